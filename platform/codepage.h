@@ -1,0 +1,32 @@
+#pragma once
+// The one place where program strings change encoding. Program strings are
+// std::string holding Shift-JIS (code page 932) bytes; Qt gets QString, the operating
+// system gets UTF-8, and the other code pages the exchange formats name go through
+// the same codec. Decoding follows Windows: an undefined or broken byte sequence
+// becomes U+30FB "・"; encoding turns a character the code page cannot hold into "?"
+// (no best-fit substitutes).
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Code pages the program converts between.
+enum : int {
+  cpShiftJis = 932,
+  cpGb2312 = 936,
+  cpWansung = 949,
+  cpBig5 = 950,
+  cpJohab = 1361,
+  cpKoreanWansungAlt = 20949,
+  cpGb2312Alt = 20936,
+};
+
+bool IsSupportedCodePage(int CodePage);
+
+std::u16string CodePageToUtf16(int CodePage, std::string_view Bytes);
+std::string Utf16ToCodePage(int CodePage, std::u16string_view Text);
+
+QString SjisToQString(std::string_view Sjis);
+std::string QStringToSjis(const QString& Text);
+std::string SjisToUtf8(std::string_view Sjis);
+std::string Utf8ToSjis(std::string_view Utf8);

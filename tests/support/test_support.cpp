@@ -1,0 +1,53 @@
+#include "support/test_support.h"
+
+#include <QGuiApplication>
+#include <cctype>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace kvtest {
+
+std::vector<std::uint8_t> Hex(const std::string& Text) {
+  std::vector<std::uint8_t> out;
+  int nibbles = 0;
+  unsigned value = 0;
+  for (char c : Text) {
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
+                                                   ? c - '0'
+                                                   : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+    if (++nibbles == 2) {
+      out.push_back(static_cast<std::uint8_t>(value));
+      nibbles = 0;
+      value = 0;
+    }
+  }
+  return out;
+}
+
+std::string ToHex(const std::vector<std::uint8_t>& Bytes) {
+  std::string out;
+  char buf[4];
+  for (std::uint8_t b : Bytes) {
+    std::snprintf(buf, sizeof buf, "%02X", b);
+    if (!out.empty()) out += ' ';
+    out += buf;
+  }
+  return out;
+}
+
+std::string ToHex(const std::string& Bytes) {
+  return ToHex(std::vector<std::uint8_t>(Bytes.begin(), Bytes.end()));
+}
+
+std::string DataPath(const std::string& Relative) { return std::string(KV_TEST_DATA) + "/" + Relative; }
+
+}  // namespace kvtest
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Fonts, images and painting need a GUI application; offscreen keeps it headless.
+  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+  QGuiApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
