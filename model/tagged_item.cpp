@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/float_text.h"
 #include "model/pchar_stream.h"
 #include "model/string_pool.h"
 
@@ -40,12 +41,7 @@ bool ParseInt64(const std::string& S, std::int64_t& V) {
   return ec == std::errc() && p == end && begin != end;
 }
 
-bool ParseDouble(const std::string& S, double& V) {
-  const char* begin = S.data() + (!S.empty() && S[0] == '+' ? 1 : 0);
-  const char* end = S.data() + S.size();
-  auto [p, ec] = std::from_chars(begin, end, V);
-  return ec == std::errc() && p == end && begin != end;
-}
+bool ParseDouble(const std::string& S, double& V) { return TryStrToFloat(S, V); }
 
 bool EqualsAsciiNoCase(const std::string& S, const char* Word) {
   std::size_t i = 0;
@@ -204,10 +200,9 @@ std::string TaggedValueToString(const TTaggedValue& Value) {
                         [](std::monostate) { return std::string(); },
                         [](bool b) { return std::string(b ? "True" : "False"); },
                         [](const std::string& s) { return s; },
-                        // Float texts belong to the program's one float formatter;
-                        // no item of the files stores a float as text.
-                        [](float) -> std::string { throw std::invalid_argument("a float is no text item"); },
-                        [](double) -> std::string { throw std::invalid_argument("a float is no text item"); },
+                        // A single keeps the seven digits it holds; a double the usual fifteen.
+                        [](float f) { return FloatToStrGeneral(f, 7); },
+                        [](double d) { return FloatToStrGeneral(d); },
                         [](auto i) { return std::to_string(i); },
                     },
                     Value);

@@ -178,9 +178,11 @@ TEST_F(TaggedItemTest, WriterConvertsTheVariant) {
   EXPECT_EQ(Written(2, std::uint32_t(4000000000u)), "02 00 0B 00 00 00 34 30 30 30 30 30 30 30 30 30 00");
   EXPECT_EQ(Written(60, true), "3C 00 05 00 00 00 54 72 75 65 00");
   EXPECT_EQ(Written(450, 1e300), "C2 01 00 00 80 7F");           // beyond a float: infinity
+  EXPECT_EQ(Written(2, 1.5), "02 00 04 00 00 00 31 2E 35 00");    // the general float format
+  EXPECT_EQ(Written(60, 0.1f), "3C 00 04 00 00 00 30 2E 31 00");  // a single's seven digits
 
   struct Bad { std::uint16_t tag; TTaggedValue value; } bad[] = {
-      {100, std::string("abc")}, {200, std::string("yes")}, {2, 1.5}, {10, std::string("1,5")},
+      {100, std::string("abc")}, {200, std::string("yes")}, {10, std::string("1,5")},
   };
   for (const auto& b : bad) {
     TMemoryStream s;
@@ -209,3 +211,4 @@ TEST_F(TaggedItemTest, ReadLoopOverASection) {
   EXPECT_EQ(tags, (std::vector<std::uint16_t>{60, 680, 120, 0}));
   EXPECT_EQ(tag, 600);
 }
+
