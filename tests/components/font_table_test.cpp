@@ -4,6 +4,7 @@
 
 #include "components/font_file_parser.h"
 #include "platform/font_files.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -292,7 +293,9 @@ TEST_F(FontTableTest, LookupsFindByNameAndMoveFacesInUseToTheFront) {
 }
 
 TEST_F(FontTableTest, BuiltFromTheInstalledFonts) {
+  ResetMessageBoxTestState();
   BuildFontTable();
+  EXPECT_TRUE(SoundedBeeps().empty());  // every installed font file parsed
   struct Case { const char* face; const char* english; const char* ps; const char* file; int pitch; } cases[] = {
       {"IPAゴシック", "IPAGothic", "IPAGothic", "ipag.ttf", 0x8031},
       {"IPA Pゴシック", "IPAPGothic", "IPAPGothic", "ipagp.ttf", 0x8022},

@@ -1,6 +1,7 @@
 #include "model/message_box.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -137,4 +138,14 @@ TEST_F(MessageBoxTest, EscapeAnswersCancelOnlyWhenTheBoxHasIt) {
       EXPECT_EQ(PlatformMessageBoxResult(*box, request), c.expected);
     }
   }
+}
+
+TEST_F(MessageBoxTest, WithoutAnOwnerTheActiveWindowOwnsTheBox) {
+  QWidget form;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  if (QApplication::activeWindow() != &form) GTEST_SKIP() << "this platform plugin activates no window";
+  PushQueuedMessageBoxAnswer(mrOk);
+  CadMessageDlg("x", mtInformation, {mbOK});
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Owner, &form);
 }
