@@ -16,7 +16,7 @@ std::vector<TFontTable>& Table() {
 }
 
 // The platform's lower case of a Shift-JIS text (full-width letters included).
-std::string AnsiLowerCase(const std::string& Text) { return QStringToSjis(SjisToQString(Text).toLower()); }
+std::string LowerCaseName(const std::string& Text) { return QStringToSjis(SjisToQString(Text).toLower()); }
 
 bool IsVertical(const std::string& Name) { return !Name.empty() && Name[0] == '@'; }
 
@@ -72,7 +72,7 @@ void GetFontTableByFaceName(const std::string& Name, std::uint8_t Mode, TFontTab
 }
 
 void GetFontTableByAnyName(const std::string& Name, TFontTable& Entry) {
-  const std::string lower = AnsiLowerCase(Name);
+  const std::string lower = LowerCaseName(Name);
   for (int i = 0; i < FontTableCount(); ++i) {
     const TFontTable& e = Table()[static_cast<std::size_t>(i)];
     if (e.EnglishNameLower == lower || e.FaceNameLower == lower) return Take(i, Entry);
@@ -81,7 +81,7 @@ void GetFontTableByAnyName(const std::string& Name, TFontTable& Entry) {
 }
 
 void GetFontTableByEnglishName(const std::string& Name, TFontTable& Entry) {
-  const std::string lower = AnsiLowerCase(Name);
+  const std::string lower = LowerCaseName(Name);
   for (const TFontTable& e : Table())
     if (e.EnglishNameLower == lower) {
       Entry = e;
@@ -115,8 +115,8 @@ void AddVerticalTwins(std::vector<TFontTable>& Entries) {
   Entries.reserve(2 * count);
   for (std::size_t i = 0; i < count; ++i) {
     TFontTable& e = Entries[i];
-    e.FaceNameLower = AnsiLowerCase(e.FaceName);
-    e.EnglishNameLower = AnsiLowerCase(e.EnglishName);
+    e.FaceNameLower = LowerCaseName(e.FaceName);
+    e.EnglishNameLower = LowerCaseName(e.EnglishName);
     TFontTable twin = e;
     for (std::string* s : {&twin.FaceName, &twin.EnglishName, &twin.FaceNameLower, &twin.EnglishNameLower})
       s->insert(0, 1, '@');
