@@ -27,8 +27,15 @@ function(kv_add_test_folder folder)
   target_compile_definitions(${exe} PRIVATE
       KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
       KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+  # Each test executable runs as a few shards rather than one process per test: the
+  # start-up of a GUI application under the sanitizers costs more than most tests.
+  set(shards 4)
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${exe}_shard${i} COMMAND ${exe})
+    set_tests_properties(${exe}_shard${i} PROPERTIES ENVIRONMENT
+        "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+  endforeach()
 endfunction()
 
 # A fuzz target is a file defining LLVMFuzzerTestOneInput. In the test build it links

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/float_text.h"
+#include "platform/float_text.h"
 
 // --- Tolerance compares ---
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "foundation/float_text.h"
+#include "platform/float_text.h"
 #include "foundation/tolerance.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/float_text.h"
+#include "platform/float_text.h"
 #include "model/pchar_stream.h"
 #include "model/string_pool.h"
 

@@ -267,7 +267,7 @@ bool TIniFile::WriteInteger(const std::string& Section, const std::string& Ident
 }
 
 bool TIniFile::WriteFloat(const std::string& Section, const std::string& Ident, double Value) {
-  return WriteString(Section, Ident, FloatToText(Value));
+  return WriteString(Section, Ident, FloatToStrGeneral(Value));
 }
 
 bool TIniFile::WriteBool(const std::string& Section, const std::string& Ident, bool Value) {
