@@ -19,6 +19,8 @@ constexpr Extended kMaxEllipseSamples = 3600000;
 
 struct Ellipse {
   Extended CX, CY, R, Tilt, Ratio;
+  // The tilt's cosine and sine, taken once for the many sampled points.
+  Extended CosTilt = std::cos(Tilt), SinTilt = std::sin(Tilt);
   Extended Minor() const { return R * Ratio / 100; }
   bool IsPlainCircle() const { return Tilt == 0 && Ratio == 100; }
   // An infinite or NaN axis has no outline to sample: the distances say NaN.
@@ -51,9 +53,8 @@ void FromFrame(const Ellipse& E, Extended& X, Extended& Y) {
 void EllipsePointAt(const Ellipse& E, Extended T, Extended& X, Extended& Y) {
   const Extended Minor = E.Minor();
   const Extended CosT = std::cos(T), SinT = std::sin(T);
-  const Extended CosS = std::cos(E.Tilt), SinS = std::sin(E.Tilt);
-  X = E.CX + E.R * CosT * CosS - Minor * SinT * SinS;
-  Y = E.CY + E.R * CosT * SinS + Minor * SinT * CosS;
+  X = E.CX + E.R * CosT * E.CosTilt - Minor * SinT * E.SinTilt;
+  Y = E.CY + E.R * CosT * E.SinTilt + Minor * SinT * E.CosTilt;
 }
 
 // Distance from P to the ellipse point at T, the point rounded to doubles first.
