@@ -11,8 +11,9 @@
 namespace {
 
 // The sampled distances take about 3.6 samples per unit of the larger semi-axis.
-// A damaged or absurd radius (1e15, say) would make that loop run for hours, so the count is capped: up to a semi-axis of 1,000,000 units the
-// samples stay 1.75 units apart, beyond it they spread out.
+// A damaged or absurd radius (1e15, say) would make that loop run for hours, so
+// the count is capped: up to a semi-axis of 1,000,000 units the samples stay
+// 1.75 units apart, beyond it they spread out.
 constexpr Extended kMaxEllipseSamples = 3600000;
 
 struct Ellipse {
