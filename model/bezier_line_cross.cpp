@@ -66,7 +66,7 @@ void ClipBernstein(double* Coef, int Deg, double A, double B) {
 
 void SplitBernstein(const double* Coef, double* Left, double* Right, double T, int Deg) {
   if (Deg < 0 || Deg > MaxBernsteinDegree) throw std::range_error("SplitBernstein: degree above 10");
-  double row[MaxBernsteinDegree + 1];
+  double row[MaxBernsteinDegree + 1] = {};
   CopyCoef(Coef, row, Deg);
   Left[0] = row[0];
   Right[Deg] = row[Deg];

@@ -252,3 +252,19 @@ TEST(RotateXYTest, TurnsAboutTheOrigin) {
   EXPECT_NEAR(p.X, -1, 1e-15);
   EXPECT_NEAR(p.Y, 2, 1e-15);
 }
+
+TEST(CadPrimTest, EqualityComparesTagKindAndValueBytes) {
+  TCadPrim a;
+  a.PrimKind = PrimKindArc;
+  a.R = 2;
+  TCadPrim b = a;
+  EXPECT_TRUE(a == b);
+  b.PrimTag = 1;
+  EXPECT_TRUE(a != b);
+  b = a;
+  b.CX = -0.0;  // differs from 0 in its bytes
+  EXPECT_TRUE(a != b);
+  a.SA = b.SA = NAN;
+  b.CX = 0;
+  EXPECT_TRUE(a == b);
+}

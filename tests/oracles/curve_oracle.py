@@ -242,6 +242,13 @@ def main():
         ([(100, 0), (101, 1), (103, -1), (104, 0)], [(101, -1), (101.5, 3), (102.5, -3), (103, 1)]),
         # almost touching: the second curve is the first lifted by a small amount
         ([(0, 0), (1, 1), (2, 1), (3, 0)], [(0, 0.7), (1, 0.74), (2, 0.74), (3, 0.7)]),
+        # a closed loop (first and last point equal) and a straight curve with uneven handles
+        ([(0, 0), (3, 3), (-3, 3), (0, 0)], [(-2, 1), (-1, 1), (1, 1), (2, 1)]),
+        # straight curves whose handles lie on them
+        ([(0, 0.5), (1, 0.5), (2, 0.5), (3, 0.5)], [(0, 0), (1, 1), (2, 1), (3, 0)]),
+        ([(0, 0), (1, 1), (2, 2), (3, 3)], [(0, 3), (1, 2), (2, 1), (3, 0)]),
+        # the arch and its copy moved 0.01 along X
+        ([(0, 0), (1, 1), (2, 1), (3, 0)], [(0.01, 0), (1.01, 1), (2.01, 1), (3.01, 0)]),
     ]
     for p, q in pairs:
         print("   ", p, q, [(round(s, 12), round(t, 12)) for s, t in intersect(p, q)])
