@@ -35,8 +35,8 @@ struct TBezierPx {
 };
 // The pieces of at most 60 degrees (whole 60-degree steps, then the rest) of the
 // elliptic arc about the device centre (CX, CY) with device semi-axes Major (along
-// Slant) and Minor, from StartAngle to EndAngle (world radians). A piece whose sweep
-// has a sine of exactly 0 is left out.
+// Slant) and Minor, from StartAngle to EndAngle (world radians; an end below the
+// start lies one turn on). A piece whose sweep has a sine of exactly 0 is left out.
 std::vector<TBezierPx> ArcBezierPiecesPx(Extended CX, Extended CY, Extended Major, Extended Minor, Extended Slant,
                                          Extended StartAngle, Extended EndAngle);
 // The piece as 25 straight lines: its points at t = 0, 1/25, ..., 1, truncated.
