@@ -91,3 +91,27 @@ void MakeArcPrim(std::uint8_t Mode, TCadPrim& Prim, double X1, double Y1, double
   Prim.FlatRatio = 1;
   if (Mode == ArcPrimMode::Bulge && R < 0) std::swap(Prim.SA, Prim.EA);
 }
+
+TCadPrim XorShapeToPrim(const TXorShape& Shape) {
+  TCadPrim p;
+  p.PrimTag = Shape.Flag;
+  p.PrimKind = Shape.Kind;
+  const double v[8] = {Shape.V1, Shape.V2, Shape.V3, Shape.V4, Shape.V5, Shape.V6, Shape.V7, Shape.V8};
+  for (int i = 0; i < 8; ++i) p.V[i] = v[i];
+  return p;
+}
+
+TXorShape PrimToXorShape(const TCadPrim& Prim) {
+  TXorShape s;
+  s.Flag = Prim.PrimTag;
+  s.Kind = Prim.PrimKind;
+  s.V1 = Prim.V[0];
+  s.V2 = Prim.V[1];
+  s.V3 = Prim.V[2];
+  s.V4 = Prim.V[3];
+  s.V5 = Prim.V[4];
+  s.V6 = Prim.V[5];
+  s.V7 = Prim.V[6];
+  s.V8 = Prim.V[7];
+  return s;
+}

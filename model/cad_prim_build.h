@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "foundation/xor_shape.h"
 #include "model/cad_prim.h"
 #include "model/cad_rec.h"
 
@@ -27,3 +28,9 @@ constexpr std::uint8_t Bulge = 1;   // R is the arc's height over the chord, at 
 // EA. R holds the signed radius; CZ is Z1.
 void MakeArcPrim(std::uint8_t Mode, TCadPrim& Prim, double X1, double Y1, double Z1, double X2, double Y2,
                  double Z2, double R);
+
+// The command host's preview shape and the primitive carry the same fields in the same
+// order (the shape's flag byte is the primitive's tag): each converts to the other
+// without loss.
+TCadPrim XorShapeToPrim(const TXorShape& Shape);
+TXorShape PrimToXorShape(const TCadPrim& Prim);

@@ -151,4 +151,17 @@ TEST(CadPrimBuild, ArcThroughTwoPointsByBulge) {
   EXPECT_EQ(p.PrimKind, PrimKindSegment);
 }
 
+TEST(CadPrimBuild, PreviewShapesAndPrimitivesConvertBothWays) {
+  TCadPrim p;
+  p.PrimTag = 200;
+  p.PrimKind = PrimKindArc;
+  for (int i = 0; i < 8; ++i) p.V[i] = i * 1.5 - 2;
+  const TXorShape s = PrimToXorShape(p);
+  EXPECT_EQ(s.Flag, 200);
+  EXPECT_EQ(s.Kind, kXorShapeArc);
+  EXPECT_EQ(s.V4, p.R);
+  EXPECT_EQ(s.V8, p.FlatRatio);
+  EXPECT_EQ(XorShapeToPrim(s), p);
+}
+
 }  // namespace
