@@ -25,6 +25,19 @@ TClipCurve MakeClipCurve(int Deg, const TPoint2D* Ctrl) {
 
 Extended Hypot(Extended X, Extended Y) { return std::sqrt(X * X + Y * Y); }
 
+// The ends of the part [S, E] (fractions) of the interval [Lo, Hi], held as doubles.
+double SubLo(const TClipCurve& C, double S) {
+  return static_cast<double>(C.Lo + (static_cast<Extended>(C.Hi) - C.Lo) * S);
+}
+double SubHi(const TClipCurve& C, double E) {
+  return static_cast<double>(C.Hi + (static_cast<Extended>(C.Lo) - C.Hi) * (1 - static_cast<Extended>(E)));
+}
+Extended Width(double Lo, double Hi) { return static_cast<Extended>(Hi) - Lo; }
+// ClipCurveArrays to the part [S, E] of the present piece.
+void ClipTo(TClipCurve& C, double S, double E) {
+  ClipCurveArrays(C, static_cast<double>(1 - static_cast<Extended>(E)), S);
+}
+
 // The unit normal (A, B) of the band's axis. Normally the axis runs from F's first to
 // its last control point. A closed curve has no such chord: its axis then runs to the
 // control point farthest from the first. A curve clipped down to a point has no axis
@@ -208,10 +221,9 @@ int ClipCurvePair(TClipCurve& C1, TClipCurve& C2, TBezierSearchBudget* Budget) {
     double t2[2];
     if (!FatLineClip(C2, C1, t2)) return 0;
     const double s = t2[0], e = t2[1];
-    const double lo2 = static_cast<double>(C2.Lo + (static_cast<Extended>(C2.Hi) - C2.Lo) * s);
-    const double hi2 = static_cast<double>(C2.Hi + (static_cast<Extended>(C2.Lo) - C2.Hi) * (1 - static_cast<Extended>(e)));
-    if (IsLessTol(static_cast<Extended>(hi2) - lo2, BezierParamWidth, eps) &&
-        IsLessEqualTol(static_cast<Extended>(C1.Hi) - C1.Lo, BezierParamWidth, eps)) {
+    const double lo2 = SubLo(C2, s), hi2 = SubHi(C2, e);
+    if (IsLessTol(Width(lo2, hi2), BezierParamWidth, eps) &&
+        IsLessEqualTol(Width(C1.Lo, C1.Hi), BezierParamWidth, eps)) {
       C2.Lo = lo2;
       C2.Hi = hi2;
       return 1;
@@ -219,28 +231,27 @@ int ClipCurvePair(TClipCurve& C1, TClipCurve& C2, TBezierSearchBudget* Budget) {
     if (IsGreaterTol(s, 0.02, eps) || IsLessEqualTol(e, 0.98, eps)) {
       C2.Lo = lo2;
       C2.Hi = hi2;
-      ClipCurveArrays(C2, static_cast<double>(1 - static_cast<Extended>(e)), s);
+      ClipTo(C2, s, e);
     }
     double t1[2];
     if (!FatLineClip(C1, C2, t1)) return 0;
     const double s1 = t1[0], e1 = t1[1];
-    const Extended keep2 = static_cast<Extended>(e) - s;
-    const Extended keep1 = static_cast<Extended>(e1) - s1;
+    const Extended keep2 = Width(s, e);
+    const Extended keep1 = Width(s1, e1);
     if (IsGreaterTol(keep2, 0.8, eps) && IsGreaterTol(keep1, 0.8, eps)) return -1;
     if (keep1 > 0.98) return -2;
-    const double lo1 = static_cast<double>(C1.Lo + (static_cast<Extended>(C1.Hi) - C1.Lo) * s1);
-    const double hi1 = static_cast<double>(C1.Hi + (static_cast<Extended>(C1.Lo) - C1.Hi) * (1 - static_cast<Extended>(e1)));
+    const double lo1 = SubLo(C1, s1), hi1 = SubHi(C1, e1);
     const bool clipC1Now = IsGreaterEqualTol(keep2, 0.98, eps) && k > 0;
-    const bool settled = IsLessEqualTol(static_cast<Extended>(hi1) - lo1, BezierParamWidth, eps) &&
-                         IsLessTol(static_cast<Extended>(C2.Hi) - C2.Lo, BezierParamWidth, eps);
+    const bool settled = IsLessEqualTol(Width(lo1, hi1), BezierParamWidth, eps) &&
+                         IsLessTol(Width(C2.Lo, C2.Hi), BezierParamWidth, eps);
     C1.Lo = lo1;
     C1.Hi = hi1;
     if (clipC1Now) {  // C2 stopped shrinking: clip C1 once more and halve C2
-      ClipCurveArrays(C1, static_cast<double>(1 - static_cast<Extended>(e1)), s1);
+      ClipTo(C1, s1, e1);
       return -3;
     }
     if (settled) return 1;
-    ClipCurveArrays(C1, static_cast<double>(1 - static_cast<Extended>(e1)), s1);
+    ClipTo(C1, s1, e1);
   }
   return 0;
 }

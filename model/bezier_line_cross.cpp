@@ -163,11 +163,12 @@ int LineBezierRoots(const TPoint2D (&Line)[2], int Deg, const TPoint2D* Ctrl, in
   Extended b = static_cast<Extended>(Line[1].X) - Line[0].X;
   const Extended len = std::sqrt(a * a + b * b);
   if (len == 0) return 0;
-  const double na = static_cast<double>(a / len);
-  const double nb = static_cast<double>(b / len);
-  const double c = static_cast<double>(-(static_cast<Extended>(na) * Line[0].X + static_cast<Extended>(nb) * Line[0].Y));
+  // The unit normal and offset are held as doubles, as the distances are.
+  const Extended na = static_cast<double>(a / len);
+  const Extended nb = static_cast<double>(b / len);
+  const Extended c = static_cast<double>(-(na * Line[0].X + nb * Line[0].Y));
   double coef[BernsteinWorkSize];
   for (int i = 0; i <= Deg; ++i)  // signed distance of each control point from the line
-    coef[i] = static_cast<double>(static_cast<Extended>(na) * Ctrl[i].X + static_cast<Extended>(nb) * Ctrl[i].Y + c);
+    coef[i] = static_cast<double>(na * Ctrl[i].X + nb * Ctrl[i].Y + c);
   return BernsteinRoots(coef, Deg, Roots, RootCapacity);
 }

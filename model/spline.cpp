@@ -138,24 +138,23 @@ void SplineEndConditions(TAry_Double& R, const TAry_Double& T, int N) {
   }
   // Start: the parabola through the first three points, met at the second one at the
   // share s of the first two spans; its tangent at the first point gives R[1].
-  const double s = static_cast<double>((static_cast<Extended>(T[2]) - T[1]) / (static_cast<Extended>(T[2]) - T[0]));
+  const Extended s = static_cast<double>((static_cast<Extended>(T[2]) - T[1]) /
+                                         (static_cast<Extended>(T[2]) - T[0]));
   const Extended x0 = R[0], x1 = R[2], x2 = (N >= 3) ? R[3] : R[4];
-  const Extended p = (x1 - static_cast<Extended>(s) * s * x0 - (1 - static_cast<Extended>(s)) * (1 - s) * x2) /
-                     (2 * static_cast<Extended>(s) * (1 - s));
-  R[1] = static_cast<double>((s * x0 + (1 - static_cast<Extended>(s)) * p) * 2 / 3 + x0 / 3);
+  const Extended p = (x1 - s * s * x0 - (1 - s) * (1 - s) * x2) / (2 * s * (1 - s));
+  R[1] = static_cast<double>((s * x0 + (1 - s) * p) * 2 / 3 + x0 / 3);
   if (N == 2) {  // the same parabola serves the end
     const Extended x4 = R[4];
-    R[3] = static_cast<double>((s * p + (1 - static_cast<Extended>(s)) * x4) * 2 / 3 + x4 / 3);
+    R[3] = static_cast<double>((s * p + (1 - s) * x4) * 2 / 3 + x4 / 3);
     return;
   }
   // End: the parabola through the last three points. The raised knot spans keep
   // 1 - t away from 0, so the division below never degenerates.
-  const double t = static_cast<double>((static_cast<Extended>(T[N]) - T[N - 1]) /
-                                       (static_cast<Extended>(T[N]) - T[N - 2]));
+  const Extended t = static_cast<double>((static_cast<Extended>(T[N]) - T[N - 1]) /
+                                         (static_cast<Extended>(T[N]) - T[N - 2]));
   const Extended y0 = R[N - 1], y1 = R[N], y2 = R[N + 2];
-  const Extended q = (y1 - static_cast<Extended>(t) * t * y0 - (1 - static_cast<Extended>(t)) * (1 - t) * y2) /
-                     ((1 - static_cast<Extended>(t)) * 2 * t);
-  R[N + 1] = static_cast<double>((t * q + (1 - static_cast<Extended>(t)) * y2) * 2 / 3 + y2 / 3);
+  const Extended q = (y1 - t * t * y0 - (1 - t) * (1 - t) * y2) / ((1 - t) * 2 * t);
+  R[N + 1] = static_cast<double>((t * q + (1 - t) * y2) * 2 / 3 + y2 / 3);
 }
 
 void SolveSplineSystem(const TAry_Double& U, const TAry_Double& L, const TAry_Double& Gamma,
