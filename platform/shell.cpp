@@ -83,7 +83,7 @@ bool OpenWithDesktop(const std::string& FileOrUrl) {
   return url.isValid() && QDesktopServices::openUrl(url);
 }
 
-// The trash of the freedesktop.org specification, written here rather than taken from
+// The freedesktop.org trash layout, written here rather than taken from
 // QFile::moveToTrash: that one, when the data folder is missing, moves the file into
 // "./files" under the current folder and reports success.
 bool MoveToTrash(const std::string& Path) {
