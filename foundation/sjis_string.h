@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/sjis_bytes.h"
+
 // A list of strings, added to in order (the platform's string list in the original).
 using TSjisStringList = std::vector<std::string>;
 
-inline bool IsSjisLeadByte(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
-inline bool IsSjisTrailByte(unsigned char B) { return (B >= 0x40 && B <= 0x7E) || (B >= 0x80 && B <= 0xFC); }
 
 // Byte-exact search for Sub in S from the 1-based byte position From on, that never
 // accepts a match starting at a trail byte under the scan rule. Returns the 1-based

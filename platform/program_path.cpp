@@ -63,7 +63,6 @@ std::string RootOf(const std::string& Path) {
 
 }  // namespace
 
-bool IsSjisLeadByte(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
 
 bool IsPathDelimiterAt(const std::string& Path, std::size_t Index) {
   if (Index >= Path.size() || (Path[Index] != '\\' && Path[Index] != '/')) return false;

@@ -20,9 +20,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sjis_bytes.h"
+
 constexpr char PathDelim = '\\';
 
-bool IsSjisLeadByte(unsigned char B);
 // True when Path[Index] is a "\" or "/" standing at a single-byte position.
 bool IsPathDelimiterAt(const std::string& Path, std::size_t Index);
 // Position of the last delimiter at a single-byte position (or ':' of a drive when
