@@ -1,0 +1,237 @@
+#include "foundation/float_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+// The decimal digits a text is made from: value = 0.D1 D2 ... x 10^Exponent.
+struct TDecimalDigits {
+  bool Negative = false;
+  int Exponent = 0;
+  std::string Digits;  // significant digits without trailing zeros; empty for zero
+};
+
+// The run time worked from 18 significant digits, the most an 80-bit value holds.
+constexpr int kMaxDigits = 18;
+
+void StripTrailingZeros(TDecimalDigits& D) {
+  while (!D.Digits.empty() && D.Digits.back() == '0') D.Digits.pop_back();
+  if (D.Digits.empty()) D.Exponent = 0;
+}
+
+// 18 significant digits of a finite X, correctly rounded. std::to_chars ignores the
+// process locale, which Qt sets from the environment.
+TDecimalDigits ToDecimalDigits(Extended X) {
+  TDecimalDigits D;
+  D.Negative = std::signbit(X);
+  X = std::fabs(X);
+  if (X == 0) return D;
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, X, std::chars_format::scientific, kMaxDigits - 1);
+  const std::string text(buf, res.ptr);  // "d.ddddddddddddddddde+XXXX"
+  const std::size_t e = text.find('e');
+  D.Digits = text.substr(0, 1) + text.substr(2, e - 2);
+  D.Exponent = std::atoi(text.c_str() + e + 1) + 1;
+  StripTrailingZeros(D);
+  return D;
+}
+
+// Keeps Count significant digits, rounding the magnitude half away from zero. Count 0
+// can still round up to a single "1" a place higher; a negative Count leaves zero.
+void RoundToCount(TDecimalDigits& D, int Count) {
+  if (static_cast<int>(D.Digits.size()) <= Count) return;
+  if (Count < 0) {
+    D.Digits.clear();
+    D.Exponent = 0;
+    return;
+  }
+  const bool up = D.Digits[Count] >= '5';
+  D.Digits.resize(Count);
+  if (up) {
+    int i = Count - 1;
+    while (i >= 0 && D.Digits[i] == '9') D.Digits[i--] = '0';
+    if (i < 0) {
+      D.Digits.insert(D.Digits.begin(), '1');
+      ++D.Exponent;
+    } else {
+      ++D.Digits[i];
+    }
+  }
+  StripTrailingZeros(D);
+}
+
+std::string SignText(const TDecimalDigits& D) { return D.Negative && !D.Digits.empty() ? "-" : ""; }
+
+std::string PositionalText(const TDecimalDigits& D) {
+  if (D.Digits.empty()) return "0";
+  std::string s = SignText(D);
+  const int n = static_cast<int>(D.Digits.size());
+  const int e = D.Exponent;
+  if (e <= 0) {
+    s += "0.";
+    s.append(-e, '0');
+    s += D.Digits;
+  } else if (n <= e) {
+    s += D.Digits;
+    s.append(e - n, '0');
+  } else {
+    s += D.Digits.substr(0, e);
+    s += '.';
+    s += D.Digits.substr(e);
+  }
+  return s;
+}
+
+// "1E-5", "1.5E20", "-2.25E-7": no plus sign and no leading zeros in the exponent.
+std::string ExponentText(const TDecimalDigits& D) {
+  std::string s = SignText(D);
+  s += D.Digits[0];
+  if (D.Digits.size() > 1) {
+    s += '.';
+    s += D.Digits.substr(1);
+  }
+  s += 'E';
+  s += std::to_string(D.Exponent - 1);
+  return s;
+}
+
+// NaN and infinities, which have no digits; empty for a finite value.
+std::string SpecialText(Extended X) {
+  if (std::isnan(X)) return "NAN";
+  if (std::isinf(X)) return X < 0 ? "-INF" : "INF";
+  return {};
+}
+
+int ClampDigits(int Digits) { return std::clamp(Digits, 1, kMaxDigits); }
+
+TDecimalDigits GeneralDigits(Extended X, int Digits) {
+  TDecimalDigits D = ToDecimalDigits(X);
+  RoundToCount(D, ClampDigits(Digits));
+  return D;
+}
+
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+// The parts of a number text that passed the grammar check.
+struct TNumberText {
+  bool Negative = false;
+  std::string Body;  // mantissa and exponent without sign, as std::from_chars reads it
+  int Magnitude = 0; // decimal exponent of the leading non-zero digit, saturated
+  bool AllZero = true;
+};
+
+bool ScanNumberText(const std::string& Text, TNumberText& N) {
+  std::size_t i = 0;
+  const std::size_t len = Text.size();
+  while (i < len && IsBlank(Text[i])) ++i;
+  if (i < len && (Text[i] == '+' || Text[i] == '-')) N.Negative = Text[i++] == '-';
+  int digits = 0;
+  int intDigitsAfterLead = 0;  // integer digits from the first non-zero one on
+  int fracZerosBeforeLead = 0;
+  while (i < len && IsDigit(Text[i])) {
+    if (Text[i] != '0') N.AllZero = false;
+    if (!N.AllZero) ++intDigitsAfterLead;
+    N.Body += Text[i++];
+    ++digits;
+  }
+  if (i < len && Text[i] == '.') {
+    N.Body += Text[i++];
+    while (i < len && IsDigit(Text[i])) {
+      if (N.AllZero && Text[i] == '0') ++fracZerosBeforeLead;
+      if (Text[i] != '0') N.AllZero = false;
+      N.Body += Text[i++];
+      ++digits;
+    }
+  }
+  if (digits == 0) return false;
+  long exponent = 0;
+  if (i < len && (Text[i] == 'e' || Text[i] == 'E')) {
+    N.Body += Text[i++];
+    bool negExp = false;
+    if (i < len && (Text[i] == '+' || Text[i] == '-')) {
+      negExp = Text[i] == '-';
+      N.Body += Text[i++];
+    }
+    if (i >= len || !IsDigit(Text[i])) return false;
+    while (i < len && IsDigit(Text[i])) {
+      exponent = std::min(exponent * 10 + (Text[i] - '0'), 1000000000L);
+      N.Body += Text[i++];
+    }
+    if (negExp) exponent = -exponent;
+  }
+  while (i < len && IsBlank(Text[i])) ++i;
+  if (i != len) return false;
+  const long lead = intDigitsAfterLead > 0 ? intDigitsAfterLead : -fracZerosBeforeLead;
+  N.Magnitude = static_cast<int>(std::clamp(exponent + lead, -2000000000L, 2000000000L));
+  return true;
+}
+
+template <typename Float>
+bool TryStrToFloatAs(const std::string& Text, Float& Value) {
+  TNumberText n;
+  if (!ScanNumberText(Text, n)) return false;
+  Float v = 0;
+  const auto res = std::from_chars(n.Body.data(), n.Body.data() + n.Body.size(), v);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Too large fails; too small for the type reads as zero.
+    if (n.Magnitude > 0 && !n.AllZero) return false;
+    v = 0;
+  } else if (res.ec != std::errc() || res.ptr != n.Body.data() + n.Body.size()) {
+    return false;
+  }
+  Value = n.Negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
+std::string FloatToStrGeneral(Extended X, int Digits) {
+  const std::string special = SpecialText(X);
+  if (!special.empty()) return special;
+  const int digits = ClampDigits(Digits);
+  const TDecimalDigits D = GeneralDigits(X, digits);
+  if (D.Digits.empty()) return "0";
+  if (D.Exponent > digits || D.Exponent < -3) return ExponentText(D);
+  return PositionalText(D);
+}
+
+std::string FloatToStrPositional(Extended X, int Digits) {
+  const std::string special = SpecialText(X);
+  if (!special.empty()) return special;
+  return PositionalText(GeneralDigits(X, Digits));
+}
+
+std::string FloatToStrFixed(Extended X, int Decimals) {
+  const std::string special = SpecialText(X);
+  if (!special.empty()) return special;
+  const int decimals = std::clamp(Decimals, 0, kMaxDigits);
+  TDecimalDigits D = ToDecimalDigits(X);
+  if (D.Exponent > kMaxDigits) return FloatToStrGeneral(X, kMaxDigits);
+  RoundToCount(D, std::min(D.Exponent + decimals, kMaxDigits));
+  std::string s = PositionalText(D);
+  if (decimals > 0) {
+    std::size_t point = s.find('.');
+    if (point == std::string::npos) {
+      point = s.size();
+      s += '.';
+    }
+    const std::size_t have = s.size() - point - 1;
+    if (have < static_cast<std::size_t>(decimals)) s.append(decimals - have, '0');
+  }
+  return s;
+}
+
+bool TryStrToFloat(const std::string& Text, Extended& Value) { return TryStrToFloatAs(Text, Value); }
+
+bool TryStrToFloat(const std::string& Text, double& Value) { return TryStrToFloatAs(Text, Value); }
+
+Extended StrToFloat(const std::string& Text) {
+  Extended v = 0;
+  if (!TryStrToFloat(Text, v)) throw std::invalid_argument("'" + Text + "' is not a valid floating point value");
+  return v;
+}

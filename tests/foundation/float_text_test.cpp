@@ -1,0 +1,158 @@
+#include "foundation/float_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+struct FormatCase {
+  const char* Name;
+  Extended X;
+  const char* General15;
+  const char* General3;
+  const char* Fixed2;
+};
+
+// Expected texts frozen from a Python decimal oracle (exact binary value, 18
+// significant digits half-even, then half-up to the requested digits).
+const FormatCase kFormatCases[] = {
+    {"OneThirdDouble", 1.0 / 3, "0.333333333333333", "0.333", "0.33"},
+    {"TwoThirdsDouble", 2.0 / 3, "0.666666666666667", "0.667", "0.67"},
+    {"PointOnePlusPointTwo", 0.1 + 0.2, "0.3", "0.3", "0.30"},
+    {"CarryIntoExponent", 999999999999999.9, "1E15", "1E15", "999999999999999.88"},
+    {"EighteenDigitInteger", 123456789012345678.0, "1.23456789012346E17", "1.23E17", "123456789012345680.00"},
+    {"OneThirdExt", 1.0L / 3, "0.333333333333333", "0.333", "0.33"},
+    {"TenthExt", 0.1L, "0.1", "0.1", "0.10"},
+    {"SmallValueInExponentForm", 1.5e-7, "1.5E-7", "1.5E-7", "0.00"},
+    {"PiExt", 3.14159265358979323846L, "3.14159265358979", "3.14", "3.14"},
+    {"Zero", 0.0L, "0", "0", "0.00"},
+    {"NegativeZeroHasNoSign", -0.0L, "0", "0", "0.00"},
+    {"WholeNumber", 100.0L, "100", "100", "100.00"},
+    {"Negative", -2.5L, "-2.5", "-2.5", "-2.50"},
+    {"SmallestPositional", 0.0001L, "0.0001", "0.0001", "0.00"},
+    {"BelowPositional", 0.00001, "1E-5", "1E-5", "0.00"},
+    {"FifteenIntegerDigits", 999999999999999.0L, "999999999999999", "1E15", "999999999999999.00"},
+    {"SixteenIntegerDigits", 1e15L, "1E15", "1E15", "1000000000000000.00"},
+    {"LargeNegative", -1.5e20L, "-1.5E20", "-1.5E20", "-1.5E20"},
+    {"ThreeDigitsSwitchToExponent", 1234.0L, "1234", "1.23E3", "1234.00"},
+    {"NegativeRoundingToZero", -0.001L, "-0.001", "-0.001", "0.00"},
+};
+
+TEST(FloatText, FormatsGeneralAndFixedLikeTheClassicRunTime) {
+  for (const auto& c : kFormatCases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(FloatToStrGeneral(c.X), c.General15);
+    EXPECT_EQ(FloatToStrGeneral(c.X, 3), c.General3);
+    EXPECT_EQ(FloatToStrFixed(c.X, 2), c.Fixed2);
+  }
+}
+
+TEST(FloatText, FixedRoundsHalfAwayFromZeroOnTheDecimalDigits) {
+  struct {
+    const char* Name;
+    Extended X;
+    int Decimals;
+    const char* Text;
+  } cases[] = {
+      {"ExactTieRoundsUp", 2.125, 2, "2.13"},
+      {"BinaryBelowTieRoundsDown", 2.675, 2, "2.67"},
+      {"HalfToOne", 0.5, 0, "1"},
+      {"NegativeHalfAwayFromZero", -2.5, 0, "-3"},
+      {"CarryAddsADigit", 999.999, 2, "1000.00"},
+      {"NoDecimalsNoPoint", 12.0, 0, "12"},
+      {"EighteenDecimalsOfDoubleTenth", 0.1, 18, "0.100000000000000006"},
+      {"EighteenDecimalsOfExtendedTenth", 0.1L, 18, "0.100000000000000000"},
+      {"TinyRoundsToZero", 1e-30, 5, "0.00000"},
+      {"ValueFromSmallDigitsRoundsUp", 0.06, 1, "0.1"},
+      {"DecimalsClampedTo18", 1.5, 40, "1.500000000000000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(FloatToStrFixed(c.X, c.Decimals), c.Text);
+  }
+}
+
+TEST(FloatText, PositionalNeverUsesTheExponent) {
+  EXPECT_EQ(FloatToStrPositional(0.00001), "0.00001");
+  EXPECT_EQ(FloatToStrPositional(-1.5e-7), "-0.00000015");
+  EXPECT_EQ(FloatToStrPositional(1e20L), "100000000000000000000");
+  EXPECT_EQ(FloatToStrPositional(123456789012345678.0), "123456789012346000");
+}
+
+TEST(FloatText, SpecialValues) {
+  const Extended inf = std::numeric_limits<Extended>::infinity();
+  EXPECT_EQ(FloatToStrGeneral(inf), "INF");
+  EXPECT_EQ(FloatToStrGeneral(-inf), "-INF");
+  EXPECT_EQ(FloatToStrGeneral(std::nan("")), "NAN");
+  EXPECT_EQ(FloatToStrFixed(std::nan(""), 2), "NAN");
+  EXPECT_EQ(FloatToStrGeneral(std::numeric_limits<Extended>::max()), "1.18973149535723E4932");
+  EXPECT_EQ(FloatToStrGeneral(std::numeric_limits<Extended>::denorm_min()), "3.64519953188247E-4951");
+}
+
+TEST(FloatText, ParsesDecimalTexts) {
+  struct {
+    const char* Name;
+    const char* Text;
+    Extended Value;
+  } cases[] = {
+      {"Plain", "1.5", 1.5L},
+      {"BlanksAround", "  -2.25\t ", -2.25L},
+      {"PlusSign", "+3", 3.0L},
+      {"LeadingPoint", ".5", 0.5L},
+      {"NegativeLeadingPoint", "-.5", -0.5L},
+      {"TrailingPoint", "5.", 5.0L},
+      {"Exponent", "1.5E+02", 150.0L},
+      {"LowerCaseExponent", "25e-1", 2.5L},
+      {"ExtendedNearestNotDouble", "0.1", 0.1L},
+      {"BeyondDoubleFitsExtended", "1e400", 1e400L},
+      {"UnderflowReadsAsZero", "1e-99999", 0.0L},
+      {"LongMantissa", "0.00000000000000000000000000000000000000001e41", 1.0L},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Extended v = -99;
+    ASSERT_TRUE(TryStrToFloat(c.Text, v));
+    EXPECT_EQ(v, c.Value);
+  }
+}
+
+TEST(FloatText, RejectsMalformedTextsAndLeavesTheValue) {
+  const char* bad[] = {"",   " ",     ".",    "-.",   "-",    "1e",   "e5",     "1,5",   "1 2",
+                       "0x10", "inf", "nan", "1e99999", "--1", "1.2.3", "1e+", "12a", "\xef\xbc\x91"};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    Extended v = 7;
+    EXPECT_FALSE(TryStrToFloat(text, v));
+    EXPECT_EQ(v, 7);
+  }
+  EXPECT_THROW(StrToFloat("-."), std::invalid_argument);
+  EXPECT_EQ(StrToFloat(" 42 "), 42);
+}
+
+TEST(FloatText, DoubleParsingRoundsOnceAndChecksItsOwnRange) {
+  double d = 0;
+  ASSERT_TRUE(TryStrToFloat("1.2", d));
+  EXPECT_EQ(d, 1.2);
+  EXPECT_FALSE(TryStrToFloat("1e400", d));
+  EXPECT_EQ(d, 1.2);
+  ASSERT_TRUE(TryStrToFloat("-1e-400", d));
+  EXPECT_EQ(d, 0.0);
+  EXPECT_TRUE(std::signbit(d));
+}
+
+TEST(FloatText, GeneralTextReadsBackToTheSameDigits) {
+  const Extended values[] = {1.0L / 3, 1234.5L, -9.87654321e-12L, 6.02214076e23L, 0.0001L};
+  for (Extended x : values) {
+    const std::string text = FloatToStrGeneral(x);
+    SCOPED_TRACE(text);
+    Extended back = 0;
+    ASSERT_TRUE(TryStrToFloat(text, back));
+    EXPECT_EQ(FloatToStrGeneral(back), text);
+    EXPECT_NEAR(static_cast<double>(back / x), 1.0, 1e-14);
+  }
+}
+
+}  // namespace
