@@ -155,6 +155,13 @@ bool DirectoryExists(const std::string& Folder) {
   return S_ISDIR(st.st_mode) || Fail(ENOTDIR);
 }
 
+bool IsExecutableFile(const std::string& FileName) {
+  struct stat st {};
+  const std::string os = OsNoTrailing(FileName);
+  if (!StatOs(os, st)) return FailErrno();
+  return (S_ISREG(st.st_mode) && ::access(os.c_str(), X_OK) == 0) || Fail(EACCES);
+}
+
 bool ForceDirectories(const std::string& Folder) {
   if (Folder.empty()) return Fail(ENOENT);
   const std::string os = OsNoTrailing(Folder);
@@ -183,6 +190,16 @@ bool RenameFile(const std::string& OldName, const std::string& NewName) {
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   if (errno != EXDEV) return FailErrno();
   return CopyTreeOs(from, NewName, 0) && DeleteTreeOs(from, 0);
+}
+
+bool MoveFileReplacing(const std::string& OldName, const std::string& NewName) {
+  const std::string from = OsNoTrailing(OldName), to = OsNoTrailing(NewName);
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) != 0) return FailErrno();
+  if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EXDEV) return FailErrno();
+  return CopyFileOs(from, NewName) && (::unlink(from.c_str()) == 0 || FailErrno());
 }
 
 bool CopyFile(const std::string& Source, const std::string& Target, bool FailIfExists) {

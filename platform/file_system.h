@@ -12,6 +12,8 @@ int LastFileError();
 // Something that is not a folder exists under the name (a file, or a link to one).
 bool FileExists(const std::string& FileName);
 bool DirectoryExists(const std::string& Folder);
+// A file that the user may run as a program.
+bool IsExecutableFile(const std::string& FileName);
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool ForceDirectories(const std::string& Folder);
 
@@ -23,6 +25,9 @@ bool DeleteTree(const std::string& Path);
 // Renames or moves a file or folder; false when NewName exists already (as on Windows).
 // Across file systems the entry is copied and the original removed.
 bool RenameFile(const std::string& OldName, const std::string& NewName);
+// Moves a file over NewName, replacing a file there in one step (across file systems:
+// an atomic copy, then the original is removed).
+bool MoveFileReplacing(const std::string& OldName, const std::string& NewName);
 // Copies a file; the copy keeps the modification time and permission bits. With
 // FailIfExists an existing Target makes it fail; otherwise Target is replaced
 // atomically (a failed copy leaves it as it was).

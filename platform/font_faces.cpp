@@ -55,6 +55,10 @@ bool FontFaceAvailable(const std::string& FaceName) {
   return InstalledFamilies().contains(name, Qt::CaseInsensitive);
 }
 
+bool SameFaceName(const std::string& A, const std::string& B) {
+  return SjisToQString(A).compare(SjisToQString(B), Qt::CaseInsensitive) == 0;
+}
+
 std::vector<TFontFaceInfo> EnumerateFontFaces() {
   std::vector<TFontFaceInfo> faces;
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return faces;

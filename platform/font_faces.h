@@ -16,6 +16,10 @@ QString MapFaceName(const std::string& FaceName);
 // folded as Unicode text, full-width letters included); a leading "@" is allowed.
 bool FontFaceAvailable(const std::string& FaceName);
 
+// Face names compared as the system compares them: Unicode case folded (full-width
+// letters included), so "ＭＳ ゴシック" and "ｍｓ ゴシック" are one face.
+bool SameFaceName(const std::string& A, const std::string& B);
+
 // The faces a font list offers: every installed family, its "@" vertical form when it
 // writes Japanese, and the mapped Windows faces. Font types are TrueType (4); CharSet is
 // 128 (Shift-JIS) for faces that write Japanese, else 0.
