@@ -1,5 +1,6 @@
 #include "model/main_settings.h"
 
+#include "foundation/system_helpers.h"
 #include "model/draw_data.h"
 #include "model/message_box.h"
 #include "model/scale_list.h"
@@ -102,11 +103,11 @@ void ReadIniDataPaths(TIniFile& Ini) {
 
   bool reset = false;
   if (AutoTempDir || tempPath.empty()) {
-    TempDir = PrivateTempDir();
+    TempDir = GetTempDir();
   } else if (EnsureFolder(tempPath)) {
     TempDir = IncludeTrailingPathDelimiter(tempPath);
   } else {
-    TempDir = PrivateTempDir();
+    TempDir = GetTempDir();
     reset = true;
   }
   if (!KvfFlag) RelocateFrameFolder(FrameDir);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/system_helpers.h"
 #include "model/draw_data.h"
+#include "model/file_operations.h"
 #include "model/main_settings.h"
 #include "model/message_box.h"
 #include "model/pchar_stream.h"
@@ -57,6 +59,12 @@ TSettingsInitResult Fatal() {
   return TSettingsInitResult::Fatal;
 }
 
+std::string TrimBlanks(const std::string& S) {
+  const std::size_t first = S.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return S.substr(first, S.find_last_not_of(" \t") - first + 1);
+}
+
 // The attribute block new elements start with.
 TCadAttr MakeDefaultAttr() {
   TCadAttr a;
@@ -90,7 +98,7 @@ void SetProgramGlobals() {
   DefaultAttr = MakeDefaultAttr();
   DedicatedCadId = 0;
   DwgConverterKind = FindDwgConverter();
-  OSVersion = SystemVersionString();
+  OSVersion = TrimBlanks(GetOSVersionString());
   IsWin2000 = true;  // per-user settings folders, as on the systems that have them
   PointBuffer.assign(static_cast<std::size_t>(InitialPointBufferCapacity), TPoint2D());
   PointBufferCapacity = InitialPointBufferCapacity;
@@ -101,7 +109,7 @@ void SetProgramGlobals() {
 TSettingsInitResult RunInit() {
   ExeDir = ExecutableFolder();
   InstallDir = InstallDataFolder();
-  TempDir = PrivateTempDir();
+  TempDir = GetTempDir();
   CurrentUser = CurrentUserName();
   SettingsSeeded = false;
   SettingsSource = BaseSettingsDir();
@@ -253,7 +261,11 @@ std::string InstallFramesFolder(const std::string& Given) {
 }  // namespace
 
 void RelocateFrameFolder(std::string& FramePath) {
-  FramePath = IncludeTrailingPathDelimiter(NormalizeProgramPath(FramePath));
+  std::string longPath;
+  ExpandLongPathName(FramePath, longPath);
+  // "." and ".." parts are resolved too, so that no spelling of the installation's
+  // frame folder escapes the comparison below.
+  FramePath = IncludeTrailingPathDelimiter(NormalizeProgramPath(longPath));
   const std::string installFrames = ExcludeTrailingPathDelimiter(InstallDir) + "\\Zuwaku\\";
   if (!SameTextAscii(FramePath, installFrames)) return;
   const std::string source = InstallFramesFolder(FramePath);

@@ -2,10 +2,8 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -88,11 +86,3 @@ std::string CurrentUserName() {
 }
 
 bool IsAdministrator() { return ::geteuid() == 0; }
-
-std::string SystemVersionString() {
-  utsname u {};
-  if (::uname(&u) != 0) return std::string();
-  int major = 0, minor = 0;
-  if (std::sscanf(u.release, "%d.%d", &major, &minor) < 1) return std::string();
-  return std::to_string(major) + "." + std::to_string(minor);
-}

@@ -31,6 +31,3 @@ std::string InstallDataFolder();
 std::string CurrentUserName();
 // The administrator is the effective user 0.
 bool IsAdministrator();
-
-// "major.minor" of the running system's kernel release; "" when unknown.
-std::string SystemVersionString();

@@ -78,6 +78,7 @@ TEST(SettingsFolderTest, FirstStartSeedsTheFolderFromTheBaseSettings) {
   EXPECT_EQ(PointBufferCapacity, 65535);
   EXPECT_EQ(PointBuffer.size(), 65535u);
   EXPECT_EQ(TextMeasureHeight, 10000);
+  EXPECT_NE(OSVersion.find('.'), std::string::npos) << OSVersion;
 
   EXPECT_EQ(InitSettingsFolder(), TSettingsInitResult::Ready);  // a second call does nothing
 }

@@ -61,10 +61,8 @@ TEST(AppFoldersTest, InstallationDataFolderCanBeNamedAndIsFoundBesideTheProgram)
   EXPECT_FALSE(ExecutableFolder().empty());
 }
 
-TEST(AppFoldersTest, UserAndSystem) {
+TEST(AppFoldersTest, UserHasAName) {
   EXPECT_FALSE(CurrentUserName().empty());
-  const std::string v = SystemVersionString();
-  EXPECT_NE(v.find('.'), std::string::npos) << v;
 }
 
 TEST(SystemColorsTest, SystemColourCodesResolveToTheStandardScheme) {
