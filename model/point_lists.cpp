@@ -520,3 +520,17 @@ void TList_Line3D::MergeOverlapping(bool AllowOpposite) {
   }
   Grow(FCount);
 }
+
+bool GetRecSegment(std::int32_t Index, const TAry_CadRec& Recs, TLine2D& Seg) {
+  const TCadRec& rec = Recs[Index];
+  if (rec.Kind == CadKind::Line) {
+    Seg = TLine2D{{rec.X1, rec.Y1}, {rec.X2, rec.Y2}};
+    return true;
+  }
+  if (rec.Kind == CadKind::Vertex && Index > 1) {
+    const TCadRec& prev = Recs[Index - 1];
+    Seg = TLine2D{{prev.X, prev.Y}, {rec.X, rec.Y}};
+    return true;
+  }
+  return false;
+}

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "foundation/geometry_types.h"
+#include "model/cad_rec.h"
 
 struct TLine3D {
   TPoint3D P1;  // start point
@@ -138,3 +139,8 @@ bool SegmentsOverlap3D(const TPoint3D& A1, const TPoint3D& A2, const TPoint3D& B
 // written.
 bool MergeCollinearSegments(const TPoint3D& A1, const TPoint3D& A2, const TPoint3D& B1, const TPoint3D& B2,
                             bool AllowOpposite, double Gap, double LineTol, TPoint3D& R1, TPoint3D& R2);
+
+// The plan segment of a line record (its two end points) or of a vertex record (from
+// the previous record's position to this one's); other kinds leave Seg unchanged. The
+// caller passes a vertex only when it is not the first of its run.
+bool GetRecSegment(std::int32_t Index, const TAry_CadRec& Recs, TLine2D& Seg);

@@ -66,7 +66,7 @@ std::string InstallDataFolder() {
   if (!forced.empty()) return OsFolderToProgram(forced);
   const std::string exe = ExecutableOsFolder();
   if (exe.empty()) return std::string();
-  for (const std::string candidate : {exe + "/data", exe + "/../share/kivado"})
+  for (const std::string& candidate : {exe + "/data", exe + "/../share/kivado"})
     if (IsOsDirectory(candidate + "/BASE_ENV")) return OsFolderToProgram(candidate);
   // A build folder inside the source tree: walk up to the tree's data folder.
   std::string folder = exe;

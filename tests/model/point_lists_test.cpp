@@ -465,3 +465,25 @@ TEST(SegmentListTest, SplitAtIntersectionsAgainstExactCrossings) {
 }
 
 }  // namespace
+
+TEST(GetRecSegmentTest, LinesAndVerticesGiveTheirPlanSegment) {
+  TAry_CadRec recs;
+  TCadRec& line = recs.Append();
+  line.Kind = CadKind::Line;
+  line.X1 = 1; line.Y1 = 2; line.X2 = 3; line.Y2 = 4;
+  TCadRec& v1 = recs.Append();
+  v1.Kind = CadKind::Vertex; v1.X = 5; v1.Y = 6;
+  TCadRec& v2 = recs.Append();
+  v2.Kind = CadKind::Vertex; v2.X = 7; v2.Y = 8;
+  TCadRec& dot = recs.Append();
+  dot.Kind = CadKind::Point;
+
+  TLine2D seg;
+  ASSERT_TRUE(GetRecSegment(1, recs, seg));
+  EXPECT_EQ(seg.P1.X, 1); EXPECT_EQ(seg.P2.Y, 4);
+  ASSERT_TRUE(GetRecSegment(3, recs, seg));
+  EXPECT_EQ(seg.P1.X, 5); EXPECT_EQ(seg.P1.Y, 6); EXPECT_EQ(seg.P2.X, 7); EXPECT_EQ(seg.P2.Y, 8);
+  seg = TLine2D{{-1, -1}, {-1, -1}};
+  EXPECT_FALSE(GetRecSegment(4, recs, seg));
+  EXPECT_EQ(seg.P1.X, -1);  // other kinds leave the segment alone
+}
