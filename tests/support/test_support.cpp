@@ -1,6 +1,6 @@
 #include "support/test_support.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cctype>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -46,8 +46,9 @@ std::string DataPath(const std::string& Relative) { return std::string(KV_TEST_D
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  // Fonts, images and painting need a GUI application; offscreen keeps it headless.
+  // Fonts, images, painting and widgets (message boxes) need a widget application;
+  // offscreen keeps it headless.
   qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
