@@ -11,6 +11,7 @@
 #include "model/string_pool.h"
 #include "model/vertical_text.h"
 #include "platform/canvas.h"
+#include "platform/canvas_font.h"
 
 namespace {
 
@@ -159,6 +160,24 @@ TEST_F(TextLayoutTest, MeasuredWidthsDoNotDependOnTheView) {
   const double c = Frame(zoomedIn, "Proportional 比例", "ＭＳ Ｐゴシック", 10, 10, 0, pts);
   const double d = Frame(zoomedIn, "Proportional 比例", "ＭＳ Ｐゴシック", 5, 10, 0, pts);
   EXPECT_NEAR(c, 2 * d, 1e-9);
+}
+
+// Frames of one style share the fonts they select and measure with: the fonts are made
+// once (the style at its device size and at the measuring height), not per frame.
+TEST_F(TextLayoutTest, FramesOfOneStyleReuseTheirFonts) {
+  TCanvas canvas;
+  TPlainPaintBoxView box(canvas, 0.05);
+  TTextFramePoints pts;
+  ResetRealisedFontCache();
+  double first = 0;
+  for (int i = 0; i < 200; ++i) {
+    const double w = Frame(box, "通り芯 X" + std::to_string(i % 10), "ＭＳ Ｐゴシック", 3.5, 3.5, 0.2, pts);
+    if (i == 0) first = w;
+    if (i % 10 == 0) {
+      EXPECT_EQ(w, first);
+    }
+  }
+  EXPECT_LE(RealisedFontCount(), 2);
 }
 
 TEST_F(TextLayoutTest, RunListWidthsAndBlocks) {
