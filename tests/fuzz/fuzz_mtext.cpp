@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as a formatted drawing text, as the renderer, the exporters and
-// the plain-line writers do with texts from foreign files. Any input must parse
+// the plain-line and DXF writers do with texts from foreign files. Any input must parse
 // without an exception, and every character of the runs must come from the text.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/mtext.h"
+#include "model/mtext_convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string text(reinterpret_cast<const char*>(Data), Size);
@@ -28,5 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::int32_t count = MTextToPlainLines(text, flags, lines);
   if (std::size_t(count) != lines.size() || flags.size() != lines.size()) __builtin_trap();
   if (EscapeMTextChars(text).size() < text.size()) __builtin_trap();
+  std::string dxf;
+  for (bool fixed : {false, true}) MTextToDxf(text, "DXFONT", fixed, dxf);
   return 0;
 }
