@@ -9,7 +9,8 @@
 //   position becomes "/" (0x5C inside a double-byte character, such as the trail byte of
 //   "表" or "ソ", is left alone). A leading drive "X:" is dropped, so every drive letter
 //   names the root of the one file tree: "C:\dir\file.kvd" is "/dir/file.kvd", and the
-//   relative "dir\file" stays relative ("dir/file").
+//   relative "dir\file" stays relative ("dir/file"). A network name "\\server\share"
+//   has no counterpart: it becomes "//server/share", which Linux reads as "/server/share".
 // - OS to program: UTF-8 to Shift-JIS, "/" to "\". A name that Shift-JIS cannot hold
 //   comes out with "?" and then names no file; OsPathToProgramPathExact reports that, and
 //   folder listings leave such entries out.
