@@ -12,8 +12,6 @@
 #include "model/vertical_text.h"
 #include "platform/canvas.h"
 
-std::int32_t TextMeasureHeight = 10000;
-
 namespace {
 
 const char DefaultFaceName[] = "ＭＳ ゴシック";

@@ -16,15 +16,12 @@
 
 #include "foundation/geometry_types.h"
 #include "model/mtext.h"
+#include "model/settings_folder.h"  // TextMeasureHeight, the height widths are measured at
 
 class TCanvas;
 class TPaintBoxView;
 class TStrPool;
 struct TCadRec;
-
-// Device height at which text widths are measured (5000 was the value for ClearType
-// font smoothing on the original platform; here it stays 10000).
-extern std::int32_t TextMeasureHeight;
 
 // The frame: 0 base point, 1 end of the base line, 2 the far corner, 3 the top of the
 // base point's side, 4 point 0 again (closes the outline); then all moved by the code.

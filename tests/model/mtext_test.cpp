@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "components/font_table.h"
+#include "model/main_settings.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ class MTextTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { BuildFontTable(); }
   static void TearDownTestSuite() { ResetFontTable(); }
+  void SetUp() override { ResetMainSettings(); }
+  void TearDown() override { ResetMainSettings(); }
 
   static TMTextData Default(double Height = 10, double Width = 10) {
     TMTextData d;
@@ -133,6 +136,12 @@ TEST_F(MTextTest, ScreenAndPrintColourRules) {
   EXPECT_EQ(Parse("A", d)[0].Color, 0xFFFFFF);
   d.Color = 0xFFFFFF;  // white prints black
   EXPECT_EQ(Parse("A", d, false, false, true)[0].Color, 0);
+  EXPECT_EQ(Parse("A", d)[0].Color, 0xFFFFFF);
+  DrawingSettings.InvertPrintColor = false;
+  EXPECT_EQ(Parse("A", d, false, false, true)[0].Color, 0xFFFFFF);
+  ScreenSettings.Colors[0] = 0xFFFFFF;  // a white screen: white text is drawn black
+  EXPECT_EQ(Parse("A", d)[0].Color, 0x000000);
+  DrawingSettings.InvertBackgroundColor = false;
   EXPECT_EQ(Parse("A", d)[0].Color, 0xFFFFFF);
 }
 
