@@ -1,0 +1,45 @@
+// The sampled ellipse distances run for every ellipse near the cursor while
+// snapping, and the tangent-circle search for every preview of the circle
+// command; both loop over hundreds to thousands of points per call.
+
+#include <benchmark/benchmark.h>
+
+#include "foundation/ellipse.h"
+#include "foundation/tangent_circle.h"
+
+namespace {
+
+void BM_DistPointToEllipse(benchmark::State& State) {
+  const Extended R = State.range(0);
+  for (auto _ : State)
+    benchmark::DoNotOptimize(DistPointToEllipse(3, -2, R, 0.4L, 60, R * 0.7L, R * 0.2L));
+}
+BENCHMARK(BM_DistPointToEllipse)->Arg(100)->Arg(1000)->Arg(10000);
+
+void BM_CirclesThroughPointTangent2Circles(benchmark::State& State) {
+  TXorShapeArray Res;
+  for (auto _ : State) {
+    CirclesThroughPointTangent2Circles(Res, 1, 2, -8, 5, 4, 9, -3, 5);
+    benchmark::DoNotOptimize(Res.data());
+  }
+}
+BENCHMARK(BM_CirclesThroughPointTangent2Circles);
+
+void BM_CirclesTangent3Circles(benchmark::State& State) {
+  TXorShapeArray Res;
+  TXorShape A, B, C;
+  InitCircleShape(A);
+  InitCircleShape(B);
+  InitCircleShape(C);
+  A.V4 = 2;
+  B.V1 = 10;
+  B.V2 = 1;
+  B.V4 = 3;
+  C.V1 = 4;
+  C.V2 = 9;
+  C.V4 = 1.5;
+  for (auto _ : State) benchmark::DoNotOptimize(CirclesTangent3Circles(A, B, C, Res));
+}
+BENCHMARK(BM_CirclesTangent3Circles);
+
+}  // namespace
