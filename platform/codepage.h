@@ -3,8 +3,10 @@
 // std::string holding Shift-JIS (code page 932) bytes; Qt gets QString, the operating
 // system gets UTF-8, and the other code pages the exchange formats name go through
 // the same codec. Decoding follows Windows: an undefined or broken byte sequence
-// becomes U+30FB "・"; encoding turns a character the code page cannot hold into "?"
-// (no best-fit substitutes).
+// becomes the code page's default character (U+30FB "・" for 932, "?" for the others);
+// encoding turns a character the code page cannot hold into "?" (no best-fit
+// substitutes). A code page that IsSupportedCodePage denies throws
+// std::invalid_argument.
 
 #include <QString>
 #include <string>

@@ -1,0 +1,45 @@
+#pragma once
+// Saving without ever destroying the previous file: the bytes go to a temporary file
+// beside the target (same folder, so the rename stays on one file system), which is
+// flushed and synced to disk and then renamed over the target in one step. On any
+// failure, or when the writer is dropped without Commit(), the temporary file is
+// removed and the target is exactly as it was.
+//
+// A target that is a symbolic link is written through the link (the link stays). A
+// replaced file keeps its permission bits; a new one gets 0666 less the umask.
+
+#include <string>
+
+#include "platform/file_stream.h"
+
+class TAtomicFileWriter : public TFileStream {
+public:
+  explicit TAtomicFileWriter(const std::string& FileName);  // program path
+  ~TAtomicFileWriter() override;
+
+  // Flush, fsync, rename. False when any write failed or the file could not be put in
+  // place; the target is then unchanged. The writer is closed afterwards either way.
+  bool Commit();
+  // Drops what was written; the target is unchanged.
+  void Discard();
+
+protected:
+  bool WriteAt(const void* Data, std::size_t Count, std::int64_t Offset) override;
+
+private:
+  struct TTempFile {
+    int Fd;
+    std::string Path, Target;
+  };
+  static TTempFile OpenTempFor(const std::string& FileName);
+  TAtomicFileWriter(const std::string& FileName, TTempFile Temp);
+  std::string OsTarget;  // the file that Commit replaces
+  std::string OsTemp;    // the temporary file beside it, "" once gone
+};
+
+// Writes Data as the whole new content of FileName, atomically.
+bool WriteFileAtomic(const std::string& FileName, const void* Data, std::size_t Count);
+
+// Test hook: makes every atomic write fail at one stage until it is reset to None.
+enum class TAtomicWriteFault { None, Write, Sync, Rename };
+void SetAtomicWriteFault(TAtomicWriteFault Fault);

@@ -1,0 +1,88 @@
+#include "platform/text_file.h"
+
+#include <cstring>
+
+#include "platform/atomic_file.h"
+#include "platform/file_stream.h"
+
+namespace {
+constexpr std::size_t cTextBufferSize = 64 * 1024;
+}
+
+TTextFile::TTextFile() = default;
+TTextFile::~TTextFile() = default;
+
+bool TTextFile::OpenRead(const std::string& FileName) {
+  Close();
+  auto r = std::make_unique<TFileStream>(FileName, TFileMode::OpenRead);
+  if (!r->IsOpen()) return false;
+  Reader = std::move(r);
+  Buffer.resize(cTextBufferSize);
+  BufPos = BufLen = 0;
+  return true;
+}
+
+bool TTextFile::OpenWrite(const std::string& FileName) {
+  Close();
+  auto w = std::make_unique<TAtomicFileWriter>(FileName);
+  if (!w->IsOpen()) return false;
+  Writer = std::move(w);
+  return true;
+}
+
+bool TTextFile::Close() {
+  bool ok = true;
+  if (Writer) ok = Writer->Commit();
+  Writer.reset();
+  Reader.reset();
+  BufPos = BufLen = 0;
+  return ok;
+}
+
+bool TTextFile::IsOpen() const { return Reader != nullptr || Writer != nullptr; }
+
+bool TTextFile::FillBuffer() {
+  if (!Reader) return false;
+  BufPos = 0;
+  BufLen = Reader->Read(Buffer.data(), Buffer.size());
+  return BufLen > 0;
+}
+
+bool TTextFile::Eof() {
+  if (!Reader) return true;
+  return BufPos >= BufLen && !FillBuffer();
+}
+
+bool TTextFile::ReadLine(std::string& Line) {
+  Line.clear();
+  if (Eof()) return false;
+  for (;;) {
+    if (BufPos >= BufLen && !FillBuffer()) return true;  // last line without a line end
+    const char* start = Buffer.data() + BufPos;
+    const std::size_t left = BufLen - BufPos;
+    std::size_t n = 0;
+    while (n < left && start[n] != '\r' && start[n] != '\n') ++n;
+    Line.append(start, n);
+    BufPos += n;
+    if (n == left) continue;
+    const char end = Buffer[BufPos++];
+    if (end == '\r' && (BufPos < BufLen || FillBuffer()) && Buffer[BufPos] == '\n') ++BufPos;
+    return true;
+  }
+}
+
+bool TTextFile::Write(std::string_view Text) { return Writer && Writer->WriteExact(Text.data(), Text.size()); }
+
+bool TTextFile::WriteLine(std::string_view Text) { return Write(Text) && Write("\r\n"); }
+
+std::int64_t TTextFile::Position() const {
+  if (Reader) return Reader->Position() - static_cast<std::int64_t>(BufLen - BufPos);
+  if (Writer) return Writer->Position();
+  return 0;
+}
+
+std::int64_t TTextFile::FileSize() const {
+  if (Reader) return Reader->Size();
+  if (Writer) return Writer->Size();
+  return 0;
+}

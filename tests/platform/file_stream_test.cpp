@@ -1,0 +1,106 @@
+#include "platform/file_stream.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/atomic_file.h"
+#include "platform/scratch_folder.h"
+#include "support/test_support.h"
+
+TEST(FileStreamTest, OpensByShiftJisPathAndReadsFields) {
+  TScratchFolder dir;
+  dir.Put(u8"図面.bin", std::string("\x01\x02\x03\x04\x05", 5));
+  TFileStream f(dir.Path() + "\\図面.bin", TFileMode::OpenRead);
+  ASSERT_TRUE(f.IsOpen());
+  EXPECT_EQ(f.Size(), 5);
+  std::uint32_t v = 0;
+  ASSERT_TRUE(f.ReadU32(v));
+  EXPECT_EQ(v, 0x04030201u);
+  EXPECT_FALSE(f.ReadU32(v));  // only one byte left: clean failure, position kept
+  EXPECT_EQ(f.Position(), 4);
+  EXPECT_EQ(f.Write("x", 1), 0u);  // read-only
+}
+
+TEST(FileStreamTest, OpenFailuresAreClean) {
+  TScratchFolder dir;
+  TFileStream missing(dir.Path() + "\\none.bin", TFileMode::OpenRead);
+  EXPECT_FALSE(missing.IsOpen());
+  EXPECT_EQ(missing.LastError(), ENOENT);
+  std::uint8_t b;
+  EXPECT_FALSE(missing.ReadU8(b));
+  TFileStream folder(dir.Path(), TFileMode::OpenRead);
+  EXPECT_FALSE(folder.IsOpen());
+  TFileStream noFolder(dir.Path() + "\\no\\x.bin", TFileMode::Create);
+  EXPECT_FALSE(noFolder.IsOpen());
+}
+
+TEST(FileStreamTest, CreateWritesSeeksAndReadsBack) {
+  TScratchFolder dir;
+  const std::string name = dir.Path() + "\\out.bin";
+  {
+    TFileStream f(name, TFileMode::Create);
+    ASSERT_TRUE(f.IsOpen());
+    ASSERT_TRUE(f.WriteU32(0));  // count placeholder
+    for (int i = 0; i < 30000; ++i) ASSERT_TRUE(f.WriteU16(static_cast<std::uint16_t>(i)));
+    ASSERT_TRUE(f.SetPosition(0));
+    ASSERT_TRUE(f.WriteU32(30000));  // patched after the data
+    ASSERT_TRUE(f.SetPosition(4 + 2 * 29999));
+    std::uint16_t last = 0;
+    ASSERT_TRUE(f.ReadU16(last));
+    EXPECT_EQ(last, 29999);
+    EXPECT_TRUE(f.Close());
+  }
+  const std::string bytes = dir.Get("out.bin");
+  ASSERT_EQ(bytes.size(), 60004u);
+  EXPECT_EQ(kvtest::ToHex(bytes.substr(0, 8)), "30 75 00 00 00 00 01 00");
+  TFileStream rw(name, TFileMode::OpenReadWrite);
+  ASSERT_TRUE(rw.SetPosition(60004));
+  ASSERT_TRUE(rw.WriteU8(7));
+  EXPECT_EQ(rw.Size(), 60005);
+}
+
+TEST(AtomicFileTest, ReplacesWholeAndKeepsMode) {
+  TScratchFolder dir;
+  dir.Put("a.txt", "old content");
+  ::chmod(dir.Os("a.txt").c_str(), 0640);
+  ASSERT_TRUE(WriteFileAtomic(dir.Path() + "\\a.txt", "new", 3));
+  EXPECT_EQ(dir.Get("a.txt"), "new");
+  struct stat st {};
+  ::stat(dir.Os("a.txt").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(dir.Entries().size(), 1);  // no temporary file left
+}
+
+TEST(AtomicFileTest, AnyFailureLeavesThePreviousFile) {
+  for (TAtomicWriteFault fault : {TAtomicWriteFault::Write, TAtomicWriteFault::Sync, TAtomicWriteFault::Rename}) {
+    TScratchFolder dir;
+    dir.Put("a.kvd", "previous");
+    SetAtomicWriteFault(fault);
+    const bool ok = WriteFileAtomic(dir.Path() + "\\a.kvd", "replacement", 11);
+    SetAtomicWriteFault(TAtomicWriteFault::None);
+    EXPECT_FALSE(ok) << static_cast<int>(fault);
+    EXPECT_EQ(dir.Get("a.kvd"), "previous");
+    EXPECT_EQ(dir.Entries(), QStringList{QStringLiteral("a.kvd")});
+  }
+}
+
+TEST(AtomicFileTest, DroppedWriterAndLinksAndMissingFolder) {
+  TScratchFolder dir;
+  dir.Put("a.kvd", "previous");
+  {
+    TAtomicFileWriter w(dir.Path() + "\\a.kvd");
+    ASSERT_TRUE(w.IsOpen());
+    ASSERT_TRUE(w.WriteU32(1));
+  }  // no Commit
+  EXPECT_EQ(dir.Get("a.kvd"), "previous");
+  EXPECT_EQ(dir.Entries().size(), 1);
+
+  ASSERT_EQ(::symlink(dir.Os("a.kvd").c_str(), dir.Os("link.kvd").c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomic(dir.Path() + "\\link.kvd", "via link", 8));
+  EXPECT_EQ(dir.Get("a.kvd"), "via link");
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.Os("link.kvd").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  EXPECT_FALSE(WriteFileAtomic(dir.Path() + "\\missing\\x", "x", 1));
+}

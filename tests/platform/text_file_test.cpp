@@ -1,0 +1,68 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/atomic_file.h"
+#include "platform/scratch_folder.h"
+
+TEST(TextFileTest, ReadsLinesWithEveryLineEnd) {
+  TScratchFolder dir;
+  dir.Put("a.dxf", "0\r\nSECTION\n2\rHEADER\r\n\r\nlast");
+  TTextFile f;
+  ASSERT_TRUE(f.OpenRead(dir.Path() + "\\a.dxf"));
+  EXPECT_EQ(f.FileSize(), 27);
+  std::vector<std::string> lines;
+  std::vector<std::int64_t> positions;
+  std::string line;
+  while (f.ReadLine(line)) {
+    lines.push_back(line);
+    positions.push_back(f.Position());
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"0", "SECTION", "2", "HEADER", "", "last"}));
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{3, 11, 13, 21, 23, 27}));
+  EXPECT_TRUE(f.Eof());
+  EXPECT_TRUE(f.Close());
+  EXPECT_EQ(f.Position(), 0);
+  EXPECT_FALSE(f.OpenRead(dir.Path() + "\\none.dxf"));
+}
+
+TEST(TextFileTest, LongLinesAcrossTheBuffer) {
+  TScratchFolder dir;
+  const std::string big(200000, 'x');
+  dir.Put("big.txt", big + "\r\n" + "y");
+  TTextFile f;
+  ASSERT_TRUE(f.OpenRead(dir.Path() + "\\big.txt"));
+  std::string line;
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line.size(), big.size());
+  EXPECT_EQ(f.Position(), 200002);
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "y");
+  EXPECT_FALSE(f.ReadLine(line));
+}
+
+TEST(TextFileTest, WritingIsAtomic) {
+  TScratchFolder dir;
+  dir.Put("out.dxf", "previous");
+  const std::string name = dir.Path() + "\\out.dxf";
+  {
+    TTextFile f;
+    ASSERT_TRUE(f.OpenWrite(name));
+    ASSERT_TRUE(f.WriteLine("0"));
+    ASSERT_TRUE(f.Write("EOF"));
+    EXPECT_EQ(f.Position(), 6);
+  }  // dropped without Close
+  EXPECT_EQ(dir.Get("out.dxf"), "previous");
+  TTextFile f;
+  ASSERT_TRUE(f.OpenWrite(name));
+  ASSERT_TRUE(f.WriteLine("図面"));
+  ASSERT_TRUE(f.Close());
+  EXPECT_EQ(dir.Get("out.dxf"), "\x90\x7D\x96\xCA\r\n");
+
+  SetAtomicWriteFault(TAtomicWriteFault::Sync);
+  ASSERT_TRUE(f.OpenWrite(name));
+  f.WriteLine("x");
+  EXPECT_FALSE(f.Close());
+  SetAtomicWriteFault(TAtomicWriteFault::None);
+  EXPECT_EQ(dir.Get("out.dxf"), "\x90\x7D\x96\xCA\r\n");
+}
