@@ -12,7 +12,7 @@
 #include "model/vertical_text.h"
 #include "platform/canvas.h"
 
-std::int32_t TextMeasureHeight = 10000;
+// TextMeasureHeight belongs to the start-up settings (settings_folder.cpp), which set it.
 
 namespace {
 
