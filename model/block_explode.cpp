@@ -69,10 +69,13 @@ public:
   std::unordered_set<std::uint32_t> GivenUpPictures;  // entries whose images were copied out of a block
 
 private:
+  [[noreturn]] static void ThrowTooMany() {
+    throw std::overflow_error("the explosion would make more than " + std::to_string(MaxExplodedRecords) +
+                              " records");
+  }
+
   void Append(const TCadRec& Rec) {
-    if (Out.Count() >= MaxExplodedRecords)
-      throw std::overflow_error("the explosion would make more than " + std::to_string(MaxExplodedRecords) +
-                                " records");
+    if (Out.Count() >= MaxExplodedRecords) ThrowTooMany();
     Out.Append(Rec);
   }
 
@@ -119,6 +122,16 @@ private:
     const std::int32_t columns = std::max<std::int32_t>(Insert.XLine, 1);
     const std::int32_t rows = std::max<std::int32_t>(Insert.YLine, 1);
     const double angle = Insert.Box.Angle;
+    // Refused before any work when the cells, repeated in every cell of the enclosing
+    // levels, would pass the limit.
+    const std::int64_t limit = static_cast<std::int64_t>(MaxExplodedRecords) - Out.Count();
+    const std::int64_t copies = std::min<std::int64_t>(static_cast<std::int64_t>(columns) * rows, limit + 1);
+    const std::int64_t planned = std::min<std::int64_t>(Copies * copies, limit + 1) *
+                                 (run.Empty() ? 0 : run.Last - run.First + 1);
+    if (planned > limit) {
+      OnPath[static_cast<std::size_t>(b)] = false;
+      ThrowTooMany();
+    }
     std::int32_t appended = 0;
     for (std::int32_t col = 1; col <= columns; ++col) {
       for (std::int32_t row = 1; row <= rows; ++row) {
@@ -139,7 +152,10 @@ private:
           if (copy.Kind == CadKind::Insert && Nested && BlockExternalIs(copy.BHandle, block.External)) {
             Stack[static_cast<std::size_t>(Level)] = place;
             bool innerDeclined = false;
+            const std::int64_t outerCopies = Copies;
+            Copies = std::min<std::int64_t>(Copies * copies, limit + 1);
             appended += Explode(copy, Level + 1, innerDeclined);
+            Copies = outerCopies;
             if (!innerDeclined) continue;
           }
           AppendCopy(copy, ids, place, Level, block.External, sx != sy);
@@ -234,6 +250,7 @@ private:
   TBlockIndex Index;
   std::vector<bool> OnPath;
   TAry_InsertBase Stack;
+  std::int64_t Copies = 1;  // how often the level being exploded repeats (cells of the levels above)
   std::unordered_map<std::uint32_t, std::int32_t> PicIndexById;
 };
 

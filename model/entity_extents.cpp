@@ -196,7 +196,8 @@ void FindRunOfHandle(const TAry_CadRec& Recs, std::uint32_t Handle, std::int32_t
 }
 
 void ArcSampleBounds(const TCadPrim& Prim, int N, TRect2D& R) {
-  TAry_Point2D pts;
+  // Reused between calls, like every sampling buffer of the user-interface thread.
+  static TAry_Point2D pts;
   SamplePrimArc(N, Prim, pts);
   R = EmptyRect2D();
   for (int i = 0; i < N; ++i) Accumulate(R, pts[static_cast<std::size_t>(i)]);

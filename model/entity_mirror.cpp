@@ -71,6 +71,7 @@ void MirrorArc(TCadRec& Rec, const TMirrorLine& L) {
     Rec.EA = static_cast<double>(GetLineAngle(Rec.CX, Rec.CY, sx, sy) - static_cast<Extended>(Rec.Slant));
     Rec.SA = static_cast<double>(GetLineAngle(Rec.CX, Rec.CY, ex, ey) - static_cast<Extended>(Rec.Slant));
   }
+  NormalizeArcAngles(Rec.SA, Rec.EA);
   // The ends changed places; the end shapes go with the points they were drawn at.
   std::swap(Rec.Edge1, Rec.Edge2);
   std::swap(Rec.EdgeSize1, Rec.EdgeSize2);
