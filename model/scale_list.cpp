@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "foundation/float_text.h"
+#include "platform/float_text.h"
 #include "model/pchar_stream.h"
 #include "model/settings_folder.h"
 #include "platform/file_stream.h"
