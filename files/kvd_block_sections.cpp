@@ -109,19 +109,12 @@ void WriteKvdAreaSection(TKvdItemWriter& W, const TAry_CadCutArea& Areas) {
   }
 }
 
-bool TKvdRecordListReader::Item(const TKvdItem& Item, TKvdReadContext& Context) {
-  if (Item.Code == 100) {
-    TCadRec fill;
-    if (MarkUnfilled) fill.Kind = cKvdUnfilledKind;
-    Current = 0;
-    if (Item.Int < 1) return true;  // no such record: its items are ignored
-    if (!SelectListEntry(Recs, Item.Int, Context, fill)) return false;
-    Current = Item.I32();
-    return true;
-  }
-  if (Current == 0) return true;
-  ReadKvdElementItem(Recs[Current], Item, *Context.Ids);
-  if (Item.Code == 150 && InheritAttributes) InheritRunAttributes(Recs, Current);
+bool TKvdRecordListReader::Select(const TKvdItem& Item, TKvdReadContext& Context) {
+  ClearCurrent();
+  if (Item.Int < 1) return true;  // no such record: its items are ignored
+  if (!SelectListEntry(Recs, Item.Int, Context, Fill)) return false;
+  Current = Item.I32();
+  CurrentRec = &Recs[Current];
   return true;
 }
 

@@ -29,17 +29,33 @@ public:
   // MarkUnfilled: slots an index gap creates get kind 255. InheritAttributes: a vertex
   // takes the attribute block of the run vertex before it.
   TKvdRecordListReader(TAry_CadRec& Recs, bool MarkUnfilled, bool InheritAttributes)
-      : Recs(Recs), MarkUnfilled(MarkUnfilled), InheritAttributes(InheritAttributes) {}
+      : Recs(Recs), InheritAttributes(InheritAttributes) {
+    if (MarkUnfilled) Fill.Kind = cKvdUnfilledKind;
+  }
   // False for an index gap the data cannot account for (a damaged file).
-  bool Item(const TKvdItem& Item, TKvdReadContext& Context);
-  void ClearCurrent() { Current = 0; }
+  bool Item(const TKvdItem& Item, TKvdReadContext& Context) {
+    if (Item.Code == 100) return Select(Item, Context);
+    if (CurrentRec == nullptr) return true;
+    // The record is written straight through a pointer: this runs for nearly every
+    // item of a drawing. Only an index item grows the array (and moves the records).
+    ReadKvdElementItem(*CurrentRec, Item, *Context.Ids);
+    if (Item.Code == 150 && InheritAttributes) InheritRunAttributes(Recs, Current);
+    return true;
+  }
+  void ClearCurrent() {
+    Current = 0;
+    CurrentRec = nullptr;
+  }
   TAry_CadRec& Records() { return Recs; }
 
 private:
+  bool Select(const TKvdItem& Item, TKvdReadContext& Context);
+
   TAry_CadRec& Recs;
-  bool MarkUnfilled;
+  TCadRec Fill;  // what a new slot starts as
   bool InheritAttributes;
   std::int32_t Current = 0;  // 0: no record selected
+  TCadRec* CurrentRec = nullptr;
 };
 
 struct TKvdBlockReadState {

@@ -156,8 +156,14 @@ std::uint8_t ClampEdge(std::uint8_t V) { return V <= 13 ? V : 1; }
 // Colour and width modes 0, 1 and 3 are kept; anything else follows the layer.
 std::uint8_t ClampUseSw(std::uint8_t V) { return V == 0 || V == 1 || V == 3 ? V : UseSw::Layer; }
 
-bool ReadHead(TCadRec& R, const TKvdItem& I, TKvdIdCounters& Ids) {
+// Head, extents and attribute items, whatever the kind: one switch over the codes, so
+// an item costs one jump however many fields a record has. False: a geometry item.
+bool ReadCommonItem(TCadRec& R, const TKvdItem& I, TKvdIdCounters& Ids) {
+  TCadAttr& a = R.Attr;
+  TCadBox& b = R.Box;
+  int extentsBit = 0;
   switch (I.Code) {
+    // Head.
     case 400:
       R.Handle = I.U32();
       RaiseUnsigned(Ids.LastEntityId, R.Handle);
@@ -166,64 +172,50 @@ bool ReadHead(TCadRec& R, const TKvdItem& I, TKvdIdCounters& Ids) {
     case 402: R.ExtValue = I.U32(); return true;
     case 250: R.DspInfo = static_cast<std::int8_t>(I.Int); return true;
     case 150: R.Kind = I.U8(); return true;
-    default: return false;
-  }
-}
-
-bool ReadExtents(TCadRec& R, const TKvdItem& I) {
-  TCadBox& b = R.Box;
-  int bit = 0;
-  switch (I.Code) {
+    // Extents box; each item also marks the box as read in the record's mask.
     case 151: b.AreaNo = I.U8(); return true;
     case 152: b.BaseType = I.U8(); return true;
-    case 510: b.BaseX = I.Real; bit = 1; break;
-    case 511: b.OrgX = I.Real; bit = 2; break;
-    case 512: b.Width = I.Real; bit = 4; break;
-    case 520: b.BaseY = I.Real; bit = 8; break;
-    case 521: b.OrgY = I.Real; bit = 16; break;
-    case 522: b.Height = I.Real; bit = 32; break;
-    case 530: b.Angle = I.Real; bit = 64; break;
-    default: return false;
-  }
-  R.Attr.Tag = static_cast<std::int32_t>(R.Attr.Tag) | bit;
-  return true;
-}
-
-bool ReadAttributes(TCadRec& R, const TKvdItem& I, TKvdIdCounters& Ids) {
-  TCadAttr& a = R.Attr;
-  switch (I.Code) {
-    case 153: a.ParentNo = I.U8(); break;
-    case 101: a.LinkNo = I.I32(); break;
-    case 500: a.Dist = I.Real; break;
-    case 154: a.GroupL = I.U8(); break;
+    case 510: b.BaseX = I.Real, extentsBit = 1; break;
+    case 511: b.OrgX = I.Real, extentsBit = 2; break;
+    case 512: b.Width = I.Real, extentsBit = 4; break;
+    case 520: b.BaseY = I.Real, extentsBit = 8; break;
+    case 521: b.OrgY = I.Real, extentsBit = 16; break;
+    case 522: b.Height = I.Real, extentsBit = 32; break;
+    case 530: b.Angle = I.Real, extentsBit = 64; break;
+    // Attribute block.
+    case 153: a.ParentNo = I.U8(); return true;
+    case 101: a.LinkNo = I.I32(); return true;
+    case 500: a.Dist = I.Real; return true;
+    case 154: a.GroupL = I.U8(); return true;
     case 102:
       a.Group = I.I32();
       RaiseSigned(Ids.LastGroupNo, a.Group);
-      break;
-    case 350: a.KijunID = I.U16(); break;
-    case 155: a.FugoExpNo = I.U8(); break;
-    case 156: a.GeAttr1 = I.U8(); break;
-    case 157: a.GeAttr2 = I.U8(); break;
-    case 158: a.ExAttr1 = I.U8(); break;
-    case 159: a.ExAttr2 = I.U8(); break;
-    case 351: a.ExAttr3 = I.U16(); break;
-    case 352: a.LStyle = I.U16(); break;
-    case 190: a.LStyle = I.U8(); break;  // the byte form some writers used
-    case 191: a.PenNo = I.U8(); break;
-    case 192: a.FillPtn = I.U8(); break;
-    case 193: a.Layer = I.U8(); break;
-    case 103: a.LineCol = I.I32(); break;
-    case 104: a.FillCol = I.I32(); break;
-    case 105: a.Fill2Col = I.I32(); break;
-    case 194: a.LineUseColSw = ClampUseSw(I.U8()); break;
-    case 195: a.FillUseColSw = ClampUseSw(I.U8()); break;
-    case 196: a.Fill2UseColSw = ClampUseSw(I.U8()); break;
-    case 501: a.LineWidth = I.Real; break;
-    case 197: a.LineUseWidthSw = ClampUseSw(I.U8()); break;
-    case 198: a.Alpha = I.U8() > 100 ? 100 : I.U8(); break;
-    case 230: a.FillBG = I.Bool(); break;
+      return true;
+    case 350: a.KijunID = I.U16(); return true;
+    case 155: a.FugoExpNo = I.U8(); return true;
+    case 156: a.GeAttr1 = I.U8(); return true;
+    case 157: a.GeAttr2 = I.U8(); return true;
+    case 158: a.ExAttr1 = I.U8(); return true;
+    case 159: a.ExAttr2 = I.U8(); return true;
+    case 351: a.ExAttr3 = I.U16(); return true;
+    case 352: a.LStyle = I.U16(); return true;
+    case 190: a.LStyle = I.U8(); return true;  // the byte form some writers used
+    case 191: a.PenNo = I.U8(); return true;
+    case 192: a.FillPtn = I.U8(); return true;
+    case 193: a.Layer = I.U8(); return true;
+    case 103: a.LineCol = I.I32(); return true;
+    case 104: a.FillCol = I.I32(); return true;
+    case 105: a.Fill2Col = I.I32(); return true;
+    case 194: a.LineUseColSw = ClampUseSw(I.U8()); return true;
+    case 195: a.FillUseColSw = ClampUseSw(I.U8()); return true;
+    case 196: a.Fill2UseColSw = ClampUseSw(I.U8()); return true;
+    case 501: a.LineWidth = I.Real; return true;
+    case 197: a.LineUseWidthSw = ClampUseSw(I.U8()); return true;
+    case 198: a.Alpha = I.U8() > 100 ? 100 : I.U8(); return true;
+    case 230: a.FillBG = I.Bool(); return true;
     default: return false;
   }
+  a.Tag = static_cast<std::int32_t>(a.Tag) | extentsBit;
   return true;
 }
 
@@ -409,8 +401,7 @@ void WriteKvdElement(TKvdItemWriter& W, std::int32_t Index, const TCadRec& Rec, 
 }
 
 void ReadKvdElementItem(TCadRec& Rec, const TKvdItem& Item, TKvdIdCounters& Ids) {
-  if (ReadHead(Rec, Item, Ids) || ReadExtents(Rec, Item) || ReadAttributes(Rec, Item, Ids)) return;
-  ReadGeometry(Rec, Item);
+  if (!ReadCommonItem(Rec, Item, Ids)) ReadGeometry(Rec, Item);
 }
 
 void InheritRunAttributes(TAry_CadRec& Recs, std::int32_t Index) {

@@ -10,6 +10,8 @@
 
 bool ReadKvdItem(TStream& Stream, TKvdItem& Item) {
   TTaggedValue value;
+  Item.Int = 0;
+  Item.Real = 0;
   const bool ok = ReadStreamTaggedItem(Stream, Item.Code, value);
   if (!ok) return false;
   switch (TagKindOf(Item.Code)) {

@@ -9,7 +9,8 @@
 
 #include "platform/stream.h"
 
-// One item read from the main part.
+// One item read from the main part. Int and Real hold 0 when the value is not of
+// their form; Text is set by text items only.
 struct TKvdItem {
   std::uint16_t Code = 0;
   std::int64_t Int = 0;  // every integer range; Booleans as 0 and 1

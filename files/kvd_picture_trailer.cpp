@@ -3,7 +3,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "files/zlib_stream.h"
+#include "files/kvd_item_cursor.h"
 #include "model/file_operations.h"
 #include "platform/file_stream.h"
 #include "platform/picture.h"
@@ -20,11 +20,6 @@ std::vector<std::uint8_t> GraphicBytes(const TPicRec& P) {
     else P.Picture->SaveAsBmp(data);
   }
   return std::move(data.Bytes());
-}
-
-bool Skip(TKvdReadContext& Context, std::int64_t Count) {
-  if (Context.Inflater != nullptr) return Context.Inflater->SkipAhead(Count);
-  return Context.Stream->Skip(Count);
 }
 
 bool RestoreGraphic(TPicRec& P, const std::vector<std::uint8_t>& Data) {
@@ -122,12 +117,9 @@ bool ReadKvdPictureData(const TKvdItem& Item, bool InPictureSection, TKvdPicture
   const std::int64_t length = State.DataLength;
   const bool restore = Item.Code == 650 && InPictureSection && State.Picture >= 1 &&
                        StoresData(Pictures[static_cast<std::int32_t>(State.Picture)].PicFormat);
-  if (!restore) return Skip(Context, length);
+  if (!restore) return Context.Items->Skip(length);
   // The length comes from the file: the bytes must be there before a buffer is made.
-  TStream& s = *Context.Stream;
-  if (Context.Inflater != nullptr ? Context.Inflater->EnsureAvailable(length) < length : s.Remaining() < length)
-    return false;
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
-  if (!s.ReadExact(data.data(), data.size())) return false;
+  std::vector<std::uint8_t> data;
+  if (!Context.Items->HasAhead(length) || !Context.Items->Take(length, data)) return false;
   return RestoreGraphic(Pictures[static_cast<std::int32_t>(State.Picture)], data);
 }

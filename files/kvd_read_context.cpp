@@ -2,24 +2,20 @@
 
 #include <algorithm>
 
-#include "files/zlib_stream.h"
+#include "files/kvd_item_cursor.h"
 
 bool TKvdReadContext::RoomForGap(std::int64_t Entries) {
   if (Entries <= 0) return true;
   if (Entries > (std::int64_t{1} << 40)) return false;
-  const std::int64_t pos = Stream->Position();
+  const std::int64_t pos = Items->Position();
   const std::int64_t from = std::max(pos, VouchedUntil);
   const std::int64_t needed = from + Entries * cKvdMinEntryBytes - pos;
-  // A zlib part shows only what it has decoded; decode as far as the gap needs (what
-  // it holds is the file's real data, read next anyway).
-  const std::int64_t ahead = Inflater != nullptr ? Inflater->EnsureAvailable(needed) : Stream->Remaining();
-  if (ahead < needed) return false;
+  if (!Items->HasAhead(needed)) return false;
   VouchedUntil = pos + needed;
   return true;
 }
 
-void TKvdReadContext::SwitchTo(TStream& NewStream) {
-  Stream = &NewStream;
-  Inflater = nullptr;
+void TKvdReadContext::SwitchTo(TKvdItemCursor& NewItems) {
+  Items = &NewItems;
   VouchedUntil = 0;
 }

@@ -12,7 +12,7 @@
 #include "model/one_based_array.h"
 #include "platform/stream.h"
 
-class TInflateStream;
+class TKvdItemCursor;
 
 // The highest ids in use; raised to the largest id read.
 struct TKvdIdCounters {
@@ -37,8 +37,7 @@ constexpr std::int64_t cKvdMinEntryBytes = 6;
 
 class TKvdReadContext {
 public:
-  TStream* Stream = nullptr;          // the stream items come from now
-  TInflateStream* Inflater = nullptr;  // the same stream while it is the zlib part
+  TKvdItemCursor* Items = nullptr;  // where items come from now
   std::string Folder;                  // the drawing file's folder, base of relative paths
   TKvdIdCounters* Ids = nullptr;
   std::string LastText;                // the most recent text item (codes 2..9)
@@ -47,16 +46,25 @@ public:
   // creates without filling them. Bytes that vouched for one gap do not vouch for
   // another, so a run of index items cannot multiply what a small file allocates.
   bool RoomForGap(std::int64_t Entries);
-  // The working stream changes (to the file, for the picture trailer).
-  void SwitchTo(TStream& NewStream);
+  // Items come from elsewhere from now on (the file, for the picture trailer).
+  void SwitchTo(TKvdItemCursor& NewItems);
 
 private:
   std::int64_t VouchedUntil = 0;  // stream position up to which bytes vouch for a gap
 };
 
+// The capacity a list that must hold Count entries grows to: at least the program's
+// capacity step, and at least double, so that a file of a few hundred thousand
+// records is not copied dozens of times while it is read.
+inline std::int32_t GrownCapacity(std::int32_t Count, std::int32_t OldCapacity) {
+  const std::int64_t doubled = std::int64_t{OldCapacity} * 2;
+  const std::int32_t step = GrowCapacity(Count);
+  return doubled > step && doubled < 0x7FFFFFF0 ? static_cast<std::int32_t>(doubled) : step;
+}
+
 // Index selection of a 1-based list: Index beyond the count makes it the count, the
-// new entries copies of Fill; the array grows by the program's capacity steps. False,
-// with nothing changed, for an index below 1 or a gap the data cannot account for.
+// new entries copies of Fill. False, with nothing changed, for an index below 1 or a
+// gap the data cannot account for.
 template <typename T>
 bool SelectListEntry(TOneBasedArray<T>& List, std::int64_t Index, TKvdReadContext& Context, const T& Fill = T()) {
   if (Index < 1 || Index >= 0x7FFFFFFF) return false;
@@ -64,9 +72,13 @@ bool SelectListEntry(TOneBasedArray<T>& List, std::int64_t Index, TKvdReadContex
   if (Index <= count) return true;
   if (!Context.RoomForGap(Index - count - 1)) return false;
   const auto newCount = static_cast<std::int32_t>(Index);
-  if (newCount > List.Capacity()) List.Reserve(GrowCapacity(newCount));
-  List.SetLength(newCount);
-  for (std::int32_t i = count + 1; i <= newCount; ++i) List[i] = Fill;
+  if (newCount > List.Capacity()) List.Reserve(GrownCapacity(newCount, List.Capacity()));
+  if (newCount == count + 1) {
+    List.Append(Fill);
+  } else {
+    List.SetLength(newCount);
+    for (std::int32_t i = count + 1; i <= newCount; ++i) List[i] = Fill;
+  }
   return true;
 }
 
@@ -79,7 +91,8 @@ bool SelectTableEntry(std::vector<T>& Table, std::int64_t Index, TKvdReadContext
   if (Index < size) return true;
   if (!Context.RoomForGap(Index - size)) return false;
   const auto newSize = static_cast<std::int32_t>(Index + 1);
-  if (static_cast<std::size_t>(newSize) > Table.capacity()) Table.reserve(static_cast<std::size_t>(GrowCapacity(newSize)));
+  if (static_cast<std::size_t>(newSize) > Table.capacity())
+    Table.reserve(static_cast<std::size_t>(GrownCapacity(newSize, static_cast<std::int32_t>(Table.capacity()))));
   Table.resize(static_cast<std::size_t>(newSize));
   return true;
 }

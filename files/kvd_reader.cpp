@@ -6,6 +6,7 @@
 #include "files/kvd_block_sections.h"
 #include "files/kvd_format.h"
 #include "files/kvd_header_tables.h"
+#include "files/kvd_item_cursor.h"
 #include "files/kvd_items.h"
 #include "files/kvd_picture_trailer.h"
 #include "files/zlib_stream.h"
@@ -94,9 +95,11 @@ public:
         Outcome(Outcome),
         Elements(*D.Elements, true, true),
         BlockRecs(*D.BlockRecs, true, true),
-        HatchRecs(*D.HatchRecs, false, false) {
-    Context.Stream = Decompressor != nullptr ? static_cast<TStream*>(Decompressor) : &File;
-    Context.Inflater = Decompressor;
+        HatchRecs(*D.HatchRecs, false, false),
+        Inflater(Decompressor) {
+    if (Decompressor != nullptr) Cursor = std::make_unique<TKvdItemCursor>(*Decompressor, Decompressor);
+    else Cursor = std::make_unique<TKvdItemCursor>(File, nullptr);
+    Context.Items = Cursor.get();
     Context.Folder = ExtractFilePath(FileName);
     Context.Ids = D.Ids;
   }
@@ -127,6 +130,8 @@ private:
   TKvdRecordListReader Elements;
   TKvdRecordListReader BlockRecs;
   TKvdRecordListReader HatchRecs;
+  TInflateStream* Inflater;  // while the items come from the zlib part
+  std::unique_ptr<TKvdItemCursor> Cursor;
 };
 
 bool TMainPartReader::Run() {
@@ -166,29 +171,15 @@ TMainPartReader::TEnd TMainPartReader::Loop() {
     }
     if (++sinceReport == cItemsPerProgressReport) {
       sinceReport = 0;
-      if (ReportLoadProgress(Options.Progress, Context.Stream->Position())) return TEnd::Cancelled;
+      if (ReportLoadProgress(Options.Progress, Cursor->Position())) return TEnd::Cancelled;
     }
   } while (Section != cEndSection && Section != cBeforeFirstSection);
   return Section == cEndSection ? TEnd::Finished : TEnd::Failed;
 }
 
 bool TMainPartReader::ReadItem(TKvdItem& Item) {
-  if (Context.Inflater != nullptr) {
-    // A string pool is the one item longer than the zlib stream shows ahead: decode as
-    // far as its byte count says (only as far as the data really goes).
-    std::uint8_t head[6];
-    if (Context.Inflater->Peek(head, sizeof head) == sizeof head) {
-      const std::uint16_t code = static_cast<std::uint16_t>(head[0] | head[1] << 8);
-      if (TagKindOf(code) == TTagKind::StringPool) {
-        const std::int32_t count = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(head[2]) | static_cast<std::uint32_t>(head[3]) << 8 |
-            static_cast<std::uint32_t>(head[4]) << 16 | static_cast<std::uint32_t>(head[5]) << 24);
-        if (count > 0) Context.Inflater->EnsureAvailable(std::int64_t{6} + count);
-      }
-    }
-  }
-  if (!ReadKvdItem(*Context.Stream, Item)) return false;
-  if (TagKindOf(Item.Code) == TTagKind::String) Context.LastText = Item.Text;
+  if (!Cursor->Next(Item)) return false;
+  if (Item.Code >= 2 && Item.Code <= 9) Context.LastText = Item.Text;  // the ordinary texts
   return true;
 }
 
@@ -196,9 +187,11 @@ bool TMainPartReader::OpenSection(std::uint16_t N) {
   Section = SectionFor(N);
   ClearCurrentRecords();
   // The picture trailer (and anything from section 7 on) lies after the zlib stream.
-  if (Context.Inflater != nullptr && N >= KvdSection::Pictures) {
-    if (!Context.Inflater->FinishAndRewindSource()) return false;
-    Context.SwitchTo(File);
+  if (Inflater != nullptr && N >= KvdSection::Pictures) {
+    if (!Inflater->FinishAndRewindSource()) return false;
+    Inflater = nullptr;
+    Cursor = std::make_unique<TKvdItemCursor>(File, nullptr);
+    Context.SwitchTo(*Cursor);
     KvdLoadProgressTotal = File.Size();
   }
   return true;
