@@ -10,6 +10,7 @@
 #include "files/kvd_items.h"
 #include "files/kvd_picture_trailer.h"
 #include "files/zlib_stream.h"
+#include "model/entity_extents.h"
 #include "model/tagged_item.h"
 #include "platform/program_path.h"
 
@@ -17,6 +18,10 @@ std::int64_t KvdLoadProgressTotal = 0;
 
 bool ReportLoadProgress(const TLoadProgressFunc& Progress, std::int64_t Position) {
   return Progress && Progress(Position, KvdLoadProgressTotal);
+}
+
+TRecExtentsUpdater RecExtentsUpdater(TPaintBoxView& PaintBox, const TStrPool& Pool) {
+  return [&PaintBox, &Pool](TAry_CadRec& Recs, std::int32_t Index) { UpdateRecExtents(PaintBox, Pool, Recs, Index); };
 }
 
 void ResetKvdReaderState() {

@@ -19,6 +19,7 @@
 #include "platform/stream.h"
 
 class TInflateStream;
+class TPaintBoxView;
 
 // Progress and cancel: the position in the stream being read (decompressed bytes for
 // a compressed file) and the progress total. True asks the reader to stop.
@@ -55,6 +56,10 @@ struct TKvdReadOutcome {
 // an unknown item code (the closing steps run on what was read).
 bool ReadKvdMainPart(TStream& File, TInflateStream* Decompressor, const std::string& FileName,
                      const TKvdDrawingRefs& Drawing, const TKvdReadOptions& Options, TKvdReadOutcome& Outcome);
+
+// The extents updater of a drawing surface: UpdateRecExtents with its text metrics and
+// the drawing's string pool (both must outlive the read).
+TRecExtentsUpdater RecExtentsUpdater(TPaintBoxView& PaintBox, const TStrPool& Pool);
 
 // Empties the process-wide values of the reader (product name, program version,
 // progress total).

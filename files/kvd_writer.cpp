@@ -9,8 +9,11 @@
 #include "files/kvd_header_tables.h"
 #include "files/kvd_items.h"
 #include "files/kvd_picture_trailer.h"
+#include "files/xml_side_file.h"
 #include "files/zlib_stream.h"
 #include "model/data_folders.h"
+#include "model/main_settings.h"
+#include "model/renumbering.h"
 #include "platform/atomic_file.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
@@ -28,7 +31,9 @@ struct TEmptyParts {
   TDrawData DrawData;
   TPaperSize Paper;
   TAry_CadRec Recs;
+  TAry_CadRec BlockRecs;
   TAry_BlockG Blocks;
+  TKvdIdCounters Ids;
   TAry_Hatching Hatchings;
   TAry_PicRec Pictures;
   TAry_CadCutArea Areas = TAry_CadCutArea(1);
@@ -70,16 +75,19 @@ void DeriveFrameFlags(const TAry_CadRec& Elements, TDrawData& DrawData) {
   }
 }
 
-void SaveKvdFile(const std::string& FileName, const TKvdDrawingRefs& Drawing, const TKvdSaveOptions& Options) {
+TPrintInfoXmlResult SaveKvdFile(const std::string& FileName, const TKvdDrawingRefs& Drawing,
+                                const TKvdSaveOptions& Options) {
   auto empty = std::make_unique<TEmptyParts>();
   TKvdHeader& header = Or(Drawing.Header, empty->Header);
   TDrawData& drawData = Or(Drawing.DrawData, empty->DrawData);
-  const TAry_CadRec& elements = Or(Drawing.Elements, empty->Recs);
-  const TAry_CadRec& blockRecs = Or(Drawing.BlockRecs, empty->Recs);
+  TAry_CadRec& elements = Or(Drawing.Elements, empty->Recs);
+  TAry_CadRec& blockRecs = Or(Drawing.BlockRecs, empty->BlockRecs);
   const TAry_CadRec& hatchRecs = Or(Drawing.HatchRecs, empty->Recs);
-  const TAry_BlockG& blocks = Or(Drawing.Blocks, empty->Blocks);
+  TAry_BlockG& blocks = Or(Drawing.Blocks, empty->Blocks);
+  TKvdIdCounters& ids = Or(Drawing.Ids, empty->Ids);
   const std::string folder = ExtractFilePath(FileName);
 
+  RenumberBlocksForSave(elements, blockRecs, blocks, ids.LastBlockId, ids.LastGroupNo, ids.LastEntityId);
   DeriveFrameFlags(elements, drawData);
   SetDates(header, Options.UpdateModified);
   PrepareFolder(FileName);
@@ -128,4 +136,7 @@ void SaveKvdFile(const std::string& FileName, const TKvdDrawingRefs& Drawing, co
   const std::int32_t lengthField = deflate ? static_cast<std::int32_t>(mainPartBytes - KvdLengthFieldBias) : 0;
   if (!file.SetPosition(KvdLengthFieldOffset) || !file.WriteI32(lengthField) || !file.Commit())
     throw EInOutError("ファイルを保存できません: " + FileName, file.LastError());
+
+  if (!DrawingSettings.SaveXmlData) return pxrOk;
+  return SavePrintInfoXml(PrintInfoXmlPath(FileName), Options.Printed, Options.PrintCount);
 }

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "components/font_table.h"
-#include "foundation/float_text.h"
+#include "platform/float_text.h"
 #include "foundation/sjis_string.h"
 #include "foundation/tolerance.h"
 #include "model/mtext_colour.h"

@@ -2,11 +2,16 @@
 // compressed and plain, and the reader's repairs of values the painters do not know.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "files/kvd_header_tables.h"
 #include "files/kvd_sample_drawing.h"
 #include "files/kvd_test_support.h"
 #include "files/kvd_writer.h"
 #include "model/environment_reset.h"
+#include "model/main_settings.h"
+#include "model/paint_box_view.h"
+#include "platform/canvas.h"
 #include "model/paper_sizes.h"
 #include "platform/scratch_folder.h"
 
@@ -160,7 +165,10 @@ TEST_P(KvdRoundTrip, EveryPartAndFieldComesBack) {
   EXPECT_EQ(read.Pictures[1].FileName, "C:\\pictures\\site.png");
   EXPECT_FALSE(read.Pictures[1].Embedded);  // linked: no data, not present
 
-  EXPECT_EQ(read.Ids.LastEntityId, saved.Ids.LastEntityId);
+  std::uint32_t highest = 0;  // over all three lists (hatch records keep their ids)
+  for (const TAry_CadRec* list : {&saved.Elements, &saved.BlockRecs, &saved.HatchRecs})
+    for (const TCadRec& r : *list) highest = std::max(highest, r.Handle);
+  EXPECT_EQ(read.Ids.LastEntityId, static_cast<std::int32_t>(highest));
   EXPECT_EQ(read.Ids.LastBlockId, 1);
   EXPECT_EQ(read.Ids.LastPictureId, 40);
 }
@@ -215,6 +223,11 @@ TEST_F(KvdOnDisk, ExternalBlockKeepsItsDefinitionButNotItsRecordsUnlessAskedFor)
   TPicRec pic;
   pic.Id = b.PicId, pic.FileName = "C:\\p.bmp";
   d.Pictures.Append(pic);
+  for (std::uint32_t block : {1u, 2u}) {  // blocks nothing inserts are not saved
+    TCadRec insert = kvtest::FullRecord(CadKind::Insert, 10 + block, seed);
+    insert.BHandle = block;
+    d.Elements.Append(insert);
+  }
 
   std::string file = SavePlain(d);
   auto items = kvtest::ListItems(kvtest::FileBytes(file));
@@ -320,6 +333,70 @@ TEST_F(KvdOnDisk, PaperMatchingADefinitionTakesItsMargins) {
   IniPapers[0].Direction = 0;  // another orientation: the file's margins stay
   ASSERT_TRUE(kvtest::LoadKvd(file, read));
   EXPECT_EQ(read.Paper.TopMargin, 1);
+}
+
+TEST_F(KvdOnDisk, BlocksNothingInsertsAreDroppedAndIdsRenumbered) {
+  TKvdDrawingStore d;
+  double seed = 1;
+  TBlockG unused, used;
+  unused.BHandle = 4, unused.Name = "未使用";
+  used.BHandle = 9, used.Name = "使用";
+  d.Blocks = {unused, used};
+  TCadRec content = kvtest::FullRecord(CadKind::Line, 30, seed, true);
+  content.OwnerBHandle = 9;
+  d.BlockRecs.Append(content);
+  TCadRec insert = kvtest::FullRecord(CadKind::Insert, 20, seed);
+  insert.BHandle = 9;
+  d.Elements.Append(insert);
+  TKvdDrawingStore read;
+  ASSERT_TRUE(kvtest::LoadKvd(SavePlain(d), read));
+  ASSERT_EQ(read.Blocks.size(), 1u);
+  EXPECT_EQ(read.Blocks[0].Name, "使用");
+  EXPECT_EQ(read.Blocks[0].BHandle, 1u);
+  EXPECT_EQ(read.Elements[1].BHandle, 1u);
+  EXPECT_EQ(read.BlockRecs[1].OwnerBHandle, 1u);
+  EXPECT_EQ(d.Ids.LastBlockId, 1);  // the caller's counters follow
+}
+
+TEST_F(KvdOnDisk, PrintInformationGoesToTheSideFileWhenTheSettingsAskForIt) {
+  TKvdDrawingStore d;
+  TKvdSaveOptions options;
+  options.Printed = true;
+  options.PrintCount = 6;
+  EXPECT_EQ(SaveKvdFile(Dir.Path("plan.kvd"), d.Refs(), options), pxrOk);
+  EXPECT_FALSE(Dir.Exists("plan.xml"));
+  DrawingSettings.SaveXmlData = true;
+  EXPECT_EQ(SaveKvdFile(Dir.Path("plan.kvd"), d.Refs(), options), pxrOk);
+  bool printed = false;
+  std::uint8_t count = 0;
+  ASSERT_EQ(LoadPrintInfoXml(Dir.Path("plan.xml"), printed, count), pxrOk);
+  EXPECT_TRUE(printed);
+  EXPECT_EQ(count, 6);
+}
+
+TEST(KvdReaderExtents, RecordsWithoutAFullBoxAreRecomputed) {
+  kvtest::TMainPartBuilder b;
+  TKvdItemWriter& w = b.Items();
+  w.Word(0, 6), w.Word(1, 1);
+  auto line = [&](std::int32_t Index, bool FullBox) {
+    w.Int(100, Index), w.UInt(400, static_cast<std::uint32_t>(Index)), w.Byte(150, CadKind::Line);
+    w.Real(10, 0), w.Real(20, 0), w.Real(11, 40), w.Real(21, 30);
+    w.Real(510, 1), w.Real(520, 2), w.Real(511, 3), w.Real(521, 4), w.Real(512, 5), w.Real(522, 6);
+    if (FullBox) w.Real(530, 0);
+  };
+  line(1, false);
+  line(2, true);
+  w.Word(0, 99);
+  TCanvas canvas;
+  TPlainPaintBoxView view(canvas, 0.1);
+  TKvdDrawingStore d;
+  TKvdReadOptions options;
+  options.UpdateExtents = RecExtentsUpdater(view, d.StringPool);
+  ASSERT_TRUE(kvtest::LoadKvdBytes(b.File(), d, options));
+  EXPECT_EQ(d.Elements[1].Box.Width, 40);  // the box of the line's two points
+  EXPECT_EQ(d.Elements[1].Box.Height, 30);
+  EXPECT_EQ(d.Elements[2].Box.Width, 5);   // kept as stored
+  EXPECT_EQ(d.Elements[2].Box.OrgY, 4);
 }
 
 // Values the file may hold but the painters do not know are brought into range.
