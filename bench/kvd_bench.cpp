@@ -1,0 +1,235 @@
+// Saving and loading a native drawing file of 200,000 mixed records, compressed and
+// plain, in MB/s of main part; and the reader against a bare inflate of the same zlib
+// stream: the counter reader_over_inflate is the whole read's time divided by the
+// inflate's, so 2.0 means the parsing costs as much as the inflate itself.
+//
+// The records take 134 MB in memory against 45 MB of main part. A cold load (a fresh
+// drawing) pays for the first touch of that memory, which on a virtual machine can
+// cost more than the whole parse; the warm load reads into arrays that keep their
+// capacity, as a drawing window reloading its drawing does, and measures the reader.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
+#include "files/kvd_document.h"
+#include "files/kvd_format.h"
+#include "files/kvd_reader.h"
+#include "files/kvd_writer.h"
+#include "files/zlib_stream.h"
+#include "model/main_settings.h"
+#include "platform/file_stream.h"
+#include "platform/program_path.h"
+
+namespace {
+
+constexpr int cRecords = 200000;
+
+TCadRec Record(std::uint8_t Kind, std::uint32_t Handle, double T) {
+  TCadRec r;
+  r.Handle = Handle;
+  r.Kind = Kind;
+  r.Attr.ParentNo = 0;
+  r.Attr.Layer = static_cast<std::uint8_t>(Handle % 16);
+  r.Attr.PenNo = static_cast<std::uint8_t>(Handle % 8 + 1);
+  r.Attr.LStyle = 1;
+  r.Attr.LineWidth = 0.25;
+  r.Attr.LineUseColSw = UseSw::Pen;
+  r.Attr.Alpha = 100;
+  r.Box.BaseType = 1;
+  r.Box.BaseX = T, r.Box.BaseY = T * 0.5, r.Box.OrgX = T, r.Box.OrgY = T * 0.5;
+  r.Box.Width = 10 + Handle % 100, r.Box.Height = 5 + Handle % 50;
+  return r;
+}
+
+// Lines, circles, arcs, texts, points and four-vertex polylines, with coordinates
+// that vary as a real drawing's do.
+std::unique_ptr<TKvdDrawingStore> BigDrawing() {
+  auto d = std::make_unique<TKvdDrawingStore>();
+  d->StringPool.Append(1, "ＭＳ ゴシック");
+  d->StringPool.Append(2, "寸法 1500");
+  std::uint32_t handle = 0;
+  d->Elements.Reserve(cRecords);
+  while (d->Elements.Count() < cRecords) {
+    const double t = d->Elements.Count() * 0.731 + (handle % 97) * 13.37;
+    switch (handle % 6) {
+      case 0: {
+        TCadRec r = Record(CadKind::Line, ++handle, t);
+        r.X1 = t, r.Y1 = t * 0.3, r.X2 = t + 120.5, r.Y2 = t * 0.3 + 44.25;
+        d->Elements.Append(r);
+        break;
+      }
+      case 1: {
+        TCadRec r = Record(CadKind::Circle, ++handle, t);
+        r.CX = t, r.CY = -t, r.R = 5 + handle % 40, r.FlatRatio = 1;
+        d->Elements.Append(r);
+        break;
+      }
+      case 2: {
+        TCadRec r = Record(CadKind::Arc, ++handle, t);
+        r.CX = t, r.CY = t * 2, r.R = 25.5, r.SA = 0.25, r.EA = 2.5, r.FlatRatio = 1;
+        d->Elements.Append(r);
+        break;
+      }
+      case 3: {
+        TCadRec r = Record(CadKind::Text, ++handle, t);
+        r.MKX = t, r.MKY = t * 0.7, r.Height = 3.5, r.Width = 3.5, r.Posi = 1, r.FontId = 1, r.TextId = 2;
+        d->Elements.Append(r);
+        break;
+      }
+      case 4: {
+        TCadRec r = Record(CadKind::Point, ++handle, t);
+        r.X = t, r.Y = -t * 0.2;
+        d->Elements.Append(r);
+        break;
+      }
+      default: {
+        ++handle;
+        for (int v = 0; v < 4; ++v) {
+          TCadRec r = Record(CadKind::Vertex, handle, t);
+          r.PointFlag = v == 0 ? VertexFlag::First : v == 3 ? VertexFlag::LastOpen : VertexFlag::Middle;
+          r.X = t + v * 10.5, r.Y = t * 0.9 - v * 3.25;
+          d->Elements.Append(r);
+        }
+        break;
+      }
+    }
+  }
+  return d;
+}
+
+struct TBenchFiles {
+  QTemporaryDir Dir;
+  std::unique_ptr<TKvdDrawingStore> Drawing = BigDrawing();
+  std::string Path(const char* Name) const { return OsPathToProgramPath((Dir.path() + QLatin1Char('/')).toStdString() + Name); }
+};
+
+TBenchFiles& Files() {
+  static TBenchFiles files;
+  DrawingSettings.MakeBackup = false;
+  return files;
+}
+
+std::int64_t MainPartBytes(const std::string& File) {
+  TFileStream f(File, TFileMode::OpenRead);
+  TKvdFileHeader h;
+  ReadKvdFileHeader(f, h);
+  return h.Compressed ? h.LengthField + KvdLengthFieldBias : f.Size() - KvdMainPartOffset;
+}
+
+void BM_SaveKvd(benchmark::State& State) {
+  const bool compressed = State.range(0) != 0;
+  TBenchFiles& files = Files();
+  const std::string file = files.Path(compressed ? "save_z.kvd" : "save.kvd");
+  TKvdSaveOptions options;
+  options.Compressed = compressed;
+  for (auto _ : State) SaveKvdFile(file, files.Drawing->Refs(), options);
+  State.SetBytesProcessed(State.iterations() * MainPartBytes(file));
+  State.counters["records"] = cRecords;
+}
+BENCHMARK(BM_SaveKvd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool LoadOnce(const std::string& File, TKvdDrawingStore& Into) {
+  TFileStream f(File, TFileMode::OpenRead);
+  TKvdFileHeader h;
+  if (!ReadKvdFileHeader(f, h)) return false;
+  TKvdReadOutcome outcome;
+  if (!h.Compressed) return ReadKvdMainPart(f, nullptr, File, Into.Refs(), TKvdReadOptions(), outcome);
+  TInflateStream z(f);
+  return ReadKvdMainPart(f, &z, File, Into.Refs(), TKvdReadOptions(), outcome);
+}
+
+// Inflates the file's zlib stream into a reused buffer and drops the result.
+std::int64_t BareInflate(const std::string& File) {
+  TFileStream f(File, TFileMode::OpenRead);
+  f.SetPosition(KvdMainPartOffset);
+  std::vector<std::uint8_t> in(64 * 1024), out(256 * 1024);
+  z_stream s{};
+  inflateInit(&s);
+  std::int64_t total = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    if (s.avail_in == 0) {
+      s.avail_in = static_cast<uInt>(f.Read(in.data(), in.size()));
+      s.next_in = in.data();
+      if (s.avail_in == 0) break;
+    }
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    rc = inflate(&s, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) break;
+    total += static_cast<std::int64_t>(out.size() - s.avail_out);
+  }
+  inflateEnd(&s);
+  return total;
+}
+
+void PrepareFile(const std::string& File, bool Compressed) {
+  TKvdSaveOptions options;
+  options.Compressed = Compressed;
+  SaveKvdFile(File, Files().Drawing->Refs(), options);
+}
+
+// Empties the arrays the way the loader does before a read; they keep their memory.
+void ClearForLoad(TKvdDrawingStore& D) {
+  D.Elements.Clear();
+  D.BlockRecs.Clear();
+  D.HatchRecs.Clear();
+  D.Blocks.clear();
+  D.Pictures.Clear();
+  D.Hatchings.Clear();
+  D.StringPool.Clear();
+}
+
+// Arg 0: plain or compressed; arg 1: cold (a fresh drawing each time) or warm.
+void BM_LoadKvd(benchmark::State& State) {
+  const bool compressed = State.range(0) != 0;
+  const bool warm = State.range(1) != 0;
+  const std::string file = Files().Path(compressed ? "load_z.kvd" : "load.kvd");
+  PrepareFile(file, compressed);
+  auto reused = std::make_unique<TKvdDrawingStore>();
+  if (warm) LoadOnce(file, *reused);
+  for (auto _ : State) {
+    auto fresh = warm ? nullptr : std::make_unique<TKvdDrawingStore>();
+    TKvdDrawingStore& d = warm ? *reused : *fresh;
+    ClearForLoad(d);
+    if (!LoadOnce(file, d) || d.Elements.Count() != cRecords) State.SkipWithError("the drawing did not load");
+  }
+  State.SetBytesProcessed(State.iterations() * MainPartBytes(file));
+}
+BENCHMARK(BM_LoadKvd)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"zlib", "warm"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareInflate(benchmark::State& State) {
+  const std::string file = Files().Path("load_z.kvd");
+  PrepareFile(file, true);
+  std::int64_t bytes = 0;
+  for (auto _ : State) bytes = BareInflate(file);
+  State.SetBytesProcessed(State.iterations() * bytes);
+}
+BENCHMARK(BM_BareInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both in one run, so the ratio compares like with like.
+void BM_ReaderOverInflate(benchmark::State& State) {
+  const std::string file = Files().Path("ratio_z.kvd");
+  PrepareFile(file, true);
+  using clock = std::chrono::steady_clock;
+  double reader = 0, inflate = 0;
+  auto d = std::make_unique<TKvdDrawingStore>();
+  LoadOnce(file, *d);
+  for (auto _ : State) {
+    auto t0 = clock::now();
+    benchmark::DoNotOptimize(BareInflate(file));
+    auto t1 = clock::now();
+    ClearForLoad(*d);
+    benchmark::DoNotOptimize(LoadOnce(file, *d));
+    auto t2 = clock::now();
+    inflate += std::chrono::duration<double>(t1 - t0).count();
+    reader += std::chrono::duration<double>(t2 - t1).count();
+  }
+  State.counters["reader_over_inflate"] = reader / inflate;
+}
+BENCHMARK(BM_ReaderOverInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "files/zlib_stream.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t cChunk = 64 * 1024;
+// Decoded bytes a reader can always see ahead of the position.
+constexpr std::size_t cLookahead = 64 * 1024;
+// Consumed bytes kept behind the position, so an item reader may step back over the
+// field it has just tried.
+constexpr std::size_t cKeepBehind = 4 * 1024;
+constexpr std::size_t cDecodeBuffer = 256 * 1024;
+
+}  // namespace
+
+struct TDeflateStream::TZ {
+  z_stream S{};
+};
+
+struct TInflateStream::TZ {
+  z_stream S{};
+};
+
+// --- TDeflateStream ---
+
+TDeflateStream::TDeflateStream(TStream& Target, int Level) : Z(new TZ), Target(Target) {
+  if (deflateInit(&Z->S, Level) != Z_OK) throw std::runtime_error("zlib: deflateInit failed");
+  In.reserve(cChunk);
+  Out.resize(cChunk);
+}
+
+TDeflateStream::~TDeflateStream() { deflateEnd(&Z->S); }
+
+bool TDeflateStream::Deflate(int Flush) {
+  z_stream& s = Z->S;
+  s.next_in = In.data();
+  s.avail_in = static_cast<uInt>(In.size());
+  for (;;) {
+    s.next_out = Out.data();
+    s.avail_out = static_cast<uInt>(Out.size());
+    const int rc = deflate(&s, Flush);
+    if (rc == Z_STREAM_ERROR) throw std::runtime_error("zlib: deflate state damaged");
+    const std::size_t produced = Out.size() - s.avail_out;
+    if (produced > 0) {
+      if (!Target.WriteExact(Out.data(), produced)) {
+        TargetFailed = true;
+        return false;
+      }
+      BytesOut += static_cast<std::int64_t>(produced);
+    }
+    if (Flush == Z_FINISH ? rc == Z_STREAM_END : (s.avail_in == 0 && s.avail_out != 0)) break;
+  }
+  In.clear();
+  return true;
+}
+
+std::size_t TDeflateStream::Write(const void* Buffer, std::size_t Count) {
+  if (Finished || TargetFailed) return 0;
+  const auto* p = static_cast<const std::uint8_t*>(Buffer);
+  std::size_t left = Count;
+  while (left > 0) {
+    const std::size_t n = std::min(left, cChunk - In.size());
+    In.insert(In.end(), p, p + n);
+    p += n;
+    left -= n;
+    if (In.size() == cChunk && !Deflate(Z_NO_FLUSH)) return 0;
+  }
+  BytesIn += static_cast<std::int64_t>(Count);
+  return Count;
+}
+
+bool TDeflateStream::Finish() {
+  if (Finished) return !TargetFailed;
+  Finished = true;
+  return !TargetFailed && Deflate(Z_FINISH);
+}
+
+// --- TInflateStream ---
+
+TInflateStream::TInflateStream(TStream& Source) : Z(new TZ), Source(Source) {
+  if (inflateInit(&Z->S) != Z_OK) throw std::runtime_error("zlib: inflateInit failed");
+  Buf.resize(cDecodeBuffer);
+  InBuf.resize(cChunk);
+}
+
+TInflateStream::~TInflateStream() { inflateEnd(&Z->S); }
+
+bool TInflateStream::Refill(std::size_t Wanted) const {
+  z_stream& s = Z->S;
+  while (Ahead() < Wanted && !Ended && !DataError) {
+    // Make room: drop what lies well behind the position; grow (doubling) only when the
+    // buffer is full of decoded bytes, so memory follows the data, never a wish.
+    const std::size_t room = Wanted - Ahead();
+    if (Buf.size() - BufLen < room) {
+      const std::size_t drop = BufOffset > cKeepBehind ? BufOffset - cKeepBehind : 0;
+      if (drop > 0) {
+        std::memmove(Buf.data(), Buf.data() + drop, BufLen - drop);
+        BufLen -= drop;
+        BufOffset -= drop;
+      }
+      if (Buf.size() - BufLen < cChunk) Buf.resize(std::max(Buf.size() * 2, BufLen + cChunk));
+    }
+    if (s.avail_in == 0) {
+      const std::size_t got = Source.Read(InBuf.data(), InBuf.size());
+      if (got == 0) {
+        DataError = true;  // the file ends inside the zlib stream
+        break;
+      }
+      s.next_in = InBuf.data();
+      s.avail_in = static_cast<uInt>(got);
+    }
+    s.next_out = Buf.data() + BufLen;
+    s.avail_out = static_cast<uInt>(Buf.size() - BufLen);
+    const int rc = inflate(&s, Z_NO_FLUSH);
+    BufLen = Buf.size() - s.avail_out;
+    if (rc == Z_STREAM_END) {
+      Ended = true;
+    } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && s.avail_in == 0)) {
+      DataError = true;  // damaged data, a preset dictionary, or no memory
+    }
+  }
+  return Ahead() >= Wanted;
+}
+
+std::int64_t TInflateStream::Size() const {
+  if (Ahead() < cLookahead) Refill(cLookahead);
+  return Pos + static_cast<std::int64_t>(Ahead());
+}
+
+std::size_t TInflateStream::Read(void* Buffer, std::size_t Count) {
+  auto* out = static_cast<std::uint8_t*>(Buffer);
+  std::size_t done = 0;
+  while (done < Count) {
+    if (Ahead() == 0 && !Refill(std::min(Count - done, cLookahead)) && Ahead() == 0) break;
+    const std::size_t n = std::min(Count - done, Ahead());
+    std::memcpy(out + done, Buf.data() + BufOffset, n);
+    BufOffset += n;
+    Pos += static_cast<std::int64_t>(n);
+    done += n;
+  }
+  return done;
+}
+
+bool TInflateStream::SetPosition(std::int64_t P) {
+  const std::int64_t bufferStart = Pos - static_cast<std::int64_t>(BufOffset);
+  if (P < bufferStart) return false;
+  if (P > Pos + static_cast<std::int64_t>(Ahead())) return SkipAhead(P - Pos);
+  BufOffset = static_cast<std::size_t>(P - bufferStart);
+  Pos = P;
+  return true;
+}
+
+std::int64_t TInflateStream::EnsureAvailable(std::int64_t Count) {
+  if (Count > 0 && static_cast<std::uint64_t>(Count) > Ahead()) Refill(static_cast<std::size_t>(Count));
+  return static_cast<std::int64_t>(Ahead());
+}
+
+std::size_t TInflateStream::Peek(void* Buffer, std::size_t Count) {
+  if (Ahead() < Count) Refill(Count);
+  const std::size_t n = std::min(Count, Ahead());
+  std::memcpy(Buffer, Buf.data() + BufOffset, n);
+  return n;
+}
+
+bool TInflateStream::SkipAhead(std::int64_t Count) {
+  while (Count > 0) {
+    if (Ahead() == 0 && !Refill(1)) return false;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(Count, static_cast<std::int64_t>(Ahead())));
+    BufOffset += n;
+    Pos += static_cast<std::int64_t>(n);
+    Count -= static_cast<std::int64_t>(n);
+  }
+  return true;
+}
+
+bool TInflateStream::FinishAndRewindSource() {
+  while (!Ended && !DataError) {
+    Pos += static_cast<std::int64_t>(Ahead());
+    BufOffset = BufLen = 0;
+    Refill(cDecodeBuffer);
+  }
+  if (DataError) return false;
+  // zlib has read the source in chunks; what it did not use begins the trailer.
+  return Source.SetPosition(Source.Position() - static_cast<std::int64_t>(Z->S.avail_in));
+}

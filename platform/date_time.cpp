@@ -1,0 +1,9 @@
+#include "platform/date_time.h"
+
+#include <QDateTime>
+
+double NowDateTime() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const qint64 days = QDate(1899, 12, 30).daysTo(now.date());
+  return static_cast<double>(days) + now.time().msecsSinceStartOfDay() / 86400000.0;
+}

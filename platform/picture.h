@@ -1,0 +1,53 @@
+#pragma once
+// The picture object of a picture entry: a raster graphic, or a metafile kept as the
+// bytes it came in (an enhanced metafile, or a placeable Windows metafile). Drawing
+// files store a raster graphic in the Windows BMP file format and a metafile as its
+// own stream.
+//
+// Copying a TPicture copies the graphic (raster data is shared until one side
+// changes it, as Qt images are).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/stream.h"
+
+class QImage;
+
+class TPicture {
+public:
+  TPicture();
+  ~TPicture();
+  TPicture(const TPicture& Other);
+  TPicture& operator=(const TPicture& Other);
+
+  bool Empty() const;
+  bool IsMetafile() const;
+  bool IsEnhancedMetafile() const;
+  std::int32_t Width() const;   // pixels of a raster graphic; 0 for a metafile
+  std::int32_t Height() const;
+  void Clear();
+
+  // Raster graphic.
+  void SetImage(const QImage& Image);
+  const QImage* Image() const;  // null unless the graphic is raster
+
+  // Windows BMP file bytes (file header included). False, picture unchanged, for data
+  // that is not a BMP the platform can decode.
+  bool LoadBmp(const void* Data, std::size_t Count);
+  // The graphic converted to a bitmap, in the BMP file format. False for an empty
+  // picture, or a metafile (nothing here renders one), or a refused write.
+  bool SaveAsBmp(TStream& Stream) const;
+
+  // Metafile bytes: an enhanced metafile (EMR_HEADER with the " EMF" signature) or a
+  // placeable Windows metafile (key 9AC6CDD7). False, picture unchanged, for others.
+  bool LoadMetafile(const void* Data, std::size_t Count);
+  // The metafile's own bytes. False when the graphic is no metafile or the write fails.
+  bool SaveMetafile(TStream& Stream) const;
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl;
+};

@@ -1,0 +1,31 @@
+// Reads arbitrary bytes as a native drawing file, as the loader does: with the file
+// header when the bytes start with the magic (a compressed main part through the zlib
+// stream), otherwise as a bare main part. Any input must end in a clean result, never
+// in a read past the data, a crash or an allocation the input cannot account for.
+#include <cstddef>
+#include <cstdint>
+
+#include "files/kvd_document.h"
+#include "files/kvd_format.h"
+#include "files/kvd_reader.h"
+#include "files/zlib_stream.h"
+#include "model/string_pool.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  ResetStrPool();
+  ResetKvdReaderState();
+  TReadOnlyMemoryStream file(Data, Size);
+  TKvdDrawingStore drawing;
+  TKvdReadOptions options;
+  options.HeaderOnly = Size > 0 && Data[Size - 1] == 0x5A;  // now and then, the header alone
+  TKvdReadOutcome outcome;
+  TKvdFileHeader header;
+  if (ReadKvdFileHeader(file, header) && header.Compressed) {
+    TInflateStream inflate(file);
+    ReadKvdMainPart(file, &inflate, "C:\\fuzz\\input.kvd", drawing.Refs(), options, outcome);
+  } else {
+    ReadKvdMainPart(file, nullptr, "C:\\fuzz\\input.kvd", drawing.Refs(), options, outcome);
+  }
+  if (file.Position() > file.Size()) __builtin_trap();
+  return 0;
+}
