@@ -186,6 +186,7 @@ bool TKvdItemCursor::Skip(std::int64_t Count) {
 
 bool TKvdItemCursor::Take(std::int64_t Count, std::vector<std::uint8_t>& Out) {
   Out.resize(static_cast<std::size_t>(Count));
+  if (Out.empty()) return true;
   const std::size_t buffered = std::min(Ahead(), Out.size());
   std::memcpy(Out.data(), Buf.data() + Off, buffered);
   Off += buffered;

@@ -1,6 +1,7 @@
 #include "files/kvd_reader.h"
 
-#include <exception>
+#include <new>
+#include <stdexcept>
 #include <memory>
 
 #include "files/kvd_block_sections.h"
@@ -146,9 +147,10 @@ bool TMainPartReader::Run() {
   TEnd end = TEnd::Failed;
   try {
     end = Loop();
-  } catch (const std::exception&) {
-    // A damaged string pool line, or memory the data asked for that is not there.
-    end = TEnd::Failed;
+  } catch (const std::invalid_argument&) {
+    end = TEnd::Failed;  // a string pool line whose id is no number: a damaged file
+  } catch (const std::bad_alloc&) {
+    end = TEnd::Failed;  // data that really is there but more than memory holds
   }
   switch (end) {
     case TEnd::HeaderDone: return true;
