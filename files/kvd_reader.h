@@ -49,7 +49,8 @@ struct TKvdReadOutcome {
 // Decompressor left it); Decompressor: the zlib stream over File for a compressed file,
 // else null. FileName: the drawing file, whose folder relative paths are taken
 // against. Parts of Drawing that are null are read into scratch data and dropped
-// (InpData: not read).
+// (InpData: not read). The lists are filled by their indexes as the file gives them, so
+// the caller empties them first (the loader does); the areas start again at area 0.
 //
 // True when the main part was read to its end item (with HeaderOnly: to the end of the
 // header). False for a cancel (no closing step runs), a damaged or truncated file or
