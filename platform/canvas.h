@@ -48,6 +48,7 @@ class QPaintDevice;
 class QPainter;
 class QPainterPath;
 class QPen;
+class TBitmap;
 namespace canvas_detail {
 struct TRasterClip;
 struct TRasterPen;
@@ -216,6 +217,9 @@ public:
   // Draws the image stretched into Rect by the stretch mode and the copy mode; a
   // negative width or height mirrors it.
   void StretchDraw(const TCanvasRect& Rect, const QImage& Image);
+  // The same for a device-independent bitmap.
+  void Draw(std::int32_t X, std::int32_t Y, const TBitmap& Bitmap);
+  void StretchDraw(const TCanvasRect& Rect, const TBitmap& Bitmap);
   // Copies Source's pixels in SourceRect into Dest (stretched when the sizes differ) by
   // the copy mode.
   void CopyRect(const TCanvasRect& Dest, const TCanvas& Source, const TCanvasRect& SourceRect);
@@ -226,6 +230,11 @@ public:
               std::int32_t SX, std::int32_t SY, std::uint32_t Rop);
   bool StretchBlt(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H, const TCanvas* Source,
                   std::int32_t SX, std::int32_t SY, std::int32_t SW, std::int32_t SH, std::uint32_t Rop);
+  // Blends the source box of Image into Dest (stretched to it) with the constant source
+  // alpha of Blend (its third byte; 255 copies), the alpha blend of the Windows image
+  // library. With AC_SRC_ALPHA in the fourth byte the image's own alpha (premultiplied)
+  // counts as well. False for an empty box or nothing to draw on.
+  bool AlphaBlend(const TCanvasRect& Dest, const QImage& Image, const TCanvasRect& Source, std::uint32_t Blend);
   // The source-invert copy: every pixel of Source, placed with its top left at
   // (X, Y), is exclusive-or'ed into this canvas. Drawing the same copy twice restores it.
   void CopyInvert(std::int32_t X, std::int32_t Y, const TCanvas& Source);

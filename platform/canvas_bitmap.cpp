@@ -2,6 +2,7 @@
 // raster operations, and the source-invert copy of the reversible previews.
 #include <QPainter>
 
+#include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/canvas_state.h"
 
@@ -90,6 +91,10 @@ void TCanvas::StretchDraw(const TCanvasRect& Rect, const QImage& Image) {
   DrawImageRect(Rect, Image, {0, 0, Image.width(), Image.height()}, CopyModeValue);
 }
 
+void TCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap& Bitmap) { Draw(X, Y, Bitmap.ToImage()); }
+
+void TCanvas::StretchDraw(const TCanvasRect& Rect, const TBitmap& Bitmap) { StretchDraw(Rect, Bitmap.ToImage()); }
+
 void TCanvas::CopyRect(const TCanvasRect& Dest, const TCanvas& Source, const TCanvasRect& SourceRect) {
   if (!Source.Target) return;
   DrawImageRect(Dest, *Source.Target, SourceRect, CopyModeValue);
@@ -106,6 +111,25 @@ bool TCanvas::StretchBlt(std::int32_t X, std::int32_t Y, std::int32_t W, std::in
   if (FillByRop(QRect(QPoint(X, Y), QPoint(X + W - 1, Y + H - 1)).normalized(), Rop)) return true;
   if (!Source || !Source->Target) return false;
   return DrawImageRect({X, Y, X + W, Y + H}, *Source->Target, {SX, SY, SX + SW, SY + SH}, Rop);
+}
+
+bool TCanvas::AlphaBlend(const TCanvasRect& Dest, const QImage& Image, const TCanvasRect& Source,
+                         std::uint32_t Blend) {
+  if (Image.isNull() || Dest.Width() <= 0 || Dest.Height() <= 0 || Source.Width() <= 0 || Source.Height() <= 0)
+    return false;
+  QPainter* p = Painter();
+  if (!p) return false;
+  const int constant = int((Blend >> 16) & 0xFF);
+  const bool ownAlpha = ((Blend >> 24) & 0xFF) & AC_SRC_ALPHA;
+  QImage part = Image.copy(QRect(Source.Left, Source.Top, Source.Width(), Source.Height()));
+  part = ownAlpha ? part.convertToFormat(QImage::Format_ARGB32_Premultiplied) : Opaque(part);
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p->setOpacity(constant / 255.0);
+  p->drawImage(QRect(Dest.Left, Dest.Top, Dest.Width(), Dest.Height()), part);
+  p->restore();
+  return true;
 }
 
 void TCanvas::CopyInvert(std::int32_t X, std::int32_t Y, const TCanvas& Source) {

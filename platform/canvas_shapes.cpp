@@ -255,7 +255,11 @@ void TCanvas::PolyPolygon(const TCanvasPoint* Points, const std::int32_t* Counts
 bool TCanvas::PolyBezier(const TCanvasPoint* Points, std::int32_t Count) {
   if (!Points || Count < 1 || (Count - 1) % 3 != 0) return false;
   if (PathOpen) {
-    FigureStart = -1;
+    // Pieces that join the open figure's end (an arc added piece by piece) go on with
+    // it; any other start begins a figure of its own.
+    const bool joins = FigureStart >= 0 && !PathPoints.empty() && PathPoints.back().X == Points[0].X &&
+                       PathPoints.back().Y == Points[0].Y;
+    if (!joins) FigureStart = -1;
     RecordPoint(Points[0].X, Points[0].Y, PT_MOVETO);
     for (std::int32_t i = 1; i < Count; ++i) RecordPoint(Points[i].X, Points[i].Y, PT_BEZIERTO);
     return true;

@@ -151,6 +151,9 @@ enum : std::uint32_t {
   WHITENESS = 0x00FF0062,    // 1
 };
 
+// The alpha format flag of a blend-function value (its fourth byte).
+enum : std::uint8_t { AC_SRC_ALPHA = 0x01 };
+
 // How stretched copies pick their pixels: nearest pixel, or averaged.
 enum : std::int32_t { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
 
