@@ -76,7 +76,7 @@ void TBigBitmap::SetBitmaps(std::int32_t W, std::int32_t H, std::uint8_t Code) {
   Height = H;
   Format = Code;
   Modified = true;
-  Surface->MoveTo(0, 0);
+  // The new bands' canvases start with their pens at (0, 0).
 }
 
 void TBigBitmap::CopyOldBands(std::vector<std::unique_ptr<TBitmap>>& Fresh, std::int32_t FreshRows) const {

@@ -124,7 +124,12 @@ std::uint8_t TBitmap::NearestIndex(QRgb Colour) const {
 
 void TBitmap::SyncRows() const {
   if (!IsPaletteFormat(Format) || !ShadowNewer) return;
-  if (Surface) Surface->ReleaseDevice();
+  ShadowNewer = false;
+  if (Surface && Surface->DrawCount() == SyncedDraws) return;
+  if (Surface) {
+    Surface->ReleaseDevice();
+    SyncedDraws = Surface->DrawCount();
+  }
   const int bits = PixelFormatBits(Format);
   std::unordered_map<QRgb, std::uint8_t> cache;
   for (std::int32_t y = 0; y < H; ++y) {
@@ -137,7 +142,6 @@ void TBitmap::SyncRows() const {
       SetIndexAt(row, x, bits, it->second);
     }
   }
-  ShadowNewer = false;
 }
 
 void TBitmap::SyncShadow() {
@@ -145,6 +149,7 @@ void TBitmap::SyncShadow() {
   if (Surface) Surface->ReleaseDevice();
   Pixels = ToImage();
   ShadowCurrent = true;
+  SyncedDraws = Surface ? Surface->DrawCount() : 0;
 }
 
 void TBitmap::SetPalette(const std::vector<std::uint32_t>& Value) {
@@ -175,7 +180,10 @@ TCanvas& TBitmap::Canvas() {
     SyncShadow();
     ShadowNewer = true;
   }
-  if (!Surface) Surface = std::make_unique<TCanvas>(&Pixels);
+  if (!Surface) {
+    Surface = std::make_unique<TCanvas>(&Pixels);
+    SyncedDraws = 0;
+  }
   return *Surface;
 }
 

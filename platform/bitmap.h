@@ -77,8 +77,10 @@ private:
   QImage Pixels;
   // Palette formats: the packed rows.
   mutable std::vector<std::uint8_t> Packed;
-  // Palette formats: which of the two holds the latest drawing.
+  // Palette formats: the 32-bit copy may hold drawing the rows lack, namely when its
+  // canvas drew since SyncedDraws.
   mutable bool ShadowNewer = false;
+  mutable std::uint64_t SyncedDraws = 0;
   bool ShadowCurrent = false;
   mutable std::unique_ptr<TCanvas> Surface;
 };

@@ -62,6 +62,7 @@ QPainter* TCanvas::Painter() {
     Paint->setTransform(QTransform::fromTranslate(-WindowOrg.X, -WindowOrg.Y));
     Applied->OriginValid = true;
   }
+  ++Draws;
   return Paint.get();
 }
 
@@ -76,6 +77,7 @@ bool TCanvas::PrepareDirect() {
   if (!CanMixPixels()) return false;
   // Writing into a shared image would part it from the buffer the painter draws on.
   if (Paint && !Target->isDetached()) ReleaseDevice();
+  ++Draws;
   return true;
 }
 

@@ -210,6 +210,9 @@ public:
   // Ends the canvas's painter on the device; the next drawing call opens it again.
   // Call it before painting on the image by other means or handing the device on.
   void ReleaseDevice();
+  // Grows with every call that may have drawn, so that an owner keeping a copy of the
+  // pixels knows when to take them again.
+  std::uint64_t DrawCount() const { return Draws; }
 
   // --- Bitmaps ---
   // Draws the image with its top left at (X, Y), by the copy mode.
@@ -361,6 +364,7 @@ private:
   std::vector<TCanvasPathPoint> PathPoints;
   std::int32_t FigureStart = -1;  // index of the open figure's move point in PathPoints
   std::vector<TState> Saved;
+  std::uint64_t Draws = 0;
 };
 
 // The extended text output with an advance array (Dx may be null: natural advances).

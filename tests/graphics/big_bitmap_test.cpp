@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graphics/big_bitmap_canvas.h"
+#include "graphics/path_utils.h"
 #include "platform/canvas.h"
 #include "platform/stream.h"
 
@@ -151,7 +152,15 @@ TEST(BigBitmapTest, SavesBandsInOrderAndThePaletteTable) {
   EXPECT_EQ(bytes[46] | bytes[47] << 8, 256);  // colours used
   EXPECT_EQ(bytes[pixels], 12);                // bottom row first
   EXPECT_EQ(bytes[pixels + 20000u * 1699], 9);
-  // The clipboard form is the file without its file header.
+}
+
+TEST(BigBitmapTest, ClipboardFormIsTheFileWithoutItsHeader) {
+  TBigBitmap b;
+  b.SetBitmaps(3, 2, 2);
+  b.GetScanline(1)[2] = 7;
+  TMemoryStream s;
+  ASSERT_TRUE(b.SaveToStream(s));
+  const std::vector<std::uint8_t>& bytes = s.Bytes();
   std::uint16_t format = 0;
   std::vector<std::uint8_t> dib;
   b.SaveToClipboardFormat(format, dib);
@@ -186,4 +195,53 @@ TEST(BigBitmapTest, AssignCopiesAndDrawStretchesBandByBand) {
   b.AssignTo(to);
   EXPECT_EQ(to.PixelFormat(), pf32bit);
   EXPECT_EQ(to.ToImage().pixel(0, 3), qRgb(0, 255, 0));
+}
+
+// A path kept in a stream is reread for every band, so an outline across a band border
+// fills whole.
+TEST(BigBitmapTest, PathStreamIsReplayedOnEveryBand) {
+  TBigBitmap b;
+  b.SetBitmaps(10000, 1300, 3);
+  TCanvas work(10, 10);
+  work.BeginPath();
+  const TCanvasPoint triangle[] = {{10, 1000}, {200, 1000}, {10, 1250}};
+  work.Polygon(triangle, 3);
+  work.EndPath();
+  TPath path;
+  path.CaptureFromCanvas(work);
+  TMemoryStream s;
+  path.SaveToStream(s);
+  s.SetPosition(0);
+  TBigBitmapCanvas& c = b.Canvas();
+  c.Brush.Color = 0x000000;
+  c.BeginPath();
+  c.ReplayPathStream(path, s);
+  c.EndPath();
+  EXPECT_EQ(s.Position(), s.Size());
+  TPath first;
+  c.GetPath(first);
+  EXPECT_EQ(first.GetCount(), 3);
+  c.FillPath();
+  EXPECT_EQ(Bgr(b, 20, 1010), 0u);
+  EXPECT_EQ(Bgr(b, 20, 1117), 0u);
+  EXPECT_EQ(Bgr(b, 20, 1118), 0u);
+  EXPECT_EQ(Bgr(b, 20, 1230), 0u);
+  EXPECT_EQ(Bgr(b, 190, 1200), 0xFFFFFFu);
+}
+
+TEST(BigBitmapTest, TextCrossingABandBorderIsDrawnOnBoth) {
+  TBigBitmap b;
+  b.SetBitmaps(10000, 1300, 3);
+  TBigBitmapCanvas& c = b.Canvas();
+  TLogFont f = DefaultCanvasFont();
+  f.Height = -60;
+  c.SetFont(f);
+  EXPECT_EQ(c.SetTextCharacterExtra(2), 0);
+  EXPECT_TRUE(c.ExtTextOut(10, 1090, 0, nullptr, "■", nullptr));
+  int above = 0, below = 0;
+  for (std::int32_t y = 1090; y < 1160; ++y)
+    for (std::int32_t x = 10; x < 80; ++x)
+      if (Bgr(b, x, y) != 0xFFFFFFu) (y < 1118 ? above : below)++;
+  EXPECT_GT(above, 100);
+  EXPECT_GT(below, 100);
 }
