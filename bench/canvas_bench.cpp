@@ -5,7 +5,8 @@
 // painter.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include "bench_application.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,15 +17,6 @@
 #include "platform/canvas.h"
 
 namespace {
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "kv_bench";
-  static char* argv[] = {name, nullptr};
-  if (QGuiApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  static QGuiApplication app(argc, argv);
-}
 
 constexpr int kWidth = 1920, kHeight = 1080;
 
@@ -65,7 +57,7 @@ const std::vector<TArcCall>& Arcs() {
 }
 
 void BM_CanvasLines(benchmark::State& State) {
-  EnsureApplication();
+  EnsureBenchApplication();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   TCanvas canvas(&image);
   canvas.SetPenColor(0x336699);
@@ -79,7 +71,7 @@ void BM_CanvasLines(benchmark::State& State) {
 BENCHMARK(BM_CanvasLines)->Unit(benchmark::kMillisecond);
 
 void BM_QPainterLines(benchmark::State& State) {
-  EnsureApplication();
+  EnsureBenchApplication();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   QPainter painter(&image);
   QPen pen(QColor(0x99, 0x66, 0x33));
@@ -92,7 +84,7 @@ void BM_QPainterLines(benchmark::State& State) {
 BENCHMARK(BM_QPainterLines)->Unit(benchmark::kMillisecond);
 
 void BM_CanvasArcs(benchmark::State& State) {
-  EnsureApplication();
+  EnsureBenchApplication();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   TCanvas canvas(&image);
   canvas.SetPenColor(0x336699);
@@ -107,7 +99,7 @@ BENCHMARK(BM_CanvasArcs)->Unit(benchmark::kMillisecond);
 
 // The same arcs as Qt's own call takes them: angles in sixteenths of a degree.
 void BM_QPainterArcs(benchmark::State& State) {
-  EnsureApplication();
+  EnsureBenchApplication();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   QPainter painter(&image);
   QPen pen(QColor(0x99, 0x66, 0x33));

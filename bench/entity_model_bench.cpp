@@ -5,7 +5,8 @@
 // drawing grows; Complexity() reports the fitted order.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include "bench_application.h"
+
 #include <cstdint>
 #include <random>
 
@@ -18,15 +19,6 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "kv_bench";
-  static char* argv[] = {name, nullptr};
-  if (QGuiApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  static QGuiApplication app(argc, argv);
-}
 
 // A drawing of N records: lines, points, arcs and four-vertex runs in turn.
 TAry_CadRec MixedDrawing(std::int64_t N) {
@@ -77,7 +69,7 @@ TAry_CadRec MixedDrawing(std::int64_t N) {
 }
 
 void BM_ExtentsOfEveryRecord(benchmark::State& State) {
-  EnsureApplication();
+  EnsureBenchApplication();
   TCanvas canvas;
   TPlainPaintBoxView view(canvas, 0.1);
   TStrPool pool;
@@ -96,7 +88,7 @@ BENCHMARK(BM_ExtentsOfEveryRecord)->Arg(10000)->Arg(100000)->Complexity()->Unit(
 
 // One insert of a three-record block as a 100 x 100 array: 30,000 placed copies.
 void BM_ExplodeArrayInsert(benchmark::State& State) {
-  EnsureApplication();
+  EnsureBenchApplication();
   TCanvas canvas;
   TPlainPaintBoxView view(canvas, 0.1);
   TStrPool pool;

@@ -5,6 +5,8 @@
 // many texts there are, and the time per text stays flat.
 #include <benchmark/benchmark.h>
 
+#include "bench_application.h"
+
 #include <QGuiApplication>
 #include <string>
 #include <vector>
@@ -19,12 +21,8 @@ namespace {
 
 // Fonts need the GUI application; offscreen keeps the benchmark headless.
 void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "kv_bench";
-  static char* argv[] = {name, nullptr};
   if (QGuiApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  static QGuiApplication app(argc, argv);
+  EnsureBenchApplication();
   BuildFontTable();
 }
 

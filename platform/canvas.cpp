@@ -40,6 +40,9 @@ TCanvas::~TCanvas() { ReleaseDevice(); }
 
 QPainter* TCanvas::Painter() {
   if (!Device || Device->width() <= 0 || Device->height() <= 0) return nullptr;
+  // A copy of the image taken meanwhile shares its pixels: the painter would draw into
+  // the copy too. Opening the painter again parts the two.
+  if (Paint && Target && !Target->isDetached()) ReleaseDevice();
   if (!Paint) {
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(Device)) return nullptr;

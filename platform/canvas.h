@@ -323,6 +323,7 @@ private:
   void StrokePolyline(const TCanvasPoint* Points, std::int32_t Count);
   TArcGeometry ArcGeometry(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
                            std::int32_t Y3, std::int32_t X4, std::int32_t Y4) const;
+  void ClosedArc(const TArcGeometry& Arc, bool ThroughCentre);
   // Draws a shape (Bounds in logical pixels) with the pen and brush by the mix mode.
   void RenderShape(const QRect& Bounds, bool Outline, bool Inside, const TShapeDraw& Draw);
 

@@ -168,6 +168,34 @@ void MinorRange(i128 Major, i128 Minor, i128 Lo, i128 Hi, i128& First, i128& Las
   Last = std::min(Last, CeilDiv(2 * Major * (Hi + 1) - Major, 2 * Minor) - 1);
 }
 
+// The on/off walk of a style pattern along the pixels of a line.
+class TDashWalk {
+public:
+  TDashWalk(const std::vector<int>* Dashes, std::int64_t Start) : Dashes(Dashes) {
+    if (!Dashes) return;
+    std::int64_t total = 0;
+    for (int d : *Dashes) total += d;
+    std::int64_t pos = Start % total;
+    while (pos >= (*Dashes)[Index]) pos -= (*Dashes)[Index++];
+    Left = (*Dashes)[Index] - pos;
+  }
+  // Whether the present pixel is drawn; moves on by one pixel.
+  bool Next() {
+    if (!Dashes) return true;
+    const bool on = Index % 2 == 0;
+    if (--Left == 0) {
+      Index = (Index + 1) % Dashes->size();
+      Left = (*Dashes)[Index];
+    }
+    return on;
+  }
+
+private:
+  const std::vector<int>* Dashes;
+  std::size_t Index = 0;
+  std::int64_t Left = 0;
+};
+
 }  // namespace
 
 void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, const TRasterPen& Pen,
@@ -185,55 +213,32 @@ void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, cons
 
   // The steps inside the box, found arithmetically, so that a line running far outside
   // the image costs no more than its visible part.
-  i128 first = 0, last = major - 1;
-  if (sMajor > 0) {
-    first = std::max<i128>(first, majLo - major0);
-    last = std::min<i128>(last, majHi - major0);
-  } else {
-    first = std::max<i128>(first, major0 - majHi);
-    last = std::min<i128>(last, major0 - majLo);
-  }
+  i128 first = std::max<i128>(0, sMajor > 0 ? majLo - major0 : major0 - majHi);
+  i128 last = std::min<i128>(major - 1, sMajor > 0 ? majHi - major0 : major0 - majLo);
   if (sMinor > 0)
     MinorRange(major, minor, minLo - minor0, minHi - minor0, first, last);
   else
     MinorRange(major, minor, minor0 - minHi, minor0 - minLo, first, last);
-
   const std::int64_t startPos = DashPos;
   DashPos += major;
   if (first > last) return;
 
+  // Bresenham's error term at the first visible step, then stepped on.
   TPixels px(Image);
-  const i128 twoMajor = 2 * i128(major), twoMinor = 2 * i128(minor);
-  i128 num = first * twoMinor + major;
+  const std::int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
+  const i128 num = first * twoMinor + major;
   std::int64_t m = std::int64_t(FloorDiv(num, twoMajor));
   std::int64_t err = std::int64_t(num - i128(m) * twoMajor);
-
-  // The pattern position of the first visible step.
-  std::size_t dash = 0;
-  std::int64_t left = 0;
-  std::int64_t total = 0;
-  if (Pen.Dashes) {
-    for (int d : *Pen.Dashes) total += d;
-    std::int64_t pos = (startPos + std::int64_t(first)) % total;
-    while (pos >= (*Pen.Dashes)[dash]) pos -= (*Pen.Dashes)[dash++];
-    left = (*Pen.Dashes)[dash] - pos;
-  }
+  TDashWalk dashes(Pen.Dashes, startPos + std::int64_t(first));
   for (std::int64_t i = std::int64_t(first); i <= std::int64_t(last); ++i) {
     const std::int64_t a = major0 + sMajor * i, b = minor0 + sMinor * m;
     const int x = int(xMajor ? a : b), y = int(xMajor ? b : a);
-    bool on = true;
-    if (Pen.Dashes) {
-      on = dash % 2 == 0;
-      if (--left == 0) {
-        dash = (dash + 1) % Pen.Dashes->size();
-        left = (*Pen.Dashes)[dash];
-      }
-    }
+    const bool on = dashes.Next();
     if ((on || Pen.OpaqueGaps) && (!Clip.Region || Clip.Region->contains(QPoint(x, y))))
       px.Put(x, y, on ? Pen.Colour : Pen.Gap, Pen.Mode);
-    err += std::int64_t(twoMinor);
-    if (err >= std::int64_t(twoMajor)) {
-      err -= std::int64_t(twoMajor);
+    err += twoMinor;
+    if (err >= twoMajor) {
+      err -= twoMajor;
       ++m;
     }
   }

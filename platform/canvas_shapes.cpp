@@ -193,32 +193,29 @@ void TCanvas::ArcTo(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int3
 
 void TCanvas::Pie(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
                   std::int32_t Y3, std::int32_t X4, std::int32_t Y4) {
-  const TArcGeometry arc = ArcGeometry(X1, Y1, X2, Y2, X3, Y3, X4, Y4);
-  QPainterPath path;
-  path.moveTo(arc.Box.center());
-  path.arcTo(arc.Box, arc.Start, arc.Sweep);
-  path.closeSubpath();
-  if (PathOpen) {
-    RecordClosedFigures(path);
-    return;
-  }
-  if (arc.Empty) return;
-  RenderShape(arc.Box.toAlignedRect(), HasOutline(), HasInside(), [&](QPainter& p) { p.drawPath(path); });
+  ClosedArc(ArcGeometry(X1, Y1, X2, Y2, X3, Y3, X4, Y4), true);
 }
 
 void TCanvas::Chord(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
                     std::int32_t Y3, std::int32_t X4, std::int32_t Y4) {
-  const TArcGeometry arc = ArcGeometry(X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+  ClosedArc(ArcGeometry(X1, Y1, X2, Y2, X3, Y3, X4, Y4), false);
+}
+
+// A pie (the arc closed through the centre) or a chord (closed straight across).
+void TCanvas::ClosedArc(const TArcGeometry& Arc, bool ThroughCentre) {
   QPainterPath path;
-  path.arcMoveTo(arc.Box, arc.Start);
-  path.arcTo(arc.Box, arc.Start, arc.Sweep);
+  if (ThroughCentre)
+    path.moveTo(Arc.Box.center());
+  else
+    path.arcMoveTo(Arc.Box, Arc.Start);
+  path.arcTo(Arc.Box, Arc.Start, Arc.Sweep);
   path.closeSubpath();
   if (PathOpen) {
     RecordClosedFigures(path);
     return;
   }
-  if (arc.Empty) return;
-  RenderShape(arc.Box.toAlignedRect(), HasOutline(), HasInside(), [&](QPainter& p) { p.drawPath(path); });
+  if (Arc.Empty) return;
+  RenderShape(Arc.Box.toAlignedRect(), HasOutline(), HasInside(), [&](QPainter& p) { p.drawPath(path); });
 }
 
 // --- Polygons and curves ---

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/canvas_ink.h"
+
 namespace {
 
 TLogFont Gothic(std::int32_t Height, std::int32_t Width = 0) {
@@ -10,24 +12,6 @@ TLogFont Gothic(std::int32_t Height, std::int32_t Width = 0) {
   f.Width = Width;
   f.FaceName = "ＭＳ ゴシック";
   return f;
-}
-
-// The bounding box of the pixels that differ from black.
-struct TInk {
-  int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
-  bool Empty() const { return Right < 0; }
-};
-TInk InkOf(const TCanvas& C) {
-  TInk ink;
-  for (int y = 0; y < C.Height(); ++y)
-    for (int x = 0; x < C.Width(); ++x)
-      if (C.Pixel(x, y) != 0) {
-        ink.Left = std::min(ink.Left, x);
-        ink.Right = std::max(ink.Right, x);
-        ink.Top = std::min(ink.Top, y);
-        ink.Bottom = std::max(ink.Bottom, y);
-      }
-  return ink;
 }
 
 }  // namespace

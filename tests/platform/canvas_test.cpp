@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/canvas_ink.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,24 +13,6 @@ namespace {
 constexpr std::int32_t kWhite = 0xFFFFFF;
 constexpr std::int32_t kRed = 0x0000FF;
 constexpr std::int32_t kBlue = 0xFF0000;
-
-// The bounding box of the pixels that differ from black.
-struct TInk {
-  int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1, Count = 0;
-};
-TInk InkOf(const TCanvas& C) {
-  TInk ink;
-  for (int y = 0; y < C.Height(); ++y)
-    for (int x = 0; x < C.Width(); ++x)
-      if (C.Pixel(x, y) != 0) {
-        ink.Left = std::min(ink.Left, x);
-        ink.Right = std::max(ink.Right, x);
-        ink.Top = std::min(ink.Top, y);
-        ink.Bottom = std::max(ink.Bottom, y);
-        ++ink.Count;
-      }
-  return ink;
-}
 
 void WhitePen(TCanvas& C, std::int32_t Width = 1) {
   TCanvasPen pen;
@@ -439,4 +423,23 @@ TEST(CanvasTest, SaveAndRestoreState) {
   EXPECT_EQ(c.Brush().Style, bsSolid);
   EXPECT_FALSE(c.HasClipRegion());
   EXPECT_FALSE(c.RestoreDC(-1));
+}
+
+// A copy of the image taken between drawing calls keeps what it showed.
+TEST(CanvasTest, ImageCopiesDoNotFollowLaterDrawing) {
+  QImage image(10, 10, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  TCanvas c(&image);
+  c.SetBrushColor(kWhite);
+  c.FillRect(TCanvasRect{0, 0, 2, 2});
+  const QImage copy = image;
+  c.FillRect(TCanvasRect{5, 5, 7, 7});
+  WhitePen(c);
+  c.MoveTo(0, 9);
+  c.LineTo(9, 9);
+  EXPECT_EQ(copy.pixel(6, 6), qRgb(0, 0, 0));
+  EXPECT_EQ(copy.pixel(3, 9), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(6, 6), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(3, 9), qRgb(255, 255, 255));
+  EXPECT_EQ(copy.pixel(1, 1), qRgb(255, 255, 255));
 }
