@@ -5,6 +5,7 @@
 // the position and the step) and may refuse it; a refused step leaves the position as
 // it was. After a step the control reports its position (OnStep).
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -55,7 +56,7 @@ private:
 
   TStyle FStyle;
   int FMin = 0, FMax = 100, FPosition = 0, FIncrement = 1;
-  QWidget* FBuddy = nullptr;
+  QPointer<QWidget> FBuddy;
   int Pressed = 0;
   QTimer Repeat;
 };

@@ -33,13 +33,13 @@ public:
   TFileDropEvent OnFileDrop;
 
 protected:
+  // Reports the dropped files (local files only) through OnFileDrop.
+  virtual void DropFiles(const QList<QUrl>& Urls, QPoint At);
   virtual void HookControl();
   virtual void UnhookControl();
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-  void DropFiles(const QList<QUrl>& Urls, QPoint At);
-
   bool FAccept = true;
   QPointer<QWidget> FControl;
   QPointer<QWidget> Owner;

@@ -1,6 +1,7 @@
 #include "components/controls/glyph_effects.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "components/controls/transparent_bitmap.h"
@@ -37,25 +38,25 @@ std::uint32_t Grey(std::uint32_t P) {
 // Read access to the unchanged glyph, as rows of 32-bit words.
 class TGlyphPixels {
 public:
-  TGlyphPixels(const QImage& Image, std::uint32_t Key) : Img(Image), K(Key) {}
-  int W() const { return Img.width(); }
-  int H() const { return Img.height(); }
+  TGlyphPixels(const QImage& Image, std::uint32_t Key)
+      : Bits(Image.constBits()), Stride(Image.bytesPerLine()), Width(Image.width()), Height(Image.height()), K(Key) {}
+  int W() const { return Width; }
+  int H() const { return Height; }
   std::uint32_t At(int X, int Y) const {
-    return reinterpret_cast<const std::uint32_t*>(Img.constScanLine(Y))[X] & RgbMask;
+    return reinterpret_cast<const std::uint32_t*>(Bits + std::ptrdiff_t(Y) * Stride)[X] & RgbMask;
   }
   bool IsKey(int X, int Y) const { return At(X, Y) == K; }
-  // A picture pixel; points outside the bitmap are none.
-  bool IsPicture(int X, int Y) const { return X >= 0 && Y >= 0 && X < W() && Y < H() && !IsKey(X, Y); }
-  bool HasPictureNeighbour(int X, int Y) const {
-    return IsPicture(X - 1, Y) || IsPicture(X + 1, Y) || IsPicture(X, Y - 1) || IsPicture(X, Y + 1);
-  }
 
 private:
-  const QImage& Img;
+  const uchar* Bits;
+  qsizetype Stride;
+  int Width, Height;
   std::uint32_t K;
 };
 
-std::uint32_t* Row(QImage& Image, int Y) { return reinterpret_cast<std::uint32_t*>(Image.scanLine(Y)); }
+std::uint32_t* Row(QImage& Image, int Y) {
+  return reinterpret_cast<std::uint32_t*>(Image.bits() + std::ptrdiff_t(Y) * Image.bytesPerLine());
+}
 
 // Applies a recolouring to every picture pixel of the copy (row R, column C).
 template <class F>
@@ -68,24 +69,23 @@ void ForPicturePixels(const TGlyphPixels& G, QImage& Copy, F Recolour) {
 }
 
 // A one-pixel outline in S around the picture, and with Thick the key pixels next to
-// that outline as well.
+// that outline as well. Works on a map of the picture pixels with a blank border, so
+// that neighbours outside the bitmap count as none without bounds tests.
 void PaintOutline(const TGlyphPixels& G, QImage& Copy, std::uint32_t S, bool Thick) {
-  const int w = G.W(), h = G.H();
-  std::vector<std::uint8_t> outline(std::size_t(w) * h, 0);
+  const int w = G.W(), h = G.H(), stride = w + 2;
+  std::vector<std::uint8_t> picture(std::size_t(stride) * (h + 2), 0), outline(picture.size(), 0);
+  auto at = [stride](int X, int Y) { return std::size_t(Y + 1) * stride + std::size_t(X + 1); };
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (G.IsKey(x, y) && G.HasPictureNeighbour(x, y)) outline[std::size_t(y) * w + x] = 1;
-  auto isOutline = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < w && y < h && outline[std::size_t(y) * w + x] != 0;
+    for (int x = 0; x < w; ++x) picture[at(x, y)] = !G.IsKey(x, y);
+  auto near = [&](const std::vector<std::uint8_t>& Map, int X, int Y) {
+    return Map[at(X - 1, Y)] | Map[at(X + 1, Y)] | Map[at(X, Y - 1)] | Map[at(X, Y + 1)];
   };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) outline[at(x, y)] = !picture[at(x, y)] && near(picture, x, y);
   for (int y = 0; y < h; ++y) {
     std::uint32_t* line = Row(Copy, y);
-    for (int x = 0; x < w; ++x) {
-      if (!G.IsKey(x, y)) continue;
-      const bool lit = isOutline(x, y) || (Thick && (isOutline(x - 1, y) || isOutline(x + 1, y) ||
-                                                     isOutline(x, y - 1) || isOutline(x, y + 1)));
-      if (lit) line[x] = S;
-    }
+    for (int x = 0; x < w; ++x)
+      if (!picture[at(x, y)] && (outline[at(x, y)] || (Thick && near(outline, x, y)))) line[x] = S;
   }
 }
 

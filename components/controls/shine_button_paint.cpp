@@ -37,15 +37,15 @@ void Corner(QPainter& P, QPoint Corner, QPoint EndX, QPoint EndY, TColor Colour)
 QImage TShineSpeedButton::GradientStrip(TColor C0, TColor C1, bool Vertical) {
   const auto a = static_cast<std::uint32_t>(SystemColorToRgb(C0));
   const auto b = static_cast<std::uint32_t>(SystemColorToRgb(C1));
-  QImage strip(Vertical ? 1 : 256, Vertical ? 256 : 1, QImage::Format_RGB32);
-  auto component = [](std::uint32_t c0, std::uint32_t c1, int Shift, int i) {
-    const int v0 = int((c0 >> Shift) & 0xFF), v1 = int((c1 >> Shift) & 0xFF);
-    return std::uint32_t(v0 + i * (v1 - v0) / 255);  // truncates towards zero
+  auto component = [&](int Shift, int i) {
+    const int v0 = int((a >> Shift) & 0xFF), v1 = int((b >> Shift) & 0xFF);
+    return v0 + i * (v1 - v0) / 255;  // truncates towards zero
   };
-  for (int i = 0; i < 256; ++i) {
-    const QRgb pixel = qRgb(int(component(a, b, 0, i)), int(component(a, b, 8, i)), int(component(a, b, 16, i)));
-    strip.setPixel(Vertical ? 0 : i, Vertical ? i : 0, pixel);
-  }
+  // A vertical strip of 32-bit pixels is one word per row, so both strips are the
+  // same 256 words in memory.
+  QImage strip(Vertical ? 1 : 256, Vertical ? 256 : 1, QImage::Format_RGB32);
+  auto* pixels = reinterpret_cast<QRgb*>(strip.bits());
+  for (int i = 0; i < 256; ++i) pixels[i] = qRgb(component(0, i), component(8, i), component(16, i));
   return strip;
 }
 
@@ -76,7 +76,26 @@ void TShineSpeedButton::PaintBackground(QPainter& P) {
     P.fillRect(rect(), ColorToQColor(set.Color()));
     return;
   }
-  P.drawImage(rect(), GradientStrip(set.Color(), set.GradColor(), set.GradVertical()));
+  P.drawImage(0, 0, GradientFace(set));
+}
+
+// The strip stretched over the client area (each pixel takes the strip pixel under
+// its centre), kept until the colours or the size change.
+const QImage& TShineSpeedButton::GradientFace(const TShineBtnColors& Set) {
+  const TFaceKey key{Set.Color(), Set.GradColor(), Set.GradVertical(), size()};
+  if (FaceCache.isNull() || !(key == FaceKey)) {
+    const QImage strip = GradientStrip(key.C0, key.C1, key.Vertical);
+    const auto* from = reinterpret_cast<const QRgb*>(strip.constBits());
+    const int w = width(), h = height();
+    FaceCache = QImage(size(), QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(FaceCache.scanLine(y));
+      for (int x = 0; x < w; ++x)
+        line[x] = key.Vertical ? from[(2 * y + 1) * 256 / (2 * h)] : from[(2 * x + 1) * 256 / (2 * w)];
+    }
+    FaceKey = key;
+  }
+  return FaceCache;
 }
 
 QSize TShineSpeedButton::CaptionSize(bool Active) {

@@ -157,6 +157,7 @@ private:
   bool MouseCaptured() const;
   // Painting.
   void PaintBackground(QPainter& P);
+  const QImage& GradientFace(const TShineBtnColors& Set);
   void PaintContent(QPainter& P);
   void PaintGlyph(QPainter& P, QPoint At);
   void PaintCaption(QPainter& P, QRect Rect);
@@ -202,6 +203,16 @@ private:
 
   // The caption measured once per caption and font, not at every paint.
   QString CaptionText;
+  // The stretched gradient of the last paint and what it was made for.
+  struct TFaceKey {
+    TColor C0 = 0, C1 = 0;
+    bool Vertical = false;
+    QSize Size;
+    bool operator==(const TFaceKey& O) const {
+      return C0 == O.C0 && C1 == O.C1 && Vertical == O.Vertical && Size == O.Size;
+    }
+  } FaceKey;
+  QImage FaceCache;
   // [0] in Font, [1] in ActiveFont.
   struct TMeasured {
     QSize Size;

@@ -1,5 +1,7 @@
 #include "components/controls/transparent_bitmap.h"
 
+#include <cstddef>
+
 namespace {
 
 constexpr QRgb RgbMask = 0x00FFFFFFu;
@@ -11,10 +13,13 @@ QImage Recolored(const QImage& Source, QRgb Match, bool KeepMatching, QRgb Fill,
                          ? Source
                          : Source.convertToFormat(QImage::Format_ARGB32);
   QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < src.height(); ++y) {
-    const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-    QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < src.width(); ++x) {
+  const int w = src.width(), h = src.height();
+  const uchar* inBits = src.constBits();
+  uchar* outBits = out.bits();
+  for (int y = 0; y < h; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(inBits + std::ptrdiff_t(y) * src.bytesPerLine());
+    auto* line = reinterpret_cast<QRgb*>(outBits + std::ptrdiff_t(y) * out.bytesPerLine());
+    for (int x = 0; x < w; ++x) {
       const bool matches = (in[x] & RgbMask) == (Match & RgbMask);
       if (matches != KeepMatching)
         line[x] = 0;
