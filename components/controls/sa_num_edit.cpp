@@ -101,40 +101,6 @@ void TSaNumEdit::SetMinus(bool Value) {
   StoreText(FText);
 }
 
-void TSaNumEdit::SetComma(bool Value) {
-  FRules.Comma = Value;
-  RebuildDisplay();
-  Refresh();
-}
-
-void TSaNumEdit::SetDecimalFixed(bool Value) {
-  FRules.DecimalFixed = Value;
-  RebuildDisplay();
-  Refresh();
-}
-
-void TSaNumEdit::SetLeftMark(const std::string& Value) {
-  FRules.LeftMark = Value;
-  RebuildDisplay();
-  Refresh();
-}
-
-void TSaNumEdit::SetRightMark(const std::string& Value) {
-  FRules.RightMark = Value;
-  RebuildDisplay();
-  Refresh();
-}
-
-void TSaNumEdit::SetAlignment(TAlignment Value) {
-  FAlignment = Value;
-  Refresh();
-}
-
-void TSaNumEdit::SetVertAlignment(TVertAlignment Value) {
-  FVertAlignment = Value;
-  Refresh();
-}
-
 void TSaNumEdit::SetAutoSize(bool Value) {
   FAutoSize = Value;
   AdjustHeight();
@@ -152,26 +118,6 @@ void TSaNumEdit::SetCtl3D(bool Value) {
   FCtl3D = Value;
   if (FBorderStyle == bsSingle) AdjustHeight();
   Refresh();
-}
-
-void TSaNumEdit::SetAutoSelect(bool Value) {
-  FAutoSelect = Value;
-  update();
-}
-
-void TSaNumEdit::SetColor(TColor Value) {
-  FColor = Value;
-  update();
-}
-
-void TSaNumEdit::SetDisabledColor(TColor Value) {
-  FDisabledColor = Value;
-  update();
-}
-
-void TSaNumEdit::SetFontColor(TColor Value) {
-  FFontColor = Value;
-  update();
 }
 
 // --- Size ---

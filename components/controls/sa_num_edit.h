@@ -49,19 +49,19 @@ public:
   bool Minus() const { return FRules.Minus; }
   void SetMinus(bool Value);
   bool Comma() const { return FRules.Comma; }
-  void SetComma(bool Value);
+  void SetComma(bool Value) { Redisplay(FRules.Comma, Value); }
   bool DecimalFixed() const { return FRules.DecimalFixed; }
-  void SetDecimalFixed(bool Value);
+  void SetDecimalFixed(bool Value) { Redisplay(FRules.DecimalFixed, Value); }
   const std::string& LeftMark() const { return FRules.LeftMark; }
-  void SetLeftMark(const std::string& Value);
+  void SetLeftMark(const std::string& Value) { Redisplay(FRules.LeftMark, Value); }
   const std::string& RightMark() const { return FRules.RightMark; }
-  void SetRightMark(const std::string& Value);
+  void SetRightMark(const std::string& Value) { Redisplay(FRules.RightMark, Value); }
 
   // --- Looks ---
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment Value);
+  void SetAlignment(TAlignment Value) { Replace(FAlignment, Value); }
   TVertAlignment VertAlignment() const { return FVertAlignment; }
-  void SetVertAlignment(TVertAlignment Value);
+  void SetVertAlignment(TVertAlignment Value) { Replace(FVertAlignment, Value); }
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -69,13 +69,13 @@ public:
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool Value);
   bool AutoSelect() const { return FAutoSelect; }
-  void SetAutoSelect(bool Value);
+  void SetAutoSelect(bool Value) { Repaint(FAutoSelect, Value); }
   TColor Color() const { return FColor; }
-  void SetColor(TColor Value);
+  void SetColor(TColor Value) { Repaint(FColor, Value); }
   TColor DisabledColor() const { return FDisabledColor; }
-  void SetDisabledColor(TColor Value);
+  void SetDisabledColor(TColor Value) { Repaint(FDisabledColor, Value); }
   TColor FontColor() const { return FFontColor; }
-  void SetFontColor(TColor Value);
+  void SetFontColor(TColor Value) { Repaint(FFontColor, Value); }
 
   // Settings read where they apply; setting them changes nothing at once.
   bool ReadOnly = false;
@@ -145,6 +145,23 @@ protected:
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
 private:
+  // Setters by what a change needs: a new display text, a new place, or a repaint.
+  template <class T>
+  void Redisplay(T& Field, const T& Value) {
+    Field = Value;
+    RebuildDisplay();
+    Refresh();
+  }
+  template <class T>
+  void Replace(T& Field, const T& Value) {
+    Field = Value;
+    Refresh();
+  }
+  template <class T>
+  void Repaint(T& Field, const T& Value) {
+    Field = Value;
+    update();
+  }
   // The text replaced through a setter: normalised, display and value rebuilt, silent.
   void StoreText(const std::string& Value);
   // A change the user made: undo saved, text, display and value set, OnChange fired.
