@@ -5,11 +5,10 @@
 // drawing grows; Complexity() reports the fitted order.
 #include <benchmark/benchmark.h>
 
-#include "bench_application.h"
-
 #include <cstdint>
 #include <random>
 
+#include "bench_application.h"
 #include "model/entities/block_explode.h"
 #include "model/entities/entity_extents.h"
 #include "model/geometry/paint_box_view.h"
@@ -19,6 +18,8 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+
+void EnsureApplication() { EnsureBenchApplication(); }
 
 // A drawing of N records: lines, points, arcs and four-vertex runs in turn.
 TAry_CadRec MixedDrawing(std::int64_t N) {
@@ -69,7 +70,7 @@ TAry_CadRec MixedDrawing(std::int64_t N) {
 }
 
 void BM_ExtentsOfEveryRecord(benchmark::State& State) {
-  EnsureBenchApplication();
+  EnsureApplication();
   TCanvas canvas;
   TPlainPaintBoxView view(canvas, 0.1);
   TStrPool pool;
@@ -88,7 +89,7 @@ BENCHMARK(BM_ExtentsOfEveryRecord)->Arg(10000)->Arg(100000)->Complexity()->Unit(
 
 // One insert of a three-record block as a 100 x 100 array: 30,000 placed copies.
 void BM_ExplodeArrayInsert(benchmark::State& State) {
-  EnsureBenchApplication();
+  EnsureApplication();
   TCanvas canvas;
   TPlainPaintBoxView view(canvas, 0.1);
   TStrPool pool;

@@ -5,12 +5,10 @@
 // many texts there are, and the time per text stays flat.
 #include <benchmark/benchmark.h>
 
-#include "bench_application.h"
-
-#include <QGuiApplication>
 #include <string>
 #include <vector>
 
+#include "bench_application.h"
 #include "model/text/font_table.h"
 #include "model/text/text_layout.h"
 #include "model/geometry/paint_box_view.h"
@@ -19,11 +17,11 @@
 
 namespace {
 
-// Fonts need the GUI application; offscreen keeps the benchmark headless.
+// Fonts need the GUI application, and the font table once.
 void EnsureApplication() {
-  if (QGuiApplication::instance()) return;
   EnsureBenchApplication();
-  BuildFontTable();
+  static const bool tableBuilt = (BuildFontTable(), true);
+  (void)tableBuilt;
 }
 
 std::vector<std::string> ShortTexts(std::size_t N) {
