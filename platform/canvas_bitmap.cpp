@@ -1,0 +1,115 @@
+// Bitmap copies of the canvas: drawing and stretching images, block copies with the
+// raster operations, and the source-invert copy of the reversible previews.
+#include <QPainter>
+
+#include "platform/canvas.h"
+#include "platform/canvas_state.h"
+
+using namespace canvas_detail;
+
+namespace {
+
+// The source operations Qt's raster operations express.
+bool SourceComposition(std::uint32_t Rop, QPainter::CompositionMode& Mode) {
+  switch (Rop) {
+    case SRCCOPY: Mode = QPainter::CompositionMode_Source; return true;
+    case SRCPAINT: Mode = QPainter::RasterOp_SourceOrDestination; return true;
+    case SRCAND: Mode = QPainter::RasterOp_SourceAndDestination; return true;
+    case SRCINVERT: Mode = QPainter::RasterOp_SourceXorDestination; return true;
+    case SRCERASE: Mode = QPainter::RasterOp_SourceAndNotDestination; return true;
+    case NOTSRCCOPY: Mode = QPainter::RasterOp_NotSource; return true;
+    case NOTSRCERASE: Mode = QPainter::RasterOp_NotSourceAndNotDestination; return true;
+    case MERGEPAINT: Mode = QPainter::RasterOp_NotSourceOrDestination; return true;
+    default: return false;
+  }
+}
+
+// Bitmap copies take the colour bits only, as the Windows block copies do.
+QImage Opaque(const QImage& Image) {
+  if (!Image.hasAlphaChannel()) return Image;
+  return Image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+bool TCanvas::FillByRop(const QRect& Dest, std::uint32_t Rop) {
+  QPainter* p = Painter();
+  if (!p) return false;
+  const bool mix = CanMixPixels();
+  switch (Rop) {
+    case BLACKNESS:
+      p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p->fillRect(Dest, Qt::black);
+      return true;
+    case WHITENESS:
+      p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p->fillRect(Dest, Qt::white);
+      return true;
+    case DSTINVERT:
+      p->setCompositionMode(mix ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
+      p->fillRect(Dest, Qt::white);
+      return true;
+    case PATCOPY:
+    case PATINVERT:
+      if (BrushValue.Style == bsClear) return true;
+      p->setCompositionMode(Rop == PATINVERT && mix ? QPainter::RasterOp_SourceXorDestination
+                                                    : QPainter::CompositionMode_SourceOver);
+      p->fillRect(Dest, MakeQBrush(BrushValue, ToQColor(BrushValue.Color)));
+      return true;
+    default: return false;
+  }
+}
+
+bool TCanvas::DrawImageRect(const TCanvasRect& Dest, const QImage& Image, const TCanvasRect& Source,
+                            std::uint32_t Rop) {
+  QPainter::CompositionMode mode;
+  if (!SourceComposition(Rop, mode)) return false;
+  if (Image.isNull() || Dest.Width() == 0 || Dest.Height() == 0 || Source.Width() == 0 || Source.Height() == 0)
+    return true;
+  QPainter* p = Painter();
+  if (!p) return false;
+  if (!CanMixPixels() && mode != QPainter::CompositionMode_Source) mode = QPainter::CompositionMode_Source;
+  // Negative extents mirror, as in the Windows stretched copies.
+  const bool flipX = (Dest.Width() < 0) != (Source.Width() < 0), flipY = (Dest.Height() < 0) != (Source.Height() < 0);
+  const QRect src = QRect(QPoint(Source.Left, Source.Top), QPoint(Source.Right - 1, Source.Bottom - 1)).normalized();
+  const QRect dst = QRect(QPoint(Dest.Left, Dest.Top), QPoint(Dest.Right - 1, Dest.Bottom - 1)).normalized();
+  QImage part = Opaque(Image.copy(src));
+  if (flipX || flipY) part = part.mirrored(flipX, flipY);
+  p->setCompositionMode(mode);
+  p->setRenderHint(QPainter::SmoothPixmapTransform, StretchMode == HALFTONE);
+  p->drawImage(dst, part);
+  return true;
+}
+
+void TCanvas::Draw(std::int32_t X, std::int32_t Y, const QImage& Image) {
+  DrawImageRect({X, Y, X + Image.width(), Y + Image.height()}, Image, {0, 0, Image.width(), Image.height()},
+                CopyModeValue);
+}
+
+void TCanvas::StretchDraw(const TCanvasRect& Rect, const QImage& Image) {
+  DrawImageRect(Rect, Image, {0, 0, Image.width(), Image.height()}, CopyModeValue);
+}
+
+void TCanvas::CopyRect(const TCanvasRect& Dest, const TCanvas& Source, const TCanvasRect& SourceRect) {
+  if (!Source.Target) return;
+  DrawImageRect(Dest, *Source.Target, SourceRect, CopyModeValue);
+}
+
+bool TCanvas::BitBlt(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H, const TCanvas* Source,
+                     std::int32_t SX, std::int32_t SY, std::uint32_t Rop) {
+  return StretchBlt(X, Y, W, H, Source, SX, SY, W, H, Rop);
+}
+
+bool TCanvas::StretchBlt(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H, const TCanvas* Source,
+                         std::int32_t SX, std::int32_t SY, std::int32_t SW, std::int32_t SH, std::uint32_t Rop) {
+  if (!Device) return false;
+  if (FillByRop(QRect(QPoint(X, Y), QPoint(X + W - 1, Y + H - 1)).normalized(), Rop)) return true;
+  if (!Source || !Source->Target) return false;
+  return DrawImageRect({X, Y, X + W, Y + H}, *Source->Target, {SX, SY, SX + SW, SY + SH}, Rop);
+}
+
+void TCanvas::CopyInvert(std::int32_t X, std::int32_t Y, const TCanvas& Source) {
+  if (!Source.Target) return;
+  DrawImageRect({X, Y, X + Source.Width(), Y + Source.Height()}, *Source.Target,
+                {0, 0, Source.Width(), Source.Height()}, SRCINVERT);
+}

@@ -1,0 +1,96 @@
+// Lines of the canvas: the current position, LineTo and the polylines. One-pixel pens
+// are stepped by the canvas's own rasteriser, which keeps the Windows rule that a line
+// leaves out its end pixel; wider pens are stroked by Qt.
+#include <QPolygon>
+
+#include "platform/canvas.h"
+#include "platform/canvas_state.h"
+
+using namespace canvas_detail;
+
+QPainter* TCanvas::ModePainter() {
+  if (PenValue.Mode == pmNop) return nullptr;
+  QPainter* p = Painter();
+  if (!p) return nullptr;
+  const bool mix = !IsCopyLike(PenValue.Mode) && CanMixPixels();
+  p->setCompositionMode(mix ? CompositionFor(PenValue.Mode) : QPainter::CompositionMode_SourceOver);
+  return p;
+}
+
+void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) {
+  Position = {X, Y};
+  if (PathOpen) FigureStart = -1;  // the next line starts a new figure here
+}
+
+void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
+  const TCanvasPoint line[2] = {Position, {X, Y}};
+  Position = {X, Y};
+  if (PathOpen) {
+    RecordPoint(line[0].X, line[0].Y, PT_MOVETO);
+    RecordPoint(X, Y, PT_LINETO);
+    return;
+  }
+  StrokePolyline(line, 2);
+}
+
+void TCanvas::Polyline(const TCanvasPoint* Points, std::int32_t Count) {
+  if (!Points || Count < 2) return;
+  if (PathOpen) {
+    FigureStart = -1;
+    RecordPoint(Points[0].X, Points[0].Y, PT_MOVETO);
+    for (std::int32_t i = 1; i < Count; ++i) RecordPoint(Points[i].X, Points[i].Y, PT_LINETO);
+    return;
+  }
+  StrokePolyline(Points, Count);
+}
+
+void TCanvas::PolylineTo(const TCanvasPoint* Points, std::int32_t Count) {
+  if (!Points || Count < 1) return;
+  std::vector<TCanvasPoint> line;
+  line.reserve(std::size_t(Count) + 1);
+  line.push_back(Position);
+  line.insert(line.end(), Points, Points + Count);
+  Position = Points[Count - 1];
+  if (PathOpen) {
+    RecordPoint(line[0].X, line[0].Y, PT_MOVETO);
+    for (std::size_t i = 1; i < line.size(); ++i) RecordPoint(line[i].X, line[i].Y, PT_LINETO);
+    return;
+  }
+  StrokePolyline(line.data(), std::int32_t(line.size()));
+}
+
+TRasterPen TCanvas::RasterPen() const {
+  TRasterPen pen;
+  pen.Colour = CanvasColorToPixel(PenValue.Color);
+  pen.Mode = PenValue.Mode;
+  pen.Dashes = DashPattern(PenValue.Style);
+  pen.OpaqueGaps = BkMode == OPAQUE;
+  pen.Gap = CanvasColorToPixel(BkColor);
+  return pen;
+}
+
+void TCanvas::StrokePolyline(const TCanvasPoint* Points, std::int32_t Count) {
+  if (PenValue.Style == psClear || PenValue.Mode == pmNop || Count < 2) return;
+  if (IsThinPen(PenValue) && PrepareDirect()) {
+    const TRasterClip clip = RasterClip();
+    if (clip.Box.isEmpty()) return;
+    const TRasterPen pen = RasterPen();
+    std::int64_t dashPos = 0;
+    for (std::int32_t i = 1; i < Count; ++i) {
+      const QPoint a(Points[i - 1].X - WindowOrg.X, Points[i - 1].Y - WindowOrg.Y);
+      const QPoint b(Points[i].X - WindowOrg.X, Points[i].Y - WindowOrg.Y);
+      RasterLine(*Target, clip, a, b, pen, dashPos);
+    }
+    return;
+  }
+  QPainter* p = ModePainter();
+  if (!p) return;
+  p->setPen(DrawPen());
+  if (Count == 2) {
+    p->drawLine(QPoint(Points[0].X, Points[0].Y), QPoint(Points[1].X, Points[1].Y));
+    return;
+  }
+  QPolygon polygon(Count);
+  for (std::int32_t i = 0; i < Count; ++i) polygon.setPoint(i, Points[i].X, Points[i].Y);
+  p->drawPolyline(polygon);
+}

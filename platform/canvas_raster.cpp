@@ -1,0 +1,261 @@
+#include "platform/canvas_raster.h"
+
+#include <algorithm>
+
+#include "platform/system_colors.h"
+
+namespace canvas_detail {
+
+QColor ToQColor(std::int32_t Colour) {
+  const auto c = static_cast<std::uint32_t>(SystemColorToRgb(Colour));
+  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+bool IsCopyLike(TPenMode Mode) { return Mode == pmCopy || Mode == pmNotCopy || Mode == pmBlack || Mode == pmWhite; }
+
+QRgb CopyLikeColour(TPenMode Mode, QRgb P) {
+  switch (Mode) {
+    case pmBlack: return 0xFF000000u;
+    case pmWhite: return 0xFFFFFFFFu;
+    case pmNotCopy: return ~P | 0xFF000000u;
+    default: return P | 0xFF000000u;
+  }
+}
+
+QRgb MixPixel(TPenMode Mode, QRgb P, QRgb D) {
+  QRgb r = D;
+  switch (Mode) {
+    case pmBlack: r = 0; break;
+    case pmWhite: r = ~0u; break;
+    case pmNop: r = D; break;
+    case pmNot: r = ~D; break;
+    case pmCopy: r = P; break;
+    case pmNotCopy: r = ~P; break;
+    case pmMergePenNot: r = P | ~D; break;
+    case pmMaskPenNot: r = P & ~D; break;
+    case pmMergeNotPen: r = ~P | D; break;
+    case pmMaskNotPen: r = ~P & D; break;
+    case pmMerge: r = P | D; break;
+    case pmNotMerge: r = ~(P | D); break;
+    case pmMask: r = P & D; break;
+    case pmNotMask: r = ~(P & D); break;
+    case pmXor: r = P ^ D; break;
+    case pmNotXor: r = ~(P ^ D); break;
+  }
+  return r | 0xFF000000u;
+}
+
+QPainter::CompositionMode CompositionFor(TPenMode Mode) {
+  switch (Mode) {
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+const std::vector<int>* DashPattern(TPenStyle Style) {
+  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
+  switch (Style) {
+    case psDash: return &dash;
+    case psDot: return &dot;
+    case psDashDot: return &dashDot;
+    case psDashDotDot: return &dashDotDot;
+    default: return nullptr;
+  }
+}
+
+QPen MakeQPen(const TCanvasPen& Pen, const QColor& Colour) {
+  if (Pen.Style == psClear) return QPen(Qt::NoPen);
+  QPen pen(Colour);
+  if (IsThinPen(Pen)) {
+    pen.setWidth(0);
+    pen.setCapStyle(Qt::FlatCap);
+    if (const std::vector<int>* dashes = DashPattern(Pen.Style)) {
+      QVector<qreal> pattern;
+      for (int d : *dashes) pattern.push_back(d);
+      pen.setDashPattern(pattern);
+    }
+    return pen;
+  }
+  // A pen wider than a pixel is solid, with round ends and joins unless it was made with
+  // explicit ones.
+  pen.setWidth(Pen.Width);
+  pen.setCapStyle(!Pen.Geometric || Pen.EndCap == pecRound ? Qt::RoundCap
+                  : Pen.EndCap == pecSquare                ? Qt::SquareCap
+                                                           : Qt::FlatCap);
+  pen.setJoinStyle(!Pen.Geometric || Pen.Join == pjRound ? Qt::RoundJoin
+                   : Pen.Join == pjBevel                 ? Qt::BevelJoin
+                                                         : Qt::MiterJoin);
+  return pen;
+}
+
+QBrush MakeQBrush(const TCanvasBrush& Brush, const QColor& Colour) {
+  switch (Brush.Style) {
+    case bsSolid: return QBrush(Colour);
+    case bsHorizontal: return QBrush(Colour, Qt::HorPattern);
+    case bsVertical: return QBrush(Colour, Qt::VerPattern);
+    case bsFDiagonal: return QBrush(Colour, Qt::FDiagPattern);
+    case bsBDiagonal: return QBrush(Colour, Qt::BDiagPattern);
+    case bsCross: return QBrush(Colour, Qt::CrossPattern);
+    case bsDiagCross: return QBrush(Colour, Qt::DiagCrossPattern);
+    default: return QBrush(Qt::NoBrush);
+  }
+}
+
+namespace {
+
+// Direct pixel access for the formats the canvas meets (32-bit and 24-bit BGR rows);
+// other formats go through QImage's conversions.
+class TPixels {
+public:
+  explicit TPixels(QImage& Image)
+      : Image(Image), Bits(Image.bits()), Stride(Image.bytesPerLine()), Depth(Image.depth()),
+        Bgr(Image.format() == QImage::Format_BGR888) {}
+  QRgb Get(int X, int Y) const {
+    const uchar* p = Bits + Y * Stride;
+    if (Depth == 32) return reinterpret_cast<const QRgb*>(p)[X] | 0xFF000000u;
+    if (Bgr) return qRgb(p[X * 3 + 2], p[X * 3 + 1], p[X * 3]);
+    return Image.pixel(X, Y);
+  }
+  void Set(int X, int Y, QRgb V) {
+    uchar* p = Bits + Y * Stride;
+    if (Depth == 32) {
+      reinterpret_cast<QRgb*>(p)[X] = V | 0xFF000000u;
+    } else if (Bgr) {
+      p[X * 3] = uchar(qBlue(V));
+      p[X * 3 + 1] = uchar(qGreen(V));
+      p[X * 3 + 2] = uchar(qRed(V));
+    } else {
+      Image.setPixel(X, Y, V);
+    }
+  }
+  void Put(int X, int Y, QRgb P, TPenMode Mode) { Set(X, Y, IsCopyLike(Mode) ? CopyLikeColour(Mode, P) : MixPixel(Mode, P, Get(X, Y))); }
+
+private:
+  QImage& Image;
+  uchar* Bits;
+  qsizetype Stride;
+  int Depth;
+  bool Bgr;
+};
+
+using i128 = __int128;
+
+i128 FloorDiv(i128 A, i128 B) {
+  i128 q = A / B;
+  if ((A % B != 0) && ((A < 0) != (B < 0))) --q;
+  return q;
+}
+i128 CeilDiv(i128 A, i128 B) { return -FloorDiv(-A, B); }
+
+// The steps i (0 .. N-1) of a line whose minor offset m(i) = floor((2 i Minor + Major) /
+// (2 Major)) stays within [Lo, Hi].
+void MinorRange(i128 Major, i128 Minor, i128 Lo, i128 Hi, i128& First, i128& Last) {
+  if (Minor == 0) {
+    if (Lo > 0 || Hi < 0) First = 1, Last = 0;
+    return;
+  }
+  First = std::max(First, CeilDiv(2 * Major * Lo - Major, 2 * Minor));
+  Last = std::min(Last, CeilDiv(2 * Major * (Hi + 1) - Major, 2 * Minor) - 1);
+}
+
+}  // namespace
+
+void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, const TRasterPen& Pen,
+                std::int64_t& DashPos) {
+  const std::int64_t dx = std::int64_t(B.x()) - A.x(), dy = std::int64_t(B.y()) - A.y();
+  const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool xMajor = adx >= ady;
+  const std::int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+  if (major == 0) return;
+  const int sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1, sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const std::int64_t major0 = xMajor ? A.x() : A.y(), minor0 = xMajor ? A.y() : A.x();
+  const QRect& box = Clip.Box;
+  const std::int64_t majLo = xMajor ? box.left() : box.top(), majHi = xMajor ? box.right() : box.bottom();
+  const std::int64_t minLo = xMajor ? box.top() : box.left(), minHi = xMajor ? box.bottom() : box.right();
+
+  // The steps inside the box, found arithmetically, so that a line running far outside
+  // the image costs no more than its visible part.
+  i128 first = 0, last = major - 1;
+  if (sMajor > 0) {
+    first = std::max<i128>(first, majLo - major0);
+    last = std::min<i128>(last, majHi - major0);
+  } else {
+    first = std::max<i128>(first, major0 - majHi);
+    last = std::min<i128>(last, major0 - majLo);
+  }
+  if (sMinor > 0)
+    MinorRange(major, minor, minLo - minor0, minHi - minor0, first, last);
+  else
+    MinorRange(major, minor, minor0 - minHi, minor0 - minLo, first, last);
+
+  const std::int64_t startPos = DashPos;
+  DashPos += major;
+  if (first > last) return;
+
+  TPixels px(Image);
+  const i128 twoMajor = 2 * i128(major), twoMinor = 2 * i128(minor);
+  i128 num = first * twoMinor + major;
+  std::int64_t m = std::int64_t(FloorDiv(num, twoMajor));
+  std::int64_t err = std::int64_t(num - i128(m) * twoMajor);
+
+  // The pattern position of the first visible step.
+  std::size_t dash = 0;
+  std::int64_t left = 0;
+  std::int64_t total = 0;
+  if (Pen.Dashes) {
+    for (int d : *Pen.Dashes) total += d;
+    std::int64_t pos = (startPos + std::int64_t(first)) % total;
+    while (pos >= (*Pen.Dashes)[dash]) pos -= (*Pen.Dashes)[dash++];
+    left = (*Pen.Dashes)[dash] - pos;
+  }
+  for (std::int64_t i = std::int64_t(first); i <= std::int64_t(last); ++i) {
+    const std::int64_t a = major0 + sMajor * i, b = minor0 + sMinor * m;
+    const int x = int(xMajor ? a : b), y = int(xMajor ? b : a);
+    bool on = true;
+    if (Pen.Dashes) {
+      on = dash % 2 == 0;
+      if (--left == 0) {
+        dash = (dash + 1) % Pen.Dashes->size();
+        left = (*Pen.Dashes)[dash];
+      }
+    }
+    if ((on || Pen.OpaqueGaps) && (!Clip.Region || Clip.Region->contains(QPoint(x, y))))
+      px.Put(x, y, on ? Pen.Colour : Pen.Gap, Pen.Mode);
+    err += std::int64_t(twoMinor);
+    if (err >= std::int64_t(twoMajor)) {
+      err -= std::int64_t(twoMajor);
+      ++m;
+    }
+  }
+}
+
+void RasterPixel(QImage& Image, const TRasterClip& Clip, int X, int Y, QRgb Colour, TPenMode Mode) {
+  if (!Clip.Contains(X, Y)) return;
+  TPixels px(Image);
+  px.Put(X, Y, Colour, Mode);
+}
+
+void MixShape(QImage& Image, const QImage& Shape, QPoint At, TPenMode Mode) {
+  TPixels px(Image);
+  const int x0 = std::max(0, At.x()), x1 = std::min(Image.width(), At.x() + Shape.width());
+  const int y0 = std::max(0, At.y()), y1 = std::min(Image.height(), At.y() + Shape.height());
+  for (int y = y0; y < y1; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(Shape.constScanLine(y - At.y()));
+    for (int x = x0; x < x1; ++x) {
+      const QRgb s = row[x - At.x()];
+      if (qAlpha(s) != 0) px.Put(x, y, s, Mode);
+    }
+  }
+}
+
+}  // namespace canvas_detail

@@ -1,0 +1,67 @@
+#pragma once
+// Inside the canvas: the conversions from the Windows drawing tools to Qt's, the 16
+// mix modes applied to single pixels, and the one-pixel line rasteriser. Qt's own
+// cosmetic lines drop the end pixel on whichever side they sort last, not always at the
+// line's end as the Windows rule wants, so one-pixel lines are stepped here, straight
+// into the image.
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QRegion>
+#include <cstdint>
+#include <vector>
+
+#include "platform/canvas_tools.h"
+
+namespace canvas_detail {
+
+QColor ToQColor(std::int32_t Colour);
+
+// Modes that draw one fixed colour over the pixels (copy, not-copy, black, white), and
+// that colour for a pen or brush colour P (0xFFRRGGBB).
+bool IsCopyLike(TPenMode Mode);
+QRgb CopyLikeColour(TPenMode Mode, QRgb P);
+// The mix of P into D by Mode (the 24 colour bits; the result is opaque).
+QRgb MixPixel(TPenMode Mode, QRgb P, QRgb D);
+// Qt's raster operation for a mix mode that is not copy-like.
+QPainter::CompositionMode CompositionFor(TPenMode Mode);
+
+// Qt pen and brush for the canvas tools; the colour is given already mixed-ready.
+QPen MakeQPen(const TCanvasPen& Pen, const QColor& Colour);
+QBrush MakeQBrush(const TCanvasBrush& Brush, const QColor& Colour);
+// The on/off pixel lengths of a dashed one-pixel pen; null for a solid pen.
+const std::vector<int>* DashPattern(TPenStyle Style);
+// A pen draws one pixel wide (its style pattern applies).
+inline bool IsThinPen(const TCanvasPen& Pen) { return Pen.Width <= 1; }
+
+// Where the rasteriser may write: a box in device pixels and, when the clip is not a
+// box, the clip region too.
+struct TRasterClip {
+  QRect Box;
+  const QRegion* Region = nullptr;
+  bool Contains(int X, int Y) const { return Box.contains(X, Y) && (!Region || Region->contains(QPoint(X, Y))); }
+};
+
+// How a one-pixel line is drawn: its colour and mode, and its style pattern with the
+// background for the gaps when the background is opaque.
+struct TRasterPen {
+  QRgb Colour = 0xFF000000u;
+  TPenMode Mode = pmCopy;
+  const std::vector<int>* Dashes = nullptr;
+  bool OpaqueGaps = false;
+  QRgb Gap = 0xFFFFFFFFu;
+};
+
+// Steps the line from A to B (device pixels) without B, writing each pixel once.
+// DashPos is the pattern position carried on between the segments of one polyline.
+void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, const TRasterPen& Pen,
+                std::int64_t& DashPos);
+// Writes one pixel (inside the clip) by the mode.
+void RasterPixel(QImage& Image, const TRasterClip& Clip, int X, int Y, QRgb Colour, TPenMode Mode);
+// Mixes every opaque pixel of Shape (placed with its top left at At) into Image by the
+// mode; the shape's own colours are the colours mixed in.
+void MixShape(QImage& Image, const QImage& Shape, QPoint At, TPenMode Mode);
+
+}  // namespace canvas_detail

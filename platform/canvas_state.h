@@ -1,0 +1,38 @@
+#pragma once
+// Inside the canvas: the state records its implementation files share.
+
+#include <QPainter>
+
+#include "platform/canvas.h"
+#include "platform/canvas_raster.h"
+
+// What SaveDC keeps.
+struct TCanvas::TState {
+  TLogFont Font;
+  std::int32_t Color;
+  std::int32_t CharExtra;
+  std::int32_t Mapping;
+  TCanvasPen Pen;
+  TCanvasBrush Brush;
+  std::int32_t BkMode;
+  std::int32_t BkColor;
+  std::int32_t FillMode;
+  std::int32_t ArcDirection;
+  std::int32_t StretchMode;
+  std::uint32_t CopyMode;
+  TCanvasPoint WindowOrg;
+  TCanvasPoint Position;
+  bool Clipped;
+  QRegion Clip;
+};
+
+// What the open painter has been given, so that a run of calls with the same tools
+// sets nothing again.
+struct TCanvas::TPainterState {
+  QPen Pen;    // the canvas pen in its drawing colour
+  QBrush Brush;
+  bool PenValid = false;
+  bool BrushValid = false;
+  bool ClipValid = false;
+  bool OriginValid = false;
+};

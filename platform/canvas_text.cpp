@@ -1,0 +1,212 @@
+// Text output of the canvas: measuring, drawing, and character outlines added to an
+// open path.
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QTransform>
+#include <algorithm>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/canvas_state.h"
+#include "platform/codepage.h"
+
+using namespace canvas_detail;
+
+namespace {
+
+bool IsLead932(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
+
+// One character of a Shift-JIS text: its UTF-16 unit, and where its bytes are.
+struct TTextChar {
+  char16_t Ch;
+  std::uint32_t Offset;
+  std::uint8_t Bytes;
+};
+
+// The characters of Text, cut as the code-page conversion cuts them, so that each
+// character's bytes and its decoded unit stay together.
+std::vector<TTextChar> SplitChars(const std::string& Text) {
+  std::vector<TTextChar> chars;
+  chars.reserve(Text.size());
+  const QString decoded = SjisToQString(Text);
+  std::size_t i = 0;
+  while (i < Text.size()) {
+    const unsigned char b = static_cast<unsigned char>(Text[i]);
+    const std::uint8_t n = (IsLead932(b) && i + 1 < Text.size() && Text[i + 1] != 0) ? 2 : 1;
+    chars.push_back({0, std::uint32_t(i), n});
+    i += n;
+  }
+  if (static_cast<std::size_t>(decoded.size()) == chars.size()) {
+    for (std::size_t k = 0; k < chars.size(); ++k) chars[k].Ch = decoded[qsizetype(k)].unicode();
+  } else {
+    for (TTextChar& c : chars) {
+      const QString one = SjisToQString(std::string_view(Text).substr(c.Offset, c.Bytes));
+      c.Ch = one.isEmpty() ? u'\u30FB' : one[0].unicode();
+    }
+  }
+  return chars;
+}
+
+// Where each glyph of a text line stands: the transform from the glyph's own units
+// (origin on the baseline) to device pixels, and the run's underline box.
+// Upright glyphs also keep their position in the stretched line frame, so that they
+// are drawn as one run.
+struct TGlyphPlace {
+  quint32 Glyph;
+  QTransform Map;
+  bool Upright;
+  QPointF Position;
+};
+struct TTextLayout {
+  std::vector<TGlyphPlace> Glyphs;
+  QTransform Line;       // the line's own frame: origin at the first cell's top left
+  QTransform Stretched;  // the line frame with the font's horizontal stretch
+  double Length = 0;     // the sum of the advances
+};
+
+TTextLayout LayOutText(const TRealFont& Font, const TLogFont& Log, std::int32_t CharExtra, double X, double Y,
+                       const std::string& Text, const std::int32_t* Dx) {
+  TTextLayout layout;
+  const double stretch = Font.XScale();
+  const double ascent = Font.AscentF();
+  const double cell = Font.CellHeightF();
+  // Device y runs downwards, so a counter-clockwise escapement is a negative turn.
+  layout.Line.translate(X, Y);
+  layout.Line.rotate(-Log.Escapement / 10.0);
+  layout.Stretched = layout.Line;
+  layout.Stretched.scale(stretch, 1.0);
+  double x = 0;
+  for (const TTextChar& c : SplitChars(Text)) {
+    const std::int32_t natural = Font.CharAdvance(c.Ch);
+    std::int32_t advance = natural + CharExtra;
+    if (Dx) advance = c.Bytes == 2 ? Dx[c.Offset] + Dx[c.Offset + 1] : Dx[c.Offset];
+    const quint32 glyph = Font.GlyphIndex(c.Ch);
+    if (Font.VerticalForm() && c.Bytes == 2) {
+      // A vertical face stands its double-byte characters turned a quarter to the left
+      // in their cells, so that the line turned downwards shows them upright.
+      QTransform t = layout.Line;
+      t.translate(x + natural / 2.0, cell / 2.0);
+      t.rotate(-90);
+      t.scale(stretch, 1.0);
+      t.translate(-natural / stretch / 2.0, ascent - cell / 2.0);
+      layout.Glyphs.push_back({glyph, t, false, QPointF()});
+    } else {
+      const QPointF at(x / stretch, ascent);
+      layout.Glyphs.push_back({glyph, QTransform::fromTranslate(at.x(), at.y()) * layout.Stretched, true, at});
+    }
+    x += advance;
+  }
+  layout.Length = x;
+  return layout;
+}
+
+// The underline and strike-out bars of a laid-out line, in the line's frame.
+std::vector<QRectF> TextBars(const TRealFont& Font, const TLogFont& Log, double Length) {
+  std::vector<QRectF> bars;
+  const QRawFont& raw = Font.Raw();
+  const double thickness = std::max(1.0, raw.lineThickness());
+  const double ascent = Font.AscentF();
+  if (Log.Underline) bars.push_back(QRectF(0, ascent + raw.underlinePosition(), Length, thickness));
+  if (Log.StrikeOut) bars.push_back(QRectF(0, ascent - raw.xHeight() / 2.0 - thickness / 2.0, Length, thickness));
+  return bars;
+}
+
+}  // namespace
+
+TCanvasSize TCanvas::TextExtent(const std::string& Text) const {
+  const TRealFont& font = RealFont();
+  TCanvasSize size;
+  size.cy = font.Metrics().Height;
+  if (Text.empty()) return size;
+  std::int64_t width = 0;
+  for (const TTextChar& c : SplitChars(Text)) width += font.CharAdvance(c.Ch) + CharExtra;
+  size.cx = static_cast<std::int32_t>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
+  return size;
+}
+
+void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
+  if (PathOpen)
+    AddTextToPath(X, Y, Text, nullptr);
+  else
+    DrawText(X, Y, Text, nullptr);
+}
+
+bool TCanvas::ExtTextOut(std::int32_t X, std::int32_t Y, const std::string& Text, const std::int32_t* Dx) {
+  if (PathOpen) {
+    AddTextToPath(X, Y, Text, Dx);
+    return true;
+  }
+  if (!Device) return false;
+  DrawText(X, Y, Text, Dx);
+  return true;
+}
+
+bool ExtTextOutDx(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std::string& Text, const std::int32_t* Dx) {
+  return Canvas.ExtTextOut(X, Y, Text, Dx);
+}
+
+void TCanvas::DrawText(std::int32_t X, std::int32_t Y, const std::string& Text, const std::int32_t* Dx) {
+  if (Text.empty()) return;
+  const TRealFont& font = RealFont();
+  const QRawFont& raw = font.Raw();
+  if (!raw.isValid()) return;
+  QPainter* painter = Painter();
+  if (!painter) return;
+  const TTextLayout layout =
+      LayOutText(font, Font, CharExtra, double(X) - WindowOrg.X, double(Y) - WindowOrg.Y, Text, Dx);
+
+  // Text is drawn in the font colour whatever the pen's mix mode, smoothed.
+  painter->save();
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setRenderHint(QPainter::Antialiasing);
+  const QColor colour = ToQColor(Color);
+  painter->setPen(colour);
+  painter->setBrush(colour);
+  const double embolden = font.EmboldenOffset() / font.XScale();
+  QVector<quint32> glyphs;
+  QVector<QPointF> positions;
+  for (const TGlyphPlace& g : layout.Glyphs) {
+    if (g.Upright) {
+      glyphs.push_back(g.Glyph);
+      positions.push_back(g.Position);
+      continue;
+    }
+    QGlyphRun one;
+    one.setRawFont(raw);
+    one.setGlyphIndexes({g.Glyph});
+    one.setPositions({QPointF(0, 0)});
+    painter->setTransform(g.Map);
+    painter->drawGlyphRun(QPointF(0, 0), one);
+    if (embolden > 0) painter->drawGlyphRun(QPointF(embolden, 0), one);
+  }
+  if (!glyphs.isEmpty()) {
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter->setTransform(layout.Stretched);
+    painter->drawGlyphRun(QPointF(0, 0), run);
+    if (embolden > 0) painter->drawGlyphRun(QPointF(embolden, 0), run);
+  }
+  painter->setTransform(layout.Line);
+  painter->setPen(Qt::NoPen);
+  for (const QRectF& bar : TextBars(font, Font, layout.Length)) painter->drawRect(bar);
+  painter->restore();
+}
+
+void TCanvas::AddTextToPath(std::int32_t X, std::int32_t Y, const std::string& Text, const std::int32_t* Dx) {
+  if (Text.empty()) return;
+  const TRealFont& font = RealFont();
+  const QRawFont& raw = font.Raw();
+  if (!raw.isValid()) return;
+  // The path keeps logical coordinates.
+  const TTextLayout layout = LayOutText(font, Font, CharExtra, X, Y, Text, Dx);
+  QPainterPath outline;
+  for (const TGlyphPlace& g : layout.Glyphs) outline.addPath(g.Map.map(raw.pathForGlyph(g.Glyph)));
+  for (const QRectF& bar : TextBars(font, Font, layout.Length)) {
+    QPainterPath box;
+    box.addRect(bar);
+    outline.addPath(layout.Line.map(box));
+  }
+  RecordClosedFigures(outline);
+}
