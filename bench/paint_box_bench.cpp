@@ -2,10 +2,10 @@
 // through the canvas, against the same line pairs drawn by a bare QPainter.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
+#include "bench_application.h"
 #include "components/view/qpaint_box.h"
 #include "platform/canvas.h"
 
@@ -15,17 +15,8 @@ constexpr int Width = 1920;
 constexpr int Height = 1080;
 constexpr int Moves = 10000;
 
-QApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "kv_bench";
-  static char* Argv[] = {Name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication Instance(Argc, Argv);
-  return Instance;
-}
-
 void BM_CrossHairMoves(benchmark::State& State) {
-  App();
+  EnsureBenchApplication();
   TQPaintBox Box;
   Box.resize(Width, Height);
   Box.show();
@@ -39,7 +30,7 @@ void BM_CrossHairMoves(benchmark::State& State) {
 }
 
 void BM_BareQPainterXorLinePairs(benchmark::State& State) {
-  App();
+  EnsureBenchApplication();
   QImage Image(Width, Height, QImage::Format_RGB32);
   Image.fill(Qt::white);
   for (auto _ : State) {

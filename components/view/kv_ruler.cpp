@@ -15,7 +15,6 @@ constexpr std::int32_t LongTick = 10;
 constexpr std::int32_t ShortTick = 6;
 constexpr std::int32_t MouseMarkLength = 20;
 constexpr std::int32_t NoMark = static_cast<std::int32_t>(0x80000002u);
-constexpr std::int32_t clYellow = 0x00FFFF;
 constexpr double ScreenPixelsPerInch = 96.0;
 
 std::int64_t Round(double V) { return RoundHalfAwayFromZero(V); }
