@@ -12,6 +12,7 @@ enum : TShiftState {
   ssLeft = 0x08,
   ssRight = 0x10,
   ssMiddle = 0x20,
+  ssDouble = 0x40,  // the press was a double click
 };
 
 inline TShiftState ShiftStateFromQt(Qt::KeyboardModifiers Keys, Qt::MouseButtons Buttons) {

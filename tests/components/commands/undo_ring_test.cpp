@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "components/commands/qope_item.h"
+#include "components/commands/undo_ring.h"
+
+namespace {
+
+// Records which slots the ring asked its owner to write and to read.
+struct TRingLog {
+  std::vector<int> Saved;
+  std::vector<int> Loaded;
+  int Changes = 0;
+
+  void Attach(TQUndo& Ring) {
+    Ring.OnSave = [this](TQUndo&, std::int32_t Slot) { Saved.push_back(Slot); };
+    Ring.OnLoad = [this](TQUndo&, std::int32_t Slot) { Loaded.push_back(Slot); };
+    Ring.OnChange = [this](TQUndo&) { ++Changes; };
+  }
+};
+
+TEST(UndoRing, SavesWrapRoundAndUndoRedoWalkTheRing) {
+  TQUndo Ring;
+  TRingLog Log;
+  Log.Attach(Ring);
+  ASSERT_EQ(Ring.Count(), 5);
+  for (int i = 0; i < 7; ++i) Ring.Save();
+  EXPECT_EQ(Log.Saved, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
+  EXPECT_EQ(Ring.UndoSteps(), 5);
+
+  for (int i = 0; i < 6; ++i) Ring.Undo();  // the sixth finds nothing to undo
+  EXPECT_EQ(Log.Loaded, (std::vector<int>{5, 4, 3, 2, 1}));
+  EXPECT_FALSE(Ring.CanUndo());
+  ASSERT_TRUE(Ring.CanRedo());
+
+  Log.Loaded.clear();
+  for (int i = 0; i < 6; ++i) Ring.Redo();
+  EXPECT_EQ(Log.Loaded, (std::vector<int>{2, 3, 4, 5, 0}));
+  EXPECT_FALSE(Ring.CanRedo());
+  EXPECT_EQ(Log.Changes, 7 + 5 + 5);  // the refused steps fire nothing
+}
+
+TEST(UndoRing, FirstSaveIsTheStartingStateAndNewSavesDropRedo) {
+  TQUndo Ring;
+  TRingLog Log;
+  Log.Attach(Ring);
+  Ring.Save();
+  EXPECT_FALSE(Ring.CanUndo());
+  Ring.Save();
+  Ring.Save();
+  Ring.Undo();
+  ASSERT_TRUE(Ring.CanRedo());
+  Ring.Save();
+  EXPECT_FALSE(Ring.CanRedo());
+  EXPECT_EQ(Log.Saved.back(), 2);  // the undone generation is overwritten
+}
+
+TEST(UndoRing, ChangingTheCountForgetsEveryGeneration) {
+  TQUndo Ring;
+  TRingLog Log;
+  Log.Attach(Ring);
+  Ring.Save();
+  Ring.Save();
+  Ring.SetCount(5);  // equal: nothing forgotten
+  EXPECT_TRUE(Ring.CanUndo());
+  Ring.SetCount(3);
+  EXPECT_EQ(Ring.CurrentSlot(), -1);
+  Ring.Save();
+  EXPECT_EQ(Log.Saved.back(), 0);
+  EXPECT_FALSE(Ring.CanUndo());
+}
+
+TEST(UndoRing, FinalizeLetsTheOwnerDeleteItsSlots) {
+  bool Finalized = false;
+  {
+    TQUndo Ring;
+    Ring.OnFinalize = [&](TQUndo&) { Finalized = true; };
+  }
+  EXPECT_TRUE(Finalized);
+}
+
+TEST(CommandItem, WithoutHandlersDoesNothingAndChecksPass) {
+  TQopeItem Item;
+  Item.DoInit();
+  Item.DoFinal();
+  Item.DoInput();
+  Item.DoDrawX(1);
+  Item.DoPaint();
+  EXPECT_TRUE(Item.DoBeforeInit());
+  EXPECT_TRUE(Item.DoBeforePrev());
+  EXPECT_TRUE(Item.DoBeforeNext());
+}
+
+TEST(CommandItem, HandlersSeeTheItemAndChecksCanRefuse) {
+  TQopeItem Item;
+  std::vector<std::string> Calls;
+  Item.OnInit = [&](TQopeItem& Sender) { Calls.push_back(&Sender == &Item ? "init" : "?"); };
+  Item.OnDrawX = [&](TQopeItem&, std::int32_t Mode) { Calls.push_back("drawx" + std::to_string(Mode)); };
+  Item.BeforeInit = [](TQopeItem&, bool& Ok) { Ok = false; };
+  Item.DoInit();
+  Item.DoDrawX(0);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"init", "drawx0"}));
+  EXPECT_FALSE(Item.DoBeforeInit());
+  EXPECT_TRUE(Item.DoBeforeNext());
+}
+
+TEST(CommandItem, ParamsAssignmentCopies) {
+  TQopeItem Item;
+  std::vector<std::string> Source{"a", "b"};
+  Item.SetParams(Source);
+  Source.push_back("c");
+  EXPECT_EQ(Item.Params(), (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
