@@ -40,8 +40,18 @@ endfunction()
 
 # A fuzz target is a file defining LLVMFuzzerTestOneInput. In the test build it links
 # to a small driver that replays every file of tests/fuzz/corpus/<target>/, so CI keeps
-# running whatever a fuzzing session found.
+# running whatever a fuzzing session found. A fuzzing build (scripts/fuzz) names a
+# fuzzing engine's driver library in KV_FUZZ_ENGINE instead; that driver brings its own
+# main, and such a build registers no replay tests.
+set(KV_FUZZ_ENGINE "" CACHE FILEPATH
+    "Fuzzing engine driver linked into the fuzz targets in place of the corpus replay main")
+
 function(kv_add_fuzz_target name source)
+  if(KV_FUZZ_ENGINE)
+    add_executable(fuzz_${name} ${source})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARGN} ${KV_FUZZ_ENGINE})
+    return()
+  endif()
   add_executable(fuzz_${name} ${source} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay_main.cpp)
   target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
   add_test(NAME fuzz_replay_${name}

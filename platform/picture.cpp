@@ -27,6 +27,37 @@ bool IsPlaceableMetafileData(const std::uint8_t* P, std::size_t N) {
   return N >= 22 + 18 && Le32(P) == 0x9AC6CDD7u;
 }
 
+std::uint16_t Le16(const std::uint8_t* P) { return static_cast<std::uint16_t>(P[0] | P[1] << 8); }
+
+// False for an uncompressed BMP whose pixel rows do not all lie in the N bytes. Qt
+// would decode what is there and allocate the whole declared raster, so a few bytes
+// declaring a raster millions of pixels wide would hold on to a hundred megabytes; the
+// platform's bitmap loader refuses such a file as cut short. Compressed rasters (run
+// lengths, embedded JPEG or PNG) are left to the decoder.
+bool PixelRowsPresent(const std::uint8_t* P, std::size_t N) {
+  constexpr std::uint32_t biRgb = 0, biBitFields = 3, biAlphaBitFields = 6;
+  if (N < 26) return false;
+  const std::uint32_t offBits = Le32(P + 10), headerSize = Le32(P + 14);
+  std::int64_t width = 0, height = 0;
+  std::uint32_t bitCount = 0, compression = biRgb;
+  if (headerSize == 12) {  // OS/2 core header, 16-bit sizes
+    width = Le16(P + 18);
+    height = Le16(P + 20);
+    bitCount = Le16(P + 24);
+  } else {
+    if (N < 34) return false;
+    width = static_cast<std::int32_t>(Le32(P + 18));
+    height = static_cast<std::int32_t>(Le32(P + 22));
+    bitCount = Le16(P + 28);
+    compression = Le32(P + 30);
+  }
+  if (compression != biRgb && compression != biBitFields && compression != biAlphaBitFields) return true;
+  if (width <= 0 || height == 0 || bitCount == 0 || bitCount > 32) return true;  // the decoder refuses these
+  const std::int64_t stride = (width * bitCount + 31) / 32 * 4;
+  const std::int64_t rows = height < 0 ? -height : height;
+  return offBits <= N && stride * rows <= static_cast<std::int64_t>(N - offBits);
+}
+
 }  // namespace
 
 TPicture::TPicture() : Impl(new TImpl) {}
@@ -54,6 +85,7 @@ const QImage* TPicture::Image() const { return Impl->Raster.isNull() ? nullptr :
 
 bool TPicture::LoadBmp(const void* Data, std::size_t Count) {
   if (Count < 2 || Count > 0x7FFFFFFF || std::memcmp(Data, "BM", 2) != 0) return false;
+  if (!PixelRowsPresent(static_cast<const std::uint8_t*>(Data), Count)) return false;
   QImage image;
   if (!image.loadFromData(static_cast<const uchar*>(Data), static_cast<int>(Count), "BMP")) return false;
   SetImage(image);

@@ -1,0 +1,69 @@
+// Raster pictures read from BMP bytes: whole files load, and a file whose pixel rows
+// are not all there is refused before anything the size of its declared raster is
+// allocated.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdint>
+#include <vector>
+
+#include "platform/picture.h"
+
+namespace {
+
+void Put32(std::vector<std::uint8_t>& B, std::size_t At, std::uint32_t V) {
+  for (int i = 0; i < 4; ++i) B[At + i] = static_cast<std::uint8_t>(V >> (8 * i));
+}
+
+// A BMP with a 40-byte info header and PixelBytes bytes of (zero) pixel data.
+std::vector<std::uint8_t> Bmp(std::int32_t Width, std::int32_t Height, std::uint16_t BitCount,
+                              std::size_t PixelBytes) {
+  std::vector<std::uint8_t> b(54 + PixelBytes, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+  Put32(b, 10, 54);
+  Put32(b, 14, 40);
+  Put32(b, 18, static_cast<std::uint32_t>(Width));
+  Put32(b, 22, static_cast<std::uint32_t>(Height));
+  b[26] = 1;
+  b[28] = static_cast<std::uint8_t>(BitCount);
+  return b;
+}
+
+struct TBmpCase {
+  const char* Name;
+  std::vector<std::uint8_t> Bytes;
+  bool Loads;
+};
+
+TEST(PictureTest, LoadsOnlyBitmapsWhosePixelRowsAreAllThere) {
+  const TBmpCase cases[] = {
+      {"whole 4x4, 24 bits", Bmp(4, 4, 24, 4 * 12), true},
+      {"top-down 3x2, 24 bits", Bmp(3, -2, 24, 2 * 12), true},
+      {"last row cut short", Bmp(4, 4, 24, 3 * 12 + 11), false},
+      // A fuzzed drawing file: 28 bytes declaring a raster 16 million pixels wide.
+      {"16711683 x 2 from 28 bytes", Bmp(16711683, 2, 24, 28), false},
+  };
+  for (const TBmpCase& c : cases) {
+    TPicture picture;
+    EXPECT_EQ(picture.LoadBmp(c.Bytes.data(), c.Bytes.size()), c.Loads) << c.Name;
+    EXPECT_EQ(picture.Empty(), !c.Loads) << c.Name;
+  }
+}
+
+TEST(PictureTest, SavedBitmapLoadsBack) {
+  QImage image(5, 3, QImage::Format_RGB32);
+  image.fill(0x00336699);
+  TPicture picture;
+  picture.SetImage(image);
+  TMemoryStream saved;
+  ASSERT_TRUE(picture.SaveAsBmp(saved));
+  TPicture back;
+  ASSERT_TRUE(back.LoadBmp(saved.Bytes().data(), saved.Bytes().size()));
+  EXPECT_EQ(back.Width(), 5);
+  EXPECT_EQ(back.Height(), 3);
+  EXPECT_EQ(back.Image()->pixel(4, 2) & 0xFFFFFF, 0x336699u);
+}
+
+}  // namespace
