@@ -10,6 +10,7 @@
 #include "model/records/pchar_stream.h"
 #include "model/records/string_pool.h"
 #include "platform/app_folders.h"
+#include "platform/date_time.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/program_path.h"
@@ -24,6 +25,7 @@ std::string SettingsDir;
 std::string SettingsSource;
 bool IsAdmin = false;
 bool SettingsSeeded = false;
+std::string SettingsBackupDir;
 std::int32_t EnvSw = -1;
 std::string StdTDir;
 TDataFolders DataFolders;
@@ -106,12 +108,39 @@ void SetProgramGlobals() {
   CheckClearType();
 }
 
+const char* const BackupMessage =
+    "環境設定ファイルを新しい設定で置き換えました。以前の設定は次のフォルダに保存しました。\n";
+
+// Copies Src over the settings folder. The files it replaces are kept first, once per
+// start (a later copy in the same start would only keep what the first one put
+// there); when they cannot be kept, only missing files are copied, so that no
+// setting of the user's is lost.
+void ReplaceSettingsFiles(const std::string& Src) {
+  bool kept = true;
+  if (SettingsBackupDir.empty()) kept = KeepReplacedSettingsFiles(Src, SettingsDir, SettingsBackupDir);
+  CopySettingsFiles(Src, SettingsDir, kept ? CopyOverwrite : CopyIfMissing);
+}
+
+void ReportSettingsBackup() {
+  if (!SettingsBackupDir.empty()) CadMessageDlg(BackupMessage + SettingsBackupDir, mtInformation, {mbOK});
+}
+
+// Copies Src into the settings folder in Mode; a copy that overwrites goes through
+// ReplaceSettingsFiles.
+void CopyIntoSettingsFolder(const std::string& Src, int Mode) {
+  if (Mode == CopyOverwrite)
+    ReplaceSettingsFiles(Src);
+  else
+    CopySettingsFiles(Src, SettingsDir, Mode);
+}
+
 TSettingsInitResult RunInit() {
   ExeDir = ExecutableFolder();
   InstallDir = InstallDataFolder();
   TempDir = GetTempDir();
   CurrentUser = CurrentUserName();
   SettingsSeeded = false;
+  SettingsBackupDir.clear();
   SettingsSource = BaseSettingsDir();
 
   std::string appData;
@@ -131,7 +160,7 @@ TSettingsInitResult RunInit() {
   if (SameTextAscii(SettingsSource, InstallSettingsDir())) SetEnvSwFromInfo();
 
   if (!FileExists(SettingsDir + "kivver.ini") && DirectoryExists(InstallSettingsDir())) {
-    CopySettingsFiles(SettingsSource, SettingsDir, CopyOverwrite);
+    CopyIntoSettingsFolder(SettingsSource, CopyOverwrite);
     SettingsSeeded = true;
   }
 
@@ -142,10 +171,11 @@ TSettingsInitResult RunInit() {
     int mode = CopyOverwrite;
     if (EnvSw == 1) mode = CopyIfNotOlder;
     else if (EnvSw == 2 && FileExists(SettingsDir + "Kivad.ini")) mode = CopyIfMissing;
-    CopySettingsFiles(BaseSettingsDir(), SettingsDir, mode);
+    CopyIntoSettingsFolder(BaseSettingsDir(), mode);
     CheckSettingsVersion(SettingsSeeded, EnvSw);
     if (!FileExists(SettingsDir + "Kivad.ini")) return Fatal();
   }
+  ReportSettingsBackup();
   SetProgramGlobals();
   return TSettingsInitResult::Ready;
 }
@@ -230,15 +260,56 @@ void CopyFilesByMask(const std::string& Src, const std::string& Dst, const std::
   }
 }
 
+namespace {
+
+// The files a settings folder is made of: the masks of its own files, then those of
+// its two sub-folders.
+struct TSettingsFileSet {
+  const char* SubFolder;
+  const char* Mask;
+};
+const TSettingsFileSet SettingsFileSets[] = {
+    {"", "*.ini"}, {"", "*.inb"}, {"", "*.bmp"}, {"", "*.dta"}, {"", "*.DEF"},
+    {"cursor\\", "*.cur"}, {"STD_T\\", "*.bmp"},
+};
+
+// A folder beside Folder named after it and the time, that does not exist yet.
+std::string NewDatedFolderBeside(const std::string& Folder) {
+  const std::string stem = ExcludeTrailingPathDelimiter(Folder) + "_" + NowStampText();
+  std::string name = stem;
+  for (int n = 2; DirectoryExists(name) || FileExists(name); ++n) name = stem + "_" + std::to_string(n);
+  return name + "\\";
+}
+
+}  // namespace
+
 void CopySettingsFiles(const std::string& Src, const std::string& Dst, int Mode) {
   const std::string src = IncludeTrailingPathDelimiter(Src);
   const std::string dst = IncludeTrailingPathDelimiter(Dst);
   ForceDirectories(dst);
-  for (const char* mask : {"*.ini", "*.inb", "*.bmp", "*.dta", "*.DEF"}) CopyFilesByMask(src, dst, mask, Mode);
-  ForceDirectories(dst + "cursor\\");
-  ForceDirectories(dst + "STD_T\\");
-  CopyFilesByMask(src + "cursor\\", dst + "cursor\\", "*.cur", Mode);
-  CopyFilesByMask(src + "STD_T\\", dst + "STD_T\\", "*.bmp", Mode);
+  for (const TSettingsFileSet& set : SettingsFileSets) {
+    const std::string sub = set.SubFolder;
+    if (!sub.empty()) ForceDirectories(dst + sub);
+    CopyFilesByMask(src + sub, dst + sub, set.Mask, Mode);
+  }
+}
+
+bool KeepReplacedSettingsFiles(const std::string& Src, const std::string& Dst, std::string& Backup) {
+  const std::string src = IncludeTrailingPathDelimiter(Src);
+  const std::string dst = IncludeTrailingPathDelimiter(Dst);
+  std::string backup;
+  for (const TSettingsFileSet& set : SettingsFileSets) {
+    const std::string sub = set.SubFolder;
+    for (const std::string& file : FindMatchingFiles(src + sub + set.Mask, true)) {
+      const std::string name = ExtractFileName(file);
+      const std::string replaced = dst + sub + name;
+      if (!FileExists(replaced)) continue;
+      if (backup.empty()) backup = NewDatedFolderBeside(dst);
+      if (!ForceDirectories(backup + sub) || !CopyFile(replaced, backup + sub + name, true)) return false;
+    }
+  }
+  Backup = backup;
+  return true;
 }
 
 void CopyFilesFlat(const std::string& Src, const std::string& Dst, const std::string& Mask) {
@@ -411,6 +482,7 @@ void ResetSettingsFolder() {
   SettingsSource.clear();
   IsAdmin = false;
   SettingsSeeded = false;
+  SettingsBackupDir.clear();
   EnvSw = -1;
   StdTDir.clear();
   DataFolders = TDataFolders();
