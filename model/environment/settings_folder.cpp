@@ -1,6 +1,7 @@
 #include "model/environment/settings_folder.h"
 
 #include <algorithm>
+#include <set>
 
 #include "foundation/system_helpers.h"
 #include "model/environment/draw_data.h"
@@ -111,13 +112,21 @@ void SetProgramGlobals() {
 const char* const BackupMessage =
     "環境設定ファイルを新しい設定で置き換えました。以前の設定は次のフォルダに保存しました。\n";
 
-// Copies Src over the settings folder. The files it replaces are kept first, once per
-// start (a later copy in the same start would only keep what the first one put
-// there); when they cannot be kept, only missing files are copied, so that no
-// setting of the user's is lost.
+// Files of the settings folder (names relative to it) that this start copied in: a
+// later copy of the same start that replaces them replaces nothing of the user's.
+std::set<std::string> CopiedThisStart;
+
+// Copies Src over the settings folder. The user's files it replaces are kept first,
+// all in one dated folder per start; when they cannot be kept, only missing files are
+// copied, so that no setting of the user's is lost.
 void ReplaceSettingsFiles(const std::string& Src) {
-  bool kept = true;
-  if (SettingsBackupDir.empty()) kept = KeepReplacedSettingsFiles(Src, SettingsDir, SettingsBackupDir);
+  const std::vector<std::string> names = SettingsFilesIn(Src);
+  std::vector<std::string> users;
+  for (const std::string& name : names)
+    if (FileExists(SettingsDir + name) && CopiedThisStart.count(name) == 0) users.push_back(name);
+  const bool kept = KeepFilesInDatedFolder(SettingsDir, users, SettingsBackupDir);
+  for (const std::string& name : names)
+    if (kept || !FileExists(SettingsDir + name)) CopiedThisStart.insert(name);
   CopySettingsFiles(Src, SettingsDir, kept ? CopyOverwrite : CopyIfMissing);
 }
 
@@ -141,6 +150,7 @@ TSettingsInitResult RunInit() {
   CurrentUser = CurrentUserName();
   SettingsSeeded = false;
   SettingsBackupDir.clear();
+  CopiedThisStart.clear();
   SettingsSource = BaseSettingsDir();
 
   std::string appData;
@@ -294,21 +304,26 @@ void CopySettingsFiles(const std::string& Src, const std::string& Dst, int Mode)
   }
 }
 
-bool KeepReplacedSettingsFiles(const std::string& Src, const std::string& Dst, std::string& Backup) {
+std::vector<std::string> SettingsFilesIn(const std::string& Src) {
   const std::string src = IncludeTrailingPathDelimiter(Src);
-  const std::string dst = IncludeTrailingPathDelimiter(Dst);
-  std::string backup;
-  for (const TSettingsFileSet& set : SettingsFileSets) {
-    const std::string sub = set.SubFolder;
-    for (const std::string& file : FindMatchingFiles(src + sub + set.Mask, true)) {
-      const std::string name = ExtractFileName(file);
-      const std::string replaced = dst + sub + name;
-      if (!FileExists(replaced)) continue;
-      if (backup.empty()) backup = NewDatedFolderBeside(dst);
-      if (!ForceDirectories(backup + sub) || !CopyFile(replaced, backup + sub + name, true)) return false;
+  std::vector<std::string> names;
+  for (const TSettingsFileSet& set : SettingsFileSets)
+    for (const std::string& file : FindMatchingFiles(src + set.SubFolder + set.Mask, true))
+      names.push_back(set.SubFolder + ExtractFileName(file));
+  return names;
+}
+
+bool KeepFilesInDatedFolder(const std::string& Folder, const std::vector<std::string>& Names, std::string& Backup) {
+  const std::string folder = IncludeTrailingPathDelimiter(Folder);
+  for (const std::string& name : Names) {
+    if (Backup.empty()) {
+      const std::string made = NewDatedFolderBeside(folder);
+      if (!ForceDirectories(made)) return false;
+      Backup = made;
     }
+    const std::string kept = Backup + name;
+    if (!ForceDirectories(ExtractFilePath(kept)) || !CopyFile(folder + name, kept, false)) return false;
   }
-  Backup = backup;
   return true;
 }
 

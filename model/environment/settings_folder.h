@@ -78,11 +78,13 @@ constexpr int CopyOverwrite = 0;   // copy, overwriting
 constexpr int CopyIfNotOlder = 1;  // copy when the source is not older than the copy
 constexpr int CopyIfMissing = 2;   // copy only files that are not there
 void CopySettingsFiles(const std::string& Src, const std::string& Dst, int Mode);
-// Copies every file of Dst that copying Src over it would replace into a new dated
-// folder beside Dst (Dst's name + "_yyyymmdd_hhmmss"), keeping the sub-folders.
-// Backup := that folder, or "" when nothing would be replaced. False when a file
-// could not be kept.
-bool KeepReplacedSettingsFiles(const std::string& Src, const std::string& Dst, std::string& Backup);
+// The files of folder Src that CopySettingsFiles takes, as names relative to Src
+// ("Kivad.ini", "cursor\x.cur").
+std::vector<std::string> SettingsFilesIn(const std::string& Src);
+// Copies the files Names (relative to Folder) into Backup, keeping their sub-folders.
+// An empty Backup becomes a new dated folder beside Folder (Folder's name +
+// "_yyyymmdd_hhmmss") when the first file is kept. False when a file could not be kept.
+bool KeepFilesInDatedFolder(const std::string& Folder, const std::vector<std::string>& Names, std::string& Backup);
 void CopyFilesByMask(const std::string& Src, const std::string& Dst, const std::string& Mask, int Mode);
 void CopyFilesFlat(const std::string& Src, const std::string& Dst, const std::string& Mask);
 // A frame folder that is the installation's "Zuwaku" moves to UserBaseDir + "Zuwaku\"

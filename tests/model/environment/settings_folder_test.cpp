@@ -173,6 +173,28 @@ TEST(SettingsFolderTest, FullCopyOverTheUsersFolderKeepsTheReplacedFilesFirst) {
   }
 }
 
+// Two full copies in one start (the seeding, then the copy the seeded version file
+// asks for): the second replaces only what the first put there, so the user's files
+// are kept once, and a first start keeps nothing.
+TEST(SettingsFolderTest, SecondFullCopyOfOneStartKeepsNothingMore) {
+  Env env;
+  env.Folder().Put(std::string(Env::Base) + "kivver.ini", "[KIV]\r\nVersion=1.5.4\r\nENVSW=0\r\n");
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  EXPECT_TRUE(SettingsBackupDir.empty());
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  EXPECT_EQ(env.Folder().Entries("config/ZOQ/Kivado").size(), 1);
+
+  const std::string user = Env::UserSettings;
+  env.Folder().Put(user + "Kivad.ini", "mine");
+  QFile::remove(QString::fromStdString(env.Folder().Os(user + "kivver.ini")));
+  env.Folder().Put(std::string(Env::Base) + "kivver.ini", "[KIV]\r\nVersion=1.5.4\r\nENVSW=0\r\n");
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  const QStringList beside = env.Folder().Entries("config/ZOQ/Kivado");
+  ASSERT_EQ(beside.size(), 2);
+  EXPECT_EQ(env.Folder().Get("config/ZOQ/Kivado/" + beside[1].toStdString() + "/Kivad.ini"), "mine");
+  EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+}
+
 TEST(SettingsFolderTest, TakeOverOneCopiesOnlyFilesNotOlderThanTheCopy) {
   Env env;
   ASSERT_EQ(Start(), TSettingsInitResult::Ready);
