@@ -92,10 +92,6 @@ int8_t RadialEllipsePoint(const Ellipse& E, Extended PX, Extended PY, Extended& 
                                  E.Ratio);
 }
 
-}  // namespace
-
-namespace {
-
 // The parameters of the ellipse points nearest to P: one, or two for an ellipse
 // flattened to a segment (t and -t meet there). Count := how many.
 void NearestParams(const Ellipse& E, Extended PX, Extended PY, Extended (&T)[2], int& Count) {
