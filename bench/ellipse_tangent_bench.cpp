@@ -1,6 +1,7 @@
-// The sampled ellipse distances run for every ellipse near the cursor while
-// snapping, and the tangent-circle search for every preview of the circle
-// command; both loop over hundreds to thousands of points per call.
+// The sampled ellipse distance runs for every ellipse near the cursor while
+// snapping, so its cost must not grow with the ellipse's size (it measures only the
+// samples next to the nearest point); the tangent-circle search runs for every
+// preview of the circle command and loops over hundreds of points per call.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,8 @@ void BM_DistPointToEllipse(benchmark::State& State) {
   for (auto _ : State)
     benchmark::DoNotOptimize(DistPointToEllipse(3, -2, R, 0.4L, 60, R * 0.7L, R * 0.2L));
 }
-BENCHMARK(BM_DistPointToEllipse)->Arg(100)->Arg(1000)->Arg(10000);
+// Radii 1e2 to 1e9: the times should stay flat.
+BENCHMARK(BM_DistPointToEllipse)->RangeMultiplier(10)->Range(100, 1000000000);
 
 void BM_CirclesThroughPointTangent2Circles(benchmark::State& State) {
   TXorShapeArray Res;

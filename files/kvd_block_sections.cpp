@@ -109,10 +109,10 @@ void WriteKvdAreaSection(TKvdItemWriter& W, const TAry_CadCutArea& Areas) {
   }
 }
 
-bool TKvdRecordListReader::Select(const TKvdItem& Item, TKvdReadContext& Context) {
+bool TKvdRecordListReader::Select(const TKvdItem& Item) {
   ClearCurrent();
   if (Item.Int < 1) return true;  // no such record: its items are ignored
-  if (!SelectListEntry(Recs, Item.Int, Context, Fill)) return false;
+  if (!SelectListEntry(Recs, Item.Int, Gaps, Fill)) return false;
   Current = Item.I32();
   CurrentRec = &Recs[Current];
   return true;
@@ -122,7 +122,7 @@ bool ReadKvdBlockItem(const TKvdItem& Item, TKvdBlockReadState& State, TAry_Bloc
   if (Item.Code == 100) {
     State.Block = -1;
     if (Item.Int < 0) return true;
-    if (!SelectTableEntry(Blocks, Item.Int, Context)) return false;
+    if (!SelectTableEntry(Blocks, Item.Int, State.BlockGaps)) return false;
     State.Block = Item.Int;
     return true;
   }
@@ -149,12 +149,11 @@ bool ReadKvdBlockItem(const TKvdItem& Item, TKvdBlockReadState& State, TAry_Bloc
   return true;
 }
 
-bool ReadKvdHatchItem(const TKvdItem& Item, TKvdBlockReadState& State, TAry_Hatching& Hatchings,
-                      TKvdReadContext& Context) {
+bool ReadKvdHatchItem(const TKvdItem& Item, TKvdBlockReadState& State, TAry_Hatching& Hatchings) {
   if (Item.Code == 100) {
     State.Hatching = -1;
     if (Item.Int < 1) return true;
-    if (!SelectListEntry(Hatchings, Item.Int, Context)) return false;
+    if (!SelectListEntry(Hatchings, Item.Int, State.HatchingGaps)) return false;
     State.Hatching = Item.Int;
     return true;
   }

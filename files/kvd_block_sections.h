@@ -32,9 +32,9 @@ public:
       : Recs(Recs), InheritAttributes(InheritAttributes) {
     if (MarkUnfilled) Fill.Kind = cKvdUnfilledKind;
   }
-  // False for an index gap the data cannot account for (a damaged file).
+  // False for an index gap beyond the list's allowance (a damaged file).
   bool Item(const TKvdItem& Item, TKvdReadContext& Context) {
-    if (Item.Code == 100) return Select(Item, Context);
+    if (Item.Code == 100) return Select(Item);
     if (CurrentRec == nullptr) return true;
     // The record is written straight through a pointer: this runs for nearly every
     // item of a drawing. Only an index item grows the array (and moves the records).
@@ -49,10 +49,11 @@ public:
   TAry_CadRec& Records() { return Recs; }
 
 private:
-  bool Select(const TKvdItem& Item, TKvdReadContext& Context);
+  bool Select(const TKvdItem& Item);
 
   TAry_CadRec& Recs;
   TCadRec Fill;  // what a new slot starts as
+  TKvdGapAllowance Gaps;
   bool InheritAttributes;
   std::int32_t Current = 0;  // 0: no record selected
   TCadRec* CurrentRec = nullptr;
@@ -62,13 +63,14 @@ struct TKvdBlockReadState {
   std::int64_t Block = -1;
   std::int64_t Hatching = -1;
   std::int64_t Area = -1;
+  TKvdGapAllowance BlockGaps;
+  TKvdGapAllowance HatchingGaps;
 };
 
 // Group 1 of section 3; group 2 goes to a TKvdRecordListReader. False: damaged index.
 bool ReadKvdBlockItem(const TKvdItem& Item, TKvdBlockReadState& State, TAry_BlockG& Blocks, TKvdReadContext& Context);
 // Group 1 of section 4.
-bool ReadKvdHatchItem(const TKvdItem& Item, TKvdBlockReadState& State, TAry_Hatching& Hatchings,
-                      TKvdReadContext& Context);
+bool ReadKvdHatchItem(const TKvdItem& Item, TKvdBlockReadState& State, TAry_Hatching& Hatchings);
 // Group 1 of section 5. Areas beyond the 50 a drawing can have are ignored. The area
 // array holds at least area 0.
 void ReadKvdAreaItem(const TKvdItem& Item, TKvdBlockReadState& State, TAry_CadCutArea& Areas);

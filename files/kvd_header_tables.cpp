@@ -323,11 +323,11 @@ void ReadTextStyle(const TKvdItem& I, TKvdTableReadState& S, TDrawData& D) {
   }
 }
 
-bool ReadGuide(const TKvdItem& I, std::int64_t& Current, TAry_Guide& Guides, TKvdReadContext& Context) {
+bool ReadGuide(const TKvdItem& I, std::int64_t& Current, TAry_Guide& Guides, TKvdGapAllowance& Gaps) {
   if (I.Code == 100) {
     Current = -1;
     if (I.Int < 1) return true;  // entry 0 takes nothing
-    if (!SelectListEntry(Guides, I.Int, Context)) return false;
+    if (!SelectListEntry(Guides, I.Int, Gaps)) return false;
     Current = I.Int;
     return true;
   }
@@ -438,7 +438,7 @@ void ReadKvdHeaderItem(const TKvdItem& Item, std::uint16_t Group, const TKvdDraw
 }
 
 bool ReadKvdTableItem(const TKvdItem& Item, std::uint16_t Group, TKvdTableReadState& State,
-                      const TKvdDrawingRefs& Drawing, TKvdReadContext& Context) {
+                      const TKvdDrawingRefs& Drawing) {
   TDrawData& d = *Drawing.DrawData;
   switch (Group) {
     case 1: ReadLayer(Item, State, d); break;
@@ -446,8 +446,8 @@ bool ReadKvdTableItem(const TKvdItem& Item, std::uint16_t Group, TKvdTableReadSt
     case 3: ReadFrame(Item, State, *Drawing.FrameEntryTexts, *Drawing.FrameName); break;
     case 4: ReadPen(Item, State, d); break;
     case 5: ReadTextStyle(Item, State, d); break;
-    case 6: return ReadGuide(Item, State.Guide1, *Drawing.Guides1, Context);
-    case 7: return ReadGuide(Item, State.Guide2, *Drawing.Guides2, Context);
+    case 6: return ReadGuide(Item, State.Guide1, *Drawing.Guides1, State.Guide1Gaps);
+    case 7: return ReadGuide(Item, State.Guide2, *Drawing.Guides2, State.Guide2Gaps);
     case 8: ReadGrid(Item, d.GridRec); break;
     case 9:
       // The item layer has loaded the pool stream into the program-wide pool.

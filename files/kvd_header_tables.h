@@ -47,12 +47,14 @@ struct TKvdTableReadState {
   std::int64_t TextStyle = -1;
   std::int64_t Guide1 = -1;
   std::int64_t Guide2 = -1;
+  TKvdGapAllowance Guide1Gaps;
+  TKvdGapAllowance Guide2Gaps;
 };
 
 void ReadKvdHeaderItem(const TKvdItem& Item, std::uint16_t Group, const TKvdDrawingRefs& Drawing, bool& RecomputeAll);
-// False: an index gap the data cannot account for.
+// False: an index gap beyond the list's allowance.
 bool ReadKvdTableItem(const TKvdItem& Item, std::uint16_t Group, TKvdTableReadState& State,
-                      const TKvdDrawingRefs& Drawing, TKvdReadContext& Context);
+                      const TKvdDrawingRefs& Drawing);
 
 // After the main part: a paper equal to a definition of paper.ini in width, height,
 // name and orientation takes that definition's margins.

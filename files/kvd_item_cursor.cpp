@@ -63,8 +63,20 @@ constexpr std::size_t cSlack = 8;
 
 }  // namespace
 
+namespace {
+
+// A plain source's size is known: a small file (a preview, a parts file) needs no
+// buffer of the full size, which would cost more to clear than to read the file.
+std::size_t InitialBufferSize(TStream& Source, const TInflateStream* Inflater) {
+  if (Inflater != nullptr) return cBufferSize + cSlack;
+  const std::int64_t rest = std::max<std::int64_t>(Source.Remaining(), 0);
+  return static_cast<std::size_t>(std::min<std::int64_t>(rest + cLongestItem, cBufferSize)) + cSlack;
+}
+
+}  // namespace
+
 TKvdItemCursor::TKvdItemCursor(TStream& Source, TInflateStream* Inflater)
-    : Source(Source), Inflater(Inflater), Buf(cBufferSize + cSlack), BufStart(Source.Position()) {}
+    : Source(Source), Inflater(Inflater), Buf(InitialBufferSize(Source, Inflater)), BufStart(Source.Position()) {}
 
 std::size_t TKvdItemCursor::Fill(std::size_t Count) {
   if (Ahead() >= Count) return Ahead();

@@ -84,7 +84,7 @@ bool ReadKvdPictureItem(const TKvdItem& Item, TKvdPictureReadState& State, TAry_
   if (Item.Code == 100) {
     State.Picture = -1;
     if (Item.Int < 1) return true;
-    if (!SelectListEntry(Pictures, Item.Int, Context)) return false;
+    if (!SelectListEntry(Pictures, Item.Int, State.Gaps)) return false;
     State.Picture = Item.Int;
     TPicRec& p = Pictures[Item.I32()];
     if (!p.Picture) p.Picture = std::make_shared<TPicture>();

@@ -27,6 +27,7 @@ void WriteKvdPictureTrailer(TKvdItemWriter& W, const std::vector<const TPicRec*>
 struct TKvdPictureReadState {
   std::int64_t Picture = -1;
   std::uint32_t DataLength = 0;  // the last item 440
+  TKvdGapAllowance Gaps;
 };
 
 // One item of section 7 other than 650..699. False: damaged index.

@@ -1,8 +1,8 @@
 #pragma once
 // What the section readers of the native drawing file share while one main part is
 // read: the stream the items come from, the drawing's folder for relative paths, the
-// id counters to raise, and the rule that keeps a damaged index from allocating what
-// the file cannot describe.
+// id counters to raise, and the growth of the lists by index items, with the rule
+// that keeps a damaged index from allocating huge lists.
 
 #include <cstdint>
 #include <string>
@@ -30,10 +30,27 @@ inline void RaiseSigned(std::int32_t& Last, std::int32_t Id) {
   if (Last < Id) Last = Id;
 }
 
-// The smallest entry a list item can be stored in: its index item, a 2-byte code and a
-// 4-byte value. An index may skip entries only when the data still ahead could have
-// held them at that size.
-constexpr std::int64_t cKvdMinEntryBytes = 6;
+// An index item at or beyond a list's count grows the list, the entries it skips
+// zero-filled. No writer of the format leaves such gaps, so one list takes at most
+// this many skipped entries in one read; a file asking for more is taken as damaged.
+// This keeps a tiny file from asking for huge lists, at a cost that does not depend on
+// what data follows the index.
+constexpr std::int64_t cKvdGapAllowance = 4096;
+
+// What is left of one list's allowance of skipped entries.
+class TKvdGapAllowance {
+public:
+  // True, with the allowance reduced, when Entries more skipped entries fit in it.
+  bool Take(std::int64_t Entries) {
+    if (Entries <= 0) return true;
+    if (Entries > Left) return false;
+    Left -= Entries;
+    return true;
+  }
+
+private:
+  std::int64_t Left = cKvdGapAllowance;
+};
 
 class TKvdReadContext {
 public:
@@ -42,15 +59,8 @@ public:
   TKvdIdCounters* Ids = nullptr;
   std::string LastText;                // the most recent text item (codes 2..9)
 
-  // True when the data ahead can account for Entries list entries that an index item
-  // creates without filling them. Bytes that vouched for one gap do not vouch for
-  // another, so a run of index items cannot multiply what a small file allocates.
-  bool RoomForGap(std::int64_t Entries);
   // Items come from elsewhere from now on (the file, for the picture trailer).
-  void SwitchTo(TKvdItemCursor& NewItems);
-
-private:
-  std::int64_t VouchedUntil = 0;  // stream position up to which bytes vouch for a gap
+  void SwitchTo(TKvdItemCursor& NewItems) { Items = &NewItems; }
 };
 
 // The capacity a list that must hold Count entries grows to: at least the program's
@@ -64,13 +74,13 @@ inline std::int32_t GrownCapacity(std::int32_t Count, std::int32_t OldCapacity) 
 
 // Index selection of a 1-based list: Index beyond the count makes it the count, the
 // new entries copies of Fill. False, with nothing changed, for an index below 1 or a
-// gap the data cannot account for.
+// gap beyond what is left of the list's allowance.
 template <typename T>
-bool SelectListEntry(TOneBasedArray<T>& List, std::int64_t Index, TKvdReadContext& Context, const T& Fill = T()) {
+bool SelectListEntry(TOneBasedArray<T>& List, std::int64_t Index, TKvdGapAllowance& Gaps, const T& Fill = T()) {
   if (Index < 1 || Index >= 0x7FFFFFFF) return false;
   const std::int32_t count = List.Count();
   if (Index <= count) return true;
-  if (!Context.RoomForGap(Index - count - 1)) return false;
+  if (!Gaps.Take(Index - count - 1)) return false;
   const auto newCount = static_cast<std::int32_t>(Index);
   if (newCount > List.Capacity()) List.Reserve(GrownCapacity(newCount, List.Capacity()));
   if (newCount == count + 1) {
@@ -85,11 +95,11 @@ bool SelectListEntry(TOneBasedArray<T>& List, std::int64_t Index, TKvdReadContex
 // The same for a 0-based table (the block definitions): Index at or beyond the size
 // makes the size Index + 1.
 template <typename T>
-bool SelectTableEntry(std::vector<T>& Table, std::int64_t Index, TKvdReadContext& Context) {
+bool SelectTableEntry(std::vector<T>& Table, std::int64_t Index, TKvdGapAllowance& Gaps) {
   if (Index < 0 || Index >= 0x7FFFFFFE) return false;
   const auto size = static_cast<std::int64_t>(Table.size());
   if (Index < size) return true;
-  if (!Context.RoomForGap(Index - size)) return false;
+  if (!Gaps.Take(Index - size)) return false;
   const auto newSize = static_cast<std::int32_t>(Index + 1);
   if (static_cast<std::size_t>(newSize) > Table.capacity())
     Table.reserve(static_cast<std::size_t>(GrownCapacity(newSize, static_cast<std::int32_t>(Table.capacity()))));

@@ -215,13 +215,13 @@ bool TMainPartReader::Dispatch(const TKvdItem& Item) {
   }
   switch (Section) {
     case KvdSection::Header: ReadKvdHeaderItem(Item, Group, D, Outcome.RecomputeAll); return true;
-    case KvdSection::Tables: return ReadKvdTableItem(Item, Group, Tables, D, Context);
+    case KvdSection::Tables: return ReadKvdTableItem(Item, Group, Tables, D);
     case KvdSection::Blocks:
       if (Group == 1) return ReadKvdBlockItem(Item, BlocksAndAreas, *D.Blocks, Context);
       if (Group == 2) return BlockRecs.Item(Item, Context);
       return true;
     case KvdSection::Hatchings:
-      if (Group == 1) return ReadKvdHatchItem(Item, BlocksAndAreas, *D.Hatchings, Context);
+      if (Group == 1) return ReadKvdHatchItem(Item, BlocksAndAreas, *D.Hatchings);
       if (Group == 2) return HatchRecs.Item(Item, Context);
       return true;
     case KvdSection::Areas:

@@ -6,9 +6,10 @@
 // then completes the arrays (packs them, recomputes missing extents, rebuilds the
 // area outlines).
 //
-// Every count, index and length in the file is checked against the data that
-// remains before anything is allocated for it, so a damaged file ends the read with
-// false and never with a crash, a hang or a huge allocation.
+// Every count and length in the file is checked against the data that remains before
+// anything is allocated for it, and an index item may skip at most a fixed number of
+// entries of each list (the skipped ones are created zero-filled), so a damaged file
+// ends the read with false and never with a crash, a hang or a huge allocation.
 
 #include <cstdint>
 #include <functional>

@@ -84,8 +84,12 @@ bool TDeflateStream::Finish() {
 
 TInflateStream::TInflateStream(TStream& Source) : Z(new TZ), Source(Source) {
   if (inflateInit(&Z->S) != Z_OK) throw std::runtime_error("zlib: inflateInit failed");
-  Buf.resize(cDecodeBuffer);
-  InBuf.resize(cChunk);
+  // Both buffers start small and grow with the data: a short stream (a preview, a
+  // parts file) should not cost the clearing of buffers it never fills. No more
+  // compressed bytes than the source holds are ever read at once.
+  Buf.resize(cChunk);
+  const std::int64_t rest = std::max<std::int64_t>(Source.Remaining(), 1);
+  InBuf.resize(static_cast<std::size_t>(std::min<std::int64_t>(rest, cChunk)));
 }
 
 TInflateStream::~TInflateStream() { inflateEnd(&Z->S); }

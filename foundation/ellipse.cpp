@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/ellipse_nearest.h"
 #include "foundation/geometry2d.h"
 #include "foundation/intersect2d.h"
 #include "foundation/tolerance.h"
@@ -11,10 +12,19 @@
 namespace {
 
 // The sampled distances take about 3.6 samples per unit of the larger semi-axis.
-// A damaged or absurd radius (1e15, say) would make that loop run for hours, so
-// the count is capped: up to a semi-axis of 1,000,000 units the samples stay
-// 1.75 units apart, beyond it they spread out.
+// The arc distance visits its samples one by one, and a damaged or absurd radius
+// (1e15, say) would make that loop run for hours, so its count is capped: up to a
+// semi-axis of 1,000,000 units the samples stay 1.75 units apart, beyond it they
+// spread out.
 constexpr Extended kMaxEllipseSamples = 3600000;
+// The whole-ellipse distance visits only the samples next to the nearest point, so
+// its count follows the size much further: the cap only keeps the sample numbers
+// exact in 64 bits.
+constexpr Extended kMaxNearestSamples = 1e15L;
+// Up to this many samples a whole turn is simply visited; beyond it the samples next
+// to the nearest point decide, as many on each side as this says.
+constexpr int64_t kFullScanSamples = 64;
+constexpr int64_t kSamplesBesideNearest = 3;
 
 struct Ellipse {
   Extended CX, CY, R, Tilt, Ratio;
@@ -66,9 +76,9 @@ Extended SampleDistance(const Ellipse& E, Extended T, Extended PX, Extended PY) 
 // Samples about 3.6 per unit of the larger semi-axis, before rounding, capped
 // (a NaN radius too). A negative radius describes the same outline, so the count
 // is taken from the absolute values; a negative count would step backwards for ever.
-Extended RawSampleCount(const Ellipse& E) {
+Extended RawSampleCount(const Ellipse& E, Extended Cap = kMaxEllipseSamples) {
   const Extended Count = std::max(std::fabs(E.R), std::fabs(E.Minor())) * 3.6L;
-  if (!(Count < kMaxEllipseSamples)) return kMaxEllipseSamples;
+  if (!(Count < Cap)) return Cap;
   return Count;
 }
 
@@ -82,17 +92,62 @@ int8_t RadialEllipsePoint(const Ellipse& E, Extended PX, Extended PY, Extended& 
                                  E.Ratio);
 }
 
+// The parameters of the ellipse points nearest to P: one, or two for an ellipse
+// flattened to a segment (t and -t meet there). Count := how many.
+void NearestParams(const Ellipse& E, Extended PX, Extended PY, Extended (&T)[2], int& Count) {
+  // P in the ellipse's own axes: along the tilt and across it.
+  const Extended DX = PX - E.CX, DY = PY - E.CY;
+  const Extended Along = DX * E.CosTilt + DY * E.SinTilt, Across = -DX * E.SinTilt + DY * E.CosTilt;
+  const Extended Minor = E.Minor();
+  Extended X = 0, Y = 0;
+  NearestPointOnAxisEllipse(E.R, Minor, Along, Across, X, Y);
+  if (Minor == 0) {
+    T[0] = std::acos(std::clamp(X / E.R, Extended(-1), Extended(1)));
+    T[1] = -T[0];
+    Count = 2;
+    return;
+  }
+  // The point at t is (R cos t, Minor sin t) in these axes, signs of R and Minor included.
+  T[0] = std::atan2(Y / Minor, X / E.R);
+  Count = 1;
+}
+
+// The smallest distance from P to the samples K * 2 pi / N next to parameter T.
+Extended NearestSamplesBeside(const Ellipse& E, Extended T, int64_t N, Extended PX, Extended PY) {
+  Extended Turns = T / TwoPiExt;
+  Turns -= std::floor(Turns);
+  const int64_t Nearest = static_cast<int64_t>(std::llround(Turns * N));
+  Extended Best = std::numeric_limits<Extended>::infinity();
+  for (int64_t K = Nearest - kSamplesBesideNearest; K <= Nearest + kSamplesBesideNearest; ++K) {
+    const int64_t Sample = ((K % N) + N) % N;
+    Best = std::min(Best, SampleDistance(E, TwoPiExt * Sample / N, PX, PY));
+  }
+  return Best;
+}
+
 }  // namespace
 
+// The samples lie on the grid of the whole turn; the one nearest to P is next to the
+// exact nearest point (the distance has a single minimum within a few samples of it),
+// so only those few are measured, whatever the size.
 Extended DistPointToEllipse(Extended CX, Extended CY, Extended R, Extended Tilt, Extended Ratio,
                             Extended PX, Extended PY) {
   const Ellipse E{CX, CY, R, Tilt, Ratio};
   if (E.IsPlainCircle()) return DistPointToCircle(CX, CY, R, PX, PY);
   if (!E.HasFiniteAxes()) return std::numeric_limits<Extended>::quiet_NaN();
-  const int64_t N = R == 0 ? 360 : SamplesPerTurn(RoundHalfToEven(RawSampleCount(E)));
-  Extended Best = SampleDistance(E, 0, PX, PY);
-  for (int64_t K = 1; K < N; ++K)
-    Best = std::min(Best, SampleDistance(E, TwoPiExt * K / N, PX, PY));
+  const int64_t N = R == 0 ? 360 : SamplesPerTurn(RoundHalfToEven(RawSampleCount(E, kMaxNearestSamples)));
+  if (N <= kFullScanSamples || R == 0) {
+    Extended Best = SampleDistance(E, 0, PX, PY);
+    for (int64_t K = 1; K < N; ++K)
+      Best = std::min(Best, SampleDistance(E, TwoPiExt * K / N, PX, PY));
+    return Best;
+  }
+  Extended T[2];
+  int Count = 0;
+  NearestParams(E, PX, PY, T, Count);
+  if (!std::isfinite(T[0])) return std::numeric_limits<Extended>::quiet_NaN();  // P itself is not
+  Extended Best = NearestSamplesBeside(E, T[0], N, PX, PY);
+  if (Count == 2) Best = std::min(Best, NearestSamplesBeside(E, T[1], N, PX, PY));
   return Best;
 }
 

@@ -18,7 +18,9 @@
 
 #include "foundation/geometry_types.h"
 
-// Distance from P to the ellipse by sampling its outline about every 1.75 units.
+// Distance from P to the ellipse by sampling its outline about every 1.75 units. Only
+// the samples next to the exact nearest point are measured, so the cost does not grow
+// with the size.
 Extended DistPointToEllipse(Extended CX, Extended CY, Extended R, Extended Tilt, Extended Ratio,
                             Extended PX, Extended PY);
 

@@ -161,23 +161,28 @@ void CopyMB(const std::string& S, std::int32_t Start, std::int32_t Count, std::s
   }
 }
 
-// Counts and cuts with the same character numbering (CopyMB's), so a broken lead byte
-// in S does not make the search stop short of the last characters.
+// Counts with LengthMB and cuts with CopyMB's numbering. A lead byte without a valid
+// trail byte is a character for CopyMB but not for LengthMB, so on such a text the
+// search stops that many characters short of the end.
 std::int32_t PosMB(const std::string& Sub, const std::string& S) {
   const std::vector<std::size_t> starts = RangeRuleCharStarts(S);
-  const std::size_t m = starts.size() - 1;
-  const std::size_t n = RangeRuleCharStarts(Sub).size() - 1;
+  const std::size_t copyCount = starts.size() - 1;
+  const auto m = static_cast<std::size_t>(LengthMB(S));
+  const auto n = static_cast<std::size_t>(LengthMB(Sub));
   for (std::size_t i = 0; i < m; ++i) {
-    const std::size_t end = starts[std::min(i + n, m)];
+    const std::size_t end = starts[std::min(i + n, copyCount)];
     if (S.compare(starts[i], end - starts[i], Sub) == 0) return static_cast<std::int32_t>(i + 1);
   }
   return 0;
 }
 
+// Takes LengthMB(S) characters as CopyMB numbers them, so it stops short in the same
+// way as PosMB.
 void SplitByChars(const std::string& S, const std::string& Delims, TSjisStringList& List) {
   const std::vector<std::size_t> starts = RangeRuleCharStarts(S);
+  const auto m = static_cast<std::size_t>(LengthMB(S));
   std::string piece;
-  for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+  for (std::size_t k = 0; k < m; ++k) {
     const std::string c = S.substr(starts[k], starts[k + 1] - starts[k]);
     if (PosMB(c, Delims) > 0) {
       List.push_back(piece);

@@ -39,13 +39,16 @@ std::int32_t LengthMB(const std::string& S);
 // R := characters Start .. Start+Count-1 (1-based) under the range rule, where a lead
 // byte without a valid trail byte is a one-byte character. Empty when Start is 0.
 void CopyMB(const std::string& S, std::int32_t Start, std::int32_t Count, std::string& R);
-// 1-based character number at which Sub occurs in S, 0 when absent; an empty Sub is
-// found at 1 in any non-empty S.
+// 1-based character number at which Sub occurs in S, 0 when absent: the first i of
+// 1 .. LengthMB(S) for which CopyMB(S, i, LengthMB(Sub)) is Sub. So an empty Sub is
+// found at 1 in any S with a counted character, and a lead byte without a valid trail
+// byte makes the search stop short of the last characters.
 std::int32_t PosMB(const std::string& Sub, const std::string& S);
 
 // Appends to List the pieces of S between characters that occur in Delims. A
 // delimiter always ends a piece (empty pieces included); the last piece is added only
-// when it is not empty. List is not cleared first.
+// when it is not empty. List is not cleared first. The characters are the first
+// LengthMB(S) of CopyMB's numbering, as in PosMB.
 void SplitByChars(const std::string& S, const std::string& Delims, TSjisStringList& List);
 
 // Lines of a text whose lines are joined by the two bytes "\P" (0x5C 0x50).

@@ -7,3 +7,7 @@ double NowDateTime() {
   const qint64 days = QDate(1899, 12, 30).daysTo(now.date());
   return static_cast<double>(days) + now.time().msecsSinceStartOfDay() / 86400000.0;
 }
+
+std::string NowStampText() {
+  return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")).toStdString();
+}

@@ -136,9 +136,10 @@ void ScaleEdges(TCadRec& Rec, const TMap& M) {
   Rec.EdgeSize2 = static_cast<double>(Rec.EdgeSize2 * std::fabs(M.ScaleX));
 }
 
-// Radius, slant and axis ratio of an ellipse measured again after the scaling: the end
-// of the major semi-axis is scaled about the new centre, the end of the minor one (at
-// the old ratio, square to the new slant) about the pivot.
+// Radius, slant and axis ratio of an ellipse measured again after a scaling whose two
+// scales are of one size (a mirror included), which keeps the axes axes: the end of
+// the major semi-axis is scaled about the new centre, the end of the minor one (at the
+// old ratio, square to the new slant) about the pivot.
 void RemeasureEllipse(TCadRec& Rec, const TMap& M, const TPointExt& NewCentre, const TPointExt& OldCentre,
                       Extended OldR) {
   TPointExt q = Polar(NewCentre, Rec.Slant, Rec.R);
@@ -152,6 +153,41 @@ void RemeasureEllipse(TCadRec& Rec, const TMap& M, const TPointExt& NewCentre, c
   m = Pt(m.X * M.ScaleX + (1 - M.ScaleX) * M.PivotX, m.Y * M.ScaleY + (1 - M.ScaleY) * M.PivotY);
   // A radius scaled to nothing leaves the ratio as it was rather than a NaN.
   if (r != 0) Rec.FlatRatio = static_cast<double>(Dist(NewCentre, m) / r);
+}
+
+// A map whose scales differ in size does not keep right angles: the images of an
+// ellipse's axes are conjugate diameters of the image, not its axes.
+bool ScalesDifferInSize(const TMap& M) { return std::fabs(M.ScaleX) != std::fabs(M.ScaleY); }
+
+// The image of an ellipse under the scales of M, exactly. The images p and q of the
+// two semi-axis vectors are conjugate semi-diameters: the image point at parameter t
+// is C' + p cos t + q sin t. Shifting the parameter by tau, with
+// tan 2 tau = 2 p.q / (|p|^2 - |q|^2), turns them into the axes
+//   p' = p cos tau + q sin tau,  q' = q cos tau - p sin tau,
+// and the point at t is then C' + p' cos (t - tau) + q' sin (t - tau). Of the axis
+// choices tau is the one nearest to 0, so the new R lies along the image of the old
+// one where that is an axis already (a circle with slant 0, say). When q' runs
+// clockwise from p' (an odd number of mirrors) the parameter runs backwards: the old
+// point at t is the new one at tau - t. Returns whether it runs backwards;
+// ParamShift := tau.
+bool MeasureEllipseImage(TCadRec& Rec, const TMap& M, Extended& ParamShift) {
+  const Extended r = Rec.R, minor = static_cast<Extended>(Rec.R) * Rec.FlatRatio;
+  const Extended c = std::cos(static_cast<Extended>(Rec.Slant)), s = std::sin(static_cast<Extended>(Rec.Slant));
+  const TPointExt p = Pt(r * c * M.ScaleX, r * s * M.ScaleY);
+  const TPointExt q = Pt(-minor * s * M.ScaleX, minor * c * M.ScaleY);
+  Extended tau = std::atan2(2 * (p.X * q.X + p.Y * q.Y), p.X * p.X + p.Y * p.Y - q.X * q.X - q.Y * q.Y) / 2;
+  if (tau > PiExt / 4) tau -= HalfPi;
+  if (tau < -PiExt / 4) tau += HalfPi;
+  const Extended ct = std::cos(tau), st = std::sin(tau);
+  const TPointExt axis = Pt(p.X * ct + q.X * st, p.Y * ct + q.Y * st);
+  const TPointExt other = Pt(q.X * ct - p.X * st, q.Y * ct - p.Y * st);
+  const Extended newR = std::hypot(axis.X, axis.Y);
+  Rec.R = static_cast<double>(newR);
+  Rec.Slant = static_cast<double>(std::atan2(axis.Y, axis.X));
+  // A radius scaled to nothing leaves the ratio as it was rather than a NaN.
+  if (newR != 0) Rec.FlatRatio = static_cast<double>(std::hypot(other.X, other.Y) / newR);
+  ParamShift = tau;
+  return axis.X * other.Y - axis.Y * other.X < 0;
 }
 
 void NormalizeArc(TCadRec& Rec) { NormalizeArcAngles(Rec.SA, Rec.EA); }
@@ -170,7 +206,11 @@ void TransformCircle(TCadRec& Rec, const TMap& M) {
   const TPointExt oldCentre = Pt(Rec.CX, Rec.CY);
   const Extended oldR = Rec.R;
   const TPointExt centre = M.Shift(Rec.CX, Rec.CY);
-  if (!M.ScalesAreOne()) RemeasureEllipse(Rec, M, centre, oldCentre, oldR);
+  Extended shift = 0;  // a whole ellipse: where its parameter starts does not matter
+  if (ScalesDifferInSize(M))
+    MeasureEllipseImage(Rec, M, shift);
+  else if (!M.ScalesAreOne())
+    RemeasureEllipse(Rec, M, centre, oldCentre, oldR);
   if (M.ScalesAreOne() && Rec.FlatRatio == 1.0 && BoxAngleDiffers(Rec.Box.Angle, M))
     Rec.Slant = 0;
   else
@@ -179,21 +219,8 @@ void TransformCircle(TCadRec& Rec, const TMap& M) {
 }
 
 // A mirror takes the arc's parameter t to pi - t (X mirrored) or to -t (Y mirrored),
-// which runs backwards, so the two ends change places. The slant of an elliptic arc is
-// left to the measurement that follows: measured from the old slant, it comes out as the
-// mirror image of the old axis, which together with the mirrored parameters keeps the
-// arc the image of what it was.
-void TransformArc(TCadRec& Rec, const TMap& M) {
-  if (Rec.FlatRatio == 1.0 && BoxAngleDiffers(Rec.Box.Angle, M)) {
-    Rec.SA = static_cast<double>(Rec.SA + static_cast<Extended>(Rec.Slant));
-    Rec.EA = static_cast<double>(Rec.EA + static_cast<Extended>(Rec.Slant));
-    NormalizeArc(Rec);
-    Rec.Slant = 0;
-  }
-  const TPointExt oldCentre = Pt(Rec.CX, Rec.CY);
-  const Extended oldR = Rec.R;
-  const TPointExt centre = M.Shift(Rec.CX, Rec.CY);
-  ScaleEdges(Rec, M);
+// which runs backwards, so the two ends change places.
+void MirrorArcAngles(TCadRec& Rec, const TMap& M) {
   if (M.MirrorsX()) {
     Rec.SA = static_cast<double>(3 * PiExt - Rec.SA);
     Rec.EA = static_cast<double>(3 * PiExt - Rec.EA);
@@ -206,7 +233,34 @@ void TransformArc(TCadRec& Rec, const TMap& M) {
     NormalizeArc(Rec);
     ExchangeArcEnds(Rec);
   }
-  if (!M.ScalesAreOne()) RemeasureEllipse(Rec, M, centre, oldCentre, oldR);
+}
+
+// Under scales of one size the mirrored parameters and the slant measured again from
+// the old one (which comes out as the mirror image of the old axis) keep the arc the
+// image of what it was. Under scales of different sizes the arc is measured as the
+// exact image, its end angles taken to the parameters of the images of its ends.
+void TransformArc(TCadRec& Rec, const TMap& M) {
+  if (Rec.FlatRatio == 1.0 && BoxAngleDiffers(Rec.Box.Angle, M)) {
+    Rec.SA = static_cast<double>(Rec.SA + static_cast<Extended>(Rec.Slant));
+    Rec.EA = static_cast<double>(Rec.EA + static_cast<Extended>(Rec.Slant));
+    NormalizeArc(Rec);
+    Rec.Slant = 0;
+  }
+  const TPointExt oldCentre = Pt(Rec.CX, Rec.CY);
+  const Extended oldR = Rec.R;
+  const TPointExt centre = M.Shift(Rec.CX, Rec.CY);
+  ScaleEdges(Rec, M);
+  if (ScalesDifferInSize(M)) {
+    Extended tau = 0;
+    const bool backwards = MeasureEllipseImage(Rec, M, tau);
+    Rec.SA = static_cast<double>(backwards ? tau - Rec.SA : Rec.SA - tau);
+    Rec.EA = static_cast<double>(backwards ? tau - Rec.EA : Rec.EA - tau);
+    if (backwards) ExchangeArcEnds(Rec);
+    NormalizeArc(Rec);
+  } else {
+    MirrorArcAngles(Rec, M);
+    if (!M.ScalesAreOne()) RemeasureEllipse(Rec, M, centre, oldCentre, oldR);
+  }
   if (Rec.FlatRatio == 1.0) {
     Rec.SA = static_cast<double>(Rec.SA + M.Rotation);
     Rec.EA = static_cast<double>(Rec.EA + M.Rotation);

@@ -1,8 +1,11 @@
 #include "model/environment/main_settings.h"
 
+#include <exception>
+
 #include "foundation/system_helpers.h"
 #include "model/environment/draw_data.h"
 #include "model/environment/message_box.h"
+#include "model/environment/paper_sizes.h"
 #include "model/environment/scale_list.h"
 #include "model/environment/settings_folder.h"
 #include "platform/file_system.h"
@@ -377,18 +380,33 @@ void ReadIniSettingsSetNames(TIniFile& Ini) {
   }
 }
 
+namespace {
+
+void ReadMainSettingsFile() {
+  TIniFile ini(SettingsDir + "Kivad.ini", TIniMode::InMemory);
+  ReadIniDataPaths(ini);
+  ReadIniColors(ini);
+  ReadIniUI(ini);
+  ReadIniDrawing(ini);
+  ReadIniLayout(ini);
+  ReadIniSettingsSetNames(ini);
+}
+
+}  // namespace
+
 void LoadEnvIni() {
-  {
-    TIniFile ini(SettingsDir + "Kivad.ini", TIniMode::InMemory);
-    ReadIniDataPaths(ini);
-    ReadIniColors(ini);
-    ReadIniUI(ini);
-    ReadIniDrawing(ini);
-    ReadIniLayout(ini);
-    ReadIniSettingsSetNames(ini);
+  // Every file is read even when one before it is damaged: a cut-short scale list must
+  // not leave the paper table empty. The first error is raised once all have run, so
+  // the caller reports it as before.
+  std::exception_ptr firstError;
+  for (void (*read)() : {ReadMainSettingsFile, LoadScaleList, LoadPaperIni}) {
+    try {
+      read();
+    } catch (...) {
+      if (!firstError) firstError = std::current_exception();
+    }
   }
-  LoadScaleList();
-  LoadPaperIni();
+  if (firstError) std::rethrow_exception(firstError);
 }
 
 void ResetMainSettings() {

@@ -214,7 +214,8 @@ extern TSettingsSetNames SettingsSetNames;
 std::int32_t DefaultScreenColor(int Index);
 
 // Opens "Kivad.ini" of the settings folder in memory, reads every section in order,
-// then the scale list and the paper sizes.
+// then the scale list and the paper sizes. A damaged file costs only its own
+// settings: every reader runs, and the first error raised is raised again at the end.
 void LoadEnvIni();
 // Each reads its sections from Ini into the settings above.
 void ReadIniDataPaths(TIniFile& Ini);

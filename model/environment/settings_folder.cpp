@@ -1,6 +1,7 @@
 #include "model/environment/settings_folder.h"
 
 #include <algorithm>
+#include <set>
 
 #include "foundation/system_helpers.h"
 #include "model/environment/draw_data.h"
@@ -10,6 +11,7 @@
 #include "model/records/pchar_stream.h"
 #include "model/records/string_pool.h"
 #include "platform/app_folders.h"
+#include "platform/date_time.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/program_path.h"
@@ -24,6 +26,7 @@ std::string SettingsDir;
 std::string SettingsSource;
 bool IsAdmin = false;
 bool SettingsSeeded = false;
+std::string SettingsBackupDir;
 std::int32_t EnvSw = -1;
 std::string StdTDir;
 TDataFolders DataFolders;
@@ -106,12 +109,48 @@ void SetProgramGlobals() {
   CheckClearType();
 }
 
+const char* const BackupMessage =
+    "環境設定ファイルを新しい設定で置き換えました。以前の設定は次のフォルダに保存しました。\n";
+
+// Files of the settings folder (names relative to it) that this start copied in: a
+// later copy of the same start that replaces them replaces nothing of the user's.
+std::set<std::string> CopiedThisStart;
+
+// Copies Src over the settings folder. The user's files it replaces are kept first,
+// all in one dated folder per start; when they cannot be kept, only missing files are
+// copied, so that no setting of the user's is lost.
+void ReplaceSettingsFiles(const std::string& Src) {
+  const std::vector<std::string> names = SettingsFilesIn(Src);
+  std::vector<std::string> users;
+  for (const std::string& name : names)
+    if (FileExists(SettingsDir + name) && CopiedThisStart.count(name) == 0) users.push_back(name);
+  const bool kept = KeepFilesInDatedFolder(SettingsDir, users, SettingsBackupDir);
+  for (const std::string& name : names)
+    if (kept || !FileExists(SettingsDir + name)) CopiedThisStart.insert(name);
+  CopySettingsFiles(Src, SettingsDir, kept ? CopyOverwrite : CopyIfMissing);
+}
+
+void ReportSettingsBackup() {
+  if (!SettingsBackupDir.empty()) CadMessageDlg(BackupMessage + SettingsBackupDir, mtInformation, {mbOK});
+}
+
+// Copies Src into the settings folder in Mode; a copy that overwrites goes through
+// ReplaceSettingsFiles.
+void CopyIntoSettingsFolder(const std::string& Src, int Mode) {
+  if (Mode == CopyOverwrite)
+    ReplaceSettingsFiles(Src);
+  else
+    CopySettingsFiles(Src, SettingsDir, Mode);
+}
+
 TSettingsInitResult RunInit() {
   ExeDir = ExecutableFolder();
   InstallDir = InstallDataFolder();
   TempDir = GetTempDir();
   CurrentUser = CurrentUserName();
   SettingsSeeded = false;
+  SettingsBackupDir.clear();
+  CopiedThisStart.clear();
   SettingsSource = BaseSettingsDir();
 
   std::string appData;
@@ -131,7 +170,7 @@ TSettingsInitResult RunInit() {
   if (SameTextAscii(SettingsSource, InstallSettingsDir())) SetEnvSwFromInfo();
 
   if (!FileExists(SettingsDir + "kivver.ini") && DirectoryExists(InstallSettingsDir())) {
-    CopySettingsFiles(SettingsSource, SettingsDir, CopyOverwrite);
+    CopyIntoSettingsFolder(SettingsSource, CopyOverwrite);
     SettingsSeeded = true;
   }
 
@@ -142,10 +181,11 @@ TSettingsInitResult RunInit() {
     int mode = CopyOverwrite;
     if (EnvSw == 1) mode = CopyIfNotOlder;
     else if (EnvSw == 2 && FileExists(SettingsDir + "Kivad.ini")) mode = CopyIfMissing;
-    CopySettingsFiles(BaseSettingsDir(), SettingsDir, mode);
+    CopyIntoSettingsFolder(BaseSettingsDir(), mode);
     CheckSettingsVersion(SettingsSeeded, EnvSw);
     if (!FileExists(SettingsDir + "Kivad.ini")) return Fatal();
   }
+  ReportSettingsBackup();
   SetProgramGlobals();
   return TSettingsInitResult::Ready;
 }
@@ -230,15 +270,61 @@ void CopyFilesByMask(const std::string& Src, const std::string& Dst, const std::
   }
 }
 
+namespace {
+
+// The files a settings folder is made of: the masks of its own files, then those of
+// its two sub-folders.
+struct TSettingsFileSet {
+  const char* SubFolder;
+  const char* Mask;
+};
+const TSettingsFileSet SettingsFileSets[] = {
+    {"", "*.ini"}, {"", "*.inb"}, {"", "*.bmp"}, {"", "*.dta"}, {"", "*.DEF"},
+    {"cursor\\", "*.cur"}, {"STD_T\\", "*.bmp"},
+};
+
+// A folder beside Folder named after it and the time, that does not exist yet.
+std::string NewDatedFolderBeside(const std::string& Folder) {
+  const std::string stem = ExcludeTrailingPathDelimiter(Folder) + "_" + NowStampText();
+  std::string name = stem;
+  for (int n = 2; DirectoryExists(name) || FileExists(name); ++n) name = stem + "_" + std::to_string(n);
+  return name + "\\";
+}
+
+}  // namespace
+
 void CopySettingsFiles(const std::string& Src, const std::string& Dst, int Mode) {
   const std::string src = IncludeTrailingPathDelimiter(Src);
   const std::string dst = IncludeTrailingPathDelimiter(Dst);
   ForceDirectories(dst);
-  for (const char* mask : {"*.ini", "*.inb", "*.bmp", "*.dta", "*.DEF"}) CopyFilesByMask(src, dst, mask, Mode);
-  ForceDirectories(dst + "cursor\\");
-  ForceDirectories(dst + "STD_T\\");
-  CopyFilesByMask(src + "cursor\\", dst + "cursor\\", "*.cur", Mode);
-  CopyFilesByMask(src + "STD_T\\", dst + "STD_T\\", "*.bmp", Mode);
+  for (const TSettingsFileSet& set : SettingsFileSets) {
+    const std::string sub = set.SubFolder;
+    if (!sub.empty()) ForceDirectories(dst + sub);
+    CopyFilesByMask(src + sub, dst + sub, set.Mask, Mode);
+  }
+}
+
+std::vector<std::string> SettingsFilesIn(const std::string& Src) {
+  const std::string src = IncludeTrailingPathDelimiter(Src);
+  std::vector<std::string> names;
+  for (const TSettingsFileSet& set : SettingsFileSets)
+    for (const std::string& file : FindMatchingFiles(src + set.SubFolder + set.Mask, true))
+      names.push_back(set.SubFolder + ExtractFileName(file));
+  return names;
+}
+
+bool KeepFilesInDatedFolder(const std::string& Folder, const std::vector<std::string>& Names, std::string& Backup) {
+  const std::string folder = IncludeTrailingPathDelimiter(Folder);
+  for (const std::string& name : Names) {
+    if (Backup.empty()) {
+      const std::string made = NewDatedFolderBeside(folder);
+      if (!ForceDirectories(made)) return false;
+      Backup = made;
+    }
+    const std::string kept = Backup + name;
+    if (!ForceDirectories(ExtractFilePath(kept)) || !CopyFile(folder + name, kept, false)) return false;
+  }
+  return true;
 }
 
 void CopyFilesFlat(const std::string& Src, const std::string& Dst, const std::string& Mask) {
@@ -411,6 +497,7 @@ void ResetSettingsFolder() {
   SettingsSource.clear();
   IsAdmin = false;
   SettingsSeeded = false;
+  SettingsBackupDir.clear();
   EnvSw = -1;
   StdTDir.clear();
   DataFolders = TDataFolders();

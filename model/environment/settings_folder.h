@@ -32,6 +32,9 @@ extern std::string SettingsDir;     // UserBaseDir + "Kivad_ENV\"
 extern std::string SettingsSource;  // where missing settings come from
 extern bool IsAdmin;
 extern bool SettingsSeeded;         // this start seeded a folder that had no "kivver.ini"
+// Where this start kept the settings files that a full copy replaced (a dated folder
+// beside the settings folder); empty when nothing was replaced.
+extern std::string SettingsBackupDir;
 extern std::int32_t EnvSw;          // the take-over switch of "kivver.ini" (-1 until read)
 extern std::string StdTDir;         // SettingsDir + "STD_T\"
 extern TDataFolders DataFolders;
@@ -52,6 +55,9 @@ extern const char* const SettingsFolderName;  // "Kivad_ENV"
 
 // Runs the start-up once (a second call returns the first result and does nothing).
 // On Fatal the common message box has shown the reason; the caller ends the program.
+// A copy that replaces settings files of an existing folder (a settings version of
+// another generation, a damaged or cut-short "kivver.ini") first keeps them in a
+// dated folder beside it, and the start-up says so once through the message box.
 TSettingsInitResult InitSettingsFolder();
 
 // AppData := the user's configuration folder (with delimiter, empty when there is
@@ -72,6 +78,13 @@ constexpr int CopyOverwrite = 0;   // copy, overwriting
 constexpr int CopyIfNotOlder = 1;  // copy when the source is not older than the copy
 constexpr int CopyIfMissing = 2;   // copy only files that are not there
 void CopySettingsFiles(const std::string& Src, const std::string& Dst, int Mode);
+// The files of folder Src that CopySettingsFiles takes, as names relative to Src
+// ("Kivad.ini", "cursor\x.cur").
+std::vector<std::string> SettingsFilesIn(const std::string& Src);
+// Copies the files Names (relative to Folder) into Backup, keeping their sub-folders.
+// An empty Backup becomes a new dated folder beside Folder (Folder's name +
+// "_yyyymmdd_hhmmss") when the first file is kept. False when a file could not be kept.
+bool KeepFilesInDatedFolder(const std::string& Folder, const std::vector<std::string>& Names, std::string& Backup);
 void CopyFilesByMask(const std::string& Src, const std::string& Dst, const std::string& Mask, int Mode);
 void CopyFilesFlat(const std::string& Src, const std::string& Dst, const std::string& Mask);
 // A frame folder that is the installation's "Zuwaku" moves to UserBaseDir + "Zuwaku\"

@@ -65,6 +65,14 @@ void ArcPrimToBeziers(const TCadPrim& Arc, TCadPrim* Pieces, int Capacity, int& 
   double a1 = static_cast<double>(Arc.SA * (180 / PiExt));
   double a2 = static_cast<double>(Arc.EA * (180 / PiExt));
   if (!(a2 > a1)) a2 = a2 + 360;
+  // Angles are not normalised after a transformation, so the end may lie more than a
+  // turn below the start; the arc is still the one counter-clockwise from the start to
+  // the end, of at most a whole turn. (NaN and infinite angles stay as they are and
+  // are refused below.)
+  if (!(a2 > a1) && std::isfinite(a1) && std::isfinite(a2)) {
+    const Extended below = std::fmod(static_cast<Extended>(a1) - a2, 360);
+    a2 = static_cast<double>(a1 + (360 - below));
+  }
   a1 = static_cast<double>(a1 * (PiExt / 180));
   a2 = static_cast<double>(a2 * (PiExt / 180));
   const double rx = Arc.R;  // a negative radius turns every piece half a turn

@@ -31,8 +31,10 @@ void ArcSegmentToBezier(TCadPrim& Piece, double CX, double CY, double RX, double
 
 // Count := number of pieces written to Pieces[0 .. Count - 1]: one per started
 // 60-degree step of the arc primitive (kind 2), taken counter-clockwise from its start
-// to its end angle; equal angles mean a whole turn (six pieces). Capacity is the room
-// the caller has; six pieces suffice for any sweep up to a whole turn.
+// to its end angle; equal angles mean a whole turn (six pieces), and an end below the
+// start (by any number of turns) gives the counter-clockwise arc of at most a turn.
+// Capacity is the room the caller has; six pieces suffice for any sweep up to a whole
+// turn. Throws std::range_error for NaN or infinite angles and sweeps too large to count.
 void ArcPrimToBeziers(const TCadPrim& Arc, TCadPrim* Pieces, int Capacity, int& Count);
 
 // The point of the cubic segment at T (0 gives P0, 1 gives P3), Bernstein form.

@@ -1,6 +1,7 @@
 #include "model/geometry/entity_intersect.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "foundation/ellipse.h"
 #include "foundation/geometry2d.h"
@@ -9,6 +10,7 @@
 #include "model/geometry/bezier_arc.h"
 #include "model/geometry/bezier_intersect.h"
 #include "model/geometry/bezier_line_cross.h"
+#include "model/geometry/exact_crossing.h"
 #include "model/geometry/prim_query.h"
 
 namespace {
@@ -101,15 +103,22 @@ bool LineCurvePoints(const TPoint2D (&Line)[2], const TCtrl& Curve, TNearest& Ne
   return n > 0;
 }
 
-// The intersections of two curves, as points of the first.
-bool CurveCurvePoints(const TCtrl& First, const TCtrl& Second, TNearest& Near) {
+// The intersections of two curves, as points of the first. With the exact curves the
+// two stand for (an arc's ellipse where a curve is a piece of its run), each crossing
+// is refined on them; one the refinement cannot settle keeps its place on the first.
+bool CurveCurvePoints(const TCtrl& First, const TCtrl& Second, TNearest& Near,
+                      const TExactCurve* ExactFirst = nullptr, const TExactCurve* ExactSecond = nullptr) {
   TBezierParamTable params;
   const int n = BezierBezierIntersect(3, First, 4, 3, Second, 4, params);
   if (n == BezierSearchUnsettled) return false;
   for (int i = 0; i < n; ++i) {
     TPoint2D q;
     CasteljauPoint(3, First, 4, params[i].T1, q);
-    Near.Offer(q.X, q.Y);
+    Extended x = q.X, y = q.Y;
+    if (ExactFirst != nullptr && ExactSecond != nullptr)
+      RefineCrossing(*ExactFirst, ExactFirst->StartParam(x, y, params[i].T1), *ExactSecond,
+                     ExactSecond->StartParam(x, y, params[i].T2), x, y);
+    Near.Offer(x, y);
   }
   return n > 0;
 }
@@ -146,7 +155,8 @@ bool ArcArc(const TCadPrim& A, const TCadPrim& B, Extended PX, Extended PY, Exte
   TCtrl a, b;
   NearestArcPiece(A, PX, PY, a);
   NearestArcPiece(B, PX, PY, b);
-  CurveCurvePoints(a, b, near);
+  const TExactCurve exactA = TExactCurve::OfArc(A), exactB = TExactCurve::OfArc(B);
+  CurveCurvePoints(a, b, near, &exactA, &exactB);
   return near.WriteTo(X, Y);
 }
 
@@ -176,11 +186,12 @@ bool ArcBezier(std::int8_t Side, const TCadPrim& Arc, const TCadPrim& Bez, bool 
   }
   TCtrl a;
   NearestArcPiece(Arc, PX, PY, a);
+  const TExactCurve ellipse = TExactCurve::OfArc(Arc), curve = TExactCurve::OfBezier(c);
   TNearest near{PX, PY};
   if (ArcFirst)
-    CurveCurvePoints(a, c, near);
+    CurveCurvePoints(a, c, near, &ellipse, &curve);
   else
-    CurveCurvePoints(c, a, near);
+    CurveCurvePoints(c, a, near, &curve, &ellipse);
   return near.WriteTo(X, Y);
 }
 
@@ -203,9 +214,7 @@ bool BezierBezier(const TCadPrim& A, const TCadPrim& B, Extended PX, Extended PY
   return near.WriteTo(X, Y);
 }
 
-}  // namespace
-
-bool RecsIntersection(std::int8_t Side, const TCadPrim& A, const TCadPrim& B, Extended PX, Extended PY,
+bool IntersectByKinds(std::int8_t Side, const TCadPrim& A, const TCadPrim& B, Extended PX, Extended PY,
                       Extended& X, Extended& Y) {
   const std::uint8_t ka = A.PrimKind, kb = B.PrimKind;
   if (ka == PrimKindSegment && kb == PrimKindSegment) return SegmentSegment(A, B, X, Y);
@@ -221,4 +230,17 @@ bool RecsIntersection(std::int8_t Side, const TCadPrim& A, const TCadPrim& B, Ex
   if (ka == PrimKindBezier && kb == PrimKindArc) return ArcBezier(Side, B, A, false, PX, PY, X, Y);
   if (ka == PrimKindBezier && kb == PrimKindBezier) return BezierBezier(A, B, PX, PY, X, Y);
   return false;
+}
+
+}  // namespace
+
+bool RecsIntersection(std::int8_t Side, const TCadPrim& A, const TCadPrim& B, Extended PX, Extended PY,
+                      Extended& X, Extended& Y) {
+  // An arc whose angles are NaN or infinite (or too large to count its pieces) has no
+  // Bezier run: the pair has no intersection, and snapping goes on with the next pair.
+  try {
+    return IntersectByKinds(Side, A, B, PX, PY, X, Y);
+  } catch (const std::range_error&) {
+    return false;
+  }
 }

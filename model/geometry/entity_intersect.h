@@ -3,7 +3,8 @@
 // cursor): the heart of the intersection snap. Line-line, line-circle and
 // circle-circle pairs are solved in closed form; every pair with an ellipse or a
 // Bezier curve is solved numerically on the Bezier pieces of the arcs nearest to the
-// reference point. Work areas are fixed arrays on the stack: nothing is allocated.
+// reference point; a crossing that involves an ellipse is then refined on the exact
+// ellipse (and curve). Work areas are fixed arrays on the stack: nothing is allocated.
 
 #include <cstdint>
 
@@ -17,5 +18,6 @@
 // A segment meets a Bezier along its whole line. Two plain circles meet where their
 // full circles do, whatever their angles. Pairs solved through the line intersection
 // may overwrite X and Y even when they give false; the others leave them untouched.
+// An arc with NaN or infinite angles gives false.
 bool RecsIntersection(std::int8_t Side, const TCadPrim& A, const TCadPrim& B, Extended PX, Extended PY,
                       Extended& X, Extended& Y);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "files/kvd_sample_drawing.h"
 #include "files/kvd_test_support.h"
@@ -209,18 +211,127 @@ TEST_F(KvdReader, StringPoolCountBeyondTheDataReadsWhatIsThere) {
   }
 }
 
-TEST_F(KvdReader, SmallIndexGapInAZlibStreamIsAccountedForByTheDataAhead) {
+// An index item at or beyond a list's count grows the list with zero-filled entries,
+// whatever data follows: the smallest file of that kind, 63 bytes plain, reads.
+TEST_F(KvdReader, IndexGapGrowsTheListWhateverFollows) {
   TMainPartBuilder b;
   TKvdItemWriter& w = b.Items();
-  w.Word(0, 6), w.Word(1, 1);
-  w.Int(100, 1), w.UInt(400, 1), w.Byte(150, CadKind::Point);
-  w.Int(100, 40), w.UInt(400, 2), w.Byte(150, CadKind::Point);  // 38 unfilled slots
-  for (int i = 0; i < 60; ++i) w.Real(10, i);                   // enough data ahead for them
-  w.Word(0, 99);
+  w.Word(0, 1), w.Word(1, 1), w.Word(0, 5), w.Word(1, 1), w.Int(100, 0);
+  w.Word(0, 6), w.Word(1, 1), w.Int(100, 1), w.Int(100, 3), w.Word(0, 99);
+  ASSERT_EQ(b.File().size(), 63u);
+  for (bool compressed : {false, true}) {
+    TKvdDrawingStore d;
+    ASSERT_TRUE(LoadKvdBytes(compressed ? b.CompressedFile() : b.File(), d)) << compressed;
+    ASSERT_EQ(d.Elements.Count(), 3) << compressed;
+    EXPECT_EQ(d.Elements[2].Kind, 255) << compressed;
+    EXPECT_EQ(d.Elements[2].Handle, 0u) << compressed;
+  }
+}
+
+// The same rule for every list an index item grows, in the zlib stream and in the
+// plain picture trailer alike.
+TEST_F(KvdReader, IndexGapsInEveryListAreZeroFilled) {
+  struct TCase {
+    const char* Name;
+    void (*Build)(TKvdItemWriter&);
+    bool (*Check)(const TKvdDrawingStore&);
+  } cases[] = {
+      {"pictures", [](TKvdItemWriter& w) { w.Word(0, 7), w.Word(1, 1), w.Int(100, 3), w.UInt(400, 9); },
+       [](const TKvdDrawingStore& d) {
+         return d.Pictures.Count() == 3 && d.Pictures[3].Id == 9 && d.Pictures[1].Id == 0 && d.Pictures[2].Id == 0;
+       }},
+      {"guides", [](TKvdItemWriter& w) { w.Word(0, 2), w.Word(1, 6), w.Int(100, 4), w.Real(10, 2.5); },
+       [](const TKvdDrawingStore& d) {
+         return d.Guides1.Count() == 4 && d.Guides1[4].Position == 2.5 && d.Guides1[1].Position == 0;
+       }},
+      {"second guides", [](TKvdItemWriter& w) { w.Word(0, 2), w.Word(1, 7), w.Int(100, 2), w.Real(10, -1); },
+       [](const TKvdDrawingStore& d) { return d.Guides2.Count() == 2 && d.Guides2[2].Position == -1; }},
+      {"block element records",
+       [](TKvdItemWriter& w) {
+         w.Word(0, 3), w.Word(1, 1), w.Int(100, 0), w.UInt(400, 4);
+         w.Word(1, 2), w.Int(100, 5), w.UInt(400, 8), w.Byte(150, CadKind::Point);
+       },
+       [](const TKvdDrawingStore& d) {
+         return d.BlockRecs.Count() == 5 && d.BlockRecs[1].Kind == 255 && d.BlockRecs[5].Handle == 8;
+       }},
+      {"hatchings", [](TKvdItemWriter& w) { w.Word(0, 4), w.Word(1, 1), w.Int(100, 3), w.Real(30, 1.5); },
+       [](const TKvdDrawingStore& d) {
+         return d.Hatchings.Count() == 3 && d.Hatchings[3].D1 == 1.5 && d.Hatchings[2].D1 == 0;
+       }},
+      {"hatch element records",
+       [](TKvdItemWriter& w) { w.Word(0, 4), w.Word(1, 2), w.Int(100, 4), w.UInt(400, 2), w.Byte(150, CadKind::Line); },
+       [](const TKvdDrawingStore& d) {
+         return d.HatchRecs.Count() == 4 && d.HatchRecs[4].Handle == 2 && d.HatchRecs[1].Kind == 0;
+       }},
+      {"blocks", [](TKvdItemWriter& w) { w.Word(0, 3), w.Word(1, 1), w.Int(100, 2), w.UInt(400, 6); },
+       [](const TKvdDrawingStore& d) { return d.Blocks.size() == 1 && d.Blocks[0].BHandle == 6; }},
+      {"elements, many",
+       [](TKvdItemWriter& w) { w.Word(0, 6), w.Word(1, 1), w.Int(100, 1), w.UInt(400, 1), w.Int(100, 40); },
+       [](const TKvdDrawingStore& d) { return d.Elements.Count() == 40 && d.Elements[39].Kind == 255; }},
+  };
+  for (const TCase& c : cases) {
+    TMainPartBuilder b;
+    c.Build(b.Items());
+    b.Items().Word(0, 99);
+    TKvdDrawingStore plain;
+    ASSERT_TRUE(LoadKvdBytes(b.File(), plain)) << c.Name;
+    EXPECT_TRUE(c.Check(plain)) << c.Name;
+    // Compressed, the picture trailer follows the zlib stream as plain items.
+    TMainPartBuilder z, trailer;
+    std::string after;
+    if (std::string(c.Name) == "pictures") {
+      z.Items().Word(0, 7);
+      trailer.Items().Word(1, 1), trailer.Items().Int(100, 3), trailer.Items().UInt(400, 9), trailer.Items().Word(0, 99);
+      after = trailer.File().substr(KvdMainPartOffset);
+    } else {
+      c.Build(z.Items());
+      z.Items().Word(0, 99);
+    }
+    TKvdDrawingStore packed;
+    ASSERT_TRUE(LoadKvdBytes(z.CompressedFile(after), packed)) << c.Name;
+    EXPECT_TRUE(c.Check(packed)) << c.Name;
+  }
+}
+
+// A list takes a fixed allowance of skipped entries in one read, in one gap or in
+// many; a file asking for more is damaged and allocates nothing for the excess.
+TEST_F(KvdReader, EachListHasAFixedAllowanceOfSkippedEntries) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::int64_t> Indexes;  // element indexes, in order
+    bool Reads;
+  } cases[] = {
+      {"the whole allowance at once", {1, 1 + cKvdGapAllowance + 1}, true},
+      {"one more", {1, 1 + cKvdGapAllowance + 2}, false},
+      {"in two gaps", {cKvdGapAllowance / 2 + 1, cKvdGapAllowance + 2}, true},
+      {"two gaps one more", {cKvdGapAllowance / 2 + 1, cKvdGapAllowance + 3}, false},
+      {"filled entries cost nothing", {1, 2, 3, 4, 5 + cKvdGapAllowance}, true},
+  };
+  for (const TCase& c : cases)
+    for (bool compressed : {false, true}) {
+      TMainPartBuilder b;
+      TKvdItemWriter& w = b.Items();
+      w.Word(0, 6), w.Word(1, 1);
+      for (std::int64_t index : c.Indexes) w.Int(100, static_cast<std::int32_t>(index));
+      w.Word(0, 99);
+      TKvdDrawingStore d;
+      EXPECT_EQ(LoadKvdBytes(compressed ? b.CompressedFile() : b.File(), d), c.Reads) << c.Name;
+      if (c.Reads) {
+        EXPECT_EQ(d.Elements.Count(), c.Indexes.back()) << c.Name;
+      } else {
+        EXPECT_LE(d.Elements.Count(), cKvdGapAllowance + 1) << c.Name;
+      }
+    }
+  // The allowance is per list: elements and pictures may each use all of theirs.
+  TMainPartBuilder b;
+  TKvdItemWriter& w = b.Items();
+  const auto last = static_cast<std::int32_t>(1 + cKvdGapAllowance);
+  w.Word(0, 6), w.Word(1, 1), w.Int(100, last);
+  w.Word(0, 7), w.Word(1, 1), w.Int(100, last), w.Word(0, 99);
   TKvdDrawingStore d;
-  ASSERT_TRUE(LoadKvdBytes(b.CompressedFile(), d));
-  EXPECT_EQ(d.Elements.Count(), 40);
-  EXPECT_EQ(d.Elements[39].Kind, 255);
+  ASSERT_TRUE(LoadKvdBytes(b.File(), d));
+  EXPECT_EQ(d.Elements.Count(), last);
+  EXPECT_EQ(d.Pictures.Count(), last);
 }
 
 TEST_F(KvdReader, UnknownItemCodeEndsTheReadButTheArraysAreCompleted) {

@@ -72,6 +72,60 @@ TEST(DistPointToEllipse, OracleCases) {
   }
 }
 
+// The true distance, found without the routine's own method: the best of a dense
+// sampling, then narrowed down by ternary search on both sides of it.
+double TrueDistance(const EllipseArgs& E, double PX, double PY) {
+  const double r = E.R * E.Ratio / 100;
+  auto dist = [&](double T) {
+    const double X = E.CX + E.R * std::cos(T) * std::cos(E.Tilt) - r * std::sin(T) * std::sin(E.Tilt);
+    const double Y = E.CY + E.R * std::cos(T) * std::sin(E.Tilt) + r * std::sin(T) * std::cos(E.Tilt);
+    return std::hypot(X - PX, Y - PY);
+  };
+  constexpr int N = 20000;
+  int best = 0;
+  for (int K = 1; K < N; ++K)
+    if (dist(2 * kPi * K / N) < dist(2 * kPi * best / N)) best = K;
+  double lo = 2 * kPi * (best - 1) / N, hi = 2 * kPi * (best + 1) / N;
+  for (int i = 0; i < 200; ++i) {
+    const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+    if (dist(m1) < dist(m2)) hi = m2;
+    else lo = m1;
+  }
+  return dist((lo + hi) / 2);
+}
+
+// Only the samples next to the nearest point are measured: the result is the full
+// sampling's (within rounding) where that can still be checked, and for any size it
+// lies at most the sampling step (1.75 units) above the true distance.
+TEST(DistPointToEllipse, SamplesNextToTheNearestPointDecideAtAnySize) {
+  const double ratios[] = {60, 10, 100, 250, 0.5};
+  const double radii[] = {1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  // P as multiples of R about the centre: outside, inside, near the centre and on the axes.
+  const double at[][2] = {{0.7, 0.2}, {1.3, -0.4}, {-0.2, 0.05}, {0, 2}, {0.9, 0}, {1e-3, -1e-3}, {-3, -3}};
+  for (double R : radii)
+    for (double ratio : ratios)
+      for (const auto& a : at) {
+        const EllipseArgs E{3, -2, R, 0.4, ratio};
+        const double PX = 3 + a[0] * R, PY = -2 + a[1] * R;
+        const double got = D(DistPointToEllipse(E.CX, E.CY, E.R, E.Tilt, E.Ratio, PX, PY));
+        const double truth = TrueDistance(E, PX, PY);
+        EXPECT_GE(got, truth - 1e-9 * R) << R << " " << ratio << " " << a[0] << "," << a[1];
+        EXPECT_LE(got, truth + 1.75 + 1e-9 * R) << R << " " << ratio << " " << a[0] << "," << a[1];
+        if (R > 1e4) continue;
+        const int n = static_cast<int>(std::nearbyint(std::max(1.0, ratio / 100) * R * 3.6));
+        EXPECT_NEAR(got, BruteForceDistance(E, PX, PY, n), 1e-9 * R) << R << " " << ratio << " " << a[0] << "," << a[1];
+      }
+}
+
+TEST(DistPointToEllipse, CostDoesNotGrowWithTheSize) {
+  const auto Start = std::chrono::steady_clock::now();
+  Extended sum = 0;
+  for (int i = 0; i < 2000; ++i) sum += DistPointToEllipse(3, -2, 1e9L, 0.4L, 60, 7e8L + i, 2e8L);
+  const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  EXPECT_TRUE(std::isfinite(D(sum)));
+  EXPECT_LT(Seconds, 10.0);  // the whole sampling took about a second per call
+}
+
 TEST(DistPointToEllipseArc, SamplesFromStartWhileNotPastEnd) {
   // R 10, ratio 50: 36 samples per turn, 10 degrees apart, counted from StartA.
   // The sample at 90 degrees, (0, 5), is taken when the end reaches it.

@@ -73,26 +73,38 @@ TEST(SjisStringTest, LengthAndCopyByCharacter) {
 }
 
 TEST(SjisStringTest, PosFindsCharactersNotBytes) {
-  EXPECT_EQ(PosMB("面", "図面図面"), 2);
-  EXPECT_EQ(PosMB("\x5C", "\x95\x5C\x5C"), 2);  // the 0x5C inside 表 is not a match
-  EXPECT_EQ(PosMB("x", "図面"), 0);
-  EXPECT_EQ(PosMB("", "a"), 1);
-  EXPECT_EQ(PosMB("", ""), 0);
-  // A broken lead byte must not hide the characters at the end of the text.
-  EXPECT_EQ(PosMB("b", "a\x82 b"), 4);
+  struct Case { std::string sub, s; int pos; } cases[] = {
+      {"面", "図面図面", 2},
+      {"\x5C", "\x95\x5C\x5C", 2},  // the 0x5C inside 表 is not a match
+      {"x", "図面", 0},
+      {"", "a", 1},
+      {"", "", 0},
+      // Counted with LengthMB, cut with CopyMB: a lead byte without a valid trail byte
+      // is a character for the cut but not for the count, so the search stops one
+      // character short of the end for each such byte.
+      {"b", "a\x82 b", 0},
+      {" ", "a\x82 b", 3},
+      {"\xFC", "\x5C\x82\xDE\x7B\xFC", 0},  // the lone lead byte counts as nothing
+      {"\x7B", "\x5C\x82\xDE\x7B\xFC", 3},
+      {"", "\xE0", 0},                       // no counted character to match at
+  };
+  for (const Case& c : cases) EXPECT_EQ(PosMB(c.sub, c.s), c.pos) << kvtest::ToHex(c.sub) << " in " << kvtest::ToHex(c.s);
 }
 
 TEST(SjisStringTest, SplitByCharsAtCarriageReturns) {
-  struct Case { std::string s; TSjisStringList pieces; } cases[] = {
-      {"a\r\rb", {"a", "", "b"}},
-      {"a\r", {"a"}},
-      {"\ra", {"", "a"}},
-      {"表\r面", {"表", "面"}},
-      {"a\x82\rb", {"a\x82", "b"}},  // nothing after a broken lead byte is lost
+  struct Case { std::string s, delims; TSjisStringList pieces; } cases[] = {
+      {"a\r\rb", "\r", {"a", "", "b"}},
+      {"a\r", "\r", {"a"}},
+      {"\ra", "\r", {"", "a"}},
+      {"表\r面", "\r", {"表", "面"}},
+      // Stops short as PosMB does: LengthMB counts three characters here, so the
+      // fourth of CopyMB's numbering (b) is never reached.
+      {"a\x82\rb", "\r", {"a\x82"}},
+      {"\x3F\xA0\x81", "\x40\xFD", {"\x3F\xA0"}},
   };
   for (const auto& c : cases) {
     TSjisStringList list = {"kept"};
-    SplitByChars(c.s, "\r", list);
+    SplitByChars(c.s, c.delims, list);
     TSjisStringList expected = {"kept"};
     expected.insert(expected.end(), c.pieces.begin(), c.pieces.end());
     EXPECT_EQ(list, expected) << kvtest::ToHex(c.s);

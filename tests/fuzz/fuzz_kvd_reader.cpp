@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a native drawing file, as the loader does: with the file
 // header when the bytes start with the magic (a compressed main part through the zlib
 // stream), otherwise as a bare main part. Any input must end in a clean result, never
-// in a read past the data, a crash or an allocation the input cannot account for.
+// in a read past the data, a crash or an allocation beyond what its bytes and the
+// lists' fixed allowance of skipped index entries account for.
 #include <cstddef>
 #include <cstdint>
 

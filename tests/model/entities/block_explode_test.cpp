@@ -7,6 +7,8 @@
 #include "entity_fixtures.h"
 #include "model/entities/block_extents.h"
 #include "model/entities/entity_extents.h"
+#include "model/entities/entity_transform.h"
+#include "model/geometry/prim_query.h"
 #include "model/geometry/paint_box_view.h"
 #include "model/environment/settings_folder.h"
 #include "platform/canvas.h"
@@ -119,6 +121,42 @@ TEST_F(BlockExplodeTest, AQuarterTurnedContentInsertTakesTheScalesAcross) {
   EXPECT_EQ(Blocks[0].BHandle, 2u);
 }
 
+// An elliptic arc two levels down, under a turned inner insert and a stretched outer
+// one, is placed exactly: it runs through the placed images of its points.
+TEST_F(BlockExplodeTest, NestedUnequalScalesPlaceEllipticArcsExactly) {
+  for (double outerX : {2.0, -2.0}) {
+    Recs.Clear();
+    BlkRecs.Clear();
+    TCadRec arc;
+    arc.Kind = CadKind::Arc;
+    arc.CX = 1, arc.CY = 2, arc.R = 3, arc.FlatRatio = 0.4, arc.Slant = 0.6, arc.SA = 0.5, arc.EA = 3.7;
+    TCadRec inner = InsertRec(2, 5, 1, 1, 1.5);
+    inner.Box.Angle = Pi / 6;
+    AddContent(BlkRecs, 1, inner);
+    AddContent(BlkRecs, 2, arc);
+    Blocks = {Block(1, 1, 1), Block(2, 2, 2)};
+    TCadRec outer = InsertRec(1, 10, 20, outerX, 1);
+    outer.Box.Angle = 0.1;
+    Mark(outer);
+    EXPECT_EQ(Explode(true), 0);
+    ASSERT_EQ(Recs.Count(), 1);
+    const TCadRec& placed = Recs[1];
+    ASSERT_EQ(placed.Kind, CadKind::Arc);
+    for (int i = 0; i <= 8; ++i) {
+      const double f = i / 8.0;
+      double x, y;
+      ArcPointAt(arc, x, y, arc.SA + f * (arc.EA - arc.SA));
+      TCadRec p = PointRec(x, y);
+      PlaceRec(p, true, Pi / 6, 5, 1, 0, 0, 1, 1.5);
+      PlaceRec(p, true, 0.1, 10, 20, 0, 0, outerX, 1);
+      double px, py;
+      ArcPointAt(placed, px, py, placed.SA + (outerX < 0 ? 1 - f : f) * (placed.EA - placed.SA));
+      EXPECT_NEAR(px, p.X, 1e-9) << outerX << " at " << f;
+      EXPECT_NEAR(py, p.Y, 1e-9) << outerX << " at " << f;
+    }
+  }
+}
+
 TEST_F(BlockExplodeTest, ExplodedRunsKeepOneHandleEachAndCellsGetGroupsOfTheirOwn) {
   for (std::int32_t group : {5, 0}) {
     Recs.Clear();
@@ -139,7 +177,9 @@ TEST_F(BlockExplodeTest, ExplodedRunsKeepOneHandleEachAndCellsGetGroupsOfTheirOw
     EXPECT_NE(Recs[3].Handle, Recs[4].Handle) << group;
     EXPECT_EQ(Recs[4].Handle, Recs[6].Handle) << group;
     EXPECT_EQ(Recs[1].Attr.Group, Recs[3].Attr.Group);
-    if (group > 0) EXPECT_NE(Recs[1].Attr.Group, Recs[4].Attr.Group);
+    if (group > 0) {
+      EXPECT_NE(Recs[1].Attr.Group, Recs[4].Attr.Group);
+    }
     EXPECT_GT(Recs[6].Box.Width, 0);  // each run got its box
     EXPECT_NEAR(Recs[6].Box.OrgX, 10, 1e-9);
   }

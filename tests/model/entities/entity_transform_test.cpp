@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -181,15 +182,84 @@ TEST(EntityTransformTest, MirroredEllipticArcsStayTheImageOfTheArc) {
     const bool reversed = (c.SX < 0) != (c.SY < 0);
     const double(&start)[2] = reversed ? before[2] : before[0];
     const double(&end)[2] = reversed ? before[0] : before[2];
-    if (c.SX == -1 || c.SY == -1) {  // a mirror of one size is exact
-      EXPECT_NEAR(sx, start[0], 1e-9) << c.SX << " " << c.SY;
-      EXPECT_NEAR(sy, start[1], 1e-9) << c.SX << " " << c.SY;
-      EXPECT_NEAR(ex, end[0], 1e-9) << c.SX << " " << c.SY;
-      EXPECT_NEAR(ey, end[1], 1e-9) << c.SX << " " << c.SY;
-    } else {  // a stretched ellipse is approximated: its ends keep their sides
-      EXPECT_LT(std::hypot(sx - start[0], sy - start[1]), std::hypot(sx - end[0], sy - end[1]));
-    }
+    // Exact for a stretching mirror too.
+    EXPECT_NEAR(sx, start[0], 1e-9) << c.SX << " " << c.SY;
+    EXPECT_NEAR(sy, start[1], 1e-9) << c.SX << " " << c.SY;
+    EXPECT_NEAR(ex, end[0], 1e-9) << c.SX << " " << c.SY;
+    EXPECT_NEAR(ey, end[1], 1e-9) << c.SX << " " << c.SY;
   }
+}
+
+// The image of a point under the same call of TransformRec.
+void MapPoint(double& X, double& Y, double SX, double SY, double Rotation, double PX, double PY, double MX,
+              double MY) {
+  TCadRec p = PointRec(X, Y);
+  TransformRec(p, true, true, Rotation, PX, PY, MX, MY, SX, SY);
+  X = p.X;
+  Y = p.Y;
+}
+
+// Under scales of different sizes a tilted ellipse is no longer measured along the
+// images of its old axes (which are conjugate diameters, not axes) but as the exact
+// image: every point of the old entity, mapped, lies on the new one, and along an arc
+// at the same share of its sweep (from the other end when the map mirrors once).
+TEST(EntityTransformTest, EllipsesAndEllipticArcsBecomeTheirExactImages) {
+  struct TMapCase {
+    double SX, SY, Rotation;
+  } maps[] = {{2, 1, 0}, {1, 3, 0.4}, {-2, 1, 0}, {2, -0.5, 1.1}, {-1.5, -3, -0.7}, {0.3, 1, 2.9}, {-1, 1, 0.2}, {3, 3, 0}};
+  const double slants[] = {0, 0.3, Pi / 4, 2.5, -1.2};
+  const double ratios[] = {0.5, 1, 0.2, 1.7};
+  for (const TMapCase& m : maps)
+    for (double slant : slants)
+      for (double ratio : ratios)
+        for (std::uint8_t kind : {CadKind::Circle, CadKind::Arc}) {
+          TCadRec e;
+          e.Kind = kind;
+          e.CX = 3, e.CY = -2, e.R = 4, e.FlatRatio = ratio, e.Slant = slant;
+          e.SA = kind == CadKind::Arc ? 0.2 : 0;
+          e.EA = kind == CadKind::Arc ? 4.1 : 2 * Pi;
+          const TCadRec old = e;
+          TransformRec(e, true, true, m.Rotation, 1, 2, 0.5, -1, m.SX, m.SY);
+          const double tol = 1e-9 * old.R * std::max({1.0, std::fabs(m.SX), std::fabs(m.SY)});
+          // An arc runs counter-clockwise from SA to EA, whichever of the two is larger.
+          double sweep = std::fmod(e.EA - e.SA, 2 * Pi);
+          if (sweep <= 0) sweep += 2 * Pi;
+          const bool backwards = (m.SX < 0) != (m.SY < 0);
+          for (int i = 0; i <= 16; ++i) {
+            const double f = i / 16.0;
+            double x, y;
+            ArcPointAt(old, x, y, old.SA + f * (old.EA - old.SA));
+            MapPoint(x, y, m.SX, m.SY, m.Rotation, 1, 2, 0.5, -1);
+            // In the new ellipse's own axes the point satisfies (u / R)^2 + (v / r)^2 = 1.
+            const double c = std::cos(e.Slant), s = std::sin(e.Slant);
+            const double u = (x - e.CX) * c + (y - e.CY) * s, v = -(x - e.CX) * s + (y - e.CY) * c;
+            const double off = (std::hypot(u / e.R, v / (e.R * e.FlatRatio)) - 1) * e.R;
+            ASSERT_NEAR(off, 0, tol) << int(kind) << " " << m.SX << "," << m.SY << " slant " << slant << " ratio " << ratio;
+            if (kind != CadKind::Arc) continue;
+            double nx, ny;
+            ArcPointAt(e, nx, ny, e.SA + (backwards ? 1 - f : f) * sweep);
+            ASSERT_NEAR(nx, x, tol) << m.SX << "," << m.SY << " slant " << slant << " ratio " << ratio << " at " << f;
+            ASSERT_NEAR(ny, y, tol) << m.SX << "," << m.SY << " slant " << slant << " ratio " << ratio << " at " << f;
+          }
+        }
+}
+
+TEST(EntityTransformTest, StretchedTiltedEllipseTakesTheAxesOfItsImage) {
+  TCadRec e;
+  e.Kind = CadKind::Circle;
+  e.R = 2, e.FlatRatio = 0.5, e.Slant = Pi / 4;
+  Scale(e, 2, 1);
+  EXPECT_NEAR(e.R, 3.3245064563, 1e-9);  // not the 3.162 of the mapped old axis
+  EXPECT_NEAR(e.R * e.FlatRatio, 1.2031861128, 1e-9);
+  EXPECT_NEAR(e.Slant, 19.3299041270 * Deg, 1e-9);
+  // A circle with no slant keeps its radius along X, as before.
+  TCadRec c;
+  c.Kind = CadKind::Circle;
+  c.R = 2, c.FlatRatio = 1;
+  Scale(c, 1, 3);
+  EXPECT_EQ(c.R, 2);
+  EXPECT_EQ(c.FlatRatio, 3);
+  EXPECT_EQ(c.Slant, 0);
 }
 
 TEST(EntityTransformTest, InsertsTakeTheScalesAndKeepAPositiveBox) {

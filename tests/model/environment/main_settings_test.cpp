@@ -4,6 +4,7 @@
 
 #include "model/environment/paper_sizes.h"
 #include "model/environment/scale_list.h"
+#include "platform/file_stream.h"
 #include "platform/ini_file.h"
 #include "settings_test_env.h"
 
@@ -160,4 +161,35 @@ TEST_F(MainSettingsTest, ShippedDefaultsReadAsTheDefaults) {
   for (int i = 0; i < ScreenColorCount; ++i) EXPECT_EQ(ScreenSettings.Colors[i], DefaultScreenColor(i)) << i;
   EXPECT_EQ(IniZumenSyu[17].AreaToGridBottom, 20);
   EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+// One damaged settings file costs only its own settings: the scale list's error still
+// reaches the caller, but the paper sizes after it in the order are loaded all the same.
+TEST_F(MainSettingsTest, DamagedScaleListStillLetsThePaperSizesLoad) {
+  struct TCase {
+    const char* Name;
+    std::string ScaleList;
+    const char* PaperIni;
+    std::int32_t Papers;
+  } cases[] = {
+      {"cut short, built-in papers", kvtest::ScaleListBytes("2.0.00", 3, {"10", "1", "20"}), nullptr, 24},
+      {"header only", "\x06" "2.0", nullptr, 24},
+      {"no number", kvtest::ScaleListBytes("2.0.00", 1, {"1/100", "1"}), "[用紙定義]\r\n定義数=1\r\n0Name=特注\r\n", 1},
+      {"out of range", kvtest::ScaleListBytes("1.0.00", 1, {"70000"}), "[用紙定義]\r\n定義数=2\r\n", 2},
+  };
+  for (const TCase& c : cases) {
+    ResetPaperSizes();
+    Put("[ＵＩ]\r\nﾃﾞｰﾀ検出距離=44\r\n");
+    Env.Folder().Put("set/ScaleList.inb", c.ScaleList);
+    QFile::remove(QString::fromStdString(Env.Folder().Os("set/paper.ini")));
+    if (c.PaperIni) Env.Folder().Put("set/paper.ini", c.PaperIni);
+    UISettings.PickDistance = 0;
+    EXPECT_ANY_THROW(LoadEnvIni()) << c.Name;
+    EXPECT_EQ(UISettings.PickDistance, 44) << c.Name;
+    ASSERT_EQ(IniPaperCount, c.Papers) << c.Name;
+    EXPECT_EQ(IniPapers[0].Name, c.PaperIni && c.Papers == 1 ? "特注" : c.PaperIni ? "A4" : "A0横") << c.Name;
+  }
+  // The error is the scale list's own, as before.
+  Env.Folder().Put("set/ScaleList.inb", kvtest::ScaleListBytes("2.0.00", 3, {"10", "1", "20"}));
+  EXPECT_THROW(LoadEnvIni(), EInOutError);
 }

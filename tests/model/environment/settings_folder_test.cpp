@@ -122,6 +122,79 @@ TEST(SettingsFolderTest, AnotherSettingsGenerationIsReplacedWhole) {
   EXPECT_EQ(Ini(env, user + "kivver.ini", "ENVSW"), "2");
 }
 
+// A full copy over a folder the user has worked in keeps the files it replaces in a
+// dated folder beside it, and says so once.
+TEST(SettingsFolderTest, FullCopyOverTheUsersFolderKeepsTheReplacedFilesFirst) {
+  struct TCase {
+    const char* Name;
+    const char* VersionFile;  // nullptr: no "kivver.ini" at all
+  } cases[] = {
+      {"another generation", "[KIV]\r\nVersion=2.0\r\nENVSW=2\r\nAPDATA=0\r\n"},
+      {"damaged", "\x00\xFF\x13\x8E\x9A garbage"},
+      {"cut short", "[KIV]\r\nVers"},
+      {"empty", ""},
+      {"missing", nullptr},
+  };
+  const std::string mine = "[ＵＩ]\r\nﾃﾞｰﾀ検出距離=44\r\n\x00\xFF";
+  for (const TCase& c : cases) {
+    Env env;
+    ASSERT_EQ(Start(), TSettingsInitResult::Ready) << c.Name;
+    ASSERT_TRUE(SettingsBackupDir.empty()) << c.Name;  // a first start replaces nothing
+    const std::string user = Env::UserSettings;
+    env.Folder().Put(user + "Kivad.ini", mine);
+    env.Folder().Put(user + "cursor/mine.cur", "cursor");  // the base has no such file
+    if (c.VersionFile) env.Folder().Put(user + "kivver.ini", c.VersionFile);
+    else QFile::remove(QString::fromStdString(env.Folder().Os(user + "kivver.ini")));
+    ResetMessageBoxTestState();
+
+    ASSERT_EQ(Start(), TSettingsInitResult::Ready) << c.Name;
+    EXPECT_EQ(env.Folder().Get(user + "Kivad.ini"), env.Folder().Get(std::string(Env::Base) + "Kivad.ini")) << c.Name;
+    EXPECT_EQ(Ini(env, user + "kivver.ini", "Version"), "1.5.4") << c.Name;
+    const QStringList beside = env.Folder().Entries("config/ZOQ/Kivado");
+    ASSERT_EQ(beside.size(), 2) << c.Name;  // the settings folder and one backup
+    const std::string backup = "config/ZOQ/Kivado/" + beside[1].toStdString() + "/";
+    EXPECT_EQ(beside[1].left(10), QStringLiteral("Kivad_ENV_")) << c.Name;
+    EXPECT_EQ(SettingsBackupDir, env.Folder().Path(backup.substr(0, backup.size() - 1)) + "\\") << c.Name;
+    EXPECT_EQ(env.Folder().Get(backup + "Kivad.ini"), mine) << c.Name;  // byte for byte
+    EXPECT_TRUE(env.Folder().Exists(backup + "LPat.Ini")) << c.Name;  // replaced too
+    EXPECT_FALSE(env.Folder().Exists(backup + "cursor/mine.cur")) << c.Name;  // not replaced: not kept
+    EXPECT_EQ(env.Folder().Get(user + "cursor/mine.cur"), "cursor") << c.Name;
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u) << c.Name;
+    const TMessageBoxRequest& box = ShownMessageBoxes()[0].Request;
+    EXPECT_NE(box.Text.find(SettingsBackupDir), std::string::npos) << c.Name;
+    EXPECT_EQ(box.Title, "情報") << c.Name;
+
+    // The next start finds current settings: nothing is replaced, nothing said.
+    ResetMessageBoxTestState();
+    ASSERT_EQ(Start(), TSettingsInitResult::Ready) << c.Name;
+    EXPECT_TRUE(SettingsBackupDir.empty()) << c.Name;
+    EXPECT_EQ(env.Folder().Entries("config/ZOQ/Kivado").size(), 2) << c.Name;
+    EXPECT_TRUE(ShownMessageBoxes().empty()) << c.Name;
+  }
+}
+
+// Two full copies in one start (the seeding, then the copy the seeded version file
+// asks for): the second replaces only what the first put there, so the user's files
+// are kept once, and a first start keeps nothing.
+TEST(SettingsFolderTest, SecondFullCopyOfOneStartKeepsNothingMore) {
+  Env env;
+  env.Folder().Put(std::string(Env::Base) + "kivver.ini", "[KIV]\r\nVersion=1.5.4\r\nENVSW=0\r\n");
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  EXPECT_TRUE(SettingsBackupDir.empty());
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  EXPECT_EQ(env.Folder().Entries("config/ZOQ/Kivado").size(), 1);
+
+  const std::string user = Env::UserSettings;
+  env.Folder().Put(user + "Kivad.ini", "mine");
+  QFile::remove(QString::fromStdString(env.Folder().Os(user + "kivver.ini")));
+  env.Folder().Put(std::string(Env::Base) + "kivver.ini", "[KIV]\r\nVersion=1.5.4\r\nENVSW=0\r\n");
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  const QStringList beside = env.Folder().Entries("config/ZOQ/Kivado");
+  ASSERT_EQ(beside.size(), 2);
+  EXPECT_EQ(env.Folder().Get("config/ZOQ/Kivado/" + beside[1].toStdString() + "/Kivad.ini"), "mine");
+  EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+}
+
 TEST(SettingsFolderTest, TakeOverOneCopiesOnlyFilesNotOlderThanTheCopy) {
   Env env;
   ASSERT_EQ(Start(), TSettingsInitResult::Ready);

@@ -18,17 +18,6 @@ protected:
   kvtest::TSettingsTestEnv Env{false};
 };
 
-std::string ScaleFile(const std::string& Header, std::int32_t Count, const std::vector<std::string>& Texts) {
-  TMemoryStream s;
-  std::uint8_t head[11] = {};
-  head[0] = static_cast<std::uint8_t>(Header.size());
-  std::copy(Header.begin(), Header.end(), head + 1);
-  s.WriteExact(head, sizeof head);
-  s.WriteI32(Count);
-  for (const std::string& t : Texts) WriteStreamPChar(s, t);
-  return std::string(s.Bytes().begin(), s.Bytes().end());
-}
-
 }  // namespace
 
 TEST_F(SettingsListsTest, PaperIniWithoutSizesGivesTheBuiltInSizes) {
@@ -88,7 +77,7 @@ TEST_F(SettingsListsTest, ScaleListOfTheCurrentLayoutHasFactors) {
   EXPECT_EQ(IniScaleDens[9], 100);
   EXPECT_EQ(IniScaleFactors[20], 1.0);
 
-  Env.Folder().Put("set/ScaleList.inb", ScaleFile("2.0.00", 2, {"50", "2", "65535", "0.5"}));
+  Env.Folder().Put("set/ScaleList.inb", kvtest::ScaleListBytes("2.0.00", 2, {"50", "2", "65535", "0.5"}));
   LoadScaleList();
   ASSERT_EQ(IniScaleCount, 2);
   EXPECT_EQ(IniScaleDens[1], 50);
@@ -98,7 +87,7 @@ TEST_F(SettingsListsTest, ScaleListOfTheCurrentLayoutHasFactors) {
 }
 
 TEST_F(SettingsListsTest, ScaleListWithAnotherHeaderHasNoFactors) {
-  Env.Folder().Put("set/ScaleList.inb", ScaleFile("1.0.00", 2, {"100", "200"}));
+  Env.Folder().Put("set/ScaleList.inb", kvtest::ScaleListBytes("1.0.00", 2, {"100", "200"}));
   LoadScaleList();
   ASSERT_EQ(IniScaleCount, 2);
   EXPECT_EQ(IniScaleDens[2], 200);
@@ -119,14 +108,14 @@ TEST_F(SettingsListsTest, DamagedScaleListsRaiseAndKeepWhatWasRead) {
   LoadScaleList();  // missing: nothing happens
   EXPECT_EQ(IniScaleCount, 0);
 
-  Env.Folder().Put("set/ScaleList.inb", ScaleFile("2.0.00", 3, {"10", "1", "20"}));
+  Env.Folder().Put("set/ScaleList.inb", kvtest::ScaleListBytes("2.0.00", 3, {"10", "1", "20"}));
   EXPECT_THROW(LoadScaleList(), EInOutError);
   EXPECT_EQ(IniScaleCount, 1);
   EXPECT_EQ(IniScaleDens[1], 10);
 
-  Env.Folder().Put("set/ScaleList.inb", ScaleFile("2.0.00", 1, {"1/100", "1"}));
+  Env.Folder().Put("set/ScaleList.inb", kvtest::ScaleListBytes("2.0.00", 1, {"1/100", "1"}));
   EXPECT_THROW(LoadScaleList(), std::invalid_argument);
-  Env.Folder().Put("set/ScaleList.inb", ScaleFile("2.0.00", 1, {"70000", "1"}));
+  Env.Folder().Put("set/ScaleList.inb", kvtest::ScaleListBytes("2.0.00", 1, {"70000", "1"}));
   EXPECT_THROW(LoadScaleList(), std::range_error);
   Env.Folder().Put("set/ScaleList.inb", "\x06" "2.0");
   EXPECT_THROW(LoadScaleList(), EInOutError);

@@ -14,10 +14,25 @@
 
 #include "model/environment/environment_reset.h"
 #include "model/environment/settings_folder.h"
+#include "model/records/pchar_stream.h"
 #include "platform/message_box.h"
 #include "platform/scratch_folder.h"
+#include "platform/stream.h"
 
 namespace kvtest {
+
+// The bytes of a "ScaleList.inb": the 11-byte header (a length byte and the text), the
+// count, then the texts.
+inline std::string ScaleListBytes(const std::string& Header, std::int32_t Count, const std::vector<std::string>& Texts) {
+  TMemoryStream s;
+  std::uint8_t head[11] = {};
+  head[0] = static_cast<std::uint8_t>(Header.size());
+  std::copy(Header.begin(), Header.end(), head + 1);
+  s.WriteExact(head, sizeof head);
+  s.WriteI32(Count);
+  for (const std::string& t : Texts) WriteStreamPChar(s, t);
+  return std::string(s.Bytes().begin(), s.Bytes().end());
+}
 
 inline void CopyOsTree(const QString& From, const QString& To) {
   QDir().mkpath(To);

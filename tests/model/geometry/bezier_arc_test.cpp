@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -162,6 +164,48 @@ TEST_F(BezierArcTest, ArcConversionRefusesTooLittleRoomAndAbsurdAngles) {
   std::vector<TCadPrim> many(11);
   EXPECT_THROW(ArcPrimToBeziers(ArcPrim(0, 0, 1, 0, 1e300), many.data(), 11, count), std::range_error);
   EXPECT_THROW(ArcPrimToBeziers(ArcPrim(0, 0, 1, 0, NAN), many.data(), 11, count), std::range_error);
+}
+
+// Angles are not normalised after a transformation: an end angle more than a turn
+// below the start still gives the counter-clockwise arc from the start to the end,
+// of at most a whole turn, running from the point at the start to the point at the
+// end. (An end above the start keeps its sweep, even beyond a turn.)
+TEST_F(BezierArcTest, EndAngleTurnsBelowTheStartGivesTheArcOfAtMostATurn) {
+  struct Case {
+    double SA, EA;
+  } cases[] = {{7, 0.1}, {13, -6}, {20, 21 - 4 * Pi}, {-0.5, -7}, {6.9, -6.9}, {-7, 6.9}};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / double(1 << 24) * 14 - 7;  // in -7 .. 7
+  };
+  for (int i = 0; i < 200; ++i) all.push_back({next(), next()});
+  for (const Case& c : all) {
+    const TCadPrim arc = ArcPrim(0, 0, 5, c.SA, c.EA, 0.3, 0.5);
+    std::vector<TCadPrim> pieces(20);
+    int count = 0;
+    ASSERT_NO_THROW(ArcPrimToBeziers(arc, pieces.data(), 20, count)) << c.SA << " " << c.EA;
+    ASSERT_GE(count, 1) << c.SA << " " << c.EA;
+    pieces.resize(static_cast<size_t>(count));
+    // The sweep: counter-clockwise, and in (0, 2 pi] for an end not above the start.
+    double sweep = c.EA - c.SA;
+    if (sweep <= 0) {
+      sweep = std::fmod(sweep, 2 * Pi);
+      if (sweep <= 1e-12) sweep += 2 * Pi;
+      EXPECT_LE(pieces.size(), 6u) << c.SA << " " << c.EA;
+    }
+    EXPECT_EQ(pieces.size(), static_cast<size_t>(std::ceil(sweep / ArcBezierStep - 1e-9))) << c.SA << " " << c.EA;
+    auto at = [&](double T) {
+      const TPoint2D q{5 * std::cos(T), 2.5 * std::sin(T)};
+      return TPoint2D{q.X * std::cos(0.3) - q.Y * std::sin(0.3), q.X * std::sin(0.3) + q.Y * std::cos(0.3)};
+    };
+    const TPoint2D start = at(c.SA), end = at(c.EA), first = Ctrl(pieces.front(), 0), last = Ctrl(pieces.back(), 3);
+    EXPECT_NEAR(first.X, start.X, 1e-9) << c.SA << " " << c.EA;
+    EXPECT_NEAR(first.Y, start.Y, 1e-9) << c.SA << " " << c.EA;
+    EXPECT_NEAR(last.X, end.X, 1e-9) << c.SA << " " << c.EA;
+    EXPECT_NEAR(last.Y, end.Y, 1e-9) << c.SA << " " << c.EA;
+  }
 }
 
 TEST_F(BezierArcTest, BezierPointAndCasteljauAgree) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -178,6 +179,112 @@ TEST(EntityIntersect, SegmentsMeetCurvesAlongTheirWholeLine) {
   h = Intersect(-1, curve, Bez(Pt(0, 1), Pt(0, 1), Pt(20, 1), Pt(20, 1)), 0, 0);
   ASSERT_TRUE(h.found);
   EXPECT_NEAR(h.y, 1, 1e-3);
+}
+
+// How far P lies off the ellipse of an arc primitive, measured along its own axes.
+double OffEllipse(const TCadPrim& E, double X, double Y) {
+  const double c = std::cos(E.Slant), s = std::sin(E.Slant);
+  const double u = (X - E.CX) * c + (Y - E.CY) * s, v = -(X - E.CX) * s + (Y - E.CY) * c;
+  const double a = std::fabs(E.R), b = std::fabs(E.R * E.FlatRatio);
+  return std::fabs(std::hypot(u / a, v / b) - 1) * std::max(a, b);
+}
+
+// How far P lies off a Bezier curve, measured on a polyline of 200,001 samples.
+double OffBezier(const TCadPrim& B, double X, double Y) {
+  auto at = [&](double T) {
+    const double u = 1 - T, b0 = u * u * u, b1 = 3 * T * u * u, b2 = 3 * T * T * u, b3 = T * T * T;
+    return TPoint2D{b0 * B.V[0] + b1 * B.V[2] + b2 * B.V[4] + b3 * B.V[6],
+                    b0 * B.V[1] + b1 * B.V[3] + b2 * B.V[5] + b3 * B.V[7]};
+  };
+  double best = 1e300;
+  TPoint2D prev = at(0);
+  for (int i = 1; i <= 200000; ++i) {
+    const TPoint2D q = at(i / 200000.0);
+    const double dx = q.X - prev.X, dy = q.Y - prev.Y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((X - prev.X) * dx + (Y - prev.Y) * dy) / len2, 0.0, 1.0) : 0;
+    best = std::min(best, std::hypot(prev.X + t * dx - X, prev.Y + t * dy - Y));
+    prev = q;
+  }
+  return best;
+}
+
+// Crossings found on the Bezier pieces of large ellipses are refined on the exact
+// curves: they lie on both within the coordinate tolerance, where the pieces alone
+// put them a few tenths off at a radius of 5000.
+TEST(EntityIntersect, EllipseCrossingsLieOnTheExactCurves) {
+  // Two copies of one ellipse about one centre, one turned by Alpha: they cross on
+  // the bisecting directions Slant + Alpha / 2 + k pi / 2.
+  struct TTurned {
+    double R, Ratio, Slant, Alpha;
+  } turned[] = {{5000, 0.5, 0.3, 0.8}, {5000, 0.3, -1.1, 1.9}, {20000, 0.6, 2.0, 0.5}};
+  for (const TTurned& c : turned) {
+    const TCadPrim a = Arc(100, -50, c.R, 0, 2 * kPi, c.Ratio, c.Slant);
+    const TCadPrim b = Arc(100, -50, c.R, 0, 2 * kPi, c.Ratio, c.Slant + c.Alpha);
+    for (int k = 0; k < 4; ++k) {
+      const double phi = c.Slant + c.Alpha / 2 + k * kPi / 2, psi = phi - c.Slant;
+      const double rho = 1 / std::hypot(std::cos(psi) / c.R, std::sin(psi) / (c.R * c.Ratio));
+      const double x = 100 + rho * std::cos(phi), y = -50 + rho * std::sin(phi);
+      const THit h = Intersect(-1, a, b, x + 0.01 * c.R, y - 0.01 * c.R);
+      ASSERT_TRUE(h.found) << c.R << " " << k;
+      EXPECT_LT(std::hypot(h.x - x, h.y - y), 0.001) << c.R << " " << k;
+    }
+  }
+  // Ellipses of their own, and ellipses against a curve: the point lies on both.
+  struct TPair {
+    TCadPrim A, B;
+    double PX, PY;
+  } pairs[] = {
+      {Arc(0, 0, 5000, 0, 2 * kPi, 0.5, 0.3), Arc(3000, 1000, 4000, 0, 2 * kPi, 0.7, -0.4), -700, 2350},
+      {Arc(0, 0, 5000, 0, 2 * kPi, 0.5, 0.3), Arc(3000, 1000, 4000, 0, 2 * kPi, 0.7, -0.4), 2300, -1700},
+      {Arc(0, 0, 5000, 0.5, 4.0, 0.4, 1.2), Arc(-2000, 500, 3000, 0, 2 * kPi, 1, 0), -600, 3100},
+      {Arc(0, 0, 5000, 0.5, 4.0, 0.4, 1.2), Arc(-2000, 500, 3000, 0, 2 * kPi, 1, 0), -2550, -2400},
+      {Arc(0, 0, 5000, 0, 2 * kPi, 0.5), Bez(Pt(-6000, 500), Pt(-2000, 1500), Pt(2000, 1500), Pt(6000, 500)), 4700, 1000},
+      {Bez(Pt(-6000, 500), Pt(-2000, 1500), Pt(2000, 1500), Pt(6000, 500)), Arc(0, 0, 5000, 0, 2 * kPi, 0.5), -4700, 1000},
+      {Arc(500, 1000, 4000, 0, 2 * kPi, 0.5, kPi / 6), Bez(Pt(-5000, -3000), Pt(-1000, 6000), Pt(2000, -5000), Pt(5000, 4000)), 3500, 1500},
+  };
+  for (const TPair& c : pairs) {
+    const THit h = Intersect(-1, c.A, c.B, c.PX, c.PY);
+    ASSERT_TRUE(h.found) << c.PX << "," << c.PY;
+    for (const TCadPrim* p : {&c.A, &c.B}) {
+      const double off = p->PrimKind == PrimKindArc ? OffEllipse(*p, h.x, h.y) : OffBezier(*p, h.x, h.y);
+      EXPECT_LT(off, 0.001) << c.PX << "," << c.PY;
+    }
+  }
+}
+
+// Angles are not normalised after a transformation: an arc whose end lies more than a
+// turn below its start is the arc of its angles taken modulo a turn. NaN or infinite
+// angles give no intersection, never an exception.
+TEST(EntityIntersect, ArcAnglesOfAnySizeAndNonFiniteAngles) {
+  const TCadPrim wild = Arc(0, 0, 5, 7, 0.1, 0.5, 0.3);
+  const TCadPrim tame = Arc(0, 0, 5, 7 - 2 * kPi, 0.1, 0.5, 0.3);
+  const TCadPrim others[] = {Seg(-8, 1, 8, 1.5), Arc(2, 1, 3, 0, 2 * kPi, 0.6, 0.2),
+                             Bez(Pt(-6, -1), Pt(-2, 4), Pt(2, 4), Pt(6, -1))};
+  for (const TCadPrim& other : others)
+    for (double px : {-4.0, 4.0}) {
+      THit w, t;
+      ASSERT_NO_THROW(w = Intersect(-1, wild, other, px, 1));
+      t = Intersect(-1, tame, other, px, 1);
+      EXPECT_EQ(w.found, t.found) << int(other.PrimKind) << " " << px;
+      if (!w.found || !t.found) continue;
+      EXPECT_NEAR(w.x, t.x, 1e-9) << int(other.PrimKind) << " " << px;
+      EXPECT_NEAR(w.y, t.y, 1e-9) << int(other.PrimKind) << " " << px;
+    }
+  const double bad[] = {NAN, INFINITY, -INFINITY, 1e308};
+  for (double angle : bad)
+    for (const TCadPrim& other : others)
+      for (bool start : {true, false}) {
+        TCadPrim arc = Arc(0, 0, 5, 0.5, 2.5, 0.5, 0.3);
+        (start ? arc.SA : arc.EA) = angle;
+        for (std::int8_t side : {std::int8_t(-1), std::int8_t(1)}) {
+          THit h;
+          ASSERT_NO_THROW(h = Intersect(side, arc, other, 3, 1)) << angle;
+          ASSERT_NO_THROW(h = Intersect(side, other, arc, 3, 1)) << angle;
+          if (other.PrimKind != PrimKindSegment && !std::isfinite(angle)) {
+            EXPECT_FALSE(h.found) << angle;
+          }
+        }
+      }
 }
 
 TEST(EntityIntersect, OtherKindsNeverMeet) {
