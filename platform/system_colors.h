@@ -9,3 +9,17 @@
 // The plain 0x00BBGGRR value; non-negative values are returned unchanged, unknown
 // system-colour indices give 0 (black), as the system does.
 std::int32_t SystemColorToRgb(std::int32_t Color);
+
+// The system colours the controls paint with (0x80000000 + the system-colour index).
+enum : std::int32_t {
+  clWindow = static_cast<std::int32_t>(0x80000005u),
+  clWindowText = static_cast<std::int32_t>(0x80000008u),
+  clHighlight = static_cast<std::int32_t>(0x8000000Du),
+  clHighlightText = static_cast<std::int32_t>(0x8000000Eu),
+  clBtnFace = static_cast<std::int32_t>(0x8000000Fu),
+  clGrayText = static_cast<std::int32_t>(0x80000011u),
+};
+
+class QColor;
+// The colour to paint with for a stored colour value (system colours resolved first).
+QColor SystemColorToQColor(std::int32_t Color);
