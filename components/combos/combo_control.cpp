@@ -37,6 +37,8 @@ std::string ApplyEditCharCase(const std::string& Text, TEditCharCase Case) {
   return out;
 }
 
+TInplaceCombo* TComboEditorSlot::Existing() const { return Instance.data(); }
+
 TInplaceCombo* TComboEditorSlot::Editor() {
   if (Instance.isNull()) Instance = new TInplaceCombo(CustomButton);
   return Instance.data();
@@ -426,7 +428,10 @@ void TComboControl::Deactivate() {
 
 void TComboControl::focusInEvent(QFocusEvent* Event) {
   QWidget::focusInEvent(Event);
-  if (TInplaceCombo* editor = Slot.Existing(); editor != nullptr && editor->Served() == this) return;
+  if (TInplaceCombo* editor = OpenEditor()) {
+    editor->setFocus(Event->reason());  // already open: the editor keeps the focus
+    return;
+  }
   Activate();
   const QPointer<TComboControl> guard(this);
   if (TInplaceCombo* editor = OpenEditor()) editor->setFocus(Event->reason());

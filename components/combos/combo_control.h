@@ -10,6 +10,7 @@
 // editor slot, and the SCombo build adds the custom button through the hooks below.
 // Texts are Shift-JIS.
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -18,7 +19,6 @@
 #include "components/combos/combo_events.h"
 #include "components/combos/inplace_items.h"
 
-class QMenu;
 class TInplaceCombo;
 
 enum class TComboStyleKind : std::uint8_t { DropDown, DropDownList, OwnerDrawFixed };
@@ -33,8 +33,8 @@ class TComboEditorSlot {
 public:
   explicit TComboEditorSlot(bool WithCustomButton) : CustomButton(WithCustomButton) {}
   TInplaceCombo* Editor();
-  TInplaceCombo* Existing() const { return Instance.data(); }
-  bool EditorExists() const { return !Instance.isNull(); }
+  TInplaceCombo* Existing() const;
+  bool EditorExists() const { return Existing() != nullptr; }
 
 private:
   QPointer<TInplaceCombo> Instance;

@@ -1,6 +1,7 @@
 #include "components/combos/font_name_combo_box.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QAbstractListModel>
 #include <QImage>
 #include <QPainter>

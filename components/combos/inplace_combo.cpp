@@ -86,6 +86,10 @@ void TInplaceCombo::ConfigureEditField() {
   // The combo's own completion and its habit of adding typed texts to the list would
   // fight QuickSelect and the item list the control owns.
   setCompleter(nullptr);
+  // Nor may finishing the edit select the item that equals the text: only a choice from
+  // the list is a click.
+  disconnect(edit, &QLineEdit::editingFinished, this, nullptr);
+  disconnect(edit, &QLineEdit::returnPressed, this, nullptr);
   edit->installEventFilter(this);
   edit->setMaxLength(MaxLen > 0 ? MaxLen : 32767);
   connect(edit, &QLineEdit::textEdited, this, [this](const QString&) { TextEdited(); });
@@ -143,11 +147,18 @@ void TInplaceCombo::DropDown() {
   if (TComboControl* served = Served(); served != nullptr && served->OnDropDown) served->OnDropDown(served);
 }
 
+bool TInplaceCombo::FocusStaysWithEditor(const QFocusEvent& Event) const {
+  // Opening the list and switching to another window keep the editor open; the focus
+  // comes back to it. So does focusing the control it serves.
+  if (Event.reason() == Qt::PopupFocusReason || Event.reason() == Qt::ActiveWindowFocusReason) return true;
+  const QWidget* now = QApplication::focusWidget();
+  const QWidget* list = view()->window();
+  return now != nullptr && (now == Served() || now == list || list->isAncestorOf(now));
+}
+
 void TInplaceCombo::focusOutEvent(QFocusEvent* Event) {
   TAWCombo::focusOutEvent(Event);
-  // Opening the list and switching to another window keep the editor open; the focus
-  // comes back to it.
-  if (Event->reason() == Qt::PopupFocusReason || Event->reason() == Qt::ActiveWindowFocusReason) return;
+  if (FocusStaysWithEditor(*Event)) return;
   if (TComboControl* served = Served()) served->Deactivate();
 }
 

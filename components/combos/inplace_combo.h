@@ -10,6 +10,7 @@
 #include "components/combos/aw_combo.h"
 #include "components/combos/combo_control.h"
 
+class QFocusEvent;
 class QKeyEvent;
 class QLineEdit;
 class QToolButton;
@@ -49,6 +50,7 @@ protected:
   void resizeEvent(QResizeEvent* Event) override;
 
 private:
+  bool FocusStaysWithEditor(const QFocusEvent& Event) const;
   void ConfigureEditField();
   bool HandleKeyPress(QKeyEvent& Event);
   void MoveFocus(bool Forward);
