@@ -20,11 +20,42 @@ class TFontListModel : public QAbstractListModel {
 public:
   using QAbstractListModel::QAbstractListModel;
 
-  const std::vector<TScreenFont>& Faces() const { return Rows; }
-  void Reset(std::vector<TScreenFont> Faces) {
-    beginResetModel();
+  const std::vector<const TScreenFont*>& Faces() const { return Rows; }
+  // Rows point into Source, which the model keeps alive. The view hears of the rows
+  // that changed, came or went at the end rather than of a reset, and the combo's
+  // current entry (row Current, -1 for none) moves with its face to its new row, so the
+  // combo sees neither a new selection nor a new text: a refill mostly lists the same
+  // faces, and a reset or a moved selection costs the combo far more than the
+  // filtering. Returns the row the current entry now has (-1 when its face went), which
+  // a list widget must repaint.
+  int Reset(std::shared_ptr<const std::vector<TScreenFont>> Source, std::vector<const TScreenFont*> Faces,
+            int Current) {
+    const int before = static_cast<int>(Rows.size());
+    const int after = static_cast<int>(Faces.size());
+    const TScreenFont* currentFace = Current >= 0 && Current < before ? Rows[static_cast<std::size_t>(Current)] : nullptr;
+    if (after < before) {
+      beginRemoveRows(QModelIndex(), after, before - 1);
+      Rows.resize(static_cast<std::size_t>(after));
+      endRemoveRows();
+    }
+    const int common = std::min(before, after);
+    int first = 0;
+    while (first < common && Rows[static_cast<std::size_t>(first)] == Faces[static_cast<std::size_t>(first)]) ++first;
+    if (after > before) beginInsertRows(QModelIndex(), before, after - 1);
     Rows = std::move(Faces);
-    endResetModel();
+    if (after > before) endInsertRows();
+    Holder = std::move(Source);
+    const auto at = std::find(Rows.begin(), Rows.end(), currentFace);
+    const int moved = currentFace != nullptr && Current < after && at != Rows.end() ? static_cast<int>(at - Rows.begin()) : -1;
+    if (moved >= 0) changePersistentIndex(index(Current), index(moved));
+    // The changed rows but the current one, whose face is the one the combo shows.
+    if (moved >= first && moved < common) {
+      if (first < moved) emit dataChanged(index(first), index(moved - 1));
+      if (moved + 1 < common) emit dataChanged(index(moved + 1), index(common - 1));
+    } else if (first < common) {
+      emit dataChanged(index(first), index(common - 1));
+    }
+    return moved;
   }
   // The rows keep their place but ask for their size again.
   void RowsResized() { emit layoutChanged(); }
@@ -34,12 +65,13 @@ public:
   }
   QVariant data(const QModelIndex& Index, int Role) const override {
     if (!Index.isValid() || Index.row() >= static_cast<int>(Rows.size())) return {};
-    if (Role == Qt::DisplayRole || Role == Qt::EditRole) return Rows[static_cast<std::size_t>(Index.row())].Face;
+    if (Role == Qt::DisplayRole || Role == Qt::EditRole) return Rows[static_cast<std::size_t>(Index.row())]->Face;
     return {};
   }
 
 private:
-  std::vector<TScreenFont> Rows;
+  std::shared_ptr<const std::vector<TScreenFont>> Holder;
+  std::vector<const TScreenFont*> Rows;
 };
 
 static void InitFontKindIcons() { Q_INIT_RESOURCE(font_kind_icons); }
@@ -72,11 +104,11 @@ const QImage* KindIcon(const TScreenFont& Face, TFontNameFilters Collect, TFontI
 }  // namespace
 
 void DrawFontItem(QPainter& Canvas, bool TextFontFace, TFontNameFilters Collect, const QRect& Rect, int Index,
-                  const std::vector<TScreenFont>& Items, TFontIconPriority IconPriority, bool IconVisible,
+                  const std::vector<const TScreenFont*>& Items, TFontIconPriority IconPriority, bool IconVisible,
                   bool Enabled) {
   Canvas.fillRect(Rect, Canvas.brush());
   if (Index < 0 || Index >= static_cast<int>(Items.size())) return;
-  const TScreenFont& face = Items[static_cast<std::size_t>(Index)];
+  const TScreenFont& face = *Items[static_cast<std::size_t>(Index)];
   if (TextFontFace) {
     QFont font = Canvas.font();
     font.setFamily(MapFaceName(face.Name));
@@ -95,14 +127,6 @@ void DrawFontItem(QPainter& Canvas, bool TextFontFace, TFontNameFilters Collect,
 
 TFontNameComboBox::TFontNameComboBox(QWidget* Parent) : QComboBox(Parent), Model(new TFontListModel(this)) {
   setModel(Model);
-  setItemDelegate(new TOwnerDrawDelegate(
-      this,
-      [this](QPainter& Canvas, int Row, const QRect& Rect, TOwnerDrawState State) {
-        DrawFontItem(Canvas, OwnFace, Collect, Rect, Row, ListedFaces(), IconPrio, IconShown,
-                     isEnabled() && !(State & odDisabled));
-        return true;
-      },
-      [this] { return RowHeight; }));
   Visible.SetChangeHandler([this] { NamesChanged(Invisible, Visible); });
   Invisible.SetChangeHandler([this] { NamesChanged(Visible, Invisible); });
   connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
@@ -112,23 +136,56 @@ TFontNameComboBox::TFontNameComboBox(QWidget* Parent) : QComboBox(Parent), Model
   RebuildList();
 }
 
-const std::vector<TScreenFont>& TFontNameComboBox::ListedFaces() const { return Model->Faces(); }
+// The list widget is made when the list first opens: until then a refill only tells
+// the model, which keeps the many refills of a panel being set up cheap.
+QAbstractItemView* TFontNameComboBox::List() {
+  if (ListMade) return view();
+  ListMade = true;
+  setItemDelegate(new TOwnerDrawDelegate(
+      this,
+      [this](QPainter& Canvas, int Row, const QRect& Rect, TOwnerDrawState State) {
+        DrawFontItem(Canvas, OwnFace, Collect, Rect, Row, ListedFaces(), IconPrio, IconShown,
+                     isEnabled() && !(State & odDisabled));
+        return true;
+      },
+      [this] { return RowHeight; }));
+  return view();
+}
 
-int TFontNameComboBox::IndexOfName(const std::string& Name) const {
-  const QString face = SjisToQString(Name);
-  const std::vector<TScreenFont>& faces = ListedFaces();
+void TFontNameComboBox::showPopup() {
+  List();
+  ListOpen = true;
+  QComboBox::showPopup();
+}
+
+void TFontNameComboBox::hidePopup() {
+  QComboBox::hidePopup();
+  ListOpen = false;
+}
+
+void TFontNameComboBox::RepaintLines() {
+  update();
+  if (ListMade) view()->viewport()->update();
+}
+
+const std::vector<const TScreenFont*>& TFontNameComboBox::ListedFaces() const { return Model->Faces(); }
+
+int TFontNameComboBox::IndexOfFace(const QString& Face) const {
+  const std::vector<const TScreenFont*>& faces = ListedFaces();
   for (std::size_t i = 0; i < faces.size(); ++i)
-    if (faces[i].Face.compare(face, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    if (faces[i]->Face.compare(Face, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
   return -1;
 }
 
 std::string TFontNameComboBox::Value() const {
   const int i = currentIndex();
-  return i < 0 || i >= static_cast<int>(ListedFaces().size()) ? std::string() : ListedFaces()[static_cast<std::size_t>(i)].Name;
+  return i < 0 || i >= static_cast<int>(ListedFaces().size()) ? std::string() : ListedFaces()[static_cast<std::size_t>(i)]->Name;
 }
 
-void TFontNameComboBox::SetValue(const std::string& Name) {
-  int i = std::max(IndexOfName(Name), 0);
+void TFontNameComboBox::SetValue(const std::string& Name) { SelectFace(SjisToQString(Name)); }
+
+void TFontNameComboBox::SelectFace(const QString& Face) {
+  int i = std::max(IndexOfFace(Face), 0);
   if (i >= count()) i = -1;
   if (i == currentIndex()) return;
   setCurrentIndex(i);
@@ -145,9 +202,22 @@ void TFontNameComboBox::Change() {
 }
 
 void TFontNameComboBox::RebuildList() {
-  const std::string selected = Value();
-  Model->Reset(FilterFontNames(ScreenFontList(), Visible, Invisible, Exclusive, Collect));
-  SetValue(selected);
+  const int current = currentIndex();
+  const TScreenFont* selected =
+      current >= 0 && current < static_cast<int>(ListedFaces().size()) ? ListedFaces()[static_cast<std::size_t>(current)] : nullptr;
+  std::shared_ptr<const std::vector<TScreenFont>> source = SharedScreenFontList();
+  std::vector<const TScreenFont*> listed = FilterFontNames(*source, Visible, Invisible, Exclusive, Collect);
+  const int moved = Model->Reset(std::move(source), std::move(listed), current);
+  if (ListMade && moved >= 0) view()->update(Model->index(moved));
+  // The entry followed its face when the face is still listed; otherwise the name is
+  // looked for (a replaced screen font list) or the first face taken.
+  int i = currentIndex();
+  if (selected == nullptr || i < 0 || ListedFaces()[static_cast<std::size_t>(i)] != selected)
+    i = std::max(selected != nullptr ? IndexOfFace(selected->Face) : -1, 0);
+  if (i < count() && i != currentIndex()) setCurrentIndex(i);
+  // The list was filled anew, so the selection counts as made again: the change runs
+  // even when the face stays selected.
+  Change();
 }
 
 void TFontNameComboBox::SetCollectFilters(TFontNameFilters Value) {
@@ -188,22 +258,19 @@ void TFontNameComboBox::SetInvisibleFontNames(const std::vector<std::string>& Na
 void TFontNameComboBox::SetIconVisible(bool Value) {
   if (Value == IconShown) return;
   IconShown = Value;
-  update();
-  view()->viewport()->update();
+  RepaintLines();
 }
 
 void TFontNameComboBox::SetIconPriority(TFontIconPriority Value) {
   if (Value == IconPrio) return;
   IconPrio = Value;
-  update();
-  view()->viewport()->update();
+  RepaintLines();
 }
 
 void TFontNameComboBox::SetTextFontFace(bool Value) {
   if (Value == OwnFace) return;
   OwnFace = Value;
-  update();
-  view()->viewport()->update();
+  RepaintLines();
 }
 
 void TFontNameComboBox::SetChangeControl(QWidget* Control) {
@@ -216,7 +283,7 @@ void TFontNameComboBox::SetItemHeight(int Height) {
   if (Height == RowHeight) return;
   const std::string selected = Value();
   RowHeight = Height;
-  Model->RowsResized();
+  if (ListMade) Model->RowsResized();
   updateGeometry();
   resize(width(), RowHeight + 6);
   if (RowHeight < FontPixelHeight(font())) {
@@ -256,7 +323,7 @@ void TFontNameComboBox::paintEvent(QPaintEvent*) {
   option.currentIcon = QIcon();
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
   const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-  const bool selected = hasFocus() && !view()->isVisible();
+  const bool selected = hasFocus() && !ListOpen;
   painter.setBrush(SystemColorToQColor(selected ? clHighlight : clWindow));
   painter.setPen(SystemColorToQColor(selected ? clHighlightText : clWindowText));
   DrawFontItem(painter, OwnFace, Collect, field, currentIndex(), ListedFaces(), IconPrio, IconShown, isEnabled());

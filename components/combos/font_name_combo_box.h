@@ -15,6 +15,7 @@
 
 enum TFontIconPriority : std::uint8_t { fipTrueType, fipPrinter };
 
+class QAbstractItemView;
 class TFontListModel;
 
 class TFontNameComboBox : public QComboBox {
@@ -55,10 +56,14 @@ public:
   void SetBounds(int Left, int Top, int Width, int Height);
 
   // The listed faces, in list order.
-  const std::vector<TScreenFont>& ListedFaces() const;
+  const std::vector<const TScreenFont*>& ListedFaces() const;
   // Lists the screen faces the filters let through, keeping the selected name.
   void RebuildList();
 
+  // The open list (made on first use).
+  QAbstractItemView* List();
+  void showPopup() override;
+  void hidePopup() override;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -72,7 +77,11 @@ protected:
 
 private:
   void NamesChanged(TFontNameList& Other, const TFontNameList& Changed);
-  int IndexOfName(const std::string& Name) const;
+  int IndexOfFace(const QString& Face) const;
+  void RepaintLines();
+  // Selects the face (the first item when it is not listed), firing the change when
+  // the selection moved.
+  void SelectFace(const QString& Face);
 
   TFontListModel* Model;
   TFontNameFilters Collect = TFontNameFilters::FromBits(255);
@@ -83,6 +92,8 @@ private:
   bool OwnFace = false;
   QPointer<QWidget> Follower;
   int RowHeight = 16;
+  bool ListMade = false;
+  bool ListOpen = false;
 };
 
 // Paints line Index of Items into Rect: the kind icon (with IconVisible: the printer
@@ -90,5 +101,5 @@ private:
 // in its own face with TextFontFace and grey when not Enabled. The painter's brush is
 // the background, its pen the text colour.
 void DrawFontItem(QPainter& Canvas, bool TextFontFace, TFontNameFilters Collect, const QRect& Rect, int Index,
-                  const std::vector<TScreenFont>& Items, TFontIconPriority IconPriority, bool IconVisible,
+                  const std::vector<const TScreenFont*>& Items, TFontIconPriority IconPriority, bool IconVisible,
                   bool Enabled);

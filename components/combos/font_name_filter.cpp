@@ -2,33 +2,31 @@
 
 namespace {
 
-constexpr TFontNameFilter cOptionalKinds[] = {fnfPrinter, fnfSymbolFont, fnfJapanese, fnfFixedPitch, fnfLyingFont};
-constexpr TFontNameFilter cAllKinds[] = {fnfDevice,     fnfVector,   fnfRaster,     fnfTrueType, fnfPrinter,
-                                         fnfSymbolFont, fnfJapanese, fnfFixedPitch, fnfLyingFont};
+// The kinds from fnfPrinter on, which a face may have only when they are collected.
+constexpr std::uint16_t cOptionalKinds =
+    TFontNameFilters{fnfPrinter, fnfSymbolFont, fnfJapanese, fnfFixedPitch, fnfLyingFont}.Bits();
 
 bool PassesFilters(const TScreenFont& Face, TFontNameFilters Exclusive, TFontNameFilters Collect) {
-  TFontNameFilters kinds = GetFontKinds(Face);
+  TFontNameFilters kinds = Face.Kinds;
   if (!(Face.KindWord & fkPrinterOnly)) kinds.Exclude(fnfPrinter);
-  for (TFontNameFilter k : cOptionalKinds)
-    if (kinds.Contains(k) && !Collect.Contains(k)) return false;
-  if (!TFontNameFilters::FromBits(Collect.Bits() & kinds.Bits()).Intersects(BasicFontKinds)) return false;
-  for (TFontNameFilter k : cAllKinds)
-    if (Exclusive.Contains(k) && !kinds.Contains(k)) return false;
-  return true;
+  const std::uint16_t have = kinds.Bits();
+  if (have & cOptionalKinds & ~Collect.Bits()) return false;  // a kind not collected
+  if (!(have & Collect.Bits() & BasicFontKinds.Bits())) return false;  // no collected font type
+  return (Exclusive.Bits() & ~have) == 0;  // every exclusive kind
 }
 
 }  // namespace
 
-std::vector<TScreenFont> FilterFontNames(const std::vector<TScreenFont>& Source, const TFontNameList& Visible,
+std::vector<const TScreenFont*> FilterFontNames(const std::vector<TScreenFont>& Source, const TFontNameList& Visible,
                                          const TFontNameList& Invisible, TFontNameFilters Exclusive,
                                          TFontNameFilters Collect) {
-  std::vector<TScreenFont> listed;
+  std::vector<const TScreenFont*> listed;
   listed.reserve(Source.size());
   for (const TScreenFont& face : Source) {
     const bool shown = !Visible.Empty() && Visible.Contains(face.Face);
     if (!shown && ((!Invisible.Empty() && Invisible.Contains(face.Face)) || !PassesFilters(face, Exclusive, Collect)))
       continue;
-    listed.push_back(face);
+    listed.push_back(&face);
   }
   return listed;
 }

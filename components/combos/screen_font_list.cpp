@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <algorithm>
-#include <memory>
 
 #include "platform/codepage.h"
 #include "platform/font_faces.h"
@@ -12,8 +11,8 @@ namespace {
 constexpr std::uint8_t cSymbolCharSet = 2;
 constexpr std::uint8_t cShiftJisCharSet = 128;
 
-std::unique_ptr<std::vector<TScreenFont>>& Installed() {
-  static std::unique_ptr<std::vector<TScreenFont>> list;
+std::shared_ptr<const std::vector<TScreenFont>>& Installed() {
+  static std::shared_ptr<const std::vector<TScreenFont>> list;
   return list;
 }
 
@@ -47,7 +46,7 @@ std::vector<TScreenFont> BuildScreenFontList(const std::vector<TFontFaceInfo>& F
   std::vector<TScreenFont> list;
   list.reserve(Faces.size());
   for (const TFontFaceInfo& face : Faces) {
-    TScreenFont entry{face.FaceName, SjisToQString(face.FaceName), FontKindWord(face)};
+    TScreenFont entry{face.FaceName, SjisToQString(face.FaceName), FontKindWord(face), {}};
     // A face is reported once per character set, one report after the other.
     if (!list.empty() && list.back().Face.compare(entry.Face, Qt::CaseInsensitive) == 0) continue;
     list.push_back(std::move(entry));
@@ -56,22 +55,27 @@ std::vector<TScreenFont> BuildScreenFontList(const std::vector<TFontFaceInfo>& F
     return a.Face.compare(b.Face, Qt::CaseInsensitive) < 0;
   });
   // Every face counts as available on the printer; none is printer-only.
-  for (TScreenFont& entry : list) entry.KindWord |= fkOnPrinter;
+  for (TScreenFont& entry : list) {
+    entry.KindWord |= fkOnPrinter;
+    entry.Kinds = GetFontKinds(entry);
+  }
   return list;
 }
 
-const std::vector<TScreenFont>& ScreenFontList() {
-  std::unique_ptr<std::vector<TScreenFont>>& list = Installed();
+std::shared_ptr<const std::vector<TScreenFont>> SharedScreenFontList() {
+  std::shared_ptr<const std::vector<TScreenFont>>& list = Installed();
   // Faces are known only to a GUI application; without one nothing is kept, so a later
   // application still builds the real list.
-  static const std::vector<TScreenFont> none;
+  static const auto none = std::make_shared<const std::vector<TScreenFont>>();
   if (!list && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return none;
-  if (!list) list = std::make_unique<std::vector<TScreenFont>>(BuildScreenFontList(EnumerateFontFaces()));
-  return *list;
+  if (!list) list = std::make_shared<const std::vector<TScreenFont>>(BuildScreenFontList(EnumerateFontFaces()));
+  return list;
 }
 
+const std::vector<TScreenFont>& ScreenFontList() { return *SharedScreenFontList(); }
+
 void InstallScreenFontList(std::vector<TScreenFont> List) {
-  Installed() = std::make_unique<std::vector<TScreenFont>>(std::move(List));
+  Installed() = std::make_shared<const std::vector<TScreenFont>>(std::move(List));
 }
 
 void ResetScreenFontList() { Installed().reset(); }

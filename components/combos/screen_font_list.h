@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ struct TScreenFont {
   std::string Name;    // Shift-JIS, as the program stores face names
   QString Face;        // the same name for Qt
   std::uint32_t KindWord = 0;
+  TFontNameFilters Kinds;  // GetFontKinds of the entry, kept for the filters
 };
 
 // The kind word of an enumerated face (not yet marked as available on the printer).
@@ -76,6 +78,8 @@ TFontNameFilters GetFontKinds(const TScreenFont& Face);
 
 // The list, built from EnumerateFontFaces on first use (empty without a GUI application).
 const std::vector<TScreenFont>& ScreenFontList();
+// The same list, kept alive for holders of pointers into it past a later replacement.
+std::shared_ptr<const std::vector<TScreenFont>> SharedScreenFontList();
 // Builds the list from faces in enumeration order: a face equal to the one added just
 // before it (case ignored) is skipped, the rest sorted by name (case ignored), and
 // every face marked as available on the printer.

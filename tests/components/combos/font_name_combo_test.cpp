@@ -34,7 +34,7 @@ std::vector<TFontFaceInfo> SampleFaces() {
 
 TNames Listed(const TFontNameComboBox& Box) {
   TNames names;
-  for (const TScreenFont& f : Box.ListedFaces()) names.push_back(f.Name);
+  for (const TScreenFont* f : Box.ListedFaces()) names.push_back(f->Name);
   return names;
 }
 
@@ -136,6 +136,32 @@ TEST_F(FontNameComboTest, ValueSelectsTheNamedFaceOrTheFirstAndFollowsToAnotherW
   EXPECT_EQ(box.Value(), "Gothic");
 }
 
+// A refill tells the combo only what changed; what it shows must still be the list, and
+// a face still listed stays selected (the change runs again, the list being new).
+TEST_F(FontNameComboTest, RefillsKeepTheComboInStepAndTheFaceSelected) {
+  TFontNameComboBox box(Window.get());
+  box.List();  // the open list's widget hears of the changes too
+  box.SetValue("Mono");
+  int changes = 0;
+  box.OnChange = [&](QObject*) { ++changes; };
+  const TFontNameFilters steps[] = {
+      TFontNameFilters::FromBits(255 | (1 << fnfLyingFont)),  // vertical faces come in front
+      {fnfTrueType, fnfJapanese, fnfFixedPitch},              // faces go at both ends
+      {fnfTrueType, fnfJapanese, fnfFixedPitch, fnfSymbolFont},
+      {fnfRaster},                                            // Mono goes: the first is taken
+      TFontNameFilters::FromBits(255),
+  };
+  const char* const expected[] = {"Mono", "Mono", "Mono", "Raster", "Raster"};
+  for (std::size_t n = 0; n < std::size(steps); ++n) {
+    box.SetCollectFilters(steps[n]);
+    ASSERT_EQ(box.count(), static_cast<int>(box.ListedFaces().size()));
+    for (int i = 0; i < box.count(); ++i) ASSERT_EQ(box.itemText(i), box.ListedFaces()[static_cast<std::size_t>(i)]->Face);
+    EXPECT_EQ(box.Value(), expected[n]) << "step " << n;
+    EXPECT_EQ(box.currentText(), SjisToQString(expected[n])) << "step " << n;
+    EXPECT_EQ(changes, static_cast<int>(n + 1));
+  }
+}
+
 TEST_F(FontNameComboTest, LinesShowTheKindIconAndTheName) {
   TFontNameComboBox box(Window.get());
   QImage line(200, 16, QImage::Format_RGB32);
@@ -171,8 +197,8 @@ TEST(FontNameComboSystemTest, ListedFamiliesMatchFontconfig) {
 
   TFontNameComboBox box;
   QSet<QString> offered, fontconfigNames;
-  for (const TScreenFont& f : box.ListedFaces())
-    if (MapFaceName(f.Name) == f.Face) offered.insert(f.Face.toCaseFolded());  // the Windows faces map onto these
+  for (const TScreenFont* f : box.ListedFaces())
+    if (MapFaceName(f->Name) == f->Face) offered.insert(f->Face.toCaseFolded());  // the Windows faces map onto these
   for (const QString& line : lines) {
     bool found = false;
     for (const QString& name : line.split(QLatin1Char(','))) {
@@ -182,7 +208,7 @@ TEST(FontNameComboSystemTest, ListedFamiliesMatchFontconfig) {
     EXPECT_TRUE(found) << "fontconfig family not offered: " << line.toStdString();
   }
   for (const QString& face : offered) EXPECT_TRUE(fontconfigNames.contains(face)) << face.toStdString();
-  for (const TScreenFont& f : box.ListedFaces()) EXPECT_NE(f.Name.front(), '@') << "vertical faces are not collected";
+  for (const TScreenFont* f : box.ListedFaces()) EXPECT_NE(f->Name.front(), '@') << "vertical faces are not collected";
 }
 
 }  // namespace
