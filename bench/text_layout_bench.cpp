@@ -17,11 +17,11 @@
 
 namespace {
 
-// Fonts need the GUI application (another benchmark may have made it) and the table.
+// Fonts need the GUI application, and the font table once.
 void EnsureApplication() {
   EnsureBenchApplication();
-  static const bool built = (BuildFontTable(), true);
-  (void)built;
+  static const bool tableBuilt = (BuildFontTable(), true);
+  (void)tableBuilt;
 }
 
 std::vector<std::string> ShortTexts(std::size_t N) {

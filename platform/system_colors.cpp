@@ -1,7 +1,5 @@
 #include "platform/system_colors.h"
 
-#include <QColor>
-
 namespace {
 
 constexpr std::int32_t Rgb(int R, int G, int B) { return R | (G << 8) | (B << 16); }
@@ -27,7 +25,7 @@ std::int32_t SystemColorToRgb(std::int32_t Color) {
   return index < sizeof StandardScheme / sizeof StandardScheme[0] ? StandardScheme[index] : 0;
 }
 
-QColor SystemColorToQColor(std::int32_t Color) {
+QColor ColorToQColor(TColor Color) {
   const auto c = static_cast<std::uint32_t>(SystemColorToRgb(Color));
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }

@@ -245,7 +245,7 @@ void TComboControl::SetColor(std::int32_t Value) {
   BackColor = Value;
   if (TInplaceCombo* editor = OpenEditor()) {
     QPalette palette = editor->palette();
-    palette.setColor(QPalette::Base, SystemColorToQColor(Value));
+    palette.setColor(QPalette::Base, ColorToQColor(Value));
     editor->setPalette(palette);
   } else {
     update();
@@ -374,7 +374,7 @@ void TComboControl::CopySettingsToEditor(TInplaceCombo& Editor) const {
   Editor.SetStyleKind(Kind);
   CopyItemsToEditor(Editor);
   QPalette palette = Editor.palette();
-  palette.setColor(QPalette::Base, SystemColorToQColor(BackColor));
+  palette.setColor(QPalette::Base, ColorToQColor(BackColor));
   Editor.setPalette(palette);
   Editor.setCursor(CursorShape);
   Editor.setMaxVisibleItems(DropCount);
@@ -520,7 +520,7 @@ void TComboControl::DrawItem(QPainter& Canvas, int I, TOwnerDrawState State, con
 
 void TComboControl::DefaultDrawItem(QPainter& Canvas, int I, const QRect& Rect, TOwnerDrawState State, int DX,
                                     int DY) {
-  Canvas.setPen((State & odDisabled) ? SystemColorToQColor(clGrayText) : palette().color(QPalette::Text));
+  Canvas.setPen((State & odDisabled) ? ColorToQColor(clGrayText) : palette().color(QPalette::Text));
   if (I >= ItemList.Count()) return;
   const std::string text = Kind == TComboStyleKind::DropDown ? CurrentText : ItemText(I);
   Canvas.save();
@@ -549,7 +549,7 @@ void TComboControl::paintEvent(QPaintEvent*) {
   const QRect client = ClientArea();
   const QRect field(client.left(), client.top(), ButtonRect().left() - client.left(), client.height());
   canvas.setFont(font());
-  canvas.setBrush(SystemColorToQColor(BackColor));
+  canvas.setBrush(ColorToQColor(BackColor));
   canvas.fillRect(field, canvas.brush());
   const TOwnerDrawState state = isEnabled() ? odDefault : odDisabled;
   switch (Kind) {

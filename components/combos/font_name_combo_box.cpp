@@ -120,7 +120,7 @@ void DrawFontItem(QPainter& Canvas, bool TextFontFace, TFontNameFilters Collect,
       Canvas.drawImage(Rect.left() + 2, Rect.top() + (Rect.height() - icon->height()) / 2, *icon);
     textLeft = Rect.left() + 20;
   }
-  if (!Enabled) Canvas.setPen(SystemColorToQColor(clGrayText));
+  if (!Enabled) Canvas.setPen(ColorToQColor(clGrayText));
   Canvas.drawText(QRect(textLeft, Rect.top(), std::max(0, Rect.right() + 1 - textLeft), Rect.height()),
                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, face.Face);
 }
@@ -324,7 +324,7 @@ void TFontNameComboBox::paintEvent(QPaintEvent*) {
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
   const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
   const bool selected = hasFocus() && !ListOpen;
-  painter.setBrush(SystemColorToQColor(selected ? clHighlight : clWindow));
-  painter.setPen(SystemColorToQColor(selected ? clHighlightText : clWindowText));
+  painter.setBrush(ColorToQColor(selected ? clHighlight : clWindow));
+  painter.setPen(ColorToQColor(selected ? clHighlightText : clWindowText));
   DrawFontItem(painter, OwnFace, Collect, field, currentIndex(), ListedFaces(), IconPrio, IconShown, isEnabled());
 }

@@ -20,8 +20,8 @@ void TOwnerDrawDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Op
   const bool selected = (state & odSelected) != 0;
   Painter->save();
   Painter->setFont(Option.font);
-  Painter->setBrush(SystemColorToQColor(selected ? clHighlight : clWindow));
-  Painter->setPen(SystemColorToQColor(selected ? clHighlightText : clWindowText));
+  Painter->setBrush(ColorToQColor(selected ? clHighlight : clWindow));
+  Painter->setPen(ColorToQColor(selected ? clHighlightText : clWindowText));
   const bool painted = PaintLine && PaintLine(*Painter, Index.row(), Option.rect, state);
   Painter->restore();
   if (!painted) QStyledItemDelegate::paint(Painter, Option, Index);
