@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "platform/codepage.h"
+#include "platform/font_files.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ std::vector<TFontFaceInfo> EnumerateFontFaces() {
     }
   };
   for (const QString& family : InstalledFamilies()) {
+    // Qt adds the generic "Serif", "Sans Serif" and "Monospace"; they name no font.
+    if (!IsInstalledFontFamily(family)) continue;
     const bool japanese = QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese);
     add(family, japanese, QFontDatabase::isFixedPitch(family));
   }

@@ -20,7 +20,7 @@ bool FontFaceAvailable(const std::string& FaceName);
 // letters included), so "ＭＳ ゴシック" and "ｍｓ ゴシック" are one face.
 bool SameFaceName(const std::string& A, const std::string& B);
 
-// The faces a font list offers: every installed family, its "@" vertical form when it
+// The faces a font list offers: every installed family (Qt's generic families left out), its "@" vertical form when it
 // writes Japanese, and the mapped Windows faces. Font types are TrueType (4); CharSet is
 // 128 (Shift-JIS) for faces that write Japanese, else 0.
 struct TFontFaceInfo {
