@@ -7,16 +7,19 @@
 
 namespace {
 constexpr std::size_t cTextBufferSize = 64 * 1024;
+constexpr char cEndOfFileMark = 26;  // Ctrl-Z
 }
 
 TTextFile::TTextFile() = default;
 TTextFile::~TTextFile() = default;
 
-bool TTextFile::OpenRead(const std::string& FileName) {
+bool TTextFile::OpenRead(const std::string& FileName, TLineEnding LineEnding) {
   Close();
   auto r = std::make_unique<TFileStream>(FileName, TFileMode::OpenRead);
   if (!r->IsOpen()) return false;
   Reader = std::move(r);
+  Ending = LineEnding;
+  AtEndMark = false;
   Buffer.resize(cTextBufferSize);
   BufPos = BufLen = 0;
   return true;
@@ -36,6 +39,8 @@ bool TTextFile::Close() {
   Writer.reset();
   Reader.reset();
   BufPos = BufLen = 0;
+  Ending = TLineEnding::AnyBreak;
+  AtEndMark = false;
   return ok;
 }
 
@@ -49,11 +54,14 @@ bool TTextFile::FillBuffer() {
 }
 
 bool TTextFile::Eof() {
-  if (!Reader) return true;
-  return BufPos >= BufLen && !FillBuffer();
+  if (!Reader || AtEndMark) return true;
+  if (BufPos >= BufLen && !FillBuffer()) return true;
+  if (Ending == TLineEnding::LineFeed && Buffer[BufPos] == cEndOfFileMark) AtEndMark = true;
+  return AtEndMark;
 }
 
 bool TTextFile::ReadLine(std::string& Line) {
+  if (Ending == TLineEnding::LineFeed) return ReadLineFeedLine(Line);
   Line.clear();
   if (Eof()) return false;
   for (;;) {
@@ -67,6 +75,32 @@ bool TTextFile::ReadLine(std::string& Line) {
     if (n == left) continue;
     const char end = Buffer[BufPos++];
     if (end == '\r' && (BufPos < BufLen || FillBuffer()) && Buffer[BufPos] == '\n') ++BufPos;
+    return true;
+  }
+}
+
+bool TTextFile::ReadLineFeedLine(std::string& Line) {
+  Line.clear();
+  if (Eof()) return false;
+  for (;;) {
+    if (BufPos >= BufLen && !FillBuffer()) return true;  // last line without a line end
+    const char* start = Buffer.data() + BufPos;
+    const std::size_t left = BufLen - BufPos;
+    std::size_t n = 0;
+    while (n < left && start[n] != '\n' && start[n] != '\r' && start[n] != cEndOfFileMark) ++n;
+    Line.append(start, n);
+    BufPos += n;
+    if (n == left) continue;
+    const char end = Buffer[BufPos];
+    if (end == '\r') {
+      ++BufPos;  // dropped, wherever it stands
+      continue;
+    }
+    if (end == '\n') {
+      ++BufPos;
+      return true;
+    }
+    AtEndMark = true;  // Ctrl-Z: what came before it is the last line
     return true;
   }
 }

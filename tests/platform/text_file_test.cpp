@@ -66,3 +66,29 @@ TEST(TextFileTest, WritingIsAtomic) {
   SetAtomicWriteFault(TAtomicWriteFault::None);
   EXPECT_EQ(dir.Get("out.dxf"), "\x90\x7D\x96\xCA\r\n");
 }
+
+TEST(TextFileTest, LineFeedFilesDropCarriageReturnsAndEndAtCtrlZ) {
+  TScratchFolder dir;
+  dir.Put("a.dxf", std::string("0\r\nSEC\rTION\n2\r\rA\nB\x1A" "after\n"));
+  TTextFile f;
+  ASSERT_TRUE(f.OpenRead(dir.Path() + "\\a.dxf", TLineEnding::LineFeed));
+  std::vector<std::string> lines;
+  std::string line;
+  while (f.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"0", "SECTION", "2A", "B"}));
+  EXPECT_TRUE(f.Eof());
+
+  // A Ctrl-Z at the start of a line ends the file before that line.
+  dir.Put("b.dxf", std::string("0\n\x1A" "EOF\n"));
+  ASSERT_TRUE(f.OpenRead(dir.Path() + "\\b.dxf", TLineEnding::LineFeed));
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "0");
+  EXPECT_TRUE(f.Eof());
+  EXPECT_FALSE(f.ReadLine(line));
+
+  // Reopened with the default rule, the same bytes split at every break.
+  ASSERT_TRUE(f.OpenRead(dir.Path() + "\\a.dxf"));
+  lines.clear();
+  while (f.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines.size(), 7u);
+}
