@@ -59,7 +59,15 @@ endfunction()
 # A fuzz target is a file defining LLVMFuzzerTestOneInput. In the test build it links
 # to a small driver that replays every file of tests/fuzz/corpus/<target>/, so CI keeps
 # running whatever a fuzzing session found.
+# With KV_FUZZ_DRIVER set (a fuzzing engine's driver library, such as AFL++'s
+# libAFLDriver.a) the targets link that in place of the replay, for fuzzing runs.
+set(KV_FUZZ_DRIVER "" CACHE FILEPATH "Fuzzing driver linked into the fuzz targets in place of the corpus replay")
 function(kv_add_fuzz_target name source)
+  if(KV_FUZZ_DRIVER)
+    add_executable(fuzz_${name} ${source})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARGN} ${KV_FUZZ_DRIVER})
+    return()
+  endif()
   add_executable(fuzz_${name} ${source} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay_main.cpp)
   target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
   add_test(NAME fuzz_replay_${name}

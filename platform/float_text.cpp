@@ -178,8 +178,30 @@ bool ScanNumberText(std::string_view Text, TNumberText& N) {
   return true;
 }
 
+// The common case, a number in range: std::from_chars reads the same grammar once the
+// blanks and the sign are off and the text starts with a digit or the point (which
+// keeps out "inf" and "nan"). Anything else, an out-of-range value included, takes the
+// full scan.
+template <typename Float>
+bool TryPlainNumber(std::string_view Text, Float& Value) {
+  std::size_t i = 0;
+  const std::size_t len = Text.size();
+  while (i < len && IsBlank(Text[i])) ++i;
+  bool negative = false;
+  if (i < len && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
+  if (i >= len || !(IsDigit(Text[i]) || Text[i] == '.')) return false;
+  Float v = 0;
+  const auto res = std::from_chars(Text.data() + i, Text.data() + len, v);
+  if (res.ec != std::errc()) return false;
+  for (const char* p = res.ptr; p != Text.data() + len; ++p)
+    if (!IsBlank(*p)) return false;
+  Value = negative ? -v : v;
+  return true;
+}
+
 template <typename Float>
 bool TryStrToFloatAs(std::string_view Text, Float& Value) {
+  if (TryPlainNumber(Text, Value)) return true;
   TNumberText n;
   if (!ScanNumberText(Text, n)) return false;
   Float v = 0;
@@ -260,17 +282,26 @@ bool TryStrToInt(std::string_view Text, std::int32_t& Value) {
   if (i == len) return false;
   // Decimal values may reach 2^31 in magnitude (for -2147483648); hexadecimal ones name
   // 32 bits.
-  const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
   std::uint64_t v = 0;
-  for (; i < len; ++i) {
-    const char c = Text[i];
-    unsigned d;
-    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-    else if (base == 16 && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-    else if (base == 16 && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-    else return false;
-    v = v * static_cast<unsigned>(base) + d;
-    if (v > limit) return false;
+  if (base == 10) {
+    const std::uint64_t limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
+    for (; i < len; ++i) {
+      const unsigned d = static_cast<unsigned char>(Text[i]) - unsigned{'0'};
+      if (d > 9) return false;
+      v = v * 10 + d;
+      if (v > limit) return false;
+    }
+  } else {
+    for (; i < len; ++i) {
+      const char c = Text[i];
+      unsigned d;
+      if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+      else return false;
+      v = v << 4 | d;
+      if (v > 0xFFFFFFFFull) return false;
+    }
   }
   std::uint32_t bits = static_cast<std::uint32_t>(v);
   if (negative) bits = 0u - bits;

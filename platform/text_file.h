@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-class TFileStream;
+class TStream;
 class TAtomicFileWriter;
 
 // How a file open for reading splits its lines.
@@ -31,6 +31,8 @@ public:
   TTextFile& operator=(const TTextFile&) = delete;
 
   bool OpenRead(const std::string& FileName, TLineEnding Ending = TLineEnding::AnyBreak);
+  // Reads the text of a stream the file takes over (a file already in memory).
+  void OpenRead(std::unique_ptr<TStream> Stream, TLineEnding Ending = TLineEnding::AnyBreak);
   bool OpenWrite(const std::string& FileName);
   // Reading: true. Writing: true when every byte reached the new file and it is in place.
   bool Close();
@@ -41,7 +43,17 @@ public:
 
   // False at the end of the file (Line is then empty).
   bool ReadLine(std::string& Line);
-  bool Eof();
+  // The same line as a view: into the file's buffer when the line lies whole inside it
+  // with nothing to drop, else into Spill, where ReadLine put it. The view lasts until
+  // the next read or until Spill changes.
+  bool ReadLineView(std::string_view& Line, std::string& Spill);
+  // Inline for the common case of bytes left in the buffer: readers ask before every
+  // line.
+  bool Eof() {
+    if (Reader && !AtEndMark && BufPos < BufLen && !(Ending == TLineEnding::LineFeed && Buffer[BufPos] == 26))
+      return false;
+    return EofSlow();
+  }
   bool Write(std::string_view Text);
   bool WriteLine(std::string_view Text);  // Text and CR LF
 
@@ -53,9 +65,9 @@ public:
 
 private:
   bool FillBuffer();
-  bool ReadLineFeedLine(std::string& Line);
+  bool EofSlow();
 
-  std::unique_ptr<TFileStream> Reader;
+  std::unique_ptr<TStream> Reader;
   std::unique_ptr<TAtomicFileWriter> Writer;
   std::vector<char> Buffer;
   std::size_t BufPos = 0, BufLen = 0;

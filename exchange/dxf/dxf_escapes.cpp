@@ -119,15 +119,13 @@ private:
 
 void ScanDxfEscapes(std::string& Text, TDxfEscapeSet Set) {
   TEscapeScanner scan(Set);
-  for (std::size_t i = 0; i < Text.size();) {
-    const std::size_t n = DxfCharLength(Text, i);
-    scan.Feed(std::string_view(Text).substr(i, n));
-    i += n;
-  }
+  ForEachDxfChar(Text, [&](std::string_view Ch) { scan.Feed(Ch); });
   Text = scan.Result();
 }
 
 void DecodeDxfEscapes(std::string& Text) {
+  // Every string value passes here: most hold no backslash at all.
+  if (Text.find('\\') == std::string::npos) return;
   if (Text.find("\\M+") == std::string::npos && Text.find("\\U+") == std::string::npos) return;
   ScanDxfEscapes(Text, TDxfEscapeSet::All);
 }

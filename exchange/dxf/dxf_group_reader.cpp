@@ -56,27 +56,22 @@ constexpr TCodeRange cCodeClasses[] = {
 
 constexpr std::int32_t cClassedCodes = 1080;  // codes 0..1079 carry a class
 
-// The table spread out by code, built once.
-class TClassLookup {
-public:
-  TClassLookup() {
-    for (auto& pass : ByCode) pass.fill(vcDropped);
-    for (const TCodeRange& r : cCodeClasses)
-      for (int p = 0; p < PassCount; ++p)
-        for (std::int32_t c = r.First; c <= r.Last; ++c) ByCode[p][static_cast<std::size_t>(c)] = r.Classes[p];
-  }
-  TValueClass Of(TPass Pass, std::int32_t Code) const {
-    if (Code < 0 || Code >= cClassedCodes) return vcDropped;
-    return ByCode[Pass][static_cast<std::size_t>(Code)];
-  }
+// The table spread out by code, built by the compiler (it is consulted for every pair).
+using TClassByCode = std::array<std::array<TValueClass, cClassedCodes>, PassCount>;
 
-private:
-  std::array<std::array<TValueClass, cClassedCodes>, PassCount> ByCode;
-};
+constexpr TClassByCode SpreadCodeClasses() {
+  TClassByCode byCode{};
+  for (const TCodeRange& r : cCodeClasses)
+    for (int p = 0; p < PassCount; ++p)
+      for (std::int32_t c = r.First; c <= r.Last; ++c) byCode[p][static_cast<std::size_t>(c)] = r.Classes[p];
+  return byCode;
+}
 
-const TClassLookup& ClassLookup() {
-  static const TClassLookup lookup;
-  return lookup;
+constexpr TClassByCode cClassByCode = SpreadCodeClasses();
+
+TValueClass ClassOf(TPass Pass, std::int32_t Code) {
+  if (Code < 0 || Code >= cClassedCodes) return vcDropped;
+  return cClassByCode[Pass][static_cast<std::size_t>(Code)];
 }
 
 // Trailing blanks: every character of code up to that of the space.
@@ -86,22 +81,46 @@ std::string_view WithoutTrailingBlanks(std::string_view Line) {
   return Line.substr(0, n);
 }
 
-// Reads one line into Line (empty past the end of the file), counting it.
-void ReadCountedLine(TTextFile& File, std::string& Line, std::int32_t* LineCount) {
-  File.ReadLine(Line);
+// Reads one line (empty past the end of the file), counting it. The view lies in the
+// file's buffer or in Spill.
+std::string_view ReadCountedLine(TTextFile& File, std::string& Spill, std::int32_t* LineCount) {
+  std::string_view line;
+  File.ReadLineView(line, Spill);
   if (LineCount != nullptr) ++*LineCount;
+  return line;
+}
+
+// Group codes and most integer values are one to four decimal digits, right-aligned:
+// those are read here at once, everything else by the full integer conversion.
+bool TryPlainDecimal(std::string_view Line, std::int32_t& Value) {
+  std::size_t i = 0;
+  while (i < Line.size() && Line[i] == ' ') ++i;
+  if (i == Line.size() || Line.size() - i > 4) return false;
+  std::int32_t v = 0;
+  for (; i < Line.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(Line[i]) - unsigned{'0'};
+    if (d > 9) return false;
+    v = v * 10 + static_cast<std::int32_t>(d);
+  }
+  Value = v;
+  return true;
+}
+
+// An integer line without its trailing blanks; false when it is none.
+bool TryIntegerLine(std::string_view Line, std::int32_t& Value) {
+  const std::string_view digits = WithoutTrailingBlanks(Line);
+  return TryPlainDecimal(digits, Value) || TryStrToInt(digits, Value);
 }
 
 // Up to three lines are tried as the code line; after the third invalid one in a row
 // the line after it is consumed as well, and the file's reading ends.
-std::int32_t ReadCodeLine(TTextFile& File, std::string& Scratch, std::int32_t* LineCount) {
+std::int32_t ReadCodeLine(TTextFile& File, std::string& Spill, std::int32_t* LineCount) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    ReadCountedLine(File, Scratch, LineCount);
     std::int32_t code = 0;
-    if (TryStrToInt(WithoutTrailingBlanks(Scratch), code)) return code;
+    if (TryIntegerLine(ReadCountedLine(File, Spill, LineCount), code)) return code;
   }
-  ReadCountedLine(File, Scratch, LineCount);
-  Scratch.clear();
+  ReadCountedLine(File, Spill, LineCount);
+  Spill.clear();
   throw EDxfInvalidFile();
 }
 
@@ -128,7 +147,7 @@ void ConvertStringValue(std::string& Text) {
 
 // A handle of up to eight hexadecimal digits (counted before the trailing blanks go).
 // Anything else reads as 0: a damaged handle costs only the reference it names.
-std::int32_t HandleValue(const std::string& Line) {
+std::int32_t HandleValue(std::string_view Line) {
   if (Line.size() > 8) return 0;
   const std::string_view digits = WithoutTrailingBlanks(Line);
   if (digits.empty()) return 0;
@@ -147,22 +166,23 @@ std::int32_t HandleValue(const std::string& Line) {
 void ReadPair(TPass Pass, TTextFile& File, _Group& G, std::int32_t* LineCount) {
   G.IntValue = 0;
   G.RealValue = 0;
-  // The value line is read into Text, whose buffer so serves every pair; only string
-  // values keep it.
+  // Lines are read as views into the file's buffer; Text serves as the spill for lines
+  // that do not lie whole in it, and only string values are copied into it.
   G.Code = ReadCodeLine(File, G.Text, LineCount);
-  ReadCountedLine(File, G.Text, LineCount);
-  switch (ClassLookup().Of(Pass, G.Code)) {
+  const std::string_view value = ReadCountedLine(File, G.Text, LineCount);
+  switch (ClassOf(Pass, G.Code)) {
     case vcString:
+      if (value.data() != G.Text.data()) G.Text.assign(value);
       ConvertStringValue(G.Text);
       return;
     case vcReal:
-      if (!TryStrToFloat(std::string_view(G.Text), G.RealValue)) G.RealValue = 0;
+      if (!TryStrToFloat(value, G.RealValue)) G.RealValue = 0;
       break;
     case vcInteger:
-      if (!TryStrToInt(WithoutTrailingBlanks(G.Text), G.IntValue)) G.IntValue = 0;
+      if (!TryIntegerLine(value, G.IntValue)) G.IntValue = 0;
       break;
     case vcHandle:
-      G.IntValue = HandleValue(G.Text);
+      G.IntValue = HandleValue(value);
       break;
     case vcDropped:
       break;

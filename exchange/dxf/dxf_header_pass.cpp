@@ -74,10 +74,16 @@ double EstimateDxfScale(bool ShowErrors, const std::string& FileName) {
   DxfLtScale = 1.0;
   if (!FileExists(FileName)) return 1.0;
   TTextFile file;
-  if (!OpenDxfTextFile(file, FileName)) return 1.0;
+  OpenDxfTextFile(file, FileName);
+  return EstimateDxfScaleFrom(ShowErrors, file);
+}
+
+double EstimateDxfScaleFrom(bool ShowErrors, TTextFile& File) {
+  DxfLtScale = 1.0;
+  if (!File.IsReading()) return 1.0;
   TExtents ext;
   try {
-    ReadHeaderSection(file, ext);
+    ReadHeaderSection(File, ext);
   } catch (const std::exception& e) {
     if (ShowErrors) CadMessageDlg(e.what(), mtError, {mbOK});
     return 1.0;

@@ -282,18 +282,24 @@ void ResetTablesPassState(const TDrawData& Data) {
 }  // namespace
 
 bool ReadDxfTables(bool Strict, const std::string& FileName, std::uint8_t LayerNameMode, TDrawData& Data) {
-  ResetTablesPassState(Data);
   if (!FileExists(FileName)) {
+    ResetTablesPassState(Data);
     ShowMessage(FileName + "が見つかりません！");
     PlatformMessageBeep(TBeepSound::Default);
     return false;
   }
   TTextFile file;
+  OpenDxfTextFile(file, FileName);
+  return ReadDxfTablesFrom(Strict, file, LayerNameMode, Data);
+}
+
+bool ReadDxfTablesFrom(bool Strict, TTextFile& File, std::uint8_t LayerNameMode, TDrawData& Data) {
+  ResetTablesPassState(Data);
   TTablesPass pass(Data, LayerNameMode);
   bool read = false;
   try {
-    if (!OpenDxfTextFile(file, FileName)) throw EDxfInvalidFile();
-    if (pass.ReadLoop(file, Strict) == TTablesPass::TEnd::NotDxf) return false;
+    if (!File.IsReading()) throw EDxfInvalidFile();
+    if (pass.ReadLoop(File, Strict) == TTablesPass::TEnd::NotDxf) return false;
     read = true;
   } catch (const std::exception& e) {
     if (Strict) CadMessageDlg(e.what(), mtError, {mbOK});

@@ -8,6 +8,7 @@
 #include <string>
 
 class TDrawData;
+class TTextFile;
 
 // How the DXF layer names reach the drawing (the setting "入力時のレイヤ名称テーブル設定").
 namespace DxfLayerNameMode {
@@ -23,6 +24,9 @@ constexpr std::uint8_t StandardLayers = 2;  // as 0, then the drawing takes the 
 // message box; a file that falls apart later gives false, reported only with Strict,
 // and keeps what was read until then.
 bool ReadDxfTables(bool Strict, const std::string& FileName, std::uint8_t LayerNameMode, TDrawData& Data);
+// The same over a text already open by the DXF line rules (one not open is a file that
+// cannot be read).
+bool ReadDxfTablesFrom(bool Strict, TTextFile& File, std::uint8_t LayerNameMode, TDrawData& Data);
 
 // The index of a layer name in DxfLayers; a name not there is added after
 // DxfLayerCount while room is left, else it maps to layer 0.

@@ -272,11 +272,7 @@ bool DecodeDxfMText(std::string& Text, const TCadRec& Rec) {
   RemoveCodes(Text, {"\\F", "\\S", "\\Q", "\\A"});
   CollapseBackslashes(Text);
   TMTextFormatScan scan(Rec);
-  for (std::size_t i = 0; i < Text.size();) {
-    const std::size_t n = DxfCharLength(Text, i);
-    scan.Feed(std::string_view(Text).substr(i, n));
-    i += n;
-  }
+  ForEachDxfChar(Text, [&](std::string_view Ch) { scan.Feed(Ch); });
   Text = scan.Result();
   return EmptyOrHoldsPlaceholder(Text);
 }

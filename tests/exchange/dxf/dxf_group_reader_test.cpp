@@ -69,7 +69,6 @@ void ExpectPair(const _Group& G, std::int32_t Code, const TExpect& E, const char
 
 class DxfGroupReaderTest : public DxfTest {
 protected:
-  // The file holds a stale pair first, so that every field starts dirty.
   void Open(const std::string& Lines) {
     ASSERT_TRUE(OpenDxfTextFile(File, Put("pairs.dxf", Lines)));
   }
@@ -81,31 +80,24 @@ protected:
 }  // namespace
 
 TEST_F(DxfGroupReaderTest, OneTableOverTheThreeVariants) {
-  const std::string dirty = "  1\nstale\n";
+  using TReader = void (*)(TTextFile&, _Group&, std::int32_t&);
+  struct { const char* Pass; TReader Read; const TExpect TPairCase::*Expect; } readers[] = {
+      {"header", [](TTextFile& F, _Group& G, std::int32_t&) { ReadDxfHeaderGroup(F, G); }, &TPairCase::Header},
+      {"tables", [](TTextFile& F, _Group& G, std::int32_t&) { ReadDxfTableGroup(F, G); }, &TPairCase::Tables},
+      {"entity", ReadDxfGroup, &TPairCase::Entities},
+  };
   for (const TPairCase& c : kPairCases) {
-    Open(dirty + c.Lines);
-    G = _Group{};
-    ReadDxfHeaderGroup(File, G);
-    G.IntValue = 99;
-    G.RealValue = 99;
-    ReadDxfHeaderGroup(File, G);
-    ExpectPair(G, c.Code, c.Header, c.Name, "header");
-
-    Open(dirty + c.Lines);
-    ReadDxfTableGroup(File, G);
-    G.IntValue = 99;
-    G.RealValue = 99;
-    ReadDxfTableGroup(File, G);
-    ExpectPair(G, c.Code, c.Tables, c.Name, "tables");
-
-    Open(dirty + c.Lines);
-    Lines = 0;
-    ReadDxfGroup(File, G, Lines);
-    G.IntValue = 99;
-    G.RealValue = 99;
-    ReadDxfGroup(File, G, Lines);
-    ExpectPair(G, c.Code, c.Entities, c.Name, "entity");
-    EXPECT_EQ(Lines, 4) << c.Name;
+    for (const auto& r : readers) {
+      // A stale string pair first, then dirty value fields, so every field is seen reset.
+      Open(std::string("  1\nstale\n") + c.Lines);
+      Lines = 0;
+      r.Read(File, G, Lines);
+      G.IntValue = 99;
+      G.RealValue = 99;
+      r.Read(File, G, Lines);
+      ExpectPair(G, c.Code, c.*r.Expect, c.Name, r.Pass);
+    }
+    EXPECT_EQ(Lines, 4) << c.Name;  // the entity reader counts every line
   }
 }
 
