@@ -14,6 +14,24 @@ function(kv_add_library name folder)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
+# A shared library the program opens by absolute path while it runs (the code-page
+# library, the SXF converters, the installer's helper): lib<name>.so from the sources of
+# one folder, written to the build's top folder beside the programs. Only what its
+# sources mark visible leaves the library; the static libraries linked into it stay
+# hidden, so its copies of them never stand in for the program's.
+function(kv_add_loadable_library name folder)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  add_library(${name} SHARED ${srcs})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  set_target_properties(${name} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+      CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--as-needed)
+endfunction()
+
 # One GoogleTest executable per tested folder (tests/<folder>/*.cpp).
 function(kv_add_test_folder folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)

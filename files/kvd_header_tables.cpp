@@ -21,7 +21,7 @@ constexpr int cLayerCount = 256;
 constexpr int cLayerStateCount = 258;
 constexpr int cPenCount = 256;
 constexpr int cTextStyleCount = 256;
-constexpr int cLinePatValues = 11;
+constexpr int cLinePatValues = LinePatValueCount;
 
 // --- Writing ---
 
@@ -74,9 +74,6 @@ void WriteLayers(TKvdItemWriter& W, const TDrawData& D) {
 // Patterns named "file|name" were taken over from an external reference and come
 // back from its file.
 bool IsExternalLinePattern(const TLPat& P) { return PosSjis("|", P.DataName) > 0; }
-
-std::int32_t LinePatValue(const TLPat& P, int L) { return L <= 10 ? LinePatDash(P, L) : P.Reserved; }
-std::int32_t& LinePatValue(TLPat& P, int L) { return L <= 10 ? LinePatDash(P, L) : P.Reserved; }
 
 void WriteLinePatterns(TKvdItemWriter& W, const TDrawData& D, bool IncludeExternal) {
   W.Word(1, 2);

@@ -283,3 +283,73 @@ std::string Utf8ToSjis(std::string_view Utf8) {
   // Qt turns broken UTF-8 into U+FFFD, which code page 932 writes as "?".
   return QStringToSjis(QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size())));
 }
+
+namespace {
+
+bool IsContinuation(std::uint8_t B) { return (B & 0xC0) == 0x80; }
+
+// The length of the well-formed sequence starting at Bytes[I] and its code point, or
+// 0 when the bytes there are not one (the table of well-formed sequences of the
+// Unicode standard, section 3.9).
+std::size_t DecodeUtf8Sequence(std::string_view Bytes, std::size_t I, char32_t& C) {
+  const std::uint8_t b0 = static_cast<std::uint8_t>(Bytes[I]);
+  if (b0 < 0x80) {
+    C = b0;
+    return 1;
+  }
+  std::size_t n;
+  std::uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    n = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    n = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (I + n > Bytes.size()) return 0;
+  const std::uint8_t b1 = static_cast<std::uint8_t>(Bytes[I + 1]);
+  if (b1 < lo || b1 > hi) return 0;
+  char32_t c = b0 & (0xFF >> (n + 1));
+  for (std::size_t k = 1; k < n; ++k) {
+    const std::uint8_t b = static_cast<std::uint8_t>(Bytes[I + k]);
+    if (!IsContinuation(b)) return 0;
+    c = c << 6 | (b & 0x3F);
+  }
+  C = c;
+  return n;
+}
+
+}  // namespace
+
+bool TryUtf8ToUtf16(std::string_view Utf8, std::u16string& Text) {
+  std::u16string out;
+  out.reserve(Utf8.size());
+  for (std::size_t i = 0; i < Utf8.size();) {
+    char32_t c = 0;
+    const std::size_t n = DecodeUtf8Sequence(Utf8, i, c);
+    if (n == 0) return false;
+    i += n;
+    if (c < 0x10000) {
+      out += static_cast<char16_t>(c);
+    } else {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+  }
+  Text = std::move(out);
+  return true;
+}
+
+bool TryUtf8ToSjis(std::string_view Utf8, std::string& Sjis) {
+  std::u16string u;
+  if (!TryUtf8ToUtf16(Utf8, u)) return false;
+  Sjis = Utf16ToCodePage(cpShiftJis, u);
+  return true;
+}

@@ -32,3 +32,9 @@ QString SjisToQString(std::string_view Sjis);
 std::string QStringToSjis(const QString& Text);
 std::string SjisToUtf8(std::string_view Sjis);
 std::string Utf8ToSjis(std::string_view Utf8);
+// Strict UTF-8 (no overlong forms, no surrogates, nothing beyond U+10FFFF, no cut-off
+// sequence) to UTF-16; false and Text untouched when Utf8 is not well-formed.
+bool TryUtf8ToUtf16(std::string_view Utf8, std::u16string& Text);
+// Strict UTF-8 to Shift-JIS, characters Shift-JIS lacks becoming "?"; false and Sjis
+// untouched when Utf8 is not well-formed.
+bool TryUtf8ToSjis(std::string_view Utf8, std::string& Sjis);

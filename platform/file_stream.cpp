@@ -1,5 +1,7 @@
 #include "platform/file_stream.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,7 +98,11 @@ bool TFileStream::Close() {
 }
 
 bool TFileStream::Fill() {
-  if (Buf.size() < cBufferSize) Buf.resize(cBufferSize);
+  // A small file gets a buffer no bigger than itself: readers of many small files
+  // (previews, thumbnails) so never clear a whole buffer for a few bytes.
+  const std::int64_t left = std::max<std::int64_t>(FileSize - Pos, 1);
+  const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(cBufferSize, left));
+  if (Buf.size() < want) Buf.resize(want);
   ssize_t n;
   do {
     n = ::pread(Fd, Buf.data(), Buf.size(), Pos);

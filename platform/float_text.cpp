@@ -123,50 +123,54 @@ bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 // The parts of a number text that passed the grammar check.
 struct TNumberText {
   bool Negative = false;
-  std::string Body;  // mantissa and exponent without sign, as std::from_chars reads it
-  int Magnitude = 0; // decimal exponent of the leading non-zero digit, saturated
+  std::string_view Body;  // mantissa and exponent without sign, as std::from_chars reads it
+  int Magnitude = 0;      // decimal exponent of the leading non-zero digit, saturated
   bool AllZero = true;
 };
 
-bool ScanNumberText(const std::string& Text, TNumberText& N) {
+// The body is one stretch of Text (after the sign, before the trailing blanks), so it is
+// kept as a view into it rather than copied.
+bool ScanNumberText(std::string_view Text, TNumberText& N) {
   std::size_t i = 0;
   const std::size_t len = Text.size();
   while (i < len && IsBlank(Text[i])) ++i;
   if (i < len && (Text[i] == '+' || Text[i] == '-')) N.Negative = Text[i++] == '-';
+  const std::size_t bodyStart = i;
   int digits = 0;
   int intDigitsAfterLead = 0;  // integer digits from the first non-zero one on
   int fracZerosBeforeLead = 0;
   while (i < len && IsDigit(Text[i])) {
     if (Text[i] != '0') N.AllZero = false;
     if (!N.AllZero) ++intDigitsAfterLead;
-    N.Body += Text[i++];
+    ++i;
     ++digits;
   }
   if (i < len && Text[i] == '.') {
-    N.Body += Text[i++];
+    ++i;
     while (i < len && IsDigit(Text[i])) {
       if (N.AllZero && Text[i] == '0') ++fracZerosBeforeLead;
       if (Text[i] != '0') N.AllZero = false;
-      N.Body += Text[i++];
+      ++i;
       ++digits;
     }
   }
   if (digits == 0) return false;
   long exponent = 0;
   if (i < len && (Text[i] == 'e' || Text[i] == 'E')) {
-    N.Body += Text[i++];
+    ++i;
     bool negExp = false;
     if (i < len && (Text[i] == '+' || Text[i] == '-')) {
       negExp = Text[i] == '-';
-      N.Body += Text[i++];
+      ++i;
     }
     if (i >= len || !IsDigit(Text[i])) return false;
     while (i < len && IsDigit(Text[i])) {
       exponent = std::min(exponent * 10 + (Text[i] - '0'), 1000000000L);
-      N.Body += Text[i++];
+      ++i;
     }
     if (negExp) exponent = -exponent;
   }
+  N.Body = Text.substr(bodyStart, i - bodyStart);
   while (i < len && IsBlank(Text[i])) ++i;
   if (i != len) return false;
   const long lead = intDigitsAfterLead > 0 ? intDigitsAfterLead : -fracZerosBeforeLead;
@@ -174,8 +178,30 @@ bool ScanNumberText(const std::string& Text, TNumberText& N) {
   return true;
 }
 
+// The common case, a number in range: std::from_chars reads the same grammar once the
+// blanks and the sign are off and the text starts with a digit or the point (which
+// keeps out "inf" and "nan"). Anything else, an out-of-range value included, takes the
+// full scan.
 template <typename Float>
-bool TryStrToFloatAs(const std::string& Text, Float& Value) {
+bool TryPlainNumber(std::string_view Text, Float& Value) {
+  std::size_t i = 0;
+  const std::size_t len = Text.size();
+  while (i < len && IsBlank(Text[i])) ++i;
+  bool negative = false;
+  if (i < len && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
+  if (i >= len || !(IsDigit(Text[i]) || Text[i] == '.')) return false;
+  Float v = 0;
+  const auto res = std::from_chars(Text.data() + i, Text.data() + len, v);
+  if (res.ec != std::errc()) return false;
+  for (const char* p = res.ptr; p != Text.data() + len; ++p)
+    if (!IsBlank(*p)) return false;
+  Value = negative ? -v : v;
+  return true;
+}
+
+template <typename Float>
+bool TryStrToFloatAs(std::string_view Text, Float& Value) {
+  if (TryPlainNumber(Text, Value)) return true;
   TNumberText n;
   if (!ScanNumberText(Text, n)) return false;
   Float v = 0;
@@ -229,15 +255,60 @@ std::string FloatToStrFixed(Extended X, int Decimals) {
   return s;
 }
 
-bool TryStrToFloat(const std::string& Text, Extended& Value) { return TryStrToFloatAs(Text, Value); }
+bool TryStrToFloat(std::string_view Text, Extended& Value) { return TryStrToFloatAs(Text, Value); }
 
-bool TryStrToFloat(const std::string& Text, double& Value) { return TryStrToFloatAs(Text, Value); }
+bool TryStrToFloat(std::string_view Text, double& Value) { return TryStrToFloatAs(Text, Value); }
 
 Extended StrToFloat(const std::string& Text) {
   Extended v = 0;
-  if (!TryStrToFloat(Text, v)) throw std::invalid_argument("'" + Text + "' is not a valid floating point value");
+  if (!TryStrToFloat(std::string_view(Text), v))
+    throw std::invalid_argument("'" + Text + "' is not a valid floating point value");
   return v;
 }
+bool TryStrToInt(std::string_view Text, std::int32_t& Value) {
+  std::size_t i = 0;
+  const std::size_t len = Text.size();
+  while (i < len && Text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < len && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
+  int base = 10;
+  if (i < len && (Text[i] == '$' || Text[i] == 'x' || Text[i] == 'X')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < len && Text[i] == '0' && (Text[i + 1] == 'x' || Text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i == len) return false;
+  // Decimal values may reach 2^31 in magnitude (for -2147483648); hexadecimal ones name
+  // 32 bits.
+  std::uint64_t v = 0;
+  if (base == 10) {
+    const std::uint64_t limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
+    for (; i < len; ++i) {
+      const unsigned d = static_cast<unsigned char>(Text[i]) - unsigned{'0'};
+      if (d > 9) return false;
+      v = v * 10 + d;
+      if (v > limit) return false;
+    }
+  } else {
+    for (; i < len; ++i) {
+      const char c = Text[i];
+      unsigned d;
+      if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+      else return false;
+      v = v << 4 | d;
+      if (v > 0xFFFFFFFFull) return false;
+    }
+  }
+  std::uint32_t bits = static_cast<std::uint32_t>(v);
+  if (negative) bits = 0u - bits;
+  Value = static_cast<std::int32_t>(bits);
+  return true;
+}
+
 bool ParseLeadingFloat(std::string_view Text, double& Value) {
   std::size_t i = 0;
   bool negative = false;

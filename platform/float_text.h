@@ -41,11 +41,18 @@ std::string FloatToStrFixed(Extended X, int Decimals);
 // optional sign and at least one digit, optional blanks. Anything else, an empty text,
 // and a value beyond the target's range fail (Value is then left unchanged); a value
 // too small for the target reads as zero.
-bool TryStrToFloat(const std::string& Text, Extended& Value);
-bool TryStrToFloat(const std::string& Text, double& Value);
+bool TryStrToFloat(std::string_view Text, Extended& Value);
+bool TryStrToFloat(std::string_view Text, double& Value);
 
 // TryStrToFloat that throws std::invalid_argument naming the text on failure.
 Extended StrToFloat(const std::string& Text);
+
+// Reads a whole text as a 32-bit integer, as the classic run time's integer conversion
+// does: leading spaces (not tabs), an optional sign, then decimal digits, or hexadecimal
+// digits after "$", "x", "X", "0x" or "0X" (32 bits at most, read as the bit pattern:
+// "$FFFFFFFF" is -1). Anything after the digits, a text without digits and a decimal
+// value outside the 32-bit range fail, and Value is then left unchanged.
+bool TryStrToInt(std::string_view Text, std::int32_t& Value);
 
 // Lenient reading of the leading number of a text, as the system's profile functions
 // read settings values: "1.5mm" gives 1.5. Optional sign, digits with an optional

@@ -118,6 +118,14 @@ int ShowPlatformMessageBox(const TMessageBoxRequest& Request) {
   return Record(std::move(shown), result, false);
 }
 
+int ShowMessage(const std::string& Msg) {
+  TMessageBoxRequest request;
+  request.Title = "Kivado";
+  request.Text = Msg;
+  request.Buttons.push_back(TMessageBoxButton{"OK", IDOK});
+  return ShowPlatformMessageBox(request);
+}
+
 void PushQueuedMessageBoxAnswer(int Answer) { TestState().Answers.push_back(Answer); }
 
 std::size_t QueuedMessageBoxAnswerCount() { return TestState().Answers.size(); }

@@ -78,6 +78,10 @@ void PlatformMessageBeep(TBeepSound Sound);
 // 0 instead of blocking forever.
 int ShowPlatformMessageBox(const TMessageBoxRequest& Request);
 
+// The platform's plain message box: Msg under the program's name, no icon, one OK
+// button. Returns the id of the button that closed it. Sounds no beep.
+int ShowMessage(const std::string& Msg);
+
 // The widget ShowPlatformMessageBox runs: plain text, buttons in the request's order
 // whatever the style's button layout, the first one default; Escape and the close
 // button answer the button with the id IDCANCEL (or the only button), and do nothing

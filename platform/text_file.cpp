@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/atomic_file.h"
@@ -7,19 +8,29 @@
 
 namespace {
 constexpr std::size_t cTextBufferSize = 64 * 1024;
+constexpr char cEndOfFileMark = 26;  // Ctrl-Z
 }
 
 TTextFile::TTextFile() = default;
 TTextFile::~TTextFile() = default;
 
-bool TTextFile::OpenRead(const std::string& FileName) {
+bool TTextFile::OpenRead(const std::string& FileName, TLineEnding LineEnding) {
   Close();
   auto r = std::make_unique<TFileStream>(FileName, TFileMode::OpenRead);
   if (!r->IsOpen()) return false;
-  Reader = std::move(r);
-  Buffer.resize(cTextBufferSize);
-  BufPos = BufLen = 0;
+  OpenRead(std::move(r), LineEnding);
   return true;
+}
+
+void TTextFile::OpenRead(std::unique_ptr<TStream> Stream, TLineEnding LineEnding) {
+  Close();
+  if (!Stream) return;
+  Reader = std::move(Stream);
+  Ending = LineEnding;
+  AtEndMark = false;
+  // No bigger than the file: a small file costs a small buffer.
+  Buffer.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(Reader->Size(), 1, cTextBufferSize)));
+  BufPos = BufLen = 0;
 }
 
 bool TTextFile::OpenWrite(const std::string& FileName) {
@@ -36,6 +47,8 @@ bool TTextFile::Close() {
   Writer.reset();
   Reader.reset();
   BufPos = BufLen = 0;
+  Ending = TLineEnding::AnyBreak;
+  AtEndMark = false;
   return ok;
 }
 
@@ -48,27 +61,64 @@ bool TTextFile::FillBuffer() {
   return BufLen > 0;
 }
 
-bool TTextFile::Eof() {
-  if (!Reader) return true;
-  return BufPos >= BufLen && !FillBuffer();
+bool TTextFile::EofSlow() {
+  if (!Reader || AtEndMark) return true;
+  if (BufPos >= BufLen && !FillBuffer()) return true;
+  if (Ending == TLineEnding::LineFeed && Buffer[BufPos] == cEndOfFileMark) AtEndMark = true;
+  return AtEndMark;
 }
 
 bool TTextFile::ReadLine(std::string& Line) {
   Line.clear();
   if (Eof()) return false;
+  const bool lineFeed = Ending == TLineEnding::LineFeed;
   for (;;) {
     if (BufPos >= BufLen && !FillBuffer()) return true;  // last line without a line end
     const char* start = Buffer.data() + BufPos;
     const std::size_t left = BufLen - BufPos;
     std::size_t n = 0;
-    while (n < left && start[n] != '\r' && start[n] != '\n') ++n;
+    while (n < left && start[n] != '\r' && start[n] != '\n' && !(lineFeed && start[n] == cEndOfFileMark)) ++n;
     Line.append(start, n);
     BufPos += n;
     if (n == left) continue;
-    const char end = Buffer[BufPos++];
+    const char end = Buffer[BufPos];
+    if (end == cEndOfFileMark) {
+      AtEndMark = true;  // what came before it is the last line
+      return true;
+    }
+    ++BufPos;
+    if (lineFeed) {
+      if (end == '\r') continue;  // dropped, wherever it stands
+      return true;
+    }
     if (end == '\r' && (BufPos < BufLen || FillBuffer()) && Buffer[BufPos] == '\n') ++BufPos;
     return true;
   }
+}
+
+bool TTextFile::ReadLineView(std::string_view& Line, std::string& Spill) {
+  if (Eof()) {
+    Line = std::string_view();
+    Spill.clear();
+    return false;
+  }
+  const char* start = Buffer.data() + BufPos;
+  const std::size_t left = BufLen - BufPos;
+  const bool lineFeed = Ending == TLineEnding::LineFeed;
+  std::size_t n = 0;
+  while (n < left && start[n] != '\r' && start[n] != '\n' && !(lineFeed && start[n] == cEndOfFileMark)) ++n;
+  // The plain endings LF and CR LF inside the buffer; anything else is ReadLine's.
+  std::size_t ending = 0;
+  if (n < left && start[n] == '\n') ending = 1;
+  else if (n + 1 < left && start[n] == '\r' && start[n + 1] == '\n') ending = 2;
+  if (ending == 0) {
+    ReadLine(Spill);
+    Line = Spill;
+    return true;
+  }
+  Line = std::string_view(start, n);
+  BufPos += n + ending;
+  return true;
 }
 
 bool TTextFile::Write(std::string_view Text) { return Writer && Writer->WriteExact(Text.data(), Text.size()); }

@@ -1,8 +1,9 @@
 #pragma once
 // Buffered text files, read line by line or written, by program path. Bytes pass
 // unchanged (Shift-JIS stays Shift-JIS). A read line ends at CR LF, LF or CR, which is
-// not part of it. Writing goes through the atomic writer: Close() puts the new file in
-// place, and a file that is dropped or fails is never left half written.
+// not part of it; files opened with TLineEnding::LineFeed follow the classic run time's
+// rules instead (see there). Writing goes through the atomic writer: Close() puts the
+// new file in place, and a file that is dropped or fails is never left half written.
 
 #include <cstdint>
 #include <memory>
@@ -10,8 +11,17 @@
 #include <string_view>
 #include <vector>
 
-class TFileStream;
+class TStream;
 class TAtomicFileWriter;
+
+// How a file open for reading splits its lines.
+enum class TLineEnding : std::uint8_t {
+  AnyBreak,  // CR LF, LF or CR end a line
+  // Only LF ends a line; a CR is dropped wherever it stands (so CR LF ends a line like
+  // LF, and a file of CR-only line ends reads as one long line), and a byte 26 (Ctrl-Z)
+  // ends the file. The rules the DXF readers of other programs keep.
+  LineFeed,
+};
 
 class TTextFile {
 public:
@@ -20,7 +30,9 @@ public:
   TTextFile(const TTextFile&) = delete;
   TTextFile& operator=(const TTextFile&) = delete;
 
-  bool OpenRead(const std::string& FileName);
+  bool OpenRead(const std::string& FileName, TLineEnding Ending = TLineEnding::AnyBreak);
+  // Reads the text of a stream the file takes over (a file already in memory).
+  void OpenRead(std::unique_ptr<TStream> Stream, TLineEnding Ending = TLineEnding::AnyBreak);
   bool OpenWrite(const std::string& FileName);
   // Reading: true. Writing: true when every byte reached the new file and it is in place.
   bool Close();
@@ -31,7 +43,17 @@ public:
 
   // False at the end of the file (Line is then empty).
   bool ReadLine(std::string& Line);
-  bool Eof();
+  // The same line as a view: into the file's buffer when the line lies whole inside it
+  // with nothing to drop, else into Spill, where ReadLine put it. The view lasts until
+  // the next read or until Spill changes.
+  bool ReadLineView(std::string_view& Line, std::string& Spill);
+  // Inline for the common case of bytes left in the buffer: readers ask before every
+  // line.
+  bool Eof() {
+    if (Reader && !AtEndMark && BufPos < BufLen && !(Ending == TLineEnding::LineFeed && Buffer[BufPos] == 26))
+      return false;
+    return EofSlow();
+  }
   bool Write(std::string_view Text);
   bool WriteLine(std::string_view Text);  // Text and CR LF
 
@@ -43,9 +65,12 @@ public:
 
 private:
   bool FillBuffer();
+  bool EofSlow();
 
-  std::unique_ptr<TFileStream> Reader;
+  std::unique_ptr<TStream> Reader;
   std::unique_ptr<TAtomicFileWriter> Writer;
   std::vector<char> Buffer;
   std::size_t BufPos = 0, BufLen = 0;
+  TLineEnding Ending = TLineEnding::AnyBreak;
+  bool AtEndMark = false;  // a Ctrl-Z ended a LineFeed file
 };

@@ -31,6 +31,10 @@ std::int32_t& LinePatDash(TLPat& Pat, int I) {
 
 std::int32_t LinePatDash(const TLPat& Pat, int I) { return LinePatDash(const_cast<TLPat&>(Pat), I); }
 
+std::int32_t& LinePatValue(TLPat& Pat, int I) { return I == LinePatValueCount ? Pat.Reserved : LinePatDash(Pat, I); }
+
+std::int32_t LinePatValue(const TLPat& Pat, int I) { return LinePatValue(const_cast<TLPat&>(Pat), I); }
+
 namespace {
 
 const char* const AuxLineName = "補助線";

@@ -35,6 +35,11 @@ struct TLPat {
 // Dash value I (1..10) of a pattern.
 std::int32_t& LinePatDash(TLPat& Pat, int I);
 std::int32_t LinePatDash(const TLPat& Pat, int I);
+// Value I (1..11) of the eleven a pattern stores: the ten dash values, then Reserved,
+// which files and DXF line types fill as an eleventh element.
+constexpr int LinePatValueCount = 11;
+std::int32_t& LinePatValue(TLPat& Pat, int I);
+std::int32_t LinePatValue(const TLPat& Pat, int I);
 
 // A table holds at most this many patterns, numbered 1..250.
 constexpr int MaxLinePats = 250;

@@ -153,13 +153,13 @@ private:
           S.Color = Layer;
         } else if (n == 257) {
           S.ColorMode = mcPen;
-          S.Color = MTextPalette[7];
+          S.Color = DxfAciColors[7];
         } else if (n == 0) {
           S.ColorMode = mcBlock;
           S.Color = Block;
         } else {
           S.ColorMode = mcOwn;
-          S.Color = (n >= 1 && n <= 255) ? MTextPalette[n] : MTextPalette[7];
+          S.Color = (n >= 1 && n <= 255) ? DxfAciColors[n] : DxfAciColors[7];
         }
         break;
       }
@@ -388,7 +388,7 @@ std::int32_t NearestPaletteColor(std::int32_t Colour) {
   for (std::int32_t i = 0; i < 256; ++i) {
     std::int32_t d = 0;
     for (int shift : {0, 8, 16}) {
-      const std::int32_t diff = channel(Colour, shift) - channel(MTextPalette[i], shift);
+      const std::int32_t diff = channel(Colour, shift) - channel(DxfAciColors[i], shift);
       d += diff < 0 ? -diff : diff;
     }
     if (d < best) {

@@ -51,8 +51,9 @@ struct TMTextData {
 // The run list; the parser fills its front and reports how many runs it wrote.
 using TAry_MTextData = std::vector<TMTextData>;
 
-// The colour-number palette (DXF colour index) as Windows colour values.
-extern const std::int32_t MTextPalette[256];
+// The colour-number palette (the DXF colour index, read and written by the DXF
+// exchange as well) as Windows colour values.
+extern const std::int32_t DxfAciColors[256];
 
 // Cuts Text into runs starting from Default. Colours of mode 1, 2, 3 become LayerColour,
 // PenColour, BlockColour unless KeepColours. SplitVertical cuts the runs of a vertical

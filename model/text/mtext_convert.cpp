@@ -207,7 +207,7 @@ private:
     auto ownColour = [&]() {
       const std::int32_t n = NearestPaletteColor(S.Color);
       Out += "\\C" + std::to_string(n) + ";";
-      if (S.Color != MTextPalette[n]) Out += "\\c" + std::to_string(S.Color) + ";";
+      if (S.Color != DxfAciColors[n]) Out += "\\c" + std::to_string(S.Color) + ";";
     };
     if (S.ColorMode != P.ColorMode || (!GroupOpen && OuterColorMode != P.ColorMode)) {
       switch (S.ColorMode) {

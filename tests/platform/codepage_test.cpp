@@ -136,3 +136,25 @@ TEST(CodePageTest, QtAndUtf8Conversions) {
   EXPECT_EQ(Utf8ToSjis("a\xFF" "b"), "a?b");  // broken UTF-8
   EXPECT_EQ(SjisToUtf8(Bytes("85 40")), "\xE3\x83\xBB");
 }
+
+TEST(CodePageTest, StrictUtf8RefusesWhatIsNotWellFormed) {
+  std::string sjis = "kept";
+  EXPECT_TRUE(TryUtf8ToSjis("\xE5\x9B\xB3\xE9\x9D\xA2 A", sjis));
+  EXPECT_EQ(sjis, Bytes("90 7D 96 CA 20 41"));
+  EXPECT_TRUE(TryUtf8ToSjis("\xF0\x9F\x98\x80\xC3\xA9", sjis));  // beyond the BMP, then a letter 932 lacks
+  EXPECT_EQ(sjis, "??");
+  const char* broken[] = {
+      "\x90\x7D",          // Shift-JIS bytes
+      "a\xE5\x9B",         // cut off
+      "\xC0\xAF",          // overlong "/"
+      "\xE0\x80\xAF",      // overlong, three bytes
+      "\xED\xA0\x80",      // a surrogate
+      "\xF4\x90\x80\x80",  // beyond U+10FFFF
+      "\xC3\x41",          // lead without its continuation
+  };
+  for (const char* b : broken) {
+    sjis = "kept";
+    EXPECT_FALSE(TryUtf8ToSjis(b, sjis)) << kvtest::ToHex(b);
+    EXPECT_EQ(sjis, "kept");
+  }
+}

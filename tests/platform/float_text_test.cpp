@@ -186,3 +186,21 @@ TEST(LeadingNumberTest, LeadingNumbers) {
     }
   }
 }
+
+TEST(WholeIntegerTest, ReadsTheWholeTextOrNothing) {
+  struct ICase { const char* text; bool ok; std::int32_t v; } cases[] = {
+      {"  10", true, 10},           {"-7", true, -7},             {"+3", true, 3},
+      {"$1F", true, 31},            {"x1f", true, 31},            {"0X10", true, 16},
+      {"$FFFFFFFF", true, -1},      {"-$10", true, -16},          {"2147483647", true, INT32_MAX},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},     {"$100000000", false, 0},     {"10  ", false, 0},
+      {"\t10", false, 0},           {"1.5", false, 0},            {"", false, 0},
+      {"-", false, 0},              {"$", false, 0},              {"0x", false, 0},
+      {"12a", false, 0},            {"$ 1F", false, 0},
+  };
+  for (const auto& c : cases) {
+    std::int32_t v = 12345;
+    EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
+    EXPECT_EQ(v, c.ok ? c.v : 12345) << c.text;
+  }
+}

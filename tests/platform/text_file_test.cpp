@@ -4,6 +4,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/scratch_folder.h"
+#include "platform/stream.h"
 
 TEST(TextFileTest, ReadsLinesWithEveryLineEnd) {
   TScratchFolder dir;
@@ -65,4 +66,74 @@ TEST(TextFileTest, WritingIsAtomic) {
   EXPECT_FALSE(f.Close());
   SetAtomicWriteFault(TAtomicWriteFault::None);
   EXPECT_EQ(dir.Get("out.dxf"), "\x90\x7D\x96\xCA\r\n");
+}
+
+TEST(TextFileTest, LineFeedFilesDropCarriageReturnsAndEndAtCtrlZ) {
+  TScratchFolder dir;
+  dir.Put("a.dxf", std::string("0\r\nSEC\rTION\n2\r\rA\nB\x1A" "after\n"));
+  TTextFile f;
+  ASSERT_TRUE(f.OpenRead(dir.Path() + "\\a.dxf", TLineEnding::LineFeed));
+  std::vector<std::string> lines;
+  std::string line;
+  while (f.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"0", "SECTION", "2A", "B"}));
+  EXPECT_TRUE(f.Eof());
+
+  // A Ctrl-Z at the start of a line ends the file before that line.
+  dir.Put("b.dxf", std::string("0\n\x1A" "EOF\n"));
+  ASSERT_TRUE(f.OpenRead(dir.Path() + "\\b.dxf", TLineEnding::LineFeed));
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "0");
+  EXPECT_TRUE(f.Eof());
+  EXPECT_FALSE(f.ReadLine(line));
+
+  // Reopened with the default rule, the same bytes split at every break.
+  ASSERT_TRUE(f.OpenRead(dir.Path() + "\\a.dxf"));
+  lines.clear();
+  while (f.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines.size(), 7u);
+}
+
+TEST(TextFileTest, ReadsAStreamInMemory) {
+  static const char text[] = "0\r\nEOF\r\nlast";
+  TTextFile f;
+  f.OpenRead(std::make_unique<TReadOnlyMemoryStream>(text, sizeof text - 1), TLineEnding::LineFeed);
+  ASSERT_TRUE(f.IsReading());
+  EXPECT_EQ(f.FileSize(), 12);
+  std::vector<std::string> lines;
+  std::string line;
+  while (f.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"0", "EOF", "last"}));
+  EXPECT_EQ(f.Position(), 12);
+}
+
+// Lines as views read the same as ReadLine, inside the buffer and across its end, with
+// the characters each rule drops.
+TEST(TextFileTest, LineViewsReadLikeReadLine) {
+  const std::string big(70000, 'x');
+  const std::string texts[] = {
+      "0\r\nSECTION\n2\rHEADER\r\n\r\nlast",
+      std::string("A\rB\nC\r\n\x1A" "D\n"),
+      "10\n" + big + "\r\n20\n" + big + "\n",
+      "",
+      "no line end",
+  };
+  TScratchFolder dir;
+  for (TLineEnding ending : {TLineEnding::AnyBreak, TLineEnding::LineFeed}) {
+    for (const std::string& text : texts) {
+      dir.Put("t.txt", text);
+      TTextFile byLine, byView;
+      ASSERT_TRUE(byLine.OpenRead(dir.Path("t.txt"), ending));
+      ASSERT_TRUE(byView.OpenRead(dir.Path("t.txt"), ending));
+      std::string line, spill;
+      std::string_view view;
+      for (int n = 0;; ++n) {
+        const bool more = byLine.ReadLine(line);
+        ASSERT_EQ(byView.ReadLineView(view, spill), more) << n;
+        if (!more) break;
+        EXPECT_EQ(std::string(view), line) << n;
+        EXPECT_EQ(byView.Position(), byLine.Position()) << n;
+      }
+    }
+  }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "model/text/font_table.h"
 #include "model/environment/main_settings.h"
 
@@ -205,16 +207,59 @@ TEST_F(MTextTest, RunsArrayGrowsAndKeepsWhatLiesBeyond) {
   EXPECT_EQ(runs[3].Text, "old");
 }
 
-TEST(MTextPaletteTest, NearestPaletteColor) {
+TEST(DxfAciColorsTest, NearestPaletteColor) {
   EXPECT_EQ(NearestPaletteColor(0x000000), 7);
   EXPECT_EQ(NearestPaletteColor(0x0000FF), 1);
   EXPECT_EQ(NearestPaletteColor(0x0000FE), 1);
   EXPECT_EQ(NearestPaletteColor(0xFFFFFF), 7);
   EXPECT_EQ(NearestPaletteColor(0x00FF00), 3);
   EXPECT_EQ(NearestPaletteColor(0x333333), 250);
-  EXPECT_EQ(MTextPalette[10], 0x0000FF);
-  EXPECT_EQ(MTextPalette[11], 0x7F7FFF);
-  EXPECT_EQ(MTextPalette[254], 0xD6D6D6);
+  EXPECT_EQ(DxfAciColors[10], 0x0000FF);
+  EXPECT_EQ(DxfAciColors[11], 0x7F7FFF);
+  EXPECT_EQ(DxfAciColors[254], 0xD6D6D6);
+}
+
+namespace {
+
+// One entry of the colour index by its construction rule, as (red, green, blue).
+std::array<int, 3> AciEntryByRule(int I) {
+  static const std::array<int, 3> named[10] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0}, {0, 255, 0},
+                                               {0, 255, 255}, {0, 0, 255},   {255, 0, 255}, {255, 255, 255},
+                                               {128, 128, 128}, {192, 192, 192}};
+  if (I < 10) return named[I];
+  if (I >= 250) {
+    const int g = 51 + 204 * (I - 250) / 5;
+    return {g, g, g};
+  }
+  const int h = (I - 10) / 10, s = (I - 10) % 10;
+  static const int levels[5] = {255, 204, 153, 127, 76};
+  const int v = levels[s / 2], k = h / 4, q = h % 4;
+  const int up = v * q / 4, down = v * (4 - q) / 4;
+  const std::array<int, 3> full[6] = {{v, up, 0}, {down, v, 0}, {0, v, up}, {0, down, v}, {up, 0, v}, {v, 0, down}};
+  std::array<int, 3> c = full[k];
+  if (s % 2 == 1)
+    for (int& x : c) x = (x + v) / 2;
+  return c;
+}
+
+std::int32_t WindowsColour(const std::array<int, 3>& C) { return C[0] | C[1] << 8 | C[2] << 16; }
+
+}  // namespace
+
+// Every entry against the rule it is built by (ezdxf's table is of a later palette and
+// differs in many entries, so it is no oracle here); 60 is the one stored exception.
+TEST(DxfAciColorsTest, EveryEntryFollowsTheColourIndexRule) {
+  for (int i = 0; i < 256; ++i) {
+    const std::int32_t expected = i == 60 ? WindowsColour({192, 255, 0}) : WindowsColour(AciEntryByRule(i));
+    EXPECT_EQ(DxfAciColors[i], expected) << "entry " << i;
+  }
+  struct { int Index; std::array<int, 3> Rgb; } named[] = {
+      {10, {255, 0, 0}},  {11, {255, 127, 127}}, {12, {204, 0, 0}},   {13, {204, 102, 102}},
+      {20, {255, 63, 0}}, {21, {255, 159, 127}}, {60, {192, 255, 0}}, {250, {51, 51, 51}},
+      {251, {91, 91, 91}}, {252, {132, 132, 132}}, {253, {173, 173, 173}}, {254, {214, 214, 214}},
+      {255, {255, 255, 255}},
+  };
+  for (const auto& n : named) EXPECT_EQ(DxfAciColors[n.Index], WindowsColour(n.Rgb)) << n.Index;
 }
 
 TEST(MTextPlainLinesTest, LinesAndTheirFlags) {

@@ -1,0 +1,138 @@
+#include "exchange/dxf/dxf_entity_support.h"
+
+#include <cmath>
+#include <utility>
+
+#include "foundation/geometry2d.h"
+#include "foundation/tolerance.h"
+#include "model/entities/entity_extents.h"
+#include "model/environment/main_settings.h"
+
+namespace {
+
+constexpr double cDefaultLineWidth = 0.13;
+constexpr std::int32_t cLineWeightByBlock = -2;
+constexpr std::int32_t cLineWeightDefault = -3;
+
+// The sizes of the arrays for a capacity: element 0, Capacity elements and a spare.
+template <typename T>
+void SizeForCapacity(TOneBasedArray<T>& A, std::int32_t Capacity) {
+  A.SetLength(Capacity + 1);
+}
+template <typename T>
+void SizeForCapacity(std::vector<T>& A, std::int32_t Capacity) {
+  A.resize(static_cast<std::size_t>(Capacity) + 2);
+}
+
+template <typename TArray>
+void GrowToHold(TArray& Array, std::int32_t Used, std::int32_t& Capacity) {
+  if (Used < Capacity) return;
+  Capacity = GrowCapacity(Used);
+  SizeForCapacity(Array, Capacity);
+}
+
+// Block 0 is the current one (the last of the list); nullptr outside the list.
+TBlockCadRec* BlockAt(TDxfEntityPass& Pass, std::int32_t Block) {
+  const std::int32_t b = Block == 0 ? Pass.BlockCount : Block;
+  if (b < 1 || b > Pass.Blocks.Count()) return nullptr;
+  return &Pass.Blocks[b];
+}
+
+}  // namespace
+
+void NewDxfEntityRec(const TDxfEntityPass& Pass, TCadRec& Rec, std::uint8_t Kind) {
+  Rec = TCadRec();
+  TCadAttr& a = Rec.Attr;
+  a = Pass.DefaultAttr;
+  a.Layer = 0;
+  a.LStyle = LineStyle::ByLayer;
+  a.LineUseColSw = UseSw::Layer;
+  a.FillUseColSw = UseSw::Layer;
+  a.Fill2UseColSw = UseSw::Layer;
+  a.LineUseWidthSw = UseSw::Layer;
+  a.PenNo = 1;
+  a.FillPtn = FillPattern::None;
+  a.Alpha = 100;
+  Rec.Kind = Kind;
+  if (Kind == CadKind::Circle || Kind == CadKind::Arc) {
+    Rec.R = 1.0;
+    Rec.SA = 0;
+    Rec.EA = static_cast<double>(TwoPiExt);
+    Rec.FlatRatio = 1.0;
+  } else if (Kind == CadKind::Text) {
+    Rec.Posi = 3;
+    Rec.Height = 5.0;
+  }
+}
+
+void ResolveDxfLineWidth(const TDxfEntityPass& Pass, TCadAttr& Attr) {
+  const bool polyline = Pass.Keyword == DxfKeyword::LwPolyline || Pass.Keyword == DxfKeyword::SeqEnd;
+  if (polyline && Pass.PolyWidth >= 0) {
+    Attr.LineUseWidthSw = UseSw::Own;
+    Attr.LineWidth = Pass.PolyWidth;
+  } else if (Pass.LineWeight >= 0) {
+    Attr.LineUseWidthSw = UseSw::Own;
+    Attr.LineWidth = Pass.LineWeight / 100.0;
+  } else if (Pass.LineWeight == cLineWeightDefault) {
+    Attr.LineUseWidthSw = UseSw::Own;
+    Attr.LineWidth = DrawingSettings.DxfDwgDefaultLineWidth;
+  } else if (Pass.LineWeight == cLineWeightByBlock) {
+    Attr.LineUseWidthSw = UseSw::Block;
+    Attr.LineWidth = cDefaultLineWidth;
+  } else {
+    Attr.LineUseWidthSw = UseSw::Layer;
+    Attr.LineWidth = cDefaultLineWidth;
+  }
+}
+
+void GrowDxfWorkRecs(TDxfEntityPass& Pass) { GrowToHold(Pass.WorkRecs, Pass.WorkIndex, Pass.WorkCapacity); }
+
+void GrowDxfOutRecs(TDxfEntityPass& Pass) { GrowToHold(Pass.OutRecs, Pass.OutCount, Pass.OutCapacity); }
+
+void GrowDxfDrawingRecs(TDxfEntityPass& Pass) {
+  if (Pass.DrawRecs == nullptr || Pass.DrawRecCount == nullptr) return;
+  GrowToHold(*Pass.DrawRecs, *Pass.DrawRecCount, Pass.DrawRecCapacity);
+}
+
+void GrowDxfBlockDefs(TDxfEntityPass& Pass, std::int32_t N) {
+  if (Pass.BlockDefs == nullptr || Pass.BlockDefCount == nullptr) return;
+  GrowToHold(*Pass.BlockDefs, N != 0 ? N : *Pass.BlockDefCount + 1, Pass.BlockDefCapacity);
+}
+
+void GrowDxfBlockRecs(TDxfEntityPass& Pass, std::int32_t Block) {
+  if (TBlockCadRec* b = BlockAt(Pass, Block)) GrowToHold(b->Recs, b->RecCount, b->RecCapacity);
+}
+
+void GrowDxfBlockEntries(TDxfEntityPass& Pass, std::int32_t Block) {
+  if (TBlockCadRec* b = BlockAt(Pass, Block)) GrowToHold(b->Inserts, b->InsertCount, b->InsertCapacity);
+}
+
+void GrowDxfBlockList(TDxfEntityPass& Pass, std::int32_t Block) {
+  GrowToHold(Pass.Blocks, Block == 0 ? Pass.BlockCount : Block, Pass.BlockCapacity);
+}
+
+double BulgeToArc(double X1, double Y1, double X2, double Y2, double Bulge, double& CX, double& CY,
+                  double& StartAngle, double& EndAngle) {
+  const Extended half = std::hypot(static_cast<Extended>(X2) - X1, static_cast<Extended>(Y2) - Y1) / 2;
+  // A negative bulge turns clockwise: the arc is built counter-clockwise over the full
+  // turn's rest and its ends exchanged afterwards.
+  Extended theta = 4 * std::atan(static_cast<Extended>(Bulge));
+  bool reversed = false;
+  while (theta < 0) {
+    theta += TwoPiExt;
+    reversed = true;
+  }
+  const Extended r = half / std::sin(theta / 2);
+  const Extended a = GetLineAngle(X1, Y1, X2, Y2);
+  const Extended start = a - PiExt / 2 - theta / 2;
+  StartAngle = static_cast<double>(start);
+  EndAngle = static_cast<double>(a - PiExt / 2 + theta / 2);
+  CX = static_cast<double>(X1 + r * std::cos(start + PiExt));
+  CY = static_cast<double>(Y1 + r * std::sin(start + PiExt));
+  if (reversed) std::swap(StartAngle, EndAngle);
+  return static_cast<double>(std::fabs(r));
+}
+
+void GetAreaOriginOffset(std::int32_t Area, double& X, double& Y, const TAry_CadCutArea& Areas) {
+  AreaOrigin(Area, X, Y, Areas);
+}

@@ -1,0 +1,201 @@
+// The group-pair reader of the three DXF passes: the code line, the value line by the
+// class of the code, and the one table of classes per pass.
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "exchange/dxf/dxf_group.h"
+#include "exchange/dxf/dxf_import_state.h"
+#include "exchange/dxf/dxf_text_decoding.h"
+#include "platform/codepage.h"
+#include "platform/float_text.h"
+#include "platform/text_file.h"
+
+const char* const DxfInvalidFileMessage = "無効なDXF ファイル";
+
+EDxfInvalidFile::EDxfInvalidFile() : std::runtime_error(DxfInvalidFileMessage) {}
+
+bool OpenDxfTextFile(TTextFile& File, const std::string& FileName) {
+  return File.OpenRead(FileName, TLineEnding::LineFeed);
+}
+
+namespace {
+
+enum TValueClass : std::uint8_t { vcDropped, vcString, vcReal, vcInteger, vcHandle };
+enum TPass : std::uint8_t { HeaderPass, TablesPass, EntityPass, PassCount };
+
+// Classes of the group codes per pass (ranges inclusive); every code not listed is
+// read and dropped.
+struct TCodeRange {
+  std::int32_t First, Last;
+  TValueClass Classes[PassCount];  // header, tables, entities
+};
+
+constexpr TCodeRange cCodeClasses[] = {
+    {0, 9, {vcString, vcString, vcString}},
+    {10, 59, {vcReal, vcReal, vcReal}},
+    {60, 79, {vcInteger, vcInteger, vcInteger}},
+    {90, 99, {vcDropped, vcInteger, vcInteger}},
+    {100, 100, {vcDropped, vcDropped, vcString}},
+    {102, 102, {vcDropped, vcDropped, vcString}},
+    {110, 139, {vcDropped, vcDropped, vcReal}},
+    {140, 147, {vcReal, vcReal, vcReal}},
+    {148, 149, {vcDropped, vcDropped, vcReal}},
+    {170, 175, {vcInteger, vcInteger, vcInteger}},
+    {176, 179, {vcDropped, vcInteger, vcInteger}},
+    {210, 239, {vcReal, vcReal, vcReal}},
+    {270, 289, {vcDropped, vcInteger, vcInteger}},
+    {340, 349, {vcDropped, vcDropped, vcHandle}},
+    {370, 379, {vcDropped, vcInteger, vcInteger}},
+    {420, 429, {vcInteger, vcInteger, vcInteger}},
+    {999, 1009, {vcString, vcString, vcString}},
+    {1010, 1059, {vcReal, vcReal, vcReal}},
+    {1060, 1075, {vcInteger, vcInteger, vcInteger}},
+    {1076, 1079, {vcDropped, vcInteger, vcInteger}},
+};
+
+constexpr std::int32_t cClassedCodes = 1080;  // codes 0..1079 carry a class
+
+// The table spread out by code, built by the compiler (it is consulted for every pair).
+using TClassByCode = std::array<std::array<TValueClass, cClassedCodes>, PassCount>;
+
+constexpr TClassByCode SpreadCodeClasses() {
+  TClassByCode byCode{};
+  for (const TCodeRange& r : cCodeClasses)
+    for (int p = 0; p < PassCount; ++p)
+      for (std::int32_t c = r.First; c <= r.Last; ++c) byCode[p][static_cast<std::size_t>(c)] = r.Classes[p];
+  return byCode;
+}
+
+constexpr TClassByCode cClassByCode = SpreadCodeClasses();
+
+TValueClass ClassOf(TPass Pass, std::int32_t Code) {
+  if (Code < 0 || Code >= cClassedCodes) return vcDropped;
+  return cClassByCode[Pass][static_cast<std::size_t>(Code)];
+}
+
+// Trailing blanks: every character of code up to that of the space.
+std::string_view WithoutTrailingBlanks(std::string_view Line) {
+  std::size_t n = Line.size();
+  while (n > 0 && static_cast<unsigned char>(Line[n - 1]) <= ' ') --n;
+  return Line.substr(0, n);
+}
+
+// Reads one line (empty past the end of the file), counting it. The view lies in the
+// file's buffer or in Spill.
+std::string_view ReadCountedLine(TTextFile& File, std::string& Spill, std::int32_t* LineCount) {
+  std::string_view line;
+  File.ReadLineView(line, Spill);
+  if (LineCount != nullptr) ++*LineCount;
+  return line;
+}
+
+// Group codes and most integer values are one to four decimal digits, right-aligned:
+// those are read here at once, everything else by the full integer conversion.
+bool TryPlainDecimal(std::string_view Line, std::int32_t& Value) {
+  std::size_t i = 0;
+  while (i < Line.size() && Line[i] == ' ') ++i;
+  if (i == Line.size() || Line.size() - i > 4) return false;
+  std::int32_t v = 0;
+  for (; i < Line.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(Line[i]) - unsigned{'0'};
+    if (d > 9) return false;
+    v = v * 10 + static_cast<std::int32_t>(d);
+  }
+  Value = v;
+  return true;
+}
+
+// An integer line without its trailing blanks; false when it is none.
+bool TryIntegerLine(std::string_view Line, std::int32_t& Value) {
+  const std::string_view digits = WithoutTrailingBlanks(Line);
+  return TryPlainDecimal(digits, Value) || TryStrToInt(digits, Value);
+}
+
+// Up to three lines are tried as the code line; after the third invalid one in a row
+// the line after it is consumed as well, and the file's reading ends.
+std::int32_t ReadCodeLine(TTextFile& File, std::string& Spill, std::int32_t* LineCount) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::int32_t code = 0;
+    if (TryIntegerLine(ReadCountedLine(File, Spill, LineCount), code)) return code;
+  }
+  ReadCountedLine(File, Spill, LineCount);
+  Spill.clear();
+  throw EDxfInvalidFile();
+}
+
+bool HasHighByte(const std::string& Text) {
+  for (char c : Text)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+// A string value: UTF-8 in the newer files, then the character escapes. Whatever goes
+// wrong here leaves the value empty.
+void ConvertStringValue(std::string& Text) {
+  try {
+    if (DxfUtf8Text && HasHighByte(Text)) {
+      std::string sjis;
+      if (TryUtf8ToSjis(Text, sjis)) Text = std::move(sjis);
+      else Text.clear();
+    }
+    DecodeDxfEscapes(Text);
+  } catch (const std::exception&) {
+    Text.clear();
+  }
+}
+
+// A handle of up to eight hexadecimal digits (counted before the trailing blanks go).
+// Anything else reads as 0: a damaged handle costs only the reference it names.
+std::int32_t HandleValue(std::string_view Line) {
+  if (Line.size() > 8) return 0;
+  const std::string_view digits = WithoutTrailingBlanks(Line);
+  if (digits.empty()) return 0;
+  std::uint32_t v = 0;
+  for (char c : digits) {
+    unsigned d;
+    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+    else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+    else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+    else return 0;
+    v = v << 4 | d;
+  }
+  return static_cast<std::int32_t>(v);
+}
+
+void ReadPair(TPass Pass, TTextFile& File, _Group& G, std::int32_t* LineCount) {
+  G.IntValue = 0;
+  G.RealValue = 0;
+  // Lines are read as views into the file's buffer; Text serves as the spill for lines
+  // that do not lie whole in it, and only string values are copied into it.
+  G.Code = ReadCodeLine(File, G.Text, LineCount);
+  const std::string_view value = ReadCountedLine(File, G.Text, LineCount);
+  switch (ClassOf(Pass, G.Code)) {
+    case vcString:
+      if (value.data() != G.Text.data()) G.Text.assign(value);
+      ConvertStringValue(G.Text);
+      return;
+    case vcReal:
+      if (!TryStrToFloat(value, G.RealValue)) G.RealValue = 0;
+      break;
+    case vcInteger:
+      if (!TryIntegerLine(value, G.IntValue)) G.IntValue = 0;
+      break;
+    case vcHandle:
+      G.IntValue = HandleValue(value);
+      break;
+    case vcDropped:
+      break;
+  }
+  G.Text.clear();
+}
+
+}  // namespace
+
+void ReadDxfHeaderGroup(TTextFile& File, _Group& Group) { ReadPair(HeaderPass, File, Group, nullptr); }
+
+void ReadDxfTableGroup(TTextFile& File, _Group& Group) { ReadPair(TablesPass, File, Group, nullptr); }
+
+void ReadDxfGroup(TTextFile& File, _Group& Group, std::int32_t& LineCount) {
+  ReadPair(EntityPass, File, Group, &LineCount);
+}

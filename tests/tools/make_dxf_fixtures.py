@@ -1,0 +1,115 @@
+#!/usr/bin/python3
+"""DXF files written by ezdxf for the DXF reader's tests, fuzz corpus and benchmark.
+
+Usage:
+  make_dxf_fixtures.py tables OUT.dxf VERSION   layers and line types the tests check
+  make_dxf_fixtures.py corpus FOLDER           seeds for the header and tables fuzz targets
+  make_dxf_fixtures.py bench OUT.dxf           the 100,000-entity benchmark drawing
+
+Everything random is drawn from one seeded generator, so each run writes the same
+entities. VERSION is a DXF release name: R12 (Japanese names as \\U+ escapes), R2000
+(Shift-JIS) or R2018 (UTF-8).
+"""
+import os
+import random
+import re
+import sys
+
+import ezdxf
+
+SEED = 20240607
+
+
+def new_drawing(version):
+    """R2000 to R2004 write Shift-JIS bytes, R2007 and later UTF-8; R12 keeps ezdxf's
+    default code page, so Japanese names reach the file as \\U+ escapes."""
+    doc = ezdxf.new(version, setup=False)
+    if version in ("R2000", "R2004"):
+        doc.encoding = "cp932"
+    return doc
+
+
+def add_tables(doc):
+    """The table entries the tests look for."""
+    # ezdxf writes the header extents from the model space's on saving.
+    doc.modelspace().dxf.extmin = (0, 0, 0)
+    doc.modelspace().dxf.extmax = (29700, 21000, 0)
+    doc.header["$LTSCALE"] = 2.5
+    doc.linetypes.add("DASHED", pattern=[0.75, 0.5, -0.25], description="Dashed __ __")
+    doc.linetypes.add("DOTTED", pattern=[0.5, 0.25, 0.0, -0.25], description="Dotted . .")
+    doc.layers.add("WALL", color=1, linetype="DASHED", lineweight=25)
+    door = doc.layers.add("DOOR", color=3)
+    door.rgb = (255, 128, 0)
+    door.off()
+    door.lock()
+    doc.layers.add("\u58c1", color=5)  # a Japanese name: "wall"
+    return doc
+
+
+def write_tables(path, version):
+    doc = add_tables(new_drawing(version))
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (29700, 21000), dxfattribs={"layer": "WALL"})
+    doc.saveas(path)
+
+
+def cut_before_blocks(path):
+    """The header and tables passes stop at the BLOCKS section; seeds keep what they read."""
+    with open(path, "rb") as f:
+        data = f.read()
+    blocks = re.search(rb"[ ]*0\r?\nSECTION\r?\n[ ]*2\r?\nBLOCKS\r?\n", data)
+    if blocks:
+        data = data[: blocks.start()] + b"  0\nEOF\n"
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def write_corpus(folder):
+    os.makedirs(folder, exist_ok=True)
+    for version in ("R12", "R2000", "R2018"):
+        path = os.path.join(folder, "tables_%s.dxf" % version.lower())
+        write_tables(path, version)
+        cut_before_blocks(path)
+
+
+def write_bench(path):
+    rnd = random.Random(SEED)
+    doc = new_drawing("R2000")
+    for i in range(8):
+        doc.layers.add("L%d" % i, color=i + 1)
+    msp = doc.modelspace()
+
+    def point():
+        return (rnd.uniform(0, 100000), rnd.uniform(0, 70000))
+
+    def attribs():
+        return {"layer": "L%d" % rnd.randrange(8), "color": rnd.randrange(1, 256)}
+
+    for _ in range(60000):
+        msp.add_line(point(), point(), dxfattribs=attribs())
+    for _ in range(20000):
+        msp.add_circle(point(), rnd.uniform(1, 5000), dxfattribs=attribs())
+    for _ in range(10000):
+        msp.add_arc(point(), rnd.uniform(1, 5000), rnd.uniform(0, 360), rnd.uniform(0, 360), dxfattribs=attribs())
+    for _ in range(10000):
+        pts = [point() + (0, 0, rnd.choice((0, 0, 0.5))) for _ in range(5)]
+        msp.add_lwpolyline(pts, format="xyseb", dxfattribs=attribs())
+    doc.saveas(path)
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    mode, target = sys.argv[1], sys.argv[2]
+    if mode == "tables":
+        write_tables(target, sys.argv[3] if len(sys.argv) > 3 else "R2000")
+    elif mode == "corpus":
+        write_corpus(target)
+    elif mode == "bench":
+        write_bench(target)
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
