@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "exchange/jww/ellipse_image.h"
+#include "exchange/jww/jww_pictures.h"
 #include "foundation/geometry2d.h"
 #include "foundation/sjis_string.h"
 #include "foundation/system_helpers.h"
@@ -246,7 +247,7 @@ bool TJwwConverter::ConvertPictureFile(const TCDataMoji& M, const TScales& S, TC
   if (items.size() < 2 || !TryStrToFloat(items[1], width))
     throw EJwwReadError("JWWファイルの画像の幅が数値ではありません：" + M.Text);
   auto picture = std::make_shared<TPicture>();
-  if (!picture->LoadFromFile(file, MaxJwwPictureBytes) || picture->Width() <= 0)
+  if (!picture->LoadFromFile(file, JwwPictureByteLimit) || picture->Width() <= 0)
     throw EJwwReadError("画像ファイルを読み込めません：" + file);
   TPicRec pic;
   pic.Id = ++Target.PictureId;

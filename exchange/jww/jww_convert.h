@@ -76,8 +76,5 @@ private:
   std::string Folder;
 };
 
-// The largest picture file or embedded picture the reader loads, in bytes.
-constexpr std::int64_t MaxJwwPictureBytes = 256ll * 1024 * 1024;
-
 // A picture reference's rotation: item 6 in degrees, as radians; 0 when absent.
 double JwwPictureAngle(const std::vector<std::string>& Items);

@@ -20,7 +20,9 @@
 
 class TPicture;
 
-// The largest embedded picture unpacked, and the largest picture file loaded, in bytes.
+// The largest embedded picture unpacked, and the largest picture file loaded, in bytes:
+// MaxJwwPictureBytes unless a caller (a fuzzing run) lowers it.
+constexpr std::int64_t MaxJwwPictureBytes = 256ll * 1024 * 1024;
 extern std::int64_t JwwPictureByteLimit;
 
 // The folder the pictures are unpacked into: the work folder + "~kivad_img\".
