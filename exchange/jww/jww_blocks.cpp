@@ -11,13 +11,11 @@
 #include "model/entities/entity_extents.h"
 #include "platform/program_path.h"
 
+std::int32_t JwwExplodeRecordLimit = MaxExplodedRecords;
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-
-// Items visited while exploding, inserts that produce nothing included: a few nested
-// definitions of many empty inserts must not keep the reader busy for hours.
-constexpr std::int64_t MaxExplodeWork = 4 * std::int64_t{MaxExplodedRecords};
 
 const char* const ExplodeLimitMessage = "JWWファイルのブロックを展開すると要素が多すぎます";
 
@@ -205,7 +203,9 @@ TJwwBlockStep::TJwwBlockStep(TJwwConverter& Converter, const TJWWBlockList& Bloc
     : Conv(Converter), Defs(Blocks), Inserts(Inserts), Options(Options), Target(Target) {}
 
 void TJwwBlockStep::ChargeWork() {
-  if (++Work > MaxExplodeWork || Target.Records.Count() - ExplodeStart > MaxExplodedRecords)
+  // Items visited count as well as records written: a few nested definitions of many
+  // inserts of nothing must not keep the reader busy for hours.
+  if (++Work > 4 * std::int64_t{JwwExplodeRecordLimit} || Target.Records.Count() - ExplodeStart > JwwExplodeRecordLimit)
     throw EJwwReadError(ExplodeLimitMessage);
 }
 

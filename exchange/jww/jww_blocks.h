@@ -11,6 +11,10 @@
 #include "exchange/jww/jww_block_list.h"
 #include "exchange/jww/jww_convert.h"
 
+// The most records an explosion may write: MaxExplodedRecords unless a caller (a
+// fuzzing run) lowers it. Four times as many content items may be visited.
+extern std::int32_t JwwExplodeRecordLimit;
+
 class TJwwBlockStep {
 public:
   TJwwBlockStep(TJwwConverter& Converter, const TJWWBlockList& Blocks, const std::vector<TCDataBlock>& Inserts,
@@ -22,7 +26,7 @@ public:
   // Every insert of the drawing is replaced by its definition's contents, nested
   // inserts included. A definition that inserts itself, directly or through others,
   // is not followed again, nesting stops at MaxBlockNesting levels, and an expansion
-  // beyond MaxExplodedRecords records throws EJwwReadError.
+  // beyond JwwExplodeRecordLimit records throws EJwwReadError.
   void Explode();
 
 private:
