@@ -9,7 +9,6 @@
 #include "foundation/sjis_string.h"
 #include "foundation/system_helpers.h"
 #include "foundation/tolerance.h"
-#include "model/entities/entity_extents.h"
 #include "model/environment/main_settings.h"
 #include "model/text/font_table.h"
 #include "model/text/mtext.h"
@@ -67,9 +66,14 @@ bool IsRootedPicturePath(const std::string& Path) {
   return HasDriveLetter(Path) || (Path.size() >= 2 && Path[0] == '\\' && Path[1] == '\\');
 }
 
-void SetBoxCentreBase(TCadBox& Box) {
-  Box.BaseType = 5;
-  BoxBasePoint(Box);
+// A solid of its own colour fills with it; any other takes the layer's fill colour.
+void SetSolidColours(const TCDataSolid& S, TCadRec& R) {
+  if (S.Attr.PenColor == JwwOwnColourPen) {
+    R.Attr.LineCol = R.Attr.FillCol = static_cast<std::int32_t>(S.Color);
+    R.Attr.FillUseColSw = UseSw::Own;
+  } else {
+    R.Attr.FillUseColSw = UseSw::Layer;
+  }
 }
 
 }  // namespace
@@ -249,23 +253,9 @@ bool TJwwConverter::ConvertPictureFile(const TCDataMoji& M, const TScales& S, TC
   auto picture = std::make_shared<TPicture>();
   if (!picture->LoadFromFile(file, JwwPictureByteLimit) || picture->Width() <= 0)
     throw EJwwReadError("画像ファイルを読み込めません：" + file);
-  TPicRec pic;
-  pic.Id = ++Target.PictureId;
-  pic.PicFormat = 0;
-  pic.Picture = picture;
-  pic.FileName = file;
-  pic.Embedded = true;
-  Target.Pictures.Append(pic);
-
-  Rec.Kind = CadKind::Image;
-  Rec.PicId = pic.Id;
-  Rec.PicFlag = 0;
-  Rec.Box.OrgX = Rec.MKX;
-  Rec.Box.OrgY = Rec.MKY;
-  Rec.Box.Width = std::fabs(width * S.SX);
-  Rec.Box.Height = Rec.Box.Width * picture->Height() / picture->Width();
-  Rec.Box.Angle = JwwPictureAngle(items);
-  SetBoxCentreBase(Rec.Box);
+  const std::uint32_t id = AddJwwPicture(Target, picture, file);
+  const double w = std::fabs(width * S.SX);
+  TurnIntoPicture(Rec, id, w, w * picture->Height() / picture->Width(), JwwPictureAngle(items));
   return true;
 }
 
@@ -323,12 +313,7 @@ void TJwwConverter::ConvertCircleSolid(const TCDataSolid& S, const TJwwPlacement
     r.Attr.FillPtn = FillPattern::None;
     r.Attr.LStyle = LineStyle::Solid;
   }
-  if (S.Attr.PenColor == JwwOwnColourPen) {
-    r.Attr.LineCol = r.Attr.FillCol = static_cast<std::int32_t>(S.Color);
-    r.Attr.FillUseColSw = UseSw::Own;
-  } else {
-    r.Attr.FillUseColSw = UseSw::Layer;
-  }
+  SetSolidColours(S, r);
   Out.Append(r);
 }
 
@@ -349,12 +334,7 @@ void TJwwConverter::Convert(const TCDataSolid& S, const TJwwPlacement& P, TAry_C
   r.Attr.Group = ++Target.GroupId;
   r.Attr.LStyle = LineStyle::Invisible;
   r.Attr.FillPtn = FillPattern::Solid;
-  if (S.Attr.PenColor == JwwOwnColourPen) {
-    r.Attr.LineCol = r.Attr.FillCol = static_cast<std::int32_t>(S.Color);
-    r.Attr.FillUseColSw = UseSw::Own;
-  } else {
-    r.Attr.FillUseColSw = UseSw::Layer;
-  }
+  SetSolidColours(S, r);
   for (int i = 0; i < corners; ++i) {
     r.PointFlag = i == 0 ? VertexFlag::First : i == corners - 1 ? VertexFlag::LastClosed : VertexFlag::Middle;
     r.X = r.InX = r.OutX = x[i];

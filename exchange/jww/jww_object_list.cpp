@@ -1,5 +1,7 @@
 #include "exchange/jww/jww_object_list.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint16_t NullTag = 0;
@@ -7,6 +9,9 @@ constexpr std::uint16_t NewClassTag = 0xFFFF;
 constexpr std::uint16_t BigClassTag = 0x7FFF;
 constexpr std::uint16_t ClassTagBit = 0x8000;
 constexpr std::uint64_t ProgressEvery = 50;
+// A point of version 230 with its tag: the least a drawing object takes.
+constexpr std::uint64_t SmallestObjectBytes = 2 + 13 + 20;
+constexpr std::uint64_t MaxReservedRecords = 1u << 20;
 
 }  // namespace
 
@@ -16,10 +21,21 @@ TJwwObjectListReader::TJwwObjectListReader(TJwwArchiveReader& Ar, std::uint32_t 
     : Ar(Ar), Version(Version), Conv(Converter), Blocks(Blocks), Inserts(Inserts), Target(Target),
       Progress(Progress), FirstRecord(Target.Records.Count() + 1), FirstBlockRecord(Target.BlockRecs.Count() + 1) {}
 
+// Room for the records the count announces, as far as the bytes left can hold such
+// objects, so that a large drawing is not copied over and over while it grows.
+void TJwwObjectListReader::ReserveRecords() {
+  const std::uint64_t fit = static_cast<std::uint64_t>(Ar.Remaining()) / SmallestObjectBytes;
+  const std::uint64_t n = std::min<std::uint64_t>({MainCount, fit, MaxReservedRecords});
+  TAry_CadRec& recs = Target.Records;
+  if (recs.Capacity() < recs.Count() + static_cast<std::int64_t>(n))
+    recs.Reserve(recs.Count() + static_cast<std::int32_t>(n));
+}
+
 bool TJwwObjectListReader::ReportProgress() { return Progress && Progress(Ar.Size(), Ar.Position()); }
 
 bool TJwwObjectListReader::Read(TJwwEmbeddedPictures& Pictures) {
   MainCount = Ar.Count();
+  ReserveRecords();
   while (!Ar.AtEnd()) {
     const TStep step = Next(Pictures);
     if (step == TStep::Cancelled) return false;

@@ -35,6 +35,7 @@ private:
   void ReadObject(TJwwClass Class);
   void ReadPictures(TJwwEmbeddedPictures& Pictures);
   bool ReportProgress();
+  void ReserveRecords();
 
   TJwwArchiveReader& Ar;
   std::uint32_t Version;

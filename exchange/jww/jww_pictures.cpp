@@ -73,6 +73,30 @@ bool InflateInto(TFileStream& Source, TFileStream& Out, std::int64_t MaxBytes) {
 
 }  // namespace
 
+std::uint32_t AddJwwPicture(TJwwTarget& Target, std::shared_ptr<TPicture> Picture, const std::string& FileName) {
+  TPicRec pic;
+  pic.Id = ++Target.PictureId;
+  pic.PicFormat = 0;
+  pic.Picture = std::move(Picture);
+  pic.FileName = FileName;
+  pic.Embedded = true;
+  Target.Pictures.Append(pic);
+  return pic.Id;
+}
+
+void TurnIntoPicture(TCadRec& Rec, std::uint32_t PicId, double Width, double Height, double Angle) {
+  Rec.Kind = CadKind::Image;
+  Rec.PicId = PicId;
+  Rec.PicFlag = 0;
+  Rec.Box.OrgX = Rec.MKX;
+  Rec.Box.OrgY = Rec.MKY;
+  Rec.Box.Width = Width;
+  Rec.Box.Height = Height;
+  Rec.Box.Angle = Angle;
+  Rec.Box.BaseType = 5;  // the centre of the turned box
+  BoxBasePoint(Rec.Box);
+}
+
 std::string JwwPictureFolder() {
   const std::string work = TempDir.empty() ? GetTempDir() : IncludeTrailingPathDelimiter(TempDir);
   return work + "~kivad_img\\";
@@ -158,22 +182,8 @@ void TJwwEmbeddedPictures::Apply(TJwwArchiveReader& Ar, TAry_CadRec& Recs, std::
     if (picture == nullptr) continue;
     TSjisStringList items;
     SetCommaTextMB(items, text->substr(4));
-    TPicRec pic;
-    pic.Id = ++Target.PictureId;
-    pic.PicFormat = 0;
-    pic.Picture = std::make_shared<TPicture>(*picture);
-    pic.Embedded = true;
-    Target.Pictures.Append(pic);
-    r.Kind = CadKind::Image;
-    r.PicId = pic.Id;
-    r.PicFlag = 0;
-    r.Box.OrgX = r.MKX;
-    r.Box.OrgY = r.MKY;
-    r.Box.Width = std::fabs(ItemNumber(items, 1));
-    r.Box.Height = std::fabs(ItemNumber(items, 2));
-    r.Box.Angle = JwwPictureAngle(items);
-    r.Box.BaseType = 5;
-    BoxBasePoint(r.Box);
+    const std::uint32_t id = AddJwwPicture(Target, std::make_shared<TPicture>(*picture), std::string());
+    TurnIntoPicture(r, id, std::fabs(ItemNumber(items, 1)), std::fabs(ItemNumber(items, 2)), JwwPictureAngle(items));
     StrPoolDelete(Target.Pool, r.TextId);
     StrPoolDelete(Target.Pool, r.FontId);
   }

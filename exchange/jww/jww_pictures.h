@@ -32,6 +32,13 @@ std::string JwwPictureFolder();
 // for damaged data or output beyond MaxBytes.
 bool InflateGzipFile(const std::string& Source, const std::string& Target, std::int64_t MaxBytes);
 
+// Appends a picture entry (the next picture id, flags as the JWW reader sets them)
+// and returns its id.
+std::uint32_t AddJwwPicture(TJwwTarget& Target, std::shared_ptr<TPicture> Picture, const std::string& FileName);
+// Turns a picture-reference text into a picture record: its box starts at the text's
+// base point with the given size and angle, its base point at the box's centre.
+void TurnIntoPicture(TCadRec& Rec, std::uint32_t PicId, double Width, double Height, double Angle);
+
 class TJwwEmbeddedPictures {
 public:
   TJwwEmbeddedPictures() = default;
