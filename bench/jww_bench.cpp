@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench_application.h"
 #include "exchange/jww/jww_reader.h"
 #include "jww_fixture_writer.h"
 #include "model/geometry/paint_box_view.h"
@@ -50,6 +51,7 @@ void Report(benchmark::State& State, const std::string& Bytes, std::uint32_t N) 
 }
 
 void BM_ReadJwwLinesCold(benchmark::State& State) {
+  EnsureBenchApplication();
   const auto n = static_cast<std::uint32_t>(State.range(0));
   const std::string bytes = kvtest::JwwManyLines(700, n);
   TCanvas canvas;
@@ -63,6 +65,7 @@ void BM_ReadJwwLinesCold(benchmark::State& State) {
 BENCHMARK(BM_ReadJwwLinesCold)->Arg(10000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadJwwLinesWarm(benchmark::State& State) {
+  EnsureBenchApplication();
   const auto n = static_cast<std::uint32_t>(State.range(0));
   const std::string bytes = kvtest::JwwManyLines(700, n);
   TCanvas canvas;
