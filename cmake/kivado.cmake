@@ -74,4 +74,8 @@ function(kv_add_fuzz_target name source)
   target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
   add_test(NAME fuzz_replay_${name}
            COMMAND fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
+  # Targets that measure texts start a GUI application, whose font system keeps its
+  # caches: the suppressions of the test executables apply.
+  set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
 endfunction()

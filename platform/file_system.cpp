@@ -149,6 +149,12 @@ bool FileExists(const std::string& FileName) {
   return !S_ISDIR(st.st_mode) || Fail(EISDIR);
 }
 
+bool IsRegularFile(const std::string& FileName) {
+  struct stat st {};
+  if (FileName.empty() || !StatOs(OsNoTrailing(FileName), st)) return FailErrno();
+  return S_ISREG(st.st_mode) || Fail(EINVAL);
+}
+
 bool DirectoryExists(const std::string& Folder) {
   struct stat st {};
   if (Folder.empty() || !StatOs(Os(Folder), st)) return FailErrno();

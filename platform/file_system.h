@@ -12,6 +12,9 @@ int LastFileError();
 // Something that is not a folder exists under the name (a file, or a link to one).
 bool FileExists(const std::string& FileName);
 bool DirectoryExists(const std::string& Folder);
+// A regular file (or a link to one): never a folder, device, pipe or socket, so it can
+// be opened and read without blocking.
+bool IsRegularFile(const std::string& FileName);
 // A file that the user may run as a program.
 bool IsExecutableFile(const std::string& FileName);
 // Creates the folder and every missing parent; true when it exists afterwards.

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/file_system.h"
+
 struct TPicture::TImpl {
   QImage Raster;
   std::vector<std::uint8_t> Metafile;
@@ -58,6 +60,15 @@ bool PixelRowsPresent(const std::uint8_t* P, std::size_t N) {
   return offBits <= N && stride * rows <= static_cast<std::int64_t>(N - offBits);
 }
 
+// The decoder for BMP, JPEG and PNG data by its signature; null for other data.
+const char* PictureFormatOf(const std::uint8_t* P, std::size_t N) {
+  if (N >= 2 && P[0] == 'B' && P[1] == 'M') return "BMP";
+  if (N >= 3 && P[0] == 0xFF && P[1] == 0xD8 && P[2] == 0xFF) return "JPEG";
+  static const std::uint8_t PngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  if (N >= 8 && std::memcmp(P, PngSignature, 8) == 0) return "PNG";
+  return nullptr;
+}
+
 }  // namespace
 
 TPicture::TPicture() : Impl(new TImpl) {}
@@ -90,6 +101,23 @@ bool TPicture::LoadBmp(const void* Data, std::size_t Count) {
   if (!image.loadFromData(static_cast<const uchar*>(Data), static_cast<int>(Count), "BMP")) return false;
   SetImage(image);
   return true;
+}
+
+bool TPicture::LoadImageData(const void* Data, std::size_t Count) {
+  const auto* p = static_cast<const std::uint8_t*>(Data);
+  const char* format = PictureFormatOf(p, Count);
+  if (format == nullptr || Count > 0x7FFFFFFF) return false;
+  if (std::strcmp(format, "BMP") == 0) return LoadBmp(Data, Count);
+  QImage image;
+  if (!image.loadFromData(p, static_cast<int>(Count), format)) return false;
+  SetImage(image);
+  return true;
+}
+
+bool TPicture::LoadFromFile(const std::string& FileName, std::int64_t MaxBytes) {
+  std::vector<std::uint8_t> bytes;
+  if (!IsRegularFile(FileName) || !ReadFileBytes(FileName, bytes, MaxBytes)) return false;
+  return LoadImageData(bytes.data(), bytes.size());
 }
 
 bool TPicture::SaveAsBmp(TStream& Stream) const {

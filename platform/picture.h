@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/stream.h"
@@ -37,6 +38,12 @@ public:
   // Windows BMP file bytes (file header included). False, picture unchanged, for data
   // that is not a BMP the platform can decode.
   bool LoadBmp(const void* Data, std::size_t Count);
+  // A BMP, JPEG or PNG picture, recognised by its content. False, picture unchanged,
+  // for other data or data the platform cannot decode.
+  bool LoadImageData(const void* Data, std::size_t Count);
+  // The same from a file (program path). False, picture unchanged, as well for a name
+  // that is not a regular file and for a file larger than MaxBytes.
+  bool LoadFromFile(const std::string& FileName, std::int64_t MaxBytes);
   // The graphic converted to a bitmap, in the BMP file format. False for an empty
   // picture, or a metafile (nothing here renders one), or a refused write.
   bool SaveAsBmp(TStream& Stream) const;

@@ -69,3 +69,13 @@ int CadMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Bu
   // Help has no topic to open; it must not pass for any other answer either.
   return result == idHelpButton ? mrNone : result;
 }
+
+void ShowPlainMessage(const std::string& Msg, QWidget* OwnerWnd) {
+  TMessageBoxRequest request;
+  request.Title = "Kivado";
+  request.Text = Msg;
+  request.Owner = OwnerWnd;
+  request.Buttons.push_back(TMessageBoxButton{ButtonLooks[mbOK].Caption, ButtonLooks[mbOK].Id});
+  ShowPlatformMessageBox(request);
+  PlatformMessageBeep(TBeepSound::Default);
+}

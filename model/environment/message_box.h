@@ -69,6 +69,10 @@ inline constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 int CadMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                   std::int32_t HelpCtx = 0, QWidget* OwnerWnd = nullptr);
 
+// The platform's plain message box: Msg with the program's name as title, no icon
+// and an OK button, then the default beep.
+void ShowPlainMessage(const std::string& Msg, QWidget* OwnerWnd = nullptr);
+
 // What CadMessageDlg shows for a type and a button set (title, icon, buttons).
 TMessageBoxRequest CadMessageBoxRequest(const std::string& Msg, TMsgDlgType DlgType,
                                         TMsgDlgButtons Buttons, QWidget* OwnerWnd = nullptr);

@@ -518,3 +518,11 @@ std::int32_t MTextToPlainLines(const std::string& Text, std::vector<std::uint8_t
   reader.Read(Text);
   return static_cast<std::int32_t>(List.size());
 }
+
+void StripMTextCodes(const std::string& Text, std::string& R) {
+  std::vector<std::uint8_t> flags;
+  std::vector<std::string> lines;
+  MTextToPlainLines(Text, flags, lines);
+  R.clear();
+  for (const std::string& line : lines) R += line;
+}

@@ -72,6 +72,10 @@ std::int32_t ParseMTextRuns(const std::string& Text, const TMTextData& Default, 
 std::int32_t MTextToPlainLines(const std::string& Text, std::vector<std::uint8_t>& LineFlags,
                                std::vector<std::string>& List);
 
+// R := the characters of Text without its formatting: codes, braces and line breaks
+// are dropped, escaped characters become themselves ("{\fArial;A}\PB" gives "AB").
+void StripMTextCodes(const std::string& Text, std::string& R);
+
 // S with every "\", "{" and "}" escaped, for use as a formatted text.
 std::string EscapeMTextChars(const std::string& S);
 

@@ -295,3 +295,19 @@ TEST(MTextEscapeTest, EscapesSingleBytesOnly) {
 }
 
 }  // namespace
+
+TEST(StripMTextCodesTest, KeepsTheCharactersAlone) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"{\\fArial|b1;A}\\PB", "AB"},
+      {"\\H2x;big\\W0.5;small", "bigsmall"},
+      {"\\\\ and \\{braces\\}", "\\ and {braces}"},
+      {"{a}b\\Lc\\l", "abc"},
+      {"表示", "表示"},  // a trail byte 0x5C is no backslash
+  };
+  for (const auto& c : cases) {
+    std::string r = "old";
+    StripMTextCodes(c.first, r);
+    EXPECT_EQ(r, c.second) << c.first;
+  }
+}

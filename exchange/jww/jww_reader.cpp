@@ -1,0 +1,203 @@
+#include "exchange/jww/jww_reader.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "exchange/jww/jww_blocks.h"
+#include "exchange/jww/jww_header.h"
+#include "exchange/jww/jww_header_apply.h"
+#include "exchange/jww/jww_object_list.h"
+#include "foundation/tolerance.h"
+#include "model/entities/entity_extents.h"
+#include "model/environment/message_box.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/program_path.h"
+
+std::uint32_t JwwLastVersion = 0;
+
+namespace {
+
+// The block list and the inserts of the last object list read.
+TJWWBlockList JwwBlockList;
+std::vector<TCDataBlock> JwwInsertList;
+
+constexpr std::int32_t CheckMissing = -1;
+constexpr std::int32_t CheckNotJww = -1000;
+
+void ShowReadError(const std::string& Message) { CadMessageDlg(Message, mtError, {mbOK}); }
+
+std::string MessageOf(const std::exception& E) {
+  if (dynamic_cast<const EJwwReadError*>(&E) != nullptr) return E.what();
+  return std::string("JWWファイルを読み込めません(") + E.what() + ")";
+}
+
+// Signature and version; false when the file is no JWW file.
+bool ReadSignature(TStream& File) {
+  char sig[JwwSignatureBytes];
+  return File.ReadExact(sig, sizeof sig) && std::memcmp(sig, JwwSignature, sizeof sig) == 0;
+}
+
+// The check's result for a version that is not accepted: the version itself, unless it
+// would read as a success or as one of the other results.
+std::int32_t UnacceptedVersionResult(std::uint32_t Version) {
+  return Version >= 1 && Version <= 0x7FFFFFFFu ? static_cast<std::int32_t>(Version) : CheckNotJww;
+}
+
+struct TRecordRanges {
+  std::int32_t FirstRecord, FirstBlockRecord;
+};
+
+void ClearAreaNumbers(TAry_CadRec& Recs, std::int32_t First) {
+  for (std::int32_t i = First; i <= Recs.Count(); ++i) Recs[i].Box.AreaNo = Recs[i].Attr.ParentNo = 0;
+}
+
+// Keeps a text's style only when its sizes and font are the style's.
+void CheckTextStyles(TAry_CadRec& Recs, std::int32_t First, const TStrPool& Pool, const TDrawData& Env) {
+  for (std::int32_t i = First; i <= Recs.Count(); ++i) {
+    TCadRec& r = Recs[i];
+    if (r.Kind != CadKind::Text || r.TextIniID == 0) continue;
+    const TIni_MojiSyu& style = Env.TextStyles[r.TextIniID];
+    std::int32_t fontId = r.FontId;
+    std::string font;
+    StrPoolGet(Pool, fontId, font);
+    const bool same = IsEqualTol(r.Width, style.Width, LibEpsilon) && IsEqualTol(r.Height, style.Height, LibEpsilon) &&
+                      IsEqualTol(r.Pitch, style.Spacing, LibEpsilon) &&
+                      (font == style.FontName || font == "@" + style.FontName);
+    if (!same) r.TextIniID = 0;
+  }
+}
+
+void UpdateExtents(TPaintBoxView& Surface, TJwwTarget& T, const TRecordRanges& R) {
+  for (std::int32_t i = R.FirstBlockRecord; i <= T.BlockRecs.Count(); ++i)
+    if (T.BlockRecs[i].Kind != CadKind::Insert) UpdateRecExtents(Surface, T.Pool, T.BlockRecs, i);
+  for (std::int32_t i = R.FirstRecord; i <= T.Records.Count(); ++i)
+    if (T.Records[i].Kind != CadKind::Insert) UpdateRecExtents(Surface, T.Pool, T.Records, i);
+  // An insert's box comes from its block's contents, so those go first.
+  for (std::int32_t i = R.FirstBlockRecord; i <= T.BlockRecs.Count(); ++i)
+    if (T.BlockRecs[i].Kind == CadKind::Insert) UpdateInsertExtents(T.BlockRecs[i], T.BlockRecs, T.Blocks);
+  for (std::int32_t i = R.FirstRecord; i <= T.Records.Count(); ++i)
+    if (T.Records[i].Kind == CadKind::Insert) UpdateInsertExtents(T.Records[i], T.BlockRecs, T.Blocks);
+}
+
+void FinishRead(TPaintBoxView& Surface, const TJwwReadOptions& Options, TJwwTarget& T, const TRecordRanges& R) {
+  if (Options.MatchTextStyles) {
+    CheckTextStyles(T.Records, R.FirstRecord, T.Pool, T.Env);
+    CheckTextStyles(T.BlockRecs, R.FirstBlockRecord, T.Pool, T.Env);
+  }
+  if (Options.WidthMode != 0) {
+    for (std::int32_t i = R.FirstRecord; i <= T.Records.Count(); ++i)
+      T.Records[i].Attr.LineUseWidthSw = Options.WidthMode;
+    for (std::int32_t i = R.FirstBlockRecord; i <= T.BlockRecs.Count(); ++i)
+      T.BlockRecs[i].Attr.LineUseWidthSw = Options.WidthMode;
+  }
+  UpdateExtents(Surface, T, R);
+  MakeJwwBlockNamesUnique(T.Blocks);
+}
+
+// The object list with its block step. False when Progress asked to stop.
+bool ReadObjects(TJwwArchiveReader& Ar, const TJwwReadOptions& Options, TJwwTarget& Target, const std::string& FileName) {
+  JwwBlockList.Clear();
+  JwwInsertList.clear();
+  TJwwConverter converter(JwwHead, Options, Target, ExtractFilePath(FileName));
+  bool finished = true;
+  {
+    TJwwEmbeddedPictures pictures;
+    TJwwObjectListReader list(Ar, JwwHead.Version, converter, JwwBlockList, JwwInsertList, Target, Options.Progress);
+    try {
+      finished = list.Read(pictures);
+    } catch (const std::exception& e) {
+      ShowReadError(MessageOf(e));  // shown whatever ShowErrors says: the drawing is incomplete
+    }
+  }
+  TJwwBlockStep blocks(converter, JwwBlockList, JwwInsertList, Options, Target);
+  if (Options.KeepBlocks)
+    blocks.Keep();
+  else
+    blocks.Explode();
+  return finished;
+}
+
+}  // namespace
+
+void ResetJwwReaderState() {
+  ClearJwwHead(JwwHead);
+  JwwBlockList.Clear();
+  JwwInsertList.clear();
+  JwwLastVersion = 0;
+}
+
+std::int32_t CheckJwwFile(bool ShowErrors, std::uint8_t& Failed, const std::string& FileName,
+                          std::int32_t& PaperCode, double& Scale) {
+  Failed = 1;
+  JwwLastVersion = 0;
+  PaperCode = 0;
+  Scale = 1.0;
+  if (!FileExists(FileName)) return CheckMissing;
+  if (!IsRegularFile(FileName)) return 0;
+  TFileStream file(FileName, TFileMode::OpenRead);
+  if (!file.IsOpen()) return 0;
+  std::int32_t result = CheckNotJww;
+  try {
+    TJwwArchiveReader ar(file);
+    if (!ReadSignature(file)) return CheckNotJww;
+    const std::uint32_t version = ar.U32();
+    if (!IsAcceptedJwwVersion(version)) return UnacceptedVersionResult(version);
+    if (!ReadJwwHeader(ar, version, JwwHead)) return -static_cast<std::int32_t>(version);
+    PaperCode = static_cast<std::int32_t>(JwwHead.PaperCode);
+    Scale = JwwHead.Groups[0].Scale;
+    JwwLastVersion = version;
+    Failed = 0;
+    result = 0;
+  } catch (const std::exception& e) {
+    if (ShowErrors && result != CheckMissing && result != CheckNotJww) ShowReadError(MessageOf(e));
+  }
+  return result;
+}
+
+std::int32_t ReadJwwStream(TStream& File, TPaintBoxView& Surface, const TJwwReadOptions& Options, TJwwTarget& Target,
+                           const std::string& FileName, std::string& Memo, std::uint8_t& Failed) {
+  Memo.clear();
+  Failed = 1;
+  TJwwReadOptions options = Options;
+  if (!(options.Scale > 0) || !std::isfinite(options.Scale)) options.Scale = 1.0;
+  const TRecordRanges ranges{Target.Records.Count() + 1, Target.BlockRecs.Count() + 1};
+  const auto progress = [&] { return options.Progress && options.Progress(File.Size(), File.Position()); };
+  try {
+    TJwwArchiveReader ar(File);
+    const bool signature = ReadSignature(File);
+    if (progress()) return JwwReadCancelled;
+    if (!signature) return 0;
+    std::uint32_t version = 0;
+    if (!File.ReadU32(version) || !IsAcceptedJwwVersion(version) || !ReadJwwHeader(ar, version, JwwHead)) return 0;
+    JwwLastVersion = version;
+    if (progress()) return JwwReadCancelled;
+    ApplyJwwHeader(JwwHead, options.LayerNameMode, Target.Env);
+    if (version >= 420) AddJwwSxfLineTypes(JwwHead, Target.Env);
+    if (options.IgnoreGroupScales)
+      for (TJWWLayerGroup& g : JwwHead.Groups) g.Scale = 1.0;
+    Memo = JwwHead.Memo;
+    if (!ReadObjects(ar, options, Target, FileName)) return JwwReadCancelled;
+    ClearAreaNumbers(Target.Records, ranges.FirstRecord);
+    ClearAreaNumbers(Target.BlockRecs, ranges.FirstBlockRecord);
+    SetBlockRecRanges(static_cast<std::int32_t>(Target.Blocks.size()), Target.Blocks, Target.BlockRecs.Count(),
+                      Target.BlockRecs);
+    Failed = 0;
+    FinishRead(Surface, options, Target, ranges);
+  } catch (const std::exception& e) {
+    Failed = 1;
+    if (options.ShowErrors) ShowReadError(MessageOf(e));
+  }
+  return Target.Records.Count();
+}
+
+std::int32_t ReadJwwFile(TPaintBoxView& Surface, const TJwwReadOptions& Options, TJwwTarget& Target,
+                         const std::string& FileName, std::string& Memo, std::uint8_t& Failed) {
+  Memo.clear();
+  Failed = 1;
+  if (!FileExists(FileName) || !IsRegularFile(FileName)) return 0;
+  TFileStream file(FileName, TFileMode::OpenRead);
+  if (!file.IsOpen()) return 0;
+  return ReadJwwStream(file, Surface, Options, Target, FileName, Memo, Failed);
+}

@@ -1,0 +1,168 @@
+// The JWW read as a whole: progress and cancelling, messages, damaged files, the steps
+// after the objects.
+#include <gtest/gtest.h>
+
+#include "jww_test_support.h"
+#include "model/environment/main_settings.h"
+
+using namespace kvtest;
+
+namespace {
+
+// A drawing with an object of every class, blocks and an embedded picture.
+std::string EveryClass(std::uint32_t Version) {
+  TJwwHeaderSpec h;
+  h.Version = Version;
+  TJwwWriter w(h);
+  TJwwAttrSpec a, special;
+  special.PenStyle = 100;
+  w.Count(9);
+  w.Line(a, 0, 0, 10, 0);
+  w.Arc(a, 5, 5, 3, 0, Pi, 0.2, 0.5);
+  w.Point(special, 1, 1, 9, 0, 1);
+  w.Text(a, 0, 0, 10, 0, "文字", 30001);
+  w.Text(a, 0, 0, 10, 0, "^@BM%temp%p.bmp,4,3");
+  w.Solid(a, {0, 0, 1, 0, 1, 1, 0, 1});
+  w.Dimension(a, 0, 0, 10, 0, "10", 1);
+  w.Insert(a, 5, 5, 2, 2, 0.5, 1);
+  w.Insert(a, 0, 0, -1, 1, 0, 2);
+  w.Count(2);
+  w.Definition(1, "one", 2);
+  w.Line(a, 0, 0, 1, 1);
+  w.Insert(a, 0, 0, 1, 1, 0, 2);
+  w.Definition(2, "", 1);
+  w.Arc(a, 0, 0, 1, 0, Pi / 2);
+  if (Version >= 700) w.Pictures({{"p.bmp.gz", Gzip(TinyBmp())}});
+  return w.Bytes();
+}
+
+class JwwReaderTest : public JwwReadTest {};
+
+TEST_F(JwwReaderTest, AWholeDrawingReadsInBothBlockModes) {
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    Recs.Clear();
+    BlkRecs.Clear();
+    Blocks.clear();
+    Pics.Clear();
+    Options.KeepBlocks = keep;
+    Read(EveryClass(700));
+    EXPECT_EQ(Failed, 0);
+    EXPECT_EQ(Result, Recs.Count());
+    EXPECT_EQ(Memo, "memo");
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    EXPECT_EQ(Pics.Count(), 1);
+    EXPECT_EQ(Blocks.size(), keep ? 2u : 0u);
+    if (keep) {
+      EXPECT_EQ(Blocks[1].Name, "A");
+      EXPECT_EQ(BlkRecs.Count(), 3);
+    }
+    for (const TCadRec& r : Recs) {
+      EXPECT_EQ(r.Attr.ParentNo, 0);
+      // Every record has its extents, texts measured on the surface.
+      if (r.Kind != CadKind::Vertex) {
+        EXPECT_TRUE(r.Box.Width > 0 || r.Box.Height > 0) << int(r.Kind);
+      }
+    }
+  }
+}
+
+TEST_F(JwwReaderTest, ProgressCanStopTheRead) {
+  const std::string bytes = JwwManyLines(700, 500);
+  std::vector<std::int64_t> positions;
+  Options.Progress = [&](std::int64_t Size, std::int64_t Position) {
+    EXPECT_EQ(Size, static_cast<std::int64_t>(bytes.size()));
+    positions.push_back(Position);
+    return false;
+  };
+  EXPECT_EQ(Read(bytes), 500);
+  EXPECT_EQ(positions.size(), 2u + 500 / 50);
+  EXPECT_EQ(positions[0], 8);
+
+  // Stopped before the header: nothing changes.
+  Recs.Clear();
+  Options.Progress = [](std::int64_t, std::int64_t) { return true; };
+  EXPECT_EQ(Read(bytes), JwwReadCancelled);
+  EXPECT_EQ(Failed, 1);
+  EXPECT_EQ(Recs.Count(), 0);
+
+  // Stopped in the object list: what was read stays, the result says cancelled.
+  int calls = 0;
+  Options.Progress = [&](std::int64_t, std::int64_t) { return ++calls > 4; };
+  EXPECT_EQ(Read(bytes), JwwReadCancelled);
+  EXPECT_EQ(Failed, 1);
+  EXPECT_EQ(Recs.Count(), 149);  // the fifth call came at the 150th tag
+}
+
+TEST_F(JwwReaderTest, OnlyADamagedObjectListShowsAMessageWithoutShowErrors) {
+  Options.ShowErrors = false;
+  const std::string bytes = JwwManyLines(700, 10);
+  const std::size_t header = JwwHeaderBytes(TJwwHeaderSpec()).size();
+  EXPECT_EQ(Read(bytes.substr(0, header - 3)), 0);  // a short header: no message
+  EXPECT_EQ(Failed, 1);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  // The first line declares its class (61 bytes), the others take 49 each.
+  EXPECT_EQ(Read(bytes.substr(0, header + 2 + 61 + 2 * 49 + 10)), 3);
+  EXPECT_EQ(Failed, 0);
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "JWWファイルがデータの途中で終わっています");
+}
+
+// Cut at any byte, every version reads as far as it can: no crash, no hang, the
+// records before the cut kept, and no working folder left behind.
+TEST_F(JwwReaderTest, ATruncatedFileEndsCleanlyWherever) {
+  for (std::uint32_t v : {230u, 420u, 700u}) {
+    const std::string bytes = EveryClass(v);
+    const std::size_t header = JwwHeaderBytes([v] {
+      TJwwHeaderSpec h;
+      h.Version = v;
+      return h;
+    }()).size();
+    for (std::size_t cut = header - 40; cut < bytes.size(); cut += 7) {
+      SCOPED_TRACE(testing::Message() << v << " " << cut);
+      ResetJwwReaderState();
+      Recs.Clear();
+      BlkRecs.Clear();
+      Blocks.clear();
+      Pics.Clear();
+      const std::int32_t n = Read(bytes.substr(0, cut));
+      EXPECT_EQ(n, Recs.Count());
+      EXPECT_EQ(Failed, cut < header ? 1 : 0);
+      EXPECT_FALSE(Dir.Exists("work/~kivad_img"));
+    }
+  }
+}
+
+TEST_F(JwwReaderTest, MatchingTextStylesNeedTheStylesSizesAndFont) {
+  DrawingSettings.InputTextStyleExpand = 1;
+  Env.TextStyles[2].FontName = "ＭＳ ゴシック";
+  Options.MatchTextStyles = true;
+  TJwwWriter w;
+  w.Count(3);
+  w.Text(TJwwAttrSpec(), 0, 0, 1, 0, "a", 2, 2, 2, 0.5, "ＭＳ ゴシック");
+  w.Text(TJwwAttrSpec(), 0, 0, 1, 0, "b", 2, 2, 2, 0.5, "ＭＳ 明朝");
+  TJwwAttrSpec vertical;
+  vertical.Flags = 0x20;
+  w.Text(vertical, 0, 0, 1, 0, "c", 2, 2, 2, 0.5, "ＭＳ ゴシック");
+  w.Count(0);
+  w.Pictures({});
+  Read(w.Bytes());
+  EXPECT_EQ(Recs[1].TextIniID, 2);
+  EXPECT_EQ(Recs[2].TextIniID, 0);  // another font
+  EXPECT_EQ(Recs[3].TextIniID, 2);  // the style's font written vertically
+  DrawingSettings.InputTextStyleExpand = 0;
+  Recs.Clear();
+  Read(w.Bytes());
+  EXPECT_EQ(Recs[1].TextIniID, 0);
+}
+
+TEST_F(JwwReaderTest, AMissingFileReadsNothing) {
+  EXPECT_EQ(ReadFile("", "empty.jww"), 0);
+  EXPECT_EQ(Failed, 1);
+  TJwwTarget t = Target();
+  EXPECT_EQ(ReadJwwFile(View, Options, t, Dir.Path("none.jww"), Memo, Failed), 0);
+  EXPECT_EQ(Failed, 1);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+}  // namespace

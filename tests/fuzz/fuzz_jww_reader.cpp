@@ -1,0 +1,74 @@
+// Reads arbitrary bytes as a JWW file, as the open dispatcher does, in either block
+// mode with or without the layer-group scales (chosen by the last byte). Any input must
+// end in a clean result, never in a crash, a hang, a read past the data, an allocation
+// the input cannot account for, or an unpacking folder left behind.
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "exchange/jww/jww_blocks.h"
+#include "exchange/jww/jww_pictures.h"
+#include "exchange/jww/jww_reader.h"
+#include "foundation/system_helpers.h"
+#include "model/environment/settings_folder.h"
+#include "model/geometry/paint_box_view.h"
+#include "platform/canvas.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// Texts are measured with fonts, which need a GUI application; pictures unpack into a
+// work folder of this process. Limits are lowered so that each run stays quick.
+struct TFuzzSetup {
+  TFuzzSetup() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "fuzz_jww_reader";
+    static char* argv[] = {name, nullptr};
+    App = new QGuiApplication(argc, argv);
+    TempDir = GetTempDir() + "fuzz-jww-" + std::to_string(getpid()) + "\\";
+    ForceDirectories(TempDir);
+    JwwPictureByteLimit = 1 << 20;
+    JwwExplodeRecordLimit = 50000;
+  }
+  QGuiApplication* App;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  static TFuzzSetup setup;
+  static TCanvas canvas;
+  static TPlainPaintBoxView view(canvas, 0.1);
+  ResetJwwReaderState();
+  ResetMessageBoxTestState();
+  const std::uint8_t mode = Size > 0 ? Data[Size - 1] : 0;
+  TJwwReadOptions options;
+  options.KeepBlocks = (mode & 1) != 0;
+  options.IgnoreGroupScales = (mode & 2) != 0;
+  options.MatchTextStyles = (mode & 4) != 0;
+  options.LayerNameMode = static_cast<std::uint8_t>((mode >> 3) & 3);
+  TDrawData env;
+  TStrPool pool;
+  TAry_CadRec recs, blkRecs;
+  TAry_BlockG blocks;
+  TAry_PicRec pics;
+  std::uint32_t entityId = 0, blockId = 0, picId = 0;
+  std::int32_t groupId = 0;
+  TJwwTarget target{env, pool, recs, blocks, blkRecs, pics, entityId, groupId, blockId, picId};
+  TReadOnlyMemoryStream file(Data, Size);
+  std::string memo;
+  std::uint8_t failed = 0;
+  const std::int32_t n = ReadJwwStream(file, view, options, target, "C:\\fuzz\\input.jww", memo, failed);
+  if (n != JwwReadCancelled && n != recs.Count()) __builtin_trap();
+  if (file.Position() > file.Size()) __builtin_trap();
+  if (DirectoryExists(JwwPictureFolder())) __builtin_trap();
+  for (const TCadRec& r : recs)
+    if (r.Kind == CadKind::Image && (r.PicId == 0 || r.PicId > picId)) __builtin_trap();
+  return 0;
+}
