@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "model/bezier_arc.h"
-#include "model/bezier_intersect.h"
-#include "model/bezier_line_cross.h"
+#include "model/geometry/bezier_arc.h"
+#include "model/geometry/bezier_intersect.h"
+#include "model/geometry/bezier_line_cross.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "model/cad_prim.h"
-#include "model/curve_length.h"
-#include "model/entity_intersect.h"
+#include "model/geometry/cad_prim.h"
+#include "model/geometry/curve_length.h"
+#include "model/geometry/entity_intersect.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <random>
 
-#include "model/block_explode.h"
-#include "model/entity_extents.h"
-#include "model/paint_box_view.h"
-#include "model/renumbering.h"
+#include "model/entities/block_explode.h"
+#include "model/entities/entity_extents.h"
+#include "model/geometry/paint_box_view.h"
+#include "model/entities/renumbering.h"
 #include "platform/canvas.h"
 
 namespace {

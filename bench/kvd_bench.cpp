@@ -19,7 +19,7 @@
 #include "files/kvd_reader.h"
 #include "files/kvd_writer.h"
 #include "files/zlib_stream.h"
-#include "model/main_settings.h"
+#include "model/environment/main_settings.h"
 #include "platform/file_stream.h"
 #include "platform/program_path.h"
 

@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/point_lists.h"
+#include "model/geometry/point_lists.h"
 
 namespace {
 

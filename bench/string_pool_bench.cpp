@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/string_pool.h"
+#include "model/records/string_pool.h"
 
 namespace {
 

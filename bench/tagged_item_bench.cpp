@@ -2,7 +2,7 @@
 // file readers do: the cost per item should not depend on N.
 #include <benchmark/benchmark.h>
 
-#include "model/tagged_item.h"
+#include "model/records/tagged_item.h"
 
 namespace {
 

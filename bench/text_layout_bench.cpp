@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "components/font_table.h"
-#include "model/text_layout.h"
-#include "model/paint_box_view.h"
+#include "model/text/font_table.h"
+#include "model/text/text_layout.h"
+#include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 #include "platform/canvas_font.h"
 

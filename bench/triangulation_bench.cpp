@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "model/triangulation.h"
+#include "model/geometry/triangulation.h"
 
 namespace {
 

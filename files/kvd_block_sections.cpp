@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "model/file_operations.h"
+#include "model/environment/file_operations.h"
 
 namespace {
 

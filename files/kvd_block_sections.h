@@ -8,7 +8,7 @@
 #include "files/kvd_element_items.h"
 #include "files/kvd_items.h"
 #include "files/kvd_read_context.h"
-#include "model/cad_arrays.h"
+#include "model/records/cad_arrays.h"
 
 // Writes section 3 when there is a block. Block element records go with their block id;
 // without IncludeExternal only the records of internal blocks are stored (those of an

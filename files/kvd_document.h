@@ -9,12 +9,12 @@
 #include <string>
 
 #include "files/kvd_read_context.h"
-#include "model/cad_arrays.h"
-#include "model/cad_rec.h"
-#include "model/draw_data.h"
-#include "model/one_based_array.h"
-#include "model/paper_sizes.h"
-#include "model/string_pool.h"
+#include "model/records/cad_arrays.h"
+#include "model/records/cad_rec.h"
+#include "model/environment/draw_data.h"
+#include "model/records/one_based_array.h"
+#include "model/environment/paper_sizes.h"
+#include "model/records/string_pool.h"
 
 // One entry of a guide list (its settings form is 13 bytes: a double, a Boolean and
 // an int32).

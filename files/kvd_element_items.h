@@ -12,7 +12,7 @@
 
 #include "files/kvd_items.h"
 #include "files/kvd_read_context.h"
-#include "model/cad_rec.h"
+#include "model/records/cad_rec.h"
 
 // A slot an index item created without filling it.
 constexpr std::uint8_t cKvdUnfilledKind = 255;

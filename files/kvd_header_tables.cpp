@@ -1,7 +1,7 @@
 #include "files/kvd_header_tables.h"
 
 #include "foundation/sjis_string.h"
-#include "model/tagged_item.h"
+#include "model/records/tagged_item.h"
 #include "platform/system_colors.h"
 
 const char* const KvdProductName = "Kivado";

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "files/zlib_stream.h"
-#include "model/pchar_stream.h"
-#include "model/string_pool.h"
-#include "model/tagged_item.h"
+#include "model/records/pchar_stream.h"
+#include "model/records/string_pool.h"
+#include "model/records/tagged_item.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "foundation/sjis_string.h"
-#include "model/pchar_stream.h"
-#include "model/tagged_item.h"
+#include "model/records/pchar_stream.h"
+#include "model/records/tagged_item.h"
 #include "platform/file_stream.h"
 
 bool ReadKvdItem(TStream& Stream, TKvdItem& Item) {

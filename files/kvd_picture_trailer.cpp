@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "files/kvd_item_cursor.h"
-#include "model/file_operations.h"
+#include "model/environment/file_operations.h"
 #include "platform/file_stream.h"
 #include "platform/picture.h"
 

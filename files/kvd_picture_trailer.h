@@ -10,7 +10,7 @@
 
 #include "files/kvd_items.h"
 #include "files/kvd_read_context.h"
-#include "model/cad_arrays.h"
+#include "model/records/cad_arrays.h"
 
 // The entries to store, in list order. Without IncludeExternal the first entry shown
 // by each image inside an external block is left out (it lives in that block's file).

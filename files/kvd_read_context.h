@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/tolerance.h"
-#include "model/one_based_array.h"
+#include "model/records/one_based_array.h"
 #include "platform/stream.h"
 
 class TKvdItemCursor;

@@ -11,8 +11,8 @@
 #include "files/kvd_items.h"
 #include "files/kvd_picture_trailer.h"
 #include "files/zlib_stream.h"
-#include "model/entity_extents.h"
-#include "model/tagged_item.h"
+#include "model/entities/entity_extents.h"
+#include "model/records/tagged_item.h"
 #include "platform/program_path.h"
 
 std::int64_t KvdLoadProgressTotal = 0;

@@ -12,7 +12,7 @@
 #include "files/kvd_sample_drawing.h"
 #include "files/kvd_test_support.h"
 #include "files/kvd_writer.h"
-#include "model/environment_reset.h"
+#include "model/environment/environment_reset.h"
 #include "platform/picture.h"
 #include "platform/scratch_folder.h"
 

@@ -13,7 +13,7 @@
 #include "files/kvd_item_cursor.h"
 #include "files/kvd_items.h"
 #include "files/zlib_stream.h"
-#include "model/string_pool.h"
+#include "model/records/string_pool.h"
 #include "support/test_support.h"
 
 namespace {

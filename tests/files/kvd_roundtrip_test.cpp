@@ -8,11 +8,11 @@
 #include "files/kvd_sample_drawing.h"
 #include "files/kvd_test_support.h"
 #include "files/kvd_writer.h"
-#include "model/environment_reset.h"
-#include "model/main_settings.h"
-#include "model/paint_box_view.h"
+#include "model/environment/environment_reset.h"
+#include "model/environment/main_settings.h"
+#include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
-#include "model/paper_sizes.h"
+#include "model/environment/paper_sizes.h"
 #include "platform/scratch_folder.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "files/kvd_sample_drawing.h"
 #include "files/kvd_test_support.h"
 #include "files/kvd_writer.h"
-#include "model/environment_reset.h"
-#include "model/main_settings.h"
+#include "model/environment/environment_reset.h"
+#include "model/environment/main_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/scratch_folder.h"
 

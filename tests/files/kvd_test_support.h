@@ -14,7 +14,7 @@
 #include "files/kvd_items.h"
 #include "files/kvd_reader.h"
 #include "files/zlib_stream.h"
-#include "model/cad_rec_bytes.h"
+#include "model/records/cad_rec_bytes.h"
 #include "platform/file_stream.h"
 #include "support/test_support.h"
 

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "components/font_file_parser.h"
+#include "model/text/font_file_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TMemoryStream stream(Data, Size);

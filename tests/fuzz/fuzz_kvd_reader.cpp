@@ -9,7 +9,7 @@
 #include "files/kvd_format.h"
 #include "files/kvd_reader.h"
 #include "files/zlib_stream.h"
-#include "model/string_pool.h"
+#include "model/records/string_pool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   ResetStrPool();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/mtext.h"
-#include "model/mtext_convert.h"
+#include "model/text/mtext.h"
+#include "model/text/mtext_convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string text(reinterpret_cast<const char*>(Data), Size);

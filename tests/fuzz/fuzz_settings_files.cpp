@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/binary_settings.h"
-#include "model/scale_list.h"
-#include "model/settings_folder.h"
+#include "model/environment/binary_settings.h"
+#include "model/environment/scale_list.h"
+#include "model/environment/settings_folder.h"
 #include "platform/file_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "model/string_pool.h"
-#include "model/tagged_item.h"
+#include "model/records/string_pool.h"
+#include "model/records/tagged_item.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   ResetStrPool();

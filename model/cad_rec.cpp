@@ -1,8 +1,0 @@
-#include "model/cad_rec.h"
-
-#include <stdexcept>
-#include <string>
-
-void TRecMark::ThrowOutOfRange(std::int32_t V) {
-  throw std::range_error("record mark " + std::to_string(V) + " outside -128..127");
-}

@@ -1,0 +1,469 @@
+#include "model/entities/entity_transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/geometry2d.h"
+#include "foundation/sjis_string.h"
+#include "foundation/tolerance.h"
+#include "model/geometry/env_geometry.h"
+#include "model/environment/main_settings.h"
+
+namespace {
+
+constexpr Extended HalfPi = PiExt / 2;
+
+struct TPointExt {
+  Extended X = 0;
+  Extended Y = 0;
+};
+
+TPointExt Pt(Extended X, Extended Y) { return TPointExt{X, Y}; }
+
+TPointExt Polar(const TPointExt& From, Extended Angle, Extended Len) {
+  return Pt(From.X + Len * std::cos(Angle), From.Y + Len * std::sin(Angle));
+}
+
+Extended Dist(const TPointExt& A, const TPointExt& B) { return DistPointToPoint(A.X, A.Y, B.X, B.Y); }
+Extended Direction(const TPointExt& A, const TPointExt& B) { return GetLineAngle(A.X, A.Y, B.X, B.Y); }
+
+// The map of one TransformRec call.
+struct TMap {
+  Extended Rotation, PivotX, PivotY, MoveX, MoveY, ScaleX, ScaleY;
+
+  // Steps 1 and 2: translate, then scale about the pivot.
+  TPointExt Shift(Extended X, Extended Y) const {
+    return Pt((X + MoveX) * ScaleX + (1 - ScaleX) * PivotX, (Y + MoveY) * ScaleY + (1 - ScaleY) * PivotY);
+  }
+  // Step 3 alone.
+  TPointExt Rotate(const TPointExt& P) const {
+    if (Rotation == 0) return P;
+    TPointExt r;
+    RotatePointExt(P.X, P.Y, PivotX, PivotY, Rotation, r.X, r.Y);
+    return r;
+  }
+  TPointExt Map(Extended X, Extended Y) const { return Rotate(Shift(X, Y)); }
+
+  bool ScalesAreOne() const { return ScaleX == 1.0L && ScaleY == 1.0L; }
+  bool MirrorsX() const { return SignTol(ScaleX) == -1; }
+  bool MirrorsY() const { return SignTol(ScaleY) == -1; }
+};
+
+void Store(const TPointExt& P, double& X, double& Y) {
+  X = static_cast<double>(P.X);
+  Y = static_cast<double>(P.Y);
+}
+
+void MapPoint(const TMap& M, double& X, double& Y) { Store(M.Map(X, Y), X, Y); }
+void ShiftPoint(const TMap& M, double& X, double& Y) { Store(M.Shift(X, Y), X, Y); }
+void RotatePointBy(const TMap& M, double& X, double& Y) { Store(M.Rotate(Pt(X, Y)), X, Y); }
+
+// The box angle, in degrees brought into 0..360, on one of the axis directions.
+bool IsAxisBoxAngle(double Angle) {
+  Extended deg = NormalizeDegrees(static_cast<Extended>(Angle) * 180 / PiExt);
+  for (Extended axis : {0.0L, 90.0L, 180.0L, 270.0L, 360.0L})
+    if (IsEqualTol(deg, axis, AngleTolerance)) return true;
+  return false;
+}
+
+// On 90 or 270 degrees: the box's own X axis runs along the sheet's Y axis.
+bool IsQuarterTurn(double Angle) {
+  Extended deg = NormalizeDegrees(static_cast<Extended>(Angle) * 180 / PiExt);
+  return IsEqualTol(deg, 90, AngleTolerance) || IsEqualTol(deg, 270, AngleTolerance);
+}
+
+// |box angle| and |Rotation| differ by the angle tolerance or more.
+bool BoxAngleDiffers(double BoxAngle, const TMap& M) {
+  return !IsEqualTol(std::fabs(static_cast<Extended>(BoxAngle)), std::fabs(M.Rotation), AngleTolerance);
+}
+
+// Anchor of a box (types 1..9, column by column).
+TPointExt BoxCorner(const TCadBox& Box, int Type) {
+  Extended along = Box.Width * static_cast<Extended>(BasePointColumn(Type)) / 2;
+  Extended up = Box.Height * static_cast<Extended>(2 - BasePointRow(Type)) / 2;
+  Extended c = std::cos(static_cast<Extended>(Box.Angle)), s = std::sin(static_cast<Extended>(Box.Angle));
+  return Pt(Box.OrgX + along * c - up * s, Box.OrgY + along * s + up * c);
+}
+
+// The shifted corners of the box, turned about (0, 0) by minus FrameAngle: their bounds
+// give the new size, and the lower corner turned back the new origin.
+void ShiftedCornerBounds(const TCadBox& Box, const TMap& M, Extended FrameAngle, TPointExt& Origin,
+                         Extended& Width, Extended& Height) {
+  Extended minX = 1.7e308L, minY = 1.7e308L, maxX = -1.7e308L, maxY = -1.7e308L;
+  for (int type : {3, 9, 7, 1}) {
+    TPointExt c = BoxCorner(Box, type);
+    TPointExt s = M.Shift(c.X, c.Y);
+    TPointExt t;
+    RotateVecExt(s.X, s.Y, -FrameAngle, t.X, t.Y);
+    minX = std::min(minX, t.X);
+    minY = std::min(minY, t.Y);
+    maxX = std::max(maxX, t.X);
+    maxY = std::max(maxY, t.Y);
+  }
+  RotateVecExt(minX, minY, FrameAngle, Origin.X, Origin.Y);
+  Width = maxX - minX;
+  Height = maxY - minY;
+}
+
+// Carries the extents box of kinds 0 to 7 along with the geometry.
+void CarryBox(TCadBox& Box, const TMap& M, bool KeepSize) {
+  ShiftPoint(M, Box.BaseX, Box.BaseY);
+  if (M.ScaleX > 0 && M.ScaleY > 0 && IsAxisBoxAngle(Box.Angle)) {
+    ShiftPoint(M, Box.OrgX, Box.OrgY);
+    if (!KeepSize) {
+      bool quarter = IsQuarterTurn(Box.Angle);
+      Box.Width = static_cast<double>(Box.Width * (quarter ? M.ScaleY : M.ScaleX));
+      Box.Height = static_cast<double>(Box.Height * (quarter ? M.ScaleX : M.ScaleY));
+    }
+  } else {
+    TPointExt origin;
+    Extended w = 0, h = 0;
+    ShiftedCornerBounds(Box, M, Box.Angle, origin, w, h);
+    Store(origin, Box.OrgX, Box.OrgY);
+    if (!KeepSize) {
+      Box.Width = static_cast<double>(w);
+      Box.Height = static_cast<double>(h);
+    }
+  }
+  RotatePointBy(M, Box.BaseX, Box.BaseY);
+  RotatePointBy(M, Box.OrgX, Box.OrgY);
+  Box.Angle = static_cast<double>(Box.Angle + M.Rotation);
+}
+
+void ScaleEdges(TCadRec& Rec, const TMap& M) {
+  if (Rec.EdgeScaleFix) return;
+  Rec.EdgeSize1 = static_cast<double>(Rec.EdgeSize1 * std::fabs(M.ScaleX));
+  Rec.EdgeSize2 = static_cast<double>(Rec.EdgeSize2 * std::fabs(M.ScaleX));
+}
+
+// Radius, slant and axis ratio of an ellipse measured again after the scaling: the end
+// of the major semi-axis is scaled about the new centre, the end of the minor one (at
+// the old ratio, square to the new slant) about the pivot.
+void RemeasureEllipse(TCadRec& Rec, const TMap& M, const TPointExt& NewCentre, const TPointExt& OldCentre,
+                      Extended OldR) {
+  TPointExt q = Polar(NewCentre, Rec.Slant, Rec.R);
+  q = Pt(q.X * M.ScaleX + (1 - M.ScaleX) * NewCentre.X, q.Y * M.ScaleY + (1 - M.ScaleY) * NewCentre.Y);
+  Extended r = Dist(NewCentre, q);
+  Extended slant = Direction(NewCentre, q);
+  if (M.MirrorsX()) slant -= PiExt;
+  Rec.R = static_cast<double>(r);
+  Rec.Slant = static_cast<double>(slant);
+  TPointExt m = Polar(Pt(OldCentre.X + M.MoveX, OldCentre.Y + M.MoveY), slant + HalfPi, OldR * Rec.FlatRatio);
+  m = Pt(m.X * M.ScaleX + (1 - M.ScaleX) * M.PivotX, m.Y * M.ScaleY + (1 - M.ScaleY) * M.PivotY);
+  // A radius scaled to nothing leaves the ratio as it was rather than a NaN.
+  if (r != 0) Rec.FlatRatio = static_cast<double>(Dist(NewCentre, m) / r);
+}
+
+void NormalizeArc(TCadRec& Rec) { NormalizeArcAngles(Rec.SA, Rec.EA); }
+
+// A mirrored arc runs the other way: its ends change places, and the end shapes go with
+// the points they were drawn at.
+void ExchangeArcEnds(TCadRec& Rec) {
+  std::swap(Rec.SA, Rec.EA);
+  std::swap(Rec.Edge1, Rec.Edge2);
+  std::swap(Rec.EdgeSize1, Rec.EdgeSize2);
+}
+
+void TransformCircle(TCadRec& Rec, const TMap& M) {
+  if (Rec.FlatRatio == 1.0 && BoxAngleDiffers(Rec.Box.Angle, M)) Rec.Slant = 0;
+  ScaleEdges(Rec, M);
+  const TPointExt oldCentre = Pt(Rec.CX, Rec.CY);
+  const Extended oldR = Rec.R;
+  const TPointExt centre = M.Shift(Rec.CX, Rec.CY);
+  if (!M.ScalesAreOne()) RemeasureEllipse(Rec, M, centre, oldCentre, oldR);
+  if (M.ScalesAreOne() && Rec.FlatRatio == 1.0 && BoxAngleDiffers(Rec.Box.Angle, M))
+    Rec.Slant = 0;
+  else
+    Rec.Slant = static_cast<double>(Rec.Slant + M.Rotation);
+  Store(M.Rotate(centre), Rec.CX, Rec.CY);
+}
+
+// A mirror takes the arc's parameter t to pi - t (X mirrored) or to -t (Y mirrored),
+// which runs backwards, so the two ends change places. The slant of an elliptic arc is
+// left to the measurement that follows: measured from the old slant, it comes out as the
+// mirror image of the old axis, which together with the mirrored parameters keeps the
+// arc the image of what it was.
+void TransformArc(TCadRec& Rec, const TMap& M) {
+  if (Rec.FlatRatio == 1.0 && BoxAngleDiffers(Rec.Box.Angle, M)) {
+    Rec.SA = static_cast<double>(Rec.SA + static_cast<Extended>(Rec.Slant));
+    Rec.EA = static_cast<double>(Rec.EA + static_cast<Extended>(Rec.Slant));
+    NormalizeArc(Rec);
+    Rec.Slant = 0;
+  }
+  const TPointExt oldCentre = Pt(Rec.CX, Rec.CY);
+  const Extended oldR = Rec.R;
+  const TPointExt centre = M.Shift(Rec.CX, Rec.CY);
+  ScaleEdges(Rec, M);
+  if (M.MirrorsX()) {
+    Rec.SA = static_cast<double>(3 * PiExt - Rec.SA);
+    Rec.EA = static_cast<double>(3 * PiExt - Rec.EA);
+    NormalizeArc(Rec);
+    ExchangeArcEnds(Rec);
+  }
+  if (M.MirrorsY()) {
+    Rec.SA = static_cast<double>(2 * PiExt - Rec.SA);
+    Rec.EA = static_cast<double>(2 * PiExt - Rec.EA);
+    NormalizeArc(Rec);
+    ExchangeArcEnds(Rec);
+  }
+  if (!M.ScalesAreOne()) RemeasureEllipse(Rec, M, centre, oldCentre, oldR);
+  if (Rec.FlatRatio == 1.0) {
+    Rec.SA = static_cast<double>(Rec.SA + M.Rotation);
+    Rec.EA = static_cast<double>(Rec.EA + M.Rotation);
+  } else {
+    Rec.Slant = static_cast<double>(Rec.Slant + M.Rotation);
+  }
+  Store(M.Rotate(centre), Rec.CX, Rec.CY);
+}
+
+// Text under a scale of unequal size: the sizes and the angle are read off the images
+// of the text's own vectors. The vectors are taken at the angle before the rotation and
+// the rotation is added afterwards, since the map scales before it rotates.
+void ScaleTextUnequally(TCadRec& Rec, const TMap& M, Extended OldAngle) {
+  const Extended a = OldAngle;
+  const TPointExt o = M.Shift(0, 0);
+  const TPointExt e = M.Shift(1000 * std::cos(a), 1000 * std::sin(a));
+  const TPointExt w = M.Shift(Rec.Width * std::cos(a), Rec.Width * std::sin(a));
+  const TPointExt h = M.Shift(Rec.Height * std::cos(a + HalfPi), Rec.Height * std::sin(a + HalfPi));
+  const TPointExt p = M.Shift(Rec.Pitch * std::cos(a), Rec.Pitch * std::sin(a));
+  const Extended angle = Direction(o, e);
+  // Turned by minus the new text direction (the direction of the width vector whenever
+  // there is one; a width of 0, the font's natural width, has none).
+  auto turned = [&](const TPointExt& P) {
+    TPointExt t;
+    RotateVecExt(P.X - o.X, P.Y - o.Y, -angle, t.X, t.Y);
+    return t;
+  };
+  Rec.Angle = static_cast<double>(angle + M.Rotation);
+  Rec.Width = static_cast<double>(std::fabs(turned(w).X));
+  Rec.Height = static_cast<double>(std::fabs(turned(h).Y));
+  if (!IsEqualTol(Rec.Pitch, 0, LibEpsilon)) Rec.Pitch = static_cast<double>(turned(p).X);
+  // A mirrored X axis shows as the turned direction plus an upside-down flip.
+  if (M.MirrorsY()) {
+    Rec.Vertical = !Rec.Vertical;
+    Rec.Posi = FlipBaseCodeV(Rec.Posi);
+  }
+  if (M.MirrorsX()) {
+    Rec.Vertical = !Rec.Vertical;
+    Rec.Posi = FlipBaseCodeV(Rec.Posi);
+  }
+}
+
+void TransformText(TCadRec& Rec, const TMap& M) {
+  TPointExt base = M.Shift(Rec.MKX, Rec.MKY);
+  TPointExt end = M.Shift(Rec.MKX2, Rec.MKY2);
+  const Extended oldAngle = Rec.Angle;
+  Rec.Angle = static_cast<double>(Rec.Angle + M.Rotation);
+  if (Rec.TextIniID != 0 && !IsEqualTol(M.ScaleX, 1, LibEpsilon)) Rec.TextIniID = 0;
+  // Scales of one size (a mirror included) keep the text's angle and show the mirror
+  // through its flags.
+  if (IsEqualTol(std::fabs(M.ScaleX), std::fabs(M.ScaleY), LibEpsilon)) {
+    Rec.Height = static_cast<double>(std::fabs(Rec.Height * M.ScaleX));
+    Rec.Width = static_cast<double>(std::fabs(Rec.Width * M.ScaleX));
+    Rec.Pitch = static_cast<double>(std::fabs(Rec.Pitch * M.ScaleX));
+    if (M.MirrorsX()) {
+      Rec.Horizontal = !Rec.Horizontal;
+      Rec.Posi = FlipBaseCodeH(Rec.Posi);
+    }
+    if (M.MirrorsY()) {
+      Rec.Vertical = !Rec.Vertical;
+      Rec.Posi = FlipBaseCodeV(Rec.Posi);
+    }
+  } else {
+    ScaleTextUnequally(Rec, M, oldAngle);
+  }
+  Store(M.Rotate(base), Rec.MKX, Rec.MKY);
+  Store(M.Rotate(end), Rec.MKX2, Rec.MKY2);
+}
+
+// An insert's scale of 0 reads as 1, so it is made explicit before it is scaled.
+void ScaleInsertScale(double& Scale, Extended Factor) {
+  if (Factor == 1.0L) return;
+  Scale = static_cast<double>(InsertScale(Scale) * Factor);
+}
+
+void TransformInsert(TCadRec& Rec, const TMap& M) {
+  TCadBox& box = Rec.Box;
+  const double oldAngle = box.Angle;
+  if (IsAxisBoxAngle(oldAngle)) {
+    // On a quarter turn the insert's own X axis lies along the sheet's Y axis, so the
+    // sheet's Y factor scales its X side.
+    const bool quarter = IsQuarterTurn(oldAngle);
+    const Extended fx = quarter ? M.ScaleY : M.ScaleX;
+    const Extended fy = quarter ? M.ScaleX : M.ScaleY;
+    ShiftPoint(M, Rec.BX, Rec.BY);
+    ShiftPoint(M, box.BaseX, box.BaseY);
+    ShiftPoint(M, box.OrgX, box.OrgY);
+    ScaleInsertScale(Rec.XScale, fx);
+    ScaleInsertScale(Rec.YScale, fy);
+    Rec.XPitch = static_cast<double>(Rec.XPitch * fx);
+    Rec.YPitch = static_cast<double>(Rec.YPitch * fy);
+    box.Angle = static_cast<double>(box.Angle + M.Rotation);
+    Extended w = box.Width * fx, h = box.Height * fy;
+    TPointExt origin = Pt(box.OrgX, box.OrgY);
+    // Measured along the box angle before the rotation, which follows for all points.
+    if (w < 0) origin = Polar(origin, oldAngle, w);
+    if (h < 0) origin = Polar(origin, oldAngle + HalfPi, h);
+    Store(origin, box.OrgX, box.OrgY);
+    box.Width = static_cast<double>(std::fabs(w));
+    box.Height = static_cast<double>(std::fabs(h));
+  } else {
+    // A mirror of one size turns the insert's axes to minus the angle (a reflection is a
+    // turn and a mirror of the X axis); other scales keep the angle.
+    const bool mirror = IsEqualTol(std::fabs(M.ScaleX), std::fabs(M.ScaleY), LibEpsilon) &&
+                        (M.MirrorsX() != M.MirrorsY());
+    const Extended newAngle = mirror ? -static_cast<Extended>(oldAngle) : static_cast<Extended>(oldAngle);
+    ShiftPoint(M, Rec.BX, Rec.BY);
+    ShiftPoint(M, box.BaseX, box.BaseY);
+    TPointExt origin;
+    Extended w = 0, h = 0;
+    ShiftedCornerBounds(box, M, newAngle, origin, w, h);
+    Store(origin, box.OrgX, box.OrgY);
+    box.Width = static_cast<double>(w);
+    box.Height = static_cast<double>(h);
+    ScaleInsertScale(Rec.XScale, M.ScaleX);
+    ScaleInsertScale(Rec.YScale, M.ScaleY);
+    Rec.XPitch = static_cast<double>(Rec.XPitch * M.ScaleX);
+    Rec.YPitch = static_cast<double>(Rec.YPitch * M.ScaleY);
+    box.Angle = static_cast<double>(newAngle + M.Rotation);
+  }
+  RotatePointBy(M, Rec.BX, Rec.BY);
+  RotatePointBy(M, box.BaseX, box.BaseY);
+  RotatePointBy(M, box.OrgX, box.OrgY);
+}
+
+// The picture of an image is never mirrored. A mirror turns it instead so that it stays
+// readable over the mirrored place: the mirrored right-bottom corner becomes its origin
+// and the direction from there to the mirrored origin its angle. Two negative scales are
+// a half turn, which the picture can follow.
+void TransformImage(TCadRec& Rec, const TMap& M) {
+  TCadBox& box = Rec.Box;
+  const Extended w = std::fabs(box.Width * M.ScaleX), h = std::fabs(box.Height * M.ScaleY);
+  ShiftPoint(M, box.BaseX, box.BaseY);
+  if (M.MirrorsX() != M.MirrorsY()) {
+    TPointExt o = M.Shift(box.OrgX, box.OrgY);
+    TPointExt rb = BoxCorner(box, 9);
+    TPointExt r = M.Shift(rb.X, rb.Y);
+    Store(r, box.OrgX, box.OrgY);
+    box.Angle = static_cast<double>(Direction(r, o));
+  } else {
+    ShiftPoint(M, box.OrgX, box.OrgY);
+    if (M.MirrorsX()) box.Angle = static_cast<double>(box.Angle + PiExt);
+  }
+  box.Width = static_cast<double>(w);
+  box.Height = static_cast<double>(h);
+  RotatePointBy(M, box.BaseX, box.BaseY);
+  RotatePointBy(M, box.OrgX, box.OrgY);
+  box.Angle = static_cast<double>(box.Angle + M.Rotation);
+}
+
+}  // namespace
+
+std::uint8_t FlipBaseCodeH(std::uint8_t Code) {
+  if (Code >= 1 && Code <= 3) return static_cast<std::uint8_t>(Code + 6);
+  if (Code >= 7 && Code <= 9) return static_cast<std::uint8_t>(Code - 6);
+  return Code;
+}
+
+std::uint8_t FlipBaseCodeV(std::uint8_t Code) {
+  if (Code == 1 || Code == 4 || Code == 7) return static_cast<std::uint8_t>(Code + 2);
+  if (Code == 3 || Code == 6 || Code == 9) return static_cast<std::uint8_t>(Code - 2);
+  return Code;
+}
+
+void TransformRec(TCadRec& Rec, bool IncludeInserts, bool UpdateBox, double Rotation, double PivotX,
+                  double PivotY, double MoveX, double MoveY, double ScaleX, double ScaleY) {
+  const TMap m{Rotation, PivotX, PivotY, MoveX, MoveY, ScaleX, ScaleY};
+  bool carryBox = UpdateBox;
+  switch (Rec.Kind) {
+    case CadKind::Point:
+      MapPoint(m, Rec.X, Rec.Y);
+      Rec.DotAngle = static_cast<double>(Rec.DotAngle + m.Rotation);
+      break;
+    case CadKind::Line:
+    case CadKind::Rectangle:
+    case CadKind::Oval:
+      MapPoint(m, Rec.X1, Rec.Y1);
+      MapPoint(m, Rec.X2, Rec.Y2);
+      ScaleEdges(Rec, m);
+      break;
+    case CadKind::Circle:
+      TransformCircle(Rec, m);
+      break;
+    case CadKind::Arc:
+      TransformArc(Rec, m);
+      break;
+    case CadKind::Text:
+      TransformText(Rec, m);
+      break;
+    case CadKind::Vertex:
+      MapPoint(m, Rec.X, Rec.Y);
+      MapPoint(m, Rec.InX, Rec.InY);
+      MapPoint(m, Rec.OutX, Rec.OutY);
+      carryBox = UpdateBox && IsLastVertexFlag(Rec.PointFlag);
+      break;
+    case CadKind::Insert:
+      if (IncludeInserts) TransformInsert(Rec, m);
+      return;
+    case CadKind::Image:
+      TransformImage(Rec, m);
+      return;
+    default:
+      return;
+  }
+  if (carryBox) CarryBox(Rec.Box, m, Rec.Kind == CadKind::Point);
+}
+
+void PlaceRec(TCadRec& Rec, bool IncludeInserts, double Rotation, double MoveX, double MoveY, double PivotX,
+              double PivotY, double ScaleX, double ScaleY) {
+  TransformRec(Rec, IncludeInserts, true, Rotation, PivotX, PivotY, 0, 0, ScaleX, ScaleY);
+  TransformRec(Rec, IncludeInserts, true, 0, 0, 0, MoveX, MoveY, 1, 1);
+}
+
+void GetArrayCellPoint(std::int32_t Col, std::int32_t Row, double BaseX, double BaseY, double Angle,
+                       double ColPitch, double RowPitch, double OffX, double OffY, double& X, double& Y) {
+  const Extended a = Angle;
+  const Extended along = static_cast<Extended>(Col - 1) * ColPitch;
+  const Extended up = static_cast<Extended>(Row - 1) * RowPitch;
+  X = static_cast<double>(BaseX + along * std::cos(a) + up * std::cos(a + HalfPi) + OffX);
+  Y = static_cast<double>(BaseY + along * std::sin(a) + up * std::sin(a + HalfPi) + OffY);
+}
+
+double SnapAngle8(double Base, double A) {
+  const Extended step = PiExt / 4, half = PiExt / 8;
+  for (int k = 0; k < 8; ++k) {
+    Extended centre = Base + k * step;
+    if (IsAngleInArc(A, centre - half, centre + half)) return static_cast<double>(centre);
+  }
+  return Base;
+}
+
+std::uint8_t PointStyleFromIndex(std::int32_t Index) {
+  return (Index >= 2 && Index <= 7) ? static_cast<std::uint8_t>(Index - 1) : 0;
+}
+
+void PlaceDimText(std::uint8_t Base, const std::string& Text, double X1, double Y1, double X2, double Y2,
+                  double CharWidth, double CharHeight, double Pitch, std::uint8_t Spill, double& TextX,
+                  double& TextY, double& TextAngle, double& TextLength) {
+  const TPointExt p1 = Pt(X1, Y1), p2 = Pt(X2, Y2);
+  TPointExt anchor = Base == 3 ? p1 : Base == 9 ? p2 : Pt((p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2);
+  Extended t = Direction(p1, p2) * 180 / PiExt;
+  if (t < 0) t += 360;
+  const Extended d = Dist(p1, p2);
+  const bool turned = t > 90 && t <= 270;
+  const Extended angleDeg = turned ? t - 180 : t;
+  const Extended charSize = CharWidth == 0 ? CharHeight : CharWidth;
+  const Extended length = static_cast<Extended>(Text.size()) * charSize / 2 +
+                          static_cast<Extended>(LengthMB(Text) - 1) * Pitch;
+  const Extended spillLen = length / 2 + 1;
+  const bool before = Spill == 1 || (Spill == 3 && length >= d);
+  const bool beyond = Spill == 2 || (Spill == 4 && length >= d);
+  if (before) anchor = Polar(p1, Direction(p2, p1), spillLen);
+  if (beyond) anchor = Polar(p2, Direction(p1, p2), spillLen);
+  const Extended angle = angleDeg * PiExt / 180;
+  TPointExt text = Polar(anchor, angle + HalfPi, DrawingSettings.DimTextLift);
+  if (turned && Base == 7) text = Polar(text, Direction(p2, p1), length);
+  Store(text, TextX, TextY);
+  TextAngle = static_cast<double>(angle);
+  TextLength = static_cast<double>(length);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The one affine map every move, copy, rotate, scale and placement ends in, applied to
+// one entity record in place with every kind-specific field kept consistent, and the
+// small placement routines of the drawing commands beside it.
+//
+// A transformation is a rotation (radians, counter-clockwise), a pivot, a move and two
+// scale factors (a negative factor mirrors). A point (x, y) goes:
+//   1. translate by (MoveX, MoveY);
+//   2. scale about the pivot: x1 = (x + MoveX) * ScaleX + (1 - ScaleX) * PivotX, y alike;
+//   3. rotate (x1, y1) about the pivot by Rotation.
+// Z coordinates never change.
+
+#include <cstdint>
+#include <string>
+
+#include "model/records/cad_rec.h"
+
+// Applies the map to Rec in place:
+// - points, lines, rectangles and ovals move their points (end-shape sizes follow |ScaleX|
+//   unless EdgeScaleFix); circles, ellipses and arcs their centre, radius, ratio, slant
+//   and angles, so that the record is the image of what it was;
+// - texts move both points and take their sizes, angle, mirror flags and base-point
+//   code from the map (a text no longer follows its text style once ScaleX is not 1);
+// - vertices move the point and both handles;
+// - inserts (only with IncludeInserts) move the insertion point and scale their scales,
+//   pitches and box; images move and scale their box (the picture itself is never
+//   mirrored: a mirrored image is turned so that it stays readable).
+// UpdateBox carries the extents box of kinds 0 to 7 along (of a vertex run only at its
+// last vertex, which holds the run's box); inserts and images always carry theirs.
+void TransformRec(TCadRec& Rec, bool IncludeInserts, bool UpdateBox, double Rotation, double PivotX,
+                  double PivotY, double MoveX, double MoveY, double ScaleX, double ScaleY);
+
+// Scales and rotates Rec about the pivot, then moves it by (MoveX, MoveY): the placement
+// of block content by an insert (the box is always carried).
+void PlaceRec(TCadRec& Rec, bool IncludeInserts, double Rotation, double MoveX, double MoveY, double PivotX,
+              double PivotY, double ScaleX, double ScaleY);
+
+// The point of array cell (Col, Row), both 1-based: (BaseX, BaseY) + (Col - 1) column
+// pitches along Angle + (Row - 1) row pitches along Angle + 90 degrees + (OffX, OffY).
+void GetArrayCellPoint(std::int32_t Col, std::int32_t Row, double BaseX, double BaseY, double Angle,
+                       double ColPitch, double RowPitch, double OffX, double OffY, double& X, double& Y);
+
+// Base + k * 45 degrees for the first k (0..7) whose window of +-22.5 degrees holds A
+// (a direction on a window's end goes to the lower k); Base when none does.
+double SnapAngle8(double Base, double A);
+
+// Marker style (DotType) of a list entry: entries 2..7 give 1..6, any other the dot, 0.
+std::uint8_t PointStyleFromIndex(std::int32_t Index);
+
+// Where the value text of the measured line P1 -> P2 goes: its base point, its angle
+// (radians, turned so that it reads from left to right) and its length.
+// Base 3 anchors at P1, 9 at P2, anything else at the midpoint. Spill moves the anchor
+// out of the line: 1 before P1, 2 beyond P2, 3 and 4 the same only when the text is at
+// least as long as the line, 0 never. The text floats by the dimension-text gap of the
+// settings ("寸法文字浮き") above the line.
+void PlaceDimText(std::uint8_t Base, const std::string& Text, double X1, double Y1, double X2, double Y2,
+                  double CharWidth, double CharHeight, double Pitch, std::uint8_t Spill, double& TextX,
+                  double& TextY, double& TextAngle, double& TextLength);
+
+// Base-point codes 1..9 flipped left to right (1-3 with 7-9) and upside down (1, 4, 7
+// with 3, 6, 9); other codes stay.
+std::uint8_t FlipBaseCodeH(std::uint8_t Code);
+std::uint8_t FlipBaseCodeV(std::uint8_t Code);

@@ -1,0 +1,427 @@
+#include "model/environment/settings_folder.h"
+
+#include <algorithm>
+
+#include "foundation/system_helpers.h"
+#include "model/environment/draw_data.h"
+#include "model/environment/file_operations.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/message_box.h"
+#include "model/records/pchar_stream.h"
+#include "model/records/string_pool.h"
+#include "platform/app_folders.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/program_path.h"
+#include "platform/stream.h"
+
+std::string ExeDir;
+std::string InstallDir;
+std::string TempDir;
+std::string CurrentUser;
+std::string UserBaseDir;
+std::string SettingsDir;
+std::string SettingsSource;
+bool IsAdmin = false;
+bool SettingsSeeded = false;
+std::int32_t EnvSw = -1;
+std::string StdTDir;
+TDataFolders DataFolders;
+std::string FrameDir;
+bool KvfFlag = false;
+std::string ScanFile;
+TCadAttr DefaultAttr;
+std::int32_t DedicatedCadId = 0;
+std::uint8_t DwgConverterKind = 0;
+std::string OSVersion;
+bool IsWin2000 = false;
+std::int32_t TextMeasureHeight = 10000;
+std::string LastPath;
+
+const char* const SettingsVersion = "1.5.4";
+const char* const SettingsFolderName = "Kivad_ENV";
+
+namespace {
+
+const char* const FatalMessage = "環境設定ファイルがコピーできなかったため起動できません";
+const char* const VersionSection = "KIV";
+// The folders a settings folder lies in below a user's configuration folder.
+const char* const UserBaseSubFolder = "ZOQ\\Kivado\\";
+
+bool InitDone = false;
+TSettingsInitResult InitResult = TSettingsInitResult::Ready;
+
+std::string InstallSettingsDir() { return InstallDir + SettingsFolderName + "\\"; }
+std::string BaseSettingsDir() { return InstallDir + "BASE_ENV\\"; }
+
+TSettingsInitResult Fatal() {
+  CadMessageDlg(FatalMessage, mtError, {mbOK});
+  return TSettingsInitResult::Fatal;
+}
+
+std::string TrimBlanks(const std::string& S) {
+  const std::size_t first = S.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return S.substr(first, S.find_last_not_of(" \t") - first + 1);
+}
+
+// The attribute block new elements start with.
+TCadAttr MakeDefaultAttr() {
+  TCadAttr a;
+  a.LStyle = 1;
+  a.PenNo = 1;
+  a.FillPtn = 1;
+  a.LineUseColSw = 1;
+  a.FillUseColSw = 1;
+  a.LineWidth = 0.13;
+  a.Alpha = 100;
+  return a;
+}
+
+// The registry's font-smoothing setting has no counterpart here: texts are measured
+// at the height used without ClearType.
+void CheckClearType() { TextMeasureHeight = 10000; }
+
+void SetProgramGlobals() {
+  StdTDir = SettingsDir + "STD_T\\";
+  const std::string program = ExcludeTrailingPathDelimiter(InstallDir);
+  DataFolders.Kvd = program + "\\DATA\\KVD\\";
+  DataFolders.Dxf = program + "\\DATA\\DXF\\";
+  DataFolders.Sxf = program + "\\DATA\\SXF\\";
+  DataFolders.Jwc = program + "\\DATA\\JWC\\";
+  DataFolders.Jwk = program + "\\DATA\\JWK\\";
+  DataFolders.Pdf = program + "\\DATA\\PDF\\";
+  DataFolders.Dwg = program + "\\DATA\\DWG\\";
+  FrameDir = program + "\\ZUWAKU\\";
+  KvfFlag = false;
+  ScanFile = TempDir + "SCANTEMP.BMP";
+  DefaultAttr = MakeDefaultAttr();
+  DedicatedCadId = 0;
+  DwgConverterKind = FindDwgConverter();
+  OSVersion = TrimBlanks(GetOSVersionString());
+  IsWin2000 = true;  // per-user settings folders, as on the systems that have them
+  PointBuffer.assign(static_cast<std::size_t>(InitialPointBufferCapacity), TPoint2D());
+  PointBufferCapacity = InitialPointBufferCapacity;
+  ResetStrPool();
+  CheckClearType();
+}
+
+TSettingsInitResult RunInit() {
+  ExeDir = ExecutableFolder();
+  InstallDir = InstallDataFolder();
+  TempDir = GetTempDir();
+  CurrentUser = CurrentUserName();
+  SettingsSeeded = false;
+  SettingsSource = BaseSettingsDir();
+
+  std::string appData;
+  IsAdmin = GetAppDataAndAdmin(appData);
+  if (IsAdmin && FileExists(InstallSettingsDir() + "Kivad.inb") && FileExists(InstallSettingsDir() + "kivver.ini"))
+    SettingsSource = InstallSettingsDir();
+
+  if (!appData.empty()) {
+    UserBaseDir = appData + UserBaseSubFolder;
+    SettingsDir = UserBaseDir + SettingsFolderName + "\\";
+  } else {
+    UserBaseDir = InstallDir;
+    SettingsDir = InstallSettingsDir();
+  }
+  if (!ForceDirectories(SettingsDir)) return Fatal();
+
+  if (SameTextAscii(SettingsSource, InstallSettingsDir())) SetEnvSwFromInfo();
+
+  if (!FileExists(SettingsDir + "kivver.ini") && DirectoryExists(InstallSettingsDir())) {
+    CopySettingsFiles(SettingsSource, SettingsDir, CopyOverwrite);
+    SettingsSeeded = true;
+  }
+
+  EnvSw = -1;
+  if (!(DirectoryExists(SettingsDir) && CheckSettingsVersion(SettingsSeeded, EnvSw))) {
+    if (!DirectoryExists(BaseSettingsDir())) return Fatal();
+    if (EnvSw == -1) CheckSettingsVersion(SettingsSeeded, EnvSw);
+    int mode = CopyOverwrite;
+    if (EnvSw == 1) mode = CopyIfNotOlder;
+    else if (EnvSw == 2 && FileExists(SettingsDir + "Kivad.ini")) mode = CopyIfMissing;
+    CopySettingsFiles(BaseSettingsDir(), SettingsDir, mode);
+    CheckSettingsVersion(SettingsSeeded, EnvSw);
+    if (!FileExists(SettingsDir + "Kivad.ini")) return Fatal();
+  }
+  SetProgramGlobals();
+  return TSettingsInitResult::Ready;
+}
+
+}  // namespace
+
+TSettingsInitResult InitSettingsFolder() {
+  if (InitDone) return InitResult;
+  InitDone = true;
+  InitResult = RunInit();
+  return InitResult;
+}
+
+bool GetAppDataAndAdmin(std::string& AppData) {
+  AppData = UserConfigFolder();
+  return IsAdministrator();
+}
+
+std::int32_t LeadingNumber(const std::string& Text) {
+  std::int64_t value = 0;
+  std::size_t i = 0;
+  for (; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; ++i) {
+    value = value * 10 + (Text[i] - '0');
+    if (value > 0x7FFFFFFF) return 0;  // does not fit
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+bool CheckSettingsVersion(bool Seeded, std::int32_t& Sw) {
+  const std::string name = SettingsDir + "kivver.ini";
+  if (!FileExists(name)) return false;
+  TIniFile ini(name, TIniMode::InMemory);
+  const std::string version = ini.ReadString(VersionSection, "Version", "");
+  bool current = false;
+  if (LeadingNumber(version) != LeadingNumber(SettingsVersion)) {
+    Sw = 0;
+    ini.WriteInteger(VersionSection, "ENVSW", 2);
+  } else {
+    Sw = ini.ReadInteger(VersionSection, "ENVSW", 0);
+    current = Sw == 2;
+    if (!current) ini.WriteInteger(VersionSection, "ENVSW", 2);
+  }
+  if (ini.ReadInteger(VersionSection, "APDATA", 1) == 1 || Seeded) {
+    ini.WriteInteger(VersionSection, "APDATA", 0);
+    RegisterSettingsFolder();
+  }
+  if (!SameTextAscii(version, SettingsVersion)) ini.WriteString(VersionSection, "Version", SettingsVersion);
+  ini.UpdateFile();
+  return current;
+}
+
+void SetEnvSwFromInfo() {
+  if (FileExists(SettingsDir + "kivver.ini") && FileExists(SettingsDir + "Kivad.inb")) return;
+  std::int32_t sw = 0;
+  {
+    TIniFile info(BaseSettingsDir() + "info.txt", TIniMode::InMemory);
+    sw = info.ReadInteger(VersionSection, "ENVSW", 0);
+    if (!info.ReadBool(VersionSection, "AllSW", false) &&
+        !SameTextAscii(info.ReadString(VersionSection, "UserName", ""), CurrentUser))
+      sw = 2;
+  }
+  TIniFile version(InstallSettingsDir() + "kivver.ini", TIniMode::InMemory);
+  version.WriteInteger(VersionSection, "ENVSW", sw);
+  version.UpdateFile();
+}
+
+// --- Copying ----------------------------------------------------------------------
+
+void CopyFilesByMask(const std::string& Src, const std::string& Dst, const std::string& Mask, int Mode) {
+  const std::string src = IncludeTrailingPathDelimiter(Src);
+  const std::string dst = IncludeTrailingPathDelimiter(Dst);
+  for (const std::string& file : FindMatchingFiles(src + Mask, true)) {
+    const std::string target = dst + ExtractFileName(file);
+    const bool exists = FileExists(target);
+    if (Mode == CopyIfNotOlder && exists) {
+      std::int64_t srcTime = 0, dstTime = 0;
+      if (FileModifiedTime(file, srcTime) && FileModifiedTime(target, dstTime) && srcTime < dstTime) continue;
+    } else if (Mode != CopyOverwrite && Mode != CopyIfNotOlder && exists) {
+      continue;
+    }
+    CopyFile(file, target, false);  // failures show up later as missing files
+  }
+}
+
+void CopySettingsFiles(const std::string& Src, const std::string& Dst, int Mode) {
+  const std::string src = IncludeTrailingPathDelimiter(Src);
+  const std::string dst = IncludeTrailingPathDelimiter(Dst);
+  ForceDirectories(dst);
+  for (const char* mask : {"*.ini", "*.inb", "*.bmp", "*.dta", "*.DEF"}) CopyFilesByMask(src, dst, mask, Mode);
+  ForceDirectories(dst + "cursor\\");
+  ForceDirectories(dst + "STD_T\\");
+  CopyFilesByMask(src + "cursor\\", dst + "cursor\\", "*.cur", Mode);
+  CopyFilesByMask(src + "STD_T\\", dst + "STD_T\\", "*.bmp", Mode);
+}
+
+void CopyFilesFlat(const std::string& Src, const std::string& Dst, const std::string& Mask) {
+  CopyFilesByMask(Src, Dst, Mask, CopyOverwrite);
+}
+
+namespace {
+
+// The installation's frame folder as it is spelt on disk: names are compared without
+// case, and a case-sensitive file system holds only one of the spellings.
+std::string InstallFramesFolder(const std::string& Given) {
+  std::vector<TFolderEntry> entries;
+  if (ListFolder(InstallDir, entries)) {
+    for (const TFolderEntry& e : entries)
+      if (e.IsDirectory && SameTextAscii(e.Name, "Zuwaku")) return InstallDir + e.Name + "\\";
+  }
+  return Given;
+}
+
+}  // namespace
+
+void RelocateFrameFolder(std::string& FramePath) {
+  std::string longPath;
+  ExpandLongPathName(FramePath, longPath);
+  // "." and ".." parts are resolved too, so that no spelling of the installation's
+  // frame folder escapes the comparison below.
+  FramePath = IncludeTrailingPathDelimiter(NormalizeProgramPath(longPath));
+  const std::string installFrames = ExcludeTrailingPathDelimiter(InstallDir) + "\\Zuwaku\\";
+  if (!SameTextAscii(FramePath, installFrames)) return;
+  const std::string source = InstallFramesFolder(FramePath);
+  FramePath = UserBaseDir + "Zuwaku\\";
+  if (DirectoryExists(FramePath)) return;
+  ForceDirectories(FramePath);
+  CopyFilesFlat(source, FramePath, "*.kvf");
+  CopyFilesFlat(source, FramePath, "*.dxf");
+}
+
+// --- The list of settings folders --------------------------------------------------
+
+std::string SettingsListFile() {
+  const std::string common = UserDataFolder();
+  if (common.empty()) return InstallDir.empty() ? std::string() : InstallDir + ".logs";
+  return common + UserBaseSubFolder + ".logs";
+}
+
+bool ParseSettingsList(const std::uint8_t* Data, std::size_t Size, std::vector<std::string>& Folders) {
+  Folders.clear();
+  TReadOnlyMemoryStream in(Data, Size);
+  std::string header;
+  std::uint8_t mark = 0;
+  std::int32_t count = 0;
+  if (!ReadStreamPChar(in, header) || header != SettingsListHeader || !in.ReadU8(mark) || mark != SettingsListMark ||
+      !in.ReadI32(count) || count < 0)
+    return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::string folder;
+    if (!ReadStreamPChar(in, folder)) return false;  // damaged: keep what was read before
+    if (!folder.empty()) Folders.push_back(folder);
+  }
+  return true;
+}
+
+bool ReadSettingsList(const std::string& FileName, std::vector<std::string>& Folders) {
+  Folders.clear();
+  std::vector<std::uint8_t> bytes;
+  // A list of a few hundred folders is a few kilobytes; a huge file is not a list.
+  if (!ReadFileBytes(FileName, bytes, 16 * 1024 * 1024)) return false;
+  return ParseSettingsList(bytes.data(), bytes.size(), Folders);
+}
+
+bool WriteSettingsList(const std::string& FileName, const std::vector<std::string>& Folders) {
+  TMemoryStream out;
+  bool ok = WriteStreamPChar(out, SettingsListHeader) && out.WriteU8(SettingsListMark) &&
+            out.WriteI32(static_cast<std::int32_t>(Folders.size()));
+  for (const std::string& folder : Folders) ok = ok && WriteStreamPChar(out, folder);
+  return ok && WriteFileBytes(FileName, out.Bytes().data(), out.Bytes().size());
+}
+
+namespace {
+
+// The shape of a settings folder's name: absolute, normalised, ending in
+// "ZOQ\Kivado\Kivad_ENV\", and short enough to be written into the list whole.
+bool HasSettingsFolderShape(const std::string& Folder) {
+  const std::string tail = std::string("\\") + UserBaseSubFolder + SettingsFolderName + "\\";
+  return Folder.size() > tail.size() && static_cast<int>(Folder.size()) <= MaxPCharTextBytes &&
+         IsAbsoluteProgramPath(Folder) && !HasWildcard(Folder) && NormalizeProgramPath(Folder) == Folder &&
+         Folder.compare(Folder.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Whether the entry Name of Folder is a symbolic link (false when it is missing).
+bool IsLinkEntry(const std::string& Folder, const std::string& Name) {
+  std::vector<TFolderEntry> entries;
+  if (!ListFolder(Folder, entries)) return false;
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const TFolderEntry& e) { return e.Name == Name && e.IsLink; });
+}
+
+}  // namespace
+
+bool IsRealSettingsFolder(const std::string& Folder) {
+  if (!HasSettingsFolderShape(Folder) || !DirectoryExists(Folder)) return false;
+  const std::string parent = ExtractFilePath(ExcludeTrailingPathDelimiter(Folder));
+  return !IsLinkEntry(parent, SettingsFolderName) && FileExists(Folder + "kivver.ini") &&
+         !IsLinkEntry(Folder, "kivver.ini");
+}
+
+void RegisterSettingsFolder() {
+  const std::string list = SettingsListFile();
+  if (list.empty() || !FileExists(list)) return;  // the installer creates the list
+  // Only a real settings folder goes into the list: the uninstaller removes what the
+  // list names.
+  if (!IsRealSettingsFolder(SettingsDir)) return;
+  std::vector<std::string> folders;
+  ReadSettingsList(list, folders);
+  // Entries that cannot be settings folders are dropped when the list is rewritten;
+  // other users' folders cannot always be looked into, so they are judged by name.
+  folders.erase(std::remove_if(folders.begin(), folders.end(),
+                               [](const std::string& f) { return !HasSettingsFolderShape(f); }),
+                folders.end());
+  const bool listed = std::any_of(folders.begin(), folders.end(),
+                                  [](const std::string& f) { return SameTextAscii(f, SettingsDir); });
+  if (listed) return;
+  folders.push_back(SettingsDir);
+  WriteSettingsList(list, folders);
+}
+
+// --- DWG converters and picture fills ------------------------------------------------
+
+std::uint8_t FindDwgConverter() {
+  if (FileExists(ExeDir + "EveryDWG.exe")) return 3;
+  if (FileExists(ExeDir + "DConvertCon.exe")) return 2;
+  if (FileExists(ExeDir + "dconvert.exe") && FileExists(ExeDir + "ADINIT.DAT")) return 1;
+  return 0;
+}
+
+bool IsDwgConverterReady() {
+  if (DrawingSettings.DwgType != 0) return FileExists(DrawingSettings.DwgFile);
+  return DwgConverterKind != 0;
+}
+
+bool IsDwgConverterReady2() {
+  if (DrawingSettings.DwgType != 0) return FileExists(DrawingSettings.DwgFile);
+  return DwgConverterKind == 2 || DwgConverterKind == 3;
+}
+
+std::string GetDwgConverterPath() {
+  if (DrawingSettings.DwgType != 0) return DrawingSettings.DwgFile;
+  switch (DwgConverterKind) {
+    case 1: return ExeDir + "dconvert.exe";
+    case 2: return ExeDir + "DConvertCon.exe";
+    case 3: return ExeDir + "EveryDWG.exe";
+    default: return std::string();
+  }
+}
+
+std::string GetNumberedBmpName(std::uint8_t Code) {
+  const std::string digits = "000" + std::to_string(static_cast<int>(Code) - 23);
+  return StdTDir + digits.substr(digits.size() - 3) + ".bmp";
+}
+
+void ResetSettingsFolder() {
+  InitDone = false;
+  InitResult = TSettingsInitResult::Ready;
+  ExeDir.clear();
+  InstallDir.clear();
+  TempDir.clear();
+  CurrentUser.clear();
+  UserBaseDir.clear();
+  SettingsDir.clear();
+  SettingsSource.clear();
+  IsAdmin = false;
+  SettingsSeeded = false;
+  EnvSw = -1;
+  StdTDir.clear();
+  DataFolders = TDataFolders();
+  FrameDir.clear();
+  KvfFlag = false;
+  ScanFile.clear();
+  DefaultAttr = TCadAttr();
+  DedicatedCadId = 0;
+  DwgConverterKind = 0;
+  OSVersion.clear();
+  IsWin2000 = false;
+  TextMeasureHeight = 10000;
+  LastPath.clear();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The settings folder at start-up: where the settings live (the user's configuration
+// folder + "ZOQ\Kivado\Kivad_ENV\"), seeding a missing or outdated folder from the
+// installation's base settings, the version file "kivver.ini", the shared ".logs"
+// list of settings folders, and the program-wide values every later part relies on.
+//
+// Paths are program paths (Shift-JIS, Windows form, see platform/program_path.h);
+// folders end with a delimiter.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/records/cad_rec.h"
+
+// What InitSettingsFolder found. Fatal: no usable settings folder could be made; the
+// user has been told ("環境設定ファイルがコピーできなかったため起動できません") and
+// the program must end before any main window is created.
+enum class TSettingsInitResult { Ready, Fatal };
+
+// The folders holding the files of one drawing kind.
+struct TDataFolders {
+  std::string Kvd, Dxf, Sxf, Jwc, Jwk, Pdf, Dwg;
+};
+
+extern std::string ExeDir;          // folder of the program file
+extern std::string InstallDir;      // folder with BASE_ENV, Kivad_ENV and ZUWAKU of the installation
+extern std::string TempDir;         // temporary folder
+extern std::string CurrentUser;
+extern std::string UserBaseDir;     // configuration folder + "ZOQ\Kivado\"
+extern std::string SettingsDir;     // UserBaseDir + "Kivad_ENV\"
+extern std::string SettingsSource;  // where missing settings come from
+extern bool IsAdmin;
+extern bool SettingsSeeded;         // this start seeded a folder that had no "kivver.ini"
+extern std::int32_t EnvSw;          // the take-over switch of "kivver.ini" (-1 until read)
+extern std::string StdTDir;         // SettingsDir + "STD_T\"
+extern TDataFolders DataFolders;
+extern std::string FrameDir;
+extern bool KvfFlag;                // the frame folder has moved to the per-user folder
+extern std::string ScanFile;
+extern TCadAttr DefaultAttr;
+extern std::int32_t DedicatedCadId;
+extern std::uint8_t DwgConverterKind;
+extern std::string OSVersion;
+extern bool IsWin2000;
+extern std::int32_t TextMeasureHeight;
+extern std::string LastPath;        // last used folder; the main window keeps it
+
+// The settings version this program writes into "kivver.ini".
+extern const char* const SettingsVersion;  // "1.5.4"
+extern const char* const SettingsFolderName;  // "Kivad_ENV"
+
+// Runs the start-up once (a second call returns the first result and does nothing).
+// On Fatal the common message box has shown the reason; the caller ends the program.
+TSettingsInitResult InitSettingsFolder();
+
+// AppData := the user's configuration folder (with delimiter, empty when there is
+// none); the result says whether the user is an administrator (effective user 0).
+bool GetAppDataAndAdmin(std::string& AppData);
+
+// Checks "kivver.ini" of the settings folder (see the .cpp); true when the settings
+// are current and need no copy.
+bool CheckSettingsVersion(bool Seeded, std::int32_t& Sw);
+// Decimal value of the leading single-byte digits; 0 when none or too large.
+std::int32_t LeadingNumber(const std::string& Text);
+// Writes the take-over switch of the installation's "info.txt" into the installation
+// settings folder's "kivver.ini" when the user's folder is not complete yet.
+void SetEnvSwFromInfo();
+
+// Copy modes of CopySettingsFiles and CopyFilesByMask.
+constexpr int CopyOverwrite = 0;   // copy, overwriting
+constexpr int CopyIfNotOlder = 1;  // copy when the source is not older than the copy
+constexpr int CopyIfMissing = 2;   // copy only files that are not there
+void CopySettingsFiles(const std::string& Src, const std::string& Dst, int Mode);
+void CopyFilesByMask(const std::string& Src, const std::string& Dst, const std::string& Mask, int Mode);
+void CopyFilesFlat(const std::string& Src, const std::string& Dst, const std::string& Mask);
+// A frame folder that is the installation's "Zuwaku" moves to UserBaseDir + "Zuwaku\"
+// (created and filled with the installation's frames when missing).
+void RelocateFrameFolder(std::string& FramePath);
+
+// The ".logs" list of settings folders.
+constexpr const char* SettingsListHeader = "Kivado_ENV";
+constexpr std::uint8_t SettingsListMark = 'd';
+// Full name of the list file; "" when there is no common data folder.
+std::string SettingsListFile();
+// Reads the list. False for a missing file or a foreign header (the list is then
+// empty) and for a damaged one (the list then holds the folders read before the
+// damage). Empty entries are dropped.
+bool ReadSettingsList(const std::string& FileName, std::vector<std::string>& Folders);
+bool ParseSettingsList(const std::uint8_t* Data, std::size_t Size, std::vector<std::string>& Folders);
+// Writes the list whole (atomically); false when the file could not be written.
+bool WriteSettingsList(const std::string& FileName, const std::vector<std::string>& Folders);
+// A folder that may stand in the list and may be removed as a settings folder: an
+// absolute, normalised path ending in "ZOQ\Kivado\Kivad_ENV\" that exists, is no
+// symbolic link and holds "kivver.ini". Whatever reads the list must check each entry
+// with it before acting on it.
+bool IsRealSettingsFolder(const std::string& Folder);
+// Adds SettingsDir to the list when the list exists and the folder is not in it.
+void RegisterSettingsFolder();
+
+// DWG converters beside the program: 3 "EveryDWG.exe", 2 "DConvertCon.exe",
+// 1 "dconvert.exe" with "ADINIT.DAT", 0 none.
+std::uint8_t FindDwgConverter();
+bool IsDwgConverterReady();
+bool IsDwgConverterReady2();
+std::string GetDwgConverterPath();
+
+// StdTDir + the three-digit number Code - 23 + ".bmp" (24 gives "001.bmp").
+std::string GetNumberedBmpName(std::uint8_t Code);
+
+// Back to the state before InitSettingsFolder, so that it runs again.
+void ResetSettingsFolder();

@@ -1,0 +1,536 @@
+#include "model/geometry/point_lists.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "foundation/geometry2d.h"
+#include "foundation/intersect2d.h"
+#include "foundation/tolerance.h"
+
+namespace {
+
+// The entries needed for Count + Added, refused before any 32-bit counter could wrap.
+std::int64_t NeededCount(int Count, std::size_t Added) {
+  const std::int64_t n = static_cast<std::int64_t>(Count) + static_cast<std::int64_t>(Added);
+  if (Added > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
+      n > std::numeric_limits<std::int32_t>::max())
+    throw std::overflow_error("list count passes 32 bits");
+  return n;
+}
+
+// Index lies in 0 .. Count, the tags cover the entries, and there is something to insert.
+bool CanInsert(int Index, int Count, std::size_t Entries, std::size_t Tags) {
+  return Entries > 0 && Index >= 0 && Index <= Count && Tags >= Entries;
+}
+
+// Both blocks reallocated together to NewCapacity entries, keeping the first Count.
+template <typename T>
+void Reallocate(std::vector<T>& Block, int Count, int NewCapacity) {
+  std::vector<T> fresh(static_cast<std::size_t>(NewCapacity));
+  std::copy_n(Block.begin(), std::min(Count, NewCapacity), fresh.begin());
+  Block.swap(fresh);
+}
+
+template <typename T>
+void FreeBlock(std::vector<T>& Block) {
+  std::vector<T>().swap(Block);
+}
+
+double Coordinate(const TPoint3D& P, int Axis) { return Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z; }
+
+// What SplitAtIntersections needs to know of a segment to rule out, cheaply, that
+// IntersectSegments3D finds a crossing on both segments (result 3). It searches the
+// planes (u, v) = (X, Y), (Y, Z), (Z, X); in a plane that finds such a crossing:
+//  - u lies within both segments' u extents widened by 1e-3: its on-segment test
+//    keeps u only when (u1 - u)(u2 - u) < eps, and a u that is d outside the extent
+//    makes the product at least d * d, so d < 1e-4; the same holds for v;
+//  - the projected lines are not parallel, which two projections that are both
+//    vertical (u1 = u2 within eps) or both exactly horizontal (v1 = v2) would be,
+//    and neither projection is shorter than eps.
+// Planar drawings (all Z equal) so keep only the XY plane, and there only pairs whose
+// boxes meet.
+struct TSegmentBox {
+  double Lo[3];
+  double Hi[3];
+  bool NearConstant[3];  // the two ends equal within the library epsilon
+  bool Constant[3];      // exactly equal
+};
+
+TSegmentBox SegmentBox(const TLine3D& S) {
+  constexpr double margin = 1e-3;
+  TSegmentBox b;
+  for (int k = 0; k < 3; ++k) {
+    const double c1 = Coordinate(S.P1, k), c2 = Coordinate(S.P2, k);
+    b.Lo[k] = std::min(c1, c2) - margin;
+    b.Hi[k] = std::max(c1, c2) + margin;
+    b.NearConstant[k] = IsEqualTol(c1, c2, LibEpsilon);
+    b.Constant[k] = c1 == c2;
+  }
+  return b;
+}
+
+bool MayCrossInPlane(const TSegmentBox& A, const TSegmentBox& B, int U, int V) {
+  for (int k : {U, V})
+    if (A.Lo[k] > B.Hi[k] || B.Lo[k] > A.Hi[k]) return false;
+  if (A.NearConstant[U] && B.NearConstant[U]) return false;  // both vertical, or a point
+  if (A.Constant[V] && B.Constant[V]) return false;          // both horizontal, or a point
+  return true;
+}
+
+bool MayCrossOnBoth(const TSegmentBox& A, const TSegmentBox& B) {
+  return MayCrossInPlane(A, B, 0, 1) || MayCrossInPlane(A, B, 1, 2) || MayCrossInPlane(A, B, 2, 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TList_Point3D
+
+TList_Point3D::~TList_Point3D() { Clear(); }
+
+void TList_Point3D::Clear() {
+  FCount = 0;
+  FCapacity = 0;
+  FreeBlock(FPoints);
+  FreeBlock(FTags);
+}
+
+void TList_Point3D::Assign(const TList_Point3D& Source) {
+  if (&Source == this) return;
+  Clear();
+  if (Source.FCount == 0) return;
+  Reserve(Source.FCount);
+  std::copy_n(Source.FPoints.begin(), Source.FCount, FPoints.begin());
+  std::copy_n(Source.FTags.begin(), Source.FCount, FTags.begin());
+  FCount = Source.FCount;
+}
+
+void TList_Point3D::Grow(int N) {
+  const int wanted = N < 0 ? FCount : std::max(N, FCount);
+  FCapacity = GrowCapacity(wanted);
+  Reallocate(FPoints, FCount, FCapacity);
+  Reallocate(FTags, FCount, FCapacity);
+}
+
+void TList_Point3D::Reserve(std::int64_t N) {
+  if (N > FCapacity) Grow(static_cast<int>(N));
+}
+
+void TList_Point3D::CheckIndex(int I) const {
+  if (I < 0 || I >= FCount) throw std::range_error("point list index out of range");
+}
+
+const TPoint3D& TList_Point3D::Point(int I) const {
+  CheckIndex(I);
+  return FPoints[I];
+}
+
+TPoint3D& TList_Point3D::Point(int I) {
+  CheckIndex(I);
+  return FPoints[I];
+}
+
+std::int32_t TList_Point3D::Tag(int I) const {
+  CheckIndex(I);
+  return FTags[I];
+}
+
+void TList_Point3D::SetTag(int I, std::int32_t Tag) {
+  CheckIndex(I);
+  FTags[I] = Tag;
+}
+
+bool TList_Point3D::InsertPointsTagged(int Index, const std::vector<TPoint3D>& Points,
+                                       const std::vector<std::int32_t>& Tags) {
+  if (!CanInsert(Index, FCount, Points.size(), Tags.size())) return false;
+  const std::int64_t needed = NeededCount(FCount, Points.size());
+  Reserve(needed);
+  const int n = static_cast<int>(Points.size());
+  std::copy_backward(FPoints.begin() + Index, FPoints.begin() + FCount, FPoints.begin() + FCount + n);
+  std::copy_backward(FTags.begin() + Index, FTags.begin() + FCount, FTags.begin() + FCount + n);
+  std::copy_n(Points.begin(), n, FPoints.begin() + Index);
+  std::copy_n(Tags.begin(), n, FTags.begin() + Index);
+  FCount += n;
+  return true;
+}
+
+bool TList_Point3D::InsertPoints(int Index, const std::vector<TPoint3D>& Points) {
+  return InsertPointsTagged(Index, Points, std::vector<std::int32_t>(Points.size(), 0));
+}
+
+bool TList_Point3D::InsertPoint(int Index, std::int32_t Tag, double X, double Y, double Z) {
+  return InsertPointsTagged(Index, {TPoint3D{X, Y, Z}}, {Tag});
+}
+
+bool TList_Point3D::AddPoints(const std::vector<TPoint3D>& Points) { return InsertPoints(FCount, Points); }
+
+bool TList_Point3D::AddPointsTagged(const std::vector<TPoint3D>& Points, const std::vector<std::int32_t>& Tags) {
+  return InsertPointsTagged(FCount, Points, Tags);
+}
+
+bool TList_Point3D::AddPoints2D(const std::vector<TPoint2D>& Points, double Z) {
+  return AddPoints2DTagged(Points, Z, std::vector<std::int32_t>(Points.size(), 0));
+}
+
+bool TList_Point3D::AddPoints2DTagged(const std::vector<TPoint2D>& Points, double Z,
+                                      const std::vector<std::int32_t>& Tags) {
+  std::vector<TPoint3D> spatial;
+  spatial.reserve(Points.size());
+  for (const TPoint2D& p : Points) spatial.push_back({p.X, p.Y, Z});
+  return InsertPointsTagged(FCount, spatial, Tags);
+}
+
+int TList_Point3D::AddPoint(std::int32_t Tag, double X, double Y, double Z) {
+  InsertPoint(FCount, Tag, X, Y, Z);
+  return FCount - 1;
+}
+
+void TList_Point3D::Delete(int Index) {
+  if (Index < 0 || Index >= FCount) return;
+  std::copy(FPoints.begin() + Index + 1, FPoints.begin() + FCount, FPoints.begin() + Index);
+  std::copy(FTags.begin() + Index + 1, FTags.begin() + FCount, FTags.begin() + Index);
+  --FCount;
+}
+
+void TList_Point3D::SortAlongDirection(bool MergeEqual, double DX, double DY, double DZ) {
+  TPoint3D d;
+  NormalizeVector3D(DX, DY, DZ, d.X, d.Y, d.Z);
+  std::vector<double> key(static_cast<std::size_t>(FCount));
+  for (int i = 0; i < FCount; ++i) key[i] = DotProduct3D(FPoints[i], d);
+
+  for (int r = 0; r < FCount - 1; ++r) {
+    int i = r + 1;
+    while (i < FCount) {
+      if (MergeEqual && IsEqualTol(key[r], key[i], LibEpsilon)) {
+        if (FTags[r] == 0) FTags[r] = FTags[i];
+        const int last = FCount - 1;
+        FPoints[i] = FPoints[last];
+        FTags[i] = FTags[last];
+        key[i] = key[last];
+        --FCount;
+        continue;  // the entry moved into i is examined next
+      }
+      if (key[i] < key[r]) {
+        std::swap(FPoints[i], FPoints[r]);
+        std::swap(FTags[i], FTags[r]);
+        std::swap(key[i], key[r]);
+      }
+      ++i;
+    }
+  }
+  Grow(FCount);
+}
+
+void TList_Point3D::RemoveDuplicates() {
+  if (FCount == 0) return;
+  int kept = 0;
+  for (int i = 1; i < FCount; ++i) {
+    if (SamePoint3D(FPoints[i], FPoints[kept], LibEpsilon)) {
+      FTags[kept] = FTags[i];
+    } else {
+      ++kept;
+      FPoints[kept] = FPoints[i];
+      FTags[kept] = FTags[i];
+    }
+  }
+  FCount = kept + 1;
+}
+
+void TList_Point3D::Simplify() {
+  RemoveDuplicates();
+  if (FCount > 2) {
+    int i = 0;
+    TPoint3D d1, d2;
+    DirectionVector3D(FPoints[0], FPoints[1], d1);
+    while (i <= FCount - 3) {
+      DirectionVector3D(FPoints[i + 1], FPoints[i + 2], d2);
+      if (SamePoint3D(d1, d2, LibEpsilon)) {
+        // Point i + 1 is inside a straight run; a turn-back has the opposite
+        // direction and stays.
+        if (FTags[i] == 0) FTags[i] = FTags[i + 1];
+        Delete(i + 1);
+      } else {
+        d1 = d2;
+        ++i;
+      }
+    }
+    if (FCount > 4 && SamePoint3D(FPoints[0], FPoints[FCount - 1], LibEpsilon)) {
+      TPoint3D first, closing;
+      DirectionVector3D(FPoints[0], FPoints[1], first);
+      DirectionVector3D(FPoints[FCount - 2], FPoints[FCount - 1], closing);
+      if (SamePoint3D(first, closing, LibEpsilon)) {
+        // The closing corner is itself on a straight stretch: the run now starts and
+        // ends at the corner before it.
+        FPoints[0] = FPoints[FCount - 2];
+        if (FTags[FCount - 2] != 0) FTags[0] = FTags[FCount - 2];
+        Delete(FCount - 1);
+      }
+    }
+  }
+  Grow(FCount);
+}
+
+// ---------------------------------------------------------------- TList_Line3D
+
+TList_Line3D::~TList_Line3D() { Clear(); }
+
+void TList_Line3D::Clear() {
+  FCount = 0;
+  FCapacity = 0;
+  FreeBlock(FLines);
+  FreeBlock(FTags);
+}
+
+void TList_Line3D::Assign(const TList_Line3D& Source) {
+  if (&Source == this) return;
+  Clear();
+  if (Source.FCount == 0) return;
+  Reserve(Source.FCount);
+  std::copy_n(Source.FLines.begin(), Source.FCount, FLines.begin());
+  std::copy_n(Source.FTags.begin(), Source.FCount, FTags.begin());
+  FCount = Source.FCount;
+}
+
+void TList_Line3D::Grow(int N) {
+  const int wanted = N < 0 ? FCount : std::max(N, FCount);
+  FCapacity = GrowCapacity(wanted);
+  Reallocate(FLines, FCount, FCapacity);
+  Reallocate(FTags, FCount, FCapacity);
+}
+
+void TList_Line3D::Reserve(std::int64_t N) {
+  if (N > FCapacity) Grow(static_cast<int>(N));
+}
+
+void TList_Line3D::CheckIndex(int I) const {
+  if (I < 0 || I >= FCount) throw std::range_error("segment list index out of range");
+}
+
+const TLine3D& TList_Line3D::Line(int I) const {
+  CheckIndex(I);
+  return FLines[I];
+}
+
+TLine3D& TList_Line3D::Line(int I) {
+  CheckIndex(I);
+  return FLines[I];
+}
+
+std::int32_t TList_Line3D::Tag(int I) const {
+  CheckIndex(I);
+  return FTags[I];
+}
+
+void TList_Line3D::SetTag(int I, std::int32_t Tag) {
+  CheckIndex(I);
+  FTags[I] = Tag;
+}
+
+bool TList_Line3D::InsertLines(int Index, const std::vector<TLine3D>& Lines, const std::vector<std::int32_t>& Tags) {
+  if (!CanInsert(Index, FCount, Lines.size(), Tags.size())) return false;
+  Reserve(NeededCount(FCount, Lines.size()));
+  const int n = static_cast<int>(Lines.size());
+  std::copy_backward(FLines.begin() + Index, FLines.begin() + FCount, FLines.begin() + FCount + n);
+  std::copy_backward(FTags.begin() + Index, FTags.begin() + FCount, FTags.begin() + FCount + n);
+  std::copy_n(Lines.begin(), n, FLines.begin() + Index);
+  std::copy_n(Tags.begin(), n, FTags.begin() + Index);
+  FCount += n;
+  return true;
+}
+
+bool TList_Line3D::AddLines(const std::vector<TLine3D>& Lines, const std::vector<std::int32_t>& Tags) {
+  return InsertLines(FCount, Lines, Tags);
+}
+
+int TList_Line3D::AddLine(double X1, double Y1, double Z1, double X2, double Y2, double Z2, std::int32_t Tag) {
+  return AddLineP({X1, Y1, Z1}, {X2, Y2, Z2}, Tag);
+}
+
+int TList_Line3D::AddLineP(const TPoint3D& P1, const TPoint3D& P2, std::int32_t Tag) {
+  InsertLines(FCount, {TLine3D{P1, P2}}, {Tag});
+  return FCount - 1;
+}
+
+void TList_Line3D::Delete(int Index) {
+  if (Index < 0 || Index >= FCount) return;
+  std::copy(FLines.begin() + Index + 1, FLines.begin() + FCount, FLines.begin() + Index);
+  std::copy(FTags.begin() + Index + 1, FTags.begin() + FCount, FTags.begin() + Index);
+  --FCount;
+}
+
+void TList_Line3D::ReplaceByLast(int I) {
+  FLines[I] = FLines[FCount - 1];
+  FTags[I] = FTags[FCount - 1];
+  --FCount;
+}
+
+void TList_Line3D::RemoveZeroLength() {
+  for (int i = FCount - 1; i >= 0; --i) {
+    const TLine3D& s = FLines[i];
+    if (IsEqualTol(DistPointToPoint3D(s.P1.X, s.P1.Y, s.P1.Z, s.P2.X, s.P2.Y, s.P2.Z), 0, LibEpsilon))
+      ReplaceByLast(i);
+  }
+}
+
+void TList_Line3D::SplitAtIntersections() {
+  RemoveZeroLength();
+  TList_Line3D pieces;
+  TList_Point3D cuts;
+  // Every pair is tested; the boxes only spare the full test for pairs that cannot
+  // cross, without changing which crossings are found.
+  std::vector<TSegmentBox> boxes(static_cast<std::size_t>(FCount));
+  for (int i = 0; i < FCount; ++i) boxes[i] = SegmentBox(FLines[i]);
+  for (int i = 0; i < FCount; ++i) {
+    const TLine3D s = FLines[i];
+    cuts.Clear();
+    cuts.AddPoint(0, s.P1.X, s.P1.Y, s.P1.Z);
+    cuts.AddPoint(0, s.P2.X, s.P2.Y, s.P2.Z);
+    for (int j = 0; j < FCount; ++j) {
+      if (j == i || !MayCrossOnBoth(boxes[i], boxes[j])) continue;
+      const TLine3D& t = FLines[j];
+      double x = 0, y = 0, z = 0;
+      if (IntersectSegments3D(x, y, z, s.P1.X, s.P1.Y, s.P1.Z, s.P2.X, s.P2.Y, s.P2.Z, t.P1.X, t.P1.Y, t.P1.Z,
+                              t.P2.X, t.P2.Y, t.P2.Z, LibEpsilon, AngleTolerance) == 3)
+        cuts.AddPoint(0, x, y, z);
+    }
+    cuts.SortAlongDirection(true, s.P2.X - s.P1.X, s.P2.Y - s.P1.Y, s.P2.Z - s.P1.Z);
+    for (int k = 0; k + 1 < cuts.Count(); ++k) pieces.AddLineP(cuts.Point(k), cuts.Point(k + 1), FTags[i]);
+  }
+  Assign(pieces);
+}
+
+// ---------------------------------------------------------------- overlap and merge
+
+namespace {
+
+// A segment's unit direction and length, found once per segment where one segment is
+// compared with many.
+struct TUnitSegment {
+  TPoint3D Dir;
+  double Len = 0;
+};
+
+TUnitSegment UnitSegment(const TPoint3D& P1, const TPoint3D& P2) {
+  TUnitSegment u;
+  u.Len = NormalizeVector3D(Extended(P2.X) - P1.X, Extended(P2.Y) - P1.Y, Extended(P2.Z) - P1.Z, u.Dir.X, u.Dir.Y,
+                            u.Dir.Z);
+  return u;
+}
+
+bool UnitsOverlap(const TPoint3D& A1, const TPoint3D& A2, const TUnitSegment& UA, const TPoint3D& B1,
+                  const TPoint3D& B2, const TUnitSegment& UB, double LineTol, double Gap, bool AllowOpposite,
+                  std::uint8_t Mode) {
+  const TPoint3D& da = UA.Dir;
+  const TPoint3D& db = UB.Dir;
+  if (!SamePoint3D(da, db, LibEpsilon)) {
+    if (!AllowOpposite || !SamePoint3D(da, {-db.X, -db.Y, -db.Z}, LibEpsilon)) return false;
+  }
+
+  // M joins the two midpoints; h is its part along the line, the rest the distance
+  // between the two lines.
+  const Extended mx = (Extended(B1.X) + B2.X - A1.X - A2.X) / 2;
+  const Extended my = (Extended(B1.Y) + B2.Y - A1.Y - A2.Y) / 2;
+  const Extended mz = (Extended(B1.Z) + B2.Z - A1.Z - A2.Z) / 2;
+  const Extended h = std::fabs(mx * da.X + my * da.Y + mz * da.Z);
+  const Extended across2 = mx * mx + my * my + mz * mz - h * h;
+  const Extended across = (across2 <= 0 || IsNearZero(across2)) ? 0 : std::sqrt(across2);
+  if (across > LineTol) return false;
+
+  const Extended la = UA.Len, lb = UB.Len;
+  const Extended w = (la + lb) / 2;
+  switch (Mode) {
+    case 0: return h <= w + Gap;
+    case 1: return h <= (la - lb) / 2 + Gap;
+    case 2: return h < Gap && la == lb;
+    case 3: return std::fabs(h - w) <= Gap;
+    case 4: return h < w - Gap;
+    case 5: return h <= la / 2 + Gap;
+    default: return false;
+  }
+}
+
+// A, keeping its orientation, grown to cover B, which lies along it.
+void GrowToCover(const TPoint3D& A1, const TPoint3D& A2, const TPoint3D& B1, const TPoint3D& B2, TPoint3D& R1,
+                 TPoint3D& R2) {
+  // Measure along the coordinate in which A extends most.
+  int k = std::fabs(A1.Y - A2.Y) > std::fabs(A1.X - A2.X) ? 1 : 0;
+  if (std::fabs(Coordinate(A1, k) - Coordinate(A2, k)) < std::fabs(A1.Z - A2.Z)) k = 2;
+
+  TPoint3D a1 = A1, a2 = A2;
+  switch (SignTol(Extended(Coordinate(A1, k)) - Coordinate(A2, k))) {
+    case -1:  // A runs up along k
+      for (const TPoint3D* b : {&B1, &B2}) {
+        if (Coordinate(*b, k) < Coordinate(a1, k)) a1 = *b;
+        else if (Coordinate(*b, k) > Coordinate(a2, k)) a2 = *b;
+      }
+      break;
+    case 1:  // A runs down along k
+      for (const TPoint3D* b : {&B1, &B2}) {
+        if (Coordinate(*b, k) < Coordinate(a2, k)) a2 = *b;
+        else if (Coordinate(*b, k) > Coordinate(a1, k)) a1 = *b;
+      }
+      break;
+    default:  // A has no extent along k
+      a1 = B1;
+      a2 = B2;
+      break;
+  }
+  R1 = a1;
+  R2 = a2;
+}
+
+}  // namespace
+
+bool SegmentsOverlap3D(const TPoint3D& A1, const TPoint3D& A2, const TPoint3D& B1, const TPoint3D& B2,
+                       double LineTol, double Gap, bool AllowOpposite, std::uint8_t Mode) {
+  return UnitsOverlap(A1, A2, UnitSegment(A1, A2), B1, B2, UnitSegment(B1, B2), LineTol, Gap, AllowOpposite, Mode);
+}
+
+bool MergeCollinearSegments(const TPoint3D& A1, const TPoint3D& A2, const TPoint3D& B1, const TPoint3D& B2,
+                            bool AllowOpposite, double Gap, double LineTol, TPoint3D& R1, TPoint3D& R2) {
+  if (!SegmentsOverlap3D(A1, A2, B1, B2, LineTol, Gap, AllowOpposite, 0)) return false;
+  GrowToCover(A1, A2, B1, B2, R1, R2);
+  return true;
+}
+
+void TList_Line3D::MergeOverlapping(bool AllowOpposite) {
+  RemoveZeroLength();
+  const double eps = static_cast<double>(LibEpsilon);
+  // The same test as MergeCollinearSegments, with each segment's direction and length
+  // kept beside it instead of found again for every pair (the loop is quadratic).
+  std::vector<TUnitSegment> units(static_cast<std::size_t>(FCount));
+  for (int i = 0; i < FCount; ++i) units[i] = UnitSegment(FLines[i].P1, FLines[i].P2);
+  for (int b = FCount - 1; b >= 0; --b) {
+    for (int n = b - 1; n >= 0; --n) {
+      TLine3D& a = FLines[n];
+      const TLine3D& s = FLines[b];
+      if (!UnitsOverlap(a.P1, a.P2, units[n], s.P1, s.P2, units[b], eps, eps, AllowOpposite, 0)) continue;
+      TPoint3D r1, r2;
+      GrowToCover(a.P1, a.P2, s.P1, s.P2, r1, r2);
+      a = {r1, r2};
+      units[n] = UnitSegment(r1, r2);
+      if (FTags[n] == 0) FTags[n] = FTags[b];
+      units[b] = units[FCount - 1];
+      ReplaceByLast(b);
+      break;
+    }
+  }
+  Grow(FCount);
+}
+
+bool GetRecSegment(std::int32_t Index, const TAry_CadRec& Recs, TLine2D& Seg) {
+  const TCadRec& rec = Recs[Index];
+  if (rec.Kind == CadKind::Line) {
+    Seg = TLine2D{{rec.X1, rec.Y1}, {rec.X2, rec.Y2}};
+    return true;
+  }
+  if (rec.Kind == CadKind::Vertex && Index > 1) {
+    const TCadRec& prev = Recs[Index - 1];
+    Seg = TLine2D{{prev.X, prev.Y}, {rec.X, rec.Y}};
+    return true;
+  }
+  return false;
+}

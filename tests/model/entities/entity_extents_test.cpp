@@ -1,0 +1,280 @@
+#include "model/entities/entity_extents.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/text/font_table.h"
+#include "entity_fixtures.h"
+#include "model/text/canvas_font.h"
+#include "model/geometry/paint_box_view.h"
+#include "model/text/text_layout.h"
+#include "platform/canvas.h"
+
+using namespace kvtest;
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+class EntityExtentsTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { BuildFontTable(); }
+  static void TearDownTestSuite() { ResetFontTable(); }
+  void SetUp() override { ResetCanvasFontState(); }
+
+  TCanvas Canvas;
+  TPlainPaintBoxView View{Canvas, 0.1};
+  TStrPool Pool;
+};
+
+void ExpectBox(const TCadBox& B, double OrgX, double OrgY, double W, double H, const char* What) {
+  EXPECT_NEAR(B.OrgX, OrgX, 1e-9) << What;
+  EXPECT_NEAR(B.OrgY, OrgY, 1e-9) << What;
+  EXPECT_NEAR(B.Width, W, 1e-9) << What;
+  EXPECT_NEAR(B.Height, H, 1e-9) << What;
+}
+
+TEST_F(EntityExtentsTest, PointsAndLinesGetTheirBoxes) {
+  TCadRec dot = PointRec(10, 20);
+  UpdatePointExtents(dot);
+  ExpectBox(dot.Box, 9, 19, 2, 2, "dot");
+  EXPECT_EQ(dot.Box.BaseType, 5);
+  EXPECT_DOUBLE_EQ(dot.Box.BaseX, 10);
+  EXPECT_DOUBLE_EQ(dot.Box.BaseY, 20);
+
+  TCadRec marker = PointRec(0, 0);
+  marker.DotType = 3;
+  marker.DotSize = 4;
+  UpdatePointExtents(marker);
+  ExpectBox(marker.Box, -2, -2, 4, 4, "marker");
+
+  TCadRec vertical = LineRec(5, 0, 5, 10);
+  UpdateLineExtents(vertical);
+  ExpectBox(vertical.Box, 4, 0, 2, 10, "vertical line");
+  TCadRec diagonal = LineRec(0, 0, 1, 1);
+  UpdateLineExtents(diagonal);
+  ExpectBox(diagonal.Box, 0, 0, 1, 1, "short diagonal");
+}
+
+TEST_F(EntityExtentsTest, AnArcHasTheBoxOfItsWholeEllipse) {
+  TCadRec arc;
+  arc.Kind = CadKind::Arc;
+  arc.CX = 3;
+  arc.CY = 4;
+  arc.R = 10;
+  arc.FlatRatio = 0.5;
+  arc.Slant = Pi / 2;
+  arc.SA = 0;
+  arc.EA = 10 * Pi / 180;
+  TCadRec full = arc;
+  full.EA = 2 * Pi;
+  UpdateArcExtents(arc);
+  UpdateArcExtents(full);
+  ExpectBox(arc.Box, full.Box.OrgX, full.Box.OrgY, 20, 10, "10 degree arc");
+  EXPECT_DOUBLE_EQ(arc.Box.Angle, Pi / 2);
+  // The major axis runs along +Y: the origin is the centre less R up and the minor
+  // semi-axis along -X turned... i.e. (3 + 5, 4 - 10).
+  EXPECT_NEAR(arc.Box.OrgX, 8, 1e-9);
+  EXPECT_NEAR(arc.Box.OrgY, -6, 1e-9);
+  EXPECT_NEAR(arc.Box.BaseX, 3, 1e-9);
+  EXPECT_NEAR(arc.Box.BaseY, 4, 1e-9);
+}
+
+TEST_F(EntityExtentsTest, RectangleRoutinesKeepTheirConventions) {
+  TRect2D r;
+  BoxFromPoints(0, TAry_Point2D(), r);
+  EXPECT_EQ(r.MinX, 2147483647.0);
+  EXPECT_EQ(r.MinY, 2147483647.0);
+  EXPECT_EQ(r.MaxX, -2147483646.0);
+  EXPECT_EQ(r.MaxY, -2147483646.0);
+  EXPECT_THROW(BoxFromPoints(2, TAry_Point2D(1), r), std::range_error);
+
+  TCadBox thin;
+  thin.OrgX = 10;
+  thin.Height = 10;
+  RotatedBoxBounds(thin, r, 0, 0);
+  EXPECT_DOUBLE_EQ(r.MinX, 8.75);
+  EXPECT_DOUBLE_EQ(r.MaxX, 11.25);
+  EXPECT_DOUBLE_EQ(r.MaxY - r.MinY, 2.5);
+
+  TCadBox turned;
+  turned.Width = 2;
+  turned.Height = 1;
+  turned.Angle = Pi / 2;
+  RotatedBoxBounds(turned, r, 100, 0);
+  EXPECT_NEAR(r.MinX, 99, 1e-12);
+  EXPECT_NEAR(r.MaxX, 100, 1e-12);
+  EXPECT_NEAR(r.MaxY, 2, 1e-12);
+
+  UnionRect2D(MakeRect2D(5, 5, 0, 0), MakeRect2D(1, 1, 7, 2), r);
+  EXPECT_EQ(r.MinX, 0);
+  EXPECT_EQ(r.MaxX, 7);
+  EXPECT_EQ(r.MaxY, 5);
+
+  TAry_CadCutArea areas(2);
+  areas[0].OrgX = 50;
+  areas[1].OrgX = 30;
+  areas[1].Left = 10;
+  areas[1].OrgY = 5;
+  double dx = -1, dy = -1;
+  AreaOrigin(0, dx, dy, areas);
+  EXPECT_EQ(dx, 0);
+  EXPECT_EQ(dy, 0);
+  AreaOrigin(1, dx, dy, areas);
+  EXPECT_EQ(dx, 20);
+  EXPECT_EQ(dy, 5);
+  AreaOrigin(7, dx, dy, areas);  // an area the table does not hold
+  EXPECT_EQ(dx, 0);
+}
+
+TEST_F(EntityExtentsTest, AnchorsRunColumnByColumn) {
+  TCadBox b;
+  b.OrgX = 1;
+  b.OrgY = 2;
+  b.Width = 4;
+  b.Height = 2;
+  const double expected[9][2] = {{1, 4}, {1, 3}, {1, 2}, {3, 4}, {3, 3}, {3, 2}, {5, 4}, {5, 3}, {5, 2}};
+  for (int t = 1; t <= 9; ++t) {
+    TPoint2D p;
+    BoxAnchorPoint(t, b, p, 10, 0);
+    EXPECT_DOUBLE_EQ(p.X, expected[t - 1][0] + 10) << t;
+    EXPECT_DOUBLE_EQ(p.Y, expected[t - 1][1]) << t;
+  }
+  b.BaseX = 7;
+  TPoint2D base;
+  BoxAnchorPoint(10, b, base, 1, 1);
+  EXPECT_EQ(base.X, 8);
+}
+
+// The run box lies along the run's first segment and holds every segment.
+TEST_F(EntityExtentsTest, RunsGetTheirBoxAtTheLastVertex) {
+  TAry_CadRec recs;
+  recs.Append(LineRec(0, 0, 1, 1, 1));
+  recs.Append(VertexRec(0, 0, VertexFlag::First, 2));
+  recs.Append(VertexRec(10, 10, VertexFlag::Middle, 2));
+  recs.Append(VertexRec(0, 20, VertexFlag::LastOpen, 2));
+  UpdateRecExtents(View, Pool, recs, 4);
+  const TCadBox& b = recs[4].Box;
+  EXPECT_NEAR(b.Angle, Pi / 4, 1e-12);
+  EXPECT_NEAR(b.Width, std::sqrt(200.0), 1e-9);
+  EXPECT_NEAR(b.Height, std::sqrt(200.0), 1e-9);
+  EXPECT_NEAR(b.OrgX, 0, 1e-9);
+  EXPECT_NEAR(b.OrgY, 0, 1e-9);
+  EXPECT_NEAR(b.BaseX, 0, 1e-9);  // centre of the turned square
+  EXPECT_NEAR(b.BaseY, 10, 1e-9);
+  EXPECT_EQ(recs[3].Box.Width, 0);  // middle vertices hold no box
+
+  // A curved segment bulges out of its vertices' box.
+  recs[2].OutY = -6;
+  recs[3].InY = -6;
+  recs[3].InX = 10;
+  TCadBox run;
+  CalcRunBox(0, true, run, recs, 2);
+  EXPECT_GT(run.Width * run.Height, 200.0);
+
+  TCadBox straight;
+  CalcRunBox(0, false, straight, recs, 2);
+  ExpectBox(straight, 0, 0, 10, 20, "straight form");
+  EXPECT_EQ(straight.Angle, 0);
+}
+
+TEST_F(EntityExtentsTest, RecordBoundsByKind) {
+  TAry_CadRec recs;
+  TCadRec arc;
+  arc.Kind = CadKind::Arc;
+  arc.R = 10;
+  arc.FlatRatio = 1;
+  arc.EA = Pi / 2;
+  recs.Append(arc);
+  recs.Append(VertexRec(0, 0, VertexFlag::First, 5));
+  recs.Append(VertexRec(4, 0, VertexFlag::LastOpen, 5));
+  recs[3].OutX = 6;
+  TRect2D r;
+  GetRecExtents(View, recs[1], Pool, r, recs, 1);
+  EXPECT_NEAR(r.MinX, 0, 1e-9);
+  EXPECT_NEAR(r.MinY, 0, 1e-9);
+  EXPECT_NEAR(r.MaxX, 10, 1e-9);
+  EXPECT_NEAR(r.MaxY, 10, 1e-9);
+  GetRecExtents(View, recs[2], Pool, r, recs, 2);  // first vertex after a non-vertex
+  EXPECT_EQ(r.MinX, 0);
+  EXPECT_EQ(r.MaxX, 0);
+  GetRecExtents(View, recs[3], Pool, r, recs, 3);  // the segment and the last handle
+  EXPECT_EQ(r.MinX, 0);
+  EXPECT_EQ(r.MaxX, 6);
+  TCadRec odd;
+  odd.Kind = CadKind::Kind11;
+  GetRecExtents(View, odd, Pool, r, recs, 0);
+  EXPECT_TRUE(IsEmptyRect2D(r));
+}
+
+TEST_F(EntityExtentsTest, TextBoxesComeFromTheTextFrames) {
+  TCadRec text;
+  text.Kind = CadKind::Text;
+  text.MKX = 10;
+  text.MKY = 20;
+  text.Height = 5;
+  text.Width = 5;
+  text.Angle = Pi / 6;
+  text.Posi = 5;
+  text.TextId = StrPoolAdd(Pool, "図面ab");
+  text.FontId = StrPoolAdd(Pool, "ＭＳ ゴシック");
+  UpdateTextExtents(View, Pool, text);
+
+  TTextFramePoints pts;
+  double w = CalcTextFrame(0, View, 5, 10, 20, Pi / 6, 5, 5, 0, false, "図面ab", "ＭＳ ゴシック", 0, 0, 0, 0, false, pts);
+  EXPECT_NEAR(text.Box.OrgX, pts[0].X, 1e-9);
+  EXPECT_NEAR(text.Box.OrgY, pts[0].Y, 1e-9);
+  EXPECT_NEAR(text.Box.Width, w, 1e-9);
+  EXPECT_NEAR(text.Box.Height, 5, 1e-9);
+  EXPECT_NEAR(text.Box.Angle, Pi / 6, 1e-12);
+  EXPECT_NEAR(text.Box.BaseX, 10, 1e-9);  // code 5 centres the frame on the base point
+  EXPECT_NEAR(text.Box.BaseY, 20, 1e-9);
+}
+
+TEST_F(EntityExtentsTest, SelectionBoxOfOneEntityIsItsOwnBox) {
+  TAry_CadRec recs;
+  recs.Append(LineRec(0, 0, 10, 0));
+  recs.Append(LineRec(0, 5, 4, 8));
+  for (TCadRec& r : recs) UpdateLineExtents(r);
+  recs[1].Attr.Tag = 1;
+  TCadBox sel;
+  GetSelExtents(5, View, recs, Pool, TAry_CadCutArea(), {1}, sel);
+  ExpectBox(sel, recs[1].Box.OrgX, recs[1].Box.OrgY, 10, 2, "one line");
+
+  recs[2].Attr.Tag = -1;
+  GetSelExtents(3, View, recs, Pool, TAry_CadCutArea(), {1, -1}, sel);
+  ExpectBox(sel, 0, 0, 10, 8, "two lines");
+  EXPECT_EQ(sel.Angle, 0);
+  EXPECT_EQ(sel.BaseType, 3);
+  EXPECT_EQ(sel.BaseX, 0);
+
+  GetSelExtents(5, View, recs, Pool, TAry_CadCutArea(), {7}, sel);
+  ExpectBox(sel, 0, 0, 0, 0, "nothing selected");
+}
+
+TEST_F(EntityExtentsTest, InsertBoxesComeFromTheirBlockContent) {
+  TAry_CadRec blk;
+  TCadRec content = LineRec(10, 10, 30, 20);
+  UpdateLineExtents(content);
+  AddContent(blk, 1, content);
+  TAry_BlockG blocks{Block(1, 1, 1, 10, 10)};
+  TCadRec ins = InsertRec(1, 100, 100, 2, 1);
+  UpdateInsertExtents(ins, blk, blocks);
+  ExpectBox(ins.Box, 100, 100, 40, 10, "scaled insert");
+
+  TCadRec array = InsertRec(1, 0, 0);
+  array.XLine = 3;
+  array.XPitch = 50;
+  array.YLine = 2;
+  array.YPitch = -20;
+  UpdateInsertExtents(array, blk, blocks);
+  ExpectBox(array.Box, 0, -20, 120, 30, "array insert");
+
+  TCadRec orphan = InsertRec(7, 0, 0);
+  orphan.Box.Width = 3;
+  UpdateInsertExtents(orphan, blk, blocks);
+  EXPECT_EQ(orphan.Box.Width, 3);
+}
+
+}  // namespace

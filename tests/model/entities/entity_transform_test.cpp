@@ -1,0 +1,310 @@
+#include "model/entities/entity_transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "entity_fixtures.h"
+#include "model/records/cad_rec_bytes.h"
+#include "model/environment/main_settings.h"
+#include "model/geometry/prim_query.h"
+
+using namespace kvtest;
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double Deg = Pi / 180;
+
+std::vector<std::uint8_t> WriteCadRecBytes(const TCadRec& R) {
+  TMemoryStream s;
+  WriteCadRec(s, R);
+  return s.Bytes();
+}
+
+void Scale(TCadRec& R, double SX, double SY, double Rotation = 0, double PX = 0, double PY = 0) {
+  TransformRec(R, true, true, Rotation, PX, PY, 0, 0, SX, SY);
+}
+
+TCadRec TextRec(std::uint8_t Posi) {
+  TCadRec t;
+  t.Kind = CadKind::Text;
+  t.MKX = 2;
+  t.MKY = 1;
+  t.MKX2 = 6;
+  t.MKY2 = 1;
+  t.Height = 3;
+  t.Width = 2;
+  t.Pitch = 1;
+  t.Posi = Posi;
+  t.TextIniID = 4;
+  return t;
+}
+
+TEST(EntityTransformTest, APlainMoveMovesEveryKindAndNothingElse) {
+  std::vector<TCadRec> recs{PointRec(1, 2), LineRec(0, 0, 3, 4), TextRec(5), VertexRec(1, 1, 2, 3),
+                            InsertRec(1, 5, 5)};
+  TCadRec circle;
+  circle.Kind = CadKind::Circle;
+  circle.CX = 1;
+  circle.R = 2;
+  circle.FlatRatio = 0.5;
+  circle.Slant = 0.3;
+  recs.push_back(circle);
+  for (TCadRec r : recs) {
+    TCadRec moved = r;
+    TransformRec(moved, true, true, 0, 0, 0, 10, -5, 1, 1);
+    TCadRec back = moved;
+    TransformRec(back, true, true, 0, 0, 0, -10, 5, 1, 1);
+    EXPECT_EQ(WriteCadRecBytes(back), WriteCadRecBytes(r)) << "kind " << int(r.Kind);
+  }
+  TCadRec text = TextRec(5);
+  TransformRec(text, true, true, 0, 0, 0, 10, -5, 1, 1);
+  EXPECT_EQ(text.MKX, 12);
+  EXPECT_EQ(text.MKY2, -4);
+  EXPECT_EQ(text.TextIniID, 4);
+}
+
+TEST(EntityTransformTest, EndShapesFollowTheXScaleUnlessFixed) {
+  TCadRec line = LineRec(0, 0, 1, 1);
+  line.EdgeSize1 = 1;
+  line.EdgeSize2 = 2;
+  TCadRec fixed = line;
+  fixed.EdgeScaleFix = true;
+  Scale(line, 2, 3);
+  Scale(fixed, 2, 3);
+  EXPECT_EQ(line.EdgeSize1, 2);
+  EXPECT_EQ(line.EdgeSize2, 4);
+  EXPECT_EQ(line.X2, 2);
+  EXPECT_EQ(line.Y2, 3);
+  EXPECT_EQ(fixed.EdgeSize2, 2);
+}
+
+TEST(EntityTransformTest, MirroredTextsShowTheMirrorInTheirFlags) {
+  TCadRec both = TextRec(1);
+  Scale(both, -1, -1);
+  EXPECT_TRUE(both.Horizontal);
+  EXPECT_TRUE(both.Vertical);
+  EXPECT_EQ(both.Posi, 9);
+  EXPECT_EQ(both.MKX, -2);
+  EXPECT_EQ(both.MKY, -1);
+  EXPECT_EQ(both.Angle, 0);
+  EXPECT_EQ(both.Height, 3);
+
+  TCadRec sideways = TextRec(3);
+  Scale(sideways, -1, 1);
+  EXPECT_TRUE(sideways.Horizontal);
+  EXPECT_FALSE(sideways.Vertical);
+  EXPECT_EQ(sideways.Posi, 9);
+  EXPECT_EQ(sideways.TextIniID, 0);
+}
+
+TEST(EntityTransformTest, UnequalScalesAreReadOffTheTextsVectors) {
+  TCadRec t = TextRec(3);
+  t.Angle = Pi / 2;
+  Scale(t, 2, 1);
+  EXPECT_NEAR(t.Angle, Pi / 2, 1e-12);
+  EXPECT_NEAR(t.Width, 2, 1e-12);
+  EXPECT_NEAR(t.Height, 6, 1e-12);
+  EXPECT_NEAR(t.Pitch, 1, 1e-12);
+  EXPECT_EQ(t.TextIniID, 0);
+
+  // A natural width (0) has no vector of its own: the height is still measured square
+  // to the text.
+  TCadRec natural = TextRec(3);
+  natural.Width = 0;
+  natural.Angle = Pi / 2;
+  Scale(natural, 2, 1);
+  EXPECT_NEAR(natural.Height, 6, 1e-12);
+
+  // Scaled first, then turned: the text lies along the turned X axis.
+  TCadRec turned = TextRec(3);
+  Scale(turned, 2, 1, 30 * Deg);
+  EXPECT_NEAR(turned.Angle, 30 * Deg, 1e-12);
+  EXPECT_NEAR(turned.Width, 4, 1e-12);
+  EXPECT_NEAR(turned.Height, 3, 1e-12);
+
+  TCadRec mirrored = TextRec(3);
+  Scale(mirrored, -2, 1);
+  EXPECT_NEAR(std::fabs(mirrored.Angle), Pi, 1e-12);
+  EXPECT_TRUE(mirrored.Vertical);
+  EXPECT_FALSE(mirrored.Horizontal);
+  EXPECT_EQ(mirrored.Posi, 1);
+  EXPECT_NEAR(mirrored.Width, 4, 1e-12);
+  EXPECT_NEAR(mirrored.Height, 3, 1e-12);
+}
+
+TEST(EntityTransformTest, MirroredArcsRunTheOtherWay) {
+  TCadRec arc;
+  arc.Kind = CadKind::Arc;
+  arc.R = 5;
+  arc.FlatRatio = 1;
+  arc.EA = Pi / 2;
+  arc.Edge1 = 3;
+  Scale(arc, -1, 1);
+  EXPECT_NEAR(arc.SA, 4.5 * Pi, 1e-12);
+  EXPECT_NEAR(arc.EA, 3 * Pi, 1e-12);
+  EXPECT_EQ(arc.Edge2, 3);  // the shape stays at the point it was drawn at
+  EXPECT_EQ(arc.Edge1, 0);
+}
+
+// An elliptic arc must stay the image of what it was: its start goes to the image of
+// its old end and the other way round, and its middle to the image of its middle.
+TEST(EntityTransformTest, MirroredEllipticArcsStayTheImageOfTheArc) {
+  struct Case {
+    double SX, SY, Rotation;
+  } cases[] = {{-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {-2, 1, 0.4}, {-1, 1, 1.0}};
+  for (const Case& c : cases) {
+    TCadRec arc;
+    arc.Kind = CadKind::Arc;
+    arc.CX = 3;
+    arc.CY = 2;
+    arc.R = 4;
+    arc.FlatRatio = 0.5;
+    arc.Slant = 0.7;
+    arc.SA = 0.2;
+    arc.EA = 1.9;
+    const double ts[] = {arc.SA, (arc.SA + arc.EA) / 2, arc.EA};
+    double before[3][2];
+    for (int i = 0; i < 3; ++i) {
+      ArcPointAt(arc, before[i][0], before[i][1], ts[i]);
+      TCadRec p = PointRec(before[i][0], before[i][1]);
+      Scale(p, c.SX, c.SY, c.Rotation, 1, 1);
+      before[i][0] = p.X;
+      before[i][1] = p.Y;
+    }
+    Scale(arc, c.SX, c.SY, c.Rotation, 1, 1);
+    double sx, sy, ex, ey;
+    ArcPointAt(arc, sx, sy, arc.SA);
+    ArcPointAt(arc, ex, ey, arc.EA);
+    const bool reversed = (c.SX < 0) != (c.SY < 0);
+    const double(&start)[2] = reversed ? before[2] : before[0];
+    const double(&end)[2] = reversed ? before[0] : before[2];
+    if (c.SX == -1 || c.SY == -1) {  // a mirror of one size is exact
+      EXPECT_NEAR(sx, start[0], 1e-9) << c.SX << " " << c.SY;
+      EXPECT_NEAR(sy, start[1], 1e-9) << c.SX << " " << c.SY;
+      EXPECT_NEAR(ex, end[0], 1e-9) << c.SX << " " << c.SY;
+      EXPECT_NEAR(ey, end[1], 1e-9) << c.SX << " " << c.SY;
+    } else {  // a stretched ellipse is approximated: its ends keep their sides
+      EXPECT_LT(std::hypot(sx - start[0], sy - start[1]), std::hypot(sx - end[0], sy - end[1]));
+    }
+  }
+}
+
+TEST(EntityTransformTest, InsertsTakeTheScalesAndKeepAPositiveBox) {
+  TCadRec ins = InsertRec(1, 10, 0);
+  ins.XLine = 2;
+  ins.XPitch = 5;
+  ins.YPitch = 3;
+  ins.Box.OrgX = 10;
+  ins.Box.Width = 8;
+  ins.Box.Height = 4;
+  Scale(ins, -1, 1);
+  EXPECT_EQ(ins.XScale, -1);
+  EXPECT_EQ(ins.XPitch, -5);
+  EXPECT_EQ(ins.YPitch, 3);
+  EXPECT_EQ(ins.BX, -10);
+  EXPECT_EQ(ins.Box.Width, 8);
+  EXPECT_EQ(ins.Box.OrgX, -18);  // the former right edge
+
+  TCadRec untouched = InsertRec(1, 10, 0);
+  TransformRec(untouched, false, true, 1, 0, 0, 5, 5, 2, 2);
+  EXPECT_EQ(WriteCadRecBytes(untouched), WriteCadRecBytes(InsertRec(1, 10, 0)));
+
+  // On a quarter turn the insert's own X axis is the sheet's Y axis.
+  TCadRec upright = InsertRec(1, 0, 0);
+  upright.Box.Angle = Pi / 2;
+  Scale(upright, 2, 1);
+  EXPECT_EQ(upright.XScale, 1);
+  EXPECT_EQ(upright.YScale, 2);
+
+  // A scale of 0 reads as 1 and must not swallow the factor.
+  TCadRec unscaled = InsertRec(1, 0, 0, 0, 0);
+  Scale(unscaled, 3, 1);
+  EXPECT_EQ(unscaled.XScale, 3);
+  EXPECT_EQ(unscaled.YScale, 0);
+}
+
+// A mirror of an insert at 30 degrees: the image of its X axis runs at -30 degrees and
+// is reversed.
+TEST(EntityTransformTest, AMirroredTurnedInsertTurnsTheOtherWay) {
+  TCadRec ins = InsertRec(1, 0, 0);
+  ins.Box.Angle = 30 * Deg;
+  ins.Box.Width = 4;
+  ins.Box.Height = 2;
+  Scale(ins, -1, 1);
+  EXPECT_NEAR(ins.Box.Angle, -30 * Deg, 1e-12);
+  EXPECT_EQ(ins.XScale, -1);
+  EXPECT_NEAR(ins.Box.Width, 4, 1e-9);
+  EXPECT_NEAR(ins.Box.Height, 2, 1e-9);
+}
+
+TEST(EntityTransformTest, RectanglesOvalsAndImagesAreTransformedToo) {
+  for (std::uint8_t kind : {CadKind::Rectangle, CadKind::Oval}) {
+    TCadRec r = LineRec(1, 1, 3, 2);
+    r.Kind = kind;
+    TransformRec(r, true, true, 0, 0, 0, 1, 0, 2, 2);
+    EXPECT_EQ(r.X1, 4);
+    EXPECT_EQ(r.X2, 8);
+    EXPECT_EQ(r.Y2, 4);
+  }
+  TCadRec image;
+  image.Kind = CadKind::Image;
+  image.Box.OrgX = 1;
+  image.Box.Width = 4;
+  image.Box.Height = 2;
+  Scale(image, -1, 1);
+  EXPECT_NEAR(image.Box.OrgX, -5, 1e-12);  // covers the mirrored place, still readable
+  EXPECT_NEAR(image.Box.Angle, 0, 1e-12);
+  EXPECT_EQ(image.Box.Width, 4);
+}
+
+TEST(EntityTransformTest, OnlyTheLastVertexCarriesTheRunBox) {
+  TCadRec middle = VertexRec(1, 1, VertexFlag::Middle, 1), last = VertexRec(1, 1, VertexFlag::LastOpen, 1);
+  middle.Box.OrgX = last.Box.OrgX = 1;
+  middle.Box.Width = last.Box.Width = 2;
+  Scale(middle, 2, 2);
+  Scale(last, 2, 2);
+  EXPECT_EQ(middle.Box.OrgX, 1);
+  EXPECT_EQ(middle.X, 2);
+  EXPECT_EQ(last.Box.OrgX, 2);
+  EXPECT_EQ(last.Box.Width, 4);
+}
+
+TEST(EntityTransformTest, SmallPlacementRoutines) {
+  double x = 0, y = 0;
+  GetArrayCellPoint(1, 1, 10, 20, 0.5, 3, 4, 1, 2, x, y);
+  EXPECT_DOUBLE_EQ(x, 11);
+  EXPECT_DOUBLE_EQ(y, 22);
+  GetArrayCellPoint(3, 1, 0, 0, Pi / 2, 5, 4, 0, 0, x, y);
+  EXPECT_NEAR(x, 0, 1e-12);
+  EXPECT_NEAR(y, 10, 1e-12);
+
+  EXPECT_NEAR(SnapAngle8(0, 30 * Deg), 45 * Deg, 1e-12);
+  EXPECT_NEAR(SnapAngle8(0, 22.5 * Deg), 0, 1e-12);
+  EXPECT_NEAR(SnapAngle8(0, 350 * Deg), 0, 1e-12);
+  EXPECT_NEAR(SnapAngle8(10 * Deg, 100 * Deg), 100 * Deg, 1e-12);
+
+  EXPECT_EQ(PointStyleFromIndex(1), 0);
+  EXPECT_EQ(PointStyleFromIndex(8), 0);
+  EXPECT_EQ(PointStyleFromIndex(2), 1);
+  EXPECT_EQ(PointStyleFromIndex(7), 6);
+}
+
+TEST(EntityTransformTest, DimensionTextsReadFromLeftToRight) {
+  ResetMainSettings();
+  double tx, ty, ta, tl;
+  PlaceDimText(5, "100", 10, 0, 0, 0, 2, 3, 0.5, 0, tx, ty, ta, tl);
+  EXPECT_NEAR(ta, 0, 1e-12);
+  EXPECT_NEAR(tl, 3 * 2 / 2.0 + 2 * 0.5, 1e-12);
+  EXPECT_NEAR(tx, 5, 1e-12);
+  EXPECT_NEAR(ty, 0.2, 1e-12);  // the dimension-text gap
+
+  // A text longer than the line spills beyond P2 with Spill 4.
+  PlaceDimText(5, "12345", 0, 0, 2, 0, 2, 3, 0, 4, tx, ty, ta, tl);
+  EXPECT_NEAR(tl, 5, 1e-12);
+  EXPECT_NEAR(tx, 2 + 5 / 2.0 + 1, 1e-12);
+}
+
+}  // namespace

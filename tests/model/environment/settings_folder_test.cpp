@@ -1,0 +1,275 @@
+#include "model/environment/settings_folder.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+#include "model/environment/draw_data.h"
+#include "model/records/pchar_stream.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "settings_test_env.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Env = kvtest::TSettingsTestEnv;
+
+std::string Counted(const std::string& Text) {
+  TMemoryStream s;
+  WriteStreamPChar(s, Text);
+  return std::string(s.Bytes().begin(), s.Bytes().end());
+}
+
+std::string List(const std::string& Header, const std::vector<std::string>& Folders) {
+  std::string out = Counted(Header) + "d";
+  const std::int32_t n = static_cast<std::int32_t>(Folders.size());
+  out.append(reinterpret_cast<const char*>(&n), 4);  // little-endian host
+  for (const std::string& f : Folders) out += Counted(f);
+  return out;
+}
+
+std::string Ini(const Env& E, const std::string& Name, const std::string& Key) {
+  TIniFile ini(E.Folder().Path(Name));
+  return ini.ReadString("KIV", Key, "<none>");
+}
+
+// Starts the program's settings start-up afresh, as a new run would.
+TSettingsInitResult Start() {
+  ResetSettingsFolder();
+  return InitSettingsFolder();
+}
+
+}  // namespace
+
+TEST(SettingsFolderTest, FirstStartSeedsTheFolderFromTheBaseSettings) {
+  Env env;
+  env.Folder().Put(Env::ListFile, List("Kivado_ENV", {}));
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  EXPECT_EQ(SettingsDir, env.Folder().Path("config") + "\\ZOQ\\Kivado\\Kivad_ENV\\");
+  EXPECT_EQ(UserBaseDir, env.Folder().Path("config") + "\\ZOQ\\Kivado\\");
+  EXPECT_TRUE(SettingsSeeded);  // an installation settings folder exists beside the program
+  for (const char* f : {"Kivad.ini", "Kivad.inb", "LPat.Ini", "ScaleList.inb"}) {
+    const std::string copy = env.Folder().Get(std::string(Env::UserSettings) + f);
+    EXPECT_NE(copy, "<missing>") << f;
+    EXPECT_EQ(copy, env.Folder().Get(std::string(Env::Base) + f)) << f;
+  }
+  EXPECT_TRUE(env.Folder().Exists(std::string(Env::UserSettings) + "STD_T"));
+  EXPECT_TRUE(env.Folder().Exists(std::string(Env::UserSettings) + "cursor"));
+  EXPECT_EQ(env.Folder().Get(std::string(Env::UserSettings) + "kivver.ini"),
+            "[KIV]\r\nVersion=1.5.4\r\nENVSW=2\r\nAPDATA=0\r\n");
+  EXPECT_EQ(env.Folder().Get(Env::ListFile), List("Kivado_ENV", {SettingsDir}));
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+
+  // The rest of the start-up values.
+  EXPECT_EQ(StdTDir, SettingsDir + "STD_T\\");
+  EXPECT_EQ(DataFolders.Kvd, InstallDir + "DATA\\KVD\\");
+  EXPECT_EQ(DataFolders.Dwg, InstallDir + "DATA\\DWG\\");
+  EXPECT_EQ(FrameDir, InstallDir + "ZUWAKU\\");
+  EXPECT_FALSE(TempDir.empty());
+  EXPECT_EQ(ScanFile, TempDir + "SCANTEMP.BMP");
+  EXPECT_EQ(DefaultAttr.LStyle, 1);
+  EXPECT_EQ(DefaultAttr.PenNo, 1);
+  EXPECT_EQ(DefaultAttr.FillPtn, 1);
+  EXPECT_EQ(DefaultAttr.LineUseColSw, 1);
+  EXPECT_EQ(DefaultAttr.FillUseColSw, 1);
+  EXPECT_EQ(DefaultAttr.LineWidth, 0.13);
+  EXPECT_EQ(DefaultAttr.Alpha, 100);
+  EXPECT_EQ(DefaultAttr.Layer, 0);
+  EXPECT_EQ(PointBufferCapacity, 65535);
+  EXPECT_EQ(PointBuffer.size(), 65535u);
+  EXPECT_EQ(TextMeasureHeight, 10000);
+  EXPECT_NE(OSVersion.find('.'), std::string::npos) << OSVersion;
+
+  EXPECT_EQ(InitSettingsFolder(), TSettingsInitResult::Ready);  // a second call does nothing
+}
+
+TEST(SettingsFolderTest, FirstStartWithoutInstallationSettingsCopiesAtTheVersionCheck) {
+  Env env;
+  QDir(QString::fromStdString(env.Folder().Os("install/Kivad_ENV"))).removeRecursively();
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  EXPECT_FALSE(SettingsSeeded);
+  EXPECT_EQ(EnvSw, 2);
+  EXPECT_EQ(env.Folder().Get(std::string(Env::UserSettings) + "kivver.ini"),
+            "[KIV]\r\nVersion=1.5.4\r\nENVSW=2\r\nAPDATA=0\r\n");
+  EXPECT_TRUE(env.Folder().Exists(std::string(Env::UserSettings) + "Kivad.ini"));
+  EXPECT_FALSE(env.Folder().Exists(Env::ListFile));  // the installer makes the list
+}
+
+TEST(SettingsFolderTest, SecondStartCopiesNothing) {
+  Env env;
+  env.Folder().Put(Env::ListFile, List("Kivado_ENV", {}));
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  const std::string user = Env::UserSettings;
+  env.Folder().Put(user + "Kivad.ini", "[ＵＩ]\r\nﾃﾞｰﾀ検出距離=44\r\n");
+  QFile::remove(QString::fromStdString(env.Folder().Os(user + "LPat.Ini")));
+  const std::string list = env.Folder().Get(Env::ListFile);
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  EXPECT_EQ(env.Folder().Get(user + "Kivad.ini"), "[ＵＩ]\r\nﾃﾞｰﾀ検出距離=44\r\n");
+  EXPECT_FALSE(env.Folder().Exists(user + "LPat.Ini"));
+  EXPECT_FALSE(SettingsSeeded);
+  EXPECT_EQ(env.Folder().Get(Env::ListFile), list);
+}
+
+TEST(SettingsFolderTest, AnotherSettingsGenerationIsReplacedWhole) {
+  Env env;
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  const std::string user = Env::UserSettings;
+  env.Folder().Put(user + "kivver.ini", "[KIV]\r\nVersion=2.0\r\nENVSW=2\r\nAPDATA=0\r\n");
+  env.Folder().Put(user + "Kivad.ini", "mine");
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  EXPECT_EQ(env.Folder().Get(user + "Kivad.ini"), env.Folder().Get(std::string(Env::Base) + "Kivad.ini"));
+  EXPECT_EQ(Ini(env, user + "kivver.ini", "Version"), "1.5.4");
+  EXPECT_EQ(Ini(env, user + "kivver.ini", "ENVSW"), "2");
+}
+
+TEST(SettingsFolderTest, TakeOverOneCopiesOnlyFilesNotOlderThanTheCopy) {
+  Env env;
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  const std::string user = Env::UserSettings;
+  env.Folder().Put(user + "kivver.ini", "[KIV]\r\nVersion=1.5.4\r\nENVSW=1\r\nAPDATA=0\r\n");
+  env.Folder().Put(user + "Kivad.ini", "newer");
+  env.Folder().Put(user + "LPat.Ini", "older");
+  const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+  ASSERT_TRUE(SetFileModifiedTime(env.Folder().Path(user + "Kivad.ini"), now + 3600 * 1000));
+  ASSERT_TRUE(SetFileModifiedTime(env.Folder().Path(user + "LPat.Ini"), now - 3600 * 1000));
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  EXPECT_EQ(env.Folder().Get(user + "Kivad.ini"), "newer");
+  EXPECT_EQ(env.Folder().Get(user + "LPat.Ini"), env.Folder().Get(std::string(Env::Base) + "LPat.Ini"));
+  EXPECT_EQ(Ini(env, user + "kivver.ini", "ENVSW"), "2");
+}
+
+TEST(SettingsFolderTest, WithoutBaseSettingsTheProgramCannotStart) {
+  Env env;
+  QDir(QString::fromStdString(env.Folder().Os("install/BASE_ENV"))).removeRecursively();
+  EXPECT_EQ(Start(), TSettingsInitResult::Fatal);
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  const TMessageBoxRequest& box = ShownMessageBoxes()[0].Request;
+  EXPECT_EQ(box.Text, "環境設定ファイルがコピーできなかったため起動できません");
+  EXPECT_EQ(box.Title, "エラー");
+  ASSERT_EQ(box.Buttons.size(), 1u);
+  EXPECT_EQ(box.Buttons[0].Caption, "OK");
+  EXPECT_EQ(InitSettingsFolder(), TSettingsInitResult::Fatal);  // told once
+  EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_TRUE(StdTDir.empty());  // the rest of the start-up was skipped
+}
+
+TEST(SettingsFolderTest, SettingsFolderThatCannotBeMadeIsFatal) {
+  Env env;
+  env.Folder().Put("config/ZOQ", "a file where the maker folder should be");
+  EXPECT_EQ(Start(), TSettingsInitResult::Fatal);
+  EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+}
+
+TEST(SettingsFolderTest, ForeignListIsRewrittenWithTheCurrentFolderOnly) {
+  Env env;
+  QFile fixture(QString::fromStdString(kvtest::DataPath("settings/ForeignHeader.logs")));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  const QByteArray foreign = fixture.readAll();
+  env.Folder().Put(Env::ListFile, std::string(foreign.constData(), static_cast<std::size_t>(foreign.size())));
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  EXPECT_EQ(env.Folder().Get(Env::ListFile), List("Kivado_ENV", {SettingsDir}));
+}
+
+TEST(SettingsFolderTest, ListKeepsOtherSettingsFoldersAndDropsWhatCannotBeOne) {
+  Env env;
+  const std::string other = "\\home\\someone\\.config\\ZOQ\\Kivado\\Kivad_ENV\\";
+  env.Folder().Put(Env::ListFile, List("Kivado_ENV", {other, "", "\\", "\\etc\\", "\\a\\..\\ZOQ\\Kivado\\Kivad_ENV\\"}));
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  std::vector<std::string> folders;
+  ASSERT_TRUE(ReadSettingsList(env.Folder().Path(Env::ListFile), folders));
+  EXPECT_EQ(folders, (std::vector<std::string>{other, SettingsDir}));
+
+  // A list cut short keeps the folders before the damage.
+  std::string cut = List("Kivado_ENV", {other, "\\home\\b\\.config\\ZOQ\\Kivado\\Kivad_ENV\\"});
+  cut.resize(cut.size() - 3);
+  const std::vector<std::uint8_t> bytes(cut.begin(), cut.end());
+  EXPECT_FALSE(ParseSettingsList(bytes.data(), bytes.size(), folders));
+  EXPECT_EQ(folders, (std::vector<std::string>{other}));
+}
+
+TEST(SettingsFolderTest, OnlyRealSettingsFoldersCountAsSuch) {
+  Env env;
+  ASSERT_EQ(Start(), TSettingsInitResult::Ready);
+  EXPECT_TRUE(IsRealSettingsFolder(SettingsDir));
+  EXPECT_FALSE(IsRealSettingsFolder(ExcludeTrailingPathDelimiter(SettingsDir)));
+  EXPECT_FALSE(IsRealSettingsFolder(UserBaseDir));
+  EXPECT_FALSE(IsRealSettingsFolder(UserBaseDir + "x\\..\\Kivad_ENV\\"));
+  EXPECT_FALSE(IsRealSettingsFolder("ZOQ\\Kivado\\Kivad_ENV\\"));
+  EXPECT_FALSE(IsRealSettingsFolder("\\ZOQ\\Kivado\\Kivad_ENV\\*\\..\\"));
+  // A folder of that name without the version file is not one.
+  QDir().mkpath(QString::fromStdString(env.Folder().Os("other/ZOQ/Kivado/Kivad_ENV")));
+  EXPECT_FALSE(IsRealSettingsFolder(env.Folder().Path("other") + "\\ZOQ\\Kivado\\Kivad_ENV\\"));
+  // Nor is a link that leads to a real one elsewhere.
+  QDir().mkpath(QString::fromStdString(env.Folder().Os("linked/ZOQ/Kivado")));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(env.Folder().Os("config/ZOQ/Kivado/Kivad_ENV")),
+                          QString::fromStdString(env.Folder().Os("linked/ZOQ/Kivado/Kivad_ENV"))));
+  EXPECT_FALSE(IsRealSettingsFolder(env.Folder().Path("linked") + "\\ZOQ\\Kivado\\Kivad_ENV\\"));
+}
+
+TEST(SettingsFolderTest, InstallationTakeOverSwitchGoesIntoTheInstallationsVersionFile) {
+  Env env;
+  env.UseSettingsFolder("config/ZOQ/Kivado/Kivad_ENV");
+  CurrentUser = "kiv";
+  struct Case { const char* info; const char* written; } cases[] = {
+      {"[KIV]\r\nENVSW=1\r\nAllSW=1\r\nUserName=other\r\n", "1"},
+      {"[KIV]\r\nENVSW=1\r\nAllSW=0\r\nUserName=KIV\r\n", "1"},
+      {"[KIV]\r\nENVSW=0\r\nAllSW=0\r\nUserName=other\r\n", "2"},
+      {"", "2"},  // installed for a user of no name, not for all: settings are current
+  };
+  for (const auto& c : cases) {
+    env.Folder().Put("install/BASE_ENV/info.txt", c.info);
+    SetEnvSwFromInfo();
+    EXPECT_EQ(Ini(env, "install/Kivad_ENV/kivver.ini", "ENVSW"), c.written) << c.info;
+  }
+  // A complete user folder leaves the installation alone.
+  env.Folder().Put(std::string(Env::UserSettings) + "kivver.ini", "[KIV]\r\n");
+  env.Folder().Put(std::string(Env::UserSettings) + "Kivad.inb", "x");
+  env.Folder().Put("install/BASE_ENV/info.txt", "[KIV]\r\nENVSW=1\r\nAllSW=1\r\n");
+  SetEnvSwFromInfo();
+  EXPECT_EQ(Ini(env, "install/Kivad_ENV/kivver.ini", "ENVSW"), "2");
+}
+
+TEST(SettingsFolderTest, FrameFolderOfTheInstallationMovesToTheUser) {
+  Env env;
+  env.UseSettingsFolder("config/ZOQ/Kivado/Kivad_ENV");
+  env.Folder().Put("install/ZUWAKU/A3.kvf", "frame");
+  env.Folder().Put("install/ZUWAKU/A3.txt", "not a frame");
+  std::string frames = InstallDir + "zuwaku";
+  RelocateFrameFolder(frames);
+  EXPECT_EQ(frames, UserBaseDir + "Zuwaku\\");
+  EXPECT_EQ(env.Folder().Get("config/Zuwaku/A3.kvf"), "frame");
+  EXPECT_FALSE(env.Folder().Exists("config/Zuwaku/A3.txt"));
+  std::string elsewhere = env.Folder().Path("mine") + "\\.\\frames";
+  RelocateFrameFolder(elsewhere);
+  EXPECT_EQ(elsewhere, env.Folder().Path("mine") + "\\frames\\");
+}
+
+TEST(SettingsFolderTest, SmallHelpers) {
+  struct NumberCase { const char* text; std::int32_t value; } numbers[] = {
+      {"1.5.4", 1}, {"12abc", 12}, {"", 0}, {"v2", 0}, {"99999999999", 0}, {"１", 0}, {"2147483647", 2147483647}};
+  for (const auto& c : numbers) EXPECT_EQ(LeadingNumber(c.text), c.value) << c.text;
+
+  StdTDir = "\\s\\STD_T\\";
+  EXPECT_EQ(GetNumberedBmpName(24), "\\s\\STD_T\\001.bmp");
+  EXPECT_EQ(GetNumberedBmpName(123), "\\s\\STD_T\\100.bmp");
+  EXPECT_EQ(GetNumberedBmpName(255), "\\s\\STD_T\\232.bmp");
+
+  Env env;
+  ExeDir = env.Folder().Path("bin") + "\\";
+  struct ConverterCase { std::vector<const char*> files; std::uint8_t kind; const char* path; } converters[] = {
+      {{}, 0, ""},
+      {{"dconvert.exe"}, 0, ""},
+      {{"dconvert.exe", "ADINIT.DAT"}, 1, "dconvert.exe"},
+      {{"dconvert.exe", "DConvertCon.exe"}, 2, "DConvertCon.exe"},
+      {{"DConvertCon.exe", "EveryDWG.exe"}, 3, "EveryDWG.exe"},
+  };
+  for (const auto& c : converters) {
+    QDir(QString::fromStdString(env.Folder().Os("bin"))).removeRecursively();
+    for (const char* f : c.files) env.Folder().Put(std::string("bin/") + f, "x");
+    DwgConverterKind = FindDwgConverter();
+    EXPECT_EQ(DwgConverterKind, c.kind);
+    EXPECT_EQ(IsDwgConverterReady(), c.kind != 0);
+    EXPECT_EQ(IsDwgConverterReady2(), c.kind >= 2);
+    EXPECT_EQ(GetDwgConverterPath(), c.kind ? ExeDir + c.path : "");
+  }
+}

@@ -1,0 +1,89 @@
+#pragma once
+// A temporary home for the settings tests: the user's configuration and data folders
+// (XDG_CONFIG_HOME, XDG_DATA_HOME) and a copy of the installation's data folder
+// (KIVADO_DATA_DIR) inside one scratch folder, with the program-wide settings state
+// reset before and after. Nothing outside the scratch folder is read or written.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "model/environment/environment_reset.h"
+#include "model/environment/settings_folder.h"
+#include "platform/message_box.h"
+#include "platform/scratch_folder.h"
+
+namespace kvtest {
+
+inline void CopyOsTree(const QString& From, const QString& To) {
+  QDir().mkpath(To);
+  QDirIterator it(From, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString target = To + QStringLiteral("/") + QDir(From).relativeFilePath(path);
+    if (QFileInfo(path).isDir()) QDir().mkpath(target);
+    else QFile::copy(path, target);
+  }
+}
+
+class TSettingsTestEnv {
+public:
+  // With CopyInstall the installation's data folder of the source tree is copied.
+  explicit TSettingsTestEnv(bool CopyInstall = true) {
+    Save("XDG_CONFIG_HOME", SavedConfig, HadConfig);
+    Save("XDG_DATA_HOME", SavedData, HadData);
+    Save("KIVADO_DATA_DIR", SavedInstall, HadInstall);
+    setenv("XDG_CONFIG_HOME", Dir.Os("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", Dir.Os("share").c_str(), 1);
+    setenv("KIVADO_DATA_DIR", Dir.Os("install").c_str(), 1);
+    QDir().mkpath(QString::fromStdString(Dir.Os("install")));
+    if (CopyInstall)
+      CopyOsTree(QStringLiteral(KV_SOURCE_DIR "/data"), QString::fromStdString(Dir.Os("install")));
+    ResetEnvironmentState();
+    ResetMessageBoxTestState();
+  }
+  ~TSettingsTestEnv() {
+    ResetEnvironmentState();
+    ResetMessageBoxTestState();
+    Restore("XDG_CONFIG_HOME", SavedConfig, HadConfig);
+    Restore("XDG_DATA_HOME", SavedData, HadData);
+    Restore("KIVADO_DATA_DIR", SavedInstall, HadInstall);
+  }
+  TSettingsTestEnv(const TSettingsTestEnv&) = delete;
+  TSettingsTestEnv& operator=(const TSettingsTestEnv&) = delete;
+
+  // Names below the scratch folder ("config/ZOQ/Kivado/Kivad_ENV/kivver.ini").
+  const TScratchFolder& Folder() const { return Dir; }
+  static constexpr const char* UserSettings = "config/ZOQ/Kivado/Kivad_ENV/";
+  static constexpr const char* Base = "install/BASE_ENV/";
+  static constexpr const char* ListFile = "share/ZOQ/Kivado/.logs";
+
+  // Uses a folder of the scratch folder as the settings folder without the start-up.
+  void UseSettingsFolder(const std::string& Name) {
+    QDir().mkpath(QString::fromStdString(Dir.Os(Name)));
+    SettingsDir = IncludeTrailingPathDelimiter(Dir.Path(Name));
+    InstallDir = IncludeTrailingPathDelimiter(Dir.Path("install"));
+    UserBaseDir = IncludeTrailingPathDelimiter(Dir.Path("config"));
+  }
+
+private:
+  static void Save(const char* Name, std::string& Value, bool& Had) {
+    const char* v = std::getenv(Name);
+    Had = v != nullptr;
+    if (v) Value = v;
+  }
+  static void Restore(const char* Name, const std::string& Value, bool Had) {
+    if (Had) setenv(Name, Value.c_str(), 1);
+    else unsetenv(Name);
+  }
+
+  TScratchFolder Dir;
+  std::string SavedConfig, SavedData, SavedInstall;
+  bool HadConfig = false, HadData = false, HadInstall = false;
+};
+
+}  // namespace kvtest
