@@ -24,15 +24,6 @@ const TBuiltInDash cBuiltInDashes[] = {
     {5, {6, 2, 2, 2, 2, 2}},
 };
 
-std::string Nums(std::initializer_list<Extended> Values) {
-  std::string text;
-  for (Extended v : Values) {
-    if (!text.empty()) text += ' ';
-    text += FloatToPDF(v);
-  }
-  return text;
-}
-
 void CheckPointCount(const std::vector<float>& X, const std::vector<float>& Y, std::int32_t Count) {
   if (Count > 0 && (static_cast<std::size_t>(Count) > X.size() || static_cast<std::size_t>(Count) > Y.size()))
     throw std::out_of_range("PDF: 点の数 " + std::to_string(Count) + " が配列の大きさを超えています");
@@ -55,13 +46,13 @@ void TPDFContents::Put(const std::string& Line) {
 
 // --- Single operators ---
 
-void TPDFContents::MoveTo(Extended X, Extended Y) { Put(Nums({X, Y}) + " m"); }
-void TPDFContents::LineTo(Extended X, Extended Y) { Put(Nums({X, Y}) + " l"); }
+void TPDFContents::MoveTo(Extended X, Extended Y) { Put(PdfNumbers({X, Y}) + " m"); }
+void TPDFContents::LineTo(Extended X, Extended Y) { Put(PdfNumbers({X, Y}) + " l"); }
 void TPDFContents::CurveTo(Extended X1, Extended Y1, Extended X2, Extended Y2, Extended X3, Extended Y3) {
-  Put(Nums({X1, Y1, X2, Y2, X3, Y3}) + " c");
+  Put(PdfNumbers({X1, Y1, X2, Y2, X3, Y3}) + " c");
 }
 void TPDFContents::Rectangle(Extended X, Extended Y, Extended Width, Extended Height) {
-  Put(Nums({X, Y, Width, Height}) + " re");
+  Put(PdfNumbers({X, Y, Width, Height}) + " re");
 }
 void TPDFContents::ClosePath() { Put("h"); }
 void TPDFContents::Fill() { Put("f"); }
@@ -357,10 +348,10 @@ void TPDFContents::DrawImage(std::int32_t Index, Extended X, Extended Y, Extende
 }
 
 void TPDFContents::SetImageMatrix(Extended X, Extended Y, Extended Width, Extended Height, Extended Angle) {
-  Put(Nums({1, 0, 0, 1, X, Y}) + " cm");
+  Put(PdfNumbers({1, 0, 0, 1, X, Y}) + " cm");
   if (Angle != 0) {
     const Extended c = std::cos(Angle), s = std::sin(Angle);
-    Put(Nums({c, s, -s, c, 0, 0}) + " cm");
+    Put(PdfNumbers({c, s, -s, c, 0, 0}) + " cm");
   }
-  Put(Nums({Width, 0, 0, Height, 0, 0}) + " cm");
+  Put(PdfNumbers({Width, 0, 0, Height, 0, 0}) + " cm");
 }

@@ -32,15 +32,6 @@ bool HasDoubleByteChar(const std::string& Line) {
   return false;
 }
 
-std::string Nums(std::initializer_list<Extended> Values) {
-  std::string text;
-  for (Extended v : Values) {
-    if (!text.empty()) text += ' ';
-    text += FloatToPDF(v);
-  }
-  return text;
-}
-
 }  // namespace
 
 void TPDFContents::BeginText() { Put("BT"); }
@@ -137,16 +128,16 @@ void TPDFContents::SetTextMatrix(std::uint8_t Flags, float X, float Y, float Ang
   Extended x = X, y = Y;
   std::string matrix;
   if ((Flags & pdfTextItalic) == 0) {
-    matrix = Angle == 0 ? Nums({w, 0, 0, h, x, y}) : Nums({w * c, w * s, -h * s, h * c, x, y});
+    matrix = Angle == 0 ? PdfNumbers({w, 0, 0, h, x, y}) : PdfNumbers({w * c, w * s, -h * s, h * c, x, y});
   } else if (!IsVerticalFace(FontName)) {
     const Extended k = cItalicSlant * h;
-    matrix = Angle == 0 ? Nums({w, 0, k, h, x, y}) : Nums({w * c, w * s, k * c - h * s, k * s + h * c, x, y});
+    matrix = Angle == 0 ? PdfNumbers({w, 0, k, h, x, y}) : PdfNumbers({w * c, w * s, k * c - h * s, k * s + h * c, x, y});
   } else {
     // Vertical italic leans along the column: the origin moves a little across it.
     x += 0.17L * h * std::cos(Angle - PiExt / 2);
     y += 0.17L * h * std::sin(Angle - PiExt / 2);
     const Extended j = -0.34L * w;
-    matrix = Nums({w * c - j * s, w * s + j * c, -h * s, h * c, x, y});
+    matrix = PdfNumbers({w * c - j * s, w * s + j * c, -h * s, h * c, x, y});
   }
   Put(matrix + " Tm");
   WriteBoldSettings(Flags);
@@ -199,13 +190,13 @@ void TPDFContents::TextBars(std::uint8_t Flags, Extended Length, Extended X, Ext
   auto bar = [&](Extended Bottom, Extended Thickness) {
     if (Angle == 0) {
       Put("");
-      Put(Nums({X, Bottom, Length, Thickness}) + " re");
+      Put(PdfNumbers({X, Bottom, Length, Thickness}) + " re");
     } else {
       // The corners of the unturned bar, turned about the start point.
       const Extended top = Bottom + Thickness;
       auto corner = [&](Extended PX, Extended PY, const char* Op) {
         const Extended dx = PX - X, dy = PY - Y;
-        Put(Nums({X + dx * c - dy * s, Y + dx * s + dy * c}) + Op);
+        Put(PdfNumbers({X + dx * c - dy * s, Y + dx * s + dy * c}) + Op);
       };
       corner(X, top, " m");
       corner(X, Bottom, " l");

@@ -52,6 +52,15 @@ std::string FloatToPDF(Extended Value) {
   return FloatToStrPositional(static_cast<Extended>(n) / cScale, 15);
 }
 
+std::string PdfNumbers(std::initializer_list<Extended> Values) {
+  std::string text;
+  for (Extended v : Values) {
+    if (!text.empty()) text += ' ';
+    text += FloatToPDF(v);
+  }
+  return text;
+}
+
 std::string ToPDFUnicodeHex(const std::string& Text) {
   static const char cDigits[] = "0123456789ABCDEF";
   const std::u16string units = CodePageToUtf16(cpShiftJis, Text);
@@ -94,12 +103,7 @@ std::string PdfNameText(std::string_view Name) {
 
 std::string ColorToPDF(std::int32_t Color) {
   const auto rgb = static_cast<std::uint32_t>(Color < 0 ? SystemColorToRgb(Color) : Color);
-  std::string text = FloatToPDF((rgb & 0xFF) / 255.0L);
-  text += ' ';
-  text += FloatToPDF(((rgb >> 8) & 0xFF) / 255.0L);
-  text += ' ';
-  text += FloatToPDF(((rgb >> 16) & 0xFF) / 255.0L);
-  return text;
+  return PdfNumbers({(rgb & 0xFF) / 255.0L, ((rgb >> 8) & 0xFF) / 255.0L, ((rgb >> 16) & 0xFF) / 255.0L});
 }
 
 void WritePdfText(TStream& Stream, std::string_view Text) {

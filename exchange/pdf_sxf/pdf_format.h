@@ -4,6 +4,7 @@
 // names, colours, and writing text to the output stream.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@
 // after adding 0.5 (so negative values move toward zero), in the shortest positional
 // form: 2.5, 34.0157, 10, -1.2345, 0.
 std::string FloatToPDF(Extended Value);
+
+// Several numbers of one operator, each in that format, separated by blanks.
+std::string PdfNumbers(std::initializer_list<Extended> Values);
 
 // A Shift-JIS text as the hexadecimal UTF-16 string of the information dictionary,
 // without the angle brackets: the byte-order mark and the Japanese language escape
