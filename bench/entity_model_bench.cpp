@@ -5,10 +5,10 @@
 // drawing grows; Complexity() reports the fitted order.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstdint>
 #include <random>
 
+#include "bench_application.h"
 #include "model/entities/block_explode.h"
 #include "model/entities/entity_extents.h"
 #include "model/geometry/paint_box_view.h"
@@ -19,14 +19,7 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "kv_bench";
-  static char* argv[] = {name, nullptr};
-  if (QGuiApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  static QGuiApplication app(argc, argv);
-}
+void EnsureApplication() { EnsureBenchApplication(); }
 
 // A drawing of N records: lines, points, arcs and four-vertex runs in turn.
 TAry_CadRec MixedDrawing(std::int64_t N) {

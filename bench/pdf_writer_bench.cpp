@@ -4,11 +4,11 @@
 // should stay within twice of.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <memory>
 #include <string>
 #include <zlib.h>
 
+#include "bench_application.h"
 #include "exchange/pdf_sxf/pdf_contents.h"
 #include "exchange/pdf_sxf/pdf_maker.h"
 #include "model/text/font_table.h"
@@ -16,13 +16,9 @@
 namespace {
 
 void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "kv_bench";
-  static char* argv[] = {name, nullptr};
-  if (QGuiApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  static QGuiApplication app(argc, argv);
-  BuildFontTable();
+  EnsureBenchApplication();
+  static const bool tableBuilt = (BuildFontTable(), true);
+  (void)tableBuilt;
 }
 
 void DrawDensePage(TPDFMaker& Maker) {

@@ -5,10 +5,10 @@
 // many texts there are, and the time per text stays flat.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <string>
 #include <vector>
 
+#include "bench_application.h"
 #include "model/text/font_table.h"
 #include "model/text/text_layout.h"
 #include "model/geometry/paint_box_view.h"
@@ -17,15 +17,11 @@
 
 namespace {
 
-// Fonts need the GUI application; offscreen keeps the benchmark headless.
+// Fonts need the GUI application, and the font table once.
 void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "kv_bench";
-  static char* argv[] = {name, nullptr};
-  if (QGuiApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  static QGuiApplication app(argc, argv);
-  BuildFontTable();
+  EnsureBenchApplication();
+  static const bool tableBuilt = (BuildFontTable(), true);
+  (void)tableBuilt;
 }
 
 std::vector<std::string> ShortTexts(std::size_t N) {

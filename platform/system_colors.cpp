@@ -24,3 +24,8 @@ std::int32_t SystemColorToRgb(std::int32_t Color) {
   const unsigned index = static_cast<std::uint32_t>(Color) & 0xFFu;
   return index < sizeof StandardScheme / sizeof StandardScheme[0] ? StandardScheme[index] : 0;
 }
+
+QColor ColorToQColor(TColor Color) {
+  const auto c = static_cast<std::uint32_t>(SystemColorToRgb(Color));
+  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
