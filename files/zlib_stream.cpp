@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -25,6 +26,16 @@ struct TDeflateStream::TZ {
 struct TInflateStream::TZ {
   z_stream S{};
 };
+
+std::vector<std::uint8_t> CompressZlib(const void* Data, std::size_t Count, int Level) {
+  uLongf size = compressBound(static_cast<uLong>(Count));
+  std::vector<std::uint8_t> out(size);
+  const int rc = compress2(out.data(), &size, static_cast<const Bytef*>(Data), static_cast<uLong>(Count), Level);
+  if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+  if (rc != Z_OK) throw std::runtime_error("zlib: compress2 failed");
+  out.resize(size);
+  return out;
+}
 
 // --- TDeflateStream ---
 

@@ -11,6 +11,10 @@
 
 #include "platform/stream.h"
 
+// One complete zlib stream of Count bytes (zlib's compress2 at Level, -1 its default),
+// for data that is already whole in memory.
+std::vector<std::uint8_t> CompressZlib(const void* Data, std::size_t Count, int Level = -1);
+
 // Compresses everything written to it into Target, which must stay alive until Finish.
 // Reading and seeking are not possible; Position() and Size() are the number of
 // uncompressed bytes taken so far.

@@ -11,3 +11,10 @@ double NowDateTime() {
 std::string NowStampText() {
   return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")).toStdString();
 }
+
+TLocalDateTime NowLocalDateTime() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate d = now.date();
+  const QTime t = now.time();
+  return TLocalDateTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+}
