@@ -45,9 +45,9 @@ TFCadMain::TFCadMain(QWidget* Parent) : QMainWindow(Parent) {
 
 TFCadMain::~TFCadMain() {
   // The drawing windows go first: their destruction reports to this window.
-  if (MdiArea) {
-    for (QMdiSubWindow* w : MdiArea->subWindowList()) delete w;
-  }
+  // Closed ones whose deletion is still pending included.
+  for (QMdiSubWindow* w : findChildren<QMdiSubWindow*>())
+    if (dynamic_cast<TFCadMDI*>(w)) delete w;
   // Snapshot files of every window of this run.
   if (!TempDir.empty())
     for (const std::string& f : FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true)) DeleteFile(f);

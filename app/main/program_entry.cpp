@@ -138,7 +138,6 @@ TFCad_title::~TFCad_title() {
   QApplication::restoreOverrideCursor();
 }
 
-namespace {
 bool LoadProgramSettings() {
   if (InitSettingsFolder() == TSettingsInitResult::Fatal) return false;
   LoadEnvIni();
@@ -148,7 +147,6 @@ bool LoadProgramSettings() {
   LoadScaleList();
   return true;
 }
-}  // namespace
 
 int RunKivado(const std::vector<std::string>& Arguments) {
   const std::string exe = ExecutableFileName();

@@ -46,6 +46,10 @@ private:
   TFCadMain& Main;
 };
 
+// The settings folder and the settings files, as the program reads them at start; false
+// when no settings folder could be had (the user has been told).
+bool LoadProgramSettings();
+
 // The program entry after the application object exists: the single-instance check,
 // the main window, the splash window for 777 ms, then the event loop. Returns the exit
 // code.

@@ -268,6 +268,9 @@ void TFCadMDI::FormActivate() {
     Main.TabsDirty = true;
     Main.ZoomTrackLive = true;
     OpeItems[0] = &QoiNone;
+    // Before any operation was chosen the window starts the idle one, whose prompt
+    // asks for a choice.
+    if (!Main.LastOpeButton) InitOpe();
     // A new drawing builds its frame here once the frame data exists; the overview shows
     // the drawing's extents.
     if (Main.pntOver) {

@@ -84,6 +84,7 @@ public:
   std::int32_t LastScrollH = 0, LastScrollV = 0;
   std::uint8_t RepaintRequested = 0;
   std::int32_t InputNesting = 0;
+  int EventShift = -1;  // modifiers of the mouse event being dispatched, -1 none
   std::uint8_t ItemTableState = 0;  // 0 empty, 1 filling, 2 filled
   double MainGridBaseX = 0, MainGridBaseY = 0, MainGridAngle = 0;
   std::uint8_t LastUndoAction = 0;  // 1 a snapshot was loaded, 2 written

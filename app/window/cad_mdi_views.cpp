@@ -29,8 +29,16 @@ void CheckView(int View) {
   if (View < 1 || View > 3) throw std::out_of_range("view " + std::to_string(View));
 }
 
-std::int32_t ModifierBits() {
+std::int32_t ModifierBits(int EventShift) {
   std::int32_t bits = 0;
+  // The modifiers the event itself carried are the state at the time it happened;
+  // without an event, the keys held now.
+  if (EventShift >= 0) {
+    if (EventShift & ssShift) bits |= OpeEvent::Shift;
+    if (EventShift & ssCtrl) bits |= OpeEvent::Ctrl;
+    if (EventShift & ssAlt) bits |= OpeEvent::Alt;
+    return bits;
+  }
   if (IsVirtualKeyDown(VK_SHIFT)) bits |= OpeEvent::Shift;
   if (IsVirtualKeyDown(VK_CONTROL)) bits |= OpeEvent::Ctrl;
   if (IsVirtualKeyDown(VK_MENU)) bits |= OpeEvent::Alt;
@@ -69,9 +77,18 @@ void TFCadMDI::InitViewRecord(TViewRecord& V, TQPaintBox* Box, QLineEdit* Edit) 
 }
 
 void TFCadMDI::BindPaintBox() {
-  DrawArea->OnMouseDown = [this](TQPaintBox&, TMouseButton, TShiftState, int X, int Y) { DrawAreaMouseDown(X, Y); };
-  DrawArea->OnMouseMove = [this](TQPaintBox&, TShiftState, int X, int Y) { DrawAreaMouseMove(X, Y); };
-  DrawArea->OnMouseUp = [this](TQPaintBox&, TMouseButton, TShiftState, int X, int Y) { DrawAreaMouseUp(X, Y); };
+  DrawArea->OnMouseDown = [this](TQPaintBox&, TMouseButton, TShiftState Shift, int X, int Y) {
+    EventShift = Shift;
+    DrawAreaMouseDown(X, Y);
+  };
+  DrawArea->OnMouseMove = [this](TQPaintBox&, TShiftState Shift, int X, int Y) {
+    EventShift = Shift;
+    DrawAreaMouseMove(X, Y);
+  };
+  DrawArea->OnMouseUp = [this](TQPaintBox&, TMouseButton, TShiftState Shift, int X, int Y) {
+    EventShift = Shift;
+    DrawAreaMouseUp(X, Y);
+  };
   DrawArea->OnPaint = [this](TQPaintBox&) { DrawAreaPaint(); };
   DrawArea->OnKeyDown = [this](TQPaintBox&, std::uint16_t& Key, TShiftState) { DrawAreaKeyDown(Key); };
   DrawArea->OnZoomAll = [this](TQPaintBox&) { ZoomToExtents(); };
@@ -87,7 +104,8 @@ void TFCadMDI::DispatchInput(int View) {
   if (!box) return;
   Input.View = static_cast<std::uint8_t>(View);
   Input.Ope = Main.OpeType;
-  Input.Event = box->LastClick | ModifierBits();
+  Input.Event = box->LastClick | ModifierBits(EventShift);
+  EventShift = -1;
   Input.DragStartX = box->DragStartX;
   Input.DragStartY = box->DragStartY;
   Input.DragEndX = box->DragEndX;
