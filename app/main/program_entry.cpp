@@ -26,6 +26,10 @@
 #include "platform/local_link.h"
 #include "platform/program_path.h"
 
+// The title picture lives in the library's resources, which a static library must
+// register itself.
+static void InitTitlePicture() { Q_INIT_RESOURCE(title_picture); }
+
 namespace {
 // The lock file's name: bytes outside [A-Za-z0-9_.-] are escaped, so that no name can
 // point outside the runtime folder.
@@ -109,6 +113,7 @@ std::unique_ptr<TLocalLinkServer> ListenForHandOvers(const std::string& ExeName,
 
 TFCad_title::TFCad_title(TFCadMain& MainWindow)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), Main(MainWindow) {
+  InitTitlePicture();
   setObjectName(QStringLiteral("FCad_title"));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   setFixedSize(407, 307);

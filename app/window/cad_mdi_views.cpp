@@ -324,6 +324,8 @@ void TFCadMDI::DrawAreaPaint() {
 // The zoom percentage (26 world units per 100 pixels are 100 %), its track bar, the
 // scroll bars and the overview follow view 1.
 void TFCadMDI::UpdateZoomDisplays(int) {
+  if (Main.EB_DrawAreaSizeX) Main.EB_DrawAreaSizeX->setText(QString::number(DrawArea->width()));
+  if (Main.EB_DrawAreaSizeY) Main.EB_DrawAreaSizeY->setText(QString::number(DrawArea->height()));
   const double scale = DrawArea->Scale();
   const double p = std::min(26.0 / scale, 100000.0);
   const std::int64_t rounded = RoundHalfUp(p);
