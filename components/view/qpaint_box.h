@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "components/controls/control_types.h"  // TMouseButton
 #include "model/geometry/paint_box_view.h"
 #include "platform/shift_state.h"
 
@@ -30,7 +31,6 @@ class QMimeData;
 
 enum TJWfunc : std::uint8_t { cJWnone, cJWmove, cJWmove2, cJWzmin, cJWzall, cJWzfix, cJWprev };
 enum TXorMode : std::uint8_t { cXmHide, cXmShow, cXmFlagHide, cXmFlagShow, cXmUpdate };
-enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
 // The pen colour that, drawn in XOR mode over Background, shows Wanted.
 std::int32_t XorColor(std::int32_t Background, std::int32_t Wanted);

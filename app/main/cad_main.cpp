@@ -1,0 +1,405 @@
+// The main window's creation, its controls and its first showing.
+#include "app/main/cad_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/main/operation_slots.h"
+#include "app/window/cad_mdi.h"
+#include "components/controls/file_drop.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/settings_folder.h"
+#include "platform/codepage.h"
+#include "platform/file_system.h"
+#include "platform/program_path.h"
+#include "platform/virtual_keys.h"
+
+TFCadMain* FCadMain = nullptr;
+
+namespace {
+QString Q(const std::string& Sjis) { return SjisToQString(Sjis); }
+constexpr const char* ProductTitle = "Kivado  Ver.1.5.4";
+}  // namespace
+
+TFCadMain::TFCadMain(QWidget* Parent) : QMainWindow(Parent) {
+  FCadMain = this;
+  setObjectName(QStringLiteral("FCadMain"));
+  FormCreate();
+}
+
+TFCadMain::~TFCadMain() {
+  // The drawing windows go first: their destruction reports to this window.
+  // Closed ones whose deletion is still pending included.
+  for (QMdiSubWindow* w : findChildren<QMdiSubWindow*>())
+    if (dynamic_cast<TFCadMDI*>(w)) delete w;
+  // Snapshot files of every window of this run.
+  if (!TempDir.empty())
+    for (const std::string& f : FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true)) DeleteFile(f);
+  if (FCadMain == this) FCadMain = nullptr;
+}
+
+void TFCadMain::FormCreate() {
+  InstallKeyStateTracker();
+  OpeningGivenFiles = false;
+  ClosingDrawing = false;
+  setWindowTitle(Q(ProductTitle));
+  MdiArea = new QMdiArea(this);
+  MdiArea->setObjectName(QStringLiteral("MdiArea"));
+  MdiArea->setViewMode(QMdiArea::SubWindowView);
+  MdiArea->setBackground(QBrush(QColor(0x80, 0x80, 0x80)));
+  setCentralWidget(MdiArea);
+  QObject::connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* W) {
+    if (WindowSwitchSuppressed) return;
+    auto* w = dynamic_cast<TFCadMDI*>(W);
+    if (w && w->Closing) return;
+    if (w) {
+      w->FormActivate();
+      ReselectOpeBtn();
+    }
+    DrawingActivated(w);
+  });
+
+  edtDrawArea = new QLineEdit(this);
+  edtOver = new QLineEdit(this);
+  BuildMenus();
+  BuildToolBars();
+  BuildOverview();
+  BuildStatusBar();
+
+  // The companion programs' menu items show only when they are installed.
+  PMK_ENVEX->setVisible(FileExists(ExeDir + "KVE_EX.exe"));
+  PMK_AreaHaichi->setVisible(FileExists(ExeDir + "KVQ_Hai.exe"));
+
+  MenuPickCount = 1;
+  FileToOpen.clear();
+  PMK_SAVE->setEnabled(false);
+  PMK_REOPEN->setEnabled(false);
+  qcm.SetID("Kivado");
+  SnapMask = 2806;
+  ShowSnapButtons();
+
+  InputState = TInpData{};
+  InputState.TextBase = 3;
+  InputState.RectBase = 5;
+  InputState.LineWidth = 2.0;
+  InputState.LineUseWidthSw = 0;
+  InputState.LineCol = 0;
+  InputState.TextCol = 0;
+  InputState.FillPtn = 0;
+  InputState.PolygonMode = 1;
+  InputState.PolygonBase = 1;
+  SB_Undo->setEnabled(false);
+  SB_Redo->setEnabled(false);
+  FillOperationTables();
+  OpeType = 0;
+  PrevOpeType = 0;
+
+  // Placement: 15 pixels inside the screen's work area, 30 pixels smaller than it.
+  if (const QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect r = s->availableGeometry();
+    setGeometry(r.left() + 15, r.top() + 15, r.width() - 30, r.height() - 30);
+  }
+  MainPaper = DrawingSettings.InitialPaper;
+  if (MainPaper.Width <= 0 || MainPaper.Height <= 0) MainPaper = TPaperSize{420.0, 297.0, "A3", 1};
+  RememberedInput.Assign(InputState);
+
+  FileDrop1 = new TFileDrop(this);
+  FileDrop1->OnFileDrop = [this](TFileDrop&, int, const std::vector<std::string>& Files, int, int) {
+    FileDrop1FileDrop(Files);
+  };
+  CreateTimer = new QTimer(this);
+  CreateTimer->setSingleShot(true);
+  QObject::connect(CreateTimer, &QTimer::timeout, this, [this] { CreateTimerTimer(); });
+}
+
+QAction* AddMenuAction(QMenu* Menu, const std::string& Text, std::function<void()> Handler,
+                       const QKeySequence& Keys = QKeySequence()) {
+  QAction* a = Menu->addAction(SjisToQString(Text));
+  if (!Keys.isEmpty()) a->setShortcut(Keys);
+  QObject::connect(a, &QAction::triggered, Menu, [Handler = std::move(Handler)] { Handler(); });
+  return a;
+}
+
+void TFCadMain::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(Q("ファイル(&F)"));
+  AddMenuAction(file, "新規作成(&N)", [this] { NewClick(); }, QKeySequence(QStringLiteral("Ctrl+N")));
+  AddMenuAction(file, "開く(&O)...", [this] { FileToOpen.clear(); SB_OpenClick(); },
+                QKeySequence(QStringLiteral("Ctrl+O")));
+  PMK_REOPEN = AddMenuAction(file, "再読込(&R)", [this] {
+    if (NoActiveDrawing() || CurrentDrawing->DrawingName.empty()) return;
+    FileToOpen = CurrentDrawing->DrawingName;
+    SB_OpenClick();
+  });
+  file->addSeparator();
+  PMK_MDIEXIT = AddMenuAction(file, "閉じる(&C)", [this] { PMK_MDIEXITClick(); });
+  PMK_WALLCLOSE = AddMenuAction(file, "すべて閉じる(&X)", [this] { PMK_WALLCLOSEClick(); });
+  file->addSeparator();
+  PMK_SAVE = AddMenuAction(file, "上書き保存(&S)", [this] { PMK_SAVEASClick(false); },
+                           QKeySequence(QStringLiteral("Ctrl+S")));
+  PMK_SAVEAS = AddMenuAction(file, "名前を付けて保存(&A)...", [this] { PMK_SAVEASClick(true); });
+  file->addSeparator();
+  AddMenuAction(file, "終了(&Q)", [this] { close(); });
+
+  QMenu* edit = menuBar()->addMenu(Q("編集(&E)"));
+  PMK_Undo = AddMenuAction(edit, "元に戻す(&U)", [this] { SB_UndoClick(); });
+  PMK_Redo = AddMenuAction(edit, "やり直し(&R)", [this] { SB_RedoClick(); });
+  PMK_Undo->setEnabled(false);
+  PMK_Redo->setEnabled(false);
+
+  QMenu* draw = menuBar()->addMenu(Q("作図(&D)"));
+  for (const TOperationSlot& s : OperationSlots()) {
+    if (!s.Button || s.Slot >= 39) continue;
+    const int slot = s.Slot;
+    AddMenuAction(draw, TrimmedCaption(s.Caption), [this, slot] {
+      // A menu pick starts the operation in the menu's variant.
+      MenuPickCount = 2;
+      if (OpeButtons[slot]) OpeButtons[slot]->Click();
+    });
+    if (slot == 3 || slot == 11 || slot == 16 || slot == 23 || slot == 31) draw->addSeparator();
+  }
+
+  QMenu* view = menuBar()->addMenu(Q("表示(&V)"));
+  PMK_Ruler = AddMenuAction(view, "ルーラー(&R)", [this] {
+    for (TFCadMDI* w : DrawingWindows()) w->ShowRulersAndScrollBars();
+  });
+  PMK_Ruler->setCheckable(true);
+  PMK_Ruler->setChecked(true);
+  PMK_Scroll = AddMenuAction(view, "スクロールバー(&S)", [this] {
+    for (TFCadMDI* w : DrawingWindows()) w->ShowRulersAndScrollBars();
+  });
+  PMK_Scroll->setCheckable(true);
+  PMK_Scroll->setChecked(true);
+
+  QMenu* settings = menuBar()->addMenu(Q("設定(&S)"));
+  PMK_ENVEX = settings->addAction(Q("作図初期値設定(&E)"));
+  PMK_AreaHaichi = settings->addAction(Q("配置(&E)"));
+  settings->menuAction()->setVisible(false);
+
+  QMenu* window = menuBar()->addMenu(Q("ウィンドウ(&W)"));
+  AddMenuAction(window, "重ねて表示(&C)", [this] { MdiArea->cascadeSubWindows(); });
+  AddMenuAction(window, "並べて表示(&T)", [this] { MdiArea->tileSubWindows(); });
+
+  // Edit shortcuts that the running command may take away (no clipboard commands yet).
+  PMK_ComCopy = new QAction(this);
+  PMK_ComCut = new QAction(this);
+  PMK_ComPaste = new QAction(this);
+}
+
+TShineSpeedButton* MakeButton(QWidget* Parent, const std::string& Caption, const std::string& Hint, int Width) {
+  auto* b = new TShineSpeedButton(Parent);
+  b->SetCaption(Caption);
+  b->setToolTip(SjisToQString(Hint));
+  b->setFixedSize(Width, 24);
+  return b;
+}
+
+void TFCadMain::BuildToolBars() {
+  QToolBar* main = addToolBar(Q("標準"));
+  main->setObjectName(QStringLiteral("ToolBarMain"));
+  main->setMovable(false);
+  auto* newBtn = MakeButton(main, "新規", "新規作成", 44);
+  newBtn->OnClick = [this](TShineSpeedButton&) { NewClick(); };
+  main->addWidget(newBtn);
+  auto* openBtn = MakeButton(main, "開く", "開く", 44);
+  openBtn->OnClick = [this](TShineSpeedButton&) { FileToOpen.clear(); SB_OpenClick(); };
+  main->addWidget(openBtn);
+  auto* saveBtn = MakeButton(main, "上書", "上書き保存", 44);
+  saveBtn->OnClick = [this](TShineSpeedButton&) { PMK_SAVEASClick(false); };
+  main->addWidget(saveBtn);
+  main->addSeparator();
+  SB_Undo = MakeButton(main, "元に戻す", "元に戻す", 64);
+  SB_Undo->OnClick = [this](TShineSpeedButton&) { SB_UndoClick(); };
+  main->addWidget(SB_Undo);
+  SB_Redo = MakeButton(main, "やり直し", "やり直し", 64);
+  SB_Redo->OnClick = [this](TShineSpeedButton&) { SB_RedoClick(); };
+  main->addWidget(SB_Redo);
+  main->addSeparator();
+  main->addWidget(new QLabel(Q(" 表示倍率 "), main));
+  CB_DspScale = new QComboBox(main);
+  CB_DspScale->setEditable(true);
+  CB_DspScale->setMinimumWidth(90);
+  main->addWidget(CB_DspScale);
+
+  QToolBar* snap = addToolBar(Q("スナップ"));
+  snap->setObjectName(QStringLiteral("ToolBarSnap"));
+  snap->setMovable(false);
+  const char* captions[6] = {"交点", "端点", "中点", "中心", "線上", "ｸﾞﾘｯﾄﾞ"};
+  const char* hints[6] = {"交点スナップ", "端点スナップ", "中点スナップ", "中心点・四半点スナップ", "線上点スナップ",
+                          "グリッドスナップ"};
+  for (int i = 0; i < 6; ++i) {
+    SB_Snap[i] = MakeButton(snap, captions[i], hints[i], 48);
+    SB_Snap[i]->SetAllowAllUp(true);
+    SB_Snap[i]->SetGroupIndex(100 + i);
+    SB_Snap[i]->OnClick = [this](TShineSpeedButton&) { SB_Snap01Click(); };
+    snap->addWidget(SB_Snap[i]);
+  }
+  SB_SnapAll = MakeButton(snap, "全て", "すべてのスナップ", 40);
+  SB_SnapAll->SetAllowAllUp(true);
+  SB_SnapAll->SetGroupIndex(110);
+  SB_SnapAll->OnClick = [this](TShineSpeedButton&) { SB_SnapAllClick(); };
+  snap->addWidget(SB_SnapAll);
+
+  auto* modes = new QToolBar(Q("作図"), this);
+  modes->setObjectName(QStringLiteral("ToolBarModes"));
+  modes->setMovable(false);
+  addToolBar(Qt::LeftToolBarArea, modes);
+  BuildModeButtons(modes);
+}
+
+void TFCadMain::BuildModeButtons(QToolBar* Bar) {
+  auto* panel = new QWidget(Bar);
+  auto* grid = new QGridLayout(panel);
+  grid->setContentsMargins(2, 2, 2, 2);
+  grid->setHorizontalSpacing(1);
+  grid->setVerticalSpacing(1);
+  int n = 0;
+  for (const TOperationSlot& s : OperationSlots()) {
+    if (!s.Button) continue;
+    auto* b = MakeButton(panel, TrimmedCaption(s.Caption), s.Caption, 92);
+    b->setObjectName(QString::fromLatin1(s.Button));
+    b->SetGroupIndex(1);
+    b->SetAllowAllUp(true);
+    if (s.Slot == 39)  // the save button saves; through the table it shows the parts save pressed
+      b->OnClick = [this](TShineSpeedButton&) { PMK_SAVEASClick(false); };
+    else
+      b->OnClick = [this](TShineSpeedButton& Sender) { Sel_OpeBtn(&Sender); };
+    OpeButtons[s.Slot] = b;
+    grid->addWidget(b, n / 2, n % 2);
+    ++n;
+  }
+  grid->setRowStretch(n / 2 + 1, 1);
+  Bar->addWidget(panel);
+}
+
+void TFCadMain::BuildOverview() {
+  auto* dock = new QDockWidget(Q("上空表示"), this);
+  dock->setObjectName(QStringLiteral("tw97Over"));
+  dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  auto* body = new QWidget(dock);
+  auto* grid = new QGridLayout(body);
+  grid->setContentsMargins(4, 4, 4, 4);
+  pntOver = new TQPaintBox(body);
+  pntOver->setObjectName(QStringLiteral("pntOver"));
+  pntOver->setFixedSize(200, 150);
+  pntOver->SetMinW(0.1);
+  pntOver->QPDragDraw = false;
+  pntOver->OnPaint = [this](TQPaintBox&) {
+    if (CurrentDrawing) CurrentDrawing->RepaintView(2);
+  };
+  grid->addWidget(pntOver, 0, 0, 1, 4);
+  TI_OvZoom = new QSlider(Qt::Horizontal, body);
+  TI_OvZoom->setRange(1, 6760);
+  TI_OvZoom->setValue(100);
+  grid->addWidget(TI_OvZoom, 1, 0, 1, 3);
+  CB_OvDspScale = new QComboBox(body);
+  CB_OvDspScale->setEditable(true);
+  CB_OvDspScale->setFixedWidth(80);
+  grid->addWidget(CB_OvDspScale, 1, 3);
+  grid->addWidget(new QLabel(Q("作図領域"), body), 2, 0);
+  EB_DrawAreaSizeX = new QLineEdit(body);
+  EB_DrawAreaSizeY = new QLineEdit(body);
+  for (QLineEdit* e : {EB_DrawAreaSizeX, EB_DrawAreaSizeY}) {
+    e->setReadOnly(true);
+    e->setFixedWidth(56);
+  }
+  grid->addWidget(EB_DrawAreaSizeX, 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("x"), body), 2, 2);
+  grid->addWidget(EB_DrawAreaSizeY, 2, 3);
+  grid->setRowStretch(3, 1);
+  dock->setWidget(body);
+  addDockWidget(Qt::RightDockWidgetArea, dock);
+}
+
+void TFCadMain::BuildStatusBar() {
+  const int widths[7] = {150, 0, 100, 100, 60, 60, 60};
+  for (int i = 0; i < 7; ++i) {
+    auto* l = new QLabel(statusBar());
+    l->setTextFormat(Qt::RichText);
+    if (widths[i] > 0) l->setFixedWidth(widths[i]);
+    if (i == 1) {
+      l->setMinimumWidth(200);
+      statusBar()->addWidget(l, 1);
+    } else {
+      statusBar()->addWidget(l);
+    }
+    StatusPanels[i] = l;
+  }
+  statusBar()->setSizeGripEnabled(true);
+}
+
+void TFCadMain::FillOperationTables() {
+  OpeItems.fill(nullptr);
+  OpeItems[0] = &QoiNone;
+  QoiNone.Name = "QoiNone";
+  QoiNone.OnInit = [this](TQopeItem&) { QoiNoneInit(); };
+  // Slots 1..43 belong to the command host; until it exists they hold items that do
+  // nothing, so that every operation can be switched to and from.
+  EmptyItems.clear();
+  for (const TOperationSlot& s : OperationSlots()) {
+    if (s.Slot < 1 || s.Slot > 43) continue;
+    auto item = std::make_unique<TQopeItem>();
+    item->Name = s.Item;
+    item->Tag = s.Slot;
+    OpeItems[s.Slot] = item.get();
+    EmptyItems.push_back(std::move(item));
+  }
+}
+
+void TFCadMain::FormShow() {
+  if (FirstShowState == 0) {
+    OpeItems[0] = &QoiNone;
+    FirstShowState = 2;
+  }
+  // Tells the settings program named on the command line that the drawing program runs.
+  for (std::size_t i = 0; i + 1 < Arguments.size(); ++i)
+    if (UpperCaseAscii(Arguments[i]) == "QCOMM") qcm.Post(Arguments[i + 1], 9220, 0, 0);
+}
+
+void TFCadMain::FormActivate() {
+  if (Activated) return;
+  Activated = true;
+  edtDrawArea->move(edtDrawArea->x(), -100);
+  edtOver->move(edtOver->x(), -100);
+  if (CurrentDrawing) {
+    CurrentDrawing->InpData.Layer = 0;
+    if (Arguments.empty()) CreateTimer->start(100);
+  }
+}
+
+void TFCadMain::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  FormShow();
+}
+
+bool TFCadMain::event(QEvent* Event) {
+  if (Event->type() == QEvent::WindowActivate) FormActivate();
+  return QMainWindow::event(Event);
+}
+
+void TFCadMain::closeEvent(QCloseEvent* Event) {
+  // Each drawing window asks about its own changes; a refusal keeps the program open.
+  for (TFCadMDI* w : DrawingWindows()) {
+    if (!w->close()) {
+      Event->ignore();
+      return;
+    }
+  }
+  WindowSwitchSuppressed = true;
+  Event->accept();
+}

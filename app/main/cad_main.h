@@ -1,0 +1,205 @@
+#pragma once
+// The main window: the MDI frame of the drawing windows, with the menus, the tool bar
+// of the 45 operation slots, the status bar in which operations show their title and
+// prompt, the overview and the zoom controls. It brings the program up (command line,
+// crash recovery, the first empty drawing), opens what a second start or a drop hands
+// over, and dispatches every operation to the active drawing window.
+
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/window/ope_input.h"
+#include "components/commands/qcomm.h"
+#include "components/commands/qope_item.h"
+#include "model/environment/draw_data.h"
+#include "model/environment/paper_sizes.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMenu;
+class QSlider;
+class QTimer;
+class QToolBar;
+class TFCadMDI;
+class TFileDrop;
+class TQPaintBox;
+class TShineSpeedButton;
+
+class TFCadMain : public QMainWindow {
+public:
+  explicit TFCadMain(QWidget* Parent = nullptr);
+  ~TFCadMain() override;
+
+  // --- Controls ---
+  QMdiArea* MdiArea = nullptr;
+  std::array<QLabel*, 7> StatusPanels{};
+  std::array<std::string, 7> StatusTexts;  // what each panel was given
+  TQPaintBox* pntOver = nullptr;
+  QLineEdit* edtDrawArea = nullptr;
+  QLineEdit* edtOver = nullptr;
+  QSlider* TI_OvZoom = nullptr;
+  QComboBox* CB_DspScale = nullptr;
+  QComboBox* CB_OvDspScale = nullptr;
+  QLineEdit* EB_DrawAreaSizeX = nullptr;
+  QLineEdit* EB_DrawAreaSizeY = nullptr;
+  TShineSpeedButton* SB_Undo = nullptr;
+  TShineSpeedButton* SB_Redo = nullptr;
+  std::array<TShineSpeedButton*, 6> SB_Snap{};  // SB_Snap01..SB_Snap06
+  TShineSpeedButton* SB_SnapAll = nullptr;
+  QAction* PMK_SAVE = nullptr;
+  QAction* PMK_SAVEAS = nullptr;
+  QAction* PMK_REOPEN = nullptr;
+  QAction* PMK_MDIEXIT = nullptr;
+  QAction* PMK_WALLCLOSE = nullptr;
+  QAction* PMK_Undo = nullptr;
+  QAction* PMK_Redo = nullptr;
+  QAction* PMK_ComCopy = nullptr;
+  QAction* PMK_ComCut = nullptr;
+  QAction* PMK_ComPaste = nullptr;
+  QAction* PMK_Ruler = nullptr;
+  QAction* PMK_Scroll = nullptr;
+  QAction* PMK_ENVEX = nullptr;
+  QAction* PMK_AreaHaichi = nullptr;
+  TQopeItem QoiNone;
+  TQcomm qcm;
+  TFileDrop* FileDrop1 = nullptr;
+  QTimer* CreateTimer = nullptr;
+
+  // --- The operation slots ---
+  std::array<TShineSpeedButton*, OpeSlotCount> OpeButtons{};
+  std::array<TQopeItem*, OpeSlotCount> OpeItems{};
+  std::uint8_t OpeType = 0;
+  std::uint8_t PrevOpeType = 0;
+  std::uint8_t NextOpeType = 0;
+  std::uint8_t SubMode = 0;
+  std::uint8_t MeasureKind = 0;
+  std::int8_t MenuPickCount = 1;
+  QObject* LastOpeButton = nullptr;
+  std::int32_t InputNesting = 0;
+  bool PaintPending = false;
+  std::uint32_t SnapMask = 2806;
+  std::uint8_t PendingStepMark = 0;
+  std::int32_t TempElementCount = 0, TempCompanionCount = 0;
+  std::uint8_t RepaintMark = 0;
+  bool FixedSizeSwitch = false;
+
+  // --- Start-up and windows ---
+  std::int32_t DrawingCounter = 0;
+  std::string FileToOpen;
+  bool OpeningGivenFiles = false;
+  bool StopGivenFiles = false;
+  bool ClosingDrawing = false;
+  std::string DataFolderOverride;
+  std::string SaveNameOverride;
+  bool HasSaveName = false;
+  bool PrintOnlyRun = false;
+  std::uint8_t FirstShowState = 0;
+  std::int32_t ActivationCounter = 0;
+  bool TabsDirty = true;
+  bool ZoomTrackLive = true;
+  bool SavePromptSuppressed = false;
+  bool SavingFromClose = false;
+  bool WindowSwitchSuppressed = false;
+  std::string ClosedCaption;
+  std::int32_t DrawingWindowCount = 0;
+  // Files handed over or dropped while the program was busy (a command waiting for
+  // input, a save or open in progress); opened once it is idle again.
+  std::deque<std::string> DropQueue;
+  std::deque<std::string> HandOverQueue;
+  std::vector<std::string> Arguments;  // the program's command-line arguments
+  TInpData InputState, RememberedInput, ThirdInput;
+  TPaperSize MainPaper;
+
+  // The current drawing (shared with the command host).
+  TFCadMDI* CurrentDrawing = nullptr;
+
+  // --- Start-up (the form's events) ---
+  void FormShow();
+  void FormActivate();
+  void ProcessCommandLine();
+  void CreateTimerTimer();
+  void RecoverUndoFiles();
+  TFCadMDI* NewDrawingWindow(bool Snapshot, std::int32_t Tag);
+  TFCadMDI* CreateDrawingWindow(const std::string& Caption);
+  TFCadMDI* GetActiveDrawing() const;
+  bool NoActiveDrawing();
+  bool ActivateDrawingAt(int Index);
+  void SelectDrawing(TFCadMDI* Window);
+  void DrawingActivated(TFCadMDI* Window);
+  void DrawingOpened() { EnableDrawingControls(true); }
+  void AllDrawingsClosed();
+  void EnableDrawingControls(bool Enable);
+  std::vector<TFCadMDI*> DrawingWindows() const;
+  void PMK_MDIEXITClick();
+  void PMK_WALLCLOSEClick();
+  // A second start's hand-over: the data word and the NUL-terminated text.
+  void WMCopyData(std::uint32_t DataWord, const std::string& Data);
+  void FileDrop1FileDrop(const std::vector<std::string>& Files);
+  // The open command for FileToOpen (or a browser when there is none).
+  void SB_OpenClick();
+  // Saves the current drawing under its name, or asks for one.
+  bool PMK_SAVEASClick(bool AskName);
+  void NewClick();
+  bool Busy() const;
+
+  // --- Operation dispatch ---
+  void Sel_OpeBtn(QObject* Sender);
+  void Set_OpeType(int Index);
+  void ReselectOpeBtn();
+  void PreviewMouseInput(int View);
+  void KeyInput(int View, std::int32_t Event);
+  void RepaintIfPending();
+  void ShowOpeTitle(const std::string& Title);
+  void ShowOpeGuide(const std::string& Guide);
+  void SetStatusPanel(int Index, const std::string& Text);
+  void SetWriteArea(std::int32_t Area, bool Rescale);
+  void SB_UndoClick();
+  void SB_RedoClick();
+  void SB_Snap01Click();
+  void SB_SnapAllClick();
+  void ShowSnapButtons();
+  void SetEditShortCuts(bool On);
+  void QoiNoneInit();
+  int SlotOfButton(const QObject* Button) const;
+
+  // --- Services for the other parts ---
+  void NoteDrawingChanged();
+
+  // Tests: how many times the command line was handled and whether the main window was
+  // visible the first time.
+  std::int32_t CommandLineRuns = 0;
+  bool CommandLineAfterShow = false;
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+  bool event(QEvent* Event) override;
+
+private:
+  void FormCreate();
+  void BuildMenus();
+  void BuildToolBars();
+  void BuildModeButtons(QToolBar* Bar);
+  void BuildStatusBar();
+  void BuildOverview();
+  void FillOperationTables();
+  bool OpenGivenFile(const std::string& FileName);
+  void RunHandOverQueue();
+  void RunDropQueue();
+  std::vector<std::unique_ptr<TQopeItem>> EmptyItems;
+  bool Activated = false;
+};
+
+// The one main window of the program (null before it exists and after it is gone).
+extern TFCadMain* FCadMain;
+
+// Kinds of the given files the program opens: the last three bytes, ASCII upper-cased.
+bool HasOpenableExtension(const std::string& FileName, bool WithDwg);

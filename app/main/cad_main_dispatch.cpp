@@ -1,0 +1,184 @@
+// Operation dispatch: the mode buttons and menu picks reach the active drawing window
+// through one handler; the status-bar panels show the running operation.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <cstdio>
+
+#include "app/main/cad_main.h"
+#include "app/window/cad_mdi.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "platform/codepage.h"
+#include "platform/events.h"
+#include "platform/virtual_keys.h"
+
+namespace {
+// Full-width blanks that push an earlier, longer text out of a panel.
+std::string FullWidthBlanks(int N) {
+  std::string s;
+  for (int i = 0; i < N; ++i) s += "　";
+  return s;
+}
+
+std::int32_t ModifierBitsNow() {
+  std::int32_t bits = 0;
+  if (IsVirtualKeyDown(VK_SHIFT)) bits |= OpeEvent::Shift;
+  if (IsVirtualKeyDown(VK_CONTROL)) bits |= OpeEvent::Ctrl;
+  if (IsVirtualKeyDown(VK_MENU)) bits |= OpeEvent::Alt;
+  return bits;
+}
+}  // namespace
+
+int TFCadMain::SlotOfButton(const QObject* Button) const {
+  for (int slot = 0; slot < OpeSlotCount; ++slot)
+    if (Button && OpeButtons[slot] == Button) return slot;
+  return -1;
+}
+
+void TFCadMain::Sel_OpeBtn(QObject* Sender) {
+  if (MenuPickCount > 0) --MenuPickCount;
+  const int slot = SlotOfButton(Sender);
+  if (slot >= 0) Set_OpeType(slot);
+  LastOpeButton = Sender;
+}
+
+void TFCadMain::Set_OpeType(int Index) {
+  if (DrawingWindows().empty()) return;
+  TFCadMDI* w = GetActiveDrawing();
+  if (!w || w->Closing) return;
+  w->SetOpe(Index);
+}
+
+void TFCadMain::ReselectOpeBtn() {
+  QObject* sender = LastOpeButton;
+  // A window that becomes active never re-enters a paste: it selects instead.
+  if (sender && sender == OpeButtons[3]) sender = OpeButtons[1];
+  Sel_OpeBtn(sender);
+}
+
+void TFCadMain::PreviewMouseInput(int View) {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  if (View < 1 || View > 3 || !d.Views[View].PaintBox) return;
+  TQPaintBox& box = *d.Views[View].PaintBox;
+  d.Input.View = static_cast<std::uint8_t>(View);
+  d.Input.Ope = OpeType;
+  d.Input.Event = box.LastClick | ModifierBitsNow();
+  d.Input.DragStartX = box.DragStartX;
+  d.Input.DragStartY = box.DragStartY;
+  d.Input.DragEndX = box.DragEndX;
+  d.Input.DragEndY = box.DragEndY;
+  d.Input.CurX = box.MouseWorldX;
+  d.Input.CurY = box.MouseWorldY;
+  TQopeItem* item = d.OpeItems[OpeType];
+  if (!item) return;
+  ++InputNesting;
+  item->DoInput();
+  if (--InputNesting == 0) d.RepaintIfRequested();
+}
+
+void TFCadMain::KeyInput(int View, std::int32_t Event) {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  d.Input.View = static_cast<std::uint8_t>(View);
+  d.Input.Event = Event;
+  TQopeItem* item = d.OpeItems[OpeType];
+  if (!item) return;
+  ++InputNesting;
+  item->DoInput();
+  if (--InputNesting == 0) d.RepaintIfRequested();
+}
+
+void TFCadMain::RepaintIfPending() {
+  if (!CurrentDrawing || !PaintPending) return;
+  PaintPending = false;
+  CurrentDrawing->RepaintViews();
+}
+
+void TFCadMain::SetStatusPanel(int Index, const std::string& Text) {
+  if (Index < 0 || Index >= static_cast<int>(StatusPanels.size())) return;
+  StatusTexts[Index] = Text;
+  if (StatusPanels[Index]) StatusPanels[Index]->setText(SjisToQString(Text));
+}
+
+void TFCadMain::ShowOpeTitle(const std::string& Title) {
+  if (NoActiveDrawing()) return;
+  SetStatusPanel(0, "<FONT bgcolor=\"#FFFFEE\"><FONT color=\"#A64DFF\"><B>" + Title + FullWidthBlanks(8) +
+                        "</B></FONT></FONT>");
+  SetStatusPanel(6, std::to_string(CurrentDrawing->Elements.Count()));
+}
+
+void TFCadMain::ShowOpeGuide(const std::string& Guide) {
+  if (NoActiveDrawing()) return;
+  SetStatusPanel(1, "<FONT bgcolor=\"#FFFFEE\"><FONT color=\"#0000D9\">" + Guide + FullWidthBlanks(55) +
+                        "</FONT></FONT>");
+  SetStatusPanel(6, std::to_string(CurrentDrawing->Elements.Count()));
+  if (StatusPanels[1]) StatusPanels[1]->repaint();
+}
+
+void TFCadMain::QoiNoneInit() {
+  ShowOpeTitle("処理未選択");
+  ShowOpeGuide("処理を選択してください。");
+}
+
+void TFCadMain::SetWriteArea(std::int32_t Area, bool) {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  const std::int32_t count = static_cast<std::int32_t>(d.Areas.size()) - 1;
+  d.WriteArea = Area >= 0 && Area <= count ? Area : 0;
+}
+
+void TFCadMain::SB_UndoClick() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  d.OpeUndo.Undo();
+  d.ClearAllSelection();
+  d.DrawArea->Repaint();
+}
+
+void TFCadMain::SB_RedoClick() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  d.OpeUndo.Redo();
+  d.DrawArea->Repaint();
+}
+
+void TFCadMain::SB_Snap01Click() {
+  SnapMask = 2048;
+  if (SB_Snap[0]->Down()) SnapMask |= 16;
+  if (SB_Snap[1]->Down()) SnapMask |= 4;
+  if (SB_Snap[2]->Down()) SnapMask |= 128;
+  if (SB_Snap[3]->Down()) SnapMask |= 96;
+  if (SB_Snap[4]->Down()) SnapMask |= 512;
+  if (SB_Snap[5]->Down()) SnapMask |= 2;
+}
+
+void TFCadMain::SB_SnapAllClick() {
+  for (TShineSpeedButton* b : SB_Snap) b->SetDown(SB_SnapAll->Down());
+  SB_Snap01Click();
+}
+
+void TFCadMain::ShowSnapButtons() {
+  SB_Snap[0]->SetDown((SnapMask & 16) != 0);
+  SB_Snap[1]->SetDown((SnapMask & 4) != 0);
+  SB_Snap[2]->SetDown((SnapMask & 128) != 0);
+  SB_Snap[3]->SetDown((SnapMask & 96) != 0);
+  SB_Snap[4]->SetDown((SnapMask & 512) != 0);
+  SB_Snap[5]->SetDown((SnapMask & 2) != 0);
+}
+
+void TFCadMain::SetEditShortCuts(bool On) {
+  PMK_ComCopy->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+C")) : QKeySequence());
+  PMK_ComCut->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+X")) : QKeySequence());
+  PMK_ComPaste->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+V")) : QKeySequence());
+  PMK_Undo->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+Z")) : QKeySequence());
+  PMK_Redo->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+Alt+Z")) : QKeySequence());
+}
+
+void TFCadMain::NoteDrawingChanged() {
+  if (!CurrentDrawing) return;
+  if (CurrentDrawing->IsModified()) CurrentDrawing->Printed = 0;
+  if (PMK_SAVE) PMK_SAVE->setEnabled(true);
+}

@@ -1,0 +1,255 @@
+// Bringing the program up: the command line, crash recovery, the first drawing window,
+// and the files a second start or a drop hands over.
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <algorithm>
+#include <map>
+
+#include "app/main/cad_main.h"
+#include "app/main/command_line.h"
+#include "app/main/drawing_files.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/snapshot_tag_lock.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/message_box.h"
+#include "model/environment/settings_folder.h"
+#include "platform/codepage.h"
+#include "platform/file_system.h"
+#include "platform/program_path.h"
+
+namespace {
+bool ExistingFile(const std::string& Name) { return FileExists(Name); }
+
+// Clears a flag when a run of given files ends, also on an error.
+struct TFlagReset {
+  bool& Flag;
+  ~TFlagReset() { Flag = false; }
+};
+}  // namespace
+
+bool HasOpenableExtension(const std::string& FileName, bool WithDwg) {
+  if (HasExtension(FileName, {"KVD", "DXF", "P21", "SFC", "JWC", "JWW"})) return true;
+  return WithDwg && HasExtension(FileName, {"DWG"});
+}
+
+std::vector<TFCadMDI*> TFCadMain::DrawingWindows() const {
+  std::vector<TFCadMDI*> out;
+  if (!MdiArea) return out;
+  for (QMdiSubWindow* w : MdiArea->subWindowList())
+    if (auto* d = dynamic_cast<TFCadMDI*>(w)) out.push_back(d);
+  return out;
+}
+
+TFCadMDI* TFCadMain::GetActiveDrawing() const {
+  if (!MdiArea) return nullptr;
+  TFCadMDI* active = dynamic_cast<TFCadMDI*>(MdiArea->activeSubWindow());
+  if (active) return active;
+  // Without a window system's activation (a hidden main window), the current drawing
+  // stands for the active one.
+  std::vector<TFCadMDI*> ws = DrawingWindows();
+  if (CurrentDrawing && std::find(ws.begin(), ws.end(), CurrentDrawing) != ws.end()) return CurrentDrawing;
+  return nullptr;
+}
+
+bool TFCadMain::NoActiveDrawing() {
+  if (ClosingDrawing && CurrentDrawing && !DrawingWindows().empty()) return false;
+  CurrentDrawing = GetActiveDrawing();
+  return CurrentDrawing == nullptr;
+}
+
+bool TFCadMain::ActivateDrawingAt(int Index) {
+  std::vector<TFCadMDI*> ws = DrawingWindows();
+  if (Index < 0 || Index >= static_cast<int>(ws.size())) return true;
+  CurrentDrawing = ws[Index];
+  MdiArea->setActiveSubWindow(ws[Index]);
+  ws[Index]->show();
+  return false;
+}
+
+void TFCadMain::SelectDrawing(TFCadMDI* Window) { CurrentDrawing = Window; }
+
+void TFCadMain::DrawingActivated(TFCadMDI* Window) {
+  if (!Window) {
+    SB_Undo->setEnabled(false);
+    PMK_Undo->setEnabled(false);
+    SB_Redo->setEnabled(false);
+    PMK_Redo->setEnabled(false);
+    return;
+  }
+  CurrentDrawing = Window;
+  RememberedInput.Assign(Window->InpData);
+  Window->OpeItems[0] = &Window->QoiNone;
+  SB_Undo->setEnabled(Window->OpeUndo.CanUndo());
+  PMK_Undo->setEnabled(Window->OpeUndo.CanUndo());
+  SB_Redo->setEnabled(Window->OpeUndo.CanRedo());
+  PMK_Redo->setEnabled(Window->OpeUndo.CanRedo());
+  if (pntOver) pntOver->Repaint();
+  SetWriteArea(Window->WriteArea, true);
+}
+
+void TFCadMain::EnableDrawingControls(bool Enable) {
+  if (OpeButtons[1] && OpeButtons[1]->isEnabled() == Enable && Activated) return;
+  if (!Enable) {
+    SB_Undo->setEnabled(false);
+    SB_Redo->setEnabled(false);
+    PMK_Undo->setEnabled(false);
+    PMK_Redo->setEnabled(false);
+    CurrentDrawing = nullptr;
+  }
+  for (QWidget* b : OpeButtons)
+    if (b) b->setEnabled(Enable);
+  for (QAction* a : {PMK_REOPEN, PMK_SAVE, PMK_SAVEAS, PMK_MDIEXIT}) a->setEnabled(Enable);
+}
+
+void TFCadMain::AllDrawingsClosed() {
+  InputState.Assign(RememberedInput);
+  EnableDrawingControls(false);
+}
+
+TFCadMDI* TFCadMain::CreateDrawingWindow(const std::string& Caption) {
+  auto* w = new TFCadMDI(*this);
+  w->SetCaption(Caption);
+  MdiArea->addSubWindow(w);
+  w->FormShow();
+  return w;
+}
+
+TFCadMDI* TFCadMain::NewDrawingWindow(bool Snapshot, std::int32_t Tag) {
+  if (DrawingWindows().empty()) {
+    DrawingCounter = 0;
+    CurrentDrawing = nullptr;
+  }
+  DrawingOpened();
+  ++DrawingCounter;
+  TFCadMDI* w = CreateDrawingWindow("新しい図面" + std::to_string(DrawingCounter));
+  if (Tag == -1) {
+    // A number whose snapshot files another running program writes is passed over.
+    while (!(w->TagLock = LockSnapshotTag(TempDir, DrawingCounter)) && !TempDir.empty()) ++DrawingCounter;
+    w->WindowNo = DrawingCounter;
+  } else {
+    w->WindowNo = Tag;
+    w->TagLock = LockSnapshotTag(TempDir, Tag);
+    DrawingCounter = std::max(DrawingCounter, Tag);
+  }
+  if (Snapshot) w->OpeUndo.Save();
+  const bool maximise = DrawingWindows().size() == 1 && UISettings.MaximizeChildren;
+  if (maximise)
+    w->showMaximized();
+  else
+    w->show();
+  CurrentDrawing = w;
+  MdiArea->setActiveSubWindow(w);
+  w->RefreshNameTabs();
+  PMK_WALLCLOSE->setEnabled(true);
+  return w;
+}
+
+void TFCadMain::ProcessCommandLine() {
+  ++CommandLineRuns;
+  if (CommandLineRuns == 1) CommandLineAfterShow = isVisible();
+  OpeningGivenFiles = true;
+  TFlagReset reset{OpeningGivenFiles};
+  const std::vector<std::string> tokens = CommandLineTokens(Arguments);
+  const TCommandLinePlan plan = PlanCommandLine(tokens, &ExistingFile);
+  std::vector<std::string> files;
+  if (!plan.ListFile.empty()) {
+    std::string text;
+    if (ReadFileText(plan.ListFile, text, 16 * 1024 * 1024)) files = ListFileDrawings(text, &ExistingFile);
+  } else {
+    for (const std::string& f : plan.Files) files.push_back(ExpandLongPath(f));
+  }
+  for (const std::string& f : files) OpenGivenFile(f);
+  if (!plan.DataFolder.empty()) {
+    DataFolderOverride = plan.DataFolder;
+    const std::string folder = IncludeTrailingPathDelimiter(plan.DataFolder);
+    DataFolders.Kvd = DataFolders.Dxf = DataFolders.Dwg = DataFolders.Sxf = folder;
+    DataFolders.Jwc = DataFolders.Jwk = DataFolders.Pdf = LastPath = folder;
+  }
+  SaveNameOverride = plan.SaveName;
+  HasSaveName = !SaveNameOverride.empty();
+  PrintOnlyRun = plan.PrintOnly;
+  if (PrintOnlyRun) {
+    hide();
+    // Printing a run of drawings needs the batch printer, which this program does not
+    // carry yet: say so instead of staying hidden with nothing to do.
+    CadMessageDlg("一括印刷の機能がないため、図面を印刷できません。", mtWarning, {mbOK}, 0, this);
+    QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+    return;
+  }
+  if (DrawingWindows().empty()) {
+    CreateTimer->start(100);
+  } else {
+    show();
+    CreateTimer->stop();
+  }
+}
+
+bool TFCadMain::OpenGivenFile(const std::string& FileName) {
+  FileToOpen = FileName;
+  SB_OpenClick();
+  return true;
+}
+
+void TFCadMain::CreateTimerTimer() {
+  CreateTimer->stop();
+  if (PrintOnlyRun) return;
+  RecoverUndoFiles();
+  if (DrawingCounter == 0) NewDrawingWindow(true, -1);
+}
+
+void TFCadMain::RecoverUndoFiles() {
+  struct TGroup {
+    int Files = 0;
+    std::int64_t Newest = 0;
+    std::int32_t Slot = 0;
+  };
+  std::vector<std::int32_t> order;
+  std::map<std::int32_t, TGroup> groups;
+  // Snapshot files another running instance writes are not left-overs of a crash.
+  const std::vector<std::int32_t> live = LiveSnapshotTags(TempDir);
+  std::vector<TFolderEntry> entries;
+  if (TempDir.empty() || !ListFolder(TempDir, entries)) return;
+  for (const TFolderEntry& e : entries) {
+    std::int32_t tag = 0, slot = 0;
+    if (e.IsDirectory || !ParseSnapshotFileName(e.Name, tag, slot)) continue;
+    if (std::find(live.begin(), live.end(), tag) != live.end()) continue;
+    TGroup& g = groups[tag];
+    if (g.Files == 0) order.push_back(tag);
+    ++g.Files;
+    if (e.ModifiedMs >= g.Newest) {
+      g.Newest = e.ModifiedMs;
+      g.Slot = slot;
+    }
+  }
+  std::vector<std::int32_t> offered;
+  for (std::int32_t tag : order)
+    if (groups[tag].Files > 1) offered.push_back(tag);
+  if (offered.empty()) return;
+  const int answer =
+      CadMessageDlg("前回起動時に正常に終了されなかったデータを\r\n復旧しますか？", mtConfirmation, mbYesNo, 0, this);
+  if (answer == mrYes) {
+    for (std::int32_t tag : offered) {
+      // The newest slot is read before the new window writes its first generation into
+      // slot 0 of the same files, which may be that very slot.
+      std::vector<std::uint8_t> bytes;
+      const bool read = ReadFileBytes(SnapshotFileName(TempDir, tag, groups[tag].Slot), bytes);
+      TFCadMDI* w = NewDrawingWindow(true, tag);
+      if (read) w->LoadSnapshotBytes(bytes);
+      w->OpeUndo.Save();
+      w->DrawArea->Repaint();
+    }
+    return;
+  }
+  for (std::int32_t tag : order)
+    for (const TFolderEntry& e : entries) {
+      std::int32_t t = 0, s = 0;
+      if (ParseSnapshotFileName(e.Name, t, s) && t == tag) DeleteFile(TempDir + e.Name);
+    }
+}

@@ -1,0 +1,210 @@
+#pragma once
+// The drawing window: the MDI child that owns one open drawing (its environment, input
+// settings, elements, blocks, hatchings, pictures, areas, string pool, frame texts and
+// the undo ring with its snapshot files), shows it in its views and feeds every mouse
+// and key event to the running command as one input record.
+//
+// The main window creates it (new drawing, file open, crash recovery), gives it a
+// caption and a number, and switches its panels and operation buttons to whichever
+// drawing window is active.
+
+#include <QMdiSubWindow>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/window/ope_input.h"
+#include "app/window/undo_snapshot.h"
+#include "components/commands/qope_item.h"
+#include "components/commands/undo_ring.h"
+#include "files/kvd_document.h"
+#include "model/environment/draw_data.h"
+#include "model/environment/paper_sizes.h"
+#include "model/records/cad_arrays.h"
+#include "model/records/string_pool.h"
+
+class QLineEdit;
+class QLockFile;
+class QScrollBar;
+class QTabBar;
+class QTimer;
+class TFCadMain;
+class TFileDrop;
+class TKvRuler;
+class TKvRulerCorner;
+class TLbShowHide;
+class TQPaintBox;
+
+// One view of a drawing window: its paint box (none for an empty view, which every
+// routine skips), the hidden edit that takes its keys, the state of the command's XOR
+// preview in it and the world rectangle zoom-all shows.
+struct TViewRecord {
+  TQPaintBox* PaintBox = nullptr;
+  QLineEdit* FocusEdit = nullptr;
+  std::int32_t XorState = 0;     // 0 hidden, 1 shown
+  std::int32_t LastXorRequest = 0;
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+class TFCadMDI : public QMdiSubWindow {
+public:
+  explicit TFCadMDI(TFCadMain& Main, QWidget* Parent = nullptr);
+  ~TFCadMDI() override;
+
+  TFCadMain& Main;
+
+  // --- Controls ---
+  QWidget* Pnl_MDIBase = nullptr;
+  TLbShowHide* Msg = nullptr;
+  TQPaintBox* DrawArea = nullptr;
+  QWidget* Pnl_RulerTop = nullptr;
+  QWidget* Pnl_RulerLeft = nullptr;
+  QWidget* Pnl_RulerRight = nullptr;
+  QWidget* Pnl_RulerBottom = nullptr;
+  QWidget* Panel1 = nullptr;
+  QWidget* Panel3 = nullptr;
+  TKvRuler* Ruler_Top = nullptr;
+  TKvRuler* Ruler_Left = nullptr;
+  TKvRulerCorner* RsRulerCorner1 = nullptr;
+  TKvRulerCorner* RsRulerCorner2 = nullptr;
+  QScrollBar* SCB_V = nullptr;
+  QScrollBar* SCB_H = nullptr;
+  QTabBar* TC_MdiName = nullptr;
+  TQUndo OpeUndo;
+  TQopeItem QoiNone;
+  TQopeItem qoiOver;
+  TFileDrop* FileDrop1 = nullptr;
+  QTimer* JWZoomTimer = nullptr;
+
+  // --- Window state ---
+  std::int32_t SequenceNo = 0;    // from the main window's activation counter
+  std::uint8_t Resizing = 0;
+  std::int32_t LastScrollH = 0, LastScrollV = 0;
+  std::uint8_t RepaintRequested = 0;
+  std::int32_t InputNesting = 0;
+  int EventShift = -1;  // modifiers of the mouse event being dispatched, -1 none
+  std::uint8_t ItemTableState = 0;  // 0 empty, 1 filling, 2 filled
+  double MainGridBaseX = 0, MainGridBaseY = 0, MainGridAngle = 0;
+  std::uint8_t LastUndoAction = 0;  // 1 a snapshot was loaded, 2 written
+  std::int32_t WindowNo = 0;
+  std::uint8_t CloseConfirmed = 0;
+  std::uint8_t Closing = 0;
+  std::uint8_t NewDrawing = 1;
+  TInpData InpData;
+  std::int32_t WriteArea = 0;
+  double CommandValue = 1.0;
+  std::int32_t CommandCount = 1;
+  std::int32_t UndoSlot = -1;   // the slot last written or loaded
+  std::int32_t SavedSlot = -1;  // the slot current at the last file save
+  // The slot a saved generation stands for, counted without wrapping: the ring reuses
+  // its slot numbers, so "modified" compares generations, never slot numbers.
+  std::int64_t UndoGeneration = 0;
+  std::int64_t SavedGeneration = -1;
+  std::int64_t GenerationCounter = 0;
+  std::array<std::int64_t, 101> SlotGeneration{};
+  std::uint8_t PreviewRestore = 1;
+  TDrawData DrawData;
+  std::uint8_t SelOnePicture = 0, SelMany = 0, SelOne = 0;
+  double CommandRefX = 0, CommandRefY = 0;
+
+  // --- The drawing ---
+  TAry_PicRec Pictures;
+  TAry_CadCutArea Areas;    // element 0 the base area
+  TAry_AreaPoly AreaPolys;
+  TAry_Guide Guides1, Guides2;
+  TAry_CadRec Elements;
+  TStrPool Pool;
+  TAry_BlockG Blocks;
+  TAry_CadRec BlockRecs;
+  TAry_Hatching Hatchings;
+  TAry_CadRec HatchRecs;
+  TPaperSize Paper, FirstPaper, SettingsPaper;
+  std::string DrawingName;
+  TKvdHeader Header;
+  std::int32_t PrintCount = 0;
+  std::uint8_t Printed = 0;
+  TSnapshotIds Ids, IdsBackup;
+  std::string FrameName;
+  TFrameEntryTexts FrameTexts;
+  std::string AreaTitle, Title, Memo;
+  std::uint8_t HasSel = 0;
+  std::array<TQopeItem*, OpeSlotCount> OpeItems{};
+  TOpeInput Input;
+  TOpeInput OverviewInput;
+  std::array<std::uint8_t, 256> LayerMask{};
+  std::array<std::uint8_t, 21> KindMask{};
+  std::uint8_t SavedFlag = 0;
+  std::uint8_t LayoutPending = 1;
+  std::array<TViewRecord, 4> Views{};  // views 1..3; element 0 unused
+  // Held while the window is open: its snapshot files belong to a live program.
+  std::unique_ptr<QLockFile> TagLock;
+
+  // --- Creation and life (the form's events) ---
+  void FormShow();
+  void FormActivate();
+  bool FormCloseQuery();
+  void FormClose();
+  void ApplyWindowSettings(bool Full);
+  void ShowRulersAndScrollBars();
+  void RefreshNameTabs();
+  void ClearAllSelection();
+  void ShowCursorMsg(const std::string& Text);
+  bool IsModified() const;
+  std::string Caption() const;
+  void SetCaption(const std::string& Text);
+
+  // --- Views and input dispatch ---
+  int FindView(const QObject* Sender) const;
+  void InitViewRecord(TViewRecord& V, TQPaintBox* Box, QLineEdit* Edit);
+  void DispatchInput(int View);
+  void RepaintView(int View);
+  void PaintView(int View);
+  void ClearView(int View);
+  void RepaintViews();
+  void SetXorPreview(int View, int Mode);
+  void RequestRepaint() { RepaintRequested = 1; }
+  void RepaintIfRequested();
+  void SetOpe(int Ope);
+  void FinalOpe();
+  void InitOpe();
+  void ShowCursorPos(int X, int Y);
+  void DrawAreaMouseDown(int X, int Y);
+  void DrawAreaMouseMove(int X, int Y);
+  void DrawAreaMouseUp(int X, int Y);
+  void DrawAreaKeyDown(std::uint16_t Key);
+  void DrawAreaPaint();
+  void ZoomToExtents();
+
+  // --- Undo snapshots ---
+  std::string SnapshotFile(std::int32_t Slot) const;
+  void OpeUndoSave(std::int32_t Index);
+  // False when the file is not a snapshot or is damaged: the drawing stays as it was.
+  bool OpeUndoLoad(std::int32_t Index);
+  bool LoadSnapshotBytes(const std::vector<std::uint8_t>& Bytes);
+  void OpeUndoFinalize();
+  void OpeUndoChange();
+  // Marks the current generation as the one saved to the drawing's file.
+  void NoteSavedToFile();
+
+  // The drawing as a snapshot and back.
+  void FillSnapshot(TSnapshotDrawing& S) const;
+  void TakeSnapshot(TSnapshotDrawing&& S);
+  TKvdDrawingRefs DrawingRefs();
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
+
+private:
+  void BuildControls();
+  void FormCreate();
+  void BindPaintBox();
+  void UpdateZoomDisplays(int View);
+  void FollowScrollBars();
+};
+
+// The drawing window's first undo generation: its tag for the snapshot files.
+inline constexpr std::int32_t UndoRingCount = 100;

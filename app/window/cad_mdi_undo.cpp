@@ -1,0 +1,139 @@
+// The drawing window's undo generations: one snapshot file per slot of its ring.
+#include <QAction>
+#include <algorithm>
+
+#include "app/main/cad_main.h"
+#include "app/window/cad_mdi.h"
+#include "components/controls/shine_speed_button.h"
+#include "model/environment/settings_folder.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+
+std::string TFCadMDI::SnapshotFile(std::int32_t Slot) const { return SnapshotFileName(TempDir, WindowNo, Slot); }
+
+void TFCadMDI::FillSnapshot(TSnapshotDrawing& S) const {
+  S.DrawingName = DrawingName;
+  S.Areas = Areas;
+  S.AreaPolys = AreaPolys;
+  S.Elements = Elements;
+  S.BlockRecs = BlockRecs;
+  S.Blocks = Blocks;
+  S.Hatchings = Hatchings;
+  S.Ids = Ids;
+  S.DrawData.Assign(&DrawData);
+  S.DrawData.DrawScale = DrawData.DrawScale;
+  S.Pool = Pool;
+  S.Pictures = Pictures;
+  S.Paper = Paper;
+  S.Title = Title;
+  S.AreaTitle = AreaTitle;
+  S.Memo = Memo;
+}
+
+void TFCadMDI::TakeSnapshot(TSnapshotDrawing&& S) {
+  // A window that has a name keeps it; an unnamed one takes the file's.
+  if (DrawingName.empty() && !S.DrawingName.empty()) {
+    DrawingName = S.DrawingName;
+    SetCaption(DrawingName);
+  }
+  Areas = std::move(S.Areas);
+  AreaPolys = std::move(S.AreaPolys);
+  Elements = std::move(S.Elements);
+  BlockRecs = std::move(S.BlockRecs);
+  Blocks = std::move(S.Blocks);
+  Hatchings = std::move(S.Hatchings);
+  DrawData.Origin = S.DrawData.Origin;
+  DrawData.OriginAux = S.DrawData.OriginAux;
+  DrawData.Pens = S.DrawData.Pens;
+  DrawData.LayerStates = S.DrawData.LayerStates;
+  DrawData.Layers = S.DrawData.Layers;
+  DrawData.TextStyles = S.DrawData.TextStyles;
+  DrawData.DrawScale = S.DrawData.DrawScale;
+  DrawData.LinePatCount = S.DrawData.LinePatCount;
+  DrawData.LinePats = S.DrawData.LinePats;
+  DrawData.GridRec = S.DrawData.GridRec;
+  Pool = std::move(S.Pool);
+  Pictures = std::move(S.Pictures);
+  if (S.HasTrailer) {
+    Paper = S.Paper;
+    Title = S.Title;
+    AreaTitle = S.AreaTitle;
+    Memo = S.Memo;
+  }
+  // The counters the data itself answers; the other two keep what the file said.
+  Ids.LastOtherId = S.Ids.LastOtherId;
+  Ids.LastPictureId = S.Ids.LastPictureId;
+  Ids.LastEntityId = 0;
+  Ids.LastGroupId = 0;
+  Ids.LastBlockId = 0;
+  for (const TAry_CadRec* recs : {&Elements, &BlockRecs})
+    for (std::int32_t i = 1; i <= recs->Count(); ++i) {
+      const TCadRec& r = (*recs)[i];
+      Ids.LastEntityId = std::max<std::int32_t>(Ids.LastEntityId, static_cast<std::int32_t>(r.Handle));
+      Ids.LastGroupId = std::max(Ids.LastGroupId, r.Attr.Group);
+    }
+  for (const TBlockG& b : Blocks)
+    Ids.LastBlockId = std::max<std::int32_t>(Ids.LastBlockId, static_cast<std::int32_t>(b.BHandle));
+}
+
+void TFCadMDI::OpeUndoSave(std::int32_t Index) {
+  if (SavedSlot == UndoSlot && SavedSlot == OpeUndo.Count()) SavedSlot = -1;
+  UndoSlot = Index;
+  LastUndoAction = 2;
+  UndoGeneration = ++GenerationCounter;
+  if (Index >= 0 && Index < static_cast<std::int32_t>(SlotGeneration.size())) SlotGeneration[Index] = UndoGeneration;
+  TSnapshotDrawing s;
+  FillSnapshot(s);
+  TMemoryStream bytes;
+  if (!WriteUndoSnapshot(bytes, s)) throw EInOutError("undo snapshot could not be built", 0);
+  // The slot file is written whole, so a crash during the write never leaves a torn
+  // file under the slot's name.
+  const std::string file = SnapshotFile(Index);
+  if (!WriteFileBytes(file, bytes.Bytes().data(), bytes.Bytes().size()))
+    throw EInOutError(file, LastFileError());
+  DrawData.LayerHasRecs.fill(0);
+  DrawData.LayerHasRecsValid.fill(0);
+}
+
+bool TFCadMDI::OpeUndoLoad(std::int32_t Index) {
+  LastUndoAction = 1;
+  UndoSlot = Index;
+  if (Index >= 0 && Index < static_cast<std::int32_t>(SlotGeneration.size())) UndoGeneration = SlotGeneration[Index];
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(SnapshotFile(Index), bytes)) throw EInOutError(SnapshotFile(Index), LastFileError());
+  return LoadSnapshotBytes(bytes);
+}
+
+bool TFCadMDI::LoadSnapshotBytes(const std::vector<std::uint8_t>& Bytes) {
+  TReadOnlyMemoryStream in(Bytes.data(), Bytes.size());
+  TSnapshotDrawing s;
+  // Only a whole read replaces the drawing.
+  if (ReadUndoSnapshot(in, s) != TSnapshotRead::Ok) return false;
+  TakeSnapshot(std::move(s));
+  DrawData.LayerHasRecs.fill(0);
+  DrawData.LayerHasRecsValid.fill(0);
+  return true;
+}
+
+void TFCadMDI::OpeUndoFinalize() {
+  if (TempDir.empty()) return;
+  for (std::int32_t slot = 0; slot <= OpeUndo.Count(); ++slot) {
+    const std::string file = SnapshotFile(slot);
+    if (FileExists(file)) DeleteFile(file);
+  }
+}
+
+void TFCadMDI::OpeUndoChange() {
+  if (Main.GetActiveDrawing() != this && Main.CurrentDrawing != this && !Main.DrawingWindows().empty()) return;
+  const bool canUndo = OpeUndo.CanUndo(), canRedo = OpeUndo.CanRedo();
+  if (Main.SB_Undo) Main.SB_Undo->setEnabled(canUndo);
+  if (Main.PMK_Undo) Main.PMK_Undo->setEnabled(canUndo);
+  if (Main.SB_Redo) Main.SB_Redo->setEnabled(canRedo);
+  if (Main.PMK_Redo) Main.PMK_Redo->setEnabled(canRedo);
+  Main.NoteDrawingChanged();
+}
+
+void TFCadMDI::NoteSavedToFile() {
+  SavedSlot = UndoSlot;
+  SavedGeneration = UndoGeneration;
+}

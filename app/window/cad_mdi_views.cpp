@@ -1,0 +1,371 @@
+// The drawing window's views and the dispatch of their input to the running command.
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSlider>
+#include <QComboBox>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "app/main/cad_main.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/drawing_painter.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/kv_ruler.h"
+#include "components/view/qpaint_box.h"
+#include "foundation/tolerance.h"
+#include "model/environment/main_settings.h"
+#include "platform/canvas.h"
+#include "platform/codepage.h"
+#include "platform/virtual_keys.h"
+
+namespace {
+constexpr int BackgroundColourIndex = 0;   // "背景色"
+constexpr int DragColourIndex = 7;         // "選択矩形枠色"
+constexpr int QuickZoomColourIndex = 8;    // "クイックズーム色"
+constexpr int OverviewFrameColourIndex = 15;  // "上空表示画面枠"
+
+void CheckView(int View) {
+  if (View < 1 || View > 3) throw std::out_of_range("view " + std::to_string(View));
+}
+
+std::int32_t ModifierBits(int EventShift) {
+  std::int32_t bits = 0;
+  // The modifiers the event itself carried are the state at the time it happened;
+  // without an event, the keys held now.
+  if (EventShift >= 0) {
+    if (EventShift & ssShift) bits |= OpeEvent::Shift;
+    if (EventShift & ssCtrl) bits |= OpeEvent::Ctrl;
+    if (EventShift & ssAlt) bits |= OpeEvent::Alt;
+    return bits;
+  }
+  if (IsVirtualKeyDown(VK_SHIFT)) bits |= OpeEvent::Shift;
+  if (IsVirtualKeyDown(VK_CONTROL)) bits |= OpeEvent::Ctrl;
+  if (IsVirtualKeyDown(VK_MENU)) bits |= OpeEvent::Alt;
+  return bits;
+}
+
+// A blend of two colours (0x00BBGGRR), Percent of the second.
+std::int32_t Blend(std::int32_t A, std::int32_t B, int Percent) {
+  std::int32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int a = (A >> shift) & 0xFF, b = (B >> shift) & 0xFF;
+    out |= ((a * (100 - Percent) + b * Percent) / 100) << shift;
+  }
+  return out;
+}
+}  // namespace
+
+int TFCadMDI::FindView(const QObject* Sender) const {
+  int found = 0;
+  for (int v = 1; v <= 3; ++v)
+    if (Sender && (Views[v].PaintBox == Sender || Views[v].FocusEdit == Sender)) found = v;
+  return found;
+}
+
+void TFCadMDI::InitViewRecord(TViewRecord& V, TQPaintBox* Box, QLineEdit* Edit) {
+  V.PaintBox = Box;
+  V.FocusEdit = Edit;
+  if (Box) {
+    Box->setProperty("kvFirstPaint", 1);
+    Box->SetColor(ScreenSettings.Colors[BackgroundColourIndex]);
+    Box->SetJWColor(ScreenSettings.Colors[QuickZoomColourIndex]);
+    Box->SetQPDragColor(ScreenSettings.Colors[DragColourIndex]);
+  }
+  // The edit takes the view's keys while staying out of sight.
+  if (Edit) Edit->setGeometry(-Edit->width(), -Edit->height(), Edit->height(), Edit->width());
+}
+
+void TFCadMDI::BindPaintBox() {
+  DrawArea->OnMouseDown = [this](TQPaintBox&, TMouseButton, TShiftState Shift, int X, int Y) {
+    EventShift = Shift;
+    DrawAreaMouseDown(X, Y);
+  };
+  DrawArea->OnMouseMove = [this](TQPaintBox&, TShiftState Shift, int X, int Y) {
+    EventShift = Shift;
+    DrawAreaMouseMove(X, Y);
+  };
+  DrawArea->OnMouseUp = [this](TQPaintBox&, TMouseButton, TShiftState Shift, int X, int Y) {
+    EventShift = Shift;
+    DrawAreaMouseUp(X, Y);
+  };
+  DrawArea->OnPaint = [this](TQPaintBox&) { DrawAreaPaint(); };
+  DrawArea->OnKeyDown = [this](TQPaintBox&, std::uint16_t& Key, TShiftState) { DrawAreaKeyDown(Key); };
+  DrawArea->OnZoomAll = [this](TQPaintBox&) { ZoomToExtents(); };
+  DrawArea->OnPaintXor = [this](TQPaintBox&, TXorMode Mode) {
+    if (Mode == cXmHide || Mode == cXmFlagHide) SetXorPreview(1, 0);
+    else if (Mode == cXmShow || Mode == cXmFlagShow) SetXorPreview(1, 1);
+  };
+}
+
+void TFCadMDI::DispatchInput(int View) {
+  CheckView(View);
+  TQPaintBox* box = Views[View].PaintBox;
+  if (!box) return;
+  Input.View = static_cast<std::uint8_t>(View);
+  Input.Ope = Main.OpeType;
+  Input.Event = box->LastClick | ModifierBits(EventShift);
+  EventShift = -1;
+  Input.DragStartX = box->DragStartX;
+  Input.DragStartY = box->DragStartY;
+  Input.DragEndX = box->DragEndX;
+  Input.DragEndY = box->DragEndY;
+  Input.CurX = box->MouseWorldX;
+  Input.CurY = box->MouseWorldY;
+  TQopeItem* item = OpeItems[Main.OpeType];
+  if (!item) return;
+  ++InputNesting;
+  try {
+    item->DoInput();
+  } catch (...) {
+    --InputNesting;
+    throw;
+  }
+  if (--InputNesting == 0) RepaintIfRequested();
+}
+
+void TFCadMDI::DrawAreaMouseDown(int, int) {
+  Main.CurrentDrawing = this;
+  DrawArea->setFocus(Qt::MouseFocusReason);
+  DispatchInput(FindView(DrawArea));
+}
+
+void TFCadMDI::DrawAreaMouseMove(int X, int Y) {
+  if (Main.CurrentDrawing == this && !DrawArea->hasFocus() && isActiveWindow()) {
+    const int ope = Main.OpeType;
+    if (ope != 8 && ope != 9 && ope != 10 && !(ope == 15 && Main.SubMode == 3)) DrawArea->setFocus();
+  }
+  DispatchInput(FindView(DrawArea));
+  ShowCursorPos(X, Y);
+  Ruler_Top->SetHairLinePos(X);
+  Ruler_Left->SetHairLinePos(Y);
+}
+
+void TFCadMDI::DrawAreaMouseUp(int, int) {
+  Main.CurrentDrawing = this;
+  DrawArea->setFocus(Qt::MouseFocusReason);
+  DispatchInput(FindView(DrawArea));
+}
+
+void TFCadMDI::DrawAreaKeyDown(std::uint16_t Key) {
+  if (Key == 0) return;
+  Main.CurrentDrawing = this;
+  Main.KeyInput(1, OpeEvent::Key + Key);
+}
+
+void TFCadMDI::RepaintView(int View) {
+  CheckView(View);
+  Views[View].XorState = 0;
+  // An item without a paint handler adds nothing around the drawing.
+  TQopeItem* item = OpeItems[Main.OpeType];
+  if (item && item->OnPaint) {
+    Input.XorView = static_cast<std::uint8_t>(View);
+    item->DoPaint();
+  } else {
+    PaintView(View);
+  }
+}
+
+void TFCadMDI::PaintView(int View) {
+  CheckView(View);
+  TQPaintBox* box = Views[View].PaintBox;
+  if (!box) return;
+  TDrawingPaintData data;
+  data.Elements = &Elements;
+  data.Areas = &Areas;
+  data.AreaPolys = &AreaPolys;
+  data.Blocks = &Blocks;
+  data.BlockRecs = &BlockRecs;
+  data.Hatchings = &Hatchings;
+  data.Pictures = &Pictures;
+  data.Pool = &Pool;
+  data.DrawData = &DrawData;
+  data.Paper = &Paper;
+  PaintDrawing(*box, data);
+  if (View != 2 || !Views[1].PaintBox) return;
+  // The overview's frames: the drawing's extents and what view 1 shows of it.
+  TCanvas& c = box->GetCanvas();
+  const std::int32_t frame = ScreenSettings.Colors[OverviewFrameColourIndex];
+  c.SetPenMode(pmCopy);
+  c.SetPenStyle(psSolid);
+  c.SetPenWidth(2);
+  c.SetPenColor(frame);
+  c.SetBrushStyle(bsSolid);
+  c.SetBrushColor(Blend(ScreenSettings.Colors[BackgroundColourIndex], frame, 7));
+  const TViewRecord& v1 = Views[1];
+  c.Rectangle(box->WorldToLocalX(v1.X1), box->WorldToLocalY(v1.Y2), box->WorldToLocalX(v1.X2),
+              box->WorldToLocalY(v1.Y1));
+  c.SetBrushStyle(bsClear);
+  c.SetPenColor(0x4080FF);
+  const TQPaintBox& a = *Views[1].PaintBox;
+  c.Rectangle(box->WorldToLocalX(a.GetWorld(0)), box->WorldToLocalY(a.GetWorld(3)), box->WorldToLocalX(a.GetWorld(2)),
+              box->WorldToLocalY(a.GetWorld(1)));
+}
+
+void TFCadMDI::ClearView(int View) {
+  CheckView(View);
+  TQPaintBox* box = Views[View].PaintBox;
+  if (!box) return;
+  TCanvas& c = box->GetCanvas();
+  c.SetPenMode(pmCopy);
+  c.FillRect(TCanvasRect{0, 0, box->width(), box->height()}, ScreenSettings.Colors[BackgroundColourIndex]);
+}
+
+void TFCadMDI::RepaintViews() {
+  for (int v = 1; v <= 2; ++v) {
+    if (!Views[v].PaintBox) continue;
+    ClearView(v);
+    RepaintView(v);
+    SetXorPreview(v, 2);
+    Views[v].PaintBox->ShowBufferRect(0, 0, Views[v].PaintBox->width(), Views[v].PaintBox->height());
+  }
+}
+
+void TFCadMDI::SetXorPreview(int View, int Mode) {
+  CheckView(View);
+  TViewRecord& v = Views[View];
+  if (!v.PaintBox) return;
+  if (Mode == 2) Mode = v.LastXorRequest;
+  if (Mode == v.XorState) return;
+  v.XorState = Mode;
+  v.LastXorRequest = Mode;
+  if (TQopeItem* item = OpeItems[Main.OpeType]) {
+    Input.XorView = static_cast<std::uint8_t>(View);
+    item->DoDrawX(Mode);
+  }
+}
+
+void TFCadMDI::RepaintIfRequested() {
+  if (!RepaintRequested) return;
+  RepaintRequested = 0;
+  RepaintViews();
+}
+
+void TFCadMDI::SetOpe(int Ope) {
+  if (Ope < 0 || Ope >= OpeSlotCount) throw std::out_of_range("operation " + std::to_string(Ope));
+  const int old = Main.OpeType;
+  if (Ope != old && Main.OpeButtons[old]) Main.OpeButtons[old]->SetDown(false);
+  if (Main.OpeButtons[Ope]) Main.OpeButtons[Ope]->SetDown(true);
+  Main.NextOpeType = static_cast<std::uint8_t>(Ope);
+  FinalOpe();
+  Main.PendingStepMark = 0;
+  Main.PrevOpeType = Main.OpeType;
+  Main.OpeType = static_cast<std::uint8_t>(Ope);
+  InitOpe();
+}
+
+void TFCadMDI::FinalOpe() {
+  if (TQopeItem* item = OpeItems[Main.OpeType]) item->DoFinal();
+  Main.TempElementCount = 0;
+  Main.TempCompanionCount = 0;
+  Main.SetEditShortCuts(true);
+}
+
+void TFCadMDI::InitOpe() {
+  Input = TOpeInput{};
+  for (int v = 1; v <= 3; ++v) Views[v].LastXorRequest = 0;
+  if (TQopeItem* item = OpeItems[Main.OpeType]) item->DoInit();
+}
+
+void TFCadMDI::ShowCursorPos(int X, int Y) {
+  if (Main.EB_DrawAreaSizeX) Main.EB_DrawAreaSizeX->setText(QString::number(DrawArea->width()));
+  if (Main.EB_DrawAreaSizeY) Main.EB_DrawAreaSizeY->setText(QString::number(DrawArea->height()));
+  const double wx = DrawArea->LocalToWorldX(X), wy = DrawArea->LocalToWorldY(Y);
+  const std::int32_t area = WriteArea >= 0 && WriteArea < static_cast<std::int32_t>(Areas.size()) ? WriteArea : 0;
+  const TCadCutArea& a = Areas[area];
+  const double n = a.Scale != 0 ? a.Scale : 1.0;
+  const double d = a.ScaleDen != 0 ? a.ScaleDen : 1.0;
+  const double ox = area == 0 ? DrawData.Origin.X : a.Left;
+  const double oy = area == 0 ? DrawData.Origin.Y : a.Bottom;
+  char x[64], y[64];
+  std::snprintf(x, sizeof x, "X=%-8.2f", (wx - ox) * d / n);
+  std::snprintf(y, sizeof y, "Y=%-8.2f", (wy - oy) * d / n);
+  Main.SetStatusPanel(2, x);
+  Main.SetStatusPanel(3, y);
+}
+
+void TFCadMDI::ZoomToExtents() {
+  TViewRecord& v = Views[1];
+  DrawArea->ZoomArea(v.X1, v.Y1, v.X2, v.Y2);
+}
+
+void TFCadMDI::DrawAreaPaint() {
+  if (Resizing) return;
+  Main.CurrentDrawing = Main.CurrentDrawing ? Main.CurrentDrawing : this;
+  const int view = FindView(DrawArea);
+  if (view == 0) return;
+  TViewRecord& v = Views[view];
+  if (DrawArea->property("kvFirstPaint").toInt() == 1) {
+    DrawArea->setProperty("kvFirstPaint", 0);
+    DrawArea->ZoomArea(v.X1, v.Y1, v.X2, v.Y2);
+    InflateByBorderSpace(*DrawArea, v.X1, v.Y1, v.X2, v.Y2);
+    DrawArea->ZoomArea(v.X1, v.Y1, v.X2, v.Y2);
+  }
+  RepaintView(view);
+  if (PreviewRestore && Main.OpeType != 30) SetXorPreview(view, 2);
+  PreviewRestore = 1;
+  Main.RepaintMark = 0;
+  // Rulers follow the view, in the base area's scale when the grid asks for it.
+  const double scale = DrawArea->Scale();
+  double ratio = scale, offsetY = DrawArea->GetWorld(1), offsetX = DrawArea->GetWorld(0);
+  if (DrawData.GridRec.CoordSystem != 0 && Areas[0].ScaleDen != 0 && Areas[0].Scale != 0) {
+    const double areaScale = Areas[0].Scale / Areas[0].ScaleDen;
+    ratio = scale / areaScale;
+    offsetY /= areaScale;
+    offsetX /= areaScale;
+  }
+  Ruler_Left->SetRatio(ratio);
+  Ruler_Left->SetOffset(offsetY);
+  Ruler_Top->SetRatio(ratio);
+  Ruler_Top->SetOffset(offsetX);
+  UpdateZoomDisplays(view);
+}
+
+// The zoom percentage (26 world units per 100 pixels are 100 %), its track bar, the
+// scroll bars and the overview follow view 1.
+void TFCadMDI::UpdateZoomDisplays(int) {
+  if (Main.EB_DrawAreaSizeX) Main.EB_DrawAreaSizeX->setText(QString::number(DrawArea->width()));
+  if (Main.EB_DrawAreaSizeY) Main.EB_DrawAreaSizeY->setText(QString::number(DrawArea->height()));
+  const double scale = DrawArea->Scale();
+  const double p = std::min(26.0 / scale, 100000.0);
+  const std::int64_t rounded = RoundHalfUp(p);
+  const int track = rounded <= 100 ? static_cast<int>(rounded)
+                                   : static_cast<int>(100 + RoundHalfUp((static_cast<double>(rounded) - 100) / 15));
+  const QString text = QString::number(static_cast<double>(RoundHalfUp(p * 10)) / 10.0) + QStringLiteral("%");
+  if (Main.TI_OvZoom) {
+    Main.ZoomTrackLive = false;
+    const QSignalBlocker block(Main.TI_OvZoom);
+    Main.TI_OvZoom->setValue(track);
+    Main.ZoomTrackLive = true;
+  }
+  if (Main.CB_DspScale) Main.CB_DspScale->setEditText(text);
+  if (Main.CB_OvDspScale) Main.CB_OvDspScale->setEditText(text);
+  const TViewRecord& v = Views[1];
+  const double h = v.Y2 - v.Y1, w = v.X2 - v.X1;
+  const double cx = (DrawArea->GetWorld(0) + DrawArea->GetWorld(2)) / 2;
+  const double cy = (DrawArea->GetWorld(1) + DrawArea->GetWorld(3)) / 2;
+  if (h > 0 && w > 0) {
+    const QSignalBlocker bv(SCB_V), bh(SCB_H);
+    SCB_V->setValue(SCB_V->maximum() - static_cast<int>(RoundHalfUp(cy / h * 100)));
+    SCB_H->setValue(static_cast<int>(RoundHalfUp(cx / w * 100)));
+  }
+  if (Main.pntOver && Main.CurrentDrawing == this) {
+    const bool inside = DrawArea->GetWorld(0) >= v.X1 && DrawArea->GetWorld(2) <= v.X2 &&
+                        DrawArea->GetWorld(1) >= v.Y1 && DrawArea->GetWorld(3) <= v.Y2;
+    double x1 = inside ? v.X1 : DrawArea->GetWorld(0), y1 = inside ? v.Y1 : DrawArea->GetWorld(1);
+    double x2 = inside ? v.X2 : DrawArea->GetWorld(2), y2 = inside ? v.Y2 : DrawArea->GetWorld(3);
+    const double d = Main.pntOver->LocalToWorldLen(5);
+    Main.pntOver->ZoomArea(x1 - d, y1 - d, x2 + d, y2 + d, false);
+    Main.pntOver->Invalidate();
+  }
+}
+
+void TFCadMDI::FollowScrollBars() {
+  const TViewRecord& v = Views[1];
+  const double h = v.Y2 - v.Y1, w = v.X2 - v.X1;
+  if (h <= 0 || w <= 0) return;
+  const double cx = SCB_H->value() / 100.0 * w;
+  const double cy = (SCB_V->maximum() - SCB_V->value()) / 100.0 * h;
+  DrawArea->SetCenter(cx, cy);
+  DrawArea->Repaint();
+}

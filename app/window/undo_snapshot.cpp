@@ -1,0 +1,467 @@
+#include "app/window/undo_snapshot.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/records/cad_arrays_bytes.h"
+#include "model/records/cad_rec_bytes.h"
+#include "model/records/pchar_stream.h"
+#include "platform/picture.h"
+
+namespace {
+
+constexpr char TrailerMarker[4] = {'K', 'V', 'S', '1'};
+constexpr int PenEntryBytes = 14;
+constexpr int LinePatValueBytes = 44;
+constexpr int LayerUseBytes = 256;
+
+// The smallest byte count of each variable-length entry, so that a count can be
+// checked against what remains before anything is allocated for it.
+constexpr std::int64_t MinBlockBytes = 4 + 1 + 8 + 8 + 1 + 1 + 4 + 4 + 4 + 4;
+constexpr std::int64_t MinHatchingBytes = 4 + 1 + 1 + 10 * 8 + 4 + 4;
+constexpr std::int64_t MinLinePatBytes = 2 + 4 + LinePatValueBytes + 1 + 4;
+constexpr std::int64_t MinPictureBytes = 4 + 1 + 4 + 1;
+
+bool CountFits(TStream& S, std::int32_t Count, std::int64_t EachBytes) {
+  return Count >= 0 && static_cast<std::int64_t>(Count) * EachBytes <= S.Remaining();
+}
+
+// ---- writing ----
+
+class TWriter {
+public:
+  explicit TWriter(TStream& S) : S(S) {}
+  void U8(std::uint8_t V) { Ok = Ok && S.WriteU8(V); }
+  void Bool(bool V) { U8(V ? 1 : 0); }
+  void I16(std::int16_t V) { Ok = Ok && S.WriteI16(V); }
+  void I32(std::int32_t V) { Ok = Ok && S.WriteI32(V); }
+  void F64(double V) { Ok = Ok && S.WriteF64(V); }
+  void Str(const std::string& V) { Ok = Ok && WriteStreamPChar(S, V); }
+  void Bytes(const void* P, std::size_t N) { Ok = Ok && S.WriteExact(P, N); }
+  TStream& S;
+  bool Ok = true;
+};
+
+void WriteHeader(TWriter& W) {
+  W.U8(6);
+  W.Bytes(SnapshotVersion, 6);
+  const std::uint8_t filler[4] = {0, 0, 0, 0};
+  W.Bytes(filler, 4);
+}
+
+void WriteAreas(TWriter& W, const TSnapshotDrawing& D) {
+  const std::int32_t a = static_cast<std::int32_t>(D.Areas.size()) - 1;
+  W.I32(a);
+  for (const TCadCutArea& area : D.Areas) W.Ok = W.Ok && WriteCadCutArea(W.S, area);
+  for (std::int32_t i = 0; i <= a; ++i) {
+    // An outline the window has not built yet is written as zeros.
+    const TAreaPoly poly = i < static_cast<std::int32_t>(D.AreaPolys.size()) ? D.AreaPolys[i] : TAreaPoly{};
+    W.Ok = W.Ok && WriteAreaPoly(W.S, poly);
+  }
+}
+
+void WriteRecs(TWriter& W, const TAry_CadRec& Recs) {
+  W.I32(Recs.Count());
+  W.Ok = W.Ok && WriteCadRecs(W.S, Recs);
+}
+
+void WriteBlocks(TWriter& W, const TAry_BlockG& Blocks) {
+  W.I32(static_cast<std::int32_t>(Blocks.size()));
+  for (const TBlockG& b : Blocks) {
+    W.I32(static_cast<std::int32_t>(b.BHandle));
+    W.Bool(b.External);
+    W.F64(b.BaseX);
+    W.F64(b.BaseY);
+    W.U8(b.BlockExtra);
+    W.Bool(b.Loaded);
+    W.I32(b.FirstRec);
+    W.I32(b.LastRec);
+    W.Str(b.Name);
+    W.Str(b.FileName);
+    std::uint8_t used[LayerUseBytes];
+    for (int i = 0; i < LayerUseBytes; ++i) used[i] = b.LayerSet[i] ? 1 : 0;
+    W.Bytes(used, sizeof used);
+  }
+}
+
+void WriteHatchings(TWriter& W, const TAry_Hatching& Hatchings) {
+  W.I32(Hatchings.Count());
+  for (std::int32_t i = 1; i <= Hatchings.Count(); ++i) {
+    const THatching& h = Hatchings[i];
+    W.I32(h.IntField);
+    W.U8(h.ByteField1);
+    W.U8(h.ByteField2);
+    for (double v : {h.D1, h.D2, h.D3, h.D4, h.D5, h.D6, h.D7, h.D8, h.D9, h.D10}) W.F64(v);
+    W.Str(h.Text1);
+    W.Str(h.Text2);
+  }
+}
+
+void WriteLinePat(TWriter& W, const TLPat& P) {
+  W.I16(static_cast<std::int16_t>(P.No));
+  W.Str(P.DataName);
+  // The dash values and the width flag as the record holds them: ten values, the flag
+  // and three bytes of alignment.
+  for (int i = 1; i <= 10; ++i) W.I32(LinePatDash(P, i));
+  const std::uint8_t flag[4] = {static_cast<std::uint8_t>(P.WDef ? 1 : 0), 0, 0, 0};
+  W.Bytes(flag, 4);
+  W.U8(P.Flag);
+  W.I32(P.Stroke);
+}
+
+void WriteEnvironment(TWriter& W, const TDrawData& E) {
+  W.F64(E.Origin.X);
+  W.F64(E.Origin.Y);
+  W.F64(E.OriginAux);
+  for (const TPenEntry& p : E.Pens) {
+    W.I32(p.Color);
+    W.F64(p.Width);
+    W.I16(p.LineType);
+  }
+  W.Bytes(E.LayerStates.data(), E.LayerStates.size());
+  for (const TIni_Layer& l : E.Layers) {
+    W.Bool(l.Shown);
+    W.Bool(l.Locked);
+    W.I32(l.Color);
+    W.F64(l.Width);
+    W.I16(l.LineType);
+    W.Str(l.Name);
+    W.Str(l.InName);
+    W.Str(l.OutName);
+  }
+  for (const TIni_MojiSyu& m : E.TextStyles) {
+    W.U8(m.PenNo);
+    W.Str(m.FontName);
+    W.F64(m.Height);
+    W.F64(m.Width);
+    W.F64(m.Spacing);
+  }
+  W.F64(E.DrawScale);
+  const std::int32_t l = std::clamp<std::int32_t>(E.LinePatCount, 0, MaxLinePats);
+  W.I32(l);
+  for (std::int32_t i = 1; i <= l; ++i) WriteLinePat(W, E.LinePats[i]);
+  W.Ok = W.Ok && WriteGridRec(W.S, E.GridRec);
+}
+
+// A picture's data goes after a length placeholder that is filled in once the data is
+// written, so the writer never needs the data's size in advance.
+void WritePictureData(TWriter& W, const TPicRec& P) {
+  const std::int64_t lengthAt = W.S.Position();
+  W.I32(0);
+  if (!W.Ok) return;
+  const std::int64_t start = W.S.Position();
+  bool ok = P.PicFormat == 1 ? P.Picture->SaveMetafile(W.S) : P.Picture->SaveAsBmp(W.S);
+  const std::int64_t end = W.S.Position();
+  W.Ok = W.Ok && ok && W.S.SetPosition(lengthAt) && W.S.WriteI32(static_cast<std::int32_t>(end - start)) &&
+         W.S.SetPosition(end);
+}
+
+void WritePictures(TWriter& W, const TAry_PicRec& Pics) {
+  W.I32(Pics.Count());
+  for (std::int32_t i = 1; i <= Pics.Count(); ++i) {
+    const TPicRec& p = Pics[i];
+    W.I32(static_cast<std::int32_t>(p.Id));
+    W.U8(p.PicFormat);
+    W.Str(p.FileName);
+    const bool hasImage = p.Picture && !p.Picture->Empty();
+    W.Bool(hasImage);
+    if (hasImage) WritePictureData(W, p);
+  }
+}
+
+void WritePaper(TWriter& W, const TPaperSize& P) {
+  W.F64(P.Width);
+  W.F64(P.Height);
+  W.Str(P.Name);
+  W.U8(P.Direction);
+  W.Bool(P.Lock);
+  for (double m : {P.TopMargin, P.BottomMargin, P.LeftMargin, P.RightMargin}) W.F64(m);
+}
+
+void WriteTrailer(TWriter& W, const TSnapshotDrawing& D) {
+  W.Bytes(TrailerMarker, 4);
+  WritePaper(W, D.Paper);
+  W.Str(D.Title);
+  W.Str(D.AreaTitle);
+  const std::size_t n = std::min<std::size_t>(D.Memo.size(), MaxSnapshotMemoBytes);
+  W.I32(static_cast<std::int32_t>(n));
+  W.Bytes(D.Memo.data(), n);
+}
+
+// ---- reading ----
+
+class TReader {
+public:
+  explicit TReader(TStream& S) : S(S) {}
+  std::uint8_t U8() { std::uint8_t v = 0; Ok = Ok && S.ReadU8(v); return v; }
+  bool Bool() { return U8() != 0; }
+  std::int16_t I16() { std::int16_t v = 0; Ok = Ok && S.ReadI16(v); return v; }
+  std::int32_t I32() { std::int32_t v = 0; Ok = Ok && S.ReadI32(v); return v; }
+  double F64() { double v = 0; Ok = Ok && S.ReadF64(v); return v; }
+  std::string Str() { std::string v; Ok = Ok && ReadStreamPChar(S, v); return v; }
+  void Bytes(void* P, std::size_t N) { Ok = Ok && S.ReadExact(P, N); }
+  // Reads a count and checks that Count entries of at least EachBytes fit.
+  std::int32_t Count(std::int64_t EachBytes) {
+    const std::int32_t n = I32();
+    if (Ok && !CountFits(S, n, EachBytes)) Ok = false;
+    return Ok ? n : 0;
+  }
+  TStream& S;
+  bool Ok = true;
+};
+
+bool ReadAreas(TReader& R, TSnapshotDrawing& D) {
+  const std::int32_t a = R.I32();
+  if (!R.Ok || a < 0 || a >= std::int64_t{1} << 24 ||
+      (static_cast<std::int64_t>(a) + 1) * (CadCutAreaBytes + AreaPolyBytes) > R.S.Remaining())
+    return false;
+  D.Areas.assign(static_cast<std::size_t>(a) + 1, TCadCutArea{});
+  D.AreaPolys.assign(static_cast<std::size_t>(a) + 1, TAreaPoly{});
+  for (TCadCutArea& area : D.Areas) R.Ok = R.Ok && ReadCadCutArea(R.S, area);
+  for (TAreaPoly& poly : D.AreaPolys) R.Ok = R.Ok && ReadAreaPoly(R.S, poly);
+  return R.Ok;
+}
+
+bool ReadRecs(TReader& R, TAry_CadRec& Recs) {
+  const std::int32_t n = R.I32();
+  return R.Ok && ReadCadRecs(R.S, n, Recs);
+}
+
+bool ReadBlocks(TReader& R, TAry_BlockG& Blocks, bool WithLayerUse) {
+  const std::int32_t k = R.Count(MinBlockBytes + (WithLayerUse ? LayerUseBytes : 0));
+  if (!R.Ok) return false;
+  Blocks.assign(static_cast<std::size_t>(k), TBlockG{});
+  for (TBlockG& b : Blocks) {
+    b.BHandle = static_cast<std::uint32_t>(R.I32());
+    b.External = R.Bool();
+    b.BaseX = R.F64();
+    b.BaseY = R.F64();
+    b.BlockExtra = R.U8();
+    b.Loaded = R.Bool();
+    b.FirstRec = R.I32();
+    b.LastRec = R.I32();
+    b.Name = R.Str();
+    b.FileName = R.Str();
+    if (WithLayerUse) {
+      std::uint8_t used[LayerUseBytes] = {};
+      R.Bytes(used, sizeof used);
+      for (int i = 0; i < LayerUseBytes; ++i) b.LayerSet[i] = used[i] != 0;
+    }
+    if (!R.Ok) return false;
+  }
+  return true;
+}
+
+bool ReadHatchings(TReader& R, TAry_Hatching& Hatchings) {
+  const std::int32_t h = R.Count(MinHatchingBytes);
+  if (!R.Ok) return false;
+  Hatchings.SetLength(h);
+  for (std::int32_t i = 1; i <= h && R.Ok; ++i) {
+    THatching& x = Hatchings[i];
+    x.IntField = R.I32();
+    x.ByteField1 = R.U8();
+    x.ByteField2 = R.U8();
+    for (double* v : {&x.D1, &x.D2, &x.D3, &x.D4, &x.D5, &x.D6, &x.D7, &x.D8, &x.D9, &x.D10}) *v = R.F64();
+    x.Text1 = R.Str();
+    x.Text2 = R.Str();
+  }
+  return R.Ok;
+}
+
+void ReadLinePat(TReader& R, TLPat& P) {
+  P.No = static_cast<std::uint16_t>(R.I16());
+  P.DataName = R.Str();
+  for (int i = 1; i <= 10; ++i) LinePatDash(P, i) = R.I32();
+  std::uint8_t flag[4] = {};
+  R.Bytes(flag, 4);
+  P.WDef = flag[0] != 0;
+  P.Flag = R.U8();
+  P.Stroke = R.I32();
+}
+
+bool ReadEnvironment(TReader& R, TDrawData& E) {
+  E.Origin.X = R.F64();
+  E.Origin.Y = R.F64();
+  E.OriginAux = R.F64();
+  for (TPenEntry& p : E.Pens) {
+    p.Color = R.I32();
+    p.Width = R.F64();
+    p.LineType = R.I16();
+  }
+  R.Bytes(E.LayerStates.data(), E.LayerStates.size());
+  for (TIni_Layer& l : E.Layers) {
+    l.Shown = R.Bool();
+    l.Locked = R.Bool();
+    l.Color = R.I32();
+    l.Width = R.F64();
+    l.LineType = R.I16();
+    l.Name = R.Str();
+    l.InName = R.Str();
+    l.OutName = R.Str();
+    if (!R.Ok) return false;
+  }
+  for (TIni_MojiSyu& m : E.TextStyles) {
+    m.PenNo = R.U8();
+    m.FontName = R.Str();
+    m.Height = R.F64();
+    m.Width = R.F64();
+    m.Spacing = R.F64();
+    if (!R.Ok) return false;
+  }
+  E.DrawScale = R.F64();
+  const std::int32_t l = R.Count(MinLinePatBytes);
+  if (!R.Ok || l > MaxLinePats) return false;
+  E.LinePatCount = l;
+  for (std::int32_t i = 1; i <= l && R.Ok; ++i) ReadLinePat(R, E.LinePats[i]);
+  R.Ok = R.Ok && ReadGridRec(R.S, E.GridRec);
+  return R.Ok;
+}
+
+// Loads one picture's data by kind and moves on to the end of its data, whatever the
+// loader made of it.
+bool ReadPictureData(TReader& R, TPicRec& P) {
+  const std::int32_t n = R.I32();
+  if (!R.Ok || n < 0 || n > R.S.Remaining()) return false;
+  const std::int64_t start = R.S.Position();
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(n));
+  R.Bytes(data.data(), data.size());
+  if (!R.Ok) return false;
+  P.Picture = std::make_shared<TPicture>();
+  if (P.PicFormat == 1)
+    P.Picture->LoadMetafile(data.data(), data.size());
+  else
+    P.Picture->LoadBmp(data.data(), data.size());
+  return R.S.SetPosition(start + n);
+}
+
+bool ReadPictures(TReader& R, TAry_PicRec& Pics) {
+  const std::int32_t p = R.Count(MinPictureBytes);
+  if (!R.Ok) return false;
+  Pics.SetLength(p);
+  for (std::int32_t i = 1; i <= p; ++i) {
+    TPicRec& x = Pics[i];
+    x.Id = static_cast<std::uint32_t>(R.I32());
+    x.PicFormat = R.U8();
+    x.FileName = R.Str();
+    const bool hasImage = R.Bool();
+    if (!R.Ok) return false;
+    if (hasImage && !ReadPictureData(R, x)) return false;
+  }
+  return true;
+}
+
+bool ReadPaper(TReader& R, TPaperSize& P) {
+  P.Width = R.F64();
+  P.Height = R.F64();
+  P.Name = R.Str();
+  P.Direction = R.U8();
+  P.Lock = R.Bool();
+  for (double* m : {&P.TopMargin, &P.BottomMargin, &P.LeftMargin, &P.RightMargin}) *m = R.F64();
+  return R.Ok;
+}
+
+// The appended part, when the file has one; anything else after the pictures belongs to
+// another writer and is left alone.
+bool ReadTrailer(TReader& R, TSnapshotDrawing& D) {
+  char marker[4] = {};
+  if (R.S.Remaining() < 4) return true;
+  const std::int64_t at = R.S.Position();
+  R.Bytes(marker, 4);
+  if (std::memcmp(marker, TrailerMarker, 4) != 0) return R.S.SetPosition(at);
+  if (!ReadPaper(R, D.Paper)) return false;
+  D.Title = R.Str();
+  D.AreaTitle = R.Str();
+  const std::int32_t n = R.Count(1);
+  if (!R.Ok || n > MaxSnapshotMemoBytes) return false;
+  D.Memo.assign(static_cast<std::size_t>(n), '\0');
+  R.Bytes(D.Memo.data(), D.Memo.size());
+  D.HasTrailer = R.Ok;
+  return R.Ok;
+}
+
+// 0 not a snapshot, 5 or 6 the version's last digit.
+int ReadHeader(TReader& R) {
+  std::uint8_t h[11] = {};
+  R.Bytes(h, sizeof h);
+  if (!R.Ok || h[0] != 6) return 0;
+  if (std::memcmp(h + 1, SnapshotVersion, 6) == 0) return 6;
+  if (std::memcmp(h + 1, SnapshotOldVersion, 6) == 0) return 5;
+  return 0;
+}
+
+bool ReadBody(TReader& R, TSnapshotDrawing& D, bool WithLayerUse) {
+  D.DrawingName = R.Str();
+  if (!R.Ok || !ReadAreas(R, D) || !ReadRecs(R, D.Elements) || !ReadRecs(R, D.BlockRecs) ||
+      !ReadBlocks(R, D.Blocks, WithLayerUse) || !ReadHatchings(R, D.Hatchings))
+    return false;
+  D.Ids.LastEntityId = R.I32();
+  D.Ids.LastGroupId = R.I32();
+  D.Ids.LastBlockId = R.I32();
+  D.Ids.LastOtherId = R.I32();
+  D.Ids.LastPictureId = R.I32();
+  if (!R.Ok || !ReadEnvironment(R, D.DrawData)) return false;
+  if (!LoadStrPool(D.Pool, R.S)) return false;
+  return ReadPictures(R, D.Pictures) && ReadTrailer(R, D);
+}
+
+}  // namespace
+
+bool WriteUndoSnapshot(TStream& S, const TSnapshotDrawing& D) {
+  TWriter w(S);
+  WriteHeader(w);
+  w.Str(D.DrawingName);
+  WriteAreas(w, D);
+  WriteRecs(w, D.Elements);
+  WriteRecs(w, D.BlockRecs);
+  WriteBlocks(w, D.Blocks);
+  WriteHatchings(w, D.Hatchings);
+  for (std::int32_t id : {D.Ids.LastEntityId, D.Ids.LastGroupId, D.Ids.LastBlockId, D.Ids.LastOtherId,
+                          D.Ids.LastPictureId})
+    w.I32(id);
+  WriteEnvironment(w, D.DrawData);
+  w.Ok = w.Ok && SaveStrPool(D.Pool, S);
+  WritePictures(w, D.Pictures);
+  WriteTrailer(w, D);
+  return w.Ok;
+}
+
+TSnapshotRead ReadUndoSnapshot(TStream& S, TSnapshotDrawing& Out) {
+  TReader r(S);
+  const int version = ReadHeader(r);
+  if (version == 0) return TSnapshotRead::NotSnapshot;
+  try {
+    return ReadBody(r, Out, version == 6) ? TSnapshotRead::Ok : TSnapshotRead::Damaged;
+  } catch (const std::exception&) {
+    // The pool's reader throws on an id that is not a number.
+    return TSnapshotRead::Damaged;
+  }
+}
+
+std::string SnapshotFileName(const std::string& Folder, std::int32_t Tag, std::int32_t Slot) {
+  return Folder + "~Kivad" + std::to_string(Tag) + "_" + std::to_string(Slot) + ".TMP";
+}
+
+namespace {
+bool ReadDecimal(const std::string& Text, std::int32_t& Value) {
+  if (Text.empty() || Text.size() > 9) return false;
+  Value = 0;
+  for (char c : Text) {
+    if (c < '0' || c > '9') return false;
+    Value = Value * 10 + (c - '0');
+  }
+  return true;
+}
+}  // namespace
+
+bool ParseSnapshotFileName(const std::string& Name, std::int32_t& Tag, std::int32_t& Slot) {
+  const std::string prefix = "~Kivad";
+  if (Name.size() < prefix.size() + 6 || Name.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::size_t dot = Name.size() - 4;
+  std::string ext = Name.substr(dot);
+  for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  if (ext != ".TMP") return false;
+  const std::size_t underscore = Name.find('_');
+  if (underscore == std::string::npos || underscore > dot) return false;
+  return ReadDecimal(Name.substr(prefix.size(), underscore - prefix.size()), Tag) &&
+         ReadDecimal(Name.substr(underscore + 1, dot - underscore - 1), Slot);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The undo snapshot file: one whole drawing as the drawing window writes it after
+// every change, reads back for undo and redo, and offers after a crash. Little-endian,
+// fixed blocks written whole and variable parts field by field:
+//
+//   header (11)        length byte 6, "9.0.06", four filler bytes
+//   drawing name       string (32-bit length N = text + 1, text, zero byte; N 1..256)
+//   areas              A (i32), (A + 1) area records of 349 bytes, (A + 1) outlines of 112
+//   elements           E (i32), E records of 257 bytes (records 1..E)
+//   block elements     B (i32), B records of 257 bytes
+//   block definitions  K (i32), each: id, external flag, base X, base Y, extra byte,
+//                      loaded byte, first and last content index, name, file path,
+//                      the 256 layer-use bytes (absent in "9.0.05" files)
+//   hatchings          H (i32), each: i32, two bytes, ten doubles, two strings
+//   counters           last entity id, group, block, other, picture (i32 each)
+//   environment        origin X, Y and its companion (24), pens (256 x 14),
+//                      layer states (258), 256 layers, 256 text styles, scale,
+//                      pattern count L and patterns 1..L, grid record (105)
+//   string pool        its stream form
+//   pictures           P (i32), each: id, kind, file name, image flag, [length, bytes]
+//
+// After the pictures this program appends what a recovered drawing would otherwise
+// lose: the marker "KVS1", the paper, the title, the area title and the memo. Readers
+// that stop after the pictures never see it; a file without it keeps the window's own.
+//
+// Reading checks every count against the bytes that remain before it allocates, and
+// fills a fresh drawing: a damaged or cut-short file leaves the caller's drawing as it
+// was.
+
+#include <cstdint>
+#include <string>
+
+#include "model/environment/draw_data.h"
+#include "model/environment/paper_sizes.h"
+#include "model/records/cad_arrays.h"
+#include "model/records/cad_rec.h"
+#include "model/records/string_pool.h"
+#include "platform/stream.h"
+
+// The last-id counters a drawing window keeps (new records take last id + 1).
+struct TSnapshotIds {
+  std::int32_t LastEntityId = 0;
+  std::int32_t LastGroupId = 0;
+  std::int32_t LastBlockId = 0;
+  std::int32_t LastOtherId = 0;
+  std::int32_t LastPictureId = 0;
+};
+
+// Everything a snapshot carries.
+struct TSnapshotDrawing {
+  TSnapshotDrawing() : Areas(1), AreaPolys(1) {}
+  std::string DrawingName;
+  TAry_CadCutArea Areas;    // area 0 is the base area
+  TAry_AreaPoly AreaPolys;  // one outline per area
+  TAry_CadRec Elements;
+  TAry_CadRec BlockRecs;
+  TAry_BlockG Blocks;
+  TAry_Hatching Hatchings;
+  TSnapshotIds Ids;
+  TDrawData DrawData;
+  TStrPool Pool;
+  TAry_PicRec Pictures;
+  // The part this program appends.
+  bool HasTrailer = false;  // set by the reader when the file carried it
+  TPaperSize Paper;
+  std::string Title;
+  std::string AreaTitle;
+  std::string Memo;
+};
+
+constexpr const char* SnapshotVersion = "9.0.06";
+constexpr const char* SnapshotOldVersion = "9.0.05";
+// A memo longer than this is cut when written.
+constexpr std::int32_t MaxSnapshotMemoBytes = 1 << 20;
+
+// Writes the whole snapshot. False when the stream did not take every byte.
+bool WriteUndoSnapshot(TStream& S, const TSnapshotDrawing& D);
+
+enum class TSnapshotRead {
+  Ok,            // Out holds the drawing
+  NotSnapshot,   // the header is neither version: nothing was read
+  Damaged,       // a count, length or field does not fit: Out is incomplete
+};
+
+// Reads a snapshot into Out, which should be a fresh drawing: on anything but Ok the
+// caller drops it. Picture data is loaded by kind (0 and 2 as BMP, 1 as a metafile);
+// data a loader refuses leaves that picture empty, and reading goes on after its
+// length.
+TSnapshotRead ReadUndoSnapshot(TStream& S, TSnapshotDrawing& Out);
+
+// "~Kivad<Tag>_<Slot>.TMP" in Folder (which ends with a delimiter).
+std::string SnapshotFileName(const std::string& Folder, std::int32_t Tag, std::int32_t Slot);
+// Reads the tag and slot back from a file name (no folder part); false when the name is
+// not of that form or its numbers do not read.
+bool ParseSnapshotFileName(const std::string& Name, std::int32_t& Tag, std::int32_t& Slot);

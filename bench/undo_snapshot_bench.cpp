@@ -1,0 +1,73 @@
+// The undo snapshot of a large drawing, written and read as the drawing window does
+// after every change, against one bare write and read of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include "app/window/undo_snapshot.h"
+#include "platform/file_system.h"
+
+namespace {
+constexpr int RecordCount = 200000;
+
+const TSnapshotDrawing& LargeDrawing() {
+  static const TSnapshotDrawing d = [] {
+    TSnapshotDrawing s;
+    s.Elements.Reserve(RecordCount);
+    for (int i = 0; i < RecordCount; ++i) {
+      TCadRec& r = s.Elements.Append();
+      r.Kind = 1;
+      r.Handle = static_cast<std::uint32_t>(i + 1);
+      r.X1 = i;
+      r.Y2 = 0.5 * i;
+    }
+    return s;
+  }();
+  return d;
+}
+
+std::string BenchFile() { return PrivateTempDir() + "~Kivad999_0.TMP"; }
+
+void BM_SnapshotSave(benchmark::State& State) {
+  const TSnapshotDrawing& d = LargeDrawing();
+  for (auto _ : State) {
+    TMemoryStream s;
+    WriteUndoSnapshot(s, d);
+    WriteFileBytes(BenchFile(), s.Bytes().data(), s.Bytes().size());
+  }
+}
+
+void BM_SnapshotLoad(benchmark::State& State) {
+  TMemoryStream s;
+  WriteUndoSnapshot(s, LargeDrawing());
+  WriteFileBytes(BenchFile(), s.Bytes().data(), s.Bytes().size());
+  for (auto _ : State) {
+    std::vector<std::uint8_t> bytes;
+    ReadFileBytes(BenchFile(), bytes);
+    TReadOnlyMemoryStream in(bytes.data(), bytes.size());
+    TSnapshotDrawing out;
+    benchmark::DoNotOptimize(ReadUndoSnapshot(in, out));
+  }
+}
+
+// The floor: the same bytes written and read in one piece.
+void BM_SnapshotBareWrite(benchmark::State& State) {
+  TMemoryStream s;
+  WriteUndoSnapshot(s, LargeDrawing());
+  for (auto _ : State) WriteFileBytes(BenchFile(), s.Bytes().data(), s.Bytes().size());
+}
+
+void BM_SnapshotBareRead(benchmark::State& State) {
+  TMemoryStream s;
+  WriteUndoSnapshot(s, LargeDrawing());
+  WriteFileBytes(BenchFile(), s.Bytes().data(), s.Bytes().size());
+  for (auto _ : State) {
+    std::vector<std::uint8_t> bytes;
+    ReadFileBytes(BenchFile(), bytes);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+}  // namespace
+
+BENCHMARK(BM_SnapshotSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotBareWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotBareRead)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,98 @@
+#pragma once
+// A temporary home for the program tests: the settings folders and the private runtime
+// folder (where the snapshot files, the instance lock and the links live) inside one
+// scratch folder, the settings read as the program reads them at start, and the main
+// window.
+
+#include <QMdiArea>
+#include <QTimer>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main/cad_main.h"
+#include "app/main/program_entry.h"
+#include "app/window/cad_mdi.h"
+#include "files/kvd_writer.h"
+#include "model/environment/settings_folder.h"
+#include "model/environment/settings_test_env.h"
+#include "platform/events.h"
+#include "platform/message_box.h"
+
+namespace kvtest {
+
+class TRuntimeFolder {
+public:
+  TRuntimeFolder() {
+    const char* v = std::getenv("XDG_RUNTIME_DIR");
+    Had = v != nullptr;
+    if (v) Saved = v;
+    QDir().mkpath(QString::fromStdString(Dir.Os("rt")));
+    QFile::setPermissions(QString::fromStdString(Dir.Os("rt")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setenv("XDG_RUNTIME_DIR", Dir.Os("rt").c_str(), 1);
+  }
+  ~TRuntimeFolder() {
+    if (Had) setenv("XDG_RUNTIME_DIR", Saved.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+  }
+  std::string Os() const { return Dir.Os("rt"); }
+
+private:
+  TScratchFolder Dir;
+  std::string Saved;
+  bool Had = false;
+};
+
+// The main window in a fresh home; files of the test go to Files.
+class TAppTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(LoadProgramSettings());
+    Main = std::make_unique<TFCadMain>();
+  }
+  void TearDown() override {
+    Main.reset();
+    ResetMessageBoxTestState();
+  }
+
+  // Starts as the program does after its splash: shown, then the command line.
+  void Start(const std::vector<std::string>& Arguments = {}) {
+    Main->Arguments = Arguments;
+    Main->show();
+    Main->ProcessCommandLine();
+    // The start timer fires 100 ms later; a loaded machine may take longer.
+    ProcessEventsFor(150);
+    for (int i = 0; i < 100 && Main->CreateTimer->isActive(); ++i) ProcessEventsFor(50);
+    ProcessEventsFor(20);
+  }
+  std::vector<TFCadMDI*> Windows() const { return Main->DrawingWindows(); }
+  TFCadMDI* NewWindow() {
+    TFCadMDI* w = Main->NewDrawingWindow(true, -1);
+    ProcessEventsFor(20);
+    return w;
+  }
+  // A native drawing with N line elements; returns its program path.
+  std::string WriteDrawing(const std::string& Name, int Lines = 1) {
+    TKvdDrawingStore s;
+    s.Paper = TPaperSize{420, 297, "A3", 1};
+    for (int i = 0; i < Lines; ++i) {
+      TCadRec& r = s.Elements.Append();
+      r.Kind = 1;
+      r.X2 = 10 + i;
+      r.Y2 = 10;
+    }
+    const std::string path = Files.Path(Name);
+    SaveKvdFile(path, s.Refs(false), TKvdSaveOptions{});
+    return path;
+  }
+  std::string SnapshotFolder() const { return TempDir; }
+
+  TSettingsTestEnv Env;
+  TRuntimeFolder Runtime;
+  TScratchFolder Files;
+  std::unique_ptr<TFCadMain> Main;
+};
+
+}  // namespace kvtest

@@ -1,0 +1,207 @@
+// The undo snapshot file: what a drawing window writes after every change and reads
+// back for undo, redo and crash recovery.
+#include "app/window/undo_snapshot.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "platform/picture.h"
+
+namespace {
+
+// A drawing with something in every part of the file.
+TSnapshotDrawing FilledDrawing() {
+  TSnapshotDrawing d;
+  d.DrawingName = "C:\\図面\\平面図.kvd";
+  d.Areas.resize(3);
+  d.AreaPolys.resize(3);
+  d.Areas[1].Name = "1,Plan A,Ground floor";
+  d.Areas[2].Scale = 1;
+  d.Areas[2].ScaleDen = 50;
+  d.AreaPolys[2][1] = TPoint2D{10, 20};
+  for (int i = 0; i < 3; ++i) {
+    TCadRec& r = d.Elements.Append();
+    r.Kind = 1;
+    r.Handle = 10 + i;
+    r.Attr.Group = 7 - i;
+    r.X1 = i;
+    r.Y2 = 2.5 * i;
+  }
+  TCadRec& b = d.BlockRecs.Append();
+  b.Kind = 2;
+  b.R = 4;
+  b.OwnerBHandle = 3;
+  TBlockG def;
+  def.BHandle = 3;
+  def.Name = "ドア";
+  def.FileName = "D:\\parts\\door.kvd";
+  def.BaseX = 1.25;
+  def.LayerSet[17] = true;
+  def.FirstRec = 1;
+  def.LastRec = 1;
+  d.Blocks.push_back(def);
+  THatching& h = d.Hatchings.Append();
+  h.IntField = -5;
+  h.D10 = 3.5;
+  h.Text2 = "ANSI31";
+  d.Ids = {12, 7, 3, 44, 1};
+  d.DrawData.Origin = TPoint2D{100, 50};
+  d.DrawData.Pens[3] = TPenEntry{0x00FF00, 0.35, 2};
+  d.DrawData.LayerStates[256] = 2;
+  d.DrawData.Layers[5].Name = "壁";
+  d.DrawData.Layers[5].Shown = true;
+  d.DrawData.TextStyles[1].FontName = "ＭＳ ゴシック";
+  d.DrawData.TextStyles[1].Height = 3.5;
+  d.DrawData.DrawScale = 100;
+  d.DrawData.LinePatCount = 2;
+  d.DrawData.LinePats[2].No = 99;
+  d.DrawData.LinePats[2].DataName = "補助線";
+  d.DrawData.LinePats[2].P3 = 250;
+  d.DrawData.LinePats[2].WDef = true;
+  d.DrawData.LinePats[2].Stroke = 5000;
+  d.DrawData.GridRec.MainPitchX = 10;
+  d.Pool.Append(1, "寸法");
+  d.Pool.Append(2, "line two");
+  d.Paper = TPaperSize{420, 297, "A3", 1};
+  d.Title = "一階平面図";
+  d.AreaTitle = "Plan A";
+  d.Memo = std::string(300, 'm') + "\r\n備考";
+  return d;
+}
+
+std::vector<std::uint8_t> Bytes(const TSnapshotDrawing& D) {
+  TMemoryStream s;
+  EXPECT_TRUE(WriteUndoSnapshot(s, D));
+  return s.Bytes();
+}
+
+TSnapshotRead Read(const std::vector<std::uint8_t>& B, TSnapshotDrawing& Out) {
+  TReadOnlyMemoryStream s(B.data(), B.size());
+  return ReadUndoSnapshot(s, Out);
+}
+
+}  // namespace
+
+TEST(UndoSnapshotTest, EveryPartComesBack) {
+  const TSnapshotDrawing d = FilledDrawing();
+  const std::vector<std::uint8_t> bytes = Bytes(d);
+  TSnapshotDrawing r;
+  ASSERT_EQ(Read(bytes, r), TSnapshotRead::Ok);
+  EXPECT_EQ(r.DrawingName, d.DrawingName);
+  ASSERT_EQ(r.Areas.size(), 3u);
+  EXPECT_EQ(r.Areas[1].Name, d.Areas[1].Name);
+  EXPECT_EQ(r.Areas[2].ScaleDen, 50);
+  EXPECT_EQ(r.AreaPolys[2][1].Y, 20);
+  ASSERT_EQ(r.Elements.Count(), 3);
+  EXPECT_EQ(r.Elements[3].Y2, 5.0);
+  EXPECT_EQ(r.BlockRecs[1].R, 4);
+  ASSERT_EQ(r.Blocks.size(), 1u);
+  EXPECT_EQ(r.Blocks[0].Name, "ドア");
+  EXPECT_EQ(r.Blocks[0].FileName, d.Blocks[0].FileName);
+  EXPECT_TRUE(r.Blocks[0].LayerSet[17]);
+  EXPECT_EQ(r.Hatchings[1].Text2, "ANSI31");
+  EXPECT_EQ(r.Hatchings[1].D10, 3.5);
+  EXPECT_EQ(r.Ids.LastOtherId, 44);
+  EXPECT_EQ(r.DrawData.Origin.X, 100);
+  EXPECT_EQ(r.DrawData.Pens[3].Width, 0.35);
+  EXPECT_EQ(r.DrawData.Layers[5].Name, "壁");
+  EXPECT_EQ(r.DrawData.TextStyles[1].FontName, "ＭＳ ゴシック");
+  EXPECT_EQ(r.DrawData.DrawScale, 100);
+  ASSERT_EQ(r.DrawData.LinePatCount, 2);
+  EXPECT_EQ(r.DrawData.LinePats[2].DataName, "補助線");
+  EXPECT_EQ(r.DrawData.LinePats[2].P3, 250);
+  EXPECT_TRUE(r.DrawData.LinePats[2].WDef);
+  EXPECT_EQ(r.DrawData.GridRec.MainPitchX, 10);
+  ASSERT_NE(r.Pool.Find(1), nullptr);
+  EXPECT_EQ(*r.Pool.Find(1), "寸法");
+  // The part a recovered drawing needs beyond the ring's own layout.
+  EXPECT_TRUE(r.HasTrailer);
+  EXPECT_EQ(r.Paper.Name, "A3");
+  EXPECT_EQ(r.Paper.Width, 420);
+  EXPECT_EQ(r.Title, d.Title);
+  EXPECT_EQ(r.Memo, d.Memo);
+  // Written again, the read drawing gives the same bytes.
+  EXPECT_EQ(Bytes(r), bytes);
+}
+
+TEST(UndoSnapshotTest, APictureComesBackAsTheSamePixels) {
+  QImage image(7, 5, QImage::Format_RGB32);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) image.setPixel(x, y, qRgb(30 * x, 40 * y, 200));
+  TSnapshotDrawing d;
+  TPicRec& p = d.Pictures.Append();
+  p.Id = 9;
+  p.PicFormat = 0;
+  p.FileName = "photo.jpg";
+  p.Picture = std::make_shared<TPicture>();
+  p.Picture->SetImage(image);
+  TSnapshotDrawing r;
+  ASSERT_EQ(Read(Bytes(d), r), TSnapshotRead::Ok);
+  ASSERT_EQ(r.Pictures.Count(), 1);
+  ASSERT_TRUE(r.Pictures[1].Picture && r.Pictures[1].Picture->Image());
+  const QImage& back = *r.Pictures[1].Picture->Image();
+  ASSERT_EQ(back.size(), image.size());
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(back.pixel(x, y) & 0xFFFFFF, image.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+  EXPECT_EQ(r.Pictures[1].FileName, "photo.jpg");
+}
+
+// The earlier version's files carry no layer-use block in their block definitions.
+TEST(UndoSnapshotTest, TheEarlierVersionLoads) {
+  TSnapshotDrawing d = FilledDrawing();
+  d.Blocks[0].LayerSet.fill(false);
+  std::vector<std::uint8_t> bytes = Bytes(d);
+  std::memcpy(bytes.data() + 1, "9.0.05", 6);
+  // The layer-use block ends each definition, right after its two strings.
+  const std::string path = d.Blocks[0].FileName;
+  auto at = std::search(bytes.begin(), bytes.end(), path.begin(), path.end());
+  ASSERT_NE(at, bytes.end());
+  const std::size_t end = static_cast<std::size_t>(at - bytes.begin()) + path.size() + 1;
+  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.begin() + static_cast<std::ptrdiff_t>(end) + 256);
+  TSnapshotDrawing r;
+  ASSERT_EQ(Read(bytes, r), TSnapshotRead::Ok);
+  EXPECT_EQ(r.Blocks[0].Name, "ドア");
+  EXPECT_EQ(r.Hatchings[1].Text2, "ANSI31");
+  EXPECT_EQ(r.Title, d.Title);
+}
+
+TEST(UndoSnapshotTest, ForeignOrDamagedFilesAreRefused) {
+  const std::vector<std::uint8_t> good = Bytes(FilledDrawing());
+  TSnapshotDrawing r;
+  std::vector<std::uint8_t> other = good;
+  std::memcpy(other.data() + 1, "9.0.07", 6);
+  EXPECT_EQ(Read(other, r), TSnapshotRead::NotSnapshot);
+  EXPECT_EQ(Read({}, r), TSnapshotRead::NotSnapshot);
+  // Every cut inside the layout is damage, never a drawing half read as whole.
+  for (std::size_t n = 11; n < good.size(); n += 1 + n / 64) {
+    TSnapshotDrawing part;
+    const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_EQ(Read(cut, part), TSnapshotRead::Damaged) << "cut at " << n;
+  }
+  // A count far beyond the file's size is refused before anything is allocated.
+  std::vector<std::uint8_t> huge = good;
+  const std::size_t areaCountAt = 11 + 4 + FilledDrawing().DrawingName.size() + 1;
+  huge[areaCountAt + 3] = 0x7F;
+  EXPECT_EQ(Read(huge, r), TSnapshotRead::Damaged);
+}
+
+TEST(UndoSnapshotTest, FileNamesCarryTagAndSlot) {
+  EXPECT_EQ(SnapshotFileName("C:\\tmp\\", 3, 17), "C:\\tmp\\~Kivad3_17.TMP");
+  struct Case {
+    const char* Name;
+    bool Ok;
+    std::int32_t Tag, Slot;
+  } cases[] = {
+      {"~Kivad3_17.TMP", true, 3, 17}, {"~Kivad12_0.tmp", true, 12, 0}, {"~Kivad3.TMP", false, 0, 0},
+      {"~Kivadx_1.TMP", false, 0, 0},  {"~Kivad3_.TMP", false, 0, 0},   {"~Kivad3_1.TXT", false, 0, 0},
+      {"Kivad3_1.TMP", false, 0, 0},   {"~Kivad3_1_2.TMP", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::int32_t tag = -1, slot = -1;
+    EXPECT_EQ(ParseSnapshotFileName(c.Name, tag, slot), c.Ok) << c.Name;
+    if (c.Ok) {
+      EXPECT_EQ(tag, c.Tag);
+      EXPECT_EQ(slot, c.Slot);
+    }
+  }
+}
