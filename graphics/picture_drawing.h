@@ -7,6 +7,6 @@
 class TCanvas;
 class TPicture;
 
-// Draws Picture stretched into Rect (right and bottom exclusive). False when the
-// picture is empty.
+// Draws Picture stretched into Rect (right and bottom exclusive), a metafile played
+// back clipped to Rect. False when the picture is empty.
 bool StretchDrawPicture(TCanvas& Canvas, const TCanvasRect& Rect, const TPicture& Picture);
