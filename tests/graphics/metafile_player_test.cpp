@@ -166,3 +166,41 @@ TEST(MetafilePlayerTest, DamagedBytesStopPlaybackWithoutReadingPast) {
   EXPECT_TRUE(PlayMetafile(canvas, {0, 0, 100, 100}, bad.data(), bad.size()));
   EXPECT_FALSE(PlayMetafile(canvas, {0, 0, 100, 100}, bad.data(), 20));
 }
+
+TEST(MetafilePlayerTest, TransformsClippingAndBitmaps) {
+  TEmf e;
+  e.Record(39, {2, 0, kBlue, 0});
+  e.Record(37, {2});
+  e.Record(37, {std::int32_t(0x80000008u)});  // the stock clear pen
+  e.Record(33, {});                            // SAVEDC
+  // World transform: scale by 2 (the six floats of the matrix, then the mode "set").
+  const float m[6] = {2, 0, 0, 2, 0, 0};
+  std::vector<std::int32_t> xform;
+  for (float f : m) {
+    std::int32_t bits;
+    std::memcpy(&bits, &f, 4);
+    xform.push_back(bits);
+  }
+  xform.push_back(4);
+  e.Record(36, xform);
+  e.Record(30, {0, 0, 15, 40});                // INTERSECTCLIPRECT, logical (0, 0)-(15, 40)
+  e.Record(43, {5, 5, 20, 20});                // a rectangle (10, 10)-(40, 40), clipped at x 30
+  e.Record(34, {-1});                          // RESTOREDC: no transform, no clip
+  // A 2 x 1 bitmap, red and green, stretched over (50, 50)-(70, 60).
+  std::vector<std::int32_t> dib = {0, 0, 99, 99, 50, 50, 0, 0, 2, 1, 80, 40, 120, 8, 0, std::int32_t(0xCC0020), 20, 10};
+  for (std::int32_t v : {40, 2, 1, 0x180001, 0, 0, 0, 0, 0, 0}) dib.push_back(v);
+  dib.push_back(0x00FF0000 | 0x0000);  // bytes: B G R of red (00 00 FF), then B of green
+  dib.push_back(0x000000FF);           // G R of green (FF 00), padding
+  e.Record(81, dib);
+  const TBytes emf = e.Finish();
+  QImage image = White();
+  {
+    TCanvas canvas(&image);
+    ASSERT_TRUE(PlayMetafile(canvas, {0, 0, 100, 100}, emf.data(), emf.size()));
+    EXPECT_FALSE(canvas.HasClipRegion());
+  }
+  EXPECT_EQ(image.pixel(25, 35), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(35, 35), qRgb(255, 255, 255));  // beyond the clip
+  EXPECT_EQ(image.pixel(55, 55), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(65, 55), qRgb(0, 255, 0));
+}
