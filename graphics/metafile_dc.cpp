@@ -270,6 +270,10 @@ void TMetafileDC::ApplyFont() {
   const double sy = ScaleY(), sx = ScaleX();
   f.Height = std::int32_t(std::clamp(std::lround(f.Height * sy), -4000L, 4000L));
   f.Width = std::int32_t(std::clamp(std::lround(std::fabs(f.Width * sx)), 0L, 4000L));
+  // Turns of any size mean the same within one turn.
+  f.Escapement %= 3600;
+  f.Orientation %= 3600;
+  f.Weight = std::clamp(f.Weight, 0, 1000);
   Target.SetFont(f);
   Target.SetFontColor(TextColor);
 }
