@@ -142,3 +142,5 @@ bool TPicture::LoadMetafile(const void* Data, std::size_t Count) {
 bool TPicture::SaveMetafile(TStream& Stream) const {
   return IsMetafile() && Stream.WriteExact(Impl->Metafile.data(), Impl->Metafile.size());
 }
+
+const std::vector<std::uint8_t>& TPicture::MetafileBytes() const { return Impl->Metafile; }

@@ -51,6 +51,8 @@ public:
   // Metafile bytes: an enhanced metafile (EMR_HEADER with the " EMF" signature) or a
   // placeable Windows metafile (key 9AC6CDD7). False, picture unchanged, for others.
   bool LoadMetafile(const void* Data, std::size_t Count);
+  // The metafile's bytes as loaded (empty for a raster graphic); graphics/ plays them.
+  const std::vector<std::uint8_t>& MetafileBytes() const;
   // The metafile's own bytes. False when the graphic is no metafile or the write fails.
   bool SaveMetafile(TStream& Stream) const;
 

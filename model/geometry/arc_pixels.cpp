@@ -6,6 +6,10 @@
 #include <stdexcept>
 
 #include "foundation/tolerance.h"
+#include "graphics/big_bitmap_canvas.h"
+#include "model/environment/main_settings.h"
+#include "model/geometry/paint_box_view.h"
+#include "platform/canvas.h"
 
 namespace {
 
@@ -101,4 +105,46 @@ std::vector<TDevicePoint> BezierPieceLinesPx(const TBezierPx& Piece) {
                    TruncToDevice(b0 * Piece.P[0].Y + b1 * Piece.P[1].Y + b2 * Piece.P[2].Y + b3 * Piece.P[3].Y)});
   }
   return pts;
+}
+
+void PutPixelW(TCanvas& Canvas, TPaintBoxView& Box, double X, double Y) {
+  Canvas.SetPixel(Box.WorldToLocalX(X), Box.WorldToLocalY(Y), Box.GetCanvas().Pen().Color);
+}
+
+void DrawCircleW(TCanvas& Canvas, const TPaintBoxView& Box, double X, double Y, double Radius) {
+  const std::int64_t x = Box.WorldToLocalX(X), y = Box.WorldToLocalY(Y), r = Box.WorldToLocalLen(Radius);
+  Canvas.Ellipse(ToDevice(x - r), ToDevice(y - r), ToDevice(x + r + 1), ToDevice(y + r + 1));
+}
+
+void DrawDotMark(TBigBitmapCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t N) {
+  const std::int64_t x = X, y = Y, n = N;
+  Canvas.Ellipse(ToDevice(x - n), ToDevice(y - n), ToDevice(x + n + 1), ToDevice(y + n + 1));
+}
+
+void DrawArcPx(std::int32_t X, std::int32_t Y, std::int32_t Radius, Extended StartAngle, Extended EndAngle,
+               TPaintBoxView& Box, std::uint8_t Mode) {
+  TArcPxPlan plan;
+  if (!PlanArcPx(X, Y, Radius, StartAngle, EndAngle, Mode, plan)) return;
+  Box.GetCanvas().Arc(plan.BoxTopLeft.X, plan.BoxTopLeft.Y, plan.BoxBottomRight.X, plan.BoxBottomRight.Y,
+                      plan.Start.X, plan.Start.Y, plan.End.X, plan.End.Y);
+}
+
+void DrawArcBezier(TCanvas& Canvas, const TPaintBoxView& Box, double CX, double CY, double Major, double Minor,
+                   double Slant, double StartAngle, double EndAngle) {
+  const Extended scale = Box.GetScale();
+  const std::vector<TBezierPx> pieces =
+      ArcBezierPiecesPx(Box.WorldToLocalX(CX), Box.WorldToLocalY(CY), Major / scale, Minor / scale, Slant,
+                        StartAngle, EndAngle);
+  for (const TBezierPx& piece : pieces) {
+    if (DrawingSettings.RoundPolygonApprox) {
+      const std::vector<TDevicePoint> line = BezierPieceLinesPx(piece);
+      std::vector<TCanvasPoint> pts;
+      for (const TDevicePoint& p : line) pts.push_back({p.X, p.Y});
+      Canvas.Polyline(pts);
+    } else {
+      std::vector<TCanvasPoint> pts;
+      for (const TDevicePoint& p : piece.P) pts.push_back({p.X, p.Y});
+      Canvas.PolyBezier(pts);
+    }
+  }
 }

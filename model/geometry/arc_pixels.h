@@ -41,3 +41,25 @@ std::vector<TBezierPx> ArcBezierPiecesPx(Extended CX, Extended CY, Extended Majo
                                          Extended StartAngle, Extended EndAngle);
 // The piece as 25 straight lines: its points at t = 0, 1/25, ..., 1, truncated.
 std::vector<TDevicePoint> BezierPieceLinesPx(const TBezierPx& Piece);
+
+// --- Drawing on a view (world coordinates are the drawing's, Y upwards) ---
+class TCanvas;
+class TPaintBoxView;
+class TBigBitmapCanvas;
+
+// The pixel at the world point, in the colour of the view's own canvas pen.
+void PutPixelW(TCanvas& Canvas, TPaintBoxView& Box, double X, double Y);
+// The canvas ellipse over the device square (x - r, y - r) to (x + r + 1, y + r + 1) of
+// the world circle, in the canvas's pen and brush.
+void DrawCircleW(TCanvas& Canvas, const TPaintBoxView& Box, double X, double Y, double Radius);
+// The ellipse over (X - N, Y - N) to (X + N + 1, Y + N + 1) on a banded bitmap: a
+// filled dot with a solid brush.
+void DrawDotMark(TBigBitmapCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t N);
+// A circular arc about a device centre with the canvas arc call on the view's canvas,
+// planned by PlanArcPx.
+void DrawArcPx(std::int32_t X, std::int32_t Y, std::int32_t Radius, Extended StartAngle, Extended EndAngle,
+               TPaintBoxView& Box, std::uint8_t Mode);
+// An elliptic arc about a world centre as device Bezier pieces (as 25 lines each when
+// the round-polygon setting is on).
+void DrawArcBezier(TCanvas& Canvas, const TPaintBoxView& Box, double CX, double CY, double Major, double Minor,
+                   double Slant, double StartAngle, double EndAngle);
