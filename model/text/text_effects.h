@@ -1,0 +1,107 @@
+#pragma once
+// Inside the text painters: what the layout hands on once it has recorded the text as a
+// device path, and the pieces of the effects stage the element painter and the
+// single-style painter share (mirroring the outline, the fill rectangle, the fills
+// inside the characters and their blend with what lies beneath).
+
+#include <QRegion>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/geometry_types.h"
+#include "platform/canvas_font.h"
+#include "platform/canvas.h"
+
+class TBigBitmap;
+class TPaintBoxView;
+class TPath;
+
+// Puts the caller's pen, brush and clip back on every way out.
+class TCanvasToolsGuard {
+public:
+  explicit TCanvasToolsGuard(TCanvas& C) : C(C), Pen(C.Pen()), Brush(C.Brush()) { Clipped = C.GetClipRgn(Clip); }
+  ~TCanvasToolsGuard() {
+    C.SetPen(Pen);
+    C.SetBrush(Brush);
+  }
+  // The clip the canvas had on entry, instead of the characters' clip of a fill.
+  void RestoreClip() { C.SelectClipRgn(Clipped ? &Clip : nullptr); }
+
+private:
+  TCanvas& C;
+  TCanvasPen Pen;
+  TCanvasBrush Brush;
+  QRegion Clip;
+  bool Clipped = false;
+};
+
+// One line of text the layout wrote, kept so that the same characters can be written
+// again into a fill pattern.
+struct TTextOutput {
+  std::int32_t Run = 0;  // the run it belongs to
+  TLogFont Font;
+  double Angle = 0;      // the font's angle (the drawers turn their offsets by it)
+  std::string Text;
+  std::uint8_t Code = 1;
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  double H = 0;
+  double W = 0;
+  double S = 0;
+  bool PerChar = false;  // a measured face: every character written by itself
+};
+
+// Mirror axes of the outline: each through its pivot (device pixels) in its device
+// direction (radians, y downwards).
+struct TTextMirror {
+  bool FlipH = false;
+  TCanvasPoint PivotH;
+  double DirectionH = 0;
+  bool FlipV = false;
+  TCanvasPoint PivotV;
+  double DirectionV = 0;
+};
+
+// Reflects every point of Path across the line through Pivot in device direction
+// Direction; kinds and close flags stay.
+void ReflectPath(TPath& Path, const TCanvasPoint& Pivot, double Direction);
+// FlipH first, then FlipV.
+void ApplyMirrors(TPath& Path, const TTextMirror& Mirror);
+
+// The device point of the base point (X, Y) moved by Offset (drawing units, device
+// orientation).
+TCanvasPoint OffsetPoint(const TPaintBoxView& Box, std::int32_t X, std::int32_t Y, const TPoint2D& Offset);
+
+// The turned block from its top-left corner C0, WidthPx along the text and BlockPx
+// across it: its four corners and their bounding box (ExtraPixel: right and bottom one
+// further out).
+struct TTextBlockBox {
+  TCanvasPoint Corner[4];
+  TCanvasRect Bounds;
+};
+TTextBlockBox TextBlockBox(const TCanvasPoint& C0, std::int32_t WidthPx, std::int32_t BlockPx, double Angle,
+                           bool ExtraPixel);
+
+// The brush style of fill patterns 1..7.
+TBrushStyle FillPatternBrush(std::uint8_t FillPtn);
+// The weight of what lies beneath in the opacity blend: RoundHalfUp(256 - Alpha / 100 x 255).
+std::uint16_t BeneathWeight(std::uint8_t Alpha);
+
+// Draws P (32-bit, the size of R) onto the canvas at R's top-left, blended with what
+// the canvas shows in R by the opacity Alpha. A canvas whose pixels cannot be read (a
+// printer, a PDF) gets P drawn with the same constant opacity instead.
+void DrawBlendedPattern(TCanvas& Canvas, const TCanvasRect& R, TBigBitmap& P, std::uint8_t Alpha);
+
+// Gradient fill FillPtn 8..23 of R between the two colours, under the canvas's clip;
+// grey when printing without colour output. Below 100 % opacity it is blended with
+// what lies beneath, or with ConstantAlphaOnPrinter drawn by the constant-alpha blend
+// when printing.
+void FillGradient(TCanvas& Canvas, const TCanvasRect& R, TBigBitmap& Bitmap, std::uint8_t FillPtn,
+                  std::int32_t FillColour, std::int32_t Fill2Colour, std::uint8_t Alpha, bool Printing,
+                  bool ConstantAlphaOnPrinter);
+// Picture fill FillPtn 24..: the numbered pattern picture tiled over R at its natural
+// size, from R's top-left, blended below 100 % opacity. A missing or damaged pattern
+// file fills nothing.
+void FillPicture(TCanvas& Canvas, const TPaintBoxView& Box, const TCanvasRect& R, TBigBitmap& Bitmap,
+                 std::uint8_t FillPtn, std::uint8_t Alpha);
