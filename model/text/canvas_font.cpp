@@ -349,6 +349,14 @@ void MeasuredDrawerAdvances(const TPaintBoxView& Box, const std::string& Text,
   }
 }
 
+// The length of a line of pieces with a width: W + S for a two-byte piece (a
+// double-byte character or a joined kana), W / 2 + S for a single byte, one S less.
+Extended CountedPieceLength(const std::vector<TTextPiece>& Pieces, double W, double S) {
+  Extended length = 0;
+  for (const TTextPiece& p : Pieces) length += p.Bytes == 2 ? Extended(W) + S : Extended(W) / 2 + S;
+  return Pieces.empty() ? 0 : length - S;
+}
+
 bool HasZeroAdvance(const TDXArray& Advances) {
   return std::find(Advances.begin(), Advances.end(), 0) != Advances.end();
 }
@@ -362,13 +370,7 @@ void DrawSpacedTextV(bool /*PrintingMode*/, bool /*VerticalSegment*/, TPaintBoxV
   ClassifyTextChars(Text, classes);
   std::vector<TTextPiece> pieces = SplitTextPieces(Text, classes);
 
-  Extended length = 0;
-  if (Missing || W == 0) {
-    length = MeasurePieces(Canvas, Text, pieces, H, W, S);
-  } else {
-    for (const TTextPiece& p : pieces) length += p.Bytes == 2 ? Extended(W) + S : Extended(W) / 2 + S;
-    if (!pieces.empty()) length -= S;
-  }
+  const Extended length = Missing || W == 0 ? MeasurePieces(Canvas, Text, pieces, H, W, S) : CountedPieceLength(pieces, W, S);
   TPoint2D offset;
   TextBlockOffset(Code, offset, static_cast<double>(length), H, LastFontAngle);
 
@@ -434,19 +436,14 @@ void DrawSpacedTextBig(bool PrinterMode, bool PerChar, TPaintBoxView& Box, TBigB
     const std::int32_t width = printer ? Box.GetCanvas().GetDeviceCaps(HORZRES) : Canvas.GetDeviceCaps(HORZRES);
     length = LaidOutLength(Box, Canvas.Font, ppi, width, Text);
   } else {
-    length = CountedLength(classes, Text.size(), W, S);
+    length = CountedPieceLength(pieces, W, S);
   }
   TPoint2D offset;
   TextBlockOffset(Code, offset, static_cast<double>(length), H, LastFontAngle);
 
-  if (W != 0 && !PerChar) {
-    Advances.clear();
-    TAdvanceWalk walk(Box, Advances);
-    for (std::size_t i = 0; i < Text.size(); ++i)
-      walk.Step(classes[i] == tcLeadByte ? Extended(W) / 2 : Extended(W) / 2 + S);
-  } else {
-    MeasuredDrawerAdvances(Box, Text, classes, H, W, S, Advances);
-  }
+  // The advances of the screen's drawer for the same text, so that the characters
+  // written here cover the outline that drawer recorded.
+  MeasuredDrawerAdvances(Box, Text, classes, H, W, S, Advances);
   if (HasZeroAdvance(Advances)) return;
 
   const TPoint2D px = PixelOffset(Box, offset);
