@@ -84,6 +84,15 @@ std::uint16_t BeneathWeight(std::uint8_t Alpha) {
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(RoundHalfUp(256 - Extended(Alpha) / 100 * 255), 0, 256));
 }
 
+TCanvasRect VisiblePart(const TCanvas& Canvas, const TCanvasRect& R) {
+  const TCanvasPoint o = Canvas.GetWindowOrg();
+  if (Canvas.Width() <= 0 || Canvas.Height() <= 0) return R;
+  return {std::max(R.Left, o.X), std::max(R.Top, o.Y), std::min(R.Right, o.X + Canvas.Width()),
+          std::min(R.Bottom, o.Y + Canvas.Height())};
+}
+
+bool IsEmpty(const TCanvasRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
+
 void DrawBlendedPattern(TCanvas& Canvas, const TCanvasRect& R, TBigBitmap& P, std::uint8_t Alpha) {
   const std::int32_t w = R.Width(), h = R.Height();
   if (w <= 0 || h <= 0) return;

@@ -88,6 +88,11 @@ TBrushStyle FillPatternBrush(std::uint8_t FillPtn);
 // The weight of what lies beneath in the opacity blend: RoundHalfUp(256 - Alpha / 100 x 255).
 std::uint16_t BeneathWeight(std::uint8_t Alpha);
 
+// The part of R the canvas can show (R itself on a device without a size): the
+// bitmaps of a blend need be no larger, however far a text reaches beyond the view.
+TCanvasRect VisiblePart(const TCanvas& Canvas, const TCanvasRect& R);
+bool IsEmpty(const TCanvasRect& R);
+
 // Draws P (32-bit, the size of R) onto the canvas at R's top-left, blended with what
 // the canvas shows in R by the opacity Alpha. A canvas whose pixels cannot be read (a
 // printer, a PDF) gets P drawn with the same constant opacity instead.

@@ -128,8 +128,9 @@ void TElementEffects::FillBrushPattern(const TCanvasRect& R, const TTextMirror& 
   const TCanvasBrush hatch{V.FillColour, FillPatternBrush(V.FillPtn)};
   const TCanvasBrush brush = background ? TCanvasBrush{V.Fill2Colour, bsSolid} : hatch;
   if (IsWin2000 && Alpha < 100 && (V.FillPtn == 1 || V.FillBG)) {
-    if (R.Width() <= 0 || R.Height() <= 0) return;
-    const std::int32_t w = R.Width(), h = R.Height();
+    const TCanvasRect visible = VisiblePart(Canvas, R);
+    if (IsEmpty(visible)) return;
+    const std::int32_t w = visible.Width(), h = visible.Height();
     TBigBitmap pattern;
     pattern.SetBitmaps(w, h, 4);
     TBigBitmapCanvas& pc = pattern.Canvas();
@@ -139,8 +140,8 @@ void TElementEffects::FillBrushPattern(const TCanvasRect& R, const TTextMirror& 
       pc.Brush = hatch;
       pc.FillRect({0, 0, w, h});
     }
-    PaintTextIntoPattern(pattern, R, Mirror);
-    DrawBlendedPattern(Canvas, R, pattern, Alpha);
+    PaintTextIntoPattern(pattern, visible, Mirror);
+    DrawBlendedPattern(Canvas, visible, pattern, Alpha);
     return;
   }
   Canvas.SetBrush(brush);

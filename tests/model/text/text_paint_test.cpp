@@ -299,6 +299,17 @@ TEST_F(TextPaintTest, TranslucentFillsBlendWithWhatLiesBeneath) {
   EXPECT_EQ(inside + CountPixels(blended, [](std::int32_t c) { return c == 0x00FF00; }), InkOn(blended).Count);
   EXPECT_EQ(runs[0].Color, 0x00FF00);
 
+  // A text far larger than the view (a fill rectangle of 19,200 pixels) blends the part
+  // the view shows, without bitmaps of the whole rectangle.
+  TTextPaintValues huge = v;
+  huge.Height = huge.Width = 400;
+  huge.HeightPx = huge.WidthPx = 6400;
+  huge.X = -3000;
+  huge.Y = -2000;
+  QImage covered;
+  EXPECT_NO_THROW(covered = Paint(huge, {TextRun("田田田", 400, 400, 0, 0x00FF00)}));
+  EXPECT_GT(CountPixels(covered, [&](std::int32_t c) { return c == expected; }), 1000);
+
   v.FillPtn = 2;
   const QImage hatch = Paint(v, runs);
   v.Alpha = 100;
