@@ -99,8 +99,7 @@ private:
     TDXArray advances;
     while (k < Line.size()) {
       const bool single = Classes[k] != tcLeadByte;
-      std::size_t e = k + 1;
-      while (e < Line.size() && (single ? Classes[e] != tcLeadByte : Classes[e] != tcSingleByte)) ++e;
+      const std::size_t e = VerticalSegmentEnd(Classes, Line.size(), k);
       const std::string segment = Line.substr(k, e - k);
       const Extended b = Extended(e - k);
       k = e;
@@ -146,33 +145,20 @@ struct TLineDrawEffects {
 
   TTextMirror Mirrors() const {
     TTextMirror m;
-    const Extended a = V.Angle;
     if (V.FlipH) {
-      const TCanvasPoint corner = OffsetPoint(Box, V.X, V.Y, Layout.WidestOffset);
-      m.FlipH = true;
-      PolarPointInt(corner.X, corner.Y, -a, Extended(Layout.WidestPx) / 2, m.PivotH.X, m.PivotH.Y);
-      m.DirectionH = static_cast<double>(-a - HalfPi);
+      SetMirrorH(m, OffsetPoint(Box, V.X, V.Y, Layout.WidestOffset), Layout.WidestPx, V.Angle);
     }
     if (V.FlipV) {
       TPoint2D off;
       TextBlockOffset(V.Posi, off, Layout.LastWidth, BlockHeight, V.Angle);
-      const TCanvasPoint corner = OffsetPoint(Box, V.X, V.Y, off);
-      m.FlipV = true;
-      PolarPointInt(corner.X, corner.Y, HalfPi - a, Extended(BlockPx) / 2, m.PivotV.X, m.PivotV.Y);
-      m.DirectionV = static_cast<double>(-a);
+      SetMirrorV(m, OffsetPoint(Box, V.X, V.Y, off), BlockPx, V.Angle);
     }
     return m;
   }
 
   void Run() {
     ApplyMirrors(Path, Mirrors());
-    Canvas.SetBrush({V.TextColour, bsSolid});
-    TCanvasPen pen = Canvas.Pen();
-    pen.Mode = TPenMode(V.PenMode & 15);
-    pen.Color = V.TextColour;
-    pen.Width = 1;
-    Canvas.SetPen(pen);
-    Canvas.SetFontColor(V.TextColour);
+    SetCharacterTools(Canvas, V.TextColour, V.PenMode);
 
     if (V.PenMode == pmXor) {
       if (OutLine)

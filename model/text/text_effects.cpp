@@ -10,6 +10,7 @@
 #include "graphics/big_bitmap_canvas.h"
 #include "graphics/path_utils.h"
 #include "model/geometry/paint_box_view.h"
+#include "model/text/vertical_text.h"
 #include "platform/canvas.h"
 
 namespace {
@@ -19,6 +20,18 @@ std::int32_t RoundToPixel(Extended V) {
 }
 
 }  // namespace
+
+void SetMirrorH(TTextMirror& Mirror, const TCanvasPoint& Corner, std::int32_t WidestPx, double Angle) {
+  Mirror.FlipH = true;
+  PolarPointInt(Corner.X, Corner.Y, -Extended(Angle), Extended(WidestPx) / 2, Mirror.PivotH.X, Mirror.PivotH.Y);
+  Mirror.DirectionH = static_cast<double>(-Extended(Angle) - PiExt / 2);
+}
+
+void SetMirrorV(TTextMirror& Mirror, const TCanvasPoint& Corner, std::int32_t BlockPx, double Angle) {
+  Mirror.FlipV = true;
+  PolarPointInt(Corner.X, Corner.Y, PiExt / 2 - Angle, Extended(BlockPx) / 2, Mirror.PivotV.X, Mirror.PivotV.Y);
+  Mirror.DirectionV = -Angle;
+}
 
 void ReflectPath(TPath& Path, const TCanvasPoint& Pivot, double Direction) {
   // A true reflection, so that mirroring twice gives the outline back (up to the
@@ -66,6 +79,23 @@ TTextBlockBox TextBlockBox(const TCanvasPoint& C0, std::int32_t WidthPx, std::in
   }
   b.Bounds = r;
   return b;
+}
+
+void SetCharacterTools(TCanvas& Canvas, std::int32_t TextColour, std::uint8_t PenMode) {
+  Canvas.SetBrush({TextColour, bsSolid});
+  TCanvasPen pen = Canvas.Pen();
+  pen.Mode = TPenMode(PenMode & 15);
+  pen.Color = TextColour;
+  pen.Width = 1;
+  Canvas.SetPen(pen);
+  Canvas.SetFontColor(TextColour);
+}
+
+std::size_t VerticalSegmentEnd(const std::vector<std::uint8_t>& Classes, std::size_t Size, std::size_t Start) {
+  const bool single = Classes[Start] != tcLeadByte;
+  std::size_t e = Start + 1;
+  while (e < Size && (single ? Classes[e] != tcLeadByte : Classes[e] != tcSingleByte)) ++e;
+  return e;
 }
 
 TBrushStyle FillPatternBrush(std::uint8_t FillPtn) {

@@ -63,6 +63,12 @@ struct TTextMirror {
   double DirectionV = 0;
 };
 
+// The left-to-right axis runs across the text through the point WidestPx / 2 along
+// the text from the block's top-left Corner; the upside-down axis along the text
+// through the point BlockPx / 2 across it.
+void SetMirrorH(TTextMirror& Mirror, const TCanvasPoint& Corner, std::int32_t WidestPx, double Angle);
+void SetMirrorV(TTextMirror& Mirror, const TCanvasPoint& Corner, std::int32_t BlockPx, double Angle);
+
 // Reflects every point of Path across the line through Pivot in device direction
 // Direction; kinds and close flags stay.
 void ReflectPath(TPath& Path, const TCanvasPoint& Pivot, double Direction);
@@ -82,6 +88,16 @@ struct TTextBlockBox {
 };
 TTextBlockBox TextBlockBox(const TCanvasPoint& C0, std::int32_t WidthPx, std::int32_t BlockPx, double Angle,
                            bool ExtraPixel);
+
+// The tools the characters are drawn with from their outline: a solid brush, a pen
+// one pixel wide in the caller's pen mode (its style kept) and the font, all in the
+// text colour.
+void SetCharacterTools(TCanvas& Canvas, std::int32_t TextColour, std::uint8_t PenMode);
+
+// The end of the vertical-writing segment that starts at byte Start: a run of
+// single-byte characters ends before a lead byte, a run of double-byte characters
+// before a single-byte character (class 1).
+std::size_t VerticalSegmentEnd(const std::vector<std::uint8_t>& Classes, std::size_t Size, std::size_t Start);
 
 // The brush style of fill patterns 1..7.
 TBrushStyle FillPatternBrush(std::uint8_t FillPtn);

@@ -158,8 +158,7 @@ private:
     std::size_t k = 0;
     while (k < t.size()) {
       const bool single = Classes[k] != tcLeadByte;
-      std::size_t e = k + 1;
-      while (e < t.size() && (single ? Classes[e] != tcLeadByte : Classes[e] != tcSingleByte)) ++e;
+      const std::size_t e = VerticalSegmentEnd(Classes, t.size(), k);
       const std::string segment = t.substr(k, e - k);
       const Extended b = Extended(e - k);
       k = e;

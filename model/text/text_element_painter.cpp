@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr Extended HalfPi = PiExt / 2;
-
 struct TElementEffects {
   const TTextPaintValues& V;
   TPaintBoxView& Box;
@@ -49,23 +47,16 @@ private:
 
 TTextMirror TElementEffects::Mirrors() const {
   TTextMirror m;
-  const Extended a = V.Angle;
   if (V.FlipH) {
     TPoint2D off;
     double bw = 0, bh = 0;
     MeasureMTextBlock(Runs, Count, Box, Layout.LastRunVertical, V.Posi, V.Angle, Layout.T, V.Width, off, bw, bh);
-    const TCanvasPoint corner = OffsetPoint(Box, V.X, V.Y, off);
-    m.FlipH = true;
-    PolarPointInt(corner.X, corner.Y, -a, Extended(Layout.WidestPx) / 2, m.PivotH.X, m.PivotH.Y);
-    m.DirectionH = static_cast<double>(-a - HalfPi);
+    SetMirrorH(m, OffsetPoint(Box, V.X, V.Y, off), Layout.WidestPx, V.Angle);
   }
   if (V.FlipV) {
     TPoint2D off;
     TextBlockOffset(V.Posi, off, Layout.LastRunWidth, Layout.B, V.Angle);
-    const TCanvasPoint corner = OffsetPoint(Box, V.X, V.Y, off);
-    m.FlipV = true;
-    PolarPointInt(corner.X, corner.Y, HalfPi - a, Extended(Layout.BlockPx) / 2, m.PivotV.X, m.PivotV.Y);
-    m.DirectionV = static_cast<double>(-a);
+    SetMirrorV(m, OffsetPoint(Box, V.X, V.Y, off), Layout.BlockPx, V.Angle);
   }
   return m;
 }
@@ -82,13 +73,7 @@ void TElementEffects::Run() {
   ApplyMirrors(Path, mirror);
   const TPath outline = Path;
 
-  Canvas.SetBrush({V.TextColour, bsSolid});
-  TCanvasPen pen = Canvas.Pen();
-  pen.Mode = TPenMode(V.PenMode & 15);
-  pen.Color = V.TextColour;
-  pen.Width = 1;
-  Canvas.SetPen(pen);
-  Canvas.SetFontColor(V.TextColour);
+  SetCharacterTools(Canvas, V.TextColour, V.PenMode);
   Path.BuildPath(Canvas);
 
   if (V.PenMode == pmXor) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "graphics/big_bitmap.h"
 #include "graphics/path_utils.h"
+#include "model/environment/main_settings.h"
 #include "model/environment/settings_folder.h"
 #include "model/geometry/paint_box_view.h"
 #include "model/text/canvas_font.h"
@@ -342,6 +344,74 @@ TEST_F(TextPaintTest, SingleStyleTextLinesAndFills) {
   EXPECT_GT(red, 100);
   EXPECT_GT(blue, 20);
   EXPECT_EQ(red + blue, InkOn(hatched).Count);
+}
+
+// Gradients inside the characters: blended at half opacity exactly by the weights
+// 129 and 127, grey when printing without colour output.
+TEST_F(TextPaintTest, GradientFillsBlendExactly) {
+  const TAry_MTextData runs = {TextRun("田口", 3, 3, 0, 0x00FF00)};
+  TTextPaintValues v = Element();
+  v.TextColour = 0x00FF00;
+  v.FillPtn = 9;
+  const QImage opaque = Paint(v, runs);
+  v.Alpha = 50;
+  const QImage half = Paint(v, runs);
+  int inside = 0, wrong = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const std::int32_t g = CanvasPixelToColor(opaque.pixel(x, y));
+      if (g == Background || g == v.TextColour) continue;
+      ++inside;
+      wrong += CanvasPixelToColor(half.pixel(x, y)) != Blend50(Background, g);
+    }
+  EXPECT_GT(inside, 500);
+  EXPECT_EQ(wrong, 0);
+
+  const bool colour = DrawingSettings.ColorOutput;
+  DrawingSettings.ColorOutput = false;
+  v.Printing = true;
+  v.Alpha = 100;
+  const QImage grey = Paint(v, runs);
+  DrawingSettings.ColorOutput = colour;
+  EXPECT_EQ(CountPixels(grey,
+                        [&](std::int32_t c) {
+                          const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+                          return c != Background && c != v.TextColour && (r != g || g != b);
+                        }),
+            0);
+}
+
+// Picture patterns come from the numbered files of the settings folder (30 is
+// "007.bmp"); a missing or damaged file leaves the characters with their outline only.
+TEST_F(TextPaintTest, PicturePatternsComeFromNumberedFiles) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  StdTDir = folder.path().replace(QLatin1Char('/'), QLatin1Char('\\')).toStdString() + "\\";
+  const QString file = folder.filePath(QStringLiteral("007.bmp"));
+  const TAry_MTextData runs = {TextRun("田口", 3)};
+  TTextPaintValues v = Element();
+  v.OutLine = true;
+  const QImage outlineOnly = Paint(v, runs);
+
+  v.FillPtn = 30;
+  EXPECT_EQ(Paint(v, runs), outlineOnly) << "no pattern file";
+  QFile damaged(file);
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("BM\x10\x00\x00\x00 not a picture", 24);
+  damaged.close();
+  EXPECT_EQ(Paint(v, runs), outlineOnly) << "damaged pattern file";
+
+  QImage tile(8, 8, QImage::Format_RGB32);
+  tile.fill(QColor(255, 255, 0));
+  ASSERT_TRUE(tile.save(file, "BMP"));
+  for (std::uint8_t alpha : {100, 50}) {
+    v.Alpha = alpha;
+    const std::int32_t expected = alpha == 100 ? 0x00FFFF : Blend50(Background, 0x00FFFF);
+    const QImage tiled = Paint(v, runs);
+    const int yellow = CountPixels(tiled, [&](std::int32_t c) { return c == expected; });
+    EXPECT_GT(yellow, 200) << int(alpha);
+    EXPECT_EQ(yellow + CountPixels(tiled, [](std::int32_t c) { return c == 0xFFFFFF; }), InkOn(tiled).Count);
+  }
 }
 
 }  // namespace
