@@ -92,9 +92,23 @@ public:
   // The packed DIB (info header, colours, rows): Format becomes CF_DIB; Data stays empty
   // for an empty bitmap.
   void SaveToClipboardFormat(std::uint16_t& Format, std::vector<std::uint8_t>& Data) const;
+  // A BMP from the stream's position: 16- and 32-bit pictures become 24-bit, RLE
+  // pictures plain. The reader's EDIBUtilsError, or EBigBitmapError "TBigBitmap.
+  // LoadFromStream: Too Big Width or Too Many Pixel Bits", passes on; the bitmap keeps
+  // its bands on every failure.
+  void LoadFromStream(TStream& Stream);
+  // The same from a BMP file (program path); a file that cannot be read throws
+  // EBigBitmapError.
+  void LoadFromFile(const std::string& FileName);
+  // A packed DIB: Format must be CF_DIB ("Invalid Clipbboard Data"), Data more than 11
+  // bytes ("Invalid Clipbboard data").
+  void LoadFromClipboardFormat(std::uint16_t Format, const std::vector<std::uint8_t>& Data);
 
   // A copy of Source's bands, size and format.
   void Assign(const TBigBitmap& Source);
+  // Source's picture as a BMP round trip gives it: the same size, palette and rows; a
+  // 32-bit source becomes 24-bit.
+  void Assign(const TBitmap& Source);
   // Gives Dest this picture, size, format and colour table.
   void AssignTo(TBitmap& Dest) const;
   // Size 0 x 0 (an assignment from nothing).
@@ -105,6 +119,8 @@ public:
   bool Modified = false;
 
 private:
+  // Takes Other's bands, size and format (Other is left empty).
+  void TakeBands(TBigBitmap& Other);
   void CopyOldBands(std::vector<std::unique_ptr<TBitmap>>& Fresh, std::int32_t FreshRows) const;
 
   std::vector<std::unique_ptr<TBitmap>> Bands;
