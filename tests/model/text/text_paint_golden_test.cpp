@@ -107,6 +107,16 @@ const TGoldenCase Cases[] = {
        v.Fill2Colour = 0x00C000;
        runs = {TextRun("塗り", 4, Gothic)};
      }},
+    {"gradient",
+     [](TTextPaintValues& v, TAry_MTextData& runs) {
+       v.X = 20;
+       v.Posi = 2;
+       v.FillPtn = 19;
+       v.Alpha = 70;
+       v.FillColour = 0xFFFF00;
+       v.Fill2Colour = 0x0000C0;
+       runs = {TextRun("濃淡", 5, Gothic)};
+     }},
 };
 
 TEST(TextPaintGoldenTest, ElementsMatchTheirReferenceImages) {

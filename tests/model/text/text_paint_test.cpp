@@ -397,7 +397,8 @@ TEST_F(TextPaintTest, PicturePatternsComeFromNumberedFiles) {
   EXPECT_EQ(Paint(v, runs), outlineOnly) << "no pattern file";
   QFile damaged(file);
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-  damaged.write("BM\x10\x00\x00\x00 not a picture", 24);
+  const char bytes[] = "BM\x10\x00\x00\x00 not a picture";
+  damaged.write(bytes, sizeof bytes);
   damaged.close();
   EXPECT_EQ(Paint(v, runs), outlineOnly) << "damaged pattern file";
 
