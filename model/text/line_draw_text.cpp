@@ -189,9 +189,7 @@ struct TLineDrawEffects {
 
   void Fill(const TCanvasRect& R) {
     if (V.FillPtn <= 7) {
-      TCanvasPen copy = Canvas.Pen();
-      copy.Mode = pmCopy;
-      Canvas.SetPen(copy);
+      // FillRect fills in copy mode whatever the pen's mode.
       Canvas.SetBrush({V.FillColour, bsSolid});
       Canvas.FillRect(R);
       if (V.FillPtn >= 2) {
