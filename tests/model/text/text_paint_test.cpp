@@ -284,6 +284,15 @@ TEST_F(TextPaintTest, SolidFillsStayInsideTheCharacters) {
     EXPECT_EQ(outside, 0) << int(pattern);
     EXPECT_EQ(fill + outline, InkOn(filled).Count) << int(pattern);
   }
+  // With the caller's pen clear the fill gets no outline.
+  TSurface clearPen;
+  clearPen.Canvas.SetPenStyle(psClear);
+  v.FillPtn = 1;
+  v.FillBG = false;
+  const QImage plain = Paint(v, runs, &clearPen);
+  EXPECT_EQ(CountPixels(plain, [](std::int32_t c) { return c == 0xFFFFFF; }), 0);
+  EXPECT_GT(CountPixels(plain, [&](std::int32_t c) { return c == v.FillColour; }), 500);
+  EXPECT_EQ(clearPen.Canvas.Pen().Style, psClear);
 }
 
 // Below full opacity a solid fill is blended with what lies beneath; a hatch without
