@@ -11,6 +11,7 @@
 #include "model/records/pchar_stream.h"
 #include "model/records/string_pool.h"
 #include "platform/app_folders.h"
+#include "platform/bitmap.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -38,6 +39,7 @@ std::int32_t DedicatedCadId = 0;
 std::uint8_t DwgConverterKind = 0;
 std::string OSVersion;
 bool IsWin2000 = false;
+std::unique_ptr<TBitmap> WorkBitmap;
 std::int32_t TextMeasureHeight = 10000;
 std::string LastPath;
 
@@ -103,6 +105,7 @@ void SetProgramGlobals() {
   DwgConverterKind = FindDwgConverter();
   OSVersion = TrimBlanks(GetOSVersionString());
   IsWin2000 = true;  // per-user settings folders, as on the systems that have them
+  WorkBitmap = std::make_unique<TBitmap>(1, 1, pf24bit);
   PointBuffer.assign(static_cast<std::size_t>(InitialPointBufferCapacity), TPoint2D());
   PointBufferCapacity = InitialPointBufferCapacity;
   ResetStrPool();
@@ -480,6 +483,11 @@ std::string GetDwgConverterPath() {
   }
 }
 
+TCanvas& WorkBitmapCanvas() {
+  if (!WorkBitmap) WorkBitmap = std::make_unique<TBitmap>(1, 1, pf24bit);
+  return WorkBitmap->Canvas();
+}
+
 std::string GetNumberedBmpName(std::uint8_t Code) {
   const std::string digits = "000" + std::to_string(static_cast<int>(Code) - 23);
   return StdTDir + digits.substr(digits.size() - 3) + ".bmp";
@@ -509,6 +517,7 @@ void ResetSettingsFolder() {
   DwgConverterKind = 0;
   OSVersion.clear();
   IsWin2000 = false;
+  WorkBitmap.reset();
   TextMeasureHeight = 10000;
   LastPath.clear();
 }

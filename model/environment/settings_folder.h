@@ -8,10 +8,14 @@
 // folders end with a delimiter.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/records/cad_rec.h"
+
+class TBitmap;
+class TCanvas;
 
 // What InitSettingsFolder found. Fatal: no usable settings folder could be made; the
 // user has been told ("環境設定ファイルがコピーできなかったため起動できません") and
@@ -46,6 +50,9 @@ extern std::int32_t DedicatedCadId;
 extern std::uint8_t DwgConverterKind;
 extern std::string OSVersion;
 extern bool IsWin2000;
+// A 1-pixel-wide bitmap whose canvas lends text painters a device to record text
+// outlines on (a path bracket records without drawing).
+extern std::unique_ptr<TBitmap> WorkBitmap;
 extern std::int32_t TextMeasureHeight;
 extern std::string LastPath;        // last used folder; the main window keeps it
 
@@ -117,6 +124,10 @@ std::uint8_t FindDwgConverter();
 bool IsDwgConverterReady();
 bool IsDwgConverterReady2();
 std::string GetDwgConverterPath();
+
+// The canvas of WorkBitmap; the bitmap is made first when the start-up has not run
+// (tools and tests that paint texts without a settings folder).
+TCanvas& WorkBitmapCanvas();
 
 // StdTDir + the three-digit number Code - 23 + ".bmp" (24 gives "001.bmp").
 std::string GetNumberedBmpName(std::uint8_t Code);

@@ -4,12 +4,17 @@
 #include <cmath>
 #include <vector>
 
+#include <QFont>
+
 #include "foundation/geometry2d.h"
 #include "foundation/sjis_string.h"
 #include "foundation/tolerance.h"
 #include "model/geometry/paint_box_view.h"
 #include "model/text/text_layout.h"
 #include "model/text/vertical_text.h"
+#include "graphics/big_bitmap_canvas.h"
+#include "platform/codepage.h"
+#include "platform/font_map.h"
 
 std::int32_t FontCharSet = 0;
 double LastFontAngle = 0;
@@ -269,63 +274,108 @@ void DrawSpacedText(bool /*PrinterMode*/, TPaintBoxView& Box, TCanvas& Canvas, c
   ExtTextOutDx(Canvas, X + std::int32_t(px.X), Y + std::int32_t(px.Y), Text, W != 0 ? Advances.data() : nullptr);
 }
 
+namespace {
+
+// The characters of a line as the measured drawers write them: a double-byte
+// character, a single byte, or a half-width kana with its sound mark.
+struct TTextPiece {
+  std::size_t Start, Bytes;
+  Extended Width;  // measured, world units
+};
+
+std::vector<TTextPiece> SplitTextPieces(const std::string& Text, const std::vector<std::uint8_t>& Classes) {
+  std::vector<TTextPiece> pieces;
+  for (std::size_t i = 0; i < Text.size();) {
+    std::size_t n = 1;
+    if (Classes[i] == tcLeadByte && i + 1 < Text.size()) n = 2;
+    if (JoinedKanaAt(Text, Classes, i)) n = 2;
+    pieces.push_back({i, n, 0});
+    i += n;
+  }
+  return pieces;
+}
+
+// Every piece measured at the measuring height in the canvas's face, scaled by the
+// width (the height when there is none); returns the line length with S between the
+// pieces. The canvas keeps its font.
+Extended MeasurePieces(TCanvas& Canvas, const std::string& Text, std::vector<TTextPiece>& Pieces, double H,
+                       double W, double S) {
+  const TLogFont saved = Canvas.GetLogFont();
+  TLogFont font = saved;
+  font.Width = 0;
+  const Extended scaleBy = W != 0 ? W : H;
+  Extended length = 0;
+  for (TTextPiece& p : Pieces) {
+    for (int k = 1; k <= 9; ++k) {
+      const std::int32_t h = TextMeasureHeight / k;
+      font.Height = h;
+      Canvas.SetFont(font);
+      const std::int32_t width = CanvasTextWidthMB(Canvas, Text.substr(p.Start, p.Bytes));
+      p.Width = scaleBy * width / h;
+      if (p.Width != 0) break;
+    }
+    length += p.Width;
+  }
+  if (Pieces.size() > 1) length += Extended(S) * (Pieces.size() - 1);
+  RestoreCanvasFont(Canvas, saved);
+  return length;
+}
+
+// Where each measured piece starts, in pixels from the line's start, along the angle
+// of the last font: the measured widths plus S walked in world units.
+std::vector<TCanvasPoint> PiecePoints(const TPaintBoxView& Box, const std::vector<TTextPiece>& Pieces, double S) {
+  std::vector<TCanvasPoint> points;
+  Extended along = 0;
+  const Extended c = std::cos(Extended(LastFontAngle)), s = std::sin(Extended(LastFontAngle));
+  for (const TTextPiece& p : Pieces) {
+    const Extended pixels = Box.WorldToLocalLen(static_cast<double>(along));
+    points.push_back({Round32(pixels * c), -Round32(pixels * s)});
+    along += p.Width + S;
+  }
+  return points;
+}
+
+// Advances of the measured drawers: W / 2 (H / 2 without a width) for a lead byte and
+// for a kana joined with its mark, that plus S for every other byte.
+void MeasuredDrawerAdvances(const TPaintBoxView& Box, const std::string& Text,
+                            const std::vector<std::uint8_t>& Classes, double H, double W, double S,
+                            TDXArray& Advances) {
+  Advances.clear();
+  TAdvanceWalk walk(Box, Advances);
+  const Extended unit = W != 0 ? Extended(W) : Extended(H);
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const bool joinedKana = JoinedKanaAt(Text, Classes, i);
+    walk.Step(Classes[i] == tcLeadByte || joinedKana ? unit / 2 : unit / 2 + S);
+  }
+}
+
+// The length of a line of pieces with a width: W + S for a two-byte piece (a
+// double-byte character or a joined kana), W / 2 + S for a single byte, one S less.
+Extended CountedPieceLength(const std::vector<TTextPiece>& Pieces, double W, double S) {
+  Extended length = 0;
+  for (const TTextPiece& p : Pieces) length += p.Bytes == 2 ? Extended(W) + S : Extended(W) / 2 + S;
+  return Pieces.empty() ? 0 : length - S;
+}
+
+bool HasZeroAdvance(const TDXArray& Advances) {
+  return std::find(Advances.begin(), Advances.end(), 0) != Advances.end();
+}
+
+}  // namespace
+
 void DrawSpacedTextV(bool /*PrintingMode*/, bool /*VerticalSegment*/, TPaintBoxView& Box, TCanvas& Canvas,
                      const std::string& Text, std::uint8_t Code, std::int32_t X, std::int32_t Y, double H,
                      double W, double S, bool Missing, TDXArray& Advances) {
   std::vector<std::uint8_t> classes;
   ClassifyTextChars(Text, classes);
+  std::vector<TTextPiece> pieces = SplitTextPieces(Text, classes);
 
-  // The characters: a double-byte character, a single byte, or a kana with its mark.
-  struct TPiece {
-    std::size_t Start, Bytes;
-    Extended Width;  // measured, world units
-  };
-  std::vector<TPiece> pieces;
-  for (std::size_t i = 0; i < Text.size();) {
-    std::size_t n = 1;
-    if (classes[i] == tcLeadByte && i + 1 < Text.size()) n = 2;
-    if (JoinedKanaAt(Text, classes, i)) n = 2;
-    pieces.push_back({i, n, 0});
-    i += n;
-  }
-
-  const bool measured = Missing || W == 0;
-  Extended length = 0;
-  if (measured) {
-    // Every character measured at the measuring height with the canvas face, scaled by
-    // the width (the height when there is none).
-    const TLogFont saved = Canvas.GetLogFont();
-    TLogFont font = saved;
-    font.Width = 0;
-    const Extended scaleBy = W != 0 ? W : H;
-    for (TPiece& p : pieces) {
-      for (int k = 1; k <= 9; ++k) {
-        const std::int32_t h = TextMeasureHeight / k;
-        font.Height = h;
-        Canvas.SetFont(font);
-        const std::int32_t width = CanvasTextWidthMB(Canvas, Text.substr(p.Start, p.Bytes));
-        p.Width = scaleBy * width / h;
-        if (p.Width != 0) break;
-      }
-      length += p.Width;
-    }
-    if (pieces.size() > 1) length += Extended(S) * (pieces.size() - 1);
-    RestoreCanvasFont(Canvas, saved);
-  } else {
-    for (const TPiece& p : pieces) length += p.Bytes == 2 ? Extended(W) + S : Extended(W) / 2 + S;
-    if (!pieces.empty()) length -= S;
-  }
+  const Extended length = Missing || W == 0 ? MeasurePieces(Canvas, Text, pieces, H, W, S) : CountedPieceLength(pieces, W, S);
   TPoint2D offset;
   TextBlockOffset(Code, offset, static_cast<double>(length), H, LastFontAngle);
 
-  Advances.clear();
-  TAdvanceWalk walk(Box, Advances);
-  const Extended unit = W != 0 ? Extended(W) : Extended(H);
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    const bool joinedKana = JoinedKanaAt(Text, classes, i);
-    walk.Step(classes[i] == tcLeadByte || joinedKana ? unit / 2 : unit / 2 + S);
-  }
-  if (std::find(Advances.begin(), Advances.end(), 0) != Advances.end()) return;
+  MeasuredDrawerAdvances(Box, Text, classes, H, W, S, Advances);
+  if (HasZeroAdvance(Advances)) return;
 
   const TPoint2D px = PixelOffset(Box, offset);
   const std::int32_t x0 = X + std::int32_t(px.X), y0 = Y + std::int32_t(px.Y);
@@ -336,14 +386,84 @@ void DrawSpacedTextV(bool /*PrintingMode*/, bool /*VerticalSegment*/, TPaintBoxV
     Canvas.SetTextCharacterExtra(Box.WorldToLocalLen(S));
     ExtTextOutDx(Canvas, x0, y0, Text, nullptr);
   } else {
-    Extended along = 0;
-    const Extended c = std::cos(Extended(LastFontAngle)), s = std::sin(Extended(LastFontAngle));
-    for (const TPiece& p : pieces) {
-      const Extended pixels = Box.WorldToLocalLen(static_cast<double>(along));
-      ExtTextOutDx(Canvas, x0 + Round32(pixels * c), y0 - Round32(pixels * s), Text.substr(p.Start, p.Bytes),
-                   nullptr);
-      along += p.Width + S;
-    }
+    const std::vector<TCanvasPoint> at = PiecePoints(Box, pieces, S);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      ExtTextOutDx(Canvas, x0 + at[i].X, y0 + at[i].Y, Text.substr(pieces[i].Start, pieces[i].Bytes), nullptr);
+  }
+  Canvas.SetTextCharacterExtra(0);
+}
+
+namespace {
+
+// The QFont the font system lays a logical font out with.
+QFont LayoutFontOf(const TLogFont& Font) {
+  QFont f(QtFamilyForFaceName(Font.FaceName));
+  f.setBold(Font.Weight >= 700);
+  f.setItalic(Font.Italic);
+  return f;
+}
+
+// The length in world units of Text laid out by the font system at its device size:
+// the character advances for a line as wide as the device, summed.
+Extended LaidOutLength(const TPaintBoxView& Box, const TLogFont& Font, std::int32_t PixelsPerInch,
+                       std::int32_t DeviceWidth, const std::string& Text) {
+  if (PixelsPerInch <= 0) return 0;
+  const std::u16string text = SjisToQString(Text).toStdU16String();
+  const double heightTwips = double(std::abs(Font.Height)) * 1440 / PixelsPerInch;
+  const double lineTwips = double(DeviceWidth) * 1440 / PixelsPerInch;
+  int offset = 0, count = 0;
+  TDXArray dx;
+  std::u16string rest;
+  ComputeCharAdvances(text, LayoutFontOf(Font), PixelsPerInch, heightTwips, lineTwips, 0, offset, count, dx, rest);
+  std::int64_t sum = 0;
+  for (std::int32_t a : dx) sum += a;
+  return Box.LocalToWorldLen(double(sum));
+}
+
+}  // namespace
+
+void DrawSpacedTextBig(bool PrinterMode, bool PerChar, TPaintBoxView& Box, TBigBitmapCanvas& Canvas,
+                       const std::string& Text, std::uint8_t Code, std::int32_t X, std::int32_t Y, double H,
+                       double W, double S, TDXArray& Advances) {
+  std::vector<std::uint8_t> classes;
+  ClassifyTextChars(Text, classes);
+  std::vector<TTextPiece> pieces = SplitTextPieces(Text, classes);
+
+  Extended length = 0;
+  if (W == 0 || PerChar) {
+    const bool printer = PrinterMode && Box.IsPrinter();
+    const std::int32_t ppi = printer ? Box.GetCanvas().GetDeviceCaps(LOGPIXELSX) : Canvas.GetDeviceCaps(LOGPIXELSX);
+    const std::int32_t width = printer ? Box.GetCanvas().GetDeviceCaps(HORZRES) : Canvas.GetDeviceCaps(HORZRES);
+    length = LaidOutLength(Box, Canvas.Font, ppi, width, Text);
+  } else {
+    length = CountedPieceLength(pieces, W, S);
+  }
+  TPoint2D offset;
+  TextBlockOffset(Code, offset, static_cast<double>(length), H, LastFontAngle);
+
+  // The advances of the screen's drawer for the same text, so that the characters
+  // written here cover the outline that drawer recorded.
+  MeasuredDrawerAdvances(Box, Text, classes, H, W, S, Advances);
+  if (HasZeroAdvance(Advances)) return;
+
+  const TPoint2D px = PixelOffset(Box, offset);
+  const std::int32_t x0 = X + std::int32_t(px.X), y0 = Y + std::int32_t(px.Y);
+  if (W != 0 && !PerChar) {
+    Canvas.SetTextCharacterExtra(0);
+    Canvas.ExtTextOut(x0, y0, 0, nullptr, Text, Advances.data());
+  } else if (PerChar) {
+    // Placed as the screen's measured drawer places them, so that characters drawn
+    // here fall on the outline that drawer recorded.
+    TCanvas measure;
+    measure.SetFont(Canvas.Font);
+    MeasurePieces(measure, Text, pieces, H, W, S);
+    const std::vector<TCanvasPoint> at = PiecePoints(Box, pieces, S);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      Canvas.ExtTextOut(x0 + at[i].X, y0 + at[i].Y, 0, nullptr, Text.substr(pieces[i].Start, pieces[i].Bytes),
+                        nullptr);
+  } else {
+    Canvas.SetTextCharacterExtra(Box.WorldToLocalLen(S));
+    Canvas.ExtTextOut(x0, y0, 0, nullptr, Text, nullptr);
   }
   Canvas.SetTextCharacterExtra(0);
 }

@@ -14,6 +14,7 @@
 #include "foundation/geometry_types.h"
 #include "platform/canvas.h"
 
+class TBigBitmapCanvas;
 class TPaintBoxView;
 
 // Character set written into every font made here (0 at load; the main window sets 1).
@@ -69,6 +70,14 @@ void DrawSpacedText(bool PrinterMode, TPaintBoxView& Box, TCanvas& Canvas, const
 void DrawSpacedTextV(bool PrintingMode, bool VerticalSegment, TPaintBoxView& Box, TCanvas& Canvas,
                      const std::string& Text, std::uint8_t Code, std::int32_t X, std::int32_t Y, double H,
                      double W, double S, bool Missing, TDXArray& Advances);
+
+// DrawSpacedText on a banded bitmap's canvas. Without a width, or with PerChar (a face
+// that is measured), the line's length is that of the font system's layout at the
+// bitmap's (with PrinterMode, the printer's) resolution, and with PerChar every
+// character is written by itself where DrawSpacedTextV would put it.
+void DrawSpacedTextBig(bool PrinterMode, bool PerChar, TPaintBoxView& Box, TBigBitmapCanvas& Canvas,
+                       const std::string& Text, std::uint8_t Code, std::int32_t X, std::int32_t Y, double H,
+                       double W, double S, TDXArray& Advances);
 
 // Back to the values at load.
 void ResetCanvasFontState();

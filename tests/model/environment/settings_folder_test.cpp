@@ -5,6 +5,7 @@
 
 #include "model/environment/draw_data.h"
 #include "model/records/pchar_stream.h"
+#include "platform/bitmap.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "settings_test_env.h"
@@ -79,8 +80,12 @@ TEST(SettingsFolderTest, FirstStartSeedsTheFolderFromTheBaseSettings) {
   EXPECT_EQ(PointBuffer.size(), 65535u);
   EXPECT_EQ(TextMeasureHeight, 10000);
   EXPECT_NE(OSVersion.find('.'), std::string::npos) << OSVersion;
+  ASSERT_TRUE(WorkBitmap);
+  EXPECT_EQ(WorkBitmap->Width(), 1);
 
   EXPECT_EQ(InitSettingsFolder(), TSettingsInitResult::Ready);  // a second call does nothing
+  ResetSettingsFolder();
+  EXPECT_FALSE(WorkBitmap);
 }
 
 TEST(SettingsFolderTest, FirstStartWithoutInstallationSettingsCopiesAtTheVersionCheck) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "graphics/big_bitmap.h"
+#include "graphics/big_bitmap_canvas.h"
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
@@ -170,6 +172,40 @@ TEST_F(CanvasFontTest, SpacedTextAdvancesNeverAddUpRounding) {
   DrawSpacedTextV(false, false, box, tiny, "AB", 1, 10, 10, 4, 4, 1, true, dx);
   EXPECT_FALSE(InkOf(tiny, 0).Empty());
   EXPECT_EQ(tiny.GetTextCharacterExtra(), 0);
+}
+
+// A line on a banded bitmap's canvas lands on the pixels the same line gets on a plain
+// canvas: with counted advances, without a width, and character by character for a
+// measured face.
+TEST_F(CanvasFontTest, SpacedTextOnABandedBitmapMatchesThePlainCanvas) {
+  struct Case {
+    const char* Face;
+    double W;
+    bool PerChar;
+    std::uint8_t Code;
+  } cases[] = {{"ＭＳ ゴシック", 4, false, 1}, {"ＭＳ ゴシック", 4, false, 9}, {"ＭＳ ゴシック", 0, false, 3},
+               {"ＭＳ Ｐゴシック", 4, true, 1}};
+  for (const Case& c : cases) {
+    TCanvas plain(240, 60);
+    TPlainPaintBoxView box(plain, 0.1);
+    TBigBitmap big;
+    big.SetBitmaps(240, 60, 4);
+    big.Canvas().FillRect({0, 0, 240, 60});
+    big.Canvas().Brush = {0, bsSolid};
+    big.Canvas().FillRect({0, 0, 240, 60});
+    SetCanvasFontEx(plain, c.Face, 0, false, c.PerChar, 0xFFFFFF, 0, 10, c.W == 0 ? 0 : 40, 40);
+    big.Canvas().SetFont(plain.GetLogFont());
+    big.Canvas().FontColor = 0xFFFFFF;
+    TDXArray a, b;
+    const std::int32_t x = c.Code == 9 ? 230 : 10, y = c.Code == 9 ? 50 : (c.Code == 3 ? 50 : 10);
+    DrawSpacedTextV(false, false, box, plain, "字Ab ｶﾞ", c.Code, x, y, 4, c.W, 1, c.PerChar, a);
+    DrawSpacedTextBig(false, c.PerChar, box, big.Canvas(), "字Ab ｶﾞ", c.Code, x, y, 4, c.W, 1, b);
+    EXPECT_FALSE(InkOf(plain, 0).Empty()) << c.Face << c.W;
+    EXPECT_EQ(big.Band(0).ToImage().convertToFormat(QImage::Format_RGB32),
+              plain.Image()->convertToFormat(QImage::Format_RGB32))
+        << c.Face << " W " << c.W << " code " << int(c.Code);
+    EXPECT_EQ(a, b);
+  }
 }
 
 }  // namespace
