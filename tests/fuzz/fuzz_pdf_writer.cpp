@@ -48,7 +48,9 @@ void EnsureApplication() {
   static char* argv[] = {name, nullptr};
   if (QGuiApplication::instance()) return;
   qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  static QGuiApplication app(argc, argv);
+  // Kept to the end of the process: destroying it at exit would orphan the font
+  // engines Qt caches per thread, which the leak check then reports.
+  new QGuiApplication(argc, argv);
   BuildFontTable();
 }
 
