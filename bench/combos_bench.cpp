@@ -5,6 +5,7 @@
 // the list; Complexity() reports the fitted order.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <string>

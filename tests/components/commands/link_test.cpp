@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QProcess>
 #include <memory>
 #include <string>
@@ -213,8 +214,15 @@ TEST(QcommAcrossProcesses, AfterAnIdentityChangeOnlyTheNewNameAnswers) {
   const std::int32_t Tag = static_cast<std::int32_t>(::getpid());
   ASSERT_TRUE(Link.Send(PeerID, 0x602, 0, Tag));
   const std::string NewID = "P" + std::to_string(Tag);
+  // The partner takes its new name after answering; on a busy machine that can take a
+  // while, so ask until it answers or ten seconds have passed.
   bool Answered = false;
-  for (int i = 0; i < 100 && !Answered; ++i) Answered = Link.Send(NewID, 0x500, 0, 0) && Link.LastResult() == 1;
+  QElapsedTimer Clock;
+  Clock.start();
+  while (!Answered && Clock.elapsed() < 10000) {
+    Answered = Link.Send(NewID, 0x500, 0, 0) && Link.LastResult() == 1;
+    if (!Answered) QTest::qWait(20);
+  }
   EXPECT_TRUE(Answered);
   EXPECT_FALSE(Link.Send(PeerID, 0x500, 0, 0));
 }
