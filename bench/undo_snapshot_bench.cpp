@@ -30,6 +30,7 @@ void BM_SnapshotSave(benchmark::State& State) {
   const TSnapshotDrawing& d = LargeDrawing();
   for (auto _ : State) {
     TMemoryStream s;
+    s.Reserve(EstimatedSnapshotBytes(d));
     WriteUndoSnapshot(s, d);
     WriteFileBytes(BenchFile(), s.Bytes().data(), s.Bytes().size());
   }

@@ -121,8 +121,14 @@ std::size_t TMemoryStream::Read(void* Buffer, std::size_t Count) {
 
 std::size_t TMemoryStream::Write(const void* Buffer, std::size_t Count) {
   std::size_t end = static_cast<std::size_t>(Pos) + Count;
-  if (end > Data.size()) Data.resize(end);
-  std::memcpy(Data.data() + Pos, Buffer, Count);
+  const auto* bytes = static_cast<const std::uint8_t*>(Buffer);
+  if (static_cast<std::size_t>(Pos) == Data.size()) {
+    // Appending, as nearly every writer does: no zero fill before the copy.
+    Data.insert(Data.end(), bytes, bytes + Count);
+  } else {
+    if (end > Data.size()) Data.resize(end);
+    std::memcpy(Data.data() + Pos, bytes, Count);
+  }
   Pos = static_cast<std::int64_t>(end);
   return Count;
 }

@@ -72,6 +72,9 @@ public:
   const std::vector<std::uint8_t>& Bytes() const { return Data; }
   std::vector<std::uint8_t>& Bytes() { return Data; }
   void Clear() { Data.clear(); Pos = 0; }
+  // Makes room for Count bytes in all, so a writer that knows its size roughly does not
+  // copy the buffer as it grows.
+  void Reserve(std::size_t Count) { Data.reserve(Count); }
 
 private:
   std::vector<std::uint8_t> Data;

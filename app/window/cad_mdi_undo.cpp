@@ -85,6 +85,7 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
   TSnapshotDrawing s;
   FillSnapshot(s);
   TMemoryStream bytes;
+  bytes.Reserve(EstimatedSnapshotBytes(s));
   if (!WriteUndoSnapshot(bytes, s)) throw EInOutError("undo snapshot could not be built", 0);
   // The slot file is written whole, so a crash during the write never leaves a torn
   // file under the slot's name.

@@ -406,6 +406,11 @@ bool ReadBody(TReader& R, TSnapshotDrawing& D, bool WithLayerUse) {
 
 }  // namespace
 
+std::size_t EstimatedSnapshotBytes(const TSnapshotDrawing& D) {
+  const std::size_t records = static_cast<std::size_t>(D.Elements.Count()) + static_cast<std::size_t>(D.BlockRecs.Count());
+  return records * CadRecBytes + D.Memo.size() + (std::size_t{1} << 16);
+}
+
 bool WriteUndoSnapshot(TStream& S, const TSnapshotDrawing& D) {
   TWriter w(S);
   WriteHeader(w);

@@ -76,6 +76,9 @@ constexpr std::int32_t MaxSnapshotMemoBytes = 1 << 20;
 // Writes the whole snapshot. False when the stream did not take every byte.
 bool WriteUndoSnapshot(TStream& S, const TSnapshotDrawing& D);
 
+// About the size of D's snapshot (its records dominate), to reserve a buffer for it.
+std::size_t EstimatedSnapshotBytes(const TSnapshotDrawing& D);
+
 enum class TSnapshotRead {
   Ok,            // Out holds the drawing
   NotSnapshot,   // the header is neither version: nothing was read
