@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/dib_reader.h"
 #include "graphics/metafile_player.h"
 #include "platform/canvas.h"
 
@@ -27,6 +28,10 @@ void EnsureApplication() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   EnsureApplication();
+  // A few bytes of run-length picture may rightly declare tens of megabytes of pixels;
+  // a lower limit on decoded pictures keeps each run quick.
+  static const std::int64_t Unused = SetMaxDibBytes(std::int64_t(8) << 20);
+  (void)Unused;
   QImage image(64, 48, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
