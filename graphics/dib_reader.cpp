@@ -114,9 +114,12 @@ void LoadDIBFromStream(TSepDIB& DIB, TStream& Stream) {
   if (offBits > fileSize || from > Stream.Size() || !Stream.SetPosition(from)) Fail(kShortFile);
   const std::int64_t declared = std::int64_t(fileSize) - offBits;
   const std::int64_t count = std::min(declared, Stream.Remaining());
-  const std::int64_t needed = dib.RowBytes() * dib.Rows();
+  // Width and height of up to 2^31 each could overflow the product, so the limit is
+  // checked by division first.
+  const std::int64_t rowBytes = dib.RowBytes(), rows = dib.Rows();
+  if (rows > 0 && rowBytes > MaxDibBytes / rows) Fail("LoadDIBFromStream: 画像が大きすぎます");
+  const std::int64_t needed = rowBytes * rows;
   const bool compressed = dib.Header.Compression == BI_RLE8 || dib.Header.Compression == BI_RLE4;
-  if (needed > MaxDibBytes) Fail("LoadDIBFromStream: 画像が大きすぎます");
   if (!compressed && count < needed) Fail(kShortFile);
   dib.Bits.resize(std::size_t(compressed ? count : needed));
   Need(Stream.ReadExact(dib.Bits.data(), dib.Bits.size()));

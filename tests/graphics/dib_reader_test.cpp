@@ -273,7 +273,11 @@ TEST(DibReaderTest, DamagedFilesGiveTheirMessages) {
          return b;
        }(), "TBigBitmap.LoadFromStream: Invalid Masks"},
   };
+  // Width and height whose byte count overflows 64 bits.
+  const TBytes overflowing = HandBmp(0x7FFFFFFF, 0x7FFFFFFF, 32, BI_RGB, {}, {0, 1});
+  const TCase tooBig = {"byte count past 64 bits", overflowing, "LoadDIBFromStream: 画像が大きすぎます"};
   for (const TCase& c : cases) EXPECT_EQ(LoadError(c.Bmp), c.Message) << c.Name;
+  EXPECT_EQ(LoadError(tooBig.Bmp), tooBig.Message) << tooBig.Name;
   // The checks the header alone cannot pass: rows missing, a header longer than the
   // file, a compressed picture decoding to gigabytes.
   for (const TBytes* b : {&shortRows, &hugeHeader, &hugeRle}) EXPECT_NE(LoadError(*b), "");
