@@ -1,8 +1,6 @@
 #include "model/records/cad_rec_bytes.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -26,36 +24,6 @@ public:
 private:
   TStream& S;
   bool Ok = true;
-};
-
-// One record's bytes, put together (or taken apart) in place, so a list of records
-// costs the outer stream one call per record instead of one per field.
-class TRecordBuffer : public TStream {
-public:
-  std::size_t Read(void* Buffer, std::size_t Count) override {
-    Count = std::min(Count, Bytes.size() - Pos);
-    std::memcpy(Buffer, Bytes.data() + Pos, Count);
-    Pos += Count;
-    return Count;
-  }
-  std::size_t Write(const void* Buffer, std::size_t Count) override {
-    Count = std::min(Count, Bytes.size() - Pos);
-    std::memcpy(Bytes.data() + Pos, Buffer, Count);
-    Pos += Count;
-    return Count;
-  }
-  std::int64_t Position() const override { return static_cast<std::int64_t>(Pos); }
-  bool SetPosition(std::int64_t P) override {
-    if (P < 0 || P > Size()) return false;
-    Pos = static_cast<std::size_t>(P);
-    return true;
-  }
-  std::int64_t Size() const override { return CadRecBytes; }
-  std::uint8_t* Data() { return Bytes.data(); }
-
-private:
-  std::array<std::uint8_t, CadRecBytes> Bytes{};
-  std::size_t Pos = 0;
 };
 
 // Reads fields one after the other; callers check beforehand that the whole form is
@@ -300,11 +268,14 @@ bool ReadCadRec(TStream& S, TCadRec& Rec) {
   return ReadWhole(S, CadRecBytes, Rec, ReadRecFields);
 }
 
+// Each record is put together in a small buffer and handed on in one write, so a list
+// costs the outer stream one call per record instead of one per field.
 bool WriteCadRecs(TStream& S, const TAry_CadRec& Recs) {
-  TRecordBuffer buffer;
+  TMemoryStream record;
+  record.Reserve(CadRecBytes);
   for (const TCadRec& r : Recs) {
-    buffer.SetPosition(0);
-    if (!WriteCadRec(buffer, r) || !S.WriteExact(buffer.Data(), CadRecBytes)) return false;
+    record.Clear();
+    if (!WriteCadRec(record, r) || !S.WriteExact(record.Bytes().data(), CadRecBytes)) return false;
   }
   return true;
 }
@@ -312,16 +283,17 @@ bool WriteCadRecs(TStream& S, const TAry_CadRec& Recs) {
 bool ReadCadRecs(TStream& S, std::int32_t Count, TAry_CadRec& Recs) {
   if (Count < 0 || S.Remaining() / CadRecBytes < Count) return false;
   const std::int64_t start = S.Position();
-  // The records are read straight into a fresh array, which is dropped whole when a
-  // record fails, so no record needs the all-or-nothing copy of a single read.
+  // Each record's bytes are taken in one read and decoded straight into a fresh array,
+  // which is dropped whole when a record fails, so no record needs the all-or-nothing
+  // copy of a single read.
   TAry_CadRec read;
   read.SetLength(Count);
-  TRecordBuffer buffer;
+  std::array<std::uint8_t, CadRecBytes> bytes;
   for (TCadRec& r : read) {
-    bool whole = S.ReadExact(buffer.Data(), CadRecBytes);
+    bool whole = S.ReadExact(bytes.data(), CadRecBytes);
     if (whole) {
-      buffer.SetPosition(0);
-      TFieldReader f(buffer);
+      TReadOnlyMemoryStream record(bytes.data(), bytes.size());
+      TFieldReader f(record);
       ReadRecFields(f, r);
       whole = f.Done();
     }
