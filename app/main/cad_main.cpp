@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/commands/cad_sub.h"
+#include "app/main/main_controls.h"
 #include "app/main/operation_slots.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/file_drop.h"
@@ -48,6 +50,9 @@ TFCadMain::~TFCadMain() {
   // Closed ones whose deletion is still pending included.
   for (QMdiSubWindow* w : findChildren<QMdiSubWindow*>())
     if (dynamic_cast<TFCadMDI*>(w)) delete w;
+  // The host goes while this window is still whole: it unregisters its items here.
+  delete CadSub;
+  CadSub = nullptr;
   // Snapshot files of every window of this run.
   if (!TempDir.empty())
     for (const std::string& f : FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true)) DeleteFile(f);
@@ -107,6 +112,9 @@ void TFCadMain::FormCreate() {
   SB_Undo->setEnabled(false);
   SB_Redo->setEnabled(false);
   FillOperationTables();
+  BuildPalettes();
+  EnsurePathPoints(10000);
+  FitStatusBarHeight();
   OpeType = 0;
   PrevOpeType = 0;
 
@@ -129,7 +137,7 @@ void TFCadMain::FormCreate() {
 }
 
 QAction* AddMenuAction(QMenu* Menu, const std::string& Text, std::function<void()> Handler,
-                       const QKeySequence& Keys = QKeySequence()) {
+                       const QKeySequence& Keys) {
   QAction* a = Menu->addAction(SjisToQString(Text));
   if (!Keys.isEmpty()) a->setShortcut(Keys);
   QObject::connect(a, &QAction::triggered, Menu, [Handler = std::move(Handler)] { Handler(); });
@@ -139,8 +147,12 @@ QAction* AddMenuAction(QMenu* Menu, const std::string& Text, std::function<void(
 void TFCadMain::BuildMenus() {
   QMenu* file = menuBar()->addMenu(Q("ファイル(&F)"));
   AddMenuAction(file, "新規作成(&N)", [this] { NewClick(); }, QKeySequence(QStringLiteral("Ctrl+N")));
-  AddMenuAction(file, "開く(&O)...", [this] { FileToOpen.clear(); SB_OpenClick(); },
-                QKeySequence(QStringLiteral("Ctrl+O")));
+  PMK_OPEN = AddMenuAction(file, "開く(&O) ", [this] { FileToOpen.clear(); SB_OpenClick(); },
+                           QKeySequence(QStringLiteral("Ctrl+O")));
+  // Insert and import belong to the insert dispatcher; they stay out of sight until it
+  // exists, but follow the edit buttons' switching already.
+  PMK_IMPORT = new QAction(Q("挿入(&I)"), this);
+  PMK_DXF = new QAction(Q("インポート(&I)"), this);
   PMK_REOPEN = AddMenuAction(file, "再読込(&R)", [this] {
     if (NoActiveDrawing() || CurrentDrawing->DrawingName.empty()) return;
     FileToOpen = CurrentDrawing->DrawingName;
@@ -157,21 +169,23 @@ void TFCadMain::BuildMenus() {
   AddMenuAction(file, "終了(&Q)", [this] { close(); });
 
   QMenu* edit = menuBar()->addMenu(Q("編集(&E)"));
-  PMK_Undo = AddMenuAction(edit, "元に戻す(&U)", [this] { SB_UndoClick(); });
-  PMK_Redo = AddMenuAction(edit, "やり直し(&R)", [this] { SB_RedoClick(); });
+  PMK_Undo = AddMenuAction(edit, "元に戻す(&U)", [this] { SB_UndoClick(); }, QKeySequence(QStringLiteral("Ctrl+Z")));
+  PMK_Redo = AddMenuAction(edit, "やり直し(&R)", [this] { SB_RedoClick(); },
+                           QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
   PMK_Undo->setEnabled(false);
   PMK_Redo->setEnabled(false);
+  PMK_Hen = edit;
 
   QMenu* draw = menuBar()->addMenu(Q("作図(&D)"));
   for (const TOperationSlot& s : OperationSlots()) {
-    if (!s.Button || s.Slot >= 39) continue;
+    if (!s.Button || s.Slot >= 39 || s.Slot == 3) continue;
     const int slot = s.Slot;
     AddMenuAction(draw, TrimmedCaption(s.Caption), [this, slot] {
       // A menu pick starts the operation in the menu's variant.
       MenuPickCount = 2;
       if (OpeButtons[slot]) OpeButtons[slot]->Click();
     });
-    if (slot == 3 || slot == 11 || slot == 16 || slot == 23 || slot == 31) draw->addSeparator();
+    if (slot == 2 || slot == 11 || slot == 16 || slot == 23 || slot == 31) draw->addSeparator();
   }
 
   QMenu* view = menuBar()->addMenu(Q("表示(&V)"));
@@ -180,11 +194,18 @@ void TFCadMain::BuildMenus() {
   });
   PMK_Ruler->setCheckable(true);
   PMK_Ruler->setChecked(true);
+  // The two switches toggle their own check; the menu's toggle is taken back first.
   PMK_Scroll = AddMenuAction(view, "スクロールバー(&S)", [this] {
-    for (TFCadMDI* w : DrawingWindows()) w->ShowRulersAndScrollBars();
+    PMK_Scroll->setChecked(!PMK_Scroll->isChecked());
+    PMK_ScrollClick();
   });
   PMK_Scroll->setCheckable(true);
   PMK_Scroll->setChecked(true);
+  PMK_DspTraceLine = AddMenuAction(view, "太線画面表示表現(&R)", [this] {
+    PMK_DspTraceLine->setChecked(!PMK_DspTraceLine->isChecked());
+    PMK_DspTraceLineClick();
+  });
+  PMK_DspTraceLine->setCheckable(true);
 
   QMenu* settings = menuBar()->addMenu(Q("設定(&S)"));
   PMK_ENVEX = settings->addAction(Q("作図初期値設定(&E)"));
@@ -195,10 +216,7 @@ void TFCadMain::BuildMenus() {
   AddMenuAction(window, "重ねて表示(&C)", [this] { MdiArea->cascadeSubWindows(); });
   AddMenuAction(window, "並べて表示(&T)", [this] { MdiArea->tileSubWindows(); });
 
-  // Edit shortcuts that the running command may take away (no clipboard commands yet).
-  PMK_ComCopy = new QAction(this);
-  PMK_ComCut = new QAction(this);
-  PMK_ComPaste = new QAction(this);
+  BuildCommandMenus(edit, draw);
 }
 
 TShineSpeedButton* MakeButton(QWidget* Parent, const std::string& Caption, const std::string& Hint, int Width) {
@@ -216,12 +234,23 @@ void TFCadMain::BuildToolBars() {
   auto* newBtn = MakeButton(main, "新規", "新規作成", 44);
   newBtn->OnClick = [this](TShineSpeedButton&) { NewClick(); };
   main->addWidget(newBtn);
-  auto* openBtn = MakeButton(main, "開く", "開く", 44);
-  openBtn->OnClick = [this](TShineSpeedButton&) { FileToOpen.clear(); SB_OpenClick(); };
-  main->addWidget(openBtn);
-  auto* saveBtn = MakeButton(main, "上書", "上書き保存", 44);
-  saveBtn->OnClick = [this](TShineSpeedButton&) { PMK_SAVEASClick(false); };
-  main->addWidget(saveBtn);
+  SB_Open = MakeButton(main, "開く", "データを開く", 44);
+  SB_Open->setObjectName(QStringLiteral("SB_Open"));
+  SB_Open->OnClick = [this](TShineSpeedButton&) { FileToOpen.clear(); SB_OpenClick(); };
+  main->addWidget(SB_Open);
+  // The save button saves; through the slot table it also shows the parts save pressed.
+  SB_Save = MakeButton(main, "保存", "データの保存", 44);
+  SB_Save->setObjectName(QStringLiteral("SB_Save"));
+  SB_Save->SetGroupIndex(2);
+  SB_Save->SetAllowAllUp(true);
+  SB_Save->OnClick = [this](TShineSpeedButton&) {
+    SB_Save->SetDown(OpeType == 39);
+    PMK_SAVEASClick(false);
+  };
+  main->addWidget(SB_Save);
+  SB_ins = MakeButton(main, "挿入", "データを挿入する", 44);
+  SB_ins->setObjectName(QStringLiteral("SB_ins"));
+  SB_ins->hide();
   main->addSeparator();
   SB_Undo = MakeButton(main, "元に戻す", "元に戻す", 64);
   SB_Undo->OnClick = [this](TShineSpeedButton&) { SB_UndoClick(); };
@@ -255,36 +284,69 @@ void TFCadMain::BuildToolBars() {
   SB_SnapAll->OnClick = [this](TShineSpeedButton&) { SB_SnapAllClick(); };
   snap->addWidget(SB_SnapAll);
 
-  auto* modes = new QToolBar(Q("作図"), this);
-  modes->setObjectName(QStringLiteral("ToolBarModes"));
-  modes->setMovable(false);
-  addToolBar(Qt::LeftToolBarArea, modes);
-  BuildModeButtons(modes);
+  BuildModeButtons();
+  BuildCommandBars();
 }
 
-void TFCadMain::BuildModeButtons(QToolBar* Bar) {
-  auto* panel = new QWidget(Bar);
-  auto* grid = new QGridLayout(panel);
-  grid->setContentsMargins(2, 2, 2, 2);
-  grid->setHorizontalSpacing(1);
-  grid->setVerticalSpacing(1);
-  int n = 0;
-  for (const TOperationSlot& s : OperationSlots()) {
-    if (!s.Button) continue;
-    auto* b = MakeButton(panel, TrimmedCaption(s.Caption), s.Caption, 92);
-    b->setObjectName(QString::fromLatin1(s.Button));
-    b->SetGroupIndex(1);
-    b->SetAllowAllUp(true);
-    if (s.Slot == 39)  // the save button saves; through the table it shows the parts save pressed
-      b->OnClick = [this](TShineSpeedButton&) { PMK_SAVEASClick(false); };
-    else
-      b->OnClick = [this](TShineSpeedButton& Sender) { Sel_OpeBtn(&Sender); };
-    OpeButtons[s.Slot] = b;
-    grid->addWidget(b, n / 2, n % 2);
-    ++n;
+namespace {
+// The mode buttons' tool bars down the left edge, by their numbers (Tags).
+struct TModeBar {
+  const char* Name;
+  const char* Title;
+  std::vector<int> Tags;
+};
+const std::vector<TModeBar>& ModeBars() {
+  static const std::vector<TModeBar> bars = {
+      {"TB_9", "選択・編集", {99, 98, 20, 21, 22, 23, 53}},
+      {"TB_8", "作図", {1, 4, 2, 3, 6, 30, 31, 50}},
+      {"TB_7", "文字", {5, 10, 7}},
+      {"TB_11", "寸法", {11, 54}},
+      {"TB_12", "測定", {52}},
+      {"TB_10", "線編集", {40, 41, 42, 43, 44, 45, 51, 55, 56}},
+      {"TB_13", "エリア", {60, 61, 62, 63, 64}},
+      {"TB_14", "表示・その他", {90, 46, 80, 48}},
+  };
+  return bars;
+}
+}  // namespace
+
+void TFCadMain::BuildModeButtons() {
+  for (const TModeBar& m : ModeBars()) {
+    auto* bar = new QToolBar(Q(m.Title), this);
+    bar->setObjectName(QString::fromLatin1(m.Name));
+    bar->setMovable(true);
+    addToolBar(Qt::LeftToolBarArea, bar);
+    auto* panel = new QWidget(bar);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(2, 1, 2, 1);
+    grid->setHorizontalSpacing(1);
+    grid->setVerticalSpacing(1);
+    int n = 0;
+    for (int tag : m.Tags) {
+      for (const TOperationSlot& s : OperationSlots()) {
+        if (!s.Button || s.Tag != tag || std::string(s.Button) == "SB_Save") continue;
+        auto* b = MakeButton(panel, TrimmedCaption(s.Caption), TrimmedCaption(s.Caption), 76);
+        b->setObjectName(QString::fromLatin1(s.Button));
+        b->SetGroupIndex(1);
+        b->SetAllowAllUp(true);
+        b->OnClick = [this](TShineSpeedButton& Sender) { Sel_OpeBtn(&Sender); };
+        OpeButtons[std::size_t(s.Slot)] = b;
+        grid->addWidget(b, n / 2, n % 2);
+        ++n;
+      }
+    }
+    bar->addWidget(panel);
   }
-  grid->setRowStretch(n / 2 + 1, 1);
-  Bar->addWidget(panel);
+  // The paste command's button is never seen: the paste button starts it by a click.
+  auto* pasteSub = new TShineSpeedButton(this);
+  pasteSub->setObjectName(QStringLiteral("SB_Mode101Sub"));
+  pasteSub->SetCaption("貼り付けSub");
+  pasteSub->SetGroupIndex(1);
+  pasteSub->SetAllowAllUp(true);
+  pasteSub->setVisible(false);
+  pasteSub->OnClick = [this](TShineSpeedButton& Sender) { Sel_OpeBtn(&Sender); };
+  OpeButtons[3] = pasteSub;
+  OpeButtons[39] = SB_Save;
 }
 
 void TFCadMain::BuildOverview() {
@@ -348,22 +410,13 @@ void TFCadMain::FillOperationTables() {
   OpeItems[0] = &QoiNone;
   QoiNone.Name = "QoiNone";
   QoiNone.OnInit = [this](TQopeItem&) { QoiNoneInit(); };
-  // Slots 1..43 belong to the command host; until it exists they hold items that do
-  // nothing, so that every operation can be switched to and from.
-  EmptyItems.clear();
-  for (const TOperationSlot& s : OperationSlots()) {
-    if (s.Slot < 1 || s.Slot > 43) continue;
-    auto item = std::make_unique<TQopeItem>();
-    item->Name = s.Item;
-    item->Tag = s.Slot;
-    OpeItems[s.Slot] = item.get();
-    EmptyItems.push_back(std::move(item));
-  }
+  // Slots 1..43 are the command host's: it fills them when the first showing creates it.
 }
 
 void TFCadMain::FormShow() {
   if (FirstShowState == 0) {
     OpeItems[0] = &QoiNone;
+    CreateCommandHost();
     FirstShowState = 2;
   }
   // Tells the settings program named on the command line that the drawing program runs.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/path_buffers.h"
 #include "app/window/ope_input.h"
 #include "components/commands/qcomm.h"
 #include "components/commands/qope_item.h"
@@ -29,6 +30,8 @@ class QSlider;
 class QTimer;
 class QToolBar;
 class TFCadMDI;
+class TFCadSub;
+class TFCad_DDForm;
 class TFileDrop;
 class TQPaintBox;
 class TShineSpeedButton;
@@ -90,6 +93,89 @@ public:
   std::int32_t TempElementCount = 0, TempCompanionCount = 0;
   std::uint8_t RepaintMark = 0;
   bool FixedSizeSwitch = false;
+  // The names the command host, the menus and the palettes use for the same bytes: the
+  // variant a menu or palette asks for, the preset counter that keeps it for one start,
+  // and the switch of a value typed on the command's panel.
+  std::uint8_t& OpeSubMode = SubMode;
+  std::int8_t& SubModePreset = MenuPickCount;
+  bool& FixedValueOn = FixedSizeSwitch;
+
+  // --- The command host and the command bars it fills ---
+  TFCadSub* CadSub = nullptr;
+  QToolBar* TB_Sub1 = nullptr;  // holds the sub-command bar
+  QToolBar* TB_Sub2 = nullptr;  // holds the sub-input bar
+  QWidget* Pnl_SubCmd = nullptr;
+  QWidget* pnl_SubInp = nullptr;
+  QWidget* Pnl_SubInp2 = nullptr;
+  QWidget* pnl_SubMText = nullptr;
+  QToolBar* TB_SubMText = nullptr;
+  TShineSpeedButton* SB_Mode101 = nullptr;  // paste
+  void CreateCommandHost();
+  void AddToCommandBar(QWidget* Bar, QWidget* Control);
+
+  // --- Edit buttons and shortcuts ---
+  TShineSpeedButton* SB_Save = nullptr;
+  TShineSpeedButton* SB_Open = nullptr;
+  TShineSpeedButton* SB_ins = nullptr;
+  QAction* PMK_OPEN = nullptr;
+  QAction* PMK_DXF = nullptr;
+  QAction* PMK_IMPORT = nullptr;
+  QAction* PMK_PolyBun = nullptr;
+  QAction* PMK_ComGraPaste = nullptr;
+  void SetEditButtons(bool Enable);
+  void EnableSaveButtons();
+  // Gives the edit shortcuts to Edit while it has the focus, and back when it loses it.
+  void WatchEditShortCuts(QWidget* Edit);
+  void StartPasteMode();
+  void SB_Mode101Click();
+  bool ExplodeSelectedCurves();
+  void PMK_PolyBunClick();
+
+  // --- Command menus ---
+  QMenu* PMK_Hen = nullptr;  // the edit menu
+  QMenu* PM_Sel = nullptr;   // the selection popup
+  QMenu* PM_MDITab = nullptr;
+  QAction* PMK_Sel_GraPaste = nullptr;
+  QAction* PMK_Sel_BlockOk = nullptr;
+  QAction* PMK_Sel_GroupOk = nullptr;
+  QAction* PMK_Sel_GroupRelease = nullptr;
+  QAction* PMK_Sel_BlockRelease = nullptr;
+  QAction* PMK_Sel_BlockAllRelease = nullptr;
+  QAction* PMK_Sel_SelProp = nullptr;
+  QAction* PMK_PolyPolygon = nullptr;
+  // Starts the command of ModeButton in the sub-mode Variant (the menu pattern).
+  void StartCommandVariant(TShineSpeedButton* ModeButton, std::uint8_t Variant);
+  void PMK_HenClick();
+  void PM_SelPopup();
+  void PM_MDITabPopup();
+  bool SelectionInOneArea();
+
+  // --- Drag-out palettes ---
+  std::array<TFCad_DDForm*, 11> DDForms{};  // palettes 1..10; element 0 unused
+  std::array<QTimer*, 11> Tmr_DDForm{};
+  std::uint8_t PaletteButtonTag = 0;
+  bool PaletteShown = false;
+  std::int32_t PaletteShiftY = 0;
+  void ArmPaletteTimer(int N);
+  void PaletteTimerFired(int N);
+  void ModeButtonMouseDown(int N, TShineSpeedButton& Button, bool LeftDown);
+  void ModeButtonMouseMove(int N, bool LeftDown, int X, int Y);
+  void ModeButtonMouseUp(int N, TShineSpeedButton& Button, bool ReleasedOutside);
+  int ArmedPalette = 0;
+  TShineSpeedButton* FindModeButton(const std::string& Name) const;
+
+  // --- View switches, tool windows, status bar, renderer buffers ---
+  bool ThickLineDisplay = false;
+  QAction* PMK_DspTraceLine = nullptr;
+  QWidget* MsgSCR1 = nullptr;
+  TPathBuffers PathBuffers;
+  void PMK_DspTraceLineClick();
+  void PMK_ScrollClick();
+  void TB_1VisibleChanged(QWidget* Sender);
+  void KeepToolWindowOnDesktop(QWidget* Window, int Left, int Top);
+  void FitStatusBarHeight();
+  void EnsurePathPoints(std::int32_t N) { PathBuffers.EnsurePoints(N); }
+  void EnsurePathSegments(std::int32_t N) { PathBuffers.EnsureSegments(N); }
 
   // --- Start-up and windows ---
   std::int32_t DrawingCounter = 0;
@@ -187,14 +273,16 @@ private:
   void FormCreate();
   void BuildMenus();
   void BuildToolBars();
-  void BuildModeButtons(QToolBar* Bar);
+  void BuildModeButtons();
   void BuildStatusBar();
   void BuildOverview();
+  void BuildCommandBars();
+  void BuildPalettes();
+  void BuildCommandMenus(QMenu* Edit, QMenu* Draw);
   void FillOperationTables();
   bool OpenGivenFile(const std::string& FileName);
   void RunHandOverQueue();
   void RunDropQueue();
-  std::vector<std::unique_ptr<TQopeItem>> EmptyItems;
   bool Activated = false;
 };
 

@@ -169,14 +169,6 @@ void TFCadMain::ShowSnapButtons() {
   SB_Snap[5]->SetDown((SnapMask & 2) != 0);
 }
 
-void TFCadMain::SetEditShortCuts(bool On) {
-  PMK_ComCopy->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+C")) : QKeySequence());
-  PMK_ComCut->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+X")) : QKeySequence());
-  PMK_ComPaste->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+V")) : QKeySequence());
-  PMK_Undo->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+Z")) : QKeySequence());
-  PMK_Redo->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+Alt+Z")) : QKeySequence());
-}
-
 void TFCadMain::NoteDrawingChanged() {
   if (!CurrentDrawing) return;
   if (CurrentDrawing->IsModified()) CurrentDrawing->Printed = 0;

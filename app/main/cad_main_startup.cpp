@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/commands/cad_sub.h"
 #include "app/main/cad_main.h"
 #include "app/main/command_line.h"
 #include "app/main/drawing_files.h"
@@ -61,6 +62,7 @@ TFCadMDI* TFCadMain::GetActiveDrawing() const {
 bool TFCadMain::NoActiveDrawing() {
   if (ClosingDrawing && CurrentDrawing && !DrawingWindows().empty()) return false;
   CurrentDrawing = GetActiveDrawing();
+  if (CurrentDrawing && CadSub && !CadSub->KeepCurrentDrawing) CadSub->SetCurrentDrawing(CurrentDrawing);
   return CurrentDrawing == nullptr;
 }
 

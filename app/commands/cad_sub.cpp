@@ -1,0 +1,163 @@
+// The command host's creation, its operation items, the current-drawing rule and the
+// switch between operations.
+#include "app/commands/cad_sub.h"
+
+#include <QTableWidget>
+
+#include "app/commands/command_prompts.h"
+#include "app/main/cad_main.h"
+#include "app/main/operation_slots.h"
+#include "app/window/cad_mdi.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+
+TFCadSub* FCadSub = nullptr;
+
+namespace {
+// The owner check runs before the form exists, so a wrong owner leaves nothing behind.
+TFCadMain& CheckedOwner(QObject* Owner) {
+  auto* main = dynamic_cast<TFCadMain*>(Owner);
+  if (!main) throw TCadSubCreateError();
+  return *main;
+}
+
+// The commands whose start lets a double click through to them: selection and curves.
+bool ReportsDoubleClicks(int Slot) { return Slot == 1 || Slot == 2 || Slot == 40 || Slot == 5; }
+}  // namespace
+
+TFCadSub::TFCadSub(QObject* Owner) : QWidget(&CheckedOwner(Owner), Qt::Window), Main(*static_cast<TFCadMain*>(Owner)) {
+  setObjectName(QStringLiteral("FCadSub"));
+  FormCreate();
+  FCadSub = this;
+}
+
+TFCadSub::~TFCadSub() {
+  if (FCadSub == this) FCadSub = nullptr;
+  // The drawing windows hold the items; a main window that outlives the host must not
+  // run them.
+  for (int slot = 1; slot <= 43; ++slot)
+    if (Main.OpeItems[slot] == Item(slot)) Main.OpeItems[slot] = nullptr;
+}
+
+void TFCadSub::FormCreate() {
+  CurrentDrawing = nullptr;
+  KeepCurrentDrawing = false;
+  TextLoadGuard = false;
+  LineInternalFlag = false;
+  SelectFamilyFlag = 1;
+  TextRenderFactor = 10000;
+  SubFormExists.fill(false);
+  BuildControls();
+  FillModeGrids();
+  for (TAry_Longint& a : WorkIndexes) a.assign(3, 0);
+  BuildItems();
+  for (int slot = 1; slot <= 43; ++slot) Main.OpeItems[slot] = Item(slot);
+  LoadButtonWallpaper();
+  MoveControlsIntoBars();
+  HideCommandPanels();
+}
+
+void TFCadSub::BuildItems() {
+  for (const TOperationSlot& s : OperationSlots()) {
+    if (s.Slot < 1 || s.Slot > 43 || s.Slot == 40) continue;
+    auto item = std::make_unique<TQopeItem>();
+    item->Name = s.Item;
+    item->Tag = s.Tag;
+    const int slot = s.Slot;
+    // The shared selection item starts whichever of its two slots was switched to.
+    item->OnInit = [this, slot](TQopeItem&) { StartCommand(slot == 1 && Main.OpeType == 40 ? 40 : slot); };
+    if (slot != 23) item->OnPaint = [this](TQopeItem&) { DefaultPaint(); };
+    Items[std::size_t(slot)] = std::move(item);
+  }
+  QoiThumSelect.Name = "QoiThumSelect";
+  QoiThumSelect.Tag = 99;
+}
+
+TQopeItem* TFCadSub::Item(int Slot) const {
+  if (Slot == 40) Slot = 1;
+  if (Slot < 1 || Slot > 43) return nullptr;
+  return Items[std::size_t(Slot)].get();
+}
+
+bool TFCadSub::NoActiveDrawing() {
+  if (!KeepCurrentDrawing) {
+    TFCadMDI* active = Main.GetActiveDrawing();
+    if (active != CurrentDrawing) CurrentDrawing = active;
+  }
+  return CurrentDrawing.isNull();
+}
+
+void TFCadSub::SetCurrentDrawing(TFCadMDI* Form) { CurrentDrawing = Form; }
+
+TShineSpeedButton* TFCadSub::CommandButton(int Slot) const {
+  if (Slot < 0 || Slot >= OpeSlotCount) return nullptr;
+  return Main.OpeButtons[std::size_t(Slot)];
+}
+
+void TFCadSub::PressCommandButton(int Slot) {
+  if (TShineSpeedButton* b = CommandButton(Slot)) b->SetDown(true);
+}
+
+void TFCadSub::Set_OpeType(int Slot) {
+  if (Slot < 0 || Slot >= OpeSlotCount) return;
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  if (Slot != Main.OpeType)
+    if (TShineSpeedButton* old = CommandButton(Main.OpeType)) old->SetDown(false);
+  PressCommandButton(Slot);
+  // NextOpeType stays as the drawing window's last switch left it.
+  d.FinalOpe();
+  Main.OpeType = static_cast<std::uint8_t>(Slot);
+  d.InitOpe();
+}
+
+void TFCadSub::Sel_OpeBtn(QObject* Sender) {
+  if (!Sender) return;
+  for (int slot = 0; slot < OpeSlotCount; ++slot) {
+    if (Main.OpeButtons[std::size_t(slot)] == Sender) {
+      Set_OpeType(slot);
+      return;
+    }
+  }
+}
+
+void TFCadSub::DefaultPaint() {
+  if (CurrentDrawing) CurrentDrawing->PaintView(CurrentDrawing->Input.XorView);
+}
+
+void TFCadSub::ResetWorkLists() {
+  WorkPoints.Clear();
+  WorkSegments.Clear();
+  WorkStrings.clear();
+  for (TAry_Longint& a : WorkIndexes) a.assign(3, 0);
+}
+
+void TFCadSub::StartCommand(int Slot) {
+  if (NoActiveDrawing()) return;
+  Main.OpeType = static_cast<std::uint8_t>(Slot);
+  ResetWorkLists();
+  Step = 0;
+  if (CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->EnableDblClick = ReportsDoubleClicks(Slot);
+  ShowPrompt();
+  HideCommandPanels();
+}
+
+void TFCadSub::ShowPrompt() {
+  TPromptQuery q;
+  q.Slot = Main.OpeType;
+  q.SubMode = Main.OpeSubMode;
+  q.MeasureKind = Main.MeasureKind;
+  q.Step = Step;
+  q.FixedValueOn = Main.FixedValueOn;
+  q.CurveRow = CurveRow;
+  q.PolyRow = PolyRow;
+  q.ArcRow = ArcRow;
+  q.OffsetRow = SC_Offs_SG_Mode ? SC_Offs_SG_Mode->currentRow() : 0;
+  q.PolygonMode = CurrentDrawing ? CurrentDrawing->InpData.PolygonMode : 1;
+  q.ArcDiameterDown = ArcDiameterDown;
+  q.TextBoxHasText = MTextBoxHasText;
+  q.LineCutCursor = LineCutCursor;
+  const TPromptTexts t = CommandPrompt(q);
+  if (!t.Title.empty()) Main.ShowOpeTitle(t.Title);
+  if (!t.Guide.empty() || t.ClearGuide) Main.ShowOpeGuide(t.Guide);
+}

@@ -1,0 +1,176 @@
+// The command host's own controls: created on the host, then moved into the main
+// window's sub-input and sub-command bars (and the text bar), where the commands show
+// the ones they need. The host keeps them hidden until a command asks for them.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QToolBar>
+#include <cstring>
+
+#include "app/commands/cad_sub.h"
+#include "app/main/cad_main.h"
+#include "components/controls/shine_speed_button.h"
+#include "model/environment/main_settings.h"
+#include "platform/codepage.h"
+#include "platform/file_system.h"
+
+namespace {
+enum class TBar : std::uint8_t { SubInput, SubCommand, Text };
+
+struct THostControl {
+  const char* Name;
+  TBar Bar;
+};
+
+// In the order the host moves them.
+const THostControl HostControls[] = {
+    {"EB_FocusDumy", TBar::SubInput},         {"SI_Select_CHB_SelRevRange", TBar::SubInput},
+    {"SI_Select_SB_SelAll", TBar::SubInput},  {"SI_Select_SB_SelOff", TBar::SubInput},
+    {"SI_Select_SB_SelRev", TBar::SubInput},  {"SI_Select_SB_KitenSel", TBar::SubInput},
+    {"SI_Select_SB_Rev", TBar::SubInput},     {"SI_Select_SB_Overlap", TBar::SubInput},
+    {"SI_Select_Pnl_1", TBar::SubInput},      {"SI_Select2_CB_MMode", TBar::SubInput},
+    {"SI_Select2_LB_1", TBar::SubInput},      {"SI_Select2_LB_2", TBar::SubInput},
+    {"SI_Select2_LB_3", TBar::SubInput},      {"SI_Select2_LB_4", TBar::SubInput},
+    {"SI_Select2_LB_5", TBar::SubInput},      {"SI_Select2_BV_1", TBar::SubInput},
+    {"SI_Select2_BV_2", TBar::SubInput},      {"SI_Select2_BV_3", TBar::SubInput},
+    {"CHB_WRay", TBar::SubInput},             {"CHB_WStyle", TBar::SubInput},
+    {"GE_Pnl_PosXY", TBar::SubInput},         {"SI_Select2_CB_Ratio", TBar::SubInput},
+    {"SI_Select2_CB_Angle", TBar::SubInput},  {"SB_PMH_RotKkd", TBar::SubInput},
+    {"CB_FillColor", TBar::SubInput},         {"CB_FillColor2", TBar::SubInput},
+    {"SC_Offs_SG_Mode", TBar::SubInput},      {"Pnl_Sel_Snap", TBar::SubCommand},
+    {"SC_Select_SB_SelOk", TBar::SubCommand}, {"SC_Select_SB_Del", TBar::SubCommand},
+    {"SC_Select_SB_DelNon", TBar::SubCommand}, {"SB_Rep", TBar::SubCommand},
+    {"GE_Pnl_Select", TBar::SubCommand},      {"SB_Mode101", TBar::SubCommand},
+    {"SC_Select_BV_1", TBar::SubCommand},     {"SC_Select_BV_2", TBar::SubCommand},
+    {"SC_Select_SB_Copy", TBar::SubCommand},  {"SC_Select_SB_Cut", TBar::SubCommand},
+    {"SC_Select_SB_Delete", TBar::SubCommand}, {"SC_All_BV", TBar::SubCommand},
+    {"SG_Ts", TBar::SubCommand},              {"SC_Houraku_Ok", TBar::SubCommand},
+    {"SC_Overlap_SB_Ok", TBar::SubCommand},   {"SC_Overlap_CHB_Joint", TBar::SubCommand},
+    {"SC_Overlap_CHB_Attr", TBar::SubCommand}, {"SC_Param_Ok", TBar::SubCommand},
+    {"SC_Param_ReSel", TBar::SubCommand},     {"SI_Select_BV_1", TBar::SubInput},
+    {"SI_Select_BV_2", TBar::SubInput},       {"SI_Select_BV_3", TBar::SubInput},
+    {"SI_Select_BV_4", TBar::SubInput},       {"SI_Select_BV_5", TBar::SubInput},
+    {"SI_Select_BV_6", TBar::SubInput},       {"CB_TextBox", TBar::Text},
+};
+
+bool Has(const char* Name, const char* Part) { return std::strstr(Name, Part) != nullptr; }
+
+// A control of the kind its name prefix says.
+QWidget* MakeControl(const char* Name, QWidget* Parent) {
+  QWidget* w = nullptr;
+  if (Has(Name, "SG_")) {
+    auto* g = new QTableWidget(Parent);
+    g->setColumnCount(1);
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->setShowGrid(false);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    w = g;
+  } else if (Has(Name, "CHB_")) {
+    w = new QCheckBox(Parent);
+  } else if (Has(Name, "_LB_")) {
+    w = new QLabel(Parent);
+  } else if (Has(Name, "BV")) {
+    auto* f = new QFrame(Parent);
+    f->setFrameShape(QFrame::VLine);
+    f->setFrameShadow(QFrame::Sunken);
+    w = f;
+  } else if (Has(Name, "CB_")) {
+    w = new QComboBox(Parent);
+  } else if (Has(Name, "EB_")) {
+    w = new QLineEdit(Parent);
+  } else if (Has(Name, "SB_") || std::strncmp(Name, "SC_", 3) == 0) {
+    w = new TShineSpeedButton(Parent);
+  } else {
+    w = new QWidget(Parent);
+  }
+  w->setObjectName(QString::fromLatin1(Name));
+  return w;
+}
+
+// A radio list of a few rows: the first row chosen.
+void FillRadioGrid(QTableWidget& Grid, const char* Row0, const char* Row1) {
+  Grid.setRowCount(2);
+  Grid.setItem(0, 0, new QTableWidgetItem(SjisToQString(Row0)));
+  Grid.setItem(1, 0, new QTableWidgetItem(SjisToQString(Row1)));
+  for (int r = 0; r < 2; ++r) Grid.item(r, 0)->setCheckState(r == 0 ? Qt::Checked : Qt::Unchecked);
+  Grid.setCurrentCell(0, 0);
+}
+}  // namespace
+
+void TFCadSub::BuildControls() {
+  SubCmd_Arc = new QWidget(this);
+  SubCmd_Arc->setObjectName(QStringLiteral("SubCmd_Arc"));
+  for (const THostControl& c : HostControls) {
+    if (std::strcmp(c.Name, "SB_Mode101") == 0) continue;  // the main window's own button
+    QWidget* w = MakeControl(c.Name, c.Name == std::string("SC_Offs_SG_Mode") ? SubCmd_Arc.data() : this);
+    OwnControls.push_back(w);
+  }
+  SC_Offs_SG_Mode = findChild<QTableWidget*>(QStringLiteral("SC_Offs_SG_Mode"));
+  SG_Ts = findChild<QTableWidget*>(QStringLiteral("SG_Ts"));
+  CB_TextBox = findChild<QWidget*>(QStringLiteral("CB_TextBox"));
+}
+
+void TFCadSub::FillModeGrids() {
+  FillRadioGrid(*SC_Offs_SG_Mode, " 移動モード ", " コピーモード");
+  FillRadioGrid(*SG_Ts, " 端点自由伸縮  ", " 指定基準線まで伸縮 ");
+  QObject::connect(SC_Offs_SG_Mode.data(), &QTableWidget::currentCellChanged, this, [this](int Row, int, int, int) {
+    for (int r = 0; r < SC_Offs_SG_Mode->rowCount(); ++r)
+      SC_Offs_SG_Mode->item(r, 0)->setCheckState(r == Row ? Qt::Checked : Qt::Unchecked);
+  });
+}
+
+QWidget* TFCadSub::Control(const std::string& Name) const {
+  for (const QPointer<QWidget>& w : MovedControls)
+    if (w && w->objectName() == QString::fromStdString(Name)) return w;
+  return nullptr;
+}
+
+void TFCadSub::LoadButtonWallpaper() {
+  if (!ScreenSettings.ButtonWallpaperShown || !FileExists(ScreenSettings.ButtonWallpaperFile)) return;
+  constexpr std::int64_t MaxPictureBytes = 64ll * 1024 * 1024;
+  if (FileSizeOf(ScreenSettings.ButtonWallpaperFile) > MaxPictureBytes) return;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(ScreenSettings.ButtonWallpaperFile, bytes)) return;
+  QImage picture;
+  if (!picture.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return;
+  for (const char* name : {"Pnl_Sel_Snap", "GE_Pnl_PosXY", "GE_Pnl_Select", "SG_Ts", "SC_Offs_SG_Mode"}) {
+    auto* w = findChild<QWidget*>(QString::fromLatin1(name));
+    if (!w) continue;
+    QPalette p = w->palette();
+    p.setBrush(QPalette::Window, QBrush(picture));
+    p.setBrush(QPalette::Base, QBrush(picture));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+  }
+}
+
+void TFCadSub::MoveControlsIntoBars() {
+  for (const THostControl& c : HostControls) {
+    QWidget* w = std::strcmp(c.Name, "SB_Mode101") == 0 ? static_cast<QWidget*>(Main.SB_Mode101)
+                                                         : findChild<QWidget*>(QString::fromLatin1(c.Name));
+    if (!w) continue;
+    QWidget* bar = c.Bar == TBar::SubInput ? Main.pnl_SubInp : c.Bar == TBar::SubCommand ? Main.Pnl_SubCmd : Main.pnl_SubMText;
+    Main.AddToCommandBar(bar, w);
+    MovedControls.emplace_back(w);
+  }
+  if (Main.TB_SubMText) Main.TB_SubMText->hide();
+}
+
+void TFCadSub::HideCommandPanels() {
+  for (const QPointer<QWidget>& w : MovedControls)
+    if (w && w->objectName() != QStringLiteral("CB_TextBox")) w->hide();
+}
+
+bool TFCadSub::FormCloseQuery() {
+  // The offset grid lives in a main-window bar while the program runs; it comes home
+  // before the host goes.
+  if (SC_Offs_SG_Mode && SubCmd_Arc) SC_Offs_SG_Mode->setParent(SubCmd_Arc);
+  return true;
+}

@@ -1,0 +1,327 @@
+// The prompt table. A row names a slot and, for commands with variants, where the
+// variant is read and which value it must have; its guides are tried in order and the
+// first whose step and condition match is shown. Rows are tried in order too, so a row
+// with the variant value kOther after the specific ones catches the remaining variants.
+#include "app/commands/command_prompts.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+constexpr int kAnyStep = -1;
+constexpr int kOther = -1;
+
+enum class TVariant : std::uint8_t { None, SubMode, CurveRow, PolyRow, ArcRow, OffsetRow, MeasureKind };
+
+enum class TCond : std::uint8_t {
+  Always,
+  FixedOn,
+  DiameterDown,
+  PolyMode12,
+  PolyMode1,
+  PolyMode2,
+  PolyMode3,
+  PolyMode4,
+  TextBoxHasText,
+  LineCutCursor,
+};
+
+struct TGuide {
+  int Step;
+  const char* Text;
+  TCond Cond = TCond::Always;
+};
+
+struct TPromptRow {
+  int Slot;
+  TVariant Variant;
+  int Value;
+  const char* Title;  // nullptr: none
+  std::vector<TGuide> Guides;
+  bool ClearGuideAtStart = false;
+};
+
+using G = std::vector<TGuide>;
+
+const G& SelectionGuides() {
+  static const G g = {
+      {0, "移動基点をマウスでマウスで指示してください"},
+      {5, "移動先寸法位置をマウスで指示してください"},
+      {10, "要素位置をマウスで指示してください"},
+      {20, "反転基準線をマウスでマウスで指示してください"},
+      {30, "ファイル基点をマウスで指示してください"},
+      {100, "要素選択後 >> [ﾄﾞﾗｯｸﾞ]:要素移動, [Alt+ﾄﾞﾗｯｸﾞ]:要素ﾄﾞﾗｯｸﾞ複写, [Ctrl+ﾄﾞﾗｯｸﾞ]:端点ﾄﾞﾗｯｸﾞ移動"},
+      {101, "確定位置をマウスで指示してください"},
+      {102, "確定位置をマウスで指示してください"},
+  };
+  return g;
+}
+
+const G& StraightLineGuides() {
+  static const G g = {
+      {0, "始点をマウスで指示してください"},
+      {1, "終点をマウスで指示してください"},
+      {77, "角度基準線をマウスで指示してください"},
+  };
+  return g;
+}
+
+const G& LengthDimensionGuides() {
+  static const G g = {
+      {0, "寸法記入始点をマウスで指示してください"},
+      {1, "寸法記入終点をマウスで指示してください"},
+      {2, "寸法記入位置をマウスで指示してください"},
+  };
+  return g;
+}
+
+const G& RadiusDimensionGuides() {
+  static const G g = {
+      {0, "寸法記入する円・円弧要素をマウスで指示してください"},
+      {1, "寸法記入位置をマウスで指示してください"},
+  };
+  return g;
+}
+
+const G& CornerGuides() {
+  static const G g = {
+      {0, "対象線分Ａをマウスで指示してください"},
+      {1, "対象線分Ｂのコーナー接合側をマウスで指示してください"},
+  };
+  return g;
+}
+
+const G& MeasurePointGuides() {
+  static const G g = {
+      {0, "測定始点をマウスで指示してください"},
+      {1, "次の点をマウスで指示してください"},
+  };
+  return g;
+}
+
+const G& PickCircleGuides() {
+  static const G g = {{kAnyStep, "円要素をマウスで指示してください"}};
+  return g;
+}
+
+// The circle and arc command's guides for one arc kind.
+G ArcGuides(int Row) {
+  const char* const start = "円弧始点をマウスで指示してください。";
+  const char* const centre = "円弧中心点をマウスで指示してください。";
+  switch (Row) {
+    case 0:
+      return {{0, "円弧記入位置をマウスで指示してください。", TCond::FixedOn},
+              {0, "円弧始点マウスで指示してください。", TCond::DiameterDown},
+              {0, centre},
+              {1, "直径確定点をマウスで指示してください。", TCond::DiameterDown},
+              {1, "半径確定点をマウスで指示してください。"}};
+    case 1:
+      return {{0, start}, {1, "直径確定点をマウスで指示してください。"}, {2, "円弧向きをマウスで指示してください。"}};
+    case 2:
+      return {{0, centre},
+              {1, "円弧開始角度（半時計回り），直径確定点をマウスで指示してください。", TCond::DiameterDown},
+              {1, "円弧開始角度（半時計回り），半径確定点をマウスで指示してください。"},
+              {2, "円弧終了角度確定点をマウスで指示してください。"}};
+    case 3:
+      return {{0, start}, {1, "円弧終了点をマウスで指示してください。"}, {2, "円弧通過点をマウスで指示してください。"}};
+    case 4:
+      return {{0, start}, {1, "円弧通過点をマウスで指示してください。"}, {2, "円弧終了点をマウスで指示してください。"}};
+    default: return {{0, start}};
+  }
+}
+
+const std::vector<TPromptRow>& PromptRows() {
+  static const std::vector<TPromptRow> rows = [] {
+    using V = TVariant;
+    std::vector<TPromptRow> r = {
+        {1, V::None, 0, "要素選択モード", SelectionGuides()},
+        {2, V::None, 0, "ｱﾝｶｰ選択ﾓｰﾄﾞ", SelectionGuides()},
+        {3, V::None, 0, "要素貼り付け", SelectionGuides()},
+        {4, V::SubMode, 32, "直線入力", StraightLineGuides()},
+        {4, V::SubMode, 33, "垂直水平線入力", StraightLineGuides()},
+        {4, V::SubMode, 34, "円x円接線",
+         {{0, "開始円の接線始点付近をマウスで指示してください"}, {1, "終了円の接線終点付近をマウスで指示してください"}}},
+        {4, V::SubMode, 35, "指定点x円接線",
+         {{0, "接線始点をマウスで指示してください"}, {1, "円の接線終点付近をマウスで指示してください"}}},
+        {4, V::SubMode, 36, "円周上点接線",
+         {{0, "円をマウスで指示してください"},
+          {1, "円周上の接線通過点をマウスで指示してください"},
+          {2, "接線始点をマウスで指示してください"},
+          {3, "接線終点をマウスで指示してください"}}},
+        {4, V::SubMode, 37, "角度線x円接線",
+         {{0, "角度を指定して、円の接線通過点付近をマウスで指示してください"},
+          {2, "接線始点をマウスで指示してください"},
+          {3, "接線終点をマウスで指示してください"}}},
+        {5, V::CurveRow, 0, "ベジェ曲線",
+         {{kAnyStep, "【左ドラッグ：曲線制御点を入力】【左クリック：直線接続制御点を入力】【右クリック：確定/ｷｬﾝｾﾙ】"}}},
+        {5, V::CurveRow, 1, "自然ｽﾌﾟﾗｲﾝ曲線",
+         {{kAnyStep, "左クリックで曲線上の通過点を指示してください。【右クリック：確定/ｷｬﾝｾﾙ】"}}},
+        {5, V::CurveRow, 2, "Ｂｽﾌﾟﾗｲﾝ曲線",
+         {{kAnyStep, "左クリックでB-ｽﾌﾟﾗｲﾝ曲線の制御点を指示してください。【右クリック：確定/ｷｬﾝｾﾙ】"}}},
+        {5, V::CurveRow, 3, "手書き線", {{kAnyStep, "マウスをドラッグしてフリーハンドで線を記入してください。"}}},
+        {6, V::PolyRow, 0, "矩形入力",
+         {{0, "記入位置をマウスで指示してください", TCond::FixedOn},
+          {0, "始点をマウスで指示してください"},
+          {1, "終点をマウスで指示してください"},
+          {77, "角度基準線をマウスで指示してください"}}},
+        {6, V::PolyRow, 1, "多角形入力",
+         {{0, "多角形の中心点をマウスで指示してください", TCond::PolyMode12},
+          {0, "多角形の入力開始点をマウスで指示してください", TCond::PolyMode3},
+          {0, "多角形の入力点をマウスで指示してください 【右クリック：確定/ｷｬﾝｾﾙ】", TCond::PolyMode4},
+          {1, "多角形の頂点をマウスで指示してください", TCond::PolyMode1},
+          {1, "多角形の外接円上の点をマウスで指示してください", TCond::PolyMode2},
+          {1, "多角形の入力終了点（辺長）をマウスで指示してください", TCond::PolyMode3},
+          {1, "多角形の入力点をマウスで指示してください 【右クリック：確定/ｷｬﾝｾﾙ】", TCond::PolyMode4}}},
+        {8, V::None, 0, "文字入力",
+         {{0, "文字記入位置をマウスで指示してください。"},
+          {77, "角度基準線をマウスで指示してください"},
+          {kAnyStep, "文字列を入力してください。"}}},
+        {9, V::None, 0, "引出線記入",
+         {{0, "引出し線の始点をマウスで指示してください。"},
+          {1, "引出し線の終点をマウスで指示してください。"},
+          {2, "文字列の位置をマウスで指示してください。"},
+          {5, "文字列を入力してください。"}}},
+        {10, V::None, 0, "文字入力",
+         {{0, "文字記入位置をマウスで指示してください。", TCond::TextBoxHasText},
+          {0, "文字列を入力してください。"},
+          {77, "角度基準線をマウスで指示してください"}}},
+        {11, V::None, 0, "点入力", {{kAnyStep, "点挿入位置をマウスで指示してください。"}}},
+        {12, V::None, 0, "要素移動モード", SelectionGuides()},
+        {13, V::None, 0, "要素コピーモード", SelectionGuides()},
+        {14, V::None, 0, "要素削除モード", SelectionGuides()},
+        {15, V::None, 0, "要素変更モード", SelectionGuides()},
+        {16, V::None, 0, "プロパティ", {{kAnyStep, "要素をマウスで指示してください"}}},
+        {17, V::None, 0, "エリアサイズ変更", {{kAnyStep, "マウスドラッグでエリアサイズを変更してください。"}}},
+        {18, V::None, 0, "エリア移動", {{kAnyStep, "移動エリアをマウスで選択してください。"}}},
+        {19, V::None, 0, "エリア削除", {{kAnyStep, "削除するエリアをマウスで選択してください。"}}},
+        {20, V::None, 0, "エリアソート", {{kAnyStep, "ソート基準線分をマウス指示してください。"}}},
+        {21, V::None, 0, "エリア追加", {{0, "始点をマウスで指示してください"}, {1, "終点をマウスで指示してください"}}},
+        {22, V::SubMode, 24, "長さ寸法入力", LengthDimensionGuides()},
+        {22, V::SubMode, 25, "距離寸法入力", LengthDimensionGuides()},
+        {22, V::SubMode, 26, "角度寸法入力",
+         {{0, "はさみ角度（半時計回り指示）対象線分Ａをマウスで指示してください"},
+          {1, "はさみ角度（半時計回り指示）対象線分Ｂをマウスで指示してください"},
+          {2, "寸法記入位置をマウスで指示してください"}}},
+        {22, V::SubMode, 27, "半径寸法入力", RadiusDimensionGuides()},
+        {22, V::SubMode, 28, "直径寸法入力", RadiusDimensionGuides()},
+        {22, V::SubMode, 29, "円周寸法入力",
+         {{0, "寸法記入する円・円弧要素をマウスで指示してください"},
+          {1, "円周上の記入開始点を半時計回りでマウス指示してください"},
+          {2, "円周上の記入終了点を半時計回りでマウス指示してください"},
+          {3, "寸法記入位置をマウスで指示してください"}}},
+        {22, V::SubMode, 30, "円中心記入", {{0, "中心点を記入する円・円弧要素をマウスで指示してください"}}},
+        {22, V::SubMode, 31, "一括寸法記入",
+         {{0, "寸法一括記入始点をマウスで指示してください"},
+          {1, "寸法一括記入終点をマウスで指示してください"},
+          {2, "寸法記入位置をマウスで指示してください"}}},
+        {23, V::None, 0, "寸法記入[線上]", {}},
+        {24, V::None, 0, "幅線入力", StraightLineGuides()},
+        {25, V::None, 0, "中心線入力",
+         {{0, "中心線対象線分Ａをマウスで指示してください"},
+          {1, "中心線対象線分Ｂをマウスで指示してください"},
+          {2, "始点をマウスで指示してください"},
+          {3, "終点をマウスで指示してください"}}},
+        {26, V::OffsetRow, 0, "複線",
+         {{0, "オフセット移動対象線をマウスで指示してください"}, {5, "オフセット移動先の位置をマウスで指示してください"}}},
+        {26, V::OffsetRow, 1, "複線",
+         {{0, "オフセットコピー対象線をマウスで指示してください"},
+          {5, "オフセットコピー先の位置をマウスで指示してください"}}},
+        {27, V::SubMode, 20, "端点伸縮",
+         {{0, "伸縮端点をマウスで指示してください"}, {1, "伸縮位置をマウスで指示してください"}}},
+        {27, V::SubMode, kOther, "基準線まで伸縮",
+         {{0, "伸縮基準線をマウスで指示してください"},
+          {1, "基準線まで伸縮させる線分の線を残す側をマウスで指示してください"}}},
+        {28, V::None, 0, "面取り", CornerGuides()},
+        {29, V::None, 0, "コーナー処理", CornerGuides()},
+        {30, V::None, 0, "線切断",
+         {{0, "切断対象線分をマウスで指示してください"},
+          {1, "切断ポイントＡをマウスで指示してください. 　[Ctrl]ｷｰを押しながらマウス指示で線分割", TCond::LineCutCursor},
+          {1, "線分割ポイントをマウスで指示してください"},
+          {2, "切断ポイントＢをマウスで指示してください"}}},
+        {31, V::None, 0, "分割", {}, true},
+        {32, V::None, 0, "画面移動モード", {{kAnyStep, "マウスドラッグで画面表示範囲を移動できます。"}}},
+        {33, V::None, 0, "ハッチング",
+         {{0, "ハッチング枠を反時計回りに指示してください。"},
+          {100, "ハッチング枠を反時計回りに指示してください。"},
+          {101, "ハッチングパターンを選択し実行ボタンをおしてください。"}}},
+        {34, V::None, 0, "ﾊﾟﾗﾒﾄﾘｯｸ変形",
+         {{100, "変形範囲をマウス指示してください。[ﾄﾞﾗｯｸﾞ]:範囲選択,[SHIFT+ﾄﾞﾗｯｸﾞ]:追加,[SHIFT+ｸﾘｯｸ]:反転"},
+          {101, "変形基点をマウス指示してください。"},
+          {102, "変形座標をマウス指示してください。"}}},
+        {35, V::None, 0, "包絡変形",
+         {{0, "包絡矩形範囲をマウスでドラッグ指示、または多角形指示の一点目をマウスクリック指示してください"},
+          {1, "次の点をマウス指示してください　[右クリックでキャンセル]"}}},
+        {36, V::None, 0, "重複線処理", {}},
+        {37, V::MeasureKind, 0, "距離測定", MeasurePointGuides()},
+        {37, V::MeasureKind, 1, "単独円測定", PickCircleGuides()},
+        {37, V::MeasureKind, 2, "角度測定",
+         {{0, "原点をマウスで指示してください"},
+          {1, "基準点をマウスで指示してください"},
+          {3, "角度点をマウスで指示してください"}}},
+        {37, V::MeasureKind, 3, "座標測定",
+         {{0, "原点をマウスで指示してください"}, {1, "座標点をマウスで指示してください"}}},
+        {37, V::MeasureKind, 4, "多角形面積測定", MeasurePointGuides()},
+        {37, V::MeasureKind, 5, "円面積測定", PickCircleGuides()},
+        {38, V::None, 0, "方位記号挿入", {{kAnyStep, "方位記号挿入位置をマウスで指示してください"}}},
+        {39, V::None, 0, "KVPファイル保存", SelectionGuides()},
+        {41, V::None, 0, "ｲﾒｰｼﾞ輪郭抽出", {{0, "トレース開始位置をマウス指示してください。【左上→左下にトレース】"}}},
+        {42, V::None, 0, "原点変更", {{kAnyStep, "原点位置をマウスで指示してください。"}}},
+    };
+    for (int row = 0; row <= 5; ++row) r.push_back({7, V::ArcRow, row, "円入力", ArcGuides(row)});
+    return r;
+  }();
+  return rows;
+}
+
+int VariantOf(TVariant Variant, const TPromptQuery& Q) {
+  switch (Variant) {
+    case TVariant::SubMode: return Q.SubMode;
+    case TVariant::CurveRow: return Q.CurveRow;
+    case TVariant::PolyRow: return Q.PolyRow;
+    case TVariant::ArcRow: return Q.ArcRow;
+    case TVariant::OffsetRow: return Q.OffsetRow;
+    case TVariant::MeasureKind: return Q.MeasureKind;
+    case TVariant::None: break;
+  }
+  return 0;
+}
+
+bool Holds(TCond Cond, const TPromptQuery& Q) {
+  switch (Cond) {
+    case TCond::Always: return true;
+    case TCond::FixedOn: return Q.FixedValueOn;
+    case TCond::DiameterDown: return Q.ArcDiameterDown;
+    case TCond::PolyMode12: return Q.PolygonMode == 1 || Q.PolygonMode == 2;
+    case TCond::PolyMode1: return Q.PolygonMode == 1;
+    case TCond::PolyMode2: return Q.PolygonMode == 2;
+    case TCond::PolyMode3: return Q.PolygonMode == 3;
+    case TCond::PolyMode4: return Q.PolygonMode == 4;
+    case TCond::TextBoxHasText: return Q.TextBoxHasText;
+    case TCond::LineCutCursor: return Q.LineCutCursor;
+  }
+  return false;
+}
+
+const TPromptRow* FindRow(const TPromptQuery& Q) {
+  for (const TPromptRow& row : PromptRows()) {
+    if (row.Slot != Q.Slot) continue;
+    if (row.Variant == TVariant::None || row.Value == kOther || row.Value == VariantOf(row.Variant, Q)) return &row;
+  }
+  return nullptr;
+}
+}  // namespace
+
+TPromptTexts CommandPrompt(const TPromptQuery& Query) {
+  TPromptTexts out;
+  const TPromptRow* row = FindRow(Query);
+  if (!row) return out;
+  if (row->Title) out.Title = row->Title;
+  out.ClearGuide = row->ClearGuideAtStart && Query.Step == 0;
+  for (const TGuide& g : row->Guides) {
+    if ((g.Step == kAnyStep || g.Step == Query.Step) && Holds(g.Cond, Query)) {
+      out.Guide = g.Text;
+      break;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,83 @@
+// The bars under the main tool bars in which the running command shows its options
+// (the sub-command bar for buttons that act, the sub-input bar for values), the text
+// input tool window, and the creation of the command host that fills them.
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include "app/commands/cad_sub.h"
+#include "app/main/cad_main.h"
+#include "app/main/main_controls.h"
+#include "app/window/cad_mdi.h"
+#include "components/controls/shine_speed_button.h"
+#include "platform/codepage.h"
+
+namespace {
+QWidget* MakeBar(QToolBar* Holder, const char* Name, int MinimumWidth) {
+  auto* bar = new QWidget(Holder);
+  bar->setObjectName(QString::fromLatin1(Name));
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(2, 1, 2, 1);
+  row->setSpacing(2);
+  row->addStretch(1);
+  bar->setMinimumWidth(MinimumWidth);
+  bar->setMinimumHeight(26);
+  Holder->addWidget(bar);
+  return bar;
+}
+}  // namespace
+
+void TFCadMain::BuildCommandBars() {
+  addToolBarBreak(Qt::TopToolBarArea);
+  TB_Sub1 = addToolBar(SjisToQString("サブコマンド"));
+  TB_Sub1->setObjectName(QStringLiteral("TB_Sub1"));
+  Pnl_SubCmd = MakeBar(TB_Sub1, "Pnl_SubCmd", 400);
+  addToolBarBreak(Qt::TopToolBarArea);
+  TB_Sub2 = addToolBar(SjisToQString("サブ入力"));
+  TB_Sub2->setObjectName(QStringLiteral("TB_Sub2"));
+  pnl_SubInp = MakeBar(TB_Sub2, "pnl_SubInp", 400);
+  Pnl_SubInp2 = MakeBar(TB_Sub2, "Pnl_SubInp2", 0);
+
+  TB_SubMText = new QToolBar(SjisToQString("文字入力フォーム"), this);
+  TB_SubMText->setObjectName(QStringLiteral("TB_SubMText"));
+  addToolBar(Qt::BottomToolBarArea, TB_SubMText);
+  pnl_SubMText = MakeBar(TB_SubMText, "pnl_SubMText", 200);
+
+  SB_Mode101 = MakeButton(Pnl_SubCmd, "貼り付け", "貼り付け", 64);
+  SB_Mode101->setObjectName(QStringLiteral("SB_Mode101"));
+  SB_Mode101->SetGroupIndex(1);
+  SB_Mode101->SetAllowAllUp(true);
+  SB_Mode101->setVisible(false);
+  SB_Mode101->OnClick = [this](TShineSpeedButton&) { SB_Mode101Click(); };
+
+  // Bars and tool windows come back onto the desktop when they are shown.
+  for (QToolBar* bar : findChildren<QToolBar*>()) {
+    if (bar == TB_SubMText) continue;
+    QObject::connect(bar, &QToolBar::visibilityChanged, this, [this, bar](bool) { TB_1VisibleChanged(bar); });
+  }
+  QObject::connect(TB_SubMText, &QToolBar::visibilityChanged, this, [this](bool Visible) {
+    if (!Visible) return;
+    const QPoint leftDockEnd = mapToGlobal(QPoint(centralWidget() ? centralWidget()->x() : 0, 0));
+    const QPoint topDock = mapToGlobal(QPoint(0, menuBar()->height()));
+    KeepToolWindowOnDesktop(TB_SubMText, leftDockEnd.x(), topDock.y());
+  });
+}
+
+void TFCadMain::AddToCommandBar(QWidget* Bar, QWidget* Control) {
+  if (!Bar || !Control) return;
+  auto* row = static_cast<QHBoxLayout*>(Bar->layout());
+  Control->setParent(Bar);
+  // Before the stretch that keeps the controls at the bar's left end.
+  row->insertWidget(row->count() - 1, Control);
+  if (qobject_cast<QLineEdit*>(Control)) WatchEditShortCuts(Control);
+}
+
+void TFCadMain::CreateCommandHost() {
+  if (CadSub) return;
+  CadSub = new TFCadSub(this);
+  // The drawing windows open later and take the filled table; one already open takes it now.
+  for (TFCadMDI* w : DrawingWindows())
+    for (int slot = 1; slot <= 43; ++slot)
+      if (!w->OpeItems[std::size_t(slot)]) w->OpeItems[std::size_t(slot)] = OpeItems[std::size_t(slot)];
+}
