@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include "app/commands/cad_sub.h"
 #include "app/main/main_controls.h"
@@ -300,8 +302,7 @@ const std::vector<TModeBar>& ModeBars() {
       {"TB_9", "選択・編集", {99, 98, 20, 21, 22, 23, 53}},
       {"TB_8", "作図", {1, 4, 2, 3, 6, 30, 31, 50}},
       {"TB_7", "文字", {5, 10, 7}},
-      {"TB_11", "寸法", {11, 54}},
-      {"TB_12", "測定", {52}},
+      {"TB_11", "寸法・測定", {11, 52, 54}},
       {"TB_10", "線編集", {40, 41, 42, 43, 44, 45, 51, 55, 56}},
       {"TB_13", "エリア", {60, 61, 62, 63, 64}},
       {"TB_14", "表示・その他", {90, 46, 80, 48}},
@@ -311,6 +312,10 @@ const std::vector<TModeBar>& ModeBars() {
 }  // namespace
 
 void TFCadMain::BuildModeButtons() {
+  // One width for all mode buttons, enough for the longest caption ("エリアサイズ変更").
+  int width = 76;
+  for (const TOperationSlot& s : OperationSlots())
+    if (s.Button) width = std::max(width, QFontMetrics(font()).horizontalAdvance(Q(TrimmedCaption(s.Caption))) + 12);
   for (const TModeBar& m : ModeBars()) {
     auto* bar = new QToolBar(Q(m.Title), this);
     bar->setObjectName(QString::fromLatin1(m.Name));
@@ -325,7 +330,8 @@ void TFCadMain::BuildModeButtons() {
     for (int tag : m.Tags) {
       for (const TOperationSlot& s : OperationSlots()) {
         if (!s.Button || s.Tag != tag || std::string(s.Button) == "SB_Save") continue;
-        auto* b = MakeButton(panel, TrimmedCaption(s.Caption), TrimmedCaption(s.Caption), 76);
+        const std::string caption = TrimmedCaption(s.Caption);
+        auto* b = MakeButton(panel, caption, caption, width);
         b->setObjectName(QString::fromLatin1(s.Button));
         b->SetGroupIndex(1);
         b->SetAllowAllUp(true);

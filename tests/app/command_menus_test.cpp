@@ -14,6 +14,7 @@
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
+#include "model/painting/curve_flattening.h"
 
 using kvtest::TAppTest;
 
@@ -189,6 +190,77 @@ TEST_F(CommandMenusTest, ExplodingASelectedPolylineRecordsOneUndoGeneration) {
   EXPECT_DOUBLE_EQ(W->Elements[4].X1, 5);
   EXPECT_DOUBLE_EQ(W->Elements[4].Y1, 15);
   EXPECT_EQ(W->Ids.LastEntityId, 13);
+}
+
+namespace {
+// A run of five vertices: closed and straight, open and straight (one line fewer), or
+// open with curved segments (many lines more).
+enum class TRun { Closed, Open, Curved };
+void AddRun(TAry_CadRec& Recs, std::uint32_t Handle, TRun Kind) {
+  AddPentagon(Recs, Handle);
+  const std::int32_t last = Recs.Count();
+  if (Kind != TRun::Closed) Recs[last].PointFlag = VertexFlag::LastOpen;
+  if (Kind == TRun::Curved)
+    for (std::int32_t i = last - 4; i <= last; ++i) {
+      Recs[i].OutX = Recs[i].X + 3;
+      Recs[i].InY = Recs[i].Y - 3;
+    }
+}
+
+// The explode as the drawing once did it: every run shifts the rest of the array.
+void ExplodeRunByRun(TAry_CadRec& Recs, std::uint32_t& NextId, const TAry_CadCutArea& Areas) {
+  for (std::int32_t i = 1; i <= Recs.Count();) {
+    if (Recs[i].Attr.Tag == 0 || Recs[i].Kind != CadKind::Vertex) {
+      ++i;
+      continue;
+    }
+    std::int32_t last = i;
+    const std::int32_t first = FindPolylineRun(i, Recs[i].Handle, Recs, last);
+    TAry_CadRec lines, out;
+    CurveRunToLines(first, last, NextId, lines, Recs, Areas);
+    for (std::int32_t k = 1; k < first; ++k) out.Append(Recs[k]);
+    for (const TCadRec& l : lines) out.Append(l);
+    for (std::int32_t k = last + 1; k <= Recs.Count(); ++k) out.Append(Recs[k]);
+    Recs = std::move(out);
+  }
+}
+}  // namespace
+
+TEST(ExplodeSelectedCurveRuns, OnePassGivesWhatRunByRunGave) {
+  const TAry_CadCutArea areas(1);
+  struct Case {
+    const char* What;
+    std::vector<TRun> Runs;
+    std::vector<bool> Selected;
+  } cases[] = {
+      {"shrinking only", {TRun::Open, TRun::Closed, TRun::Open}, {true, true, true}},
+      {"growing only", {TRun::Curved, TRun::Open, TRun::Curved}, {true, false, true}},
+      {"shrinking, then growing", {TRun::Open, TRun::Curved, TRun::Open}, {true, true, false}},
+      {"growing, then shrinking", {TRun::Curved, TRun::Open, TRun::Open, TRun::Open}, {true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    TAry_CadRec recs;
+    std::uint32_t handle = 0;
+    for (std::size_t r = 0; r < c.Runs.size(); ++r) {
+      TCadRec& line = recs.Append();
+      line.Kind = CadKind::Line;
+      line.Handle = ++handle;
+      AddRun(recs, ++handle, c.Runs[r]);
+      if (c.Selected[r]) recs[recs.Count() - 2].Attr.Tag = 1;
+    }
+    TAry_CadRec expected = recs;
+    std::uint32_t nextOne = 100, nextRef = 100;
+    ExplodeRunByRun(expected, nextRef, areas);
+    ASSERT_TRUE(ExplodeSelectedCurveRuns(recs, nextOne, areas)) << c.What;
+    EXPECT_EQ(nextOne, nextRef) << c.What;
+    ASSERT_EQ(recs.Count(), expected.Count()) << c.What;
+    for (std::int32_t i = 1; i <= recs.Count(); ++i) {
+      EXPECT_EQ(recs[i].Kind, expected[i].Kind) << c.What << " " << i;
+      EXPECT_EQ(recs[i].Handle, expected[i].Handle) << c.What << " " << i;
+      EXPECT_EQ(recs[i].X1, expected[i].X1) << c.What << " " << i;
+      EXPECT_EQ(recs[i].Y2, expected[i].Y2) << c.What << " " << i;
+    }
+  }
 }
 
 TEST(ExplodeSelectedCurveRuns, EveryRunIsReplacedInOnePass) {
