@@ -23,6 +23,14 @@ enum : std::uint16_t {
   META_DIBCREATEPATTERNBRUSH = 0x0142, META_CREATEPATTERNBRUSH = 0x01F9, META_CREATEREGION = 0x06FF,
 };
 
+// A slot taken by an object that is not played (or could not be made): selecting it
+// changes nothing.
+TMetaObject Placeholder() {
+  TMetaObject o;
+  o.Kind = TMetaObject::Other;
+  return o;
+}
+
 class TWmfPlayer {
 public:
   TWmfPlayer(TCanvas& Canvas, const TCanvasRect& Frame, const QRectF& Box) : DC(Canvas, Frame, QRectF(0, 0, 1, 1)), Canvas(Canvas) {
@@ -130,10 +138,12 @@ void TWmfPlayer::Region(TRecordReader& P) {
   o.Kind = TMetaObject::Region;
   const std::uint16_t scans = P.U16(10);
   std::size_t at = 22;
-  for (std::uint16_t i = 0; i < scans && P.Has(at, 6); ++i) {
+  bool whole = P.Ok();
+  for (std::uint16_t i = 0; i < scans && whole; ++i) {
     const std::size_t xs = P.U16(at);
     const std::int16_t top = P.I16(at + 2), bottom = P.I16(at + 4);
-    if (xs % 2 != 0 || !P.Has(at + 6, 2 * xs + 2)) break;
+    whole = P.Ok() && xs % 2 == 0 && P.Has(at + 6, 2 * xs + 2);
+    if (!whole) break;
     for (std::size_t k = 0; k < xs; k += 2) {
       QRect r;
       if (ExclusiveRect(P.I16(at + 6 + 2 * k), top, P.I16(at + 8 + 2 * k), bottom, r)) o.RegionRects.push_back(r);
@@ -143,8 +153,8 @@ void TWmfPlayer::Region(TRecordReader& P) {
   // A region without scans is its bounds.
   QRect bounds;
   if (scans == 0 && ExclusiveRect(P.I16(14), P.I16(16), P.I16(18), P.I16(20), bounds)) o.RegionRects.push_back(bounds);
-  if (!P.Ok()) o.RegionRects.clear();
-  DC.Store(-1, o);
+  // A damaged region is no region: the slot is taken and selects nothing.
+  DC.Store(-1, whole && P.Ok() ? o : Placeholder());
 }
 
 void TWmfPlayer::BitmapBrush(TRecordReader& P) {
@@ -156,7 +166,7 @@ void TWmfPlayer::BitmapBrush(TRecordReader& P) {
   const bool known = planes == 1 && (bits == 1 || bits == 24 || bits == 32);
   if (!P.Ok() || !known || width <= 0 || height <= 0 || stride < (width * bits + 7) / 8 ||
       !P.Has(kRows, std::size_t(stride * height))) {
-    DC.Store(-1, StockObject(0x80000000u | 9));  // the slot is taken all the same
+    DC.Store(-1, Placeholder());  // the slot is taken all the same
     return;
   }
   QImage image(int(width), int(height), QImage::Format_RGB32);
@@ -199,7 +209,7 @@ bool TWmfPlayer::Play(std::uint16_t F, TRecordReader& P) {
     case META_CREATEPATTERNBRUSH: BitmapBrush(P); break;
     case META_DIBCREATEPATTERNBRUSH:
       // Style and colour use, then the packed DIB to the record's end.
-      DC.Store(-1, P.Has(4, 4) ? PackedPatternBrush(P.At(4), P.Length() - 4) : StockObject(0x80000000u | 9));
+      DC.Store(-1, P.Has(4, 4) ? PackedPatternBrush(P.At(4), P.Length() - 4) : Placeholder());
       break;
     case META_CREATEPENINDIRECT: {
       TMetaObject o;
@@ -251,7 +261,7 @@ bool TWmfPlayer::Play(std::uint16_t F, TRecordReader& P) {
     case META_TEXTOUT: Text(P, false); break;
     case META_EXTTEXTOUT: Text(P, true); break;
     case META_DIBBITBLT: case META_DIBSTRETCHBLT: case META_STRETCHDIB: case META_SETDIBTODEV: Bitmap(F, P); break;
-    case META_CREATEPALETTE: DC.Store(-1, StockObject(0x80000000u | 9)); break;  // takes a slot, not played
+    case META_CREATEPALETTE: DC.Store(-1, Placeholder()); break;  // takes a slot, not played
     default: break;
   }
   return true;
