@@ -10,16 +10,6 @@
 
 namespace {
 
-QRegion Combine(const QRegion& A, const QRegion& B, std::int32_t Mode) {
-  switch (Mode) {
-    case RGN_AND: return A & B;
-    case RGN_OR: return A | B;
-    case RGN_XOR: return A ^ B;
-    case RGN_DIFF: return A - B;
-    default: return B;
-  }
-}
-
 // Damaged numbers may map anywhere: held to a range the region arithmetic takes.
 int Hold(double V) { return int(std::lround(std::clamp(std::isfinite(V) ? V : 0.0, -1e8, 1e8))); }
 
@@ -143,7 +133,7 @@ void TMetafileDC::ApplyClip() {
 void TMetafileDC::CombineClip(const QRegion& Region, std::int32_t Mode) {
   if (Mode < RGN_AND || Mode > RGN_COPY) return;
   // Without a clip of its own the picture may draw on the whole meta region.
-  Clip = Combine(HasClip ? Clip : MetaRegion, Region, Mode);
+  Clip = CombineRegions(HasClip ? Clip : MetaRegion, Region, Mode);
   HasClip = true;
   ApplyClip();
 }

@@ -21,6 +21,18 @@ constexpr QRgb kWhitePx = 0xFFFFFFFFu, kBluePx = 0xFF0000FFu;
 
 using TRect = std::array<std::int32_t, 4>;
 
+// Plays the picture into Frame of a white Size x Size image; the canvas is left
+// unclipped.
+QImage Play(const TBytes& Bytes, const TCanvasRect& Frame, int Size = 120) {
+  QImage image(Size, Size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas canvas(&image);
+  EXPECT_TRUE(PlayMetafile(canvas, Frame, Bytes.data(), Bytes.size()));
+  EXPECT_FALSE(canvas.HasClipRegion());
+  canvas.ReleaseDevice();
+  return image;
+}
+
 // Clip records of an enhanced metafile.
 void ClipRegion(TEmf& E, std::int32_t Mode, const std::vector<TRect>& Rects) {
   std::vector<std::int32_t> p = {std::int32_t(32 + 16 * Rects.size()), Mode, 32, 1, std::int32_t(Rects.size()),
@@ -39,15 +51,7 @@ QImage PlayClipped(const std::function<void(TEmf&)>& Records) {
   e.Record(37, {std::int32_t(0x80000008u)});
   Records(e);
   e.Record(43, {0, 0, 100, 100});
-  const TBytes emf = e.Finish();
-  QImage image(300, 300, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    TCanvas canvas(&image);
-    EXPECT_TRUE(PlayMetafile(canvas, {0, 0, 200, 200}, emf.data(), emf.size()));
-    EXPECT_FALSE(canvas.HasClipRegion());
-  }
-  return image;
+  return Play(e.Finish(), {0, 0, 200, 200}, 300);
 }
 
 struct TProbe {
@@ -192,13 +196,7 @@ TEST(MetafileClipTest, WindowsRegionObjectsClip) {
     CreateRegion(w, 20, 20, 60, 60);  // slot 2
     c.Records(w);
     w.Record(0x041B, {200, 200, 0, 0});
-    const TBytes wmf = w.Finish();
-    QImage image(150, 150, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-      TCanvas canvas(&image);
-      ASSERT_TRUE(PlayMetafile(canvas, {0, 0, 100, 100}, wmf.data(), wmf.size()));
-    }
+    const QImage image = Play(w.Finish(), {0, 0, 100, 100}, 150);
     for (const TProbe& p : c.Probes)
       EXPECT_EQ(image.pixel(p.X / 2, p.Y / 2), p.Drawn ? kBluePx : kWhitePx) << c.Name << " at " << p.X << "," << p.Y;
     EXPECT_EQ(image.pixel(120, 120), kWhitePx) << c.Name;
@@ -259,13 +257,13 @@ TBytes Pattern2x2() {
 // A 2 x 2 monochrome picture, bits 1 0 over 0 1, with two colours that do not count.
 TBytes Mono2x2() { return Concat(InfoHeader(2, 2, 1, {0x123456, 0x654321}), {0x40, 0, 0, 0, 0x80, 0, 0, 0}); }
 
-QImage Play(const TBytes& Bytes, const TCanvasRect& Frame, int Size = 120) {
-  QImage image(Size, Size, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  TCanvas canvas(&image);
-  EXPECT_TRUE(PlayMetafile(canvas, Frame, Bytes.data(), Bytes.size()));
-  canvas.ReleaseDevice();
-  return image;
+constexpr QRgb kRedPx = 0xFFFF0000u, kGreenPx = 0xFF00FF00u;
+
+// The 2 x 2 pixels with their top left at (X, Y): top left, top right, bottom left,
+// bottom right.
+void ExpectTile(const QImage& Image, int X, int Y, const std::array<QRgb, 4>& Colours) {
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Image.pixel(X + i % 2, Y + i / 2), Colours[std::size_t(i)]) << X << "," << Y << " pixel " << i;
 }
 
 // An enhanced metafile pattern brush record with the DIB after its fixed fields.
@@ -279,7 +277,6 @@ void DibBrush(TEmf& E, std::uint32_t Type, std::int32_t Slot, const TBytes& Dib,
 }  // namespace
 
 TEST(MetafilePatternTest, EnhancedPatternBrushesTileTheShapes) {
-  const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255);
   TEmf e;
   e.Record(37, {std::int32_t(0x80000008u)});            // clear pen
   DibBrush(e, 94, 1, Pattern2x2(), 40);                  // CREATEDIBPATTERNBRUSHPT
@@ -300,27 +297,19 @@ TEST(MetafilePatternTest, EnhancedPatternBrushesTileTheShapes) {
   e.Record(43, {30, 70, 50, 90});                        // still the mono brush
   const QImage image = Play(e.Finish(), {0, 0, 100, 100});
   // The tiles stand on the frame's grid: even columns and rows show the top-left pixel.
-  EXPECT_EQ(image.pixel(12, 12), red);
-  EXPECT_EQ(image.pixel(13, 12), green);
-  EXPECT_EQ(image.pixel(12, 13), blue);
-  EXPECT_EQ(image.pixel(13, 13), white);
-  EXPECT_EQ(image.pixel(28, 28), red);
-  EXPECT_EQ(image.pixel(29, 28), green);
-  EXPECT_EQ(image.pixel(9, 12), white);    // outside the rectangle
-  EXPECT_EQ(image.pixel(70, 30), red);     // inside the ellipse
-  EXPECT_EQ(image.pixel(71, 30), green);
-  EXPECT_EQ(image.pixel(42, 2), white);    // its bounding box's corner
-  // The mono brush: 1 bits in the background colour, 0 bits in the text colour.
-  for (int x : {10, 40}) {
-    EXPECT_EQ(image.pixel(x, 80), green) << x;
-    EXPECT_EQ(image.pixel(x + 1, 80), red) << x;
-    EXPECT_EQ(image.pixel(x, 81), red) << x;
-    EXPECT_EQ(image.pixel(x + 1, 81), green) << x;
-  }
+  const std::array<QRgb, 4> colours = {kRedPx, kGreenPx, kBluePx, kWhitePx};
+  ExpectTile(image, 12, 12, colours);
+  ExpectTile(image, 28, 28, colours);
+  EXPECT_EQ(image.pixel(9, 12), kWhitePx);    // outside the rectangle
+  ExpectTile(image, 70, 30, colours);         // inside the ellipse
+  EXPECT_EQ(image.pixel(42, 2), kWhitePx);    // its bounding box's corner
+  // The mono brush: 1 bits in the background colour, 0 bits in the text colour; the
+  // damaged brush left it selected.
+  ExpectTile(image, 10, 80, {kGreenPx, kRedPx, kRedPx, kGreenPx});
+  ExpectTile(image, 40, 80, {kGreenPx, kRedPx, kRedPx, kGreenPx});
 }
 
 TEST(MetafilePatternTest, WindowsPatternBrushes) {
-  const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255);
   TWmf w;
   w.Record(0x02FA, {5, 0, 0, 0, 0});                     // clear pen: slot 0
   w.Record(0x012D, {0});
@@ -342,14 +331,9 @@ TEST(MetafilePatternTest, WindowsPatternBrushes) {
   w.Record(0x012D, {2});
   w.Record(0x041B, {200, 200, 120, 120});                // (60, 60)-(100, 100)
   const QImage image = Play(w.Finish(), {0, 0, 100, 100});
-  EXPECT_EQ(image.pixel(20, 20), red);
-  EXPECT_EQ(image.pixel(21, 20), green);
-  EXPECT_EQ(image.pixel(20, 21), blue);
-  EXPECT_EQ(image.pixel(21, 21), white);
-  EXPECT_EQ(image.pixel(70, 70), green);
-  EXPECT_EQ(image.pixel(71, 70), red);
-  EXPECT_EQ(image.pixel(70, 71), red);
-  EXPECT_EQ(image.pixel(55, 55), white);
+  ExpectTile(image, 20, 20, {kRedPx, kGreenPx, kBluePx, kWhitePx});
+  ExpectTile(image, 70, 70, {kGreenPx, kRedPx, kRedPx, kGreenPx});
+  EXPECT_EQ(image.pixel(55, 55), kWhitePx);
 }
 
 namespace {
