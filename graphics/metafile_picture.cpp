@@ -148,8 +148,11 @@ bool CutAxis(std::int64_t S, std::int64_t N, std::int64_t Size, double& D, doubl
 
 TMetaObject PatternBrush(const std::uint8_t* Bmi, std::size_t BmiSize, const std::uint8_t* Bits,
                          std::size_t BitsSize, bool Mono) {
+  // Only a picture of one bit per pixel is monochrome; another keeps its colours.
+  TRecordReader header(Bmi, BmiSize);
+  const bool mono = Mono && header.U16(header.U32(0) == 12 ? 10 : 14) == 1;
   bool bottomUp = true;
-  return PatternOf(DecodeDib(Bmi, BmiSize, Bits, BitsSize, -1, Mono, bottomUp), Mono);
+  return PatternOf(DecodeDib(Bmi, BmiSize, Bits, BitsSize, -1, mono, bottomUp), mono);
 }
 
 TMetaObject PackedPatternBrush(const std::uint8_t* Dib, std::size_t Size) {
