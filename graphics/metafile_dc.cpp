@@ -242,7 +242,10 @@ void TMetafileDC::ApplyFont() {
   TLogFont f = SelFont.FontValue;
   const double sy = ScaleY(), sx = ScaleX();
   f.Height = std::int32_t(std::clamp(std::lround(f.Height * sy), -4000L, 4000L));
-  f.Width = std::int32_t(std::clamp(std::lround(std::fabs(f.Width * sx)), 0L, 4000L));
+  // A width far beyond the height stretches every glyph into a huge bitmap: eight
+  // times the height (or the default size) is more than any real picture uses.
+  const long widest = std::max(std::labs(long(f.Height)), 16L) * 8;
+  f.Width = std::int32_t(std::clamp(std::lround(std::fabs(f.Width * sx)), 0L, std::min(widest, 4000L)));
   // Turns of any size mean the same within one turn.
   f.Escapement %= 3600;
   f.Orientation %= 3600;

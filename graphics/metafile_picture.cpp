@@ -148,9 +148,15 @@ bool CutAxis(std::int64_t S, std::int64_t N, std::int64_t Size, double& D, doubl
 
 TMetaObject PatternBrush(const std::uint8_t* Bmi, std::size_t BmiSize, const std::uint8_t* Bits,
                          std::size_t BitsSize, bool Mono) {
-  // Only a picture of one bit per pixel is monochrome; another keeps its colours.
+  // Only a picture of one bit per pixel is monochrome; another keeps its colours. A
+  // brush tile is small: one declared larger than kMaxTile either way is refused before
+  // it is decoded.
+  constexpr std::int64_t kMaxTile = 4096;
   TRecordReader header(Bmi, BmiSize);
-  const bool mono = Mono && header.U16(header.U32(0) == 12 ? 10 : 14) == 1;
+  const bool core = header.U32(0) == 12;
+  const std::int64_t w = core ? header.I16(4) : header.I32(4), h = core ? header.I16(6) : header.I32(8);
+  if (w > kMaxTile || w < -kMaxTile || h > kMaxTile || h < -kMaxTile) return PatternOf(QImage(), false);
+  const bool mono = Mono && header.U16(core ? 10 : 14) == 1;
   bool bottomUp = true;
   return PatternOf(DecodeDib(Bmi, BmiSize, Bits, BitsSize, -1, mono, bottomUp), mono);
 }
