@@ -15,16 +15,18 @@ enum : std::uint32_t {
   EMR_POLYLINETO = 6, EMR_POLYPOLYLINE = 7, EMR_POLYPOLYGON = 8, EMR_SETWINDOWEXTEX = 9,
   EMR_SETWINDOWORGEX = 10, EMR_SETVIEWPORTEXTEX = 11, EMR_SETVIEWPORTORGEX = 12, EMR_EOF = 14,
   EMR_SETPIXELV = 15, EMR_SETMAPMODE = 17, EMR_SETBKMODE = 18, EMR_SETPOLYFILLMODE = 19, EMR_SETROP2 = 20,
-  EMR_SETTEXTALIGN = 22, EMR_SETTEXTCOLOR = 24, EMR_SETBKCOLOR = 25, EMR_MOVETOEX = 27,
+  EMR_SETTEXTALIGN = 22, EMR_SETTEXTCOLOR = 24, EMR_SETBKCOLOR = 25, EMR_OFFSETCLIPRGN = 26, EMR_MOVETOEX = 27,
+  EMR_SETMETARGN = 28,
   EMR_EXCLUDECLIPRECT = 29, EMR_INTERSECTCLIPRECT = 30, EMR_SAVEDC = 33, EMR_RESTOREDC = 34,
   EMR_SETWORLDTRANSFORM = 35, EMR_MODIFYWORLDTRANSFORM = 36, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38,
   EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43,
   EMR_ROUNDRECT = 44, EMR_ARC = 45, EMR_CHORD = 46, EMR_PIE = 47, EMR_LINETO = 54, EMR_BEGINPATH = 59,
   EMR_ENDPATH = 60, EMR_CLOSEFIGURE = 61, EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63, EMR_STROKEPATH = 64,
-  EMR_ABORTPATH = 68, EMR_EXTSELECTCLIPRGN = 75, EMR_BITBLT = 76, EMR_STRETCHBLT = 77,
-  EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTA = 83, EMR_EXTTEXTOUTW = 84,
+  EMR_SELECTCLIPPATH = 67, EMR_ABORTPATH = 68, EMR_EXTSELECTCLIPRGN = 75, EMR_BITBLT = 76, EMR_STRETCHBLT = 77,
+  EMR_SETDIBITSTODEVICE = 80, EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTA = 83, EMR_EXTTEXTOUTW = 84,
   EMR_POLYBEZIER16 = 85, EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYBEZIERTO16 = 88,
-  EMR_POLYLINETO16 = 89, EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91, EMR_EXTCREATEPEN = 95,
+  EMR_POLYLINETO16 = 89, EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91, EMR_CREATEMONOBRUSH = 93,
+  EMR_CREATEDIBPATTERNBRUSHPT = 94, EMR_EXTCREATEPEN = 95,
 };
 
 // Points are at most the record's bytes: a count is trusted only as far as they go.
@@ -67,6 +69,8 @@ private:
   void Font(TRecordReader& R);
   void TextW(TRecordReader& R, bool Wide);
   void Bitmap(std::uint32_t Type, TRecordReader& R);
+  void PatternBrush(std::uint32_t Type, TRecordReader& R);
+  void ClipRegion(TRecordReader& R);
   QTransform Xform(TRecordReader& R, std::size_t At) {
     return QTransform(R.F32(At), R.F32(At + 4), R.F32(At + 8), R.F32(At + 12), R.F32(At + 16), R.F32(At + 20));
   }
@@ -161,32 +165,82 @@ void TEmfPlayer::TextW(TRecordReader& R, bool Wide) {
   DC.Text(x, y, sjis);
 }
 
+// The source box of a block copy: its point in the source's coordinates, through the
+// source's transform (a transform that maps everything to a point counts as none).
+TSourceBox SourceBox(const QTransform& Xform, double X, double Y, double W, double H) {
+  const QTransform t = Xform.determinant() != 0 ? Xform : QTransform();
+  const QPointF at = t.map(QPointF(X, Y));
+  auto hold = [](double V) { return std::int64_t(std::llround(std::clamp(V, -1e9, 1e9))); };
+  return {hold(at.x()), hold(at.y()), hold(W * t.m11()), hold(H * t.m22()), false};
+}
+
 void TEmfPlayer::Bitmap(std::uint32_t Type, TRecordReader& R) {
-  std::int32_t x = 0, y = 0, w = 0, h = 0;
-  std::uint32_t rop = 0, offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0;
-  if (Type == EMR_STRETCHDIBITS) {
-    x = R.I32(24);
-    y = R.I32(28);
+  const std::int32_t x = R.I32(24), y = R.I32(28);
+  std::int32_t w = 0, h = 0;
+  std::uint32_t rop = SRCCOPY, offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0;
+  std::int64_t rows = -1;
+  TSourceBox source;
+  if (Type == EMR_STRETCHDIBITS || Type == EMR_SETDIBITSTODEVICE) {
+    // The source box counts the rows of a bottom-up picture from its bottom.
+    source = {R.I32(32), R.I32(36), R.I32(40), R.I32(44), true};
     offBmi = R.U32(48);
     cbBmi = R.U32(52);
     offBits = R.U32(56);
     cbBits = R.U32(60);
-    rop = R.U32(68);
-    w = R.I32(72);
-    h = R.I32(76);
+    if (Type == EMR_STRETCHDIBITS) {
+      rop = R.U32(68);
+      w = R.I32(72);
+      h = R.I32(76);
+    } else {
+      // Unstretched; the bits hold only the scan lines from the first one named on.
+      w = std::int32_t(source.W);
+      h = std::int32_t(source.H);
+      source.Y -= R.U32(68);
+      rows = R.U32(72);
+    }
   } else {
-    x = R.I32(24);
-    y = R.I32(28);
     w = R.I32(32);
     h = R.I32(36);
     rop = R.U32(40);
+    const bool stretched = Type == EMR_STRETCHBLT;
+    source = SourceBox(Xform(R, 52), R.I32(44), R.I32(48), stretched ? R.I32(100) : w, stretched ? R.I32(104) : h);
     offBmi = R.U32(84);
     cbBmi = R.U32(88);
     offBits = R.U32(92);
     cbBits = R.U32(96);
   }
   if (!R.Ok() || cbBmi == 0 || !R.Has(offBmi, cbBmi) || !R.Has(offBits, cbBits)) return;
-  DC.Picture(R.At(offBmi), cbBmi, R.At(offBits), cbBits, x, y, w, h, rop);
+  DC.Picture(R.At(offBmi), cbBmi, R.At(offBits), cbBits, source, x, y, w, h, rop, rows);
+}
+
+void TEmfPlayer::PatternBrush(std::uint32_t Type, TRecordReader& R) {
+  // Slot, colour use, the DIB's header with colours and its bits.
+  const std::uint32_t slot = R.U32(8), offBmi = R.U32(16), cbBmi = R.U32(20), offBits = R.U32(24),
+                      cbBits = R.U32(28);
+  if (!R.Ok() || !R.Has(offBmi, cbBmi) || !R.Has(offBits, cbBits)) return;
+  DC.Store(slot, ::PatternBrush(R.At(offBmi), cbBmi, R.At(offBits), cbBits, Type == EMR_CREATEMONOBRUSH));
+}
+
+void TEmfPlayer::ClipRegion(TRecordReader& R) {
+  const std::uint32_t bytes = R.U32(8), mode = R.U32(12);
+  if (!R.Ok()) return;
+  if (bytes == 0) {  // no region: only the copy mode means something, the reset
+    if (mode == RGN_COPY) DC.ResetClip();
+    return;
+  }
+  // The region data: a header (its size, kind, rectangle count, byte count and bounds),
+  // then the rectangles, in the reference device's pixels.
+  if (!R.Has(16, bytes)) return;
+  TRecordReader data(R.At(16), bytes);
+  const std::uint32_t head = data.U32(0), count = data.U32(8);
+  if (!data.Ok() || head < 32 || head > bytes || count > (bytes - head) / 16) return;
+  std::vector<QRect> rects;
+  rects.reserve(count);
+  for (std::size_t i = 0, at = head; i < count; ++i, at += 16) {
+    QRect r;
+    if (ExclusiveRect(data.I32(at), data.I32(at + 4), data.I32(at + 8), data.I32(at + 12), r)) rects.push_back(r);
+  }
+  DC.CombineClip(DC.FromReference(rects), std::int32_t(mode));
 }
 
 bool TEmfPlayer::Play(std::uint32_t Type, TRecordReader& R) {
@@ -221,11 +275,10 @@ bool TEmfPlayer::Play(std::uint32_t Type, TRecordReader& R) {
     }
     case EMR_EXCLUDECLIPRECT: DC.ExcludeClip(R.I32(8), R.I32(12), R.I32(16), R.I32(20)); break;
     case EMR_INTERSECTCLIPRECT: DC.IntersectClip(R.I32(8), R.I32(12), R.I32(16), R.I32(20)); break;
-    case EMR_EXTSELECTCLIPRGN:
-      // Only the reset (no region with the copy mode) is played; other regions would
-      // need the region data's rectangles and are left to the frame.
-      if (R.U32(8) == 0 || R.U32(12) == RGN_COPY) DC.ResetClip();
-      break;
+    case EMR_EXTSELECTCLIPRGN: ClipRegion(R); break;
+    case EMR_SELECTCLIPPATH: DC.ClipToPath(R.I32(8)); break;
+    case EMR_OFFSETCLIPRGN: DC.OffsetClip(R.I32(8), R.I32(12)); break;
+    case EMR_SETMETARGN: DC.SetMetaRegion(); break;
     case EMR_SAVEDC: DC.SaveDC(); break;
     case EMR_RESTOREDC: DC.RestoreDC(R.I32(8)); break;
     case EMR_SETWORLDTRANSFORM: DC.SetWorldTransform(Xform(R, 8)); break;
@@ -269,12 +322,13 @@ bool TEmfPlayer::Play(std::uint32_t Type, TRecordReader& R) {
     case EMR_ENDPATH: Canvas.EndPath(); break;
     case EMR_CLOSEFIGURE: Canvas.CloseFigure(); break;
     case EMR_ABORTPATH: Canvas.AbortPath(); break;
-    case EMR_FILLPATH: DC.ReadyShape(false, true); Canvas.FillPath(); break;
-    case EMR_STROKEPATH: DC.ReadyShape(true, false); Canvas.StrokePath(); break;
-    case EMR_STROKEANDFILLPATH: DC.ReadyShape(true, true); Canvas.StrokeAndFillPath(); break;
+    case EMR_FILLPATH: DC.DrawPath(false, true); break;
+    case EMR_STROKEPATH: DC.DrawPath(true, false); break;
+    case EMR_STROKEANDFILLPATH: DC.DrawPath(true, true); break;
     case EMR_EXTTEXTOUTW: TextW(R, true); break;
     case EMR_EXTTEXTOUTA: TextW(R, false); break;
-    case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_STRETCHDIBITS: Bitmap(Type, R); break;
+    case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_STRETCHDIBITS: case EMR_SETDIBITSTODEVICE: Bitmap(Type, R); break;
+    case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT: PatternBrush(Type, R); break;
     default: break;  // records without a drawing meaning here are skipped
   }
   return true;

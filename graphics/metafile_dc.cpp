@@ -1,13 +1,8 @@
 #include "graphics/metafile_dc.h"
 
-#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include "graphics/big_bitmap.h"
-#include "platform/bitmap.h"
-#include "platform/stream.h"
 
 std::uint8_t TRecordReader::U8(std::size_t At) {
   if (!Has(At, 1)) return Good = false, 0;
@@ -55,8 +50,8 @@ TMetafileDC::TMetafileDC(TCanvas& Canvas, const TCanvasRect& FrameRect, const QR
   CanvasState = Target.SaveDC();
   const TCanvasPoint org = Target.GetWindowOrg();
   FrameRegion = QRegion(Frame.Left - org.X, Frame.Top - org.Y, std::max(Frame.Width(), 0), std::max(Frame.Height(), 0));
-  Clip = FrameRegion;
-  Target.SelectClipRgn(&Clip);
+  MetaRegion = FrameRegion;
+  Target.SelectClipRgn(&MetaRegion);
   SelPen = StockObject(7);
   SelBrush = StockObject(0);
   SelFont = StockObject(13);
@@ -89,11 +84,13 @@ QTransform TMetafileDC::LogicalToCanvas() const {
   } else {
     window = QTransform::fromTranslate(VpOrg.x() - WinOrg.x(), VpOrg.y() - WinOrg.y());
   }
+  return World * window * ReferenceToCanvas();
+}
+
+QTransform TMetafileDC::ReferenceToCanvas() const {
   const double bw = Bounds.width() != 0 ? Bounds.width() : 1, bh = Bounds.height() != 0 ? Bounds.height() : 1;
-  const QTransform fit = QTransform::fromTranslate(-Bounds.left(), -Bounds.top()) *
-                         QTransform::fromScale(Frame.Width() / bw, Frame.Height() / bh) *
-                         QTransform::fromTranslate(Frame.Left, Frame.Top);
-  return World * window * fit;
+  return QTransform::fromTranslate(-Bounds.left(), -Bounds.top()) *
+         QTransform::fromScale(Frame.Width() / bw, Frame.Height() / bh) * QTransform::fromTranslate(Frame.Left, Frame.Top);
 }
 
 QPointF TMetafileDC::Map(double X, double Y) const { return LogicalToCanvas().map(QPointF(X, Y)); }
@@ -135,6 +132,8 @@ void TMetafileDC::Select(std::uint32_t Index) {
   if (o.Kind == TMetaObject::Pen) SelPen = o;
   if (o.Kind == TMetaObject::Brush) SelBrush = o;
   if (o.Kind == TMetaObject::Font) SelFont = o;
+  // A region selected as an object becomes the clip region.
+  if (o.Kind == TMetaObject::Region) CombineClip(FromLogical(o.RegionRects), RGN_COPY);
 }
 
 void TMetafileDC::Delete(std::uint32_t Index) {
@@ -144,7 +143,7 @@ void TMetafileDC::Delete(std::uint32_t Index) {
 void TMetafileDC::SaveDC() {
   if (Saved.size() >= 1024) return;
   Saved.push_back({MapMode, WinOrg, WinExt, VpOrg, VpExt, World, SelPen, SelBrush, SelFont, Current, TextAlign,
-                   TextColor, BkColor, BkMode, Clip});
+                   TextColor, BkColor, BkMode, HasClip, Clip, MetaRegion});
 }
 
 void TMetafileDC::RestoreDC(std::int32_t Relative) {
@@ -167,37 +166,11 @@ void TMetafileDC::RestoreDC(std::int32_t Relative) {
   TextColor = s.TextColor;
   BkColor = s.BkColor;
   BkMode = s.BkMode;
-  Clipped(s.Clip, RGN_COPY);
+  HasClip = s.HasClip;
+  Clip = s.Clip;
+  MetaRegion = s.Meta;
+  ApplyClip();
 }
-
-void TMetafileDC::Clipped(const QRegion& Region, std::int32_t Mode) {
-  if (Mode == RGN_COPY) Clip = Region & FrameRegion;
-  else if (Mode == RGN_DIFF) Clip = Clip - Region;
-  else Clip = Clip & Region;
-  Target.SelectClipRgn(&Clip);
-}
-
-namespace {
-
-QRect DeviceBox(const QPointF& A, const QPointF& B, const TCanvasPoint& Org) {
-  const auto l = std::lround(std::clamp(std::min(A.x(), B.x()), -1e8, 1e8)) - Org.X;
-  const auto t = std::lround(std::clamp(std::min(A.y(), B.y()), -1e8, 1e8)) - Org.Y;
-  const auto r = std::lround(std::clamp(std::max(A.x(), B.x()), -1e8, 1e8)) - Org.X;
-  const auto b = std::lround(std::clamp(std::max(A.y(), B.y()), -1e8, 1e8)) - Org.Y;
-  return QRect(QPoint(int(l), int(t)), QPoint(int(r) - 1, int(b) - 1));
-}
-
-}  // namespace
-
-void TMetafileDC::IntersectClip(double L, double T, double R, double B) {
-  Clipped(QRegion(DeviceBox(Map(L, T), Map(R, B), Target.GetWindowOrg())), RGN_AND);
-}
-
-void TMetafileDC::ExcludeClip(double L, double T, double R, double B) {
-  Clipped(QRegion(DeviceBox(Map(L, T), Map(R, B), Target.GetWindowOrg())), RGN_DIFF);
-}
-
-void TMetafileDC::ResetClip() { Clipped(FrameRegion, RGN_COPY); }
 
 void TMetafileDC::ReadyShape(bool Outline, bool Inside) {
   TCanvasPen pen = SelPen.PenValue;
@@ -213,38 +186,39 @@ void TMetafileDC::ReadyShape(bool Outline, bool Inside) {
 }
 
 void TMetafileDC::Rectangle(double L, double T, double R, double B) {
-  ReadyShape(true, true);
   const TCanvasPoint a = MapPoint(L, T), b = MapPoint(R, B);
-  Target.Rectangle(a.X, a.Y, b.X, b.Y);
+  Shape(true, true, [&] { Target.Rectangle(a.X, a.Y, b.X, b.Y); });
 }
 
 void TMetafileDC::RoundRect(double L, double T, double R, double B, double W, double H) {
-  ReadyShape(true, true);
   const TCanvasPoint a = MapPoint(L, T), b = MapPoint(R, B);
-  Target.RoundRect(a.X, a.Y, b.X, b.Y, std::int32_t(std::min(std::fabs(W * ScaleX()), 1e8)),
-                   std::int32_t(std::min(std::fabs(H * ScaleY()), 1e8)));
+  const auto w = std::int32_t(std::min(std::fabs(W * ScaleX()), 1e8)), h = std::int32_t(std::min(std::fabs(H * ScaleY()), 1e8));
+  Shape(true, true, [&] { Target.RoundRect(a.X, a.Y, b.X, b.Y, w, h); });
 }
 
 void TMetafileDC::Ellipse(double L, double T, double R, double B) {
-  ReadyShape(true, true);
   const TCanvasPoint a = MapPoint(L, T), b = MapPoint(R, B);
-  Target.Ellipse(a.X, a.Y, b.X, b.Y);
+  Shape(true, true, [&] { Target.Ellipse(a.X, a.Y, b.X, b.Y); });
 }
 
 void TMetafileDC::ArcShape(int Kind, double L, double T, double R, double B, double X1, double Y1, double X2,
                            double Y2) {
-  ReadyShape(true, Kind != 0);
   const TCanvasPoint a = MapPoint(L, T), b = MapPoint(R, B), s = MapPoint(X1, Y1), e = MapPoint(X2, Y2);
-  if (Kind == 0) Target.Arc(a.X, a.Y, b.X, b.Y, s.X, s.Y, e.X, e.Y);
-  else if (Kind == 1) Target.Chord(a.X, a.Y, b.X, b.Y, s.X, s.Y, e.X, e.Y);
-  else Target.Pie(a.X, a.Y, b.X, b.Y, s.X, s.Y, e.X, e.Y);
+  Shape(true, Kind != 0, [&] {
+    if (Kind == 0) Target.Arc(a.X, a.Y, b.X, b.Y, s.X, s.Y, e.X, e.Y);
+    else if (Kind == 1) Target.Chord(a.X, a.Y, b.X, b.Y, s.X, s.Y, e.X, e.Y);
+    else Target.Pie(a.X, a.Y, b.X, b.Y, s.X, s.Y, e.X, e.Y);
+  });
 }
 
 void TMetafileDC::Poly(const std::vector<TCanvasPoint>& Points, bool Closed) {
   if (Points.empty()) return;
-  ReadyShape(true, Closed);
-  if (Closed) Target.Polygon(Points);
-  else Target.Polyline(Points);
+  if (!Closed) {
+    ReadyShape(true, false);
+    Target.Polyline(Points);
+    return;
+  }
+  Shape(true, true, [&] { Target.Polygon(Points); });
 }
 
 void TMetafileDC::PolyBezier(const std::vector<TCanvasPoint>& Points) {
@@ -253,8 +227,7 @@ void TMetafileDC::PolyBezier(const std::vector<TCanvasPoint>& Points) {
 }
 
 void TMetafileDC::PolyPolygon(const std::vector<TCanvasPoint>& Points, const std::vector<std::int32_t>& Counts) {
-  ReadyShape(true, true);
-  Target.PolyPolygon(Points.data(), Counts.data(), std::int32_t(Counts.size()));
+  Shape(true, true, [&] { Target.PolyPolygon(Points.data(), Counts.data(), std::int32_t(Counts.size())); });
 }
 
 void TMetafileDC::LineTo(double X, double Y) {
@@ -269,7 +242,10 @@ void TMetafileDC::ApplyFont() {
   TLogFont f = SelFont.FontValue;
   const double sy = ScaleY(), sx = ScaleX();
   f.Height = std::int32_t(std::clamp(std::lround(f.Height * sy), -4000L, 4000L));
-  f.Width = std::int32_t(std::clamp(std::lround(std::fabs(f.Width * sx)), 0L, 4000L));
+  // A width far beyond the height stretches every glyph into a huge bitmap: eight
+  // times the height (or the default size) is more than any real picture uses.
+  const long widest = std::max(std::labs(long(f.Height)), 16L) * 8;
+  f.Width = std::int32_t(std::clamp(std::lround(std::fabs(f.Width * sx)), 0L, std::min(widest, 4000L)));
   // Turns of any size mean the same within one turn.
   f.Escapement %= 3600;
   f.Orientation %= 3600;
@@ -294,49 +270,4 @@ void TMetafileDC::Text(double X, double Y, const std::string& Sjis) {
   const double a = Target.GetLogFont().Escapement * M_PI / 1800;
   const double ox = dx * std::cos(a) + dy * std::sin(a), oy = -dx * std::sin(a) + dy * std::cos(a);
   Target.TextOut(std::int32_t(p.X + std::lround(ox)), std::int32_t(p.Y + std::lround(oy)), Sjis);
-}
-
-void TMetafileDC::Picture(const std::uint8_t* Bmi, std::size_t BmiSize, const std::uint8_t* Bits,
-                          std::size_t BitsSize, double X, double Y, double W, double H, std::uint32_t Rop) {
-  if (BmiSize < 12) return;
-  // A BMP file around the packed parts, read by the checked reader.
-  std::vector<std::uint8_t> file(14, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  const std::uint64_t size = 14 + std::uint64_t(BmiSize) + BitsSize, offset = 14 + std::uint64_t(BmiSize);
-  if (size > 0xFFFFFFFFu) return;
-  for (int i = 0; i < 4; ++i) {
-    file[2 + std::size_t(i)] = std::uint8_t(size >> (8 * i));
-    file[10 + std::size_t(i)] = std::uint8_t(offset >> (8 * i));
-  }
-  file.insert(file.end(), Bmi, Bmi + BmiSize);
-  file.insert(file.end(), Bits, Bits + BitsSize);
-  TBigBitmap picture;
-  try {
-    TMemoryStream stream(std::move(file));
-    picture.LoadFromStream(stream);
-  } catch (const std::exception&) {
-    return;  // a damaged picture is left out
-  }
-  DrawPicture(picture, X, Y, W, H, Rop);
-}
-
-void TMetafileDC::PackedPicture(const std::uint8_t* Dib, std::size_t Size, double X, double Y, double W, double H,
-                                std::uint32_t Rop) {
-  TBigBitmap picture;
-  try {
-    picture.LoadFromClipboardFormat(CF_DIB, std::vector<std::uint8_t>(Dib, Dib + Size));
-  } catch (const std::exception&) {
-    return;
-  }
-  DrawPicture(picture, X, Y, W, H, Rop);
-}
-
-void TMetafileDC::DrawPicture(const TBigBitmap& Picture, double X, double Y, double W, double H, std::uint32_t Rop) {
-  TBitmap plain;
-  Picture.AssignTo(plain);
-  const TCanvasPoint a = MapPoint(X, Y), b = MapPoint(X + W, Y + H);
-  Target.SetCopyMode(Rop == 0 ? SRCCOPY : Rop);
-  Target.StretchDraw({a.X, a.Y, b.X, b.Y}, plain.ToImage());
-  Target.SetCopyMode(SRCCOPY);
 }

@@ -8,9 +8,13 @@
 // Everything is clipped to the frame; a record's numbers are used only after the
 // record reader has checked that they lie inside the record.
 
+#include <QImage>
+#include <QRegion>
 #include <QTransform>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,11 +46,27 @@ private:
 };
 
 struct TMetaObject {
-  enum TKind : std::uint8_t { None, Pen, Brush, Font, Other } Kind = None;
+  enum TKind : std::uint8_t { None, Pen, Brush, Font, Region, Other } Kind = None;
   TCanvasPen PenValue;
   std::int32_t PenWidth = 0;  // logical units (0: one pixel)
   TCanvasBrush BrushValue;
+  // A pattern brush's picture, tiled in device pixels. A monochrome one is held black
+  // and white and drawn in the text colour (black) and the background colour (white).
+  std::shared_ptr<const QImage> Pattern;
+  bool MonoPattern = false;
   TLogFont FontValue;         // height and width in logical units
+  std::vector<QRect> RegionRects;  // logical units
+};
+
+// The part of a picture a bitmap record draws: W x H pixels from (X, Y), counted from
+// the top-left corner, or with FromBottom from the bottom-left one when the picture's
+// rows are stored bottom-up (as the DIB calls count). Negative extents mirror.
+struct TSourceBox {
+  std::int64_t X = 0;
+  std::int64_t Y = 0;
+  std::int64_t W = 0;
+  std::int64_t H = 0;
+  bool FromBottom = false;
 };
 
 class TMetafileDC {
@@ -90,10 +110,29 @@ public:
   std::int32_t BkColor = 0xFFFFFF;
   std::int32_t BkMode = OPAQUE;
 
-  // --- Clipping (logical boxes) ---
+  // --- Clipping ---
+  // The picture's own clip region combines as the Windows clip calls combine it; what
+  // the canvas is clipped to is always that region inside the meta region, which is
+  // inside the frame.
+  // Logical boxes.
   void IntersectClip(double L, double T, double R, double B);
   void ExcludeClip(double L, double T, double R, double B);
-  // The frame alone again.
+  // Region combines Region (device pixels of the canvas) with the clip by Mode
+  // (RGN_AND ... RGN_COPY).
+  void CombineClip(const QRegion& Region, std::int32_t Mode);
+  // Regions in logical units, and in the reference device's pixels of an enhanced
+  // metafile, as device pixels of the canvas.
+  QRegion FromLogical(const std::vector<QRect>& Logical) const;
+  QRegion FromReference(const std::vector<QRect>& Reference) const;
+  // The canvas's closed path as the region combined by Mode; false without a path.
+  bool ClipToPath(std::int32_t Mode);
+  // A region object (by its slot) as the clip; any other slot resets the clip.
+  void SelectClipRegion(std::uint32_t Index);
+  // Moves the clip region by a logical offset.
+  void OffsetClip(double DX, double DY);
+  // The meta region becomes the present clip inside it, and the clip is reset.
+  void SetMetaRegion();
+  // No clip of the picture's own: the meta region alone again.
   void ResetClip();
 
   // --- Drawing (logical coordinates) ---
@@ -107,23 +146,43 @@ public:
   void Poly(const std::vector<TCanvasPoint>& Points, bool Closed);
   void PolyBezier(const std::vector<TCanvasPoint>& Points);
   void PolyPolygon(const std::vector<TCanvasPoint>& Points, const std::vector<std::int32_t>& Counts);
+  // The canvas's closed path, filled with the brush, stroked with the pen or both.
+  void DrawPath(bool Outline, bool Inside);
   void LineTo(double X, double Y);
   void MoveTo(double X, double Y) { Current = MapPoint(X, Y); }
   // Shift-JIS text at (X, Y) by the text alignment, in the selected font.
   void Text(double X, double Y, const std::string& Sjis);
-  // A packed DIB (info header, colours, bits) stretched into the logical box.
+  // A DIB (info header with its colours, and the bits apart) whose Source part is
+  // stretched into the logical box. Rows >= 0: the bits hold only that many rows of an
+  // uncompressed picture (the rest of its height is not there).
   void Picture(const std::uint8_t* Bmi, std::size_t BmiSize, const std::uint8_t* Bits, std::size_t BitsSize,
-               double X, double Y, double W, double H, std::uint32_t Rop);
-
+               const TSourceBox& Source, double X, double Y, double W, double H, std::uint32_t Rop,
+               std::int64_t Rows = -1);
   // The same from a packed DIB in one block.
-  void PackedPicture(const std::uint8_t* Dib, std::size_t Size, double X, double Y, double W, double H,
-                     std::uint32_t Rop);
+  void PackedPicture(const std::uint8_t* Dib, std::size_t Size, const TSourceBox& Source, double X, double Y,
+                     double W, double H, std::uint32_t Rop, std::int64_t Rows = -1);
 
 private:
   QTransform LogicalToCanvas() const;
-  void DrawPicture(const TBigBitmap& Picture, double X, double Y, double W, double H, std::uint32_t Rop);
+  // From the reference device's pixels (the picture's bounds) to the canvas.
+  QTransform ReferenceToCanvas() const;
+  void DrawPicture(const QImage& Picture, bool BottomUp, const TSourceBox& Source, double X, double Y, double W,
+                   double H, std::uint32_t Rop);
   void ApplyFont();
-  void Clipped(const QRegion& Region, std::int32_t Mode);
+  void ApplyClip();
+  QRegion LogicalBox(double L, double T, double R, double B) const;
+  // Device pixels beyond which nothing can show: the frame inside the device.
+  QRect LimitBox() const;
+  QRegion MapRegion(const std::vector<QRect>& Rects, const QTransform& Map) const;
+  // The inside of the canvas's closed path (device pixels); the path is used up.
+  QRegion PathRegion();
+  // Draws a shape through Draw (canvas calls); a pattern brush fills the shape's inside
+  // with its tiles first, and the shape is then drawn without a brush.
+  void Shape(bool Outline, bool Inside, const std::function<void()>& Draw);
+  // The inside of what Draw records as a path (device pixels).
+  QRegion ShapeRegion(const std::function<void()>& Draw);
+  // The selected pattern brush's tiles over Region (device pixels), inside the clip.
+  void FillPattern(const QRegion& Region);
 
   struct TSaved {
     std::int32_t MapMode;
@@ -133,7 +192,8 @@ private:
     TCanvasPoint Current;
     std::uint32_t TextAlign;
     std::int32_t TextColor, BkColor, BkMode;
-    QRegion Clip;
+    bool HasClip;
+    QRegion Clip, Meta;
   };
 
   TCanvas& Target;
@@ -141,7 +201,9 @@ private:
   QRectF Bounds;
   std::int32_t CanvasState = 0;
   QRegion FrameRegion;  // device pixels
-  QRegion Clip;         // device pixels, inside the frame
+  QRegion MetaRegion;   // device pixels, inside the frame
+  bool HasClip = false; // the picture's own clip region (none: the whole meta region)
+  QRegion Clip;         // device pixels
   std::int32_t MapMode = MM_TEXT;
   QPointF WinOrg, WinExt{1, 1}, VpOrg, VpExt{1, 1};
   QTransform World;
@@ -152,3 +214,16 @@ private:
 
 // The default objects a playback starts with: black pen, white brush, system font.
 TMetaObject StockObject(std::uint32_t Index);
+
+// The rectangle from (L, T) to (R, B), its right and bottom just outside it, held to the
+// range the region arithmetic takes; false when it is empty.
+bool ExclusiveRect(std::int64_t L, std::int64_t T, std::int64_t R, std::int64_t B, QRect& Out);
+
+// Pattern brushes: from a DIB (header with colours, and bits apart; Mono gives a
+// monochrome one the text and background colours), from a packed DIB, or from a
+// decoded picture. A picture that cannot be decoded gives an object that selects
+// nothing, as a brush the system could not create.
+TMetaObject PatternBrush(const std::uint8_t* Bmi, std::size_t BmiSize, const std::uint8_t* Bits,
+                         std::size_t BitsSize, bool Mono);
+TMetaObject PackedPatternBrush(const std::uint8_t* Dib, std::size_t Size);
+TMetaObject ImagePatternBrush(QImage Image, bool Mono);

@@ -13,18 +13,22 @@ enum : std::uint16_t {
   META_SETROP2 = 0x0104, META_SETPOLYFILLMODE = 0x0106, META_RESTOREDC = 0x0127, META_SELECTCLIPREGION = 0x012C,
   META_SELECTOBJECT = 0x012D, META_SETTEXTALIGN = 0x012E, META_DELETEOBJECT = 0x01F0, META_SETBKCOLOR = 0x0201,
   META_SETTEXTCOLOR = 0x0209, META_SETWINDOWORG = 0x020B, META_SETWINDOWEXT = 0x020C,
-  META_OFFSETWINDOWORG = 0x020F, META_LINETO = 0x0213, META_MOVETO = 0x0214, META_CREATEPENINDIRECT = 0x02FA,
+  META_OFFSETWINDOWORG = 0x020F, META_LINETO = 0x0213, META_OFFSETCLIPRGN = 0x0220, META_MOVETO = 0x0214, META_CREATEPENINDIRECT = 0x02FA,
   META_CREATEFONTINDIRECT = 0x02FB, META_CREATEBRUSHINDIRECT = 0x02FC, META_POLYGON = 0x0324,
   META_POLYLINE = 0x0325, META_EXCLUDECLIPRECT = 0x0415, META_INTERSECTCLIPRECT = 0x0416,
   META_ELLIPSE = 0x0418, META_RECTANGLE = 0x041B, META_SETPIXEL = 0x041F, META_TEXTOUT = 0x0521,
   META_POLYPOLYGON = 0x0538, META_ROUNDRECT = 0x061C, META_ARC = 0x0817, META_PIE = 0x081A,
   META_CHORD = 0x0830, META_DIBBITBLT = 0x0940, META_EXTTEXTOUT = 0x0A32, META_DIBSTRETCHBLT = 0x0B41,
-  META_STRETCHDIB = 0x0F43,
+  META_SETDIBTODEV = 0x0D33, META_STRETCHDIB = 0x0F43, META_CREATEPALETTE = 0x00F7,
+  META_DIBCREATEPATTERNBRUSH = 0x0142, META_CREATEPATTERNBRUSH = 0x01F9, META_CREATEREGION = 0x06FF,
 };
 
-// Records that create an object take a slot even when they are not played.
-bool CreatesObject(std::uint16_t F) {
-  return F == 0x00F7 || F == 0x01F9 || F == 0x0142 || F == 0x06FF;
+// A slot taken by an object that is not played (or could not be made): selecting it
+// changes nothing.
+TMetaObject Placeholder() {
+  TMetaObject o;
+  o.Kind = TMetaObject::Other;
+  return o;
 }
 
 class TWmfPlayer {
@@ -49,6 +53,8 @@ private:
   void Font(TRecordReader& P);
   void Text(TRecordReader& P, bool Extended);
   void Bitmap(std::uint16_t Function, TRecordReader& P);
+  void Region(TRecordReader& P);
+  void BitmapBrush(TRecordReader& P);
 
   TMetafileDC DC;
   TCanvas& Canvas;
@@ -92,22 +98,87 @@ void TWmfPlayer::Text(TRecordReader& P, bool Extended) {
 }
 
 void TWmfPlayer::Bitmap(std::uint16_t Function, TRecordReader& P) {
-  const std::uint32_t rop = P.U32(0);
+  // The parameters run backwards from the raster operation: the source box (stretched
+  // copies only), the destination box, then the packed DIB to the record's end. The
+  // DIB calls count the source rows of a bottom-up picture from its bottom, the block
+  // copies (whose source was a device bitmap) from its top.
+  std::uint32_t rop = P.U32(0);
   std::size_t dib = 0;
   std::int16_t x = 0, y = 0, w = 0, h = 0;
+  std::int64_t rows = -1;
+  TSourceBox source;
   if (Function == META_STRETCHDIB) {
+    source = {P.I16(12), P.I16(10), P.I16(8), P.I16(6), true};
     h = P.I16(14); w = P.I16(16); y = P.I16(18); x = P.I16(20);
     dib = 22;
   } else if (Function == META_DIBSTRETCHBLT) {
+    source = {P.I16(10), P.I16(8), P.I16(6), P.I16(4), false};
     h = P.I16(12); w = P.I16(14); y = P.I16(16); x = P.I16(18);
     dib = 20;
+  } else if (Function == META_SETDIBTODEV) {
+    // Colour use, scan lines held and the first of them, the source box, the point.
+    rop = SRCCOPY;
+    rows = P.U16(2);
+    source = {P.I16(8), std::int64_t(P.I16(6)) - P.U16(4), P.I16(12), P.I16(10), true};
+    h = P.I16(10); w = P.I16(12); y = P.I16(14); x = P.I16(16);
+    dib = 18;
   } else {
+    source = {P.I16(6), P.I16(4), P.I16(10), P.I16(8), false};
     h = P.I16(8); w = P.I16(10); y = P.I16(12); x = P.I16(14);
     dib = 16;
   }
   if (!P.Ok() || !P.Has(dib, 4)) return;
-  // The packed DIB runs to the record's end.
-  DC.PackedPicture(P.At(dib), P.Length() - dib, x, y, w, h, rop);
+  DC.PackedPicture(P.At(dib), P.Length() - dib, source, x, y, w, h, rop, rows);
+}
+
+void TWmfPlayer::Region(TRecordReader& P) {
+  // Chain link, kind, object count, byte count, scan count, longest scan, bounds, then
+  // the scans: a count of x values, top, bottom, the (left, right) pairs, the count again.
+  TMetaObject o;
+  o.Kind = TMetaObject::Region;
+  const std::uint16_t scans = P.U16(10);
+  std::size_t at = 22;
+  bool whole = P.Ok();
+  for (std::uint16_t i = 0; i < scans && whole; ++i) {
+    const std::size_t xs = P.U16(at);
+    const std::int16_t top = P.I16(at + 2), bottom = P.I16(at + 4);
+    whole = P.Ok() && xs % 2 == 0 && P.Has(at + 6, 2 * xs + 2);
+    if (!whole) break;
+    for (std::size_t k = 0; k < xs; k += 2) {
+      QRect r;
+      if (ExclusiveRect(P.I16(at + 6 + 2 * k), top, P.I16(at + 8 + 2 * k), bottom, r)) o.RegionRects.push_back(r);
+    }
+    at += 6 + 2 * xs + 2;
+  }
+  // A region without scans is its bounds.
+  QRect bounds;
+  if (scans == 0 && ExclusiveRect(P.I16(14), P.I16(16), P.I16(18), P.I16(20), bounds)) o.RegionRects.push_back(bounds);
+  // A damaged region is no region: the slot is taken and selects nothing.
+  DC.Store(-1, whole && P.Ok() ? o : Placeholder());
+}
+
+void TWmfPlayer::BitmapBrush(TRecordReader& P) {
+  // A device bitmap: kind, width, height, bytes per row, planes, bits per pixel, an
+  // unused pointer and 18 unused bytes, then the rows from the top.
+  const std::int64_t width = P.I16(2), height = P.I16(4), stride = P.I16(6);
+  const std::uint8_t planes = P.U8(8), bits = P.U8(9);
+  constexpr std::size_t kRows = 32;
+  const bool known = planes == 1 && (bits == 1 || bits == 24 || bits == 32);
+  if (!P.Ok() || !known || width <= 0 || height <= 0 || stride < (width * bits + 7) / 8 ||
+      !P.Has(kRows, std::size_t(stride * height))) {
+    DC.Store(-1, Placeholder());  // the slot is taken all the same
+    return;
+  }
+  QImage image(int(width), int(height), QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    const std::uint8_t* row = P.At(kRows + std::size_t(stride) * std::size_t(y));
+    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (bits == 1) out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFFFFu : 0xFF000000u;
+      else out[x] = qRgb(row[x * (bits / 8) + 2], row[x * (bits / 8) + 1], row[x * (bits / 8)]);
+    }
+  }
+  DC.Store(-1, ImagePatternBrush(std::move(image), bits == 1));
 }
 
 bool TWmfPlayer::Play(std::uint16_t F, TRecordReader& P) {
@@ -132,7 +203,14 @@ bool TWmfPlayer::Play(std::uint16_t F, TRecordReader& P) {
     }
     case META_SELECTOBJECT: DC.Select(P.U16(0)); break;
     case META_DELETEOBJECT: DC.Delete(P.U16(0)); break;
-    case META_SELECTCLIPREGION: DC.ResetClip(); break;
+    case META_SELECTCLIPREGION: DC.SelectClipRegion(P.U16(0)); break;
+    case META_OFFSETCLIPRGN: DC.OffsetClip(P.I16(2), P.I16(0)); break;
+    case META_CREATEREGION: Region(P); break;
+    case META_CREATEPATTERNBRUSH: BitmapBrush(P); break;
+    case META_DIBCREATEPATTERNBRUSH:
+      // Style and colour use, then the packed DIB to the record's end.
+      DC.Store(-1, P.Has(4, 4) ? PackedPatternBrush(P.At(4), P.Length() - 4) : Placeholder());
+      break;
     case META_CREATEPENINDIRECT: {
       TMetaObject o;
       o.Kind = TMetaObject::Pen;
@@ -182,10 +260,9 @@ bool TWmfPlayer::Play(std::uint16_t F, TRecordReader& P) {
     }
     case META_TEXTOUT: Text(P, false); break;
     case META_EXTTEXTOUT: Text(P, true); break;
-    case META_DIBBITBLT: case META_DIBSTRETCHBLT: case META_STRETCHDIB: Bitmap(F, P); break;
-    default:
-      if (CreatesObject(F)) DC.Store(-1, StockObject(0x80000000u | 9));  // a placeholder slot
-      break;
+    case META_DIBBITBLT: case META_DIBSTRETCHBLT: case META_STRETCHDIB: case META_SETDIBTODEV: Bitmap(F, P); break;
+    case META_CREATEPALETTE: DC.Store(-1, Placeholder()); break;  // takes a slot, not played
+    default: break;
   }
   return true;
 }

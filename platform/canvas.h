@@ -371,6 +371,10 @@ private:
 // The extended text output with an advance array (Dx may be null: natural advances).
 bool ExtTextOutDx(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std::string& Text, const std::int32_t* Dx);
 
+// A and B combined as a clip mode combines them (RGN_AND ... RGN_COPY; another mode
+// gives B, as the copy does).
+QRegion CombineRegions(const QRegion& A, const QRegion& B, std::int32_t Mode);
+
 // The default face and size of a new canvas (the platform's system font).
 TLogFont DefaultCanvasFont();
 

@@ -5,9 +5,7 @@
 
 using namespace canvas_detail;
 
-namespace {
-
-QRegion Combine(const QRegion& A, const QRegion& B, std::int32_t Mode) {
+QRegion CombineRegions(const QRegion& A, const QRegion& B, std::int32_t Mode) {
   switch (Mode) {
     case RGN_AND: return A & B;
     case RGN_OR: return A | B;
@@ -16,8 +14,6 @@ QRegion Combine(const QRegion& A, const QRegion& B, std::int32_t Mode) {
     default: return B;
   }
 }
-
-}  // namespace
 
 void TCanvas::ClipChanged() { Applied->ClipValid = false; }
 
@@ -37,7 +33,7 @@ void TCanvas::ExtSelectClipRgn(const QRegion* Region, std::int32_t Mode) {
     Clip = QRegion();
   } else {
     const QRegion base = Clipped ? Clip : QRegion(0, 0, Width(), Height());
-    Clip = Combine(base, *Region, Mode);
+    Clip = CombineRegions(base, *Region, Mode);
     Clipped = true;
   }
   ClipChanged();

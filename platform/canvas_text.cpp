@@ -70,9 +70,11 @@ TTextLayout LayOutText(const TRealFont& Font, const TLogFont& Log, std::int32_t 
   const double stretch = Font.XScale();
   const double ascent = Font.AscentF();
   const double cell = Font.CellHeightF();
-  // Device y runs downwards, so a counter-clockwise escapement is a negative turn.
+  // Device y runs downwards, so a counter-clockwise escapement is a negative turn. The
+  // escapement is reduced to one turn first: any 32-bit value (the lowest one too) may
+  // come from a file, and negating that would overflow.
   layout.Line.translate(X, Y);
-  layout.Line.rotate(-Log.Escapement / 10.0);
+  layout.Line.rotate(-(Log.Escapement % 3600) / 10.0);
   layout.Stretched = layout.Line;
   layout.Stretched.scale(stretch, 1.0);
   double x = 0;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <utility>
+
 #include "platform/canvas_ink.h"
 
 namespace {
@@ -98,6 +102,26 @@ TEST(CanvasFontTest, TextStandsBelowAndRightOfItsPointAndTurnsWithTheEscapement)
   EXPECT_GE(ink.Top, 20);
   EXPECT_GE(ink.Left, 100);
   EXPECT_LE(ink.Right, 140);
+}
+
+// Escapements from files may be any 32-bit number: whole turns more or less draw the
+// same line, the lowest value included (its negation would overflow).
+TEST(CanvasFontTest, EscapementIsReducedToOneTurn) {
+  auto draw = [](std::int32_t Escapement) {
+    TCanvas c(120, 120);
+    c.SetFontColor(0xFFFFFF);
+    TLogFont f = Gothic(20);
+    f.Escapement = Escapement;
+    c.SetFont(f);
+    c.TextOut(60, 60, "ＡＢ");
+    c.ReleaseDevice();
+    return *c.Image();
+  };
+  // INT32_MIN is -848 less a whole number of turns.
+  const std::pair<std::int32_t, std::int32_t> same[] = {
+      {INT32_MIN, -848}, {INT32_MIN, 2752}, {900 + 5 * 3600, 900}, {INT32_MAX, 847}, {-3600, 0}};
+  for (const auto& [a, b] : same) EXPECT_TRUE(draw(a) == draw(b)) << a << " " << b;
+  EXPECT_FALSE(draw(INT32_MIN) == draw(0));
 }
 
 TEST(CanvasFontTest, AdvanceArrayPlacesTheCharacters) {
