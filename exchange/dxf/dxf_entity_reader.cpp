@@ -102,6 +102,12 @@ bool CommonGroup(TDxfReader& R, const _Group& G) {
 }
 
 void EntityGroup(TDxfReader& R, const _Group& G) {
+  // Words that start no record of their own (ENDBLK, a SEQEND after attributes) still
+  // carry common groups: they land in a work record nobody commits.
+  if (R.WorkIndex < 1) {
+    R.WorkIndex = 1;
+    GrowDxfWorkRecs(R);
+  }
   if (CommonGroup(R, G)) return;
   using namespace DxfKeyword;
   switch (R.Keyword) {

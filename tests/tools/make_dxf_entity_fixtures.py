@@ -44,12 +44,18 @@ def arc_of(e):
     leaves its arcs in a plane seen from below)."""
     ocs = e.ocs()
     c, s, t = ocs.to_wcs(e.dxf.center), e.start_point, e.end_point
+    if e.dxf.extrusion.z < 0:  # clockwise in the world: the end point comes first
+        s, t = t, s
     return [r(c.x), r(c.y), r(e.dxf.radius), r(s.x), r(s.y), r(t.x), r(t.y)]
 
 
 def ellipse_of(e):
+    """An ellipse seen from below runs clockwise from its start to its end point: in the
+    counter-clockwise form its end point comes first."""
     major = e.dxf.major_axis
     s, t = e.start_point, e.end_point
+    if e.dxf.extrusion.z < 0:
+        s, t = t, s
     return [r(e.dxf.center.x), r(e.dxf.center.y), r(major.magnitude), r(e.dxf.ratio), r(s.x), r(s.y), r(t.x), r(t.y)]
 
 
@@ -174,7 +180,9 @@ def blocks(folder, expected):
     msp = doc.modelspace()
     msp.add_blockref("INNER", (100, 0), dxfattribs={"xscale": 2, "yscale": 2, "rotation": 90})
     msp.add_blockref("INNER", (0, 100), dxfattribs={"xscale": -1, "yscale": 1})
-    msp.add_blockref("OUTER", (200, 0), dxfattribs={"rotation": 45, "xscale": 1.5, "yscale": 0.5})
+    # Equal outer scales: an insert inside an unequally scaled and turned one would be
+    # sheared, which ezdxf's virtual inserts cannot hold.
+    msp.add_blockref("OUTER", (200, 0), dxfattribs={"rotation": 45, "xscale": 1.5, "yscale": 1.5})
     minsert = msp.add_blockref("INNER", (300, 0), dxfattribs={"rotation": 90})
     minsert.dxf.column_count, minsert.dxf.row_count = 3, 2
     minsert.dxf.column_spacing, minsert.dxf.row_spacing = 10, 5

@@ -45,6 +45,20 @@ struct TDxfDrawing {
     Target.DefaultTextHeight = 2.5;
   }
 
+  TDxfDrawing(const TDxfDrawing&) = delete;
+  TDxfDrawing& operator=(const TDxfDrawing&) = delete;
+
+  // Empty again, as before the first read.
+  void Reset() {
+    Recs.Clear();
+    BlockRecs.Clear();
+    Pics.Clear();
+    Blocks.clear();
+    Pool.Clear();
+    NextId = NextPic = NextBlock = 0;
+    NextGroup = 0;
+  }
+
   std::int32_t Read(const std::string& File) { return ReadDxfEntities(Failed, File, Target); }
 
   std::string Text(const TCadRec& Rec) const {
