@@ -3,6 +3,7 @@
 // the drawing, and the end processing.
 #include "exchange/dxf/dxf_entity_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -168,7 +169,11 @@ void FlushOutput(TDxfReader& R) {
     }
     // An entity before the first BLOCK has no block to go to and is dropped.
   } else {
-    for (std::int32_t i = 1; i <= R.OutCount; ++i) R.Target->DrawRecs->Append(R.OutRecs[i]);
+    // The drawing grows by doubling: a large file appends every record once or twice,
+    // not the whole array again at each quarter more.
+    TAry_CadRec& recs = *R.Target->DrawRecs;
+    if (recs.Count() + R.OutCount > recs.Capacity()) recs.Reserve(std::max(64, 2 * (recs.Count() + R.OutCount)));
+    for (std::int32_t i = 1; i <= R.OutCount; ++i) recs.Append(R.OutRecs[i]);
   }
   R.WorkIndex = 0;
   R.OutCount = 0;
