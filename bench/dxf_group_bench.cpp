@@ -4,46 +4,16 @@
 // groups_over_lines is the reader's time divided by the line reading's, so 1.5 means
 // that splitting and converting the pairs costs half as much again as reading the lines
 // (processor time of both, measured alternately).
-// The file is written into the build folder on the first run and reused afterwards.
 #include <benchmark/benchmark.h>
-
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <ctime>
 #include <string>
 
+#include "dxf_bench_drawing.h"
 #include "exchange/dxf/dxf_group.h"
-#include "platform/program_path.h"
 #include "platform/text_file.h"
 
-extern char** environ;
-
 namespace {
-
-// The drawing's program path; empty when it could not be written.
-const std::string& BenchDrawing() {
-  static const std::string path = []() -> std::string {
-    const std::string folder = KV_BENCH_DATA_DIR;
-    const std::string os = folder + "/dxf_100k_entities.dxf";
-    struct stat st {};
-    if (::stat(os.c_str(), &st) != 0) {
-      ::mkdir(folder.c_str(), 0755);
-      const std::string script = std::string(KV_SOURCE_DIR) + "/tests/tools/make_dxf_fixtures.py";
-      const std::string partial = os + ".part";
-      char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(script.c_str()),
-                      const_cast<char*>("bench"), const_cast<char*>(partial.c_str()), nullptr};
-      pid_t pid = 0;
-      int status = 0;
-      if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0 || ::waitpid(pid, &status, 0) != pid ||
-          !WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::rename(partial.c_str(), os.c_str()) != 0)
-        return std::string();
-    }
-    return OsPathToProgramPath(os);
-  }();
-  return path;
-}
 
 std::int64_t ReadAllLines(const std::string& File) {
   TTextFile f;
@@ -64,7 +34,7 @@ std::int64_t ReadAllGroups(const std::string& File) {
 }
 
 bool HaveDrawing(benchmark::State& State) {
-  if (!BenchDrawing().empty()) return true;
+  if (!DxfBenchDrawing().empty()) return true;
   State.SkipWithError("the benchmark drawing could not be written (/usr/bin/python3 with ezdxf)");
   return false;
 }
@@ -73,7 +43,7 @@ template <std::int64_t (*Read)(const std::string&)>
 void BM_DxfRead(benchmark::State& State) {
   if (!HaveDrawing(State)) return;
   std::int64_t lines = 0;
-  for (auto _ : State) benchmark::DoNotOptimize(lines = Read(BenchDrawing()));
+  for (auto _ : State) benchmark::DoNotOptimize(lines = Read(DxfBenchDrawing()));
   State.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK_TEMPLATE(BM_DxfRead, ReadAllLines)->Name("BM_DxfReadLine")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -93,9 +63,9 @@ void BM_DxfGroupsOverLines(benchmark::State& State) {
   double lines = 0, groups = 0;
   for (auto _ : State) {
     const double t0 = CpuSeconds();
-    benchmark::DoNotOptimize(ReadAllLines(BenchDrawing()));
+    benchmark::DoNotOptimize(ReadAllLines(DxfBenchDrawing()));
     const double t1 = CpuSeconds();
-    benchmark::DoNotOptimize(ReadAllGroups(BenchDrawing()));
+    benchmark::DoNotOptimize(ReadAllGroups(DxfBenchDrawing()));
     const double t2 = CpuSeconds();
     lines += t1 - t0;
     groups += t2 - t1;

@@ -54,7 +54,8 @@ void TFCadMain::SB_OpenClick() {
     CadMessageDlg("ファイル " + name + " が見つかりません", mtWarning, {mbOK}, 0, this);
     return;
   }
-  if (!HasExtension(name, {"KVD"})) {
+  const bool dxf = HasExtension(name, {"DXF"});
+  if (!dxf && !HasExtension(name, {"KVD"})) {
     CadMessageDlg("このファイル形式はまだ読み込めません。\r\n" + name, mtWarning, {mbOK}, 0, this);
     return;
   }
@@ -62,7 +63,7 @@ void TFCadMain::SB_OpenClick() {
   w->NewDrawing = 0;
   bool ok = false;
   try {
-    ok = ReadKvdIntoWindow(name, *w);
+    ok = dxf ? ReadDxfIntoWindow(name, *w) : ReadKvdIntoWindow(name, *w);
   } catch (const std::exception&) {
     ok = false;
   }
@@ -74,7 +75,9 @@ void TFCadMain::SB_OpenClick() {
     CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
     return;
   }
-  w->DrawingName = name;
+  // A drawing read from DXF has no native file yet: saving asks for one, so the DXF
+  // file is never overwritten with native data.
+  w->DrawingName = dxf ? std::string() : name;
   w->SetCaption(name);
   w->OpeUndo.Save();
   w->NoteSavedToFile();

@@ -3,6 +3,13 @@
 #include <algorithm>
 
 #include "app/window/cad_mdi.h"
+#include "components/view/qpaint_box.h"
+#include "exchange/dxf/dxf_entity_reader.h"
+#include "exchange/dxf/dxf_header_pass.h"
+#include "exchange/dxf/dxf_import_state.h"
+#include "exchange/dxf/dxf_tables_pass.h"
+#include "model/entities/block_extents.h"
+#include "model/environment/main_settings.h"
 #include "files/kvd_format.h"
 #include "files/kvd_reader.h"
 #include "files/kvd_writer.h"
@@ -52,6 +59,42 @@ bool ReadKvdIntoWindow(const std::string& FileName, TFCadMDI& Window) {
   Window.Ids.LastGroupId = ids.LastGroupNo;
   Window.Ids.LastBlockId = ids.LastBlockId;
   Window.Ids.LastPictureId = ids.LastPictureId;
+  Window.IdsBackup = Window.Ids;
+  return true;
+}
+
+bool ReadDxfIntoWindow(const std::string& FileName, TFCadMDI& Window) {
+  static const bool unitStarted = (StartDxfUnit(), true);
+  (void)unitStarted;
+  ClearDrawing(Window);
+  const double scale = EstimateDxfScale(false, FileName);
+  if (!ReadDxfTables(false, FileName, DrawingSettings.InputLayerNameTable, Window.DrawData)) return false;
+  std::uint32_t nextId = 0, nextPic = 0, nextBlock = 0;
+  std::int32_t nextGroup = 0;
+  TDxfEntityTarget t;
+  t.Surface = Window.DrawArea;
+  t.DrawRecs = &Window.Elements;
+  t.BlockRecs = &Window.BlockRecs;
+  t.Pics = &Window.Pictures;
+  t.BlockDefs = &Window.Blocks;
+  t.Pool = &Window.Pool;
+  t.Scale = scale;
+  t.NextEntityId = &nextId;
+  t.NextPictureId = &nextPic;
+  t.NextBlockId = &nextBlock;
+  t.NextGroupId = &nextGroup;
+  t.KeepBlocks = true;
+  bool failed = false;
+  const std::int32_t count = ReadDxfEntities(failed, FileName, t);
+  if (count < 0 || (failed && count == 0)) return false;
+  ApplyDxfLinePatterns(Window.DrawData);
+  Window.DrawData.DrawScale = scale;
+  if (Window.DrawArea != nullptr)
+    UpdateBlockExtents(*Window.DrawArea, false, Window.Elements, Window.BlockRecs, Window.Blocks, Window.Pool);
+  Window.Ids.LastEntityId = static_cast<std::int32_t>(nextId);
+  Window.Ids.LastGroupId = nextGroup;
+  Window.Ids.LastBlockId = static_cast<std::int32_t>(nextBlock);
+  Window.Ids.LastPictureId = static_cast<std::int32_t>(nextPic);
   Window.IdsBackup = Window.Ids;
   return true;
 }

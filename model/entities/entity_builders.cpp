@@ -107,6 +107,10 @@ TCadAttr MakeAttrBlock(std::uint8_t ParentNo, std::int32_t LinkNo, std::uint8_t 
   return a;
 }
 
+const TCadAttr DefaultCadAttr =
+    MakeAttrBlock(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, LineStyle::Solid, 1, 0, FillPattern::Solid, 0, 0, 0, UseSw::Pen,
+                  UseSw::Pen, 0, 0.13, 0, 100, 0, 0, 0, false);
+
 std::int32_t AddPointRec(bool NewEntity, std::uint32_t& NextId, std::uint8_t DotType, double X, double Y,
                          double DotSize, double DotAngle, const TCadAttr& Attr, TAry_CadRec& Recs,
                          const TAry_CadCutArea& Areas) {

@@ -37,6 +37,10 @@ TCadAttr MakeAttrBlock(std::uint8_t ParentNo, std::int32_t LinkNo, std::uint8_t 
                        std::uint8_t LineUseWidthSw, std::uint8_t Alpha, std::uint8_t Layer, std::int32_t Tag,
                        std::int32_t SrcIndex, bool FillBG);
 
+// The attribute template of records read from other formats: solid line, pen 1, solid
+// fill pattern, line and fill colours of the pen, width 0.13, opaque, layer 0.
+extern const TCadAttr DefaultCadAttr;
+
 // A point (kind 0). DotSize and DotAngle are kept only for a marker (DotType not 0); the
 // line type becomes solid unless it is invisible, solid or the auxiliary line.
 std::int32_t AddPointRec(bool NewEntity, std::uint32_t& NextId, std::uint8_t DotType, double X, double Y,

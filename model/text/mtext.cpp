@@ -519,6 +519,12 @@ std::int32_t MTextToPlainLines(const std::string& Text, std::vector<std::uint8_t
   return static_cast<std::int32_t>(List.size());
 }
 
+std::string StripMTextCodes(const std::string& Text) {
+  std::string r;
+  StripMTextCodes(Text, r);
+  return r;
+}
+
 void StripMTextCodes(const std::string& Text, std::string& R) {
   std::vector<std::uint8_t> flags;
   std::vector<std::string> lines;

@@ -75,6 +75,7 @@ std::int32_t MTextToPlainLines(const std::string& Text, std::vector<std::uint8_t
 // R := the characters of Text without its formatting: codes, braces and line breaks
 // are dropped, escaped characters become themselves ("{\fArial;A}\PB" gives "AB").
 void StripMTextCodes(const std::string& Text, std::string& R);
+std::string StripMTextCodes(const std::string& Text);
 
 // S with every "\", "{" and "}" escaped, for use as a formatted text.
 std::string EscapeMTextChars(const std::string& S);

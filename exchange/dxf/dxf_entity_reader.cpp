@@ -1,0 +1,479 @@
+// The frame of the entity pass: the group loop with progress and cancelling, sections,
+// the common attribute groups, the commit of each entity into the block being read or
+// the drawing, and the end processing.
+#include "exchange/dxf/dxf_entity_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "exchange/dxf/dxf_block_expansion.h"
+#include "exchange/dxf/dxf_entity_state.h"
+#include "exchange/dxf/dxf_import_state.h"
+#include "exchange/dxf/dxf_keywords.h"
+#include "exchange/dxf/dxf_tables_pass.h"
+#include "exchange/dxf/dxf_text_decoding.h"
+#include "foundation/system_helpers.h"
+#include "foundation/tolerance.h"
+#include "model/entities/entity_builders.h"
+#include "model/entities/entity_extents.h"
+#include "model/environment/draw_data.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/message_box.h"
+#include "model/geometry/paint_box_view.h"
+#include "model/text/mtext.h"
+#include "platform/canvas.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+
+std::int32_t DxfMaxRecords = DxfDefaultMaxRecords;
+const char* const DxfTooManyRecordsMessage =
+    "DXF ファイルの要素が多すぎるため、読み込みを途中で終了しました（ブロックの配列や入れ子が大きすぎます）";
+
+namespace {
+
+constexpr std::int32_t cGroupsPerProgress = 50;
+const char* const cReadErrorMessage = "DXF ファイルの読み込み中にエラーが発生しました";
+
+class EDxfTooManyRecords : public std::runtime_error {
+public:
+  EDxfTooManyRecords() : std::runtime_error(DxfTooManyRecordsMessage) {}
+};
+
+bool IsKw(const TDxfReader& R, std::initializer_list<std::uint8_t> Words) {
+  for (std::uint8_t w : Words)
+    if (R.Keyword == w) return true;
+  return false;
+}
+
+// Kinds whose layer, line type and colour go into a gathering state of their own.
+bool KeepsOwnAttributes(const TDxfReader& R) {
+  using namespace DxfKeyword;
+  return IsKw(R, {Spline, MLine, Trace, Solid, Dimension});
+}
+
+bool StoresLineType(const TDxfReader& R) {
+  using namespace DxfKeyword;
+  return IsKw(R, {Point, Line, Arc, Circle, Ellipse, Text, Insert, Polyline, LwPolyline, Vertex});
+}
+
+bool StoresColor(const TDxfReader& R) {
+  using namespace DxfKeyword;
+  return IsKw(R, {Point, Line, Arc, Circle, Ellipse, Text, MText, Insert, Polyline, LwPolyline});
+}
+
+// The groups every entity of the BLOCKS and ENTITIES sections shares; false for the
+// kinds' own.
+bool CommonGroup(TDxfReader& R, const _Group& G) {
+  switch (G.Code) {
+    case 8:
+      if (KeepsOwnAttributes(R)) return false;
+      DxfLayerGroup(R.Work().Attr, G);
+      return true;
+    case 6:
+      if (KeepsOwnAttributes(R)) return false;
+      if (StoresLineType(R)) DxfLineTypeGroup(R.Work().Attr, G);
+      return true;
+    case 62:
+      if (KeepsOwnAttributes(R)) return false;
+      if (StoresColor(R)) DxfColorGroup(R.Work().Attr, G);
+      return true;
+    case 420:
+      if (KeepsOwnAttributes(R)) return false;
+      DxfTrueColorGroup(R.Work().Attr, G);
+      return true;
+    case 370:
+      R.LineWeight = G.IntValue;
+      return true;
+    case 67:
+      if (R.Section == DxfSection::Entities && G.IntValue == 1) R.SkipEntity = true;
+      return true;
+    case 230:
+      if (G.RealValue < 0) R.Mirrored = true;
+      return false;  // the ellipse reads it too
+    default:
+      break;
+  }
+  if (G.Code >= 1000 && G.Code <= 1071) {
+    DxfExtendedDataGroup(R, G);
+    return true;
+  }
+  return false;
+}
+
+void EntityGroup(TDxfReader& R, const _Group& G) {
+  // Words that start no record of their own (ENDBLK, a SEQEND after attributes) still
+  // carry common groups: they land in a work record nobody commits.
+  if (R.WorkIndex < 1) {
+    R.WorkIndex = 1;
+    GrowDxfWorkRecs(R);
+  }
+  if (CommonGroup(R, G)) return;
+  using namespace DxfKeyword;
+  switch (R.Keyword) {
+    case Point: case Line: case Arc: case Circle: case Ellipse: case Spline: case MLine: case Trace: case Solid:
+      DxfGeometryGroup(R, G);
+      break;
+    case Polyline: case LwPolyline: case Vertex: case SeqEnd:
+      DxfPolylineGroup(R, G);
+      break;
+    case Text: case MText: case Attrib:
+      DxfTextGroup(R, G);
+      break;
+    case Insert: case Block: case Image:
+      DxfBlockEntityGroup(R, G);
+      break;
+    case DxfKeyword::Dimension:
+      DxfDimensionGroup(R, G);
+      break;
+    default:
+      break;
+  }
+}
+
+void CommitEntity(TDxfReader& R) {
+  using namespace DxfKeyword;
+  switch (R.Keyword) {
+    case Point: case Line: case Arc: case Circle: case Ellipse: case Spline: case MLine: case Trace: case Solid:
+      CommitDxfGeometry(R);
+      break;
+    case Polyline:
+      break;  // its vertices follow
+    case LwPolyline: case SeqEnd:
+      CommitDxfPolyline(R);
+      break;
+    case Text: case MText: case Attrib:
+      CommitDxfText(R);
+      break;
+    case Insert: case Image:
+      CommitDxfBlockEntity(R);
+      break;
+    case DxfKeyword::Dimension:
+      CommitDxfDimension(R);
+      break;
+    default:
+      break;
+  }
+}
+
+// The records of one commit go to the block being read or to the drawing.
+void FlushOutput(TDxfReader& R) {
+  if (R.Section == DxfSection::Blocks) {
+    if (R.BlockCount > 0) {
+      TBlockCadRec& b = R.Blocks[R.BlockCount];
+      for (std::int32_t i = 1; i <= R.OutCount; ++i) {
+        GrowDxfBlockRecs(R, 0);
+        b.Recs[++b.RecCount] = R.OutRecs[i];
+      }
+    }
+    // An entity before the first BLOCK has no block to go to and is dropped.
+  } else {
+    // The drawing grows by doubling: a large file appends every record once or twice,
+    // not the whole array again at each quarter more.
+    TAry_CadRec& recs = *R.Target->DrawRecs;
+    if (recs.Count() + R.OutCount > recs.Capacity()) recs.Reserve(std::max(64, 2 * (recs.Count() + R.OutCount)));
+    for (std::int32_t i = 1; i <= R.OutCount; ++i) recs.Append(R.OutRecs[i]);
+  }
+  R.WorkIndex = 0;
+  R.OutCount = 0;
+}
+
+void StartEntity(TDxfReader& R) {
+  using namespace DxfKeyword;
+  R.LineWeight = -1;
+  R.Mirrored = false;
+  ClearDxfOverrides(R);
+  if (R.Keyword == Vertex) return StartDxfVertex(R);
+  if (R.Keyword == SeqEnd) return StartDxfSeqEnd(R);
+  // Every other word starts from a fresh work record, so that no entity (an IMAGE, a
+  // word the reader does not know) inherits the fields of the one before it.
+  R.WorkIndex = 1;
+  GrowDxfWorkRecs(R);
+  NewDxfEntityRec(R, R.Work(), CadKind::Point);
+  switch (R.Keyword) {
+    case Point: case Line: case Arc: case Circle: case Ellipse: case Spline: case MLine: case Trace: case Solid:
+      StartDxfGeometry(R);
+      break;
+    case Polyline: case LwPolyline:
+      StartDxfPolyline(R);
+      break;
+    case Text: case MText: case Attrib:
+      StartDxfText(R);
+      break;
+    case Insert: case Block: case Image:
+      StartDxfBlockEntity(R);
+      break;
+    case DxfKeyword::Dimension:
+      StartDxfDimension(R);
+      break;
+    default:
+      break;
+  }
+}
+
+void StartTableEntry(TDxfReader& R) {
+  if (R.Keyword == DxfKeyword::Style) {
+    R.TextStyles.emplace_back();
+  } else if (R.Keyword == DxfKeyword::DimStyle) {
+    TDxfDimStyle s;
+    s.DimScale = R.HdrDimScale / R.Scale / R.TextScaleDiv;
+    s.DimAsz = R.HdrDimAsz;
+    s.DimTxt = R.HdrDimTxt;
+    R.DimStyles.push_back(s);
+  }
+}
+
+// Group 0: the pending entity is committed, the next word begins. False at EOF.
+bool NextWord(TDxfReader& R, const _Group& G) {
+  const bool inEntities = R.Section == DxfSection::Blocks || R.Section == DxfSection::Entities;
+  if (!R.EntityWord.empty() && inEntities) {
+    R.OutCount = 0;
+    if (!R.SkipEntity) CommitEntity(R);
+    if (!R.SkipEntity && R.OutCount > 0) FlushOutput(R);
+    if (R.Keyword != DxfKeyword::Polyline && R.Keyword != DxfKeyword::Vertex) R.PolyWidth = -1.0;
+  }
+  R.SkipEntity = false;
+  R.EntityWord = DxfWord(G.Text);
+  R.Keyword = DxfKeywordCode(R.EntityWord);
+  switch (R.Keyword) {
+    case DxfKeyword::Eof:
+      return false;
+    case DxfKeyword::EndSec:
+      R.Section = DxfSection::None;
+      return true;
+    case DxfKeyword::EndBlk:
+      if (R.Section == DxfSection::Blocks) EndDxfBlock(R);
+      return true;
+    default:
+      break;
+  }
+  if (R.Section == DxfSection::Tables) StartTableEntry(R);
+  else if (R.Section == DxfSection::Blocks || R.Section == DxfSection::Entities) StartEntity(R);
+  else if (R.Section == DxfSection::Objects && R.Keyword == DxfKeyword::ImageDef) R.ImageDefHandle = 0;
+  return true;
+}
+
+void ChangeSection(TDxfReader& R, const _Group& G) {
+  R.Section = DxfSectionCode(G.Text);
+  R.Keyword = DxfKeyword::Empty;
+  if (R.Section == DxfSection::Entities) {
+    R.Scale = R.SavedScale;
+    StartDxfEntitiesSection(R);
+  }
+}
+
+void HeaderGroup(TDxfReader& R, const _Group& G) {
+  if (G.Code == 9) {
+    R.HeaderVar = DxfWord(G.Text);
+    R.EntityWord = R.HeaderVar;
+    R.Keyword = DxfKeyword::Other;
+  } else if (G.Code == 1 && R.HeaderVar == "$ACADVER") {
+    DxfAcadVer = G.Text;
+    CheckDxfUtf8Version();
+  } else if (G.Code == 40) {
+    if (R.HeaderVar == "$DIMSCALE") R.HdrDimScale = G.RealValue;
+    else if (R.HeaderVar == "$DIMTXT") R.HdrDimTxt = G.RealValue;
+    else if (R.HeaderVar == "$DIMASZ") R.HdrDimAsz = G.RealValue;
+  }
+}
+
+// Returns false at EOF.
+bool Dispatch(TDxfReader& R, const _Group& G) {
+  if (G.Code == 0) return NextWord(R, G);
+  if (G.Code == 2 && R.EntityWord == "SECTION") {
+    ChangeSection(R, G);
+    return true;
+  }
+  switch (R.Section) {
+    case DxfSection::Header:
+      HeaderGroup(R, G);
+      break;
+    case DxfSection::Tables:
+      if (R.Keyword == DxfKeyword::Style) DxfStyleTableGroup(R, G);
+      else if (R.Keyword == DxfKeyword::DimStyle) DxfDimStyleTableGroup(R, G);
+      break;
+    case DxfSection::Blocks:
+    case DxfSection::Entities:
+      EntityGroup(R, G);
+      break;
+    case DxfSection::Objects:
+      if (R.Keyword == DxfKeyword::ImageDef) DxfImageDefGroup(R, G);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void InitReader(TDxfReader& R, TDxfEntityTarget& T, const std::string& FileName) {
+  R.Target = &T;
+  R.FileName = FileName;
+  R.DefaultAttr = T.DefaultAttr != nullptr ? *T.DefaultAttr : DefaultCadAttr;
+  R.Keyword = DxfKeyword::Empty;
+  R.EntryDrawRecCount = T.DrawRecs->Count();
+  R.EntryBlockRecCount = T.BlockRecs->Count();
+  R.EntryBlockDefCount = static_cast<std::int32_t>(T.BlockDefs->size());
+  // A read scale of 0 (or one that is no number) would turn every coordinate into an
+  // infinity: such a scale reads at full size.
+  R.SavedScale = std::isfinite(T.Scale) && T.Scale != 0 ? T.Scale : 1.0;
+  R.TextScaleDiv = T.ScaleTexts ? 1.0 : 1.0 / R.SavedScale;
+  R.Scale = 1.0;
+  R.HdrDimScale = 1.0;
+  R.HdrDimTxt = T.DefaultTextHeight;
+  R.HdrDimAsz = DrawingSettings.DimArrowSize;
+  R.Areas.resize(1);
+  if (T.Surface != nullptr) {
+    R.Surface = T.Surface;
+  } else {
+    // Texts are measured on a small canvas of the program's own; it lives as long as
+    // the program, as the fonts it caches do.
+    static TCanvas* measuringCanvas = new TCanvas(8, 8);
+    R.OwnSurface = std::make_unique<TPlainPaintBoxView>(*measuringCanvas, 1.0);
+    R.Surface = R.OwnSurface.get();
+  }
+}
+
+void RestoreEntryCounts(TDxfReader& R, std::int32_t EntryPicCount) {
+  TDxfEntityTarget& t = *R.Target;
+  t.DrawRecs->SetLength(R.EntryDrawRecCount);
+  t.BlockRecs->SetLength(R.EntryBlockRecCount);
+  t.BlockDefs->resize(static_cast<std::size_t>(R.EntryBlockDefCount));
+  t.Pics->SetLength(EntryPicCount);
+}
+
+void FixInsertedWidths(TDxfReader& R, TAry_CadRec& Recs, std::int32_t First) {
+  for (std::int32_t i = First; i <= Recs.Count(); ++i) {
+    TCadAttr& a = Recs[i].Attr;
+    if (a.LineUseWidthSw == UseSw::Layer) a.LineWidth = DxfLayers[a.Layer].Width;
+    if (R.Target->LineWidthMode >= 1) a.LineUseWidthSw = R.Target->LineWidthMode;
+  }
+}
+
+void UpdateNewExtents(TDxfReader& R, TAry_CadRec& Recs, std::int32_t First) {
+  for (std::int32_t i = First; i <= Recs.Count(); ++i) {
+    TCadRec& rec = Recs[i];
+    if (rec.Kind == CadKind::Insert) {
+      rec.BX = rec.Box.BaseX;
+      rec.BY = rec.Box.BaseY;
+    }
+    UpdateRecExtents(*R.Surface, R.Pool(), Recs, i);
+  }
+}
+
+void EndProcessing(TDxfReader& R) {
+  TDxfEntityTarget& t = *R.Target;
+  DropPendingDxfImages(R);
+  if (t.InsertMode) FixInsertedWidths(R, *t.DrawRecs, R.EntryDrawRecCount + 1);
+  SetBlockRecRanges(static_cast<std::int32_t>(t.BlockDefs->size()), *t.BlockDefs, t.BlockRecs->Count(),
+                    *t.BlockRecs);
+  UpdateNewExtents(R, *t.DrawRecs, R.EntryDrawRecCount + 1);
+  UpdateNewExtents(R, *t.BlockRecs, R.EntryBlockRecCount + 1);
+}
+
+std::string MessageOf(const std::exception& E) {
+  if (dynamic_cast<const EDxfInvalidFile*>(&E) != nullptr || dynamic_cast<const EDxfTooManyRecords*>(&E) != nullptr)
+    return E.what();
+  return cReadErrorMessage;
+}
+
+}  // namespace
+
+double TDxfReader::CvLen(double V) const { return std::fabs(V / Scale); }
+
+void TDxfReader::CountRecords(std::int64_t N) {
+  if (N < 0 || ProducedRecs + N > DxfMaxRecords) throw EDxfTooManyRecords();
+  ProducedRecs += static_cast<std::int32_t>(N);
+}
+
+void TDxfReader::Output(const TCadRec& Rec) {
+  CountRecords(1);
+  ++OutCount;
+  GrowDxfOutRecs(*this);
+  OutRecs[OutCount] = Rec;
+  OutRecs[OutCount].OwnerBHandle = 0;
+  OutRecs[OutCount].ExtValue = 0;
+}
+
+std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::string& FileName,
+                                 TDxfEntityTarget& Target) {
+  ReadFailed = true;
+  TDxfReader r;
+  InitReader(r, Target, FileName);
+  const std::int32_t entryPics = Target.Pics->Count();
+  _Group g;
+  std::int32_t lines = 0;
+  std::int32_t sinceProgress = 0;
+  TDxfStartTest startTest;
+  bool failed = false;
+  try {
+    while (!File.Eof()) {
+      ReadDxfGroup(File, g, lines);
+      if (sinceProgress >= cGroupsPerProgress && Target.Progress != nullptr) {
+        if (Target.Progress(TextFilePos(File), TextFileSize(File))) {
+          RestoreEntryCounts(r, entryPics);
+          return DxfReadCancelled;
+        }
+        sinceProgress = 0;
+      }
+      ++sinceProgress;
+      if (!startTest.Check(g)) return DxfReadNotDxf;
+      if (!Dispatch(r, g)) break;
+    }
+  } catch (const std::exception& e) {
+    failed = true;
+    CadMessageDlg(MessageOf(e), mtError, {mbOK});
+  }
+  if (!failed) ReadFailed = false;
+  try {
+    EndProcessing(r);
+  } catch (const std::exception& e) {
+    ReadFailed = true;
+    if (!failed) CadMessageDlg(MessageOf(e), mtError, {mbOK});
+  }
+  return Target.DrawRecs->Count();
+}
+
+std::int32_t ReadDxfEntities(bool& ReadFailed, const std::string& FileName, TDxfEntityTarget& Target) {
+  ReadFailed = true;
+  if (!FileExists(FileName)) return 0;
+  TTextFile file;
+  if (!OpenDxfTextFile(file, FileName)) return 0;
+  return ReadDxfEntitiesFrom(ReadFailed, file, FileName, Target);
+}
+
+// --- Common attribute groups ---
+
+void DxfLayerGroup(TCadAttr& Attr, const _Group& G) {
+  Attr.Layer = static_cast<std::uint8_t>(DxfLayerIndex(G.Text));
+}
+
+void DxfLineTypeGroup(TCadAttr& Attr, const _Group& G) { Attr.LStyle = DxfLineTypeNo(G.Text); }
+
+void DxfColorGroup(TCadAttr& Attr, const _Group& G) {
+  const std::int32_t n = G.IntValue;
+  if (n >= 1 && n <= 255) {
+    Attr.LineCol = DxfAciColors[n];
+    Attr.LineUseColSw = UseSw::Own;
+    Attr.PenNo = static_cast<std::uint8_t>(n);
+  } else if (n == 0) {
+    Attr.LineUseColSw = UseSw::Block;
+    Attr.LineCol = 0;
+    Attr.PenNo = 1;
+  } else {
+    // 256 and above by layer; a negative number (a layer switched off, not meant for
+    // entities) reads by layer as well.
+    Attr.LineUseColSw = UseSw::Layer;
+    Attr.PenNo = 1;
+  }
+}
+
+std::int32_t DxfTrueColorValue(std::int32_t Value) {
+  const std::uint32_t v = static_cast<std::uint32_t>(Value);
+  return static_cast<std::int32_t>(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16));
+}
+
+void DxfTrueColorGroup(TCadAttr& Attr, const _Group& G) {
+  Attr.LineCol = Attr.FillCol = DxfTrueColorValue(G.IntValue);
+  Attr.LineUseColSw = Attr.FillUseColSw = UseSw::Own;
+}

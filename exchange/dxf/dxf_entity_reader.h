@@ -1,0 +1,68 @@
+#pragma once
+// The entity pass of the DXF import: reads a DXF file once more from its top and turns
+// the STYLE and DIMSTYLE entries, the blocks and the entities of model space into the
+// caller's entity records, block definitions, block records and pictures. The tables
+// pass (ReadDxfTables) runs first where layers and line types matter; this pass looks
+// its layer and line-type names up in what that pass collected.
+
+#include <cstdint>
+#include <string>
+
+#include "model/records/cad_arrays.h"
+#include "model/records/cad_rec.h"
+#include "model/records/string_pool.h"
+
+class TPaintBoxView;
+class TTextFile;
+
+// Called every 50 group pairs with the bytes read and the file size; true cancels.
+using TDxfProgressFunc = bool (*)(std::int64_t Pos, std::int64_t Total);
+
+// What one entity pass appends to and reads from. Arrays hold elements 1..Count()
+// (block definitions 0..size() - 1); every id counter holds the last id handed out.
+struct TDxfEntityTarget {
+  TPaintBoxView* Surface = nullptr;  // measures texts; a private one when null
+  bool InsertMode = false;           // inserted into an open drawing: widths by layer resolved
+  std::uint8_t LineWidthMode = 0;    // 0 own widths, 1 pen, 2 layer, 3 block (with InsertMode)
+  bool ScaleTexts = false;           // text sizes follow the read scale
+  const TCadAttr* DefaultAttr = nullptr;  // template of every new record; DefaultCadAttr when null
+  TAry_CadRec* DrawRecs = nullptr;
+  TAry_PicRec* Pics = nullptr;
+  TAry_BlockG* BlockDefs = nullptr;
+  TAry_CadRec* BlockRecs = nullptr;
+  TStrPool* Pool = nullptr;
+  double Scale = 1.0;                // every coordinate and length is divided by it,
+  double OffsetX = 0;                // then the offsets are added
+  double OffsetY = 0;
+  double DefaultTextHeight = 0;      // height of the caller's current text style
+  std::uint32_t* NextEntityId = nullptr;
+  std::uint32_t* NextPictureId = nullptr;
+  std::uint32_t* NextBlockId = nullptr;
+  std::int32_t* NextGroupId = nullptr;
+  TDxfProgressFunc Progress = nullptr;
+  bool KeepBlocks = false;           // blocks become definitions, inserts stay inserts
+};
+
+// Results besides the record count.
+constexpr std::int32_t DxfReadNotDxf = -102;
+constexpr std::int32_t DxfReadCancelled = -200;
+
+// Reads FileName into Target. The result is the drawing's record count after the read
+// (also after a read error, which is reported through the common message box once and
+// keeps what was read); 0 for a missing file; DxfReadNotDxf when the file does not
+// begin like a DXF file; DxfReadCancelled when the progress function cancelled, with
+// the record, block-record and block-definition counts back at their entry values.
+// ReadFailed is false only when the file was read to its end.
+std::int32_t ReadDxfEntities(bool& ReadFailed, const std::string& FileName, TDxfEntityTarget& Target);
+// The same over a text opened by the DXF line rules; FileName locates the picture
+// files named without a folder.
+std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::string& FileName,
+                                 TDxfEntityTarget& Target);
+
+// The most records one pass produces (copies of exploded blocks and insert arrays
+// included); the pass stops with a message when a file would need more. Tests and the
+// fuzz target lower it.
+extern std::int32_t DxfMaxRecords;
+constexpr std::int32_t DxfDefaultMaxRecords = 4000000;
+// The message of that stop.
+extern const char* const DxfTooManyRecordsMessage;

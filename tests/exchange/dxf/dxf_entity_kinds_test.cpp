@@ -1,0 +1,219 @@
+// Texts, blocks and inserts, images and dimensions of the entity pass, on small files
+// written by hand for the case each test shows.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "dxf_entity_test_support.h"
+#include "model/text/font_table.h"
+
+namespace {
+
+class DxfEntityKindsTest : public DxfTest {
+protected:
+  TDxfDrawing D;
+};
+
+const std::string cLineBlock =
+    DxfSection("BLOCKS", {{0, "BLOCK"}, {2, "B"}, {10, "5"}, {20, "5"},
+                          {0, "LINE"}, {10, "5"}, {20, "5"}, {11, "6"}, {21, "5"},
+                          {0, "ARC"}, {10, "5"}, {20, "5"}, {40, "1"}, {50, "0"}, {51, "90"},
+                          {0, "ENDBLK"},
+                          {0, "BLOCK"}, {2, "EMPTY"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"},
+                          {0, "BLOCK"}, {2, "*U1"}, {10, "0"}, {20, "0"},
+                          {0, "POINT"}, {10, "1"}, {20, "1"}, {0, "ENDBLK"}});
+
+}  // namespace
+
+TEST_F(DxfEntityKindsTest, TextAlignmentBackwardTextAndMTextDirection) {
+  D.Read(Put("t.dxf", DxfEntities({
+      {0, "TEXT"}, {1, "AB"}, {10, "0"}, {20, "0"}, {40, "2"}, {11, "10"}, {21, "3"}, {72, "1"}, {73, "1"},
+      {0, "TEXT"}, {1, "ABC"}, {10, "20"}, {20, "0"}, {40, "2"}, {41, "0.5"}, {71, "2"},
+      {0, "MTEXT"}, {1, "M"}, {10, "0"}, {20, "0"}, {40, "2"}, {11, "1"}, {21, "1"}, {50, "10"},
+      // An ATTRIB after a centred TEXT has no alignment of its own.
+      {0, "ATTRIB"}, {1, "V"}, {2, "TAG"}, {10, "7"}, {20, "8"}, {40, "1"}, {70, "1"},
+      {0, "TEXT"}, {1, ""}, {10, "0"}, {20, "0"}})));
+  ASSERT_EQ(D.Recs.Count(), 4);
+  const TCadRec& centred = D.Recs[1];
+  EXPECT_EQ(centred.Posi, 6);
+  EXPECT_DOUBLE_EQ(centred.MKX, 10);
+  EXPECT_DOUBLE_EQ(centred.MKY, 0);  // on the baseline through the first point
+  const TCadRec& backward = D.Recs[2];
+  EXPECT_TRUE(backward.Horizontal);
+  EXPECT_DOUBLE_EQ(backward.Width, 1);
+  EXPECT_DOUBLE_EQ(backward.MKX, 17);  // left by 3 bytes x width 1
+  EXPECT_NEAR(D.Recs[3].Angle, Rad(45), 1e-12);
+  const TCadRec& attrib = D.Recs[4];
+  EXPECT_EQ(attrib.Posi, 3);
+  EXPECT_DOUBLE_EQ(attrib.MKX, 7);
+  EXPECT_EQ(attrib.Attr.LStyle, LineStyle::Invisible);
+  EXPECT_EQ(D.Text(attrib), "V");
+}
+
+TEST_F(DxfEntityKindsTest, VerticalStyleGivesTheVerticalFace) {
+  const std::string tables = DxfSection("TABLES", {{0, "STYLE"}, {2, "TATE"}, {3, "x.ttf"}, {70, "4"},
+                                                   {1001, "ACAD"}, {1000, "NoSuchFamily"},
+                                                   {0, "STYLE"}, {2, "BAD"}, {3, "y.ttf"}, {70, "300"}});
+  D.Read(Put("v.dxf", tables + DxfSection("ENTITIES", {
+      {0, "TEXT"}, {7, "TATE"}, {1, "AB"}, {10, "0"}, {20, "0"}, {40, "2"}, {50, "30"},
+      {0, "TEXT"}, {7, "BAD"}, {1, "CD"}, {10, "0"}, {20, "0"}, {40, "2"}}) + DxfText({{0, "EOF"}})));
+  ASSERT_EQ(D.Recs.Count(), 2);
+  TFontTable missing;
+  GetFontTableByEnglishName("NoSuchFamily", missing);
+  const TCadRec& v = D.Recs[1];
+  EXPECT_EQ(D.Font(v), "@" + missing.FaceName);
+  EXPECT_EQ(v.Dire, 1);
+  EXPECT_NEAR(Turn(v.Angle), Rad(30 + 270), 1e-12);
+  // A style whose flags are no byte names no style; its text still comes.
+  EXPECT_EQ(D.Recs[2].Dire, 0);
+}
+
+TEST_F(DxfEntityKindsTest, BadFormattingDropsOnlyThatText) {
+  D.Read(Put("m.dxf", DxfEntities({
+      {0, "MTEXT"}, {1, "\\Hxyz;A"}, {10, "0"}, {20, "0"}, {40, "2"},
+      {0, "MTEXT"}, {1, "B"}, {10, "0"}, {20, "0"}, {40, "2"}, {71, "999"},
+      {0, "MTEXT"}, {1, "C"}, {10, "0"}, {20, "0"}, {40, "2"}})));
+  ASSERT_EQ(D.Recs.Count(), 1);
+  EXPECT_EQ(D.Text(D.Recs[1]), "C");
+  EXPECT_FALSE(D.Failed);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+TEST_F(DxfEntityKindsTest, ExplodedInsertsPlaceCopiesAndArrays) {
+  D.Read(Put("b.dxf", cLineBlock + DxfSection("ENTITIES", {
+      {0, "INSERT"}, {2, "B"}, {10, "100"}, {20, "0"}, {41, "2"}, {42, "2"}, {50, "90"},
+      {0, "INSERT"}, {2, "B"}, {10, "0"}, {20, "50"}, {41, "-1"},
+      {0, "INSERT"}, {2, "B"}, {10, "300"}, {20, "0"}, {50, "90"}, {70, "3"}, {71, "2"}, {44, "10"}, {45, "5"},
+      {0, "INSERT"}, {2, "EMPTY"}, {10, "0"}, {20, "0"}}) + DxfText({{0, "EOF"}})));
+  const auto lines = D.OfKind(CadKind::Line);
+  const auto arcs = D.OfKind(CadKind::Arc);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_NEAR(lines[0]->X2, 100, 1e-12);  // (6, 5) -> (100, 2)
+  EXPECT_NEAR(lines[0]->Y2, 2, 1e-12);
+  // Mirrored in x, the quarter arc covers pi/2 to pi.
+  EXPECT_NEAR(Turn(arcs[1]->SA), Rad(90), 1e-9);
+  EXPECT_NEAR(Turn(arcs[1]->EA), Rad(180), 1e-9);
+  // Six cells along the rotated axes: columns up the y axis, rows to the left.
+  std::vector<std::pair<long, long>> starts;
+  for (std::size_t i = 2; i < lines.size(); ++i)
+    starts.push_back({std::lround(lines[i]->X1), std::lround(lines[i]->Y1)});
+  const std::vector<std::pair<long, long>> expected = {{300, 0}, {295, 0}, {300, 10}, {295, 10}, {300, 20}, {295, 20}};
+  EXPECT_EQ(starts, expected);
+  // Every copy is an entity of its own.
+  EXPECT_NE(lines[2]->Handle, lines[3]->Handle);
+}
+
+TEST_F(DxfEntityKindsTest, KeptBlocksBecomeDefinitionsAndAnonymousOnesAreExploded) {
+  D.Target.KeepBlocks = true;
+  D.Target.Scale = 4;
+  D.Read(Put("k.dxf", cLineBlock + DxfSection("ENTITIES", {
+      {0, "INSERT"}, {2, "B"}, {10, "100"}, {20, "0"}, {41, "2"}, {42, "3"},
+      {0, "INSERT"}, {2, "*U1"}, {10, "10"}, {20, "10"},
+      {0, "INSERT"}, {2, "EMPTY"}, {10, "0"}, {20, "0"}}) + DxfText({{0, "EOF"}})));
+  ASSERT_EQ(D.Blocks.size(), 1u);
+  EXPECT_EQ(D.Blocks[0].Name, "B");
+  EXPECT_EQ(D.BlockRecs.Count(), 2);
+  EXPECT_EQ(D.BlockRecs[1].OwnerBHandle, D.Blocks[0].BHandle);
+  EXPECT_EQ(D.Blocks[0].FirstRec, 1);
+  EXPECT_EQ(D.Blocks[0].LastRec, 2);
+  const auto inserts = D.OfKind(CadKind::Insert);
+  ASSERT_EQ(inserts.size(), 1u);
+  EXPECT_EQ(inserts[0]->BHandle, D.Blocks[0].BHandle);
+  EXPECT_DOUBLE_EQ(inserts[0]->XScale, 0.5);
+  EXPECT_DOUBLE_EQ(inserts[0]->YScale, 0.75);
+  EXPECT_DOUBLE_EQ(inserts[0]->BX, 25);
+  const auto points = D.OfKind(CadKind::Point);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_DOUBLE_EQ(points[0]->X, 2.75);  // (10 + 1) / 4
+}
+
+TEST_F(DxfEntityKindsTest, BlockCyclesAndHugeArraysEndInBoundedTime) {
+  DxfMaxRecords = 100000;
+  const std::string blocks = DxfSection("BLOCKS", {
+      {0, "BLOCK"}, {2, "A"}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {2, "C"}, {10, "1"}, {20, "0"},
+      {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {0, "ENDBLK"},
+      {0, "BLOCK"}, {2, "C"}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {2, "A"}, {10, "1"}, {20, "0"},
+      {0, "INSERT"}, {2, "C"}, {10, "2"}, {20, "0"}, {0, "ENDBLK"},
+      {0, "BLOCK"}, {2, "WIDE"}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {2, "A"}, {10, "0"}, {20, "0"},
+      {70, "32767"}, {71, "32767"}, {0, "ENDBLK"}});
+  {
+    // Exploded, the array would need 32767 x 32767 copies: the pass stops and says so.
+    TDxfDrawing d;
+    d.Read(Put("c.dxf", blocks + DxfSection("ENTITIES", {{0, "INSERT"}, {2, "A"}, {10, "0"}, {20, "0"}}) +
+                            DxfText({{0, "EOF"}})));
+    EXPECT_TRUE(d.Failed);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, DxfTooManyRecordsMessage);
+  }
+  // Without the wide array the cycle alone is cut and the file reads.
+  const std::string cyclic = blocks.substr(0, blocks.find("WIDE") - 9) + DxfText({{0, "ENDSEC"}});
+  for (bool keep : {false, true}) {
+    TDxfDrawing d;
+    d.Target.KeepBlocks = keep;
+    d.Read(Put("c2.dxf", cyclic + DxfSection("ENTITIES", {{0, "INSERT"}, {2, "A"}, {10, "0"}, {20, "0"}}) +
+                             DxfText({{0, "EOF"}})));
+    EXPECT_FALSE(d.Failed) << keep;
+    EXPECT_GE(d.Recs.Count() + d.BlockRecs.Count(), 1);
+  }
+  DxfMaxRecords = DxfDefaultMaxRecords;
+}
+
+TEST_F(DxfEntityKindsTest, ImagesFindTheirFileBesideTheDrawing) {
+  QFile png(QString::fromUtf8(KV_TEST_DATA "/dxf/pixels.png"));
+  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+  Put("pixels.png", png.readAll().toStdString());
+  TCadRec selected;
+  selected.Kind = CadKind::Image;
+  selected.Attr.Tag = 1;  // a selected picture of the drawing the file is read into
+  D.Recs.Append(selected);
+  D.Read(Put("i.dxf", DxfSection("ENTITIES", {
+      {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {62, "1"},
+      {0, "IMAGE"}, {10, "0"}, {20, "0"}, {11, "0.5"}, {21, "0"}, {12, "0"}, {22, "0.5"}, {340, "1"},
+      {0, "IMAGE"}, {10, "5"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"}, {340, "1"}}) +
+      DxfSection("OBJECTS", {{0, "IMAGEDEF"}, {5, "1"}, {1, "pixels.png"}}) + DxfText({{0, "EOF"}})));
+  ASSERT_EQ(D.Pics.Count(), 2);
+  EXPECT_NE(D.Pics[1].Picture, D.Pics[2].Picture);
+  EXPECT_EQ(D.Pics[1].FileName, "pixels.png");
+  EXPECT_EQ(D.Recs[1].PicId, 0u);
+  EXPECT_EQ(D.Recs[1].Attr.Tag, 1);
+  const TCadRec& image = D.Recs[3];
+  EXPECT_NE(image.PicId, 0u);
+  EXPECT_NE(image.PicId, D.Recs[4].PicId);
+  EXPECT_DOUBLE_EQ(image.Box.Width, 1);  // 2 pixels of 0.5
+  EXPECT_DOUBLE_EQ(image.Box.Height, 0.5);
+  // It starts from a record of its own: the red line before it lends it nothing.
+  EXPECT_EQ(image.Attr.LineUseColSw, UseSw::Layer);
+  EXPECT_EQ(image.Attr.Tag, 0);
+}
+
+TEST_F(DxfEntityKindsTest, DimensionsFromTheirBlockOrRebuilt) {
+  const std::string blocks = DxfSection("BLOCKS", {
+      {0, "BLOCK"}, {2, "*D1"}, {10, "0"}, {20, "0"},
+      {0, "LINE"}, {10, "0"}, {20, "10"}, {11, "50"}, {21, "10"},
+      {0, "POINT"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}});
+  D.Read(Put("d.dxf", blocks + DxfSection("ENTITIES", {
+      {0, "DIMENSION"}, {2, "*D1"}, {70, "0"}, {10, "50"}, {20, "10"}, {13, "0"}, {23, "0"}, {14, "50"}, {24, "0"},
+      {0, "DIMENSION"}, {2, "*MISSING"}, {70, "32"}, {1, "<>mm"}, {10, "50"}, {20, "10"}, {11, "25"}, {21, "12"},
+      {13, "0"}, {23, "0"}, {14, "50"}, {24, "0"}, {50, "120"}, {1001, "ACAD"}, {1070, "140"}, {1040, "3.5"},
+      {0, "DIMENSION"}, {70, "4"}, {10, "0"}, {20, "0"}, {15, "10"}, {25, "0"}, {11, "5"}, {21, "0"}}) +
+      DxfText({{0, "EOF"}})));
+  ASSERT_GE(D.Recs.Count(), 1);
+  EXPECT_EQ(D.Recs[1].Kind, CadKind::Line);  // the block's line, not its definition point
+  ASSERT_EQ(D.Recs.Count(), 1 + 4 + 2);
+  for (int i = 2; i <= 5; ++i) EXPECT_EQ(D.Recs[i].Attr.Group, D.Recs[2].Attr.Group);
+  EXPECT_EQ(D.Recs[2].Attr.GeAttr1, 1);
+  EXPECT_EQ(D.Recs[3].Attr.GeAttr1, 2);
+  const TCadRec& text = D.Recs[5];
+  EXPECT_EQ(text.Kind, CadKind::Text);
+  const double measured = std::hypot(D.Recs[2].X2 - D.Recs[2].X1, D.Recs[2].Y2 - D.Recs[2].Y1);
+  const std::string shown = D.Text(text);
+  ASSERT_GT(shown.size(), 2u);
+  EXPECT_EQ(shown.substr(shown.size() - 2), "mm");
+  EXPECT_NEAR(std::stod(shown.substr(0, shown.size() - 2)), measured, 0.006);
+  EXPECT_NEAR(text.Angle, Rad(-60), 1e-12);
+  EXPECT_DOUBLE_EQ(text.Height, 3.5);
+  // The override belonged to that dimension alone.
+  const TCadRec& radius = D.Recs[7];
+  EXPECT_EQ(D.Text(radius), "10R");
+  EXPECT_DOUBLE_EQ(radius.Height, 0);
+}
