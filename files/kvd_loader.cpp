@@ -40,6 +40,7 @@ void ClearOutputs(const TKvdDrawingRefs& D) {
   D.Pictures->Clear();
   D.Hatchings->Clear();
   D.StringPool->Clear();
+  *D.Ids = TKvdIdCounters();  // raised again from what the file holds
   D.DrawData->FrameShown = 1;
   D.DrawData->FileFlag1 = 0;
   D.DrawData->FileFlag2 = 0;
