@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "files/kvd_read_context.h"
@@ -92,3 +93,7 @@ struct TKvdDrawingStore {
   // Pointers to every part (WithInpData false leaves InpData out).
   TKvdDrawingRefs Refs(bool WithInpData = true);
 };
+
+// Drawing with every missing part (InpData excepted) pointed at scratch data, which is
+// made in Scratch only when a part is missing.
+TKvdDrawingRefs WithScratchParts(const TKvdDrawingRefs& Drawing, std::unique_ptr<TKvdDrawingStore>& Scratch);

@@ -63,40 +63,12 @@ int SectionFor(std::uint16_t N) {
   return N == 0 ? cBeforeFirstSection : cOtherSection;
 }
 
-// Points every missing part of Drawing at scratch data, made only when a part is missing.
-TKvdDrawingRefs WithScratch(const TKvdDrawingRefs& Drawing, std::unique_ptr<TKvdDrawingStore>& Scratch) {
-  TKvdDrawingRefs all = Drawing;
-  auto take = [&Scratch](auto*& Part, auto TKvdDrawingStore::*Member) {
-    if (Part != nullptr) return;
-    if (!Scratch) Scratch = std::make_unique<TKvdDrawingStore>();
-    Part = &((*Scratch).*Member);
-  };
-  take(all.Header, &TKvdDrawingStore::Header);
-  take(all.DrawData, &TKvdDrawingStore::DrawData);
-  take(all.Paper, &TKvdDrawingStore::Paper);
-  take(all.FrameName, &TKvdDrawingStore::FrameName);
-  take(all.FrameEntryTexts, &TKvdDrawingStore::FrameEntryTexts);
-  take(all.Guides1, &TKvdDrawingStore::Guides1);
-  take(all.Guides2, &TKvdDrawingStore::Guides2);
-  take(all.StringPool, &TKvdDrawingStore::StringPool);
-  take(all.Elements, &TKvdDrawingStore::Elements);
-  take(all.BlockRecs, &TKvdDrawingStore::BlockRecs);
-  take(all.HatchRecs, &TKvdDrawingStore::HatchRecs);
-  take(all.Blocks, &TKvdDrawingStore::Blocks);
-  take(all.Hatchings, &TKvdDrawingStore::Hatchings);
-  take(all.Pictures, &TKvdDrawingStore::Pictures);
-  take(all.Areas, &TKvdDrawingStore::Areas);
-  take(all.AreaPolys, &TKvdDrawingStore::AreaPolys);
-  take(all.Ids, &TKvdDrawingStore::Ids);
-  return all;
-}
-
 class TMainPartReader {
 public:
   TMainPartReader(TStream& File, TInflateStream* Decompressor, const std::string& FileName,
                   const TKvdDrawingRefs& Drawing, const TKvdReadOptions& Options, TKvdReadOutcome& Outcome)
       : File(File),
-        D(WithScratch(Drawing, Scratch)),
+        D(WithScratchParts(Drawing, Scratch)),
         Options(Options),
         Outcome(Outcome),
         Elements(*D.Elements, true, true),

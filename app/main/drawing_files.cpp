@@ -11,6 +11,7 @@
 #include "model/entities/block_extents.h"
 #include "model/environment/main_settings.h"
 #include "files/kvd_format.h"
+#include "files/kvd_loader.h"
 #include "files/kvd_reader.h"
 #include "files/kvd_writer.h"
 #include "files/zlib_stream.h"
@@ -33,24 +34,20 @@ void ClearDrawing(TFCadMDI& W) {
 }  // namespace
 
 bool ReadKvdIntoWindow(const std::string& FileName, TFCadMDI& Window) {
-  TFileStream file(FileName, TFileMode::OpenRead);
-  if (!file.IsOpen()) return false;
-  TKvdFileHeader header;
-  if (!ReadKvdFileHeader(file, header)) return false;
   ClearDrawing(Window);
-  TKvdDrawingRefs refs = Window.DrawingRefs();
+  TKvdLoadArgs args;
+  args.Drawing = Window.DrawingRefs();
+  args.PaintBox = Window.DrawArea;  // text metrics of the drawing's own surface
+  args.OwnerWindow = &Window;
   TKvdIdCounters ids;
-  refs.Ids = &ids;
-  TKvdReadOptions options;
-  TKvdReadOutcome outcome;
-  bool ok;
-  if (header.Compressed) {
-    TInflateStream inflate(file);
-    ok = ReadKvdMainPart(file, &inflate, FileName, refs, options, outcome);
-  } else {
-    ok = ReadKvdMainPart(file, nullptr, FileName, refs, options, outcome);
-  }
-  if (!ok) return false;
+  args.Drawing.Ids = &ids;
+  bool printed = false;
+  std::uint8_t printCount = 0;
+  args.Printed = &printed;
+  args.PrintCount = &printCount;
+  if (LoadKvdFile(FileName, args) < 0) return false;
+  Window.Printed = printed ? 1 : 0;
+  Window.PrintCount = printCount;
   Window.Paper = Window.FirstPaper;
   Window.Title = Window.Header.DrawingName;
   Window.AreaTitle = Window.Header.ProjectName;

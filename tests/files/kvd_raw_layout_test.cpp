@@ -1,0 +1,399 @@
+// Drawing files of the raw generation (below version 1000), built field by field in the
+// tests, read through the loader.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+
+#include "files/kvd_loader.h"
+#include "files/raw_layout_writer.h"
+#include "files/zlib_stream.h"
+#include "model/environment/binary_settings.h"
+#include "model/environment/environment_reset.h"
+#include "model/environment/main_settings.h"
+#include "platform/picture.h"
+#include "platform/scratch_folder.h"
+
+namespace {
+
+using kvtest::OldAttr;
+using kvtest::TRawWriter;
+
+// One old drawing: the parts before the records, then records written by the tests.
+class TOldDrawing {
+public:
+  explicit TOldDrawing(std::uint32_t Version, std::string Text = "") : V(Version), VersionText(std::move(Text)) {}
+
+  std::uint32_t V;
+  std::string VersionText;  // the version text; empty: the current magic and V after it
+  bool Compressed = false;
+  double LayerWidth = 0.5;
+  std::string PoolLines;
+  TRawWriter Records;  // the element records
+  std::int32_t RecordCount = 0;
+  TRawWriter Pictures;  // what follows the hatch records (or the elements below 800)
+  std::int32_t BlockCount = 0;
+  TRawWriter BlockDefs;
+  TRawWriter BlockRecords;
+  std::int32_t BlockRecordCount = 0;
+
+  std::string Head() const {
+    TRawWriter w;
+    if (!VersionText.empty()) {
+      w.Short(VersionText, 10);
+    } else {
+      w.Raw("\x07Kivado.", 8).I32(V).U8(Compressed ? 1 : 0);
+    }
+    return w.Bytes;
+  }
+
+  std::string Body() const {
+    TRawWriter w;
+    w.Short("図面2", 255).Short("t3", 10);
+    if (V >= 900) w.F64(40000.5).F64(40001.25);
+    else w.Short("2001/02/03 04:05:06", 20).Short("bad date", 20);
+    w.Counted("図面名").Counted("工事名").Counted("メモ");
+    if (V >= 900) w.F64(420).F64(297).U8(1).F64(1).F64(2).F64(3).F64(4).Counted("A3");
+    else w.I16(1);
+    if (V >= 901) w.F64(5).F64(6).F64(7);
+    w.U8(0);
+    if (V >= 900) w.Zeros(105).U8(0);
+    w.Zeros(258);
+    if (VersionText != "1.0.00" && VersionText != "1.0.01")
+      for (int l = 0; l < 256; ++l) w.U8(1).U8(1).I32(l).F64(LayerWidth).U8(1).Counted("L");
+    if (V >= 900) {
+      w.I32(0);
+      for (int k = 1; k <= 50; ++k) w.Counted("");
+      for (int k = 1; k <= 255; ++k) w.I32(k).F64(0.25).U8(1);
+      for (int k = 1; k <= 255; ++k) w.U8(1).Counted("ＭＳ ゴシック").F64(3.5).F64(3.5).F64(0);
+      w.I32(0).I32(0);
+    }
+    if (V >= 800) {
+      w.I32(BlockCount).Raw(BlockDefs.Bytes.data(), BlockDefs.Bytes.size());
+      w.I32(0);  // hatchings
+    }
+    w.I32(0);  // areas beside area 0
+    w.I32(0).Short("base", 255).I16(0).I16(0).I16(1);
+    if (V >= 900) w.F64(1);
+    else if (V >= 400) w.F32(1);
+    for (int k = 0; k < 9; ++k) w.F64(k == 2 || k == 3 ? 100 : 0);
+    if (V >= 900) w.U8(1);
+    w.Pool(PoolLines);
+    w.I32(RecordCount).Raw(Records.Bytes.data(), Records.Bytes.size());
+    if (V >= 800) {
+      w.I32(BlockRecordCount).Raw(BlockRecords.Bytes.data(), BlockRecords.Bytes.size());
+      w.I32(0);  // hatch records
+    }
+    if (V >= 200 && Pictures.Bytes.empty()) w.I32(0);
+    return w.Bytes;
+  }
+
+  std::string File() const {
+    if (!Compressed) return Head() + Body();
+    // Below 1000 the pictures follow the zlib stream.
+    const std::string body = Body();
+    const std::vector<std::uint8_t> z = CompressZlib(body.data(), body.size());
+    return Head() + std::string(z.begin(), z.end()) + Pictures.Bytes;
+  }
+
+  // The file with its picture part (uncompressed files keep it after the records).
+  std::string FileWithPictures() const {
+    if (Compressed) return File();
+    return File() + Pictures.Bytes;
+  }
+
+  // Element-mode record header and attribute block up to the kind.
+  void Start(TRawWriter& W, std::uint32_t Id, std::uint8_t Kind, int GroupFlag = 0, std::int32_t Group = 0,
+             bool BlockMode = false, std::uint32_t Owner = 0) const {
+    if (V >= 901) {
+      W.I32(Id);
+      if (BlockMode) W.I32(Owner);
+      W.I32(0);
+    } else if (V >= 800) {
+      W.I32(Id).I32(Owner).I32(0);
+    }
+    W.U8(0);
+    if (V == 900) W.Raw(OldAttr(0, Group, GroupFlag, 1, 0).data(), 32).I32(0).I32(0).I32(0).U8(2).U8(2).U8(2).F64(0.35).U8(2).U8(100);
+    else if (V >= 800 && V < 900) W.Raw(OldAttr(0, Group, GroupFlag, 1, 0).data(), 32).I32(0).I32(0).I32(0).U8(2).U8(2).U8(2).U8(100).Zeros(8);
+    else if (V < 800) W.Bytes += OldAttr(0, Group, GroupFlag, 1, 0, V == 700);
+    W.U8(Kind);
+  }
+  void NewAttr(TRawWriter& W, std::uint8_t Kind, std::int32_t Group = 0, bool BlockMode = false) const {
+    if (V < 901) return;
+    const bool fill = KindStoresFill(Kind);
+    if (!BlockMode) W.U8(0);
+    W.I32(0).F64(0).U8(0).I32(Group).I16(0).Zeros(5).I16(0).U8(1).U8(0);
+    if (fill) W.U8(0).U8(0);
+    W.U8(3).I32(0xFF);
+    if (fill) W.I32(0).I32(0);
+    W.U8(0);
+    if (fill) W.U8(0).U8(0);
+    W.F64(0.18).U8(0);
+    if (fill) W.U8(100);
+  }
+  void EndShapes(TRawWriter& W) const {
+    if (V >= 800) W.U8(0);
+    if (V >= 900) W.U8(1).U8(2).F64(4).F64(5);
+    else if (V >= 300) W.U8(1).U8(2).F32(4).F32(5);
+  }
+  void Line(std::uint32_t Id, std::uint8_t Kind, double X1, double Y1, double X2, double Y2, int GroupFlag = 0) {
+    Start(Records, Id, Kind, GroupFlag);
+    Records.F64(X1).F64(Y1).F64(0).F64(X2).F64(Y2).F64(0);
+    EndShapes(Records);
+    if (V >= 800) Records.Box(TCadBox());
+    NewAttr(Records, Kind);
+    ++RecordCount;
+  }
+  void Circle(std::uint32_t Id, double R) {
+    Start(Records, Id, CadKind::Circle);
+    Records.F64(10).F64(20).F64(0).F64(R).F64(0).F64(2 * M_PI);
+    EndShapes(Records);
+    if (V >= 400) Records.F64(0).F64(0);  // an axis ratio of 0 reads as 1
+    if (V >= 800) Records.Box(TCadBox());
+    NewAttr(Records, CadKind::Circle);
+    ++RecordCount;
+  }
+  void Vertex(std::uint32_t Id, std::uint8_t Flag, double X, double Y) {
+    Start(Records, Id, CadKind::Vertex);
+    Records.U8(Flag).U8(0).U8(0).F64(X).F64(Y).F64(0);
+    if (V >= 800) Records.F64(0).F64(0).F64(0);
+    if (V >= 400) Records.F64(99).F64(99).F64(99).F64(99);
+    if (V >= 800 && Flag >= 2) Records.Box(TCadBox());
+    if (Flag == 1) NewAttr(Records, CadKind::Vertex);
+    ++RecordCount;
+  }
+  void Text(std::uint32_t Id, std::int32_t TextId, double Height) {
+    Start(Records, Id, CadKind::Text);
+    Records.F64(1).F64(2).F64(0).F64(3).F64(4);
+    if (V >= 900) Records.F64(0).U8(1).F64(0).F64(0.25);
+    else if (V >= 800) Records.F64(0).U8(1).F32(0).F32(0.25);
+    Records.U8(0).U8(7).U8(1);
+    if (V >= 900) Records.F64(Height).F64(Height).F64(Height);
+    else Records.F32(static_cast<float>(Height)).F32(static_cast<float>(Height)).F32(static_cast<float>(Height));
+    if (V >= 800) Records.F64(0).F64(1).U8(0).U8(0).U8(0);
+    else Records.F32(0);
+    Records.I32(0).I32(TextId);
+    if (V >= 800) Records.Box(TCadBox());
+    NewAttr(Records, CadKind::Text);
+    ++RecordCount;
+  }
+  void Image(std::uint32_t Id, std::uint32_t PicId) {
+    Start(Records, Id, CadKind::Image);
+    Records.I32(PicId).U8(0);
+    if (V < 900) Records.I32(0);
+    Records.Box(TCadBox());
+    NewAttr(Records, CadKind::Image);
+    ++RecordCount;
+  }
+};
+
+std::string SmallBmp() {
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  TPicture p;
+  p.SetImage(image);
+  TMemoryStream s;
+  p.SaveAsBmp(s);
+  return std::string(s.Bytes().begin(), s.Bytes().end());
+}
+
+class RawLayout : public ::testing::Test {
+protected:
+  void SetUp() override { ResetEnvironmentState(); }
+  void TearDown() override { ResetEnvironmentState(); }
+
+  std::int32_t Load(const std::string& Bytes, bool HeaderOnly = false) {
+    Dir.Put("old.kvd", Bytes);
+    TKvdLoadArgs args;
+    args.Drawing = D.Refs();
+    args.HeaderOnly = HeaderOnly;
+    return LoadKvdFile(Dir.Path("old.kvd"), args);
+  }
+
+  TScratchFolder Dir;
+  TKvdDrawingStore D;
+};
+
+TEST_F(RawLayout, VersionTextGivesTheVersionAndTheHeader) {
+  EXPECT_EQ(Load(TOldDrawing(900, "9.0.00").File()), 900);
+  EXPECT_EQ(D.Header.DrawingName, "図面名");
+  EXPECT_EQ(D.Header.HeaderText2, "図面2");
+  EXPECT_DOUBLE_EQ(D.Header.Modified, 40001.25);
+  EXPECT_EQ(D.Paper.Name, "A3");
+  EXPECT_EQ(Load(TOldDrawing(100, "1.0.00").File()), 100);
+  // Dates of old versions are texts; one that does not convert is now.
+  EXPECT_DOUBLE_EQ(D.Header.Created, 36925 + (4 * 3600 + 5 * 60 + 6) / 86400.0);
+  EXPECT_GT(D.Header.Modified, 45000);
+  EXPECT_EQ(Load(TOldDrawing(500, "5.1.23").File()), KvdLoad::NotDrawing);  // no "0.00"
+  EXPECT_EQ(Load(TOldDrawing(500, "x.0.00").File()), KvdLoad::NotDrawing);
+  // Cut short anywhere: a damaged file, never a crash.
+  const std::string whole = TOldDrawing(950).File();
+  for (std::size_t n : {std::size_t{20}, std::size_t{300}, whole.size() / 2, whole.size() - 1})
+    EXPECT_EQ(Load(whole.substr(0, n)), KvdLoad::NotDrawing) << n;
+}
+
+TEST_F(RawLayout, LayerTablesByVersion) {
+  IniLayers[5].Name = "設定の画層";
+  Load(TOldDrawing(100, "1.0.00").File());
+  EXPECT_EQ(D.DrawData.Layers[5].Name, "設定の画層");  // nothing read: the settings' table
+  TOldDrawing v500(500, "5.0.00"), v501(501);
+  EXPECT_EQ(Load(v500.File()), 500);
+  EXPECT_EQ(D.DrawData.Layers[7].Name, "L");
+  EXPECT_DOUBLE_EQ(D.DrawData.Layers[7].Width, 0.13);
+  EXPECT_EQ(Load(v501.File()), 501);
+  EXPECT_DOUBLE_EQ(D.DrawData.Layers[7].Width, 0.5);
+}
+
+TEST_F(RawLayout, OldRectanglesOvalsAndZeroCircles) {
+  TOldDrawing f(500, "5.0.00");
+  f.Line(0, CadKind::Rectangle, 0, 0, 40, 20);
+  f.Circle(0, 0);  // radius 0: dropped
+  f.Line(0, CadKind::Oval, 10, 30, 50, 10);
+  f.Line(0, CadKind::Line, 0, 0, 1, 1);
+  ASSERT_EQ(Load(f.File()), 500);
+  ASSERT_EQ(D.Elements.Count(), 6);
+  const std::uint8_t flags[4] = {1, 0, 0, 3};
+  const double xs[4] = {0, 40, 40, 0}, ys[4] = {0, 0, 20, 20};
+  for (int k = 0; k < 4; ++k) {
+    const TCadRec& v = D.Elements[k + 1];
+    EXPECT_EQ(v.Kind, CadKind::Vertex);
+    EXPECT_EQ(v.PointFlag, flags[k]);
+    EXPECT_DOUBLE_EQ(v.X, xs[k]);
+    EXPECT_DOUBLE_EQ(v.Y, ys[k]);
+    EXPECT_DOUBLE_EQ(v.InX, xs[k]);
+    EXPECT_EQ(v.Handle, D.Elements[1].Handle);
+  }
+  const TCadRec& e = D.Elements[5];
+  EXPECT_EQ(e.Kind, CadKind::Circle);
+  EXPECT_DOUBLE_EQ(e.CX, 30);
+  EXPECT_DOUBLE_EQ(e.CY, 20);
+  EXPECT_DOUBLE_EQ(e.R, 20);
+  EXPECT_DOUBLE_EQ(e.FlatRatio, 0.5);
+  EXPECT_DOUBLE_EQ(e.EA, 2 * M_PI);
+  EXPECT_EQ(D.Elements[6].Kind, CadKind::Line);
+  EXPECT_DOUBLE_EQ(D.Elements[6].EdgeSize1, 4.0f);
+}
+
+TEST_F(RawLayout, OldLinesTakeEndShapesByVersion) {
+  TOldDrawing v250(250, "2.0.00"), v700(700, "7.0.00");
+  v250.Line(0, CadKind::Line, 0, 0, 1, 1);
+  v250.Circle(0, 5);
+  v700.Line(0, CadKind::Line, 0, 0, 1, 1, 1);
+  ASSERT_EQ(Load(v250.File()), 200);
+  EXPECT_EQ(D.Elements[1].Edge1, 0);
+  EXPECT_DOUBLE_EQ(D.Elements[1].EdgeSize1, 3.0);
+  EXPECT_DOUBLE_EQ(D.Elements[2].FlatRatio, 1.0);
+  EXPECT_FALSE(D.Elements[1].EdgeScaleFix);
+  ASSERT_EQ(Load(v700.File()), 700);
+  EXPECT_TRUE(D.Elements[1].EdgeScaleFix);  // from the group flag
+  EXPECT_EQ(D.Elements[1].Edge2, 2);
+  EXPECT_DOUBLE_EQ(D.Elements[1].EdgeSize2, 5.0);
+}
+
+TEST_F(RawLayout, Version500IdsFollowPositionsAndRunsShareOne) {
+  TOldDrawing f(500, "5.0.00");
+  f.Line(0, CadKind::Line, 0, 0, 1, 1);
+  f.Vertex(0, 1, 0, 0);
+  f.Vertex(0, 0, 5, 0);
+  f.Vertex(0, 2, 5, 5);
+  f.Line(0, CadKind::Line, 0, 0, 1, 1);
+  ASSERT_EQ(Load(f.File()), 500);
+  const std::uint32_t want[] = {1, 2, 2, 2, 5};
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(D.Elements[i].Handle, want[i - 1]) << i;
+  EXPECT_DOUBLE_EQ(D.Elements[3].InX, 5);  // 500..799: handles on the vertex
+  EXPECT_DOUBLE_EQ(D.Elements[4].Box.Width, 5);  // the run's box, computed
+}
+
+TEST_F(RawLayout, Version600ImageRecordsComeFirst) {
+  TOldDrawing f(600, "6.0.00");
+  f.Line(0, CadKind::Line, 0, 0, 1, 1);
+  f.Line(0, CadKind::Line, 2, 2, 3, 3);
+  const std::string bmp = SmallBmp();
+  f.Pictures.I32(2);
+  for (double x : {0.0, 7.0}) {
+    f.Pictures.U8(20).Raw(OldAttr(0, 0, 0, 3, 0).data(), 36).U8(0);
+    f.Pictures.F64(x).F64(0).F64(0).F64(x).F64(4).F64(0).U8(0);
+  }
+  f.Pictures.Raw(bmp.data(), bmp.size()).Raw(bmp.data(), bmp.size());
+  ASSERT_EQ(Load(f.FileWithPictures()), 600);
+  ASSERT_EQ(D.Elements.Count(), 4);
+  EXPECT_EQ(D.Elements[1].Kind, CadKind::Image);
+  EXPECT_EQ(D.Elements[1].PicId, 1u);
+  EXPECT_EQ(D.Elements[2].PicId, 2u);
+  EXPECT_DOUBLE_EQ(D.Elements[1].Box.Width, 10.0);  // coinciding corners in x
+  EXPECT_EQ(D.Elements[1].Attr.LStyle, LineStyle::Solid);
+  EXPECT_DOUBLE_EQ(D.Elements[3].X1, 0);
+  EXPECT_DOUBLE_EQ(D.Elements[4].X1, 2);
+  ASSERT_EQ(D.Pictures.Count(), 2);
+  EXPECT_EQ(D.Pictures[2].Picture->Width(), 2);
+  EXPECT_EQ(D.Ids.LastPictureId, 2);
+}
+
+TEST_F(RawLayout, HeaderOnlyReadsNoRecords) {
+  TOldDrawing f(950);
+  f.PoolLines = "1\x08text\r\n";
+  f.Line(1, CadKind::Line, 0, 0, 1, 1);
+  f.BlockCount = 1;
+  f.BlockDefs.I32(4).U8(0).F64(0).F64(0).U8(0).Counted("窓").Counted("");
+  ASSERT_EQ(Load(f.File(), true), 950);
+  EXPECT_EQ(D.Elements.Count(), 0);
+  EXPECT_EQ(D.StringPool.Count(), 0u);
+  ASSERT_EQ(D.Blocks.size(), 1u);
+  EXPECT_EQ(D.Blocks[0].Name, "窓");
+  ASSERT_EQ(Load(f.File()), 950);
+  EXPECT_EQ(D.Elements.Count(), 1);
+  EXPECT_EQ(D.StringPool.Count(), 1u);
+}
+
+TEST_F(RawLayout, BlockRecordsOf950CarryTheirBlock) {
+  TOldDrawing f(950);
+  f.BlockCount = 1;
+  f.BlockDefs.I32(4).U8(0).F64(0).F64(0).U8(0).Counted("窓").Counted("");
+  f.Start(f.BlockRecords, 9, CadKind::Line, 0, 0, true, 4);
+  f.BlockRecords.F64(0).F64(0).F64(0).F64(3).F64(3).F64(0);
+  f.EndShapes(f.BlockRecords);
+  f.BlockRecords.Box(TCadBox());
+  f.NewAttr(f.BlockRecords, CadKind::Line, 0, true);
+  f.BlockRecordCount = 1;
+  f.Line(2, CadKind::Line, 0, 0, 1, 1);
+  ASSERT_EQ(Load(f.File()), 950);
+  ASSERT_EQ(D.BlockRecs.Count(), 1);
+  EXPECT_EQ(D.BlockRecs[1].OwnerBHandle, 4u);
+  EXPECT_EQ(D.BlockRecs[1].Attr.Layer, 3);
+  EXPECT_EQ(D.Elements[1].OwnerBHandle, 0u);
+  EXPECT_EQ(D.Blocks[0].FirstRec, 1);
+  EXPECT_EQ(D.Ids.LastBlockId, 4);
+}
+
+TEST_F(RawLayout, CompressedFileReadsPicturesAfterTheZlibStream) {
+  TOldDrawing f(903);
+  f.Compressed = true;
+  f.Image(1, 6);
+  const std::string bmp = SmallBmp();
+  f.Pictures.I32(1).I32(6).U8(0).Counted("").I32(static_cast<std::int64_t>(bmp.size())).Raw(bmp.data(), bmp.size());
+  ASSERT_EQ(Load(f.File()), 903);
+  ASSERT_EQ(D.Pictures.Count(), 1);
+  EXPECT_EQ(D.Pictures[1].Id, 6u);
+  EXPECT_TRUE(D.Pictures[1].Embedded);
+  EXPECT_EQ(D.Pictures[1].Picture->Width(), 2);
+  EXPECT_EQ(D.Elements[1].PicId, 6u);
+}
+
+TEST_F(RawLayout, TextsFollowTheVerticalSettingAndOldCodesConvert) {
+  TOldDrawing f(850, "8.0.00");
+  f.PoolLines = "1\x08" "a\\E2;b\\RP;c\\\\d\r\n2\x08" "bad\\W;x\r\n";
+  f.Text(1, 1, 2);
+  f.Text(2, 2, 2);
+  DrawingSettings.VerticalFontRotatesHalfWidth = false;
+  ASSERT_EQ(Load(f.File()), 800);
+  EXPECT_EQ(D.Elements[1].Dire, 0);  // the file said 7
+  std::int32_t id = 1;
+  std::string text;
+  StrPoolGet(D.StringPool, id, text);
+  EXPECT_EQ(text, "a\\T-1;b\\C257;c\\d");
+  id = 2;
+  StrPoolGet(D.StringPool, id, text);
+  EXPECT_EQ(text, "bad\\W;x");  // a code that does not convert: kept as written
+}
+
+}  // namespace
