@@ -47,7 +47,6 @@ public:
     Records.PaintBox = Input.PaintBox;
     Records.Pool = D.StringPool;
     Records.Ids = D.Ids;
-    Records.HalfWidthRotation = DrawingSettings.VerticalFontRotatesHalfWidth;
   }
 
   bool Run();

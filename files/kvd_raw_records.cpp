@@ -309,8 +309,8 @@ void TRecordReader::Text() {
     R.LineGap2 = 0.25;
   }
   R.TextIniID = In.U8();
-  In.U8();  // the half-width rotation switch follows the current setting instead
-  R.Dire = C.HalfWidthRotation ? 1 : 0;
+  // The writing direction, kept as stored: the drawing's texts are laid out by it.
+  R.Dire = In.U8();
   R.Posi = In.U8();
   R.Width = V >= 900 ? In.F64() : In.F32();
   R.Height = V >= 900 ? In.F64() : In.F32();

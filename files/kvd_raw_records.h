@@ -19,7 +19,6 @@ struct TRawRecordContext {
   TPaintBoxView* PaintBox = nullptr;  // text metrics; null leaves text boxes empty
   const TStrPool* Pool = nullptr;
   TKvdIdCounters* Ids = nullptr;
-  bool HalfWidthRotation = true;      // the current vertical-text setting
 };
 
 // The old attribute block (36 bytes, or 40 with the fill colour at 32) converted into

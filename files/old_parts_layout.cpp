@@ -9,7 +9,6 @@
 #include "foundation/tolerance.h"
 #include "model/entities/entity_extents.h"
 #include "model/entities/entity_transform.h"
-#include "model/environment/main_settings.h"
 #include "model/records/cad_rec_bytes.h"
 #include "platform/picture.h"
 
@@ -221,8 +220,7 @@ void TOldPartsReader::Geometry(TCadRec& R) {
       }
       In.U8();
       R.TextIniID = 0;  // old parts never keep a text style
-      In.U8();
-      R.Dire = DrawingSettings.VerticalFontRotatesHalfWidth ? 1 : 0;
+      R.Dire = In.U8();  // the writing direction, kept as stored
       R.Posi = In.U8();
       for (double* d : {&R.Width, &R.Height, &R.Pitch}) *d = V >= 900 ? In.F64() : In.F32();
       R.Angle = V >= 800 ? In.F64() : In.F32();

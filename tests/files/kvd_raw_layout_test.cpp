@@ -162,12 +162,12 @@ public:
     if (Flag == 1) NewAttr(Records, CadKind::Vertex);
     ++RecordCount;
   }
-  void Text(std::uint32_t Id, std::int32_t TextId, double Height) {
+  void Text(std::uint32_t Id, std::int32_t TextId, double Height, std::uint8_t Dire = 0) {
     Start(Records, Id, CadKind::Text);
     Records.F64(1).F64(2).F64(0).F64(3).F64(4);
     if (V >= 900) Records.F64(0).U8(1).F64(0).F64(0.25);
     else if (V >= 800) Records.F64(0).U8(1).F32(0).F32(0.25);
-    Records.U8(0).U8(7).U8(1);
+    Records.U8(0).U8(Dire).U8(1);
     if (V >= 900) Records.F64(Height).F64(Height).F64(Height);
     else Records.F32(static_cast<float>(Height)).F32(static_cast<float>(Height)).F32(static_cast<float>(Height));
     if (V >= 800) Records.F64(0).F64(1).U8(0).U8(0).U8(0);
@@ -379,14 +379,17 @@ TEST_F(RawLayout, CompressedFileReadsPicturesAfterTheZlibStream) {
   EXPECT_EQ(D.Elements[1].PicId, 6u);
 }
 
-TEST_F(RawLayout, TextsFollowTheVerticalSettingAndOldCodesConvert) {
+TEST_F(RawLayout, TextsKeepTheirWritingDirectionAndOldCodesConvert) {
   TOldDrawing f(850, "8.0.00");
   f.PoolLines = "1\x08" "a\\E2;b\\RP;c\\\\d\r\n2\x08" "bad\\W;x\r\n";
-  f.Text(1, 1, 2);
-  f.Text(2, 2, 2);
-  DrawingSettings.VerticalFontRotatesHalfWidth = false;
+  f.Text(1, 1, 2, 0);
+  f.Text(2, 2, 2, 1);
+  // The byte is the writing direction the drawing's texts are laid out by; the vertical
+  // font setting (on by default) must not turn horizontal texts vertical.
+  DrawingSettings.VerticalFontRotatesHalfWidth = true;
   ASSERT_EQ(Load(f.File()), 800);
-  EXPECT_EQ(D.Elements[1].Dire, 0);  // the file said 7
+  EXPECT_EQ(D.Elements[1].Dire, 0);
+  EXPECT_EQ(D.Elements[2].Dire, 1);
   std::int32_t id = 1;
   std::string text;
   StrPoolGet(D.StringPool, id, text);
