@@ -127,7 +127,13 @@ void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
     chain.Bases.emplace_back();
     chain.Blocks.push_back(block->BHandle);
     const TAry_CadRec& recs = *C.Source->BlockRecs;
-    const std::int32_t first = std::max(block->FirstRec, 1), last = std::min(block->LastRec, recs.Count());
+    std::int32_t first = std::max(block->FirstRec, 1), last = std::min(block->LastRec, recs.Count());
+    // A block whose range was never found (a drawing just read) is looked for in the
+    // whole array; the owner test below keeps other blocks' records out.
+    if (block->FirstRec < 1 || block->LastRec < block->FirstRec) {
+      first = 1;
+      last = recs.Count();
+    }
     const bool highlight = C.Mode == DrawMode::Screen && (C.Highlight || ins.Attr.Tag == 1);
     // An insert in an exclusive-or look draws its content in that look.
     const std::int32_t tag = ins.Attr.Tag;
