@@ -170,6 +170,16 @@ void OutlineWithEnds(TDrawContext& C, double OffX, double OffY) {
 }
 
 bool ViewInsideShape(TDrawContext& C, double OffX, double OffY) {
+  // Only a corner within the shape's bounds can lie inside it: most shapes are decided
+  // without sampling.
+  const TCadRec& r = C.Rec;
+  const double reach = std::abs(r.R);
+  const double cx0 = r.CX + OffX, cy0 = r.CY + OffY;
+  bool cornerNear = false;
+  for (double x : {C.ViewMinX(), C.ViewMaxX()})
+    for (double y : {C.ViewMinY(), C.ViewMaxY()})
+      cornerNear = cornerNear || (std::abs(x - cx0) <= reach && std::abs(y - cy0) <= reach);
+  if (!cornerNear) return false;
   TAry_Point2D pts;
   SampleArcRec(40, C.Rec, pts);
   const double cx[4] = {C.ViewMinX(), C.ViewMaxX(), C.ViewMaxX(), C.ViewMinX()};
