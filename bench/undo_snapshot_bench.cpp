@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/window/undo_snapshot.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -28,22 +29,18 @@ std::string BenchFile() { return PrivateTempDir() + "~Kivad999_0.TMP"; }
 
 void BM_SnapshotSave(benchmark::State& State) {
   const TSnapshotDrawing& d = LargeDrawing();
-  for (auto _ : State) {
-    TMemoryStream s;
-    s.Reserve(EstimatedSnapshotBytes(d));
-    WriteUndoSnapshot(s, d);
-    WriteFileBytes(BenchFile(), s.Bytes().data(), s.Bytes().size());
-  }
+  const TSnapshotSource source = SnapshotSourceOf(d);
+  int error = 0;
+  for (auto _ : State) benchmark::DoNotOptimize(SaveUndoSnapshotFile(BenchFile(), source, error));
 }
 
 void BM_SnapshotLoad(benchmark::State& State) {
   TMemoryStream s;
   WriteUndoSnapshot(s, LargeDrawing());
   WriteFileBytes(BenchFile(), s.Bytes().data(), s.Bytes().size());
+  // As the drawing window reads a slot back: straight from the file.
   for (auto _ : State) {
-    std::vector<std::uint8_t> bytes;
-    ReadFileBytes(BenchFile(), bytes);
-    TReadOnlyMemoryStream in(bytes.data(), bytes.size());
+    TFileStream in(BenchFile(), TFileMode::OpenRead);
     TSnapshotDrawing out;
     benchmark::DoNotOptimize(ReadUndoSnapshot(in, out));
   }

@@ -271,7 +271,7 @@ void TFCadMain::BuildModeButtons(QToolBar* Bar) {
   int n = 0;
   for (const TOperationSlot& s : OperationSlots()) {
     if (!s.Button) continue;
-    auto* b = MakeButton(panel, TrimmedCaption(s.Caption), s.Caption, 92);
+    auto* b = MakeButton(panel, TrimmedCaption(s.Caption), s.Caption, 106);
     b->setObjectName(QString::fromLatin1(s.Button));
     b->SetGroupIndex(1);
     b->SetAllowAllUp(true);

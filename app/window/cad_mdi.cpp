@@ -67,10 +67,12 @@ void TFCadMDI::BuildControls() {
   top->setSpacing(0);
   RsRulerCorner1 = new TKvRulerCorner(Pnl_RulerTop);
   RsRulerCorner1->SetPosition(cpLeftTop);
+  RsRulerCorner1->SetUnits(ruMilli);
   RsRulerCorner1->setToolTip(Q("millimeter"));
   RsRulerCorner1->setFixedSize(22, 22);
   Ruler_Top = new TKvRuler(Pnl_RulerTop);
   Ruler_Top->SetDirection(rdTop);
+  Ruler_Top->SetUnits(ruMilli);
   Ruler_Top->setFixedHeight(22);
   top->addWidget(RsRulerCorner1);
   top->addWidget(Ruler_Top, 1);
@@ -80,6 +82,7 @@ void TFCadMDI::BuildControls() {
   left->setContentsMargins(0, 0, 0, 0);
   Ruler_Left = new TKvRuler(Pnl_RulerLeft);
   Ruler_Left->SetDirection(rdLeft);
+  Ruler_Left->SetUnits(ruMilli);
   Ruler_Left->setFixedWidth(22);
   left->addWidget(Ruler_Left);
 
@@ -102,8 +105,9 @@ void TFCadMDI::BuildControls() {
   bottom->setSpacing(0);
   RsRulerCorner2 = new TKvRulerCorner(Pnl_RulerBottom);
   RsRulerCorner2->SetPosition(cpLeftBottom);
+  RsRulerCorner2->SetUnits(ruMilli);
   RsRulerCorner2->setToolTip(Q("millimeter"));
-  RsRulerCorner2->setFixedSize(22, 18);
+  RsRulerCorner2->setFixedSize(22, 22);
   Panel1 = new QWidget(Pnl_RulerBottom);
   auto* tabs = new QHBoxLayout(Panel1);
   tabs->setContentsMargins(0, 0, 0, 0);

@@ -190,13 +190,16 @@ public:
   // False when the file is not a snapshot or is damaged: the drawing stays as it was.
   bool OpeUndoLoad(std::int32_t Index);
   bool LoadSnapshotBytes(const std::vector<std::uint8_t>& Bytes);
+  // Replaces the drawing by the snapshot In holds; false (drawing unchanged) when it is
+  // not one or is damaged.
+  bool LoadSnapshotFrom(TStream& In);
   void OpeUndoFinalize();
   void OpeUndoChange();
   // Marks the current generation as the one saved to the drawing's file.
   void NoteSavedToFile();
 
   // The drawing as a snapshot and back.
-  void FillSnapshot(TSnapshotDrawing& S) const;
+  TSnapshotSource SnapshotSource() const;
   void TakeSnapshot(TSnapshotDrawing&& S);
   TKvdDrawingRefs DrawingRefs();
 

@@ -11,23 +11,9 @@
 
 std::string TFCadMDI::SnapshotFile(std::int32_t Slot) const { return SnapshotFileName(TempDir, WindowNo, Slot); }
 
-void TFCadMDI::FillSnapshot(TSnapshotDrawing& S) const {
-  S.DrawingName = DrawingName;
-  S.Areas = Areas;
-  S.AreaPolys = AreaPolys;
-  S.Elements = Elements;
-  S.BlockRecs = BlockRecs;
-  S.Blocks = Blocks;
-  S.Hatchings = Hatchings;
-  S.Ids = Ids;
-  S.DrawData.Assign(&DrawData);
-  S.DrawData.DrawScale = DrawData.DrawScale;
-  S.Pool = Pool;
-  S.Pictures = Pictures;
-  S.Paper = Paper;
-  S.Title = Title;
-  S.AreaTitle = AreaTitle;
-  S.Memo = Memo;
+TSnapshotSource TFCadMDI::SnapshotSource() const {
+  return {DrawingName, Areas, AreaPolys, Elements, BlockRecs, Blocks, Hatchings, Ids,
+          DrawData,    Pool,  Pictures,  Paper,    Title,     AreaTitle, Memo};
 }
 
 void TFCadMDI::TakeSnapshot(TSnapshotDrawing&& S) {
@@ -82,16 +68,11 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
   LastUndoAction = 2;
   UndoGeneration = ++GenerationCounter;
   if (Index >= 0 && Index < static_cast<std::int32_t>(SlotGeneration.size())) SlotGeneration[Index] = UndoGeneration;
-  TSnapshotDrawing s;
-  FillSnapshot(s);
-  TMemoryStream bytes;
-  bytes.Reserve(EstimatedSnapshotBytes(s));
-  if (!WriteUndoSnapshot(bytes, s)) throw EInOutError("undo snapshot could not be built", 0);
-  // The slot file is written whole, so a crash during the write never leaves a torn
-  // file under the slot's name.
+  // The drawing is written where it lives, straight into the slot file, which takes the
+  // slot's name only once it is whole.
   const std::string file = SnapshotFile(Index);
-  if (!WriteFileBytes(file, bytes.Bytes().data(), bytes.Bytes().size()))
-    throw EInOutError(file, LastFileError());
+  int error = 0;
+  if (!SaveUndoSnapshotFile(file, SnapshotSource(), error)) throw EInOutError(file, error);
   DrawData.LayerHasRecs.fill(0);
   DrawData.LayerHasRecsValid.fill(0);
 }
@@ -100,16 +81,22 @@ bool TFCadMDI::OpeUndoLoad(std::int32_t Index) {
   LastUndoAction = 1;
   UndoSlot = Index;
   if (Index >= 0 && Index < static_cast<std::int32_t>(SlotGeneration.size())) UndoGeneration = SlotGeneration[Index];
-  std::vector<std::uint8_t> bytes;
-  if (!ReadFileBytes(SnapshotFile(Index), bytes)) throw EInOutError(SnapshotFile(Index), LastFileError());
-  return LoadSnapshotBytes(bytes);
+  // Read straight from the slot file, so its bytes are never held whole beside the
+  // records decoded from them.
+  TFileStream in(SnapshotFile(Index), TFileMode::OpenRead);
+  if (!in.IsOpen()) throw EInOutError(SnapshotFile(Index), in.LastError());
+  return LoadSnapshotFrom(in);
 }
 
 bool TFCadMDI::LoadSnapshotBytes(const std::vector<std::uint8_t>& Bytes) {
   TReadOnlyMemoryStream in(Bytes.data(), Bytes.size());
+  return LoadSnapshotFrom(in);
+}
+
+bool TFCadMDI::LoadSnapshotFrom(TStream& In) {
   TSnapshotDrawing s;
   // Only a whole read replaces the drawing.
-  if (ReadUndoSnapshot(in, s) != TSnapshotRead::Ok) return false;
+  if (ReadUndoSnapshot(In, s) != TSnapshotRead::Ok) return false;
   TakeSnapshot(std::move(s));
   DrawData.LayerHasRecs.fill(0);
   DrawData.LayerHasRecsValid.fill(0);

@@ -1,11 +1,13 @@
 #include "app/window/undo_snapshot.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "model/records/cad_arrays_bytes.h"
 #include "model/records/cad_rec_bytes.h"
 #include "model/records/pchar_stream.h"
+#include "platform/atomic_file.h"
 #include "platform/picture.h"
 
 namespace {
@@ -49,7 +51,7 @@ void WriteHeader(TWriter& W) {
   W.Bytes(filler, 4);
 }
 
-void WriteAreas(TWriter& W, const TSnapshotDrawing& D) {
+void WriteAreas(TWriter& W, const TSnapshotSource& D) {
   const std::int32_t a = static_cast<std::int32_t>(D.Areas.size()) - 1;
   W.I32(a);
   for (const TCadCutArea& area : D.Areas) W.Ok = W.Ok && WriteCadCutArea(W.S, area);
@@ -178,7 +180,7 @@ void WritePaper(TWriter& W, const TPaperSize& P) {
   for (double m : {P.TopMargin, P.BottomMargin, P.LeftMargin, P.RightMargin}) W.F64(m);
 }
 
-void WriteTrailer(TWriter& W, const TSnapshotDrawing& D) {
+void WriteTrailer(TWriter& W, const TSnapshotSource& D) {
   W.Bytes(TrailerMarker, 4);
   WritePaper(W, D.Paper);
   W.Str(D.Title);
@@ -406,12 +408,31 @@ bool ReadBody(TReader& R, TSnapshotDrawing& D, bool WithLayerUse) {
 
 }  // namespace
 
-std::size_t EstimatedSnapshotBytes(const TSnapshotDrawing& D) {
-  const std::size_t records = static_cast<std::size_t>(D.Elements.Count()) + static_cast<std::size_t>(D.BlockRecs.Count());
-  return records * CadRecBytes + D.Memo.size() + (std::size_t{1} << 16);
+TSnapshotSource SnapshotSourceOf(const TSnapshotDrawing& D) {
+  return {D.DrawingName, D.Areas,    D.AreaPolys, D.Elements, D.BlockRecs, D.Blocks,    D.Hatchings, D.Ids,
+          D.DrawData,    D.Pool,     D.Pictures,  D.Paper,    D.Title,     D.AreaTitle, D.Memo};
 }
 
-bool WriteUndoSnapshot(TStream& S, const TSnapshotDrawing& D) {
+bool WriteUndoSnapshot(TStream& S, const TSnapshotDrawing& D) { return WriteUndoSnapshot(S, SnapshotSourceOf(D)); }
+
+bool SaveUndoSnapshotFile(const std::string& FileName, const TSnapshotSource& D, int& Error) {
+  TAtomicFileWriter file(FileName);
+  const auto failed = [&file, &Error] {
+    Error = file.LastError() != 0 ? file.LastError() : EIO;
+    return false;
+  };
+  if (!file.IsOpen()) return failed();
+  if (!WriteUndoSnapshot(file, D)) {
+    failed();
+    file.Discard();
+    return false;
+  }
+  if (!file.Commit()) return failed();
+  Error = 0;
+  return true;
+}
+
+bool WriteUndoSnapshot(TStream& S, const TSnapshotSource& D) {
   TWriter w(S);
   WriteHeader(w);
   w.Str(D.DrawingName);

@@ -73,11 +73,35 @@ constexpr const char* SnapshotOldVersion = "9.0.05";
 // A memo longer than this is cut when written.
 constexpr std::int32_t MaxSnapshotMemoBytes = 1 << 20;
 
+// What a snapshot is written from: the drawing's parts where they live, so a drawing
+// window is saved without copying its records first.
+struct TSnapshotSource {
+  const std::string& DrawingName;
+  const TAry_CadCutArea& Areas;
+  const TAry_AreaPoly& AreaPolys;
+  const TAry_CadRec& Elements;
+  const TAry_CadRec& BlockRecs;
+  const TAry_BlockG& Blocks;
+  const TAry_Hatching& Hatchings;
+  const TSnapshotIds& Ids;
+  const TDrawData& DrawData;
+  const TStrPool& Pool;
+  const TAry_PicRec& Pictures;
+  const TPaperSize& Paper;
+  const std::string& Title;
+  const std::string& AreaTitle;
+  const std::string& Memo;
+};
+TSnapshotSource SnapshotSourceOf(const TSnapshotDrawing& D);
+
 // Writes the whole snapshot. False when the stream did not take every byte.
+bool WriteUndoSnapshot(TStream& S, const TSnapshotSource& D);
 bool WriteUndoSnapshot(TStream& S, const TSnapshotDrawing& D);
 
-// About the size of D's snapshot (its records dominate), to reserve a buffer for it.
-std::size_t EstimatedSnapshotBytes(const TSnapshotDrawing& D);
+// Writes the snapshot as the whole new content of FileName (program path), straight
+// through the atomic file writer: a crash or a failed write never leaves a torn file
+// under that name. False with the cause (an errno value) in Error when it failed.
+bool SaveUndoSnapshotFile(const std::string& FileName, const TSnapshotSource& D, int& Error);
 
 enum class TSnapshotRead {
   Ok,            // Out holds the drawing

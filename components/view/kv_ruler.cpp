@@ -270,24 +270,21 @@ void TKvRuler::PaintRuler(TCanvas& Canvas) {
 
   const std::int64_t B = Round(FRatio * Length());
   const double Step = StepFor(B);
+  // Ticks and labels sit on whole multiples of the step, counted from the first one at or
+  // after the ruler's start, so a view that starts at -1.04 still reads 0, 20, 40 and not
+  // -1, 19, 39. Negative values are reached by the same run, so no second pass is needed.
   // Never more ticks than the ruler has pixels to show, however far out the view is.
+  const double First = std::ceil(FOffset / Step) * Step;
   const std::int64_t MaxTicks = 2 * static_cast<std::int64_t>(std::max(Length(), 1)) + 2;
   for (std::int64_t k = 0; k < MaxTicks; ++k) {
-    const double V = FOffset + k * Step;
+    const double V = First + k * Step;
     if (!(V < FOffset + B)) break;
     DrawTick(Canvas, PixelOf(static_cast<double>(Round(V))), Round(V / Step) % 5 == 0);
   }
   for (std::int64_t k = 0; k < MaxTicks; ++k) {
-    const double V = FOffset + k * Step;
+    const double V = First + k * Step;
     if (!(V < FOffset + B)) break;
     DrawLabelOrMidTick(Canvas, V, Round(V / Step), PixelOf(static_cast<double>(Round(V))));
-  }
-  if (FOffset < 0) {
-    for (std::int64_t k = 0; k < MaxTicks; ++k) {
-      const double V = FOffset + 1 - k * Step;
-      if (V < FOffset) break;
-      if (V < -1) DrawLabelOrMidTick(Canvas, V, Round(V / Step), PixelOf(static_cast<double>(Round(V))));
-    }
   }
   Canvas.SetBkMode(OPAQUE);
   Canvas.SetFont(UprightFont);

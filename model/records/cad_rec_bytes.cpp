@@ -1,6 +1,9 @@
 #include "model/records/cad_rec_bytes.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,59 @@ public:
 private:
   TStream& S;
   bool Ok = true;
+};
+
+// Puts the fields of one record into a buffer the caller has sized for the whole form,
+// little-endian, without a stream call per field: record lists are written this way.
+class TBufferFieldWriter {
+public:
+  explicit TBufferFieldWriter(std::uint8_t* Out) : P(Out) {}
+  void U8(std::uint8_t V) { *P++ = V; }
+  void I8(std::int8_t V) { U8(static_cast<std::uint8_t>(V)); }
+  void Bool(bool V) { U8(V ? 1 : 0); }
+  void U16(std::uint16_t V) { Put(V, 2); }
+  void U32(std::uint32_t V) { Put(V, 4); }
+  void I32(std::int32_t V) { Put(static_cast<std::uint32_t>(V), 4); }
+  void F64(double V) {
+    std::uint64_t u;
+    std::memcpy(&u, &V, 8);
+    Put(u, 8);
+  }
+  void Zeros(int N) {
+    std::memset(P, 0, static_cast<std::size_t>(N));
+    P += N;
+  }
+
+private:
+  void Put(std::uint64_t V, int Bytes) {
+    for (int i = 0; i < Bytes; ++i) *P++ = static_cast<std::uint8_t>(V >> (8 * i));
+  }
+  std::uint8_t* P;
+};
+
+// Takes the fields of one record from a buffer known to hold the whole form.
+class TBufferFieldReader {
+public:
+  explicit TBufferFieldReader(const std::uint8_t* In) : P(In) {}
+  void U8(std::uint8_t& V) { V = *P++; }
+  void I8(std::int8_t& V) { V = static_cast<std::int8_t>(*P++); }
+  void Bool(bool& V) { V = *P++ != 0; }
+  void U16(std::uint16_t& V) { V = static_cast<std::uint16_t>(Get(2)); }
+  void U32(std::uint32_t& V) { V = static_cast<std::uint32_t>(Get(4)); }
+  void I32(std::int32_t& V) { V = static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(4))); }
+  void F64(double& V) {
+    const std::uint64_t u = Get(8);
+    std::memcpy(&V, &u, 8);
+  }
+  void Skip(int N) { P += N; }
+
+private:
+  std::uint64_t Get(int Bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < Bytes; ++i) v |= static_cast<std::uint64_t>(*P++) << (8 * i);
+    return v;
+  }
+  const std::uint8_t* P;
 };
 
 // One function per form serves both directions (F is a TFieldWriter with const
@@ -192,12 +248,14 @@ bool ReadWhole(TStream& S, int Size, T& Out, Fields ReadFields) {
   return true;
 }
 
-void ReadAttrFields(TFieldReader& f, TCadAttr& a) {
+template <typename F>
+void ReadAttrFields(F& f, TCadAttr& a) {
   StoredAttrFields(f, a);
   f.Skip(RunTimeAttrBytes);  // Tag and SrcIndex stay 0
 }
 
-void ReadRecFields(TFieldReader& f, TCadRec& r) {
+template <typename F>
+void ReadRecFields(F& f, TCadRec& r) {
   f.U32(r.Handle);
   f.U32(r.OwnerBHandle);
   f.U32(r.ExtValue);
@@ -208,6 +266,26 @@ void ReadRecFields(TFieldReader& f, TCadRec& r) {
   GeometryFields(f, r, r.Kind);
   f.Skip(CadGeometryBytes - CadKindGeometryBytes(r.Kind));
 }
+
+// The record's stored form for a writer: the run-time attribute fields and the unused
+// tail of the geometry are written as zeros.
+template <typename F>
+void RecFields(F& f, const TCadRec& Rec) {
+  f.U32(Rec.Handle);
+  f.U32(Rec.OwnerBHandle);
+  f.U32(Rec.ExtValue);
+  BoxFields(f, Rec.Box);
+  f.I8(Rec.DspInfo);
+  StoredAttrFields(f, Rec.Attr);
+  f.Zeros(RunTimeAttrBytes);
+  f.U8(Rec.Kind);
+  GeometryFields(f, Rec, Rec.Kind);
+  f.Zeros(CadGeometryBytes - CadKindGeometryBytes(Rec.Kind));
+}
+
+// Records travel in batches of this many, so a long list costs the stream one call
+// per batch instead of one per field.
+constexpr std::size_t RecordsPerBatch = 64;
 
 }  // namespace
 
@@ -246,61 +324,54 @@ bool WriteCadAttr(TStream& S, const TCadAttr& Attr) {
 }
 
 bool ReadCadAttr(TStream& S, TCadAttr& Attr) {
-  return ReadWhole(S, CadAttrBytes, Attr, ReadAttrFields);
+  return ReadWhole(S, CadAttrBytes, Attr, ReadAttrFields<TFieldReader>);
 }
 
 bool WriteCadRec(TStream& S, const TCadRec& Rec) {
   TFieldWriter f(S);
-  f.U32(Rec.Handle);
-  f.U32(Rec.OwnerBHandle);
-  f.U32(Rec.ExtValue);
-  BoxFields(f, Rec.Box);
-  f.I8(Rec.DspInfo);
-  StoredAttrFields(f, Rec.Attr);
-  f.Zeros(RunTimeAttrBytes);
-  f.U8(Rec.Kind);
-  GeometryFields(f, Rec, Rec.Kind);
-  f.Zeros(CadGeometryBytes - CadKindGeometryBytes(Rec.Kind));
+  RecFields(f, Rec);
   return f.Done();
 }
 
 bool ReadCadRec(TStream& S, TCadRec& Rec) {
-  return ReadWhole(S, CadRecBytes, Rec, ReadRecFields);
+  return ReadWhole(S, CadRecBytes, Rec, ReadRecFields<TFieldReader>);
 }
 
-// Each record is put together in a small buffer and handed on in one write, so a list
-// costs the outer stream one call per record instead of one per field.
 bool WriteCadRecs(TStream& S, const TAry_CadRec& Recs) {
-  TMemoryStream record;
-  record.Reserve(CadRecBytes);
+  std::vector<std::uint8_t> batch(RecordsPerBatch * CadRecBytes);
+  std::size_t filled = 0;
   for (const TCadRec& r : Recs) {
-    record.Clear();
-    if (!WriteCadRec(record, r) || !S.WriteExact(record.Bytes().data(), CadRecBytes)) return false;
+    TBufferFieldWriter f(batch.data() + filled * CadRecBytes);
+    RecFields(f, r);
+    if (++filled == RecordsPerBatch) {
+      if (!S.WriteExact(batch.data(), batch.size())) return false;
+      filled = 0;
+    }
   }
-  return true;
+  return filled == 0 || S.WriteExact(batch.data(), filled * CadRecBytes);
 }
 
 bool ReadCadRecs(TStream& S, std::int32_t Count, TAry_CadRec& Recs) {
   if (Count < 0 || S.Remaining() / CadRecBytes < Count) return false;
   const std::int64_t start = S.Position();
-  // Each record's bytes are taken in one read and decoded straight into a fresh array,
-  // which is dropped whole when a record fails, so no record needs the all-or-nothing
-  // copy of a single read.
+  // The bytes are taken a batch at a time and decoded straight into a fresh array,
+  // which is dropped whole when the stream fails, so the caller's list is either
+  // replaced whole or left as it was.
   TAry_CadRec read;
   read.SetLength(Count);
-  std::array<std::uint8_t, CadRecBytes> bytes;
-  for (TCadRec& r : read) {
-    bool whole = S.ReadExact(bytes.data(), CadRecBytes);
-    if (whole) {
-      TReadOnlyMemoryStream record(bytes.data(), bytes.size());
-      TFieldReader f(record);
-      ReadRecFields(f, r);
-      whole = f.Done();
-    }
-    if (!whole) {
+  std::vector<std::uint8_t> batch(RecordsPerBatch * CadRecBytes);
+  std::int32_t done = 0;
+  while (done < Count) {
+    const std::int32_t n = std::min<std::int32_t>(Count - done, static_cast<std::int32_t>(RecordsPerBatch));
+    if (!S.ReadExact(batch.data(), static_cast<std::size_t>(n) * CadRecBytes)) {
       S.SetPosition(start);
       return false;
     }
+    for (std::int32_t i = 0; i < n; ++i) {
+      TBufferFieldReader f(batch.data() + static_cast<std::size_t>(i) * CadRecBytes);
+      ReadRecFields(f, read[done + i + 1]);
+    }
+    done += n;
   }
   Recs = std::move(read);
   return true;

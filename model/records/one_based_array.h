@@ -5,6 +5,7 @@
 // touching memory. Capacity grows by the program's common capacity rule.
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "foundation/tolerance.h"
+#include "platform/memory_advice.h"
 
 template <typename T>
 class TOneBasedArray {
@@ -37,7 +39,7 @@ public:
   void SetLength(std::int32_t NewCount) {
     if (NewCount < 0) throw std::range_error("array length " + std::to_string(NewCount));
     std::size_t n = static_cast<std::size_t>(NewCount) + 1;
-    if (n > Items.capacity()) Items.reserve(n);  // exact size, as a reader sizes it
+    if (n > Items.capacity()) ReserveExact(n);  // exact size, as a reader sizes it
     Items.resize(n);
   }
 
@@ -45,7 +47,7 @@ public:
   // will append grows the array once.
   void Reserve(std::int32_t NewCapacity) {
     if (NewCapacity < 0) throw std::range_error("array capacity " + std::to_string(NewCapacity));
-    Items.reserve(static_cast<std::size_t>(NewCapacity) + 1);
+    ReserveExact(static_cast<std::size_t>(NewCapacity) + 1);
   }
 
   // Appends one element (a zeroed one by default) and returns it: Count grows by one.
@@ -92,6 +94,17 @@ public:
   const_iterator end() const { return Items.data() + Items.size(); }
 
 private:
+  // Grows the storage to N elements; a large new block is filled on huge pages, which
+  // makes reading a drawing of many records a good deal cheaper.
+  void ReserveExact(std::size_t N) {
+    if (N <= Items.capacity()) return;
+    std::vector<T> grown;
+    grown.reserve(N);
+    AdviseHugePages(grown.data(), N * sizeof(T));
+    grown.insert(grown.end(), std::make_move_iterator(Items.begin()), std::make_move_iterator(Items.end()));
+    Items.swap(grown);
+  }
+
   std::size_t CheckedIndex(std::int32_t Index) const {
     if (Index < 1 || Index > Count())
       throw std::out_of_range("index " + std::to_string(Index) + " outside 1.." +

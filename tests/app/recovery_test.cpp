@@ -6,6 +6,7 @@
 
 #include "app/app_test_env.h"
 #include "app/window/snapshot_tag_lock.h"
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
 
@@ -101,6 +102,21 @@ TEST_F(RecoveryTest, UndoAndRedoLoadTheGenerationsBack) {
   WriteFileBytes(w->SnapshotFile(0), bad.data(), bad.size());
   EXPECT_FALSE(w->OpeUndoLoad(0));
   EXPECT_EQ(w->Elements.Count(), 1);
+}
+
+TEST_F(RecoveryTest, AFailedSnapshotWriteSaysSoAndLeavesTheSlotFileAsItWas) {
+  Start();
+  TFCadMDI* w = Windows()[0];
+  std::vector<std::uint8_t> before, after;
+  ASSERT_TRUE(ReadFileBytes(w->SnapshotFile(0), before));
+  w->Elements.Append().Kind = 1;
+  for (TAtomicWriteFault fault : {TAtomicWriteFault::Write, TAtomicWriteFault::Sync, TAtomicWriteFault::Rename}) {
+    SetAtomicWriteFault(fault);
+    EXPECT_THROW(w->OpeUndoSave(0), EInOutError);
+    SetAtomicWriteFault(TAtomicWriteFault::None);
+    ASSERT_TRUE(ReadFileBytes(w->SnapshotFile(0), after));
+    EXPECT_EQ(after, before);
+  }
 }
 
 TEST_F(RecoveryTest, OnlyWindowsWithASecondGenerationAreOfferedAndYesRestoresThem) {

@@ -34,10 +34,13 @@ TEST(Ruler, NegativeOffsetsAndHiddenMinus) {
   TKvRuler Ruler;
   Ruler.resize(600, 33);
   Ruler.SetOffset(-14);
-  // Values run -14, -9, -4, 1, … and take a label where round(v / 5) is a multiple of 10.
+  // Ticks run on multiples of the step from the first at or after the start (-10, -5, 0,
+  // …), so labels fall on multiples of ten steps: the first is 0, not an odd value.
   ASSERT_FALSE(Ruler.Labels().empty());
-  EXPECT_EQ(Ruler.Labels().front(), "1");
-  EXPECT_EQ(Ruler.Labels()[1], "51");
+  EXPECT_EQ(Ruler.Labels().front(), "0");
+  EXPECT_EQ(Ruler.Labels()[1], "50");
+  Ruler.SetOffset(-1.04);
+  EXPECT_EQ(Ruler.Labels().front(), "0");
   Ruler.SetOffset(-100);
   EXPECT_EQ(Ruler.Labels().front(), "-100");
   EXPECT_EQ(Ruler.Labels()[1], "-50");

@@ -83,7 +83,9 @@ TEST_P(DxfEzdxfFilesTest, LayersLineTypesAndHeader) {
   EXPECT_TRUE(door->Locked);
   EXPECT_EQ(kanji->Color, DxfAciColors[5]);
   // Lineweights came with R2000, true colours of layers with R2004.
-  if (version != "R12") EXPECT_DOUBLE_EQ(wall->Width, 0.25);
+  if (version != "R12") {
+    EXPECT_DOUBLE_EQ(wall->Width, 0.25);
+  }
   EXPECT_EQ(door->Color, version == "R2018" ? 0x0080FF : DxfAciColors[3]);
 }
 
