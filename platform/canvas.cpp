@@ -54,9 +54,12 @@ QPainter* TCanvas::Painter() {
   if (!Applied->ClipValid) {
     // Clip regions are in device pixels: set them without the origin's translation.
     Paint->resetTransform();
-    if (Clipped)
+    if (Clipped) {
+      // Qt's raster engine keeps clipping off after setClipping(false) even when a
+      // region is set afterwards: switch it on again first.
+      Paint->setClipping(true);
       Paint->setClipRegion(Clip);
-    else
+    } else
       Paint->setClipping(false);
     Applied->ClipValid = true;
     Applied->OriginValid = false;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/drawing_painter.h"
 #include "app/window/ope_input.h"
 #include "app/window/undo_snapshot.h"
 #include "components/commands/qope_item.h"
@@ -176,6 +177,12 @@ public:
   void DrawAreaKeyDown(std::uint16_t Key);
   void DrawAreaPaint();
   void ZoomToExtents();
+  // Painting failures: the first within a while is reported, one that follows within
+  // five seconds offers to undo. Both questions come after painting, through the event
+  // loop, and the drawing is never changed while it is painted.
+  void NotePaintOutcome(const TPaintOutcome& Outcome);
+  std::vector<std::int64_t> PaintErrorTicks;
+  bool PaintQuestionQueued = false;
 
   // --- Undo snapshots ---
   std::string SnapshotFile(std::int32_t Slot) const;

@@ -181,7 +181,12 @@ void TFCadMDI::PaintView(int View) {
   data.Pool = &Pool;
   data.DrawData = &DrawData;
   data.Paper = &Paper;
-  PaintDrawing(*box, data);
+  data.WriteArea = WriteArea;
+  data.OpeType = Main.OpeType;
+  data.SelMany = SelMany != 0;
+  data.SelOne = SelOne != 0;
+  data.HasSelection = HasSel != 0;
+  NotePaintOutcome(PaintDrawing(*box, data));
   if (View != 2 || !Views[1].PaintBox) return;
   // The overview's frames: the drawing's extents and what view 1 shows of it.
   TCanvas& c = box->GetCanvas();

@@ -1,18 +1,20 @@
 #pragma once
-// The whole-drawing painter of the views: the background, the paper, and then the
-// elements through the element renderer. The element renderer is a separate part that
-// installs itself here (SetElementRenderer); until one is installed a view shows the
-// empty sheet, which is all a drawing without elements has to show.
+// The whole-drawing painter: on the screen the wallpaper, grids, paper, area frames,
+// every element, the origin mark and the marks of a running command; on the printer,
+// in print preview and in picture export only the elements. Painting never changes the
+// drawing: an element whose painter fails is skipped and counted, and the caller
+// decides afterwards what to tell the user.
 
 #include <cstdint>
-#include <functional>
+#include <string>
 
 #include "model/environment/draw_data.h"
 #include "model/environment/paper_sizes.h"
 #include "model/records/cad_arrays.h"
 #include "model/records/string_pool.h"
 
-class TQPaintBox;
+class TCanvas;
+class TPaintBoxView;
 
 // Draw modes: 0 screen, 1 picture export, 2 clipboard metafile, 3 printer and preview.
 struct TDrawingPaintData {
@@ -27,19 +29,45 @@ struct TDrawingPaintData {
   const TStrPool* Pool = nullptr;
   const TDrawData* DrawData = nullptr;
   const TPaperSize* Paper = nullptr;
+  bool SkipBackground = false;
+  bool ShowGrid = true;
+
+  // The window's state the screen marks read.
+  std::int32_t WriteArea = 0;
+  std::uint8_t OpeType = 0;
+  bool SelMany = false, SelOne = false, HasSelection = false;
+  // Marks of a running command, when it has them: the selection frame, the pending
+  // reference segment and the pending cut point.
+  const TCadBox* SelFrame = nullptr;
+  const double* RefSegment = nullptr;  // X1, Y1, X2, Y2
+  const double* CutPoint = nullptr;    // X, Y
 };
 
-// Draws the elements of Data on Box's canvas.
-using TElementRenderer = std::function<void(TQPaintBox& Box, const TDrawingPaintData& Data)>;
-void SetElementRenderer(TElementRenderer Renderer);
-bool HasElementRenderer();
+// What painting met: the number of elements whose painter failed, and the first
+// failure's message.
+struct TPaintOutcome {
+  std::int32_t Failures = 0;
+  std::string FirstMessage;
+};
 
-// Paints the drawing on Box: the paper (when the settings show it) and the elements.
-// The box's background has already been filled.
-void PaintDrawing(TQPaintBox& Box, const TDrawingPaintData& Data);
+// Paints the drawing on Box (its background already filled on the screen).
+TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data);
+
+// The grids of the drawing (main, then sub). Grid settings are read, never written:
+// the angle is brought into -90..90 degrees on a copy, a quarter turn at a time, each
+// turn swapping the pitches so the same grid is drawn.
+void PaintGrid(TPaintBoxView& Box, const TDrawingPaintData& Data, bool Sub);
+// The grid angle in -90..90 degrees with its pitches as the same grid has them there.
+void NormaliseGridAngle(double& Angle, double& PitchX, double& PitchY);
+// Whether a grid of these pitches (world units) is drawn on Box: fewer than 100 pitches
+// across the view and both pitches more than 6 pixels.
+bool GridVisible(const TPaintBoxView& Box, double PitchX, double PitchY);
+
+// Two strokes at 45 and 135 degrees through the world point, HalfPx pixels each side.
+void DrawXMark(TPaintBoxView& Box, TCanvas& Canvas, std::int32_t HalfPx, double X, double Y);
 
 // The paper's rectangle on the sheet: (0, 0) to its width and height.
 void PaperExtents(const TPaperSize& Paper, double& X1, double& Y1, double& X2, double& Y2);
 // Widens a world rectangle on every side by the border space of the settings, in
 // pixels of Box.
-void InflateByBorderSpace(const TQPaintBox& Box, double& X1, double& Y1, double& X2, double& Y2);
+void InflateByBorderSpace(const TPaintBoxView& Box, double& X1, double& Y1, double& X2, double& Y2);

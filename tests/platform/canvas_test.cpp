@@ -443,3 +443,30 @@ TEST(CanvasTest, ImageCopiesDoNotFollowLaterDrawing) {
   EXPECT_EQ(image.pixel(3, 9), qRgb(255, 255, 255));
   EXPECT_EQ(copy.pixel(1, 1), qRgb(255, 255, 255));
 }
+
+// A clip chosen again after the canvas drew unclipped (the painter staying open) still
+// limits what follows.
+TEST(CanvasTest, ClipSelectedAfterUnclippedDrawingStillClips) {
+  QImage img(100, 50, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  TCanvas c(&img);
+  for (int k = 0; k < 2; ++k) {
+    c.SetPenStyle(psClear);
+    c.BeginPath();
+    const TCanvasPoint tri[3] = {{10 + 50 * k, 10}, {40 + 50 * k, 10}, {10 + 50 * k, 40}};
+    c.Polygon(tri, 3);
+    c.EndPath();
+    c.SelectClipPath(RGN_AND);
+    c.SetBrush({0xFFFFFF, bsSolid});
+    c.FillRect({50 * k, 0, 50 * k + 50, 50});
+    c.SelectClipRgn(nullptr);
+    c.SetPenStyle(psSolid);
+    c.SetBrushStyle(bsClear);
+    c.Ellipse(1, 1, 5, 5);  // drawn with no clip between the two
+  }
+  c.ReleaseDevice();
+  EXPECT_EQ(img.pixel(15, 15) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(img.pixel(65, 15) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(img.pixel(45, 45) & 0xFFFFFF, 0u);
+  EXPECT_EQ(img.pixel(95, 45) & 0xFFFFFF, 0u);
+}

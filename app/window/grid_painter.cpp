@@ -1,0 +1,127 @@
+// The main grid and the sub-grid of a drawing: dots, plus marks or lines at every grid
+// point inside the view, in the grid's frame turned by its angle.
+#include <cmath>
+
+#include "app/window/drawing_painter.h"
+#include "app/window/render/draw_context.h"
+#include "foundation/geometry2d.h"
+#include "foundation/tolerance.h"
+#include "model/environment/main_settings.h"
+#include "model/geometry/arc_pixels.h"
+#include "model/geometry/paint_box_view.h"
+#include "model/painting/world_drawing.h"
+#include "platform/canvas.h"
+
+namespace {
+
+constexpr double Deg = 3.14159265358979323846 / 180.0;
+
+struct TGridValues {
+  bool Shown = false;
+  std::uint8_t Shape = 0;
+  double BaseX = 0, BaseY = 0, PitchX = 0, PitchY = 0, Angle = 0;
+};
+
+TGridValues GridOf(const TGridRec& G, bool Sub) {
+  TGridValues v;
+  if (Sub) {
+    v = {G.SubShown == 1, G.SubShape, G.SubBaseX, G.SubBaseY, G.SubPitchX, G.SubPitchY, G.SubAngle};
+  } else {
+    v = {G.MainShown != 0, G.MainShape, G.MainBaseX, G.MainBaseY, G.MainPitchX, G.MainPitchY, G.MainAngle};
+  }
+  return v;
+}
+
+double BaseAreaRatio(const TDrawingPaintData& D) {
+  if (!D.Areas || D.Areas->empty()) return 1.0;
+  const TCadCutArea& a = (*D.Areas)[0];
+  if (a.ScaleDen == 0 || a.Scale == 0) return 1.0;
+  return a.Scale / a.ScaleDen;
+}
+
+std::int32_t GridColour(std::uint8_t Shape, bool Sub) {
+  int index = Sub ? ScreenColor::DotSubGrid : ScreenColor::DotGrid;
+  if (Shape == 1) index = Sub ? ScreenColor::PlusSubGrid : ScreenColor::PlusGrid;
+  else if (Shape == 2) index = Sub ? ScreenColor::LineSubGrid : ScreenColor::LineGrid;
+  std::int32_t c = ScreenColour(index) & 0xFFFFFF;
+  if (c == BackgroundColour()) c = InvertColour(c);
+  return c;
+}
+
+}  // namespace
+
+void NormaliseGridAngle(double& Angle, double& PitchX, double& PitchY) {
+  // A quarter turn maps the grid onto itself with its two pitches exchanged.
+  for (int guard = 0; guard < 8 && Angle > 90; ++guard) {
+    Angle -= 90;
+    std::swap(PitchX, PitchY);
+  }
+  for (int guard = 0; guard < 8 && Angle < -90; ++guard) {
+    Angle += 90;
+    std::swap(PitchX, PitchY);
+  }
+}
+
+bool GridVisible(const TPaintBoxView& Box, double PitchX, double PitchY) {
+  if (!(PitchX > 0) || !(PitchY > 0)) return false;
+  const double width = Box.GetWorld(2) - Box.GetWorld(0);
+  if (width / PitchX >= 100) return false;
+  return Box.WorldToLocalLen(PitchX) > 6 && Box.WorldToLocalLen(PitchY) > 6;
+}
+
+void PaintGrid(TPaintBoxView& Box, const TDrawingPaintData& D, bool Sub) {
+  if (!D.DrawData) return;
+  const TGridRec& rec = D.DrawData->GridRec;
+  TGridValues g = GridOf(rec, Sub);
+  if (!g.Shown) return;
+  const bool paper = rec.CoordSystem == 0;
+  const double ratio = paper ? 1.0 : BaseAreaRatio(D);
+  g.PitchX *= ratio;
+  g.PitchY *= ratio;
+  if (!GridVisible(Box, g.PitchX, g.PitchY)) return;
+  NormaliseGridAngle(g.Angle, g.PitchX, g.PitchY);
+  const TPoint2D& origin = D.DrawData->Origin;
+  double ox, oy;
+  if (paper) {
+    ox = g.BaseX + (UISettings.GridOrigin != 0 ? 0 : origin.X);
+    oy = g.BaseY + (UISettings.GridOrigin != 0 ? 0 : origin.Y);
+  } else {
+    ox = (UISettings.GridOrigin != 0 ? 0 : origin.X) + g.BaseX * ratio;
+    oy = (UISettings.GridOrigin != 0 ? 0 : origin.Y) + g.BaseY * ratio;
+  }
+  TCanvas& c = Box.GetCanvas();
+  c.SetPenMode(pmCopy);
+  c.SetPenWidth(1);
+  c.SetPenStyle(psSolid);
+  c.SetBrushStyle(bsClear);
+  c.SetPenColor(GridColour(g.Shape, Sub));
+  const double a = g.Angle * Deg;
+  // The view's corners in the grid's own frame give the rows and columns to visit.
+  double minU = 1e300, minV = 1e300, maxU = -1e300, maxV = -1e300;
+  const double cx[4] = {Box.GetWorld(0), Box.GetWorld(2), Box.GetWorld(2), Box.GetWorld(0)};
+  const double cy[4] = {Box.GetWorld(1), Box.GetWorld(1), Box.GetWorld(3), Box.GetWorld(3)};
+  for (int i = 0; i < 4; ++i) {
+    double u, v;
+    RotatePoint(cx[i], cy[i], ox, oy, -a, u, v);
+    minU = std::min(minU, u);
+    maxU = std::max(maxU, u);
+    minV = std::min(minV, v);
+    maxV = std::max(maxV, v);
+  }
+  const double u0 = double(SnapToStep(minU, ox, g.PitchX)) - g.PitchX, v0 = double(SnapToStep(minV, oy, g.PitchY)) - g.PitchY;
+  const double arm = g.Shape == 2 ? g.PitchX : g.PitchX / 7;
+  for (double v = v0; v <= maxV + g.PitchY; v += g.PitchY) {
+    for (double u = u0; u <= maxU + g.PitchX; u += g.PitchX) {
+      double x, y;
+      RotatePoint(u, v, ox, oy, a, x, y);
+      if (g.Shape == 0) {
+        PutPixelW(c, Box, x, y);
+        continue;
+      }
+      for (double dir : {a, a + 90 * Deg}) {
+        const double dx = std::cos(dir) * arm, dy = std::sin(dir) * arm;
+        DrawLineW(c, Box, x - dx, y - dy, x + dx, y + dy);
+      }
+    }
+  }
+}

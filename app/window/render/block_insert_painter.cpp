@@ -1,0 +1,173 @@
+// Block inserts: every content record of the block drawn once per array cell, placed
+// by the insert (and by the inserts that enclose it), with its by-block attributes
+// taken from the insert; an external block whose file is not loaded shows as a dotted
+// box with its file name.
+#include <algorithm>
+
+#include "app/window/render/draw_context.h"
+#include "model/entities/entity_extents.h"
+#include "model/entities/entity_transform.h"
+#include "model/geometry/paint_box_view.h"
+#include "model/painting/world_drawing.h"
+#include "model/text/text_paint.h"
+#include "platform/canvas.h"
+
+namespace {
+
+const TBlockG* FindBlock(const TDrawContext& C, std::uint32_t Id) {
+  if (!C.Source->Blocks) return nullptr;
+  for (const TBlockG& b : *C.Source->Blocks)
+    if (b.BHandle == Id) return &b;
+  return nullptr;
+}
+
+bool OnChain(const TDrawContext& C, std::uint32_t Id) {
+  if (!C.Chain) return false;
+  return std::find(C.Chain->Blocks.begin(), C.Chain->Blocks.end(), Id) != C.Chain->Blocks.end();
+}
+
+void OutlineOfBox(TDrawContext& C, const TCadBox& Box, double OffX, double OffY) {
+  TPoint2D p[4];
+  const int corners[4] = {7, 9, 3, 1};  // right-top, right-bottom, left-bottom, left-top
+  for (int i = 0; i < 4; ++i) BoxAnchorPoint(corners[i], Box, p[i], OffX, OffY);
+  for (int i = 0; i < 4; ++i) DrawLineW(*C.Canvas, *C.Box, p[i].X, p[i].Y, p[(i + 1) % 4].X, p[(i + 1) % 4].Y);
+}
+
+}  // namespace
+
+void ResolveBlockAttributes(TCadRec& Content, const TCadRec& Insert, const TDrawData& Env) {
+  TCadAttr& a = Content.Attr;
+  const TCadAttr& in = Insert.Attr;
+  a.ParentNo = in.ParentNo;
+  if (a.LineUseWidthSw == UseSw::Block) {
+    a.LineUseWidthSw = in.LineUseWidthSw;
+    a.LineWidth = in.LineWidth;
+    if (a.LineUseWidthSw == UseSw::Pen) {
+      a.LineUseWidthSw = UseSw::Own;
+      a.LineWidth = Env.Pens[in.PenNo].Width;
+    } else if (a.LineUseWidthSw == UseSw::Layer) {
+      a.LineUseWidthSw = UseSw::Own;
+      a.LineWidth = Env.Layers[in.Layer].Width;
+    }
+  }
+  auto colour = [&](std::uint8_t& Sw, std::int32_t& Col, std::uint8_t InSw, std::int32_t InCol) {
+    if (Sw != UseSw::Block) return;
+    Sw = InSw;
+    Col = InCol;
+    if (Sw == UseSw::Layer) {
+      Sw = UseSw::Own;
+      Col = Env.Layers[in.Layer].Color;
+    } else if (Sw == UseSw::Pen) {
+      Sw = UseSw::Own;
+      Col = Env.Pens[in.PenNo].Color;
+    }
+  };
+  colour(a.LineUseColSw, a.LineCol, in.LineUseColSw, in.LineCol);
+  colour(a.FillUseColSw, a.FillCol, in.FillUseColSw, in.FillCol);
+  colour(a.Fill2UseColSw, a.Fill2Col, in.Fill2UseColSw, in.Fill2Col);
+  if (a.LStyle == LineStyle::ByBlock) {
+    a.LStyle = in.LStyle;
+    if (a.LStyle == LineStyle::ByPen) {
+      const std::int32_t k = Env.Pens[in.PenNo].LineType;
+      a.LStyle = std::uint16_t(k == 6 ? LineStyle::Auxiliary : std::max(0, k));
+    } else if (a.LStyle == LineStyle::ByLayer) {
+      const std::int32_t c = Env.Layers[in.Layer].LineType;
+      a.LStyle = std::uint16_t(c == 6 ? LineStyle::Auxiliary : std::max(0, c));
+    }
+  }
+  a.ParentNo = in.ParentNo;
+}
+
+void DrawMissingBlockFrame(TDrawContext& C, const std::string& Path, double OffX, double OffY) {
+  TCanvas& cv = *C.Canvas;
+  const TCadRec& r = C.Rec;
+  std::int32_t colour = r.Attr.Tag != 0 ? ScreenColour(ScreenColor::Selected) : 0;
+  if ((colour & 0xFFFFFF) == BackgroundColour()) colour = InvertColour(BackgroundColour());
+  cv.SetBrushStyle(bsClear);
+  cv.SetPenStyle(psDot);
+  cv.SetPenWidth(1);
+  cv.SetPenColor(colour);
+  OutlineOfBox(C, r.Box, OffX, OffY);
+  TPoint2D at;
+  BoxAnchorPoint(7, r.Box, at, OffX, OffY);
+  TMTextData run;
+  run.FontName = "ＭＳ ゴシック";
+  run.Height = run.Width = 2.5;
+  run.DeviceHeight = run.DeviceWidth = C.Box->WorldToLocalLen(2.5);
+  run.Color = colour;
+  run.Text = Path;
+  TTextPaintValues v;
+  v.FontName = run.FontName;
+  v.Height = v.Width = 2.5;
+  v.HeightPx = v.WidthPx = run.DeviceHeight;
+  v.TextColour = colour;
+  v.Posi = 7;  // anchored at the box's right-top corner
+  v.Angle = r.Box.Angle;
+  v.X = C.Box->WorldToLocalX(at.X);
+  v.Y = C.Box->WorldToLocalY(at.Y);
+  v.PenMode = cv.Pen().Mode;
+  if (v.HeightPx > 0) PaintTextElement(v, *C.Box, cv, C.Shared->Path, C.Shared->TextBitmap, {run}, 1);
+}
+
+void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
+  const TCadRec& ins = C.Rec;
+  const TBlockG* block = FindBlock(C, ins.BHandle);
+  if (!block) return;
+  const std::uint8_t layerState = C.Env().LayerStates[ins.Attr.Layer];
+  if (!block->External && (layerState == LayerState::HiddenLocked || layerState == LayerState::HiddenUnlocked)) return;
+  const double sx = InsertScale(ins.XScale), sy = InsertScale(ins.YScale);
+  const std::size_t depth = C.Chain ? C.Chain->Bases.size() : 0;
+  // A block already on the chain would draw itself without end; a chain this deep is
+  // taken for the same.
+  const bool guarded = OnChain(C, block->BHandle) || depth >= std::size_t(MaxInsertDepth);
+  if (block->External && !block->FileName.empty() && !block->Loaded) {
+    if (C.OnScreen()) DrawMissingBlockFrame(C, block->FileName, OffX, OffY);
+  } else if (!guarded && ins.XLine >= 1 && ins.YLine >= 1 && C.Source->BlockRecs) {
+    TInsertChain chain = C.Chain ? *C.Chain : TInsertChain();
+    chain.Bases.emplace_back();
+    chain.Blocks.push_back(block->BHandle);
+    const TAry_CadRec& recs = *C.Source->BlockRecs;
+    std::int32_t first = std::max(block->FirstRec, 1), last = std::min(block->LastRec, recs.Count());
+    // A block whose range was never found (a drawing just read) is looked for in the
+    // whole array; the owner test below keeps other blocks' records out.
+    if (block->FirstRec < 1 || block->LastRec < block->FirstRec) {
+      first = 1;
+      last = recs.Count();
+    }
+    const bool highlight = C.Mode == DrawMode::Screen && (C.Highlight || ins.Attr.Tag == 1);
+    // An insert in an exclusive-or look draws its content in that look.
+    const std::int32_t tag = ins.Attr.Tag;
+    const bool xorLook = C.OnScreen() && ((tag >= -22 && tag <= -20) || (tag >= -16 && tag <= -11) || tag == -1);
+    if (xorLook && !C.KeepPenMode) C.Canvas->SetPenMode(pmXor);
+    for (std::int32_t col = 1; col <= ins.XLine; ++col) {
+      for (std::int32_t row = 1; row <= ins.YLine; ++row) {
+        double cx = 0, cy = 0;
+        GetArrayCellPoint(col, row, ins.BX, ins.BY, ins.Box.Angle, ins.XPitch, ins.YPitch,
+                          OffX - C.PageOffX - block->BaseX, OffY - C.PageOffY - block->BaseY, cx, cy);
+        const TInsertBase here{ins.Box.Angle, cx, cy, block->BaseX, block->BaseY, sx, sy};
+        for (std::int32_t i = first; i <= last; ++i) {
+          if (recs[i].OwnerBHandle != block->BHandle) continue;
+          TCadRec copy = recs[i];
+          ResolveBlockAttributes(copy, ins, C.Env());
+          if (xorLook && copy.Attr.Tag == 0) copy.Attr.Tag = tag;
+          if (copy.Kind == CadKind::Insert) {
+            chain.Bases.back() = here;
+            DrawCadRec(highlight, C.Mode, false, copy, *C.Source, *C.Box, *C.Canvas, nullptr, true, &chain);
+            continue;
+          }
+          PlaceRec(copy, true, here.Rotation, here.MoveX, here.MoveY, here.PivotX, here.PivotY, here.ScaleX, here.ScaleY);
+          for (std::size_t k = depth; k-- > 0;) {
+            const TInsertBase& b = chain.Bases[k];
+            PlaceRec(copy, true, b.Rotation, b.MoveX, b.MoveY, b.PivotX, b.PivotY, b.ScaleX, b.ScaleY);
+          }
+          DrawCadRec(highlight, C.Mode, false, copy, *C.Source, *C.Box, *C.Canvas, nullptr, true, nullptr);
+        }
+      }
+    }
+  }
+  if (C.FrameSelected && C.OnScreen() && ins.Attr.Tag == 1) {
+    BeginElementPen(C);
+    DrawSelFrame(*C.Box, *C.Canvas, ins.Box, OffX, OffY);
+    EndElementPen(C);
+  }
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The per-call state of the element renderer, which the painters of the element kinds
+// read and write, and the pen and colour routines they share.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/window/render/element_renderer.h"
+#include "app/window/render/render_shared.h"
+#include "foundation/geometry_types.h"
+#include "platform/canvas_tools.h"
+
+class TCanvas;
+class TPaintBoxView;
+
+// Screen colour indexes of the settings.
+namespace ScreenColor {
+constexpr int Background = 0;      // "背景色"
+constexpr int DotGrid = 1;         // "点グリッド色"
+constexpr int Paper = 2;           // "用紙範囲色"
+constexpr int PaperDrawing = 3;    // "用紙作図範囲色"
+constexpr int AreaFrame = 4;       // "エリア枠色"
+constexpr int Selected = 6;        // "選択済要素色"
+constexpr int Dimension = 9;       // "寸法要素色"
+constexpr int LineGrid = 10;       // "線グリッド色"
+constexpr int PlusGrid = 11;       // "＋グリッド色"
+constexpr int ToggleMark = 14;     // "■トグルマーク色"
+constexpr int MoveBase = 16;       // "移動基点"
+constexpr int PaperShadow = 21;    // "用紙影色"
+constexpr int DotSubGrid = 23;     // "点サブグリッド色"
+constexpr int LineSubGrid = 24;    // "線サブグリッド色"
+constexpr int PlusSubGrid = 25;    // "＋サブグリッド色"
+constexpr int BezierHandle = 26;   // "ベジェハンドル色"
+constexpr int DataBase = 27;       // "データ基点"
+constexpr int AreaBase = 28;       // "エリア基点"
+constexpr int PrintRange = 29;     // "印刷作図範囲"
+}  // namespace ScreenColor
+
+std::int32_t ScreenColour(int Index);
+std::int32_t BackgroundColour();
+// Every bit of the 24-bit colour flipped.
+inline std::int32_t InvertColour(std::int32_t C) { return ~C & 0xFFFFFF; }
+
+// The solid shared pen pattern.
+constexpr double SolidPatternValue = 2147483647.0;
+
+struct TDrawContext {
+  // The caller's arguments.
+  bool Highlight = false;
+  std::uint8_t Mode = 0;
+  bool FrameSelected = false;
+  const TDrawCadSource* Source = nullptr;
+  TPaintBoxView* Box = nullptr;
+  TCanvas* Canvas = nullptr;
+  bool KeepPenMode = false;
+  const TInsertChain* Chain = nullptr;
+  TRenderShared* Shared = nullptr;
+
+  TCadRec Rec;                      // the private copy
+  std::int32_t LType = 0;           // effective line type
+  double OffX = 0, OffY = 0;        // page offset plus area origin
+  double PageOffX = 0, PageOffY = 0;
+  std::int32_t FillCol1 = 0, FillCol2 = 0;
+  bool ColorFixed = false;
+
+  // Pen state.
+  bool PenCreated = false;
+  TCanvasPen PrevPen;
+  bool PatternFlag = false;
+  bool SolidFlag = false;
+  std::array<std::int32_t, 11> Dash{};  // pixel lengths of a line pattern
+  std::int32_t DashTotal = 0;
+  std::int32_t PenWidth = 1;
+  std::vector<double> PenPattern{SolidPatternValue};  // the shared pen pattern
+
+  // Area clipping in force, with the area's outline and rectangle.
+  bool AreaClipped = false;
+  std::array<TPoint2D, 6> AreaPoly{};
+  double AreaMinX = 0, AreaMinY = 0, AreaMaxX = 0, AreaMaxY = 0;
+
+  const TDrawData& Env() const;
+  bool OnScreen() const { return Mode == DrawMode::Screen; }
+  bool XorMode() const;
+  // The visible world rectangle.
+  double ViewMinX() const;
+  double ViewMinY() const;
+  double ViewMaxX() const;
+  double ViewMaxY() const;
+  bool InView(double X, double Y) const;
+  bool InAreaRect(double X, double Y) const;
+  // Area clipping asked for by the button (not only applied).
+  bool AreaClipAsked() const;
+};
+
+// Algorithm of the line type: resolves by-pen, by-layer and by-block types; with
+// SetStyle the canvas pen style follows.
+void ResolveLineType(TDrawContext& C, bool SetStyle);
+void SetElementPenWidth(TDrawContext& C);
+void SetElementColors(TDrawContext& C, std::int32_t SelValue);
+void BeginElementPen(TDrawContext& C);
+void EndElementPen(TDrawContext& C);
+bool IsAuxLineHidden(const TDrawContext& C);
+bool IsLineHidden(const TDrawContext& C);
+// The element colour by the display colour mode (pen, layer or own); Known false when
+// the mode leaves the colours untouched.
+std::int32_t ElementColour(const TDrawContext& C, bool& Known);
+std::int32_t PenColourOf(const TDrawContext& C);
+std::int32_t LayerColourOf(const TDrawContext& C);
+
+// Draws what Draw issues on the canvas as lines: directly, or, with the pattern flag,
+// recorded as a path, flattened and stroked with the shared pen pattern.
+template <class F>
+void StrokeShape(TDrawContext& C, F Draw);
+void StrokeRecordedPath(TDrawContext& C);
+void BeginShapePath(TDrawContext& C);
+
+// Painters of the element kinds.
+void PaintPoint(TDrawContext& C, double OffX, double OffY);
+void PaintLineRectOval(TDrawContext& C, double OffX, double OffY);
+void PaintCircleArc(TDrawContext& C, double OffX, double OffY);
+void PaintPolyline(TDrawContext& C, double OffX, double OffY);
+void PaintText(TDrawContext& C, double OffX, double OffY);
+void PaintBlockInsert(TDrawContext& C, double OffX, double OffY);
+void PaintPicture(TDrawContext& C, double OffX, double OffY);
+
+// The fill of a closed shape whose outline is already the canvas clip; R the shape's
+// bounds in pixels (right and bottom exclusive).
+void FillArea(TDrawContext& C, const TCanvasRect& R);
+// Keeps the canvas clip of the caller and restores it on leaving.
+class TClipKeeper {
+public:
+  explicit TClipKeeper(TCanvas& Canvas);
+  ~TClipKeeper();
+  TClipKeeper(const TClipKeeper&) = delete;
+  TClipKeeper& operator=(const TClipKeeper&) = delete;
+
+private:
+  TCanvas& Canvas;
+  bool Had = false;
+  QRegion Region;
+};
+
+template <class F>
+void StrokeShape(TDrawContext& C, F Draw) {
+  if (!C.PatternFlag) {
+    Draw();
+    return;
+  }
+  BeginShapePath(C);
+  Draw();
+  StrokeRecordedPath(C);
+}

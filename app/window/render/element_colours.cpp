@@ -1,0 +1,108 @@
+// The colours of an element: the element colour by the display colour mode, the fill
+// colours, the looks of the selection values, and the background and print inversions.
+#include "app/window/render/draw_context.h"
+#include "components/view/qpaint_box.h"
+#include "model/environment/main_settings.h"
+#include "model/geometry/paint_box_view.h"
+#include "platform/canvas.h"
+
+std::int32_t ScreenColour(int Index) { return ScreenSettings.Colors[std::size_t(Index)]; }
+std::int32_t BackgroundColour() { return ScreenColour(ScreenColor::Background) & 0xFFFFFF; }
+
+namespace {
+
+// A text with a text style takes the pen of its style.
+std::uint8_t PenNumberOf(const TDrawContext& C) {
+  const TCadRec& r = C.Rec;
+  if (r.Kind == CadKind::Text && r.TextIniID != 0) return C.Env().TextStyles[r.TextIniID].PenNo;
+  return r.Attr.PenNo;
+}
+
+std::int32_t ColourBySwitch(const TDrawContext& C, std::uint8_t Sw, std::int32_t Own) {
+  switch (Sw) {
+    case UseSw::Own: return Own;
+    case UseSw::Pen: return PenColourOf(C);
+    case UseSw::Layer: return LayerColourOf(C);
+    default: return 0;
+  }
+}
+
+bool IsDimensionRole(std::uint8_t Role) { return (Role >= 1 && Role <= 9) || (Role >= 70 && Role <= 79); }
+
+void SelectedLook(TDrawContext& C) {
+  TCanvas& cv = *C.Canvas;
+  const std::int32_t sel = ScreenColour(ScreenColor::Selected);
+  cv.SetPenColor(C.Rec.Attr.LStyle == 21 ? 0xFF0000 : sel);
+  cv.SetFontColor(sel);
+  C.ColorFixed = true;
+}
+
+void InvertEqual(TDrawContext& C, std::int32_t Match, std::int32_t To, bool Lines, bool Fills) {
+  TCanvas& cv = *C.Canvas;
+  if (Lines) {
+    if ((cv.Pen().Color & 0xFFFFFF) == Match) cv.SetPenColor(To);
+    if ((cv.FontColor() & 0xFFFFFF) == Match) cv.SetFontColor(To);
+  }
+  if (Fills && C.Rec.Attr.FillPtn < 8) {
+    if ((cv.Brush().Color & 0xFFFFFF) == Match) cv.SetBrushColor(To);
+    if ((C.FillCol1 & 0xFFFFFF) == Match) C.FillCol1 = To;
+    if ((C.FillCol2 & 0xFFFFFF) == Match) C.FillCol2 = To;
+  }
+}
+
+}  // namespace
+
+std::int32_t PenColourOf(const TDrawContext& C) { return C.Env().Pens[PenNumberOf(C)].Color; }
+std::int32_t LayerColourOf(const TDrawContext& C) { return C.Env().Layers[C.Rec.Attr.Layer].Color; }
+
+std::int32_t ElementColour(const TDrawContext& C, bool& Known) {
+  Known = true;
+  const TCadAttr& a = C.Rec.Attr;
+  if (IsDimensionRole(a.GeAttr1) && ScreenSettings.DimUsesScreenColor) return ScreenColour(ScreenColor::Dimension);
+  switch (C.Shared->DisplayColorMode) {
+    case 1: return PenColourOf(C);
+    case 2: return LayerColourOf(C);
+    case 3: return ColourBySwitch(C, a.LineUseColSw, a.LineCol);
+    default: Known = false; return C.Canvas->Pen().Color;
+  }
+}
+
+void SetElementColors(TDrawContext& C, std::int32_t SelValue) {
+  TCanvas& cv = *C.Canvas;
+  if (C.Mode != DrawMode::Screen) SelValue = 0;
+  C.ColorFixed = false;
+  const TCadAttr& a = C.Rec.Attr;
+  C.FillCol1 = ColourBySwitch(C, a.FillUseColSw, a.FillCol);
+  C.FillCol2 = ColourBySwitch(C, a.Fill2UseColSw, a.Fill2Col);
+  cv.SetBrushColor(C.FillCol1);
+  const std::int32_t bg = BackgroundColour();
+  if (C.Highlight) {
+    SelectedLook(C);
+  } else {
+    bool known = false;
+    const std::int32_t colour = ElementColour(C, known);
+    auto setLine = [&](std::int32_t Col) {
+      cv.SetPenColor(Col);
+      cv.SetFontColor(Col);
+    };
+    const std::int32_t v = SelValue;
+    if (v == 0 || v == 3) {
+      if (known) setLine(colour);
+    } else if (v == 1 || v == 20 || (v >= 11 && v <= 16)) {
+      SelectedLook(C);
+    } else if (v == 2 || v == -2) {
+      setLine(bg);
+      C.ColorFixed = true;
+    } else if (v == -1 || (v >= -16 && v <= -11) || (v >= -22 && v <= -20)) {
+      const std::int32_t m = (colour & 0xFFFFFF) == bg ? InvertColour(bg) : colour;
+      setLine(XorColor(ScreenColour(ScreenColor::Selected), m));
+    }
+    if (v == -2) return;
+  }
+  if (C.Mode == DrawMode::Screen || C.Mode == DrawMode::Picture) {
+    const bool lines = DrawingSettings.InvertBackgroundColor && SelValue != 2;
+    InvertEqual(C, bg, InvertColour(bg), lines, DrawingSettings.InvertBackgroundFill);
+  } else {
+    InvertEqual(C, 0xFFFFFF, 0x000000, DrawingSettings.InvertPrintColor, DrawingSettings.InvertPrintFill);
+  }
+}

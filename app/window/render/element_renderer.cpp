@@ -1,0 +1,243 @@
+// The entry of the element renderer: whether a record is drawn, its colours, page
+// offset, culling, area clipping and small-element box, then the painter of its kind.
+#include "app/window/render/element_renderer.h"
+
+#include "app/window/render/draw_context.h"
+#include "model/entities/entity_extents.h"
+#include "model/entities/entity_transform.h"
+#include "model/environment/main_settings.h"
+#include "model/geometry/hit_test.h"
+#include "model/geometry/paint_box_view.h"
+#include "model/painting/picture_resolution.h"
+#include "model/painting/world_drawing.h"
+#include "platform/canvas.h"
+
+namespace {
+
+const TDrawData& EmptyEnv() {
+  static const TDrawData env;
+  return env;
+}
+
+bool IsFigureKind(std::uint8_t K) { return K <= 3 || (K >= 5 && K <= 9) || K == CadKind::Image; }
+
+bool SmallBoxEligible(const TDrawContext& C) {
+  if (C.Rec.Kind != CadKind::Vertex) return true;
+  return C.Rec.PointFlag >= 2 && !C.XorMode();
+}
+
+// Display states, layer, auxiliary lines, area and frame: false when the record is
+// not drawn at all.
+bool PassesVisibility(TDrawContext& C) {
+  const TCadRec& r = C.Rec;
+  const TDrawData& env = C.Env();
+  const std::uint8_t textState = env.LayerStates[LayerStateTexts];
+  const std::uint8_t figureState = env.LayerStates[LayerStateVectors];
+  auto hidden = [](std::uint8_t S) { return S == LayerState::HiddenLocked || S == LayerState::HiddenUnlocked; };
+  if (r.Kind == CadKind::Text && hidden(textState)) return false;
+  if (IsFigureKind(r.Kind) && hidden(figureState)) return false;
+  if (r.Kind != CadKind::Insert && hidden(env.LayerStates[r.Attr.Layer])) return false;
+  if (r.Attr.LStyle == LineStyle::Auxiliary && r.Kind != CadKind::Insert && r.Kind != CadKind::Image &&
+      !C.Shared->ShowAuxLines) {
+    const bool filledKeeps = (r.Kind == CadKind::Circle || r.Kind == CadKind::Text) && r.Attr.FillPtn != 0;
+    if (!filledKeeps) return false;
+  }
+  return true;
+}
+
+bool AreaVisible(const TDrawContext& C) {
+  const TAry_CadCutArea* areas = C.Source->Areas;
+  const std::size_t n = C.Rec.Attr.ParentNo;
+  if (!areas || n == 0 || n >= areas->size()) return true;
+  return (*areas)[n].Visible;
+}
+
+void PageOffsetAndColours(TDrawContext& C) {
+  C.OffX = C.OffY = 0;
+  TCanvas& cv = *C.Canvas;
+  if (C.Mode == DrawMode::Printer) {
+    SetElementColors(C, C.Rec.Attr.Tag);
+    if (!DrawingSettings.ColorOutput) {
+      if ((cv.Pen().Color & 0xFFFFFF) != 0xFFFFFF) cv.SetPenColor(0);
+      if ((cv.FontColor() & 0xFFFFFF) != 0xFFFFFF) cv.SetFontColor(0);
+      const std::uint8_t f = C.Rec.Attr.FillPtn;
+      if (f == FillPattern::Solid) {
+        C.FillCol1 = ColorToGray(C.FillCol1);
+      } else if (f >= 2 && f <= 7) {
+        if ((C.FillCol1 & 0xFFFFFF) != 0xFFFFFF) C.FillCol1 = 0;
+        C.FillCol2 = ColorToGray(C.FillCol2);
+      }
+    }
+    const TRenderShared& s = *C.Shared;
+    const double k = 25.4 * s.PrinterScalePercent / 100.0 / (s.PrinterDpi > 0 ? s.PrinterDpi : 600);
+    C.OffX = DrawingSettings.DrawOffsetX - s.PrinterOffsetX * k;
+    C.OffY = DrawingSettings.DrawOffsetY - s.PrinterOffsetY * k;
+    C.PageOffX = C.OffX;
+    C.PageOffY = C.OffY;
+  } else if (!(C.KeepPenMode && C.XorMode())) {
+    SetElementColors(C, C.Rec.Attr.Tag);
+  }
+}
+
+bool Culled(const TDrawContext& C) {
+  const TCadRec& r = C.Rec;
+  if (C.Mode != DrawMode::Screen || C.Canvas->Pen().Mode != pmCopy) return false;
+  if (C.Chain && !C.Chain->Bases.empty() && r.Kind == CadKind::Insert) return false;
+  if (r.Kind == CadKind::Vertex && r.PointFlag < 2) return false;
+  const std::int32_t s = r.Attr.Tag;
+  if (s >= -16 && s <= -11) return false;
+  TRect2D b;
+  RotatedBoxBounds(r.Box, b, C.OffX, C.OffY);
+  return !RectTouchesRect(b.MinX, b.MinY, b.MaxX, b.MaxY, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY());
+}
+
+// The area's rectangle in pixels of this view, kept per area until the view moves.
+void ApplyAreaClip(TDrawContext& C) {
+  const TCadRec& r = C.Rec;
+  const TAry_CadCutArea* areas = C.Source->Areas;
+  const std::size_t n = r.Attr.ParentNo;
+  if (n == 0 || !C.Shared->ClipLock || !areas || areas->size() <= 1 || n >= areas->size() ||
+      n >= C.Shared->AreaClips.size())
+    return;
+  const TCadCutArea& a = (*areas)[n];
+  TRenderShared::TAreaClip& clip = C.Shared->AreaClips[n];
+  const double left = C.Box->GetWorld(0), top = C.Box->GetWorld(3), scale = C.Box->GetScale();
+  if (!clip.Valid || clip.Scale != scale || clip.Left != left || clip.Top != top) {
+    const std::int32_t x1 = C.Box->WorldToLocalX(a.OrgX), x2 = C.Box->WorldToLocalX(a.OrgX + a.Width);
+    const std::int32_t y1 = C.Box->WorldToLocalY(a.OrgY + a.Height), y2 = C.Box->WorldToLocalY(a.OrgY);
+    clip.Region = QRegion(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
+    clip.Valid = true;
+    clip.Scale = scale;
+    clip.Left = left;
+    clip.Top = top;
+  }
+  C.Canvas->SelectClipRgn(&clip.Region);
+  C.AreaClipped = true;
+  if (C.Source->AreaPolys && n < C.Source->AreaPolys->size()) {
+    const TAreaPoly& poly = (*C.Source->AreaPolys)[n];
+    for (int i = 0; i < 6; ++i) C.AreaPoly[std::size_t(i)] = poly[std::size_t(i)];
+    C.AreaMinX = std::min(poly[0].X, poly[2].X);
+    C.AreaMaxX = std::max(poly[0].X, poly[2].X);
+    C.AreaMinY = std::min(poly[0].Y, poly[2].Y);
+    C.AreaMaxY = std::max(poly[0].Y, poly[2].Y);
+  }
+}
+
+// Texts, runs, inserts and pictures under 8 x 8 pixels on the screen become their box.
+// Inside inserts the placed copy decides.
+bool DrawnAsSmallBox(TDrawContext& C) {
+  const TCadRec& r = C.Rec;
+  if (C.Mode != DrawMode::Screen || !SmallBoxEligible(C)) return false;
+  if (r.Kind != CadKind::Text && r.Kind != CadKind::Vertex && r.Kind != CadKind::Insert && r.Kind != CadKind::Image)
+    return false;
+  auto small = [&](const TCadBox& B) {
+    return C.Box->WorldToLocalLen(std::abs(B.Width)) < 8 && C.Box->WorldToLocalLen(std::abs(B.Height)) < 8;
+  };
+  if (!small(r.Box)) return false;
+  TCadRec placed = r;
+  if (C.Chain && !C.Chain->Bases.empty()) {
+    for (auto it = C.Chain->Bases.rbegin(); it != C.Chain->Bases.rend(); ++it)
+      PlaceRec(placed, true, it->Rotation, it->MoveX, it->MoveY, it->PivotX, it->PivotY, it->ScaleX, it->ScaleY);
+    if (!small(placed.Box)) return false;
+  }
+  DrawBoxOutline(*C.Box, *C.Canvas, placed.Box, C.OffX, C.OffY);
+  return true;
+}
+
+void Dispatch(TDrawContext& C) {
+  const double x = C.OffX, y = C.OffY;
+  switch (C.Rec.Kind) {
+    case CadKind::Point:
+      if (C.Mode != DrawMode::Screen && C.LType == LineStyle::Auxiliary) return;
+      PaintPoint(C, x, y);
+      return;
+    case CadKind::Line:
+    case CadKind::Rectangle:
+    case CadKind::Oval: PaintLineRectOval(C, x, y); return;
+    case CadKind::Circle:
+    case CadKind::Arc: PaintCircleArc(C, x, y); return;
+    case CadKind::Text: PaintText(C, x, y); return;
+    case CadKind::Vertex: PaintPolyline(C, x, y); return;
+    case CadKind::Insert: PaintBlockInsert(C, x, y); return;
+    case CadKind::Image: PaintPicture(C, x, y); return;
+    default: return;
+  }
+}
+
+// The clean-up that runs on every way out, also when a painter throws.
+struct TCallGuard {
+  TDrawContext& C;
+  ~TCallGuard() {
+    EndElementPen(C);
+    if (C.AreaClipped) C.Canvas->SelectClipRgn(nullptr);
+  }
+};
+
+}  // namespace
+
+const TDrawData& TDrawContext::Env() const {
+  return Source && Source->DrawData ? *Source->DrawData : EmptyEnv();
+}
+bool TDrawContext::XorMode() const { return Canvas->Pen().Mode == pmXor; }
+double TDrawContext::ViewMinX() const { return Box->GetWorld(0); }
+double TDrawContext::ViewMinY() const { return Box->GetWorld(1); }
+double TDrawContext::ViewMaxX() const { return Box->GetWorld(2); }
+double TDrawContext::ViewMaxY() const { return Box->GetWorld(3); }
+bool TDrawContext::InView(double X, double Y) const {
+  return SegmentTouchesRect(X, Y, X, Y, ViewMinX(), ViewMinY(), ViewMaxX(), ViewMaxY());
+}
+bool TDrawContext::InAreaRect(double X, double Y) const {
+  return X >= AreaMinX && X <= AreaMaxX && Y >= AreaMinY && Y <= AreaMaxY;
+}
+bool TDrawContext::AreaClipAsked() const { return Rec.Attr.ParentNo > 0 && Shared->ClipLock; }
+
+void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCadRec& Rec,
+                const TDrawCadSource& Source, TPaintBoxView& Box, TCanvas& Canvas, TRecFilter Filter,
+                bool KeepPenMode, const TInsertChain* Chain) {
+  if (Filter && Filter(Rec) != 1) return;
+  TDrawContext c;
+  c.Highlight = Highlight;
+  c.Mode = Mode;
+  c.FrameSelected = FrameSelected;
+  c.Source = &Source;
+  c.Box = &Box;
+  c.Canvas = &Canvas;
+  c.KeepPenMode = KeepPenMode;
+  c.Chain = Chain;
+  c.Shared = &RenderShared();
+  c.Rec = Rec;
+  if (!PassesVisibility(c)) return;
+  c.LType = Rec.Attr.LStyle;
+  c.Shared->StyleLine.Canvas = &Canvas;
+  c.Shared->StyleLine.SetLineType(0);
+  c.Shared->StyleLine.SetPenWidth(1);
+  SetElementPenWidth(c);
+  if (!AreaVisible(c)) return;
+  double ox = 0, oy = 0;
+  if (Rec.OwnerBHandle == 0) {
+    if (!c.Env().FrameShown) {
+      const std::uint8_t role = Rec.Attr.GeAttr1;
+      if (role == 10 || (Rec.Kind == CadKind::Text && role >= 11 && role <= 60)) return;
+    }
+    if (Source.Areas) AreaOrigin(Rec.Attr.ParentNo, ox, oy, *Source.Areas);
+  }
+  ResolveLineType(c, false);
+  if (IsLineHidden(c)) {
+    const TCadRec& r = c.Rec;
+    const bool filled = r.Attr.FillPtn != 0;
+    bool keep = false;
+    if (r.Kind == CadKind::Insert) keep = true;
+    else if (r.Kind == CadKind::Circle || r.Kind == CadKind::Text) keep = filled;
+    else if (r.Kind == CadKind::Vertex) keep = r.PointFlag < 2 || filled;
+    if (!keep) return;
+  }
+  PageOffsetAndColours(c);
+  c.OffX += ox;
+  c.OffY += oy;
+  if (Culled(c)) return;
+  Canvas.SetBrushStyle(bsClear);
+  TCallGuard guard{c};
+  ApplyAreaClip(c);
+  if (DrawnAsSmallBox(c)) return;
+  Dispatch(c);
+}

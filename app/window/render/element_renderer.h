@@ -1,0 +1,62 @@
+#pragma once
+// The element renderer: DrawCadRec draws one entity record on a view's canvas (a
+// drawing view, the overview, an off-screen picture, the printer). It decides whether
+// the record is drawn at all, chooses colours, pen width and line style from the
+// drawing's pen and layer tables and the record's attributes, applies the selection
+// look, clips to the record's drawing area, replaces elements too small to see by their
+// box and hands the record to the painter of its kind.
+//
+// Draw modes: 0 screen, 1 picture export, 2 clipboard metafile, 3 printer and preview.
+
+#include <cstdint>
+#include <vector>
+
+#include "model/entities/block_explode.h"
+#include "model/environment/draw_data.h"
+#include "model/records/cad_arrays.h"
+#include "model/records/cad_rec.h"
+#include "model/records/string_pool.h"
+
+class TCanvas;
+class TPaintBoxView;
+
+namespace DrawMode {
+constexpr std::uint8_t Screen = 0;
+constexpr std::uint8_t Picture = 1;
+constexpr std::uint8_t Clipboard = 2;
+constexpr std::uint8_t Printer = 3;
+}  // namespace DrawMode
+
+// The drawing's tables a record may need: its pictures, the block definitions with
+// their content records, the string pool, the areas and their outlines, the
+// environment. Missing tables count as empty.
+struct TDrawCadSource {
+  const TAry_PicRec* Pictures = nullptr;
+  const TAry_CadRec* BlockRecs = nullptr;
+  const TStrPool* Pool = nullptr;
+  const TAry_BlockG* Blocks = nullptr;
+  const TAry_CadCutArea* Areas = nullptr;
+  const TDrawData* DrawData = nullptr;
+  const TAry_AreaPoly* AreaPolys = nullptr;
+};
+
+// When given, a record is drawn only when the filter returns 1.
+using TRecFilter = std::int32_t (*)(const TCadRec& Rec);
+
+// The chain of inserts that encloses a record, outermost first, with the blocks they
+// place (so that a block already on the chain is not entered again).
+struct TInsertChain {
+  TAry_InsertBase Bases;
+  std::vector<std::uint32_t> Blocks;
+};
+
+// Nested inserts are followed this deep at most.
+constexpr int MaxInsertDepth = 32;
+
+// Draws Rec. Highlight draws it in the selected look whatever its selection value;
+// FrameSelected draws, on the screen, the extents frame of a record whose selection
+// value is 1; KeepPenMode leaves the canvas pen mode as the caller set it. Exceptions
+// of a painter pass to the caller after the canvas is cleaned up.
+void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCadRec& Rec,
+                const TDrawCadSource& Source, TPaintBoxView& Box, TCanvas& Canvas, TRecFilter Filter = nullptr,
+                bool KeepPenMode = false, const TInsertChain* Chain = nullptr);

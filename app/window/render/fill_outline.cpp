@@ -1,0 +1,89 @@
+#include "app/window/render/fill_outline.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "model/geometry/paint_box_view.h"
+#include "platform/canvas.h"
+
+namespace {
+
+// One edge of the clip rectangle: Side 0 left, 1 right, 2 bottom, 3 top.
+bool Inside(const TPoint2D& P, int Side, double V) {
+  switch (Side) {
+    case 0: return P.X >= V;
+    case 1: return P.X <= V;
+    case 2: return P.Y >= V;
+    default: return P.Y <= V;
+  }
+}
+
+TPoint2D Cross(const TPoint2D& A, const TPoint2D& B, int Side, double V) {
+  TPoint2D p;
+  if (Side < 2) {
+    const double t = (V - A.X) / (B.X - A.X);
+    p.X = V;
+    p.Y = A.Y + t * (B.Y - A.Y);
+  } else {
+    const double t = (V - A.Y) / (B.Y - A.Y);
+    p.X = A.X + t * (B.X - A.X);
+    p.Y = V;
+  }
+  return p;
+}
+
+}  // namespace
+
+TAry_Point2D ClipPolygonToRect(const TAry_Point2D& Points, double MinX, double MinY, double MaxX, double MaxY) {
+  TAry_Point2D out = Points;
+  const double limits[4] = {MinX, MaxX, MinY, MaxY};
+  for (int side = 0; side < 4 && !out.empty(); ++side) {
+    TAry_Point2D in;
+    in.swap(out);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const TPoint2D& cur = in[i];
+      const TPoint2D& prev = in[(i + in.size() - 1) % in.size()];
+      const bool ci = Inside(cur, side, limits[side]), pi = Inside(prev, side, limits[side]);
+      if (ci) {
+        if (!pi) out.push_back(Cross(prev, cur, side, limits[side]));
+        out.push_back(cur);
+      } else if (pi) {
+        out.push_back(Cross(prev, cur, side, limits[side]));
+      }
+    }
+  }
+  return out;
+}
+
+void FillWorldPolygon(TDrawContext& C, const TAry_Point2D& Points) {
+  const double w = C.ViewMaxX() - C.ViewMinX(), h = C.ViewMaxY() - C.ViewMinY();
+  const TAry_Point2D cut =
+      ClipPolygonToRect(Points, C.ViewMinX() - w / 2, C.ViewMinY() - h / 2, C.ViewMaxX() + w / 2, C.ViewMaxY() + h / 2);
+  if (cut.size() < 3) return;
+  std::vector<TCanvasPoint> px;
+  px.reserve(cut.size());
+  TCanvasRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (const TPoint2D& p : cut) {
+    const TCanvasPoint q{C.Box->WorldToLocalX(p.X), C.Box->WorldToLocalY(p.Y)};
+    px.push_back(q);
+    bounds.Left = std::min(bounds.Left, q.X);
+    bounds.Top = std::min(bounds.Top, q.Y);
+    bounds.Right = std::max(bounds.Right, q.X);
+    bounds.Bottom = std::max(bounds.Bottom, q.Y);
+  }
+  TCanvas& cv = *C.Canvas;
+  TClipKeeper keep(cv);
+  const TCanvasPen pen = cv.Pen();
+  cv.SetPenStyle(psClear);
+  cv.BeginPath();
+  cv.Polygon(px);
+  cv.EndPath();
+  cv.SelectClipPath(RGN_AND);
+  cv.SetPen(pen);
+  bounds.Left -= 1;
+  bounds.Top -= 1;
+  bounds.Right += 2;
+  bounds.Bottom += 2;
+  FillArea(C, bounds);
+  cv.SetBrushStyle(bsClear);
+}

@@ -1,0 +1,26 @@
+#include "app/window/render/render_shared.h"
+
+#include "foundation/tolerance.h"
+#include "platform/picture.h"
+
+namespace {
+std::unique_ptr<TRenderShared>& Instance() {
+  static std::unique_ptr<TRenderShared> shared;
+  return shared;
+}
+
+void Grow(std::vector<TRunNode>& Buffer, std::int32_t N) {
+  if (N <= static_cast<std::int32_t>(Buffer.size())) return;
+  Buffer.resize(static_cast<std::size_t>(GrowCapacity(N)));
+}
+}  // namespace
+
+TRenderShared& RenderShared() {
+  if (!Instance()) Instance() = std::make_unique<TRenderShared>();
+  return *Instance();
+}
+
+void ResetRenderShared() { Instance().reset(); }
+
+void EnsureNodeCapacity(std::int32_t N) { Grow(RenderShared().Nodes, N); }
+void EnsureVertexCapacity(std::int32_t N) { Grow(RenderShared().Vertices, N); }

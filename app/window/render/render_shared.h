@@ -1,0 +1,74 @@
+#pragma once
+// What the element renderer borrows for one call from the program (the main window
+// owns them on the other platform): the display switches of the menus, the area clip
+// button, the line-style helper, the scratch path and bitmap of the text painter, the
+// per-area clip regions, the vertex buffers of the polyline painter and the printer's
+// page geometry. One instance for the process; tests reset it.
+
+#include <QRegion>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/geometry_types.h"
+#include "graphics/big_bitmap.h"
+#include "graphics/path_utils.h"
+#include "graphics/style_line.h"
+
+class TPicture;
+
+// One node of a polyline run: world point and what it is.
+struct TRunNode {
+  double X = 0, Y = 0;
+  std::int32_t Segment = 0;
+  std::uint8_t Flag = 0;      // vertex flag (3 stored as 0)
+  std::uint8_t Type = 0;      // 0 vertex, 1 incoming handle, 2 outgoing handle
+  std::uint8_t Attr1 = 0, Attr2 = 0;
+  std::int32_t Sel = 0;
+};
+
+struct TRenderShared {
+  // Display switches of the menus: colours and widths 1 by pen, 2 by layer, 3 each
+  // element's own setting.
+  std::uint8_t DisplayColorMode = 3;
+  std::uint8_t DisplayWidthMode = 3;
+  bool ShowAuxLines = true;
+  bool ShowThickLines = false;
+  bool ClipLock = false;  // the area clip button
+
+  TStyleLine StyleLine;
+  TPath Path;
+  TBigBitmap TextBitmap;
+
+  // Clip region per area number, built for one view's pixel mapping.
+  struct TAreaClip {
+    bool Valid = false;
+    double Scale = 0, Left = 0, Top = 0;
+    QRegion Region;
+  };
+  std::array<TAreaClip, 64> AreaClips;
+
+  // Polyline run buffers, reused for every run.
+  std::vector<TRunNode> Nodes, Vertices;
+  std::int32_t NodeCount = 0, VertexCount = 0;
+  bool HasCurves = false;
+
+  // Printer page geometry (mode 3): the physical offset of the printable area in
+  // device pixels, the device resolution and the print scale in percent.
+  double PrinterOffsetX = 0, PrinterOffsetY = 0;
+  double PrinterDpi = 600;
+  double PrinterScalePercent = 100;
+
+  // The screen wallpaper picture, loaded on first use.
+  std::shared_ptr<TPicture> Wallpaper;
+  bool WallpaperTried = false;
+};
+
+TRenderShared& RenderShared();
+// Back to the start-up state (tests).
+void ResetRenderShared();
+
+// Grows the run buffers to hold at least N entries.
+void EnsureNodeCapacity(std::int32_t N);
+void EnsureVertexCapacity(std::int32_t N);

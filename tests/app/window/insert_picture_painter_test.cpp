@@ -1,0 +1,185 @@
+// Block inserts (arrays, scales, nesting, cycles, external blocks not loaded) and
+// pictures (resampling sizes, opacity, placeholders).
+#include "app/window/render/picture_painter.h"
+#include "platform/picture.h"
+#include "render_scene.h"
+
+namespace kvtest {
+namespace {
+
+constexpr QRgb White = 0xFFFFFF, Black = 0x000000;
+
+struct TBlockScene : TRenderScene {
+  // Block Id whose content is Recs (their owner set here), base point (0, 0).
+  TBlockG& AddBlock(std::uint32_t Id, std::vector<TCadRec> Recs) {
+    TBlockG b;
+    b.BHandle = Id;
+    b.FirstRec = BlockRecs.Count() + 1;
+    for (TCadRec& r : Recs) {
+      r.OwnerBHandle = Id;
+      BlockRecs.Append(r);
+    }
+    b.LastRec = BlockRecs.Count();
+    Blocks.push_back(b);
+    return Blocks.back();
+  }
+};
+
+TCadRec InsertRec(std::uint32_t Block, double X, double Y) {
+  TCadRec r;
+  r.Kind = CadKind::Insert;
+  r.BHandle = Block;
+  r.BX = X;
+  r.BY = Y;
+  r.XLine = r.YLine = 1;
+  r.XScale = r.YScale = 1;
+  r.Attr.LStyle = 1;
+  r.Box.OrgX = X;
+  r.Box.OrgY = Y;
+  r.Box.Width = 100;
+  r.Box.Height = 50;
+  return r;
+}
+
+TEST(BlockInsertPainterTest, ArraysDrawEveryCellAndNothingWithoutColumns) {
+  TBlockScene s;
+  s.AddBlock(1, {LineRec(0, 0, 4, 0)});
+  TCadRec ins = InsertRec(1, 20, 20);
+  ins.XLine = 3;
+  ins.YLine = 2;
+  ins.XPitch = 50;
+  ins.YPitch = 40;
+  s.Draw(ins);
+  for (int col = 0; col < 3; ++col)
+    for (int row = 0; row < 2; ++row) EXPECT_EQ(s.At(21 + 50 * col, 220 - 40 * row), White) << col << "," << row;
+  EXPECT_EQ(s.CountOf(White), 6 * 4);
+  TBlockScene empty;
+  empty.AddBlock(1, {LineRec(0, 0, 4, 0)});
+  ins.XLine = 0;
+  empty.Draw(ins);
+  EXPECT_EQ(empty.CountNot(Black), 0);
+}
+
+TEST(BlockInsertPainterTest, ScaleZeroReadsAsOne) {
+  TBlockScene s;
+  TBlockG& b = s.AddBlock(1, {LineRec(0, 0, 10, 0)});
+  b.FirstRec = b.LastRec = 0;  // as a drawing is read: the range not yet found
+  TCadRec ins = InsertRec(1, 20, 20);
+  ins.XScale = ins.YScale = 0;
+  s.Draw(ins);
+  EXPECT_EQ(s.At(29, 220), White);
+  EXPECT_EQ(s.CountOf(White), 10);
+}
+
+TEST(BlockInsertPainterTest, NestedContentIsPlacedByTheInnerInsertThenTheOuter) {
+  TBlockScene s;
+  s.AddBlock(1, {LineRec(0, 0, 10, 0)});
+  TCadRec inner = InsertRec(1, 0, 0);
+  inner.XScale = inner.YScale = 2;  // the line becomes 20 long
+  s.AddBlock(2, {inner});
+  TCadRec outer = InsertRec(2, 100, 100);
+  outer.Box.Angle = 3.14159265358979323846 / 2;  // then turned upright
+  s.Draw(outer);
+  EXPECT_EQ(s.At(100, 125), White);  // world (100, 115)
+  EXPECT_EQ(s.At(100, 122), White);
+  EXPECT_EQ(s.At(115, 140), Black);  // not along X
+  EXPECT_EQ(s.CountOf(White), 20);
+}
+
+TEST(BlockInsertPainterTest, BlocksThatInsertThemselvesAreDrawnOnce) {
+  TBlockScene s;
+  TCadRec self = InsertRec(3, 0, 0);
+  s.AddBlock(3, {LineRec(0, 0, 10, 0), self});
+  s.Draw(InsertRec(3, 20, 20));
+  EXPECT_EQ(s.CountOf(White), 10);
+}
+
+TEST(BlockInsertPainterTest, AnUnloadedExternalBlockIsADottedBoxOnTheScreenOnly) {
+  TBlockScene s;
+  TBlockG& b = s.AddBlock(4, {LineRec(0, 0, 10, 0)});
+  b.External = true;
+  b.FileName = "C:\\parts\\door.kvd";
+  const TCadRec ins = InsertRec(4, 100, 100);
+  s.Draw(ins);
+  int lit = 0, dark = 0;
+  for (int x = 101; x < 199; ++x) (s.At(x, 140) == Black ? dark : lit)++;
+  EXPECT_GT(lit, 20);
+  EXPECT_GT(dark, 20);  // dotted
+  EXPECT_EQ(s.At(105, 140), s.At(105, 140));
+  TBlockScene p;
+  TBlockG& pb = p.AddBlock(4, {LineRec(0, 0, 10, 0)});
+  pb.External = true;
+  pb.FileName = "C:\\parts\\door.kvd";
+  p.Image.fill(Qt::white);
+  p.Draw(ins, DrawMode::Printer);
+  EXPECT_EQ(p.CountNot(White), 0);
+}
+
+TEST(PicturePainterTest, ResamplingFollowsTheBoxAndStaysWithinWhatIsShown) {
+  std::int32_t w = 0, h = 0;
+  PictureResampleSize(4000, 3000, 200, 100, w, h);
+  EXPECT_EQ(w, 4000);
+  EXPECT_EQ(h, 2000);
+  PictureResampleSize(400, 300, 800, 600, w, h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  // Zoomed far in: the box is a million pixels wide, the screen 1920 x 1080.
+  CappedResampleSize(4000, 3000, 1000000, 750000, 1920, 1080, w, h);
+  EXPECT_LE(w, 2 * 1920);
+  EXPECT_LE(h, 2 * 1080);
+  EXPECT_NEAR(double(w) / h, 4.0 / 3, 0.01);
+}
+
+TEST(PicturePainterTest, PicturesBlendAndPlaceholdersStayOffThePrinter) {
+  auto scene = [](std::uint8_t Alpha, bool Loaded) {
+    auto s = std::make_unique<TRenderScene>();
+    s->Image.fill(Qt::white);
+    TPicRec& e = s->Pictures.Append();
+    e.Id = 9;
+    e.FileName = "photo.jpg";
+    if (Loaded) {
+      QImage img(40, 20, QImage::Format_RGB32);
+      img.fill(QColor(0, 0, 255));
+      e.Picture = std::make_shared<TPicture>();
+      e.Picture->SetImage(img);
+    }
+    TCadRec line = LineRec(0, 120, 320, 120);
+    line.Attr.LineCol = 0x00FF00;  // green
+    s->Draw(line);
+    TCadRec pic;
+    pic.Kind = CadKind::Image;
+    pic.PicId = 9;
+    pic.Attr.Alpha = Alpha;
+    pic.Attr.LStyle = 1;
+    pic.Box.OrgX = 100;
+    pic.Box.OrgY = 100;
+    pic.Box.Width = 120;
+    pic.Box.Height = 40;
+    return std::make_pair(std::move(s), pic);
+  };
+  {
+    auto [s, pic] = scene(100, true);
+    s->Draw(pic);
+    EXPECT_EQ(s->At(160, 110), 0x0000FFu);
+    EXPECT_EQ(s->At(160, 120), 0x0000FFu);  // opaque: the line is covered
+  }
+  {
+    auto [s, pic] = scene(50, true);
+    s->Draw(pic);
+    EXPECT_EQ(qRed(s->At(160, 120)), 0);  // the green line shows through
+    EXPECT_NEAR(qGreen(s->At(160, 120)), 128, 1);
+    EXPECT_NEAR(qRed(s->At(160, 110)), 127, 1);
+  }
+  {
+    auto [s, pic] = scene(100, false);
+    s->Draw(pic);
+    EXPECT_GT(s->CountNot(White, 100, 100, 221, 141), 20);
+    auto [p, ppic] = scene(100, false);
+    const QImage before = p->Image.copy();
+    p->Draw(ppic, DrawMode::Printer);
+    EXPECT_EQ(p->Image, before);
+  }
+}
+
+}  // namespace
+}  // namespace kvtest
