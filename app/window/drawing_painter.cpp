@@ -15,11 +15,6 @@
 
 namespace {
 
-std::int32_t Lightened(std::int32_t C) {
-  const int r = (C & 0xFF) / 2 + 128, g = ((C >> 8) & 0xFF) / 2 + 128, b = ((C >> 16) & 0xFF) / 2 + 128;
-  return r | (g << 8) | (b << 16);
-}
-
 const TPicture* Wallpaper() {
   TRenderShared& s = RenderShared();
   if (!ScreenSettings.WallpaperShown || ScreenSettings.WallpaperFile.empty()) return nullptr;

@@ -124,7 +124,9 @@ TEST_F(DxfEntityEzdxfTest, ExplodedBlocksEqualTheVirtualEntities) {
   ASSERT_EQ(D.Pics.Count(), 2);
   EXPECT_EQ(D.Pics[1].FileName, "pixels.png");
   for (const TCadRec& r : D.Recs)
-    if (r.Kind == CadKind::Image) EXPECT_NE(r.PicId, 0u);
+    if (r.Kind == CadKind::Image) {
+      EXPECT_NE(r.PicId, 0u);
+    }
 }
 
 TEST_F(DxfEntityEzdxfTest, DimensionsAreTheirBlocks) {
@@ -146,7 +148,9 @@ TEST_F(DxfEntityEzdxfTest, TextsKeepTheirPlaceAndJapaneseReadsTheSame) {
         EXPECT_DOUBLE_EQ(r.Height, 2.5) << name;
         // Texts anchored on the baseline keep their point; the others their x.
         EXPECT_NEAR(r.MKX, t[1].toDouble(), cTol) << name;
-        if (t[5].toInt() <= 1) EXPECT_NEAR(r.MKY, t[2].toDouble(), cTol) << name;
+        if (t[5].toInt() <= 1) {
+          EXPECT_NEAR(r.MKY, t[2].toDouble(), cTol) << name;
+        }
       }
     EXPECT_TRUE(found) << name;
   }
