@@ -1,7 +1,6 @@
 #include "model/records/cad_rec_bytes.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
