@@ -121,7 +121,7 @@ void TPickSearch::WindowTest(const TPickCandidate& C) {
       const std::array<TPoint2D, 5> k = BoxCorners(r.Box, RecOrigin(D, r));
       TRect2D b;
       BoxFromPoints(4, TAry_Point2D(k.begin(), k.begin() + 4), b);
-      if (in0 && in1 && RectInRect(WindowRect, b)) MarkPickedGroup(C.Element);
+      if (in0 && in1 && RectInRect(b, WindowRect)) MarkPickedGroup(C.Element);
       return;
     }
     case cEtPolygon: {
@@ -134,14 +134,14 @@ void TPickSearch::WindowTest(const TPickCandidate& C) {
       }
       if (!(in0 && in1)) return;
       if (C.Content != 0) {
-        if (RectInRect(WindowRect, C.Bounds)) MarkPicked(C.Element);
+        if (RectInRect(C.Bounds, WindowRect)) MarkPicked(C.Element);
       } else if (r.Kind == CadKind::Insert || r.Kind == CadKind::Image) {
         TRect2D b;
         const TPoint2D o = RecOrigin(D, r);
         RotatedBoxBounds(r.Box, b, o.X, o.Y);
-        if (RectInRect(WindowRect, b)) MarkPicked(C.Element);
+        if (RectInRect(b, WindowRect)) MarkPicked(C.Element);
       } else if (r.Kind == CadKind::Vertex && r.PointFlag >= VertexFlag::LastOpen) {
-        if (RectInRect(WindowRect, GroupOrRunBounds(C.Element))) MarkGroupOrRun(C.Element, false);
+        if (RectInRect(GroupOrRunBounds(C.Element), WindowRect)) MarkGroupOrRun(C.Element, false);
       }
       return;
     }

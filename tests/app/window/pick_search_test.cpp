@@ -26,8 +26,8 @@ TEST(PickSearch, FilledCircleCountsAsOneAway) {
     SCOPED_TRACE(lineOffset);
     TSnapScene s;
     const std::int32_t circle = s.Arc(150, 120, 80, 0, 2 * Pi, FillPattern::Solid);
-    const std::int32_t line = s.Line(140, 120 + lineOffset, 160, 120 + lineOffset);
-    const std::int32_t picked = s.Click(150, 120);
+    const std::int32_t line = s.Line(140, 110 + lineOffset, 160, 110 + lineOffset);
+    const std::int32_t picked = s.Click(150, 110);
     EXPECT_EQ(picked, lineOffset < 1 ? line : circle);
   }
 }
@@ -59,15 +59,20 @@ TEST(PickSearch, WindowModesAndStretchRoles) {
   }
 }
 
+// A window visits the drawing from the last element down, so the last one is marked
+// first and its area holds for the rest of the pick.
 TEST(PickSearch, FirstMarkLocksTheArea) {
-  TSnapScene s;
-  const std::uint8_t area = s.AddArea(0, 0);
-  s.D.WriteArea = -1;
-  s.Line(60, 100, 140, 100, area);
-  s.Line(60, 110, 140, 110, 0);
-  s.WindowPick(50, 50, 150, 150);
-  EXPECT_EQ(s.Tag(1), 1);
-  EXPECT_EQ(s.Tag(2), 0);
+  for (bool areaLast : {true, false}) {
+    TSnapScene s;
+    const std::uint8_t area = s.AddArea(0, 0);
+    s.D.WriteArea = -1;
+    s.Line(60, 100, 140, 100, areaLast ? 0 : area);
+    s.Line(60, 110, 140, 110, areaLast ? area : 0);
+    s.WindowPick(50, 50, 150, 150);
+    EXPECT_EQ(s.Tag(1), 0);
+    EXPECT_EQ(s.Tag(2), 1);
+    EXPECT_EQ(s.Status.PickList, std::vector<std::int32_t>{2});
+  }
 }
 
 TEST(PickSearch, SubModeTwoLeavesTextsOut) {

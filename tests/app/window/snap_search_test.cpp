@@ -88,23 +88,32 @@ TEST(SnapSearch, CrossingLinesGiveBothHitsNearerFirst) {
   }
 }
 
-// The rubber band of the line command's second point crosses an existing line: a
-// guide crossing (cStPCon), except in the selection operations (cStInts). The guide
-// hit names the element after the last and stays out of the drawing.
+// The rubber band of a command's next point crosses an existing line: a guide crossing
+// (cStPCon, counted 10 pixels farther), except in the selection operations (cStInts).
+// In the line command the foot on the line is a cStPCon as well and, being nearer, is
+// the point; without nearest points (the centre-line command) the crossing is. The
+// guide hit names the element after the last and stays out of the drawing.
 TEST(SnapSearch, GuideCrossingOfTheRubberBand) {
   struct Case {
-    std::uint8_t Ope;
+    std::uint8_t Ope, Step;
     TCad_SnapType Kind;
+    bool Crossing;
   };
-  for (const Case c : {Case{SnapOpe::Line, cStPCon}, Case{SnapOpe::Select, cStInts}, Case{SnapOpe::DirectSelect, cStInts}}) {
+  const Case cases[] = {{SnapOpe::Line, 1, cStPCon, false},
+                        {SnapOpe::CenterLine, 2, cStPCon, true},
+                        {SnapOpe::Select, 1, cStInts, true},
+                        {SnapOpe::DirectSelect, 1, cStInts, true}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(int(c.Ope));
     TSnapScene s;
-    s.Line(100, 50, 100, 150);
+    s.Line(100, 50, 100, 250);  // its midpoint is far from the cursor
     s.D.OpeType = c.Ope;
-    const TSnapResult r = s.Snap(103, 102, MainMask, 1, 20, 100);
+    const TSnapResult r = s.Snap(103, 102, MainMask, c.Step, 20, 100);
     EXPECT_EQ(r.Kind, c.Kind);
     EXPECT_NEAR(r.X, 100, 1e-9);
-    EXPECT_NEAR(r.Y, 100 + 2.0 * 80 / 83, 1e-9);
+    EXPECT_NEAR(r.Y, c.Crossing ? 100 + 2.0 * 80 / 83 : 102, 1e-9);
+    EXPECT_EQ(s.Elements.Count(), 1);
+    if (!c.Crossing) continue;
     ASSERT_EQ(r.HitCount, 2);
     const bool guideFirst = r.Hits[0] == 2;
     EXPECT_EQ(r.Hits[guideFirst ? 1 : 0], 1);
@@ -113,33 +122,45 @@ TEST(SnapSearch, GuideCrossingOfTheRubberBand) {
     EXPECT_EQ(guide.Kind, CadKind::Line);
     EXPECT_EQ(guide.Attr.Tag, 0);
     EXPECT_DOUBLE_EQ(guide.X1, 20);
-    EXPECT_EQ(s.Elements.Count(), 1);
   }
+  // Within the snap radius of the previous point the guide is dropped.
+  TSnapScene s;
+  s.Line(100, 50, 100, 250);
+  s.D.OpeType = SnapOpe::CenterLine;
+  EXPECT_EQ(s.Snap(103, 102, MainMask, 2, 90, 100).Kind, cStNone);
 }
 
+// A hit on the outline is never farther than the quarter point it passes, so quarter
+// points show where the circle hit is not asked for; an arc of 0 to 90 degrees has none.
 TEST(SnapSearch, FullCircleAndQuarterArc) {
   struct Case {
     const char* Name;
     double EA, X, Y;
+    TSnapSet Kinds;
     TCad_SnapType Kind;
+    double RX, RY;
   };
+  const TSnapSet all = S(cStCircle) | S(cStArc) | S(cSt4RP);
+  const TSnapSet noCircle = S(cStArc) | S(cSt4RP);
   const double on30X = 160 + 50 * std::cos(Pi / 6), on30Y = 120 + 50 * std::sin(Pi / 6);
   const Case cases[] = {
-      {"circle, on the outline", 2 * Pi, on30X, on30Y, cStCircle},
-      {"circle, near a quarter point", 2 * Pi, 209, 121, cSt4RP},
-      {"arc, on the outline", Pi / 2, on30X, on30Y, cStArc},
-      {"arc, near its end", Pi / 2, 209, 121, cStArc},
+      {"circle, on the outline", 2 * Pi, on30X, on30Y, all, cStCircle, on30X, on30Y},
+      {"circle, quarter at 0", 2 * Pi, 209, 121, noCircle, cSt4RP, 210, 120},
+      {"circle, quarter at 90", 2 * Pi, 161, 168, noCircle, cSt4RP, 160, 170},
+      {"circle, quarter at 180", 2 * Pi, 111, 119, noCircle, cSt4RP, 110, 120},
+      {"circle, quarter at 270", 2 * Pi, 159, 72, noCircle, cSt4RP, 160, 70},
+      {"arc, on the outline", Pi / 2, on30X, on30Y, all, cStArc, on30X, on30Y},
+      {"arc, near its end", Pi / 2, 209, 121, noCircle, cStArc, 209, 121},
+      {"arc, at the circle's 180", Pi / 2, 111, 119, all, cStNone, 111, 119},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TSnapScene s;
     s.Arc(160, 120, 50, 0, c.EA);
-    const TSnapResult r = s.Snap(c.X, c.Y, S(cStCircle) | S(cStArc) | S(cSt4RP));
+    const TSnapResult r = s.Snap(c.X, c.Y, c.Kinds);
     EXPECT_EQ(r.Kind, c.Kind);
-    if (c.Kind == cSt4RP) {
-      EXPECT_NEAR(r.X, 210, 1e-9);
-      EXPECT_NEAR(r.Y, 120, 1e-9);
-    }
+    EXPECT_NEAR(r.X, c.RX, 1e-9);
+    EXPECT_NEAR(r.Y, c.RY, 1e-9);
   }
 }
 
