@@ -50,6 +50,18 @@ TEST(SelectionStates, SelectLikeSkipsWhatMayNotBeSelected) {
   EXPECT_EQ(s.Tag(2), 0);
 }
 
+TEST(SelectionStates, HiddenLayersBySetting) {
+  for (bool unselectable : {false, true}) {
+    TSnapScene s;
+    s.Line(10, 10, 50, 10);
+    s.Env.Layers[0].Shown = false;
+    DrawingSettings.HiddenLayerUnselectable = unselectable;
+    SelectLike(s.D, true, false, 0, 1);
+    EXPECT_EQ(s.Tag(1), unselectable ? 0 : 1);
+  }
+  ResetMainSettings();
+}
+
 TEST(SelectionStates, InvertClearsOutsideTheWriteAreaAndKeepsRoles) {
   TSnapScene s;
   const std::uint8_t other = s.AddArea(0, 0);

@@ -214,6 +214,20 @@ TEST(SnapSearch, GridNodeWithinSevenPixelsReplacesANearerEndPoint) {
   }
 }
 
+// Base-point pins measure against the snap radius also with the element snap off.
+TEST(SnapSearch, BasePointPinsWithTheElementSnapOff) {
+  for (std::uint8_t snap : {std::uint8_t(1), std::uint8_t(0)}) {
+    TSnapScene s;
+    const std::int32_t i = s.Line(100, 100, 140, 100);
+    s.Env.GridRec.Kind = snap;
+    const TCadBox& b = s.Elements[i].Box;
+    const TSnapResult r = s.Snap(b.BaseX + 3, b.BaseY + 4, S(cStPinXY));
+    EXPECT_EQ(r.Kind, cStPinXY) << int(snap);
+    EXPECT_EQ(r.Hits[0], i);
+    EXPECT_DOUBLE_EQ(r.X, b.BaseX);
+  }
+}
+
 TEST(SnapSearch, TextUnderTheCursorHidesWhatLiesBelow) {
   TSnapScene s;
   const std::int32_t below = s.Line(0, 0, 1, 1);
