@@ -50,7 +50,9 @@ struct TSnapBenchDrawing {
       AddLineRec(true, id, 0, 1500 - 20 + i, 980, 1500 + 20 - i, 1020, 0, 0, 0, 0, attr, Elements, Areas);
     for (int i = 40; i < N; ++i) {
       double px = x(rng), py = y(rng);
-      if (px > 2400 && px < 2600 && py > 900 && py < 1100) px += 300;  // the empty spot stays empty
+      // The empty spot stays empty and the crowded one holds the cluster alone, so both
+      // spots look the same at every drawing size.
+      if (py > 900 && py < 1100 && ((px > 2400 && px < 2600) || (px > 1400 && px < 1600))) py += 300;
       if (i % 5 == 0) {
         AddArcRec(true, id, 0, px, py, 4 + std::fabs(d(rng)) / 3, 0, 1, 0, 6.283185307179586, 0, 0, 0, 0, attr,
                   Elements, Areas);
