@@ -225,6 +225,12 @@ public:
   void CalcSelectionBox(const std::vector<std::int32_t>& Values = {});
   void DrawSelectedAsNormal();
   void DeselectAndRedraw();
+  void ClearValue1AndRedraw();
+  void ClearValue2AndRedraw();
+  void ClearSelectFlags();
+  bool HasSelection() const;
+  bool HasSingleSelection() const;
+  void RemoveSelectedBlockRecs();
   bool OffsetRecs(bool All, double DX, double DY);
   void UpdateAllExtents();
   bool CanShowMainGrid();

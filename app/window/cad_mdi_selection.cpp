@@ -76,21 +76,38 @@ TDrawCadSource SourceOf(TFCadMDI& W) {
   return s;
 }
 
+// Runs one selection redraw on the drawing area's back buffer and shows the result.
+template <class TDraw>
+void RedrawSelection(TFCadMDI& W, TDraw&& Draw) {
+  if (!W.DrawArea) return;
+  const TDrawCadSource src = SourceOf(W);
+  Draw(TSelectionCanvas{&src, W.DrawArea, &W.DrawArea->GetCanvas(), W.SelOne != 0});
+  W.DrawArea->ShowBufferRect(0, 0, W.DrawArea->width(), W.DrawArea->height());
+}
+
 }  // namespace
 
 void TFCadMDI::DrawSelectedAsNormal() {
-  if (!DrawArea) return;
-  const TDrawCadSource src = SourceOf(*this);
-  ::DrawSelectedAsNormal(Elements.Count(), Elements, {&src, DrawArea, &DrawArea->GetCanvas(), SelOne != 0});
-  DrawArea->ShowBufferRect(0, 0, DrawArea->width(), DrawArea->height());
+  RedrawSelection(*this, [&](const TSelectionCanvas& C) { ::DrawSelectedAsNormal(Elements.Count(), Elements, C); });
 }
 
 void TFCadMDI::DeselectAndRedraw() {
-  if (!DrawArea) return;
-  const TDrawCadSource src = SourceOf(*this);
-  ::DeselectAndRedraw(Elements.Count(), Elements, {&src, DrawArea, &DrawArea->GetCanvas(), SelOne != 0});
-  DrawArea->ShowBufferRect(0, 0, DrawArea->width(), DrawArea->height());
+  RedrawSelection(*this, [&](const TSelectionCanvas& C) { ::DeselectAndRedraw(Elements.Count(), Elements, C); });
 }
+
+void TFCadMDI::ClearValue1AndRedraw() {
+  RedrawSelection(*this, [&](const TSelectionCanvas& C) { ::ClearValueAndRedraw(1, Elements.Count(), Elements, C); });
+}
+
+void TFCadMDI::ClearValue2AndRedraw() {
+  RedrawSelection(*this, [&](const TSelectionCanvas& C) { ::ClearValueAndRedraw(2, Elements.Count(), Elements, C); });
+}
+
+void TFCadMDI::ClearSelectFlags() { ::ClearSelectFlags(Elements.Count(), Elements, BlockRecs.Count(), BlockRecs); }
+bool TFCadMDI::HasSelection() const { return ::HasSelection(Elements); }
+bool TFCadMDI::HasSingleSelection() const { return ::HasSingleSelection(Elements); }
+
+void TFCadMDI::RemoveSelectedBlockRecs() { ::RemoveSelectedBlockRecs(BlockRecs); }
 
 bool TFCadMDI::OffsetRecs(bool All, double DX, double DY) {
   const bool moved = ::OffsetRecs(All, Elements.Count(), Elements, DX, DY);

@@ -146,7 +146,10 @@ void TPickSearch::FillPass(const TCadRec& Rec, std::int32_t Elem, std::int32_t C
     return;
   }
   ForEachInsertContent(D, Rec, *blk, o, Chain,
-                       [&](const TInsertContent& C) { FillPass(*C.Rec, Elem, C.ContentIndex, *C.Chain); });
+                       [&](const TInsertContent& C) {
+                         FillPass(*C.Rec, Elem, C.ContentIndex, *C.Chain);
+                         return true;
+                       });
 }
 
 // The closed run ending at Rec holds the click; Edge is the last edge of its outline.
@@ -246,7 +249,10 @@ void TPickSearch::CandidatePass(const TCadRec& Rec, std::int32_t Elem, std::int3
         return;
       }
       ForEachInsertContent(D, Rec, *blk, o, Chain,
-                           [&](const TInsertContent& C) { CandidatePass(*C.Rec, Elem, C.ContentIndex, *C.Chain); });
+                           [&](const TInsertContent& C) {
+                             CandidatePass(*C.Rec, Elem, C.ContentIndex, *C.Chain);
+                             return true;
+                           });
       return;
     }
     default: return;

@@ -262,7 +262,9 @@ void TSnapSearch::CollectInsert(const TCadRec& Rec, std::int32_t Elem, const TIn
     CollectFrame(Rec, Elem, 0, O);
     return;
   }
+  // Candidates past the twentieth are cut anyway: the descent stops there.
   ForEachInsertContent(D, Rec, *blk, O, Chain, [&](const TInsertContent& C) {
-    if (!Full()) CollectCandidates(*C.Rec, Elem, C.ContentIndex, *C.Chain);
+    CollectCandidates(*C.Rec, Elem, C.ContentIndex, *C.Chain);
+    return !Full();
   });
 }

@@ -79,7 +79,10 @@ void TSnapSearch::InsideTest(const TCadRec& Rec, std::int32_t Elem, std::int32_t
         return;
       }
       ForEachInsertContent(D, Rec, *blk, o, Chain,
-                           [&](const TInsertContent& C) { InsideTest(*C.Rec, Elem, C.ContentIndex, *C.Chain); });
+                           [&](const TInsertContent& C) {
+        InsideTest(*C.Rec, Elem, C.ContentIndex, *C.Chain);
+        return true;
+      });
       return;
     }
     default: return;

@@ -57,7 +57,7 @@ struct TInsertContent {
 };
 
 // Calls Visit for every content record of every array cell of Insert (block Blk), at
-// O the insert's origin. A block already on the chain, or a chain as deep as the
+// O the insert's origin, until Visit returns false. A block already on the chain, or a chain as deep as the
 // renderer follows, is not entered: a block that contains itself ends there.
 template <class TVisit>
 void ForEachInsertContent(const TSnapDrawing& D, const TCadRec& Insert, const TBlockG& Blk, TPoint2D O,
@@ -87,12 +87,12 @@ void ForEachInsertContent(const TSnapDrawing& D, const TCadRec& Insert, const TB
         const TCadRec& rk = (*D.BlockRecs)[k];
         if (rk.OwnerBHandle != Insert.BHandle) continue;
         if (rk.Kind == CadKind::Insert) {
-          Visit(TInsertContent{&rk, k, &inner});
+          if (!Visit(TInsertContent{&rk, k, &inner})) return;
           continue;
         }
         TCadRec placed = rk;
         PlaceByChain(placed, inner);
-        Visit(TInsertContent{&placed, k, rk.Kind == CadKind::Vertex ? &inner : &empty});
+        if (!Visit(TInsertContent{&placed, k, rk.Kind == CadKind::Vertex ? &inner : &empty})) return;
       }
     }
   }
