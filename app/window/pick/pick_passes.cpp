@@ -8,14 +8,12 @@
 #include "app/window/snap/snap_shared.h"
 #include "foundation/ellipse.h"
 #include "foundation/geometry2d.h"
-#include "foundation/tolerance.h"
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_extents.h"
 #include "model/geometry/bezier_arc.h"
 #include "model/geometry/hit_test.h"
 #include "model/geometry/paint_box_view.h"
 #include "model/geometry/prim_query.h"
-#include "model/painting/curve_flattening.h"
 #include "model/text/text_layout.h"
 
 namespace {
@@ -158,36 +156,8 @@ bool TPickSearch::FillRunHit(const TCadRec& Rec, std::int32_t Elem, std::int32_t
   const TAry_CadRec& recs = Content == 0 ? *D.Elements : *D.BlockRecs;
   std::int32_t last = 0;
   const std::int32_t first = FindPolylineRun(Content == 0 ? Elem : Content, Rec.Handle, recs, last);
-  if (first < 1 || last < first || last > recs.Count() || recs[last].PointFlag < VertexFlag::LastClosed) return false;
-  TAry_Point2D nodes, outline;
-  bool curved = false;
-  TCadRec firstV;
-  for (std::int32_t i = first; i <= last; ++i) {
-    TCadRec v = recs[i];
-    if (Content != 0) PlaceByChain(v, Chain);
-    if (i == first) firstV = v;
-    auto handle = [&](double X, double Y, bool Counts) {
-      nodes.push_back({X, Y});
-      if (Counts && (!IsEqualTol(X, v.X, LibEpsilon) || !IsEqualTol(Y, v.Y, LibEpsilon))) curved = true;
-    };
-    if (i != first) handle(v.InX, v.InY, true);
-    nodes.push_back({v.X, v.Y});
-    if (i != last) handle(v.OutX, v.OutY, true);
-    outline.push_back({v.X, v.Y});
-    if (i == last && v.PointFlag == VertexFlag::LastClosed) {
-      outline.push_back({firstV.X, firstV.Y});
-      handle(v.OutX, v.OutY, false);
-      nodes.push_back({firstV.X, firstV.Y});
-      nodes.push_back({firstV.X, firstV.Y});
-    }
-  }
-  std::int32_t edges = std::int32_t(outline.size()) - 1;
-  if (curved) {
-    TAry_Point2D flat;
-    edges = FlattenBezierRun(std::int32_t(nodes.size()), nodes, flat, 0);
-    outline.swap(flat);
-  }
-  edges = std::min<std::int32_t>(edges, std::int32_t(outline.size()) - 1);
+  std::vector<TPoint2D> outline;
+  const std::int32_t edges = ClosedRunOutline(recs, first, last, Content != 0, Chain, outline);
   if (edges < 1 || PointInPolygon(outline, edges, Cursor.X - O.X, Cursor.Y - O.Y) == PolygonHit::Outside) return false;
   const TPoint2D a = outline[std::size_t(edges - 1)], b = outline[std::size_t(edges)];
   Edge = Segment({a.X + O.X, a.Y + O.Y}, {b.X + O.X, b.Y + O.Y});

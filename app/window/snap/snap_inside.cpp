@@ -6,18 +6,10 @@
 
 #include "app/window/snap/snap_search_state.h"
 #include "app/window/snap/snap_shared.h"
-#include "foundation/tolerance.h"
 #include "model/entities/entity_builders.h"
 #include "model/geometry/hit_test.h"
 #include "model/geometry/prim_query.h"
-#include "model/painting/curve_flattening.h"
 #include "model/text/text_layout.h"
-
-namespace {
-
-bool Differs(double A, double B) { return !IsEqualTol(A, B, LibEpsilon); }
-
-}  // namespace
 
 void TSnapSearch::InsideTest(const TCadRec& Rec, std::int32_t Elem, std::int32_t Content, const TInsertChain& Chain) {
   const std::uint8_t k = Rec.Kind;
@@ -89,45 +81,12 @@ void TSnapSearch::InsideTest(const TCadRec& Rec, std::int32_t Elem, std::int32_t
   }
 }
 
-// The closed run that ends at Rec: its outline (flattened when any handle is off its
-// vertex) must hold the cursor.
+// The closed run that ends at Rec: its outline must hold the cursor.
 bool TSnapSearch::InsideFilledRun(const TCadRec& Rec, std::int32_t Elem, std::int32_t Content,
                                   const TInsertChain& Chain, TPoint2D O) {
   const TAry_CadRec& recs = Content == 0 ? *D.Elements : *D.BlockRecs;
   std::int32_t last = 0;
   const std::int32_t first = FindPolylineRun(Content == 0 ? Elem : Content, Rec.Handle, recs, last);
-  if (first < 1 || last < first || last > recs.Count()) return false;
-  if (recs[last].PointFlag < VertexFlag::LastClosed) return false;
-  TAry_Point2D nodes, vertices;
-  bool curved = false;
-  auto handle = [&](const TCadRec& V, double X, double Y, bool Counts) {
-    nodes.push_back({X, Y});
-    if (Counts && (Differs(X, V.X) || Differs(Y, V.Y))) curved = true;
-  };
-  TCadRec firstV;
-  for (std::int32_t i = first; i <= last; ++i) {
-    TCadRec v = recs[i];
-    if (Content != 0) PlaceByChain(v, Chain);
-    if (i == first) firstV = v;
-    if (i != first) handle(v, v.InX, v.InY, true);
-    nodes.push_back({v.X, v.Y});
-    if (i != last) handle(v, v.OutX, v.OutY, true);
-    vertices.push_back({v.X, v.Y});
-    if (i == last && v.PointFlag == VertexFlag::LastClosed) {
-      vertices.push_back({firstV.X, firstV.Y});
-      handle(v, v.OutX, v.OutY, false);
-      nodes.push_back({firstV.X, firstV.Y});
-      nodes.push_back({firstV.X, firstV.Y});
-    }
-  }
-  std::int32_t edges = 0;
-  if (curved) {
-    edges = FlattenBezierRun(std::int32_t(nodes.size()), nodes, Outline, std::int32_t(Outline.size()));
-  } else {
-    Outline = vertices;
-    edges = std::int32_t(vertices.size()) - 1;
-  }
-  if (edges < 1 || std::size_t(edges) >= Outline.size() + 1) return false;
-  const std::int32_t n = std::min<std::int32_t>(edges, std::int32_t(Outline.size()) - 1);
-  return n >= 1 && PointInPolygon(Outline, n, Cursor.X - O.X, Cursor.Y - O.Y) != PolygonHit::Outside;
+  const std::int32_t edges = ClosedRunOutline(recs, first, last, Content != 0, Chain, Outline);
+  return edges >= 1 && PointInPolygon(Outline, edges, Cursor.X - O.X, Cursor.Y - O.Y) != PolygonHit::Outside;
 }

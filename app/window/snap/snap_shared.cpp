@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "foundation/geometry2d.h"
+#include "foundation/tolerance.h"
 #include "model/entities/entity_extents.h"
 #include "model/geometry/hit_test.h"
 #include "model/geometry/paint_box_view.h"
+#include "model/painting/curve_flattening.h"
 
 namespace {
 
@@ -106,4 +108,39 @@ void PlaceByBase(TCadRec& Rec, const TInsertBase& B) {
 
 void PlaceByChain(TCadRec& Rec, const TInsertChain& Chain) {
   for (auto it = Chain.Bases.rbegin(); it != Chain.Bases.rend(); ++it) PlaceByBase(Rec, *it);
+}
+
+std::int32_t ClosedRunOutline(const TAry_CadRec& Recs, std::int32_t First, std::int32_t Last, bool Placed,
+                              const TInsertChain& Chain, std::vector<TPoint2D>& Outline) {
+  if (First < 1 || Last < First || Last > Recs.Count() || Recs[Last].PointFlag < VertexFlag::LastClosed) return 0;
+  TAry_Point2D nodes, vertices;
+  bool curved = false;
+  TCadRec firstV;
+  for (std::int32_t i = First; i <= Last; ++i) {
+    TCadRec v = Recs[i];
+    if (Placed) PlaceByChain(v, Chain);
+    if (i == First) firstV = v;
+    auto handle = [&](double X, double Y, bool Counts) {
+      nodes.push_back({X, Y});
+      if (Counts && (!IsEqualTol(X, v.X, LibEpsilon) || !IsEqualTol(Y, v.Y, LibEpsilon))) curved = true;
+    };
+    if (i != First) handle(v.InX, v.InY, true);
+    nodes.push_back({v.X, v.Y});
+    if (i != Last) handle(v.OutX, v.OutY, true);
+    vertices.push_back({v.X, v.Y});
+    if (i == Last && v.PointFlag == VertexFlag::LastClosed) {
+      // The closing curve runs back to the first point.
+      vertices.push_back({firstV.X, firstV.Y});
+      handle(v.OutX, v.OutY, false);
+      nodes.push_back({firstV.X, firstV.Y});
+      nodes.push_back({firstV.X, firstV.Y});
+    }
+  }
+  std::int32_t edges = std::int32_t(vertices.size()) - 1;
+  if (curved) {
+    edges = FlattenBezierRun(std::int32_t(nodes.size()), nodes, Outline, std::int32_t(Outline.size()));
+  } else {
+    Outline = vertices;
+  }
+  return std::max<std::int32_t>(0, std::min<std::int32_t>(edges, std::int32_t(Outline.size()) - 1));
 }

@@ -48,6 +48,13 @@ void PlaceByBase(TCadRec& Rec, const TInsertBase& B);
 // Places Rec by the chain from its last entry to its first (innermost insert first).
 void PlaceByChain(TCadRec& Rec, const TInsertChain& Chain);
 
+// The outline of the closed run that ends at record Last of Recs (placed by Chain when
+// the run is block content), in the records' coordinates: straight through the
+// vertices, or flattened when a handle lies off its vertex. Outline is reused between
+// calls; the result is its edge count, 0 for an open or empty run.
+std::int32_t ClosedRunOutline(const TAry_CadRec& Recs, std::int32_t First, std::int32_t Last, bool Placed,
+                              const TInsertChain& Chain, std::vector<TPoint2D>& Outline);
+
 // How a content record is handed on: the record (placed, or as stored for a nested
 // insert), its index in the block records, and the chain it is to be searched with.
 struct TInsertContent {

@@ -105,6 +105,16 @@ TEST(PickSearch, ClickOnARunOfNoGroupMarksTheRun) {
   EXPECT_EQ(s.Status.SelMany, 0);
 }
 
+TEST(PickSearch, ClickInsideAClosedFilledRunMarksIt) {
+  TSnapScene s;
+  s.Line(0, 0, 20, 0);
+  const std::int32_t last = s.Run({{40, 40}, {160, 40}, {160, 160}, {40, 160}}, VertexFlag::LastClosed,
+                                  FillPattern::Solid);
+  EXPECT_EQ(s.Click(100, 100), last);
+  EXPECT_EQ(s.Tag(1), 0);
+  for (std::int32_t i = 2; i <= last; ++i) EXPECT_EQ(s.Tag(i), 1);
+}
+
 TEST(PickSearch, StatusBytesOfPictures) {
   struct Case {
     bool Line;

@@ -256,6 +256,18 @@ TEST(SnapSearch, LaterFilledCircleIsUnderTheCursor) {
   EXPECT_EQ(r.Hits[0], later);
 }
 
+TEST(SnapSearch, InsideAClosedFilledRun) {
+  for (std::uint8_t last : {VertexFlag::LastClosed, VertexFlag::LastOpen}) {
+    TSnapScene s;
+    const std::int32_t run = s.Run({{40, 40}, {160, 40}, {160, 160}, {40, 160}}, last, FillPattern::Solid);
+    const TSnapResult r = s.Snap(100, 100, SnapBit(cStFillBez));
+    EXPECT_EQ(r.Kind, last == VertexFlag::LastClosed ? cStFillBez : cStNone);
+    if (r.Kind == cStFillBez) {
+      EXPECT_EQ(r.Hits[0], run);
+    }
+  }
+}
+
 TEST(SnapSearch, UnloadedExternalBlockIsAFrameWhateverTheSet) {
   TSnapScene s;
   const std::uint32_t b = s.Block({TSnapScene::LineRec(0, 0, 10, 0)}, true, false);
