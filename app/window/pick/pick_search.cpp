@@ -251,28 +251,27 @@ void TPickSearch::MarkPickedGroup(std::int32_t Index) {
   MarkPicked(Index);
 }
 
+// Both counts in one walk that stops once each has seen two: the pictures among the
+// selected elements of the locked area, and the selected entities (a run counts once).
 void TPickSearch::StatusBytes() {
   if (!D.Elements) return;
   const TAry_CadRec& e = *D.Elements;
-  int n = 0;
+  int n = 0, ids = 0;
   bool picture = false;
-  for (std::int32_t i = 1; i <= Count && n < 2; ++i) {
+  std::uint32_t lastId = 0;
+  for (std::int32_t i = 1; i <= Count && (n < 2 || ids < 2); ++i) {
     const TCadRec& r = e[i];
     if (r.Attr.Tag == 0 || !IsPickableRec(r.Attr, r.Kind, false)) continue;
-    if (AreaLock != -1 && r.Attr.ParentNo != AreaLock) continue;
-    ++n;
-    picture = picture || r.Kind == CadKind::Image;
+    if (n < 2 && (AreaLock == -1 || r.Attr.ParentNo == AreaLock)) {
+      ++n;
+      picture = picture || r.Kind == CadKind::Image;
+    }
+    if (ids < 2 && !(ids > 0 && r.Handle == lastId)) {
+      ++ids;
+      lastId = r.Handle;
+    }
   }
   S.SelOnePicture = picture && n == 1 ? 1 : 0;
-  int ids = 0;
-  std::uint32_t lastId = 0;
-  for (std::int32_t i = 1; i <= Count && ids < 2; ++i) {
-    const TCadRec& r = e[i];
-    if (r.Attr.Tag == 0 || !IsPickableRec(r.Attr, r.Kind, false)) continue;
-    if (ids > 0 && r.Handle == lastId) continue;
-    ++ids;
-    lastId = r.Handle;
-  }
   S.SelMany = ids >= 2 ? 1 : 0;
   S.SelOne = ids == 1 ? 1 : 0;
 }
