@@ -237,7 +237,7 @@ std::int32_t TRefresh::ReadFile(const TBlockG& Block, const std::string& Path, b
 
 void TRefresh::AppendRecords(const TBlockG& Block, std::int32_t Count) {
   TExternalRefScratch& s = *Scratch;
-  D.BlockRecs->Reserve(D.BlockRecs->Count() + Count);
+  D.BlockRecs->ReserveMore(Count);
   for (std::int32_t i = 1; i <= Count; ++i) {
     TCadRec& r = D.BlockRecs->Append(s.Recs[i]);
     r.OwnerBHandle = Block.BHandle;
