@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "files/block_unsharing.h"
@@ -25,6 +26,14 @@
 namespace {
 
 constexpr int cRawRecords = 200000;
+
+// The processor time of this thread: on a busy machine the wall clock of a short step
+// mostly measures the other programs.
+double ThreadSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::string TempPath(const QTemporaryDir& Dir, const char* Name) {
   return OsPathToProgramPath((Dir.path() + QLatin1Char('/')).toStdString() + Name);
@@ -147,9 +156,9 @@ void BM_UnshareBlocks(benchmark::State& State) {
     TKvdIdCounters ids;
     ids.LastBlockId = static_cast<std::int32_t>(blocks);
     State.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     if (!UnshareBlocks(elements, defs, blockRecs, ids)) State.SkipWithError("the copies hit the limit");
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += ThreadSeconds() - t0;
   }
   State.counters["us_per_block"] = 1e6 * seconds / static_cast<double>(State.iterations() * blocks);
 }
@@ -203,9 +212,9 @@ void BM_RefreshExternalRefs(benchmark::State& State) {
   TExternalRefDrawing drawing{&env, &elements, &blockRecs, &pool, &ids, &pictures, &blocks};
   double seconds = 0;
   for (auto _ : State) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     RefreshExternalRefs(nullptr, TempPath(dir, "drawing.kvd"), TExternalRefSelection(), &view, drawing);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += ThreadSeconds() - t0;
     if (ExternalRefFailures != 0 || blockRecs.Count() != static_cast<std::int32_t>(20 * refs))
       State.SkipWithError("the references did not load");
   }
