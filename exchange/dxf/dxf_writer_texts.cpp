@@ -2,6 +2,7 @@
 // with the explode switch) one TEXT per character, with the program's nine base-point
 // types mapped to the DXF attachment and justification codes.
 
+#include <algorithm>
 #include <cmath>
 
 #include "exchange/dxf/dxf_write_state.h"
@@ -193,6 +194,9 @@ void WriteTextChars(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V,
 void WriteTextEntities(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
   std::vector<std::string> lines;
   MTextToPlainLines(V.Text, S.LineFlags, lines);
+  // The list marks the end of every line with an empty entry; only the lines with
+  // characters become TEXT entities, one text height apart.
+  lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
   const std::int32_t n = static_cast<std::int32_t>(lines.size());
   const bool r12Vertical = S.Version == 0 && V.VerticalFont;
   if (r12Vertical && S.SplitVertical) {

@@ -46,15 +46,17 @@ TEST_F(DxfWriterDocumentTest, EmptyDrawingR14HasStandardBlocksObjectsAndHandseed
   const auto p = Write(d, 2);
   EXPECT_TRUE(HasSection(p, "BLOCKS"));
   EXPECT_TRUE(HasSection(p, "OBJECTS"));
+  // Each standard block has its BLOCK_RECORD entry and its definition.
   EXPECT_EQ(Count(p, "2", "*MODEL_SPACE"), 1);
-  EXPECT_EQ(Count(p, "  2", "*PAPER_SPACE"), 1);
+  EXPECT_EQ(Count(p, "  2", "*MODEL_SPACE"), 1);
+  EXPECT_EQ(Count(p, "  2", "*PAPER_SPACE"), 2);
   for (const char* t : {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"})
     EXPECT_EQ(Count(p, "  2", t), 1) << t;
   // The first entry handle is 30; $HANDSEED is one above the last handle.
   std::int32_t last = 0;
   std::string first;
   for (std::size_t i = 0; i < p.size(); ++i) {
-    if (p[i].first != "  5" || p[i].second == "FFF") continue;
+    if (p[i].first != "  5" || p[i].second.empty() || p[i - 1].second == "$HANDSEED") continue;
     const std::int32_t h = std::stoi(p[i].second, nullptr, 16);
     if (h >= 0x30 && first.empty()) first = p[i].second;
     last = std::max(last, h);
@@ -89,14 +91,14 @@ TEST_F(DxfWriterDocumentTest, LineTypeDashesAndStroke) {
     std::size_t at = 0;
     while (at < p.size() && p[at].second != "DASH_1") ++at;
     ASSERT_LT(at, p.size()) << c.Stroke;
-    EXPECT_EQ(p[at + 3].first, " 73");
-    EXPECT_EQ(p[at + 3].second, c.Count);
-    EXPECT_EQ(p[at + 4].second, c.Length);
+    EXPECT_EQ(p[at + 2], TDxfLinePair(" 3", ""));
+    EXPECT_EQ(p[at + 4], TDxfLinePair(" 73", c.Count));
+    EXPECT_EQ(p[at + 5], TDxfLinePair(" 40", c.Length));
     for (std::size_t k = 0; k < c.Dashes.size(); ++k) {
-      EXPECT_EQ(p[at + 5 + 2 * k], TDxfLinePair(" 49", c.Dashes[k]));
-      EXPECT_EQ(p[at + 6 + 2 * k], TDxfLinePair(" 74", "    0"));
+      EXPECT_EQ(p[at + 6 + 2 * k], TDxfLinePair(" 49", c.Dashes[k]));
+      EXPECT_EQ(p[at + 7 + 2 * k], TDxfLinePair(" 74", "    0"));
     }
-    EXPECT_EQ(p[at + 5 + 2 * c.Dashes.size()].first, "  0");
+    EXPECT_EQ(p[at + 6 + 2 * c.Dashes.size()].first, "  0");
   }
 }
 
@@ -159,7 +161,9 @@ TEST_F(DxfWriterDocumentTest, AreaBlockIsDrawnAtRealSizeFromItsCorner) {
   EXPECT_EQ(Value(rest, " 21"), "100");
   const auto insert = Entity(p, "INSERT");
   EXPECT_EQ(Value(insert, "  2"), "DETAIL");
-  EXPECT_EQ(Value(insert, " 41"), "<none>");  // drawn at the base area's scale
+  // The block holds the area at real size; the insert brings it back to the sheet.
+  EXPECT_EQ(Value(insert, " 41"), "0.02");
+  EXPECT_EQ(Value(insert, " 42"), "0.02");
 }
 
 TEST_F(DxfWriterDocumentTest, AreasAreUnchangedAfterTheCallAndAfterAnError) {
