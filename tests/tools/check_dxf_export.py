@@ -50,15 +50,19 @@ def main():
     doc, auditor = recover.readfile(path)
     recover_errors = len(auditor.errors)
     audit = doc.audit()
-    seed = int(doc.header.get("$HANDSEED", "0"), 16) if doc.dxfversion > "AC1009" else 0
-    handles = []
+    # ezdxf loads R13 and R14 as R2000 and renumbers its seed: both come from the file.
     with open(path, "rb") as f:
         lines = f.read().split(b"\r\n")
+    stripped = [line.strip() for line in lines]
+    version = stripped[stripped.index(b"$ACADVER") + 2].decode()
+    seed = int(stripped[stripped.index(b"$HANDSEED") + 2], 16) if b"$HANDSEED" in stripped else 0
+    handles = []
     for i in range(0, len(lines) - 1, 2):
-        if lines[i].strip() == b"5" or lines[i].strip() == b"105":
+        if (lines[i].strip() == b"5" or lines[i].strip() == b"105") and lines[i + 1].strip() \
+                and lines[i - 1].strip() != b"$HANDSEED":
             handles.append(int(lines[i + 1].strip(), 16))
     report = {
-        "version": doc.dxfversion,
+        "version": version,
         "recover_errors": recover_errors,
         "audit_errors": len(audit.errors),
         "audit_messages": [str(e.message) for e in audit.errors],
