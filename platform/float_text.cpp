@@ -34,7 +34,13 @@ TDecimalDigits ToDecimalDigits(Extended X) {
   X = std::fabs(X);
   if (X == 0) return D;
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, X, std::chars_format::scientific, kMaxDigits - 1);
+  // A value that a double holds exactly converts through the double overload: the same
+  // correctly rounded digits of the same binary value, many times faster than the long
+  // double one (which goes through printf).
+  const double asDouble = static_cast<double>(X);
+  const auto res = static_cast<Extended>(asDouble) == X
+                       ? std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, kMaxDigits - 1)
+                       : std::to_chars(buf, buf + sizeof buf, X, std::chars_format::scientific, kMaxDigits - 1);
   const std::string text(buf, res.ptr);  // "d.ddddddddddddddddde+XXXX"
   const std::size_t e = text.find('e');
   D.Digits = text.substr(0, 1) + text.substr(2, e - 2);

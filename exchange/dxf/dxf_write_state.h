@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "exchange/dxf/dxf_writer.h"
@@ -34,7 +35,9 @@ struct TDxfAreaFactors {
 };
 
 struct TDxfWriteState {
-  std::vector<std::string> Lines;
+  // The output: every line with its CR LF, in the order written. Kept as one text (not
+  // a list of line strings) so that a drawing of many records costs one growing buffer.
+  std::string Lines;
   std::uint8_t Version = 0;
   bool RoundCoords = false;
   std::uint8_t Digits = 5;
@@ -76,7 +79,7 @@ struct TDxfWriteState {
   std::int32_t TableHandle = 0;
   std::int32_t EntityHandle = 47;
   std::int32_t Handle = 0;
-  std::size_t HandSeedLine = 0;
+  std::size_t HandSeedLine = 0;  // offset of the $HANDSEED value in Lines
   std::string LineTypeName;
   double ExportFactor = 1.0;
   std::vector<TDxfAreaFactors> AreaFactors;
@@ -88,6 +91,9 @@ struct TDxfWriteState {
   bool CurveFlag = false;
   std::vector<std::uint8_t> LineFlags;
   std::int32_t ImagesLeftOut = 0;
+  // The colours looked up in the palette and their numbers: a drawing uses few colours,
+  // and the palette search scans all 256 entries.
+  std::unordered_map<std::int32_t, std::int32_t> ColourNumbers;
 };
 
 // --- Group output (dxf_writer_groups.cpp) ---

@@ -111,7 +111,7 @@ void WriteHeader(TDxfWriteState& S) {
   if (S.Version > 0) {
     AddDxfGroup(S, "  9", "$HANDSEED");
     AddDxfGroup(S, "  5", "FFF");
-    S.HandSeedLine = S.Lines.size() - 1;
+    S.HandSeedLine = S.Lines.size() - 5;
   }
   AddDxfGroup(S, "  9", "$LTSCALE");
   AddDxfGroup(S, 40, DxfPlainReal(S.DrawData->DrawScale));
@@ -251,15 +251,7 @@ void WriteObjects(TDxfWriteState& S) {
 }
 
 void SaveLines(const TDxfWriteState& S, const std::string& FileName) {
-  std::string text;
-  std::size_t size = 0;
-  for (const std::string& l : S.Lines) size += l.size() + 2;
-  text.reserve(size);
-  for (const std::string& l : S.Lines) {
-    text += l;
-    text += "\r\n";
-  }
-  if (!WriteFileAtomic(FileName, text.data(), text.size())) throw TDxfWriteError(DxfWriteFailedMessage(FileName));
+  if (!WriteFileAtomic(FileName, S.Lines.data(), S.Lines.size())) throw TDxfWriteError(DxfWriteFailedMessage(FileName));
 }
 
 std::int32_t PictureCount(const TDxfWriteState& S) {
@@ -287,6 +279,7 @@ void WriteDxfFile(TPaintBoxView* Surface, const std::string& FileName, const TDx
                   const TDxfWriteDrawing& Drawing) {
   TDxfWriteState s;
   InitState(s, Surface, Options, Drawing);
+  s.Lines.reserve(4096 + static_cast<std::size_t>(s.DrawRecCount + s.BlockRecCount) * 160);
   MakeBackupCopy(FileName);
   WriteHeader(s);
   WriteDxfTables(s);
@@ -298,7 +291,7 @@ void WriteDxfFile(TPaintBoxView* Surface, const std::string& FileName, const TDx
   WriteEntities(s);
   if (s.Version > 0) WriteObjects(s);
   AddDxfGroup(s, "  0", "EOF");
-  if (s.Version > 0) s.Lines[s.HandSeedLine] = DxfHandleText(s.EntityHandle + 1);
+  if (s.Version > 0) s.Lines.replace(s.HandSeedLine, 3, DxfHandleText(s.EntityHandle + 1));
   SaveLines(s, FileName);
   const std::int32_t pictures = PictureCount(s);
   if (pictures > 0) CadMessageDlg(DxfImagesLeftOutMessage(pictures), mtInformation, TMsgDlgButtons{mbOK});

@@ -26,13 +26,23 @@ const TPenEntry& PenOf(const TDxfWriteState& S, const TCadAttr& Attr) { return S
 }  // namespace
 
 void AddDxfGroup(TDxfWriteState& S, const char* Code, const std::string& Value) {
-  S.Lines.emplace_back(Code);
-  S.Lines.push_back(Value);
+  S.Lines += Code;
+  S.Lines += "\r\n";
+  S.Lines += Value;
+  S.Lines += "\r\n";
 }
 
 void AddDxfGroup(TDxfWriteState& S, int Code, const std::string& Value) {
-  S.Lines.push_back(CodeLine(Code));
-  S.Lines.push_back(Value);
+  if (Code >= 0 && Code < 1000) {
+    char c[3] = {' ', ' ', ' '};
+    for (int i = 2, v = Code; i >= 0 && (v > 0 || i == 2); --i, v /= 10) c[i] = static_cast<char>('0' + v % 10);
+    S.Lines.append(c, 3);
+  } else {
+    S.Lines += CodeLine(Code);
+  }
+  S.Lines += "\r\n";
+  S.Lines += Value;
+  S.Lines += "\r\n";
 }
 
 std::string DxfPlainReal(double Value) { return FloatToStrGeneral(Value); }
@@ -165,7 +175,9 @@ void WriteDxfColor(TDxfWriteState& S, const TCadRec& Rec, bool Force, bool Fill)
     return;
   }
   const std::int32_t colour = DxfRecordColor(S, Rec, Fill);
-  const std::int32_t number = NearestPaletteColor(colour);
+  auto known = S.ColourNumbers.find(colour);
+  if (known == S.ColourNumbers.end()) known = S.ColourNumbers.emplace(colour, NearestPaletteColor(colour)).first;
+  const std::int32_t number = known->second;
   AddDxfGroup(S, " 62", std::to_string(number));
   WriteDxfTrueColor(S, colour, number);
 }
