@@ -38,7 +38,9 @@ TEST_F(DxfWriterDocumentTest, EmptyDrawingR12HasNoHandlesNoSubclassesNoBlocks) {
   EXPECT_EQ(Count(p, "  2", "0"), 1);
   // ENTITIES is empty.
   for (std::size_t i = 0; i + 1 < p.size(); ++i)
-    if (p[i].second == "ENTITIES") EXPECT_EQ(p[i + 1], TDxfLinePair("  0", "ENDSEC"));
+    if (p[i].second == "ENTITIES") {
+      EXPECT_EQ(p[i + 1], TDxfLinePair("  0", "ENDSEC"));
+    }
 }
 
 TEST_F(DxfWriterDocumentTest, EmptyDrawingR14HasStandardBlocksObjectsAndHandseed) {
@@ -137,7 +139,9 @@ TEST_F(DxfWriterDocumentTest, RealSizeAndDisplayScaleTransformation) {
     EXPECT_EQ(Value(line, " 10"), c.X1);
     EXPECT_EQ(Value(line, " 21"), c.Y2);
     EXPECT_EQ(Count(p, "  9", "$EXTMAX") == 1, c.Extents);
-    if (c.Extents) EXPECT_EQ(Count(p, " 10", "29700"), 1);
+    if (c.Extents) {
+      EXPECT_EQ(Count(p, " 10", "29700"), 1);
+    }
   }
 }
 

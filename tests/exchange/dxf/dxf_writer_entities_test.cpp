@@ -132,7 +132,9 @@ TEST_F(DxfWriterEntitiesTest, TextJustificationAndEscapes) {
       EXPECT_EQ(t[at + 1], TDxfLinePair("100", "AcDbText"));
       EXPECT_EQ(t[at + 2], TDxfLinePair(" 73", "2"));
     }
-    if (c.Posi == 3 && c.Version > 0) EXPECT_EQ(Count(t, "100", "AcDbText"), 2);
+    if (c.Posi == 3 && c.Version > 0) {
+      EXPECT_EQ(Count(t, "100", "AcDbText"), 2);
+    }
   }
   DrawingSettings.OutputTextMode = 3;
   TDxfWriteFixtureDrawing d;
@@ -188,13 +190,6 @@ TEST_F(DxfWriterEntitiesTest, InsertsKeptOrExpanded) {
   EXPECT_TRUE(Entity(p, "INSERT", 2).empty());
   EXPECT_EQ(Count(p, "  2", "EMPTY"), 0);
   // User blocks end without 67.
-  for (std::size_t i = 0; i + 1 < p.size(); ++i)
-    if (p[i].second == "ENDBLK" && p[i + 1].second != "" && i > 40) {
-      std::size_t j = i + 1;
-      bool paper = false;
-      for (; j < p.size() && p[j].first != "  0"; ++j) paper = paper || p[j].first == " 67";
-      (void)paper;
-    }
   int endblk67 = 0;
   for (std::size_t i = 0; i < p.size(); ++i) {
     if (p[i].second != "ENDBLK") continue;

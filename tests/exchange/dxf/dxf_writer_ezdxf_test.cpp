@@ -203,7 +203,9 @@ TEST_P(DxfWriterRoundTripTest, GeometryLayersColoursWidthsAndTexts) {
   EXPECT_EQ(env.Layers[l->Attr.Layer].Name, "WALL");
   EXPECT_EQ(l->Attr.LineUseColSw, UseSw::Own);
   EXPECT_EQ(l->Attr.LineCol, 0x00FF00);
-  if (version >= 2) EXPECT_DOUBLE_EQ(l->Attr.LineWidth, 0.35);
+  if (version >= 2) {
+    EXPECT_DOUBLE_EQ(l->Attr.LineWidth, 0.35);
+  }
   const TCadRec* l2 = find(CadKind::Line, 1);
   ASSERT_NE(l2, nullptr);
   EXPECT_EQ(l2->Attr.LineUseColSw, UseSw::Layer);
