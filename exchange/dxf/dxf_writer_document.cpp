@@ -279,7 +279,7 @@ void WriteDxfFile(TPaintBoxView* Surface, const std::string& FileName, const TDx
                   const TDxfWriteDrawing& Drawing) {
   TDxfWriteState s;
   InitState(s, Surface, Options, Drawing);
-  s.Lines.reserve(4096 + static_cast<std::size_t>(s.DrawRecCount + s.BlockRecCount) * 160);
+  s.Lines.reserve(4096 + static_cast<std::size_t>(s.DrawRecCount + s.BlockRecCount) * 256);
   MakeBackupCopy(FileName);
   WriteHeader(s);
   WriteDxfTables(s);
