@@ -34,7 +34,13 @@ TDecimalDigits ToDecimalDigits(Extended X) {
   X = std::fabs(X);
   if (X == 0) return D;
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, X, std::chars_format::scientific, kMaxDigits - 1);
+  // A value that a double holds exactly converts through the double overload: the same
+  // correctly rounded digits of the same binary value, many times faster than the long
+  // double one (which goes through printf).
+  const double asDouble = static_cast<double>(X);
+  const auto res = static_cast<Extended>(asDouble) == X
+                       ? std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, kMaxDigits - 1)
+                       : std::to_chars(buf, buf + sizeof buf, X, std::chars_format::scientific, kMaxDigits - 1);
   const std::string text(buf, res.ptr);  // "d.ddddddddddddddddde+XXXX"
   const std::size_t e = text.find('e');
   D.Digits = text.substr(0, 1) + text.substr(2, e - 2);
@@ -219,7 +225,75 @@ bool TryStrToFloatAs(std::string_view Text, Float& Value) {
 
 }  // namespace
 
+namespace {
+
+// FloatToStrGeneral of a finite, non-zero value that a double holds exactly, built on
+// the stack: the same 18 correctly rounded digits, the same rounding to Digits and the
+// same two forms, without the temporary strings of the general path. The exporters
+// format millions of coordinates, which all take this path.
+std::string DoubleGeneralText(double V, int Digits) {
+  char buf[48];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(V), std::chars_format::scientific, kMaxDigits - 1);
+  char d[kMaxDigits + 1];
+  int n = 0;
+  const char* p = buf;
+  d[n++] = *p++;
+  if (*p == '.') ++p;
+  while (p < res.ptr && *p != 'e') d[n++] = *p++;
+  int e = 0;  // the exponent after 'e', read up to the end of the digits (no terminator)
+  bool negative = false;
+  for (++p; p < res.ptr; ++p) {
+    if (*p == '-') negative = true;
+    else if (*p >= '0' && *p <= '9') e = e * 10 + (*p - '0');
+  }
+  e = (negative ? -e : e) + 1;
+  if (n > Digits) {
+    const bool up = d[Digits] >= '5';
+    n = Digits;
+    if (up) {
+      int i = n - 1;
+      while (i >= 0 && d[i] == '9') d[i--] = '0';
+      if (i < 0) {
+        d[0] = '1';
+        n = 1;
+        ++e;
+      } else {
+        ++d[i];
+      }
+    }
+  }
+  while (n > 0 && d[n - 1] == '0') --n;
+  char out[64];
+  int k = 0;
+  if (std::signbit(V)) out[k++] = '-';
+  if (e > Digits || e < -3) {
+    out[k++] = d[0];
+    if (n > 1) {
+      out[k++] = '.';
+      for (int i = 1; i < n; ++i) out[k++] = d[i];
+    }
+    out[k++] = 'E';
+    k += std::snprintf(out + k, sizeof out - static_cast<std::size_t>(k), "%d", e - 1);
+  } else if (e <= 0) {
+    out[k++] = '0';
+    out[k++] = '.';
+    for (int i = 0; i < -e; ++i) out[k++] = '0';
+    for (int i = 0; i < n; ++i) out[k++] = d[i];
+  } else {
+    for (int i = 0; i < std::max(n, e); ++i) {
+      if (i == e) out[k++] = '.';
+      out[k++] = i < n ? d[i] : '0';
+    }
+  }
+  return std::string(out, static_cast<std::size_t>(k));
+}
+
+}  // namespace
+
 std::string FloatToStrGeneral(Extended X, int Digits) {
+  const double asDouble = static_cast<double>(X);
+  if (std::isfinite(asDouble) && asDouble != 0 && static_cast<Extended>(asDouble) == X)
+    return DoubleGeneralText(asDouble, ClampDigits(Digits));
   const std::string special = SpecialText(X);
   if (!special.empty()) return special;
   const int digits = ClampDigits(Digits);

@@ -283,6 +283,7 @@ void DefineBlock(TDxfReader& R, TBlockCadRec& B) {
   TDxfEntityTarget& t = *R.Target;
   TBlockG def;
   def.BHandle = static_cast<std::uint32_t>(B.Id);
+  def.External = true;  // the named-block flag: a DXF block is a block, not a group
   def.BaseX = B.BaseX;
   def.BaseY = B.BaseY;
   def.Name = B.Name;

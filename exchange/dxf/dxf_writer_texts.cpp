@@ -1,0 +1,250 @@
+// Texts of the DXF export: one MTEXT, one TEXT per line, or (vertical writing in R12
+// with the explode switch) one TEXT per character, with the program's nine base-point
+// types mapped to the DXF attachment and justification codes.
+
+#include <algorithm>
+#include <cmath>
+
+#include "exchange/dxf/dxf_write_state.h"
+#include "foundation/geometry2d.h"
+#include "foundation/tolerance.h"
+#include "model/text/font_table.h"
+#include "model/text/mtext.h"
+#include "model/text/mtext_convert.h"
+#include "model/text/text_layout.h"
+#include "model/text/vertical_text.h"
+#include "platform/program_path.h"
+#include "platform/sjis_bytes.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double DegPerRad = 180.0 / Pi;
+
+// Attachment (MTEXT 71) and justification (TEXT 72, 73) codes by base-point type; 0 is
+// "not written".
+constexpr int MTextAttach[10] = {0, 0, 4, 7, 2, 5, 8, 3, 6, 9};
+constexpr int TextH[10] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2};
+constexpr int TextV[10] = {0, 3, 2, 0, 3, 2, 0, 3, 2, 0};
+
+int BaseType(const TCadRec& Rec) { return Rec.Posi >= 1 && Rec.Posi <= 9 ? Rec.Posi : 3; }
+
+TPoint2D Along(const TPoint2D& P, double Angle, double Len) {
+  return TPoint2D{P.X + Len * std::cos(Angle), P.Y + Len * std::sin(Angle)};
+}
+
+TPoint2D Mid(const TPoint2D& A, const TPoint2D& B) { return TPoint2D{(A.X + B.X) / 2, (A.Y + B.Y) / 2}; }
+
+struct TTextValues {
+  std::string Text, Font;
+  double H = 0, W = 0;
+  bool Fill = false;
+  bool VerticalFont = false;
+};
+
+void Frame(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, double X, double Y,
+           const std::string& Text, TTextFramePoints& Pts) {
+  CalcTextFrame(0, *S.Surface, static_cast<std::uint8_t>(BaseType(Rec)), X, Y, Rec.Angle, Rec.Width, Rec.Height,
+                Rec.Pitch, Rec.TextIniID != 0, Text, V.Font, Rec.LineGapMode, Rec.LineGap1, Rec.LineGap2,
+                Rec.TextExtra, Rec.Dire == 1, Pts);
+}
+
+void WriteStyleName(TDxfWriteState& S, const std::string& Font) {
+  for (std::size_t i = 0; i < S.FontNames.size(); ++i)
+    if (SameTextAscii(S.FontNames[i], Font)) {
+      AddDxfGroup(S, "  7", "Font_" + std::to_string(i));
+      return;
+    }
+}
+
+bool NeedsDxfMText(const TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
+  if (S.TextMode == 3) return true;
+  if (S.TextMode != 1) return false;
+  TMTextData style;
+  style.Height = V.H;
+  style.Width = V.W;
+  style.Spacing = Rec.Pitch;
+  style.FontName = V.Font;
+  TAry_MTextData runs;
+  const std::int32_t n = ParseMTextRuns(V.Text, style, true, 0, 0, 0, false, runs, false, false);
+  return n > 1 || (n == 1 && runs[0].Style != 0);
+}
+
+void WriteMText(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
+  WriteDxfEntityHead(S, "MTEXT", DxfLayerName(S, Rec.Attr));
+  WriteDxfColor(S, Rec, V.Fill, V.Fill);
+  AddDxfGroup(S, 100, "AcDbMText");
+  TTextFramePoints f;
+  Frame(S, Rec, V, Rec.MKX, Rec.MKY, V.Text, f);
+  const TPoint2D pick[10] = {f[0],          f[3],          Mid(f[0], f[3]), f[0], Mid(f[3], f[2]),
+                             Mid(f[0], f[2]), Mid(f[0], f[1]), f[2],          Mid(f[1], f[2]), f[1]};
+  const TPoint2D p = pick[BaseType(Rec)];
+  AddDxfGroup(S, 10, FormatDxfNumber(S, p.X + S.OffX));
+  AddDxfGroup(S, 20, FormatDxfNumber(S, p.Y + S.OffY));
+  AddDxfGroup(S, 40, FormatDxfNumber(S, V.H));
+  AddDxfGroup(S, 41, "  0.0");
+  TFontTable entry;
+  GetFontTableByAnyName(V.Font, entry);
+  std::string code;
+  MTextToDxf(EscapeDxfPercent(V.Text), entry.EnglishName, Rec.TextIniID != 0, code);
+  AddDxfGroup(S, "  1", code);
+  if (MTextAttach[BaseType(Rec)] != 0) AddDxfGroup(S, 71, std::to_string(MTextAttach[BaseType(Rec)]));
+  WriteStyleName(S, V.Font);
+  if (Rec.Angle != 0) {
+    AddDxfGroup(S, 11, DxfPlainReal(std::cos(Rec.Angle)));
+    AddDxfGroup(S, 21, DxfPlainReal(std::sin(Rec.Angle)));
+  }
+}
+
+// The offset of line I of N from the first, by the base-point type's row.
+double LineShift(int Type, std::int32_t I, std::int32_t N, double H, double& Dir, double Angle) {
+  const int row = (Type - 1) % 3;
+  if (row == 2) {
+    Dir = Angle + Pi / 2;
+    return (N - 1 - I) * H;
+  }
+  Dir = Angle - Pi / 2;
+  return row == 0 ? I * H : I * H - H * (N - 1) / 2.0;
+}
+
+void WriteJustification(TDxfWriteState& S, int Type, const TPoint2D& Align) {
+  if (Type != 3) {
+    if (TextH[Type] != 0) AddDxfGroup(S, 72, std::to_string(TextH[Type]));
+    AddDxfGroup(S, 11, FormatDxfNumber(S, Align.X));
+    AddDxfGroup(S, 21, FormatDxfNumber(S, Align.Y));
+  }
+  if (S.Version > 0) AddDxfGroup(S, 100, "AcDbText");
+  if (Type != 3 && TextV[Type] != 0) AddDxfGroup(S, 73, std::to_string(TextV[Type]));
+}
+
+void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, const std::string& Line,
+                   std::int32_t I, std::int32_t N, const TPoint2D& Base, int E, bool R12Vertical) {
+  WriteDxfEntityHead(S, "TEXT", DxfLayerName(S, Rec.Attr));
+  WriteDxfColor(S, Rec, V.Fill, V.Fill);
+  if (S.Version > 0) AddDxfGroup(S, 100, "AcDbText");
+  TTextFramePoints f;
+  Frame(S, Rec, V, Base.X, Base.Y, Line, f);
+  TPoint2D q{f[0].X + S.OffX, f[0].Y + S.OffY};
+  if (R12Vertical) {
+    const int row = (BaseType(Rec) - 1) % 3;
+    if (row == 0) q = Along(q, Rec.Angle + Pi / 2, V.H);
+    else if (row == 1) q = Along(q, Rec.Angle + Pi / 2, V.H / 2);
+  }
+  double dir = 0;
+  const double shift = LineShift(E, I, N, V.H, dir, Rec.Angle);
+  q = Along(q, dir, shift);
+  WriteDxfLineType(S, Rec.Attr);
+  AddDxfGroup(S, 10, FormatDxfNumber(S, q.X));
+  AddDxfGroup(S, 20, FormatDxfNumber(S, q.Y));
+  AddDxfGroup(S, 40, FormatDxfNumber(S, V.H));
+  if (!IsEqualTol(V.W, V.H, LibEpsilon)) AddDxfGroup(S, 41, DxfPlainReal(V.W / V.H));
+  AddDxfGroup(S, "  1", EscapeDxfPercent(Line));
+  WriteStyleName(S, V.Font);
+  double angle = Rec.Angle;
+  if (R12Vertical) {
+    angle = std::remainder(Rec.Angle + Pi / 2, 2 * Pi);
+    if (angle <= -Pi) angle += 2 * Pi;
+  }
+  if (!IsNearZero(angle)) AddDxfGroup(S, 50, DxfPlainReal(angle * DegPerRad));
+  const TPoint2D align = Along(TPoint2D{Base.X + S.OffX, Base.Y + S.OffY}, dir, shift);
+  WriteJustification(S, E, align);
+}
+
+void WriteTextChars(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, const std::string& Line,
+                    std::int32_t I, std::int32_t N) {
+  const int type = BaseType(Rec);
+  TTextFramePoints f;
+  Frame(S, Rec, V, Rec.MKX, Rec.MKY, Line, f);
+  const double h = V.H, w = V.W, a = Rec.Angle;
+  std::int32_t k = 0;
+  for (std::size_t b = 0; b < Line.size(); ++b) {
+    ++k;
+    const bool lead = IsSjisLeadByte(static_cast<unsigned char>(Line[b])) && b + 1 < Line.size();
+    const std::string c = Line.substr(b, lead ? 2 : 1);
+    TPoint2D r = Along(Along(f[0], a, (k - 1) * w / 2), a, w);
+    if (!lead) {
+      if (Rec.Dire == 1) ++k;
+      else r = Along(r, a + Pi / 2, h);
+    }
+    double dir = 0;
+    const double shift = LineShift(type, I, N, h, dir, a);
+    const TPoint2D q = Along(TPoint2D{r.X + S.OffX, r.Y + S.OffY}, dir, shift);
+    WriteDxfEntityHead(S, "TEXT", DxfLayerName(S, Rec.Attr));
+    WriteDxfColor(S, Rec, V.Fill, V.Fill);
+    WriteDxfLineType(S, Rec.Attr);
+    AddDxfGroup(S, 10, FormatDxfNumber(S, q.X));
+    AddDxfGroup(S, 20, FormatDxfNumber(S, q.Y));
+    AddDxfGroup(S, 40, FormatDxfNumber(S, w));
+    if (!IsEqualTol(h, w, LibEpsilon)) AddDxfGroup(S, 41, DxfPlainReal(h / w));
+    AddDxfGroup(S, "  1", EscapeDxfPercent(c));
+    WriteStyleName(S, V.Font);
+    const double deg = (!lead && Rec.Dire == 0) ? a * DegPerRad : a * DegPerRad - 270;
+    if (!IsNearZero(deg)) AddDxfGroup(S, 50, DxfPlainReal(deg));
+    const int col = (type - 1) / 3, row = (type - 1) % 3;
+    TPoint2D al = Along(r, a, -w);
+    if (col == 1) al = Along(al, a + Pi / 2, h / 2);
+    else if (col == 2) al = Along(al, a + Pi / 2, h);
+    if (row == 1) al = Along(al, a, w / 2);
+    else if (row == 2) al = Along(al, a, w);
+    WriteJustification(S, type, TPoint2D{al.X + S.OffX, al.Y + S.OffY});
+    if (lead) ++b;
+  }
+}
+
+void WriteTextEntities(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
+  std::vector<std::string> lines;
+  MTextToPlainLines(V.Text, S.LineFlags, lines);
+  // The list marks the end of every line with an empty entry; only the lines with
+  // characters become TEXT entities, one text height apart.
+  lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
+  const std::int32_t n = static_cast<std::int32_t>(lines.size());
+  const bool r12Vertical = S.Version == 0 && V.VerticalFont;
+  if (r12Vertical && S.SplitVertical) {
+    for (std::int32_t i = 0; i < n; ++i) WriteTextChars(S, Rec, V, lines[static_cast<std::size_t>(i)], i, n);
+    return;
+  }
+  int e = BaseType(Rec);
+  TPoint2D base{Rec.MKX, Rec.MKY};
+  if (r12Vertical) {
+    const int row = (e - 1) % 3;
+    if (row == 0) base = Along(base, Rec.Angle - Pi / 2, V.H / 2);
+    else if (row == 2) base = Along(base, Rec.Angle + Pi / 2, V.H / 2);
+    e = (e - 1) / 3 * 3 + 2;
+  }
+  for (std::int32_t i = 0; i < n; ++i)
+    WriteTextLine(S, Rec, V, lines[static_cast<std::size_t>(i)], i, n, base, e, r12Vertical);
+}
+
+}  // namespace
+
+std::string EscapeDxfPercent(const std::string& Text) {
+  std::string r;
+  r.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(Text[i]);
+    if (IsSjisLeadByte(c) && i + 1 < Text.size()) {
+      r.append(Text, i, 2);
+      ++i;
+    } else if (c == '%') {
+      r += "%%%";
+    } else {
+      r += static_cast<char>(c);
+    }
+  }
+  return r;
+}
+
+void WriteDxfText(TDxfWriteState& S, const TCadRec& Rec, const TCadAttr& TextAttr) {
+  (void)TextAttr;
+  TTextValues v;
+  std::int32_t textId = Rec.TextId, fontId = Rec.FontId;
+  StrPoolGet(*S.StrPool, textId, v.Text);
+  StrPoolGet(*S.StrPool, fontId, v.Font);
+  if (v.Text.empty()) return;
+  v.H = Rec.Height;
+  v.W = (Rec.Width <= 0 || IsNearZero(Rec.Width)) ? v.H : Rec.Width;
+  v.Fill = Rec.Attr.FillPtn >= 1 && Rec.Attr.FillPtn <= 23;
+  v.VerticalFont = IsVerticalFontName(v.Font);
+  if (S.Version > 0 && NeedsDxfMText(S, Rec, v)) WriteMText(S, Rec, v);
+  else WriteTextEntities(S, Rec, v);
+}

@@ -1,0 +1,270 @@
+// Files the DXF export writes, judged by ezdxf (read back, audited, handles checked,
+// values compared) and read back through our own reader (the round trip keeps what
+// DXF can carry).
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include <cmath>
+
+#include "dxf_entity_test_support.h"
+#include "dxf_writer_test_support.h"
+#include "exchange/dxf/dxf_tables_pass.h"
+
+namespace {
+
+// Every kind the writer knows, in a drawing with blocks, a group, an area and arrays.
+void MakeRichDrawing(TDxfWriteFixtureDrawing& d) {
+  d.Data.Layers[1].Name = "WALL";
+  d.Data.Layers[1].Color = 0x0000FF;
+  d.Data.Layers[2].Name = "壁";
+  d.Data.LinePatCount = 1;
+  d.Data.LinePats[1].No = 7;
+  d.Data.LinePats[1].DXFName = "DASH";
+  d.Data.LinePats[1].P1 = 2000;
+  d.Data.LinePats[1].P2 = 1000;
+  std::uint8_t shape = 1;
+  for (double y = 0; y < 60; y += 5, ++shape) {
+    TCadRec& l = d.Line(0, y, 40, y + 2);
+    l.Edge1 = shape, l.EdgeSize1 = 2, l.Edge2 = static_cast<std::uint8_t>(14 - shape), l.EdgeSize2 = 2;
+    l.Attr.Layer = 1;
+    l.Attr.LStyle = y < 10 ? 7 : 1;
+  }
+  for (std::uint8_t m = 0; m <= 7; ++m) {
+    TCadRec& p = d.Add(CadKind::Point);
+    p.X = 60 + m * 5, p.Y = 0, p.DotType = m, p.DotSize = 2;
+  }
+  TCadRec& c = d.Add(CadKind::Circle);
+  c.CX = 100, c.CY = 100, c.R = 10, c.FlatRatio = 1, c.Attr.FillPtn = 1, c.Attr.FillUseColSw = UseSw::Own;
+  TCadRec& e = d.Add(CadKind::Circle);
+  e.CX = 130, e.CY = 100, e.R = 10, e.FlatRatio = 0.5, e.Slant = 0.3;
+  TCadRec& a = d.Add(CadKind::Arc);
+  a.CX = 160, a.CY = 100, a.R = 10, a.FlatRatio = 1, a.SA = 0.2, a.EA = 2.5, a.Edge1 = 2, a.EdgeSize1 = 2;
+  TCadRec& ea = d.Add(CadKind::Arc);
+  ea.CX = 190, ea.CY = 100, ea.R = 10, ea.FlatRatio = 2, ea.SA = 0.2, ea.EA = 2.5, ea.Edge2 = 13, ea.EdgeSize2 = 2;
+  TCadRec& r = d.Add(CadKind::Rectangle);
+  r.X1 = 0, r.Y1 = 100, r.X2 = 20, r.Y2 = 110;
+  TCadRec& o = d.Add(CadKind::Oval);
+  o.X1 = 30, o.Y1 = 100, o.X2 = 50, o.Y2 = 110;
+  d.Run({{0, 150}, {10, 150}, {10, 160}}, false);
+  d.Run({{20, 150}, {30, 150}, {35, 155}, {30, 160}, {20, 160}}, true, 1);
+  d.Run({{50, 150}, {60, 150}, {60, 160}}, false);
+  d.Recs[d.Recs.Count() - 1].OutX = 65;  // a curve run
+  d.Recs[d.Recs.Count()].InX = 65;
+  d.Text("Type1 %", 1, 0, 200);
+  d.Text("Centre", 5, 50, 200).Angle = 0.5;
+  d.Text("Line1\\PLine2", 9, 100, 200);
+  TCadRec& v = d.Text("縦書き", 3, 150, 200);
+  v.FontId = StrPoolAdd(d.Pool, "@ＭＳ 明朝");
+  v.Dire = 1;
+  d.Text("{\\C1;red} text", 3, 200, 200);
+  d.Block("door", 1);
+  d.Block("door", 2);
+  TBlockG& group = d.Block("", 3);
+  group.External = false;
+  TCadRec& arr = d.Insert(1, 300, 0);
+  arr.XLine = 2, arr.YLine = 3, arr.XPitch = 10, arr.YPitch = 20;
+  d.Insert(2, 300, 100).Box.Angle = 0.5;
+  d.Insert(3, 300, 200);
+  TCadRec& img = d.Add(CadKind::Image);
+  (void)img;
+  d.Area("詳細 A", 50, 1000, 1000);
+  TCadRec& inArea = d.Line(1001, 1001, 1010, 1005);
+  inArea.Attr.ParentNo = 1;
+  TCadRec& outside = d.Line(3001, 3001, 3010, 3005);
+  outside.Attr.ParentNo = 1;
+  d.Area("", 1, 2000, 2000);
+  TCadRec& t = d.Text("area", 3, 2010, 2010);
+  t.Attr.ParentNo = 2;
+}
+
+struct TEzdxfCase {
+  std::uint8_t Version;
+  std::uint8_t BlockSetting;
+  bool Areas;
+};
+
+class DxfWriterEzdxfTest : public DxfWriterTest, public ::testing::WithParamInterface<TEzdxfCase> {};
+
+}  // namespace
+
+TEST_P(DxfWriterEzdxfTest, EzdxfReadsAndAuditsEveryFile) {
+  const TEzdxfCase c = GetParam();
+  TDxfWriteFixtureDrawing d;
+  MakeRichDrawing(d);
+  d.Options.BlockSetting = c.BlockSetting;
+  d.Options.AreasAsBlocks = c.Areas;
+  PushQueuedMessageBoxAnswer(1);
+  Write(d, c.Version);
+  const QJsonObject r = Ezdxf();
+  ASSERT_FALSE(r.isEmpty());
+  EXPECT_EQ(r[QStringLiteral("recover_errors")].toInt(), 0);
+  EXPECT_EQ(r[QStringLiteral("audit_errors")].toInt(), 0)
+      << QJsonDocument(r[QStringLiteral("audit_messages")].toArray()).toJson().toStdString();
+  EXPECT_TRUE(r[QStringLiteral("handles_unique")].toBool());
+  EXPECT_TRUE(r[QStringLiteral("handles_below_seed")].toBool());
+  static const char* const versions[] = {"AC1009", "AC1012", "AC1014", "AC1015"};
+  EXPECT_EQ(r[QStringLiteral("version")].toString().toStdString(), versions[c.Version]);
+
+  const QJsonArray entities = r[QStringLiteral("entities")].toArray();
+  const QJsonObject blocks = r[QStringLiteral("blocks")].toObject();
+  int lines = 0, solids = 0, inserts = 0, texts = 0;
+  bool firstLine = false;
+  for (const auto& v : entities) {
+    const QJsonObject e = v.toObject();
+    const QString type = e[QStringLiteral("type")].toString();
+    lines += type == QStringLiteral("LINE");
+    solids += type == QStringLiteral("SOLID");
+    texts += type == QStringLiteral("TEXT") || type == QStringLiteral("MTEXT");
+    if (type == QStringLiteral("INSERT")) {
+      ++inserts;
+      EXPECT_TRUE(blocks.contains(e[QStringLiteral("name")].toString())) << e[QStringLiteral("name")].toString().toStdString();
+    }
+    if (type == QStringLiteral("LINE") && e[QStringLiteral("layer")].toString() == QStringLiteral("WALL")) {
+      const QJsonArray s = e[QStringLiteral("start")].toArray(), en = e[QStringLiteral("end")].toArray();
+      if (s[0].toDouble() == 0 && s[1].toDouble() == 0) {
+        firstLine = firstLine || (en[0].toDouble() == 40 && en[1].toDouble() == 2);
+        EXPECT_EQ(e[QStringLiteral("linetype")].toString(), QStringLiteral("DASH"));
+      }
+    }
+  }
+  EXPECT_TRUE(firstLine);
+  EXPECT_GE(solids, 5);
+  EXPECT_GE(texts, 5);
+  const bool kept = c.BlockSetting == 1;
+  if (kept) {
+    EXPECT_TRUE(blocks.contains(QStringLiteral("DOOR")));
+    EXPECT_TRUE(blocks.contains(QStringLiteral("DOOR_1")));
+    EXPECT_EQ(inserts, 2 + (c.Areas ? 2 : 0));
+  } else {
+    EXPECT_EQ(inserts, 0);
+    EXPECT_GE(lines, 12 + 6 + 1 + 1);
+  }
+  EXPECT_EQ(blocks.contains(QStringLiteral("A")), kept && c.Areas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DxfWriterEzdxfTest,
+                         ::testing::Values(TEzdxfCase{0, 2, false}, TEzdxfCase{1, 2, false}, TEzdxfCase{2, 2, false},
+                                           TEzdxfCase{3, 2, false}, TEzdxfCase{0, 1, true}, TEzdxfCase{1, 1, true},
+                                           TEzdxfCase{2, 1, true}, TEzdxfCase{3, 1, true}));
+
+namespace {
+
+class DxfWriterRoundTripTest : public DxfWriterTest, public ::testing::WithParamInterface<std::uint8_t> {
+protected:
+  // Writes the drawing, reads it back with the tables and entity passes.
+  void RoundTrip(TDxfWriteFixtureDrawing& D, TDxfDrawing& Back, TDrawData& Env, bool KeepBlocks) {
+    Write(D, GetParam());
+    const std::string file = Scratch.Path("out.dxf");
+    ASSERT_TRUE(ReadDxfTables(true, file, DxfLayerNameMode::IntoDrawing, Env));
+    Back.Target.KeepBlocks = KeepBlocks;
+    Back.Read(file);
+    ASSERT_FALSE(Back.Failed);
+  }
+  static bool Near(double A, double B) { return std::fabs(A - B) < 1e-6; }
+};
+
+}  // namespace
+
+TEST_P(DxfWriterRoundTripTest, GeometryLayersColoursWidthsAndTexts) {
+  const std::uint8_t version = GetParam();
+  TDxfWriteFixtureDrawing d;
+  d.Data.Layers[3].Name = "WALL";
+  TCadRec& line = d.Line(1, 2, 30, 4);
+  line.Attr.Layer = 3;
+  line.Attr.LineCol = 0x00FF00;  // colour number 3
+  line.Attr.LineWidth = 0.35;
+  TCadRec& byLayer = d.Line(5, 5, 6, 6);
+  byLayer.Attr.LineUseColSw = UseSw::Layer;
+  byLayer.Attr.LStyle = LineStyle::ByLayer;
+  TCadRec& circle = d.Add(CadKind::Circle);
+  circle.CX = 50, circle.CY = 60, circle.R = 7, circle.FlatRatio = 1;
+  TCadRec& arc = d.Add(CadKind::Arc);
+  arc.CX = 80, arc.CY = 60, arc.R = 5, arc.FlatRatio = 1, arc.SA = 0.5, arc.EA = 2;
+  TCadRec& ell = d.Add(CadKind::Circle);
+  ell.CX = 110, ell.CY = 60, ell.R = 8, ell.FlatRatio = 0.5, ell.Slant = 0.25;
+  d.Run({{0, 100}, {10, 100}, {10, 110}, {0, 110}}, true);
+  d.Text("ABC", 1, 5, 150).Angle = 0.5;
+  d.Text("mid", 5, 50, 150);
+  TAry_CadRec source = d.Recs;
+
+  TDxfDrawing back;
+  TDrawData env;
+  RoundTrip(d, back, env, false);
+
+  auto find = [&](std::uint8_t Kind, int Nth = 0) -> const TCadRec* {
+    for (const TCadRec& r : back.Recs)
+      if (r.Kind == Kind && Nth-- == 0) return &r;
+    return nullptr;
+  };
+  const TCadRec* l = find(CadKind::Line);
+  ASSERT_NE(l, nullptr);
+  EXPECT_TRUE(Near(l->X1, 1) && Near(l->Y1, 2) && Near(l->X2, 30) && Near(l->Y2, 4));
+  EXPECT_EQ(env.Layers[l->Attr.Layer].Name, "WALL");
+  EXPECT_EQ(l->Attr.LineUseColSw, UseSw::Own);
+  EXPECT_EQ(l->Attr.LineCol, 0x00FF00);
+  if (version >= 2) {
+    EXPECT_DOUBLE_EQ(l->Attr.LineWidth, 0.35);
+  }
+  const TCadRec* l2 = find(CadKind::Line, 1);
+  ASSERT_NE(l2, nullptr);
+  EXPECT_EQ(l2->Attr.LineUseColSw, UseSw::Layer);
+  EXPECT_EQ(l2->Attr.LStyle, LineStyle::ByLayer);
+
+  const TCadRec* c = find(CadKind::Circle);
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(Near(c->CX, 50) && Near(c->CY, 60) && Near(c->R, 7));
+  const TCadRec* a = find(CadKind::Arc);
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(Near(a->R, 5) && Near(Turn(a->SA), 0.5) && Near(Turn(a->EA), 2));
+  if (version >= 1) {
+    // The reader takes every ELLIPSE as an elliptic arc, a full one from 0 to 2 pi.
+    const TCadRec* e = find(CadKind::Arc, 1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(Near(e->R, 8) && Near(e->FlatRatio, 0.5) && Near(Turn(e->Slant), 0.25));
+  }
+  int vertices = 0;
+  for (const TCadRec& r : back.Recs) vertices += r.Kind == CadKind::Vertex;
+  EXPECT_GE(vertices, 4);
+  const TCadRec* t = find(CadKind::Text);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(back.Text(*t), "ABC");
+  EXPECT_TRUE(Near(t->MKX, 5) && Near(t->MKY, 150)) << t->MKX << " " << t->MKY;
+  EXPECT_TRUE(Near(t->Angle, 0.5));
+  EXPECT_TRUE(Near(t->Height, 3));
+  EXPECT_EQ(t->Posi, 1);
+  const TCadRec* m = find(CadKind::Text, 1);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Posi, 5);
+}
+
+TEST_P(DxfWriterRoundTripTest, BlockDefinitionsInsertsAndArrays) {
+  TDxfWriteFixtureDrawing d;
+  d.Options.BlockSetting = 1;
+  d.Block("door", 1).BaseX = 2;
+  TCadRec& arr = d.Insert(1, 100, 50);
+  arr.XLine = 2, arr.YLine = 3, arr.XPitch = 10, arr.YPitch = 20;
+  TCadRec& one = d.Insert(1, 10, 10);
+  one.YScale = 2;
+  one.Box.Angle = 0.5;
+  TDxfDrawing back;
+  TDrawData env;
+  RoundTrip(d, back, env, true);
+  ASSERT_EQ(back.Blocks.size(), 1u);
+  EXPECT_EQ(back.Blocks[0].Name, "DOOR");
+  EXPECT_TRUE(back.Blocks[0].External);
+  EXPECT_DOUBLE_EQ(back.Blocks[0].BaseX, 2);
+  ASSERT_EQ(back.BlockRecs.Count(), 1);
+  EXPECT_DOUBLE_EQ(back.BlockRecs[1].X2, 5);
+  const auto inserts = back.OfKind(CadKind::Insert);
+  ASSERT_EQ(inserts.size(), 2u);
+  EXPECT_EQ(inserts[0]->XLine, 2);
+  EXPECT_EQ(inserts[0]->YLine, 3);
+  EXPECT_DOUBLE_EQ(inserts[0]->XPitch, 10);
+  EXPECT_DOUBLE_EQ(inserts[0]->YPitch, 20);
+  EXPECT_DOUBLE_EQ(inserts[0]->BX, 100);
+  EXPECT_DOUBLE_EQ(inserts[1]->YScale, 2);
+  EXPECT_NEAR(inserts[1]->Box.Angle, 0.5, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DxfWriterRoundTripTest, ::testing::Values(0, 1, 2, 3));
