@@ -279,6 +279,10 @@ public:
   void IntersectClipRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
   void ExcludeClipRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
   void OffsetClipRgn(std::int32_t DX, std::int32_t DY);
+  // Intersects the clip with the inside of the closed polygon (logical points) by the
+  // fill mode: the clip SelectClipPath(RGN_AND) makes of the same polygon recorded as a
+  // path, without the path.
+  void IntersectClipPolygon(const TCanvasPoint* Points, std::int32_t Count);
   // Fills or frames a region (device coordinates) with the brush, inverts it.
   void FillRgn(const QRegion& Region, const TCanvasBrush& Brush);
   void InvertRgn(const QRegion& Region);
