@@ -15,6 +15,11 @@
 
 namespace {
 
+void PrefetchRecord(const TCadRec& Rec) {
+  const char* p = reinterpret_cast<const char*>(&Rec);
+  for (std::size_t at = 0; at < sizeof(TCadRec); at += 64) __builtin_prefetch(p + at);
+}
+
 const TPicture* Wallpaper() {
   TRenderShared& s = RenderShared();
   if (!ScreenSettings.WallpaperShown || ScreenSettings.WallpaperFile.empty()) return nullptr;
@@ -192,6 +197,9 @@ TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
   if (Data.Elements) {
     const TAry_CadRec& recs = *Data.Elements;
     for (std::int32_t i = 1; i <= recs.Count(); ++i) {
+      // Records are large and most are looked at only briefly (culled), so the loop
+      // waits on memory: ask for the records a few places ahead in time.
+      if (i + 4 <= recs.Count()) PrefetchRecord(recs[i + 4]);
       // A failing element is skipped: the rest of the drawing still shows, and nothing
       // of the drawing changes while it is painted.
       try {

@@ -32,9 +32,7 @@ struct TStampKeyHash {
   }
 };
 
-struct TStampPixel {
-  std::int16_t DX, DY;
-};
+using TStampPixel = TCanvasPoint;
 
 using TStampStore = std::unordered_map<TStampKey, std::vector<TStampPixel>, TStampKeyHash>;
 
@@ -57,7 +55,7 @@ std::vector<TStampPixel> MakeStamp(const TStampKey& K, const TCanvasPen& Pen) {
   std::vector<TStampPixel> pixels;
   for (std::int32_t y = 0; y <= 2 * m; ++y)
     for (std::int32_t x = 0; x <= 2 * m; ++x)
-      if (scratch.Pixel(x, y) != 0) pixels.push_back({std::int16_t(x - m), std::int16_t(y - m)});
+      if (scratch.Pixel(x, y) != 0) pixels.push_back({x - m, y - m});
   return pixels;
 }
 
@@ -83,8 +81,7 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
     if (store.size() >= MaxStamps) store.clear();
     it = store.emplace(key, MakeStamp(key, Canvas.Pen())).first;
   }
-  const std::int32_t colour = Canvas.Pen().Color;
-  for (const TStampPixel& p : it->second) Canvas.SetPixel(CX + p.DX, CY + p.DY, colour);
+  Canvas.SetPixels(it->second.data(), std::int32_t(it->second.size()), CX, CY, Canvas.Pen().Color);
   return true;
 }
 

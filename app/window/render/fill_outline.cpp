@@ -79,8 +79,9 @@ void FillWorldPolygon(TDrawContext& C, const TPoint2D* Points, std::size_t Count
   std::vector<TCanvasPoint>& px = C.Shared->FillPixels;
   px.clear();
   TCanvasRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  const TViewMapping& view = C.Box->Mapping();
   for (std::size_t i = 0; i < Count; ++i) {
-    const TCanvasPoint q{C.Box->WorldToLocalX(Points[i].X), C.Box->WorldToLocalY(Points[i].Y)};
+    const TCanvasPoint q{view.WorldToLocalX(Points[i].X), view.WorldToLocalY(Points[i].Y)};
     if (!px.empty() && px.back().X == q.X && px.back().Y == q.Y) continue;
     px.push_back(q);
     bounds.Left = std::min(bounds.Left, q.X);
