@@ -187,6 +187,12 @@ void TFCadMDI::PaintView(int View) {
   data.SelMany = SelMany != 0;
   data.SelOne = SelOne != 0;
   data.HasSelection = HasSel != 0;
+  data.SubMode = Main.SubMode;
+  data.MeasureKind = Main.MeasureKind;
+  TCommandMarks& marks = Main.CommandMarks;
+  data.Marks = &marks;
+  if (marks.HasRefSegment) data.RefSegment = marks.RefSegment;
+  if (marks.HasCutPoint) data.CutPoint = marks.CutPoint;
   NotePaintOutcome(PaintDrawing(*box, data));
   if (View != 2 || !Views[1].PaintBox) return;
   // The overview's frames: the drawing's extents and what view 1 shows of it.
