@@ -254,6 +254,19 @@ void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, std::int32_t Colour) {
   RasterPixel(*Target, RasterClip(), X - WindowOrg.X, Y - WindowOrg.Y, CanvasColorToPixel(Colour), pmCopy);
 }
 
+void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY,
+                        std::int32_t Colour) {
+  if (!Points || Count <= 0) return;
+  if (!PrepareDirect()) {
+    for (std::int32_t i = 0; i < Count; ++i) SetPixel(Points[i].X + DX, Points[i].Y + DY, Colour);
+    return;
+  }
+  const TRasterClip clip = RasterClip();
+  const auto pixel = CanvasColorToPixel(Colour);
+  for (std::int32_t i = 0; i < Count; ++i)
+    RasterPixel(*Target, clip, Points[i].X + DX - WindowOrg.X, Points[i].Y + DY - WindowOrg.Y, pixel, pmCopy);
+}
+
 // --- Saved states ---
 
 std::int32_t TCanvas::SaveDC() {

@@ -206,6 +206,8 @@ public:
   std::int32_t Pixel(std::int32_t X, std::int32_t Y) const;
   // Sets a pixel (logical coordinates) to Colour, in copy mode, inside the clip.
   void SetPixel(std::int32_t X, std::int32_t Y, std::int32_t Colour);
+  // SetPixel for every point moved by (DX, DY), the colour converted once.
+  void SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY, std::int32_t Colour);
   const QImage* Image() const { return Target; }
   // Ends the canvas's painter on the device; the next drawing call opens it again.
   // Call it before painting on the image by other means or handing the device on.
@@ -279,6 +281,10 @@ public:
   void IntersectClipRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
   void ExcludeClipRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
   void OffsetClipRgn(std::int32_t DX, std::int32_t DY);
+  // Intersects the clip with the inside of the closed polygon (logical points) by the
+  // fill mode: the clip SelectClipPath(RGN_AND) makes of the same polygon recorded as a
+  // path, without the path.
+  void IntersectClipPolygon(const TCanvasPoint* Points, std::int32_t Count);
   // Fills or frames a region (device coordinates) with the brush, inverts it.
   void FillRgn(const QRegion& Region, const TCanvasBrush& Brush);
   void InvertRgn(const QRegion& Region);

@@ -1,5 +1,7 @@
 // Clipping of the canvas: one region in device pixels, combined as the Windows clip
 // calls combine it, and the region fills.
+#include <QPolygon>
+
 #include "platform/canvas.h"
 #include "platform/canvas_state.h"
 
@@ -53,6 +55,15 @@ void TCanvas::OffsetClipRgn(std::int32_t DX, std::int32_t DY) {
   if (!Clipped) return;
   Clip.translate(DX, DY);
   ClipChanged();
+}
+
+void TCanvas::IntersectClipPolygon(const TCanvasPoint* Points, std::int32_t Count) {
+  if (!Points || Count <= 0) return;
+  QPolygon polygon(Count + 1);
+  for (std::int32_t i = 0; i < Count; ++i) polygon[i] = QPoint(Points[i].X - WindowOrg.X, Points[i].Y - WindowOrg.Y);
+  polygon[Count] = polygon[0];
+  const QRegion region(polygon, FillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  ExtSelectClipRgn(&region, RGN_AND);
 }
 
 void TCanvas::FillRgn(const QRegion& Region, const TCanvasBrush& Fill) {

@@ -16,6 +16,7 @@
 #include "app/main/path_buffers.h"
 #include "app/window/ope_input.h"
 #include "app/window/snap/snap_types.h"
+#include "app/window/working_records.h"
 #include "components/commands/qcomm.h"
 #include "components/commands/qope_item.h"
 #include "model/environment/draw_data.h"
@@ -94,6 +95,8 @@ public:
   TInputConstraints InputConstraints;
   std::uint8_t PendingStepMark = 0;
   std::int32_t TempElementCount = 0, TempCompanionCount = 0;
+  // What a running command shows over the drawings (working records, print range).
+  TCommandMarks CommandMarks;
   std::uint8_t RepaintMark = 0;
   bool FixedSizeSwitch = false;
   // The names the command host, the menus and the palettes use for the same bytes: the

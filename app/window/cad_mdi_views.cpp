@@ -9,6 +9,7 @@
 
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/drawing_extents.h"
 #include "app/window/drawing_painter.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/kv_ruler.h"
@@ -186,6 +187,12 @@ void TFCadMDI::PaintView(int View) {
   data.SelMany = SelMany != 0;
   data.SelOne = SelOne != 0;
   data.HasSelection = HasSel != 0;
+  data.SubMode = Main.SubMode;
+  data.MeasureKind = Main.MeasureKind;
+  TCommandMarks& marks = Main.CommandMarks;
+  data.Marks = &marks;
+  if (marks.HasRefSegment) data.RefSegment = marks.RefSegment;
+  if (marks.HasCutPoint) data.CutPoint = marks.CutPoint;
   NotePaintOutcome(PaintDrawing(*box, data));
   if (View != 2 || !Views[1].PaintBox) return;
   // The overview's frames: the drawing's extents and what view 1 shows of it.
@@ -289,8 +296,23 @@ void TFCadMDI::ShowCursorPos(int X, int Y) {
   Main.SetStatusPanel(3, y);
 }
 
+// Zoom-all: with "図面表示" the drawing's extents grown from the paper, else the paper;
+// either widened by the border space.
 void TFCadMDI::ZoomToExtents() {
   TViewRecord& v = Views[1];
+  PaperExtents(Paper, v.X1, v.Y1, v.X2, v.Y2);
+  if (DrawingSettings.ShowDrawing) {
+    const TRect2D e =
+        CalcDrawingExtents(*DrawArea, true, v.X2, v.Y2, KindMask, LayerMask, Elements, Pool, Areas);
+    if (e.MinX < e.MaxX && e.MinY < e.MaxY) {
+      v.X1 = e.MinX;
+      v.Y1 = e.MinY;
+      v.X2 = e.MaxX;
+      v.Y2 = e.MaxY;
+    }
+  }
+  DrawArea->ZoomArea(v.X1, v.Y1, v.X2, v.Y2);
+  InflateByBorderSpace(*DrawArea, v.X1, v.Y1, v.X2, v.Y2);
   DrawArea->ZoomArea(v.X1, v.Y1, v.X2, v.Y2);
 }
 
@@ -301,10 +323,10 @@ void TFCadMDI::DrawAreaPaint() {
   if (view == 0) return;
   TViewRecord& v = Views[view];
   if (DrawArea->property("kvFirstPaint").toInt() == 1) {
+    // A drawing read from a file shows its whole content the first time, as zoom-all
+    // shows it.
     DrawArea->setProperty("kvFirstPaint", 0);
-    DrawArea->ZoomArea(v.X1, v.Y1, v.X2, v.Y2);
-    InflateByBorderSpace(*DrawArea, v.X1, v.Y1, v.X2, v.Y2);
-    DrawArea->ZoomArea(v.X1, v.Y1, v.X2, v.Y2);
+    ZoomToExtents();
   }
   RepaintView(view);
   if (PreviewRestore && Main.OpeType != 30) SetXorPreview(view, 2);

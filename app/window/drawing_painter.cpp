@@ -15,6 +15,11 @@
 
 namespace {
 
+void PrefetchRecord(const TCadRec& Rec) {
+  const char* p = reinterpret_cast<const char*>(&Rec);
+  for (std::size_t at = 0; at < sizeof(TCadRec); at += 64) __builtin_prefetch(p + at);
+}
+
 const TPicture* Wallpaper() {
   TRenderShared& s = RenderShared();
   if (!ScreenSettings.WallpaperShown || ScreenSettings.WallpaperFile.empty()) return nullptr;
@@ -50,6 +55,40 @@ void DrawWallpaper(TPaintBoxView& Box) {
 
 void RectW(TPaintBoxView& Box, TCanvas& C, double X1, double Y1, double X2, double Y2) {
   C.Rectangle(Box.WorldToLocalX(X1), Box.WorldToLocalY(Y2), Box.WorldToLocalX(X2) + 1, Box.WorldToLocalY(Y1) + 1);
+}
+
+// Each channel halfway to white.
+std::int32_t Lightened(std::int32_t C) {
+  std::int32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) out |= (((C >> shift) & 0xFF) / 2 + 128) << shift;
+  return out;
+}
+
+// The print tool's range mode (operation 43): the sheet and its margins faded, the
+// printable frame in "印刷作図範囲" with its right and top edges dotted.
+void DrawPrintRangePaper(TPaintBoxView& Box, const TPaperSize& Paper, const double (&Frame)[4]) {
+  TCanvas& c = Box.GetCanvas();
+  c.SetPenMode(pmCopy);
+  c.SetPenWidth(1);
+  c.SetBrushStyle(bsClear);
+  if (ScreenSettings.ShowPaper && Paper.Width > 0 && Paper.Height > 0) {
+    c.SetPenStyle(psSolid);
+    c.SetPenColor(Lightened(ScreenColour(ScreenColor::Paper)));
+    RectW(Box, c, 0, 0, Paper.Width, Paper.Height);
+    c.SetPenStyle(psDot);
+    c.SetPenColor(Lightened(ScreenColour(ScreenColor::PaperDrawing)));
+    RectW(Box, c, Paper.LeftMargin, Paper.BottomMargin, Paper.Width - Paper.RightMargin,
+          Paper.Height - Paper.TopMargin);
+  }
+  const double x1 = std::min(Frame[0], Frame[2]), y1 = std::min(Frame[1], Frame[3]);
+  const double x2 = std::max(Frame[0], Frame[2]), y2 = std::max(Frame[1], Frame[3]);
+  c.SetPenStyle(psSolid);
+  c.SetPenColor(ScreenColour(ScreenColor::PrintRange));
+  RectW(Box, c, x1, y1, x2, y2);
+  c.SetPenStyle(psDot);
+  DrawLineW(c, Box, x2, y1, x2, y2);
+  DrawLineW(c, Box, x1, y2, x2, y2);
+  c.SetPenStyle(psSolid);
 }
 
 void DrawPaper(TPaintBoxView& Box, const TPaperSize& Paper) {
@@ -167,8 +206,70 @@ void ScreenBackground(TPaintBoxView& Box, const TDrawingPaintData& D) {
     PaintGrid(Box, D, false);
     if (D.DrawData && D.DrawData->GridRec.SubShown == 1) PaintGrid(Box, D, true);
   }
-  if (D.Paper) DrawPaper(Box, *D.Paper);
+  if (D.Paper && D.OpeType == 43 && D.Marks && D.Marks->PrintToolShown)
+    DrawPrintRangePaper(Box, *D.Paper, D.Marks->PrintFrame);
+  else if (D.Paper)
+    DrawPaper(Box, *D.Paper);
   CommandMarks(Box, D);
+}
+
+// Draws every record of Recs with the tables of Source, counting failures as the
+// drawing's own records count them.
+void DrawRecordSet(TPaintBoxView& Box, const TDrawingPaintData& D, const TAry_CadRec& Recs,
+                   const TDrawCadSource& Source, bool FrameSelected, TPaintOutcome& Outcome) {
+  TCanvas& c = Box.GetCanvas();
+  for (std::int32_t i = 1; i <= Recs.Count(); ++i) {
+    try {
+      DrawCadRec(false, D.DrawMode, FrameSelected, Recs[i], Source, Box, c);
+    } catch (const std::exception& e) {
+      if (Outcome.Failures++ == 0) Outcome.FirstMessage = e.what();
+    }
+  }
+}
+
+bool JoinsMeasuredPoints(const TDrawingPaintData& D) {
+  return D.OpeType == 35 || (D.OpeType == 37 && D.MeasureKind == 4) || (D.OpeType == 6 && D.SubMode == 23);
+}
+
+bool ShowsCommandRecords(const TDrawingPaintData& D) {
+  const std::uint8_t o = D.OpeType, m = D.SubMode;
+  return o == 25 || o == 28 || o == 29 || (o == 22 && m != 24 && m != 25) || (o == 4 && m != 32 && m != 33) ||
+         (o == 7 && m == 10);
+}
+
+// The running command's working set over the drawing, with a dotted line from its
+// first record's start to its last one's end while measuring.
+void DrawCommandOverlays(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Own,
+                         TPaintOutcome& Outcome) {
+  if (!D.Marks) return;
+  TCommandMarks& m = *D.Marks;
+  const TWorkingRecords& w = m.Working;
+  TDrawCadSource temp = Own;
+  temp.Blocks = &w.Blocks;
+  temp.BlockRecs = &w.BlockRecs;
+  temp.Pictures = &w.Pictures;
+  DrawRecordSet(Box, D, w.Recs, temp, D.SelOne, Outcome);
+  if (w.Recs.Count() > 1 && JoinsMeasuredPoints(D)) {
+    TCanvas& c = Box.GetCanvas();
+    double ox = 0, oy = 0;
+    if (D.Areas) AreaOrigin(D.WriteArea, ox, oy, *D.Areas);
+    const TCadRec& first = w.Recs[1];
+    const TCadRec& last = w.Recs[w.Recs.Count()];
+    c.SetPenMode(pmCopy);
+    c.SetPenWidth(1);
+    c.SetPenStyle(psDot);
+    DrawLineW(c, Box, first.X1 + ox, first.Y1 + oy, last.X2 + ox, last.Y2 + oy);
+    c.SetPenStyle(psSolid);
+  }
+}
+
+// The command host's record sets of the commands that keep their records on show.
+void DrawCommandRecordSets(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Own,
+                           TPaintOutcome& Outcome) {
+  if (!D.Marks || !ShowsCommandRecords(D)) return;
+  D.Marks->CommandRecordsPending = false;
+  const bool frameSelected = (D.OpeType == 1 || D.OpeType == 2) && D.SelOne;
+  for (const TAry_CadRec& set : D.Marks->CommandRecs) DrawRecordSet(Box, D, set, Own, frameSelected, Outcome);
 }
 
 }  // namespace
@@ -192,6 +293,9 @@ TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
   if (Data.Elements) {
     const TAry_CadRec& recs = *Data.Elements;
     for (std::int32_t i = 1; i <= recs.Count(); ++i) {
+      // Records are large and most are looked at only briefly (culled), so the loop
+      // waits on memory: ask for the records a few places ahead in time.
+      if (i + 4 <= recs.Count()) PrefetchRecord(recs[i + 4]);
       // A failing element is skipped: the rest of the drawing still shows, and nothing
       // of the drawing changes while it is painted.
       try {
@@ -201,7 +305,11 @@ TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
       }
     }
   }
-  if (screen) DrawOriginMark(Box, Data);
+  if (screen) {
+    DrawCommandOverlays(Box, Data, src, outcome);
+    DrawOriginMark(Box, Data);
+    DrawCommandRecordSets(Box, Data, src, outcome);
+  }
   return outcome;
 }
 

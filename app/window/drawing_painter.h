@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/window/working_records.h"
 #include "model/environment/draw_data.h"
 #include "model/environment/paper_sizes.h"
 #include "model/records/cad_arrays.h"
@@ -41,6 +42,11 @@ struct TDrawingPaintData {
   const TCadBox* SelFrame = nullptr;
   const double* RefSegment = nullptr;  // X1, Y1, X2, Y2
   const double* CutPoint = nullptr;    // X, Y
+  // The running command's variant and measuring kind, which decide the overlays.
+  std::uint8_t SubMode = 0, MeasureKind = 0;
+  // The running command's marks (working records, command record sets, print range);
+  // the painter clears their pending flag when it draws the command record sets.
+  TCommandMarks* Marks = nullptr;
 };
 
 // What painting met: the number of elements whose painter failed, and the first

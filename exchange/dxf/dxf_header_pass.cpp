@@ -60,6 +60,9 @@ void ReadHeaderSection(TTextFile& File, TExtents& Ext) {
 }
 
 double ScaleOfExtents(const TExtents& Ext) {
+  // Writers that never measured the drawing leave the "unset" extents 1e20 and -1e20,
+  // which say nothing of its size (taken as a width they would shrink it a thousandfold).
+  if (std::fabs(Ext.MinX) >= 1e19 || std::fabs(Ext.MaxX) >= 1e19) return 1.0;
   const double width = std::fabs(Ext.MaxX - Ext.MinX);
   if (width < cTolerance) return 1.0;
   double scale = std::floor(width / cSheetWidth);

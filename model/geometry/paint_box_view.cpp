@@ -9,21 +9,49 @@
 
 namespace {
 
+// Rounds half away from zero without the library's long double rounding and the x87
+// integer conversion, which cost more than the rest of a conversion. Truncating the
+// double nearest X gives an integer within one of X whose distance to X, exact in long
+// double within the clamp, says the rounding: it differs from X's own truncation only
+// when X lies just short of that integer, where no correction is due either.
 std::int32_t ToPixel(Extended X) {
   if (std::isnan(static_cast<double>(X))) return 0;
   if (X >= MaxViewPixel) return MaxViewPixel;
   if (X <= -MaxViewPixel) return -MaxViewPixel;
-  return static_cast<std::int32_t>(RoundHalfAwayFromZero(X));
+  std::int32_t i = static_cast<std::int32_t>(static_cast<double>(X));
+  const Extended rest = X - i;
+  if (rest >= 0.5L) ++i;
+  else if (rest <= -0.5L) --i;
+  return i;
+}
+
+// The pixel of V computed in double when that cannot differ from the long double
+// result: below 2^24 pixels the double's error stays under 1e-8 pixel, so only a value
+// within 1e-6 of a half can round otherwise. False for those (and NaN) to take the
+// long double way.
+bool FastPixel(double V, std::int32_t& Pixel) {
+  if (!(std::abs(V) < 16777216.0)) return false;
+  std::int32_t i = static_cast<std::int32_t>(V);
+  const double rest = V - i;
+  if (std::abs(std::abs(rest) - 0.5) < 1e-6) return false;
+  if (rest > 0.5) ++i;
+  else if (rest < -0.5) --i;
+  Pixel = i;
+  return true;
 }
 
 }  // namespace
 
 std::int32_t TViewMapping::WorldToLocalX(double X) const {
+  std::int32_t pixel;
+  if (FastPixel((ReverseX ? World[2] - X : X - World[0]) / Scale + Local[0], pixel)) return pixel;
   const Extended Offset = ReverseX ? Extended(World[2]) - X : Extended(X) - World[0];
   return ToPixel(Offset / Scale + Local[0]);
 }
 
 std::int32_t TViewMapping::WorldToLocalY(double Y) const {
+  std::int32_t pixel;
+  if (FastPixel((ReverseY ? World[3] - Y : Y - World[1]) / Scale + Local[1], pixel)) return pixel;
   const Extended Offset = ReverseY ? Extended(World[3]) - Y : Extended(Y) - World[1];
   return ToPixel(Offset / Scale + Local[1]);
 }

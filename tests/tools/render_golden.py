@@ -3,7 +3,8 @@
 from the pixel rules alone (no drawing library): world millimetres map to pixels at
 one per millimetre with y turned down (row = 240 - y), a line leaves out its end
 pixel, the standard dashes count pixels from the line's start, boxes include their
-corner pixels, a filled polygon covers the pixels whose centres lie inside it.
+corner pixels, a filled polygon covers the pixels whose centres lie inside it, a hatch sets the
+rows of its pattern there and leaves the others.
 
 Usage: render_golden.py OUT.ppm MASK.pgm
 MASK marks the pixels of curves and diagonals, which the test compares with one pixel
@@ -72,6 +73,19 @@ for x in range(40, 121):
 for y in range(40, 121):
     put(40, row(y), WHITE)
     put(120, row(y), WHITE)
+# A closed run hatched horizontally: the square (140, 90)-(200, 140), red hatch rows
+# every 8 device rows (the fourth row of each 8-row cell, counted from the top of the
+# image) over the pixels the square covers, gaps left black, white outline.
+for r in range(row(140), row(90) + 1):
+    if r % 8 == 3:
+        for x in range(140, 201):
+            put(x, r, RED)
+for x in range(140, 201):
+    put(x, row(140), WHITE)
+    put(x, row(90), WHITE)
+for y in range(90, 141):
+    put(140, row(y), WHITE)
+    put(200, row(y), WHITE)
 # Point markers of style 3 (plus, size 10) at (150 + 20 k, 60).
 for k in range(3):
     cx = 150 + 20 * k

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/render/arc_stamp.h"
 #include "app/window/render/draw_context.h"
 #include "app/window/render/fill_outline.h"
 #include "foundation/ellipse.h"
+#include "foundation/tolerance.h"
 #include "graphics/path_utils.h"
 #include "model/geometry/cad_prim.h"
 #include "model/geometry/hit_test.h"
@@ -85,8 +87,9 @@ void WorldPieces(TDrawContext& C, const TEllipse& E, double T0, double T1) {
 
 void WholeArcPx(TDrawContext& C, const TEllipse& E, double SA, double EA) {
   TPaintBoxView& b = *C.Box;
-  ArcToBezierPath(*C.Canvas, b.WorldToLocalX(E.CX), b.WorldToLocalY(E.CY), b.WorldToLocalLen(E.A),
-                  b.WorldToLocalLen(E.B), E.Slant, SA, EA);
+  const std::int32_t cx = b.WorldToLocalX(E.CX), cy = b.WorldToLocalY(E.CY);
+  const std::int32_t rx = b.WorldToLocalLen(E.A), ry = b.WorldToLocalLen(E.B);
+  if (!DrawArcStamp(*C.Canvas, cx, cy, rx, ry, E.Slant, SA, EA)) ArcToBezierPath(*C.Canvas, cx, cy, rx, ry, E.Slant, SA, EA);
 }
 
 bool InRect(double X, double Y, const double (&R)[4]) { return X >= R[0] && X <= R[2] && Y >= R[1] && Y <= R[3]; }
@@ -169,6 +172,28 @@ void OutlineWithEnds(TDrawContext& C, double OffX, double OffY) {
   shape(r.Edge2, r.EdgeSize2, 1, x2, y2);
 }
 
+// The fill outline of a circle or ellipse: 200 points a 199th of its sweep apart, the
+// last on the first for a whole turn. The points only become pixels, so they are
+// stepped by one rotation in double instead of a long double sine and cosine each.
+void FillOutlinePoints(const TCadRec& R, double OffX, double OffY, std::vector<TPoint2D>& Pts) {
+  constexpr int N = 200;
+  double a = R.SA * 180 / Pi, b = R.EA * 180 / Pi;
+  if (a < 0) a += 360;
+  if (b < 0) b += 360;
+  if (IsGreaterEqualTol(a, b, AngleTolerance)) b += 360;  // equal angles: a whole turn
+  const double step = (b - a) * Pi / 180 / (N - 1);
+  const double rx = R.R, ry = R.R * R.FlatRatio, cs = std::cos(R.Slant), ss = std::sin(R.Slant);
+  const double cx = R.CX + OffX, cy = R.CY + OffY, rotC = std::cos(step), rotS = std::sin(step);
+  double ct = std::cos(R.SA), st = std::sin(R.SA);
+  Pts.resize(N);
+  for (int i = 0; i < N; ++i) {
+    Pts[std::size_t(i)] = {cx + rx * cs * ct - ry * ss * st, cy + rx * ss * ct + ry * cs * st};
+    const double nc = ct * rotC - st * rotS;
+    st = st * rotC + ct * rotS;
+    ct = nc;
+  }
+}
+
 bool ViewInsideShape(TDrawContext& C, double OffX, double OffY) {
   // Only a corner within the shape's bounds can lie inside it: most shapes are decided
   // without sampling.
@@ -203,14 +228,9 @@ void PaintCircleArc(TDrawContext& C, double OffX, double OffY) {
   BeginElementPen(C);
   OutlineWithEnds(C, OffX, OffY);
   if (r.Kind == CadKind::Circle && !C.XorMode() && r.Attr.FillPtn != 0) {
-    TAry_Point2D pts;
-    SampleArcRec(200, r, pts);
-    pts.resize(200);
-    for (TPoint2D& p : pts) {
-      p.X += OffX;
-      p.Y += OffY;
-    }
-    FillWorldPolygon(C, pts);
+    std::vector<TPoint2D>& pts = C.Shared->FillWorld;
+    FillOutlinePoints(r, OffX, OffY, pts);
+    FillWorldPolygon(C, pts.data(), pts.size());
     if (C.LType > 0 || C.XorMode()) {
       BeginElementPen(C);
       OutlineWithEnds(C, OffX, OffY);

@@ -9,6 +9,7 @@
 #include "app/window/render/element_renderer.h"
 #include "app/window/render/render_shared.h"
 #include "foundation/geometry_types.h"
+#include "model/geometry/rect2d.h"
 #include "platform/canvas_tools.h"
 
 class TCanvas;
@@ -72,7 +73,6 @@ struct TDrawContext {
   std::array<std::int32_t, 11> Dash{};  // pixel lengths of a line pattern
   std::int32_t DashTotal = 0;
   std::int32_t PenWidth = 1;
-  std::vector<double> PenPattern{SolidPatternValue};  // the shared pen pattern
 
   // Area clipping in force, with the area's outline and rectangle.
   bool AreaClipped = false;
@@ -114,6 +114,10 @@ template <class F>
 void StrokeShape(TDrawContext& C, F Draw);
 void StrokeRecordedPath(TDrawContext& C);
 void BeginShapePath(TDrawContext& C);
+
+// The axis-parallel bounds of the record's turned box moved by the offsets, as the
+// culling tests them; an unturned box takes no sine and cosine.
+void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R);
 
 // Painters of the element kinds.
 void PaintPoint(TDrawContext& C, double OffX, double OffY);

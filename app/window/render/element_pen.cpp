@@ -86,17 +86,15 @@ void PatternDashes(TDrawContext& C, const TLPat& Pat) {
 }
 
 void BuildPenPattern(TDrawContext& C) {
-  C.PenPattern.assign(1, SolidPatternValue);
+  std::vector<double>& pattern = C.Shared->PenPattern;
+  pattern.assign(1, SolidPatternValue);
   if (C.LType <= 1) return;
-  std::vector<double> values;
   int last = -1;
-  for (int i = 0; i < 11; ++i) {
-    values.push_back(double(C.Dash[i]) / std::max(C.PenWidth, 1));
-    if (C.Dash[i] != 0) last = i;
-  }
+  for (int i = 0; i < 11; ++i)
+    if (C.Dash[std::size_t(i)] != 0) last = i;
   if (last + 1 <= 1) return;
-  values.resize(std::size_t(last + 1));
-  C.PenPattern = values;
+  pattern.clear();
+  for (int i = 0; i <= last; ++i) pattern.push_back(double(C.Dash[std::size_t(i)]) / std::max(C.PenWidth, 1));
 }
 
 void CreateGeometricPen(TDrawContext& C) {
@@ -110,7 +108,7 @@ void CreateGeometricPen(TDrawContext& C) {
   if (C.LType == 0) pen.Style = psClear;
   // The canvas pen has no user dash style: a pattern keeps its flag and is stroked
   // dash by dash through a path with these pen ends.
-  const bool userStyle = C.Dash[0] != 0 && C.PenPattern.size() > 1;
+  const bool userStyle = C.Dash[0] != 0 && C.Shared->PenPattern.size() > 1;
   if (!userStyle) {
     if (pen.Style != psClear) pen.Style = psSolid;
     C.PatternFlag = false;
@@ -204,10 +202,10 @@ void BeginElementPen(TDrawContext& C) {
   if (tooShort && (C.PenWidth == 1 || DrawingSettings.LineEndShape == 0) && (patternFound || C.LType == 1)) {
     C.SolidFlag = true;
     C.PatternFlag = false;
-    C.PenPattern.assign(1, SolidPatternValue);
+    C.Shared->PenPattern.assign(1, SolidPatternValue);
     if ((C.LType >= 1 && C.LType <= 98) || C.LType >= 100) cv.SetPenStyle(psSolid);
   } else if (!patternFound && C.PatternFlag && C.LType != 1) {
-    C.PatternFlag = C.PenPattern.size() > 1;
+    C.PatternFlag = C.Shared->PenPattern.size() > 1;
   }
   if (!C.KeepPenMode) {
     const std::int32_t s = C.Rec.Attr.Tag;
@@ -237,6 +235,6 @@ void StrokeRecordedPath(TDrawContext& C) {
   cv.FlattenPath();
   C.Shared->Path.CaptureFromCanvas(cv);
   cv.AbortPath();
-  C.Shared->Path.StrokeDashed(cv, cv.Pen().Color, C.Shared->StyleLine.PenWidth(), C.PenPattern,
+  C.Shared->Path.StrokeDashed(cv, cv.Pen().Color, C.Shared->StyleLine.PenWidth(), C.Shared->PenPattern,
                               DrawingSettings.LineEndShape != 0);
 }

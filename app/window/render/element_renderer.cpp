@@ -2,6 +2,8 @@
 // offset, culling, area clipping and small-element box, then the painter of its kind.
 #include "app/window/render/element_renderer.h"
 
+#include <cmath>
+
 #include "app/window/render/draw_context.h"
 #include "model/entities/entity_extents.h"
 #include "model/entities/entity_transform.h"
@@ -28,8 +30,7 @@ bool SmallBoxEligible(const TDrawContext& C) {
 
 // Display states, layer, auxiliary lines, area and frame: false when the record is
 // not drawn at all.
-bool PassesVisibility(TDrawContext& C) {
-  const TCadRec& r = C.Rec;
+bool PassesVisibility(const TDrawContext& C, const TCadRec& r) {
   const TDrawData& env = C.Env();
   const std::uint8_t textState = env.LayerStates[LayerStateTexts];
   const std::uint8_t figureState = env.LayerStates[LayerStateVectors];
@@ -45,9 +46,9 @@ bool PassesVisibility(TDrawContext& C) {
   return true;
 }
 
-bool AreaVisible(const TDrawContext& C) {
+bool AreaVisible(const TDrawContext& C, const TCadRec& R) {
   const TAry_CadCutArea* areas = C.Source->Areas;
-  const std::size_t n = C.Rec.Attr.ParentNo;
+  const std::size_t n = R.Attr.ParentNo;
   if (!areas || n == 0 || n >= areas->size()) return true;
   return (*areas)[n].Visible;
 }
@@ -79,15 +80,42 @@ void PageOffsetAndColours(TDrawContext& C) {
   }
 }
 
-bool Culled(const TDrawContext& C) {
-  const TCadRec& r = C.Rec;
+}  // namespace
+
+void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R) {
+  double ox = Box.OrgX, oy = Box.OrgY, w = Box.Width, h = Box.Height;
+  if (w == 0 || h == 0) {  // a box without extent is measured as 2.5 around its origin
+    w = h = 2.5;
+    ox -= 1.25;
+    oy -= 1.25;
+  }
+  Extended c = 1, s = 0;
+  if (Box.Angle != 0) {
+    c = std::cos(Box.Angle);
+    s = std::sin(Box.Angle);
+  }
+  const Extended along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
+  R = {1e300, 1e300, -1e300, -1e300};
+  for (int k = 0; k < 4; ++k) {
+    const double x = static_cast<double>(ox + along[k] * c - up[k] * s) + OffX;
+    const double y = static_cast<double>(oy + along[k] * s + up[k] * c) + OffY;
+    R.MinX = std::min(R.MinX, x);
+    R.MinY = std::min(R.MinY, y);
+    R.MaxX = std::max(R.MaxX, x);
+    R.MaxY = std::max(R.MaxY, y);
+  }
+}
+
+namespace {
+
+bool Culled(const TDrawContext& C, const TCadRec& r) {
   if (C.Mode != DrawMode::Screen || C.Canvas->Pen().Mode != pmCopy) return false;
   if (C.Chain && !C.Chain->Bases.empty() && r.Kind == CadKind::Insert) return false;
   if (r.Kind == CadKind::Vertex && r.PointFlag < 2) return false;
   const std::int32_t s = r.Attr.Tag;
   if (s >= -16 && s <= -11) return false;
   TRect2D b;
-  RotatedBoxBounds(r.Box, b, C.OffX, C.OffY);
+  ElementViewBounds(r.Box, C.OffX, C.OffY, b);
   return !RectTouchesRect(b.MinX, b.MinY, b.MaxX, b.MaxY, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY());
 }
 
@@ -123,6 +151,32 @@ void ApplyAreaClip(TDrawContext& C) {
   }
 }
 
+// The box outline of a small element, corners counter-clockwise from the origin and
+// back. An unturned box (nearly every one) needs no sine and cosine; a turned one takes
+// them in double, as its corners only become pixels.
+void SmallBoxOutline(TDrawContext& C, const TCadBox& B) {
+  if (B.Width == 0 || B.Height == 0) return;
+  Extended c = 1, s = 0;
+  if (B.Angle != 0) {
+    c = std::cos(B.Angle);
+    s = std::sin(B.Angle);
+  }
+  const Extended w = B.Width, h = B.Height;
+  const Extended along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
+  TCanvas& cv = *C.Canvas;
+  const TPenStyle style = cv.Pen().Style;
+  cv.SetPenStyle(psSolid);
+  for (int i = 0; i <= 4; ++i) {
+    const int k = i % 4;
+    const double x = static_cast<double>(B.OrgX + along[k] * c - up[k] * s) + C.OffX;
+    const double y = static_cast<double>(B.OrgY + along[k] * s + up[k] * c) + C.OffY;
+    const std::int32_t px = C.Box->WorldToLocalX(x), py = C.Box->WorldToLocalY(y);
+    if (i == 0) cv.MoveTo(px, py);
+    else cv.LineTo(px, py);
+  }
+  cv.SetPenStyle(style);
+}
+
 // Texts, runs, inserts and pictures under 8 x 8 pixels on the screen become their box.
 // Inside inserts the placed copy decides.
 bool DrawnAsSmallBox(TDrawContext& C) {
@@ -140,7 +194,7 @@ bool DrawnAsSmallBox(TDrawContext& C) {
       PlaceRec(placed, true, it->Rotation, it->MoveX, it->MoveY, it->PivotX, it->PivotY, it->ScaleX, it->ScaleY);
     if (!small(placed.Box)) return false;
   }
-  DrawBoxOutline(*C.Box, *C.Canvas, placed.Box, C.OffX, C.OffY);
+  SmallBoxOutline(C, placed.Box);
   return true;
 }
 
@@ -205,14 +259,7 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
   c.KeepPenMode = KeepPenMode;
   c.Chain = Chain;
   c.Shared = &RenderShared();
-  c.Rec = Rec;
-  if (!PassesVisibility(c)) return;
-  c.LType = Rec.Attr.LStyle;
-  c.Shared->StyleLine.Canvas = &Canvas;
-  c.Shared->StyleLine.SetLineType(0);
-  c.Shared->StyleLine.SetPenWidth(1);
-  SetElementPenWidth(c);
-  if (!AreaVisible(c)) return;
+  if (!PassesVisibility(c, Rec) || !AreaVisible(c, Rec)) return;
   double ox = 0, oy = 0;
   if (Rec.OwnerBHandle == 0) {
     if (!c.Env().FrameShown) {
@@ -221,6 +268,17 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
     }
     if (Source.Areas) AreaOrigin(Rec.Attr.ParentNo, ox, oy, *Source.Areas);
   }
+  // Culling needs only the area origin (the page offset is zero on the screen), so a
+  // record out of view costs its bounds test and nothing of the pen and colours.
+  c.OffX = ox;
+  c.OffY = oy;
+  if (Culled(c, Rec)) return;
+  c.Rec = Rec;
+  c.LType = Rec.Attr.LStyle;
+  c.Shared->StyleLine.Canvas = &Canvas;
+  c.Shared->StyleLine.SetLineType(0);
+  c.Shared->StyleLine.SetPenWidth(1);
+  SetElementPenWidth(c);
   ResolveLineType(c, false);
   if (IsLineHidden(c)) {
     const TCadRec& r = c.Rec;
@@ -234,7 +292,6 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
   PageOffsetAndColours(c);
   c.OffX += ox;
   c.OffY += oy;
-  if (Culled(c)) return;
   Canvas.SetBrushStyle(bsClear);
   TCallGuard guard{c};
   ApplyAreaClip(c);

@@ -56,15 +56,33 @@ TAry_Point2D ClipPolygonToRect(const TAry_Point2D& Points, double MinX, double M
 }
 
 void FillWorldPolygon(TDrawContext& C, const TAry_Point2D& Points) {
+  FillWorldPolygon(C, Points.data(), Points.size());
+}
+
+void FillWorldPolygon(TDrawContext& C, const TPoint2D* Points, std::size_t Count) {
   const double w = C.ViewMaxX() - C.ViewMinX(), h = C.ViewMaxY() - C.ViewMinY();
-  const TAry_Point2D cut =
-      ClipPolygonToRect(Points, C.ViewMinX() - w / 2, C.ViewMinY() - h / 2, C.ViewMaxX() + w / 2, C.ViewMaxY() + h / 2);
-  if (cut.size() < 3) return;
-  std::vector<TCanvasPoint> px;
-  px.reserve(cut.size());
+  const double minX = C.ViewMinX() - w / 2, minY = C.ViewMinY() - h / 2;
+  const double maxX = C.ViewMaxX() + w / 2, maxY = C.ViewMaxY() + h / 2;
+  // Outlines inside the grown view, nearly all of them, need no cutting.
+  bool inside = true;
+  for (std::size_t i = 0; i < Count && inside; ++i)
+    inside = Points[i].X >= minX && Points[i].X <= maxX && Points[i].Y >= minY && Points[i].Y <= maxY;
+  TAry_Point2D cut;
+  if (!inside) {
+    cut = ClipPolygonToRect(TAry_Point2D(Points, Points + Count), minX, minY, maxX, maxY);
+    Points = cut.data();
+    Count = cut.size();
+  }
+  if (Count < 3) return;
+  // Repeated pixels add no edge to the polygon's region, so a small shape sampled
+  // finely costs what its few distinct pixels cost.
+  std::vector<TCanvasPoint>& px = C.Shared->FillPixels;
+  px.clear();
   TCanvasRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  for (const TPoint2D& p : cut) {
-    const TCanvasPoint q{C.Box->WorldToLocalX(p.X), C.Box->WorldToLocalY(p.Y)};
+  const TViewMapping& view = C.Box->Mapping();
+  for (std::size_t i = 0; i < Count; ++i) {
+    const TCanvasPoint q{view.WorldToLocalX(Points[i].X), view.WorldToLocalY(Points[i].Y)};
+    if (!px.empty() && px.back().X == q.X && px.back().Y == q.Y) continue;
     px.push_back(q);
     bounds.Left = std::min(bounds.Left, q.X);
     bounds.Top = std::min(bounds.Top, q.Y);
@@ -73,13 +91,7 @@ void FillWorldPolygon(TDrawContext& C, const TAry_Point2D& Points) {
   }
   TCanvas& cv = *C.Canvas;
   TClipKeeper keep(cv);
-  const TCanvasPen pen = cv.Pen();
-  cv.SetPenStyle(psClear);
-  cv.BeginPath();
-  cv.Polygon(px);
-  cv.EndPath();
-  cv.SelectClipPath(RGN_AND);
-  cv.SetPen(pen);
+  cv.IntersectClipPolygon(px.data(), std::int32_t(px.size()));
   bounds.Left -= 1;
   bounds.Top -= 1;
   bounds.Right += 2;

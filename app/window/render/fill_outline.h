@@ -8,5 +8,6 @@
 
 // Points is the closed outline (the last point need not repeat the first).
 void FillWorldPolygon(TDrawContext& C, const TAry_Point2D& Points);
+void FillWorldPolygon(TDrawContext& C, const TPoint2D* Points, std::size_t Count);
 // The outline cut to the axis-parallel rectangle (Sutherland-Hodgman).
 TAry_Point2D ClipPolygonToRect(const TAry_Point2D& Points, double MinX, double MinY, double MaxX, double MaxY);

@@ -156,7 +156,7 @@ void DrawRun(TDrawContext& C, double OffX, double OffY) {
   const TCadRec& r = C.Rec;
   TCanvas& cv = *C.Canvas;
   TRect2D b;
-  RotatedBoxBounds(r.Box, b, OffX, OffY);
+  ElementViewBounds(r.Box, OffX, OffY, b);
   if (!C.XorMode() &&
       !RectTouchesRect(b.MinX, b.MinY, b.MaxX, b.MaxY, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY()))
     return;

@@ -1,5 +1,6 @@
 #include "app/window/render/render_shared.h"
 
+#include "app/window/render/arc_stamp.h"
 #include "foundation/tolerance.h"
 #include "platform/picture.h"
 
@@ -20,7 +21,10 @@ TRenderShared& RenderShared() {
   return *Instance();
 }
 
-void ResetRenderShared() { Instance().reset(); }
+void ResetRenderShared() {
+  Instance().reset();
+  ClearArcStamps();
+}
 
 void EnsureNodeCapacity(std::int32_t N) { Grow(RenderShared().Nodes, N); }
 void EnsureVertexCapacity(std::int32_t N) { Grow(RenderShared().Vertices, N); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/geometry_types.h"
+#include "platform/canvas_tools.h"
 #include "graphics/big_bitmap.h"
 #include "graphics/path_utils.h"
 #include "graphics/style_line.h"
@@ -38,6 +39,8 @@ struct TRenderShared {
   bool ClipLock = false;  // the area clip button
 
   TStyleLine StyleLine;
+  // The shared pen pattern: dash lengths in pen widths, one huge value for solid.
+  std::vector<double> PenPattern{2147483647.0};
   TPath Path;
   TBigBitmap TextBitmap;
 
@@ -53,6 +56,10 @@ struct TRenderShared {
   std::vector<TRunNode> Nodes, Vertices;
   std::int32_t NodeCount = 0, VertexCount = 0;
   bool HasCurves = false;
+
+  // Scratch outlines of the fills, kept so that a fill allocates nothing.
+  std::vector<TPoint2D> FillWorld;
+  std::vector<TCanvasPoint> FillPixels;
 
   // Printer page geometry (mode 3): the physical offset of the printable area in
   // device pixels, the device resolution and the print scale in percent.

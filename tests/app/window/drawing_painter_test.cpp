@@ -1,6 +1,8 @@
 // The whole-drawing painter: what printing leaves out, when grids are drawn, the
 // wallpaper's place and the colour of the write area's frame.
 #include <QDir>
+#include <algorithm>
+#include <memory>
 
 #include "app/window/drawing_painter.h"
 #include "app/window/render/draw_context.h"
@@ -110,6 +112,69 @@ TEST(DrawingPainterTest, TheWriteAreaFrameIsInTheSelectedColour) {
     const std::int32_t expected = ScreenSettings.Colors[write ? ScreenColor::Selected : ScreenColor::AreaFrame];
     EXPECT_EQ(s.At(50, 150), CanvasColorToPixel(expected) & 0xFFFFFF) << write;  // left edge
   }
+}
+
+TEST(DrawingPainterTest, MeasuredPointsAreJoinedByADottedLine) {
+  auto paint = [](std::uint8_t Ope) {
+    auto s = std::make_unique<TPaintScene>();
+    s->Data.ShowGrid = false;
+    s->Data.Paper = nullptr;
+    TCommandMarks marks;
+    marks.Working.Recs.Append(LineRec(20, 20, 40, 20));
+    marks.Working.Recs.Append(LineRec(60, 80, 80, 80));
+    s->Data.Marks = &marks;
+    s->Data.OpeType = Ope;
+    s->Paint(DrawMode::Screen);
+    return s;
+  };
+  const auto plain = paint(0), measuring = paint(35);
+  EXPECT_NE(plain->At(30, 220), 0u);  // the working records are drawn either way
+  int joined = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      if (measuring->At(x, y) == plain->At(x, y)) continue;
+      ++joined;
+      EXPECT_LE(std::abs(x - (240 - y)), 1) << x << "," << y;  // on the line from (20, 20) to (80, 80)
+    }
+  EXPECT_GT(joined, 20);
+  EXPECT_LT(joined, 50);  // dotted, not solid
+}
+
+TEST(DrawingPainterTest, CommandRecordSetsAreDrawnForTheCommandsThatKeepThem) {
+  for (std::uint8_t ope : {25, 3}) {
+    TPaintScene s;
+    s.Data.ShowGrid = false;
+    s.Data.Paper = nullptr;
+    TCommandMarks marks;
+    marks.CommandRecordsPending = true;
+    marks.CommandRecs[1].Append(LineRec(100, 100, 150, 100));
+    s.Data.Marks = &marks;
+    s.Data.OpeType = ope;
+    s.Paint(DrawMode::Screen);
+    EXPECT_EQ(s.At(120, 140) != 0, ope == 25) << int(ope);
+    EXPECT_EQ(marks.CommandRecordsPending, ope != 25);
+  }
+}
+
+TEST(DrawingPainterTest, PrintRangeShowsTheFadedSheetAndThePrintableFrame) {
+  TPaintScene s;
+  s.Data.ShowGrid = false;
+  s.Paper.LeftMargin = s.Paper.RightMargin = s.Paper.TopMargin = s.Paper.BottomMargin = 10;
+  ScreenSettings.ShowPaper = true;
+  TCommandMarks marks;
+  marks.PrintToolShown = true;
+  const double frame[4] = {20, 30, 120, 100};
+  std::copy(frame, frame + 4, marks.PrintFrame);
+  s.Data.Marks = &marks;
+  s.Data.OpeType = 43;
+  s.Paint(DrawMode::Screen);
+  auto faded = [](std::int32_t C) {
+    std::int32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) out |= (((C >> shift) & 0xFF) / 2 + 128) << shift;
+    return CanvasColorToPixel(out) & 0xFFFFFF;
+  };
+  EXPECT_EQ(s.At(0, 165), faded(ScreenSettings.Colors[ScreenColor::Paper]));  // the sheet's left edge
+  EXPECT_EQ(s.At(20, 175), CanvasColorToPixel(ScreenSettings.Colors[ScreenColor::PrintRange]) & 0xFFFFFF);
 }
 
 }  // namespace

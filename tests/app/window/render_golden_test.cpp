@@ -1,7 +1,7 @@
 // The renderer against a picture worked out by an independent route: a plain Python
 // script (tests/tools/render_golden.py) writes the expected pixels of a small drawing
-// from the pixel rules alone; straight lines, dashes, boxes, fills, markers and an
-// insert must match exactly, the circle within one pixel.
+// from the pixel rules alone; straight lines, dashes, boxes, fills, a hatch, markers and
+// an insert must match exactly, the circle within one pixel.
 #include <QFile>
 #include <QDir>
 #include <QProcess>
@@ -27,6 +27,7 @@ void BuildGoldenDrawing(TRenderScene& S) {
   rect.Kind = CadKind::Rectangle;
   S.Draw(rect);
   S.DrawAll(RunRecs({{40, 40}, {120, 40}, {120, 120}, {40, 120}}, VertexFlag::LastClosed, FillPattern::Solid));
+  S.DrawAll(RunRecs({{140, 90}, {200, 90}, {200, 140}, {140, 140}}, VertexFlag::LastClosed, FillPattern::Horizontal));
   for (int k = 0; k < 3; ++k) {
     TCadRec p;
     p.Kind = CadKind::Point;

@@ -297,6 +297,9 @@ TEST_F(DxfTablesPassTest, HeaderPassSuggestsTheScale) {
     EXPECT_DOUBLE_EQ(EstimateDxfScale(false, Put("h.dxf", DxfFile("", header))), c.Scale) << c.MaxX;
   }
   EXPECT_DOUBLE_EQ(EstimateDxfScale(false, Put("h.dxf", DxfFile(""))), 1.0);  // no extents
+  // The extents a writer leaves when it never measured the drawing.
+  const std::string unset = DxfText({{9, "$EXTMIN"}, {10, "1e+20"}, {20, "1e+20"}, {9, "$EXTMAX"}, {10, "-1e+20"}, {20, "-1e+20"}});
+  EXPECT_DOUBLE_EQ(EstimateDxfScale(false, Put("h.dxf", DxfFile("", unset))), 1.0);
 }
 
 TEST_F(DxfTablesPassTest, HeaderPassReadsTheLineTypeScale) {
