@@ -54,6 +54,7 @@ void TFCadSub::FormCreate() {
   for (int slot = 1; slot <= 43; ++slot) Main.OpeItems[slot] = Item(slot);
   LoadButtonWallpaper();
   MoveControlsIntoBars();
+  BuildPanelHostControls();
   HideCommandPanels();
 }
 
