@@ -141,6 +141,8 @@ void TFCadSub::StartCommand(int Slot) {
   if (CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->EnableDblClick = ReportsDoubleClicks(Slot);
   ShowPrompt();
   HideCommandPanels();
+  if (TQopeItem* item = Item(Slot)) ShowCommandPanels(*item);
+  PressCommandButton(Slot);
 }
 
 void TFCadSub::ShowPrompt() {

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -230,6 +231,9 @@ private:
   void BuildPanelHostControls();
   void HideOptionControls();
   void FocusDummy();
+  void IndexHostControls();
+  // The host's controls by name, wherever they are (many live in the main window's bars).
+  std::map<std::string, QPointer<QWidget>> HostIndex;
   void ShowLinePanels();
   void ShowRectPanels();
   void ShowCirclePanels();

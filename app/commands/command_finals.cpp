@@ -81,7 +81,7 @@ void TFCadSub::QoiTextFinal() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   if (auto* pen = Main.findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(true);
-  if (QWidget* box = Control("CB_MTextBox"); box && box->isVisible()) CommitTextBox();
+  if (QWidget* box = PanelControl(0, "CB_MTextBox"); box && box->isVisible()) CommitTextBox();
   ClearCommandAngle(Main);
   Main.PlacingText.clear();
   Main.OpeType = 0;
@@ -207,7 +207,7 @@ void TFCadSub::QoiChangeFinal() {
   if (NoActiveDrawing()) return;
   if (auto* any = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SB_Select_Any"))) any->SetDown(true);
   HidePreview(*CurrentDrawing);
-  if (auto* box = qobject_cast<QTextEdit*>(Control("CB_MTextBox"))) box->clear();
+  if (auto* box = qobject_cast<QTextEdit*>(PanelControl(0, "CB_MTextBox"))) box->clear();
   Main.PlacingText.clear();
   DetachTextPanel();
   DetachFillPanel();

@@ -76,7 +76,12 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
   const int n = Item.Tag;
   char name[16];
   std::snprintf(name, sizeof name, n > 99 ? "SB_Mode%03d" : "SB_Mode%02d", n);
-  if (TShineSpeedButton* b = Main.FindModeButton(name)) b->SetDown(true);
+  // A Tag that names another command's button (the parts save's names the move
+  // button) leaves it up: the slot table says which button shows a command.
+  if (TShineSpeedButton* b = Main.FindModeButton(name)) {
+    const int slot = Main.SlotOfButton(b);
+    if (slot < 0 || slot == Main.OpeType) b->SetDown(true);
+  }
   SetBarWidth(Main.Pnl_SubCmd, 1005);
   switch (n) {
     case 1: ShowLinePanels(); break;

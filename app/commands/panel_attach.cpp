@@ -86,7 +86,7 @@ void TFCadSub::AttachFillPanel() {
   if (!panel) return;
   PlaceAll(*panel, FillToCommandBar, Main.Pnl_SubCmd);
   PlaceAll(*panel, FillToInputBarFirst, Main.pnl_SubInp);
-  for (const char* own : {"CB_FillColor", "CB_FillColor2"}) PlaceInBar(Main.pnl_SubInp, Control(own));
+  for (const char* own : {"CB_FillColor", "CB_FillColor2"}) PlaceInBar(Main.pnl_SubInp, PanelControl(0, own));
   PlaceAll(*panel, FillToInputBarRest, Main.pnl_SubInp);
   panel->ApplySkin();
 }
@@ -132,7 +132,7 @@ void TFCadSub::AttachTextPanel() {
   const char* outline[] = {"CHB_FontOutLine", "CHB_FontHorizontal", "CHB_FontVertical"};
   for (std::size_t i = 0; i < 3; ++i) SetControlChecked(panel->Find(outline[i]), Main.TextOutline[i]);
   panel->ApplySkin();
-  if (auto* box = qobject_cast<QTextEdit*>(Control("CB_MTextBox"))) {
+  if (auto* box = qobject_cast<QTextEdit*>(PanelControl(0, "CB_MTextBox"))) {
     const QSignalBlocker quiet(box);  // the selection-change event stays out of the clearing
     box->clear();
     box->setProperty("Vertical", false);

@@ -1,6 +1,7 @@
 // The host's side of the option panel forms: creating a form once, freeing it safely,
 // finding controls by name, giving them back, and the host's own controls that the
 // panel routines name.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextEdit>
@@ -41,8 +42,8 @@ void TFCadSub::FreeSubPanel(int N) {
 
 QWidget* TFCadSub::PanelControl(int N, const std::string& Name) const {
   if (N == 0) {
-    if (QWidget* own = Control(Name)) return own;
-    return findChild<QWidget*>(SjisToQString(Name));
+    const auto at = HostIndex.find(Name);
+    return at == HostIndex.end() ? nullptr : at->second.data();
   }
   const TFCadSubPanel* panel = SubPanel(N);
   return panel ? panel->Find(Name) : nullptr;
@@ -60,8 +61,21 @@ void TFCadSub::ApplyPanelSkins() {
     if (TFCadSubPanel* panel = SubPanel(n)) panel->ApplySkin();
 }
 
+void TFCadSub::IndexHostControls() {
+  HostIndex.clear();
+  const auto add = [this](QWidget* W) {
+    if (W && !W->objectName().isEmpty()) HostIndex.emplace(QStringToSjis(W->objectName()), W);
+  };
+  for (QWidget* w : findChildren<QWidget*>()) add(w);
+  for (const QPointer<QWidget>& moved : MovedControls) {
+    if (!moved || moved == Main.SB_Mode101) continue;
+    add(moved);
+    for (QWidget* w : moved->findChildren<QWidget*>()) add(w);
+  }
+}
+
 void TFCadSub::FocusDummy() {
-  if (QWidget* dummy = Control("EB_FocusDumy")) dummy->setFocus();
+  if (QWidget* dummy = PanelControl(0, "EB_FocusDumy")) dummy->setFocus();
 }
 
 namespace {
@@ -139,6 +153,8 @@ void TFCadSub::BuildPanelHostControls() {
     const auto handler = item.second;
     QObject::connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   }
+  IndexHostControls();
+  if (auto* angle = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_Angle"))) angle->setEditable(true);
   BindHistories();
   BindFinals();
 }

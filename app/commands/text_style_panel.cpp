@@ -73,7 +73,7 @@ void TFCadSub::LoadTextStyleToPanel() {
   SetControlValue(panel->Find("EB_FontH"), style.Height);
   SetControlValue(panel->Find("EB_FontW"), style.Width);
   SetControlValue(panel->Find("EB_FontP"), style.Spacing);
-  if (auto* box = qobject_cast<QTextEdit*>(Control("CB_MTextBox"))) {
+  if (auto* box = qobject_cast<QTextEdit*>(PanelControl(0, "CB_MTextBox"))) {
     const QSignalBlocker quiet(box);
     QTextCharFormat typing;
     typing.setFontFamilies({MapFaceName(shown)});

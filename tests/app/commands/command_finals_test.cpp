@@ -56,7 +56,9 @@ TEST_F(CommandFinalsTest, EachHandlerFreesItsFormsAndResetsWhereItShould) {
   };
   for (const Row& r : rows) {
     for (int n = 1; n <= SubPanelLast; ++n)
-      if (SubPanelInfo(n)) ASSERT_NE(Sub->EnsureSubPanel(n), nullptr);
+      if (SubPanelInfo(n)) {
+        ASSERT_NE(Sub->EnsureSubPanel(n), nullptr);
+      }
     Main->OpeType = std::uint8_t(r.Slot);
     Main->LineCutCount1 = 7;
     Main->OpeAngleSet = true;
@@ -111,9 +113,13 @@ TEST_F(CommandFinalsTest, AFreePolygonInProgressIsOfferedOnceAndCommittedBeforeC
     if (c.Answer) PushQueuedMessageBoxAnswer(c.Answer);
     Final(6);
     ASSERT_EQ(ShownMessageBoxes().size(), c.Asked) << c.Points;
-    if (c.Asked) EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "入力中の多角形を確定しますか？");
+    if (c.Asked) {
+      EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "入力中の多角形を確定しますか？");
+    }
     EXPECT_EQ(commits, c.Commits);
-    if (c.Commits) EXPECT_EQ(pointsAtCommit, 2);
+    if (c.Commits) {
+      EXPECT_EQ(pointsAtCommit, 2);
+    }
     EXPECT_EQ(Main->InputPointCount, 0);
     EXPECT_EQ(Main->InputPoints.Count(), 0);
   }

@@ -108,7 +108,7 @@ TEST_F(OptionPanelsTest, ADetachTakesTheFocusAwayThenLeavesNothingInTheBars) {
   for (const QPointer<QWidget>& c : controls) EXPECT_FALSE(InBars(c)) << c->objectName().toStdString();
   // The host's fill colour combos stay in the input bar.
   EXPECT_EQ(Sub->PanelControl(0, "CB_FillColor")->parentWidget(), Main->pnl_SubInp);
-  ProcessEventsFor(10);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(form.isNull());
   for (const QPointer<QWidget>& c : controls) EXPECT_TRUE(c.isNull());
   // The next start makes a new one.
@@ -316,6 +316,7 @@ TEST_F(OptionPanelsTest, LoadingAStyleShowsItsFaceAndKeepsAFaceThisSystemLacks) 
   styles[1] = TIni_MojiSyu{0, "@ＭＳ 明朝", 2.5, 0, 0.5};
   styles[2] = TIni_MojiSyu{0, "Frutiger Nowhere", 5, 2.5, 0};
   styles[3] = TIni_MojiSyu{0, "@", 10, 10, 0};
+  styles[4].Height = 0;  // ends the list
   struct Case {
     int Type;
     const char* Shown;

@@ -43,8 +43,13 @@ inline QWidget* MakeTestControl(const char* Name, QWidget* Parent) {
   } else if (NameHas(Name, "LB_")) w = new QLabel(Parent);
   else if (NameHas(Name, "BV")) w = new QFrame(Parent);
   else if (NameHas(Name, "SB_") || NameHas(Name, "SC_") || NameHas(Name, "btn") || NameHas(Name, "PMH_") ||
-           NameHas(Name, "KKD_"))
-    w = new TShineSpeedButton(Parent);
+           NameHas(Name, "KKD_")) {
+    auto* b = new TShineSpeedButton(Parent);
+    static int group = 100;  // each button may stay down on its own
+    b->SetGroupIndex(++group);
+    b->SetAllowAllUp(true);
+    w = b;
+  }
   else w = new QWidget(Parent);
   w->setObjectName(QString::fromLatin1(Name));
   w->setGeometry(0, 0, 40, 20);

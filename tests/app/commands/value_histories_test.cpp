@@ -34,7 +34,9 @@ TEST(HistoryEntry, ValuesAndPairsReadAsTheMenuShowsThem) {
     EXPECT_EQ(v.Ok, c.Ok) << c.Caption;
     if (!c.Ok) continue;
     EXPECT_EQ(v.First, c.First) << c.Caption;
-    if (c.Pair) EXPECT_EQ(v.Second, c.Second) << c.Caption;
+    if (c.Pair) {
+      EXPECT_EQ(v.Second, c.Second) << c.Caption;
+    }
   }
   EXPECT_EQ(PairHistoryEntry(10, 2.5), "10, 2.5");
 }
