@@ -17,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/commands/command_codes.h"
@@ -123,7 +124,7 @@ public:
   TFCadSubPanel* EnsureSubPanel(int N);
   void FreeSubPanel(int N);
   // Control Name of form N, or of the host itself for N = 0; nullptr when absent.
-  QWidget* PanelControl(int N, const std::string& Name) const;
+  QWidget* PanelControl(int N, std::string_view Name) const;
   void ApplyPanelSkins();
   void AttachFillPanel();
   void DetachFillPanel();
@@ -233,7 +234,14 @@ private:
   void FocusDummy();
   void IndexHostControls();
   // The host's controls by name, wherever they are (many live in the main window's bars).
-  std::map<std::string, QPointer<QWidget>> HostIndex;
+  std::map<std::string, QPointer<QWidget>, std::less<>> HostIndex;
+  std::map<int, QPointer<TShineSpeedButton>> TagButtons;  // mode buttons by the Tag they show
+  QPointer<QWidget> CB_LStyleCL;                         // the main window's centre-line style
+  int PendingBarWidth = 0;
+  // The option-form controls the last hiding hid, kept while the same forms exist.
+  std::vector<QPointer<QWidget>> SlotHidden;
+  int SlotHiddenFor = -1;
+  std::uint32_t PanelGeneration = 0, SlotHiddenGeneration = 0;
   void ShowLinePanels();
   void ShowRectPanels();
   void ShowCirclePanels();

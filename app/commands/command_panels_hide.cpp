@@ -106,23 +106,31 @@ void TFCadSub::HideCommandPanels() {
     if (Main.SB_Mode101) AlwaysHidden.emplace_back(Main.SB_Mode101);
     for (const char* name : HostHidden)
       if (QWidget* w = PanelControl(0, name)) AlwaysHidden.emplace_back(w);
+    CB_LStyleCL = Main.findChild<QWidget*>(QStringLiteral("CB_LStyleCL"));
   }
   for (const QPointer<TShineSpeedButton>& b : ReleasedModeButtons)
     if (b) b->SetDown(false);
   for (const QPointer<QWidget>& w : AlwaysHidden)
     if (w) w->hide();
   if (Main.TB_SubMText) Main.TB_SubMText->hide();
-  if (auto* style = Main.findChild<QWidget*>(QStringLiteral("CB_LStyleCL"))) style->hide();
+  if (CB_LStyleCL) CB_LStyleCL->hide();
   HideOptionControls();
 }
 
 void TFCadSub::HideOptionControls() {
   const int slot = Main.OpeType;
-  for (const THideRow& row : HideRows()) {
-    if (!HasSlot(row.Slots, slot)) continue;
-    TFCadSubPanel* panel = SubPanel(row.Form);
-    if (!panel) continue;  // a form the operation did not create
-    for (const char* name : row.Names)
-      if (QWidget* w = panel->Find(name)) w->hide();
+  if (slot != SlotHiddenFor || SlotHiddenGeneration != PanelGeneration) {
+    SlotHidden.clear();
+    for (const THideRow& row : HideRows()) {
+      if (!HasSlot(row.Slots, slot)) continue;
+      TFCadSubPanel* panel = SubPanel(row.Form);
+      if (!panel) continue;  // a form the operation did not create
+      for (const char* name : row.Names)
+        if (QWidget* w = panel->Find(name)) SlotHidden.emplace_back(w);
+    }
+    SlotHiddenFor = slot;
+    SlotHiddenGeneration = PanelGeneration;
   }
+  for (const QPointer<QWidget>& w : SlotHidden)
+    if (w) w->hide();
 }

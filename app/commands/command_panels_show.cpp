@@ -44,9 +44,6 @@ private:
   int Form;
 };
 
-void SetBarWidth(QWidget* Bar, int Width) {
-  if (Bar) Bar->setFixedWidth(Width);
-}
 
 // Runs a switch's handler again for the state it is in.
 void RerunSwitch(QWidget* Control) {
@@ -74,15 +71,19 @@ int UnitIndex(double Factor) {
 
 void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
   const int n = Item.Tag;
-  char name[16];
-  std::snprintf(name, sizeof name, n > 99 ? "SB_Mode%03d" : "SB_Mode%02d", n);
+  auto known = TagButtons.find(n);
+  if (known == TagButtons.end()) {
+    char name[16];
+    std::snprintf(name, sizeof name, n > 99 ? "SB_Mode%03d" : "SB_Mode%02d", n);
+    known = TagButtons.emplace(n, Main.FindModeButton(name)).first;
+  }
   // A Tag that names another command's button (the parts save's names the move
   // button) leaves it up: the slot table says which button shows a command.
-  if (TShineSpeedButton* b = Main.FindModeButton(name)) {
+  if (TShineSpeedButton* b = known->second.data()) {
     const int slot = Main.SlotOfButton(b);
     if (slot < 0 || slot == Main.OpeType) b->SetDown(true);
   }
-  SetBarWidth(Main.Pnl_SubCmd, 1005);
+  PendingBarWidth = 1005;
   switch (n) {
     case 1: ShowLinePanels(); break;
     case 2: ShowRectPanels(); break;
@@ -91,6 +92,8 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     case 20: case 21: case 22: case 23: case 98: case 99: case 101: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
   }
+  // Set once: every change of a fixed width lays the bar out again.
+  if (Main.Pnl_SubCmd && Main.Pnl_SubCmd->minimumWidth() != PendingBarWidth) Main.Pnl_SubCmd->setFixedWidth(PendingBarWidth);
 }
 
 void TFCadSub::ShowFillControls() {
@@ -103,7 +106,7 @@ void TFCadSub::ShowFillControls() {
 void TFCadSub::ShowLinePanels() {
   const TPanelView s01(*this, 1), s02(*this, 2), s03(*this, 3), s04(*this, 4), s17(*this, 17);
   SetControlText(s04["LB_Zz1"], "始点");
-  SetBarWidth(Main.Pnl_SubCmd, 500);
+  PendingBarWidth = 500;
   s17.Show({"GE_Pnl_Line"});
   s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
   const int sub = Main.OpeSubMode;
@@ -140,7 +143,7 @@ void TFCadSub::ShowRectPanels() {
   SetEditEnabledLook(s13["CB_Ptn"], Main.MakePolygon);
   ShowFillControls();
   if (Main.OpeSubMode == 22) {
-    SetBarWidth(Main.Pnl_SubCmd, 498);
+    PendingBarWidth = 498;
     s02.Enable({"GE_CB_KkdFix"}, false);
     s02.Enable({"GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
     SetControlText(s04["LB_Zz1"], "始点");
@@ -153,7 +156,7 @@ void TFCadSub::ShowRectPanels() {
     s02.Show({"GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng", "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"},
              false);
   } else if (Main.OpeSubMode == 23) {
-    SetBarWidth(Main.Pnl_SubCmd, 548);
+    PendingBarWidth = 548;
     s07.Show({"SB_RectKiten"}, false);
     if (auto* sw = dynamic_cast<TRxSwitch*>(s07["SI_Rect_SW_Size"])) sw->SetStateOn(false);
     SetControlText(s13["LB_Poly3"], "角数");
@@ -171,7 +174,7 @@ void TFCadSub::ShowCirclePanels() {
   if (ArcRow == 0) ShowFillControls();
   s04.Show({"GE_pnl_Zz1"});
   SetControlText(s04["LB_Zz1"], "中心");
-  SetBarWidth(Main.Pnl_SubCmd, 730);
+  PendingBarWidth = 730;
   s11.Show({"SG_ArcCom", "SC_Arc_BV_1", "SI_Arc_LB_1", "SI_Arc_LB_2", "SI_Arc_LB_3", "SI_Arc_LB_4", "SI_Arc_LB_5",
             "SI_Arc_LB_6", "SI_Arc_LB_7", "SI_Arc_LB_8", "SI_Arc_BV_1", "SI_Arc_BV_2", "SI_Arc_BV_3", "SI_Arc_BV_4",
             "SI_Arc_SW_R", "SI_Arc_EB_R", "SI_Arc_CB_RAngle", "SI_Arc_CB_RRatio", "SB_PMH_RotKkd", "SB_PMH_R",
@@ -187,7 +190,7 @@ void TFCadSub::ShowTextPanels(int Tag) {
   if (Tag == 10) {
     s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
     s04.Show({"GE_pnl_Zz2"});
-    SetBarWidth(Main.Pnl_SubCmd, 500);
+    PendingBarWidth = 500;
     s08.Show({"BV_TEXT2", "BV_Text2r", "LB_Text2", "CB_Text2_EndSize1", "CB_Text2_End1", "CHB_Text2r", "LB_Text2r",
               "EB_Text2r", "PMH_Text2r", "LB_Text2rmm", "SC_Text_BV_1", "SI_Text_LB_1", "SI_Text_BV_1",
               "SI_Text_CB_TextType", "SI_Text_CB_TextMaster"});
@@ -195,7 +198,7 @@ void TFCadSub::ShowTextPanels(int Tag) {
     s02.Show({"GE_Pnl_Angle", "SI_KKD_H", "SI_KKD_V", "GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng",
               "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"});
   } else {
-    SetBarWidth(Main.Pnl_SubCmd, 730);
+    PendingBarWidth = 730;
     for (const char* moved : {"SI_Text_CB_TextType", "SI_Text_CB_TextMaster", "SI_Text_LB_1"})
       if (QWidget* w = s08[moved]; w && w->parentWidget() != Main.pnl_SubInp) {
         w->setParent(Main.pnl_SubInp);
@@ -280,7 +283,7 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       SetControlText(s04["LB_Zz1"], "始点");
       s06.Show({"PnlCom_Dot"});
       s04.Show({"GE_pnl_Zz1"});
-      SetBarWidth(Main.Pnl_SubCmd, 500);
+      PendingBarWidth = 500;
       break;
     case 11: case 12: case 13:
       if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(UnitIndex(Main.MeasureUnitFactor));
@@ -291,7 +294,7 @@ void TFCadSub::ShowOtherPanels(int Tag) {
     case 30:
       s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
       SetControlText(s04["LB_Zz1"], "始点");
-      SetBarWidth(Main.Pnl_SubCmd, 500);
+      PendingBarWidth = 500;
       s04.Show({"GE_pnl_Zz1", "GE_pnl_Zz2"});
       s17.Show({"SC_Line_SB_Ok", "SC_Line_CHB_Cnt"});
       s17.Enable({"SC_Line_SB_Ok"}, false);
@@ -300,7 +303,7 @@ void TFCadSub::ShowOtherPanels(int Tag) {
                 "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"});
       s12.Show({"SI_Line2_BV_1", "SI_Line2_BV_2", "SI_Line2_LB_1", "SI_Line2_LB_2", "SI_Line2_LB_3", "SI_Line2_LB_4",
                 "SI_Line2_CHB_1", "SI_Line2_SBLink", "SI_EB_Haba", "SB_PMH_Haba", "SI_EB_Offs", "SB_PMH_Offs"});
-      if (auto* style = Main.findChild<QWidget*>(QStringLiteral("CB_LStyleCL"))) style->show();
+      if (CB_LStyleCL) CB_LStyleCL->show();
       break;
     case 31:
       s01.Show({"GE_Pnl_Dist"});

@@ -40,7 +40,7 @@ void TFCadSubPanel::IndexControls() {
     if (!w->objectName().isEmpty()) Controls.emplace(QStringToSjis(w->objectName()), w);
 }
 
-QWidget* TFCadSubPanel::Find(const std::string& Name) const {
+QWidget* TFCadSubPanel::Find(std::string_view Name) const {
   const auto at = Controls.find(Name);
   return at == Controls.end() ? nullptr : at->second.data();
 }

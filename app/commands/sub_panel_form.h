@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TFCadMain;
@@ -39,9 +40,9 @@ public:
   bool IsNoDrawing();
 
   // The control of that name, wherever it is now; nullptr when the form has none.
-  QWidget* Find(const std::string& Name) const;
+  QWidget* Find(std::string_view Name) const;
   template <class T>
-  T* Get(const std::string& Name) const {
+  T* Get(std::string_view Name) const {
     return dynamic_cast<T*>(Find(Name));
   }
   std::vector<std::string> ControlNames() const;
@@ -53,7 +54,7 @@ protected:
 
 private:
   void IndexControls();
-  std::map<std::string, QPointer<QWidget>> Controls;
+  std::map<std::string, QPointer<QWidget>, std::less<>> Controls;
 };
 
 // The common look applied to every control of a panel (also to controls already in

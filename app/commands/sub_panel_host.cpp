@@ -28,6 +28,7 @@ TFCadSubPanel* TFCadSub::EnsureSubPanel(int N) {
   TFCadSubPanel* panel = factory(*this);
   if (!panel) return nullptr;
   SubPanels[std::size_t(N)] = panel;
+  ++PanelGeneration;
   panel->FormCreate();
   return panel;
 }
@@ -37,10 +38,11 @@ void TFCadSub::FreeSubPanel(int N) {
   TFCadSubPanel* panel = SubPanels[std::size_t(N)].data();
   SubPanels[std::size_t(N)] = nullptr;
   SubFormExists[std::size_t(N)] = false;
+  ++PanelGeneration;
   if (panel) panel->deleteLater();
 }
 
-QWidget* TFCadSub::PanelControl(int N, const std::string& Name) const {
+QWidget* TFCadSub::PanelControl(int N, std::string_view Name) const {
   if (N == 0) {
     const auto at = HostIndex.find(Name);
     return at == HostIndex.end() ? nullptr : at->second.data();
