@@ -68,6 +68,7 @@ void BM_LinePanelsDirectCalls(benchmark::State& State) {
     b.Shown[5]->setGeometry(158, 0, 322, 20);
     b.Shown.back()->move(480, 0);
     b.Shown[14]->move(2, 0);
+    b.Main->Pnl_SubCmd->setFixedWidth(500);
   }
 }
 

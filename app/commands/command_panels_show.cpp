@@ -92,8 +92,8 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     case 20: case 21: case 22: case 23: case 98: case 99: case 101: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
   }
-  // Set once: every change of a fixed width lays the bar out again.
-  if (Main.Pnl_SubCmd && Main.Pnl_SubCmd->minimumWidth() != PendingBarWidth) Main.Pnl_SubCmd->setFixedWidth(PendingBarWidth);
+  // Set once, after the command chose its width.
+  if (Main.Pnl_SubCmd) Main.Pnl_SubCmd->setFixedWidth(PendingBarWidth);
 }
 
 void TFCadSub::ShowFillControls() {

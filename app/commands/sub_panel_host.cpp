@@ -2,6 +2,7 @@
 // finding controls by name, giving them back, and the host's own controls that the
 // panel routines name.
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextEdit>
@@ -81,6 +82,29 @@ void TFCadSub::FocusDummy() {
 }
 
 namespace {
+// Hands the characters typed into a host edit to its key handler, which may swallow them.
+class TKeyPressRelay : public QObject {
+public:
+  TKeyPressRelay(QObject* Parent, std::function<bool(char&)> Handler) : QObject(Parent), Handler(std::move(Handler)) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress) return QObject::eventFilter(Watched, Event);
+    auto* key = static_cast<QKeyEvent*>(Event);
+    char c = 0;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) c = 13;
+    else if (key->key() == Qt::Key_Escape) c = 27;
+    else if (key->key() == Qt::Key_Backspace) c = 8;
+    else if (key->text().size() == 1 && key->text()[0].unicode() < 0x80) c = char(key->text()[0].unicode());
+    return c != 0 && Handler(c);
+  }
+
+private:
+  std::function<bool(char&)> Handler;
+};
+
+void RelayKeys(QWidget* Control, std::function<bool(char&)> Handler) {
+  if (Control) Control->installEventFilter(new TKeyPressRelay(Control, std::move(Handler)));
+}
+
 TShineSpeedButton* ModeButton(QWidget* Parent, const char* Name, const char* Caption, int Tag) {
   auto* b = new TShineSpeedButton(Parent);
   b->setObjectName(QString::fromLatin1(Name));
@@ -157,6 +181,9 @@ void TFCadSub::BuildPanelHostControls() {
   }
   IndexHostControls();
   if (auto* angle = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_Angle"))) angle->setEditable(true);
+  RelayKeys(PanelControl(0, "SI_Select2_EB_PosX"), [this](char& Key) { return SI_Select2_EB_PosXKeyPress(Key); });
+  RelayKeys(PanelControl(0, "SI_Select2_EB_PosY"), [this](char& Key) { return SI_Select2_EB_PosXYKeyPress(Key); });
+  RelayKeys(PanelControl(0, "SI_Select2_CB_Angle"), [this](char& Key) { return SI_Select2_CB_AngleKeyPress(Key); });
   BindHistories();
   BindFinals();
 }

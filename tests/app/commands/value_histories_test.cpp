@@ -3,6 +3,7 @@
 // entries (the file rewritten at once), and bad entries.
 #include <QAction>
 #include <QProcess>
+#include <QTest>
 
 #include "app/app_test_env.h"
 #include "platform/codepage.h"
@@ -135,6 +136,11 @@ TEST_F(ValueHistoriesTest, EnterInThePositionAddsThePairAndRewritesTheFile) {
                 QString::fromStdString(ProgramPathToOsPath(file))});
   ASSERT_TRUE(python.waitForFinished());
   EXPECT_EQ(python.readAllStandardOutput().trimmed(), QByteArray("10, 2.5|7, 7")) << python.readAllStandardError().toStdString();
+  // A real Enter key reaches the same handler.
+  x->SetValue(3);
+  y->SetValue(4);
+  QTest::keyClick(y, Qt::Key_Return);
+  EXPECT_EQ(Sub->PMH_Pos->Captions().front(), "3, 4");
   // Enter in the distance edit adds its value the same way.
   static_cast<TRxCalcEdit*>(Ctl(1, "SI_Line_EB_Dist"))->SetValue(0.1 + 0.2);
   EXPECT_TRUE(Sub->SI_Line_EB_DistKeyPress(13));
