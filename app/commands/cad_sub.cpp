@@ -54,6 +54,7 @@ void TFCadSub::FormCreate() {
   for (int slot = 1; slot <= 43; ++slot) Main.OpeItems[slot] = Item(slot);
   LoadButtonWallpaper();
   MoveControlsIntoBars();
+  BuildPanelHostControls();
   HideCommandPanels();
 }
 
@@ -140,6 +141,8 @@ void TFCadSub::StartCommand(int Slot) {
   if (CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->EnableDblClick = ReportsDoubleClicks(Slot);
   ShowPrompt();
   HideCommandPanels();
+  if (TQopeItem* item = Item(Slot)) ShowCommandPanels(*item);
+  PressCommandButton(Slot);
 }
 
 void TFCadSub::ShowPrompt() {

@@ -11,10 +11,13 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/commands/command_codes.h"
@@ -23,8 +26,14 @@
 #include "model/geometry/point_lists.h"
 #include "model/records/cad_arrays.h"
 
+class QAction;
+class QComboBox;
+class QMenu;
 class QTableWidget;
 class TFCadMain;
+class TFCadSubPanel;
+class THisPopupMenu;
+class TQHisCombo;
 class TFCadMDI;
 class TShineSpeedButton;
 
@@ -104,8 +113,143 @@ public:
   // --- Prompts ---
   void ShowPrompt();
 
+
+  // --- Option panel forms (1..18, no 5) ---
+  // The global reference of each form: null until it exists, and struck out at once
+  // when it is freed (the form itself goes later, so a handler of its own that freed it
+  // returns safely).
+  std::array<QPointer<TFCadSubPanel>, 19> SubPanels;
+  TFCadSubPanel* SubPanel(int N) const;
+  // Creates form N (from its registered factory) unless it exists.
+  TFCadSubPanel* EnsureSubPanel(int N);
+  void FreeSubPanel(int N);
+  // Control Name of form N, or of the host itself for N = 0; nullptr when absent.
+  QWidget* PanelControl(int N, std::string_view Name) const;
+  void ApplyPanelSkins();
+  void AttachFillPanel();
+  void DetachFillPanel();
+  void AttachLinePanel();
+  void AttachMeasurePanel();
+  void DetachMeasurePanel();
+  void AttachTextPanel();
+  void DetachTextPanel();
+  void ResetDimPanel();
+  void LoadTextStyleToPanel();
+  // Gives the named controls of form N back to it (Holder: a panel of the form).
+  void GiveBack(int N, const std::vector<std::string>& Names, const char* Holder = nullptr);
+
+  // --- Command panel layout ---
+  // Filled at the first hiding: what every hiding releases or hides.
+  std::vector<QPointer<QWidget>> AlwaysHidden;
+  std::vector<QPointer<TShineSpeedButton>> ReleasedModeButtons;
+  void ShowCommandPanels(TQopeItem& Item);
+  void ApplyEditDecimals();
+  void ShowFontControls(bool Visible);
+  void FillCornerCounts();
+  void EnableTextTypeCombo(bool Enable);
+  void EnableFontControls(bool Enable);
+  bool HasGradient() const;
+  void SetGradientColor(std::int32_t Color, int Index);
+  void SetGradientIndex(int Index);
+  int GetFillAlpha() const;
+  double GetStartMarkSize() const;
+  double GetEndMarkSize() const;
+  void AttachKkdHVButtons();
+  void SetKkdHVButtonsEnabled(bool Enable);
+  void UpdateChangePanel();
+  void ResetStepAfterUndo();
+  // Key handlers of the host's edits: true when the key was swallowed.
+  bool SI_Select2_CB_AngleKeyPress(char& Key);
+  bool CB_IntKeyPress(QComboBox& Combo, char& Key);
+  std::string IntComboRemembered;  // the text Enter last took
+  void SI_Select2_EB_PosXEnter();
+  void SI_Select2_EB_PosXExit();
+  void SB_SelSnap_MovClick();
+  void SB_SelSnap_ModClick();
+  void SB_SelSnap_RotClick();
+  void CHB_SelSnap_AllClick();
+  QMenu* PM_CP = nullptr;
+  void PMK_CP_OkClick();
+  void PMK_CP_SelAllClick();
+  void PMK_CP_SelNonClick();
+  void PMK_CP_SelRevClick();
+  void PMK_CP_SelDelClick();
+  void PMK_CP_NonDelClick();
+  std::int32_t SelectOpe = 0;
+  // The picked ellipse of the circle command.
+  double PickedTilt = 0.0, PickedFlatRatio = 1.0;
+  bool DoubleLinePending = false;
+
+  // --- Value histories ---
+  THisPopupMenu *PMH_Dist = nullptr, *PMH_KjnDist = nullptr, *PMH_SunDist = nullptr, *PMH_R = nullptr,
+                *PMH_Size = nullptr, *PMH_BR = nullptr, *PMH_Pos = nullptr, *PMH_Sun1 = nullptr,
+                *PMH_Sun2 = nullptr, *PMH_Haba = nullptr, *PMH_Offs = nullptr, *PMH_Hc_Pitch = nullptr,
+                *PMH_TextSize = nullptr, *PMH_Hc_YPitch = nullptr, *PMH_Hc_L = nullptr, *PMH_Zz1 = nullptr,
+                *PMH_Zz2 = nullptr, *PMH_Kkd1 = nullptr, *PMH_Kkd2 = nullptr, *PMH_Kkd3 = nullptr,
+                *PMH_Stp1 = nullptr, *PMH_DotSize = nullptr;
+  void BindHistories();
+  // Opens the popup the sender's Tag names at the cursor; the popup takes the Tag.
+  void SB_PMH_KKd1Click(QObject* Sender);
+  void SB_PMHDotSizeClick();
+  // The value of a chosen entry, by the popup's routing.
+  void HistoryItemChosen(THisPopupMenu& Popup, QAction& Item);
+  QWidget* TextSizeTarget = nullptr;  // the S08 edit that opened PMH_TextSize
+  bool SI_Line_EB_DistKeyPress(char Key);
+  bool SI_Select2_EB_PosXKeyPress(char Key);
+  bool SI_Select2_EB_PosXYKeyPress(char Key);
+
+  // --- Command finishing ---
+  void QoiLineCutFinal();
+  void QoiRectFinal();
+  void QoiTextFinal();
+  void QoiText2Final();
+  void QoiDotFinal();
+  void Qoi2LineFinal();
+  void QoiCenterLineFinal();
+  void QoiGetInfoFinal();
+  void QoiTrimStretchFinal();
+  void QoiCornerFinal();
+  void QoiCircleFinal();
+  void QoiDoubleTrackFinal();
+  void QoiSun3PFinal();
+  void QoiChangeFinal();
+  void QoiFilletingFinal();
+  void QoiSunCPFinal();
+  void BindFinals();
+
+  // --- Entry points the command Parts fill ---
+  void ResetCommandState();
+  void CommitTextBox();
+  void CancelLineCutStep();
+  void PMK_OC_OkClick();
+  void UpdateFillColorControls();
+  void ShowTextChangeControls();
+  // What the polygon and text commands commit, set by those commands.
+  std::function<void()> OnCommitPolygon, OnCommitTextBox;
+
 private:
   void FormCreate();
+  void BuildPanelHostControls();
+  void HideOptionControls();
+  void FocusDummy();
+  void IndexHostControls();
+  // The host's controls by name, wherever they are (many live in the main window's bars).
+  std::map<std::string, QPointer<QWidget>, std::less<>> HostIndex;
+  std::map<int, QPointer<TShineSpeedButton>> TagButtons;  // mode buttons by the Tag they show
+  QPointer<QWidget> CB_LStyleCL;                         // the main window's centre-line style
+  int PendingBarWidth = 0;
+  // The option-form controls the last hiding hid, kept while the same forms exist.
+  std::vector<QPointer<QWidget>> SlotHidden;
+  int SlotHiddenFor = -1;
+  std::uint32_t PanelGeneration = 0, SlotHiddenGeneration = 0;
+  void ShowLinePanels();
+  void ShowRectPanels();
+  void ShowCirclePanels();
+  void ShowTextPanels(int Tag);
+  void ShowSelectionPanels(int Tag);
+  void ShowOtherPanels(int Tag);
+  void ShowFillControls();
+
   void BuildItems();
   void BuildControls();
   void FillModeGrids();

@@ -14,6 +14,8 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/main/cad_main.h"
+#include "components/combos/q_his_combo.h"
+#include "components/controls/radio_grid.h"
 #include "components/controls/shine_speed_button.h"
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"
@@ -64,14 +66,7 @@ bool Has(const char* Name, const char* Part) { return std::strstr(Name, Part) !=
 QWidget* MakeControl(const char* Name, QWidget* Parent) {
   QWidget* w = nullptr;
   if (Has(Name, "SG_")) {
-    auto* g = new QTableWidget(Parent);
-    g->setColumnCount(1);
-    g->horizontalHeader()->hide();
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->setShowGrid(false);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    w = g;
+    w = new TRadioGrid(Parent);
   } else if (Has(Name, "CHB_")) {
     w = new QCheckBox(Parent);
   } else if (Has(Name, "_LB_")) {
@@ -81,6 +76,8 @@ QWidget* MakeControl(const char* Name, QWidget* Parent) {
     f->setFrameShape(QFrame::VLine);
     f->setFrameShadow(QFrame::Sunken);
     w = f;
+  } else if (std::strcmp(Name, "CB_TextBox") == 0) {
+    w = new TQHisCombo(Parent);  // keeps the typed texts as a history
   } else if (Has(Name, "CB_")) {
     w = new QComboBox(Parent);
   } else if (Has(Name, "EB_")) {
@@ -94,14 +91,6 @@ QWidget* MakeControl(const char* Name, QWidget* Parent) {
   return w;
 }
 
-// A radio list of a few rows: the first row chosen.
-void FillRadioGrid(QTableWidget& Grid, const char* Row0, const char* Row1) {
-  Grid.setRowCount(2);
-  Grid.setItem(0, 0, new QTableWidgetItem(SjisToQString(Row0)));
-  Grid.setItem(1, 0, new QTableWidgetItem(SjisToQString(Row1)));
-  for (int r = 0; r < 2; ++r) Grid.item(r, 0)->setCheckState(r == 0 ? Qt::Checked : Qt::Unchecked);
-  Grid.setCurrentCell(0, 0);
-}
 }  // namespace
 
 void TFCadSub::BuildControls() {
@@ -118,12 +107,8 @@ void TFCadSub::BuildControls() {
 }
 
 void TFCadSub::FillModeGrids() {
-  FillRadioGrid(*SC_Offs_SG_Mode, " 移動モード ", " コピーモード");
-  FillRadioGrid(*SG_Ts, " 端点自由伸縮  ", " 指定基準線まで伸縮 ");
-  QObject::connect(SC_Offs_SG_Mode.data(), &QTableWidget::currentCellChanged, this, [this](int Row, int, int, int) {
-    for (int r = 0; r < SC_Offs_SG_Mode->rowCount(); ++r)
-      SC_Offs_SG_Mode->item(r, 0)->setCheckState(r == Row ? Qt::Checked : Qt::Unchecked);
-  });
+  static_cast<TRadioGrid*>(SC_Offs_SG_Mode.data())->SetRows({" 移動モード ", " コピーモード"});
+  static_cast<TRadioGrid*>(SG_Ts.data())->SetRows({" 端点自由伸縮  ", " 指定基準線まで伸縮 "});
 }
 
 QWidget* TFCadSub::Control(const std::string& Name) const {
@@ -161,11 +146,6 @@ void TFCadSub::MoveControlsIntoBars() {
     MovedControls.emplace_back(w);
   }
   if (Main.TB_SubMText) Main.TB_SubMText->hide();
-}
-
-void TFCadSub::HideCommandPanels() {
-  for (const QPointer<QWidget>& w : MovedControls)
-    if (w && w->objectName() != QStringLiteral("CB_TextBox")) w->hide();
 }
 
 bool TFCadSub::FormCloseQuery() {

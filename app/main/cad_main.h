@@ -20,6 +20,7 @@
 #include "components/commands/qcomm.h"
 #include "components/commands/qope_item.h"
 #include "model/environment/draw_data.h"
+#include "model/records/cad_arrays.h"
 #include "model/environment/paper_sizes.h"
 
 class QAction;
@@ -29,6 +30,7 @@ class QLineEdit;
 class QMdiArea;
 class QMenu;
 class QSlider;
+class QTableWidget;
 class QTimer;
 class QToolBar;
 class TFCadMDI;
@@ -105,6 +107,24 @@ public:
   std::uint8_t& OpeSubMode = SubMode;
   std::int8_t& SubModePreset = MenuPickCount;
   bool& FixedValueOn = FixedSizeSwitch;
+
+  // --- State of the running command, reset by the commands that use it ---
+  TAry_CadRec InputPoints;          // points entered so far
+  std::int32_t InputPointCount = 0;
+  double OpeAngle = 0.0;            // degrees
+  bool OpeAngleSet = false;         // taken from an element
+  std::string PlacingText;
+  double FixedValue = 10.0;
+  std::int32_t TextType = 0;        // 0 free size, 1..255 a text style of the drawing
+  std::int32_t LineCutCount1 = 0, LineCutCount2 = 0;
+  double InputDistance = 0.0;
+  double MeasureUnitFactor = 1.0;   // 1 mm, 0.1 cm, 0.001 m
+  bool MakePolygon = false;         // rectangles and polygons closed as polygons
+  bool ContinuousText = false;
+  bool FontChain = false;
+  std::array<bool, 3> TextOutline{};  // outline, horizontal, vertical
+  double DefaultDimDistance = 10.0;
+  QTableWidget* SG_M = nullptr;     // the measuring list
 
   // --- The command host and the command bars it fills ---
   TFCadSub* CadSub = nullptr;

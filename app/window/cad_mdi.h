@@ -124,6 +124,7 @@ public:
   TAry_CadRec BlockRecs;
   TAry_Hatching Hatchings;
   TAry_CadRec HatchRecs;
+  TAry_Line2D PickedSegments;  // segments picked or built by the running command
   TPaperSize Paper, FirstPaper, SettingsPaper;
   std::string DrawingName;
   TKvdHeader Header;

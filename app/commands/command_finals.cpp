@@ -1,0 +1,249 @@
+// The finishing handlers of the drawing and editing commands: each settles or drops
+// pending input, hides the preview, clears the command state of the main window, gives
+// the option-panel controls back to their forms and frees the forms (the line-input
+// form stays), and as a rule ends with the common reset.
+#include <QTableWidget>
+#include <QTextEdit>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/panel_values.h"
+#include "app/commands/sub_panel_form.h"
+#include "app/main/cad_main.h"
+#include "app/window/cad_mdi.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "model/environment/message_box.h"
+
+namespace {
+using TNames = std::vector<std::string>;
+const TNames Zz = {"GE_pnl_Zz1", "GE_pnl_Zz2"};
+const TNames Line2Controls = {"SI_Line2_BV_1", "SI_Line2_BV_2", "SI_Line2_LB_1", "SI_Line2_LB_2",
+                              "SI_Line2_LB_3", "SI_Line2_LB_4", "SI_Line2_CHB_1", "SI_Line2_SBLink",
+                              "SI_EB_Haba",    "SB_PMH_Haba",   "SI_EB_Offs",     "SB_PMH_Offs"};
+const TNames LineInput = {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"};
+const TNames ArcControls = {"SC_Arc_BV_1", "SG_ArcCom",   "SI_Arc_LB_1",      "SI_Arc_LB_2",      "SI_Arc_LB_3",
+                            "SI_Arc_LB_4", "SI_Arc_LB_5", "SI_Arc_LB_6",      "SI_Arc_LB_7",      "SI_Arc_LB_8",
+                            "SI_Arc_BV_1", "SI_Arc_BV_2", "SI_Arc_BV_3",      "SI_Arc_BV_4",      "SI_Arc_SW_R",
+                            "SI_Arc_EB_R", "SI_Arc_CB_RAngle", "SI_Arc_CB_RRatio", "SB_PMH_RotKkd", "SB_PMH_R",
+                            "SI_Arc_EB_AnyR", "SI_Arc_SB_RKiten"};
+const TNames DimControls = {"GE_Pnl_Sun", "CHB_Sun_Dlg", "SB_SunStyle", "GE_Pnl_SunDist", "CHB_SunZero"};
+
+void HidePreview(TFCadMDI& Drawing) { Drawing.SetXorPreview(1, 0); }
+}  // namespace
+
+namespace {
+// Gives the controls back and frees the form.
+void Return(TFCadSub& Host, int Form, const TNames& Names) {
+  Host.GiveBack(Form, Names);
+  Host.FreeSubPanel(Form);
+}
+
+void ClearCommandAngle(TFCadMain& Main) {
+  Main.OpeAngleSet = false;
+  Main.OpeAngle = 0.0;
+}
+}  // namespace
+
+void TFCadSub::QoiLineCutFinal() {
+  CancelLineCutStep();
+  if (CurrentDrawing && CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->update();  // the cut mark goes
+  Main.LineCutCount1 = 0;
+  Main.LineCutCount2 = 0;
+  ResetCommandState();
+}
+
+void TFCadSub::QoiRectFinal() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  // The polygon being entered is committed before anything is cleared, so it keeps its points.
+  if (d.InpData.PolygonMode == 4 && Main.InputPointCount > 0 &&
+      CadMessageDlg("入力中の多角形を確定しますか？", mtConfirmation, mbYesNo, 0, &d) == mrYes)
+    PMK_OC_OkClick();
+  Main.InputPointCount = 0;
+  if (Main.SG_M) Main.SG_M->setRowCount(2);
+  Main.InputPoints.Clear();
+  HidePreview(d);
+  ClearCommandAngle(Main);
+  if (d.DrawArea) d.DrawArea->update();
+  d.PickedSegments.clear();
+  FocusDummy();
+  Return(*this, 1, {"GE_Pnl_Dist"});
+  Return(*this, 2, {"GE_Pnl_Angle"});
+  Return(*this, 4, Zz);
+  Return(*this, 7, {"GE_Pnl_SizeXY", "SB_RectKiten"});
+  DetachFillPanel();
+  DetachMeasurePanel();
+  Main.FixedValueOn = false;
+  ResetCommandState();
+}
+
+void TFCadSub::QoiTextFinal() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  if (auto* pen = Main.findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(true);
+  if (QWidget* box = PanelControl(0, "CB_MTextBox"); box && box->isVisible()) CommitTextBox();
+  ClearCommandAngle(Main);
+  Main.PlacingText.clear();
+  Main.OpeType = 0;
+  if (Main.TextType == 0 && SubPanel(8)) {
+    // The free-size style starts the next free-size text with what the panel holds.
+    TIni_MojiSyu& free = d.DrawData.TextStyles[0];
+    free.FontName = ControlText(PanelControl(8, "CB_Font"));
+    free.Height = ControlValue(PanelControl(8, "EB_FontH"), free.Height);
+    free.Width = ControlValue(PanelControl(8, "EB_FontW"), free.Width);
+    free.Spacing = ControlValue(PanelControl(8, "EB_FontP"), free.Spacing);
+  }
+  Return(*this, 2, {"GE_Pnl_Angle"});
+  Return(*this, 4, Zz);
+  DetachTextPanel();
+  DetachFillPanel();
+}
+
+void TFCadSub::QoiText2Final() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  if (auto* pen = Main.findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(true);
+  HidePreview(d);
+  ClearCommandAngle(Main);
+  d.PickedSegments.clear();
+  Main.PlacingText.clear();
+  FocusDummy();
+  Return(*this, 2, {"GE_Pnl_Angle"});
+  Return(*this, 4, Zz);
+  DetachTextPanel();
+  DetachFillPanel();
+  ResetCommandState();
+}
+
+void TFCadSub::QoiDotFinal() {
+  if (NoActiveDrawing()) return;
+  HidePreview(*CurrentDrawing);
+  Return(*this, 6, {"PnlCom_Dot"});
+  Return(*this, 4, Zz);
+}
+
+void TFCadSub::Qoi2LineFinal() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  HidePreview(d);
+  ClearCommandAngle(Main);
+  DoubleLinePending = false;
+  d.PickedSegments.clear();
+  FocusDummy();
+  Return(*this, 1, {"GE_Pnl_Dist"});
+  Return(*this, 2, {"GE_Pnl_Angle"});
+  Return(*this, 4, Zz);
+  Return(*this, 12, Line2Controls);
+  GiveBack(17, LineInput);  // the line-input form is kept for the next start
+  DetachMeasurePanel();
+  ResetCommandState();
+}
+
+void TFCadSub::QoiCenterLineFinal() {
+  if (NoActiveDrawing()) return;
+  HidePreview(*CurrentDrawing);
+  ClearCommandAngle(Main);
+  CurrentDrawing->PickedSegments.clear();
+  FocusDummy();
+  Return(*this, 1, {"GE_Pnl_Dist"});
+  Return(*this, 3, {"Ge_Pnl_End"});
+  ResetCommandState();
+}
+
+void TFCadSub::QoiGetInfoFinal() {
+  if (NoActiveDrawing()) return;
+  HidePreview(*CurrentDrawing);
+}
+
+void TFCadSub::QoiTrimStretchFinal() {
+  if (NoActiveDrawing()) return;
+  HidePreview(*CurrentDrawing);
+  FocusDummy();
+  CurrentDrawing->PickedSegments.clear();
+  Return(*this, 1, {"GE_Pnl_Dist"});
+  ResetCommandState();
+}
+
+void TFCadSub::QoiCornerFinal() {
+  if (NoActiveDrawing()) return;
+  HidePreview(*CurrentDrawing);
+  ResetCommandState();
+}
+
+void TFCadSub::QoiCircleFinal() {
+  if (NoActiveDrawing()) return;
+  HidePreview(*CurrentDrawing);
+  PickedTilt = 0.0;
+  PickedFlatRatio = 1.0;
+  FocusDummy();
+  Return(*this, 3, {"Ge_Pnl_End"});
+  Return(*this, 4, Zz);
+  Return(*this, 11, ArcControls);
+  DetachFillPanel();
+  ResetCommandState();
+}
+
+void TFCadSub::QoiDoubleTrackFinal() {
+  if (NoActiveDrawing()) return;
+  HidePreview(*CurrentDrawing);
+  FocusDummy();
+  CurrentDrawing->PickedSegments.clear();
+  Return(*this, 1, {"GE_Pnl_Dist"});
+  ResetCommandState();
+}
+
+void TFCadSub::QoiSun3PFinal() {
+  if (NoActiveDrawing()) return;
+  HidePreview(*CurrentDrawing);
+  if (QWidget* dist = PanelControl(15, "GE_Pnl_SunDist")) dist->hide();
+  ClearCommandAngle(Main);
+  CurrentDrawing->PickedSegments.clear();
+  DetachMeasurePanel();
+  Return(*this, 15, DimControls);
+  ResetCommandState();
+}
+
+void TFCadSub::QoiChangeFinal() {
+  if (NoActiveDrawing()) return;
+  if (auto* any = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SB_Select_Any"))) any->SetDown(true);
+  HidePreview(*CurrentDrawing);
+  if (auto* box = qobject_cast<QTextEdit*>(PanelControl(0, "CB_MTextBox"))) box->clear();
+  Main.PlacingText.clear();
+  DetachTextPanel();
+  DetachFillPanel();
+  CurrentDrawing->ClearAllSelection();  // no element stays highlighted
+}
+
+void TFCadSub::QoiFilletingFinal() {
+  if (NoActiveDrawing()) return;
+  HidePreview(*CurrentDrawing);
+  CurrentDrawing->PickedSegments.clear();
+  Return(*this, 16, {"SG_Filleting", "GE_Pnl_Sunpo"});
+  ResetCommandState();
+}
+
+void TFCadSub::QoiSunCPFinal() {
+  if (NoActiveDrawing()) return;
+  HidePreview(*CurrentDrawing);
+  if (QWidget* dist = PanelControl(15, "GE_Pnl_SunDist")) dist->hide();
+  ClearCommandAngle(Main);
+  CurrentDrawing->PickedSegments.clear();
+  DetachMeasurePanel();
+  Return(*this, 15, DimControls);
+}
+
+void TFCadSub::BindFinals() {
+  const std::pair<int, void (TFCadSub::*)()> finals[] = {
+      {30, &TFCadSub::QoiLineCutFinal},    {6, &TFCadSub::QoiRectFinal},         {8, &TFCadSub::QoiTextFinal},
+      {9, &TFCadSub::QoiText2Final},       {11, &TFCadSub::QoiDotFinal},         {24, &TFCadSub::Qoi2LineFinal},
+      {25, &TFCadSub::QoiCenterLineFinal}, {16, &TFCadSub::QoiGetInfoFinal},     {27, &TFCadSub::QoiTrimStretchFinal},
+      {29, &TFCadSub::QoiCornerFinal},     {7, &TFCadSub::QoiCircleFinal},       {26, &TFCadSub::QoiDoubleTrackFinal},
+      {22, &TFCadSub::QoiSun3PFinal},      {15, &TFCadSub::QoiChangeFinal},      {28, &TFCadSub::QoiFilletingFinal},
+      {23, &TFCadSub::QoiSunCPFinal},
+  };
+  for (const auto& f : finals)
+    if (TQopeItem* item = Item(f.first)) {
+      const auto handler = f.second;
+      item->OnFinal = [this, handler](TQopeItem&) { (this->*handler)(); };
+    }
+}

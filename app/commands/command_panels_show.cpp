@@ -1,0 +1,368 @@
+// Showing the controls of the command that starts: its mode button pressed, the
+// sub-command bar at its width, and the controls of its option forms at the places
+// the command uses.
+#include <QComboBox>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/panel_values.h"
+#include "app/commands/sub_panel_form.h"
+#include "app/main/cad_main.h"
+#include "app/window/cad_mdi.h"
+#include "components/controls/rx_switch.h"
+#include "components/controls/shine_speed_button.h"
+#include "platform/codepage.h"
+
+namespace {
+// Opacity controls need layered windows, which every supported system has.
+constexpr bool Windows2000OrLater = true;
+
+// The controls of form N (0: the host) that Names lists, found once per call.
+class TPanelView {
+public:
+  TPanelView(TFCadSub& Host, int Form) : Host(Host), Form(Form) {}
+  QWidget* operator[](const char* Name) const { return Host.PanelControl(Form, Name); }
+  void Show(std::initializer_list<const char*> Names, bool Visible = true) const {
+    for (const char* name : Names)
+      if (QWidget* w = (*this)[name]) w->setVisible(Visible);
+  }
+  void Enable(std::initializer_list<const char*> Names, bool Enabled) const {
+    for (const char* name : Names)
+      if (QWidget* w = (*this)[name]) w->setEnabled(Enabled);
+  }
+  void ShowAt(const char* Name, int Left, int Width = -1) const {
+    QWidget* w = (*this)[Name];
+    if (!w) return;
+    w->move(Left, w->y());
+    if (Width >= 0) w->resize(Width, w->height());
+    w->show();
+  }
+
+private:
+  TFCadSub& Host;
+  int Form;
+};
+
+
+// Runs a switch's handler again for the state it is in.
+void RerunSwitch(QWidget* Control) {
+  auto* sw = dynamic_cast<TRxSwitch*>(Control);
+  if (!sw) return;
+  if (sw->StateOn() && sw->OnOn) sw->OnOn(*sw);
+  if (!sw->StateOn() && sw->OnOff) sw->OnOff(*sw);
+}
+
+void FillCombo(QWidget* Control, std::initializer_list<const char*> Items) {
+  auto* combo = qobject_cast<QComboBox*>(Control);
+  if (!combo) return;
+  combo->clear();
+  for (const char* item : Items) combo->addItem(QString::fromLatin1(item));
+  combo->setCurrentIndex(0);
+}
+
+int UnitIndex(double Factor) {
+  const double units[] = {1.0, 0.1, 0.001};
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(Factor - units[i]) < 1e-9) return i;
+  return -1;
+}
+}  // namespace
+
+void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
+  const int n = Item.Tag;
+  auto known = TagButtons.find(n);
+  if (known == TagButtons.end()) {
+    char name[16];
+    std::snprintf(name, sizeof name, n > 99 ? "SB_Mode%03d" : "SB_Mode%02d", n);
+    known = TagButtons.emplace(n, Main.FindModeButton(name)).first;
+  }
+  // A Tag that names another command's button (the parts save's names the move
+  // button) leaves it up: the slot table says which button shows a command.
+  if (TShineSpeedButton* b = known->second.data()) {
+    const int slot = Main.SlotOfButton(b);
+    if (slot < 0 || slot == Main.OpeType) b->SetDown(true);
+  }
+  PendingBarWidth = 1005;
+  switch (n) {
+    case 1: ShowLinePanels(); break;
+    case 2: ShowRectPanels(); break;
+    case 3: ShowCirclePanels(); break;
+    case 5: case 7: case 10: ShowTextPanels(n); break;
+    case 20: case 21: case 22: case 23: case 98: case 99: case 101: ShowSelectionPanels(n); break;
+    default: ShowOtherPanels(n); break;
+  }
+  // Set once, after the command chose its width.
+  if (Main.Pnl_SubCmd) Main.Pnl_SubCmd->setFixedWidth(PendingBarWidth);
+}
+
+void TFCadSub::ShowFillControls() {
+  const TPanelView s13(*this, 13);
+  s13.Show({"CB_Ptn", "LB_Poly2", "BV_Poly1", "BV_Poly2"});
+  UpdateFillColorControls();
+  if (Windows2000OrLater) s13.Show({"CB_Alpha", "LB_Poly5", "BV_Poly3"});
+}
+
+void TFCadSub::ShowLinePanels() {
+  const TPanelView s01(*this, 1), s02(*this, 2), s03(*this, 3), s04(*this, 4), s17(*this, 17);
+  SetControlText(s04["LB_Zz1"], "始点");
+  PendingBarWidth = 500;
+  s17.Show({"GE_Pnl_Line"});
+  s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
+  const int sub = Main.OpeSubMode;
+  const bool numeric = sub == 32 || sub == 33;
+  s04.Show({"GE_pnl_Zz1", "GE_pnl_Zz2"}, numeric);
+  s17.Show({"SC_Line_SB_Ok", "SC_Line_CHB_Cnt"}, numeric);
+  s03.Show({"Ge_Pnl_End"}, numeric);
+  s02.Show({"GE_Pnl_Angle", "GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng", "GE_LB_SnapAng", "GE_LB_SnapAng01",
+            "SB_PMH_Stp1", "SI_KKD_H", "SI_KKD_V"},
+           numeric);
+  s01.Show({"GE_Pnl_Dist"}, numeric);
+  if (numeric || sub == 36 || sub == 37) {
+    s01.ShowAt("GE_Pnl_Dist", 2);
+    s02.Show({"GE_Pnl_Angle"});
+  }
+  if (sub == 36) s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, false);
+  if (sub == 37) {
+    if (auto* sw = dynamic_cast<TRxSwitch*>(s02["GE_SW_KkdFix"])) sw->SetStateOn(true);
+    s02.Enable({"GE_SW_KkdFix"}, false);
+  }
+  if (QWidget* angle = s02["GE_Pnl_Angle"]) angle->setGeometry(158, angle->y(), 322, angle->height());
+  RerunSwitch(s01["SI_Line_SW_Dist"]);
+  RerunSwitch(s02["GE_SW_KkdFix"]);
+  RerunSwitch(s02["GE_SW_SnapAng"]);
+  s17.Enable({"SC_Line_SB_Ok"}, false);
+  if (QWidget* end = s03["Ge_Pnl_End"]) end->move(480, end->y());
+}
+
+void TFCadSub::ShowRectPanels() {
+  const TPanelView s01(*this, 1), s02(*this, 2), s04(*this, 4), s07(*this, 7), s13(*this, 13);
+  SetControlChecked(s13["CHB_MakePolygon"], Main.MakePolygon);
+  s13.Show({"CHB_MakePolygon", "SG_Poly", "LB_Poly1"});
+  SetControlText(s13["LB_Poly3"], "角数");
+  SetEditEnabledLook(s13["CB_Ptn"], Main.MakePolygon);
+  ShowFillControls();
+  if (Main.OpeSubMode == 22) {
+    PendingBarWidth = 498;
+    s02.Enable({"GE_CB_KkdFix"}, false);
+    s02.Enable({"GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
+    SetControlText(s04["LB_Zz1"], "始点");
+    s04.Show({"GE_pnl_Zz1", "GE_pnl_Zz2"});
+    s13.Show({"SI_Rect_BV_2"});
+    s07.Show({"GE_Pnl_SizeXY"});
+    RerunSwitch(s07["SI_Rect_SW_Size"]);
+    s02.Show({"GE_Pnl_Angle", "SI_KKD_H", "SI_KKD_V"});
+    s13.Show({"SB_Poly_Ok"}, false);
+    s02.Show({"GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng", "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"},
+             false);
+  } else if (Main.OpeSubMode == 23) {
+    PendingBarWidth = 548;
+    s07.Show({"SB_RectKiten"}, false);
+    if (auto* sw = dynamic_cast<TRxSwitch*>(s07["SI_Rect_SW_Size"])) sw->SetStateOn(false);
+    SetControlText(s13["LB_Poly3"], "角数");
+    s01.ShowAt("GE_Pnl_Dist", 88);
+    s02.Show({"GE_Pnl_Angle"});
+    s13.Show({"SB_PolyMode", "SB_PolyPos", "CB_PolySu", "LB_Poly3"});
+    if (CurrentDrawing) CurrentDrawing->InpData.PolygonMode = 1;
+    FillCornerCounts();
+  }
+}
+
+void TFCadSub::ShowCirclePanels() {
+  const TPanelView s03(*this, 3), s04(*this, 4), s11(*this, 11);
+  if (ArcRow != 0 && ArcRow != 5) s03.Show({"Ge_Pnl_End"});
+  if (ArcRow == 0) ShowFillControls();
+  s04.Show({"GE_pnl_Zz1"});
+  SetControlText(s04["LB_Zz1"], "中心");
+  PendingBarWidth = 730;
+  s11.Show({"SG_ArcCom", "SC_Arc_BV_1", "SI_Arc_LB_1", "SI_Arc_LB_2", "SI_Arc_LB_3", "SI_Arc_LB_4", "SI_Arc_LB_5",
+            "SI_Arc_LB_6", "SI_Arc_LB_7", "SI_Arc_LB_8", "SI_Arc_BV_1", "SI_Arc_BV_2", "SI_Arc_BV_3", "SI_Arc_BV_4",
+            "SI_Arc_SW_R", "SI_Arc_EB_R", "SI_Arc_CB_RAngle", "SI_Arc_CB_RRatio", "SB_PMH_RotKkd", "SB_PMH_R",
+            "SI_Arc_EB_AnyR", "SI_Arc_SB_RKiten"});
+}
+
+void TFCadSub::ShowTextPanels(int Tag) {
+  const TPanelView host(*this, 0), s02(*this, 2), s04(*this, 4), s08(*this, 8);
+  ShowFillControls();
+  SetControlText(s04["LB_Zz1"], Tag == 10 ? "始点" : "基点");
+  s04.Show({"GE_pnl_Zz1"});
+  if (Main.TB_SubMText) Main.TB_SubMText->show();
+  if (Tag == 10) {
+    s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
+    s04.Show({"GE_pnl_Zz2"});
+    PendingBarWidth = 500;
+    s08.Show({"BV_TEXT2", "BV_Text2r", "LB_Text2", "CB_Text2_EndSize1", "CB_Text2_End1", "CHB_Text2r", "LB_Text2r",
+              "EB_Text2r", "PMH_Text2r", "LB_Text2rmm", "SC_Text_BV_1", "SI_Text_LB_1", "SI_Text_BV_1",
+              "SI_Text_CB_TextType", "SI_Text_CB_TextMaster"});
+    ShowFontControls(true);
+    s02.Show({"GE_Pnl_Angle", "SI_KKD_H", "SI_KKD_V", "GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng",
+              "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"});
+  } else {
+    PendingBarWidth = 730;
+    for (const char* moved : {"SI_Text_CB_TextType", "SI_Text_CB_TextMaster", "SI_Text_LB_1"})
+      if (QWidget* w = s08[moved]; w && w->parentWidget() != Main.pnl_SubInp) {
+        w->setParent(Main.pnl_SubInp);
+      }
+    SetControlChecked(s08["CHB_Renzoku"], Main.ContinuousText);
+    s08.Show({"BV_TEXT3", "CHB_Renzoku", "SI_Text_LB_1", "SI_Text_LB_2", "SI_Text_LB_3", "SI_Text_BV_2",
+              "SI_Text_BV_3", "SI_Text_BV_4", "SI_Text_CB_TextType", "SI_Text_CB_TextMaster", "SI_Text_CB_TKkdFix",
+              "SI_Text_SB_Kiten", "SI_Text_CHB_AddBox", "CHB_FontOutLine", "CHB_FontHorizontal",
+              "CHB_FontVertical", "PMH_MKkd"});
+    s08.Show({"SC_Text_SB_Ok"}, Tag == 5);
+    ShowFontControls(true);
+    if (Tag == 7) {
+      if (QWidget* box = host["CB_TextBox"]) {
+        SetEditEnabledLook(box, true);
+        box->show();
+        box->setFocus();
+      }
+    }
+  }
+  if (QWidget* box = host["CB_MTextBox"]) {
+    box->setVisible(false);
+    SetEditEnabledLook(box, true);
+  }
+  EnableTextTypeCombo(true);
+}
+
+void TFCadSub::ShowSelectionPanels(int Tag) {
+  const TPanelView host(*this, 0);
+  const auto pickButtons = {"SI_Select_CHB_SelRevRange", "SI_Select_SB_SelAll", "SI_Select_SB_SelOff",
+                            "SI_Select_SB_SelRev"};
+  const auto labelsAndBevels = {"SI_Select_LB_1", "SI_Select_BV_1", "SI_Select_BV_2", "SI_Select_BV_3",
+                                "SI_Select_BV_4", "SI_Select_BV_5", "SI_Select_BV_6", "SI_Select_RB_1",
+                                "SI_Select_RB_2"};
+  if (Main.SB_Mode101 && Tag != 22 && Tag != 23) Main.SB_Mode101->show();
+  switch (Tag) {
+    case 20: case 21:
+      host.Show(labelsAndBevels);
+      host.Show(pickButtons);
+      host.Show({"SI_Select_SB_KitenSel"});
+      host.Enable({"SI_Select_SB_KitenSel"}, false);
+      host.Show({"SI_Select_SB_Rev", "SI_Select_SB_Overlap", "SC_Select_SB_SelOk", "GE_Pnl_Select"});
+      break;
+    case 22:
+      host.Show({"SC_Select_BV_2"});
+      host.Show(pickButtons);
+      host.Show({"SC_Select_SB_Del", "SC_Select_SB_DelNon", "GE_Pnl_Select"});
+      break;
+    case 23: ShowTextChangeControls(); break;
+    case 98: case 99:
+      Main.ShowSnapButtons();
+      host.Show({"SC_Select_BV_1", "SC_Select_BV_2", "SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete"});
+      host.Show(labelsAndBevels);
+      host.Show(pickButtons);
+      host.Show({"SI_Select_SB_KitenSel"});
+      host.Enable({"SI_Select_SB_KitenSel"}, true);
+      host.Show({"SI_Select_SB_Rev", "SI_Select_SB_Overlap", "Pnl_Sel_Snap"});
+      break;
+    case 101:
+      host.Show({"SC_Select_BV_1", "SC_Select_BV_2"});
+      host.Show({"SB_Rep"}, SelectOpe == 13);
+      host.Show({"SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete", "SI_Select2_LB_1", "SI_Select2_LB_2",
+                 "SI_Select2_LB_3", "SI_Select2_LB_4", "SI_Select2_LB_5", "SI_Select2_BV_1", "SI_Select2_BV_2",
+                 "SI_Select2_BV_3", "SI_Select2_CB_MMode", "GE_Pnl_PosXY", "CHB_WRay", "CHB_WStyle",
+                 "SI_Select2_CB_Ratio", "SI_Select2_CB_Angle", "SB_PMH_RotKkd"});
+      break;
+    default: break;
+  }
+}
+
+void TFCadSub::ShowOtherPanels(int Tag) {
+  const TPanelView host(*this, 0), s01(*this, 1), s02(*this, 2), s03(*this, 3), s04(*this, 4), s06(*this, 6),
+      s09(*this, 9), s10(*this, 10), s12(*this, 12), s13(*this, 13), s14(*this, 14), s15(*this, 15), s16(*this, 16),
+      s17(*this, 17), s18(*this, 18);
+  switch (Tag) {
+    case 4:
+      s13.Show({"SG_Curve", "CHB_CClose", "SB_CurveOk"});
+      SetEditEnabledLook(s13["CB_Ptn"], ControlChecked(s13["CHB_CClose"]));
+      ShowFillControls();
+      if (CurrentDrawing) CurrentDrawing->InpData.FillPtn = 0;
+      break;
+    case 6:
+      SetControlText(s04["LB_Zz1"], "始点");
+      s06.Show({"PnlCom_Dot"});
+      s04.Show({"GE_pnl_Zz1"});
+      PendingBarWidth = 500;
+      break;
+    case 11: case 12: case 13:
+      if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(UnitIndex(Main.MeasureUnitFactor));
+      if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(77, m->height()), m->show();
+      s15.Show({"GE_Pnl_Sun", "CHB_Sun_Dlg", "SB_SunStyle"});
+      s18.ShowAt("GE_Pnl_Keta", 2);
+      break;
+    case 30:
+      s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
+      SetControlText(s04["LB_Zz1"], "始点");
+      PendingBarWidth = 500;
+      s04.Show({"GE_pnl_Zz1", "GE_pnl_Zz2"});
+      s17.Show({"SC_Line_SB_Ok", "SC_Line_CHB_Cnt"});
+      s17.Enable({"SC_Line_SB_Ok"}, false);
+      s01.Show({"GE_Pnl_Dist"});
+      s02.Show({"GE_Pnl_Angle", "SI_KKD_H", "SI_KKD_V", "GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng",
+                "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"});
+      s12.Show({"SI_Line2_BV_1", "SI_Line2_BV_2", "SI_Line2_LB_1", "SI_Line2_LB_2", "SI_Line2_LB_3", "SI_Line2_LB_4",
+                "SI_Line2_CHB_1", "SI_Line2_SBLink", "SI_EB_Haba", "SB_PMH_Haba", "SI_EB_Offs", "SB_PMH_Offs"});
+      if (CB_LStyleCL) CB_LStyleCL->show();
+      break;
+    case 31:
+      s01.Show({"GE_Pnl_Dist"});
+      s03.Show({"Ge_Pnl_End"});
+      RerunSwitch(s01["SI_Line_SW_Dist"]);
+      break;
+    case 40:
+      host.Show({"SC_Offs_SG_Mode"});
+      host.Show({"SB_Rep"}, SC_Offs_SG_Mode && SC_Offs_SG_Mode->currentRow() == 1);
+      s01.Show({"GE_Pnl_Dist"});
+      host.Show({"CHB_WRay", "CHB_WStyle"});
+      break;
+    case 41:
+      host.Show({"SG_Ts"});
+      s01.Show({"GE_Pnl_Dist"});
+      break;
+    case 42: s16.Show({"SG_Filleting", "GE_Pnl_Sunpo"}); break;
+    case 45:
+      s09.Show({"pnl_Div3"});
+      s09.Show({"pnl_Div1", "pnl_Div2", "CB_DivHasu", "LB_Div3"}, false);
+      s18.Show({"GE_Pnl_Keta"}, false);
+      SetControlText(s13["LB_Poly3"], "分割数");
+      FillCombo(s13["CB_PolySu"], {"2", "3", "4", "5", "6", "7", "8", "9", "10", "20", "50", "100"});
+      break;
+    case 50:
+      if (Main.OpeSubMode == 19) {
+        host.Show({"SC_Param_ReSel"});
+        s10.Show({"SI_HC_LB1", "SI_HC_LB2", "SI_HC_LB3", "SI_HC_LB4", "SI_HC_LB5", "SI_HC_LB6", "SI_HC_LB7",
+                  "SI_HC_LB8", "SI_HC_LB9", "SI_HC_LB10", "SI_HC_BV1", "SI_HC_BV2", "SI_HC_BV3", "SI_HC_BV4",
+                  "SI_HC_BV5", "SI_HC_BV6", "SI_HC_SB_Ok", "SI_HC_SB_Kiten", "SI_HC_CB_Kkd", "SI_HC_PMH_Kkd",
+                  "SI_HC_EB_Pitch", "SI_HC_PMH_Pitch", "SI_HC_CB_Ptn", "SI_HC_EB_YPitch", "SI_HC_PMH_YPitch",
+                  "SI_HC_EB_YokoL", "SI_HC_EB_TateL", "SI_HC_PMH_TateL"});
+      } else {
+        s10.Show({"SC_HC_Ok", "SC_HC_Auto"});
+        s10.Enable({"SC_HC_Ok", "SC_HC_Auto"}, false);
+      }
+      break;
+    case 51: host.Show({"SC_Overlap_SB_Ok", "SC_Overlap_CHB_Joint"}); break;
+    case 52:
+      if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(UnitIndex(Main.MeasureUnitFactor));
+      s18.Show({"GE_Pnl_Keta", "GE_Pnl_Measure2"});
+      if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(797, m->height()), m->show();
+      EnableTextTypeCombo(true);
+      break;
+    case 55:
+      if (Step == 101) {
+        host.Show({"SC_Param_ReSel"});
+      } else if (Step == 105) {
+        host.Show({"SC_Param_ReSel", "SI_Select2_LB_1", "SI_Select2_LB_2", "SI_Select2_LB_5", "SI_Select2_BV_1",
+                   "SI_Select2_BV_2", "SI_Select2_BV_3", "SI_Select2_CB_MMode", "GE_Pnl_PosXY", "SI_Select2_CB_Ratio"});
+        host.Show({"CHB_WRay", "CHB_WStyle"}, false);
+      } else {
+        host.Show({"SC_Param_Ok", "SI_Select_CHB_SelRevRange", "SI_Select_SB_KitenSel", "SI_Select_SB_SelAll",
+                   "SI_Select_SB_SelOff", "SI_Select_SB_SelRev", "SI_Select_BV_2", "SI_Select_BV_3"});
+        host.Enable({"SI_Select_SB_KitenSel"}, true);
+      }
+      break;
+    case 56: host.Show({"SC_Houraku_Ok"}); break;
+    case 64: s14.Show({"Area_Add_LB_1", "Area_Add_CB_Scale", "Area_Add_LB_2", "Area_Add_CB_Name", "Area_Add_BV_1"}); break;
+    default: break;
+  }
+}

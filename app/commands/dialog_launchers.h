@@ -1,0 +1,106 @@
+#pragma once
+// The parameter dialogs of the commands, opened by one contract: the launcher makes
+// the dialog (from the factory that the dialog's own code installs), fills it from the
+// caller's values, shows it modally and copies the values back when the user
+// confirmed. The dialog is released when the launcher ends, also when an exception
+// passes (the caller's values may then be partly written). OK is the modal result 1,
+// cancel 2.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "model/environment/draw_data.h"
+#include "model/records/cad_arrays.h"
+
+class TQPaintBox;
+class TStrPool;
+struct TDimDetailRec;  // the dimension detail record of the dimension commands
+
+constexpr int mrDialogOk = 1;
+constexpr int mrDialogCancel = 2;
+
+class TParamDialog {
+public:
+  virtual ~TParamDialog() = default;
+  virtual int ShowModal() = 0;
+};
+
+class TGridDialogContract : public TParamDialog {
+public:
+  virtual void LoadFromDrawing(const TGridRec& Grid) = 0;
+  virtual void StoreToDrawing(TGridRec& Grid) = 0;
+};
+
+// The element arrays of a drawing, as the element information dialog may change them.
+struct TElementInfoArrays {
+  TAry_CadRec& Elements;
+  TAry_BlockG& Blocks;
+  TAry_CadRec& BlockRecs;
+  TAry_PicRec& Pictures;
+  TAry_Hatching& Hatchings;
+  TAry_CadCutArea& Areas;
+  TStrPool& Pool;
+};
+
+class TElementInfoDialogContract : public TParamDialog {
+public:
+  virtual void LoadEntityInfo(TQPaintBox* Surface, std::int32_t Index, TElementInfoArrays& Data) = 0;
+  virtual void ApplyEntityInfo(TQPaintBox* Surface, std::int32_t Index, TElementInfoArrays& Data) = 0;
+};
+
+class TRotateDialogContract : public TParamDialog {
+public:
+  virtual void SetParams(std::uint8_t Mode, std::int32_t CopyCount, double Angle) = 0;
+  virtual void GetParams(std::uint8_t& Mode, std::int32_t& CopyCount, double& Angle) = 0;
+};
+
+class TScaleDialogContract : public TParamDialog {
+public:
+  virtual void SetParams(std::uint8_t Mode, std::int32_t CopyCount, double YRatio, double XRatio, double Ratio) = 0;
+  virtual void GetParams(std::uint8_t& Mode, std::int32_t& CopyCount, double& YRatio, double& XRatio, double& Ratio) = 0;
+};
+
+class TMoveDialogContract : public TParamDialog {
+public:
+  virtual void SetParams(std::int32_t CopyCount, double Angle, double Dist, double DY, double DX) = 0;
+  virtual void GetParams(std::int32_t& CopyCount, double& Angle, double& Dist, double& DY, double& DX) = 0;
+};
+
+class TDimDetailDialogContract : public TParamDialog {
+public:
+  std::uint8_t Mode = 0;
+  TTextStyleTable TextStyles{};
+  virtual void SetDimData(std::int32_t Style, const TDimDetailRec& Rec) = 0;
+  virtual void GetDimData(TDimDetailRec& Rec) = 0;
+};
+
+class TCompassDialogContract : public TParamDialog {
+public:
+  virtual void SetCompassData(std::uint8_t Kind, double Diameter, double Angle) = 0;
+  virtual void GetCompassData(std::uint8_t& Kind, double& Diameter, double& Angle) = 0;
+};
+
+// The factories the dialogs install ("グリッドピッチ調整", "要素情報", "回転",
+// "拡大・縮小", "移動", "寸法詳細", "方位記号"); a launcher without one opens nothing.
+struct TParamDialogFactories {
+  std::function<std::unique_ptr<TGridDialogContract>()> Grid;
+  std::function<std::unique_ptr<TElementInfoDialogContract>()> ElementInfo;
+  std::function<std::unique_ptr<TRotateDialogContract>()> Rotate;
+  std::function<std::unique_ptr<TScaleDialogContract>()> Scale;
+  std::function<std::unique_ptr<TMoveDialogContract>()> Move;
+  std::function<std::unique_ptr<TDimDetailDialogContract>()> DimDetail;
+  std::function<std::unique_ptr<TCompassDialogContract>()> Compass;
+};
+TParamDialogFactories& ParamDialogFactories();
+
+// The current drawing's grid; true on OK.
+bool ExecGridDialog();
+// False without a dialog when Index is 0.
+bool ExecElementInfoDialog(TQPaintBox* Surface, std::int32_t Index, TElementInfoArrays& Data);
+// The modal result; every result but cancel writes the values back.
+int ExecRotateDialog(std::uint8_t& Mode, double& Angle, std::int32_t& CopyCount);
+int ExecScaleDialog(std::uint8_t& Mode, double& Ratio, double& XRatio, double& YRatio, std::int32_t& CopyCount);
+int ExecMoveDialog(double& DX, double& DY, double& Dist, double& Angle, std::int32_t& CopyCount);
+bool ExecDimDetailDialog(std::uint8_t Mode, std::int32_t Style, TDimDetailRec& DimRec);
+bool ExecCompassDialog(double& Angle, double& Diameter, std::uint8_t& Kind);

@@ -1,0 +1,160 @@
+// Lending option panel controls to the main window's command bars and taking them
+// back: the attach routines the command starts share, the detach routines their ends
+// share, and the reset of the dimension panel.
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/panel_values.h"
+#include "app/commands/sub_panel_form.h"
+#include "app/main/cad_main.h"
+#include "components/controls/rx_switch.h"
+#include "platform/codepage.h"
+
+namespace {
+using TNames = std::vector<std::string>;
+
+const TNames FillToCommandBar = {"SG_Curve", "SG_Poly", "SB_PolyMode", "SB_Poly_Ok", "CHB_MakePolygon"};
+// CB_FillColor and CB_FillColor2 (the host's) go between SB_PolyPos and BV_Poly3.
+const TNames FillToInputBarFirst = {"SB_PolyPos"};
+const TNames FillToInputBarRest = {"BV_Poly3", "LB_Poly4",  "LB_Poly5", "CB_Alpha",   "CB_Ptn",     "CB_PolySu",
+                                   "LB_Poly1", "LB_Poly2",  "LB_Poly3", "BV_Poly1",   "BV_Poly2",   "SB_CurveOk",
+                                   "CHB_CClose", "SI_Rect_BV_2"};
+const TNames LineToCommandBar = {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"};
+const TNames MeasureToCommandBar = {"GE_Pnl_Measure2"};
+const TNames MeasureToInputBar = {"GE_Pnl_Keta", "GE_Pnl_Measure"};
+const TNames TextToCommandBar = {"SC_Update_Ok",     "SC_Text_SB_Ok",      "SC_Text_BV_1", "SI_Text_CHB_AddBox",
+                                 "CHB_FontOutLine",  "CHB_FontHorizontal", "CHB_FontVertical", "BV_TEXT3",
+                                 "CHB_Renzoku"};
+const TNames TextToInputBar = {
+    "SC_Update_CHB_Syu", "SC_Update_CHB_Pen", "SC_Update_CHB_Lay", "SC_Update_CHB_Haba", "SI_Text_LB_1",
+    "SI_Text_BV_1", "SI_Text_LB_2", "SI_Text_BV_2", "SI_Text_LB_3", "SI_Text_BV_3", "SI_Text_BV_4",
+    "SC_Update_CHB_Text", "SC_Update_CHB_SyuMoji", "SI_Text_CB_TextType", "SI_Text_CB_TextMaster",
+    "SI_Text_CB_TKkdFix", "SI_Text_SB_Kiten", "PMH_MKkd", "BV_TEXT2", "LB_Text2", "CB_Text2_EndSize1",
+    "CB_Text2_End1", "BV_Text2r", "CHB_Text2r", "LB_Text2r", "EB_Text2r", "PMH_Text2r", "LB_Text2rmm"};
+
+// Where each group of the text panel goes home to.
+struct TTextHome {
+  const char* Holder;  // nullptr: the form itself
+  TNames Names;
+};
+const std::vector<TTextHome>& TextHomes() {
+  static const std::vector<TTextHome> homes = {
+      {"PnlCom_Text4",
+       {"SC_Update_Ok", "SC_Update_CHB_Syu", "SC_Update_CHB_Pen", "SC_Update_CHB_Lay", "SC_Update_CHB_Haba",
+        "SC_Update_CHB_Text", "SC_Update_CHB_SyuMoji"}},
+      {"PnlCom_Text1",
+       {"SC_Text_SB_Ok", "SC_Text_BV_1", "SI_Text_CHB_AddBox", "CHB_FontOutLine", "CHB_FontHorizontal",
+        "CHB_FontVertical"}},
+      {"PnlCom_Text2",
+       {"SI_Text_LB_1", "SI_Text_LB_2", "SI_Text_LB_3", "SI_Text_BV_2", "SI_Text_BV_3", "SI_Text_BV_4",
+        "SI_Text_CB_TextType", "SI_Text_CB_TextMaster", "SI_Text_CB_TKkdFix", "SI_Text_SB_Kiten", "PMH_MKkd"}},
+      {nullptr, {"PnlCom_Text"}},
+      {"PnlCom_Text3",
+       {"BV_TEXT3", "CHB_Renzoku", "BV_TEXT2", "LB_Text2", "CB_Text2_EndSize1", "CB_Text2_End1", "BV_Text2r",
+        "CHB_Text2r", "LB_Text2r", "EB_Text2r", "PMH_Text2r", "LB_Text2rmm"}},
+  };
+  return homes;
+}
+
+// Reparents a control into a bar, keeping whether it is meant to be shown; the bar
+// keeps the controls in the order they came.
+void PlaceInBar(QWidget* Bar, QWidget* Control) {
+  if (!Bar || !Control) return;
+  const bool shown = !Control->isHidden();
+  Control->setParent(Bar);
+  Control->setVisible(shown);
+}
+
+void PlaceAll(TFCadSubPanel& Panel, const TNames& Names, QWidget* Bar) {
+  for (const std::string& name : Names) PlaceInBar(Bar, Panel.Find(name));
+}
+
+QWidget* TextBarBelow(TFCadMain& Main) {
+  if (auto* below = Main.findChild<QWidget*>(QStringLiteral("pnl_SubMTextDn"))) return below;
+  return Main.pnl_SubMText;
+}
+
+// The focus goes to a main-window edit first, so that no control being moved keeps it.
+void FocusAwayFromPanels(TFCadMain& Main) {
+  if (Main.edtOver) Main.edtOver->setFocus();
+}
+}  // namespace
+
+void TFCadSub::AttachFillPanel() {
+  TFCadSubPanel* panel = EnsureSubPanel(13);
+  if (!panel) return;
+  PlaceAll(*panel, FillToCommandBar, Main.Pnl_SubCmd);
+  PlaceAll(*panel, FillToInputBarFirst, Main.pnl_SubInp);
+  for (const char* own : {"CB_FillColor", "CB_FillColor2"}) PlaceInBar(Main.pnl_SubInp, PanelControl(0, own));
+  PlaceAll(*panel, FillToInputBarRest, Main.pnl_SubInp);
+  panel->ApplySkin();
+}
+
+void TFCadSub::DetachFillPanel() {
+  FocusAwayFromPanels(Main);
+  if (!SubPanel(13)) return;
+  GiveBack(13, FillToCommandBar);
+  GiveBack(13, FillToInputBarFirst);
+  GiveBack(13, FillToInputBarRest);
+  FreeSubPanel(13);
+}
+
+void TFCadSub::AttachLinePanel() {
+  TFCadSubPanel* panel = EnsureSubPanel(17);
+  if (!panel) return;
+  PlaceAll(*panel, LineToCommandBar, Main.Pnl_SubCmd);
+  panel->ApplySkin();
+}
+
+void TFCadSub::AttachMeasurePanel() {
+  TFCadSubPanel* panel = EnsureSubPanel(18);
+  if (!panel) return;
+  PlaceAll(*panel, MeasureToCommandBar, Main.Pnl_SubCmd);
+  PlaceAll(*panel, MeasureToInputBar, Main.pnl_SubInp);
+  panel->ApplySkin();
+}
+
+void TFCadSub::DetachMeasurePanel() {
+  FocusAwayFromPanels(Main);
+  if (!SubPanel(18)) return;
+  GiveBack(18, MeasureToCommandBar);
+  GiveBack(18, MeasureToInputBar);
+  FreeSubPanel(18);
+}
+
+void TFCadSub::AttachTextPanel() {
+  TFCadSubPanel* panel = EnsureSubPanel(8);
+  if (!panel) return;
+  PlaceAll(*panel, TextToCommandBar, Main.Pnl_SubCmd);
+  PlaceAll(*panel, TextToInputBar, Main.pnl_SubInp);
+  PlaceInBar(TextBarBelow(Main), panel->Find("PnlCom_Text"));
+  const char* outline[] = {"CHB_FontOutLine", "CHB_FontHorizontal", "CHB_FontVertical"};
+  for (std::size_t i = 0; i < 3; ++i) SetControlChecked(panel->Find(outline[i]), Main.TextOutline[i]);
+  panel->ApplySkin();
+  if (auto* box = qobject_cast<QTextEdit*>(PanelControl(0, "CB_MTextBox"))) {
+    const QSignalBlocker quiet(box);  // the selection-change event stays out of the clearing
+    box->clear();
+    box->setProperty("Vertical", false);
+  }
+}
+
+void TFCadSub::DetachTextPanel() {
+  FocusAwayFromPanels(Main);
+  if (!SubPanel(8)) return;
+  for (const TTextHome& home : TextHomes()) GiveBack(8, home.Names, home.Holder);
+  FreeSubPanel(8);
+}
+
+void TFCadSub::ResetDimPanel() {
+  TFCadSubPanel* panel = SubPanel(15);
+  if (!panel) return;
+  QWidget* dist = panel->Find("EB_SunDist");
+  SetControlValue(dist, Main.DefaultDimDistance);
+  Main.FixedValue = 10.0;
+  Main.FixedValueOn = false;
+  if (QWidget* history = panel->Find("SB_PMH_SunDist")) history->setEnabled(false);
+  SetEditEnabledLook(dist, false);
+  if (auto* sw = panel->Get<TRxSwitch>("SW_SunDist")) sw->SetStateOn(false);
+  panel->ApplySkin();
+}

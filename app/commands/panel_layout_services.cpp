@@ -1,0 +1,178 @@
+// The small services around the command panels: number formats of the numeric edits,
+// the font and text-type controls, the fill colour and opacity getters, and the
+// restoring of a command's step after an undo.
+#include <QComboBox>
+#include <QToolBar>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/panel_values.h"
+#include "app/commands/sub_panel_form.h"
+#include "app/main/cad_main.h"
+#include "app/window/cad_mdi.h"
+#include "components/controls/rx_calc_edit.h"
+#include "components/view/qpaint_box.h"
+#include "model/environment/main_settings.h"
+#include "platform/codepage.h"
+#include "platform/cursors.h"
+#include "platform/float_text.h"
+
+namespace {
+struct TDecimalsRow {
+  int Form;  // 0: the host
+  const char* Name;
+};
+const TDecimalsRow LengthEdits[] = {
+    {1, "SI_Line_EB_Dist"}, {12, "SI_EB_Haba"},     {12, "SI_EB_Offs"},      {11, "SI_Arc_EB_R"},
+    {7, "SI_Size_EB_X"},    {7, "SI_Size_EB_Y"},    {8, "EB_FontW"},         {8, "EB_FontH"},
+    {8, "EB_FontP"},        {10, "SI_HC_EB_Pitch"}, {10, "SI_HC_EB_YPitch"}, {10, "SI_HC_EB_YokoL"},
+    {10, "SI_HC_EB_TateL"}};
+const TDecimalsRow FilletEdits[] = {{16, "EB_Sun1"}, {16, "EB_Sun2"}};
+const TDecimalsRow CoordEdits[] = {{4, "EB_Zz1X"}, {4, "EB_Zz1Y"}, {4, "EB_Zz2X"},
+                                   {4, "EB_Zz2Y"}, {8, "EB_Text2r"}, {0, "SI_Select2_EB_PosX"},
+                                   {0, "SI_Select2_EB_PosY"}};
+const TDecimalsRow AngleEdits[] = {{0, "SI_Select2_CB_Angle"}, {2, "GE_CB_KkdFix"},       {2, "GE_CB_SnapAng"},
+                                   {6, "CB_DotAngle"},         {8, "SI_Text_CB_TKkdFix"}, {10, "SI_HC_CB_Kkd"},
+                                   {11, "SI_Arc_CB_RAngle"}};
+
+template <std::size_t N>
+void ApplyDecimals(const TFCadSub& Host, const TDecimalsRow (&Rows)[N], int Decimals) {
+  for (const TDecimalsRow& row : Rows)
+    if (auto* edit = dynamic_cast<TRxCalcEdit*>(Host.PanelControl(row.Form, row.Name))) {
+      edit->SetDisplayFormat(DecimalsDisplayFormat(Decimals));
+      edit->SetDecimalPlaces(Decimals);
+    }
+}
+
+QComboBox* GradientCombo(const TFCadSub& Host) { return qobject_cast<QComboBox*>(Host.PanelControl(0, "CB_FillColor2")); }
+}  // namespace
+
+void TFCadSub::ApplyEditDecimals() {
+  ApplyDecimals(*this, LengthEdits, DrawingSettings.DistanceInputDigits);
+  if (Main.OpeType == 28) ApplyDecimals(*this, FilletEdits, DrawingSettings.DistanceInputDigits);
+  ApplyDecimals(*this, CoordEdits, DrawingSettings.CoordInputDigits);
+  ApplyDecimals(*this, AngleEdits, DrawingSettings.AngleInputDigits);
+}
+
+void TFCadSub::ShowFontControls(bool Visible) {
+  for (const char* name : {"CB_Font", "PnlCom_Text"})
+    if (QWidget* w = PanelControl(8, name)) w->setVisible(Visible);
+}
+
+void TFCadSub::FillCornerCounts() {
+  auto* combo = qobject_cast<QComboBox*>(PanelControl(13, "CB_PolySu"));
+  if (!combo) return;
+  combo->clear();
+  for (const char* n : {"3", "4", "5", "6", "7", "8", "12", "30", "50"}) combo->addItem(QString::fromLatin1(n));
+  combo->setCurrentIndex(0);
+}
+
+void TFCadSub::EnableTextTypeCombo(bool Enable) {
+  if (QWidget* combo = PanelControl(8, "SI_Text_CB_TextType")) {
+    combo->setUpdatesEnabled(false);
+    SetEditEnabledLook(combo, Enable);
+    combo->setUpdatesEnabled(true);
+  }
+  EnableFontControls(Main.TextType == 0);
+}
+
+void TFCadSub::EnableFontControls(bool Enable) {
+  for (const char* name : {"btnBold", "btnItalic", "btnUnderline", "btnStrikeOut", "LB_FontH", "PMH_FontH",
+                           "SB_FontChain", "LB_FontW", "PMH_FontW", "LB_FontP", "PMH_FontP"})
+    if (QWidget* w = PanelControl(8, name)) w->setEnabled(Enable);
+  for (const char* name : {"CB_Font", "EB_FontH", "EB_FontW", "EB_FontP"}) SetEditEnabledLook(PanelControl(8, name), Enable);
+}
+
+bool TFCadSub::HasGradient() const {
+  const QComboBox* combo = GradientCombo(*this);
+  return combo && combo->count() == 4 && combo->currentIndex() > 0;
+}
+
+void TFCadSub::SetGradientColor(std::int32_t Color, int Index) {
+  QComboBox* combo = GradientCombo(*this);
+  if (!combo) return;
+  if (combo->count() == 4) ++Index;
+  if (Index >= 0 && Index < combo->count()) combo->setItemData(Index, Color);
+}
+
+void TFCadSub::SetGradientIndex(int Index) {
+  QComboBox* combo = GradientCombo(*this);
+  if (!combo) return;
+  if (combo->count() == 4) ++Index;
+  combo->setCurrentIndex(Index < combo->count() ? Index : -1);
+}
+
+int TFCadSub::GetFillAlpha() const {
+  std::int32_t alpha = 100;
+  if (!TryStrToInt(ControlText(PanelControl(13, "CB_Alpha")), alpha)) return 100;
+  return alpha;
+}
+
+namespace {
+double MarkSize(const QWidget* Combo) {
+  double size = 3.0;
+  return TryStrToFloat(ControlText(Combo), size) ? size : 3.0;
+}
+}  // namespace
+
+double TFCadSub::GetStartMarkSize() const { return MarkSize(PanelControl(3, "CB_EndSize1")); }
+double TFCadSub::GetEndMarkSize() const { return MarkSize(PanelControl(3, "CB_EndSize2")); }
+
+void TFCadSub::AttachKkdHVButtons() {
+  const std::pair<const char*, int> buttons[] = {{"SI_KKD_H", 102}, {"SI_KKD_V", 121}};
+  for (const auto& b : buttons)
+    if (QWidget* w = PanelControl(2, b.first)) {
+      w->setParent(Main.pnl_SubInp);
+      w->move(b.second, w->y());
+      w->setEnabled(true);
+    }
+}
+
+void TFCadSub::SetKkdHVButtonsEnabled(bool Enable) {
+  for (const char* name : {"SI_KKD_H", "SI_KKD_V"})
+    if (QWidget* w = PanelControl(2, name)) w->setEnabled(Enable);
+}
+
+void TFCadSub::UpdateChangePanel() {
+  if (Main.OpeType != 15 || !Main.TB_SubMText) return;
+  const bool textChange = ControlChecked(PanelControl(8, "SC_Update_CHB_SyuMoji")) ||
+                          ControlChecked(PanelControl(8, "SC_Update_CHB_Text"));
+  Main.TB_SubMText->setVisible((Main.OpeSubMode == 1 || Main.OpeSubMode == 3) && textChange);
+}
+
+void TFCadSub::ResetStepAfterUndo() {
+  if (!CurrentDrawing) return;
+  TFCadMDI& d = *CurrentDrawing;
+  switch (Main.OpeType) {
+    case 4:
+      if (Step != 0) ShowPrompt();
+      break;
+    case 24: {
+      const bool loaded = d.LastUndoAction == 1;
+      if (loaded || (Step != 0 && !DoubleLinePending)) {
+        DoubleLinePending = false;
+        Step = 0;
+        ShowPrompt();
+      }
+      if (loaded)
+        if (QWidget* ok = PanelControl(17, "SC_Line_SB_Ok")) ok->setEnabled(false);
+      break;
+    }
+    case 29:
+      if (Step == 0) break;
+      d.SetXorPreview(1, 0);
+      SetWidgetCursor(d.DrawArea, 18);
+      ResetWorkLists();
+      Step = 0;
+      ShowPrompt();
+      break;
+    case 30:
+      if (Step == 0) break;
+      SetWidgetCursor(d.DrawArea, 1);
+      d.HasSel = 0;
+      Step = 0;
+      WorkPoints.Clear();
+      ShowPrompt();
+      break;
+    default: break;
+  }
+}

@@ -1,0 +1,84 @@
+#include "app/commands/sub_panel_form.h"
+
+#include "app/commands/cad_sub.h"
+#include "app/main/cad_main.h"
+#include "app/window/cad_mdi.h"
+#include "components/controls/s_check_box.h"
+#include "components/controls/shine_speed_button.h"
+#include "model/environment/main_settings.h"
+#include "platform/codepage.h"
+
+TFCadSubPanel::TFCadSubPanel(TFCadSub& Owner, int No, const char* Caption) : QWidget(&Owner), Number(No), Host(Owner) {
+  setObjectName(QString::asprintf("FCadSubS%02d", No));
+  setWindowTitle(SjisToQString(Caption));
+  hide();
+}
+
+TFCadSubPanel::~TFCadSubPanel() {
+  // A form freed by the host was already struck out; one that goes with the host (or
+  // on its own) clears its flag here.
+  if (Host.SubPanels[std::size_t(Number)] == this || Host.SubPanels[std::size_t(Number)].isNull())
+    Host.SubFormExists[std::size_t(Number)] = false;
+  // Controls still in a bar belong to this form: they go with it.
+  for (auto& entry : Controls)
+    if (entry.second && !isAncestorOf(entry.second)) delete entry.second.data();
+}
+
+void TFCadSubPanel::FormCreate() {
+  CachedDrawing = nullptr;
+  Host.SwitchingDrawing = false;
+  Host.SubFormExists[std::size_t(Number)] = true;
+  MainForm = &Host.Main;
+  IndexControls();
+  ApplySkin();
+  Setup();
+}
+
+void TFCadSubPanel::IndexControls() {
+  Controls.clear();
+  for (QWidget* w : findChildren<QWidget*>())
+    if (!w->objectName().isEmpty()) Controls.emplace(QStringToSjis(w->objectName()), w);
+}
+
+QWidget* TFCadSubPanel::Find(std::string_view Name) const {
+  const auto at = Controls.find(Name);
+  return at == Controls.end() ? nullptr : at->second.data();
+}
+
+std::vector<std::string> TFCadSubPanel::ControlNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : Controls)
+    if (entry.second) names.push_back(entry.first);
+  return names;
+}
+
+void TFCadSubPanel::TakeBack(QWidget* Control, QWidget* Holder) {
+  if (!Control) return;
+  Control->hide();
+  Control->setParent(Holder ? Holder : this);
+}
+
+bool TFCadSubPanel::IsNoDrawing() {
+  if (!Host.SwitchingDrawing) {
+    TFCadMDI* active = Host.Main.GetActiveDrawing();
+    if (active != CachedDrawing) CachedDrawing = active;
+  }
+  return CachedDrawing.isNull();
+}
+
+void TFCadSubPanel::ApplySkin() {
+  std::vector<QWidget*> all;
+  for (const auto& entry : Controls)
+    if (entry.second) all.push_back(entry.second);
+  ApplyPanelSkinTo(all);
+}
+
+void ApplyPanelSkinTo(const std::vector<QWidget*>& Controls) {
+  for (QWidget* w : Controls) {
+    if (auto* box = dynamic_cast<TSCheckBox*>(w)) box->SetTransparent(true);
+    if (auto* button = dynamic_cast<TShineSpeedButton*>(w)) {
+      button->SetFrameType(ScreenSettings.ButtonFlat ? ftFlatFrame : ftEnclosedFrame);
+      button->SetTransparent(ScreenSettings.ButtonTransparent);
+    }
+  }
+}

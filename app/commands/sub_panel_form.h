@@ -1,0 +1,62 @@
+#pragma once
+// An option panel form: a widget that is never shown, on which one group of command
+// options is designed. The command host creates it when a command needs it, moves its
+// controls into the main window's command bars while the command runs and gives them
+// back at the end. Its controls are found by name, from a table the form builds once
+// when it is created (a control in a bar is no longer a child of the form, so the
+// table is what keeps the form's name space).
+
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TFCadMain;
+class TFCadMDI;
+class TFCadSub;
+
+class TFCadSubPanel : public QWidget {
+public:
+  // Number 1..18; the panel's own constructor builds its controls, then the host calls
+  // FormCreate.
+  TFCadSubPanel(TFCadSub& Host, int Number, const char* Caption);
+  ~TFCadSubPanel() override;
+
+  const int Number;
+  TFCadSub& Host;
+  TFCadMain* MainForm = nullptr;
+  QPointer<TFCadMDI> CachedDrawing;
+
+  // The creation steps every panel shares, in their order: no cached drawing, the
+  // host's drawing switch cleared, the existence flag set, the main window known, the
+  // skin applied, then the panel's own set-up.
+  void FormCreate();
+  // The common look: picture check boxes transparent, tool buttons flat or enclosed
+  // and transparent as the display settings say.
+  virtual void ApplySkin();
+  // True when no drawing window is current; the panel's handlers then do nothing.
+  bool IsNoDrawing();
+
+  // The control of that name, wherever it is now; nullptr when the form has none.
+  QWidget* Find(std::string_view Name) const;
+  template <class T>
+  T* Get(std::string_view Name) const {
+    return dynamic_cast<T*>(Find(Name));
+  }
+  std::vector<std::string> ControlNames() const;
+  // Puts a control back onto the form (hidden, as the form is never shown).
+  void TakeBack(QWidget* Control, QWidget* Holder = nullptr);
+
+protected:
+  virtual void Setup() {}
+
+private:
+  void IndexControls();
+  std::map<std::string, QPointer<QWidget>, std::less<>> Controls;
+};
+
+// The common look applied to every control of a panel (also to controls already in
+// the bars).
+void ApplyPanelSkinTo(const std::vector<QWidget*>& Controls);

@@ -1,0 +1,189 @@
+// The host's side of the option panel forms: creating a form once, freeing it safely,
+// finding controls by name, giving them back, and the host's own controls that the
+// panel routines name.
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextEdit>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/control_tags.h"
+#include "app/commands/sub_panel_form.h"
+#include "app/commands/sub_panel_table.h"
+#include "app/main/cad_main.h"
+#include "components/controls/rx_calc_edit.h"
+#include "components/controls/s_check_box.h"
+#include "components/controls/shine_speed_button.h"
+#include "platform/codepage.h"
+
+TFCadSubPanel* TFCadSub::SubPanel(int N) const {
+  if (N < 1 || N > SubPanelLast || !SubFormExists[std::size_t(N)]) return nullptr;
+  return SubPanels[std::size_t(N)].data();
+}
+
+TFCadSubPanel* TFCadSub::EnsureSubPanel(int N) {
+  if (TFCadSubPanel* existing = SubPanel(N)) return existing;
+  const TSubPanelFactory& factory = SubPanelFactory(N);
+  if (!factory) return nullptr;
+  TFCadSubPanel* panel = factory(*this);
+  if (!panel) return nullptr;
+  SubPanels[std::size_t(N)] = panel;
+  ++PanelGeneration;
+  panel->FormCreate();
+  return panel;
+}
+
+void TFCadSub::FreeSubPanel(int N) {
+  if (N < 1 || N > SubPanelLast) return;
+  TFCadSubPanel* panel = SubPanels[std::size_t(N)].data();
+  SubPanels[std::size_t(N)] = nullptr;
+  SubFormExists[std::size_t(N)] = false;
+  ++PanelGeneration;
+  if (panel) panel->deleteLater();
+}
+
+QWidget* TFCadSub::PanelControl(int N, std::string_view Name) const {
+  if (N == 0) {
+    const auto at = HostIndex.find(Name);
+    return at == HostIndex.end() ? nullptr : at->second.data();
+  }
+  const TFCadSubPanel* panel = SubPanel(N);
+  return panel ? panel->Find(Name) : nullptr;
+}
+
+void TFCadSub::GiveBack(int N, const std::vector<std::string>& Names, const char* Holder) {
+  TFCadSubPanel* panel = SubPanel(N);
+  if (!panel) return;
+  QWidget* holder = Holder ? panel->Find(Holder) : nullptr;
+  for (const std::string& name : Names) panel->TakeBack(panel->Find(name), holder);
+}
+
+void TFCadSub::ApplyPanelSkins() {
+  for (int n = 1; n <= SubPanelLast; ++n)
+    if (TFCadSubPanel* panel = SubPanel(n)) panel->ApplySkin();
+}
+
+void TFCadSub::IndexHostControls() {
+  HostIndex.clear();
+  const auto add = [this](QWidget* W) {
+    if (W && !W->objectName().isEmpty()) HostIndex.emplace(QStringToSjis(W->objectName()), W);
+  };
+  for (QWidget* w : findChildren<QWidget*>()) add(w);
+  for (const QPointer<QWidget>& moved : MovedControls) {
+    if (!moved || moved == Main.SB_Mode101) continue;
+    add(moved);
+    for (QWidget* w : moved->findChildren<QWidget*>()) add(w);
+  }
+}
+
+void TFCadSub::FocusDummy() {
+  if (QWidget* dummy = PanelControl(0, "EB_FocusDumy")) dummy->setFocus();
+}
+
+namespace {
+// Hands the characters typed into a host edit to its key handler, which may swallow them.
+class TKeyPressRelay : public QObject {
+public:
+  TKeyPressRelay(QObject* Parent, std::function<bool(char&)> Handler) : QObject(Parent), Handler(std::move(Handler)) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress) return QObject::eventFilter(Watched, Event);
+    auto* key = static_cast<QKeyEvent*>(Event);
+    char c = 0;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) c = 13;
+    else if (key->key() == Qt::Key_Escape) c = 27;
+    else if (key->key() == Qt::Key_Backspace) c = 8;
+    else if (key->text().size() == 1 && key->text()[0].unicode() < 0x80) c = char(key->text()[0].unicode());
+    return c != 0 && Handler(c);
+  }
+
+private:
+  std::function<bool(char&)> Handler;
+};
+
+void RelayKeys(QWidget* Control, std::function<bool(char&)> Handler) {
+  if (Control) Control->installEventFilter(new TKeyPressRelay(Control, std::move(Handler)));
+}
+
+TShineSpeedButton* ModeButton(QWidget* Parent, const char* Name, const char* Caption, int Tag) {
+  auto* b = new TShineSpeedButton(Parent);
+  b->setObjectName(QString::fromLatin1(Name));
+  b->SetCaption(Caption);
+  b->SetGroupIndex(7);
+  SetTag(b, Tag);
+  return b;
+}
+}  // namespace
+
+void TFCadSub::BuildPanelHostControls() {
+  // The selection frame's handle modes.
+  if (QWidget* snap = Control("Pnl_Sel_Snap")) {
+    TShineSpeedButton* mov = ModeButton(snap, "SB_SelSnap_Mov", "移動", 1);
+    TShineSpeedButton* mod = ModeButton(snap, "SB_SelSnap_Mod", "変形", 2);
+    TShineSpeedButton* rot = ModeButton(snap, "SB_SelSnap_Rot", "回転", 3);
+    mov->SetDown(true);
+    mov->OnClick = [this](TShineSpeedButton&) { SB_SelSnap_MovClick(); };
+    mod->OnClick = [this](TShineSpeedButton&) { SB_SelSnap_ModClick(); };
+    rot->OnClick = [this](TShineSpeedButton&) { SB_SelSnap_RotClick(); };
+    auto* all = new TSCheckBox(snap);
+    all->setObjectName(QStringLiteral("CHB_SelSnap_All"));
+    all->OnClick = [this](TPictureCheckControl&) { CHB_SelSnap_AllClick(); };
+    int x = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{mov, mod, rot, all}) {
+      w->setGeometry(x, 0, 40, 22);
+      x += 42;
+    }
+  }
+  // The numeric position of paste and move, with its history buttons.
+  if (QWidget* pos = Control("GE_Pnl_PosXY")) {
+    int x = 0;
+    for (const char* name : {"SI_Select2_EB_PosX", "SB_PMH_PosX", "SI_Select2_EB_PosY", "SB_PMH_PosY"}) {
+      QWidget* w = nullptr;
+      if (name[1] == 'I') {
+        auto* e = new TRxCalcEdit(pos);
+        w = e;
+        Main.WatchEditShortCuts(e);
+      } else {
+        auto* b = new TShineSpeedButton(pos);
+        SetTag(b, 4);
+        b->OnClick = [this](TShineSpeedButton& B) { SB_PMH_KKd1Click(&B); };
+        w = b;
+      }
+      w->setObjectName(QString::fromLatin1(name));
+      w->setGeometry(x, 0, name[1] == 'I' ? 70 : 14, 22);
+      x += w->width() + 2;
+    }
+  }
+  if (auto* rot = dynamic_cast<TShineSpeedButton*>(Control("SB_PMH_RotKkd"))) {
+    SetTag(rot, 6);
+    rot->OnClick = [this](TShineSpeedButton& B) { SB_PMH_KKd1Click(&B); };
+  }
+  auto* any = new TShineSpeedButton(this);
+  any->setObjectName(QStringLiteral("SB_Select_Any"));
+  any->SetGroupIndex(8);
+  auto* mtext = new QTextEdit(this);
+  mtext->setObjectName(QStringLiteral("CB_MTextBox"));
+  Main.AddToCommandBar(Main.pnl_SubMText, mtext);
+  MovedControls.emplace_back(mtext);
+
+  PM_CP = new QMenu(this);
+  PM_CP->setObjectName(QStringLiteral("PM_CP"));
+  const std::pair<const char*, void (TFCadSub::*)()> items[] = {
+      {"確定", &TFCadSub::PMK_CP_OkClick},           {"すべて選択", &TFCadSub::PMK_CP_SelAllClick},
+      {"選択解除", &TFCadSub::PMK_CP_SelNonClick},     {"選択反転", &TFCadSub::PMK_CP_SelRevClick},
+      {"選択データ削除", &TFCadSub::PMK_CP_SelDelClick}, {"非選択データ削除", &TFCadSub::PMK_CP_NonDelClick},
+      {"ｷｬﾝｾﾙ(&X)", &TFCadSub::PMK_CP_SelNonClick},
+  };
+  for (const auto& item : items) {
+    QAction* a = PM_CP->addAction(SjisToQString(item.first));
+    const auto handler = item.second;
+    QObject::connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  }
+  IndexHostControls();
+  if (auto* angle = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_Angle"))) angle->setEditable(true);
+  RelayKeys(PanelControl(0, "SI_Select2_EB_PosX"), [this](char& Key) { return SI_Select2_EB_PosXKeyPress(Key); });
+  RelayKeys(PanelControl(0, "SI_Select2_EB_PosY"), [this](char& Key) { return SI_Select2_EB_PosXYKeyPress(Key); });
+  RelayKeys(PanelControl(0, "SI_Select2_CB_Angle"), [this](char& Key) { return SI_Select2_CB_AngleKeyPress(Key); });
+  BindHistories();
+  BindFinals();
+}

@@ -1,0 +1,97 @@
+// Loading a text style of the drawing into the text panel: the font controls, the
+// typing format of the multi-line text box and the list of text types.
+#include <QComboBox>
+#include <QTextCharFormat>
+#include <QTextEdit>
+#include <algorithm>
+#include <cmath>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/panel_values.h"
+#include "app/commands/sub_panel_form.h"
+#include "app/commands/text_style_items.h"
+#include "app/main/cad_main.h"
+#include "app/window/cad_mdi.h"
+#include "model/environment/main_settings.h"
+#include "platform/codepage.h"
+#include "platform/float_text.h"
+#include "platform/font_faces.h"
+
+namespace {
+// The shortest decimal form, blanks in front up to three characters.
+std::string PaddedNumber(double Value) {
+  std::string text = FloatToStrGeneral(Value);
+  if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
+  return text;
+}
+
+const char* const FallbackFace = "ＭＳ ゴシック";
+
+bool ComboHolds(const QComboBox& Combo, const std::string& Face) {
+  for (int i = 0; i < Combo.count(); ++i)
+    if (SameFaceName(QStringToSjis(Combo.itemText(i)), Face)) return true;
+  return false;
+}
+}  // namespace
+
+std::string TextStyleLabel(int N) {
+  if (N >= 1 && N <= 20) return std::string{char(0x87), char(0x40 + N - 1)};
+  const std::string text = "   " + std::to_string(N);
+  return text.substr(text.size() - 3);
+}
+
+std::vector<std::string> TextTypeItems(const TTextStyleTable& Styles) {
+  std::vector<std::string> items{"フリーサイズ"};
+  for (int n = 1; n <= 255; ++n) {
+    const TIni_MojiSyu& style = Styles[std::size_t(n)];
+    if (!(style.Height > 0)) break;  // also a height that is no number
+    std::string width = PaddedNumber(style.Width) + "mm";
+    if (width == "  0mm") width = "自動";
+    items.push_back(" " + TextStyleLabel(n) + "[H=" + PaddedNumber(style.Height) + "mm x W=" + width + "]");
+  }
+  return items;
+}
+
+void TFCadSub::LoadTextStyleToPanel() {
+  if (NoActiveDrawing()) return;
+  TFCadSubPanel* panel = SubPanel(8);
+  if (!panel) return;
+  const int type = std::clamp(Main.TextType, 0, 255);
+  TIni_MojiSyu& style = CurrentDrawing->DrawData.TextStyles[std::size_t(type)];
+
+  EnableFontControls(Main.TextType < 1);
+  SetControlChecked(panel->Find("SB_FontChain"), Main.FontChain);
+  std::string face = style.FontName;
+  if (!face.empty() && face[0] == '@') face.erase(0, 1);  // vertical writing is the box's own setting
+  auto* fonts = panel->Get<QComboBox>("CB_Font");
+  // A face this system lacks (most faces of drawings made elsewhere) is shown as the
+  // fallback, but the drawing keeps the face it names.
+  const bool installed = fonts && ComboHolds(*fonts, face);
+  const std::string shown = installed ? face : FallbackFace;
+
+  TextLoadGuard = true;
+  SetControlValue(panel->Find("EB_FontH"), style.Height);
+  SetControlValue(panel->Find("EB_FontW"), style.Width);
+  SetControlValue(panel->Find("EB_FontP"), style.Spacing);
+  if (auto* box = qobject_cast<QTextEdit*>(PanelControl(0, "CB_MTextBox"))) {
+    const QSignalBlocker quiet(box);
+    QTextCharFormat typing;
+    typing.setFontFamilies({MapFaceName(shown)});
+    if (std::isfinite(style.Height) && style.Height > 0 && style.Height < 1e4) typing.setFontPointSize(style.Height);
+    box->setCurrentCharFormat(typing);
+  }
+  TextLoadGuard = false;
+
+  if (fonts) {
+    fonts->setProperty("OwnFaces", UISettings.FontListInOwnFonts);
+    SetControlText(fonts, shown);
+    const std::string now = ControlText(fonts);
+    style.FontName = installed && !now.empty() ? now : face;
+  }
+  if (auto* types = panel->Get<QComboBox>("SI_Text_CB_TextType")) {
+    const QSignalBlocker quiet(types);
+    types->clear();
+    for (const std::string& item : TextTypeItems(CurrentDrawing->DrawData.TextStyles)) types->addItem(SjisToQString(item));
+    types->setCurrentIndex(Main.TextType < types->count() ? Main.TextType : -1);
+  }
+}

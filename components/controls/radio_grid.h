@@ -1,0 +1,23 @@
+#pragma once
+// A one-column grid of radio rows (the variant lists of the option panels and the
+// command bars): exactly one row is chosen and carries the check mark.
+
+#include <QTableWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TRadioGrid : public QTableWidget {
+public:
+  explicit TRadioGrid(QWidget* Parent = nullptr);
+
+  // Rows := Captions (Shift-JIS), the first one chosen.
+  void SetRows(const std::vector<std::string>& Captions);
+  int Row() const { return currentRow(); }
+  void SetRow(int Row);
+
+  std::function<void(TRadioGrid&, int Row)> OnRowChanged;
+
+private:
+  void MarkRow(int Row);
+};
