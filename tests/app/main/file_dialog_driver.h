@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -26,6 +30,14 @@ void WhenDialogShows(std::function<void(TDialog&)> Action) {
     });
   });
   poll->start();
+}
+
+// Types a name into a file dialog's name field as the user does (a name with a folder
+// also opens that folder).
+inline void TypeFileName(QFileDialog& D, const QString& Name) {
+  const QFileInfo info(Name);
+  if (Name.contains(QLatin1Char('/'))) D.setDirectory(info.path());
+  D.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(info.fileName());
 }
 
 }  // namespace kvtest

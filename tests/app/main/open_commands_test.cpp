@@ -20,7 +20,7 @@ protected:
       for (const std::string& n : OsNames) quoted << QLatin1Char('"') + QFileInfo(QString::fromStdString(n)).fileName() + QLatin1Char('"');
       D.setDirectory(QFileInfo(QString::fromStdString(OsNames.front())).path());
       D.selectFile(quoted.join(QLatin1Char(' ')));
-      D.accept();
+      QMetaObject::invokeMethod(&D, "accept");
     });
     Main->SB_OpenClick();
   }

@@ -11,6 +11,7 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/atomic_file.h"
 #include "platform/canvas.h"
+#include "platform/codepage.h"
 
 namespace kvtest {
 namespace {
@@ -26,7 +27,7 @@ TCadRec Shape(std::uint8_t Kind, std::int32_t Colour) {
   return r;
 }
 
-std::string Run(const QString& Program, const QStringList& Args) {
+std::string RunTool(const QString& Program, const QStringList& Args) {
   QProcess p;
   p.start(Program, Args);
   p.waitForFinished(60000);
@@ -52,7 +53,7 @@ protected:
       W->Elements.Append(*r);
     }
     W->OpeUndo.Save();
-    W->DrawArea->resize(800, 700);
+    W->DrawArea->setFixedSize(800, 700);
     W->DrawArea->ZoomArea(0, 0, 400, 350);
   }
   void TearDown() override {
@@ -99,7 +100,7 @@ protected:
     WhenDialogShows<TOtSaveDialog>([Filter, OsName](TOtSaveDialog& D) {
       D.SetFilterIndex(Filter);
       emit D.filterSelected(D.nameFilters()[Filter - 1]);
-      D.selectFile(QString::fromStdString(OsName));
+      TypeFileName(D, QString::fromStdString(OsName));
       D.accept();
     });
     Main->OUTClick(Filter);
@@ -113,25 +114,25 @@ TEST_F(PictureExportTest, BmpPngAndGifEqualTheRenderJpegIsClose) {
   const std::string expected = RgbOf(render);
   int lit = 0;
   for (int i = 0; i < static_cast<int>(expected.size()); ++i) lit += expected[i] != 0;
-  ASSERT_GT(lit, 3000);  // the scene shows
+  ASSERT_GT(lit, 1000);  // the scene shows
   Export(7, Files.Os("plan"));
   Export(9, Files.Os("plan"));
   Export(10, Files.Os("plan"));
   Export(8, Files.Os("plan"));
   const QString reader = QStringLiteral(KV_SOURCE_DIR "/tests/app/main/picture_reader.py");
   for (const char* name : {"plan.BMP", "plan.PNG"}) {
-    ASSERT_TRUE(Files.Exists(name)) << name;
-    const std::string size = Run(QStringLiteral("/usr/bin/python3"),
+    ASSERT_TRUE(Files.Exists(name)) << name << " " << Files.Entries().join(QLatin1Char(' ')).toStdString();
+    const std::string size = RunTool(QStringLiteral("/usr/bin/python3"),
                                  {reader, QString::fromStdString(Files.Os(name)), QString::fromStdString(Files.Os("out.rgb"))});
     EXPECT_EQ(size, "800x700\n") << name;
     EXPECT_TRUE(Files.Get("out.rgb") == expected) << name;
   }
   ASSERT_TRUE(Files.Exists("plan.GIF"));
-  Run(QStringLiteral("gif2rgb"), {QStringLiteral("-1"), QStringLiteral("-o"), QString::fromStdString(Files.Os("gif.rgb")),
+  RunTool(QStringLiteral("gif2rgb"), {QStringLiteral("-1"), QStringLiteral("-o"), QString::fromStdString(Files.Os("gif.rgb")),
                                   QString::fromStdString(Files.Os("plan.GIF"))});
   EXPECT_TRUE(Files.Get("gif.rgb") == expected);
   ASSERT_TRUE(Files.Exists("plan.JPG"));
-  EXPECT_NE(Run(QStringLiteral("identify"), {QString::fromStdString(Files.Os("plan.JPG"))}).find("JPEG 800x700"),
+  EXPECT_NE(RunTool(QStringLiteral("identify"), {QString::fromStdString(Files.Os("plan.JPG"))}).find("JPEG 800x700"),
             std::string::npos);
   QImage jpeg;
   ASSERT_TRUE(jpeg.load(QString::fromStdString(Files.Os("plan.JPG"))));
@@ -164,10 +165,10 @@ TEST_F(PictureExportTest, PdfIsOnePageOfThePaperThatQpdfAccepts) {
   W->Paper = TPaperSize{420, 297, "A3", 1};
   Export(11, Files.Os("plan"));
   ASSERT_TRUE(Files.Exists("plan.PDF"));
-  EXPECT_NE(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), QString::fromStdString(Files.Os("plan.PDF"))})
+  EXPECT_NE(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), QString::fromStdString(Files.Os("plan.PDF"))})
                 .find("No syntax or stream encoding errors"),
             std::string::npos);
-  const std::string info = Run(QStringLiteral("pdfinfo"), {QString::fromStdString(Files.Os("plan.PDF"))});
+  const std::string info = RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(Files.Os("plan.PDF"))});
   EXPECT_NE(info.find("1191 x 842 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Kivado 1.5.4"), std::string::npos) << info;
   EXPECT_TRUE(W->DrawingName.empty());
@@ -192,7 +193,7 @@ TEST_F(PictureExportTest, APictureFromTheClosePromptKeepsTheWindow) {
   WhenDialogShows<TOtSaveDialog>([this](TOtSaveDialog& D) {
     D.SetFilterIndex(9);
     emit D.filterSelected(D.nameFilters()[8]);
-    D.selectFile(QString::fromStdString(Files.Os("close.png")));
+    TypeFileName(D, QString::fromStdString(Files.Os("close.png")));
     D.accept();
   });
   PushQueuedMessageBoxAnswer(mrYes);

@@ -19,9 +19,12 @@
 #include "app/main/save_filter.h"
 #include "components/controls/radio_group.h"
 #include "components/dialogs/ot_save_dialog.h"
+#include "model/environment/main_settings.h"
 #include "files/kvd_loader.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "platform/codepage.h"
+#include "platform/program_path.h"
 
 namespace kvtest {
 namespace {
@@ -33,6 +36,7 @@ protected:
     Start();
     QDir().mkpath(QString::fromStdString(Files.Os("kvd")));
     DataFolders.Kvd = Files.Path("kvd") + "\\";
+    UseLastPath = false;
     W = Windows().at(0);
     TCadRec& r = W->Elements.Append();
     r.Kind = 1;
@@ -52,7 +56,7 @@ protected:
         D.SetFilterIndex(Filter);
         emit D.filterSelected(D.nameFilters()[Filter - 1]);
       }
-      D.selectFile(QString::fromStdString(OsName));
+      TypeFileName(D, QString::fromStdString(OsName));
       D.accept();
     });
     return Main->PMK_SAVEASClick();
@@ -65,7 +69,7 @@ TEST_F(SaveCommandsTest, SaveAsOffersTheDataFolderAndNamesTheDrawing) {
   WhenDialogShows<TOtSaveDialog>([&](TOtSaveDialog& D) {
     folder = OsPathToProgramPath(D.directory().absolutePath().toStdString());
     offered = QStringToSjis(D.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text());
-    D.selectFile(QStringLiteral("plan"));
+    TypeFileName(D, QStringLiteral("plan"));
     D.accept();
   });
   ASSERT_TRUE(Main->PMK_SAVEASClick());
@@ -105,12 +109,13 @@ TEST_F(SaveCommandsTest, OverwriteSaveOfAForeignFileAsksForAName) {
 TEST_F(SaveCommandsTest, TheNameOfAnotherOpenDrawingIsRefusedInAnyCase) {
   TFCadMDI* b = NewWindow();
   b->DrawingName = Files.Path("b.KVD");
-  Main->SelectDrawing(W);
-  Main->CurrentDrawing = W;
+  Main->MdiArea->setActiveSubWindow(W);
+  ProcessEventsFor(20);
+  ASSERT_EQ(Main->GetActiveDrawing(), W);
   bool stayed = false;
   WhenDialogShows<TOtSaveDialog>([&](TOtSaveDialog& D) {
     PushQueuedMessageBoxAnswer(mrOk);
-    D.selectFile(QString::fromStdString(Files.Os("B.kvd")));
+    TypeFileName(D, QString::fromStdString(Files.Os("B.kvd")));
     D.accept();
     stayed = D.isVisible();
     D.reject();
@@ -210,7 +215,7 @@ TEST_F(SaveCommandsTest, DxfOptionsAreRememberedButTheDigitsStartAtFive) {
     Main->FCadDialog01->RB_DXFR12->click();
     Main->FCadDialog01->CB_Keta->setCurrentIndex(8);
     Main->FCadDialog01->CB_Rnd->setCurrentIndex(2);
-    D.selectFile(QStringLiteral("one"));
+    TypeFileName(D, QStringLiteral("one"));
     D.accept();
   });
   ASSERT_TRUE(Main->PMK_SAVEASClick());

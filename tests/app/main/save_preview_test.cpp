@@ -13,6 +13,7 @@
 #include "files/kvd_writer.h"
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
+#include "platform/codepage.h"
 
 namespace kvtest {
 namespace {
@@ -60,14 +61,14 @@ TEST_F(SavePreviewTest, ANativeFileIsSummarisedWithItsAreas) {
   EXPECT_EQ(QStringToSjis(P->Memo_Dlg->toPlainText()),
             "エリア数：1\nエリア1 : 種類：平面図, 工事名：工事A, 符号名：A-1");
   EXPECT_EQ(Main->TempSet->Elements.Count(), 3);
-  // Without the preview only the header is read, and still summarised.
-  P->Memo_Dlg->clear();
+  // Without the preview only the header is read: title and memo, no elements.
+  P->EB_Dlg01->clear();
+  P->EB_Dlg02->clear();
   P->CHB_Dlg->setChecked(false);
   Main->PreviewFile(1, a, 2);
   EXPECT_EQ(Main->TempSet->Elements.Count(), 0);
-  EXPECT_EQ(QStringToSjis(P->Memo_Dlg->toPlainText()),
-            "エリア数：1\nエリア1 : 種類：平面図, 工事名：工事A, 符号名：A-1");
-  EXPECT_EQ(Main->PreviewTitle, "平面図面");
+  EXPECT_EQ(QStringToSjis(P->EB_Dlg01->text()), "平面図面");
+  EXPECT_EQ(QStringToSjis(P->EB_Dlg02->text()), "ファイルのメモ");
 }
 
 TEST_F(SavePreviewTest, WithoutThePreviewNoDxfIsReadAndADamagedFileChangesNothing) {
