@@ -72,7 +72,7 @@ struct TProgram {
   void Fill(int N) {
     Window->Elements.Clear();
     for (int i = 0; i < N; ++i) {
-      const double x = (i * 7919) % 400, y = (i * 104729) % 280;
+      const double x = double(std::int64_t(i) * 7919 % 400), y = double(std::int64_t(i) * 104729 % 280);
       Window->Elements.Append(Line(x, y, x + 8, y + 3));
     }
   }
