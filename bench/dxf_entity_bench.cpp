@@ -79,7 +79,10 @@ bool HaveDrawing(benchmark::State& State) {
 void BM_DxfImportOverEzdxf(benchmark::State& State) {
   if (!HaveDrawing(State)) return;
   double ours = 0, theirs = 0;
-  std::int32_t records = 0;
+  // One untimed import first: on a virtual machine the first touch of memory the
+  // host has not yet backed costs more than the whole parse, and would be timed as
+  // the reader's.
+  std::int32_t records = ImportDxf(DxfBenchDrawing());
   for (auto _ : State) {
     const double t0 = CpuSeconds();
     benchmark::DoNotOptimize(records = ImportDxf(DxfBenchDrawing()));

@@ -18,8 +18,3 @@ constexpr std::int32_t MaxUnsharedBlockRecs = 2000000;
 // limit above; the inserts not reached still share their block.
 bool UnshareBlocks(TAry_CadRec& Elements, TAry_BlockG& Blocks, TAry_CadRec& BlockRecs, TKvdIdCounters& Ids);
 
-// Copies block BlockIndex for the first Copies inserts of it in Recs (the block
-// records or the elements) and points those inserts at the copies. False when the
-// limit stopped it.
-bool CopyBlockForInserts(std::int32_t Copies, std::size_t BlockIndex, TAry_CadRec& Recs, TAry_BlockG& Blocks,
-                         TAry_CadRec& BlockRecs, TKvdIdCounters& Ids);

@@ -93,7 +93,6 @@ std::string FindFile(const std::string& Path, const std::string& Fallback) {
   return FileExists(moved) ? moved : "";
 }
 
-bool StartsWith(const std::string& S, const std::string& Prefix) { return S.compare(0, Prefix.size(), Prefix) == 0; }
 
 class TRefresh {
 public:
@@ -106,7 +105,8 @@ public:
 
 private:
   bool IsSelectedRef(const TBlockG& B) const { return !B.FileName.empty() && Selected(Which, Which.BlockIds, B.BHandle); }
-  void Unload(std::size_t Block);
+  void UnloadSelected();
+  void DropPatternsOf(const std::set<std::string>& Names);
   void Load(TBlockG& Block);
   std::int32_t ReadFile(const TBlockG& Block, const std::string& Path, bool& Error);
   void AppendRecords(const TBlockG& Block, std::int32_t Count);
@@ -128,11 +128,7 @@ private:
 void TRefresh::Run() {
   ExternalRefFailures = 0;
   TAry_BlockG& blocks = *D.Blocks;
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    if (!IsSelectedRef(blocks[b])) continue;
-    Unload(b);
-    blocks[b].FirstRec = blocks[b].LastRec = 0;
-  }
+  UnloadSelected();
   RaiseCounters();
   for (std::int32_t k = 1; k <= D.DrawData->LinePatCount; ++k) PatternNumbers.insert(D.DrawData->LinePats[k].No);
   for (TBlockG& b : blocks) {
@@ -157,12 +153,27 @@ void TRefresh::RaiseCounters() {
   D.Ids->LastBlockId = static_cast<std::int32_t>(block);
 }
 
-void TRefresh::Unload(std::size_t Block) {
-  const TBlockG& block = (*D.Blocks)[Block];
-  const std::uint32_t id = block.BHandle;
+// Removes the content of every selected reference in one pass over the block records
+// (a pass per reference would cost the records times the references), with their texts
+// and pictures, and moves the other blocks' ranges down over the gaps.
+void TRefresh::UnloadSelected() {
+  TAry_BlockG& blocks = *D.Blocks;
+  std::unordered_map<std::uint32_t, bool> selected;
+  std::set<std::string> names;
+  for (const TBlockG& b : blocks) {
+    if (!IsSelectedRef(b)) continue;
+    selected[b.BHandle] = true;
+    names.insert(b.Name);
+  }
+  if (selected.empty()) return;
+  // removedBefore[i]: the records removed in front of old position i.
+  std::vector<std::int32_t> removedBefore(static_cast<std::size_t>(D.BlockRecs->Count()) + 2, 0);
+  std::size_t position = 0;
+  std::int32_t removed = 0;
   std::vector<std::uint32_t> pictures;
-  const std::int32_t removed = D.BlockRecs->RemoveIf([&](const TCadRec& R) {
-    if (R.OwnerBHandle != id) return false;
+  D.BlockRecs->RemoveIf([&](const TCadRec& R) {
+    removedBefore[++position] = removed;
+    if (selected.find(R.OwnerBHandle) == selected.end()) return false;
     if (R.Kind == CadKind::Text) {
       std::int32_t text = R.TextId, font = R.FontId;
       if (text != 0) StrPoolDelete(*D.StringPool, text);
@@ -170,21 +181,36 @@ void TRefresh::Unload(std::size_t Block) {
     } else if (R.Kind == CadKind::Image) {
       pictures.push_back(R.PicId);
     }
+    ++removed;
     return true;
   });
   for (std::uint32_t pic : pictures) RemovePictureRecord(*D.Pictures, pic, D.Ids->LastPictureId);
-  const std::int32_t last = block.LastRec;
-  for (TBlockG& b : *D.Blocks)
-    if (b.FirstRec > last) {
-      b.FirstRec -= removed;
-      b.LastRec -= removed;
+  const auto shifted = [&](std::int32_t Rec) {
+    return Rec >= 1 && static_cast<std::size_t>(Rec) <= position ? Rec - removedBefore[static_cast<std::size_t>(Rec)] : Rec;
+  };
+  for (TBlockG& b : blocks) {
+    if (selected.count(b.BHandle) != 0) {
+      b.FirstRec = b.LastRec = 0;
+    } else if (b.FirstRec >= 1) {
+      b.FirstRec = shifted(b.FirstRec);
+      b.LastRec = shifted(b.LastRec);
     }
-  // The reference's own patterns carry its name and "|" in front.
-  const std::string prefix = block.Name + "|";
+  }
+  DropPatternsOf(names);
+}
+
+// Removes the line patterns the named references brought: theirs carry the
+// reference's name and "|" in front.
+void TRefresh::DropPatternsOf(const std::set<std::string>& Names) {
   TDrawData& env = *D.DrawData;
+  const auto fromReference = [&Names](const std::string& Pattern) {
+    for (std::size_t bar = Pattern.find('|'); bar != std::string::npos; bar = Pattern.find('|', bar + 1))
+      if (Names.count(Pattern.substr(0, bar)) != 0) return true;
+    return false;
+  };
   std::int32_t kept = 0;
   for (std::int32_t k = 1; k <= env.LinePatCount; ++k)
-    if (!StartsWith(env.LinePats[k].DataName, prefix)) env.LinePats[++kept] = env.LinePats[k];
+    if (!fromReference(env.LinePats[k].DataName)) env.LinePats[++kept] = env.LinePats[k];
   env.LinePatCount = kept;
 }
 
@@ -237,7 +263,7 @@ std::int32_t TRefresh::ReadFile(const TBlockG& Block, const std::string& Path, b
 
 void TRefresh::AppendRecords(const TBlockG& Block, std::int32_t Count) {
   TExternalRefScratch& s = *Scratch;
-  D.BlockRecs->Reserve(D.BlockRecs->Count() + Count);
+  D.BlockRecs->ReserveMore(Count);
   for (std::int32_t i = 1; i <= Count; ++i) {
     TCadRec& r = D.BlockRecs->Append(s.Recs[i]);
     r.OwnerBHandle = Block.BHandle;

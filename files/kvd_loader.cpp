@@ -154,6 +154,9 @@ std::int32_t TKvdLoad::Read(TStream& File) {
   TKvdFileHeader header;
   std::string versionText;
   if (ReadKvdFileHeader(File, header)) {
+    // The result carries the version as a positive number: a field beyond them can
+    // only come from a program far newer than this one.
+    if (header.Version < 0) return KvdLoad::TooNew;
     Version = static_cast<std::uint32_t>(header.Version);
     KvdLoadProgressTotal = File.Position() + header.LengthField;
   } else {

@@ -198,6 +198,9 @@ std::int32_t ReadParts(TStream& File, const TPartsLoadArgs& Args, TPartsData& Ou
     std::int32_t v = 0;
     std::uint8_t flag = 0;
     if (!File.ReadI32(v) || !File.ReadU8(flag)) return KvpLoad::NotParts;
+    // The result carries the version as a positive number: a field beyond them can
+    // only come from a program far newer than this one.
+    if (v < 0) return KvpLoad::TooNew;
     version = static_cast<std::uint32_t>(v);
     compressed = flag != 0;
   } else {

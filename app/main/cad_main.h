@@ -15,6 +15,7 @@
 
 #include "app/main/path_buffers.h"
 #include "app/window/ope_input.h"
+#include "app/window/snap/snap_types.h"
 #include "components/commands/qcomm.h"
 #include "components/commands/qope_item.h"
 #include "model/environment/draw_data.h"
@@ -94,6 +95,8 @@ public:
   std::int32_t InputNesting = 0;
   bool PaintPending = false;
   std::uint32_t SnapMask = 2806;
+  // Fixed distance, fixed angle and angle step set by the command option panels.
+  TInputConstraints InputConstraints;
   std::uint8_t PendingStepMark = 0;
   std::int32_t TempElementCount = 0, TempCompanionCount = 0;
   std::uint8_t RepaintMark = 0;

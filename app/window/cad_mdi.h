@@ -17,6 +17,9 @@
 
 #include "app/window/drawing_painter.h"
 #include "app/window/ope_input.h"
+#include "app/window/pick/pick_search.h"
+#include "app/window/snap/element_index.h"
+#include "app/window/snap/snap_search.h"
 #include "app/window/undo_snapshot.h"
 #include "components/commands/qope_item.h"
 #include "components/commands/undo_ring.h"
@@ -202,6 +205,36 @@ public:
   TSnapshotSource SnapshotSource() const;
   void TakeSnapshot(TSnapshotDrawing&& S);
   TKvdDrawingRefs DrawingRefs();
+
+  // --- Snapping, picking and selection ---
+  // The view of this window that the snap, pick and selection routines read.
+  TSnapDrawing SnapDrawing();
+  // The element index follows the drawing: every change is followed by an undo save,
+  // which drops it; the next search rebuilds it once.
+  TElementIndex ElementIndex;
+  void InvalidateElementIndex() { ElementIndex.Clear(); }
+  void FindSnapPoint(const TSnapQuery& Query, TSnapResult& Result);
+  // Marks what a click or window designates; the pick list and status bytes follow.
+  std::int32_t PickRecAt(const TPickQuery& Query);
+  std::vector<std::int32_t> PickList;
+  TCadBox SelFrame = [] { TCadBox b; b.BaseType = 5; return b; }();
+  std::uint8_t SelectLike(bool FilterSelectable, bool NeedLine, std::int32_t OldValue, std::int32_t NewValue);
+  void InvertSelection(std::int32_t ValueA, std::int32_t ValueB);
+  // Invalidates the screen round the records whose value is in Values (empty: the
+  // standard list), 45 pixels wider.
+  void CalcSelectionBox(const std::vector<std::int32_t>& Values = {});
+  void DrawSelectedAsNormal();
+  void DeselectAndRedraw();
+  void ClearValue1AndRedraw();
+  void ClearValue2AndRedraw();
+  void ClearSelectFlags();
+  bool HasSelection() const;
+  bool HasSingleSelection() const;
+  void RemoveSelectedBlockRecs();
+  bool OffsetRecs(bool All, double DX, double DY);
+  void UpdateAllExtents();
+  bool CanShowMainGrid();
+  bool CanShowSubGrid();
 
 protected:
   void closeEvent(QCloseEvent* Event) override;

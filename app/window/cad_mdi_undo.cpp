@@ -66,6 +66,7 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
   if (SavedSlot == UndoSlot && SavedSlot == OpeUndo.Count()) SavedSlot = -1;
   UndoSlot = Index;
   LastUndoAction = 2;
+  InvalidateElementIndex();
   UndoGeneration = ++GenerationCounter;
   if (Index >= 0 && Index < static_cast<std::int32_t>(SlotGeneration.size())) SlotGeneration[Index] = UndoGeneration;
   // The drawing is written where it lives, straight into the slot file, which takes the
@@ -98,6 +99,7 @@ bool TFCadMDI::LoadSnapshotFrom(TStream& In) {
   // Only a whole read replaces the drawing.
   if (ReadUndoSnapshot(In, s) != TSnapshotRead::Ok) return false;
   TakeSnapshot(std::move(s));
+  InvalidateElementIndex();
   DrawData.LayerHasRecs.fill(0);
   DrawData.LayerHasRecsValid.fill(0);
   return true;

@@ -288,7 +288,7 @@ void DefineBlock(TDxfReader& R, TBlockCadRec& B) {
   def.Name = B.Name;
   def.Loaded = true;
   t.BlockDefs->push_back(def);
-  t.BlockRecs->Reserve(t.BlockRecs->Count() + B.RecCount + B.InsertCount + 2);
+  t.BlockRecs->ReserveMore(B.RecCount + B.InsertCount + 2);
   for (std::int32_t j = 1; j <= B.RecCount; ++j) {
     TCadRec& rec = t.BlockRecs->Append(B.Recs[j]);
     rec.OwnerBHandle = def.BHandle;

@@ -157,6 +157,15 @@ void CommitEntity(TDxfReader& R) {
   }
 }
 
+// Room for the records a file of FileBytes may hold, made before the pass: an entity
+// takes more than a hundred bytes of DXF text, so a large drawing is sized once
+// instead of being moved at every doubling. Room never touched costs no memory.
+void ReserveForFile(TAry_CadRec& Recs, std::int64_t FileBytes) {
+  constexpr std::int64_t cBytesPerEntity = 128;
+  const std::int64_t wanted = std::min<std::int64_t>(std::int64_t{Recs.Count()} + FileBytes / cBytesPerEntity, DxfMaxRecords);
+  if (wanted > Recs.Capacity()) Recs.Reserve(static_cast<std::int32_t>(wanted));
+}
+
 // The records of one commit go to the block being read or to the drawing.
 void FlushOutput(TDxfReader& R) {
   if (R.Section == DxfSection::Blocks) {
@@ -172,7 +181,7 @@ void FlushOutput(TDxfReader& R) {
     // The drawing grows by doubling: a large file appends every record once or twice,
     // not the whole array again at each quarter more.
     TAry_CadRec& recs = *R.Target->DrawRecs;
-    if (recs.Count() + R.OutCount > recs.Capacity()) recs.Reserve(std::max(64, 2 * (recs.Count() + R.OutCount)));
+    recs.ReserveMore(R.OutCount);
     for (std::int32_t i = 1; i <= R.OutCount; ++i) recs.Append(R.OutRecs[i]);
   }
   R.WorkIndex = 0;
@@ -400,6 +409,7 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
   ReadFailed = true;
   TDxfReader r;
   InitReader(r, Target, FileName);
+  ReserveForFile(*Target.DrawRecs, TextFileSize(File));
   const std::int32_t entryPics = Target.Pics->Count();
   _Group g;
   std::int32_t lines = 0;

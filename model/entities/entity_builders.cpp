@@ -223,7 +223,7 @@ std::int32_t AddPolylineRec(bool NewEntity, std::uint32_t& NextId, std::uint8_t 
     throw std::range_error("AddPolylineRec: point " + std::to_string(N) + " of " + std::to_string(Pts.size()));
   const TAreaOffset off = OffsetOf(Attr, Areas);
   AdvanceId(NewEntity, NextId);
-  Recs.Reserve(Recs.Count() + N + 1);
+  Recs.ReserveMore(N + 1);
   for (std::int32_t i = 0; i <= N; ++i) {
     std::uint8_t flag = i == 0 ? VertexFlag::First : (i == N ? LastFlag : VertexFlag::Middle);
     const TPoint2D& p = Pts[static_cast<std::size_t>(i)];

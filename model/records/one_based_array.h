@@ -4,6 +4,7 @@
 // elements. Indices are checked; a bad one throws std::out_of_range instead of
 // touching memory. Capacity grows by the program's common capacity rule.
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -48,6 +49,17 @@ public:
   void Reserve(std::int32_t NewCapacity) {
     if (NewCapacity < 0) throw std::range_error("array capacity " + std::to_string(NewCapacity));
     ReserveExact(static_cast<std::size_t>(NewCapacity) + 1);
+  }
+
+  // Room for Extra more elements appended in several steps: the capacity at least
+  // doubles when it grows, so that repeated calls cost linear time in all.
+  void ReserveMore(std::int32_t Extra) {
+    if (Extra < 0) throw std::range_error("array extra capacity " + std::to_string(Extra));
+    const std::int64_t needed = std::int64_t{Count()} + Extra;
+    if (needed <= Capacity()) return;
+    const std::int64_t doubled = std::min<std::int64_t>(2 * std::int64_t{Capacity()}, std::numeric_limits<std::int32_t>::max() - 1);
+    if (needed > std::numeric_limits<std::int32_t>::max() - 1) throw std::overflow_error("array count overflow");
+    Reserve(static_cast<std::int32_t>(std::max(needed, doubled)));
   }
 
   // Appends one element (a zeroed one by default) and returns it: Count grows by one.

@@ -65,6 +65,25 @@ TEST(UnshareBlocks, SurplusInsertsGetCopiesNestedOneKeepsTheBlock) {
   EXPECT_EQ(d.Ids.LastBlockId, 5);
 }
 
+TEST(UnshareBlocks, WithoutNestedInsertsTheLastPlacedInsertKeepsTheBlock) {
+  TDrawing d;
+  d.Blocks = {Block(1), Block(2)};
+  for (std::uint32_t owner : {1u, 2u}) {
+    TCadRec& line = d.BlockRecs.Append();
+    line.Kind = CadKind::Line;
+    line.OwnerBHandle = owner;
+  }
+  for (std::uint32_t b : {1u, 2u, 1u, 1u}) d.Elements.Append(Insert(b));
+  d.Ids.LastBlockId = 2;
+  ASSERT_TRUE(d.Unshare());
+  EXPECT_EQ(d.Elements[1].BHandle, 3u);
+  EXPECT_EQ(d.Elements[2].BHandle, 2u);  // its only insert
+  EXPECT_EQ(d.Elements[3].BHandle, 4u);
+  EXPECT_EQ(d.Elements[4].BHandle, 1u);
+  ASSERT_EQ(d.Blocks.size(), 4u);
+  EXPECT_EQ(d.BlockRecs[d.Blocks[3].FirstRec].OwnerBHandle, 4u);
+}
+
 TEST(UnshareBlocks, ExternalBlocksStaySharedAndChainsAreCapped) {
   TDrawing d;
   d.Blocks = {Block(1, true)};

@@ -78,6 +78,12 @@ TEST_F(KvdLoader, ResultCodes) {
   EXPECT_EQ(D.Elements.Count(), 0);
   EXPECT_EQ(Load("good.kvd"), 1000);
   EXPECT_EQ(D.Elements.Count(), 3);
+  // A version field beyond the positive numbers would come back as a negative result,
+  // which callers take for an error code of another kind.
+  std::string huge = Written("Kivado", "1.5.4");
+  huge.replace(8, 4, std::string("\xE8\x03\x00\xF0", 4));
+  Dir.Put("huge.kvd", huge);
+  EXPECT_EQ(Load("huge.kvd"), KvdLoad::TooNew);
 }
 
 TEST_F(KvdLoader, RepairsFollowTheWriterOfTheFile) {

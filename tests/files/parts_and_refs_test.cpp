@@ -106,6 +106,11 @@ TEST_F(PartsFiles, SavedAtFullScaleFromTheBasePointWithInsertsExploded) {
   ASSERT_EQ(LoadPartsFile(Dir.Path("p.kvp"), headerOnly, parts), 1000);
   EXPECT_EQ(parts.Elements.Count(), 0);
   EXPECT_EQ(parts.Memo, "メモ");
+  // A negative version field would come back as a negative result of no known kind.
+  std::string huge = bytes;
+  huge.replace(11, 4, std::string("\xe8\x03\x00\xf0", 4));
+  Dir.Put("huge.kvp", huge);
+  EXPECT_EQ(LoadPartsFile(Dir.Path("huge.kvp"), TPartsLoadArgs(), parts), KvpLoad::TooNew);
 }
 
 TEST_F(PartsFiles, OldVersion800IsPlacedAtTheOffsetAndScale) {

@@ -1,0 +1,118 @@
+// The element index must change nothing: on random drawings (lines, points, circles,
+// arcs, texts, runs, pictures, array inserts, areas with origins) every snap and click
+// result through the index equals the plain scan of the whole array, field by field.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "snap_scene.h"
+
+using namespace kvtest;
+
+namespace {
+
+void BuildRandom(TSnapScene& s, std::mt19937& rng, int N) {
+  std::uniform_real_distribution<double> x(-20, 340), y(-20, 260), len(-40, 40), r(2, 60);
+  std::uniform_int_distribution<int> kind(0, 9), area(0, 2);
+  const std::uint8_t a1 = s.AddArea(17, -11);
+  const std::uint32_t blk = s.Block({TSnapScene::LineRec(0, 0, 12, 0), TSnapScene::LineRec(0, 0, 0, 9)});
+  for (int i = 0; i < N; ++i) {
+    const double px = x(rng), py = y(rng);
+    switch (kind(rng)) {
+      case 0: s.Point(px, py); break;
+      case 1:
+      case 2: s.Line(px, py, px + len(rng), py + len(rng), area(rng) == 1 ? a1 : 0); break;
+      case 3: s.Arc(px, py, r(rng), 0, 2 * Pi, area(rng) == 0 ? FillPattern::Solid : 0); break;
+      case 4: s.Arc(px, py, r(rng), 0.3, 2.5); break;
+      case 5: s.Text(px, py, "TEXT", 8); break;
+      case 6: {
+        std::vector<TPoint2D> pts;
+        for (int k = 0; k < 4; ++k) pts.push_back({px + len(rng), py + len(rng)});
+        s.Run(pts, area(rng) == 0 ? VertexFlag::LastClosed : VertexFlag::LastOpen, FillPattern::Solid,
+              area(rng) == 2 ? 7 : 0);
+        break;
+      }
+      case 7: s.Picture(px, py, r(rng), r(rng)); break;
+      case 8: s.Insert(blk, px, py, 2, 3, 15, 11); break;
+      default: s.Line(px, py, px + 300, py + 1); break;  // long lines cross many cells
+    }
+  }
+}
+
+void ExpectSameSnap(const TSnapResult& A, const TSnapResult& B) {
+  EXPECT_EQ(A.Kind, B.Kind);
+  EXPECT_EQ(A.X, B.X);
+  EXPECT_EQ(A.Y, B.Y);
+  EXPECT_EQ(A.HitCount, B.HitCount);
+  EXPECT_EQ(A.Hits, B.Hits);
+  EXPECT_EQ(A.HitRecCounts, B.HitRecCounts);
+  ASSERT_EQ(A.HitRecs.size(), B.HitRecs.size());
+  for (std::size_t k = 0; k < A.HitRecs.size(); ++k) {
+    ASSERT_EQ(A.HitRecs[k].size(), B.HitRecs[k].size());
+    for (std::size_t j = 0; j < A.HitRecs[k].size(); ++j) {
+      EXPECT_EQ(A.HitRecs[k][j].Handle, B.HitRecs[k][j].Handle);
+      EXPECT_EQ(A.HitRecs[k][j].Attr.SrcIndex, B.HitRecs[k][j].Attr.SrcIndex);
+      EXPECT_EQ(A.HitRecs[k][j].X1, B.HitRecs[k][j].X1);
+    }
+  }
+}
+
+TEST(ElementIndex, SnapAndClickEqualThePlainScan) {
+  std::mt19937 rng(20261215);
+  std::uniform_real_distribution<double> cx(0, 320), cy(0, 240);
+  const TSnapSet sets[] = {2806, 0xFFFFFFFF & ~SnapBit(cStGrid), SnapBit(cStEP) | SnapBit(cStPinXY)};
+  for (int drawing = 0; drawing < 6; ++drawing) {
+    TSnapScene s;
+    BuildRandom(s, rng, 150 + 60 * drawing);
+    TElementIndex index;
+    index.Build(s.Elements, s.Areas);
+    for (int probe = 0; probe < 60; ++probe) {
+      const double x = cx(rng), y = cy(rng);
+      TSnapQuery q;
+      q.Kinds = sets[probe % 3];
+      q.CursorX = x;
+      q.CursorY = y;
+      q.Step = probe % 2;
+      q.PrevX = cx(rng);
+      q.PrevY = cy(rng);
+      q.ElementKinds = 0x3FF;
+      q.SelectedOnly = probe % 7 == 0;
+      s.D.OpeType = probe % 4 == 0 ? SnapOpe::Line : 0;
+      TSnapResult plain, indexed;
+      s.D.Index = nullptr;
+      FindSnapPoint(s.D, q, plain);
+      s.D.Index = &index;
+      FindSnapPoint(s.D, q, indexed);
+      SCOPED_TRACE(testing::Message() << "drawing " << drawing << " probe " << probe);
+      ExpectSameSnap(plain, indexed);
+
+      // A click, from the same selection each time.
+      auto tags = [&] {
+        std::vector<std::int32_t> t;
+        for (std::int32_t i = 1; i <= s.Elements.Count(); ++i) t.push_back(s.Tag(i));
+        return t;
+      };
+      const std::vector<std::int32_t> start = tags();
+      auto restore = [&] {
+        for (std::int32_t i = 1; i <= s.Elements.Count(); ++i) s.Elements[i].Attr.Tag = start[std::size_t(i - 1)];
+      };
+      const std::uint8_t mode = probe % 3 == 0 ? PickMode::Toggle : PickMode::Mark;
+      s.D.Index = nullptr;
+      const std::int32_t plainPick = s.Click(x, y, mode);
+      const TPickStatus plainStatus = s.Status;
+      const std::vector<std::int32_t> plainTags = tags();
+      restore();
+      s.D.Index = &index;
+      EXPECT_EQ(s.Click(x, y, mode), plainPick);
+      EXPECT_EQ(s.Status.PickList, plainStatus.PickList);
+      EXPECT_EQ(s.Status.SelOne, plainStatus.SelOne);
+      EXPECT_EQ(s.Status.SelMany, plainStatus.SelMany);
+      EXPECT_EQ(s.Status.SelOnePicture, plainStatus.SelOnePicture);
+      EXPECT_EQ(tags(), plainTags);
+      // Keep some selection for the next probes, as a session would.
+      if (probe % 5 != 0) restore();
+    }
+  }
+}
+
+}  // namespace

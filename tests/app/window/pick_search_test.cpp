@@ -1,0 +1,143 @@
+// The pick search: clicks, windows, stretching roles, the area lock, the sub-modes,
+// block content standing for its insert, runs and groups, and the status bytes.
+#include <gtest/gtest.h>
+
+#include "snap_scene.h"
+
+using namespace kvtest;
+
+namespace {
+
+TEST(PickSearch, ClickOnACommonEdgePicksTheLaterLine) {
+  TSnapScene s;
+  s.Line(50, 100, 150, 100);
+  const std::int32_t later = s.Line(50, 100, 150, 100);
+  EXPECT_EQ(s.Click(100, 100), later);
+  EXPECT_EQ(s.Tag(1), 0);
+  EXPECT_EQ(s.Tag(later), 1);
+  EXPECT_EQ(s.Status.PickList, std::vector<std::int32_t>{later});
+  EXPECT_EQ(s.Status.SelOne, 1);
+}
+
+// A click inside a filled circle picks it at distance 1.0: a line drawn after it wins
+// only when nearer than that.
+TEST(PickSearch, FilledCircleCountsAsOneAway) {
+  for (double lineOffset : {0.5, 2.0}) {
+    SCOPED_TRACE(lineOffset);
+    TSnapScene s;
+    const std::int32_t circle = s.Arc(150, 120, 80, 0, 2 * Pi, FillPattern::Solid);
+    const std::int32_t line = s.Line(140, 110 + lineOffset, 160, 110 + lineOffset);
+    const std::int32_t picked = s.Click(150, 110);
+    EXPECT_EQ(picked, lineOffset < 1 ? line : circle);
+  }
+}
+
+TEST(PickSearch, WindowModesAndStretchRoles) {
+  struct Case {
+    const char* Name;
+    std::uint8_t Mode;
+    bool Stretch;
+    double X1, X2;  // the line runs from (X1, 100) to (X2, 100)
+    std::int32_t Value;
+  };
+  // The window spans (50, 50)-(150, 150).
+  const Case cases[] = {
+      {"mode 0, both inside", PickMode::Mark, false, 60, 140, 1},
+      {"mode 0, start only", PickMode::Mark, false, 60, 200, 0},
+      {"mode 3, both inside", PickMode::Crossing, false, 60, 140, 0},
+      {"mode 3, start only", PickMode::Crossing, false, 60, 200, 1},
+      {"stretch, start only", PickMode::Mark, true, 60, 200, 11},
+      {"stretch, end only", PickMode::Mark, true, 10, 140, 12},
+      {"stretch, both inside", PickMode::Mark, true, 60, 140, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSnapScene s;
+    s.Line(c.X1, 100, c.X2, 100);
+    s.WindowPick(50, 50, 150, 150, c.Mode, c.Stretch);
+    EXPECT_EQ(s.Tag(1), c.Value);
+  }
+}
+
+// A window visits the drawing from the last element down, so the last one is marked
+// first and its area holds for the rest of the pick.
+TEST(PickSearch, FirstMarkLocksTheArea) {
+  for (bool areaLast : {true, false}) {
+    TSnapScene s;
+    const std::uint8_t area = s.AddArea(0, 0);
+    s.D.WriteArea = -1;
+    s.Line(60, 100, 140, 100, areaLast ? 0 : area);
+    s.Line(60, 110, 140, 110, areaLast ? area : 0);
+    s.WindowPick(50, 50, 150, 150);
+    EXPECT_EQ(s.Tag(1), 0);
+    EXPECT_EQ(s.Tag(2), 1);
+    EXPECT_EQ(s.Status.PickList, std::vector<std::int32_t>{2});
+  }
+}
+
+TEST(PickSearch, SubModeTwoLeavesTextsOut) {
+  for (std::uint8_t sub : {std::uint8_t(0), std::uint8_t(2)}) {
+    TSnapScene s;
+    const std::int32_t t = s.Text(100, 100, "ABCD", 10);
+    TPoint2D c;
+    BoxAnchorPoint(5, s.Elements[t].Box, c, 0, 0);
+    s.Click(c.X, c.Y, PickMode::Mark, sub);
+    EXPECT_EQ(s.Tag(t), sub == 2 ? 0 : 1);
+  }
+}
+
+TEST(PickSearch, WindowAroundBlockContentMarksTheInsert) {
+  TSnapScene s;
+  const std::uint32_t b = s.Block({TSnapScene::LineRec(0, 0, 20, 0), TSnapScene::LineRec(0, 100, 20, 100)});
+  const std::int32_t ins = s.Insert(b, 100, 50);
+  s.WindowPick(90, 40, 130, 60);
+  EXPECT_EQ(s.Tag(ins), 1);
+}
+
+// A run outside any group is one element: a click on one of its segments marks all
+// its vertices, and the status bytes count it once.
+TEST(PickSearch, ClickOnARunOfNoGroupMarksTheRun) {
+  TSnapScene s;
+  const std::int32_t last = s.Run({{50, 50}, {150, 50}, {150, 150}}, VertexFlag::LastOpen);
+  s.Click(100, 51);
+  for (std::int32_t i = 1; i <= last; ++i) EXPECT_EQ(s.Tag(i), 1);
+  EXPECT_EQ(s.Status.SelOne, 1);
+  EXPECT_EQ(s.Status.SelMany, 0);
+}
+
+TEST(PickSearch, ClickInsideAClosedFilledRunMarksIt) {
+  TSnapScene s;
+  s.Line(0, 0, 20, 0);
+  const std::int32_t last = s.Run({{40, 40}, {160, 40}, {160, 160}, {40, 160}}, VertexFlag::LastClosed,
+                                  FillPattern::Solid);
+  EXPECT_EQ(s.Click(100, 100), last);
+  EXPECT_EQ(s.Tag(1), 0);
+  for (std::int32_t i = 2; i <= last; ++i) EXPECT_EQ(s.Tag(i), 1);
+}
+
+TEST(PickSearch, StatusBytesOfPictures) {
+  struct Case {
+    bool Line;
+    std::uint8_t OnePicture;
+  };
+  for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+    TSnapScene s;
+    s.Picture(50, 50, 40, 40);
+    if (c.Line) s.Line(60, 60, 80, 60);
+    s.WindowPick(10, 10, 200, 200);
+    EXPECT_EQ(s.Status.SelOnePicture, c.OnePicture);
+    EXPECT_EQ(s.Status.SelMany, c.Line ? 1 : 0);
+  }
+}
+
+TEST(PickSearch, ElementSnapOffLeavesTheSelection) {
+  TSnapScene s;
+  s.Line(50, 100, 150, 100);
+  s.Elements[1].Attr.Tag = 1;
+  s.Env.GridRec.Kind = 0;
+  EXPECT_EQ(s.Click(100, 100), 0);
+  EXPECT_EQ(s.Tag(1), 1);
+  EXPECT_EQ(s.Status.SelOne, 1);
+}
+
+}  // namespace
