@@ -71,9 +71,12 @@ void TFCadMain::SB_OpenClick() {
   const std::uint8_t savedOpe = OpeType;
   OpeType = 0;
   if (OpenMode) OpenFileKind = 1;
-  if (OpeningGivenFiles) OpenFileName = FileToOpen;
+  // A file named in advance (command line, hand-over, drop, history) opens without
+  // the browser.
+  const bool given = OpeningGivenFiles || !FileToOpen.empty();
+  if (given) OpenFileName = FileToOpen;
   TFileOpenAnswer answer;
-  if (!OpeningGivenFiles) {
+  if (!given) {
     const std::string start = CurrentDrawing && !CurrentDrawing->DrawingName.empty()
                                   ? ExtractFilePath(CurrentDrawing->DrawingName)
                                   : DataFolders.Kvd;
@@ -83,7 +86,7 @@ void TFCadMain::SB_OpenClick() {
     }
   }
   OpeType = savedOpe;
-  if (OpeningGivenFiles) files = {FileToOpen};
+  if (given) files = {FileToOpen};
   FileToOpen.clear();
   for (const std::string& f : files) {
     OpenFileName = f;
