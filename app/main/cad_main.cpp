@@ -22,6 +22,8 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/main/main_controls.h"
+#include "app/main/main_data_sets.h"
+#include "app/main/save_dialog_panels.h"
 #include "app/main/operation_slots.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/file_drop.h"
@@ -85,6 +87,7 @@ void TFCadMain::FormCreate() {
   edtDrawArea = new QLineEdit(this);
   edtOver = new QLineEdit(this);
   BuildMenus();
+  SetupFileTypes();
   BuildToolBars();
   BuildOverview();
   BuildStatusBar();
@@ -148,25 +151,26 @@ QAction* AddMenuAction(QMenu* Menu, const std::string& Text, std::function<void(
 
 void TFCadMain::BuildMenus() {
   QMenu* file = menuBar()->addMenu(Q("ファイル(&F)"));
-  AddMenuAction(file, "新規作成(&N)", [this] { NewClick(); }, QKeySequence(QStringLiteral("Ctrl+N")));
-  PMK_OPEN = AddMenuAction(file, "開く(&O) ", [this] { FileToOpen.clear(); SB_OpenClick(); },
-                           QKeySequence(QStringLiteral("Ctrl+O")));
+  AddMenuAction(file, "新規作成(&N)", [this] { SB_NewClick(); }, QKeySequence(QStringLiteral("Ctrl+N")));
+  PMK_OPEN = AddMenuAction(file, "開く(&O) ", [this] {
+    OpenFileKind = 1;
+    FileToOpen.clear();
+    SB_OpenClick();
+  }, QKeySequence(QStringLiteral("Ctrl+O")));
   // Insert and import belong to the insert dispatcher; they stay out of sight until it
   // exists, but follow the edit buttons' switching already.
   PMK_IMPORT = new QAction(Q("挿入(&I)"), this);
   PMK_DXF = new QAction(Q("インポート(&I)"), this);
-  PMK_REOPEN = AddMenuAction(file, "再読込(&R)", [this] {
-    if (NoActiveDrawing() || CurrentDrawing->DrawingName.empty()) return;
-    FileToOpen = CurrentDrawing->DrawingName;
-    SB_OpenClick();
-  });
+  PMK_REOPEN = AddMenuAction(file, "開き直す(&R)", [this] { PMK_REOPENClick(); },
+                             QKeySequence(QStringLiteral("Ctrl+Alt+O")));
   file->addSeparator();
   PMK_MDIEXIT = AddMenuAction(file, "閉じる(&C)", [this] { PMK_MDIEXITClick(); });
   PMK_WALLCLOSE = AddMenuAction(file, "すべて閉じる(&X)", [this] { PMK_WALLCLOSEClick(); });
   file->addSeparator();
-  PMK_SAVE = AddMenuAction(file, "上書き保存(&S)", [this] { PMK_SAVEASClick(false); },
-                           QKeySequence(QStringLiteral("Ctrl+S")));
-  PMK_SAVEAS = AddMenuAction(file, "名前を付けて保存(&A)...", [this] { PMK_SAVEASClick(true); });
+  PMK_SAVE = AddMenuAction(file, "上書き保存(&S)", [this] { SB_SaveClick(); }, QKeySequence(QStringLiteral("Ctrl+S")));
+  PMK_SAVEAS = AddMenuAction(file, "名前を付けて保存(&A)", [this] { PMK_SAVEASClick(); },
+                             QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+  BuildExportMenu(file->addMenu(Q("エクスポート(&E)")));
   file->addSeparator();
   AddMenuAction(file, "終了(&Q)", [this] { close(); });
 
@@ -234,7 +238,7 @@ void TFCadMain::BuildToolBars() {
   main->setObjectName(QStringLiteral("ToolBarMain"));
   main->setMovable(false);
   auto* newBtn = MakeButton(main, "新規", "新規作成", 44);
-  newBtn->OnClick = [this](TShineSpeedButton&) { NewClick(); };
+  newBtn->OnClick = [this](TShineSpeedButton&) { SB_NewClick(); };
   main->addWidget(newBtn);
   SB_Open = MakeButton(main, "開く", "データを開く", 44);
   SB_Open->setObjectName(QStringLiteral("SB_Open"));
@@ -247,7 +251,7 @@ void TFCadMain::BuildToolBars() {
   SB_Save->SetAllowAllUp(true);
   SB_Save->OnClick = [this](TShineSpeedButton&) {
     SB_Save->SetDown(OpeType == 39);
-    PMK_SAVEASClick(false);
+    SB_SaveClick();
   };
   main->addWidget(SB_Save);
   SB_ins = MakeButton(main, "挿入", "データを挿入する", 44);

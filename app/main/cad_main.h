@@ -33,8 +33,12 @@ class QSlider;
 class QTableWidget;
 class QTimer;
 class QToolBar;
+class TFCadDialog01;
 class TFCadMDI;
 class TFCadSub;
+class TOtSaveDialog;
+class TSaveDialogPanels;
+struct TMainDataSet;
 class TFCad_DDForm;
 class TFileDrop;
 class TQPaintBox;
@@ -64,6 +68,7 @@ public:
   QAction* PMK_SAVE = nullptr;
   QAction* PMK_SAVEAS = nullptr;
   QAction* PMK_REOPEN = nullptr;
+  QAction* PMK_DWGOUT = nullptr;
   QAction* PMK_MDIEXIT = nullptr;
   QAction* PMK_WALLCLOSE = nullptr;
   QAction* PMK_Undo = nullptr;
@@ -255,11 +260,60 @@ public:
   // A second start's hand-over: the data word and the NUL-terminated text.
   void WMCopyData(std::uint32_t DataWord, const std::string& Data);
   void FileDrop1FileDrop(const std::vector<std::string>& Files);
-  // The open command for FileToOpen (or a browser when there is none).
+  // The open command: FileToOpen while OpeningGivenFiles, else the files chosen in
+  // the browser.
   void SB_OpenClick();
-  // Saves the current drawing under its name, or asks for one.
-  bool PMK_SAVEASClick(bool AskName);
   void NewClick();
+
+  // --- File commands: new, open, re-read, save, save as, export ---
+  bool OpenMode = true;          // false while insert and import borrow the open command
+  bool ExternalRefMode = false;
+  std::int32_t OpenFileKind = 1;
+  std::string OpenFileName;      // the file the open dispatcher reads next
+  TPaperSize RememberedPaper, PreviewPaper;
+  std::string PreviewTitle, PreviewMemo;
+  bool SaveAsMode = false;
+  std::vector<std::string> SaveMasks;  // mask of filter index k is entry k - 1
+  std::vector<std::string> RecentFiles;
+  // The remembered DXF options: version code (0 R12, 2 R14), split vertical texts,
+  // rounding, rounding mode, digits.
+  std::uint8_t DxfVersion = 2, DxfRoundMode = 0, DxfDigits = 5;
+  bool DxfSplitVertical = true, DxfRound = false;
+  QComboBox* CBox1 = nullptr;  // the paper combo
+  TOtSaveDialog* OtSaveDialog = nullptr;
+  std::unique_ptr<TSaveDialogPanels> SavePanels;
+  TFCadDialog01* FCadDialog01 = nullptr;
+  std::unique_ptr<TMainDataSet> TempSet;   // the save dialog's preview, scratch reads
+  std::unique_ptr<TMainDataSet> BlockSet;  // a block's contents for the block dialogs
+  void SB_NewClick();
+  void PMK_REOPENClick();
+  TFCadMDI* FindOpenDrawing(const std::string& FileName) const;
+  // Reads FileName into Drawing (NewWindow) or inserts it there; false when it could
+  // not be read (the reader's message has been shown).
+  bool OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::string& FileName, double BaseX, double BaseY,
+                       double Scale, std::int32_t Denominator, bool TextScale);
+  void SelectPaperInCombo(TPaperSize& Paper);
+  void AddRecentFile(const std::string& FileName);
+  // Overwrites a native drawing's file, or asks for a name.
+  void SB_SaveClick();
+  // Save under a chosen name; true when the drawing was written (its saved flag).
+  bool PMK_SAVEASClick();
+  // An export menu item of Tag: the save dialog on the item's type.
+  void OUTClick(std::int32_t Tag);
+  void SaveDrawingFile();
+  // The branch of the chosen type: writes D to FileName (its type already appended).
+  void SaveInType(TFCadMDI& D, const std::string& FileName, const std::string& Type);
+  TOtSaveDialog& SaveDialog();
+  void SetupFileTypes();
+  void OtOpenDialogTypeChange();
+  void OtSaveDialogCanClose(bool& CanClose);
+  void AttachDxfOptions();
+  void DetachDxfOptions();
+  void PreviewFile(std::int32_t FilterIndex, const std::string& FileName, std::int32_t Tag);
+  void OtSaveDialogShow();
+  void OtOpenDialogSelectionChange();
+  void CHB_DlgClick();
+  void PaintPreview();
   bool Busy() const;
 
   // --- Operation dispatch ---
@@ -298,6 +352,7 @@ protected:
 private:
   void FormCreate();
   void BuildMenus();
+  void BuildExportMenu(QMenu* Menu);
   void BuildToolBars();
   void BuildModeButtons();
   void BuildStatusBar();

@@ -17,8 +17,7 @@
 #include "files/zlib_stream.h"
 #include "platform/file_stream.h"
 
-namespace {
-void ClearDrawing(TFCadMDI& W) {
+void ClearWindowDrawing(TFCadMDI& W) {
   W.Elements.Clear();
   W.BlockRecs.Clear();
   W.HatchRecs.Clear();
@@ -31,10 +30,9 @@ void ClearDrawing(TFCadMDI& W) {
   W.Areas.assign(1, TCadCutArea{});
   W.AreaPolys.assign(1, TAreaPoly{});
 }
-}  // namespace
 
 bool ReadKvdIntoWindow(const std::string& FileName, TFCadMDI& Window) {
-  ClearDrawing(Window);
+  ClearWindowDrawing(Window);
   TKvdLoadArgs args;
   args.Drawing = Window.DrawingRefs();
   args.PaintBox = Window.DrawArea;  // text metrics of the drawing's own surface
@@ -60,21 +58,20 @@ bool ReadKvdIntoWindow(const std::string& FileName, TFCadMDI& Window) {
   return true;
 }
 
-bool ReadDxfIntoWindow(const std::string& FileName, TFCadMDI& Window) {
+bool ReadDxfDrawing(const std::string& FileName, const TDxfDrawingTarget& T, TSnapshotIds& Ids) {
   static const bool unitStarted = (StartDxfUnit(), true);
   (void)unitStarted;
-  ClearDrawing(Window);
   const double scale = EstimateDxfScale(false, FileName);
-  if (!ReadDxfTables(false, FileName, DrawingSettings.InputLayerNameTable, Window.DrawData)) return false;
+  if (!ReadDxfTables(false, FileName, DrawingSettings.InputLayerNameTable, *T.DrawData)) return false;
   std::uint32_t nextId = 0, nextPic = 0, nextBlock = 0;
   std::int32_t nextGroup = 0;
   TDxfEntityTarget t;
-  t.Surface = Window.DrawArea;
-  t.DrawRecs = &Window.Elements;
-  t.BlockRecs = &Window.BlockRecs;
-  t.Pics = &Window.Pictures;
-  t.BlockDefs = &Window.Blocks;
-  t.Pool = &Window.Pool;
+  t.Surface = T.Surface;
+  t.DrawRecs = T.Elements;
+  t.BlockRecs = T.BlockRecs;
+  t.Pics = T.Pictures;
+  t.BlockDefs = T.Blocks;
+  t.Pool = T.Pool;
   t.Scale = scale;
   t.NextEntityId = &nextId;
   t.NextPictureId = &nextPic;
@@ -84,14 +81,21 @@ bool ReadDxfIntoWindow(const std::string& FileName, TFCadMDI& Window) {
   bool failed = false;
   const std::int32_t count = ReadDxfEntities(failed, FileName, t);
   if (count < 0 || (failed && count == 0)) return false;
-  ApplyDxfLinePatterns(Window.DrawData);
-  Window.DrawData.DrawScale = scale;
-  if (Window.DrawArea != nullptr)
-    UpdateBlockExtents(*Window.DrawArea, false, Window.Elements, Window.BlockRecs, Window.Blocks, Window.Pool);
-  Window.Ids.LastEntityId = static_cast<std::int32_t>(nextId);
-  Window.Ids.LastGroupId = nextGroup;
-  Window.Ids.LastBlockId = static_cast<std::int32_t>(nextBlock);
-  Window.Ids.LastPictureId = static_cast<std::int32_t>(nextPic);
+  ApplyDxfLinePatterns(*T.DrawData);
+  T.DrawData->DrawScale = scale;
+  if (T.Surface != nullptr) UpdateBlockExtents(*T.Surface, false, *T.Elements, *T.BlockRecs, *T.Blocks, *T.Pool);
+  Ids.LastEntityId = static_cast<std::int32_t>(nextId);
+  Ids.LastGroupId = nextGroup;
+  Ids.LastBlockId = static_cast<std::int32_t>(nextBlock);
+  Ids.LastPictureId = static_cast<std::int32_t>(nextPic);
+  return true;
+}
+
+bool ReadDxfIntoWindow(const std::string& FileName, TFCadMDI& Window) {
+  ClearWindowDrawing(Window);
+  const TDxfDrawingTarget target{Window.DrawArea,  &Window.DrawData, &Window.Elements, &Window.BlockRecs,
+                                 &Window.Pictures, &Window.Blocks,   &Window.Pool};
+  if (!ReadDxfDrawing(FileName, target, Window.Ids)) return false;
   Window.IdsBackup = Window.Ids;
   return true;
 }

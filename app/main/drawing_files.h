@@ -4,8 +4,31 @@
 
 #include <string>
 
-class TFCadMDI;
+#include "app/window/undo_snapshot.h"
+#include "model/environment/draw_data.h"
+#include "model/records/cad_arrays.h"
+#include "model/records/string_pool.h"
 
+class TFCadMDI;
+class TPaintBoxView;
+
+// Where a DXF file's drawing goes: a drawing window's data or one of the main window's
+// data sets.
+struct TDxfDrawingTarget {
+  TPaintBoxView* Surface;  // text metrics
+  TDrawData* DrawData;
+  TAry_CadRec* Elements;
+  TAry_CadRec* BlockRecs;
+  TAry_PicRec* Pictures;
+  TAry_BlockG* Blocks;
+  TStrPool* Pool;
+};
+// Reads a DXF file at the scale its extents suggest, blocks kept as blocks, into
+// emptied arrays; false when it is no DXF file or nothing of it could be read.
+bool ReadDxfDrawing(const std::string& FileName, const TDxfDrawingTarget& Target, TSnapshotIds& Ids);
+
+// Drops the window's drawing: no elements, blocks, pictures or areas but the base one.
+void ClearWindowDrawing(TFCadMDI& Window);
 // Reads FileName into the window's drawing (its earlier contents are dropped first).
 // False when the file is not a native drawing or is damaged; the window then holds what
 // could be read and the caller discards it.

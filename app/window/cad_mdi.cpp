@@ -341,7 +341,7 @@ bool TFCadMDI::FormCloseQuery() {
       Main.SavingFromClose = true;
       Main.SelectDrawing(this);
       try {
-        SavedFlag = Main.PMK_SAVEASClick(false) ? 1 : 0;
+        SavedFlag = Main.PMK_SAVEASClick() ? 1 : 0;
       } catch (...) {
         SavedFlag = 0;
       }

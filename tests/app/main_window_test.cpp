@@ -68,6 +68,7 @@ TEST_F(MainWindowTest, PrintOnlyRunHidesTheWindowAndOffersNoRecovery) {
 
 TEST_F(MainWindowTest, DroppedFilesOpenOnlyNativeDrawingsWithoutAConverter) {
   Start();
+  Windows()[0]->OpeUndo.Save();  // an edited window is not reused for a file
   const std::string a = WriteDrawing("a.kvd");
   Main->FileDrop1FileDrop({a, Files.Path("b.txt"), Files.Path("c.dwg")});
   ASSERT_EQ(Windows().size(), 2u);
@@ -78,6 +79,7 @@ TEST_F(MainWindowTest, DroppedFilesOpenOnlyNativeDrawingsWithoutAConverter) {
 // A hand-over that arrives while the program is busy waits and is opened afterwards.
 TEST_F(MainWindowTest, AHandOverDuringACommandWaitsUntilIdle) {
   Start();
+  Windows()[0]->OpeUndo.Save();  // an edited window is not reused for a file
   const std::string a = WriteDrawing("a b.kvd");
   Main->InputNesting = 1;
   Main->WMCopyData(1, HandOverText({a}));

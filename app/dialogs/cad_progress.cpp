@@ -1,0 +1,73 @@
+#include "app/dialogs/cad_progress.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "platform/codepage.h"
+
+TFCadProgress::TFCadProgress(QWidget* Parent)
+    : QWidget(Parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("FCadProgress"));
+  resize(373, 102);
+  auto* layout = new QVBoxLayout(this);
+  lbl1 = new QLabel(this);
+  QFont f = lbl1->font();
+  f.setPixelSize(16);
+  lbl1->setFont(f);
+  ProBar1 = new QProgressBar(this);
+  ProBar1->setRange(0, 100);
+  ProBar1->setValue(0);
+  ProBar1->setTextVisible(false);
+  btnStop = new QPushButton(SjisToQString("中止"), this);
+  btnStop->installEventFilter(this);
+  QObject::connect(btnStop, &QPushButton::clicked, this, [this] { btnStopClick(); });
+  lbl2 = new QLabel(this);
+  ProBar2 = new QProgressBar(this);
+  lbl2->hide();
+  ProBar2->hide();
+  layout->addWidget(lbl1);
+  layout->addWidget(ProBar1);
+  layout->addWidget(btnStop, 0, Qt::AlignHCenter);
+  // Centred across, at a third of the free height.
+  if (const QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect r = s->geometry();
+    move((r.width() - width()) / 2, (r.height() - height()) / 3);
+  }
+}
+
+void TFCadProgress::SetMax(std::int32_t Value) { ProBar1->setMaximum(Value); }
+
+void TFCadProgress::SetPosition(std::int32_t Value) {
+  if (Value == ProBar1->value()) return;
+  ProBar1->setValue(Value);
+  if (ProBar1->value() == Value) ShowCounter();
+}
+
+void TFCadProgress::StepIt() {
+  ProBar1->setValue(std::min(ProBar1->value() + 1, ProBar1->maximum()));
+  ShowCounter();
+}
+
+void TFCadProgress::SetStopVisible(bool Value) { btnStop->setVisible(Value); }
+
+void TFCadProgress::ShowCounter() {
+  if (!CounterOn) return;
+  lbl1->setText(SjisToQString(std::to_string(ProBar1->value()) + " ／ " + std::to_string(ProBar1->maximum())));
+  lbl1->repaint();
+  ++CounterPaints;
+}
+
+bool TFCadProgress::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == btnStop && Event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+    Stopped = true;
+    return true;
+  }
+  return QWidget::eventFilter(Watched, Event);
+}

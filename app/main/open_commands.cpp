@@ -1,0 +1,198 @@
+// The main window's commands that bring a drawing into a window: new, open (the file
+// browser or files given in advance), and re-reading the active drawing from its file;
+// with the open dispatcher that reads a file of any known type.
+#include <QComboBox>
+#include <QMdiArea>
+
+#include "app/main/cad_main.h"
+#include "app/main/drawing_files.h"
+#include "app/main/hourglass.h"
+#include "app/main/main_data_sets.h"
+#include "app/main/save_filter.h"
+#include "app/window/cad_mdi.h"
+#include "components/commands/undo_ring.h"
+#include "components/dialogs/file_open_browser.h"
+#include "components/view/qpaint_box.h"
+#include "model/environment/line_patterns.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/paper_sizes.h"
+#include "model/environment/message_box.h"
+#include "model/environment/settings_folder.h"
+#include "platform/codepage.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/program_path.h"
+
+namespace {
+bool SameName(const std::string& A, const std::string& B) {
+  return SjisToQString(A).compare(SjisToQString(B), Qt::CaseInsensitive) == 0;
+}
+
+bool SamePaper(const TPaperSize& A, const TPaperSize& B) {
+  return SameName(A.Name, B.Name) && A.Width == B.Width && A.Height == B.Height && A.Direction == B.Direction;
+}
+}  // namespace
+
+void TFCadMain::NewClick() { SB_NewClick(); }
+
+void TFCadMain::SelectPaperInCombo(TPaperSize& Paper) {
+  for (std::int32_t i = 0; i < IniPaperCount && i < static_cast<std::int32_t>(IniPapers.size()); ++i) {
+    if (!SamePaper(IniPapers[i], Paper)) continue;
+    if (CBox1) CBox1->setCurrentIndex(i);
+    return;
+  }
+  Paper.Name = "カスタム";
+  if (CBox1) CBox1->setCurrentIndex(CBox1->count() - 1);
+}
+
+void TFCadMain::SB_NewClick() {
+  THourglass hourglass;
+  MainPaper = DrawingSettings.InitialPaper;
+  SelectPaperInCombo(MainPaper);
+  PreviewPaper = MainPaper;
+  TFCadMDI* w = NewDrawingWindow(true, -1);
+  w->Paper = MainPaper;
+  w->FirstPaper = MainPaper;
+  CopyLinePatterns(std::min<std::int32_t>(IniLinePatCount, 250), IniLinePats, false, w->DrawData.LinePats,
+                   w->DrawData.LinePatCount);
+  w->DrawArea->Repaint();
+}
+
+TFCadMDI* TFCadMain::FindOpenDrawing(const std::string& FileName) const {
+  for (TFCadMDI* w : DrawingWindows())
+    if (!w->DrawingName.empty() && SameName(w->DrawingName, FileName)) return w;
+  return nullptr;
+}
+
+void TFCadMain::SB_OpenClick() {
+  if (!OpenMode && !GetActiveDrawing()) return;
+  RememberedPaper = MainPaper;
+  std::vector<std::string> files;
+  const std::uint8_t savedOpe = OpeType;
+  OpeType = 0;
+  if (OpenMode) OpenFileKind = 1;
+  // A file named in advance (command line, hand-over, drop, history) opens without
+  // the browser.
+  const bool given = OpeningGivenFiles || !FileToOpen.empty();
+  if (given) OpenFileName = FileToOpen;
+  TFileOpenAnswer answer;
+  if (!given) {
+    const std::string start = CurrentDrawing && !CurrentDrawing->DrawingName.empty()
+                                  ? ExtractFilePath(CurrentDrawing->DrawingName)
+                                  : DataFolders.Kvd;
+    if (!ShowFileOpenBrowser(this, ExternalRefMode, start, files, answer)) {
+      OpeType = savedOpe;
+      return;
+    }
+  }
+  OpeType = savedOpe;
+  if (given) files = {FileToOpen};
+  FileToOpen.clear();
+  for (const std::string& f : files) {
+    OpenFileName = f;
+    bool reopen = false;
+    if (OpenMode) {
+      if (TFCadMDI* open = FindOpenDrawing(OpenFileName)) {
+        const int a = CadMessageDlg("図面\"" + OpenFileName + "\"は既に開いています\r\r最後に保存されたものを開き直しますか？",
+                                    mtInformation, mbYesNo, 0, this);
+        if (a != mrYes) continue;
+        SavePromptSuppressed = true;
+        open->close();
+        SavePromptSuppressed = false;
+        reopen = true;
+      }
+    }
+    TFCadMDI* active = GetActiveDrawing();
+    bool newWindow = true;
+    if (active && !reopen && (!OpenMode || (active->DrawingName.empty() && !active->OpeUndo.CanUndo() &&
+                                            !active->OpeUndo.CanRedo())))
+      newWindow = false;
+    TFCadMDI* target = newWindow ? NewDrawingWindow(false, -1) : active;
+    target->NewDrawing = 0;
+    CurrentDrawing = target;
+    if (!OpenDrawingFile(OpenMode, target, OpenFileName, 0, 0, answer.Scale, answer.Denominator, answer.TextScale)) {
+      if (newWindow) {
+        // A file that could not be read leaves no half-read window behind.
+        SavePromptSuppressed = true;
+        target->close();
+        SavePromptSuppressed = false;
+      } else {
+        ClearWindowDrawing(*target);
+        target->Paper = target->FirstPaper = DrawingSettings.InitialPaper;
+        target->DrawArea->Repaint();
+      }
+      if (StopGivenFiles) break;
+    }
+  }
+}
+
+bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::string& FileName, double, double,
+                                double, std::int32_t, bool) {
+  if (!Drawing) return false;
+  if (!NewWindow) {
+    CadMessageDlg("この図面への挿入にはまだ対応していません。\r\n" + FileName, mtWarning, {mbOK}, 0, this);
+    return false;
+  }
+  if (!FileExists(FileName)) {
+    CadMessageDlg("ファイル " + FileName + " が見つかりません", mtWarning, {mbOK}, 0, this);
+    return false;
+  }
+  const std::string type = FileTypeOf(FileName);
+  if (type != ".DXF" && type != ".KVD") {
+    CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, this);
+    return false;
+  }
+  THourglass hourglass;
+  bool ok = false;
+  try {
+    ok = type == ".DXF" ? ReadDxfIntoWindow(FileName, *Drawing) : ReadKvdIntoWindow(FileName, *Drawing);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) {
+    CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
+    return false;
+  }
+  Drawing->DrawingName = FileName;
+  Drawing->SetCaption(FileName);
+  Drawing->OpeUndo.Reset();
+  Drawing->OpeUndo.Save();
+  Drawing->NoteSavedToFile();
+  Drawing->RefreshNameTabs();
+  Drawing->DrawArea->Repaint();
+  PMK_REOPEN->setEnabled(true);
+  AddRecentFile(FileName);
+  return true;
+}
+
+void TFCadMain::PMK_REOPENClick() {
+  TFCadMDI* d = GetActiveDrawing();
+  if (!d || d->DrawingName.empty() || !FileExists(d->DrawingName)) return;
+  CurrentDrawing = d;
+  TempSet->StringPool.Clear();
+  if (CadMessageDlg("編集済みのデータがすべて元に戻ります。 よろしいですか？", mtWarning, {mbOK, mbCancel}, 0, this) !=
+      mrOk)
+    return;
+  d->SettingsPaper = DrawingSettings.InitialPaper;
+  TempSet->Clear();
+  d->IdsBackup = d->Ids;
+  const std::string title = d->Title, memo = d->Memo;
+  d->OpeUndo.Reset();
+  OpenDrawingFile(true, d, d->DrawingName, 0, 0, 1.0, 1, false);
+  d->Title = title;
+  d->Memo = memo;
+  d->InpData.Layer = 0;
+  d->DrawArea->Repaint();
+}
+
+void TFCadMain::AddRecentFile(const std::string& FileName) {
+  if (!FileExists(FileName)) return;
+  for (auto it = RecentFiles.begin(); it != RecentFiles.end();)
+    it = SameName(*it, FileName) ? RecentFiles.erase(it) : it + 1;
+  RecentFiles.insert(RecentFiles.begin(), FileName);
+  if (RecentFiles.size() > 10) RecentFiles.resize(10);
+  if (SettingsDir.empty()) return;
+  TIniFile ini(SettingsDir + "His_File.ini");
+  for (std::size_t i = 0; i < 10; ++i)
+    ini.WriteString("OPEN", std::to_string(i + 1), i < RecentFiles.size() ? RecentFiles[i] : std::string());
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The one progress window of the main window's long reads and writes, and the
+// callback they report through: it moves the bar, lets the program handle its pending
+// messages once (so the window repaints and Stop can be pressed) and answers whether
+// the user asked to stop.
+
+#include <cstdint>
+
+class TFCadProgress;
+
+extern TFCadProgress* ProgressWindow;  // null while none is shown
+
+// Creates the window when there is none (maximum 100) and shows it, without modality.
+void ShowProgressWindow();
+// False without a window; otherwise the stop request read before messages were handled.
+bool ProgressCallback(std::int64_t Position, std::int64_t Total);
+void HideProgressWindow();

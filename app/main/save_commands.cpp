@@ -1,0 +1,191 @@
+// The main window's save commands: the overwrite save, save as, the export menu, and
+// the dispatcher that shows the save dialog and writes the drawing in the chosen type.
+// A drawing is renamed, listed among the recent files and marked saved only after its
+// file was written whole; a picture or PDF export never counts as saving it.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "app/main/cad_dialog01.h"
+#include "app/main/cad_main.h"
+#include "app/main/drawing_files.h"
+#include "app/main/hourglass.h"
+#include "app/main/main_data_sets.h"
+#include "app/main/main_services.h"
+#include "app/main/pdf_export.h"
+#include "app/main/picture_export.h"
+#include "app/main/progress_window.h"
+#include "app/main/save_dialog_panels.h"
+#include "app/main/save_filter.h"
+#include "app/window/cad_mdi.h"
+#include "components/dialogs/ot_save_dialog.h"
+#include "model/environment/data_folders.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/message_box.h"
+#include "model/environment/settings_folder.h"
+#include "platform/codepage.h"
+#include "platform/file_error_text.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "platform/program_path.h"
+
+namespace {
+std::string LineEditText(const QLineEdit* E) { return QStringToSjis(E->text()); }
+
+void ReportSaveFailure(QWidget* Owner, const std::string& FileName, const std::string& Cause) {
+  CadMessageDlg("ファイル \"" + FileName + "\" を保存できませんでした。\r\r" + Cause, mtError, {mbOK}, 0, Owner);
+}
+
+std::string CauseOf(const std::exception& E) {
+  if (const auto* io = dynamic_cast<const EInOutError*>(&E)) return FileErrorText(io->ErrorCode);
+  return FileErrorText(0);
+}
+
+// Writes the window's drawing as a native file; false (reported) when it was not written.
+bool WriteNativeFile(QWidget* Owner, TFCadMDI& D, const std::string& FileName) {
+  D.AreaTitle = AreaNameForFile(D.Areas, static_cast<std::int32_t>(D.Areas.size()) - 1);
+  try {
+    WriteKvdFromWindow(FileName, D);
+    return true;
+  } catch (const std::exception& e) {
+    ReportSaveFailure(Owner, FileName, CauseOf(e));
+    return false;
+  }
+}
+}  // namespace
+
+void TFCadMain::SB_SaveClick() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  const std::string name = d.DrawingName;
+  if (FileTypeOf(name).substr(1) != "KVD" || !FileExists(name)) {
+    PMK_SAVEASClick();
+    return;
+  }
+  ShowProgressWindow();
+  setEnabled(false);
+  const bool written = WriteNativeFile(this, d, name);
+  setEnabled(true);
+  HideProgressWindow();
+  if (!written) return;
+  d.NoteSavedToFile();
+  d.SavedFlag = 1;
+  NoteDrawingChanged();
+  AddRecentFile(name);
+}
+
+bool TFCadMain::PMK_SAVEASClick() {
+  if (NoActiveDrawing()) {
+    SaveNameOverride.clear();
+    return false;
+  }
+  if (!HasSaveName) SaveNameOverride = NameLessExtension(CurrentDrawing->DrawingName);
+  CurrentDrawing->SavedFlag = 0;
+  SaveDialog().SetFilterIndex(1);
+  SaveAsMode = true;
+  SaveDrawingFile();
+  SaveAsMode = false;
+  return CurrentDrawing && CurrentDrawing->SavedFlag != 0;
+}
+
+void TFCadMain::OUTClick(std::int32_t Tag) {
+  SaveDialog().SetFilterIndex(ExportFilterIndex(Tag, IsDwgConverterReady2()));
+  SaveDrawingFile();
+}
+
+void TFCadMain::SaveDrawingFile() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  TOtSaveDialog& dlg = SaveDialog();
+  if (!HasSaveName) SaveNameOverride = NameLessExtension(d.DrawingName);
+  dlg.SetTitle("デ－タの保存");
+  const std::string maskType = MaskType(SaveMasks, dlg.FilterIndex());
+  const std::string folder = DataPathForFile(SaveNameOverride + (maskType.empty() ? ".KVD" : maskType));
+  const std::uint8_t savedOpe = OpeType;
+  OpeType = 0;
+  dlg.SetInitialDir(folder);
+  dlg.SetFileName(SaveNameOverride.empty() ? std::string()
+                                           : IncludeTrailingPathDelimiter(folder) + ExtractFileName(SaveNameOverride));
+  AttachDxfOptions();
+  OtOpenDialogTypeChange();
+  TempSet->Elements.Clear();
+  TempSet->Pictures.Clear();
+  SavePanels->EB_Dlg01->setText(SjisToQString(d.Title));
+  SavePanels->EB_Dlg02->setText(SjisToQString(d.Memo));
+  if (dlg.Execute()) {
+    DxfVersion = FCadDialog01->VersionCode();
+    DxfSplitVertical = FCadDialog01->SplitVertical();
+    DxfRound = FCadDialog01->GetRoundFlag();
+    DxfRoundMode = FCadDialog01->RoundMode();
+    DxfDigits = FCadDialog01->Digits();
+    FCadDialog01->TakeBackPanel();
+    DrawingSettings.OutputScaleMode = static_cast<std::uint8_t>(SavePanels->GetOutScaleChoice());
+    DrawingSettings.OutputBlockMode = static_cast<std::uint8_t>(SavePanels->GetOutBlockChoice());
+    const std::string chosen = dlg.FileName();
+    LastPath = ExtractFilePath(chosen);
+    std::string type = MaskType(SaveMasks, dlg.FilterIndex());
+    if (type.empty()) {
+      ShowMessage("出力形式が認識出来ないためKVD形式で出力します");
+      type = ".KVD";
+    }
+    THourglass hourglass;
+    SaveInType(d, WithFileType(chosen, type), type);
+    LastPath = ExtractFilePath(chosen);
+  }
+  DetachDxfOptions();
+  TempSet->Blocks.clear();
+  TempSet->BlockRecs.Clear();
+  OpeType = savedOpe;
+}
+
+void TFCadMain::SaveInType(TFCadMDI& D, const std::string& FileName, const std::string& Type) {
+  TPictureType picture;
+  if (Type == ".KVD") {
+    D.Title = LineEditText(SavePanels->EB_Dlg01);
+    D.Memo = LineEditText(SavePanels->EB_Dlg02);
+    NoteDrawingChanged();
+    if (!WriteNativeFile(this, D, FileName)) return;
+    D.DrawingName = FileName;
+    D.SetCaption(FileName);
+    PMK_REOPEN->setEnabled(true);
+    D.NoteSavedToFile();
+    D.RefreshNameTabs();
+    AddRecentFile(FileName);
+    D.SavedFlag = 1;
+    NoteDrawingChanged();
+  } else if (PictureTypeOf(Type, picture)) {
+    std::string cause;
+    if (!ExportDrawingPicture(D, FileName, picture, cause)) ReportSaveFailure(this, FileName, cause);
+  } else if (Type == ".PDF") {
+    DrawingSettings.ColorOutput = SavePanels->Ck_PDFCol->isChecked();
+    std::string cause;
+    if (!ExportDrawingPdf(D, FileName, LineEditText(SavePanels->EB_Dlg01), DrawingSettings.ColorOutput, cause))
+      ReportSaveFailure(this, FileName, cause);
+  } else {
+    // No writer of this type is part of the program yet: nothing is written or renamed.
+    CadMessageDlg(Type.substr(1) + "形式での保存には対応していません。\r\r" + FileName + " は作成されませんでした。",
+                  mtWarning, {mbOK}, 0, this);
+  }
+}
+
+void TFCadMain::BuildExportMenu(QMenu* Menu) {
+  struct TItem {
+    const char* Caption;
+    std::int32_t Tag;
+  };
+  static const TItem items[] = {{"DXF ﾌｧｲﾙ(&D)", 2},      {"DWG ﾌｧｲﾙ(&W)", 12},  {"SXF(p21) ﾌｧｲﾙ(&P)", 3},
+                                {"SXF(sfc) ﾌｧｲﾙ(&F)", 4}, {"JWW ﾌｧｲﾙ(&J)", 5},   {"JWC ﾌｧｲﾙ(&C)", 6},
+                                {"BMP ﾌｧｲﾙ(&B)", 7},      {"JPEG ﾌｧｲﾙ(&E)", 8},  {"PNG ﾌｧｲﾙ(&N)", 9},
+                                {"GIF ﾌｧｲﾙ(&G)", 10},     {"PDF ﾌｧｲﾙ(&O)", 11}};
+  for (const TItem& i : items) {
+    const std::int32_t tag = i.Tag;
+    QAction* a = Menu->addAction(SjisToQString(i.Caption));
+    QObject::connect(a, &QAction::triggered, this, [this, tag] { OUTClick(tag); });
+    if (tag == 12) {
+      PMK_DWGOUT = a;
+      a->setVisible(IsDwgConverterReady2());
+    }
+  }
+}

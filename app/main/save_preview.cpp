@@ -1,0 +1,137 @@
+// The save dialog's preview: the file under the selection read into the main window's
+// temporary data set, painted on the dialog's paint box, with the summary of a native
+// file (title, memo, areas) below. Only the native file is summarised from its header
+// while the preview is off; the converter types (DWG, SXF) are never read for a file
+// that is merely selected.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <cmath>
+
+#include "app/main/cad_main.h"
+#include "app/main/drawing_files.h"
+#include "app/main/hourglass.h"
+#include "app/main/main_data_sets.h"
+#include "app/main/save_dialog_panels.h"
+#include "app/main/save_filter.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/drawing_painter.h"
+#include "components/dialogs/ot_save_dialog.h"
+#include "components/view/qpaint_box.h"
+#include "files/kvd_loader.h"
+#include "platform/codepage.h"
+#include "platform/file_system.h"
+
+namespace {
+// The sheet rectangle the previewed elements and the paper cover.
+void PreviewExtents(const TMainDataSet& Set, const TPaperSize& Paper, double& X1, double& Y1, double& X2,
+                    double& Y2) {
+  PaperExtents(Paper, X1, Y1, X2, Y2);
+  for (std::int32_t i = 1; i <= Set.Elements.Count(); ++i) {
+    const TCadBox& b = Set.Elements[i].Box;
+    if (b.Width <= 0 && b.Height <= 0) continue;
+    double ox = 0, oy = 0;
+    const std::size_t area = Set.Elements[i].Attr.ParentNo;
+    if (area > 0 && area < Set.Areas.size()) {
+      ox = Set.Areas[area].OrgX - Set.Areas[area].Left;
+      oy = Set.Areas[area].OrgY - Set.Areas[area].Bottom;
+    }
+    const double c = std::cos(b.Angle), s = std::sin(b.Angle);
+    const double xs[] = {0, b.Width * c, b.Width * c - b.Height * s, -b.Height * s};
+    const double ys[] = {0, b.Width * s, b.Width * s + b.Height * c, b.Height * c};
+    for (int k = 0; k < 4; ++k) {
+      X1 = std::min(X1, b.OrgX + xs[k] + ox);
+      X2 = std::max(X2, b.OrgX + xs[k] + ox);
+      Y1 = std::min(Y1, b.OrgY + ys[k] + oy);
+      Y2 = std::max(Y2, b.OrgY + ys[k] + oy);
+    }
+  }
+}
+}  // namespace
+
+void TFCadMain::PreviewFile(std::int32_t, const std::string& FileName, std::int32_t) {
+  TMainDataSet& set = *TempSet;
+  set.StringPool.Clear();
+  set.Elements.Clear();
+  const bool headerOnly = !SavePanels->CHB_Dlg->isChecked();
+  set.ClearAreas();
+  InitNewDrawData(set.DrawData);
+  if (FileExists(FileName)) {
+    set.DrawData.LayerStates.fill(2);
+    const std::string type = FileTypeOf(FileName);
+    if (type == ".KVD") {
+      TKvdLoadArgs args;
+      args.HeaderOnly = headerOnly;
+      args.PaintBox = SavePanels->Pnt_Dlg;
+      args.Drawing = set.Refs(false);
+      set.Paper = TPaperSize{};
+      if (LoadKvdFile(FileName, args) >= 0) {
+        PreviewPaper = set.Paper;
+        PreviewTitle = set.Header.DrawingName;
+        PreviewMemo = set.Header.Memo;
+        SavePanels->EB_Dlg01->setText(SjisToQString(PreviewTitle));
+        SavePanels->EB_Dlg02->setText(SjisToQString(PreviewMemo));
+        std::vector<std::string> names;
+        for (std::size_t n = 1; n < set.Areas.size(); ++n) names.push_back(set.Areas[n].Name);
+        SavePanels->ShowAreaSummary(AreaSummaryText(names));
+      } else {
+        set.Clear();
+      }
+    } else if (type == ".DXF" && !headerOnly) {
+      TSnapshotIds ids;
+      const TDxfDrawingTarget target{SavePanels->Pnt_Dlg, &set.DrawData, &set.Elements, &set.BlockRecs,
+                                     &set.Pictures,       &set.Blocks,   &set.StringPool};
+      if (!ReadDxfDrawing(FileName, target, ids)) set.Clear();
+    }
+  }
+  LayerFlagsToStates(set.DrawData.Layers, set.DrawData.LayerStates);
+}
+
+void TFCadMain::OtOpenDialogSelectionChange() {
+  const std::string name = SaveDialog().FileName();
+  if (name.empty() || !IsRegularFile(name)) return;
+  try {
+    THourglass hourglass;
+    PreviewFile(OtSaveDialog->FilterIndex(), name, OtSaveDialog->Tag);
+    if (PreviewPaper.Name.empty()) PreviewPaper = RememberedPaper;
+    MainPaper = PreviewPaper;
+    TQPaintBox& box = *SavePanels->Pnt_Dlg;
+    double x1, y1, x2, y2;
+    PreviewExtents(*TempSet, MainPaper, x1, y1, x2, y2);
+    box.ZoomArea(x1, y1, x2, y2);
+    InflateByBorderSpace(box, x1, y1, x2, y2);
+    box.ZoomArea(x1, y1, x2, y2);
+    box.Repaint();
+  } catch (...) {
+    // A file that cannot be previewed leaves the preview as it was.
+  }
+}
+
+void TFCadMain::OtSaveDialogShow() {
+  PreviewFile(OtSaveDialog->FilterIndex(), OtSaveDialog->FileName(), OtSaveDialog->Tag);
+  TempSet->ClearAreas();
+  SavePanels->EB_Dlg01->setEnabled(true);
+  SavePanels->EB_Dlg02->setEnabled(true);
+  if (CurrentDrawing) {
+    SavePanels->EB_Dlg01->setText(SjisToQString(CurrentDrawing->Title));
+    SavePanels->EB_Dlg02->setText(SjisToQString(CurrentDrawing->Memo));
+  }
+  TempSet->StringPool.Clear();
+  TempSet->Elements.Clear();
+  SavePanels->Pnt_Dlg->Repaint();
+  SavePanels->ShowPreviewPane(SavePanels->CHB_Dlg->isChecked());
+}
+
+void TFCadMain::CHB_DlgClick() {
+  SavePanels->ShowPreviewPane(SavePanels->CHB_Dlg->isChecked());
+  PreviewFile(OtSaveDialog->FilterIndex(), OtSaveDialog->FileName(), OtSaveDialog->Tag);
+}
+
+void TFCadMain::PaintPreview() {
+  TDataSetPaintArgs args;
+  args.Mode = 0;
+  args.Count = TempSet->Elements.Count();
+  args.ShowPaper = false;
+  args.Paper = &MainPaper;
+  args.OpeType = OpeType;
+  PaintDataSet(*SavePanels->Pnt_Dlg, *TempSet, args);
+}

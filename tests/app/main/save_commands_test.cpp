@@ -1,0 +1,313 @@
+// Save and save as through the main window's save dialog, its type tables and options,
+// the progress window, and saves that fail.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/app_test_env.h"
+#include "app/dialogs/cad_progress.h"
+#include "app/main/cad_dialog01.h"
+#include "app/main/file_dialog_driver.h"
+#include "app/main/progress_window.h"
+#include "app/main/save_dialog_panels.h"
+#include "app/main/save_filter.h"
+#include "components/controls/radio_group.h"
+#include "components/dialogs/ot_save_dialog.h"
+#include "model/environment/main_settings.h"
+#include "files/kvd_loader.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
+#include "platform/codepage.h"
+#include "platform/program_path.h"
+
+namespace kvtest {
+namespace {
+
+class SaveCommandsTest : public TAppTest {
+protected:
+  void SetUp() override {
+    TAppTest::SetUp();
+    Start();
+    QDir().mkpath(QString::fromStdString(Files.Os("kvd")));
+    DataFolders.Kvd = Files.Path("kvd") + "\\";
+    UseLastPath = false;
+    W = Windows().at(0);
+    TCadRec& r = W->Elements.Append();
+    r.Kind = 1;
+    r.X1 = 5;
+    r.X2 = 40;
+    r.Y2 = 25;
+    W->OpeUndo.Save();
+  }
+  void TearDown() override {
+    SetAtomicWriteFault(TAtomicWriteFault::None);
+    TAppTest::TearDown();
+  }
+  // Save as, typing Name (and choosing filter index Filter) in the dialog.
+  bool SaveAs(const std::string& OsName, int Filter = 1) {
+    WhenDialogShows<TOtSaveDialog>([OsName, Filter](TOtSaveDialog& D) {
+      if (Filter != 1) {
+        D.SetFilterIndex(Filter);
+        emit D.filterSelected(D.nameFilters()[Filter - 1]);
+      }
+      TypeFileName(D, QString::fromStdString(OsName));
+      D.accept();
+    });
+    return Main->PMK_SAVEASClick();
+  }
+  TFCadMDI* W = nullptr;
+};
+
+TEST_F(SaveCommandsTest, SaveAsOffersTheDataFolderAndNamesTheDrawing) {
+  std::string folder, offered = "?";
+  WhenDialogShows<TOtSaveDialog>([&](TOtSaveDialog& D) {
+    folder = OsPathToProgramPath(D.directory().absolutePath().toStdString());
+    offered = QStringToSjis(D.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text());
+    TypeFileName(D, QStringLiteral("plan"));
+    D.accept();
+  });
+  ASSERT_TRUE(Main->PMK_SAVEASClick());
+  EXPECT_EQ(folder, Files.Path("kvd"));
+  EXPECT_EQ(offered, "");
+  const std::string path = Files.Path("kvd/plan.KVD");
+  EXPECT_EQ(W->DrawingName, path);
+  EXPECT_EQ(W->Caption(), path);
+  EXPECT_FALSE(W->IsModified());
+  TKvdDrawingStore back;
+  TKvdLoadArgs args;
+  args.Drawing = back.Refs(false);
+  ASSERT_GE(LoadKvdFile(path, args), 0);
+  ASSERT_EQ(back.Elements.Count(), 1);
+  EXPECT_EQ(back.Elements[1].X2, 40);
+  EXPECT_EQ(back.Elements[1].Y2, 25);
+  W->close();
+  ProcessEventsFor(20);
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+TEST_F(SaveCommandsTest, OverwriteSaveOfAForeignFileAsksForAName) {
+  Files.Put("x.dxf", "0\nEOF\n");
+  W->DrawingName = Files.Path("x.dxf");
+  std::string offered;
+  WhenDialogShows<TOtSaveDialog>([&](TOtSaveDialog& D) {
+    offered = D.FileName();
+    D.reject();
+  });
+  Main->SB_SaveClick();
+  EXPECT_NE(offered.find("x"), std::string::npos);
+  EXPECT_EQ(Files.Get("x.dxf"), "0\nEOF\n");
+  EXPECT_TRUE(W->IsModified());
+}
+
+TEST_F(SaveCommandsTest, TheNameOfAnotherOpenDrawingIsRefusedInAnyCase) {
+  TFCadMDI* b = NewWindow();
+  b->DrawingName = Files.Path("b.KVD");
+  Main->MdiArea->setActiveSubWindow(W);
+  ProcessEventsFor(20);
+  ASSERT_EQ(Main->GetActiveDrawing(), W);
+  bool stayed = false;
+  WhenDialogShows<TOtSaveDialog>([&](TOtSaveDialog& D) {
+    PushQueuedMessageBoxAnswer(mrOk);
+    TypeFileName(D, QString::fromStdString(Files.Os("B.kvd")));
+    D.accept();
+    stayed = D.isVisible();
+    D.reject();
+  });
+  EXPECT_FALSE(Main->PMK_SAVEASClick());
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text,
+            "開いている図面と同じファイル名で保存することは出来ません。\r\r別のファイル名を指定してください");
+  EXPECT_FALSE(Files.Exists("B.kvd"));
+  EXPECT_TRUE(W->DrawingName.empty());
+}
+
+TEST(SaveFilterTest, TypesWithAndWithoutTheDwgConverter) {
+  const std::vector<std::string> with = ParseSaveFilter(GetSaveFilter(true));
+  const std::vector<std::string> without = ParseSaveFilter(GetSaveFilter(false));
+  ASSERT_EQ(with.size(), 12u);
+  ASSERT_EQ(without.size(), 11u);
+  EXPECT_EQ(MaskType(with, 3), ".DWG");
+  EXPECT_EQ(MaskType(with, 12), ".PDF");
+  EXPECT_EQ(MaskType(without, 3), ".P21");
+  EXPECT_EQ(MaskType(without, 11), ".PDF");
+  EXPECT_EQ(MaskType(without, 12), "");
+  const struct {
+    int Tag, WithDwg, WithoutDwg;
+  } tags[] = {{2, 2, 2}, {3, 4, 3}, {7, 8, 7}, {11, 12, 11}, {12, 3, 12}};
+  for (const auto& t : tags) {
+    EXPECT_EQ(ExportFilterIndex(t.Tag, true), t.WithDwg) << t.Tag;
+    EXPECT_EQ(ExportFilterIndex(t.Tag, false), t.WithoutDwg) << t.Tag;
+  }
+  EXPECT_EQ(WithFileType("plan.bmp", ".PNG"), "plan.bmp.PNG");
+  EXPECT_EQ(WithFileType("plan.png", ".PNG"), "plan.png");
+  EXPECT_EQ(NameLessExtension("\\d\\plan.KVD"), "\\d\\plan");
+  EXPECT_EQ(NameLessExtension("\\d\\plan"), "\\d\\plan");
+  // Four bytes off "図abc" would leave half a character: the name stays whole.
+  EXPECT_EQ(NameLessExtension("\\d\\図abc"), "\\d\\図abc");
+  EXPECT_EQ(NameLessExtension("\\d\\図面.kvd"), "\\d\\図面");
+}
+
+TEST_F(SaveCommandsTest, ControlsFollowTheType) {
+  TOtSaveDialog& d = Main->SaveDialog();
+  (void)d;
+  TSaveDialogPanels& p = *Main->SavePanels;
+  Main->AttachDxfOptions();
+  QWidget* dxf = Main->FCadDialog01->pnl_DXF;
+  const struct {
+    const char* Type;
+    bool Preview, Title, Memo, Summary, Dxf, Block, Scale, Sxf, Jww, Pdf;
+  } rows[] = {
+      {".KVD", 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}, {".DXF", 1, 0, 0, 0, 1, 1, 1, 0, 0, 0},
+      {".P21", 1, 0, 0, 0, 0, 1, 1, 1, 0, 0}, {".JWW", 1, 0, 1, 0, 0, 1, 1, 0, 1, 0},
+      {".JWC", 1, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {".PDF", 0, 1, 0, 0, 0, 0, 0, 0, 0, 1},
+      {".PNG", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+  };
+  for (const auto& r : rows) {
+    p.ArrangeForType(r.Type, dxf, false);
+    EXPECT_EQ(!p.CHB_Dlg->isHidden(), r.Preview) << r.Type;
+    EXPECT_EQ(!p.EB_Dlg01->isHidden(), r.Title) << r.Type;
+    EXPECT_EQ(!p.EB_Dlg02->isHidden(), r.Memo) << r.Type;
+    EXPECT_EQ(!p.Memo_Dlg->isHidden(), r.Summary) << r.Type;
+    EXPECT_EQ(!dxf->isHidden(), r.Dxf) << r.Type;
+    EXPECT_EQ(!p.RG_OutBlock->isHidden(), r.Block) << r.Type;
+    EXPECT_EQ(!p.RG_OutScale->isHidden(), r.Scale) << r.Type;
+    EXPECT_EQ(!p.pnl_sxf->isHidden(), r.Sxf) << r.Type;
+    EXPECT_EQ(!p.pnl_JWW->isHidden(), r.Jww) << r.Type;
+    EXPECT_EQ(!p.Ck_PDFCol->isHidden(), r.Pdf) << r.Type;
+  }
+  // DWG shows the DXF options only with a converter that writes DWG.
+  p.ArrangeForType(".DWG", dxf, false);
+  EXPECT_TRUE(dxf->isHidden());
+  p.ArrangeForType(".DWG", dxf, true);
+  EXPECT_FALSE(dxf->isHidden());
+  // The second scale choice greys the SXF switches; out-of-range choices pick the first.
+  p.RG_OutScale->Item(1)->click();
+  EXPECT_FALSE(p.CB_SXFScale->isEnabled());
+  EXPECT_FALSE(p.CB_SXFMove->isEnabled());
+  p.SetOutScaleChoice(3);
+  EXPECT_EQ(p.GetOutScaleChoice(), 1);
+  EXPECT_TRUE(p.CB_SXFScale->isEnabled());
+  Main->DetachDxfOptions();
+}
+
+TEST_F(SaveCommandsTest, DxfOptionsAreRememberedButTheDigitsStartAtFive) {
+  TFCadDialog01 form;
+  EXPECT_TRUE(form.RB_DXFR14->isChecked());
+  EXPECT_FALSE(form.RG_DXFOUT->isEnabled());  // R14: vertical texts are never split
+  form.RB_DXFR12->click();
+  EXPECT_TRUE(form.RG_DXFOUT->isEnabled());
+  form.Chk_RndFlag->click();
+  EXPECT_TRUE(form.pnl_Rnd->isEnabled());
+  form.Chk_RndFlag->click();
+  EXPECT_FALSE(form.pnl_Rnd->isEnabled());
+  form.SetRoundMode(5);
+  EXPECT_EQ(form.CB_Rnd->currentIndex(), 0);
+
+  WhenDialogShows<TOtSaveDialog>([this](TOtSaveDialog& D) {
+    Main->FCadDialog01->RB_DXFR12->click();
+    Main->FCadDialog01->CB_Keta->setCurrentIndex(8);
+    Main->FCadDialog01->CB_Rnd->setCurrentIndex(2);
+    TypeFileName(D, QStringLiteral("one"));
+    D.accept();
+  });
+  ASSERT_TRUE(Main->PMK_SAVEASClick());
+  EXPECT_EQ(Main->DxfVersion, 0);
+  EXPECT_EQ(Main->DxfDigits, 8);
+  EXPECT_EQ(Main->DxfRoundMode, 2);
+  std::string digits;
+  bool r12 = false;
+  int mode = -1;
+  WhenDialogShows<TOtSaveDialog>([&](TOtSaveDialog& D) {
+    digits = QStringToSjis(Main->FCadDialog01->CB_Keta->currentText());
+    r12 = Main->FCadDialog01->RB_DXFR12->isChecked();
+    mode = Main->FCadDialog01->CB_Rnd->currentIndex();
+    D.reject();
+  });
+  Main->PMK_SAVEASClick();
+  EXPECT_EQ(digits, "5");
+  EXPECT_TRUE(r12);
+  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(Main->FCadDialog01, nullptr);  // released also on Cancel
+}
+
+TEST_F(SaveCommandsTest, TheProgressCallbackShowsPercentsAndTheStopRequest) {
+  EXPECT_FALSE(ProgressCallback(1, 2));  // no window
+  ShowProgressWindow();
+  ASSERT_NE(ProgressWindow, nullptr);
+  EXPECT_FALSE(ProgressCallback(50, 200));
+  EXPECT_EQ(ProgressWindow->ProBar1->value(), 25);
+  EXPECT_FALSE(ProgressCallback(7, 0));
+  EXPECT_EQ(ProgressWindow->ProBar1->value(), 100);
+  const int paints = ProgressWindow->CounterPaints;
+  ProgressWindow->SetPosition(100);  // unchanged: no new counter
+  EXPECT_EQ(ProgressWindow->CounterPaints, paints);
+  ProgressWindow->btnStop->click();
+  EXPECT_TRUE(ProgressCallback(8, 10));
+  HideProgressWindow();
+  EXPECT_EQ(ProgressWindow, nullptr);
+}
+
+// A failed save keeps the previous file, names the file and the cause, and leaves the
+// drawing unsaved, so that closing still asks.
+TEST_F(SaveCommandsTest, AFailedWriteKeepsThePreviousFileAndTheDrawingUnsaved) {
+  const std::string previous = WriteDrawing("kvd/old.KVD", 3);
+  const std::string before = Files.Get("kvd/old.KVD");
+  W->DrawingName = previous;
+  W->SetCaption(previous);
+  for (TAtomicWriteFault fault : {TAtomicWriteFault::Write, TAtomicWriteFault::Rename}) {
+    SetAtomicWriteFault(fault);
+    ResetMessageBoxTestState();
+    PushQueuedMessageBoxAnswer(mrOk);
+    Main->SB_SaveClick();
+    EXPECT_EQ(Files.Get("kvd/old.KVD"), before);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find(previous), std::string::npos);
+    EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find("\r\r"), std::string::npos);
+    EXPECT_TRUE(W->IsModified());
+    EXPECT_TRUE(Main->isEnabled());
+  }
+  // Save as under a new name fails alike: no new file, no new name.
+  ResetMessageBoxTestState();
+  PushQueuedMessageBoxAnswer(mrOk);
+  EXPECT_FALSE(SaveAs(Files.Os("kvd/new.KVD")));
+  EXPECT_FALSE(Files.Exists("kvd/new.KVD"));
+  EXPECT_EQ(W->DrawingName, previous);
+  EXPECT_EQ(W->Caption(), previous);
+  SetAtomicWriteFault(TAtomicWriteFault::None);
+  ResetMessageBoxTestState();
+  PushQueuedMessageBoxAnswer(mrCancel);
+  W->close();
+  ProcessEventsFor(20);
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, W->Caption() + "への変更を保存しますか？");
+  EXPECT_EQ(Windows().size(), 1u);
+}
+
+TEST_F(SaveCommandsTest, AReadOnlyFolderKeepsThePreviousFile) {
+  const std::string previous = WriteDrawing("ro/old.KVD", 2);
+  const std::string before = Files.Get("ro/old.KVD");
+  ASSERT_EQ(::chmod(Files.Os("ro").c_str(), 0555), 0);
+  if (::access(Files.Os("ro").c_str(), W_OK) == 0) {
+    ::chmod(Files.Os("ro").c_str(), 0755);
+    GTEST_SKIP() << "this user writes into read-only folders";
+  }
+  W->DrawingName = previous;
+  PushQueuedMessageBoxAnswer(mrOk);
+  Main->SB_SaveClick();
+  ::chmod(Files.Os("ro").c_str(), 0755);
+  EXPECT_EQ(Files.Get("ro/old.KVD"), before);
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find("アクセスが拒否されました"), std::string::npos);
+  EXPECT_TRUE(W->IsModified());
+}
+
+}  // namespace
+}  // namespace kvtest
