@@ -27,10 +27,17 @@ protected:
   void DragOut(TShineSpeedButton* Button, int X, int Y) {
     QTest::mousePress(Button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QTest::qWait(260);
+    // The hold opens the palette from a timer: on a busy machine it may fire late.
+    QTest::qWaitFor([this] { return PaletteShown(); }, 3000);
     QMouseEvent move(QEvent::MouseMove, QPointF(X, Y), Button->mapToGlobal(QPointF(X, Y)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Button, &move);
     QTest::mouseRelease(Button, Qt::LeftButton, Qt::NoModifier, QPoint(X, Y));
+  }
+  bool PaletteShown() const {
+    for (TFCad_DDForm* form : Main->DDForms)
+      if (form != nullptr && form->isVisible()) return true;
+    return false;
   }
   TFCadMDI* W = nullptr;
   TQopeItem Probe;
