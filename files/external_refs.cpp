@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "files/parts_file.h"
 #include "model/entities/block_extents.h"
@@ -93,7 +94,6 @@ std::string FindFile(const std::string& Path, const std::string& Fallback) {
   return FileExists(moved) ? moved : "";
 }
 
-
 class TRefresh {
 public:
   TRefresh(QWidget* Owner, const std::string& FileName, const TExternalRefSelection& Which, TPaintBoxView* PaintBox,
@@ -158,11 +158,11 @@ void TRefresh::RaiseCounters() {
 // and pictures, and moves the other blocks' ranges down over the gaps.
 void TRefresh::UnloadSelected() {
   TAry_BlockG& blocks = *D.Blocks;
-  std::unordered_map<std::uint32_t, bool> selected;
+  std::unordered_set<std::uint32_t> selected;
   std::set<std::string> names;
   for (const TBlockG& b : blocks) {
     if (!IsSelectedRef(b)) continue;
-    selected[b.BHandle] = true;
+    selected.insert(b.BHandle);
     names.insert(b.Name);
   }
   if (selected.empty()) return;
@@ -173,7 +173,7 @@ void TRefresh::UnloadSelected() {
   std::vector<std::uint32_t> pictures;
   D.BlockRecs->RemoveIf([&](const TCadRec& R) {
     removedBefore[++position] = removed;
-    if (selected.find(R.OwnerBHandle) == selected.end()) return false;
+    if (selected.count(R.OwnerBHandle) == 0) return false;
     if (R.Kind == CadKind::Text) {
       std::int32_t text = R.TextId, font = R.FontId;
       if (text != 0) StrPoolDelete(*D.StringPool, text);
