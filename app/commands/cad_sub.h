@@ -217,6 +217,25 @@ public:
   void QoiSunCPFinal();
   void BindFinals();
 
+  // --- The line, point and numeric-entry commands' services to their panels ---
+  std::uint8_t& ResumeStep = SavedStep;  // the step the angle-reference pick returns to
+  // Enables or disables the start-point (end-point) row of the numeric point-entry
+  // form; the values stay.
+  void Zz1EnableChange(bool On);
+  void Zz2EnableChange(bool On);
+  // The fixed-distance switch was clicked: the rubber band goes, the next move redraws it.
+  void SI_Line_SW_DistClick();
+  // Entry points the commands fill: commit the continuous line, take a typed start or
+  // end point, restart measuring, show the measuring results, refresh the layer marks.
+  void PMK_OC2_OkClick();
+  void SB_Zz1Click();
+  void SB_Zz2Click();
+  void StartMeasure();
+  void ShowMeasureResult();
+  void RefreshLayerGrid();
+  std::function<void()> OnCommitPolyline, OnTakeStartPoint, OnTakeEndPoint, OnStartMeasure;
+  std::int32_t MeasureKeta = 2;  // decimals of the measuring results
+
   // --- Entry points the command Parts fill ---
   void ResetCommandState();
   void CommitTextBox();

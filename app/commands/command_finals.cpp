@@ -41,6 +41,9 @@ void Return(TFCadSub& Host, int Form, const TNames& Names) {
 void ClearCommandAngle(TFCadMain& Main) {
   Main.OpeAngleSet = false;
   Main.OpeAngle = 0.0;
+  // The angle panel's switch constrains the snap search through these.
+  Main.InputConstraints.FixedAngleOn = false;
+  Main.InputConstraints.FixedAngle = 0.0;
 }
 }  // namespace
 

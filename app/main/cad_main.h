@@ -112,6 +112,14 @@ public:
   std::uint8_t& OpeSubMode = SubMode;
   std::int8_t& SubModePreset = MenuPickCount;
   bool& FixedValueOn = FixedSizeSwitch;
+  // What the distance, point-entry, point and line-input panels keep for the commands.
+  double DefaultDistance = 0.0;  // the last distance typed
+  double SavedDistance = 0.0;
+  bool PointRelative = false;    // typed points are relative to the last one
+  std::int32_t DotMarkShape = 0; // the point command's marker style index 0..6
+  double DotMarkSize = 2.5;
+  double SavedDotSize = 2.5;
+  bool ContinuousOn = false;     // continuous input of the line commands
 
   // --- State of the running command, reset by the commands that use it ---
   TAry_CadRec InputPoints;          // points entered so far

@@ -1,0 +1,28 @@
+#pragma once
+// The end-symbol form: the symbols drawn at the start and the end of lines and arcs
+// and their sizes on the sheet. While the chain button is up the two ends are chosen
+// together; pressed down they may differ. The commands read the item indexes and the
+// size texts (through the host's mark-size readers).
+
+#include "app/commands/sub_panel_form.h"
+
+class QComboBox;
+
+class TFCadSubS03 : public TFCadSubPanel {
+public:
+  explicit TFCadSubS03(TFCadSub& Host);
+
+  // Number of end-symbol kinds: item n of both lists is kind n, 0 none.
+  static constexpr int SymbolKinds = 14;
+
+  void CB_End1Change();
+  void CB_End2Change();
+  void CB_EndSize1Change();
+  void CB_EndSize2Change();
+
+private:
+  bool EndsApart() const;  // the chain button is down
+  // Gives Other the index of From unless the chain button is down.
+  void Follow(QComboBox* From, QComboBox* Other);
+  QComboBox *End1 = nullptr, *End2 = nullptr, *Size1 = nullptr, *Size2 = nullptr;
+};
