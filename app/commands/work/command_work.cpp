@@ -78,7 +78,7 @@ TCadAttr PendingSegmentAttr(std::uint8_t WriteArea) {
 void AppendPendingSegment(TAry_CadRec& Recs, std::int32_t& Count, const TPoint2D& From, const TPoint2D& To,
                           std::uint8_t WriteArea, bool EdgeScaleFix, const TAry_CadCutArea& Areas) {
   Count = std::clamp<std::int32_t>(Count, 0, Recs.Count());
-  if (Recs.Count() < Count + 1) Recs.SetLength(Count + 1);
+  if (Recs.Count() < Count + 1) Recs.Append();  // grows its room by steps, not one at a time
   std::uint32_t unusedId = 0;  // pending segments take no entity id
   AddLineRecNoGrow(false, unusedId, EdgeScaleFix ? 1 : 0, From.X, From.Y, To.X, To.Y, 0, 0, 0, 0,
                    PendingSegmentAttr(WriteArea), Count, Recs, Areas);

@@ -13,6 +13,7 @@
 #include "app/commands/sub_panel_table.h"
 #include "app/panels/angle_panel.h"
 #include "app/panels/line_panels.h"
+#include "components/view/qpaint_box.h"
 #include "components/combos/his_popup_menu.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/rx_switch.h"

@@ -78,8 +78,8 @@ TEST(TangentLines, CommonTangentOfTwoCircles) {
     EXPECT_EQ(sa * sb < 0, c.Inner);
   }
   const TTangentLine top = CommonTangentNearPicks(Circle(0, 0, 5), Circle(20, 0, 5), {0.2, 5.3}, {19.7, 5.2});
-  ExpectPoint(top.Line.P1, 0, 5);
-  ExpectPoint(top.Line.P2, 20, 5);
+  ExpectPoint(top.Line.P1, 0, 5, kExact);
+  ExpectPoint(top.Line.P2, 20, 5, kExact);
   const TTangentLine below = CommonTangentNearPicks(Circle(0, 0, 5), Circle(20, 0, 3), {0, -5.1}, {20, -3.1});
   EXPECT_LT(below.Line.P1.Y, 0);
   EXPECT_LT(below.Line.P2.Y, 0);
@@ -103,8 +103,8 @@ TEST(TangentLines, CirclesOfTwoAreasMeetWhereTheyAreSeen) {
   ASSERT_TRUE(t.Found);
   ExpectTouches(a, t.Line, t.Line.P1, "first area");
   ExpectTouches(b, t.Line, t.Line.P2, "second area");
-  ExpectPoint(t.Line.P1, 100, 60);
-  ExpectPoint(t.Line.P2, 120, 60);
+  ExpectPoint(t.Line.P1, 100, 60, kExact);
+  ExpectPoint(t.Line.P2, 120, 60, kExact);
 }
 
 TEST(TangentLines, TangentFromAPoint) {
