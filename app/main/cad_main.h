@@ -129,6 +129,18 @@ public:
   bool FontChain = false;
   std::array<bool, 3> TextOutline{};  // outline, horizontal, vertical
   double DefaultDimDistance = 10.0;
+  // The numeric values of the running command (the rectangle's fixed width and height,
+  // the paste position), its scale, the rectangle rotation switch, the Shift latch of
+  // a constrained drag, the double line's core-to-outside distance and the curve being
+  // entered with its two point counters.
+  double PastePosX = 0.0, PastePosY = 0.0;
+  double OpeRatio = 1.0;
+  bool RectRotateOn = false;
+  bool ShiftLatch = false;
+  double DoubleLineCore = 0.0;
+  TAry_CadRec CurveRecs;
+  std::int32_t CurveRecCount = 0;
+  std::int32_t CurvePointCount1 = 0, CurvePointCount2 = 0;
   QTableWidget* SG_M = nullptr;     // the measuring list
 
   // --- The command host and the command bars it fills ---
