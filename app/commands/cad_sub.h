@@ -241,6 +241,9 @@ public:
   void QoiAreaResizeDrawX(std::int32_t aMode);
   void QoiAreaDeleteDrawX(std::int32_t aMode);
   void BindPreviews();
+  // Runs Draw on the canvas of the view the drawing window asks for (only the drawing
+  // area with DrawingAreaOnly), then shows the touched pixels and reports errors.
+  void DrawInView(bool DrawingAreaOnly, const std::function<void(TPreviewFrame&)>& Draw);
   // The values the preview of the running command depends on.
   TPreviewCommand GatherPreviewCommand() const;
   // Filled by the selection commands: the angle of a grip rotation and the preview of

@@ -9,6 +9,7 @@
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
+#include "model/geometry/cad_prim_build.h"
 #include "model/geometry/paint_box_view.h"
 #include "model/painting/world_drawing.h"
 #include "platform/canvas.h"
@@ -125,8 +126,8 @@ void DrawPolygon(TPreviewFrame& F, const TXorShape& Circle) {
   if (Circle.Flag < 3 || Circle.Kind != kXorShapeArc) return;
   const double r = std::fabs(Circle.V4) / std::cos(M_PI / Circle.Flag);
   F.TouchWorld(Circle.V1 - r, Circle.V2 - r, Circle.V1 + r, Circle.V2 + r, 3);
-  if (mode == 2) DrawPolygonAboutCircle(F.Canvas, F.Box, PrimOfShape(Circle));
-  else if (mode == 1 || mode == 3) DrawPolygonOnCircle(F.Canvas, F.Box, PrimOfShape(Circle));
+  if (mode == 2) DrawPolygonAboutCircle(F.Canvas, F.Box, XorShapeToPrim(Circle));
+  else if (mode == 1 || mode == 3) DrawPolygonOnCircle(F.Canvas, F.Box, XorShapeToPrim(Circle));
 }
 
 void DrawMainShape(TPreviewFrame& F) {

@@ -5,6 +5,7 @@
 #include "app/commands/preview/size_label.h"
 #include "app/commands/preview/snap_marks.h"
 #include "app/window/snap/snap_types.h"
+#include "components/view/qpaint_box.h"
 #include "model/painting/world_drawing.h"
 #include "platform/canvas.h"
 
@@ -20,6 +21,8 @@ void DrawTrimCandidates(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   const TSnapHits& hits = F.State.SnapHits;
   if (!c.Elements) return;
+  // In XOR mode the renderer keeps the caller's pen: the selected look's colour.
+  SetPlainXorPen(F, XorColor(F.Settings.Background, F.Settings.SelectedColor), 1);
   const std::int32_t n = std::min<std::int32_t>(hits.Count, std::int32_t(hits.Indices.size()));
   for (std::int32_t k = 0; k < n; ++k) {
     const std::int32_t e = hits.Indices[std::size_t(k)];

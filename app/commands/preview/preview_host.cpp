@@ -128,45 +128,35 @@ TPreviewCommand TFCadSub::GatherPreviewCommand() const {
   return c;
 }
 
-void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
+void TFCadSub::DrawInView(bool DrawingAreaOnly, const std::function<void(TPreviewFrame&)>& Draw) {
   if (!CurrentDrawing) return;
   int view = 0;
   TQPaintBox* box = PreviewBox(*CurrentDrawing, view);
-  if (!box || view != 1) return;
+  if (!box || (DrawingAreaOnly && view != 1)) return;
   const TPreviewSettings settings = TPreviewSettings::FromProgramSettings();
   const TPreviewCommand command = GatherPreviewCommand();
   TPreviewFrame f{box->GetCanvas(), *box, *this, settings, command, {}, 0, {}};
-  TPreviewHooks hooks;
-  hooks.GripRotation = [this](TPreviewFrame& F) { PreviewGripRotation(F); };
-  hooks.DraggedElements = [this](TPreviewFrame& F, std::int32_t Mode) { DrawDragPreview(F, Mode); };
-  hooks.PlacedText = DrawPlacedTextStage;
-  DrawCommandPreview(f, aMode, hooks);
+  Draw(f);
   if (!f.Touched.Empty()) box->ShowBufferRect(f.Touched.L, f.Touched.T, f.Touched.R, f.Touched.B);
   if (f.ErrorCount > 0) NoteDrawErrors(f.FirstError);
 }
 
+void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
+  DrawInView(true, [this, aMode](TPreviewFrame& F) {
+    TPreviewHooks hooks;
+    hooks.GripRotation = [this](TPreviewFrame& G) { PreviewGripRotation(G); };
+    hooks.DraggedElements = [this](TPreviewFrame& G, std::int32_t Mode) { DrawDragPreview(G, Mode); };
+    hooks.PlacedText = DrawPlacedTextStage;
+    DrawCommandPreview(F, aMode, hooks);
+  });
+}
+
 void TFCadSub::QoiAreaResizeDrawX(std::int32_t aMode) {
-  if (!CurrentDrawing) return;
-  int view = 0;
-  TQPaintBox* box = PreviewBox(*CurrentDrawing, view);
-  if (!box || view != 1) return;
-  const TPreviewSettings settings = TPreviewSettings::FromProgramSettings();
-  const TPreviewCommand command = GatherPreviewCommand();
-  TPreviewFrame f{box->GetCanvas(), *box, *this, settings, command, {}, 0, {}};
-  DrawAreaResizePreview(f, aMode);
-  if (!f.Touched.Empty()) box->ShowBufferRect(f.Touched.L, f.Touched.T, f.Touched.R, f.Touched.B);
+  DrawInView(true, [aMode](TPreviewFrame& F) { DrawAreaResizePreview(F, aMode); });
 }
 
 void TFCadSub::QoiAreaDeleteDrawX(std::int32_t) {
-  if (!CurrentDrawing) return;
-  int view = 0;
-  TQPaintBox* box = PreviewBox(*CurrentDrawing, view);
-  if (!box) return;
-  const TPreviewSettings settings = TPreviewSettings::FromProgramSettings();
-  const TPreviewCommand command = GatherPreviewCommand();
-  TPreviewFrame f{box->GetCanvas(), *box, *this, settings, command, {}, 0, {}};
-  DrawAreaDeletePreview(f);
-  if (!f.Touched.Empty()) box->ShowBufferRect(f.Touched.L, f.Touched.T, f.Touched.R, f.Touched.B);
+  DrawInView(false, [](TPreviewFrame& F) { DrawAreaDeletePreview(F); });
 }
 
 // The selection commands draw their grips' rotation and dragged elements here.

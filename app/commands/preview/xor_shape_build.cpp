@@ -1,5 +1,6 @@
 #include "app/commands/preview/xor_shape_build.h"
 
+#include "model/geometry/cad_prim_build.h"
 #include "model/geometry/prim_query.h"
 #include "model/painting/world_drawing.h"
 
@@ -25,17 +26,8 @@ void SetXorShape(std::uint8_t Kind, TXorShape& Shape, double D1, double D2, doub
   }
 }
 
-TCadPrim PrimOfShape(const TXorShape& Shape) {
-  TCadPrim p;
-  p.PrimTag = Shape.Flag;
-  p.PrimKind = Shape.Kind;
-  const double v[8] = {Shape.V1, Shape.V2, Shape.V3, Shape.V4, Shape.V5, Shape.V6, Shape.V7, Shape.V8};
-  for (int i = 0; i < 8; ++i) p.V[i] = v[i];
-  return p;
-}
-
 void DrawXorShape(TCanvas& Canvas, TPaintBoxView& Box, const TXorShape& Shape) {
-  DrawPrimW(Canvas, Box, PrimOfShape(Shape));
+  DrawPrimW(Canvas, Box, XorShapeToPrim(Shape));
 }
 
 void ShapeEndPoints(const TXorShape& Shape, double& X1, double& Y1, double& X2, double& Y2) {
@@ -45,5 +37,5 @@ void ShapeEndPoints(const TXorShape& Shape, double& X1, double& Y1, double& X2, 
     X1 = Shape.V1, Y1 = Shape.V2, X2 = Shape.V7, Y2 = Shape.V8;
     return;
   }
-  GetPrimEndPoints(PrimOfShape(Shape), X1, Y1, z1, X2, Y2, z2);
+  GetPrimEndPoints(XorShapeToPrim(Shape), X1, Y1, z1, X2, Y2, z2);
 }

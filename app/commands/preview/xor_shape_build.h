@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "foundation/xor_shape.h"
-#include "model/geometry/cad_prim.h"
 
 class TCanvas;
 class TPaintBoxView;
@@ -14,9 +13,6 @@ class TPaintBoxView;
 // ratio, start, end (stored as V5 start, V6 end, V7 rotation, V8 ratio).
 void SetXorShape(std::uint8_t Kind, TXorShape& Shape, double D1, double D2, double D3, double D4, double D5,
                  double D6, double D7, double D8);
-
-// The same fields as the geometric primitive.
-TCadPrim PrimOfShape(const TXorShape& Shape);
 
 // Kind 1 as a segment, kind 2 as an elliptic arc of the absolute radius, kind 4 as a
 // Bezier segment, in the canvas's pen; nothing for the other kinds.

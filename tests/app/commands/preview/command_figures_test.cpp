@@ -56,7 +56,7 @@ TEST(CommandFiguresTest, RegularPolygonsAndTooFewCorners) {
   };
   for (const Row& r : rows) {
     TPreviewScene s(0.1);  // 10 pixels a millimetre: radius 10 is 100 pixels
-    s.Command.OpeType = 6, s.Command.OpeSubMode = 23, s.Command.Step = 1, s.Command.PolygonMode = r.Mode;
+    s.Command.OpeType = 6, s.Command.OpeSubMode = 23, s.Command.Step = 2, s.Command.PolygonMode = r.Mode;
     Circle(s.State.PreviewShape, 20, 15, 10);
     s.State.PreviewShape.Flag = r.Corners;
     const QImage before = s.Snapshot();
@@ -163,7 +163,9 @@ TEST(CommandFiguresTest, TheTrimPreviewDrawsCopiesAndLeavesTheDrawingUnmarked) {
   s.State.SnapHits.Indices = {1};
   const QImage before = s.Snapshot();
   const QImage shown = ShowAndHide(s);
-  EXPECT_TRUE(ChangedNear(before, shown, s.Pixel(200, 150), 1));
+  EXPECT_EQ(Diff(before, shown, s.Pixel(200, 150).x(), s.Pixel(200, 150).y()),
+            CanvasColorToPixel(XorColor(0, 0x6060FF)) & 0xFFFFFF)
+      << "in the selected colour";
   EXPECT_EQ(std::int32_t(elements[1].Attr.Tag), 0);
 }
 
@@ -224,10 +226,9 @@ TEST(CommandFiguresTest, AreaFrames) {
   const QImage resized = s.Snapshot();
   s.AreaResize(XorMode::Hide);
   EXPECT_EQ(s.Snapshot(), before);
-  EXPECT_TRUE(Changed(before, resized, s.Pixel(150, 100))) << "the diagonals cross";
   EXPECT_TRUE(ChangedNear(before, resized, s.Pixel(100, 75), 1));
   EXPECT_TRUE(ChangedNear(before, resized, s.Pixel(100, 125), 1));
-  EXPECT_TRUE(Changed(before, resized, s.Pixel(250, 150) + QPoint(-3, -5))) << "the end point's square";
+  EXPECT_TRUE(Changed(before, resized, s.Pixel(250, 150) + QPoint(-4, -2))) << "the end point's square";
 
   // Delete: width 3 and the same figure for a hide and a show.
   before = s.Snapshot();

@@ -117,7 +117,9 @@ TEST_F(PreviewHostTest, TheSharedPreviewDrawsOnlyOnTheDrawingArea) {
   over->GetCanvas().ReleaseDevice();
   EXPECT_EQ(over->BackBuffer(), before);
   // The area delete preview draws in every view.
-  for (int i = 0; i < 4; ++i) Sub->AreaFrame[i] = i < 2 ? 0 : 1e6;
+  ASSERT_GT(over->width(), 10);
+  Sub->AreaFrame[0] = over->LocalToWorldX(2), Sub->AreaFrame[1] = over->LocalToWorldY(over->height() - 3);
+  Sub->AreaFrame[2] = over->LocalToWorldX(over->width() - 3), Sub->AreaFrame[3] = over->LocalToWorldY(2);
   Sub->QoiAreaDeleteDrawX(1);
   over->GetCanvas().ReleaseDevice();
   EXPECT_NE(over->BackBuffer(), before);

@@ -53,16 +53,19 @@ TEST(XorShapeTest, KindsWithoutAFigureDrawNothingAndANegativeRadiusDrawsItsSize)
     DrawXorShape(s.Canvas, s.Box, shape);
     EXPECT_EQ(s.Snapshot(), before) << int(kind);
   }
-  TPreviewScene s;
-  const QImage before = s.Snapshot();
+  // A negative radius draws the circle of its size.
+  TPreviewScene negative, positive;
+  const QImage before = negative.Snapshot();
   TXorShape shape;
   SetXorShape(kXorShapeArc, shape, 200, 150, 0, -5, 0, 1, 0, 2 * M_PI);
-  DrawXorShape(s.Canvas, s.Box, shape);
-  const QRect box = kvtest::DiffBox(before, s.Snapshot());
-  EXPECT_NEAR(box.width(), 11, 1);
-  EXPECT_NEAR(box.center().x(), 200, 1);
-  DrawXorShape(s.Canvas, s.Box, shape);
-  EXPECT_EQ(s.Snapshot(), before);
+  DrawXorShape(negative.Canvas, negative.Box, shape);
+  shape.V4 = 5;
+  DrawXorShape(positive.Canvas, positive.Box, shape);
+  EXPECT_NE(negative.Snapshot(), before);
+  EXPECT_EQ(negative.Snapshot(), positive.Snapshot());
+  shape.V4 = -5;
+  DrawXorShape(negative.Canvas, negative.Box, shape);
+  EXPECT_EQ(negative.Snapshot(), before);
 }
 
 TEST(HostUtilitiesTest, TurnAngleSplitTokenAndSignOf) {
