@@ -4,6 +4,7 @@
 // the same primitives drawn on a bare XOR QPainter.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include "bench_application.h"
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
+#include "platform/canvas.h"
 
 namespace {
 
@@ -28,7 +30,13 @@ struct TPreviewBench {
     Main->FormShow();
     W = Main->CreateDrawingWindow("bench");
     Main->SelectDrawing(W);
-    W->DrawArea->resize(1920, 1080);
+    // The drawing area at its full size: shown (offscreen) in a window large enough.
+    Main->resize(2400, 1600);
+    Main->show();
+    W->showMaximized();
+    QCoreApplication::processEvents();
+    W->DrawArea->setFixedSize(1920, 1080);
+    QCoreApplication::processEvents();
     W->SetOpe(4);
     Sub = Main->CadSub;
     Sub->SetCurrentDrawing(W);
@@ -66,7 +74,16 @@ TPreviewBench& Bench() {
 void BM_LinePreviewHideShow(benchmark::State& State) {
   TPreviewBench& b = Bench();
   b.SetElementCount(int(State.range(0)));
+  // The pixels one show changes: the mark, both labels, the line and the cross.
+  b.W->DrawArea->GetCanvas().ReleaseDevice();
+  const QImage before = b.W->DrawArea->BackBuffer().copy();
   b.Sub->QoiLineDrawX(1);
+  b.W->DrawArea->GetCanvas().ReleaseDevice();
+  const QImage& after = b.W->DrawArea->BackBuffer();
+  std::int64_t changed = 0;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x) changed += after.pixel(x, y) != before.pixel(x, y);
+  State.counters["pixels"] = double(changed);
   for (auto _ : State) {
     b.Sub->QoiLineDrawX(0);
     b.Sub->QoiLineDrawX(1);
@@ -109,6 +126,17 @@ void BM_BareQPainterXor(benchmark::State& State) {
     draw();
     draw();
   }
+  p.end();
+  QImage blank(1920, 1080, QImage::Format_RGB32);
+  blank.fill(Qt::black);
+  p.begin(&image);
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  draw();
+  std::int64_t changed = 0;
+  p.end();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) changed += image.pixel(x, y) != blank.pixel(x, y);
+  State.counters["pixels"] = double(changed);
 }
 BENCHMARK(BM_BareQPainterXor)->Unit(benchmark::kMicrosecond);
 
