@@ -18,9 +18,6 @@ TPoint2D OnSheet(const TCadRec& Rec, double X, double Y, const TAry_CadCutArea& 
 
 void ResetWorkLists(TCommandWork& Work) {
   for (TAry_Longint& counts : Work.PickCounts) counts.assign(2, 0);
-  Work.HitRowCounts.assign(2, 0);
-  Work.HitRows.assign(2, TAry_CadRec());
-  Work.HitRows[0].SetLength(2);
 }
 
 void EmptyPickBuffers(TCommandWork& Work) {

@@ -18,8 +18,9 @@
 // An anchor with no point: both values at this mark.
 constexpr double EmptyAnchor = -888888.0;
 
+// The snap kind, the hover hits and the first point of the rubber band are the
+// preview state's; this is the rest.
 struct TCommandWork {
-  std::uint8_t SnapKind = 0;                    // of the last accepted point
   std::array<std::int32_t, 22> HitList{};       // entry 0: 1-based element under the point, 0 none
   std::array<std::int32_t, 22> HitList2{};      // of a construction's second pick
   std::array<std::int32_t, 11> PreviewHits{};   // of the element the rubber band highlights
@@ -31,14 +32,11 @@ struct TCommandWork {
   // array is the number of records of row 0; 0 is empty even with rows allocated).
   std::array<TAry_CadRec_D2, 3> PickRows;
   std::array<TAry_Longint, 3> PickCounts;
-  TAry_CadRec_D2 HitRows;
-  TAry_Longint HitRowCounts;
 
   bool DragRectEmpty() const { return DragRect.X == EmptyAnchor && DragRect.Y == EmptyAnchor; }
 };
 
-// Every count array gets length 2 with entry 0 at 0; the hover rows get two rows, two
-// records in the first.
+// Every pick count array gets length 2 with entry 0 at 0.
 void ResetWorkLists(TCommandWork& Work);
 // What ends a command: the pick buffers empty (their rows stay allocated).
 void EmptyPickBuffers(TCommandWork& Work);

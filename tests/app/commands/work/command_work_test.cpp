@@ -16,9 +16,6 @@ TEST(CommandWork, ResetGivesEveryBufferItsEmptyShape) {
   w.PickCounts[1] = {7, 3, 3};
   ResetWorkLists(w);
   for (const TAry_Longint& c : w.PickCounts) EXPECT_EQ(c, (TAry_Longint{0, 0}));
-  EXPECT_EQ(w.HitRowCounts, (TAry_Longint{0, 0}));
-  ASSERT_EQ(w.HitRows.size(), 2u);
-  EXPECT_EQ(w.HitRows[0].Count(), 2);
   EXPECT_TRUE(w.DragRectEmpty());
 }
 
