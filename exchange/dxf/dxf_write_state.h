@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -97,8 +98,14 @@ struct TDxfWriteState {
 };
 
 // --- Group output (dxf_writer_groups.cpp) ---
-void AddDxfGroup(TDxfWriteState& S, const char* Code, const std::string& Value);
-void AddDxfGroup(TDxfWriteState& S, int Code, const std::string& Value);
+void AddDxfGroup(TDxfWriteState& S, const char* Code, std::string_view Value);
+void AddDxfGroup(TDxfWriteState& S, int Code, std::string_view Value);
+// A real as DxfPlainReal writes it, a coordinate as FormatDxfNumber does, an integer in
+// decimal: the same lines as AddDxfGroup with that text, formatted in place.
+void AddDxfReal(TDxfWriteState& S, int Code, double Value);
+void AddDxfNumber(TDxfWriteState& S, int Code, double Value);
+void AddDxfNumber(TDxfWriteState& S, const char* Code, double Value);
+void AddDxfInteger(TDxfWriteState& S, int Code, std::int32_t Value);
 std::string DxfPlainReal(double Value);
 std::string FormatDxfNumber(const TDxfWriteState& S, double Value);
 std::string DxfHandleText(std::int32_t Handle);

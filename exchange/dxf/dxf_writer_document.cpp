@@ -14,6 +14,7 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/atomic_file.h"
 #include "platform/canvas.h"
+#include "platform/memory_advice.h"
 
 namespace {
 
@@ -99,8 +100,8 @@ void WriteHeader(TDxfWriteState& S) {
     AddDxfGroup(S, 10, "0");
     AddDxfGroup(S, 20, "0");
     AddDxfGroup(S, "  9", "$EXTMAX");
-    AddDxfGroup(S, 10, DxfPlainReal(297.0 * a.ScaleDen / s));
-    AddDxfGroup(S, 20, DxfPlainReal(210.0 * a.ScaleDen / s));
+    AddDxfReal(S, 10, 297.0 * a.ScaleDen / s);
+    AddDxfReal(S, 20, 210.0 * a.ScaleDen / s);
   }
   AddDxfGroup(S, "  9", "$INSBASE");
   AddDxfGroup(S, 10, "0.0");
@@ -114,7 +115,7 @@ void WriteHeader(TDxfWriteState& S) {
     S.HandSeedLine = S.Lines.size() - 5;
   }
   AddDxfGroup(S, "  9", "$LTSCALE");
-  AddDxfGroup(S, 40, DxfPlainReal(S.DrawData->DrawScale));
+  AddDxfReal(S, 40, S.DrawData->DrawScale);
   AddDxfGroup(S, "  0", "ENDSEC");
 }
 
@@ -129,13 +130,13 @@ void WriteAreaInserts(TDxfWriteState& S) {
     WriteDxfEntityHead(S, "INSERT", S.Version > 0 ? std::string("0") : S.LayerNames[0]);
     if (S.Version > 0) AddDxfGroup(S, 100, "AcDbBlockReference");
     AddDxfGroup(S, "  2", S.AreaBlockNames[i - 1]);
-    AddDxfGroup(S, 10, FormatDxfNumber(S, (a.Left - ox) * q));
-    AddDxfGroup(S, 20, FormatDxfNumber(S, (a.Bottom - oy) * q));
+    AddDxfNumber(S, 10, (a.Left - ox) * q);
+    AddDxfNumber(S, 20, (a.Bottom - oy) * q);
     AddDxfGroup(S, 30, "0.0");
     const double f = (a.ScaleDen != 0 ? a.Scale / a.ScaleDen : 1.0) * q;
     if (!IsEqualTol(f, 1.0, LibEpsilon)) {
-      AddDxfGroup(S, 41, DxfPlainReal(f));
-      AddDxfGroup(S, 42, DxfPlainReal(f));
+      AddDxfReal(S, 41, f);
+      AddDxfReal(S, 42, f);
     }
   }
 }
@@ -279,7 +280,10 @@ void WriteDxfFile(TPaintBoxView* Surface, const std::string& FileName, const TDx
                   const TDxfWriteDrawing& Drawing) {
   TDxfWriteState s;
   InitState(s, Surface, Options, Drawing);
+  // One buffer for the whole file, on huge pages: a large drawing fills tens of
+  // megabytes, which in small pages would cost a page fault every 4 KB.
   s.Lines.reserve(4096 + static_cast<std::size_t>(s.DrawRecCount + s.BlockRecCount) * 256);
+  AdviseHugePages(s.Lines.data(), s.Lines.capacity());
   MakeBackupCopy(FileName);
   WriteHeader(s);
   WriteDxfTables(s);

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -141,6 +146,40 @@ TEST(FloatText, DoubleParsingRoundsOnceAndChecksItsOwnRange) {
   ASSERT_TRUE(TryStrToFloat("-1e-400", d));
   EXPECT_EQ(d, 0.0);
   EXPECT_TRUE(std::signbit(d));
+}
+
+// Doubles read exactly as std::from_chars reads them, bit for bit, whatever the number of
+// digits, the place of the point and the blanks and sign around them.
+TEST(FloatText, DoublesReadAsTheStandardConversionReadsThem) {
+  std::mt19937_64 random(7);
+  const auto check = [](const std::string& Body) {
+    double expected = 0;
+    const auto res = std::from_chars(Body.data(), Body.data() + Body.size(), expected);
+    ASSERT_TRUE(res.ec == std::errc() && res.ptr == Body.data() + Body.size()) << Body;
+    for (const char* sign : {"", "-", " +"}) {
+      double v = 0;
+      ASSERT_TRUE(TryStrToFloat(sign + Body + " ", v)) << sign << Body;
+      const double want = *sign == '-' ? -expected : expected;
+      ASSERT_EQ(std::memcmp(&v, &want, sizeof v), 0) << sign << Body;
+    }
+  };
+  char text[64];
+  for (int i = 0; i < 20000; ++i) {
+    const double x = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 90);
+    for (int digits : {1, 6, 15, 16, 17}) {
+      std::snprintf(text, sizeof text, "%.*f", digits, x);
+      check(text);
+      std::snprintf(text, sizeof text, "%.*g", digits, x * 1e6);
+      check(text);
+    }
+    // Digit strings of up to 24 digits with the point anywhere, leading zeros included.
+    std::string digits = std::to_string(random()) + std::to_string(random() % 100000);
+    digits.resize(1 + random() % 24);
+    if (random() % 4 == 0) digits.insert(0, "000");
+    const std::size_t point = random() % (digits.size() + 1);
+    check(digits.substr(0, point) + "." + digits.substr(point));
+    check(digits);
+  }
 }
 
 TEST(FloatText, GeneralTextReadsBackToTheSameDigits) {
