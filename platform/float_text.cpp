@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -267,22 +268,69 @@ namespace {
 // correctly rounded digits, the same rounding to Digits and the same two forms, without
 // the temporary strings of the general path. The exporters format millions of
 // coordinates, which all take this path.
+// The 18 significant digits std::to_chars gives a V > 0 ("%.17e": the exact binary value
+// rounded half to even), as an integer N with 10^17 <= N < 10^18, and the decimal
+// exponent of its first digit. Worked out exactly in 128-bit integers for the values
+// drawings are made of, from 1E-5 up to 2^53; false for any other value.
+bool EighteenDigits(double V, std::uint64_t& N, int& Exponent10) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &V, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+  if (biased == 0 || biased == 0x7FF) return false;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const int shift = 1075 - biased;  // V = m / 2^shift
+  if (shift < 0 || shift > 120) return false;
+  constexpr std::uint64_t cLow = 100000000000000000ull, cHigh = 1000000000000000000ull;  // 10^17, 10^18
+  // floor(log10 V) or one less, from the binary exponent; corrected by the digits of N.
+  int e10 = ((biased - 1023) * 78913) >> 18;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int q = 17 - e10;
+    if (q < 0 || q > 22) return false;
+    unsigned __int128 scaled = m;
+    for (int i = 0; i < q; ++i) scaled *= 10;
+    unsigned __int128 n = scaled >> shift;
+    if (shift > 0) {
+      const unsigned __int128 rest = scaled - (n << shift), half = static_cast<unsigned __int128>(1) << (shift - 1);
+      if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+    }
+    if (n >= cHigh) ++e10;
+    else if (n < cLow) --e10;
+    else {
+      N = static_cast<std::uint64_t>(n);
+      Exponent10 = e10;
+      return true;
+    }
+  }
+  return false;
+}
+
+// FloatToStrGeneral of a finite, non-zero double, written straight into Out: the same 18
+// correctly rounded digits, the same rounding to Digits and the same two forms, without
+// the temporary strings of the general path. The exporters format millions of
+// coordinates, which all take this path.
 char* DoubleGeneralChars(char* Out, double V, int Digits) {
-  char buf[48];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(V), std::chars_format::scientific, kMaxDigits - 1);
   char d[kMaxDigits + 1];
   int n = 0;
-  const char* p = buf;
-  d[n++] = *p++;
-  if (*p == '.') ++p;
-  while (p < res.ptr && *p != 'e') d[n++] = *p++;
-  int e = 0;  // the exponent after 'e', read up to the end of the digits (no terminator)
-  bool negative = false;
-  for (++p; p < res.ptr; ++p) {
-    if (*p == '-') negative = true;
-    else if (*p >= '0' && *p <= '9') e = e * 10 + (*p - '0');
+  int e = 0;
+  std::uint64_t digits = 0;
+  if (EighteenDigits(std::fabs(V), digits, e)) {
+    for (int i = kMaxDigits - 1; i >= 0; --i, digits /= 10) d[i] = static_cast<char>('0' + digits % 10);
+    n = kMaxDigits;
+    ++e;
+  } else {
+    char buf[48];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(V), std::chars_format::scientific, kMaxDigits - 1);
+    const char* p = buf;
+    d[n++] = *p++;
+    if (*p == '.') ++p;
+    while (p < res.ptr && *p != 'e') d[n++] = *p++;
+    bool negative = false;  // the exponent after 'e', read up to the end of the digits (no terminator)
+    for (++p; p < res.ptr; ++p) {
+      if (*p == '-') negative = true;
+      else if (*p >= '0' && *p <= '9') e = e * 10 + (*p - '0');
+    }
+    e = (negative ? -e : e) + 1;
   }
-  e = (negative ? -e : e) + 1;
   if (n > Digits) {
     const bool up = d[Digits] >= '5';
     n = Digits;

@@ -17,6 +17,8 @@
 #include "model/geometry/rect2d.h"
 #include "model/records/string_pool.h"
 
+class TAtomicFileWriter;
+
 // One level of an insert expansion: rotation, the array cell point, the block's base
 // point and the two scales (zeros already read as 1).
 struct TInsertBase {
@@ -36,9 +38,13 @@ struct TDxfAreaFactors {
 };
 
 struct TDxfWriteState {
-  // The output: every line with its CR LF, in the order written. Kept as one text (not
-  // a list of line strings) so that a drawing of many records costs one growing buffer.
+  // The output: every line with its CR LF, in the order written, gathered in Lines and
+  // handed to Out in large pieces (a drawing of many records never lies in memory
+  // whole). Flushed counts the bytes handed over; without Out, Lines keeps them all.
   std::string Lines;
+  TAtomicFileWriter* Out = nullptr;
+  std::int64_t Flushed = 0;
+  bool OutFailed = false;
   std::uint8_t Version = 0;
   bool RoundCoords = false;
   std::uint8_t Digits = 5;
@@ -80,7 +86,8 @@ struct TDxfWriteState {
   std::int32_t TableHandle = 0;
   std::int32_t EntityHandle = 47;
   std::int32_t Handle = 0;
-  std::size_t HandSeedLine = 0;  // offset of the $HANDSEED value in Lines
+  std::int64_t HandSeedLine = 0;    // file offset of the $HANDSEED value
+  std::size_t HandSeedWidth = 3;    // its digits, known before the handles are counted
   std::string LineTypeName;
   double ExportFactor = 1.0;
   std::vector<TDxfAreaFactors> AreaFactors;
@@ -98,6 +105,9 @@ struct TDxfWriteState {
 };
 
 // --- Group output (dxf_writer_groups.cpp) ---
+// Hands the gathered lines to the output file (each group adds calls it when they fill
+// a piece); a failed write is kept in OutFailed.
+void FlushDxfLines(TDxfWriteState& S);
 void AddDxfGroup(TDxfWriteState& S, const char* Code, std::string_view Value);
 void AddDxfGroup(TDxfWriteState& S, int Code, std::string_view Value);
 // A real as DxfPlainReal writes it, a coordinate as FormatDxfNumber does, an integer in

@@ -11,6 +11,7 @@
 #include "foundation/tolerance.h"
 #include "model/environment/number_text.h"
 #include "model/text/mtext.h"
+#include "platform/atomic_file.h"
 #include "platform/float_chars.h"
 #include "platform/float_text.h"
 #include "platform/program_path.h"
@@ -42,10 +43,18 @@ char* PutCodeLine(char* Out, int Code) {
 
 // Every group goes to the output as one piece, its two lines built on the stack: no
 // text of its own is made for a value.
+// The size of the pieces handed to the file.
+constexpr std::size_t cFlushBytes = 192 * 1024;
+
+void FlushWhenFull(TDxfWriteState& S) {
+  if (S.Lines.size() >= cFlushBytes) FlushDxfLines(S);
+}
+
 void PutGroup(TDxfWriteState& S, const char* First, char* Last) {
   *Last++ = '\r';
   *Last++ = '\n';
   S.Lines.append(First, static_cast<std::size_t>(Last - First));
+  FlushWhenFull(S);
 }
 
 char* PutHexDigits(char* Out, std::uint32_t V) {
@@ -65,11 +74,19 @@ const TPenEntry& PenOf(const TDxfWriteState& S, const TCadAttr& Attr) { return S
 
 }  // namespace
 
+void FlushDxfLines(TDxfWriteState& S) {
+  if (S.Out == nullptr || S.Lines.empty()) return;
+  if (!S.Out->WriteExact(S.Lines.data(), S.Lines.size())) S.OutFailed = true;
+  S.Flushed += static_cast<std::int64_t>(S.Lines.size());
+  S.Lines.clear();
+}
+
 void AddDxfGroup(TDxfWriteState& S, const char* Code, std::string_view Value) {
   S.Lines += Code;
   S.Lines += "\r\n";
   S.Lines += Value;
   S.Lines += "\r\n";
+  FlushWhenFull(S);
 }
 
 void AddDxfGroup(TDxfWriteState& S, int Code, std::string_view Value) {
@@ -77,6 +94,7 @@ void AddDxfGroup(TDxfWriteState& S, int Code, std::string_view Value) {
   S.Lines.append(head, static_cast<std::size_t>(PutCodeLine(head, Code) - head));
   S.Lines += Value;
   S.Lines += "\r\n";
+  FlushWhenFull(S);
 }
 
 void AddDxfReal(TDxfWriteState& S, int Code, double Value) {
