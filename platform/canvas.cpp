@@ -8,7 +8,10 @@
 
 using namespace canvas_detail;
 
-QRgb CanvasColorToPixel(std::int32_t Colour) { return ToQColor(Colour).rgb(); }
+QRgb CanvasColorToPixel(std::int32_t Colour) {
+  const auto c = static_cast<std::uint32_t>(SystemColorToRgb(Colour));
+  return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 std::int32_t CanvasPixelToColor(QRgb P) { return std::int32_t(qRed(P) | (qGreen(P) << 8) | (qBlue(P) << 16)); }
 

@@ -131,6 +131,10 @@ void PaintPicture(TDrawContext& C, double OffX, double OffY);
 // The fill of a closed shape whose outline is already the canvas clip; R the shape's
 // bounds in pixels (right and bottom exclusive).
 void FillArea(TDrawContext& C, const TCanvasRect& R);
+// The fill of the closed pixel outline written straight into the canvas's image, for
+// the opaque solid and hatch fills that allow it; false, with nothing drawn, for the
+// others, which take the outline as the clip and FillArea.
+bool FillAreaDirect(TDrawContext& C, const TCanvasPoint* Outline, std::size_t Count);
 // Keeps the canvas clip of the caller and restores it on leaving.
 class TClipKeeper {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/window/render/pixel_mapper.h"
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
@@ -79,9 +80,9 @@ void FillWorldPolygon(TDrawContext& C, const TPoint2D* Points, std::size_t Count
   std::vector<TCanvasPoint>& px = C.Shared->FillPixels;
   px.clear();
   TCanvasRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  const TViewMapping& view = C.Box->Mapping();
+  const TPixelMapper view(C.Box->Mapping());
   for (std::size_t i = 0; i < Count; ++i) {
-    const TCanvasPoint q{view.WorldToLocalX(Points[i].X), view.WorldToLocalY(Points[i].Y)};
+    const TCanvasPoint q{view.X(Points[i].X), view.Y(Points[i].Y)};
     if (!px.empty() && px.back().X == q.X && px.back().Y == q.Y) continue;
     px.push_back(q);
     bounds.Left = std::min(bounds.Left, q.X);
@@ -90,6 +91,7 @@ void FillWorldPolygon(TDrawContext& C, const TPoint2D* Points, std::size_t Count
     bounds.Bottom = std::max(bounds.Bottom, q.Y);
   }
   TCanvas& cv = *C.Canvas;
+  if (FillAreaDirect(C, px.data(), px.size())) return;
   TClipKeeper keep(cv);
   cv.IntersectClipPolygon(px.data(), std::int32_t(px.size()));
   bounds.Left -= 1;

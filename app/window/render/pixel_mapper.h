@@ -1,0 +1,45 @@
+#pragma once
+// World points to pixels in bulk, with the results of the view mapping's own
+// conversion: a multiplication by the inverse scale instead of its division, and the
+// mapping's exact conversion for the rare value that lands too near a half pixel for
+// the two to be sure to agree. A fill outline of a few hundred points per shape makes
+// the difference count.
+
+#include <cmath>
+#include <cstdint>
+
+#include "model/geometry/paint_box_view.h"
+
+class TPixelMapper {
+public:
+  explicit TPixelMapper(const TViewMapping& Mapping) : M(Mapping), Inverse(1.0 / Mapping.Scale) {}
+
+  std::int32_t X(double X) const {
+    std::int32_t pixel;
+    const double q = (M.ReverseX ? M.World[2] - X : X - M.World[0]) * Inverse;
+    return Round(q, q + M.Local[0], pixel) ? pixel : M.WorldToLocalX(X);
+  }
+  std::int32_t Y(double Y) const {
+    std::int32_t pixel;
+    const double q = (M.ReverseY ? M.World[3] - Y : Y - M.World[1]) * Inverse;
+    return Round(q, q + M.Local[1], pixel) ? pixel : M.WorldToLocalY(Y);
+  }
+
+private:
+  // Below 2^24 pixels the product differs from the quotient by less than 2e-8 pixel, so
+  // a value more than 1.1e-6 from a half rounds as the mapping rounds it. False for the
+  // others (and NaN).
+  static bool Round(double Q, double V, std::int32_t& Pixel) {
+    if (!(std::abs(Q) < 16777216.0) || !(std::abs(V) < 16777216.0)) return false;
+    std::int32_t i = static_cast<std::int32_t>(V);
+    const double rest = V - i;
+    if (std::abs(std::abs(rest) - 0.5) < 1.1e-6) return false;
+    if (rest > 0.5) ++i;
+    else if (rest < -0.5) --i;
+    Pixel = i;
+    return true;
+  }
+
+  const TViewMapping& M;
+  double Inverse;
+};
