@@ -5,6 +5,8 @@
 // the two to be sure to agree. A fill outline of a few hundred points per shape makes
 // the difference count.
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -29,13 +31,13 @@ private:
   // Below 2^24 pixels the product differs from the quotient by less than 2e-8 pixel, so
   // a value more than 1.1e-6 from a half rounds as the mapping rounds it. False for the
   // others (and NaN).
+  // The nearest integer comes from the processor's own conversion (round to nearest,
+  // the mode the program never leaves), which differs from rounding half away from zero
+  // only at the halves this excludes; no branch depends on the value's fraction.
   static bool Round(double Q, double V, std::int32_t& Pixel) {
     if (!(std::abs(Q) < 16777216.0) || !(std::abs(V) < 16777216.0)) return false;
-    std::int32_t i = static_cast<std::int32_t>(V);
-    const double rest = V - i;
-    if (std::abs(std::abs(rest) - 0.5) < 1.1e-6) return false;
-    if (rest > 0.5) ++i;
-    else if (rest < -0.5) --i;
+    const std::int32_t i = _mm_cvtsd_si32(_mm_set_sd(V));
+    if (std::abs(V - i) > 0.5 - 1.1e-6) return false;
     Pixel = i;
     return true;
   }
