@@ -228,8 +228,9 @@ std::int32_t TCanvas::GetDeviceCaps(std::int32_t Index) const {
   }
 }
 
-std::int32_t TCanvas::Width() const { return Device ? Device->width() : 0; }
-std::int32_t TCanvas::Height() const { return Device ? Device->height() : 0; }
+// An image answers without the paint device's virtual metric call.
+std::int32_t TCanvas::Width() const { return Target ? Target->width() : Device ? Device->width() : 0; }
+std::int32_t TCanvas::Height() const { return Target ? Target->height() : Device ? Device->height() : 0; }
 
 void TCanvas::SetSize(std::int32_t W, std::int32_t H) {
   if (Device && !Owned) return;
@@ -266,8 +267,7 @@ void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int
   }
   const TRasterClip clip = RasterClip();
   const auto pixel = CanvasColorToPixel(Colour);
-  for (std::int32_t i = 0; i < Count; ++i)
-    RasterPixel(*Target, clip, Points[i].X + DX - WindowOrg.X, Points[i].Y + DY - WindowOrg.Y, pixel, pmCopy);
+  RasterPixels(*Target, clip, Points, Count, DX - WindowOrg.X, DY - WindowOrg.Y, pixel, pmCopy);
 }
 
 // --- Saved states ---

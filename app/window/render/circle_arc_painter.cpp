@@ -214,7 +214,7 @@ bool FillOutlineInside(const TDrawContext& C, const TCadRec& R, double OffX, dou
 // view and its points go straight to pixels; else the world outline is cut first.
 void FillCircle(TDrawContext& C, double OffX, double OffY) {
   const TCadRec& r = C.Rec;
-  if (!FillOutlineInside(C, r, OffX, OffY)) {
+  if (!C.Shared->DirectFills || !FillOutlineInside(C, r, OffX, OffY)) {
     std::vector<TPoint2D>& pts = C.Shared->FillWorld;
     pts.clear();
     ForEachFillOutlinePoint(r, OffX, OffY, [&](double X, double Y) { pts.push_back({X, Y}); });
@@ -223,7 +223,14 @@ void FillCircle(TDrawContext& C, double OffX, double OffY) {
   }
   TPixelOutline outline(C.Shared->FillPixels);
   const TPixelMapper view(C.Box->Mapping());
-  ForEachFillOutlinePoint(r, OffX, OffY, [&](double X, double Y) { outline.Add(view.X(X), view.Y(Y)); });
+  TPixelMapper::TCell cellX, cellY;
+  ForEachFillOutlinePoint(r, OffX, OffY, [&](double X, double Y) {
+    if (view.InCellX(X, cellX) && view.InCellY(Y, cellY)) return;  // the last pixel again
+    const std::int32_t px = view.X(X), py = view.Y(Y);
+    outline.Add(px, py);
+    cellX = view.Cell(px);
+    cellY = view.Cell(py);
+  });
   FillPixelOutline(C, outline);
 }
 

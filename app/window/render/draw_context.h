@@ -47,6 +47,10 @@ inline std::int32_t InvertColour(std::int32_t C) { return ~C & 0xFFFFFF; }
 constexpr double SolidPatternValue = 2147483647.0;
 
 struct TDrawContext {
+  // The record is copied in at once rather than built empty and assigned: a redraw
+  // makes a context per record.
+  explicit TDrawContext(const TCadRec& R) : Rec(R) {}
+
   // The caller's arguments.
   bool Highlight = false;
   std::uint8_t Mode = 0;

@@ -249,7 +249,7 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
                 const TDrawCadSource& Source, TPaintBoxView& Box, TCanvas& Canvas, TRecFilter Filter,
                 bool KeepPenMode, const TInsertChain* Chain) {
   if (Filter && Filter(Rec) != 1) return;
-  TDrawContext c;
+  TDrawContext c(Rec);
   c.Highlight = Highlight;
   c.Mode = Mode;
   c.FrameSelected = FrameSelected;
@@ -273,7 +273,6 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
   c.OffX = ox;
   c.OffY = oy;
   if (Culled(c, Rec)) return;
-  c.Rec = Rec;
   c.LType = Rec.Attr.LStyle;
   c.Shared->StyleLine.Canvas = &Canvas;
   c.Shared->StyleLine.SetLineType(0);

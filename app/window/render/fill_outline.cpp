@@ -80,8 +80,13 @@ void FillWorldPolygon(TDrawContext& C, const TPoint2D* Points, std::size_t Count
   }
   if (Count < 3) return;
   TPixelOutline outline(C.Shared->FillPixels);
-  const TPixelMapper view(C.Box->Mapping());
-  for (std::size_t i = 0; i < Count; ++i) outline.Add(view.X(Points[i].X), view.Y(Points[i].Y));
+  if (C.Shared->DirectFills) {
+    const TPixelMapper view(C.Box->Mapping());
+    for (std::size_t i = 0; i < Count; ++i) outline.Add(view.X(Points[i].X), view.Y(Points[i].Y));
+  } else {
+    const TViewMapping& view = C.Box->Mapping();
+    for (std::size_t i = 0; i < Count; ++i) outline.Add(view.WorldToLocalX(Points[i].X), view.WorldToLocalY(Points[i].Y));
+  }
   FillPixelOutline(C, outline);
 }
 

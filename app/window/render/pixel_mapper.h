@@ -27,6 +27,25 @@ public:
     return Round(q, q + M.Local[1], pixel) ? pixel : M.WorldToLocalY(Y);
   }
 
+  // The values of the mapping that surely give pixel P: a point whose value lies in the
+  // cells of the last pixel on both axes lands on that pixel again, which costs a
+  // comparison instead of a rounding. Empty where the bounds of Round do not hold.
+  struct TCell {
+    double Lo = 1, Hi = 0;
+  };
+  TCell Cell(std::int32_t P) const {
+    if (std::abs(P) >= (1 << 23) || std::abs(M.Local[0]) >= (1 << 22) || std::abs(M.Local[1]) >= (1 << 22)) return {};
+    return {P - 0.5 + 1.2e-6, P + 0.5 - 1.2e-6};
+  }
+  bool InCellX(double X, const TCell& C) const {
+    const double v = (M.ReverseX ? M.World[2] - X : X - M.World[0]) * Inverse + M.Local[0];
+    return v > C.Lo && v < C.Hi;
+  }
+  bool InCellY(double Y, const TCell& C) const {
+    const double v = (M.ReverseY ? M.World[3] - Y : Y - M.World[1]) * Inverse + M.Local[1];
+    return v > C.Lo && v < C.Hi;
+  }
+
 private:
   // Below 2^24 pixels the product differs from the quotient by less than 2e-8 pixel, so
   // a value more than 1.1e-6 from a half rounds as the mapping rounds it. False for the

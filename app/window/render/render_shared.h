@@ -60,8 +60,10 @@ struct TRenderShared {
   // Scratch outlines of the fills, kept so that a fill allocates nothing.
   std::vector<TPoint2D> FillWorld;
   std::vector<TCanvasPoint> FillPixels;
-  // Opaque solid and hatch fills are written straight into the image; off, every fill
-  // takes the outline as the clip and fills its bounds (the two give the same pixels).
+  // The fast routes of the fills: outline points mapped to pixels in bulk, opaque
+  // solid and hatch fills written straight into the image. Off, every outline point
+  // takes the view mapping's own conversion and every fill takes the outline as the
+  // clip and fills its bounds; the two routes give the same pixels.
   bool DirectFills = true;
 
   // Printer page geometry (mode 3): the physical offset of the printable area in

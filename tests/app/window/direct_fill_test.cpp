@@ -46,6 +46,7 @@ std::vector<TCadRec> RandomFilledShape(std::mt19937& Rng, double Scale) {
 TEST(PixelMapperTest, PixelsOfTheViewMapping) {
   std::mt19937_64 rng(99);
   std::uniform_real_distribution<double> unit(0, 1);
+  int inCell = 0;
   for (int round = 0; round < 200; ++round) {
     TViewMapping m;
     m.Scale = std::pow(10.0, -4 + unit(rng) * 8);
@@ -61,13 +62,22 @@ TEST(PixelMapperTest, PixelsOfTheViewMapping) {
     for (int i = 0; i < 2000; ++i) {
       // Pixels near a half (the rounding's edge), anywhere, and far outside.
       double px = std::round((unit(rng) - 0.5) * 4000) + 0.5 + (unit(rng) - 0.5) * std::pow(10.0, -12 + 12 * unit(rng));
+      if (i % 5 == 0) px = (unit(rng) - 0.5) * 4000;
       if (i % 7 == 0) px = (unit(rng) - 0.5) * 1e12;
       const double x = m.ReverseX ? m.World[2] - px * m.Scale : m.World[0] + px * m.Scale;
       const double y = m.ReverseY ? m.World[3] - px * m.Scale : m.World[1] + px * m.Scale;
       ASSERT_EQ(fast.X(x), m.WorldToLocalX(x)) << x;
       ASSERT_EQ(fast.Y(y), m.WorldToLocalY(y)) << y;
+      // A value in a pixel's cell is that pixel (the neighbours' cells never hold it).
+      for (int d = -1; d <= 1; ++d) {
+        const std::int32_t p = m.WorldToLocalX(x) + d;
+        if (!fast.InCellX(x, fast.Cell(p))) continue;
+        ASSERT_EQ(d, 0) << x;
+        ++inCell;
+      }
     }
   }
+  EXPECT_GT(inCell, 50000);
 }
 
 TEST(DirectFillTest, SameFillsAsTheClippedRoute) {
