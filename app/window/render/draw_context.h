@@ -49,6 +49,7 @@ constexpr double SolidPatternValue = 2147483647.0;
 struct TDrawContext {
   // The record is copied in at once rather than built empty and assigned: a redraw
   // makes a context per record.
+  TDrawContext() = default;
   explicit TDrawContext(const TCadRec& R) : Rec(R) {}
 
   // The caller's arguments.

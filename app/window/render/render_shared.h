@@ -77,6 +77,10 @@ struct TRenderShared {
   bool WallpaperTried = false;
 };
 
+struct TPrinterPage;
+// Takes the printer's page offset and resolution into the page geometry above.
+void TakePrinterPage(TRenderShared& Shared, const TPrinterPage& Page);
+
 TRenderShared& RenderShared();
 // Back to the start-up state (tests).
 void ResetRenderShared();
