@@ -91,12 +91,18 @@ bool TCanvas::PrepareDirect() {
 }
 
 TRasterClip TCanvas::RasterClip() const {
+  TPainterState& a = *Applied;
+  const QSize size(Width(), Height());
+  if (a.RasterClipValid && a.RasterClipSize == size) return a.RasterClip;
   TRasterClip clip;
-  clip.Box = QRect(0, 0, Width(), Height());
+  clip.Box = QRect(QPoint(0, 0), size);
   if (Clipped) {
     clip.Box &= Clip.boundingRect();
     if (Clip.rectCount() > 1) clip.Region = &Clip;
   }
+  a.RasterClip = clip;
+  a.RasterClipSize = size;
+  a.RasterClipValid = true;
   return clip;
 }
 

@@ -87,15 +87,24 @@ struct TDrawContext {
   const TDrawData& Env() const;
   bool OnScreen() const { return Mode == DrawMode::Screen; }
   bool XorMode() const;
-  // The visible world rectangle.
-  double ViewMinX() const;
-  double ViewMinY() const;
-  double ViewMaxX() const;
-  double ViewMaxY() const;
+  // The visible world rectangle, asked of the view once per call.
+  double ViewMinX() const { return View(0); }
+  double ViewMinY() const { return View(1); }
+  double ViewMaxX() const { return View(2); }
+  double ViewMaxY() const { return View(3); }
+  double View(int Index) const {
+    if (!ViewKnown) LoadView();
+    return ViewRect[Index];
+  }
   bool InView(double X, double Y) const;
   bool InAreaRect(double X, double Y) const;
   // Area clipping asked for by the button (not only applied).
   bool AreaClipAsked() const;
+
+private:
+  void LoadView() const;
+  mutable bool ViewKnown = false;
+  mutable double ViewRect[4] = {0, 0, 0, 0};
 };
 
 // Algorithm of the line type: resolves by-pen, by-layer and by-block types; with

@@ -233,10 +233,10 @@ const TDrawData& TDrawContext::Env() const {
   return Source && Source->DrawData ? *Source->DrawData : EmptyEnv();
 }
 bool TDrawContext::XorMode() const { return Canvas->Pen().Mode == pmXor; }
-double TDrawContext::ViewMinX() const { return Box->GetWorld(0); }
-double TDrawContext::ViewMinY() const { return Box->GetWorld(1); }
-double TDrawContext::ViewMaxX() const { return Box->GetWorld(2); }
-double TDrawContext::ViewMaxY() const { return Box->GetWorld(3); }
+void TDrawContext::LoadView() const {
+  for (int i = 0; i < 4; ++i) ViewRect[i] = Box->GetWorld(i);
+  ViewKnown = true;
+}
 bool TDrawContext::InView(double X, double Y) const {
   return SegmentTouchesRect(X, Y, X, Y, ViewMinX(), ViewMinY(), ViewMaxX(), ViewMaxY());
 }

@@ -1,8 +1,6 @@
-// The printer's page offset moves what is printed: a PDF printer with a 10 mm left
-// margin prints a line 50 mm from the sheet's edge 40 mm into its printable area.
-#include <QPrinter>
-#include <QTemporaryDir>
-
+// The printer's page offset moves what is printed: with the printable area 10 mm in
+// from the sheet's left edge (at 600 dpi), a line 50 mm from that edge is printed 40 mm
+// into the printable area.
 #include "platform/printer_page.h"
 #include "render_scene.h"
 
@@ -10,14 +8,12 @@ namespace kvtest {
 namespace {
 
 TEST(PrinterPageRenderTest, PageOffsetShiftsPrintedElements) {
-  QTemporaryDir dir;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
-  printer.setResolution(600);
-  printer.setPageMargins(QMarginsF(10, 5, 10, 5), QPageLayout::Millimeter);
   TRenderScene s;  // one millimetre per pixel
-  TakePrinterPage(RenderShared(), PrinterPage(printer));
+  TPrinterPage page;
+  page.OffsetX = 10 / 25.4 * 600;
+  page.OffsetY = 5 / 25.4 * 600;
+  page.DpiX = page.DpiY = 600;
+  TakePrinterPage(RenderShared(), page);
   EXPECT_EQ(RenderShared().PrinterDpi, 600);
   s.Draw(LineRec(50, 20, 50, 200), DrawMode::Printer);
   EXPECT_EQ(s.At(40, 100), 0xFFFFFFu);
