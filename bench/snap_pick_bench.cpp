@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/window/pick/pick_search.h"
+#include "app/window/selection/selection_summary.h"
 #include "app/window/snap/element_index.h"
 #include "app/window/snap/snap_search.h"
 #include "bench_application.h"
@@ -30,6 +31,7 @@ struct TSnapBenchDrawing {
   TStrPool Pool;
   TDrawData Env;
   TElementIndex Index;
+  TSelectionSummary Selection;
   TSnapDrawing D;
 
   explicit TSnapBenchDrawing(int N) {
@@ -70,6 +72,7 @@ struct TSnapBenchDrawing {
     D.View = &Box;
     Index.Build(Elements, Areas);
     D.Index = &Index;
+    D.Selection = &Selection;
   }
 };
 
@@ -106,6 +109,22 @@ void BM_ClickPick(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_ClickPick)->ArgsProduct({{10000, 100000}, {1, 0}})->Unit(benchmark::kMicrosecond);
+
+// The first click after a selection change made beside the pick: the selection summary
+// is rebuilt with one pass over the array.
+void BM_ClickPickAfterChange(benchmark::State& State) {
+  TSnapBenchDrawing& w = Drawing(int(State.range(0)));
+  TPickQuery q;
+  q.X1 = 1503;
+  q.Y1 = 1001;
+  q.Mode = PickMode::Toggle;
+  TPickStatus s;
+  for (auto _ : State) {
+    w.Selection.Invalidate();
+    benchmark::DoNotOptimize(PickRecAt(w.D, q, s));
+  }
+}
+BENCHMARK(BM_ClickPickAfterChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_ElementIndexBuild(benchmark::State& State) {
   TSnapBenchDrawing& w = Drawing(int(State.range(0)));

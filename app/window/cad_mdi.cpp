@@ -395,6 +395,7 @@ void TFCadMDI::changeEvent(QEvent* Event) {
 void TFCadMDI::ClearAllSelection() {
   for (std::int32_t i = 1; i <= Elements.Count(); ++i) Elements[i].Attr.Tag = 0;
   for (std::int32_t i = 1; i <= BlockRecs.Count(); ++i) BlockRecs[i].Attr.Tag = 0;
+  SelectionSummary.ClearedAll(Elements);
   SelOnePicture = 0;
   SelMany = 0;
   SelOne = 0;

@@ -18,6 +18,7 @@
 #include "app/window/drawing_painter.h"
 #include "app/window/ope_input.h"
 #include "app/window/pick/pick_search.h"
+#include "app/window/selection/selection_summary.h"
 #include "app/window/snap/element_index.h"
 #include "app/window/snap/snap_search.h"
 #include "app/window/undo_snapshot.h"
@@ -213,7 +214,13 @@ public:
   // The element index follows the drawing: every change is followed by an undo save,
   // which drops it; the next search rebuilds it once.
   TElementIndex ElementIndex;
-  void InvalidateElementIndex() { ElementIndex.Clear(); }
+  // The selected elements for the pick's status counts; every selection change other than
+  // the pick's own marking drops it (the next pick rebuilds it once).
+  TSelectionSummary SelectionSummary;
+  void InvalidateElementIndex() {
+    ElementIndex.Clear();
+    SelectionSummary.Invalidate();
+  }
   void FindSnapPoint(const TSnapQuery& Query, TSnapResult& Result);
   // Marks what a click or window designates; the pick list and status bytes follow.
   std::int32_t PickRecAt(const TPickQuery& Query);

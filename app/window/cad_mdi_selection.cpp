@@ -27,6 +27,7 @@ TSnapDrawing TFCadMDI::SnapDrawing() {
   d.Constraints = Main.InputConstraints;
   d.WriteArea = WriteArea;
   d.Index = &ElementIndex;
+  d.Selection = &SelectionSummary;
   return d;
 }
 
@@ -48,11 +49,13 @@ std::int32_t TFCadMDI::PickRecAt(const TPickQuery& Query) {
 
 std::uint8_t TFCadMDI::SelectLike(bool FilterSelectable, bool NeedLine, std::int32_t OldValue, std::int32_t NewValue) {
   SelOnePicture = ::SelectLike(SnapDrawing(), FilterSelectable, NeedLine, OldValue, NewValue);
+  SelectionSummary.Invalidate();
   return SelOnePicture;
 }
 
 void TFCadMDI::InvertSelection(std::int32_t ValueA, std::int32_t ValueB) {
   ::InvertSelection(SnapDrawing(), ValueA, ValueB);
+  SelectionSummary.Invalidate();
 }
 
 void TFCadMDI::CalcSelectionBox(const std::vector<std::int32_t>& Values) {
@@ -80,6 +83,7 @@ TDrawCadSource SourceOf(TFCadMDI& W) {
 template <class TDraw>
 void RedrawSelection(TFCadMDI& W, TDraw&& Draw) {
   if (!W.DrawArea) return;
+  W.SelectionSummary.Invalidate();
   const TDrawCadSource src = SourceOf(W);
   Draw(TSelectionCanvas{&src, W.DrawArea, &W.DrawArea->GetCanvas(), W.SelOne != 0});
   W.DrawArea->ShowBufferRect(0, 0, W.DrawArea->width(), W.DrawArea->height());
@@ -103,7 +107,10 @@ void TFCadMDI::ClearValue2AndRedraw() {
   RedrawSelection(*this, [&](const TSelectionCanvas& C) { ::ClearValueAndRedraw(2, Elements.Count(), Elements, C); });
 }
 
-void TFCadMDI::ClearSelectFlags() { ::ClearSelectFlags(Elements.Count(), Elements, BlockRecs.Count(), BlockRecs); }
+void TFCadMDI::ClearSelectFlags() {
+  ::ClearSelectFlags(Elements.Count(), Elements, BlockRecs.Count(), BlockRecs);
+  SelectionSummary.ClearedAll(Elements);
+}
 bool TFCadMDI::HasSelection() const { return ::HasSelection(Elements); }
 bool TFCadMDI::HasSingleSelection() const { return ::HasSingleSelection(Elements); }
 

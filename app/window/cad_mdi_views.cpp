@@ -334,7 +334,6 @@ void TFCadMDI::DrawAreaPaint() {
   Main.CurrentDrawing = Main.CurrentDrawing ? Main.CurrentDrawing : this;
   const int view = FindView(DrawArea);
   if (view == 0) return;
-  TViewRecord& v = Views[view];
   if (DrawArea->property("kvFirstPaint").toInt() == 1) {
     // A drawing read from a file shows its whole content the first time, as zoom-all
     // shows it.

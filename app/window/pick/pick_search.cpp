@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/window/selection/selection_summary.h"
 #include "app/window/snap/element_index.h"
 #include "app/window/snap/snap_shared.h"
 #include "model/entities/entity_builders.h"
@@ -26,7 +27,6 @@ std::int32_t TPickSearch::Run() {
   else if (Q.SubMode == 3) Kinds = ElementBit(cEtText);
   else if (Q.SubMode == 4) Kinds = ElementBit(cEtSun);
   S.PickList.clear();
-  S.PickList.reserve(std::size_t(Count) + 2);
   Cands.clear();
   if (D.DrawData && D.DrawData->GridRec.Kind == 1 && D.Elements) {
     const double x1 = std::min(Q.X1, Q.X2), x2 = std::max(Q.X1, Q.X2);
@@ -237,6 +237,7 @@ void TPickSearch::MarkPicked(std::int32_t Index) {
   } else if (Q.Mode == PickMode::Toggle) {
     r.Attr.Tag = r.Attr.Tag == 1 ? 0 : roleValue[Role];
   }
+  if (D.Selection && r.Attr.Tag != 0) D.Selection->Noted(Index);
 }
 
 void TPickSearch::MarkPickedGroup(std::int32_t Index) {
@@ -253,15 +254,15 @@ void TPickSearch::MarkPickedGroup(std::int32_t Index) {
 
 // Both counts in one walk that stops once each has seen two: the pictures among the
 // selected elements of the locked area, and the selected entities (a run counts once).
+// With a selection summary the walk visits the selected elements only, in the same order.
 void TPickSearch::StatusBytes() {
   if (!D.Elements) return;
   const TAry_CadRec& e = *D.Elements;
   int n = 0, ids = 0;
   bool picture = false;
   std::uint32_t lastId = 0;
-  for (std::int32_t i = 1; i <= Count && (n < 2 || ids < 2); ++i) {
-    const TCadRec& r = e[i];
-    if (r.Attr.Tag == 0 || !IsPickableRec(r.Attr, r.Kind, false)) continue;
+  auto visit = [&](const TCadRec& r) {
+    if (r.Attr.Tag == 0 || !IsPickableRec(r.Attr, r.Kind, false)) return;
     if (n < 2 && (AreaLock == -1 || r.Attr.ParentNo == AreaLock)) {
       ++n;
       picture = picture || r.Kind == CadKind::Image;
@@ -270,6 +271,15 @@ void TPickSearch::StatusBytes() {
       ++ids;
       lastId = r.Handle;
     }
+  };
+  if (D.Selection) {
+    if (!D.Selection->ValidFor(e)) D.Selection->Rebuild(e);
+    for (std::int32_t i : D.Selection->Selected(e)) {
+      if (n >= 2 && ids >= 2) break;
+      if (i <= Count) visit(e[i]);
+    }
+  } else {
+    for (std::int32_t i = 1; i <= Count && (n < 2 || ids < 2); ++i) visit(e[i]);
   }
   S.SelOnePicture = picture && n == 1 ? 1 : 0;
   S.SelMany = ids >= 2 ? 1 : 0;

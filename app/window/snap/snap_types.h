@@ -14,6 +14,7 @@
 
 class TPaintBoxView;
 class TElementIndex;
+class TSelectionSummary;
 
 // Snap kinds, in the order of their bits in a snap set.
 enum TCad_SnapType : std::uint8_t {
@@ -73,6 +74,9 @@ struct TSnapDrawing {
 
   // Finds elements near a point; null makes every search scan the whole array.
   const TElementIndex* Index = nullptr;
+  // The selected elements, which the pick keeps up to date; null makes the status counts
+  // read the whole array.
+  TSelectionSummary* Selection = nullptr;
 
   std::int32_t Count() const { return Elements ? Elements->Count() : 0; }
 };

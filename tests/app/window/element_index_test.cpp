@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "app/window/selection/selection_summary.h"
 #include "snap_scene.h"
 
 using namespace kvtest;
@@ -111,6 +112,58 @@ TEST(ElementIndex, SnapAndClickEqualThePlainScan) {
       EXPECT_EQ(tags(), plainTags);
       // Keep some selection for the next probes, as a session would.
       if (probe % 5 != 0) restore();
+    }
+  }
+}
+
+// The pick's status counts through the selection summary equal the count over the whole
+// array, through clicks, toggles, windows, clearing, changes made beside the pick (which
+// invalidate the summary) and elements added (which the summary notices by itself).
+TEST(SelectionSummary, StatusEqualsThePlainCount) {
+  for (unsigned seed : {7u, 8u, 9u}) {
+    TSnapScene plain, summed;
+    std::mt19937 build1(seed), build2(seed);
+    BuildRandom(plain, build1, 300);
+    BuildRandom(summed, build2, 300);
+    TSelectionSummary summary;
+    summed.D.Selection = &summary;
+    std::mt19937 rng(seed * 31);
+    std::uniform_real_distribution<double> cx(0, 320), cy(0, 240);
+    std::uniform_int_distribution<int> action(0, 9);
+    for (int step = 0; step < 200; ++step) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
+      const double x = cx(rng), y = cy(rng), w = cx(rng) / 3, h = cy(rng) / 3;
+      switch (action(rng)) {
+        case 0: {  // a change beside the pick
+          const std::int32_t i = 1 + std::int32_t(rng() % std::uint32_t(plain.Elements.Count()));
+          plain.Elements[i].Attr.Tag = 1;
+          summed.Elements[i].Attr.Tag = 1;
+          summary.Invalidate();
+          continue;
+        }
+        case 1:
+          for (TSnapScene* s : {&plain, &summed})
+            for (std::int32_t i = 1; i <= s->Elements.Count(); ++i) s->Elements[i].Attr.Tag = 0;
+          summary.ClearedAll(summed.Elements);
+          continue;
+        case 2:
+          plain.Line(x, y, x + w, y + h);
+          summed.Line(x, y, x + w, y + h);
+          continue;
+        case 3:
+          EXPECT_EQ(summed.WindowPick(x, y, x + w, y + h), plain.WindowPick(x, y, x + w, y + h));
+          break;
+        case 4:
+        case 5:
+          EXPECT_EQ(summed.Click(x, y, PickMode::Toggle), plain.Click(x, y, PickMode::Toggle));
+          break;
+        default:
+          EXPECT_EQ(summed.Click(x, y), plain.Click(x, y));
+      }
+      EXPECT_EQ(summed.Status.SelOne, plain.Status.SelOne);
+      EXPECT_EQ(summed.Status.SelMany, plain.Status.SelMany);
+      EXPECT_EQ(summed.Status.SelOnePicture, plain.Status.SelOnePicture);
+      for (std::int32_t i = 1; i <= plain.Elements.Count(); ++i) ASSERT_EQ(summed.Tag(i), plain.Tag(i)) << i;
     }
   }
 }
