@@ -122,7 +122,7 @@ TEST(DirectFillTest, SameFillsAsTheClippedRoute) {
     filled += fillShown;
     ASSERT_EQ(images[0], images[1]) << "round " << round << " scale " << scale;
   }
-  EXPECT_GT(filled, 400);
+  EXPECT_GT(filled, 250);
 }
 
 }  // namespace

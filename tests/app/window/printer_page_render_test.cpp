@@ -9,6 +9,7 @@ namespace {
 
 TEST(PrinterPageRenderTest, PageOffsetShiftsPrintedElements) {
   TRenderScene s;  // one millimetre per pixel
+  s.Image.fill(Qt::white);
   TPrinterPage page;
   page.OffsetX = 10 / 25.4 * 600;
   page.OffsetY = 5 / 25.4 * 600;
@@ -16,8 +17,8 @@ TEST(PrinterPageRenderTest, PageOffsetShiftsPrintedElements) {
   TakePrinterPage(RenderShared(), page);
   EXPECT_EQ(RenderShared().PrinterDpi, 600);
   s.Draw(LineRec(50, 20, 50, 200), DrawMode::Printer);
-  EXPECT_EQ(s.At(40, 100), 0xFFFFFFu);
-  EXPECT_EQ(s.At(50, 100), 0x000000u);
+  EXPECT_EQ(s.CountNot(0xFFFFFF, 40, 100, 41, 101), 1);
+  EXPECT_EQ(s.CountNot(0xFFFFFF, 45, 0, 320, 240), 0);
 }
 
 }  // namespace
