@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t cBufferSize = 256 * 1024;
 // The longest item but a string pool: code, text length, 256 text bytes.
 constexpr std::size_t cLongestItem = 2 + 4 + MaxPCharTextBytes + 1;
+constexpr std::size_t cFirstInflateRead = 16 * 1024;
 
 std::uint16_t Le16(const std::uint8_t* P) { return static_cast<std::uint16_t>(P[0] | P[1] << 8); }
 std::uint32_t Le32(const std::uint8_t* P) {
@@ -76,7 +77,11 @@ std::size_t InitialBufferSize(TStream& Source, const TInflateStream* Inflater) {
 }  // namespace
 
 TKvdItemCursor::TKvdItemCursor(TStream& Source, TInflateStream* Inflater)
-    : Source(Source), Inflater(Inflater), Buf(InitialBufferSize(Source, Inflater)), BufStart(Source.Position()) {}
+    : Source(Source),
+      Inflater(Inflater),
+      Buf(InitialBufferSize(Source, Inflater)),
+      BufStart(Source.Position()),
+      ReadChunk(Inflater != nullptr ? cFirstInflateRead : cBufferSize) {}
 
 std::size_t TKvdItemCursor::Fill(std::size_t Count) {
   if (Ahead() >= Count) return Ahead();
@@ -88,9 +93,11 @@ std::size_t TKvdItemCursor::Fill(std::size_t Count) {
   }
   while (Len < Count && !SourceEnded) {
     if (Buf.size() - Len < cLongestItem + cSlack) Buf.resize(std::max(Buf.size() * 2, Len + cBufferSize + cSlack));
-    const std::size_t got = Source.Read(Buf.data() + Len, Buf.size() - Len - cSlack);
+    const std::size_t room = Buf.size() - Len - cSlack;
+    const std::size_t got = Source.Read(Buf.data() + Len, std::min(room, std::max(ReadChunk, Count - Len)));
     if (got == 0) SourceEnded = true;
     Len += got;
+    ReadChunk = std::min(ReadChunk * 2, cBufferSize);
   }
   return Ahead();
 }

@@ -50,4 +50,8 @@ private:
   std::size_t Len = 0;  // bytes in Buf
   std::int64_t BufStart;  // position of Buf[0] in Source's data
   bool SourceEnded = false;
+  // How much one read from a zlib stream asks for: small at first, doubling up to the
+  // buffer, so a read that stops early (a summary, a header) decodes little more than
+  // it uses.
+  std::size_t ReadChunk;
 };

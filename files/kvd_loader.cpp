@@ -176,7 +176,7 @@ std::int32_t TKvdLoad::Read(TStream& File) {
     TRawLayoutInput input;
     input.Version = Version;
     input.VersionText = versionText;
-    input.HeaderOnly = Args.HeaderOnly;
+    input.HeaderOnly = Args.HeaderOnly || Args.SummaryOnly;  // the old layout reads its areas even so
     input.FileName = FileName;
     input.PaintBox = Args.PaintBox;
     input.Progress = Args.Progress;
@@ -200,6 +200,7 @@ std::int32_t TKvdLoad::ReadTagged(TStream& File, TInflateStream* Inflater, const
   (void)Header;
   TKvdReadOptions options;
   options.HeaderOnly = Args.HeaderOnly;
+  options.SummaryOnly = Args.SummaryOnly;
   options.Progress = Args.Progress;
   if (Args.PaintBox != nullptr) options.UpdateExtents = RecExtentsUpdater(*Args.PaintBox, *D.StringPool);
   TKvdReadOutcome outcome;

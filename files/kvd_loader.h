@@ -30,6 +30,7 @@ constexpr std::int32_t OpenFailed = -300;  // the file could not be opened
 struct TKvdLoadArgs {
   bool ShowErrors = false;       // show an error box for an error while opening or after reading
   bool HeaderOnly = false;       // only the header part
+  bool SummaryOnly = false;      // the header, tables and areas, no elements or blocks
   TPaintBoxView* PaintBox = nullptr;  // text metrics; null leaves recomputed boxes out
   QWidget* OwnerWindow = nullptr;     // handed to the external-reference readers
   TKvdDrawingRefs Drawing;

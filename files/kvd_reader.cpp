@@ -92,6 +92,7 @@ private:
   bool OpenSection(std::uint16_t N);
   bool Dispatch(const TKvdItem& Item);
   void ClearCurrentRecords();
+  void CloseAreas();
   void Close();
 
   TStream& File;
@@ -125,7 +126,9 @@ bool TMainPartReader::Run() {
     end = TEnd::Failed;  // data that really is there but more than memory holds
   }
   switch (end) {
-    case TEnd::HeaderDone: return true;
+    case TEnd::HeaderDone:
+      if (Options.SummaryOnly) CloseAreas();
+      return true;
     case TEnd::Cancelled: Outcome.Cancelled = true; return false;
     case TEnd::Finished:
     case TEnd::Failed: break;
@@ -141,6 +144,7 @@ TMainPartReader::TEnd TMainPartReader::Loop() {
     if (!ReadItem(item)) return TEnd::Failed;
     if (item.Code == 0) {
       if (Options.HeaderOnly && Section == KvdSection::Header) return TEnd::HeaderDone;
+      if (Options.SummaryOnly && item.U16() >= KvdSection::Elements) return TEnd::HeaderDone;
       if (!OpenSection(item.U16())) return TEnd::Failed;
     } else if (item.Code == 1) {
       Group = item.U16();
@@ -189,10 +193,12 @@ bool TMainPartReader::Dispatch(const TKvdItem& Item) {
     case KvdSection::Header: ReadKvdHeaderItem(Item, Group, D, Outcome.RecomputeAll); return true;
     case KvdSection::Tables: return ReadKvdTableItem(Item, Group, Tables, D);
     case KvdSection::Blocks:
+      if (Options.SummaryOnly) return true;
       if (Group == 1) return ReadKvdBlockItem(Item, BlocksAndAreas, *D.Blocks, Context);
       if (Group == 2) return BlockRecs.Item(Item, Context);
       return true;
     case KvdSection::Hatchings:
+      if (Options.SummaryOnly) return true;
       if (Group == 1) return ReadKvdHatchItem(Item, BlocksAndAreas, *D.Hatchings);
       if (Group == 2) return HatchRecs.Item(Item, Context);
       return true;
@@ -215,6 +221,13 @@ void TMainPartReader::ClearCurrentRecords() {
   HatchRecs.ClearCurrent();
 }
 
+void TMainPartReader::CloseAreas() {
+  MatchPaperDefinition(*D.Paper);
+  const std::int32_t areaCount = static_cast<std::int32_t>(D.Areas->size()) - 1;
+  D.AreaPolys->resize(static_cast<std::size_t>(areaCount) + 1);
+  for (std::int32_t l = 0; l <= areaCount; ++l) MakeAreaPoly(l, *D.Areas, *D.AreaPolys);
+}
+
 void TMainPartReader::Close() {
   PackElementRecords(*D.Elements);
   PackElementRecords(*D.BlockRecs);
@@ -224,10 +237,7 @@ void TMainPartReader::Close() {
   // Hatch records keep their boxes as read, but the mask must not stay behind as a
   // selection mark.
   for (TCadRec& r : *D.HatchRecs) r.Attr.Tag = 0;
-  MatchPaperDefinition(*D.Paper);
-  const std::int32_t areaCount = static_cast<std::int32_t>(D.Areas->size()) - 1;
-  D.AreaPolys->resize(static_cast<std::size_t>(areaCount) + 1);
-  for (std::int32_t l = 0; l <= areaCount; ++l) MakeAreaPoly(l, *D.Areas, *D.AreaPolys);
+  CloseAreas();
   for (TCadRec& r : *D.Elements) r.Box.AreaNo = r.Attr.ParentNo;
   for (TCadRec& r : *D.BlockRecs) r.Box.AreaNo = r.Attr.ParentNo;
 }

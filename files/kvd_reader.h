@@ -35,6 +35,10 @@ bool ReportLoadProgress(const TLoadProgressFunc& Progress, std::int64_t Position
 
 struct TKvdReadOptions {
   bool HeaderOnly = false;        // stop at the end of the header section
+  // Stop where the elements begin: the header, the tables and the areas are read (the
+  // blocks and hatchings stepped over), so a file is summarised at a cost that does not
+  // grow with its elements.
+  bool SummaryOnly = false;
   TLoadProgressFunc Progress;     // called every 50 items; may be empty
   // Recomputes the extents of records read without a full extents box (the drawing
   // surface's text metrics are behind it); empty leaves those boxes as read.
@@ -54,7 +58,7 @@ struct TKvdReadOutcome {
 // the caller empties them first (the loader does); the areas start again at area 0.
 //
 // True when the main part was read to its end item (with HeaderOnly: to the end of the
-// header). False for a cancel (no closing step runs), a damaged or truncated file or
+// header, with SummaryOnly: to the start of the elements, the area outlines made). False for a cancel (no closing step runs), a damaged or truncated file or
 // an unknown item code (the closing steps run on what was read).
 bool ReadKvdMainPart(TStream& File, TInflateStream* Decompressor, const std::string& FileName,
                      const TKvdDrawingRefs& Drawing, const TKvdReadOptions& Options, TKvdReadOutcome& Outcome);

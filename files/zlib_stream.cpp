@@ -16,6 +16,8 @@ constexpr std::size_t cLookahead = 64 * 1024;
 // field it has just tried.
 constexpr std::size_t cKeepBehind = 4 * 1024;
 constexpr std::size_t cDecodeBuffer = 256 * 1024;
+// The least one inflate call is given room for.
+constexpr std::size_t cMinDecode = 16 * 1024;
 
 }  // namespace
 
@@ -129,10 +131,12 @@ bool TInflateStream::Refill(std::size_t Wanted) const {
       s.next_in = InBuf.data();
       s.avail_in = static_cast<uInt>(got);
     }
+    // Decode about what was asked for (at least a small chunk): a reader that stops
+    // early pays for little more than it read.
     s.next_out = Buf.data() + BufLen;
-    s.avail_out = static_cast<uInt>(Buf.size() - BufLen);
+    s.avail_out = static_cast<uInt>(std::min(Buf.size() - BufLen, std::max(room, cMinDecode)));
     const int rc = inflate(&s, Z_NO_FLUSH);
-    BufLen = Buf.size() - s.avail_out;
+    BufLen = static_cast<std::size_t>(s.next_out - Buf.data());
     if (rc == Z_STREAM_END) {
       Ended = true;
     } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && s.avail_in == 0)) {

@@ -5,13 +5,14 @@
 #include <QImage>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
-int AppendBytes(GifFileType* Gif, const GifByteType* Data, int Count) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(Gif->UserData);
-  out->insert(out->end(), Data, Data + Count);
-  return Count;
+// giflib's output function: a refused part ends the write with an error.
+int PassBytes(GifFileType* Gif, const GifByteType* Data, int Count) {
+  const auto* out = static_cast<const TByteSink*>(Gif->UserData);
+  return (*out)(Data, static_cast<std::size_t>(Count)) ? Count : 0;
 }
 
 // Colour to palette index by open addressing; gives up past 256 colours.
@@ -107,22 +108,20 @@ bool IndexPicture(const QImage& Rgb, std::vector<GifByteType>& Indexes, TColorMa
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeGif(const QImage& Image) {
-  std::vector<std::uint8_t> out;
+bool WriteGif(const QImage& Image, const TByteSink& Out) {
   const QImage rgb = Image.format() == QImage::Format_RGB32 ? Image : Image.convertToFormat(QImage::Format_RGB32);
-  if (rgb.isNull() || rgb.width() > 65535 || rgb.height() > 65535) return out;
+  if (rgb.isNull() || rgb.width() > 65535 || rgb.height() > 65535) return false;
   std::vector<GifByteType> indexes;
   TColorMap map;
-  if (!IndexPicture(rgb, indexes, map)) return out;
+  if (!IndexPicture(rgb, indexes, map)) return false;
   int error = 0;
-  GifFileType* gif = EGifOpen(&out, AppendBytes, &error);
-  if (gif == nullptr) return {};
+  GifFileType* gif = EGifOpen(const_cast<TByteSink*>(&Out), PassBytes, &error);
+  if (gif == nullptr) return false;
   const int w = rgb.width(), h = rgb.height();
   bool ok = EGifPutScreenDesc(gif, w, h, 8, 0, map.get()) == GIF_OK &&
             EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
   for (int y = 0; ok && y < h; ++y)
     ok = EGifPutLine(gif, indexes.data() + static_cast<std::size_t>(y) * w, w) == GIF_OK;
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
-  if (!ok) out.clear();
-  return out;
+  return ok;
 }

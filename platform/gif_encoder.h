@@ -2,10 +2,10 @@
 // GIF files through giflib: one image, no transparency. A picture of at most 256
 // colours keeps every colour exactly; a richer one is reduced by giflib's quantiser.
 
-#include <cstdint>
-#include <vector>
+#include "platform/byte_sink.h"
 
 class QImage;
 
-// Empty when giflib fails.
-std::vector<std::uint8_t> EncodeGif(const QImage& Image);
+// Hands the file to Out as giflib writes it; false when giflib fails or Out refused a
+// part.
+bool WriteGif(const QImage& Image, const TByteSink& Out);

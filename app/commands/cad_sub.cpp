@@ -51,6 +51,7 @@ void TFCadSub::FormCreate() {
   FillModeGrids();
   for (TAry_Longint& a : WorkIndexes) a.assign(3, 0);
   BuildItems();
+  BindPreviews();
   for (int slot = 1; slot <= 43; ++slot) Main.OpeItems[slot] = Item(slot);
   LoadButtonWallpaper();
   MoveControlsIntoBars();

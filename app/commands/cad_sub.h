@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <map>
 #include <cstdint>
 #include <memory>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "app/commands/command_codes.h"
+#include "app/commands/preview/preview_state.h"
 #include "app/window/ope_input.h"
 #include "components/commands/qope_item.h"
 #include "model/geometry/point_lists.h"
@@ -36,6 +39,9 @@ class THisPopupMenu;
 class TQHisCombo;
 class TFCadMDI;
 class TShineSpeedButton;
+struct TPreviewCommand;
+struct TPreviewFrame;
+struct TPoint2D;
 
 // Raised when the host is created by anything but the main window.
 class TCadSubCreateError : public std::runtime_error {
@@ -43,7 +49,8 @@ public:
   TCadSubCreateError() : std::runtime_error("UcadSub Create Error") {}
 };
 
-class TFCadSub : public QWidget {
+// The preview state (CursorShape, PreviewShape …) is the host's own.
+class TFCadSub : public QWidget, public TPreviewState {
 public:
   // Owner must be the main window; anything else raises TCadSubCreateError before the
   // host creates anything.
@@ -226,6 +233,40 @@ public:
   void ShowTextChangeControls();
   // What the polygon and text commands commit, set by those commands.
   std::function<void()> OnCommitPolygon, OnCommitTextBox;
+
+  // --- The XOR preview ---
+  // OnDrawX of the items that share the preview, of the area resize and move items and
+  // of the area delete item.
+  void QoiLineDrawX(std::int32_t aMode);
+  void QoiAreaResizeDrawX(std::int32_t aMode);
+  void QoiAreaDeleteDrawX(std::int32_t aMode);
+  void BindPreviews();
+  // Runs Draw on the canvas of the view the drawing window asks for (only the drawing
+  // area with DrawingAreaOnly), then shows the touched pixels and reports errors.
+  void DrawInView(bool DrawingAreaOnly, const std::function<void(TPreviewFrame&)>& Draw);
+  // The values the preview of the running command depends on.
+  TPreviewCommand GatherPreviewCommand() const;
+  // Filled by the selection commands: the angle of a grip rotation and the preview of
+  // dragged and transformed elements.
+  void PreviewGripRotation(TPreviewFrame& F);
+  void DrawDragPreview(TPreviewFrame& F, std::int32_t aMode);
+  // The rule every input handler follows: hides the preview, stores the new shapes and
+  // shows it again, only when a shape differs byte for byte; true when it did.
+  bool ChangePreview(std::initializer_list<std::pair<TXorShape*, TXorShape>> Changes);
+  // The cursor circle of 5 pixels about (X, Y) on the current drawing's area.
+  TXorShape CursorCircleAt(double X, double Y) const;
+  // Errors met while drawing: asked about once the drawing is over.
+  std::vector<std::int64_t> ErrorTicks;
+  bool ErrorQuestionQueued = false;
+  void NoteDrawErrors(const std::string& FirstMessage);
+
+  // --- Host utilities ---
+  static bool SameGeometry(const TCadRec& A, const TCadRec& B);
+  static void CopyElementMoved(TCadRec& Dst, const TCadRec& Src, const TAry_Line2D& Segments);
+  // The corners of the rectangle between two corners turned by Angle (degrees); the
+  // fixed size of the numeric entry when it is on.
+  void CalcRectCorners(double X1, double Y1, double X2, double Y2, TPoint2D (&Poly)[5], double Angle) const;
+  double GetMeasureUnitFactor() const;
 
 private:
   void FormCreate();

@@ -91,6 +91,7 @@ void TFCadMain::FormCreate() {
   BuildToolBars();
   BuildOverview();
   BuildStatusBar();
+  InitMainViews();
 
   // The companion programs' menu items show only when they are installed.
   PMK_ENVEX->setVisible(FileExists(ExeDir + "KVE_EX.exe"));
@@ -420,6 +421,7 @@ void TFCadMain::FillOperationTables() {
   OpeItems[0] = &QoiNone;
   QoiNone.Name = "QoiNone";
   QoiNone.OnInit = [this](TQopeItem&) { QoiNoneInit(); };
+  QoiNone.OnPaint = [this](TQopeItem&) { QoiNonePaint(); };
   // Slots 1..43 are the command host's: it fills them when the first showing creates it.
 }
 

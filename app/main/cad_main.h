@@ -16,6 +16,7 @@
 #include "app/main/path_buffers.h"
 #include "app/window/ope_input.h"
 #include "app/window/snap/snap_types.h"
+#include "app/window/view_record.h"
 #include "app/window/working_records.h"
 #include "components/commands/qcomm.h"
 #include "components/commands/qope_item.h"
@@ -37,6 +38,7 @@ class TFCadDialog01;
 class TFCadMDI;
 class TFCadSub;
 class TOtSaveDialog;
+struct TJwcHeaderRec;
 class TSaveDialogPanels;
 struct TMainDataSet;
 class TFCad_DDForm;
@@ -129,6 +131,18 @@ public:
   bool FontChain = false;
   std::array<bool, 3> TextOutline{};  // outline, horizontal, vertical
   double DefaultDimDistance = 10.0;
+  // The numeric values of the running command (the rectangle's fixed width and height,
+  // the paste position), its scale, the rectangle rotation switch, the Shift latch of
+  // a constrained drag, the double line's core-to-outside distance and the curve being
+  // entered with its two point counters.
+  double PastePosX = 0.0, PastePosY = 0.0;
+  double OpeRatio = 1.0;
+  bool RectRotateOn = false;
+  bool ShiftLatch = false;
+  double DoubleLineCore = 0.0;
+  TAry_CadRec CurveRecs;
+  std::int32_t CurveRecCount = 0;
+  std::int32_t CurvePointCount1 = 0, CurvePointCount2 = 0;
   QTableWidget* SG_M = nullptr;     // the measuring list
 
   // --- The command host and the command bars it fills ---
@@ -285,6 +299,7 @@ public:
   TFCadDialog01* FCadDialog01 = nullptr;
   std::unique_ptr<TMainDataSet> TempSet;   // the save dialog's preview, scratch reads
   std::unique_ptr<TMainDataSet> BlockSet;  // a block's contents for the block dialogs
+  std::shared_ptr<TJwcHeaderRec> JwcHeader;  // of the JWC file read last
   void SB_NewClick();
   void PMK_REOPENClick();
   TFCadMDI* FindOpenDrawing(const std::string& FileName) const;
@@ -303,6 +318,7 @@ public:
   void SaveDrawingFile();
   // The branch of the chosen type: writes D to FileName (its type already appended).
   void SaveInType(TFCadMDI& D, const std::string& FileName, const std::string& Type);
+  void RenameToSavedFile(TFCadMDI& D, const std::string& FileName);
   TOtSaveDialog& SaveDialog();
   void SetupFileTypes();
   void OtOpenDialogTypeChange();
@@ -310,11 +326,39 @@ public:
   void AttachDxfOptions();
   void DetachDxfOptions();
   void PreviewFile(std::int32_t FilterIndex, const std::string& FileName, std::int32_t Tag);
+  void PreviewNativeFile(const std::string& FileName, bool SummaryOnly);
   void OtSaveDialogShow();
   void OtOpenDialogSelectionChange();
   void CHB_DlgClick();
-  void PaintPreview();
   bool Busy() const;
+
+  // --- The main window's own views of its data sets ---
+  // 1 the hidden DrawArea, 2 pntOver, 3 the save dialog's Pnt_Dlg (element 0 unused).
+  std::array<TViewRecord, 4> MainViews{};
+  int RubberView = 3;              // the view the current operation draws in
+  TQPaintBox* DrawArea = nullptr;  // hidden: measures the data sets' texts
+  QLineEdit* edtDlg = nullptr;
+  // The internal clipboard's paste: pending, its base point and whether it is marked;
+  // the guide line of the area alignment (X1, Y1, X2, Y2).
+  bool PastePending = false, ShowPasteBase = false;
+  double PasteBase[2] = {0, 0};
+  double AlignGuide[4] = {0, 0, 0, 0};
+  void InitMainViews();
+  void InitMainView(TViewRecord& View, TQPaintBox* Box, QLineEdit* Edit, std::int32_t DragColour,
+                    std::int32_t ZoomColour, std::int32_t BackColour);
+  int FindMainView(const QObject* Box) const;
+  void PaintMainView(int View);
+  void SetMainViewXor(int View, int Mode);
+  void PaintMainViewData(int View);
+  void QoiNonePaint();
+  void Pnt_DlgPaint(TQPaintBox& Sender);
+  void Pnt_DlgZoomAll(TQPaintBox& Sender);
+  void pntMouseUp(TQPaintBox& Sender);
+  void pntMouseMove(TQPaintBox& Sender, int X, int Y);
+  void ShowPreviewCursorPos(int X, int Y);
+  void DrawBasePointMark(bool Show);
+  void DrawAlignLine(bool Show);
+  void ClearMainSelection();
 
   // --- Operation dispatch ---
   void Sel_OpeBtn(QObject* Sender);

@@ -8,6 +8,8 @@
 #include "exchange/dxf/dxf_header_pass.h"
 #include "exchange/dxf/dxf_import_state.h"
 #include "exchange/dxf/dxf_tables_pass.h"
+#include "exchange/dxf/dxf_writer.h"
+#include "app/window/render/render_shared.h"
 #include "model/entities/block_extents.h"
 #include "model/environment/main_settings.h"
 #include "files/kvd_format.h"
@@ -113,4 +115,32 @@ void WriteKvdFromWindow(const std::string& FileName, TFCadMDI& Window) {
   options.Printed = Window.Printed != 0;
   options.PrintCount = static_cast<std::uint8_t>(std::min(Window.PrintCount, 255));
   SaveKvdFile(FileName, refs, options);
+}
+
+void WriteDxfFromWindow(const std::string& FileName, TFCadMDI& Window, const TDxfSaveChoices& Choices) {
+  TDxfWriteOptions o;
+  o.BlockSetting = DrawingSettings.OutputBlockMode == 1 ? 1 : 2;
+  o.AreasAsBlocks = o.BlockSetting == 1 && DrawingSettings.OutputAreasAsBlocks;
+  o.LayerNameSetting = DrawingSettings.OutputLayerNameTable;
+  o.AuxLineOutput = DrawingSettings.DxfAuxLineOutput;
+  o.Version = Choices.Version;
+  o.SplitVertical = Choices.Version == 0 && Choices.SplitVertical;  // only R12 splits them
+  o.RoundCoords = Choices.Round;
+  o.RoundMode = Choices.RoundMode;
+  o.Digits = Choices.Digits;
+  // Colours and widths are written as the screen shows them.
+  SetDxfDisplayModes({RenderShared().DisplayColorMode, RenderShared().DisplayWidthMode});
+  TDxfWriteDrawing d;
+  d.DrawRecCount = Window.Elements.Count();
+  d.DrawRecs = &Window.Elements;
+  d.BlockRecCount = Window.BlockRecs.Count();
+  d.BlockRecs = &Window.BlockRecs;
+  d.BlockDefCount = static_cast<std::int32_t>(Window.Blocks.size());
+  d.BlockDefs = &Window.Blocks;
+  d.StrPool = &Window.Pool;
+  d.DrawData = &Window.DrawData;
+  d.AreaCount = static_cast<std::int32_t>(Window.Areas.size()) - 1;
+  d.Areas = &Window.Areas;
+  d.AreaPolys = &Window.AreaPolys;
+  WriteDxfFile(Window.DrawArea, FileName, o, d);
 }

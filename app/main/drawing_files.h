@@ -2,6 +2,7 @@
 // Reading a native drawing file or a DXF file into a drawing window, and writing a
 // native drawing file from it.
 
+#include <cstdint>
 #include <string>
 
 #include "app/window/undo_snapshot.h"
@@ -39,3 +40,17 @@ bool ReadDxfIntoWindow(const std::string& FileName, TFCadMDI& Window);
 // Writes the window's drawing, compressed, through the one native writer (a temporary
 // file beside the target, renamed once whole). Throws on failure.
 void WriteKvdFromWindow(const std::string& FileName, TFCadMDI& Window);
+
+// The save dialog's DXF choices: version code (0 R12, 2 R14), vertical texts split,
+// coordinate rounding with its mode and digits.
+struct TDxfSaveChoices {
+  std::uint8_t Version = 2;
+  bool SplitVertical = true;
+  bool Round = false;
+  std::uint8_t RoundMode = 0;
+  std::uint8_t Digits = 5;
+};
+// Writes the window's drawing as DXF with those choices and the output settings
+// (blocks, areas as blocks, layer names, auxiliary lines). Throws TDxfWriteError when
+// the file was not written; the previous file is then untouched.
+void WriteDxfFromWindow(const std::string& FileName, TFCadMDI& Window, const TDxfSaveChoices& Choices);

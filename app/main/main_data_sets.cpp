@@ -4,6 +4,7 @@
 
 #include "app/window/render/draw_context.h"
 #include "app/window/render/element_renderer.h"
+#include "model/entities/entity_extents.h"
 #include "model/geometry/paint_box_view.h"
 #include "model/painting/world_drawing.h"
 #include "platform/canvas.h"
@@ -27,6 +28,8 @@ void TMainDataSet::ClearAreas() {
 }
 
 namespace {
+constexpr int cGuideColour = 17;  // "ガイドライン"
+
 void PaintPaper(TPaintBoxView& Box, TCanvas& C, const TPaperSize& P) {
   C.SetBrushStyle(bsClear);
   C.SetPenWidth(1);
@@ -68,7 +71,11 @@ void PaintAreaFrames(TPaintBoxView& Box, TCanvas& C, const TMainDataSet& Set, co
 void PaintDataSet(TPaintBoxView& Box, const TMainDataSet& Set, const TDataSetPaintArgs& Args) {
   TCanvas& c = Box.GetCanvas();
   if (Args.Mode == 3) c.SetPenColor(0);
-  if (Args.Mode == 0 && Args.ShowPaper && Args.Paper) PaintPaper(Box, c, *Args.Paper);
+  if (Args.Mode == 0) {
+    if (Args.ShowPaper && Args.Paper) PaintPaper(Box, c, *Args.Paper);
+    if (Args.AlignLine) PaintAlignLine(Box, Args.AlignLine, ScreenColour(cGuideColour));
+    if (Args.BaseMark) PaintBasePointMark(Box, Args.BaseMark[0], Args.BaseMark[1], ScreenColour(ScreenColor::MoveBase));
+  }
   PaintAreaFrames(Box, c, Set, Args);
   TDrawCadSource src;
   src.Pictures = &Set.Pictures;
@@ -88,4 +95,71 @@ void PaintDataSet(TPaintBoxView& Box, const TMainDataSet& Set, const TDataSetPai
       // A damaged preview element is left out; the rest still shows.
     }
   }
+  if (!ShowsWorkingSets(Args.OpeType, Args.SubMode)) return;
+  for (const TAry_CadRec* recs : Args.WorkingSets) {
+    if (!recs) continue;
+    for (std::int32_t i = 1; i <= recs->Count(); ++i) {
+      try {
+        DrawCadRec(false, Args.Mode, false, (*recs)[i], src, Box, c);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+}
+
+bool ShowsWorkingSets(std::uint8_t Ope, std::uint8_t Sub) {
+  switch (Ope) {
+    case 25:
+    case 28:
+    case 29: return true;
+    case 22: return Sub != 24 && Sub != 25;
+    case 4: return Sub != 32 && Sub != 33;
+    case 7: return Sub == 10;
+    default: return false;
+  }
+}
+
+void PaintAlignLine(TPaintBoxView& Box, const double* Line, std::int32_t Colour) {
+  TCanvas& c = Box.GetCanvas();
+  c.SetPenMode(pmCopy);
+  c.SetPenWidth(1);
+  c.SetPenStyle(psSolid);
+  c.SetPenColor(Colour);
+  c.MoveTo(Box.WorldToLocalX(Line[0]), Box.WorldToLocalY(Line[1]));
+  c.LineTo(Box.WorldToLocalX(Line[2]), Box.WorldToLocalY(Line[3]));
+}
+
+void PaintBasePointMark(TPaintBoxView& Box, double X, double Y, std::int32_t Colour) {
+  TCanvas& c = Box.GetCanvas();
+  c.SetPenMode(pmCopy);
+  c.SetPenWidth(2);
+  c.SetPenStyle(psSolid);
+  c.SetPenColor(Colour);
+  c.SetBrushStyle(bsClear);
+  const std::int32_t x = Box.WorldToLocalX(X), y = Box.WorldToLocalY(Y), r = 2;
+  c.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
+}
+
+TRect2D SelectionExtents(TPaintBoxView& Box, const TAry_CadRec& Elements, std::int32_t Count,
+                         const TAry_CadCutArea& Areas, const TStrPool& Pool) {
+  // The maximum starts one above the negated minimum, as the selection copy expects.
+  TRect2D r{2147483647.0, 2147483647.0, -2147483646.0, -2147483646.0};
+  const std::int32_t n = std::min(Count, Elements.Count());
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const TCadRec& rec = Elements[i];
+    if (rec.Attr.Tag == 0) continue;
+    TRect2D e;
+    GetRecExtents(Box, rec, Pool, e, Elements, i);
+    double ox = 0, oy = 0;
+    const std::size_t area = rec.Attr.ParentNo;
+    if (area < Areas.size()) {
+      ox = Areas[area].OrgX - Areas[area].Left;
+      oy = Areas[area].OrgY - Areas[area].Bottom;
+    }
+    r.MinX = std::min(r.MinX, e.MinX + ox);
+    r.MinY = std::min(r.MinY, e.MinY + oy);
+    r.MaxX = std::max(r.MaxX, e.MaxX + ox);
+    r.MaxY = std::max(r.MaxY, e.MaxY + oy);
+  }
+  return r;
 }

@@ -4,7 +4,10 @@
 // commands' scratch records) and the block set (a block's contents for the block
 // dialogs), and the painter that draws one of them on a view or the printer.
 
+#include <array>
 #include <cstdint>
+
+#include "model/geometry/rect2d.h"
 
 #include "files/kvd_document.h"
 
@@ -24,10 +27,30 @@ struct TDataSetPaintArgs {
   bool ShowPaper = false;
   const TPaperSize* Paper = nullptr;
   std::uint8_t OpeType = 0;
+  std::uint8_t SubMode = 0;
   // Printer mode: the print offsets less the printer's unprintable margin, in mm; the
   // area frames shift by them on the page.
   double ShiftX = 0, ShiftY = 0;
+  // Screen mode, when set: the area alignment's guide line (X1, Y1, X2, Y2) and the
+  // paste base point (X, Y) to mark.
+  const double* AlignLine = nullptr;
+  const double* BaseMark = nullptr;
+  // The command host's working record sets, drawn over the elements in the operations
+  // that show them.
+  std::array<const TAry_CadRec*, 3> WorkingSets{};
 };
+
+// Whether operation OpeType in SubMode shows the command host's working record sets.
+bool ShowsWorkingSets(std::uint8_t OpeType, std::uint8_t SubMode);
+// The guide line of the area alignment, and the paste base point's mark (a circle of 2
+// pixels), in Colour.
+void PaintAlignLine(TPaintBoxView& Box, const double* Line, std::int32_t Colour);
+void PaintBasePointMark(TPaintBoxView& Box, double X, double Y, std::int32_t Colour);
+// The world rectangle (MinX, MinY, MaxX, MaxY) around the selected elements 1..Count,
+// each shifted by its area's origin offset; from (2147483647, 2147483647) to
+// (-2147483646, -2147483646) when none is selected.
+TRect2D SelectionExtents(TPaintBoxView& Box, const TAry_CadRec& Elements, std::int32_t Count,
+                         const TAry_CadCutArea& Areas, const TStrPool& Pool);
 
 // Paints the data set: on the screen the paper and its printable area (with
 // ShowPaper), the shown areas' frames (with eight 7 x 7 handles while the area size

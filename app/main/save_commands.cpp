@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <cerrno>
 
 #include "app/main/cad_dialog01.h"
 #include "app/main/cad_main.h"
@@ -54,7 +55,31 @@ bool WriteNativeFile(QWidget* Owner, TFCadMDI& D, const std::string& FileName) {
     return false;
   }
 }
+// Writes the window's drawing as DXF; false (reported) when it was not written.
+bool WriteDxfSave(QWidget* Owner, TFCadMDI& D, const std::string& FileName, const TDxfSaveChoices& Choices) {
+  errno = 0;
+  try {
+    WriteDxfFromWindow(FileName, D, Choices);
+    return true;
+  } catch (const std::exception& e) {
+    const int error = errno;
+    std::string text = e.what();
+    if (error != 0) text += "\r\r" + FileErrorText(error);
+    CadMessageDlg(text, mtError, {mbOK}, 0, Owner);
+    return false;
+  }
+}
 }  // namespace
+
+// The drawing now is the file just written: its name and caption, re-read enabled, and
+// not modified.
+void TFCadMain::RenameToSavedFile(TFCadMDI& D, const std::string& FileName) {
+  D.DrawingName = FileName;
+  D.SetCaption(FileName);
+  PMK_REOPEN->setEnabled(true);
+  D.NoteSavedToFile();
+  NoteDrawingChanged();
+}
 
 void TFCadMain::SB_SaveClick() {
   if (NoActiveDrawing()) return;
@@ -147,14 +172,19 @@ void TFCadMain::SaveInType(TFCadMDI& D, const std::string& FileName, const std::
     D.Memo = LineEditText(SavePanels->EB_Dlg02);
     NoteDrawingChanged();
     if (!WriteNativeFile(this, D, FileName)) return;
-    D.DrawingName = FileName;
-    D.SetCaption(FileName);
-    PMK_REOPEN->setEnabled(true);
-    D.NoteSavedToFile();
+    RenameToSavedFile(D, FileName);
     D.RefreshNameTabs();
     AddRecentFile(FileName);
     D.SavedFlag = 1;
     NoteDrawingChanged();
+  } else if (Type == ".DXF") {
+    const TDxfSaveChoices choices{DxfVersion, DxfSplitVertical, DxfRound, DxfRoundMode, DxfDigits};
+    if (!WriteDxfSave(this, D, FileName, choices)) return;
+    // Only a save as makes the DXF file the drawing's own; an export leaves the drawing
+    // under its name and as modified as it was.
+    if (SaveAsMode) RenameToSavedFile(D, FileName);
+    AddRecentFile(FileName);
+    D.SavedFlag = 1;
   } else if (PictureTypeOf(Type, picture)) {
     std::string cause;
     if (!ExportDrawingPicture(D, FileName, picture, cause)) ReportSaveFailure(this, FileName, cause);

@@ -49,7 +49,13 @@ TOtSaveDialog& TFCadMain::SaveDialog() {
   OtSaveDialog->OnTypeChange = [this] { OtOpenDialogTypeChange(); };
   OtSaveDialog->OnSelectionChange = [this] { OtOpenDialogSelectionChange(); };
   OtSaveDialog->OnCanClose = [this](bool& CanClose) { OtSaveDialogCanClose(CanClose); };
-  SavePanels->Pnt_Dlg->OnPaint = [this](TQPaintBox&) { PaintPreview(); };
+  TQPaintBox& preview = *SavePanels->Pnt_Dlg;
+  preview.OnPaint = [this](TQPaintBox& Sender) { Pnt_DlgPaint(Sender); };
+  preview.OnZoomAll = [this](TQPaintBox& Sender) { Pnt_DlgZoomAll(Sender); };
+  preview.OnMouseDown = [this](TQPaintBox& Sender, TMouseButton, TShiftState, int, int) { pntMouseUp(Sender); };
+  preview.OnMouseUp = preview.OnMouseDown;
+  preview.OnMouseMove = [this](TQPaintBox& Sender, TShiftState, int X, int Y) { pntMouseMove(Sender, X, Y); };
+  InitMainViews();
   QObject::connect(SavePanels->CHB_Dlg, &QCheckBox::clicked, OtSaveDialog, [this] { CHB_DlgClick(); });
   QObject::connect(SavePanels->Ck_PDFCol, &QCheckBox::clicked, OtSaveDialog, [this] { CHB_DlgClick(); });
   SetupFileTypes();

@@ -1,8 +1,8 @@
 // The save dialog's preview: the file under the selection read into the main window's
 // temporary data set, painted on the dialog's paint box, with the summary of a native
-// file (title, memo, areas) below. Only the native file is summarised from its header
-// while the preview is off; the converter types (DWG, SXF) are never read for a file
-// that is merely selected.
+// file (title, memo, areas) below. While the preview is off only the native and parts
+// files are read (up to their elements), the native one for its summary; the converter
+// types (DWG, SXF) are never read for a file that is merely selected.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <cmath>
@@ -13,10 +13,12 @@
 #include "app/main/main_data_sets.h"
 #include "app/main/save_dialog_panels.h"
 #include "app/main/save_filter.h"
+#include "app/main/save_preview_readers.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_painter.h"
 #include "components/dialogs/ot_save_dialog.h"
 #include "components/view/qpaint_box.h"
+#include "exchange/jww/jwc_layout.h"
 #include "files/kvd_loader.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
@@ -58,32 +60,51 @@ void TFCadMain::PreviewFile(std::int32_t, const std::string& FileName, std::int3
   if (FileExists(FileName)) {
     set.DrawData.LayerStates.fill(2);
     const std::string type = FileTypeOf(FileName);
+    TPaintBoxView& surface = *SavePanels->Pnt_Dlg;
     if (type == ".KVD") {
-      TKvdLoadArgs args;
-      args.HeaderOnly = headerOnly;
-      args.PaintBox = SavePanels->Pnt_Dlg;
-      args.Drawing = set.Refs(false);
-      set.Paper = TPaperSize{};
-      if (LoadKvdFile(FileName, args) >= 0) {
-        PreviewPaper = set.Paper;
-        PreviewTitle = set.Header.DrawingName;
-        PreviewMemo = set.Header.Memo;
-        SavePanels->EB_Dlg01->setText(SjisToQString(PreviewTitle));
-        SavePanels->EB_Dlg02->setText(SjisToQString(PreviewMemo));
-        std::vector<std::string> names;
-        for (std::size_t n = 1; n < set.Areas.size(); ++n) names.push_back(set.Areas[n].Name);
-        SavePanels->ShowAreaSummary(AreaSummaryText(names));
-      } else {
-        set.Clear();
-      }
-    } else if (type == ".DXF" && !headerOnly) {
+      PreviewNativeFile(FileName, headerOnly);
+    } else if (type == ".KVP") {
+      PreviewPartsFile(set, surface, FileName, headerOnly);
+    } else if (headerOnly) {
+      // Without the preview only the native files are read, for their summary.
+    } else if (type == ".DXF") {
       TSnapshotIds ids;
-      const TDxfDrawingTarget target{SavePanels->Pnt_Dlg, &set.DrawData, &set.Elements, &set.BlockRecs,
-                                     &set.Pictures,       &set.Blocks,   &set.StringPool};
+      const TDxfDrawingTarget target{&surface, &set.DrawData, &set.Elements,  &set.BlockRecs,
+                                     &set.Pictures, &set.Blocks, &set.StringPool};
       if (!ReadDxfDrawing(FileName, target, ids)) set.Clear();
+    } else if (type == ".JWW") {
+      PreviewJwwFile(set, surface, FileName, PreviewMemo);
+    } else if (type == ".JWC") {
+      if (!JwcHeader) JwcHeader = std::make_shared<TJwcHeaderRec>();
+      PreviewJwcFile(set, surface, FileName, *JwcHeader);
     }
   }
   LayerFlagsToStates(set.DrawData.Layers, set.DrawData.LayerStates);
+}
+
+// A native file: its paper, title, memo and areas fill the summary (read only up to
+// the elements when the preview is off).
+void TFCadMain::PreviewNativeFile(const std::string& FileName, bool SummaryOnly) {
+  TMainDataSet& set = *TempSet;
+  TKvdLoadArgs args;
+  // Without the preview the file is read only up to its elements: the summary still
+  // lists the areas, which follow the header in the file.
+  args.SummaryOnly = SummaryOnly;
+  args.PaintBox = SavePanels->Pnt_Dlg;
+  args.Drawing = set.Refs(false);
+  set.Paper = TPaperSize{};
+  if (LoadKvdFile(FileName, args) < 0) {
+    set.Clear();
+    return;
+  }
+  PreviewPaper = set.Paper;
+  PreviewTitle = set.Header.DrawingName;
+  PreviewMemo = set.Header.Memo;
+  SavePanels->EB_Dlg01->setText(SjisToQString(PreviewTitle));
+  SavePanels->EB_Dlg02->setText(SjisToQString(PreviewMemo));
+  std::vector<std::string> names;
+  for (std::size_t n = 1; n < set.Areas.size(); ++n) names.push_back(set.Areas[n].Name);
+  SavePanels->ShowAreaSummary(AreaSummaryText(names));
 }
 
 void TFCadMain::OtOpenDialogSelectionChange() {
@@ -95,11 +116,11 @@ void TFCadMain::OtOpenDialogSelectionChange() {
     if (PreviewPaper.Name.empty()) PreviewPaper = RememberedPaper;
     MainPaper = PreviewPaper;
     TQPaintBox& box = *SavePanels->Pnt_Dlg;
-    double x1, y1, x2, y2;
-    PreviewExtents(*TempSet, MainPaper, x1, y1, x2, y2);
-    box.ZoomArea(x1, y1, x2, y2);
-    InflateByBorderSpace(box, x1, y1, x2, y2);
-    box.ZoomArea(x1, y1, x2, y2);
+    TViewRecord& v = MainViews[FindMainView(&box)];
+    PreviewExtents(*TempSet, MainPaper, v.X1, v.Y1, v.X2, v.Y2);
+    box.ZoomArea(v.X1, v.Y1, v.X2, v.Y2);
+    InflateByBorderSpace(box, v.X1, v.Y1, v.X2, v.Y2);
+    box.ZoomArea(v.X1, v.Y1, v.X2, v.Y2);
     box.Repaint();
   } catch (...) {
     // A file that cannot be previewed leaves the preview as it was.
@@ -124,14 +145,4 @@ void TFCadMain::OtSaveDialogShow() {
 void TFCadMain::CHB_DlgClick() {
   SavePanels->ShowPreviewPane(SavePanels->CHB_Dlg->isChecked());
   PreviewFile(OtSaveDialog->FilterIndex(), OtSaveDialog->FileName(), OtSaveDialog->Tag);
-}
-
-void TFCadMain::PaintPreview() {
-  TDataSetPaintArgs args;
-  args.Mode = 0;
-  args.Count = TempSet->Elements.Count();
-  args.ShowPaper = false;
-  args.Paper = &MainPaper;
-  args.OpeType = OpeType;
-  PaintDataSet(*SavePanels->Pnt_Dlg, *TempSet, args);
 }

@@ -22,6 +22,7 @@
 #include "app/window/snap/element_index.h"
 #include "app/window/snap/snap_search.h"
 #include "app/window/undo_snapshot.h"
+#include "app/window/view_record.h"
 #include "components/commands/qope_item.h"
 #include "components/commands/undo_ring.h"
 #include "files/kvd_document.h"
@@ -42,16 +43,6 @@ class TKvRulerCorner;
 class TLbShowHide;
 class TQPaintBox;
 
-// One view of a drawing window: its paint box (none for an empty view, which every
-// routine skips), the hidden edit that takes its keys, the state of the command's XOR
-// preview in it and the world rectangle zoom-all shows.
-struct TViewRecord {
-  TQPaintBox* PaintBox = nullptr;
-  QLineEdit* FocusEdit = nullptr;
-  std::int32_t XorState = 0;     // 0 hidden, 1 shown
-  std::int32_t LastXorRequest = 0;
-  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-};
 
 class TFCadMDI : public QMdiSubWindow {
 public:

@@ -59,6 +59,28 @@ TEST_F(KvdReader, HeaderOnlyStopsAtTheSectionAfterTheHeader) {
   }
 }
 
+// The summary read stops where the elements begin: header, layers and areas (with
+// their outlines) are there, no element, block or hatching record.
+TEST_F(KvdReader, SummaryOnlyReadsTheAreasButNoRecords) {
+  for (bool compressed : {false, true}) {
+    const std::string file = SavedSample(compressed);
+    TKvdDrawingStore d;
+    TKvdReadOptions options;
+    options.SummaryOnly = true;
+    ASSERT_TRUE(LoadKvdBytes(file, d, options)) << compressed;
+    EXPECT_EQ(d.Header.DrawingName, "平面図");
+    EXPECT_EQ(d.DrawData.Layers[3].Name, "レイヤ3");
+    ASSERT_EQ(d.Areas.size(), 3u);
+    EXPECT_EQ(d.Areas[2].Name, "エリア2");
+    EXPECT_EQ(d.AreaPolys.size(), 3u);
+    EXPECT_EQ(d.Elements.Count(), 0);
+    EXPECT_EQ(d.BlockRecs.Count(), 0);
+    EXPECT_EQ(d.HatchRecs.Count(), 0);
+    EXPECT_TRUE(d.Blocks.empty());
+    EXPECT_EQ(d.Pictures.Count(), 0);
+  }
+}
+
 TEST_F(KvdReader, FirstItemThatOpensNoSectionReadsNothing) {
   TMainPartBuilder b;
   b.Items().Int(100, 1), b.Items().Word(0, 99);

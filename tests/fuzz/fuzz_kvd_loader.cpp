@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TKvdLoadArgs args;
   args.Drawing = drawing.Refs();
   args.HeaderOnly = Size > 0 && Data[Size - 1] == 0x5A;  // now and then, the header alone
+  args.SummaryOnly = Size > 0 && Data[Size - 1] == 0x5B;  // or the summary up to the elements
   const std::int32_t result = LoadKvdStream(file, "/nonexistent/fuzz/input.kvd", args);
   if (result < -300 || file.Position() > file.Size()) __builtin_trap();
   return 0;

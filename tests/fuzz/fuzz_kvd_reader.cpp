@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TKvdDrawingStore drawing;
   TKvdReadOptions options;
   options.HeaderOnly = Size > 0 && Data[Size - 1] == 0x5A;  // now and then, the header alone
+  options.SummaryOnly = Size > 0 && Data[Size - 1] == 0x5B;  // or the summary up to the elements
   TKvdReadOutcome outcome;
   TKvdFileHeader header;
   if (ReadKvdFileHeader(file, header) && header.Compressed) {

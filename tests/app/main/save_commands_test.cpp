@@ -1,6 +1,9 @@
 // Save and save as through the main window's save dialog, its type tables and options,
 // the progress window, and saves that fail.
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -236,6 +239,76 @@ TEST_F(SaveCommandsTest, DxfOptionsAreRememberedButTheDigitsStartAtFive) {
   EXPECT_TRUE(r12);
   EXPECT_EQ(mode, 2);
   EXPECT_EQ(Main->FCadDialog01, nullptr);  // released also on Cancel
+}
+
+// Runs the ezdxf check over a written DXF file: its JSON report.
+QJsonObject EzdxfReport(const std::string& OsPath) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral(KV_SOURCE_DIR "/tests/tools/check_dxf_export.py"), QString::fromStdString(OsPath)});
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+    ADD_FAILURE() << p.readAllStandardError().toStdString();
+    return QJsonObject();
+  }
+  return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// DXF from the export menu leaves the drawing as it was; chosen in save as, the DXF
+// file becomes the drawing's. A failed write keeps the previous file byte for byte.
+TEST_F(SaveCommandsTest, DxfIsWrittenWithTheDialogsOptionsAndAuditsClean) {
+  W->Elements[1].X2 = 40.123456;
+  W->Elements[1].Attr.LStyle = 1;  // a solid line, which every export writes
+  DataFolders.Dxf = DataFolders.Kvd;
+  WhenDialogShows<TOtSaveDialog>([](TOtSaveDialog& D) {
+    TypeFileName(D, QStringLiteral("export"));
+    D.accept();
+  });
+  Main->OUTClick(2);
+  ASSERT_TRUE(Files.Exists("kvd/export.DXF"));
+  EXPECT_TRUE(W->DrawingName.empty());
+  EXPECT_TRUE(W->IsModified());
+  const struct {
+    bool R12;
+    const char* Version;
+  } versions[] = {{true, "AC1009"}, {false, "AC1014"}};
+  for (const auto& v : versions) {
+    if (Files.Exists("kvd/plan.DXF")) PushQueuedMessageBoxAnswer(mrYes);  // replace it
+    WhenDialogShows<TOtSaveDialog>([this, v](TOtSaveDialog& D) {
+      D.SetFilterIndex(2);
+      emit D.filterSelected(D.nameFilters()[1]);
+      (v.R12 ? Main->FCadDialog01->RB_DXFR12 : Main->FCadDialog01->RB_DXFR14)->click();
+      if (!Main->FCadDialog01->Chk_RndFlag->isChecked()) Main->FCadDialog01->Chk_RndFlag->click();
+      Main->FCadDialog01->CB_Keta->setCurrentIndex(2);
+      TypeFileName(D, QStringLiteral("plan"));
+      D.accept();
+    });
+    ASSERT_TRUE(Main->PMK_SAVEASClick());
+    const std::string path = Files.Path("kvd/plan.DXF");
+    EXPECT_EQ(W->DrawingName, path);
+    EXPECT_EQ(W->Caption(), path);
+    EXPECT_FALSE(W->IsModified());
+    const QJsonObject r = EzdxfReport(Files.Os("kvd/plan.DXF"));
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r[QStringLiteral("recover_errors")].toInt(), 0);
+    EXPECT_EQ(r[QStringLiteral("audit_errors")].toInt(), 0);
+    EXPECT_EQ(r[QStringLiteral("version")].toString().toStdString(), v.Version);
+    // Rounded to two digits after the point.
+    const std::string bytes = Files.Get("kvd/plan.DXF");
+    EXPECT_NE(bytes.find("40.12"), std::string::npos);
+    EXPECT_EQ(bytes.find("40.123"), std::string::npos);
+  }
+  const std::string before = Files.Get("kvd/plan.DXF");
+  W->Elements[1].X2 = 60;
+  W->OpeUndo.Save();
+  SetAtomicWriteFault(TAtomicWriteFault::Rename);
+  PushQueuedMessageBoxAnswer(mrYes);
+  PushQueuedMessageBoxAnswer(mrOk);
+  WhenDialogShows<TOtSaveDialog>([](TOtSaveDialog& D) { D.accept(); });
+  Main->OUTClick(2);  // offers plan.DXF, the drawing's own file
+  EXPECT_EQ(Files.Get("kvd/plan.DXF"), before);
+  EXPECT_TRUE(W->IsModified());
+  ASSERT_FALSE(ShownMessageBoxes().empty());
+  EXPECT_NE(ShownMessageBoxes().back().Request.Text.find(Files.Path("kvd/plan.DXF")), std::string::npos);
 }
 
 TEST_F(SaveCommandsTest, TheProgressCallbackShowsPercentsAndTheStopRequest) {

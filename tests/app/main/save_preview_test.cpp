@@ -3,14 +3,19 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <cstdio>
 
 #include "app/app_test_env.h"
+#include "app/main/cad_main.h"
 #include "app/main/main_data_sets.h"
+#include "app/window/cad_mdi.h"
 #include "app/main/save_dialog_panels.h"
 #include "app/window/render/draw_context.h"
 #include "components/dialogs/ot_save_dialog.h"
 #include "components/view/qpaint_box.h"
+#include "exchange/jww/jww_fixture_writer.h"
 #include "files/kvd_writer.h"
+#include "files/parts_file.h"
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
@@ -64,11 +69,15 @@ TEST_F(SavePreviewTest, ANativeFileIsSummarisedWithItsAreas) {
   // Without the preview only the header is read: title and memo, no elements.
   P->EB_Dlg01->clear();
   P->EB_Dlg02->clear();
+  P->Memo_Dlg->clear();
   P->CHB_Dlg->setChecked(false);
   Main->PreviewFile(1, a, 2);
   EXPECT_EQ(Main->TempSet->Elements.Count(), 0);
   EXPECT_EQ(QStringToSjis(P->EB_Dlg01->text()), "平面図面");
   EXPECT_EQ(QStringToSjis(P->EB_Dlg02->text()), "ファイルのメモ");
+  // The areas follow the header in the file: the summary still lists them.
+  EXPECT_EQ(QStringToSjis(P->Memo_Dlg->toPlainText()),
+            "エリア数：1\nエリア1 : 種類：平面図, 工事名：工事A, 符号名：A-1");
 }
 
 TEST_F(SavePreviewTest, WithoutThePreviewNoDxfIsReadAndADamagedFileChangesNothing) {
@@ -87,6 +96,97 @@ TEST_F(SavePreviewTest, WithoutThePreviewNoDxfIsReadAndADamagedFileChangesNothin
   Main->OtOpenDialogSelectionChange();
   EXPECT_EQ(QStringToSjis(P->Memo_Dlg->toPlainText()), summary);
   EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+// The Jw_cad drawings and the parts file are read into the preview; without the
+// preview only the parts file's header is read.
+TEST_F(SavePreviewTest, JwwJwcAndPartsFilesArePreviewed) {
+  Files.Put("a.jww", JwwManyLines(700, 4));
+  TJwcSpec jwc;
+  jwc.Lines = {{0, 0, 10, 10}, {0, 10, 10, 0}, {5, 0, 5, 10}};
+  Files.Put("b.jwc", JwcBytes(jwc));
+  TAry_CadRec parts;
+  for (int i = 0; i < 2; ++i) {
+    TCadRec& r = parts.Append();
+    r.Kind = CadKind::Line;
+    r.Attr.Tag = 1;
+    r.Handle = 5 + i;  // a record without an entity id is no element
+    r.X2 = 10 + i;
+  }
+  const TAry_CadCutArea areas(1);
+  const TStrPool pool;
+  const TAry_PicRec pictures;
+  const TAry_BlockG blocks;
+  const TAry_CadRec blockRecs;
+  std::uint32_t nextId = 0, nextPic = 0;
+  std::int32_t nextGroup = 0;
+  TPartsSource source;
+  source.PaintBox = P->Pnt_Dlg;
+  source.Areas = &areas;
+  source.NextId = &nextId, source.NextPicId = &nextPic, source.NextGroup = &nextGroup;
+  source.Pool = &pool, source.Pictures = &pictures, source.Blocks = &blocks, source.BlockRecs = &blockRecs;
+  source.Elements = &parts;
+  SavePartsFile(Files.Path("c.kvp"), source);
+  const struct {
+    const char* Name;
+    int Shown, WithoutPreview;
+  } files[] = {{"a.jww", 4, 0}, {"b.jwc", 3, 0}, {"c.kvp", 2, 0}};
+  for (const auto& f : files) {
+    P->CHB_Dlg->setChecked(true);
+    Main->PreviewFile(1, Files.Path(f.Name), 2);
+    EXPECT_EQ(Main->TempSet->Elements.Count(), f.Shown) << f.Name;
+    P->CHB_Dlg->setChecked(false);
+    Main->PreviewFile(1, Files.Path(f.Name), 2);
+    EXPECT_EQ(Main->TempSet->Elements.Count(), f.WithoutPreview) << f.Name;
+  }
+  EXPECT_EQ(Main->PreviewMemo, "memo");  // the JWW file's own
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+// The main window's views find their boxes and edits; a mouse move over the preview
+// shows the world position even with no drawing window open, and selection extents
+// add each element's area offset.
+TEST_F(SavePreviewTest, MainViewsAndSelectionExtents) {
+  const struct {
+    QObject* Box;
+    int View;
+  } views[] = {{Main->DrawArea, 1},     {Main->pntOver, 2}, {P->Pnt_Dlg, 3},
+               {Main->edtDrawArea, 1}, {Main->edtOver, 2}, {Main->edtDlg, 3}, {Main.get(), 3}};
+  for (const auto& v : views) EXPECT_EQ(Main->FindMainView(v.Box), v.View) << v.View;
+  for (TFCadMDI* w : Windows()) w->close();
+  ProcessEventsFor(20);
+  P->Pnt_Dlg->resize(200, 100);
+  P->Pnt_Dlg->ZoomArea(0, 0, 200, 100);
+  TQPaintBox& box = *P->Pnt_Dlg;
+  const int px = box.WorldToLocalX(50), py = box.WorldToLocalY(25);
+  Main->pntMouseMove(box, px, py);
+  char x[32], y[32];
+  std::snprintf(x, sizeof x, "X=%-8.2f", box.LocalToWorldX(px));
+  std::snprintf(y, sizeof y, "Y=%-8.2f", box.LocalToWorldY(py));
+  EXPECT_EQ(Main->StatusTexts[2], x);
+  EXPECT_EQ(Main->StatusTexts[3], y);
+  EXPECT_NEAR(box.LocalToWorldX(px), 50, 2);
+  EXPECT_EQ(QStringToSjis(Main->EB_DrawAreaSizeX->text()), "200");
+
+  TAry_CadRec recs;
+  TAry_CadCutArea areas(2);
+  areas[1].OrgX = 100, areas[1].Left = 10;  // area 1 shifts its elements by +90 in x
+  for (int i = 0; i < 3; ++i) {
+    TCadRec& r = recs.Append();
+    r.Kind = CadKind::Line;
+    r.X1 = 10 * i, r.X2 = 10 * i + 5, r.Y1 = 0, r.Y2 = 4;
+    r.Attr.Tag = i == 1 ? 0 : 1;
+    r.Attr.ParentNo = i == 2 ? 1 : 0;
+  }
+  const TStrPool pool;
+  const TRect2D r = SelectionExtents(box, recs, recs.Count(), areas, pool);
+  EXPECT_DOUBLE_EQ(r.MinX, 0);
+  EXPECT_DOUBLE_EQ(r.MaxX, 20 + 5 + 90);
+  EXPECT_DOUBLE_EQ(r.MaxY, 4);
+  for (TCadRec& e : recs) e.Attr.Tag = 0;
+  const TRect2D none = SelectionExtents(box, recs, recs.Count(), areas, pool);
+  EXPECT_DOUBLE_EQ(none.MinX, 2147483647.0);
+  EXPECT_DOUBLE_EQ(none.MaxX, -2147483646.0);
 }
 
 TEST_F(SavePreviewTest, AreaSizeOperationDrawsEightHandlesPerShownArea) {

@@ -1,0 +1,220 @@
+// The command host's side of the XOR preview: the OnDrawX events of its items, the
+// values of the running command gathered from the main window, the drawing window and
+// the option panels, the rule by which input handlers change the preview, and the
+// question after errors met while drawing.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/preview/command_figures.h"
+#include "app/commands/preview/command_preview.h"
+#include "app/commands/preview/element_compare.h"
+#include "app/commands/preview/host_utilities.h"
+#include "app/commands/preview/text_preview.h"
+#include "app/commands/preview/xor_shape_build.h"
+#include "app/main/cad_main.h"
+#include "app/window/cad_mdi.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "model/entities/entity_extents.h"
+#include "model/environment/message_box.h"
+#include "platform/canvas.h"
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr std::int64_t RepeatWindowMs = 5000;
+constexpr int SelectSlot = 1;
+// Slots whose items keep no preview of the shared kind: the area commands have their
+// own, area sort, the dimension on a line and the view pan none.
+constexpr int AreaResizeSlot = 17, AreaMoveSlot = 18, AreaDeleteSlot = 19, AreaSortSlot = 20, SunCPSlot = 23,
+              ViewMoveSlot = 32;
+
+std::int64_t TickCount() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string ControlText(const QWidget* W) {
+  if (auto* e = qobject_cast<const QLineEdit*>(W)) return QStringToSjis(e->text());
+  if (auto* c = qobject_cast<const QComboBox*>(W)) return QStringToSjis(c->currentText());
+  return std::string();
+}
+
+bool ControlDown(const QWidget* W) {
+  if (auto* b = dynamic_cast<const TShineSpeedButton*>(W)) return b->Down();
+  if (auto* b = qobject_cast<const QAbstractButton*>(W)) return b->isChecked();
+  return false;
+}
+
+// The canvas of the view the drawing window asks the preview for, unclipped and in
+// XOR mode; null when there is none.
+TQPaintBox* PreviewBox(TFCadMDI& D, int& View) {
+  View = D.Input.XorView;
+  if (View < 1 || View > 3) return nullptr;
+  TQPaintBox* box = D.Views[std::size_t(View)].PaintBox;
+  if (!box) return nullptr;
+  TCanvas& c = box->GetCanvas();
+  c.SelectClipRgn(nullptr);
+  c.SetPenMode(pmXor);
+  return box;
+}
+
+}  // namespace
+
+void TFCadSub::BindPreviews() {
+  for (int slot = 1; slot <= 43; ++slot) {
+    TQopeItem* item = Item(slot);
+    if (!item) continue;
+    switch (slot) {
+      case AreaResizeSlot:
+      case AreaMoveSlot: item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaResizeDrawX(aMode); }; break;
+      case AreaDeleteSlot: item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaDeleteDrawX(aMode); }; break;
+      case AreaSortSlot:
+      case SunCPSlot:
+      case ViewMoveSlot: break;
+      default: item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiLineDrawX(aMode); }; break;
+    }
+  }
+}
+
+TPreviewCommand TFCadSub::GatherPreviewCommand() const {
+  TPreviewCommand c;
+  c.OpeType = Main.OpeType;
+  c.OpeSubMode = Main.OpeSubMode;
+  c.MeasureKind = Main.MeasureKind;
+  c.Step = Step;
+  c.OpeAngle = Main.OpeAngle;
+  c.RectRotate = Main.RectRotateOn;
+  c.ShiftLatch = Main.ShiftLatch;
+  c.FixedValueOn = Main.FixedValueOn;
+  c.PastePosX = Main.PastePosX;
+  c.PastePosY = Main.PastePosY;
+  c.DoubleLineCore = Main.DoubleLineCore;
+  c.InputPoints = &Main.InputPoints;
+  c.InputPointCount = Main.InputPointCount;
+  c.CurveRecs = &Main.CurveRecs;
+  c.CurveRecCount = Main.CurveRecCount;
+  c.ArcConstruction = ArcRow;
+  c.ArcBaseDown = ControlDown(PanelControl(11, "SI_Arc_SB_RKiten"));
+  c.AnyR = ControlText(PanelControl(11, "SI_Arc_EB_AnyR"));
+  c.CoreLineChecked = ControlDown(PanelControl(12, "SI_Line2_CHB_1"));
+  c.RepeatPlacement = ControlDown(PanelControl(8, "CHB_Renzoku"));
+  c.PlacedFromTextBox = PlacedFromTextBox;
+  c.PlacingText = Main.PlacingText;
+  c.TextOutline = Main.TextOutline[0], c.TextFlipH = Main.TextOutline[1], c.TextFlipV = Main.TextOutline[2];
+  if (!CurrentDrawing) return c;
+  const TFCadMDI& d = *CurrentDrawing;
+  const TInpData& in = d.InpData;
+  c.LineType = in.LStyle;
+  c.CenterLineType = in.WideLStyle;
+  c.PolygonMode = in.PolygonMode;
+  c.RectBase = in.RectBase;
+  c.TextBase = in.TextBase;
+  c.DoubleLineWidth = in.DoubleLineWidth;
+  if (Main.TextType >= 0 && Main.TextType < 256) c.TextStyle = d.DrawData.TextStyles[std::size_t(Main.TextType)];
+  const std::int32_t area = d.WriteArea >= 0 && std::size_t(d.WriteArea) < d.Areas.size() ? d.WriteArea : 0;
+  if (!d.Areas.empty()) {
+    const TCadCutArea& a = d.Areas[std::size_t(area)];
+    if (a.ScaleDen != 0 && a.Scale > 0) c.AreaRatio = a.Scale / a.ScaleDen;
+    AreaOrigin(area, c.WriteOrgX, c.WriteOrgY, d.Areas);
+  }
+  c.Elements = &d.Elements;
+  c.Source = {&d.Pictures, &d.BlockRecs, &d.Pool, &d.Blocks, &d.Areas, &d.DrawData, &d.AreaPolys};
+  return c;
+}
+
+void TFCadSub::DrawInView(bool DrawingAreaOnly, const std::function<void(TPreviewFrame&)>& Draw) {
+  if (!CurrentDrawing) return;
+  int view = 0;
+  TQPaintBox* box = PreviewBox(*CurrentDrawing, view);
+  if (!box || (DrawingAreaOnly && view != 1)) return;
+  const TPreviewSettings settings = TPreviewSettings::FromProgramSettings();
+  const TPreviewCommand command = GatherPreviewCommand();
+  TPreviewFrame f{box->GetCanvas(), *box, *this, settings, command, {}, 0, {}};
+  Draw(f);
+  if (!f.Touched.Empty()) box->ShowBufferRect(f.Touched.L, f.Touched.T, f.Touched.R, f.Touched.B);
+  if (f.ErrorCount > 0) NoteDrawErrors(f.FirstError);
+}
+
+void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
+  DrawInView(true, [this, aMode](TPreviewFrame& F) {
+    TPreviewHooks hooks;
+    hooks.GripRotation = [this](TPreviewFrame& G) { PreviewGripRotation(G); };
+    hooks.DraggedElements = [this](TPreviewFrame& G, std::int32_t Mode) { DrawDragPreview(G, Mode); };
+    hooks.PlacedText = DrawPlacedTextStage;
+    DrawCommandPreview(F, aMode, hooks);
+  });
+}
+
+void TFCadSub::QoiAreaResizeDrawX(std::int32_t aMode) {
+  DrawInView(true, [aMode](TPreviewFrame& F) { DrawAreaResizePreview(F, aMode); });
+}
+
+void TFCadSub::QoiAreaDeleteDrawX(std::int32_t) {
+  DrawInView(false, [](TPreviewFrame& F) { DrawAreaDeletePreview(F); });
+}
+
+// The selection commands draw their grips' rotation and dragged elements here.
+void TFCadSub::PreviewGripRotation(TPreviewFrame&) {}
+void TFCadSub::DrawDragPreview(TPreviewFrame&, std::int32_t) {}
+
+bool TFCadSub::ChangePreview(std::initializer_list<std::pair<TXorShape*, TXorShape>> Changes) {
+  bool differ = XorShown && SnapKind != ShownSnapKind;
+  for (const auto& c : Changes) differ = differ || *c.first != c.second;
+  if (!differ) return false;
+  TFCadMDI* d = CurrentDrawing;
+  if (d) d->SetXorPreview(1, XorMode::Hide);
+  for (const auto& c : Changes) *c.first = c.second;
+  if (d) d->SetXorPreview(1, XorMode::Show);
+  return true;
+}
+
+TXorShape TFCadSub::CursorCircleAt(double X, double Y) const {
+  TXorShape s;
+  const double r = CurrentDrawing && CurrentDrawing->DrawArea ? CurrentDrawing->DrawArea->LocalToWorldLen(5) : 5;
+  SetXorShape(kXorShapeArc, s, X, Y, 0, r, 0, 1, 0, 2 * M_PI);
+  return s;
+}
+
+void TFCadSub::NoteDrawErrors(const std::string& FirstMessage) {
+  if (ErrorQuestionQueued) return;
+  const bool repeated = !ErrorTicks.empty() && TickCount() - ErrorTicks.back() <= RepeatWindowMs;
+  ErrorQuestionQueued = true;
+  // Asked once the drawing is over: ending the command inside OnDrawX would switch the
+  // operation under the drawing window's preview call.
+  QTimer::singleShot(0, this, [this, repeated, FirstMessage] {
+    ErrorQuestionQueued = false;
+    if (repeated) {
+      if (CadMessageDlg("エラーが連続して発生しました。選択中のコマンドを中止しますか？", mtWarning, mbYesNo) == mrYes) {
+        Main.CurvePointCount1 = Main.CurvePointCount2 = 0;
+        if (TShineSpeedButton* b = CommandButton(SelectSlot)) b->Click();
+      }
+      return;
+    }
+    ErrorTicks.clear();
+    CadMessageDlg(FirstMessage.empty() ? std::string("描画中にエラーが発生しました。") : FirstMessage, mtError, {mbOK});
+    ErrorTicks.push_back(TickCount());
+  });
+}
+
+bool TFCadSub::SameGeometry(const TCadRec& A, const TCadRec& B) { return SameGeometryOf(A, B); }
+
+void TFCadSub::CopyElementMoved(TCadRec& Dst, const TCadRec& Src, const TAry_Line2D& Segments) {
+  CopyElementMovedOf(Dst, Src, Segments);
+}
+
+void TFCadSub::CalcRectCorners(double X1, double Y1, double X2, double Y2, TPoint2D (&Poly)[5], double Angle) const {
+  const TPreviewCommand c = GatherPreviewCommand();
+  CalcRectCornersOf(X1, Y1, X2, Y2, Poly, Angle, Main.FixedValueOn, c.AreaRatio * Main.PastePosX,
+                    c.AreaRatio * Main.PastePosY);
+}
+
+double TFCadSub::GetMeasureUnitFactor() const {
+  const auto* combo = qobject_cast<const QComboBox*>(PanelControl(18, "CB_MeasureUnit"));
+  return MeasureUnitFactorOfRow(combo ? combo->currentIndex() : 0);
+}
