@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "app/window/drawing_painter.h"
 #include "app/window/render/element_renderer.h"
@@ -157,6 +158,50 @@ void BM_FullRedraw100k(benchmark::State& State) {
   Redraw(State, kWidth, kHeight, kWorldW / kWidth, 0, kWorldH * kWidth / kWidth);
 }
 BENCHMARK(BM_FullRedraw100k)->Unit(benchmark::kMillisecond);
+
+// The reference: the same shapes at the same pixels drawn by a bare QPainter without
+// antialiasing (lines, arc outlines, cross-hatched circles, the box of each small text,
+// the segments of the runs), with none of the renderer's tables, looks and rules.
+void BM_BareQPainterSameShapes(benchmark::State& State) {
+  EnsureBenchApplication();
+  TBigDrawing& d = Drawing();
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  TCanvas canvas(&image);
+  const double scale = kWorldW / kWidth;
+  TPlainPaintBoxView box(canvas, scale, 0, kWorldH);
+  auto px = [&](double X, double Y) { return QPoint(box.WorldToLocalX(X), box.WorldToLocalY(Y)); };
+  for (auto _ : State) {
+    image.fill(0);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(255, 255, 255));
+    for (std::int32_t i = 1; i <= d.Elements.Count(); ++i) {
+      const TCadRec& r = d.Elements[i];
+      switch (r.Kind) {
+        case CadKind::Line: p.drawLine(px(r.X1, r.Y1), px(r.X2, r.Y2)); break;
+        case CadKind::Arc:
+        case CadKind::Circle: {
+          const int rp = box.WorldToLocalLen(r.R);
+          const QRect e(px(r.CX, r.CY) - QPoint(rp, rp), QSize(2 * rp, 2 * rp));
+          if (r.Kind == CadKind::Arc) {
+            p.drawArc(e, 0, int(r.EA * 180 / 3.14159265358979 * 16));
+          } else {
+            p.setBrush(QBrush(QColor(255, 0, 0), Qt::CrossPattern));
+            p.drawEllipse(e);
+            p.setBrush(Qt::NoBrush);
+          }
+          break;
+        }
+        case CadKind::Text: p.drawRect(QRect(px(r.Box.OrgX, r.Box.OrgY + r.Box.Height), px(r.Box.OrgX + r.Box.Width, r.Box.OrgY))); break;
+        case CadKind::Vertex:
+          if (r.PointFlag != VertexFlag::First) p.drawLine(px(d.Elements[i - 1].X, d.Elements[i - 1].Y), px(r.X, r.Y));
+          break;
+        default: break;
+      }
+    }
+  }
+}
+BENCHMARK(BM_BareQPainterSameShapes)->Unit(benchmark::kMillisecond);
 
 // The same mapping, shown through a 200 x 200 view in the middle of the screen.
 void BM_PartialRedraw200px(benchmark::State& State) {

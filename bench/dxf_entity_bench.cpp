@@ -96,6 +96,9 @@ void BM_DxfImportOverEzdxf(benchmark::State& State) {
   }
   State.counters["records"] = records;
   State.counters["ezdxf_over_ours"] = theirs / ours;
+  const double runs = static_cast<double>(State.iterations());
+  State.counters["ours_ms"] = ours / runs * 1e3;
+  State.counters["ezdxf_ms"] = theirs / runs * 1e3;
 }
 BENCHMARK(BM_DxfImportOverEzdxf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

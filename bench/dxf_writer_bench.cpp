@@ -124,6 +124,9 @@ void BM_DxfExportOverEzdxf(benchmark::State& State) {
   }
   State.counters["records"] = d->Recs.Count();
   State.counters["ezdxf_over_ours"] = theirs / ours;
+  const double runs = static_cast<double>(State.iterations());
+  State.counters["ours_ms"] = ours / runs * 1e3;
+  State.counters["ezdxf_ms"] = theirs / runs * 1e3;
 }
 BENCHMARK(BM_DxfExportOverEzdxf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -8,7 +8,10 @@
 
 using namespace canvas_detail;
 
-QRgb CanvasColorToPixel(std::int32_t Colour) { return ToQColor(Colour).rgb(); }
+QRgb CanvasColorToPixel(std::int32_t Colour) {
+  const auto c = static_cast<std::uint32_t>(SystemColorToRgb(Colour));
+  return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 std::int32_t CanvasPixelToColor(QRgb P) { return std::int32_t(qRed(P) | (qGreen(P) << 8) | (qBlue(P) << 16)); }
 
@@ -88,12 +91,18 @@ bool TCanvas::PrepareDirect() {
 }
 
 TRasterClip TCanvas::RasterClip() const {
+  TPainterState& a = *Applied;
+  const QSize size(Width(), Height());
+  if (a.RasterClipValid && a.RasterClipSize == size) return a.RasterClip;
   TRasterClip clip;
-  clip.Box = QRect(0, 0, Width(), Height());
+  clip.Box = QRect(QPoint(0, 0), size);
   if (Clipped) {
     clip.Box &= Clip.boundingRect();
     if (Clip.rectCount() > 1) clip.Region = &Clip;
   }
+  a.RasterClip = clip;
+  a.RasterClipSize = size;
+  a.RasterClipValid = true;
   return clip;
 }
 
@@ -225,8 +234,9 @@ std::int32_t TCanvas::GetDeviceCaps(std::int32_t Index) const {
   }
 }
 
-std::int32_t TCanvas::Width() const { return Device ? Device->width() : 0; }
-std::int32_t TCanvas::Height() const { return Device ? Device->height() : 0; }
+// An image answers without the paint device's virtual metric call.
+std::int32_t TCanvas::Width() const { return Target ? Target->width() : Device ? Device->width() : 0; }
+std::int32_t TCanvas::Height() const { return Target ? Target->height() : Device ? Device->height() : 0; }
 
 void TCanvas::SetSize(std::int32_t W, std::int32_t H) {
   if (Device && !Owned) return;
@@ -263,8 +273,7 @@ void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int
   }
   const TRasterClip clip = RasterClip();
   const auto pixel = CanvasColorToPixel(Colour);
-  for (std::int32_t i = 0; i < Count; ++i)
-    RasterPixel(*Target, clip, Points[i].X + DX - WindowOrg.X, Points[i].Y + DY - WindowOrg.Y, pixel, pmCopy);
+  RasterPixels(*Target, clip, Points, Count, DX - WindowOrg.X, DY - WindowOrg.Y, pixel, pmCopy);
 }
 
 // --- Saved states ---

@@ -285,6 +285,12 @@ public:
   // fill mode: the clip SelectClipPath(RGN_AND) makes of the same polygon recorded as a
   // path, without the path.
   void IntersectClipPolygon(const TCanvasPoint* Points, std::int32_t Count);
+  // Fills the inside of the closed polygon (logical points) with the solid or hatch
+  // brush, giving the pixels that IntersectClipPolygon followed by FillRect over the
+  // polygon's bounds gives, but written straight into the image and leaving the clip as
+  // it is. False, drawing nothing, where it cannot be done so: no 32-bit image, an open
+  // path, the winding fill mode, a clip of more than one box or another brush.
+  bool FillPolygonDirect(const TCanvasPoint* Points, std::int32_t Count);
   // Fills or frames a region (device coordinates) with the brush, inverts it.
   void FillRgn(const QRegion& Region, const TCanvasBrush& Brush);
   void InvertRgn(const QRegion& Region);

@@ -17,7 +17,10 @@ QRegion CombineRegions(const QRegion& A, const QRegion& B, std::int32_t Mode) {
   }
 }
 
-void TCanvas::ClipChanged() { Applied->ClipValid = false; }
+void TCanvas::ClipChanged() {
+  Applied->ClipValid = false;
+  Applied->RasterClipValid = false;
+}
 
 bool TCanvas::GetClipRgn(QRegion& Region) const {
   if (!Clipped) return false;

@@ -60,12 +60,21 @@ void TCanvas::PolylineTo(const TCanvasPoint* Points, std::int32_t Count) {
 }
 
 TRasterPen TCanvas::RasterPen() const {
+  TPainterState& a = *Applied;
+  if (a.RasterPenColour != PenValue.Color) {
+    a.RasterPenColour = PenValue.Color;
+    a.RasterPenPixel = CanvasColorToPixel(PenValue.Color);
+  }
+  if (a.RasterGapColour != BkColor) {
+    a.RasterGapColour = BkColor;
+    a.RasterGapPixel = CanvasColorToPixel(BkColor);
+  }
   TRasterPen pen;
-  pen.Colour = CanvasColorToPixel(PenValue.Color);
+  pen.Colour = a.RasterPenPixel;
   pen.Mode = PenValue.Mode;
   pen.Dashes = DashPattern(PenValue.Style);
   pen.OpaqueGaps = BkMode == OPAQUE;
-  pen.Gap = CanvasColorToPixel(BkColor);
+  pen.Gap = a.RasterGapPixel;
   return pen;
 }
 

@@ -212,13 +212,17 @@ void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, cons
   const std::int64_t minLo = xMajor ? box.top() : box.left(), minHi = xMajor ? box.bottom() : box.right();
 
   // The steps inside the box, found arithmetically, so that a line running far outside
-  // the image costs no more than its visible part.
-  i128 first = std::max<i128>(0, sMajor > 0 ? majLo - major0 : major0 - majHi);
-  i128 last = std::min<i128>(major - 1, sMajor > 0 ? majHi - major0 : major0 - majLo);
-  if (sMinor > 0)
-    MinorRange(major, minor, minLo - minor0, minHi - minor0, first, last);
-  else
-    MinorRange(major, minor, minor0 - minHi, minor0 - minLo, first, last);
+  // the image costs no more than its visible part. A line with both ends in the box
+  // (nearly every one) lies in it whole.
+  i128 first = 0, last = major - 1;
+  if (!box.contains(A) || !box.contains(B)) {
+    first = std::max<i128>(0, sMajor > 0 ? majLo - major0 : major0 - majHi);
+    last = std::min<i128>(major - 1, sMajor > 0 ? majHi - major0 : major0 - majLo);
+    if (sMinor > 0)
+      MinorRange(major, minor, minLo - minor0, minHi - minor0, first, last);
+    else
+      MinorRange(major, minor, minor0 - minHi, minor0 - minLo, first, last);
+  }
   const std::int64_t startPos = DashPos;
   DashPos += major;
   if (first > last) return;
@@ -226,9 +230,12 @@ void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, cons
   // Bresenham's error term at the first visible step, then stepped on.
   TPixels px(Image);
   const std::int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
-  const i128 num = first * twoMinor + major;
-  std::int64_t m = std::int64_t(FloorDiv(num, twoMajor));
-  std::int64_t err = std::int64_t(num - i128(m) * twoMajor);
+  std::int64_t m = 0, err = major;  // at the first step
+  if (first > 0) {
+    const i128 num = first * twoMinor + major;
+    m = std::int64_t(FloorDiv(num, twoMajor));
+    err = std::int64_t(num - i128(m) * twoMajor);
+  }
   TDashWalk dashes(Pen.Dashes, startPos + std::int64_t(first));
   for (std::int64_t i = std::int64_t(first); i <= std::int64_t(last); ++i) {
     const std::int64_t a = major0 + sMajor * i, b = minor0 + sMinor * m;
@@ -248,6 +255,15 @@ void RasterPixel(QImage& Image, const TRasterClip& Clip, int X, int Y, QRgb Colo
   if (!Clip.Contains(X, Y)) return;
   TPixels px(Image);
   px.Put(X, Y, Colour, Mode);
+}
+
+void RasterPixels(QImage& Image, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX, int DY,
+                  QRgb Colour, TPenMode Mode) {
+  TPixels px(Image);
+  for (int i = 0; i < Count; ++i) {
+    const int x = Points[i].X + DX, y = Points[i].Y + DY;
+    if (Clip.Contains(x, y)) px.Put(x, y, Colour, Mode);
+  }
 }
 
 void MixShape(QImage& Image, const QImage& Shape, QPoint At, TPenMode Mode) {

@@ -41,7 +41,10 @@ inline bool IsThinPen(const TCanvasPen& Pen) { return Pen.Width <= 1; }
 struct TRasterClip {
   QRect Box;
   const QRegion* Region = nullptr;
-  bool Contains(int X, int Y) const { return Box.contains(X, Y) && (!Region || Region->contains(QPoint(X, Y))); }
+  bool Contains(int X, int Y) const {
+    return X >= Box.left() && X <= Box.right() && Y >= Box.top() && Y <= Box.bottom() &&
+           (!Region || Region->contains(QPoint(X, Y)));
+  }
 };
 
 // How a one-pixel line is drawn: its colour and mode, and its style pattern with the
@@ -60,6 +63,9 @@ void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, cons
                 std::int64_t& DashPos);
 // Writes one pixel (inside the clip) by the mode.
 void RasterPixel(QImage& Image, const TRasterClip& Clip, int X, int Y, QRgb Colour, TPenMode Mode);
+// Writes the pixels of the points moved by (DX, DY) that lie inside the clip by the mode.
+void RasterPixels(QImage& Image, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX, int DY,
+                  QRgb Colour, TPenMode Mode);
 // Mixes every opaque pixel of Shape (placed with its top left at At) into Image by the
 // mode; the shape's own colours are the colours mixed in.
 void MixShape(QImage& Image, const QImage& Shape, QPoint At, TPenMode Mode);

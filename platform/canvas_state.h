@@ -35,4 +35,13 @@ struct TCanvas::TPainterState {
   bool BrushValid = false;
   bool ClipValid = false;
   bool OriginValid = false;
+  // The pixels of the last pen and background colours the rasteriser converted: a run
+  // of lines in one colour converts them once (colour 0 is black, the start values).
+  std::int32_t RasterPenColour = 0, RasterGapColour = 0;
+  QRgb RasterPenPixel = 0xFF000000u, RasterGapPixel = 0xFF000000u;
+  // The rasteriser's clip for the clip region and image size it was made for: the
+  // region changes seldom, lines come by the thousand.
+  bool RasterClipValid = false;
+  QSize RasterClipSize;
+  canvas_detail::TRasterClip RasterClip;
 };

@@ -1,4 +1,5 @@
 #include "platform/float_text.h"
+#include "platform/float_chars.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -189,6 +191,41 @@ bool ScanNumberText(std::string_view Text, TNumberText& N) {
 // keeps out "inf" and "nan"). Anything else, an out-of-range value included, takes the
 // full scan.
 template <typename Float>
+std::from_chars_result ReadNumberBody(const char* First, const char* Last, Float& Value) {
+  return std::from_chars(First, Last, Value);
+}
+
+// Digits with an optional point and no exponent whose significant digits form an integer
+// M below 2^53 and whose fraction has at most 22 digits: M and the power of ten are
+// exact doubles, and one division rounds their quotient correctly, which is the value
+// std::from_chars gives. Most coordinates in drawing files are such numbers. Anything
+// else is std::from_chars's.
+template <>
+std::from_chars_result ReadNumberBody(const char* First, const char* Last, double& Value) {
+  static constexpr double cPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr std::uint64_t cExactLimit = std::uint64_t{1} << 53;
+  const char* p = First;
+  std::uint64_t m = 0;
+  int significant = 0, fraction = 0, digits = 0;
+  for (; p != Last && IsDigit(*p); ++p, ++digits) {
+    m = m * 10 + static_cast<unsigned>(*p - '0');
+    if (m != 0 && ++significant > 18) return std::from_chars(First, Last, Value);
+  }
+  if (p != Last && *p == '.') {
+    for (++p; p != Last && IsDigit(*p); ++p, ++digits, ++fraction) {
+      m = m * 10 + static_cast<unsigned>(*p - '0');
+      if (m != 0 && ++significant > 18) return std::from_chars(First, Last, Value);
+    }
+  }
+  if (digits == 0 || fraction > 22 || m > cExactLimit || (p != Last && (*p == 'e' || *p == 'E')))
+    return std::from_chars(First, Last, Value);
+  Value = static_cast<double>(m) / cPowersOfTen[fraction];
+  return {p, std::errc()};
+}
+
+template <typename Float>
 bool TryPlainNumber(std::string_view Text, Float& Value) {
   std::size_t i = 0;
   const std::size_t len = Text.size();
@@ -197,7 +234,7 @@ bool TryPlainNumber(std::string_view Text, Float& Value) {
   if (i < len && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
   if (i >= len || !(IsDigit(Text[i]) || Text[i] == '.')) return false;
   Float v = 0;
-  const auto res = std::from_chars(Text.data() + i, Text.data() + len, v);
+  const auto res = ReadNumberBody(Text.data() + i, Text.data() + len, v);
   if (res.ec != std::errc()) return false;
   for (const char* p = res.ptr; p != Text.data() + len; ++p)
     if (!IsBlank(*p)) return false;
@@ -227,26 +264,73 @@ bool TryStrToFloatAs(std::string_view Text, Float& Value) {
 
 namespace {
 
-// FloatToStrGeneral of a finite, non-zero value that a double holds exactly, built on
-// the stack: the same 18 correctly rounded digits, the same rounding to Digits and the
-// same two forms, without the temporary strings of the general path. The exporters
-// format millions of coordinates, which all take this path.
-std::string DoubleGeneralText(double V, int Digits) {
-  char buf[48];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(V), std::chars_format::scientific, kMaxDigits - 1);
+// FloatToStrGeneral of a finite, non-zero double, written straight into Out: the same 18
+// correctly rounded digits, the same rounding to Digits and the same two forms, without
+// the temporary strings of the general path. The exporters format millions of
+// coordinates, which all take this path.
+// The 18 significant digits std::to_chars gives a V > 0 ("%.17e": the exact binary value
+// rounded half to even), as an integer N with 10^17 <= N < 10^18, and the decimal
+// exponent of its first digit. Worked out exactly in 128-bit integers for the values
+// drawings are made of, from 1E-5 up to 2^53; false for any other value.
+bool EighteenDigits(double V, std::uint64_t& N, int& Exponent10) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &V, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+  if (biased == 0 || biased == 0x7FF) return false;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const int shift = 1075 - biased;  // V = m / 2^shift
+  if (shift < 0 || shift > 120) return false;
+  constexpr std::uint64_t cLow = 100000000000000000ull, cHigh = 1000000000000000000ull;  // 10^17, 10^18
+  // floor(log10 V) or one less, from the binary exponent; corrected by the digits of N.
+  int e10 = ((biased - 1023) * 78913) >> 18;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int q = 17 - e10;
+    if (q < 0 || q > 22) return false;
+    unsigned __int128 scaled = m;
+    for (int i = 0; i < q; ++i) scaled *= 10;
+    unsigned __int128 n = scaled >> shift;
+    if (shift > 0) {
+      const unsigned __int128 rest = scaled - (n << shift), half = static_cast<unsigned __int128>(1) << (shift - 1);
+      if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+    }
+    if (n >= cHigh) ++e10;
+    else if (n < cLow) --e10;
+    else {
+      N = static_cast<std::uint64_t>(n);
+      Exponent10 = e10;
+      return true;
+    }
+  }
+  return false;
+}
+
+// FloatToStrGeneral of a finite, non-zero double, written straight into Out: the same 18
+// correctly rounded digits, the same rounding to Digits and the same two forms, without
+// the temporary strings of the general path. The exporters format millions of
+// coordinates, which all take this path.
+char* DoubleGeneralChars(char* Out, double V, int Digits) {
   char d[kMaxDigits + 1];
   int n = 0;
-  const char* p = buf;
-  d[n++] = *p++;
-  if (*p == '.') ++p;
-  while (p < res.ptr && *p != 'e') d[n++] = *p++;
-  int e = 0;  // the exponent after 'e', read up to the end of the digits (no terminator)
-  bool negative = false;
-  for (++p; p < res.ptr; ++p) {
-    if (*p == '-') negative = true;
-    else if (*p >= '0' && *p <= '9') e = e * 10 + (*p - '0');
+  int e = 0;
+  std::uint64_t digits = 0;
+  if (EighteenDigits(std::fabs(V), digits, e)) {
+    for (int i = kMaxDigits - 1; i >= 0; --i, digits /= 10) d[i] = static_cast<char>('0' + digits % 10);
+    n = kMaxDigits;
+    ++e;
+  } else {
+    char buf[48];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(V), std::chars_format::scientific, kMaxDigits - 1);
+    const char* p = buf;
+    d[n++] = *p++;
+    if (*p == '.') ++p;
+    while (p < res.ptr && *p != 'e') d[n++] = *p++;
+    bool negative = false;  // the exponent after 'e', read up to the end of the digits (no terminator)
+    for (++p; p < res.ptr; ++p) {
+      if (*p == '-') negative = true;
+      else if (*p >= '0' && *p <= '9') e = e * 10 + (*p - '0');
+    }
+    e = (negative ? -e : e) + 1;
   }
-  e = (negative ? -e : e) + 1;
   if (n > Digits) {
     const bool up = d[Digits] >= '5';
     n = Digits;
@@ -263,37 +347,44 @@ std::string DoubleGeneralText(double V, int Digits) {
     }
   }
   while (n > 0 && d[n - 1] == '0') --n;
-  char out[64];
-  int k = 0;
-  if (std::signbit(V)) out[k++] = '-';
+  char* out = Out;
+  if (std::signbit(V)) *out++ = '-';
   if (e > Digits || e < -3) {
-    out[k++] = d[0];
+    *out++ = d[0];
     if (n > 1) {
-      out[k++] = '.';
-      for (int i = 1; i < n; ++i) out[k++] = d[i];
+      *out++ = '.';
+      for (int i = 1; i < n; ++i) *out++ = d[i];
     }
-    out[k++] = 'E';
-    k += std::snprintf(out + k, sizeof out - static_cast<std::size_t>(k), "%d", e - 1);
+    *out++ = 'E';
+    out = std::to_chars(out, out + 8, e - 1).ptr;
   } else if (e <= 0) {
-    out[k++] = '0';
-    out[k++] = '.';
-    for (int i = 0; i < -e; ++i) out[k++] = '0';
-    for (int i = 0; i < n; ++i) out[k++] = d[i];
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = 0; i < -e; ++i) *out++ = '0';
+    for (int i = 0; i < n; ++i) *out++ = d[i];
   } else {
     for (int i = 0; i < std::max(n, e); ++i) {
-      if (i == e) out[k++] = '.';
-      out[k++] = i < n ? d[i] : '0';
+      if (i == e) *out++ = '.';
+      *out++ = i < n ? d[i] : '0';
     }
   }
-  return std::string(out, static_cast<std::size_t>(k));
+  return out;
 }
 
 }  // namespace
 
+char* FloatToCharsGeneral(char* Out, double X) {
+  if (std::isfinite(X) && X != 0) return DoubleGeneralChars(Out, X, 15);
+  const std::string text = FloatToStrGeneral(X);
+  return std::copy(text.begin(), text.end(), Out);
+}
+
 std::string FloatToStrGeneral(Extended X, int Digits) {
   const double asDouble = static_cast<double>(X);
-  if (std::isfinite(asDouble) && asDouble != 0 && static_cast<Extended>(asDouble) == X)
-    return DoubleGeneralText(asDouble, ClampDigits(Digits));
+  if (std::isfinite(asDouble) && asDouble != 0 && static_cast<Extended>(asDouble) == X) {
+    char text[kGeneralCharsRoom];
+    return std::string(text, DoubleGeneralChars(text, asDouble, ClampDigits(Digits)));
+  }
   const std::string special = SpecialText(X);
   if (!special.empty()) return special;
   const int digits = ClampDigits(Digits);

@@ -96,6 +96,37 @@ bool TTextFile::ReadLine(std::string& Line) {
   }
 }
 
+namespace {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the line scan takes the first byte as the lowest");
+
+constexpr std::uint64_t cEachByte = 0x0101010101010101ull;
+
+// The bytes of Word equal to C marked by their high bit; marks above the first true one
+// may be wrong (a borrow runs on), so only the lowest mark counts.
+std::uint64_t BytesEqual(std::uint64_t Word, unsigned char C) {
+  const std::uint64_t x = Word ^ (cEachByte * C);
+  return (x - cEachByte) & ~x & (cEachByte << 7);
+}
+
+// Where the first line end (LF or CR, and Ctrl-Z when it ends the file) lies in Data,
+// Size when there is none. Eight bytes are tested at a time: DXF lines are short and
+// many, and this runs for every one of them.
+std::size_t FindLineStop(const char* Data, std::size_t Size, bool StopAtMark) {
+  std::size_t n = 0;
+  for (; n + 8 <= Size; n += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, Data + n, 8);
+    std::uint64_t stops = BytesEqual(w, '\n') | BytesEqual(w, '\r');
+    if (StopAtMark) stops |= BytesEqual(w, cEndOfFileMark);
+    if (stops != 0) return n + static_cast<std::size_t>(__builtin_ctzll(stops)) / 8;
+  }
+  while (n < Size && Data[n] != '\r' && Data[n] != '\n' && !(StopAtMark && Data[n] == cEndOfFileMark)) ++n;
+  return n;
+}
+
+}  // namespace
+
 bool TTextFile::ReadLineView(std::string_view& Line, std::string& Spill) {
   if (Eof()) {
     Line = std::string_view();
@@ -104,9 +135,7 @@ bool TTextFile::ReadLineView(std::string_view& Line, std::string& Spill) {
   }
   const char* start = Buffer.data() + BufPos;
   const std::size_t left = BufLen - BufPos;
-  const bool lineFeed = Ending == TLineEnding::LineFeed;
-  std::size_t n = 0;
-  while (n < left && start[n] != '\r' && start[n] != '\n' && !(lineFeed && start[n] == cEndOfFileMark)) ++n;
+  const std::size_t n = FindLineStop(start, left, Ending == TLineEnding::LineFeed);
   // The plain endings LF and CR LF inside the buffer; anything else is ReadLine's.
   std::size_t ending = 0;
   if (n < left && start[n] == '\n') ending = 1;

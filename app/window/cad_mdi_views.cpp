@@ -55,6 +55,32 @@ std::int32_t Blend(std::int32_t A, std::int32_t B, int Percent) {
   }
   return out;
 }
+
+// The overview's frames: the drawing's extents (Tint: filled in the frame colour
+// blended into the background, without the outline) and what view 1 shows of it.
+void PaintOverviewFrames(TQPaintBox& Box, const TViewRecord& V1, bool Tint) {
+  TCanvas& c = Box.GetCanvas();
+  const std::int32_t frame = ScreenSettings.Colors[OverviewFrameColourIndex];
+  c.SetPenMode(pmCopy);
+  c.SetPenWidth(2);
+  c.SetPenColor(frame);
+  c.SetPenStyle(Tint ? psClear : psSolid);
+  c.SetBrushStyle(Tint ? bsSolid : bsClear);
+  if (Tint) c.SetBrushColor(Blend(ScreenSettings.Colors[BackgroundColourIndex], frame, 7));
+  const TCanvasRect extents{Box.WorldToLocalX(V1.X1), Box.WorldToLocalY(V1.Y2), Box.WorldToLocalX(V1.X2),
+                            Box.WorldToLocalY(V1.Y1)};
+  c.Rectangle(extents);
+  if (Tint) {
+    c.SetBrushStyle(bsClear);
+    c.SetPenStyle(psSolid);
+    return;
+  }
+  c.SetPenColor(0x4080FF);
+  const TQPaintBox& a = *V1.PaintBox;
+  c.Rectangle(Box.WorldToLocalX(a.GetWorld(0)), Box.WorldToLocalY(a.GetWorld(3)), Box.WorldToLocalX(a.GetWorld(2)),
+              Box.WorldToLocalY(a.GetWorld(1)));
+}
+
 }  // namespace
 
 int TFCadMDI::FindView(const QObject* Sender) const {
@@ -193,25 +219,12 @@ void TFCadMDI::PaintView(int View) {
   data.Marks = &marks;
   if (marks.HasRefSegment) data.RefSegment = marks.RefSegment;
   if (marks.HasCutPoint) data.CutPoint = marks.CutPoint;
+  // The overview's extents box is tinted first and outlined after the drawing: a
+  // filled box over the drawing would hide it, and the overview is there to show it.
+  const bool overview = View == 2 && Views[1].PaintBox;
+  if (overview) PaintOverviewFrames(*box, Views[1], true);
   NotePaintOutcome(PaintDrawing(*box, data));
-  if (View != 2 || !Views[1].PaintBox) return;
-  // The overview's frames: the drawing's extents and what view 1 shows of it.
-  TCanvas& c = box->GetCanvas();
-  const std::int32_t frame = ScreenSettings.Colors[OverviewFrameColourIndex];
-  c.SetPenMode(pmCopy);
-  c.SetPenStyle(psSolid);
-  c.SetPenWidth(2);
-  c.SetPenColor(frame);
-  c.SetBrushStyle(bsSolid);
-  c.SetBrushColor(Blend(ScreenSettings.Colors[BackgroundColourIndex], frame, 7));
-  const TViewRecord& v1 = Views[1];
-  c.Rectangle(box->WorldToLocalX(v1.X1), box->WorldToLocalY(v1.Y2), box->WorldToLocalX(v1.X2),
-              box->WorldToLocalY(v1.Y1));
-  c.SetBrushStyle(bsClear);
-  c.SetPenColor(0x4080FF);
-  const TQPaintBox& a = *Views[1].PaintBox;
-  c.Rectangle(box->WorldToLocalX(a.GetWorld(0)), box->WorldToLocalY(a.GetWorld(3)), box->WorldToLocalX(a.GetWorld(2)),
-              box->WorldToLocalY(a.GetWorld(1)));
+  if (overview) PaintOverviewFrames(*box, Views[1], false);
 }
 
 void TFCadMDI::ClearView(int View) {

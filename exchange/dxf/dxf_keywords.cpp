@@ -1,13 +1,14 @@
 #include "exchange/dxf/dxf_keywords.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/program_path.h"
 
 namespace {
 
 struct TKeyword {
-  const char* Word;
+  std::string_view Word;  // a view, so that a lookup compares lengths before bytes
   std::uint8_t Code;
 };
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "model/records/one_based_array.h"
 #include "model/geometry/rect2d.h"
 #include "model/records/string_pool.h"
+
+class TAtomicFileWriter;
 
 // One level of an insert expansion: rotation, the array cell point, the block's base
 // point and the two scales (zeros already read as 1).
@@ -35,9 +38,13 @@ struct TDxfAreaFactors {
 };
 
 struct TDxfWriteState {
-  // The output: every line with its CR LF, in the order written. Kept as one text (not
-  // a list of line strings) so that a drawing of many records costs one growing buffer.
+  // The output: every line with its CR LF, in the order written, gathered in Lines and
+  // handed to Out in large pieces (a drawing of many records never lies in memory
+  // whole). Flushed counts the bytes handed over; without Out, Lines keeps them all.
   std::string Lines;
+  TAtomicFileWriter* Out = nullptr;
+  std::int64_t Flushed = 0;
+  bool OutFailed = false;
   std::uint8_t Version = 0;
   bool RoundCoords = false;
   std::uint8_t Digits = 5;
@@ -79,7 +86,8 @@ struct TDxfWriteState {
   std::int32_t TableHandle = 0;
   std::int32_t EntityHandle = 47;
   std::int32_t Handle = 0;
-  std::size_t HandSeedLine = 0;  // offset of the $HANDSEED value in Lines
+  std::int64_t HandSeedLine = 0;    // file offset of the $HANDSEED value
+  std::size_t HandSeedWidth = 3;    // its digits, known before the handles are counted
   std::string LineTypeName;
   double ExportFactor = 1.0;
   std::vector<TDxfAreaFactors> AreaFactors;
@@ -97,8 +105,17 @@ struct TDxfWriteState {
 };
 
 // --- Group output (dxf_writer_groups.cpp) ---
-void AddDxfGroup(TDxfWriteState& S, const char* Code, const std::string& Value);
-void AddDxfGroup(TDxfWriteState& S, int Code, const std::string& Value);
+// Hands the gathered lines to the output file (each group adds calls it when they fill
+// a piece); a failed write is kept in OutFailed.
+void FlushDxfLines(TDxfWriteState& S);
+void AddDxfGroup(TDxfWriteState& S, const char* Code, std::string_view Value);
+void AddDxfGroup(TDxfWriteState& S, int Code, std::string_view Value);
+// A real as DxfPlainReal writes it, a coordinate as FormatDxfNumber does, an integer in
+// decimal: the same lines as AddDxfGroup with that text, formatted in place.
+void AddDxfReal(TDxfWriteState& S, int Code, double Value);
+void AddDxfNumber(TDxfWriteState& S, int Code, double Value);
+void AddDxfNumber(TDxfWriteState& S, const char* Code, double Value);
+void AddDxfInteger(TDxfWriteState& S, int Code, std::int32_t Value);
 std::string DxfPlainReal(double Value);
 std::string FormatDxfNumber(const TDxfWriteState& S, double Value);
 std::string DxfHandleText(std::int32_t Handle);

@@ -99,8 +99,8 @@ void WriteHeader(TDxfWriteState& S) {
     AddDxfGroup(S, 10, "0");
     AddDxfGroup(S, 20, "0");
     AddDxfGroup(S, "  9", "$EXTMAX");
-    AddDxfGroup(S, 10, DxfPlainReal(297.0 * a.ScaleDen / s));
-    AddDxfGroup(S, 20, DxfPlainReal(210.0 * a.ScaleDen / s));
+    AddDxfReal(S, 10, 297.0 * a.ScaleDen / s);
+    AddDxfReal(S, 20, 210.0 * a.ScaleDen / s);
   }
   AddDxfGroup(S, "  9", "$INSBASE");
   AddDxfGroup(S, 10, "0.0");
@@ -110,11 +110,11 @@ void WriteHeader(TDxfWriteState& S) {
   AddDxfGroup(S, 70, "     1");
   if (S.Version > 0) {
     AddDxfGroup(S, "  9", "$HANDSEED");
-    AddDxfGroup(S, "  5", "FFF");
-    S.HandSeedLine = S.Lines.size() - 5;
+    AddDxfGroup(S, "  5", std::string(S.HandSeedWidth, '0'));  // its digits come last
+    S.HandSeedLine = S.Flushed + static_cast<std::int64_t>(S.Lines.size() - S.HandSeedWidth - 2);
   }
   AddDxfGroup(S, "  9", "$LTSCALE");
-  AddDxfGroup(S, 40, DxfPlainReal(S.DrawData->DrawScale));
+  AddDxfReal(S, 40, S.DrawData->DrawScale);
   AddDxfGroup(S, "  0", "ENDSEC");
 }
 
@@ -129,13 +129,13 @@ void WriteAreaInserts(TDxfWriteState& S) {
     WriteDxfEntityHead(S, "INSERT", S.Version > 0 ? std::string("0") : S.LayerNames[0]);
     if (S.Version > 0) AddDxfGroup(S, 100, "AcDbBlockReference");
     AddDxfGroup(S, "  2", S.AreaBlockNames[i - 1]);
-    AddDxfGroup(S, 10, FormatDxfNumber(S, (a.Left - ox) * q));
-    AddDxfGroup(S, 20, FormatDxfNumber(S, (a.Bottom - oy) * q));
+    AddDxfNumber(S, 10, (a.Left - ox) * q);
+    AddDxfNumber(S, 20, (a.Bottom - oy) * q);
     AddDxfGroup(S, 30, "0.0");
     const double f = (a.ScaleDen != 0 ? a.Scale / a.ScaleDen : 1.0) * q;
     if (!IsEqualTol(f, 1.0, LibEpsilon)) {
-      AddDxfGroup(S, 41, DxfPlainReal(f));
-      AddDxfGroup(S, 42, DxfPlainReal(f));
+      AddDxfReal(S, 41, f);
+      AddDxfReal(S, 42, f);
     }
   }
 }
@@ -250,8 +250,34 @@ void WriteObjects(TDxfWriteState& S) {
   AddDxfGroup(S, "  0", "ENDSEC");
 }
 
-void SaveLines(const TDxfWriteState& S, const std::string& FileName) {
-  if (!WriteFileAtomic(FileName, S.Lines.data(), S.Lines.size())) throw TDxfWriteError(DxfWriteFailedMessage(FileName));
+// The digits of a seed handle after about as many handles as the drawing has records:
+// the $HANDSEED value is written before its handles are counted.
+std::size_t HandSeedWidthFor(const TDxfWriteState& S) {
+  return DxfHandleText(S.EntityHandle + 64 + S.DrawRecCount + S.BlockRecCount + 4 * S.BlockDefCount).size();
+}
+
+// Writes the whole file into Out; false when the $HANDSEED value needs another number of
+// digits than S.HandSeedWidth (the file must then be written again with that width).
+bool WriteDocument(TDxfWriteState& S, TAtomicFileWriter& Out, std::size_t& SeedWidth) {
+  WriteHeader(S);
+  WriteDxfTables(S);
+  WriteDxfBlockDefinitions(S, false);
+  if (!S.BlocksOpen && S.Version > 0) {
+    WriteDxfBlocksHead(S);
+    AddDxfGroup(S, "  0", "ENDSEC");
+  }
+  WriteEntities(S);
+  if (S.Version > 0) WriteObjects(S);
+  AddDxfGroup(S, "  0", "EOF");
+  FlushDxfLines(S);
+  if (S.Version == 0) return true;
+  const std::string seed = DxfHandleText(S.EntityHandle + 1);
+  if (seed.size() != S.HandSeedWidth) {
+    SeedWidth = seed.size();
+    return false;
+  }
+  if (!Out.SetPosition(S.HandSeedLine) || !Out.WriteExact(seed.data(), seed.size())) S.OutFailed = true;
+  return true;
 }
 
 std::int32_t PictureCount(const TDxfWriteState& S) {
@@ -277,22 +303,23 @@ std::string DxfImagesLeftOutMessage(std::int32_t Count) {
 
 void WriteDxfFile(TPaintBoxView* Surface, const std::string& FileName, const TDxfWriteOptions& Options,
                   const TDxfWriteDrawing& Drawing) {
-  TDxfWriteState s;
-  InitState(s, Surface, Options, Drawing);
-  s.Lines.reserve(4096 + static_cast<std::size_t>(s.DrawRecCount + s.BlockRecCount) * 256);
-  MakeBackupCopy(FileName);
-  WriteHeader(s);
-  WriteDxfTables(s);
-  WriteDxfBlockDefinitions(s, false);
-  if (!s.BlocksOpen && s.Version > 0) {
-    WriteDxfBlocksHead(s);
-    AddDxfGroup(s, "  0", "ENDSEC");
+  std::size_t seedWidth = 0;
+  for (int attempt = 0;; ++attempt) {
+    TDxfWriteState s;
+    InitState(s, Surface, Options, Drawing);
+    if (attempt == 0) MakeBackupCopy(FileName);
+    else if (attempt > 1) throw TDxfWriteError(DxfWriteFailedMessage(FileName));  // the export is not repeatable
+    TAtomicFileWriter out(FileName);
+    if (!out.IsOpen()) throw TDxfWriteError(DxfWriteFailedMessage(FileName));
+    s.Out = &out;
+    s.HandSeedWidth = seedWidth != 0 ? seedWidth : HandSeedWidthFor(s);
+    // The lines go to the file in pieces; one small buffer for them, filled again and
+    // again, stays in the cache.
+    s.Lines.reserve(256 * 1024);
+    if (!WriteDocument(s, out, seedWidth)) continue;  // the temporary file is dropped
+    if (s.OutFailed || !out.Commit()) throw TDxfWriteError(DxfWriteFailedMessage(FileName));
+    const std::int32_t pictures = PictureCount(s);
+    if (pictures > 0) CadMessageDlg(DxfImagesLeftOutMessage(pictures), mtInformation, TMsgDlgButtons{mbOK});
+    return;
   }
-  WriteEntities(s);
-  if (s.Version > 0) WriteObjects(s);
-  AddDxfGroup(s, "  0", "EOF");
-  if (s.Version > 0) s.Lines.replace(s.HandSeedLine, 3, DxfHandleText(s.EntityHandle + 1));
-  SaveLines(s, FileName);
-  const std::int32_t pictures = PictureCount(s);
-  if (pictures > 0) CadMessageDlg(DxfImagesLeftOutMessage(pictures), mtInformation, TMsgDlgButtons{mbOK});
 }

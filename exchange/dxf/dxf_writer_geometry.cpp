@@ -88,8 +88,8 @@ void WriteDxfPoint(TDxfWriteState& S, const TCadRec& Rec) {
       WriteDxfEntityHead(S, "POINT", DxfLayerName(S, Rec.Attr));
       if (S.Version > 0) AddDxfGroup(S, 100, "AcDbPoint");
       WriteDxfColor(S, Rec, false, false);
-      AddDxfGroup(S, 10, FormatDxfNumber(S, x));
-      AddDxfGroup(S, 20, FormatDxfNumber(S, y));
+      AddDxfNumber(S, 10, x);
+      AddDxfNumber(S, 20, y);
   }
 }
 
@@ -109,20 +109,20 @@ void WriteEllipse(TDxfWriteState& S, const TCadRec& Rec, double CX, double CY) {
   const double len = tall ? Rec.R * Rec.FlatRatio : Rec.R;
   const double dir = tall ? Rec.Slant - Pi / 2 : Rec.Slant;
   const double shift = tall ? Pi / 2 : 0.0;
-  AddDxfGroup(S, 10, FormatDxfNumber(S, CX));
-  AddDxfGroup(S, 20, FormatDxfNumber(S, CY));
+  AddDxfNumber(S, 10, CX);
+  AddDxfNumber(S, 20, CY);
   AddDxfGroup(S, 30, "0.0");
-  AddDxfGroup(S, 11, FormatDxfNumber(S, len * std::cos(dir)));
-  AddDxfGroup(S, 21, FormatDxfNumber(S, len * std::sin(dir)));
+  AddDxfNumber(S, 11, len * std::cos(dir));
+  AddDxfNumber(S, 21, len * std::sin(dir));
   AddDxfGroup(S, 31, "0.0");
   AddDxfGroup(S, 210, "0.0");
   AddDxfGroup(S, 220, "0.0");
   AddDxfGroup(S, 230, "1.0");
-  AddDxfGroup(S, 40, DxfPlainReal(tall ? 1.0 / Rec.FlatRatio : Rec.FlatRatio));
+  AddDxfReal(S, 40, tall ? 1.0 / Rec.FlatRatio : Rec.FlatRatio);
   double sa = Rec.SA, ea = Rec.EA;
   if (Rec.Kind == CadKind::Circle) sa = 0, ea = 2 * Pi;
-  AddDxfGroup(S, 41, DxfPlainReal(sa + shift));
-  AddDxfGroup(S, 42, DxfPlainReal(ea + shift));
+  AddDxfReal(S, 41, sa + shift);
+  AddDxfReal(S, 42, ea + shift);
 }
 
 bool IsPlainCircle(const TCadRec& Rec) {
@@ -152,9 +152,9 @@ void WriteSampledEllipse(TDxfWriteState& S, const TCadRec& Rec, double CX, doubl
     AddDxfGroup(S, "  0", "VERTEX");
     NextEntityHandle(S);
     AddDxfGroup(S, "  8", layer);
-    AddDxfGroup(S, 10, FormatDxfNumber(S, pts[i].X));
-    AddDxfGroup(S, "  20", FormatDxfNumber(S, pts[i].Y));
-    AddDxfGroup(S, 30, FormatDxfNumber(S, 0));
+    AddDxfNumber(S, 10, pts[i].X);
+    AddDxfNumber(S, "  20", pts[i].Y);
+    AddDxfNumber(S, 30, 0);
   }
   AddDxfGroup(S, "  0", "SEQEND");
   NextEntityHandle(S);
@@ -172,12 +172,12 @@ void WriteCurveOutline(TDxfWriteState& S, const TCadRec& Rec, double CX, double 
     WriteDxfLineType(S, Rec.Attr);
     WriteDxfColor(S, Rec, false, false);
     WriteDxfLineWeight(S, Rec.Attr);
-    AddDxfGroup(S, 10, FormatDxfNumber(S, CX));
-    AddDxfGroup(S, 20, FormatDxfNumber(S, CY));
-    AddDxfGroup(S, 40, FormatDxfNumber(S, Rec.R));
+    AddDxfNumber(S, 10, CX);
+    AddDxfNumber(S, 20, CY);
+    AddDxfNumber(S, 40, Rec.R);
     if (S.Version > 0) AddDxfGroup(S, 100, "AcDbArc");
-    AddDxfGroup(S, 50, DxfPlainReal((Rec.SA + Rec.Slant) * DegPerRad));
-    AddDxfGroup(S, 51, DxfPlainReal((Rec.EA + Rec.Slant) * DegPerRad));
+    AddDxfReal(S, 50, (Rec.SA + Rec.Slant) * DegPerRad);
+    AddDxfReal(S, 51, (Rec.EA + Rec.Slant) * DegPerRad);
   } else if (S.Version >= 1) {
     WriteEllipse(S, Rec, CX, CY);
   } else {
@@ -371,10 +371,10 @@ void WriteDxfLine(TDxfWriteState& S, const TCadRec& Rec, double X1, double Y1, d
   WriteDxfLineType(S, Rec.Attr);
   WriteDxfColor(S, Rec, false, false);
   WriteDxfLineWeight(S, Rec.Attr);
-  AddDxfGroup(S, 10, FormatDxfNumber(S, X1));
-  AddDxfGroup(S, 20, FormatDxfNumber(S, Y1));
-  AddDxfGroup(S, 11, FormatDxfNumber(S, X2));
-  AddDxfGroup(S, 21, FormatDxfNumber(S, Y2));
+  AddDxfNumber(S, 10, X1);
+  AddDxfNumber(S, 20, Y1);
+  AddDxfNumber(S, 11, X2);
+  AddDxfNumber(S, 21, Y2);
 }
 
 void WriteDxfCircle(TDxfWriteState& S, const TCadRec& Rec, double CX, double CY, double R) {
@@ -383,9 +383,9 @@ void WriteDxfCircle(TDxfWriteState& S, const TCadRec& Rec, double CX, double CY,
   WriteDxfLineType(S, Rec.Attr);
   WriteDxfColor(S, Rec, false, false);
   WriteDxfLineWeight(S, Rec.Attr);
-  AddDxfGroup(S, 10, FormatDxfNumber(S, CX));
-  AddDxfGroup(S, 20, FormatDxfNumber(S, CY));
-  AddDxfGroup(S, 40, FormatDxfNumber(S, R));
+  AddDxfNumber(S, 10, CX);
+  AddDxfNumber(S, 20, CY);
+  AddDxfNumber(S, 40, R);
 }
 
 void WriteDxfEndShape(TDxfWriteState& S, std::uint8_t Shape, const TCadRec& Rec, double Size, double Angle,
@@ -453,8 +453,8 @@ void WriteDxfPolyline(TDxfWriteState& S, const TAry_Point2D& Points, std::int32_
   AddDxfGroup(S, 66, "1");
   if (Closed == VertexFlag::LastClosed || Closed == VertexFlag::LastOnFirst) AddDxfGroup(S, 70, "     1");
   if (widths) {
-    AddDxfGroup(S, 40, DxfPlainReal(w));
-    AddDxfGroup(S, 41, DxfPlainReal(w));
+    AddDxfReal(S, 40, w);
+    AddDxfReal(S, 41, w);
   }
   for (std::int32_t i = 0; i < Count; ++i) {
     AddDxfGroup(S, "  0", "VERTEX");
@@ -465,8 +465,8 @@ void WriteDxfPolyline(TDxfWriteState& S, const TAry_Point2D& Points, std::int32_
       AddDxfGroup(S, 100, "AcDbVertex");
       AddDxfGroup(S, 100, "AcDb2dVertex");
     }
-    AddDxfGroup(S, 10, FormatDxfNumber(S, Points[static_cast<std::size_t>(i)].X));
-    AddDxfGroup(S, "  20", FormatDxfNumber(S, Points[static_cast<std::size_t>(i)].Y));
+    AddDxfNumber(S, 10, Points[static_cast<std::size_t>(i)].X);
+    AddDxfNumber(S, "  20", Points[static_cast<std::size_t>(i)].Y);
   }
   WriteDxfEntityHead(S, "SEQEND", layer);
 }
@@ -483,10 +483,10 @@ void WriteDxfLwPolyline(TDxfWriteState& S, const TAry_Point2D& Points, std::int3
   if (standard) WriteDxfLineWeight(S, Rec.Attr);
   AddDxfGroup(S, 90, "     " + std::to_string(Count));
   if (Closed == VertexFlag::LastClosed || Closed == VertexFlag::LastOnFirst) AddDxfGroup(S, 70, "     1");
-  if (!standard) AddDxfGroup(S, 43, DxfPlainReal(w));
+  if (!standard) AddDxfReal(S, 43, w);
   for (std::int32_t i = 0; i < Count; ++i) {
-    AddDxfGroup(S, 10, FormatDxfNumber(S, Points[static_cast<std::size_t>(i)].X));
-    AddDxfGroup(S, "  20", FormatDxfNumber(S, Points[static_cast<std::size_t>(i)].Y));
+    AddDxfNumber(S, 10, Points[static_cast<std::size_t>(i)].X);
+    AddDxfNumber(S, "  20", Points[static_cast<std::size_t>(i)].Y);
   }
 }
 
@@ -496,10 +496,9 @@ void WriteSolid(TDxfWriteState& S, const TCadRec& Rec, const TPoint2D (&P)[4], b
   WriteDxfColor(S, Rec, false, Fill);
   if (S.Version > 0) AddDxfGroup(S, 100, "AcDbTrace");
   for (int k = 0; k < 4; ++k) {
-    const std::string digit = std::to_string(k);
-    AddDxfGroup(S, (" 1" + digit).c_str(), FormatDxfNumber(S, P[k].X));
-    AddDxfGroup(S, (" 2" + digit).c_str(), FormatDxfNumber(S, P[k].Y));
-    AddDxfGroup(S, (" 3" + digit).c_str(), "0.0");
+    AddDxfNumber(S, 10 + k, P[k].X);
+    AddDxfNumber(S, 20 + k, P[k].Y);
+    AddDxfGroup(S, 30 + k, "0.0");
   }
 }
 }  // namespace

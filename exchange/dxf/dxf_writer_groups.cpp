@@ -1,23 +1,72 @@
 // The group output shared by every DXF writer routine: code lines, number texts and
 // handles, and the layer, line-type, colour and line-weight groups of an entity.
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "exchange/dxf/dxf_write_state.h"
 #include "foundation/tolerance.h"
 #include "model/environment/number_text.h"
 #include "model/text/mtext.h"
+#include "platform/atomic_file.h"
+#include "platform/float_chars.h"
 #include "platform/float_text.h"
 #include "platform/program_path.h"
 #include "platform/sjis_bytes.h"
 
 namespace {
 
-std::string CodeLine(int Code) {
-  std::string c = std::to_string(Code);
-  if (c.size() < 3) c.insert(0, 3 - c.size(), ' ');
-  return c;
+// Room for a code line and its CR LF before the value.
+constexpr std::size_t cCodeRoom = 16;
+
+// The code right-aligned in three columns (wider codes as they are) and CR LF.
+char* PutCodeLine(char* Out, int Code) {
+  if (Code >= 0 && Code < 1000) {
+    Out[0] = Out[1] = ' ';
+    Out[2] = static_cast<char>('0' + Code % 10);
+    if (Code >= 10) Out[1] = static_cast<char>('0' + Code / 10 % 10);
+    if (Code >= 100) Out[0] = static_cast<char>('0' + Code / 100);
+    Out += 3;
+  } else {
+    char digits[12];
+    const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, Code).ptr - digits);
+    for (std::size_t i = n; i < 3; ++i) *Out++ = ' ';
+    Out = std::copy(digits, digits + n, Out);
+  }
+  *Out++ = '\r';
+  *Out++ = '\n';
+  return Out;
+}
+
+// Every group goes to the output as one piece, its two lines built on the stack: no
+// text of its own is made for a value.
+// The size of the pieces handed to the file.
+constexpr std::size_t cFlushBytes = 192 * 1024;
+
+void FlushWhenFull(TDxfWriteState& S) {
+  if (S.Lines.size() >= cFlushBytes) FlushDxfLines(S);
+}
+
+void PutGroup(TDxfWriteState& S, const char* First, char* Last) {
+  *Last++ = '\r';
+  *Last++ = '\n';
+  S.Lines.append(First, static_cast<std::size_t>(Last - First));
+  FlushWhenFull(S);
+}
+
+char* PutHexDigits(char* Out, std::uint32_t V) {
+  static const char* const digits = "0123456789ABCDEF";
+  char rev[8];
+  int n = 0;
+  do {
+    rev[n++] = digits[V & 15];
+    V >>= 4;
+  } while (V != 0);
+  while (n > 0) *Out++ = rev[--n];
+  return Out;
 }
 
 const TIni_Layer& LayerOf(const TDxfWriteState& S, const TCadAttr& Attr) { return S.Layers[Attr.Layer]; }
@@ -25,24 +74,54 @@ const TPenEntry& PenOf(const TDxfWriteState& S, const TCadAttr& Attr) { return S
 
 }  // namespace
 
-void AddDxfGroup(TDxfWriteState& S, const char* Code, const std::string& Value) {
+void FlushDxfLines(TDxfWriteState& S) {
+  if (S.Out == nullptr || S.Lines.empty()) return;
+  if (!S.Out->WriteExact(S.Lines.data(), S.Lines.size())) S.OutFailed = true;
+  S.Flushed += static_cast<std::int64_t>(S.Lines.size());
+  S.Lines.clear();
+}
+
+void AddDxfGroup(TDxfWriteState& S, const char* Code, std::string_view Value) {
   S.Lines += Code;
   S.Lines += "\r\n";
   S.Lines += Value;
   S.Lines += "\r\n";
+  FlushWhenFull(S);
 }
 
-void AddDxfGroup(TDxfWriteState& S, int Code, const std::string& Value) {
-  if (Code >= 0 && Code < 1000) {
-    char c[3] = {' ', ' ', ' '};
-    for (int i = 2, v = Code; i >= 0 && (v > 0 || i == 2); --i, v /= 10) c[i] = static_cast<char>('0' + v % 10);
-    S.Lines.append(c, 3);
-  } else {
-    S.Lines += CodeLine(Code);
-  }
-  S.Lines += "\r\n";
+void AddDxfGroup(TDxfWriteState& S, int Code, std::string_view Value) {
+  char head[cCodeRoom];
+  S.Lines.append(head, static_cast<std::size_t>(PutCodeLine(head, Code) - head));
   S.Lines += Value;
   S.Lines += "\r\n";
+  FlushWhenFull(S);
+}
+
+void AddDxfReal(TDxfWriteState& S, int Code, double Value) {
+  char line[cCodeRoom + kGeneralCharsRoom + 2];
+  PutGroup(S, line, FloatToCharsGeneral(PutCodeLine(line, Code), Value));
+}
+
+void AddDxfNumber(TDxfWriteState& S, int Code, double Value) {
+  if (S.RoundCoords) AddDxfGroup(S, Code, FormatRounded(S.Digits, S.RoundMode, Value));
+  else AddDxfReal(S, Code, Value);
+}
+
+void AddDxfNumber(TDxfWriteState& S, const char* Code, double Value) {
+  if (S.RoundCoords) return AddDxfGroup(S, Code, FormatRounded(S.Digits, S.RoundMode, Value));
+  const std::size_t n = std::strlen(Code);
+  char line[cCodeRoom + kGeneralCharsRoom + 2];
+  if (n + 2 > cCodeRoom) return AddDxfGroup(S, Code, DxfPlainReal(Value));
+  char* p = std::copy(Code, Code + n, line);
+  *p++ = '\r';
+  *p++ = '\n';
+  PutGroup(S, line, FloatToCharsGeneral(p, Value));
+}
+
+void AddDxfInteger(TDxfWriteState& S, int Code, std::int32_t Value) {
+  char line[cCodeRoom + 16];
+  char* p = PutCodeLine(line, Code);
+  PutGroup(S, line, std::to_chars(p, p + 12, Value).ptr);
 }
 
 std::string DxfPlainReal(double Value) { return FloatToStrGeneral(Value); }
@@ -53,19 +132,15 @@ std::string FormatDxfNumber(const TDxfWriteState& S, double Value) {
 }
 
 std::string DxfHandleText(std::int32_t Handle) {
-  static const char* const digits = "0123456789ABCDEF";
-  std::uint32_t v = static_cast<std::uint32_t>(Handle);
-  std::string r;
-  do {
-    r.insert(r.begin(), digits[v & 15]);
-    v >>= 4;
-  } while (v != 0);
-  return r;
+  char text[8];
+  return std::string(text, PutHexDigits(text, static_cast<std::uint32_t>(Handle)));
 }
 
 void WriteDxfHandle(TDxfWriteState& S) {
   ++S.Handle;
-  if (S.Version > 0) AddDxfGroup(S, "  5", DxfHandleText(S.Handle));
+  if (S.Version == 0) return;
+  char line[cCodeRoom + 8];
+  PutGroup(S, line, PutHexDigits(PutCodeLine(line, 5), static_cast<std::uint32_t>(S.Handle)));
 }
 
 void NextTableHandle(TDxfWriteState& S) {
@@ -160,7 +235,7 @@ void WriteDxfTrueColor(TDxfWriteState& S, std::int32_t Colour, std::int32_t Numb
   if (S.Version != 3 || rgb == (DxfAciColors[Number] & 0xFFFFFF)) return;
   if (Number == 7 && (rgb == 0xFFFFFF || rgb == 0)) return;
   const std::int32_t r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
-  AddDxfGroup(S, 420, std::to_string(r * 65536 + g * 256 + b));
+  AddDxfInteger(S, 420, r * 65536 + g * 256 + b);
 }
 
 void WriteDxfColor(TDxfWriteState& S, const TCadRec& Rec, bool Force, bool Fill) {
@@ -171,14 +246,14 @@ void WriteDxfColor(TDxfWriteState& S, const TCadRec& Rec, bool Force, bool Fill)
   }
   const std::int32_t over = DxfColorOverride(S, Rec, Fill);
   if (over == 0 || over == 256) {
-    AddDxfGroup(S, " 62", std::to_string(over));
+    AddDxfInteger(S, 62, over);
     return;
   }
   const std::int32_t colour = DxfRecordColor(S, Rec, Fill);
   auto known = S.ColourNumbers.find(colour);
   if (known == S.ColourNumbers.end()) known = S.ColourNumbers.emplace(colour, NearestPaletteColor(colour)).first;
   const std::int32_t number = known->second;
-  AddDxfGroup(S, " 62", std::to_string(number));
+  AddDxfInteger(S, 62, number);
   WriteDxfTrueColor(S, colour, number);
 }
 
@@ -212,11 +287,11 @@ double DxfLineWidthMm(const TDxfWriteState& S, const TCadAttr& Attr) {
 void WriteDxfLineWeight(TDxfWriteState& S, const TCadAttr& Attr) {
   if (S.Version < 2) return;
   if (S.WidthMode == 1) {
-    AddDxfGroup(S, 370, std::to_string(WeightOfMm(PenOf(S, Attr).Width)));
+    AddDxfInteger(S, 370, WeightOfMm(PenOf(S, Attr).Width));
   } else if (S.WidthMode == 3) {
     if (Attr.LineUseWidthSw == UseSw::Own || Attr.LineUseWidthSw == UseSw::Pen) {
       const double w = Attr.LineUseWidthSw == UseSw::Own ? Attr.LineWidth : PenOf(S, Attr).Width;
-      AddDxfGroup(S, 370, std::to_string(w >= 0 ? WeightOfMm(w) : 13));
+      AddDxfInteger(S, 370, w >= 0 ? WeightOfMm(w) : 13);
     } else if (Attr.LineUseWidthSw == UseSw::Block) {
       AddDxfGroup(S, 370, "  -2");
     }

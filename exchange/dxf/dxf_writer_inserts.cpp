@@ -28,19 +28,19 @@ void WriteInsertEntity(TDxfWriteState& S, TCadRec& Rec, std::size_t Block, const
   WriteDxfColor(S, Rec, false, false);
   WriteDxfLineWeight(S, Rec.Attr);
   AddDxfGroup(S, "  2", S.BlockNames[Block]);
-  AddDxfGroup(S, 10, FormatDxfNumber(S, Rec.BX + S.OffX));
-  AddDxfGroup(S, 20, FormatDxfNumber(S, Rec.BY + S.OffY));
+  AddDxfNumber(S, 10, Rec.BX + S.OffX);
+  AddDxfNumber(S, 20, Rec.BY + S.OffY);
   AddDxfGroup(S, 30, "0.0");
   auto scale = [&](int Code, double V) {
-    if (!IsNearZero(V) && !IsEqualTol(V, 1.0, LibEpsilon)) AddDxfGroup(S, Code, DxfPlainReal(V));
+    if (!IsNearZero(V) && !IsEqualTol(V, 1.0, LibEpsilon)) AddDxfReal(S, Code, V);
   };
   scale(41, Rec.XScale);
   scale(42, Rec.YScale);
-  if (Rec.Box.Angle != 0) AddDxfGroup(S, 50, DxfPlainReal(Rec.Box.Angle * DegPerRad));
+  if (Rec.Box.Angle != 0) AddDxfReal(S, 50, Rec.Box.Angle * DegPerRad);
   if (Rec.XLine > 1) AddDxfGroup(S, 70, std::to_string(Rec.XLine));
   if (Rec.YLine > 1) AddDxfGroup(S, 71, std::to_string(Rec.YLine));
-  if (Rec.XLine > 1) AddDxfGroup(S, 44, FormatDxfNumber(S, Rec.XPitch));
-  if (Rec.YLine > 1) AddDxfGroup(S, 45, FormatDxfNumber(S, Rec.YPitch));
+  if (Rec.XLine > 1) AddDxfNumber(S, 44, Rec.XPitch);
+  if (Rec.YLine > 1) AddDxfNumber(S, 45, Rec.YPitch);
 }
 
 void ExpandInsert(TDxfWriteState& S, std::uint8_t Level, const TCadRec& Rec, const TBlockG& Block,

@@ -79,9 +79,9 @@ void WriteMText(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
   const TPoint2D pick[10] = {f[0],          f[3],          Mid(f[0], f[3]), f[0], Mid(f[3], f[2]),
                              Mid(f[0], f[2]), Mid(f[0], f[1]), f[2],          Mid(f[1], f[2]), f[1]};
   const TPoint2D p = pick[BaseType(Rec)];
-  AddDxfGroup(S, 10, FormatDxfNumber(S, p.X + S.OffX));
-  AddDxfGroup(S, 20, FormatDxfNumber(S, p.Y + S.OffY));
-  AddDxfGroup(S, 40, FormatDxfNumber(S, V.H));
+  AddDxfNumber(S, 10, p.X + S.OffX);
+  AddDxfNumber(S, 20, p.Y + S.OffY);
+  AddDxfNumber(S, 40, V.H);
   AddDxfGroup(S, 41, "  0.0");
   TFontTable entry;
   GetFontTableByAnyName(V.Font, entry);
@@ -91,8 +91,8 @@ void WriteMText(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
   if (MTextAttach[BaseType(Rec)] != 0) AddDxfGroup(S, 71, std::to_string(MTextAttach[BaseType(Rec)]));
   WriteStyleName(S, V.Font);
   if (Rec.Angle != 0) {
-    AddDxfGroup(S, 11, DxfPlainReal(std::cos(Rec.Angle)));
-    AddDxfGroup(S, 21, DxfPlainReal(std::sin(Rec.Angle)));
+    AddDxfReal(S, 11, std::cos(Rec.Angle));
+    AddDxfReal(S, 21, std::sin(Rec.Angle));
   }
 }
 
@@ -110,8 +110,8 @@ double LineShift(int Type, std::int32_t I, std::int32_t N, double H, double& Dir
 void WriteJustification(TDxfWriteState& S, int Type, const TPoint2D& Align) {
   if (Type != 3) {
     if (TextH[Type] != 0) AddDxfGroup(S, 72, std::to_string(TextH[Type]));
-    AddDxfGroup(S, 11, FormatDxfNumber(S, Align.X));
-    AddDxfGroup(S, 21, FormatDxfNumber(S, Align.Y));
+    AddDxfNumber(S, 11, Align.X);
+    AddDxfNumber(S, 21, Align.Y);
   }
   if (S.Version > 0) AddDxfGroup(S, 100, "AcDbText");
   if (Type != 3 && TextV[Type] != 0) AddDxfGroup(S, 73, std::to_string(TextV[Type]));
@@ -134,10 +134,10 @@ void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, 
   const double shift = LineShift(E, I, N, V.H, dir, Rec.Angle);
   q = Along(q, dir, shift);
   WriteDxfLineType(S, Rec.Attr);
-  AddDxfGroup(S, 10, FormatDxfNumber(S, q.X));
-  AddDxfGroup(S, 20, FormatDxfNumber(S, q.Y));
-  AddDxfGroup(S, 40, FormatDxfNumber(S, V.H));
-  if (!IsEqualTol(V.W, V.H, LibEpsilon)) AddDxfGroup(S, 41, DxfPlainReal(V.W / V.H));
+  AddDxfNumber(S, 10, q.X);
+  AddDxfNumber(S, 20, q.Y);
+  AddDxfNumber(S, 40, V.H);
+  if (!IsEqualTol(V.W, V.H, LibEpsilon)) AddDxfReal(S, 41, V.W / V.H);
   AddDxfGroup(S, "  1", EscapeDxfPercent(Line));
   WriteStyleName(S, V.Font);
   double angle = Rec.Angle;
@@ -145,7 +145,7 @@ void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, 
     angle = std::remainder(Rec.Angle + Pi / 2, 2 * Pi);
     if (angle <= -Pi) angle += 2 * Pi;
   }
-  if (!IsNearZero(angle)) AddDxfGroup(S, 50, DxfPlainReal(angle * DegPerRad));
+  if (!IsNearZero(angle)) AddDxfReal(S, 50, angle * DegPerRad);
   const TPoint2D align = Along(TPoint2D{Base.X + S.OffX, Base.Y + S.OffY}, dir, shift);
   WriteJustification(S, E, align);
 }
@@ -172,14 +172,14 @@ void WriteTextChars(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V,
     WriteDxfEntityHead(S, "TEXT", DxfLayerName(S, Rec.Attr));
     WriteDxfColor(S, Rec, V.Fill, V.Fill);
     WriteDxfLineType(S, Rec.Attr);
-    AddDxfGroup(S, 10, FormatDxfNumber(S, q.X));
-    AddDxfGroup(S, 20, FormatDxfNumber(S, q.Y));
-    AddDxfGroup(S, 40, FormatDxfNumber(S, w));
-    if (!IsEqualTol(h, w, LibEpsilon)) AddDxfGroup(S, 41, DxfPlainReal(h / w));
+    AddDxfNumber(S, 10, q.X);
+    AddDxfNumber(S, 20, q.Y);
+    AddDxfNumber(S, 40, w);
+    if (!IsEqualTol(h, w, LibEpsilon)) AddDxfReal(S, 41, h / w);
     AddDxfGroup(S, "  1", EscapeDxfPercent(c));
     WriteStyleName(S, V.Font);
     const double deg = (!lead && Rec.Dire == 0) ? a * DegPerRad : a * DegPerRad - 270;
-    if (!IsNearZero(deg)) AddDxfGroup(S, 50, DxfPlainReal(deg));
+    if (!IsNearZero(deg)) AddDxfReal(S, 50, deg);
     const int col = (type - 1) / 3, row = (type - 1) % 3;
     TPoint2D al = Along(r, a, -w);
     if (col == 1) al = Along(al, a + Pi / 2, h / 2);

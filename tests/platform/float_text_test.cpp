@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -141,6 +148,83 @@ TEST(FloatText, DoubleParsingRoundsOnceAndChecksItsOwnRange) {
   ASSERT_TRUE(TryStrToFloat("-1e-400", d));
   EXPECT_EQ(d, 0.0);
   EXPECT_TRUE(std::signbit(d));
+}
+
+// Doubles read exactly as std::from_chars reads them, bit for bit, whatever the number of
+// digits, the place of the point and the blanks and sign around them.
+TEST(FloatText, DoublesReadAsTheStandardConversionReadsThem) {
+  std::mt19937_64 random(7);
+  const auto check = [](const std::string& Body) {
+    double expected = 0;
+    const auto res = std::from_chars(Body.data(), Body.data() + Body.size(), expected);
+    ASSERT_TRUE(res.ec == std::errc() && res.ptr == Body.data() + Body.size()) << Body;
+    for (const char* sign : {"", "-", " +"}) {
+      double v = 0;
+      ASSERT_TRUE(TryStrToFloat(sign + Body + " ", v)) << sign << Body;
+      const double want = *sign == '-' ? -expected : expected;
+      ASSERT_EQ(std::memcmp(&v, &want, sizeof v), 0) << sign << Body;
+    }
+  };
+  char text[64];
+  for (int i = 0; i < 20000; ++i) {
+    const double x = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 90);
+    for (int digits : {1, 6, 15, 16, 17}) {
+      std::snprintf(text, sizeof text, "%.*f", digits, x);
+      check(text);
+      std::snprintf(text, sizeof text, "%.*g", digits, x * 1e6);
+      check(text);
+    }
+    // Digit strings of up to 24 digits with the point anywhere, leading zeros included.
+    std::string digits(1 + random() % 24, '0');
+    for (char& c : digits) c = static_cast<char>('0' + random() % 10);
+    if (random() % 4 == 0) digits.insert(0, "000");
+    const std::size_t point = random() % (digits.size() + 1);
+    check(digits.substr(0, point) + "." + digits.substr(point));
+    check(digits);
+  }
+}
+
+// With 18 digits the general text holds every digit std::to_chars gives ("%.17e"), for
+// coordinates of every size, for neighbours of the powers of ten and for exact ties.
+TEST(FloatText, EighteenDigitsAreTheStandardConversions) {
+  const auto expected = [](double X) {
+    char b[64];
+    const std::string s(b, std::to_chars(b, b + sizeof b, X, std::chars_format::scientific, 17).ptr);
+    const std::size_t ep = s.find('e');
+    const int e = std::atoi(s.c_str() + ep + 1);
+    std::string d = s.substr(0, 1) + s.substr(2, ep - 2);
+    while (d.back() == '0') d.pop_back();
+    if (e < 0) return "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + d;
+    if (d.size() <= static_cast<std::size_t>(e) + 1) return d + std::string(static_cast<std::size_t>(e) + 1 - d.size(), '0');
+    return d.substr(0, static_cast<std::size_t>(e) + 1) + "." + d.substr(static_cast<std::size_t>(e) + 1);
+  };
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 60000; ++i) {
+    double x = 0;
+    switch (i % 4) {
+      case 0: {  // any bit pattern from 2^-13 to 2^52
+        const std::uint64_t bits = (random() & ((std::uint64_t{1} << 52) - 1)) | (1010 + random() % 66) << 52;
+        std::memcpy(&x, &bits, sizeof x);
+        break;
+      }
+      case 1:
+        x = std::ldexp(static_cast<double>(random() % 100000000), -static_cast<int>(random() % 20));
+        break;
+      case 2: {  // an odd multiple of 2^-j with 19 significant digits: a tie at the 18th
+        const int whole = 1 + static_cast<int>(random() % 8), j = 19 - whole;
+        const auto first = static_cast<std::uint64_t>(std::ldexp(std::pow(10.0, whole - 1), j));
+        x = std::ldexp(static_cast<double>((first + random() % 1000000) | 1), -j);
+        break;
+      }
+      default: {
+        const double p = std::pow(10.0, static_cast<int>(random() % 20) - 3);
+        x = random() % 3 == 0 ? p : std::nextafter(p, random() % 2 == 0 ? 0.0 : 1e300);
+      }
+    }
+    if (x < 1e-4 || x >= 1e17) continue;
+    ASSERT_EQ(FloatToStrGeneral(x, 18), expected(x)) << std::hexfloat << x;
+    ASSERT_EQ(FloatToStrGeneral(-x, 18), "-" + expected(x)) << std::hexfloat << x;
+  }
 }
 
 TEST(FloatText, GeneralTextReadsBackToTheSameDigits) {

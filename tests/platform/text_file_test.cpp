@@ -111,7 +111,16 @@ TEST(TextFileTest, ReadsAStreamInMemory) {
 // the characters each rule drops.
 TEST(TextFileTest, LineViewsReadLikeReadLine) {
   const std::string big(70000, 'x');
+  // Lines of every length up to a few words, each with another ending or stray byte,
+  // between high bytes that must not read as line ends.
+  std::string mixed;
+  const char* const endings[] = {"\n", "\r\n", "\r", "\x1A", "\r\r\n"};
+  for (int len = 0; len < 40; ++len) {
+    for (int k = 0; k < len; ++k) mixed += k % 3 == 0 ? '\x8D' : k % 3 == 1 ? '\x8A' : 'a';
+    mixed += endings[len % 5];
+  }
   const std::string texts[] = {
+      mixed,
       "0\r\nSECTION\n2\rHEADER\r\n\r\nlast",
       std::string("A\rB\nC\r\n\x1A" "D\n"),
       "10\n" + big + "\r\n20\n" + big + "\n",

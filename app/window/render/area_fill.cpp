@@ -78,6 +78,24 @@ void SolidOrHatch(TDrawContext& C, const TCanvasRect& R) {
   BrushPass(C, R, C.FillCol1, HatchStyle(f), blendPass);
 }
 
+// The passes of SolidOrHatch, each brush filling the outline directly; the canvas is
+// left in the state the clipped passes leave it in.
+bool SolidOrHatchDirect(TDrawContext& C, const TCanvasPoint* Outline, std::size_t Count) {
+  TCanvas& cv = *C.Canvas;
+  const std::uint8_t f = C.Rec.Attr.FillPtn;
+  const bool blendPass = Blended(C) && (f == FillPattern::Solid || C.Rec.Attr.FillBG);
+  if (blendPass || !C.Shared->DirectFills || !cv.HasImage()) return false;
+  cv.SetPenMode(pmCopy);
+  cv.SetPenStyle(psClear);
+  const auto n = std::int32_t(Count);
+  if (f != FillPattern::Solid && C.Rec.Attr.FillBG) {
+    cv.SetBrush({C.FillCol2, bsSolid});
+    if (!cv.FillPolygonDirect(Outline, n)) return false;
+  }
+  cv.SetBrush({C.FillCol1, HatchStyle(f)});
+  return cv.FillPolygonDirect(Outline, n);
+}
+
 bool MonochromePrint(const TDrawContext& C) { return C.Mode == DrawMode::Printer && !DrawingSettings.ColorOutput; }
 
 void Gradient(TDrawContext& C, const TCanvasRect& R) {
@@ -115,6 +133,14 @@ void FillArea(TDrawContext& C, const TCanvasRect& R) {
   if (f <= FillPattern::Vertical) SolidOrHatch(C, R);
   else if (f <= FillPattern::LastGradient) Gradient(C, R);
   else PatternPicture(C, R);
+}
+
+bool FillAreaDirect(TDrawContext& C, const TCanvasPoint* Outline, std::size_t Count) {
+  const std::uint8_t f = C.Rec.Attr.FillPtn;
+  if (f == FillPattern::None || f > FillPattern::Vertical) return false;
+  if (!SolidOrHatchDirect(C, Outline, Count)) return false;
+  C.Canvas->SetBrushStyle(bsClear);
+  return true;
 }
 
 TClipKeeper::TClipKeeper(TCanvas& Canvas) : Canvas(Canvas) { Had = Canvas.GetClipRgn(Region); }

@@ -6,6 +6,7 @@
 #include "app/window/render/arc_stamp.h"
 #include "app/window/render/draw_context.h"
 #include "app/window/render/fill_outline.h"
+#include "app/window/render/pixel_mapper.h"
 #include "foundation/ellipse.h"
 #include "foundation/tolerance.h"
 #include "graphics/path_utils.h"
@@ -173,10 +174,14 @@ void OutlineWithEnds(TDrawContext& C, double OffX, double OffY) {
 }
 
 // The fill outline of a circle or ellipse: 200 points a 199th of its sweep apart, the
-// last on the first for a whole turn. The points only become pixels, so they are
-// stepped by one rotation in double instead of a long double sine and cosine each.
-void FillOutlinePoints(const TCadRec& R, double OffX, double OffY, std::vector<TPoint2D>& Pts) {
-  constexpr int N = 200;
+// last on the first for a whole turn, handed to Point in turn. The points only become
+// pixels, so they are stepped by one rotation in double instead of a long double sine
+// and cosine each.
+constexpr int FillOutlineCount = 200;
+
+template <class F>
+void ForEachFillOutlinePoint(const TCadRec& R, double OffX, double OffY, F Point) {
+  constexpr int N = FillOutlineCount;
   double a = R.SA * 180 / Pi, b = R.EA * 180 / Pi;
   if (a < 0) a += 360;
   if (b < 0) b += 360;
@@ -185,13 +190,48 @@ void FillOutlinePoints(const TCadRec& R, double OffX, double OffY, std::vector<T
   const double rx = R.R, ry = R.R * R.FlatRatio, cs = std::cos(R.Slant), ss = std::sin(R.Slant);
   const double cx = R.CX + OffX, cy = R.CY + OffY, rotC = std::cos(step), rotS = std::sin(step);
   double ct = std::cos(R.SA), st = std::sin(R.SA);
-  Pts.resize(N);
   for (int i = 0; i < N; ++i) {
-    Pts[std::size_t(i)] = {cx + rx * cs * ct - ry * ss * st, cy + rx * ss * ct + ry * cs * st};
+    Point(cx + rx * cs * ct - ry * ss * st, cy + rx * ss * ct + ry * cs * st);
     const double nc = ct * rotC - st * rotS;
     st = st * rotC + ct * rotS;
     ct = nc;
   }
+}
+
+// Whether every fill outline point surely lies in the grown view: the ellipse's bounds,
+// widened by far more than the stepping's rounding drift, do.
+bool FillOutlineInside(const TDrawContext& C, const TCadRec& R, double OffX, double OffY) {
+  const double rx = std::abs(R.R), ry = std::abs(R.R * R.FlatRatio);
+  const double cs = std::abs(std::cos(R.Slant)), ss = std::abs(std::sin(R.Slant));
+  const double cx = R.CX + OffX, cy = R.CY + OffY;
+  const double margin = 1e-9 * (rx + ry + std::abs(cx) + std::abs(cy)) + 1e-9;
+  const double hx = rx * cs + ry * ss + margin, hy = rx * ss + ry * cs + margin;
+  const TGrownView grown(C);
+  return std::isfinite(hx + hy + cx + cy) && grown.Contains(cx - hx, cy - hy) && grown.Contains(cx + hx, cy + hy);
+}
+
+// The fill of a closed circle or ellipse. Nearly always its outline lies in the grown
+// view and its points go straight to pixels; else the world outline is cut first.
+void FillCircle(TDrawContext& C, double OffX, double OffY) {
+  const TCadRec& r = C.Rec;
+  if (!C.Shared->DirectFills || !FillOutlineInside(C, r, OffX, OffY)) {
+    std::vector<TPoint2D>& pts = C.Shared->FillWorld;
+    pts.clear();
+    ForEachFillOutlinePoint(r, OffX, OffY, [&](double X, double Y) { pts.push_back({X, Y}); });
+    FillWorldPolygon(C, pts.data(), pts.size());
+    return;
+  }
+  TPixelOutline outline(C.Shared->FillPixels);
+  const TPixelMapper view(C.Box->Mapping());
+  TPixelMapper::TCell cellX, cellY;
+  ForEachFillOutlinePoint(r, OffX, OffY, [&](double X, double Y) {
+    if (view.InCellX(X, cellX) && view.InCellY(Y, cellY)) return;  // the last pixel again
+    const std::int32_t px = view.X(X), py = view.Y(Y);
+    outline.Add(px, py);
+    cellX = view.Cell(px);
+    cellY = view.Cell(py);
+  });
+  FillPixelOutline(C, outline);
 }
 
 bool ViewInsideShape(TDrawContext& C, double OffX, double OffY) {
@@ -228,9 +268,7 @@ void PaintCircleArc(TDrawContext& C, double OffX, double OffY) {
   BeginElementPen(C);
   OutlineWithEnds(C, OffX, OffY);
   if (r.Kind == CadKind::Circle && !C.XorMode() && r.Attr.FillPtn != 0) {
-    std::vector<TPoint2D>& pts = C.Shared->FillWorld;
-    FillOutlinePoints(r, OffX, OffY, pts);
-    FillWorldPolygon(C, pts.data(), pts.size());
+    FillCircle(C, OffX, OffY);
     if (C.LType > 0 || C.XorMode()) {
       BeginElementPen(C);
       OutlineWithEnds(C, OffX, OffY);

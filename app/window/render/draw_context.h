@@ -47,6 +47,11 @@ inline std::int32_t InvertColour(std::int32_t C) { return ~C & 0xFFFFFF; }
 constexpr double SolidPatternValue = 2147483647.0;
 
 struct TDrawContext {
+  // The record is copied in at once rather than built empty and assigned: a redraw
+  // makes a context per record.
+  TDrawContext() = default;
+  explicit TDrawContext(const TCadRec& R) : Rec(R) {}
+
   // The caller's arguments.
   bool Highlight = false;
   std::uint8_t Mode = 0;
@@ -82,15 +87,24 @@ struct TDrawContext {
   const TDrawData& Env() const;
   bool OnScreen() const { return Mode == DrawMode::Screen; }
   bool XorMode() const;
-  // The visible world rectangle.
-  double ViewMinX() const;
-  double ViewMinY() const;
-  double ViewMaxX() const;
-  double ViewMaxY() const;
+  // The visible world rectangle, asked of the view once per call.
+  double ViewMinX() const { return View(0); }
+  double ViewMinY() const { return View(1); }
+  double ViewMaxX() const { return View(2); }
+  double ViewMaxY() const { return View(3); }
+  double View(int Index) const {
+    if (!ViewKnown) LoadView();
+    return ViewRect[Index];
+  }
   bool InView(double X, double Y) const;
   bool InAreaRect(double X, double Y) const;
   // Area clipping asked for by the button (not only applied).
   bool AreaClipAsked() const;
+
+private:
+  void LoadView() const;
+  mutable bool ViewKnown = false;
+  mutable double ViewRect[4] = {0, 0, 0, 0};
 };
 
 // Algorithm of the line type: resolves by-pen, by-layer and by-block types; with
@@ -131,6 +145,10 @@ void PaintPicture(TDrawContext& C, double OffX, double OffY);
 // The fill of a closed shape whose outline is already the canvas clip; R the shape's
 // bounds in pixels (right and bottom exclusive).
 void FillArea(TDrawContext& C, const TCanvasRect& R);
+// The fill of the closed pixel outline written straight into the canvas's image, for
+// the opaque solid and hatch fills that allow it; false, with nothing drawn, for the
+// others, which take the outline as the clip and FillArea.
+bool FillAreaDirect(TDrawContext& C, const TCanvasPoint* Outline, std::size_t Count);
 // Keeps the canvas clip of the caller and restores it on leaving.
 class TClipKeeper {
 public:

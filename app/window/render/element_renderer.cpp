@@ -233,10 +233,10 @@ const TDrawData& TDrawContext::Env() const {
   return Source && Source->DrawData ? *Source->DrawData : EmptyEnv();
 }
 bool TDrawContext::XorMode() const { return Canvas->Pen().Mode == pmXor; }
-double TDrawContext::ViewMinX() const { return Box->GetWorld(0); }
-double TDrawContext::ViewMinY() const { return Box->GetWorld(1); }
-double TDrawContext::ViewMaxX() const { return Box->GetWorld(2); }
-double TDrawContext::ViewMaxY() const { return Box->GetWorld(3); }
+void TDrawContext::LoadView() const {
+  for (int i = 0; i < 4; ++i) ViewRect[i] = Box->GetWorld(i);
+  ViewKnown = true;
+}
 bool TDrawContext::InView(double X, double Y) const {
   return SegmentTouchesRect(X, Y, X, Y, ViewMinX(), ViewMinY(), ViewMaxX(), ViewMaxY());
 }
@@ -249,7 +249,7 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
                 const TDrawCadSource& Source, TPaintBoxView& Box, TCanvas& Canvas, TRecFilter Filter,
                 bool KeepPenMode, const TInsertChain* Chain) {
   if (Filter && Filter(Rec) != 1) return;
-  TDrawContext c;
+  TDrawContext c(Rec);
   c.Highlight = Highlight;
   c.Mode = Mode;
   c.FrameSelected = FrameSelected;
@@ -273,7 +273,6 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
   c.OffX = ox;
   c.OffY = oy;
   if (Culled(c, Rec)) return;
-  c.Rec = Rec;
   c.LType = Rec.Attr.LStyle;
   c.Shared->StyleLine.Canvas = &Canvas;
   c.Shared->StyleLine.SetLineType(0);

@@ -1,8 +1,8 @@
 #include "app/window/render/fill_outline.h"
 
 #include <algorithm>
-#include <climits>
 
+#include "app/window/render/pixel_mapper.h"
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
@@ -59,39 +59,44 @@ void FillWorldPolygon(TDrawContext& C, const TAry_Point2D& Points) {
   FillWorldPolygon(C, Points.data(), Points.size());
 }
 
-void FillWorldPolygon(TDrawContext& C, const TPoint2D* Points, std::size_t Count) {
+TGrownView::TGrownView(const TDrawContext& C) {
   const double w = C.ViewMaxX() - C.ViewMinX(), h = C.ViewMaxY() - C.ViewMinY();
-  const double minX = C.ViewMinX() - w / 2, minY = C.ViewMinY() - h / 2;
-  const double maxX = C.ViewMaxX() + w / 2, maxY = C.ViewMaxY() + h / 2;
+  MinX = C.ViewMinX() - w / 2;
+  MinY = C.ViewMinY() - h / 2;
+  MaxX = C.ViewMaxX() + w / 2;
+  MaxY = C.ViewMaxY() + h / 2;
+}
+
+void FillWorldPolygon(TDrawContext& C, const TPoint2D* Points, std::size_t Count) {
+  const TGrownView grown(C);
   // Outlines inside the grown view, nearly all of them, need no cutting.
   bool inside = true;
-  for (std::size_t i = 0; i < Count && inside; ++i)
-    inside = Points[i].X >= minX && Points[i].X <= maxX && Points[i].Y >= minY && Points[i].Y <= maxY;
+  for (std::size_t i = 0; i < Count && inside; ++i) inside = grown.Contains(Points[i].X, Points[i].Y);
   TAry_Point2D cut;
   if (!inside) {
-    cut = ClipPolygonToRect(TAry_Point2D(Points, Points + Count), minX, minY, maxX, maxY);
+    cut = ClipPolygonToRect(TAry_Point2D(Points, Points + Count), grown.MinX, grown.MinY, grown.MaxX, grown.MaxY);
     Points = cut.data();
     Count = cut.size();
   }
   if (Count < 3) return;
-  // Repeated pixels add no edge to the polygon's region, so a small shape sampled
-  // finely costs what its few distinct pixels cost.
-  std::vector<TCanvasPoint>& px = C.Shared->FillPixels;
-  px.clear();
-  TCanvasRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  const TViewMapping& view = C.Box->Mapping();
-  for (std::size_t i = 0; i < Count; ++i) {
-    const TCanvasPoint q{view.WorldToLocalX(Points[i].X), view.WorldToLocalY(Points[i].Y)};
-    if (!px.empty() && px.back().X == q.X && px.back().Y == q.Y) continue;
-    px.push_back(q);
-    bounds.Left = std::min(bounds.Left, q.X);
-    bounds.Top = std::min(bounds.Top, q.Y);
-    bounds.Right = std::max(bounds.Right, q.X);
-    bounds.Bottom = std::max(bounds.Bottom, q.Y);
+  TPixelOutline outline(C.Shared->FillPixels);
+  if (C.Shared->DirectFills) {
+    const TPixelMapper view(C.Box->Mapping());
+    for (std::size_t i = 0; i < Count; ++i) outline.Add(view.X(Points[i].X), view.Y(Points[i].Y));
+  } else {
+    const TViewMapping& view = C.Box->Mapping();
+    for (std::size_t i = 0; i < Count; ++i) outline.Add(view.WorldToLocalX(Points[i].X), view.WorldToLocalY(Points[i].Y));
   }
+  FillPixelOutline(C, outline);
+}
+
+void FillPixelOutline(TDrawContext& C, const TPixelOutline& Outline) {
+  const std::vector<TCanvasPoint>& px = Outline.Pixels();
   TCanvas& cv = *C.Canvas;
+  if (FillAreaDirect(C, px.data(), px.size())) return;
   TClipKeeper keep(cv);
   cv.IntersectClipPolygon(px.data(), std::int32_t(px.size()));
+  TCanvasRect bounds = Outline.PointBounds();
   bounds.Left -= 1;
   bounds.Top -= 1;
   bounds.Right += 2;

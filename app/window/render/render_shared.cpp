@@ -3,6 +3,7 @@
 #include "app/window/render/arc_stamp.h"
 #include "foundation/tolerance.h"
 #include "platform/picture.h"
+#include "platform/printer_page.h"
 
 namespace {
 std::unique_ptr<TRenderShared>& Instance() {
@@ -28,3 +29,10 @@ void ResetRenderShared() {
 
 void EnsureNodeCapacity(std::int32_t N) { Grow(RenderShared().Nodes, N); }
 void EnsureVertexCapacity(std::int32_t N) { Grow(RenderShared().Vertices, N); }
+
+void TakePrinterPage(TRenderShared& Shared, const TPrinterPage& Page) {
+  Shared.PrinterOffsetX = Page.OffsetX;
+  Shared.PrinterOffsetY = Page.OffsetY;
+  // The page offset is turned into millimetres by the horizontal resolution alone.
+  if (Page.DpiX > 0) Shared.PrinterDpi = Page.DpiX;
+}

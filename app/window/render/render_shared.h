@@ -60,6 +60,11 @@ struct TRenderShared {
   // Scratch outlines of the fills, kept so that a fill allocates nothing.
   std::vector<TPoint2D> FillWorld;
   std::vector<TCanvasPoint> FillPixels;
+  // The fast routes of the fills: outline points mapped to pixels in bulk, opaque
+  // solid and hatch fills written straight into the image. Off, every outline point
+  // takes the view mapping's own conversion and every fill takes the outline as the
+  // clip and fills its bounds; the two routes give the same pixels.
+  bool DirectFills = true;
 
   // Printer page geometry (mode 3): the physical offset of the printable area in
   // device pixels, the device resolution and the print scale in percent.
@@ -71,6 +76,10 @@ struct TRenderShared {
   std::shared_ptr<TPicture> Wallpaper;
   bool WallpaperTried = false;
 };
+
+struct TPrinterPage;
+// Takes the printer's page offset and resolution into the page geometry above.
+void TakePrinterPage(TRenderShared& Shared, const TPrinterPage& Page);
 
 TRenderShared& RenderShared();
 // Back to the start-up state (tests).

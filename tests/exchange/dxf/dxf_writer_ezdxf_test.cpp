@@ -6,6 +6,11 @@
 #include <QJsonArray>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "dxf_entity_test_support.h"
 #include "dxf_writer_test_support.h"
@@ -268,3 +273,75 @@ TEST_P(DxfWriterRoundTripTest, BlockDefinitionsInsertsAndArrays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DxfWriterRoundTripTest, ::testing::Values(0, 1, 2, 3));
+
+namespace {
+
+// Adds records of every common kind at random places and sizes from Seed.
+void AddRandomRecords(std::uint32_t Seed, TDxfWriteFixtureDrawing& D) {
+  std::mt19937 random(Seed);
+  std::uniform_real_distribution<double> at(-50000, 50000), size(0.001, 900);
+  for (int i = 0; i < 3000; ++i) {
+    switch (i % 6) {
+      case 0: D.Line(at(random), at(random), at(random), at(random)); break;
+      case 1: {
+        TCadRec& c = D.Add(CadKind::Circle);
+        c.CX = at(random), c.CY = at(random), c.R = size(random), c.FlatRatio = i % 12 == 1 ? 0.37 : 1;
+        break;
+      }
+      case 2: {
+        TCadRec& a = D.Add(CadKind::Arc);
+        a.CX = at(random), a.CY = at(random), a.R = size(random), a.FlatRatio = 1;
+        a.SA = size(random) / 200, a.EA = a.SA + size(random) / 300;
+        break;
+      }
+      case 3: D.Run({{at(random), at(random)}, {at(random), at(random)}, {at(random), at(random)}}, i % 12 == 3); break;
+      case 4: D.Text("T" + std::to_string(i), static_cast<std::uint8_t>(1 + i % 9), at(random), at(random)).Angle = size(random) / 150; break;
+      default: {
+        TCadRec& p = D.Add(CadKind::Point);
+        p.X = at(random), p.Y = at(random);
+      }
+    }
+  }
+}
+
+class DxfWriterBytesTest : public DxfWriterTest {
+protected:
+  // FNV-1a of the bytes the drawing writes with Version.
+  std::string Hash(TDxfWriteFixtureDrawing& D, std::uint8_t Version) {
+    PushQueuedMessageBoxAnswer(1);
+    Write(D, Version);
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : Bytes) h = (h ^ c) * 1099511628211ull;
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+  }
+};
+
+}  // namespace
+
+// The bytes of whole files (the rich drawing with many random records, every release,
+// blocks kept and expanded, coordinates plain and rounded) stay what they were when the
+// group output was rebuilt for speed; any change to what the export writes shows here.
+TEST_F(DxfWriterBytesTest, RichAndRandomDrawingsWriteTheirKnownBytes) {
+  std::vector<std::string> hashes;
+  for (std::uint8_t setting : {1, 2}) {
+    for (bool rounded : {false, true}) {
+      TDxfWriteFixtureDrawing d;
+      MakeRichDrawing(d);
+      AddRandomRecords(5, d);
+      d.Options.BlockSetting = setting;
+      d.Options.AreasAsBlocks = setting == 1;
+      d.Options.RoundCoords = rounded;
+      d.Options.Digits = 3;
+      for (std::uint8_t version = 0; version <= 3; ++version) hashes.push_back(Hash(d, version));
+    }
+  }
+  const std::vector<std::string> known = {
+      "58e26026772fc8ad", "896fb2acfbeb7865", "f52ac774c31beaa0", "805987de6d073a32",
+      "79d3b043cd362d32", "6f2733c5edfcfb03", "36ff501eaa4d4522", "fc000b8fa546ef84",
+      "153726cf3edda35d", "670b96adff1109df", "c460fc5ae8c25cc8", "cd949ed151e330b2",
+      "55e44932a56a1202", "0c3510465de81cc9", "0860db799b4abef0", "6b5cb36c8bd276d2",
+  };
+  EXPECT_EQ(hashes, known);
+}

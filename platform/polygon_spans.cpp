@@ -1,0 +1,53 @@
+#include "platform/polygon_spans.h"
+
+#include <algorithm>
+
+namespace {
+
+// The smallest integer at or above N / D, for D > 0.
+std::int64_t CeilDiv(std::int64_t N, std::int64_t D) { return N >= 0 ? (N + D - 1) / D : -((-N) / D); }
+
+void CollectEdges(const TCanvasPoint* Points, std::int32_t Count, TPolygonScan& Scan) {
+  Scan.Edges.clear();
+  for (std::int32_t i = 0; i < Count; ++i) {
+    const TCanvasPoint& a = Points[i];
+    const TCanvasPoint& b = Points[(i + 1) % Count];
+    if (a.Y == b.Y) continue;
+    const TCanvasPoint& top = a.Y < b.Y ? a : b;
+    const TCanvasPoint& bottom = a.Y < b.Y ? b : a;
+    Scan.Edges.push_back({top.X, top.Y, bottom.Y, std::int64_t(bottom.X) - top.X, std::int64_t(bottom.Y) - top.Y});
+  }
+  std::sort(Scan.Edges.begin(), Scan.Edges.end(),
+            [](const TPolygonScan::TEdge& A, const TPolygonScan::TEdge& B) { return A.TopY < B.TopY; });
+}
+
+}  // namespace
+
+void PolygonSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
+                  std::vector<TPixelSpan>& Spans) {
+  if (!Points || Count < 3 || Box.Right <= Box.Left || Box.Bottom <= Box.Top) return;
+  CollectEdges(Points, Count, Scan);
+  if (Scan.Edges.empty()) return;
+  std::int64_t last = Scan.Edges.front().BottomY;
+  for (const TPolygonScan::TEdge& e : Scan.Edges) last = std::max(last, e.BottomY);
+  const std::int64_t yEnd = std::min<std::int64_t>(last, Box.Bottom);
+  std::size_t next = 0;
+  Scan.Active.clear();
+  for (std::int64_t y = std::max<std::int64_t>(Scan.Edges.front().TopY, Box.Top); y < yEnd; ++y) {
+    while (next < Scan.Edges.size() && Scan.Edges[next].TopY <= y) Scan.Active.push_back(next++);
+    Scan.Active.erase(std::remove_if(Scan.Active.begin(), Scan.Active.end(),
+                                     [&](std::size_t I) { return Scan.Edges[I].BottomY <= y; }),
+                      Scan.Active.end());
+    Scan.Crossings.clear();
+    for (std::size_t i : Scan.Active) {
+      const TPolygonScan::TEdge& e = Scan.Edges[i];
+      Scan.Crossings.push_back(e.TopX + CeilDiv(e.DX * (y - e.TopY), e.DY));
+    }
+    std::sort(Scan.Crossings.begin(), Scan.Crossings.end());
+    for (std::size_t i = 0; i + 1 < Scan.Crossings.size(); i += 2) {
+      const std::int64_t x1 = std::max<std::int64_t>(Scan.Crossings[i], Box.Left);
+      const std::int64_t x2 = std::min<std::int64_t>(Scan.Crossings[i + 1], Box.Right);
+      if (x1 < x2) Spans.push_back({std::int32_t(y), std::int32_t(x1), std::int32_t(x2)});
+    }
+  }
+}

@@ -1,0 +1,90 @@
+#include <QPolygon>
+#include <QRegion>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/polygon_spans.h"
+
+namespace {
+
+std::vector<TCanvasPoint> RandomPolygon(std::mt19937& Rng, int Lo, int Hi) {
+  std::uniform_int_distribution<int> count(3, 12), coord(Lo, Hi);
+  std::vector<TCanvasPoint> p(std::size_t(count(Rng)));
+  for (TCanvasPoint& q : p) q = {coord(Rng), coord(Rng)};
+  return p;
+}
+
+QRegion RegionOf(const std::vector<TCanvasPoint>& P) {
+  QPolygon polygon(int(P.size()) + 1);
+  for (std::size_t i = 0; i < P.size(); ++i) polygon[int(i)] = QPoint(P[i].X, P[i].Y);
+  polygon[int(P.size())] = polygon[0];
+  return QRegion(polygon, Qt::OddEvenFill);
+}
+
+}  // namespace
+
+// The spans hold the pixels of the region the polygon makes, cut to the box, for
+// crossing, concave and degenerate polygons alike.
+TEST(PolygonSpansTest, SpansAreThePolygonRegion) {
+  std::mt19937 rng(17);
+  TPolygonScan scan;
+  const TCanvasRect box{-20, -15, 70, 60};
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<TCanvasPoint> p = RandomPolygon(rng, round % 3 == 0 ? -40 : 0, round % 2 ? 12 : 90);
+    if (round % 10 == 0) p = {p[0], {p[1].X, p[0].Y}, p[1], {p[0].X, p[1].Y}};  // a box, which regions take apart
+    std::vector<TPixelSpan> spans;
+    PolygonSpans(p.data(), std::int32_t(p.size()), box, scan, spans);
+    QRegion mine;
+    for (const TPixelSpan& s : spans) mine += QRect(s.X1, s.Y, s.X2 - s.X1, 1);
+    const QRegion expected = RegionOf(p) & QRect(box.Left, box.Top, box.Width(), box.Height());
+    ASSERT_TRUE((mine ^ expected).isEmpty()) << "round " << round;
+  }
+}
+
+// The direct fill gives the pixels of the polygon clip and a box fill, for the solid
+// brush and every hatch, a shifted window origin and a box clip; what it cannot do
+// directly it leaves to the caller.
+TEST(CanvasPolygonFillTest, DirectFillMatchesClipAndFill) {
+  std::mt19937 rng(5);
+  const TBrushStyle styles[] = {bsSolid, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross};
+  for (int round = 0; round < 400; ++round) {
+    QImage direct(64, 48, QImage::Format_RGB32), clipped(64, 48, QImage::Format_RGB32);
+    direct.fill(0x123456);
+    clipped.fill(0x123456);
+    TCanvas a(&direct), b(&clipped);
+    const TCanvasPoint origin{round % 5 - 2, (round * 3) % 7 - 3};
+    const TCanvasBrush brush{0x00A0B0 + round, styles[round % 7]};
+    const std::vector<TCanvasPoint> p = RandomPolygon(rng, -10, 70);
+    for (TCanvas* c : {&a, &b}) {
+      c->SetWindowOrg(origin.X, origin.Y);
+      c->SetBrush(brush);
+      if (round % 4 == 0) c->IntersectClipRect(5, 3, 50, 40);
+    }
+    ASSERT_TRUE(a.FillPolygonDirect(p.data(), std::int32_t(p.size())));
+    {
+      QRegion keep;
+      const bool had = b.GetClipRgn(keep);
+      b.IntersectClipPolygon(p.data(), std::int32_t(p.size()));
+      b.FillRect({-20, -20, 90, 90});
+      b.SelectClipRgn(had ? &keep : nullptr);
+    }
+    a.ReleaseDevice();
+    b.ReleaseDevice();
+    ASSERT_EQ(direct, clipped) << "round " << round;
+  }
+  QImage image(8, 8, QImage::Format_RGB32);
+  TCanvas c(&image);
+  const TCanvasPoint tri[3] = {{0, 0}, {8, 0}, {0, 8}};
+  c.SetPolyFillMode(WINDING);
+  EXPECT_FALSE(c.FillPolygonDirect(tri, 3));
+  c.SetPolyFillMode(ALTERNATE);
+  const QRegion twoBoxes = QRegion(0, 0, 2, 2) + QRegion(4, 4, 2, 2);
+  c.SelectClipRgn(&twoBoxes);
+  EXPECT_FALSE(c.FillPolygonDirect(tri, 3));
+  c.SelectClipRgn(nullptr);
+  c.SetBrushStyle(bsClear);
+  EXPECT_FALSE(c.FillPolygonDirect(tri, 3));
+}
