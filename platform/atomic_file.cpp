@@ -81,16 +81,7 @@ TAtomicFileWriter::~TAtomicFileWriter() { Discard(); }
 
 bool TAtomicFileWriter::WriteAt(const void* Data, std::size_t Count, std::int64_t Offset) {
   if (gFault == TAtomicWriteFault::Write) return false;
-  if (!TFileStream::WriteAt(Data, Count, Offset)) return false;
-  // Start the disk writing every megabyte without waiting for it; Commit's sync still
-  // waits for all of it, this only lets it overlap with the rest of the writing.
-  constexpr std::int64_t WriteBackStep = 1 << 20;
-  const std::int64_t end = Offset + std::int64_t(Count);
-  if (end - WrittenBackTo >= WriteBackStep) {
-    ::sync_file_range(Descriptor(), WrittenBackTo, end - WrittenBackTo, SYNC_FILE_RANGE_WRITE);
-    WrittenBackTo = end;
-  }
-  return true;
+  return TFileStream::WriteAt(Data, Count, Offset);
 }
 
 void TAtomicFileWriter::Discard() {
@@ -107,7 +98,7 @@ void TAtomicFileWriter::Discard() {
 bool TAtomicFileWriter::Commit() {
   if (!IsOpen() || OsTemp.empty()) return false;
   bool ok = Flush();
-  ok = ok && gFault != TAtomicWriteFault::Sync && ::fdatasync(Descriptor()) == 0;
+  ok = ok && gFault != TAtomicWriteFault::Sync && ::fsync(Descriptor()) == 0;
   ok = Close() && ok;
   ok = ok && gFault != TAtomicWriteFault::Rename && ::rename(OsTemp.c_str(), OsTarget.c_str()) == 0;
   if (!ok) {

@@ -8,7 +8,6 @@
 // A target that is a symbolic link is written through the link (the link stays). A
 // replaced file keeps its permission bits; a new one gets 0666 less the umask.
 
-#include <cstdint>
 #include <string>
 
 #include "platform/file_stream.h"
@@ -18,7 +17,7 @@ public:
   explicit TAtomicFileWriter(const std::string& FileName);  // program path
   ~TAtomicFileWriter() override;
 
-  // Flush, sync to disk, rename. False when any write failed or the file could not be put in
+  // Flush, fsync, rename. False when any write failed or the file could not be put in
   // place; the target is then unchanged. The writer is closed afterwards either way.
   bool Commit();
   // Drops what was written; the target is unchanged.
@@ -36,9 +35,6 @@ private:
   TAtomicFileWriter(const std::string& FileName, TTempFile Temp);
   std::string OsTarget;  // the file that Commit replaces
   std::string OsTemp;    // the temporary file beside it, "" once gone
-  // Large files are handed to the disk while they are still being written, so the
-  // sync in Commit waits only for the tail.
-  std::int64_t WrittenBackTo = 0;
 };
 
 // Writes Data as the whole new content of FileName, atomically.
