@@ -263,6 +263,21 @@ void DrawCommandOverlays(TPaintBoxView& Box, const TDrawingPaintData& D, const T
   }
 }
 
+// The pending segments of a chain being entered, in their own (pending) look.
+void DrawPendingRecords(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Own,
+                        TPaintOutcome& Outcome) {
+  if (!D.PendingRecs) return;
+  TCanvas& c = Box.GetCanvas();
+  const std::int32_t n = std::min(D.PendingCount, D.PendingRecs->Count());
+  for (std::int32_t i = 1; i <= n; ++i) {
+    try {
+      DrawCadRec(false, D.DrawMode, false, (*D.PendingRecs)[i], Own, Box, c);
+    } catch (const std::exception& e) {
+      if (Outcome.Failures++ == 0) Outcome.FirstMessage = e.what();
+    }
+  }
+}
+
 // The command host's record sets of the commands that keep their records on show.
 void DrawCommandRecordSets(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Own,
                            TPaintOutcome& Outcome) {
@@ -306,6 +321,7 @@ TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
     }
   }
   if (screen) {
+    DrawPendingRecords(Box, Data, src, outcome);
     DrawCommandOverlays(Box, Data, src, outcome);
     DrawOriginMark(Box, Data);
     DrawCommandRecordSets(Box, Data, src, outcome);
