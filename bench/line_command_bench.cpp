@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -12,6 +13,7 @@
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "bench_application.h"
+#include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 
