@@ -73,6 +73,18 @@ struct TLineBench {
   // Two spots the moves alternate between: each move snaps to another end point.
   double SpotX(int I) const { return I % 2 ? 1500.5 : 1519.4; }
   double SpotY(int I) const { return I % 2 ? 980.3 : 1019.6; }
+  // The search the move makes at the end-point step, for the cursor at spot I.
+  TSnapQuery EndPointQuery(int I) const {
+    TSnapQuery q;
+    q.Step = 1;
+    q.Kinds = Main->SnapMask;
+    q.PixelSize = W->DrawArea->GetScale();
+    q.PrevX = 1450;
+    q.PrevY = 950;
+    q.CursorX = SpotX(I);
+    q.CursorY = SpotY(I);
+    return q;
+  }
 
   std::unique_ptr<TFCadMain> Main;
   TFCadMDI* W = nullptr;
@@ -96,18 +108,10 @@ BENCHMARK(BM_LineEndPointMove)->Unit(benchmark::kMicrosecond);
 
 void BM_LineEndPointSnapOnly(benchmark::State& State) {
   TLineBench& b = LineBench();
-  TSnapQuery q;
-  q.Step = 1;
-  q.Kinds = b.Main->SnapMask;
-  q.PixelSize = b.W->DrawArea->GetScale();
-  q.PrevX = 1450;
-  q.PrevY = 950;
   TSnapResult r;
   int i = 0;
   for (auto _ : State) {
-    q.CursorX = b.SpotX(i);
-    q.CursorY = b.SpotY(i);
-    b.W->FindSnapPoint(q, r);
+    b.W->FindSnapPoint(b.EndPointQuery(i), r);
     benchmark::DoNotOptimize(r.Kind);
     ++i;
   }
@@ -118,12 +122,6 @@ BENCHMARK(BM_LineEndPointSnapOnly)->Unit(benchmark::kMicrosecond);
 // machine: move_over_snap is the whole move's time over the snap search's alone.
 void BM_LineMoveOverSnap(benchmark::State& State) {
   TLineBench& b = LineBench();
-  TSnapQuery q;
-  q.Step = 1;
-  q.Kinds = b.Main->SnapMask;
-  q.PixelSize = b.W->DrawArea->GetScale();
-  q.PrevX = 1450;
-  q.PrevY = 950;
   TSnapResult r;
   double moveWall = 0, moveCpu = 0, snapWall = 0, snapCpu = 0;
   int i = 0;
@@ -132,8 +130,7 @@ void BM_LineMoveOverSnap(benchmark::State& State) {
     b.Send(0, b.SpotX(i), b.SpotY(i));
     moveWall += WallSeconds() - w;
     moveCpu += CpuSeconds() - c;
-    q.CursorX = b.SpotX(i + 1);
-    q.CursorY = b.SpotY(i + 1);
+    const TSnapQuery q = b.EndPointQuery(i + 1);
     w = WallSeconds();
     c = CpuSeconds();
     b.W->FindSnapPoint(q, r);

@@ -53,6 +53,23 @@ TRect2D LastPointRegion(const TAry_CadRec& Recs, std::int32_t Count, const TAry_
   return r;
 }
 
+// Appends the chain's vertices as one run with the given end flag, as one new group.
+void AppendChainRun(TFCadMDI& D, const TAry_Point2D& Pts, std::uint8_t EndFlag, TCadAttr Attr, bool Gradient) {
+  ++D.Ids.LastGroupId;
+  Attr.Group = D.Ids.LastGroupId;
+  Attr.FillBG = Gradient;
+  std::uint32_t id = std::uint32_t(D.Ids.LastEntityId);
+  AddPolylineRec(true, id, EndFlag, Pts, std::int32_t(Pts.size()) - 1, Attr, D.Elements, D.Areas);
+  D.Ids.LastEntityId = std::int32_t(id);
+}
+
+// The vertices of the pending chain on the sheet, at most as many as a chain holds.
+TAry_Point2D PendingVertices(const TFCadMain& Main, const TFCadMDI& D, bool Closed) {
+  TAry_Point2D pts = ChainVertices(Main.InputPoints, Main.InputPointCount, Closed, D.Areas);
+  if (pts.size() > std::size_t(MaxChainVertices)) pts.resize(std::size_t(MaxChainVertices));
+  return pts;
+}
+
 }  // namespace
 
 void TFCadSub::BuildChainPopups() {
@@ -77,16 +94,8 @@ void TFCadSub::CommitPendingPolyline() {
   }
   if (Main.OpeType == LineSlot && Main.InputPointCount > 0) {
     d.SetXorPreview(1, XorMode::Hide);
-    TAry_Point2D pts = ChainVertices(Main.InputPoints, Main.InputPointCount, false, d.Areas);
-    if (pts.size() > std::size_t(MaxChainVertices)) pts.resize(std::size_t(MaxChainVertices));
-    ++d.Ids.LastGroupId;
-    TCadAttr attr = InputAttrBlock();
-    attr.Group = d.Ids.LastGroupId;
-    attr.FillBG = HasGradient();
     const std::int32_t first = d.Elements.Count() + 1;
-    std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
-    AddPolylineRec(true, id, OpenRunEnd, pts, std::int32_t(pts.size()) - 1, attr, d.Elements, d.Areas);
-    d.Ids.LastEntityId = std::int32_t(id);
+    AppendChainRun(d, PendingVertices(Main, d, false), OpenRunEnd, InputAttrBlock(), HasGradient());
     Main.InputPointCount = 0;
     Step = 0;
     // The polyline covers the pending segments it replaces: its region is all that
@@ -106,22 +115,18 @@ void TFCadSub::CommitPendingPolygon() {
   TFCadMDI& d = *CurrentDrawing;
   if (Main.InputPointCount < 2) return;
   d.SetXorPreview(1, XorMode::Hide);
-  TAry_Point2D pts = ChainVertices(Main.InputPoints, Main.InputPointCount, true, d.Areas);
-  if (pts.size() > std::size_t(MaxChainVertices)) pts.resize(std::size_t(MaxChainVertices));
+  const TAry_Point2D pts = PendingVertices(Main, d, true);
   TCadAttr attr = InputAttrBlock();
   attr.Alpha = std::uint8_t(GetFillAlpha());
   const std::int32_t first = d.Elements.Count() + 1;
-  std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
   if (ControlChecked(PanelControl(13, "CHB_MakePolygon"))) {
-    ++d.Ids.LastGroupId;
-    attr.Group = d.Ids.LastGroupId;
-    attr.FillBG = HasGradient();
-    AddPolylineRec(true, id, FilledRunEnd, pts, std::int32_t(pts.size()) - 1, attr, d.Elements, d.Areas);
+    AppendChainRun(d, pts, FilledRunEnd, attr, HasGradient());
   } else {
+    std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
     for (std::size_t j = 0; j + 1 < pts.size(); ++j)
       AddLineRec(true, id, 0, pts[j].X, pts[j].Y, pts[j + 1].X, pts[j + 1].Y, 0, 0, 0, 0, attr, d.Elements, d.Areas);
+    d.Ids.LastEntityId = std::int32_t(id);
   }
-  d.Ids.LastEntityId = std::int32_t(id);
   Main.InputPointCount = 0;
   Step = 0;
   CommitDrawnElement(first);

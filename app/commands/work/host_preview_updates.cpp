@@ -53,44 +53,43 @@ void TFCadSub::PreviewFollowHit(const TXorShape& Shape, const TCommandSnap& Snap
   Show(*this);
 }
 
-void TFCadSub::PreviewCursorMark(const TXorShape& Shape, const TCommandSnap& Snap) {
-  if (Shape == CursorShape && !MarkKindChanged(*this)) return;
+namespace {
+// Variants B and D: the mark follows what is snapped and is withdrawn once when
+// nothing is; D also keeps the hit excerpt and the hit-row count.
+void UpdateMark(TFCadSub& Host, const TXorShape& Shape, const TCommandSnap& Snap, bool WithHits) {
+  TCommandWork& w = Host.Work;
+  if (Shape == Host.CursorShape && !MarkKindChanged(Host)) return;
   if (Snap.Snapped()) {
-    Hide(*this);
-    Work.PreviewHidden = false;
-    CursorShape = Shape;
-    SnapHits = Snap.Hits;
-    Show(*this);
+    Hide(Host);
+    w.PreviewHidden = false;
+    Host.CursorShape = Shape;
+    Host.SnapHits = Snap.Hits;
+    if (WithHits) {
+      CopyPreviewHits(w, Snap);
+      w.HitRowCount = Snap.HitRowCount();
+    }
+    Show(Host);
     return;
   }
-  if (!Work.PreviewHidden) {
-    Hide(*this);
-    CursorShape = TXorShape();
-    SnapHits.Clear();
+  if (!w.PreviewHidden) {
+    Hide(Host);
+    Host.CursorShape = TXorShape();
+    Host.SnapHits.Clear();
+    if (WithHits) {
+      w.PreviewHits.fill(0);
+      w.HitRowCount = 0;
+    }
   }
-  Work.PreviewHidden = true;
+  w.PreviewHidden = true;
+}
+}  // namespace
+
+void TFCadSub::PreviewCursorMark(const TXorShape& Shape, const TCommandSnap& Snap) {
+  UpdateMark(*this, Shape, Snap, false);
 }
 
 void TFCadSub::PreviewMarkWithHits(const TXorShape& Shape, const TCommandSnap& Snap) {
-  if (Shape == CursorShape && !MarkKindChanged(*this)) return;
-  if (Snap.Snapped()) {
-    Hide(*this);
-    Work.PreviewHidden = false;
-    CursorShape = Shape;
-    SnapHits = Snap.Hits;
-    CopyPreviewHits(Work, Snap);
-    Work.HitRowCount = Snap.HitRowCount();
-    Show(*this);
-    return;
-  }
-  if (!Work.PreviewHidden) {
-    Hide(*this);
-    CursorShape = TXorShape();
-    SnapHits.Clear();
-    Work.PreviewHits.fill(0);
-    Work.HitRowCount = 0;
-  }
-  Work.PreviewHidden = true;
+  UpdateMark(*this, Shape, Snap, true);
 }
 
 void TFCadSub::PreviewRubberLine(const TXorShape& Shape, bool HiddenTest) {

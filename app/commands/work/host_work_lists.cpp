@@ -142,20 +142,20 @@ bool TFCadSub::KeepPick1(const TCommandSnap& Snap) {
   return true;
 }
 
-bool TFCadSub::KeepPick2(const TCommandSnap& Snap) {
-  if (CurrentDrawing) CurrentDrawing->SetXorPreview(1, XorMode::Hide);
-  Work.HitList2 = Snap.HitList;
-  if (CurrentDrawing) Work.CursorPoint = {CurrentDrawing->Input.CurX, CurrentDrawing->Input.CurY};
-  if (!KeepAndShow(*this, 2, Snap)) return false;
-  CopyIntoPendingSlot(*this, 2);
+namespace {
+// Picks 2 and 3: the preview goes first, the second-pick hit list and the cursor are
+// kept; the step is the caller's.
+bool KeepLaterPick(TFCadSub& Host, int N, const TCommandSnap& Snap) {
+  if (Host.CurrentDrawing) {
+    Host.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
+    Host.Work.CursorPoint = {Host.CurrentDrawing->Input.CurX, Host.CurrentDrawing->Input.CurY};
+  }
+  Host.Work.HitList2 = Snap.HitList;
+  if (!KeepAndShow(Host, N, Snap)) return false;
+  CopyIntoPendingSlot(Host, N);
   return true;
 }
+}  // namespace
 
-bool TFCadSub::KeepPick3(const TCommandSnap& Snap) {
-  if (CurrentDrawing) CurrentDrawing->SetXorPreview(1, XorMode::Hide);
-  Work.HitList2 = Snap.HitList;
-  if (CurrentDrawing) Work.CursorPoint = {CurrentDrawing->Input.CurX, CurrentDrawing->Input.CurY};
-  if (!KeepAndShow(*this, 3, Snap)) return false;
-  CopyIntoPendingSlot(*this, 3);
-  return true;
-}
+bool TFCadSub::KeepPick2(const TCommandSnap& Snap) { return KeepLaterPick(*this, 2, Snap); }
+bool TFCadSub::KeepPick3(const TCommandSnap& Snap) { return KeepLaterPick(*this, 3, Snap); }

@@ -108,6 +108,24 @@ TEST_F(LineStepMachineTest, AContinuousChainWaitsThenCommitsAsOnePolyline) {
   EXPECT_EQ(Sub->Step, 0);
 }
 
+// The free polygon's commit closes the chain: without "P" ticked each side is a line.
+TEST_F(LineStepMachineTest, APolygonCommitClosesTheChain) {
+  Continuous();
+  Click(0, 0);
+  Click(10, 0);
+  Sub->PMK_OC_OkClick();  // one side is no polygon
+  EXPECT_EQ(W->Elements.Count(), 0);
+  Click(10, 10);
+  Sub->PMK_OC_OkClick();
+  ASSERT_EQ(W->Elements.Count(), 3);
+  EXPECT_EQ(W->Elements[3].X1, 10.0);
+  EXPECT_EQ(W->Elements[3].Y1, 10.0);
+  EXPECT_EQ(W->Elements[3].X2, 0.0);
+  EXPECT_EQ(W->Elements[3].Y2, 0.0);
+  EXPECT_EQ(UndoSteps(), Undo0 + 1);
+  EXPECT_EQ(Main->InputPointCount, 0);
+}
+
 TEST_F(LineStepMachineTest, OnePointCancelTwiceLeavesOneSegment) {
   Continuous();
   Click(0, 0);
