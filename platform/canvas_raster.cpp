@@ -278,6 +278,17 @@ void RasterPixel(QImage& Image, const TRasterClip& Clip, int X, int Y, QRgb Colo
 
 void RasterPixels(QImage& Image, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX, int DY,
                   QRgb Colour, TPenMode Mode) {
+  if (!Clip.Region && IsCopyLike(Mode) && Image.depth() == 32) {
+    // One colour stored at each point inside the box, nothing read back.
+    const QRgb colour = CopyLikeColour(Mode, Colour) | 0xFF000000u;
+    QRgb* bits = reinterpret_cast<QRgb*>(Image.bits());
+    const qsizetype stride = Image.bytesPerLine() / 4;
+    for (int i = 0; i < Count; ++i) {
+      const int x = Points[i].X + DX, y = Points[i].Y + DY;
+      if (Clip.Contains(x, y)) bits[y * stride + x] = colour;
+    }
+    return;
+  }
   TPixels px(Image);
   for (int i = 0; i < Count; ++i) {
     const int x = Points[i].X + DX, y = Points[i].Y + DY;

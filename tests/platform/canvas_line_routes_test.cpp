@@ -65,6 +65,31 @@ TEST(CanvasLineRoutesTest, StoredLinesEqualTheGeneralRoute) {
   EXPECT_EQ(lines, 400 * 60);
 }
 
+// Points set in one colour (the arc stamps) land as the general route sets them, inside
+// the box clip only.
+TEST(CanvasLineRoutesTest, StoredPointsEqualTheGeneralRoute) {
+  std::mt19937_64 rng(66);
+  constexpr int W = 50, H = 40;
+  for (int round = 0; round < 200; ++round) {
+    QImage direct(W, H, QImage::Format_RGB32), general(W, H, QImage::Format_RGB32);
+    direct.fill(0xFF000000u);
+    general.fill(0xFF000000u);
+    TCanvas d(&direct), g(&general);
+    const QRect box = round % 2 ? QRect(5, 4, 30, 25) : QRect(0, 0, W, H);
+    const QRegion one(box), two = QRegion(box.x(), box.y(), box.width(), 10) +
+                                   QRegion(box.x(), box.y() + 10, box.width(), box.height() - 10);
+    d.SelectClipRgn(&one);
+    g.SelectClipRgn(&two);
+    std::vector<TCanvasPoint> points(40);
+    for (TCanvasPoint& p : points) p = {int(rng() % (W + 30)) - 15, int(rng() % (H + 30)) - 15};
+    const std::int32_t colour = std::int32_t(rng() & 0xFFFFFF);
+    const int dx = int(rng() % 9) - 4, dy = int(rng() % 9) - 4;
+    d.SetPixels(points.data(), std::int32_t(points.size()), dx, dy, colour);
+    g.SetPixels(points.data(), std::int32_t(points.size()), dx, dy, colour);
+    ASSERT_EQ(direct, general) << "round " << round;
+  }
+}
+
 TEST(CanvasLineRoutesTest, ClosedPolylineEqualsItsSidesByLineTo) {
   std::mt19937_64 rng(815);
   constexpr int W = 64, H = 48;

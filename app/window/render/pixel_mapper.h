@@ -32,18 +32,19 @@ public:
   // comparison instead of a rounding. Empty where the bounds of Round do not hold.
   struct TCell {
     double Lo = 1, Hi = 0;
-    bool Holds(double V) const { return V > Lo && V < Hi; }
   };
   TCell Cell(std::int32_t P) const {
     if (std::abs(P) >= (1 << 23) || std::abs(M.Local[0]) >= (1 << 22) || std::abs(M.Local[1]) >= (1 << 22)) return {};
     return {P - 0.5 + 1.2e-6, P + 0.5 - 1.2e-6};
   }
-  bool InCellX(double X, const TCell& C) const { return C.Holds(ValueX(X)); }
-  bool InCellY(double Y, const TCell& C) const { return C.Holds(ValueY(Y)); }
-  // The unrounded pixel values the cells are tested on.
-  double ValueX(double X) const { return (M.ReverseX ? M.World[2] - X : X - M.World[0]) * Inverse + M.Local[0]; }
-  double ValueY(double Y) const { return (M.ReverseY ? M.World[3] - Y : Y - M.World[1]) * Inverse + M.Local[1]; }
-  double InverseScale() const { return Inverse; }
+  bool InCellX(double X, const TCell& C) const {
+    const double v = (M.ReverseX ? M.World[2] - X : X - M.World[0]) * Inverse + M.Local[0];
+    return v > C.Lo && v < C.Hi;
+  }
+  bool InCellY(double Y, const TCell& C) const {
+    const double v = (M.ReverseY ? M.World[3] - Y : Y - M.World[1]) * Inverse + M.Local[1];
+    return v > C.Lo && v < C.Hi;
+  }
 
 private:
   // Below 2^24 pixels the product differs from the quotient by less than 2e-8 pixel, so
