@@ -321,12 +321,14 @@ TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
     const TAry_CadRec& recs = *Data.Elements;
     const TPrefetchView ahead{Box.Mapping(), 1.0 / Box.Mapping().Scale, double(c.Width()), double(c.Height()),
                               double(c.GetWindowOrg().X), double(c.GetWindowOrg().Y)};
+    // A small image stays in the processor's caches anyway.
+    const bool aheadPixels = screen && ahead.Width * ahead.Height >= double(1 << 20);
     for (std::int32_t i = 1; i <= recs.Count(); ++i) {
       // Records are large and most are looked at only briefly (culled), so the loop
       // waits on memory: ask for the records a few places ahead in time, and for the
       // pixels under those a little nearer.
       if (i + 4 <= recs.Count()) PrefetchRecord(recs[i + 4]);
-      if (screen && i + 2 <= recs.Count()) PrefetchRecordPixels(recs[i + 2], ahead, c);
+      if (aheadPixels && i + 2 <= recs.Count()) PrefetchRecordPixels(recs[i + 2], ahead, c);
       // A failing element is skipped: the rest of the drawing still shows, and nothing
       // of the drawing changes while it is painted.
       try {
