@@ -201,11 +201,11 @@ void ExplodeDxfInsert(TDxfReader& R, const DxfInsertEntry& Entry, TAry_CadRec& O
   // An insert without cells stands for nothing: its nesting is not visited at all.
   const std::int64_t cells = CellCount(e);
   if (cells == 0) return;
+  // Each visit is work even when it stands for nothing, as an empty block inserted many
+  // times at many levels would be: visits have a limit of their own.
+  R.CountExplodeVisit();
   for (std::int32_t m : DxfBlocksNamed(R, e.Name)) {
     if (R.Expanding[static_cast<std::size_t>(m)]) continue;
-    // Each visit is work even when the block stands for nothing, as an empty block
-    // inserted many times at many levels would be: visits have a limit of their own.
-    R.CountExplodeVisit();
     const TBlockCadRec& src = R.Blocks[m];
     // The block's own records are placed once per cell: a count over the limit is
     // refused before they are copied.
