@@ -163,6 +163,7 @@ void ExpandDxfBlock(TDxfReader& R, std::int32_t BlockIndex, std::int32_t EntryIn
       if (n <= R.Blocks[m].InsertCount && Resolves(R, R.Blocks[m].Inserts[n].Name)) ExpandDxfBlock(R, m, n);
     const TBlockCadRec& src = R.Blocks[m];
     R.CountRecords(CellCount(e) * src.RecCount);
+    GrowDxfBlockRecsFor(R, BlockIndex, static_cast<std::int32_t>(CellCount(e) * src.RecCount));
     TBlockCadRec& dst = R.Blocks[BlockIndex];
     for (std::int32_t c = 1; c <= e.Cols; ++c)
       for (std::int32_t r = 1; r <= e.Rows; ++r) {
@@ -184,18 +185,41 @@ void ExpandDxfBlock(TDxfReader& R, std::int32_t BlockIndex, std::int32_t EntryIn
   --b.InsertCount;
 }
 
+TDxfScratchLevel::TDxfScratchLevel(TDxfReader& Reader) : R(Reader), Recs(Take(Reader)) {}
+
+TDxfScratchLevel::~TDxfScratchLevel() { --R.ExplodeDepth; }
+
+TAry_CadRec& TDxfScratchLevel::Take(TDxfReader& R) {
+  if (R.ExplodeScratch.size() <= R.ExplodeDepth) R.ExplodeScratch.emplace_back();
+  TAry_CadRec& a = R.ExplodeScratch[R.ExplodeDepth++];
+  a.Clear();
+  return a;
+}
+
 void ExplodeDxfInsert(TDxfReader& R, const DxfInsertEntry& Entry, TAry_CadRec& Out) {
   const DxfInsertEntry e = Entry;
+  // An insert without cells stands for nothing: its nesting is not visited at all.
+  const std::int64_t cells = CellCount(e);
+  if (cells == 0) return;
+  // Each visit is work even when it stands for nothing, as an empty block inserted many
+  // times at many levels would be: visits have a limit of their own.
+  R.CountExplodeVisit();
   for (std::int32_t m : DxfBlocksNamed(R, e.Name)) {
-    if (e.Cols < 1 || R.Expanding[static_cast<std::size_t>(m)]) continue;
+    if (R.Expanding[static_cast<std::size_t>(m)]) continue;
+    const TBlockCadRec& src = R.Blocks[m];
+    // The block's own records are placed once per cell: a count over the limit is
+    // refused before they are copied.
+    R.CheckRecords(cells * src.RecCount);
     R.Expanding[static_cast<std::size_t>(m)] = true;
     // The block's own records, then what its nested inserts stand for, in the block's
     // frame; each cell places them all.
-    TAry_CadRec content;
-    const TBlockCadRec& src = R.Blocks[m];
+    TDxfScratchLevel level(R);
+    TAry_CadRec& content = level.Recs;
+    content.Reserve(src.RecCount);
     for (std::int32_t j = 1; j <= src.RecCount; ++j) content.Append(src.Recs[j]);
     for (std::int32_t n = 1; n <= src.InsertCount; ++n) ExplodeDxfInsert(R, src.Inserts[n], content);
-    R.CountRecords(CellCount(e) * content.Count());
+    R.CountRecords(cells * content.Count());
+    Out.ReserveMore(static_cast<std::int32_t>(cells * content.Count()));
     for (std::int32_t c = 1; c <= e.Cols; ++c)
       for (std::int32_t r = 1; r <= e.Rows; ++r) {
         const std::int32_t first = Out.Count() + 1;

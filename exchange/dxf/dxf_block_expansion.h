@@ -18,7 +18,27 @@ void ExpandDxfBlocks(TDxfReader& R, bool ExpandAll);
 void ExpandDxfBlock(TDxfReader& R, std::int32_t BlockIndex, std::int32_t EntryIndex);
 // Appends to Out the records that Entry stands for: its block's records and, in the
 // block's frame, what the block's own nested inserts stand for, all placed by Entry.
+// Visits are counted against the record limit, and the block's own records are checked
+// against it before they are copied.
 void ExplodeDxfInsert(TDxfReader& R, const DxfInsertEntry& Entry, TAry_CadRec& Out);
+
+// The pass's scratch array of the next explosion depth, empty, for the lifetime of the
+// object: explosions at a depth reuse the room of the last one there instead of
+// building and dropping an array per call.
+class TDxfScratchLevel {
+public:
+  explicit TDxfScratchLevel(TDxfReader& Reader);
+  ~TDxfScratchLevel();
+  TDxfScratchLevel(const TDxfScratchLevel&) = delete;
+  TDxfScratchLevel& operator=(const TDxfScratchLevel&) = delete;
+
+private:
+  static TAry_CadRec& Take(TDxfReader& R);
+  TDxfReader& R;
+
+public:
+  TAry_CadRec& Recs;
+};
 
 // Places one copied block record for cell (Col, Row) of insert E of a block with base
 // point (BaseX, BaseY): scaled about the base point, moved to the cell and turned by

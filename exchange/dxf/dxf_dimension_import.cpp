@@ -100,9 +100,10 @@ bool CopyDimBlock(TDxfReader& R) {
       PlaceDimCopy(R, copy);
       R.Output(copy);
     }
-    TAry_CadRec nested;
-    for (std::int32_t k = 1; k <= b.InsertCount; ++k) ExplodeDxfInsert(R, b.Inserts[k], nested);
-    for (TCadRec copy : nested) {
+    TDxfScratchLevel nested(R);
+    for (std::int32_t k = 1; k <= b.InsertCount; ++k) ExplodeDxfInsert(R, b.Inserts[k], nested.Recs);
+    for (const TCadRec& rec : nested.Recs) {
+      TCadRec copy = rec;
       PlaceDimCopy(R, copy);
       R.Output(copy);
     }

@@ -170,6 +170,7 @@ void ReserveForFile(TAry_CadRec& Recs, std::int64_t FileBytes) {
 void FlushOutput(TDxfReader& R) {
   if (R.Section == DxfSection::Blocks) {
     if (R.BlockCount > 0) {
+      GrowDxfBlockRecsFor(R, 0, R.OutCount);
       TBlockCadRec& b = R.Blocks[R.BlockCount];
       for (std::int32_t i = 1; i <= R.OutCount; ++i) {
         GrowDxfBlockRecs(R, 0);
@@ -391,8 +392,17 @@ std::string MessageOf(const std::exception& E) {
 double TDxfReader::CvLen(double V) const { return std::fabs(V / Scale); }
 
 void TDxfReader::CountRecords(std::int64_t N) {
-  if (N < 0 || ProducedRecs + N > DxfMaxRecords) throw EDxfTooManyRecords();
+  CheckRecords(N);
   ProducedRecs += static_cast<std::int32_t>(N);
+}
+
+void TDxfReader::CheckRecords(std::int64_t N) const {
+  if (N < 0 || ProducedRecs + N > DxfMaxRecords) throw EDxfTooManyRecords();
+}
+
+void TDxfReader::CountExplodeVisit() {
+  if (ExplodeVisits >= DxfMaxRecords) throw EDxfTooManyRecords();
+  ++ExplodeVisits;
 }
 
 void TDxfReader::Output(const TCadRec& Rec) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -172,6 +173,11 @@ struct TDxfReader : TDxfEntityPass {
   // Block list indexes by name, built when the ENTITIES section starts.
   std::unordered_map<std::string, std::vector<std::int32_t>> BlocksByName;
   std::vector<bool> Expanding;  // block is being expanded (cycle guard)
+  // One scratch array per nesting depth of an insert explosion, reused from call to
+  // call; a deque keeps each where it is while deeper ones are added.
+  std::deque<TAry_CadRec> ExplodeScratch;
+  std::size_t ExplodeDepth = 0;
+  std::int32_t ExplodeVisits = 0;  // blocks visited by explosions, against DxfMaxRecords
   bool ExpandAll = false;
 
   // Coordinates of the current section's scale.
@@ -186,6 +192,10 @@ struct TDxfReader : TDxfEntityPass {
   void Output(const TCadRec& Rec);
   // Counts N more records; throws when the pass would exceed DxfMaxRecords.
   void CountRecords(std::int64_t N);
+  // Throws as CountRecords would for N more records, without counting them.
+  void CheckRecords(std::int64_t N) const;
+  // Counts one block visited by an explosion; throws past DxfMaxRecords visits.
+  void CountExplodeVisit();
 };
 
 // Reads a group's common attribute into Rec: layer 8, line type 6, colour 62, true

@@ -1,6 +1,8 @@
 #include "exchange/dxf/dxf_entity_support.h"
 
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "foundation/geometry2d.h"
@@ -15,8 +17,12 @@ constexpr std::int32_t cLineWeightByBlock = -2;
 constexpr std::int32_t cLineWeightDefault = -3;
 
 // The sizes of the arrays for a capacity: element 0, Capacity elements and a spare.
+// The storage under a one-based array at least doubles when it grows, so that an array
+// grown record by record is moved a few times in all, not at every quarter more; only
+// the elements up to the capacity are initialised.
 template <typename T>
 void SizeForCapacity(TOneBasedArray<T>& A, std::int32_t Capacity) {
+  if (Capacity + 1 > A.Count()) A.ReserveMore(Capacity + 1 - A.Count());
   A.SetLength(Capacity + 1);
 }
 template <typename T>
@@ -101,6 +107,14 @@ void GrowDxfBlockDefs(TDxfEntityPass& Pass, std::int32_t N) {
 
 void GrowDxfBlockRecs(TDxfEntityPass& Pass, std::int32_t Block) {
   if (TBlockCadRec* b = BlockAt(Pass, Block)) GrowToHold(b->Recs, b->RecCount, b->RecCapacity);
+}
+
+void GrowDxfBlockRecsFor(TDxfEntityPass& Pass, std::int32_t Block, std::int32_t Extra) {
+  TBlockCadRec* b = BlockAt(Pass, Block);
+  if (b == nullptr || Extra <= 0) return;
+  const std::int64_t last = std::int64_t{b->RecCount} + Extra - 1;  // the last index GrowDxfBlockRecs would see
+  if (last >= std::numeric_limits<std::int32_t>::max()) throw std::overflow_error("block record count overflow");
+  GrowToHold(b->Recs, static_cast<std::int32_t>(last), b->RecCapacity);
 }
 
 void GrowDxfBlockEntries(TDxfEntityPass& Pass, std::int32_t Block) {

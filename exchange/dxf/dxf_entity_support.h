@@ -89,6 +89,9 @@ void GrowDxfDrawingRecs(TDxfEntityPass& Pass);  // by the drawing's record count
 void GrowDxfBlockDefs(TDxfEntityPass& Pass, std::int32_t N);
 // Block 0 is the current block; an index outside the list grows nothing.
 void GrowDxfBlockRecs(TDxfEntityPass& Pass, std::int32_t Block);     // its record count
+// Grows the records of a block once for Extra more records about to be copied in, so
+// that GrowDxfBlockRecs has nothing to do for them.
+void GrowDxfBlockRecsFor(TDxfEntityPass& Pass, std::int32_t Block, std::int32_t Extra);
 void GrowDxfBlockEntries(TDxfEntityPass& Pass, std::int32_t Block);  // its insert count
 // By the block index; new blocks start with no records and no inserts.
 void GrowDxfBlockList(TDxfEntityPass& Pass, std::int32_t Block);

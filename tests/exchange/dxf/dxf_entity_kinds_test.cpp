@@ -158,6 +158,50 @@ TEST_F(DxfEntityKindsTest, BlockCyclesAndHugeArraysEndInBoundedTime) {
   DxfMaxRecords = DxfDefaultMaxRecords;
 }
 
+namespace {
+
+// Blocks L0 .. L(Depth-1), each inserting the next one twice, the last one empty, and a
+// dimension whose block inserts L0: exploding it visits 2^(Depth+1) - 1 blocks and
+// produces nothing but the dimension's own line.
+std::string DoublingNesting(int Depth) {
+  std::string blocks = DxfText({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "*D1"}, {10, "0"}, {20, "0"},
+                                {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                {0, "INSERT"}, {2, "L0"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}});
+  for (int k = 0; k < Depth; ++k) {
+    blocks += DxfText({{0, "BLOCK"}, {2, "L" + std::to_string(k)}, {10, "0"}, {20, "0"}});
+    if (k + 1 < Depth)
+      for (const char* x : {"0", "1"})
+        blocks += DxfText({{0, "INSERT"}, {2, "L" + std::to_string(k + 1)}, {10, x}, {20, "0"}});
+    blocks += DxfText({{0, "ENDBLK"}});
+  }
+  return blocks + DxfText({{0, "ENDSEC"}}) +
+         DxfEntities({{0, "DIMENSION"}, {2, "*D1"}, {70, "0"}, {10, "0"}, {20, "0"}});
+}
+
+}  // namespace
+
+TEST_F(DxfEntityKindsTest, NestingThatProducesNothingIsStillBounded) {
+  DxfMaxRecords = 20000;
+  {
+    // 2^11 - 1 visits are within the limit: the file reads to the dimension's line.
+    TDxfDrawing d;
+    d.Target.KeepBlocks = true;
+    d.Read(Put("n10.dxf", DoublingNesting(10)));
+    EXPECT_FALSE(d.Failed);
+    EXPECT_EQ(d.Recs.Count(), 1);
+  }
+  {
+    // 2^41 - 1 visits would never end: the visits are counted against the limit.
+    TDxfDrawing d;
+    d.Target.KeepBlocks = true;
+    d.Read(Put("n40.dxf", DoublingNesting(40)));
+    EXPECT_TRUE(d.Failed);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, DxfTooManyRecordsMessage);
+  }
+  DxfMaxRecords = DxfDefaultMaxRecords;
+}
+
 TEST_F(DxfEntityKindsTest, ImagesFindTheirFileBesideTheDrawing) {
   QFile png(QString::fromUtf8(KV_TEST_DATA "/dxf/pixels.png"));
   ASSERT_TRUE(png.open(QIODevice::ReadOnly));
