@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "bench_clock.h"
 #include "bench_application.h"
 #include "dxf_bench_drawing.h"
 #include "exchange/dxf/dxf_entity_reader.h"
@@ -23,12 +24,6 @@
 #include "platform/text_file.h"
 
 namespace {
-
-double CpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Tables and entities of File into a new drawing; the number of records.
 std::int32_t ImportDxf(const std::string& File) {

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "bench_clock.h"
 #include "dxf_bench_drawing.h"
 #include "exchange/dxf/dxf_group.h"
 #include "platform/text_file.h"
@@ -48,14 +49,6 @@ void BM_DxfRead(benchmark::State& State) {
 }
 BENCHMARK_TEMPLATE(BM_DxfRead, ReadAllLines)->Name("BM_DxfReadLine")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_DxfRead, ReadAllGroups)->Name("BM_DxfReadGroup")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The process's processor time, which a busy shared machine disturbs far less than the
-// wall clock.
-double CpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Both in one run, alternating, so the ratio compares like with like.
 void BM_DxfGroupsOverLines(benchmark::State& State) {

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "bench_clock.h"
 #include "bench_application.h"
 #include "dxf_bench_drawing.h"
 #include "exchange/dxf/dxf_entity_reader.h"
@@ -21,12 +22,6 @@
 #include "model/environment/main_settings.h"
 
 namespace {
-
-double CpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // The benchmark drawing as the open command leaves it.
 struct TBenchDrawing {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench_clock.h"
 #include "app/main/cad_main.h"
 #include "app/main/picture_export.h"
 #include "app/main/program_entry.h"
@@ -117,45 +118,74 @@ void BM_ExportPicture(benchmark::State& State) {
 }
 BENCHMARK(BM_ExportPicture)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The picture saved by the bare encoder of its type: Qt's for BMP, JPEG and PNG,
+// giflib's EGifSpew for GIF (a palette picture).
+void BareSave(const QImage& Image, int Type, const QString& Path) {
+  if (Type != 3) {
+    static const char* const formats[] = {"BMP", "JPG", "PNG"};
+    Image.save(Path, formats[Type], Type == 1 ? 75 : -1);
+    return;
+  }
+  const QImage indexed = Image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(Path.toUtf8().constData(), false, &error);
+  std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
+  for (int i = 0; i < indexed.colorCount() && i < 256; ++i) {
+    const QRgb c = indexed.color(i);
+    colours[i] = GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
+  }
+  gif->SWidth = Image.width();
+  gif->SHeight = Image.height();
+  gif->SColorResolution = 8;
+  gif->SColorMap = GifMakeMapObject(256, colours.data());
+  // EGifSpew frees what it writes, so the image is giflib's own allocation.
+  SavedImage* si = GifMakeSavedImage(gif, nullptr);
+  si->ImageDesc.Width = Image.width();
+  si->ImageDesc.Height = Image.height();
+  const std::size_t n = static_cast<std::size_t>(Image.width()) * Image.height();
+  si->RasterBits = static_cast<GifByteType*>(std::malloc(n));
+  for (int y = 0; y < Image.height(); ++y)
+    std::memcpy(si->RasterBits + static_cast<std::size_t>(y) * Image.width(), indexed.constScanLine(y),
+                static_cast<std::size_t>(Image.width()));
+  EGifSpew(gif);  // writes and closes
+}
+
 // The same view painted, then saved by the bare encoder.
 void BM_PaintAndBareSave(benchmark::State& State) {
   TProgram& p = Program();
   PrepareView(p);
   const int type = static_cast<int>(State.range(0));
   const QString path = QString::fromStdString(ProgramPathToOsPath(p.Path("bare.pic")));
-  for (auto _ : State) {
-    const QImage image = RenderDrawingPicture(*p.Window);
-    if (type == 3) {
-      // giflib alone: a palette picture written with EGifSpew.
-      const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-      int error = 0;
-      GifFileType* gif = EGifOpenFileName(path.toUtf8().constData(), false, &error);
-      std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
-      for (int i = 0; i < indexed.colorCount() && i < 256; ++i) {
-        const QRgb c = indexed.color(i);
-        colours[i] = GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
-      }
-      gif->SWidth = image.width();
-      gif->SHeight = image.height();
-      gif->SColorResolution = 8;
-      gif->SColorMap = GifMakeMapObject(256, colours.data());
-      // EGifSpew frees what it writes, so the image is giflib's own allocation.
-      SavedImage* si = GifMakeSavedImage(gif, nullptr);
-      si->ImageDesc.Width = image.width();
-      si->ImageDesc.Height = image.height();
-      const std::size_t n = static_cast<std::size_t>(image.width()) * image.height();
-      si->RasterBits = static_cast<GifByteType*>(std::malloc(n));
-      for (int y = 0; y < image.height(); ++y)
-        std::memcpy(si->RasterBits + static_cast<std::size_t>(y) * image.width(), indexed.constScanLine(y),
-                    static_cast<std::size_t>(image.width()));
-      EGifSpew(gif);  // writes and closes
-    } else {
-      static const char* const formats[] = {"BMP", "JPG", "PNG"};
-      image.save(path, formats[type], type == 1 ? 75 : -1);
-    }
-  }
+  for (auto _ : State) BareSave(RenderDrawingPicture(*p.Window), type, path);
 }
 BENCHMARK(BM_PaintAndBareSave)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Both in one run, alternating, so that the ratio compares like with like on a busy
+// machine: export_over_bare is our export's time over the paint plus the bare save's,
+// in wall time and in processor time.
+void BM_ExportOverBareSave(benchmark::State& State) {
+  TProgram& p = Program();
+  PrepareView(p);
+  const int type = static_cast<int>(State.range(0));
+  const std::string ours = p.Path("export.pic");
+  const QString bare = QString::fromStdString(ProgramPathToOsPath(p.Path("bare.pic")));
+  std::string cause;
+  double oursWall = 0, oursCpu = 0, bareWall = 0, bareCpu = 0;
+  for (auto _ : State) {
+    double w = WallSeconds(), c = CpuSeconds();
+    ExportDrawingPicture(*p.Window, ours, static_cast<TPictureType>(type), cause);
+    oursWall += WallSeconds() - w;
+    oursCpu += CpuSeconds() - c;
+    w = WallSeconds();
+    c = CpuSeconds();
+    BareSave(RenderDrawingPicture(*p.Window), type, bare);
+    bareWall += WallSeconds() - w;
+    bareCpu += CpuSeconds() - c;
+  }
+  State.counters["export_over_bare_wall"] = oursWall / bareWall;
+  State.counters["export_over_bare_cpu"] = oursCpu / bareCpu;
+}
+BENCHMARK(BM_ExportOverBareSave)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PreviewWithoutPreview(benchmark::State& State) {
   TProgram& p = Program();

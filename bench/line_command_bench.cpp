@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -12,6 +13,8 @@
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "bench_application.h"
+#include "bench_clock.h"
+#include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 
@@ -110,5 +113,39 @@ void BM_LineEndPointSnapOnly(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_LineEndPointSnapOnly)->Unit(benchmark::kMicrosecond);
+
+// Both in one run, alternating, so that the ratio compares like with like on a busy
+// machine: move_over_snap is the whole move's time over the snap search's alone.
+void BM_LineMoveOverSnap(benchmark::State& State) {
+  TLineBench& b = LineBench();
+  TSnapQuery q;
+  q.Step = 1;
+  q.Kinds = b.Main->SnapMask;
+  q.PixelSize = b.W->DrawArea->GetScale();
+  q.PrevX = 1450;
+  q.PrevY = 950;
+  TSnapResult r;
+  double moveWall = 0, moveCpu = 0, snapWall = 0, snapCpu = 0;
+  int i = 0;
+  for (auto _ : State) {
+    double w = WallSeconds(), c = CpuSeconds();
+    b.Send(0, b.SpotX(i), b.SpotY(i));
+    moveWall += WallSeconds() - w;
+    moveCpu += CpuSeconds() - c;
+    q.CursorX = b.SpotX(i + 1);
+    q.CursorY = b.SpotY(i + 1);
+    w = WallSeconds();
+    c = CpuSeconds();
+    b.W->FindSnapPoint(q, r);
+    snapWall += WallSeconds() - w;
+    snapCpu += CpuSeconds() - c;
+    benchmark::DoNotOptimize(r.Kind);
+    ++i;
+  }
+  State.counters["move_us"] = 1e6 * moveCpu / double(State.iterations());
+  State.counters["move_over_snap_wall"] = moveWall / snapWall;
+  State.counters["move_over_snap_cpu"] = moveCpu / snapCpu;
+}
+BENCHMARK(BM_LineMoveOverSnap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

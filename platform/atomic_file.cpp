@@ -72,10 +72,14 @@ TAtomicFileWriter::TTempFile TAtomicFileWriter::OpenTempFor(const std::string& F
 
 void SetAtomicWriteFault(TAtomicWriteFault Fault) { gFault = Fault; }
 
-TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName) : TAtomicFileWriter(FileName, OpenTempFor(FileName)) {}
+TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName, TSaveDurability Durability)
+    : TAtomicFileWriter(FileName, OpenTempFor(FileName), Durability) {}
 
-TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName, TTempFile Temp)
-    : TFileStream(Temp.Fd, FileName), OsTarget(std::move(Temp.Target)), OsTemp(std::move(Temp.Path)) {}
+TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName, TTempFile Temp, TSaveDurability Durability)
+    : TFileStream(Temp.Fd, FileName),
+      Durability(Durability),
+      OsTarget(std::move(Temp.Target)),
+      OsTemp(std::move(Temp.Path)) {}
 
 TAtomicFileWriter::~TAtomicFileWriter() { Discard(); }
 
@@ -98,7 +102,8 @@ void TAtomicFileWriter::Discard() {
 bool TAtomicFileWriter::Commit() {
   if (!IsOpen() || OsTemp.empty()) return false;
   bool ok = Flush();
-  ok = ok && gFault != TAtomicWriteFault::Sync && ::fsync(Descriptor()) == 0;
+  const bool synced = Durability == TSaveDurability::Synced;
+  ok = ok && (!synced || (gFault != TAtomicWriteFault::Sync && ::fsync(Descriptor()) == 0));
   ok = Close() && ok;
   ok = ok && gFault != TAtomicWriteFault::Rename && ::rename(OsTemp.c_str(), OsTarget.c_str()) == 0;
   if (!ok) {
@@ -106,7 +111,7 @@ bool TAtomicFileWriter::Commit() {
     return false;
   }
   OsTemp.clear();
-  SyncFolder(FolderOf(OsTarget));
+  if (synced) SyncFolder(FolderOf(OsTarget));
   return true;
 }
 

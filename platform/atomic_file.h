@@ -5,6 +5,10 @@
 // failure, or when the writer is dropped without Commit(), the temporary file is
 // removed and the target is exactly as it was.
 //
+// A file that can be made again at once (an exported picture of a drawing) may skip the
+// disk sync: the rename still never puts a half-written file in place of the old one,
+// and syncing megabytes of picture costs more than writing them.
+//
 // A target that is a symbolic link is written through the link (the link stays). A
 // replaced file keeps its permission bits; a new one gets 0666 less the umask.
 
@@ -12,12 +16,15 @@
 
 #include "platform/file_stream.h"
 
+enum class TSaveDurability { Synced, Cached };
+
 class TAtomicFileWriter : public TFileStream {
 public:
-  explicit TAtomicFileWriter(const std::string& FileName);  // program path
+  // FileName is a program path.
+  explicit TAtomicFileWriter(const std::string& FileName, TSaveDurability Durability = TSaveDurability::Synced);
   ~TAtomicFileWriter() override;
 
-  // Flush, fsync, rename. False when any write failed or the file could not be put in
+  // Flush, fsync (when Synced), rename. False when any write failed or the file could not be put in
   // place; the target is then unchanged. The writer is closed afterwards either way.
   bool Commit();
   // Drops what was written; the target is unchanged.
@@ -32,7 +39,8 @@ private:
     std::string Path, Target;
   };
   static TTempFile OpenTempFor(const std::string& FileName);
-  TAtomicFileWriter(const std::string& FileName, TTempFile Temp);
+  TAtomicFileWriter(const std::string& FileName, TTempFile Temp, TSaveDurability Durability);
+  TSaveDurability Durability;
   std::string OsTarget;  // the file that Commit replaces
   std::string OsTemp;    // the temporary file beside it, "" once gone
 };

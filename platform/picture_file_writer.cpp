@@ -58,7 +58,8 @@ std::string EncodePicture(const QImage& Image, TPictureType Type) {
 
 bool WritePictureFile(const std::string& FileName, const QImage& Image, TPictureType Type, std::string& Cause) {
   errno = 0;
-  TAtomicFileWriter file(FileName);
+  // A picture is made again from its drawing at once: no disk sync (see TSaveDurability).
+  TAtomicFileWriter file(FileName, TSaveDurability::Cached);
   if (!file.IsOpen()) {
     Cause = FileErrorText(file.LastError() != 0 ? file.LastError() : errno);
     return false;

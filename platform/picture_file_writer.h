@@ -1,7 +1,7 @@
 #pragma once
 // Picture files of a drawing's view: BMP (24 bits, uncompressed), JPEG (quality 75),
 // PNG and GIF, written through the atomic writer so that a failure leaves an existing
-// file as it was.
+// file as it was (without the disk sync a drawing gets).
 
 #include <string>
 

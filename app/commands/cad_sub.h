@@ -291,6 +291,8 @@ public:
   void PreviewRubberPair(const TXorShape& B, const TXorShape& C, bool HiddenTest = false);  // C2
   void PreviewMarkWithHits(const TXorShape& Shape, const TCommandSnap& Snap);    // D
   void PreviewAnchor(const TPoint2D& Anchor);                                    // E
+  // B followed by C with its hidden test, drawn once.
+  void PreviewMarkAndRubberLine(const TXorShape& Mark, const TCommandSnap& Snap, const TXorShape& Band);
 
   // --- The point command ---
   void QoiDotInit();

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "foundation/tolerance.h"
-#include "platform/memory_advice.h"
+#include "platform/large_blocks.h"
 
 template <typename T>
 class TOneBasedArray {
@@ -106,13 +106,13 @@ public:
   const_iterator end() const { return Items.data() + Items.size(); }
 
 private:
-  // Grows the storage to N elements; a large new block is filled on huge pages, which
-  // makes reading a drawing of many records a good deal cheaper.
+  // Grows the storage to N elements. Large blocks come on huge pages and are reused
+  // once freed (platform/large_blocks.h), which makes reading a drawing of many
+  // records a good deal cheaper.
   void ReserveExact(std::size_t N) {
     if (N <= Items.capacity()) return;
-    std::vector<T> grown;
+    TItems grown;
     grown.reserve(N);
-    AdviseHugePages(grown.data(), N * sizeof(T));
     grown.insert(grown.end(), std::make_move_iterator(Items.begin()), std::make_move_iterator(Items.end()));
     Items.swap(grown);
   }
@@ -124,5 +124,6 @@ private:
     return static_cast<std::size_t>(Index);
   }
 
-  std::vector<T> Items;  // Items[0] is the unused element 0; size() == Count + 1
+  using TItems = std::vector<T, TRecyclingAllocator<T>>;
+  TItems Items;  // Items[0] is the unused element 0; size() == Count + 1
 };

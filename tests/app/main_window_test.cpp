@@ -24,7 +24,9 @@ TEST_F(MainWindowTest, StartsWithOneEmptyDrawingAfterTheWindowShows) {
   Main->ProcessCommandLine();
   EXPECT_TRUE(Main->CommandLineAfterShow);
   EXPECT_TRUE(Windows().empty());  // the start timer has not fired yet
-  ProcessEventsFor(250);
+  // It fires 100 ms later; a loaded machine may take longer.
+  for (int i = 0; i < 100 && Main->CreateTimer->isActive(); ++i) ProcessEventsFor(50);
+  ProcessEventsFor(20);
   ASSERT_EQ(Windows().size(), 1u);
   EXPECT_EQ(Windows()[0]->Caption(), "新しい図面1");
   EXPECT_EQ(Windows()[0]->WindowNo, 1);

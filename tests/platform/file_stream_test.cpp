@@ -84,6 +84,25 @@ TEST(AtomicFileTest, AnyFailureLeavesThePreviousFile) {
   }
 }
 
+// Without the disk sync a failure still leaves the previous file; there is no sync to fail.
+TEST(AtomicFileTest, CachedWriterFailsOnlyOnWriteOrRename) {
+  const struct {
+    TAtomicWriteFault Fault;
+    bool Replaced;
+  } cases[] = {{TAtomicWriteFault::Write, false}, {TAtomicWriteFault::Sync, true}, {TAtomicWriteFault::Rename, false}};
+  for (const auto& c : cases) {
+    TScratchFolder dir;
+    dir.Put("a.bmp", "previous");
+    SetAtomicWriteFault(c.Fault);
+    TAtomicFileWriter w(dir.Path() + "\\a.bmp", TSaveDurability::Cached);
+    const bool ok = w.IsOpen() && w.WriteExact("replacement", 11) && w.Commit();
+    SetAtomicWriteFault(TAtomicWriteFault::None);
+    EXPECT_EQ(ok, c.Replaced) << static_cast<int>(c.Fault);
+    EXPECT_EQ(dir.Get("a.bmp"), c.Replaced ? "replacement" : "previous");
+    EXPECT_EQ(dir.Entries(), QStringList{QStringLiteral("a.bmp")});
+  }
+}
+
 TEST(AtomicFileTest, DroppedWriterAndLinksAndMissingFolder) {
   TScratchFolder dir;
   dir.Put("a.kvd", "previous");

@@ -106,6 +106,19 @@ void PressSubModeButtons(TFCadSub& Host, std::uint8_t Sub) {
   }
 }
 
+// The command bar's controls one after the other: the sub-mode buttons, the
+// continuous-input box, its confirm button, then the measuring results.
+void LayOutCommandBar(TFCadSub& Host) {
+  const std::pair<int, const char*> order[] = {
+      {17, "GE_Pnl_Line"}, {17, "SC_Line_BV_1"}, {17, "SC_Line_CHB_Cnt"}, {17, "SC_Line_SB_Ok"}, {18, "GE_Pnl_Measure2"}};
+  int x = 0;
+  for (const auto& c : order)
+    if (QWidget* w = Host.PanelControl(c.first, c.second); w && !w->isHidden()) {
+      w->move(x, w->y());
+      x += w->width() + 4;
+    }
+}
+
 }  // namespace
 
 void TFCadSub::QoiLineInit() {
@@ -155,6 +168,7 @@ void TFCadSub::QoiLineInit() {
     SetAngleStep(*this, false, 0);
     SetDrawCursor(sub == FreeLine || sub == 35 ? FirstPointCursor : PickCursor);
   }
+  LayOutCommandBar(*this);
   QoiLineTangentReset();
 }
 

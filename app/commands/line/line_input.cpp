@@ -123,14 +123,16 @@ void TFCadSub::QoiLineInput() {
     case 0:
     case OpeEvent::Shift: {
       const TXorShape mark = CursorCircleAt(snap.X, snap.Y);
-      if (Step == LineStep::AngleReference) PreviewFollowHit(mark, snap, LineStep::AngleReference);
-      else PreviewCursorMark(mark, snap);
-      ShowPrompt();
       if (Step == LineStep::End) {
         TPoint2D p{snap.X, snap.Y};
         if (Main.FixedValueOn) p = FixedLengthEnd(p);
-        PreviewRubberLine(Segment(p.X, p.Y, Work.BasePoint.X, Work.BasePoint.Y), true);
+        PreviewMarkAndRubberLine(mark, snap, Segment(p.X, p.Y, Work.BasePoint.X, Work.BasePoint.Y));
+      } else if (Step == LineStep::AngleReference) {
+        PreviewFollowHit(mark, snap, LineStep::AngleReference);
+      } else {
+        PreviewCursorMark(mark, snap);
       }
+      ShowPrompt();
       return;
     }
     case OpeEvent::Left:

@@ -115,3 +115,22 @@ void TFCadSub::PreviewAnchor(const TPoint2D& Anchor) {
   Work.DragRect = Anchor;
   Show(*this);
 }
+
+void TFCadSub::PreviewMarkAndRubberLine(const TXorShape& Mark, const TCommandSnap& Snap, const TXorShape& Band) {
+  // What the cursor mark and then the rubber band (with its hidden test) would do one
+  // after the other, in one hide and one show: a free point always redraws, as the
+  // rubber band's hidden test asks.
+  const bool same = Mark == CursorShape && Band == PreviewShape && !MarkKindChanged(*this);
+  if (same && Snap.Snapped() && !Work.PreviewHidden) return;
+  Hide(*this);
+  if (Snap.Snapped()) {
+    CursorShape = Mark;
+    SnapHits = Snap.Hits;
+  } else {
+    CursorShape = TXorShape();
+    SnapHits.Clear();
+  }
+  Work.PreviewHidden = !Snap.Snapped();
+  PreviewShape = Band;
+  Show(*this);
+}

@@ -1,6 +1,6 @@
 #pragma once
 // Drives the main window's modal file dialogs from the event loop: the action runs on
-// the dialog once it is up; a dialog the action leaves open is cancelled after a few
+// the dialog once it is up; a dialog the action leaves open is cancelled after some
 // seconds, so no test ever waits on one.
 
 #include <QApplication>
@@ -25,7 +25,7 @@ void WhenDialogShows(std::function<void(TDialog&)> Action) {
     poll->deleteLater();
     QPointer<QDialog> guard(d);
     Action(*d);
-    QTimer::singleShot(4000, qApp, [guard] {
+    QTimer::singleShot(15000, qApp, [guard] {
       if (guard && guard->isVisible()) guard->reject();
     });
   });

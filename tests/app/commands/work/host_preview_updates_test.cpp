@@ -81,3 +81,27 @@ TEST_F(HostPreviewUpdatesTest, InvalidatedRegions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostPreviewUpdatesTest, AKeptPickIsHighlightedAndStandsInThePendingList) {
+  const TCommandSnap snap = Sub->SnapSearchAt(25, 0.1, {0, 0}, SnapBit(cStLine), false);
+  ASSERT_EQ(snap.HitList[0], 1);
+  ASSERT_TRUE(Sub->KeepPick1(snap));
+  EXPECT_EQ(Sub->Work.PickCounts[0][0], 1);
+  EXPECT_EQ(Sub->Work.PickRows[0][0][1].Attr.Tag, 1);
+  ASSERT_GE(W->PickedSegments.size(), 1u);
+  EXPECT_EQ(W->PickedSegments[0].P2.X, 50.0);
+  EXPECT_EQ(Main->InputPointCount, 1);
+  EXPECT_EQ(Main->InputPoints[1].Kind, CadKind::Line);
+  EXPECT_EQ(Sub->Step, 1);
+  // The region of the kept pick is what the finish invalidates.
+  W->LastInvalidatedRect = {-1, -1, -1, -1};
+  Sub->ResetCommandState();
+  EXPECT_LE(W->LastInvalidatedRect[0], PixelOf(0, 0).x() - 45);
+  EXPECT_EQ(Sub->Work.PickCounts[0][0], 0);
+  // Nothing hit: nothing kept.
+  EXPECT_FALSE(Sub->KeepPick2(TCommandSnap{}));
+}
+
+}  // namespace

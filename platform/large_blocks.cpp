@@ -1,0 +1,105 @@
+#include "platform/large_blocks.h"
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+
+#include <sys/mman.h>
+
+namespace {
+
+constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
+
+std::size_t RoundToHugePages(std::size_t Bytes) {
+  if (Bytes > static_cast<std::size_t>(-1) - HugePageBytes) throw std::bad_alloc();
+  return (Bytes + HugePageBytes - 1) & ~(HugePageBytes - 1);
+}
+
+// A fresh mapping of Bytes (a multiple of the huge page) aligned to a huge page, so
+// the kernel can back all of it with huge pages: one fault per 2 MB instead of 512.
+void* MapHugeAligned(std::size_t Bytes) {
+  const std::size_t mapped = Bytes + HugePageBytes;
+  void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + HugePageBytes - 1) & ~(std::uintptr_t{HugePageBytes} - 1);
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const std::uintptr_t tail = start + mapped - (aligned + Bytes);
+  if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + Bytes), tail);
+#ifdef MADV_HUGEPAGE
+  ::madvise(reinterpret_cast<void*>(aligned), Bytes, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
+struct TBlock {
+  void* Data;
+  std::size_t Bytes;
+};
+
+struct TBlockStore {
+  std::mutex Lock;
+  std::unordered_map<void*, std::size_t> InUse;  // block -> its mapped bytes
+  std::deque<TBlock> Kept;                        // free blocks, oldest first
+  std::size_t KeptBytes = 0;
+};
+
+TBlockStore& Store() {
+  // Never destroyed: arrays of static objects may give blocks back after exit began.
+  static auto* store = new TBlockStore;
+  return *store;
+}
+
+}  // namespace
+
+void* TakeLargeBlock(std::size_t Bytes) {
+  const std::size_t wanted = RoundToHugePages(Bytes);
+  TBlockStore& s = Store();
+  {
+    std::lock_guard<std::mutex> guard(s.Lock);
+    // The smallest kept block that holds the request (a large one stays for a large
+    // need), the newest of equal ones.
+    auto best = s.Kept.end();
+    for (auto it = s.Kept.begin(); it != s.Kept.end(); ++it)
+      if (it->Bytes >= wanted && (best == s.Kept.end() || it->Bytes <= best->Bytes)) best = it;
+    if (best != s.Kept.end()) {
+      const TBlock b = *best;
+      s.Kept.erase(best);
+      s.KeptBytes -= b.Bytes;
+      s.InUse.emplace(b.Data, b.Bytes);
+      return b.Data;
+    }
+  }
+  void* data = MapHugeAligned(wanted);
+  std::lock_guard<std::mutex> guard(s.Lock);
+  s.InUse.emplace(data, wanted);
+  return data;
+}
+
+void GiveBackLargeBlock(void* Data) {
+  if (Data == nullptr) return;
+  TBlockStore& s = Store();
+  std::deque<TBlock> released;
+  {
+    std::lock_guard<std::mutex> guard(s.Lock);
+    const auto it = s.InUse.find(Data);
+    if (it == s.InUse.end()) return;  // not ours: nothing to give back
+    const TBlock b{Data, it->second};
+    s.InUse.erase(it);
+    s.Kept.push_back(b);
+    s.KeptBytes += b.Bytes;
+    while (s.KeptBytes > KeptLargeBlockBytes) {
+      released.push_back(s.Kept.front());
+      s.KeptBytes -= s.Kept.front().Bytes;
+      s.Kept.pop_front();
+    }
+  }
+  for (const TBlock& b : released) ::munmap(b.Data, b.Bytes);
+}
+
+std::size_t KeptLargeBlockTotal() {
+  TBlockStore& s = Store();
+  std::lock_guard<std::mutex> guard(s.Lock);
+  return s.KeptBytes;
+}

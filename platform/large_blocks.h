@@ -1,0 +1,52 @@
+#pragma once
+// Large blocks of memory kept for reuse.
+//
+// A drawing's record arrays run to tens of megabytes. Memory the process has never
+// written costs a page fault and the zeroing of the page the first time it is written,
+// and on a virtual machine whose host backs memory lazily that first touch can cost
+// more than reading the whole drawing file. The blocks of a drawing that was closed, or
+// of an array that grew, are therefore kept (up to a cap) and handed to the next large
+// array, already backed. Small requests never come here.
+
+#include <cstddef>
+#include <new>
+
+// Requests of at least this many bytes are served as large blocks.
+constexpr std::size_t LargeBlockBytes = std::size_t{8} << 20;
+// Kept free blocks never exceed this many bytes in all; the oldest go first.
+constexpr std::size_t KeptLargeBlockBytes = std::size_t{512} << 20;
+
+// A block of at least Bytes (>= LargeBlockBytes): a kept one when one is big enough,
+// else a fresh mapping on huge pages. Throws std::bad_alloc when memory is exhausted.
+void* TakeLargeBlock(std::size_t Bytes);
+// Gives a block from TakeLargeBlock back for reuse.
+void GiveBackLargeBlock(void* Data);
+// The bytes of free blocks kept now (for tests).
+std::size_t KeptLargeBlockTotal();
+
+// The allocator of the record arrays: large requests through the kept blocks, the rest
+// through operator new.
+template <typename T>
+struct TRecyclingAllocator {
+  using value_type = T;
+  TRecyclingAllocator() = default;
+  template <typename U>
+  TRecyclingAllocator(const TRecyclingAllocator<U>&) {}  // NOLINT: rebinding is implicit
+
+  T* allocate(std::size_t N) {
+    if (N > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    const std::size_t bytes = N * sizeof(T);
+    if (bytes >= LargeBlockBytes) return static_cast<T*>(TakeLargeBlock(bytes));
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void deallocate(T* P, std::size_t N) {
+    if (N * sizeof(T) >= LargeBlockBytes)
+      GiveBackLargeBlock(P);
+    else
+      ::operator delete(P);
+  }
+  template <typename U>
+  bool operator==(const TRecyclingAllocator<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const TRecyclingAllocator<U>&) const { return false; }
+};
