@@ -21,14 +21,16 @@ bool PlacesPoint(std::uint8_t Sub, std::uint8_t Step) { return Sub >= AtCircumfe
 void FollowCursor(TFCadSub& Host, const TCommandSnap& Snap) {
   const std::uint8_t sub = Host.Main.OpeSubMode;
   const TXorShape mark = Host.CursorCircleAt(Snap.X, Snap.Y);
-  if (PlacesPoint(sub, Host.Step)) Host.PreviewCursorMark(mark, Snap);
-  else Host.PreviewFollowHit(mark, Snap, 0, TFCadSub::THitTest::WholeList);
-  Host.ShowPrompt();
   if (PlacesPoint(sub, Host.Step) && Host.Step == 3) {
     TXorShape rubber;
     SetXorShape(kXorShapeSegment, rubber, Snap.X, Snap.Y, 0, Host.Work.BasePoint.X, Host.Work.BasePoint.Y, 0, 0, 0);
-    Host.PreviewRubberLine(rubber, true);
+    Host.PreviewMarkAndRubberLine(mark, Snap, rubber);
+  } else if (PlacesPoint(sub, Host.Step)) {
+    Host.PreviewCursorMark(mark, Snap);
+  } else {
+    Host.PreviewFollowHit(mark, Snap, 0, TFCadSub::THitTest::WholeList);
   }
+  Host.ShowPrompt();
 }
 
 // Step 3 given up: the rubber line goes with it (step 2 draws none) and the start

@@ -256,9 +256,12 @@ TEST_F(TangentLineTest, TheToolButtonAndTwoClicksDrawTheTangent) {
   AddCurve({20, 0, 5});
   W->OpeUndo.Save();
   W->DrawArea->Repaint();
-  TShineSpeedButton* button = Main->FindModeButton("SB_Line_3");
-  ASSERT_NE(button, nullptr);
-  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  // The variant is chosen on the line palette, then the line button starts it.
+  for (const char* name : {"SB_Line_3", "SB_Mode01"}) {
+    TShineSpeedButton* button = Main->FindModeButton(name);
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  }
   ASSERT_EQ(Main->OpeType, 4);
   ASSERT_EQ(Main->OpeSubMode, 34);
   EXPECT_TRUE(StatusShows(1, "開始円の接線始点付近をマウスで指示してください"));
