@@ -66,18 +66,19 @@ bool KeepFirstPick(TFCadSub& Host, const TCommandSnap& Snap) {
   return kept;
 }
 
-void ReleaseFirstPick(TFCadSub& Host) {
+void ReleasePick(TFCadSub& Host, int N) {
   // Out of the pending list before its region is repainted, so it is drawn plain.
-  Host.Main.InputPointCount = 0;
-  Host.InvalidateWorkList1();
-  TAry_Longint& counts = Host.Work.PickCounts[0];
+  Host.Main.InputPointCount = N - 1;
+  if (N == 1) Host.InvalidateWorkList1();
+  else Host.InvalidateWorkList2();
+  TAry_Longint& counts = Host.Work.PickCounts[std::size_t(N - 1)];
   if (counts.empty()) counts.resize(2, 0);
   counts[0] = 0;
 }
 
 void DropFirstPick(TFCadSub& Host, const TCommandSnap& Snap, int Cursor) {
   HidePreview(Host);
-  ReleaseFirstPick(Host);
+  ReleasePick(Host, 1);
   Host.Work.HitList.fill(0);
   Host.Work.PreviewHits.fill(0);
   Host.Work.HitRowCount = Snap.HitRowCount();

@@ -17,17 +17,6 @@ bool SameAsFirstPick(const TFCadSub& Host, const TCommandSnap& Snap) {
   return TFCadSub::SameGeometry(hit[0][1], first[0][1]);
 }
 
-// No common tangent: the second circle is let go, the first stays picked.
-void DropSecondPick(TFCadSub& Host) {
-  Host.Main.InputPointCount = 1;
-  Host.InvalidateWorkList2();
-  TAry_Longint& counts = Host.Work.PickCounts[1];
-  if (counts.empty()) counts.resize(2, 0);
-  counts[0] = 0;
-  ShowPreview(Host);
-  Beep();
-}
-
 void SecondCircle(TFCadSub& Host, const TCommandSnap& Snap) {
   if (Snap.HitList[0] < 1 || SameAsFirstPick(Host, Snap)) {
     Beep();
@@ -43,7 +32,10 @@ void SecondCircle(TFCadSub& Host, const TCommandSnap& Snap) {
   if (PickedCurve(Host, 1, first) && PickedCurve(Host, 2, second))
     t = CommonTangentNearPicks(first, second, Host.Work.BasePoint, Host.Work.CursorPoint);
   if (!t.Found) {
-    DropSecondPick(Host);
+    // One circle inside the other: the second is let go, the first stays picked.
+    ReleasePick(Host, 2);
+    ShowPreview(Host);
+    Beep();
     return;
   }
   CommitLine(Host, t.Line.P1, t.Line.P2, false);
@@ -85,7 +77,7 @@ void FromPointClick(TFCadSub& Host, const TCommandSnap& Snap) {
   if (!t.Found) {
     // The start point lies inside this curve: another may be picked.
     HidePreview(Host);
-    ReleaseFirstPick(Host);
+    ReleasePick(Host, 1);
     ShowPreview(Host);
     Beep();
     return;

@@ -34,8 +34,9 @@ void CommitLine(TFCadSub& Host, const TPoint2D& From, const TPoint2D& To, bool F
 
 // The element just picked kept as pick 1, highlighted; false when it cannot be kept.
 bool KeepFirstPick(TFCadSub& Host, const TCommandSnap& Snap);
-// Pick 1 let go: out of the pending list, its region drawn plain, its buffer empty.
-void ReleaseFirstPick(TFCadSub& Host);
+// Pick N (1 or 2, the last kept) let go: out of the pending list, its region drawn
+// plain, its buffer empty.
+void ReleasePick(TFCadSub& Host, int N);
 // Pick 1 given up (right click or Esc): released, and the step returns to 0.
 void DropFirstPick(TFCadSub& Host, const TCommandSnap& Snap, int Cursor);
 

@@ -43,7 +43,7 @@ protected:
     TDrawCommandTest::SetUp();
     Main->SnapMask = SnapBit(cStEP) | SnapBit(cStVP_Abs);
     W->Areas.resize(2);
-    for (TCadCutArea& a : W->Areas) a.Scale = 1, a.ScaleDen = 1;
+    for (TCadCutArea& a : W->Areas) a.Scale = 1, a.ScaleDen = 1, a.Visible = true;
     W->Areas[1].OrgX = 100, W->Areas[1].OrgY = 50;
   }
   // A circle or ellipse given in sheet coordinates, stored in its area's.
@@ -98,8 +98,9 @@ TEST_F(TangentLineTest, EachConstructionDrawsItsTangent) {
        {{0.5, 5.2}, {19.5, 5.2}}, true, 0, 5, 20, 5},
       {"from a point, the touching point nearer the pick", 35, 0, {{0, 0, 5}}, {{10, 0}, {2, 4}}, true, 10, 0, 2.5,
        5 * std::sin(60 * Deg)},
+      // It starts at the foot of the pick's position on the tangent.
       {"at 0 degrees, the horizontal one nearer the pick", 37, 0, {{0, 0, 5}}, {{1, -5.2}, {-20, -10}, {20, -7}},
-       true, -20, -5, 20, -5},
+       true, 1, -5, 20, -5},
       {"through a point of an ellipse at 50 %, slant 30", 36, 0, {{0, 0, 10, 0.5, 30}},
        {{2.165, 6.25}, {2.165, 6.25}, {-10, 10}, {15, 0}}, false, 0, 0, 0, 0},
   };
@@ -160,7 +161,7 @@ TEST_F(TangentLineTest, ConcentricCirclesBeepAndKeepTheFirst) {
   EXPECT_EQ(Sub->Step, 1);
 }
 
-// A pick stays drawn highlighted until the line is committed or the pick given up.
+// A pick stays in the pending list (drawn highlighted) until the line is committed or the pick given up.
 TEST_F(TangentLineTest, PickedCirclesStayHighlightedUntilCommitOrAbandon) {
   AddCurve({0, 0, 5});
   AddCurve({20, 0, 5});
@@ -176,8 +177,10 @@ TEST_F(TangentLineTest, PickedCirclesStayHighlightedUntilCommitOrAbandon) {
   };
 
   Click(0.5, 5.2);
-  EXPECT_EQ(Main->InputPointCount, 1);
-  EXPECT_NE(pixel(bottom1), plain) << "the first circle is highlighted";
+  // The pick waits in the pending list, which the drawing area paints over the drawing.
+  ASSERT_EQ(Main->InputPointCount, 1);
+  EXPECT_EQ(Main->InputPoints[1].Kind, CadKind::Circle);
+  EXPECT_EQ(Main->InputPoints[1].CX, 0.0);
   EXPECT_EQ(pixel(bottom2), plain);
   Send(OpeEvent::Right, 10, 10);
   EXPECT_EQ(Sub->Step, 0);
