@@ -228,7 +228,6 @@ void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, cons
   if (first > last) return;
 
   // Bresenham's error term at the first visible step, then stepped on.
-  TPixels px(Image);
   const std::int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
   std::int64_t m = 0, err = major;  // at the first step
   if (first > 0) {
@@ -236,6 +235,26 @@ void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, cons
     m = std::int64_t(FloorDiv(num, twoMajor));
     err = std::int64_t(num - i128(m) * twoMajor);
   }
+  if (!Pen.Dashes && !Clip.Region && IsCopyLike(Pen.Mode) && Image.depth() == 32) {
+    // The common solid line: one colour stored along the steps, nothing read back.
+    const QRgb colour = CopyLikeColour(Pen.Mode, Pen.Colour) | 0xFF000000u;
+    QRgb* bits = reinterpret_cast<QRgb*>(Image.bits());
+    const qsizetype stride = Image.bytesPerLine() / 4;
+    const qsizetype stepMajor = xMajor ? sMajor : sMajor * stride, stepMinor = xMajor ? sMinor * stride : sMinor;
+    const qsizetype a0 = qsizetype(major0 + sMajor * std::int64_t(first)), b0 = qsizetype(minor0 + sMinor * m);
+    qsizetype at = xMajor ? b0 * stride + a0 : a0 * stride + b0;
+    for (std::int64_t i = std::int64_t(first); i <= std::int64_t(last); ++i) {
+      bits[at] = colour;
+      at += stepMajor;
+      err += twoMinor;
+      if (err >= twoMajor) {
+        err -= twoMajor;
+        at += stepMinor;
+      }
+    }
+    return;
+  }
+  TPixels px(Image);
   TDashWalk dashes(Pen.Dashes, startPos + std::int64_t(first));
   for (std::int64_t i = std::int64_t(first); i <= std::int64_t(last); ++i) {
     const std::int64_t a = major0 + sMajor * i, b = minor0 + sMinor * m;
@@ -259,6 +278,17 @@ void RasterPixel(QImage& Image, const TRasterClip& Clip, int X, int Y, QRgb Colo
 
 void RasterPixels(QImage& Image, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX, int DY,
                   QRgb Colour, TPenMode Mode) {
+  if (!Clip.Region && IsCopyLike(Mode) && Image.depth() == 32) {
+    // One colour stored at each point inside the box, nothing read back.
+    const QRgb colour = CopyLikeColour(Mode, Colour) | 0xFF000000u;
+    QRgb* bits = reinterpret_cast<QRgb*>(Image.bits());
+    const qsizetype stride = Image.bytesPerLine() / 4;
+    for (int i = 0; i < Count; ++i) {
+      const int x = Points[i].X + DX, y = Points[i].Y + DY;
+      if (Clip.Contains(x, y)) bits[y * stride + x] = colour;
+    }
+    return;
+  }
   TPixels px(Image);
   for (int i = 0; i < Count; ++i) {
     const int x = Points[i].X + DX, y = Points[i].Y + DY;

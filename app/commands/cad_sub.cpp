@@ -132,6 +132,8 @@ void TFCadSub::ResetWorkLists() {
   WorkSegments.Clear();
   WorkStrings.clear();
   for (TAry_Longint& a : WorkIndexes) a.assign(3, 0);
+  ::ResetWorkLists(Work);
+  SnapHits.Clear();
 }
 
 void TFCadSub::StartCommand(int Slot) {

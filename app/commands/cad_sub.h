@@ -24,6 +24,8 @@
 
 #include "app/commands/command_codes.h"
 #include "app/commands/preview/preview_state.h"
+#include "app/commands/work/command_snap.h"
+#include "app/commands/work/command_work.h"
 #include "app/window/ope_input.h"
 #include "components/commands/qope_item.h"
 #include "model/geometry/point_lists.h"
@@ -142,6 +144,8 @@ public:
   void DetachTextPanel();
   void ResetDimPanel();
   void LoadTextStyleToPanel();
+  // Moves the named controls of form N into one of the main window's bars.
+  void LendControls(int N, const std::vector<std::string>& Names, QWidget* Bar);
   // Gives the named controls of form N back to it (Holder: a panel of the form).
   void GiveBack(int N, const std::vector<std::string>& Names, const char* Holder = nullptr);
 
@@ -242,6 +246,88 @@ public:
   void RefreshLayerGrid();
   std::function<void()> OnCommitPolyline, OnTakeStartPoint, OnTakeEndPoint, OnStartMeasure;
   std::int32_t MeasureKeta = 2;  // decimals of the measuring results
+
+  // --- The step machine's work state and the routines every command shares ---
+  // The preview state holds the snap kind (SnapKind), the cursor mark (CursorShape),
+  // the rubber band (PreviewShape, PreviewShape2) and the hover hits (SnapHits); the
+  // rest of the work state is here.
+  TCommandWork Work;
+  // Invalidates the region of the pick buffers and of the flagged elements (45 pixels
+  // wider); nothing when it is empty.
+  void InvalidateWorkLists();
+  void InvalidateWorkList1();
+  void InvalidateWorkList2();
+  void InvalidateWorkList3();
+  // Keeps the element just picked as pick 1, 2 or 3 (highlighted, its segment kept as
+  // a reference segment, a copy in the pending list); false when it cannot be kept.
+  bool KeepPick1(const TCommandSnap& Snap);
+  bool KeepPick2(const TCommandSnap& Snap);
+  bool KeepPick3(const TCommandSnap& Snap);
+  // The snap search of an input event at the cursor: the current step, BasePoint as the
+  // previous point, the view's pixel size; SnapKind is stored at once.
+  TCommandSnap SnapSearch(TSnapSet Kinds, bool LastFlag, TElementSet ElementKinds = OrdinaryPickKinds);
+  TCommandSnap SnapSearchAt(double X, double Y, const TPoint2D& Prev, TSnapSet Kinds, bool LastFlag,
+                            TElementSet ElementKinds = OrdinaryPickKinds);
+  // The attribute block of a new element from the drawing's input attributes.
+  TCadAttr InputAttrBlock() const;
+  // Draws the drawing's new element (records FirstNew..Count; 0: the last record) in
+  // its region of the drawing area and records one undo generation with the layer
+  // marks refreshed.
+  void CommitDrawnElement(std::int32_t FirstNew = 0);
+  // Records First..Last of Recs (drawing elements or pending records) drawn again in
+  // their region of the drawing area, 45 pixels wider.
+  void DrawNewRecords(std::int32_t First, std::int32_t Last, const TAry_CadRec& Recs);
+  // The write area's ratio of sheet millimetres to real lengths (0.01 for 1/100).
+  double WriteAreaRatio() const;
+  void SetDrawCursor(int Cursor);
+
+  // The preview updates: each compares the new shape(s) with the stored ones and only
+  // when they differ hides the preview, stores them and shows it again.
+  enum class THitTest { Entry0, WholeList, None };  // A, A-prime, A0
+  void PreviewFollowHit(const TXorShape& Shape, const TCommandSnap& Snap, std::uint8_t KeyStep,
+                        THitTest Test = THitTest::Entry0);
+  void PreviewCursorMark(const TXorShape& Shape, const TCommandSnap& Snap);      // B
+  void PreviewRubberLine(const TXorShape& Shape, bool HiddenTest = false);       // C
+  void PreviewRubberPair(const TXorShape& B, const TXorShape& C, bool HiddenTest = false);  // C2
+  void PreviewMarkWithHits(const TXorShape& Shape, const TCommandSnap& Snap);    // D
+  void PreviewAnchor(const TPoint2D& Anchor);                                    // E
+  // B followed by C with its hidden test, drawn once.
+  void PreviewMarkAndRubberLine(const TXorShape& Mark, const TCommandSnap& Snap, const TXorShape& Band);
+
+  // --- The point command ---
+  void QoiDotInit();
+  void QoiDotInput();
+
+  // --- The line command ---
+  void QoiLineInit();
+  void QoiLineInput();
+  void QoiLineFinal();
+  // The tangent constructions (sub-modes 34..37): their share of the input handler,
+  // called with this event's snap, and of the start and finish.
+  void QoiLineTangentInput(const TCommandSnap& Snap);
+  void QoiLineTangentReset();
+  void AcceptLineStart(double X, double Y, const TCommandSnap& Snap);
+  void AcceptLineEnd(double X, double Y, const TCommandSnap& Snap);
+  void PickAngleReference(const TCommandSnap& Snap);
+  TPoint2D FixedLengthEnd(const TPoint2D& Towards) const;
+  void LineStepBack();
+  void AddSingleLine();
+  void AddPendingLineSegment();
+  void LineFunctionKey(int VirtualKey);
+  bool ContinuousPolyline() const;
+  void PMK_OC2_CancelClick();
+  void PMK_OC_CancelClick();
+  void PMK_OC_AllCancelClick();
+  // Drops the chain's last pending segment and redraws what it and the closing line
+  // covered; false when nothing was pending (the step goes back to 0).
+  bool TakeBackPendingPoint();
+  void BuildChainPopups();
+  void CommitPendingPolyline();
+  void CommitPendingPolygon();
+  std::uint8_t LineSubMode = 32;  // the line command's last sub-mode
+  QMenu* PM_PolyLine = nullptr;
+  QMenu* PM_OC = nullptr;
+  void BindDrawingCommands();
 
   // --- Entry points the command Parts fill ---
   void ResetCommandState();

@@ -9,7 +9,12 @@
 #include "components/view/qpaint_box.h"
 
 void TFCadSub::ResetCommandState() {
+  InvalidateWorkLists();
   if (CurrentDrawing && CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->update();
+  Work.HitRowCount = 0;
+  EmptyPickBuffers(Work);
+  CursorShape = TXorShape();
+  PreviewShape = TXorShape();
   Main.InputPointCount = 0;
   Main.LineCutCount1 = 0;
   WorkPoints.Clear();

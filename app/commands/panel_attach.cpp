@@ -100,6 +100,10 @@ void TFCadSub::DetachFillPanel() {
   FreeSubPanel(13);
 }
 
+void TFCadSub::LendControls(int N, const std::vector<std::string>& Names, QWidget* Bar) {
+  if (TFCadSubPanel* panel = SubPanel(N)) PlaceAll(*panel, Names, Bar);
+}
+
 void TFCadSub::AttachLinePanel() {
   TFCadSubPanel* panel = EnsureSubPanel(17);
   if (!panel) return;

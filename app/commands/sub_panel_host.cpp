@@ -186,4 +186,5 @@ void TFCadSub::BuildPanelHostControls() {
   RelayKeys(PanelControl(0, "SI_Select2_CB_Angle"), [this](char& Key) { return SI_Select2_CB_AngleKeyPress(Key); });
   BindHistories();
   BindFinals();
+  BindDrawingCommands();
 }

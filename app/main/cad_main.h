@@ -147,6 +147,10 @@ public:
   double OpeRatio = 1.0;
   bool RectRotateOn = false;
   bool ShiftLatch = false;
+  // The angle step as it was before Shift switched it to 45 degrees; back when Shift
+  // is released.
+  bool SavedAngleStepOn = false;
+  double SavedAngleStep = 0.0;
   double DoubleLineCore = 0.0;
   TAry_CadRec CurveRecs;
   std::int32_t CurveRecCount = 0;

@@ -99,6 +99,8 @@ void TFCadMain::RepaintIfPending() {
 
 void TFCadMain::SetStatusPanel(int Index, const std::string& Text) {
   if (Index < 0 || Index >= static_cast<int>(StatusPanels.size())) return;
+  // The commands show their prompt on every mouse move: the same text is left alone.
+  if (StatusTexts[Index] == Text) return;
   StatusTexts[Index] = Text;
   if (StatusPanels[Index]) StatusPanels[Index]->setText(SjisToQString(Text));
 }
@@ -112,10 +114,12 @@ void TFCadMain::ShowOpeTitle(const std::string& Title) {
 
 void TFCadMain::ShowOpeGuide(const std::string& Guide) {
   if (NoActiveDrawing()) return;
-  SetStatusPanel(1, "<FONT bgcolor=\"#FFFFEE\"><FONT color=\"#0000D9\">" + Guide + FullWidthBlanks(55) +
-                        "</FONT></FONT>");
+  const std::string text = "<FONT bgcolor=\"#FFFFEE\"><FONT color=\"#0000D9\">" + Guide + FullWidthBlanks(55) +
+                           "</FONT></FONT>";
+  const bool changed = StatusTexts[1] != text;
+  SetStatusPanel(1, text);
   SetStatusPanel(6, std::to_string(CurrentDrawing->Elements.Count()));
-  if (StatusPanels[1]) StatusPanels[1]->repaint();
+  if (changed && StatusPanels[1]) StatusPanels[1]->repaint();
 }
 
 void TFCadMain::QoiNoneInit() {

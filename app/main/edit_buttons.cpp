@@ -61,6 +61,10 @@ void TFCadMain::SetEditShortCuts(bool On) {
   PMK_ComCut->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+X")) : QKeySequence());
   PMK_ComPaste->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+V")) : QKeySequence());
   PMK_Undo->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+Z")) : QKeySequence());
+  // The drawing window's shortcut for redo; Ctrl+Shift+Z, the menu's own, stays too.
+  if (!PMK_Redo) return;
+  if (On) PMK_Redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Alt+Z")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+  else PMK_Redo->setShortcuts(QList<QKeySequence>());
 }
 
 void TFCadMain::WatchEditShortCuts(QWidget* Edit) {

@@ -160,6 +160,12 @@ public:
   void PaintView(int View);
   void ClearView(int View);
   void RepaintViews();
+  // Redraws the part of the drawing area that shows the world box (X1, Y1)-(X2, Y2)
+  // grown by Margin pixels, and shows just that part; the preview is taken off around
+  // it so that its XOR pixels stay consistent.
+  void InvalidateRecBox(double X1, double Y1, double X2, double Y2, std::int32_t Margin);
+  // The pixel rectangle (left, top, right, bottom) the last InvalidateRecBox redrew.
+  std::array<std::int32_t, 4> LastInvalidatedRect{};
   void SetXorPreview(int View, int Mode);
   void RequestRepaint() { RepaintRequested = 1; }
   void RepaintIfRequested();
@@ -171,6 +177,9 @@ public:
   void DrawAreaMouseMove(int X, int Y);
   void DrawAreaMouseUp(int X, int Y);
   void DrawAreaKeyDown(std::uint16_t Key);
+  // Shift released: the angle step a line-like command switched to 45 degrees while
+  // Shift was held goes back to what it was.
+  void DrawAreaKeyUp(std::uint16_t Key);
   void DrawAreaPaint();
   void ZoomToExtents();
   // Painting failures: the first within a while is reported, one that follows within

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QComboBox>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -118,6 +119,7 @@ void TFCadMDI::BindPaintBox() {
   };
   DrawArea->OnPaint = [this](TQPaintBox&) { DrawAreaPaint(); };
   DrawArea->OnKeyDown = [this](TQPaintBox&, std::uint16_t& Key, TShiftState) { DrawAreaKeyDown(Key); };
+  DrawArea->OnKeyUp = [this](TQPaintBox&, std::uint16_t& Key, TShiftState) { DrawAreaKeyUp(Key); };
   DrawArea->OnZoomAll = [this](TQPaintBox&) { ZoomToExtents(); };
   DrawArea->OnPaintXor = [this](TQPaintBox&, TXorMode Mode) {
     if (Mode == cXmHide || Mode == cXmFlagHide) SetXorPreview(1, 0);
@@ -180,6 +182,18 @@ void TFCadMDI::DrawAreaKeyDown(std::uint16_t Key) {
   Main.KeyInput(1, OpeEvent::Key + Key);
 }
 
+void TFCadMDI::DrawAreaKeyUp(std::uint16_t Key) {
+  if (Key != VK_SHIFT || !Main.ShiftLatch) return;
+  const int ope = Main.OpeType;
+  if (ope == 4 || ope == 5 || ope == 6 || ope == 9 || ope == 24 || ope == 35 || ope == 37) {
+    Main.InputConstraints.AngleStep = Main.SavedAngleStep;
+    Main.InputConstraints.AngleStepOn = Main.SavedAngleStepOn;
+  } else if (DrawArea) {
+    DrawArea->Repaint();
+  }
+  Main.ShiftLatch = false;
+}
+
 void TFCadMDI::RepaintView(int View) {
   CheckView(View);
   Views[View].XorState = 0;
@@ -217,6 +231,8 @@ void TFCadMDI::PaintView(int View) {
   data.MeasureKind = Main.MeasureKind;
   TCommandMarks& marks = Main.CommandMarks;
   data.Marks = &marks;
+  data.PendingRecs = &Main.InputPoints;
+  data.PendingCount = Main.InputPointCount;
   if (marks.HasRefSegment) data.RefSegment = marks.RefSegment;
   if (marks.HasCutPoint) data.CutPoint = marks.CutPoint;
   // The overview's extents box is tinted first and outlined after the drawing: a
@@ -244,6 +260,30 @@ void TFCadMDI::RepaintViews() {
     SetXorPreview(v, 2);
     Views[v].PaintBox->ShowBufferRect(0, 0, Views[v].PaintBox->width(), Views[v].PaintBox->height());
   }
+}
+
+void TFCadMDI::InvalidateRecBox(double X1, double Y1, double X2, double Y2, std::int32_t Margin) {
+  TQPaintBox* box = Views[1].PaintBox;
+  if (!box) return;
+  const int xa = box->WorldToLocalX(X1), xb = box->WorldToLocalX(X2);
+  const int ya = box->WorldToLocalY(Y1), yb = box->WorldToLocalY(Y2);
+  const int l = std::max(0, std::min(xa, xb) - Margin), r = std::min(box->width(), std::max(xa, xb) + Margin + 1);
+  const int t = std::max(0, std::min(ya, yb) - Margin), b = std::min(box->height(), std::max(ya, yb) + Margin + 1);
+  LastInvalidatedRect = {l, t, r, b};
+  if (l >= r || t >= b) return;
+  // The preview goes first and comes back after: drawn over a region that was redrawn
+  // beneath it, its XOR pixels would no longer cancel out.
+  const int shown = Views[1].XorState;
+  SetXorPreview(1, 0);
+  TCanvas& c = box->GetCanvas();
+  c.SelectClipRgn(nullptr);
+  c.IntersectClipRect(l, t, r, b);
+  c.SetPenMode(pmCopy);
+  c.FillRect(TCanvasRect{l, t, r, b}, ScreenSettings.Colors[BackgroundColourIndex]);
+  RepaintView(1);
+  c.SelectClipRgn(nullptr);
+  if (shown == 1) SetXorPreview(1, 1);
+  box->ShowBufferRect(l, t, r, b);
 }
 
 void TFCadMDI::SetXorPreview(int View, int Mode) {

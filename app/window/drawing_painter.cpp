@@ -20,6 +20,33 @@ void PrefetchRecord(const TCadRec& Rec) {
   for (std::size_t at = 0; at < sizeof(TCadRec); at += 64) __builtin_prefetch(p + at);
 }
 
+// The image memory under a record a few places ahead, fetched while the records before
+// it draw: its box mapped roughly, grown by a pixel for the pen. A wrong guess costs a
+// fetch and nothing else.
+struct TPrefetchView {
+  const TViewMapping& M;
+  double Inverse;
+  double Width, Height;  // of the image, in the canvas's logical pixels from its origin
+  double Left, Top;
+};
+
+void PrefetchRecordPixels(const TCadRec& Rec, const TPrefetchView& V, const TCanvas& C) {
+  const TCadBox& b = Rec.Box;
+  if (Rec.OwnerBHandle != 0 || b.Angle != 0) return;
+  const TViewMapping& M = V.M;
+  auto px = [&](double X) { return (M.ReverseX ? M.World[2] - X : X - M.World[0]) * V.Inverse + M.Local[0]; };
+  auto py = [&](double Y) { return (M.ReverseY ? M.World[3] - Y : Y - M.World[1]) * V.Inverse + M.Local[1]; };
+  const double x1 = px(b.OrgX), x2 = px(b.OrgX + b.Width), y1 = py(b.OrgY), y2 = py(b.OrgY + b.Height);
+  auto in = [](double V) { return V > -1e6 && V < 1e6; };  // false for NaN too
+  if (!in(x1) || !in(x2) || !in(y1) || !in(y2)) return;
+  // Records out of the image (nearly all of them in a small view) cost no more.
+  if (std::max(x1, x2) < V.Left - 2 || std::min(x1, x2) > V.Left + V.Width + 2 || std::max(y1, y2) < V.Top - 2 ||
+      std::min(y1, y2) > V.Top + V.Height + 2)
+    return;
+  C.PrefetchBox(std::int32_t(std::min(x1, x2)) - 2, std::int32_t(std::min(y1, y2)) - 2,
+                std::int32_t(std::max(x1, x2)) + 2, std::int32_t(std::max(y1, y2)) + 2);
+}
+
 const TPicture* Wallpaper() {
   TRenderShared& s = RenderShared();
   if (!ScreenSettings.WallpaperShown || ScreenSettings.WallpaperFile.empty()) return nullptr;
@@ -263,6 +290,21 @@ void DrawCommandOverlays(TPaintBoxView& Box, const TDrawingPaintData& D, const T
   }
 }
 
+// The pending segments of a chain being entered, in their own (pending) look.
+void DrawPendingRecords(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Own,
+                        TPaintOutcome& Outcome) {
+  if (!D.PendingRecs) return;
+  TCanvas& c = Box.GetCanvas();
+  const std::int32_t n = std::min(D.PendingCount, D.PendingRecs->Count());
+  for (std::int32_t i = 1; i <= n; ++i) {
+    try {
+      DrawCadRec(false, D.DrawMode, false, (*D.PendingRecs)[i], Own, Box, c);
+    } catch (const std::exception& e) {
+      if (Outcome.Failures++ == 0) Outcome.FirstMessage = e.what();
+    }
+  }
+}
+
 // The command host's record sets of the commands that keep their records on show.
 void DrawCommandRecordSets(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Own,
                            TPaintOutcome& Outcome) {
@@ -292,10 +334,16 @@ TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
   const bool frameSelected = (Data.OpeType == 1 || Data.OpeType == 2) && Data.SelOne;
   if (Data.Elements) {
     const TAry_CadRec& recs = *Data.Elements;
+    const TPrefetchView ahead{Box.Mapping(), 1.0 / Box.Mapping().Scale, double(c.Width()), double(c.Height()),
+                              double(c.GetWindowOrg().X), double(c.GetWindowOrg().Y)};
+    // A small image stays in the processor's caches anyway.
+    const bool aheadPixels = screen && ahead.Width * ahead.Height >= double(1 << 20);
     for (std::int32_t i = 1; i <= recs.Count(); ++i) {
       // Records are large and most are looked at only briefly (culled), so the loop
-      // waits on memory: ask for the records a few places ahead in time.
+      // waits on memory: ask for the records a few places ahead in time, and for the
+      // pixels under those a little nearer.
       if (i + 4 <= recs.Count()) PrefetchRecord(recs[i + 4]);
+      if (aheadPixels && i + 2 <= recs.Count()) PrefetchRecordPixels(recs[i + 2], ahead, c);
       // A failing element is skipped: the rest of the drawing still shows, and nothing
       // of the drawing changes while it is painted.
       try {
@@ -306,6 +354,7 @@ TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
     }
   }
   if (screen) {
+    DrawPendingRecords(Box, Data, src, outcome);
     DrawCommandOverlays(Box, Data, src, outcome);
     DrawOriginMark(Box, Data);
     DrawCommandRecordSets(Box, Data, src, outcome);

@@ -47,6 +47,10 @@ struct TDrawingPaintData {
   // The running command's marks (working records, command record sets, print range);
   // the painter clears their pending flag when it draws the command record sets.
   TCommandMarks* Marks = nullptr;
+  // The main window's pending element list (records 1..PendingCount: the segments of a
+  // continuous line, the sides of a free polygon), painted over the drawing.
+  const TAry_CadRec* PendingRecs = nullptr;
+  std::int32_t PendingCount = 0;
 };
 
 // What painting met: the number of elements whose painter failed, and the first

@@ -55,6 +55,12 @@ TKeptPick KeepPickRows(TCommandWork& Work, int N, std::int32_t HitRowCount, cons
   return kept;
 }
 
+void UniteRect(TRect2D& Acc, const TRect2D& R) {
+  if (IsEmptyRect2D(R)) return;
+  if (IsEmptyRect2D(Acc)) Acc = R;
+  else UnionRect2D(Acc, R, Acc);
+}
+
 bool ChainTakesAnotherPoint(std::int32_t Pending, bool Closed) {
   const std::int32_t vertices = std::max<std::int32_t>(Pending, 0) + 2 + (Closed ? 1 : 0);
   return vertices <= MaxChainVertices;

@@ -13,6 +13,7 @@
 
 #include "foundation/geometry_types.h"
 #include "model/records/cad_arrays.h"
+#include "model/geometry/rect2d.h"
 #include "model/records/cad_rec.h"
 
 // An anchor with no point: both values at this mark.
@@ -28,6 +29,7 @@ struct TCommandWork {
   TPoint2D BasePoint, EndPoint, CursorPoint, PickPoint, AuxPoint;  // sheet coordinates
   TPoint2D DragRect{EmptyAnchor, EmptyAnchor};
   bool MoveStartFlag = false;
+  std::int32_t HitRowCount = 0;  // the hit rows of the last pick, shown with the prompt
   // PickRows1..3 with PickCounts1..3: the rows kept from picks 1..3 (entry 0 of a count
   // array is the number of records of row 0; 0 is empty even with rows allocated).
   std::array<TAry_CadRec_D2, 3> PickRows;
@@ -53,6 +55,10 @@ struct TKeptPick {
 };
 TKeptPick KeepPickRows(TCommandWork& Work, int N, std::int32_t HitRowCount, const TAry_CadRec_D2& HitRows,
                        const TAry_Longint& HitCounts);
+
+// Grows Acc (the empty start rectangle or a union so far) to hold R; an empty R adds
+// nothing. (A union with the empty start value would span everything.)
+void UniteRect(TRect2D& Acc, const TRect2D& R);
 
 // --- The pending chain ---
 

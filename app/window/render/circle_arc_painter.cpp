@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/window/render/arc_stamp.h"
+#include "app/window/render/circle_fill_outline.h"
 #include "app/window/render/draw_context.h"
 #include "app/window/render/fill_outline.h"
-#include "app/window/render/pixel_mapper.h"
 #include "foundation/ellipse.h"
 #include "foundation/tolerance.h"
 #include "graphics/path_utils.h"
@@ -173,31 +173,6 @@ void OutlineWithEnds(TDrawContext& C, double OffX, double OffY) {
   shape(r.Edge2, r.EdgeSize2, 1, x2, y2);
 }
 
-// The fill outline of a circle or ellipse: 200 points a 199th of its sweep apart, the
-// last on the first for a whole turn, handed to Point in turn. The points only become
-// pixels, so they are stepped by one rotation in double instead of a long double sine
-// and cosine each.
-constexpr int FillOutlineCount = 200;
-
-template <class F>
-void ForEachFillOutlinePoint(const TCadRec& R, double OffX, double OffY, F Point) {
-  constexpr int N = FillOutlineCount;
-  double a = R.SA * 180 / Pi, b = R.EA * 180 / Pi;
-  if (a < 0) a += 360;
-  if (b < 0) b += 360;
-  if (IsGreaterEqualTol(a, b, AngleTolerance)) b += 360;  // equal angles: a whole turn
-  const double step = (b - a) * Pi / 180 / (N - 1);
-  const double rx = R.R, ry = R.R * R.FlatRatio, cs = std::cos(R.Slant), ss = std::sin(R.Slant);
-  const double cx = R.CX + OffX, cy = R.CY + OffY, rotC = std::cos(step), rotS = std::sin(step);
-  double ct = std::cos(R.SA), st = std::sin(R.SA);
-  for (int i = 0; i < N; ++i) {
-    Point(cx + rx * cs * ct - ry * ss * st, cy + rx * ss * ct + ry * cs * st);
-    const double nc = ct * rotC - st * rotS;
-    st = st * rotC + ct * rotS;
-    ct = nc;
-  }
-}
-
 // Whether every fill outline point surely lies in the grown view: the ellipse's bounds,
 // widened by far more than the stepping's rounding drift, do.
 bool FillOutlineInside(const TDrawContext& C, const TCadRec& R, double OffX, double OffY) {
@@ -222,15 +197,7 @@ void FillCircle(TDrawContext& C, double OffX, double OffY) {
     return;
   }
   TPixelOutline outline(C.Shared->FillPixels);
-  const TPixelMapper view(C.Box->Mapping());
-  TPixelMapper::TCell cellX, cellY;
-  ForEachFillOutlinePoint(r, OffX, OffY, [&](double X, double Y) {
-    if (view.InCellX(X, cellX) && view.InCellY(Y, cellY)) return;  // the last pixel again
-    const std::int32_t px = view.X(X), py = view.Y(Y);
-    outline.Add(px, py);
-    cellX = view.Cell(px);
-    cellY = view.Cell(py);
-  });
+  AddFillOutlinePixels(r, OffX, OffY, C.Box->Mapping(), outline);
   FillPixelOutline(C, outline);
 }
 
@@ -254,6 +221,18 @@ bool ViewInsideShape(TDrawContext& C, double OffX, double OffY) {
   return false;
 }
 
+// Whether the outline of a filled circle, drawn in the copy mode with a plain solid pen
+// and without end shapes, is drawn once more after the fill: the pen is rebuilt from
+// the same record and settings, so the second outline sets the same pixels to the same
+// colour and nothing of the first stays visible.
+bool OutlineDrawnAgainOverFill(const TDrawContext& C) {
+  const TCadRec& r = C.Rec;
+  if (C.Shared->DrawCoveredOutlines || r.Kind != CadKind::Circle || r.Attr.FillPtn == 0) return false;
+  const TCanvasPen& pen = C.Canvas->Pen();
+  return C.LType == 1 && !C.PatternFlag && pen.Style == psSolid && pen.Mode == pmCopy && r.Edge1 == 0 &&
+         r.Edge2 == 0;
+}
+
 }  // namespace
 
 void PaintCircleArc(TDrawContext& C, double OffX, double OffY) {
@@ -266,7 +245,13 @@ void PaintCircleArc(TDrawContext& C, double OffX, double OffY) {
       !ArcTouchesRect(cx, cy, std::abs(r.R), r.SA, r.EA, C.AreaMinX, C.AreaMinY, C.AreaMaxX, C.AreaMaxY))
     return;
   BeginElementPen(C);
-  OutlineWithEnds(C, OffX, OffY);
+  if (OutlineDrawnAgainOverFill(C)) {
+    // What the outline call leaves behind besides its pixels.
+    C.Canvas->SetBrushColor(BackgroundColour());
+    C.Canvas->SetBrushStyle(bsClear);
+  } else {
+    OutlineWithEnds(C, OffX, OffY);
+  }
   if (r.Kind == CadKind::Circle && !C.XorMode() && r.Attr.FillPtn != 0) {
     FillCircle(C, OffX, OffY);
     if (C.LType > 0 || C.XorMode()) {

@@ -166,13 +166,21 @@ void SmallBoxOutline(TDrawContext& C, const TCadBox& B) {
   TCanvas& cv = *C.Canvas;
   const TPenStyle style = cv.Pen().Style;
   cv.SetPenStyle(psSolid);
+  TCanvasPoint corners[5];
   for (int i = 0; i <= 4; ++i) {
     const int k = i % 4;
     const double x = static_cast<double>(B.OrgX + along[k] * c - up[k] * s) + C.OffX;
     const double y = static_cast<double>(B.OrgY + along[k] * s + up[k] * c) + C.OffY;
-    const std::int32_t px = C.Box->WorldToLocalX(x), py = C.Box->WorldToLocalY(y);
-    if (i == 0) cv.MoveTo(px, py);
-    else cv.LineTo(px, py);
+    corners[i] = {C.Box->WorldToLocalX(x), C.Box->WorldToLocalY(y)};
+  }
+  // A solid one-pixel polyline on an image steps each side as LineTo does, in one call;
+  // elsewhere (paths, wide pens, other devices) the sides stay separate lines.
+  if (!cv.InPath() && cv.Pen().Width <= 1 && cv.HasImage()) {
+    cv.Polyline(corners, 5);
+    cv.MoveTo(corners[4].X, corners[4].Y);
+  } else {
+    cv.MoveTo(corners[0].X, corners[0].Y);
+    for (int i = 1; i <= 4; ++i) cv.LineTo(corners[i].X, corners[i].Y);
   }
   cv.SetPenStyle(style);
 }

@@ -132,8 +132,10 @@ void PaintLineRectOval(TDrawContext& C, double OffX, double OffY) {
   BeginElementPen(C);
   StrokeShape(C, [&] { Segment(C, x1, y1, x2, y2); });
   EndElementPen(C);
-  const double dir = double(GetLineAngle(x1, y1, x2, y2));
-  if (r.Edge1 != 0 && EndShapeAllowed(C, x1, y1)) EndShape(C, x1, y1, dir - 3.14159265358979323846, r.EdgeSize1, r.Edge1);
-  if (r.Edge2 != 0 && EndShapeAllowed(C, x2, y2)) EndShape(C, x2, y2, dir, r.EdgeSize2, r.Edge2);
+  if (r.Edge1 != 0 || r.Edge2 != 0) {
+    const double dir = double(GetLineAngle(x1, y1, x2, y2));
+    if (r.Edge1 != 0 && EndShapeAllowed(C, x1, y1)) EndShape(C, x1, y1, dir - 3.14159265358979323846, r.EdgeSize1, r.Edge1);
+    if (r.Edge2 != 0 && EndShapeAllowed(C, x2, y2)) EndShape(C, x2, y2, dir, r.EdgeSize2, r.Edge2);
+  }
   SelectedFrame(C, OffX, OffY);
 }

@@ -65,6 +65,10 @@ struct TRenderShared {
   // takes the view mapping's own conversion and every fill takes the outline as the
   // clip and fills its bounds; the two routes give the same pixels.
   bool DirectFills = true;
+  // A filled circle in a plain solid pen has its outline drawn again over the fill, in
+  // the same pen on the same pixels, so the outline before the fill is left out. On,
+  // both are drawn (the reference route the tests compare with).
+  bool DrawCoveredOutlines = false;
 
   // Printer page geometry (mode 3): the physical offset of the printable area in
   // device pixels, the device resolution and the print scale in percent.

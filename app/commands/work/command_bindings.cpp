@@ -1,0 +1,20 @@
+// The handlers of the line and point commands bound to their operation items, and the
+// popups of the chains the line and polygon commands enter.
+#include "app/commands/cad_sub.h"
+
+namespace {
+constexpr int LineSlot = 4, PointSlot = 11;
+}  // namespace
+
+void TFCadSub::BindDrawingCommands() {
+  if (TQopeItem* line = Item(LineSlot)) {
+    line->OnInit = [this](TQopeItem&) { QoiLineInit(); };
+    line->OnInput = [this](TQopeItem&) { QoiLineInput(); };
+    line->OnFinal = [this](TQopeItem&) { QoiLineFinal(); };
+  }
+  if (TQopeItem* point = Item(PointSlot)) {
+    point->OnInit = [this](TQopeItem&) { QoiDotInit(); };
+    point->OnInput = [this](TQopeItem&) { QoiDotInput(); };
+  }
+  BuildChainPopups();
+}

@@ -1,0 +1,134 @@
+// The line and point commands as the user meets them in the main window: real clicks
+// on the tool buttons and real mouse events on the drawing area, checked on the
+// drawing's elements, its undo generations and the drawing area's back buffer.
+#include <QAction>
+#include <QMenu>
+
+#include "app/commands/preview/snap_marks.h"
+#include "components/controls/s_check_box.h"
+#include "app/commands/line/draw_command_fixture.h"
+
+namespace {
+
+class LineCommandGuiTest : public kvtest::TDrawCommandTest {
+protected:
+  void ClickButton(const char* Name) {
+    TShineSpeedButton* b = Main->FindModeButton(Name);
+    ASSERT_NE(b, nullptr) << Name;
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  }
+  void TriggerPopupItem(QMenu* Menu, const char* Text) {
+    ASSERT_NE(Menu, nullptr);
+    for (QAction* a : Menu->actions())
+      if (QStringToSjis(a->text()) == Text) return a->trigger();
+    FAIL() << Text;
+  }
+};
+
+TEST_F(LineCommandGuiTest, ALineFromASnappedEndIsDrawnUndoneAndRedone) {
+  AddLine(0, 0, 50, 0);
+  W->OpeUndo.Save();
+  W->DrawArea->Repaint();
+  ClickButton("SB_Mode01");
+  ASSERT_EQ(Main->OpeType, 4);
+  EXPECT_TRUE(StatusShows(0, "直線入力"));
+  EXPECT_TRUE(StatusShows(1, "始点をマウスで指示してください"));
+  const std::int32_t undoBefore = UndoSteps();
+
+  // Eight pixels off the end the end point snaps and its label shows.
+  MouseMoveTo(PixelOf(50, 0, 6, -5));
+  EXPECT_EQ(Sub->SnapKind, cStEP);
+  EXPECT_EQ(SnapKindLabel(Sub->ShownSnapKind), "端点");
+  W->SetXorPreview(1, 0);
+  const QImage before = BackBuffer();
+  W->SetXorPreview(1, 1);
+
+  MouseClickAt(PixelOf(50, 0, 6, -5));
+  EXPECT_EQ(Sub->Step, 1);
+  EXPECT_TRUE(StatusShows(1, "終点をマウスで指示してください"));
+  MouseClickAt(PixelOf(100, 30));
+  ASSERT_EQ(W->Elements.Count(), 2);
+  const TCadRec& line = W->Elements[2];
+  EXPECT_EQ(line.Kind, CadKind::Line);
+  EXPECT_EQ(line.X1, 50.0);
+  EXPECT_EQ(line.Y1, 0.0);
+  EXPECT_EQ(Sub->Step, 0);
+  EXPECT_EQ(UndoSteps(), undoBefore + 1);
+  // Drawn at once: the pixel half-way along the new line is no longer background.
+  const QPoint mid = PixelOf((line.X1 + line.X2) / 2, (line.Y1 + line.Y2) / 2);
+  W->SetXorPreview(1, 0);
+  EXPECT_NE(BackBuffer().pixel(mid), before.pixel(mid));
+
+  QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(W->Elements.Count(), 1);
+  W->SetXorPreview(1, 0);
+  const QImage after = BackBuffer();
+  int differing = 0;
+  QRect where;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (after.pixel(x, y) != before.pixel(x, y)) ++differing, where |= QRect(x, y, 1, 1);
+  EXPECT_EQ(differing, 0) << "the earlier back buffer, bit for bit; differs in " << where.x() << "," << where.y()
+                          << " " << where.width() << "x" << where.height();
+  QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  ASSERT_EQ(W->Elements.Count(), 2);
+  EXPECT_EQ(W->Elements[2].X1, 50.0);
+}
+
+TEST_F(LineCommandGuiTest, RightClickAndEscAtTheEndPointGoBackToTheStart) {
+  ClickButton("SB_Mode01");
+  for (int way = 0; way < 2; ++way) {
+    MouseClickAt(PixelOf(10, 10));
+    ASSERT_EQ(Sub->Step, 1) << way;
+    if (way == 0) MouseClickAt(PixelOf(40, 10), Qt::RightButton);
+    else QTest::keyClick(W->DrawArea, Qt::Key_Escape);
+    EXPECT_EQ(Sub->Step, 0) << way;
+    EXPECT_TRUE(StatusShows(1, "始点をマウスで指示してください")) << way;
+  }
+  EXPECT_EQ(W->Elements.Count(), 0);
+}
+
+TEST_F(LineCommandGuiTest, AContinuousChainBecomesOnePolyline) {
+  ClickButton("SB_Mode01");
+  auto* continuous = dynamic_cast<TSCheckBox*>(Sub->PanelControl(17, "SC_Line_CHB_Cnt"));
+  ASSERT_NE(continuous, nullptr);
+  continuous->setVisible(true);
+  QTest::mouseClick(continuous, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  ASSERT_TRUE(Main->ContinuousOn);
+  const std::int32_t undoBefore = UndoSteps();
+  for (const QPoint& p : {PixelOf(0, 0), PixelOf(20, 0), PixelOf(20, 20), PixelOf(40, 20)}) MouseClickAt(p);
+  EXPECT_EQ(Main->InputPointCount, 3);
+  EXPECT_EQ(W->Elements.Count(), 0);
+  // The right click offers the popup instead of stepping back.
+  MouseClickAt(PixelOf(60, 20), Qt::RightButton);
+  EXPECT_EQ(Sub->Step, 1);
+  TriggerPopupItem(Sub->PM_PolyLine, "確定");
+  ASSERT_EQ(W->Elements.Count(), 4);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(W->Elements[i].Kind, CadKind::Vertex) << i;
+  EXPECT_EQ(UndoSteps(), undoBefore + 1);
+  EXPECT_EQ(Main->InputPointCount, 0);
+}
+
+TEST_F(LineCommandGuiTest, APointPerClick) {
+  ClickButton("SB_Mode06");
+  ASSERT_EQ(Main->OpeType, 11);
+  EXPECT_TRUE(StatusShows(0, "点入力"));
+  MouseClickAt(PixelOf(30, 30));
+  ASSERT_EQ(W->Elements.Count(), 1);
+  EXPECT_EQ(W->Elements[1].Kind, CadKind::Point);
+}
+
+TEST_F(LineCommandGuiTest, LeavingWithPendingSegmentsAsksAndNoDropsThem) {
+  ClickButton("SB_Mode01");
+  Main->ContinuousOn = true;
+  for (const QPoint& p : {PixelOf(0, 0), PixelOf(20, 0), PixelOf(20, 20)}) MouseClickAt(p);
+  ASSERT_EQ(Main->InputPointCount, 2);
+  PushQueuedMessageBoxAnswer(mrNo);
+  ClickButton("SB_Mode99");
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "入力中の線分を確定しますか？");
+  EXPECT_EQ(Main->InputPointCount, 0);
+  EXPECT_EQ(W->Elements.Count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The fill outline of circles and ellipses from the kept unit steps is the outline of
+// stepping the rotation point by point, at any zoom and place, for whole turns and arcs'
+// angles, and where the points graze pixel edges. A filled circle whose outline is drawn
+// again over the fill gives the same pixels without the first outline.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "app/window/render/circle_fill_outline.h"
+#include "app/window/render/fill_outline.h"
+#include "app/window/render/pixel_mapper.h"
+#include "foundation/tolerance.h"
+#include "model/geometry/paint_box_view.h"
+#include "render_scene.h"
+
+namespace kvtest {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// The outline as the renderer stepped it before the steps were kept: one rotation
+// after the other, converted point by point as the walk converts them.
+std::vector<TCanvasPoint> SteppedOutline(const TCadRec& R, double OffX, double OffY, const TViewMapping& M) {
+  constexpr int N = FillOutlineCount;
+  double a = R.SA * 180 / Pi, b = R.EA * 180 / Pi;
+  if (a < 0) a += 360;
+  if (b < 0) b += 360;
+  if (IsGreaterEqualTol(a, b, AngleTolerance)) b += 360;
+  const double step = (b - a) * Pi / 180 / (N - 1);
+  const double rx = R.R, ry = R.R * R.FlatRatio, cs = std::cos(R.Slant), ss = std::sin(R.Slant);
+  const double cx = R.CX + OffX, cy = R.CY + OffY, rotC = std::cos(step), rotS = std::sin(step);
+  double ct = std::cos(R.SA), st = std::sin(R.SA);
+  std::vector<TCanvasPoint> out;
+  const TPixelMapper view(M);
+  for (int i = 0; i < N; ++i) {
+    const std::int32_t px = view.X(cx + rx * cs * ct - ry * ss * st), py = view.Y(cy + rx * ss * ct + ry * cs * st);
+    if (out.empty() || out.back().X != px || out.back().Y != py) out.push_back({px, py});
+    const double nc = ct * rotC - st * rotS;
+    st = st * rotC + ct * rotS;
+    ct = nc;
+  }
+  return out;
+}
+
+TViewMapping RandomMapping(std::mt19937_64& Rng, double& Scale) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  TViewMapping m;
+  Scale = std::pow(10.0, -3 + unit(Rng) * 6);
+  m.Scale = Scale;
+  m.World[0] = (unit(Rng) - 0.5) * 1e5 * Scale;
+  m.World[3] = (unit(Rng) - 0.5) * 1e5 * Scale;
+  m.World[2] = m.World[0] + 1920 * Scale;
+  m.World[1] = m.World[3] - 1080 * Scale;
+  m.Local[0] = int(Rng() % 9) - 4;
+  m.Local[1] = int(Rng() % 5);
+  m.ReverseX = Rng() % 5 == 0;
+  m.ReverseY = Rng() % 4 != 0;
+  return m;
+}
+
+TCadRec RandomCircle(std::mt19937_64& Rng, const TViewMapping& M, double Scale) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  TCadRec r;
+  r.Kind = CadKind::Circle;
+  r.CX = M.World[0] + unit(Rng) * 1920 * Scale;
+  r.CY = M.World[1] + unit(Rng) * 1080 * Scale;
+  r.R = std::pow(10.0, -1 + unit(Rng) * 3.5) * Scale;  // a tenth of a pixel to 300 pixels
+  r.FlatRatio = 1;
+  switch (Rng() % 4) {
+    case 0: break;  // a whole turn from 0
+    case 1:         // a turned ellipse
+      r.FlatRatio = 0.05 + unit(Rng) * 1.5;
+      r.Slant = (unit(Rng) - 0.5) * 14;
+      break;
+    case 2:  // any angles
+      r.SA = (unit(Rng) - 0.5) * 14;
+      r.EA = (unit(Rng) - 0.5) * 14;
+      break;
+    default:  // the centre on a pixel corner and whole or half pixel radii: points on edges
+      r.CX = M.World[0] + (std::round(unit(Rng) * 1900) + 0.5) * Scale;
+      r.CY = M.World[1] + (std::round(unit(Rng) * 1000) + 0.5) * Scale;
+      r.R = std::round(unit(Rng) * 40) / 2 * Scale;
+      r.SA = r.EA = double(Rng() % 4) * Pi / 2;
+      break;
+  }
+  return r;
+}
+
+TEST(CircleFillOutlineTest, KeptStepsGiveTheSteppedOutline) {
+  std::mt19937_64 rng(717);
+  std::vector<TCanvasPoint> kept;
+  long pixels = 0;
+  for (int round = 0; round < 30000; ++round) {
+    double scale = 1;
+    const TViewMapping m = RandomMapping(rng, scale);
+    const TCadRec r = RandomCircle(rng, m, scale);
+    const double offX = round % 7 == 0 ? 3.25 * scale : 0, offY = round % 11 == 0 ? -1.5 * scale : 0;
+    TPixelOutline outline(kept);
+    AddFillOutlinePixels(r, offX, offY, m, outline);
+    const std::vector<TCanvasPoint> stepped = SteppedOutline(r, offX, offY, m);
+    ASSERT_EQ(kept.size(), stepped.size()) << "round " << round;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      ASSERT_EQ(kept[i].X, stepped[i].X) << "round " << round << " point " << i;
+      ASSERT_EQ(kept[i].Y, stepped[i].Y) << "round " << round << " point " << i;
+    }
+    pixels += long(kept.size());
+  }
+  EXPECT_GT(pixels, 30000L * 10);
+}
+
+TEST(CircleFillOutlineTest, KeptStepsFollowTheAngles) {
+  const TFillOutlineSteps a = FillOutlineSteps(0, 0);
+  for (int i = 0; i < 20; ++i) FillOutlineSteps(0.1 * i, 0.2 * i);  // crowd the kept pairs out
+  const TFillOutlineSteps& b = FillOutlineSteps(0, 0);
+  for (int i = 0; i < FillOutlineCount; ++i) {
+    ASSERT_EQ(a.Cos[i], b.Cos[i]);
+    ASSERT_EQ(a.Sin[i], b.Sin[i]);
+  }
+  EXPECT_NEAR(a.Cos[FillOutlineCount - 1], 1, 1e-12);  // a whole turn ends on its start
+  const TFillOutlineSteps& half = FillOutlineSteps(0, Pi);
+  EXPECT_NEAR(half.Cos[FillOutlineCount - 1], -1, 1e-12);
+  EXPECT_NEAR(half.Step, Pi / (FillOutlineCount - 1), 1e-12);
+}
+
+// Filled circles of every look: line types solid, dashed and by pen, wide lines, every
+// fill with and without its background, selected or not, inside an area clip or not.
+TEST(CircleFillOutlineTest, OutlineLeftOutUnderTheFillChangesNoPixel) {
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const std::uint8_t types[] = {1, 1, 1, 2, 3, 5, 9, 251};
+  const std::int32_t tags[] = {0, 0, 1, 2, 12};
+  int drawn = 0;
+  for (int round = 0; round < 400; ++round) {
+    const double scale = std::pow(10.0, -1 + unit(rng) * 2);
+    std::vector<TCadRec> recs;
+    for (int i = 0; i < 6; ++i) {
+      TCadRec c = CircleRec((unit(rng) * 180 - 10) * scale, (unit(rng) * 140 - 10) * scale,
+                            std::pow(10.0, unit(rng) * 2) * scale, std::uint8_t(1 + rng() % 7));
+      if (rng() % 3 == 0) {
+        c.FlatRatio = 0.3 + unit(rng);
+        c.Slant = unit(rng) * 6;
+      }
+      c.Attr.LStyle = types[rng() % 8];
+      c.Attr.Tag = tags[rng() % 5];
+      c.Attr.LineCol = std::int32_t(rng() & 0xFFFFFF);
+      c.Attr.FillCol = std::int32_t(rng() & 0xFFFFFF);
+      c.Attr.Fill2Col = std::int32_t(rng() & 0xFFFFFF);
+      c.Attr.FillBG = rng() % 2;
+      c.Attr.LineUseWidthSw = UseSw::Own;
+      c.Attr.LineWidth = rng() % 3 == 0 ? 1.5 * scale : 0.1 * scale;
+      recs.push_back(c);
+    }
+    QImage images[2];
+    for (int covered = 0; covered < 2; ++covered) {
+      TRenderScene s(scale, 160, 120, 0, 120 * scale);
+      s.Image.fill(0x202020);
+      RenderShared().DrawCoveredOutlines = covered == 1;
+      RenderShared().ShowThickLines = round % 2 == 0;
+      s.DrawAll(recs);
+      images[covered] = s.Image;
+    }
+    QImage background(images[0].size(), images[0].format());
+    background.fill(0x202020);
+    drawn += images[0] != background;
+    ASSERT_EQ(images[0], images[1]) << "round " << round;
+  }
+  EXPECT_GT(drawn, 350);
+}
+
+}  // namespace
+}  // namespace kvtest

@@ -1,0 +1,121 @@
+// The solid one-pixel line stored straight along its steps gives the pixels of the
+// rasteriser's general per-pixel route (which a clip of several boxes takes), for lines
+// anywhere, huge, clipped at every edge, in every copy-like mode and 32-bit format; a
+// closed polyline gives the pixels of its sides drawn by LineTo.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRegion>
+#include <random>
+
+#include "platform/canvas.h"
+
+namespace {
+
+TCanvasPoint RandomEnd(std::mt19937_64& Rng, int W, int H) {
+  std::uniform_int_distribution<int> near(-6, 6);
+  switch (Rng() % 4) {
+    case 0: return {int(Rng() % W), int(Rng() % H)};                                           // inside
+    case 1: return {(Rng() % 2 ? -1 : W) + near(Rng), (Rng() % 2 ? -1 : H) + near(Rng)};       // at an edge
+    case 2: return {int(Rng() % (3 * W)) - W, int(Rng() % (3 * H)) - H};                       // beyond
+    default: return {int(Rng() % 2000000001) - 1000000000, int(Rng() % 2000000001) - 1000000000};  // huge
+  }
+}
+
+TEST(CanvasLineRoutesTest, StoredLinesEqualTheGeneralRoute) {
+  std::mt19937_64 rng(4711);
+  constexpr int W = 97, H = 61;
+  const TPenMode modes[] = {pmCopy, pmNotCopy, pmBlack, pmWhite};
+  const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
+  int lines = 0;
+  for (int round = 0; round < 400; ++round) {
+    QImage direct(W, H, formats[round % 2]), general(W, H, formats[round % 2]);
+    direct.fill(0xFF102030u);
+    general.fill(0xFF102030u);
+    TCanvas d(&direct), g(&general);
+    // The same whole image as a clip of two boxes: the general route, the same pixels.
+    const QRegion halves = QRegion(0, 0, W, H / 2) + QRegion(0, H / 2, W, H - H / 2);
+    const bool boxClip = round % 3 == 0;
+    const QRect box(int(rng() % 20), int(rng() % 15), 40 + int(rng() % 50), 30 + int(rng() % 30));
+    if (boxClip) {
+      const QRegion b(box);
+      d.SelectClipRgn(&b);
+      const QRegion split = QRegion(box.x(), box.y(), box.width(), box.height() / 2) +
+                            QRegion(box.x(), box.y() + box.height() / 2, box.width(), box.height() - box.height() / 2);
+      g.SelectClipRgn(&split);
+    } else {
+      g.SelectClipRgn(&halves);
+    }
+    for (int i = 0; i < 60; ++i, ++lines) {
+      TCanvasPen pen;
+      pen.Color = std::int32_t(rng() & 0xFFFFFF);
+      pen.Mode = modes[rng() % 4];
+      d.SetPen(pen);
+      g.SetPen(pen);
+      const TCanvasPoint a = RandomEnd(rng, W, H), b = RandomEnd(rng, W, H);
+      d.MoveTo(a.X, a.Y);
+      d.LineTo(b.X, b.Y);
+      g.MoveTo(a.X, a.Y);
+      g.LineTo(b.X, b.Y);
+    }
+    d.ReleaseDevice();
+    g.ReleaseDevice();
+    ASSERT_EQ(direct, general) << "round " << round;
+  }
+  EXPECT_EQ(lines, 400 * 60);
+}
+
+// Points set in one colour (the arc stamps) land as the general route sets them, inside
+// the box clip only.
+TEST(CanvasLineRoutesTest, StoredPointsEqualTheGeneralRoute) {
+  std::mt19937_64 rng(66);
+  constexpr int W = 50, H = 40;
+  for (int round = 0; round < 200; ++round) {
+    QImage direct(W, H, QImage::Format_RGB32), general(W, H, QImage::Format_RGB32);
+    direct.fill(0xFF000000u);
+    general.fill(0xFF000000u);
+    TCanvas d(&direct), g(&general);
+    const QRect box = round % 2 ? QRect(5, 4, 30, 25) : QRect(0, 0, W, H);
+    const QRegion one(box), two = QRegion(box.x(), box.y(), box.width(), 10) +
+                                   QRegion(box.x(), box.y() + 10, box.width(), box.height() - 10);
+    d.SelectClipRgn(&one);
+    g.SelectClipRgn(&two);
+    std::vector<TCanvasPoint> points(40);
+    for (TCanvasPoint& p : points) p = {int(rng() % (W + 30)) - 15, int(rng() % (H + 30)) - 15};
+    const std::int32_t colour = std::int32_t(rng() & 0xFFFFFF);
+    const int dx = int(rng() % 9) - 4, dy = int(rng() % 9) - 4;
+    d.SetPixels(points.data(), std::int32_t(points.size()), dx, dy, colour);
+    g.SetPixels(points.data(), std::int32_t(points.size()), dx, dy, colour);
+    ASSERT_EQ(direct, general) << "round " << round;
+  }
+}
+
+TEST(CanvasLineRoutesTest, ClosedPolylineEqualsItsSidesByLineTo) {
+  std::mt19937_64 rng(815);
+  constexpr int W = 64, H = 48;
+  for (int round = 0; round < 300; ++round) {
+    QImage one(W, H, QImage::Format_RGB32), sides(W, H, QImage::Format_RGB32);
+    one.fill(0xFF336699u);
+    sides.fill(0xFF336699u);
+    TCanvas a(&one), b(&sides);
+    TCanvasPen pen;
+    pen.Color = std::int32_t(rng() & 0xFFFFFF);
+    pen.Mode = round % 2 ? pmXor : pmCopy;  // each side mixed on its own either way
+    a.SetPen(pen);
+    b.SetPen(pen);
+    TCanvasPoint p[5] = {};
+    for (int i = 0; i < 4; ++i) {
+      p[i].X = int(rng() % (W + 20)) - 10;
+      p[i].Y = i > 0 && rng() % 4 == 0 ? p[i - 1].Y : int(rng() % (H + 20)) - 10;  // level sides too
+    }
+    p[4] = p[0];
+    a.Polyline(p, 5);
+    b.MoveTo(p[0].X, p[0].Y);
+    for (int i = 1; i < 5; ++i) b.LineTo(p[i].X, p[i].Y);
+    a.ReleaseDevice();
+    b.ReleaseDevice();
+    ASSERT_EQ(one, sides) << "round " << round;
+  }
+}
+
+}  // namespace
