@@ -147,6 +147,22 @@ TEST_F(DxfEntitySupportTest, ArraysGrowOnceTheCountReachesTheCapacity) {
   GrowDxfBlockRecs(Pass, -1);
 }
 
+TEST_F(DxfEntitySupportTest, RecordsGrownOneByOneMoveAFewTimesOnly) {
+  // Growing by a quarter at a time would move 20,000 records some 30 times, with all
+  // the old blocks alive in the allocator; the storage doubling moves them about 13.
+  int moves = 0;
+  const TCadRec* at = nullptr;
+  for (Pass.WorkIndex = 0; Pass.WorkIndex < 20000; ++Pass.WorkIndex) {
+    GrowDxfWorkRecs(Pass);
+    if (&Pass.WorkRecs[1] != at) {
+      ++moves;
+      at = &Pass.WorkRecs[1];
+    }
+  }
+  EXPECT_EQ(Pass.WorkRecs.Count(), Pass.WorkCapacity + 1);
+  EXPECT_LE(moves, 18);
+}
+
 TEST_F(DxfEntitySupportTest, BulgeToArc) {
   struct { double X1, Y1, X2, Y2, Bulge; double CX, CY, R, Start, End; } cases[] = {
       {-1, 0, 1, 0, 1, 0, 0, 1, -kPi, 0},         // counter-clockwise: the lower half
