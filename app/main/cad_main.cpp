@@ -115,6 +115,10 @@ void TFCadMain::FormCreate() {
   InputState.FillPtn = 0;
   InputState.PolygonMode = 1;
   InputState.PolygonBase = 1;
+  // Pen 1 and the solid line type: what the pen and line-style lists select at start,
+  // so that the first element drawn is visible.
+  InputState.PenNo = 1;
+  InputState.LStyle = LineStyle::Solid;
   SB_Undo->setEnabled(false);
   SB_Redo->setEnabled(false);
   FillOperationTables();
