@@ -56,12 +56,9 @@ void CommitLine(TFCadSub& Host, const TPoint2D& From, const TPoint2D& To, bool F
   ShowPreview(Host);
 }
 
-// The pick's own repaint of its region runs before the copy enters the pending list,
-// so the region is drawn once more with it there.
 bool KeepFirstPick(TFCadSub& Host, const TCommandSnap& Snap) {
   HidePreview(Host);
   const bool kept = Host.KeepPick1(Snap);
-  if (kept) Host.InvalidateWorkList1();
   ShowPreview(Host);
   return kept;
 }

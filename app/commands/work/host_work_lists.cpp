@@ -132,8 +132,9 @@ void CopyIntoPendingSlot(TFCadSub& Host, int N) {
 
 bool TFCadSub::KeepPick1(const TCommandSnap& Snap) {
   if (!KeepAndShow(*this, 1, Snap)) return false;
-  InvalidateWorkList1();
+  // Into the pending list before its region is repainted, which draws it highlighted.
   CopyIntoPendingSlot(*this, 1);
+  InvalidateWorkList1();
   Work.PreviewHits.fill(0);
   Work.HitRowCount = Snap.HitRowCount();
   Step = 1;
