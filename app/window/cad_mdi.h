@@ -130,6 +130,10 @@ public:
   std::array<TQopeItem*, OpeSlotCount> OpeItems{};
   TOpeInput Input;
   TOpeInput OverviewInput;
+  // A left drag is under way on the drawing area; a command that took the drag's start
+  // as its point sets DragStartUsed, so that it takes it only once. Both end with the drag.
+  bool LeftDragging = false;
+  bool DragStartUsed = false;
   std::array<std::uint8_t, 256> LayerMask{};
   std::array<std::uint8_t, 21> KindMask{};
   std::uint8_t SavedFlag = 0;
@@ -180,6 +184,8 @@ public:
   // Shift released: the angle step a line-like command switched to 45 degrees while
   // Shift was held goes back to what it was.
   void DrawAreaKeyUp(std::uint16_t Key);
+  void DrawAreaQPDrag();
+  void DrawAreaQPDragEnd();
   void DrawAreaPaint();
   void ZoomToExtents();
   // Painting failures: the first within a while is reported, one that follows within

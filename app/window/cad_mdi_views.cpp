@@ -121,10 +121,21 @@ void TFCadMDI::BindPaintBox() {
   DrawArea->OnKeyDown = [this](TQPaintBox&, std::uint16_t& Key, TShiftState) { DrawAreaKeyDown(Key); };
   DrawArea->OnKeyUp = [this](TQPaintBox&, std::uint16_t& Key, TShiftState) { DrawAreaKeyUp(Key); };
   DrawArea->OnZoomAll = [this](TQPaintBox&) { ZoomToExtents(); };
+  DrawArea->OnQPDrag = [this](TQPaintBox&) { DrawAreaQPDrag(); };
+  DrawArea->OnQPDragEnd = [this](TQPaintBox&) { DrawAreaQPDragEnd(); };
   DrawArea->OnPaintXor = [this](TQPaintBox&, TXorMode Mode) {
     if (Mode == cXmHide || Mode == cXmFlagHide) SetXorPreview(1, 0);
     else if (Mode == cXmShow || Mode == cXmFlagShow) SetXorPreview(1, 1);
   };
+}
+
+void TFCadMDI::DrawAreaQPDrag() {
+  if (DrawArea->TrackButton == 1) LeftDragging = true;
+}
+
+void TFCadMDI::DrawAreaQPDragEnd() {
+  LeftDragging = false;
+  DragStartUsed = false;
 }
 
 void TFCadMDI::DispatchInput(int View) {

@@ -89,6 +89,19 @@ void ReleaseAngleReferenceButtons(TFCadSub& Host) {
     if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(2, name))) b->SetDown(false);
 }
 
+// With left drags starting input, the first move of a drag takes the point where the
+// drag began, as a click there would, once per drag.
+void TakeDragStart(TFCadSub& Host, const TLineStepSnap& How) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const bool pointStep = Host.Step == LineStep::Start || Host.Step == LineStep::End;
+  if (!d.LeftDragging || d.DragStartUsed || !pointStep) return;
+  const TCommandSnap start =
+      Host.SnapSearchAt(d.Input.DragStartX, d.Input.DragStartY, Host.Work.BasePoint, How.Kinds, How.LastFlag);
+  d.DragStartUsed = true;
+  if (Host.Step == LineStep::Start) Host.AcceptLineStart(start.X, start.Y, start);
+  else Host.AcceptLineEnd(start.X, start.Y, start);
+}
+
 }  // namespace
 
 void TFCadSub::QoiLineInput() {
@@ -133,6 +146,7 @@ void TFCadSub::QoiLineInput() {
         PreviewCursorMark(mark, snap);
       }
       ShowPrompt();
+      if (UISettings.LeftDragStartsInput) TakeDragStart(*this, how);
       return;
     }
     case OpeEvent::Left:

@@ -7,6 +7,7 @@
 #include "app/commands/preview/snap_marks.h"
 #include "components/controls/s_check_box.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "model/environment/main_settings.h"
 
 namespace {
 
@@ -86,6 +87,36 @@ TEST_F(LineCommandGuiTest, RightClickAndEscAtTheEndPointGoBackToTheStart) {
     EXPECT_TRUE(StatusShows(1, "始点をマウスで指示してください")) << way;
   }
   EXPECT_EQ(W->Elements.Count(), 0);
+}
+
+// With "左ドラッグ入力開始を有効フラグ" on, a left drag starts the line where the button
+// went down (snapped), once per drag; with it off a drag takes nothing.
+TEST_F(LineCommandGuiTest, ALeftDragStartsTheLineAtThePressPoint) {
+  AddLine(0, 0, 50, 0);
+  ClickButton("SB_Mode01");
+  for (bool on : {false, true}) {
+    UISettings.LeftDragStartsInput = on;
+    const QPoint press = PixelOf(50, 0, 3, 2);
+    MouseMoveTo(press);
+    QTest::mousePress(W->DrawArea, Qt::LeftButton, Qt::NoModifier, press);
+    for (int step = 1; step <= 4; ++step) {
+      const QPoint p = press + QPoint(12 * step, 9 * step);
+      QMouseEvent move(QEvent::MouseMove, QPointF(p), W->DrawArea->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(W->DrawArea, &move);
+    }
+    EXPECT_EQ(W->LeftDragging, true) << on;
+    EXPECT_EQ(Sub->Step, on ? 1 : 0) << on;
+    if (on) {
+      EXPECT_EQ(Sub->Work.BasePoint.X, 50.0);  // the end point the press was near
+      EXPECT_EQ(Sub->Work.BasePoint.Y, 0.0);
+    }
+    QTest::mouseRelease(W->DrawArea, Qt::LeftButton, Qt::NoModifier, press + QPoint(48, 36));
+    EXPECT_FALSE(W->LeftDragging);
+    EXPECT_FALSE(W->DragStartUsed);
+  }
+  UISettings.LeftDragStartsInput = false;
+  EXPECT_EQ(W->Elements.Count(), 1);
 }
 
 TEST_F(LineCommandGuiTest, AContinuousChainBecomesOnePolyline) {
