@@ -146,12 +146,21 @@ void Redraw(benchmark::State& State, int W, int H, double Scale, double Left, do
   data.Pool = &d.Pool;
   data.DrawData = &d.Env;
   data.ShowGrid = false;
+  // The drawing window keeps its element index, built when the drawing changes, and
+  // hands it to every paint.
+  static TElementIndex index;
+  if (!index.BuiltFor(d.Elements)) index.Build(d.Elements, d.Areas, &d.Blocks);
+  data.Index = &index;
   for (auto _ : State) {
     canvas.FillRect({0, 0, W, H}, 0);
     PaintDrawing(box, data);
     canvas.ReleaseDevice();
   }
   State.counters["elements"] = d.Elements.Count();
+  TRect2D query;
+  std::vector<std::int32_t> hits;
+  if (PaintQueryRect(box, data, query)) index.QueryPaint(query, false, hits);
+  State.counters["visited"] = double(hits.size());
 }
 
 void BM_FullRedraw100k(benchmark::State& State) {

@@ -246,6 +246,12 @@ void TFCadMDI::PaintView(int View) {
   data.PendingCount = Main.InputPointCount;
   if (marks.HasRefSegment) data.RefSegment = marks.RefSegment;
   if (marks.HasCutPoint) data.CutPoint = marks.CutPoint;
+  // A repaint of part of the drawing area visits only the elements the index finds
+  // there; every change drops the index, and the first such repaint after it (or the
+  // next snap search) builds it again.
+  if (View == 1 && box->GetCanvas().HasClipRegion() && !ElementIndex.BuiltFor(Elements))
+    ElementIndex.Build(Elements, Areas, &Blocks);
+  data.Index = &ElementIndex;
   // The overview's extents box is tinted first and outlined after the drawing: a
   // filled box over the drawing would hide it, and the overview is there to show it.
   const bool overview = View == 2 && Views[1].PaintBox;

@@ -20,33 +20,6 @@ void PrefetchRecord(const TCadRec& Rec) {
   for (std::size_t at = 0; at < sizeof(TCadRec); at += 64) __builtin_prefetch(p + at);
 }
 
-// The image memory under a record a few places ahead, fetched while the records before
-// it draw: its box mapped roughly, grown by a pixel for the pen. A wrong guess costs a
-// fetch and nothing else.
-struct TPrefetchView {
-  const TViewMapping& M;
-  double Inverse;
-  double Width, Height;  // of the image, in the canvas's logical pixels from its origin
-  double Left, Top;
-};
-
-void PrefetchRecordPixels(const TCadRec& Rec, const TPrefetchView& V, const TCanvas& C) {
-  const TCadBox& b = Rec.Box;
-  if (Rec.OwnerBHandle != 0 || b.Angle != 0) return;
-  const TViewMapping& M = V.M;
-  auto px = [&](double X) { return (M.ReverseX ? M.World[2] - X : X - M.World[0]) * V.Inverse + M.Local[0]; };
-  auto py = [&](double Y) { return (M.ReverseY ? M.World[3] - Y : Y - M.World[1]) * V.Inverse + M.Local[1]; };
-  const double x1 = px(b.OrgX), x2 = px(b.OrgX + b.Width), y1 = py(b.OrgY), y2 = py(b.OrgY + b.Height);
-  auto in = [](double V) { return V > -1e6 && V < 1e6; };  // false for NaN too
-  if (!in(x1) || !in(x2) || !in(y1) || !in(y2)) return;
-  // Records out of the image (nearly all of them in a small view) cost no more.
-  if (std::max(x1, x2) < V.Left - 2 || std::min(x1, x2) > V.Left + V.Width + 2 || std::max(y1, y2) < V.Top - 2 ||
-      std::min(y1, y2) > V.Top + V.Height + 2)
-    return;
-  C.PrefetchBox(std::int32_t(std::min(x1, x2)) - 2, std::int32_t(std::min(y1, y2)) - 2,
-                std::int32_t(std::max(x1, x2)) + 2, std::int32_t(std::max(y1, y2)) + 2);
-}
-
 const TPicture* Wallpaper() {
   TRenderShared& s = RenderShared();
   if (!ScreenSettings.WallpaperShown || ScreenSettings.WallpaperFile.empty()) return nullptr;
@@ -199,8 +172,8 @@ void DrawOriginMark(TPaintBoxView& Box, const TDrawingPaintData& D) {
 
 void CommandMarks(TPaintBoxView& Box, const TDrawingPaintData& D) {
   TCanvas& c = Box.GetCanvas();
-  c.SetPenMode(pmCopy);
-  c.SetPenStyle(psSolid);
+  if (c.Pen().Mode != pmCopy) c.SetPenMode(pmCopy);
+  if (c.Pen().Style != psSolid) c.SetPenStyle(psSolid);
   c.SetBrushStyle(bsClear);
   const std::int32_t count = D.Elements ? D.Elements->Count() : 0;
   if (D.OpeType == 20 && D.RefSegment) {
@@ -314,7 +287,89 @@ void DrawCommandRecordSets(TPaintBoxView& Box, const TDrawingPaintData& D, const
   for (const TAry_CadRec& set : D.Marks->CommandRecs) DrawRecordSet(Box, D, set, Own, frameSelected, Outcome);
 }
 
+// The widest pen any element can take on this view, in pixels.
+std::int32_t WidestPenPixels(const TPaintBoxView& Box, const TDrawingPaintData& D) {
+  if (!RenderShared().ShowThickLines) return 1;
+  double w = std::max(0.13, D.Index->MaxOwnLineWidth());
+  if (D.DrawData) {
+    for (const auto& p : D.DrawData->Pens) w = std::max(w, p.Width);
+    for (const auto& l : D.DrawData->Layers) w = std::max(w, l.Width);
+  }
+  return std::max(1, Box.WorldToLocalLen(w));
+}
+
+void PaintOne(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
+              const TCadRec& Rec, TPaintOutcome& Outcome) {
+  TCanvas& c = Box.GetCanvas();
+  if (c.Pen().Mode != pmCopy) c.SetPenMode(pmCopy);
+  if (c.Pen().Style != psSolid) c.SetPenStyle(psSolid);
+  // A failing element is skipped: the rest of the drawing still shows, and nothing
+  // of the drawing changes while it is painted.
+  try {
+    DrawCadRec(false, D.DrawMode, FrameSelected, Rec, Src, Box, c);
+  } catch (const std::exception& e) {
+    if (Outcome.Failures++ == 0) Outcome.FirstMessage = e.what();
+  }
+}
+
+// The drawing's own elements in array order: those the index finds in the part of the
+// view being painted, or every one.
+void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
+                   TPaintOutcome& Outcome) {
+  const TAry_CadRec& recs = *D.Elements;
+  TRenderShared& shared = RenderShared();
+  shared.NodeCount = shared.VertexCount = 0;  // no run goes on from an earlier paint
+  TRect2D query;
+  if (PaintQueryRect(Box, D, query)) {
+    const TRect2D& all = D.Index->PaintExtent();
+    const bool coversAll = query.MinX <= all.MinX && query.MinY <= all.MinY && query.MaxX >= all.MaxX &&
+                           query.MaxY >= all.MaxY;
+    if (!coversAll) {
+      std::vector<std::int32_t>& hits = shared.PaintHits;
+      D.Index->QueryPaint(query, FrameSelected, hits);
+      for (std::size_t k = 0; k < hits.size(); ++k) {
+        if (k + 2 < hits.size()) PrefetchRecord(recs[hits[k + 2]]);
+        PaintOne(Box, D, Src, FrameSelected, recs[hits[k]], Outcome);
+      }
+      return;
+    }
+  }
+  for (std::int32_t i = 1; i <= recs.Count(); ++i) {
+    // Records are large and most are looked at only briefly (culled), so the loop
+    // waits on memory: ask for the records a few places ahead in time. (Fetching the
+    // pixels under them ahead as well cost more than it saved.)
+    if (i + 4 <= recs.Count()) PrefetchRecord(recs[i + 4]);
+    PaintOne(Box, D, Src, FrameSelected, recs[i], Outcome);
+  }
+}
+
 }  // namespace
+
+bool PaintQueryRect(TPaintBoxView& Box, const TDrawingPaintData& Data, TRect2D& R) {
+  if (Data.DrawMode != DrawMode::Screen || !Data.Index || !Data.Elements || !Data.Index->BuiltFor(*Data.Elements))
+    return false;
+  R = {Box.GetWorld(0), Box.GetWorld(1), Box.GetWorld(2), Box.GetWorld(3)};
+  TCanvas& c = Box.GetCanvas();
+  QRegion clip;
+  if (c.GetClipRgn(clip)) {
+    const QRect b = clip.boundingRect();
+    const TCanvasPoint org = c.GetWindowOrg();
+    const double x1 = Box.LocalToWorldX(b.left() + org.X), x2 = Box.LocalToWorldX(b.right() + 1 + org.X);
+    const double y1 = Box.LocalToWorldY(b.top() + org.Y), y2 = Box.LocalToWorldY(b.bottom() + 1 + org.Y);
+    R.MinX = std::max(R.MinX, std::min(x1, x2));
+    R.MaxX = std::min(R.MaxX, std::max(x1, x2));
+    R.MinY = std::max(R.MinY, std::min(y1, y2));
+    R.MaxY = std::min(R.MaxY, std::max(y1, y2));
+  }
+  // Wide pens (their joins too), the selection frame's handles, a vertex's handle
+  // marks and a few pixels for rounding.
+  const double grow = Box.LocalToWorldLen(3.0 * WidestPenPixels(Box, Data) + 12);
+  R.MinX -= grow;
+  R.MinY -= grow;
+  R.MaxX += grow;
+  R.MaxY += grow;
+  return true;
+}
 
 TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
   TPaintOutcome outcome;
@@ -332,27 +387,7 @@ TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
   src.DrawData = Data.DrawData;
   src.AreaPolys = Data.AreaPolys;
   const bool frameSelected = (Data.OpeType == 1 || Data.OpeType == 2) && Data.SelOne;
-  if (Data.Elements) {
-    const TAry_CadRec& recs = *Data.Elements;
-    const TPrefetchView ahead{Box.Mapping(), 1.0 / Box.Mapping().Scale, double(c.Width()), double(c.Height()),
-                              double(c.GetWindowOrg().X), double(c.GetWindowOrg().Y)};
-    // A small image stays in the processor's caches anyway.
-    const bool aheadPixels = screen && ahead.Width * ahead.Height >= double(1 << 20);
-    for (std::int32_t i = 1; i <= recs.Count(); ++i) {
-      // Records are large and most are looked at only briefly (culled), so the loop
-      // waits on memory: ask for the records a few places ahead in time, and for the
-      // pixels under those a little nearer.
-      if (i + 4 <= recs.Count()) PrefetchRecord(recs[i + 4]);
-      if (aheadPixels && i + 2 <= recs.Count()) PrefetchRecordPixels(recs[i + 2], ahead, c);
-      // A failing element is skipped: the rest of the drawing still shows, and nothing
-      // of the drawing changes while it is painted.
-      try {
-        DrawCadRec(false, Data.DrawMode, frameSelected, recs[i], src, Box, c);
-      } catch (const std::exception& e) {
-        if (outcome.Failures++ == 0) outcome.FirstMessage = e.what();
-      }
-    }
-  }
+  if (Data.Elements) PaintElements(Box, Data, src, frameSelected, outcome);
   if (screen) {
     DrawPendingRecords(Box, Data, src, outcome);
     DrawCommandOverlays(Box, Data, src, outcome);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/window/snap/element_index.h"
 #include "app/window/working_records.h"
 #include "model/environment/draw_data.h"
 #include "model/environment/paper_sizes.h"
@@ -51,6 +52,10 @@ struct TDrawingPaintData {
   // continuous line, the sides of a free polygon), painted over the drawing.
   const TAry_CadRec* PendingRecs = nullptr;
   std::int32_t PendingCount = 0;
+  // The window's element index: when it is built for Elements, a screen paint of part
+  // of the view (a clipped canvas, a small view) visits only the elements that can draw
+  // there; otherwise every element is visited.
+  const TElementIndex* Index = nullptr;
 };
 
 // What painting met: the number of elements whose painter failed, and the first
@@ -60,8 +65,14 @@ struct TPaintOutcome {
   std::string FirstMessage;
 };
 
-// Paints the drawing on Box (its background already filled on the screen).
+// Paints the drawing on Box (its background already filled on the screen). Every
+// element starts from the same pen mode and style (copy, solid), so what an element
+// looks like never depends on which elements before it were drawn or culled.
 TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data);
+// The world rectangle a screen paint of Box can change, grown by what any element can
+// draw beyond its paint bounds (pen widths, marks and handles); false when the index
+// does not fit the paint (printing, no index, an index of another array).
+bool PaintQueryRect(TPaintBoxView& Box, const TDrawingPaintData& Data, TRect2D& R);
 
 // The grids of the drawing (main, then sub). Grid settings are read, never written:
 // the angle is brought into -90..90 degrees on a copy, a quarter turn at a time, each

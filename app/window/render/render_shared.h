@@ -60,6 +60,8 @@ struct TRenderShared {
   // Scratch outlines of the fills, kept so that a fill allocates nothing.
   std::vector<TPoint2D> FillWorld;
   std::vector<TCanvasPoint> FillPixels;
+  // The elements a partial paint visits, kept so that a paint allocates nothing.
+  std::vector<std::int32_t> PaintHits;
   // The fast routes of the fills: outline points mapped to pixels in bulk, opaque
   // solid and hatch fills written straight into the image. Off, every outline point
   // takes the view mapping's own conversion and every fill takes the outline as the

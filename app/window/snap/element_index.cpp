@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/entities/entity_extents.h"
+#include "app/window/render/draw_context.h"
 #include "model/entities/entity_builders.h"
+#include "model/entities/entity_extents.h"
 
 namespace {
 
@@ -32,6 +33,51 @@ bool Finite(const TRect2D& R) {
 
 bool Holds(const TRect2D& R, double X, double Y, double M) {
   return X >= R.MinX - M && X <= R.MaxX + M && Y >= R.MinY - M && Y <= R.MaxY + M;
+}
+
+bool Touches(const TRect2D& A, const TRect2D& B) {
+  return A.MinX <= B.MaxX && A.MaxX >= B.MinX && A.MinY <= B.MaxY && A.MaxY >= B.MinY;
+}
+
+void WidenAround(TRect2D& R, double X, double Y, double D) {
+  D = std::fabs(D);
+  Widen(R, X - D, Y - D);
+  Widen(R, X + D, Y + D);
+}
+
+// Not finite: visited by every query.
+constexpr TRect2D Everywhere{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+
+bool IsExternalBlock(const TAry_BlockG* Blocks, std::uint32_t Handle) {
+  if (!Blocks) return true;
+  for (const TBlockG& b : *Blocks)
+    if (b.BHandle == Handle) return b.External;
+  return false;
+}
+
+// The vertices of a run draw together: the buffers fill from its first vertex and the
+// last one draws it, so every vertex up to the next first one takes the union.
+void JoinRuns(const TAry_CadRec& Elements, std::vector<TRect2D>& Bounds) {
+  const std::int32_t n = Elements.Count();
+  for (std::int32_t i = 1; i <= n;) {
+    if (Elements[i].Kind != CadKind::Vertex) {
+      ++i;
+      continue;
+    }
+    std::int32_t last = i;
+    TRect2D u = Bounds[i];
+    for (std::int32_t j = i + 1; j <= n; ++j) {
+      const TCadRec& v = Elements[j];
+      if (v.Kind != CadKind::Vertex) continue;
+      if (v.PointFlag == VertexFlag::First) break;
+      UnionRect2D(u, Bounds[j], u);
+      last = j;
+    }
+    if (!Finite(u)) u = Everywhere;
+    for (std::int32_t j = i; j <= last; ++j)
+      if (Elements[j].Kind == CadKind::Vertex) Bounds[j] = u;
+    i = last + 1;
+  }
 }
 
 }  // namespace
@@ -79,12 +125,61 @@ TRect2D ElementReach(const TAry_CadRec& Elements, std::int32_t I, const TAry_Cad
   return reach;
 }
 
+TRect2D ElementPaintBounds(const TCadRec& R, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks, bool Framed) {
+  double ox = 0, oy = 0;
+  AreaOrigin(R.Attr.ParentNo, ox, oy, Areas);
+  TRect2D b = EmptyRect2D();
+  // A run's vertices before its last are never culled by their box nor framed: they
+  // draw at their points. Every other element: exactly the box the renderer culls by,
+  // so an element left out is one it culls.
+  if (R.Kind != CadKind::Vertex || R.PointFlag >= VertexFlag::LastOpen) {
+    ElementViewBounds(R.Box, ox, oy, b);
+    // The selection frame's circle marks the base point, which may lie off the box.
+    if (Framed) Widen(b, R.Box.BaseX + ox, R.Box.BaseY + oy);
+  }
+  switch (R.Kind) {
+    case CadKind::Point: WidenAround(b, R.X + ox, R.Y + oy, R.DotSize); break;
+    case CadKind::Line:
+    case CadKind::Rectangle:
+    case CadKind::Oval: {
+      // An end shape reaches its size round its end point (twice, to be safe).
+      const double e1 = R.Edge1 ? 2 * R.EdgeSize1 : 0, e2 = R.Edge2 ? 2 * R.EdgeSize2 : 0;
+      WidenAround(b, R.X1 + ox, R.Y1 + oy, e1);
+      WidenAround(b, R.X2 + ox, R.Y2 + oy, e2);
+      break;
+    }
+    case CadKind::Circle:
+    case CadKind::Arc: {
+      const double rad = std::max(std::fabs(R.R), std::fabs(R.R * R.FlatRatio));
+      const double e = std::max(R.Edge1 ? std::fabs(R.EdgeSize1) : 0.0, R.Edge2 ? std::fabs(R.EdgeSize2) : 0.0);
+      WidenAround(b, R.CX + ox, R.CY + oy, rad + 2 * e);
+      break;
+    }
+    case CadKind::Text: WidenAround(b, R.MKX + ox, R.MKY + oy, std::max(R.Height, R.Width)); break;
+    case CadKind::Vertex:
+      Widen(b, R.X + ox, R.Y + oy);
+      Widen(b, R.InX + ox, R.InY + oy);
+      Widen(b, R.OutX + ox, R.OutY + oy);
+      break;
+    case CadKind::Insert:
+      // An external block not loaded shows its file name beside its box.
+      if (IsExternalBlock(Blocks, R.BHandle)) return Everywhere;
+      Widen(b, R.BX + ox, R.BY + oy);
+      break;
+    default: break;
+  }
+  return b;
+}
+
 void TElementIndex::Clear() {
   Reaches.clear();
-  Large.clear();
-  CellStart.clear();
-  CellItems.clear();
-  Cols = Rows = 0;
+  Paints.clear();
+  Framed.clear();
+  SnapGrid = TGrid();
+  PaintGrid = TGrid();
+  FramedGrid = TGrid();
+  PaintAll = TRect2D{};
+  OwnWidthMax = 0;
   BuiltData = nullptr;
   BuiltCount = -1;
 }
@@ -93,8 +188,8 @@ bool TElementIndex::BuiltFor(const TAry_CadRec& Elements) const {
   return BuiltCount == Elements.Count() && (BuiltCount == 0 || BuiltData == &Elements[1]);
 }
 
-bool TElementIndex::CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2,
-                              std::int32_t& R2) const {
+bool TElementIndex::TGrid::CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2,
+                                     std::int32_t& R2) const {
   auto cell = [&](double V, double Origin, std::int32_t N) {
     const double c = std::floor((V - Origin) / CellSize);
     return std::int32_t(std::clamp(c, 0.0, double(N - 1)));
@@ -109,39 +204,31 @@ bool TElementIndex::CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& 
   return true;
 }
 
-void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas) {
-  Clear();
-  const std::int32_t n = Elements.Count();
-  Reaches.resize(std::size_t(n) + 1);
-  TRect2D all = EmptyRect2D();
+void TElementIndex::TGrid::Build(const std::vector<TRect2D>& Rects, std::int32_t N, TRect2D& All) {
+  All = EmptyRect2D();
   bool any = false;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    Reaches[i] = ElementReach(Elements, i, Areas);
-    if (!Finite(Reaches[i])) continue;
-    if (!any) all = Reaches[i];
-    UnionRect2D(all, Reaches[i], all);
+  for (std::int32_t i = 1; i <= N; ++i) {
+    if (!Finite(Rects[i])) continue;
+    if (!any) All = Rects[i];
+    UnionRect2D(All, Rects[i], All);
     any = true;
   }
-  BuiltData = n > 0 ? &Elements[1] : nullptr;
-  BuiltCount = n;
-  Stamps.assign(std::size_t(n) + 1, 0);
-  Stamp = 0;
   if (!any) {
-    for (std::int32_t i = 1; i <= n; ++i) Large.push_back(i);
+    for (std::int32_t i = 1; i <= N; ++i) Large.push_back(i);
     return;
   }
-  const double w = std::max(all.MaxX - all.MinX, 1e-6), h = std::max(all.MaxY - all.MinY, 1e-6);
-  CellSize = std::max(std::sqrt(w * h / std::max(n, 1)), std::max(w, h) / MaxAxisCells);
-  OriginX = all.MinX;
-  OriginY = all.MinY;
+  const double w = std::max(All.MaxX - All.MinX, 1e-6), h = std::max(All.MaxY - All.MinY, 1e-6);
+  CellSize = std::max(std::sqrt(w * h / std::max(N, 1)), std::max(w, h) / MaxAxisCells);
+  OriginX = All.MinX;
+  OriginY = All.MinY;
   Cols = std::min<std::int32_t>(MaxAxisCells, std::int32_t(w / CellSize) + 1);
   Rows = std::min<std::int32_t>(MaxAxisCells, std::int32_t(h / CellSize) + 1);
   // Two passes: count the entries of every cell, then fill them in array order.
   std::vector<std::int32_t> counts(std::size_t(Cols) * Rows + 1, 0);
-  std::vector<std::uint8_t> gridded(std::size_t(n) + 1, 0);
-  for (std::int32_t i = 1; i <= n; ++i) {
+  std::vector<std::uint8_t> gridded(std::size_t(N) + 1, 0);
+  for (std::int32_t i = 1; i <= N; ++i) {
     std::int32_t c1, r1, c2, r2;
-    if (!Finite(Reaches[i]) || !CellRange(Reaches[i], c1, r1, c2, r2) ||
+    if (!Finite(Rects[i]) || !CellRange(Rects[i], c1, r1, c2, r2) ||
         std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) > MaxCellsPerItem) {
       Large.push_back(i);
       continue;
@@ -154,43 +241,85 @@ void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Ar
   for (std::size_t k = 1; k < counts.size(); ++k) CellStart[k] = CellStart[k - 1] + counts[k - 1];
   CellItems.resize(std::size_t(CellStart.back()));
   std::vector<std::int32_t> fill(CellStart.begin(), CellStart.end());
-  for (std::int32_t i = 1; i <= n; ++i) {
+  for (std::int32_t i = 1; i <= N; ++i) {
     if (!gridded[i]) continue;
     std::int32_t c1, r1, c2, r2;
-    CellRange(Reaches[i], c1, r1, c2, r2);
+    CellRange(Rects[i], c1, r1, c2, r2);
     for (std::int32_t r = r1; r <= r2; ++r)
       for (std::int32_t c = c1; c <= c2; ++c) CellItems[std::size_t(fill[std::size_t(r) * Cols + c]++)] = i;
   }
 }
 
-void TElementIndex::Query(double X, double Y, double Margin, std::vector<std::int32_t>& Out) const {
-  Out.clear();
+void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks) {
+  Clear();
+  const std::int32_t n = Elements.Count();
+  Reaches.resize(std::size_t(n) + 1);
+  Paints.resize(std::size_t(n) + 1);
+  Framed.resize(std::size_t(n) + 1);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    Reaches[i] = ElementReach(Elements, i, Areas);
+    Paints[i] = ElementPaintBounds(Elements[i], Areas, Blocks, false);
+    Framed[i] = ElementPaintBounds(Elements[i], Areas, Blocks, true);
+    if (Elements[i].Attr.LineUseWidthSw == UseSw::Own && std::isfinite(Elements[i].Attr.LineWidth))
+      OwnWidthMax = std::max(OwnWidthMax, Elements[i].Attr.LineWidth);
+  }
+  JoinRuns(Elements, Paints);
+  JoinRuns(Elements, Framed);
+  BuiltData = n > 0 ? &Elements[1] : nullptr;
+  BuiltCount = n;
+  Stamps.assign(std::size_t(n) + 1, 0);
+  Stamp = 0;
+  TRect2D all;
+  SnapGrid.Build(Reaches, n, all);
+  PaintGrid.Build(Paints, n, PaintAll);
+  TRect2D framedAll;
+  FramedGrid.Build(Framed, n, framedAll);
+  UnionRect2D(PaintAll, framedAll, PaintAll);
+}
+
+template <class F>
+void TElementIndex::Visit(const TGrid& G, const TRect2D& R, F Take) const {
   const std::int32_t n = BuiltCount;
-  if (n <= 0) return;
-  const TRect2D q{X - Margin, Y - Margin, X + Margin, Y + Margin};
   std::int32_t c1, r1, c2, r2;
-  const bool inGrid = CellRange(q, c1, r1, c2, r2);
+  const bool inGrid = G.CellRange(R, c1, r1, c2, r2);
   if (inGrid && std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) > MaxQueryCells) {
-    for (std::int32_t i = 1; i <= n; ++i)
-      if (Holds(Reaches[i], X, Y, Margin) || !Finite(Reaches[i])) Out.push_back(i);
+    for (std::int32_t i = 1; i <= n; ++i) Take(i);
     return;
   }
   if (++Stamp == 0) {
     std::fill(Stamps.begin(), Stamps.end(), 0);
     Stamp = 1;
   }
-  auto take = [&](std::int32_t i) {
+  auto once = [&](std::int32_t i) {
     if (Stamps[i] == Stamp) return;
     Stamps[i] = Stamp;
-    if (!Finite(Reaches[i]) || Holds(Reaches[i], X, Y, Margin)) Out.push_back(i);
+    Take(i);
   };
-  for (std::int32_t i : Large) take(i);
-  if (inGrid) {
-    for (std::int32_t r = r1; r <= r2; ++r)
-      for (std::int32_t c = c1; c <= c2; ++c) {
-        const std::size_t k = std::size_t(r) * Cols + c;
-        for (std::int32_t e = CellStart[k]; e < CellStart[k + 1]; ++e) take(CellItems[std::size_t(e)]);
-      }
-  }
+  for (std::int32_t i : G.Large) once(i);
+  if (!inGrid) return;
+  for (std::int32_t r = r1; r <= r2; ++r)
+    for (std::int32_t c = c1; c <= c2; ++c) {
+      const std::size_t k = std::size_t(r) * G.Cols + c;
+      for (std::int32_t e = G.CellStart[k]; e < G.CellStart[k + 1]; ++e) once(G.CellItems[std::size_t(e)]);
+    }
+}
+
+void TElementIndex::Query(double X, double Y, double Margin, std::vector<std::int32_t>& Out) const {
+  Out.clear();
+  if (BuiltCount <= 0) return;
+  const TRect2D q{X - Margin, Y - Margin, X + Margin, Y + Margin};
+  Visit(SnapGrid, q, [&](std::int32_t i) {
+    if (!Finite(Reaches[i]) || Holds(Reaches[i], X, Y, Margin)) Out.push_back(i);
+  });
+  std::sort(Out.begin(), Out.end());
+}
+
+void TElementIndex::QueryPaint(const TRect2D& R, bool FrameSelected, std::vector<std::int32_t>& Out) const {
+  Out.clear();
+  if (BuiltCount <= 0) return;
+  const std::vector<TRect2D>& bounds = FrameSelected ? Framed : Paints;
+  Visit(FrameSelected ? FramedGrid : PaintGrid, R, [&](std::int32_t i) {
+    if (!Finite(bounds[i]) || Touches(bounds[i], R)) Out.push_back(i);
+  });
   std::sort(Out.begin(), Out.end());
 }

@@ -1,9 +1,13 @@
 #pragma once
-// A uniform grid over the reach of every element of a drawing (its extents box and its
-// own points, moved by its area's origin), so that the snap and click searches visit
-// only the elements that can lie near the cursor instead of the whole array. It is
-// built when the drawing changes, never per mouse move; a query gives exactly the
-// elements whose reach, grown by the margin, holds the point, in array order.
+// Uniform grids over the elements of a drawing, built when the drawing changes, never
+// per mouse move or paint:
+// - the reach of every element (its extents box and its own points, moved by its
+//   area's origin), so that the snap and click searches visit only the elements that
+//   can lie near the cursor; a point query gives exactly the elements whose reach,
+//   grown by the margin, holds the point, in array order;
+// - the paint bounds of every element (the box the renderer culls by, the points its
+//   painter reaches, and for a polyline run the whole run), so that a redraw of part
+//   of a view visits only the elements that can draw there.
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +18,7 @@
 
 class TElementIndex {
 public:
-  void Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas);
+  void Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks = nullptr);
   void Clear();
   // Whether the index was built for this array as it is now (same records, same count).
   bool BuiltFor(const TAry_CadRec& Elements) const;
@@ -23,20 +27,50 @@ public:
   // The reach of element I (1-based).
   const TRect2D& Reach(std::int32_t I) const { return Reaches[std::size_t(I)]; }
 
+  // Elements whose paint bounds touch R (world units), ascending. The vertices of one
+  // run share the run's bounds, so a run comes whole or not at all. Elements whose
+  // bounds are not finite always come.
+  // With FrameSelected the bounds hold the base point too, where a selection frame
+  // marks it.
+  void QueryPaint(const TRect2D& R, bool FrameSelected, std::vector<std::int32_t>& Out) const;
+  // The bounds of every finite paint bounds, and the widest own line width of an
+  // element (pen and layer widths are the caller's, as they change without the array).
+  const TRect2D& PaintExtent() const { return PaintAll; }
+  double MaxOwnLineWidth() const { return OwnWidthMax; }
+
 private:
-  std::vector<TRect2D> Reaches;        // element 0 unused
-  std::vector<std::int32_t> Large;     // reaches too large or not finite for the grid
-  std::vector<std::int32_t> CellStart; // per cell: first entry in CellItems; one more at the end
-  std::vector<std::int32_t> CellItems;
-  double OriginX = 0, OriginY = 0, CellSize = 1;
-  std::int32_t Cols = 0, Rows = 0;
+  // Cells over a set of rectangles: per cell the rectangles that touch it; rectangles
+  // too large or not finite are kept apart and always visited.
+  struct TGrid {
+    std::vector<std::int32_t> Large;
+    std::vector<std::int32_t> CellStart;  // per cell: first entry in CellItems; one more at the end
+    std::vector<std::int32_t> CellItems;
+    double OriginX = 0, OriginY = 0, CellSize = 1;
+    std::int32_t Cols = 0, Rows = 0;
+
+    void Build(const std::vector<TRect2D>& Rects, std::int32_t N, TRect2D& All);
+    bool CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2, std::int32_t& R2) const;
+  };
+  // Calls Take for every element the grid keeps in the cells R touches (duplicates
+  // removed) and for the large ones; a query over too many cells scans instead.
+  template <class F>
+  void Visit(const TGrid& G, const TRect2D& R, F Take) const;
+
+  std::vector<TRect2D> Reaches;  // element 0 unused
+  std::vector<TRect2D> Paints, Framed;
+  TGrid SnapGrid, PaintGrid, FramedGrid;
+  TRect2D PaintAll{};
+  double OwnWidthMax = 0;
   const TCadRec* BuiltData = nullptr;
   std::int32_t BuiltCount = -1;
   mutable std::vector<std::uint32_t> Stamps;
   mutable std::uint32_t Stamp = 0;
-
-  bool CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2, std::int32_t& R2) const;
 };
 
 // The reach of one record of Elements: what the snap and pick passes can find it by.
 TRect2D ElementReach(const TAry_CadRec& Elements, std::int32_t I, const TAry_CadCutArea& Areas);
+// What the renderer can draw of one record on the screen at zero pen width: the box
+// it culls by and the points its painter reaches (end shapes, markers, handles, a
+// text's height round its base point), with Framed the base point as well. A run's
+// vertices are joined by the index.
+TRect2D ElementPaintBounds(const TCadRec& Rec, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks, bool Framed);

@@ -1,0 +1,165 @@
+// A paint of part of a view through the element index must look exactly like the paint
+// that visits every element: on random drawings of every kind, with random looks
+// (selection values, line types, widths, end shapes, fills, markers, selection frames),
+// through a small view and through a clipped canvas, pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/window/drawing_painter.h"
+#include "app/window/render/element_renderer.h"
+#include "snap_scene.h"
+
+using namespace kvtest;
+
+namespace {
+
+void BuildRandom(TSnapScene& s, std::mt19937& rng, int N) {
+  std::uniform_real_distribution<double> x(-20, 340), y(-20, 260), len(-40, 40), r(1, 50);
+  std::uniform_int_distribution<int> kind(0, 10), area(0, 2);
+  const std::uint8_t a1 = s.AddArea(17, -11);
+  const std::uint32_t blk = s.Block({TSnapScene::LineRec(0, 0, 12, 0), TSnapScene::LineRec(0, 0, 0, 9)});
+  const std::uint32_t ext = s.Block({TSnapScene::LineRec(0, 0, 5, 5)}, true, false);
+  for (int i = 0; i < N; ++i) {
+    const double px = x(rng), py = y(rng);
+    switch (kind(rng)) {
+      case 0: s.Point(px, py); break;
+      case 1: s.Line(px, py, px + len(rng), py + len(rng), area(rng) == 1 ? a1 : 0); break;
+      case 2: s.Arc(px, py, r(rng), 0, 2 * Pi, std::uint8_t(area(rng) * 2)); break;
+      case 3: s.Arc(px, py, r(rng), 0.3, 2.5); break;
+      case 4: s.Text(px, py, "TEXT", std::uniform_real_distribution<double>(3, 14)(rng)); break;
+      case 5:
+      case 6: {
+        std::vector<TPoint2D> pts;
+        const int n = 2 + int(rng() % 4);
+        for (int k = 0; k < n; ++k) pts.push_back({px + len(rng), py + len(rng)});
+        s.Run(pts, area(rng) == 0 ? VertexFlag::LastClosed : VertexFlag::LastOpen,
+              area(rng) == 0 ? FillPattern::Solid : FillPattern::Cross);
+        break;
+      }
+      case 7: s.Insert(blk, px, py, 2, 3, 15, 11); break;
+      case 8: s.Insert(ext, px, py); break;
+      case 9: s.Picture(px, py, r(rng), r(rng)); break;
+      default: s.Line(px, py, px + 300, py + 1); break;  // long lines cross many cells
+    }
+  }
+}
+
+// Looks that reach past an element's geometry or depend on the elements before it.
+void RandomLooks(TSnapScene& s, std::mt19937& rng) {
+  const std::int32_t tags[] = {0, 0, 0, 0, 1, 2, 3, 11, 12, 20, -1, -2, -11, -12, -13, -20};
+  const std::uint16_t types[] = {1, 1, 1, 2, 3, 4, 5, 7, 99, 251, 252, 0};
+  for (std::int32_t i = 1; i <= s.Elements.Count(); ++i) {
+    TCadRec& r = s.Elements[i];
+    r.Attr.Tag = tags[rng() % std::size(tags)];
+    r.Attr.LStyle = types[rng() % std::size(types)];
+    r.Attr.PenNo = std::uint8_t(rng() % 4);
+    r.Attr.LineUseWidthSw = UseSw::Own;
+    r.Attr.LineWidth = double(rng() % 5);
+    r.Attr.Alpha = rng() % 4 == 0 ? 50 : 100;
+    if (r.Kind == CadKind::Line || r.Kind == CadKind::Arc) {
+      r.Edge1 = std::uint8_t(rng() % 14);
+      r.Edge2 = std::uint8_t(rng() % 14);
+      r.EdgeSize1 = r.EdgeSize2 = double(1 + rng() % 8);
+    }
+    if (r.Kind == CadKind::Point) {
+      r.DotType = std::uint8_t(rng() % 7);
+      r.DotSize = double(2 + rng() % 10);
+    }
+    // The vertices of one run share their looks (only the selection may differ), so
+    // a run is shown or hidden whole.
+    if (r.Kind == CadKind::Vertex && r.PointFlag != VertexFlag::First && i > 1) {
+      const TCadAttr& first = s.Elements[i - 1].Attr;
+      r.Attr.LStyle = first.LStyle;
+      r.Attr.PenNo = first.PenNo;
+      r.Attr.LineWidth = first.LineWidth;
+      r.Attr.Alpha = first.Alpha;
+    }
+    if (r.Kind == CadKind::Vertex && rng() % 3 == 0) {
+      r.InX = r.X - 6;
+      r.OutY = r.Y + 5;  // handles off the run's box
+    }
+  }
+  for (int p = 0; p < 4; ++p) s.Env.Pens[std::size_t(p)].Width = double(rng() % 4);
+}
+
+QImage Paint(TSnapScene& s, const TElementIndex* Index, int W, int H, double Left, double Top, const QRect* Clip) {
+  QImage image(W, H, QImage::Format_RGB32);
+  image.fill(QColor(0, 0, 0));
+  TCanvas canvas(&image);
+  TPlainPaintBoxView box(canvas, 1.0, Left, Top);
+  if (Clip) canvas.IntersectClipRect(Clip->left(), Clip->top(), Clip->right() + 1, Clip->bottom() + 1);
+  TDrawingPaintData d;
+  d.Elements = &s.Elements;
+  d.Areas = &s.Areas;
+  d.AreaPolys = &s.Polys;
+  d.Blocks = &s.Blocks;
+  d.BlockRecs = &s.BlockRecs;
+  d.Pool = &s.Pool;
+  d.DrawData = &s.Env;
+  d.SkipBackground = true;
+  d.ShowGrid = false;
+  d.OpeType = 1;  // frames of selected elements
+  d.SelOne = true;
+  d.Index = Index;
+  PaintDrawing(box, d);
+  canvas.ReleaseDevice();
+  return image;
+}
+
+TEST(PartialPaintIndexTest, PartsOfRandomDrawingsLookAsTheFullVisitPaintsThem) {
+  std::mt19937 rng(20261216);
+  int visited = 0;
+  for (int drawing = 0; drawing < 24; ++drawing) {
+    TSnapScene s;
+    BuildRandom(s, rng, 60 + int(rng() % 120));
+    RandomLooks(s, rng);
+    TRenderShared& shared = RenderShared();
+    shared.ShowThickLines = drawing % 3 != 0;
+    shared.ShowAuxLines = drawing % 2 == 0;
+    TElementIndex index;
+    index.Build(s.Elements, s.Areas, &s.Blocks);
+    ASSERT_TRUE(index.BuiltFor(s.Elements));
+    for (int part = 0; part < 6; ++part) {
+      const int w = 8 + int(rng() % 120), h = 8 + int(rng() % 120);
+      const double left = double(int(rng() % 300)) - 20, top = double(int(rng() % 260));
+      SCOPED_TRACE(testing::Message() << "drawing " << drawing << " view " << left << "," << top << " " << w << "x" << h);
+      EXPECT_EQ(Paint(s, &index, w, h, left, top, nullptr), Paint(s, nullptr, w, h, left, top, nullptr));
+      // The same part as a clip on the whole view, as an invalidated rectangle is redrawn.
+      const QRect clip(int(rng() % 300), int(rng() % 220), w, h);
+      EXPECT_EQ(Paint(s, &index, 320, 240, 0, 240, &clip), Paint(s, nullptr, 320, 240, 0, 240, &clip));
+      std::vector<std::int32_t> hits;
+      index.QueryPaint({left, top - h, left + w, top}, true, hits);
+      visited += int(hits.size());
+    }
+  }
+  EXPECT_GT(visited, 0);
+}
+
+// The index route is taken only for the array it was built for, and a paint through
+// it visits only the elements near the part painted.
+TEST(PartialPaintIndexTest, QueriesFollowTheArrayAndFindOnlyNearbyElements) {
+  TSnapScene s;
+  for (int i = 0; i < 40; ++i) s.Line(i * 8.0, 10, i * 8.0 + 4, 14);
+  // A run far apart at both ends: seen through either end it comes whole.
+  s.Run({{0, 200}, {150, 230}, {310, 200}}, VertexFlag::LastOpen);
+  TElementIndex index;
+  index.Build(s.Elements, s.Areas, &s.Blocks);
+  std::vector<std::int32_t> hits;
+  index.QueryPaint({100, 0, 120, 20}, false, hits);
+  EXPECT_EQ(hits, (std::vector<std::int32_t>{13, 14, 15, 16}));
+  index.QueryPaint({300, 195, 320, 205}, false, hits);
+  EXPECT_EQ(hits, (std::vector<std::int32_t>{41, 42, 43}));
+  TDrawingPaintData d;
+  d.Elements = &s.Elements;
+  d.Index = &index;
+  TRect2D r;
+  EXPECT_TRUE(PaintQueryRect(s.Box, d, r));
+  d.DrawMode = DrawMode::Printer;
+  EXPECT_FALSE(PaintQueryRect(s.Box, d, r));
+  d.DrawMode = DrawMode::Screen;
+  s.Line(0, 0, 1, 1);
+  EXPECT_FALSE(PaintQueryRect(s.Box, d, r));
+}
+
+}  // namespace
