@@ -153,21 +153,25 @@ void TCanvas::SetPen(const TCanvasPen& Value) {
   Applied->PenValid = Applied->BrushValid = false;
 }
 void TCanvas::SetPenColor(std::int32_t Value) {
+  if (PenValue.Color == Value) return;  // most elements keep the colour of the one before
   TCanvasPen pen = PenValue;
   pen.Color = Value;
   SetPen(pen);
 }
 void TCanvas::SetPenWidth(std::int32_t Value) {
+  if (PenValue.Width == std::max(Value, 0)) return;
   TCanvasPen pen = PenValue;
   pen.Width = std::max(Value, 0);
   SetPen(pen);
 }
 void TCanvas::SetPenStyle(TPenStyle Value) {
+  if (PenValue.Style == Value) return;
   TCanvasPen pen = PenValue;
   pen.Style = Value;
   SetPen(pen);
 }
 void TCanvas::SetPenMode(TPenMode Value) {
+  if (PenValue.Mode == Value) return;
   TCanvasPen pen = PenValue;
   pen.Mode = Value;
   SetPen(pen);

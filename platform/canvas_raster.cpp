@@ -198,6 +198,16 @@ private:
 
 }  // namespace
 
+// QRect::contains (edges included, a reversed rectangle taken the right way round) in
+// line: it is asked twice for every line drawn.
+inline bool BoxHolds(const QRect& Box, const QPoint& P) {
+  const int x1 = Box.left(), x2 = Box.right(), y1 = Box.top(), y2 = Box.bottom();
+  const bool flipX = x2 < x1 - 1, flipY = y2 < y1 - 1;
+  const int l = flipX ? x2 + 1 : x1, r = flipX ? x1 - 1 : x2;
+  const int t = flipY ? y2 + 1 : y1, b = flipY ? y1 - 1 : y2;
+  return P.x() >= l && P.x() <= r && P.y() >= t && P.y() <= b;
+}
+
 void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, const TRasterPen& Pen,
                 std::int64_t& DashPos) {
   const std::int64_t dx = std::int64_t(B.x()) - A.x(), dy = std::int64_t(B.y()) - A.y();
@@ -215,7 +225,7 @@ void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, cons
   // the image costs no more than its visible part. A line with both ends in the box
   // (nearly every one) lies in it whole.
   i128 first = 0, last = major - 1;
-  if (!box.contains(A) || !box.contains(B)) {
+  if (!BoxHolds(box, A) || !BoxHolds(box, B)) {
     first = std::max<i128>(0, sMajor > 0 ? majLo - major0 : major0 - majHi);
     last = std::min<i128>(major - 1, sMajor > 0 ? majHi - major0 : major0 - majLo);
     if (sMinor > 0)
