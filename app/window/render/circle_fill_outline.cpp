@@ -14,6 +14,35 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
+int BlockEnd(int J) { return std::min((J + 1) * TFillOutlineSteps::BlockPoints, FillOutlineCount - 1); }
+
+// Whether the values From..To never turn back (equal neighbours allowed).
+bool NeverTurns(const double* V, int From, int To) {
+  int dir = 0;
+  for (int i = From + 1; i <= To; ++i) {
+    const int d = V[i] > V[i - 1] ? 1 : V[i] < V[i - 1] ? -1 : 0;
+    if (d != 0 && dir != 0 && d != dir) return false;
+    if (d != 0) dir = d;
+  }
+  return true;
+}
+
+void MarkMonotoneBlocks(TFillOutlineSteps& Steps) {
+  using T = TFillOutlineSteps;
+  Steps.Monotone = 0;
+  for (int j = 0; j < T::Blocks; ++j) {
+    const int from = j * T::BlockPoints, to = BlockEnd(j);
+    if (NeverTurns(Steps.Cos, from, to) && NeverTurns(Steps.Sin, from, to)) Steps.Monotone |= std::uint64_t(1) << j;
+    Steps.BlockCos[j] = Steps.Cos[from];
+    Steps.BlockSin[j] = Steps.Sin[from];
+  }
+  // The last end, and the padding lane of an odd count, at the last point.
+  for (int k = T::Blocks; k < int(std::size(Steps.BlockCos)); ++k) {
+    Steps.BlockCos[k] = Steps.Cos[FillOutlineCount - 1];
+    Steps.BlockSin[k] = Steps.Sin[FillOutlineCount - 1];
+  }
+}
+
 void StepOutline(double SA, double EA, TFillOutlineSteps& Steps) {
   constexpr int N = FillOutlineCount;
   double a = SA * 180 / Pi, b = EA * 180 / Pi;
@@ -31,6 +60,7 @@ void StepOutline(double SA, double EA, TFillOutlineSteps& Steps) {
     ct = nc;
   }
   Steps.Step = std::abs(step);
+  MarkMonotoneBlocks(Steps);
 }
 
 // The steps of the angle pairs met last, the oldest replaced first.
@@ -110,54 +140,103 @@ bool LanesRoundAsTheMapping(const TLaneRange& L) {
          std::max(high[0], high[1]) < limit;
 }
 
-// Every outline point's pixel two at a time, with the arithmetic of
-// TFillOutlineShape::At and TPixelMapper in the same order (so the same bits); false
-// when some point needs the mapping's exact conversion.
+// The pixels of points of the table arrays, two at a time, with the arithmetic of
+// TFillOutlineShape::At and TPixelMapper in the same order (so the same bits); the lane
+// ranges collect what decides whether they hold.
 template <bool ReverseX, bool ReverseY>
-bool PackedOutlinePixels(const TFillOutlineShape& S, const TFillOutlineSteps& T, const TViewMapping& M,
-                         std::int32_t* PX, std::int32_t* PY) {
-  const TAxisValues ax(M, ReverseX, 0), ay(M, ReverseY, 1);
-  const __m128d cx = _mm_set1_pd(S.CX), cy = _mm_set1_pd(S.CY);
-  const __m128d rxcs = _mm_set1_pd(S.RX * S.CS), ryss = _mm_set1_pd(S.RY * S.SS);
-  const __m128d rxss = _mm_set1_pd(S.RX * S.SS), rycs = _mm_set1_pd(S.RY * S.CS);
-  TLaneRange lx, ly;
-  for (int i = 0; i < FillOutlineCount; i += 2) {
-    const __m128d c = _mm_loadu_pd(T.Cos + i), s = _mm_loadu_pd(T.Sin + i);
-    const __m128d x = _mm_sub_pd(_mm_add_pd(cx, _mm_mul_pd(rxcs, c)), _mm_mul_pd(ryss, s));
-    const __m128d y = _mm_add_pd(_mm_add_pd(cy, _mm_mul_pd(rxss, c)), _mm_mul_pd(rycs, s));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(PX + i), AxisPixels<ReverseX>(x, ax, lx));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(PY + i), AxisPixels<ReverseY>(y, ay, ly));
+class TPackedMapper {
+public:
+  TPackedMapper(const TFillOutlineShape& S, const TViewMapping& M)
+      : AX(M, ReverseX, 0), AY(M, ReverseY, 1), CX(_mm_set1_pd(S.CX)), CY(_mm_set1_pd(S.CY)),
+        RXCS(_mm_set1_pd(S.RX * S.CS)), RYSS(_mm_set1_pd(S.RY * S.SS)), RXSS(_mm_set1_pd(S.RX * S.SS)),
+        RYCS(_mm_set1_pd(S.RY * S.CS)) {}
+  // Count (even) points from Cos and Sin into PX and PY.
+  void Map(const double* Cos, const double* Sin, int Count, std::int32_t* PX, std::int32_t* PY) {
+    for (int i = 0; i < Count; i += 2) {
+      const __m128d c = _mm_loadu_pd(Cos + i), s = _mm_loadu_pd(Sin + i);
+      const __m128d x = _mm_sub_pd(_mm_add_pd(CX, _mm_mul_pd(RXCS, c)), _mm_mul_pd(RYSS, s));
+      const __m128d y = _mm_add_pd(_mm_add_pd(CY, _mm_mul_pd(RXSS, c)), _mm_mul_pd(RYCS, s));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(PX + i), AxisPixels<ReverseX>(x, AX, LX));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(PY + i), AxisPixels<ReverseY>(y, AY, LY));
+    }
   }
-  return LanesRoundAsTheMapping(lx) && LanesRoundAsTheMapping(ly);
-}
+  bool Held() const { return LanesRoundAsTheMapping(LX) && LanesRoundAsTheMapping(LY); }
 
-bool PackedOutlinePixels(const TFillOutlineShape& S, const TFillOutlineSteps& T, const TViewMapping& M,
-                         std::int32_t* PX, std::int32_t* PY) {
-  // All finite, so that no lane carries a NaN past the extremes.
+private:
+  TAxisValues AX, AY;
+  __m128d CX, CY, RXCS, RYSS, RXSS, RYCS;
+  TLaneRange LX, LY;
+};
+
+// All finite, so that no lane carries a NaN past the extremes, and the local origin
+// small enough for the bounds of LanesRoundAsTheMapping.
+bool PackedMappingFits(const TFillOutlineShape& S, const TViewMapping& M) {
   for (double v : {S.CX, S.CY, S.RX, S.RY, S.CS, S.SS, M.World[0], M.World[1], M.World[2], M.World[3], 1.0 / M.Scale})
     if (!std::isfinite(v)) return false;
-  if (std::abs(M.Local[0]) >= (1 << 22) || std::abs(M.Local[1]) >= (1 << 22)) return false;
+  return std::abs(M.Local[0]) < (1 << 22) && std::abs(M.Local[1]) < (1 << 22);
+}
+
+// The pixels of the outline points with consecutive repeats left out. An unturned
+// shape's X follows the cosine alone and its Y the sine alone (the other terms are
+// zeros), and every step from a value to its pixel keeps order; so within a block where
+// neither turns back, the pixels run in order on both axes, and a block whose two ends
+// fall on one pixel holds that pixel throughout: only its first point is converted.
+// False when some converted point needs the mapping's exact conversion.
+template <bool ReverseX, bool ReverseY>
+bool PackedOutline(const TCadRec& R, const TFillOutlineShape& S, const TFillOutlineSteps& T, const TViewMapping& M,
+                   std::int32_t* OX, std::int32_t* OY, int& Count) {
+  using Steps = TFillOutlineSteps;
+  constexpr int B = Steps::BlockPoints;
+  TPackedMapper<ReverseX, ReverseY> map(S, M);
+  Count = 0;
+  auto keep = [&](std::int32_t X, std::int32_t Y) {
+    if (Count > 0 && OX[Count - 1] == X && OY[Count - 1] == Y) return;
+    OX[Count] = X;
+    OY[Count] = Y;
+    ++Count;
+  };
+  std::int32_t px[FillOutlineCount], py[FillOutlineCount];
+  const std::uint64_t monotone = R.Slant == 0 ? T.Monotone : 0;
+  if (monotone == 0) {
+    map.Map(T.Cos, T.Sin, FillOutlineCount, px, py);
+    for (int i = 0; i < FillOutlineCount; ++i) keep(px[i], py[i]);
+    return map.Held();
+  }
+  std::int32_t ex[std::size(T.BlockCos)], ey[std::size(T.BlockCos)];
+  map.Map(T.BlockCos, T.BlockSin, int(std::size(T.BlockCos)), ex, ey);
+  for (int j = 0; j < Steps::Blocks; ++j) {
+    if ((monotone >> j & 1) && ex[j] == ex[j + 1] && ey[j] == ey[j + 1]) {
+      keep(ex[j], ey[j]);
+      continue;
+    }
+    const int from = j * B, count = std::min(B, FillOutlineCount - from);
+    map.Map(T.Cos + from, T.Sin + from, count, px, py);
+    for (int k = 0; k < count; ++k) keep(px[k], py[k]);
+  }
+  keep(ex[Steps::Blocks], ey[Steps::Blocks]);
+  return map.Held();
+}
+
+bool PackedOutline(const TCadRec& R, const TFillOutlineShape& S, const TFillOutlineSteps& T, const TViewMapping& M,
+                   std::int32_t* OX, std::int32_t* OY, int& Count) {
   if (M.ReverseX)
-    return M.ReverseY ? PackedOutlinePixels<true, true>(S, T, M, PX, PY) : PackedOutlinePixels<true, false>(S, T, M, PX, PY);
-  return M.ReverseY ? PackedOutlinePixels<false, true>(S, T, M, PX, PY) : PackedOutlinePixels<false, false>(S, T, M, PX, PY);
+    return M.ReverseY ? PackedOutline<true, true>(R, S, T, M, OX, OY, Count)
+                      : PackedOutline<true, false>(R, S, T, M, OX, OY, Count);
+  return M.ReverseY ? PackedOutline<false, true>(R, S, T, M, OX, OY, Count)
+                    : PackedOutline<false, false>(R, S, T, M, OX, OY, Count);
 }
 
 }  // namespace
 
 void AddFillOutlinePixels(const TCadRec& R, double OffX, double OffY, const TViewMapping& Mapping,
                           TPixelOutline& Outline) {
-  static_assert(FillOutlineCount % 2 == 0, "the points go two at a time");
+  static_assert(FillOutlineCount % 2 == 0 && TFillOutlineSteps::BlockPoints % 2 == 0, "points go in pairs");
+  static_assert(TFillOutlineSteps::Blocks <= 64, "a bit per block");
   const TFillOutlineShape shape(R, OffX, OffY);
-  std::int32_t px[FillOutlineCount], py[FillOutlineCount];
-  if (PackedOutlinePixels(shape, FillOutlineSteps(R.SA, R.EA), Mapping, px, py)) {
-    std::int32_t lastX = px[0], lastY = py[0];
-    Outline.Add(lastX, lastY);
-    for (int i = 1; i < FillOutlineCount; ++i) {
-      if (px[i] == lastX && py[i] == lastY) continue;
-      lastX = px[i];
-      lastY = py[i];
-      Outline.Add(lastX, lastY);
-    }
+  std::int32_t ox[FillOutlineCount + 1], oy[FillOutlineCount + 1];
+  int count = 0;
+  if (PackedMappingFits(shape, Mapping) && PackedOutline(R, shape, FillOutlineSteps(R.SA, R.EA), Mapping, ox, oy, count)) {
+    for (int i = 0; i < count; ++i) Outline.Add(ox[i], oy[i]);
     return;
   }
   const TPixelMapper view(Mapping);

@@ -30,6 +30,14 @@ struct TFillOutlineShape {
 struct TFillOutlineSteps {
   double Cos[FillOutlineCount], Sin[FillOutlineCount];
   double Step;  // the angle between two points (radians, positive)
+  // The outline in blocks of BlockPoints points: block j runs from point
+  // j * BlockPoints to the first point of the next block (the last point for the last
+  // block). Bit j of Monotone is set when neither the cosines nor the sines turn back
+  // within block j; BlockCos and BlockSin hold the values at the block ends.
+  static constexpr int BlockPoints = 4;
+  static constexpr int Blocks = (FillOutlineCount + BlockPoints - 2) / BlockPoints;
+  std::uint64_t Monotone = 0;
+  double BlockCos[Blocks + 1 + (Blocks + 1) % 2], BlockSin[Blocks + 1 + (Blocks + 1) % 2];
 };
 const TFillOutlineSteps& FillOutlineSteps(double StartAngle, double EndAngle);
 

@@ -109,6 +109,38 @@ TEST(CircleFillOutlineTest, KeptStepsGiveTheSteppedOutline) {
   EXPECT_GT(pixels, 30000L * 10);
 }
 
+// Small unturned circles and ellipses skip the blocks of points whose ends share a
+// pixel: at any place, zoom, direction of the axes and angles, and with centres and
+// radii on pixel edges, the outline is the one of converting every point.
+TEST(CircleFillOutlineTest, SkippedBlocksGiveTheSteppedOutline) {
+  std::mt19937_64 rng(4242);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<TCanvasPoint> kept;
+  for (int round = 0; round < 40000; ++round) {
+    double scale = 1;
+    const TViewMapping m = RandomMapping(rng, scale);
+    TCadRec r = RandomCircle(rng, m, scale);
+    r.Slant = 0;
+    r.R = std::pow(10.0, -1.5 + unit(rng) * 2.8) * scale;  // 0.03 to 20 pixels
+    if (round % 3 == 0) r.FlatRatio = 0.1 + unit(rng) * 3;
+    if (round % 5 == 0) r.R = std::round(unit(rng) * 12) / 2 * scale;  // points on pixel edges
+    if (round % 7 == 0) {
+      r.SA = (unit(rng) - 0.5) * 14;
+      r.EA = (unit(rng) - 0.5) * 14;
+    }
+    TPixelOutline outline(kept);
+    AddFillOutlinePixels(r, 0, 0, m, outline);
+    const std::vector<TCanvasPoint> stepped = SteppedOutline(r, 0, 0, m);
+    ASSERT_EQ(kept.size(), stepped.size()) << "round " << round;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      ASSERT_EQ(kept[i].X, stepped[i].X) << "round " << round << " point " << i;
+      ASSERT_EQ(kept[i].Y, stepped[i].Y) << "round " << round << " point " << i;
+    }
+  }
+  // A whole turn has blocks to skip (all but the few round the turning points).
+  EXPECT_GE(__builtin_popcountll(FillOutlineSteps(0, 0).Monotone), TFillOutlineSteps::Blocks - 6);
+}
+
 TEST(CircleFillOutlineTest, KeptStepsFollowTheAngles) {
   const TFillOutlineSteps a = FillOutlineSteps(0, 0);
   for (int i = 0; i < 20; ++i) FillOutlineSteps(0.1 * i, 0.2 * i);  // crowd the kept pairs out
