@@ -12,34 +12,6 @@ using namespace kvtest;
 
 namespace {
 
-void BuildRandom(TSnapScene& s, std::mt19937& rng, int N) {
-  std::uniform_real_distribution<double> x(-20, 340), y(-20, 260), len(-40, 40), r(2, 60);
-  std::uniform_int_distribution<int> kind(0, 9), area(0, 2);
-  const std::uint8_t a1 = s.AddArea(17, -11);
-  const std::uint32_t blk = s.Block({TSnapScene::LineRec(0, 0, 12, 0), TSnapScene::LineRec(0, 0, 0, 9)});
-  for (int i = 0; i < N; ++i) {
-    const double px = x(rng), py = y(rng);
-    switch (kind(rng)) {
-      case 0: s.Point(px, py); break;
-      case 1:
-      case 2: s.Line(px, py, px + len(rng), py + len(rng), area(rng) == 1 ? a1 : 0); break;
-      case 3: s.Arc(px, py, r(rng), 0, 2 * Pi, area(rng) == 0 ? FillPattern::Solid : 0); break;
-      case 4: s.Arc(px, py, r(rng), 0.3, 2.5); break;
-      case 5: s.Text(px, py, "TEXT", 8); break;
-      case 6: {
-        std::vector<TPoint2D> pts;
-        for (int k = 0; k < 4; ++k) pts.push_back({px + len(rng), py + len(rng)});
-        s.Run(pts, area(rng) == 0 ? VertexFlag::LastClosed : VertexFlag::LastOpen, FillPattern::Solid,
-              area(rng) == 2 ? 7 : 0);
-        break;
-      }
-      case 7: s.Picture(px, py, r(rng), r(rng)); break;
-      case 8: s.Insert(blk, px, py, 2, 3, 15, 11); break;
-      default: s.Line(px, py, px + 300, py + 1); break;  // long lines cross many cells
-    }
-  }
-}
-
 void ExpectSameSnap(const TSnapResult& A, const TSnapResult& B) {
   EXPECT_EQ(A.Kind, B.Kind);
   EXPECT_EQ(A.X, B.X);
@@ -64,7 +36,7 @@ TEST(ElementIndex, SnapAndClickEqualThePlainScan) {
   const TSnapSet sets[] = {2806, 0xFFFFFFFF & ~SnapBit(cStGrid), SnapBit(cStEP) | SnapBit(cStPinXY)};
   for (int drawing = 0; drawing < 6; ++drawing) {
     TSnapScene s;
-    BuildRandom(s, rng, 150 + 60 * drawing);
+    BuildRandomDrawing(s, rng, 150 + 60 * drawing);
     TElementIndex index;
     index.Build(s.Elements, s.Areas);
     for (int probe = 0; probe < 60; ++probe) {
@@ -123,8 +95,8 @@ TEST(SelectionSummary, StatusEqualsThePlainCount) {
   for (unsigned seed : {7u, 8u, 9u}) {
     TSnapScene plain, summed;
     std::mt19937 build1(seed), build2(seed);
-    BuildRandom(plain, build1, 300);
-    BuildRandom(summed, build2, 300);
+    BuildRandomDrawing(plain, build1, 300);
+    BuildRandomDrawing(summed, build2, 300);
     TSelectionSummary summary;
     summed.D.Selection = &summary;
     std::mt19937 rng(seed * 31);

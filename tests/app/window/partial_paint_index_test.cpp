@@ -14,34 +14,17 @@ using namespace kvtest;
 
 namespace {
 
+// The drawings of the index tests, with hatched runs and inserts of an unloaded
+// external block (shown with their file name beside the box) added.
 void BuildRandom(TSnapScene& s, std::mt19937& rng, int N) {
-  std::uniform_real_distribution<double> x(-20, 340), y(-20, 260), len(-40, 40), r(1, 50);
-  std::uniform_int_distribution<int> kind(0, 10), area(0, 2);
-  const std::uint8_t a1 = s.AddArea(17, -11);
-  const std::uint32_t blk = s.Block({TSnapScene::LineRec(0, 0, 12, 0), TSnapScene::LineRec(0, 0, 0, 9)});
+  BuildRandomDrawing(s, rng, N);
+  std::uniform_real_distribution<double> x(-20, 340), y(-20, 260), len(-40, 40);
   const std::uint32_t ext = s.Block({TSnapScene::LineRec(0, 0, 5, 5)}, true, false);
-  for (int i = 0; i < N; ++i) {
+  for (int i = 0; i < N / 10; ++i) {
     const double px = x(rng), py = y(rng);
-    switch (kind(rng)) {
-      case 0: s.Point(px, py); break;
-      case 1: s.Line(px, py, px + len(rng), py + len(rng), area(rng) == 1 ? a1 : 0); break;
-      case 2: s.Arc(px, py, r(rng), 0, 2 * Pi, std::uint8_t(area(rng) * 2)); break;
-      case 3: s.Arc(px, py, r(rng), 0.3, 2.5); break;
-      case 4: s.Text(px, py, "TEXT", std::uniform_real_distribution<double>(3, 14)(rng)); break;
-      case 5:
-      case 6: {
-        std::vector<TPoint2D> pts;
-        const int n = 2 + int(rng() % 4);
-        for (int k = 0; k < n; ++k) pts.push_back({px + len(rng), py + len(rng)});
-        s.Run(pts, area(rng) == 0 ? VertexFlag::LastClosed : VertexFlag::LastOpen,
-              area(rng) == 0 ? FillPattern::Solid : FillPattern::Cross);
-        break;
-      }
-      case 7: s.Insert(blk, px, py, 2, 3, 15, 11); break;
-      case 8: s.Insert(ext, px, py); break;
-      case 9: s.Picture(px, py, r(rng), r(rng)); break;
-      default: s.Line(px, py, px + 300, py + 1); break;  // long lines cross many cells
-    }
+    s.Insert(ext, px, py);
+    s.Run({{px, py}, {px + len(rng), py + len(rng)}, {px + len(rng), py + len(rng)}},
+          i % 2 ? VertexFlag::LastClosed : VertexFlag::LastOpen, FillPattern::Cross);
   }
 }
 
