@@ -242,7 +242,8 @@ const TDrawData& TDrawContext::Env() const {
 }
 bool TDrawContext::XorMode() const { return Canvas->Pen().Mode == pmXor; }
 void TDrawContext::LoadView() const {
-  for (int i = 0; i < 4; ++i) ViewRect[i] = Box->GetWorld(i);
+  const TViewMapping& m = Box->Mapping();  // one call where four would ask it again
+  for (int i = 0; i < 4; ++i) ViewRect[i] = m.World[i];
   ViewKnown = true;
 }
 bool TDrawContext::InView(double X, double Y) const {
