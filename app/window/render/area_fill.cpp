@@ -31,10 +31,10 @@ TBrushStyle HatchStyle(std::uint8_t FillPtn) {
 }
 
 std::uint8_t AlphaOf(const TDrawContext& C) {
-  return std::uint8_t(RoundHalfUp(C.Rec.Attr.Alpha / 100.0L * 255));
+  return std::uint8_t(RoundHalfUp(C.Rec().Attr.Alpha / 100.0L * 255));
 }
 bool Blended(const TDrawContext& C) {
-  const std::uint8_t a = C.Rec.Attr.Alpha;  // 0 is what records built without an opacity carry
+  const std::uint8_t a = C.Rec().Attr.Alpha;  // 0 is what records built without an opacity carry
   return AlphaBlendAvailable() && a >= 1 && a < 100;
 }
 
@@ -72,9 +72,9 @@ void SolidOrHatch(TDrawContext& C, const TCanvasRect& R) {
   TCanvas& cv = *C.Canvas;
   cv.SetPenMode(pmCopy);
   cv.SetPenStyle(psClear);
-  const std::uint8_t f = C.Rec.Attr.FillPtn;
-  const bool blendPass = Blended(C) && (f == FillPattern::Solid || C.Rec.Attr.FillBG);
-  if (f != FillPattern::Solid && C.Rec.Attr.FillBG) BrushPass(C, R, C.FillCol2, bsSolid, blendPass);
+  const std::uint8_t f = C.Rec().Attr.FillPtn;
+  const bool blendPass = Blended(C) && (f == FillPattern::Solid || C.Rec().Attr.FillBG);
+  if (f != FillPattern::Solid && C.Rec().Attr.FillBG) BrushPass(C, R, C.FillCol2, bsSolid, blendPass);
   BrushPass(C, R, C.FillCol1, HatchStyle(f), blendPass);
 }
 
@@ -82,13 +82,13 @@ void SolidOrHatch(TDrawContext& C, const TCanvasRect& R) {
 // left in the state the clipped passes leave it in.
 bool SolidOrHatchDirect(TDrawContext& C, const TCanvasPoint* Outline, std::size_t Count) {
   TCanvas& cv = *C.Canvas;
-  const std::uint8_t f = C.Rec.Attr.FillPtn;
-  const bool blendPass = Blended(C) && (f == FillPattern::Solid || C.Rec.Attr.FillBG);
+  const std::uint8_t f = C.Rec().Attr.FillPtn;
+  const bool blendPass = Blended(C) && (f == FillPattern::Solid || C.Rec().Attr.FillBG);
   if (blendPass || !C.Shared->DirectFills || !cv.HasImage()) return false;
   cv.SetPenMode(pmCopy);
   cv.SetPenStyle(psClear);
   const auto n = std::int32_t(Count);
-  if (f != FillPattern::Solid && C.Rec.Attr.FillBG) {
+  if (f != FillPattern::Solid && C.Rec().Attr.FillBG) {
     cv.SetBrush({C.FillCol2, bsSolid});
     if (!cv.FillPolygonDirect(Outline, n)) return false;
   }
@@ -100,14 +100,14 @@ bool MonochromePrint(const TDrawContext& C) { return C.Mode == DrawMode::Printer
 
 void Gradient(TDrawContext& C, const TCanvasRect& R) {
   TBigBitmap ramp;
-  MakeGradientBitmap(std::uint8_t(C.Rec.Attr.FillPtn - 7), C.FillCol1, C.FillCol2, ramp);
+  MakeGradientBitmap(std::uint8_t(C.Rec().Attr.FillPtn - 7), C.FillCol1, C.FillCol2, ramp);
   if (MonochromePrint(C)) ConvertBigBitmapToGray(ramp);
   if (Blended(C)) ramp.StretchDrawBlend(*C.Canvas, R.Left, R.Top, R.Width(), R.Height(), std::uint32_t(AlphaOf(C)) << 16);
   else ramp.Draw(*C.Canvas, R);
 }
 
 void PatternPicture(TDrawContext& C, const TCanvasRect& R) {
-  const std::string file = GetNumberedBmpName(C.Rec.Attr.FillPtn);
+  const std::string file = GetNumberedBmpName(C.Rec().Attr.FillPtn);
   if (!FileExists(file)) return;
   TPicture picture;
   if (!picture.LoadFromFile(file, 64 << 20) || picture.Empty() || !picture.Image()) return;
@@ -128,7 +128,7 @@ void PatternPicture(TDrawContext& C, const TCanvasRect& R) {
 }  // namespace
 
 void FillArea(TDrawContext& C, const TCanvasRect& R) {
-  const std::uint8_t f = C.Rec.Attr.FillPtn;
+  const std::uint8_t f = C.Rec().Attr.FillPtn;
   if (f == FillPattern::None) return;
   if (f <= FillPattern::Vertical) SolidOrHatch(C, R);
   else if (f <= FillPattern::LastGradient) Gradient(C, R);
@@ -136,7 +136,7 @@ void FillArea(TDrawContext& C, const TCanvasRect& R) {
 }
 
 bool FillAreaDirect(TDrawContext& C, const TCanvasPoint* Outline, std::size_t Count) {
-  const std::uint8_t f = C.Rec.Attr.FillPtn;
+  const std::uint8_t f = C.Rec().Attr.FillPtn;
   if (f == FillPattern::None || f > FillPattern::Vertical) return false;
   if (!SolidOrHatchDirect(C, Outline, Count)) return false;
   C.Canvas->SetBrushStyle(bsClear);

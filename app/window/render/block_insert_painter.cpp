@@ -80,7 +80,7 @@ void ResolveBlockAttributes(TCadRec& Content, const TCadRec& Insert, const TDraw
 
 void DrawMissingBlockFrame(TDrawContext& C, const std::string& Path, double OffX, double OffY) {
   TCanvas& cv = *C.Canvas;
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   std::int32_t colour = r.Attr.Tag != 0 ? ScreenColour(ScreenColor::Selected) : 0;
   if ((colour & 0xFFFFFF) == BackgroundColour()) colour = InvertColour(BackgroundColour());
   cv.SetBrushStyle(bsClear);
@@ -110,7 +110,7 @@ void DrawMissingBlockFrame(TDrawContext& C, const std::string& Path, double OffX
 }
 
 void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
-  const TCadRec& ins = C.Rec;
+  const TCadRec& ins = C.Rec();
   const TBlockG* block = FindBlock(C, ins.BHandle);
   if (!block) return;
   const std::uint8_t layerState = C.Env().LayerStates[ins.Attr.Layer];

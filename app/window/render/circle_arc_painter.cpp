@@ -100,7 +100,7 @@ bool InRect(double X, double Y, const double (&R)[4]) { return X >= R[0] && X <=
 // The outline of the record: whole when it lies within the view grown by half its size
 // on every side, else only the pieces between its crossings with that grown view.
 void DrawArcOutline(TDrawContext& C, double OffX, double OffY) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   const TEllipse e = EllipseOf(r, OffX, OffY);
   const double w = C.ViewMaxX() - C.ViewMinX(), h = C.ViewMaxY() - C.ViewMinY();
   const double view[4] = {C.ViewMinX() - w / 2, C.ViewMinY() - h / 2, C.ViewMaxX() + w / 2, C.ViewMaxY() + h / 2};
@@ -147,7 +147,7 @@ void OutlineWithEnds(TDrawContext& C, double OffX, double OffY) {
     cv.SetBrushColor(BackgroundColour());
     cv.SetBrushStyle(bsClear);
   }
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   if (r.Edge1 == 0 && r.Edge2 == 0) return;
   TCadPrim prim;
   prim.PrimKind = PrimKindArc;
@@ -188,7 +188,7 @@ bool FillOutlineInside(const TDrawContext& C, const TCadRec& R, double OffX, dou
 // The fill of a closed circle or ellipse. Nearly always its outline lies in the grown
 // view and its points go straight to pixels; else the world outline is cut first.
 void FillCircle(TDrawContext& C, double OffX, double OffY) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   if (!C.Shared->DirectFills || !FillOutlineInside(C, r, OffX, OffY)) {
     std::vector<TPoint2D>& pts = C.Shared->FillWorld;
     pts.clear();
@@ -204,7 +204,7 @@ void FillCircle(TDrawContext& C, double OffX, double OffY) {
 bool ViewInsideShape(TDrawContext& C, double OffX, double OffY) {
   // Only a corner within the shape's bounds can lie inside it: most shapes are decided
   // without sampling.
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   const double reach = std::abs(r.R);
   const double cx0 = r.CX + OffX, cy0 = r.CY + OffY;
   bool cornerNear = false;
@@ -213,7 +213,7 @@ bool ViewInsideShape(TDrawContext& C, double OffX, double OffY) {
       cornerNear = cornerNear || (std::abs(x - cx0) <= reach && std::abs(y - cy0) <= reach);
   if (!cornerNear) return false;
   TAry_Point2D pts;
-  SampleArcRec(40, C.Rec, pts);
+  SampleArcRec(40, C.Rec(), pts);
   const double cx[4] = {C.ViewMinX(), C.ViewMaxX(), C.ViewMaxX(), C.ViewMinX()};
   const double cy[4] = {C.ViewMinY(), C.ViewMinY(), C.ViewMaxY(), C.ViewMaxY()};
   for (int i = 0; i < 4; ++i)
@@ -226,7 +226,7 @@ bool ViewInsideShape(TDrawContext& C, double OffX, double OffY) {
 // the same record and settings, so the second outline sets the same pixels to the same
 // colour and nothing of the first stays visible.
 bool OutlineDrawnAgainOverFill(const TDrawContext& C) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   if (C.Shared->DrawCoveredOutlines || r.Kind != CadKind::Circle || r.Attr.FillPtn == 0) return false;
   const TCanvasPen& pen = C.Canvas->Pen();
   return C.LType == 1 && !C.PatternFlag && pen.Style == psSolid && pen.Mode == pmCopy && r.Edge1 == 0 &&
@@ -236,7 +236,7 @@ bool OutlineDrawnAgainOverFill(const TDrawContext& C) {
 }  // namespace
 
 void PaintCircleArc(TDrawContext& C, double OffX, double OffY) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   const double cx = r.CX + OffX, cy = r.CY + OffY;
   if (!ViewInsideShape(C, OffX, OffY) &&
       !ArcTouchesRect(cx, cy, std::abs(r.R), r.SA, r.EA, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY()))

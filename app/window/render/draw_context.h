@@ -47,10 +47,7 @@ inline std::int32_t InvertColour(std::int32_t C) { return ~C & 0xFFFFFF; }
 constexpr double SolidPatternValue = 2147483647.0;
 
 struct TDrawContext {
-  // The record is copied in at once rather than built empty and assigned: a redraw
-  // makes a context per record.
-  TDrawContext() = default;
-  explicit TDrawContext(const TCadRec& R) : Rec(R) {}
+  explicit TDrawContext(const TCadRec& R) : Record(&R) {}
 
   // The caller's arguments.
   bool Highlight = false;
@@ -63,7 +60,11 @@ struct TDrawContext {
   const TInsertChain* Chain = nullptr;
   TRenderShared* Shared = nullptr;
 
-  TCadRec Rec;                      // the private copy
+  // The record drawn: the caller's own, not a copy (a redraw makes a context per
+  // record, and copying each record was a large share of its time). Painting never
+  // changes it; a painter that draws it with other values points this at its own copy.
+  const TCadRec* Record;
+  const TCadRec& Rec() const { return *Record; }
   std::int32_t LType = 0;           // effective line type
   double OffX = 0, OffY = 0;        // page offset plus area origin
   double PageOffX = 0, PageOffY = 0;

@@ -13,7 +13,7 @@ namespace {
 
 // A text with a text style takes the pen of its style.
 std::uint8_t PenNumberOf(const TDrawContext& C) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   if (r.Kind == CadKind::Text && r.TextIniID != 0) return C.Env().TextStyles[r.TextIniID].PenNo;
   return r.Attr.PenNo;
 }
@@ -32,7 +32,7 @@ bool IsDimensionRole(std::uint8_t Role) { return (Role >= 1 && Role <= 9) || (Ro
 void SelectedLook(TDrawContext& C) {
   TCanvas& cv = *C.Canvas;
   const std::int32_t sel = ScreenColour(ScreenColor::Selected);
-  cv.SetPenColor(C.Rec.Attr.LStyle == 21 ? 0xFF0000 : sel);
+  cv.SetPenColor(C.Rec().Attr.LStyle == 21 ? 0xFF0000 : sel);
   cv.SetFontColor(sel);
   C.ColorFixed = true;
 }
@@ -43,7 +43,7 @@ void InvertEqual(TDrawContext& C, std::int32_t Match, std::int32_t To, bool Line
     if ((cv.Pen().Color & 0xFFFFFF) == Match) cv.SetPenColor(To);
     if ((cv.FontColor() & 0xFFFFFF) == Match) cv.SetFontColor(To);
   }
-  if (Fills && C.Rec.Attr.FillPtn < 8) {
+  if (Fills && C.Rec().Attr.FillPtn < 8) {
     if ((cv.Brush().Color & 0xFFFFFF) == Match) cv.SetBrushColor(To);
     if ((C.FillCol1 & 0xFFFFFF) == Match) C.FillCol1 = To;
     if ((C.FillCol2 & 0xFFFFFF) == Match) C.FillCol2 = To;
@@ -53,11 +53,11 @@ void InvertEqual(TDrawContext& C, std::int32_t Match, std::int32_t To, bool Line
 }  // namespace
 
 std::int32_t PenColourOf(const TDrawContext& C) { return C.Env().Pens[PenNumberOf(C)].Color; }
-std::int32_t LayerColourOf(const TDrawContext& C) { return C.Env().Layers[C.Rec.Attr.Layer].Color; }
+std::int32_t LayerColourOf(const TDrawContext& C) { return C.Env().Layers[C.Rec().Attr.Layer].Color; }
 
 std::int32_t ElementColour(const TDrawContext& C, bool& Known) {
   Known = true;
-  const TCadAttr& a = C.Rec.Attr;
+  const TCadAttr& a = C.Rec().Attr;
   if (IsDimensionRole(a.GeAttr1) && ScreenSettings.DimUsesScreenColor) return ScreenColour(ScreenColor::Dimension);
   switch (C.Shared->DisplayColorMode) {
     case 1: return PenColourOf(C);
@@ -71,7 +71,7 @@ void SetElementColors(TDrawContext& C, std::int32_t SelValue) {
   TCanvas& cv = *C.Canvas;
   if (C.Mode != DrawMode::Screen) SelValue = 0;
   C.ColorFixed = false;
-  const TCadAttr& a = C.Rec.Attr;
+  const TCadAttr& a = C.Rec().Attr;
   C.FillCol1 = ColourBySwitch(C, a.FillUseColSw, a.FillCol);
   C.FillCol2 = ColourBySwitch(C, a.Fill2UseColSw, a.Fill2Col);
   cv.SetBrushColor(C.FillCol1);

@@ -14,11 +14,11 @@ std::int32_t ByPenLineType(const TDrawContext& C, std::int32_t Self);
 
 // Line type of the record's layer, as the by-pen rule reads it.
 std::int32_t ByLayerLineType(const TDrawContext& C, std::int32_t Self) {
-  const std::int32_t c = C.Env().Layers[C.Rec.Attr.Layer].LineType;
+  const std::int32_t c = C.Env().Layers[C.Rec().Attr.Layer].LineType;
   if (c < 6) return c;
   if (c == 6) return LineStyle::Auxiliary;
   if (c == 7) {
-    const std::int32_t k = C.Env().Pens[C.Rec.Attr.PenNo].LineType;
+    const std::int32_t k = C.Env().Pens[C.Rec().Attr.PenNo].LineType;
     if (k < 7) return k;
     if (k == 7 || k == 8) return 1;
     return Self;
@@ -28,12 +28,12 @@ std::int32_t ByLayerLineType(const TDrawContext& C, std::int32_t Self) {
 }
 
 std::int32_t ByPenLineType(const TDrawContext& C, std::int32_t Self) {
-  const std::int32_t k = C.Env().Pens[C.Rec.Attr.PenNo].LineType;
+  const std::int32_t k = C.Env().Pens[C.Rec().Attr.PenNo].LineType;
   if (k >= 0 && k <= 5) return k;
   if (k == 6) return LineStyle::Auxiliary;
   if (k == 7) return 1;
   if (k == 8) {
-    const std::int32_t c = C.Env().Layers[C.Rec.Attr.Layer].LineType;
+    const std::int32_t c = C.Env().Layers[C.Rec().Attr.Layer].LineType;
     if (c >= 0 && c <= 6) return c;
     return 1;
   }
@@ -120,7 +120,7 @@ void CreateGeometricPen(TDrawContext& C) {
 }  // namespace
 
 void ResolveLineType(TDrawContext& C, bool SetStyle) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   const std::int32_t sel = r.Attr.Tag;
   if (r.Kind == CadKind::Line && ((sel >= 11 && sel <= 16) || (sel >= -16 && sel <= -11))) {
     C.LType = 3;
@@ -139,7 +139,7 @@ void ResolveLineType(TDrawContext& C, bool SetStyle) {
 void SetElementPenWidth(TDrawContext& C) {
   std::int32_t px = 1;
   if (!(C.OnScreen() && !C.Shared->ShowThickLines)) {
-    const TCadAttr& a = C.Rec.Attr;
+    const TCadAttr& a = C.Rec().Attr;
     const TDrawData& env = C.Env();
     double w = 0.13;
     const std::uint8_t mode = C.Shared->DisplayWidthMode;
@@ -152,7 +152,7 @@ void SetElementPenWidth(TDrawContext& C) {
     }
     if (w < 0) w = 0.13;
     px = C.Box->WorldToLocalLen(w);
-    if (px < 1 || C.Rec.Kind == CadKind::Text) px = 1;
+    if (px < 1 || C.Rec().Kind == CadKind::Text) px = 1;
   }
   C.PenWidth = px;
   C.Canvas->SetPenWidth(px);
@@ -173,7 +173,7 @@ bool IsLineHidden(const TDrawContext& C) {
 void BeginElementPen(TDrawContext& C) {
   TCanvas& cv = *C.Canvas;
   ResolveLineType(C, true);
-  if (C.Rec.Kind == CadKind::Point && C.LType != 0) C.LType = 1;
+  if (C.Rec().Kind == CadKind::Point && C.LType != 0) C.LType = 1;
   C.PatternFlag = false;
   C.SolidFlag = false;
   C.Dash.fill(0);
@@ -208,7 +208,7 @@ void BeginElementPen(TDrawContext& C) {
     C.PatternFlag = C.Shared->PenPattern.size() > 1;
   }
   if (!C.KeepPenMode) {
-    const std::int32_t s = C.Rec.Attr.Tag;
+    const std::int32_t s = C.Rec().Attr.Tag;
     const bool xorLook = (s >= -22 && s <= -20) || (s >= -16 && s <= -11) || s == -1;
     cv.SetPenMode(xorLook ? pmXor : pmCopy);
   }

@@ -24,8 +24,8 @@ const TDrawData& EmptyEnv() {
 bool IsFigureKind(std::uint8_t K) { return K <= 3 || (K >= 5 && K <= 9) || K == CadKind::Image; }
 
 bool SmallBoxEligible(const TDrawContext& C) {
-  if (C.Rec.Kind != CadKind::Vertex) return true;
-  return C.Rec.PointFlag >= 2 && !C.XorMode();
+  if (C.Rec().Kind != CadKind::Vertex) return true;
+  return C.Rec().PointFlag >= 2 && !C.XorMode();
 }
 
 // Display states, layer, auxiliary lines, area and frame: false when the record is
@@ -57,11 +57,11 @@ void PageOffsetAndColours(TDrawContext& C) {
   C.OffX = C.OffY = 0;
   TCanvas& cv = *C.Canvas;
   if (C.Mode == DrawMode::Printer) {
-    SetElementColors(C, C.Rec.Attr.Tag);
+    SetElementColors(C, C.Rec().Attr.Tag);
     if (!DrawingSettings.ColorOutput) {
       if ((cv.Pen().Color & 0xFFFFFF) != 0xFFFFFF) cv.SetPenColor(0);
       if ((cv.FontColor() & 0xFFFFFF) != 0xFFFFFF) cv.SetFontColor(0);
-      const std::uint8_t f = C.Rec.Attr.FillPtn;
+      const std::uint8_t f = C.Rec().Attr.FillPtn;
       if (f == FillPattern::Solid) {
         C.FillCol1 = ColorToGray(C.FillCol1);
       } else if (f >= 2 && f <= 7) {
@@ -76,7 +76,7 @@ void PageOffsetAndColours(TDrawContext& C) {
     C.PageOffX = C.OffX;
     C.PageOffY = C.OffY;
   } else if (!(C.KeepPenMode && C.XorMode())) {
-    SetElementColors(C, C.Rec.Attr.Tag);
+    SetElementColors(C, C.Rec().Attr.Tag);
   }
 }
 
@@ -121,7 +121,7 @@ bool Culled(const TDrawContext& C, const TCadRec& r) {
 
 // The area's rectangle in pixels of this view, kept per area until the view moves.
 void ApplyAreaClip(TDrawContext& C) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   const TAry_CadCutArea* areas = C.Source->Areas;
   const std::size_t n = r.Attr.ParentNo;
   if (n == 0 || !C.Shared->ClipLock || !areas || areas->size() <= 1 || n >= areas->size() ||
@@ -188,7 +188,7 @@ void SmallBoxOutline(TDrawContext& C, const TCadBox& B) {
 // Texts, runs, inserts and pictures under 8 x 8 pixels on the screen become their box.
 // Inside inserts the placed copy decides.
 bool DrawnAsSmallBox(TDrawContext& C) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   if (C.Mode != DrawMode::Screen || !SmallBoxEligible(C)) return false;
   if (r.Kind != CadKind::Text && r.Kind != CadKind::Vertex && r.Kind != CadKind::Insert && r.Kind != CadKind::Image)
     return false;
@@ -208,7 +208,7 @@ bool DrawnAsSmallBox(TDrawContext& C) {
 
 void Dispatch(TDrawContext& C) {
   const double x = C.OffX, y = C.OffY;
-  switch (C.Rec.Kind) {
+  switch (C.Rec().Kind) {
     case CadKind::Point:
       if (C.Mode != DrawMode::Screen && C.LType == LineStyle::Auxiliary) return;
       PaintPoint(C, x, y);
@@ -252,7 +252,7 @@ bool TDrawContext::InView(double X, double Y) const {
 bool TDrawContext::InAreaRect(double X, double Y) const {
   return X >= AreaMinX && X <= AreaMaxX && Y >= AreaMinY && Y <= AreaMaxY;
 }
-bool TDrawContext::AreaClipAsked() const { return Rec.Attr.ParentNo > 0 && Shared->ClipLock; }
+bool TDrawContext::AreaClipAsked() const { return Rec().Attr.ParentNo > 0 && Shared->ClipLock; }
 
 void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCadRec& Rec,
                 const TDrawCadSource& Source, TPaintBoxView& Box, TCanvas& Canvas, TRecFilter Filter,
@@ -289,7 +289,7 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
   SetElementPenWidth(c);
   ResolveLineType(c, false);
   if (IsLineHidden(c)) {
-    const TCadRec& r = c.Rec;
+    const TCadRec& r = c.Rec();
     const bool filled = r.Attr.FillPtn != 0;
     bool keep = false;
     if (r.Kind == CadKind::Insert) keep = true;

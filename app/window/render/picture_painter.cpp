@@ -49,7 +49,7 @@ const TPicRec* FindPicture(const TDrawContext& C) {
   if (!C.Source->Pictures) return nullptr;
   const TAry_PicRec& pics = *C.Source->Pictures;
   for (std::int32_t i = 1; i <= pics.Count(); ++i)
-    if (pics[i].Id == C.Rec.PicId) return &pics[i];
+    if (pics[i].Id == C.Rec().PicId) return &pics[i];
   return nullptr;
 }
 
@@ -57,7 +57,7 @@ bool Available(const TPicRec* P) { return P && P->Picture && !P->Picture->Empty(
 
 void Corners(const TDrawContext& C, double OffX, double OffY, TPoint2D (&P)[4]) {
   const int codes[4] = {7, 9, 3, 1};  // right-top, right-bottom, left-bottom, left-top
-  for (int i = 0; i < 4; ++i) BoxAnchorPoint(codes[i], C.Rec.Box, P[i], OffX, OffY);
+  for (int i = 0; i < 4; ++i) BoxAnchorPoint(codes[i], C.Rec().Box, P[i], OffX, OffY);
 }
 
 void Outline(TDrawContext& C, const TPoint2D (&P)[4]) {
@@ -65,7 +65,7 @@ void Outline(TDrawContext& C, const TPoint2D (&P)[4]) {
 }
 
 std::int32_t PlaceholderColor(const TDrawContext& C, std::int32_t Colour) {
-  std::int32_t c = C.Rec.Attr.Tag != 0 ? ScreenColour(ScreenColor::Selected) : Colour;
+  std::int32_t c = C.Rec().Attr.Tag != 0 ? ScreenColour(ScreenColor::Selected) : Colour;
   if ((c & 0xFFFFFF) == BackgroundColour()) c = InvertColour(BackgroundColour());
   return c;
 }
@@ -98,7 +98,7 @@ void DrawMissingPictureFrame(TDrawContext& C, const std::string& FileName, doubl
   cv.SetPenWidth(1);
   cv.SetPenColor(PlaceholderColor(C, 0));
   Outline(C, p);
-  const TCadBox& b = C.Rec.Box;
+  const TCadBox& b = C.Rec().Box;
   const double shorter = std::min(b.Width, b.Height), unit = shorter / 10;
   // A small mountain pictogram inside the left-top corner.
   cv.SetPenStyle(psSolid);
@@ -149,7 +149,7 @@ void DrawMissingPictureFrame(TDrawContext& C, const std::string& FileName, doubl
 }
 
 void DrawAvailable(TDrawContext& C, const TPicture& Picture, double OffX, double OffY) {
-  const TCadBox& b = C.Rec.Box;
+  const TCadBox& b = C.Rec().Box;
   TCanvas& cv = *C.Canvas;
   TPaintBoxView& box = *C.Box;
   TPoint2D p[4];
@@ -193,7 +193,7 @@ void DrawAvailable(TDrawContext& C, const TPicture& Picture, double OffX, double
   }
   if (C.Mode == DrawMode::Printer && !DrawingSettings.ColorOutput)
     turned = turned.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
-  const std::uint8_t alpha = C.Rec.Attr.Alpha;
+  const std::uint8_t alpha = C.Rec().Attr.Alpha;
   if (AlphaBlendAvailable() && alpha >= 1 && alpha < 100) {
     const std::uint32_t a = std::uint32_t(RoundHalfUp(alpha / 100.0L * 255));
     cv.AlphaBlend(r, turned, {0, 0, turned.width(), turned.height()}, a << 16);
@@ -206,7 +206,7 @@ void DrawAvailable(TDrawContext& C, const TPicture& Picture, double OffX, double
 
 void PaintPicture(TDrawContext& C, double OffX, double OffY) {
   const TPicRec* entry = FindPicture(C);
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   if (!entry && C.OnScreen()) {
     BeginElementPen(C);
     DrawMissingPictureFrame(C, std::string(), OffX, OffY);

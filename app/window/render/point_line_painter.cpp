@@ -28,7 +28,7 @@ void Through(TDrawContext& C, double X, double Y, double A, double Half) {
 }
 
 void Marker(TDrawContext& C, double X, double Y) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   const double s = r.DotSize, a = r.DotAngle;
   switch (r.DotType) {
     case 0: {
@@ -71,7 +71,7 @@ void Marker(TDrawContext& C, double X, double Y) {
 }
 
 void SelectedFrame(TDrawContext& C, double OffX, double OffY) {
-  if (C.FrameSelected && C.OnScreen() && C.Rec.Attr.Tag == 1) DrawSelFrame(*C.Box, *C.Canvas, C.Rec.Box, OffX, OffY);
+  if (C.FrameSelected && C.OnScreen() && C.Rec().Attr.Tag == 1) DrawSelFrame(*C.Box, *C.Canvas, C.Rec().Box, OffX, OffY);
 }
 
 bool EndShapeAllowed(const TDrawContext& C, double X, double Y) {
@@ -103,7 +103,7 @@ void PaintPoint(TDrawContext& C, double OffX, double OffY) {
   TCanvas& cv = *C.Canvas;
   cv.SetBrushColor(cv.Pen().Color);
   cv.SetBrushStyle(bsSolid);
-  const double x = C.Rec.X + OffX, y = C.Rec.Y + OffY;
+  const double x = C.Rec().X + OffX, y = C.Rec().Y + OffY;
   bool visible = C.InView(x, y);
   if (visible && C.AreaClipped) visible = PointInPolygon(C.AreaPoly.data(), C.AreaPoly.size(), 4, x, y) != PolygonHit::Outside;
   if (visible) {
@@ -117,7 +117,7 @@ void PaintPoint(TDrawContext& C, double OffX, double OffY) {
 }
 
 void PaintLineRectOval(TDrawContext& C, double OffX, double OffY) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   const double x1 = r.X1 + OffX, y1 = r.Y1 + OffY, x2 = r.X2 + OffX, y2 = r.Y2 + OffY;
   if (r.Kind == CadKind::Rectangle || r.Kind == CadKind::Oval) {
     // These take the line style of their record like lines do, without end shapes.

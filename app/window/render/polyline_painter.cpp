@@ -23,7 +23,7 @@ bool Differs(double AX, double AY, double BX, double BY) {
 
 void AddNode(TDrawContext& C, double X, double Y, std::uint8_t Type, bool AlsoVertex) {
   TRenderShared& s = *C.Shared;
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   TRunNode n;
   n.X = X;
   n.Y = Y;
@@ -101,11 +101,14 @@ void WholeOutline(TDrawContext& C, bool Closed) {
 void MixedOutline(TDrawContext& C) {
   const TRenderShared& s = *C.Shared;
   TCanvas& cv = *C.Canvas;
-  const std::int32_t saved = C.Rec.Attr.Tag;
+  // Each segment is drawn as a copy of the record carrying its end vertex's selection.
+  TCadRec marked = C.Rec();
+  const TCadRec* own = C.Record;
+  C.Record = &marked;
   for (std::int32_t v = 1; v < s.VertexCount; ++v) {
     const TRunNode& end = s.Vertices[std::size_t(v)];
     if (end.Sel == 0) continue;
-    C.Rec.Attr.Tag = end.Sel;
+    marked.Attr.Tag = end.Sel;
     SetElementColors(C, end.Sel);
     StrokeShape(C, [&] {
       if (s.HasCurves) {
@@ -119,11 +122,11 @@ void MixedOutline(TDrawContext& C) {
       }
     });
   }
-  C.Rec.Attr.Tag = saved;
+  C.Record = own;
 }
 
 void HandleMarks(TDrawContext& C, double OffX, double OffY) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   const double x = r.X + OffX, y = r.Y + OffY, ix = r.InX + OffX, iy = r.InY + OffY, ox = r.OutX + OffX,
                oy = r.OutY + OffY;
   const bool hasIn = Differs(ix, iy, x, y), hasOut = Differs(ox, oy, x, y);
@@ -153,7 +156,7 @@ void HandleMarks(TDrawContext& C, double OffX, double OffY) {
 }
 
 void DrawRun(TDrawContext& C, double OffX, double OffY) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   TCanvas& cv = *C.Canvas;
   TRect2D b;
   ElementViewBounds(r.Box, OffX, OffY, b);
@@ -179,7 +182,7 @@ void PaintPolyline(TDrawContext& C, double OffX, double OffY) {
   TCanvas& cv = *C.Canvas;
   cv.SetBrushColor(BackgroundColour());
   cv.SetBrushStyle(bsClear);
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   const double x = r.X + OffX, y = r.Y + OffY;
   const double ix = r.InX + OffX, iy = r.InY + OffY, ox = r.OutX + OffX, oy = r.OutY + OffY;
   if (r.PointFlag == VertexFlag::First) {

@@ -50,7 +50,7 @@ bool IsDimensionRole(std::uint8_t R) { return (R >= 1 && R <= 9) || (R >= 70 && 
 // Which source the element colour of a text comes from: 0 its own, 1 the layer, 2 the
 // pen; the three colours are filled by the display colour mode.
 std::int32_t GetTextColors(const TDrawContext& C, std::int32_t& PenCol, std::int32_t& LayerCol, std::int32_t& OwnCol) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   const TDrawData& env = C.Env();
   switch (C.Shared->DisplayColorMode) {
     case 1: PenCol = LayerCol = OwnCol = env.Pens[r.Attr.PenNo].Color; return 2;
@@ -69,7 +69,7 @@ std::int32_t GetTextColors(const TDrawContext& C, std::int32_t& PenCol, std::int
 }
 
 void PaintText(TDrawContext& C, double OffX, double OffY) {
-  const TCadRec& r = C.Rec;
+  const TCadRec& r = C.Rec();
   const TStrPool& pool = PoolOf(C);
   TTextFramePoints frame{};
   CalcTextRecFrame(r, pool, false, frame);

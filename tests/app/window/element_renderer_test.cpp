@@ -15,13 +15,12 @@ constexpr QRgb White = 0xFFFFFF, Black = 0x000000, Yellow = 0xFFFF00;
 QRgb SelectedPixel() { return CanvasColorToPixel(ScreenSettings.Colors[6]) & 0xFFFFFF; }
 
 TDrawContext ContextFor(TRenderScene& S, const TCadRec& R, std::uint8_t Mode = 0) {
-  TDrawContext c;
+  TDrawContext c(R);  // R outlives the context
   c.Mode = Mode;
   c.Source = &S.Source;
   c.Box = &S.Box;
   c.Canvas = &S.Canvas;
   c.Shared = &RenderShared();
-  c.Rec = R;
   return c;
 }
 
