@@ -80,24 +80,6 @@ void TCanvas::ReleaseDevice() {
   Paint.reset();
 }
 
-void TCanvas::PrefetchBox(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) const {
-  // Only small boxes: a large shape spends far longer drawing than waiting.
-  constexpr std::int32_t MaxRows = 32, MaxRowBytes = 512;
-  if (!Target || Target->depth() != 32) return;
-  const std::int64_t w = Target->width(), h = Target->height();
-  const std::int64_t x1 = std::max<std::int64_t>(0, std::int64_t(std::min(X1, X2)) - WindowOrg.X);
-  const std::int64_t x2 = std::min<std::int64_t>(w - 1, std::int64_t(std::max(X1, X2)) - WindowOrg.X);
-  const std::int64_t y1 = std::max<std::int64_t>(0, std::int64_t(std::min(Y1, Y2)) - WindowOrg.Y);
-  const std::int64_t y2 = std::min<std::int64_t>(h - 1, std::int64_t(std::max(Y1, Y2)) - WindowOrg.Y);
-  if (x1 > x2 || y1 > y2 || y2 - y1 >= MaxRows || (x2 - x1) * 4 >= MaxRowBytes) return;
-  const uchar* bits = Target->constBits();
-  const qsizetype stride = Target->bytesPerLine();
-  for (std::int64_t y = y1; y <= y2; ++y) {
-    const uchar* row = bits + y * stride;
-    for (std::int64_t at = (x1 * 4) & ~std::int64_t(63); at <= x2 * 4; at += 64) __builtin_prefetch(row + at, 1);
-  }
-}
-
 bool TCanvas::CanMixPixels() const { return Target && Target->width() > 0 && Target->height() > 0; }
 
 bool TCanvas::PrepareDirect() {

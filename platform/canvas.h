@@ -212,11 +212,6 @@ public:
   // Ends the canvas's painter on the device; the next drawing call opens it again.
   // Call it before painting on the image by other means or handing the device on.
   void ReleaseDevice();
-  // Asks the processor to fetch the image memory under the box (logical pixels, both
-  // corners inside) ahead of drawing there; draws nothing and changes nothing. A redraw
-  // of many small shapes scattered over a large image otherwise waits on memory at
-  // nearly every shape.
-  void PrefetchBox(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) const;
   // Grows with every call that may have drawn, so that an owner keeping a copy of the
   // pixels knows when to take them again.
   std::uint64_t DrawCount() const { return Draws; }
