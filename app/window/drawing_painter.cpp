@@ -172,8 +172,8 @@ void DrawOriginMark(TPaintBoxView& Box, const TDrawingPaintData& D) {
 
 void CommandMarks(TPaintBoxView& Box, const TDrawingPaintData& D) {
   TCanvas& c = Box.GetCanvas();
-  if (c.Pen().Mode != pmCopy) c.SetPenMode(pmCopy);
-  if (c.Pen().Style != psSolid) c.SetPenStyle(psSolid);
+  c.SetPenMode(pmCopy);
+  c.SetPenStyle(psSolid);
   c.SetBrushStyle(bsClear);
   const std::int32_t count = D.Elements ? D.Elements->Count() : 0;
   if (D.OpeType == 20 && D.RefSegment) {
@@ -301,8 +301,8 @@ std::int32_t WidestPenPixels(const TPaintBoxView& Box, const TDrawingPaintData& 
 void PaintOne(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
               const TCadRec& Rec, TPaintOutcome& Outcome) {
   TCanvas& c = Box.GetCanvas();
-  if (c.Pen().Mode != pmCopy) c.SetPenMode(pmCopy);
-  if (c.Pen().Style != psSolid) c.SetPenStyle(psSolid);
+  c.SetPenMode(pmCopy);
+  c.SetPenStyle(psSolid);
   // A failing element is skipped: the rest of the drawing still shows, and nothing
   // of the drawing changes while it is painted.
   try {
