@@ -25,38 +25,32 @@ std::int32_t ToPixel(Extended X) {
   return i;
 }
 
-// The pixel of V computed in double when that cannot differ from the long double
-// result: below 2^24 pixels the double's error stays under 1e-8 pixel, so only a value
-// within 1e-6 of a half can round otherwise. False for those (and NaN) to take the
-// long double way.
-bool FastPixel(double V, std::int32_t& Pixel) {
-  if (!(std::abs(V) < 16777216.0)) return false;
-  std::int32_t i = static_cast<std::int32_t>(V);
-  const double rest = V - i;
-  if (std::abs(std::abs(rest) - 0.5) < 1e-6) return false;
-  if (rest > 0.5) ++i;
-  else if (rest < -0.5) --i;
-  Pixel = i;
-  return true;
-}
+// The double route's margin: a value this far from a half rounds as in long double.
+constexpr double QuotientMargin = 1e-6;
 
 }  // namespace
 
 std::int32_t TViewMapping::WorldToLocalX(double X) const {
   std::int32_t pixel;
-  if (FastPixel((ReverseX ? World[2] - X : X - World[0]) / Scale + Local[0], pixel)) return pixel;
+  if (NearestPixelSurely((ReverseX ? World[2] - X : X - World[0]) / Scale + Local[0], QuotientMargin, pixel))
+    return pixel;
   const Extended Offset = ReverseX ? Extended(World[2]) - X : Extended(X) - World[0];
   return ToPixel(Offset / Scale + Local[0]);
 }
 
 std::int32_t TViewMapping::WorldToLocalY(double Y) const {
   std::int32_t pixel;
-  if (FastPixel((ReverseY ? World[3] - Y : Y - World[1]) / Scale + Local[1], pixel)) return pixel;
+  if (NearestPixelSurely((ReverseY ? World[3] - Y : Y - World[1]) / Scale + Local[1], QuotientMargin, pixel))
+    return pixel;
   const Extended Offset = ReverseY ? Extended(World[3]) - Y : Extended(Y) - World[1];
   return ToPixel(Offset / Scale + Local[1]);
 }
 
-std::int32_t TViewMapping::WorldToLocalLen(double L) const { return ToPixel(Extended(L) / Scale); }
+std::int32_t TViewMapping::WorldToLocalLen(double L) const {
+  std::int32_t pixel;
+  if (NearestPixelSurely(L / Scale, QuotientMargin, pixel)) return pixel;
+  return ToPixel(Extended(L) / Scale);
+}
 
 double TViewMapping::LocalToWorldX(double PX) const {
   if (ReverseX) return static_cast<double>((Extended(Local[0]) - PX) * Scale + World[2]);

@@ -5,9 +5,27 @@
 // TPlainPaintBoxView is a fixed mapping for work off the screen (measuring, pictures)
 // and for tests.
 
+#include <emmintrin.h>
+
+#include <cmath>
 #include <cstdint>
 
 class TCanvas;
+
+// The nearest pixel of a mapped value V computed in double, where that cannot differ
+// from the exact long double conversion: below 2^24 pixels the double's error stays
+// under 2e-8 pixel, so only a value within Margin of a half can round otherwise. The
+// processor's own conversion rounds to nearest (the mode the program never leaves),
+// which differs from rounding half away from zero only at the halves excluded here; no
+// branch depends on the value's fraction, which the painters' runs of points would
+// mispredict. False beyond 2^24, within Margin of a half, and for NaN.
+inline bool NearestPixelSurely(double V, double Margin, std::int32_t& Pixel) {
+  if (!(std::abs(V) < 16777216.0)) return false;
+  const std::int32_t i = _mm_cvtsd_si32(_mm_set_sd(V));
+  if (std::abs(V - i) > 0.5 - Margin) return false;
+  Pixel = i;
+  return true;
+}
 
 // World[0..3]: left X, bottom Y, right X, top Y of the visible world; Local[0..3]:
 // left, top, right, bottom of the pixel rectangle; Scale: world units per pixel.

@@ -50,15 +50,8 @@ private:
   // Below 2^24 pixels the product differs from the quotient by less than 2e-8 pixel, so
   // a value more than 1.1e-6 from a half rounds as the mapping rounds it. False for the
   // others (and NaN).
-  // The nearest integer comes from the processor's own conversion (round to nearest,
-  // the mode the program never leaves), which differs from rounding half away from zero
-  // only at the halves this excludes; no branch depends on the value's fraction.
   static bool Round(double Q, double V, std::int32_t& Pixel) {
-    if (!(std::abs(Q) < 16777216.0) || !(std::abs(V) < 16777216.0)) return false;
-    const std::int32_t i = _mm_cvtsd_si32(_mm_set_sd(V));
-    if (std::abs(V - i) > 0.5 - 1.1e-6) return false;
-    Pixel = i;
-    return true;
+    return std::abs(Q) < 16777216.0 && NearestPixelSurely(V, 1.1e-6, Pixel);
   }
 
   const TViewMapping& M;
