@@ -81,8 +81,12 @@ struct TDrawContext {
   std::int32_t PenWidth = 1;
 
   // Area clipping in force, with the area's outline and rectangle.
+  // The outline's first six points stay with the drawing's areas (zeros when it has no
+  // outline for the area); only set with AreaClipped. A pointer, not a copy: every
+  // element's context would clear the copy, mostly for nothing.
+  static constexpr std::size_t AreaPolyPoints = 6;
   bool AreaClipped = false;
-  std::array<TPoint2D, 6> AreaPoly{};
+  const TPoint2D* AreaPoly = nullptr;
   double AreaMinX = 0, AreaMinY = 0, AreaMaxX = 0, AreaMaxY = 0;
 
   const TDrawData& Env() const;

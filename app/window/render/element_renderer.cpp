@@ -89,6 +89,20 @@ void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R)
     ox -= 1.25;
     oy -= 1.25;
   }
+  if (Box.Angle == 0 && std::isfinite(w) && std::isfinite(h)) {
+    // Unturned, as nearly every box is: of the corners' long double sums only the far
+    // edges remain, the other terms being exact zeros.
+    const double x[2] = {ox + OffX, static_cast<double>(Extended(ox) + w) + OffX};
+    const double y[2] = {oy + OffY, static_cast<double>(Extended(oy) + h) + OffY};
+    R = {1e300, 1e300, -1e300, -1e300};
+    for (int k = 0; k < 2; ++k) {
+      R.MinX = std::min(R.MinX, x[k]);
+      R.MinY = std::min(R.MinY, y[k]);
+      R.MaxX = std::max(R.MaxX, x[k]);
+      R.MaxY = std::max(R.MaxY, y[k]);
+    }
+    return;
+  }
   Extended c = 1, s = 0;
   if (Box.Angle != 0) {
     c = std::cos(Box.Angle);
@@ -141,9 +155,12 @@ void ApplyAreaClip(TDrawContext& C) {
   }
   C.Canvas->SelectClipRgn(&clip.Region);
   C.AreaClipped = true;
+  static const TPoint2D noOutline[TDrawContext::AreaPolyPoints] = {};
+  C.AreaPoly = noOutline;
   if (C.Source->AreaPolys && n < C.Source->AreaPolys->size()) {
     const TAreaPoly& poly = (*C.Source->AreaPolys)[n];
-    for (int i = 0; i < 6; ++i) C.AreaPoly[std::size_t(i)] = poly[std::size_t(i)];
+    static_assert(std::tuple_size_v<TAreaPoly> >= TDrawContext::AreaPolyPoints);
+    C.AreaPoly = poly.data();
     C.AreaMinX = std::min(poly[0].X, poly[2].X);
     C.AreaMaxX = std::max(poly[0].X, poly[2].X);
     C.AreaMinY = std::min(poly[0].Y, poly[2].Y);

@@ -105,7 +105,7 @@ void PaintPoint(TDrawContext& C, double OffX, double OffY) {
   cv.SetBrushStyle(bsSolid);
   const double x = C.Rec().X + OffX, y = C.Rec().Y + OffY;
   bool visible = C.InView(x, y);
-  if (visible && C.AreaClipped) visible = PointInPolygon(C.AreaPoly.data(), C.AreaPoly.size(), 4, x, y) != PolygonHit::Outside;
+  if (visible && C.AreaClipped) visible = PointInPolygon(C.AreaPoly, TDrawContext::AreaPolyPoints, 4, x, y) != PolygonHit::Outside;
   if (visible) {
     BeginElementPen(C);
     cv.SetBrushColor(cv.Pen().Color);
