@@ -109,10 +109,10 @@ struct TAxisValues {
         Local(_mm_set1_pd(double(M.Local[Axis]))) {}
 };
 
-// What the lanes met: their largest distance from their pixel and the extremes of their
-// values, which decide at the end whether the processor's rounding was the mapping's.
+// How near the lanes came to a half pixel: their largest distance from their pixel,
+// which decides at the end whether the processor's rounding was the mapping's.
 struct TLaneRange {
-  __m128d Off = _mm_setzero_pd(), Low = _mm_setzero_pd(), High = _mm_setzero_pd();
+  __m128d Off = _mm_setzero_pd();
 };
 
 template <bool Reverse>
@@ -122,28 +122,24 @@ __m128i AxisPixels(__m128d W, const TAxisValues& A, TLaneRange& L) {
   const __m128d v = _mm_add_pd(_mm_mul_pd(d, A.Inverse), A.Local);
   const __m128i pixel = _mm_cvtpd_epi32(v);  // to nearest, as the scalar conversion
   L.Off = _mm_max_pd(L.Off, _mm_and_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(pixel)), absMask));
-  L.Low = _mm_min_pd(L.Low, v);
-  L.High = _mm_max_pd(L.High, v);
   return pixel;
 }
 
+// A value this far from a half pixel rounds as TPixelMapper rounds it (within the
+// bounds PackedMappingFits sees to).
 bool LanesRoundAsTheMapping(const TLaneRange& L) {
-  double off[2], low[2], high[2];
+  double off[2];
   _mm_storeu_pd(off, L.Off);
-  _mm_storeu_pd(low, L.Low);
-  _mm_storeu_pd(high, L.High);
-  // Values within 2^23 with a local origin within 2^22 keep the products within 2^24,
-  // where TPixelMapper trusts the processor's rounding; so does a value this far from
-  // a half pixel.
-  constexpr double limit = 8388608.0, margin = 0.5 - 1.1e-6;
-  return std::max(off[0], off[1]) <= margin && std::min(low[0], low[1]) > -limit &&
-         std::max(high[0], high[1]) < limit;
+  constexpr double margin = 0.5 - 1.1e-6;
+  return std::max(off[0], off[1]) <= margin;
 }
 
 // The pixels of points of the table arrays, two at a time, with the arithmetic of
 // TFillOutlineShape::At and TPixelMapper in the same order (so the same bits); the lane
-// ranges collect what decides whether they hold.
-template <bool ReverseX, bool ReverseY>
+// ranges collect what decides whether they hold. An unturned shape leaves out the
+// terms that are zeros there (its sine of the slant): subtracting or adding a zero
+// changes no value that is mapped.
+template <bool ReverseX, bool ReverseY, bool Unturned>
 class TPackedMapper {
 public:
   TPackedMapper(const TFillOutlineShape& S, const TViewMapping& M)
@@ -154,8 +150,12 @@ public:
   void Map(const double* Cos, const double* Sin, int Count, std::int32_t* PX, std::int32_t* PY) {
     for (int i = 0; i < Count; i += 2) {
       const __m128d c = _mm_loadu_pd(Cos + i), s = _mm_loadu_pd(Sin + i);
-      const __m128d x = _mm_sub_pd(_mm_add_pd(CX, _mm_mul_pd(RXCS, c)), _mm_mul_pd(RYSS, s));
-      const __m128d y = _mm_add_pd(_mm_add_pd(CY, _mm_mul_pd(RXSS, c)), _mm_mul_pd(RYCS, s));
+      __m128d x = _mm_add_pd(CX, _mm_mul_pd(RXCS, c)), y = CY;
+      if (!Unturned) {
+        x = _mm_sub_pd(x, _mm_mul_pd(RYSS, s));
+        y = _mm_add_pd(y, _mm_mul_pd(RXSS, c));
+      }
+      y = _mm_add_pd(y, _mm_mul_pd(RYCS, s));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(PX + i), AxisPixels<ReverseX>(x, AX, LX));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(PY + i), AxisPixels<ReverseY>(y, AY, LY));
     }
@@ -168,12 +168,22 @@ private:
   TLaneRange LX, LY;
 };
 
-// All finite, so that no lane carries a NaN past the extremes, and the local origin
-// small enough for the bounds of LanesRoundAsTheMapping.
+// All finite, so that no lane carries a NaN; the local origin within 2^22 and every
+// point's value within 2^23 pixels, where TPixelMapper trusts the processor's
+// rounding. The points lie within the sum of the radii around the centre (the unit
+// steps drift from the unit circle by far less than the slack allowed).
 bool PackedMappingFits(const TFillOutlineShape& S, const TViewMapping& M) {
   for (double v : {S.CX, S.CY, S.RX, S.RY, S.CS, S.SS, M.World[0], M.World[1], M.World[2], M.World[3], 1.0 / M.Scale})
     if (!std::isfinite(v)) return false;
-  return std::abs(M.Local[0]) < (1 << 22) && std::abs(M.Local[1]) < (1 << 22);
+  if (std::abs(M.Local[0]) >= (1 << 22) || std::abs(M.Local[1]) >= (1 << 22)) return false;
+  const double inverse = std::abs(1.0 / M.Scale), reach = (std::abs(S.RX) + std::abs(S.RY)) * 1.001;
+  constexpr double limit = 8388608.0 * 0.99;
+  for (int axis = 0; axis < 2; ++axis) {
+    const double centre = axis == 0 ? S.CX : S.CY;
+    const double far = std::max(std::abs(centre - M.World[axis]), std::abs(M.World[axis + 2] - centre));
+    if (!((far + reach) * inverse + std::abs(M.Local[axis]) < limit)) return false;
+  }
+  return true;
 }
 
 // The pixels of the outline points with consecutive repeats left out. An unturned
@@ -182,12 +192,12 @@ bool PackedMappingFits(const TFillOutlineShape& S, const TViewMapping& M) {
 // neither turns back, the pixels run in order on both axes, and a block whose two ends
 // fall on one pixel holds that pixel throughout: only its first point is converted.
 // False when some converted point needs the mapping's exact conversion.
-template <bool ReverseX, bool ReverseY>
-bool PackedOutline(const TCadRec& R, const TFillOutlineShape& S, const TFillOutlineSteps& T, const TViewMapping& M,
-                   std::int32_t* OX, std::int32_t* OY, int& Count) {
+template <bool ReverseX, bool ReverseY, bool Unturned>
+bool PackedOutline(const TFillOutlineShape& S, const TFillOutlineSteps& T, const TViewMapping& M, std::int32_t* OX,
+                   std::int32_t* OY, int& Count) {
   using Steps = TFillOutlineSteps;
   constexpr int B = Steps::BlockPoints;
-  TPackedMapper<ReverseX, ReverseY> map(S, M);
+  TPackedMapper<ReverseX, ReverseY, Unturned> map(S, M);
   Count = 0;
   auto keep = [&](std::int32_t X, std::int32_t Y) {
     if (Count > 0 && OX[Count - 1] == X && OY[Count - 1] == Y) return;
@@ -196,7 +206,7 @@ bool PackedOutline(const TCadRec& R, const TFillOutlineShape& S, const TFillOutl
     ++Count;
   };
   std::int32_t px[FillOutlineCount], py[FillOutlineCount];
-  const std::uint64_t monotone = R.Slant == 0 ? T.Monotone : 0;
+  const std::uint64_t monotone = Unturned ? T.Monotone : 0;
   if (monotone == 0) {
     map.Map(T.Cos, T.Sin, FillOutlineCount, px, py);
     for (int i = 0; i < FillOutlineCount; ++i) keep(px[i], py[i]);
@@ -217,13 +227,19 @@ bool PackedOutline(const TCadRec& R, const TFillOutlineShape& S, const TFillOutl
   return map.Held();
 }
 
+template <bool Unturned>
+bool PackedOutline(const TFillOutlineShape& S, const TFillOutlineSteps& T, const TViewMapping& M, std::int32_t* OX,
+                   std::int32_t* OY, int& Count) {
+  if (M.ReverseX)
+    return M.ReverseY ? PackedOutline<true, true, Unturned>(S, T, M, OX, OY, Count)
+                      : PackedOutline<true, false, Unturned>(S, T, M, OX, OY, Count);
+  return M.ReverseY ? PackedOutline<false, true, Unturned>(S, T, M, OX, OY, Count)
+                    : PackedOutline<false, false, Unturned>(S, T, M, OX, OY, Count);
+}
+
 bool PackedOutline(const TCadRec& R, const TFillOutlineShape& S, const TFillOutlineSteps& T, const TViewMapping& M,
                    std::int32_t* OX, std::int32_t* OY, int& Count) {
-  if (M.ReverseX)
-    return M.ReverseY ? PackedOutline<true, true>(R, S, T, M, OX, OY, Count)
-                      : PackedOutline<true, false>(R, S, T, M, OX, OY, Count);
-  return M.ReverseY ? PackedOutline<false, true>(R, S, T, M, OX, OY, Count)
-                    : PackedOutline<false, false>(R, S, T, M, OX, OY, Count);
+  return R.Slant == 0 ? PackedOutline<true>(S, T, M, OX, OY, Count) : PackedOutline<false>(S, T, M, OX, OY, Count);
 }
 
 }  // namespace

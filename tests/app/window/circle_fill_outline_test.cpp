@@ -141,6 +141,43 @@ TEST(CircleFillOutlineTest, SkippedBlocksGiveTheSteppedOutline) {
   EXPECT_GE(__builtin_popcountll(FillOutlineSteps(0, 0).Monotone), TFillOutlineSteps::Blocks - 6);
 }
 
+// Near 2^23 pixels from the view's origin the quick conversion no longer holds; the
+// outline of a circle reaching there is still the stepped one.
+TEST(CircleFillOutlineTest, OutlinesFarOutGiveTheSteppedOutline) {
+  TViewMapping m;
+  m.Scale = 0.5;
+  m.World[0] = 0;
+  m.World[3] = 540;
+  m.World[2] = 960;
+  m.World[1] = 0;
+  m.ReverseY = true;
+  const double edge = 8388608.0 * m.Scale;  // 2^23 pixels in world units
+  struct TCase {
+    double CX, CY, R, Slant;
+  } cases[] = {{edge - 2, 100, 3, 0},      {edge + 0.25, 100, 1.5, 0}, {100, -edge + 40, 50, 0},
+               {edge - 100, -edge, 60, 0.3}, {-edge * 2, 10, 2, 0},      {edge * 0.98, 7, 0.7, 0},
+               {edge * 512, 100, 3, 0},     {-edge * 300, 5, 400, 0},
+               {edge * 192, 100, 3, 0}};  // beyond the 2^30 pixels the mapping holds values at
+  std::vector<TCanvasPoint> kept;
+  for (const TCase& c : cases) {
+    TCadRec r;
+    r.Kind = CadKind::Circle;
+    r.CX = c.CX;
+    r.CY = c.CY;
+    r.R = c.R;
+    r.Slant = c.Slant;
+    r.FlatRatio = 1;
+    TPixelOutline outline(kept);
+    AddFillOutlinePixels(r, 0, 0, m, outline);
+    const std::vector<TCanvasPoint> stepped = SteppedOutline(r, 0, 0, m);
+    ASSERT_EQ(kept.size(), stepped.size()) << c.CX << " " << c.CY;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      ASSERT_EQ(kept[i].X, stepped[i].X) << c.CX << " " << c.CY << " point " << i;
+      ASSERT_EQ(kept[i].Y, stepped[i].Y) << c.CX << " " << c.CY << " point " << i;
+    }
+  }
+}
+
 TEST(CircleFillOutlineTest, KeptStepsFollowTheAngles) {
   const TFillOutlineSteps a = FillOutlineSteps(0, 0);
   for (int i = 0; i < 20; ++i) FillOutlineSteps(0.1 * i, 0.2 * i);  // crowd the kept pairs out
