@@ -1,5 +1,6 @@
 #include "model/text/mtext.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "model/text/font_table.h"
@@ -366,7 +367,7 @@ std::int32_t ParseMTextRuns(const std::string& Text, const TMTextData& Default, 
   }
 
   if (Runs.size() < runs.size()) Runs.resize(runs.size());
-  std::copy(runs.begin(), runs.end(), Runs.begin());
+  std::move(runs.begin(), runs.end(), Runs.begin());  // the local runs are not used again
   return static_cast<std::int32_t>(runs.size());
 }
 
