@@ -208,7 +208,7 @@ inline bool BoxHolds(const QRect& Box, const QPoint& P) {
   return P.x() >= l && P.x() <= r && P.y() >= t && P.y() <= b;
 }
 
-void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, const TRasterPen& Pen,
+void RasterLine(TRasterTarget& Target, const TRasterClip& Clip, QPoint A, QPoint B, const TRasterPen& Pen,
                 std::int64_t& DashPos) {
   const std::int64_t dx = std::int64_t(B.x()) - A.x(), dy = std::int64_t(B.y()) - A.y();
   const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -245,11 +245,11 @@ void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, cons
     m = std::int64_t(FloorDiv(num, twoMajor));
     err = std::int64_t(num - i128(m) * twoMajor);
   }
-  if (!Pen.Dashes && !Clip.Region && IsCopyLike(Pen.Mode) && Image.depth() == 32) {
+  if (!Pen.Dashes && !Clip.Region && IsCopyLike(Pen.Mode) && Target.Depth == 32) {
     // The common solid line: one colour stored along the steps, nothing read back.
     const QRgb colour = CopyLikeColour(Pen.Mode, Pen.Colour) | 0xFF000000u;
-    QRgb* bits = reinterpret_cast<QRgb*>(Image.bits());
-    const qsizetype stride = Image.bytesPerLine() / 4;
+    QRgb* bits = Target.Rows32();
+    const qsizetype stride = Target.Stride32;
     const qsizetype stepMajor = xMajor ? sMajor : sMajor * stride, stepMinor = xMajor ? sMinor * stride : sMinor;
     const qsizetype a0 = qsizetype(major0 + sMajor * std::int64_t(first)), b0 = qsizetype(minor0 + sMinor * m);
     qsizetype at = xMajor ? b0 * stride + a0 : a0 * stride + b0;
@@ -264,7 +264,7 @@ void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, cons
     }
     return;
   }
-  TPixels px(Image);
+  TPixels px(Target.Image);
   TDashWalk dashes(Pen.Dashes, startPos + std::int64_t(first));
   for (std::int64_t i = std::int64_t(first); i <= std::int64_t(last); ++i) {
     const std::int64_t a = major0 + sMajor * i, b = minor0 + sMinor * m;

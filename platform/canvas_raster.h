@@ -57,9 +57,27 @@ struct TRasterPen {
   QRgb Gap = 0xFFFFFFFFu;
 };
 
+// The image the segments of one polyline are stepped into, with what the plain stores
+// need of it asked once for them all rather than once a segment (each is a call into
+// the image, and most segments are a few pixels long).
+struct TRasterTarget {
+  explicit TRasterTarget(QImage& Image) : Image(Image), Depth(Image.depth()) {}
+  QRgb* Rows32() {
+    if (!Bits32) {
+      Bits32 = reinterpret_cast<QRgb*>(Image.bits());
+      Stride32 = Image.bytesPerLine() / 4;
+    }
+    return Bits32;
+  }
+  QImage& Image;
+  const int Depth;
+  QRgb* Bits32 = nullptr;  // the 32-bit rows and their stride in pixels, once asked for
+  qsizetype Stride32 = 0;
+};
+
 // Steps the line from A to B (device pixels) without B, writing each pixel once.
 // DashPos is the pattern position carried on between the segments of one polyline.
-void RasterLine(QImage& Image, const TRasterClip& Clip, QPoint A, QPoint B, const TRasterPen& Pen,
+void RasterLine(TRasterTarget& Target, const TRasterClip& Clip, QPoint A, QPoint B, const TRasterPen& Pen,
                 std::int64_t& DashPos);
 // Writes one pixel (inside the clip) by the mode.
 void RasterPixel(QImage& Image, const TRasterClip& Clip, int X, int Y, QRgb Colour, TPenMode Mode);
