@@ -21,11 +21,63 @@ void CollectEdges(const TCanvasPoint* Points, std::int32_t Count, TPolygonScan& 
             [](const TPolygonScan::TEdge& A, const TPolygonScan::TEdge& B) { return A.TopY < B.TopY; });
 }
 
+void ScanSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
+               std::vector<TPixelSpan>& Spans);
+
+// The slot of a small polygon's shape among the known ones; false when it does not lie
+// wholly inside the box (it is then scanned as it is). Relative receives its points
+// less the first.
+constexpr std::size_t KnownSlots = 64;
+
+bool KnownShapeSlot(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
+                    std::size_t& Slot) {
+  if (Count > TPolygonScan::KnownPoints) return false;
+  const TCanvasPoint origin = Points[0];
+  std::uint64_t hash = std::uint64_t(Count) * 0x9E3779B97F4A7C15ull;
+  Scan.Relative.resize(std::size_t(Count));
+  for (std::int32_t i = 0; i < Count; ++i) {
+    const TCanvasPoint& p = Points[i];
+    if (p.X < Box.Left || p.X > Box.Right || p.Y < Box.Top || p.Y > Box.Bottom) return false;
+    const TCanvasPoint r{p.X - origin.X, p.Y - origin.Y};  // both inside the box: no overflow
+    Scan.Relative[std::size_t(i)] = r;
+    hash = (hash ^ (std::uint32_t(r.X) * 0x10001u + std::uint32_t(r.Y))) * 0x100000001B3ull;
+  }
+  Slot = std::size_t(hash >> 58) % KnownSlots;
+  return true;
+}
+
 }  // namespace
 
 void PolygonSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
                   std::vector<TPixelSpan>& Spans) {
   if (!Points || Count < 3 || Box.Right <= Box.Left || Box.Bottom <= Box.Top) return;
+  std::size_t slot = 0;
+  if (!KnownShapeSlot(Points, Count, Box, Scan, slot)) {
+    ScanSpans(Points, Count, Box, Scan, Spans);
+    return;
+  }
+  if (Scan.Known.size() < KnownSlots) Scan.Known.resize(KnownSlots);
+  TPolygonScan::TKnownShape& known = Scan.Known[slot];
+  const TCanvasPoint origin = Points[0];
+  const bool same = known.Points.size() == Scan.Relative.size() &&
+                    std::equal(known.Points.begin(), known.Points.end(), Scan.Relative.begin(),
+                               [](const TCanvasPoint& A, const TCanvasPoint& B) { return A.X == B.X && A.Y == B.Y; });
+  if (!same) {
+    // Scanned where it lies, kept moved to the origin.
+    const std::size_t from = Spans.size();
+    ScanSpans(Points, Count, Box, Scan, Spans);
+    known.Points = Scan.Relative;
+    known.Spans.assign(Spans.begin() + std::ptrdiff_t(from), Spans.end());
+    for (TPixelSpan& s : known.Spans) s = {s.Y - origin.Y, s.X1 - origin.X, s.X2 - origin.X};
+    return;
+  }
+  for (const TPixelSpan& s : known.Spans) Spans.push_back({s.Y + origin.Y, s.X1 + origin.X, s.X2 + origin.X});
+}
+
+namespace {
+
+void ScanSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
+               std::vector<TPixelSpan>& Spans) {
   CollectEdges(Points, Count, Scan);
   if (Scan.Edges.empty()) return;
   std::int64_t last = Scan.Edges.front().BottomY;
@@ -51,3 +103,5 @@ void PolygonSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasR
     }
   }
 }
+
+}  // namespace

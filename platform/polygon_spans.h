@@ -25,6 +25,18 @@ struct TPolygonScan {
   std::vector<TEdge> Edges;
   std::vector<std::size_t> Active;
   std::vector<std::int64_t> Crossings;
+
+  // Small polygons scanned before, their points and spans taken relative to their first
+  // point. A polygon lying wholly inside the box scans the same, moved, wherever it
+  // lies (the scan is integer arithmetic on differences), and the small circles of a
+  // drawing come in few pixel shapes: one of them met again is copied, not scanned.
+  static constexpr std::int32_t KnownPoints = 48;
+  struct TKnownShape {
+    std::vector<TCanvasPoint> Points;
+    std::vector<TPixelSpan> Spans;
+  };
+  std::vector<TKnownShape> Known;
+  std::vector<TCanvasPoint> Relative;
 };
 
 // Appends to Spans the spans of the closed polygon (a last point equal to the first

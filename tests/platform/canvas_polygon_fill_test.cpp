@@ -88,3 +88,36 @@ TEST(CanvasPolygonFillTest, DirectFillMatchesClipAndFill) {
   c.SetBrushStyle(bsClear);
   EXPECT_FALSE(c.FillPolygonDirect(tri, 3));
 }
+
+// A shape met again is copied from the known shapes, moved: the spans equal a fresh
+// scan's wherever it lies, inside the box, touching its edges or partly beyond them,
+// and with other shapes sharing its slot in between.
+TEST(PolygonSpansTest, KnownShapesGiveTheScannedSpans) {
+  std::mt19937 rng(23);
+  std::vector<std::vector<TCanvasPoint>> shapes;
+  for (int i = 0; i < 150; ++i) shapes.push_back(RandomPolygon(rng, 0, i % 3 == 0 ? 3 : 14));
+  shapes.push_back(std::vector<TCanvasPoint>(TPolygonScan::KnownPoints + 1, TCanvasPoint{2, 2}));
+  shapes.back()[5] = {9, 4};
+  shapes.back()[20] = {4, 11};
+  TPolygonScan kept;
+  const TCanvasRect box{0, 0, 64, 48};
+  std::uniform_int_distribution<int> shift(-16, 60);
+  int copied = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<TCanvasPoint> p = shapes[std::size_t(rng() % shapes.size())];
+    const int dx = shift(rng), dy = shift(rng);
+    for (TCanvasPoint& q : p) q = {q.X + dx, q.Y + dy};
+    std::vector<TPixelSpan> mine{{-1, -1, -1}}, fresh{{-1, -1, -1}};  // spans are appended
+    TPolygonScan scan;
+    PolygonSpans(p.data(), std::int32_t(p.size()), box, kept, mine);
+    PolygonSpans(p.data(), std::int32_t(p.size()), box, scan, fresh);
+    ASSERT_EQ(mine.size(), fresh.size()) << round;
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      ASSERT_EQ(mine[i].Y, fresh[i].Y) << round;
+      ASSERT_EQ(mine[i].X1, fresh[i].X1) << round;
+      ASSERT_EQ(mine[i].X2, fresh[i].X2) << round;
+    }
+    copied += mine.size() > 1;
+  }
+  EXPECT_GT(copied, 5000);
+}
