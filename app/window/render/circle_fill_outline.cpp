@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "app/window/render/fill_outline.h"
 #include "app/window/render/pixel_mapper.h"
@@ -212,8 +213,9 @@ bool PackedOutline(const TFillOutlineShape& S, const TFillOutlineSteps& T, const
     for (int i = 0; i < FillOutlineCount; ++i) keep(px[i], py[i]);
     return map.Held();
   }
-  std::int32_t ex[std::size(T.BlockCos)], ey[std::size(T.BlockCos)];
-  map.Map(T.BlockCos, T.BlockSin, int(std::size(T.BlockCos)), ex, ey);
+  constexpr int ends = int(std::extent_v<decltype(Steps::BlockCos)>);
+  std::int32_t ex[ends], ey[ends];
+  map.Map(T.BlockCos, T.BlockSin, ends, ex, ey);
   for (int j = 0; j < Steps::Blocks; ++j) {
     if ((monotone >> j & 1) && ex[j] == ex[j + 1] && ey[j] == ey[j + 1]) {
       keep(ex[j], ey[j]);
