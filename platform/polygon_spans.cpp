@@ -21,13 +21,40 @@ void CollectEdges(const TCanvasPoint* Points, std::int32_t Count, TPolygonScan& 
             [](const TPolygonScan::TEdge& A, const TPolygonScan::TEdge& B) { return A.TopY < B.TopY; });
 }
 
+// The spans of the polygon, scanned row by row.
 void ScanSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
-               std::vector<TPixelSpan>& Spans);
+               std::vector<TPixelSpan>& Spans) {
+  CollectEdges(Points, Count, Scan);
+  if (Scan.Edges.empty()) return;
+  std::int64_t last = Scan.Edges.front().BottomY;
+  for (const TPolygonScan::TEdge& e : Scan.Edges) last = std::max(last, e.BottomY);
+  const std::int64_t yEnd = std::min<std::int64_t>(last, Box.Bottom);
+  std::size_t next = 0;
+  Scan.Active.clear();
+  for (std::int64_t y = std::max<std::int64_t>(Scan.Edges.front().TopY, Box.Top); y < yEnd; ++y) {
+    while (next < Scan.Edges.size() && Scan.Edges[next].TopY <= y) Scan.Active.push_back(next++);
+    Scan.Active.erase(std::remove_if(Scan.Active.begin(), Scan.Active.end(),
+                                     [&](std::size_t I) { return Scan.Edges[I].BottomY <= y; }),
+                      Scan.Active.end());
+    Scan.Crossings.clear();
+    for (std::size_t i : Scan.Active) {
+      const TPolygonScan::TEdge& e = Scan.Edges[i];
+      Scan.Crossings.push_back(e.TopX + CeilDiv(e.DX * (y - e.TopY), e.DY));
+    }
+    std::sort(Scan.Crossings.begin(), Scan.Crossings.end());
+    for (std::size_t i = 0; i + 1 < Scan.Crossings.size(); i += 2) {
+      const std::int64_t x1 = std::max<std::int64_t>(Scan.Crossings[i], Box.Left);
+      const std::int64_t x2 = std::min<std::int64_t>(Scan.Crossings[i + 1], Box.Right);
+      if (x1 < x2) Spans.push_back({std::int32_t(y), std::int32_t(x1), std::int32_t(x2)});
+    }
+  }
+}
+
+constexpr std::size_t KnownSlots = 64;
 
 // The slot of a small polygon's shape among the known ones; false when it does not lie
 // wholly inside the box (it is then scanned as it is). Relative receives its points
 // less the first.
-constexpr std::size_t KnownSlots = 64;
 
 bool KnownShapeSlot(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
                     std::size_t& Slot) {
@@ -73,35 +100,3 @@ void PolygonSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasR
   }
   for (const TPixelSpan& s : known.Spans) Spans.push_back({s.Y + origin.Y, s.X1 + origin.X, s.X2 + origin.X});
 }
-
-namespace {
-
-void ScanSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
-               std::vector<TPixelSpan>& Spans) {
-  CollectEdges(Points, Count, Scan);
-  if (Scan.Edges.empty()) return;
-  std::int64_t last = Scan.Edges.front().BottomY;
-  for (const TPolygonScan::TEdge& e : Scan.Edges) last = std::max(last, e.BottomY);
-  const std::int64_t yEnd = std::min<std::int64_t>(last, Box.Bottom);
-  std::size_t next = 0;
-  Scan.Active.clear();
-  for (std::int64_t y = std::max<std::int64_t>(Scan.Edges.front().TopY, Box.Top); y < yEnd; ++y) {
-    while (next < Scan.Edges.size() && Scan.Edges[next].TopY <= y) Scan.Active.push_back(next++);
-    Scan.Active.erase(std::remove_if(Scan.Active.begin(), Scan.Active.end(),
-                                     [&](std::size_t I) { return Scan.Edges[I].BottomY <= y; }),
-                      Scan.Active.end());
-    Scan.Crossings.clear();
-    for (std::size_t i : Scan.Active) {
-      const TPolygonScan::TEdge& e = Scan.Edges[i];
-      Scan.Crossings.push_back(e.TopX + CeilDiv(e.DX * (y - e.TopY), e.DY));
-    }
-    std::sort(Scan.Crossings.begin(), Scan.Crossings.end());
-    for (std::size_t i = 0; i + 1 < Scan.Crossings.size(); i += 2) {
-      const std::int64_t x1 = std::max<std::int64_t>(Scan.Crossings[i], Box.Left);
-      const std::int64_t x2 = std::min<std::int64_t>(Scan.Crossings[i + 1], Box.Right);
-      if (x1 < x2) Spans.push_back({std::int32_t(y), std::int32_t(x1), std::int32_t(x2)});
-    }
-  }
-}
-
-}  // namespace

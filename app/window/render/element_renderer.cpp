@@ -89,18 +89,18 @@ void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R)
     ox -= 1.25;
     oy -= 1.25;
   }
+  R = {1e300, 1e300, -1e300, -1e300};
+  auto take = [&R](double X, double Y) {
+    R.MinX = std::min(R.MinX, X);
+    R.MinY = std::min(R.MinY, Y);
+    R.MaxX = std::max(R.MaxX, X);
+    R.MaxY = std::max(R.MaxY, Y);
+  };
   if (Box.Angle == 0 && std::isfinite(w) && std::isfinite(h)) {
     // Unturned, as nearly every box is: of the corners' long double sums only the far
     // edges remain, the other terms being exact zeros.
-    const double x[2] = {ox + OffX, static_cast<double>(Extended(ox) + w) + OffX};
-    const double y[2] = {oy + OffY, static_cast<double>(Extended(oy) + h) + OffY};
-    R = {1e300, 1e300, -1e300, -1e300};
-    for (int k = 0; k < 2; ++k) {
-      R.MinX = std::min(R.MinX, x[k]);
-      R.MinY = std::min(R.MinY, y[k]);
-      R.MaxX = std::max(R.MaxX, x[k]);
-      R.MaxY = std::max(R.MaxY, y[k]);
-    }
+    take(ox + OffX, oy + OffY);
+    take(static_cast<double>(Extended(ox) + w) + OffX, static_cast<double>(Extended(oy) + h) + OffY);
     return;
   }
   Extended c = 1, s = 0;
@@ -109,15 +109,9 @@ void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R)
     s = std::sin(Box.Angle);
   }
   const Extended along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
-  R = {1e300, 1e300, -1e300, -1e300};
-  for (int k = 0; k < 4; ++k) {
-    const double x = static_cast<double>(ox + along[k] * c - up[k] * s) + OffX;
-    const double y = static_cast<double>(oy + along[k] * s + up[k] * c) + OffY;
-    R.MinX = std::min(R.MinX, x);
-    R.MinY = std::min(R.MinY, y);
-    R.MaxX = std::max(R.MaxX, x);
-    R.MaxY = std::max(R.MaxY, y);
-  }
+  for (int k = 0; k < 4; ++k)
+    take(static_cast<double>(ox + along[k] * c - up[k] * s) + OffX,
+         static_cast<double>(oy + along[k] * s + up[k] * c) + OffY);
 }
 
 namespace {
