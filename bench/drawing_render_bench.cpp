@@ -5,6 +5,8 @@
 // cost follows the selection, not the size of the drawing.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <QImage>
 #include <QPainter>
 
@@ -156,6 +158,10 @@ void Redraw(benchmark::State& State, int W, int H, double Scale, double Left, do
     PaintDrawing(box, data);
     canvas.ReleaseDevice();
   }
+  // KV_BENCH_DUMP=prefix saves the last redraw as prefix_WxH.png, so that two builds
+  // of the renderer can be compared pixel for pixel on this drawing.
+  if (const char* dump = std::getenv("KV_BENCH_DUMP"))
+    image.save(QStringLiteral("%1_%2x%3.png").arg(QString::fromLocal8Bit(dump)).arg(W).arg(H));
   State.counters["elements"] = d.Elements.Count();
   TRect2D query;
   std::vector<std::int32_t> hits;
