@@ -34,11 +34,13 @@ TStyleLine::TStyleLine() {
 
 double TStyleLine::Resolution() const { return Canvas ? Canvas->GetDeviceCaps(LOGPIXELSX) : 96; }
 
-void TStyleLine::SetPenWidth(std::int32_t W) { Width = W <= 0 ? 1 : W; }
-
 void TStyleLine::SetLineType(std::uint8_t T) {
+  // Every element sets type 0 again: a type without a preset keeps the lengths, so
+  // the total summed the last time still holds.
+  const bool hasPreset = T >= 2 && T <= 5;
+  if (!hasPreset && T == Type && TotalOfCount) return;
   Type = T;
-  if (T >= 2 && T <= 5) {
+  if (hasPreset) {
     const TPreset& preset = kPresets[T - 2];
     // The scale is taken in single precision, as the lengths always were.
     const float f = static_cast<float>(Resolution()) / 72.0f;
@@ -50,9 +52,11 @@ void TStyleLine::SetLineType(std::uint8_t T) {
   std::int32_t total = 0;
   for (std::int32_t i = 1; i <= Count; ++i) total += Pattern[std::size_t(i)];
   Pattern[0] = total;
+  TotalOfCount = true;
 }
 
 void TStyleLine::SetPattern(const std::int32_t* Values, std::size_t N) {
+  TotalOfCount = false;  // also when a bad pattern throws after taking some lengths
   const float f = static_cast<float>(Resolution()) / 96.0f;
   std::int64_t total = 0;
   std::size_t taken = 0;

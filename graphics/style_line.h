@@ -21,7 +21,7 @@ public:
   TCanvas* Canvas = nullptr;
 
   // The pen width MoveTo gives the canvas; 1 for a width of 0 or less.
-  void SetPenWidth(std::int32_t Width);
+  void SetPenWidth(std::int32_t Width) { this->Width = Width <= 0 ? 1 : Width; }
   std::int32_t PenWidth() const { return Width; }
 
   // 1 solid; 2 dotted (4, 4 points); 3 dashed (24, 8); 4 chain (12, 8, 4, 8); 5 double
@@ -60,6 +60,9 @@ private:
   std::int32_t PhaseValue = 1;
   std::int32_t Count = 2;
   std::uint8_t Type = 0;
+  // Pattern[0] is the sum of the first Count lengths, as SetLineType leaves it (a
+  // pattern of an odd number of lengths counts its last one until then).
+  bool TotalOfCount = false;
   std::int32_t Width = 1;
   std::array<std::int32_t, 101> Pattern{};
 };

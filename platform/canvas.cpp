@@ -160,8 +160,12 @@ void TCanvas::SetPenMode(TPenMode Value) {
 }
 
 void TCanvas::SetBrush(const TCanvasBrush& Value) {
-  BrushValue = Value;
-  Applied->BrushValid = false;
+  // Most elements keep the brush of the one before: its drawing brush stays valid. The
+  // background is set again all the same, as SetBkMode and SetBkColor may have changed it.
+  if (Value != BrushValue) {
+    BrushValue = Value;
+    Applied->BrushValid = false;
+  }
   if (Value.Style == bsSolid) {
     BkMode = OPAQUE;
     BkColor = Value.Color;
@@ -169,16 +173,8 @@ void TCanvas::SetBrush(const TCanvasBrush& Value) {
     BkMode = TRANSPARENT;
   }
 }
-void TCanvas::SetBrushColor(std::int32_t Value) {
-  TCanvasBrush brush = BrushValue;
-  brush.Color = Value;
-  SetBrush(brush);
-}
-void TCanvas::SetBrushStyle(TBrushStyle Value) {
-  TCanvasBrush brush = BrushValue;
-  brush.Style = Value;
-  SetBrush(brush);
-}
+void TCanvas::SetBrushColor(std::int32_t Value) { SetBrush({Value, BrushValue.Style}); }
+void TCanvas::SetBrushStyle(TBrushStyle Value) { SetBrush({BrushValue.Color, Value}); }
 
 std::int32_t TCanvas::SetBkMode(std::int32_t Mode) {
   const std::int32_t old = BkMode;

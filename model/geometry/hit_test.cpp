@@ -45,15 +45,12 @@ bool WithinClosed(double V, double Lo, double Hi) { return V >= Lo && V <= Hi; }
 // RectTouchesRect.
 template <typename T>
 bool ClipRectToBounds(T& X1, T& Y1, T& X2, T& Y2, T BX1, T BY1, T BX2, T BY2) {
-  bool cornerInside = false;
-  for (T x : {X1, X2})
-    for (T y : {Y1, Y2})
-      if (x >= BX1 && x <= BX2 && y >= BY1 && y <= BY2) cornerInside = true;
+  const bool meets = RectMeetsBounds(X1, Y1, X2, Y2, BX1, BY1, BX2, BY2);
   X1 = std::max(X1, BX1);
   Y1 = std::max(Y1, BY1);
   X2 = std::min(X2, BX2);
   Y2 = std::min(Y2, BY2);
-  return cornerInside || (X2 > X1 && Y2 > Y1);
+  return meets;
 }
 
 // One ring of a polygon with holes: Pts[First .. Last], Pts[Last] closing the ring

@@ -9,6 +9,7 @@
 // point i to point i + 1. Polygon routines throw std::range_error when the array
 // holds fewer than N + 1 points.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -50,6 +51,18 @@ bool SegmentTouchesRect(double X1, double Y1, double X2, double Y2, double RX1, 
                         double RY2);
 // A lies within B, borders included.
 bool RectInRect(const TRect2D& A, const TRect2D& B);
+
+// The test of ClipIntRect and RectTouchesRect without the clipping: a corner of the
+// rectangle lies within the bounds (borders included), or the rectangle clipped to them
+// keeps an area. Inline, as the culling of every element asks it.
+template <typename T>
+bool RectMeetsBounds(T X1, T Y1, T X2, T Y2, T BX1, T BY1, T BX2, T BY2) {
+  auto within = [](T V, T Lo, T Hi) { return V >= Lo && V <= Hi; };
+  // "Some corner inside" is "some X inside and some Y inside".
+  if ((within(X1, BX1, BX2) || within(X2, BX1, BX2)) && (within(Y1, BY1, BY2) || within(Y2, BY1, BY2)))
+    return true;
+  return std::max(X1, BX1) < std::min(X2, BX2) && std::max(Y1, BY1) < std::min(Y2, BY2);
+}
 
 // Clips the device rectangle (Top the smaller Y) to the bounds; true when a corner lay
 // within the bounds (borders included) or the clipped rectangle keeps an area.

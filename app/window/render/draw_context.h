@@ -46,6 +46,9 @@ inline std::int32_t InvertColour(std::int32_t C) { return ~C & 0xFFFFFF; }
 // The solid shared pen pattern.
 constexpr double SolidPatternValue = 2147483647.0;
 
+// The environment of a source without one: every table empty, every state default.
+const TDrawData& EmptyDrawData();
+
 struct TDrawContext {
   explicit TDrawContext(const TCadRec& R) : Record(&R) {}
 
@@ -89,7 +92,9 @@ struct TDrawContext {
   const TPoint2D* AreaPoly = nullptr;
   double AreaMinX = 0, AreaMinY = 0, AreaMaxX = 0, AreaMaxY = 0;
 
-  const TDrawData& Env() const;
+  // The drawing's environment, or an empty one when the source has none. Asked many
+  // times per element, so inline.
+  const TDrawData& Env() const { return Source && Source->DrawData ? *Source->DrawData : EmptyDrawData(); }
   bool OnScreen() const { return Mode == DrawMode::Screen; }
   bool XorMode() const;
   // The visible world rectangle, asked of the view once per call.

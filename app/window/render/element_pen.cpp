@@ -85,9 +85,15 @@ void PatternDashes(TDrawContext& C, const TLPat& Pat) {
   for (int i = 0; i < 10; ++i) C.DashTotal += C.Dash[i];
 }
 
+// The shared pen pattern made solid; most elements find it so already.
+void MakePatternSolid(std::vector<double>& Pattern) {
+  if (Pattern.size() == 1 && Pattern[0] == SolidPatternValue) return;
+  Pattern.assign(1, SolidPatternValue);
+}
+
 void BuildPenPattern(TDrawContext& C) {
   std::vector<double>& pattern = C.Shared->PenPattern;
-  pattern.assign(1, SolidPatternValue);
+  MakePatternSolid(pattern);
   if (C.LType <= 1) return;
   int last = -1;
   for (int i = 0; i < 11; ++i)
@@ -202,7 +208,7 @@ void BeginElementPen(TDrawContext& C) {
   if (tooShort && (C.PenWidth == 1 || DrawingSettings.LineEndShape == 0) && (patternFound || C.LType == 1)) {
     C.SolidFlag = true;
     C.PatternFlag = false;
-    C.Shared->PenPattern.assign(1, SolidPatternValue);
+    MakePatternSolid(C.Shared->PenPattern);
     if ((C.LType >= 1 && C.LType <= 98) || C.LType >= 100) cv.SetPenStyle(psSolid);
   } else if (!patternFound && C.PatternFlag && C.LType != 1) {
     C.PatternFlag = C.Shared->PenPattern.size() > 1;

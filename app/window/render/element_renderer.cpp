@@ -14,12 +14,12 @@
 #include "model/painting/world_drawing.h"
 #include "platform/canvas.h"
 
-namespace {
-
-const TDrawData& EmptyEnv() {
+const TDrawData& EmptyDrawData() {
   static const TDrawData env;
   return env;
 }
+
+namespace {
 
 bool IsFigureKind(std::uint8_t K) { return K <= 3 || (K >= 5 && K <= 9) || K == CadKind::Image; }
 
@@ -82,6 +82,30 @@ void PageOffsetAndColours(TDrawContext& C) {
 
 }  // namespace
 
+namespace {
+
+void TakeCorner(TRect2D& R, double X, double Y) {
+  R.MinX = std::min(R.MinX, X);
+  R.MinY = std::min(R.MinY, Y);
+  R.MaxX = std::max(R.MaxX, X);
+  R.MaxY = std::max(R.MaxY, Y);
+}
+
+// The four corners of a turned box (or one with an infinite side).
+void TurnedViewBounds(double Angle, double ox, double oy, double w, double h, double OffX, double OffY, TRect2D& R) {
+  Extended c = 1, s = 0;
+  if (Angle != 0) {
+    c = std::cos(Angle);
+    s = std::sin(Angle);
+  }
+  const Extended along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
+  for (int k = 0; k < 4; ++k)
+    TakeCorner(R, static_cast<double>(ox + along[k] * c - up[k] * s) + OffX,
+               static_cast<double>(oy + along[k] * s + up[k] * c) + OffY);
+}
+
+}  // namespace
+
 void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R) {
   double ox = Box.OrgX, oy = Box.OrgY, w = Box.Width, h = Box.Height;
   if (w == 0 || h == 0) {  // a box without extent is measured as 2.5 around its origin
@@ -90,28 +114,14 @@ void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R)
     oy -= 1.25;
   }
   R = {1e300, 1e300, -1e300, -1e300};
-  auto take = [&R](double X, double Y) {
-    R.MinX = std::min(R.MinX, X);
-    R.MinY = std::min(R.MinY, Y);
-    R.MaxX = std::max(R.MaxX, X);
-    R.MaxY = std::max(R.MaxY, Y);
-  };
   if (Box.Angle == 0 && std::isfinite(w) && std::isfinite(h)) {
     // Unturned, as nearly every box is: of the corners' long double sums only the far
     // edges remain, the other terms being exact zeros.
-    take(ox + OffX, oy + OffY);
-    take(static_cast<double>(Extended(ox) + w) + OffX, static_cast<double>(Extended(oy) + h) + OffY);
+    TakeCorner(R, ox + OffX, oy + OffY);
+    TakeCorner(R, static_cast<double>(Extended(ox) + w) + OffX, static_cast<double>(Extended(oy) + h) + OffY);
     return;
   }
-  Extended c = 1, s = 0;
-  if (Box.Angle != 0) {
-    c = std::cos(Box.Angle);
-    s = std::sin(Box.Angle);
-  }
-  const Extended along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
-  for (int k = 0; k < 4; ++k)
-    take(static_cast<double>(ox + along[k] * c - up[k] * s) + OffX,
-         static_cast<double>(oy + along[k] * s + up[k] * c) + OffY);
+  TurnedViewBounds(Box.Angle, ox, oy, w, h, OffX, OffY, R);
 }
 
 namespace {
@@ -124,7 +134,8 @@ bool Culled(const TDrawContext& C, const TCadRec& r) {
   if (s >= -16 && s <= -11) return false;
   TRect2D b;
   ElementViewBounds(r.Box, C.OffX, C.OffY, b);
-  return !RectTouchesRect(b.MinX, b.MinY, b.MaxX, b.MaxY, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY());
+  // RectTouchesRect's test, without clipping the bounds nobody reads afterwards.
+  return !RectMeetsBounds(b.MinX, b.MinY, b.MaxX, b.MaxY, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY());
 }
 
 // The area's rectangle in pixels of this view, kept per area until the view moves.
@@ -207,12 +218,14 @@ bool DrawnAsSmallBox(TDrawContext& C) {
     return C.Box->WorldToLocalLen(std::abs(B.Width)) < 8 && C.Box->WorldToLocalLen(std::abs(B.Height)) < 8;
   };
   if (!small(r.Box)) return false;
-  TCadRec placed = r;
-  if (C.Chain && !C.Chain->Bases.empty()) {
-    for (auto it = C.Chain->Bases.rbegin(); it != C.Chain->Bases.rend(); ++it)
-      PlaceRec(placed, true, it->Rotation, it->MoveX, it->MoveY, it->PivotX, it->PivotY, it->ScaleX, it->ScaleY);
-    if (!small(placed.Box)) return false;
+  if (!C.Chain || C.Chain->Bases.empty()) {
+    SmallBoxOutline(C, r.Box);  // nothing places it elsewhere: no copy to make
+    return true;
   }
+  TCadRec placed = r;
+  for (auto it = C.Chain->Bases.rbegin(); it != C.Chain->Bases.rend(); ++it)
+    PlaceRec(placed, true, it->Rotation, it->MoveX, it->MoveY, it->PivotX, it->PivotY, it->ScaleX, it->ScaleY);
+  if (!small(placed.Box)) return false;
   SmallBoxOutline(C, placed.Box);
   return true;
 }
@@ -248,9 +261,6 @@ struct TCallGuard {
 
 }  // namespace
 
-const TDrawData& TDrawContext::Env() const {
-  return Source && Source->DrawData ? *Source->DrawData : EmptyEnv();
-}
 bool TDrawContext::XorMode() const { return Canvas->Pen().Mode == pmXor; }
 void TDrawContext::LoadView() const {
   const TViewMapping& m = Box->Mapping();  // one call where four would ask it again

@@ -17,12 +17,16 @@ void Grow(std::vector<TRunNode>& Buffer, std::int32_t N) {
 }
 }  // namespace
 
-TRenderShared& RenderShared() {
+TRenderShared* render_shared_detail::Current = nullptr;
+
+TRenderShared& render_shared_detail::Create() {
   if (!Instance()) Instance() = std::make_unique<TRenderShared>();
-  return *Instance();
+  Current = Instance().get();
+  return *Current;
 }
 
 void ResetRenderShared() {
+  render_shared_detail::Current = nullptr;
   Instance().reset();
   ClearArcStamps();
 }

@@ -87,7 +87,17 @@ struct TPrinterPage;
 // Takes the printer's page offset and resolution into the page geometry above.
 void TakePrinterPage(TRenderShared& Shared, const TPrinterPage& Page);
 
-TRenderShared& RenderShared();
+namespace render_shared_detail {
+// The instance while there is one; null before the first use and after a reset.
+extern TRenderShared* Current;
+TRenderShared& Create();
+}  // namespace render_shared_detail
+
+// Asked once per element and more: the test for the existing instance is inline.
+inline TRenderShared& RenderShared() {
+  if (TRenderShared* shared = render_shared_detail::Current) return *shared;
+  return render_shared_detail::Create();
+}
 // Back to the start-up state (tests).
 void ResetRenderShared();
 
