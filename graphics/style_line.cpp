@@ -34,13 +34,9 @@ TStyleLine::TStyleLine() {
 
 double TStyleLine::Resolution() const { return Canvas ? Canvas->GetDeviceCaps(LOGPIXELSX) : 96; }
 
-void TStyleLine::SetLineType(std::uint8_t T) {
-  // Every element sets type 0 again: a type without a preset keeps the lengths, so
-  // the total summed the last time still holds.
-  const bool hasPreset = T >= 2 && T <= 5;
-  if (!hasPreset && T == Type && TotalOfCount) return;
+void TStyleLine::TakeLineType(std::uint8_t T) {
   Type = T;
-  if (hasPreset) {
+  if (T >= 2 && T <= 5) {
     const TPreset& preset = kPresets[T - 2];
     // The scale is taken in single precision, as the lengths always were.
     const float f = static_cast<float>(Resolution()) / 72.0f;

@@ -27,7 +27,12 @@ public:
   // 1 solid; 2 dotted (4, 4 points); 3 dashed (24, 8); 4 chain (12, 8, 4, 8); 5 double
   // chain (12, 4, 4, 4, 4, 4). The presets are scaled to the canvas's dots per inch;
   // another type keeps the pattern (type 1 makes LineTo draw plain lines).
-  void SetLineType(std::uint8_t Type);
+  void SetLineType(std::uint8_t Type) {
+    // Every element sets type 0 again: a type without a preset keeps the lengths, so
+    // the total summed the last time still holds.
+    const bool preset = Type >= 2 && Type <= 5;
+    if (preset || Type != this->Type || !TotalOfCount) TakeLineType(Type);
+  }
   std::uint8_t LineType() const { return Type; }
 
   // A pattern of dash and gap lengths in 1/96 inch, ended by a 0 (the first value is
@@ -50,6 +55,7 @@ public:
   std::int32_t Phase() const { return PhaseValue; }
 
 private:
+  void TakeLineType(std::uint8_t Type);
   double Resolution() const;
   void Step(double& PX, double& PY, double UX, double UY, double Length, std::int32_t EntryIndex);
   void FinishAt(std::int32_t X, std::int32_t Y, std::int32_t EntryIndex);

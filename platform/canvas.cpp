@@ -134,31 +134,6 @@ void TCanvas::SetPen(const TCanvasPen& Value) {
   PenValue = Value;
   Applied->PenValid = Applied->BrushValid = false;
 }
-void TCanvas::SetPenColor(std::int32_t Value) {
-  if (PenValue.Color == Value) return;  // most elements keep the colour of the one before
-  TCanvasPen pen = PenValue;
-  pen.Color = Value;
-  SetPen(pen);
-}
-void TCanvas::SetPenWidth(std::int32_t Value) {
-  if (PenValue.Width == std::max(Value, 0)) return;
-  TCanvasPen pen = PenValue;
-  pen.Width = std::max(Value, 0);
-  SetPen(pen);
-}
-void TCanvas::SetPenStyle(TPenStyle Value) {
-  if (PenValue.Style == Value) return;
-  TCanvasPen pen = PenValue;
-  pen.Style = Value;
-  SetPen(pen);
-}
-void TCanvas::SetPenMode(TPenMode Value) {
-  if (PenValue.Mode == Value) return;
-  TCanvasPen pen = PenValue;
-  pen.Mode = Value;
-  SetPen(pen);
-}
-
 void TCanvas::SetBrush(const TCanvasBrush& Value) {
   // Most elements keep the brush of the one before: its drawing brush stays valid. The
   // background is set again all the same, as SetBkMode and SetBkColor may have changed it.
@@ -166,15 +141,8 @@ void TCanvas::SetBrush(const TCanvasBrush& Value) {
     BrushValue = Value;
     Applied->BrushValid = false;
   }
-  if (Value.Style == bsSolid) {
-    BkMode = OPAQUE;
-    BkColor = Value.Color;
-  } else {
-    BkMode = TRANSPARENT;
-  }
+  BackgroundFromBrush();
 }
-void TCanvas::SetBrushColor(std::int32_t Value) { SetBrush({Value, BrushValue.Style}); }
-void TCanvas::SetBrushStyle(TBrushStyle Value) { SetBrush({BrushValue.Color, Value}); }
 
 std::int32_t TCanvas::SetBkMode(std::int32_t Mode) {
   const std::int32_t old = BkMode;

@@ -107,18 +107,35 @@ public:
   bool ExtTextOut(std::int32_t X, std::int32_t Y, const std::string& Text, const std::int32_t* Dx);
 
   // --- Pen, brush and modes ---
+  // The setters of one field are inline: every element sets them several times, mostly
+  // to the value they already have, which changes nothing.
   const TCanvasPen& Pen() const { return PenValue; }
   void SetPen(const TCanvasPen& Pen);
-  void SetPenColor(std::int32_t Color);
-  void SetPenWidth(std::int32_t Width);
-  void SetPenStyle(TPenStyle Style);
-  void SetPenMode(TPenMode Mode);
+  void SetPenColor(std::int32_t Value) {
+    if (PenValue.Color != Value) SetPenField(&TCanvasPen::Color, Value);
+  }
+  void SetPenWidth(std::int32_t Value) {
+    const std::int32_t width = Value < 0 ? 0 : Value;
+    if (PenValue.Width != width) SetPenField(&TCanvasPen::Width, width);
+  }
+  void SetPenStyle(TPenStyle Value) {
+    if (PenValue.Style != Value) SetPenField(&TCanvasPen::Style, Value);
+  }
+  void SetPenMode(TPenMode Value) {
+    if (PenValue.Mode != Value) SetPenField(&TCanvasPen::Mode, Value);
+  }
   const TCanvasBrush& Brush() const { return BrushValue; }
   // Setting the brush also sets the background as the canvas brush does: a solid
   // brush makes it opaque in the brush colour, any other style transparent.
   void SetBrush(const TCanvasBrush& Brush);
-  void SetBrushColor(std::int32_t Color);
-  void SetBrushStyle(TBrushStyle Style);
+  void SetBrushColor(std::int32_t Value) {
+    if (BrushValue.Color != Value) return SetBrush({Value, BrushValue.Style});
+    BackgroundFromBrush();  // as setting the same brush again does
+  }
+  void SetBrushStyle(TBrushStyle Value) {
+    if (BrushValue.Style != Value) return SetBrush({BrushValue.Color, Value});
+    BackgroundFromBrush();
+  }
   std::int32_t SetBkMode(std::int32_t Mode);  // returns the previous mode
   std::int32_t GetBkMode() const { return BkMode; }
   std::int32_t SetBkColor(std::int32_t Color);  // returns the previous colour
@@ -302,6 +319,21 @@ public:
   bool RestoreDC(std::int32_t Saved);
 
 private:
+  template <class T>
+  void SetPenField(T TCanvasPen::*Field, T Value) {
+    TCanvasPen pen = PenValue;
+    pen.*Field = Value;
+    SetPen(pen);
+  }
+  void BackgroundFromBrush() {
+    if (BrushValue.Style == bsSolid) {
+      BkMode = OPAQUE;
+      BkColor = BrushValue.Color;
+    } else {
+      BkMode = TRANSPARENT;
+    }
+  }
+
   struct TState;
   struct TPainterState;
   // An arc call's ellipse box (as Qt outlines it) and its angles in Qt's degrees.

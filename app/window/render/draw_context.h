@@ -9,6 +9,7 @@
 #include "app/window/render/element_renderer.h"
 #include "app/window/render/render_shared.h"
 #include "foundation/geometry_types.h"
+#include "model/environment/main_settings.h"
 #include "model/geometry/rect2d.h"
 #include "platform/canvas_tools.h"
 
@@ -38,8 +39,8 @@ constexpr int AreaBase = 28;       // "エリア基点"
 constexpr int PrintRange = 29;     // "印刷作図範囲"
 }  // namespace ScreenColor
 
-std::int32_t ScreenColour(int Index);
-std::int32_t BackgroundColour();
+inline std::int32_t ScreenColour(int Index) { return ScreenSettings.Colors[std::size_t(Index)]; }
+inline std::int32_t BackgroundColour() { return ScreenColour(ScreenColor::Background) & 0xFFFFFF; }
 // Every bit of the 24-bit colour flipped.
 inline std::int32_t InvertColour(std::int32_t C) { return ~C & 0xFFFFFF; }
 

@@ -6,9 +6,6 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
-std::int32_t ScreenColour(int Index) { return ScreenSettings.Colors[std::size_t(Index)]; }
-std::int32_t BackgroundColour() { return ScreenColour(ScreenColor::Background) & 0xFFFFFF; }
-
 namespace {
 
 // A text with a text style takes the pen of its style.
@@ -18,11 +15,16 @@ std::uint8_t PenNumberOf(const TDrawContext& C) {
   return r.Attr.PenNo;
 }
 
+// The program's entry points below forward to these, which calls within this file can
+// take inline.
+std::int32_t PenColour(const TDrawContext& C) { return C.Env().Pens[PenNumberOf(C)].Color; }
+std::int32_t LayerColour(const TDrawContext& C) { return C.Env().Layers[C.Rec().Attr.Layer].Color; }
+
 std::int32_t ColourBySwitch(const TDrawContext& C, std::uint8_t Sw, std::int32_t Own) {
   switch (Sw) {
     case UseSw::Own: return Own;
-    case UseSw::Pen: return PenColourOf(C);
-    case UseSw::Layer: return LayerColourOf(C);
+    case UseSw::Pen: return PenColour(C);
+    case UseSw::Layer: return LayerColour(C);
     default: return 0;
   }
 }
@@ -50,22 +52,23 @@ void InvertEqual(TDrawContext& C, std::int32_t Match, std::int32_t To, bool Line
   }
 }
 
-}  // namespace
-
-std::int32_t PenColourOf(const TDrawContext& C) { return C.Env().Pens[PenNumberOf(C)].Color; }
-std::int32_t LayerColourOf(const TDrawContext& C) { return C.Env().Layers[C.Rec().Attr.Layer].Color; }
-
-std::int32_t ElementColour(const TDrawContext& C, bool& Known) {
+std::int32_t ColourByDisplayMode(const TDrawContext& C, bool& Known) {
   Known = true;
   const TCadAttr& a = C.Rec().Attr;
   if (IsDimensionRole(a.GeAttr1) && ScreenSettings.DimUsesScreenColor) return ScreenColour(ScreenColor::Dimension);
   switch (C.Shared->DisplayColorMode) {
-    case 1: return PenColourOf(C);
-    case 2: return LayerColourOf(C);
+    case 1: return PenColour(C);
+    case 2: return LayerColour(C);
     case 3: return ColourBySwitch(C, a.LineUseColSw, a.LineCol);
     default: Known = false; return C.Canvas->Pen().Color;
   }
 }
+
+}  // namespace
+
+std::int32_t PenColourOf(const TDrawContext& C) { return PenColour(C); }
+std::int32_t LayerColourOf(const TDrawContext& C) { return LayerColour(C); }
+std::int32_t ElementColour(const TDrawContext& C, bool& Known) { return ColourByDisplayMode(C, Known); }
 
 void SetElementColors(TDrawContext& C, std::int32_t SelValue) {
   TCanvas& cv = *C.Canvas;
@@ -80,7 +83,7 @@ void SetElementColors(TDrawContext& C, std::int32_t SelValue) {
     SelectedLook(C);
   } else {
     bool known = false;
-    const std::int32_t colour = ElementColour(C, known);
+    const std::int32_t colour = ColourByDisplayMode(C, known);
     auto setLine = [&](std::int32_t Col) {
       cv.SetPenColor(Col);
       cv.SetFontColor(Col);

@@ -104,9 +104,8 @@ void TurnedViewBounds(double Angle, double ox, double oy, double w, double h, do
                static_cast<double>(oy + along[k] * s + up[k] * c) + OffY);
 }
 
-}  // namespace
-
-void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R) {
+// ElementViewBounds, which the culling below can take inline.
+void ViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R) {
   double ox = Box.OrgX, oy = Box.OrgY, w = Box.Width, h = Box.Height;
   if (w == 0 || h == 0) {  // a box without extent is measured as 2.5 around its origin
     w = h = 2.5;
@@ -124,6 +123,10 @@ void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R)
   TurnedViewBounds(Box.Angle, ox, oy, w, h, OffX, OffY, R);
 }
 
+}  // namespace
+
+void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R) { ViewBounds(Box, OffX, OffY, R); }
+
 namespace {
 
 bool Culled(const TDrawContext& C, const TCadRec& r) {
@@ -133,7 +136,7 @@ bool Culled(const TDrawContext& C, const TCadRec& r) {
   const std::int32_t s = r.Attr.Tag;
   if (s >= -16 && s <= -11) return false;
   TRect2D b;
-  ElementViewBounds(r.Box, C.OffX, C.OffY, b);
+  ViewBounds(r.Box, C.OffX, C.OffY, b);
   // RectTouchesRect's test, without clipping the bounds nobody reads afterwards.
   return !RectMeetsBounds(b.MinX, b.MinY, b.MaxX, b.MaxY, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY());
 }
