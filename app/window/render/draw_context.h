@@ -143,6 +143,9 @@ void BeginShapePath(TDrawContext& C);
 // The axis-parallel bounds of the record's turned box moved by the offsets, as the
 // culling tests them; an unturned box takes no sine and cosine.
 void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R);
+// The culling's test: the bounds of the box moved by the context's offsets miss the
+// view, as ElementViewBounds and RectTouchesRect decide it.
+bool BoxOutOfView(const TDrawContext& C, const TCadBox& Box);
 
 // Painters of the element kinds.
 void PaintPoint(TDrawContext& C, double OffX, double OffY);

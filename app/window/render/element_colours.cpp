@@ -102,10 +102,11 @@ void SetElementColors(TDrawContext& C, std::int32_t SelValue) {
     }
     if (v == -2) return;
   }
-  if (C.Mode == DrawMode::Screen || C.Mode == DrawMode::Picture) {
-    const bool lines = DrawingSettings.InvertBackgroundColor && SelValue != 2;
-    InvertEqual(C, bg, InvertColour(bg), lines, DrawingSettings.InvertBackgroundFill);
-  } else {
-    InvertEqual(C, 0xFFFFFF, 0x000000, DrawingSettings.InvertPrintColor, DrawingSettings.InvertPrintFill);
-  }
+  // On the screen and in pictures the background colour is inverted, on paper white
+  // becomes black.
+  const bool screenLike = C.Mode == DrawMode::Screen || C.Mode == DrawMode::Picture;
+  const std::int32_t match = screenLike ? bg : 0xFFFFFF;
+  const bool lines = screenLike ? DrawingSettings.InvertBackgroundColor && SelValue != 2 : DrawingSettings.InvertPrintColor;
+  const bool fills = screenLike ? DrawingSettings.InvertBackgroundFill : DrawingSettings.InvertPrintFill;
+  InvertEqual(C, match, InvertColour(match), lines, fills);
 }

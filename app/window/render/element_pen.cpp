@@ -87,8 +87,7 @@ void PatternDashes(TDrawContext& C, const TLPat& Pat) {
 
 // The shared pen pattern made solid; most elements find it so already.
 void MakePatternSolid(std::vector<double>& Pattern) {
-  if (Pattern.size() == 1 && Pattern[0] == SolidPatternValue) return;
-  Pattern.assign(1, SolidPatternValue);
+  if (Pattern.size() != 1 || Pattern[0] != SolidPatternValue) Pattern.assign(1, SolidPatternValue);
 }
 
 void BuildPenPattern(TDrawContext& C) {

@@ -91,8 +91,9 @@ void TakeCorner(TRect2D& R, double X, double Y) {
   R.MaxY = std::max(R.MaxY, Y);
 }
 
-// The four corners of a turned box (or one with an infinite side).
-void TurnedViewBounds(double Angle, double ox, double oy, double w, double h, double OffX, double OffY, TRect2D& R) {
+// The four corners of a turned box (or one with an infinite side). Out of line, so that
+// the unturned case stays small enough to be taken inline by the culling.
+[[gnu::noinline]] void TurnedViewBounds(double Angle, double ox, double oy, double w, double h, double OffX, double OffY, TRect2D& R) {
   Extended c = 1, s = 0;
   if (Angle != 0) {
     c = std::cos(Angle);
@@ -129,17 +130,45 @@ void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R)
 
 namespace {
 
+// The origin corner of an unturned box lies in the view: then its bounds meet the view,
+// and building them can wait. ViewBounds's unturned branch takes this corner first; inside
+// +-1e300 it replaces the starting bounds, and the far corner can only widen them away
+// from it, so it stays a bounds edge on each axis. A bounds edge on each axis within the
+// view is the corner that RectMeetsBounds accepts first.
+bool OriginCornerInView(const TDrawContext& C, const TCadBox& Box) {
+  if (Box.Angle != 0 || !std::isfinite(Box.Width) || !std::isfinite(Box.Height)) return false;
+  double ox = Box.OrgX, oy = Box.OrgY;
+  if (Box.Width == 0 || Box.Height == 0) {  // measured around the origin, as ViewBounds does
+    ox -= 1.25;
+    oy -= 1.25;
+  }
+  const double x = ox + C.OffX, y = oy + C.OffY;
+  return std::abs(x) < 1e300 && std::abs(y) < 1e300 && x >= C.ViewMinX() && x <= C.ViewMaxX() &&
+         y >= C.ViewMinY() && y <= C.ViewMaxY();
+}
+
+bool OutOfView(const TDrawContext& C, const TCadBox& Box) {
+  if (OriginCornerInView(C, Box)) return false;
+  TRect2D b;
+  ViewBounds(Box, C.OffX, C.OffY, b);
+  // RectTouchesRect's test, without clipping the bounds nobody reads afterwards.
+  return !RectMeetsBounds(b.MinX, b.MinY, b.MaxX, b.MaxY, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY());
+}
+
 bool Culled(const TDrawContext& C, const TCadRec& r) {
   if (C.Mode != DrawMode::Screen || C.Canvas->Pen().Mode != pmCopy) return false;
   if (C.Chain && !C.Chain->Bases.empty() && r.Kind == CadKind::Insert) return false;
   if (r.Kind == CadKind::Vertex && r.PointFlag < 2) return false;
   const std::int32_t s = r.Attr.Tag;
   if (s >= -16 && s <= -11) return false;
-  TRect2D b;
-  ViewBounds(r.Box, C.OffX, C.OffY, b);
-  // RectTouchesRect's test, without clipping the bounds nobody reads afterwards.
-  return !RectMeetsBounds(b.MinX, b.MinY, b.MaxX, b.MaxY, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY());
+  return OutOfView(C, r.Box);
 }
+
+}  // namespace
+
+bool BoxOutOfView(const TDrawContext& C, const TCadBox& Box) { return OutOfView(C, Box); }
+
+namespace {
 
 // The area's rectangle in pixels of this view, kept per area until the view moves.
 void ApplyAreaClip(TDrawContext& C) {
