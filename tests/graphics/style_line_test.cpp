@@ -112,3 +112,30 @@ TEST_F(StyleLineTest, ALineFarBeyondTheCanvasCostsItsVisiblePart) {
   EXPECT_NE(row.find("#####....."), std::string::npos);
   EXPECT_EQ(Canvas.PenPos(), (TCanvasPoint{2000000000, 4}));
 }
+
+// Setting a type without a preset again skips the summing; the total must still be the
+// sum of the counted lengths whatever came before (an odd pattern counts its last
+// length until a type is set, a pattern that throws has already taken some lengths).
+TEST_F(StyleLineTest, TotalFollowsTheCountedLengthsAfterEverySequence) {
+  const std::vector<std::int32_t> odd = {6, 3, 9, 0}, even = {4, 2, 0}, noEnd = {7, 7, 7};
+  const std::uint8_t types[] = {0, 0, 1, 3, 0, 9, 9, 5, 0};
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 400; ++round) {
+    seed = seed * 1103515245u + 12345u;
+    const int op = int(seed >> 16) % 4;
+    if (op == 0) {
+      Line.SetPattern(odd);
+    } else if (op == 1) {
+      Line.SetPattern(even);
+    } else if (op == 2) {
+      EXPECT_THROW(Line.SetPattern(noEnd), std::out_of_range);
+    }
+    const std::uint8_t type = types[(seed >> 8) % std::size(types)];
+    Line.SetLineType(type);
+    if ((seed >> 4) % 2) Line.SetLineType(type);  // again: nothing to change
+    std::int32_t sum = 0;
+    for (std::int32_t i = 1; i <= Line.EntryCount(); ++i) sum += Line.Entry(std::size_t(i));
+    ASSERT_EQ(Line.Entry(0), sum) << "round " << round;
+    ASSERT_EQ(Line.LineType(), type);
+  }
+}

@@ -136,6 +136,38 @@ TEST(CanvasTest, DashedPenFollowsTheStylePattern) {
   EXPECT_EQ(c.Pixel(0, 2), kWhite);
 }
 
+// Setting the brush it already has keeps the drawing brush but sets the background
+// again, also after SetBkMode and SetBkColor changed it; a new pen mode still recolours
+// the brush.
+TEST(CanvasTest, TheSameBrushAgainSetsTheBackgroundAndKeepsFillsRight) {
+  TCanvas c(40, 8);
+  c.SetBrush({kRed, bsSolid});
+  c.SetBkMode(TRANSPARENT);
+  c.SetBkColor(kWhite);
+  c.SetBrushColor(kRed);
+  EXPECT_EQ(c.GetBkMode(), OPAQUE);
+  EXPECT_EQ(c.GetBkColor(), kRed);
+  c.SetBrushStyle(bsCross);
+  c.SetBkMode(OPAQUE);
+  c.SetBrushStyle(bsCross);
+  EXPECT_EQ(c.GetBkMode(), TRANSPARENT);
+  c.SetBrush({kRed, bsSolid});
+  c.SetPenStyle(psClear);
+  c.Rectangle(0, 0, 10, 8);
+  EXPECT_EQ(c.Pixel(4, 4), kRed);
+  c.SetPenMode(pmNotCopy);  // the brush is drawn inverted in this mode
+  c.SetBrushColor(kRed);
+  c.Rectangle(10, 0, 20, 8);
+  EXPECT_EQ(c.Pixel(14, 4), kRed ^ 0xFFFFFF);
+  c.SetPenMode(pmCopy);
+  c.SetBrushColor(kWhite);
+  c.Rectangle(20, 0, 30, 8);
+  EXPECT_EQ(c.Pixel(24, 4), kWhite);
+  c.SetBrushColor(kWhite);
+  c.Rectangle(30, 0, 40, 8);
+  EXPECT_EQ(c.Pixel(34, 4), kWhite);
+}
+
 // Arcs run counter-clockwise on the screen from the start radial to the end radial.
 TEST(CanvasTest, ArcRunsCounterClockwiseFromStartToEnd) {
   TCanvas c(44, 44);

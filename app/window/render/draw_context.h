@@ -125,8 +125,19 @@ void SetElementPenWidth(TDrawContext& C);
 void SetElementColors(TDrawContext& C, std::int32_t SelValue);
 void BeginElementPen(TDrawContext& C);
 void EndElementPen(TDrawContext& C);
-bool IsAuxLineHidden(const TDrawContext& C);
-bool IsLineHidden(const TDrawContext& C);
+// Auxiliary lines in pictures and on the clipboard only by the output switch, on the
+// screen by the menu switch, never on paper; line type 0 in pictures and on the
+// clipboard only by the hidden-line output switch. Inline: every element asks.
+inline bool IsAuxLineHidden(const TDrawContext& C) {
+  if (C.Mode == DrawMode::Picture || C.Mode == DrawMode::Clipboard) return !DrawingSettings.DxfAuxLineOutput;
+  if (C.Mode == DrawMode::Screen) return !C.Shared->ShowAuxLines;
+  return true;
+}
+inline bool IsLineHidden(const TDrawContext& C) {
+  if (C.Mode == DrawMode::Picture || C.Mode == DrawMode::Clipboard)
+    return C.LType == 0 && !DrawingSettings.HiddenAttrOutput;
+  return C.LType == 0;
+}
 // The element colour by the display colour mode (pen, layer or own); Known false when
 // the mode leaves the colours untouched.
 std::int32_t ElementColour(const TDrawContext& C, bool& Known);

@@ -122,9 +122,9 @@ void CreateGeometricPen(TDrawContext& C) {
   cv.SetPen(pen);
 }
 
-}  // namespace
-
-void ResolveLineType(TDrawContext& C, bool SetStyle) {
+// The bodies of ResolveLineType and SetElementPenWidth, which BeginElementPen can take
+// inline.
+void ResolveType(TDrawContext& C, bool SetStyle) {
   const TCadRec& r = C.Rec();
   const std::int32_t sel = r.Attr.Tag;
   if (r.Kind == CadKind::Line && ((sel >= 11 && sel <= 16) || (sel >= -16 && sel <= -11))) {
@@ -141,7 +141,7 @@ void ResolveLineType(TDrawContext& C, bool SetStyle) {
   if (SetStyle) SetStyleForLineType(C);
 }
 
-void SetElementPenWidth(TDrawContext& C) {
+void TakePenWidth(TDrawContext& C) {
   std::int32_t px = 1;
   if (!(C.OnScreen() && !C.Shared->ShowThickLines)) {
     const TCadAttr& a = C.Rec().Attr;
@@ -164,20 +164,14 @@ void SetElementPenWidth(TDrawContext& C) {
   C.Shared->StyleLine.SetPenWidth(px);
 }
 
-bool IsAuxLineHidden(const TDrawContext& C) {
-  if (C.Mode == 1 || C.Mode == 2) return !DrawingSettings.DxfAuxLineOutput;
-  if (C.Mode == 0) return !C.Shared->ShowAuxLines;
-  return true;
-}
+}  // namespace
 
-bool IsLineHidden(const TDrawContext& C) {
-  if (C.Mode == 1 || C.Mode == 2) return C.LType == 0 && !DrawingSettings.HiddenAttrOutput;
-  return C.LType == 0;
-}
+void ResolveLineType(TDrawContext& C, bool SetStyle) { ResolveType(C, SetStyle); }
+void SetElementPenWidth(TDrawContext& C) { TakePenWidth(C); }
 
 void BeginElementPen(TDrawContext& C) {
   TCanvas& cv = *C.Canvas;
-  ResolveLineType(C, true);
+  ResolveType(C, true);
   if (C.Rec().Kind == CadKind::Point && C.LType != 0) C.LType = 1;
   C.PatternFlag = false;
   C.SolidFlag = false;
@@ -198,7 +192,7 @@ void BeginElementPen(TDrawContext& C) {
     }
   }
   cv.SetPenWidth(1);
-  SetElementPenWidth(C);
+  TakePenWidth(C);
   if (!C.PatternFlag && DrawingSettings.LineEndShape == 1) C.PatternFlag = true;
   BuildPenPattern(C);
   // A pattern whose dashes come to a few pixels reads as a solid line. The canvas's own
