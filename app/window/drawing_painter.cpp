@@ -298,15 +298,14 @@ std::int32_t WidestPenPixels(const TPaintBoxView& Box, const TDrawingPaintData& 
   return std::max(1, Box.WorldToLocalLen(w));
 }
 
-void PaintOne(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
-              const TCadRec& Rec, TPaintOutcome& Outcome) {
-  TCanvas& c = Box.GetCanvas();
+void PaintOne(const TDrawPass& Pass, const TCadRec& Rec, TPaintOutcome& Outcome) {
+  TCanvas& c = *Pass.Canvas;
   c.SetPenMode(pmCopy);
   c.SetPenStyle(psSolid);
   // A failing element is skipped: the rest of the drawing still shows, and nothing
   // of the drawing changes while it is painted.
   try {
-    DrawCadRec(false, D.DrawMode, FrameSelected, Rec, Src, Box, c);
+    DrawCadRec(Pass, Rec);
   } catch (const std::exception& e) {
     if (Outcome.Failures++ == 0) Outcome.FirstMessage = e.what();
   }
@@ -317,6 +316,14 @@ void PaintOne(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSour
 void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
                    TPaintOutcome& Outcome) {
   const TAry_CadRec& recs = *D.Elements;
+  // Painting moves no view and changes none of the arguments: one pass for every element.
+  TDrawPass pass;
+  pass.Mode = D.DrawMode;
+  pass.FrameSelected = FrameSelected;
+  pass.Source = &Src;
+  pass.Box = &Box;
+  pass.Canvas = &Box.GetCanvas();
+  pass.TakeView();
   TRenderShared& shared = RenderShared();
   shared.NodeCount = shared.VertexCount = 0;  // no run goes on from an earlier paint
   TRect2D query;
@@ -329,7 +336,7 @@ void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCa
       D.Index->QueryPaint(query, FrameSelected, hits);
       for (std::size_t k = 0; k < hits.size(); ++k) {
         if (k + 2 < hits.size()) PrefetchRecord(recs[hits[k + 2]]);
-        PaintOne(Box, D, Src, FrameSelected, recs[hits[k]], Outcome);
+        PaintOne(pass, recs[hits[k]], Outcome);
       }
       return;
     }
@@ -339,7 +346,7 @@ void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCa
     // waits on memory: ask for the records a few places ahead in time. (Fetching the
     // pixels under them ahead as well cost more than it saved.)
     if (i + 4 <= recs.Count()) PrefetchRecord(recs[i + 4]);
-    PaintOne(Box, D, Src, FrameSelected, recs[i], Outcome);
+    PaintOne(pass, recs[i], Outcome);
   }
 }
 

@@ -107,6 +107,11 @@ struct TDrawContext {
     if (!ViewKnown) LoadView();
     return ViewRect[Index];
   }
+  // The view rectangle taken already (as TViewMapping::World).
+  void KnowView(const double (&World)[4]) const {
+    for (int i = 0; i < 4; ++i) ViewRect[i] = World[i];
+    ViewKnown = true;
+  }
   bool InView(double X, double Y) const;
   bool InAreaRect(double X, double Y) const;
   // Area clipping asked for by the button (not only applied).

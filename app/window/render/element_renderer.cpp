@@ -307,20 +307,41 @@ bool TDrawContext::InAreaRect(double X, double Y) const {
 }
 bool TDrawContext::AreaClipAsked() const { return Rec().Attr.ParentNo > 0 && Shared->ClipLock; }
 
+void TDrawPass::TakeView() {
+  const TViewMapping& m = Box->Mapping();
+  for (int i = 0; i < 4; ++i) View[i] = m.World[i];
+  ViewTaken = true;
+}
+
 void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCadRec& Rec,
                 const TDrawCadSource& Source, TPaintBoxView& Box, TCanvas& Canvas, TRecFilter Filter,
                 bool KeepPenMode, const TInsertChain* Chain) {
-  if (Filter && Filter(Rec) != 1) return;
+  TDrawPass pass;
+  pass.Highlight = Highlight;
+  pass.Mode = Mode;
+  pass.FrameSelected = FrameSelected;
+  pass.Source = &Source;
+  pass.Box = &Box;
+  pass.Canvas = &Canvas;
+  pass.Filter = Filter;
+  pass.KeepPenMode = KeepPenMode;
+  pass.Chain = Chain;
+  DrawCadRec(pass, Rec);
+}
+
+void DrawCadRec(const TDrawPass& Pass, const TCadRec& Rec) {
+  if (Pass.Filter && Pass.Filter(Rec) != 1) return;
   TDrawContext c(Rec);
-  c.Highlight = Highlight;
-  c.Mode = Mode;
-  c.FrameSelected = FrameSelected;
-  c.Source = &Source;
-  c.Box = &Box;
-  c.Canvas = &Canvas;
-  c.KeepPenMode = KeepPenMode;
-  c.Chain = Chain;
+  c.Highlight = Pass.Highlight;
+  c.Mode = Pass.Mode;
+  c.FrameSelected = Pass.FrameSelected;
+  c.Source = Pass.Source;
+  c.Box = Pass.Box;
+  c.Canvas = Pass.Canvas;
+  c.KeepPenMode = Pass.KeepPenMode;
+  c.Chain = Pass.Chain;
   c.Shared = &RenderShared();
+  if (Pass.ViewTaken) c.KnowView(Pass.View);
   if (!PassesVisibility(c, Rec) || !AreaVisible(c, Rec)) return;
   double ox = 0, oy = 0;
   if (Rec.OwnerBHandle == 0) {
@@ -328,7 +349,7 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
       const std::uint8_t role = Rec.Attr.GeAttr1;
       if (role == 10 || (Rec.Kind == CadKind::Text && role >= 11 && role <= 60)) return;
     }
-    if (Source.Areas) AreaOrigin(Rec.Attr.ParentNo, ox, oy, *Source.Areas);
+    if (const TAry_CadCutArea* areas = Pass.Source->Areas) AreaOrigin(Rec.Attr.ParentNo, ox, oy, *areas);
   }
   // Culling needs only the area origin (the page offset is zero on the screen), so a
   // record out of view costs its bounds test and nothing of the pen and colours.
@@ -336,7 +357,7 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
   c.OffY = oy;
   if (Culled(c, Rec)) return;
   c.LType = Rec.Attr.LStyle;
-  c.Shared->StyleLine.Canvas = &Canvas;
+  c.Shared->StyleLine.Canvas = c.Canvas;
   c.Shared->StyleLine.SetLineType(0);
   c.Shared->StyleLine.SetPenWidth(1);
   SetElementPenWidth(c);
@@ -353,7 +374,7 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
   PageOffsetAndColours(c);
   c.OffX += ox;
   c.OffY += oy;
-  Canvas.SetBrushStyle(bsClear);
+  c.Canvas->SetBrushStyle(bsClear);
   TCallGuard guard{c};
   ApplyAreaClip(c);
   if (DrawnAsSmallBox(c)) return;

@@ -53,6 +53,25 @@ struct TInsertChain {
 // Nested inserts are followed this deep at most.
 constexpr int MaxInsertDepth = 32;
 
+// The arguments of DrawCadRec but the record, for a run of records drawn alike (a whole
+// drawing's paint). The view's world rectangle may be taken once for the run, as drawing
+// a record never moves the view.
+struct TDrawPass {
+  bool Highlight = false;
+  std::uint8_t Mode = 0;
+  bool FrameSelected = false;
+  const TDrawCadSource* Source = nullptr;
+  TPaintBoxView* Box = nullptr;
+  TCanvas* Canvas = nullptr;
+  TRecFilter Filter = nullptr;
+  bool KeepPenMode = false;
+  const TInsertChain* Chain = nullptr;
+  // The box's TViewMapping::World when taken; else each record asks the box.
+  bool ViewTaken = false;
+  double View[4] = {0, 0, 0, 0};
+  void TakeView();
+};
+
 // Draws Rec. Highlight draws it in the selected look whatever its selection value;
 // FrameSelected draws, on the screen, the extents frame of a record whose selection
 // value is 1; KeepPenMode leaves the canvas pen mode as the caller set it. Exceptions
@@ -60,3 +79,6 @@ constexpr int MaxInsertDepth = 32;
 void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCadRec& Rec,
                 const TDrawCadSource& Source, TPaintBoxView& Box, TCanvas& Canvas, TRecFilter Filter = nullptr,
                 bool KeepPenMode = false, const TInsertChain* Chain = nullptr);
+// The same with the arguments of a pass; the view must not have moved since the pass
+// took it.
+void DrawCadRec(const TDrawPass& Pass, const TCadRec& Rec);
