@@ -85,14 +85,14 @@ void PatternDashes(TDrawContext& C, const TLPat& Pat) {
   for (int i = 0; i < 10; ++i) C.DashTotal += C.Dash[i];
 }
 
-// The shared pen pattern made solid; most elements find it so already.
-void MakePatternSolid(std::vector<double>& Pattern) {
-  if (Pattern.size() != 1 || Pattern[0] != SolidPatternValue) Pattern.assign(1, SolidPatternValue);
+// Most elements find the shared pen pattern solid already: they leave it as it is.
+bool IsSolidPattern(const std::vector<double>& Pattern) {
+  return Pattern.size() == 1 && Pattern[0] == SolidPatternValue;
 }
 
 void BuildPenPattern(TDrawContext& C) {
   std::vector<double>& pattern = C.Shared->PenPattern;
-  MakePatternSolid(pattern);
+  if (!IsSolidPattern(pattern)) pattern.assign(1, SolidPatternValue);
   if (C.LType <= 1) return;
   int last = -1;
   for (int i = 0; i < 11; ++i)
@@ -201,7 +201,7 @@ void BeginElementPen(TDrawContext& C) {
   if (tooShort && (C.PenWidth == 1 || DrawingSettings.LineEndShape == 0) && (patternFound || C.LType == 1)) {
     C.SolidFlag = true;
     C.PatternFlag = false;
-    MakePatternSolid(C.Shared->PenPattern);
+    if (!IsSolidPattern(C.Shared->PenPattern)) C.Shared->PenPattern.assign(1, SolidPatternValue);
     if ((C.LType >= 1 && C.LType <= 98) || C.LType >= 100) cv.SetPenStyle(psSolid);
   } else if (!patternFound && C.PatternFlag && C.LType != 1) {
     C.PatternFlag = C.Shared->PenPattern.size() > 1;
