@@ -106,7 +106,8 @@ void SetElementColors(TDrawContext& C, std::int32_t SelValue) {
   // becomes black.
   const bool screenLike = C.Mode == DrawMode::Screen || C.Mode == DrawMode::Picture;
   const std::int32_t match = screenLike ? bg : 0xFFFFFF;
-  const bool lines = screenLike ? DrawingSettings.InvertBackgroundColor && SelValue != 2 : DrawingSettings.InvertPrintColor;
+  const bool lines =
+      screenLike ? DrawingSettings.InvertBackgroundColor && SelValue != 2 : DrawingSettings.InvertPrintColor;
   const bool fills = screenLike ? DrawingSettings.InvertBackgroundFill : DrawingSettings.InvertPrintFill;
   InvertEqual(C, match, InvertColour(match), lines, fills);
 }

@@ -91,9 +91,9 @@ void TakeCorner(TRect2D& R, double X, double Y) {
   R.MaxY = std::max(R.MaxY, Y);
 }
 
-// The four corners of a turned box (or one with an infinite side). Out of line, so that
-// the unturned case stays small enough to be taken inline by the culling.
-[[gnu::noinline]] void TurnedViewBounds(double Angle, double ox, double oy, double w, double h, double OffX, double OffY, TRect2D& R) {
+// The four corners of a turned box (or one with an infinite side).
+void TurnedViewBounds(double Angle, double ox, double oy, double w, double h, double OffX, double OffY,
+                      TRect2D& R) {
   Extended c = 1, s = 0;
   if (Angle != 0) {
     c = std::cos(Angle);
