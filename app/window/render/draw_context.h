@@ -50,18 +50,10 @@ constexpr double SolidPatternValue = 2147483647.0;
 // The environment of a source without one: every table empty, every state default.
 const TDrawData& EmptyDrawData();
 
-struct TDrawContext {
+// The caller's arguments come first.
+struct TDrawContext : TDrawArgs {
   explicit TDrawContext(const TCadRec& R) : Record(&R) {}
 
-  // The caller's arguments.
-  bool Highlight = false;
-  std::uint8_t Mode = 0;
-  bool FrameSelected = false;
-  const TDrawCadSource* Source = nullptr;
-  TPaintBoxView* Box = nullptr;
-  TCanvas* Canvas = nullptr;
-  bool KeepPenMode = false;
-  const TInsertChain* Chain = nullptr;
   TRenderShared* Shared = nullptr;
 
   // The record drawn: the caller's own, not a copy (a redraw makes a context per

@@ -332,14 +332,7 @@ void DrawCadRec(bool Highlight, std::uint8_t Mode, bool FrameSelected, const TCa
 void DrawCadRec(const TDrawPass& Pass, const TCadRec& Rec) {
   if (Pass.Filter && Pass.Filter(Rec) != 1) return;
   TDrawContext c(Rec);
-  c.Highlight = Pass.Highlight;
-  c.Mode = Pass.Mode;
-  c.FrameSelected = Pass.FrameSelected;
-  c.Source = Pass.Source;
-  c.Box = Pass.Box;
-  c.Canvas = Pass.Canvas;
-  c.KeepPenMode = Pass.KeepPenMode;
-  c.Chain = Pass.Chain;
+  static_cast<TDrawArgs&>(c) = Pass;
   c.Shared = &RenderShared();
   if (Pass.ViewTaken) c.KnowView(Pass.View);
   if (!PassesVisibility(c, Rec) || !AreaVisible(c, Rec)) return;

@@ -53,19 +53,23 @@ struct TInsertChain {
 // Nested inserts are followed this deep at most.
 constexpr int MaxInsertDepth = 32;
 
-// The arguments of DrawCadRec but the record, for a run of records drawn alike (a whole
-// drawing's paint). The view's world rectangle may be taken once for the run, as drawing
-// a record never moves the view.
-struct TDrawPass {
+// The arguments of DrawCadRec that the drawing of a record reads (see below).
+struct TDrawArgs {
   bool Highlight = false;
   std::uint8_t Mode = 0;
   bool FrameSelected = false;
   const TDrawCadSource* Source = nullptr;
   TPaintBoxView* Box = nullptr;
   TCanvas* Canvas = nullptr;
-  TRecFilter Filter = nullptr;
   bool KeepPenMode = false;
   const TInsertChain* Chain = nullptr;
+};
+
+// The arguments of DrawCadRec but the record, for a run of records drawn alike (a whole
+// drawing's paint). The view's world rectangle may be taken once for the run, as drawing
+// a record never moves the view.
+struct TDrawPass : TDrawArgs {
+  TRecFilter Filter = nullptr;
   // The box's TViewMapping::World when taken; else each record asks the box.
   bool ViewTaken = false;
   double View[4] = {0, 0, 0, 0};
