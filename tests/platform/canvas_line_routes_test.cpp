@@ -119,3 +119,57 @@ TEST(CanvasLineRoutesTest, ClosedPolylineEqualsItsSidesByLineTo) {
 }
 
 }  // namespace
+
+// Polylines of level, upright and slanted sides, short and long, reaching past the box
+// clip and the image edges, in every copy-like mode and 32-bit format: the level and
+// upright sides stored as runs give the general per-pixel route's pixels (a clip of
+// two boxes covering the same area takes it).
+TEST(CanvasLineRoutesTest, LevelAndUprightRunsEqualTheGeneralRoute) {
+  std::mt19937_64 rng(2024);
+  constexpr int W = 41, H = 29;
+  const TPenMode modes[] = {pmCopy, pmNotCopy, pmBlack, pmWhite};
+  const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
+  std::uniform_int_distribution<int> step(-9, 9);
+  for (int round = 0; round < 600; ++round) {
+    QImage direct(W, H, formats[round % 2]), general(W, H, formats[round % 2]);
+    direct.fill(0xFF405060u);
+    general.fill(0xFF405060u);
+    TCanvas d(&direct), g(&general);
+    QRect area(0, 0, W, H);
+    if (round % 3 == 0) {
+      area = QRect(int(rng() % 12), int(rng() % 9), 1 + int(rng() % 30), 1 + int(rng() % 20));
+      const QRegion box(area);
+      d.SelectClipRgn(&box);
+    }
+    const int split = area.height() / 2;
+    const QRegion halves = QRegion(area.x(), area.y(), area.width(), split) +
+                           QRegion(area.x(), area.y() + split, area.width(), area.height() - split);
+    g.SelectClipRgn(&halves);
+    if (round % 5 == 0) {  // the window origin moves the points
+      d.SetWindowOrg(step(rng), step(rng));
+      g.SetWindowOrg(d.GetWindowOrg().X, d.GetWindowOrg().Y);
+    }
+    for (int line = 0; line < 8; ++line) {
+      TCanvasPen pen;
+      pen.Color = std::int32_t(rng() & 0xFFFFFF);
+      pen.Mode = modes[rng() % 4];
+      d.SetPen(pen);
+      g.SetPen(pen);
+      std::vector<TCanvasPoint> p(2 + rng() % 6);
+      p[0] = RandomEnd(rng, W, H);
+      for (std::size_t i = 1; i < p.size(); ++i) {
+        p[i] = p[i - 1];
+        const int kind = int(rng() % 8);
+        if (kind == 7) p[i] = RandomEnd(rng, W, H);               // anywhere, huge too
+        else if (kind == 6) p[i].X += step(rng), p[i].Y += step(rng);  // slanted
+        else if (kind % 2) p[i].X += step(rng);                   // level (or no move)
+        else p[i].Y += step(rng);                                 // upright
+      }
+      d.Polyline(p);
+      g.Polyline(p);
+    }
+    d.ReleaseDevice();
+    g.ReleaseDevice();
+    ASSERT_EQ(direct, general) << "round " << round;
+  }
+}
