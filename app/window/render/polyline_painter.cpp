@@ -17,7 +17,11 @@
 
 namespace {
 
+// A handle on its vertex (most are) is told apart by the exact test: equal finite
+// coordinates differ by 0, within the tolerance.
 bool Differs(double AX, double AY, double BX, double BY) {
+  static_assert(CoordTolerance > 0);
+  if (AX == BX && AY == BY && std::isfinite(AX) && std::isfinite(AY)) return false;
   return !IsEqualTol(AX, BX, CoordTolerance) || !IsEqualTol(AY, BY, CoordTolerance);
 }
 
@@ -33,10 +37,11 @@ void AddNode(TDrawContext& C, double X, double Y, std::uint8_t Type, bool AlsoVe
   n.Attr1 = r.PointAttr1;
   n.Attr2 = r.PointAttr2;
   n.Sel = r.Attr.Tag;
-  EnsureNodeCapacity(s.NodeCount + 1);
+  // The buffers grow seldom: asked only when full.
+  if (std::size_t(s.NodeCount) >= s.Nodes.size()) EnsureNodeCapacity(s.NodeCount + 1);
   s.Nodes[std::size_t(s.NodeCount++)] = n;
   if (AlsoVertex) {
-    EnsureVertexCapacity(s.VertexCount + 1);
+    if (std::size_t(s.VertexCount) >= s.Vertices.size()) EnsureVertexCapacity(s.VertexCount + 1);
     s.Vertices[std::size_t(s.VertexCount++)] = n;
   }
 }
