@@ -72,7 +72,7 @@ TRasterPen TCanvas::RasterPen() const {
   TRasterPen pen;
   pen.Colour = a.RasterPenPixel;
   pen.Mode = PenValue.Mode;
-  pen.Dashes = DashPattern(PenValue.Style);
+  pen.Dashes = PenValue.Style == psSolid ? nullptr : DashPattern(PenValue.Style);  // most pens are solid
   pen.OpaqueGaps = BkMode == OPAQUE;
   pen.Gap = a.RasterGapPixel;
   return pen;

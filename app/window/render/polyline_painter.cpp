@@ -193,8 +193,8 @@ void PaintPolyline(TDrawContext& C, double OffX, double OffY) {
   if (r.PointFlag == VertexFlag::First) {
     s.HasCurves = false;
     s.NodeCount = s.VertexCount = 0;
-    EnsureNodeCapacity(4);
-    EnsureVertexCapacity(4);
+    if (s.Nodes.size() < 4) EnsureNodeCapacity(4);
+    if (s.Vertices.size() < 4) EnsureVertexCapacity(4);
     AddNode(C, x, y, 0, true);
     AddNode(C, ox, oy, 2, false);
     s.HasCurves = Differs(ox, oy, x, y);
