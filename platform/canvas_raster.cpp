@@ -349,7 +349,7 @@ void RasterPolyline(TRasterTarget& Target, const TRasterClip& Clip, const TCanva
     const QPoint b(Points[i].X - Origin.X, Points[i].Y - Origin.Y);
     if (runs && (a.x() == b.x() || a.y() == b.y()))
       StoreAxisLine(Target, Clip.Box, a, b, colour);
-    else if (runs && Clip.Box.contains(a) && Clip.Box.contains(b))
+    else if (runs && BoxHolds(Clip.Box, a) && BoxHolds(Clip.Box, b))
       StoreInsideLine(Target, a, b, colour);
     else
       RasterLine(Target, Clip, a, b, Pen, dashPos);
