@@ -167,8 +167,8 @@ TEST_F(WorldDrawingTest, PixelRoutinesOnTheView) {
 
 // A segment is clipped to the view grown by half its size only where an end lies
 // outside: its pixels and the pen position equal those of the segment always clipped
-// first, for ends inside, on the border, outside, far off, infinite and NaN, on views
-// mirrored and given the wrong way round.
+// first, for ends inside, on the border, outside, far off (where unclipped pixels would
+// be held at the limit), infinite and NaN, on views mirrored and the wrong way round.
 TEST(DrawLineWTest, UnclippedSegmentsEqualClippedOnes) {
   std::mt19937_64 rng(97);
   constexpr int W = 60, H = 40;
@@ -190,6 +190,7 @@ TEST(DrawLineWTest, UnclippedSegmentsEqualClippedOnes) {
       switch (rng() % 8) {
         case 0: return odd[rng() % 6];
         case 1: return X ? (rng() % 2 ? l - hw : r + hw) : (rng() % 2 ? bottom - hh : t + hh);  // on the border
+        case 2: return (rng() % 2 ? 1 : -1) * double(1 + rng() % 9) * 1e9 * m.Scale;  // pixels held at 2^30
         default: return X ? along(rng) : up(rng);
       }
     };
