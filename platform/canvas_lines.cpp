@@ -72,7 +72,7 @@ TRasterPen TCanvas::RasterPen() const {
   TRasterPen pen;
   pen.Colour = a.RasterPenPixel;
   pen.Mode = PenValue.Mode;
-  pen.Dashes = DashPattern(PenValue.Style);
+  pen.Dashes = PenValue.Style == psSolid ? nullptr : DashPattern(PenValue.Style);  // most pens are solid
   pen.OpaqueGaps = BkMode == OPAQUE;
   pen.Gap = a.RasterGapPixel;
   return pen;
@@ -83,14 +83,8 @@ void TCanvas::StrokePolyline(const TCanvasPoint* Points, std::int32_t Count) {
   if (IsThinPen(PenValue) && PrepareDirect()) {
     const TRasterClip clip = RasterClip();
     if (clip.Box.isEmpty()) return;
-    const TRasterPen pen = RasterPen();
     TRasterTarget target(*Target);
-    std::int64_t dashPos = 0;
-    for (std::int32_t i = 1; i < Count; ++i) {
-      const QPoint a(Points[i - 1].X - WindowOrg.X, Points[i - 1].Y - WindowOrg.Y);
-      const QPoint b(Points[i].X - WindowOrg.X, Points[i].Y - WindowOrg.Y);
-      RasterLine(target, clip, a, b, pen, dashPos);
-    }
+    RasterPolyline(target, clip, Points, Count, WindowOrg, RasterPen());
     return;
   }
   QPainter* p = ModePainter();

@@ -11,17 +11,6 @@ QColor ToQColor(std::int32_t Colour) {
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-bool IsCopyLike(TPenMode Mode) { return Mode == pmCopy || Mode == pmNotCopy || Mode == pmBlack || Mode == pmWhite; }
-
-QRgb CopyLikeColour(TPenMode Mode, QRgb P) {
-  switch (Mode) {
-    case pmBlack: return 0xFF000000u;
-    case pmWhite: return 0xFFFFFFFFu;
-    case pmNotCopy: return ~P | 0xFF000000u;
-    default: return P | 0xFF000000u;
-  }
-}
-
 QRgb MixPixel(TPenMode Mode, QRgb P, QRgb D) {
   QRgb r = D;
   switch (Mode) {
@@ -62,13 +51,26 @@ QPainter::CompositionMode CompositionFor(TPenMode Mode) {
   }
 }
 
+// Each pattern made where its style asks for it: a solid pen, asked for at every
+// stroke, passes no guard of a static.
 const std::vector<int>* DashPattern(TPenStyle Style) {
-  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
   switch (Style) {
-    case psDash: return &dash;
-    case psDot: return &dot;
-    case psDashDot: return &dashDot;
-    case psDashDotDot: return &dashDotDot;
+    case psDash: {
+      static const std::vector<int> dash{18, 6};
+      return &dash;
+    }
+    case psDot: {
+      static const std::vector<int> dot{3, 3};
+      return &dot;
+    }
+    case psDashDot: {
+      static const std::vector<int> dashDot{9, 6, 3, 6};
+      return &dashDot;
+    }
+    case psDashDotDot: {
+      static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+      return &dashDotDot;
+    }
     default: return nullptr;
   }
 }
@@ -208,6 +210,67 @@ inline bool BoxHolds(const QRect& Box, const QPoint& P) {
   return P.x() >= l && P.x() <= r && P.y() >= t && P.y() <= b;
 }
 
+namespace {
+
+// A level or upright line stored in one colour: the run of its pixels from A up to B
+// (B left out), cut to the box. It is the general route's pixel set: with no minor
+// offset its steps are A + i * sign for 0 <= i < length, and its box cut keeps the steps
+// within the box's columns (rows) when the line's row (column) lies in the box; the
+// cut of a line with both ends in the (valid, so convex) box keeps every step.
+void StoreAxisLine(TRasterTarget& Target, const QRect& Box, QPoint A, QPoint B, QRgb Colour) {
+  const bool level = A.y() == B.y();
+  const std::int64_t from = level ? A.x() : A.y(), to = level ? B.x() : B.y(), across = level ? A.y() : A.x();
+  if (across < (level ? Box.top() : Box.left()) || across > (level ? Box.bottom() : Box.right())) return;
+  std::int64_t lo = std::max<std::int64_t>(from < to ? from : to + 1, level ? Box.left() : Box.top());
+  const std::int64_t hi = std::min<std::int64_t>(from < to ? to - 1 : from, level ? Box.right() : Box.bottom());
+  if (lo > hi) return;
+  QRgb* bits = Target.Rows32();
+  const qsizetype stride = Target.Stride32;
+  if (level) {
+    std::fill_n(bits + across * stride + lo, hi - lo + 1, Colour);
+    return;
+  }
+  for (QRgb* p = bits + lo * stride + across; lo <= hi; ++lo, p += stride) *p = Colour;
+}
+
+// Where a line's steps are stored: the pixel index of the next step, what a step adds to
+// it along the major axis and, whenever Bresenham's error term (grown by TwoMinor a
+// step) reaches TwoMajor, along the minor axis as well.
+struct TSteps {
+  qsizetype At, StepMajor, StepMinor;
+  std::int64_t Err, TwoMajor, TwoMinor;
+};
+
+void StoreSteps(QRgb* Bits, TSteps S, std::int64_t Count, QRgb Colour) {
+  for (; Count > 0; --Count) {
+    Bits[S.At] = Colour;
+    S.At += S.StepMajor;
+    S.Err += S.TwoMinor;
+    if (S.Err >= S.TwoMajor) {
+      S.Err -= S.TwoMajor;
+      S.At += S.StepMinor;
+    }
+  }
+}
+
+// A slanted line stored in one colour with both ends in the box, which (being valid, so
+// convex) then holds it whole: RasterLine's steps from its first, error term at the
+// start, without the box cut.
+void StoreInsideLine(TRasterTarget& Target, QPoint A, QPoint B, QRgb Colour) {
+  const std::int64_t dx = std::int64_t(B.x()) - A.x(), dy = std::int64_t(B.y()) - A.y();
+  const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool xMajor = adx >= ady;
+  const std::int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+  const int sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1, sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  QRgb* bits = Target.Rows32();
+  const qsizetype stride = Target.Stride32;
+  const qsizetype stepMajor = xMajor ? sMajor : sMajor * stride, stepMinor = xMajor ? sMinor * stride : sMinor;
+  StoreSteps(bits, {qsizetype(A.y()) * stride + A.x(), stepMajor, stepMinor, major, 2 * major, 2 * minor}, major,
+             Colour);
+}
+
+}  // namespace
+
 void RasterLine(TRasterTarget& Target, const TRasterClip& Clip, QPoint A, QPoint B, const TRasterPen& Pen,
                 std::int64_t& DashPos) {
   const std::int64_t dx = std::int64_t(B.x()) - A.x(), dy = std::int64_t(B.y()) - A.y();
@@ -245,23 +308,15 @@ void RasterLine(TRasterTarget& Target, const TRasterClip& Clip, QPoint A, QPoint
     m = std::int64_t(FloorDiv(num, twoMajor));
     err = std::int64_t(num - i128(m) * twoMajor);
   }
-  if (!Pen.Dashes && !Clip.Region && IsCopyLike(Pen.Mode) && Target.Depth == 32) {
+  if (StoresPlainly(Target, Clip, Pen)) {
     // The common solid line: one colour stored along the steps, nothing read back.
     const QRgb colour = CopyLikeColour(Pen.Mode, Pen.Colour) | 0xFF000000u;
     QRgb* bits = Target.Rows32();
     const qsizetype stride = Target.Stride32;
     const qsizetype stepMajor = xMajor ? sMajor : sMajor * stride, stepMinor = xMajor ? sMinor * stride : sMinor;
     const qsizetype a0 = qsizetype(major0 + sMajor * std::int64_t(first)), b0 = qsizetype(minor0 + sMinor * m);
-    qsizetype at = xMajor ? b0 * stride + a0 : a0 * stride + b0;
-    for (std::int64_t i = std::int64_t(first); i <= std::int64_t(last); ++i) {
-      bits[at] = colour;
-      at += stepMajor;
-      err += twoMinor;
-      if (err >= twoMajor) {
-        err -= twoMajor;
-        at += stepMinor;
-      }
-    }
+    const qsizetype at = xMajor ? b0 * stride + a0 : a0 * stride + b0;
+    StoreSteps(bits, {at, stepMajor, stepMinor, err, twoMajor, twoMinor}, std::int64_t(last - first) + 1, colour);
     return;
   }
   TPixels px(Target.Image);
@@ -277,6 +332,28 @@ void RasterLine(TRasterTarget& Target, const TRasterClip& Clip, QPoint A, QPoint
       err -= twoMajor;
       ++m;
     }
+  }
+}
+
+void RasterPolyline(TRasterTarget& Target, const TRasterClip& Clip, const TCanvasPoint* Points, int Count,
+                    TCanvasPoint Origin, const TRasterPen& Pen) {
+  // Level and upright sides (most outlines are boxes) of a line storing one colour are
+  // runs, and slanted ones inside the box need no cut; the test for it is made once for
+  // all of them. Such a pen has no pattern, so the pattern position they leave unmoved
+  // is never read.
+  const bool runs = StoresPlainly(Target, Clip, Pen) && Clip.Box.isValid();
+  const QRgb colour = CopyLikeColour(Pen.Mode, Pen.Colour) | 0xFF000000u;
+  std::int64_t dashPos = 0;
+  QPoint a(Points[0].X - Origin.X, Points[0].Y - Origin.Y);
+  for (int i = 1; i < Count; ++i) {
+    const QPoint b(Points[i].X - Origin.X, Points[i].Y - Origin.Y);
+    if (runs && (a.x() == b.x() || a.y() == b.y()))
+      StoreAxisLine(Target, Clip.Box, a, b, colour);
+    else if (runs && BoxHolds(Clip.Box, a) && BoxHolds(Clip.Box, b))
+      StoreInsideLine(Target, a, b, colour);
+    else
+      RasterLine(Target, Clip, a, b, Pen, dashPos);
+    a = b;
   }
 }
 

@@ -21,8 +21,17 @@ QColor ToQColor(std::int32_t Colour);
 
 // Modes that draw one fixed colour over the pixels (copy, not-copy, black, white), and
 // that colour for a pen or brush colour P (0xFFRRGGBB).
-bool IsCopyLike(TPenMode Mode);
-QRgb CopyLikeColour(TPenMode Mode, QRgb P);
+inline bool IsCopyLike(TPenMode Mode) {
+  return Mode == pmCopy || Mode == pmNotCopy || Mode == pmBlack || Mode == pmWhite;
+}
+inline QRgb CopyLikeColour(TPenMode Mode, QRgb P) {
+  switch (Mode) {
+    case pmBlack: return 0xFF000000u;
+    case pmWhite: return 0xFFFFFFFFu;
+    case pmNotCopy: return ~P | 0xFF000000u;
+    default: return P | 0xFF000000u;
+  }
+}
 // The mix of P into D by Mode (the 24 colour bits; the result is opaque).
 QRgb MixPixel(TPenMode Mode, QRgb P, QRgb D);
 // Qt's raster operation for a mix mode that is not copy-like.
@@ -75,10 +84,21 @@ struct TRasterTarget {
   qsizetype Stride32 = 0;
 };
 
+// A solid pen in a copy-like mode on 32-bit rows clipped to a box: its lines store one
+// colour, reading nothing back.
+inline bool StoresPlainly(const TRasterTarget& Target, const TRasterClip& Clip, const TRasterPen& Pen) {
+  return !Pen.Dashes && !Clip.Region && IsCopyLike(Pen.Mode) && Target.Depth == 32;
+}
+
 // Steps the line from A to B (device pixels) without B, writing each pixel once.
 // DashPos is the pattern position carried on between the segments of one polyline.
 void RasterLine(TRasterTarget& Target, const TRasterClip& Clip, QPoint A, QPoint B, const TRasterPen& Pen,
                 std::int64_t& DashPos);
+// Steps the segments of the polyline through Points (logical pixels; device pixels
+// once Origin is taken off) one after another as RasterLine does, the pattern carried
+// on from each to the next.
+void RasterPolyline(TRasterTarget& Target, const TRasterClip& Clip, const TCanvasPoint* Points, int Count,
+                    TCanvasPoint Origin, const TRasterPen& Pen);
 // Writes one pixel (inside the clip) by the mode.
 void RasterPixel(QImage& Image, const TRasterClip& Clip, int X, int Y, QRgb Colour, TPenMode Mode);
 // Writes the pixels of the points moved by (DX, DY) that lie inside the clip by the mode.

@@ -116,13 +116,20 @@ void DrawArcW(TCanvas& Canvas, TPaintBoxView& Box, double CX, double CY, double 
 }
 
 void DrawLineW(TCanvas& Canvas, TPaintBoxView& Box, double X1, double Y1, double X2, double Y2) {
-  const double l = Box.GetWorld(0), b = Box.GetWorld(1), r = Box.GetWorld(2), t = Box.GetWorld(3);
+  const TViewMapping& view = Box.Mapping();
+  const double l = view.World[0], b = view.World[1], r = view.World[2], t = view.World[3];
   const double hw = (r - l) / 2, hh = (t - b) / 2;
-  double cx1, cy1, cx2, cy2;
-  if (!ClipSegmentToRect(cx1, cy1, cx2, cy2, l - hw, b - hh, r + hw, t + hh, X1, Y1, X2, Y2)) return;
-  const TCanvasPoint a = Device(Box, cx1, cy1), e = Device(Box, cx2, cy2);
-  Canvas.MoveTo(a.X, a.Y);
-  Canvas.LineTo(e.X, e.Y);
+  const double minX = l - hw, minY = b - hh, maxX = r + hw, maxY = t + hh;
+  // A segment with both ends inside the grown view (nearly every one) is its own clip:
+  // the clip moves only ends outside the rectangle. Any NaN fails the test and takes the
+  // clip, as does a rectangle given the wrong way round.
+  auto inside = [&](double X, double Y) { return X >= minX && X <= maxX && Y >= minY && Y <= maxY; };
+  double cx1 = X1, cy1 = Y1, cx2 = X2, cy2 = Y2;
+  if (!(inside(X1, Y1) && inside(X2, Y2)) &&
+      !ClipSegmentToRect(cx1, cy1, cx2, cy2, minX, minY, maxX, maxY, X1, Y1, X2, Y2))
+    return;
+  Canvas.MoveTo(view.WorldToLocalX(cx1), view.WorldToLocalY(cy1));
+  Canvas.LineTo(view.WorldToLocalX(cx2), view.WorldToLocalY(cy2));
 }
 
 void DrawBezierW(TCanvas& Canvas, TPaintBoxView& Box, double X0, double Y0, double X1, double Y1, double X2,

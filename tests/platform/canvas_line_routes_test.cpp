@@ -33,15 +33,20 @@ TEST(CanvasLineRoutesTest, StoredLinesEqualTheGeneralRoute) {
     direct.fill(0xFF102030u);
     general.fill(0xFF102030u);
     TCanvas d(&direct), g(&general);
-    // The same whole image as a clip of two boxes: the general route, the same pixels.
-    const QRegion halves = QRegion(0, 0, W, H / 2) + QRegion(0, H / 2, W, H - H / 2);
+    // The same whole image as a clip of several boxes: the general route, the same
+    // pixels. (Adjacent halves alone would merge into one box: a box off the image
+    // keeps the region from being one.)
+    const QRegion offImage(W + 3, H + 3, 2, 2);
+    const QRegion halves = QRegion(0, 0, W, H / 2) + QRegion(0, H / 2, W, H - H / 2) + offImage;
     const bool boxClip = round % 3 == 0;
     const QRect box(int(rng() % 20), int(rng() % 15), 40 + int(rng() % 50), 30 + int(rng() % 30));
     if (boxClip) {
       const QRegion b(box);
       d.SelectClipRgn(&b);
       const QRegion split = QRegion(box.x(), box.y(), box.width(), box.height() / 2) +
-                            QRegion(box.x(), box.y() + box.height() / 2, box.width(), box.height() - box.height() / 2);
+                            QRegion(box.x(), box.y() + box.height() / 2, box.width(), box.height() - box.height() / 2) +
+                            offImage;
+      ASSERT_GT(split.rectCount(), 1);
       g.SelectClipRgn(&split);
     } else {
       g.SelectClipRgn(&halves);
@@ -77,7 +82,9 @@ TEST(CanvasLineRoutesTest, StoredPointsEqualTheGeneralRoute) {
     TCanvas d(&direct), g(&general);
     const QRect box = round % 2 ? QRect(5, 4, 30, 25) : QRect(0, 0, W, H);
     const QRegion one(box), two = QRegion(box.x(), box.y(), box.width(), 10) +
-                                   QRegion(box.x(), box.y() + 10, box.width(), box.height() - 10);
+                                   QRegion(box.x(), box.y() + 10, box.width(), box.height() - 10) +
+                                   QRegion(W + 3, H + 3, 2, 2);  // off the image: not one box
+    ASSERT_GT(two.rectCount(), 1);
     d.SelectClipRgn(&one);
     g.SelectClipRgn(&two);
     std::vector<TCanvasPoint> points(40);
@@ -119,3 +126,57 @@ TEST(CanvasLineRoutesTest, ClosedPolylineEqualsItsSidesByLineTo) {
 }
 
 }  // namespace
+
+// Polylines of level, upright and slanted sides, short and long, reaching past the box
+// clip and the image edges, in every copy-like mode and 32-bit format: the level and
+// upright sides stored as runs give the general per-pixel route's pixels.
+TEST(CanvasLineRoutesTest, LevelAndUprightRunsEqualTheGeneralRoute) {
+  std::mt19937_64 rng(2024);
+  constexpr int W = 41, H = 29;
+  const TPenMode modes[] = {pmCopy, pmNotCopy, pmBlack, pmWhite};
+  const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
+  std::uniform_int_distribution<int> step(-9, 9);
+  for (int round = 0; round < 600; ++round) {
+    QImage direct(W, H, formats[round % 2]), general(W, H, formats[round % 2]);
+    direct.fill(0xFF405060u);
+    general.fill(0xFF405060u);
+    TCanvas d(&direct), g(&general);
+    QRect area(0, 0, W, H);
+    if (round % 3 == 0) {
+      area = QRect(int(rng() % 12), int(rng() % 9), 1 + int(rng() % 30), 1 + int(rng() % 20));
+      const QRegion box(area);
+      d.SelectClipRgn(&box);
+    }
+    // A second box off the image makes the clip a region of two boxes (adjacent halves
+    // of one box would merge back into one), which only the per-pixel route takes.
+    const QRegion twoBoxes = QRegion(area) + QRegion(W + 3, H + 3, 2, 2);
+    ASSERT_EQ(twoBoxes.rectCount(), 2);
+    g.SelectClipRgn(&twoBoxes);
+    if (round % 5 == 0) {  // the window origin moves the points
+      d.SetWindowOrg(step(rng), step(rng));
+      g.SetWindowOrg(d.GetWindowOrg().X, d.GetWindowOrg().Y);
+    }
+    for (int line = 0; line < 8; ++line) {
+      TCanvasPen pen;
+      pen.Color = std::int32_t(rng() & 0xFFFFFF);
+      pen.Mode = modes[rng() % 4];
+      d.SetPen(pen);
+      g.SetPen(pen);
+      std::vector<TCanvasPoint> p(2 + rng() % 6);
+      p[0] = RandomEnd(rng, W, H);
+      for (std::size_t i = 1; i < p.size(); ++i) {
+        p[i] = p[i - 1];
+        const int kind = int(rng() % 8);
+        if (kind == 7) p[i] = RandomEnd(rng, W, H);               // anywhere, huge too
+        else if (kind == 6) p[i].X += step(rng), p[i].Y += step(rng);  // slanted
+        else if (kind % 2) p[i].X += step(rng);                   // level (or no move)
+        else p[i].Y += step(rng);                                 // upright
+      }
+      d.Polyline(p);
+      g.Polyline(p);
+    }
+    d.ReleaseDevice();
+    g.ReleaseDevice();
+    ASSERT_EQ(direct, general) << "round " << round;
+  }
+}

@@ -206,27 +206,45 @@ void ApplyAreaClip(TDrawContext& C) {
 }
 
 // The box outline of a small element, corners counter-clockwise from the origin and
-// back. An unturned box (nearly every one) needs no sine and cosine; a turned one takes
-// them in double, as its corners only become pixels.
+// back. A turned box takes its sine and cosine in double, as its corners only become
+// pixels.
+//
+// An unturned box (nearly every one) has two distinct corner X and two corner Y, so
+// four pixel conversions serve its five corners. They are bit for bit the sums of the
+// turned formula at cosine 1 and sine 0: there OrgX + along - up * 0 subtracts a zero
+// (up finite), which only turns an OrgX + 0 of -0 into +0, as + 0.0 does here, and
+// leaves the far sum, never zero for a width other than 0, alone; in Y likewise.
 void SmallBoxOutline(TDrawContext& C, const TCadBox& B) {
   if (B.Width == 0 || B.Height == 0) return;
-  Extended c = 1, s = 0;
-  if (B.Angle != 0) {
-    c = std::cos(B.Angle);
-    s = std::sin(B.Angle);
-  }
   const Extended w = B.Width, h = B.Height;
-  const Extended along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
+  TCanvasPoint corners[5];
+  const TPaintBoxView& box = *C.Box;
+  if (B.Angle == 0 && std::isfinite(B.Width) && std::isfinite(B.Height)) {
+    const std::int32_t x0 = box.WorldToLocalX((B.OrgX + 0.0) + C.OffX);
+    const std::int32_t x1 = box.WorldToLocalX(static_cast<double>(B.OrgX + w) + C.OffX);
+    const std::int32_t y0 = box.WorldToLocalY((B.OrgY + 0.0) + C.OffY);
+    const std::int32_t y1 = box.WorldToLocalY(static_cast<double>(B.OrgY + h) + C.OffY);
+    corners[0] = corners[4] = {x0, y0};
+    corners[1] = {x1, y0};
+    corners[2] = {x1, y1};
+    corners[3] = {x0, y1};
+  } else {
+    Extended c = 1, s = 0;
+    if (B.Angle != 0) {
+      c = std::cos(B.Angle);
+      s = std::sin(B.Angle);
+    }
+    const Extended along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
+    for (int i = 0; i <= 4; ++i) {
+      const int k = i % 4;
+      const double x = static_cast<double>(B.OrgX + along[k] * c - up[k] * s) + C.OffX;
+      const double y = static_cast<double>(B.OrgY + along[k] * s + up[k] * c) + C.OffY;
+      corners[i] = {box.WorldToLocalX(x), box.WorldToLocalY(y)};
+    }
+  }
   TCanvas& cv = *C.Canvas;
   const TPenStyle style = cv.Pen().Style;
   cv.SetPenStyle(psSolid);
-  TCanvasPoint corners[5];
-  for (int i = 0; i <= 4; ++i) {
-    const int k = i % 4;
-    const double x = static_cast<double>(B.OrgX + along[k] * c - up[k] * s) + C.OffX;
-    const double y = static_cast<double>(B.OrgY + along[k] * s + up[k] * c) + C.OffY;
-    corners[i] = {C.Box->WorldToLocalX(x), C.Box->WorldToLocalY(y)};
-  }
   // A solid one-pixel polyline on an image steps each side as LineTo does, in one call;
   // elsewhere (paths, wide pens, other devices) the sides stay separate lines.
   if (!cv.InPath() && cv.Pen().Width <= 1 && cv.HasImage()) {

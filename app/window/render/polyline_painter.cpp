@@ -17,7 +17,11 @@
 
 namespace {
 
+// A handle on its vertex (most are) is told apart by the exact test: equal finite
+// coordinates differ by 0, within the tolerance.
 bool Differs(double AX, double AY, double BX, double BY) {
+  static_assert(CoordTolerance > 0);
+  if (AX == BX && AY == BY && std::isfinite(AX) && std::isfinite(AY)) return false;
   return !IsEqualTol(AX, BX, CoordTolerance) || !IsEqualTol(AY, BY, CoordTolerance);
 }
 
@@ -33,10 +37,11 @@ void AddNode(TDrawContext& C, double X, double Y, std::uint8_t Type, bool AlsoVe
   n.Attr1 = r.PointAttr1;
   n.Attr2 = r.PointAttr2;
   n.Sel = r.Attr.Tag;
-  EnsureNodeCapacity(s.NodeCount + 1);
+  // The buffers grow seldom: asked only when full.
+  if (std::size_t(s.NodeCount) >= s.Nodes.size()) EnsureNodeCapacity(s.NodeCount + 1);
   s.Nodes[std::size_t(s.NodeCount++)] = n;
   if (AlsoVertex) {
-    EnsureVertexCapacity(s.VertexCount + 1);
+    if (std::size_t(s.VertexCount) >= s.Vertices.size()) EnsureVertexCapacity(s.VertexCount + 1);
     s.Vertices[std::size_t(s.VertexCount++)] = n;
   }
 }
@@ -188,8 +193,8 @@ void PaintPolyline(TDrawContext& C, double OffX, double OffY) {
   if (r.PointFlag == VertexFlag::First) {
     s.HasCurves = false;
     s.NodeCount = s.VertexCount = 0;
-    EnsureNodeCapacity(4);
-    EnsureVertexCapacity(4);
+    if (s.Nodes.size() < 4) EnsureNodeCapacity(4);
+    if (s.Vertices.size() < 4) EnsureVertexCapacity(4);
     AddNode(C, x, y, 0, true);
     AddNode(C, ox, oy, 2, false);
     s.HasCurves = Differs(ox, oy, x, y);

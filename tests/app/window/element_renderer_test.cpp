@@ -1,6 +1,7 @@
 // The element renderer: line-type and colour tables, exclusive-or looks that restore
 // the picture, records that are skipped, printing in grey, curves and fills.
 #include <QPainter>
+#include <random>
 
 #include "app/window/render/draw_context.h"
 #include "model/painting/picture_resolution.h"
@@ -227,6 +228,62 @@ TEST(ElementRendererSkipTest, TinyTextIsItsBoxOnTheScreenOnly) {
   auto printed = paint(DrawMode::Printer);
   EXPECT_GT(printed->CountNot(White), 3);
   EXPECT_NE(printed->At(102, 137), White) << "the character, not its box";
+}
+
+// The outline of an unturned small box lands on the pixels of its corners taken by the
+// turned formula at angle 0 (long double sums with cosine 1 and sine 0), for boxes of
+// either sign, at pixel halves, at -0, far off and at several scales.
+TEST(ElementRendererSkipTest, UnturnedSmallBoxOutlineEqualsTheTurnedFormula) {
+  std::mt19937_64 rng(1234);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int round = 0; round < 400; ++round) {
+    const double scale = 0.25 + 0.5 * double(rng() % 4);
+    TRenderScene s(scale, 64, 48, -8 * scale, 40 * scale);
+    TCadRec t;
+    t.Kind = CadKind::Text;
+    t.TextId = StrPoolAdd(s.Pool, "字");
+    t.FontId = StrPoolAdd(s.Pool, "ＭＳ ゴシック");
+    t.Height = t.Width = 0.5 * scale;
+    t.Posi = 3;
+    t.Attr.LineCol = 0xFFFFFF;
+    t.Attr.LStyle = 1;
+    t.Attr.Alpha = 100;
+    auto at = [&](double Lo, double Hi) {
+      switch (rng() % 4) {
+        case 0: return (std::floor(Lo + unit(rng) * (Hi - Lo)) + 0.5) * scale;  // a pixel half
+        case 1: return rng() % 2 ? -0.0 : 0.0;
+        default: return (Lo + unit(rng) * (Hi - Lo)) * scale;
+      }
+    };
+    auto side = [&] { return (rng() % 2 ? 1 : -1) * (0.05 + unit(rng) * 7.3) * scale; };
+    t.Box.OrgX = at(-2, 50);
+    t.Box.OrgY = at(-2, 36);
+    t.Box.Width = side();
+    t.Box.Height = side();
+    t.MKX = t.Box.OrgX;
+    t.MKY = t.Box.OrgY;
+    s.Draw(t, DrawMode::Screen);
+
+    QImage expected(s.Image.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    TCanvas cv(&expected);
+    cv.SetPen({0xFFFFFF, 1, psSolid, pmCopy});
+    const Extended w = t.Box.Width, h = t.Box.Height, c = 1, sn = 0;
+    const Extended along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
+    TCanvasPoint corners[5];
+    for (int i = 0; i <= 4; ++i) {
+      const int k = i % 4;
+      const double x = static_cast<double>(t.Box.OrgX + along[k] * c - up[k] * sn) + 0.0;
+      const double y = static_cast<double>(t.Box.OrgY + along[k] * sn + up[k] * c) + 0.0;
+      corners[i] = {s.Box.WorldToLocalX(x), s.Box.WorldToLocalY(y)};
+    }
+    cv.Polyline(corners, 5);
+    cv.ReleaseDevice();
+    for (int y = 0; y < expected.height(); ++y)
+      for (int x = 0; x < expected.width(); ++x)
+        ASSERT_EQ(s.At(x, y) != Black, (expected.pixel(x, y) & 0xFFFFFF) != Black)
+            << "round " << round << " at " << x << ", " << y;
+  }
 }
 
 TEST(ElementRendererSkipTest, DotKeepsOnePixelRadiusOnTheScreen) {

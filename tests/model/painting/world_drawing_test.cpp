@@ -4,9 +4,11 @@
 
 #include <QImage>
 #include <cmath>
+#include <random>
 
 #include "model/geometry/arc_pixels.h"
 #include "model/geometry/paint_box_view.h"
+#include "model/geometry/segment_clip.h"
 #include "platform/canvas.h"
 
 namespace {
@@ -161,4 +163,52 @@ TEST_F(WorldDrawingTest, PixelRoutinesOnTheView) {
   EXPECT_TRUE(Ink(103, 100));
   EXPECT_TRUE(Ink(100, 100));
   EXPECT_FALSE(Ink(104, 100));
+}
+
+// A segment is clipped to the view grown by half its size only where an end lies
+// outside: its pixels and the pen position equal those of the segment always clipped
+// first, for ends inside, on the border, outside, far off (where unclipped pixels would
+// be held at the limit), infinite and NaN, on views mirrored and the wrong way round.
+TEST(DrawLineWTest, UnclippedSegmentsEqualClippedOnes) {
+  std::mt19937_64 rng(97);
+  constexpr int W = 60, H = 40;
+  const double odd[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -90, 150};
+  for (int round = 0; round < 300; ++round) {
+    QImage fast(W, H, QImage::Format_RGB32), clipped(W, H, QImage::Format_RGB32);
+    fast.fill(Qt::black);
+    clipped.fill(Qt::black);
+    TCanvas a(&fast), b(&clipped);
+    TPlainPaintBoxView view(a, 0.5 + double(rng() % 4), -10, 30);
+    view.View.ReverseX = round % 4 == 1;
+    if (round % 4 == 2) std::swap(view.View.World[0], view.View.World[2]);  // the wrong way round
+    const TViewMapping& m = view.View;
+    const double l = m.World[0], bottom = m.World[1], r = m.World[2], t = m.World[3];
+    const double hw = (r - l) / 2, hh = (t - bottom) / 2;
+    std::uniform_real_distribution<double> along(std::min(l, r) - 2 * std::fabs(hw), std::max(l, r) + 2 * std::fabs(hw));
+    std::uniform_real_distribution<double> up(bottom - 2 * hh, t + 2 * hh);
+    auto coordinate = [&](bool X) {
+      switch (rng() % 8) {
+        case 0: return odd[rng() % 6];
+        case 1: return X ? (rng() % 2 ? l - hw : r + hw) : (rng() % 2 ? bottom - hh : t + hh);  // on the border
+        case 2: return (rng() % 2 ? 1 : -1) * double(1 + rng() % 9) * 1e9 * m.Scale;  // pixels held at 2^30
+        default: return X ? along(rng) : up(rng);
+      }
+    };
+    const TPenMode mode = round % 2 ? pmXor : pmCopy;
+    a.SetPen({0x3366CC, 1, psSolid, mode});
+    b.SetPen({0x3366CC, 1, psSolid, mode});
+    for (int i = 0; i < 20; ++i) {
+      const double x1 = coordinate(true), y1 = coordinate(false), x2 = coordinate(true), y2 = coordinate(false);
+      DrawLineW(a, view, x1, y1, x2, y2);
+      double cx1, cy1, cx2, cy2;
+      if (ClipSegmentToRect(cx1, cy1, cx2, cy2, l - hw, bottom - hh, r + hw, t + hh, x1, y1, x2, y2)) {
+        b.MoveTo(m.WorldToLocalX(cx1), m.WorldToLocalY(cy1));
+        b.LineTo(m.WorldToLocalX(cx2), m.WorldToLocalY(cy2));
+      }
+      ASSERT_EQ(a.PenPos(), b.PenPos()) << "round " << round << " segment " << i;
+    }
+    a.ReleaseDevice();
+    b.ReleaseDevice();
+    ASSERT_EQ(fast, clipped) << "round " << round;
+  }
 }
