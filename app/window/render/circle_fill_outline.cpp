@@ -283,7 +283,7 @@ public:
   TAxisPixels(double Centre, double Radius, const TViewMapping& M, int Axis, bool Reverse)
       : Centre(Centre), Radius(Radius), Origin(Reverse ? M.World[Axis + 2] : M.World[Axis]),
         Inverse(Reverse ? -(1.0 / M.Scale) : 1.0 / M.Scale), Local(double(M.Local[Axis])),
-        Offset((Centre - Origin) * Inverse + Local), Slope(Radius * Inverse) {}
+        Offset((Centre - Origin) * Inverse + Local), PerPixel(1 / (Radius * Inverse)) {}
   std::int32_t operator()(double Unit, double& Off) const {
     const double v = (Centre + Radius * Unit - Origin) * Inverse + Local;
     const std::int32_t pixel = _mm_cvtsd_si32(_mm_set_sd(v));  // to nearest, as TPixelMapper
@@ -291,13 +291,13 @@ public:
     return pixel;
   }
   // Near the table value where the pixel value is V (a guess: not the arithmetic above).
-  double UnitNear(double V) const { return (V - Offset) / Slope; }
+  double UnitNear(double V) const { return (V - Offset) * PerPixel; }
   // Whether a value's largest distance Off from its pixel lets the processor's rounding
   // be the mapping's (within the bounds PackedMappingFits sees to).
   static bool Held(double Off) { return Off <= 0.5 - 1.1e-6; }
 
 private:
-  double Centre, Radius, Origin, Inverse, Local, Offset, Slope;
+  double Centre, Radius, Origin, Inverse, Local, Offset, PerPixel;
 };
 
 // Where an axis's pixel changes along the outline: from point At on it is Pixel.
@@ -313,7 +313,8 @@ constexpr int MaxAxisChanges = 16;
 class TRunChanges {
 public:
   TRunChanges(const double* V, const TFillOutlineSteps::TRuns& Runs, int Run, const TAxisPixels& Pixel)
-      : V(V), Runs(Runs), Run(Run), From(Runs.Turn[Run]), To(Runs.Turn[Run + 1]), Pixel(Pixel) {}
+      : V(V), Find(Runs.Find[Run]), Rising(Runs.Rising[Run]), From(Runs.Turn[Run]), To(Runs.Turn[Run + 1]),
+        Pixel(Pixel) {}
 
   // The changes between the pixels PFrom and PTo of the run's ends. Along a run the
   // pixels follow the table values in order (each step from a value to its pixel keeps
@@ -347,16 +348,17 @@ private:
   // passes the guessed one, found from the run's buckets (a guess, which Add corrects).
   int Near(double Value, int Last) const {
     using TRuns = TFillOutlineSteps::TRuns;
-    const double w = Runs.Rising[Run] * Pixel.UnitNear(Value);
+    const double w = Rising * Pixel.UnitNear(Value);
     const double b = (w + 1) * (TRuns::Buckets / 2);
-    int i = b >= 0 ? Runs.Find[Run][b < TRuns::Buckets ? int(b) : TRuns::Buckets] : From;
-    while (i < To && Runs.Rising[Run] * V[i] < w) ++i;
+    int i = b >= 0 ? Find[b < TRuns::Buckets ? int(b) : TRuns::Buckets] : From;
+    while (i < To && Rising * V[i] < w) ++i;
     return std::min(std::max(i, Last + 1), To);
   }
 
   const double* V;
-  const TFillOutlineSteps::TRuns& Runs;
-  int Run, From, To;
+  const std::uint8_t* Find;
+  double Rising;
+  int From, To;
   const TAxisPixels& Pixel;
 };
 
@@ -385,23 +387,19 @@ bool AxisChanges(const double* V, const TFillOutlineSteps::TRuns& Runs, const TA
 // pixel of point 0 followed by one pixel at each point where either axis changes. False
 // when the shape is too big for this, or some converted point needs the mapping's exact
 // conversion.
-bool RunOutline(const TFillOutlineShape& S, const TFillOutlineSteps& T, const TViewMapping& M, std::int32_t* OX,
-                std::int32_t* OY, int& Count) {
+bool RunOutline(const TFillOutlineShape& S, const TFillOutlineSteps& T, const TViewMapping& M, TPixelOutline& Outline) {
   TAxisPixels pixelX(S.CX, S.RX * S.CS, M, 0, M.ReverseX), pixelY(S.CY, S.RY * S.CS, M, 1, M.ReverseY);
   TPixelChange changesX[MaxAxisChanges + 1], changesY[MaxAxisChanges + 1];
   std::int32_t x = 0, y = 0;
   if (!AxisChanges(T.Cos, T.CosRuns, pixelX, x, changesX) || !AxisChanges(T.Sin, T.SinRuns, pixelY, y, changesY))
     return false;
-  Count = 0;
-  OX[Count] = x;
-  OY[Count++] = y;
+  Outline.Add(x, y);
   const TPixelChange *cx = changesX, *cy = changesY;
   while (cx->At < FillOutlineCount || cy->At < FillOutlineCount) {
     const int at = std::min(cx->At, cy->At);
     if (cx->At == at) x = (cx++)->Pixel;
     if (cy->At == at) y = (cy++)->Pixel;
-    OX[Count] = x;
-    OY[Count++] = y;
+    Outline.Add(x, y);
   }
   return true;
 }
@@ -413,12 +411,12 @@ void AddFillOutlinePixels(const TCadRec& R, double OffX, double OffY, const TVie
   static_assert(FillOutlineCount % 2 == 0 && TFillOutlineSteps::BlockPoints % 2 == 0, "points go in pairs");
   static_assert(TFillOutlineSteps::Blocks <= 64, "a bit per block");
   const TFillOutlineShape shape(R, OffX, OffY);
-  std::int32_t ox[FillOutlineCount + 1], oy[FillOutlineCount + 1];
-  int count = 0;
   if (PackedMappingFits(shape, Mapping)) {
     const TFillOutlineSteps& steps = FillOutlineSteps(R.SA, R.EA);
-    if ((R.Slant == 0 && RunOutline(shape, steps, Mapping, ox, oy, count)) ||
-        PackedOutline(R, shape, steps, Mapping, ox, oy, count)) {
+    if (R.Slant == 0 && RunOutline(shape, steps, Mapping, Outline)) return;
+    std::int32_t ox[FillOutlineCount + 1], oy[FillOutlineCount + 1];
+    int count = 0;
+    if (PackedOutline(R, shape, steps, Mapping, ox, oy, count)) {
       for (int i = 0; i < count; ++i) Outline.Add(ox[i], oy[i]);
       return;
     }

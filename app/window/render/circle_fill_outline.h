@@ -49,7 +49,7 @@ struct TFillOutlineSteps {
     static constexpr int MaxRuns = 4, Buckets = 64;
     int Count = 0;
     std::uint8_t Turn[MaxRuns + 1] = {};
-    int Rising[MaxRuns] = {};
+    double Rising[MaxRuns] = {};
     std::uint8_t Find[MaxRuns][Buckets + 1] = {};
   };
   TRuns CosRuns, SinRuns;
