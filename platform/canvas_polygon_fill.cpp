@@ -60,13 +60,17 @@ bool TCanvas::FillPolygonDirect(const TCanvasPoint* Points, std::int32_t Count) 
   const TRasterClip clip = RasterClip();
   if (clip.Box.isEmpty()) return true;
   thread_local TPolygonScan scan;
-  thread_local std::vector<TCanvasPoint> device;
+  thread_local std::vector<TCanvasPoint> shifted;
   thread_local std::vector<TPixelSpan> spans;
-  device.resize(std::size_t(Count));
-  for (std::int32_t i = 0; i < Count; ++i) device[std::size_t(i)] = {Points[i].X - WindowOrg.X, Points[i].Y - WindowOrg.Y};
+  const TCanvasPoint* device = Points;  // the points in device pixels
+  if (WindowOrg.X != 0 || WindowOrg.Y != 0) {
+    shifted.resize(std::size_t(Count));
+    for (std::int32_t i = 0; i < Count; ++i) shifted[std::size_t(i)] = {Points[i].X - WindowOrg.X, Points[i].Y - WindowOrg.Y};
+    device = shifted.data();
+  }
   spans.clear();
   const TCanvasRect box{clip.Box.left(), clip.Box.top(), clip.Box.right() + 1, clip.Box.bottom() + 1};
-  PolygonSpans(device.data(), Count, box, scan, spans);
+  PolygonSpans(device, Count, box, scan, spans);
   if (spans.empty()) return true;
   PrepareDirect();
   const QRgb colour = CanvasColorToPixel(BrushValue.Color) | 0xFF000000u;
