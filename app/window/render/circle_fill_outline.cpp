@@ -393,14 +393,18 @@ bool RunOutline(const TFillOutlineShape& S, const TFillOutlineSteps& T, const TV
   std::int32_t x = 0, y = 0;
   if (!AxisChanges(T.Cos, T.CosRuns, pixelX, x, changesX) || !AxisChanges(T.Sin, T.SinRuns, pixelY, y, changesY))
     return false;
-  Outline.Add(x, y);
+  // Each change changes an axis's pixel, so no point equals the one before it.
+  TCanvasPoint points[2 * MaxAxisChanges + 1];
+  int count = 0;
+  points[count++] = {x, y};
   const TPixelChange *cx = changesX, *cy = changesY;
   while (cx->At < FillOutlineCount || cy->At < FillOutlineCount) {
     const int at = std::min(cx->At, cy->At);
     if (cx->At == at) x = (cx++)->Pixel;
     if (cy->At == at) y = (cy++)->Pixel;
-    Outline.Add(x, y);
+    points[count++] = {x, y};
   }
+  Outline.AddChanging(points, std::size_t(count));
   return true;
 }
 
