@@ -4,6 +4,7 @@
 // again over the fill gives the same pixels without the first outline.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <random>
 
@@ -180,6 +181,14 @@ TEST(CircleFillOutlineTest, AxisChangesGiveTheSteppedOutline) {
       ASSERT_EQ(kept[i].X, stepped[i].X) << "round " << round << " point " << i;
       ASSERT_EQ(kept[i].Y, stepped[i].Y) << "round " << round << " point " << i;
     }
+    TCanvasRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const TCanvasPoint& p : kept)
+      bounds = {std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y), std::max(bounds.Right, p.X),
+                std::max(bounds.Bottom, p.Y)};
+    const TCanvasRect& had = outline.PointBounds();
+    ASSERT_TRUE(had.Left == bounds.Left && had.Top == bounds.Top && had.Right == bounds.Right &&
+                had.Bottom == bounds.Bottom)
+        << "round " << round;
     changes += long(kept.size());
   }
   EXPECT_GT(changes, 60000L * 4);
