@@ -110,9 +110,10 @@ std::uint64_t Bits(double V) {
 
 }  // namespace
 
+// The cosine of a zero slant is 1 and its sine the zero itself, exactly.
 TFillOutlineShape::TFillOutlineShape(const TCadRec& R, double OffX, double OffY)
-    : CX(R.CX + OffX), CY(R.CY + OffY), RX(R.R), RY(R.R * R.FlatRatio), CS(std::cos(R.Slant)),
-      SS(std::sin(R.Slant)) {}
+    : CX(R.CX + OffX), CY(R.CY + OffY), RX(R.R), RY(R.R * R.FlatRatio), CS(R.Slant == 0 ? 1 : std::cos(R.Slant)),
+      SS(R.Slant == 0 ? R.Slant : std::sin(R.Slant)) {}
 
 const TFillOutlineSteps& FillOutlineSteps(double StartAngle, double EndAngle) {
   static TStepsCache cache;
@@ -369,10 +370,13 @@ bool AxisChanges(const double* V, const TFillOutlineSteps::TRuns& Runs, const TA
                  TPixelChange* Out) {
   if (Runs.Count == 0) return false;
   std::int32_t ends[TFillOutlineSteps::TRuns::MaxRuns + 1];
-  int changes = 0;
   double off = 0;
-  for (int r = 0; r <= Runs.Count; ++r) ends[r] = Pixel(V[Runs.Turn[r]], off);
-  for (int r = 0; r < Runs.Count; ++r) changes += std::abs(ends[r + 1] - ends[r]);
+  ends[0] = Pixel(V[0], off);
+  int changes = 0;
+  for (int r = 1; r <= Runs.Count; ++r) {
+    ends[r] = Pixel(V[Runs.Turn[r]], off);
+    changes += std::abs(ends[r] - ends[r - 1]);
+  }
   if (changes > MaxAxisChanges) return false;
   First = ends[0];
   for (int r = 0; r < Runs.Count; ++r)
