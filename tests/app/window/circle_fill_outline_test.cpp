@@ -44,6 +44,19 @@ std::vector<TCanvasPoint> SteppedOutline(const TCadRec& R, double OffX, double O
   return out;
 }
 
+// Whether the kept outline is the stepped one, point by point.
+::testing::AssertionResult IsSteppedOutline(const std::vector<TCanvasPoint>& Kept, const TCadRec& R, double OffX,
+                                            double OffY, const TViewMapping& M) {
+  const std::vector<TCanvasPoint> stepped = SteppedOutline(R, OffX, OffY, M);
+  if (Kept.size() != stepped.size())
+    return ::testing::AssertionFailure() << Kept.size() << " pixels, stepped " << stepped.size();
+  for (std::size_t i = 0; i < Kept.size(); ++i)
+    if (Kept[i].X != stepped[i].X || Kept[i].Y != stepped[i].Y)
+      return ::testing::AssertionFailure() << "point " << i << ": " << Kept[i].X << "," << Kept[i].Y << ", stepped "
+                                           << stepped[i].X << "," << stepped[i].Y;
+  return ::testing::AssertionSuccess();
+}
+
 TViewMapping RandomMapping(std::mt19937_64& Rng, double& Scale) {
   std::uniform_real_distribution<double> unit(0, 1);
   TViewMapping m;
@@ -99,12 +112,7 @@ TEST(CircleFillOutlineTest, KeptStepsGiveTheSteppedOutline) {
     const double offX = round % 7 == 0 ? 3.25 * scale : 0, offY = round % 11 == 0 ? -1.5 * scale : 0;
     TPixelOutline outline(kept);
     AddFillOutlinePixels(r, offX, offY, m, outline);
-    const std::vector<TCanvasPoint> stepped = SteppedOutline(r, offX, offY, m);
-    ASSERT_EQ(kept.size(), stepped.size()) << "round " << round;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      ASSERT_EQ(kept[i].X, stepped[i].X) << "round " << round << " point " << i;
-      ASSERT_EQ(kept[i].Y, stepped[i].Y) << "round " << round << " point " << i;
-    }
+    ASSERT_TRUE(IsSteppedOutline(kept, r, offX, offY, m)) << "round " << round;
     pixels += long(kept.size());
   }
   EXPECT_GT(pixels, 30000L * 10);
@@ -131,12 +139,7 @@ TEST(CircleFillOutlineTest, SkippedBlocksGiveTheSteppedOutline) {
     }
     TPixelOutline outline(kept);
     AddFillOutlinePixels(r, 0, 0, m, outline);
-    const std::vector<TCanvasPoint> stepped = SteppedOutline(r, 0, 0, m);
-    ASSERT_EQ(kept.size(), stepped.size()) << "round " << round;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      ASSERT_EQ(kept[i].X, stepped[i].X) << "round " << round << " point " << i;
-      ASSERT_EQ(kept[i].Y, stepped[i].Y) << "round " << round << " point " << i;
-    }
+    ASSERT_TRUE(IsSteppedOutline(kept, r, 0, 0, m)) << "round " << round;
   }
   // A whole turn has blocks to skip (all but the few round the turning points).
   EXPECT_GE(__builtin_popcountll(FillOutlineSteps(0, 0).Monotone), TFillOutlineSteps::Blocks - 6);
@@ -175,12 +178,7 @@ TEST(CircleFillOutlineTest, AxisChangesGiveTheSteppedOutline) {
     }
     TPixelOutline outline(kept);
     AddFillOutlinePixels(r, 0, 0, m, outline);
-    const std::vector<TCanvasPoint> stepped = SteppedOutline(r, 0, 0, m);
-    ASSERT_EQ(kept.size(), stepped.size()) << "round " << round;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      ASSERT_EQ(kept[i].X, stepped[i].X) << "round " << round << " point " << i;
-      ASSERT_EQ(kept[i].Y, stepped[i].Y) << "round " << round << " point " << i;
-    }
+    ASSERT_TRUE(IsSteppedOutline(kept, r, 0, 0, m)) << "round " << round;
     TCanvasRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (const TCanvasPoint& p : kept)
       bounds = {std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y), std::max(bounds.Right, p.X),
@@ -246,12 +244,7 @@ TEST(CircleFillOutlineTest, OutlinesFarOutGiveTheSteppedOutline) {
     r.FlatRatio = 1;
     TPixelOutline outline(kept);
     AddFillOutlinePixels(r, 0, 0, m, outline);
-    const std::vector<TCanvasPoint> stepped = SteppedOutline(r, 0, 0, m);
-    ASSERT_EQ(kept.size(), stepped.size()) << c.CX << " " << c.CY;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      ASSERT_EQ(kept[i].X, stepped[i].X) << c.CX << " " << c.CY << " point " << i;
-      ASSERT_EQ(kept[i].Y, stepped[i].Y) << c.CX << " " << c.CY << " point " << i;
-    }
+    ASSERT_TRUE(IsSteppedOutline(kept, r, 0, 0, m)) << c.CX << " " << c.CY;
   }
 }
 
