@@ -51,8 +51,8 @@ bool Is32BitOpaqueFormat(const QImage& Image) {
 
 // Whether the hatch sets no pixel within the bounds of the points (logical pixels, as
 // the hatch cell lies): every pixel a polygon fills lies within its points' bounds, so it
-// then fills nothing, and its spans are not needed. Small shapes often fall between the
-// hatch lines.
+// then fills nothing, and returns as a polygon without spans does, without scanning them.
+// Small shapes often fall between the hatch lines.
 bool HatchMissesBounds(const TBrushMask& Mask, const TCanvasPoint* Points, std::int32_t Count) {
   std::int64_t left = Points[0].X, right = left, top = Points[0].Y, bottom = top;
   for (std::int32_t i = 1; i < Count; ++i) {
