@@ -49,6 +49,25 @@ bool Is32BitOpaqueFormat(const QImage& Image) {
   return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
 
+// Whether the hatch sets no pixel within the bounds of the points (logical pixels, as
+// the hatch cell lies): every pixel a polygon fills lies within its points' bounds, so it
+// then fills nothing, and returns as a polygon without spans does, without scanning them.
+// Small shapes often fall between the hatch lines.
+bool HatchMissesBounds(const TBrushMask& Mask, const TCanvasPoint* Points, std::int32_t Count) {
+  std::int64_t left = Points[0].X, right = left, top = Points[0].Y, bottom = top;
+  for (std::int32_t i = 1; i < Count; ++i) {
+    left = std::min<std::int64_t>(left, Points[i].X);
+    right = std::max<std::int64_t>(right, Points[i].X);
+    top = std::min<std::int64_t>(top, Points[i].Y);
+    bottom = std::max<std::int64_t>(bottom, Points[i].Y);
+  }
+  if (right - left >= 7 || bottom - top >= 7) return false;  // every column or row of the cell
+  unsigned rows = 0, columns = 0;
+  for (std::int64_t y = top; y <= bottom; ++y) rows |= Mask[std::size_t(y & 7)];
+  for (std::int64_t x = left; x <= right; ++x) columns |= 1u << (x & 7);
+  return (rows & columns) == 0;
+}
+
 }  // namespace
 
 bool TCanvas::FillPolygonDirect(const TCanvasPoint* Points, std::int32_t Count) {
@@ -57,20 +76,25 @@ bool TCanvas::FillPolygonDirect(const TCanvasPoint* Points, std::int32_t Count) 
   if (!CanMixPixels() || !Is32BitOpaqueFormat(*Target)) return false;
   if (Clipped && Clip.rectCount() > 1) return false;
   if (!Points || Count < 3) return true;
+  const TBrushMask* mask = HatchMask(style);
+  if (mask && HatchMissesBounds(*mask, Points, Count)) return true;
   const TRasterClip clip = RasterClip();
   if (clip.Box.isEmpty()) return true;
   thread_local TPolygonScan scan;
-  thread_local std::vector<TCanvasPoint> device;
+  thread_local std::vector<TCanvasPoint> shifted;
   thread_local std::vector<TPixelSpan> spans;
-  device.resize(std::size_t(Count));
-  for (std::int32_t i = 0; i < Count; ++i) device[std::size_t(i)] = {Points[i].X - WindowOrg.X, Points[i].Y - WindowOrg.Y};
+  const TCanvasPoint* device = Points;  // the points in device pixels
+  if (WindowOrg.X != 0 || WindowOrg.Y != 0) {
+    shifted.resize(std::size_t(Count));
+    for (std::int32_t i = 0; i < Count; ++i) shifted[std::size_t(i)] = {Points[i].X - WindowOrg.X, Points[i].Y - WindowOrg.Y};
+    device = shifted.data();
+  }
   spans.clear();
   const TCanvasRect box{clip.Box.left(), clip.Box.top(), clip.Box.right() + 1, clip.Box.bottom() + 1};
-  PolygonSpans(device.data(), Count, box, scan, spans);
+  PolygonSpans(device, Count, box, scan, spans);
   if (spans.empty()) return true;
   PrepareDirect();
   const QRgb colour = CanvasColorToPixel(BrushValue.Color) | 0xFF000000u;
-  const TBrushMask* mask = HatchMask(style);
   uchar* bits = Target->bits();
   const qsizetype stride = Target->bytesPerLine();
   for (const TPixelSpan& s : spans) {

@@ -45,19 +45,22 @@ TEST(PolygonSpansTest, SpansAreThePolygonRegion) {
 }
 
 // The direct fill gives the pixels of the polygon clip and a box fill, for the solid
-// brush and every hatch, a shifted window origin and a box clip; what it cannot do
-// directly it leaves to the caller.
+// brush and every hatch, a shifted window origin and a box clip, for polygons large and
+// small (those falling between the hatch lines among them); what it cannot do directly
+// it leaves to the caller.
 TEST(CanvasPolygonFillTest, DirectFillMatchesClipAndFill) {
   std::mt19937 rng(5);
   const TBrushStyle styles[] = {bsSolid, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross};
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 1200; ++round) {
     QImage direct(64, 48, QImage::Format_RGB32), clipped(64, 48, QImage::Format_RGB32);
     direct.fill(0x123456);
     clipped.fill(0x123456);
     TCanvas a(&direct), b(&clipped);
     const TCanvasPoint origin{round % 5 - 2, (round * 3) % 7 - 3};
     const TCanvasBrush brush{0x00A0B0 + round, styles[round % 7]};
-    const std::vector<TCanvasPoint> p = RandomPolygon(rng, -10, 70);
+    const int corner = int(rng() % 80) - 10;
+    const std::vector<TCanvasPoint> p =
+        round < 400 ? RandomPolygon(rng, -10, 70) : RandomPolygon(rng, corner, corner + int(rng() % 9));
     for (TCanvas* c : {&a, &b}) {
       c->SetWindowOrg(origin.X, origin.Y);
       c->SetBrush(brush);

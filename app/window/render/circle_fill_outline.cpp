@@ -44,6 +44,33 @@ void MarkMonotoneBlocks(TFillOutlineSteps& Steps) {
   }
 }
 
+// The longest stretches from point 0 on where V never turns back, one after the other.
+TFillOutlineSteps::TRuns MonotoneRuns(const double* V) {
+  using TRuns = TFillOutlineSteps::TRuns;
+  TRuns runs;
+  int dir = 0;
+  for (int i = 1; i < FillOutlineCount; ++i) {
+    const int d = V[i] > V[i - 1] ? 1 : V[i] < V[i - 1] ? -1 : 0;
+    if (d != 0 && dir != 0 && d != dir) {  // point i - 1 ends a run
+      if (runs.Count + 1 == TRuns::MaxRuns) return {};
+      runs.Turn[++runs.Count] = std::uint8_t(i - 1);
+    }
+    if (d != 0) dir = d;
+  }
+  runs.Turn[++runs.Count] = std::uint8_t(FillOutlineCount - 1);
+  for (int r = 0; r < runs.Count; ++r) {
+    const int from = runs.Turn[r], to = runs.Turn[r + 1];
+    runs.Rising[r] = V[to] < V[from] ? -1 : 1;
+    int i = from;
+    for (int b = 0; b <= TRuns::Buckets; ++b) {
+      const double edge = -1 + 2.0 * b / TRuns::Buckets;
+      while (i < to && runs.Rising[r] * V[i] < edge) ++i;
+      runs.Find[r][b] = std::uint8_t(i);
+    }
+  }
+  return runs;
+}
+
 void StepOutline(double SA, double EA, TFillOutlineSteps& Steps) {
   constexpr int N = FillOutlineCount;
   double a = SA * 180 / Pi, b = EA * 180 / Pi;
@@ -62,6 +89,8 @@ void StepOutline(double SA, double EA, TFillOutlineSteps& Steps) {
   }
   Steps.Step = std::abs(step);
   MarkMonotoneBlocks(Steps);
+  Steps.CosRuns = MonotoneRuns(Steps.Cos);
+  Steps.SinRuns = MonotoneRuns(Steps.Sin);
 }
 
 // The steps of the angle pairs met last, the oldest replaced first.
@@ -81,9 +110,10 @@ std::uint64_t Bits(double V) {
 
 }  // namespace
 
+// The cosine of a zero slant is 1 and its sine the zero itself, exactly.
 TFillOutlineShape::TFillOutlineShape(const TCadRec& R, double OffX, double OffY)
-    : CX(R.CX + OffX), CY(R.CY + OffY), RX(R.R), RY(R.R * R.FlatRatio), CS(std::cos(R.Slant)),
-      SS(std::sin(R.Slant)) {}
+    : CX(R.CX + OffX), CY(R.CY + OffY), RX(R.R), RY(R.R * R.FlatRatio), CS(R.Slant == 0 ? 1 : std::cos(R.Slant)),
+      SS(R.Slant == 0 ? R.Slant : std::sin(R.Slant)) {}
 
 const TFillOutlineSteps& FillOutlineSteps(double StartAngle, double EndAngle) {
   static TStepsCache cache;
@@ -244,6 +274,144 @@ bool PackedOutline(const TCadRec& R, const TFillOutlineShape& S, const TFillOutl
   return R.Slant == 0 ? PackedOutline<true>(S, T, M, OX, OY, Count) : PackedOutline<false>(S, T, M, OX, OY, Count);
 }
 
+// One axis of an unturned shape: the pixel of a table value, the centre plus the
+// radius times the value mapped with the arithmetic of TPixelMapper. A reversed axis
+// negates the inverse scale instead of the difference: rounding to nearest is symmetric,
+// so (W - Origin) * -Inverse is the very double (Origin - W) * Inverse (but for the sign
+// of a zero, which adding the local origin drops).
+class TAxisPixels {
+public:
+  TAxisPixels(double Centre, double Radius, const TViewMapping& M, int Axis, bool Reverse)
+      : Centre(Centre), Radius(Radius), Origin(Reverse ? M.World[Axis + 2] : M.World[Axis]),
+        Inverse(Reverse ? -(1.0 / M.Scale) : 1.0 / M.Scale), Local(double(M.Local[Axis])),
+        Offset((Centre - Origin) * Inverse + Local), PerPixel(1 / (Radius * Inverse)) {}
+  std::int32_t operator()(double Unit, double& Off) const {
+    const double v = (Centre + Radius * Unit - Origin) * Inverse + Local;
+    const std::int32_t pixel = _mm_cvtsd_si32(_mm_set_sd(v));  // to nearest, as TPixelMapper
+    Off = std::max(Off, std::abs(v - pixel));
+    return pixel;
+  }
+  // Near the table value where the pixel value is V (a guess: not the arithmetic above).
+  double UnitNear(double V) const { return (V - Offset) * PerPixel; }
+  // Whether a value's largest distance Off from its pixel lets the processor's rounding
+  // be the mapping's (within the bounds PackedMappingFits sees to).
+  static bool Held(double Off) { return Off <= 0.5 - 1.1e-6; }
+
+private:
+  double Centre, Radius, Origin, Inverse, Local, Offset, PerPixel;
+};
+
+// Where an axis's pixel changes along the outline: from point At on it is Pixel.
+struct TPixelChange {
+  int At;
+  std::int32_t Pixel;
+};
+
+// The most pixel changes an axis may have for the runs to be cheaper than the blocks.
+constexpr int MaxAxisChanges = 16;
+
+// The changes of one axis's pixel along one run of the table values V.
+class TRunChanges {
+public:
+  TRunChanges(const double* V, const TFillOutlineSteps::TRuns& Runs, int Run, const TAxisPixels& Pixel)
+      : V(V), Find(Runs.Find[Run]), Rising(Runs.Rising[Run]), From(Runs.Turn[Run]), To(Runs.Turn[Run + 1]),
+        Pixel(Pixel) {}
+
+  // The changes between the pixels PFrom and PTo of the run's ends. Along a run the
+  // pixels follow the table values in order (each step from a value to its pixel keeps
+  // order), so each pixel on the way is first reached at one point: the one after the
+  // last point short of it. Every point between two changes then lies between two
+  // converted points of one pixel, and so has that pixel, and a value as far from the
+  // half pixels as theirs. Off collects the distances of the values converted.
+  void Add(std::int32_t PFrom, std::int32_t PTo, TPixelChange*& Out, double& Off) const {
+    const int dir = PTo > PFrom ? 1 : -1;
+    int last = From;  // a point short of the next pixel
+    std::int32_t reached = PFrom;
+    while (dir * (PTo - reached) > 0) {
+      const std::int32_t next = reached + dir;
+      int at = Near(next - 0.5 * dir, last);
+      reached = PixelAt(at, PTo, Off);
+      if (dir * (reached - next) >= 0) {
+        for (std::int32_t p; at - 1 > last && dir * ((p = Pixel(V[at - 1], Off)) - next) >= 0; --at) reached = p;
+      } else {
+        do reached = PixelAt(++at, PTo, Off);
+        while (dir * (reached - next) < 0);
+      }
+      *Out++ = {at, reached};
+      last = at;
+    }
+  }
+
+private:
+  std::int32_t PixelAt(int At, std::int32_t PTo, double& Off) const { return At == To ? PTo : Pixel(V[At], Off); }
+
+  // A point after Last near where the pixel value passes V: the first whose table value
+  // passes the guessed one, found from the run's buckets (a guess, which Add corrects).
+  int Near(double Value, int Last) const {
+    using TRuns = TFillOutlineSteps::TRuns;
+    const double w = Rising * Pixel.UnitNear(Value);
+    const double b = (w + 1) * (TRuns::Buckets / 2);
+    int i = b >= 0 ? Find[b < TRuns::Buckets ? int(b) : TRuns::Buckets] : From;
+    while (i < To && Rising * V[i] < w) ++i;
+    return std::min(std::max(i, Last + 1), To);
+  }
+
+  const double* V;
+  const std::uint8_t* Find;
+  double Rising;
+  int From, To;
+  const TAxisPixels& Pixel;
+};
+
+// The pixel of point 0 and the changes after it of an axis whose table values are V,
+// ended by one at FillOutlineCount; false when the axis turns back too often, changes
+// pixel too often, or some value converted needs the mapping's exact conversion.
+bool AxisChanges(const double* V, const TFillOutlineSteps::TRuns& Runs, const TAxisPixels& Pixel, std::int32_t& First,
+                 TPixelChange* Out) {
+  if (Runs.Count == 0) return false;
+  std::int32_t ends[TFillOutlineSteps::TRuns::MaxRuns + 1];
+  double off = 0;
+  ends[0] = Pixel(V[0], off);
+  int changes = 0;
+  for (int r = 1; r <= Runs.Count; ++r) {
+    ends[r] = Pixel(V[Runs.Turn[r]], off);
+    changes += std::abs(ends[r] - ends[r - 1]);
+  }
+  if (changes > MaxAxisChanges) return false;
+  First = ends[0];
+  for (int r = 0; r < Runs.Count; ++r)
+    if (ends[r] != ends[r + 1]) TRunChanges(V, Runs, r, Pixel).Add(ends[r], ends[r + 1], Out, off);
+  Out->At = FillOutlineCount;
+  return TAxisPixels::Held(off);
+}
+
+// The pixels of a small unturned shape's outline with consecutive repeats left out: its
+// X follows the cosine alone and its Y the sine alone (the other terms are zeros, as in
+// PackedOutline), so each axis's changes are found on its own, and the outline is the
+// pixel of point 0 followed by one pixel at each point where either axis changes. False
+// when the shape is too big for this, or some converted point needs the mapping's exact
+// conversion.
+bool RunOutline(const TFillOutlineShape& S, const TFillOutlineSteps& T, const TViewMapping& M, TPixelOutline& Outline) {
+  TAxisPixels pixelX(S.CX, S.RX * S.CS, M, 0, M.ReverseX), pixelY(S.CY, S.RY * S.CS, M, 1, M.ReverseY);
+  TPixelChange changesX[MaxAxisChanges + 1], changesY[MaxAxisChanges + 1];
+  std::int32_t x = 0, y = 0;
+  if (!AxisChanges(T.Cos, T.CosRuns, pixelX, x, changesX) || !AxisChanges(T.Sin, T.SinRuns, pixelY, y, changesY))
+    return false;
+  // Each change changes an axis's pixel, so no point equals the one before it.
+  TCanvasPoint points[2 * MaxAxisChanges + 1];
+  int count = 0;
+  points[count++] = {x, y};
+  const TPixelChange *cx = changesX, *cy = changesY;
+  while (cx->At < FillOutlineCount || cy->At < FillOutlineCount) {
+    const int at = std::min(cx->At, cy->At);
+    if (cx->At == at) x = (cx++)->Pixel;
+    if (cy->At == at) y = (cy++)->Pixel;
+    points[count++] = {x, y};
+  }
+  Outline.AddChanging(points, std::size_t(count));
+  return true;
+}
+
 }  // namespace
 
 void AddFillOutlinePixels(const TCadRec& R, double OffX, double OffY, const TViewMapping& Mapping,
@@ -251,11 +419,15 @@ void AddFillOutlinePixels(const TCadRec& R, double OffX, double OffY, const TVie
   static_assert(FillOutlineCount % 2 == 0 && TFillOutlineSteps::BlockPoints % 2 == 0, "points go in pairs");
   static_assert(TFillOutlineSteps::Blocks <= 64, "a bit per block");
   const TFillOutlineShape shape(R, OffX, OffY);
-  std::int32_t ox[FillOutlineCount + 1], oy[FillOutlineCount + 1];
-  int count = 0;
-  if (PackedMappingFits(shape, Mapping) && PackedOutline(R, shape, FillOutlineSteps(R.SA, R.EA), Mapping, ox, oy, count)) {
-    for (int i = 0; i < count; ++i) Outline.Add(ox[i], oy[i]);
-    return;
+  if (PackedMappingFits(shape, Mapping)) {
+    const TFillOutlineSteps& steps = FillOutlineSteps(R.SA, R.EA);
+    if (R.Slant == 0 && RunOutline(shape, steps, Mapping, Outline)) return;
+    std::int32_t ox[FillOutlineCount + 1], oy[FillOutlineCount + 1];
+    int count = 0;
+    if (PackedOutline(R, shape, steps, Mapping, ox, oy, count)) {
+      for (int i = 0; i < count; ++i) Outline.Add(ox[i], oy[i]);
+      return;
+    }
   }
   const TPixelMapper view(Mapping);
   TPixelMapper::TCell cellX, cellY;

@@ -38,6 +38,21 @@ struct TFillOutlineSteps {
   static constexpr int Blocks = (FillOutlineCount + BlockPoints - 2) / BlockPoints;
   std::uint64_t Monotone = 0;
   double BlockCos[Blocks + 1 + (Blocks + 1) % 2], BlockSin[Blocks + 1 + (Blocks + 1) % 2];
+  // The stretches where the cosines, and the sines, never turn back (equal neighbours
+  // allowed): run r of the cosines runs from point CosRuns.Turn[r] to point
+  // CosRuns.Turn[r + 1], each run starting on the last point of the one before. Count is
+  // 0 when an axis turns back more often than MaxRuns allows (a sweep of one turn turns
+  // back twice at most). Rising[r] is 1 when run r's values rise, -1 when they fall; for
+  // finding a value in a run quickly, Find[r][b] is the first point of run r whose value
+  // times Rising[r] is at or above -1 + 2 b / Buckets (the run's last point if none is).
+  struct TRuns {
+    static constexpr int MaxRuns = 4, Buckets = 64;
+    int Count = 0;
+    std::uint8_t Turn[MaxRuns + 1] = {};
+    double Rising[MaxRuns] = {};
+    std::uint8_t Find[MaxRuns][Buckets + 1] = {};
+  };
+  TRuns CosRuns, SinRuns;
 };
 const TFillOutlineSteps& FillOutlineSteps(double StartAngle, double EndAngle);
 

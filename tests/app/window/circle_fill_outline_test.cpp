@@ -4,6 +4,7 @@
 // again over the fill gives the same pixels without the first outline.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <random>
 
@@ -41,6 +42,19 @@ std::vector<TCanvasPoint> SteppedOutline(const TCadRec& R, double OffX, double O
     ct = nc;
   }
   return out;
+}
+
+// Whether the kept outline is the stepped one, point by point.
+::testing::AssertionResult IsSteppedOutline(const std::vector<TCanvasPoint>& Kept, const TCadRec& R, double OffX,
+                                            double OffY, const TViewMapping& M) {
+  const std::vector<TCanvasPoint> stepped = SteppedOutline(R, OffX, OffY, M);
+  if (Kept.size() != stepped.size())
+    return ::testing::AssertionFailure() << Kept.size() << " pixels, stepped " << stepped.size();
+  for (std::size_t i = 0; i < Kept.size(); ++i)
+    if (Kept[i].X != stepped[i].X || Kept[i].Y != stepped[i].Y)
+      return ::testing::AssertionFailure() << "point " << i << ": " << Kept[i].X << "," << Kept[i].Y << ", stepped "
+                                           << stepped[i].X << "," << stepped[i].Y;
+  return ::testing::AssertionSuccess();
 }
 
 TViewMapping RandomMapping(std::mt19937_64& Rng, double& Scale) {
@@ -98,12 +112,7 @@ TEST(CircleFillOutlineTest, KeptStepsGiveTheSteppedOutline) {
     const double offX = round % 7 == 0 ? 3.25 * scale : 0, offY = round % 11 == 0 ? -1.5 * scale : 0;
     TPixelOutline outline(kept);
     AddFillOutlinePixels(r, offX, offY, m, outline);
-    const std::vector<TCanvasPoint> stepped = SteppedOutline(r, offX, offY, m);
-    ASSERT_EQ(kept.size(), stepped.size()) << "round " << round;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      ASSERT_EQ(kept[i].X, stepped[i].X) << "round " << round << " point " << i;
-      ASSERT_EQ(kept[i].Y, stepped[i].Y) << "round " << round << " point " << i;
-    }
+    ASSERT_TRUE(IsSteppedOutline(kept, r, offX, offY, m)) << "round " << round;
     pixels += long(kept.size());
   }
   EXPECT_GT(pixels, 30000L * 10);
@@ -130,15 +139,81 @@ TEST(CircleFillOutlineTest, SkippedBlocksGiveTheSteppedOutline) {
     }
     TPixelOutline outline(kept);
     AddFillOutlinePixels(r, 0, 0, m, outline);
-    const std::vector<TCanvasPoint> stepped = SteppedOutline(r, 0, 0, m);
-    ASSERT_EQ(kept.size(), stepped.size()) << "round " << round;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      ASSERT_EQ(kept[i].X, stepped[i].X) << "round " << round << " point " << i;
-      ASSERT_EQ(kept[i].Y, stepped[i].Y) << "round " << round << " point " << i;
-    }
+    ASSERT_TRUE(IsSteppedOutline(kept, r, 0, 0, m)) << "round " << round;
   }
   // A whole turn has blocks to skip (all but the few round the turning points).
   EXPECT_GE(__builtin_popcountll(FillOutlineSteps(0, 0).Monotone), TFillOutlineSteps::Blocks - 6);
+}
+
+// Small unturned circles, ellipses and arcs find each axis's pixel changes along the
+// stretches where the table's cosines or sines never turn back: the outline is the one of
+// converting every point, also for centres and radii on pixel edges and half pixels
+// (where converted points land on a half and the exact conversion decides), for reversed
+// axes, arcs of any angles and sizes on both sides of the largest these stretches take.
+TEST(CircleFillOutlineTest, AxisChangesGiveTheSteppedOutline) {
+  std::mt19937_64 rng(2718);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<TCanvasPoint> kept;
+  long changes = 0;
+  for (int round = 0; round < 60000; ++round) {
+    double scale = 1;
+    const TViewMapping m = RandomMapping(rng, scale);
+    TCadRec r = RandomCircle(rng, m, scale);
+    r.Slant = round % 13 == 0 ? -0.0 : 0.0;
+    r.R = std::pow(10.0, -1.5 + unit(rng) * 2.5) * scale;  // 0.03 to 10 pixels
+    switch (round % 6) {
+      case 0: r.FlatRatio = 0.05 + unit(rng) * 3; break;
+      case 1:  // centre and radius on whole or half pixels
+        r.CX = m.World[0] + std::round(unit(rng) * 3800) / 2 * scale;
+        r.CY = m.World[1] + std::round(unit(rng) * 2000) / 2 * scale;
+        r.R = std::round(unit(rng) * 16) / 2 * scale;
+        break;
+      case 2:
+        r.SA = (unit(rng) - 0.5) * 14;
+        r.EA = round % 4 == 0 ? r.SA : (unit(rng) - 0.5) * 14;
+        break;
+      case 3: r.SA = r.EA = double(rng() % 8) * Pi / 4; break;
+      case 4: r.R = -r.R; break;
+      default: break;
+    }
+    TPixelOutline outline(kept);
+    AddFillOutlinePixels(r, 0, 0, m, outline);
+    ASSERT_TRUE(IsSteppedOutline(kept, r, 0, 0, m)) << "round " << round;
+    TCanvasRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const TCanvasPoint& p : kept)
+      bounds = {std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y), std::max(bounds.Right, p.X),
+                std::max(bounds.Bottom, p.Y)};
+    const TCanvasRect& had = outline.PointBounds();
+    ASSERT_TRUE(had.Left == bounds.Left && had.Top == bounds.Top && had.Right == bounds.Right &&
+                had.Bottom == bounds.Bottom)
+        << "round " << round;
+    changes += long(kept.size());
+  }
+  EXPECT_GT(changes, 60000L * 4);
+}
+
+// The stretches of the kept steps: they follow each other from the first point to the
+// last, and within each the values never turn back, in the direction Rising says.
+TEST(CircleFillOutlineTest, KeptStepsRunsNeverTurnBack) {
+  std::mt19937_64 rng(31);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int round = 0; round < 300; ++round) {
+    const double sa = round < 8 ? round * Pi / 4 : (unit(rng) - 0.5) * 14;
+    const double ea = round % 3 == 0 ? sa : (unit(rng) - 0.5) * 14;
+    const TFillOutlineSteps& steps = FillOutlineSteps(sa, ea);
+    for (const auto* axis : {&steps.CosRuns, &steps.SinRuns}) {
+      const double* v = axis == &steps.CosRuns ? steps.Cos : steps.Sin;
+      if (round % 3 == 0) ASSERT_GT(axis->Count, 0) << "a whole turn turns back twice at most";
+      if (axis->Count == 0) continue;
+      ASSERT_EQ(axis->Turn[0], 0);
+      ASSERT_EQ(axis->Turn[axis->Count], FillOutlineCount - 1);
+      for (int r = 0; r < axis->Count; ++r) {
+        ASSERT_LT(axis->Turn[r], axis->Turn[r + 1]);
+        for (int i = axis->Turn[r] + 1; i <= axis->Turn[r + 1]; ++i)
+          ASSERT_GE(axis->Rising[r] * v[i], axis->Rising[r] * v[i - 1]) << "round " << round << " point " << i;
+      }
+    }
+  }
 }
 
 // Near 2^23 pixels from the view's origin the quick conversion no longer holds; the
@@ -169,12 +244,7 @@ TEST(CircleFillOutlineTest, OutlinesFarOutGiveTheSteppedOutline) {
     r.FlatRatio = 1;
     TPixelOutline outline(kept);
     AddFillOutlinePixels(r, 0, 0, m, outline);
-    const std::vector<TCanvasPoint> stepped = SteppedOutline(r, 0, 0, m);
-    ASSERT_EQ(kept.size(), stepped.size()) << c.CX << " " << c.CY;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      ASSERT_EQ(kept[i].X, stepped[i].X) << c.CX << " " << c.CY << " point " << i;
-      ASSERT_EQ(kept[i].Y, stepped[i].Y) << c.CX << " " << c.CY << " point " << i;
-    }
+    ASSERT_TRUE(IsSteppedOutline(kept, r, 0, 0, m)) << c.CX << " " << c.CY;
   }
 }
 
