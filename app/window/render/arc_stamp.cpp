@@ -1,5 +1,8 @@
 #include "app/window/render/arc_stamp.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +16,19 @@ namespace {
 // only fill the store.
 constexpr std::int32_t MaxStampRadius = 64;
 constexpr std::size_t MaxStamps = 4096;
+// Centres (logical pixels) up to this far from the origin keep the rounding of every
+// piece point clear of a tie to the same offset, by the margin below.
+constexpr std::int32_t MaxStampCentre = 1 << 24;
+// A piece point's pixel is the centre plus its offset, rounded half up. With |centre|
+// <= 2^24 and offsets below 2^7 each of the three roundings on the way (the centre
+// added, the second product added, the half added) moves the value by at most 2^-28;
+// an offset whose half-up rounding lies at least 2^-25 from a tie therefore rounds to
+// the same pixel offset about every such centre. One nearer a tie (a radius of 1 at 60
+// degrees gives exactly a half, less a hair of the tilt's sine) rounds one way about
+// some centres and the other way about others, which moves a Bezier point by a pixel.
+constexpr double RoundingMargin = 1.0 / (1 << 25);
+// A stamp tells apart this many roundings of coordinates near a tie.
+constexpr std::size_t MaxTies = 32;
 
 struct TStampKey {
   std::int32_t RX, RY;
@@ -32,40 +48,150 @@ struct TStampKeyHash {
   }
 };
 
-using TStampPixel = TCanvasPoint;
+// A coordinate of a piece point that lies near a rounding tie: about a centre it
+// rounds to High or to High - 1.
+struct TTie {
+  std::uint16_t Piece;
+  std::uint8_t Point;
+  bool Y;
+  std::int32_t High;
+};
 
-using TStampStore = std::unordered_map<TStampKey, std::vector<TStampPixel>, TStampKeyHash>;
+// The pixels of the arc for one way its tie coordinates round (bit i set: tie i
+// rounded to its High).
+struct TStampPixels {
+  std::uint32_t Rounding;
+  std::vector<TCanvasPoint> Pixels;  // about the centre
+  TCanvasRect Box;                   // of the pixels, about the centre
+};
+
+struct TStamp {
+  std::vector<TArcBezierPiece> Pieces;
+  std::vector<TTie> Ties;
+  TCanvasRect Reach;  // of the pieces' points about the centre, whichever way the ties round
+  bool Usable = true;  // not too many ties
+  std::vector<TStampPixels> Variants;
+};
+
+using TStampStore = std::unordered_map<TStampKey, TStamp, TStampKeyHash>;
 
 TStampStore& Stamps() {
   static TStampStore store;
   return store;
 }
 
-// The arc's pixels, drawn once by the canvas itself on a scratch image around a centre
-// at (M, M).
-std::vector<TStampPixel> MakeStamp(const TStampKey& K, const TCanvasPen& Pen) {
-  const std::int32_t m = std::max(K.RX, K.RY) + 4;
+constexpr TCanvasRect EmptyBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+
+void Include(TCanvasRect& Box, std::int32_t X, std::int32_t Y) {
+  Box = {std::min(Box.Left, X), std::min(Box.Top, Y), std::max(Box.Right, X + 1), std::max(Box.Bottom, Y + 1)};
+}
+
+// Whether an offset's half-up rounding lies near a tie; High is the pixel offset it
+// gives when the centre's rounding leaves it at or above the tie.
+bool NearTie(double Offset, std::int32_t& High) {
+  const double v = Offset + 0.5, n = std::floor(v + 0.5);
+  High = std::int32_t(n);
+  return std::abs(v - n) < RoundingMargin;
+}
+
+// The arc's pieces, its coordinates near a tie, and the reach of its points.
+TStamp MakeStamp(const TStampKey& K) {
+  TStamp stamp;
+  stamp.Pieces = ArcBezierPieces(K.RX, K.RY, K.Tilt, K.Start, K.End);
+  stamp.Reach = EmptyBox;
+  for (std::size_t i = 0; i < stamp.Pieces.size(); ++i)
+    for (std::uint8_t j = 0; j < 4; ++j) {
+      const TArcBezierTerms& t = stamp.Pieces[i].Point[j];
+      const TCanvasPoint p = ArcBezierPixel(0, 0, t);
+      Include(stamp.Reach, p.X, p.Y);
+      std::int32_t high;
+      for (bool y : {false, true})
+        if (NearTie(y ? t.Y + t.YT : t.X - t.XT, high)) {
+          stamp.Ties.push_back({std::uint16_t(i), j, y, high});
+          Include(stamp.Reach, y ? p.X : high - 1, y ? high - 1 : p.Y);
+          Include(stamp.Reach, y ? p.X : high, y ? high : p.Y);
+        }
+    }
+  stamp.Usable = stamp.Ties.size() <= MaxTies && stamp.Pieces.size() <= UINT16_MAX;
+  return stamp;
+}
+
+// How the stamp's tie coordinates round about this centre: as the stroke would round
+// them.
+std::uint32_t TieRounding(const TStamp& S, std::int32_t CX, std::int32_t CY) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < S.Ties.size(); ++i) {
+    const TTie& tie = S.Ties[i];
+    const TCanvasPoint p = ArcBezierPixel(CX, CY, S.Pieces[tie.Piece].Point[tie.Point]);
+    if ((tie.Y ? p.Y - CY : p.X - CX) == tie.High) bits |= 1u << i;
+  }
+  return bits;
+}
+
+// The arc's pixels for one rounding of its ties, stroked by the canvas itself from the
+// same integer points about a centre at (M, M) of a scratch image that holds every
+// point two pixels clear of its edges.
+TStampPixels MakeStampPixels(const TStamp& S, std::uint32_t Rounding, const TCanvasPen& Pen) {
+  const TCanvasRect& r = S.Reach;
+  const std::int32_t m = std::max({-r.Left, -r.Top, r.Right, r.Bottom}) + 2;
   TCanvas scratch(2 * m + 1, 2 * m + 1);
   TCanvasPen pen = Pen;
   pen.Color = 0xFFFFFF;
   scratch.SetPen(pen);
   scratch.SetBrushStyle(bsClear);
-  ArcToBezierPath(scratch, m, m, K.RX, K.RY, K.Tilt, K.Start, K.End);
+  const std::vector<TArcBezierPiece>& pieces = S.Pieces;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    TCanvasPoint pts[4];
+    for (int j = 0; j < 4; ++j) {
+      const TCanvasPoint p = ArcBezierPixel(0, 0, pieces[i].Point[j]);
+      pts[j] = {m + p.X, m + p.Y};
+    }
+    for (std::size_t k = 0; k < S.Ties.size(); ++k) {
+      const TTie& tie = S.Ties[k];
+      if (tie.Piece != i) continue;
+      const std::int32_t at = m + tie.High - ((Rounding >> k & 1) ? 0 : 1);
+      (tie.Y ? pts[tie.Point].Y : pts[tie.Point].X) = at;
+    }
+    scratch.PolyBezier(pts, 4);
+  }
   scratch.ReleaseDevice();
-  std::vector<TStampPixel> pixels;
+  TStampPixels out{Rounding, {}, EmptyBox};
   for (std::int32_t y = 0; y <= 2 * m; ++y)
     for (std::int32_t x = 0; x <= 2 * m; ++x)
-      if (scratch.Pixel(x, y) != 0) pixels.push_back({x - m, y - m});
-  return pixels;
+      if (scratch.Pixel(x, y) != 0) {
+        out.Pixels.push_back({x - m, y - m});
+        Include(out.Box, x - m, y - m);
+      }
+  return out;
 }
 
-bool StampAllowed(const TCanvas& C, std::int32_t CX, std::int32_t CY, std::int32_t R) {
+const TStampPixels& PixelsFor(TStamp& S, std::uint32_t Rounding, const TCanvasPen& Pen) {
+  for (const TStampPixels& v : S.Variants)
+    if (v.Rounding == Rounding) return v;
+  S.Variants.push_back(MakeStampPixels(S, Rounding, Pen));
+  return S.Variants.back();
+}
+
+// The pen and canvas a stamp stands in for: a plain one-pixel copy pen on an image,
+// without clip or open path.
+bool PenAndCanvasAllowStamp(const TCanvas& C) {
   const TCanvasPen& pen = C.Pen();
   if (!C.HasImage() || C.InPath() || C.HasClipRegion()) return false;
-  if (pen.Style != psSolid || pen.Width > 1 || pen.Mode != pmCopy || pen.Geometric || pen.Color < 0) return false;
+  return pen.Style == psSolid && pen.Width <= 1 && pen.Mode == pmCopy && !pen.Geometric && pen.Color >= 0;
+}
+
+// Whether the painter strokes the arc about this centre as it did on the scratch image.
+// Its one-pixel stroker cuts a line only where an end lies off the device (and reads
+// device coordinates below 0 with a rounding of its own), and otherwise steps in a
+// fixed-point grid on which a move by whole pixels moves every pixel alike; a piece
+// stays within the box of its points. So with every piece point on the image the
+// pixels are the scratch's, moved, and those off the image are dropped as it drops
+// them.
+bool StampFits(const TCanvas& C, const TStamp& S, std::int32_t CX, std::int32_t CY) {
   const TCanvasPoint org = C.GetWindowOrg();
-  const std::int32_t x = CX - org.X, y = CY - org.Y, m = R + 4;
-  return x - m >= 0 && y - m >= 0 && x + m < C.Width() && y + m < C.Height();
+  const std::int64_t x = std::int64_t(CX) - org.X, y = std::int64_t(CY) - org.Y;
+  return x + S.Reach.Left >= 0 && y + S.Reach.Top >= 0 && x + S.Reach.Right <= C.Width() &&
+         y + S.Reach.Bottom <= C.Height();
 }
 
 }  // namespace
@@ -73,15 +199,20 @@ bool StampAllowed(const TCanvas& C, std::int32_t CX, std::int32_t CY, std::int32
 bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_t RX, std::int32_t RY, double Tilt,
                   double StartAngle, double EndAngle) {
   if (RX <= 0 || RY <= 0 || RX > MaxStampRadius || RY > MaxStampRadius) return false;
-  if (!StampAllowed(Canvas, CX, CY, std::max(RX, RY))) return false;
+  if (!PenAndCanvasAllowStamp(Canvas)) return false;
+  if (std::abs(std::int64_t(CX)) > MaxStampCentre || std::abs(std::int64_t(CY)) > MaxStampCentre) return false;
   const TStampKey key{RX, RY, Tilt, StartAngle, EndAngle};
   TStampStore& store = Stamps();
   auto it = store.find(key);
   if (it == store.end()) {
     if (store.size() >= MaxStamps) store.clear();
-    it = store.emplace(key, MakeStamp(key, Canvas.Pen())).first;
+    it = store.emplace(key, MakeStamp(key)).first;
   }
-  Canvas.SetPixels(it->second.data(), std::int32_t(it->second.size()), CX, CY, Canvas.Pen().Color);
+  TStamp& stamp = it->second;
+  if (!stamp.Usable || !StampFits(Canvas, stamp, CX, CY)) return false;
+  if (stamp.Pieces.empty()) return true;  // the stroke draws nothing either
+  const TStampPixels& px = PixelsFor(stamp, TieRounding(stamp, CX, CY), Canvas.Pen());
+  Canvas.SetPixels(px.Pixels.data(), std::int32_t(px.Pixels.size()), CX, CY, Canvas.Pen().Color, &px.Box);
   return true;
 }
 
