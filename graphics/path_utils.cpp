@@ -9,6 +9,7 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int MaxArcTurns = 64;
 
 std::int32_t RoundEven(double V) { return static_cast<std::int32_t>(std::nearbyint(V)); }
 std::int32_t RoundHalfUp(double V) { return static_cast<std::int32_t>(std::floor(V + 0.5)); }
@@ -192,6 +193,11 @@ std::vector<TArcBezierPiece> ArcBezierPieces(std::int32_t RX, std::int32_t RY, d
   const double ct = std::cos(tilt), st = std::sin(tilt);
   const double sweep = EndAngle - StartAngle;
   const double step = kPi / 3;
+  // Angles or a tilt not a number, an end more than a piece before the start, or a sweep
+  // of more turns than anyone draws come only from a damaged record: nothing is drawn,
+  // rather than a piece count past int's range asked of the vector below, a hang, or
+  // points not a number converted to pixels.
+  if (!(sweep / step > -1 && sweep / step < 6 * MaxArcTurns) || !std::isfinite(Tilt)) return out;
   const int whole = static_cast<int>(sweep / step);
   std::vector<double> pieces(std::size_t(whole), step);
   pieces.push_back(sweep - whole * step);

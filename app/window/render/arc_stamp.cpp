@@ -48,17 +48,24 @@ struct TStampKeyHash {
   }
 };
 
-// A coordinate of a piece point that lies near a rounding tie: about a centre it
-// rounds to High or to High - 1.
+// A coordinate value near a rounding tie, met by one piece point or more: about a
+// centre coordinate it rounds to that plus High, or to that plus High - 1.
 struct TTie {
+  double First, Second;  // the terms added to the centre's coordinate, in turn
+  std::int32_t High;
+  bool operator==(const TTie& O) const { return First == O.First && Second == O.Second && High == O.High; }
+};
+
+// A piece point's coordinate that is a tie: the X (or Y) tie of that index.
+struct TTieUse {
   std::uint16_t Piece;
   std::uint8_t Point;
   bool Y;
-  std::int32_t High;
+  std::uint8_t Tie;
 };
 
-// The pixels of the arc for one way its tie coordinates round (bit i set: tie i
-// rounded to its High).
+// The pixels of the arc for one way its ties round: bit i for the X tie i, then one
+// for each Y tie; a bit set when the tie rounded to its High.
 struct TStampPixels {
   std::uint32_t Rounding;
   std::vector<TCanvasPoint> Pixels;  // about the centre
@@ -67,7 +74,8 @@ struct TStampPixels {
 
 struct TStamp {
   std::vector<TArcBezierPiece> Pieces;
-  std::vector<TTie> Ties;
+  std::vector<TTie> XTies, YTies;
+  std::vector<TTieUse> Uses;
   TCanvasRect Reach;  // of the pieces' points about the centre, whichever way the ties round
   bool Usable = true;  // not too many ties
   std::vector<TStampPixels> Variants;
@@ -94,36 +102,57 @@ bool NearTie(double Offset, std::int32_t& High) {
   return std::abs(v - n) < RoundingMargin;
 }
 
-// The arc's pieces, its coordinates near a tie, and the reach of its points.
+// The index of the tie among the ties, added when new.
+std::size_t TieIndex(std::vector<TTie>& Ties, const TTie& Tie) {
+  const auto at = std::find(Ties.begin(), Ties.end(), Tie);
+  if (at != Ties.end()) return std::size_t(at - Ties.begin());
+  Ties.push_back(Tie);
+  return Ties.size() - 1;
+}
+
+// The arc's pieces, its coordinates near a tie (a point that ends one piece and starts
+// the next is one tie), and the reach of its points.
 TStamp MakeStamp(const TStampKey& K) {
   TStamp stamp;
   stamp.Pieces = ArcBezierPieces(K.RX, K.RY, K.Tilt, K.Start, K.End);
   stamp.Reach = EmptyBox;
-  for (std::size_t i = 0; i < stamp.Pieces.size(); ++i)
+  for (std::size_t i = 0; i < stamp.Pieces.size() && i <= UINT16_MAX; ++i)
     for (std::uint8_t j = 0; j < 4; ++j) {
       const TArcBezierTerms& t = stamp.Pieces[i].Point[j];
       const TCanvasPoint p = ArcBezierPixel(0, 0, t);
       Include(stamp.Reach, p.X, p.Y);
       std::int32_t high;
-      for (bool y : {false, true})
-        if (NearTie(y ? t.Y + t.YT : t.X - t.XT, high)) {
-          stamp.Ties.push_back({std::uint16_t(i), j, y, high});
-          Include(stamp.Reach, y ? p.X : high - 1, y ? high - 1 : p.Y);
-          Include(stamp.Reach, y ? p.X : high, y ? high : p.Y);
-        }
+      if (NearTie(t.X - t.XT, high)) {
+        const std::size_t tie = TieIndex(stamp.XTies, {t.X, -t.XT, high});
+        stamp.Uses.push_back({std::uint16_t(i), j, false, std::uint8_t(tie)});
+        Include(stamp.Reach, high - 1, p.Y);
+        Include(stamp.Reach, high, p.Y);
+      }
+      if (NearTie(t.Y + t.YT, high)) {
+        const std::size_t tie = TieIndex(stamp.YTies, {t.Y, t.YT, high});
+        stamp.Uses.push_back({std::uint16_t(i), j, true, std::uint8_t(tie)});
+        Include(stamp.Reach, p.X, high - 1);
+        Include(stamp.Reach, p.X, high);
+      }
+      if (stamp.XTies.size() + stamp.YTies.size() > MaxTies) {
+        stamp.Usable = false;
+        return stamp;
+      }
     }
-  stamp.Usable = stamp.Ties.size() <= MaxTies && stamp.Pieces.size() <= UINT16_MAX;
+  stamp.Usable = stamp.Pieces.size() <= UINT16_MAX;
   return stamp;
 }
 
-// How the stamp's tie coordinates round about this centre: as the stroke would round
-// them.
+// How the stamp's ties round about this centre, as the stroke rounds them.
 std::uint32_t TieRounding(const TStamp& S, std::int32_t CX, std::int32_t CY) {
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < S.Ties.size(); ++i) {
-    const TTie& tie = S.Ties[i];
-    const TCanvasPoint p = ArcBezierPixel(CX, CY, S.Pieces[tie.Piece].Point[tie.Point]);
-    if ((tie.Y ? p.Y - CY : p.X - CX) == tie.High) bits |= 1u << i;
+  std::uint32_t bits = 0, bit = 1;
+  for (const TTie& t : S.XTies) {
+    if (ArcBezierCoordinateReaches(CX, t.First, t.Second, t.High)) bits |= bit;
+    bit <<= 1;
+  }
+  for (const TTie& t : S.YTies) {
+    if (ArcBezierCoordinateReaches(CY, t.First, t.Second, t.High)) bits |= bit;
+    bit <<= 1;
   }
   return bits;
 }
@@ -146,11 +175,11 @@ TStampPixels MakeStampPixels(const TStamp& S, std::uint32_t Rounding, const TCan
       const TCanvasPoint p = ArcBezierPixel(0, 0, pieces[i].Point[j]);
       pts[j] = {m + p.X, m + p.Y};
     }
-    for (std::size_t k = 0; k < S.Ties.size(); ++k) {
-      const TTie& tie = S.Ties[k];
-      if (tie.Piece != i) continue;
-      const std::int32_t at = m + tie.High - ((Rounding >> k & 1) ? 0 : 1);
-      (tie.Y ? pts[tie.Point].Y : pts[tie.Point].X) = at;
+    for (const TTieUse& use : S.Uses) {
+      if (use.Piece != i) continue;
+      const TTie& tie = use.Y ? S.YTies[use.Tie] : S.XTies[use.Tie];
+      const std::size_t bit = use.Y ? S.XTies.size() + use.Tie : use.Tie;
+      (use.Y ? pts[use.Point].Y : pts[use.Point].X) = m + tie.High - ((Rounding >> bit & 1) ? 0 : 1);
     }
     scratch.PolyBezier(pts, 4);
   }

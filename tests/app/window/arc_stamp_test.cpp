@@ -121,7 +121,11 @@ TEST(ArcStampTest, StampsAtTheCanvasEdgesEqualStrokes) {
 TEST(ArcStampTest, RandomArcsEqualStrokes) {
   ClearArcStamps();
   std::mt19937_64 rng(1789);
-  std::uniform_real_distribution<double> angle(-7, 14);
+  std::uniform_real_distribution<double> range(-7, 14);
+  // Sixths of a turn put points of small odd radii a hair off a rounding tie.
+  const double sixth = 3.14159265358979323846 / 3;
+  const double special[] = {0, sixth, 2 * sixth, 3 * sixth, 4 * sixth, 5 * sixth, 6 * sixth, -sixth, sixth / 2};
+  auto angle = [&](std::mt19937_64& Rng) { return Rng() % 3 ? range(Rng) : special[Rng() % 9]; };
   constexpr std::int32_t W = 160, H = 150;
   const double tilts[] = {0, 3.14159265358979323846 / 2, 1e-9};
   const std::int32_t origins[] = {0, -37, 1000003, (1 << 24) - 100};
@@ -139,16 +143,21 @@ TEST(ArcStampTest, RandomArcsEqualStrokes) {
   EXPECT_GT(stamped, 500);
 }
 
-// A piece point whose offset from the centre lies a hair below a half rounds down about
-// a small centre and up about a large one, where adding the centre loses the hair: a
-// stamp drawn about one centre would be wrong about the other, so none is used.
-TEST(ArcStampTest, PointsNearARoundingTieAreLeftToTheCaller) {
+// Circles and arcs of radius 1 and 3 have points a hair off a rounding tie, which round
+// one way about small centres and the other way about large ones, where adding the
+// centre loses the hair: the stamp follows the stroke's rounding.
+TEST(ArcStampTest, PointsNearATieRoundAsTheStrokeRoundsThem) {
   ClearArcStamps();
-  const TArcCase a{1, 1, 0, std::acos(0.499999999999999), std::acos(0.499999999999999) + 1};
-  const TArcBezierTerms first = ArcBezierPieces(a.RX, a.RY, a.Tilt, a.Start, a.End).front().Point[0];
+  const double nearHalf = std::acos(0.499999999999999);  // its cosine a hair below a half
+  const TArcCase arcs[] = {{1, 1, 0, 0, 0}, {1, 1, 0, 0, 4}, {3, 3, 0, 0, 0}, {3, 1, 0, 0, 0},
+                           {1, 1, 0, nearHalf, nearHalf + 1}};
+  const TArcBezierTerms first = ArcBezierPieces(1, 1, 0, nearHalf, nearHalf + 1).front().Point[0];
   ASSERT_NE(ArcBezierPixel(5, 5, first).X - 5, ArcBezierPixel(1000, 5, first).X - 1000);
-  EXPECT_FALSE(CompareAt(100, 100, {950, 0}, 1000, 50, a));
-  EXPECT_FALSE(CompareAt(100, 100, {0, 0}, 50, 50, a));
+  int stamped = 0;
+  for (const TArcCase& a : arcs)
+    for (std::int32_t base : {0, 16, 1024, 1 << 16, 1 << 23, -(1 << 20)})
+      for (std::int32_t d = -6; d <= 6; ++d) stamped += CompareAt(40, 40, {base + d - 20, base - 20}, base + d, base, a);
+  EXPECT_GT(stamped, 250);
 }
 
 }  // namespace
