@@ -93,10 +93,11 @@ std::vector<TArcBezierPiece> ArcBezierPieces(std::int32_t RX, std::int32_t RY, d
 TCanvasPoint ArcBezierPixel(std::int32_t CX, std::int32_t CY, const TArcBezierTerms& T);
 // Whether a coordinate of that pixel (First and Second being X and -XT, or Y and YT,
 // added to the centre's coordinate C in that order as ArcBezierPixel adds them) is at
-// least C + Offset: the rounding half up reaches an integer exactly when the value with
-// its half added does.
-inline bool ArcBezierCoordinateReaches(std::int32_t C, double First, double Second, std::int32_t Offset) {
-  return C + First + Second + 0.5 >= double(std::int64_t(C) + Offset);
+// least C + Offset (an integer): the rounding half up reaches an integer exactly when
+// the value with its half added does.
+inline bool ArcBezierCoordinateReaches(std::int32_t C, double First, double Second, double Offset) {
+  // C + Offset is exact in double for integers of these sizes.
+  return C + First + Second + 0.5 >= C + Offset;
 }
 
 // Draws the polyline dashed: dashes and gaps of Width x the pattern's entries in turn,

@@ -171,15 +171,15 @@ bool RectTouchesRect(double& X1, double& Y1, double& X2, double& Y2, double MinX
 namespace {
 
 // Whether the circle's box lies in the rectangle so that the arc's start point, as
-// ArcTouchesRect computes it (the centre plus R times the cosine and sine in extended
-// precision, then rounded to double), surely does too: with R finite and not negative
-// and the angle finite, R times a cosine or sine lies within [-R, R] and every rounding
-// on the way keeps that order, so the point lies between the box's corners rounded the
-// same way.
+// ArcTouchesRect computes it, surely does too. That point is the centre plus R times
+// the angle's cosine and sine in extended precision, rounded to double at the end: with
+// R finite and not negative and the angle finite, R times a cosine or sine lies within
+// [-R, R] and every rounding keeps that order, so the point lies within the box's
+// corners summed in extended precision, which round to at most one step of a double
+// past the corners summed in double. A box strictly inside therefore holds it.
 bool CircleBoxInside(double CX, double CY, double R, double SA, double MinX, double MinY, double MaxX, double MaxY) {
   if (!(R >= 0) || !std::isfinite(R) || !std::isfinite(SA)) return false;
-  const Extended cx = CX, cy = CY;
-  return cx - R >= MinX && cx + R <= MaxX && cy - R >= MinY && cy + R <= MaxY;
+  return CX - R > MinX && CX + R < MaxX && CY - R > MinY && CY + R < MaxY;
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ struct TStampKeyHash {
 // centre coordinate it rounds to that plus High, or to that plus High - 1.
 struct TTie {
   double First, Second;  // the terms added to the centre's coordinate, in turn
-  std::int32_t High;
+  double High;           // an integer
   bool operator==(const TTie& O) const { return First == O.First && Second == O.Second && High == O.High; }
 };
 
@@ -81,7 +81,40 @@ struct TStamp {
   std::vector<TStampPixels> Variants;
 };
 
-using TStampStore = std::unordered_map<TStampKey, TStamp, TStampKeyHash>;
+// The stamps, with the two used last in front: a drawing's arcs come in runs of a few
+// sizes, so most look-ups end there without the hash.
+class TStampStore {
+public:
+  TStamp* Find(const TStampKey& K) {
+    if (Recent[0] && RecentKey[0] == K) return Recent[0];
+    if (Recent[1] && RecentKey[1] == K) {
+      std::swap(Recent[0], Recent[1]);
+      std::swap(RecentKey[0], RecentKey[1]);
+      return Recent[0];
+    }
+    auto it = Map.find(K);
+    if (it == Map.end()) {
+      if (Map.size() >= MaxStamps) Clear();
+      it = Map.emplace(K, MakeStamp(K)).first;
+    }
+    Recent[1] = Recent[0];
+    RecentKey[1] = RecentKey[0];
+    Recent[0] = &it->second;
+    RecentKey[0] = K;
+    return Recent[0];
+  }
+  void Clear() {
+    Map.clear();
+    Recent[0] = Recent[1] = nullptr;
+  }
+
+private:
+  // Out of line: it runs once a stamp, and inlined it would widen every look-up's frame.
+  [[gnu::noinline]] static TStamp MakeStamp(const TStampKey& K);
+  std::unordered_map<TStampKey, TStamp, TStampKeyHash> Map;
+  TStamp* Recent[2] = {nullptr, nullptr};
+  TStampKey RecentKey[2] = {};
+};
 
 TStampStore& Stamps() {
   static TStampStore store;
@@ -112,7 +145,7 @@ std::size_t TieIndex(std::vector<TTie>& Ties, const TTie& Tie) {
 
 // The arc's pieces, its coordinates near a tie (a point that ends one piece and starts
 // the next is one tie), and the reach of its points.
-TStamp MakeStamp(const TStampKey& K) {
+TStamp TStampStore::MakeStamp(const TStampKey& K) {
   TStamp stamp;
   stamp.Pieces = ArcBezierPieces(K.RX, K.RY, K.Tilt, K.Start, K.End);
   stamp.Reach = EmptyBox;
@@ -123,13 +156,13 @@ TStamp MakeStamp(const TStampKey& K) {
       Include(stamp.Reach, p.X, p.Y);
       std::int32_t high;
       if (NearTie(t.X - t.XT, high)) {
-        const std::size_t tie = TieIndex(stamp.XTies, {t.X, -t.XT, high});
+        const std::size_t tie = TieIndex(stamp.XTies, {t.X, -t.XT, double(high)});
         stamp.Uses.push_back({std::uint16_t(i), j, false, std::uint8_t(tie)});
         Include(stamp.Reach, high - 1, p.Y);
         Include(stamp.Reach, high, p.Y);
       }
       if (NearTie(t.Y + t.YT, high)) {
-        const std::size_t tie = TieIndex(stamp.YTies, {t.Y, t.YT, high});
+        const std::size_t tie = TieIndex(stamp.YTies, {t.Y, t.YT, double(high)});
         stamp.Uses.push_back({std::uint16_t(i), j, true, std::uint8_t(tie)});
         Include(stamp.Reach, p.X, high - 1);
         Include(stamp.Reach, p.X, high);
@@ -160,7 +193,7 @@ std::uint32_t TieRounding(const TStamp& S, std::int32_t CX, std::int32_t CY) {
 // The arc's pixels for one rounding of its ties, stroked by the canvas itself from the
 // same integer points about a centre at (M, M) of a scratch image that holds every
 // point two pixels clear of its edges.
-TStampPixels MakeStampPixels(const TStamp& S, std::uint32_t Rounding, const TCanvasPen& Pen) {
+[[gnu::noinline]] TStampPixels MakeStampPixels(const TStamp& S, std::uint32_t Rounding, const TCanvasPen& Pen) {
   const TCanvasRect& r = S.Reach;
   const std::int32_t m = std::max({-r.Left, -r.Top, r.Right, r.Bottom}) + 2;
   TCanvas scratch(2 * m + 1, 2 * m + 1);
@@ -179,7 +212,7 @@ TStampPixels MakeStampPixels(const TStamp& S, std::uint32_t Rounding, const TCan
       if (use.Piece != i) continue;
       const TTie& tie = use.Y ? S.YTies[use.Tie] : S.XTies[use.Tie];
       const std::size_t bit = use.Y ? S.XTies.size() + use.Tie : use.Tie;
-      (use.Y ? pts[use.Point].Y : pts[use.Point].X) = m + tie.High - ((Rounding >> bit & 1) ? 0 : 1);
+      (use.Y ? pts[use.Point].Y : pts[use.Point].X) = m + std::int32_t(tie.High) - ((Rounding >> bit & 1) ? 0 : 1);
     }
     scratch.PolyBezier(pts, 4);
   }
@@ -230,14 +263,7 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
   if (RX <= 0 || RY <= 0 || RX > MaxStampRadius || RY > MaxStampRadius) return false;
   if (!PenAndCanvasAllowStamp(Canvas)) return false;
   if (std::abs(std::int64_t(CX)) > MaxStampCentre || std::abs(std::int64_t(CY)) > MaxStampCentre) return false;
-  const TStampKey key{RX, RY, Tilt, StartAngle, EndAngle};
-  TStampStore& store = Stamps();
-  auto it = store.find(key);
-  if (it == store.end()) {
-    if (store.size() >= MaxStamps) store.clear();
-    it = store.emplace(key, MakeStamp(key)).first;
-  }
-  TStamp& stamp = it->second;
+  TStamp& stamp = *Stamps().Find({RX, RY, Tilt, StartAngle, EndAngle});
   if (!stamp.Usable || !StampFits(Canvas, stamp, CX, CY)) return false;
   if (stamp.Pieces.empty()) return true;  // the stroke draws nothing either
   const TStampPixels& px = PixelsFor(stamp, TieRounding(stamp, CX, CY), Canvas.Pen());
@@ -245,4 +271,4 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
   return true;
 }
 
-void ClearArcStamps() { Stamps().clear(); }
+void ClearArcStamps() { Stamps().Clear(); }

@@ -156,7 +156,8 @@ TEST(ArcStampTest, PointsNearATieRoundAsTheStrokeRoundsThem) {
   int stamped = 0;
   for (const TArcCase& a : arcs)
     for (std::int32_t base : {0, 16, 1024, 1 << 16, 1 << 23, -(1 << 20)})
-      for (std::int32_t d = -6; d <= 6; ++d) stamped += CompareAt(40, 40, {base + d - 20, base - 20}, base + d, base, a);
+      for (std::int32_t d = -6; d <= 6; ++d)
+        stamped += CompareAt(40, 40, {base + d - 20, base - 20}, base + d, base, a);
   EXPECT_GT(stamped, 250);
 }
 
