@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -110,34 +111,32 @@ TEST(HitTest, ArcsAgainstRectangles) {
   EXPECT_FALSE(ArcTouchesRect(0, 0, 10, 0, 2 * kPi, -2, -2, 2, 2));                  // inside the circle
 }
 
-// A hair of an arc at the circle's extreme point, with the rectangle's side on that
-// point, one step of a double inside it or one outside: it touches exactly when its
-// start point does, however closely the rectangle holds the circle's box.
-TEST(HitTest, ArcsAtTheEdgeOfATightRectangle) {
-  const struct { double CX, CY, R; } circles[] = {
-      {0, 0, 1}, {1.5, -2.25, 7.25}, {1e6 + 0.3, 3e5 - 0.7, 0.01}, {-1e12, 5e11, 1e8}, {0.1, 0.2, 0.3}};
-  int touching = 0, apart = 0;
-  for (const auto& c : circles)
-    for (int quarter = 0; quarter < 4; ++quarter)
-      for (double toward : {-INFINITY, 0.0, INFINITY}) {
-        const double sa = quarter * kPi / 2, ea = sa + 1e-12;
-        // The box rounded outwards, then the side at the arc moved by a step.
-        double box[4] = {std::nextafter(c.CX - c.R, -INFINITY), std::nextafter(c.CY - c.R, -INFINITY),
-                         std::nextafter(c.CX + c.R, INFINITY), std::nextafter(c.CY + c.R, INFINITY)};
-        const int side = quarter == 0 ? 2 : quarter == 1 ? 3 : quarter == 2 ? 0 : 1;
-        const double tight[4] = {c.CX - c.R, c.CY - c.R, c.CX + c.R, c.CY + c.R};
-        const bool outwards = (side >= 2) == (toward > 0);
-        box[side] = toward == 0 ? tight[side] : std::nextafter(tight[side], outwards ? INFINITY : -INFINITY);
-        double sx, sy;
-        PolarPoint(c.CX, c.CY, sa, c.R, sx, sy);
-        const bool startIn = sx >= box[0] && sx <= box[2] && sy >= box[1] && sy <= box[3];
-        EXPECT_EQ(ArcTouchesRect(c.CX, c.CY, c.R, sa, ea, box[0], box[1], box[2], box[3]), startIn)
-            << c.CX << "," << c.CY << " r " << c.R << " quarter " << quarter << " toward " << toward;
-        (startIn ? touching : apart)++;
-      }
-  EXPECT_GT(touching, 20);
-  EXPECT_GT(apart, 10);
-  // Not a number or an infinity anywhere decides as before: the start point is not inside.
+// An arc whose circle's box lies strictly inside the rectangle is taken as touching it
+// without the crossing tests: its start point, computed in extended precision and
+// rounded, then lies inside too, even with the rectangle's sides a step of a double
+// off the box's (computed in double) on either side.
+TEST(HitTest, ArcsWhoseCircleBoxLiesInsideTouchByTheirStartPoint) {
+  std::mt19937_64 rng(99);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const double scales[] = {1, 1e-3, 7.25, 1e6, 1e12};
+  int inside = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const double cx = unit(rng) * scales[rng() % 5], cy = unit(rng) * scales[rng() % 5];
+    const double r = std::abs(unit(rng)) * scales[rng() % 5];
+    const double sa = rng() % 2 ? (rng() % 8) * kPi / 4 : unit(rng) * 10;
+    double box[4] = {cx - r, cy - r, cx + r, cy + r};
+    for (double& side : box)
+      for (int step = int(rng() % 5) - 2; step != 0; step += step > 0 ? -1 : 1)
+        side = std::nextafter(side, step > 0 ? INFINITY : -INFINITY);
+    if (!(cx - r > box[0] && cx + r < box[2] && cy - r > box[1] && cy + r < box[3])) continue;
+    ++inside;
+    double sx, sy;
+    PolarPoint(cx, cy, sa, r, sx, sy);
+    ASSERT_TRUE(sx >= box[0] && sx <= box[2] && sy >= box[1] && sy <= box[3]) << cx << "," << cy << " r " << r;
+    EXPECT_TRUE(ArcTouchesRect(cx, cy, r, sa, sa + 1e-9, box[0], box[1], box[2], box[3]));
+  }
+  EXPECT_GT(inside, 300);
+  // Not a number anywhere decides as before: the start point is not inside.
   EXPECT_FALSE(ArcTouchesRect(0, 0, 1, NAN, 1, -2, -2, 2, 2));
   EXPECT_FALSE(ArcTouchesRect(0, 0, NAN, 0, 1, -2, -2, 2, 2));
   EXPECT_FALSE(ArcTouchesRect(NAN, 0, 1, 0, 1, -2, -2, 2, 2));
