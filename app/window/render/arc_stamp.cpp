@@ -143,8 +143,8 @@ std::size_t TieIndex(std::vector<TTie>& Ties, const TTie& Tie) {
   return Ties.size() - 1;
 }
 
-// The arc's pieces, its coordinates near a tie (a point that ends one piece and starts
-// the next is one tie), and the reach of its points.
+// The arc's pieces, its coordinates near a tie (the same terms met at several points
+// are one tie: they round alike), and the reach of its points.
 TStamp TStampStore::MakeStamp(const TStampKey& K) {
   TStamp stamp;
   stamp.Pieces = ArcBezierPieces(K.RX, K.RY, K.Tilt, K.Start, K.End);
