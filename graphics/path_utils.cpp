@@ -9,6 +9,7 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int MaxArcTurns = 64;
 
 std::int32_t RoundEven(double V) { return static_cast<std::int32_t>(std::nearbyint(V)); }
 std::int32_t RoundHalfUp(double V) { return static_cast<std::int32_t>(std::floor(V + 0.5)); }
@@ -182,15 +183,21 @@ void TPath::StrokeDashed(TCanvas& Canvas, std::int32_t Color, std::int32_t Width
 
 // --- Arcs ---
 
-void ArcToBezierPath(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_t RX, std::int32_t RY, double Tilt,
-                     double StartAngle, double EndAngle) {
-  if (RX <= 0 || RY <= 0) return;
+std::vector<TArcBezierPiece> ArcBezierPieces(std::int32_t RX, std::int32_t RY, double Tilt, double StartAngle,
+                                             double EndAngle) {
+  std::vector<TArcBezierPiece> out;
+  if (RX <= 0 || RY <= 0) return out;
   if (EndAngle <= StartAngle) EndAngle += 2 * kPi;
   // Screen y grows downwards: the tilt turns the other way, and so do the pieces.
   const double tilt = 2 * kPi - Tilt;
   const double ct = std::cos(tilt), st = std::sin(tilt);
   const double sweep = EndAngle - StartAngle;
   const double step = kPi / 3;
+  // Angles or a tilt not a number, an end more than a piece before the start, or a sweep
+  // of more turns than anyone draws come only from a damaged record: nothing is drawn,
+  // rather than a piece count past int's range asked of the vector below, a hang, or
+  // points not a number converted to pixels.
+  if (!(sweep / step > -1 && sweep / step < 6 * MaxArcTurns) || !std::isfinite(Tilt)) return out;
   const int whole = static_cast<int>(sweep / step);
   std::vector<double> pieces(std::size_t(whole), step);
   pieces.push_back(sweep - whole * step);
@@ -204,14 +211,28 @@ void ArcToBezierPath(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int
                                {std::cos(theta) + k * std::sin(theta), std::sin(theta) - k * std::cos(theta)},
                                {std::cos(theta), std::sin(theta)}};
     const double a = -at, ca = std::cos(a), sa = std::sin(a);
-    TCanvasPoint pts[4];
+    TArcBezierPiece piece;
     for (int j = 0; j < 4; ++j) {
       const double ux = unit[j][0], uy = -unit[j][1];
       const double x = (ux * ca - uy * sa) * RX, y = (ux * sa + uy * ca) * RY;
-      pts[j] = {RoundHalfUp(CX + x * ct - y * st), RoundHalfUp(CY + x * st + y * ct)};
+      piece.Point[j] = {x * ct, y * st, x * st, y * ct};
     }
-    Canvas.PolyBezier(pts, 4);
+    out.push_back(piece);
     at += theta;
+  }
+  return out;
+}
+
+TCanvasPoint ArcBezierPixel(std::int32_t CX, std::int32_t CY, const TArcBezierTerms& T) {
+  return {RoundHalfUp(CX + T.X - T.XT), RoundHalfUp(CY + T.Y + T.YT)};
+}
+
+void ArcToBezierPath(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_t RX, std::int32_t RY, double Tilt,
+                     double StartAngle, double EndAngle) {
+  for (const TArcBezierPiece& piece : ArcBezierPieces(RX, RY, Tilt, StartAngle, EndAngle)) {
+    TCanvasPoint pts[4];
+    for (int j = 0; j < 4; ++j) pts[j] = ArcBezierPixel(CX, CY, piece.Point[j]);
+    Canvas.PolyBezier(pts, 4);
   }
 }
 

@@ -77,6 +77,29 @@ private:
 void ArcToBezierPath(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_t RX, std::int32_t RY, double Tilt,
                      double StartAngle, double EndAngle);
 
+// A point of one of those pieces before it is rounded to a pixel, as the two products
+// the rounding adds to the centre in turn: the pixel is (CX + X - XT, CY + Y + YT)
+// rounded half up, the centre added first.
+struct TArcBezierTerms {
+  double X, XT, Y, YT;
+};
+struct TArcBezierPiece {
+  TArcBezierTerms Point[4];
+};
+// The pieces ArcToBezierPath draws, in order.
+std::vector<TArcBezierPiece> ArcBezierPieces(std::int32_t RX, std::int32_t RY, double Tilt, double StartAngle,
+                                             double EndAngle);
+// The pixel ArcToBezierPath puts the point at for the centre (CX, CY).
+TCanvasPoint ArcBezierPixel(std::int32_t CX, std::int32_t CY, const TArcBezierTerms& T);
+// Whether a coordinate of that pixel (First and Second being X and -XT, or Y and YT,
+// added to the centre's coordinate C in that order as ArcBezierPixel adds them) is at
+// least C + Offset (an integer): the rounding half up reaches an integer exactly when
+// the value with its half added does.
+inline bool ArcBezierCoordinateReaches(std::int32_t C, double First, double Second, double Offset) {
+  // C + Offset is exact in double for integers of these sizes.
+  return C + First + Second + 0.5 >= C + Offset;
+}
+
 // Draws the polyline dashed: dashes and gaps of Width x the pattern's entries in turn,
 // starting with a dash, each dash stroked in Color and Width with flat or round ends.
 // Nothing when the pattern's sum is not positive. The canvas pen is put back.

@@ -232,16 +232,38 @@ void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, std::int32_t Colour) {
   RasterPixel(*Target, RasterClip(), X - WindowOrg.X, Y - WindowOrg.Y, CanvasColorToPixel(Colour), pmCopy);
 }
 
+namespace {
+
+// The stores of RasterPixels for points that all lie on a 32-bit image without a clip
+// region, where its test of each point against the image box always passes; false,
+// with nothing written, for another image or a box reaching off it.
+bool StorePixelsInside(QImage& Image, const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX,
+                       std::int32_t DY, QRgb Colour, const TCanvasRect& Bounds) {
+  if (Image.depth() != 32) return false;
+  if (std::int64_t(Bounds.Left) + DX < 0 || std::int64_t(Bounds.Top) + DY < 0 ||
+      std::int64_t(Bounds.Right) + DX > Image.width() || std::int64_t(Bounds.Bottom) + DY > Image.height())
+    return false;
+  const QRgb colour = Colour | 0xFF000000u;
+  const qsizetype stride = Image.bytesPerLine() / 4;
+  QRgb* bits = reinterpret_cast<QRgb*>(Image.bits());
+  const qsizetype origin = DY * stride + DX;
+  for (std::int32_t i = 0; i < Count; ++i) bits[origin + Points[i].Y * stride + Points[i].X] = colour;
+  return true;
+}
+
+}  // namespace
+
 void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY,
-                        std::int32_t Colour) {
+                        std::int32_t Colour, const TCanvasRect* Bounds) {
   if (!Points || Count <= 0) return;
   if (!PrepareDirect()) {
     for (std::int32_t i = 0; i < Count; ++i) SetPixel(Points[i].X + DX, Points[i].Y + DY, Colour);
     return;
   }
-  const TRasterClip clip = RasterClip();
   const auto pixel = CanvasColorToPixel(Colour);
-  RasterPixels(*Target, clip, Points, Count, DX - WindowOrg.X, DY - WindowOrg.Y, pixel, pmCopy);
+  const std::int32_t dx = DX - WindowOrg.X, dy = DY - WindowOrg.Y;
+  if (Bounds && !Clipped && StorePixelsInside(*Target, Points, Count, dx, dy, pixel, *Bounds)) return;
+  RasterPixels(*Target, RasterClip(), Points, Count, dx, dy, pixel, pmCopy);
 }
 
 // --- Saved states ---

@@ -223,8 +223,11 @@ public:
   std::int32_t Pixel(std::int32_t X, std::int32_t Y) const;
   // Sets a pixel (logical coordinates) to Colour, in copy mode, inside the clip.
   void SetPixel(std::int32_t X, std::int32_t Y, std::int32_t Colour);
-  // SetPixel for every point moved by (DX, DY), the colour converted once.
-  void SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY, std::int32_t Colour);
+  // SetPixel for every point moved by (DX, DY), the colour converted once. Bounds, when
+  // given, holds every point (right and bottom exclusive): moved wholly onto an unclipped
+  // image it spares the test of each point.
+  void SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY, std::int32_t Colour,
+                 const TCanvasRect* Bounds = nullptr);
   const QImage* Image() const { return Target; }
   // Ends the canvas's painter on the device; the next drawing call opens it again.
   // Call it before painting on the image by other means or handing the device on.

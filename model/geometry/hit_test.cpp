@@ -165,8 +165,26 @@ bool RectTouchesRect(double& X1, double& Y1, double& X2, double& Y2, double MinX
   return ClipRectToBounds(X1, Y1, X2, Y2, MinX, MinY, MaxX, MaxY);
 }
 
+namespace {
+
+// Whether the circle's box lies in the rectangle so that the arc's start point, as
+// ArcTouchesRect computes it, surely does too. That point is the centre plus R times
+// the angle's cosine and sine in extended precision, rounded to double at the end: with
+// R finite and not negative and the angle finite, R times a cosine or sine lies within
+// [-R, R] and every rounding keeps that order, so the point lies within the box's
+// corners summed in extended precision, which round to at most one step of a double
+// past the corners summed in double. A box strictly inside therefore holds it.
+bool CircleBoxInside(double CX, double CY, double R, double SA, double MinX, double MinY, double MaxX, double MaxY) {
+  if (!(R >= 0) || !std::isfinite(R) || !std::isfinite(SA)) return false;
+  return CX - R > MinX && CX + R < MaxX && CY - R > MinY && CY + R < MaxY;
+}
+
+}  // namespace
+
 bool ArcTouchesRect(double CX, double CY, double R, double SA, double EA, double MinX, double MinY, double MaxX,
                     double MaxY) {
+  // Most arcs on a screen lie wholly in the view: their start point is in it.
+  if (CircleBoxInside(CX, CY, R, SA, MinX, MinY, MaxX, MaxY)) return true;
   if (CX + R < MinX || CX - R > MaxX || CY + R < MinY || CY - R > MaxY) return false;
   double sx, sy;
   PolarPoint(CX, CY, SA, R, sx, sy);

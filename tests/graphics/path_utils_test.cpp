@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/canvas.h"
 #include "platform/stream.h"
@@ -50,6 +51,17 @@ TEST(PathUtilsTest, ArcPiecesAreSixtyDegreesAndTheRest) {
   EXPECT_EQ(ArcPath(0, 0).GetCount(), 1 + 6 * 3);
   // No radius, nothing.
   EXPECT_EQ(ArcPath(0, 1, 0).GetCount(), 0);
+}
+
+// Angles of a damaged record draw nothing instead of asking for a piece count past
+// int's range (a throw) or millions of pieces (a hang); a few turns still draw.
+TEST(PathUtilsTest, ArcsOfDamagedAnglesDrawNothing) {
+  for (const auto& [start, end] : {std::pair{NAN, 1.0}, {0.0, NAN}, {0.0, INFINITY}, {20.0, 1.0}, {0.0, 1e12},
+                                   {0.0, 1e7}, {-INFINITY, 0.0}})
+    EXPECT_EQ(ArcPath(start, end).GetCount(), 0) << start << " to " << end;
+  EXPECT_TRUE(ArcBezierPieces(5, 5, NAN, 0, 1).empty());
+  EXPECT_GE(ArcPath(0, 6 * 2 * kPi).GetCount(), 1 + 35 * 3);
+  EXPECT_GT(ArcPath(7, 0.5).GetCount(), 0);  // a short way back: one piece drawn backwards
 }
 
 TEST(PathUtilsTest, PointsAreRangeChecked) {

@@ -1,5 +1,8 @@
 #include "app/window/render/arc_stamp.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +16,19 @@ namespace {
 // only fill the store.
 constexpr std::int32_t MaxStampRadius = 64;
 constexpr std::size_t MaxStamps = 4096;
+// Centres (logical pixels) up to this far from the origin keep the rounding of every
+// piece point clear of a tie to the same offset, by the margin below.
+constexpr std::int32_t MaxStampCentre = 1 << 24;
+// A piece point's pixel is the centre plus its offset, rounded half up. With |centre|
+// <= 2^24 and offsets below 2^7 each of the three roundings on the way (the centre
+// added, the second product added, the half added) moves the value by at most 2^-28;
+// an offset whose half-up rounding lies at least 2^-25 from a tie therefore rounds to
+// the same pixel offset about every such centre. One nearer a tie (a radius of 1 at 60
+// degrees gives exactly a half, less a hair of the tilt's sine) rounds one way about
+// some centres and the other way about others, which moves a Bezier point by a pixel.
+constexpr double RoundingMargin = 1.0 / (1 << 25);
+// A stamp tells apart this many roundings of coordinates near a tie.
+constexpr std::size_t MaxTies = 32;
 
 struct TStampKey {
   std::int32_t RX, RY;
@@ -32,40 +48,212 @@ struct TStampKeyHash {
   }
 };
 
-using TStampPixel = TCanvasPoint;
+// A coordinate value near a rounding tie, met by one piece point or more: about a
+// centre coordinate it rounds to that plus High, or to that plus High - 1.
+struct TTie {
+  double First, Second;  // the terms added to the centre's coordinate, in turn
+  double High;           // an integer
+  bool operator==(const TTie& O) const { return First == O.First && Second == O.Second && High == O.High; }
+};
 
-using TStampStore = std::unordered_map<TStampKey, std::vector<TStampPixel>, TStampKeyHash>;
+// A piece point's coordinate that is a tie: the X (or Y) tie of that index.
+struct TTieUse {
+  std::uint16_t Piece;
+  std::uint8_t Point;
+  bool Y;
+  std::uint8_t Tie;
+};
+
+// The pixels of the arc for one way its ties round: bit i for the X tie i, then one
+// for each Y tie; a bit set when the tie rounded to its High.
+struct TStampPixels {
+  std::uint32_t Rounding;
+  std::vector<TCanvasPoint> Pixels;  // about the centre
+  TCanvasRect Box;                   // of the pixels, about the centre
+};
+
+struct TStamp {
+  std::vector<TArcBezierPiece> Pieces;
+  std::vector<TTie> XTies, YTies;
+  std::vector<TTieUse> Uses;
+  TCanvasRect Reach;  // of the pieces' points about the centre, whichever way the ties round
+  bool Usable = true;  // not too many ties
+  std::vector<TStampPixels> Variants;
+};
+
+// The stamps, with the two used last in front: a drawing's arcs come in runs of a few
+// sizes, so most look-ups end there without the hash.
+class TStampStore {
+public:
+  TStamp* Find(const TStampKey& K) {
+    if (Recent[0] && RecentKey[0] == K) return Recent[0];
+    if (Recent[1] && RecentKey[1] == K) {
+      std::swap(Recent[0], Recent[1]);
+      std::swap(RecentKey[0], RecentKey[1]);
+      return Recent[0];
+    }
+    auto it = Map.find(K);
+    if (it == Map.end()) {
+      if (Map.size() >= MaxStamps) Clear();
+      it = Map.emplace(K, MakeStamp(K)).first;
+    }
+    Recent[1] = Recent[0];
+    RecentKey[1] = RecentKey[0];
+    Recent[0] = &it->second;
+    RecentKey[0] = K;
+    return Recent[0];
+  }
+  void Clear() {
+    Map.clear();
+    Recent[0] = Recent[1] = nullptr;
+  }
+
+private:
+  // Out of line: it runs once a stamp, and inlined it would widen every look-up's frame.
+  [[gnu::noinline]] static TStamp MakeStamp(const TStampKey& K);
+  std::unordered_map<TStampKey, TStamp, TStampKeyHash> Map;
+  TStamp* Recent[2] = {nullptr, nullptr};
+  TStampKey RecentKey[2] = {};
+};
 
 TStampStore& Stamps() {
   static TStampStore store;
   return store;
 }
 
-// The arc's pixels, drawn once by the canvas itself on a scratch image around a centre
-// at (M, M).
-std::vector<TStampPixel> MakeStamp(const TStampKey& K, const TCanvasPen& Pen) {
-  const std::int32_t m = std::max(K.RX, K.RY) + 4;
+constexpr TCanvasRect EmptyBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+
+void Include(TCanvasRect& Box, std::int32_t X, std::int32_t Y) {
+  Box = {std::min(Box.Left, X), std::min(Box.Top, Y), std::max(Box.Right, X + 1), std::max(Box.Bottom, Y + 1)};
+}
+
+// Whether an offset's half-up rounding lies near a tie; High is the pixel offset it
+// gives when the centre's rounding leaves it at or above the tie.
+bool NearTie(double Offset, std::int32_t& High) {
+  const double v = Offset + 0.5, n = std::floor(v + 0.5);
+  High = std::int32_t(n);
+  return std::abs(v - n) < RoundingMargin;
+}
+
+// The index of the tie among the ties, added when new.
+std::size_t TieIndex(std::vector<TTie>& Ties, const TTie& Tie) {
+  const auto at = std::find(Ties.begin(), Ties.end(), Tie);
+  if (at != Ties.end()) return std::size_t(at - Ties.begin());
+  Ties.push_back(Tie);
+  return Ties.size() - 1;
+}
+
+// The arc's pieces, its coordinates near a tie (the same terms met at several points
+// are one tie: they round alike), and the reach of its points.
+TStamp TStampStore::MakeStamp(const TStampKey& K) {
+  TStamp stamp;
+  stamp.Pieces = ArcBezierPieces(K.RX, K.RY, K.Tilt, K.Start, K.End);
+  stamp.Reach = EmptyBox;
+  for (std::size_t i = 0; i < stamp.Pieces.size() && i <= UINT16_MAX; ++i)
+    for (std::uint8_t j = 0; j < 4; ++j) {
+      const TArcBezierTerms& t = stamp.Pieces[i].Point[j];
+      const TCanvasPoint p = ArcBezierPixel(0, 0, t);
+      Include(stamp.Reach, p.X, p.Y);
+      std::int32_t high;
+      if (NearTie(t.X - t.XT, high)) {
+        const std::size_t tie = TieIndex(stamp.XTies, {t.X, -t.XT, double(high)});
+        stamp.Uses.push_back({std::uint16_t(i), j, false, std::uint8_t(tie)});
+        Include(stamp.Reach, high - 1, p.Y);
+        Include(stamp.Reach, high, p.Y);
+      }
+      if (NearTie(t.Y + t.YT, high)) {
+        const std::size_t tie = TieIndex(stamp.YTies, {t.Y, t.YT, double(high)});
+        stamp.Uses.push_back({std::uint16_t(i), j, true, std::uint8_t(tie)});
+        Include(stamp.Reach, p.X, high - 1);
+        Include(stamp.Reach, p.X, high);
+      }
+      if (stamp.XTies.size() + stamp.YTies.size() > MaxTies) {
+        stamp.Usable = false;
+        return stamp;
+      }
+    }
+  stamp.Usable = stamp.Pieces.size() <= UINT16_MAX;
+  return stamp;
+}
+
+// How the stamp's ties round about this centre, as the stroke rounds them.
+std::uint32_t TieRounding(const TStamp& S, std::int32_t CX, std::int32_t CY) {
+  std::uint32_t bits = 0, bit = 1;
+  for (const TTie& t : S.XTies) {
+    if (ArcBezierCoordinateReaches(CX, t.First, t.Second, t.High)) bits |= bit;
+    bit <<= 1;
+  }
+  for (const TTie& t : S.YTies) {
+    if (ArcBezierCoordinateReaches(CY, t.First, t.Second, t.High)) bits |= bit;
+    bit <<= 1;
+  }
+  return bits;
+}
+
+// The arc's pixels for one rounding of its ties, stroked by the canvas itself from the
+// same integer points about a centre at (M, M) of a scratch image that holds every
+// point two pixels clear of its edges.
+[[gnu::noinline]] TStampPixels MakeStampPixels(const TStamp& S, std::uint32_t Rounding, const TCanvasPen& Pen) {
+  const TCanvasRect& r = S.Reach;
+  const std::int32_t m = std::max({-r.Left, -r.Top, r.Right, r.Bottom}) + 2;
   TCanvas scratch(2 * m + 1, 2 * m + 1);
   TCanvasPen pen = Pen;
   pen.Color = 0xFFFFFF;
   scratch.SetPen(pen);
   scratch.SetBrushStyle(bsClear);
-  ArcToBezierPath(scratch, m, m, K.RX, K.RY, K.Tilt, K.Start, K.End);
+  const std::vector<TArcBezierPiece>& pieces = S.Pieces;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    TCanvasPoint pts[4];
+    for (int j = 0; j < 4; ++j) {
+      const TCanvasPoint p = ArcBezierPixel(0, 0, pieces[i].Point[j]);
+      pts[j] = {m + p.X, m + p.Y};
+    }
+    for (const TTieUse& use : S.Uses) {
+      if (use.Piece != i) continue;
+      const TTie& tie = use.Y ? S.YTies[use.Tie] : S.XTies[use.Tie];
+      const std::size_t bit = use.Y ? S.XTies.size() + use.Tie : use.Tie;
+      (use.Y ? pts[use.Point].Y : pts[use.Point].X) = m + std::int32_t(tie.High) - ((Rounding >> bit & 1) ? 0 : 1);
+    }
+    scratch.PolyBezier(pts, 4);
+  }
   scratch.ReleaseDevice();
-  std::vector<TStampPixel> pixels;
+  TStampPixels out{Rounding, {}, EmptyBox};
   for (std::int32_t y = 0; y <= 2 * m; ++y)
     for (std::int32_t x = 0; x <= 2 * m; ++x)
-      if (scratch.Pixel(x, y) != 0) pixels.push_back({x - m, y - m});
-  return pixels;
+      if (scratch.Pixel(x, y) != 0) {
+        out.Pixels.push_back({x - m, y - m});
+        Include(out.Box, x - m, y - m);
+      }
+  return out;
 }
 
-bool StampAllowed(const TCanvas& C, std::int32_t CX, std::int32_t CY, std::int32_t R) {
+const TStampPixels& PixelsFor(TStamp& S, std::uint32_t Rounding, const TCanvasPen& Pen) {
+  for (const TStampPixels& v : S.Variants)
+    if (v.Rounding == Rounding) return v;
+  S.Variants.push_back(MakeStampPixels(S, Rounding, Pen));
+  return S.Variants.back();
+}
+
+// The pen and canvas a stamp stands in for: a plain one-pixel copy pen on an image,
+// without clip or open path.
+bool PenAndCanvasAllowStamp(const TCanvas& C) {
   const TCanvasPen& pen = C.Pen();
   if (!C.HasImage() || C.InPath() || C.HasClipRegion()) return false;
-  if (pen.Style != psSolid || pen.Width > 1 || pen.Mode != pmCopy || pen.Geometric || pen.Color < 0) return false;
+  return pen.Style == psSolid && pen.Width <= 1 && pen.Mode == pmCopy && !pen.Geometric && pen.Color >= 0;
+}
+
+// Whether the painter strokes the arc about this centre as it did on the scratch image.
+// Its one-pixel stroker cuts a line only where an end lies off the device (and reads
+// device coordinates below 0 with a rounding of its own), and otherwise steps in a
+// fixed-point grid on which a move by whole pixels moves every pixel alike; a piece
+// stays within the box of its points. So with every piece point on the image the
+// pixels are the scratch's, moved, and those off the image are dropped as it drops
+// them.
+bool StampFits(const TCanvas& C, const TStamp& S, std::int32_t CX, std::int32_t CY) {
   const TCanvasPoint org = C.GetWindowOrg();
-  const std::int32_t x = CX - org.X, y = CY - org.Y, m = R + 4;
-  return x - m >= 0 && y - m >= 0 && x + m < C.Width() && y + m < C.Height();
+  const std::int64_t x = std::int64_t(CX) - org.X, y = std::int64_t(CY) - org.Y;
+  return x + S.Reach.Left >= 0 && y + S.Reach.Top >= 0 && x + S.Reach.Right <= C.Width() &&
+         y + S.Reach.Bottom <= C.Height();
 }
 
 }  // namespace
@@ -73,16 +261,14 @@ bool StampAllowed(const TCanvas& C, std::int32_t CX, std::int32_t CY, std::int32
 bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_t RX, std::int32_t RY, double Tilt,
                   double StartAngle, double EndAngle) {
   if (RX <= 0 || RY <= 0 || RX > MaxStampRadius || RY > MaxStampRadius) return false;
-  if (!StampAllowed(Canvas, CX, CY, std::max(RX, RY))) return false;
-  const TStampKey key{RX, RY, Tilt, StartAngle, EndAngle};
-  TStampStore& store = Stamps();
-  auto it = store.find(key);
-  if (it == store.end()) {
-    if (store.size() >= MaxStamps) store.clear();
-    it = store.emplace(key, MakeStamp(key, Canvas.Pen())).first;
-  }
-  Canvas.SetPixels(it->second.data(), std::int32_t(it->second.size()), CX, CY, Canvas.Pen().Color);
+  if (!PenAndCanvasAllowStamp(Canvas)) return false;
+  if (std::abs(std::int64_t(CX)) > MaxStampCentre || std::abs(std::int64_t(CY)) > MaxStampCentre) return false;
+  TStamp& stamp = *Stamps().Find({RX, RY, Tilt, StartAngle, EndAngle});
+  if (!stamp.Usable || !StampFits(Canvas, stamp, CX, CY)) return false;
+  if (stamp.Pieces.empty()) return true;  // the stroke draws nothing either
+  const TStampPixels& px = PixelsFor(stamp, TieRounding(stamp, CX, CY), Canvas.Pen());
+  Canvas.SetPixels(px.Pixels.data(), std::int32_t(px.Pixels.size()), CX, CY, Canvas.Pen().Color, &px.Box);
   return true;
 }
 
-void ClearArcStamps() { Stamps().clear(); }
+void ClearArcStamps() { Stamps().Clear(); }

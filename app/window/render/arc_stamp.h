@@ -1,7 +1,9 @@
 #pragma once
-// Small arcs and circles as pixel stamps. The Bezier pieces of an arc in pixels depend
-// only on its integer radii, tilt and angles; the canvas strokes pieces of integer
-// points the same wherever they stand. So the pixels of an arc, once drawn, are kept
+// Small arcs and circles as pixel stamps. The Bezier pieces of an arc in pixels are
+// its centre plus integer offsets that depend only on its integer radii, tilt and
+// angles (with a coordinate lying a hair off a rounding tie, also on which way the
+// centre's rounding tips it); the canvas strokes pieces of integer points the same
+// wherever they stand on the image. So the pixels of an arc, once drawn, are kept
 // relative to its centre and set directly the next time, which costs a handful of
 // pixel writes instead of a painter path per piece.
 
@@ -11,7 +13,8 @@ class TCanvas;
 
 // Draws the arc as ArcToBezierPath with the canvas pen would, through a stamp when the
 // pen and canvas allow one (a plain one-pixel copy pen on an image, no clip, no open
-// path, the arc well inside the image); false when the caller must draw it itself.
+// path, every point of its pieces on the image); false when the caller must draw it
+// itself.
 bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_t RX, std::int32_t RY, double Tilt,
                   double StartAngle, double EndAngle);
 // Forgets the stamps (tests).

@@ -104,7 +104,9 @@ void DrawArcOutline(TDrawContext& C, double OffX, double OffY) {
   const TEllipse e = EllipseOf(r, OffX, OffY);
   const double w = C.ViewMaxX() - C.ViewMinX(), h = C.ViewMaxY() - C.ViewMinY();
   const double view[4] = {C.ViewMinX() - w / 2, C.ViewMinY() - h / 2, C.ViewMaxX() + w / 2, C.ViewMaxY() + h / 2};
-  const double c = std::abs(std::cos(e.Slant)), s = std::abs(std::sin(e.Slant));
+  // An untilted record (nearly all) spares the sine and cosine: of 0 they are 1 and 0.
+  const bool level = e.Slant == 0;
+  const double c = level ? 1.0 : std::abs(std::cos(e.Slant)), s = level ? 0.0 : std::abs(std::sin(e.Slant));
   const double hx = e.A * c + e.B * s, hy = e.A * s + e.B * c;
   double sa = r.SA, ea = r.EA;
   const bool closed = r.Kind == CadKind::Circle;

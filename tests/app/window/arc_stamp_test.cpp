@@ -2,6 +2,9 @@
 // they stand, and the stamps step aside where they cannot stand in.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "app/window/render/arc_stamp.h"
 #include "graphics/path_utils.h"
 #include "platform/canvas.h"
@@ -41,13 +44,121 @@ TEST(ArcStampTest, PensAndPlacesAStampCannotServeAreLeftToTheCaller) {
   EXPECT_FALSE(DrawArcStamp(c, 50, 50, 5, 5, 0, 0, 0));
   c.SetPen({0xFFFFFF, 2, psSolid, pmCopy});
   EXPECT_FALSE(DrawArcStamp(c, 50, 50, 5, 5, 0, 0, 0));
+  c.SetPen({0xFFFFFF, 1, psDash, pmCopy});
+  EXPECT_FALSE(DrawArcStamp(c, 50, 50, 5, 5, 0, 0, 0));
   c.SetPen({0xFFFFFF, 1, psSolid, pmCopy});
   EXPECT_FALSE(DrawArcStamp(c, 2, 50, 5, 5, 0, 0, 0));   // would reach past the edge
   EXPECT_FALSE(DrawArcStamp(c, 50, 50, 90, 90, 0, 0, 0));  // too large to keep
+  c.SetWindowOrg(1 << 25, 0);
+  EXPECT_FALSE(DrawArcStamp(c, (1 << 25) + 50, 50, 5, 5, 0, 0, 0));  // too far out to round alike
+  c.SetWindowOrg(0, 0);
   c.IntersectClipRect(0, 0, 60, 60);
   EXPECT_FALSE(DrawArcStamp(c, 50, 50, 5, 5, 0, 0, 0));
   c.ReleaseDevice();
   EXPECT_EQ(image.pixel(55, 50) & 0xFFFFFF, 0u);  // nothing was drawn
+}
+
+struct TArcCase {
+  std::int32_t RX, RY;
+  double Tilt, Start, End;
+};
+
+// Draws as the renderer does: through a stamp where one stands in, else stroked.
+bool DrawAsRenderer(TCanvas& C, std::int32_t CX, std::int32_t CY, const TArcCase& A) {
+  if (DrawArcStamp(C, CX, CY, A.RX, A.RY, A.Tilt, A.Start, A.End)) return true;
+  ArcToBezierPath(C, CX, CY, A.RX, A.RY, A.Tilt, A.Start, A.End);
+  return false;
+}
+
+// The renderer's route and the stroke alone on two equal canvases; true when the
+// stamp stood in.
+bool CompareAt(std::int32_t W, std::int32_t H, TCanvasPoint Origin, std::int32_t CX, std::int32_t CY,
+               const TArcCase& A) {
+  QImage stroked(W, H, QImage::Format_RGB32), rendered(W, H, QImage::Format_RGB32);
+  stroked.fill(0xFF102030u);
+  rendered.fill(0xFF102030u);
+  TCanvas s(&stroked), r(&rendered);
+  for (TCanvas* c : {&s, &r}) {
+    c->SetPen({0x40C0FF, 1, psSolid, pmCopy});
+    c->SetBrushStyle(bsClear);
+    c->SetWindowOrg(Origin.X, Origin.Y);
+  }
+  ArcToBezierPath(s, CX, CY, A.RX, A.RY, A.Tilt, A.Start, A.End);
+  const bool stamped = DrawAsRenderer(r, CX, CY, A);
+  s.ReleaseDevice();
+  r.ReleaseDevice();
+  EXPECT_EQ(stroked, rendered) << A.RX << "x" << A.RY << " tilt " << A.Tilt << " from " << A.Start << " to " << A.End
+                               << " at " << CX << "," << CY << " origin " << Origin.X << "," << Origin.Y;
+  return stamped;
+}
+
+// Arcs standing on, across and past every edge and corner of the canvas.
+TEST(ArcStampTest, StampsAtTheCanvasEdgesEqualStrokes) {
+  ClearArcStamps();
+  const TArcCase arcs[] = {{2, 2, 0, 0, 4},     {2, 2, 0, 0, 0},         {1, 1, 0, 0.5, 0.6},
+                           {5, 3, 0.7, 1, 2},   {30, 4, 2.2, 4, 1},      {64, 64, 0, 0, 0}};
+  constexpr std::int32_t W = 150, H = 140;
+  int stamped = 0, nearEdge = 0;
+  for (const TArcCase& a : arcs) {
+    const std::int32_t reach = std::max(a.RX, a.RY) + 3;
+    for (std::int32_t d = -reach; d <= reach; ++d) {
+      stamped += CompareAt(W, H, {0, 0}, d, H / 2, a);
+      stamped += CompareAt(W, H, {0, 0}, W - 1 + d, H / 2 + 1, a);
+      stamped += CompareAt(W, H, {0, 0}, W / 2, d, a);
+      stamped += CompareAt(W, H, {0, 0}, W / 2 - 1, H - 1 + d, a);
+      stamped += CompareAt(W, H, {0, 0}, d, d, a);
+      stamped += CompareAt(W, H, {0, 0}, W - 1 + d, H - 1 - d, a);
+    }
+    // Nearer the edge than the stamp's old margin of the radius and four pixels.
+    nearEdge += CompareAt(W, H, {0, 0}, std::max(a.RX, a.RY) + 2, H / 2, a);
+  }
+  EXPECT_GT(stamped, 100);
+  EXPECT_EQ(nearEdge, 6);
+}
+
+// Random arcs, tilted ellipses among them, anywhere on and around the canvas, through
+// window origins near and far.
+TEST(ArcStampTest, RandomArcsEqualStrokes) {
+  ClearArcStamps();
+  std::mt19937_64 rng(1789);
+  std::uniform_real_distribution<double> range(-7, 14);
+  // Sixths of a turn put points of small odd radii a hair off a rounding tie.
+  const double sixth = 3.14159265358979323846 / 3;
+  const double special[] = {0, sixth, 2 * sixth, 3 * sixth, 4 * sixth, 5 * sixth, 6 * sixth, -sixth, sixth / 2};
+  auto angle = [&](std::mt19937_64& Rng) { return Rng() % 3 ? range(Rng) : special[Rng() % 9]; };
+  constexpr std::int32_t W = 160, H = 150;
+  const double tilts[] = {0, 3.14159265358979323846 / 2, 1e-9};
+  const std::int32_t origins[] = {0, -37, 1000003, (1 << 24) - 100};
+  int stamped = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const std::int32_t big = 1 + std::int32_t(rng() % 64);
+    TArcCase a{rng() % 2 ? big : 1 + std::int32_t(rng() % 4), rng() % 3 ? 0 : 1 + std::int32_t(rng() % 64),
+               rng() % 2 ? angle(rng) : tilts[rng() % 3], angle(rng), angle(rng)};
+    if (a.RY == 0) a.RY = a.RX;
+    if (rng() % 4 == 0) a.End = a.Start;
+    const std::int32_t ox = origins[rng() % 4], oy = origins[rng() % 4];
+    const std::int32_t cx = ox + std::int32_t(rng() % (W + 40)) - 20, cy = oy + std::int32_t(rng() % (H + 40)) - 20;
+    stamped += CompareAt(W, H, {ox, oy}, cx, cy, a);
+  }
+  EXPECT_GT(stamped, 500);
+}
+
+// Circles and arcs of radius 1 and 3 have points a hair off a rounding tie, which round
+// one way about small centres and the other way about large ones, where adding the
+// centre loses the hair: the stamp follows the stroke's rounding.
+TEST(ArcStampTest, PointsNearATieRoundAsTheStrokeRoundsThem) {
+  ClearArcStamps();
+  const double nearHalf = std::acos(0.499999999999999);  // its cosine a hair below a half
+  const TArcCase arcs[] = {{1, 1, 0, 0, 0}, {1, 1, 0, 0, 4}, {3, 3, 0, 0, 0}, {3, 1, 0, 0, 0},
+                           {1, 1, 0, nearHalf, nearHalf + 1}};
+  const TArcBezierTerms first = ArcBezierPieces(1, 1, 0, nearHalf, nearHalf + 1).front().Point[0];
+  ASSERT_NE(ArcBezierPixel(5, 5, first).X - 5, ArcBezierPixel(1000, 5, first).X - 1000);
+  int stamped = 0;
+  for (const TArcCase& a : arcs)
+    for (std::int32_t base : {0, 16, 1024, 1 << 16, 1 << 23, -(1 << 20)})
+      for (std::int32_t d = -6; d <= 6; ++d)
+        stamped += CompareAt(40, 40, {base + d - 20, base - 20}, base + d, base, a);
+  EXPECT_GT(stamped, 250);
 }
 
 }  // namespace

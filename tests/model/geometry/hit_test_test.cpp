@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <vector>
+
+#include "foundation/geometry2d.h"
 
 namespace {
 
@@ -106,6 +109,37 @@ TEST(HitTest, ArcsAgainstRectangles) {
   EXPECT_TRUE(ArcTouchesRect(0, 0, 10, 0, kPi, r.MinX, r.MinY, r.MaxX, r.MaxY));  // starts inside
   EXPECT_FALSE(ArcTouchesRect(0, 0, 10, 0, 2 * kPi, 20, 20, 30, 30));                // apart
   EXPECT_FALSE(ArcTouchesRect(0, 0, 10, 0, 2 * kPi, -2, -2, 2, 2));                  // inside the circle
+}
+
+// An arc whose circle's box lies strictly inside the rectangle is taken as touching it
+// without the crossing tests: its start point, computed in extended precision and
+// rounded, then lies inside too, even with the rectangle's sides a step of a double
+// off the box's (computed in double) on either side.
+TEST(HitTest, ArcsWhoseCircleBoxLiesInsideTouchByTheirStartPoint) {
+  std::mt19937_64 rng(99);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const double scales[] = {1, 1e-3, 7.25, 1e6, 1e12};
+  int inside = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const double cx = unit(rng) * scales[rng() % 5], cy = unit(rng) * scales[rng() % 5];
+    const double r = std::abs(unit(rng)) * scales[rng() % 5];
+    const double sa = rng() % 2 ? (rng() % 8) * kPi / 4 : unit(rng) * 10;
+    double box[4] = {cx - r, cy - r, cx + r, cy + r};
+    for (double& side : box)
+      for (int step = int(rng() % 5) - 2; step != 0; step += step > 0 ? -1 : 1)
+        side = std::nextafter(side, step > 0 ? INFINITY : -INFINITY);
+    if (!(cx - r > box[0] && cx + r < box[2] && cy - r > box[1] && cy + r < box[3])) continue;
+    ++inside;
+    double sx, sy;
+    PolarPoint(cx, cy, sa, r, sx, sy);
+    ASSERT_TRUE(sx >= box[0] && sx <= box[2] && sy >= box[1] && sy <= box[3]) << cx << "," << cy << " r " << r;
+    EXPECT_TRUE(ArcTouchesRect(cx, cy, r, sa, sa + 1e-9, box[0], box[1], box[2], box[3]));
+  }
+  EXPECT_GT(inside, 300);
+  // Not a number anywhere decides as before: the start point is not inside.
+  EXPECT_FALSE(ArcTouchesRect(0, 0, 1, NAN, 1, -2, -2, 2, 2));
+  EXPECT_FALSE(ArcTouchesRect(0, 0, NAN, 0, 1, -2, -2, 2, 2));
+  EXPECT_FALSE(ArcTouchesRect(NAN, 0, 1, 0, 1, -2, -2, 2, 2));
 }
 
 TEST(HitTest, ClipLineByPolygonKeepsPiecesByMode) {
