@@ -84,13 +84,6 @@ void PageOffsetAndColours(TDrawContext& C) {
 
 namespace {
 
-void TakeCorner(TRect2D& R, double X, double Y) {
-  R.MinX = std::min(R.MinX, X);
-  R.MinY = std::min(R.MinY, Y);
-  R.MaxX = std::max(R.MaxX, X);
-  R.MaxY = std::max(R.MaxY, Y);
-}
-
 // The four corners of a turned box (or one with an infinite side).
 void TurnedViewBounds(double Angle, double ox, double oy, double w, double h, double OffX, double OffY,
                       TRect2D& R) {
@@ -101,7 +94,7 @@ void TurnedViewBounds(double Angle, double ox, double oy, double w, double h, do
   }
   const Extended along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
   for (int k = 0; k < 4; ++k)
-    TakeCorner(R, static_cast<double>(ox + along[k] * c - up[k] * s) + OffX,
+    WidenRect2D(R, static_cast<double>(ox + along[k] * c - up[k] * s) + OffX,
                static_cast<double>(oy + along[k] * s + up[k] * c) + OffY);
 }
 
@@ -117,8 +110,8 @@ void ViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R) {
   if (Box.Angle == 0 && std::isfinite(w) && std::isfinite(h)) {
     // Unturned, as nearly every box is: of the corners' long double sums only the far
     // edges remain, the other terms being exact zeros.
-    TakeCorner(R, ox + OffX, oy + OffY);
-    TakeCorner(R, static_cast<double>(Extended(ox) + w) + OffX, static_cast<double>(Extended(oy) + h) + OffY);
+    WidenRect2D(R, ox + OffX, oy + OffY);
+    WidenRect2D(R, static_cast<double>(Extended(ox) + w) + OffX, static_cast<double>(Extended(oy) + h) + OffY);
     return;
   }
   TurnedViewBounds(Box.Angle, ox, oy, w, h, OffX, OffY, R);

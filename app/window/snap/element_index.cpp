@@ -14,17 +14,10 @@ constexpr std::int32_t MaxCellsPerItem = 256;   // a larger reach is always visi
 constexpr std::int32_t MaxAxisCells = 4096;
 constexpr std::int64_t MaxQueryCells = 4096;    // a wider query scans the reaches directly
 
-void Widen(TRect2D& R, double X, double Y) {
-  R.MinX = std::min(R.MinX, X);
-  R.MinY = std::min(R.MinY, Y);
-  R.MaxX = std::max(R.MaxX, X);
-  R.MaxY = std::max(R.MaxY, Y);
-}
-
 void WidenVertex(TRect2D& R, const TCadRec& V, double OX, double OY) {
-  Widen(R, V.X + OX, V.Y + OY);
-  Widen(R, V.InX + OX, V.InY + OY);
-  Widen(R, V.OutX + OX, V.OutY + OY);
+  WidenRect2D(R, V.X + OX, V.Y + OY);
+  WidenRect2D(R, V.InX + OX, V.InY + OY);
+  WidenRect2D(R, V.OutX + OX, V.OutY + OY);
 }
 
 bool Finite(const TRect2D& R) {
@@ -41,8 +34,8 @@ bool Touches(const TRect2D& A, const TRect2D& B) {
 
 void WidenAround(TRect2D& R, double X, double Y, double D) {
   D = std::fabs(D);
-  Widen(R, X - D, Y - D);
-  Widen(R, X + D, Y + D);
+  WidenRect2D(R, X - D, Y - D);
+  WidenRect2D(R, X + D, Y + D);
 }
 
 // Not finite: visited by every query.
@@ -88,23 +81,23 @@ TRect2D ElementReach(const TAry_CadRec& Elements, std::int32_t I, const TAry_Cad
   AreaOrigin(r.Attr.ParentNo, ox, oy, Areas);
   TRect2D reach;
   RotatedBoxBounds(r.Box, reach, ox, oy);
-  Widen(reach, r.Box.BaseX + ox, r.Box.BaseY + oy);
+  WidenRect2D(reach, r.Box.BaseX + ox, r.Box.BaseY + oy);
   switch (r.Kind) {
-    case CadKind::Point: Widen(reach, r.X + ox, r.Y + oy); break;
+    case CadKind::Point: WidenRect2D(reach, r.X + ox, r.Y + oy); break;
     case CadKind::Line:
     case CadKind::Rectangle:
     case CadKind::Oval:
-      Widen(reach, r.X1 + ox, r.Y1 + oy);
-      Widen(reach, r.X2 + ox, r.Y2 + oy);
+      WidenRect2D(reach, r.X1 + ox, r.Y1 + oy);
+      WidenRect2D(reach, r.X2 + ox, r.Y2 + oy);
       break;
     case CadKind::Circle:
     case CadKind::Arc: {
       const double rad = std::max(std::fabs(r.R), std::fabs(r.R * r.FlatRatio));
-      Widen(reach, r.CX + ox - rad, r.CY + oy - rad);
-      Widen(reach, r.CX + ox + rad, r.CY + oy + rad);
+      WidenRect2D(reach, r.CX + ox - rad, r.CY + oy - rad);
+      WidenRect2D(reach, r.CX + ox + rad, r.CY + oy + rad);
       break;
     }
-    case CadKind::Text: Widen(reach, r.MKX + ox, r.MKY + oy); break;
+    case CadKind::Text: WidenRect2D(reach, r.MKX + ox, r.MKY + oy); break;
     case CadKind::Vertex: {
       // A click measures every vertex on its incoming curve, which lies in the hull of
       // the previous vertex's point and handles and its own.
@@ -119,7 +112,7 @@ TRect2D ElementReach(const TAry_CadRec& Elements, std::int32_t I, const TAry_Cad
       }
       break;
     }
-    case CadKind::Insert: Widen(reach, r.BX + ox, r.BY + oy); break;
+    case CadKind::Insert: WidenRect2D(reach, r.BX + ox, r.BY + oy); break;
     default: break;
   }
   return reach;
@@ -135,7 +128,7 @@ TRect2D ElementPaintBounds(const TCadRec& R, const TAry_CadCutArea& Areas, const
   if (R.Kind != CadKind::Vertex || R.PointFlag >= VertexFlag::LastOpen) {
     ElementViewBounds(R.Box, ox, oy, b);
     // The selection frame's circle marks the base point, which may lie off the box.
-    if (Framed) Widen(b, R.Box.BaseX + ox, R.Box.BaseY + oy);
+    if (Framed) WidenRect2D(b, R.Box.BaseX + ox, R.Box.BaseY + oy);
   }
   switch (R.Kind) {
     case CadKind::Point: WidenAround(b, R.X + ox, R.Y + oy, R.DotSize); break;
@@ -157,14 +150,14 @@ TRect2D ElementPaintBounds(const TCadRec& R, const TAry_CadCutArea& Areas, const
     }
     case CadKind::Text: WidenAround(b, R.MKX + ox, R.MKY + oy, std::max(R.Height, R.Width)); break;
     case CadKind::Vertex:
-      Widen(b, R.X + ox, R.Y + oy);
-      Widen(b, R.InX + ox, R.InY + oy);
-      Widen(b, R.OutX + ox, R.OutY + oy);
+      WidenRect2D(b, R.X + ox, R.Y + oy);
+      WidenRect2D(b, R.InX + ox, R.InY + oy);
+      WidenRect2D(b, R.OutX + ox, R.OutY + oy);
       break;
     case CadKind::Insert:
       // An external block not loaded shows its file name beside its box.
       if (IsExternalBlock(Blocks, R.BHandle)) return Everywhere;
-      Widen(b, R.BX + ox, R.BY + oy);
+      WidenRect2D(b, R.BX + ox, R.BY + oy);
       break;
     default: break;
   }
