@@ -50,14 +50,16 @@ void ScanSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect
   }
 }
 
-constexpr std::size_t KnownSlots = 64;
+// The known shapes lie in sets of two, the one met last first: a shape whose set holds
+// another shape still finds its own, which a drawing's few shapes need where two of
+// them share a set.
+constexpr std::size_t KnownSets = 64, KnownWays = 2;
 
-// The slot of a small polygon's shape among the known ones; false when it does not lie
+// The set of a small polygon's shape among the known ones; false when it does not lie
 // wholly inside the box (it is then scanned as it is). Relative receives its points
 // less the first.
-
-bool KnownShapeSlot(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
-                    std::size_t& Slot) {
+bool KnownShapeSet(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
+                   std::size_t& Set) {
   if (Count > TPolygonScan::KnownPoints) return false;
   const TCanvasPoint origin = Points[0];
   std::uint64_t hash = std::uint64_t(Count) * 0x9E3779B97F4A7C15ull;
@@ -69,8 +71,14 @@ bool KnownShapeSlot(const TCanvasPoint* Points, std::int32_t Count, const TCanva
     Scan.Relative[std::size_t(i)] = r;
     hash = (hash ^ (std::uint32_t(r.X) * 0x10001u + std::uint32_t(r.Y))) * 0x100000001B3ull;
   }
-  Slot = std::size_t(hash >> 58) % KnownSlots;
+  Set = std::size_t(hash >> 58) % KnownSets;
   return true;
+}
+
+bool SameShape(const TPolygonScan::TKnownShape& Known, const std::vector<TCanvasPoint>& Relative) {
+  return Known.Points.size() == Relative.size() &&
+         std::equal(Known.Points.begin(), Known.Points.end(), Relative.begin(),
+                    [](const TCanvasPoint& A, const TCanvasPoint& B) { return A.X == B.X && A.Y == B.Y; });
 }
 
 }  // namespace
@@ -78,25 +86,27 @@ bool KnownShapeSlot(const TCanvasPoint* Points, std::int32_t Count, const TCanva
 void PolygonSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
                   std::vector<TPixelSpan>& Spans) {
   if (!Points || Count < 3 || Box.Right <= Box.Left || Box.Bottom <= Box.Top) return;
-  std::size_t slot = 0;
-  if (!KnownShapeSlot(Points, Count, Box, Scan, slot)) {
+  std::size_t set = 0;
+  if (!KnownShapeSet(Points, Count, Box, Scan, set)) {
     ScanSpans(Points, Count, Box, Scan, Spans);
     return;
   }
-  if (Scan.Known.size() < KnownSlots) Scan.Known.resize(KnownSlots);
-  TPolygonScan::TKnownShape& known = Scan.Known[slot];
+  if (Scan.Known.size() < KnownSets * KnownWays) Scan.Known.resize(KnownSets * KnownWays);
+  TPolygonScan::TKnownShape& first = Scan.Known[set * KnownWays];
+  TPolygonScan::TKnownShape& second = Scan.Known[set * KnownWays + 1];
   const TCanvasPoint origin = Points[0];
-  const bool same = known.Points.size() == Scan.Relative.size() &&
-                    std::equal(known.Points.begin(), known.Points.end(), Scan.Relative.begin(),
-                               [](const TCanvasPoint& A, const TCanvasPoint& B) { return A.X == B.X && A.Y == B.Y; });
-  if (!same) {
-    // Scanned where it lies, kept moved to the origin.
-    const std::size_t from = Spans.size();
-    ScanSpans(Points, Count, Box, Scan, Spans);
-    known.Points = Scan.Relative;
-    known.Spans.assign(Spans.begin() + std::ptrdiff_t(from), Spans.end());
-    for (TPixelSpan& s : known.Spans) s = {s.Y - origin.Y, s.X1 - origin.X, s.X2 - origin.X};
-    return;
+  if (!SameShape(first, Scan.Relative)) {
+    // The one met last moves second; the other, found or not, comes first.
+    std::swap(first, second);
+    if (!SameShape(first, Scan.Relative)) {
+      // Scanned where it lies, kept moved to the origin.
+      const std::size_t from = Spans.size();
+      ScanSpans(Points, Count, Box, Scan, Spans);
+      first.Points = Scan.Relative;
+      first.Spans.assign(Spans.begin() + std::ptrdiff_t(from), Spans.end());
+      for (TPixelSpan& s : first.Spans) s = {s.Y - origin.Y, s.X1 - origin.X, s.X2 - origin.X};
+      return;
+    }
   }
-  for (const TPixelSpan& s : known.Spans) Spans.push_back({s.Y + origin.Y, s.X1 + origin.X, s.X2 + origin.X});
+  for (const TPixelSpan& s : first.Spans) Spans.push_back({s.Y + origin.Y, s.X1 + origin.X, s.X2 + origin.X});
 }

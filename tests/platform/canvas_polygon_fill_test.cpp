@@ -94,7 +94,7 @@ TEST(CanvasPolygonFillTest, DirectFillMatchesClipAndFill) {
 
 // A shape met again is copied from the known shapes, moved: the spans equal a fresh
 // scan's wherever it lies, inside the box, touching its edges or partly beyond them,
-// and with other shapes sharing its slot in between.
+// and with other shapes sharing its set in between.
 TEST(PolygonSpansTest, KnownShapesGiveTheScannedSpans) {
   std::mt19937 rng(23);
   std::vector<std::vector<TCanvasPoint>> shapes;

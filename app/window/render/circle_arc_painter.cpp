@@ -179,7 +179,9 @@ void OutlineWithEnds(TDrawContext& C, double OffX, double OffY) {
 // widened by far more than the stepping's rounding drift, do.
 bool FillOutlineInside(const TDrawContext& C, const TCadRec& R, double OffX, double OffY) {
   const double rx = std::abs(R.R), ry = std::abs(R.R * R.FlatRatio);
-  const double cs = std::abs(std::cos(R.Slant)), ss = std::abs(std::sin(R.Slant));
+  // An unturned shape's cosine is 1 and its sine's size 0, exactly: no call for them.
+  const double cs = R.Slant == 0 ? 1 : std::abs(std::cos(R.Slant));
+  const double ss = R.Slant == 0 ? 0 : std::abs(std::sin(R.Slant));
   const double cx = R.CX + OffX, cy = R.CY + OffY;
   const double margin = 1e-9 * (rx + ry + std::abs(cx) + std::abs(cy)) + 1e-9;
   const double hx = rx * cs + ry * ss + margin, hy = rx * ss + ry * cs + margin;
