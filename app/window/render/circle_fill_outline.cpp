@@ -204,15 +204,18 @@ private:
 // rounding. The points lie within the sum of the radii around the centre (the unit
 // steps drift from the unit circle by far less than the slack allowed).
 bool PackedMappingFits(const TFillOutlineShape& S, const TViewMapping& M) {
-  for (double v : {S.CX, S.CY, S.RX, S.RY, S.CS, S.SS, M.World[0], M.World[1], M.World[2], M.World[3], 1.0 / M.Scale})
-    if (!std::isfinite(v)) return false;
+  // An infinity or NaN among the values makes their sum one too, so a finite sum
+  // vouches for each (values so big that the sum overflows are only turned away).
+  const double inverse = 1.0 / M.Scale;
+  const double sum = S.CX + S.CY + S.RX + S.RY + S.CS + S.SS + M.World[0] + M.World[1] + M.World[2] + M.World[3];
+  if (!std::isfinite(sum + inverse)) return false;
   if (std::abs(M.Local[0]) >= (1 << 22) || std::abs(M.Local[1]) >= (1 << 22)) return false;
-  const double inverse = std::abs(1.0 / M.Scale), reach = (std::abs(S.RX) + std::abs(S.RY)) * 1.001;
+  const double reach = (std::abs(S.RX) + std::abs(S.RY)) * 1.001;
   constexpr double limit = 8388608.0 * 0.99;
   for (int axis = 0; axis < 2; ++axis) {
     const double centre = axis == 0 ? S.CX : S.CY;
     const double far = std::max(std::abs(centre - M.World[axis]), std::abs(M.World[axis + 2] - centre));
-    if (!((far + reach) * inverse + std::abs(M.Local[axis]) < limit)) return false;
+    if (!((far + reach) * std::abs(inverse) + std::abs(M.Local[axis]) < limit)) return false;
   }
   return true;
 }

@@ -232,7 +232,10 @@ TEST(CircleFillOutlineTest, OutlinesFarOutGiveTheSteppedOutline) {
   } cases[] = {{edge - 2, 100, 3, 0},      {edge + 0.25, 100, 1.5, 0}, {100, -edge + 40, 50, 0},
                {edge - 100, -edge, 60, 0.3}, {-edge * 2, 10, 2, 0},      {edge * 0.98, 7, 0.7, 0},
                {edge * 512, 100, 3, 0},     {-edge * 300, 5, 400, 0},
-               {edge * 192, 100, 3, 0}};  // beyond the 2^30 pixels the mapping holds values at
+               {edge * 192, 100, 3, 0},  // beyond the 2^30 pixels the mapping holds values at
+               // values that are no numbers, or whose sum is none
+               {INFINITY, 100, 3, 0},       {100, NAN, 3, 0},          {100, 100, INFINITY, 0},
+               {1e308, 1e308, 3, 0},        {-1e308, 100, 1e308, 0}};
   std::vector<TCanvasPoint> kept;
   for (const TCase& c : cases) {
     TCadRec r;
