@@ -294,6 +294,21 @@ public:
     Off = std::max(Off, std::abs(v - pixel));
     return pixel;
   }
+  // The pixels of the table values A and B in one go, with the arithmetic above lane by
+  // lane (so the same bits, and the same rounding to nearest): B's pixel, and A's into
+  // PixelA.
+  std::int32_t Pair(double A, double B, std::int32_t& PixelA, double& Off) const {
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m128d u = _mm_set_pd(B, A);
+    const __m128d v = _mm_add_pd(
+        _mm_mul_pd(_mm_sub_pd(_mm_add_pd(Packed.Centre, _mm_mul_pd(Packed.Radius, u)), Packed.Origin), Packed.Inverse),
+        Packed.Local);
+    const __m128i pixels = _mm_cvtpd_epi32(v);
+    const __m128d off = _mm_and_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(pixels)), absMask);
+    Off = std::max(Off, _mm_cvtsd_f64(_mm_max_sd(off, _mm_unpackhi_pd(off, off))));
+    PixelA = _mm_cvtsi128_si32(pixels);
+    return _mm_cvtsi128_si32(_mm_shuffle_epi32(pixels, 1));
+  }
   // Near the table value where the pixel value is V (a guess: not the arithmetic above).
   double UnitNear(double V) const { return (V - Offset) * PerPixel; }
   // Whether a value's largest distance Off from its pixel lets the processor's rounding
@@ -302,6 +317,9 @@ public:
 
 private:
   double Centre, Radius, Origin, Inverse, Local, Offset, PerPixel;
+  struct {
+    __m128d Centre, Radius, Origin, Inverse, Local;
+  } Packed{_mm_set1_pd(Centre), _mm_set1_pd(Radius), _mm_set1_pd(Origin), _mm_set1_pd(Inverse), _mm_set1_pd(Local)};
 };
 
 // Where an axis's pixel changes along the outline: from point At on it is Pixel.
@@ -332,10 +350,17 @@ public:
     std::int32_t reached = PFrom;
     while (dir * (PTo - reached) > 0) {
       const std::int32_t next = reached + dir;
+      // The guess and the point before it are converted together; the point before
+      // lies in the run too (Near keeps after Last), so it adds to Off only what a
+      // value of the run may add, and V[To]'s pixel is PTo.
       int at = Near(next - 0.5 * dir, last);
-      reached = PixelAt(at, PTo, Off);
+      std::int32_t before;
+      reached = Pixel.Pair(V[at - 1], V[at], before, Off);
       if (dir * (reached - next) >= 0) {
-        for (std::int32_t p; at - 1 > last && dir * ((p = Pixel(V[at - 1], Off)) - next) >= 0; --at) reached = p;
+        if (at - 1 > last && dir * (before - next) >= 0) {
+          reached = before;
+          for (std::int32_t p; --at - 1 > last && dir * ((p = Pixel(V[at - 1], Off)) - next) >= 0;) reached = p;
+        }
       } else {
         do reached = PixelAt(++at, PTo, Off);
         while (dir * (reached - next) < 0);
