@@ -392,18 +392,22 @@ private:
 };
 
 // The pixel of point 0 and the changes after it of an axis whose table values are V,
-// ended by one at FillOutlineCount; false when the axis turns back too often, changes
-// pixel too often, or some value converted needs the mapping's exact conversion.
+// ended by one at FillOutlineCount, and the least and greatest pixel of the axis: along
+// each run the pixels lie between those of its ends, so the ends hold them. False when
+// the axis turns back too often, changes pixel too often, or some value converted needs
+// the mapping's exact conversion.
 bool AxisChanges(const double* V, const TFillOutlineSteps::TRuns& Runs, const TAxisPixels& Pixel, std::int32_t& First,
-                 TPixelChange* Out) {
+                 TPixelChange* Out, std::int32_t& Lo, std::int32_t& Hi) {
   if (Runs.Count == 0) return false;
   std::int32_t ends[TFillOutlineSteps::TRuns::MaxRuns + 1];
   double off = 0;
-  ends[0] = Pixel(V[0], off);
+  ends[0] = Lo = Hi = Pixel(V[0], off);
   int changes = 0;
   for (int r = 1; r <= Runs.Count; ++r) {
     ends[r] = Pixel(V[Runs.Turn[r]], off);
     changes += std::abs(ends[r] - ends[r - 1]);
+    Lo = std::min(Lo, ends[r]);
+    Hi = std::max(Hi, ends[r]);
   }
   if (changes > MaxAxisChanges) return false;
   First = ends[0];
@@ -423,7 +427,9 @@ bool RunOutline(const TFillOutlineShape& S, const TFillOutlineSteps& T, const TV
   TAxisPixels pixelX(S.CX, S.RX * S.CS, M, 0, M.ReverseX), pixelY(S.CY, S.RY * S.CS, M, 1, M.ReverseY);
   TPixelChange changesX[MaxAxisChanges + 1], changesY[MaxAxisChanges + 1];
   std::int32_t x = 0, y = 0;
-  if (!AxisChanges(T.Cos, T.CosRuns, pixelX, x, changesX) || !AxisChanges(T.Sin, T.SinRuns, pixelY, y, changesY))
+  TCanvasRect bounds;
+  if (!AxisChanges(T.Cos, T.CosRuns, pixelX, x, changesX, bounds.Left, bounds.Right) ||
+      !AxisChanges(T.Sin, T.SinRuns, pixelY, y, changesY, bounds.Top, bounds.Bottom))
     return false;
   // Each change changes an axis's pixel, so no point equals the one before it.
   TCanvasPoint points[2 * MaxAxisChanges + 1];
@@ -436,7 +442,7 @@ bool RunOutline(const TFillOutlineShape& S, const TFillOutlineSteps& T, const TV
     if (cy->At == at) y = (cy++)->Pixel;
     points[count++] = {x, y};
   }
-  Outline.AddChanging(points, std::size_t(count));
+  Outline.AddChanging(points, std::size_t(count), bounds);
   return true;
 }
 

@@ -35,18 +35,15 @@ public:
     Bounds.Right = std::max(Bounds.Right, X);
     Bounds.Bottom = std::max(Bounds.Bottom, Y);
   }
-  // Count points, none equal to the one before it among them, as one Add each adds them.
-  void AddChanging(const TCanvasPoint* Points, std::size_t Count) {
+  // Count points, none equal to the one before it among them, as one Add each adds them;
+  // PointsBounds are their bounds, which the caller knows.
+  void AddChanging(const TCanvasPoint* Points, std::size_t Count, const TCanvasRect& PointsBounds) {
     if (Count == 0) return;
     Add(Points[0].X, Points[0].Y);
-    TCanvasRect b = Bounds;
-    for (std::size_t i = 1; i < Count; ++i) {
-      b.Left = std::min(b.Left, Points[i].X);
-      b.Top = std::min(b.Top, Points[i].Y);
-      b.Right = std::max(b.Right, Points[i].X);
-      b.Bottom = std::max(b.Bottom, Points[i].Y);
-    }
-    Bounds = b;
+    Bounds.Left = std::min(Bounds.Left, PointsBounds.Left);
+    Bounds.Top = std::min(Bounds.Top, PointsBounds.Top);
+    Bounds.Right = std::max(Bounds.Right, PointsBounds.Right);
+    Bounds.Bottom = std::max(Bounds.Bottom, PointsBounds.Bottom);
     Px.insert(Px.end(), Points + 1, Points + Count);
   }
   const std::vector<TCanvasPoint>& Pixels() const { return Px; }
