@@ -56,29 +56,30 @@ void ScanSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect
 constexpr std::size_t KnownSets = 64, KnownWays = 2;
 
 // The set of a small polygon's shape among the known ones; false when it does not lie
-// wholly inside the box (it is then scanned as it is). Relative receives its points
-// less the first.
-bool KnownShapeSet(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, TPolygonScan& Scan,
-                   std::size_t& Set) {
+// wholly inside the box (it is then scanned as it is). The shape is the points less the
+// first, which inside the box cannot overflow.
+bool KnownShapeSet(const TCanvasPoint* Points, std::int32_t Count, const TCanvasRect& Box, std::size_t& Set) {
   if (Count > TPolygonScan::KnownPoints) return false;
   const TCanvasPoint origin = Points[0];
   std::uint64_t hash = std::uint64_t(Count) * 0x9E3779B97F4A7C15ull;
-  Scan.Relative.resize(std::size_t(Count));
   for (std::int32_t i = 0; i < Count; ++i) {
     const TCanvasPoint& p = Points[i];
     if (p.X < Box.Left || p.X > Box.Right || p.Y < Box.Top || p.Y > Box.Bottom) return false;
-    const TCanvasPoint r{p.X - origin.X, p.Y - origin.Y};  // both inside the box: no overflow
-    Scan.Relative[std::size_t(i)] = r;
-    hash = (hash ^ (std::uint32_t(r.X) * 0x10001u + std::uint32_t(r.Y))) * 0x100000001B3ull;
+    hash = (hash ^ (std::uint32_t(p.X - origin.X) * 0x10001u + std::uint32_t(p.Y - origin.Y))) * 0x100000001B3ull;
   }
   Set = std::size_t(hash >> 58) % KnownSets;
   return true;
 }
 
-bool SameShape(const TPolygonScan::TKnownShape& Known, const std::vector<TCanvasPoint>& Relative) {
-  return Known.Points.size() == Relative.size() &&
-         std::equal(Known.Points.begin(), Known.Points.end(), Relative.begin(),
-                    [](const TCanvasPoint& A, const TCanvasPoint& B) { return A.X == B.X && A.Y == B.Y; });
+// Whether the known shape is the one of the points (which lie inside the box).
+bool SameShape(const TPolygonScan::TKnownShape& Known, const TCanvasPoint* Points, std::int32_t Count) {
+  if (Known.Points.size() != std::size_t(Count)) return false;
+  const TCanvasPoint origin = Points[0];
+  for (std::int32_t i = 0; i < Count; ++i) {
+    const TCanvasPoint& k = Known.Points[std::size_t(i)];
+    if (k.X != Points[i].X - origin.X || k.Y != Points[i].Y - origin.Y) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ void PolygonSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasR
                   std::vector<TPixelSpan>& Spans) {
   if (!Points || Count < 3 || Box.Right <= Box.Left || Box.Bottom <= Box.Top) return;
   std::size_t set = 0;
-  if (!KnownShapeSet(Points, Count, Box, Scan, set)) {
+  if (!KnownShapeSet(Points, Count, Box, set)) {
     ScanSpans(Points, Count, Box, Scan, Spans);
     return;
   }
@@ -95,14 +96,16 @@ void PolygonSpans(const TCanvasPoint* Points, std::int32_t Count, const TCanvasR
   TPolygonScan::TKnownShape& first = Scan.Known[set * KnownWays];
   TPolygonScan::TKnownShape& second = Scan.Known[set * KnownWays + 1];
   const TCanvasPoint origin = Points[0];
-  if (!SameShape(first, Scan.Relative)) {
+  if (!SameShape(first, Points, Count)) {
     // The one met last moves second; the other, found or not, comes first.
     std::swap(first, second);
-    if (!SameShape(first, Scan.Relative)) {
+    if (!SameShape(first, Points, Count)) {
       // Scanned where it lies, kept moved to the origin.
       const std::size_t from = Spans.size();
       ScanSpans(Points, Count, Box, Scan, Spans);
-      first.Points = Scan.Relative;
+      first.Points.resize(std::size_t(Count));
+      for (std::int32_t i = 0; i < Count; ++i)
+        first.Points[std::size_t(i)] = {Points[i].X - origin.X, Points[i].Y - origin.Y};
       first.Spans.assign(Spans.begin() + std::ptrdiff_t(from), Spans.end());
       for (TPixelSpan& s : first.Spans) s = {s.Y - origin.Y, s.X1 - origin.X, s.X2 - origin.X};
       return;

@@ -36,7 +36,6 @@ struct TPolygonScan {
     std::vector<TPixelSpan> Spans;
   };
   std::vector<TKnownShape> Known;
-  std::vector<TCanvasPoint> Relative;
 };
 
 // Appends to Spans the spans of the closed polygon (a last point equal to the first
