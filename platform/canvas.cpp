@@ -164,13 +164,11 @@ void TCanvas::SetBrush(const TCanvasBrush& Value) {
 std::int32_t TCanvas::SetBkMode(std::int32_t Mode) {
   const std::int32_t old = BkMode;
   if (Mode == TRANSPARENT || Mode == OPAQUE) BkMode = Mode;
-  Applied->RasterPenValid = false;
   return old;
 }
 std::int32_t TCanvas::SetBkColor(std::int32_t Value) {
   const std::int32_t old = BkColor;
   BkColor = Value;
-  Applied->RasterPenValid = false;
   return old;
 }
 std::int32_t TCanvas::SetPolyFillMode(std::int32_t Mode) {

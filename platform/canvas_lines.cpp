@@ -61,22 +61,24 @@ void TCanvas::PolylineTo(const TCanvasPoint* Points, std::int32_t Count) {
 
 const TRasterPen& TCanvas::RasterPen() const {
   TPainterState& a = *Applied;
-  if (a.RasterPenValid) return a.RasterPen;
-  if (a.RasterPenColour != PenValue.Color) {
-    a.RasterPenColour = PenValue.Color;
-    a.RasterPenPixel = CanvasColorToPixel(PenValue.Color);
+  TRasterPen& pen = a.RasterPen;
+  if (!a.RasterPenValid) {  // SetPen drops it
+    if (a.RasterPenColour != PenValue.Color) {
+      a.RasterPenColour = PenValue.Color;
+      a.RasterPenPixel = CanvasColorToPixel(PenValue.Color);
+    }
+    pen.Colour = a.RasterPenPixel;
+    pen.Mode = PenValue.Mode;
+    pen.Dashes = PenValue.Style == psSolid ? nullptr : DashPattern(PenValue.Style);  // most pens are solid
+    a.RasterPenValid = true;
   }
+  // The background is taken afresh: the brush sets it as well as SetBkMode and SetBkColor.
   if (a.RasterGapColour != BkColor) {
     a.RasterGapColour = BkColor;
     a.RasterGapPixel = CanvasColorToPixel(BkColor);
   }
-  TRasterPen& pen = a.RasterPen;
-  pen.Colour = a.RasterPenPixel;
-  pen.Mode = PenValue.Mode;
-  pen.Dashes = PenValue.Style == psSolid ? nullptr : DashPattern(PenValue.Style);  // most pens are solid
   pen.OpaqueGaps = BkMode == OPAQUE;
   pen.Gap = a.RasterGapPixel;
-  a.RasterPenValid = true;
   return pen;
 }
 

@@ -63,8 +63,8 @@ struct TCanvas::TPainterState {
   // of lines in one colour converts them once (colour 0 is black, the start values).
   std::int32_t RasterPenColour = 0, RasterGapColour = 0;
   QRgb RasterPenPixel = 0xFF000000u, RasterGapPixel = 0xFF000000u;
-  // The rasteriser's pen for the canvas pen and background: SetPen, SetBkMode and
-  // SetBkColor drop it.
+  // The rasteriser's pen: its pen part is made again after SetPen, its background
+  // part on every call.
   bool RasterPenValid = false;
   canvas_detail::TRasterPen RasterPen;
   // The rasteriser's clip for the clip region and image size it was made for: the

@@ -108,6 +108,9 @@ const TChange Changes[] = {
     {"background made transparent", QImage::Format_RGB32, DashedOverOpaque,
      [](TCanvas& C, QImage&, QImage&) { C.SetBkMode(TRANSPARENT); },
      [](TCanvas& C) { DashedOverOpaque(C); C.SetBkMode(TRANSPARENT); }},
+    {"background set by the brush", QImage::Format_RGB32, DashedOverOpaque,
+     [](TCanvas& C, QImage&, QImage&) { C.SetBrush({0x00FF00, bsSolid}); },
+     [](TCanvas& C) { DashedOverOpaque(C); C.SetBrush({0x00FF00, bsSolid}); }},
     {"state restored", QImage::Format_RGB32, Red,
      [](TCanvas& C, QImage&, QImage&) {
        C.SaveDC();
@@ -160,7 +163,9 @@ TEST(CanvasDirectTargetTest, SecondWriteEqualsAFreshCanvasWhateverChangedBetween
     }
     EXPECT_EQ(kept, fresh);
     EXPECT_EQ(keptCopy, freshCopy);
-    if (!keptCopy.isNull()) EXPECT_NE(keptCopy, kept);  // the second write reached the image only
+    if (!keptCopy.isNull()) {
+      EXPECT_NE(keptCopy, kept);  // the second write reached the image only
+    }
   }
 }
 
