@@ -82,12 +82,29 @@ void TCanvas::ReleaseDevice() {
 
 bool TCanvas::CanMixPixels() const { return Target && Target->width() > 0 && Target->height() > 0; }
 
-bool TCanvas::PrepareDirect() {
-  if (!CanMixPixels()) return false;
+const TCanvas::TDirectTarget* TCanvas::PrepareDirect() {
+  const TDirectTarget& direct = Applied->Direct;
+  if (!Target || !direct.Describes(*Target)) return DescribeTarget();
+  ++Draws;
+  return &direct;
+}
+
+// PrepareDirect's description made afresh (kept apart so that the common call, which
+// only tests the one it has, stays short).
+const TCanvas::TDirectTarget* TCanvas::DescribeTarget() {
+  TDirectTarget& direct = Applied->Direct;
+  direct.Valid = false;
+  if (!CanMixPixels()) return nullptr;
   // Writing into a shared image would part it from the buffer the painter draws on.
   if (Paint && !Target->isDetached()) ReleaseDevice();
+  direct.Rows = TImageRows(*Target);
+  direct.Image = Target;
+  direct.Key = Target->cacheKey();  // after bits(), which moves it on
+  direct.Format = Target->format();
+  direct.Clip = RasterClip();
+  direct.Valid = true;
   ++Draws;
-  return true;
+  return &direct;
 }
 
 TRasterClip TCanvas::RasterClip() const {
@@ -132,7 +149,7 @@ const QBrush& TCanvas::DrawBrush() {
 void TCanvas::SetPen(const TCanvasPen& Value) {
   if (Value == PenValue) return;
   PenValue = Value;
-  Applied->PenValid = Applied->BrushValid = false;
+  Applied->PenValid = Applied->BrushValid = Applied->RasterPenValid = false;
 }
 void TCanvas::SetBrush(const TCanvasBrush& Value) {
   // Most elements keep the brush of the one before: its drawing brush stays valid. The
@@ -209,6 +226,7 @@ std::int32_t TCanvas::Height() const { return Target ? Target->height() : Device
 void TCanvas::SetSize(std::int32_t W, std::int32_t H) {
   if (Device && !Owned) return;
   ReleaseDevice();
+  Applied->Direct.Valid = false;
   Owned = std::make_unique<QImage>(std::max(W, 0), std::max(H, 0), QImage::Format_RGB32);
   Owned->fill(0xFF000000u);
   Target = Owned.get();
@@ -221,7 +239,8 @@ std::int32_t TCanvas::Pixel(std::int32_t X, std::int32_t Y) const {
 }
 
 void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, std::int32_t Colour) {
-  if (!PrepareDirect()) {
+  const TDirectTarget* direct = PrepareDirect();
+  if (!direct) {
     if (QPainter* p = Painter()) {
       p->setPen(ToQColor(Colour));
       p->drawPoint(X, Y);
@@ -229,7 +248,7 @@ void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, std::int32_t Colour) {
     }
     return;
   }
-  RasterPixel(*Target, RasterClip(), X - WindowOrg.X, Y - WindowOrg.Y, CanvasColorToPixel(Colour), pmCopy);
+  RasterPixel(direct->Rows, direct->Clip, X - WindowOrg.X, Y - WindowOrg.Y, CanvasColorToPixel(Colour), pmCopy);
 }
 
 namespace {
@@ -237,15 +256,15 @@ namespace {
 // The stores of RasterPixels for points that all lie on a 32-bit image without a clip
 // region, where its test of each point against the image box always passes; false,
 // with nothing written, for another image or a box reaching off it.
-bool StorePixelsInside(QImage& Image, const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX,
+bool StorePixelsInside(const TImageRows& Rows, const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX,
                        std::int32_t DY, QRgb Colour, const TCanvasRect& Bounds) {
-  if (Image.depth() != 32) return false;
+  if (Rows.Depth != 32) return false;
   if (std::int64_t(Bounds.Left) + DX < 0 || std::int64_t(Bounds.Top) + DY < 0 ||
-      std::int64_t(Bounds.Right) + DX > Image.width() || std::int64_t(Bounds.Bottom) + DY > Image.height())
+      std::int64_t(Bounds.Right) + DX > Rows.Width || std::int64_t(Bounds.Bottom) + DY > Rows.Height)
     return false;
   const QRgb colour = Colour | 0xFF000000u;
-  const qsizetype stride = Image.bytesPerLine() / 4;
-  QRgb* bits = reinterpret_cast<QRgb*>(Image.bits());
+  const qsizetype stride = Rows.Stride / 4;
+  QRgb* bits = reinterpret_cast<QRgb*>(Rows.Bits);
   const qsizetype origin = DY * stride + DX;
   for (std::int32_t i = 0; i < Count; ++i) bits[origin + Points[i].Y * stride + Points[i].X] = colour;
   return true;
@@ -256,14 +275,15 @@ bool StorePixelsInside(QImage& Image, const TCanvasPoint* Points, std::int32_t C
 void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY,
                         std::int32_t Colour, const TCanvasRect* Bounds) {
   if (!Points || Count <= 0) return;
-  if (!PrepareDirect()) {
+  const TDirectTarget* direct = PrepareDirect();
+  if (!direct) {
     for (std::int32_t i = 0; i < Count; ++i) SetPixel(Points[i].X + DX, Points[i].Y + DY, Colour);
     return;
   }
   const auto pixel = CanvasColorToPixel(Colour);
   const std::int32_t dx = DX - WindowOrg.X, dy = DY - WindowOrg.Y;
-  if (Bounds && !Clipped && StorePixelsInside(*Target, Points, Count, dx, dy, pixel, *Bounds)) return;
-  RasterPixels(*Target, RasterClip(), Points, Count, dx, dy, pixel, pmCopy);
+  if (Bounds && !Clipped && StorePixelsInside(direct->Rows, Points, Count, dx, dy, pixel, *Bounds)) return;
+  RasterPixels(direct->Rows, direct->Clip, Points, Count, dx, dy, pixel, pmCopy);
 }
 
 // --- Saved states ---

@@ -339,6 +339,7 @@ private:
 
   struct TState;
   struct TPainterState;
+  struct TDirectTarget;
   // An arc call's ellipse box (as Qt outlines it) and its angles in Qt's degrees.
   struct TArcGeometry {
     QRectF Box;
@@ -354,10 +355,12 @@ private:
   // The painter set to the pen's mix mode; null when nothing is to be drawn.
   QPainter* ModePainter();
   bool CanMixPixels() const;
-  // Readies the image for writing pixels straight into it; false when there is none.
-  bool PrepareDirect();
+  // Readies the image for writing pixels straight into it and describes it; null when
+  // there is none.
+  const TDirectTarget* PrepareDirect();
+  const TDirectTarget* DescribeTarget();
   canvas_detail::TRasterClip RasterClip() const;
-  canvas_detail::TRasterPen RasterPen() const;
+  const canvas_detail::TRasterPen& RasterPen() const;
   QColor DrawColour(std::int32_t Colour, TPenMode Mode) const;
   const QPen& DrawPen();
   const QBrush& DrawBrush();

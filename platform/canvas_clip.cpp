@@ -20,6 +20,7 @@ QRegion CombineRegions(const QRegion& A, const QRegion& B, std::int32_t Mode) {
 void TCanvas::ClipChanged() {
   Applied->ClipValid = false;
   Applied->RasterClipValid = false;
+  Applied->Direct.Valid = false;
 }
 
 bool TCanvas::GetClipRgn(QRegion& Region) const {

@@ -59,20 +59,24 @@ void TCanvas::PolylineTo(const TCanvasPoint* Points, std::int32_t Count) {
   StrokePolyline(line.data(), std::int32_t(line.size()));
 }
 
-TRasterPen TCanvas::RasterPen() const {
+const TRasterPen& TCanvas::RasterPen() const {
   TPainterState& a = *Applied;
-  if (a.RasterPenColour != PenValue.Color) {
-    a.RasterPenColour = PenValue.Color;
-    a.RasterPenPixel = CanvasColorToPixel(PenValue.Color);
+  TRasterPen& pen = a.RasterPen;
+  if (!a.RasterPenValid) {  // SetPen drops it
+    if (a.RasterPenColour != PenValue.Color) {
+      a.RasterPenColour = PenValue.Color;
+      a.RasterPenPixel = CanvasColorToPixel(PenValue.Color);
+    }
+    pen.Colour = a.RasterPenPixel;
+    pen.Mode = PenValue.Mode;
+    pen.Dashes = PenValue.Style == psSolid ? nullptr : DashPattern(PenValue.Style);  // most pens are solid
+    a.RasterPenValid = true;
   }
+  // The background is taken afresh: the brush sets it as well as SetBkMode and SetBkColor.
   if (a.RasterGapColour != BkColor) {
     a.RasterGapColour = BkColor;
     a.RasterGapPixel = CanvasColorToPixel(BkColor);
   }
-  TRasterPen pen;
-  pen.Colour = a.RasterPenPixel;
-  pen.Mode = PenValue.Mode;
-  pen.Dashes = PenValue.Style == psSolid ? nullptr : DashPattern(PenValue.Style);  // most pens are solid
   pen.OpaqueGaps = BkMode == OPAQUE;
   pen.Gap = a.RasterGapPixel;
   return pen;
@@ -80,11 +84,10 @@ TRasterPen TCanvas::RasterPen() const {
 
 void TCanvas::StrokePolyline(const TCanvasPoint* Points, std::int32_t Count) {
   if (PenValue.Style == psClear || PenValue.Mode == pmNop || Count < 2) return;
-  if (IsThinPen(PenValue) && PrepareDirect()) {
-    const TRasterClip clip = RasterClip();
-    if (clip.Box.isEmpty()) return;
-    TRasterTarget target(*Target);
-    RasterPolyline(target, clip, Points, Count, WindowOrg, RasterPen());
+  if (const TDirectTarget* direct = IsThinPen(PenValue) ? PrepareDirect() : nullptr) {
+    if (direct->Clip.Box.isEmpty()) return;
+    TRasterTarget target(direct->Rows);
+    RasterPolyline(target, direct->Clip, Points, Count, WindowOrg, RasterPen());
     return;
   }
   QPainter* p = ModePainter();

@@ -93,10 +93,10 @@ bool TCanvas::FillPolygonDirect(const TCanvasPoint* Points, std::int32_t Count) 
   const TCanvasRect box{clip.Box.left(), clip.Box.top(), clip.Box.right() + 1, clip.Box.bottom() + 1};
   PolygonSpans(device, Count, box, scan, spans);
   if (spans.empty()) return true;
-  PrepareDirect();
+  const TImageRows& rows = PrepareDirect()->Rows;  // there is an image to mix into (above)
   const QRgb colour = CanvasColorToPixel(BrushValue.Color) | 0xFF000000u;
-  uchar* bits = Target->bits();
-  const qsizetype stride = Target->bytesPerLine();
+  uchar* bits = rows.Bits;
+  const qsizetype stride = rows.Stride;
   for (const TPixelSpan& s : spans) {
     QRgb* row = reinterpret_cast<QRgb*>(bits + s.Y * stride);
     if (!mask) {

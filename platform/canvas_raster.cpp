@@ -119,9 +119,8 @@ namespace {
 // other formats go through QImage's conversions.
 class TPixels {
 public:
-  explicit TPixels(QImage& Image)
-      : Image(Image), Bits(Image.bits()), Stride(Image.bytesPerLine()), Depth(Image.depth()),
-        Bgr(Image.format() == QImage::Format_BGR888) {}
+  explicit TPixels(const TImageRows& Rows)
+      : Image(*Rows.Image), Bits(Rows.Bits), Stride(Rows.Stride), Depth(Rows.Depth), Bgr(Rows.Bgr) {}
   QRgb Get(int X, int Y) const {
     const uchar* p = Bits + Y * Stride;
     if (Depth == 32) return reinterpret_cast<const QRgb*>(p)[X] | 0xFF000000u;
@@ -319,7 +318,7 @@ void RasterLine(TRasterTarget& Target, const TRasterClip& Clip, QPoint A, QPoint
     StoreSteps(bits, {at, stepMajor, stepMinor, err, twoMajor, twoMinor}, std::int64_t(last - first) + 1, colour);
     return;
   }
-  TPixels px(Target.Image);
+  TPixels px(Target.Rows);
   TDashWalk dashes(Pen.Dashes, startPos + std::int64_t(first));
   for (std::int64_t i = std::int64_t(first); i <= std::int64_t(last); ++i) {
     const std::int64_t a = major0 + sMajor * i, b = minor0 + sMinor * m;
@@ -357,26 +356,26 @@ void RasterPolyline(TRasterTarget& Target, const TRasterClip& Clip, const TCanva
   }
 }
 
-void RasterPixel(QImage& Image, const TRasterClip& Clip, int X, int Y, QRgb Colour, TPenMode Mode) {
+void RasterPixel(const TImageRows& Rows, const TRasterClip& Clip, int X, int Y, QRgb Colour, TPenMode Mode) {
   if (!Clip.Contains(X, Y)) return;
-  TPixels px(Image);
+  TPixels px(Rows);
   px.Put(X, Y, Colour, Mode);
 }
 
-void RasterPixels(QImage& Image, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX, int DY,
-                  QRgb Colour, TPenMode Mode) {
-  if (!Clip.Region && IsCopyLike(Mode) && Image.depth() == 32) {
+void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX,
+                  int DY, QRgb Colour, TPenMode Mode) {
+  if (!Clip.Region && IsCopyLike(Mode) && Rows.Depth == 32) {
     // One colour stored at each point inside the box, nothing read back.
     const QRgb colour = CopyLikeColour(Mode, Colour) | 0xFF000000u;
-    QRgb* bits = reinterpret_cast<QRgb*>(Image.bits());
-    const qsizetype stride = Image.bytesPerLine() / 4;
+    QRgb* bits = reinterpret_cast<QRgb*>(Rows.Bits);
+    const qsizetype stride = Rows.Stride / 4;
     for (int i = 0; i < Count; ++i) {
       const int x = Points[i].X + DX, y = Points[i].Y + DY;
       if (Clip.Contains(x, y)) bits[y * stride + x] = colour;
     }
     return;
   }
-  TPixels px(Image);
+  TPixels px(Rows);
   for (int i = 0; i < Count; ++i) {
     const int x = Points[i].X + DX, y = Points[i].Y + DY;
     if (Clip.Contains(x, y)) px.Put(x, y, Colour, Mode);
@@ -384,7 +383,8 @@ void RasterPixels(QImage& Image, const TRasterClip& Clip, const TCanvasPoint* Po
 }
 
 void MixShape(QImage& Image, const QImage& Shape, QPoint At, TPenMode Mode) {
-  TPixels px(Image);
+  const TImageRows rows(Image);
+  TPixels px(rows);
   const int x0 = std::max(0, At.x()), x1 = std::min(Image.width(), At.x() + Shape.width());
   const int y0 = std::max(0, At.y()), y1 = std::min(Image.height(), At.y() + Shape.height());
   for (int y = y0; y < y1; ++y) {

@@ -66,22 +66,30 @@ struct TRasterPen {
   QRgb Gap = 0xFFFFFFFFu;
 };
 
-// The image the segments of one polyline are stepped into, with what the plain stores
-// need of it asked once for them all rather than once a segment (each is a call into
-// the image, and most segments are a few pixels long).
+// What the direct writes need of an image, asked of it once: its rows (bits() parts it
+// from any copy sharing them first), their stride in bytes, its size and pixel layout.
+// Image stays for the formats written through QImage's own conversions.
+struct TImageRows {
+  TImageRows() = default;
+  explicit TImageRows(QImage& Target)
+      : Image(&Target), Bits(Target.bits()), Stride(Target.bytesPerLine()), Width(Target.width()),
+        Height(Target.height()), Depth(Target.depth()), Bgr(Target.format() == QImage::Format_BGR888) {}
+  QImage* Image = nullptr;
+  uchar* Bits = nullptr;
+  qsizetype Stride = 0;
+  int Width = 0, Height = 0, Depth = 0;
+  bool Bgr = false;  // 24-bit rows in blue, green, red byte order
+};
+
+// The image the segments of one polyline are stepped into.
 struct TRasterTarget {
-  explicit TRasterTarget(QImage& Image) : Image(Image), Depth(Image.depth()) {}
-  QRgb* Rows32() {
-    if (!Bits32) {
-      Bits32 = reinterpret_cast<QRgb*>(Image.bits());
-      Stride32 = Image.bytesPerLine() / 4;
-    }
-    return Bits32;
-  }
-  QImage& Image;
+  explicit TRasterTarget(const TImageRows& Rows)
+      : Rows(Rows), Depth(Rows.Depth), Bits32(reinterpret_cast<QRgb*>(Rows.Bits)), Stride32(Rows.Stride / 4) {}
+  QRgb* Rows32() const { return Bits32; }
+  const TImageRows& Rows;
   const int Depth;
-  QRgb* Bits32 = nullptr;  // the 32-bit rows and their stride in pixels, once asked for
-  qsizetype Stride32 = 0;
+  QRgb* const Bits32;  // the rows as 32-bit pixels (for a 32-bit image) and their stride in pixels
+  const qsizetype Stride32;
 };
 
 // A solid pen in a copy-like mode on 32-bit rows clipped to a box: its lines store one
@@ -100,9 +108,9 @@ void RasterLine(TRasterTarget& Target, const TRasterClip& Clip, QPoint A, QPoint
 void RasterPolyline(TRasterTarget& Target, const TRasterClip& Clip, const TCanvasPoint* Points, int Count,
                     TCanvasPoint Origin, const TRasterPen& Pen);
 // Writes one pixel (inside the clip) by the mode.
-void RasterPixel(QImage& Image, const TRasterClip& Clip, int X, int Y, QRgb Colour, TPenMode Mode);
+void RasterPixel(const TImageRows& Rows, const TRasterClip& Clip, int X, int Y, QRgb Colour, TPenMode Mode);
 // Writes the pixels of the points moved by (DX, DY) that lie inside the clip by the mode.
-void RasterPixels(QImage& Image, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX, int DY,
+void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX, int DY,
                   QRgb Colour, TPenMode Mode);
 // Mixes every opaque pixel of Shape (placed with its top left at At) into Image by the
 // mode; the shape's own colours are the colours mixed in.

@@ -26,6 +26,30 @@ struct TCanvas::TState {
   QRegion Clip;
 };
 
+// The target image as the direct pixel writes see it, with the rasteriser's clip for it:
+// made by PrepareDirect and used by every write until something it was made from
+// changes. The canvas drops it itself when its clip or its own image changes
+// (ClipChanged, SetSize) and whenever its painter state is reset. Changes made to the
+// image from outside are caught by PrepareDirect's test on each call: a new pixel block
+// (a resize, an assignment) and every write access through another route (including a
+// conversion in place) change the image's cache key; a copy taken meanwhile shares the
+// rows, which must then be parted from the copy's; and a 24-bit image may be given the
+// other byte order in place (reinterpretAsFormat), which alone leaves the key as it is.
+struct TCanvas::TDirectTarget {
+  bool Valid = false;
+  const QImage* Image = nullptr;  // the image it was made for
+  qint64 Key = 0;                 // that image's cache key once its rows were asked for
+  QImage::Format Format = QImage::Format_Invalid;
+  canvas_detail::TImageRows Rows;
+  canvas_detail::TRasterClip Clip;
+
+  // Whether it still describes Image (two calls into it: the rest is compared here).
+  bool Describes(const QImage& Target) const {
+    return Valid && Image == &Target && Target.isDetached() && Target.cacheKey() == Key &&
+           (Rows.Depth != 24 || Target.format() == Format);
+  }
+};
+
 // What the open painter has been given, so that a run of calls with the same tools
 // sets nothing again.
 struct TCanvas::TPainterState {
@@ -39,9 +63,14 @@ struct TCanvas::TPainterState {
   // of lines in one colour converts them once (colour 0 is black, the start values).
   std::int32_t RasterPenColour = 0, RasterGapColour = 0;
   QRgb RasterPenPixel = 0xFF000000u, RasterGapPixel = 0xFF000000u;
+  // The rasteriser's pen: its pen part is made again after SetPen, its background
+  // part on every call.
+  bool RasterPenValid = false;
+  canvas_detail::TRasterPen RasterPen;
   // The rasteriser's clip for the clip region and image size it was made for: the
   // region changes seldom, lines come by the thousand.
   bool RasterClipValid = false;
   QSize RasterClipSize;
   canvas_detail::TRasterClip RasterClip;
+  TDirectTarget Direct;
 };
