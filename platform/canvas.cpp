@@ -251,27 +251,6 @@ void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, std::int32_t Colour) {
   RasterPixel(direct->Rows, direct->Clip, X - WindowOrg.X, Y - WindowOrg.Y, CanvasColorToPixel(Colour), pmCopy);
 }
 
-namespace {
-
-// The stores of RasterPixels for points that all lie on a 32-bit image without a clip
-// region, where its test of each point against the image box always passes; false,
-// with nothing written, for another image or a box reaching off it.
-bool StorePixelsInside(const TImageRows& Rows, const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX,
-                       std::int32_t DY, QRgb Colour, const TCanvasRect& Bounds) {
-  if (Rows.Depth != 32) return false;
-  if (std::int64_t(Bounds.Left) + DX < 0 || std::int64_t(Bounds.Top) + DY < 0 ||
-      std::int64_t(Bounds.Right) + DX > Rows.Width || std::int64_t(Bounds.Bottom) + DY > Rows.Height)
-    return false;
-  const QRgb colour = Colour | 0xFF000000u;
-  const qsizetype stride = Rows.Stride / 4;
-  QRgb* bits = reinterpret_cast<QRgb*>(Rows.Bits);
-  const qsizetype origin = DY * stride + DX;
-  for (std::int32_t i = 0; i < Count; ++i) bits[origin + Points[i].Y * stride + Points[i].X] = colour;
-  return true;
-}
-
-}  // namespace
-
 void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY,
                         std::int32_t Colour, const TCanvasRect* Bounds) {
   if (!Points || Count <= 0) return;
@@ -281,9 +260,7 @@ void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int
     return;
   }
   const auto pixel = CanvasColorToPixel(Colour);
-  const std::int32_t dx = DX - WindowOrg.X, dy = DY - WindowOrg.Y;
-  if (Bounds && !Clipped && StorePixelsInside(direct->Rows, Points, Count, dx, dy, pixel, *Bounds)) return;
-  RasterPixels(direct->Rows, direct->Clip, Points, Count, dx, dy, pixel, pmCopy);
+  RasterPixels(direct->Rows, direct->Clip, Points, Count, DX - WindowOrg.X, DY - WindowOrg.Y, pixel, pmCopy, Bounds);
 }
 
 // --- Saved states ---

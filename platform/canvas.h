@@ -224,8 +224,8 @@ public:
   // Sets a pixel (logical coordinates) to Colour, in copy mode, inside the clip.
   void SetPixel(std::int32_t X, std::int32_t Y, std::int32_t Colour);
   // SetPixel for every point moved by (DX, DY), the colour converted once. Bounds, when
-  // given, holds every point (right and bottom exclusive): moved wholly onto an unclipped
-  // image it spares the test of each point.
+  // given, holds every point (right and bottom exclusive): moved wholly into the image
+  // and a box clip it spares the test of each point.
   void SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY, std::int32_t Colour,
                  const TCanvasRect* Bounds = nullptr);
   const QImage* Image() const { return Target; }

@@ -362,13 +362,30 @@ void RasterPixel(const TImageRows& Rows, const TRasterClip& Clip, int X, int Y, 
   px.Put(X, Y, Colour, Mode);
 }
 
+namespace {
+
+// Whether the bounds (right and bottom exclusive) moved by (DX, DY) lie in the box.
+bool BoundsInBox(const TCanvasRect& Bounds, int DX, int DY, const QRect& Box) {
+  return std::int64_t(Bounds.Left) + DX >= Box.left() && std::int64_t(Bounds.Top) + DY >= Box.top() &&
+         std::int64_t(Bounds.Right) + DX <= std::int64_t(Box.right()) + 1 &&
+         std::int64_t(Bounds.Bottom) + DY <= std::int64_t(Box.bottom()) + 1;
+}
+
+}  // namespace
+
 void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX,
-                  int DY, QRgb Colour, TPenMode Mode) {
+                  int DY, QRgb Colour, TPenMode Mode, const TCanvasRect* Bounds) {
   if (!Clip.Region && IsCopyLike(Mode) && Rows.Depth == 32) {
     // One colour stored at each point inside the box, nothing read back.
     const QRgb colour = CopyLikeColour(Mode, Colour) | 0xFF000000u;
     QRgb* bits = reinterpret_cast<QRgb*>(Rows.Bits);
     const qsizetype stride = Rows.Stride / 4;
+    if (Bounds && BoundsInBox(*Bounds, DX, DY, Clip.Box)) {
+      // Every point lies in the box: no test of each.
+      const qsizetype origin = qsizetype(DY) * stride + DX;
+      for (int i = 0; i < Count; ++i) bits[origin + Points[i].Y * stride + Points[i].X] = colour;
+      return;
+    }
     for (int i = 0; i < Count; ++i) {
       const int x = Points[i].X + DX, y = Points[i].Y + DY;
       if (Clip.Contains(x, y)) bits[y * stride + x] = colour;

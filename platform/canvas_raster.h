@@ -110,8 +110,10 @@ void RasterPolyline(TRasterTarget& Target, const TRasterClip& Clip, const TCanva
 // Writes one pixel (inside the clip) by the mode.
 void RasterPixel(const TImageRows& Rows, const TRasterClip& Clip, int X, int Y, QRgb Colour, TPenMode Mode);
 // Writes the pixels of the points moved by (DX, DY) that lie inside the clip by the mode.
+// Bounds, when given, holds every point (right and bottom exclusive): moved wholly into
+// a box clip it spares the test of each point.
 void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX, int DY,
-                  QRgb Colour, TPenMode Mode);
+                  QRgb Colour, TPenMode Mode, const TCanvasRect* Bounds = nullptr);
 // Mixes every opaque pixel of Shape (placed with its top left at At) into Image by the
 // mode; the shape's own colours are the colours mixed in.
 void MixShape(QImage& Image, const QImage& Shape, QPoint At, TPenMode Mode);

@@ -357,9 +357,16 @@ public:
       std::int32_t before;
       reached = Pixel.Pair(V[at - 1], V[at], before, Off);
       if (dir * (reached - next) >= 0) {
+        // The guess reached the pixel: step back while the point before reaches it too.
         if (at - 1 > last && dir * (before - next) >= 0) {
           reached = before;
-          for (std::int32_t p; --at - 1 > last && dir * ((p = Pixel(V[at - 1], Off)) - next) >= 0;) reached = p;
+          --at;
+          while (at - 1 > last) {
+            const std::int32_t p = Pixel(V[at - 1], Off);
+            if (dir * (p - next) < 0) break;
+            reached = p;
+            --at;
+          }
         }
       } else {
         do reached = PixelAt(++at, PTo, Off);
