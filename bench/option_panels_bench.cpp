@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/sub_panel_form.h"
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "bench_application.h"

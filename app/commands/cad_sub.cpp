@@ -5,8 +5,8 @@
 #include <QTableWidget>
 
 #include "app/commands/command_prompts.h"
-#include "app/main/cad_main.h"
-#include "app/main/operation_slots.h"
+#include "app/window/main_link.h"
+#include "app/commands/operation_slots.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -15,8 +15,8 @@ TFCadSub* FCadSub = nullptr;
 
 namespace {
 // The owner check runs before the form exists, so a wrong owner leaves nothing behind.
-TFCadMain& CheckedOwner(QObject* Owner) {
-  auto* main = dynamic_cast<TFCadMain*>(Owner);
+TMainLink& CheckedOwner(QObject* Owner) {
+  auto* main = dynamic_cast<TMainLink*>(Owner);
   if (!main) throw TCadSubCreateError();
   return *main;
 }
@@ -25,7 +25,8 @@ TFCadMain& CheckedOwner(QObject* Owner) {
 bool ReportsDoubleClicks(int Slot) { return Slot == 1 || Slot == 2 || Slot == 40 || Slot == 5; }
 }  // namespace
 
-TFCadSub::TFCadSub(QObject* Owner) : QWidget(&CheckedOwner(Owner), Qt::Window), Main(*static_cast<TFCadMain*>(Owner)) {
+TFCadSub::TFCadSub(QObject* Owner)
+    : QWidget(&CheckedOwner(Owner).MainWidget(), Qt::Window), TPanelHost(*dynamic_cast<TMainLink*>(Owner)) {
   setObjectName(QStringLiteral("FCadSub"));
   FormCreate();
   FCadSub = this;

@@ -26,6 +26,7 @@
 #include "app/commands/preview/preview_state.h"
 #include "app/commands/work/command_snap.h"
 #include "app/commands/work/command_work.h"
+#include "app/panels/panel_host.h"
 #include "app/window/ope_input.h"
 #include "components/commands/qope_item.h"
 #include "model/geometry/point_lists.h"
@@ -35,7 +36,6 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QTableWidget;
-class TFCadMain;
 class TFCadSubPanel;
 class THisPopupMenu;
 class TQHisCombo;
@@ -52,22 +52,17 @@ public:
 };
 
 // The preview state (CursorShape, PreviewShape …) is the host's own.
-class TFCadSub : public QWidget, public TPreviewState {
+class TFCadSub : public QWidget, public TPreviewState, public TPanelHost {
 public:
   // Owner must be the main window; anything else raises TCadSubCreateError before the
   // host creates anything.
   explicit TFCadSub(QObject* Owner);
   ~TFCadSub() override;
 
-  TFCadMain& Main;
+  QWidget& HostWidget() override { return *this; }
 
   // --- Shared state of the commands ---
-  QPointer<TFCadMDI> CurrentDrawing;
   bool KeepCurrentDrawing = false;
-  bool SwitchingDrawing = false;
-  std::array<bool, 19> SubFormExists{};  // option panel forms 1..18; element 0 unused
-  std::uint8_t Step = 0;
-  std::uint8_t SavedStep = 0;
   bool TextLoadGuard = false;   // suppresses the text panel's change events while loading it
   bool LineInternalFlag = false;
   std::uint8_t SelectFamilyFlag = 0;
@@ -120,20 +115,16 @@ public:
   bool FormCloseQuery();
 
   // --- Prompts ---
-  void ShowPrompt();
+  void ShowPrompt() override;
 
 
   // --- Option panel forms (1..18, no 5) ---
-  // The global reference of each form: null until it exists, and struck out at once
-  // when it is freed (the form itself goes later, so a handler of its own that freed it
-  // returns safely).
-  std::array<QPointer<TFCadSubPanel>, 19> SubPanels;
-  TFCadSubPanel* SubPanel(int N) const;
+  TFCadSubPanel* SubPanel(int N) const override;
   // Creates form N (from its registered factory) unless it exists.
   TFCadSubPanel* EnsureSubPanel(int N);
   void FreeSubPanel(int N);
   // Control Name of form N, or of the host itself for N = 0; nullptr when absent.
-  QWidget* PanelControl(int N, std::string_view Name) const;
+  QWidget* PanelControl(int N, std::string_view Name) const override;
   void ApplyPanelSkins();
   void AttachFillPanel();
   void DetachFillPanel();
@@ -192,20 +183,20 @@ public:
   bool DoubleLinePending = false;
 
   // --- Value histories ---
+  // (PMH_Zz1, PMH_Zz2 and PMH_DotSize are the panel host's.)
   THisPopupMenu *PMH_Dist = nullptr, *PMH_KjnDist = nullptr, *PMH_SunDist = nullptr, *PMH_R = nullptr,
                 *PMH_Size = nullptr, *PMH_BR = nullptr, *PMH_Pos = nullptr, *PMH_Sun1 = nullptr,
                 *PMH_Sun2 = nullptr, *PMH_Haba = nullptr, *PMH_Offs = nullptr, *PMH_Hc_Pitch = nullptr,
-                *PMH_TextSize = nullptr, *PMH_Hc_YPitch = nullptr, *PMH_Hc_L = nullptr, *PMH_Zz1 = nullptr,
-                *PMH_Zz2 = nullptr, *PMH_Kkd1 = nullptr, *PMH_Kkd2 = nullptr, *PMH_Kkd3 = nullptr,
-                *PMH_Stp1 = nullptr, *PMH_DotSize = nullptr;
+                *PMH_TextSize = nullptr, *PMH_Hc_YPitch = nullptr, *PMH_Hc_L = nullptr, *PMH_Kkd1 = nullptr,
+                *PMH_Kkd2 = nullptr, *PMH_Kkd3 = nullptr, *PMH_Stp1 = nullptr;
   void BindHistories();
   // Opens the popup the sender's Tag names at the cursor; the popup takes the Tag.
-  void SB_PMH_KKd1Click(QObject* Sender);
-  void SB_PMHDotSizeClick();
+  void SB_PMH_KKd1Click(QObject* Sender) override;
+  void SB_PMHDotSizeClick() override;
   // The value of a chosen entry, by the popup's routing.
   void HistoryItemChosen(THisPopupMenu& Popup, QAction& Item);
   QWidget* TextSizeTarget = nullptr;  // the S08 edit that opened PMH_TextSize
-  bool SI_Line_EB_DistKeyPress(char Key);
+  bool SI_Line_EB_DistKeyPress(char Key) override;
   bool SI_Select2_EB_PosXKeyPress(char Key);
   bool SI_Select2_EB_PosXYKeyPress(char Key);
 
@@ -229,23 +220,21 @@ public:
   void BindFinals();
 
   // --- The line, point and numeric-entry commands' services to their panels ---
-  std::uint8_t& ResumeStep = SavedStep;  // the step the angle-reference pick returns to
   // Enables or disables the start-point (end-point) row of the numeric point-entry
   // form; the values stay.
-  void Zz1EnableChange(bool On);
+  void Zz1EnableChange(bool On) override;
   void Zz2EnableChange(bool On);
   // The fixed-distance switch was clicked: the rubber band goes, the next move redraws it.
-  void SI_Line_SW_DistClick();
+  void SI_Line_SW_DistClick() override;
   // Entry points the commands fill: commit the continuous line, take a typed start or
   // end point, restart measuring, show the measuring results, refresh the layer marks.
-  void PMK_OC2_OkClick();
-  void SB_Zz1Click();
-  void SB_Zz2Click();
-  void StartMeasure();
-  void ShowMeasureResult();
+  void PMK_OC2_OkClick() override;
+  void SB_Zz1Click() override;
+  void SB_Zz2Click() override;
+  void StartMeasure() override;
+  void ShowMeasureResult() override;
   void RefreshLayerGrid();
   std::function<void()> OnCommitPolyline, OnTakeStartPoint, OnTakeEndPoint, OnStartMeasure;
-  std::int32_t MeasureKeta = 2;  // decimals of the measuring results
 
   // --- The step machine's work state and the routines every command shares ---
   // The preview state holds the snap kind (SnapKind), the cursor mark (CursorShape),

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "app/commands/cad_sub.h"
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "components/combos/q_his_combo.h"
 #include "components/controls/radio_grid.h"
 #include "components/controls/shine_speed_button.h"

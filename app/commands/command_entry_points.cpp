@@ -4,7 +4,7 @@
 #include <QComboBox>
 
 #include "app/commands/cad_sub.h"
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
 

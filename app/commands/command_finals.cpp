@@ -6,9 +6,9 @@
 #include <QTextEdit>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
-#include "app/commands/sub_panel_form.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_values.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -38,7 +38,7 @@ void Return(TFCadSub& Host, int Form, const TNames& Names) {
   Host.FreeSubPanel(Form);
 }
 
-void ClearCommandAngle(TFCadMain& Main) {
+void ClearCommandAngle(TMainLink& Main) {
   Main.OpeAngleSet = false;
   Main.OpeAngle = 0.0;
   // The angle panel's switch constrains the snap search through these.
@@ -83,7 +83,7 @@ void TFCadSub::QoiRectFinal() {
 void TFCadSub::QoiTextFinal() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  if (auto* pen = Main.findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(true);
+  if (auto* pen = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(true);
   if (QWidget* box = PanelControl(0, "CB_MTextBox"); box && box->isVisible()) CommitTextBox();
   ClearCommandAngle(Main);
   Main.PlacingText.clear();
@@ -105,7 +105,7 @@ void TFCadSub::QoiTextFinal() {
 void TFCadSub::QoiText2Final() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  if (auto* pen = Main.findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(true);
+  if (auto* pen = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(true);
   HidePreview(d);
   ClearCommandAngle(Main);
   d.PickedSegments.clear();

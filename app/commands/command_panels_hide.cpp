@@ -4,8 +4,8 @@
 #include <QToolBar>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/sub_panel_form.h"
-#include "app/main/cad_main.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/window/main_link.h"
 #include "components/controls/shine_speed_button.h"
 #include "platform/codepage.h"
 
@@ -106,7 +106,7 @@ void TFCadSub::HideCommandPanels() {
     if (Main.SB_Mode101) AlwaysHidden.emplace_back(Main.SB_Mode101);
     for (const char* name : HostHidden)
       if (QWidget* w = PanelControl(0, name)) AlwaysHidden.emplace_back(w);
-    CB_LStyleCL = Main.findChild<QWidget*>(QStringLiteral("CB_LStyleCL"));
+    CB_LStyleCL = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_LStyleCL"));
   }
   for (const QPointer<TShineSpeedButton>& b : ReleasedModeButtons)
     if (b) b->SetDown(false);

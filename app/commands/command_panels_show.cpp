@@ -6,9 +6,9 @@
 #include <QToolBar>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
-#include "app/commands/sub_panel_form.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_values.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"

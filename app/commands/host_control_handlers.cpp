@@ -3,9 +3,9 @@
 #include <QComboBox>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/control_tags.h"
-#include "app/commands/panel_values.h"
-#include "app/main/cad_main.h"
+#include "app/panels/control_tags.h"
+#include "app/panels/panel_values.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/s_check_box.h"
 #include "components/controls/shine_speed_button.h"

@@ -5,9 +5,9 @@
 #include <QTextEdit>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
-#include "app/commands/sub_panel_form.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_values.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/window/main_link.h"
 #include "components/controls/rx_switch.h"
 #include "platform/codepage.h"
 
@@ -70,13 +70,13 @@ void PlaceAll(TFCadSubPanel& Panel, const TNames& Names, QWidget* Bar) {
   for (const std::string& name : Names) PlaceInBar(Bar, Panel.Find(name));
 }
 
-QWidget* TextBarBelow(TFCadMain& Main) {
-  if (auto* below = Main.findChild<QWidget*>(QStringLiteral("pnl_SubMTextDn"))) return below;
+QWidget* TextBarBelow(TMainLink& Main) {
+  if (auto* below = Main.MainWidget().findChild<QWidget*>(QStringLiteral("pnl_SubMTextDn"))) return below;
   return Main.pnl_SubMText;
 }
 
 // The focus goes to a main-window edit first, so that no control being moved keeps it.
-void FocusAwayFromPanels(TFCadMain& Main) {
+void FocusAwayFromPanels(TMainLink& Main) {
   if (Main.edtOver) Main.edtOver->setFocus();
 }
 }  // namespace

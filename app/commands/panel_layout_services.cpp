@@ -5,9 +5,9 @@
 #include <QToolBar>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
-#include "app/commands/sub_panel_form.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_values.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/view/qpaint_box.h"

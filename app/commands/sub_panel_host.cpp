@@ -8,10 +8,10 @@
 #include <QTextEdit>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/control_tags.h"
-#include "app/commands/sub_panel_form.h"
-#include "app/commands/sub_panel_table.h"
-#include "app/main/cad_main.h"
+#include "app/panels/control_tags.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/panels/sub_panel_table.h"
+#include "app/window/main_link.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/s_check_box.h"
 #include "components/controls/shine_speed_button.h"

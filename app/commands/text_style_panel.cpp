@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/panel_values.h"
+#include "app/panels/sub_panel_form.h"
 #include "app/commands/text_style_items.h"
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"

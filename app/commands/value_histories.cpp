@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/control_tags.h"
-#include "app/commands/history_entry.h"
-#include "app/commands/panel_values.h"
-#include "app/main/cad_main.h"
+#include "app/panels/control_tags.h"
+#include "app/panels/history_entry.h"
+#include "app/panels/panel_values.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/combos/his_popup_menu.h"
 #include "components/combos/q_his_combo.h"
@@ -108,7 +108,7 @@ void TFCadSub::BindHistories() {
       if (auto* menu = dynamic_cast<THisPopupMenu*>(Sender); menu && Item) HistoryItemChosen(*menu, *Item);
     };
   }
-  if (auto* width = Main.findChild<TQHisCombo*>(QStringLiteral("CB_LineWidth"))) Load(*width, "His_PenW.ini", 10, *width);
+  if (auto* width = Main.MainWidget().findChild<TQHisCombo*>(QStringLiteral("CB_LineWidth"))) Load(*width, "His_PenW.ini", 10, *width);
 }
 
 void TFCadSub::SB_PMH_KKd1Click(QObject* Sender) {

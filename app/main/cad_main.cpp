@@ -24,7 +24,7 @@
 #include "app/main/main_controls.h"
 #include "app/main/main_data_sets.h"
 #include "app/main/save_dialog_panels.h"
-#include "app/main/operation_slots.h"
+#include "app/commands/operation_slots.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/file_drop.h"
 #include "components/controls/shine_speed_button.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/main/path_buffers.h"
+#include "app/window/main_link.h"
 #include "app/window/ope_input.h"
 #include "app/window/snap/snap_types.h"
 #include "app/window/view_record.h"
@@ -46,40 +47,25 @@ class TFileDrop;
 class TQPaintBox;
 class TShineSpeedButton;
 
-class TFCadMain : public QMainWindow {
+class TFCadMain : public QMainWindow, public TMainLink {
 public:
   explicit TFCadMain(QWidget* Parent = nullptr);
   ~TFCadMain() override;
 
+  QWidget& MainWidget() override { return *this; }
+
   // --- Controls ---
-  QMdiArea* MdiArea = nullptr;
   std::array<QLabel*, 7> StatusPanels{};
   std::array<std::string, 7> StatusTexts;  // what each panel was given
-  TQPaintBox* pntOver = nullptr;
-  QLineEdit* edtDrawArea = nullptr;
-  QLineEdit* edtOver = nullptr;
-  QSlider* TI_OvZoom = nullptr;
-  QComboBox* CB_DspScale = nullptr;
-  QComboBox* CB_OvDspScale = nullptr;
-  QLineEdit* EB_DrawAreaSizeX = nullptr;
-  QLineEdit* EB_DrawAreaSizeY = nullptr;
-  TShineSpeedButton* SB_Undo = nullptr;
-  TShineSpeedButton* SB_Redo = nullptr;
   std::array<TShineSpeedButton*, 6> SB_Snap{};  // SB_Snap01..SB_Snap06
   TShineSpeedButton* SB_SnapAll = nullptr;
-  QAction* PMK_SAVE = nullptr;
   QAction* PMK_SAVEAS = nullptr;
-  QAction* PMK_REOPEN = nullptr;
   QAction* PMK_DWGOUT = nullptr;
   QAction* PMK_MDIEXIT = nullptr;
   QAction* PMK_WALLCLOSE = nullptr;
-  QAction* PMK_Undo = nullptr;
-  QAction* PMK_Redo = nullptr;
   QAction* PMK_ComCopy = nullptr;
   QAction* PMK_ComCut = nullptr;
   QAction* PMK_ComPaste = nullptr;
-  QAction* PMK_Ruler = nullptr;
-  QAction* PMK_Scroll = nullptr;
   QAction* PMK_ENVEX = nullptr;
   QAction* PMK_AreaHaichi = nullptr;
   TQopeItem QoiNone;
@@ -87,88 +73,13 @@ public:
   TFileDrop* FileDrop1 = nullptr;
   QTimer* CreateTimer = nullptr;
 
-  // --- The operation slots ---
-  std::array<TShineSpeedButton*, OpeSlotCount> OpeButtons{};
-  std::array<TQopeItem*, OpeSlotCount> OpeItems{};
-  std::uint8_t OpeType = 0;
-  std::uint8_t PrevOpeType = 0;
-  std::uint8_t NextOpeType = 0;
-  std::uint8_t SubMode = 0;
-  std::uint8_t MeasureKind = 0;
-  std::int8_t MenuPickCount = 1;
-  QObject* LastOpeButton = nullptr;
-  std::int32_t InputNesting = 0;
-  bool PaintPending = false;
-  std::uint32_t SnapMask = 2806;
-  // Fixed distance, fixed angle and angle step set by the command option panels.
-  TInputConstraints InputConstraints;
-  std::uint8_t PendingStepMark = 0;
-  std::int32_t TempElementCount = 0, TempCompanionCount = 0;
-  // What a running command shows over the drawings (working records, print range).
-  TCommandMarks CommandMarks;
-  std::uint8_t RepaintMark = 0;
-  bool FixedSizeSwitch = false;
-  // The names the command host, the menus and the palettes use for the same bytes: the
-  // variant a menu or palette asks for, the preset counter that keeps it for one start,
-  // and the switch of a value typed on the command's panel.
-  std::uint8_t& OpeSubMode = SubMode;
-  std::int8_t& SubModePreset = MenuPickCount;
-  bool& FixedValueOn = FixedSizeSwitch;
-  // What the distance, point-entry, point and line-input panels keep for the commands.
-  double DefaultDistance = 0.0;  // the last distance typed
-  double SavedDistance = 0.0;
-  bool PointRelative = false;    // typed points are relative to the last one
-  std::int32_t DotMarkShape = 0; // the point command's marker style index 0..6
-  double DotMarkSize = 2.5;
-  double SavedDotSize = 2.5;
-  bool ContinuousOn = false;     // continuous input of the line commands
-
-  // --- State of the running command, reset by the commands that use it ---
-  TAry_CadRec InputPoints;          // points entered so far
-  std::int32_t InputPointCount = 0;
-  double OpeAngle = 0.0;            // degrees
-  bool OpeAngleSet = false;         // taken from an element
-  std::string PlacingText;
-  double FixedValue = 10.0;
-  std::int32_t TextType = 0;        // 0 free size, 1..255 a text style of the drawing
-  std::int32_t LineCutCount1 = 0, LineCutCount2 = 0;
-  double InputDistance = 0.0;
-  double MeasureUnitFactor = 1.0;   // 1 mm, 0.1 cm, 0.001 m
-  bool MakePolygon = false;         // rectangles and polygons closed as polygons
-  bool ContinuousText = false;
-  bool FontChain = false;
-  std::array<bool, 3> TextOutline{};  // outline, horizontal, vertical
-  double DefaultDimDistance = 10.0;
-  // The numeric values of the running command (the rectangle's fixed width and height,
-  // the paste position), its scale, the rectangle rotation switch, the Shift latch of
-  // a constrained drag, the double line's core-to-outside distance and the curve being
-  // entered with its two point counters.
-  double PastePosX = 0.0, PastePosY = 0.0;
-  double OpeRatio = 1.0;
-  bool RectRotateOn = false;
-  bool ShiftLatch = false;
-  // The angle step as it was before Shift switched it to 45 degrees; back when Shift
-  // is released.
-  bool SavedAngleStepOn = false;
-  double SavedAngleStep = 0.0;
-  double DoubleLineCore = 0.0;
-  TAry_CadRec CurveRecs;
-  std::int32_t CurveRecCount = 0;
-  std::int32_t CurvePointCount1 = 0, CurvePointCount2 = 0;
-  QTableWidget* SG_M = nullptr;     // the measuring list
 
   // --- The command host and the command bars it fills ---
   TFCadSub* CadSub = nullptr;
   QToolBar* TB_Sub1 = nullptr;  // holds the sub-command bar
   QToolBar* TB_Sub2 = nullptr;  // holds the sub-input bar
-  QWidget* Pnl_SubCmd = nullptr;
-  QWidget* pnl_SubInp = nullptr;
-  QWidget* Pnl_SubInp2 = nullptr;
-  QWidget* pnl_SubMText = nullptr;
-  QToolBar* TB_SubMText = nullptr;
-  TShineSpeedButton* SB_Mode101 = nullptr;  // paste
   void CreateCommandHost();
-  void AddToCommandBar(QWidget* Bar, QWidget* Control);
+  void AddToCommandBar(QWidget* Bar, QWidget* Control) override;
 
   // --- Edit buttons and shortcuts ---
   TShineSpeedButton* SB_Save = nullptr;
@@ -182,7 +93,7 @@ public:
   void SetEditButtons(bool Enable);
   void EnableSaveButtons();
   // Gives the edit shortcuts to Edit while it has the focus, and back when it loses it.
-  void WatchEditShortCuts(QWidget* Edit);
+  void WatchEditShortCuts(QWidget* Edit) override;
   void StartPasteMode();
   void SB_Mode101Click();
   bool ExplodeSelectedCurves();
@@ -201,7 +112,7 @@ public:
   QAction* PMK_Sel_SelProp = nullptr;
   QAction* PMK_PolyPolygon = nullptr;
   // Starts the command of ModeButton in the sub-mode Variant (the menu pattern).
-  void StartCommandVariant(TShineSpeedButton* ModeButton, std::uint8_t Variant);
+  void StartCommandVariant(TShineSpeedButton* ModeButton, std::uint8_t Variant) override;
   void PMK_HenClick();
   void PM_SelPopup();
   void PM_MDITabPopup();
@@ -219,7 +130,7 @@ public:
   void ModeButtonMouseMove(int N, bool LeftDown, int X, int Y);
   void ModeButtonMouseUp(int N, TShineSpeedButton& Button, bool ReleasedOutside);
   int ArmedPalette = 0;
-  TShineSpeedButton* FindModeButton(const std::string& Name) const;
+  TShineSpeedButton* FindModeButton(const std::string& Name) const override;
 
   // --- View switches, tool windows, status bar, renderer buffers ---
   bool ThickLineDisplay = false;
@@ -239,30 +150,18 @@ public:
   std::string FileToOpen;
   bool OpeningGivenFiles = false;
   bool StopGivenFiles = false;
-  bool ClosingDrawing = false;
   std::string DataFolderOverride;
   std::string SaveNameOverride;
   bool HasSaveName = false;
   bool PrintOnlyRun = false;
   std::uint8_t FirstShowState = 0;
-  std::int32_t ActivationCounter = 0;
-  bool TabsDirty = true;
-  bool ZoomTrackLive = true;
-  bool SavePromptSuppressed = false;
-  bool SavingFromClose = false;
   bool WindowSwitchSuppressed = false;
-  std::string ClosedCaption;
-  std::int32_t DrawingWindowCount = 0;
   // Files handed over or dropped while the program was busy (a command waiting for
   // input, a save or open in progress); opened once it is idle again.
   std::deque<std::string> DropQueue;
   std::deque<std::string> HandOverQueue;
   std::vector<std::string> Arguments;  // the program's command-line arguments
-  TInpData InputState, RememberedInput, ThirdInput;
-  TPaperSize MainPaper;
-
-  // The current drawing (shared with the command host).
-  TFCadMDI* CurrentDrawing = nullptr;
+  TInpData ThirdInput;
 
   // --- Start-up (the form's events) ---
   void FormShow();
@@ -272,20 +171,20 @@ public:
   void RecoverUndoFiles();
   TFCadMDI* NewDrawingWindow(bool Snapshot, std::int32_t Tag);
   TFCadMDI* CreateDrawingWindow(const std::string& Caption);
-  TFCadMDI* GetActiveDrawing() const;
+  TFCadMDI* GetActiveDrawing() const override;
   bool NoActiveDrawing();
   bool ActivateDrawingAt(int Index);
-  void SelectDrawing(TFCadMDI* Window);
+  void SelectDrawing(TFCadMDI* Window) override;
   void DrawingActivated(TFCadMDI* Window);
   void DrawingOpened() { EnableDrawingControls(true); }
-  void AllDrawingsClosed();
+  void AllDrawingsClosed() override;
   void EnableDrawingControls(bool Enable);
-  std::vector<TFCadMDI*> DrawingWindows() const;
+  std::vector<TFCadMDI*> DrawingWindows() const override;
   void PMK_MDIEXITClick();
   void PMK_WALLCLOSEClick();
   // A second start's hand-over: the data word and the NUL-terminated text.
   void WMCopyData(std::uint32_t DataWord, const std::string& Data);
-  void FileDrop1FileDrop(const std::vector<std::string>& Files);
+  void FileDrop1FileDrop(const std::vector<std::string>& Files) override;
   // The open command: FileToOpen while OpeningGivenFiles, else the files chosen in
   // the browser.
   void SB_OpenClick();
@@ -324,7 +223,7 @@ public:
   // Overwrites a native drawing's file, or asks for a name.
   void SB_SaveClick();
   // Save under a chosen name; true when the drawing was written (its saved flag).
-  bool PMK_SAVEASClick();
+  bool PMK_SAVEASClick() override;
   // An export menu item of Tag: the save dialog on the item's type.
   void OUTClick(std::int32_t Tag);
   void SaveDrawingFile();
@@ -348,7 +247,6 @@ public:
   // 1 the hidden DrawArea, 2 pntOver, 3 the save dialog's Pnt_Dlg (element 0 unused).
   std::array<TViewRecord, 4> MainViews{};
   int RubberView = 3;              // the view the current operation draws in
-  TQPaintBox* DrawArea = nullptr;  // hidden: measures the data sets' texts
   QLineEdit* edtDlg = nullptr;
   // The internal clipboard's paste: pending, its base point and whether it is marked;
   // the guide line of the area alignment (X1, Y1, X2, Y2).
@@ -375,25 +273,25 @@ public:
   // --- Operation dispatch ---
   void Sel_OpeBtn(QObject* Sender);
   void Set_OpeType(int Index);
-  void ReselectOpeBtn();
+  void ReselectOpeBtn() override;
   void PreviewMouseInput(int View);
-  void KeyInput(int View, std::int32_t Event);
+  void KeyInput(int View, std::int32_t Event) override;
   void RepaintIfPending();
-  void ShowOpeTitle(const std::string& Title);
-  void ShowOpeGuide(const std::string& Guide);
-  void SetStatusPanel(int Index, const std::string& Text);
+  void ShowOpeTitle(const std::string& Title) override;
+  void ShowOpeGuide(const std::string& Guide) override;
+  void SetStatusPanel(int Index, const std::string& Text) override;
   void SetWriteArea(std::int32_t Area, bool Rescale);
   void SB_UndoClick();
   void SB_RedoClick();
   void SB_Snap01Click();
   void SB_SnapAllClick();
-  void ShowSnapButtons();
-  void SetEditShortCuts(bool On);
-  void QoiNoneInit();
-  int SlotOfButton(const QObject* Button) const;
+  void ShowSnapButtons() override;
+  void SetEditShortCuts(bool On) override;
+  void QoiNoneInit() override;
+  int SlotOfButton(const QObject* Button) const override;
 
   // --- Services for the other parts ---
-  void NoteDrawingChanged();
+  void NoteDrawingChanged() override;
 
   // Tests: how many times the command line was handled and whether the main window was
   // visible the first time.

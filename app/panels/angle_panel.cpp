@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 
-#include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_host.h"
+#include "app/panels/panel_values.h"
+#include "app/window/main_link.h"
 #include "app/panels/distance_panel.h"
 #include "app/panels/panel_controls.h"
 #include "app/window/cad_mdi.h"
@@ -21,7 +21,7 @@ constexpr std::uint8_t AngleReferenceStep = 77;
 bool Shown(const QWidget* W) { return W && !W->isHidden(); }
 }  // namespace
 
-TFCadSubS02::TFCadSubS02(TFCadSub& Owner) : TFCadSubPanel(Owner, 2, "角度") {
+TFCadSubS02::TFCadSubS02(TPanelHost& Owner) : TFCadSubPanel(Owner, 2, "角度") {
   QWidget* box = MakePanelBox(this, "GE_Pnl_Angle", 322);
   int x = 2;
   MakePanelLabel(box, "GE_LB_KkdFix01", "角度", x, 28);

@@ -3,14 +3,14 @@
 // angle from a line of the drawing (along it, or across it). The commands read the
 // angles from the main window's input constraints, which these handlers keep.
 
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/sub_panel_form.h"
 
 class TRxSwitch;
 class TShineSpeedButton;
 
 class TFCadSubS02 : public TFCadSubPanel {
 public:
-  explicit TFCadSubS02(TFCadSub& Host);
+  explicit TFCadSubS02(TPanelHost& Host);
 
   void GE_SW_KkdFixOn();
   void GE_SW_KkdFixOff();

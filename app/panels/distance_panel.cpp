@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 
-#include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_host.h"
+#include "app/panels/panel_values.h"
+#include "app/window/main_link.h"
 #include "app/panels/panel_controls.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
@@ -12,7 +12,7 @@
 #include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"
 
-TFCadSubS01::TFCadSubS01(TFCadSub& Owner) : TFCadSubPanel(Owner, 1, "距離") {
+TFCadSubS01::TFCadSubS01(TPanelHost& Owner) : TFCadSubPanel(Owner, 1, "距離") {
   QWidget* box = MakePanelBox(this, "GE_Pnl_Dist", 176);
   int x = 2;
   MakePanelLabel(box, "GE_LB_DistFix01", "距離", x, 28);
@@ -51,7 +51,7 @@ void TFCadSubS01::SI_Line_SW_DistOff() {
 
 void TFCadSubS01::SI_Line_EB_DistChange() {
   const double value = TypedValue(Find("SI_Line_EB_Dist"));
-  TFCadMain& m = Host.Main;
+  TMainLink& m = Host.Main;
   m.InputConstraints.FixedDistance = value;
   m.DefaultDistance = value;
   m.SavedDistance = value;
@@ -70,7 +70,7 @@ void ToggleSwitch(QWidget* Control) {
   if (auto* sw = dynamic_cast<TRxSwitch*>(Control)) sw->SetStateOn(!sw->StateOn());
 }
 
-bool ForwardAngleKeys(TFCadSub& Host, int VirtualKey) {
+bool ForwardAngleKeys(TPanelHost& Host, int VirtualKey) {
   if ((VirtualKey != 114 && VirtualKey != 115) || !Host.SubPanel(2)) return false;
   auto* fixed = dynamic_cast<TRxSwitch*>(Host.PanelControl(2, "GE_SW_KkdFix"));
   if (VirtualKey == 114) ToggleSwitch(fixed);

@@ -2,13 +2,13 @@
 // The distance form: the fixed-distance switch and its value. While the switch is on the
 // line-like commands take their length from the value instead of the mouse.
 
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/sub_panel_form.h"
 
 class TRxSwitch;
 
 class TFCadSubS01 : public TFCadSubPanel {
 public:
-  explicit TFCadSubS01(TFCadSub& Host);
+  explicit TFCadSubS01(TPanelHost& Host);
 
   void SI_Line_SW_DistOn();
   void SI_Line_SW_DistOff();
@@ -25,4 +25,4 @@ void ToggleSwitch(QWidget* Switch);
 // F3 and F4 of a panel edit, given to the angle form's switches when that form exists:
 // F3 the fixed angle, F4 the angle step unless the fixed angle is on (then only
 // swallowed). False for other keys or without the angle form.
-bool ForwardAngleKeys(TFCadSub& Host, int VirtualKey);
+bool ForwardAngleKeys(TPanelHost& Host, int VirtualKey);

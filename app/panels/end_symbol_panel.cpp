@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/commands/cad_sub.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_host.h"
+#include "app/window/main_link.h"
 #include "app/panels/panel_controls.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
@@ -19,7 +19,7 @@ void FillSymbols(QComboBox* Combo) {
 }
 }  // namespace
 
-TFCadSubS03::TFCadSubS03(TFCadSub& Owner) : TFCadSubPanel(Owner, 3, "端部形状") {
+TFCadSubS03::TFCadSubS03(TPanelHost& Owner) : TFCadSubPanel(Owner, 3, "端部形状") {
   QWidget* box = MakePanelBox(this, "Ge_Pnl_End", 330);
   int x = 2;
   MakePanelLabel(box, "Label5", "線先", x, 26);

@@ -4,13 +4,13 @@
 // together; pressed down they may differ. The commands read the item indexes and the
 // size texts (through the host's mark-size readers).
 
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/sub_panel_form.h"
 
 class QComboBox;
 
 class TFCadSubS03 : public TFCadSubPanel {
 public:
-  explicit TFCadSubS03(TFCadSub& Host);
+  explicit TFCadSubS03(TPanelHost& Host);
 
   // Number of end-symbol kinds: item n of both lists is kind n, 0 none.
   static constexpr int SymbolKinds = 14;

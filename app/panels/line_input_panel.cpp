@@ -3,8 +3,8 @@
 #include <QFrame>
 #include <QTableWidget>
 
-#include "app/commands/cad_sub.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_host.h"
+#include "app/window/main_link.h"
 #include "app/panels/panel_controls.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/s_check_box.h"
@@ -32,7 +32,7 @@ constexpr int KindGroup = 1;
 int LineKindSubMode(int N) { return 31 + N; }
 int LineKindCursor(int N) { return N >= 1 && N <= 6 ? Kinds[N - 1].Cursor : 13; }
 
-TFCadSubS17::TFCadSubS17(TFCadSub& Owner) : TFCadSubPanel(Owner, 17, "線入力") {
+TFCadSubS17::TFCadSubS17(TPanelHost& Owner) : TFCadSubPanel(Owner, 17, "線入力") {
   QWidget* box = MakePanelBox(this, "GE_Pnl_Line", 6 * 32 + 4);
   int x = 2;
   for (int n = 1; n <= 6; ++n) {
@@ -59,7 +59,7 @@ TFCadSubS17::TFCadSubS17(TFCadSub& Owner) : TFCadSubPanel(Owner, 17, "線入力"
 }
 
 void TFCadSubS17::SB_LMClick(int N, TShineSpeedButton& Button) {
-  TFCadMain& m = Host.Main;
+  TMainLink& m = Host.Main;
   const bool drawing = !IsNoDrawing();
   const auto lineButton = [&m](int K) { return m.FindModeButton("SB_Line_" + std::to_string(K)); };
   if (drawing)
@@ -85,7 +85,7 @@ void TFCadSubS17::SC_Line_SB_OkClick() {
 void TFCadSubS17::SC_Line_CHB_CntClick() {
   if (IsNoDrawing()) return;
   auto* continuous = Get<TSCheckBox>("SC_Line_CHB_Cnt");
-  TFCadMain& m = Host.Main;
+  TMainLink& m = Host.Main;
   m.ContinuousOn = continuous && continuous->Checked();
   if (QWidget* ok = Find("SC_Line_SB_Ok")) ok->setEnabled(false);
   if (m.ContinuousOn) return;

@@ -2,13 +2,13 @@
 // The line-input form: the six kinds of the line command (free, vertical and horizontal,
 // and the four tangent constructions), continuous input and its confirm button.
 
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/sub_panel_form.h"
 
 class TShineSpeedButton;
 
 class TFCadSubS17 : public TFCadSubPanel {
 public:
-  explicit TFCadSubS17(TFCadSub& Host);
+  explicit TFCadSubS17(TPanelHost& Host);
 
   // Kind N = 1..6: restarts the line command in sub-mode 31 + N when the button is down.
   void SB_LMClick(int N, TShineSpeedButton& Button);

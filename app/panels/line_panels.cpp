@@ -1,7 +1,7 @@
 #include "app/panels/line_panels.h"
 
-#include "app/commands/cad_sub.h"
-#include "app/commands/sub_panel_table.h"
+#include "app/panels/panel_host.h"
+#include "app/panels/sub_panel_table.h"
 #include "app/panels/angle_panel.h"
 #include "app/panels/distance_panel.h"
 #include "app/panels/end_symbol_panel.h"
@@ -15,7 +15,7 @@
 namespace {
 template <class TForm>
 void Register(int N) {
-  RegisterSubPanelFactory(N, [](TFCadSub& Host) -> TFCadSubPanel* { return new TForm(Host); });
+  RegisterSubPanelFactory(N, [](TPanelHost& Host) -> TFCadSubPanel* { return new TForm(Host); });
 }
 }  // namespace
 
@@ -28,24 +28,3 @@ void RegisterLinePanels() {
   Register<TFCadSubS17>(17);
   Register<TFCadSubS18>(18);
 }
-
-// --- What the host does for these forms ---
-
-void TFCadSub::SI_Line_SW_DistClick() {
-  if (NoActiveDrawing()) return;
-  CurrentDrawing->SetXorPreview(1, 0);
-}
-
-// The commit of the continuous line, the restart of measuring, the measuring results
-// and the layer marks come with their commands; until then these do nothing.
-void TFCadSub::PMK_OC2_OkClick() {
-  if (OnCommitPolyline) OnCommitPolyline();
-}
-
-void TFCadSub::StartMeasure() {
-  if (OnStartMeasure) OnStartMeasure();
-}
-
-void TFCadSub::ShowMeasureResult() {}
-
-void TFCadSub::RefreshLayerGrid() {}

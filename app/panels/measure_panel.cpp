@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/commands/cad_sub.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_host.h"
+#include "app/window/main_link.h"
 #include "app/panels/panel_controls.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
@@ -95,7 +95,7 @@ double MeasureUnitFactorOf(int Item) {
   }
 }
 
-TFCadSubS18::TFCadSubS18(TFCadSub& Owner) : TFCadSubPanel(Owner, 18, "測定") {
+TFCadSubS18::TFCadSubS18(TPanelHost& Owner) : TFCadSubPanel(Owner, 18, "測定") {
   BuildKetaBox(*this);
   BuildResultBox(*this);
   BuildKindBox(*this);
@@ -165,7 +165,7 @@ void DeselectAll(TFCadMDI& Drawing) {
 
 void TFCadSubS18::SB_Measure1Click() {
   if (IsNoDrawing()) return;
-  TFCadMain& m = Host.Main;
+  TMainLink& m = Host.Main;
   const std::pair<const char*, std::uint8_t> kinds[] = {
       {"SB_Measure1", 0}, {"SB_Measure2", 2}, {"SB_Measure3", 3}, {"SB_Measure4", 4}};
   for (const auto& k : kinds)

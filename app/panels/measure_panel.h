@@ -5,11 +5,11 @@
 // running lengths show; the results themselves are written by the host's
 // ShowMeasureResult.
 
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/sub_panel_form.h"
 
 class TFCadSubS18 : public TFCadSubPanel {
 public:
-  explicit TFCadSubS18(TFCadSub& Host);
+  explicit TFCadSubS18(TPanelHost& Host);
 
   static constexpr int MaxKeta = 15;
 

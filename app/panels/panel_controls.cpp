@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "app/commands/control_tags.h"
-#include "app/commands/panel_values.h"
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/control_tags.h"
+#include "app/panels/panel_values.h"
+#include "app/panels/sub_panel_form.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/rx_switch.h"

@@ -2,10 +2,10 @@
 
 #include <QCursor>
 
-#include "app/commands/cad_sub.h"
-#include "app/commands/history_entry.h"
-#include "app/commands/panel_values.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_host.h"
+#include "app/panels/history_entry.h"
+#include "app/panels/panel_values.h"
+#include "app/window/main_link.h"
 #include "app/panels/panel_controls.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
@@ -33,7 +33,7 @@ void FocusControl(QWidget* W) {
 }
 }  // namespace
 
-TFCadSubS04::TFCadSubS04(TFCadSub& Owner) : TFCadSubPanel(Owner, 4, "端部形状") {
+TFCadSubS04::TFCadSubS04(TPanelHost& Owner) : TFCadSubPanel(Owner, 4, "端部形状") {
   for (const TRowNames* row : {&StartRow, &EndRow}) {
     const bool start = row == &StartRow;
     QWidget* box = MakePanelBox(this, row->Box, 300);
@@ -110,10 +110,10 @@ void TFCadSubS04::ConfirmRow(bool Start) {
   }
 }
 
-// --- The host's side of the rows ---
+// --- The rows as the host switches them ---
 
-namespace {
-void EnableRow(const TFCadSub& Host, const TRowNames& Row, bool On) {
+void EnablePointEntryRow(const TPanelHost& Host, bool StartRow_, bool On) {
+  const TRowNames& Row = StartRow_ ? StartRow : EndRow;
   for (const char* edit : {Row.X, Row.Y})
     if (QWidget* w = Host.PanelControl(4, edit)) {
       w->setEnabled(On);
@@ -121,16 +121,4 @@ void EnableRow(const TFCadSub& Host, const TRowNames& Row, bool On) {
     }
   for (const char* button : {Row.History, Row.Take})
     if (QWidget* w = Host.PanelControl(4, button)) w->setEnabled(On);
-}
-}  // namespace
-
-void TFCadSub::Zz1EnableChange(bool On) { EnableRow(*this, StartRow, On); }
-void TFCadSub::Zz2EnableChange(bool On) { EnableRow(*this, EndRow, On); }
-
-void TFCadSub::SB_Zz1Click() {
-  if (OnTakeStartPoint) OnTakeStartPoint();
-}
-
-void TFCadSub::SB_Zz2Click() {
-  if (OnTakeEndPoint) OnTakeEndPoint();
 }

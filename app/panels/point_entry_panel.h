@@ -3,13 +3,13 @@
 // X and Y edits, the button that hands the typed point to the running command and its
 // history, and the switch between absolute and relative entry.
 
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/sub_panel_form.h"
 
 class TShineSpeedButton;
 
 class TFCadSubS04 : public TFCadSubPanel {
 public:
-  explicit TFCadSubS04(TFCadSub& Host);
+  explicit TFCadSubS04(TPanelHost& Host);
 
   void SB_PosClick();
   void SB_Zz1Click();
@@ -21,3 +21,7 @@ public:
 protected:
   void Setup() override;
 };
+
+// Enables or disables the start-point (StartRow) or end-point row of the form: its
+// edits, its history and its take button; the values stay.
+void EnablePointEntryRow(const TPanelHost& Host, bool StartRow, bool On);

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/commands/cad_sub.h"
-#include "app/commands/history_entry.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_host.h"
+#include "app/panels/history_entry.h"
+#include "app/window/main_link.h"
 #include "app/panels/panel_controls.h"
 #include "app/window/cad_mdi.h"
 #include "components/combos/his_popup_menu.h"
@@ -32,7 +32,7 @@ QFrame* MakeSeparator(QWidget* Parent, const char* Name, int& X) {
 }
 }  // namespace
 
-TFCadSubS06::TFCadSubS06(TFCadSub& Owner) : TFCadSubPanel(Owner, 6, "点コマンドパレットコントロール用フォーム") {
+TFCadSubS06::TFCadSubS06(TPanelHost& Owner) : TFCadSubPanel(Owner, 6, "点コマンドパレットコントロール用フォーム") {
   QWidget* box = MakePanelBox(this, "PnlCom_Dot", 420);
   int x = 2;
   MakePanelLabel(box, "LB_Dot1", "マーカー形状", x, 70);
@@ -92,7 +92,7 @@ void TFCadSubS06::EB_DotSizeChange() {
   const double typed = TypedValue(Find("EB_DotSize"));
   if (!std::isfinite(typed)) return;
   const double size = std::clamp(typed, MinDotSize, MaxDotSize);
-  TFCadMain& m = Host.Main;
+  TMainLink& m = Host.Main;
   m.DotMarkSize = size;
   CachedDrawing->InpData.DotSize = size;
   m.SavedDotSize = size;

@@ -3,11 +3,11 @@
 // angle. The handlers keep the main window's marker shape, size and angle, which the
 // command reads at each click.
 
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/sub_panel_form.h"
 
 class TFCadSubS06 : public TFCadSubPanel {
 public:
-  explicit TFCadSubS06(TFCadSub& Host);
+  explicit TFCadSubS06(TPanelHost& Host);
 
   void CB_DotPtnChange();
   void EB_DotSizeChange();

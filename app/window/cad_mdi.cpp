@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/drawing_painter.h"
 #include "components/controls/file_drop.h"
 #include "components/controls/lb_show_hide.h"
@@ -34,7 +34,7 @@ constexpr int GuideColourIndex = 17;       // "ガイドライン"
 QString Q(const std::string& Sjis) { return SjisToQString(Sjis); }
 }  // namespace
 
-TFCadMDI::TFCadMDI(TFCadMain& MainWindow, QWidget* Parent) : QMdiSubWindow(Parent), Main(MainWindow) {
+TFCadMDI::TFCadMDI(TMainLink& MainWindow, QWidget* Parent) : QMdiSubWindow(Parent), Main(MainWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("FCadMDI"));
   setWindowTitle(Q("新規作成"));

@@ -36,7 +36,7 @@ class QLockFile;
 class QScrollBar;
 class QTabBar;
 class QTimer;
-class TFCadMain;
+class TMainLink;
 class TFileDrop;
 class TKvRuler;
 class TKvRulerCorner;
@@ -46,10 +46,10 @@ class TQPaintBox;
 
 class TFCadMDI : public QMdiSubWindow {
 public:
-  explicit TFCadMDI(TFCadMain& Main, QWidget* Parent = nullptr);
+  explicit TFCadMDI(TMainLink& Main, QWidget* Parent = nullptr);
   ~TFCadMDI() override;
 
-  TFCadMain& Main;
+  TMainLink& Main;
 
   // --- Controls ---
   QWidget* Pnl_MDIBase = nullptr;

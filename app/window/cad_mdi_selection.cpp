@@ -3,7 +3,7 @@
 // window's switches) and keeps the element index in step with the drawing.
 #include <QScrollBar>
 
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/render/render_shared.h"
 #include "app/window/selection/element_array_services.h"

@@ -2,7 +2,7 @@
 #include <QAction>
 #include <algorithm>
 
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/shine_speed_button.h"
 #include "model/environment/settings_folder.h"

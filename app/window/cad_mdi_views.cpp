@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_extents.h"
 #include "app/window/drawing_painter.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/commands/history_entry.h"
+#include "app/panels/history_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string caption(reinterpret_cast<const char*>(Data), Size);

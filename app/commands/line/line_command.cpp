@@ -4,9 +4,9 @@
 #include <QTableWidget>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
-#include "app/commands/sub_panel_form.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_values.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/window/main_link.h"
 #include "app/panels/angle_panel.h"
 #include "app/panels/distance_panel.h"
 #include "app/window/cad_mdi.h"
@@ -38,7 +38,7 @@ void EnableControls(const TFCadSub& Host, int Form, const TNames& Names, bool On
     }
 }
 
-void EnableLineButtons(TFCadMain& Main) {
+void EnableLineButtons(TMainLink& Main) {
   for (int k = 1; k <= 6; ++k)
     if (TShineSpeedButton* b = Main.FindModeButton("SB_Line_" + std::to_string(k))) b->setEnabled(true);
 }
@@ -64,7 +64,7 @@ void ResetAnglePanel(TFCadSub& Host) {
 }
 
 void ResetDistancePanel(TFCadSub& Host) {
-  TFCadMain& m = Host.Main;
+  TMainLink& m = Host.Main;
   SetControlValue(Host.PanelControl(1, "SI_Line_EB_Dist"), m.DefaultDistance);
   m.InputConstraints.FixedDistance = m.DefaultDistance;
   m.FixedValueOn = false;
@@ -86,7 +86,7 @@ std::uint8_t ChosenSubMode(TFCadSub& Host) {
 }
 
 void LendLinePanels(TFCadSub& Host) {
-  TFCadMain& m = Host.Main;
+  TMainLink& m = Host.Main;
   for (int form : {1, 2, 3, 4}) Host.EnsureSubPanel(form);
   Host.LendControls(1, {"GE_Pnl_Dist"}, m.pnl_SubInp);
   Host.LendControls(2, {"GE_Pnl_Angle"}, m.pnl_SubInp);

@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
+#include "app/panels/panel_values.h"
 #include "app/commands/preview/xor_shape_build.h"
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"

@@ -4,7 +4,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/commands/preview/xor_shape_build.h"
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/rx_switch.h"
 

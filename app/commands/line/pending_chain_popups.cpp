@@ -7,8 +7,8 @@
 #include <QTableWidget>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_values.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
@@ -64,7 +64,7 @@ void AppendChainRun(TFCadMDI& D, const TAry_Point2D& Pts, std::uint8_t EndFlag, 
 }
 
 // The vertices of the pending chain on the sheet, at most as many as a chain holds.
-TAry_Point2D PendingVertices(const TFCadMain& Main, const TFCadMDI& D, bool Closed) {
+TAry_Point2D PendingVertices(const TMainLink& Main, const TFCadMDI& D, bool Closed) {
   TAry_Point2D pts = ChainVertices(Main.InputPoints, Main.InputPointCount, Closed, D.Areas);
   if (pts.size() > std::size_t(MaxChainVertices)) pts.resize(std::size_t(MaxChainVertices));
   return pts;

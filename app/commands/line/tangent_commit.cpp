@@ -3,7 +3,7 @@
 // giving up of the first pick.
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/tangent_steps.h"
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 
 namespace TangentLine {

@@ -6,8 +6,8 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/tangent_steps.h"
-#include "app/commands/panel_values.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_values.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/rx_switch.h"
 #include "foundation/tolerance.h"

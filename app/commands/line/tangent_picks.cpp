@@ -2,7 +2,7 @@
 // (sub-mode 34) and the tangent from a point to a circle or ellipse (sub-mode 35).
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/tangent_steps.h"
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "platform/beep.h"
 

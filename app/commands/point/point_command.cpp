@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
-#include "app/commands/sub_panel_form.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_values.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/window/main_link.h"
 #include "app/panels/point_marker_panel.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"

@@ -16,7 +16,7 @@
 #include "app/commands/preview/host_utilities.h"
 #include "app/commands/preview/text_preview.h"
 #include "app/commands/preview/xor_shape_build.h"
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"

@@ -2,7 +2,7 @@
 // attribute block of a new element, and the commit of a new element (drawn at once in
 // its region of the drawing area, one undo generation, the layer marks).
 #include "app/commands/cad_sub.h"
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"

@@ -3,7 +3,7 @@
 // as pick 1, 2 or 3 (highlighted, its segment kept as a reference segment, a copy in
 // the main window's pending list).
 #include "app/commands/cad_sub.h"
-#include "app/main/cad_main.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/render/element_renderer.h"
 #include "components/view/qpaint_box.h"
@@ -118,7 +118,7 @@ bool KeepAndShow(TFCadSub& Host, int N, const TCommandSnap& Snap) {
 // The picked record of buffer N, copied into pending slot N (a vertex becomes the line
 // of its segment).
 void CopyIntoPendingSlot(TFCadSub& Host, int N) {
-  TFCadMain& m = Host.Main;
+  TMainLink& m = Host.Main;
   TFCadMDI& d = *Host.CurrentDrawing;
   const TAry_CadRec& row = Host.Work.PickRows[std::size_t(N - 1)][0];
   const std::int32_t marked = std::max<std::int32_t>(1, FirstSelectedRec(row));

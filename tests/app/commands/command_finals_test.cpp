@@ -5,7 +5,7 @@
 #include <QTableWidget>
 
 #include "app/app_test_env.h"
-#include "app/commands/panel_values.h"
+#include "app/panels/panel_values.h"
 #include "test_panels.h"
 
 using kvtest::TAppTest;

@@ -13,7 +13,7 @@
 #include "app/app_test_env.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
-#include "app/commands/panel_values.h"
+#include "app/panels/panel_values.h"
 #include "app/commands/text_style_items.h"
 #include "model/environment/main_settings.h"
 #include "test_panels.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/sub_panel_form.h"
-#include "app/commands/sub_panel_table.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/panels/sub_panel_table.h"
 #include "components/controls/radio_grid.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/rx_switch.h"
@@ -58,7 +58,7 @@ inline QWidget* MakeTestControl(const char* Name, QWidget* Parent) {
 
 class TTestPanel : public TFCadSubPanel {
 public:
-  TTestPanel(TFCadSub& Host, int N) : TFCadSubPanel(Host, N, SubPanelInfo(N)->Caption) {
+  TTestPanel(TPanelHost& Host, int N) : TFCadSubPanel(Host, N, SubPanelInfo(N)->Caption) {
     for (const char* name : SubPanelInfo(N)->Controls) MakeTestControl(name, this);
     ++Created;
   }
@@ -69,7 +69,7 @@ public:
 inline void RegisterTestPanels(std::initializer_list<int> Forms = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
                                                                     16, 17, 18}) {
   for (int n : Forms)
-    RegisterSubPanelFactory(n, [n](TFCadSub& Host) -> TFCadSubPanel* { return new TTestPanel(Host, n); });
+    RegisterSubPanelFactory(n, [n](TPanelHost& Host) -> TFCadSubPanel* { return new TTestPanel(Host, n); });
 }
 
 inline void UnregisterPanels() {

@@ -8,9 +8,9 @@
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
-#include "app/commands/panel_values.h"
-#include "app/commands/sub_panel_form.h"
-#include "app/commands/sub_panel_table.h"
+#include "app/panels/panel_values.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/panels/sub_panel_table.h"
 #include "app/panels/angle_panel.h"
 #include "app/panels/line_panels.h"
 #include "components/view/qpaint_box.h"

@@ -11,7 +11,7 @@
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
 #include "app/panels/line_panels.h"
-#include "app/commands/sub_panel_table.h"
+#include "app/panels/sub_panel_table.h"
 #include "app/window/snap/snap_types.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <cmath>
 
-#include "app/commands/panel_values.h"
+#include "app/panels/panel_values.h"
 #include "components/controls/rx_switch.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "platform/virtual_keys.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/commands/line/draw_command_fixture.h"
-#include "app/commands/panel_values.h"
+#include "app/panels/panel_values.h"
 #include "components/controls/rx_switch.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <cmath>
 
-#include "app/commands/panel_values.h"
+#include "app/panels/panel_values.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "model/entities/entity_transform.h"
 

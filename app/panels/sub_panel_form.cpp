@@ -1,14 +1,14 @@
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/sub_panel_form.h"
 
-#include "app/commands/cad_sub.h"
-#include "app/main/cad_main.h"
+#include "app/panels/panel_host.h"
+#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/s_check_box.h"
 #include "components/controls/shine_speed_button.h"
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"
 
-TFCadSubPanel::TFCadSubPanel(TFCadSub& Owner, int No, const char* Caption) : QWidget(&Owner), Number(No), Host(Owner) {
+TFCadSubPanel::TFCadSubPanel(TPanelHost& Owner, int No, const char* Caption) : QWidget(&Owner.HostWidget()), Number(No), Host(Owner) {
   setObjectName(QString::asprintf("FCadSubS%02d", No));
   setWindowTitle(SjisToQString(Caption));
   hide();

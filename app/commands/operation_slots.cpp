@@ -1,4 +1,4 @@
-#include "app/main/operation_slots.h"
+#include "app/commands/operation_slots.h"
 
 const std::vector<TOperationSlot>& OperationSlots() {
   static const std::vector<TOperationSlot> slots = {

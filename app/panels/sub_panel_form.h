@@ -13,20 +13,20 @@
 #include <string_view>
 #include <vector>
 
-class TFCadMain;
 class TFCadMDI;
-class TFCadSub;
+class TMainLink;
+class TPanelHost;
 
 class TFCadSubPanel : public QWidget {
 public:
   // Number 1..18; the panel's own constructor builds its controls, then the host calls
   // FormCreate.
-  TFCadSubPanel(TFCadSub& Host, int Number, const char* Caption);
+  TFCadSubPanel(TPanelHost& Host, int Number, const char* Caption);
   ~TFCadSubPanel() override;
 
   const int Number;
-  TFCadSub& Host;
-  TFCadMain* MainForm = nullptr;
+  TPanelHost& Host;
+  TMainLink* MainForm = nullptr;
   QPointer<TFCadMDI> CachedDrawing;
 
   // The creation steps every panel shares, in their order: no cached drawing, the

@@ -1,9 +1,9 @@
-#include "app/commands/sub_panel_table.h"
+#include "app/panels/sub_panel_table.h"
 
 #include <algorithm>
 #include <array>
 
-#include "app/commands/sub_panel_form.h"
+#include "app/panels/sub_panel_form.h"
 
 namespace {
 const std::vector<TSubPanelInfo>& Rows() {

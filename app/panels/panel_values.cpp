@@ -1,4 +1,4 @@
-#include "app/commands/panel_values.h"
+#include "app/panels/panel_values.h"
 
 #include <QAbstractButton>
 #include <QApplication>

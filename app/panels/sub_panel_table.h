@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-class TFCadSub;
+class TPanelHost;
 class TFCadSubPanel;
 
 constexpr int SubPanelLast = 18;
 
-using TSubPanelFactory = std::function<TFCadSubPanel*(TFCadSub& Host)>;
+using TSubPanelFactory = std::function<TFCadSubPanel*(TPanelHost& Host)>;
 
 struct TSubPanelInfo {
   int Number = 0;

@@ -1,4 +1,4 @@
-#include "app/commands/history_entry.h"
+#include "app/panels/history_entry.h"
 
 #include <cmath>
 

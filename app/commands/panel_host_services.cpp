@@ -1,0 +1,36 @@
+// What the host does for the line, point-entry and measuring panel forms: the events
+// their controls hand over.
+
+#include "app/commands/cad_sub.h"
+#include "app/panels/point_entry_panel.h"
+#include "app/window/cad_mdi.h"
+
+void TFCadSub::Zz1EnableChange(bool On) { EnablePointEntryRow(*this, true, On); }
+void TFCadSub::Zz2EnableChange(bool On) { EnablePointEntryRow(*this, false, On); }
+
+void TFCadSub::SB_Zz1Click() {
+  if (OnTakeStartPoint) OnTakeStartPoint();
+}
+
+void TFCadSub::SB_Zz2Click() {
+  if (OnTakeEndPoint) OnTakeEndPoint();
+}
+
+void TFCadSub::SI_Line_SW_DistClick() {
+  if (NoActiveDrawing()) return;
+  CurrentDrawing->SetXorPreview(1, 0);
+}
+
+// The commit of the continuous line, the restart of measuring, the measuring results
+// and the layer marks come with their commands; until then these do nothing.
+void TFCadSub::PMK_OC2_OkClick() {
+  if (OnCommitPolyline) OnCommitPolyline();
+}
+
+void TFCadSub::StartMeasure() {
+  if (OnStartMeasure) OnStartMeasure();
+}
+
+void TFCadSub::ShowMeasureResult() {}
+
+void TFCadSub::RefreshLayerGrid() {}

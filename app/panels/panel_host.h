@@ -1,0 +1,69 @@
+#pragma once
+// What the option panels need of the command host: the main window, the drawing the
+// running command works on and its step, the other panel forms, and the host's handlers
+// that a panel's buttons and edits hand their events to. The command host implements it
+// and is handed to every panel form it creates.
+
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+class QObject;
+class QWidget;
+class TFCadMDI;
+class TFCadSubPanel;
+class THisPopupMenu;
+class TMainLink;
+
+class TPanelHost {
+public:
+  explicit TPanelHost(TMainLink& MainWindow) : Main(MainWindow) {}
+  TPanelHost(const TPanelHost&) = delete;
+  TPanelHost& operator=(const TPanelHost&) = delete;
+
+  TMainLink& Main;
+
+  // --- Shared state of the commands ---
+  QPointer<TFCadMDI> CurrentDrawing;
+  bool SwitchingDrawing = false;
+  std::array<bool, 19> SubFormExists{};  // option panel forms 1..18; element 0 unused
+  // The global reference of each form: null until it exists, and struck out at once
+  // when it is freed (the form itself goes later, so a handler of its own that freed it
+  // returns safely).
+  std::array<QPointer<TFCadSubPanel>, 19> SubPanels;
+  std::uint8_t Step = 0;
+  std::uint8_t SavedStep = 0;
+  std::uint8_t& ResumeStep = SavedStep;  // the step the angle-reference pick returns to
+  std::int32_t MeasureKeta = 2;          // decimals of the measuring results
+  // The value histories of the point-entry rows and of the point size.
+  THisPopupMenu *PMH_Zz1 = nullptr, *PMH_Zz2 = nullptr, *PMH_DotSize = nullptr;
+
+  // The host as the parent widget of its panel forms.
+  virtual QWidget& HostWidget() = 0;
+  virtual TFCadSubPanel* SubPanel(int N) const = 0;
+  // Control Name of form N, or of the host itself for N = 0; nullptr when absent.
+  virtual QWidget* PanelControl(int N, std::string_view Name) const = 0;
+  virtual void ShowPrompt() = 0;
+
+  // --- Handlers the panels' controls forward to ---
+  // Opens the popup the sender's Tag names at the cursor; the popup takes the Tag.
+  virtual void SB_PMH_KKd1Click(QObject* Sender) = 0;
+  virtual void SB_PMHDotSizeClick() = 0;
+  virtual bool SI_Line_EB_DistKeyPress(char Key) = 0;
+  // The fixed-distance switch was clicked: the rubber band goes, the next move redraws it.
+  virtual void SI_Line_SW_DistClick() = 0;
+  // Enables or disables the start-point row of the numeric point-entry form; the
+  // values stay.
+  virtual void Zz1EnableChange(bool On) = 0;
+  // Commit the continuous line, take a typed start or end point, restart measuring,
+  // show the measuring results.
+  virtual void PMK_OC2_OkClick() = 0;
+  virtual void SB_Zz1Click() = 0;
+  virtual void SB_Zz2Click() = 0;
+  virtual void StartMeasure() = 0;
+  virtual void ShowMeasureResult() = 0;
+
+protected:
+  ~TPanelHost() = default;
+};

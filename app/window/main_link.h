@@ -1,0 +1,180 @@
+#pragma once
+// What the rooms below the main window (the drawing windows, the option panels and the
+// command host) need of it: the state of the running command that every one of them
+// reads and writes, the main window's controls they show values in, and the few calls
+// that go up to it (status panels, the drawing windows, the command bars, the edit
+// shortcuts). The main window implements it; the lower rooms are handed it once, when
+// they are created, and never include the main window's own header.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/window/ope_input.h"
+#include "app/window/snap/snap_types.h"
+#include "app/window/working_records.h"
+#include "model/environment/draw_data.h"
+#include "model/environment/paper_sizes.h"
+#include "model/records/cad_arrays.h"
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMdiArea;
+class QObject;
+class QSlider;
+class QTableWidget;
+class QToolBar;
+class QWidget;
+class TFCadMDI;
+class TQPaintBox;
+class TQopeItem;
+class TShineSpeedButton;
+
+class TMainLink {
+public:
+  TMainLink() = default;
+  TMainLink(const TMainLink&) = delete;
+  TMainLink& operator=(const TMainLink&) = delete;
+
+  // --- Calls up to the main window ---
+  // The main window as a widget: the parent of dialogs, where controls are found by name.
+  virtual QWidget& MainWidget() = 0;
+  virtual TFCadMDI* GetActiveDrawing() const = 0;
+  virtual std::vector<TFCadMDI*> DrawingWindows() const = 0;
+  virtual void SelectDrawing(TFCadMDI* Window) = 0;
+  virtual void AllDrawingsClosed() = 0;
+  virtual void NoteDrawingChanged() = 0;
+  virtual void SetStatusPanel(int Index, const std::string& Text) = 0;
+  virtual void ShowOpeTitle(const std::string& Title) = 0;
+  virtual void ShowOpeGuide(const std::string& Guide) = 0;
+  virtual void ShowSnapButtons() = 0;
+  virtual void SetEditShortCuts(bool On) = 0;
+  // Gives the edit shortcuts to Edit while it has the focus, and back when it loses it.
+  virtual void WatchEditShortCuts(QWidget* Edit) = 0;
+  virtual void AddToCommandBar(QWidget* Bar, QWidget* Control) = 0;
+  virtual TShineSpeedButton* FindModeButton(const std::string& Name) const = 0;
+  virtual int SlotOfButton(const QObject* Button) const = 0;
+  // Starts the command of ModeButton in the sub-mode Variant (the menu pattern).
+  virtual void StartCommandVariant(TShineSpeedButton* ModeButton, std::uint8_t Variant) = 0;
+  virtual void ReselectOpeBtn() = 0;
+  virtual void QoiNoneInit() = 0;
+  virtual void KeyInput(int View, std::int32_t Event) = 0;
+  // Save under a chosen name; true when the drawing was written.
+  virtual bool PMK_SAVEASClick() = 0;
+  virtual void FileDrop1FileDrop(const std::vector<std::string>& Files) = 0;
+
+  // --- The main window's controls the lower rooms show values in ---
+  QMdiArea* MdiArea = nullptr;
+  TQPaintBox* pntOver = nullptr;
+  QLineEdit* edtDrawArea = nullptr;
+  QLineEdit* edtOver = nullptr;
+  QSlider* TI_OvZoom = nullptr;
+  QComboBox* CB_DspScale = nullptr;
+  QComboBox* CB_OvDspScale = nullptr;
+  QLineEdit* EB_DrawAreaSizeX = nullptr;
+  QLineEdit* EB_DrawAreaSizeY = nullptr;
+  TShineSpeedButton* SB_Undo = nullptr;
+  TShineSpeedButton* SB_Redo = nullptr;
+  QAction* PMK_SAVE = nullptr;
+  QAction* PMK_REOPEN = nullptr;
+  QAction* PMK_Undo = nullptr;
+  QAction* PMK_Redo = nullptr;
+  QAction* PMK_Ruler = nullptr;
+  QAction* PMK_Scroll = nullptr;
+  TQPaintBox* DrawArea = nullptr;  // hidden: measures the data sets' texts
+  QWidget* Pnl_SubCmd = nullptr;
+  QWidget* pnl_SubInp = nullptr;
+  QWidget* Pnl_SubInp2 = nullptr;
+  QWidget* pnl_SubMText = nullptr;
+  QToolBar* TB_SubMText = nullptr;
+  TShineSpeedButton* SB_Mode101 = nullptr;  // paste
+
+  // --- The operation slots ---
+  std::array<TShineSpeedButton*, OpeSlotCount> OpeButtons{};
+  std::array<TQopeItem*, OpeSlotCount> OpeItems{};
+  std::uint8_t OpeType = 0;
+  std::uint8_t PrevOpeType = 0;
+  std::uint8_t NextOpeType = 0;
+  std::uint8_t SubMode = 0;
+  std::uint8_t MeasureKind = 0;
+  std::int8_t MenuPickCount = 1;
+  QObject* LastOpeButton = nullptr;
+  std::int32_t InputNesting = 0;
+  bool PaintPending = false;
+  std::uint32_t SnapMask = 2806;
+  // Fixed distance, fixed angle and angle step set by the command option panels.
+  TInputConstraints InputConstraints;
+  std::uint8_t PendingStepMark = 0;
+  std::int32_t TempElementCount = 0, TempCompanionCount = 0;
+  // What a running command shows over the drawings (working records, print range).
+  TCommandMarks CommandMarks;
+  std::uint8_t RepaintMark = 0;
+  bool FixedSizeSwitch = false;
+  // The names the command host, the menus and the palettes use for the same bytes: the
+  // variant a menu or palette asks for, the preset counter that keeps it for one start,
+  // and the switch of a value typed on the command's panel.
+  std::uint8_t& OpeSubMode = SubMode;
+  std::int8_t& SubModePreset = MenuPickCount;
+  bool& FixedValueOn = FixedSizeSwitch;
+  // What the distance, point-entry, point and line-input panels keep for the commands.
+  double DefaultDistance = 0.0;  // the last distance typed
+  double SavedDistance = 0.0;
+  bool PointRelative = false;    // typed points are relative to the last one
+  std::int32_t DotMarkShape = 0; // the point command's marker style index 0..6
+  double DotMarkSize = 2.5;
+  double SavedDotSize = 2.5;
+  bool ContinuousOn = false;     // continuous input of the line commands
+
+  // --- State of the running command, reset by the commands that use it ---
+  TAry_CadRec InputPoints;          // points entered so far
+  std::int32_t InputPointCount = 0;
+  double OpeAngle = 0.0;            // degrees
+  bool OpeAngleSet = false;         // taken from an element
+  std::string PlacingText;
+  double FixedValue = 10.0;
+  std::int32_t TextType = 0;        // 0 free size, 1..255 a text style of the drawing
+  std::int32_t LineCutCount1 = 0, LineCutCount2 = 0;
+  double InputDistance = 0.0;
+  double MeasureUnitFactor = 1.0;   // 1 mm, 0.1 cm, 0.001 m
+  bool MakePolygon = false;         // rectangles and polygons closed as polygons
+  bool ContinuousText = false;
+  bool FontChain = false;
+  std::array<bool, 3> TextOutline{};  // outline, horizontal, vertical
+  double DefaultDimDistance = 10.0;
+  // The numeric values of the running command (the rectangle's fixed width and height,
+  // the paste position), its scale, the rectangle rotation switch, the Shift latch of
+  // a constrained drag, the double line's core-to-outside distance and the curve being
+  // entered with its two point counters.
+  double PastePosX = 0.0, PastePosY = 0.0;
+  double OpeRatio = 1.0;
+  bool RectRotateOn = false;
+  bool ShiftLatch = false;
+  // The angle step as it was before Shift switched it to 45 degrees; back when Shift
+  // is released.
+  bool SavedAngleStepOn = false;
+  double SavedAngleStep = 0.0;
+  double DoubleLineCore = 0.0;
+  TAry_CadRec CurveRecs;
+  std::int32_t CurveRecCount = 0;
+  std::int32_t CurvePointCount1 = 0, CurvePointCount2 = 0;
+  QTableWidget* SG_M = nullptr;     // the measuring list
+
+  // --- Window and start-up state the drawing windows keep up to date ---
+  bool ClosingDrawing = false;
+  std::int32_t ActivationCounter = 0;
+  bool TabsDirty = true;
+  bool ZoomTrackLive = true;
+  bool SavePromptSuppressed = false;
+  bool SavingFromClose = false;
+  std::string ClosedCaption;
+  std::int32_t DrawingWindowCount = 0;
+  TPaperSize MainPaper;
+  TInpData InputState, RememberedInput;
+  // The current drawing (shared with the command host).
+  TFCadMDI* CurrentDrawing = nullptr;
+
+protected:
+  ~TMainLink() = default;
+};
