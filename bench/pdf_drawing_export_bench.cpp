@@ -14,7 +14,7 @@
 #include "exchange/pdf_sxf/pdf_drawing_export.h"
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
-#include "platform/codepage.h"
+#include "platform/program_path.h"
 
 namespace {
 

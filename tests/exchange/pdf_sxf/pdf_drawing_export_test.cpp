@@ -286,6 +286,20 @@ TEST_F(PdfRender, AHatchedClosedRunClipsPaintsThePatternAndThenStrokes) {
                           "10 10 40 30 re", "f", "Q", "10 10 m", "s"}));
 }
 
+// The state is saved before the path begins: a "q" inside a path is not allowed.
+TEST_F(PdfRender, ASolidClosedRunIsFilledInsideItsOwnClipAndADashedOneStrokedAfter) {
+  std::vector<TCadRec> run = {VertexRec(1, 10, 10), VertexRec(0, 50, 10), VertexRec(3, 50, 40)};
+  for (TCadRec& r : run) r.Attr.FillPtn = 1, r.Attr.FillCol = 0x0000FF;
+  Lines l = Draw(run);
+  EXPECT_TRUE(InOrder(l, {"q", "10 10 m", "1 0 0 rg ", "10 10 l", "W*", "h", "B", "Q"})) << ::testing::PrintToString(l);
+  Env.LinePatCount = 1;
+  Env.LinePats[1].No = 10;
+  Env.LinePats[1].P1 = 6000, Env.LinePats[1].P2 = 2000, Env.LinePats[1].Stroke = 4000;
+  for (TCadRec& r : run) r.Attr.LStyle = 10;
+  l = Draw(run);
+  EXPECT_TRUE(InOrder(l, {"q", "10 10 m", "W*", "f", "Q", "[8.5039 2.8346 ]0 d", "10 10 m", "s"})) << ::testing::PrintToString(l);
+}
+
 TEST_F(PdfRender, TwoHatchedCirclesShareOnePatternAndAGradientIsAnImageInTheClip) {
   TCadRec a = CircleRec(50, 50, 10), b = CircleRec(100, 50, 10);
   a.Attr.FillPtn = b.Attr.FillPtn = 4;
