@@ -191,7 +191,7 @@ void TFCadMain::SaveInType(TFCadMDI& D, const std::string& FileName, const std::
   } else if (Type == ".PDF") {
     DrawingSettings.ColorOutput = SavePanels->Ck_PDFCol->isChecked();
     std::string cause;
-    if (!ExportDrawingPdf(D, FileName, LineEditText(SavePanels->EB_Dlg01), DrawingSettings.ColorOutput, cause))
+    if (!ExportDrawingPdf(D, FileName, LineEditText(SavePanels->EB_Dlg01), cause))
       ReportSaveFailure(this, FileName, cause);
   } else {
     // No writer of this type is part of the program yet: nothing is written or renamed.

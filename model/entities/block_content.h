@@ -13,6 +13,8 @@
 #include "model/records/cad_arrays.h"
 #include "model/records/cad_rec.h"
 
+class TDrawData;
+
 // The content run of Block as an index range First..Last of BlkRecs (both inclusive);
 // Last < First when the block has no content there.
 struct TBlockRun {
@@ -43,3 +45,8 @@ private:
 // the block gives FirstRec, the last record of the contiguous run it starts gives
 // LastRec; 0, 0 for a block that owns no record.
 void RecomputeBlockRanges(const TAry_CadRec& BlkRecs, TAry_BlockG& Blocks);
+
+// Gives a block's content record, placed by Insert, the insert's values where it refers
+// to the insert: its area always, and the width, colours and line type of mode 3 (253),
+// a pen or layer reference of the insert resolved through Env's tables.
+void ResolveBlockAttributes(TCadRec& Content, const TCadRec& Insert, const TDrawData& Env);

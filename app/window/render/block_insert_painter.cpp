@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/window/render/draw_context.h"
+#include "model/entities/block_content.h"
 #include "model/entities/entity_extents.h"
 #include "model/entities/entity_transform.h"
 #include "model/geometry/paint_box_view.h"
@@ -34,49 +35,6 @@ void OutlineOfBox(TDrawContext& C, const TCadBox& Box, double OffX, double OffY)
 }
 
 }  // namespace
-
-void ResolveBlockAttributes(TCadRec& Content, const TCadRec& Insert, const TDrawData& Env) {
-  TCadAttr& a = Content.Attr;
-  const TCadAttr& in = Insert.Attr;
-  a.ParentNo = in.ParentNo;
-  if (a.LineUseWidthSw == UseSw::Block) {
-    a.LineUseWidthSw = in.LineUseWidthSw;
-    a.LineWidth = in.LineWidth;
-    if (a.LineUseWidthSw == UseSw::Pen) {
-      a.LineUseWidthSw = UseSw::Own;
-      a.LineWidth = Env.Pens[in.PenNo].Width;
-    } else if (a.LineUseWidthSw == UseSw::Layer) {
-      a.LineUseWidthSw = UseSw::Own;
-      a.LineWidth = Env.Layers[in.Layer].Width;
-    }
-  }
-  auto colour = [&](std::uint8_t& Sw, std::int32_t& Col, std::uint8_t InSw, std::int32_t InCol) {
-    if (Sw != UseSw::Block) return;
-    Sw = InSw;
-    Col = InCol;
-    if (Sw == UseSw::Layer) {
-      Sw = UseSw::Own;
-      Col = Env.Layers[in.Layer].Color;
-    } else if (Sw == UseSw::Pen) {
-      Sw = UseSw::Own;
-      Col = Env.Pens[in.PenNo].Color;
-    }
-  };
-  colour(a.LineUseColSw, a.LineCol, in.LineUseColSw, in.LineCol);
-  colour(a.FillUseColSw, a.FillCol, in.FillUseColSw, in.FillCol);
-  colour(a.Fill2UseColSw, a.Fill2Col, in.Fill2UseColSw, in.Fill2Col);
-  if (a.LStyle == LineStyle::ByBlock) {
-    a.LStyle = in.LStyle;
-    if (a.LStyle == LineStyle::ByPen) {
-      const std::int32_t k = Env.Pens[in.PenNo].LineType;
-      a.LStyle = std::uint16_t(k == 6 ? LineStyle::Auxiliary : std::max(0, k));
-    } else if (a.LStyle == LineStyle::ByLayer) {
-      const std::int32_t c = Env.Layers[in.Layer].LineType;
-      a.LStyle = std::uint16_t(c == 6 ? LineStyle::Auxiliary : std::max(0, c));
-    }
-  }
-  a.ParentNo = in.ParentNo;
-}
 
 void DrawMissingBlockFrame(TDrawContext& C, const std::string& Path, double OffX, double OffY) {
   TCanvas& cv = *C.Canvas;

@@ -170,7 +170,7 @@ TEST_F(PictureExportTest, PdfIsOnePageOfThePaperThatQpdfAccepts) {
             std::string::npos);
   const std::string info = RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(Files.Os("plan.PDF"))});
   EXPECT_NE(info.find("1191 x 842 pts"), std::string::npos) << info;
-  EXPECT_NE(info.find("Kivado 1.5.4"), std::string::npos) << info;
+  EXPECT_NE(info.find("Kivado ver.1.5.4"), std::string::npos) << info;
   EXPECT_TRUE(W->DrawingName.empty());
   EXPECT_TRUE(W->IsModified());
 }
