@@ -1,5 +1,5 @@
 // The exact image of an elliptic arc under independent x and y scales.
-#include "exchange/jww/ellipse_image.h"
+#include "foundation/ellipse_image.h"
 
 #include <gtest/gtest.h>
 

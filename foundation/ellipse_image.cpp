@@ -1,4 +1,4 @@
-#include "exchange/jww/ellipse_image.h"
+#include "foundation/ellipse_image.h"
 
 #include <cmath>
 

@@ -1,8 +1,9 @@
 #pragma once
 // The exact image of an ellipse or elliptic arc under independent scales of x and y.
-// A JWW block insert may scale its contents unevenly or mirror them; a circle then
-// becomes an ellipse and an ellipse another ellipse, whose axes, tilt and parameter
-// angles follow from the singular value decomposition of the 2-D map.
+// A block insert (of a JWW file, or an SXF placement) may scale its contents unevenly
+// or mirror them; a circle then becomes an ellipse and an ellipse another ellipse,
+// whose axes, tilt and parameter angles follow from the singular value decomposition
+// of the 2-D map.
 
 // An ellipse as the entity records hold it: the point at parameter t is
 //   C + R cos t (cos Tilt, sin Tilt) + R Ratio sin t (-sin Tilt, cos Tilt),
