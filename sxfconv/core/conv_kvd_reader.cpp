@@ -27,7 +27,8 @@ struct TItem {
 // call per field would cost more than everything else the reader does.
 class TByteCursor {
 public:
-  explicit TByteCursor(TStream& S) : S(S), Buf(1 << 20) {}
+  explicit TByteCursor(TStream& S)
+      : S(S), Buf(static_cast<std::size_t>(std::clamp<std::int64_t>(S.Remaining(), 16, 1 << 20))) {}
 
   // True when N bytes lie ahead (reading them in as needed).
   bool Need(std::size_t N) {

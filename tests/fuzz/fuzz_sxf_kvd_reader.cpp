@@ -9,7 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TReadOnlyMemoryStream file(Data, Size);
-  sxfconv::ConvDrawing drawing;
+  // Fresh tables for every input, copied into the same memory: constructing them anew
+  // each time would cost more than most reads.
+  static const sxfconv::ConvDrawing fresh;
+  static sxfconv::ConvDrawing drawing;
+  drawing = fresh;
   const std::int32_t result = sxfconv::ReadKvdForExport(file, drawing);
   if (result < 0 || result > 4) __builtin_trap();
   if (drawing.layers.size() != sxfconv::ConvLayerCount || drawing.pens.size() != sxfconv::ConvPenCount ||

@@ -9,7 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TReadOnlyMemoryStream file(Data, Size);
-  sxfconv::ConvDrawing drawing;
+  static const sxfconv::ConvDrawing fresh;  // fresh tables, copied into the same memory
+  static sxfconv::ConvDrawing drawing;
+  drawing = fresh;
   sxfconv::ReadSxfPatternFile(file, drawing);
   if (drawing.lineTypeCount < 0 || drawing.lineTypeCount > sxfconv::ConvLineTypeMax ||
       drawing.layers.size() != sxfconv::ConvLayerCount || drawing.textStyles.size() != sxfconv::ConvTextStyleCount)
