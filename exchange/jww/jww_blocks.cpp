@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "exchange/jww/ellipse_image.h"
+#include "foundation/ellipse_image.h"
 #include "foundation/geometry2d.h"
 #include "model/entities/block_explode.h"
 #include "model/entities/block_extents.h"

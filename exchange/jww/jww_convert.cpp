@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "exchange/jww/ellipse_image.h"
+#include "foundation/ellipse_image.h"
 #include "exchange/jww/jww_pictures.h"
 #include "foundation/geometry2d.h"
 #include "foundation/sjis_string.h"
