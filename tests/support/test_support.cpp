@@ -1,4 +1,5 @@
 #include "support/test_support.h"
+#include "support/sample_files.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -14,8 +14,5 @@ std::string ToHex(const std::vector<std::uint8_t>& Bytes);
 std::string ToHex(const std::string& Bytes);
 // Full path of a file under tests/data/.
 std::string DataPath(const std::string& Relative);
-// Full path of a real drawing under the shared samples folder (KV_SHARED_DIR from the
-// environment, else ../shared beside the source tree), or "" when that folder is absent.
-std::string SamplePath(const std::string& Relative);
 
 }  // namespace kvtest

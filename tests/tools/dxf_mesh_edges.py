@@ -100,7 +100,8 @@ def extract(source, out, handles):
 
 def polymesh(out):
     doc = ezdxf.new("R2000")
-    mesh = doc.modelspace().add_polymesh(size=(3, 4), dxfattribs={"flags": 16 | 1 | 32})
+    mesh = doc.modelspace().add_polymesh(size=(3, 4))
+    mesh.close(True, True)
     for i in range(3):
         for j in range(4):
             mesh.set_mesh_vertex((i, j), (10 * j + i, 7 * i + j * j, 0))

@@ -16,7 +16,7 @@
 #include "components/dialogs/ot_save_dialog.h"
 #include "exchange/dxf/dxf_header_pass.h"
 #include "model/environment/main_settings.h"
-#include "support/test_support.h"
+#include "support/sample_files.h"
 
 namespace kvtest {
 namespace {

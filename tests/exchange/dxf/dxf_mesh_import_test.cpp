@@ -13,7 +13,7 @@
 #include <set>
 
 #include "dxf_entity_test_support.h"
-#include "support/test_support.h"
+#include "support/sample_files.h"
 
 namespace {
 

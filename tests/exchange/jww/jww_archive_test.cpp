@@ -2,6 +2,7 @@
 // strings and the version-dependent layouts.
 #include <gtest/gtest.h>
 
+#include "exchange/jww/jww_archive.h"
 #include "jww_test_support.h"
 
 using namespace kvtest;
@@ -130,11 +131,11 @@ TEST_F(JwwArchiveTest, UnicodeStringsReadAsShiftJis) {
     std::string Expected;
     std::uint32_t Lost;
   } const cases[] = {
-      {"empty", wide(u"", "\x00"), "", 0},
+      {"empty", wide(u"", std::string(1, '\0')), "", 0},
       {"Japanese", wide(u"\u56F3\u9762A", "\x03"), "図面A", 0},
       {"uint16 length", wide(long300, "\xFF\x2C\x01"), zu300, 0},
       {"uint32 length", wide(long70000, std::string("\xFF\xFF\xFF\x70\x11\x01\x00", 7)), std::string(70000, 'a'), 0},
-      {"lacking characters", wide(u"\u00E9?\U0001F600\uDC00x", "\x06"), "・?・・x", 3},
+      {"lacking characters", wide(u"\u00E9?\U0001F600" + std::u16string(1, char16_t(0xDC00)) + u"x", "\x06"), "・?・・x", 3},
       {"byte string beside", std::string("\x02" "ab"), "ab", 0},
   };
   for (const auto& c : cases) {

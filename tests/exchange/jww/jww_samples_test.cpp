@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jww_test_support.h"
+#include "support/sample_files.h"
 #include "model/entities/entity_extents.h"
 #include "model/text/mtext.h"
 
@@ -103,7 +104,8 @@ TEST_F(JwwSamplesTest, TextsKeepTheirLiteralBraces) {
   SKIP_WITHOUT_SAMPLES(ReadSample("天空率表.jww"));
   bool found = false;
   for (std::int32_t i = 1; i <= Recs.Count() && !found; ++i)
-    found = Recs[i].Kind == CadKind::Text && StripMTextCodes(Text(Recs[i])) == "{1}のように{番号}";
+    found = Recs[i].Kind == CadKind::Text &&
+            StripMTextCodes(Text(Recs[i])).find("建物位置は{1}のように{番号}、") != std::string::npos;
   EXPECT_TRUE(found);
 }
 
