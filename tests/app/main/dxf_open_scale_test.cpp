@@ -1,5 +1,6 @@
 // A DXF file opened at the scale its extents suggest keeps its size: the main window
-// opens it, saves it as DXF R14 and R12, and ezdxf finds the source's extents in both.
+// opens it, saves it as DXF R14 and R12, and ezdxf finds the extents of the source's
+// geometry in both.
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,9 +23,13 @@ namespace kvtest {
 namespace {
 
 // The model-space extents ezdxf finds in each file: min x, min y, max x, max y.
+// Only the geometric entities count: texts are placed by rules of their own.
 std::vector<std::array<double, 4>> EzdxfExtents(const QStringList& OsPaths) {
   QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/tools/dxf_extents.py")} + OsPaths);
+  p.start(QStringLiteral("/usr/bin/python3"),
+          QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/tools/dxf_extents.py"), QStringLiteral("--types"),
+                      QStringLiteral("LINE,LWPOLYLINE,POLYLINE,CIRCLE,ARC,ELLIPSE,SPLINE")} +
+              OsPaths);
   std::vector<std::array<double, 4>> boxes;
   if (!p.waitForFinished(120000) || p.exitCode() != 0) {
     ADD_FAILURE() << p.readAllStandardError().toStdString();
