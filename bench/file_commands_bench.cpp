@@ -78,6 +78,10 @@ struct TProgram {
     }
   }
   std::string Path(const char* Name) const { return OsPathToProgramPath((Home.path() + QLatin1Char('/') + QLatin1String(Name)).toStdString()); }
+  // The program outlives the benchmarks and is destroyed at exit, after Qt's own globals
+  // (the application stays on purpose, see EnsureBenchApplication): the main window is
+  // left to the end of the process then, while the temporary home is still removed.
+  ~TProgram() { (void)Main.release(); }
 };
 
 TProgram& Program() {

@@ -55,9 +55,11 @@ bool PixelRowsPresent(const std::uint8_t* P, std::size_t N) {
   }
   if (compression != biRgb && compression != biBitFields && compression != biAlphaBitFields) return true;
   if (width <= 0 || height == 0 || bitCount == 0 || bitCount > 32) return true;  // the decoder refuses these
+  // Width and height of up to 2^31 each at 32 bits: the product of stride and rows would
+  // overflow 64 bits, so the rows are compared by division.
   const std::int64_t stride = (width * bitCount + 31) / 32 * 4;
   const std::int64_t rows = height < 0 ? -height : height;
-  return offBits <= N && stride * rows <= static_cast<std::int64_t>(N - offBits);
+  return offBits <= N && stride <= static_cast<std::int64_t>(N - offBits) / rows;
 }
 
 // The decoder for BMP, JPEG and PNG data by its signature; null for other data.

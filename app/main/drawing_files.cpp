@@ -1,6 +1,7 @@
 #include "app/main/drawing_files.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
@@ -10,7 +11,9 @@
 #include "exchange/dxf/dxf_tables_pass.h"
 #include "exchange/dxf/dxf_writer.h"
 #include "app/window/render/render_shared.h"
+#include "foundation/tolerance.h"
 #include "model/entities/block_extents.h"
+#include "model/entities/entity_transform.h"
 #include "model/environment/main_settings.h"
 #include "files/kvd_format.h"
 #include "files/kvd_loader.h"
@@ -60,11 +63,45 @@ bool ReadKvdIntoWindow(const std::string& FileName, TFCadMDI& Window) {
   return true;
 }
 
+void DxfDrawingScale(double FileScale, double& Numerator, std::int32_t& Denominator) {
+  if (FileScale == 0 || !std::isfinite(FileScale) || FileScale < 0) FileScale = 1;
+  if (FileScale < 1) {
+    Numerator = 1 / FileScale;
+    Denominator = 1;
+  } else {
+    Numerator = 1;
+    Denominator = static_cast<std::int32_t>(std::min<std::int64_t>(RoundHalfUp(FileScale), 0x7FFFFFFF));
+  }
+}
+
+namespace {
+
+// The drawing read at full size becomes a drawing of the base area at Numerator /
+// Denominator: every element (texts and block placements included) is scaled about the
+// origin by that scale, so that what the area shows, and what a DXF export multiplies
+// back out, is the file's own size. Block contents stay in their own units; the
+// placements carry the factor.
+void ChangeBaseAreaScale(double Numerator, std::int32_t Denominator, TAry_CadRec& Elements, TAry_CadCutArea* Areas) {
+  if (Areas != nullptr) {
+    Areas->assign(1, TCadCutArea{});
+    (*Areas)[0].ScaleDen = Denominator;
+    (*Areas)[0].Scale = Numerator;
+  }
+  const double f = Numerator / Denominator;
+  if (f == 1) return;
+  for (TCadRec& r : Elements) TransformRec(r, true, true, 0, 0, 0, 0, 0, f, f);
+}
+
+}  // namespace
+
 bool ReadDxfDrawing(const std::string& FileName, const TDxfDrawingTarget& T, TSnapshotIds& Ids) {
   static const bool unitStarted = (StartDxfUnit(), true);
   (void)unitStarted;
+  // The entities are read at full size (factor 1); the estimated scale becomes the base
+  // area's afterwards.
   const double scale = EstimateDxfScale(false, FileName);
   if (!ReadDxfTables(false, FileName, DrawingSettings.InputLayerNameTable, *T.DrawData)) return false;
+  if (DrawingSettings.DxfScaleSetting) T.DrawData->DrawScale = GetDxfLtScale();
   std::uint32_t nextId = 0, nextPic = 0, nextBlock = 0;
   std::int32_t nextGroup = 0;
   TDxfEntityTarget t;
@@ -74,7 +111,7 @@ bool ReadDxfDrawing(const std::string& FileName, const TDxfDrawingTarget& T, TSn
   t.Pics = T.Pictures;
   t.BlockDefs = T.Blocks;
   t.Pool = T.Pool;
-  t.Scale = scale;
+  t.Scale = 1.0;
   t.NextEntityId = &nextId;
   t.NextPictureId = &nextPic;
   t.NextBlockId = &nextBlock;
@@ -84,8 +121,15 @@ bool ReadDxfDrawing(const std::string& FileName, const TDxfDrawingTarget& T, TSn
   const std::int32_t count = ReadDxfEntities(failed, FileName, t);
   if (count < 0 || (failed && count == 0)) return false;
   ApplyDxfLinePatterns(*T.DrawData);
-  T.DrawData->DrawScale = scale;
   if (T.Surface != nullptr) UpdateBlockExtents(*T.Surface, false, *T.Elements, *T.BlockRecs, *T.Blocks, *T.Pool);
+  if (DrawingSettings.DxfScaleSetting) {
+    T.DrawData->DrawScale = GetDxfLtScale();
+    ApplyDxfLinePatterns(*T.DrawData);
+  }
+  double numerator = 1;
+  std::int32_t denominator = 1;
+  DxfDrawingScale(scale, numerator, denominator);
+  ChangeBaseAreaScale(numerator, denominator, *T.Elements, T.Areas);
   Ids.LastEntityId = static_cast<std::int32_t>(nextId);
   Ids.LastGroupId = nextGroup;
   Ids.LastBlockId = static_cast<std::int32_t>(nextBlock);
@@ -95,8 +139,8 @@ bool ReadDxfDrawing(const std::string& FileName, const TDxfDrawingTarget& T, TSn
 
 bool ReadDxfIntoWindow(const std::string& FileName, TFCadMDI& Window) {
   ClearWindowDrawing(Window);
-  const TDxfDrawingTarget target{Window.DrawArea,  &Window.DrawData, &Window.Elements, &Window.BlockRecs,
-                                 &Window.Pictures, &Window.Blocks,   &Window.Pool};
+  const TDxfDrawingTarget target{Window.DrawArea, &Window.DrawData, &Window.Elements, &Window.BlockRecs,
+                                 &Window.Pictures, &Window.Blocks,  &Window.Pool,     &Window.Areas};
   if (!ReadDxfDrawing(FileName, target, Window.Ids)) return false;
   Window.IdsBackup = Window.Ids;
   return true;

@@ -23,10 +23,16 @@ struct TDxfDrawingTarget {
   TAry_PicRec* Pictures;
   TAry_BlockG* Blocks;
   TStrPool* Pool;
+  TAry_CadCutArea* Areas = nullptr;  // gets the base area at the file's scale, when given
 };
-// Reads a DXF file at the scale its extents suggest, blocks kept as blocks, into
-// emptied arrays; false when it is no DXF file or nothing of it could be read.
+// Reads a DXF file into emptied arrays, blocks kept as blocks: at full size, then made a
+// drawing of the base area at the scale the file's extents suggest (the elements scaled
+// by it, so that the file keeps its size). False when it is no DXF file or nothing of
+// it could be read.
 bool ReadDxfDrawing(const std::string& FileName, const TDxfDrawingTarget& Target, TSnapshotIds& Ids);
+// The drawing scale a file scale S gives: 0 (or no number) counts as 1; below 1 the
+// numerator 1 / S over 1, else 1 over S rounded half up.
+void DxfDrawingScale(double FileScale, double& Numerator, std::int32_t& Denominator);
 
 // Drops the window's drawing: no elements, blocks, pictures or areas but the base one.
 void ClearWindowDrawing(TFCadMDI& Window);

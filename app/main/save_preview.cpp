@@ -69,8 +69,8 @@ void TFCadMain::PreviewFile(std::int32_t, const std::string& FileName, std::int3
       // Without the preview only the native files are read, for their summary.
     } else if (type == ".DXF") {
       TSnapshotIds ids;
-      const TDxfDrawingTarget target{&surface, &set.DrawData, &set.Elements,  &set.BlockRecs,
-                                     &set.Pictures, &set.Blocks, &set.StringPool};
+      const TDxfDrawingTarget target{&surface,      &set.DrawData, &set.Elements,   &set.BlockRecs,
+                                     &set.Pictures, &set.Blocks,   &set.StringPool, &set.Areas};
       if (!ReadDxfDrawing(FileName, target, ids)) set.Clear();
     } else if (type == ".JWW") {
       PreviewJwwFile(set, surface, FileName, PreviewMemo);

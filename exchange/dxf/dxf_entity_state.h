@@ -101,7 +101,24 @@ struct TDxfPolylineState {
   double PendingX = 0;         // x of the vertex being read
   TDxfPoint First;
   TDxfPoint Last;
+  // Meshes (POLYLINE flag 64, a polyface; flag 16, a polygon mesh of M x N vertices)
+  // gather their vertices and faces and become the lines of their edges.
+  std::uint8_t Mesh = 0;       // one of the DxfMesh values
+  std::int32_t MeshM = 0, MeshN = 0;
+  bool MeshClosedN = false;    // flag 32: each row closes (Closed says it of the columns)
+  bool MeshVertexOpen = false; // a VERTEX of the mesh is being read
+  std::int32_t VertexFlags = 0;
+  std::array<std::int32_t, 4> FaceIndex{};
+  TDxfPoint VertexAt;
+  std::vector<TDxfPoint> MeshPoints;
+  std::vector<std::array<std::int32_t, 4>> Faces;
 };
+
+namespace DxfMesh {
+constexpr std::uint8_t None = 0;
+constexpr std::uint8_t Polyface = 1;
+constexpr std::uint8_t Polygon = 2;
+}  // namespace DxfMesh
 
 struct TDxfTextState {
   TDxfTextStyle Style;

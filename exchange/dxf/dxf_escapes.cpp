@@ -123,6 +123,20 @@ void ScanDxfEscapes(std::string& Text, TDxfEscapeSet Set) {
   Text = scan.Result();
 }
 
+void DecodeDxfCarets(std::string& Text) {
+  if (Text.find('^') == std::string::npos) return;
+  std::string out;
+  out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size();) {
+    const std::size_t n = DxfCharLength(Text, i);
+    out.append(Text, i, n);
+    // "^ " is a literal caret; a double-byte character's trail byte is never one.
+    if (n == 1 && Text[i] == '^' && i + 1 < Text.size() && Text[i + 1] == ' ') ++i;
+    i += n;
+  }
+  Text = std::move(out);
+}
+
 void DecodeDxfEscapes(std::string& Text) {
   // Every string value passes here: most hold no backslash at all.
   if (Text.find('\\') == std::string::npos) return;
@@ -130,13 +144,35 @@ void DecodeDxfEscapes(std::string& Text) {
   ScanDxfEscapes(Text, TDxfEscapeSet::All);
 }
 
+namespace {
+constexpr char16_t EmptySetChar = u'\u2205';
+// The empty set, which Shift-JIS lacks, looks like phi (diameters are written with it).
+const char* const EmptySetSubstitute = "φ";
+}  // namespace
+
+bool DxfUtf8ToAnsi(const std::string& Utf8, std::string& Sjis) {
+  std::u16string wide;
+  if (!TryUtf8ToUtf16(Utf8, wide)) return false;
+  std::string out;
+  const std::u16string_view all(wide);
+  std::size_t from = 0;
+  for (std::size_t at = all.find(EmptySetChar); at != std::u16string_view::npos; at = all.find(EmptySetChar, from)) {
+    out += Utf16ToCodePage(cpShiftJis, all.substr(from, at - from));
+    out += EmptySetSubstitute;
+    from = at + 1;
+  }
+  out += Utf16ToCodePage(cpShiftJis, all.substr(from));
+  Sjis = std::move(out);
+  return true;
+}
+
 bool DxfUnicodeCharToAnsi(const std::string& Hex, std::string& Ch) {
   const char16_t unit = static_cast<char16_t>(HexValue(Hex));
   Ch = Utf16ToCodePage(cpShiftJis, std::u16string_view(&unit, 1));
   if (Ch != "?") return true;
   if (unit == u'?') return true;
-  if (unit == u'\u2205') {
-    Ch = "φ";  // the empty set, which Shift-JIS lacks, looks like phi
+  if (unit == EmptySetChar) {
+    Ch = EmptySetSubstitute;
     return true;
   }
   return false;

@@ -130,15 +130,16 @@ bool HasHighByte(const std::string& Text) {
   return false;
 }
 
-// A string value: UTF-8 in the newer files, then the character escapes. Whatever goes
+// A string value: UTF-8 in the newer files, then the caret and character escapes. Whatever goes
 // wrong here leaves the value empty.
 void ConvertStringValue(std::string& Text) {
   try {
     if (DxfUtf8Text && HasHighByte(Text)) {
       std::string sjis;
-      if (TryUtf8ToSjis(Text, sjis)) Text = std::move(sjis);
+      if (DxfUtf8ToAnsi(Text, sjis)) Text = std::move(sjis);
       else Text.clear();
     }
+    DecodeDxfCarets(Text);
     DecodeDxfEscapes(Text);
   } catch (const std::exception&) {
     Text.clear();

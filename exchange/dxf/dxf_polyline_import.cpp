@@ -1,7 +1,11 @@
 // POLYLINE with its VERTEX and SEQEND entities, and LWPOLYLINE. The segments are
 // gathered as work records (a line, or an arc where a bulge bends it); the commit makes
 // one vertex run of a polyline that is straight throughout, else one record per segment.
+// A polyface or polygon mesh becomes the lines of its visible edges.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "exchange/dxf/dxf_entity_state.h"
 #include "exchange/dxf/dxf_keywords.h"
@@ -96,10 +100,20 @@ void VertexPoint(TDxfReader& R, double X, double Y) {
   else if (p.Remaining == 1 && p.Closed && !Coincide(p.Last, p.First)) AddClosingSegment(R);
 }
 
+// POLYLINE flags: 1 closed (a mesh: closed along its columns), 16 polygon mesh, 32 a
+// polygon mesh's rows closed, 64 polyface mesh.
+void PolylineFlags(TDxfPolylineState& P, std::int32_t Flags) {
+  P.Closed = (Flags & 1) == 1;
+  P.MeshClosedN = (Flags & 32) != 0;
+  P.Mesh = (Flags & 64) != 0 ? DxfMesh::Polyface : (Flags & 16) != 0 ? DxfMesh::Polygon : DxfMesh::None;
+}
+
 bool HeaderGroup(TDxfReader& R, const _Group& G) {
   TDxfPolylineState& p = R.Poly;
   switch (G.Code) {
-    case 70: p.Closed = (G.IntValue & 1) == 1; return true;
+    case 70: PolylineFlags(p, G.IntValue); return true;
+    case 71: if (!IsLw(R)) p.MeshM = G.IntValue; return true;
+    case 72: if (!IsLw(R)) p.MeshN = G.IntValue; return true;
     case 40: case 41: R.PolyWidth = std::max(R.PolyWidth, G.RealValue); return true;
     case 43: if (IsLw(R)) R.PolyWidth = G.RealValue; return true;
     case 90: if (IsLw(R)) p.Remaining = G.IntValue; return true;
@@ -109,8 +123,33 @@ bool HeaderGroup(TDxfReader& R, const _Group& G) {
   }
 }
 
+// A mesh's VERTEX: a location (flag 64, or any vertex of a polygon mesh) or, in a
+// polyface, a face record whose 71 to 74 name its corners (1-based; negative: the edge
+// from that corner is hidden).
+bool MeshVertexGroup(TDxfReader& R, const _Group& G) {
+  TDxfPolylineState& p = R.Poly;
+  if (R.Keyword != DxfKeyword::Vertex || !p.MeshVertexOpen) return false;
+  switch (G.Code) {
+    case 10: p.VertexAt.X = R.CvX(G.RealValue); return true;
+    case 20: p.VertexAt.Y = R.CvY(G.RealValue); return true;
+    case 70: p.VertexFlags = G.IntValue; return true;
+    case 71: case 72: case 73: case 74: p.FaceIndex[static_cast<std::size_t>(G.Code - 71)] = G.IntValue; return true;
+    default: return false;
+  }
+}
+
+// The vertex read so far goes to the mesh's points or faces.
+void EndMeshVertex(TDxfPolylineState& P) {
+  if (!P.MeshVertexOpen) return;
+  P.MeshVertexOpen = false;
+  const bool face = P.Mesh == DxfMesh::Polyface && (P.VertexFlags & 128) != 0 && (P.VertexFlags & 64) == 0;
+  if (face) P.Faces.push_back(P.FaceIndex);
+  else P.MeshPoints.push_back(P.VertexAt);
+}
+
 bool CoordinateGroup(TDxfReader& R, const _Group& G) {
   TDxfPolylineState& p = R.Poly;
+  if (p.Mesh != DxfMesh::None && !IsLw(R)) return MeshVertexGroup(R, G);
   const bool takes = p.Open && (R.Keyword == DxfKeyword::Vertex || (IsLw(R) && p.CoordsEnabled));
   if (!takes) return false;
   if (G.Code == 10) {
@@ -164,6 +203,78 @@ void OutputRun(TDxfReader& R, std::int32_t Count) {
   (void)from;
 }
 
+// The key of an edge whichever way it runs, so that an edge two faces share is drawn once.
+struct TMeshEdge {
+  std::int32_t A, B;
+  bool operator<(const TMeshEdge& O) const { return A != O.A ? A < O.A : B < O.B; }
+};
+
+void AddMeshEdge(std::vector<TMeshEdge>& Edges, std::int32_t A, std::int32_t B, std::size_t Points) {
+  if (A == B || A < 0 || B < 0 || static_cast<std::size_t>(A) >= Points || static_cast<std::size_t>(B) >= Points) return;
+  Edges.push_back(TMeshEdge{std::min(A, B), std::max(A, B)});
+}
+
+// The visible edges of a polyface's faces: each face runs through its corners (up to
+// four, a 0 ends it) and back to the first.
+void PolyfaceEdges(const TDxfPolylineState& P, std::vector<TMeshEdge>& Edges) {
+  for (const auto& f : P.Faces) {
+    std::int32_t n = 0;
+    while (n < 4 && f[static_cast<std::size_t>(n)] != 0) ++n;
+    if (n < 2) continue;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t from = f[static_cast<std::size_t>(i)], to = f[static_cast<std::size_t>((i + 1) % n)];
+      if (from < 0 || (n == 2 && i == 1)) continue;  // hidden, or the way back of a two-corner face
+      AddMeshEdge(Edges, from - 1, std::abs(to) - 1, P.MeshPoints.size());
+    }
+  }
+}
+
+// The grid of a polygon mesh: M rows of N vertices each, joined along rows and columns
+// (and around, where the flags close them). Only complete rows that are present count.
+void PolygonMeshEdges(const TDxfPolylineState& P, std::vector<TMeshEdge>& Edges) {
+  if (P.MeshM < 1 || P.MeshN < 1) return;
+  const std::int64_t n = P.MeshN;
+  const std::int64_t m = std::min<std::int64_t>(P.MeshM, static_cast<std::int64_t>(P.MeshPoints.size()) / n);
+  const std::size_t count = P.MeshPoints.size();
+  const auto at = [n](std::int64_t Row, std::int64_t Col) { return static_cast<std::int32_t>(Row * n + Col); };
+  for (std::int64_t r = 0; r < m; ++r)
+    for (std::int64_t c = 0; c < n; ++c) {
+      if (c + 1 < n) AddMeshEdge(Edges, at(r, c), at(r, c + 1), count);
+      else if (P.MeshClosedN && n > 2) AddMeshEdge(Edges, at(r, c), at(r, 0), count);
+      if (r + 1 < m) AddMeshEdge(Edges, at(r, c), at(r + 1, c), count);
+      else if (P.Closed && m > 2) AddMeshEdge(Edges, at(r, c), at(0, c), count);
+    }
+}
+
+void CommitMesh(TDxfReader& R) {
+  TDxfPolylineState& p = R.Poly;
+  EndMeshVertex(p);
+  std::vector<TMeshEdge> edges;
+  if (p.Mesh == DxfMesh::Polyface) PolyfaceEdges(p, edges);
+  else PolygonMeshEdges(p, edges);
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end(),
+                          [](const TMeshEdge& X, const TMeshEdge& Y) { return X.A == Y.A && X.B == Y.B; }),
+              edges.end());
+  R.CheckRecords(static_cast<std::int64_t>(edges.size()));
+  const TCadRec base = R.WorkRecs[1];
+  for (const TMeshEdge& e : edges) {
+    TCadRec line = base;
+    line.Kind = CadKind::Line;
+    line.Handle = R.NewEntityId();
+    const TDxfPoint& a = p.MeshPoints[static_cast<std::size_t>(e.A)];
+    const TDxfPoint& b = p.MeshPoints[static_cast<std::size_t>(e.B)];
+    line.X1 = a.X;
+    line.Y1 = a.Y;
+    line.X2 = b.X;
+    line.Y2 = b.Y;
+    ResolveDxfLineWidth(R, line.Attr);
+    R.Output(line);
+  }
+  p.MeshPoints.clear();
+  p.Faces.clear();
+}
+
 }  // namespace
 
 void StartDxfPolyline(TDxfReader& R) {
@@ -178,6 +289,14 @@ void StartDxfVertex(TDxfReader& R) {
   TDxfPolylineState& p = R.Poly;
   if (!p.Open) return;
   p.VertexSeen = true;
+  if (p.Mesh != DxfMesh::None) {
+    EndMeshVertex(p);
+    p.MeshVertexOpen = true;
+    p.VertexFlags = 0;
+    p.FaceIndex = {};
+    p.VertexAt = TDxfPoint();
+    return;
+  }
   if (p.SegmentDone && p.ClosingIndex == 0) StartSegment(R);
   if (!p.BulgeRead) p.Bulge = 0;
   p.BulgeRead = false;
@@ -187,6 +306,7 @@ void StartDxfSeqEnd(TDxfReader& R) {
   TDxfPolylineState& p = R.Poly;
   if (!p.Open || !p.VertexSeen) return;
   p.VertexSeen = false;
+  if (p.Mesh != DxfMesh::None) return EndMeshVertex(p);
   if (p.Closed && p.Segments > 0 && p.ClosingIndex == 0) AddClosingSegment(R);
 }
 
@@ -199,6 +319,7 @@ void CommitDxfPolyline(TDxfReader& R) {
   TDxfPolylineState& p = R.Poly;
   if (!p.Open) return;
   p.Open = false;
+  if (p.Mesh != DxfMesh::None && !IsLw(R)) return CommitMesh(R);
   if (p.Segments == 0) return;
   const std::int32_t count = p.ClosingIndex != 0 ? p.ClosingIndex : p.Segments;
   if (p.ClosingIndex != 0) {

@@ -13,6 +13,9 @@ struct TCadRec;
 // or AC followed by a number of at least the setting "INDXF-UTFVer".
 void CheckDxfUtf8Version();
 
+// Replaces DXF's caret escape of a literal caret, "^ ", by "^"; other caret sequences
+// (control characters) stay as written.
+void DecodeDxfCarets(std::string& Text);
 // Replaces the escapes \U+XXXX and \M+nXXXX in a string value; a text with neither
 // "\U+" nor "\M+" is left as it is. An escape that does not convert stays as written;
 // one cut off by the end of the text is dropped.
@@ -21,6 +24,10 @@ void DecodeDxfEscapes(std::string& Text);
 // Hex: four hexadecimal digits. One UTF-16 code unit in Shift-JIS (U+2205, the empty
 // set, as "φ"); false when Shift-JIS lacks it.
 bool DxfUnicodeCharToAnsi(const std::string& Hex, std::string& Ch);
+// A UTF-8 string value in Shift-JIS, with the mapping of the \U+ escapes (U+2205 as
+// "φ", other characters Shift-JIS lacks as "?"); false and Sjis untouched when Utf8 is
+// not well-formed.
+bool DxfUtf8ToAnsi(const std::string& Utf8, std::string& Sjis);
 // Two Shift-JIS bytes; false when the pair is undefined.
 bool DxfShiftJisCharToAnsi(const std::string& Hex, std::string& Ch);
 

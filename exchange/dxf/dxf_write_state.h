@@ -160,8 +160,9 @@ void WriteDxfLine(TDxfWriteState& S, const TCadRec& Rec, double X1, double Y1, d
 void WriteDxfCircle(TDxfWriteState& S, const TCadRec& Rec, double CX, double CY, double R);
 void WriteDxfEndShape(TDxfWriteState& S, std::uint8_t Shape, const TCadRec& Rec, double Size, double Angle,
                       double X, double Y);
-// Text with every single-byte "%" written "%%%" (double-byte characters whole).
-std::string EscapeDxfPercent(const std::string& Text);
+// Text with every single-byte "%" written "%%%" and every "^" written "^ " (DXF's caret
+// escape); double-byte characters whole.
+std::string EscapeDxfTextChars(const std::string& Text);
 void WriteDxfText(TDxfWriteState& S, const TCadRec& Rec, const TCadAttr& TextAttr);
 void WriteDxfInsert(TDxfWriteState& S, std::uint8_t Level, TCadRec& Rec, std::uint8_t PassOn1,
                     std::uint8_t PassOn2, std::uint8_t ScaleFlag, TAry_InsertBase& Stack);

@@ -211,8 +211,11 @@ void WriteObjects(TDxfWriteState& S) {
   AddDxfGroup(S, "  2", "OBJECTS");
   const std::int32_t h = S.EntityHandle + 1;
   auto ref = [&](int Code, std::int32_t Handle) { AddDxfGroup(S, Code, DxfHandleText(Handle)); };
+  // Every object names its owner (330): the root dictionary the file itself (0), the
+  // two named dictionaries the root, the line style its dictionary.
   AddDxfGroup(S, "  0", "DICTIONARY");
   NextEntityHandle(S);
+  AddDxfGroup(S, 330, "0");
   AddDxfGroup(S, 100, "AcDbDictionary");
   AddDxfGroup(S, "  3", "ACAD_GROUP");
   ref(350, h + 1);
@@ -224,6 +227,7 @@ void WriteObjects(TDxfWriteState& S) {
     AddDxfGroup(S, 102, "{ACAD_REACTORS");
     ref(330, h);
     AddDxfGroup(S, 102, "}");
+    ref(330, h);
     AddDxfGroup(S, 100, "AcDbDictionary");
   }
   AddDxfGroup(S, "  3", "STANDARD");
@@ -233,6 +237,7 @@ void WriteObjects(TDxfWriteState& S) {
   AddDxfGroup(S, 102, "{ACAD_REACTORS");
   ref(330, h + 2);
   AddDxfGroup(S, 102, "}");
+  ref(330, h + 2);
   AddDxfGroup(S, 100, "AcDbMlineStyle");
   AddDxfGroup(S, "  2", "Standard");
   AddDxfGroup(S, 70, "     0");

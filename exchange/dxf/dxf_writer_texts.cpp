@@ -86,7 +86,7 @@ void WriteMText(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
   TFontTable entry;
   GetFontTableByAnyName(V.Font, entry);
   std::string code;
-  MTextToDxf(EscapeDxfPercent(V.Text), entry.EnglishName, Rec.TextIniID != 0, code);
+  MTextToDxf(EscapeDxfTextChars(V.Text), entry.EnglishName, Rec.TextIniID != 0, code);
   AddDxfGroup(S, "  1", code);
   if (MTextAttach[BaseType(Rec)] != 0) AddDxfGroup(S, 71, std::to_string(MTextAttach[BaseType(Rec)]));
   WriteStyleName(S, V.Font);
@@ -138,7 +138,7 @@ void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, 
   AddDxfNumber(S, 20, q.Y);
   AddDxfNumber(S, 40, V.H);
   if (!IsEqualTol(V.W, V.H, LibEpsilon)) AddDxfReal(S, 41, V.W / V.H);
-  AddDxfGroup(S, "  1", EscapeDxfPercent(Line));
+  AddDxfGroup(S, "  1", EscapeDxfTextChars(Line));
   WriteStyleName(S, V.Font);
   double angle = Rec.Angle;
   if (R12Vertical) {
@@ -176,7 +176,7 @@ void WriteTextChars(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V,
     AddDxfNumber(S, 20, q.Y);
     AddDxfNumber(S, 40, w);
     if (!IsEqualTol(h, w, LibEpsilon)) AddDxfReal(S, 41, h / w);
-    AddDxfGroup(S, "  1", EscapeDxfPercent(c));
+    AddDxfGroup(S, "  1", EscapeDxfTextChars(c));
     WriteStyleName(S, V.Font);
     const double deg = (!lead && Rec.Dire == 0) ? a * DegPerRad : a * DegPerRad - 270;
     if (!IsNearZero(deg)) AddDxfReal(S, 50, deg);
@@ -217,7 +217,7 @@ void WriteTextEntities(TDxfWriteState& S, const TCadRec& Rec, const TTextValues&
 
 }  // namespace
 
-std::string EscapeDxfPercent(const std::string& Text) {
+std::string EscapeDxfTextChars(const std::string& Text) {
   std::string r;
   r.reserve(Text.size());
   for (std::size_t i = 0; i < Text.size(); ++i) {
@@ -227,6 +227,8 @@ std::string EscapeDxfPercent(const std::string& Text) {
       ++i;
     } else if (c == '%') {
       r += "%%%";
+    } else if (c == '^') {
+      r += "^ ";  // a caret followed by another character is a control character in DXF
     } else {
       r += static_cast<char>(c);
     }

@@ -29,8 +29,13 @@ public:
   std::uint32_t U32();
   std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
   double F64();
-  // A uint8 length (0xFF: a uint16 length follows) and that many bytes.
+  // A uint8 length (0xFF: a uint16 length follows) and that many Shift-JIS bytes; or
+  // the Unicode form: 0xFF, the marker 0xFFFE, a length in UTF-16 units (uint8, 0xFF: a
+  // uint16 follows, 0xFFFF: a uint32 follows) and that many UTF-16LE units, converted
+  // to Shift-JIS with "・" for each character Shift-JIS lacks.
   std::string CString();
+  // Characters of Unicode strings that Shift-JIS lacks, read so far.
+  std::uint32_t LostChars() const { return Lost; }
   // A uint16 count (0xFFFF: a uint32 count follows).
   std::uint32_t Count();
   // Exactly Count bytes; the length is checked against what remains first.
@@ -45,6 +50,8 @@ public:
 
 private:
   void Need(std::int64_t Count) const;
+  std::string WideString();
 
   TStream& S;
+  std::uint32_t Lost = 0;
 };

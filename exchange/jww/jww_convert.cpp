@@ -222,11 +222,12 @@ std::uint8_t TJwwConverter::MatchedTextStyle(const TCDataMoji& M, const TCadRec&
 }
 
 std::string TJwwConverter::DecoratedText(const TCDataMoji& M, const std::string& FontName) const {
-  std::string text;
-  StripMTextCodes(M.Text, text);
   // A picture reference keeps its form, so that the embedded pictures read after the
   // objects still find it.
-  if (text.compare(0, 4, JwwPictureTextPrefix) == 0) return text;
+  if (M.Text.compare(0, 4, JwwPictureTextPrefix) == 0) return M.Text;
+  // Jw_cad texts are plain: braces and backslashes are characters of the text, which
+  // the formatted-text model would take as codes and drop.
+  const std::string text = EscapeMTextChars(M.Text);
   const char* codes = nullptr;
   if ((M.Style & BoldItalicStyleBits) == BoldItalicStyleBits)
     codes = "|b1|i1;";

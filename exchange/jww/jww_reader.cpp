@@ -16,6 +16,8 @@
 #include "platform/program_path.h"
 
 std::uint32_t JwwLastVersion = 0;
+std::uint32_t JwwLostChars = 0;
+std::string JwwReadNote;
 
 namespace {
 
@@ -27,6 +29,12 @@ constexpr std::int32_t CheckMissing = -1;
 constexpr std::int32_t CheckNotJww = -1000;
 
 void ShowReadError(const std::string& Message) { CadMessageDlg(Message, mtError, {mbOK}); }
+
+void NoteLostChars(std::uint32_t Count) {
+  JwwLostChars = Count;
+  if (Count > 0)
+    JwwReadNote = "Shift-JISにない文字" + std::to_string(Count) + "個を「・」に置き換えました";
+}
 
 std::string MessageOf(const std::exception& E) {
   if (dynamic_cast<const EJwwReadError*>(&E) != nullptr) return E.what();
@@ -126,6 +134,8 @@ void ResetJwwReaderState() {
   JwwBlockList.Clear();
   JwwInsertList.clear();
   JwwLastVersion = 0;
+  JwwLostChars = 0;
+  JwwReadNote.clear();
 }
 
 std::int32_t CheckJwwFile(bool ShowErrors, std::uint8_t& Failed, const std::string& FileName,
@@ -160,12 +170,14 @@ std::int32_t ReadJwwStream(TStream& File, TPaintBoxView& Surface, const TJwwRead
                            const std::string& FileName, std::string& Memo, std::uint8_t& Failed) {
   Memo.clear();
   Failed = 1;
+  JwwLostChars = 0;
+  JwwReadNote.clear();
   TJwwReadOptions options = Options;
   if (!(options.Scale > 0) || !std::isfinite(options.Scale)) options.Scale = 1.0;
   const TRecordRanges ranges{Target.Records.Count() + 1, Target.BlockRecs.Count() + 1};
   const auto progress = [&] { return options.Progress && options.Progress(File.Size(), File.Position()); };
+  TJwwArchiveReader ar(File);
   try {
-    TJwwArchiveReader ar(File);
     const bool signature = ReadSignature(File);
     if (progress()) return JwwReadCancelled;
     if (!signature) return 0;
@@ -189,6 +201,7 @@ std::int32_t ReadJwwStream(TStream& File, TPaintBoxView& Surface, const TJwwRead
     Failed = 1;
     if (options.ShowErrors) ShowReadError(MessageOf(e));
   }
+  NoteLostChars(ar.LostChars());
   return Target.Records.Count();
 }
 

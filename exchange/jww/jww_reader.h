@@ -41,6 +41,10 @@ std::int32_t ReadJwwStream(TStream& File, TPaintBoxView& Surface, const TJwwRead
 
 // The version of the last file checked or read; 0 when that check failed.
 extern std::uint32_t JwwLastVersion;
+// The note of the last read: the number of characters of its Unicode strings that
+// Shift-JIS lacks (each read as "・"), and the message saying so (empty when none).
+extern std::uint32_t JwwLostChars;
+extern std::string JwwReadNote;
 
 // Empties the module state (tests call it between cases).
 void ResetJwwReaderState();

@@ -126,7 +126,8 @@ void ReplaceSettingsFiles(const std::string& Src) {
   const std::vector<std::string> names = SettingsFilesIn(Src);
   std::vector<std::string> users;
   for (const std::string& name : names)
-    if (FileExists(SettingsDir + name) && CopiedThisStart.count(name) == 0) users.push_back(name);
+    if ((FileExists(SettingsDir + name) || DirectoryExists(SettingsDir + name)) && CopiedThisStart.count(name) == 0)
+      users.push_back(name);
   const bool kept = KeepFilesInDatedFolder(SettingsDir, users, SettingsBackupDir);
   for (const std::string& name : names)
     if (kept || !FileExists(SettingsDir + name)) CopiedThisStart.insert(name);
@@ -318,14 +319,39 @@ std::vector<std::string> SettingsFilesIn(const std::string& Src) {
 
 bool KeepFilesInDatedFolder(const std::string& Folder, const std::vector<std::string>& Names, std::string& Backup) {
   const std::string folder = IncludeTrailingPathDelimiter(Folder);
+  bool madeHere = false;
+  std::vector<std::string> copied, moved;
+  // A backup that cannot be completed is taken back: what was moved goes back where it
+  // was, the copies go, and a folder made here goes with them, so that no half backup
+  // is left (nor reported) and nothing of the user's is lost.
+  const auto takeBack = [&] {
+    bool restored = true;
+    for (const std::string& name : moved) restored = RenameFile(Backup + name, folder + name) && restored;
+    for (const std::string& name : copied) DeleteFile(Backup + name);
+    if (madeHere && restored) {
+      DeleteTree(ExcludeTrailingPathDelimiter(Backup));
+      Backup.clear();
+    }
+    return false;
+  };
   for (const std::string& name : Names) {
     if (Backup.empty()) {
       const std::string made = NewDatedFolderBeside(folder);
       if (!ForceDirectories(made)) return false;
       Backup = made;
+      madeHere = true;
     }
     const std::string kept = Backup + name;
-    if (!ForceDirectories(ExtractFilePath(kept)) || !CopyFile(folder + name, kept, false)) return false;
+    if (!ForceDirectories(ExtractFilePath(kept))) return takeBack();
+    if (CopyFile(folder + name, kept, false)) {
+      copied.push_back(name);
+      continue;
+    }
+    // A file that cannot be read, or a folder in the way of a settings file, is kept by
+    // moving it aside: it could not be copied, and a copy of the new settings could not
+    // take its place.
+    if (!RenameFile(folder + name, kept)) return takeBack();
+    moved.push_back(name);
   }
   return true;
 }

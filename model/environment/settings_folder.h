@@ -88,9 +88,11 @@ void CopySettingsFiles(const std::string& Src, const std::string& Dst, int Mode)
 // The files of folder Src that CopySettingsFiles takes, as names relative to Src
 // ("Kivad.ini", "cursor\x.cur").
 std::vector<std::string> SettingsFilesIn(const std::string& Src);
-// Copies the files Names (relative to Folder) into Backup, keeping their sub-folders.
-// An empty Backup becomes a new dated folder beside Folder (Folder's name +
-// "_yyyymmdd_hhmmss") when the first file is kept. False when a file could not be kept.
+// Copies the files Names (relative to Folder) into Backup, keeping their sub-folders; an
+// entry that cannot be copied (unreadable, or a folder) is moved there instead. An empty
+// Backup becomes a new dated folder beside Folder (Folder's name + "_yyyymmdd_hhmmss")
+// when the first file is kept. False when a file could not be kept: what this call did
+// is then undone (the folder it made removed, Backup empty again).
 bool KeepFilesInDatedFolder(const std::string& Folder, const std::vector<std::string>& Names, std::string& Backup);
 void CopyFilesByMask(const std::string& Src, const std::string& Dst, const std::string& Mask, int Mode);
 void CopyFilesFlat(const std::string& Src, const std::string& Dst, const std::string& Mask);

@@ -232,10 +232,17 @@ bool IntersectByKinds(std::int8_t Side, const TCadPrim& A, const TCadPrim& B, Ex
   return false;
 }
 
+bool HasNonFiniteAngles(const TCadPrim& P) {
+  return P.PrimKind == PrimKindArc && !(std::isfinite(P.SA) && std::isfinite(P.EA));
+}
+
 }  // namespace
 
 bool RecsIntersection(std::int8_t Side, const TCadPrim& A, const TCadPrim& B, Extended PX, Extended PY,
                       Extended& X, Extended& Y) {
+  // Such an arc covers no known stretch of its curve: the closed-form pairs would
+  // otherwise meet it on its full ellipse.
+  if (HasNonFiniteAngles(A) || HasNonFiniteAngles(B)) return false;
   // An arc whose angles are NaN or infinite (or too large to count its pieces) has no
   // Bezier run: the pair has no intersection, and snapping goes on with the next pair.
   try {

@@ -117,6 +117,27 @@ TEST(DistPointToEllipse, SamplesNextToTheNearestPointDecideAtAnySize) {
       }
 }
 
+// A point on the major axis inside the evolute has two nearest points off the axis; a
+// point rounded a hair off the axis must still find them (the search once lost them and
+// measured samples far from the nearest point).
+TEST(DistPointToEllipse, PointsOnTheMajorAxisInsideTheEvolute) {
+  const double radii[] = {1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  for (double R : radii)
+    for (double along : {0.75 / 13, 0.3, -0.45}) {
+      const EllipseArgs E{0, 0, R, 0.3, 50};
+      const double PX = along * R * std::cos(0.3), PY = along * R * std::sin(0.3);
+      const double got = D(DistPointToEllipse(E.CX, E.CY, E.R, E.Tilt, E.Ratio, PX, PY));
+      const double truth = TrueDistance(E, PX, PY);
+      EXPECT_GE(got, truth - 1e-9 * R) << R << " " << along;
+      EXPECT_LE(got, truth + 1.75 + 1e-9 * R) << R << " " << along;
+      if (R > 1e4) continue;
+      const int n = static_cast<int>(std::nearbyint(R * 3.6));
+      EXPECT_LE(got, BruteForceDistance(E, PX, PY, n) + 2 * kPi * R / n) << R << " " << along;
+    }
+  EXPECT_NEAR(D(DistPointToEllipse(0, 0, 1e4, 0.3, 50, 0.75e4 / 13 * std::cos(0.3), 0.75e4 / 13 * std::sin(0.3))),
+              4988.893, 5e-4);
+}
+
 TEST(DistPointToEllipse, CostDoesNotGrowWithTheSize) {
   const auto Start = std::chrono::steady_clock::now();
   Extended sum = 0;

@@ -44,6 +44,10 @@ TEST(PictureTest, LoadsOnlyBitmapsWhosePixelRowsAreAllThere) {
       {"last row cut short", Bmp(4, 4, 24, 3 * 12 + 11), false},
       // A fuzzed drawing file: 28 bytes declaring a raster 16 million pixels wide.
       {"16711683 x 2 from 28 bytes", Bmp(16711683, 2, 24, 28), false},
+      // Width, height and depth whose product overflows 64 bits unless checked first.
+      {"2^31-1 x 2^31-1, 32 bits", Bmp(0x7FFFFFFF, 0x7FFFFFFF, 32, 16), false},
+      {"2^31-1 x -(2^31-1), 32 bits", Bmp(0x7FFFFFFF, -0x7FFFFFFF, 32, 16), false},
+      {"2^31-1 x 1, 32 bits", Bmp(0x7FFFFFFF, 1, 32, 16), false},
   };
   for (const TBmpCase& c : cases) {
     TPicture picture;

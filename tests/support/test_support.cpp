@@ -1,6 +1,8 @@
 #include "support/test_support.h"
+#include "support/sample_files.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <cctype>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -41,6 +43,14 @@ std::string ToHex(const std::string& Bytes) {
 }
 
 std::string DataPath(const std::string& Relative) { return std::string(KV_TEST_DATA) + "/" + Relative; }
+
+std::string SamplePath(const std::string& Relative) {
+  QByteArray root = qgetenv("KV_SHARED_DIR");
+  if (root.isEmpty()) root = QByteArrayLiteral(KV_SHARED_DIR);
+  const QByteArray samples = root + "/samples";
+  if (!QFileInfo(QString::fromUtf8(samples)).isDir()) return std::string();
+  return samples.toStdString() + "/" + Relative;
+}
 
 }  // namespace kvtest
 

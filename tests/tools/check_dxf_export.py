@@ -31,10 +31,12 @@ def entity_values(e):
         d["closed"] = e.is_closed
     elif t == "TEXT":
         d["text"] = e.dxf.text
+        d["plain"] = e.plain_text()
         d["insert"] = list(e.dxf.insert)[:2]
         d["height"] = e.dxf.height
     elif t == "MTEXT":
         d["text"] = e.text
+        d["plain"] = e.plain_text()
     elif t == "INSERT":
         d["name"] = e.dxf.name
         d["insert"] = list(e.dxf.insert)[:2]

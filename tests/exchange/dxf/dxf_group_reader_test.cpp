@@ -146,6 +146,29 @@ TEST_F(DxfGroupReaderTest, StringValuesOfUtf8Files) {
   EXPECT_EQ(G.Text, "\xE5\x9B\xB3\xE9\x9D\xA2");
   ReadDxfTableGroup(File, G);
   EXPECT_EQ(G.Text, "図面");
+
+  // Characters decoded from UTF-8 take the mapping of the \U+ escapes: the empty set
+  // (U+2205, "∅" as UTF-8 bytes) reads "φ" both ways, other characters Shift-JIS lacks "?".
+  DxfUtf8Text = true;
+  Open("  1\n\xE2\x88\x85" "6.1788\n  1\n\\U+2205" "6.1788\n  1\n\xE0\xB8\x81\xE2\x88\x85\n");
+  ReadDxfTableGroup(File, G);
+  EXPECT_EQ(G.Text, "φ6.1788");
+  ReadDxfTableGroup(File, G);
+  EXPECT_EQ(G.Text, "φ6.1788");
+  ReadDxfTableGroup(File, G);
+  EXPECT_EQ(G.Text, "?φ");
+}
+
+// "^ " is DXF's escape of a literal caret; other caret sequences stay as written, and a
+// double-byte character whose trail byte is 0x5E is no caret.
+TEST_F(DxfGroupReaderTest, CaretEscapeOfALiteralCaret) {
+  Open("  1\n面積^ 8\n  1\n^J^ \n  1\n\x83\x5E x\n");
+  ReadDxfTableGroup(File, G);
+  EXPECT_EQ(G.Text, "面積^8");
+  ReadDxfTableGroup(File, G);
+  EXPECT_EQ(G.Text, "^J^");
+  ReadDxfTableGroup(File, G);
+  EXPECT_EQ(G.Text, "\x83\x5E x");
 }
 
 TEST(DxfStartTest, TheEleventhOtherPairFails) {

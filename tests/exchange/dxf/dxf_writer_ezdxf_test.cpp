@@ -243,6 +243,25 @@ TEST_P(DxfWriterRoundTripTest, GeometryLayersColoursWidthsAndTexts) {
   EXPECT_EQ(m->Posi, 5);
 }
 
+// A literal caret is written as DXF's caret escape "^ ": ezdxf and our reader both read
+// the text back as it was (unescaped, "^8" would be a control character).
+TEST_P(DxfWriterRoundTripTest, ACaretReadsBackTheSame) {
+  TDxfWriteFixtureDrawing d;
+  d.Text("面積^8", 1, 5, 10);
+  TDxfDrawing back;
+  TDrawData env;
+  RoundTrip(d, back, env, false);
+  EXPECT_NE(Bytes.find("面積^ 8"), std::string::npos);
+  const auto texts = back.OfKind(CadKind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(back.Text(*texts[0]), "面積^8");
+  const QJsonObject r = Ezdxf();
+  ASSERT_FALSE(r.isEmpty());
+  const QJsonArray entities = r[QStringLiteral("entities")].toArray();
+  ASSERT_EQ(entities.size(), 1);
+  EXPECT_EQ(entities[0].toObject()[QStringLiteral("plain")].toString(), QString::fromUtf8(u8"面積^8"));
+}
+
 TEST_P(DxfWriterRoundTripTest, BlockDefinitionsInsertsAndArrays) {
   TDxfWriteFixtureDrawing d;
   d.Options.BlockSetting = 1;
@@ -322,7 +341,8 @@ protected:
 
 // The bytes of whole files (the rich drawing with many random records, every release,
 // blocks kept and expanded, coordinates plain and rounded) stay what they were when the
-// group output was rebuilt for speed; any change to what the export writes shows here.
+// group output was rebuilt for speed; any change to what the export writes shows here
+// (the objects of R13 and later name their owners since).
 TEST_F(DxfWriterBytesTest, RichAndRandomDrawingsWriteTheirKnownBytes) {
   std::vector<std::string> hashes;
   for (std::uint8_t setting : {1, 2}) {
@@ -338,10 +358,10 @@ TEST_F(DxfWriterBytesTest, RichAndRandomDrawingsWriteTheirKnownBytes) {
     }
   }
   const std::vector<std::string> known = {
-      "58e26026772fc8ad", "896fb2acfbeb7865", "f52ac774c31beaa0", "805987de6d073a32",
-      "79d3b043cd362d32", "6f2733c5edfcfb03", "36ff501eaa4d4522", "fc000b8fa546ef84",
-      "153726cf3edda35d", "670b96adff1109df", "c460fc5ae8c25cc8", "cd949ed151e330b2",
-      "55e44932a56a1202", "0c3510465de81cc9", "0860db799b4abef0", "6b5cb36c8bd276d2",
+      "58e26026772fc8ad", "b629dbb45fbe9cc4", "2bd531eafbfbaaa5", "37ea8f6194e9fffb",
+      "79d3b043cd362d32", "abb31ed3a6b1a97e", "8257c82ed17cad8b", "a4ff3241bd13d0c1",
+      "153726cf3edda35d", "4d74730b57691acc", "e64dc1e5dcf23a75", "1cd2aafea9cbf867",
+      "55e44932a56a1202", "8e06a71df10766f2", "6498b424c0e1075d", "b078a39fcd2be507",
   };
   EXPECT_EQ(hashes, known);
 }

@@ -2,10 +2,14 @@
 // A small drawing for the DXF writer tests, the file it writes read back as group
 // pairs, and the ezdxf check script run over a written file.
 
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
@@ -146,6 +150,9 @@ protected:
     SetDxfWriteFailAfterRecords(0);
     DxfTest::TearDown();
   }
+  // Every file the suite's tests wrote is audited by ezdxf at the suite's end: no errors
+  // and no fixes.
+  static void TearDownTestSuite() { AuditWrittenFiles(); }
 
   // Writes the drawing with Version and returns its group pairs (the file's lines in
   // twos, CR LF removed).
@@ -154,6 +161,7 @@ protected:
     D.Options.Version = Version;
     WriteDxfFile(nullptr, Scratch.Path(Name), D.Options, D.View());
     Bytes = Scratch.Get(Name);
+    KeepForAudit(Bytes);
     return Pairs(Bytes);
   }
 
@@ -214,4 +222,50 @@ protected:
   }
 
   std::string Bytes;
+
+private:
+  struct TWritten {
+    std::string Test;
+    QString Path;
+  };
+  static std::vector<TWritten>& Written() {
+    static std::vector<TWritten> files;
+    return files;
+  }
+  static QTemporaryDir& AuditFolder() {
+    static QTemporaryDir dir;
+    return dir;
+  }
+  static void KeepForAudit(const std::string& File) {
+    const QString path = AuditFolder().filePath(QString::number(Written().size()) + QStringLiteral(".dxf"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(File.data(), static_cast<qint64>(File.size())) != qint64(File.size()))
+      return ADD_FAILURE() << "cannot keep the file for the audit";
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    Written().push_back({std::string(t->test_suite_name()) + "." + t->name(), path});
+  }
+  static void AuditWrittenFiles() {
+    std::vector<TWritten> files;
+    files.swap(Written());
+    if (files.empty()) return;
+    QStringList args{QStringLiteral(KV_SOURCE_DIR "/tests/tools/audit_dxf_files.py")};
+    for (const TWritten& w : files) args << w.Path;
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+      ADD_FAILURE() << "ezdxf audit did not run: " << p.readAllStandardError().toStdString();
+      return;
+    }
+    const QJsonArray reports = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    EXPECT_EQ(reports.size(), static_cast<int>(files.size()));
+    for (int i = 0; i < reports.size() && i < static_cast<int>(files.size()); ++i) {
+      const QJsonObject r = reports[i].toObject();
+      EXPECT_EQ(r[QStringLiteral("errors")].toInt(), 0)
+          << files[static_cast<std::size_t>(i)].Test << ": "
+          << QJsonDocument(r[QStringLiteral("messages")].toArray()).toJson().toStdString();
+      EXPECT_EQ(r[QStringLiteral("fixes")].toInt(), 0)
+          << files[static_cast<std::size_t>(i)].Test << ": "
+          << QJsonDocument(r[QStringLiteral("messages")].toArray()).toJson().toStdString();
+    }
+  }
 };

@@ -2,6 +2,7 @@
 // strings and the version-dependent layouts.
 #include <gtest/gtest.h>
 
+#include "exchange/jww/jww_archive.h"
 #include "jww_test_support.h"
 
 using namespace kvtest;
@@ -110,6 +111,46 @@ TEST_F(JwwArchiveTest, A255ByteStringTakesTheLongForm) {
   ASSERT_EQ(Read(bytes), 1);
   EXPECT_EQ(Memo, h.Memo);
   EXPECT_EQ(Text(Recs[1]), std::string(255, 't'));
+}
+
+// The Unicode form: 0xFF, the marker 0xFFFE, a length in UTF-16 units (widened at 0xFF
+// and 0xFFFF like the byte lengths), UTF-16LE text; read as Shift-JIS, and a character
+// Shift-JIS lacks as "・", counted.
+TEST_F(JwwArchiveTest, UnicodeStringsReadAsShiftJis) {
+  const auto wide = [](const std::u16string& Text, const std::string& Length) {
+    std::string b = "\xFF\xFE\xFF" + Length;
+    for (char16_t c : Text) b += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return b;
+  };
+  const std::u16string long300(300, u'\u56F3'), long70000(70000, u'a');
+  std::string zu300;
+  for (int i = 0; i < 300; ++i) zu300 += "図";
+  struct {
+    const char* Name;
+    std::string Bytes;
+    std::string Expected;
+    std::uint32_t Lost;
+  } const cases[] = {
+      {"empty", wide(u"", std::string(1, '\0')), "", 0},
+      {"Japanese", wide(u"\u56F3\u9762A", "\x03"), "図面A", 0},
+      {"uint16 length", wide(long300, "\xFF\x2C\x01"), zu300, 0},
+      {"uint32 length", wide(long70000, std::string("\xFF\xFF\xFF\x70\x11\x01\x00", 7)), std::string(70000, 'a'), 0},
+      {"lacking characters", wide(u"\u00E9?\U0001F600" + std::u16string(1, char16_t(0xDC00)) + u"x", "\x06"), "・?・・x", 3},
+      {"byte string beside", std::string("\x02" "ab"), "ab", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TReadOnlyMemoryStream s(c.Bytes.data(), c.Bytes.size());
+    TJwwArchiveReader ar(s);
+    EXPECT_EQ(ar.CString(), c.Expected);
+    EXPECT_EQ(ar.LostChars(), c.Lost);
+    EXPECT_TRUE(ar.AtEnd());
+  }
+  // A length beyond the file is refused before anything is allocated.
+  const std::string cut = wide(u"ab", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7));
+  TReadOnlyMemoryStream s(cut.data(), cut.size());
+  TJwwArchiveReader ar(s);
+  EXPECT_THROW(ar.CString(), EJwwReadError);
 }
 
 // The object list's count counts a dimension once: the definitions that follow are

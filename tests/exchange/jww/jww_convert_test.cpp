@@ -231,13 +231,14 @@ TEST_F(JwwConvertTest, TextStyleBitsWrapTheTextInTheFontsEnglishFamily) {
     const char* Text;
     std::uint8_t StyleNo;
   } const cases[] = {
-      {30001, 1, "{\\fMS Mincho|b1|i1;abc}", 1},
-      {10002, 2, "{\\fMS Mincho|i1;abc}", 2},
-      {20003, 3, "{\\fMS Mincho|b1;abc}", 3},
-      {4, 4, "abc", 4},
-      {30001, 9, "{\\fMS Mincho|b1|i1;abc}", 0},  // sizes differ from style 1: no style
-      {11, 11, "abc", 0},                          // no style 11
+      {30001, 1, "{\\fMS Mincho|b1|i1;\\{a\\}b\\\\Lc}", 1},
+      {10002, 2, "{\\fMS Mincho|i1;\\{a\\}b\\\\Lc}", 2},
+      {20003, 3, "{\\fMS Mincho|b1;\\{a\\}b\\\\Lc}", 3},
+      {4, 4, "\\{a\\}b\\\\Lc", 4},
+      {30001, 9, "{\\fMS Mincho|b1|i1;\\{a\\}b\\\\Lc}", 0},  // sizes differ from style 1: no style
+      {11, 11, "\\{a\\}b\\\\Lc", 0},                          // no style 11
   };
+  // Jw_cad texts are plain: the braces and the backslash are escaped, never dropped.
   ReadObjects(std::size(cases), [&](TJwwWriter& w) {
     for (const auto& c : cases) w.Text(TJwwAttrSpec(), 0, 0, 10, 0, "{a}b\\Lc", c.Style, c.Height, c.Height, 0.5, face);
   });

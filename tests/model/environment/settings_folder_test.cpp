@@ -178,6 +178,70 @@ TEST(SettingsFolderTest, FullCopyOverTheUsersFolderKeepsTheReplacedFilesFirst) {
   }
 }
 
+// A version file that cannot be read, or a folder in its place, is kept by moving it
+// into the backup with the files the copy replaces: the backup is real, the message
+// says so once, and the next start finds current settings.
+TEST(SettingsFolderTest, AVersionFileInTheWayIsMovedIntoTheBackup) {
+  enum class TWay { Unreadable, Folder };
+  for (TWay way : {TWay::Unreadable, TWay::Folder}) {
+    const char* name = way == TWay::Unreadable ? "unreadable" : "folder";
+    Env env;
+    ASSERT_EQ(Start(), TSettingsInitResult::Ready) << name;
+    const std::string user = Env::UserSettings;
+    env.Folder().Put(user + "Kivad.ini", "mine");
+    const QString version = QString::fromStdString(env.Folder().Os(user + "kivver.ini"));
+    if (way == TWay::Unreadable) {
+      QFile::setPermissions(version, QFileDevice::Permissions());
+      QFile probe(version);
+      if (probe.open(QIODevice::ReadOnly)) {
+        QFile::setPermissions(version, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        continue;  // the super-user reads any file: nothing stands in the way
+      }
+    } else {
+      ASSERT_TRUE(QFile::remove(version));
+      ASSERT_TRUE(QDir().mkpath(version + QStringLiteral("/inside")));
+    }
+    ResetMessageBoxTestState();
+    ASSERT_EQ(Start(), TSettingsInitResult::Ready) << name;
+    EXPECT_EQ(Ini(env, user + "kivver.ini", "Version"), "1.5.4") << name;
+    const QStringList beside = env.Folder().Entries("config/ZOQ/Kivado");
+    ASSERT_EQ(beside.size(), 2) << name;
+    const std::string backup = "config/ZOQ/Kivado/" + beside[1].toStdString() + "/";
+    EXPECT_EQ(env.Folder().Get(backup + "Kivad.ini"), "mine") << name;
+    if (way == TWay::Folder) EXPECT_TRUE(env.Folder().Exists(backup + "kivver.ini/inside")) << name;
+    else EXPECT_TRUE(env.Folder().Exists(backup + "kivver.ini")) << name;
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u) << name;
+    EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find(SettingsBackupDir), std::string::npos) << name;
+
+    ResetMessageBoxTestState();
+    ASSERT_EQ(Start(), TSettingsInitResult::Ready) << name;
+    EXPECT_TRUE(SettingsBackupDir.empty()) << name;
+    EXPECT_EQ(env.Folder().Entries("config/ZOQ/Kivado").size(), 2) << name;
+    EXPECT_TRUE(ShownMessageBoxes().empty()) << name;
+    if (way == TWay::Unreadable)  // the scratch folder must be able to remove it
+      QFile::setPermissions(QString::fromStdString(env.Folder().Os(backup + "kivver.ini")),
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+}
+
+// A backup that cannot be completed leaves nothing behind: the copies it made go, the
+// folder it made goes, and nothing is reported.
+TEST(SettingsFolderTest, ABackupThatFailsHalfWayIsTakenBack) {
+  Env env;
+  env.Folder().Put("settings/Kivad.ini", "mine");
+  env.Folder().Put("settings/cursor/a.cur", "cursor");
+  std::string backup;
+  EXPECT_FALSE(KeepFilesInDatedFolder(env.Folder().Path("settings"), {"Kivad.ini", "cursor\\a.cur", "gone.ini"}, backup));
+  EXPECT_TRUE(backup.empty());
+  EXPECT_TRUE(env.Folder().Entries("").filter(QStringLiteral("settings_")).isEmpty());
+  EXPECT_EQ(env.Folder().Get("settings/Kivad.ini"), "mine");
+  EXPECT_EQ(env.Folder().Get("settings/cursor/a.cur"), "cursor");
+  // A complete one stays, and names its folder.
+  EXPECT_TRUE(KeepFilesInDatedFolder(env.Folder().Path("settings"), {"Kivad.ini", "cursor\\a.cur"}, backup));
+  ASSERT_FALSE(backup.empty());
+  EXPECT_EQ(env.Folder().Entries("").filter(QStringLiteral("settings_")).size(), 1);
+}
+
 // Two full copies in one start (the seeding, then the copy the seeded version file
 // asks for): the second replaces only what the first put there, so the user's files
 // are kept once, and a first start keeps nothing.

@@ -271,20 +271,25 @@ TEST(EntityIntersect, ArcAnglesOfAnySizeAndNonFiniteAngles) {
       EXPECT_NEAR(w.y, t.y, 1e-9) << int(other.PrimKind) << " " << px;
     }
   const double bad[] = {NAN, INFINITY, -INFINITY, 1e308};
+  // Every other element: segments and plain circles (solved in closed form) included.
+  const TCadPrim arcs[] = {Arc(0, 0, 5, 0.5, 2.5, 0.5, 0.3), Arc(0, 0, 5, 0.5, 2.5)};
+  const TCadPrim plainCircle = Arc(2, 1, 4, 0, 2 * kPi);
   for (double angle : bad)
-    for (const TCadPrim& other : others)
-      for (bool start : {true, false}) {
-        TCadPrim arc = Arc(0, 0, 5, 0.5, 2.5, 0.5, 0.3);
-        (start ? arc.SA : arc.EA) = angle;
-        for (std::int8_t side : {std::int8_t(-1), std::int8_t(1)}) {
-          THit h;
-          ASSERT_NO_THROW(h = Intersect(side, arc, other, 3, 1)) << angle;
-          ASSERT_NO_THROW(h = Intersect(side, other, arc, 3, 1)) << angle;
-          if (other.PrimKind != PrimKindSegment && !std::isfinite(angle)) {
-            EXPECT_FALSE(h.found) << angle;
+    for (const TCadPrim& base : arcs)
+      for (const TCadPrim* other : {&others[0], &others[1], &others[2], &plainCircle})
+        for (bool start : {true, false}) {
+          TCadPrim arc = base;
+          (start ? arc.SA : arc.EA) = angle;
+          for (std::int8_t side : {std::int8_t(-1), std::int8_t(1)}) {
+            THit h, r;
+            ASSERT_NO_THROW(h = Intersect(side, arc, *other, 3, 1)) << angle;
+            ASSERT_NO_THROW(r = Intersect(side, *other, arc, 3, 1)) << angle;
+            if (!std::isfinite(angle)) {
+              EXPECT_FALSE(h.found) << angle << " " << int(other->PrimKind) << " ratio " << arc.FlatRatio;
+              EXPECT_FALSE(r.found) << angle << " " << int(other->PrimKind) << " ratio " << arc.FlatRatio;
+            }
           }
         }
-      }
 }
 
 TEST(EntityIntersect, OtherKindsNeverMeet) {

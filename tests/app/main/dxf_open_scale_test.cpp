@@ -1,0 +1,113 @@
+// A DXF file opened at the scale its extents suggest keeps its size: the main window
+// opens it, saves it as DXF R14 and R12, and ezdxf finds the extents of the source's
+// geometry in both.
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRadioButton>
+
+#include <array>
+#include <cmath>
+
+#include "app/app_test_env.h"
+#include "app/main/cad_dialog01.h"
+#include "app/main/drawing_files.h"
+#include "app/main/file_dialog_driver.h"
+#include "components/dialogs/ot_save_dialog.h"
+#include "exchange/dxf/dxf_header_pass.h"
+#include "model/environment/main_settings.h"
+#include "support/sample_files.h"
+
+namespace kvtest {
+namespace {
+
+// The model-space extents ezdxf finds in each file: min x, min y, max x, max y.
+// Only the geometric entities count: texts are placed by rules of their own.
+std::vector<std::array<double, 4>> EzdxfExtents(const QStringList& OsPaths) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"),
+          QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/tools/dxf_extents.py"), QStringLiteral("--types"),
+                      QStringLiteral("LINE,LWPOLYLINE,POLYLINE,CIRCLE,ARC,ELLIPSE,SPLINE")} +
+              OsPaths);
+  std::vector<std::array<double, 4>> boxes;
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+    ADD_FAILURE() << p.readAllStandardError().toStdString();
+    return boxes;
+  }
+  for (const auto& v : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+    const QJsonArray b = v.toArray();
+    boxes.push_back({b[0].toDouble(), b[1].toDouble(), b[2].toDouble(), b[3].toDouble()});
+  }
+  return boxes;
+}
+
+class DxfOpenScaleTest : public TAppTest {
+protected:
+  void SetUp() override {
+    TAppTest::SetUp();
+    Start();
+    QDir().mkpath(QString::fromStdString(Files.Os("out")));
+    DataFolders.Kvd = DataFolders.Dxf = Files.Path("out") + "\\";
+    UseLastPath = false;
+  }
+  // Opens the file through the open command, as a file given to the program.
+  TFCadMDI* Open(const std::string& FileName) {
+    Main->FileToOpen = FileName;
+    Main->OpeningGivenFiles = true;
+    Main->SB_OpenClick();
+    Main->OpeningGivenFiles = false;
+    for (TFCadMDI* w : Windows())
+      if (w->DrawingName == FileName) return w;
+    return nullptr;
+  }
+  // Save as DXF through the save dialog, R12 or R14, into out/Name.DXF.
+  void SaveAsDxf(const QString& Name, bool R12) {
+    WhenDialogShows<TOtSaveDialog>([this, Name, R12](TOtSaveDialog& D) {
+      D.SetFilterIndex(2);
+      emit D.filterSelected(D.nameFilters()[1]);
+      (R12 ? Main->FCadDialog01->RB_DXFR12 : Main->FCadDialog01->RB_DXFR14)->click();
+      TypeFileName(D, Name);
+      D.accept();
+    });
+    ASSERT_TRUE(Main->PMK_SAVEASClick());
+  }
+};
+
+}  // namespace
+
+TEST_F(DxfOpenScaleTest, OpenedAtTheEstimatedScaleItKeepsItsSizeInR14AndR12) {
+  const struct {
+    const char* File;
+    double Scale;  // what the import estimates
+  } cases[] = {{"no_layouts.dxf", 1000}, {"text.dxf", 28}, {"wipeout_door.dxf", 17}, {"Minimal_DXF_AC1006.dxf", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::string source = SamplePath(std::string("dxf/") + c.File);
+    if (source.empty()) GTEST_SKIP() << "no shared samples folder (set KV_SHARED_DIR)";
+    EXPECT_NEAR(EstimateDxfScale(false, source), c.Scale, 0.5);
+    TFCadMDI* w = Open(source);
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(w->Areas.empty());
+    double numerator = 0;
+    std::int32_t denominator = 0;
+    DxfDrawingScale(EstimateDxfScale(false, source), numerator, denominator);
+    EXPECT_EQ(w->Areas[0].ScaleDen, denominator);
+    EXPECT_EQ(w->Areas[0].Scale, numerator);
+    const QString stem = QFileInfo(QString::fromStdString(source)).completeBaseName();
+    SaveAsDxf(stem + QStringLiteral("_r14"), false);
+    SaveAsDxf(stem + QStringLiteral("_r12"), true);
+    const auto boxes = EzdxfExtents({QString::fromStdString(source),
+                                     QString::fromStdString(Files.Os("out/" + stem.toStdString() + "_r14.DXF")),
+                                     QString::fromStdString(Files.Os("out/" + stem.toStdString() + "_r12.DXF"))});
+    ASSERT_EQ(boxes.size(), 3u);
+    const double size = std::max(boxes[0][2] - boxes[0][0], boxes[0][3] - boxes[0][1]);
+    for (std::size_t f = 1; f < 3; ++f)
+      for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(boxes[f][k], boxes[0][k], 1e-9 * std::max(size, std::fabs(boxes[0][k])))
+            << (f == 1 ? "R14 " : "R12 ") << k;
+    w->close();
+  }
+}
+
+}  // namespace kvtest

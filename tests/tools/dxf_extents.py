@@ -1,0 +1,28 @@
+#!/usr/bin/python3
+"""Prints the extents ezdxf finds for the model space of each DXF file given, as JSON:
+a list of [min x, min y, max x, max y] (null for a file without entities).
+
+  dxf_extents.py [--types LINE,ARC,...] FILE...   only entities of those types count"""
+import json
+import sys
+
+import ezdxf
+from ezdxf import bbox
+
+
+def extents(path, types):
+    doc = ezdxf.readfile(path)
+    entities = [e for e in doc.modelspace() if types is None or e.dxftype() in types]
+    box = bbox.extents(entities, fast=True)
+    if not box.has_data:
+        return None
+    return [box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y]
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    types = None
+    if args and args[0] == "--types":
+        types = set(args[1].split(","))
+        args = args[2:]
+    json.dump([extents(p, types) for p in args], sys.stdout)
