@@ -43,6 +43,8 @@ void ArcAngles(double SA, double EA, double& Start, double& Sweep) {
   Start = static_cast<double>(NormalizeAngle(SA));
   Sweep = static_cast<double>(NormalizeAngle(NormalizeAngle(EA) - Start));
   if (Sweep < 0) Sweep += 2 * Pi;
+  // A whole turn that rounding left a hair short of 2 pi is a whole turn.
+  if (IsEqualTol(Sweep, 2 * Pi, AngleTolerance)) Sweep = 0;
 }
 
 void WritePoint(TJwwWriteState& S, const TCadRec& Rec, bool Area) {

@@ -26,6 +26,10 @@ void WriteSolid(TJwwWriteState& S, const TCadRec& Rec, const TPoint2D (&P)[4], s
   S.ObjStream.U32(Colour);
 }
 
+double TriangleArea(const TTriangle2D& T) {
+  return ((T.P[1].X - T.P[0].X) * (T.P[2].Y - T.P[0].Y) - (T.P[2].X - T.P[0].X) * (T.P[1].Y - T.P[0].Y)) / 2;
+}
+
 }  // namespace
 
 std::uint32_t JwwFillColour(const TJwwWriteState& S, const TCadRec& Rec) {
@@ -59,12 +63,16 @@ bool WriteSolidPolygon(TJwwWriteState& S, const TCadRec& Rec) {
     OrientPolygonCCW(pts, count);
     TriSetPolygon(count, pts);
     TriSetEpsilon(1e-8);
+    // A triangle without area (collinear corners) fills nothing.
+    std::vector<TTriangle2D> triangles;
     const int m = TriRun() ? TriCount() : 0;
-    if (m > 0) {
-      S.CurAttr.Group = m == 1 ? 0 : ++S.SolidGroup;
-      for (int j = 0; j < m; ++j) {
-        TTriangle2D t;
-        if (!TriGet(j, t)) continue;
+    for (int j = 0; j < m; ++j) {
+      TTriangle2D t;
+      if (TriGet(j, t) && !IsEqualTol(TriangleArea(t), 0, LibEpsilon)) triangles.push_back(t);
+    }
+    if (!triangles.empty()) {
+      S.CurAttr.Group = triangles.size() == 1 ? 0 : ++S.SolidGroup;
+      for (const TTriangle2D& t : triangles) {
         const TPoint2D p[4] = {t.P[0], t.P[1], t.P[2], t.P[0]};
         WriteSolid(S, Rec, p, colour);
       }
