@@ -655,7 +655,14 @@ void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
       w.Outlines[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)].Y -= env.Origin.Y;
     }
   }
-  TJwcFirstArea first = ParseJwcFirstArea(JwcCommaArea(h.Head.data(), JwcFirstAreaOffset));
+  TJwcFirstArea first;
+  TJwcSecondArea second;
+  try {
+    first = ParseJwcFirstArea(JwcCommaArea(h.Head.data(), JwcFirstAreaOffset));
+    second = ParseJwcSecondArea(JwcCommaArea(h.Head.data(), JwcSecondAreaOffset));
+  } catch (const EJwcReadError& e) {
+    throw TJwwWriteError(std::string("JWC: 参照ヘッダを使えません：") + e.what());
+  }
   double paperWidth = 297;
   const std::int32_t sizeCode = PaperSizeCode(d.Paper, paperWidth);
   w.Unit = paperWidth / (first.Resolution == 0 ? JwcDefaultResolution : first.Resolution);
@@ -712,7 +719,6 @@ void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
   w.Pass(Mode::TextArea, K(CadKind::Text));
   const std::size_t areaEnd = o.Size();
 
-  TJwcSecondArea second = ParseJwcSecondArea(JwcCommaArea(h.Head.data(), JwcSecondAreaOffset));
   const std::string hw = HexWord(static_cast<std::int64_t>(areaStart & 0xFFFF));
   second.Field1 = hw + ":0000";
   second.Field2 = hw + ":" + HexWord(static_cast<std::int64_t>((areaEnd - areaStart) & 0xFFFF));
