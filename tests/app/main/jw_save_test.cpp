@@ -78,6 +78,7 @@ TEST_F(JwSaveTest, SaveAsJwwAndJwcWritesTheChosenTypeAndNamesTheDrawing) {
   }
   W->Elements[1].X2 = 60;
   W->OpeUndo.Save();
+  ResetMessageBoxTestState();
   ASSERT_TRUE(SaveAs(6, "plan"));
   const std::string jwc = Files.Path("kvd/plan.JWC");
   EXPECT_EQ(W->DrawingName, jwc);
