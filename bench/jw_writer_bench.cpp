@@ -11,6 +11,7 @@
 
 #include "bench_application.h"
 #include "bench_clock.h"
+#include "exchange/jww/jwc_reader.h"
 #include "exchange/jww/jwc_writer.h"
 #include "exchange/jww/jww_writer.h"
 #include "model/entities/entity_extents.h"

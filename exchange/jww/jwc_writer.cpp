@@ -25,6 +25,8 @@
 #include "model/text/mtext.h"
 #include "model/text/text_layout.h"
 #include "platform/atomic_file.h"
+#include "platform/file_system.h"
+#include "platform/program_path.h"
 #include "platform/sjis_bytes.h"
 
 const char* const JwcTemplateName = "jwchead.dta";
@@ -733,6 +735,8 @@ void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
     o.Raw(n);
   }
 
+  const std::string folder = ExtractFilePath(FileName);
+  if (!folder.empty() && !DirectoryExists(folder)) ForceDirectories(folder);
   MakeBackupCopy(FileName);
   TAtomicFileWriter out(FileName);
   if (!out.IsOpen() || !out.WriteExact(o.Data.data(), o.Data.size()) || !out.Commit())

@@ -81,6 +81,8 @@ TEST_F(JwcWriterTest, TheHeaderTakesPaperScaleAndLayersFromTheDrawing) {
   EXPECT_EQ(bytes.substr(names + 4 * 8, 8), std::string("壁面\0\0\0\0", 8));
   const auto back = ReadJwc("out.jwc");
   EXPECT_FALSE(back->Failed);
+  // A missing folder is made first.
+  EXPECT_EQ(WriteJwc("new/folder/out.jwc"), bytes);
   EXPECT_EQ(back->Header.LayerNames[3], "abcdefg");
   ASSERT_EQ(back->Recs.Count(), 1);
 }
