@@ -221,6 +221,36 @@ def scale_list():
     return b
 
 
+# --- jwchead.dta ------------------------------------------------------------------
+
+# Text styles 0..10 of the JWC template: width = height and spacing, in millimetres.
+JWC_STYLES = [(3.0, 0.5), (2.0, 0.0), (2.5, 0.0), (3.0, 0.5), (4.0, 0.5), (5.0, 0.5),
+              (6.0, 0.5), (7.0, 1.0), (8.0, 1.0), (9.0, 1.0), (10.0, 1.0)]
+
+
+def padded(text, size):
+    b = text.encode("cp932")
+    return (b + b" " * size)[:size]
+
+
+def jwc_template():
+    """The export template of the JWC writer: a JWC drawing of no records on A3 paper
+    at 1:1, float group scales, every layer shown and editable."""
+    first = ",".join(["0"] * 9 + ["1", "0", "3", "0", "0"] + ["0"] * 16 + ["518"]) + ","
+    second = "0000:0000,0000:0000," + "".join("," + "0" for _ in range(22))
+    head = b"jw_cad(c)data......." + padded("  f", 20) + padded("", 64) + padded("", 96)
+    head += padded(first, 200) + padded("", 200) + padded(second, 200)
+    assert len(head) == 800
+    b = head + b"\0" * (404 * 2 + 101 + 22)
+    for column in (0, 0, 1):  # widths, heights, spacings in tenths of a millimetre
+        for size, spacing in JWC_STYLES:
+            b += struct.pack("<h", round((spacing if column else size) * 10))
+    b += struct.pack("<16f", *([1.0] * 16))
+    b += b"\0" * 16 + b"\1" * 256 + b"\0" * 16 + b"\1" * 256 + b"\0" * 16
+    assert len(b) == 2421
+    return b + b"\0" * (256 * 8 + 16 * 16)
+
+
 def main():
     for folder in (BASE, INSTALL_ENV):
         os.makedirs(folder, exist_ok=True)
@@ -232,6 +262,8 @@ def main():
         f.write(kivad_inb())
     with open(os.path.join(BASE, "ScaleList.inb"), "wb") as f:
         f.write(scale_list())
+    with open(os.path.join(BASE, "jwchead.dta"), "wb") as f:
+        f.write(jwc_template())
     # The installation's own settings folder holds only its version mark; it becomes
     # the source of new settings only when an administrator puts a full set there.
     write_ini(os.path.join(INSTALL_ENV, "kivver.ini"), version)

@@ -12,6 +12,7 @@
 #include "app/main/cad_main.h"
 #include "app/main/drawing_files.h"
 #include "app/main/hourglass.h"
+#include "app/main/jw_export.h"
 #include "app/main/main_data_sets.h"
 #include "app/main/main_services.h"
 #include "app/main/pdf_export.h"
@@ -182,6 +183,17 @@ void TFCadMain::SaveInType(TFCadMDI& D, const std::string& FileName, const std::
     if (!WriteDxfSave(this, D, FileName, choices)) return;
     // Only a save as makes the DXF file the drawing's own; an export leaves the drawing
     // under its name and as modified as it was.
+    if (SaveAsMode) RenameToSavedFile(D, FileName);
+    AddRecentFile(FileName);
+    D.SavedFlag = 1;
+  } else if (Type == ".JWW" || Type == ".JWC") {
+    D.Memo = LineEditText(SavePanels->EB_Dlg02);
+    const bool written =
+        Type == ".JWW"
+            ? SaveJwwFromWindow(this, D, FileName, static_cast<std::uint32_t>(SavePanels->JwwVersion()),
+                                SavePanels->Ck_JWWImage->isChecked())
+            : SaveJwcFromWindow(this, D, FileName);
+    if (!written) return;
     if (SaveAsMode) RenameToSavedFile(D, FileName);
     AddRecentFile(FileName);
     D.SavedFlag = 1;

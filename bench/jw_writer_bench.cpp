@@ -1,0 +1,154 @@
+// The JWW and JWC exports of a drawing of mixed elements (lines, arcs, circles, points,
+// texts, polylines, rectangles) against the same bytes written through the atomic
+// writer alone, both synced to disk: over_atomic is how many times longer the export
+// takes than the bare save of its bytes. time_per_element stays flat from 10,000 to
+// 100,000 elements when the export grows linearly.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+
+#include <string>
+
+#include "bench_application.h"
+#include "bench_clock.h"
+#include "exchange/jww/jwc_reader.h"
+#include "exchange/jww/jwc_writer.h"
+#include "exchange/jww/jww_writer.h"
+#include "model/entities/entity_extents.h"
+#include "model/environment/main_settings.h"
+#include "model/geometry/paint_box_view.h"
+#include "platform/atomic_file.h"
+#include "platform/canvas.h"
+#include "platform/file_stream.h"
+#include "platform/program_path.h"
+
+namespace {
+
+struct TMixedDrawing {
+  TDrawData Env;
+  TAry_CadRec Recs, BlockRecs;
+  TAry_BlockG Blocks;
+  TAry_PicRec Pics;
+  TStrPool Pool;
+  TAry_CadCutArea Areas;
+
+  TMixedDrawing(std::int32_t N, TPaintBoxView& View) {
+    for (TIni_Layer& l : Env.Layers) l.Shown = true;
+    TCadCutArea base;
+    base.ScaleDen = 1;
+    base.Scale = 1;
+    Areas.push_back(base);
+    const std::int32_t font = StrPoolAdd(Pool, "ＭＳ ゴシック");
+    for (std::int32_t i = 0; static_cast<std::int32_t>(Recs.Count()) < N; ++i) {
+      TCadRec r;
+      r.Handle = static_cast<std::uint32_t>(i + 1);
+      r.Attr.LStyle = 1;
+      r.Attr.PenNo = 1 + i % 8;
+      r.Attr.Layer = static_cast<std::uint8_t>(i % 256);
+      const double x = (i % 400) * 1.0, y = (i / 400 % 280) * 1.0;
+      switch (i % 10) {
+        case 4: r.Kind = CadKind::Arc, r.CX = x, r.CY = y, r.R = 2, r.SA = 0.1, r.EA = 2, r.FlatRatio = 1; break;
+        case 5: r.Kind = CadKind::Circle, r.CX = x, r.CY = y, r.R = 1, r.EA = 6.283185307179586, r.FlatRatio = 1; break;
+        case 6: r.Kind = CadKind::Point, r.X = x, r.Y = y; break;
+        case 7:
+          for (int k = 0; k < 3; ++k) {
+            r.Kind = CadKind::Vertex;
+            r.PointFlag = k == 0 ? VertexFlag::First : k == 2 ? VertexFlag::LastOpen : VertexFlag::Middle;
+            r.X = r.InX = r.OutX = x + k;
+            r.Y = r.InY = r.OutY = y + (k & 1);
+            Recs.Append(r);
+          }
+          continue;
+        case 8:
+          r.Kind = CadKind::Text, r.MKX = x, r.MKY = y, r.Height = r.Width = 2.5, r.Posi = 3;
+          r.TextId = StrPoolAdd(Pool, "文字" + std::to_string(i));
+          r.FontId = font;
+          UpdateRecExtents(View, Pool, r);
+          break;
+        case 9: r.Kind = CadKind::Rectangle, r.X1 = x, r.Y1 = y, r.X2 = x + 3, r.Y2 = y + 2; break;
+        default: r.Kind = CadKind::Line, r.X1 = x, r.Y1 = y, r.X2 = x + 5, r.Y2 = y + 3; break;
+      }
+      Recs.Append(r);
+    }
+  }
+
+  TJwwWriteDrawing Drawing() {
+    TJwwWriteDrawing d;
+    d.Env = &Env;
+    d.Paper.Width = 420;
+    d.Paper.Height = 297;
+    d.Elements = &Recs;
+    d.BlockRecs = &BlockRecs;
+    d.Blocks = &Blocks;
+    d.Pictures = &Pics;
+    d.Pool = &Pool;
+    d.Areas = &Areas;
+    return d;
+  }
+};
+
+TPaintBoxView& View() {
+  static TCanvas* canvas = new TCanvas();
+  static TPlainPaintBoxView* view = new TPlainPaintBoxView(*canvas, 1.0);
+  return *view;
+}
+
+std::string BenchFile(const char* Name) {
+  return OsPathToProgramPath(std::string(KV_BENCH_DATA_DIR "/") + Name);
+}
+
+std::string FileBytes(const std::string& Name) {
+  TFileStream f(Name, TFileMode::OpenRead);
+  std::string s(static_cast<std::size_t>(f.Size()), '\0');
+  if (!s.empty()) f.ReadExact(&s[0], s.size());
+  return s;
+}
+
+TJwcHeaderRec JwcTemplate() {
+  TJwcHeaderRec h;
+  bool failed = true;
+  double g0 = 0;
+  ReadJwcHeader(false, failed, OsPathToProgramPath(KV_SOURCE_DIR "/data/BASE_ENV/jwchead.dta"), 0, 0, 0, g0, h);
+  return h;
+}
+
+template <typename F>
+void RunExport(benchmark::State& State, const char* Name, F Write) {
+  EnsureBenchApplication();
+  QDir().mkpath(QStringLiteral(KV_BENCH_DATA_DIR));
+  DrawingSettings.MakeBackup = false;
+  TMixedDrawing d(static_cast<std::int32_t>(State.range(0)), View());
+  const std::string file = BenchFile(Name), copy = BenchFile("atomic_copy.bin");
+  double ours = 0, atomic = 0;
+  for (auto _ : State) {
+    const double t0 = WallSeconds();
+    Write(file, d);
+    ours += WallSeconds() - t0;
+    const std::string bytes = FileBytes(file);
+    const double t1 = WallSeconds();
+    WriteFileAtomic(copy, bytes.data(), bytes.size());
+    atomic += WallSeconds() - t1;
+  }
+  State.counters["elements"] = static_cast<double>(d.Recs.Count());
+  State.counters["over_atomic"] = ours / atomic;
+  State.counters["time_per_element"] =
+      benchmark::Counter(static_cast<double>(State.iterations()) * static_cast<double>(d.Recs.Count()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_JwwExport(benchmark::State& State) {
+  RunExport(State, "mixed.jww", [](const std::string& File, TMixedDrawing& D) {
+    TJwwWriteOptions o;
+    WriteJwwFile(&View(), File, o, D.Drawing());
+  });
+}
+BENCHMARK(BM_JwwExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_JwcExport(benchmark::State& State) {
+  const TJwcHeaderRec h = JwcTemplate();
+  RunExport(State, "mixed.jwc",
+            [&](const std::string& File, TMixedDrawing& D) { WriteJwcFile(&View(), File, h, 1, D.Drawing()); });
+}
+BENCHMARK(BM_JwcExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,744 @@
+// The JWC export: the header from the template, then five passes over the drawing,
+// one per record section (counting, lines, arcs, texts with their text area, points),
+// each record turned into the sections' records as its kind allows.
+#include "exchange/jww/jwc_writer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "exchange/jww/jwc_reader.h"
+#include "exchange/jww/jww_write_state.h"
+#include "foundation/ellipse.h"
+#include "foundation/geometry2d.h"
+#include "foundation/tolerance.h"
+#include "model/entities/block_extents.h"
+#include "model/entities/entity_extents.h"
+#include "model/entities/entity_transform.h"
+#include "model/environment/binary_settings.h"
+#include "model/environment/data_folders.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/settings_folder.h"
+#include "model/geometry/hit_test.h"
+#include "model/geometry/prim_query.h"
+#include "model/painting/curve_flattening.h"
+#include "model/records/string_pool.h"
+#include "model/text/mtext.h"
+#include "model/text/text_layout.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
+#include "platform/program_path.h"
+#include "platform/sjis_bytes.h"
+
+const char* const JwcTemplateName = "jwchead.dta";
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double DegToRad = Pi / 180;
+
+namespace Mode {
+constexpr int Count = 0;
+constexpr int Records = 1;
+constexpr int TextArea = 2;
+}  // namespace Mode
+
+// The kinds of one pass, as bits.
+using TKinds = std::uint32_t;
+constexpr TKinds K(std::uint8_t Kind) { return TKinds{1} << Kind; }
+constexpr TKinds AllKinds = 0x7FF;
+
+struct TJwcWriter {
+  const TJwwWriteDrawing& D;
+  TPaintBoxView* Surface = nullptr;
+  TJwwBytes Out;
+  std::int64_t Lines = 0, Arcs = 0, Texts = 0, Points = 0, ExtraArcCount = 0;
+  TJwwBytes ExtraArcs;
+  double Unit = 1, F = 1;
+  std::uint8_t ScaleSetting = 1;
+  TAry_AreaPoly Outlines;
+  std::array<TPoint2D, 7> Outline{};
+  TAry_Point2D Pts, Ctrl;
+  bool Curved = false;
+  std::int64_t TextOffset = 0;
+  std::vector<bool> Expanding;
+  int PassMode = Mode::Count;
+  TKinds PassKinds = AllKinds;
+
+  explicit TJwcWriter(const TJwwWriteDrawing& Drawing) : D(Drawing) {}
+
+  float Conv(double V) const { return static_cast<float>(V / Unit / F); }
+  bool InPass(std::uint8_t Kind) const { return (PassKinds & K(Kind)) != 0; }
+  const TDrawData& Env() const { return *D.Env; }
+
+  std::uint8_t LineTypeOf(const TCadAttr& A) const {
+    std::int32_t t = A.LStyle;
+    if (t == LineStyle::ByPen) t = Env().Pens[A.PenNo].LineType;
+    else if (t == LineStyle::ByLayer) t = Env().Layers[A.Layer].LineType;
+    return LineTypeToJwc(static_cast<std::uint16_t>(t < 0 ? 1 : t));
+  }
+  static std::uint8_t PenOf(const TCadAttr& A) { return A.PenNo == 0 ? 1 : A.PenNo; }
+
+  // One line record (drawing coordinates), or its count.
+  void Line(const TCadRec& R, double X1, double Y1, double X2, double Y2, std::uint8_t Run) {
+    if (!InPass(CadKind::Line)) return;
+    if (PassMode == Mode::Count) {
+      ++Lines;
+      return;
+    }
+    if (PassMode != Mode::Records) return;
+    for (double v : {X1, Y1, X2, Y2}) Out.F32(Conv(v));
+    Out.U8(LineTypeOf(R.Attr));
+    Out.U8(PenOf(R.Attr));
+    Out.U8(R.Attr.Layer);
+    Out.U8(0);
+    Out.U8(Run);
+    Out.U8(0);
+  }
+
+  static std::uint32_t Angle65536(double Degrees) {
+    const std::int64_t v = RoundHalfUp(Degrees * 65536);
+    if (v < 0 || v > 0xFFFFFFFFll) throw TJwwWriteError("JWC: 角度 " + std::to_string(Degrees) + " は書き込めません");
+    return static_cast<std::uint32_t>(v);
+  }
+  static std::uint16_t Flatness(double Ratio) {
+    const std::int64_t v = RoundHalfUp(Ratio * 10000);
+    if (v < 0 || v > 0xFFFF) throw TJwwWriteError("JWC: 扁平率 " + std::to_string(Ratio) + " は書き込めません");
+    return static_cast<std::uint16_t>(v);
+  }
+  static double NonNegativeDegrees(double Radians) {
+    double d = Radians / DegToRad;
+    while (d < 0) d += 360;
+    return d;
+  }
+
+  // An arc record into Target: centre and radius in drawing units, angles in radians.
+  void ArcRecord(TJwwBytes& Target, const TCadRec& R, double CX, double CY, double Rad, double SA, double EA,
+                 double Tilt, double Ratio) {
+    Target.F32(Conv(CX));
+    Target.F32(Conv(CY));
+    Target.F32(Conv(Rad));
+    Target.U16(Flatness(Ratio));
+    Target.U32(Angle65536(NonNegativeDegrees(SA)));
+    Target.U32(Angle65536(NonNegativeDegrees(EA)));
+    double tilt = static_cast<double>(NormalizeAngle(Tilt));
+    if (tilt < 0) tilt += 2 * Pi;
+    Target.U32(Angle65536(tilt / DegToRad));
+    Target.U8(LineTypeOf(R.Attr));
+    Target.U8(PenOf(R.Attr));
+    Target.U8(R.Attr.Layer);
+    Target.U8(0);
+    Target.U16(0);
+  }
+
+  void Dot(const TCadRec& R, double X, double Y, double Radius) {
+    if (!InPass(CadKind::Circle)) return;
+    if (PassMode == Mode::Count) ++ExtraArcCount;
+    else if (PassMode == Mode::Records) ArcRecord(ExtraArcs, R, X, Y, Radius, 0, 2 * Pi, 0, 1);
+  }
+
+  bool InOutline(double X, double Y) const {
+    return PointInPolygon(Outline.data(), 5, 4, X, Y) != PolygonHit::Outside;
+  }
+  // The pieces of the segment inside the area outline.
+  std::int32_t Clip(double X1, double Y1, double X2, double Y2, TOneBasedArray<TLine2D>& Pieces) const {
+    const std::vector<TPoint2D> ring(Outline.begin(), Outline.begin() + 5);
+    return ClipLineByPolygon(ClipMode::Inside, 1, ring, X1, Y1, X2, Y2, Pieces);
+  }
+  bool ArcInOutline(double CX, double CY, double R, double SA, double EA) const {
+    const TPoint2D& a = Outline[0];
+    const TPoint2D& b = Outline[2];
+    return ArcTouchesRect(CX, CY, R, SA, EA, std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
+                          std::max(a.Y, b.Y));
+  }
+
+  void EndShape(const TCadRec& R, std::uint8_t Code, double Size, double Theta, double PX, double PY);
+  void PointMarker(const TCadRec& R, double X, double Y);
+  void Records(TCadRec Rec, TAry_InsertBase& Stack, std::int32_t Depth);
+  void LineRec(const TCadRec& R, bool Area, double DX, double DY);
+  void ArcRec(const TCadRec& R, bool Area, double DX, double DY);
+  void TextRec(const TCadRec& R, bool Area, double DX, double DY);
+  void VertexRec(const TCadRec& R, bool Area, double DX, double DY);
+  void InsertRec(const TCadRec& R, TAry_InsertBase& Stack, std::int32_t Depth, double DX, double DY);
+  void Pass(int PassModeValue, TKinds Kinds);
+};
+
+void TJwcWriter::EndShape(const TCadRec& R, std::uint8_t Code, double Size, double Theta, double PX, double PY) {
+  const double g = DrawingSettings.DimArrowAngle * DegToRad;
+  const double d = Size / 2 / std::cos(Pi / 4);
+  auto polar = [&](double Len, double A) {
+    TPoint2D p;
+    PolarPoint(PX, PY, A, Len, p.X, p.Y);
+    return p;
+  };
+  const TPoint2D p{PX, PY};
+  auto line = [&](const TPoint2D& A, const TPoint2D& B, std::uint8_t Run) { Line(R, A.X, A.Y, B.X, B.Y, Run); };
+  switch (Code) {
+    case 1: case 2: case 3: case 11: case 12: case 13: {
+      const bool back = Code >= 11;
+      const TPoint2D a = polar(Size, back ? Theta + g : Theta - Pi + g);
+      const TPoint2D b = polar(Size, back ? Theta - g : Theta - Pi - g);
+      if (Code == 1 || Code == 11) {
+        line(p, a, JwcRunFirst);
+        line(p, b, JwcRunLast);
+      } else {
+        line(p, a, JwcRunFirst);
+        line(a, b, JwcRunMiddle);
+        line(b, p, JwcRunLast);
+      }
+      break;
+    }
+    case 4: case 5: Dot(R, PX, PY, Size / 2); break;
+    case 6: case 7: case 8: case 9: {
+      TPoint2D c[4];
+      for (int k = 0; k < 4; ++k)
+        c[k] = Code <= 7 ? polar(d, Theta - (k + 1) * Pi / 2) : polar(d, Theta + Pi / 4 + k * Pi / 2);
+      const std::uint8_t runs[4] = {JwcRunFirst, JwcRunMiddle, JwcRunMiddle, JwcRunLast};
+      for (int k = 0; k < 4; ++k) line(c[k], c[(k + 1) % 4], runs[k]);
+      break;
+    }
+    case 10: {
+      const double rx = std::cos(Theta - Pi) * Size / 2, ry = std::sin(Theta - Pi) * Size / 2;
+      const double qx = ry, qy = -rx;  // r turned by -90 degrees
+      line(p, TPoint2D{PX - 2 * rx + qx, PY - 2 * ry + qy}, JwcRunFirst);
+      line(p, TPoint2D{PX + 2 * rx - qx, PY + 2 * ry - qy}, JwcRunLast);
+      break;
+    }
+    default: break;
+  }
+}
+
+void TJwcWriter::PointMarker(const TCadRec& R, double X, double Y) {
+  // The marker keeps its size in file units whatever the scale compensation F: the lines
+  // are built in drawing units, which are divided by Unit and F on writing.
+  const double s = R.DotSize * F, a = R.DotAngle;
+  auto pt = [&](double Len, double Deg) {
+    TPoint2D p;
+    PolarPoint(X, Y, a + Deg * DegToRad, Len, p.X, p.Y);
+    return p;
+  };
+  auto through = [&](double Deg, double Len) {
+    const TPoint2D p = pt(Len, Deg), q = pt(Len, Deg + 180);
+    Line(R, p.X, p.Y, q.X, q.Y, 0);
+  };
+  switch (R.DotType) {
+    case 1: for (double deg : {30.0, 90.0, 150.0}) through(deg, s / 2); break;
+    case 2:
+      if (InPass(CadKind::Circle)) {
+        if (PassMode == Mode::Count) ++Arcs;
+        else if (PassMode == Mode::Records) ArcRecord(Out, R, X, Y, s / 2, 0, 2 * Pi, 0, 1);
+      }
+      break;
+    case 3: through(0, s / 2); through(90, s / 2); break;
+    case 4: {
+      TPoint2D c[4];
+      for (int k = 0; k < 4; ++k) c[k] = pt(s / 2 * std::sqrt(2.0), 45 + 90 * k);
+      for (int k = 0; k < 4; ++k) Line(R, c[k].X, c[k].Y, c[(k + 1) % 4].X, c[(k + 1) % 4].Y, 0);
+      break;
+    }
+    case 5: {
+      const TPoint2D c[3] = {pt(s * 2 / 3, -30), pt(s * 2 / 3, 90), pt(s * 2 / 3, 210)};
+      for (int k = 0; k < 3; ++k) Line(R, c[k].X, c[k].Y, c[(k + 1) % 3].X, c[(k + 1) % 3].Y, 0);
+      break;
+    }
+    case 6: through(45, s / 2); through(135, s / 2); break;
+    default:
+      if (!InPass(CadKind::Point)) break;
+      if (PassMode == Mode::Count) {
+        ++Points;
+      } else if (PassMode == Mode::Records) {
+        Out.F32(Conv(X));
+        Out.F32(Conv(Y));
+        Out.U8(R.Attr.Layer);
+        Out.U8(PenOf(R.Attr));
+        Out.U16(0);
+      }
+      break;
+  }
+}
+
+void TJwcWriter::LineRec(const TCadRec& R, bool Area, double DX, double DY) {
+  const double ux1 = R.X1 + DX, uy1 = R.Y1 + DY, ux2 = R.X2 + DX, uy2 = R.Y2 + DY;
+  double x1 = ux1, y1 = uy1, x2 = ux2, y2 = uy2;
+  if (Area) {
+    TOneBasedArray<TLine2D> pieces;
+    if (Clip(ux1, uy1, ux2, uy2, pieces) < 1) return;
+    x1 = pieces[1].P1.X, y1 = pieces[1].P1.Y, x2 = pieces[1].P2.X, y2 = pieces[1].P2.Y;
+  }
+  Line(R, x1, y1, x2, y2, 0);
+  const double angle = static_cast<double>(GetLineAngle(x1, y1, x2, y2));
+  if (R.Edge1 != 0 && IsGreaterTol(R.EdgeSize1, 0, LibEpsilon) && (!Area || InOutline(ux1, uy1)))
+    EndShape(R, R.Edge1, R.EdgeSize1, angle - Pi, x1, y1);
+  if (R.Edge2 != 0 && IsGreaterTol(R.EdgeSize2, 0, LibEpsilon) && (!Area || InOutline(ux2, uy2)))
+    EndShape(R, R.Edge2, R.EdgeSize2, angle, x2, y2);
+}
+
+void TJwcWriter::ArcRec(const TCadRec& R, bool Area, double DX, double DY) {
+  const double cx = R.CX + DX, cy = R.CY + DY;
+  const bool full = R.Kind == CadKind::Circle;
+  const double sa = full ? 0 : R.SA, ea = full ? 2 * Pi : R.EA;
+  if (Area && !ArcInOutline(cx, cy, R.R, sa, ea)) return;
+  const double ratio = R.FlatRatio == 0 ? 1.0 : R.FlatRatio;
+  if (InPass(R.Kind)) {
+    if (PassMode == Mode::Count) ++Arcs;
+    else if (PassMode == Mode::Records) ArcRecord(Out, R, cx, cy, R.R, sa, ea, R.Slant, ratio);
+  }
+  if (full || (R.Edge1 == 0 && R.Edge2 == 0)) return;
+  TCadPrim prim;
+  prim.PrimKind = 2;
+  prim.CX = cx;
+  prim.CY = cy;
+  prim.R = R.R;
+  prim.SA = R.SA;
+  prim.EA = R.EA;
+  prim.Slant = R.Slant;
+  prim.FlatRatio = ratio;
+  double x[2], y[2], z;
+  GetPrimEndPoints(prim, x[0], y[0], z, x[1], y[1], z);
+  const std::uint8_t codes[2] = {R.Edge1, R.Edge2};
+  const double sizes[2] = {R.EdgeSize1, R.EdgeSize2};
+  for (int k = 0; k < 2; ++k) {
+    if (codes[k] == 0 || !IsGreaterTol(sizes[k], 0, LibEpsilon)) continue;
+    if (Area && !SegmentTouchesRect(x[k], y[k], x[k], y[k], Outline[0].X, Outline[0].Y, Outline[2].X, Outline[2].Y))
+      continue;
+    const double dir = static_cast<double>(
+        EllipseTangentAngle(k == 0 ? 255 : 1, cx, cy, R.R, R.Slant, ratio * 100, R.SA, R.EA, x[k], y[k]));
+    EndShape(R, codes[k], sizes[k], dir, x[k], y[k]);
+  }
+}
+
+void TJwcWriter::TextRec(const TCadRec& R, bool Area, double DX, double DY) {
+  if (!InPass(CadKind::Text)) return;
+  if (Area && !InOutline(R.MKX + DX, R.MKY + DY)) return;
+  std::int32_t id = R.TextId;
+  std::string text, font;
+  StrPoolGet(*D.Pool, id, text);
+  id = R.FontId;
+  StrPoolGet(*D.Pool, id, font);
+  std::vector<std::uint8_t> flags;
+  std::vector<std::string> all, lines;
+  MTextToPlainLines(text, flags, all);
+  for (const std::string& l : all)
+    if (!l.empty()) lines.push_back(l);
+  const std::size_t n = lines.size();
+  if (PassMode == Mode::Count) {
+    Texts += static_cast<std::int64_t>(n);
+    return;
+  }
+  if (PassMode == Mode::TextArea) {
+    for (const std::string& l : lines) {
+      Out.Raw(l);
+      Out.U8(0);
+    }
+    return;
+  }
+  TTextFramePoints frame{};
+  CalcTextRecFrame(R, *D.Pool, R.TextIniID != 0, frame);
+  const TPoint2D s0{frame[0].X + DX, frame[0].Y + DY}, e0{frame[1].X + DX, frame[1].Y + DY};
+  std::uint8_t style = R.TextIniID;
+  if (style > 10) style = 10;
+  if (style == 0) {
+    style = 1;
+    for (int k = 1; k <= 10 && IniMojiSyu[static_cast<std::size_t>(k)].Height > 0; ++k)
+      if (IniMojiSyu[static_cast<std::size_t>(k)].Height == R.Height) {
+        style = static_cast<std::uint8_t>(k);
+        break;
+      }
+  }
+  const TIni_MojiSyu& ownStyle = IniMojiSyu[R.TextIniID];
+  const double h = R.TextIniID != 0 ? ownStyle.Height : R.Height;
+  const double p = R.TextIniID != 0 ? ownStyle.Spacing : R.Pitch;
+  const double a = R.Angle, ca = std::cos(a), sa = std::sin(a);
+  const bool vertical = !font.empty() && font[0] == '@';
+  for (std::size_t i = 0; i < n; ++i) {
+    const double len = static_cast<double>(lines[i].size()) * (h + p) / 2;
+    TPoint2D st = s0, en = e0;
+    if (R.Posi >= 1 && R.Posi <= 3) {
+      en = TPoint2D{s0.X + len * ca, s0.Y + len * sa};
+    } else if (R.Posi >= 4 && R.Posi <= 6) {
+      const TPoint2D m{(s0.X + e0.X) / 2, (s0.Y + e0.Y) / 2};
+      st = TPoint2D{m.X - len / 2 * ca, m.Y - len / 2 * sa};
+      en = TPoint2D{m.X + len / 2 * ca, m.Y + len / 2 * sa};
+    } else if (R.Posi >= 7 && R.Posi <= 9) {
+      st = TPoint2D{e0.X - len * ca, e0.Y - len * sa};
+    }
+    const double shift = (static_cast<double>(i) - static_cast<double>(n) + 1) * h / Unit / F;
+    const double mx = shift * std::cos(a - Pi / 2), my = shift * std::sin(a - Pi / 2);
+    Out.F32(static_cast<float>(Conv(st.X) + mx));
+    Out.F32(static_cast<float>(Conv(st.Y) + my));
+    Out.F32(static_cast<float>(Conv(en.X) + mx));
+    Out.F32(static_cast<float>(Conv(en.Y) + my));
+    // The readers keep 16 bits of an offset.
+    if (TextOffset > 0xFFFF) throw TJwwWriteError("JWC: 文字データが 64KB を超えるため書き込めません");
+    Out.U32(static_cast<std::uint32_t>(TextOffset));
+    Out.U8(style);
+    Out.U8(R.Attr.Layer);
+    Out.U8(vertical ? JwcVerticalText : 0);
+    Out.U8(0);
+    TextOffset += static_cast<std::int64_t>(lines[i].size()) + 1;
+  }
+}
+
+void TJwcWriter::VertexRec(const TCadRec& R, bool Area, double DX, double DY) {
+  if (!InPass(CadKind::Vertex)) return;
+  const TPoint2D pos{R.X, R.Y};
+  auto differs = [&](double HX, double HY) {
+    return !IsEqualTol(HX, R.X, LibEpsilon) || !IsEqualTol(HY, R.Y, LibEpsilon);
+  };
+  if (R.PointFlag == VertexFlag::First) {
+    Pts.assign(1, pos);
+    Ctrl.assign({pos, TPoint2D{R.OutX, R.OutY}});
+    Curved = differs(R.OutX, R.OutY);
+    return;
+  }
+  if (Pts.empty()) return;
+  if (!IsLastVertexFlag(R.PointFlag)) {
+    Pts.push_back(pos);
+    Ctrl.insert(Ctrl.end(), {TPoint2D{R.InX, R.InY}, pos, TPoint2D{R.OutX, R.OutY}});
+    Curved = Curved || differs(R.InX, R.InY) || differs(R.OutX, R.OutY);
+    return;
+  }
+  Pts.push_back(pos);
+  Ctrl.insert(Ctrl.end(), {TPoint2D{R.InX, R.InY}, pos});
+  Curved = Curved || differs(R.InX, R.InY);
+  if (R.PointFlag == VertexFlag::LastClosed) {
+    Pts.push_back(Pts.front());
+    const TPoint2D first = Ctrl.front();
+    Ctrl.insert(Ctrl.end(), {first, first, first});
+  }
+  if (Pts.size() >= 2 && Curved) {
+    TAry_Point2D flat;
+    const std::int32_t last = FlattenBezierRun(static_cast<std::int32_t>(Ctrl.size()), Ctrl, flat, 0);
+    if (last >= 0) Pts.assign(flat.begin(), flat.begin() + last + 1);
+  }
+  std::vector<TLine2D> segs;
+  bool whole = true;
+  for (std::size_t i = 0; i + 1 < Pts.size(); ++i) {
+    const TLine2D s{TPoint2D{Pts[i].X + DX, Pts[i].Y + DY}, TPoint2D{Pts[i + 1].X + DX, Pts[i + 1].Y + DY}};
+    if (!Area) {
+      segs.push_back(s);
+      continue;
+    }
+    TOneBasedArray<TLine2D> pieces;
+    const std::int32_t k = Clip(s.P1.X, s.P1.Y, s.P2.X, s.P2.Y, pieces);
+    const auto same = [](const TPoint2D& A, const TPoint2D& B) {
+      return IsEqualTol(A.X, B.X, LibEpsilon) && IsEqualTol(A.Y, B.Y, LibEpsilon);
+    };
+    if (k != 1 || !same(pieces[1].P1, s.P1) || !same(pieces[1].P2, s.P2)) whole = false;
+    if (k >= 1) segs.push_back(pieces[1]);
+  }
+  for (std::size_t i = 0; i < segs.size(); ++i) {
+    std::uint8_t run = 0;
+    if (whole) run = i == 0 ? JwcRunFirst : i + 1 == segs.size() ? JwcRunLast : JwcRunMiddle;
+    Line(R, segs[i].P1.X, segs[i].P1.Y, segs[i].P2.X, segs[i].P2.Y, run);
+  }
+  Pts.clear();
+  Ctrl.clear();
+}
+
+// A member's by-block attributes from the insert placing it.
+void ResolveByBlockAttrs(TCadAttr& C, const TCadRec& Insert, const TDrawData& Env) {
+  const TCadAttr& in = Insert.Attr;
+  if (C.LStyle == LineStyle::ByBlock) {
+    C.LStyle = in.LStyle;
+    if (C.LStyle == LineStyle::ByPen) C.LStyle = static_cast<std::uint16_t>(Env.Pens[in.PenNo].LineType);
+    else if (C.LStyle == LineStyle::ByLayer) C.LStyle = static_cast<std::uint16_t>(Env.Layers[in.Layer].LineType);
+  }
+  auto colour = [&](std::int32_t& Col, std::uint8_t& M, std::int32_t InCol, std::uint8_t InMode) {
+    if (M != UseSw::Block) return;
+    Col = InCol;
+    M = InMode;
+    if (M == UseSw::Layer) Col = Env.Layers[in.Layer].Color, M = UseSw::Own;
+    else if (M == UseSw::Pen) Col = Env.Pens[in.PenNo].Color, M = UseSw::Own;
+  };
+  colour(C.LineCol, C.LineUseColSw, in.LineCol, in.LineUseColSw);
+  colour(C.FillCol, C.FillUseColSw, in.FillCol, in.FillUseColSw);
+  colour(C.Fill2Col, C.Fill2UseColSw, in.Fill2Col, in.Fill2UseColSw);
+}
+
+void TJwcWriter::InsertRec(const TCadRec& R, TAry_InsertBase& Stack, std::int32_t Depth, double DX, double DY) {
+  const TAry_BlockG& blocks = *D.Blocks;
+  const TAry_CadRec& recs = *D.BlockRecs;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const TBlockG& blk = blocks[b];
+    if (blk.BHandle != R.BHandle) continue;
+    // A block that inserts itself, directly or through others, is not followed again.
+    if (Expanding[b] || Depth >= MaxBlockNesting) return;
+    Expanding[b] = true;
+    const double sx = InsertScale(R.XScale), sy = InsertScale(R.YScale), angle = R.Box.Angle;
+    Stack.resize(static_cast<std::size_t>(Depth) + 1);
+    std::int32_t first = 0;
+    for (std::int32_t i = 1; i <= recs.Count() && first == 0; ++i)
+      if (recs[i].OwnerBHandle == blk.BHandle) first = i;
+    for (std::int32_t c = 1; c <= R.XLine && first != 0; ++c)
+      for (std::int32_t r = 1; r <= R.YLine; ++r) {
+        double cx, cy;
+        GetArrayCellPoint(c, r, R.BX, R.BY, angle, R.XPitch, R.YPitch, DX - blk.BaseX, DY - blk.BaseY, cx, cy);
+        for (std::int32_t i = first; i <= recs.Count() && recs[i].OwnerBHandle == blk.BHandle; ++i) {
+          TCadRec m = recs[i];
+          ResolveByBlockAttrs(m.Attr, R, Env());
+          if (m.Kind == CadKind::Insert) {
+            Stack[static_cast<std::size_t>(Depth)] = TInsertBase{angle, cx, cy, blk.BaseX, blk.BaseY, sx, sy};
+            Records(m, Stack, Depth + 1);
+            continue;
+          }
+          PlaceRec(m, true, angle, cx, cy, blk.BaseX, blk.BaseY, sx, sy);
+          for (std::int32_t l = Depth - 1; l >= 0; --l) {
+            const TInsertBase& e = Stack[static_cast<std::size_t>(l)];
+            PlaceRec(m, true, e.Rotation, e.MoveX, e.MoveY, e.PivotX, e.PivotY, e.ScaleX, e.ScaleY);
+          }
+          TAry_InsertBase none;
+          Records(m, none, 0);
+        }
+      }
+    Expanding[b] = false;
+    if (Depth == 0) Stack.clear();
+    return;
+  }
+}
+
+void TJwcWriter::Records(TCadRec Rec, TAry_InsertBase& Stack, std::int32_t Depth) {
+  if (Rec.OwnerBHandle == 0 && Rec.Attr.GeAttr1 >= 10 && Rec.Attr.GeAttr1 <= 30 && Env().FrameShown == 0) return;
+  const bool fill = Rec.Attr.FillPtn != 0;
+  const bool exempt = Rec.Kind == CadKind::Insert || (Rec.Kind == CadKind::Text && fill) ||
+                      (Rec.Kind == CadKind::Vertex && !IsLastVertexFlag(Rec.PointFlag));
+  if (!exempt && ((Rec.Attr.LStyle == LineStyle::Auxiliary && !DrawingSettings.DxfAuxLineOutput) ||
+                  (Rec.Attr.LStyle == LineStyle::Invisible && !DrawingSettings.HiddenAttrOutput)))
+    return;
+  const std::uint8_t areaNo = Rec.Attr.ParentNo;
+  const std::int32_t areaCount = D.Areas != nullptr ? static_cast<std::int32_t>(D.Areas->size()) - 1 : 0;
+  const bool area = areaNo != 0 && areaNo <= areaCount && areaNo < Outlines.size();
+  double dx = 0, dy = 0;
+  if (area) {
+    AreaOrigin(areaNo, dx, dy, *D.Areas);
+    std::copy(Outlines[areaNo].begin(), Outlines[areaNo].end(), Outline.begin());
+  }
+  switch (Rec.Kind) {
+    case CadKind::Point:
+      if (area && !InOutline(Rec.X + dx, Rec.Y + dy)) return;
+      PointMarker(Rec, Rec.X + dx, Rec.Y + dy);
+      return;
+    case CadKind::Line: LineRec(Rec, area, dx, dy); return;
+    case CadKind::Circle:
+    case CadKind::Arc: ArcRec(Rec, area, dx, dy); return;
+    case CadKind::Text: TextRec(Rec, area, dx, dy); return;
+    case CadKind::Vertex: VertexRec(Rec, area, dx, dy); return;
+    case CadKind::Rectangle: {
+      // The four sides of the outline, in every pass that writes lines.
+      TCadRec side = Rec;
+      side.Kind = CadKind::Line;
+      side.Edge1 = side.Edge2 = 0;
+      const double xs[5] = {Rec.X1, Rec.X2, Rec.X2, Rec.X1, Rec.X1};
+      const double ys[5] = {Rec.Y1, Rec.Y1, Rec.Y2, Rec.Y2, Rec.Y1};
+      for (int k = 0; k < 4; ++k) {
+        side.X1 = xs[k], side.Y1 = ys[k], side.X2 = xs[k + 1], side.Y2 = ys[k + 1];
+        LineRec(side, area, dx, dy);
+      }
+      return;
+    }
+    case CadKind::Oval: {
+      TCadRec e = Rec;
+      e.Kind = CadKind::Circle;
+      const double w = std::fabs(Rec.X2 - Rec.X1) / 2, h = std::fabs(Rec.Y2 - Rec.Y1) / 2;
+      e.CX = (Rec.X1 + Rec.X2) / 2;
+      e.CY = (Rec.Y1 + Rec.Y2) / 2;
+      e.R = w > 0 ? w : h;
+      e.Slant = w > 0 ? 0 : Pi / 2;
+      e.FlatRatio = w > 0 ? h / w : 1.0;
+      e.SA = 0;
+      e.EA = 2 * Pi;
+      e.Edge1 = e.Edge2 = 0;
+      if (e.R > 0 && InPass(CadKind::Circle)) ArcRec(e, area, dx, dy);
+      return;
+    }
+    case CadKind::Insert: InsertRec(Rec, Stack, Depth, dx, dy); return;
+    default: return;
+  }
+}
+
+void TJwcWriter::Pass(int PassModeValue, TKinds Kinds) {
+  PassMode = PassModeValue;
+  PassKinds = Kinds | K(CadKind::Insert);
+  const TDrawData& env = Env();
+  const bool realSize = ScaleSetting != 2;
+  for (std::int32_t i = 1; i <= D.Elements->Count(); ++i) {
+    TCadRec r = (*D.Elements)[i];
+    const double k = realSize && r.Attr.ParentNo == 0 ? F : 1.0;
+    TransformRec(r, true, false, 0, 0, 0, -env.Origin.X * k, -env.Origin.Y * k, 1, 1);
+    TAry_InsertBase none;
+    Records(r, none, 0);
+  }
+}
+
+std::int32_t PaperSizeCode(const TPaperSize& P, double& Width) {
+  static const double sizes[4][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}};
+  for (int c = 0; c < 4; ++c)
+    if (P.Width == sizes[c][0] && P.Height == sizes[c][1]) {
+      Width = sizes[c][0];
+      return c;
+    }
+  Width = 297;
+  return 4;
+}
+
+std::int16_t Tenths(double V) {
+  const std::int64_t t = RoundHalfUp(V * 10);
+  if (t < -32768 || t > 32767) throw TJwwWriteError("JWC: 文字サイズ " + std::to_string(V) + " は書き込めません");
+  return static_cast<std::int16_t>(t);
+}
+
+std::string HexWord(std::int64_t V) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s(4, '0');
+  for (int i = 3; i >= 0; --i, V >>= 4) s[static_cast<std::size_t>(i)] = digits[V & 0xF];
+  return s;
+}
+
+// A layer name as 8 bytes: cut before a lead byte that lost its trail byte, ended by
+// a zero byte when shorter.
+std::string LayerNameBytes(const std::string& Name) {
+  std::string n = Name.substr(0, JwcLayerNameBytes);
+  std::size_t i = 0;
+  while (i < n.size()) i += IsSjisLeadByte(static_cast<unsigned char>(n[i])) ? 2 : 1;
+  if (i > n.size()) n.pop_back();
+  n.resize(JwcLayerNameBytes, '\0');
+  return n;
+}
+
+}  // namespace
+
+void WriteJwcTextStyles(TJwcHeaderRec& Header, const TDrawData& DrawData) {
+  for (std::size_t i = 0; i <= 10; ++i) {
+    const TIni_MojiSyu& s = DrawData.TextStyles[i];
+    const double w = s.Width != 0 ? s.Width : s.Height != 0 ? s.Height : 3;
+    Header.StyleWidth[i] = static_cast<float>(w);
+    Header.StyleHeight[i] = static_cast<float>(s.Height != 0 ? s.Height : 3);
+    Header.StyleSpacing[i] = static_cast<float>(s.Spacing);
+  }
+}
+
+bool PrepareJwcHeader(const std::string& Memo, const TDrawData& DrawData, TJwcHeaderRec& Header) {
+  TJwcHeaderRec h;
+  bool failed = true;
+  double group0 = 0;
+  ReadJwcHeader(false, failed, SettingsDir + JwcTemplateName, 0, 0, 0, group0, h);
+  if (failed) return false;
+  WriteJwcTextStyles(h, DrawData);
+  const std::string memo = (Memo + std::string(80, ' ')).substr(0, 64);
+  std::memcpy(h.Head.data() + 40, memo.data(), 64);
+  Header = h;
+  return true;
+}
+
+void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJwcHeaderRec& Template,
+                  std::uint8_t ScaleSetting, const TJwwWriteDrawing& Drawing) {
+  if (Drawing.Env == nullptr) throw TJwwWriteError("JWC: 図面の環境がありません");
+  static const TAry_CadRec emptyRecs;
+  static const TAry_BlockG emptyBlocks;
+  static const TStrPool emptyPool;
+  static const TAry_CadCutArea noAreas;
+  TJwwWriteDrawing d = Drawing;
+  if (d.Elements == nullptr) d.Elements = &emptyRecs;
+  if (d.BlockRecs == nullptr) d.BlockRecs = &emptyRecs;
+  if (d.Blocks == nullptr) d.Blocks = &emptyBlocks;
+  if (d.Pool == nullptr) d.Pool = &emptyPool;
+  if (d.Areas == nullptr) d.Areas = &noAreas;
+  TJwcWriter w(d);
+  w.Surface = Surface;
+  w.ScaleSetting = ScaleSetting;
+  w.Expanding.assign(d.Blocks->size(), false);
+  TJwcHeaderRec h = Template;
+  const TDrawData& env = *d.Env;
+  // The area outlines are a copy, moved by minus the drawing origin.
+  const std::int32_t areaCount = std::max<std::int32_t>(0, static_cast<std::int32_t>(d.Areas->size()) - 1);
+  for (std::int32_t n = 1; n <= areaCount; ++n) {
+    MakeAreaPoly(n, *d.Areas, w.Outlines);
+    for (int k = 0; k < 5; ++k) {
+      w.Outlines[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)].X -= env.Origin.X;
+      w.Outlines[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)].Y -= env.Origin.Y;
+    }
+  }
+  TJwcFirstArea first;
+  TJwcSecondArea second;
+  try {
+    first = ParseJwcFirstArea(JwcCommaArea(h.Head.data(), JwcFirstAreaOffset));
+    second = ParseJwcSecondArea(JwcCommaArea(h.Head.data(), JwcSecondAreaOffset));
+  } catch (const EJwcReadError& e) {
+    throw TJwwWriteError(std::string("JWC: 参照ヘッダを使えません：") + e.what());
+  }
+  double paperWidth = 297;
+  const std::int32_t sizeCode = PaperSizeCode(d.Paper, paperWidth);
+  w.Unit = paperWidth / (first.Resolution == 0 ? JwcDefaultResolution : first.Resolution);
+  double s = 1;
+  if (ScaleSetting == 1 && !d.Areas->empty()) {
+    const TCadCutArea& a = (*d.Areas)[0];
+    s = a.Scale != 0 ? a.ScaleDen / a.Scale : 1.0;
+    if (!std::isfinite(s) || s <= 0) s = 1;
+    if (s > 30000) w.F = 30000 / s, s = 30000;
+    else if (s < 0.001) w.F = 0.001 / s, s = 0.001;
+  }
+  h.GroupScalesFloat.fill(static_cast<float>(s));
+  w.Pass(Mode::Count, AllKinds);
+  w.Arcs += w.ExtraArcCount;
+  if (w.Texts > MaxJwcTexts)
+    throw TJwwWriteError("JWC: 文字が " + std::to_string(w.Texts) + " 行あるため書き込めません(最大 " +
+                         std::to_string(MaxJwcTexts) + " 行)");
+  first.Ints[1] = static_cast<std::int32_t>(w.Lines);
+  first.Ints[2] = static_cast<std::int32_t>(w.Arcs);
+  first.Ints[3] = static_cast<std::int32_t>(w.Texts);
+  first.Ints[4] = static_cast<std::int32_t>(w.Points);
+  first.Scale = s;
+  first.PaperSize = sizeCode;
+  StoreJwcCommaArea(h.Head.data(), JwcFirstAreaOffset, FormatJwcFirstArea(first));
+
+  TJwwBytes& o = w.Out;
+  o.Data.reserve(static_cast<std::size_t>(2500 + w.Lines * JwcLineBytes + w.Arcs * JwcArcBytes +
+                                          w.Texts * (JwcTextBytes + 16) + w.Points * JwcPointBytes + 2300));
+  o.Raw(std::string(reinterpret_cast<const char*>(h.Head.data()), JwcHeaderBytes));
+  for (float x : h.PointX) o.F32(static_cast<float>(x / (w.Unit * w.F)));
+  for (float y : h.PointY) o.F32(static_cast<float>(y / (w.Unit * w.F)));
+  o.Raw(std::string(h.PointBytes.begin(), h.PointBytes.end()));
+  o.Raw(std::string(h.Bytes22.begin(), h.Bytes22.end()));
+  for (const auto* table : {&h.StyleWidth, &h.StyleHeight, &h.StyleSpacing})
+    for (float v : *table) o.U16(static_cast<std::uint16_t>(Tenths(v)));
+  if (h.Head[JwcFloatFormByte] == 'f') {
+    for (std::size_t g = 0; g < 16; ++g) o.F32(g == 0 && !(h.GroupScalesFloat[0] > 0) ? 1.0f : h.GroupScalesFloat[g]);
+  } else {
+    for (std::size_t g = 0; g < 16; ++g)
+      o.U16(static_cast<std::uint16_t>(g == 0 && h.GroupScalesInt[0] <= 0 ? 1 : h.GroupScalesInt[g]));
+  }
+  o.Raw(std::string(h.Block1.begin(), h.Block1.end()));
+  for (const TIni_Layer& l : env.Layers) o.U8(l.Locked ? 0 : 1);
+  o.Raw(std::string(h.Block2.begin(), h.Block2.end()));
+  for (const TIni_Layer& l : env.Layers) o.U8(l.Shown ? 1 : 0);
+  o.Raw(std::string(h.Block3.begin(), h.Block3.end()));
+
+  w.Pass(Mode::Records, K(CadKind::Line) | K(CadKind::Vertex));
+  w.Pass(Mode::Records, K(CadKind::Circle) | K(CadKind::Arc));
+  o.Raw(w.ExtraArcs.Data);
+  w.TextOffset = 0;
+  w.Pass(Mode::Records, K(CadKind::Text));
+  const std::size_t areaStart = o.Size();
+  w.Pass(Mode::TextArea, K(CadKind::Text));
+  const std::size_t areaEnd = o.Size();
+
+  const std::string hw = HexWord(static_cast<std::int64_t>(areaStart & 0xFFFF));
+  second.Field1 = hw + ":0000";
+  second.Field2 = hw + ":" + HexWord(static_cast<std::int64_t>((areaEnd - areaStart) & 0xFFFF));
+  StoreJwcCommaArea(h.Head.data(), JwcSecondAreaOffset, FormatJwcSecondArea(second));
+  std::memcpy(&o.Data[0], h.Head.data(), JwcHeaderBytes);
+
+  w.Pass(Mode::Records, K(CadKind::Point));
+  for (const TIni_Layer& l : env.Layers) o.Raw(LayerNameBytes(l.Name));
+  for (const std::string& g : h.GroupNames) {
+    std::string n = g.substr(0, JwcGroupNameBytes);
+    n.resize(JwcGroupNameBytes, '\0');
+    o.Raw(n);
+  }
+
+  const std::string folder = ExtractFilePath(FileName);
+  if (!folder.empty() && !DirectoryExists(folder)) ForceDirectories(folder);
+  MakeBackupCopy(FileName);
+  TAtomicFileWriter out(FileName);
+  if (!out.IsOpen() || !out.WriteExact(o.Data.data(), o.Data.size()) || !out.Commit())
+    throw TJwwWriteError("ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。");
+}

@@ -1,0 +1,242 @@
+// The byte primitives of the JWW export: little-endian fields, counted strings, the
+// archive's object tags and common attributes, the attributes an element takes from
+// its pen, layer or placing insert, and the SXF pen and line-type tables of the
+// header (version 420 on).
+#include <cstring>
+
+#include "exchange/jww/jww_write_state.h"
+#include "foundation/tolerance.h"
+
+void TJwwBytes::U16(std::uint32_t V) {
+  U8(V);
+  U8(V >> 8);
+}
+
+void TJwwBytes::U32(std::uint32_t V) {
+  U16(V & 0xFFFF);
+  U16(V >> 16);
+}
+
+void TJwwBytes::F64(double V) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &V, sizeof bits);
+  U32(static_cast<std::uint32_t>(bits));
+  U32(static_cast<std::uint32_t>(bits >> 32));
+}
+
+void TJwwBytes::F32(float V) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &V, sizeof bits);
+  U32(bits);
+}
+
+void TJwwBytes::CString(const std::string& S) {
+  if (S.size() > MaxJwwStringBytes)
+    throw TJwwWriteError("JWW: " + std::to_string(S.size()) + " バイトの文字列は書き込めません(最大 " +
+                         std::to_string(MaxJwwStringBytes) + " バイト)");
+  if (S.size() < 255) {
+    U8(static_cast<std::uint32_t>(S.size()));
+  } else {
+    U8(0xFF);
+    U16(static_cast<std::uint32_t>(S.size()));
+  }
+  Data += S;
+}
+
+void TJwwBytes::Count(std::uint32_t N) {
+  if (N < 0xFFFF) {
+    U16(N);
+  } else {
+    U16(0xFFFF);
+    U32(N);
+  }
+}
+
+void TJwwBytes::PutU16At(std::size_t Pos, std::uint32_t V) {
+  Data[Pos] = static_cast<char>(V & 0xFF);
+  Data[Pos + 1] = static_cast<char>((V >> 8) & 0xFF);
+}
+
+void WriteObjectTag(TJwwWriteState& S, std::uint8_t Key) {
+  if (S.ClassName != "CDataList") ++S.ObjectCount;
+  if (Key >= JwwClassKey::Count) throw TJwwWriteError("JWW: クラス番号が範囲外です");
+  if (S.FailAfterObjects > 0 && ++S.ObjectsWritten > S.FailAfterObjects)
+    throw TJwwWriteError("JWW: 書き込みを中断しました(試験)");
+  TJwwBytes& o = S.ObjStream;
+  std::uint32_t& k = S.ClassMap[Key];
+  if (k == 0) {
+    k = S.MapIndex;
+    o.U16(0xFFFF);
+    o.U16(300);
+    o.U16(static_cast<std::uint32_t>(S.ClassName.size()));
+    o.Raw(S.ClassName);
+    ++S.MapIndex;
+  } else if (k < 0x7FFF) {
+    o.U16(0x8000 + k);
+  } else {
+    o.U16(0x7FFF);
+    o.U32(0x80000000u + k);
+  }
+  ++S.MapIndex;
+}
+
+void WriteCData(TJwwWriteState& S, const TCData& A) {
+  TJwwBytes& o = S.ObjStream;
+  o.I32(A.Group);
+  o.U8(A.PenStyle);
+  o.U16(A.PenColor);
+  if (S.Version != 230 && S.Version != 300) o.U16(A.PenWidth);
+  o.U16(A.Layer);
+  o.U16(A.LayerGroup);
+  o.U16(A.Flags);
+}
+
+void ResolveAttrBlock(const TJwwWriteState& S, TCadAttr& Attr, const TCadRec& Insert) {
+  const TCadAttr& in = Insert.Attr;
+  const TPenEntry& pen = S.Env->Pens[in.PenNo];
+  const TIni_Layer& layer = S.Env->Layers[in.Layer];
+  Attr.ParentNo = in.ParentNo;
+  if (Attr.LineUseWidthSw == UseSw::Block) {
+    Attr.LineWidth = in.LineWidth;
+    Attr.LineUseWidthSw = in.LineUseWidthSw;
+    if (Attr.LineUseWidthSw == UseSw::Pen) Attr.LineWidth = pen.Width;
+    else if (Attr.LineUseWidthSw == UseSw::Layer) Attr.LineWidth = layer.Width;
+    if (Attr.LineUseWidthSw == UseSw::Pen || Attr.LineUseWidthSw == UseSw::Layer) Attr.LineUseWidthSw = UseSw::Own;
+  }
+  auto colour = [&](std::int32_t& Col, std::uint8_t& Mode, std::int32_t InCol, std::uint8_t InMode) {
+    if (Mode != UseSw::Block) return;
+    Col = InCol;
+    Mode = InMode;
+    if (Mode == UseSw::Layer) Col = layer.Color, Mode = UseSw::Own;
+    else if (Mode == UseSw::Pen) Col = pen.Color, Mode = UseSw::Own;
+  };
+  colour(Attr.LineCol, Attr.LineUseColSw, in.LineCol, in.LineUseColSw);
+  colour(Attr.FillCol, Attr.FillUseColSw, in.FillCol, in.FillUseColSw);
+  colour(Attr.Fill2Col, Attr.Fill2UseColSw, in.Fill2Col, in.Fill2UseColSw);
+  if (Attr.LStyle == LineStyle::ByBlock) {
+    Attr.LStyle = in.LStyle;
+    if (Attr.LStyle == LineStyle::ByPen) Attr.LStyle = static_cast<std::uint16_t>(pen.LineType);
+    else if (Attr.LStyle == LineStyle::ByLayer) Attr.LStyle = static_cast<std::uint16_t>(layer.LineType);
+  }
+}
+
+std::uint8_t JwwPenStyleOf(const TJwwWriteState& S, const TCadAttr& Attr) {
+  std::int32_t t = Attr.LStyle;
+  if (t == LineStyle::ByPen) t = S.Env->Pens[Attr.PenNo].LineType;
+  else if (t == LineStyle::ByLayer) t = S.Env->Layers[Attr.Layer].LineType;
+  switch (t) {
+    case 0: return 9;
+    case 1: return 1;
+    case 2: return 3;
+    case 3: return 2;
+    case 4: return 5;
+    case 5: return 7;
+    case LineStyle::Auxiliary: return 9;
+    default: return 1;
+  }
+}
+
+void ClampPenColour(TCData& A) {
+  if (A.PenColor == 0 || A.PenColor > 8) A.PenColor = 1;
+}
+
+void SetCDataPenWidth(const TJwwWriteState& S, TCData& A, const TCadAttr& Attr) {
+  double width = 0;
+  switch (Attr.LineUseWidthSw) {
+    case UseSw::Own: width = Attr.LineWidth; break;
+    // Pens 1 to 8 keep the width JWW gives them.
+    case UseSw::Pen: width = Attr.PenNo > 8 ? S.Env->Pens[Attr.PenNo].Width : 0; break;
+    case UseSw::Layer: width = S.Env->Layers[Attr.Layer].Width; break;
+    default: break;
+  }
+  const std::int64_t w = RoundHalfUp(width * 100);
+  if (w < 0 || w > 65535) throw TJwwWriteError("JWW: 線幅 " + std::to_string(width) + " mm は書き込めません");
+  A.PenWidth = static_cast<std::uint16_t>(w);
+}
+
+namespace {
+
+struct TSxfLineTypeRow {
+  const char* Name;
+  std::uint32_t Pattern, Dots, Printer;
+  std::vector<double> Segments;
+};
+
+const std::vector<TSxfLineTypeRow>& SxfLineTypeRows() {
+  static const std::vector<TSxfLineTypeRow> rows = {
+      {"continuous", 0xFFFFFFFF, 32, 10, {}},
+      {"dashed", 0xFE3FFE3F, 16, 15, {6, 1.5}},
+      {"dashed spaced", 0xF00FF00F, 16, 24, {6, 6}},
+      {"long dashed dotted", 0xFFFBBFFF, 32, 15, {12, 1.5, 0.25, 1.5}},
+      {"long dashed double-dotted", 0xFFEEEFFF, 32, 17, {12, 1.5, 0.25, 1.5, 0.25, 1.5}},
+      {"long dashed triplicate-dotted", 0xFFBBBBFF, 32, 19, {12, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+      {"dotted", 0x10101010, 8, 7, {0.25, 1.5}},
+      {"chain", 0xFFFDBFFF, 8, 19, {12, 1.5, 3.5, 1.5}},
+      {"chain double dash", 0xFFF6DFFF, 32, 24, {12, 1.5, 3.5, 1.5, 3.5, 1.5}},
+      {"dashed dotted", 0xFFE083FF, 32, 9, {6, 1.5, 0.25, 1.5}},
+      {"double-dashed dotted", 0xFC7FF11F, 32, 17, {6, 1.5, 6, 1.5, 0.25, 1.5}},
+      {"dashed double-dotted", 0xFF8421FF, 32, 11, {6, 1.5, 0.25, 1.5, 0.25, 1.5}},
+      {"double-dashed double-dotted", 0xF8FF888F, 32, 19, {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5}},
+      {"dashed triplicate-dotted", 0xFE10843F, 32, 13, {6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+      {"double-dashed triplicate-dotted", 0xF9FF249F, 32, 20, {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+      {"undefined", 0xFFFFFFFF, 32, 10, {}},
+  };
+  return rows;
+}
+
+struct TSxfPenRow {
+  const char* Name;
+  std::uint32_t Colour;
+};
+
+constexpr TSxfPenRow SxfPenRows[18] = {
+    {"", 0x000000},          {"black", 0x000000},     {"red", 0x0000FF},      {"green", 0x00FF00},
+    {"blue", 0xFF0000},      {"yellow", 0x00FFFF},    {"magenta", 0xFF00FF},  {"cyan", 0xFFFF00},
+    {"white", 0xFFFFFF},     {"deeppink", 0x8000C0},  {"brown", 0x4080C0},    {"orange", 0x0080FF},
+    {"lightgreen", 0x80C080}, {"lightblue", 0xFF8000}, {"lavender", 0xFF4080}, {"lightgray", 0xC0C0C0},
+    {"darkgray", 0x808080},  {"", 0xC0C0C0},
+};
+
+constexpr std::uint32_t SxfDefaultColour = 0xC0C0C0;
+constexpr std::uint32_t SxfDefaultWidth = 18;
+constexpr double SxfDefaultRadius = 1800.0;
+constexpr int SxfPenEntries = 257;  // SXF colours 0..256
+
+}  // namespace
+
+void WriteSxfTables(TJwwWriteState& S) {
+  // The tables are built afresh for every file: nothing a JWW read left behind enters.
+  std::array<TJWWLType4, JwwSxfLineTypeCount> types{};
+  for (int i = 1; i < JwwSxfLineTypeCount; ++i) types[i].Bits = {0, 16, 1, 10};
+  const auto& rows = SxfLineTypeRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    TJWWLType4& t = types[i + 1];
+    t.Name = rows[i].Name;
+    t.Bits = {rows[i].Pattern, rows[i].Dots, 1, rows[i].Printer};
+    t.SegmentCount = static_cast<std::uint32_t>(rows[i].Segments.size());
+    for (std::size_t k = 0; k < rows[i].Segments.size(); ++k) t.Segments[k] = rows[i].Segments[k];
+  }
+  TJwwBytes& f = S.FileStream;
+  for (int i = 0; i < SxfPenEntries; ++i) {
+    f.U32(SxfDefaultColour);
+    f.U32(SxfDefaultWidth);
+  }
+  for (int i = 0; i < SxfPenEntries; ++i) {
+    const bool named = i < 18;
+    f.CString(named ? SxfPenRows[i].Name : "");
+    f.U32(named ? SxfPenRows[i].Colour : SxfDefaultColour);
+    f.U32(SxfDefaultWidth);
+    f.F64(SxfDefaultRadius);
+  }
+  for (const TJWWLType4& t : types) {
+    f.U32(t.Bits.Pattern);
+    f.U32(t.Bits.UnitDots);
+    f.U32(t.Bits.Pitch);
+    f.U32(t.Bits.PrinterPitch);
+  }
+  for (const TJWWLType4& t : types) {
+    f.CString(t.Name);
+    f.U32(t.SegmentCount);
+    for (double d : t.Segments) f.F64(d);
+  }
+}

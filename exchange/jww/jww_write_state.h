@@ -1,0 +1,153 @@
+#pragma once
+// The state of one JWW export and the writer routines that share it: the archive's
+// byte primitives (tags, common attributes, counted strings), the header with its SXF
+// tables, the element writer with solids and end shapes, the main object list, and the
+// block and area definitions. One state lives for one WriteJwwFile call; it works on
+// copies of the drawing's areas, so the caller's stay as they are whatever happens.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exchange/jww/jww_header.h"
+#include "exchange/jww/jww_objects.h"
+#include "exchange/jww/jww_writer.h"
+#include "model/entities/block_explode.h"
+
+// Little-endian bytes gathered in memory.
+class TJwwBytes {
+public:
+  void U8(std::uint32_t V) { Data.push_back(static_cast<char>(V & 0xFF)); }
+  void U16(std::uint32_t V);
+  void U32(std::uint32_t V);
+  void I32(std::int32_t V) { U32(static_cast<std::uint32_t>(V)); }
+  void F64(double V);
+  void F32(float V);
+  void Raw(const std::string& S) { Data += S; }
+  // The archive's counted string; longer than MaxJwwStringBytes throws TJwwWriteError.
+  void CString(const std::string& S);
+  // A list count: uint16, or 0xFFFF and a uint32 from 65535 on.
+  void Count(std::uint32_t N);
+  void PutU16At(std::size_t Pos, std::uint32_t V);
+  std::size_t Size() const { return Data.size(); }
+  std::string Data;
+};
+
+// Class keys of the writer's objects: one class index each in the archive.
+namespace JwwClassKey {
+constexpr std::uint8_t Ten = 0;
+constexpr std::uint8_t Sen = 1;
+constexpr std::uint8_t Circle = 2;  // "CDataEnko" of full circles and ellipses
+constexpr std::uint8_t Arc = 3;     // "CDataEnko" of arcs
+constexpr std::uint8_t Moji = 4;
+constexpr std::uint8_t Solid = 7;
+constexpr std::uint8_t Block = 100;
+constexpr std::uint8_t List = 101;
+constexpr int Count = 111;
+}  // namespace JwwClassKey
+
+// A picture to embed: its section name and its gzip member.
+struct TWriteImg {
+  std::string Name;
+  std::string Data;
+};
+
+struct TJwwWriteState {
+  std::uint32_t Version = 700;
+  TJwwBytes FileStream;   // header and object count
+  TJwwBytes ObjStream;    // objects, block definitions, pictures
+  std::string FileName, Folder, BaseName;
+  bool AuxLines = false, HiddenOutput = false;
+  double ArrowAngle = 40.0;  // degrees
+  bool EmbedPictures = false, AreasAsBlocks = false;
+  std::uint8_t ScaleMode = 1, BlockMode = 1, LayerNameMode = 1, ColourDisplayMode = 3;
+  std::string Memo;
+  std::int32_t PaperCode = 2;
+
+  // The drawing (read only) and the working copies of its areas.
+  const TDrawData* Env = nullptr;
+  const TAry_CadRec* Elements = nullptr;
+  const TAry_CadRec* BlockRecs = nullptr;
+  const TAry_BlockG* Blocks = nullptr;
+  const TAry_PicRec* Pictures = nullptr;
+  const TStrPool* Pool = nullptr;
+  TAry_CadCutArea Areas;
+  TAry_AreaPoly AreaPolys;
+  std::int32_t AreaCount = 0;
+  TPaintBoxView* Surface = nullptr;
+
+  // The archive.
+  std::array<std::uint32_t, JwwClassKey::Count> ClassMap{};
+  std::uint32_t MapIndex = 1;
+  std::uint32_t ObjectCount = 0;
+  std::string ClassName;
+
+  // Block and area definitions.
+  std::int32_t BlockDefCount = 0;
+  std::vector<bool> BlockUsed, AreaUsed;
+  std::vector<std::int32_t> BlockNumber, AreaNumber;
+  std::vector<std::string> BlockNames, AreaNames;
+  std::vector<bool> Expanding;  // per block: an insert of it is being expanded
+
+  // Pictures.
+  std::vector<TWriteImg> EmbeddedPictures;
+  std::int32_t PictureNumber = 0;
+
+  // The element writer.
+  TAry_Point2D VertexBuf, CurveBuf;
+  bool CurveFlag = false;
+  double OffsetX = 0, OffsetY = 0;            // added to every coordinate written
+  double PaperOffsetX = 0, PaperOffsetY = 0;  // minus half the paper width and height
+  double AreaScale = 1.0;
+  double GroupScale = 1.0;
+  TCData CurAttr;
+  double AreaOriginX = 0, AreaOriginY = 0;
+  std::array<TPoint2D, 6> AreaOutline{};
+  std::int32_t SolidGroup = 0;
+  std::int32_t FailAfterObjects = 0;
+  std::int32_t ObjectsWritten = 0;
+};
+
+// --- Primitives and SXF tables (jww_write_primitives.cpp) ---
+// The tag of the next object of class key Key named S.ClassName; counts it.
+void WriteObjectTag(TJwwWriteState& S, std::uint8_t Key);
+void WriteCData(TJwwWriteState& S, const TCData& A);
+// Completes a block member's by-block attributes from the insert placing it.
+void ResolveAttrBlock(const TJwwWriteState& S, TCadAttr& Attr, const TCadRec& Insert);
+std::uint8_t JwwPenStyleOf(const TJwwWriteState& S, const TCadAttr& Attr);
+void ClampPenColour(TCData& A);
+void SetCDataPenWidth(const TJwwWriteState& S, TCData& A, const TCadAttr& Attr);
+// Header fields 27 to 30, built fresh.
+void WriteSxfTables(TJwwWriteState& S);
+
+// --- Header and file (jww_write_header.cpp) ---
+void WriteJwwHeader(TJwwWriteState& S);
+
+// --- Elements (jww_write_objects.cpp, jww_write_solids.cpp) ---
+// The element is left out of every output (frame, line type, kind).
+bool JwwElementFiltered(const TJwwWriteState& S, const TCadRec& Rec);
+void SetCDataFromRec(const TJwwWriteState& S, TCData& A, const TCadRec& Rec);
+void WriteJwwObject(TJwwWriteState& S, TCadRec Rec, std::int32_t Depth, TAry_InsertBase& Placements);
+// The class name of an element kind; nullptr for kinds JWW does not hold.
+const char* JwwClassNameOfKind(std::uint8_t Kind);
+// The polygon in VertexBuf (final coordinates) as solids; false when none was written.
+bool WriteSolidPolygon(TJwwWriteState& S, const TCadRec& Rec);
+void WriteFilledPolygon(TJwwWriteState& S, const TCadRec& Rec);
+void WriteCircleSolid(TJwwWriteState& S, const TCadRec& Rec, double CX, double CY, double StartA, double ArcA);
+void WriteEndShape(TJwwWriteState& S, std::uint8_t Code, const TCadRec& Rec, double X, double Y, double Direction,
+                   double Size);
+std::uint32_t JwwFillColour(const TJwwWriteState& S, const TCadRec& Rec);
+void WriteSenObject(TJwwWriteState& S, const TCadRec& Rec, double X1, double Y1, double X2, double Y2);
+void WriteEnkoObject(TJwwWriteState& S, const TCadRec& Rec, std::uint8_t Key, double CX, double CY, double R,
+                     double StartA, double ArcA, double Tilt, double Ratio);
+// The area tests in area-origin-shifted coordinates.
+bool PointInJwwArea(const TJwwWriteState& S, double X, double Y);
+bool ClipToJwwArea(const TJwwWriteState& S, double& X1, double& Y1, double& X2, double& Y2);
+bool ArcInJwwArea(const TJwwWriteState& S, double CX, double CY, double R, double SA, double EA);
+
+// --- Lists (jww_write_lists.cpp) ---
+void NumberBlocksAndWriteAreaInserts(TJwwWriteState& S);
+void WriteObjectList(TJwwWriteState& S);
+void WriteBlockDefinitionList(TJwwWriteState& S);
+bool RecordInArea(TJwwWriteState& S, const TCadRec& Rec);

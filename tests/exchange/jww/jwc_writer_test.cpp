@@ -1,0 +1,173 @@
+// The JWC writer: the header from the template (size code, scale, layer names), the
+// record sections, the texts' limits, the missing template, and files that read back.
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+
+#include "jww_write_test_support.h"
+#include "model/environment/binary_settings.h"
+
+using namespace kvtest;
+
+namespace {
+
+class JwcWriterTest : public JwwWriteTest {
+protected:
+  struct TJwcRead {
+    TJwcHeaderRec Header;
+    TAry_CadRec Recs;
+    TStrPool Pool;
+    bool Failed = true;
+    std::int32_t PaperCode = -1;
+  };
+  std::unique_ptr<TJwcRead> ReadJwc(const std::string& Name) {
+    auto r = std::make_unique<TJwcRead>();
+    double g0 = 0;
+    bool failed = true;
+    ReadJwcHeader(false, failed, Dir.Path(Name), 0, 0, 0, g0, r->Header);
+    EXPECT_FALSE(failed);
+    TJwcReadOptions o;
+    o.Factor = 1.0;
+    std::uint32_t id = 0;
+    ReadJwcData(View, o, r->Header, Dir.Path(Name), r->Failed, r->PaperCode, r->Pool, id, r->Recs);
+    return r;
+  }
+  static TJwcFirstArea First(const std::string& Bytes) {
+    return ParseJwcFirstArea(Bytes.substr(JwcFirstAreaOffset, JwcCommaAreaBytes));
+  }
+  static float F32At(const std::string& Bytes, std::size_t Offset) {
+    float f;
+    std::memcpy(&f, Bytes.data() + Offset, sizeof f);
+    return f;
+  }
+};
+
+TEST_F(JwcWriterTest, TheHeaderTakesPaperScaleAndLayersFromTheDrawing) {
+  struct {
+    double W, H;
+    int Code;
+  } papers[] = {{420, 297, 3}, {297, 420, 4}, {1189, 841, 0}, {297, 210, 4}};
+  for (const auto& p : papers) {
+    Paper.Width = p.W;
+    Paper.Height = p.H;
+    EXPECT_EQ(First(WriteJwc()).PaperSize, p.Code) << p.W << "x" << p.H;
+  }
+  Paper.Width = 420;
+  Paper.Height = 297;
+  WAreas[0].ScaleDen = 50000;
+  WAreas[0].Scale = 1;
+  AddLine(0, 0, 6, 0);
+  WEnv.Layers[3].Name = std::string("abcdefg") + "\x82";  // ends in a lead byte
+  WEnv.Layers[4].Name = "壁面";
+  WEnv.Layers[5].Locked = true;
+  WEnv.Layers[6].Shown = false;
+  const std::string bytes = WriteJwc();
+  const TJwcFirstArea f = First(bytes);
+  EXPECT_EQ(f.Scale, 30000);
+  EXPECT_EQ(f.Ints[1], 1);
+  EXPECT_EQ(F32At(bytes, 1797), 30000.0f);
+  EXPECT_EQ(F32At(bytes, 1797 + 15 * 4), 30000.0f);
+  // Coordinates are divided by the unit and by F = 30000 / 50000.
+  const double unit = 420.0 / 518;
+  EXPECT_FLOAT_EQ(F32At(bytes, 2421 + 8), static_cast<float>(6 / unit / 0.6));
+  const std::size_t layers1 = 1797 + 64 + 16;
+  EXPECT_EQ(bytes[layers1 + 5], 0);  // locked
+  EXPECT_EQ(bytes[layers1 + 4], 1);
+  EXPECT_EQ(bytes[layers1 + 256 + 16 + 6], 0);  // hidden
+  EXPECT_EQ(bytes[layers1 + 256 + 16 + 4], 1);
+  const std::size_t names = bytes.size() - 16 * 16 - 256 * 8;
+  EXPECT_EQ(bytes.substr(names + 3 * 8, 8), std::string("abcdefg\0", 8));
+  EXPECT_EQ(bytes.substr(names + 4 * 8, 8), std::string("壁面\0\0\0\0", 8));
+  const auto back = ReadJwc("out.jwc");
+  EXPECT_FALSE(back->Failed);
+  // A missing folder is made first.
+  EXPECT_EQ(WriteJwc("new/folder/out.jwc"), bytes);
+  EXPECT_EQ(back->Header.LayerNames[3], "abcdefg");
+  ASSERT_EQ(back->Recs.Count(), 1);
+}
+
+TEST_F(JwcWriterTest, WithoutItsTemplateNothingIsWritten) {
+  SettingsDir = Dir.Path("settings") + "\\";
+  TJwcHeaderRec h;
+  EXPECT_FALSE(PrepareJwcHeader("memo", WEnv, h));
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text,
+            "参照ヘッダファイル：" + SettingsDir + "jwchead.dta" + "が見つかりません！");
+  QFile shipped(QStringLiteral(KV_SOURCE_DIR "/data/BASE_ENV/jwchead.dta"));
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  const QByteArray bytes = shipped.readAll();
+  Dir.Put("settings/jwchead.dta", std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  ASSERT_TRUE(PrepareJwcHeader("図面メモ", WEnv, h));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.Head.data()) + 40, 8), "図面メモ");
+  EXPECT_EQ(h.Head[103], ' ');
+}
+
+TEST_F(JwcWriterTest, EveryKindReadsBackWithinFloatPrecision) {
+  Paper.Width = 420;
+  Paper.Height = 297;
+  AddLine(10, 10, 60, 30).Attr.Layer = 37;
+  TCadRec& arrowed = AddLine(100, 100, 150, 100);
+  arrowed.Edge1 = 5;  // a dot, written after the arcs
+  arrowed.EdgeSize1 = 2;
+  AddArc(80, 80, 10, Deg(10), Deg(100)).Attr.LStyle = 2;
+  AddArc(100, 50, 5, 0, 2 * Pi);
+  AddPoint(5, 5);
+  AddPoint(7, 7, 3);  // a cross: two lines
+  AddText(20, 150, "上\\P下", 4);
+  AddRun({{150, 10}, {170, 10}, {160, 30}}, VertexFlag::LastClosed);
+  TCadRec& rect = Add(CadKind::Rectangle);
+  rect.X1 = 200, rect.Y1 = 10, rect.X2 = 220, rect.Y2 = 20;
+  TCadRec& oval = Add(CadKind::Oval);
+  oval.X1 = 200, oval.Y1 = 50, oval.X2 = 220, oval.Y2 = 60;
+  AddBlock("b");
+  AddLine(0, 0, 3, 4, 1);
+  AddInsert(1, 250, 100).XLine = 2;
+  AddInsert(1, 0, 0, 1);  // inserts itself: followed once
+  WriteJwc();
+  const auto b = ReadJwc("out.jwc");
+  ASSERT_FALSE(b->Failed);
+  std::map<std::uint8_t, int> kinds;
+  for (const TCadRec& x : b->Recs) ++kinds[x.Kind];
+  EXPECT_EQ(kinds[CadKind::Line], 1 + 1 + 2 + 3 + 4 + 2);
+  EXPECT_EQ(kinds[CadKind::Arc], 1);
+  EXPECT_EQ(kinds[CadKind::Circle], 3);  // circle, oval, dot
+  EXPECT_EQ(kinds[CadKind::Text], 2);
+  EXPECT_EQ(kinds[CadKind::Point], 1);
+  const TCadRec& line = b->Recs[1];
+  EXPECT_NEAR(line.X2, 60, 1e-4);
+  EXPECT_NEAR(line.Y2, 30, 1e-4);
+  EXPECT_EQ(line.Attr.Layer, 37);
+  bool arc = false, dotLast = false, upper = false;
+  for (std::int32_t i = 1; i <= b->Recs.Count(); ++i) {
+    const TCadRec& x = b->Recs[i];
+    if (x.Kind == CadKind::Arc) {
+      arc = true;
+      EXPECT_NEAR(x.SA, Deg(10), 1e-6);
+      EXPECT_NEAR(x.EA, Deg(100), 1e-6);
+      EXPECT_EQ(x.Attr.LStyle, 2);
+    }
+    if (x.Kind == CadKind::Circle && std::fabs(x.R - 1) < 1e-5) dotLast = b->Recs[i + 1].Kind == CadKind::Text;
+    if (x.Kind == CadKind::Text && b->Pool.Find(x.TextId) != nullptr && *b->Pool.Find(x.TextId) == "上")
+      upper = std::fabs(x.MKY - 154) < 1e-3;
+  }
+  EXPECT_TRUE(arc);
+  EXPECT_TRUE(dotLast);
+  EXPECT_TRUE(upper);
+}
+
+TEST_F(JwcWriterTest, TextsBeyondWhatTheReadersHoldAreRefused) {
+  for (int i = 0; i <= MaxJwcTexts; ++i) AddText(1, 1, "x", 3);
+  EXPECT_THROW(WriteJwc(), TJwwWriteError);
+  EXPECT_FALSE(Dir.Exists("out.jwc"));
+  WRecs.Clear();
+  for (int i = 0; i < 70; ++i) AddText(1, 1, std::string(1000, 'a'), 3);
+  try {
+    WriteJwc();
+    ADD_FAILURE();
+  } catch (const TJwwWriteError& e) {
+    EXPECT_NE(std::string(e.what()).find("64KB"), std::string::npos);
+  }
+}
+
+}  // namespace
