@@ -425,31 +425,10 @@ void ReadWholeSetInb(TStream& File, int Flags) {
     File.SetPosition(0);
     std::int32_t format = 0;
     if (!File.ReadI32(format)) return;
-    format = std::max(format, OldInbFormat + 1);
-    std::uint16_t tag = 0;
-    TTaggedValue value;
-    while (!File.AtEnd()) {
-      if (!ReadTaggedItem(File, tag, value)) return;  // a tag of no range: nothing more can be read
-      if (tag != 0) continue;                         // values of an item that is not read
-      switch (AsInt(value)) {
-        case 1: ReadInbPens(File, format, tables); break;
-        case 2: ReadInbLayers(File, format, tables); break;
-        case 3: ReadInbTextStyles(File, format, tables); break;
-        case 4:
-        case 5: {
-          if (!attrSets) break;
-          const bool dims = AsInt(value) == 5;
-          if (!ReadTaggedItem(File, tag, value)) return;
-          if (tag != 1) break;
-          const std::int32_t setNo = static_cast<std::int32_t>(AsInt(value));
-          if (dims) ReadInbDimAttrSet(File, format, setNo);
-          else ReadInbAttrSet(File, format, setNo);
-          break;
-        }
-        case 6: ReadInbLineTypes(File, format, true); break;
-        case 7: ReadInbPapers(File, format, true); break;
-        default: break;  // an end value such as 98 or 99
-      }
-    }
+    ReadTaggedInbItems(File, std::max(format, OldInbFormat + 1), tables, attrSets,
+                       [](TStream& In, std::int32_t Format, std::int64_t Item) {
+                         if (Item == 6) ReadInbLineTypes(In, Format, true);
+                         if (Item == 7) ReadInbPapers(In, Format, true);
+                       });
   });
 }

@@ -152,13 +152,7 @@ TEST_F(NamedSetsTest, PaperSetsRestoreEveryPaperInOrder) {
   LoadPaperSet("p.inb");
   ASSERT_EQ(IniPaperCount, 8);
   ASSERT_GE(IniPapers.size(), 9u);
-  for (int n = 0; n < 8; ++n) {
-    const TPaperSize& a = IniPapers[static_cast<std::size_t>(n)];
-    const TPaperSize& b = written[static_cast<std::size_t>(n)];
-    EXPECT_EQ(std::tie(a.Width, a.Height, a.Name, a.Direction, a.Lock, a.TopMargin, a.BottomMargin, a.LeftMargin, a.RightMargin),
-              std::tie(b.Width, b.Height, b.Name, b.Direction, b.Lock, b.TopMargin, b.BottomMargin, b.LeftMargin, b.RightMargin))
-        << n;
-  }
+  kvtest::ExpectPapers(written, 8);
 }
 
 TEST_F(NamedSetsTest, DataIoSetHoldsItsTwentyKeysAndDefaultsTheMissing) {
