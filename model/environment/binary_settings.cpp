@@ -279,32 +279,38 @@ void ReadTaggedLayout(TStream& File) {
   if (!File.ReadI32(format)) CutShort();
   // The file did not start with the old header, so its sections are tagged whatever
   // its format number says.
-  format = std::max(format, OldInbFormat + 1);
-  std::uint16_t tag = 0;
-  TTaggedValue value;
-  while (!File.AtEnd()) {
-    if (!ReadTaggedItem(File, tag, value)) break;
-    if (tag != 0) continue;
-    switch (TaggedValueToInt64(value)) {
-      case 1: ReadInbPens(File, format, true); break;
-      case 2: ReadInbLayers(File, format, true); break;
-      case 3: ReadInbTextStyles(File, format, true); break;
-      case 4:
-      case 5: {
-        const bool dims = TaggedValueToInt64(value) == 5;
-        if (!ReadTaggedItem(File, tag, value)) return;
-        if (tag != 1) break;
-        const std::int32_t setNo = static_cast<std::int32_t>(TaggedValueToInt64(value));
-        if (dims) ReadInbDimAttrSet(File, format, setNo);
-        else ReadInbAttrSet(File, format, setNo);
-        break;
-      }
-      default: break;  // a closing value such as 98
-    }
-  }
+  ReadTaggedInbItems(File, std::max(format, OldInbFormat + 1), true, true, nullptr);
 }
 
 }  // namespace
+
+void ReadTaggedInbItems(TStream& File, std::int32_t Format, bool Tables, bool AttrSets, TInbItemReader Other) {
+  std::uint16_t tag = 0;
+  TTaggedValue value;
+  while (!File.AtEnd()) {
+    if (!ReadTaggedItem(File, tag, value)) return;  // a tag of no range: nothing more can be read
+    if (tag != 0) continue;                         // the values of an item that is passed over
+    const std::int64_t item = TaggedValueToInt64(value);
+    switch (item) {
+      case 1: ReadInbPens(File, Format, Tables); break;
+      case 2: ReadInbLayers(File, Format, Tables); break;
+      case 3: ReadInbTextStyles(File, Format, Tables); break;
+      case 4:
+      case 5: {
+        if (!AttrSets) break;
+        if (!ReadTaggedItem(File, tag, value)) return;
+        if (tag != 1) break;
+        const std::int32_t setNo = static_cast<std::int32_t>(TaggedValueToInt64(value));
+        if (item == 5) ReadInbDimAttrSet(File, Format, setNo);
+        else ReadInbAttrSet(File, Format, setNo);
+        break;
+      }
+      default:
+        if (Other != nullptr) Other(File, Format, item);  // else a closing value such as 98
+        break;
+    }
+  }
+}
 
 void ReadEnvInb(TStream& File) {
   try {

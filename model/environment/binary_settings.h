@@ -56,6 +56,13 @@ void LoadEnvInb();
 // The same on an open stream positioned at the start of the file.
 void ReadEnvInb(TStream& File);
 
+// The items of a tagged file after its format number, until its end: items 1 to 3
+// into the tables (with Tables false read and dropped), items 4 and 5 into the
+// attribute sets when AttrSets (else passed over value by value), any other item
+// number handed to Other (nullptr: passed over, as the closing values 98 and 99 are).
+using TInbItemReader = void (*)(TStream& File, std::int32_t Format, std::int64_t Item);
+void ReadTaggedInbItems(TStream& File, std::int32_t Format, bool Tables, bool AttrSets, TInbItemReader Other);
+
 // Read one table; a format of 100 or less selects the old layout. With Store false
 // the table is read and dropped (the position advances the same way).
 void ReadInbPens(TStream& File, std::int32_t Format, bool Store);

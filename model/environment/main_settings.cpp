@@ -93,6 +93,12 @@ std::int32_t DefaultScreenColor(int Index) {
   return Index >= 0 && Index < ScreenColorCount ? ScreenColorKeys[Index].Default : 0;
 }
 
+const char* ScreenColorKey(int Index) {
+  return Index >= 0 && Index < ScreenColorCount ? ScreenColorKeys[Index].Key : "";
+}
+
+const char* const DataPathSectionName = "デ－タパス";
+
 void ReadIniDataPaths(TIniFile& Ini) {
   const std::string s = DataPathSection;
   DedicatedCadId = Ini.ReadInteger(s, "使用専用ＣＡＤ ＩＤ", DedicatedCadId);

@@ -210,8 +210,12 @@ extern TPaperSizeSettings PaperSizeSettings;
 extern std::array<TIni_ZumenSyu, ZumenSyuCount> IniZumenSyu;
 extern TSettingsSetNames SettingsSetNames;
 
-// The default of each screen colour (0x00BBGGRR).
+// The default of each screen colour (0x00BBGGRR) and its key in section "色".
 std::int32_t DefaultScreenColor(int Index);
+const char* ScreenColorKey(int Index);
+
+// The name of section "デ－タパス".
+extern const char* const DataPathSectionName;
 
 // Opens "Kivad.ini" of the settings folder in memory, reads every section in order,
 // then the scale list and the paper sizes. A damaged file costs only its own

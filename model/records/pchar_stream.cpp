@@ -3,9 +3,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/sjis_bytes.h"
+
 bool WriteStreamPChar(TStream& Stream, const std::string& Text) {
-  std::size_t len = std::strlen(Text.c_str());  // up to the first zero byte
-  if (len > MaxPCharTextBytes) len = MaxPCharTextBytes;
+  const std::size_t whole = std::strlen(Text.c_str());  // up to the first zero byte
+  // A longer text is cut at a character boundary: a lead byte never loses its trail.
+  std::size_t len = 0;
+  while (len < whole) {
+    const std::size_t step = IsSjisLeadByte(static_cast<unsigned char>(Text[len])) && len + 1 < whole ? 2 : 1;
+    if (len + step > MaxPCharTextBytes) break;
+    len += step;
+  }
   std::uint8_t buffer[MaxPCharTextBytes + 1] = {};
   std::memcpy(buffer, Text.data(), len);
   const std::int32_t n = static_cast<std::int32_t>(len + 1);

@@ -8,8 +8,9 @@
 
 constexpr int MaxPCharTextBytes = 255;
 
-// Writes Text (cut at its first zero byte and at 255 bytes, so the record stays within
-// the format's limit). False when the stream did not take the whole record.
+// Writes Text (cut at its first zero byte, and to at most 255 bytes at a character
+// boundary, so the record stays within the format's limit). False when the stream did
+// not take the whole record.
 bool WriteStreamPChar(TStream& Stream, const std::string& Text);
 
 // Reads one record. A length outside 1..256 (a damaged or foreign file) or a record the

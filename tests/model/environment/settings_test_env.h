@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "model/environment/environment_reset.h"
+#include "model/environment/paper_sizes.h"
 #include "model/environment/settings_folder.h"
 #include "model/records/pchar_stream.h"
 #include "platform/message_box.h"
@@ -32,6 +35,18 @@ inline std::string ScaleListBytes(const std::string& Header, std::int32_t Count,
   s.WriteI32(Count);
   for (const std::string& t : Texts) WriteStreamPChar(s, t);
   return std::string(s.Bytes().begin(), s.Bytes().end());
+}
+
+// The first Count papers of the global table equal Expected's, field by field.
+inline void ExpectPapers(const std::vector<TPaperSize>& Expected, int Count) {
+  ASSERT_GE(IniPapers.size(), static_cast<std::size_t>(Count));
+  for (int n = 0; n < Count; ++n) {
+    const TPaperSize& a = IniPapers[static_cast<std::size_t>(n)];
+    const TPaperSize& b = Expected[static_cast<std::size_t>(n)];
+    EXPECT_EQ(std::tie(a.Width, a.Height, a.Name, a.Direction, a.Lock, a.TopMargin, a.BottomMargin, a.LeftMargin, a.RightMargin),
+              std::tie(b.Width, b.Height, b.Name, b.Direction, b.Lock, b.TopMargin, b.BottomMargin, b.LeftMargin, b.RightMargin))
+        << n;
+  }
 }
 
 inline void CopyOsTree(const QString& From, const QString& To) {

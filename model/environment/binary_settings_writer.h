@@ -1,0 +1,43 @@
+#pragma once
+// Writing the binary settings files back in the forms binary_settings.h and
+// scale_list.h read: "Kivad.inb" (format 101: tagged items 1 to 5) and
+// "ScaleList.inb" ("2.0.00" layout). Each file is built whole in memory and then saved
+// atomically, so a failure leaves the previous file byte for byte.
+
+#include <cstdint>
+#include <string>
+
+#include "model/records/tagged_item.h"
+#include "platform/stream.h"
+
+constexpr std::int32_t InbFormat = 101;
+
+// Puts the pen, layer, text-style, attribute-set and dimension-attribute-set tables
+// to the values the settings programs start from (and empties the layer texts).
+void ResetEnvTables();
+
+// One counted text: cut at a character boundary to at most 255 bytes.
+bool WriteFilePChar(TStream& File, const std::string& Text);
+// Tag, then the value in the form the tag's range fixes (tags 700..709 and those of
+// no range are written alone). False when the stream did not take it.
+bool WriteTaggedValue(TStream& File, std::uint16_t Tag, const TTaggedValue& Value);
+
+// The tagged items of the tables: item 1 pens, 2 layers, 3 text styles, 4 attribute
+// set SetNo, 5 dimension attribute set SetNo (0..10).
+void WriteInbPens(TStream& File);
+void WriteInbLayers(TStream& File);
+void WriteInbTextStyles(TStream& File);
+void WriteInbAttrSet(TStream& File, std::int32_t SetNo);
+void WriteInbDimAttrSet(TStream& File, std::int32_t SetNo);
+// Items 1, 2, 3, then 4 and 5 for each set 0..10 in turn.
+void WriteInbTables(TStream& File);
+
+// Saves Bytes as the whole file FileName (atomically, its folder created when
+// missing); a failure throws EInOutError naming the file.
+void SaveStreamToFile(const std::string& FileName, const TMemoryStream& Bytes);
+
+// Writes "Kivad.inb" of the settings folder: the format number, then WriteInbTables.
+void SaveEnvInb();
+// Writes "ScaleList.inb": the header, the count (the last position whose denominator
+// or factor is not 0), then per position the denominator and the factor as texts.
+void SaveScaleList();
