@@ -14,7 +14,6 @@
 #include <QToolButton>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "foundation/sjis_string.h"
@@ -72,6 +71,10 @@ float ReadSingle(const std::string& S, float Keep) {
   return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : Keep;
 }
 
+std::string PadLeft(const std::string& S, std::size_t Width) {
+  return S.size() >= Width ? S : std::string(Width - S.size(), ' ') + S;
+}
+
 constexpr int IconW = 20, IconH = 14;
 
 // The picture of terminator kind Kind at the start (left) or end (right) of a short
@@ -114,11 +117,8 @@ QIcon PatternIcon(int Pattern) {
 
 void FillEndKinds(QComboBox* C, bool AtStart) {
   C->setIconSize(QSize(IconW, IconH));
-  for (int k = 0; k <= MaxDimEndKind; ++k) {
-    char label[8];
-    std::snprintf(label, sizeof label, "%3d.", k);
-    C->addItem(EndKindIcon(static_cast<std::uint8_t>(k), AtStart), QString::fromLatin1(label));
-  }
+  for (int k = 0; k <= MaxDimEndKind; ++k)
+    C->addItem(EndKindIcon(static_cast<std::uint8_t>(k), AtStart), Q(PadLeft(std::to_string(k), 3) + "."));
 }
 
 const char* const SizeItems[] = {"0.25", "0.5", "1", "2", "3", "4", "5", "6", "7",
@@ -132,10 +132,6 @@ QComboBox* SizeCombo(QWidget* Parent, const char* Name, int X, int Y) {
   for (const char* s : SizeItems) c->addItem(QString::fromLatin1(s));
   c->setToolTip(Q("端部記号大きさ"));
   return c;
-}
-
-std::string PadLeft(const std::string& S, std::size_t Width) {
-  return S.size() >= Width ? S : std::string(Width - S.size(), ' ') + S;
 }
 
 }  // namespace
