@@ -118,6 +118,19 @@ std::string LeftBytes(const std::string& S, std::int32_t N) {
   return S.substr(0, static_cast<std::size_t>(N));
 }
 
+std::string LeftBytesMB(const std::string& S, std::int32_t N) {
+  if (N <= 0) return std::string();
+  const std::size_t limit = static_cast<std::size_t>(N);
+  if (S.size() <= limit) return S;
+  std::size_t cut = 0;
+  while (cut < S.size()) {
+    const std::size_t step = RangeRuleCharLength(S, cut);
+    if (cut + step > limit) break;
+    cut += step;
+  }
+  return S.substr(0, cut);
+}
+
 std::string RightBytes(const std::string& S, std::int32_t N) {
   if (N <= 0) return std::string();
   const std::size_t n = std::min(static_cast<std::size_t>(N), S.size());

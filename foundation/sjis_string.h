@@ -28,6 +28,10 @@ std::int32_t PosSjis(const std::string& Sub, const std::string& S, std::int32_t 
 
 // The first N bytes of S (all of S when N exceeds its length, empty when N <= 0).
 std::string LeftBytes(const std::string& S, std::int32_t N);
+// The longest start of S of at most N bytes that ends on a character boundary under
+// the range rule: a double-byte character that would be split stays out whole. Empty
+// when N <= 0. For fixed-size text fields that must not end in half a character.
+std::string LeftBytesMB(const std::string& S, std::int32_t N);
 // The last min(N, length) bytes of S; empty when N <= 0.
 std::string RightBytes(const std::string& S, std::int32_t N);
 // R := S repeated N times (empty when N <= 0).

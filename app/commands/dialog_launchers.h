@@ -15,7 +15,8 @@
 
 class TQPaintBox;
 class TStrPool;
-struct TDimDetailRec;  // the dimension detail record of the dimension commands
+struct TSunpoDTL;  // the dimension detail record of the dimension commands
+using TDimDetailRec = TSunpoDTL;
 
 constexpr int mrDialogOk = 1;
 constexpr int mrDialogCancel = 2;
@@ -93,6 +94,8 @@ struct TParamDialogFactories {
   std::function<std::unique_ptr<TCompassDialogContract>()> Compass;
 };
 TParamDialogFactories& ParamDialogFactories();
+// Installs the factory of "寸法詳細" (the main window does at start).
+void InstallDimDetailDialog();
 
 // The current drawing's grid; true on OK.
 bool ExecGridDialog();

@@ -21,6 +21,8 @@
 #include <algorithm>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/dialog_launchers.h"
+#include "app/main/form_positions.h"
 #include "app/main/main_controls.h"
 #include "app/main/main_data_sets.h"
 #include "app/main/save_dialog_panels.h"
@@ -427,6 +429,8 @@ void TFCadMain::FillOperationTables() {
   QoiNone.OnInit = [this](TQopeItem&) { QoiNoneInit(); };
   QoiNone.OnPaint = [this](TQopeItem&) { QoiNonePaint(); };
   // Slots 1..43 are the command host's: it fills them when the first showing creates it.
+  InstallDimDetailDialog();
+  ExchangeFormPosIni(false);
 }
 
 void TFCadMain::FormShow() {
@@ -471,4 +475,5 @@ void TFCadMain::closeEvent(QCloseEvent* Event) {
   }
   WindowSwitchSuppressed = true;
   Event->accept();
+  ExchangeFormPosIni(true);
 }

@@ -185,6 +185,20 @@ TEST(SjisStringTest, TrimHalfAndFullWidthBlanks) {
   for (const auto& c : cases) EXPECT_EQ(TrimZenSpaces(c.s), c.r) << kvtest::ToHex(std::string(c.s));
 }
 
+TEST(SjisStringTest, LeftBytesMBNeverSplitsACharacter) {
+  struct Case {
+    const char* s;
+    std::int32_t n;
+    const char* r;
+  } cases[] = {
+      {"abc", 2, "ab"},       {"abc", 9, "abc"},   {"abc", 0, ""},     {"a寸法", 2, "a"},  // half of 寸 stays out
+      {"a寸法", 3, "a寸"},    {"寸法", -3, ""},     {"\x81", 1, "\x81"},  // a broken lead byte is one byte
+      {"\x81" "a", 1, ""},  // 0x81 0x61 is one character
+      {"\x81 ", 1, "\x81"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeftBytesMB(c.s, c.n), c.r) << kvtest::ToHex(std::string(c.s)) << " " << c.n;
+}
+
 TEST(SjisStringTest, ByteHelpers) {
   EXPECT_EQ(LeftBytes("abc", 2), "ab");
   EXPECT_EQ(LeftBytes("abc", 9), "abc");

@@ -2,9 +2,6 @@
 // file and reads that again. Any input must load without a crash, a hang or more than
 // HistoryCount + 1 entries, and what was saved must read back as the same entries
 // (less those an ini file cannot hold).
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,36 +11,23 @@
 
 #include "components/combos/history_store.h"
 #include "platform/ini_file.h"
+#include "fuzz_scratch.h"
 #include "platform/program_path.h"
-
-namespace {
-
-// Saves sync their file; in memory that costs nothing.
-const QTemporaryDir& Folder() {
-  static const QTemporaryDir folder(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                        ? QStringLiteral("/dev/shm/kv-fuzz-XXXXXX")
-                                        : QDir::tempPath() + QStringLiteral("/kv-fuzz-XXXXXX"));
-  return folder;
-}
-
-std::string PathOf(const char* Name) { return Folder().path().toStdString() + "/" + Name; }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   {
-    std::ofstream out(PathOf("His_Fuzz.ini"), std::ios::binary | std::ios::trunc);
+    std::ofstream out(FuzzPath("His_Fuzz.ini"), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
   }
-  std::remove(PathOf("Saved.ini").c_str());
+  std::remove(FuzzPath("Saved.ini").c_str());
   THistoryStore store;
   store.SetHistoryCount(Size > 0 ? Data[0] % 16 : 10);
-  store.SetHisIniFile(OsPathToProgramPath(PathOf("His_Fuzz.ini")));
+  store.SetHisIniFile(OsPathToProgramPath(FuzzPath("His_Fuzz.ini")));
   std::vector<std::string> loaded;
   if (!store.LoadEntries("CB_Text", loaded)) return 0;
   if (loaded.size() > static_cast<std::size_t>(store.HistoryCount()) + 1) __builtin_trap();
 
-  store.SetHisIniFile(OsPathToProgramPath(PathOf("Saved.ini")));
+  store.SetHisIniFile(OsPathToProgramPath(FuzzPath("Saved.ini")));
   store.SaveEntries("CB_Text", loaded);
   // What an ini file cannot hold (a zero byte read from a damaged line) is left out.
   std::vector<std::string> storable;
