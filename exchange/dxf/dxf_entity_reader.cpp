@@ -157,11 +157,14 @@ void CommitEntity(TDxfReader& R) {
   }
 }
 
-// Room for the records a file of FileBytes may hold, made before the pass: an entity
-// takes more than a hundred bytes of DXF text, so a large drawing is sized once
-// instead of being moved at every doubling. Room never touched costs no memory.
+// Room for every record a file of FileBytes can hold, made before the pass, so that
+// the drawing's array is never moved: a move late in a large file holds the old array
+// and the new one at once, nearly twice the memory of the records. The least text a
+// record comes from is a light polyline's vertex (" 10\n0\n 20\n0\n", 12 bytes).
+// The room is an upper bound, mostly never written, and memory never written costs
+// nothing (large arrays are mapped afresh or reused, never cleared).
 void ReserveForFile(TAry_CadRec& Recs, std::int64_t FileBytes) {
-  constexpr std::int64_t cBytesPerEntity = 128;
+  constexpr std::int64_t cBytesPerEntity = 12;
   const std::int64_t wanted = std::min<std::int64_t>(std::int64_t{Recs.Count()} + FileBytes / cBytesPerEntity, DxfMaxRecords);
   if (wanted > Recs.Capacity()) Recs.Reserve(static_cast<std::int32_t>(wanted));
 }
@@ -179,8 +182,8 @@ void FlushOutput(TDxfReader& R) {
     }
     // An entity before the first BLOCK has no block to go to and is dropped.
   } else {
-    // The drawing grows by doubling: a large file appends every record once or twice,
-    // not the whole array again at each quarter more.
+    // Sized for the whole file before the pass; past that (records made by exploding
+    // blocks) the drawing grows by doubling, appending every record once or twice.
     TAry_CadRec& recs = *R.Target->DrawRecs;
     recs.ReserveMore(R.OutCount);
     for (std::int32_t i = 1; i <= R.OutCount; ++i) recs.Append(R.OutRecs[i]);
