@@ -3,9 +3,8 @@
 // same run (/usr/bin/python3 reports the processor time of its read alone) and beside a
 // bare getline loop over the file: ezdxf/ours is how many times longer ezdxf takes,
 // ours/getline how many times longer than reading the lines alone. BM_DxfImportPeak
-// imports the drawing in a process of its own, once as the reader sizes its array and
-// once into an array reserved for exactly the records it makes, and compares the two
-// processes' peak memory. BM_DxfEntityPassGrowth reads the drawing with its entities
+// imports the drawing in a process of its own and compares its peak memory with that
+// of a process reading the tables alone plus the drawing's records. BM_DxfEntityPassGrowth reads the drawing with its entities
 // once and twice over; time_per_entity stays flat when the pass grows linearly.
 #include <benchmark/benchmark.h>
 
@@ -37,13 +36,11 @@
 
 namespace {
 
-// Tables and entities of File into a new drawing; the number of records. Exactly > 0
-// reserves the drawing's array for that many records first.
-std::int32_t ImportDxf(const std::string& File, std::int32_t Exactly = 0) {
+// Tables and entities of File into a new drawing; the number of records.
+std::int32_t ImportDxf(const std::string& File) {
   TDrawData env;
   ReadDxfTables(false, File, DxfLayerNameMode::IntoDrawing, env);
   TAry_CadRec recs, blockRecs;
-  if (Exactly > 0) recs.Reserve(Exactly);
   TAry_PicRec pics;
   TAry_BlockG blocks;
   TStrPool pool;
@@ -133,12 +130,13 @@ void BM_DxfImportOverGetline(benchmark::State& State) {
 }
 BENCHMARK(BM_DxfImportOverGetline)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The peak memory (KiB) of a process of this program that imports the drawing once;
-// Exactly as for ImportDxf. Negative when the process could not run.
-double ChildPeakKib(std::int32_t Exactly) {
+// The peak memory (KiB) of a process of this program that reads the drawing's tables
+// (Mode "tables") or imports the whole drawing (Mode "import") once; negative when the
+// process could not run.
+double ChildPeakKib(const char* Mode) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("KV_BENCH_DXF_PEAK"), QString::number(Exactly));
+  env.insert(QStringLiteral("KV_BENCH_DXF_PEAK"), QString::fromLatin1(Mode));
   p.setProcessEnvironment(env);
   p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=BM_DxfImportPeakChild$")});
   if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1;
@@ -150,32 +148,38 @@ double ChildPeakKib(std::int32_t Exactly) {
   return ok ? kib : -1;
 }
 
+// The import's peak beside the peak an exactly reserved array would give: the process
+// that reads the tables alone plus the records the drawing makes, each written once.
 void BM_DxfImportPeak(benchmark::State& State) {
   if (!HaveDrawing(State)) return;
   const std::int32_t records = ImportDxf(DxfBenchDrawing());
-  std::vector<double> ours, exact;
+  std::vector<double> ours, tables;
   for (auto _ : State) {
     for (int round = 0; round < 3; ++round) {
-      ours.push_back(ChildPeakKib(-1));
-      exact.push_back(ChildPeakKib(records));
+      ours.push_back(ChildPeakKib("import"));
+      tables.push_back(ChildPeakKib("tables"));
     }
   }
-  const double o = MedianOf(ours), e = MedianOf(exact);
-  if (o <= 0 || e <= 0) State.SkipWithError("the importing process did not run");
+  const double o = MedianOf(ours), exact = MedianOf(tables) + records * (sizeof(TCadRec) / 1024.0);
+  if (o <= 0 || MedianOf(tables) <= 0) State.SkipWithError("the importing process did not run");
   State.counters["ours_MiB"] = o / 1024;
-  State.counters["exact_MiB"] = e / 1024;
-  State.counters["ours/exact(<=1.3)"] = o / e;
+  State.counters["exact_MiB"] = exact / 1024;
+  State.counters["ours/exact(<=1.3)"] = o / exact;
 }
 BENCHMARK(BM_DxfImportPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Runs only in the process BM_DxfImportPeak starts (registered only there).
+// Runs only in the processes BM_DxfImportPeak starts (registered only there).
 void BM_DxfImportPeakChild(benchmark::State& State) {
   EnsureBenchApplication();
-  const std::int32_t exactly = std::atoi(std::getenv("KV_BENCH_DXF_PEAK"));
-  // The reader sizes its array for no more records than the limit allows: at exactly
-  // the records the drawing makes, the reserved array is the one it keeps.
-  if (exactly > 0) DxfMaxRecords = exactly;
-  for (auto _ : State) benchmark::DoNotOptimize(ImportDxf(DxfBenchDrawing(), exactly > 0 ? exactly : 0));
+  const bool tablesOnly = std::string(std::getenv("KV_BENCH_DXF_PEAK")) == "tables";
+  for (auto _ : State) {
+    if (tablesOnly) {
+      TDrawData env;
+      benchmark::DoNotOptimize(ReadDxfTables(false, DxfBenchDrawing(), DxfLayerNameMode::IntoDrawing, env));
+    } else {
+      benchmark::DoNotOptimize(ImportDxf(DxfBenchDrawing()));
+    }
+  }
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   std::printf("peak_kib=%ld\n", usage.ru_maxrss);
