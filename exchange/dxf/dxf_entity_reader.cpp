@@ -157,14 +157,16 @@ void CommitEntity(TDxfReader& R) {
   }
 }
 
-// Room for every record a file of FileBytes can hold, made before the pass, so that
-// the drawing's array is never moved: a move late in a large file holds the old array
-// and the new one at once, nearly twice the memory of the records. The least text a
-// record comes from is a light polyline's vertex (" 10\n0\n 20\n0\n", 12 bytes).
-// The room is an upper bound, mostly never written, and memory never written costs
-// nothing (large arrays are mapped afresh or reused, never cleared).
+// Room for the records a file of FileBytes holds, made before the pass, so that the
+// drawing's array is not moved while it fills: a move late in a large file holds the
+// old array and the new one at once, nearly twice the memory of the records. DXF text
+// takes 40 bytes or more for a record (a point's groups alone come to about that);
+// only light polylines of many vertices come denser (12 bytes a vertex), and such a
+// file grows by doubling past the room. The room is generous and mostly never
+// written, and memory never written costs nothing; it stays small enough that the
+// block is kept for the next drawing read (large blocks are reused warm).
 void ReserveForFile(TAry_CadRec& Recs, std::int64_t FileBytes) {
-  constexpr std::int64_t cBytesPerEntity = 12;
+  constexpr std::int64_t cBytesPerEntity = 40;
   const std::int64_t wanted = std::min<std::int64_t>(std::int64_t{Recs.Count()} + FileBytes / cBytesPerEntity, DxfMaxRecords);
   if (wanted > Recs.Capacity()) Recs.Reserve(static_cast<std::int32_t>(wanted));
 }
