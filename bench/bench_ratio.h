@@ -7,6 +7,7 @@
 // keep, so that the table shows at a glance what holds.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,16 +55,29 @@ inline std::string SizeName(long long N) {
   return text;
 }
 
-// Runs Fn(size) for each size in rounds and reports each size's median time in
+// Runs Fn(size) for each size in rounds, sizes in turn, after one round not counted;
+// Fn returns the processor seconds of the part it measures (see CpuSeconds), so that
+// preparing its input stays out of the figure. Reports each size's median time in
 // milliseconds and the ratio of each size's time to the one before; with PerItem, the
 // nanoseconds per item and the ratio of each size's time per item to the smallest's.
 // Bound names the limit of the last ratio in its counter's name.
 inline void ReportGrowth(benchmark::State& State, const std::vector<long long>& Sizes, int Rounds, bool PerItem,
-                         const std::string& Bound, const std::function<void(long long)>& Fn) {
-  std::vector<TContender> contenders;
-  for (long long n : Sizes) contenders.push_back({SizeName(n), [&Fn, n] { Fn(n); }});
+                         const std::string& Bound, const std::function<double(long long)>& Fn) {
+  // Freed memory stays with the process (up to 32 MB a block): otherwise the larger
+  // sizes' blocks go back to the system after each run and their pages are faulted in
+  // afresh in the next, which on a shared virtual machine costs more than the work and
+  // would be timed as growth of the routine.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   std::vector<double> medians;
-  for (auto _ : State) medians = MedianSeconds(contenders, Rounds);
+  for (auto _ : State) {
+    for (long long n : Sizes) Fn(n);
+    std::vector<std::vector<double>> times(Sizes.size());
+    for (int r = 0; r < Rounds; ++r)
+      for (std::size_t i = 0; i < Sizes.size(); ++i) times[i].push_back(Fn(Sizes[i]));
+    medians.clear();
+    for (const auto& t : times) medians.push_back(MedianOf(t));
+  }
   for (std::size_t i = 0; i < Sizes.size(); ++i) {
     const double figure = PerItem ? medians[i] * 1e9 / static_cast<double>(Sizes[i]) : medians[i] * 1e3;
     State.counters[SizeName(Sizes[i]) + (PerItem ? "_ns/item" : "_ms")] = figure;

@@ -121,9 +121,12 @@ void BM_ExplodeArrayInsert(benchmark::State& State) {
     TAry_PicRec pics;
     std::uint32_t nextId = 10, nextPic = 0;
     std::int32_t nextGroup = 0;
+    const double t0 = CpuSeconds();
     ExplodeSelectedInserts(view, recs, blkRecs, blocks, pics, pool, nextId, nextPic, nextGroup, true,
                            ExplodeWhich::All, {1}, true, false);
+    const double t = CpuSeconds() - t0;
     if (recs.Count() != N) State.SkipWithError("the array made another number of records");
+    return t;
   });
 }
 BENCHMARK(BM_ExplodeArrayInsert)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -53,8 +53,11 @@ void SegmentGrowth(benchmark::State& State, MakeFn Make, OpFn Op) {
     const std::size_t k = static_cast<std::size_t>(std::find(kSizes.begin(), kSizes.end(), n) - kSizes.begin());
     TList_Line3D list;
     list.Assign(*sources[k]);
+    const double t0 = CpuSeconds();
     Op(list);
+    const double t = CpuSeconds() - t0;
     benchmark::DoNotOptimize(list.Count());
+    return t;
   });
   for (TList_Line3D* s : sources) delete s;
 }

@@ -45,8 +45,11 @@ void Triangulation(benchmark::State& State, std::vector<TPoint2D> (*Make)(int)) 
     const auto& pts = polygons[n == 1000 ? 0 : n == 10000 ? 1 : 2];
     TriSetPolygon(static_cast<int>(pts.size()), pts);
     TriSetEpsilon(1e-8);
+    const double t0 = CpuSeconds();
     if (!TriRun()) State.SkipWithError("the polygon found no ear");
+    const double t = CpuSeconds() - t0;
     TriClear();
+    return t;
   });
   TriResetState();
 }

@@ -404,10 +404,12 @@ void TList_Line3D::SplitAtIntersections() {
   // The pieces and each segment's cuts gather in plain blocks that keep their room.
   std::vector<TLine3D> pieces;
   std::vector<std::int32_t> pieceTags;
-  // Room for three pieces a segment (a mesh's edges cross two others each); room
-  // never written costs nothing.
-  pieces.reserve(static_cast<std::size_t>(FCount) * 3);
-  pieceTags.reserve(static_cast<std::size_t>(FCount) * 3);
+  // Room for three pieces a segment (a mesh's edges cross two others each) and the
+  // list's spare capacity on top, so that the block need not move to become the list's;
+  // room never written costs nothing.
+  const std::size_t room = static_cast<std::size_t>(FCount) * 15 / 4 + 16;
+  pieces.reserve(room);
+  pieceTags.reserve(room);
   std::vector<TPoint3D> cuts;
   std::vector<std::int32_t> cutTags;
   std::vector<double> keys;
