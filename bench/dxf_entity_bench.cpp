@@ -138,7 +138,7 @@ double ChildPeakKib(const char* Mode) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("KV_BENCH_DXF_PEAK"), QString::fromLatin1(Mode));
   p.setProcessEnvironment(env);
-  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=BM_DxfImportPeakChild$")});
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_DxfImportPeakChild")});
   if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1;
   const QString out = QString::fromUtf8(p.readAllStandardOutput());
   const qsizetype at = out.indexOf(QStringLiteral("peak_kib="));

@@ -134,7 +134,7 @@ void BM_JwwFirstRead(benchmark::State& State) {
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
       env.insert(QStringLiteral("KV_BENCH_JWW_FIRST"), QStringLiteral("1"));
       p.setProcessEnvironment(env);
-      p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=BM_JwwFirstReadChild$")});
+      p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_JwwFirstReadChild")});
       if (!p.waitForFinished(600000) || p.exitCode() != 0) {
         State.SkipWithError("the reading process did not run");
         return;
