@@ -1,19 +1,30 @@
 // The DXF import as the open command runs it (the tables pass, then the entity pass)
-// over the 100,000-entity drawing, against ezdxf.readfile of the same file timed in the
-// same run (/usr/bin/python3 reports the processor time of its read alone): the counter
-// ezdxf_over_ours is how many times longer ezdxf takes. BM_DxfEntityPassGrowth reads
-// the drawing with its entities once and twice over; time_per_entity stays flat when the
-// pass grows linearly with the file.
+// over the 100,000-entity drawing, beside ezdxf.readfile of the same file timed in the
+// same run (/usr/bin/python3 reports the processor time of its read alone) and beside a
+// bare getline loop over the file: ezdxf/ours is how many times longer ezdxf takes,
+// ours/getline how many times longer than reading the lines alone. BM_DxfImportPeak
+// imports the drawing in a process of its own and compares its peak memory with that
+// of a process reading the tables alone plus the drawing's records. BM_DxfEntityPassGrowth reads the drawing with its entities
+// once and twice over; time_per_entity stays flat when the pass grows linearly.
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
 #include <QStringList>
 
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <string>
 
 #include "bench_clock.h"
 #include "bench_application.h"
+#include "bench_ratio.h"
 #include "dxf_bench_drawing.h"
 #include "exchange/dxf/dxf_entity_reader.h"
 #include "exchange/dxf/dxf_import_state.h"
@@ -71,6 +82,15 @@ bool HaveDrawing(benchmark::State& State) {
   return false;
 }
 
+// The lines of the OS file read one by one and dropped; the number of lines.
+std::int64_t BareGetline(const std::string& OsFile) {
+  std::ifstream in(OsFile, std::ios::binary);
+  std::string line;
+  std::int64_t lines = 0;
+  while (std::getline(in, line)) ++lines;
+  return lines;
+}
+
 void BM_DxfImportOverEzdxf(benchmark::State& State) {
   if (!HaveDrawing(State)) return;
   double ours = 0, theirs = 0;
@@ -90,12 +110,85 @@ void BM_DxfImportOverEzdxf(benchmark::State& State) {
     theirs += e;
   }
   State.counters["records"] = records;
-  State.counters["ezdxf_over_ours"] = theirs / ours;
+  State.counters["ezdxf/ours(>=50)"] = theirs / ours;
   const double runs = static_cast<double>(State.iterations());
   State.counters["ours_ms"] = ours / runs * 1e3;
   State.counters["ezdxf_ms"] = theirs / runs * 1e3;
 }
 BENCHMARK(BM_DxfImportOverEzdxf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_DxfImportOverGetline(benchmark::State& State) {
+  if (!HaveDrawing(State)) return;
+  std::vector<double> medians;
+  const std::vector<TContender> contenders = {
+      {"ours", [] { benchmark::DoNotOptimize(ImportDxf(DxfBenchDrawing())); }},
+      {"getline", [] { benchmark::DoNotOptimize(BareGetline(DxfBenchDrawingOs())); }}};
+  for (auto _ : State) medians = MedianSeconds(contenders, 5);
+  State.counters["ours_ms"] = medians[0] * 1e3;
+  State.counters["getline_ms"] = medians[1] * 1e3;
+  State.counters["ours/getline(<=3)"] = medians[0] / medians[1];
+}
+BENCHMARK(BM_DxfImportOverGetline)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The peak memory (KiB) of a process of this program that reads the drawing's tables
+// (Mode "tables") or imports the whole drawing (Mode "import") once; negative when the
+// process could not run.
+double ChildPeakKib(const char* Mode) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("KV_BENCH_DXF_PEAK"), QString::fromLatin1(Mode));
+  p.setProcessEnvironment(env);
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_DxfImportPeakChild")});
+  if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1;
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const qsizetype at = out.indexOf(QStringLiteral("peak_kib="));
+  if (at < 0) return -1;
+  bool ok = false;
+  const double kib = out.mid(at + 9).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble(&ok);
+  return ok ? kib : -1;
+}
+
+// The import's peak beside the peak an exactly reserved array would give: the process
+// that reads the tables alone plus the records the drawing makes, each written once.
+void BM_DxfImportPeak(benchmark::State& State) {
+  if (!HaveDrawing(State)) return;
+  const std::int32_t records = ImportDxf(DxfBenchDrawing());
+  std::vector<double> ours, tables;
+  for (auto _ : State) {
+    for (int round = 0; round < 3; ++round) {
+      ours.push_back(ChildPeakKib("import"));
+      tables.push_back(ChildPeakKib("tables"));
+    }
+  }
+  const double o = MedianOf(ours), exact = MedianOf(tables) + records * (sizeof(TCadRec) / 1024.0);
+  if (o <= 0 || MedianOf(tables) <= 0) State.SkipWithError("the importing process did not run");
+  State.counters["ours_MiB"] = o / 1024;
+  State.counters["exact_MiB"] = exact / 1024;
+  State.counters["ours/exact(<=1.3)"] = o / exact;
+}
+BENCHMARK(BM_DxfImportPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Runs only in the processes BM_DxfImportPeak starts (registered only there).
+void BM_DxfImportPeakChild(benchmark::State& State) {
+  EnsureBenchApplication();
+  const bool tablesOnly = std::string(std::getenv("KV_BENCH_DXF_PEAK")) == "tables";
+  for (auto _ : State) {
+    if (tablesOnly) {
+      TDrawData env;
+      benchmark::DoNotOptimize(ReadDxfTables(false, DxfBenchDrawing(), DxfLayerNameMode::IntoDrawing, env));
+    } else {
+      benchmark::DoNotOptimize(ImportDxf(DxfBenchDrawing()));
+    }
+  }
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak_kib=%ld\n", usage.ru_maxrss);
+}
+const bool kPeakChildRegistered = [] {
+  if (std::getenv("KV_BENCH_DXF_PEAK") != nullptr)
+    benchmark::RegisterBenchmark("BM_DxfImportPeakChild", BM_DxfImportPeakChild)->Iterations(1);
+  return true;
+}();
 
 // The drawing with its ENTITIES section's contents Times over, written beside it.
 std::string RepeatedDrawing(int Times) {

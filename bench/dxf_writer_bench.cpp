@@ -1,7 +1,7 @@
 // The DXF export (WriteDxfFile, release 2000) of the drawing read from the
 // 100,000-entity benchmark file, against ezdxf's saveas of the same document timed in
 // the same run (/usr/bin/python3 reports the processor time of the save alone): the
-// counter ezdxf_over_ours is how many times longer ezdxf takes. BM_DxfExportGrowth
+// counter ezdxf/ours is how many times longer ezdxf takes. BM_DxfExportGrowth
 // writes the drawing's records once and twice over; time_per_entity stays flat when
 // the export grows linearly.
 #include <benchmark/benchmark.h>
@@ -118,7 +118,7 @@ void BM_DxfExportOverEzdxf(benchmark::State& State) {
     theirs += e;
   }
   State.counters["records"] = d->Recs.Count();
-  State.counters["ezdxf_over_ours"] = theirs / ours;
+  State.counters["ezdxf/ours(>=25)"] = theirs / ours;
   const double runs = static_cast<double>(State.iterations());
   State.counters["ours_ms"] = ours / runs * 1e3;
   State.counters["ezdxf_ms"] = theirs / runs * 1e3;

@@ -1,14 +1,16 @@
 // Costs of the entity-model passes over whole drawings: the extents of every record
-// and the selection box around them, the explosion of a large array insert, and the
-// renumbering before a save. Each pass is linear in the records it touches (the
+// and the selection box around them, the explosion of a large array insert (time per
+// record by size), and the renumbering before a save. Each pass is linear in the records it touches (the
 // renumbering N log N, by sorting), so the time per record should stay flat as the
 // drawing grows; Complexity() reports the fitted order.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 
 #include "bench_application.h"
+#include "bench_ratio.h"
 #include "model/entities/block_explode.h"
 #include "model/entities/entity_extents.h"
 #include "model/geometry/paint_box_view.h"
@@ -87,7 +89,9 @@ void BM_ExtentsOfEveryRecord(benchmark::State& State) {
 }
 BENCHMARK(BM_ExtentsOfEveryRecord)->Arg(10000)->Arg(100000)->Complexity()->Unit(benchmark::kMillisecond);
 
-// One insert of a three-record block as a 100 x 100 array: 30,000 placed copies.
+// One insert of a three-record block as an array of about 1,000 to 1,000,000 placed
+// copies: the time per produced record at each size beside the smallest's shows that
+// the explosion costs the same per record however large the array.
 void BM_ExplodeArrayInsert(benchmark::State& State) {
   EnsureApplication();
   TCanvas canvas;
@@ -99,35 +103,33 @@ void BM_ExplodeArrayInsert(benchmark::State& State) {
   block.BHandle = 1;
   block.FirstRec = 1;
   block.LastRec = 3;
-  TCadRec ins;
-  ins.Kind = CadKind::Insert;
-  ins.BHandle = 1;
-  ins.XScale = 2;
-  ins.YScale = 2;
-  ins.XLine = ins.YLine = static_cast<std::int32_t>(State.range(0));
-  ins.XPitch = ins.YPitch = 10;
-  ins.Box.Angle = 0.3;
-  ins.Attr.Tag = 1;
-  std::int64_t made = 0;
-  for (auto _ : State) {
-    State.PauseTiming();
+  // Cells per side for 1,000, 10,000, 100,000 and 1,000,000 records (three a cell).
+  const std::vector<long long> records = {972, 10092, 100467, 998787};
+  ReportGrowth(State, records, 3, true, "<=1.3", [&](long long N) {
+    TCadRec ins;
+    ins.Kind = CadKind::Insert;
+    ins.BHandle = 1;
+    ins.XScale = 2;
+    ins.YScale = 2;
+    ins.XLine = ins.YLine = static_cast<std::int32_t>(std::lround(std::sqrt(N / 3.0)));
+    ins.XPitch = ins.YPitch = 10;
+    ins.Box.Angle = 0.3;
+    ins.Attr.Tag = 1;
     TAry_CadRec recs, blkRecs = content;
     recs.Append(ins);
     TAry_BlockG blocks{block};
     TAry_PicRec pics;
     std::uint32_t nextId = 10, nextPic = 0;
     std::int32_t nextGroup = 0;
-    State.ResumeTiming();
+    const double t0 = CpuSeconds();
     ExplodeSelectedInserts(view, recs, blkRecs, blocks, pics, pool, nextId, nextPic, nextGroup, true,
                            ExplodeWhich::All, {1}, true, false);
-    made = recs.Count();
-    benchmark::DoNotOptimize(made);
-  }
-  State.counters["records"] = static_cast<double>(made);
-  State.SetComplexityN(State.range(0) * State.range(0));
-  State.SetItemsProcessed(State.iterations() * made);
+    const double t = CpuSeconds() - t0;
+    if (recs.Count() != N) State.SkipWithError("the array made another number of records");
+    return t;
+  });
 }
-BENCHMARK(BM_ExplodeArrayInsert)->Arg(30)->Arg(100)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExplodeArrayInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // N records with scattered ids and groups, a fifth of them block content of 1000
 // blocks, every other block inserted.

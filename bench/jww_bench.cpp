@@ -2,12 +2,22 @@
 // per object: the time per object must stay flat as the drawing grows. The cold read
 // fills fresh arrays and pays for the first touch of their memory (on a virtual
 // machine that can cost more than the parse); the warm read reuses arrays that keep
-// their capacity, as a drawing window reloading its drawing does.
+// their capacity, as a drawing window reloading its drawing does. BM_JwwFirstRead reads
+// the 400,000-line file in processes of their own, the first read of each process beside
+// its second (warm) one: first/warm shows what the first touch of memory adds.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench_application.h"
+#include "bench_clock.h"
+#include "bench_ratio.h"
 #include "exchange/jww/jww_reader.h"
 #include "jww_fixture_writer.h"
 #include "model/geometry/paint_box_view.h"
@@ -79,5 +89,65 @@ void BM_ReadJwwLinesWarm(benchmark::State& State) {
   Report(State, bytes, n);
 }
 BENCHMARK(BM_ReadJwwLinesWarm)->Arg(10000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+
+// Runs only in the processes BM_JwwFirstRead starts (registered only there): the first
+// read of the process and a warm one after it, in processor milliseconds.
+void BM_JwwFirstReadChild(benchmark::State& State) {
+  EnsureBenchApplication();
+  const std::uint32_t n = 400000;
+  const std::string bytes = kvtest::JwwManyLines(700, n);
+  TCanvas canvas;
+  TPlainPaintBoxView view(canvas, 0.1);
+  double first = 0, warm = 0;
+  for (auto _ : State) {
+    TBenchDrawing d;
+    double t0 = CpuSeconds();
+    ReadInto(State, bytes, view, d, n);
+    first = CpuSeconds() - t0;
+    d.Clear();
+    t0 = CpuSeconds();
+    ReadInto(State, bytes, view, d, n);
+    warm = CpuSeconds() - t0;
+  }
+  std::printf("first_ms=%.3f warm_ms=%.3f\n", first * 1e3, warm * 1e3);
+}
+const bool kFirstReadChildRegistered = [] {
+  if (std::getenv("KV_BENCH_JWW_FIRST") != nullptr)
+    benchmark::RegisterBenchmark("BM_JwwFirstReadChild", BM_JwwFirstReadChild)->Iterations(1);
+  return true;
+}();
+
+double Field(const QString& Out, const QString& Name) {
+  const qsizetype at = Out.indexOf(Name + QLatin1Char('='));
+  if (at < 0) return -1;
+  bool ok = false;
+  const double v = Out.mid(at + Name.size() + 1).section(QLatin1Char(' '), 0, 0).trimmed().toDouble(&ok);
+  return ok ? v : -1;
+}
+
+void BM_JwwFirstRead(benchmark::State& State) {
+  EnsureBenchApplication();
+  std::vector<double> first, warm;
+  for (auto _ : State) {
+    for (int round = 0; round < 3; ++round) {
+      QProcess p;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("KV_BENCH_JWW_FIRST"), QStringLiteral("1"));
+      p.setProcessEnvironment(env);
+      p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_JwwFirstReadChild")});
+      if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        State.SkipWithError("the reading process did not run");
+        return;
+      }
+      const QString out = QString::fromUtf8(p.readAllStandardOutput());
+      first.push_back(Field(out, QStringLiteral("first_ms")));
+      warm.push_back(Field(out, QStringLiteral("warm_ms")));
+    }
+  }
+  State.counters["first_ms"] = MedianOf(first);
+  State.counters["warm_ms"] = MedianOf(warm);
+  State.counters["first/warm(<=1.5)"] = MedianOf(first) / MedianOf(warm);
+}
+BENCHMARK(BM_JwwFirstRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Saving and loading a native drawing file of 200,000 mixed records, compressed and
-// plain, in MB/s of main part; and the reader against a bare inflate of the same zlib
-// stream: the counter reader_over_inflate is the whole read's time divided by the
-// inflate's, so 2.0 means the parsing costs as much as the inflate itself.
+// plain, in MB/s of main part; the reader beside a bare inflate of the same zlib
+// stream (load/inflate: 2.0 means the parsing costs as much as the inflate itself) and
+// the compressed save beside a bare deflate of the same main part (save/deflate).
 //
 // The records take 134 MB in memory against 45 MB of main part. A cold load (a fresh
 // drawing) pays for the first touch of that memory, which on a virtual machine can
@@ -19,6 +19,7 @@
 #include "files/kvd_reader.h"
 #include "files/kvd_writer.h"
 #include "files/zlib_stream.h"
+#include "bench_ratio.h"
 #include "model/environment/main_settings.h"
 #include "platform/file_stream.h"
 #include "platform/program_path.h"
@@ -210,26 +211,71 @@ void BM_BareInflate(benchmark::State& State) {
 }
 BENCHMARK(BM_BareInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Both in one run, so the ratio compares like with like.
+// Both in one run, so the ratio compares like with like: the whole read of the
+// compressed file beside the bare inflate of its stream.
 void BM_ReaderOverInflate(benchmark::State& State) {
   const std::string file = Files().Path("ratio_z.kvd");
   PrepareFile(file, true);
-  using clock = std::chrono::steady_clock;
-  double reader = 0, inflate = 0;
   auto d = std::make_unique<TKvdDrawingStore>();
   LoadOnce(file, *d);
-  for (auto _ : State) {
-    auto t0 = clock::now();
-    benchmark::DoNotOptimize(BareInflate(file));
-    auto t1 = clock::now();
-    ClearForLoad(*d);
-    benchmark::DoNotOptimize(LoadOnce(file, *d));
-    auto t2 = clock::now();
-    inflate += std::chrono::duration<double>(t1 - t0).count();
-    reader += std::chrono::duration<double>(t2 - t1).count();
-  }
-  State.counters["reader_over_inflate"] = reader / inflate;
+  std::vector<double> medians;
+  const std::vector<TContender> contenders = {
+      {"load", [&] {
+         ClearForLoad(*d);
+         benchmark::DoNotOptimize(LoadOnce(file, *d));
+       }},
+      {"inflate", [&] { benchmark::DoNotOptimize(BareInflate(file)); }}};
+  for (auto _ : State) medians = MedianSeconds(contenders, 5);
+  State.counters["load_ms"] = medians[0] * 1e3;
+  State.counters["inflate_ms"] = medians[1] * 1e3;
+  State.counters["load/inflate(<=1.5)"] = medians[0] / medians[1];
 }
-BENCHMARK(BM_ReaderOverInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ReaderOverInflate)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The plain file's main part deflated at zlib's default level (the writer's) into a
+// reused buffer; the compressed bytes.
+std::int64_t BareDeflate(const std::vector<std::uint8_t>& Plain) {
+  std::vector<std::uint8_t> out(256 * 1024);
+  z_stream s{};
+  deflateInit(&s, Z_DEFAULT_COMPRESSION);
+  s.next_in = const_cast<std::uint8_t*>(Plain.data());
+  s.avail_in = static_cast<uInt>(Plain.size());
+  std::int64_t total = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    rc = deflate(&s, Z_FINISH);
+    if (rc != Z_OK && rc != Z_STREAM_END) break;
+    total += static_cast<std::int64_t>(out.size() - s.avail_out);
+  }
+  deflateEnd(&s);
+  return total;
+}
+
+// The compressed save beside the bare deflate of the same main part.
+void BM_SaveOverDeflate(benchmark::State& State) {
+  TBenchFiles& files = Files();
+  const std::string plainFile = files.Path("ratio_plain.kvd"), file = files.Path("ratio_save_z.kvd");
+  PrepareFile(plainFile, false);
+  std::vector<std::uint8_t> plain;
+  {
+    TFileStream f(plainFile, TFileMode::OpenRead);
+    f.SetPosition(KvdMainPartOffset);
+    plain.resize(static_cast<std::size_t>(f.Size() - KvdMainPartOffset));
+    plain.resize(f.Read(plain.data(), plain.size()));
+  }
+  TKvdSaveOptions options;
+  options.Compressed = true;
+  std::vector<double> medians;
+  const std::vector<TContender> contenders = {
+      {"save", [&] { SaveKvdFile(file, files.Drawing->Refs(), options); }},
+      {"deflate", [&] { benchmark::DoNotOptimize(BareDeflate(plain)); }}};
+  for (auto _ : State) medians = MedianSeconds(contenders, 5);
+  State.counters["save_ms"] = medians[0] * 1e3;
+  State.counters["deflate_ms"] = medians[1] * 1e3;
+  State.counters["save/deflate(<=1.15)"] = medians[0] / medians[1];
+}
+BENCHMARK(BM_SaveOverDeflate)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

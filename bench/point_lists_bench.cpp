@@ -1,15 +1,13 @@
 // Costs of the point and segment lists.
 //  - Appending grows the blocks by the capacity rule (a quarter more above 64
 //    entries), so n appends cost O(n) in all.
-//  - MergeOverlapping compares each segment with the ones before it until one merges:
-//    a chain of overlapping segments merges with its neighbour at once (linear), while
-//    segments that never merge are compared pair by pair (quadratic, named so below).
-//  - SplitAtIntersections tests every pair for a crossing: quadratic.
-// The quadratic cases stop at 10,000 entries; 100,000 would take about 100 times as
-// long as 10,000 (see the fitted N^2 constant).
+//  - MergeOverlapping and SplitAtIntersections find their candidate pairs in a grid of
+//    segment boxes: each size's time beside the one ten times smaller shows the growth,
+//    which stays near 10 (linear) where every segment meets a few others.
 
 #include <benchmark/benchmark.h>
 
+#include "bench_ratio.h"
 #include "model/geometry/point_lists.h"
 
 namespace {
@@ -40,55 +38,56 @@ void BM_Simplify(benchmark::State& state) {
 }
 BENCHMARK(BM_Simplify)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
-void BM_MergeOverlapping_CollinearChain(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    TList_Line3D list;
-    for (int i = 0; i < n; ++i) list.AddLine(i, 0, 0, i + 1.5, 0, 0, 0);
-    state.ResumeTiming();
-    list.MergeOverlapping(false);
-    benchmark::DoNotOptimize(list.Count());
-  }
-  state.SetComplexityN(n);
-}
-BENCHMARK(BM_MergeOverlapping_CollinearChain)
-    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+const std::vector<long long> kSizes = {1000, 10000, 100000};
+constexpr int kRounds = 5;
 
-void BM_MergeOverlapping_NoMerge_Quadratic(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  TList_Line3D source;
+// Runs Op on a fresh copy of the segments Make(n) gives, for each size.
+template <typename MakeFn, typename OpFn>
+void SegmentGrowth(benchmark::State& State, MakeFn Make, OpFn Op) {
+  std::vector<TList_Line3D*> sources;
+  for (long long n : kSizes) {
+    sources.push_back(new TList_Line3D);
+    Make(*sources.back(), static_cast<int>(n));
+  }
+  ReportGrowth(State, kSizes, kRounds, false, "<=12", [&](long long n) {
+    const std::size_t k = static_cast<std::size_t>(std::find(kSizes.begin(), kSizes.end(), n) - kSizes.begin());
+    TList_Line3D list;
+    list.Assign(*sources[k]);
+    const double t0 = CpuSeconds();
+    Op(list);
+    const double t = CpuSeconds() - t0;
+    benchmark::DoNotOptimize(list.Count());
+    return t;
+  });
+  for (TList_Line3D* s : sources) delete s;
+}
+
+void BM_MergeOverlapping_CollinearChain(benchmark::State& State) {
+  SegmentGrowth(
+      State, [](TList_Line3D& L, int N) { for (int i = 0; i < N; ++i) L.AddLine(i, 0, 0, i + 1.5, 0, 0, 0); },
+      [](TList_Line3D& L) { L.MergeOverlapping(false); });
+}
+BENCHMARK(BM_MergeOverlapping_CollinearChain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MergeOverlapping_NoMerge(benchmark::State& State) {
   // Parallel segments one unit apart: each pair passes the direction test and fails
   // on the distance between the lines, the most expensive way to fail.
-  for (int i = 0; i < n; ++i) source.AddLine(0, i, 0, 10, i, 0, 0);
-  for (auto _ : state) {
-    TList_Line3D list;
-    list.Assign(source);
-    list.MergeOverlapping(false);
-    benchmark::DoNotOptimize(list.Count());
-  }
-  state.SetComplexityN(n);
+  SegmentGrowth(
+      State, [](TList_Line3D& L, int N) { for (int i = 0; i < N; ++i) L.AddLine(0, i, 0, 10, i, 0, 0); },
+      [](TList_Line3D& L) { L.MergeOverlapping(false); });
 }
-BENCHMARK(BM_MergeOverlapping_NoMerge_Quadratic)
-    ->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity(benchmark::oNSquared);
+BENCHMARK(BM_MergeOverlapping_NoMerge)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_SplitAtIntersections_Quadratic(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  TList_Line3D source;
+void BM_SplitAtIntersections(benchmark::State& State) {
   // Short segments along a diagonal band: each crosses its two neighbours only.
-  for (int i = 0; i < n; ++i) source.AddLine(i, 0, 0, i + 1.5, 1, 0, 0);
-  for (int i = 0; i < n; i += 2) source.AddLine(i + 1.5, 0, 0, i, 1, 0, 0);
-  for (auto _ : state) {
-    TList_Line3D list;
-    list.Assign(source);
-    list.SplitAtIntersections();
-    benchmark::DoNotOptimize(list.Count());
-  }
-  state.SetComplexityN(n);
+  SegmentGrowth(
+      State,
+      [](TList_Line3D& L, int N) {
+        for (int i = 0; i < N; ++i) L.AddLine(i, 0, 0, i + 1.5, 1, 0, 0);
+        for (int i = 0; i < N; i += 2) L.AddLine(i + 1.5, 0, 0, i, 1, 0, 0);
+      },
+      [](TList_Line3D& L) { L.SplitAtIntersections(); });
 }
-BENCHMARK(BM_SplitAtIntersections_Quadratic)
-    ->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity(benchmark::oNSquared);
+BENCHMARK(BM_SplitAtIntersections)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,13 +1,13 @@
-// Ear clipping is quadratic: every ear test scans the whole ring (n diagonal tests at
-// the start, two more per cut-off corner). The convex polygon is its common case; the
-// comb, whose ears are found only after walking past its reflex corners, shows the
-// walk on top of that. Expect O(n^2): 100,000 corners take about 100 times as long as
-// 10,000, so the larger size is estimated from the fitted curve and not run here.
+// Ear clipping with the diagonal tests answered from a tree of edge boxes: the convex
+// polygon (every corner an ear, the cuts fanning out into long diagonals) and the
+// comb (whose ears are found only after walking past its reflex corners). Each size's
+// time beside the one ten times smaller shows the growth.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "bench_ratio.h"
 #include "model/geometry/triangulation.h"
 
 namespace {
@@ -37,29 +37,27 @@ std::vector<TPoint2D> Comb(int N) {
   return pts;
 }
 
-void Triangulate(benchmark::State& state, const std::vector<TPoint2D>& pts) {
-  for (auto _ : state) {
+void Triangulation(benchmark::State& State, std::vector<TPoint2D> (*Make)(int)) {
+  const std::vector<long long> sizes = {1000, 10000, 100000};
+  std::vector<std::vector<TPoint2D>> polygons;
+  for (long long n : sizes) polygons.push_back(Make(static_cast<int>(n)));
+  ReportGrowth(State, sizes, 5, false, "<=12", [&](long long n) {
+    const auto& pts = polygons[n == 1000 ? 0 : n == 10000 ? 1 : 2];
     TriSetPolygon(static_cast<int>(pts.size()), pts);
     TriSetEpsilon(1e-8);
-    benchmark::DoNotOptimize(TriRun());
+    const double t0 = CpuSeconds();
+    if (!TriRun()) State.SkipWithError("the polygon found no ear");
+    const double t = CpuSeconds() - t0;
     TriClear();
-  }
-  state.SetComplexityN(static_cast<int64_t>(pts.size()));
+    return t;
+  });
   TriResetState();
 }
 
-void BM_TriRun_ConvexPolygon_Quadratic(benchmark::State& state) {
-  Triangulate(state, RegularPolygon(static_cast<int>(state.range(0))));
-}
-BENCHMARK(BM_TriRun_ConvexPolygon_Quadratic)
-    ->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity(benchmark::oNSquared);
+void BM_TriRun_ConvexPolygon(benchmark::State& State) { Triangulation(State, RegularPolygon); }
+BENCHMARK(BM_TriRun_ConvexPolygon)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_TriRun_Comb_Quadratic(benchmark::State& state) {
-  Triangulate(state, Comb(static_cast<int>(state.range(0))));
-}
-BENCHMARK(BM_TriRun_Comb_Quadratic)
-    ->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity(benchmark::oNSquared);
+void BM_TriRun_Comb(benchmark::State& State) { Triangulation(State, Comb); }
+BENCHMARK(BM_TriRun_Comb)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -109,6 +109,29 @@ int8_t IntersectSegments3DExt(Extended& X, Extended& Y, Extended& Z, Extended X1
   return Code;
 }
 
+TPlanSegmentParts PlanSegmentParts(Extended X1, Extended Y1, Extended X2, Extended Y2, Extended Tol) {
+  return {GetLineAngle(X1, Y1, X2, Y2), IsEqualTol(DistPointToPoint(X1, Y1, X2, Y2), 0, Tol)};
+}
+
+// The XY plane's step of IntersectSegments3DExt with the parts of each segment alone
+// given; for segments of constant Z the other planes find nothing (their projections
+// are level lines, parallel or too short).
+int8_t IntersectLevelSegments3D(double& X, double& Y, double& Z, const TPoint3D& P1, const TPoint3D& P2,
+                                const TPlanSegmentParts& S, const TPoint3D& P3, const TPoint3D& P4,
+                                const TPlanSegmentParts& T, Extended Tol, Extended AngleTol) {
+  if (S.Short || T.Short || IsEqualAngleTol(S.Angle, T.Angle, AngleTol)) return -1;
+  Extended U = 0, V = 0;
+  const int8_t R = IntersectLinesExt(U, V, P1.X, P1.Y, P2.X, P2.Y, P3.X, P3.Y, P4.X, P4.Y);
+  if (R == -1) return -1;
+  const Extended W1 = InterpolateZ(P1.X, P1.Y, P1.Z, P2.X, P2.Y, P2.Z, U, V);
+  const Extended W2 = InterpolateZ(P3.X, P3.Y, P3.Z, P4.X, P4.Y, P4.Z, U, V);
+  if (!IsEqualTol(W1, W2, Tol)) return -1;
+  X = static_cast<double>(U);
+  Y = static_cast<double>(V);
+  Z = static_cast<double>((W1 + W2) / 2);
+  return R;
+}
+
 int8_t IntersectSegments3D(double& X, double& Y, double& Z, Extended X1, Extended Y1,
                            Extended Z1, Extended X2, Extended Y2, Extended Z2, Extended X3,
                            Extended Y3, Extended Z3, Extended X4, Extended Y4, Extended Z4,

@@ -23,6 +23,20 @@ int8_t IntersectLinesExt(Extended& X, Extended& Y, Extended X1, Extended Y1, Ext
 int8_t IntersectLines(double& X, double& Y, Extended X1, Extended Y1, Extended X2, Extended Y2,
                       Extended X3, Extended Y3, Extended X4, Extended Y4);
 
+// What the XY plane's step of IntersectSegments3D finds of one segment alone (its
+// length and angle in plan), found once for a segment tested against many others.
+struct TPlanSegmentParts {
+  Extended Angle;  // GetLineAngle in plan
+  bool Short;      // shorter in plan than the tolerance
+};
+TPlanSegmentParts PlanSegmentParts(Extended X1, Extended Y1, Extended X2, Extended Y2, Extended Tol);
+// IntersectSegments3D of P1-P2 and P3-P4 given their plan parts, for two segments whose
+// ends each have equal Z (where the YZ and ZX planes find nothing) and finite
+// coordinates: the same result and point.
+int8_t IntersectLevelSegments3D(double& X, double& Y, double& Z, const TPoint3D& P1, const TPoint3D& P2,
+                                const TPlanSegmentParts& S, const TPoint3D& P3, const TPoint3D& P4,
+                                const TPlanSegmentParts& T, Extended Tol, Extended AngleTol);
+
 // Crossing of the 3-D segments P1-P2 and P3-P4, searched in the XY, YZ and ZX planes
 // in this order. -1 when the lines do not meet in space (the outputs keep their
 // entry values); otherwise the code of IntersectLinesExt in the plane that found it.

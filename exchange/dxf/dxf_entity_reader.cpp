@@ -157,11 +157,16 @@ void CommitEntity(TDxfReader& R) {
   }
 }
 
-// Room for the records a file of FileBytes may hold, made before the pass: an entity
-// takes more than a hundred bytes of DXF text, so a large drawing is sized once
-// instead of being moved at every doubling. Room never touched costs no memory.
+// Room for the records a file of FileBytes holds, made before the pass, so that the
+// drawing's array is not moved while it fills: a move late in a large file holds the
+// old array and the new one at once, nearly twice the memory of the records. DXF text
+// takes 40 bytes or more for a record (a point's groups alone come to about that);
+// only light polylines of many vertices come denser (12 bytes a vertex), and such a
+// file grows by doubling past the room. The room is generous and mostly never
+// written, and memory never written costs nothing; it stays small enough that the
+// block is kept for the next drawing read (large blocks are reused warm).
 void ReserveForFile(TAry_CadRec& Recs, std::int64_t FileBytes) {
-  constexpr std::int64_t cBytesPerEntity = 128;
+  constexpr std::int64_t cBytesPerEntity = 40;
   const std::int64_t wanted = std::min<std::int64_t>(std::int64_t{Recs.Count()} + FileBytes / cBytesPerEntity, DxfMaxRecords);
   if (wanted > Recs.Capacity()) Recs.Reserve(static_cast<std::int32_t>(wanted));
 }
@@ -179,8 +184,8 @@ void FlushOutput(TDxfReader& R) {
     }
     // An entity before the first BLOCK has no block to go to and is dropped.
   } else {
-    // The drawing grows by doubling: a large file appends every record once or twice,
-    // not the whole array again at each quarter more.
+    // Sized for the whole file before the pass; past that (records made by exploding
+    // blocks) the drawing grows by doubling, appending every record once or twice.
     TAry_CadRec& recs = *R.Target->DrawRecs;
     recs.ReserveMore(R.OutCount);
     for (std::int32_t i = 1; i <= R.OutCount; ++i) recs.Append(R.OutRecs[i]);

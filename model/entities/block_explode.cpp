@@ -132,6 +132,10 @@ private:
       OnPath[static_cast<std::size_t>(b)] = false;
       ThrowTooMany();
     }
+    // Room for every copy at once: an array of a million cells grown step by step
+    // would move the records already made several times over, and the time per record
+    // would grow with the array.
+    Out.ReserveMore(static_cast<std::int32_t>(planned));
     std::int32_t appended = 0;
     for (std::int32_t col = 1; col <= columns; ++col) {
       for (std::int32_t row = 1; row <= rows; ++row) {

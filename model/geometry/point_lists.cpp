@@ -10,6 +10,7 @@
 #include "foundation/geometry2d.h"
 #include "foundation/intersect2d.h"
 #include "foundation/tolerance.h"
+#include "model/geometry/box_grid.h"
 
 namespace {
 
@@ -195,32 +196,44 @@ void TList_Point3D::Delete(int Index) {
   --FCount;
 }
 
-void TList_Point3D::SortAlongDirection(bool MergeEqual, double DX, double DY, double DZ) {
+namespace {
+
+// The exchange sort of SortAlongDirection over the first Count entries of Points and
+// Tags (Key is scratch); Count drops by the points merged.
+void SortPointsAlong(TPoint3D* Points, std::int32_t* Tags, std::vector<double>& Key, int& Count, bool MergeEqual,
+                     double DX, double DY, double DZ) {
   TPoint3D d;
   NormalizeVector3D(DX, DY, DZ, d.X, d.Y, d.Z);
-  std::vector<double> key(static_cast<std::size_t>(FCount));
-  for (int i = 0; i < FCount; ++i) key[i] = DotProduct3D(FPoints[i], d);
+  Key.resize(static_cast<std::size_t>(Count));
+  for (int i = 0; i < Count; ++i) Key[i] = DotProduct3D(Points[i], d);
 
-  for (int r = 0; r < FCount - 1; ++r) {
+  for (int r = 0; r < Count - 1; ++r) {
     int i = r + 1;
-    while (i < FCount) {
-      if (MergeEqual && IsEqualTol(key[r], key[i], LibEpsilon)) {
-        if (FTags[r] == 0) FTags[r] = FTags[i];
-        const int last = FCount - 1;
-        FPoints[i] = FPoints[last];
-        FTags[i] = FTags[last];
-        key[i] = key[last];
-        --FCount;
+    while (i < Count) {
+      if (MergeEqual && IsEqualTol(Key[r], Key[i], LibEpsilon)) {
+        if (Tags[r] == 0) Tags[r] = Tags[i];
+        const int last = Count - 1;
+        Points[i] = Points[last];
+        Tags[i] = Tags[last];
+        Key[i] = Key[last];
+        --Count;
         continue;  // the entry moved into i is examined next
       }
-      if (key[i] < key[r]) {
-        std::swap(FPoints[i], FPoints[r]);
-        std::swap(FTags[i], FTags[r]);
-        std::swap(key[i], key[r]);
+      if (Key[i] < Key[r]) {
+        std::swap(Points[i], Points[r]);
+        std::swap(Tags[i], Tags[r]);
+        std::swap(Key[i], Key[r]);
       }
       ++i;
     }
   }
+}
+
+}  // namespace
+
+void TList_Point3D::SortAlongDirection(bool MergeEqual, double DX, double DY, double DZ) {
+  std::vector<double> key;
+  SortPointsAlong(FPoints.data(), FTags.data(), key, FCount, MergeEqual, DX, DY, DZ);
   Grow(FCount);
 }
 
@@ -375,31 +388,111 @@ void TList_Line3D::RemoveZeroLength() {
   }
 }
 
+namespace {
+
+// The projections of the segment boxes on the planes that MayCrossOnBoth searches.
+struct TPlaneAxes {
+  int U, V;
+};
+
+TGridBox PlaneBox(const TSegmentBox& B, TPlaneAxes P) { return {{B.Lo[P.U], B.Lo[P.V]}, {B.Hi[P.U], B.Hi[P.V]}}; }
+
+}  // namespace
+
 void TList_Line3D::SplitAtIntersections() {
   RemoveZeroLength();
-  TList_Line3D pieces;
-  TList_Point3D cuts;
-  // Every pair is tested; the boxes only spare the full test for pairs that cannot
-  // cross, without changing which crossings are found.
+  // The pieces and each segment's cuts gather in plain blocks that keep their room.
+  std::vector<TLine3D> pieces;
+  std::vector<std::int32_t> pieceTags;
+  // Room for three pieces a segment (a mesh's edges cross two others each) and the
+  // list's spare capacity on top, so that the block need not move to become the list's;
+  // room never written costs nothing.
+  const std::size_t room = static_cast<std::size_t>(FCount) * 15 / 4 + 16;
+  pieces.reserve(room);
+  pieceTags.reserve(room);
+  std::vector<TPoint3D> cuts;
+  std::vector<std::int32_t> cutTags;
+  std::vector<double> keys;
+  // The pairs tested are those MayCrossOnBoth lets through, as if every pair were
+  // looked at: a pair can pass only when its boxes meet in one of the three planes, and
+  // the grids of those planes list every such pair. A drawing that lies in one plane of
+  // constant Z can pass only in the XY plane.
   std::vector<TSegmentBox> boxes(static_cast<std::size_t>(FCount));
-  for (int i = 0; i < FCount; ++i) boxes[i] = SegmentBox(FLines[i]);
+  bool flat = true;
+  for (int i = 0; i < FCount; ++i) {
+    boxes[i] = SegmentBox(FLines[i]);
+    flat = flat && boxes[i].Constant[2];
+  }
+  std::vector<TPlaneAxes> planes = {{0, 1}};
+  if (!flat) planes.insert(planes.end(), {{1, 2}, {2, 0}});
+  std::vector<TBoxGrid> grids;
+  grids.reserve(planes.size());
+  for (TPlaneAxes plane : planes) {
+    std::vector<TGridBox> planeBoxes(static_cast<std::size_t>(FCount));
+    for (int i = 0; i < FCount; ++i) planeBoxes[i] = PlaneBox(boxes[i], plane);
+    grids.emplace_back(planeBoxes);
+  }
+  // In a drawing of level segments the crossing test's work on each segment alone (its
+  // length and angle in plan) is done once per segment; segments with a coordinate that
+  // is not finite take the full test.
+  std::vector<TPlanSegmentParts> plan;
+  std::vector<bool> finite;
+  if (flat) {
+    plan.resize(static_cast<std::size_t>(FCount));
+    finite.resize(static_cast<std::size_t>(FCount));
+    for (int i = 0; i < FCount; ++i) {
+      const TLine3D& t = FLines[i];
+      plan[i] = PlanSegmentParts(t.P1.X, t.P1.Y, t.P2.X, t.P2.Y, LibEpsilon);
+      finite[i] = std::isfinite(t.P1.X) && std::isfinite(t.P1.Y) && std::isfinite(t.P1.Z) && std::isfinite(t.P2.X) &&
+                  std::isfinite(t.P2.Y) && std::isfinite(t.P2.Z);
+    }
+  }
+  std::vector<int> seenBy(static_cast<std::size_t>(FCount), -1);
+  std::vector<int> near;
   for (int i = 0; i < FCount; ++i) {
     const TLine3D s = FLines[i];
-    cuts.Clear();
-    cuts.AddPoint(0, s.P1.X, s.P1.Y, s.P1.Z);
-    cuts.AddPoint(0, s.P2.X, s.P2.Y, s.P2.Z);
-    for (int j = 0; j < FCount; ++j) {
-      if (j == i || !MayCrossOnBoth(boxes[i], boxes[j])) continue;
+    near.clear();
+    for (std::size_t g = 0; g < grids.size(); ++g)
+      grids[g].ForEachNear(PlaneBox(boxes[i], planes[g]), [&](std::int32_t j) {
+        if (j == i || seenBy[j] == i) return;
+        seenBy[j] = i;
+        near.push_back(j);
+      });
+    // The cuts come in the order of the segments that make them, which decides which
+    // of two nearly equal cuts the sort keeps.
+    std::sort(near.begin(), near.end());
+    cuts.assign({s.P1, s.P2});
+    for (int j : near) {
+      if (!MayCrossOnBoth(boxes[i], boxes[j])) continue;
       const TLine3D& t = FLines[j];
       double x = 0, y = 0, z = 0;
-      if (IntersectSegments3D(x, y, z, s.P1.X, s.P1.Y, s.P1.Z, s.P2.X, s.P2.Y, s.P2.Z, t.P1.X, t.P1.Y, t.P1.Z,
-                              t.P2.X, t.P2.Y, t.P2.Z, LibEpsilon, AngleTolerance) == 3)
-        cuts.AddPoint(0, x, y, z);
+      const int8_t code =
+          flat && finite[i] && finite[j]
+              ? IntersectLevelSegments3D(x, y, z, s.P1, s.P2, plan[i], t.P1, t.P2, plan[j], LibEpsilon, AngleTolerance)
+              : IntersectSegments3D(x, y, z, s.P1.X, s.P1.Y, s.P1.Z, s.P2.X, s.P2.Y, s.P2.Z, t.P1.X, t.P1.Y, t.P1.Z,
+                                    t.P2.X, t.P2.Y, t.P2.Z, LibEpsilon, AngleTolerance);
+      if (code == 3) cuts.push_back({x, y, z});
     }
-    cuts.SortAlongDirection(true, s.P2.X - s.P1.X, s.P2.Y - s.P1.Y, s.P2.Z - s.P1.Z);
-    for (int k = 0; k + 1 < cuts.Count(); ++k) pieces.AddLineP(cuts.Point(k), cuts.Point(k + 1), FTags[i]);
+    // Every cut has the tag 0, so the merged tags stay 0 and only the points matter.
+    cutTags.assign(cuts.size(), 0);
+    int count = static_cast<int>(cuts.size());
+    SortPointsAlong(cuts.data(), cutTags.data(), keys, count, true, s.P2.X - s.P1.X, s.P2.Y - s.P1.Y,
+                    s.P2.Z - s.P1.Z);
+    for (int k = 0; k + 1 < count; ++k) {
+      pieces.push_back({cuts[k], cuts[k + 1]});
+      pieceTags.push_back(FTags[i]);
+    }
   }
-  Assign(pieces);
+  // The pieces' block becomes the list's own, at the capacity an assignment would give.
+  Clear();
+  if (pieces.empty()) return;
+  const int count = static_cast<int>(NeededCount(0, pieces.size()));
+  FCapacity = GrowCapacity(count);
+  pieces.resize(static_cast<std::size_t>(FCapacity));
+  pieceTags.resize(static_cast<std::size_t>(FCapacity));
+  FLines.swap(pieces);
+  FTags.swap(pieceTags);
+  FCount = count;
 }
 
 // ---------------------------------------------------------------- overlap and merge
@@ -496,27 +589,133 @@ bool MergeCollinearSegments(const TPoint3D& A1, const TPoint3D& A2, const TPoint
   return true;
 }
 
+namespace {
+
+// Distance from P to the line through A and B (to A when they coincide).
+double DistToLine3D(const TPoint3D& P, const TPoint3D& A, const TPoint3D& B) {
+  const Extended dx = Extended(B.X) - A.X, dy = Extended(B.Y) - A.Y, dz = Extended(B.Z) - A.Z;
+  const Extended px = Extended(P.X) - A.X, py = Extended(P.Y) - A.Y, pz = Extended(P.Z) - A.Z;
+  const Extended len2 = dx * dx + dy * dy + dz * dz;
+  if (!(len2 > 0)) return static_cast<double>(std::sqrt(px * px + py * py + pz * pz));
+  const Extended cx = py * dz - pz * dy, cy = pz * dx - px * dz, cz = px * dy - py * dx;
+  return static_cast<double>(std::sqrt((cx * cx + cy * cy + cz * cz) / len2));
+}
+
+}  // namespace
+
 void TList_Line3D::MergeOverlapping(bool AllowOpposite) {
   RemoveZeroLength();
   const double eps = static_cast<double>(LibEpsilon);
-  // The same test as MergeCollinearSegments, with each segment's direction and length
-  // kept beside it instead of found again for every pair (the loop is quadratic).
+  // Each segment is compared, from the last down, with the segments before it, and
+  // merges into the last of them it overlaps; this finds that one among the segments
+  // listed near it in a grid instead of trying every earlier one.
+  //
+  // Two segments that pass the overlap test lie within Reach of each other: the lines
+  // at most 1e-4 apart (the test rounds a squared distance under 1e-8 to none), the
+  // gap 1e-8, the directions within 1e-8 in each coordinate over half a length, and the
+  // rounding of the test, all below 1e-3 + 1e-7 times the drawing's size. Each segment
+  // is listed by its box grown by Reach, in the plane of the two coordinates along
+  // which the drawing extends most (a plane distance is never above the 3-D one).
+  //
+  // A merged segment stands for all the segments it took in: their listings name it
+  // through Into (each absorbed segment points at the one it merged into). The merged
+  // segment runs from one of their end points to another, so it stays within a small
+  // Drift of them; when the drift passes half of Reach it is listed afresh.
   std::vector<TUnitSegment> units(static_cast<std::size_t>(FCount));
   for (int i = 0; i < FCount; ++i) units[i] = UnitSegment(FLines[i].P1, FLines[i].P2);
-  for (int b = FCount - 1; b >= 0; --b) {
-    for (int n = b - 1; n >= 0; --n) {
-      TLine3D& a = FLines[n];
-      const TLine3D& s = FLines[b];
-      if (!UnitsOverlap(a.P1, a.P2, units[n], s.P1, s.P2, units[b], eps, eps, AllowOpposite, 0)) continue;
-      TPoint3D r1, r2;
-      GrowToCover(a.P1, a.P2, s.P1, s.P2, r1, r2);
-      a = {r1, r2};
-      units[n] = UnitSegment(r1, r2);
-      if (FTags[n] == 0) FTags[n] = FTags[b];
-      units[b] = units[FCount - 1];
-      ReplaceByLast(b);
-      break;
+
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int i = 0; i < FCount; ++i)
+    for (const TPoint3D* p : {&FLines[i].P1, &FLines[i].P2})
+      for (int k = 0; k < 3; ++k) {
+        const double c = Coordinate(*p, k);
+        if (!std::isfinite(c)) continue;
+        lo[k] = std::min(lo[k], c);
+        hi[k] = std::max(hi[k], c);
+      }
+  double extent[3], size2 = 0;
+  for (int k = 0; k < 3; ++k) {
+    extent[k] = hi[k] >= lo[k] ? hi[k] - lo[k] : 0;
+    size2 += extent[k] * extent[k];
+  }
+  const double reach = 1e-3 + 1e-7 * std::sqrt(size2);
+  const int dropped = extent[0] <= extent[1] && extent[0] <= extent[2] ? 0 : extent[1] <= extent[2] ? 1 : 2;
+  const int u = dropped == 0 ? 1 : 0, v = dropped == 2 ? 1 : 2;
+  auto reachBox = [&](const TLine3D& S) {
+    return TGridBox{{std::min(Coordinate(S.P1, u), Coordinate(S.P2, u)) - reach,
+                     std::min(Coordinate(S.P1, v), Coordinate(S.P2, v)) - reach},
+                    {std::max(Coordinate(S.P1, u), Coordinate(S.P2, u)) + reach,
+                     std::max(Coordinate(S.P1, v), Coordinate(S.P2, v)) + reach}};
+  };
+  std::vector<TGridBox> boxes(static_cast<std::size_t>(FCount));
+  for (int i = 0; i < FCount; ++i) boxes[i] = reachBox(FLines[i]);
+  TBoxGrid grid(boxes);
+
+  std::vector<int> into(static_cast<std::size_t>(FCount));
+  for (int i = 0; i < FCount; ++i) into[i] = i;
+  auto holder = [&](int I) {
+    int r = I;
+    while (into[r] != r) r = into[r];
+    while (into[I] != r) I = std::exchange(into[I], r);
+    return r;
+  };
+  std::vector<double> drift(static_cast<std::size_t>(FCount), 0);
+  std::vector<int> seenBy(static_cast<std::size_t>(FCount), -1);
+  std::vector<int> near;
+
+  // Entries before b have not moved (only b's own place is refilled from the end), so
+  // an earlier entry still holds the segment it started with, perhaps grown.
+  // Merges b into n when they overlap, as the plain procedure does.
+  auto mergeInto = [&](int n, int b) {
+    TLine3D& a = FLines[n];
+    const TLine3D& s = FLines[b];
+    if (!UnitsOverlap(a.P1, a.P2, units[n], s.P1, s.P2, units[b], eps, eps, AllowOpposite, 0)) return false;
+    TPoint3D r1, r2;
+    GrowToCover(a.P1, a.P2, s.P1, s.P2, r1, r2);
+    // How far the merged segment strays from the two: their ends' distances from its
+    // line, and the gap it bridges between them along the line.
+    double apart = 0;
+    for (const TPoint3D& p : {a.P1, a.P2, s.P1, s.P2}) apart = std::max(apart, DistToLine3D(p, r1, r2));
+    const TUnitSegment along = UnitSegment(r1, r2);
+    auto at = [&](const TPoint3D& P) {
+      return (P.X - r1.X) * along.Dir.X + (P.Y - r1.Y) * along.Dir.Y + (P.Z - r1.Z) * along.Dir.Z;
+    };
+    const double gap = std::max(std::min(at(a.P1), at(a.P2)), std::min(at(s.P1), at(s.P2))) -
+                       std::min(std::max(at(a.P1), at(a.P2)), std::max(at(s.P1), at(s.P2)));
+    const double grown = std::max(drift[n], drift[b]) + apart + std::max(gap, 0.0) +
+                         1e-15 * (units[n].Len + units[b].Len + std::fabs(r1.X) + std::fabs(r1.Y) + std::fabs(r1.Z));
+    a = {r1, r2};
+    units[n] = UnitSegment(r1, r2);
+    if (FTags[n] == 0) FTags[n] = FTags[b];
+    into[b] = n;
+    if (grown > reach / 2 || !(grown == grown)) {
+      grid.Add(n, reachBox(a));
+      drift[n] = 0;
+    } else {
+      drift[n] = grown;
     }
+    units[b] = units[FCount - 1];
+    ReplaceByLast(b);
+    return true;
+  };
+  for (int b = FCount - 1; b >= 0; --b) {
+    // The few entries just before b first, as the plain procedure tries them: a run of
+    // segments that merge one into the next (a chain grown into one long segment) is
+    // then joined at once, without going over the long segment's cells again and again.
+    const int tried = std::max(b - 4, 0);
+    bool merged = false;
+    for (int n = b - 1; n >= tried && !merged; --n) merged = mergeInto(n, b);
+    if (merged) continue;
+    near.clear();
+    grid.ForEachNear(reachBox(FLines[b]), [&](std::int32_t item) {
+      const int n = holder(item);
+      if (n >= tried || seenBy[n] == b) return;
+      seenBy[n] = b;
+      near.push_back(n);
+    });
+    std::sort(near.begin(), near.end(), [](int P, int Q) { return P > Q; });
+    for (int n : near)
+      if (mergeInto(n, b)) break;
   }
   Grow(FCount);
 }

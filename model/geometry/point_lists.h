@@ -10,8 +10,9 @@
 // outside 0 .. Count() - 1 throws std::range_error. A list owns its entries and is
 // not shared (no copies; use Assign).
 //
-// Cost: SortAlongDirection is an exchange sort and the segment merge and split compare
-// every pair, so those three are quadratic in the count; everything else is linear.
+// Cost: SortAlongDirection is an exchange sort, quadratic in the count. The segment
+// merge and split find their candidate pairs in a grid of segment boxes, so they take
+// about linear time plus the pairs whose boxes meet; everything else is linear.
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "model/geometry/triangulation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -15,8 +17,26 @@ struct TTriNode {
   int Prev = 0;
 };
 
+// The ring's edges (each named by the node it starts from) in a balanced tree of boxes
+// over the input order, so that the test of a diagonal visits only the edges near it
+// instead of walking the whole ring. Neighbouring edges of a polygon lie near each
+// other, so the boxes of a subtree stay small. Each node holds two boxes: the union of
+// its edges' boxes and the union of their reaches (see EdgeReach). Leaf boxes are
+// exact; an inner box is the union of its children's, kept up to date as ears are cut.
+struct TEdgeTree {
+  struct TBox {
+    double Lo[2];
+    double Hi[2];
+  };
+  std::size_t Leaves = 0;     // a power of two, at least the node count
+  std::vector<TBox> Boxes;    // heap order: root 1, children 2k and 2k + 1, leaf i at Leaves + i
+  std::vector<TBox> Reaches;  // likewise
+  std::vector<bool> InRing;   // per node: its edge is still part of the ring
+};
+
 struct TTriState {
   std::vector<TTriNode> Nodes;  // the loaded polygon, in input order
+  TEdgeTree Edges;
   int PointCount = 0;
   std::vector<TTriangle2D> Triangles;
   double Tol = 0;
@@ -70,16 +90,140 @@ bool InCone(int A, int B) {
   return !(LeftOn(a, b, a1) && LeftOn(b, a, a0));
 }
 
-// No edge of the current ring, other than those at A or B, touches AB.
-bool DiagonalFree(int A, int B, int Head) {
-  const auto& n = State().Nodes;
-  int c = Head;
-  do {
+constexpr TEdgeTree::TBox EmptyBox{{HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}};
+
+TEdgeTree::TBox EdgeBox(const TTriNode& A, const TTriNode& B) {
+  return {{std::min(A.X, B.X), std::min(A.Y, B.Y)}, {std::max(A.X, B.X), std::max(A.Y, B.Y)}};
+}
+
+// Where a point P can lie for Intersect's collinear test to place it on the edge AB
+// (orientation 0 and WithinCollinear): within AB's range of X when A.X != B.X, and
+// there within Tol / |dx| of AB's range of Y (the orientation tolerance is one of
+// area); within AB's range of Y otherwise, and there within Tol / |dy| of A.X, or at
+// any X when A and B coincide. The slack covers the rounding of the product.
+TEdgeTree::TBox EdgeReach(const TTriNode& A, const TTriNode& B, double Tol) {
+  TEdgeTree::TBox r = EdgeBox(A, B);
+  const double dx = std::fabs(B.X - A.X), dy = std::fabs(B.Y - A.Y);
+  const double slack = 1e-9 * (std::fabs(A.X) + std::fabs(A.Y) + std::fabs(B.X) + std::fabs(B.Y)) + 1e-300;
+  for (int k = 0; k < 2; ++k) {
+    r.Lo[k] -= slack;
+    r.Hi[k] += slack;
+  }
+  if (A.X != B.X) {
+    const double grow = Tol / dx * (1 + 1e-9);
+    r.Lo[1] -= grow;
+    r.Hi[1] += grow;
+  } else if (dy > 0) {
+    const double grow = Tol / dy * (1 + 1e-9);
+    r.Lo[0] -= grow;
+    r.Hi[0] += grow;
+  } else {
+    r.Lo[0] = -HUGE_VAL;
+    r.Hi[0] = HUGE_VAL;
+  }
+  return r;
+}
+
+TEdgeTree::TBox Union(const TEdgeTree::TBox& P, const TEdgeTree::TBox& Q) {
+  return {{std::min(P.Lo[0], Q.Lo[0]), std::min(P.Lo[1], Q.Lo[1])},
+          {std::max(P.Hi[0], Q.Hi[0]), std::max(P.Hi[1], Q.Hi[1])}};
+}
+
+// Leaf I takes the boxes of node I's current edge (empty once it left the ring) and
+// the boxes above it follow.
+void RefreshEdge(int I) {
+  TTriState& s = State();
+  TEdgeTree& t = s.Edges;
+  std::size_t k = t.Leaves + static_cast<std::size_t>(I);
+  const bool in = t.InRing[static_cast<std::size_t>(I)];
+  const TTriNode& a = s.Nodes[I];
+  const TTriNode& b = s.Nodes[a.Next];
+  t.Boxes[k] = in ? EdgeBox(a, b) : EmptyBox;
+  t.Reaches[k] = in ? EdgeReach(a, b, s.Tol) : EmptyBox;
+  for (k /= 2; k >= 1; k /= 2) {
+    t.Boxes[k] = Union(t.Boxes[2 * k], t.Boxes[2 * k + 1]);
+    t.Reaches[k] = Union(t.Reaches[2 * k], t.Reaches[2 * k + 1]);
+  }
+}
+
+void BuildEdgeTree() {
+  TTriState& s = State();
+  TEdgeTree& t = s.Edges;
+  t.Leaves = 1;
+  while (t.Leaves < s.Nodes.size()) t.Leaves *= 2;
+  t.Boxes.assign(2 * t.Leaves, EmptyBox);
+  t.Reaches.assign(2 * t.Leaves, EmptyBox);
+  t.InRing.assign(s.Nodes.size(), true);
+  for (std::size_t i = 0; i < s.Nodes.size(); ++i) {
+    const TTriNode& a = s.Nodes[i];
+    const TTriNode& b = s.Nodes[static_cast<std::size_t>(a.Next)];
+    t.Boxes[t.Leaves + i] = EdgeBox(a, b);
+    t.Reaches[t.Leaves + i] = EdgeReach(a, b, s.Tol);
+  }
+  for (std::size_t k = t.Leaves - 1; k >= 1; --k) {
+    t.Boxes[k] = Union(t.Boxes[2 * k], t.Boxes[2 * k + 1]);
+    t.Reaches[k] = Union(t.Reaches[2 * k], t.Reaches[2 * k + 1]);
+  }
+}
+
+bool Contains(const TEdgeTree::TBox& Box, const TTriNode& P) {
+  return !(P.X < Box.Lo[0] || P.X > Box.Hi[0] || P.Y < Box.Lo[1] || P.Y > Box.Hi[1]);
+}
+
+// Whether an edge of a tree node could touch AB in Intersect's sense. Intersect answers
+// true in three ways:
+//  - a proper crossing: the crossing lies in both boxes, and the edge has ends on both
+//    sides of AB's line;
+//  - an end of the edge placed on AB by the collinear test: that end lies in AB's reach
+//    and within the orientation tolerance of AB's line;
+//  - A or B placed on the edge by the collinear test: it lies in the edge's reach.
+// So a node whose boxes meet AB's reach with a point not beyond the tolerance on one
+// side of AB's line, or whose reaches hold A or B, is searched; any other is not.
+// Comparisons are written so that a coordinate that is not a number searches the node.
+bool NodeMayTouch(const TEdgeTree::TBox& Box, const TEdgeTree::TBox& Reach, const TTriNode& A, const TTriNode& B,
+                  const TEdgeTree::TBox& ReachAB) {
+  if (Contains(Reach, A) || Contains(Reach, B)) return true;
+  if (Box.Lo[0] > ReachAB.Hi[0] || Box.Hi[0] < ReachAB.Lo[0] || Box.Lo[1] > ReachAB.Hi[1] ||
+      Box.Hi[1] < ReachAB.Lo[1])
+    return false;
+  // The products in double: their rounding, far below the slack, cannot hide a corner
+  // that the orientation test (in extended precision) would place on the line.
+  const double dx = B.X - A.X, dy = B.Y - A.Y;
+  const double qx0 = Box.Lo[0] - A.X, qx1 = Box.Hi[0] - A.X, qy0 = Box.Lo[1] - A.Y, qy1 = Box.Hi[1] - A.Y;
+  const double h00 = dx * qy0 - qx0 * dy, h10 = dx * qy0 - qx1 * dy, h01 = dx * qy1 - qx0 * dy,
+               h11 = dx * qy1 - qx1 * dy;
+  const double lo = std::min(std::min(h00, h10), std::min(h01, h11));
+  const double hi = std::max(std::max(h00, h10), std::max(h01, h11));
+  const double size = (std::fabs(dx) + std::fabs(dy)) *
+                      (std::max(std::fabs(qx0), std::fabs(qx1)) + std::max(std::fabs(qy0), std::fabs(qy1)));
+  const double limit = State().Tol + 1e-12 * size + 1e-300;
+  return !(lo > limit || hi < -limit);
+}
+
+// No edge of the current ring, other than those at A or B, touches AB. The answer does
+// not depend on the order the edges are looked at, so the tree is searched instead of
+// the ring.
+bool DiagonalFree(int A, int B, int /*Head*/) {
+  const TTriState& s = State();
+  const auto& n = s.Nodes;
+  const TEdgeTree& t = s.Edges;
+  const TEdgeTree::TBox reachAB = EdgeReach(n[A], n[B], s.Tol);
+  std::size_t pending[128];
+  int top = 0;
+  pending[top++] = 1;
+  while (top > 0) {
+    const std::size_t k = pending[--top];
+    if (!NodeMayTouch(t.Boxes[k], t.Reaches[k], n[A], n[B], reachAB)) continue;
+    if (k < t.Leaves) {
+      pending[top++] = 2 * k;
+      pending[top++] = 2 * k + 1;
+      continue;
+    }
+    const int c = static_cast<int>(k - t.Leaves);
+    if (!t.InRing[static_cast<std::size_t>(c)]) continue;
     const int c1 = n[c].Next;
-    if (c != A && c1 != A && c != B && c1 != B && Intersect(n[A], n[B], n[c], n[c1]))
-      return false;
-    c = c1;
-  } while (c != Head);
+    if (c != A && c1 != A && c != B && c1 != B && Intersect(n[A], n[B], n[c], n[c1])) return false;
+  }
   return true;
 }
 
@@ -108,6 +252,7 @@ bool ClipEars() {
   auto& n = s.Nodes;
   int head = 0;
   int remaining = s.PointCount;
+  BuildEdgeTree();
   int v = head;
   do {
     n[v].Ear = Diagonal(n[v].Prev, n[v].Next, head);
@@ -129,6 +274,9 @@ bool ClipEars() {
     AppendTriangle(p, e, nx);
     n[p].Next = nx;
     n[nx].Prev = p;
+    s.Edges.InRing[static_cast<std::size_t>(e)] = false;
+    RefreshEdge(e);
+    RefreshEdge(p);
     head = nx;
     --remaining;
   }

@@ -6,8 +6,9 @@
 // The polygon must be counter-clockwise (callers orient it first): a clockwise
 // polygon of four or more points finds no ear and the run fails.
 //
-// Cost: every ear test scans the whole ring, so a run is quadratic in the number of
-// points.
+// Cost: an ear test looks only at the ring edges whose boxes come near the diagonal
+// (a tree of edge boxes over the input order), so a run takes about N log N for
+// polygons whose diagonals pass few edges.
 
 #include <vector>
 

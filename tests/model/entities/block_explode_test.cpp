@@ -246,6 +246,19 @@ TEST_F(BlockExplodeTest, WhichAndLinkedBlocksLeaveInsertsAlone) {
   ASSERT_EQ(Blocks.size(), 1u);  // the external block stays defined
 }
 
+TEST_F(BlockExplodeTest, ALargeArrayIsMadeInOneBlockOfRecords) {
+  // Grown step by step, the copies would be moved again at every step and the array
+  // would end with room to spare; sized at once, it holds the copies exactly.
+  for (int i = 0; i < 3; ++i) AddContent(BlkRecs, 1, LineRec(i, 0, i, 1));
+  Blocks = {Block(1, 1, 3)};
+  TCadRec ins = InsertRec(1, 0, 0);
+  ins.XLine = ins.YLine = 100;
+  Mark(ins);
+  Explode();
+  ASSERT_EQ(Recs.Count(), 30000);
+  EXPECT_EQ(Recs.Capacity(), 30000);
+}
+
 TEST_F(BlockExplodeTest, AnAbsurdArrayIsRefusedWithTheDrawingUnchanged) {
   AddContent(BlkRecs, 1, LineRec(0, 0, 1, 0));
   Blocks = {Block(1, 1, 1)};
