@@ -58,7 +58,7 @@ TEST(CheckParallelStarts, ArcThroughThreePointsRunsCounterClockwise) {
   EXPECT_NEAR(cy, 0, 1e-9);
   EXPECT_NEAR(r, 5, 1e-9);
   EXPECT_NEAR(sa, 0, 1e-9);
-  EXPECT_NEAR(ea, M_PI, 1e-9);
+  EXPECT_NEAR(std::remainder(ea - M_PI, 2 * M_PI), 0, 1e-9);  // pi or -pi, the same direction
   EXPECT_TRUE(reversed);
   // Counter-clockwise points keep their order.
   ASSERT_TRUE(CheckParallelStarts(10, 0, 5, 5, 0, 0, cx, cy, r, sa, ea, reversed));

@@ -22,6 +22,7 @@ protected:
     StartMode("SB_Mode02", SubMode);
     ASSERT_EQ(Main->OpeType, 6);
     ASSERT_EQ(Main->OpeSubMode, SubMode);
+    W->InpData.PolygonMode = PolygonMode;  // a start may take the drawing's input state afresh
   }
   // The start points of the drawing's line elements, or the vertices of its one run.
   std::vector<TPoint2D> Corners() const {
