@@ -287,6 +287,22 @@ public:
   void QoiDotInit();
   void QoiDotInput();
 
+  // --- The rectangle and polygon command (also the area-add command's rectangle) ---
+  void QoiRectInit();
+  void QoiRectInput();
+  void RectangleInput(const TCommandSnap& Snap);
+  void PolygonInput(const TCommandSnap& Snap);
+  void FreePolygonInput(const TCommandSnap& Snap);
+  // The closed outline Pts (the first point again last) added as one polyline with
+  // LastFlag or as one line per side; drawn, one undo generation.
+  void CommitOutline(const TAry_Point2D& Pts, std::uint8_t LastFlag, bool RepeatFirst);
+  // The corner count of a polygon: the fill form's combo text, else this text.
+  std::string PolygonCornerText = "5";
+  double PolygonRadius = 0.0;
+  // Where the area-add command hands its two corners; the drawing-area commands set it.
+  // Unset, the area-add rectangle adds nothing (the undo generation is still recorded).
+  std::function<void(const TPoint2D&, const TPoint2D&)> AddAreaHook;
+
   // --- The line command ---
   void QoiLineInit();
   void QoiLineInput();

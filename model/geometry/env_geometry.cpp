@@ -254,6 +254,49 @@ bool ArcThrough3PointsAny(const std::vector<double>& Xs, const std::vector<doubl
   return ArcThrough3Points(Xs, Ys, CX, CY, Radius, StartAngle, EndAngle, reversed);
 }
 
+bool CheckParallelStarts(double X1, double Y1, double X2, double Y2, double X3, double Y3, double& CX, double& CY,
+                         double& Radius, double& StartAngle, double& EndAngle, bool& Reversed) {
+  return ArcThrough3Points({X1, X2, X3}, {Y1, Y2, Y3}, CX, CY, Radius, StartAngle, EndAngle, Reversed);
+}
+
+void CheckParallelStartsWrap(double X1, double Y1, double X2, double Y2, double X3, double Y3, double& CX,
+                             double& CY, double& Radius, double& StartAngle, double& EndAngle, bool& Reversed) {
+  CheckParallelStarts(X1, Y1, X2, Y2, X3, Y3, CX, CY, Radius, StartAngle, EndAngle, Reversed);
+}
+
+// --- Rectangles ---
+
+bool RectOriginFromBase(int Base, TPoint2D (&Corners)[5], double X, double Y, double W, double H, double Angle) {
+  if (!(W > 0) || !(H > 0) || !std::isfinite(W) || !std::isfinite(H) || Base < 1 || Base > 9) return false;
+  const Extended a = Angle, diag = std::sqrt(Extended(W) * W + Extended(H) * H) / 2;
+  const Extended slope = std::atan(Extended(H) / W);
+  Extended cx = X, cy = Y;
+  auto move = [&](Extended Dir, Extended Len) {
+    cx += Len * std::cos(Dir);
+    cy += Len * std::sin(Dir);
+  };
+  switch (Base) {
+    case 1: move(a - slope, diag); break;
+    case 2: move(a, W / 2.0); break;
+    case 3: move(a + slope, diag); break;
+    case 4: move(a - PiExt / 2, H / 2.0); break;
+    case 6: move(a + PiExt / 2, H / 2.0); break;
+    case 7: move(a - slope, diag), move(a + PiExt, W); break;
+    case 8: move(a + PiExt, W / 2.0); break;
+    case 9: move(a + slope, diag), move(a + PiExt, W); break;
+    default: break;  // 5: the centre itself
+  }
+  Extended px = cx + diag * std::cos(a + slope), py = cy + diag * std::sin(a + slope);
+  const Extended steps[4][2] = {{a + PiExt, Extended(W)}, {a - PiExt / 2, Extended(H)}, {a, Extended(W)}, {0, 0}};
+  for (int k = 0; k < 4; ++k) {
+    Corners[k] = {double(px), double(py)};
+    px += steps[k][1] * std::cos(steps[k][0]);
+    py += steps[k][1] * std::sin(steps[k][0]);
+  }
+  Corners[4] = Corners[0];
+  return true;
+}
+
 // --- Polygons, extents and boxes ---
 
 double PolygonAreaCentroid(std::int32_t N, const std::vector<TPoint2D>& Pts, double& CX, double& CY) {

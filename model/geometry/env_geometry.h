@@ -81,6 +81,21 @@ bool ArcThrough3Points(const std::vector<double>& Xs, const std::vector<double>&
 bool ArcThrough3PointsAny(const std::vector<double>& Xs, const std::vector<double>& Ys, double& CX,
                           double& CY, double& Radius, double& StartAngle, double& EndAngle);
 
+// The same for the three points given one by one: start, middle, end.
+bool CheckParallelStarts(double X1, double Y1, double X2, double Y2, double X3, double Y3, double& CX, double& CY,
+                         double& Radius, double& StartAngle, double& EndAngle, bool& Reversed);
+void CheckParallelStartsWrap(double X1, double Y1, double X2, double Y2, double X3, double Y3, double& CX,
+                             double& CY, double& Radius, double& StartAngle, double& EndAngle, bool& Reversed);
+
+// --- Rectangles ---
+
+// The corners of the W x H rectangle turned by Angle whose base point Base (1 left top,
+// 2 left middle, 3 left bottom, 4 centre top, 5 centre, 6 centre bottom, 7 right top,
+// 8 right middle, 9 right bottom) lies at (X, Y): top right, top left, bottom left,
+// bottom right and the top right again. False, Corners untouched, when W or H is not a
+// positive finite length or Base is not 1..9.
+bool RectOriginFromBase(int Base, TPoint2D (&Corners)[5], double X, double Y, double W, double H, double Angle);
+
 // --- Polygons, extents and boxes ---
 
 // Signed area of the closed outline Pts[0..N] (positive counter-clockwise) and its

@@ -1,9 +1,9 @@
-// The handlers of the line and point commands bound to their operation items, and the
+// The handlers of the line, rectangle and point commands bound to their operation items, and the
 // popups of the chains the line and polygon commands enter.
 #include "app/commands/cad_sub.h"
 
 namespace {
-constexpr int LineSlot = 4, PointSlot = 11;
+constexpr int LineSlot = 4, RectSlot = 6, PointSlot = 11;
 }  // namespace
 
 void TFCadSub::BindDrawingCommands() {
@@ -15,6 +15,10 @@ void TFCadSub::BindDrawingCommands() {
   if (TQopeItem* point = Item(PointSlot)) {
     point->OnInit = [this](TQopeItem&) { QoiDotInit(); };
     point->OnInput = [this](TQopeItem&) { QoiDotInput(); };
+  }
+  if (TQopeItem* rect = Item(RectSlot)) {
+    rect->OnInit = [this](TQopeItem&) { QoiRectInit(); };
+    rect->OnInput = [this](TQopeItem&) { QoiRectInput(); };
   }
   BuildChainPopups();
 }
