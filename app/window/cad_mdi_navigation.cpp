@@ -1,6 +1,7 @@
 // Moving about a drawing: wheel zoom about the pointer, the zoom and pan keys, the
 // snap toggle of the Space key, the edge scrolling of a zoom rectangle, and the keys
 // that go on to the running command.
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -92,7 +93,7 @@ void TFCadMDI::DrawAreaKeyDown(std::uint16_t Key, TShiftState Shift) {
         const double px = LeftDragging ? Input.DragStartX : Input.CurX;
         const double py = LeftDragging ? Input.DragStartY : Input.CurY;
         const double pixels = std::hypot(px - (SelFrame.BaseX + ox), py - (SelFrame.BaseY + oy)) / box.Scale();
-        if (pixels <= NearBaseRadius()) SetWidgetCursor(&box, CursorNearBase);
+        if (pixels <= NearBaseRadius() + 1e-6) SetWidgetCursor(&box, CursorNearBase);
       }
       if (WidgetCursorId(&box) == CursorSelect) SetWidgetCursor(&box, CursorSelectCtrl);
       break;
@@ -229,8 +230,7 @@ void TFCadMDI::qoiOverInput() {
 void TFCadMDI::JWZoomTimerTimer() {
   const int view = Input.View;
   TQPaintBox* box = view >= 1 && view <= 3 ? Views[view].PaintBox : nullptr;
-  // The paint box tracks its own press: the left button is held while it drags with it.
-  if (!LeftDragging || !box || box->TrackButton != 1 || box->DragState == 0) {
+  if (!LeftDragging || !box || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
     JWZoomTimer->stop();
     return;
   }

@@ -92,9 +92,9 @@ TEST_F(RecoveryTest, UndoAndRedoLoadTheGenerationsBack) {
   w->Elements.Append().Kind = 1;
   w->Title = "二階";
   w->OpeUndo.Save();
-  w->Main.SB_UndoClick();
+  Main->SB_UndoClick();
   EXPECT_EQ(w->Elements.Count(), 0);
-  w->Main.SB_RedoClick();
+  Main->SB_RedoClick();
   EXPECT_EQ(w->Elements.Count(), 1);
   EXPECT_EQ(w->Title, "二階");
   // A damaged slot file changes nothing of the drawing.

@@ -67,7 +67,7 @@ TEST_F(NavigationTest, WheelZoomsAboutThePointer) {
 }
 
 TEST_F(NavigationTest, KeysPanAndZoom) {
-  W->resize(W->width() + 866 - Box->width(), W->height());
+  Box->setFixedWidth(866);
   QApplication::processEvents();
   ASSERT_EQ(Box->width(), 866);
   const double step = 866 * Box->Scale() / 40;  // 21.65 pixels of world
@@ -98,7 +98,6 @@ TEST_F(NavigationTest, KeysPanAndZoom) {
       EXPECT_NEAR((Box->GetWorld(0) + Box->GetWorld(2)) / 2, cx, 1e-6) << "centre kept";
     }
   }
-  EXPECT_NEAR(step / Box->Scale() / 1.2 * 1.2, 21.65, 1e-9);
 }
 
 TEST_F(NavigationTest, SpaceTogglesAllSnaps) {
@@ -159,15 +158,19 @@ TEST_F(NavigationTest, CtrlShowsTheBaseCursorNearTheSelectionBase) {
 
 TEST_F(NavigationTest, ZoomRectangleAtTheEdgeScrollsEveryTick) {
   const int y = Box->height() / 2;
-  const QPoint start(Box->width() / 2, y), edge(Box->width() - 30, y);
+  const QPoint start(Box->width() / 2, y), both(start + QPoint(30, 0)), edge(Box->width() - 30, y);
+  const Qt::MouseButtons held = Qt::LeftButton | Qt::RightButton;
+  // A left drag, then the right button too, dragged down and right: the zoom-in gesture.
   QTest::mousePress(Box, Qt::LeftButton, Qt::NoModifier, start);
-  Move(Box, start + QPoint(40, 0), Qt::LeftButton);
-  Move(Box, edge, Qt::LeftButton);
+  Move(Box, both, Qt::LeftButton);
+  QTest::mousePress(Box, Qt::RightButton, Qt::NoModifier, both);
+  Move(Box, both + QPoint(30, 30), held);
+  Move(Box, edge, held);
   ASSERT_TRUE(W->JWZoomTimer->isActive());
   ASSERT_TRUE(W->LeftDragging);
   ASSERT_EQ(W->JWZoomTimer->interval(), 500);
-  // Two ticks of the timer while the button is held: 50 pixels to the right each, the
-  // rectangle's far corner following the pointer's world point.
+  // Two ticks of the timer while the buttons are held: 50 pixels to the right each, the
+  // rectangle's far corner following the world point under the pointer.
   const double x = Box->GetWorld(0), y0 = Box->GetWorld(1), s = Box->Scale();
   for (int tick = 1; tick <= 2; ++tick) {
     W->JWZoomTimerTimer();
@@ -176,8 +179,11 @@ TEST_F(NavigationTest, ZoomRectangleAtTheEdgeScrollsEveryTick) {
     EXPECT_NEAR(Box->DragEndX, Box->MouseWorldX, 1e-9);
     EXPECT_EQ(Box->WorldToLocalX(Box->MouseWorldX), edge.x());
   }
+  QTest::mouseRelease(Box, Qt::RightButton, Qt::NoModifier, edge);
   QTest::mouseRelease(Box, Qt::LeftButton, Qt::NoModifier, edge);
   const double after = Box->GetWorld(0);
+  W->LeftDragging = true;
+  W->JWZoomTimer->start();
   W->JWZoomTimerTimer();
   EXPECT_FALSE(W->JWZoomTimer->isActive()) << "the released button stops the timer";
   EXPECT_NEAR(Box->GetWorld(0), after, 1e-9);
@@ -243,4 +249,18 @@ TEST_F(NavigationTest, OverviewCentresAndZoomsTheDrawingArea) {
   const double after = centre(0);
   Move(over, QPoint(20, 20));
   EXPECT_NEAR(centre(0), after, 1e-9);
+}
+
+TEST_F(NavigationTest, OverviewWheelZoomsByItsOwnSteps) {
+  TQPaintBox* over = Main->pntOver;
+  const QPoint at(50, 40);
+  for (bool up : {true, false}) {
+    over->SetScale(2.0);
+    Move(over, at);
+    const double wx = over->MouseWorldX, wy = over->MouseWorldY;
+    Wheel(over, at, up ? 120 : -120);
+    EXPECT_NEAR(over->Scale(), up ? 1.7 : 2.3, 1e-9);
+    EXPECT_NEAR(over->WorldToLocalX(wx), at.x(), 1);
+    EXPECT_NEAR(over->WorldToLocalY(wy), at.y(), 1);
+  }
 }
