@@ -286,12 +286,14 @@ void TFCadMain::BuildToolBars() {
                           "グリッドスナップ"};
   for (int i = 0; i < 6; ++i) {
     SB_Snap[i] = MakeButton(snap, captions[i], hints[i], 48);
+    SB_Snap[i]->setObjectName(QStringLiteral("SB_Snap0%1").arg(i + 1));
     SB_Snap[i]->SetAllowAllUp(true);
     SB_Snap[i]->SetGroupIndex(100 + i);
     SB_Snap[i]->OnClick = [this](TShineSpeedButton&) { SB_Snap01Click(); };
     snap->addWidget(SB_Snap[i]);
   }
   SB_SnapAll = MakeButton(snap, "全て", "すべてのスナップ", 40);
+  SB_SnapAll->setObjectName(QStringLiteral("SB_SnapAll"));
   SB_SnapAll->SetAllowAllUp(true);
   SB_SnapAll->SetGroupIndex(110);
   SB_SnapAll->OnClick = [this](TShineSpeedButton&) { SB_SnapAllClick(); };
@@ -380,6 +382,32 @@ void TFCadMain::BuildOverview() {
   pntOver->QPDragDraw = false;
   pntOver->OnPaint = [this](TQPaintBox&) {
     if (CurrentDrawing) CurrentDrawing->RepaintView(2);
+  };
+  // The overview's mouse goes to the current drawing's overview input; a press or release
+  // hands the keys back to the view's own paint box.
+  auto overviewInput = [this](TQPaintBox& Box, TShiftState Shift, bool Release) {
+    if (NoActiveDrawing()) return;
+    TFCadMDI& d = *CurrentDrawing;
+    if (!Release) Box.setFocus(Qt::MouseFocusReason);
+    d.EventShift = Shift;
+    d.OverviewMouseInput(d.FindView(&Box));
+    if (Release && d.DrawArea) d.DrawArea->setFocus(Qt::MouseFocusReason);
+  };
+  pntOver->OnMouseMove = [overviewInput](TQPaintBox& Box, TShiftState Shift, int, int) {
+    overviewInput(Box, Shift, false);
+  };
+  pntOver->OnMouseDown = [overviewInput](TQPaintBox& Box, TMouseButton, TShiftState Shift, int, int) {
+    overviewInput(Box, Shift, true);
+  };
+  pntOver->OnMouseUp = [overviewInput](TQPaintBox& Box, TMouseButton, TShiftState Shift, int, int) {
+    overviewInput(Box, Shift, true);
+  };
+  // Dragging the view frame with the left button: the overview's own zoom gestures rest
+  // until the button is released.
+  pntOver->OnQPDrag = [this](TQPaintBox& Box) {
+    if (Box.TrackButton != 1) return;
+    OverviewDragging = true;
+    Box.JWZoomOn = false;
   };
   grid->addWidget(pntOver, 0, 0, 1, 4);
   TI_OvZoom = new QSlider(Qt::Horizontal, body);

@@ -51,6 +51,18 @@ void TFCadMain::InitMainView(TViewRecord& V, TQPaintBox* Box, QLineEdit* Edit, s
     Box->SetColor(Back);
     Box->SetJWColor(Zoom);
     Box->SetQPDragColor(Drag);
+    // The overview and the open dialog's preview zoom by their own steps about the
+    // point under the pointer; the hidden measuring box takes no wheel.
+    if (Box != DrawArea) {
+      auto wheel = [this](TQPaintBox& B, bool Down, bool& Handled) {
+        Handled = true;
+        if (NoActiveDrawing()) return;
+        B.ZoomAt(B.MouseWorldX, B.MouseWorldY, B.Scale() * (Down ? 1.15 : 0.85));
+        B.Repaint();
+      };
+      Box->OnMouseWheelUp = [wheel](TQPaintBox& B, TShiftState, int, int, bool& Handled) { wheel(B, false, Handled); };
+      Box->OnMouseWheelDown = [wheel](TQPaintBox& B, TShiftState, int, int, bool& Handled) { wheel(B, true, Handled); };
+    }
   }
   if (Edit) Edit->move(-Edit->width(), -Edit->height());
 }

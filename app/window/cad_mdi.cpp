@@ -146,6 +146,7 @@ void TFCadMDI::BuildControls() {
   };
   JWZoomTimer = new QTimer(this);
   JWZoomTimer->setInterval(500);
+  QObject::connect(JWZoomTimer, &QTimer::timeout, this, [this] { JWZoomTimerTimer(); });
 
   QObject::connect(TC_MdiName, &QTabBar::currentChanged, this, [this](int Index) {
     if (Index < 0 || !TC_MdiName->isVisible()) return;
@@ -154,8 +155,10 @@ void TFCadMDI::BuildControls() {
     if (Index < static_cast<int>(ws.size()) && ws[Index] != this && Main.MdiArea)
       Main.MdiArea->setActiveSubWindow(ws[Index]);
   });
-  QObject::connect(SCB_H, &QScrollBar::sliderMoved, this, [this](int) { FollowScrollBars(); });
-  QObject::connect(SCB_V, &QScrollBar::sliderMoved, this, [this](int) { FollowScrollBars(); });
+  // Every change of a bar (drag, arrow, page click, wheel) moves the view; the paint
+  // sets the bars back without signals.
+  QObject::connect(SCB_H, &QScrollBar::valueChanged, this, [this](int Pos) { ScrollBarMoved(false, Pos); });
+  QObject::connect(SCB_V, &QScrollBar::valueChanged, this, [this](int Pos) { ScrollBarMoved(true, Pos); });
   BindPaintBox();
 }
 

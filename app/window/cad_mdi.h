@@ -30,6 +30,7 @@
 #include "model/environment/paper_sizes.h"
 #include "model/records/cad_arrays.h"
 #include "model/records/string_pool.h"
+#include "platform/shift_state.h"
 
 class QLineEdit;
 class QLockFile;
@@ -71,6 +72,8 @@ public:
   TQUndo OpeUndo;
   TQopeItem QoiNone;
   TQopeItem qoiOver;
+  // The overview's own input record, filled like Input for the overview's item.
+  TOpeInput OverInput;
   TFileDrop* FileDrop1 = nullptr;
   QTimer* JWZoomTimer = nullptr;
 
@@ -180,12 +183,27 @@ public:
   void DrawAreaMouseDown(int X, int Y);
   void DrawAreaMouseMove(int X, int Y);
   void DrawAreaMouseUp(int X, int Y);
-  void DrawAreaKeyDown(std::uint16_t Key);
+  // Keys of the drawing surface: the keys the commands take go to the running command;
+  // Space toggles all snaps, Page Up/Down and Ctrl+numpad +/- zoom, Ctrl+arrows pan.
+  void DrawAreaKeyDown(std::uint16_t Key, TShiftState Shift = 0);
   // Shift released: the angle step a line-like command switched to 45 degrees while
   // Shift was held goes back to what it was.
   void DrawAreaKeyUp(std::uint16_t Key);
+  // The overview's mouse events: to the overview's own item first (centring, dragging
+  // and zooming the drawing area from the overview), then to the running command.
+  void OverviewMouseInput(int View);
+  void qoiOverInput();
+  // Ctrl or Alt released: the cursor their press showed goes back.
+  void RestoreModifierCursor(std::uint16_t Key);
   void DrawAreaQPDrag();
   void DrawAreaQPDragEnd();
+  // A wheel notch zooms the view of Box in (up) or out about the point under the pointer.
+  void DrawAreaMouseWheel(TQPaintBox& Box, bool Down);
+  // While a zoom rectangle is dragged with the pointer within 50 pixels of an edge,
+  // every tick of the zoom timer scrolls the view 50 pixels that way.
+  void JWZoomTimerTimer();
+  // The world rectangle (X1..X2, Y1..Y2) of Box, widened by Margin pixels, is redrawn.
+  void InvalidateWorldRect(TQPaintBox& Box, double X1, double Y1, double X2, double Y2, std::int32_t Margin);
   void DrawAreaPaint();
   void ZoomToExtents();
   // Painting failures: the first within a while is reported, one that follows within
@@ -236,6 +254,9 @@ public:
   void InvertSelection(std::int32_t ValueA, std::int32_t ValueB);
   // Invalidates the screen round the records whose value is in Values (empty: the
   // standard list), 45 pixels wider.
+  // A duplicate of the internal block BlockId under a new id (NewId), for changing one
+  // insert's content on its own; false for an unknown or external block.
+  bool ExpandBlockRecs(std::uint32_t BlockId, std::uint32_t& NewId);
   void CalcSelectionBox(const std::vector<std::int32_t>& Values = {});
   void DrawSelectedAsNormal();
   void DeselectAndRedraw();
@@ -260,7 +281,9 @@ private:
   void FormCreate();
   void BindPaintBox();
   void UpdateZoomDisplays(int View);
-  void FollowScrollBars();
+  // A scroll bar at Pos: the view's centre moves along that bar's axis only, and not at
+  // all when the bar is where it was.
+  void ScrollBarMoved(bool Vertical, int Pos);
 };
 
 // The drawing window's first undo generation: its tag for the snapshot files.

@@ -5,6 +5,7 @@
 
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/selection/block_duplicate.h"
 #include "app/window/render/render_shared.h"
 #include "app/window/selection/element_array_services.h"
 #include "app/window/selection/selection_states.h"
@@ -130,3 +131,11 @@ void TFCadMDI::UpdateAllExtents() {
 
 bool TFCadMDI::CanShowMainGrid() { return CanShowGrid(SnapDrawing(), false); }
 bool TFCadMDI::CanShowSubGrid() { return CanShowGrid(SnapDrawing(), true); }
+
+bool TFCadMDI::ExpandBlockRecs(std::uint32_t BlockId, std::uint32_t& NewId) {
+  std::uint32_t lastPic = static_cast<std::uint32_t>(Ids.LastPictureId);
+  const bool made = ::ExpandBlockRecs(BlockId, NewId, Blocks, BlockRecs, Pictures, Pool,
+                                      TDuplicateIds{Ids.LastEntityId, Ids.LastGroupId, Ids.LastBlockId, lastPic});
+  Ids.LastPictureId = static_cast<std::int32_t>(lastPic);
+  return made;
+}

@@ -118,7 +118,20 @@ void TFCadMDI::BindPaintBox() {
     DrawAreaMouseUp(X, Y);
   };
   DrawArea->OnPaint = [this](TQPaintBox&) { DrawAreaPaint(); };
-  DrawArea->OnKeyDown = [this](TQPaintBox&, std::uint16_t& Key, TShiftState) { DrawAreaKeyDown(Key); };
+  DrawArea->OnKeyDown = [this](TQPaintBox&, std::uint16_t& Key, TShiftState Shift) { DrawAreaKeyDown(Key, Shift); };
+  DrawArea->OnMouseWheelDown = [this](TQPaintBox& Box, TShiftState, int, int, bool& Handled) {
+    Handled = true;
+    DrawAreaMouseWheel(Box, true);
+  };
+  DrawArea->OnMouseWheelUp = [this](TQPaintBox& Box, TShiftState, int, int, bool& Handled) {
+    Handled = true;
+    DrawAreaMouseWheel(Box, false);
+  };
+  DrawArea->OnJWZoomFunc = [this](TQPaintBox&, TJWfunc Kind) {
+    if (Kind == cJWnone) LeftDragging = false;
+    if (Kind == cJWzmin) JWZoomTimer->start();
+    else JWZoomTimer->stop();
+  };
   DrawArea->OnKeyUp = [this](TQPaintBox&, std::uint16_t& Key, TShiftState) { DrawAreaKeyUp(Key); };
   DrawArea->OnZoomAll = [this](TQPaintBox&) { ZoomToExtents(); };
   DrawArea->OnQPDrag = [this](TQPaintBox&) { DrawAreaQPDrag(); };
@@ -164,6 +177,37 @@ void TFCadMDI::DispatchInput(int View) {
   if (--InputNesting == 0) RepaintIfRequested();
 }
 
+void TFCadMDI::OverviewMouseInput(int View) {
+  CheckView(View);
+  TQPaintBox* box = Views[View].PaintBox;
+  if (!box) {
+    DispatchInput(View);
+    return;
+  }
+  // Both records take the modifiers of the same event.
+  const int shift = EventShift;
+  OverInput = TOpeInput{};
+  OverInput.View = static_cast<std::uint8_t>(View);
+  OverInput.Ope = Main.OpeType;
+  OverInput.Event = box->LastClick | ModifierBits(shift);
+  OverInput.DragStartX = box->DragStartX;
+  OverInput.DragStartY = box->DragStartY;
+  OverInput.DragEndX = box->DragEndX;
+  OverInput.DragEndY = box->DragEndY;
+  OverInput.CurX = box->MouseWorldX;
+  OverInput.CurY = box->MouseWorldY;
+  ++InputNesting;
+  try {
+    qoiOverInput();
+  } catch (...) {
+    --InputNesting;
+    throw;
+  }
+  if (--InputNesting == 0) RepaintIfRequested();
+  EventShift = shift;
+  DispatchInput(View);
+}
+
 void TFCadMDI::DrawAreaMouseDown(int, int) {
   Main.CurrentDrawing = this;
   DrawArea->setFocus(Qt::MouseFocusReason);
@@ -187,13 +231,11 @@ void TFCadMDI::DrawAreaMouseUp(int, int) {
   DispatchInput(FindView(DrawArea));
 }
 
-void TFCadMDI::DrawAreaKeyDown(std::uint16_t Key) {
-  if (Key == 0) return;
-  Main.CurrentDrawing = this;
-  Main.KeyInput(1, OpeEvent::Key + Key);
-}
-
 void TFCadMDI::DrawAreaKeyUp(std::uint16_t Key) {
+  if (Key == VK_CONTROL || Key == VK_MENU) {
+    RestoreModifierCursor(Key);
+    return;
+  }
   if (Key != VK_SHIFT || !Main.ShiftLatch) return;
   const int ope = Main.OpeType;
   if (ope == 4 || ope == 5 || ope == 6 || ope == 9 || ope == 24 || ope == 35 || ope == 37) {
@@ -444,6 +486,8 @@ void TFCadMDI::UpdateZoomDisplays(int) {
     const QSignalBlocker bv(SCB_V), bh(SCB_H);
     SCB_V->setValue(SCB_V->maximum() - static_cast<int>(RoundHalfUp(cy / h * 100)));
     SCB_H->setValue(static_cast<int>(RoundHalfUp(cx / w * 100)));
+    LastScrollV = SCB_V->value();
+    LastScrollH = SCB_H->value();
   }
   if (Main.pntOver && Main.CurrentDrawing == this) {
     const bool inside = DrawArea->GetWorld(0) >= v.X1 && DrawArea->GetWorld(2) <= v.X2 &&
@@ -456,12 +500,3 @@ void TFCadMDI::UpdateZoomDisplays(int) {
   }
 }
 
-void TFCadMDI::FollowScrollBars() {
-  const TViewRecord& v = Views[1];
-  const double h = v.Y2 - v.Y1, w = v.X2 - v.X1;
-  if (h <= 0 || w <= 0) return;
-  const double cx = SCB_H->value() / 100.0 * w;
-  const double cy = (SCB_V->maximum() - SCB_V->value()) / 100.0 * h;
-  DrawArea->SetCenter(cx, cy);
-  DrawArea->Repaint();
-}

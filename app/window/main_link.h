@@ -104,6 +104,7 @@ public:
   std::int32_t InputNesting = 0;
   bool PaintPending = false;
   std::uint32_t SnapMask = 2806;
+  bool OverviewDragging = false;  // the overview's view frame is dragged with the left button
   // Fixed distance, fixed angle and angle step set by the command option panels.
   TInputConstraints InputConstraints;
   std::uint8_t PendingStepMark = 0;
