@@ -22,6 +22,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
+#include "app/main/dwg_files.h"
 #include "app/main/form_positions.h"
 #include "app/main/main_controls.h"
 #include "app/main/main_data_sets.h"
@@ -59,6 +60,7 @@ TFCadMain::~TFCadMain() {
   // The host goes while this window is still whole: it unregisters its items here.
   delete CadSub;
   CadSub = nullptr;
+  UninstallDwgExchange();
   // Snapshot files of every window of this run.
   if (!TempDir.empty())
     for (const std::string& f : FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true)) DeleteFile(f);
@@ -86,6 +88,7 @@ void TFCadMain::FormCreate() {
     DrawingActivated(w);
   });
 
+  InstallDwgExchange(this);
   edtDrawArea = new QLineEdit(this);
   edtOver = new QLineEdit(this);
   BuildMenus();

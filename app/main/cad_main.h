@@ -218,6 +218,10 @@ public:
   // not be read (the reader's message has been shown).
   bool OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::string& FileName, double BaseX, double BaseY,
                        double Scale, std::int32_t Denominator, bool TextScale);
+  // The DWG route of OpenDrawingFile: through the converter, its failures reported.
+  bool OpenDwgFile(TFCadMDI& Drawing, const std::string& FileName);
+  // A drawing just read is the file's: name, caption, a fresh undo history.
+  void FinishOpenedDrawing(TFCadMDI& Drawing, const std::string& FileName);
   void SelectPaperInCombo(TPaperSize& Paper);
   void AddRecentFile(const std::string& FileName);
   // Overwrites a native drawing's file, or asks for a name.

@@ -13,6 +13,7 @@
 #include "components/commands/undo_ring.h"
 #include "components/dialogs/file_open_browser.h"
 #include "components/view/qpaint_box.h"
+#include "exchange/dxf/dwg_exchange.h"
 #include "model/environment/line_patterns.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/paper_sizes.h"
@@ -138,11 +139,12 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
     return false;
   }
   const std::string type = FileTypeOf(FileName);
-  if (type != ".DXF" && type != ".KVD") {
+  if (type != ".DXF" && type != ".KVD" && type != ".DWG") {
     CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, this);
     return false;
   }
   THourglass hourglass;
+  if (type == ".DWG") return OpenDwgFile(*Drawing, FileName);
   bool ok = false;
   try {
     ok = type == ".DXF" ? ReadDxfIntoWindow(FileName, *Drawing) : ReadKvdIntoWindow(FileName, *Drawing);
@@ -153,16 +155,39 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
     CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
     return false;
   }
-  Drawing->DrawingName = FileName;
-  Drawing->SetCaption(FileName);
-  Drawing->OpeUndo.Reset();
-  Drawing->OpeUndo.Save();
-  Drawing->NoteSavedToFile();
-  Drawing->RefreshNameTabs();
-  Drawing->DrawArea->Repaint();
+  FinishOpenedDrawing(*Drawing, FileName);
+  return true;
+}
+
+bool TFCadMain::OpenDwgFile(TFCadMDI& Drawing, const std::string& FileName) {
+  bool failed = false, reported = false;
+  std::int32_t result = 0;
+  try {
+    result = ReadDwgIntoWindow(FileName, Drawing, this, failed, reported);
+  } catch (const std::exception& e) {
+    failed = true;
+    reported = true;
+    CadMessageDlg(e.what(), mtError, {mbOK}, 0, this);
+  }
+  if (failed) {
+    const std::string message = reported ? std::string() : DwgOpenFailedMessage(result, FileName);
+    if (!message.empty()) CadMessageDlg(message, mtError, {mbOK}, 0, this);
+    return false;
+  }
+  FinishOpenedDrawing(Drawing, FileName);
+  return true;
+}
+
+void TFCadMain::FinishOpenedDrawing(TFCadMDI& D, const std::string& FileName) {
+  D.DrawingName = FileName;
+  D.SetCaption(FileName);
+  D.OpeUndo.Reset();
+  D.OpeUndo.Save();
+  D.NoteSavedToFile();
+  D.RefreshNameTabs();
+  D.DrawArea->Repaint();
   PMK_REOPEN->setEnabled(true);
   AddRecentFile(FileName);
-  return true;
 }
 
 void TFCadMain::PMK_REOPENClick() {

@@ -186,6 +186,12 @@ void TFCadMain::SaveInType(TFCadMDI& D, const std::string& FileName, const std::
     if (SaveAsMode) RenameToSavedFile(D, FileName);
     AddRecentFile(FileName);
     D.SavedFlag = 1;
+  } else if (Type == ".DWG") {
+    const TDxfSaveChoices choices{DxfVersion, DxfSplitVertical, DxfRound, DxfRoundMode, DxfDigits};
+    if (!WriteDwgFromWindow(FileName, D, choices, this)) return;
+    if (SaveAsMode) RenameToSavedFile(D, FileName);
+    AddRecentFile(FileName);
+    D.SavedFlag = 1;
   } else if (Type == ".JWW" || Type == ".JWC") {
     D.Memo = LineEditText(SavePanels->EB_Dlg02);
     const bool written =

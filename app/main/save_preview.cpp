@@ -90,6 +90,7 @@ void TFCadMain::PreviewNativeFile(const std::string& FileName, bool SummaryOnly)
   // Without the preview the file is read only up to its elements: the summary still
   // lists the areas, which follow the header in the file.
   args.SummaryOnly = SummaryOnly;
+  args.Preview = true;
   args.PaintBox = SavePanels->Pnt_Dlg;
   args.Drawing = set.Refs(false);
   set.Paper = TPaperSize{};
