@@ -134,7 +134,9 @@ void DeleteWorkFiles(const TDwgWorkNames& N) {
 bool CopyToWorkFile(const std::string& From, const std::string& To) {
   std::vector<std::uint8_t> bytes;
   if (!ReadFileBytes(From, bytes, cMaxDwgBytes)) return false;
-  return WriteFileBytes(To, bytes.data(), bytes.size());
+  // A working file is made again by the next run: no need to wait for the disk.
+  TAtomicFileWriter out(To, TSaveDurability::Cached);
+  return out.IsOpen() && out.WriteExact(bytes.data(), bytes.size()) && out.Commit();
 }
 
 // Steps after an accepted run: the DXF passes on the converter's output.

@@ -162,7 +162,6 @@ TEST_F(DwgFilesTest, SaveAsDwgWritesTheConvertersFileFromOurDxf) {
 // DWG stays byte for byte, no backup appears, the drawing keeps its name and changes.
 TEST_F(DwgFilesTest, AFailedSaveOrOpenLosesNothing) {
   DrawingSettings.MakeBackup = true;
-  DwgConverterTimeLimitMs = 2000;
   TFCadMDI* w = Sketch();
   Files.Put("out/plan.DWG", "the earlier drawing");
   struct Case {
@@ -182,10 +181,17 @@ TEST_F(DwgFilesTest, AFailedSaveOrOpenLosesNothing) {
     ResetMessageBoxTestState();
     setenv("KV_FAKE_DWG_EXIT", c.exitCode, 1);
     setenv("KV_FAKE_DWG_DELAY", c.delay, 1);
-    if (c.stop)
-      QTimer::singleShot(300, [] {
-        if (ProgressWindow != nullptr) ProgressWindow->btnStop->click();
+    DwgConverterTimeLimitMs = *c.delay != 0 && !c.stop ? 2000 : 60000;
+    // "中止" is pressed once the progress window shows.
+    QTimer stopper;
+    if (c.stop) {
+      QObject::connect(&stopper, &QTimer::timeout, [&stopper] {
+        if (ProgressWindow == nullptr) return;
+        ProgressWindow->btnStop->click();
+        stopper.stop();
       });
+      stopper.start(50);
+    }
     PushQueuedMessageBoxAnswer(mrYes);  // replace the file
     EXPECT_FALSE(SaveAs(QStringLiteral("plan"), 3));
     EXPECT_EQ(Files.Get("out/plan.DWG"), "the earlier drawing");

@@ -367,7 +367,6 @@ TEST_F(DwgExchangeTest, NoOutputIsAnUnsupportedVersion) {
 // export leaves an existing target exactly as it was and makes no backup.
 TEST_F(DwgExchangeTest, FailedRunsLoseNothing) {
   DrawingSettings.MakeBackup = true;
-  DwgConverterTimeLimitMs = 300;
   const std::string dwg = Dwg("plan.dwg");
   bool stop = false;
   SetDwgRunHooks({nullptr, [&stop] { return stop; }, nullptr});
@@ -403,6 +402,9 @@ TEST_F(DwgExchangeTest, FailedRunsLoseNothing) {
       setenv("KV_FAKE_DWG_OUTPUT", c.output, 1);
       setenv("KV_FAKE_DWG_DELAY", c.delay, 1);
       stop = c.stop;
+      // Only the case that must run past the limit gets a short one: the others must
+      // finish within theirs even on a loaded machine.
+      DwgConverterTimeLimitMs = *c.delay != 0 && !c.stop ? 1000 : 60000;
       Scratch.Put("old.dwg", "the earlier drawing");
       if (kind3 && c.mode == 1) continue;
       EXPECT_FALSE(Export(Scratch.Path("old.dwg")));
