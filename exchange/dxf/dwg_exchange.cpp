@@ -12,6 +12,7 @@
 #include "model/environment/settings_folder.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -132,11 +133,17 @@ void DeleteWorkFiles(const TDwgWorkNames& N) {
 // A copy of the user's file whose permissions are our own (a read-only DWG gives a
 // writable working copy, which the clean-up can always remove).
 bool CopyToWorkFile(const std::string& From, const std::string& To) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadFileBytes(From, bytes, cMaxDwgBytes)) return false;
+  TFileStream in(From, TFileMode::OpenRead);
   // A working file is made again by the next run: no need to wait for the disk.
   TAtomicFileWriter out(To, TSaveDurability::Cached);
-  return out.IsOpen() && out.WriteExact(bytes.data(), bytes.size()) && out.Commit();
+  if (!in.IsOpen() || !out.IsOpen()) return false;
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const std::size_t n = in.Read(buffer.data(), buffer.size());
+    if (n == 0) break;
+    if (!out.WriteExact(buffer.data(), n)) return false;
+  }
+  return in.LastError() == 0 && out.Commit();
 }
 
 // Steps after an accepted run: the DXF passes on the converter's output.

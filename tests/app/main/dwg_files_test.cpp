@@ -184,9 +184,11 @@ TEST_F(DwgFilesTest, AFailedSaveOrOpenLosesNothing) {
     DwgConverterTimeLimitMs = *c.delay != 0 && !c.stop ? 2000 : 60000;
     // "中止" is pressed once the progress window shows.
     QTimer stopper;
+    bool inputOff = false;
     if (c.stop) {
-      QObject::connect(&stopper, &QTimer::timeout, [&stopper] {
+      QObject::connect(&stopper, &QTimer::timeout, [this, &stopper, &inputOff] {
         if (ProgressWindow == nullptr) return;
+        inputOff = !Main->isEnabled();
         ProgressWindow->btnStop->click();
         stopper.stop();
       });
@@ -200,6 +202,9 @@ TEST_F(DwgFilesTest, AFailedSaveOrOpenLosesNothing) {
     EXPECT_TRUE(w->IsModified());
     EXPECT_TRUE(Main->isEnabled());
     EXPECT_EQ(ProgressWindow, nullptr);
+    if (c.stop) {
+      EXPECT_TRUE(inputOff);  // while the converter ran
+    }
     ASSERT_FALSE(ShownMessageBoxes().empty());
     const std::string text = ShownMessageBoxes().back().Request.Text;
     EXPECT_NE(text.find(DrawingSettings.DwgFile), std::string::npos) << text;
