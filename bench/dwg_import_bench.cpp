@@ -1,5 +1,5 @@
 // The DWG import of the 100,000-entity drawing through the tests' converter script
-// (its "DWG" is the DXF behind a marker line), beside the script's own run on the same
+// (its "DWG" is the DXF behind a marker line) as the kind-2 converter, beside the script's own run on the same
 // file plus the DXF import of what it writes: ours/(script+dxf) is what the import adds
 // around the converter, the copy into the work folder and the clean-up. Wall-clock
 // time, since most of it is the converter's, a process of its own.
@@ -21,6 +21,7 @@
 #include "exchange/dxf/dxf_tables_pass.h"
 #include "model/environment/draw_data.h"
 #include "model/environment/main_settings.h"
+#include "model/environment/settings_folder.h"
 #include "platform/process.h"
 #include "platform/program_path.h"
 
@@ -65,7 +66,7 @@ std::int32_t ImportThroughConverter(const std::string& Dwg) {
 // The script on a copy of the drawing, then the DXF passes on its output.
 std::int32_t ScriptThenDxf(const std::string& DwgCopyOs) {
   TProcessRequest r;
-  r.Program = DrawingSettings.DwgFile;
+  r.Program = GetDwgConverterPath();
   r.Arguments = {DwgCopyOs, "-acad15", "-dxf"};
   r.Wait = true;
   RunProcess(r);
@@ -101,13 +102,22 @@ void BM_DwgImportOverScriptAndDxf(benchmark::State& State) {
   }
   QFile::remove(copyOs);
   QFile::copy(dwgOs, copyOs);
-  DrawingSettings.DwgType = 1;
-  DrawingSettings.DwgFile = OsPathToProgramPath(KV_SOURCE_DIR "/tests/tools/fake_dwg_converter.py");
+  // The script as the program folder's kind-2 converter: both sides run the same
+  // program with the same arguments.
+  const QString program = folder + QStringLiteral("/prog/DConvertCon.exe");
+  QDir().mkpath(folder + QStringLiteral("/prog"));
+  QFile::remove(program);
+  QFile::copy(QStringLiteral(KV_SOURCE_DIR "/tests/tools/fake_dwg_converter.py"), program);
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const std::string savedExeDir = ExeDir;
+  ExeDir = OsPathToProgramPath((folder + QStringLiteral("/prog/")).toStdString());
+  DrawingSettings.DwgType = 0;
+  DwgConverterKind = FindDwgConverter();
   const std::string dwg = OsPathToProgramPath(dwgOs.toStdString());
   std::int32_t ours = 0, theirs = 0;
   double oursSeconds = 0, theirsSeconds = 0;
   for (auto _ : State) {
-    const int rounds = 3;
+    const int rounds = 5;
     std::vector<double> a, b;
     for (int i = 0; i <= rounds; ++i) {
       double t0 = WallSeconds();
@@ -128,8 +138,8 @@ void BM_DwgImportOverScriptAndDxf(benchmark::State& State) {
   State.counters["ours_ms"] = oursSeconds * 1e3;
   State.counters["script+dxf_ms"] = theirsSeconds * 1e3;
   State.counters["ours/(script+dxf)(<=1.1)"] = theirsSeconds > 0 ? oursSeconds / theirsSeconds : 0;
-  DrawingSettings.DwgType = 0;
-  DrawingSettings.DwgFile.clear();
+  ExeDir = savedExeDir;
+  DwgConverterKind = FindDwgConverter();
 }
 BENCHMARK(BM_DwgImportOverScriptAndDxf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
