@@ -76,6 +76,11 @@ function(kv_add_fuzz_target name source)
            COMMAND fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
   # Targets that measure texts start a GUI application, whose font system keeps its
   # caches: the suppressions of the test executables apply.
-  set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+  # Their temporary files go to memory where there is a memory-backed folder: the
+  # writers' targets sync every file they save.
+  set(replay_env "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+  if(IS_DIRECTORY /dev/shm)
+    list(APPEND replay_env "TMPDIR=/dev/shm")
+  endif()
+  set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT "${replay_env}")
 endfunction()
