@@ -70,7 +70,11 @@ function(kv_add_fuzz_target name source)
     target_link_libraries(fuzz_${name} PRIVATE ${ARGN} ${KV_FUZZ_ENGINE})
     return()
   endif()
-  add_executable(fuzz_${name} ${source} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  # The replay driver is compiled once and linked into every target.
+  if(NOT TARGET kv_fuzz_replay_main)
+    add_library(kv_fuzz_replay_main OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  endif()
+  add_executable(fuzz_${name} ${source} $<TARGET_OBJECTS:kv_fuzz_replay_main>)
   target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
   add_test(NAME fuzz_replay_${name}
            COMMAND fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
