@@ -32,7 +32,10 @@ struct TMixedDrawing {
   TStrPool Pool;
   TAry_CadCutArea Areas;
 
-  TMixedDrawing(std::int32_t N, TPaintBoxView& View) {
+  // At most MaxTexts texts (JWC keeps all texts in one area of 64 KB); the rest of
+  // their places become lines.
+  TMixedDrawing(std::int32_t N, TPaintBoxView& View, std::int32_t MaxTexts = 1 << 30) {
+    std::int32_t texts = 0;
     for (TIni_Layer& l : Env.Layers) l.Shown = true;
     TCadCutArea base;
     base.ScaleDen = 1;
@@ -46,7 +49,7 @@ struct TMixedDrawing {
       r.Attr.PenNo = 1 + i % 8;
       r.Attr.Layer = static_cast<std::uint8_t>(i % 256);
       const double x = (i % 400) * 1.0, y = (i / 400 % 280) * 1.0;
-      switch (i % 10) {
+      switch (i % 10 == 8 && texts >= MaxTexts ? 0 : i % 10) {
         case 4: r.Kind = CadKind::Arc, r.CX = x, r.CY = y, r.R = 2, r.SA = 0.1, r.EA = 2, r.FlatRatio = 1; break;
         case 5: r.Kind = CadKind::Circle, r.CX = x, r.CY = y, r.R = 1, r.EA = 6.283185307179586, r.FlatRatio = 1; break;
         case 6: r.Kind = CadKind::Point, r.X = x, r.Y = y; break;
@@ -60,6 +63,7 @@ struct TMixedDrawing {
           }
           continue;
         case 8:
+          ++texts;
           r.Kind = CadKind::Text, r.MKX = x, r.MKY = y, r.Height = r.Width = 2.5, r.Posi = 3;
           r.TextId = StrPoolAdd(Pool, "文字" + std::to_string(i));
           r.FontId = font;
@@ -113,11 +117,11 @@ TJwcHeaderRec JwcTemplate() {
 }
 
 template <typename F>
-void RunExport(benchmark::State& State, const char* Name, F Write) {
+void RunExport(benchmark::State& State, const char* Name, std::int32_t MaxTexts, F Write) {
   EnsureBenchApplication();
   QDir().mkpath(QStringLiteral(KV_BENCH_DATA_DIR));
   DrawingSettings.MakeBackup = false;
-  TMixedDrawing d(static_cast<std::int32_t>(State.range(0)), View());
+  TMixedDrawing d(static_cast<std::int32_t>(State.range(0)), View(), MaxTexts);
   const std::string file = BenchFile(Name), copy = BenchFile("atomic_copy.bin");
   double ours = 0, atomic = 0;
   for (auto _ : State) {
@@ -137,7 +141,7 @@ void RunExport(benchmark::State& State, const char* Name, F Write) {
 }
 
 void BM_JwwExport(benchmark::State& State) {
-  RunExport(State, "mixed.jww", [](const std::string& File, TMixedDrawing& D) {
+  RunExport(State, "mixed.jww", 1 << 30, [](const std::string& File, TMixedDrawing& D) {
     TJwwWriteOptions o;
     WriteJwwFile(&View(), File, o, D.Drawing());
   });
@@ -146,7 +150,7 @@ BENCHMARK(BM_JwwExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)-
 
 void BM_JwcExport(benchmark::State& State) {
   const TJwcHeaderRec h = JwcTemplate();
-  RunExport(State, "mixed.jwc",
+  RunExport(State, "mixed.jwc", 2000,
             [&](const std::string& File, TMixedDrawing& D) { WriteJwcFile(&View(), File, h, 1, D.Drawing()); });
 }
 BENCHMARK(BM_JwcExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -70,12 +70,21 @@ function(kv_add_fuzz_target name source)
     target_link_libraries(fuzz_${name} PRIVATE ${ARGN} ${KV_FUZZ_ENGINE})
     return()
   endif()
-  add_executable(fuzz_${name} ${source} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  # The replay driver is compiled once and linked into every target.
+  if(NOT TARGET kv_fuzz_replay_main)
+    add_library(kv_fuzz_replay_main OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  endif()
+  add_executable(fuzz_${name} ${source} $<TARGET_OBJECTS:kv_fuzz_replay_main>)
   target_link_libraries(fuzz_${name} PRIVATE ${ARGN})
   add_test(NAME fuzz_replay_${name}
            COMMAND fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
   # Targets that measure texts start a GUI application, whose font system keeps its
   # caches: the suppressions of the test executables apply.
-  set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+  # Their temporary files go to memory where there is a memory-backed folder: the
+  # writers' targets sync every file they save.
+  set(replay_env "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+  if(IS_DIRECTORY /dev/shm)
+    list(APPEND replay_env "TMPDIR=/dev/shm")
+  endif()
+  set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT "${replay_env}")
 endfunction()

@@ -87,7 +87,7 @@ int CopyEnvFolders(const std::string& InstallFolder, const std::string& ModeLett
   TIniFile info(base + "info.txt", TIniMode::InMemory);
   const bool written = ForceDirectories(base) && info.WriteInteger(VersionSection, "ENVSW", mode) &&
                        info.WriteBool(VersionSection, "AllSW", allUsers) &&
-                       info.WriteString(VersionSection, "UserName", allUsers ? std::string() : CurrentUserName()) &&
+                       info.WriteString(VersionSection, "UserName", allUsers ? std::string() : GetLoginUserName()) &&
                        info.UpdateFile();
   if (!written) result = CopyEnvWriteFailed;
   return result;

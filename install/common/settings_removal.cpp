@@ -47,6 +47,8 @@ std::string OwnSettingsFolder() {
   return IncludeTrailingPathDelimiter(config) + "ZOQ\\Kivado\\" + SettingsFolderName + "\\";
 }
 
+std::string GetLoginUserName() { return CurrentUserName(); }
+
 void ReadEnvFolderList(std::vector<std::string>& List) {
   List.clear();
   const std::string listFile = SettingsListFile();

@@ -21,6 +21,11 @@ std::string RemoveTrailingDelimiter(const std::string& Path);
 // "" when the system names no configuration folder.
 std::string OwnSettingsFolder();
 
+// The user whose settings are removed or marked (the installing user's name in
+// info.txt). Every user may act on their own settings: the list and the folders are
+// the user's own, so there is no administrator test and no access list to grant.
+std::string GetLoginUserName();
+
 // The listed folders in file order (empty entries dropped), then the user's own
 // settings folder when it is not listed (case-insensitive) and holds "Kivad.ini".
 void ReadEnvFolderList(std::vector<std::string>& List);
