@@ -75,6 +75,23 @@ TEST_F(JwwCheckTest, EveryAcceptedVersionPassesWithItsOwnHeaderLayout) {
   }
 }
 
+TEST_F(JwwCheckTest, AFailureWhileReadingIsShownWhenAsked) {
+  // The signature and then too few bytes for the version: the read fails inside.
+  Dir.Put("short.jww", std::string("JwwData.") + '\x2c');
+  for (bool show : {false, true}) {
+    SCOPED_TRACE(show);
+    ResetMessageBoxTestState();
+    std::uint8_t failed = 0;
+    std::int32_t paper = 0;
+    double scale = 0;
+    EXPECT_EQ(CheckJwwFile(show, failed, Dir.Path("short.jww"), paper, scale), -1000);
+    EXPECT_EQ(failed, 1);
+    const auto& shown = ShownMessageBoxes();
+    ASSERT_EQ(shown.size(), show ? 1u : 0u);
+    if (show) EXPECT_NE(shown[0].Request.Text.find(JwwTruncatedMessage), std::string::npos);
+  }
+}
+
 TEST_F(JwwCheckTest, AFolderOfTheNameCannotBeOpened) {
   Dir.Put("folder.jww/inside", "x");
   std::uint8_t failed = 0;
