@@ -1,6 +1,7 @@
 // The quick check of a JWW file before it is opened.
 #include <gtest/gtest.h>
 
+#include "exchange/jww/jww_archive.h"
 #include "jww_test_support.h"
 
 using namespace kvtest;
