@@ -64,7 +64,11 @@ std::string ExecutableFolder() { return OsFolderToProgram(ExecutableOsFolder());
 std::string InstallDataFolder() {
   const std::string forced = Env(InstallDataDirVariable);
   if (!forced.empty()) return OsFolderToProgram(forced);
-  const std::string exe = ExecutableOsFolder();
+  return InstallDataFolderFrom(ExecutableOsFolder());
+}
+
+std::string InstallDataFolderFrom(const std::string& ProgramOsFolder) {
+  const std::string& exe = ProgramOsFolder;
   if (exe.empty()) return std::string();
   for (const std::string& candidate : {exe + "/data", exe + "/../share/kivado"})
     if (IsOsDirectory(candidate + "/BASE_ENV")) return OsFolderToProgram(candidate);

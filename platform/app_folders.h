@@ -26,6 +26,9 @@ constexpr const char* InstallDataDirVariable = "KIVADO_DATA_DIR";
 // parent of the program folder (a development build inside the source tree) that
 // holds BASE_ENV; else the program folder itself.
 std::string InstallDataFolder();
+// The same search from a given program folder (an operating-system path), without the
+// variable.
+std::string InstallDataFolderFrom(const std::string& ProgramOsFolder);
 
 // The login name of the user running the program.
 std::string CurrentUserName();

@@ -41,6 +41,7 @@ class THisPopupMenu;
 class TQHisCombo;
 class TFCadMDI;
 class TShineSpeedButton;
+class TRxSwitch;
 struct TPreviewCommand;
 struct TPreviewFrame;
 struct TPoint2D;
@@ -87,6 +88,7 @@ public:
   QPointer<QTableWidget> SG_Ts;            // the trim command's two kinds
   QPointer<QWidget> SubCmd_Arc;            // the host's own panel that takes SC_Offs_SG_Mode back
   QPointer<QWidget> CB_TextBox;
+  QPointer<TRxSwitch> SI_Select2_SW_Pos;  // typed position on or off, in GE_Pnl_PosXY
   bool MTextBoxHasText = false;            // the multi-line text box holds text
   std::int32_t TextRenderFactor = 10000;   // text-size threshold of the text boxes
   // Every control the host moved into a bar, in the order moved.
@@ -124,7 +126,10 @@ public:
   TFCadSubPanel* EnsureSubPanel(int N);
   void FreeSubPanel(int N);
   // Control Name of form N, or of the host itself for N = 0; nullptr when absent.
+  // A name that the existing form does not hold stops the program (a programming
+  // error); FindPanelControl only looks.
   QWidget* PanelControl(int N, std::string_view Name) const override;
+  QWidget* FindPanelControl(int N, std::string_view Name) const;
   void ApplyPanelSkins();
   void AttachFillPanel();
   void DetachFillPanel();
@@ -198,6 +203,9 @@ public:
   QWidget* TextSizeTarget = nullptr;  // the S08 edit that opened PMH_TextSize
   bool SI_Line_EB_DistKeyPress(char Key) override;
   bool SI_Select2_EB_PosXKeyPress(char Key);
+  void SI_Select2_SW_PosOn();
+  void SI_Select2_SW_PosOff();
+  void EnableTypedPosition(bool On);
   bool SI_Select2_EB_PosXYKeyPress(char Key);
 
   // --- Command finishing ---
@@ -356,10 +364,6 @@ public:
   void DrawInView(bool DrawingAreaOnly, const std::function<void(TPreviewFrame&)>& Draw);
   // The values the preview of the running command depends on.
   TPreviewCommand GatherPreviewCommand() const;
-  // Filled by the selection commands: the angle of a grip rotation and the preview of
-  // dragged and transformed elements.
-  void PreviewGripRotation(TPreviewFrame& F);
-  void DrawDragPreview(TPreviewFrame& F, std::int32_t aMode);
   // The rule every input handler follows: hides the preview, stores the new shapes and
   // shows it again, only when a shape differs byte for byte; true when it did.
   bool ChangePreview(std::initializer_list<std::pair<TXorShape*, TXorShape>> Changes);

@@ -263,6 +263,10 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
                  "SI_Select2_LB_3", "SI_Select2_LB_4", "SI_Select2_LB_5", "SI_Select2_BV_1", "SI_Select2_BV_2",
                  "SI_Select2_BV_3", "SI_Select2_CB_MMode", "GE_Pnl_PosXY", "CHB_WRay", "CHB_WStyle",
                  "SI_Select2_CB_Ratio", "SI_Select2_CB_Angle", "SB_PMH_RotKkd"});
+      if (SI_Select2_SW_Pos) {
+        SI_Select2_SW_Pos->SetStateOn(false);
+        RerunSwitch(SI_Select2_SW_Pos);
+      }
       break;
     default: break;
   }

@@ -107,7 +107,7 @@ void TFCadMain::FormCreate() {
   PMK_SAVE->setEnabled(false);
   PMK_REOPEN->setEnabled(false);
   qcm.SetID("Kivado");
-  SnapMask = 2806;
+  SnapMask = DefaultSnapMask;
   ShowSnapButtons();
 
   InputState = TInpData{};

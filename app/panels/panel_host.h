@@ -42,7 +42,8 @@ public:
   // The host as the parent widget of its panel forms.
   virtual QWidget& HostWidget() = 0;
   virtual TFCadSubPanel* SubPanel(int N) const = 0;
-  // Control Name of form N, or of the host itself for N = 0; nullptr when absent.
+  // Control Name of form N, or of the host itself for N = 0; nullptr while form N is not
+  // created. A name that no form created is a programming error and stops the program.
   virtual QWidget* PanelControl(int N, std::string_view Name) const = 0;
   virtual void ShowPrompt() = 0;
 

@@ -103,7 +103,7 @@ public:
   QObject* LastOpeButton = nullptr;
   std::int32_t InputNesting = 0;
   bool PaintPending = false;
-  std::uint32_t SnapMask = 2806;
+  std::uint32_t SnapMask = DefaultSnapMask;
   bool OverviewDragging = false;  // the overview's view frame is dragged with the left button
   // Fixed distance, fixed angle and angle step set by the command option panels.
   TInputConstraints InputConstraints;

@@ -7,6 +7,7 @@
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/rx_switch.h"
+#include "platform/virtual_keys.h"
 
 using namespace TangentLine;
 
@@ -70,7 +71,7 @@ void StepBack(TFCadSub& Host, const TCommandSnap& Snap) {
 }
 
 void FunctionKey(TFCadSub& Host, int VirtualKey) {
-  if (VirtualKey == 115 && Host.Main.OpeSubMode == AtAngle) {
+  if (VirtualKey == VK_F4 && Host.Main.OpeSubMode == AtAngle) {
     const QWidget* step = Host.PanelControl(2, "GE_SW_SnapAng");
     if (!step || !step->isVisible()) return;
   }
