@@ -10,12 +10,14 @@
 #include <random>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/circle/circle_geometry.h"
 #include "app/main/cad_main.h"
 #include "app/panels/line_panels.h"
 #include "app/panels/shape_panels.h"
 #include "app/window/cad_mdi.h"
 #include "bench_application.h"
 #include "bench_clock.h"
+#include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 

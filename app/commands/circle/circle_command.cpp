@@ -41,7 +41,7 @@ TXorShape Segment(const TPoint2D& A, const TPoint2D& B) {
 
 TXorShape ArcShape(const TPoint2D& C, double R, double Start, double End, double Slant, double Ratio) {
   TXorShape s;
-  SetXorShape(kXorShapeArc, s, C.X, C.Y, 0, R, Start, End, Slant, Ratio);
+  SetXorShape(kXorShapeArc, s, C.X, C.Y, 0, R, Slant, Ratio, Start, End);
   return s;
 }
 

@@ -126,6 +126,12 @@ TEST_F(ShapePanelsTest, SizeAndFillFormsKeepTheRectangleAndPolygonState) {
   ASSERT_NE(popup, nullptr);
   popup->actions()[4]->trigger();
   EXPECT_EQ(W->InpData.RectBase, 5);
+  // A right click of the fixed-size rectangle opens the popup.
+  W->Input.View = 1;
+  W->Input.Event = OpeEvent::Right;
+  W->OpeItems[6]->DoInput();
+  EXPECT_TRUE(popup->isVisible());
+  popup->hide();
   size->SI_Rect_SW_Size->SetStateOn(false);
   EXPECT_FALSE(Main->FixedValueOn);
 

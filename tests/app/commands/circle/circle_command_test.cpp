@@ -62,7 +62,14 @@ TEST_F(CircleCommandTest, TwoRealClicksDrawOneCircleThatUndoesAndRedoes) {
   EXPECT_EQ(Cursor(), 14);
   EXPECT_TRUE(StatusShows(1, "半径確定点をマウスで指示してください。"));
   MouseMoveTo(PixelOf(40, 20));
-  EXPECT_EQ(Sub->PreviewShape.Kind, kXorShapeArc);  // the rubber circle
+  // The rubber circle: the full circle through the cursor.
+  const TXorShape& band = Sub->PreviewShape;
+  EXPECT_EQ(band.Kind, kXorShapeArc);
+  EXPECT_NEAR(band.V4, 20, 2 * W->DrawArea->GetScale());
+  EXPECT_EQ(band.V5, 0.0);
+  EXPECT_NEAR(band.V6, 2 * Pi, 1e-12);
+  EXPECT_EQ(band.V7, 0.0);
+  EXPECT_EQ(band.V8, 1.0);
   // Esc at step 1 goes back to step 0; the first point is asked for again.
   QTest::keyClick(W->DrawArea, Qt::Key_Escape);
   EXPECT_EQ(Sub->Step, 0);
