@@ -62,7 +62,7 @@ struct TTangentBench {
     AddArcRec(true, id, 0, 1500, 1050, 10, 0, 1, 0, twoPi, 0, 0, 0, 0, attr, W->Elements, W->Areas);
     for (int i = 3; i < Elements; ++i) {
       double px = x(rng), py = y(rng);
-      if (px > 1400 && px < 1600 && py > 900 && py < 1100) px += 400;  // the cluster stays clear
+      if (std::hypot(px - 1500, py - 1015) < 70) px += 400;  // the picked circles stay clear
       if (i % 5 == 0)
         AddArcRec(true, id, 0, px, py, 4 + std::fabs(d(rng)) / 3, 0, 1, 0, twoPi, 0, 0, 0, 0, attr, W->Elements,
                   W->Areas);
@@ -100,9 +100,11 @@ struct TTangentBench {
   TFCadMDI* W = nullptr;
 };
 
+// Never destroyed: a second main window torn down at exit beside the other benchmarks'
+// would outlive the thread data Qt frees first.
 TTangentBench& Bench() {
-  static TTangentBench b;
-  return b;
+  static TTangentBench* b = new TTangentBench;
+  return *b;
 }
 
 void BM_TangentCircleMoveOverSnap(benchmark::State& State) {

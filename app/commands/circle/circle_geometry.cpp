@@ -246,8 +246,11 @@ std::int32_t NearestCandidate(const TTangentCandidates& C, const TPoint2D& S, bo
   std::int32_t choice = -1;
   for (std::int32_t i = 0; i < C.Count; ++i) {
     const TXorShape& s = C.Shapes[std::size_t(i)];
-    const double d = ByCentre ? double(DistPointToPoint(S.X, S.Y, s.V1, s.V2))
-                              : double(DistPointToEllipse(s.V1, s.V2, s.V4, s.V7, s.V8 * 100, S.X, S.Y));
+    // The candidates are circles: their curve distance needs no sampling of an ellipse.
+    double d = 0;
+    if (ByCentre) d = double(DistPointToPoint(S.X, S.Y, s.V1, s.V2));
+    else if (s.V8 == 1.0) d = double(DistPointToCircle(s.V1, s.V2, s.V4, S.X, S.Y));
+    else d = double(DistPointToEllipse(s.V1, s.V2, s.V4, s.V7, s.V8 * 100, S.X, S.Y));
     if (std::isnan(d) && !ByCentre) continue;
     if (!(d > best)) {
       best = d;
