@@ -45,6 +45,7 @@ class TRxSwitch;
 struct TPreviewCommand;
 struct TPreviewFrame;
 struct TPoint2D;
+struct TTangentCandidates;
 
 // Raised when the host is created by anything but the main window.
 class TCadSubCreateError : public std::runtime_error {
@@ -183,8 +184,6 @@ public:
   void PMK_CP_SelDelClick();
   void PMK_CP_NonDelClick();
   std::int32_t SelectOpe = 0;
-  // The picked ellipse of the circle command.
-  double PickedTilt = 0.0, PickedFlatRatio = 1.0;
   bool DoubleLinePending = false;
 
   // --- Value histories ---
@@ -297,6 +296,7 @@ public:
 
   // --- The rectangle and polygon command (also the area-add command's rectangle) ---
   void QoiRectInit();
+  void PolyRowChosen(int Row) override;
   void QoiRectInput();
   void RectangleInput(const TCommandSnap& Snap);
   void PolygonInput(const TCommandSnap& Snap);
@@ -310,6 +310,16 @@ public:
   // Where the area-add command hands its two corners; the drawing-area commands set it.
   // Unset, the area-add rectangle adds nothing (the undo generation is still recorded).
   std::function<void(const TPoint2D&, const TPoint2D&)> AddAreaHook;
+
+  // --- The circle, ellipse and arc command ---
+  void QoiCircleInit();
+  void QoiCircleInput();
+  void SC_Arc_RB_1Click();
+  void ArcRowChosen(int Row) override;
+  double ArcRadius = 0.0;          // the radius fixed at the second click (sheet units)
+  std::uint8_t CircleSubMode = 5;  // the last circle sub-mode, kept between starts
+  // The hooks of the benchmark and tests: the candidates of the tangent sub-mode.
+  const TTangentCandidates& TangentCandidatesShown() const { return *TangentFound; }
 
   // --- The line command ---
   void QoiLineInit();
@@ -346,7 +356,7 @@ public:
   void ResetCommandState();
   void CommitTextBox();
   void CancelLineCutStep();
-  void PMK_OC_OkClick();
+  void PMK_OC_OkClick() override;
   void UpdateFillColorControls();
   void ShowTextChangeControls();
   // What the polygon and text commands commit, set by those commands.
@@ -404,6 +414,14 @@ private:
   void ShowSelectionPanels(int Tag);
   void ShowOtherPanels(int Tag);
   void ShowFillControls();
+  // The circle command's step machines and commit.
+  void CirclePointInput(const TCommandSnap& Snap);
+  void CircleTangentInput(const TCommandSnap& Snap);
+  void CircleTangentCommit(const TCommandSnap& Snap, bool FixedRadius);
+  void CommitCircles(const TPoint2D& Centre, double Radius, double Start, double End, double Slant, double Ratio,
+                     bool Reversed, bool Symbols, bool FullCircle);
+  bool FixedRadiusOn(double& R) const;
+  std::unique_ptr<TTangentCandidates> TangentFound;
 
   void BuildItems();
   void BuildControls();

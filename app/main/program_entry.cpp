@@ -14,6 +14,7 @@
 #include "app/main/cad_main.h"
 #include "app/main/command_line.h"
 #include "app/panels/line_panels.h"
+#include "app/panels/shape_panels.h"
 #include "model/environment/binary_settings.h"
 #include "model/environment/line_patterns.h"
 #include "model/environment/main_settings.h"
@@ -164,6 +165,7 @@ int RunKivado(const std::vector<std::string>& Arguments) {
   QApplication::setApplicationName(QStringLiteral("Kivado"));
   if (!LoadProgramSettings()) return 1;
   RegisterLinePanels();
+  RegisterShapePanels();
   TFCadMain main;
   main.Arguments = Arguments;
   std::unique_ptr<TLocalLinkServer> handOvers = ListenForHandOvers(exe, main);

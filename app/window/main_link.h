@@ -127,6 +127,8 @@ public:
   double DotMarkSize = 2.5;
   double SavedDotSize = 2.5;
   bool ContinuousOn = false;     // continuous input of the line commands
+  // The circle command's fixed radius (a real length) and the default it starts from.
+  double FixedRadius = 10.0, DefaultRadius = 10.0;
 
   // --- State of the running command, reset by the commands that use it ---
   TAry_CadRec InputPoints;          // points entered so far

@@ -12,6 +12,9 @@ TRadioGrid::TRadioGrid(QWidget* Parent) : QTableWidget(Parent) {
   setShowGrid(false);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // Tab leaves the grid: hiding a focused grid passes the focus on as Tab does, which
+  // would otherwise step the chosen row.
+  setTabKeyNavigation(false);
   connect(this, &QTableWidget::currentCellChanged, this, [this](int Row, int, int Previous, int) {
     MarkRow(Row);
     if (Row != Previous && OnRowChanged) OnRowChanged(*this, Row);
