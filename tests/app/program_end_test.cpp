@@ -34,6 +34,8 @@ TEST_F(ProgramEndTest, TermAndHupEndItCleanlyAndKeepTheSnapshots) {
   const QString runtime = QString::fromStdString(Runtime.Os() + "/kivado");
   const QString socket = QString::fromStdString(LinkSocketPath(HandOverLinkName("Kivado")));
   const std::string snapshot = SnapshotFileName(TempDir, 1, 0);
+  // What this test process itself holds there (its main window's links) stays.
+  const QStringList before = QDir(runtime).entryList(QDir::Files | QDir::Hidden | QDir::System);
   for (int signal : {SIGTERM, SIGHUP}) {
     QProcess program;
     program.setProcessEnvironment(ProgramEnvironment());
@@ -47,8 +49,8 @@ TEST_F(ProgramEndTest, TermAndHupEndItCleanlyAndKeepTheSnapshots) {
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(FileExists(snapshot)) << signal;  // kept for the next start
     EXPECT_FALSE(QFile::exists(socket)) << signal;
-    EXPECT_TRUE(QDir(runtime).entryList({QStringLiteral("*.lock"), QStringLiteral("*.instance")}, QDir::Files | QDir::Hidden).isEmpty())
-        << QDir(runtime).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+    // The instance lock, the tag lock and the sockets are gone.
+    EXPECT_EQ(QDir(runtime).entryList(QDir::Files | QDir::Hidden | QDir::System), before) << signal;
     for (const std::string& f : FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true)) DeleteFile(f);
   }
 }

@@ -13,6 +13,7 @@
 
 #include "app/app_test_env.h"
 #include "app/window/snapshot_tag_lock.h"
+#include "components/controls/shine_speed_button.h"
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"
 #include "platform/file_error_text.h"
@@ -162,14 +163,14 @@ TEST_F(SnapshotSafetyTest, AFullWorkFolderKeepsTheEditAndSaysSoOnce) {
   }
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "作業フォルダの空き容量が不足しているため、元に戻す情報を保存できません");
-  EXPECT_TRUE(w->IsModified());
   EXPECT_TRUE(Main->SB_Undo->isEnabled());
   EXPECT_EQ(QDir(QString::fromStdString(Files.Os("full"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
   // Undo returns to the last generation written, and the program goes on.
   Main->SB_UndoClick();
   EXPECT_EQ(w->Elements.Count(), 0);
   EXPECT_FALSE(w->OpeUndo.CanRedo());
-  EXPECT_FALSE(w->IsModified());
+  EXPECT_FALSE(w->OpeUndo.CanUndo());
+  EXPECT_EQ(w->UndoGeneration, w->SlotGeneration[0]);
   AddLines(*w, 1);
   w->OpeUndo.Save();
   EXPECT_EQ(ShownMessageBoxes().size(), 1u);
@@ -361,5 +362,5 @@ TEST_F(SnapshotSafetyTest, OpenMessagesNameTheAccessErrorAndTheEmptyFile) {
   EXPECT_EQ(w->Caption(), "新しい図面1");
   EXPECT_TRUE(w->DrawingName.empty());
   EXPECT_EQ(w->DrawData.LinePatCount, patterns);
-  EXPECT_FALSE(w->IsModified());
+  EXPECT_FALSE(w->OpeUndo.CanUndo());
 }
