@@ -14,6 +14,9 @@
 std::string UserConfigFolder();
 // $XDG_DATA_HOME, else $HOME/.local/share (the shared application-data folder).
 std::string UserDataFolder();
+// $XDG_STATE_HOME, else $HOME/.local/state: what a program keeps between its runs on a
+// disk that survives a reboot, but that is not worth a backup (the undo snapshots).
+std::string UserStateFolder();
 
 // The folder of the running program file.
 std::string ExecutableFolder();

@@ -61,9 +61,15 @@ TFCadMain::~TFCadMain() {
   delete CadSub;
   CadSub = nullptr;
   UninstallDwgExchange();
-  // Snapshot files of every window of this run.
-  if (!TempDir.empty())
-    for (const std::string& f : FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true)) DeleteFile(f);
+  // Snapshot files of every window of this run; those of other programs sharing the
+  // folder, and those an earlier run left for recovery, are not this run's.
+  if (!TempDir.empty() && !KeepSnapshotsAtEnd)
+    for (const std::string& f : FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true)) {
+      std::int32_t tag = 0, slot = 0;
+      if (ParseSnapshotFileName(ExtractFileName(f), tag, slot) &&
+          std::find(RunTags.begin(), RunTags.end(), tag) != RunTags.end())
+        DeleteFile(f);
+    }
   if (FCadMain == this) FCadMain = nullptr;
 }
 

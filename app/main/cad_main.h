@@ -168,7 +168,16 @@ public:
   void FormActivate();
   void ProcessCommandLine();
   void CreateTimerTimer();
+  // Offers the snapshot files an earlier run left behind (once a start); until it has
+  // asked, no new window takes a tag that has files.
   void RecoverUndoFiles();
+  bool RecoveryAsked = false;
+  // The snapshot tags this run's windows held: only their files are this run's to delete.
+  std::vector<std::int32_t> RunTags;
+  // The program is told to end (SIGTERM, SIGHUP): every window closes without questions,
+  // its snapshot files stay for the next start's recovery, and the event loop ends.
+  void EndWithoutQuestions();
+  bool KeepSnapshotsAtEnd = false;
   TFCadMDI* NewDrawingWindow(bool Snapshot, std::int32_t Tag);
   TFCadMDI* CreateDrawingWindow(const std::string& Caption);
   TFCadMDI* GetActiveDrawing() const override;
@@ -215,7 +224,9 @@ public:
   void PMK_REOPENClick();
   TFCadMDI* FindOpenDrawing(const std::string& FileName) const;
   // Reads FileName into Drawing (NewWindow) or inserts it there; false when it could
-  // not be read (the reader's message has been shown).
+  // not be read (the reader's message has been shown). ReadBegun says whether the
+  // drawing was touched at all (a missing, unreadable or empty file leaves it as it was).
+  bool ReadBegun = false;
   bool OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::string& FileName, double BaseX, double BaseY,
                        double Scale, std::int32_t Denominator, bool TextScale);
   // The DWG route of OpenDrawingFile: through the converter, its failures reported.

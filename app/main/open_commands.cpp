@@ -20,6 +20,8 @@
 #include "model/environment/message_box.h"
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
+#include "platform/file_error_text.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/program_path.h"
@@ -117,7 +119,7 @@ void TFCadMain::SB_OpenClick() {
         SavePromptSuppressed = true;
         target->close();
         SavePromptSuppressed = false;
-      } else {
+      } else if (ReadBegun) {
         ClearWindowDrawing(*target);
         target->Paper = target->FirstPaper = DrawingSettings.InitialPaper;
         target->DrawArea->Repaint();
@@ -129,6 +131,7 @@ void TFCadMain::SB_OpenClick() {
 
 bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::string& FileName, double, double,
                                 double, std::int32_t, bool) {
+  ReadBegun = false;
   if (!Drawing) return false;
   if (!NewWindow) {
     CadMessageDlg("この図面への挿入にはまだ対応していません。\r\n" + FileName, mtWarning, {mbOK}, 0, this);
@@ -143,9 +146,24 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
     CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, this);
     return false;
   }
+  // A file the user may not read says why, rather than blaming its contents; an empty
+  // file is no drawing of any format, and nothing of the window is touched for it.
+  {
+    TFileStream probe(FileName, TFileMode::OpenRead);
+    if (!probe.IsOpen()) {
+      CadMessageDlg("ファイルを開けません: " + FileName + "\r\n" + FileErrorText(probe.LastError()), mtError, {mbOK}, 0,
+                    this);
+      return false;
+    }
+    if (probe.Size() == 0) {
+      CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
+      return false;
+    }
+  }
   THourglass hourglass;
   if (type == ".DWG") return OpenDwgFile(*Drawing, FileName);
   bool ok = false;
+  ReadBegun = true;
   try {
     ok = type == ".DXF" ? ReadDxfIntoWindow(FileName, *Drawing) : ReadKvdIntoWindow(FileName, *Drawing);
   } catch (const std::exception&) {

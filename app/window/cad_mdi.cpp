@@ -22,6 +22,7 @@
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
+#include "platform/application_exception.h"
 #include "platform/codepage.h"
 #include "platform/program_path.h"
 
@@ -346,6 +347,7 @@ bool TFCadMDI::FormCloseQuery() {
       try {
         SavedFlag = Main.PMK_SAVEASClick() ? 1 : 0;
       } catch (...) {
+        ReportCaughtException("saving a drawing before it closes");
         SavedFlag = 0;
       }
       Main.SavingFromClose = false;

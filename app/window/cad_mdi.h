@@ -224,6 +224,18 @@ public:
   bool LoadSnapshotFrom(TStream& In);
   void OpeUndoFinalize();
   void OpeUndoChange();
+  // The bytes each slot file holds (0: none of this window's).
+  std::array<std::int64_t, 101> SlotBytes{};
+  std::int64_t LastSnapshotBytes = 0;
+  // A slot that could not be written is told once, until a write succeeds again.
+  bool SnapshotFailureReported = false;
+  // The program ends without questions: the slot files stay for the next start's recovery.
+  bool KeepSnapshotFiles = false;
+  // Gives back disk until the generations the ring keeps, with NewBytes for the one being
+  // written into Index, fit the snapshot budget: slots no step reaches go first, then
+  // the oldest undo steps.
+  void KeepSnapshotsWithinBudget(std::int32_t Index, std::int64_t NewBytes);
+  void DropSlotFile(std::int32_t Slot);
   // Marks the current generation as the one saved to the drawing's file.
   void NoteSavedToFile();
 
