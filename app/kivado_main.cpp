@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main/program_entry.h"
+#include "app/main/qt_translations.h"
 #include "platform/codepage.h"
 #include "platform/program_path.h"
 
@@ -27,6 +28,7 @@ bool IsOsPathArgument(const std::string& Arg) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  InstallQtTranslations(app);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

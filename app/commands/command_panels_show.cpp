@@ -94,6 +94,7 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
   }
   // Set once, after the command chose its width.
   if (Main.Pnl_SubCmd) Main.Pnl_SubCmd->setFixedWidth(PendingBarWidth);
+  SettleCommandBars();
 }
 
 void TFCadSub::ShowFillControls() {
