@@ -134,6 +134,17 @@ void SettleBar(QWidget* Bar) {
     if (r.topLeft() != w->pos()) w->move(r.topLeft());
     taken.push_back(r);
   }
+  // The bar is as wide as its controls reach, so that the bar after it in the same tool
+  // bar starts past them; a bar of fixed width (the command chose it) stays so.
+  if (Bar->minimumWidth() == Bar->maximumWidth()) return;
+  const char* base = "kvBaseMinimumWidth";
+  if (!Bar->property(base).isValid()) Bar->setProperty(base, Bar->minimumWidth());
+  int reach = Bar->property(base).toInt();
+  for (const QRect& t : taken) reach = std::max(reach, t.right() + 1 + Gap);
+  // Within the main window's width: a narrow window clips the bar rather than grow.
+  if (QWidget* top = Bar->window(); top && top->width() > 0)
+    reach = std::min(reach, std::max(Bar->property(base).toInt(), top->width() - Bar->mapTo(top, QPoint(0, 0)).x() - 40));
+  if (reach != Bar->minimumWidth()) Bar->setMinimumWidth(reach);
 }
 }  // namespace
 

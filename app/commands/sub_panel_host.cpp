@@ -133,6 +133,9 @@ void TFCadSub::BuildPanelHostControls() {
       w->setGeometry(x, 0, 40, 22);
       x += 42;
     }
+    // The bar lays the box out by its size: it holds its buttons, the next control
+    // starts after them.
+    snap->setMinimumSize(x, 22);
   }
   // The numeric position of paste and move, with its history buttons.
   if (QWidget* pos = Control("GE_Pnl_PosXY")) {
@@ -153,6 +156,7 @@ void TFCadSub::BuildPanelHostControls() {
       w->setGeometry(x, 0, name[1] == 'I' ? 70 : 14, 22);
       x += w->width() + 2;
     }
+    pos->setMinimumSize(x, 22);
   }
   if (auto* rot = dynamic_cast<TShineSpeedButton*>(Control("SB_PMH_RotKkd"))) {
     SetTag(rot, 6);
