@@ -122,6 +122,9 @@ void SettleBar(QWidget* Bar) {
   for (const QWidget* w : fixed) taken.push_back(w->geometry());
   constexpr int Gap = 2;
   for (QWidget* w : free) {
+    // A panel box is as wide as the shown controls in it, which would be cut off else.
+    const int inner = w->childrenRect().isEmpty() ? 0 : w->childrenRect().right() + 1;
+    if (inner > w->width()) w->resize(inner, w->height());
     QRect r = w->geometry();
     for (bool moved = true; moved;) {
       moved = false;
