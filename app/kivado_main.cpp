@@ -6,6 +6,7 @@
 
 #include "app/main/program_entry.h"
 #include "platform/application_exception.h"
+#include "app/main/qt_translations.h"
 #include "platform/codepage.h"
 #include "platform/program_path.h"
 
@@ -28,6 +29,7 @@ bool IsOsPathArgument(const std::string& Arg) {
 
 int main(int argc, char** argv) {
   TReportingApplication app(argc, argv);
+  InstallQtTranslations(app);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

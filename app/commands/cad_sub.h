@@ -151,6 +151,8 @@ public:
   std::vector<QPointer<QWidget>> AlwaysHidden;
   std::vector<QPointer<TShineSpeedButton>> ReleasedModeButtons;
   void ShowCommandPanels(TQopeItem& Item);
+  // Moves the lent controls of the command bars apart where they would overlap.
+  void SettleCommandBars();
   void ApplyEditDecimals();
   void ShowFontControls(bool Visible);
   void FillCornerCounts();

@@ -149,6 +149,9 @@ void TFCadSub::BuildPanelHostControls() {
       w->setGeometry(x, 0, 40, 22);
       x += 42;
     }
+    // The bar lays the box out by its size: it holds its buttons, the next control
+    // starts after them.
+    snap->setMinimumSize(x, 22);
   }
   // The label and the two choices of the move and copy commands, on their panel.
   if (QWidget* panel = Control("SI_Select_Pnl_1")) {
@@ -190,6 +193,7 @@ void TFCadSub::BuildPanelHostControls() {
       w->setGeometry(x, 0, name[1] == 'I' ? 70 : 14, 22);
       x += w->width() + 2;
     }
+    pos->setMinimumSize(x, 22);
   }
   if (auto* rot = dynamic_cast<TShineSpeedButton*>(Control("SB_PMH_RotKkd"))) {
     SetTag(rot, 6);

@@ -120,7 +120,9 @@ void TFCadMain::FormCreate() {
   InputState.TextBase = 3;
   InputState.RectBase = 5;
   InputState.LineWidth = 2.0;
-  InputState.LineUseWidthSw = 0;
+  // New elements take their pen's width: a fixed own width of 2 mm made every line of
+  // a drawing, its DXF lineweights and its PDF strokes equally heavy.
+  InputState.LineUseWidthSw = UseSw::Pen;
   InputState.LineCol = 0;
   InputState.TextCol = 0;
   InputState.FillPtn = 0;
@@ -235,7 +237,7 @@ void TFCadMain::BuildMenus() {
   settings->menuAction()->setVisible(false);
 
   QMenu* window = menuBar()->addMenu(Q("ウィンドウ(&W)"));
-  AddMenuAction(window, "重ねて表示(&C)", [this] { MdiArea->cascadeSubWindows(); });
+  AddMenuAction(window, "重ねて表示(&C)", [this] { CascadeDrawings(); });
   AddMenuAction(window, "並べて表示(&T)", [this] { MdiArea->tileSubWindows(); });
 
   BuildCommandMenus(edit, draw);

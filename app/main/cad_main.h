@@ -191,6 +191,9 @@ public:
   std::vector<TFCadMDI*> DrawingWindows() const override;
   void PMK_MDIEXITClick();
   void PMK_WALLCLOSEClick();
+  // 重ねて表示: the drawing windows one behind the other, each offset by a title bar and
+  // at least half the client area large.
+  void CascadeDrawings();
   // A second start's hand-over: the data word and the NUL-terminated text.
   void WMCopyData(std::uint32_t DataWord, const std::string& Data);
   void FileDrop1FileDrop(const std::vector<std::string>& Files) override;

@@ -12,6 +12,7 @@
 #include "components/view/qpaint_box.h"
 #include "platform/codepage.h"
 #include "platform/events.h"
+#include "platform/program_path.h"
 #include "platform/virtual_keys.h"
 
 namespace {
@@ -102,7 +103,7 @@ void TFCadMain::SetStatusPanel(int Index, const std::string& Text) {
   // The commands show their prompt on every mouse move: the same text is left alone.
   if (StatusTexts[Index] == Text) return;
   StatusTexts[Index] = Text;
-  if (StatusPanels[Index]) StatusPanels[Index]->setText(SjisToQString(Text));
+  if (StatusPanels[Index]) StatusPanels[Index]->setText(SjisToQString(ShownPathText(Text)));
 }
 
 void TFCadMain::ShowOpeTitle(const std::string& Title) {

@@ -93,6 +93,7 @@ void TFCadMain::DrawingActivated(TFCadMDI* Window) {
   SB_Redo->setEnabled(Window->OpeUndo.CanRedo());
   PMK_Redo->setEnabled(Window->OpeUndo.CanRedo());
   if (pntOver) pntOver->Repaint();
+  SetStatusPanel(6, std::to_string(Window->Elements.Count()));
   SetWriteArea(Window->WriteArea, true);
 }
 
@@ -113,6 +114,10 @@ void TFCadMain::EnableDrawingControls(bool Enable) {
 void TFCadMain::AllDrawingsClosed() {
   InputState.Assign(RememberedInput);
   EnableDrawingControls(false);
+  // Nothing is left to count or to show from above.
+  CurrentDrawing = nullptr;
+  SetStatusPanel(6, std::string());
+  if (pntOver) pntOver->Repaint();
 }
 
 TFCadMDI* TFCadMain::CreateDrawingWindow(const std::string& Caption) {

@@ -86,7 +86,8 @@ void TFCadMain::SB_SaveClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   const std::string name = d.DrawingName;
-  if (FileTypeOf(name).substr(1) != "KVD" || !FileExists(name)) {
+  // A drawing never saved has no name and so no type: it goes to save as.
+  if (FileTypeOf(name) != ".KVD" || !FileExists(name)) {
     PMK_SAVEASClick();
     return;
   }

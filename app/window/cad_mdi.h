@@ -156,6 +156,8 @@ public:
   void ClearAllSelection();
   void ShowCursorMsg(const std::string& Text);
   bool IsModified() const;
+  // The drawing's name as the program keeps it (a program path); the title bar shows
+  // it with the delimiters of this system.
   std::string Caption() const;
   void SetCaption(const std::string& Text);
 
@@ -256,7 +258,12 @@ public:
   void InvalidateElementIndex() {
     ElementIndex.Clear();
     SelectionSummary.Invalidate();
+    FollowDrawingChange();
   }
+  // After a change (every change drops the index): the overview and the status bar's
+  // element count follow once the change is done, in one go for a run of changes.
+  void FollowDrawingChange();
+  void ShowDrawingFollowers();
   void FindSnapPoint(const TSnapQuery& Query, TSnapResult& Result);
   // Marks what a click or window designates; the pick list and status bytes follow.
   std::int32_t PickRecAt(const TPickQuery& Query);
@@ -289,6 +296,9 @@ protected:
   void changeEvent(QEvent* Event) override;
 
 private:
+  std::string CaptionText;
+  bool FollowersPending = false;
+
   void BuildControls();
   void FormCreate();
   void BindPaintBox();

@@ -24,7 +24,7 @@ void FollowCursor(TFCadSub& Host, const TCommandSnap& Snap) {
   const TXorShape mark = Host.CursorCircleAt(Snap.X, Snap.Y);
   if (PlacesPoint(sub, Host.Step) && Host.Step == 3) {
     TXorShape rubber;
-    SetXorShape(kXorShapeSegment, rubber, Snap.X, Snap.Y, 0, Host.Work.BasePoint.X, Host.Work.BasePoint.Y, 0, 0, 0);
+    SetXorShape(kXorShapeSegment, rubber, Host.Work.BasePoint.X, Host.Work.BasePoint.Y, 0, Snap.X, Snap.Y, 0, 0, 0);
     Host.PreviewMarkAndRubberLine(mark, Snap, rubber);
   } else if (PlacesPoint(sub, Host.Step)) {
     Host.PreviewCursorMark(mark, Snap);
