@@ -33,16 +33,7 @@ void TFCadMain::PM_SelPopup() {
   PMK_Sel_SelProp->setEnabled(SelectionInOneArea());
 }
 
-bool TFCadMain::SelectionInOneArea() {
-  if (NoActiveDrawing()) return true;
-  int area = -1;
-  for (const TCadRec& r : CurrentDrawing->Elements) {
-    if (r.Attr.Tag == 0) continue;
-    if (area >= 0 && r.Attr.ParentNo != area) return false;
-    area = r.Attr.ParentNo;
-  }
-  return true;
-}
+bool TFCadMain::SelectionInOneArea() { return NoActiveDrawing() || CurrentDrawing->IsSelectionInOneArea(); }
 
 void TFCadMain::PM_MDITabPopup() {
   // The side bar names the drawing the menu acts on; a plain menu shows it as its title.

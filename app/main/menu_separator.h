@@ -10,6 +10,7 @@ class TMenuSeparatorItem : public QWidget {
 public:
   TMenuSeparatorItem(const QString& Hint, QWidget* Parent);
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
   QString Hint;
 
 protected:
