@@ -114,6 +114,11 @@ public:
   // the command panels and whether a double click reaches the command.
   void StartCommand(int Slot);
   void ResetWorkLists();
+  // After a copy or cut: the scale of the clipboard's source area and its origin offset
+  // divided by that scale, for the placing command (1/1 and 0 for an empty clipboard).
+  void StoreClipAreaScale();
+  // The role marks 10 to 30 of the records being placed go (a copy is no frame part).
+  void ClearClipMarks();
   void HideCommandPanels();
   bool FormCloseQuery();
 

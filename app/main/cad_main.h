@@ -118,6 +118,66 @@ public:
   void PM_MDITabPopup();
   bool SelectionInOneArea();
 
+  // --- Menu commands, display switches and the internal clipboard ---
+  QAction* PMK_PLOT = nullptr;
+  QAction* PMK_EXIT = nullptr;
+  QAction* PMK_ComDel = nullptr;
+  QAction* PMK_KB = nullptr;
+  QAction* PMK_About = nullptr;
+  QAction* PMK_SelAll = nullptr;
+  QAction* PMK_SelNon = nullptr;
+  QAction* PMK_SelRev = nullptr;
+  QAction* PMK_Sel_Copy = nullptr;
+  QAction* PMK_Sel_Cut = nullptr;
+  QAction* PMK_Sel_Paste = nullptr;
+  QAction* PMK_Sel_Del = nullptr;
+  QAction* PMK_Sel_Cancel = nullptr;
+  QAction* PMK_Grd = nullptr;
+  QAction* PMK_AREACLIP = nullptr;
+  QAction* PMK_DSPTEXT = nullptr;
+  QAction* PMK_DSPLine = nullptr;
+  QAction* PMK_DSPWAKU = nullptr;
+  QAction* PMK_DSPHojyo = nullptr;
+  QAction* PMK_ColData = nullptr;
+  QAction* PMK_ColPen = nullptr;
+  QAction* PMK_ColLay = nullptr;
+  QAction* PMK_DATA = nullptr;
+  QAction* PMK_PEN = nullptr;
+  QAction* PMK_LAYER = nullptr;
+  QMenu* PM_MC = nullptr;   // the command shortcut popup
+  QMenu* PM_Col = nullptr;  // the colour button's drop-down
+  TShineSpeedButton* btnShwGrd = nullptr;
+  TShineSpeedButton* SB_ClipLock = nullptr;
+  TShineSpeedButton* SB_SHOW_L20 = nullptr;  // all texts shown
+  TShineSpeedButton* SB_SHOW_L21 = nullptr;  // all other elements shown
+  TShineSpeedButton* SB_WakuDsp = nullptr;
+  // A menu pick: the variant (or, with Measure 0..5, the measuring kind) is recorded
+  // and the mode button Button is pressed and clicked.
+  void PickOperation(const std::string& Button, std::uint8_t Variant, int Measure);
+  // The selection commands: a pick of element selection, only with a drawing open.
+  void PickSelection(std::uint8_t Variant);
+  // What a menu item says when the command it stands for is not in this program.
+  void NotAvailable(const std::string& What);
+  void PMK_GrdClick();
+  void PMK_RulerClick();
+  void PMK_AREACLIPClick();
+  void PMK_DSPTEXTClick(TShineSpeedButton& Button, QAction& Item);
+  void SB_SHOW_L00Click(TShineSpeedButton& Button);
+  void PMK_DSPWAKUClick();
+  void SB_WakuDspClick();
+  void PMK_DSPHojyoClick();
+  void PMK_ColDataClick(int Tag);
+  void PMK_ComCopyClick();
+  void PMK_ComCutClick();
+  void PMK_ComPasteClick();
+  void PMK_ComDelClick();
+  void PMK_Sel_SelPropClick();
+  void PMK_KBClick();
+  void EnablePasteItems();
+  bool CopyIntoClipboard(TFCadMDI& D);
+  // The placement set of a paste into the current drawing, from the clipboard.
+  void PrepareOnePaste();
+
   // --- Drag-out palettes ---
   std::array<TFCad_DDForm*, 11> DDForms{};  // palettes 1..10; element 0 unused
   std::array<QTimer*, 11> Tmr_DDForm{};
@@ -266,9 +326,9 @@ public:
   std::array<TViewRecord, 4> MainViews{};
   int RubberView = 3;              // the view the current operation draws in
   QLineEdit* edtDlg = nullptr;
-  // The internal clipboard's paste: pending, its base point and whether it is marked;
-  // the guide line of the area alignment (X1, Y1, X2, Y2).
-  bool PastePending = false, ShowPasteBase = false;
+  // The internal clipboard's paste base point and whether it is marked; the guide line
+  // of the area alignment (X1, Y1, X2, Y2).
+  bool ShowPasteBase = false;
   double PasteBase[2] = {0, 0};
   double AlignGuide[4] = {0, 0, 0, 0};
   void InitMainViews();
@@ -331,7 +391,9 @@ private:
   void BuildOverview();
   void BuildCommandBars();
   void BuildPalettes();
-  void BuildCommandMenus(QMenu* Edit, QMenu* Draw);
+  void BuildViewMenu(QMenu* View);
+  void BuildPopupMenus();
+  void AddCaptionSeparator(QMenu* Menu, const std::string& Hint);
   void FillOperationTables();
   bool OpenGivenFile(const std::string& FileName);
   void RunHandOverQueue();

@@ -111,7 +111,7 @@ void TFCadMain::PaintMainViewData(int View) {
   args.OpeType = OpeType;
   args.SubMode = SubMode;
   if (OpeType == 20) args.AlignLine = AlignGuide;
-  if (PastePending && (OpeType == 1 || OpeType == 2) && args.Count > 0 && ShowPasteBase) args.BaseMark = PasteBase;
+  if (ClipSets.PlacePending && (OpeType == 1 || OpeType == 2) && args.Count > 0 && ShowPasteBase) args.BaseMark = PasteBase;
   for (std::size_t k = 0; k < 3; ++k) args.WorkingSets[k] = &CommandMarks.CommandRecs[k];
   // The status bar counts the current drawing's elements, not those of this set.
   if (CurrentDrawing) SetStatusPanel(6, std::to_string(CurrentDrawing->Elements.Count()));

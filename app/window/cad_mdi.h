@@ -32,6 +32,7 @@
 #include "model/records/string_pool.h"
 #include "platform/shift_state.h"
 
+class QImage;
 class QLineEdit;
 class QLockFile;
 class QScrollBar;
@@ -44,6 +45,8 @@ class TKvRulerCorner;
 class TLbShowHide;
 class TQPaintBox;
 
+
+std::int64_t NewWindowIdentity();
 
 class TFCadMDI : public QMdiSubWindow {
 public:
@@ -79,6 +82,8 @@ public:
 
   // --- Window state ---
   std::int32_t SequenceNo = 0;    // from the main window's activation counter
+  // Never given to another window of the run (window numbers are reused).
+  const std::int64_t Identity = NewWindowIdentity();
   std::uint8_t Resizing = 0;
   std::int32_t LastScrollH = 0, LastScrollV = 0;
   std::uint8_t RepaintRequested = 0;
@@ -276,6 +281,19 @@ public:
   // A duplicate of the internal block BlockId under a new id (NewId), for changing one
   // insert's content on its own; false for an unknown or external block.
   bool ExpandBlockRecs(std::uint32_t BlockId, std::uint32_t& NewId);
+  // The selection into the main window's placement set (with IncludeWork the working
+  // records too) and, with StoreInClipboard, into the internal clipboard and as a
+  // picture onto the desktop clipboard. False, with nothing changed, when the selection
+  // spans several areas (after the message).
+  bool CopySelection(bool IncludeWork, bool StoreInClipboard);
+  // Removes the selected elements that a copy takes (those on editable layers).
+  bool DeleteSelection();
+  bool IsSelectionInOneArea() const;
+  // The internal clipboard's records as a picture on the desktop clipboard (emptied
+  // when the picture would be too large).
+  void PutClipboardPicture();
+  // The drawing as the drawing area shows it (without a running command's marks).
+  QImage DrawingViewImage();
   void CalcSelectionBox(const std::vector<std::int32_t>& Values = {});
   void DrawSelectedAsNormal();
   void DeselectAndRedraw();

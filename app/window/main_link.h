@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/clipboard/clip_sets.h"
 #include "app/window/ope_input.h"
 #include "app/window/snap/snap_types.h"
 #include "app/window/working_records.h"
@@ -154,6 +155,9 @@ public:
   double OpeRatio = 1.0;
   bool RectRotateOn = false;
   bool ShiftLatch = false;
+  // The selection commands' Shift anchor (pixels) and whether it is set.
+  std::int32_t ShiftAnchor[2] = {0, 0};
+  bool ShiftAnchorSet = false;
   // The angle step as it was before Shift switched it to 45 degrees; back when Shift
   // is released.
   bool SavedAngleStepOn = false;
@@ -177,6 +181,10 @@ public:
   TInpData InputState, RememberedInput;
   // The current drawing (shared with the command host).
   TFCadMDI* CurrentDrawing = nullptr;
+  // The internal clipboard and the placement set; the selection centre the selection
+  // commands keep (the base point of a copied set).
+  TClipSets ClipSets;
+  double SelCenterX = 0, SelCenterY = 0;
 
 protected:
   ~TMainLink() = default;
