@@ -312,7 +312,7 @@ Id TWriter::Feature(const SxfFeatureRec& F) {
     case SxfKind::Spline: {
       const auto& r = std::get<SxfSplineRec>(F);
       const Id seg = Segment(BezierGeometry(r));
-      const Id comp = Put("COMPOSITE_CURVE(' ',(" + Ref(seg) + "),.F.)");
+      const Id comp = Put("COMPOSITE_CURVE(' ',(" + Ref(seg) + "),.T.)");
       return CurveOccurrence(CurveStyle(r.color, r.lineType, r.lineWidth), comp);
     }
     case SxfKind::Text: {
@@ -490,7 +490,7 @@ std::string TWriter::Run() {
     std::vector<Id> segments;
     for (const auto& f : a.features)
       if (const Id g = MemberGeometry(*f)) segments.push_back(Segment(g));
-    const Id comp = Put("COMPOSITE_CURVE(' '," + RefList(segments) + ",.F.)");
+    const Id comp = Put("COMPOSITE_CURVE(' '," + RefList(segments) + ",.T.)");
     curveIds.push_back(comp);
     const Id occ = CurveOccurrence(CurveStyle(a.curve.color, a.curve.lineType, a.curve.lineWidth), comp);
     if (!a.curve.visible) invisible.push_back(occ);

@@ -178,7 +178,10 @@ bool CopyText(char (&Field)[SxfTextSize], std::string_view Text) {
   while (n < Text.size() && n < SxfTextSize - 1) {
     const unsigned char b = static_cast<unsigned char>(Text[n]);
     if (b == 0) break;
-    const std::size_t len = IsSjisLeadByte(b) && n + 1 < Text.size() ? 2 : 1;
+    // A lead byte without its trail byte is no character: it is left out, so that no
+    // reader pairs it with the quote that follows.
+    if (IsSjisLeadByte(b) && (n + 1 >= Text.size() || Text[n + 1] == 0)) break;
+    const std::size_t len = IsSjisLeadByte(b) ? 2 : 1;
     if (n + len > SxfTextSize - 1) break;
     n += len;
   }

@@ -168,7 +168,8 @@ private:
 // Fills a record from the split parameters, in the record's own order.
 class TSfcFieldReader {
 public:
-  TSfcFieldReader(const std::vector<TParam>& Params, SxfDrawing& D) : Params(Params), D(D) {}
+  TSfcFieldReader(const std::vector<TParam>& Params, SxfDrawing& D, std::int32_t FeatureLine)
+      : Params(Params), D(D), featureLine(FeatureLine) {}
 
   bool ok = true;
   std::string error;
@@ -250,7 +251,7 @@ private:
     if (Index >= Params.size()) {
       ok = false;
       error = "引数が足りません";
-      line = Params.empty() ? 0 : Params.back().line;
+      line = Params.empty() ? featureLine : Params.back().line;
       return nullptr;
     }
     return &Params[Index++];
@@ -292,12 +293,14 @@ private:
 
   const std::vector<TParam>& Params;
   SxfDrawing& D;
+  std::int32_t featureLine;
   std::size_t Index = 0;
   std::vector<std::string_view> items;
 };
 
-template <class R> bool ReadFields(R& Rec, const std::vector<TParam>& Params, SxfDrawing& D, P21Error& E) {
-  TSfcFieldReader r(Params, D);
+template <class R>
+bool ReadFields(R& Rec, const std::vector<TParam>& Params, std::int32_t Line, SxfDrawing& D, P21Error& E) {
+  TSfcFieldReader r(Params, D, Line);
   Rec.Visit(r);
   r.Finish();
   if (r.ok) return true;
@@ -325,9 +328,9 @@ private:
     E.Message = std::to_string(Line) + "行目のフィーチャコメントが正しくありません（" + What + "）";
     return false;
   }
-  template <class R> bool Table(std::vector<R>& Into, const std::vector<TParam>& Params) {
+  template <class R> bool Table(std::vector<R>& Into, const std::vector<TParam>& Params, std::int32_t Line) {
     R rec{};
-    if (!ReadFields(rec, Params, D, E)) return false;
+    if (!ReadFields(rec, Params, Line, D, E)) return false;
     Into.push_back(rec);
     return true;
   }
@@ -342,9 +345,9 @@ private:
 bool TSfcReader::Container(std::int32_t Type, const std::vector<TParam>& Params, std::int32_t Line) {
   SxfAssembly a;
   a.type = Type;
-  bool ok = Type == SxfAssemblySheet    ? ReadFields(a.sheet, Params, D, E)
-            : Type == SxfAssemblySymbol ? ReadFields(a.symbol, Params, D, E)
-                                        : ReadFields(a.curve, Params, D, E);
+  bool ok = Type == SxfAssemblySheet    ? ReadFields(a.sheet, Params, Line, D, E)
+            : Type == SxfAssemblySymbol ? ReadFields(a.symbol, Params, Line, D, E)
+                                        : ReadFields(a.curve, Params, Line, D, E);
   if (!ok) return false;
   a.features = std::move(pending);
   pending.clear();
@@ -417,13 +420,13 @@ bool TSfcReader::Feature(const P21Comment& C) {
   std::string error;
   if (!splitter.Split(params, error)) return Fail(splitter.ErrorLine(), error);
 
-  if (keyword == "layer_feature") return Table(D.layers, params);
-  if (keyword == "pre_defined_colour_feature") return Table(D.preColours, params);
-  if (keyword == "user_defined_colour_feature") return Table(D.userColours, params);
-  if (keyword == "pre_defined_font_feature") return Table(D.preLineTypes, params);
-  if (keyword == "user_defined_font_feature") return Table(D.userLineTypes, params);
-  if (keyword == "width_feature") return Table(D.widths, params);
-  if (keyword == "text_font_feature") return Table(D.fonts, params);
+  if (keyword == "layer_feature") return Table(D.layers, params, line);
+  if (keyword == "pre_defined_colour_feature") return Table(D.preColours, params, line);
+  if (keyword == "user_defined_colour_feature") return Table(D.userColours, params, line);
+  if (keyword == "pre_defined_font_feature") return Table(D.preLineTypes, params, line);
+  if (keyword == "user_defined_font_feature") return Table(D.userLineTypes, params, line);
+  if (keyword == "width_feature") return Table(D.widths, params, line);
+  if (keyword == "text_font_feature") return Table(D.fonts, params, line);
   if (keyword == "drawing_sheet_feature") return Container(SxfAssemblySheet, params, line);
   if (keyword == "sfig_org_feature") return Container(SxfAssemblySymbol, params, line);
   if (keyword == "composite_curve_org_feature") return Container(SxfAssemblyCurve, params, line);
@@ -435,7 +438,7 @@ bool TSfcReader::Feature(const P21Comment& C) {
     return true;
   }
   auto f = std::make_unique<SxfFeatureRec>(MakeFeature(kind));
-  if (!std::visit([&](auto& R) { return ReadFields(R, params, D, E); }, *f)) return false;
+  if (!std::visit([&](auto& R) { return ReadFields(R, params, line, D, E); }, *f)) return false;
   if (pending.empty()) pendingLine = line;
   pending.push_back(std::move(f));
   return true;

@@ -501,6 +501,7 @@ TEST_F(SxfLibraryTest, BadInputFailsTheOpenNamingTheLine) {
                          TCase{"\n/*SXF\n#10 = line_feature('1','2','3','4','x','6','7','8')\nSXF*/\n", "10行目"},
                          TCase{"/*SXF\n#10 = width_feature('0.1'\nSXF*/\n", "9行目"},
                          TCase{"/*SXF\n#10 = layer_feature(\\'abc,'1')\n", "8行目"},
+                         TCase{"/*SXF\n#10 = layer_feature()\nSXF*/\n", "9行目"},
                          TCase{"#10=CARTESIAN_POINT(' ',(0.0,0.0));\n", "AP202"}}) {
     SCOPED_TRACE(k.body);
     const std::string path = Temp("bad.sfc");
@@ -519,6 +520,28 @@ TEST_F(SxfLibraryTest, BadInputFailsTheOpenNamingTheLine) {
   EXPECT_EQ(FieldText(b.drawing.fonts.at(0).name).size(), 255u);
   EXPECT_EQ(ReadThroughCalls(Ap202Calls(), path).openResult < 0, true);
   EXPECT_LT(ReadThroughCalls(Part21Calls(), Temp("missing.sfc")).openResult, 0);
+}
+
+// Strings of feature comments: raw Shift-JIS (trail bytes 0x5C included), the escapes of
+// ISO 10303-21 and the tolerant plain and half-closed forms all read as CP932.
+TEST_F(SxfLibraryTest, FeatureCommentStringsReadAsCp932) {
+  struct TCase {
+    const char* written;
+    const char* text;
+  };
+  for (const TCase& k : {TCase{"\\'表ソ\\'", "表ソ"}, TCase{"\\'\\X2\\30BD8868\\X0\\\\'", "ソ表"},
+                         TCase{"\\'a\\X\\B1b\\'", "a±b"}, TCase{"\\'\\S\\1\\'", "±"},
+                         TCase{"\\'x\\\\y\\'", "x\\y"}, TCase{"'it''s'", "it's"}, TCase{"\\'ソ'", "ソ"},
+                         TCase{"\\'\\'", ""}}) {
+    SCOPED_TRACE(k.written);
+    const std::string path = Temp("s.sfc");
+    Put(path, std::string("ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n/*SXF\n#10 = text_font_feature(") + k.written +
+                  ")\nSXF*/\nENDSEC;\nEND-ISO-10303-21;\n");
+    const SxfReadBack b = ReadThroughCalls(Part21Calls(), path);
+    ASSERT_EQ(b.openResult, 0) << b.detail;
+    ASSERT_EQ(b.drawing.fonts.size(), 1u);
+    EXPECT_EQ(FieldText(b.drawing.fonts[0].name), k.text);
+  }
 }
 
 // A write that fails at the end leaves the previous file as it was, and the close says so.
