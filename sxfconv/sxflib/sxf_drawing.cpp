@@ -1,6 +1,8 @@
 #include "sxfconv/sxflib/sxf_drawing.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <cstring>
 
 #include "platform/sjis_bytes.h"
@@ -67,15 +69,12 @@ bool SameAsciiFold(std::string_view A, std::string_view B) {
   return true;
 }
 
-template <std::size_t N> SxfFeatureRec MakeAt(std::size_t I) {
-  if constexpr (N == std::variant_size_v<SxfFeatureRec>) {
-    (void)I;
-    return SxfFeatureRec{};
-  } else {
-    if (I == N) return SxfFeatureRec(std::in_place_index<N>);
-    return MakeAt<N + 1>(I);
-  }
+// One constructor per alternative, so a new record is built in place, zeroed once.
+template <std::size_t N> SxfFeatureRec* NewAt() { return new SxfFeatureRec(std::in_place_index<N>); }
+template <std::size_t... N> constexpr auto MakeTable(std::index_sequence<N...>) {
+  return std::array<SxfFeatureRec* (*)(), sizeof...(N)>{&NewAt<N>...};
 }
+constexpr auto kNew = MakeTable(std::make_index_sequence<std::variant_size_v<SxfFeatureRec>>());
 
 }  // namespace
 
@@ -108,9 +107,11 @@ bool KindFromKeyword(std::string_view Keyword, SxfKind& Kind) {
   return false;
 }
 
-SxfFeatureRec MakeFeature(SxfKind Kind) {
+SxfFeatureRec MakeFeature(SxfKind Kind) { return *NewFeature(Kind); }
+
+std::unique_ptr<SxfFeatureRec> NewFeature(SxfKind Kind) {
   // Value-initialised alternatives: every number 0, every text empty.
-  return MakeAt<0>(static_cast<std::size_t>(Kind));
+  return std::unique_ptr<SxfFeatureRec>(kNew[static_cast<std::size_t>(Kind)]());
 }
 
 void* RecordPointer(SxfFeatureRec& F) {

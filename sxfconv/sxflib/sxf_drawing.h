@@ -39,8 +39,9 @@ const SxfKindInfo& KindInfo(SxfKind Kind);
 // alternative spellings seen in the wild accepted); false for any other name.
 bool KindFromCallName(std::string_view Name, SxfKind& Kind);
 bool KindFromKeyword(std::string_view Keyword, SxfKind& Kind);
-// A zeroed record of the kind.
+// A zeroed record of the kind, as a value or built on the heap.
 SxfFeatureRec MakeFeature(SxfKind Kind);
+std::unique_ptr<SxfFeatureRec> NewFeature(SxfKind Kind);
 inline SxfKind KindOf(const SxfFeatureRec& F) { return static_cast<SxfKind>(F.index()); }
 // The record inside, as the calls hand it over.
 void* RecordPointer(SxfFeatureRec& F);

@@ -370,6 +370,7 @@ int SxfSession::WriteTable(int Type, const void* Record) {
         TerminateTexts(r);
         const std::int32_t c = PreColourCode(FieldText(r.name));
         if (!c) return RefuseValue("既定義色の名前ではありません: " + std::string(FieldText(r.name)));
+        CopyText(r.name, PreColourName(c));  // the table's own spelling, whatever the case given
         d.preColours.push_back(r);
         return c;
       }
@@ -386,6 +387,7 @@ int SxfSession::WriteTable(int Type, const void* Record) {
         TerminateTexts(r);
         const std::int32_t c = PreLineTypeCode(FieldText(r.name));
         if (!c) return RefuseValue("既定義線種の名前ではありません: " + std::string(FieldText(r.name)));
+        CopyText(r.name, PreLineTypeName(c));
         d.preLineTypes.push_back(r);
         return c;
       }

@@ -10,7 +10,7 @@
 // Japanese texts for PopMsg. No exception leaves a call.
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -78,8 +78,8 @@ private:
   std::vector<std::int32_t> tableCodes[8];
   // Delivered records by address.
   using TAssemblyRec = std::variant<SxfSheetRec, SxfSymbolRec, SxfCurveRec>;
-  std::map<void*, std::unique_ptr<SxfFeatureRec>> features;
-  std::map<void*, std::unique_ptr<TAssemblyRec>> assemblies;
+  std::unordered_map<void*, std::unique_ptr<SxfFeatureRec>> features;
+  std::unordered_map<void*, std::unique_ptr<TAssemblyRec>> assemblies;
   // Writing: the assembly features go into, and the symbols opened so far.
   int userWidths = 0;
   // Texts for PopMsg (static per session, so the caller frees nothing).

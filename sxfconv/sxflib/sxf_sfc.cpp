@@ -339,6 +339,7 @@ private:
   SxfDrawing& D;
   P21Error& E;
   SxfFeatureList pending;  // elements waiting for their container
+  std::vector<TParam> params;
   std::int32_t pendingLine = 0;
 };
 
@@ -415,7 +416,7 @@ bool TSfcReader::Feature(const P21Comment& C) {
   if (end > q && body[end - 1] == ';') --end;  // some writers end the line like an instance
   while (end > q && IsBlank(body[end - 1])) --end;
   if (end <= q + 1 || body[end - 1] != ')') return Fail(line, "「)」がありません");
-  std::vector<TParam> params;
+  params.clear();  // kept between features: its room is reused
   TParamSplitter splitter(body.substr(q + 1, end - q - 2), lineAt(q));
   std::string error;
   if (!splitter.Split(params, error)) return Fail(splitter.ErrorLine(), error);
@@ -437,7 +438,7 @@ bool TSfcReader::Feature(const P21Comment& C) {
                          " を読み飛ばしました");
     return true;
   }
-  auto f = std::make_unique<SxfFeatureRec>(MakeFeature(kind));
+  auto f = NewFeature(kind);
   if (!std::visit([&](auto& R) { return ReadFields(R, params, line, D, E); }, *f)) return false;
   if (pending.empty()) pendingLine = line;
   pending.push_back(std::move(f));
