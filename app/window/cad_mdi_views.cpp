@@ -255,9 +255,10 @@ void TFCadMDI::DrawAreaKeyUp(std::uint16_t Key) {
 void TFCadMDI::RepaintView(int View) {
   CheckView(View);
   Views[View].XorState = 0;
-  // An item without a paint handler adds nothing around the drawing.
+  // An item without a paint handler adds nothing around the drawing. A command paints
+  // through the host's current drawing, so another window shows its drawing alone.
   TQopeItem* item = OpeItems[Main.OpeType];
-  if (item && item->OnPaint) {
+  if (item && item->OnPaint && Main.CurrentDrawing == this) {
     Input.XorView = static_cast<std::uint8_t>(View);
     item->DoPaint();
   } else {
