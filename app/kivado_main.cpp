@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/main/program_entry.h"
+#include "platform/application_exception.h"
+#include "app/main/qt_translations.h"
 #include "platform/codepage.h"
 #include "platform/program_path.h"
 
@@ -26,11 +28,18 @@ bool IsOsPathArgument(const std::string& Arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TReportingApplication app(argc, argv);
+  InstallQtTranslations(app);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     arguments.push_back(IsOsPathArgument(a) ? OsPathToProgramPath(a) : Utf8ToSjis(a));
   }
-  return RunKivado(arguments);
+  try {
+    return RunKivado(arguments);
+  } catch (...) {
+    // Outside the event loop (building the main window, closing it): told, not a terminate.
+    ReportCaughtException("start or end of the program");
+    return 1;
+  }
 }

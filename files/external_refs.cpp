@@ -258,6 +258,7 @@ std::int32_t TRefresh::ReadFile(const TBlockG& Block, const std::string& Path, b
   request.OwnerWindow = Owner;
   request.PaintBox = PaintBox;
   request.BlockKind = Block.BlockExtra;
+  request.Preview = Which.Preview;
   return found->second->Read(request, *Scratch, Error);
 }
 

@@ -46,6 +46,7 @@ struct TExternalRefRequest {
   QWidget* OwnerWindow = nullptr;
   TPaintBoxView* PaintBox = nullptr;
   std::uint8_t BlockKind = 0;  // the block's kind byte, handed on as the width mode
+  bool Preview = false;        // see TExternalRefSelection::Preview
 };
 
 // One foreign format's reader.
@@ -78,6 +79,9 @@ struct TExternalRefSelection {
   bool All = true;
   std::vector<std::uint32_t> BlockIds;
   std::vector<std::uint32_t> PictureIds;
+  // A preview, summary or thumbnail load: readers that would start an outside program
+  // (a DWG converter) leave their references unloaded.
+  bool Preview = false;
 };
 
 // Unloads and reloads the selected references. FileName: the drawing's file, whose

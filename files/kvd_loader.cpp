@@ -247,7 +247,9 @@ void TKvdLoad::PostLoadSteps(const TRepairs& R) {
   refs.Ids = D.Ids;
   refs.Pictures = D.Pictures;
   refs.Blocks = D.Blocks;
-  RefreshExternalRefs(Args.OwnerWindow, FileName, TExternalRefSelection(), Args.PaintBox, refs);
+  TExternalRefSelection all;
+  all.Preview = Args.Preview;
+  RefreshExternalRefs(Args.OwnerWindow, FileName, all, Args.PaintBox, refs);
   SyncLayerStates(Version, env);
   bool printed = false;
   std::uint8_t printCount = 0;

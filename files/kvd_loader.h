@@ -37,6 +37,7 @@ struct TKvdLoadArgs {
   bool* Printed = nullptr;       // from the XML side file
   std::uint8_t* PrintCount = nullptr;
   TLoadProgressFunc Progress;
+  bool Preview = false;          // a preview or thumbnail: no outside converter starts for a reference
 };
 
 // Reads FileName into Args.Drawing (emptied first). Returns the file's version or one

@@ -52,7 +52,7 @@ bool IsVertexContinuation(const TCadRec& R) { return R.Kind == CadKind::Vertex &
 class TRecordReader {
 public:
   TRecordReader(TRawRecordContext& C, std::int32_t Index, TAry_CadRec& Recs, bool BlockMode)
-      : C(C), In(*C.In), V(C.Version), Index(Index), Recs(Recs), R(Recs[Index]), BlockMode(BlockMode) {}
+      : C(C), L(C.Layout), In(*C.In), V(C.Version), Index(Index), Recs(Recs), R(Recs[Index]), BlockMode(BlockMode) {}
 
   bool Read();
 
@@ -77,6 +77,7 @@ private:
   bool PreviousIsVertex() const { return Index > 1 && Recs[Index - 1].Kind == CadKind::Vertex; }
 
   TRawRecordContext& C;
+  const TRawRecordLayout& L;
   TRawFieldReader& In;
   const std::uint32_t V;
   const std::int32_t Index;
@@ -88,10 +89,10 @@ private:
 bool TRecordReader::Read() {
   Header();
   R.DspInfo = In.I8();
-  if (V <= 900) OldAttr();
+  if (V < L.AttrAfterGeometryFrom) OldAttr();
   R.Kind = In.U8();
   Geometry();
-  if (V >= 901) {
+  if (V >= L.AttrAfterGeometryFrom) {
     if (!IsVertexContinuation(R)) NewAttr();
     else if (PreviousIsVertex()) R.Attr = Recs[Index - 1].Attr;
   }
@@ -106,7 +107,9 @@ bool TRecordReader::Read() {
 void TRecordReader::Header() {
   R.OwnerBHandle = 0;
   R.ExtValue = 0;
-  if (V >= 901) {
+  if (!L.IdHeader) {
+    R.Handle = 0;
+  } else if (V >= 901) {
     R.Handle = In.U32();
     if (BlockMode) R.OwnerBHandle = In.U32();
     R.ExtValue = In.U32();
@@ -207,7 +210,7 @@ void TRecordReader::Geometry() {
     case CadKind::Image: Image(); Box(); return;
     default: throw TRawReadError("old file: unknown record kind");
   }
-  if (V >= 800) Box();
+  if (V >= L.StoredBoxFrom) Box();
   else ComputeBox();
 }
 
@@ -281,6 +284,8 @@ void TRecordReader::Circle() {
   R.SA = In.F64();
   R.EA = In.F64();
   EndShapes(R.EdgeSize1, R.EdgeSize2);
+  // Ellipses came with the curves' handles, in version 400, for drawings and parts
+  // alike (one writer wrote both).
   if (V >= 400) {
     R.Slant = In.F64();
     R.FlatRatio = In.F64();
@@ -300,6 +305,7 @@ void TRecordReader::Text() {
   if (V >= 800) {
     R.TextZ2 = In.F64();
     R.LineGapMode = In.U8();
+    // Singles until version 900 widened every single of the record to a double.
     R.LineGap1 = V >= 900 ? In.F64() : In.F32();
     R.LineGap2 = V >= 900 ? In.F64() : In.F32();
   } else {
@@ -359,9 +365,12 @@ void TRecordReader::Vertex() {
 
 void TRecordReader::Insert() {
   R.BHandle = In.U32();
-  if (V >= 900) {
+  const bool pointStored = V >= 900 && L.InsertPointStored;
+  if (pointStored) {
     R.BX = In.F64();
     R.BY = In.F64();
+  }
+  if (V >= 900) {
     R.XScale = In.F64();
     R.YScale = In.F64();
   } else {
@@ -379,7 +388,7 @@ void TRecordReader::Insert() {
   R.XPitch = In.F64();
   R.YPitch = In.F64();
   Box();
-  if (V < 900) {
+  if (!pointStored) {
     R.BX = R.Box.BaseX;
     R.BY = R.Box.BaseY;
   }

@@ -1,7 +1,7 @@
 #pragma once
-// The entity records of old drawing files (versions below 1000): each record a fixed
-// sequence of its fields, with gaps and narrower number types that depend on the
-// file version, and the old 36- and 40-byte attribute blocks of versions below 800.
+// The entity records of old drawing and parts files (versions below 1000): each record
+// a fixed sequence of its fields, with gaps and narrower number types that depend on
+// the file version, and the old 36- and 40-byte attribute blocks of versions below 800.
 
 #include <cstdint>
 
@@ -12,6 +12,24 @@
 class TPaintBoxView;
 class TStrPool;
 
+// Where the two kinds of old file lay a record out differently. Everything else (the
+// fields of each kind and the versions that widened them) is the same in both.
+struct TRawRecordLayout {
+  // Ids before each record from version 800 (drawings); none in parts files.
+  bool IdHeader = true;
+  // The first version whose attribute block follows the geometry; earlier ones carry
+  // the old block before the kind.
+  std::uint32_t AttrAfterGeometryFrom = 901;
+  // The first version that stores the extents box of points, lines, circles, arcs,
+  // texts, rectangles and ovals; earlier boxes are computed.
+  std::uint32_t StoredBoxFrom = 800;
+  // Whether an insert of version 900 and later stores its insertion point (parts files
+  // take it from the extents box, as every older insert does).
+  bool InsertPointStored = true;
+};
+constexpr TRawRecordLayout DrawingRecordLayout{};
+constexpr TRawRecordLayout PartsRecordLayout{false, 900, 900, false};
+
 // What reading one record needs of the load.
 struct TRawRecordContext {
   TRawFieldReader* In = nullptr;
@@ -19,6 +37,7 @@ struct TRawRecordContext {
   TPaintBoxView* PaintBox = nullptr;  // text metrics; null leaves text boxes empty
   const TStrPool* Pool = nullptr;
   TKvdIdCounters* Ids = nullptr;
+  TRawRecordLayout Layout = DrawingRecordLayout;
 };
 
 // The old attribute block (36 bytes, or 40 with the fill colour at 32) converted into
@@ -29,7 +48,8 @@ void ConvertOldAttr(const std::uint8_t* Old, bool WithFillColour, TCadAttr& Attr
 void ConvertOldImageAttr(const std::uint8_t* Old, bool WithFillColour, TCadAttr& Attr);
 
 // Reads the next record into Recs[Index], which must exist (Recs.Count() >= Index).
-// False when the record is a circle or arc of radius 0, which the caller drops (the
-// next record is read into its place). Throws TRawReadError for a short or damaged
+// False when the record is a circle or arc of radius 0, which a drawing drops (the
+// next record is read into its place). In block mode the attribute block has no area
+// number (so in parts files too). Throws TRawReadError for a short or damaged
 // record.
 bool ReadRawCadRec(TRawRecordContext& C, std::int32_t Index, TAry_CadRec& Recs, bool BlockMode);

@@ -108,6 +108,8 @@ std::uint32_t ShellExecuteWait(QWidget* /*Wnd*/, const std::string& FileName, co
     case TProcessOutcome::Started: return 0;
     case TProcessOutcome::Exited:
     case TProcessOutcome::Crashed: return res.ExitCode;
+    case TProcessOutcome::TimedOut:
+    case TProcessOutcome::Stopped: return cProcessCrashExitCode;
   }
   return 0;
 }

@@ -59,12 +59,18 @@ std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config");
 
 std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
+std::string UserStateFolder() { return XdgFolder("XDG_STATE_HOME", ".local/state"); }
+
 std::string ExecutableFolder() { return OsFolderToProgram(ExecutableOsFolder()); }
 
 std::string InstallDataFolder() {
   const std::string forced = Env(InstallDataDirVariable);
   if (!forced.empty()) return OsFolderToProgram(forced);
-  const std::string exe = ExecutableOsFolder();
+  return InstallDataFolderFrom(ExecutableOsFolder());
+}
+
+std::string InstallDataFolderFrom(const std::string& ProgramOsFolder) {
+  const std::string& exe = ProgramOsFolder;
   if (exe.empty()) return std::string();
   for (const std::string& candidate : {exe + "/data", exe + "/../share/kivado"})
     if (IsOsDirectory(candidate + "/BASE_ENV")) return OsFolderToProgram(candidate);

@@ -14,6 +14,9 @@
 std::string UserConfigFolder();
 // $XDG_DATA_HOME, else $HOME/.local/share (the shared application-data folder).
 std::string UserDataFolder();
+// $XDG_STATE_HOME, else $HOME/.local/state: what a program keeps between its runs on a
+// disk that survives a reboot, but that is not worth a backup (the undo snapshots).
+std::string UserStateFolder();
 
 // The folder of the running program file.
 std::string ExecutableFolder();
@@ -26,6 +29,9 @@ constexpr const char* InstallDataDirVariable = "KIVADO_DATA_DIR";
 // parent of the program folder (a development build inside the source tree) that
 // holds BASE_ENV; else the program folder itself.
 std::string InstallDataFolder();
+// The same search from a given program folder (an operating-system path), without the
+// variable.
+std::string InstallDataFolderFrom(const std::string& ProgramOsFolder);
 
 // The login name of the user running the program.
 std::string CurrentUserName();

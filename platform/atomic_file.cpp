@@ -1,13 +1,17 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "platform/program_path.h"
@@ -32,15 +36,79 @@ std::string FolderOf(const std::string& OsPath) {
   return slash == 0 ? "/" : OsPath.substr(0, slash);
 }
 
-// Opens a new temporary file beside Target: "<folder>/.<name>.<random>.tmp".
+// This boot's id (the first eight hex digits of the kernel's boot id), so that a left
+// temporary file tells whether its writer could still be running.
+const std::string& BootKey() {
+  static const std::string key = [] {
+    std::string k = "00000000";
+    if (std::FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "r")) {
+      char text[64] = {};
+      if (std::fgets(text, sizeof text, f) && std::strlen(text) >= 8) k.assign(text, 8);
+      std::fclose(f);
+    }
+    for (char& c : k)
+      if (!std::isxdigit(static_cast<unsigned char>(c))) c = '0';
+    return k;
+  }();
+  return key;
+}
+
+// When this boot began (seconds since the epoch), 0 when unknown.
+long long BootTime() {
+  static const long long time = [] {
+    long long t = 0;
+    if (std::FILE* f = std::fopen("/proc/stat", "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "btime %lld", &t) == 1) break;
+      std::fclose(f);
+    }
+    return t;
+  }();
+  return time;
+}
+
+constexpr std::size_t TempKeyLength = 24;  // pid (8), boot (8), random (8) in hex
+
+// Removes the temporary files of Target's name that a save of this user left when it was
+// killed: named by this writer, with a pid that no longer runs or a boot that has ended.
+// Nothing else is touched, a file of a writer that may still run least of all.
+void RemoveStaleTemporaries(const std::string& Folder, const std::string& Name) {
+  DIR* d = ::opendir(Folder.empty() ? "." : Folder.c_str());
+  if (d == nullptr) return;
+  const std::string prefix = "." + Name + ".", suffix = ".tmp";
+  while (const dirent* e = ::readdir(d)) {
+    const std::string entry = e->d_name;
+    if (entry.size() != prefix.size() + TempKeyLength + suffix.size() || entry.compare(0, prefix.size(), prefix) != 0 ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string key = entry.substr(prefix.size(), TempKeyLength);
+    if (key.find_first_not_of("0123456789abcdef") != std::string::npos) continue;
+    const long pid = std::strtol(key.substr(0, 8).c_str(), nullptr, 16);
+    const std::string path = Folder + entry;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    // Of another boot, the file must also be older than this one: a writer on another
+    // machine sharing the folder may be writing it now.
+    const bool gone = key.compare(8, 8, BootKey()) == 0
+                          ? pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH
+                          : BootTime() > 0 && static_cast<long long>(st.st_mtime) < BootTime();
+    if (gone) ::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
+
+// Opens a new temporary file beside Target: "<folder>/.<name>.<pid><boot><random>.tmp".
 int OpenTemporaryBeside(const std::string& Target, std::string& TempOut) {
   static std::mt19937_64 rng{std::random_device{}()};
   const std::size_t slash = Target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : Target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? Target : Target.substr(slash + 1);
+  RemoveStaleTemporaries(folder, name);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%08x%s%08x.tmp", static_cast<unsigned>(::getpid()), BootKey().c_str(),
+                  static_cast<unsigned>(rng() & 0xFFFFFFFFu));
     const std::string temp = folder + "." + name + suffix;
     const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {

@@ -9,6 +9,10 @@
 // disk sync: the rename still never puts a half-written file in place of the old one,
 // and syncing megabytes of picture costs more than writing them.
 //
+// The temporary file's name carries its writer's pid and boot: a save of the same
+// target removes the ones whose writer was killed (nothing else), so a crash leaves no
+// debris for long.
+//
 // A target that is a symbolic link is written through the link (the link stays). A
 // replaced file keeps its permission bits; a new one gets 0666 less the umask.
 

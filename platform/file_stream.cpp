@@ -50,7 +50,9 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode)
   FileSize = st.st_size;
 }
 
-TFileStream::TFileStream(int OpenFd, std::string FileName) : Fd(OpenFd), Name(std::move(FileName)) {
+TFileStream::TFileStream(int OpenFd, std::string FileName)
+    : Fd(OpenFd), Error(OpenFd < 0 ? (errno != 0 ? errno : EIO) : 0), Name(std::move(FileName)) {
+  // A descriptor that could not be had keeps the cause its open left in errno.
   struct stat st {};
   if (Fd >= 0 && ::fstat(Fd, &st) == 0) FileSize = st.st_size;
 }

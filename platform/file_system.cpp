@@ -321,24 +321,51 @@ bool WriteFileBytes(const std::string& FileName, const void* Data, std::size_t C
   return true;
 }
 
-std::string PrivateTempDir() {
-  static std::string fallback;  // made once with mkdtemp when the usual place is taken
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string os;
-  if (runtime != nullptr && runtime[0] == '/') {
-    os = std::string(runtime) + "/kivado";
-  } else {
-    os = "/tmp/kivado-" + std::to_string(::getuid());
-  }
-  if (!OwnPrivateFolder(os)) {
-    if (fallback.empty() || !OwnPrivateFolder(fallback)) {
-      std::string templ = "/tmp/kivado-" + std::to_string(::getuid()) + "-XXXXXX";
-      if (::mkdtemp(templ.data()) == nullptr) return std::string();
-      fallback = templ;
-    }
-    os = fallback;
-  }
+namespace {
+// Creates the parents of a private folder as the user's own (0700), as the XDG rules ask
+// for base folders that do not exist yet.
+void MakeParentsOs(const std::string& OsPath) {
+  for (std::size_t slash = OsPath.find('/', 1); slash != std::string::npos; slash = OsPath.find('/', slash + 1))
+    ::mkdir(OsPath.substr(0, slash).c_str(), 0700);
+}
+
+std::string ProgramFolderOf(const std::string& OsPath) {
   std::string program;
-  if (!OsPathToProgramPathExact(os, program)) return std::string();
+  if (!OsPathToProgramPathExact(OsPath, program)) return std::string();
   return IncludeTrailingPathDelimiter(program);
+}
+
+// $XDG_CACHE_HOME, else $HOME/.cache; "" without either.
+std::string UserCacheOs() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache != nullptr && cache[0] == '/') return cache;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache";
+  return std::string();
+}
+}  // namespace
+
+bool EnsurePrivateFolder(const std::string& Folder) {
+  std::string os = Os(Folder);
+  while (os.size() > 1 && os.back() == '/') os.pop_back();
+  if (os.empty() || os[0] != '/') return Fail(EINVAL);
+  MakeParentsOs(os);
+  return OwnPrivateFolder(os) || Fail(EACCES);
+}
+
+std::string PrivateTempDir() {
+  // The runtime folder is the one place that ends with the session; without it, or when
+  // its "kivado" is not ours, the user's own cache folder holds the folder instead. A
+  // fixed place keeps the instance lock and the links findable for every start; a
+  // folder of someone else is never used, and nothing is made in a shared /tmp.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') {
+    const std::string os = std::string(runtime) + "/kivado";
+    if (OwnPrivateFolder(os)) return ProgramFolderOf(os);
+  }
+  const std::string cache = UserCacheOs();
+  if (cache.empty()) return std::string();
+  const std::string os = cache + "/kivado-runtime";
+  MakeParentsOs(os);
+  return OwnPrivateFolder(os) ? ProgramFolderOf(os) : std::string();
 }

@@ -67,8 +67,12 @@ bool ReadFileText(const std::string& FileName, std::string& Text, std::int64_t M
 bool WriteFileBytes(const std::string& FileName, const void* Data, std::size_t Count);
 
 // The per-user private temporary folder, created on first use with mode 0700:
-// $XDG_RUNTIME_DIR/kivado when that runtime folder is set, else /tmp/kivado-<uid>. A
-// folder there that is not ours (another owner, a link) is never used; a fresh private
-// folder made with mkdtemp takes its place. Program path with a trailing delimiter,
-// "" when no folder could be had.
+// $XDG_RUNTIME_DIR/kivado when that runtime folder is set and the folder there is ours,
+// else "kivado-runtime" in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache). A
+// folder that is not ours (another owner, a link) is never used. Program path with a
+// trailing delimiter, "" when no folder could be had.
 std::string PrivateTempDir();
+// Makes Folder (program path) and its missing parents, and checks that Folder is a real
+// folder of the user's own with mode 0700 (a folder of ours gets that mode). False when
+// it cannot be had or belongs to someone else.
+bool EnsurePrivateFolder(const std::string& Folder);

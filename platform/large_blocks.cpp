@@ -4,9 +4,42 @@
 #include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every block comes from operator new and goes back to it at
+// once: a kept block, or a mapping of our own, is memory the sanitizer never sees
+// freed, so a use after free in a large record array would go unnoticed.
+namespace {
+struct TSanitizedBlocks {
+  std::mutex Lock;
+  std::unordered_set<void*> InUse;
+};
+TSanitizedBlocks& Blocks() {
+  static auto* blocks = new TSanitizedBlocks;  // never destroyed, as below
+  return *blocks;
+}
+}  // namespace
+
+void* TakeLargeBlock(std::size_t Bytes) {
+  void* data = ::operator new(Bytes);
+  std::lock_guard<std::mutex> guard(Blocks().Lock);
+  Blocks().InUse.insert(data);
+  return data;
+}
+
+void GiveBackLargeBlock(void* Data) {
+  {
+    std::lock_guard<std::mutex> guard(Blocks().Lock);
+    if (Blocks().InUse.erase(Data) == 0) return;  // not ours: nothing to give back
+  }
+  ::operator delete(Data);
+}
+
+std::size_t KeptLargeBlockTotal() { return 0; }
+#else
 namespace {
 
 constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
@@ -103,3 +136,4 @@ std::size_t KeptLargeBlockTotal() {
   std::lock_guard<std::mutex> guard(s.Lock);
   return s.KeptBytes;
 }
+#endif

@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "platform/codepage.h"
+#include "platform/program_path.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ std::unique_ptr<QMessageBox> BuildPlatformMessageBox(const TMessageBoxRequest& R
   box->setWindowTitle(SjisToQString(Request.Title));
   // Messages quote file names and user text; never let them be taken for markup.
   box->setTextFormat(Qt::PlainText);
-  box->setText(SjisToQString(Request.Text));
+  box->setText(SjisToQString(ShownPathText(Request.Text)));
   box->setIcon(StandardIcon(Request.IconId));
   QAbstractButton* single = nullptr;
   for (const TMessageBoxButton& b : Request.Buttons) {

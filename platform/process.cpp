@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -74,9 +75,22 @@ TProcessResult RunProcess(const TProcessRequest& Request) {
     result.StartError = StartErrorFor(program, folder);
     return result;
   }
+  QElapsedTimer clock;
+  clock.start();
+  TProcessOutcome ended = TProcessOutcome::Exited;
   while (!p.waitForFinished(Request.PollMs > 0 ? Request.PollMs : 100)) {
     if (p.state() == QProcess::NotRunning) break;
     if (Request.ProcessEvents) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (Request.StopRequested && Request.StopRequested()) ended = TProcessOutcome::Stopped;
+    else if (Request.TimeLimitMs > 0 && clock.elapsed() >= Request.TimeLimitMs) ended = TProcessOutcome::TimedOut;
+    if (ended == TProcessOutcome::Exited) continue;
+    p.terminate();
+    if (!p.waitForFinished(1000)) {
+      p.kill();
+      p.waitForFinished(-1);
+    }
+    result.Outcome = ended;
+    return result;
   }
   if (p.exitStatus() == QProcess::CrashExit) {
     result.Outcome = TProcessOutcome::Crashed;

@@ -4,6 +4,7 @@
 // can change what runs.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ enum class TProcessOutcome {
   Exited,         // ended; ExitCode holds its exit code
   Crashed,        // ended by a signal; ExitCode is cProcessCrashExitCode
   FailedToStart,  // never ran; StartError says why
+  TimedOut,       // ran past TimeLimitMs and was ended
+  Stopped,        // ended because StopRequested answered true
 };
 
 // What a program ended by a signal reports (the Windows status of an abnormal end).
@@ -34,6 +37,11 @@ struct TProcessRequest {
   // painting. The wait ends when the process ends, whatever code it returns.
   bool ProcessEvents = true;
   int PollMs = 100;
+  // With Wait: the program is ended (terminated, then killed when it does not go within
+  // a second) once it has run this long (0 no limit), or when StopRequested, asked at
+  // every poll, answers true.
+  std::int64_t TimeLimitMs = 0;
+  std::function<bool()> StopRequested;
 };
 
 struct TProcessResult {

@@ -140,6 +140,14 @@ std::string ProgramPathToOsPath(const std::string& Path) {
   return utf8;
 }
 
+std::string ShownPathText(const std::string& Text) {
+  std::string out = Text;
+  ForEachChar(out, [&](std::size_t i, std::size_t n) {
+    if (n == 1 && out[i] == '\\') out[i] = '/';
+  });
+  return out;
+}
+
 std::string OsPathToProgramPath(std::string_view OsPath) {
   std::string sjis = Utf8ToSjis(OsPath);
   // 0x2F is never a trail byte, so every "/" here is the delimiter.

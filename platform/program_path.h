@@ -50,6 +50,10 @@ bool HasDriveLetter(const std::string& Path);
 bool IsAbsoluteProgramPath(const std::string& Path);
 
 std::string ProgramPathToOsPath(const std::string& Path);
+// A text shown to the user (a window title, a prompt, a message) with the paths it
+// quotes in the form of this system: every "\" at a single-byte position becomes "/";
+// the text stays Shift-JIS, and a 0x5C trail byte of a double-byte character is kept.
+std::string ShownPathText(const std::string& Text);
 std::string OsPathToProgramPath(std::string_view OsPath);
 // False when the OS path does not survive the trip (a name Shift-JIS cannot hold, or a
 // "\" inside an OS name); Out is filled either way.

@@ -4,9 +4,11 @@
 
 #include <QTableWidget>
 
+#include "app/commands/circle/circle_geometry.h"
 #include "app/commands/command_prompts.h"
 #include "app/window/main_link.h"
 #include "app/commands/operation_slots.h"
+#include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -161,6 +163,9 @@ void TFCadSub::ShowPrompt() {
   q.ArcRow = ArcRow;
   q.OffsetRow = SC_Offs_SG_Mode ? SC_Offs_SG_Mode->currentRow() : 0;
   q.PolygonMode = CurrentDrawing ? CurrentDrawing->InpData.PolygonMode : 1;
+  // The arc form's base-point button counts only for a circle, not an ellipse.
+  if (QWidget* base = PanelControl(11, "SI_Arc_SB_RKiten"))
+    ArcDiameterDown = ArcRatio == 1.0 && ControlChecked(base) && (ArcRow == 0 || ArcRow == 2);
   q.ArcDiameterDown = ArcDiameterDown;
   q.TextBoxHasText = MTextBoxHasText;
   q.LineCutCursor = LineCutCursor;

@@ -41,9 +41,11 @@ class THisPopupMenu;
 class TQHisCombo;
 class TFCadMDI;
 class TShineSpeedButton;
+class TRxSwitch;
 struct TPreviewCommand;
 struct TPreviewFrame;
 struct TPoint2D;
+struct TTangentCandidates;
 
 // Raised when the host is created by anything but the main window.
 class TCadSubCreateError : public std::runtime_error {
@@ -87,6 +89,7 @@ public:
   QPointer<QTableWidget> SG_Ts;            // the trim command's two kinds
   QPointer<QWidget> SubCmd_Arc;            // the host's own panel that takes SC_Offs_SG_Mode back
   QPointer<QWidget> CB_TextBox;
+  QPointer<TRxSwitch> SI_Select2_SW_Pos;  // typed position on or off, in GE_Pnl_PosXY
   bool MTextBoxHasText = false;            // the multi-line text box holds text
   std::int32_t TextRenderFactor = 10000;   // text-size threshold of the text boxes
   // Every control the host moved into a bar, in the order moved.
@@ -111,6 +114,11 @@ public:
   // the command panels and whether a double click reaches the command.
   void StartCommand(int Slot);
   void ResetWorkLists();
+  // After a copy or cut: the scale of the clipboard's source area and its origin offset
+  // divided by that scale, for the placing command (1/1 and 0 for an empty clipboard).
+  void StoreClipAreaScale();
+  // The role marks 10 to 30 of the records being placed go (a copy is no frame part).
+  void ClearClipMarks();
   void HideCommandPanels();
   bool FormCloseQuery();
 
@@ -124,7 +132,10 @@ public:
   TFCadSubPanel* EnsureSubPanel(int N);
   void FreeSubPanel(int N);
   // Control Name of form N, or of the host itself for N = 0; nullptr when absent.
+  // A name that the existing form does not hold stops the program (a programming
+  // error); FindPanelControl only looks.
   QWidget* PanelControl(int N, std::string_view Name) const override;
+  QWidget* FindPanelControl(int N, std::string_view Name) const;
   void ApplyPanelSkins();
   void AttachFillPanel();
   void DetachFillPanel();
@@ -145,6 +156,8 @@ public:
   std::vector<QPointer<QWidget>> AlwaysHidden;
   std::vector<QPointer<TShineSpeedButton>> ReleasedModeButtons;
   void ShowCommandPanels(TQopeItem& Item);
+  // Moves the lent controls of the command bars apart where they would overlap.
+  void SettleCommandBars();
   void ApplyEditDecimals();
   void ShowFontControls(bool Visible);
   void FillCornerCounts();
@@ -178,8 +191,6 @@ public:
   void PMK_CP_SelDelClick();
   void PMK_CP_NonDelClick();
   std::int32_t SelectOpe = 0;
-  // The picked ellipse of the circle command.
-  double PickedTilt = 0.0, PickedFlatRatio = 1.0;
   bool DoubleLinePending = false;
 
   // --- Value histories ---
@@ -198,6 +209,9 @@ public:
   QWidget* TextSizeTarget = nullptr;  // the S08 edit that opened PMH_TextSize
   bool SI_Line_EB_DistKeyPress(char Key) override;
   bool SI_Select2_EB_PosXKeyPress(char Key);
+  void SI_Select2_SW_PosOn();
+  void SI_Select2_SW_PosOff();
+  void EnableTypedPosition(bool On);
   bool SI_Select2_EB_PosXYKeyPress(char Key);
 
   // --- Command finishing ---
@@ -289,6 +303,7 @@ public:
 
   // --- The rectangle and polygon command (also the area-add command's rectangle) ---
   void QoiRectInit();
+  void PolyRowChosen(int Row) override;
   void QoiRectInput();
   void RectangleInput(const TCommandSnap& Snap);
   void PolygonInput(const TCommandSnap& Snap);
@@ -302,6 +317,16 @@ public:
   // Where the area-add command hands its two corners; the drawing-area commands set it.
   // Unset, the area-add rectangle adds nothing (the undo generation is still recorded).
   std::function<void(const TPoint2D&, const TPoint2D&)> AddAreaHook;
+
+  // --- The circle, ellipse and arc command ---
+  void QoiCircleInit();
+  void QoiCircleInput();
+  void SC_Arc_RB_1Click();
+  void ArcRowChosen(int Row) override;
+  double ArcRadius = 0.0;          // the radius fixed at the second click (sheet units)
+  std::uint8_t CircleSubMode = 5;  // the last circle sub-mode, kept between starts
+  // The hooks of the benchmark and tests: the candidates of the tangent sub-mode.
+  const TTangentCandidates& TangentCandidatesShown() const { return *TangentFound; }
 
   // --- The line command ---
   void QoiLineInit();
@@ -338,7 +363,7 @@ public:
   void ResetCommandState();
   void CommitTextBox();
   void CancelLineCutStep();
-  void PMK_OC_OkClick();
+  void PMK_OC_OkClick() override;
   void UpdateFillColorControls();
   void ShowTextChangeControls();
   // What the polygon and text commands commit, set by those commands.
@@ -356,10 +381,6 @@ public:
   void DrawInView(bool DrawingAreaOnly, const std::function<void(TPreviewFrame&)>& Draw);
   // The values the preview of the running command depends on.
   TPreviewCommand GatherPreviewCommand() const;
-  // Filled by the selection commands: the angle of a grip rotation and the preview of
-  // dragged and transformed elements.
-  void PreviewGripRotation(TPreviewFrame& F);
-  void DrawDragPreview(TPreviewFrame& F, std::int32_t aMode);
   // The rule every input handler follows: hides the preview, stores the new shapes and
   // shows it again, only when a shape differs byte for byte; true when it did.
   bool ChangePreview(std::initializer_list<std::pair<TXorShape*, TXorShape>> Changes);
@@ -400,6 +421,14 @@ private:
   void ShowSelectionPanels(int Tag);
   void ShowOtherPanels(int Tag);
   void ShowFillControls();
+  // The circle command's step machines and commit.
+  void CirclePointInput(const TCommandSnap& Snap);
+  void CircleTangentInput(const TCommandSnap& Snap);
+  void CircleTangentCommit(const TCommandSnap& Snap, bool FixedRadius);
+  void CommitCircles(const TPoint2D& Centre, double Radius, double Start, double End, double Slant, double Ratio,
+                     bool Reversed, bool Symbols, bool FullCircle);
+  bool FixedRadiusOn(double& R) const;
+  std::unique_ptr<TTangentCandidates> TangentFound;
 
   void BuildItems();
   void BuildControls();

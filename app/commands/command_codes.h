@@ -4,30 +4,35 @@
 
 #include <cstdint>
 
-// Event codes (a release is 1 or 3, plus the bits; a key is cIeKey plus its virtual key).
-constexpr std::int32_t cIeNone = 0;
-constexpr std::int32_t cIeLeft = 1;
-constexpr std::int32_t cIeRight = 3;
-constexpr std::int32_t cIeDrag = 4;
-constexpr std::int32_t cIeShift = 8;
-constexpr std::int32_t cIeDouble = 16;
-constexpr std::int32_t cIeCtrl = 32;
-constexpr std::int32_t cIeAlt = 64;
-constexpr std::int32_t cIeKey = 65536;
+#include "app/window/ope_input.h"
+#include "platform/virtual_keys.h"
 
-constexpr std::int32_t cKeyEnter = 65549;
-constexpr std::int32_t cKeyShift = 65552;
-constexpr std::int32_t cKeyCtrl = 65553;
-constexpr std::int32_t cKeyAlt = 65554;
-constexpr std::int32_t cKeyEsc = 65563;
-constexpr std::int32_t cKeyLeft = 65573;
-constexpr std::int32_t cKeyUp = 65574;
-constexpr std::int32_t cKeyRight = 65575;
-constexpr std::int32_t cKeyDown = 65576;
-constexpr std::int32_t cKeyDelete = 65582;
-constexpr std::int32_t cKeyF2 = 65649;
-constexpr std::int32_t cKeyF3 = 65650;
-constexpr std::int32_t cKeyF4 = 65651;
+// Event codes (a release is 1 or 3, plus the bits; a key is cIeKey plus its virtual
+// key), as the drawing window defines them.
+constexpr std::int32_t cIeNone = 0;
+constexpr std::int32_t cIeLeft = OpeEvent::Left;
+constexpr std::int32_t cIeRight = OpeEvent::Right;
+constexpr std::int32_t cIeDrag = OpeEvent::Dragged;
+constexpr std::int32_t cIeShift = OpeEvent::Shift;
+constexpr std::int32_t cIeDouble = OpeEvent::DoubleClick;
+constexpr std::int32_t cIeCtrl = OpeEvent::Ctrl;
+constexpr std::int32_t cIeAlt = OpeEvent::Alt;
+constexpr std::int32_t cIeKey = OpeEvent::Key;
+
+constexpr std::int32_t cKeyEnter = cIeKey + VK_RETURN;
+constexpr std::int32_t cKeyShift = cIeKey + VK_SHIFT;
+constexpr std::int32_t cKeyCtrl = cIeKey + VK_CONTROL;
+constexpr std::int32_t cKeyAlt = cIeKey + VK_MENU;
+constexpr std::int32_t cKeyEsc = cIeKey + VK_ESCAPE;
+constexpr std::int32_t cKeyLeft = cIeKey + VK_LEFT;
+constexpr std::int32_t cKeyUp = cIeKey + VK_UP;
+constexpr std::int32_t cKeyRight = cIeKey + VK_RIGHT;
+constexpr std::int32_t cKeyDown = cIeKey + VK_DOWN;
+constexpr std::int32_t cKeyDelete = cIeKey + VK_DELETE;
+constexpr std::int32_t cKeyF2 = cIeKey + VK_F2;
+constexpr std::int32_t cKeyF3 = cIeKey + VK_F3;
+constexpr std::int32_t cKeyF4 = cIeKey + VK_F4;
+static_assert(cKeyEnter == 65549 && cKeyF2 == 65649 && cKeyDelete == 65582, "key numbers of the input record");
 
 // Step values with a meaning across commands.
 constexpr std::uint8_t cStepPlace = 10;        // place the element (paste, properties)

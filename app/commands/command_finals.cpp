@@ -176,8 +176,8 @@ void TFCadSub::QoiCornerFinal() {
 void TFCadSub::QoiCircleFinal() {
   if (NoActiveDrawing()) return;
   HidePreview(*CurrentDrawing);
-  PickedTilt = 0.0;
-  PickedFlatRatio = 1.0;
+  ArcSlant = 0.0;
+  ArcRatio = 1.0;
   FocusDummy();
   Return(*this, 3, {"Ge_Pnl_End"});
   Return(*this, 4, Zz);

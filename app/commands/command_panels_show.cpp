@@ -2,6 +2,7 @@
 // sub-command bar at its width, and the controls of its option forms at the places
 // the command uses.
 #include <QComboBox>
+#include <algorithm>
 #include <QTableWidget>
 #include <QToolBar>
 
@@ -92,8 +93,11 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     case 20: case 21: case 22: case 23: case 98: case 99: case 101: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
   }
-  // Set once, after the command chose its width.
-  if (Main.Pnl_SubCmd) Main.Pnl_SubCmd->setFixedWidth(PendingBarWidth);
+  // Set once, after the command chose its width; never wider than the main window
+  // has room for, so that a narrow window does not grow to hold the bar.
+  if (Main.Pnl_SubCmd)
+    Main.Pnl_SubCmd->setFixedWidth(std::max(0, std::min(PendingBarWidth, Main.MainWidget().width() - 40)));
+  SettleCommandBars();
 }
 
 void TFCadSub::ShowFillControls() {
@@ -263,6 +267,10 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
                  "SI_Select2_LB_3", "SI_Select2_LB_4", "SI_Select2_LB_5", "SI_Select2_BV_1", "SI_Select2_BV_2",
                  "SI_Select2_BV_3", "SI_Select2_CB_MMode", "GE_Pnl_PosXY", "CHB_WRay", "CHB_WStyle",
                  "SI_Select2_CB_Ratio", "SI_Select2_CB_Angle", "SB_PMH_RotKkd"});
+      if (SI_Select2_SW_Pos) {
+        SI_Select2_SW_Pos->SetStateOn(false);
+        RerunSwitch(SI_Select2_SW_Pos);
+      }
       break;
     default: break;
   }

@@ -2,6 +2,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/window/cad_mdi.h"
+#include "model/environment/message_box.h"
 
 TParamDialogFactories& ParamDialogFactories() {
   static TParamDialogFactories factories;
@@ -9,16 +10,23 @@ TParamDialogFactories& ParamDialogFactories() {
 }
 
 namespace {
-// The dialog from its factory, or none.
+// The dialog from its factory. A dialog that is not built yet says so, naming itself,
+// so that its command does not look as if it had done something.
 template <class T>
-std::unique_ptr<T> Make(const std::function<std::unique_ptr<T>()>& Factory) {
-  return Factory ? Factory() : nullptr;
+std::unique_ptr<T> Make(const std::function<std::unique_ptr<T>()>& Factory, const char* Title) {
+  if (Factory) return Factory();
+  CadMessageDlg(DialogNotReadyMessage(Title), mtInformation, {mbOK});
+  return nullptr;
 }
 }  // namespace
 
+std::string DialogNotReadyMessage(const std::string& Title) {
+  return "「" + Title + "」ダイアログはまだ用意されていません";
+}
+
 bool ExecGridDialog() {
   if (!FCadSub || FCadSub->NoActiveDrawing()) return false;
-  auto dialog = Make(ParamDialogFactories().Grid);
+  auto dialog = Make(ParamDialogFactories().Grid, "グリッドピッチ調整");
   if (!dialog) return false;
   TGridRec& grid = FCadSub->CurrentDrawing->DrawData.GridRec;
   dialog->LoadFromDrawing(grid);
@@ -29,7 +37,7 @@ bool ExecGridDialog() {
 
 bool ExecElementInfoDialog(TQPaintBox* Surface, std::int32_t Index, TElementInfoArrays& Data) {
   if (Index == 0) return false;
-  auto dialog = Make(ParamDialogFactories().ElementInfo);
+  auto dialog = Make(ParamDialogFactories().ElementInfo, "要素情報");
   if (!dialog) return false;
   dialog->LoadEntityInfo(Surface, Index, Data);
   if (dialog->ShowModal() != mrDialogOk) return false;
@@ -38,7 +46,7 @@ bool ExecElementInfoDialog(TQPaintBox* Surface, std::int32_t Index, TElementInfo
 }
 
 int ExecRotateDialog(std::uint8_t& Mode, double& Angle, std::int32_t& CopyCount) {
-  auto dialog = Make(ParamDialogFactories().Rotate);
+  auto dialog = Make(ParamDialogFactories().Rotate, "回転");
   if (!dialog) return mrDialogCancel;
   dialog->SetParams(Mode, CopyCount, Angle);
   const int result = dialog->ShowModal();
@@ -47,7 +55,7 @@ int ExecRotateDialog(std::uint8_t& Mode, double& Angle, std::int32_t& CopyCount)
 }
 
 int ExecScaleDialog(std::uint8_t& Mode, double& Ratio, double& XRatio, double& YRatio, std::int32_t& CopyCount) {
-  auto dialog = Make(ParamDialogFactories().Scale);
+  auto dialog = Make(ParamDialogFactories().Scale, "拡大・縮小");
   if (!dialog) return mrDialogCancel;
   dialog->SetParams(Mode, CopyCount, YRatio, XRatio, Ratio);
   const int result = dialog->ShowModal();
@@ -56,7 +64,7 @@ int ExecScaleDialog(std::uint8_t& Mode, double& Ratio, double& XRatio, double& Y
 }
 
 int ExecMoveDialog(double& DX, double& DY, double& Dist, double& Angle, std::int32_t& CopyCount) {
-  auto dialog = Make(ParamDialogFactories().Move);
+  auto dialog = Make(ParamDialogFactories().Move, "移動");
   if (!dialog) return mrDialogCancel;
   dialog->SetParams(CopyCount, Angle, Dist, DY, DX);
   const int result = dialog->ShowModal();
@@ -65,7 +73,7 @@ int ExecMoveDialog(double& DX, double& DY, double& Dist, double& Angle, std::int
 }
 
 bool ExecDimDetailDialog(std::uint8_t Mode, std::int32_t Style, TDimDetailRec& DimRec) {
-  auto dialog = Make(ParamDialogFactories().DimDetail);
+  auto dialog = Make(ParamDialogFactories().DimDetail, "寸法詳細");
   if (!dialog) return false;
   dialog->Mode = Mode;
   if (FCadSub && !FCadSub->NoActiveDrawing())
@@ -77,7 +85,7 @@ bool ExecDimDetailDialog(std::uint8_t Mode, std::int32_t Style, TDimDetailRec& D
 }
 
 bool ExecCompassDialog(double& Angle, double& Diameter, std::uint8_t& Kind) {
-  auto dialog = Make(ParamDialogFactories().Compass);
+  auto dialog = Make(ParamDialogFactories().Compass, "方位記号");
   if (!dialog) return false;
   dialog->SetCompassData(Kind, Diameter, Angle);
   if (dialog->ShowModal() != mrDialogOk) return false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "model/environment/draw_data.h"
 #include "model/records/cad_arrays.h"
@@ -83,7 +84,8 @@ public:
 };
 
 // The factories the dialogs install ("グリッドピッチ調整", "要素情報", "回転",
-// "拡大・縮小", "移動", "寸法詳細", "方位記号"); a launcher without one opens nothing.
+// "拡大・縮小", "移動", "寸法詳細", "方位記号"); a launcher without one opens nothing
+// and tells the user that the dialog is not there yet (DialogNotReadyMessage).
 struct TParamDialogFactories {
   std::function<std::unique_ptr<TGridDialogContract>()> Grid;
   std::function<std::unique_ptr<TElementInfoDialogContract>()> ElementInfo;
@@ -94,6 +96,7 @@ struct TParamDialogFactories {
   std::function<std::unique_ptr<TCompassDialogContract>()> Compass;
 };
 TParamDialogFactories& ParamDialogFactories();
+std::string DialogNotReadyMessage(const std::string& Title);
 // Installs the factory of "寸法詳細" (the main window does at start).
 void InstallDimDetailDialog();
 

@@ -1,7 +1,9 @@
 // Lending option panel controls to the main window's command bars and taking them
 // back: the attach routines the command starts share, the detach routines their ends
 // share, and the reset of the dimension panel.
+#include <QLayout>
 #include <QLineEdit>
+#include <algorithm>
 #include <QTextEdit>
 
 #include "app/commands/cad_sub.h"
@@ -98,6 +100,59 @@ void TFCadSub::DetachFillPanel() {
   GiveBack(13, FillToInputBarFirst);
   GiveBack(13, FillToInputBarRest);
   FreeSubPanel(13);
+}
+
+namespace {
+// The lent controls keep the places their panels gave them; panels that never show
+// together in the panel forms may share a place, and a bar's own (laid-out) controls
+// may sit where a lent one was put. Each shown control that overlaps one before it
+// moves right past it, so no caption overprints another or a combo.
+void SettleBar(QWidget* Bar) {
+  if (!Bar) return;
+  if (Bar->layout()) Bar->layout()->activate();
+  std::vector<QWidget*> fixed, free;
+  for (QObject* o : Bar->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->isHidden() || w->isWindow()) continue;
+    const bool laidOut = Bar->layout() && Bar->layout()->indexOf(w) >= 0;
+    (laidOut ? fixed : free).push_back(w);
+  }
+  std::stable_sort(free.begin(), free.end(), [](const QWidget* A, const QWidget* B) { return A->x() < B->x(); });
+  std::vector<QRect> taken;
+  for (const QWidget* w : fixed) taken.push_back(w->geometry());
+  constexpr int Gap = 2;
+  for (QWidget* w : free) {
+    // A panel box is as wide as the shown controls in it, which would be cut off else.
+    const int inner = w->childrenRect().isEmpty() ? 0 : w->childrenRect().right() + 1;
+    if (inner > w->width()) w->resize(inner, w->height());
+    QRect r = w->geometry();
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const QRect& t : taken)
+        if (t.intersects(r)) {
+          r.moveLeft(t.right() + 1 + Gap);
+          moved = true;
+        }
+    }
+    if (r.topLeft() != w->pos()) w->move(r.topLeft());
+    taken.push_back(r);
+  }
+  // The bar is as wide as its controls reach, so that the bar after it in the same tool
+  // bar starts past them; a bar of fixed width (the command chose it) stays so.
+  if (Bar->minimumWidth() == Bar->maximumWidth()) return;
+  const char* base = "kvBaseMinimumWidth";
+  if (!Bar->property(base).isValid()) Bar->setProperty(base, Bar->minimumWidth());
+  int reach = Bar->property(base).toInt();
+  for (const QRect& t : taken) reach = std::max(reach, t.right() + 1 + Gap);
+  // Within the main window's width: a narrow window clips the bar rather than grow.
+  if (QWidget* top = Bar->window(); top && top->width() > 0)
+    reach = std::min(reach, std::max(Bar->property(base).toInt(), top->width() - Bar->mapTo(top, QPoint(0, 0)).x() - 40));
+  if (reach != Bar->minimumWidth()) Bar->setMinimumWidth(reach);
+}
+}  // namespace
+
+void TFCadSub::SettleCommandBars() {
+  for (QWidget* bar : {Main.Pnl_SubCmd, Main.pnl_SubInp, Main.Pnl_SubInp2}) SettleBar(bar);
 }
 
 void TFCadSub::LendControls(int N, const std::vector<std::string>& Names, QWidget* Bar) {

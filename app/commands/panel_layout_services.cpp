@@ -125,6 +125,7 @@ void TFCadSub::AttachKkdHVButtons() {
       w->move(b.second, w->y());
       w->setEnabled(true);
     }
+  SettleCommandBars();
 }
 
 void TFCadSub::SetKkdHVButtonsEnabled(bool Enable) {

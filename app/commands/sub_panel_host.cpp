@@ -3,8 +3,10 @@
 // panel routines name.
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTextEdit>
 
 #include "app/commands/cad_sub.h"
@@ -13,9 +15,11 @@
 #include "app/panels/sub_panel_table.h"
 #include "app/window/main_link.h"
 #include "components/controls/rx_calc_edit.h"
+#include "components/controls/rx_switch.h"
 #include "components/controls/s_check_box.h"
 #include "components/controls/shine_speed_button.h"
 #include "platform/codepage.h"
+#include "platform/program_check.h"
 
 TFCadSubPanel* TFCadSub::SubPanel(int N) const {
   if (N < 1 || N > SubPanelLast || !SubFormExists[std::size_t(N)]) return nullptr;
@@ -43,13 +47,25 @@ void TFCadSub::FreeSubPanel(int N) {
   if (panel) panel->deleteLater();
 }
 
-QWidget* TFCadSub::PanelControl(int N, std::string_view Name) const {
+QWidget* TFCadSub::FindPanelControl(int N, std::string_view Name) const {
   if (N == 0) {
     const auto at = HostIndex.find(Name);
     return at == HostIndex.end() ? nullptr : at->second.data();
   }
   const TFCadSubPanel* panel = SubPanel(N);
   return panel ? panel->Find(Name) : nullptr;
+}
+
+QWidget* TFCadSub::PanelControl(int N, std::string_view Name) const {
+  // A form that is not created has no controls yet: its commands' routines skip them.
+  if (N != 0 && !SubPanel(N)) return nullptr;
+  QWidget* control = FindPanelControl(N, Name);
+  if (!control) {
+    const TSubPanelInfo* info = N == 0 ? nullptr : SubPanelInfo(N);
+    ProgramCheckFailed(std::string("no control \"") + std::string(Name) + "\" on " +
+                       (N == 0 ? std::string("the command host") : info ? info->ClassName : "form " + std::to_string(N)));
+  }
+  return control;
 }
 
 void TFCadSub::GiveBack(int N, const std::vector<std::string>& Names, const char* Holder) {
@@ -133,10 +149,34 @@ void TFCadSub::BuildPanelHostControls() {
       w->setGeometry(x, 0, 40, 22);
       x += 42;
     }
+    // The bar lays the box out by its size: it holds its buttons, the next control
+    // starts after them.
+    snap->setMinimumSize(x, 22);
+  }
+  // The label and the two choices of the move and copy commands, on their panel.
+  if (QWidget* panel = Control("SI_Select_Pnl_1")) {
+    auto* label = new QLabel(panel);
+    label->setObjectName(QStringLiteral("SI_Select_LB_1"));
+    int x = 0;
+    for (const char* name : {"SI_Select_RB_1", "SI_Select_RB_2"}) {
+      auto* choice = new QRadioButton(panel);
+      choice->setObjectName(QString::fromLatin1(name));
+      choice->setGeometry(x, 0, 40, 22);
+      x += 42;
+    }
+    label->setGeometry(x, 0, 40, 22);
   }
   // The numeric position of paste and move, with its history buttons.
   if (QWidget* pos = Control("GE_Pnl_PosXY")) {
-    int x = 0;
+    // The switch between a free position by mouse and a typed one, first in the panel.
+    auto* sw = new TRxSwitch(pos);
+    SI_Select2_SW_Pos = sw;
+    sw->setObjectName(QStringLiteral("SI_Select2_SW_Pos"));
+    sw->setToolTip(SjisToQString("スイッチオフ：移動位置をマウスでフリー指示\nスイッチオン：移動位置を数値入力"));
+    sw->setGeometry(0, 2, 36, 18);
+    sw->OnOn = [this](TRxSwitch&) { SI_Select2_SW_PosOn(); };
+    sw->OnOff = [this](TRxSwitch&) { SI_Select2_SW_PosOff(); };
+    int x = 38;
     for (const char* name : {"SI_Select2_EB_PosX", "SB_PMH_PosX", "SI_Select2_EB_PosY", "SB_PMH_PosY"}) {
       QWidget* w = nullptr;
       if (name[1] == 'I') {
@@ -153,6 +193,7 @@ void TFCadSub::BuildPanelHostControls() {
       w->setGeometry(x, 0, name[1] == 'I' ? 70 : 14, 22);
       x += w->width() + 2;
     }
+    pos->setMinimumSize(x, 22);
   }
   if (auto* rot = dynamic_cast<TShineSpeedButton*>(Control("SB_PMH_RotKkd"))) {
     SetTag(rot, 6);

@@ -176,6 +176,23 @@ bool TFCadSub::SI_Line_EB_DistKeyPress(char Key) {
   return true;
 }
 
+// The typed position: its edits and history buttons usable, the position taken from
+// the edits; off, the mouse places freely.
+void TFCadSub::SI_Select2_SW_PosOn() { EnableTypedPosition(true); }
+void TFCadSub::SI_Select2_SW_PosOff() { EnableTypedPosition(false); }
+
+void TFCadSub::EnableTypedPosition(bool On) {
+  for (const char* name : {"SB_PMH_PosX", "SB_PMH_PosY"}) PanelControl(0, name)->setEnabled(On);
+  QWidget* x = PanelControl(0, "SI_Select2_EB_PosX");
+  QWidget* y = PanelControl(0, "SI_Select2_EB_PosY");
+  SetEditEnabledLook(x, On);
+  SetEditEnabledLook(y, On);
+  if (!On) return;
+  if (x->isVisible()) x->setFocus();
+  Main.PastePosX = CommittedValue(x);
+  Main.PastePosY = CommittedValue(y);
+}
+
 bool TFCadSub::SI_Select2_EB_PosXKeyPress(char Key) {
   if (Key != KeyEnter) return false;
   if (QWidget* y = PanelControl(0, "SI_Select2_EB_PosY")) y->setFocus();

@@ -22,6 +22,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
+#include "app/main/dwg_files.h"
 #include "app/main/form_positions.h"
 #include "app/main/main_controls.h"
 #include "app/main/main_data_sets.h"
@@ -59,9 +60,16 @@ TFCadMain::~TFCadMain() {
   // The host goes while this window is still whole: it unregisters its items here.
   delete CadSub;
   CadSub = nullptr;
-  // Snapshot files of every window of this run.
-  if (!TempDir.empty())
-    for (const std::string& f : FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true)) DeleteFile(f);
+  UninstallDwgExchange();
+  // Snapshot files of every window of this run; those of other programs sharing the
+  // folder, and those an earlier run left for recovery, are not this run's.
+  if (!TempDir.empty() && !KeepSnapshotsAtEnd)
+    for (const std::string& f : FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true)) {
+      std::int32_t tag = 0, slot = 0;
+      if (ParseSnapshotFileName(ExtractFileName(f), tag, slot) &&
+          std::find(RunTags.begin(), RunTags.end(), tag) != RunTags.end())
+        DeleteFile(f);
+    }
   if (FCadMain == this) FCadMain = nullptr;
 }
 
@@ -86,6 +94,7 @@ void TFCadMain::FormCreate() {
     DrawingActivated(w);
   });
 
+  InstallDwgExchange(this);
   edtDrawArea = new QLineEdit(this);
   edtOver = new QLineEdit(this);
   BuildMenus();
@@ -104,14 +113,16 @@ void TFCadMain::FormCreate() {
   PMK_SAVE->setEnabled(false);
   PMK_REOPEN->setEnabled(false);
   qcm.SetID("Kivado");
-  SnapMask = 2806;
+  SnapMask = DefaultSnapMask;
   ShowSnapButtons();
 
   InputState = TInpData{};
   InputState.TextBase = 3;
   InputState.RectBase = 5;
   InputState.LineWidth = 2.0;
-  InputState.LineUseWidthSw = 0;
+  // New elements take their pen's width: a fixed own width of 2 mm made every line of
+  // a drawing, its DXF lineweights and its PDF strokes equally heavy.
+  InputState.LineUseWidthSw = UseSw::Pen;
   InputState.LineCol = 0;
   InputState.TextCol = 0;
   InputState.FillPtn = 0;
@@ -154,82 +165,6 @@ QAction* AddMenuAction(QMenu* Menu, const std::string& Text, std::function<void(
   if (!Keys.isEmpty()) a->setShortcut(Keys);
   QObject::connect(a, &QAction::triggered, Menu, [Handler = std::move(Handler)] { Handler(); });
   return a;
-}
-
-void TFCadMain::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(Q("ファイル(&F)"));
-  AddMenuAction(file, "新規作成(&N)", [this] { SB_NewClick(); }, QKeySequence(QStringLiteral("Ctrl+N")));
-  PMK_OPEN = AddMenuAction(file, "開く(&O) ", [this] {
-    OpenFileKind = 1;
-    FileToOpen.clear();
-    SB_OpenClick();
-  }, QKeySequence(QStringLiteral("Ctrl+O")));
-  // Insert and import belong to the insert dispatcher; they stay out of sight until it
-  // exists, but follow the edit buttons' switching already.
-  PMK_IMPORT = new QAction(Q("挿入(&I)"), this);
-  PMK_DXF = new QAction(Q("インポート(&I)"), this);
-  PMK_REOPEN = AddMenuAction(file, "開き直す(&R)", [this] { PMK_REOPENClick(); },
-                             QKeySequence(QStringLiteral("Ctrl+Alt+O")));
-  file->addSeparator();
-  PMK_MDIEXIT = AddMenuAction(file, "閉じる(&C)", [this] { PMK_MDIEXITClick(); });
-  PMK_WALLCLOSE = AddMenuAction(file, "すべて閉じる(&X)", [this] { PMK_WALLCLOSEClick(); });
-  file->addSeparator();
-  PMK_SAVE = AddMenuAction(file, "上書き保存(&S)", [this] { SB_SaveClick(); }, QKeySequence(QStringLiteral("Ctrl+S")));
-  PMK_SAVEAS = AddMenuAction(file, "名前を付けて保存(&A)", [this] { PMK_SAVEASClick(); },
-                             QKeySequence(QStringLiteral("Ctrl+Alt+S")));
-  BuildExportMenu(file->addMenu(Q("エクスポート(&E)")));
-  file->addSeparator();
-  AddMenuAction(file, "終了(&Q)", [this] { close(); });
-
-  QMenu* edit = menuBar()->addMenu(Q("編集(&E)"));
-  PMK_Undo = AddMenuAction(edit, "元に戻す(&U)", [this] { SB_UndoClick(); }, QKeySequence(QStringLiteral("Ctrl+Z")));
-  PMK_Redo = AddMenuAction(edit, "やり直し(&R)", [this] { SB_RedoClick(); },
-                           QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
-  PMK_Undo->setEnabled(false);
-  PMK_Redo->setEnabled(false);
-  PMK_Hen = edit;
-
-  QMenu* draw = menuBar()->addMenu(Q("作図(&D)"));
-  for (const TOperationSlot& s : OperationSlots()) {
-    if (!s.Button || s.Slot >= 39 || s.Slot == 3) continue;
-    const int slot = s.Slot;
-    AddMenuAction(draw, TrimmedCaption(s.Caption), [this, slot] {
-      // A menu pick starts the operation in the menu's variant.
-      MenuPickCount = 2;
-      if (OpeButtons[slot]) OpeButtons[slot]->Click();
-    });
-    if (slot == 2 || slot == 11 || slot == 16 || slot == 23 || slot == 31) draw->addSeparator();
-  }
-
-  QMenu* view = menuBar()->addMenu(Q("表示(&V)"));
-  PMK_Ruler = AddMenuAction(view, "ルーラー(&R)", [this] {
-    for (TFCadMDI* w : DrawingWindows()) w->ShowRulersAndScrollBars();
-  });
-  PMK_Ruler->setCheckable(true);
-  PMK_Ruler->setChecked(true);
-  // The two switches toggle their own check; the menu's toggle is taken back first.
-  PMK_Scroll = AddMenuAction(view, "スクロールバー(&S)", [this] {
-    PMK_Scroll->setChecked(!PMK_Scroll->isChecked());
-    PMK_ScrollClick();
-  });
-  PMK_Scroll->setCheckable(true);
-  PMK_Scroll->setChecked(true);
-  PMK_DspTraceLine = AddMenuAction(view, "太線画面表示表現(&R)", [this] {
-    PMK_DspTraceLine->setChecked(!PMK_DspTraceLine->isChecked());
-    PMK_DspTraceLineClick();
-  });
-  PMK_DspTraceLine->setCheckable(true);
-
-  QMenu* settings = menuBar()->addMenu(Q("設定(&S)"));
-  PMK_ENVEX = settings->addAction(Q("作図初期値設定(&E)"));
-  PMK_AreaHaichi = settings->addAction(Q("配置(&E)"));
-  settings->menuAction()->setVisible(false);
-
-  QMenu* window = menuBar()->addMenu(Q("ウィンドウ(&W)"));
-  AddMenuAction(window, "重ねて表示(&C)", [this] { MdiArea->cascadeSubWindows(); });
-  AddMenuAction(window, "並べて表示(&T)", [this] { MdiArea->tileSubWindows(); });
-
-  BuildCommandMenus(edit, draw);
 }
 
 TShineSpeedButton* MakeButton(QWidget* Parent, const std::string& Caption, const std::string& Hint, int Width) {

@@ -118,6 +118,66 @@ public:
   void PM_MDITabPopup();
   bool SelectionInOneArea();
 
+  // --- Menu commands, display switches and the internal clipboard ---
+  QAction* PMK_PLOT = nullptr;
+  QAction* PMK_EXIT = nullptr;
+  QAction* PMK_ComDel = nullptr;
+  QAction* PMK_KB = nullptr;
+  QAction* PMK_About = nullptr;
+  QAction* PMK_SelAll = nullptr;
+  QAction* PMK_SelNon = nullptr;
+  QAction* PMK_SelRev = nullptr;
+  QAction* PMK_Sel_Copy = nullptr;
+  QAction* PMK_Sel_Cut = nullptr;
+  QAction* PMK_Sel_Paste = nullptr;
+  QAction* PMK_Sel_Del = nullptr;
+  QAction* PMK_Sel_Cancel = nullptr;
+  QAction* PMK_Grd = nullptr;
+  QAction* PMK_AREACLIP = nullptr;
+  QAction* PMK_DSPTEXT = nullptr;
+  QAction* PMK_DSPLine = nullptr;
+  QAction* PMK_DSPWAKU = nullptr;
+  QAction* PMK_DSPHojyo = nullptr;
+  QAction* PMK_ColData = nullptr;
+  QAction* PMK_ColPen = nullptr;
+  QAction* PMK_ColLay = nullptr;
+  QAction* PMK_DATA = nullptr;
+  QAction* PMK_PEN = nullptr;
+  QAction* PMK_LAYER = nullptr;
+  QMenu* PM_MC = nullptr;   // the command shortcut popup
+  QMenu* PM_Col = nullptr;  // the colour button's drop-down
+  TShineSpeedButton* btnShwGrd = nullptr;
+  TShineSpeedButton* SB_ClipLock = nullptr;
+  TShineSpeedButton* SB_SHOW_L20 = nullptr;  // all texts shown
+  TShineSpeedButton* SB_SHOW_L21 = nullptr;  // all other elements shown
+  TShineSpeedButton* SB_WakuDsp = nullptr;
+  // A menu pick: the variant (or, with Measure 0..5, the measuring kind) is recorded
+  // and the mode button Button is pressed and clicked.
+  void PickOperation(const std::string& Button, std::uint8_t Variant, int Measure);
+  // The selection commands: a pick of element selection, only with a drawing open.
+  void PickSelection(std::uint8_t Variant);
+  // What a menu item says when the command it stands for is not in this program.
+  void NotAvailable(const std::string& What);
+  void PMK_GrdClick();
+  void PMK_RulerClick();
+  void PMK_AREACLIPClick();
+  void PMK_DSPTEXTClick(TShineSpeedButton& Button, QAction& Item);
+  void SB_SHOW_L00Click(TShineSpeedButton& Button);
+  void PMK_DSPWAKUClick();
+  void SB_WakuDspClick();
+  void PMK_DSPHojyoClick();
+  void PMK_ColDataClick(int Tag);
+  void PMK_ComCopyClick();
+  void PMK_ComCutClick();
+  void PMK_ComPasteClick();
+  void PMK_ComDelClick();
+  void PMK_Sel_SelPropClick();
+  void PMK_KBClick();
+  void EnablePasteItems();
+  bool CopyIntoClipboard(TFCadMDI& D);
+  // The placement set of a paste into the current drawing, from the clipboard.
+  void PrepareOnePaste();
+
   // --- Drag-out palettes ---
   std::array<TFCad_DDForm*, 11> DDForms{};  // palettes 1..10; element 0 unused
   std::array<QTimer*, 11> Tmr_DDForm{};
@@ -168,7 +228,16 @@ public:
   void FormActivate();
   void ProcessCommandLine();
   void CreateTimerTimer();
+  // Offers the snapshot files an earlier run left behind (once a start); until it has
+  // asked, no new window takes a tag that has files.
   void RecoverUndoFiles();
+  bool RecoveryAsked = false;
+  // The snapshot tags this run's windows held: only their files are this run's to delete.
+  std::vector<std::int32_t> RunTags;
+  // The program is told to end (SIGTERM, SIGHUP): every window closes without questions,
+  // its snapshot files stay for the next start's recovery, and the event loop ends.
+  void EndWithoutQuestions();
+  bool KeepSnapshotsAtEnd = false;
   TFCadMDI* NewDrawingWindow(bool Snapshot, std::int32_t Tag);
   TFCadMDI* CreateDrawingWindow(const std::string& Caption);
   TFCadMDI* GetActiveDrawing() const override;
@@ -182,6 +251,9 @@ public:
   std::vector<TFCadMDI*> DrawingWindows() const override;
   void PMK_MDIEXITClick();
   void PMK_WALLCLOSEClick();
+  // 重ねて表示: the drawing windows one behind the other, each offset by a title bar and
+  // at least half the client area large.
+  void CascadeDrawings();
   // A second start's hand-over: the data word and the NUL-terminated text.
   void WMCopyData(std::uint32_t DataWord, const std::string& Data);
   void FileDrop1FileDrop(const std::vector<std::string>& Files) override;
@@ -215,9 +287,15 @@ public:
   void PMK_REOPENClick();
   TFCadMDI* FindOpenDrawing(const std::string& FileName) const;
   // Reads FileName into Drawing (NewWindow) or inserts it there; false when it could
-  // not be read (the reader's message has been shown).
+  // not be read (the reader's message has been shown). ReadBegun says whether the
+  // drawing was touched at all (a missing, unreadable or empty file leaves it as it was).
+  bool ReadBegun = false;
   bool OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::string& FileName, double BaseX, double BaseY,
                        double Scale, std::int32_t Denominator, bool TextScale);
+  // The DWG route of OpenDrawingFile: through the converter, its failures reported.
+  bool OpenDwgFile(TFCadMDI& Drawing, const std::string& FileName);
+  // A drawing just read is the file's: name, caption, a fresh undo history.
+  void FinishOpenedDrawing(TFCadMDI& Drawing, const std::string& FileName);
   void SelectPaperInCombo(TPaperSize& Paper);
   void AddRecentFile(const std::string& FileName);
   // Overwrites a native drawing's file, or asks for a name.
@@ -248,9 +326,9 @@ public:
   std::array<TViewRecord, 4> MainViews{};
   int RubberView = 3;              // the view the current operation draws in
   QLineEdit* edtDlg = nullptr;
-  // The internal clipboard's paste: pending, its base point and whether it is marked;
-  // the guide line of the area alignment (X1, Y1, X2, Y2).
-  bool PastePending = false, ShowPasteBase = false;
+  // The internal clipboard's paste base point and whether it is marked; the guide line
+  // of the area alignment (X1, Y1, X2, Y2).
+  bool ShowPasteBase = false;
   double PasteBase[2] = {0, 0};
   double AlignGuide[4] = {0, 0, 0, 0};
   void InitMainViews();
@@ -313,7 +391,9 @@ private:
   void BuildOverview();
   void BuildCommandBars();
   void BuildPalettes();
-  void BuildCommandMenus(QMenu* Edit, QMenu* Draw);
+  void BuildViewMenu(QMenu* View);
+  void BuildPopupMenus();
+  void AddCaptionSeparator(QMenu* Menu, const std::string& Hint);
   void FillOperationTables();
   bool OpenGivenFile(const std::string& FileName);
   void RunHandOverQueue();

@@ -8,10 +8,15 @@
 
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/clipboard/paste_preparation.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
+#include "foundation/tolerance.h"
+#include "model/entities/entity_extents.h"
+#include "model/entities/entity_transform.h"
 #include "platform/codepage.h"
 #include "platform/events.h"
+#include "platform/program_path.h"
 #include "platform/virtual_keys.h"
 
 namespace {
@@ -102,7 +107,7 @@ void TFCadMain::SetStatusPanel(int Index, const std::string& Text) {
   // The commands show their prompt on every mouse move: the same text is left alone.
   if (StatusTexts[Index] == Text) return;
   StatusTexts[Index] = Text;
-  if (StatusPanels[Index]) StatusPanels[Index]->setText(SjisToQString(Text));
+  if (StatusPanels[Index]) StatusPanels[Index]->setText(SjisToQString(ShownPathText(Text)));
 }
 
 void TFCadMain::ShowOpeTitle(const std::string& Title) {
@@ -127,11 +132,29 @@ void TFCadMain::QoiNoneInit() {
   ShowOpeGuide("処理を選択してください。");
 }
 
-void TFCadMain::SetWriteArea(std::int32_t Area, bool) {
+void TFCadMain::SetWriteArea(std::int32_t Area, bool Rescale) {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
+  double oldX = 0, oldY = 0, newX = 0, newY = 0;
+  AreaOrigin(d.WriteArea, oldX, oldY, d.Areas);
+  const double oldRatio = AreaRatio(AreaAt(d.Areas, d.WriteArea));
   const std::int32_t count = static_cast<std::int32_t>(d.Areas.size()) - 1;
   d.WriteArea = Area >= 0 && Area <= count ? Area : 0;
+  AreaOrigin(d.WriteArea, newX, newY, d.Areas);
+  const double newRatio = AreaRatio(AreaAt(d.Areas, d.WriteArea));
+  // The set being placed goes into the new write area.
+  for (TCadRec& r : ClipSets.PlaceRecs) {
+    r.Attr.ParentNo = static_cast<std::uint8_t>(d.WriteArea);
+    r.Box.AreaNo = static_cast<std::uint8_t>(d.WriteArea);
+  }
+  if (!Rescale) return;
+  const double m = newRatio / oldRatio;
+  PasteBase[0] = (PasteBase[0] - oldX) * m + newX;
+  PasteBase[1] = (PasteBase[1] - oldY) * m + newY;
+  // The placement set was scaled for the old write area; the clipboard itself keeps its
+  // source scale, from which the next paste scales once.
+  if (!IsEqualTol(m, 1.0, 1e-9L))
+    for (TCadRec& r : ClipSets.PlaceRecs) TransformRec(r, true, true, 0, 0, 0, 0, 0, m, m);
 }
 
 void TFCadMain::SB_UndoClick() {

@@ -29,6 +29,13 @@ struct TFlagGuard {
 };
 }  // namespace
 
+void TFCadMain::EndWithoutQuestions() {
+  KeepSnapshotsAtEnd = true;
+  SavePromptSuppressed = true;
+  for (TFCadMDI* w : DrawingWindows()) w->KeepSnapshotFiles = true;
+  close();
+}
+
 void TFCadMain::PMK_MDIEXITClick() {
   if (TFCadMDI* w = GetActiveDrawing()) w->close();
 }

@@ -93,6 +93,7 @@ void TFCadMain::DrawingActivated(TFCadMDI* Window) {
   SB_Redo->setEnabled(Window->OpeUndo.CanRedo());
   PMK_Redo->setEnabled(Window->OpeUndo.CanRedo());
   if (pntOver) pntOver->Repaint();
+  SetStatusPanel(6, std::to_string(Window->Elements.Count()));
   SetWriteArea(Window->WriteArea, true);
 }
 
@@ -113,6 +114,10 @@ void TFCadMain::EnableDrawingControls(bool Enable) {
 void TFCadMain::AllDrawingsClosed() {
   InputState.Assign(RememberedInput);
   EnableDrawingControls(false);
+  // Nothing is left to count or to show from above.
+  CurrentDrawing = nullptr;
+  SetStatusPanel(6, std::string());
+  if (pntOver) pntOver->Repaint();
 }
 
 TFCadMDI* TFCadMain::CreateDrawingWindow(const std::string& Caption) {
@@ -129,17 +134,24 @@ TFCadMDI* TFCadMain::NewDrawingWindow(bool Snapshot, std::int32_t Tag) {
     CurrentDrawing = nullptr;
   }
   DrawingOpened();
-  ++DrawingCounter;
-  TFCadMDI* w = CreateDrawingWindow("新しい図面" + std::to_string(DrawingCounter));
+  std::int32_t number = Tag;
+  std::unique_ptr<QLockFile> lock;
   if (Tag == -1) {
-    // A number whose snapshot files another running program writes is passed over.
-    while (!(w->TagLock = LockSnapshotTag(TempDir, DrawingCounter)) && !TempDir.empty()) ++DrawingCounter;
-    w->WindowNo = DrawingCounter;
+    // A number whose snapshot files another running program writes, or an earlier run
+    // left behind for recovery, is passed over.
+    const std::vector<std::int32_t> taken = SnapshotTagsWithFiles(TempDir);
+    number = DrawingCounter + 1;
+    while (!TempDir.empty() && (std::find(taken.begin(), taken.end(), number) != taken.end() ||
+                                !(lock = LockSnapshotTag(TempDir, number))))
+      ++number;
   } else {
-    w->WindowNo = Tag;
-    w->TagLock = LockSnapshotTag(TempDir, Tag);
-    DrawingCounter = std::max(DrawingCounter, Tag);
+    lock = LockSnapshotTag(TempDir, Tag);
   }
+  DrawingCounter = std::max(DrawingCounter, number);
+  TFCadMDI* w = CreateDrawingWindow("新しい図面" + std::to_string(number));
+  w->WindowNo = number;
+  w->TagLock = std::move(lock);
+  if (std::find(RunTags.begin(), RunTags.end(), number) == RunTags.end()) RunTags.push_back(number);
   if (Snapshot) w->OpeUndo.Save();
   const bool maximise = DrawingWindows().size() == 1 && UISettings.MaximizeChildren;
   if (maximise)
@@ -167,6 +179,9 @@ void TFCadMain::ProcessCommandLine() {
   } else {
     for (const std::string& f : plan.Files) files.push_back(ExpandLongPath(f));
   }
+  // The question about an earlier run's drawings comes before any given file takes a
+  // window, so that it is asked at all and no window takes their files meanwhile.
+  if (!files.empty() && !plan.PrintOnly) RecoverUndoFiles();
   for (const std::string& f : files) OpenGivenFile(f);
   if (!plan.DataFolder.empty()) {
     DataFolderOverride = plan.DataFolder;
@@ -207,6 +222,8 @@ void TFCadMain::CreateTimerTimer() {
 }
 
 void TFCadMain::RecoverUndoFiles() {
+  if (RecoveryAsked) return;
+  RecoveryAsked = true;
   struct TGroup {
     int Files = 0;
     std::int64_t Newest = 0;
@@ -230,12 +247,13 @@ void TFCadMain::RecoverUndoFiles() {
       g.Slot = slot;
     }
   }
+  // A window that was never changed left one file, its first generation in slot 0.
   std::vector<std::int32_t> offered;
   for (std::int32_t tag : order)
-    if (groups[tag].Files > 1) offered.push_back(tag);
-  if (offered.empty()) return;
-  const int answer =
-      CadMessageDlg("前回起動時に正常に終了されなかったデータを\r\n復旧しますか？", mtConfirmation, mbYesNo, 0, this);
+    if (groups[tag].Files > 1 || groups[tag].Slot != 0) offered.push_back(tag);
+  const int answer = offered.empty() ? mrNo
+                                     : CadMessageDlg("前回起動時に正常に終了されなかったデータを\r\n復旧しますか？",
+                                                     mtConfirmation, mbYesNo, 0, this);
   if (answer == mrYes) {
     for (std::int32_t tag : offered) {
       // The newest slot is read before the new window writes its first generation into
@@ -245,12 +263,15 @@ void TFCadMain::RecoverUndoFiles() {
       TFCadMDI* w = NewDrawingWindow(true, tag);
       if (read) w->LoadSnapshotBytes(bytes);
       w->OpeUndo.Save();
+      // The drawing may have brought its name: the tabs show it too.
+      w->RefreshNameTabs();
       w->DrawArea->Repaint();
     }
-    return;
   }
+  // What was not taken back (all of it on No, the unchanged windows' files on Yes) goes.
   for (std::int32_t tag : order)
     for (const TFolderEntry& e : entries) {
+      if (answer == mrYes && std::find(offered.begin(), offered.end(), tag) != offered.end()) continue;
       std::int32_t t = 0, s = 0;
       if (ParseSnapshotFileName(e.Name, t, s) && t == tag) DeleteFile(TempDir + e.Name);
     }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QToolBar>
+#include <algorithm>
 
 #include "app/commands/cad_sub.h"
 #include "app/main/cad_main.h"
@@ -22,7 +23,9 @@ QWidget* MakeBar(QToolBar* Holder, const char* Name, int MinimumWidth) {
   row->setSpacing(2);
   row->addStretch(1);
   bar->setMinimumWidth(MinimumWidth);
-  bar->setMinimumHeight(26);
+  // One height for every command: the tallest control the commands lend (a variant
+  // grid of two rows) fits, so that no panel pushes the palettes and views down.
+  bar->setFixedHeight(std::max(26, 2 * bar->fontMetrics().height() + 6));
   Holder->addWidget(bar);
   return bar;
 }

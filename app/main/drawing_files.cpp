@@ -5,6 +5,7 @@
 
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
+#include "exchange/dxf/dwg_exchange.h"
 #include "exchange/dxf/dxf_entity_reader.h"
 #include "exchange/dxf/dxf_header_pass.h"
 #include "exchange/dxf/dxf_import_state.h"
@@ -92,18 +93,12 @@ void ChangeBaseAreaScale(double Numerator, std::int32_t Denominator, TAry_CadRec
   for (TCadRec& r : Elements) TransformRec(r, true, true, 0, 0, 0, 0, 0, f, f);
 }
 
-}  // namespace
-
-bool ReadDxfDrawing(const std::string& FileName, const TDxfDrawingTarget& T, TSnapshotIds& Ids) {
-  static const bool unitStarted = (StartDxfUnit(), true);
-  (void)unitStarted;
-  // The entities are read at full size (factor 1); the estimated scale becomes the base
-  // area's afterwards.
-  const double scale = EstimateDxfScale(false, FileName);
-  if (!ReadDxfTables(false, FileName, DrawingSettings.InputLayerNameTable, *T.DrawData)) return false;
-  if (DrawingSettings.DxfScaleSetting) T.DrawData->DrawScale = GetDxfLtScale();
-  std::uint32_t nextId = 0, nextPic = 0, nextBlock = 0;
-  std::int32_t nextGroup = 0;
+// The entity pass's target over a drawing's arrays, numbering from the counters given.
+struct TDxfReadCounters {
+  std::uint32_t NextId = 0, NextPic = 0, NextBlock = 0;
+  std::int32_t NextGroup = 0;
+};
+TDxfEntityTarget EntityTargetFor(const TDxfDrawingTarget& T, TDxfReadCounters& C) {
   TDxfEntityTarget t;
   t.Surface = T.Surface;
   t.DrawRecs = T.Elements;
@@ -112,29 +107,80 @@ bool ReadDxfDrawing(const std::string& FileName, const TDxfDrawingTarget& T, TSn
   t.BlockDefs = T.Blocks;
   t.Pool = T.Pool;
   t.Scale = 1.0;
-  t.NextEntityId = &nextId;
-  t.NextPictureId = &nextPic;
-  t.NextBlockId = &nextBlock;
-  t.NextGroupId = &nextGroup;
+  t.NextEntityId = &C.NextId;
+  t.NextPictureId = &C.NextPic;
+  t.NextBlockId = &C.NextBlock;
+  t.NextGroupId = &C.NextGroup;
   t.KeepBlocks = true;
+  return t;
+}
+
+// What follows the passes: block extents, the base area at the suggested scale, the ids.
+void FinishDxfDrawing(const TDxfDrawingTarget& T, double SuggestedScale, const TDxfReadCounters& C, TSnapshotIds& Ids) {
+  if (T.Surface != nullptr) UpdateBlockExtents(*T.Surface, false, *T.Elements, *T.BlockRecs, *T.Blocks, *T.Pool);
+  double numerator = 1;
+  std::int32_t denominator = 1;
+  DxfDrawingScale(SuggestedScale, numerator, denominator);
+  ChangeBaseAreaScale(numerator, denominator, *T.Elements, T.Areas);
+  Ids.LastEntityId = static_cast<std::int32_t>(C.NextId);
+  Ids.LastGroupId = C.NextGroup;
+  Ids.LastBlockId = static_cast<std::int32_t>(C.NextBlock);
+  Ids.LastPictureId = static_cast<std::int32_t>(C.NextPic);
+}
+
+}  // namespace
+
+void StartDxfUnitOnce() {
+  static const bool unitStarted = (StartDxfUnit(), true);
+  (void)unitStarted;
+}
+
+bool ReadDxfDrawing(const std::string& FileName, const TDxfDrawingTarget& T, TSnapshotIds& Ids) {
+  StartDxfUnitOnce();
+  // The entities are read at full size (factor 1); the estimated scale becomes the base
+  // area's afterwards.
+  const double scale = EstimateDxfScale(false, FileName);
+  if (!ReadDxfTables(false, FileName, DrawingSettings.InputLayerNameTable, *T.DrawData)) return false;
+  if (DrawingSettings.DxfScaleSetting) T.DrawData->DrawScale = GetDxfLtScale();
+  TDxfReadCounters counters;
+  TDxfEntityTarget t = EntityTargetFor(T, counters);
   bool failed = false;
   const std::int32_t count = ReadDxfEntities(failed, FileName, t);
   if (count < 0 || (failed && count == 0)) return false;
   ApplyDxfLinePatterns(*T.DrawData);
-  if (T.Surface != nullptr) UpdateBlockExtents(*T.Surface, false, *T.Elements, *T.BlockRecs, *T.Blocks, *T.Pool);
   if (DrawingSettings.DxfScaleSetting) {
     T.DrawData->DrawScale = GetDxfLtScale();
     ApplyDxfLinePatterns(*T.DrawData);
   }
-  double numerator = 1;
-  std::int32_t denominator = 1;
-  DxfDrawingScale(scale, numerator, denominator);
-  ChangeBaseAreaScale(numerator, denominator, *T.Elements, T.Areas);
-  Ids.LastEntityId = static_cast<std::int32_t>(nextId);
-  Ids.LastGroupId = nextGroup;
-  Ids.LastBlockId = static_cast<std::int32_t>(nextBlock);
-  Ids.LastPictureId = static_cast<std::int32_t>(nextPic);
+  FinishDxfDrawing(T, scale, counters, Ids);
   return true;
+}
+
+std::int32_t ReadDwgDrawing(const std::string& FileName, const TDxfDrawingTarget& T, TSnapshotIds& Ids,
+                            QWidget* Owner, bool& Failed, bool& Reported) {
+  StartDxfUnitOnce();
+  TDxfReadCounters counters;
+  TDwgImportArgs a;
+  a.FileName = FileName;
+  a.Owner = Owner;
+  a.DrawData = T.DrawData;
+  a.Entities = EntityTargetFor(T, counters);
+  Failed = false;
+  const std::int32_t result = ImportDwg(a, Failed);
+  Reported = a.Reported;
+  if (Failed) return result;
+  FinishDxfDrawing(T, a.SuggestedScale, counters, Ids);
+  return result;
+}
+
+std::int32_t ReadDwgIntoWindow(const std::string& FileName, TFCadMDI& Window, QWidget* Owner, bool& Failed,
+                               bool& Reported) {
+  ClearWindowDrawing(Window);
+  const TDxfDrawingTarget target{Window.DrawArea, &Window.DrawData, &Window.Elements, &Window.BlockRecs,
+                                 &Window.Pictures, &Window.Blocks,  &Window.Pool,     &Window.Areas};
+  const std::int32_t result = ReadDwgDrawing(FileName, target, Window.Ids, Owner, Failed, Reported);
+  if (!Failed) Window.IdsBackup = Window.Ids;
+  return result;
 }
 
 bool ReadDxfIntoWindow(const std::string& FileName, TFCadMDI& Window) {
@@ -161,7 +207,8 @@ void WriteKvdFromWindow(const std::string& FileName, TFCadMDI& Window) {
   SaveKvdFile(FileName, refs, options);
 }
 
-void WriteDxfFromWindow(const std::string& FileName, TFCadMDI& Window, const TDxfSaveChoices& Choices) {
+namespace {
+TDxfWriteOptions DxfOptionsFor(const TDxfSaveChoices& Choices) {
   TDxfWriteOptions o;
   o.BlockSetting = DrawingSettings.OutputBlockMode == 1 ? 1 : 2;
   o.AreasAsBlocks = o.BlockSetting == 1 && DrawingSettings.OutputAreasAsBlocks;
@@ -172,8 +219,10 @@ void WriteDxfFromWindow(const std::string& FileName, TFCadMDI& Window, const TDx
   o.RoundCoords = Choices.Round;
   o.RoundMode = Choices.RoundMode;
   o.Digits = Choices.Digits;
-  // Colours and widths are written as the screen shows them.
-  SetDxfDisplayModes({RenderShared().DisplayColorMode, RenderShared().DisplayWidthMode});
+  return o;
+}
+
+TDxfWriteDrawing DxfDrawingOf(TFCadMDI& Window) {
   TDxfWriteDrawing d;
   d.DrawRecCount = Window.Elements.Count();
   d.DrawRecs = &Window.Elements;
@@ -186,5 +235,23 @@ void WriteDxfFromWindow(const std::string& FileName, TFCadMDI& Window, const TDx
   d.AreaCount = static_cast<std::int32_t>(Window.Areas.size()) - 1;
   d.Areas = &Window.Areas;
   d.AreaPolys = &Window.AreaPolys;
-  WriteDxfFile(Window.DrawArea, FileName, o, d);
+  return d;
+}
+}  // namespace
+
+void WriteDxfFromWindow(const std::string& FileName, TFCadMDI& Window, const TDxfSaveChoices& Choices) {
+  // Colours and widths are written as the screen shows them.
+  SetDxfDisplayModes({RenderShared().DisplayColorMode, RenderShared().DisplayWidthMode});
+  WriteDxfFile(Window.DrawArea, FileName, DxfOptionsFor(Choices), DxfDrawingOf(Window));
+}
+
+bool WriteDwgFromWindow(const std::string& FileName, TFCadMDI& Window, const TDxfSaveChoices& Choices, QWidget* Owner) {
+  SetDxfDisplayModes({RenderShared().DisplayColorMode, RenderShared().DisplayWidthMode});
+  TDwgExportArgs a;
+  a.FileName = FileName;
+  a.Owner = Owner;
+  a.Surface = Window.DrawArea;
+  a.Options = DxfOptionsFor(Choices);
+  a.Drawing = DxfDrawingOf(Window);
+  return ExportDwg(a);
 }

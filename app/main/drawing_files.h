@@ -10,6 +10,7 @@
 #include "model/records/cad_arrays.h"
 #include "model/records/string_pool.h"
 
+class QWidget;
 class TFCadMDI;
 class TPaintBoxView;
 
@@ -25,11 +26,17 @@ struct TDxfDrawingTarget {
   TStrPool* Pool;
   TAry_CadCutArea* Areas = nullptr;  // gets the base area at the file's scale, when given
 };
+// Starts the DXF unit (colour table, code-page library) the first time it is called.
+void StartDxfUnitOnce();
 // Reads a DXF file into emptied arrays, blocks kept as blocks: at full size, then made a
 // drawing of the base area at the scale the file's extents suggest (the elements scaled
 // by it, so that the file keeps its size). False when it is no DXF file or nothing of
 // it could be read.
 bool ReadDxfDrawing(const std::string& FileName, const TDxfDrawingTarget& Target, TSnapshotIds& Ids);
+// Reads a DWG file the same way, through the configured converter. Returns the import's
+// result; Failed tells a failed import, Reported that the converter's failure was shown.
+std::int32_t ReadDwgDrawing(const std::string& FileName, const TDxfDrawingTarget& Target, TSnapshotIds& Ids,
+                            QWidget* Owner, bool& Failed, bool& Reported);
 // The drawing scale a file scale S gives: 0 (or no number) counts as 1; below 1 the
 // numerator 1 / S over 1, else 1 over S rounded half up.
 void DxfDrawingScale(double FileScale, double& Numerator, std::int32_t& Denominator);
@@ -43,6 +50,9 @@ bool ReadKvdIntoWindow(const std::string& FileName, TFCadMDI& Window);
 // Reads a DXF file into the window's drawing at the scale its extents suggest, blocks
 // kept as blocks. False when the file is no DXF file or nothing of it could be read.
 bool ReadDxfIntoWindow(const std::string& FileName, TFCadMDI& Window);
+// Reads a DWG file into the window's drawing through the converter (see ReadDwgDrawing).
+std::int32_t ReadDwgIntoWindow(const std::string& FileName, TFCadMDI& Window, QWidget* Owner, bool& Failed,
+                               bool& Reported);
 // Writes the window's drawing, compressed, through the one native writer (a temporary
 // file beside the target, renamed once whole). Throws on failure.
 void WriteKvdFromWindow(const std::string& FileName, TFCadMDI& Window);
@@ -60,3 +70,6 @@ struct TDxfSaveChoices {
 // (blocks, areas as blocks, layer names, auxiliary lines). Throws TDxfWriteError when
 // the file was not written; the previous file is then untouched.
 void WriteDxfFromWindow(const std::string& FileName, TFCadMDI& Window, const TDxfSaveChoices& Choices);
+// Writes it as DWG: DXF with those choices (auxiliary lines never), converted. False
+// (reported) when the target was not replaced; it is then as it was.
+bool WriteDwgFromWindow(const std::string& FileName, TFCadMDI& Window, const TDxfSaveChoices& Choices, QWidget* Owner);

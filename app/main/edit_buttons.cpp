@@ -60,6 +60,7 @@ void TFCadMain::SetEditShortCuts(bool On) {
   PMK_ComCopy->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+C")) : QKeySequence());
   PMK_ComCut->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+X")) : QKeySequence());
   PMK_ComPaste->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+V")) : QKeySequence());
+  if (PMK_ComDel) PMK_ComDel->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+Del")) : QKeySequence());
   PMK_Undo->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+Z")) : QKeySequence());
   // The drawing window's shortcut for redo; Ctrl+Shift+Z, the menu's own, stays too.
   if (!PMK_Redo) return;

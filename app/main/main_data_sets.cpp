@@ -140,26 +140,3 @@ void PaintBasePointMark(TPaintBoxView& Box, double X, double Y, std::int32_t Col
   c.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
 }
 
-TRect2D SelectionExtents(TPaintBoxView& Box, const TAry_CadRec& Elements, std::int32_t Count,
-                         const TAry_CadCutArea& Areas, const TStrPool& Pool) {
-  // The maximum starts one above the negated minimum, as the selection copy expects.
-  TRect2D r{2147483647.0, 2147483647.0, -2147483646.0, -2147483646.0};
-  const std::int32_t n = std::min(Count, Elements.Count());
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const TCadRec& rec = Elements[i];
-    if (rec.Attr.Tag == 0) continue;
-    TRect2D e;
-    GetRecExtents(Box, rec, Pool, e, Elements, i);
-    double ox = 0, oy = 0;
-    const std::size_t area = rec.Attr.ParentNo;
-    if (area < Areas.size()) {
-      ox = Areas[area].OrgX - Areas[area].Left;
-      oy = Areas[area].OrgY - Areas[area].Bottom;
-    }
-    r.MinX = std::min(r.MinX, e.MinX + ox);
-    r.MinY = std::min(r.MinY, e.MinY + oy);
-    r.MaxX = std::max(r.MaxX, e.MaxX + ox);
-    r.MaxY = std::max(r.MaxY, e.MaxY + oy);
-  }
-  return r;
-}

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/window/drawing_extents.h"
 #include "model/geometry/rect2d.h"
 
 #include "files/kvd_document.h"
@@ -46,11 +47,6 @@ bool ShowsWorkingSets(std::uint8_t OpeType, std::uint8_t SubMode);
 // pixels), in Colour.
 void PaintAlignLine(TPaintBoxView& Box, const double* Line, std::int32_t Colour);
 void PaintBasePointMark(TPaintBoxView& Box, double X, double Y, std::int32_t Colour);
-// The world rectangle (MinX, MinY, MaxX, MaxY) around the selected elements 1..Count,
-// each shifted by its area's origin offset; from (2147483647, 2147483647) to
-// (-2147483646, -2147483646) when none is selected.
-TRect2D SelectionExtents(TPaintBoxView& Box, const TAry_CadRec& Elements, std::int32_t Count,
-                         const TAry_CadCutArea& Areas, const TStrPool& Pool);
 
 // Paints the data set: on the screen the paper and its printable area (with
 // ShowPaper), the shown areas' frames (with eight 7 x 7 handles while the area size

@@ -8,6 +8,7 @@
 #include "app/main/cad_main.h"
 #include "app/main/main_data_sets.h"
 #include "app/main/save_dialog_panels.h"
+#include "app/window/cad_mdi.h"
 #include "app/window/drawing_extents.h"
 #include "app/window/render/draw_context.h"
 #include "components/view/qpaint_box.h"
@@ -110,9 +111,10 @@ void TFCadMain::PaintMainViewData(int View) {
   args.OpeType = OpeType;
   args.SubMode = SubMode;
   if (OpeType == 20) args.AlignLine = AlignGuide;
-  if (PastePending && (OpeType == 1 || OpeType == 2) && args.Count > 0 && ShowPasteBase) args.BaseMark = PasteBase;
+  if (ClipSets.PlacePending && (OpeType == 1 || OpeType == 2) && args.Count > 0 && ShowPasteBase) args.BaseMark = PasteBase;
   for (std::size_t k = 0; k < 3; ++k) args.WorkingSets[k] = &CommandMarks.CommandRecs[k];
-  SetStatusPanel(6, std::to_string(args.Count));
+  // The status bar counts the current drawing's elements, not those of this set.
+  if (CurrentDrawing) SetStatusPanel(6, std::to_string(CurrentDrawing->Elements.Count()));
   PaintDataSet(box, *set, args);
   if (View != 2 || !MainViews[1].PaintBox) return;
   // The overview outlines what view 1 is to show.

@@ -13,12 +13,15 @@
 #include "components/commands/undo_ring.h"
 #include "components/dialogs/file_open_browser.h"
 #include "components/view/qpaint_box.h"
+#include "exchange/dxf/dwg_exchange.h"
 #include "model/environment/line_patterns.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/paper_sizes.h"
 #include "model/environment/message_box.h"
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
+#include "platform/file_error_text.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/program_path.h"
@@ -116,7 +119,7 @@ void TFCadMain::SB_OpenClick() {
         SavePromptSuppressed = true;
         target->close();
         SavePromptSuppressed = false;
-      } else {
+      } else if (ReadBegun) {
         ClearWindowDrawing(*target);
         target->Paper = target->FirstPaper = DrawingSettings.InitialPaper;
         target->DrawArea->Repaint();
@@ -128,6 +131,7 @@ void TFCadMain::SB_OpenClick() {
 
 bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::string& FileName, double, double,
                                 double, std::int32_t, bool) {
+  ReadBegun = false;
   if (!Drawing) return false;
   if (!NewWindow) {
     CadMessageDlg("この図面への挿入にはまだ対応していません。\r\n" + FileName, mtWarning, {mbOK}, 0, this);
@@ -138,12 +142,28 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
     return false;
   }
   const std::string type = FileTypeOf(FileName);
-  if (type != ".DXF" && type != ".KVD") {
+  if (type != ".DXF" && type != ".KVD" && type != ".DWG") {
     CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, this);
     return false;
   }
+  // A file the user may not read says why, rather than blaming its contents; an empty
+  // file is no drawing of any format, and nothing of the window is touched for it.
+  {
+    TFileStream probe(FileName, TFileMode::OpenRead);
+    if (!probe.IsOpen()) {
+      CadMessageDlg("ファイルを開けません: " + FileName + "\r\n" + FileErrorText(probe.LastError()), mtError, {mbOK}, 0,
+                    this);
+      return false;
+    }
+    if (probe.Size() == 0) {
+      CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
+      return false;
+    }
+  }
   THourglass hourglass;
+  if (type == ".DWG") return OpenDwgFile(*Drawing, FileName);
   bool ok = false;
+  ReadBegun = true;
   try {
     ok = type == ".DXF" ? ReadDxfIntoWindow(FileName, *Drawing) : ReadKvdIntoWindow(FileName, *Drawing);
   } catch (const std::exception&) {
@@ -153,16 +173,39 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
     CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
     return false;
   }
-  Drawing->DrawingName = FileName;
-  Drawing->SetCaption(FileName);
-  Drawing->OpeUndo.Reset();
-  Drawing->OpeUndo.Save();
-  Drawing->NoteSavedToFile();
-  Drawing->RefreshNameTabs();
-  Drawing->DrawArea->Repaint();
+  FinishOpenedDrawing(*Drawing, FileName);
+  return true;
+}
+
+bool TFCadMain::OpenDwgFile(TFCadMDI& Drawing, const std::string& FileName) {
+  bool failed = false, reported = false;
+  std::int32_t result = 0;
+  try {
+    result = ReadDwgIntoWindow(FileName, Drawing, this, failed, reported);
+  } catch (const std::exception& e) {
+    failed = true;
+    reported = true;
+    CadMessageDlg(e.what(), mtError, {mbOK}, 0, this);
+  }
+  if (failed) {
+    const std::string message = reported ? std::string() : DwgOpenFailedMessage(result, FileName);
+    if (!message.empty()) CadMessageDlg(message, mtError, {mbOK}, 0, this);
+    return false;
+  }
+  FinishOpenedDrawing(Drawing, FileName);
+  return true;
+}
+
+void TFCadMain::FinishOpenedDrawing(TFCadMDI& D, const std::string& FileName) {
+  D.DrawingName = FileName;
+  D.SetCaption(FileName);
+  D.OpeUndo.Reset();
+  D.OpeUndo.Save();
+  D.NoteSavedToFile();
+  D.RefreshNameTabs();
+  D.DrawArea->Repaint();
   PMK_REOPEN->setEnabled(true);
   AddRecentFile(FileName);
-  return true;
 }
 
 void TFCadMain::PMK_REOPENClick() {

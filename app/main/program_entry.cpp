@@ -9,22 +9,26 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <unistd.h>
 
 #include "app/main/cad_main.h"
 #include "app/main/command_line.h"
 #include "app/panels/line_panels.h"
+#include "app/panels/shape_panels.h"
 #include "model/environment/binary_settings.h"
 #include "model/environment/line_patterns.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/paper_sizes.h"
 #include "model/environment/scale_list.h"
 #include "model/environment/settings_folder.h"
+#include "platform/application_exception.h"
 #include "platform/codepage.h"
 #include "platform/cursors.h"
 #include "platform/events.h"
 #include "platform/file_system.h"
 #include "platform/local_link.h"
+#include "platform/termination_signals.h"
 #include "platform/program_path.h"
 
 // The title picture lives in the library's resources, which a static library must
@@ -87,7 +91,10 @@ bool SendHandOver(const std::string& ExeName, const std::vector<std::string>& Ar
   for (;;) {
     TLocalLinkClient client;
     std::int32_t result = 0;
-    if (client.Send(HandOverLinkName(ExeName), frame, 5000, result)) return true;
+    // One deadline for the whole hand-over: a program that takes the frame but never
+    // answers uses up the same time as one that never listens.
+    const std::int32_t left = std::max<std::int32_t>(1, RetryMs - static_cast<std::int32_t>(clock.elapsed()));
+    if (client.Send(HandOverLinkName(ExeName), frame, left, result)) return true;
     if (clock.elapsed() >= RetryMs) return false;
     QThread::msleep(100);
   }
@@ -140,6 +147,7 @@ TFCad_title::~TFCad_title() {
     Main.ProcessCommandLine();
   } catch (...) {
     // A failure while opening the given files ends that run only.
+    ReportCaughtException("opening the files of the command line");
   }
   QApplication::restoreOverrideCursor();
 }
@@ -158,15 +166,24 @@ int RunKivado(const std::vector<std::string>& Arguments) {
   const std::string exe = ExecutableFileName();
   std::unique_ptr<QLockFile> instance = TakeInstanceLock(exe);
   if (!instance) {
-    SendHandOver(exe, Arguments, 5000);
-    return 0;
+    if (SendHandOver(exe, Arguments, HandOverWaitMs)) return 0;
+    // The files would be lost without a word: the user must know the first one hangs.
+    ReportErrorText("起動中のKivadoが応答しません", "single instance");
+    return 1;
   }
   QApplication::setApplicationName(QStringLiteral("Kivado"));
   if (!LoadProgramSettings()) return 1;
   RegisterLinePanels();
+  RegisterShapePanels();
   TFCadMain main;
   main.Arguments = Arguments;
   std::unique_ptr<TLocalLinkServer> handOvers = ListenForHandOvers(exe, main);
+  TTerminationSignals endSignals([&main](int) {
+    main.EndWithoutQuestions();
+    // Every event loop ends, a modal dialog's included, and none starts again: no
+    // question is asked on the way out.
+    QApplication::quit();
+  });
   auto* splash = new TFCad_title(main);
   splash->show();
   splash->repaint();

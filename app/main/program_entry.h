@@ -2,7 +2,8 @@
 // One drawing program per executable file name. The first start holds the instance
 // lock (a lock file named after the executable in the user's private runtime folder)
 // and, once its main window exists, listens for hand-overs; a second start sends its
-// command-line arguments there, which brings the first forward, and ends.
+// command-line arguments there, which brings the first forward, and ends. SIGTERM and
+// SIGHUP end the program as closing its main window does, without questions.
 
 #include <QLockFile>
 #include <QWidget>
@@ -30,6 +31,9 @@ std::unique_ptr<QLockFile> TakeInstanceLock(const std::string& ExeName);
 // program, retrying for up to RetryMs while that program has not begun to listen.
 // False when no program answered.
 bool SendHandOver(const std::string& ExeName, const std::vector<std::string>& Arguments, std::int32_t RetryMs);
+// How long a second start waits for the first to take its hand-over; then it says that
+// the first does not answer and ends with status 1.
+constexpr std::int32_t HandOverWaitMs = 5000;
 
 // The first start's receiving end: hand-overs reach Main.WMCopyData once the event loop
 // runs, and bring the main window forward.

@@ -86,7 +86,8 @@ void TFCadMain::SB_SaveClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   const std::string name = d.DrawingName;
-  if (FileTypeOf(name).substr(1) != "KVD" || !FileExists(name)) {
+  // A drawing never saved has no name and so no type: it goes to save as.
+  if (FileTypeOf(name) != ".KVD" || !FileExists(name)) {
     PMK_SAVEASClick();
     return;
   }
@@ -183,6 +184,12 @@ void TFCadMain::SaveInType(TFCadMDI& D, const std::string& FileName, const std::
     if (!WriteDxfSave(this, D, FileName, choices)) return;
     // Only a save as makes the DXF file the drawing's own; an export leaves the drawing
     // under its name and as modified as it was.
+    if (SaveAsMode) RenameToSavedFile(D, FileName);
+    AddRecentFile(FileName);
+    D.SavedFlag = 1;
+  } else if (Type == ".DWG") {
+    const TDxfSaveChoices choices{DxfVersion, DxfSplitVertical, DxfRound, DxfRoundMode, DxfDigits};
+    if (!WriteDwgFromWindow(FileName, D, choices, this)) return;
     if (SaveAsMode) RenameToSavedFile(D, FileName);
     AddRecentFile(FileName);
     D.SavedFlag = 1;

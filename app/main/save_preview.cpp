@@ -90,6 +90,7 @@ void TFCadMain::PreviewNativeFile(const std::string& FileName, bool SummaryOnly)
   // Without the preview the file is read only up to its elements: the summary still
   // lists the areas, which follow the header in the file.
   args.SummaryOnly = SummaryOnly;
+  args.Preview = true;
   args.PaintBox = SavePanels->Pnt_Dlg;
   args.Drawing = set.Refs(false);
   set.Paper = TPaperSize{};
@@ -108,7 +109,10 @@ void TFCadMain::PreviewNativeFile(const std::string& FileName, bool SummaryOnly)
 }
 
 void TFCadMain::OtOpenDialogSelectionChange() {
-  const std::string name = SaveDialog().FileName();
+  // The entry just chosen in the list (the name field still holds the previous one), or
+  // the name chosen otherwise.
+  std::string name = SaveDialog().HighlightedName();
+  if (name.empty() || !IsRegularFile(name)) name = SaveDialog().FileName();
   if (name.empty() || !IsRegularFile(name)) return;
   try {
     THourglass hourglass;

@@ -13,6 +13,7 @@
 #include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"
 #include "platform/cursors.h"
+#include "platform/virtual_keys.h"
 
 namespace {
 // The angle-reference pick of the host's step machine.
@@ -134,28 +135,28 @@ void TFCadSubS02::SI_KKD_HClick(TShineSpeedButton& Button) {
 }
 
 bool TFCadSubS02::GE_CB_KkdFixKeyDown(int VirtualKey) {
-  if (VirtualKey == 13) {
+  if (VirtualKey == VK_RETURN) {
     FocusDrawingArea(Host.CurrentDrawing);
     return true;
   }
-  if (VirtualKey == 114 || VirtualKey == 115) return ForwardAngleKeys(Host, VirtualKey);
-  if (VirtualKey != 113) return false;
+  if (VirtualKey == VK_F3 || VirtualKey == VK_F4) return ForwardAngleKeys(Host, VirtualKey);
+  if (VirtualKey != VK_F2) return false;
   ToggleLengthSwitches();
   return true;
 }
 
 bool TFCadSubS02::GE_CB_SnapAngKeyDown(int VirtualKey) {
   switch (VirtualKey) {
-    case 13: FocusDrawingArea(Host.CurrentDrawing); return true;
-    case 115:
+    case VK_RETURN: FocusDrawingArea(Host.CurrentDrawing); return true;
+    case VK_F4:
       if (!KkdFix->StateOn()) ToggleSwitch(SnapAng);
       return true;
-    case 114:
+    case VK_F3:
       if (!Shown(KkdFix)) return false;
       ToggleSwitch(KkdFix);
       if (KkdFix->StateOn() && SnapAng->StateOn()) SnapAng->SetStateOn(false);
       return true;
-    case 113:
+    case VK_F2:
       if (!Shown(Host.PanelControl(0, "SI_Select2_SW_Pos"))) return false;
       ToggleLengthSwitches();
       return true;

@@ -11,6 +11,7 @@
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"
+#include "platform/virtual_keys.h"
 
 TFCadSubS01::TFCadSubS01(TPanelHost& Owner) : TFCadSubPanel(Owner, 1, "距離") {
   QWidget* box = MakePanelBox(this, "GE_Pnl_Dist", 176);
@@ -58,8 +59,8 @@ void TFCadSubS01::SI_Line_EB_DistChange() {
 }
 
 bool TFCadSubS01::SI_Line_EB_DistKeyDown(int VirtualKey) {
-  if (VirtualKey == 13) return Host.SI_Line_EB_DistKeyPress(13);
-  if (VirtualKey == 113) {
+  if (VirtualKey == VK_RETURN) return Host.SI_Line_EB_DistKeyPress(13);
+  if (VirtualKey == VK_F2) {
     ToggleSwitch(Switch);
     return true;
   }
@@ -71,9 +72,9 @@ void ToggleSwitch(QWidget* Control) {
 }
 
 bool ForwardAngleKeys(TPanelHost& Host, int VirtualKey) {
-  if ((VirtualKey != 114 && VirtualKey != 115) || !Host.SubPanel(2)) return false;
+  if ((VirtualKey != VK_F3 && VirtualKey != VK_F4) || !Host.SubPanel(2)) return false;
   auto* fixed = dynamic_cast<TRxSwitch*>(Host.PanelControl(2, "GE_SW_KkdFix"));
-  if (VirtualKey == 114) ToggleSwitch(fixed);
+  if (VirtualKey == VK_F3) ToggleSwitch(fixed);
   else if (!(fixed && fixed->StateOn())) ToggleSwitch(Host.PanelControl(2, "GE_SW_SnapAng"));
   return true;
 }

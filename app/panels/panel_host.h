@@ -36,13 +36,18 @@ public:
   std::uint8_t SavedStep = 0;
   std::uint8_t& ResumeStep = SavedStep;  // the step the angle-reference pick returns to
   std::int32_t MeasureKeta = 2;          // decimals of the measuring results
+  // The circle command's arc under construction (radians; a full turn outside one) and
+  // its ellipse: the slant (radians) and the flat ratio that the arc form writes.
+  double ArcStartAngle = 0.0, ArcEndAngle = 6.283185307179586;
+  double ArcSlant = 0.0, ArcRatio = 1.0;
   // The value histories of the point-entry rows and of the point size.
   THisPopupMenu *PMH_Zz1 = nullptr, *PMH_Zz2 = nullptr, *PMH_DotSize = nullptr;
 
   // The host as the parent widget of its panel forms.
   virtual QWidget& HostWidget() = 0;
   virtual TFCadSubPanel* SubPanel(int N) const = 0;
-  // Control Name of form N, or of the host itself for N = 0; nullptr when absent.
+  // Control Name of form N, or of the host itself for N = 0; nullptr while form N is not
+  // created. A name that no form created is a programming error and stops the program.
   virtual QWidget* PanelControl(int N, std::string_view Name) const = 0;
   virtual void ShowPrompt() = 0;
 
@@ -63,6 +68,14 @@ public:
   virtual void SB_Zz2Click() = 0;
   virtual void StartMeasure() = 0;
   virtual void ShowMeasureResult() = 0;
+  // The arc form's kind grid chose Row (0..5): the host's share of the change (the
+  // sub-mode, the palette buttons, the other forms' controls, the cursor).
+  virtual void ArcRowChosen(int Row) = 0;
+  // The fill form's grid chose the rectangle (0) or the polygon (1): the host lays out
+  // the variant's panels and starts it at step 0.
+  virtual void PolyRowChosen(int Row) = 0;
+  // Commits the pending free polygon.
+  virtual void PMK_OC_OkClick() = 0;
 
 protected:
   ~TPanelHost() = default;

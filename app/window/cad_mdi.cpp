@@ -22,6 +22,7 @@
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
+#include "platform/application_exception.h"
 #include "platform/codepage.h"
 #include "platform/program_path.h"
 
@@ -37,7 +38,7 @@ QString Q(const std::string& Sjis) { return SjisToQString(Sjis); }
 TFCadMDI::TFCadMDI(TMainLink& MainWindow, QWidget* Parent) : QMdiSubWindow(Parent), Main(MainWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("FCadMDI"));
-  setWindowTitle(Q("新規作成"));
+  SetCaption("新規作成");
   BuildControls();
   FormCreate();
 }
@@ -322,8 +323,11 @@ void TFCadMDI::RefreshNameTabs() {
 
 bool TFCadMDI::IsModified() const { return UndoGeneration != SavedGeneration; }
 
-std::string TFCadMDI::Caption() const { return QStringToSjis(windowTitle()); }
-void TFCadMDI::SetCaption(const std::string& Text) { setWindowTitle(Q(Text)); }
+std::string TFCadMDI::Caption() const { return CaptionText; }
+void TFCadMDI::SetCaption(const std::string& Text) {
+  CaptionText = Text;
+  setWindowTitle(Q(ShownPathText(Text)));
+}
 
 bool TFCadMDI::FormCloseQuery() {
   const bool ask = CloseConfirmed == 0 && (OpeUndo.CanUndo() || OpeUndo.CanRedo()) && !Main.SavePromptSuppressed &&
@@ -346,6 +350,7 @@ bool TFCadMDI::FormCloseQuery() {
       try {
         SavedFlag = Main.PMK_SAVEASClick() ? 1 : 0;
       } catch (...) {
+        ReportCaughtException("saving a drawing before it closes");
         SavedFlag = 0;
       }
       Main.SavingFromClose = false;

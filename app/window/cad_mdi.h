@@ -32,6 +32,7 @@
 #include "model/records/string_pool.h"
 #include "platform/shift_state.h"
 
+class QImage;
 class QLineEdit;
 class QLockFile;
 class QScrollBar;
@@ -44,6 +45,8 @@ class TKvRulerCorner;
 class TLbShowHide;
 class TQPaintBox;
 
+
+std::int64_t NewWindowIdentity();
 
 class TFCadMDI : public QMdiSubWindow {
 public:
@@ -79,6 +82,8 @@ public:
 
   // --- Window state ---
   std::int32_t SequenceNo = 0;    // from the main window's activation counter
+  // Never given to another window of the run (window numbers are reused).
+  const std::int64_t Identity = NewWindowIdentity();
   std::uint8_t Resizing = 0;
   std::int32_t LastScrollH = 0, LastScrollV = 0;
   std::uint8_t RepaintRequested = 0;
@@ -156,6 +161,8 @@ public:
   void ClearAllSelection();
   void ShowCursorMsg(const std::string& Text);
   bool IsModified() const;
+  // The drawing's name as the program keeps it (a program path); the title bar shows
+  // it with the delimiters of this system.
   std::string Caption() const;
   void SetCaption(const std::string& Text);
 
@@ -224,6 +231,18 @@ public:
   bool LoadSnapshotFrom(TStream& In);
   void OpeUndoFinalize();
   void OpeUndoChange();
+  // The bytes each slot file holds (0: none of this window's).
+  std::array<std::int64_t, 101> SlotBytes{};
+  std::int64_t LastSnapshotBytes = 0;
+  // A slot that could not be written is told once, until a write succeeds again.
+  bool SnapshotFailureReported = false;
+  // The program ends without questions: the slot files stay for the next start's recovery.
+  bool KeepSnapshotFiles = false;
+  // Gives back disk until the generations the ring keeps, with NewBytes for the one being
+  // written into Index, fit the snapshot budget: slots no step reaches go first, then
+  // the oldest undo steps.
+  void KeepSnapshotsWithinBudget(std::int32_t Index, std::int64_t NewBytes);
+  void DropSlotFile(std::int32_t Slot);
   // Marks the current generation as the one saved to the drawing's file.
   void NoteSavedToFile();
 
@@ -244,7 +263,12 @@ public:
   void InvalidateElementIndex() {
     ElementIndex.Clear();
     SelectionSummary.Invalidate();
+    FollowDrawingChange();
   }
+  // After a change (every change drops the index): the overview and the status bar's
+  // element count follow once the change is done, in one go for a run of changes.
+  void FollowDrawingChange();
+  void ShowDrawingFollowers();
   void FindSnapPoint(const TSnapQuery& Query, TSnapResult& Result);
   // Marks what a click or window designates; the pick list and status bytes follow.
   std::int32_t PickRecAt(const TPickQuery& Query);
@@ -257,6 +281,19 @@ public:
   // A duplicate of the internal block BlockId under a new id (NewId), for changing one
   // insert's content on its own; false for an unknown or external block.
   bool ExpandBlockRecs(std::uint32_t BlockId, std::uint32_t& NewId);
+  // The selection into the main window's placement set (with IncludeWork the working
+  // records too) and, with StoreInClipboard, into the internal clipboard and as a
+  // picture onto the desktop clipboard. False, with nothing changed, when the selection
+  // spans several areas (after the message).
+  bool CopySelection(bool IncludeWork, bool StoreInClipboard);
+  // Removes the selected elements that a copy takes (those on editable layers).
+  bool DeleteSelection();
+  bool IsSelectionInOneArea() const;
+  // The internal clipboard's records as a picture on the desktop clipboard (emptied
+  // when the picture would be too large).
+  void PutClipboardPicture();
+  // The drawing as the drawing area shows it (without a running command's marks).
+  QImage DrawingViewImage();
   void CalcSelectionBox(const std::vector<std::int32_t>& Values = {});
   void DrawSelectedAsNormal();
   void DeselectAndRedraw();
@@ -277,6 +314,9 @@ protected:
   void changeEvent(QEvent* Event) override;
 
 private:
+  std::string CaptionText;
+  bool FollowersPending = false;
+
   void BuildControls();
   void FormCreate();
   void BindPaintBox();

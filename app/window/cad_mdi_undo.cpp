@@ -1,11 +1,15 @@
 // The drawing window's undo generations: one snapshot file per slot of its ring.
 #include <QAction>
 #include <algorithm>
+#include <cerrno>
 
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/shine_speed_button.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/message_box.h"
 #include "model/environment/settings_folder.h"
+#include "platform/file_error_text.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 
@@ -62,20 +66,71 @@ void TFCadMDI::TakeSnapshot(TSnapshotDrawing&& S) {
     Ids.LastBlockId = std::max<std::int32_t>(Ids.LastBlockId, static_cast<std::int32_t>(b.BHandle));
 }
 
+void TFCadMDI::DropSlotFile(std::int32_t Slot) {
+  if (Slot < 0 || Slot >= static_cast<std::int32_t>(SlotBytes.size()) || SlotBytes[Slot] == 0) return;
+  DeleteFile(SnapshotFile(Slot));
+  SlotBytes[Slot] = 0;
+}
+
+void TFCadMDI::KeepSnapshotsWithinBudget(std::int32_t Index, std::int64_t NewBytes) {
+  const std::int64_t budget = static_cast<std::int64_t>(UndoBudgetMB) << 20;
+  const std::int32_t ringSlots = std::min<std::int32_t>(OpeUndo.Count() + 1, static_cast<std::int32_t>(SlotBytes.size()));
+  const auto back = [ringSlots, Index](std::int32_t Steps) { return ((Index - Steps) % ringSlots + ringSlots) % ringSlots; };
+  // During a save the ring's count already takes in the generation being written.
+  const std::int32_t steps = std::max(0, std::min(OpeUndo.UndoSteps(), ringSlots - 1));
+  std::vector<bool> reached(static_cast<std::size_t>(ringSlots), false);
+  reached[static_cast<std::size_t>(Index)] = true;
+  std::int64_t used = NewBytes;
+  for (std::int32_t n = 1; n <= steps; ++n) {
+    reached[static_cast<std::size_t>(back(n))] = true;
+    used += SlotBytes[back(n)];
+  }
+  for (std::int32_t slot = 0; slot < ringSlots; ++slot)
+    if (!reached[static_cast<std::size_t>(slot)]) DropSlotFile(slot);
+  std::int32_t kept = steps;
+  while (kept > 0 && used > budget) {
+    used -= SlotBytes[back(kept)];
+    DropSlotFile(back(kept));
+    --kept;
+  }
+  if (kept < steps) OpeUndo.KeepUndoSteps(kept);
+}
+
 void TFCadMDI::OpeUndoSave(std::int32_t Index) {
-  if (SavedSlot == UndoSlot && SavedSlot == OpeUndo.Count()) SavedSlot = -1;
-  UndoSlot = Index;
   LastUndoAction = 2;
   InvalidateElementIndex();
   UndoGeneration = ++GenerationCounter;
-  if (Index >= 0 && Index < static_cast<std::int32_t>(SlotGeneration.size())) SlotGeneration[Index] = UndoGeneration;
+  DrawData.LayerHasRecs.fill(0);
+  DrawData.LayerHasRecsValid.fill(0);
+  const bool inRing = Index >= 0 && Index < static_cast<std::int32_t>(SlotGeneration.size());
+  // Room for the new generation is made first (its size guessed from the last one), so
+  // the files never pass the budget; the true size trims again once it is written.
+  if (inRing) KeepSnapshotsWithinBudget(Index, LastSnapshotBytes);
   // The drawing is written where it lives, straight into the slot file, which takes the
   // slot's name only once it is whole.
   const std::string file = SnapshotFile(Index);
   int error = 0;
-  if (!SaveUndoSnapshotFile(file, SnapshotSource(), error)) throw EInOutError(file, error);
-  DrawData.LayerHasRecs.fill(0);
-  DrawData.LayerHasRecsValid.fill(0);
+  if (!SaveUndoSnapshotFile(file, SnapshotSource(), error)) {
+    // The edit stays in the drawing; the ring keeps what it has and the work goes on.
+    OpeUndo.SaveFailed();
+    if (!SnapshotFailureReported) {
+      SnapshotFailureReported = true;
+      const bool full = error == ENOSPC || error == EDQUOT;
+      CadMessageDlg(full ? std::string("作業フォルダの空き容量が不足しているため、元に戻す情報を保存できません")
+                         : "作業フォルダに元に戻す情報を保存できません\r\n" + FileErrorText(error),
+                    mtError, {mbOK}, 0, this);
+    }
+    return;
+  }
+  SnapshotFailureReported = false;
+  if (SavedSlot == UndoSlot && SavedSlot == OpeUndo.Count()) SavedSlot = -1;
+  UndoSlot = Index;
+  if (inRing) {
+    SlotGeneration[Index] = UndoGeneration;
+    LastSnapshotBytes = std::max<std::int64_t>(1, FileSizeOf(file));
+    SlotBytes[Index] = LastSnapshotBytes;
+    KeepSnapshotsWithinBudget(Index, LastSnapshotBytes);
+  }
 }
 
 bool TFCadMDI::OpeUndoLoad(std::int32_t Index) {
@@ -106,7 +161,7 @@ bool TFCadMDI::LoadSnapshotFrom(TStream& In) {
 }
 
 void TFCadMDI::OpeUndoFinalize() {
-  if (TempDir.empty()) return;
+  if (TempDir.empty() || KeepSnapshotFiles) return;
   for (std::int32_t slot = 0; slot <= OpeUndo.Count(); ++slot) {
     const std::string file = SnapshotFile(slot);
     if (FileExists(file)) DeleteFile(file);

@@ -236,8 +236,13 @@ void TFCadMDI::DrawAreaKeyUp(std::uint16_t Key) {
     RestoreModifierCursor(Key);
     return;
   }
-  if (Key != VK_SHIFT || !Main.ShiftLatch) return;
+  if (Key != VK_SHIFT) return;
   const int ope = Main.OpeType;
+  if (ope == 1 || ope == 2) {
+    Main.ShiftAnchor[0] = Main.ShiftAnchor[1] = 0;
+    Main.ShiftAnchorSet = false;
+  }
+  if (!Main.ShiftLatch) return;
   if (ope == 4 || ope == 5 || ope == 6 || ope == 9 || ope == 24 || ope == 35 || ope == 37) {
     Main.InputConstraints.AngleStep = Main.SavedAngleStep;
     Main.InputConstraints.AngleStepOn = Main.SavedAngleStepOn;

@@ -16,3 +16,9 @@ class TPaintBoxView;
 TRect2D CalcDrawingExtents(TPaintBoxView& Box, bool UseStart, double StartX, double StartY,
                            const std::array<std::uint8_t, 21>& KindShown, const std::array<std::uint8_t, 256>& LayerShown,
                            const TAry_CadRec& Recs, const TStrPool& Pool, const TAry_CadCutArea& Areas);
+
+// The world rectangle (MinX, MinY, MaxX, MaxY) around the selected elements 1..Count,
+// each shifted by its area's origin offset; from (2147483647, 2147483647) to
+// (-2147483646, -2147483646) when none is selected.
+TRect2D SelectionExtents(TPaintBoxView& Box, const TAry_CadRec& Elements, std::int32_t Count,
+                         const TAry_CadCutArea& Areas, const TStrPool& Pool);

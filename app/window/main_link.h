@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/clipboard/clip_sets.h"
 #include "app/window/ope_input.h"
 #include "app/window/snap/snap_types.h"
 #include "app/window/working_records.h"
@@ -103,7 +104,7 @@ public:
   QObject* LastOpeButton = nullptr;
   std::int32_t InputNesting = 0;
   bool PaintPending = false;
-  std::uint32_t SnapMask = 2806;
+  std::uint32_t SnapMask = DefaultSnapMask;
   bool OverviewDragging = false;  // the overview's view frame is dragged with the left button
   // Fixed distance, fixed angle and angle step set by the command option panels.
   TInputConstraints InputConstraints;
@@ -127,6 +128,8 @@ public:
   double DotMarkSize = 2.5;
   double SavedDotSize = 2.5;
   bool ContinuousOn = false;     // continuous input of the line commands
+  // The circle command's fixed radius (a real length) and the default it starts from.
+  double FixedRadius = 10.0, DefaultRadius = 10.0;
 
   // --- State of the running command, reset by the commands that use it ---
   TAry_CadRec InputPoints;          // points entered so far
@@ -152,6 +155,9 @@ public:
   double OpeRatio = 1.0;
   bool RectRotateOn = false;
   bool ShiftLatch = false;
+  // The selection commands' Shift anchor (pixels) and whether it is set.
+  std::int32_t ShiftAnchor[2] = {0, 0};
+  bool ShiftAnchorSet = false;
   // The angle step as it was before Shift switched it to 45 degrees; back when Shift
   // is released.
   bool SavedAngleStepOn = false;
@@ -175,6 +181,10 @@ public:
   TInpData InputState, RememberedInput;
   // The current drawing (shared with the command host).
   TFCadMDI* CurrentDrawing = nullptr;
+  // The internal clipboard and the placement set; the selection centre the selection
+  // commands keep (the base point of a copied set).
+  TClipSets ClipSets;
+  double SelCenterX = 0, SelCenterY = 0;
 
 protected:
   ~TMainLink() = default;

@@ -33,5 +33,9 @@ constexpr std::int32_t Alt = 64;
 constexpr std::int32_t Key = 65536;
 }  // namespace OpeEvent
 
-// The operation slots.
+// The operation slots, and the numbers of the slots the code tests by number.
 constexpr int OpeSlotCount = 45;
+constexpr std::uint8_t OpeSelect = 1, OpeLine = 4, OpeCurve = 5, OpeRect = 6, OpeCircle = 7, OpeMText = 8,
+                       OpeText2 = 9, OpeText3 = 10, OpeMove = 12, OpeCopy = 13, OpeProperty = 16, OpeNewArea = 21,
+                       OpeDim = 22, OpeTrim = 27, OpeMeasure = 37;
+constexpr std::uint8_t TrimFreeEnd = 20;  // the trim command's variant that stretches a free end

@@ -1,8 +1,8 @@
 #pragma once
 // Which snapshot tags a running program holds. Every drawing window keeps a lock file
-// "~Kivad<tag>.lock" beside its snapshot files for as long as it is open, so that crash
-// recovery leaves the files of a live program alone, and so that two programs sharing
-// the work folder never write the same slot files.
+// "~Kivad<folder key>_<tag>.lock" in the private runtime folder for as long as it is
+// open, so that crash recovery leaves the files of a live program alone, and so that two
+// programs sharing the work folder never write the same slot files.
 
 #include <QLockFile>
 #include <cstdint>
@@ -14,3 +14,5 @@
 std::unique_ptr<QLockFile> LockSnapshotTag(const std::string& Folder, std::int32_t Tag);
 // The tags in Folder whose lock a live process holds.
 std::vector<std::int32_t> LiveSnapshotTags(const std::string& Folder);
+// The tags that have snapshot files in Folder, live or left behind.
+std::vector<std::int32_t> SnapshotTagsWithFiles(const std::string& Folder);

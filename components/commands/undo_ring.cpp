@@ -1,5 +1,7 @@
 #include "components/commands/undo_ring.h"
 
+#include <algorithm>
+
 TQUndo::~TQUndo() {
   if (OnFinalize) OnFinalize(*this);
 }
@@ -15,17 +17,45 @@ void TQUndo::Reset() {
   Current = -1;
   UndoCount = -1;
   RedoCount = -1;
+  Unwritten = false;
+}
+
+void TQUndo::KeepUndoSteps(std::int32_t Steps) {
+  if (Steps < 0) Steps = 0;
+  if (UndoCount > Steps) UndoCount = Steps;
+  Trimmed = true;
 }
 
 void TQUndo::Save() {
+  const std::int32_t previous = Current, undoBefore = UndoCount;
   Current = NextSlot(Current);
-  DoSave();
   if (UndoCount < FCount) ++UndoCount;
   RedoCount = 0;
+  SaveFailedNow = false;
+  Trimmed = false;
+  DoSave();
+  if (SaveFailedNow) {
+    // The drawing went on without its snapshot: the redo steps no longer follow from it,
+    // and the last written generation is where one undo leads.
+    SaveFailedNow = false;
+    Current = previous;
+    // Generations forgotten meanwhile stay forgotten; the current slot is no step.
+    UndoCount = Trimmed && undoBefore >= 0 ? std::max(0, std::min(undoBefore, UndoCount - 1)) : undoBefore;
+    RedoCount = previous < 0 ? -1 : 0;
+    Unwritten = previous >= 0;
+  } else {
+    Unwritten = false;
+  }
   DoChange();
 }
 
 void TQUndo::Undo() {
+  if (Unwritten) {
+    Unwritten = false;
+    DoLoad();
+    DoChange();
+    return;
+  }
   if (!CanUndo()) return;
   Current = PreviousSlot(Current);
   DoLoad();

@@ -7,6 +7,11 @@
 //
 // After Reset the first Save records the starting state in slot 0: it can be returned
 // to but not undone past. The owner must treat every slot 0..Count as possibly written.
+//
+// An owner that could not write a slot says so from OnSave (SaveFailed): the ring then
+// stays on the last written generation, and one Undo returns there. An owner that must
+// give back room forgets the oldest generations (KeepUndoSteps), which only shortens
+// how far undo reaches.
 
 #include <cstdint>
 #include <functional>
@@ -40,12 +45,20 @@ public:
   void Save();
   void Undo();
   void Redo();
-  bool CanUndo() const { return UndoCount > 0; }
+  bool CanUndo() const { return UndoCount > 0 || Unwritten; }
   bool CanRedo() const { return RedoCount > 0; }
 
   std::int32_t CurrentSlot() const { return Current; }
   std::int32_t UndoSteps() const { return UndoCount; }
   std::int32_t RedoSteps() const { return RedoCount; }
+
+  // From OnSave: the slot was not written.
+  void SaveFailed() { SaveFailedNow = true; }
+  // The drawing has moved past the current slot, whose generation an Undo restores.
+  bool HasUnwrittenChange() const { return Unwritten; }
+  // Forgets all but the newest Steps undo generations (from OnSave too: the count then
+  // already includes the generation being written).
+  void KeepUndoSteps(std::int32_t Steps);
 
 protected:
   virtual void DoChange() { if (OnChange) OnChange(*this); }
@@ -60,4 +73,7 @@ private:
   std::int32_t Current = -1;
   std::int32_t UndoCount = -1;
   std::int32_t RedoCount = -1;
+  bool SaveFailedNow = false;
+  bool Trimmed = false;
+  bool Unwritten = false;
 };

@@ -1,6 +1,8 @@
 #include "components/controls/radio_grid.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <algorithm>
 
 #include "platform/codepage.h"
 
@@ -12,6 +14,18 @@ TRadioGrid::TRadioGrid(QWidget* Parent) : QTableWidget(Parent) {
   setShowGrid(false);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // Tab leaves the grid: hiding a focused grid passes the focus on as Tab does, which
+  // would otherwise step the chosen row.
+  setTabKeyNavigation(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setFrameShape(QFrame::Box);
+  setLineWidth(1);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height());
   connect(this, &QTableWidget::currentCellChanged, this, [this](int Row, int, int Previous, int) {
     MarkRow(Row);
     if (Row != Previous && OnRowChanged) OnRowChanged(*this, Row);
@@ -24,6 +38,25 @@ void TRadioGrid::SetRows(const std::vector<std::string>& Captions) {
   for (int r = 0; r < rowCount(); ++r) setItem(r, 0, new QTableWidgetItem(SjisToQString(Captions[std::size_t(r)])));
   if (rowCount() > 0) setCurrentCell(0, 0);
   MarkRow(rowCount() > 0 ? 0 : -1);
+  FitToRows();
+}
+
+int TRadioGrid::HeightForRows(int Rows) const { return Rows * fontMetrics().height() + 2 * frameWidth(); }
+
+QSize TRadioGrid::sizeHint() const {
+  int widest = 0;
+  for (int r = 0; r < rowCount(); ++r)
+    if (const QTableWidgetItem* i = item(r, 0)) widest = std::max(widest, fontMetrics().horizontalAdvance(i->text()));
+  // The check mark and the cell's margins before the caption.
+  const int mark = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 12;
+  return {widest + mark + 2 * frameWidth(), HeightForRows(std::max(rowCount(), 1))};
+}
+
+void TRadioGrid::FitToRows() {
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height());
+  for (int r = 0; r < rowCount(); ++r) setRowHeight(r, fontMetrics().height());
+  setFixedSize(sizeHint());
+  updateGeometry();
 }
 
 void TRadioGrid::SetRow(int Row) {

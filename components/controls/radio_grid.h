@@ -18,6 +18,14 @@ public:
 
   std::function<void(TRadioGrid&, int Row)> OnRowChanged;
 
+  // Exactly as large as its rows: the grid sits in the command bars beside one-line
+  // controls and must never make a bar taller than its rows need.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+  // The height of Rows rows as the grid draws them, frame included.
+  int HeightForRows(int Rows) const;
+
 private:
   void MarkRow(int Row);
+  void FitToRows();
 };

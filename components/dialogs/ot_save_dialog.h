@@ -25,6 +25,9 @@ public:
   // folder) and the name the dialog starts with.
   std::string FileName() const;
   void SetFileName(const std::string& Name);
+  // The entry the list's cursor is on (a program path), as the selection-change event
+  // reports it: the name field follows only after that event.
+  const std::string& HighlightedName() const { return CurrentName; }
   void SetInitialDir(const std::string& Folder);
   void SetTitle(const std::string& Title);
   void SetDefaultExt(const std::string& Ext);

@@ -222,14 +222,38 @@ void TKvRuler::DrawTick(TCanvas& Canvas, std::int32_t P, bool Long) {
   }
 }
 
+std::string TKvRuler::LabelText(double V) const {
+  std::int64_t Value = Round(V);
+  if (!FShowMinus && Value < 0) Value = -Value;
+  return std::to_string(Value);
+}
+
+// The table's step puts a label on every tenth tick, which leaves too little room for
+// long numbers on a short ruler: the labels then go to every 20th, 50th, 100th … tick
+// so that the widest number of the ruler, with a small gap, fits between two of them.
+std::int64_t TKvRuler::LabelEvery(TCanvas& Canvas, double Step, std::int64_t B) const {
+  constexpr std::int32_t Gap = 6;
+  std::int32_t widest = 0;
+  for (double v : {FOffset, FOffset + double(B), FOffset + double(B) / 2})
+    widest = std::max(widest, Canvas.TextExtent(LabelText(v)).cx);
+  const double pixelsPerStep = Step / FRatio;
+  static const std::int64_t Mantissas[3] = {1, 2, 5};
+  std::int64_t every = 10;
+  for (std::int64_t power = 1, i = 0; power <= 1000000000; i = (i + 1) % 3, power *= i == 0 ? 10 : 1) {
+    every = 10 * Mantissas[i] * power;
+    if (every * pixelsPerStep >= widest + Gap) break;
+  }
+  return every;
+}
+
 void TKvRuler::DrawLabelOrMidTick(TCanvas& Canvas, double V, std::int64_t N, std::int32_t P) {
   const std::int32_t W = width(), H = height();
-  if (N % 10 == 0) {
-    std::int64_t Value = Round(V);
-    if (!FShowMinus && Value < 0) Value = -Value;
-    const std::string Text = std::to_string(Value);
+  if (N % FLabelEvery == 0) {
+    const std::string Text = LabelText(V);
     FLabels.push_back(Text);
     const std::int32_t TW = Canvas.TextExtent(Text).cx;
+    if (Horizontal() || FDirection == rdRight) FLabelSpans.push_back({P - TW / 2, P - TW / 2 + TW - 1});
+    else FLabelSpans.push_back({P + TW / 2 - TW + 1, P + TW / 2});
     switch (FDirection) {
       case rdTop: Canvas.TextOut(P - TW / 2, H - TH - 8, Text); break;
       case rdBottom: Canvas.TextOut(P - TW / 2, 8, Text); break;
@@ -238,7 +262,8 @@ void TKvRuler::DrawLabelOrMidTick(TCanvas& Canvas, double V, std::int64_t N, std
     }
     return;
   }
-  if (N % 5 != 0) return;
+  // Half-way between two labels, where the room is sure to be free.
+  if (N % (FLabelEvery / 2) != 0) return;
   const std::int32_t C = (TH + 14) / 2;
   Canvas.SetPenColor(TickSColor());
   switch (FDirection) {
@@ -253,6 +278,7 @@ void TKvRuler::PaintRuler(TCanvas& Canvas) {
   PaintCommon(Canvas);
   FHairLinePos = -1;
   FLabels.clear();
+  FLabelSpans.clear();
   if (!Flat()) DrawRaisedEdge(Canvas);
   const std::int32_t W = width(), H = height(), M = Margin(), L = BandHeight();
   TCanvasRect Band;
@@ -270,6 +296,7 @@ void TKvRuler::PaintRuler(TCanvas& Canvas) {
 
   const std::int64_t B = Round(FRatio * Length());
   const double Step = StepFor(B);
+  FLabelEvery = LabelEvery(Canvas, Step, B);
   // Ticks and labels sit on whole multiples of the step, counted from the first one at or
   // after the ruler's start, so a view that starts at -1.04 still reads 0, 20, 40 and not
   // -1, 19, 39. Negative values are reached by the same run, so no second pass is needed.

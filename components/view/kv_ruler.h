@@ -115,6 +115,8 @@ public:
   static double StepFor(std::int64_t b);
   // The labels of the last paint, in the order drawn (for checks and hints).
   const std::vector<std::string>& Labels() const { return FLabels; }
+  // The span each of those labels takes along the ruler, in pixels: [first, last].
+  const std::vector<std::pair<std::int32_t, std::int32_t>>& LabelSpans() const { return FLabelSpans; }
 
 protected:
   void PaintRuler(TCanvas& Canvas) override;
@@ -125,6 +127,8 @@ private:
   std::int32_t PixelOf(double V) const;
   void DrawTick(TCanvas& Canvas, std::int32_t P, bool Long);
   void DrawLabelOrMidTick(TCanvas& Canvas, double V, std::int64_t N, std::int32_t P);
+  std::string LabelText(double V) const;
+  std::int64_t LabelEvery(TCanvas& Canvas, double Step, std::int64_t B) const;
   void InvertHairLine();
   void DrawMouseMark(std::int32_t Position);
 
@@ -137,6 +141,10 @@ private:
   std::int32_t FHairLinePos = -1;
   THairLineStyle FHairLineStyle = hlsLine;
   std::vector<std::string> FLabels;
+  std::vector<std::pair<std::int32_t, std::int32_t>> FLabelSpans;
+  // Labels stand on every FLabelEvery-th step; more than ten when the numbers are
+  // wider than the room between ten steps.
+  std::int64_t FLabelEvery = 10;
   // The mouse mark as drawn on this ruler; a repaint wipes it.
   std::int32_t MouseMark = static_cast<std::int32_t>(0x80000002u);
 };

@@ -102,6 +102,22 @@ bool CommonGroup(TDxfReader& R, const _Group& G) {
   return false;
 }
 
+// Which reader takes an entity word: the one place that sorts the words.
+enum class TEntityFamily : std::uint8_t { None, Geometry, Polyline, Text, BlockEntity, Dimension };
+
+TEntityFamily FamilyOf(std::uint8_t Keyword) {
+  using namespace DxfKeyword;
+  switch (Keyword) {
+    case Point: case Line: case Arc: case Circle: case Ellipse: case Spline: case MLine: case Trace: case Solid:
+      return TEntityFamily::Geometry;
+    case Polyline: case LwPolyline: case Vertex: case SeqEnd: return TEntityFamily::Polyline;
+    case Text: case MText: case Attrib: return TEntityFamily::Text;
+    case Insert: case Block: case Image: return TEntityFamily::BlockEntity;
+    case DxfKeyword::Dimension: return TEntityFamily::Dimension;
+    default: return TEntityFamily::None;
+  }
+}
+
 void EntityGroup(TDxfReader& R, const _Group& G) {
   // Words that start no record of their own (ENDBLK, a SEQEND after attributes) still
   // carry common groups: they land in a work record nobody commits.
@@ -110,50 +126,30 @@ void EntityGroup(TDxfReader& R, const _Group& G) {
     GrowDxfWorkRecs(R);
   }
   if (CommonGroup(R, G)) return;
-  using namespace DxfKeyword;
-  switch (R.Keyword) {
-    case Point: case Line: case Arc: case Circle: case Ellipse: case Spline: case MLine: case Trace: case Solid:
-      DxfGeometryGroup(R, G);
-      break;
-    case Polyline: case LwPolyline: case Vertex: case SeqEnd:
-      DxfPolylineGroup(R, G);
-      break;
-    case Text: case MText: case Attrib:
-      DxfTextGroup(R, G);
-      break;
-    case Insert: case Block: case Image:
-      DxfBlockEntityGroup(R, G);
-      break;
-    case DxfKeyword::Dimension:
-      DxfDimensionGroup(R, G);
-      break;
-    default:
-      break;
+  switch (FamilyOf(R.Keyword)) {
+    case TEntityFamily::Geometry: DxfGeometryGroup(R, G); break;
+    case TEntityFamily::Polyline: DxfPolylineGroup(R, G); break;
+    case TEntityFamily::Text: DxfTextGroup(R, G); break;
+    case TEntityFamily::BlockEntity: DxfBlockEntityGroup(R, G); break;
+    case TEntityFamily::Dimension: DxfDimensionGroup(R, G); break;
+    case TEntityFamily::None: break;
   }
 }
 
 void CommitEntity(TDxfReader& R) {
-  using namespace DxfKeyword;
-  switch (R.Keyword) {
-    case Point: case Line: case Arc: case Circle: case Ellipse: case Spline: case MLine: case Trace: case Solid:
-      CommitDxfGeometry(R);
+  switch (FamilyOf(R.Keyword)) {
+    case TEntityFamily::Geometry: CommitDxfGeometry(R); break;
+    case TEntityFamily::Polyline:
+      // A POLYLINE's vertices follow, and each VERTEX waits for the next: the run is
+      // committed at its SEQEND (a light polyline at once).
+      if (R.Keyword == DxfKeyword::LwPolyline || R.Keyword == DxfKeyword::SeqEnd) CommitDxfPolyline(R);
       break;
-    case Polyline:
-      break;  // its vertices follow
-    case LwPolyline: case SeqEnd:
-      CommitDxfPolyline(R);
+    case TEntityFamily::Text: CommitDxfText(R); break;
+    case TEntityFamily::BlockEntity:
+      if (R.Keyword != DxfKeyword::Block) CommitDxfBlockEntity(R);
       break;
-    case Text: case MText: case Attrib:
-      CommitDxfText(R);
-      break;
-    case Insert: case Image:
-      CommitDxfBlockEntity(R);
-      break;
-    case DxfKeyword::Dimension:
-      CommitDxfDimension(R);
-      break;
-    default:
-      break;
+    case TEntityFamily::Dimension: CommitDxfDimension(R); break;
+    case TEntityFamily::None: break;
   }
 }
 
@@ -206,24 +202,13 @@ void StartEntity(TDxfReader& R) {
   R.WorkIndex = 1;
   GrowDxfWorkRecs(R);
   NewDxfEntityRec(R, R.Work(), CadKind::Point);
-  switch (R.Keyword) {
-    case Point: case Line: case Arc: case Circle: case Ellipse: case Spline: case MLine: case Trace: case Solid:
-      StartDxfGeometry(R);
-      break;
-    case Polyline: case LwPolyline:
-      StartDxfPolyline(R);
-      break;
-    case Text: case MText: case Attrib:
-      StartDxfText(R);
-      break;
-    case Insert: case Block: case Image:
-      StartDxfBlockEntity(R);
-      break;
-    case DxfKeyword::Dimension:
-      StartDxfDimension(R);
-      break;
-    default:
-      break;
+  switch (FamilyOf(R.Keyword)) {
+    case TEntityFamily::Geometry: StartDxfGeometry(R); break;
+    case TEntityFamily::Polyline: StartDxfPolyline(R); break;  // VERTEX and SEQEND went above
+    case TEntityFamily::Text: StartDxfText(R); break;
+    case TEntityFamily::BlockEntity: StartDxfBlockEntity(R); break;
+    case TEntityFamily::Dimension: StartDxfDimension(R); break;
+    case TEntityFamily::None: break;
   }
 }
 

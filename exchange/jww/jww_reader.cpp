@@ -161,7 +161,9 @@ std::int32_t CheckJwwFile(bool ShowErrors, std::uint8_t& Failed, const std::stri
     Failed = 0;
     result = 0;
   } catch (const std::exception& e) {
-    if (ShowErrors && result != CheckMissing && result != CheckNotJww) ShowReadError(MessageOf(e));
+    // The file is open and starts as a JWW file, so the result stays "not a JWW file";
+    // what went wrong is worth showing.
+    if (ShowErrors) ShowReadError(MessageOf(e));
   }
   return result;
 }

@@ -1,5 +1,7 @@
 #include "exchange/pdf_sxf/pdf_document_objects.h"
 
+#include <utility>
+
 #include "exchange/pdf_sxf/pdf_contents.h"
 #include "exchange/pdf_sxf/pdf_fonts.h"
 #include "exchange/pdf_sxf/pdf_maker.h"
@@ -84,9 +86,11 @@ void TPDFInfo::WriteBody(TStream& Stream) {
   Line(text, "/CreationDate (" + PdfDateText(Maker.Now()) + ")");
   Line(text, "/Creator <" + ToPDFUnicodeHex(Maker.Creator) + ">");
   Line(text, "/Producer (Zemra PDF 0.97)");
-  Line(text, "/Author <" + ToPDFUnicodeHex(Maker.Author) + ">");
-  Line(text, "/Title <" + ToPDFUnicodeHex(Maker.Title) + ">");
-  Line(text, "/Subject <" + ToPDFUnicodeHex(Maker.Subject) + ">");
+  // An entry without a text is left out, so readers show none rather than an empty one.
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"/Author", &Maker.Author}, {"/Title", &Maker.Title}, {"/Subject", &Maker.Subject}};
+  for (const auto& t : texts)
+    if (!t.second->empty()) Line(text, std::string(t.first) + " <" + ToPDFUnicodeHex(*t.second) + ">");
   Line(text, ">>");
   WritePdfText(Stream, text);
 }

@@ -63,8 +63,12 @@ std::string PdfNumbers(std::initializer_list<Extended> Values) {
 
 std::string ToPDFUnicodeHex(const std::string& Text) {
   static const char cDigits[] = "0123456789ABCDEF";
+  // Plain UTF-16 with its byte-order mark: readers (pdfinfo, the viewers' document
+  // properties) show a language escape as stray characters in front of the text, and an
+  // empty text stays empty rather than a mark with nothing after it.
+  if (Text.empty()) return std::string();
   const std::u16string units = CodePageToUtf16(cpShiftJis, Text);
-  std::string hex = "FEFF001B6A61001B";
+  std::string hex = "FEFF";
   hex.reserve(hex.size() + 4 * units.size());
   for (char16_t u : units)
     for (int shift = 12; shift >= 0; shift -= 4) hex += cDigits[(u >> shift) & 0xF];

@@ -13,6 +13,7 @@
 #include "model/entities/entity_transform.h"
 #include "model/geometry/prim_query.h"
 #include "model/text/text_layout.h"
+#include "model/geometry/measured_box.h"
 
 namespace {
 
@@ -346,12 +347,11 @@ void MakeBoxFromRect(std::uint8_t AreaNo, const TRect2D& R, TCadBox& Box) {
 
 void RotatedBoxBounds(const TCadBox& Box, TRect2D& R, double OffX, double OffY) {
   TCadBox measured = Box;
-  if (measured.Width == 0 || measured.Height == 0) {
-    measured.Width = 2.5;
-    measured.Height = 2.5;
-    measured.OrgX -= 1.25;
-    measured.OrgY -= 1.25;
-  }
+  const TMeasuredBox m = MeasuredBox(Box);
+  measured.OrgX = m.OrgX;
+  measured.OrgY = m.OrgY;
+  measured.Width = m.Width;
+  measured.Height = m.Height;
   TPoint2D corners[4];
   BoxCorners(measured, corners);
   R = EmptyRect2D();
@@ -491,15 +491,8 @@ void CalcRunBox(std::uint8_t AreaNo, bool Curve, TCadBox& Box, const TAry_CadRec
 void CalcRunBoxAt(std::uint8_t AreaNo, bool Curve, TCadBox& Box, const TAry_CadRec& Recs, std::int32_t Index) {
   const TCadRec& rec = Recs[Index];
   if (rec.Kind != CadKind::Vertex) return;
-  std::int32_t first = IsLastVertexFlag(rec.PointFlag) ? RunStartBefore(Recs, Index) : Index;
-  if (!IsLastVertexFlag(rec.PointFlag)) {
-    // Back to the run's start, then forward to its end (or as far as it goes).
-    while (first > 1 && Recs[first].PointFlag != VertexFlag::First) {
-      const TCadRec& prev = Recs[first - 1];
-      if (prev.Kind != CadKind::Vertex || prev.Handle != rec.Handle || IsLastVertexFlag(prev.PointFlag)) break;
-      --first;
-    }
-  }
+  // Back to the run's start, then forward to its end (or as far as it goes).
+  const std::int32_t first = RunStartBefore(Recs, Index);
   std::int32_t last = first;
   while (last < Recs.Count() && !IsLastVertexFlag(Recs[last].PointFlag)) {
     const TCadRec& next = Recs[last + 1];

@@ -14,6 +14,7 @@
 #include "platform/system_colors.h"
 
 bool AutoTempDir = true;
+std::int32_t UndoBudgetMB = DefaultUndoBudgetMB;
 bool UseLastPath = true;
 
 TUISettings UISettings;
@@ -104,6 +105,8 @@ void ReadIniDataPaths(TIniFile& Ini) {
   DedicatedCadId = Ini.ReadInteger(s, "使用専用ＣＡＤ ＩＤ", DedicatedCadId);
   AutoTempDir = Ini.ReadBool(s, "自動テンポラリ", AutoTempDir);
   const std::string tempPath = Ini.ReadString(s, "テンポラリパス", TempDir);
+  UndoBudgetMB = Ini.ReadInteger(s, "元に戻す情報の上限MB", UndoBudgetMB);
+  if (UndoBudgetMB < 1) UndoBudgetMB = DefaultUndoBudgetMB;
   for (const TDataFolderKey& k : DataFolderKeys)
     DataFolders.*k.Folder = ReadFolder(Ini, s, k.Key, DataFolders.*k.Folder);
   FrameDir = ReadFolder(Ini, s, "KVFデ－タパス", FrameDir);
@@ -112,11 +115,11 @@ void ReadIniDataPaths(TIniFile& Ini) {
 
   bool reset = false;
   if (AutoTempDir || tempPath.empty()) {
-    TempDir = GetTempDir();
+    TempDir = DefaultWorkFolder();
   } else if (EnsureFolder(tempPath)) {
     TempDir = IncludeTrailingPathDelimiter(tempPath);
   } else {
-    TempDir = GetTempDir();
+    TempDir = DefaultWorkFolder();
     reset = true;
   }
   if (!KvfFlag) RelocateFrameFolder(FrameDir);
@@ -417,6 +420,7 @@ void LoadEnvIni() {
 
 void ResetMainSettings() {
   AutoTempDir = true;
+  UndoBudgetMB = DefaultUndoBudgetMB;
   UseLastPath = true;
   ScreenSettings = DefaultScreenSettings();
   UISettings = TUISettings();

@@ -18,6 +18,10 @@ class TIniFile;
 // "テンポラリパス" names the temporary folder (TempDir) when not automatic.
 extern bool AutoTempDir;  // "自動テンポラリ": use the system temporary folder; true at start-up
 extern bool UseLastPath;  // "ラストパス参照フラグ": file dialogs start in LastPath
+// "元に戻す情報の上限MB": the disk one drawing's undo snapshots may take; when a new one
+// would pass it, the oldest undo steps go. A value below 1 reads as the default.
+constexpr std::int32_t DefaultUndoBudgetMB = 1024;
+extern std::int32_t UndoBudgetMB;
 
 constexpr int ScreenColorCount = 30;
 

@@ -28,6 +28,7 @@ void WriteIniDataPaths(TIniFile& Ini) {
   Put(Ini, s, "使用専用ＣＡＤ ＩＤ", DedicatedCadId);
   Put(Ini, s, "自動テンポラリ", AutoTempDir);
   Put(Ini, s, "テンポラリパス", TempDir);
+  Put(Ini, s, "元に戻す情報の上限MB", UndoBudgetMB);
   Put(Ini, s, "KVDデ－タパス", DataFolders.Kvd);
   Put(Ini, s, "KVFデ－タパス", FrameDir);
   Put(Ini, s, "DXFデ－タパス", DataFolders.Dxf);

@@ -150,7 +150,7 @@ void CopyIntoSettingsFolder(const std::string& Src, int Mode) {
 TSettingsInitResult RunInit() {
   ExeDir = ExecutableFolder();
   InstallDir = InstallDataFolder();
-  TempDir = GetTempDir();
+  TempDir = DefaultWorkFolder();
   CurrentUser = CurrentUserName();
   SettingsSeeded = false;
   SettingsBackupDir.clear();
@@ -195,6 +195,12 @@ TSettingsInitResult RunInit() {
 }
 
 }  // namespace
+
+std::string DefaultWorkFolder() {
+  const std::string state = UserStateFolder();
+  if (!state.empty() && EnsurePrivateFolder(state + UserBaseSubFolder)) return state + UserBaseSubFolder;
+  return GetTempDir();
+}
 
 TSettingsInitResult InitSettingsFolder() {
   if (InitDone) return InitResult;

@@ -29,7 +29,7 @@ struct TDataFolders {
 
 extern std::string ExeDir;          // folder of the program file
 extern std::string InstallDir;      // folder with BASE_ENV, Kivad_ENV and ZUWAKU of the installation
-extern std::string TempDir;         // temporary folder
+extern std::string TempDir;         // temporary folder (the undo snapshots live here)
 extern std::string CurrentUser;
 extern std::string UserBaseDir;     // configuration folder + "ZOQ\Kivado\"
 extern std::string SettingsDir;     // UserBaseDir + "Kivad_ENV\"
@@ -55,6 +55,11 @@ extern bool IsWin2000;
 extern std::unique_ptr<TBitmap> WorkBitmap;
 extern std::int32_t TextMeasureHeight;
 extern std::string LastPath;        // last used folder; the main window keeps it
+
+// The default temporary folder: "ZOQ\Kivado\" in the user's state folder, private
+// (0700) and on a disk that a reboot keeps, so that crash recovery still finds the undo
+// snapshots after one; the private runtime folder when no state folder can be had.
+std::string DefaultWorkFolder();
 
 // The settings version this program writes into "kivver.ini".
 extern const char* const SettingsVersion;  // "1.5.4"

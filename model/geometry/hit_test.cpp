@@ -7,19 +7,14 @@
 #include "foundation/geometry2d.h"
 #include "foundation/intersect2d.h"
 #include "foundation/tolerance.h"
+#include "model/geometry/measured_box.h"
 
 namespace {
 
-// Axis-parallel bounds of a box's four corners; a box without width or height is
-// measured as a 2.5 by 2.5 box centred on its origin, so that it can still be hit.
+// Axis-parallel bounds of a box's four corners, the box measured as MeasuredBox says.
 TRect2D BoxCornerBounds(const TCadBox& Box) {
-  double ox = Box.OrgX, oy = Box.OrgY, w = Box.Width, h = Box.Height;
-  if (w == 0 || h == 0) {
-    ox -= 1.25;
-    oy -= 1.25;
-    w = 2.5;
-    h = 2.5;
-  }
+  const TMeasuredBox m = MeasuredBox(Box);
+  const double ox = m.OrgX, oy = m.OrgY, w = m.Width, h = m.Height;
   const Extended c = std::cos(Extended(Box.Angle)), s = std::sin(Extended(Box.Angle));
   const Extended xs[4] = {ox, ox + w * c, ox + w * c - h * s, ox - h * s};
   const Extended ys[4] = {oy, oy + w * s, oy + w * s + h * c, oy + h * c};

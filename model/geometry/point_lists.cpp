@@ -88,74 +88,110 @@ bool MayCrossOnBoth(const TSegmentBox& A, const TSegmentBox& B) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- shared storage
+
+template <typename T>
+void TTaggedEntries<T>::Clear() {
+  Count = 0;
+  Capacity = 0;
+  FreeBlock(Items);
+  FreeBlock(Tags);
+}
+
+template <typename T>
+void TTaggedEntries<T>::Assign(const TTaggedEntries& Source) {
+  Clear();
+  if (Source.Count == 0) return;
+  Reserve(Source.Count);
+  std::copy_n(Source.Items.begin(), Source.Count, Items.begin());
+  std::copy_n(Source.Tags.begin(), Source.Count, Tags.begin());
+  Count = Source.Count;
+}
+
+template <typename T>
+void TTaggedEntries<T>::Grow(int N) {
+  const int wanted = N < 0 ? Count : std::max(N, Count);
+  Capacity = GrowCapacity(wanted);
+  Reallocate(Items, Count, Capacity);
+  Reallocate(Tags, Count, Capacity);
+}
+
+template <typename T>
+void TTaggedEntries<T>::Reserve(std::int64_t N) {
+  if (N > Capacity) Grow(static_cast<int>(N));
+}
+
+template <typename T>
+void TTaggedEntries<T>::CheckIndex(int I, const char* What) const {
+  if (I < 0 || I >= Count) throw std::range_error(What);
+}
+
+template <typename T>
+bool TTaggedEntries<T>::Insert(int Index, const std::vector<T>& Entries, const std::vector<std::int32_t>& EntryTags) {
+  if (!CanInsert(Index, Count, Entries.size(), EntryTags.size())) return false;
+  Reserve(NeededCount(Count, Entries.size()));
+  const int n = static_cast<int>(Entries.size());
+  std::copy_backward(Items.begin() + Index, Items.begin() + Count, Items.begin() + Count + n);
+  std::copy_backward(Tags.begin() + Index, Tags.begin() + Count, Tags.begin() + Count + n);
+  std::copy_n(Entries.begin(), n, Items.begin() + Index);
+  std::copy_n(EntryTags.begin(), n, Tags.begin() + Index);
+  Count += n;
+  return true;
+}
+
+template <typename T>
+void TTaggedEntries<T>::Delete(int Index) {
+  if (Index < 0 || Index >= Count) return;
+  std::copy(Items.begin() + Index + 1, Items.begin() + Count, Items.begin() + Index);
+  std::copy(Tags.begin() + Index + 1, Tags.begin() + Count, Tags.begin() + Index);
+  --Count;
+}
+
+template <typename T>
+void TTaggedEntries<T>::ReplaceByLast(int I) {
+  Items[I] = Items[Count - 1];
+  Tags[I] = Tags[Count - 1];
+  --Count;
+}
+
+template class TTaggedEntries<TPoint3D>;
+template class TTaggedEntries<TLine3D>;
+
 // ---------------------------------------------------------------- TList_Point3D
 
 TList_Point3D::~TList_Point3D() { Clear(); }
 
-void TList_Point3D::Clear() {
-  FCount = 0;
-  FCapacity = 0;
-  FreeBlock(FPoints);
-  FreeBlock(FTags);
-}
+void TList_Point3D::Clear() { S.Clear(); }
 
 void TList_Point3D::Assign(const TList_Point3D& Source) {
-  if (&Source == this) return;
-  Clear();
-  if (Source.FCount == 0) return;
-  Reserve(Source.FCount);
-  std::copy_n(Source.FPoints.begin(), Source.FCount, FPoints.begin());
-  std::copy_n(Source.FTags.begin(), Source.FCount, FTags.begin());
-  FCount = Source.FCount;
+  if (&Source != this) S.Assign(Source.S);
 }
 
-void TList_Point3D::Grow(int N) {
-  const int wanted = N < 0 ? FCount : std::max(N, FCount);
-  FCapacity = GrowCapacity(wanted);
-  Reallocate(FPoints, FCount, FCapacity);
-  Reallocate(FTags, FCount, FCapacity);
-}
-
-void TList_Point3D::Reserve(std::int64_t N) {
-  if (N > FCapacity) Grow(static_cast<int>(N));
-}
-
-void TList_Point3D::CheckIndex(int I) const {
-  if (I < 0 || I >= FCount) throw std::range_error("point list index out of range");
-}
+void TList_Point3D::Grow(int N) { S.Grow(N); }
 
 const TPoint3D& TList_Point3D::Point(int I) const {
   CheckIndex(I);
-  return FPoints[I];
+  return S.Items[I];
 }
 
 TPoint3D& TList_Point3D::Point(int I) {
   CheckIndex(I);
-  return FPoints[I];
+  return S.Items[I];
 }
 
 std::int32_t TList_Point3D::Tag(int I) const {
   CheckIndex(I);
-  return FTags[I];
+  return S.Tags[I];
 }
 
 void TList_Point3D::SetTag(int I, std::int32_t Tag) {
   CheckIndex(I);
-  FTags[I] = Tag;
+  S.Tags[I] = Tag;
 }
 
 bool TList_Point3D::InsertPointsTagged(int Index, const std::vector<TPoint3D>& Points,
                                        const std::vector<std::int32_t>& Tags) {
-  if (!CanInsert(Index, FCount, Points.size(), Tags.size())) return false;
-  const std::int64_t needed = NeededCount(FCount, Points.size());
-  Reserve(needed);
-  const int n = static_cast<int>(Points.size());
-  std::copy_backward(FPoints.begin() + Index, FPoints.begin() + FCount, FPoints.begin() + FCount + n);
-  std::copy_backward(FTags.begin() + Index, FTags.begin() + FCount, FTags.begin() + FCount + n);
-  std::copy_n(Points.begin(), n, FPoints.begin() + Index);
-  std::copy_n(Tags.begin(), n, FTags.begin() + Index);
-  FCount += n;
-  return true;
+  return S.Insert(Index, Points, Tags);
 }
 
 bool TList_Point3D::InsertPoints(int Index, const std::vector<TPoint3D>& Points) {
@@ -166,10 +202,10 @@ bool TList_Point3D::InsertPoint(int Index, std::int32_t Tag, double X, double Y,
   return InsertPointsTagged(Index, {TPoint3D{X, Y, Z}}, {Tag});
 }
 
-bool TList_Point3D::AddPoints(const std::vector<TPoint3D>& Points) { return InsertPoints(FCount, Points); }
+bool TList_Point3D::AddPoints(const std::vector<TPoint3D>& Points) { return InsertPoints(S.Count, Points); }
 
 bool TList_Point3D::AddPointsTagged(const std::vector<TPoint3D>& Points, const std::vector<std::int32_t>& Tags) {
-  return InsertPointsTagged(FCount, Points, Tags);
+  return InsertPointsTagged(S.Count, Points, Tags);
 }
 
 bool TList_Point3D::AddPoints2D(const std::vector<TPoint2D>& Points, double Z) {
@@ -181,20 +217,15 @@ bool TList_Point3D::AddPoints2DTagged(const std::vector<TPoint2D>& Points, doubl
   std::vector<TPoint3D> spatial;
   spatial.reserve(Points.size());
   for (const TPoint2D& p : Points) spatial.push_back({p.X, p.Y, Z});
-  return InsertPointsTagged(FCount, spatial, Tags);
+  return InsertPointsTagged(S.Count, spatial, Tags);
 }
 
 int TList_Point3D::AddPoint(std::int32_t Tag, double X, double Y, double Z) {
-  InsertPoint(FCount, Tag, X, Y, Z);
-  return FCount - 1;
+  InsertPoint(S.Count, Tag, X, Y, Z);
+  return S.Count - 1;
 }
 
-void TList_Point3D::Delete(int Index) {
-  if (Index < 0 || Index >= FCount) return;
-  std::copy(FPoints.begin() + Index + 1, FPoints.begin() + FCount, FPoints.begin() + Index);
-  std::copy(FTags.begin() + Index + 1, FTags.begin() + FCount, FTags.begin() + Index);
-  --FCount;
-}
+void TList_Point3D::Delete(int Index) { S.Delete(Index); }
 
 namespace {
 
@@ -233,129 +264,97 @@ void SortPointsAlong(TPoint3D* Points, std::int32_t* Tags, std::vector<double>& 
 
 void TList_Point3D::SortAlongDirection(bool MergeEqual, double DX, double DY, double DZ) {
   std::vector<double> key;
-  SortPointsAlong(FPoints.data(), FTags.data(), key, FCount, MergeEqual, DX, DY, DZ);
-  Grow(FCount);
+  SortPointsAlong(S.Items.data(), S.Tags.data(), key, S.Count, MergeEqual, DX, DY, DZ);
+  Grow(S.Count);
 }
 
 void TList_Point3D::RemoveDuplicates() {
-  if (FCount == 0) return;
+  if (S.Count == 0) return;
   int kept = 0;
-  for (int i = 1; i < FCount; ++i) {
-    if (SamePoint3D(FPoints[i], FPoints[kept], LibEpsilon)) {
-      FTags[kept] = FTags[i];
+  for (int i = 1; i < S.Count; ++i) {
+    if (SamePoint3D(S.Items[i], S.Items[kept], LibEpsilon)) {
+      S.Tags[kept] = S.Tags[i];
     } else {
       ++kept;
-      FPoints[kept] = FPoints[i];
-      FTags[kept] = FTags[i];
+      S.Items[kept] = S.Items[i];
+      S.Tags[kept] = S.Tags[i];
     }
   }
-  FCount = kept + 1;
+  S.Count = kept + 1;
 }
 
 void TList_Point3D::Simplify() {
   RemoveDuplicates();
-  if (FCount > 2) {
+  if (S.Count > 2) {
     int i = 0;
     TPoint3D d1, d2;
-    DirectionVector3D(FPoints[0], FPoints[1], d1);
-    while (i <= FCount - 3) {
-      DirectionVector3D(FPoints[i + 1], FPoints[i + 2], d2);
+    DirectionVector3D(S.Items[0], S.Items[1], d1);
+    while (i <= S.Count - 3) {
+      DirectionVector3D(S.Items[i + 1], S.Items[i + 2], d2);
       if (SamePoint3D(d1, d2, LibEpsilon)) {
         // Point i + 1 is inside a straight run; a turn-back has the opposite
         // direction and stays.
-        if (FTags[i] == 0) FTags[i] = FTags[i + 1];
+        if (S.Tags[i] == 0) S.Tags[i] = S.Tags[i + 1];
         Delete(i + 1);
       } else {
         d1 = d2;
         ++i;
       }
     }
-    if (FCount > 4 && SamePoint3D(FPoints[0], FPoints[FCount - 1], LibEpsilon)) {
+    if (S.Count > 4 && SamePoint3D(S.Items[0], S.Items[S.Count - 1], LibEpsilon)) {
       TPoint3D first, closing;
-      DirectionVector3D(FPoints[0], FPoints[1], first);
-      DirectionVector3D(FPoints[FCount - 2], FPoints[FCount - 1], closing);
+      DirectionVector3D(S.Items[0], S.Items[1], first);
+      DirectionVector3D(S.Items[S.Count - 2], S.Items[S.Count - 1], closing);
       if (SamePoint3D(first, closing, LibEpsilon)) {
         // The closing corner is itself on a straight stretch: the run now starts and
         // ends at the corner before it.
-        FPoints[0] = FPoints[FCount - 2];
-        if (FTags[FCount - 2] != 0) FTags[0] = FTags[FCount - 2];
-        Delete(FCount - 1);
+        S.Items[0] = S.Items[S.Count - 2];
+        if (S.Tags[S.Count - 2] != 0) S.Tags[0] = S.Tags[S.Count - 2];
+        Delete(S.Count - 1);
       }
     }
   }
-  Grow(FCount);
+  Grow(S.Count);
 }
 
 // ---------------------------------------------------------------- TList_Line3D
 
 TList_Line3D::~TList_Line3D() { Clear(); }
 
-void TList_Line3D::Clear() {
-  FCount = 0;
-  FCapacity = 0;
-  FreeBlock(FLines);
-  FreeBlock(FTags);
-}
+void TList_Line3D::Clear() { S.Clear(); }
 
 void TList_Line3D::Assign(const TList_Line3D& Source) {
-  if (&Source == this) return;
-  Clear();
-  if (Source.FCount == 0) return;
-  Reserve(Source.FCount);
-  std::copy_n(Source.FLines.begin(), Source.FCount, FLines.begin());
-  std::copy_n(Source.FTags.begin(), Source.FCount, FTags.begin());
-  FCount = Source.FCount;
+  if (&Source != this) S.Assign(Source.S);
 }
 
-void TList_Line3D::Grow(int N) {
-  const int wanted = N < 0 ? FCount : std::max(N, FCount);
-  FCapacity = GrowCapacity(wanted);
-  Reallocate(FLines, FCount, FCapacity);
-  Reallocate(FTags, FCount, FCapacity);
-}
-
-void TList_Line3D::Reserve(std::int64_t N) {
-  if (N > FCapacity) Grow(static_cast<int>(N));
-}
-
-void TList_Line3D::CheckIndex(int I) const {
-  if (I < 0 || I >= FCount) throw std::range_error("segment list index out of range");
-}
+void TList_Line3D::Grow(int N) { S.Grow(N); }
 
 const TLine3D& TList_Line3D::Line(int I) const {
   CheckIndex(I);
-  return FLines[I];
+  return S.Items[I];
 }
 
 TLine3D& TList_Line3D::Line(int I) {
   CheckIndex(I);
-  return FLines[I];
+  return S.Items[I];
 }
 
 std::int32_t TList_Line3D::Tag(int I) const {
   CheckIndex(I);
-  return FTags[I];
+  return S.Tags[I];
 }
 
 void TList_Line3D::SetTag(int I, std::int32_t Tag) {
   CheckIndex(I);
-  FTags[I] = Tag;
+  S.Tags[I] = Tag;
 }
 
 bool TList_Line3D::InsertLines(int Index, const std::vector<TLine3D>& Lines, const std::vector<std::int32_t>& Tags) {
-  if (!CanInsert(Index, FCount, Lines.size(), Tags.size())) return false;
-  Reserve(NeededCount(FCount, Lines.size()));
-  const int n = static_cast<int>(Lines.size());
-  std::copy_backward(FLines.begin() + Index, FLines.begin() + FCount, FLines.begin() + FCount + n);
-  std::copy_backward(FTags.begin() + Index, FTags.begin() + FCount, FTags.begin() + FCount + n);
-  std::copy_n(Lines.begin(), n, FLines.begin() + Index);
-  std::copy_n(Tags.begin(), n, FTags.begin() + Index);
-  FCount += n;
-  return true;
+  return S.Insert(Index, Lines, Tags);
 }
 
 bool TList_Line3D::AddLines(const std::vector<TLine3D>& Lines, const std::vector<std::int32_t>& Tags) {
-  return InsertLines(FCount, Lines, Tags);
+  return InsertLines(S.Count, Lines, Tags);
 }
 
 int TList_Line3D::AddLine(double X1, double Y1, double Z1, double X2, double Y2, double Z2, std::int32_t Tag) {
@@ -363,28 +362,17 @@ int TList_Line3D::AddLine(double X1, double Y1, double Z1, double X2, double Y2,
 }
 
 int TList_Line3D::AddLineP(const TPoint3D& P1, const TPoint3D& P2, std::int32_t Tag) {
-  InsertLines(FCount, {TLine3D{P1, P2}}, {Tag});
-  return FCount - 1;
+  InsertLines(S.Count, {TLine3D{P1, P2}}, {Tag});
+  return S.Count - 1;
 }
 
-void TList_Line3D::Delete(int Index) {
-  if (Index < 0 || Index >= FCount) return;
-  std::copy(FLines.begin() + Index + 1, FLines.begin() + FCount, FLines.begin() + Index);
-  std::copy(FTags.begin() + Index + 1, FTags.begin() + FCount, FTags.begin() + Index);
-  --FCount;
-}
-
-void TList_Line3D::ReplaceByLast(int I) {
-  FLines[I] = FLines[FCount - 1];
-  FTags[I] = FTags[FCount - 1];
-  --FCount;
-}
+void TList_Line3D::Delete(int Index) { S.Delete(Index); }
 
 void TList_Line3D::RemoveZeroLength() {
-  for (int i = FCount - 1; i >= 0; --i) {
-    const TLine3D& s = FLines[i];
+  for (int i = S.Count - 1; i >= 0; --i) {
+    const TLine3D& s = S.Items[i];
     if (IsEqualTol(DistPointToPoint3D(s.P1.X, s.P1.Y, s.P1.Z, s.P2.X, s.P2.Y, s.P2.Z), 0, LibEpsilon))
-      ReplaceByLast(i);
+      S.ReplaceByLast(i);
   }
 }
 
@@ -407,7 +395,7 @@ void TList_Line3D::SplitAtIntersections() {
   // Room for three pieces a segment (a mesh's edges cross two others each) and the
   // list's spare capacity on top, so that the block need not move to become the list's;
   // room never written costs nothing.
-  const std::size_t room = static_cast<std::size_t>(FCount) * 15 / 4 + 16;
+  const std::size_t room = static_cast<std::size_t>(S.Count) * 15 / 4 + 16;
   pieces.reserve(room);
   pieceTags.reserve(room);
   std::vector<TPoint3D> cuts;
@@ -417,10 +405,10 @@ void TList_Line3D::SplitAtIntersections() {
   // looked at: a pair can pass only when its boxes meet in one of the three planes, and
   // the grids of those planes list every such pair. A drawing that lies in one plane of
   // constant Z can pass only in the XY plane.
-  std::vector<TSegmentBox> boxes(static_cast<std::size_t>(FCount));
+  std::vector<TSegmentBox> boxes(static_cast<std::size_t>(S.Count));
   bool flat = true;
-  for (int i = 0; i < FCount; ++i) {
-    boxes[i] = SegmentBox(FLines[i]);
+  for (int i = 0; i < S.Count; ++i) {
+    boxes[i] = SegmentBox(S.Items[i]);
     flat = flat && boxes[i].Constant[2];
   }
   std::vector<TPlaneAxes> planes = {{0, 1}};
@@ -428,8 +416,8 @@ void TList_Line3D::SplitAtIntersections() {
   std::vector<TBoxGrid> grids;
   grids.reserve(planes.size());
   for (TPlaneAxes plane : planes) {
-    std::vector<TGridBox> planeBoxes(static_cast<std::size_t>(FCount));
-    for (int i = 0; i < FCount; ++i) planeBoxes[i] = PlaneBox(boxes[i], plane);
+    std::vector<TGridBox> planeBoxes(static_cast<std::size_t>(S.Count));
+    for (int i = 0; i < S.Count; ++i) planeBoxes[i] = PlaneBox(boxes[i], plane);
     grids.emplace_back(planeBoxes);
   }
   // In a drawing of level segments the crossing test's work on each segment alone (its
@@ -438,19 +426,19 @@ void TList_Line3D::SplitAtIntersections() {
   std::vector<TPlanSegmentParts> plan;
   std::vector<bool> finite;
   if (flat) {
-    plan.resize(static_cast<std::size_t>(FCount));
-    finite.resize(static_cast<std::size_t>(FCount));
-    for (int i = 0; i < FCount; ++i) {
-      const TLine3D& t = FLines[i];
+    plan.resize(static_cast<std::size_t>(S.Count));
+    finite.resize(static_cast<std::size_t>(S.Count));
+    for (int i = 0; i < S.Count; ++i) {
+      const TLine3D& t = S.Items[i];
       plan[i] = PlanSegmentParts(t.P1.X, t.P1.Y, t.P2.X, t.P2.Y, LibEpsilon);
       finite[i] = std::isfinite(t.P1.X) && std::isfinite(t.P1.Y) && std::isfinite(t.P1.Z) && std::isfinite(t.P2.X) &&
                   std::isfinite(t.P2.Y) && std::isfinite(t.P2.Z);
     }
   }
-  std::vector<int> seenBy(static_cast<std::size_t>(FCount), -1);
+  std::vector<int> seenBy(static_cast<std::size_t>(S.Count), -1);
   std::vector<int> near;
-  for (int i = 0; i < FCount; ++i) {
-    const TLine3D s = FLines[i];
+  for (int i = 0; i < S.Count; ++i) {
+    const TLine3D s = S.Items[i];
     near.clear();
     for (std::size_t g = 0; g < grids.size(); ++g)
       grids[g].ForEachNear(PlaneBox(boxes[i], planes[g]), [&](std::int32_t j) {
@@ -464,7 +452,7 @@ void TList_Line3D::SplitAtIntersections() {
     cuts.assign({s.P1, s.P2});
     for (int j : near) {
       if (!MayCrossOnBoth(boxes[i], boxes[j])) continue;
-      const TLine3D& t = FLines[j];
+      const TLine3D& t = S.Items[j];
       double x = 0, y = 0, z = 0;
       const int8_t code =
           flat && finite[i] && finite[j]
@@ -480,19 +468,19 @@ void TList_Line3D::SplitAtIntersections() {
                     s.P2.Z - s.P1.Z);
     for (int k = 0; k + 1 < count; ++k) {
       pieces.push_back({cuts[k], cuts[k + 1]});
-      pieceTags.push_back(FTags[i]);
+      pieceTags.push_back(S.Tags[i]);
     }
   }
   // The pieces' block becomes the list's own, at the capacity an assignment would give.
   Clear();
   if (pieces.empty()) return;
   const int count = static_cast<int>(NeededCount(0, pieces.size()));
-  FCapacity = GrowCapacity(count);
-  pieces.resize(static_cast<std::size_t>(FCapacity));
-  pieceTags.resize(static_cast<std::size_t>(FCapacity));
-  FLines.swap(pieces);
-  FTags.swap(pieceTags);
-  FCount = count;
+  S.Capacity = GrowCapacity(count);
+  pieces.resize(static_cast<std::size_t>(S.Capacity));
+  pieceTags.resize(static_cast<std::size_t>(S.Capacity));
+  S.Items.swap(pieces);
+  S.Tags.swap(pieceTags);
+  S.Count = count;
 }
 
 // ---------------------------------------------------------------- overlap and merge
@@ -621,12 +609,12 @@ void TList_Line3D::MergeOverlapping(bool AllowOpposite) {
   // through Into (each absorbed segment points at the one it merged into). The merged
   // segment runs from one of their end points to another, so it stays within a small
   // Drift of them; when the drift passes half of Reach it is listed afresh.
-  std::vector<TUnitSegment> units(static_cast<std::size_t>(FCount));
-  for (int i = 0; i < FCount; ++i) units[i] = UnitSegment(FLines[i].P1, FLines[i].P2);
+  std::vector<TUnitSegment> units(static_cast<std::size_t>(S.Count));
+  for (int i = 0; i < S.Count; ++i) units[i] = UnitSegment(S.Items[i].P1, S.Items[i].P2);
 
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-  for (int i = 0; i < FCount; ++i)
-    for (const TPoint3D* p : {&FLines[i].P1, &FLines[i].P2})
+  for (int i = 0; i < S.Count; ++i)
+    for (const TPoint3D* p : {&S.Items[i].P1, &S.Items[i].P2})
       for (int k = 0; k < 3; ++k) {
         const double c = Coordinate(*p, k);
         if (!std::isfinite(c)) continue;
@@ -647,28 +635,28 @@ void TList_Line3D::MergeOverlapping(bool AllowOpposite) {
                     {std::max(Coordinate(S.P1, u), Coordinate(S.P2, u)) + reach,
                      std::max(Coordinate(S.P1, v), Coordinate(S.P2, v)) + reach}};
   };
-  std::vector<TGridBox> boxes(static_cast<std::size_t>(FCount));
-  for (int i = 0; i < FCount; ++i) boxes[i] = reachBox(FLines[i]);
+  std::vector<TGridBox> boxes(static_cast<std::size_t>(S.Count));
+  for (int i = 0; i < S.Count; ++i) boxes[i] = reachBox(S.Items[i]);
   TBoxGrid grid(boxes);
 
-  std::vector<int> into(static_cast<std::size_t>(FCount));
-  for (int i = 0; i < FCount; ++i) into[i] = i;
+  std::vector<int> into(static_cast<std::size_t>(S.Count));
+  for (int i = 0; i < S.Count; ++i) into[i] = i;
   auto holder = [&](int I) {
     int r = I;
     while (into[r] != r) r = into[r];
     while (into[I] != r) I = std::exchange(into[I], r);
     return r;
   };
-  std::vector<double> drift(static_cast<std::size_t>(FCount), 0);
-  std::vector<int> seenBy(static_cast<std::size_t>(FCount), -1);
+  std::vector<double> drift(static_cast<std::size_t>(S.Count), 0);
+  std::vector<int> seenBy(static_cast<std::size_t>(S.Count), -1);
   std::vector<int> near;
 
   // Entries before b have not moved (only b's own place is refilled from the end), so
   // an earlier entry still holds the segment it started with, perhaps grown.
   // Merges b into n when they overlap, as the plain procedure does.
   auto mergeInto = [&](int n, int b) {
-    TLine3D& a = FLines[n];
-    const TLine3D& s = FLines[b];
+    TLine3D& a = S.Items[n];
+    const TLine3D& s = S.Items[b];
     if (!UnitsOverlap(a.P1, a.P2, units[n], s.P1, s.P2, units[b], eps, eps, AllowOpposite, 0)) return false;
     TPoint3D r1, r2;
     GrowToCover(a.P1, a.P2, s.P1, s.P2, r1, r2);
@@ -686,7 +674,7 @@ void TList_Line3D::MergeOverlapping(bool AllowOpposite) {
                          1e-15 * (units[n].Len + units[b].Len + std::fabs(r1.X) + std::fabs(r1.Y) + std::fabs(r1.Z));
     a = {r1, r2};
     units[n] = UnitSegment(r1, r2);
-    if (FTags[n] == 0) FTags[n] = FTags[b];
+    if (S.Tags[n] == 0) S.Tags[n] = S.Tags[b];
     into[b] = n;
     if (grown > reach / 2 || !(grown == grown)) {
       grid.Add(n, reachBox(a));
@@ -694,11 +682,11 @@ void TList_Line3D::MergeOverlapping(bool AllowOpposite) {
     } else {
       drift[n] = grown;
     }
-    units[b] = units[FCount - 1];
-    ReplaceByLast(b);
+    units[b] = units[S.Count - 1];
+    S.ReplaceByLast(b);
     return true;
   };
-  for (int b = FCount - 1; b >= 0; --b) {
+  for (int b = S.Count - 1; b >= 0; --b) {
     // The few entries just before b first, as the plain procedure tries them: a run of
     // segments that merge one into the next (a chain grown into one long segment) is
     // then joined at once, without going over the long segment's cells again and again.
@@ -707,7 +695,7 @@ void TList_Line3D::MergeOverlapping(bool AllowOpposite) {
     for (int n = b - 1; n >= tried && !merged; --n) merged = mergeInto(n, b);
     if (merged) continue;
     near.clear();
-    grid.ForEachNear(reachBox(FLines[b]), [&](std::int32_t item) {
+    grid.ForEachNear(reachBox(S.Items[b]), [&](std::int32_t item) {
       const int n = holder(item);
       if (n >= tried || seenBy[n] == b) return;
       seenBy[n] = b;
@@ -717,7 +705,7 @@ void TList_Line3D::MergeOverlapping(bool AllowOpposite) {
     for (int n : near)
       if (mergeInto(n, b)) break;
   }
-  Grow(FCount);
+  Grow(S.Count);
 }
 
 bool GetRecSegment(std::int32_t Index, const TAry_CadRec& Recs, TLine2D& Seg) {

@@ -25,6 +25,28 @@ struct TLine3D {
   TPoint3D P2;  // end point
 };
 
+// The storage both lists share: entries and their tags in two blocks of Capacity
+// entries, the first Count in use.
+template <typename T>
+class TTaggedEntries {
+ public:
+  void Clear();
+  void Assign(const TTaggedEntries& Source);
+  void Grow(int N);  // as the lists' Grow
+  void Reserve(std::int64_t N);
+  void CheckIndex(int I, const char* What) const;
+  // False and nothing done for an empty array, an Index outside 0 .. Count or fewer
+  // tags than entries.
+  bool Insert(int Index, const std::vector<T>& Entries, const std::vector<std::int32_t>& EntryTags);
+  void Delete(int Index);  // nothing outside 0 .. Count - 1
+  void ReplaceByLast(int I);
+
+  int Capacity = 0;
+  int Count = 0;
+  std::vector<T> Items;
+  std::vector<std::int32_t> Tags;
+};
+
 class TList_Point3D {
  public:
   TList_Point3D() = default;
@@ -61,23 +83,19 @@ class TList_Point3D {
   // Capacity := GrowCapacity(N), never below the count; -1 fits it to the count.
   void Grow(int N);
 
-  int Count() const { return FCount; }
-  int Capacity() const { return FCapacity; }
+  int Count() const { return S.Count; }
+  int Capacity() const { return S.Capacity; }
   const TPoint3D& Point(int I) const;
   TPoint3D& Point(int I);
   std::int32_t Tag(int I) const;
   void SetTag(int I, std::int32_t Tag);
   // The entries as one block of Count() points (valid until the next change).
-  const TPoint3D* Points() const { return FPoints.data(); }
+  const TPoint3D* Points() const { return S.Items.data(); }
 
  private:
-  void CheckIndex(int I) const;
-  void Reserve(std::int64_t N);
+  void CheckIndex(int I) const { S.CheckIndex(I, "point list index out of range"); }
 
-  int FCapacity = 0;
-  int FCount = 0;
-  std::vector<TPoint3D> FPoints;     // FCapacity entries, the first FCount in use
-  std::vector<std::int32_t> FTags;   // likewise
+  TTaggedEntries<TPoint3D> S;
 };
 
 class TList_Line3D {
@@ -108,23 +126,18 @@ class TList_Line3D {
   void RemoveZeroLength();
   void Grow(int N);
 
-  int Count() const { return FCount; }
-  int Capacity() const { return FCapacity; }
+  int Count() const { return S.Count; }
+  int Capacity() const { return S.Capacity; }
   const TLine3D& Line(int I) const;
   TLine3D& Line(int I);
   std::int32_t Tag(int I) const;
   void SetTag(int I, std::int32_t Tag);
-  const TLine3D* Lines() const { return FLines.data(); }
+  const TLine3D* Lines() const { return S.Items.data(); }
 
  private:
-  void CheckIndex(int I) const;
-  void Reserve(std::int64_t N);
-  void ReplaceByLast(int I);
+  void CheckIndex(int I) const { S.CheckIndex(I, "segment list index out of range"); }
 
-  int FCapacity = 0;
-  int FCount = 0;
-  std::vector<TLine3D> FLines;
-  std::vector<std::int32_t> FTags;
+  TTaggedEntries<TLine3D> S;
 };
 
 // Whether segment B lies along segment A (parallel within the library epsilon, or

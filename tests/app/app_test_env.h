@@ -6,6 +6,7 @@
 
 #include <QMdiArea>
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -62,10 +63,15 @@ protected:
     Main->Arguments = Arguments;
     Main->show();
     Main->ProcessCommandLine();
-    // The start timer fires 100 ms later; a loaded machine may take longer.
-    ProcessEventsFor(150);
-    for (int i = 0; i < 100 && Main->CreateTimer->isActive(); ++i) ProcessEventsFor(50);
+    // The start timer fires 100 ms later; a loaded machine may take much longer.
+    ASSERT_TRUE(WaitUntil([this] { return !Main->CreateTimer->isActive(); }));
     ProcessEventsFor(20);
+  }
+  // Lets events through until Done holds; false when it still does not after the
+  // timeout, which is generous so that a loaded machine never fails a test.
+  template <class TDone>
+  static bool WaitUntil(TDone Done, int TimeoutMs = 10000) {
+    return QTest::qWaitFor(Done, TimeoutMs);
   }
   std::vector<TFCadMDI*> Windows() const { return Main->DrawingWindows(); }
   TFCadMDI* NewWindow() {

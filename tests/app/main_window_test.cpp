@@ -25,7 +25,7 @@ TEST_F(MainWindowTest, StartsWithOneEmptyDrawingAfterTheWindowShows) {
   EXPECT_TRUE(Main->CommandLineAfterShow);
   EXPECT_TRUE(Windows().empty());  // the start timer has not fired yet
   // It fires 100 ms later; a loaded machine may take longer.
-  for (int i = 0; i < 100 && Main->CreateTimer->isActive(); ++i) ProcessEventsFor(50);
+  ASSERT_TRUE(WaitUntil([this] { return !Main->CreateTimer->isActive(); }));
   ProcessEventsFor(20);
   ASSERT_EQ(Windows().size(), 1u);
   EXPECT_EQ(Windows()[0]->Caption(), "新しい図面1");
@@ -85,15 +85,15 @@ TEST_F(MainWindowTest, AHandOverDuringACommandWaitsUntilIdle) {
   const std::string a = WriteDrawing("a b.kvd");
   Main->InputNesting = 1;
   Main->WMCopyData(1, HandOverText({a}));
-  ProcessEventsFor(300);
   EXPECT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Main->HandOverQueue.size(), 1u);  // kept, not dropped
   Main->InputNesting = 0;
-  ProcessEventsFor(400);
-  ASSERT_EQ(Windows().size(), 2u);
+  ASSERT_TRUE(WaitUntil([this] { return Windows().size() == 2u; }));
   EXPECT_EQ(Windows()[1]->DrawingName, a);
+  EXPECT_TRUE(Main->HandOverQueue.empty());
   // A hand-over without arguments opens nothing.
   Main->WMCopyData(0, std::string(1, '\0'));
-  ProcessEventsFor(300);
+  EXPECT_TRUE(Main->HandOverQueue.empty());
   EXPECT_EQ(Windows().size(), 2u);
 }
 

@@ -26,9 +26,8 @@ protected:
   // Press, wait for the palette, move to (X, Y) on the button, release there.
   void DragOut(TShineSpeedButton* Button, int X, int Y) {
     QTest::mousePress(Button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    QTest::qWait(260);
     // The hold opens the palette from a timer: on a busy machine it may fire late.
-    QTest::qWaitFor([this] { return PaletteShown(); }, 3000);
+    ASSERT_TRUE(WaitUntil([this] { return PaletteShown(); }));
     QMouseEvent move(QEvent::MouseMove, QPointF(X, Y), Button->mapToGlobal(QPointF(X, Y)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Button, &move);
@@ -100,15 +99,15 @@ TEST_F(ModePalettesTest, APalettePastTheScreenBottomMovesUpAndItsBandsFollow) {
   TShineSpeedButton* line = Main->FindModeButton("SB_Mode01");
   const int screenHeight = line->screen()->geometry().height();
   // The main window low on the screen, so the palette's bottom passes the screen's.
+  const int topBefore = line->mapToGlobal(QPoint(0, 0)).y();
   Main->move(Main->x(), screenHeight - line->mapTo(Main.get(), QPoint(0, 0)).y() - 60);
-  QTest::qWait(20);
+  ASSERT_TRUE(WaitUntil([&] { return line->mapToGlobal(QPoint(0, 0)).y() != topBefore; }));
   TFCad_DDForm* palette = Main->DDForms[7];
   const int buttonTop = line->mapToGlobal(QPoint(0, 0)).y();
   ASSERT_GT(buttonTop + 12 + palette->height(), screenHeight);
 
   QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-  QTest::qWait(260);
-  ASSERT_TRUE(palette->isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return palette->isVisible(); }));
   EXPECT_EQ(palette->y() + palette->height(), screenHeight);
   EXPECT_EQ(Main->PaletteShiftY, screenHeight - (buttonTop + 12 + palette->height()));
   // The middle of row 3 as it is seen now, in the button's coordinates.

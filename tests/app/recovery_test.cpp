@@ -112,11 +112,14 @@ TEST_F(RecoveryTest, AFailedSnapshotWriteSaysSoAndLeavesTheSlotFileAsItWas) {
   w->Elements.Append().Kind = 1;
   for (TAtomicWriteFault fault : {TAtomicWriteFault::Write, TAtomicWriteFault::Sync, TAtomicWriteFault::Rename}) {
     SetAtomicWriteFault(fault);
-    EXPECT_THROW(w->OpeUndoSave(0), EInOutError);
+    EXPECT_NO_THROW(w->OpeUndoSave(0));  // the edit stays and the program goes on
     SetAtomicWriteFault(TAtomicWriteFault::None);
     ASSERT_TRUE(ReadFileBytes(w->SnapshotFile(0), after));
     EXPECT_EQ(after, before);
   }
+  // Told once, not at every failing edit.
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text.rfind("作業フォルダに元に戻す情報を保存できません", 0), 0u);
 }
 
 TEST_F(RecoveryTest, OnlyWindowsWithASecondGenerationAreOfferedAndYesRestoresThem) {

@@ -144,6 +144,48 @@ TEST_F(PartsFiles, OldVersion800IsPlacedAtTheOffsetAndScale) {
   EXPECT_EQ(LoadPartsFile(Dir.Path("x.kvp"), args, parts), KvpLoad::TooNew);
 }
 
+// Old parts hold the records of old drawings of the same version: ellipses and curve
+// handles from version 400, line gaps as singles until 900. A record after each pins
+// that the fields before it were taken at their width.
+TEST_F(PartsFiles, OldPartsRecordsHaveTheFieldsOfTheirVersion) {
+  for (std::uint32_t v : {400u, 800u}) {
+    SCOPED_TRACE(v);
+    const std::size_t oldAttr = v >= 800 ? 56 : 36;
+    kvtest::TRawWriter w;
+    w.Short(std::to_string(v / 100) + ".0.00", 10).Short("", 255).Short("", 20).Short("", 20);
+    w.Counted("").Counted("").F64(0).F64(0).Pool("");
+    w.I32(4);
+    const auto endShapes = [&] {
+      if (v >= 800) w.U8(0);
+      w.U8(0).U8(0).F32(0).F32(0);
+    };
+    w.U8(0).Zeros(oldAttr).U8(CadKind::Circle).F64(10).F64(20).F64(0).F64(5).F64(0).F64(1);
+    endShapes();
+    w.F64(0.5).F64(0.25);  // rotation and axis ratio
+    w.U8(0).Zeros(oldAttr).U8(CadKind::Vertex).U8(2).U8(0).U8(0).F64(3).F64(4).F64(0);
+    if (v >= 800) w.F64(0).F64(0).F64(0);
+    w.F64(9).F64(9).F64(9).F64(9);  // the handles
+    if (v >= 800) w.Box(TCadBox());
+    w.U8(0).Zeros(oldAttr).U8(CadKind::Text).F64(1).F64(2).F64(0).F64(3).F64(4);
+    if (v >= 800) w.F64(0).U8(1).F32(0.5f).F32(0.75f);
+    w.U8(0).U8(0).U8(1).F32(2).F32(2).F32(2);
+    if (v >= 800) w.F64(0).F64(1).U8(0).U8(0).U8(0);
+    else w.F32(0);
+    w.I32(0).I32(0);
+    w.U8(0).Zeros(oldAttr).U8(CadKind::Line).F64(0).F64(0).F64(0).F64(77).F64(1).F64(0);
+    endShapes();
+    Dir.Put("old.kvp", w.Bytes);
+    TPartsData parts;
+    ASSERT_EQ(LoadPartsFile(Dir.Path("old.kvp"), TPartsLoadArgs(), parts), static_cast<std::int32_t>(v));
+    ASSERT_EQ(parts.Elements.Count(), 4);
+    EXPECT_DOUBLE_EQ(parts.Elements[1].Slant, 0.5);
+    EXPECT_DOUBLE_EQ(parts.Elements[1].FlatRatio, 0.25);
+    EXPECT_DOUBLE_EQ(parts.Elements[2].InX, v >= 800 ? 9 : 3);  // below 800 they sit on the vertex
+    EXPECT_DOUBLE_EQ(parts.Elements[3].LineGap2, v >= 800 ? 0.75 : 0.25);
+    EXPECT_DOUBLE_EQ(parts.Elements[4].X2, 77);
+  }
+}
+
 struct TRefDrawing {
   TDrawData Env;
   TAry_CadRec Elements, BlockRecs;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "graphics/big_bitmap.h"
 
@@ -55,8 +57,20 @@ TEST(BitmapTransformTest, PointsOutsideTheSourceGetTheBackground) {
   EXPECT_EQ(corner[0], 0x33);  // blue, green, red of the colour value
   EXPECT_EQ(corner[1], 0x22);
   EXPECT_EQ(corner[2], 0x11);
-  const std::uint8_t* middle = out->GetScanline(5) + 10 * 3;
-  EXPECT_NE(middle[0] | middle[1] << 8, 0x2233);
+  // d = (y - 5 + 10, 10 - x): every corner of the part that lands, and the background
+  // just beyond each side of it.
+  const auto sourceByte = [](int X, int Y) { return std::uint8_t(Y * 31 + X * 3 * 7 + 1); };
+  struct TLanding {
+    int DX, DY, SX, SY;
+  } const corners[] = {{5, 1, 9, 0}, {14, 1, 9, 9}, {5, 9, 1, 0}, {14, 9, 1, 9}, {10, 5, 5, 5}};
+  for (const TLanding& c : corners) {
+    SCOPED_TRACE(std::to_string(c.DX) + "," + std::to_string(c.DY));
+    EXPECT_EQ(out->GetScanline(c.DY)[c.DX * 3], sourceByte(c.SX, c.SY));
+  }
+  for (const auto& [x, y] : {std::pair{4, 5}, std::pair{15, 5}, std::pair{10, 0}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    EXPECT_EQ(out->GetScanline(y)[x * 3], 0x33);
+  }
   // A matrix without an inverse maps nothing: all background.
   TAffineParams flat;
   flat.A = 1;

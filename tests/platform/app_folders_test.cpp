@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/program_path.h"
 #include "platform/scratch_folder.h"
 #include "platform/system_colors.h"
 
@@ -54,11 +55,33 @@ TEST(AppFoldersTest, InstallationDataFolderCanBeNamedAndIsFoundBesideTheProgram)
     EXPECT_EQ(InstallDataFolder(), dir.Path("inst") + "\\");
   }
   TEnvVar none(InstallDataDirVariable, nullptr);
-  // The test program lives in the build tree of the source tree, whose data folder
-  // holds BASE_ENV.
-  const std::string found = InstallDataFolder();
-  EXPECT_TRUE(found.size() > 6 && found.compare(found.size() - 6, 6, "\\data\\") == 0) << found;
+  // Without the variable the search starts at the running program, wherever its build
+  // folder is.
   EXPECT_FALSE(ExecutableFolder().empty());
+  EXPECT_EQ(InstallDataFolder(), InstallDataFolderFrom(ProgramPathToOsPath(ExecutableFolder())));
+}
+
+TEST(AppFoldersTest, DataFolderSearchFromAProgramFolder) {
+  TScratchFolder dir;
+  dir.Put("inst/bin/data/BASE_ENV/x", "");
+  dir.Put("usr/bin/.keep", "");
+  dir.Put("usr/share/kivado/BASE_ENV/x", "");
+  dir.Put("src/data/BASE_ENV/x", "");
+  dir.Put("src/build/test/.keep", "");
+  dir.Put("elsewhere/build/.keep", "");
+  struct TCase {
+    const char* Program;
+    const char* Found;
+  } const cases[] = {
+      {"inst/bin", "inst/bin/data"},         // beside the program
+      {"usr/bin", "usr/bin/../share/kivado"},  // an installed tree
+      {"src/build/test", "src/data"},        // a build inside the source tree
+      {"elsewhere/build", "elsewhere/build"}, // nothing found: the program folder
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Program);
+    EXPECT_EQ(InstallDataFolderFrom(dir.Os(c.Program)), dir.Path(c.Found) + "\\");
+  }
 }
 
 TEST(AppFoldersTest, UserHasAName) {

@@ -4,9 +4,29 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer blocks are not kept: a freed large array must be memory the
+// sanitizer knows is freed, so that reading it afterwards is reported.
+TEST(LargeBlocks, UnderTheSanitizerAFreedLargeArrayIsFreedMemory) {
+  TRecyclingAllocator<std::uint64_t> alloc;
+  const std::size_t n = LargeBlockBytes / sizeof(std::uint64_t) + 1;
+  std::uint64_t* p = alloc.allocate(n);
+  p[n - 1] = 1;
+  EXPECT_FALSE(__asan_address_is_poisoned(p + n / 2));
+  alloc.deallocate(p, n);
+  EXPECT_TRUE(__asan_address_is_poisoned(p + n / 2));
+  EXPECT_EQ(KeptLargeBlockTotal(), 0u);
+  int local = 0;
+  GiveBackLargeBlock(&local);  // not a large block: nothing happens
+  GiveBackLargeBlock(nullptr);
+}
+#else
 TEST(LargeBlocks, FreedBlockServesTheNextLargeRequestAlreadyWritten) {
   void* first = TakeLargeBlock(LargeBlockBytes + 1);
   std::memset(first, 0x5A, LargeBlockBytes + 1);
@@ -36,6 +56,8 @@ TEST(LargeBlocks, KeptBlocksStayUnderTheCapOldestFirst) {
   GiveBackLargeBlock(&local);
 }
 
+#endif
+
 TEST(LargeBlocks, VectorGrowsAcrossTheThresholdKeepingItsElements) {
   std::vector<std::uint64_t, TRecyclingAllocator<std::uint64_t>> v;
   const std::size_t n = 2 * LargeBlockBytes / sizeof(std::uint64_t);
@@ -43,7 +65,10 @@ TEST(LargeBlocks, VectorGrowsAcrossTheThresholdKeepingItsElements) {
   for (std::size_t i = 0; i < n; i += 4099) ASSERT_EQ(v[i], i * 7);
   v.clear();
   v.shrink_to_fit();
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_GT(KeptLargeBlockTotal(), 0u);
+#endif
 }
+
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "platform/scratch_folder.h"
@@ -67,6 +68,40 @@ TEST(ProcessTest, EventsRunWhileWaiting) {
   r.Wait = true;
   RunProcess(r);
   EXPECT_TRUE(fired);
+}
+
+TEST(ProcessTest, ALimitOrAStopRequestEndsTheProgram) {
+  struct Case {
+    const char* name;
+    std::int64_t limitMs;
+    bool stop;
+    const char* script;  // the second ignores the polite request and must be killed
+    TProcessOutcome outcome;
+  } cases[] = {
+      {"limit", 200, false, "exec sleep 30", TProcessOutcome::TimedOut},
+      {"limit, stubborn", 200, false, "trap '' TERM; exec sleep 30", TProcessOutcome::TimedOut},
+      {"stop", 0, true, "exec sleep 30", TProcessOutcome::Stopped},
+      {"within the limit", 20000, false, "exit 4", TProcessOutcome::Exited},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProcessRequest r;
+    r.Program = "sh";
+    r.Arguments = {"-c", c.script};
+    r.Wait = true;
+    r.PollMs = 20;
+    r.TimeLimitMs = c.limitMs;
+    int asked = 0;
+    if (c.stop) r.StopRequested = [&asked] { return ++asked >= 2; };
+    QElapsedTimer clock;
+    clock.start();
+    const TProcessResult res = RunProcess(r);
+    EXPECT_EQ(res.Outcome, c.outcome);
+    EXPECT_LT(clock.elapsed(), 10000);
+    if (c.stop) {
+      EXPECT_EQ(asked, 2);
+    }
+  }
 }
 
 TEST(ProcessTest, SplitsWindowsCommandLines) {

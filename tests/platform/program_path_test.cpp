@@ -55,6 +55,18 @@ TEST(ProgramPathTest, OsMapping) {
   EXPECT_FALSE(OsPathToProgramPathExact("/tmp/a\\b", back));         // a backslash in a name
 }
 
+// What the user reads: the delimiters of this system; the 5C trail bytes stay.
+TEST(ProgramPathTest, ShownTextsUseSlashes) {
+  struct Case { std::string text, shown; } cases[] = {
+      {"\\home\\u\\図面\\plan1.kvd", "/home/u/図面/plan1.kvd"},
+      {"[\\表\\ソ.kvd]を開けません", "[/表/ソ.kvd]を開けません"},  // 95 5C and 83 5C kept
+      {"C:\\a\\b", "C:/a/b"},
+      {"no path", "no path"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownPathText(c.text), c.shown) << c.text;
+}
+
 TEST(ProgramPathTest, NormalizeExpandRelative) {
   EXPECT_EQ(NormalizeProgramPath("C:\\a\\.\\b\\..\\c\\\\d"), "C:\\a\\c\\d");
   EXPECT_EQ(NormalizeProgramPath("\\..\\a"), "\\a");

@@ -57,8 +57,10 @@ std::string SamplePath(const std::string& Relative) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Fonts, images, painting and widgets (message boxes) need a widget application;
-  // offscreen keeps it headless.
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+  // offscreen keeps it headless. The tests of the desktop clipboard run on a virtual X
+  // server and name that platform in KV_TEST_PLATFORM.
+  const QByteArray platform = qgetenv("KV_TEST_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArrayLiteral("offscreen") : platform);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

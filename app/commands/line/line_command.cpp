@@ -4,6 +4,7 @@
 #include <QTableWidget>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/line/tangent_steps.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
@@ -16,12 +17,14 @@
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
+#include "platform/virtual_keys.h"
 
 namespace {
 
-constexpr int LineSlot = 4;
-constexpr std::uint8_t FreeLine = 32, SquareLine = 33, LastTangent = 37;
-constexpr int FirstPointCursor = 13, PickCursor = 18;
+constexpr int LineSlot = OpeLine;
+constexpr std::uint8_t FreeLine = 32, SquareLine = 33, LastTangent = TangentLine::AtAngle;
+using TangentLine::FirstPointCursor;
+using TangentLine::PickCursor;
 using TNames = std::vector<std::string>;
 const TNames Zz = {"GE_pnl_Zz1", "GE_pnl_Zz2"};
 const TNames AngleStepControls = {"GE_CB_SnapAng", "SB_PMH_Stp1", "GE_LB_SnapAng", "GE_SB_SnapAng"};
@@ -166,7 +169,7 @@ void TFCadSub::QoiLineInit() {
     SetAngleStep(*this, true, 90.0);
   } else {
     SetAngleStep(*this, false, 0);
-    SetDrawCursor(sub == FreeLine || sub == 35 ? FirstPointCursor : PickCursor);
+    SetDrawCursor(sub == FreeLine || sub == TangentLine::FromPoint ? FirstPointCursor : PickCursor);
   }
   LayOutCommandBar(*this);
   QoiLineTangentReset();
@@ -209,9 +212,9 @@ bool TFCadSub::ContinuousPolyline() const { return DrawingSettings.ContinuousLin
 
 void TFCadSub::LineFunctionKey(int VirtualKey) {
   switch (VirtualKey) {
-    case 113: ToggleSwitch(PanelControl(1, "SI_Line_SW_Dist")); break;
-    case 114: ToggleSwitch(PanelControl(2, "GE_SW_KkdFix")); break;
-    case 115:
+    case VK_F2: ToggleSwitch(PanelControl(1, "SI_Line_SW_Dist")); break;
+    case VK_F3: ToggleSwitch(PanelControl(2, "GE_SW_KkdFix")); break;
+    case VK_F4:
       // The fixed angle rules the direction: the angle step stays as it is.
       if (Main.InputConstraints.FixedAngleOn) break;
       if (TRxSwitch* sw = SwitchOf(*this, 2, "GE_SW_SnapAng")) {

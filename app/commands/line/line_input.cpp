@@ -139,7 +139,9 @@ void TFCadSub::QoiLineInput() {
       if (Step == LineStep::End) {
         TPoint2D p{snap.X, snap.Y};
         if (Main.FixedValueOn) p = FixedLengthEnd(p);
-        PreviewMarkAndRubberLine(mark, snap, Segment(p.X, p.Y, Work.BasePoint.X, Work.BasePoint.Y));
+        // From the base point to the cursor, so that the size label reads the direction
+        // of drawing and sits at the cursor's end.
+        PreviewMarkAndRubberLine(mark, snap, Segment(Work.BasePoint.X, Work.BasePoint.Y, p.X, p.Y));
       } else if (Step == LineStep::AngleReference) {
         PreviewFollowHit(mark, snap, LineStep::AngleReference);
       } else {
@@ -222,7 +224,7 @@ void TFCadSub::AcceptLineEnd(double X, double Y, const TCommandSnap& Snap) {
   }
   Work.HitList = Snap.HitList;
   d.SetXorPreview(1, XorMode::Hide);
-  PreviewShape = Segment(X, Y, Work.BasePoint.X, Work.BasePoint.Y);
+  PreviewShape = Segment(Work.BasePoint.X, Work.BasePoint.Y, X, Y);
   if (polyline) AddPendingLineSegment();
   else AddSingleLine();
   if (Main.ContinuousOn) {

@@ -7,6 +7,7 @@
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/rx_switch.h"
+#include "platform/virtual_keys.h"
 
 using namespace TangentLine;
 
@@ -23,7 +24,7 @@ void FollowCursor(TFCadSub& Host, const TCommandSnap& Snap) {
   const TXorShape mark = Host.CursorCircleAt(Snap.X, Snap.Y);
   if (PlacesPoint(sub, Host.Step) && Host.Step == 3) {
     TXorShape rubber;
-    SetXorShape(kXorShapeSegment, rubber, Snap.X, Snap.Y, 0, Host.Work.BasePoint.X, Host.Work.BasePoint.Y, 0, 0, 0);
+    SetXorShape(kXorShapeSegment, rubber, Host.Work.BasePoint.X, Host.Work.BasePoint.Y, 0, Snap.X, Snap.Y, 0, 0, 0);
     Host.PreviewMarkAndRubberLine(mark, Snap, rubber);
   } else if (PlacesPoint(sub, Host.Step)) {
     Host.PreviewCursorMark(mark, Snap);
@@ -70,7 +71,7 @@ void StepBack(TFCadSub& Host, const TCommandSnap& Snap) {
 }
 
 void FunctionKey(TFCadSub& Host, int VirtualKey) {
-  if (VirtualKey == 115 && Host.Main.OpeSubMode == AtAngle) {
+  if (VirtualKey == VK_F4 && Host.Main.OpeSubMode == AtAngle) {
     const QWidget* step = Host.PanelControl(2, "GE_SW_SnapAng");
     if (!step || !step->isVisible()) return;
   }

@@ -1,4 +1,5 @@
 #include "app/commands/preview/command_preview.h"
+#include "app/window/ope_input.h"
 
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/preview_pen.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint8_t OpeTrim = 27, TrimFreeEnd = 20;
 
 bool DragStep(std::uint8_t Step) { return Step == 5 || Step == 10 || Step == 101 || Step == 105; }
 

@@ -143,9 +143,9 @@ void TFCadSub::DrawInView(bool DrawingAreaOnly, const std::function<void(TPrevie
 
 void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
   DrawInView(true, [this, aMode](TPreviewFrame& F) {
+    // The grip rotation and the dragged elements stay unset until the selection
+    // commands that drag exist: an empty stage would only look as if it drew them.
     TPreviewHooks hooks;
-    hooks.GripRotation = [this](TPreviewFrame& G) { PreviewGripRotation(G); };
-    hooks.DraggedElements = [this](TPreviewFrame& G, std::int32_t Mode) { DrawDragPreview(G, Mode); };
     hooks.PlacedText = DrawPlacedTextStage;
     DrawCommandPreview(F, aMode, hooks);
   });
@@ -158,10 +158,6 @@ void TFCadSub::QoiAreaResizeDrawX(std::int32_t aMode) {
 void TFCadSub::QoiAreaDeleteDrawX(std::int32_t) {
   DrawInView(false, [](TPreviewFrame& F) { DrawAreaDeletePreview(F); });
 }
-
-// The selection commands draw their grips' rotation and dragged elements here.
-void TFCadSub::PreviewGripRotation(TPreviewFrame&) {}
-void TFCadSub::DrawDragPreview(TPreviewFrame&, std::int32_t) {}
 
 bool TFCadSub::ChangePreview(std::initializer_list<std::pair<TXorShape*, TXorShape>> Changes) {
   bool differ = XorShown && SnapKind != ShownSnapKind;

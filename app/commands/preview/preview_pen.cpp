@@ -1,4 +1,5 @@
 #include "app/commands/preview/preview_pen.h"
+#include "app/window/ope_input.h"
 
 #include <cmath>
 
@@ -13,7 +14,6 @@
 namespace {
 constexpr double SolidDash = 2147483647.0;
 constexpr std::int32_t Yellow = 0x00FFFF;
-constexpr std::uint8_t OpeTrim = 27, TrimFreeEnd = 20;
 }  // namespace
 
 double TPreviewFrame::Px(double Pixels) const { return Box.LocalToWorldLen(Pixels); }

@@ -1,4 +1,5 @@
 #include "app/commands/preview/size_label.h"
+#include "app/window/ope_input.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,8 +16,6 @@ namespace {
 const char* const LabelFace = "ＭＳ ゴシック";
 constexpr std::int32_t LabelFontHeight = -16;
 constexpr double RadToDeg = 180.0 / M_PI;
-constexpr std::uint8_t OpeCurve = 5, OpeRect = 6, OpeCircle = 7, OpeText2 = 9, OpeProperty = 16, OpeNewArea = 21,
-                       OpeDim = 22, OpeTrim = 27;
 
 std::string Printf(const char* Format, int Digits1, double A, int Digits2, double B) {
   char buf[256];
@@ -39,7 +38,7 @@ bool SizeLabelWanted(const TPreviewFrame& F) {
   if (!F.Settings.SizeLabel) return false;
   if (c.OpeType == OpeProperty || c.OpeType == OpeCurve || c.OpeType == OpeCircle) return false;
   if (c.OpeSubMode == 10) return false;
-  if ((c.OpeType == OpeTrim && c.OpeSubMode == 20) || (c.OpeType == OpeText2 && c.Step == 2)) return false;
+  if ((c.OpeType == OpeTrim && c.OpeSubMode == TrimFreeEnd) || (c.OpeType == OpeText2 && c.Step == 2)) return false;
   if (c.OpeType == OpeDim) {
     if ((c.OpeSubMode == 24 || c.OpeSubMode == 25) && c.Step == 2) return false;
     if (c.OpeSubMode >= 26 && c.OpeSubMode <= 29) return false;

@@ -1,4 +1,5 @@
 #include "app/commands/preview/snap_marks.h"
+#include "app/window/ope_input.h"
 
 #include <cmath>
 
@@ -18,7 +19,6 @@ namespace {
 constexpr double DegToRad = M_PI / 180.0;
 const char* const LabelFace = "ＭＳ ゴシック";
 constexpr std::int32_t LabelHeight = 12;
-constexpr std::uint8_t OpeSelect = 1, OpeMove = 12, OpeCopy = 13, OpeCircle = 7;
 
 // A closed polyline of the points Radius pixels from the centre at the given angles.
 void DrawAnglePolyline(TPreviewFrame& F, const TXorShape& S, double Radius, std::initializer_list<double> Degrees) {

@@ -1,4 +1,5 @@
 #include "app/commands/preview/text_preview.h"
+#include "app/window/ope_input.h"
 
 #include <cmath>
 
@@ -10,7 +11,6 @@
 #include "platform/canvas.h"
 
 namespace {
-constexpr std::uint8_t OpeMText = 8, OpeText3 = 10, OpeMeasure = 37;
 
 std::int32_t ToPixels(const TPaintBoxView& Box, double Length) {
   return std::int32_t(std::lround(Length / Box.GetScale()));

@@ -126,6 +126,19 @@ void TFCadSub::QoiRectInit() {
   Main.ContinuousOn = false;
 }
 
+void TFCadSub::PolyRowChosen(int Row) {
+  if (NoActiveDrawing() || (Row != 0 && Row != 1)) return;
+  CurrentDrawing->SetXorPreview(1, XorMode::Hide);
+  PreviewShape = PreviewShape2 = TXorShape();
+  Main.OpeSubMode = std::uint8_t(SubRect + Row);
+  PolyRow = Row;
+  HideCommandPanels();
+  if (TQopeItem* item = Item(RectSlot)) ShowCommandPanels(*item);
+  Step = 0;
+  SetDrawCursor(FirstCursor);
+  ShowPrompt();
+}
+
 void TFCadSub::QoiRectInput() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;

@@ -3,6 +3,8 @@
 // as pick 1, 2 or 3 (highlighted, its segment kept as a reference segment, a copy in
 // the main window's pending list).
 #include "app/commands/cad_sub.h"
+#include "app/commands/line/tangent_steps.h"
+#include "app/window/ope_input.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/render/element_renderer.h"
@@ -73,7 +75,8 @@ void TFCadSub::InvalidateWorkLists() {
   // The tangent commands that append their new element flagged (so that it falls in
   // this region) have it unflagged here.
   const bool flagsNewElement =
-      (Main.OpeType == 4 && Main.OpeSubMode == 35) || (Main.OpeType == 7 && Main.OpeSubMode == 10);
+      (Main.OpeType == OpeLine && Main.OpeSubMode == TangentLine::FromPoint) ||
+      (Main.OpeType == OpeCircle && Main.OpeSubMode == 10);
   if (flagsNewElement && d.Elements.Count() > 0) d.Elements.Last().Attr.Tag = 0;
   if (IsEmptyRect2D(r) || r.MaxX - r.MinX <= 0 || r.MaxY - r.MinY <= 0) return;
   d.InvalidateRecBox(r.MinX, r.MinY, r.MaxX, r.MaxY, RegionMargin);

@@ -13,6 +13,7 @@
 #include "model/painting/picture_resolution.h"
 #include "model/painting/world_drawing.h"
 #include "platform/canvas.h"
+#include "model/geometry/measured_box.h"
 
 const TDrawData& EmptyDrawData() {
   static const TDrawData env;
@@ -100,12 +101,8 @@ void TurnedViewBounds(double Angle, double ox, double oy, double w, double h, do
 
 // ElementViewBounds, which the culling below can take inline.
 void ViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R) {
-  double ox = Box.OrgX, oy = Box.OrgY, w = Box.Width, h = Box.Height;
-  if (w == 0 || h == 0) {  // a box without extent is measured as 2.5 around its origin
-    w = h = 2.5;
-    ox -= 1.25;
-    oy -= 1.25;
-  }
+  const TMeasuredBox m = MeasuredBox(Box);
+  const double ox = m.OrgX, oy = m.OrgY, w = m.Width, h = m.Height;
   R = {1e300, 1e300, -1e300, -1e300};
   if (Box.Angle == 0 && std::isfinite(w) && std::isfinite(h)) {
     // Unturned, as nearly every box is: of the corners' long double sums only the far
@@ -130,12 +127,8 @@ namespace {
 // view is the corner that RectMeetsBounds accepts first.
 bool OriginCornerInView(const TDrawContext& C, const TCadBox& Box) {
   if (Box.Angle != 0 || !std::isfinite(Box.Width) || !std::isfinite(Box.Height)) return false;
-  double ox = Box.OrgX, oy = Box.OrgY;
-  if (Box.Width == 0 || Box.Height == 0) {  // measured around the origin, as ViewBounds does
-    ox -= 1.25;
-    oy -= 1.25;
-  }
-  const double x = ox + C.OffX, y = oy + C.OffY;
+  const TMeasuredBox m = MeasuredBox(Box);
+  const double x = m.OrgX + C.OffX, y = m.OrgY + C.OffY;
   return std::abs(x) < 1e300 && std::abs(y) < 1e300 && x >= C.ViewMinX() && x <= C.ViewMaxX() &&
          y >= C.ViewMinY() && y <= C.ViewMaxY();
 }

@@ -125,7 +125,8 @@ double BaseAreaRatio(const TSnapDrawing& D) {
 bool CanShowGrid(const TSnapDrawing& D, bool Sub) {
   if (!D.DrawData || !D.View) return false;
   const TGridRec& g = D.DrawData->GridRec;
-  const bool shown = Sub ? (g.SubShown == 1 && g.SubShape != 0) : (g.MainShown == 1 && g.MainShape != 0);
+  // Shape 0 is the dot grid: shown like the plus and line grids.
+  const bool shown = Sub ? g.SubShown == 1 : g.MainShown == 1;
   if (!shown) return false;
   const double px = Sub ? g.SubPitchX : g.MainPitchX, py = Sub ? g.SubPitchY : g.MainPitchY;
   const double width = D.View->GetWorld(2) - D.View->GetWorld(0);

@@ -248,7 +248,8 @@ void TSnapSearch::TryGrids() {
   if ((D.OpeType == SnapOpe::Select || D.OpeType == SnapOpe::DirectSelect) && Q.Step == 100) return;
   if (!D.DrawData) return;
   const TGridRec& g = D.DrawData->GridRec;
-  if (g.Reserved != 0 || g.MainShown != 1 || g.MainShape == 0 || !InSnapSet(Q.Kinds, cStGrid)) return;
+  // Shape 0 is the dot grid, a grid like the others.
+  if (g.Reserved != 0 || g.MainShown != 1 || !InSnapSet(Q.Kinds, cStGrid)) return;
   if (CanShowGrid(D, false) && TryGrid(false)) return;
   if (CanShowGrid(D, true) && g.SubShown == 1) TryGrid(true);
 }

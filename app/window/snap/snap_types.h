@@ -25,6 +25,10 @@ enum TCad_SnapType : std::uint8_t {
 using TSnapSet = std::uint32_t;
 constexpr TSnapSet SnapBit(TCad_SnapType K) { return TSnapSet(1) << K; }
 constexpr bool InSnapSet(TSnapSet S, TCad_SnapType K) { return (S >> K) & 1u; }
+// The snap kinds the main window starts with.
+constexpr TSnapSet DefaultSnapMask = SnapBit(cStGrid) | SnapBit(cStEP) | SnapBit(cStInts) | SnapBit(cStCenRP) |
+                                     SnapBit(cSt4RP) | SnapBit(cStMidP) | SnapBit(cStPCon) | SnapBit(cStVP_Abs);
+static_assert(DefaultSnapMask == 2806, "the start-up snap set");
 
 // Element classes offered to the user, in the order of their bits.
 enum TCad_ElementType : std::uint8_t {

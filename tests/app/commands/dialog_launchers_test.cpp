@@ -7,6 +7,7 @@
 
 #include "app/commands/dialog_launchers.h"
 #include "model/records/string_pool.h"
+#include "platform/message_box.h"
 
 namespace {
 // A rotate dialog that answers from a queue and doubles what it was given.
@@ -107,4 +108,22 @@ TEST_F(DialogLaunchersTest, ElementInfoOpensNothingForIndexZero) {
   std::uint8_t k = 3;
   EXPECT_FALSE(ExecCompassDialog(a, d, k));
   EXPECT_EQ(a, 1);
+}
+
+TEST_F(DialogLaunchersTest, ALauncherWithoutItsDialogSaysSoNamingTheDialog) {
+  ParamDialogFactories() = TParamDialogFactories{};
+  ResetMessageBoxTestState();
+  double a = 1, d = 2, r = 1, x = 1, y = 1;
+  std::uint8_t k = 3, mode = 0;
+  std::int32_t count = 0;
+  EXPECT_FALSE(ExecCompassDialog(a, d, k));
+  EXPECT_EQ(ExecRotateDialog(mode, a, count), mrDialogCancel);
+  EXPECT_EQ(ExecScaleDialog(mode, r, x, y, count), mrDialogCancel);
+  EXPECT_EQ(ExecMoveDialog(x, y, d, a, count), mrDialogCancel);
+  const auto& shown = ShownMessageBoxes();
+  ASSERT_EQ(shown.size(), 4u);
+  const char* titles[] = {"方位記号", "回転", "拡大・縮小", "移動"};
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    EXPECT_EQ(shown[i].Request.Text, std::string("「") + titles[i] + "」ダイアログはまだ用意されていません");
+  ResetMessageBoxTestState();
 }

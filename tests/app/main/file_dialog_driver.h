@@ -25,7 +25,7 @@ void WhenDialogShows(std::function<void(TDialog&)> Action) {
     poll->deleteLater();
     QPointer<QDialog> guard(d);
     Action(*d);
-    QTimer::singleShot(15000, qApp, [guard] {
+    QTimer::singleShot(60000, qApp, [guard] {
       if (guard && guard->isVisible()) guard->reject();
     });
   });

@@ -87,13 +87,13 @@ TEST_F(SavePreviewTest, WithoutThePreviewNoDxfIsReadAndADamagedFileChangesNothin
   EXPECT_EQ(Main->TempSet->Elements.Count(), 0);
   P->CHB_Dlg->setChecked(true);
   const std::string a = WriteWithArea("a.kvd", 2);
-  Main->SaveDialog().selectFile(QString::fromStdString(Files.Os("a.kvd")));
-  Main->OtOpenDialogSelectionChange();
+  // As the dialog reports a click on the entry.
+  emit Main->SaveDialog().currentChanged(QString::fromStdString(Files.Os("a.kvd")));
   EXPECT_EQ(Main->TempSet->Elements.Count(), 2);
   const std::string summary = QStringToSjis(P->Memo_Dlg->toPlainText());
   Files.Put("bad.kvd", std::string("\x07Kivado.", 8) + std::string(40, '\x7F'));
-  Main->SaveDialog().selectFile(QString::fromStdString(Files.Os("bad.kvd")));
-  Main->OtOpenDialogSelectionChange();
+  // As the dialog reports a click on the entry.
+  emit Main->SaveDialog().currentChanged(QString::fromStdString(Files.Os("bad.kvd")));
   EXPECT_EQ(QStringToSjis(P->Memo_Dlg->toPlainText()), summary);
   EXPECT_TRUE(ShownMessageBoxes().empty());
 }

@@ -111,6 +111,29 @@ TEST_F(LinePanelsTest, DistanceSwitchAndValueKeepTheFixedDistance) {
   EXPECT_FALSE(Main->InputConstraints.FixedDistanceOn);
 }
 
+// F2 in the step-angle combo works the typed-position switch of the paste and move
+// panel while that panel is out, and does nothing while it is not.
+TEST_F(LinePanelsTest, F2InTheStepAngleComboTurnsThePositionSwitch) {
+  QWidget* panel = Ctl(0, "GE_Pnl_PosXY");
+  auto* pos = Ctl<TRxSwitch>(0, "SI_Select2_SW_Pos");
+  QWidget* posX = Ctl(0, "SI_Select2_EB_PosX");
+  QWidget* combo = Ctl(2, "GE_CB_SnapAng");
+  panel->hide();
+  Key(combo, Qt::Key_F2);
+  EXPECT_FALSE(pos->StateOn());
+  panel->show();
+  SetControlValue(posX, 12.5);
+  SetControlValue(Ctl(0, "SI_Select2_EB_PosY"), -3);
+  Key(combo, Qt::Key_F2);
+  EXPECT_TRUE(pos->StateOn());
+  EXPECT_TRUE(Ctl(0, "SB_PMH_PosX")->isEnabled());
+  EXPECT_DOUBLE_EQ(Main->PastePosX, 12.5);
+  EXPECT_DOUBLE_EQ(Main->PastePosY, -3);
+  Key(combo, Qt::Key_F2);
+  EXPECT_FALSE(pos->StateOn());
+  EXPECT_FALSE(Ctl(0, "SB_PMH_PosY")->isEnabled());
+}
+
 TEST_F(LinePanelsTest, AngleSwitchesExcludeEachOtherAndTheReferencePickReturnsToItsStep) {
   auto* fixed = Ctl<TRxSwitch>(2, "GE_SW_KkdFix");
   auto* step = Ctl<TRxSwitch>(2, "GE_SW_SnapAng");

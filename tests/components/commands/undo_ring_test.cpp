@@ -114,3 +114,67 @@ TEST(CommandItem, ParamsAssignmentCopies) {
 }
 
 }  // namespace
+
+// An owner that cannot write a slot: the ring stays on the last written generation, one
+// undo returns there, nothing is redone past it, and the next good save goes on.
+TEST(UndoRing, AFailedSaveKeepsWhatTheRingHas) {
+  TQUndo Ring;
+  TRingLog Log;
+  bool fail = false;
+  Log.Attach(Ring);
+  Ring.OnSave = [&](TQUndo& R, std::int32_t Slot) {
+    Log.Saved.push_back(Slot);
+    if (fail) R.SaveFailed();
+  };
+  for (int i = 0; i < 3; ++i) Ring.Save();  // slots 0, 1, 2: two undo steps
+  Ring.Undo();
+  ASSERT_TRUE(Ring.CanRedo());
+  fail = true;
+  Ring.Save();
+  Ring.Save();  // still failing: the same slot is tried again
+  EXPECT_EQ(Log.Saved, (std::vector<int>{0, 1, 2, 2, 2}));
+  EXPECT_EQ(Ring.CurrentSlot(), 1);
+  EXPECT_TRUE(Ring.HasUnwrittenChange());
+  EXPECT_FALSE(Ring.CanRedo());  // slot 2 no longer follows from the drawing
+  ASSERT_TRUE(Ring.CanUndo());
+  Ring.Undo();  // back to slot 1's generation, without moving
+  EXPECT_EQ(Log.Loaded, (std::vector<int>{1, 1}));
+  EXPECT_EQ(Ring.UndoSteps(), 1);
+  Ring.Undo();
+  EXPECT_EQ(Log.Loaded.back(), 0);
+  EXPECT_FALSE(Ring.CanUndo());
+  fail = false;
+  Ring.Save();
+  EXPECT_EQ(Log.Saved.back(), 1);
+  EXPECT_FALSE(Ring.HasUnwrittenChange());
+  // The very first save failing leaves nothing to undo.
+  TQUndo fresh;
+  fresh.OnSave = [](TQUndo& R, std::int32_t) { R.SaveFailed(); };
+  fresh.Save();
+  EXPECT_FALSE(fresh.CanUndo());
+  EXPECT_EQ(fresh.CurrentSlot(), -1);
+}
+
+// Giving back room only shortens how far undo reaches, also from inside a save, and a
+// failing save after that does not bring the forgotten steps back.
+TEST(UndoRing, KeepUndoStepsForgetsTheOldest) {
+  TQUndo Ring;
+  TRingLog Log;
+  Log.Attach(Ring);
+  std::int32_t keep = -1;
+  bool fail = false;
+  Ring.OnSave = [&](TQUndo& R, std::int32_t) {
+    if (keep >= 0) R.KeepUndoSteps(keep);
+    if (fail) R.SaveFailed();
+  };
+  for (int i = 0; i < 5; ++i) Ring.Save();
+  EXPECT_EQ(Ring.UndoSteps(), 4);
+  keep = 2;
+  Ring.Save();
+  EXPECT_EQ(Ring.UndoSteps(), 2);
+  keep = 1;
+  fail = true;
+  Ring.Save();
+  EXPECT_EQ(Ring.UndoSteps(), 0);  // one kept step was the slot now current
+  EXPECT_TRUE(Ring.CanUndo());     // the unwritten change still returns to it
+}

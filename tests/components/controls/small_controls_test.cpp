@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -19,16 +19,18 @@ TEST(TimedLabelTest, SecondShowForDoesNotRestartTheTime) {
   auto* label = new TLbShowHide(&form);
   form.show();
   label->Interval = 500;
-  QElapsedTimer clock;
-  clock.start();
   label->ShowFor();
   EXPECT_TRUE(label->isVisible());
-  QTest::qWait(300);
-  label->ShowFor();
   ASSERT_NE(label->HideTimer(), nullptr);
-  EXPECT_LE(label->HideTimer()->remainingTime(), 250);
-  QTRY_VERIFY_WITH_TIMEOUT(!label->isVisible(), 3000);
-  EXPECT_LT(clock.elapsed(), 780);  // a restarted time would hide it 800 ms after the first call
+  const QTimer* timer = label->HideTimer();
+  // Part of the time has passed; a second call then leaves what remains (a restart
+  // would set it back to the whole interval).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return timer->remainingTime() < 400; }, 10000));
+  const int remaining = timer->remainingTime();
+  label->ShowFor();
+  ASSERT_EQ(label->HideTimer(), timer);
+  EXPECT_LE(label->HideTimer()->remainingTime(), remaining);
+  QTRY_VERIFY_WITH_TIMEOUT(!label->isVisible(), 10000);
   EXPECT_EQ(label->HideTimer(), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "components/view/kv_ruler.h"
@@ -101,3 +102,32 @@ TEST(RulerCorner, UnitTexts) {
 }
 
 }  // namespace
+
+// The labels of a ruler never run into one another, whatever the zoom and the numbers'
+// length: the drawing window's zooms of 70.5, 92.9 and 200 % (26 world units per 100
+// pixels are 100 %) and a sweep from far out to far in, along both directions.
+TEST(Ruler, LabelsNeverOverlapAtAnyZoom) {
+  std::vector<double> ratios = {26 / 70.5, 26 / 92.9, 26 / 200.0};
+  for (double r = 0.01; r < 200; r *= 1.37) ratios.push_back(r);
+  std::size_t labelled = 0;
+  for (TRulerDir dir : {rdTop, rdLeft}) {
+    TKvRuler Ruler;
+    Ruler.SetDirection(dir);
+    if (dir == rdTop) Ruler.resize(881, 33);
+    else Ruler.resize(33, 681);
+    for (double ratio : ratios)
+      for (double offset : {-1234.5, -3.0, 0.0, 97.3, 123456.0}) {
+        Ruler.SetRatio(ratio);
+        Ruler.SetOffset(offset);
+        Ruler.PaintNow();
+        auto spans = Ruler.LabelSpans();
+        ASSERT_EQ(spans.size(), Ruler.Labels().size());
+        labelled += spans.size() > 1;
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t i = 1; i < spans.size(); ++i)
+          EXPECT_GT(spans[i].first, spans[i - 1].second)
+              << "direction " << dir << ", ratio " << ratio << ", offset " << offset << ", label " << i;
+      }
+  }
+  EXPECT_GT(labelled, ratios.size());  // most views carry several labels to compare
+}

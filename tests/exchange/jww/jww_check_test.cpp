@@ -1,6 +1,7 @@
 // The quick check of a JWW file before it is opened.
 #include <gtest/gtest.h>
 
+#include "exchange/jww/jww_archive.h"
 #include "jww_test_support.h"
 
 using namespace kvtest;
@@ -72,6 +73,23 @@ TEST_F(JwwCheckTest, EveryAcceptedVersionPassesWithItsOwnHeaderLayout) {
     // One byte less and the header no longer reads to its end.
     Dir.Put("v.jww", WithVersion(v).substr(0, WithVersion(v).size() - 1));
     EXPECT_EQ(CheckJwwFile(false, failed, Dir.Path("v.jww"), paper, scale), -static_cast<std::int32_t>(v));
+  }
+}
+
+TEST_F(JwwCheckTest, AFailureWhileReadingIsShownWhenAsked) {
+  // The signature and then too few bytes for the version: the read fails inside.
+  Dir.Put("short.jww", std::string("JwwData.") + '\x2c');
+  for (bool show : {false, true}) {
+    SCOPED_TRACE(show);
+    ResetMessageBoxTestState();
+    std::uint8_t failed = 0;
+    std::int32_t paper = 0;
+    double scale = 0;
+    EXPECT_EQ(CheckJwwFile(show, failed, Dir.Path("short.jww"), paper, scale), -1000);
+    EXPECT_EQ(failed, 1);
+    const auto& shown = ShownMessageBoxes();
+    ASSERT_EQ(shown.size(), show ? 1u : 0u);
+    if (show) EXPECT_NE(shown[0].Request.Text.find(JwwTruncatedMessage), std::string::npos);
   }
 }
 

@@ -72,9 +72,9 @@ TEST(PdfDocument, InformationDictionaryCarriesDateTitleAndCreator) {
   const std::string file = WriteDocument(maker, [](TPDFMaker&) {});
   EXPECT_EQ(ObjectBody(file, 3),
             "<<\r\n/CreationDate (D:20240203090507)\r\n"
-            "/Creator <FEFF001B6A61001B004B0069007600610064006F0020007600650072002E0031002E0035002E0034>\r\n"
-            "/Producer (Zemra PDF 0.97)\r\n/Author <FEFF001B6A61001B>\r\n"
-            "/Title <FEFF001B6A61001B00610062>\r\n/Subject <FEFF001B6A61001B>\r\n>>\r\n");
+            "/Creator <FEFF004B0069007600610064006F0020007600650072002E0031002E0035002E0034>\r\n"
+            "/Producer (Zemra PDF 0.97)\r\n"
+            "/Title <FEFF00610062>\r\n>>\r\n");
 }
 
 TEST(PdfDocument, PageSizeIsFixedOnceADocumentIsOpen) {

@@ -46,16 +46,16 @@ TEST(PdfFormat, FloatToPdfNeverWritesAnExponentOrANonNumber) {
   }
 }
 
-TEST(PdfFormat, TextStringsAreUtf16WithTheJapaneseLanguageEscape) {
-  EXPECT_EQ(ToPDFUnicodeHex(""), "FEFF001B6A61001B");
-  EXPECT_EQ(ToPDFUnicodeHex("ab"), "FEFF001B6A61001B00610062");
-  EXPECT_EQ(ToPDFUnicodeHex("図面"), "FEFF001B6A61001B56F39762");
+TEST(PdfFormat, TextStringsArePlainUtf16) {
+  EXPECT_EQ(ToPDFUnicodeHex(""), "");  // no mark without a text
+  EXPECT_EQ(ToPDFUnicodeHex("ab"), "FEFF00610062");
+  EXPECT_EQ(ToPDFUnicodeHex("図面"), "FEFF56F39762");
   // No fixed buffer: a text far beyond 512 code units is written whole.
   std::string longTitle(300, 'a');
   for (int i = 0; i < 400; ++i) longTitle += "あ";
   const std::string hex = ToPDFUnicodeHex(longTitle);
-  ASSERT_EQ(hex.size(), 16u + 4u * 700u);
-  EXPECT_EQ(hex.substr(16 + 4 * 299, 8), "00613042");
+  ASSERT_EQ(hex.size(), 4u + 4u * 700u);
+  EXPECT_EQ(hex.substr(4 + 4 * 299, 8), "00613042");
   EXPECT_EQ(hex.substr(hex.size() - 4), "3042");
 }
 

@@ -94,6 +94,16 @@ TEST_F(MessageBoxTest, AnExplicitOwnerIsKept) {
 }
 
 // The real widget: shown text, buttons in order, and the id of the button pressed.
+// A message quoting a drawing shows its path as the system writes it; the request keeps
+// the program's form.
+TEST_F(MessageBoxTest, PathsInTheShownTextUseSlashes) {
+  const TMessageBoxRequest request = CadMessageBoxRequest("\\home\\u\\図面\\plan1.kvdへの変更を保存しますか？",
+                                                          mtWarning, mbYesNoCancel);
+  const std::unique_ptr<QMessageBox> box = BuildPlatformMessageBox(request);
+  EXPECT_EQ(box->text(), SjisToQString("/home/u/図面/plan1.kvdへの変更を保存しますか？"));
+  EXPECT_EQ(request.Text.substr(0, 6), "\\home\\");
+}
+
 TEST_F(MessageBoxTest, WidgetShowsPlainTextAndReturnsTheClickedButtonsId) {
   const TMessageBoxRequest request =
       CadMessageBoxRequest("<b>a.kvd</b> を保存しますか?", mtConfirmation, mbYesNoCancel);

@@ -1,6 +1,6 @@
 #pragma once
 // A temporary home for the settings tests: the user's configuration and data folders
-// (XDG_CONFIG_HOME, XDG_DATA_HOME) and a copy of the installation's data folder
+// (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME) and a copy of the installation's data folder
 // (KIVADO_DATA_DIR) inside one scratch folder, with the program-wide settings state
 // reset before and after. Nothing outside the scratch folder is read or written.
 
@@ -67,6 +67,8 @@ public:
     Save("XDG_CONFIG_HOME", SavedConfig, HadConfig);
     Save("XDG_DATA_HOME", SavedData, HadData);
     Save("KIVADO_DATA_DIR", SavedInstall, HadInstall);
+    Save("XDG_STATE_HOME", SavedState, HadState);
+    setenv("XDG_STATE_HOME", Dir.Os("state").c_str(), 1);
     setenv("XDG_CONFIG_HOME", Dir.Os("config").c_str(), 1);
     setenv("XDG_DATA_HOME", Dir.Os("share").c_str(), 1);
     setenv("KIVADO_DATA_DIR", Dir.Os("install").c_str(), 1);
@@ -82,6 +84,7 @@ public:
     Restore("XDG_CONFIG_HOME", SavedConfig, HadConfig);
     Restore("XDG_DATA_HOME", SavedData, HadData);
     Restore("KIVADO_DATA_DIR", SavedInstall, HadInstall);
+    Restore("XDG_STATE_HOME", SavedState, HadState);
   }
   TSettingsTestEnv(const TSettingsTestEnv&) = delete;
   TSettingsTestEnv& operator=(const TSettingsTestEnv&) = delete;
@@ -112,8 +115,8 @@ private:
   }
 
   TScratchFolder Dir;
-  std::string SavedConfig, SavedData, SavedInstall;
-  bool HadConfig = false, HadData = false, HadInstall = false;
+  std::string SavedConfig, SavedData, SavedInstall, SavedState;
+  bool HadConfig = false, HadData = false, HadInstall = false, HadState = false;
 };
 
 }  // namespace kvtest

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRect>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -118,6 +120,46 @@ const TGoldenCase Cases[] = {
        runs = {TextRun("濃淡", 5, Gothic)};
      }},
 };
+
+// The bounds of the pixels that are not black.
+QRect InkBounds(const QImage& Image) {
+  QRect ink;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x)
+      if ((Image.pixel(x, y) & 0xFFFFFF) != 0) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// A check the references cannot hide: a plain text, centred on its base point, inks
+// only inside the cell box its layout gives (full-width characters one height wide,
+// half-width ones half, the IPA faces being monospaced) and fills most of it.
+TEST(TextPaintGoldenTest, PlainTextInksInsideItsLayoutBox) {
+  ResetCanvasFontState();
+  TCanvas canvas(320, 200);
+  TPlainPaintBoxView box(canvas, Scale);
+  TTextPaintValues v;
+  v.FontName = Gothic;
+  v.Height = v.Width = 3;
+  v.HeightPx = v.WidthPx = 48;
+  v.X = 160;
+  v.Y = 100;
+  v.Posi = 5;
+  v.TextColour = 0xFFFFFF;
+  TAry_MTextData runs = {TextRun("文字AB", 3, Gothic)};
+  TPath path;
+  TBigBitmap bitmap;
+  PaintTextElement(v, box, canvas, path, bitmap, runs, 1);
+  const QRect ink = InkBounds(canvas.Image()->convertToFormat(QImage::Format_RGB32));
+  const int width = 2 * 48 + 2 * 24;
+  const QRect cell(160 - width / 2, 100 - 24, width, 48);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_TRUE(cell.adjusted(-2, -2, 2, 2).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                                          << ink.height();
+  EXPECT_GT(ink.width(), width * 8 / 10);
+  EXPECT_GT(ink.height(), 48 * 7 / 10);
+  EXPECT_LE(std::abs(ink.center().x() - 160), 8);
+  ResetSettingsFolder();
+}
 
 TEST(TextPaintGoldenTest, ElementsMatchTheirReferenceImages) {
   ResetCanvasFontState();

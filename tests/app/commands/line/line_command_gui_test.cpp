@@ -4,6 +4,10 @@
 #include <QAction>
 #include <QMenu>
 
+#include <cmath>
+
+#include "app/commands/preview/preview_frame.h"
+#include "app/commands/preview/size_label.h"
 #include "app/commands/preview/snap_marks.h"
 #include "components/controls/s_check_box.h"
 #include "app/commands/line/draw_command_fixture.h"
@@ -85,6 +89,39 @@ TEST_F(LineCommandGuiTest, RightClickAndEscAtTheEndPointGoBackToTheStart) {
     else QTest::keyClick(W->DrawArea, Qt::Key_Escape);
     EXPECT_EQ(Sub->Step, 0) << way;
     EXPECT_TRUE(StatusShows(1, "始点をマウスで指示してください")) << way;
+  }
+  EXPECT_EQ(W->Elements.Count(), 0);
+}
+
+// The rubber band's size label reads the direction of drawing as a drafter does:
+// counter-clockwise from +X with Y up, from the first point towards the cursor, and
+// stands at the cursor's end.
+TEST_F(LineCommandGuiTest, TheSizeLabelReadsTheDirectionOfDrawing) {
+  Main->SnapMask = SnapBit(cStVP_Abs);
+  ClickButton("SB_Mode01");
+  const struct {
+    TPoint2D From, To;
+    const char* Text;
+  } cases[] = {
+      {{50, 50}, {90, 80}, "50.00㎜\r36.8699ﾟ"},
+      {{62.7, 118}, {146.7, 132}, "85.16㎜\r9.4623ﾟ"},
+      {{90, 80}, {50, 50}, "50.00㎜\r-143.1301ﾟ"},
+      {{50, 50}, {10, 50}, "40.00㎜\r180.0000ﾟ"},
+  };
+  for (const auto& c : cases) {
+    Click(c.From.X, c.From.Y);
+    ASSERT_EQ(Sub->Step, 1);
+    Move(c.To.X, c.To.Y);
+    const TPreviewSettings settings;
+    const TPreviewCommand command = Sub->GatherPreviewCommand();
+    TPreviewFrame frame{W->DrawArea->GetCanvas(), *W->DrawArea, *Sub, settings, command, {}, 0, {}};
+    TSizeLabel label;
+    ASSERT_TRUE(BuildSizeLabel(frame, label));
+    EXPECT_EQ(label.Text, c.Text);
+    const double gap = std::hypot(label.AnchorX - c.To.X, label.AnchorY - c.To.Y);
+    EXPECT_NEAR(gap, frame.Px(41), 1e-9);  // beyond the cursor, not the first point
+    Send(OpeEvent::Key + 27);
+    ASSERT_EQ(Sub->Step, 0);
   }
   EXPECT_EQ(W->Elements.Count(), 0);
 }

@@ -1,0 +1,168 @@
+// Copying a drawing window's selection into the main window's placement set and
+// internal clipboard (with its picture on the desktop clipboard), and deleting it.
+#include <QImage>
+#include <algorithm>
+#include <atomic>
+
+#include "app/window/cad_mdi.h"
+#include "app/window/clipboard/paste_preparation.h"
+#include "app/window/clipboard/selection_picture.h"
+#include "app/window/drawing_extents.h"
+#include "app/window/main_link.h"
+#include "app/window/render/draw_context.h"
+#include "model/geometry/paint_box_view.h"
+#include "platform/canvas.h"
+#include "platform/picture.h"
+#include "components/view/qpaint_box.h"
+#include "model/environment/message_box.h"
+#include "platform/clipboard_formats.h"
+
+std::int64_t NewWindowIdentity() {
+  static std::atomic<std::int64_t> last{0};
+  return ++last;
+}
+
+namespace {
+constexpr std::uint8_t DimensionSubMode = 4;
+constexpr std::uint8_t DimensionLeadRole = 1;
+
+// A selected element is copied unless its layer or its class (texts, other kinds) is locked.
+bool Copyable(const TCadRec& R, const TDrawData& D) {
+  const int cls = R.Kind == CadKind::Text ? LayerStateTexts : LayerStateVectors;
+  return R.Attr.Tag != 0 && D.LayerStates[R.Attr.Layer] >= 2 && D.LayerStates[cls] >= 2;
+}
+
+void CopyPictureEntries(const TAry_PicRec& From, TAry_PicRec& To) {
+  To.Clear();
+  To.Reserve(From.Count());
+  for (const TPicRec& p : From) {
+    TPicRec& q = To.Append(p);
+    if (p.Picture && p.Embedded) q.Picture = std::make_shared<TPicture>(*p.Picture);
+  }
+}
+}  // namespace
+
+bool TFCadMDI::IsSelectionInOneArea() const {
+  int area = -1;
+  for (const TCadRec& r : Elements) {
+    if (r.Attr.Tag == 0) continue;
+    if (area >= 0 && r.Attr.ParentNo != area) return false;
+    area = r.Attr.ParentNo;
+  }
+  return true;
+}
+
+bool TFCadMDI::CopySelection(bool IncludeWork, bool StoreInClipboard) {
+  if (!IsSelectionInOneArea()) {
+    CadMessageDlg("同一エリアのデータを選択してください。", mtError, {mbOK}, 0, this);
+    return false;
+  }
+  TClipSets& S = Main.ClipSets;
+  S.PlaceRecs.Clear();
+  S.PlaceRecs.Reserve(Elements.Count() + 1);
+  S.PlaceBlockRecs = BlockRecs;
+  S.PlaceBlocks = Blocks;
+  S.PlaceSourceSeq = SequenceNo;
+  S.PlaceTexts = Pool;
+  std::int32_t lead = 0;
+  for (std::int32_t i = 1; i <= Elements.Count(); ++i) {
+    const TCadRec& r = Elements[i];
+    if (!Copyable(r, DrawData)) continue;
+    TCadRec& c = S.PlaceRecs.Append(r);
+    c.Attr.SrcIndex = i;
+    if (Main.SubMode == DimensionSubMode && r.Attr.GeAttr1 == DimensionLeadRole) lead = S.PlaceRecs.Count();
+  }
+  CopyPictureEntries(Pictures, S.PlacePics);
+  const std::int32_t area = S.PlaceRecs.Count() > 0 ? S.PlaceRecs[1].Attr.ParentNo : 0;
+  if (StoreInClipboard) {
+    S.ClipSourceId = Identity;
+    S.ClipBaseX = SelFrame.BaseX;
+    S.ClipBaseY = SelFrame.BaseY;
+    S.ClipAreas.assign(2, TCadCutArea{});
+    S.ClipAreas[0] = AreaAt(Areas, area);
+    S.ClipRecs = S.PlaceRecs;
+    // Copies of drawing-frame lines and title-block texts are ordinary elements.
+    for (TCadRec& r : S.ClipRecs) {
+      const std::uint8_t role = r.Attr.GeAttr1;
+      if (role == 10 || (role >= 11 && role <= 60 && r.Kind == CadKind::Text)) r.Attr.GeAttr1 = 0;
+    }
+    S.ClipBlockRecs = S.PlaceBlockRecs;
+    S.ClipTexts = S.PlaceTexts;
+    CopyPictureEntries(S.PlacePics, S.ClipPics);
+    S.ClipMaxId = 0;
+    S.ClipMaxGroup = 0;
+    for (const TAry_CadRec* recs : {&S.ClipRecs, &S.ClipBlockRecs})
+      for (const TCadRec& r : *recs) {
+        S.ClipMaxId = std::max<std::int32_t>(S.ClipMaxId, static_cast<std::int32_t>(r.Handle));
+        S.ClipMaxGroup = std::max(S.ClipMaxGroup, r.Attr.Group);
+      }
+    S.ClipBlocks = S.PlaceBlocks;
+    S.ClipEnv.Assign(&DrawData);
+    if (S.ClipRecs.Count() > 0) PutClipboardPicture();
+  }
+  if (IncludeWork)
+    for (const TCadRec& r : Main.CommandMarks.Working.Recs)
+      if (r.Attr.Tag != 0) S.PlaceRecs.Append(r).Attr.SrcIndex = 0;
+  S.PlaceBaseX = Main.SelCenterX;
+  S.PlaceBaseY = Main.SelCenterY;
+  S.PlaceAreas.resize(std::max<std::size_t>(S.PlaceAreas.size(), 1));
+  S.PlaceAreas[0] = AreaAt(Areas, area);
+  if (area != 0) {
+    S.PlaceAreas[0].Scale = 1.0;
+    S.PlaceAreas[0].ScaleDen = 1;
+  }
+  WriteArea = area >= 0 && std::size_t(area) < Areas.size() ? area : 0;
+  if (lead > 1) std::swap(S.PlaceRecs[1], S.PlaceRecs[lead]);
+  return true;
+}
+
+void TFCadMDI::PutClipboardPicture() {
+  const TClipSets& S = Main.ClipSets;
+  TDrawCadSource src;
+  src.Pictures = &S.ClipPics;
+  src.BlockRecs = &S.ClipBlockRecs;
+  src.Pool = &S.ClipTexts;
+  src.Blocks = &S.ClipBlocks;
+  src.Areas = &Areas;
+  src.DrawData = &DrawData;
+  src.AreaPolys = &AreaPolys;
+  // The extents are measured in the drawing area's view (text sizes need one); every
+  // clipboard record was copied selected.
+  if (!DrawArea) return;
+  const TRect2D e = SelectionExtents(*DrawArea, S.ClipRecs, S.ClipRecs.Count(), Areas, S.ClipTexts);
+  if (e.MinX > e.MaxX || e.MinY > e.MaxY) return;
+  const TSelectionPicture pic = DrawSelectionPicture(S.ClipRecs, src, e, ScreenMmPerPixel());
+  if (pic.TooLarge) ClearClipboard();
+  else SetClipboardPicture(pic.Svg, pic.Png);
+}
+
+bool TFCadMDI::DeleteSelection() {
+  const std::int32_t before = Elements.Count();
+  Elements.RemoveIf([&](const TCadRec& r) { return Copyable(r, DrawData); });
+  if (Elements.Count() == before) return false;
+  InvalidateElementIndex();
+  return true;
+}
+
+QImage TFCadMDI::DrawingViewImage() {
+  if (!DrawArea || DrawArea->width() <= 0 || DrawArea->height() <= 0) return QImage();
+  QImage image(DrawArea->width(), DrawArea->height(), QImage::Format_RGB32);
+  TCanvas canvas(&image);
+  canvas.SetPenMode(pmCopy);
+  canvas.FillRect(TCanvasRect{0, 0, image.width(), image.height()}, BackgroundColour());
+  TPlainPaintBoxView view(canvas, DrawArea->Scale(), DrawArea->GetWorld(0), DrawArea->GetWorld(3));
+  TDrawingPaintData data;
+  data.Elements = &Elements;
+  data.Areas = &Areas;
+  data.AreaPolys = &AreaPolys;
+  data.Blocks = &Blocks;
+  data.BlockRecs = &BlockRecs;
+  data.Hatchings = &Hatchings;
+  data.Pictures = &Pictures;
+  data.Pool = &Pool;
+  data.DrawData = &DrawData;
+  data.Paper = &Paper;
+  data.WriteArea = WriteArea;
+  NotePaintOutcome(PaintDrawing(view, data));
+  return image;
+}

@@ -1,0 +1,99 @@
+// Every control the command code reaches by name exists where it looks for it, and a
+// name that no form created stops the program, naming the form and the control.
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "app/app_test_env.h"
+#include "app/commands/cad_sub.h"
+#include "app/panels/line_panels.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/panels/sub_panel_table.h"
+
+namespace {
+
+using TNamedControl = std::pair<int, std::string>;
+
+// The (form, name) pairs the sources of the command code spell out: direct lookups and
+// the panel views of the show routines with the names they show, enable or index.
+std::set<TNamedControl> NamesInSources() {
+  std::set<TNamedControl> found;
+  const QRegularExpression direct(QStringLiteral(R"re(PanelControl\(\s*(\d+)\s*,\s*"(\w+)"(?!\s*\+))re"));
+  const QRegularExpression view(QStringLiteral(R"re(\b(\w+)\(\*this,\s*(\d+)\))re"));
+  const QRegularExpression quoted(QStringLiteral(R"re("(\w+)")re"));
+  QDirIterator it(QStringLiteral(KV_TEST_DATA "/../../app"), {QStringLiteral("*.cpp")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile f(it.next());
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(f.readAll());
+    for (auto m = direct.globalMatch(text); m.hasNext();) {
+      const auto hit = m.next();
+      found.emplace(hit.captured(1).toInt(), hit.captured(2).toStdString());
+    }
+    if (!text.contains(QStringLiteral("TPanelView"))) continue;
+    std::map<QString, int> forms;  // view variable -> form (one meaning per file)
+    for (auto m = view.globalMatch(text); m.hasNext();) {
+      const auto hit = m.next();
+      forms[hit.captured(1)] = hit.captured(2).toInt();
+    }
+    for (const auto& [var, form] : forms) {
+      const QRegularExpression use(QStringLiteral(R"re(\b%1(?:\.(?:Show|Enable)\(\{([^}]*)\}|\.ShowAt\(("\w+")|\[("\w+")\]))re")
+                                       .arg(var));
+      for (auto m = use.globalMatch(text); m.hasNext();) {
+        const auto hit = m.next();
+        const QString names = hit.captured(1) + hit.captured(2) + hit.captured(3);
+        for (auto q = quoted.globalMatch(names); q.hasNext();) found.emplace(form, q.next().captured(1).toStdString());
+      }
+    }
+  }
+  return found;
+}
+
+class PanelNamesTest : public kvtest::TAppTest {
+protected:
+  void SetUp() override {
+    TAppTest::SetUp();
+    RegisterLinePanels();
+    Start();
+    Sub = Main->CadSub;
+    ASSERT_NE(Sub, nullptr);
+  }
+  void TearDown() override {
+    for (int n = 1; n <= SubPanelLast; ++n) RegisterSubPanelFactory(n, nullptr);
+    TAppTest::TearDown();
+  }
+  TFCadSub* Sub = nullptr;
+};
+
+TEST_F(PanelNamesTest, EveryNameTheCommandCodeAsksForIsFound) {
+  const std::set<TNamedControl> names = NamesInSources();
+  ASSERT_GT(names.size(), 200u);  // the scan reads the sources
+  for (const auto& [form, name] : names) {
+    SCOPED_TRACE(std::to_string(form) + " " + name);
+    if (form == 0) {
+      EXPECT_NE(Sub->FindPanelControl(0, name), nullptr);
+      continue;
+    }
+    const TSubPanelInfo* info = SubPanelInfo(form);
+    ASSERT_NE(info, nullptr);
+    bool listed = false;
+    for (const char* c : info->Controls) listed = listed || name == c;
+    EXPECT_TRUE(listed) << "not in the row of " << info->ClassName;
+    // The forms the program builds hold it.
+    if (TFCadSubPanel* panel = Sub->EnsureSubPanel(form)) EXPECT_NE(panel->Find(name), nullptr);
+  }
+}
+
+TEST_F(PanelNamesTest, ANameNoFormCreatedStopsTheProgramNamingFormAndControl) {
+  ASSERT_NE(Sub->EnsureSubPanel(2), nullptr);
+  EXPECT_NE(Sub->PanelControl(2, "GE_CB_SnapAng"), nullptr);
+  EXPECT_EQ(Sub->PanelControl(9, "EB_Div"), nullptr);  // that form is not created
+  EXPECT_DEATH(Sub->PanelControl(2, "GE_CB_NoSuch"), "GE_CB_NoSuch.*TFCadSubS02");
+  EXPECT_DEATH(Sub->PanelControl(0, "SI_NoSuch"), "SI_NoSuch.*command host");
+}
+
+}  // namespace

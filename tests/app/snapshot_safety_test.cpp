@@ -1,0 +1,366 @@
+// No edit is lost: the undo snapshots live on a disk a reboot keeps, stay within their
+// budget, survive a full disk, a kill and the end signals, and are always offered back.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTabBar>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
+#include "app/app_test_env.h"
+#include "app/window/snapshot_tag_lock.h"
+#include "components/controls/shine_speed_button.h"
+#include "model/environment/main_settings.h"
+#include "platform/codepage.h"
+#include "platform/file_error_text.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/termination_signals.h"
+
+using kvtest::TAppTest;
+
+namespace {
+std::vector<std::uint8_t> SnapshotBytes(int Lines, const std::string& Name, const std::string& Title) {
+  TSnapshotDrawing d;
+  d.DrawingName = Name;
+  for (int i = 0; i < Lines; ++i) {
+    TCadRec& r = d.Elements.Append();
+    r.Kind = 1;
+    r.Handle = 100 + i;
+  }
+  d.Title = Title;
+  TMemoryStream s;
+  WriteUndoSnapshot(s, d);
+  return s.Bytes();
+}
+
+void AddLines(TFCadMDI& W, int Count) {
+  for (int i = 0; i < Count; ++i) {
+    TCadRec& r = W.Elements.Append();
+    r.Kind = 1;
+    r.X2 = 10 + i;
+  }
+}
+
+// The bytes of the snapshot files of one tag in Folder.
+std::int64_t SnapshotBytesOnDisk(const std::string& Folder, std::int32_t Tag) {
+  std::int64_t total = 0;
+  for (const std::string& f : FindMatchingFiles(Folder + "~Kivad" + std::to_string(Tag) + "_*.TMP", true))
+    total += FileSizeOf(f);
+  return total;
+}
+
+// A small tmpfs of its own, where the test may mount one (as root).
+class TSmallDisk {
+public:
+  TSmallDisk(const std::string& Os, const char* Size) : Path(Os) {
+    QDir().mkpath(QString::fromStdString(Os));
+    const std::string options = std::string("size=") + Size + ",mode=0700";
+    Mounted = ::mount("tmpfs", Os.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+  }
+  ~TSmallDisk() {
+    if (Mounted) ::umount2(Path.c_str(), MNT_DETACH);
+  }
+  std::string Path;
+  bool Mounted = false;
+};
+
+// Takes the file-access override capabilities out of the effective set while it lives,
+// so that a test running as root meets permissions as a user does.
+class TNoAccessOverride {
+public:
+  TNoAccessOverride() {
+    Header.version = _LINUX_CAPABILITY_VERSION_3;
+    Header.pid = 0;
+    if (::syscall(SYS_capget, &Header, Saved) != 0) return;
+    __user_cap_data_struct reduced[2] = {Saved[0], Saved[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    Reduced = ::syscall(SYS_capset, &Header, reduced) == 0;
+  }
+  ~TNoAccessOverride() {
+    if (Reduced) ::syscall(SYS_capset, &Header, Saved);
+  }
+
+private:
+  __user_cap_header_struct Header{};
+  __user_cap_data_struct Saved[2]{};
+  bool Reduced = false;
+};
+
+// The environment for a second process of the tests: no sharding of this run's.
+QProcessEnvironment ChildEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+  env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+  return env;
+}
+
+bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 60000) {
+  QElapsedTimer t;
+  t.start();
+  while (!Done() && t.elapsed() < TimeoutMs) ProcessEventsFor(20);
+  return Done();
+}
+
+constexpr const char* ChildWork = "KV_CHILD_WORK";
+constexpr const char* ChildRuntime = "KV_CHILD_RUNTIME";
+constexpr const char* ChildReady = "KV_CHILD_READY";
+}  // namespace
+
+class SnapshotSafetyTest : public TAppTest {
+protected:
+  void Put(std::int32_t Tag, std::int32_t Slot, const std::vector<std::uint8_t>& Bytes, std::int64_t AgeMs) {
+    const std::string f = SnapshotFileName(TempDir, Tag, Slot);
+    ASSERT_TRUE(WriteFileBytes(f, Bytes.data(), Bytes.size()));
+    SetFileModifiedTime(f, QDateTime::currentMSecsSinceEpoch() - AgeMs);
+  }
+};
+
+// The work folder is disk-backed and private; the setting still names another; the
+// locks stay in the runtime folder.
+TEST_F(SnapshotSafetyTest, TheWorkFolderIsOnDiskAndTheLocksInTheRuntimeFolder) {
+  const std::string state = Env.Folder().Path("state") + "\\ZOQ\\Kivado\\";
+  EXPECT_EQ(TempDir, state);
+  struct stat st {};
+  ASSERT_EQ(::stat(ProgramPathToOsPath(state).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  EXPECT_TRUE(FileExists(SnapshotFileName(state, w->WindowNo, 0)));
+  EXPECT_EQ(PrivateTempDir(), OsPathToProgramPath(Runtime.Os() + "/kivado") + "\\");
+  QStringList locks = QDir(QString::fromStdString(Runtime.Os() + "/kivado")).entryList({QStringLiteral("~Kivad*.lock")});
+  EXPECT_EQ(locks.size(), 1);
+  EXPECT_TRUE(QDir(QString::fromStdString(ProgramPathToOsPath(state))).entryList({QStringLiteral("*.lock")}).isEmpty());
+
+  // "テンポラリパス" with the automatic folder off.
+  TIniFile ini(Files.Path("Kivado.ini"));
+  ini.WriteBool("デ－タパス", "自動テンポラリ", false);
+  ini.WriteString("デ－タパス", "テンポラリパス", Files.Path("own"));
+  ASSERT_TRUE(ForceDirectories(Files.Path("own")));
+  ReadIniDataPaths(ini);
+  EXPECT_EQ(TempDir, Files.Path("own") + "\\");
+}
+
+// A full work folder: the edit stays, one clear message, undo keeps what it has.
+TEST_F(SnapshotSafetyTest, AFullWorkFolderKeepsTheEditAndSaysSoOnce) {
+  TSmallDisk disk(Files.Os("full"), "40k");
+  if (!disk.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  TempDir = Files.Path("full") + "\\";
+  Start();  // the first generation (about 24 KB) still fits
+  TFCadMDI* w = Windows().at(0);
+  ASSERT_TRUE(FileExists(w->SnapshotFile(0)));
+  ASSERT_TRUE(ShownMessageBoxes().empty());
+  for (int edit = 1; edit <= 3; ++edit) {
+    AddLines(*w, 5);
+    w->OpeUndo.Save();  // the window's change: two copies of the drawing do not fit
+    EXPECT_EQ(w->Elements.Count(), 5 * edit);
+  }
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "作業フォルダの空き容量が不足しているため、元に戻す情報を保存できません");
+  EXPECT_TRUE(Main->SB_Undo->isEnabled());
+  EXPECT_EQ(QDir(QString::fromStdString(Files.Os("full"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  // Undo returns to the last generation written, and the program goes on.
+  Main->SB_UndoClick();
+  EXPECT_EQ(w->Elements.Count(), 0);
+  EXPECT_FALSE(w->OpeUndo.CanRedo());
+  EXPECT_FALSE(w->OpeUndo.CanUndo());
+  EXPECT_EQ(w->UndoGeneration, w->SlotGeneration[0]);
+  AddLines(*w, 1);
+  w->OpeUndo.Save();
+  EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+}
+
+// Another write failure names its cause; the slot file is as it was.
+TEST_F(SnapshotSafetyTest, AnotherWriteFailureNamesItsCause) {
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  ASSERT_EQ(::chmod(ProgramPathToOsPath(TempDir).c_str(), 0500), 0);
+  TNoAccessOverride asUser;
+  AddLines(*w, 1);
+  w->OpeUndo.Save();
+  ::chmod(ProgramPathToOsPath(TempDir).c_str(), 0700);
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "作業フォルダに元に戻す情報を保存できません\r\n" + FileErrorText(EACCES));
+  EXPECT_EQ(w->Elements.Count(), 1);
+}
+
+// The budget: the files of one drawing never pass it; the oldest undo steps go, and the
+// newest still load.
+TEST_F(SnapshotSafetyTest, ADrawingsSnapshotsStayWithinTheBudget) {
+  UndoBudgetMB = 2;
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  AddLines(*w, 2000);  // about half a megabyte a snapshot
+  std::int64_t most = 0;
+  for (int edit = 0; edit < 200; ++edit) {
+    AddLines(*w, 1);
+    w->OpeUndo.Save();
+    most = std::max(most, SnapshotBytesOnDisk(TempDir, w->WindowNo));
+  }
+  EXPECT_LE(most, 2 << 20);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  const std::int32_t steps = w->OpeUndo.UndoSteps();
+  EXPECT_GE(steps, 2);
+  EXPECT_LT(steps, 8);
+  const std::int32_t count = w->Elements.Count();
+  for (std::int32_t i = 1; i <= steps; ++i) {
+    Main->SB_UndoClick();
+    EXPECT_EQ(w->Elements.Count(), count - i);
+  }
+  EXPECT_FALSE(w->OpeUndo.CanUndo());
+  Main->SB_RedoClick();
+  EXPECT_EQ(w->Elements.Count(), count - steps + 1);
+}
+
+// Files on the command line wait for the question about an earlier run's drawings, and
+// take none of their numbers.
+TEST_F(SnapshotSafetyTest, GivenFilesStillMeetTheRecoveryQuestion) {
+  Put(1, 0, SnapshotBytes(1, "", "一"), 60000);
+  Put(1, 1, SnapshotBytes(4, "", "二"), 1000);
+  const std::string a = WriteDrawing("a.kvd", 2);
+  PushQueuedMessageBoxAnswer(mrYes);
+  Start({a});
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "前回起動時に正常に終了されなかったデータを\r\n復旧しますか？");
+  ASSERT_EQ(Windows().size(), 2u);
+  TFCadMDI* recovered = Windows()[0];
+  TFCadMDI* opened = Windows()[1];
+  EXPECT_EQ(recovered->WindowNo, 1);
+  EXPECT_EQ(recovered->Elements.Count(), 4);
+  EXPECT_EQ(recovered->Title, "二");
+  EXPECT_EQ(opened->DrawingName, a);
+  EXPECT_NE(opened->WindowNo, 1);
+}
+
+// Before the question, no new window writes into an orphan's files.
+TEST_F(SnapshotSafetyTest, ANewWindowPassesOverAnOrphansNumber) {
+  Put(1, 0, SnapshotBytes(1, "", ""), 60000);
+  Put(1, 1, SnapshotBytes(3, "", ""), 1000);
+  std::vector<std::uint8_t> before;
+  ASSERT_TRUE(ReadFileBytes(SnapshotFileName(TempDir, 1, 0), before));
+  Main->show();
+  TFCadMDI* w = NewWindow();
+  EXPECT_EQ(w->WindowNo, 2);
+  EXPECT_EQ(w->Caption(), "新しい図面2");
+  std::vector<std::uint8_t> after;
+  ASSERT_TRUE(ReadFileBytes(SnapshotFileName(TempDir, 1, 0), after));
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(SnapshotSafetyTest, ARecoveredDrawingsTabAndTitleNameTheSameDrawing) {
+  const std::string name = "C:\\図面\\平面図.kvd";
+  Put(2, 0, SnapshotBytes(1, name, ""), 60000);
+  Put(2, 1, SnapshotBytes(2, name, ""), 1000);
+  PushQueuedMessageBoxAnswer(mrYes);
+  Start();
+  ASSERT_EQ(Windows().size(), 1u);
+  TFCadMDI* w = Windows()[0];
+  EXPECT_EQ(w->Caption(), name);
+  ASSERT_GE(w->TC_MdiName->currentIndex(), 0);
+  EXPECT_EQ(QStringToSjis(w->TC_MdiName->tabText(w->TC_MdiName->currentIndex())), "平面図.kvd");
+  for (int i = 0; i < w->TC_MdiName->count(); ++i)
+    EXPECT_NE(QStringToSjis(w->TC_MdiName->tabText(i)), "新しい図面1");
+}
+
+// The end signals: every window closes without a question, the snapshot files stay for
+// recovery and the locks go.
+TEST_F(SnapshotSafetyTest, EndingOnASignalAsksNothingAndKeepsTheSnapshots) {
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  const std::int32_t tag = w->WindowNo;
+  AddLines(*w, 3);
+  w->OpeUndo.Save();
+  ASSERT_TRUE(w->IsModified());
+  {
+    TTerminationSignals handlers([this](int) { Main->EndWithoutQuestions(); });
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(WaitFor([this] { return !Main->isVisible(); }));
+  }
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  Main.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(FileExists(SnapshotFileName(TempDir, tag, 0)));
+  EXPECT_TRUE(FileExists(SnapshotFileName(TempDir, tag, 1)));
+  EXPECT_TRUE(LockSnapshotTag(TempDir, tag));  // nobody holds it any more
+}
+
+// The child half of the next test: edits a drawing, says so, and waits to be killed.
+TEST_F(SnapshotSafetyTest, ChildEditsAndWaitsToBeKilled) {
+  const char* work = std::getenv(ChildWork);
+  if (work == nullptr) GTEST_SKIP() << "runs as the second process of KilledEditsComeBackAfterAReboot";
+  setenv("XDG_RUNTIME_DIR", std::getenv(ChildRuntime), 1);
+  TempDir = OsPathToProgramPath(work);
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  w->Title = "再起動後";
+  for (int edit = 0; edit < 3; ++edit) {
+    AddLines(*w, 1);
+    w->OpeUndo.Save();
+  }
+  QFile ready(QString::fromLocal8Bit(std::getenv(ChildReady)));
+  ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+  ready.close();
+  for (;;) ProcessEventsFor(100);
+}
+
+// kill -9, then a reboot (the runtime folder is emptied): the next start offers the
+// drawing and brings it back.
+TEST_F(SnapshotSafetyTest, KilledEditsComeBackAfterAReboot) {
+  QProcess child;
+  QProcessEnvironment env = ChildEnvironment();
+  env.insert(QString::fromLatin1(ChildWork), QString::fromStdString(ProgramPathToOsPath(TempDir)));
+  env.insert(QString::fromLatin1(ChildRuntime), QString::fromStdString(Runtime.Os()));
+  env.insert(QString::fromLatin1(ChildReady), QString::fromStdString(Files.Os("ready")));
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=SnapshotSafetyTest.ChildEditsAndWaitsToBeKilled")});
+  ASSERT_TRUE(child.waitForStarted());
+  ASSERT_TRUE(WaitFor([&] { return Files.Exists("ready") || child.state() == QProcess::NotRunning; }, 120000));
+  ASSERT_TRUE(Files.Exists("ready")) << child.readAllStandardOutput().toStdString();
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished());
+  QDir(QString::fromStdString(Runtime.Os())).removeRecursively();
+  QDir().mkpath(QString::fromStdString(Runtime.Os()));
+  ::chmod(Runtime.Os().c_str(), 0700);
+
+  PushQueuedMessageBoxAnswer(mrYes);
+  Start();
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  ASSERT_EQ(Windows().size(), 1u);
+  TFCadMDI* w = Windows()[0];
+  EXPECT_EQ(w->Elements.Count(), 3);
+  EXPECT_EQ(w->Title, "再起動後");
+}
+
+// Open messages say what happened, and a failed open leaves the untouched window as it was.
+TEST_F(SnapshotSafetyTest, OpenMessagesNameTheAccessErrorAndTheEmptyFile) {
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  const std::string locked = WriteDrawing("locked.kvd", 2);
+  ASSERT_EQ(::chmod(ProgramPathToOsPath(locked).c_str(), 0), 0);
+  Files.Put("empty.dxf", "");
+  const std::string empty = Files.Path("empty.dxf");
+  const std::int32_t patterns = w->DrawData.LinePatCount;
+  {
+    TNoAccessOverride asUser;
+    Main->FileToOpen = locked;
+    Main->SB_OpenClick();
+  }
+  Main->FileToOpen = empty;
+  Main->SB_OpenClick();
+  ASSERT_EQ(ShownMessageBoxes().size(), 2u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "ファイルを開けません: " + locked + "\r\n" + FileErrorText(EACCES));
+  EXPECT_EQ(ShownMessageBoxes()[1].Request.Text, "データ形式が正しくないため、読込を中止します");
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0], w);
+  EXPECT_EQ(w->Caption(), "新しい図面1");
+  EXPECT_TRUE(w->DrawingName.empty());
+  EXPECT_EQ(w->DrawData.LinePatCount, patterns);
+  EXPECT_FALSE(w->OpeUndo.CanUndo());
+}
