@@ -255,6 +255,10 @@ TEST_F(NavigationTest, OverviewWheelZoomsByItsOwnSteps) {
   TQPaintBox* over = Main->pntOver;
   const QPoint at(50, 40);
   for (bool up : {true, false}) {
+    // The overview fits itself to the drawing on queued events (show, resize, the
+    // drawing's followers); they run first, so none lands between the scale and the wheel.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     over->SetScale(2.0);
     Move(over, at);
     const double wx = over->MouseWorldX, wy = over->MouseWorldY;
