@@ -32,6 +32,15 @@ function(kv_add_loadable_library name folder)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--as-needed)
 endfunction()
 
+# In the test build the test and benchmark sources are compiled without optimising:
+# they are about half of what the build compiles and spend their run time in the
+# libraries, which keep their own level. Release builds are left alone.
+function(kv_compile_test_sources_unoptimised target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # One GoogleTest executable per tested folder (tests/<folder>/*.cpp).
 function(kv_add_test_folder folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -40,6 +49,7 @@ function(kv_add_test_folder folder)
   endif()
   string(REPLACE "/" "_" exe "test_${folder}")
   add_executable(${exe} ${srcs})
+  kv_compile_test_sources_unoptimised(${exe})
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE kv_test_support ${ARGN} GTest::gtest GTest::gmock)
   target_compile_definitions(${exe} PRIVATE

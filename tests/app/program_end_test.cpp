@@ -20,12 +20,6 @@ QProcessEnvironment ProgramEnvironment() {
   return env;
 }
 
-bool WaitUntil(const std::function<bool()>& Done, int TimeoutMs = 60000) {
-  QElapsedTimer t;
-  t.start();
-  while (!Done() && t.elapsed() < TimeoutMs) ProcessEventsFor(20);
-  return Done();
-}
 }  // namespace
 
 class ProgramEndTest : public TAppTest {};
@@ -41,7 +35,7 @@ TEST_F(ProgramEndTest, TermAndHupEndItCleanlyAndKeepTheSnapshots) {
     program.setProcessEnvironment(ProgramEnvironment());
     program.start(QStringLiteral(KV_KIVADO_EXE), {});
     ASSERT_TRUE(program.waitForStarted());
-    ASSERT_TRUE(WaitUntil([&] { return (QFile::exists(socket) && FileExists(snapshot)) || program.state() != QProcess::Running; }));
+    ASSERT_TRUE(WaitUntil([&] { return (QFile::exists(socket) && FileExists(snapshot)) || program.state() != QProcess::Running; }, 60000));
     ASSERT_EQ(program.state(), QProcess::Running);
     ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
     ASSERT_TRUE(program.waitForFinished(60000));

@@ -84,7 +84,9 @@ TEST_F(PanelNamesTest, EveryNameTheCommandCodeAsksForIsFound) {
     for (const char* c : info->Controls) listed = listed || name == c;
     EXPECT_TRUE(listed) << "not in the row of " << info->ClassName;
     // The forms the program builds hold it.
-    if (TFCadSubPanel* panel = Sub->EnsureSubPanel(form)) EXPECT_NE(panel->Find(name), nullptr);
+    if (TFCadSubPanel* panel = Sub->EnsureSubPanel(form)) {
+      EXPECT_NE(panel->Find(name), nullptr);
+    }
   }
 }
 

@@ -203,7 +203,9 @@ TEST(CircleFillOutlineTest, KeptStepsRunsNeverTurnBack) {
     const TFillOutlineSteps& steps = FillOutlineSteps(sa, ea);
     for (const auto* axis : {&steps.CosRuns, &steps.SinRuns}) {
       const double* v = axis == &steps.CosRuns ? steps.Cos : steps.Sin;
-      if (round % 3 == 0) ASSERT_GT(axis->Count, 0) << "a whole turn turns back twice at most";
+      if (round % 3 == 0) {
+        ASSERT_GT(axis->Count, 0) << "a whole turn turns back twice at most";
+      }
       if (axis->Count == 0) continue;
       ASSERT_EQ(axis->Turn[0], 0);
       ASSERT_EQ(axis->Turn[axis->Count], FillOutlineCount - 1);

@@ -89,7 +89,9 @@ TEST_F(JwwCheckTest, AFailureWhileReadingIsShownWhenAsked) {
     EXPECT_EQ(failed, 1);
     const auto& shown = ShownMessageBoxes();
     ASSERT_EQ(shown.size(), show ? 1u : 0u);
-    if (show) EXPECT_NE(shown[0].Request.Text.find(JwwTruncatedMessage), std::string::npos);
+    if (show) {
+      EXPECT_NE(shown[0].Request.Text.find(JwwTruncatedMessage), std::string::npos);
+    }
   }
 }
 

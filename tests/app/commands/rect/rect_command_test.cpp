@@ -229,7 +229,9 @@ TEST(RegularPolygon, VerticesOfTheThreeModes) {
       EXPECT_NEAR(v[i].Y, c.Want[i].Y, 1e-9) << c.Mode << c.AtSide << " vertex " << i;
     }
     EXPECT_EQ(v[4].X, v[0].X);
-    if (c.Mode == 2) EXPECT_NEAR(g.Radius, r2, 1e-12);
+    if (c.Mode == 2) {
+      EXPECT_NEAR(g.Radius, r2, 1e-12);
+    }
   }
 }
 
