@@ -92,3 +92,13 @@ bool ExecCompassDialog(double& Angle, double& Diameter, std::uint8_t& Kind) {
   dialog->GetCompassData(Kind, Diameter, Angle);
   return true;
 }
+
+bool ExecInFileDialog(TFCadMDI* Drawing) {
+  if (Drawing == nullptr) return false;
+  auto dialog = Make(ParamDialogFactories().InFile, "外部参照ファイル管理");
+  if (!dialog) return false;
+  dialog->SetDrawing(Drawing);
+  if (dialog->ShowModal() != mrDialogOk || !dialog->Changed()) return false;
+  Drawing->OpeUndo.Save();
+  return true;
+}

@@ -14,6 +14,7 @@
 #include "model/environment/draw_data.h"
 #include "model/records/cad_arrays.h"
 
+class TFCadMDI;
 class TQPaintBox;
 class TStrPool;
 struct TSunpoDTL;  // the dimension detail record of the dimension commands
@@ -83,6 +84,14 @@ public:
   virtual void GetCompassData(std::uint8_t& Kind, double& Diameter, double& Angle) = 0;
 };
 
+// "外部参照ファイル管理" on one drawing window; after OK, Changed tells whether a
+// reference's file or path mode was changed.
+class TInFileDialogContract : public TParamDialog {
+public:
+  virtual void SetDrawing(TFCadMDI* Drawing) = 0;
+  virtual bool Changed() const = 0;
+};
+
 // The factories the dialogs install ("グリッドピッチ調整", "要素情報", "回転",
 // "拡大・縮小", "移動", "寸法詳細", "方位記号"); a launcher without one opens nothing
 // and tells the user that the dialog is not there yet (DialogNotReadyMessage).
@@ -94,11 +103,14 @@ struct TParamDialogFactories {
   std::function<std::unique_ptr<TMoveDialogContract>()> Move;
   std::function<std::unique_ptr<TDimDetailDialogContract>()> DimDetail;
   std::function<std::unique_ptr<TCompassDialogContract>()> Compass;
+  std::function<std::unique_ptr<TInFileDialogContract>()> InFile;
 };
 TParamDialogFactories& ParamDialogFactories();
 std::string DialogNotReadyMessage(const std::string& Title);
 // Installs the factory of "寸法詳細" (the main window does at start).
 void InstallDimDetailDialog();
+// Installs the factory of "外部参照ファイル管理" (the main window does at start).
+void InstallInFileDialog();
 
 // The current drawing's grid; true on OK.
 bool ExecGridDialog();
@@ -110,3 +122,6 @@ int ExecScaleDialog(std::uint8_t& Mode, double& Ratio, double& XRatio, double& Y
 int ExecMoveDialog(double& DX, double& DY, double& Dist, double& Angle, std::int32_t& CopyCount);
 bool ExecDimDetailDialog(std::uint8_t Mode, std::int32_t Style, TDimDetailRec& DimRec);
 bool ExecCompassDialog(double& Angle, double& Diameter, std::uint8_t& Kind);
+// The reference manager on Drawing: true when OK changed a reference, which is then
+// recorded as one undo generation of the drawing (so the drawing counts as modified).
+bool ExecInFileDialog(TFCadMDI* Drawing);

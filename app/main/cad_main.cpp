@@ -393,6 +393,7 @@ void TFCadMain::FillOperationTables() {
   QoiNone.OnPaint = [this](TQopeItem&) { QoiNonePaint(); };
   // Slots 1..43 are the command host's: it fills them when the first showing creates it.
   InstallDimDetailDialog();
+  InstallInFileDialog();
   ExchangeFormPosIni(false);
 }
 
