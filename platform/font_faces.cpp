@@ -34,9 +34,18 @@ QString WithoutAt(const std::string& FaceName) {
   return name;
 }
 
+// Qt names a family that several foundries provide once per foundry ("Nimbus Roman
+// [urw]", "Nimbus Roman [UKWN]"); a drawing stores the bare family name, so the list
+// holds each family once under that name.
 QStringList InstalledFamilies() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return {};
-  return QFontDatabase::families();
+  QStringList families;
+  for (QString family : QFontDatabase::families()) {
+    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+    if (bracket > 0 && family.endsWith(QLatin1Char(']'))) family.truncate(bracket);
+    if (!families.contains(family, Qt::CaseInsensitive)) families.append(family);
+  }
+  return families;
 }
 
 }  // namespace
