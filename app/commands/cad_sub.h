@@ -157,7 +157,7 @@ public:
   std::vector<QPointer<TShineSpeedButton>> ReleasedModeButtons;
   void ShowCommandPanels(TQopeItem& Item);
   // Moves the lent controls of the command bars apart where they would overlap.
-  void SettleCommandBars();
+  void SettleCommandBars() override;
   void ApplyEditDecimals();
   void ShowFontControls(bool Visible);
   void FillCornerCounts();
@@ -176,7 +176,12 @@ public:
   // Key handlers of the host's edits: true when the key was swallowed.
   bool SI_Select2_CB_AngleKeyPress(char& Key);
   bool CB_IntKeyPress(QComboBox& Combo, char& Key);
-  std::string IntComboRemembered;  // the text Enter last took
+  // The key filter of the numeric fields (combos and edits): minus, point and digits
+  // pass, Enter keeps the text and hands the focus to the drawing, Esc puts the kept
+  // text back; a field with Tag 1 takes no point. True when the key was swallowed.
+  bool CB_NumKeyPress(QWidget& Field, char& Key) override;
+  // A numeric field got the focus: the edit shortcuts go to it and its text is kept.
+  void CB_Enter(QWidget& Field) override;
   void SI_Select2_EB_PosXEnter();
   void SI_Select2_EB_PosXExit();
   void SB_SelSnap_MovClick();
@@ -196,7 +201,7 @@ public:
   // --- Value histories ---
   // (PMH_Zz1, PMH_Zz2 and PMH_DotSize are the panel host's.)
   THisPopupMenu *PMH_Dist = nullptr, *PMH_KjnDist = nullptr, *PMH_SunDist = nullptr, *PMH_R = nullptr,
-                *PMH_Size = nullptr, *PMH_BR = nullptr, *PMH_Pos = nullptr, *PMH_Sun1 = nullptr,
+                *PMH_BR = nullptr, *PMH_Pos = nullptr, *PMH_Sun1 = nullptr,
                 *PMH_Sun2 = nullptr, *PMH_Haba = nullptr, *PMH_Offs = nullptr, *PMH_Hc_Pitch = nullptr,
                 *PMH_TextSize = nullptr, *PMH_Hc_YPitch = nullptr, *PMH_Hc_L = nullptr, *PMH_Kkd1 = nullptr,
                 *PMH_Kkd2 = nullptr, *PMH_Kkd3 = nullptr, *PMH_Stp1 = nullptr;

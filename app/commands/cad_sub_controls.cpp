@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "app/commands/cad_sub.h"
+#include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
 #include "components/combos/q_his_combo.h"
 #include "components/controls/radio_grid.h"
@@ -118,22 +119,10 @@ QWidget* TFCadSub::Control(const std::string& Name) const {
 }
 
 void TFCadSub::LoadButtonWallpaper() {
-  if (!ScreenSettings.ButtonWallpaperShown || !FileExists(ScreenSettings.ButtonWallpaperFile)) return;
-  constexpr std::int64_t MaxPictureBytes = 64ll * 1024 * 1024;
-  if (FileSizeOf(ScreenSettings.ButtonWallpaperFile) > MaxPictureBytes) return;
-  std::vector<std::uint8_t> bytes;
-  if (!ReadFileBytes(ScreenSettings.ButtonWallpaperFile, bytes)) return;
   QImage picture;
-  if (!picture.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return;
-  for (const char* name : {"Pnl_Sel_Snap", "GE_Pnl_PosXY", "GE_Pnl_Select", "SG_Ts", "SC_Offs_SG_Mode"}) {
-    auto* w = findChild<QWidget*>(QString::fromLatin1(name));
-    if (!w) continue;
-    QPalette p = w->palette();
-    p.setBrush(QPalette::Window, QBrush(picture));
-    p.setBrush(QPalette::Base, QBrush(picture));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-  }
+  if (!LoadButtonWallpaperPicture(picture)) return;
+  for (const char* name : {"Pnl_Sel_Snap", "GE_Pnl_PosXY", "GE_Pnl_Select", "SG_Ts", "SC_Offs_SG_Mode"})
+    SetWallpaper(findChild<QWidget*>(QString::fromLatin1(name)), picture);
 }
 
 void TFCadSub::MoveControlsIntoBars() {

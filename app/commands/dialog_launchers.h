@@ -111,6 +111,19 @@ std::string DialogNotReadyMessage(const std::string& Title);
 void InstallDimDetailDialog();
 // Installs the factory of "外部参照ファイル管理" (the main window does at start).
 void InstallInFileDialog();
+// Installs the factories of "回転", "拡大・縮小", "移動", "グリッドピッチ調整" and
+// "方位記号" (the main window does at start).
+void InstallParamDialogs();
+
+// The duplicate criteria of the duplicate-line removal: false on cancel, which leaves
+// them; otherwise they take the dialog's check boxes.
+bool ExecOverlapDialog(bool& ByLayer, bool& ByColor, bool& ByPen);
+// The origin of a drawing area typed in sheet millimetres: OriginX, OriginY are the
+// current origin the dialog shows for absolute entry. On OK (true) X and Y are the
+// typed values, absolute or relative to the current origin as Absolute says.
+bool ExecOriginDialog(double OriginX, double OriginY, double& X, double& Y, bool& Absolute);
+// The about box, shown modally.
+void ExecAboutDialog();
 
 // The current drawing's grid; true on OK.
 bool ExecGridDialog();

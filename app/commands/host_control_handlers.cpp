@@ -15,6 +15,7 @@
 
 namespace {
 constexpr char KeyBackspace = 8, KeyEnter = 13, KeyEsc = 27;
+constexpr std::size_t MaxSavedText = 255;  // the saved text's buffer
 
 void FocusDrawingArea(TFCadSub& Host) {
   if (Host.CurrentDrawing && Host.CurrentDrawing->DrawArea) Host.CurrentDrawing->DrawArea->setFocus();
@@ -50,15 +51,41 @@ bool TFCadSub::CB_IntKeyPress(QComboBox& Combo, char& Key) {
       std::int32_t n = 0;
       if (!TryStrToInt(ControlText(count), n) || n <= 0) SetControlText(count, "1");
     }
-    IntComboRemembered = QStringToSjis(Combo.currentText()).substr(0, 255);
+    NumEntrySaved = QStringToSjis(Combo.currentText()).substr(0, MaxSavedText);
     FocusDrawingArea(*this);
   } else if (Key == KeyEsc) {
-    Combo.setEditText(SjisToQString(IntComboRemembered));
+    Combo.setEditText(SjisToQString(NumEntrySaved));
   } else if (Key >= '0' && Key <= '9') {
     return false;
   }
   Key = 0;
   return true;
+}
+
+bool TFCadSub::CB_NumKeyPress(QWidget& Field, char& Key) {
+  switch (Key) {
+    case KeyBackspace: return false;
+    case KeyEnter:
+      NumEntrySaved = ControlText(&Field).substr(0, MaxSavedText);
+      FocusDrawingArea(*this);
+      break;
+    case KeyEsc: SetControlText(&Field, NumEntrySaved); break;
+    default: {
+      // The accepted set first: a refused character stays refused, the point passes
+      // only where the field takes decimals.
+      const bool accepted = Key == '-' || Key == '.' || (Key >= '0' && Key <= '9');
+      if (accepted && !(Key == '.' && TagOf(&Field) == 1)) return false;
+      break;
+    }
+  }
+  Key = 0;
+  return true;
+}
+
+void TFCadSub::CB_Enter(QWidget& Field) {
+  Main.SetEditShortCuts(false);
+  NumEntrySaved = ControlText(&Field).substr(0, MaxSavedText);
+  NumEntryMarker = 255;
 }
 
 void TFCadSub::SI_Select2_EB_PosXEnter() { Main.SetEditShortCuts(false); }

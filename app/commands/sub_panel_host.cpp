@@ -11,6 +11,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/panels/control_tags.h"
+#include "app/panels/numeric_entry.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/panels/sub_panel_table.h"
 #include "app/window/main_link.h"
@@ -222,6 +223,11 @@ void TFCadSub::BuildPanelHostControls() {
   }
   IndexHostControls();
   if (auto* angle = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_Angle"))) angle->setEditable(true);
+  if (auto* ratio = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_Ratio"))) {
+    ratio->setEditable(true);
+    ratio->setToolTip(SjisToQString("倍率"));
+    BindNumericField(*this, ratio);
+  }
   RelayKeys(PanelControl(0, "SI_Select2_EB_PosX"), [this](char& Key) { return SI_Select2_EB_PosXKeyPress(Key); });
   RelayKeys(PanelControl(0, "SI_Select2_EB_PosY"), [this](char& Key) { return SI_Select2_EB_PosXYKeyPress(Key); });
   RelayKeys(PanelControl(0, "SI_Select2_CB_Angle"), [this](char& Key) { return SI_Select2_CB_AngleKeyPress(Key); });

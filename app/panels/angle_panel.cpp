@@ -23,6 +23,7 @@ bool Shown(const QWidget* W) { return W && !W->isHidden(); }
 }  // namespace
 
 TFCadSubS02::TFCadSubS02(TPanelHost& Owner) : TFCadSubPanel(Owner, 2, "角度") {
+  WallpaperPanels = {"GE_Pnl_Angle"};
   QWidget* box = MakePanelBox(this, "GE_Pnl_Angle", 322);
   int x = 2;
   MakePanelLabel(box, "GE_LB_KkdFix01", "角度", x, 28);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/panels/distance_panel.h"
+#include "app/panels/numeric_entry.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_host.h"
 #include "app/panels/panel_values.h"
@@ -109,7 +110,11 @@ TFCadSubS11::TFCadSubS11(TPanelHost& Owner) : TFCadSubPanel(Owner, 11, "円弧")
   angleHistory->OnClick = [this](TShineSpeedButton& B) { Host.SB_PMH_KKd1Click(&B); };
   SG_ArcCom->OnRowChanged = [this](TRadioGrid&, int Row) { SG_ArcComRadioClick(Row); };
   Host.Main.WatchEditShortCuts(SI_Arc_EB_R);
-  Host.Main.WatchEditShortCuts(SI_Arc_CB_RAngle);
+  // The ratio takes the shared key filter; the tilt and the count keep their own keys
+  // and share the focus handling (the saved text Esc restores).
+  BindNumericField(Host, SI_Arc_CB_RRatio);
+  for (QWidget* own : std::initializer_list<QWidget*>{SI_Arc_CB_RAngle, SI_Arc_EB_AnyR})
+    BindNumericField(Host, own, [](char&) { return false; });
 }
 
 void TFCadSubS11::UpdateRadiusEdit() {

@@ -14,14 +14,15 @@
 #include "platform/virtual_keys.h"
 
 TFCadSubS01::TFCadSubS01(TPanelHost& Owner) : TFCadSubPanel(Owner, 1, "距離") {
-  QWidget* box = MakePanelBox(this, "GE_Pnl_Dist", 176);
+  WallpaperPanels = {"GE_Pnl_Dist"};
+  QWidget* box = MakePanelBox(this, "GE_Pnl_Dist", 184);
   int x = 2;
   MakePanelLabel(box, "GE_LB_DistFix01", "距離", x, 28);
   Switch = MakeSwitch(box, "SI_Line_SW_Dist", 113,
                       "スイッチオフ：移動距離をマウスでフリー指示\r\nスイッチオン：移動距離を数値入力", x);
   TRxCalcEdit* edit = MakeNumEdit(box, "SI_Line_EB_Dist", x, 70);
   TShineSpeedButton* history = MakeHistoryButton(box, "SB_PMH_Dist", x, 5);
-  MakePanelLabel(box, "GE_LB_DistFix", "mm", x, 20);
+  MakePanelLabel(box, "GE_LB_DistFix", "mm", x, 24);
   for (QWidget* w : box->findChildren<QWidget*>())
     if (w != Switch && w->objectName() != QStringLiteral("GE_LB_DistFix01")) w->setEnabled(false);
   SetEditEnabledLook(edit, false);

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLineEdit>
 
+#include "app/panels/numeric_entry.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_host.h"
 #include "app/panels/panel_values.h"
@@ -75,6 +76,7 @@ TFCadSubS13::TFCadSubS13(TPanelHost& Owner) : TFCadSubPanel(Owner, 13, "塗り")
   CHB_MakePolygon->OnClick = [this](TPictureCheckControl&) { CHB_MakePolygonClick(); };
   QObject::connect(CB_PolySu, &QComboBox::currentTextChanged, this, [this] { CB_PolySuChange(); });
   QObject::connect(CB_PolySu->lineEdit(), &QLineEdit::editingFinished, this, [this] { CB_PolySuExit(); });
+  BindNumericField(Host, CB_PolySu);
 }
 
 void TFCadSubS13::SG_PolyRadioClick(int Row) {

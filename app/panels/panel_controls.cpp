@@ -142,8 +142,9 @@ void SetEntryEnabled(TFCadSubPanel& Panel, std::initializer_list<const char*> Na
 
 void RelayPanelKeys(QWidget* Edit, std::function<bool(int VirtualKey)> Handler) {
   if (!Edit) return;
-  // An editable combo types into its line edit, which sees the keys first.
-  QWidget* target = Edit;
-  if (auto* combo = qobject_cast<QComboBox*>(Edit); combo && combo->lineEdit()) target = combo->lineEdit();
-  target->installEventFilter(new TPanelKeyRelay(target, std::move(Handler)));
+  // An editable combo takes the keys itself and hands them to its line edit directly,
+  // past any filter; keys sent to the line edit itself are relayed there.
+  Edit->installEventFilter(new TPanelKeyRelay(Edit, Handler));
+  if (auto* combo = qobject_cast<QComboBox*>(Edit); combo && combo->lineEdit())
+    combo->lineEdit()->installEventFilter(new TPanelKeyRelay(combo->lineEdit(), std::move(Handler)));
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class QObject;
@@ -18,7 +19,7 @@ class TMainLink;
 
 class TPanelHost {
 public:
-  explicit TPanelHost(TMainLink& MainWindow) : Main(MainWindow) {}
+  explicit TPanelHost(TMainLink& MainWindow);
   TPanelHost(const TPanelHost&) = delete;
   TPanelHost& operator=(const TPanelHost&) = delete;
 
@@ -42,6 +43,19 @@ public:
   double ArcSlant = 0.0, ArcRatio = 1.0;
   // The value histories of the point-entry rows and of the point size.
   THisPopupMenu *PMH_Zz1 = nullptr, *PMH_Zz2 = nullptr, *PMH_DotSize = nullptr;
+  // The rectangle sizes "W, H".
+  THisPopupMenu* PMH_Size = nullptr;
+
+  // The one text kept for all numeric fields (at most 255 bytes): the text a field had
+  // when it got the focus or last took Enter; Esc puts it back. The entry marker is
+  // 255 once a field got the focus.
+  std::string NumEntrySaved;
+  std::uint8_t NumEntryMarker = 0;
+  // The end-symbol form's choice, kept for the run so that a form made anew shows it:
+  // the kinds of both ends, the size texts and whether the ends go apart.
+  std::array<int, 2> EndSymbolKind{};
+  std::array<std::string, 2> EndSymbolSize{"3", "3"};
+  bool EndSymbolsApart = false;
 
   // The host as the parent widget of its panel forms.
   virtual QWidget& HostWidget() = 0;
@@ -50,11 +64,18 @@ public:
   // created. A name that no form created is a programming error and stops the program.
   virtual QWidget* PanelControl(int N, std::string_view Name) const = 0;
   virtual void ShowPrompt() = 0;
+  // Moves the controls shown in the command bars apart where they would overlap (after
+  // a panel showed one of its controls there).
+  virtual void SettleCommandBars() = 0;
 
   // --- Handlers the panels' controls forward to ---
   // Opens the popup the sender's Tag names at the cursor; the popup takes the Tag.
   virtual void SB_PMH_KKd1Click(QObject* Sender) = 0;
   virtual void SB_PMHDotSizeClick() = 0;
+  // The shared key filter and focus handler of the numeric fields; the filter returns
+  // true when it swallowed the key.
+  virtual bool CB_NumKeyPress(QWidget& Field, char& Key) = 0;
+  virtual void CB_Enter(QWidget& Field) = 0;
   virtual bool SI_Line_EB_DistKeyPress(char Key) = 0;
   // The fixed-distance switch was clicked: the rubber band goes, the next move redraws it.
   virtual void SI_Line_SW_DistClick() = 0;
@@ -77,6 +98,10 @@ public:
   // Commits the pending free polygon.
   virtual void PMK_OC_OkClick() = 0;
 
+  // False once the host's destruction began: a control that outlives the host by a
+  // moment (in a bar of the main window) asks before it calls it.
+  static bool Alive(const TPanelHost* Host);
+
 protected:
-  ~TPanelHost() = default;
+  ~TPanelHost();
 };

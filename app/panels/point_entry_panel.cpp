@@ -34,6 +34,7 @@ void FocusControl(QWidget* W) {
 }  // namespace
 
 TFCadSubS04::TFCadSubS04(TPanelHost& Owner) : TFCadSubPanel(Owner, 4, "端部形状") {
+  WallpaperPanels = {"GE_pnl_Zz1", "GE_pnl_Zz2"};
   for (const TRowNames* row : {&StartRow, &EndRow}) {
     const bool start = row == &StartRow;
     QWidget* box = MakePanelBox(this, row->Box, 300);

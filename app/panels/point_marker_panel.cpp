@@ -33,6 +33,7 @@ QFrame* MakeSeparator(QWidget* Parent, const char* Name, int& X) {
 }  // namespace
 
 TFCadSubS06::TFCadSubS06(TPanelHost& Owner) : TFCadSubPanel(Owner, 6, "点コマンドパレットコントロール用フォーム") {
+  WallpaperPanels = {"PnlCom_Dot"};
   QWidget* box = MakePanelBox(this, "PnlCom_Dot", 420);
   int x = 2;
   MakePanelLabel(box, "LB_Dot1", "マーカー形状", x, 70);

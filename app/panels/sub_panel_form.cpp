@@ -1,12 +1,18 @@
 #include "app/panels/sub_panel_form.h"
 
+#include <QApplication>
+#include <QImage>
+#include <limits>
+
 #include "app/panels/panel_host.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "components/controls/radio_grid.h"
 #include "components/controls/s_check_box.h"
 #include "components/controls/shine_speed_button.h"
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"
+#include "platform/file_system.h"
 
 TFCadSubPanel::TFCadSubPanel(TPanelHost& Owner, int No, const char* Caption) : QWidget(&Owner.HostWidget()), Number(No), Host(Owner) {
   setObjectName(QString::asprintf("FCadSubS%02d", No));
@@ -71,6 +77,33 @@ void TFCadSubPanel::ApplySkin() {
   for (const auto& entry : Controls)
     if (entry.second) all.push_back(entry.second);
   ApplyPanelSkinTo(all);
+  QImage picture;
+  LoadButtonWallpaperPicture(picture);
+  for (const char* name : WallpaperPanels) SetWallpaper(Find(name), picture);
+  for (QWidget* w : all)
+    if (dynamic_cast<TRadioGrid*>(w)) SetWallpaper(w, picture);
+}
+
+bool LoadButtonWallpaperPicture(QImage& Picture) {
+  Picture = QImage();
+  const std::string& file = ScreenSettings.ButtonWallpaperFile;
+  if (!ScreenSettings.ButtonWallpaperShown || file.empty() || !FileExists(file)) return false;
+  // A wallpaper is a small tile; a huge file is not read at all.
+  constexpr std::int64_t MaxPictureBytes = 64ll * 1024 * 1024;
+  if (FileSizeOf(file) > MaxPictureBytes) return false;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(file, bytes) || bytes.size() > std::size_t(std::numeric_limits<int>::max())) return false;
+  return Picture.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void SetWallpaper(QWidget* Control, const QImage& Picture) {
+  if (!Control) return;
+  QPalette p = Control->palette();
+  const QPalette standard = QApplication::palette(Control);
+  p.setBrush(QPalette::Window, Picture.isNull() ? standard.brush(QPalette::Window) : QBrush(Picture));
+  p.setBrush(QPalette::Base, Picture.isNull() ? standard.brush(QPalette::Base) : QBrush(Picture));
+  Control->setPalette(p);
+  Control->setAutoFillBackground(!Picture.isNull());
 }
 
 void ApplyPanelSkinTo(const std::vector<QWidget*>& Controls) {

@@ -51,6 +51,9 @@ public:
 
 protected:
   virtual void Setup() {}
+  // The container panels that take the button wallpaper (the radio grids of the form
+  // take it too).
+  std::vector<const char*> WallpaperPanels;
 
 private:
   void IndexControls();
@@ -60,3 +63,11 @@ private:
 // The common look applied to every control of a panel (also to controls already in
 // the bars).
 void ApplyPanelSkinTo(const std::vector<QWidget*>& Controls);
+
+class QImage;
+// The button wallpaper of the display settings: false (and Picture empty) when the
+// setting is off, the file is missing, too large or no picture.
+bool LoadButtonWallpaperPicture(QImage& Picture);
+// Picture as the tiled background of Control; an empty picture takes the background
+// away.
+void SetWallpaper(QWidget* Control, const QImage& Picture);

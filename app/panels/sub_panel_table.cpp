@@ -17,7 +17,7 @@ const std::vector<TSubPanelInfo>& Rows() {
        {"GE_pnl_Zz1", "GE_pnl_Zz2", "LB_Zz1", "EB_Zz1X", "EB_Zz1Y", "EB_Zz2X", "EB_Zz2Y", "SB_Pos", "SB_Zz1",
         "SB_Zz2", "SB_PMH_Zz1", "SB_PMH_Zz2"}},
       {6, "TFCadSubS06", "点コマンドパレットコントロール用フォーム", {"PnlCom_Dot", "CB_DotPtn", "EB_DotSize", "CB_DotAngle"}},
-      {7, "TFCadSubS07", "サイズ", {"GE_Pnl_SizeXY", "SI_Size_EB_X", "SI_Size_EB_Y", "SI_Rect_SW_Size", "SB_RectKiten"}},
+      {7, "TFCadSubS07", "サイズ", {"GE_Pnl_SizeXY", "SI_Size_EB_X", "SI_Size_EB_Y", "SI_Rect_SW_Size", "SB_RectKiten", "SB_PMH_SizeY"}},
       {8, "TFCadSubS08", "文字列",
        {"PnlCom_Text", "PnlCom_Text1", "PnlCom_Text2", "PnlCom_Text3", "PnlCom_Text4", "SC_Update_Ok",
         "SC_Update_CHB_Syu", "SC_Update_CHB_Pen", "SC_Update_CHB_Lay", "SC_Update_CHB_Haba", "SC_Update_CHB_Text",

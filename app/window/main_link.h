@@ -108,6 +108,8 @@ public:
   bool OverviewDragging = false;  // the overview's view frame is dragged with the left button
   // Fixed distance, fixed angle and angle step set by the command option panels.
   TInputConstraints InputConstraints;
+  // The working fixed length (distance or radius) under the name its panels give it.
+  double& FixedLength = InputConstraints.FixedDistance;
   std::uint8_t PendingStepMark = 0;
   std::int32_t TempElementCount = 0, TempCompanionCount = 0;
   // What a running command shows over the drawings (working records, print range).
@@ -120,6 +122,7 @@ public:
   std::uint8_t& OpeSubMode = SubMode;
   std::int8_t& SubModePreset = MenuPickCount;
   bool& FixedValueOn = FixedSizeSwitch;
+  bool& FixedLengthOn = FixedSizeSwitch;
   // What the distance, point-entry, point and line-input panels keep for the commands.
   double DefaultDistance = 0.0;  // the last distance typed
   double SavedDistance = 0.0;
@@ -152,6 +155,13 @@ public:
   // a constrained drag, the double line's core-to-outside distance and the curve being
   // entered with its two point counters.
   double PastePosX = 0.0, PastePosY = 0.0;
+  // The rectangle's size in use under the names its panel gives them, the size
+  // remembered for the next rectangle command and the base point of fixed-size
+  // rectangles (1..9 by columns, 5 the centre).
+  double& FixedSizeW = PastePosX;
+  double& FixedSizeH = PastePosY;
+  double RectSizeW = 1000.0, RectSizeH = 1000.0;
+  std::uint8_t RectBasePoint = 5;
   double OpeRatio = 1.0;
   bool RectRotateOn = false;
   bool ShiftLatch = false;

@@ -94,12 +94,17 @@ void TFCadSub::QoiRectInit() {
   LendControls(1, {"GE_Pnl_Dist"}, Main.pnl_SubInp);
   LendControls(2, {"GE_Pnl_Angle"}, Main.pnl_SubInp);
   LendControls(7, {"GE_Pnl_SizeXY"}, Main.pnl_SubInp);
+  LendControls(7, {"SB_RectKiten"}, Main.Pnl_SubCmd);
   LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Main.Pnl_SubInp2);
   AttachFillPanel();
   AttachMeasurePanel();
   ResetWorkLists();
   ApplyEditDecimals();
   ReadFixedSize(*this);
+  // The size remembered from the last rectangle command (its edits keep the size in
+  // use in step).
+  if (QWidget* w = PanelControl(7, "SI_Size_EB_X")) SetControlValue(w, Main.RectSizeW);
+  if (QWidget* h = PanelControl(7, "SI_Size_EB_Y")) SetControlValue(h, Main.RectSizeH);
   d.PickedSegments.assign(3, TLine2D{});
   if (d.DrawArea) d.DrawArea->EnableDblClick = false;
   Zz1EnableChange(true);

@@ -21,6 +21,8 @@
 #include "components/controls/shine_speed_button.h"
 #include "platform/codepage.h"
 #include "platform/cursors.h"
+#include "model/environment/main_settings.h"
+#include <QImage>
 
 namespace {
 
@@ -266,6 +268,95 @@ TEST_F(LinePanelsTest, MeasuringDecimalsStopAtFifteenAndTheUnitIsKept) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   Sub->AttachMeasurePanel();
   EXPECT_EQ(Ctl<QSpinBox>(18, "GE_EB_Keta")->value(), 15);
+}
+
+// The pictures of the two lists face outwards at their end; the host keeps the choice
+// for a form made again later.
+TEST_F(LinePanelsTest, EndSymbolPicturesAndTheChoiceOutlivesTheForm) {
+  auto* start = Ctl<QComboBox>(3, "CB_End1");
+  auto* end = Ctl<QComboBox>(3, "CB_End2");
+  const int startPictures[] = {0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 24, 25, 26};
+  const int endPictures[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23};
+  for (int i = 0; i < 14; ++i) {
+    EXPECT_EQ(start->itemData(i).toInt(), startPictures[i]) << i;
+    EXPECT_EQ(end->itemData(i).toInt(), endPictures[i]) << i;
+    EXPECT_EQ(start->itemIcon(i).isNull(), false) << i;
+  }
+  EXPECT_EQ(start->itemText(13), QStringLiteral(" 13."));
+  start->setCurrentIndex(7);
+  Ctl<QComboBox>(3, "CB_EndSize1")->setEditText(QStringLiteral("3.5"));
+  Sub->FreeSubPanel(3);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_NE(Sub->EnsureSubPanel(3), nullptr);
+  EXPECT_EQ(Ctl<QComboBox>(3, "CB_End1")->currentIndex(), 7);
+  EXPECT_EQ(Ctl<QComboBox>(3, "CB_End2")->currentIndex(), 7);
+  EXPECT_DOUBLE_EQ(Sub->GetStartMarkSize(), 3.5);
+}
+
+// Where the focus goes after Enter in a row's Y edit, by the running command.
+TEST_F(LinePanelsTest, TypedPointsMoveTheFocusByTheCommand) {
+  QApplication::setActiveWindow(Main.get());
+  Sub->LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Main->Pnl_SubInp2);
+  for (const char* row : {"GE_pnl_Zz1", "GE_pnl_Zz2"}) Ctl(4, row)->show();
+  struct TCase {
+    int Ope;
+    bool EndRow, Continuous;
+    const char* Next;
+  } cases[] = {{4, false, false, "EB_Zz2X"}, {9, false, false, "EB_Zz2X"},  {24, false, false, "EB_Zz2X"},
+               {7, false, false, "EB_Zz1X"}, {8, false, false, "EB_Zz1X"},  {11, false, false, "EB_Zz1X"},
+               {4, true, true, "EB_Zz2X"},   {4, true, false, "EB_Zz1X"},   {24, true, true, "EB_Zz2X"}};
+  for (const TCase& c : cases) {
+    Main->OpeType = std::uint8_t(c.Ope);
+    Main->ContinuousOn = c.Continuous;
+    QWidget* y = Ctl(4, c.EndRow ? "EB_Zz2Y" : "EB_Zz1Y");
+    y->setFocus();
+    Key(y, Qt::Key_Return);
+    EXPECT_TRUE(Ctl(4, c.Next)->hasFocus()) << c.Ope << (c.EndRow ? " end" : " start");
+  }
+  // The leader text's end row leaves the focus where it is.
+  Main->OpeType = 9;
+  Ctl(4, "EB_Zz2Y")->setFocus();
+  Key(Ctl(4, "EB_Zz2Y"), Qt::Key_Return);
+  EXPECT_TRUE(Ctl(4, "EB_Zz2Y")->hasFocus());
+}
+
+// The angle history opened from the point form (Tag 10) fills the marker angle; opened
+// from the angle form (Tag 1) the fixed angle.
+TEST_F(LinePanelsTest, TheAngleHistoryFillsTheEditOfTheFormThatOpenedIt) {
+  ASSERT_NE(Sub->PMH_Kkd1, nullptr);
+  Sub->PMH_Kkd1->AddHistory("33");
+  auto* dotAngle = Ctl<TShineSpeedButton>(6, "SB_PMHDotAngle");
+  Sub->SB_PMH_KKd1Click(dotAngle);
+  Sub->PMH_Kkd1->hide();
+  QAction* item = Sub->PMH_Kkd1->actions().front();
+  Sub->HistoryItemChosen(*Sub->PMH_Kkd1, *item);
+  EXPECT_DOUBLE_EQ(ControlValue(Ctl(6, "CB_DotAngle")), 33);
+  EXPECT_DOUBLE_EQ(Main->InputConstraints.FixedAngle, 33);
+  Sub->SB_PMH_KKd1Click(Ctl(2, "SB_PMH_Kkd1"));
+  Sub->PMH_Kkd1->hide();
+  Sub->HistoryItemChosen(*Sub->PMH_Kkd1, *Sub->PMH_Kkd1->actions().front());
+  EXPECT_DOUBLE_EQ(ControlValue(Ctl(2, "GE_CB_KkdFix")), 33);
+}
+
+// The button wallpaper of the display settings tiles the panels' containers; without
+// the picture they have no background.
+TEST_F(LinePanelsTest, TheWallpaperTilesThePanelsWhileItsPictureIsThere) {
+  QImage tile(8, 8, QImage::Format_RGB32);
+  tile.fill(QColor(200, 10, 10));
+  ASSERT_TRUE(tile.save(QString::fromStdString(Files.Os("wall.png"))));
+  const TScreenSettings saved = ScreenSettings;
+  ScreenSettings.ButtonWallpaperShown = true;
+  ScreenSettings.ButtonWallpaperFile = Files.Path("wall.png");
+  Sub->ApplyPanelSkins();
+  for (const auto& box : {std::pair<int, const char*>{1, "GE_Pnl_Dist"}, {4, "GE_pnl_Zz2"}, {6, "PnlCom_Dot"}}) {
+    QWidget* w = Ctl(box.first, box.second);
+    EXPECT_TRUE(w->autoFillBackground()) << box.second;
+    EXPECT_EQ(w->palette().brush(QPalette::Window).textureImage().pixelColor(1, 1), QColor(200, 10, 10)) << box.second;
+  }
+  ScreenSettings.ButtonWallpaperFile = Files.Path("none.png");
+  Sub->ApplyPanelSkins();
+  EXPECT_FALSE(Ctl(1, "GE_Pnl_Dist")->autoFillBackground());
+  ScreenSettings = saved;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the names the host reaches, and what their handlers keep in the main window and the
 // host when the user works them.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -19,7 +20,10 @@
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/s_check_box.h"
+#include "components/combos/his_popup_menu.h"
 #include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -167,6 +171,68 @@ TEST_F(ShapePanelsTest, SizeAndFillFormsKeepTheRectangleAndPolygonState) {
   EXPECT_EQ(Main->OpeSubMode, 23);
   EXPECT_EQ(Sub->PolyRow, 1);
   EXPECT_EQ(Sub->Step, 0);
+}
+
+// The rectangle command's size form: the size remembered for the next command, the
+// switch with the point-entry form's end row, the nine base points and the keys.
+TEST_F(ShapePanelsTest, TheFixedSizeOfTheRectangleCommand) {
+  Main->RectSizeW = 300;
+  Main->RectSizeH = 200;
+  Main->OpeSubMode = 22;
+  Main->Sel_OpeBtn(Main->FindModeButton("SB_Mode02"));
+  auto* size = dynamic_cast<TFCadSubS07*>(Sub->SubPanel(7));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->SI_Size_EB_X->Value(), 300);
+  EXPECT_EQ(size->SI_Size_EB_Y->Value(), 200);
+  EXPECT_DOUBLE_EQ(Main->FixedSizeW, 300);
+  EXPECT_EQ(QStringToSjis(size->Find("SI_Size_LB_1") ? static_cast<QLabel*>(size->Find("SI_Size_LB_1"))->text()
+                                                      : QString()),
+            "大きさ");
+
+  QApplication::setActiveWindow(Main.get());
+  Sub->Step = 1;
+  size->SI_Rect_SW_Size->SetStateOn(true);
+  EXPECT_EQ(Sub->Step, 0);
+  EXPECT_TRUE(Main->FixedLengthOn);
+  EXPECT_TRUE(Sub->PanelControl(4, "EB_Zz2X")->isHidden());
+  EXPECT_TRUE(Sub->PanelControl(4, "SB_Zz2")->isHidden());
+  EXPECT_FALSE(size->SB_RectKiten->isHidden());
+  EXPECT_TRUE(size->Find("SB_PMH_SizeY")->isEnabled());
+  EXPECT_TRUE(size->SI_Size_EB_X->hasFocus());
+
+  // Typed W then H: Enter moves on, then the pair goes to the history at once.
+  size->SI_Size_EB_X->selectAll();
+  QTest::keyClicks(size->SI_Size_EB_X, QStringLiteral("120"));
+  EXPECT_DOUBLE_EQ(Main->FixedSizeW, 120);
+  EXPECT_DOUBLE_EQ(Main->RectSizeW, 120);
+  QTest::keyClick(size->SI_Size_EB_X, Qt::Key_Return);
+  EXPECT_TRUE(size->SI_Size_EB_Y->hasFocus());
+  size->SI_Size_EB_Y->selectAll();
+  QTest::keyClicks(size->SI_Size_EB_Y, QStringLiteral("45.5"));
+  QTest::keyClick(size->SI_Size_EB_Y, Qt::Key_Return);
+  ASSERT_NE(Sub->PMH_Size, nullptr);
+  EXPECT_EQ(Sub->PMH_Size->Captions().front(), "120, 45.5");
+  EXPECT_TRUE(W->DrawArea->hasFocus());
+
+  // Nine clicks go round; the popup names the point.
+  const int startBase = W->InpData.RectBase;
+  for (int i = 0; i < 9; ++i) size->SB_RectKiten->Click();
+  EXPECT_EQ(W->InpData.RectBase, startBase);
+  size->PMK_RKiten[5]->trigger();
+  EXPECT_EQ(size->SB_RectKiten->Caption(), "基点 [中心]");
+  EXPECT_TRUE(size->PMK_RKiten[5]->isChecked());
+  EXPECT_EQ(Main->RectBasePoint, 5);
+  size->PMK_RKiten[1]->trigger();
+  EXPECT_EQ(size->SB_RectKiten->Caption(), "基点 [左上]");
+
+  // F2 in the width edit turns the switch off again; the end row comes back.
+  QTest::keyClick(size->SI_Size_EB_X, Qt::Key_F2);
+  EXPECT_FALSE(size->SI_Rect_SW_Size->StateOn());
+  EXPECT_FALSE(Main->FixedLengthOn);
+  EXPECT_FALSE(Sub->PanelControl(4, "EB_Zz2X")->isHidden());
+  EXPECT_TRUE(size->SB_RectKiten->isHidden());
+  EXPECT_FALSE(size->SI_Size_EB_X->isEnabled());
+  EXPECT_EQ(RectBasePointCaption(0), "基点 [中心]");
 }
 
 }  // namespace
