@@ -108,7 +108,9 @@ void TFCadSub::BindHistories() {
       if (auto* menu = dynamic_cast<THisPopupMenu*>(Sender); menu && Item) HistoryItemChosen(*menu, *Item);
     };
   }
-  if (auto* width = Main.MainWidget().findChild<TQHisCombo*>(QStringLiteral("CB_LineWidth"))) Load(*width, "His_PenW.ini", 10, *width);
+  // The main window's width combo may be a plain combo box: only a history combo loads one.
+  if (auto* width = dynamic_cast<TQHisCombo*>(Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_LineWidth"))))
+    Load(*width, "His_PenW.ini", 10, *width);
 }
 
 void TFCadSub::SB_PMH_KKd1Click(QObject* Sender) {

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -53,6 +54,10 @@ TFCadMain::TFCadMain(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 TFCadMain::~TFCadMain() {
+  // The print-rate field reports leaving it when its focus goes with the window.
+  if (EB_Kakusyuku) QObject::disconnect(EB_Kakusyuku, nullptr, this, nullptr);
+  if (UD_Kakusyuku) QObject::disconnect(UD_Kakusyuku, nullptr, this, nullptr);
+  if (CB_LayerG) QObject::disconnect(CB_LayerG, nullptr, this, nullptr);
   // The drawing windows go first: their destruction reports to this window.
   // Closed ones whose deletion is still pending included.
   for (QMdiSubWindow* w : findChildren<QMdiSubWindow*>())
@@ -101,6 +106,7 @@ void TFCadMain::FormCreate() {
   SetupFileTypes();
   BuildToolBars();
   BuildOverview();
+  BuildLayerPanels();
   BuildStatusBar();
   InitMainViews();
 
@@ -234,6 +240,7 @@ void TFCadMain::BuildToolBars() {
   SB_SnapAll->OnClick = [this](TShineSpeedButton&) { SB_SnapAllClick(); };
   snap->addWidget(SB_SnapAll);
 
+  BuildAttributeBars();
   BuildModeButtons();
   BuildCommandBars();
 }
@@ -252,7 +259,7 @@ const std::vector<TModeBar>& ModeBars() {
       {"TB_7", "文字", {5, 10, 7}},
       {"TB_11", "寸法・測定", {11, 52, 54}},
       {"TB_10", "線編集", {40, 41, 42, 43, 44, 45, 51, 55, 56}},
-      {"TB_13", "エリア", {60, 61, 62, 63, 64}},
+      {"TB_5", "エリア", {60, 61, 62, 63, 64}},
       {"TB_14", "表示・その他", {90, 46, 80, 48}},
   };
   return bars;

@@ -32,6 +32,7 @@ class QLineEdit;
 class QMdiArea;
 class QMenu;
 class QSlider;
+class QSpinBox;
 class QTableWidget;
 class QTimer;
 class QToolBar;
@@ -90,7 +91,7 @@ public:
   QAction* PMK_IMPORT = nullptr;
   QAction* PMK_PolyBun = nullptr;
   QAction* PMK_ComGraPaste = nullptr;
-  void SetEditButtons(bool Enable);
+  void SetEditButtons(bool Enable) override;
   void EnableSaveButtons();
   // Gives the edit shortcuts to Edit while it has the focus, and back when it loses it.
   void WatchEditShortCuts(QWidget* Edit) override;
@@ -148,8 +149,6 @@ public:
   QMenu* PM_Col = nullptr;  // the colour button's drop-down
   TShineSpeedButton* btnShwGrd = nullptr;
   TShineSpeedButton* SB_ClipLock = nullptr;
-  TShineSpeedButton* SB_SHOW_L20 = nullptr;  // all texts shown
-  TShineSpeedButton* SB_SHOW_L21 = nullptr;  // all other elements shown
   TShineSpeedButton* SB_WakuDsp = nullptr;
   // A menu pick: the variant (or, with Measure 0..5, the measuring kind) is recorded
   // and the mode button Button is pressed and clicked.
@@ -367,6 +366,58 @@ public:
   void SetEditShortCuts(bool On) override;
   void QoiNoneInit() override;
   int SlotOfButton(const QObject* Button) const override;
+
+  // --- Attribute bars, layer and area panels, print rate ---
+  QToolBar* TB_2 = nullptr;   // pen, width, print rate
+  QToolBar* TB_3 = nullptr;   // colour and line styles
+  QToolBar* TB_6 = nullptr;   // the layer panel
+  QToolBar* TB_13 = nullptr;  // the area panel
+  QLineEdit* EB_Kakusyuku = nullptr;
+  QSpinBox* UD_Kakusyuku = nullptr;
+  TShineSpeedButton* SB_Kakusyuku = nullptr;
+  QMenu* PM_Kakusyuku = nullptr;
+  TShineSpeedButton* SB_COL_ALL = nullptr;
+  std::array<TShineSpeedButton*, 16> SB_Lay{};
+  void BuildAttributeBars();
+  void BuildLayerPanels();
+  void LoadAreaRows(TFCadMDI* D);
+  void SyncWithDrawing() override;
+  // True, after the message of Kind, while a command waits for further input.
+  bool RefuseWhileInput(int Kind);
+  void DropUnselectable();
+  bool LayerHasData(int Layer);
+  bool LayerGroupHasData(int Group);
+  void UpdateLayerButton(int Group);
+  void UpdateLayerButtons(int Group) override;
+  void SB_LayClick(int Group);
+  void CB_LayerGChange();
+  std::uint8_t StoreLayerRow(TFCadMDI& D, int Row);
+  void SG_LayerMouseDown(int Row, int Col);
+  void SG_LayerCellValidate(int Row, int Col, const std::string& Text);
+  void SB_SHOW_AllClick();
+  void SB_LOCK_AllClick();
+  void GroupSwitchClick(int Col);
+  void SB_COL_ALLClick();
+  bool RunColorDialog(std::int32_t& Colour);
+  void SpecialLayerClick(TShineSpeedButton& Button, bool Show);
+  void SB_LOCK_L00Click(TShineSpeedButton& Button);
+  void SG_AreaMouseDown(int Row, int Col);
+  void SG_AreaSelectCell(int Row, int Col, int OldRow, int OldCol);
+  void DrawAreaFrames(TFCadMDI& D, int SelectedRow);
+  void SG_AreaSetEditText(int Row, const std::string& Text);
+  void SG_AreaCellValidate(int Row, const std::string& Text);
+  bool ApplyAreaScale(std::int32_t OldDen, std::int32_t NewDen, std::int32_t Area, double NewNum,
+                      double OldNum) override;
+  int LineTypeToComboIndex(int Code) const override;
+  int ComboIndexToLineType(int Index) const override;
+  bool IsLineColorOpe() const override;
+  void ShowPrintRate(std::int32_t Rate) override;
+  void SetPrintRate(std::int32_t Rate);
+  void PMK_AUTOClick();
+  void N1001Click();
+  void EB_KakusyukuChange();
+  void EB_KakusyukuExit();
+  void UD_KakusyukuClick();
 
   // --- Services for the other parts ---
   void NoteDrawingChanged() override;

@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <cstdio>
 
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/grid_cells.h"
 #include "app/window/clipboard/paste_preparation.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -142,6 +145,13 @@ void TFCadMain::SetWriteArea(std::int32_t Area, bool Rescale) {
   d.WriteArea = Area >= 0 && Area <= count ? Area : 0;
   AreaOrigin(d.WriteArea, newX, newY, d.Areas);
   const double newRatio = AreaRatio(AreaAt(d.Areas, d.WriteArea));
+  // The "In." mark of the area grid moves to the write area's row.
+  if (SG_Area) {
+    const QSignalBlocker block(SG_Area);
+    for (int r = 1; r < SG_Area->rowCount(); ++r) SetGridImage(*SG_Area, r, 0, 0);
+    SetGridImage(*SG_Area, d.WriteArea + 1, 0, GridImage::Current);
+    SG_Area->setCurrentCell(d.WriteArea + 1, 0);
+  }
   // The set being placed goes into the new write area.
   for (TCadRec& r : ClipSets.PlaceRecs) {
     r.Attr.ParentNo = static_cast<std::uint8_t>(d.WriteArea);

@@ -95,6 +95,7 @@ void TFCadMain::DrawingActivated(TFCadMDI* Window) {
   if (pntOver) pntOver->Repaint();
   SetStatusPanel(6, std::to_string(Window->Elements.Count()));
   SetWriteArea(Window->WriteArea, true);
+  SyncWithDrawing();
 }
 
 void TFCadMain::EnableDrawingControls(bool Enable) {

@@ -12,13 +12,6 @@ void InvalidateDrawing(TFCadMDI& D) {
   if (D.DrawArea) D.DrawArea->Repaint();
 }
 
-// Shown and hidden swap; the lock stays (2 shown editable, 3 hidden editable, 1 shown
-// locked, 0 hidden locked).
-std::uint8_t WithShown(std::uint8_t State, bool Shown) {
-  const bool editable = State >= 2;
-  if (editable) return Shown ? 2 : 3;
-  return Shown ? 1 : 0;
-}
 }  // namespace
 
 void TFCadMain::PMK_GrdClick() {
@@ -48,15 +41,6 @@ void TFCadMain::PMK_DSPTEXTClick(TShineSpeedButton& Button, QAction& Item) {
   Button.SetDown(!Button.Down());
   Button.Click();
   Item.setChecked(Button.Down());
-}
-
-void TFCadMain::SB_SHOW_L00Click(TShineSpeedButton& Button) {
-  if (NoActiveDrawing()) return;
-  const int entry = &Button == SB_SHOW_L20 ? LayerStateTexts : LayerStateVectors;
-  std::uint8_t& state = CurrentDrawing->DrawData.LayerStates[std::size_t(entry)];
-  state = WithShown(state, Button.Down());
-  CurrentDrawing->InvalidateElementIndex();
-  InvalidateDrawing(*CurrentDrawing);
 }
 
 void TFCadMain::PMK_DSPWAKUClick() {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "app/main/cad_main.h"
+#include "app/main/frame_command.h"
 #include "app/main/main_controls.h"
 #include "app/main/menu_separator.h"
 #include "app/window/cad_mdi.h"
@@ -302,7 +303,7 @@ void TFCadMain::BuildMenus() {
   AddMenuAction(tools, "図面枠読み込み(&W)", [this] {
     MenuPickCount = 2;
     SubMode = 0;
-    NotAvailable("図面枠変更");
+    ChangeDrawingFrame(*this);
   });
   AddMenuAction(settings, "動作環境設定(&I)", [this] { NotAvailable("動作環境設定"); }, Keys("F11"));
   PMK_ENVEX = settings->addAction(Q("作図初期値設定(&E)"));

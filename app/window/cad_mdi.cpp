@@ -1,6 +1,8 @@
 // The drawing window's creation, activation, name tabs, closing and destruction.
 #include "app/window/cad_mdi.h"
 
+#include <QComboBox>
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGridLayout>
@@ -279,8 +281,10 @@ void TFCadMDI::FormActivate() {
     // Before any operation was chosen the window starts the idle one, whose prompt
     // asks for a choice.
     if (!Main.LastOpeButton) InitOpe();
-    // A new drawing builds its frame here once the frame data exists; the overview shows
-    // the drawing's extents.
+    LastAreaRow = 0;
+    // A new drawing gets the frame of its paper; the overview shows the drawing's extents.
+    if (NewDrawing != 0) RebuildFrame(true);
+    ShowLayerGroup(Main.CB_LayerG ? Main.CB_LayerG->currentIndex() : 0);
     if (Main.pntOver) {
       PaperExtents(Paper, Views[2].X1, Views[2].Y1, Views[2].X2, Views[2].Y2);
       Main.pntOver->ZoomArea(Views[2].X1, Views[2].Y1, Views[2].X2, Views[2].Y2);
@@ -288,11 +292,24 @@ void TFCadMDI::FormActivate() {
       Main.pntOver->ZoomArea(Views[2].X1, Views[2].Y1, Views[2].X2, Views[2].Y2);
       Main.pntOver->Invalidate();
     }
+    ShowPenAndLayerColors();
+    ShowPenAndLineWidth();
+    Main.ShowPrintRate(InpData.PrintRate);
+    CopyStylesToMain();
+    FillLineStyleCombos();
     DrawArea->setFocus(Qt::OtherFocusReason);
     return;
   }
   if (Main.CurrentDrawing == this) return;
   Main.RememberedInput.Assign(InpData);
+  if (Main.SG_Layer) {
+    SyncMainPanels();
+    Main.SyncWithDrawing();
+    CopyStylesToMain();
+    ShowPenAndLineWidth();
+    ShowPenAndLayerColors();
+    Main.ShowPrintRate(InpData.PrintRate);
+  }
   RefreshNameTabs();
   Main.TabsDirty = true;
   Main.SetEditShortCuts(true);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/window/drawing_painter.h"
@@ -26,6 +27,7 @@
 #include "components/commands/qope_item.h"
 #include "components/commands/undo_ring.h"
 #include "files/kvd_document.h"
+#include "model/environment/frame_data.h"
 #include "model/environment/draw_data.h"
 #include "model/environment/paper_sizes.h"
 #include "model/records/cad_arrays.h"
@@ -286,8 +288,12 @@ public:
   // picture onto the desktop clipboard. False, with nothing changed, when the selection
   // spans several areas (after the message).
   bool CopySelection(bool IncludeWork, bool StoreInClipboard);
-  // Removes the selected elements that a copy takes (those on editable layers).
+  // Removes the selected elements on editable layers, with the pictures and the
+  // internal block definitions no element or block content refers to any more.
   bool DeleteSelection();
+  void ReleaseBlocks(const std::vector<std::uint32_t>& Candidates, std::vector<std::uint32_t>& Pictures,
+                     std::unordered_map<std::uint32_t, std::int32_t>& Users);
+  void ReleasePictures(const std::vector<std::uint32_t>& Ids);
   bool IsSelectionInOneArea() const;
   // The internal clipboard's records as a picture on the desktop clipboard (emptied
   // when the picture would be too large).
@@ -307,6 +313,34 @@ public:
   void UpdateAllExtents();
   bool CanShowMainGrid();
   bool CanShowSubGrid();
+
+  // --- The drawing frame ---
+  TZuwaku Zuwaku;
+  // Reads the frame file FileName of the frame data folder; false when there is none.
+  bool ReadFrameFile(const std::string& FileName);
+  bool ReadTitleBlockTexts();
+  // State into the selection of the frame's elements (the border and the item texts).
+  void SelectFrameRecs(std::int32_t State);
+  // Appends the frame's elements: unless Force, only when the paper's frame is on.
+  void BuildFrame(bool Force);
+  // The frame of the paper's frame file, replacing the old frame's elements.
+  void RebuildFrame(bool ReadTexts);
+  void ChangePaper(const TPaperSize& NewPaper);
+  // Scales and centres the drawing on its paper.
+  void FitDrawingToPaper();
+
+  // --- The main window's attribute panels, filled from this drawing ---
+  std::uint8_t LastAreaRow = 0;  // the area grid's last highlighted row
+  void SyncMainPanels();
+  void ShowLayerGroup(int Group);
+  void FillLineStyleCombos();
+  void ShowCurrentColor(bool LineColour);
+  void ShowPenAndLineWidth();
+  void ShowPenAndLayerColors();
+  void CopyStylesToMain();
+  // Kind 0 layer, 1 line type, 2 width, 3 colour, 4 pen of the selected elements from the
+  // input settings; true (one undo generation) when any element changed.
+  bool ApplyAttrToSelection(int Kind);
 
 protected:
   void closeEvent(QCloseEvent* Event) override;

@@ -175,6 +175,8 @@ void TFCadMDI::OpeUndoChange() {
   if (Main.PMK_Undo) Main.PMK_Undo->setEnabled(canUndo);
   if (Main.SB_Redo) Main.SB_Redo->setEnabled(canRedo);
   if (Main.PMK_Redo) Main.PMK_Redo->setEnabled(canRedo);
+  // The layer and area panels show what the generation holds.
+  if (Main.CurrentDrawing == this && Main.GetActiveDrawing() == this) Main.SyncWithDrawing();
   Main.NoteDrawingChanged();
 }
 

@@ -32,6 +32,7 @@ class TFCadMDI;
 class TQPaintBox;
 class TQopeItem;
 class TShineSpeedButton;
+class TColorComboBox;
 
 class TMainLink {
 public:
@@ -65,6 +66,20 @@ public:
   // Save under a chosen name; true when the drawing was written.
   virtual bool PMK_SAVEASClick() = 0;
   virtual void FileDrop1FileDrop(const std::vector<std::string>& Files) = 0;
+  // The layer and area panels and the attribute combos follow the current drawing.
+  virtual void SyncWithDrawing() = 0;
+  // Group 0..15, any other value all sixteen group buttons.
+  virtual void UpdateLayerButtons(int Group) = 0;
+  virtual void SetEditButtons(bool Enable) = 0;
+  // Whether the running command draws lines (else the colour combo shows text colours).
+  virtual bool IsLineColorOpe() const = 0;
+  // Between the positions of the line-style combos and line-type codes.
+  virtual int LineTypeToComboIndex(int Code) const = 0;
+  virtual int ComboIndexToLineType(int Index) const = 0;
+  // Rescales area Area of the current drawing from OldNum/OldDen to NewNum/NewDen.
+  virtual bool ApplyAreaScale(std::int32_t OldDen, std::int32_t NewDen, std::int32_t Area, double NewNum,
+                              double OldNum) = 0;
+  virtual void ShowPrintRate(std::int32_t Rate) = 0;
 
   // --- The main window's controls the lower rooms show values in ---
   QMdiArea* MdiArea = nullptr;
@@ -91,6 +106,24 @@ public:
   QWidget* pnl_SubMText = nullptr;
   QToolBar* TB_SubMText = nullptr;
   TShineSpeedButton* SB_Mode101 = nullptr;  // paste
+
+  // --- The attribute combos and the layer and area panels ---
+  QComboBox* CB_Pen = nullptr;
+  QComboBox* CB_LineWidth = nullptr;
+  TColorComboBox* CB_LineColor = nullptr;
+  QComboBox* CB_LStyle = nullptr;
+  QComboBox* CB_LStyleCL = nullptr;
+  QTableWidget* SG_Layer = nullptr;
+  QTableWidget* SG_Area = nullptr;
+  QComboBox* CB_LayerG = nullptr;
+  TShineSpeedButton* SB_SHOW_All = nullptr;
+  TShineSpeedButton* SB_LOCK_All = nullptr;
+  TShineSpeedButton* SB_SHOW_L20 = nullptr;  // all texts shown
+  TShineSpeedButton* SB_SHOW_L21 = nullptr;  // all other elements shown
+  TShineSpeedButton* SB_LOCK_L20 = nullptr;
+  TShineSpeedButton* SB_LOCK_L21 = nullptr;
+  // The current drawing's styles as the main window's style lists show them.
+  TDrawData MainDrawData;
 
   // --- The operation slots ---
   std::array<TShineSpeedButton*, OpeSlotCount> OpeButtons{};

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/window/cad_mdi.h"
 #include "app/window/clipboard/paste_preparation.h"
@@ -137,11 +139,106 @@ void TFCadMDI::PutClipboardPicture() {
 }
 
 bool TFCadMDI::DeleteSelection() {
-  const std::int32_t before = Elements.Count();
-  Elements.RemoveIf([&](const TCadRec& r) { return Copyable(r, DrawData); });
-  if (Elements.Count() == before) return false;
+  DrawData.LayerHasRecsValid.fill(0);
+  std::vector<std::uint32_t> releasedInserts, removedPictures;
+  // The inserts that stay are counted in the same pass: their blocks stay too.
+  std::unordered_map<std::uint32_t, std::int32_t> users;
+  const std::int32_t removed = Elements.RemoveIf([&](const TCadRec& r) {
+    if (!Copyable(r, DrawData)) {
+      if (r.Kind == CadKind::Insert) ++users[r.BHandle];
+      return false;
+    }
+    if (r.Kind == CadKind::Insert) releasedInserts.push_back(r.BHandle);
+    if (r.Kind == CadKind::Image) removedPictures.push_back(r.PicId);
+    return true;
+  });
+  if (removed == 0) return false;
+  ReleaseBlocks(releasedInserts, removedPictures, users);
+  ReleasePictures(removedPictures);
   InvalidateElementIndex();
   return true;
+}
+
+void TFCadMDI::ReleaseBlocks(const std::vector<std::uint32_t>& Candidates, std::vector<std::uint32_t>& Pictures,
+                             std::unordered_map<std::uint32_t, std::int32_t>& Users) {
+  if (Candidates.empty() || Blocks.empty()) return;
+  std::unordered_map<std::uint32_t, std::size_t> index;
+  for (std::size_t i = 0; i < Blocks.size(); ++i) index.emplace(Blocks[i].BHandle, i);
+  // A definition stays while any insert still refers to it: the elements left (counted
+  // by the caller) and the content of the blocks that stay (pasting and copying share
+  // definitions). The content's inserts, by their block, for the nested releases.
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> nested;
+  for (const TCadRec& r : BlockRecs)
+    if (r.Kind == CadKind::Insert) {
+      ++Users[r.BHandle];
+      nested[r.OwnerBHandle].push_back(r.BHandle);
+    }
+  std::vector<std::uint32_t> work(Candidates.begin(), Candidates.end());
+  std::unordered_set<std::uint32_t> released;
+  while (!work.empty()) {
+    const std::uint32_t b = work.back();
+    work.pop_back();
+    const auto at = index.find(b);
+    if (at == index.end() || released.count(b) || Users[b] > 0) continue;
+    if (Blocks[at->second].External) continue;  // an external reference's definition stays
+    released.insert(b);
+    // Its content's inserts lose a user; a nested block no other insert uses goes too.
+    const auto inner = nested.find(b);
+    if (inner == nested.end()) continue;
+    for (std::uint32_t child : inner->second) {
+      --Users[child];
+      work.push_back(child);
+    }
+  }
+  if (released.empty()) return;
+  // One compaction of the block records for all released blocks.
+  std::vector<std::int32_t> removedBefore(std::size_t(BlockRecs.Count()) + 2, 0);
+  std::int32_t n = 0, i = 0;
+  for (const TCadRec& r : BlockRecs) {
+    ++i;
+    removedBefore[std::size_t(i)] = n;
+    if (released.count(r.OwnerBHandle)) {
+      ++n;
+      if (r.Kind == CadKind::Image) Pictures.push_back(r.PicId);
+    }
+  }
+  removedBefore[std::size_t(i) + 1] = n;
+  BlockRecs.RemoveIf([&](const TCadRec& r) { return released.count(r.OwnerBHandle) != 0; });
+  auto shifted = [&](std::int32_t Rec) {
+    if (Rec < 1 || Rec > i) return Rec;
+    return Rec - removedBefore[std::size_t(Rec)];
+  };
+  for (TBlockG& d : Blocks)
+    if (!released.count(d.BHandle)) {
+      d.FirstRec = shifted(d.FirstRec);
+      d.LastRec = shifted(d.LastRec);
+    }
+  // The line patterns a block brought along are named after it ("name|pattern").
+  std::unordered_set<std::string> names;
+  for (const TBlockG& d : Blocks)
+    if (released.count(d.BHandle)) names.insert(d.Name);
+  std::int32_t kept = 0;
+  for (std::int32_t k = 1; k <= DrawData.LinePatCount; ++k) {
+    const std::string& name = DrawData.LinePats[k].DataName;
+    const std::size_t bar = name.find('|');
+    if (bar != std::string::npos && names.count(name.substr(0, bar))) continue;
+    if (++kept != k) DrawData.LinePats[kept] = DrawData.LinePats[k];
+  }
+  DrawData.LinePatCount = kept;
+  Blocks.erase(std::remove_if(Blocks.begin(), Blocks.end(), [&](const TBlockG& d) { return released.count(d.BHandle) != 0; }),
+               Blocks.end());
+}
+
+void TFCadMDI::ReleasePictures(const std::vector<std::uint32_t>& Ids) {
+  if (Ids.empty()) return;
+  // A picture shared by an element or block record that stays is kept.
+  std::unordered_set<std::uint32_t> used;
+  for (const TCadRec& r : Elements)
+    if (r.Kind == CadKind::Image) used.insert(r.PicId);
+  for (const TCadRec& r : BlockRecs)
+    if (r.Kind == CadKind::Image) used.insert(r.PicId);
+  const std::unordered_set<std::uint32_t> gone(Ids.begin(), Ids.end());
+  Pictures.RemoveIf([&](const TPicRec& p) { return gone.count(p.Id) != 0 && used.count(p.Id) == 0; });
 }
 
 QImage TFCadMDI::DrawingViewImage() {

@@ -1,0 +1,262 @@
+// The layer and area panels of the main window, driven with real mouse and key events:
+// what they show of the current drawing, and that every edit goes into the drawing as
+// one undo generation (or, refused or without effect, as none).
+#include <QAbstractItemView>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTableWidget>
+
+#include "app/commands/line/draw_command_fixture.h"
+#include "app/main/file_dialog_driver.h"
+#include "app/window/color_combo.h"
+#include "app/window/grid_cells.h"
+#include "platform/float_text.h"
+
+namespace kvtest {
+namespace {
+
+class LayerPanelsTest : public TDrawCommandTest {
+protected:
+  void SetUp() override {
+    TDrawCommandTest::SetUp();
+    Main->resize(1400, 900);
+    QCoreApplication::processEvents();
+  }
+  std::int64_t Generation() const { return W->GenerationCounter; }
+  static std::string ScaleText(const TCadCutArea& A) {
+    return FloatToStrGeneral(A.Scale) + "/" + std::to_string(A.ScaleDen);
+  }
+  // A real press and release on a cell of a grid.
+  static void ClickCell(QTableWidget& G, int Row, int Col) {
+    G.scrollToItem(&GridCell(G, Row, Col));
+    const QPoint at = G.visualItemRect(&GridCell(G, Row, Col)).center();
+    QTest::mouseClick(G.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  // Opens the cell's editor with a double click, types Text and commits with Enter.
+  static void TypeInCell(QTableWidget& G, int Row, int Col, const std::string& Text) {
+    G.scrollToItem(&GridCell(G, Row, Col));
+    const QPoint at = G.visualItemRect(&GridCell(G, Row, Col)).center();
+    QTest::mouseClick(G.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(G.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    // What the user typed into the editor (QTest types ASCII only), then Enter.
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(SjisToQString(Text));
+    else if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->setEditText(SjisToQString(Text));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+  void AddArea(const std::string& Name, double Num, std::int32_t Den) {
+    TCadCutArea a;
+    a.Name = Name;
+    a.Scale = Num;
+    a.ScaleDen = Den;
+    a.Width = 100, a.Height = 50, a.OrgX = 10, a.OrgY = 10;
+    a.Visible = true;
+    W->Areas.push_back(a);
+  }
+  static std::string Fraction(const char* Text) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import sys; from fractions import Fraction; print(Fraction(sys.argv[1]))"),
+             QString::fromLatin1(Text)});
+    if (!p.waitForFinished(30000)) return "<python>";
+    return p.readAllStandardOutput().trimmed().toStdString();
+  }
+};
+
+TEST_F(LayerPanelsTest, AreaGridShowsTheAreasAndSwitchesWriteAreaAndVisibility) {
+  W->Areas[0].Scale = 1;
+  W->Areas[0].ScaleDen = 1;
+  AddArea("平面,1F,第一エリア", 1, 100);
+  AddArea("単独", 1, 50);
+  Main->SyncWithDrawing();
+  QTableWidget& g = *Main->SG_Area;
+  EXPECT_EQ(g.rowCount(), 52);  // titles, the base area and 50 areas
+  EXPECT_EQ(GridText(g, 1, 3), " ベースエリア");
+  EXPECT_EQ(GridText(g, 1, 2), "1/1");
+  EXPECT_EQ(GridText(g, 2, 3), "第一エリア");
+  EXPECT_EQ(GridText(g, 3, 3), "単独");
+  EXPECT_EQ(GridText(g, 3, 2), "1/50");
+  EXPECT_EQ(GridImageOf(g, 1, 0), GridImage::Current);
+
+  ClickCell(g, 3, 0);
+  EXPECT_EQ(W->WriteArea, 2);
+  EXPECT_EQ(GridImageOf(g, 3, 0), GridImage::Current);
+  EXPECT_EQ(GridImageOf(g, 1, 0), 0);
+
+  const std::int64_t before = Generation();
+  ClickCell(g, 3, 1);
+  EXPECT_FALSE(W->Areas[2].Visible);
+  EXPECT_EQ(GridImageOf(g, 3, 1), GridImage::Hidden);
+  EXPECT_EQ(Generation(), before + 1);
+
+  // A row without an area cannot be selected.
+  ClickCell(g, 5, 1);
+  EXPECT_EQ(g.currentRow(), 3);
+
+  // A name edit replaces the shown field and keeps the others.
+  TypeInCell(g, 2, 3, "改名");
+  EXPECT_EQ(W->Areas[1].Name, "平面,1F,改名");
+  EXPECT_EQ(GridText(g, 2, 3), "改名");
+}
+
+TEST_F(LayerPanelsTest, TypedScalesRescaleTheAreaOnceAndTheCurrentScaleRecordsNothing) {
+  W->Areas[0].Scale = 1;
+  W->Areas[0].ScaleDen = 1;
+  AddLine(10, 10, 20, 10);
+  Main->SyncWithDrawing();
+  QTableWidget& g = *Main->SG_Area;
+  struct TCase {
+    const char* Typed;
+    bool Changes;
+  } cases[] = {{"0.02", true}, {"2/200", true}, {"1/100", false}, {"abc", false}, {"1/x", false}};
+  for (const TCase& c : cases) {
+    const std::int64_t before = Generation();
+    TypeInCell(g, 1, 2, c.Typed);
+    const std::string expected = c.Changes ? Fraction(c.Typed) : "1/100";
+    EXPECT_EQ(GridText(g, 1, 2), expected) << c.Typed;
+    EXPECT_EQ(ScaleText(W->Areas[0]), expected) << c.Typed;
+    EXPECT_EQ(Generation(), before + (c.Changes ? 1 : 0)) << c.Typed;
+  }
+  // 1/1 → 1/50 → 1/100: the line is a hundredth of its size.
+  EXPECT_NEAR(W->Elements[1].X2 - W->Elements[1].X1, 0.1, 1e-9);
+}
+
+TEST_F(LayerPanelsTest, LayerGridRowsStatesAndRefusalWhileACommandWaits) {
+  QComboBox& group = *Main->CB_LayerG;
+  QTest::mouseClick(Main->SB_Lay[3], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(group.currentIndex(), 3);
+  EXPECT_EQ(QStringToSjis(group.itemText(0)), " グループ 0");
+  QTableWidget& g = *Main->SG_Layer;
+  EXPECT_EQ(QStringToSjis(GridCell(g, 5, 0).toolTip()), "レイヤ番号 [3-4]");
+  ClickCell(g, 5, 1);
+  EXPECT_EQ(W->InpData.Layer, 52);
+
+  W->DrawData.LayerStates[52] = 2;
+  W->ShowLayerGroup(3);
+  const std::int64_t before = Generation();
+  ClickCell(g, 5, 3);
+  EXPECT_EQ(W->DrawData.LayerStates[52], 1);
+  EXPECT_EQ(GridText(g, 5, 3), "1");
+  EXPECT_EQ(Generation(), before + 1);
+  ClickCell(g, 5, 2);
+  EXPECT_EQ(W->DrawData.LayerStates[52], 0);
+
+  // A line waiting for its end point: display and lock switches are refused.
+  Main->SnapMask = SnapBit(cStVP_Abs);
+  StartMode("SB_Mode01");
+  MouseClickAt(PixelOf(10, 10));
+  ASSERT_EQ(Sub->Step, 1);
+  PushQueuedMessageBoxAnswer(1);
+  PushQueuedMessageBoxAnswer(1);
+  const std::int64_t waiting = Generation();
+  ClickCell(g, 5, 2);
+  EXPECT_EQ(W->DrawData.LayerStates[52], 0);
+  EXPECT_EQ(GridText(g, 5, 2), "0");
+  ASSERT_FALSE(ShownMessageBoxes().empty());
+  EXPECT_EQ(ShownMessageBoxes().back().Request.Text, "入力中はレイヤのロック、表示状態の切り替えは出来ません。");
+  const bool down = Main->SB_SHOW_L20->Down();
+  QTest::mouseClick(Main->SB_SHOW_L20, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(Main->SB_SHOW_L20->Down(), down);  // the clicked button comes back
+  EXPECT_EQ(Generation(), waiting);
+}
+
+TEST_F(LayerPanelsTest, SpecialLayerButtonsSetTheStateOfAllTexts) {
+  W->DrawData.LayerStates[LayerStateTexts] = 2;
+  Main->SyncWithDrawing();
+  EXPECT_TRUE(Main->SB_SHOW_L20->Down());
+  EXPECT_FALSE(Main->SB_LOCK_L20->Down());
+  QTest::mouseClick(Main->SB_LOCK_L20, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(W->DrawData.LayerStates[LayerStateTexts], 1);
+  QTest::mouseClick(Main->SB_SHOW_L20, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(W->DrawData.LayerStates[LayerStateTexts], 0);
+  EXPECT_FALSE(Main->PMK_DSPTEXT->isChecked());
+}
+
+TEST_F(LayerPanelsTest, AGroupWithDataOnlyInsideAnInsertShowsItsButtonMarked) {
+  TBlockG b;
+  b.BHandle = 7;
+  b.Name = "B";
+  b.LayerSet[35] = true;
+  W->Blocks.push_back(b);
+  TCadRec& ins = W->Elements.Append();
+  ins.Kind = CadKind::Insert;
+  ins.BHandle = 7;
+  ins.Attr.Layer = 0;
+  W->OpeUndo.Save();
+  Main->UpdateLayerButtons(-1);
+  const TShineSpeedButton& marked = *Main->SB_Lay[2];
+  EXPECT_TRUE(marked.font().bold());
+  EXPECT_TRUE(marked.font().underline());
+  EXPECT_EQ(marked.FontColor(), 0xFF0000);
+  EXPECT_FALSE(Main->SB_Lay[3]->font().bold());
+}
+
+TEST_F(LayerPanelsTest, GroupColourIsOneUndoGeneration) {
+  WhenDialogShows<QColorDialog>([](QColorDialog& D) {
+    D.setCurrentColor(QColor(0x10, 0x20, 0x30));
+    D.accept();
+  });
+  const std::int64_t before = Generation();
+  QTest::mouseClick(Main->SB_COL_ALL, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(W->DrawData.Layers[15].Color, 0x302010);
+  EXPECT_EQ(GridText(*Main->SG_Layer, 16, 5), std::to_string(0x302010));
+  EXPECT_EQ(Generation(), before + 1);
+  W->OpeUndo.Undo();
+  EXPECT_NE(W->DrawData.Layers[15].Color, 0x302010);
+}
+
+TEST_F(LayerPanelsTest, PrintRateOutOfRangeIsResetWithAMessage) {
+  QLineEdit& rate = *Main->EB_Kakusyuku;
+  rate.setFocus();
+  rate.selectAll();
+  QTest::keyClicks(&rate, QStringLiteral("5"));
+  PushQueuedMessageBoxAnswer(1);
+  QTest::keyClick(&rate, Qt::Key_Return);
+  EXPECT_EQ(W->InpData.PrintRate, 100);
+  EXPECT_EQ(rate.text(), QStringLiteral("100"));
+  ASSERT_FALSE(ShownMessageBoxes().empty());
+  EXPECT_EQ(ShownMessageBoxes().back().Request.Text, "１０～１０００までの数値を入力してください！");
+  EXPECT_FALSE(SoundedBeeps().empty());
+  Main->PMK_AUTOClick();
+  EXPECT_EQ(QStringToSjis(rate.text()), "自動");
+  Main->N1001Click();
+  EXPECT_EQ(rate.text(), QStringLiteral("100"));
+  EXPECT_EQ(W->InpData.PrintRate, 100);
+}
+
+TEST_F(LayerPanelsTest, AttributeCombosFollowTheDrawing) {
+  W->DrawData.LinePatCount = 12;
+  for (int i = 1; i <= 12; ++i) {
+    W->DrawData.LinePats[i].No = static_cast<std::uint16_t>(i + 1);
+    W->DrawData.LinePats[i].DataName = (i == 7 || i == 9 ? "BLK|P" : "P") + std::to_string(i);
+  }
+  W->FillLineStyleCombos();
+  EXPECT_EQ(Main->CB_LStyle->count(), 5 + 4 + 6);
+  EXPECT_EQ(QStringToSjis(Main->CB_LStyle->itemText(14)), "P12");
+
+  W->InpData.LineUseWidthSw = UseSw::Layer;
+  W->InpData.LineWidth = 0.5;
+  W->InpData.PenNo = 0;
+  W->ShowPenAndLineWidth();
+  EXPECT_EQ(QStringToSjis(Main->CB_LineWidth->currentText()), "ﾚｲﾔ幅");
+  EXPECT_DOUBLE_EQ(W->InpData.LineWidth, -1.0);
+  EXPECT_EQ(W->InpData.PenNo, 1);
+  W->InpData.LineUseWidthSw = UseSw::Own;
+  W->InpData.LineWidth = 0.25;
+  W->ShowPenAndLineWidth();
+  EXPECT_EQ(QStringToSjis(Main->CB_LineWidth->currentText()), "0.25mm");
+
+  StartMode("SB_Mode99");
+  ASSERT_EQ(Main->OpeType, 1);
+  W->ClearAllSelection();
+  const std::int64_t before = Generation();
+  EXPECT_FALSE(W->ApplyAttrToSelection(1));
+  EXPECT_EQ(Generation(), before);
+}
+
+}  // namespace
+}  // namespace kvtest
