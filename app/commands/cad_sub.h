@@ -196,7 +196,6 @@ public:
   void PMK_CP_SelDelClick();
   void PMK_CP_NonDelClick();
   std::int32_t SelectOpe = 0;
-  bool DoubleLinePending = false;
 
   // --- Value histories ---
   // (PMH_Zz1, PMH_Zz2 and PMH_DotSize are the panel host's.)
@@ -342,7 +341,8 @@ public:
   void QoiLineTangentInput(const TCommandSnap& Snap);
   void QoiLineTangentReset();
   void AcceptLineStart(double X, double Y, const TCommandSnap& Snap);
-  void AcceptLineEnd(double X, double Y, const TCommandSnap& Snap);
+  // Typed: the point as it is, without the fixed length.
+  void AcceptLineEnd(double X, double Y, const TCommandSnap& Snap, bool Typed = false);
   void PickAngleReference(const TCommandSnap& Snap);
   TPoint2D FixedLengthEnd(const TPoint2D& Towards) const;
   void LineStepBack();
@@ -363,6 +363,52 @@ public:
   QMenu* PM_PolyLine = nullptr;
   QMenu* PM_OC = nullptr;
   void BindDrawingCommands();
+
+  // --- The corner join and the commands built on it ---
+  // Joins elements IndexA and IndexB (1-based) at their crossing in place, each kept on
+  // the side of its sheet point; each element is read in its own area. No redraw, no
+  // extents, no undo: the callers do those.
+  void MakeCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, double AY, double BX, double BY);
+  // Line1 and Line2 (area Area's coordinates) as rays from their crossing towards the
+  // sheet points picked on them; parallel lines leave the outputs alone.
+  void DimLineIntersect(std::int32_t Area, const TLine2D& Line1, const TLine2D& Line2, double P1X, double P1Y,
+                        double P2X, double P2Y, TLine2D& Out1, TLine2D& Out2);
+  // SegA and SegB (area Area's coordinates) cut at their crossing, each kept as the
+  // piece nearer its sheet pick; parallel segments are returned as they are.
+  void TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
+                          double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
+  void QoiCornerInit();
+  void QoiCornerInput();
+
+  // --- The double line command ---
+  void Qoi2LineInit();
+  void Qoi2LineInput();
+  // The segment BasePoint-EndPoint stored as core and side lines and, in a continuous
+  // run, joined to the previous segment; one undo generation.
+  void CommitDoubleLineSegment();
+  // The records of the run's last segment (core, side 1, side 2; 0 for none), their
+  // entity ids, and the element count after it: a run goes on only on the drawing it
+  // left.
+  std::array<std::int32_t, 3> ChainRecs{};
+  std::array<std::uint32_t, 3> ChainHandles{};
+  std::int32_t ChainCount = 0;
+  bool ChainIntact() const;
+
+  // --- The centre line command ---
+  void QoiCenterLineInit();
+  void QoiCenterLineInput();
+  std::uint8_t CentreAreaA = 0, CentreAreaB = 0;  // the drawing areas of lines A and B
+
+  // --- Typed start and end points ---
+  void TakeTypedStartPoint();
+  void TakeTypedEndPoint();
+  // The text commands' share of a typed point (operation 8, 9 or 10, the point on the
+  // sheet, true for the end point): the text placing routines fill it.
+  std::function<void(int Ope, const TPoint2D& Sheet, bool EndPoint)> TypedTextPointHook;
+  // F2, F3 and F4 in the move panel's position edits: the size (or position) switch,
+  // the fixed angle and the angle step; true when the key was used.
+  bool SI_Select2_EB_PosXKeyDown(int VirtualKey);
+  void BindLineEditingCommands();
 
   // --- Entry points the command Parts fill ---
   void ResetCommandState();

@@ -130,7 +130,7 @@ void TFCadSub::Qoi2LineFinal() {
   TFCadMDI& d = *CurrentDrawing;
   HidePreview(d);
   ClearCommandAngle(Main);
-  DoubleLinePending = false;
+  ChainStarted = false;
   d.PickedSegments.clear();
   FocusDummy();
   Return(*this, 1, {"GE_Pnl_Dist"});

@@ -149,8 +149,8 @@ void TFCadSub::ResetStepAfterUndo() {
       break;
     case 24: {
       const bool loaded = d.LastUndoAction == 1;
-      if (loaded || (Step != 0 && !DoubleLinePending)) {
-        DoubleLinePending = false;
+      if (loaded || (Step != 0 && !ChainStarted)) {
+        ChainStarted = false;
         Step = 0;
         ShowPrompt();
       }

@@ -4,6 +4,7 @@
 #include "app/panels/sub_panel_table.h"
 #include "app/panels/angle_panel.h"
 #include "app/panels/distance_panel.h"
+#include "app/panels/double_line_panel.h"
 #include "app/panels/end_symbol_panel.h"
 #include "app/panels/line_input_panel.h"
 #include "app/panels/measure_panel.h"
@@ -25,6 +26,7 @@ void RegisterLinePanels() {
   Register<TFCadSubS03>(3);
   Register<TFCadSubS04>(4);
   Register<TFCadSubS06>(6);
+  RegisterDoubleLinePanel();
   Register<TFCadSubS17>(17);
   Register<TFCadSubS18>(18);
 }

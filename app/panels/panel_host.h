@@ -36,6 +36,8 @@ public:
   std::uint8_t Step = 0;
   std::uint8_t SavedStep = 0;
   std::uint8_t& ResumeStep = SavedStep;  // the step the angle-reference pick returns to
+  // The double line's continuous run has a committed segment the next one joins to.
+  bool ChainStarted = false;
   std::int32_t MeasureKeta = 2;          // decimals of the measuring results
   // The circle command's arc under construction (radians; a full turn outside one) and
   // its ellipse: the slant (radians) and the flat ratio that the arc form writes.

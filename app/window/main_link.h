@@ -205,7 +205,8 @@ public:
   // is released.
   bool SavedAngleStepOn = false;
   double SavedAngleStep = 0.0;
-  double DoubleLineCore = 0.0;
+  double DoubleLineCore = 0.0;   // core-to-outside distance of the double line (real length)
+  double WideLineWidth = 10.0;   // the double line's last width (real length)
   TAry_CadRec CurveRecs;
   std::int32_t CurveRecCount = 0;
   std::int32_t CurvePointCount1 = 0, CurvePointCount2 = 0;

@@ -4,6 +4,7 @@
 #include <QTableWidget>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/line/line_panel_services.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
@@ -57,6 +58,8 @@ void SetAngleStep(TFCadSub& Host, bool On, double StepDegrees) {
   if (auto* angle = dynamic_cast<TFCadSubS02*>(Host.SubPanel(2))) angle->ApplySnapAng();
 }
 
+}  // namespace
+
 void ResetAnglePanel(TFCadSub& Host) {
   SetControlValue(Host.PanelControl(2, "GE_CB_KkdFix"), 0);
   TInputConstraints& c = Host.Main.InputConstraints;
@@ -75,6 +78,8 @@ void ResetDistancePanel(TFCadSub& Host) {
   EnableControls(Host, 1, {"SB_PMH_Dist", "SI_Line_EB_Dist", "GE_LB_DistFix"}, false);
   if (TRxSwitch* sw = SwitchOf(Host, 1, "SI_Line_SW_Dist")) sw->SetStateOn(false);
 }
+
+namespace {
 
 // The sub-mode the start runs in: a variant asked for by a menu or a sub-mode button,
 // else the remembered one when "サブコマンド保持" is on, else the free line.

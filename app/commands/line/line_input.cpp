@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/line/line_panel_services.h"
 #include "app/panels/panel_values.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/window/main_link.h"
@@ -66,7 +67,8 @@ TXorShape Segment(double X1, double Y1, double X2, double Y2) {
   return s;
 }
 
-// A sheet coordinate in the write area's model units.
+}  // namespace
+
 void ShowOnPointRow(TFCadSub& Host, const char* EditX, const char* EditY, const TPoint2D* P) {
   double ox = 0, oy = 0;
   const TFCadMDI& d = *Host.CurrentDrawing;
@@ -76,9 +78,25 @@ void ShowOnPointRow(TFCadSub& Host, const char* EditX, const char* EditY, const 
   SetControlValue(Host.PanelControl(4, EditY), P ? (P->Y - oy) / ratio : 0.0);
 }
 
+TPoint2D WriteAreaToSheet(const TFCadSub& Host, double X, double Y) {
+  double ox = 0, oy = 0;
+  if (Host.CurrentDrawing) AreaOrigin(Host.CurrentDrawing->WriteArea, ox, oy, Host.CurrentDrawing->Areas);
+  const double ratio = Host.WriteAreaRatio();
+  return {X * ratio + ox, Y * ratio + oy};
+}
+
+TPoint2D SheetToWriteArea(const TFCadSub& Host, const TPoint2D& P) {
+  double ox = 0, oy = 0;
+  if (Host.CurrentDrawing) AreaOrigin(Host.CurrentDrawing->WriteArea, ox, oy, Host.CurrentDrawing->Areas);
+  const double ratio = Host.WriteAreaRatio();
+  return {(P.X - ox) / ratio, (P.Y - oy) / ratio};
+}
+
 void EnableLineOk(TFCadSub& Host, bool On) {
   if (QWidget* ok = Host.PanelControl(17, "SC_Line_SB_Ok")) ok->setEnabled(On);
 }
+
+namespace {
 
 bool IsZeroLength(const TPoint2D& A, const TPoint2D& B) {
   return IsEqualTol(std::hypot(B.X - A.X, B.Y - A.Y), 0.0, CoordTolerance);
@@ -209,11 +227,11 @@ void TFCadSub::AcceptLineStart(double X, double Y, const TCommandSnap& Snap) {
   ShowPrompt();
 }
 
-void TFCadSub::AcceptLineEnd(double X, double Y, const TCommandSnap& Snap) {
+void TFCadSub::AcceptLineEnd(double X, double Y, const TCommandSnap& Snap, bool Typed) {
   TFCadMDI& d = *CurrentDrawing;
   const bool polyline = ContinuousPolyline();
   // A chain line takes the clicked point; the fixed length is for single lines.
-  Work.EndPoint = Main.FixedValueOn && !polyline ? FixedLengthEnd({X, Y}) : TPoint2D{X, Y};
+  Work.EndPoint = Main.FixedValueOn && !polyline && !Typed ? FixedLengthEnd({X, Y}) : TPoint2D{X, Y};
   if (IsZeroLength(Work.BasePoint, Work.EndPoint)) {
     Beep();
     return;

@@ -88,7 +88,7 @@ void TFCadSub::CommitPendingPolyline() {
     Zz1EnableChange(true);
     Zz2EnableChange(false);
     EnableLineOk(*this, false);
-    DoubleLinePending = false;
+    ChainStarted = false;
     ShowPrompt();
     return;
   }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "components/controls/picture_check_control.h"
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/command_preview.h"
 #include "app/commands/preview/element_compare.h"
@@ -47,6 +48,7 @@ std::string ControlText(const QWidget* W) {
 
 bool ControlDown(const QWidget* W) {
   if (auto* b = dynamic_cast<const TShineSpeedButton*>(W)) return b->Down();
+  if (auto* p = dynamic_cast<const TPictureCheckControl*>(W)) return p->Checked();
   if (auto* b = qobject_cast<const QAbstractButton*>(W)) return b->isChecked();
   return false;
 }

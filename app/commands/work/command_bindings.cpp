@@ -25,4 +25,5 @@ void TFCadSub::BindDrawingCommands() {
     circle->OnInput = [this](TQopeItem&) { QoiCircleInput(); };
   }
   BuildChainPopups();
+  BindLineEditingCommands();
 }

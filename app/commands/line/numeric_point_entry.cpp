@@ -1,0 +1,234 @@
+// The start and end points typed on the point-entry panel: in the write area's units,
+// the end absolute or relative to the start, they do in each drawing command what a
+// click at that point would do in its step (set the first point, move it, or commit).
+#include <QWidget>
+#include <cmath>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/line/line_panel_services.h"
+#include "app/panels/distance_panel.h"
+#include "app/panels/panel_controls.h"
+#include "app/panels/panel_values.h"
+#include "app/window/main_link.h"
+#include "app/window/cad_mdi.h"
+#include "components/controls/rx_calc_edit.h"
+#include "components/controls/rx_switch.h"
+#include "foundation/geometry2d.h"
+#include "foundation/tolerance.h"
+#include "model/entities/entity_builders.h"
+#include "model/entities/entity_transform.h"
+#include "platform/beep.h"
+
+namespace {
+
+constexpr int LineOpe = 4, RectOpe = 6, CircleOpe = 7, TextOpe = 8, LeaderOpe = 9, SimpleTextOpe = 10,
+              PointOpe = 11, DoubleLineOpe = 24;
+constexpr int NextPointCursor = 14;
+constexpr double DegToRad = M_PI / 180.0;
+
+// The row's two values once both edits hold numbers; false (nothing read) otherwise.
+bool ReadRow(TFCadSub& Host, const char* EditX, const char* EditY, double& X, double& Y) {
+  auto* ex = dynamic_cast<TRxCalcEdit*>(Host.PanelControl(4, EditX));
+  auto* ey = dynamic_cast<TRxCalcEdit*>(Host.PanelControl(4, EditY));
+  if (!ex || !ey) return false;
+  const bool okX = ex->CommitText(), okY = ey->CommitText();
+  if (!okX || !okY) return false;
+  X = ex->Value();
+  Y = ey->Value();
+  return true;
+}
+
+// A typed point carries no snap.
+TCommandSnap TypedSnap(const TPoint2D& P) {
+  TCommandSnap s;
+  s.X = P.X;
+  s.Y = P.Y;
+  return s;
+}
+
+// The running command's own move at the mouse, which draws its rubber band again from
+// the (new) first point.
+void ReplayMove(TFCadSub& Host) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (d.Input.View < 1 || d.Input.View > 3) return;
+  const std::int32_t event = d.Input.Event;
+  d.Input.Event = cIeNone;
+  if (TQopeItem* item = d.OpeItems[Host.Main.OpeType]) item->DoInput();
+  d.Input.Event = event;
+}
+
+}  // namespace
+
+void TFCadSub::TakeTypedStartPoint() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  double x = 0, y = 0;
+  if (!ReadRow(*this, "EB_Zz1X", "EB_Zz1Y", x, y)) return;
+  const TPoint2D s = WriteAreaToSheet(*this, x, y);
+  const int ope = Main.OpeType;
+  const bool fixedRect = ope == RectOpe && ControlChecked(PanelControl(7, "SI_Rect_SW_Size"));
+
+  if ((ope == LineOpe || ope == LeaderOpe || ope == DoubleLineOpe || ope == RectOpe) && Step == 1) {
+    // The first point moves; the rubber band follows the mouse from it.
+    d.SetXorPreview(1, XorMode::Hide);
+    Work.BasePoint = s;
+    FirstPoint = s;
+    ReplayMove(*this);
+    return;
+  }
+  if (ope == LineOpe || ope == LeaderOpe || ope == DoubleLineOpe || (ope == RectOpe && !fixedRect)) {
+    if (Step != 0) return;
+    Work.BasePoint = s;
+    FirstPoint = s;
+    ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", nullptr);
+    if (ope == RectOpe) Work.HitList.fill(0), SnapKind = cStNone;
+    PreviewShape = TXorShape();
+    SetDrawCursor(NextPointCursor);
+    Zz2EnableChange(true);
+    Step = 1;
+    ShowPrompt();
+    return;
+  }
+  if (ope == RectOpe) {
+    if (Step != 0) return;
+    // The fixed-size rectangle at its base point, as a click places it; the preview's
+    // cursor position must not stand in for the typed point.
+    d.SetXorPreview(1, XorMode::Hide);
+    PreviewShape = TXorShape();
+    const std::int32_t event = d.Input.Event;
+    d.Input.Event = cIeLeft;
+    RectangleInput(TypedSnap(s));
+    d.Input.Event = event;
+    return;
+  }
+  if (ope == CircleOpe) {
+    if (Step == 0) {
+      d.SetXorPreview(1, XorMode::Hide);
+      Work.BasePoint = s;
+      FirstPoint = s;
+      Work.HitList.fill(0);
+      SnapKind = cStNone;
+      PreviewShape = PreviewShape2 = TXorShape();
+      SetDrawCursor(NextPointCursor);
+      Step = 1;
+      ShowPrompt();
+    } else if (Step == 1 || Step == 2) {
+      d.SetXorPreview(1, XorMode::Hide);
+      Work.BasePoint = s;
+      FirstPoint = s;
+      ReplayMove(*this);
+    }
+    return;
+  }
+  if (ope == TextOpe || ope == SimpleTextOpe) {
+    Work.BasePoint = s;
+    if (TypedTextPointHook) TypedTextPointHook(ope, s, false);
+    return;
+  }
+  if (ope == PointOpe) {
+    Work.BasePoint = s;
+    Work.HitList.fill(0);
+    SnapKind = cStNone;
+    std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
+    AddPointRec(true, id, PointStyleFromIndex(Main.DotMarkShape + 1), s.X, s.Y, Main.DotMarkSize,
+                Main.InputConstraints.FixedAngle * DegToRad, InputAttrBlock(), d.Elements, d.Areas);
+    d.Ids.LastEntityId = std::int32_t(id);
+    d.SetXorPreview(1, XorMode::Hide);
+    CommitDrawnElement();
+    ShowOnPointRow(*this, "EB_Zz1X", "EB_Zz1Y", nullptr);
+    Step = 0;
+    ShowPrompt();
+  }
+}
+
+void TFCadSub::TakeTypedEndPoint() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  const int ope = Main.OpeType;
+  if (Step != 1 || !(ope == LineOpe || ope == RectOpe || ope == LeaderOpe || ope == DoubleLineOpe)) return;
+  double x = 0, y = 0;
+  if (!ReadRow(*this, "EB_Zz2X", "EB_Zz2Y", x, y)) return;
+  d.SetXorPreview(1, XorMode::Hide);
+  if (Main.PointRelative) {
+    const TPoint2D start = SheetToWriteArea(*this, Work.BasePoint);
+    x += start.X;
+    y += start.Y;
+  }
+  const TPoint2D end = WriteAreaToSheet(*this, x, y);
+  // The hits under the mouse, for the next segment of a run; the point is the typed one.
+  const TCommandSnap mouse = SnapSearch(Main.SnapMask, true);
+  if (IsEqualTol(DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, end.X, end.Y), 0.0, CoordTolerance)) {
+    Beep();
+    d.SetXorPreview(1, XorMode::Show);
+    return;
+  }
+  Work.EndPoint = end;
+  Work.HitList = mouse.HitList;
+  switch (ope) {
+    case LineOpe: AcceptLineEnd(end.X, end.Y, mouse, true); break;
+    case DoubleLineOpe: CommitDoubleLineSegment(); break;
+    case RectOpe: {
+      // Shift squaring belongs to a dragged corner, not to a typed one.
+      const bool latch = Main.ShiftLatch;
+      Main.ShiftLatch = false;
+      TCommandSnap at = TypedSnap(end);
+      at.HitList = mouse.HitList;
+      const std::int32_t event = d.Input.Event;
+      d.Input.Event = cIeLeft;
+      RectangleInput(at);
+      d.Input.Event = event;
+      Main.ShiftLatch = latch;
+      for (const char* edit : {"EB_Zz1X", "EB_Zz1Y", "EB_Zz2X", "EB_Zz2Y"}) SetControlValue(PanelControl(4, edit), 0);
+      break;
+    }
+    case LeaderOpe:
+      Zz1EnableChange(true);
+      Zz2EnableChange(false);
+      if (TypedTextPointHook) TypedTextPointHook(ope, end, true);
+      break;
+    default: break;
+  }
+}
+
+bool TFCadSub::SI_Select2_EB_PosXKeyDown(int VirtualKey) {
+  switch (VirtualKey) {
+    case VK_F2:
+      if (SubPanel(7)) ToggleSwitch(PanelControl(7, "SI_Rect_SW_Size"));
+      else if (SI_Select2_SW_Pos && SI_Select2_SW_Pos->isVisible()) ToggleSwitch(SI_Select2_SW_Pos);
+      return true;
+    case VK_F3:
+      if (!SubPanel(2)) return false;
+      if (QWidget* fixed = PanelControl(2, "GE_SW_KkdFix"); fixed && fixed->isVisible()) {
+        ToggleSwitch(fixed);
+        return true;
+      }
+      return false;
+    case VK_F4: {
+      if (!SubPanel(2)) return false;
+      QWidget* step = PanelControl(2, "GE_SW_SnapAng");
+      if (!step || !step->isVisible()) return false;
+      const auto* fixed = dynamic_cast<const TRxSwitch*>(PanelControl(2, "GE_SW_KkdFix"));
+      if (!(fixed && fixed->StateOn())) ToggleSwitch(step);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void TFCadSub::BindLineEditingCommands() {
+  for (const char* edit : {"SI_Select2_EB_PosX", "SI_Select2_EB_PosY"})
+    RelayPanelKeys(FindPanelControl(0, edit), [this](int Key) { return SI_Select2_EB_PosXKeyDown(Key); });
+  OnTakeStartPoint = [this] { TakeTypedStartPoint(); };
+  OnTakeEndPoint = [this] { TakeTypedEndPoint(); };
+  const std::pair<int, std::pair<void (TFCadSub::*)(), void (TFCadSub::*)()>> commands[] = {
+      {24, {&TFCadSub::Qoi2LineInit, &TFCadSub::Qoi2LineInput}},
+      {25, {&TFCadSub::QoiCenterLineInit, &TFCadSub::QoiCenterLineInput}},
+      {29, {&TFCadSub::QoiCornerInit, &TFCadSub::QoiCornerInput}},
+  };
+  for (const auto& c : commands)
+    if (TQopeItem* item = Item(c.first)) {
+      const auto init = c.second.first, input = c.second.second;
+      item->OnInit = [this, init](TQopeItem&) { (this->*init)(); };
+      item->OnInput = [this, input](TQopeItem&) { (this->*input)(); };
+    }
+}
