@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/print_range/print_range.h"
 #include "app/panels/control_tags.h"
 #include "app/panels/numeric_entry.h"
 #include "app/panels/sub_panel_form.h"
@@ -234,4 +235,5 @@ void TFCadSub::BuildPanelHostControls() {
   BindHistories();
   BindFinals();
   BindDrawingCommands();
+  BindPrintRange(*this);
 }

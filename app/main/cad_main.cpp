@@ -38,6 +38,7 @@
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/program_path.h"
+#include "app/main/print_tool.h"
 #include "platform/virtual_keys.h"
 
 TFCadMain* FCadMain = nullptr;
@@ -142,6 +143,7 @@ void TFCadMain::FormCreate() {
   SB_Redo->setEnabled(false);
   FillOperationTables();
   BuildPalettes();
+  BuildPrinting(*this);
   EnsurePathPoints(10000);
   FitStatusBarHeight();
   OpeType = 0;

@@ -12,6 +12,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/main/cad_main.h"
+#include "app/main/print_tool.h"
 #include "app/main/command_line.h"
 #include "app/main/drawing_files.h"
 #include "app/window/cad_mdi.h"
@@ -194,11 +195,11 @@ void TFCadMain::ProcessCommandLine() {
   HasSaveName = !SaveNameOverride.empty();
   PrintOnlyRun = plan.PrintOnly;
   if (PrintOnlyRun) {
+    // The batch print alone, the main window hidden; it closes after the dialog.
     hide();
-    // Printing a run of drawings needs the batch printer, which this program does not
-    // carry yet: say so instead of staying hidden with nothing to do.
-    CadMessageDlg("一括印刷の機能がないため、図面を印刷できません。", mtWarning, {mbOK}, 0, this);
-    QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+    QTimer::singleShot(0, this, [] {
+      if (PrintTool) PrintTool->SB_AnyPlotClick();
+    });
     return;
   }
   if (DrawingWindows().empty()) {

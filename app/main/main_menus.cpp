@@ -15,6 +15,7 @@
 #include "app/main/cad_main.h"
 #include "app/main/frame_command.h"
 #include "app/main/main_controls.h"
+#include "app/main/print_tool.h"
 #include "app/main/menu_separator.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/render/render_shared.h"
@@ -246,8 +247,15 @@ void TFCadMain::BuildMenus() {
   PMK_SAVEAS = AddMenuAction(file, "名前を付けて保存(&A)", [this] { PMK_SAVEASClick(); }, Keys("Ctrl+Alt+S"));
   BuildExportMenu(file->addMenu(Q("エクスポート(&E)")));
   file->addSeparator();
-  PMK_PLOT = AddMenuAction(file, "印刷(&P)", [this] { NotAvailable("印刷"); }, Keys("Ctrl+P"));
-  AddMenuAction(file, "連続印刷(&Y)", [this] { NotAvailable("連続印刷"); }, Keys("Ctrl+Alt+P"));
+  PMK_PLOT = AddMenuAction(file, "印刷(&P)", [] {
+    if (PrintTool) PrintTool->SB_PRINTOUTClick();
+  }, Keys("Ctrl+P"));
+  AddMenuAction(file, "印刷プレビュー", [] {
+    if (PrintTool) PrintTool->SB_PrevClick();
+  });
+  AddMenuAction(file, "連続印刷(&Y)", [] {
+    if (PrintTool) PrintTool->SB_AnyPlotClick();
+  }, Keys("Ctrl+Alt+P"));
   file->addSeparator();
   PMK_EXIT = AddMenuAction(file, "終了(&X)", [this] { close(); }, Keys("Ctrl+Q"));
 

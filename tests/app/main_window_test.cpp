@@ -2,6 +2,8 @@
 #include <QTest>
 
 #include "app/app_test_env.h"
+#include "app/dialogs/print/cad_plot.h"
+#include "app/main/file_dialog_driver.h"
 #include "app/main/command_line.h"
 #include "model/environment/message_box.h"
 #include "platform/file_system.h"
@@ -58,13 +60,19 @@ TEST_F(MainWindowTest, PrintOnlyRunHidesTheWindowAndOffersNoRecovery) {
   TMemoryStream bytes;
   WriteUndoSnapshot(bytes, d);
   for (int slot : {0, 1}) WriteFileBytes(SnapshotFileName(TempDir, 9, slot), bytes.Bytes().data(), bytes.Bytes().size());
-  PushQueuedMessageBoxAnswer(mrOk);
+  // /P shows the batch print; it is closed as soon as it shows.
+  bool batchShown = false;
+  kvtest::WhenDialogShows<TFCadPlot>([&](TFCadPlot& D) {
+    batchShown = true;
+    D.reject();
+  });
   Start({"/P"});
+  ASSERT_TRUE(WaitUntil([&] { return batchShown; }));
+  ProcessEventsFor(20);
   EXPECT_FALSE(Main->isVisible());
   EXPECT_TRUE(Windows().empty());
-  // The one box says that printing is not possible; no recovery question.
-  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text.find("復旧"), std::string::npos);
+  // No recovery question, and the snapshots stay for the next start.
+  for (const auto& box : ShownMessageBoxes()) EXPECT_EQ(box.Request.Text.find("復旧"), std::string::npos);
   EXPECT_TRUE(FileExists(SnapshotFileName(TempDir, 9, 0)));
 }
 

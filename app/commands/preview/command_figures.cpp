@@ -277,7 +277,8 @@ void DrawStartCrossStage(TPreviewFrame& F) {
 void DrawPrintRangeStage(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   if (c.OpeType != Ope::Print || !c.PrintRangeValid) return;
-  SetPlainXorPen(F, ~F.Settings.SelectRectColor & 0xFFFFFF, 1);
+  // The inverse of the background, so the frame shows on any background.
+  SetPlainXorPen(F, ~F.Settings.Background & 0xFFFFFF, 1);
   const double* p = c.PrintRange;
   F.TouchWorld(p[0], p[1], p[2], p[3], 3);
   DrawRectW(F.Canvas, F.Box, p[0], p[1], p[2], p[3]);

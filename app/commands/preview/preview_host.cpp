@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/print_range/print_range.h"
 #include "components/controls/picture_check_control.h"
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/command_preview.h"
@@ -108,6 +109,8 @@ TPreviewCommand TFCadSub::GatherPreviewCommand() const {
   c.RepeatPlacement = ControlDown(PanelControl(8, "CHB_Renzoku"));
   c.PlacedFromTextBox = PlacedFromTextBox;
   c.PlacingText = Main.PlacingText;
+  c.PrintRangeValid = PrintRangeWork().OutlineValid;
+  for (int k = 0; k < 4; ++k) c.PrintRange[k] = PrintRangeWork().Outline[k];
   c.TextOutline = Main.TextOutline[0], c.TextFlipH = Main.TextOutline[1], c.TextFlipV = Main.TextOutline[2];
   if (!CurrentDrawing) return c;
   const TFCadMDI& d = *CurrentDrawing;
