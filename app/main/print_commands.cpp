@@ -74,9 +74,7 @@ void BuildPrinting(TFCadMain& Main) {
   PrintToolLink.EnableRatePanel = [m](bool On) {
     if (QWidget* p = m->findChild<QWidget*>(QStringLiteral("Panel7"))) p->setEnabled(On);
   };
-  PrintToolLink.ShowPrintRate = [](std::int32_t) {
-    // The paper bar's rate display follows the active drawing when it is synchronised.
-  };
+  PrintToolLink.ShowPrintRate = [m](std::int32_t Rate) { m->ShowPrintRate(Rate); };
 
   QToolBar* bar = Main.addToolBar(SjisToQString("印刷"));
   bar->setObjectName(QStringLiteral("TB_Print"));
