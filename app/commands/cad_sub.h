@@ -24,6 +24,7 @@
 
 #include "app/commands/command_codes.h"
 #include "app/commands/preview/preview_state.h"
+#include "app/commands/select/select_work.h"
 #include "app/commands/work/command_snap.h"
 #include "app/commands/work/command_work.h"
 #include "app/panels/panel_host.h"
@@ -36,6 +37,8 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QTableWidget;
+class QTimer;
+class TCustomSRichEdit;
 class TFCadSubPanel;
 class THisPopupMenu;
 class TQHisCombo;
@@ -301,6 +304,61 @@ public:
   // B followed by C with its hidden test, drawn once.
   void PreviewMarkAndRubberLine(const TXorShape& Mark, const TCommandSnap& Snap, const TXorShape& Band);
 
+  // --- The selection family (select, anchor select, move, copy, delete, change, parts
+  // save) and the element information pick ---
+  TSelectWork Sel;
+  bool PasteWasEnabled = false;  // the paste button's state when the move command started
+  // The paste that a drag-move starts replaces its source elements; a drag-copy's adds.
+  bool PasteReplacesSource = false;
+  QTimer* SelTimer = nullptr;  // auto-scroll while a pick rectangle is dragged
+  void BindSelectionCommands();
+  void QoiSelectInit();
+  void QoiSelectFinal();
+  void QoiMoveInit();
+  void QoiCopyInit();
+  void QoiDeleteInit();
+  void QoiChangeInit();
+  void QoiMoveFinal();
+  void QoiCopyFinal();
+  void QoiDeleteFinal();
+  void QoiKVPSaveInit();
+  void QoiKVPSaveFinal();
+  void QoiSelectInput();
+  void QoiGetInfoInit();
+  void QoiGetInfoInput();
+  void StartSelectPick();
+  void UpdateSelectionButtons();
+  void PickModeButtonClick(int Mode);
+  void SI_Select_SB_SelAllClick();
+  void SI_Select_SB_SelOffClick();
+  void SI_Select_SB_SelRevClick();
+  void SI_Select_SB_KitenSelClick();
+  void SI_Select_SB_RevClick();
+  void SC_Select_SB_DeleteClick();
+  void SC_Select_SB_CutClick();
+  void SC_Select_SB_CopyClick();
+  void SC_Select_SB_DelClick();
+  void SC_Select_SB_DelNonClick();
+  void SC_Select_SB_SelOkClick();
+  void SetPickModeCursors();
+  int PickModeCursor() const;
+  bool IsPickCursor() const;
+  int HandleCursor(std::uint8_t HandleKind, const TCadBox& Box) const;
+  void InvalidateSelectionFrame();
+  // Drops what the layer, class and area states no longer let be selected.
+  void PruneSelection();
+  // True (after its warning) when a layer or area switch of Kind must wait.
+  bool RefuseWhileInputting(std::uint8_t Kind);
+  void SelTimerTimer();
+  void LoadTextForEdit(const TCadRec& Element, const std::string& Text);
+  // The text panel's values onto the selected elements (the text commands fill it).
+  void ApplyTextPanelToSelection();
+  std::function<void()> OnApplyTextPanel;
+  void CommitPendingTextEdit();
+  // The preview stages of the selection drags.
+  void DrawSelectionDrag(TPreviewFrame& F, std::int32_t aMode);
+  void DrawGripRotation(TPreviewFrame& F);
+
   // --- The point command ---
   void QoiDotInit();
   void QoiDotInput();
@@ -451,6 +509,35 @@ public:
   double GetMeasureUnitFactor() const;
 
 private:
+  // The selection input's branches.
+  TCommandSnap SelectSnapAt(double X, double Y, TSnapSet Extra = 0);
+  void RunSelectInput();
+  void SelectClickPick(const TCommandSnap& Snap);
+  void DeletePicked();
+  void ChangePicked();
+  void FinishSelectAction();
+  void RecomputeSelCentre();
+  void SelectRectanglePick();
+  void LoadPickedTexts();
+  void SelectPickKey(std::int32_t Event);
+  void SelectRightClick();
+  void PullHandlesIn(const TCommandSnap& Snap);
+  void FindGripUnderCursor();
+  void SelectHover(TCommandSnap& Snap);
+  bool StartGripDrag();
+  bool ResizeAllowed();
+  void MarkDraggedEnds(const TCommandSnap& Snap);
+  void SelectGripMove(const TCommandSnap& Snap);
+  void ConvertSelectionDrag(const TCommandSnap& Snap);
+  void SelectGripRelease(const TCommandSnap& Snap);
+  void FinishGripCommit();
+  void CommitGripEdit(const TCommandSnap& Snap);
+  void EndGripDrag();
+  void BuildDragCopies();
+  void WriteBackDragCopies(bool AsNewElements);
+  void OpenTextEditor(const TCommandSnap& Snap);
+  std::shared_ptr<TCustomSRichEdit> TextEditModel;  // the in-place edit's formatted text
+  std::string TextEditLoaded;                       // the box's text as it was loaded
   void FormCreate();
   void BuildPanelHostControls();
   void HideOptionControls();

@@ -4,6 +4,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/panels/point_entry_panel.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/main_link.h"
 
 void TFCadSub::Zz1EnableChange(bool On) { EnablePointEntryRow(*this, true, On); }
 void TFCadSub::Zz2EnableChange(bool On) { EnablePointEntryRow(*this, false, On); }
@@ -33,4 +34,7 @@ void TFCadSub::StartMeasure() {
 
 void TFCadSub::ShowMeasureResult() {}
 
-void TFCadSub::RefreshLayerGrid() {}
+void TFCadSub::RefreshLayerGrid() {
+  // The layer grid marks the layers that hold elements: they may have changed.
+  Main.RefreshLayerMarks();
+}

@@ -201,9 +201,25 @@ void TFCadSub::BuildPanelHostControls() {
     SetTag(rot, 6);
     rot->OnClick = [this](TShineSpeedButton& B) { SB_PMH_KKd1Click(&B); };
   }
-  auto* any = new TShineSpeedButton(this);
-  any->setObjectName(QStringLiteral("SB_Select_Any"));
-  any->SetGroupIndex(8);
+  // The pick modes of the selection commands, down = the current mode.
+  if (QWidget* modes = Control("GE_Pnl_Select")) {
+    const struct {
+      const char *Name, *Caption, *Hint;
+    } picks[] = {{"SB_Select_Any", "フリー", "複数要素矩形範囲選択モード"},
+                 {"SB_Select_Line", "線", "線分要素単体選択モード"},
+                 {"SB_Select_Text", "文字", "文字要素単体選択モード"},
+                 {"SB_Select_Sun", "寸法", "寸法要素単体選択モード"}};
+    int x = 0;
+    for (const auto& p : picks) {
+      TShineSpeedButton* b = ModeButton(modes, p.Name, p.Caption, 0);
+      b->SetGroupIndex(8);
+      b->setToolTip(SjisToQString(p.Hint));
+      b->setGeometry(x, 0, 40, 22);
+      x += 42;
+    }
+    if (auto* any = modes->findChild<TShineSpeedButton*>(QStringLiteral("SB_Select_Any"))) any->SetDown(true);
+    modes->setMinimumSize(x, 22);
+  }
   auto* mtext = new QTextEdit(this);
   mtext->setObjectName(QStringLiteral("CB_MTextBox"));
   Main.AddToCommandBar(Main.pnl_SubMText, mtext);
@@ -211,15 +227,22 @@ void TFCadSub::BuildPanelHostControls() {
 
   PM_CP = new QMenu(this);
   PM_CP->setObjectName(QStringLiteral("PM_CP"));
-  const std::pair<const char*, void (TFCadSub::*)()> items[] = {
-      {"確定", &TFCadSub::PMK_CP_OkClick},           {"すべて選択", &TFCadSub::PMK_CP_SelAllClick},
-      {"選択解除", &TFCadSub::PMK_CP_SelNonClick},     {"選択反転", &TFCadSub::PMK_CP_SelRevClick},
-      {"選択データ削除", &TFCadSub::PMK_CP_SelDelClick}, {"非選択データ削除", &TFCadSub::PMK_CP_NonDelClick},
-      {"ｷｬﾝｾﾙ(&X)", &TFCadSub::PMK_CP_SelNonClick},
+  const struct {
+    const char *Name, *Caption;
+    void (TFCadSub::*Handler)();
+  } items[] = {
+      {"PMK_CP_Ok", "確定", &TFCadSub::PMK_CP_OkClick},
+      {"PMK_CP_SelAll", "すべて選択", &TFCadSub::PMK_CP_SelAllClick},
+      {"PMK_CP_SelNon", "選択解除", &TFCadSub::PMK_CP_SelNonClick},
+      {"PMK_CP_SelRev", "選択反転", &TFCadSub::PMK_CP_SelRevClick},
+      {"PMK_CP_SelDel", "選択データ削除", &TFCadSub::PMK_CP_SelDelClick},
+      {"PMK_CP_NonDel", "非選択データ削除", &TFCadSub::PMK_CP_NonDelClick},
+      {"PMK_CP_Cancel", "ｷｬﾝｾﾙ(&X)", &TFCadSub::PMK_CP_SelNonClick},
   };
   for (const auto& item : items) {
-    QAction* a = PM_CP->addAction(SjisToQString(item.first));
-    const auto handler = item.second;
+    QAction* a = PM_CP->addAction(SjisToQString(item.Caption));
+    a->setObjectName(QString::fromLatin1(item.Name));
+    const auto handler = item.Handler;
     QObject::connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   }
   IndexHostControls();
@@ -236,4 +259,5 @@ void TFCadSub::BuildPanelHostControls() {
   BindFinals();
   BindDrawingCommands();
   BindPrintRange(*this);
+  BindSelectionCommands();
 }

@@ -95,7 +95,13 @@ public:
   void EnableSaveButtons();
   // Gives the edit shortcuts to Edit while it has the focus, and back when it loses it.
   void WatchEditShortCuts(QWidget* Edit) override;
-  void StartPasteMode();
+  void StartPasteMode() override;
+  // What the selection commands ask of the main window.
+  void PMK_SelNonClick() override;
+  void PopupSelectionMenu(bool SingleSelected) override;
+  void EnableSelectionItems(bool On) override;
+  void RefreshLayerMarks() override;
+  QAction* EditMenuItem(const std::string& Name) const override;
   void SB_Mode101Click();
   bool ExplodeSelectedCurves();
   void PMK_PolyBunClick();

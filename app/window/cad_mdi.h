@@ -113,6 +113,15 @@ public:
   std::uint8_t PreviewRestore = 1;
   TDrawData DrawData;
   std::uint8_t SelOnePicture = 0, SelMany = 0, SelOne = 0;
+  // The names the selection commands use for the same state: some element is selected,
+  // the frame is one element's own box, two or more elements are selected, a left drag
+  // is under way on the drawing area.
+  std::uint8_t& SelExists = HasSel;
+  std::uint8_t& SelSingleBox = SelOne;
+  std::uint8_t& SelMultiple = SelMany;
+  // The continuous copy's state: ready to repeat, the offsets, steps, angle and scale.
+  bool RepReady = false;
+  double RepOffsetX = 0, RepOffsetY = 0, RepStepX = 0, RepStepY = 0, RepAngle = 0, RepScale = 0;
   double CommandRefX = 0, CommandRefY = 0;
 
   // --- The drawing ---
@@ -144,6 +153,7 @@ public:
   // as its point sets DragStartUsed, so that it takes it only once. Both end with the drag.
   bool LeftDragging = false;
   bool DragStartUsed = false;
+  bool& MousePressed = LeftDragging;
   std::array<std::uint8_t, 256> LayerMask{};
   std::array<std::uint8_t, 21> KindMask{};
   std::uint8_t SavedFlag = 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/window/cad_mdi.h"
+#include "app/window/key_shift.h"
 #include "app/window/main_link.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -67,7 +68,10 @@ void TFCadMDI::DrawAreaKeyDown(std::uint16_t Key, TShiftState Shift) {
   const int view = FindView(DrawArea);
   TQPaintBox& box = *DrawArea;
   const bool ctrlOnly = (Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl;
-  auto keyInput = [&] { Main.KeyInput(view, OpeEvent::Key + Key); };
+  auto keyInput = [&] {
+    const TKeyShiftScope scope(Shift);
+    Main.KeyInput(view, OpeEvent::Key + Key);
+  };
   auto zoom = [&](bool In) {
     box.SetScale(In ? box.Scale() / ZoomRatio() : box.Scale() * ZoomRatio());
     box.Repaint();
@@ -247,3 +251,11 @@ void TFCadMDI::JWZoomTimerTimer() {
   box->DragEndX = box->MouseWorldX;
   box->DragEndY = box->MouseWorldY;
 }
+
+namespace {
+int KeyShiftNow = -1;
+}  // namespace
+
+TKeyShiftScope::TKeyShiftScope(TShiftState Shift) : Before(KeyShiftNow) { KeyShiftNow = Shift; }
+TKeyShiftScope::~TKeyShiftScope() { KeyShiftNow = Before; }
+int CurrentKeyShift() { return KeyShiftNow; }

@@ -80,6 +80,18 @@ public:
   virtual bool ApplyAreaScale(std::int32_t OldDen, std::int32_t NewDen, std::int32_t Area, double NewNum,
                               double OldNum) = 0;
   virtual void ShowPrintRate(std::int32_t Rate) = 0;
+  // The selection commands' calls: the paste placement of what the clipboard holds, the
+  // deselect menu item, the selection popup at the cursor (its single-element item
+  // enabled or not), the main window's selection-dependent items, and the layer grid's
+  // marks of the layers that hold elements.
+  virtual void StartPasteMode() {}
+  virtual void PMK_SelNonClick() {}
+  virtual void PopupSelectionMenu(bool /*SingleSelected*/) {}
+  virtual void EnableSelectionItems(bool /*On*/) {}
+  virtual void RefreshLayerMarks() {}
+  // The edit menu's item of that name ("PMK_ComCopy", "PMK_ComCut", "PMK_ComDel",
+  // "PMK_ComPaste", "PMK_Sel_Paste"), null for any other.
+  virtual QAction* EditMenuItem(const std::string& /*Name*/) const { return nullptr; }
 
   // --- The main window's controls the lower rooms show values in ---
   QMdiArea* MdiArea = nullptr;
@@ -229,6 +241,10 @@ public:
   // commands keep (the base point of a copied set).
   TClipSets ClipSets;
   double SelCenterX = 0, SelCenterY = 0;
+  // The sheet bounds (x1, y1, x2, y2) of the selected elements; whether the paste was
+  // started from a menu (it survives the switch from select to paste only).
+  std::array<double, 4> SelBounds{};
+  bool PasteViaMenu = false;
 
 protected:
   ~TMainLink() = default;

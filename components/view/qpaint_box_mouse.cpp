@@ -58,7 +58,12 @@ bool TQPaintBox::HandleMouse(std::uint8_t Kind, TShiftState& Shift, int X, int Y
 std::uint8_t TQPaintBox::TrackMouse(std::uint8_t Kind, TShiftState Shift, int X, int Y) {
   switch (Kind) {
     case 1: {
-      if (TrackButton != 0) return 0;  // a second button is ignored
+      if (TrackButton != 0) {
+        // Qt sends the second press of a double click before the double click itself:
+        // the press already under way becomes the double click's.
+        if ((Shift & ssDouble) && EnableDblClick) DoubleClickPress = true;
+        return 0;  // a second button is ignored
+      }
       if (Shift & ssLeft) TrackButton = 1;
       else if (Shift & ssRight) TrackButton = 2;
       DoubleClickPress = (Shift & ssDouble) && EnableDblClick;

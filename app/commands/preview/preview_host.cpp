@@ -148,9 +148,9 @@ void TFCadSub::DrawInView(bool DrawingAreaOnly, const std::function<void(TPrevie
 
 void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
   DrawInView(true, [this, aMode](TPreviewFrame& F) {
-    // The grip rotation and the dragged elements stay unset until the selection
-    // commands that drag exist: an empty stage would only look as if it drew them.
     TPreviewHooks hooks;
+    hooks.GripRotation = [this](TPreviewFrame& Frame) { DrawGripRotation(Frame); };
+    hooks.DraggedElements = [this](TPreviewFrame& Frame, std::int32_t Mode) { DrawSelectionDrag(Frame, Mode); };
     hooks.PlacedText = DrawPlacedTextStage;
     DrawCommandPreview(F, aMode, hooks);
   });

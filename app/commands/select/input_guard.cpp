@@ -1,0 +1,33 @@
+#include "app/commands/select/input_guard.h"
+
+#include "model/environment/message_box.h"
+
+namespace {
+constexpr std::uint8_t CurveSlot = 5, PropertySlot = 16, HatchSlot = 33, ParamSlot = 34;
+constexpr std::uint8_t PickStep = 100;
+}  // namespace
+
+bool IsInputInProgress(const TInputState& S) {
+  switch (S.OpeType) {
+    case CurveSlot:
+    case HatchSlot: return S.InputPointCount != 0 || S.CurvePointCount1 != 0 || S.CurvePointCount2 != 0;
+    case ParamSlot: return S.SelExists;
+    case PropertySlot: return false;
+    default: return S.Step != 0 && S.Step != PickStep;
+  }
+}
+
+std::string RefusalText(std::uint8_t Kind) {
+  switch (Kind) {
+    case 1: return "入力中はエリアの表示の切り替えは出来ません。";
+    case 2: return "入力中は現在データのレイヤ設定は出来ません。";
+    case 3: return "入力中は指定初期値を現在データに適用は出来ません。";
+    default: return "入力中はレイヤのロック、表示状態の切り替えは出来ません。";
+  }
+}
+
+bool RefuseWhileInputting(const TInputState& S, std::uint8_t Kind) {
+  if (!IsInputInProgress(S)) return false;
+  CadMessageDlg(RefusalText(Kind), mtWarning, {mbOK});
+  return true;
+}

@@ -1,0 +1,566 @@
+// The shell of the selection family: the start and finish of select, anchor select,
+// move, copy, delete, change and parts save, the pick step's start, the buttons of the
+// selection panels, the selection-dependent buttons and the cursors over the frame.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/select/input_guard.h"
+#include "app/commands/select/select_services.h"
+#include "app/panels/panel_values.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/main_link.h"
+#include "app/window/selection/element_array_services.h"
+#include "app/window/selection/selection_pruning.h"
+#include "components/controls/s_check_box.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "model/entities/entity_extents.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/message_box.h"
+#include "platform/codepage.h"
+#include "platform/cursors.h"
+
+namespace {
+constexpr std::uint8_t SelectSlot = 1, DirectSelectSlot = 2, PasteSlot = 3, MoveSlot = 12, CopySlot = 13,
+                       DeleteSlot = 14, ChangeSlot = 15, InfoSlot = 16, PartsSaveSlot = 39, BlockBaseSlot = 40;
+constexpr int FrameMargin = 45;
+const char* const PickButtons[5] = {nullptr, "SB_Select_Any", "SB_Select_Line", "SB_Select_Text", "SB_Select_Sun"};
+constexpr int PickCursors[5] = {0, 0, SelectCursor::Line, SelectCursor::Text, SelectCursor::Dimension};
+
+TShineSpeedButton* Button(const TFCadSub& Host, const char* Name) {
+  return dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, Name));
+}
+
+bool Down(const TFCadSub& Host, const char* Name) {
+  const TShineSpeedButton* b = Button(Host, Name);
+  return b && b->Down();
+}
+
+void Enable(QWidget* W, bool On) {
+  if (W) W->setEnabled(On);
+}
+
+QAction* MenuItem(QMenu* Menu, const char* Name) {
+  if (!Menu) return nullptr;
+  for (QAction* a : Menu->actions())
+    if (a->objectName() == QLatin1String(Name)) return a;
+  return nullptr;
+}
+
+// The main window's pick-mode buttons (those of the selection palette), never the host's.
+TShineSpeedButton* MainPickButton(const TFCadSub& Host, int Mode) {
+  for (TShineSpeedButton* b :
+       Host.Main.MainWidget().findChildren<TShineSpeedButton*>(QString::fromLatin1(PickButtons[Mode])))
+    if (b != Host.FindPanelControl(0, PickButtons[Mode])) return b;
+  return nullptr;
+}
+
+void EnableMainPickButtons(const TFCadSub& Host) {
+  for (int n = 1; n <= 4; ++n)
+    if (TShineSpeedButton* b = MainPickButton(Host, n)) b->setEnabled(true);
+}
+
+// Runs a main-window menu item, enabled for the click when it is disabled.
+void RunMenuItem(QAction* Item) {
+  if (!Item) return;
+  const bool was = Item->isEnabled();
+  Item->setEnabled(true);
+  try {
+    Item->trigger();
+  } catch (...) {
+    Item->setEnabled(was);
+    throw;
+  }
+  Item->setEnabled(was);
+}
+
+QAction* MainMenuItem(const TFCadSub& Host, const char* Name) { return Host.Main.EditMenuItem(Name); }
+}  // namespace
+
+void TFCadSub::BindSelectionCommands() {
+  auto bind = [this](int Slot, void (TFCadSub::*Init)(), void (TFCadSub::*Final)(), bool Input = true) {
+    TQopeItem* item = Item(Slot);
+    if (!item) return;
+    if (Init) item->OnInit = [this, Init](TQopeItem&) { (this->*Init)(); };
+    if (Final) item->OnFinal = [this, Final](TQopeItem&) { (this->*Final)(); };
+    if (Input) item->OnInput = [this](TQopeItem&) { QoiSelectInput(); };
+  };
+  bind(SelectSlot, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
+  bind(DirectSelectSlot, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
+  bind(MoveSlot, &TFCadSub::QoiMoveInit, &TFCadSub::QoiMoveFinal);
+  bind(CopySlot, &TFCadSub::QoiCopyInit, &TFCadSub::QoiCopyFinal);
+  bind(DeleteSlot, &TFCadSub::QoiDeleteInit, &TFCadSub::QoiDeleteFinal);
+  bind(ChangeSlot, &TFCadSub::QoiChangeInit, nullptr);
+  bind(PartsSaveSlot, &TFCadSub::QoiKVPSaveInit, &TFCadSub::QoiKVPSaveFinal);
+  if (TQopeItem* info = Item(InfoSlot)) {
+    info->OnInit = [this](TQopeItem&) { QoiGetInfoInit(); };
+    info->OnInput = [this](TQopeItem&) { QoiGetInfoInput(); };
+  }
+  auto click = [this](const char* Name, void (TFCadSub::*Handler)()) {
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, Name)))
+      b->OnClick = [this, Handler](TShineSpeedButton&) { (this->*Handler)(); };
+  };
+  click("SI_Select_SB_SelAll", &TFCadSub::SI_Select_SB_SelAllClick);
+  click("SI_Select_SB_SelOff", &TFCadSub::SI_Select_SB_SelOffClick);
+  click("SI_Select_SB_SelRev", &TFCadSub::SI_Select_SB_SelRevClick);
+  click("SI_Select_SB_KitenSel", &TFCadSub::SI_Select_SB_KitenSelClick);
+  click("SI_Select_SB_Rev", &TFCadSub::SI_Select_SB_RevClick);
+  click("SC_Select_SB_Delete", &TFCadSub::SC_Select_SB_DeleteClick);
+  click("SC_Select_SB_Cut", &TFCadSub::SC_Select_SB_CutClick);
+  click("SC_Select_SB_Copy", &TFCadSub::SC_Select_SB_CopyClick);
+  click("SC_Select_SB_Del", &TFCadSub::SC_Select_SB_DelClick);
+  click("SC_Select_SB_DelNon", &TFCadSub::SC_Select_SB_DelNonClick);
+  click("SC_Select_SB_SelOk", &TFCadSub::SC_Select_SB_SelOkClick);
+  for (int n = 1; n <= 4; ++n)
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, PickButtons[n])))
+      b->OnClick = [this, n](TShineSpeedButton&) { PickModeButtonClick(n); };
+  for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, name))) b->SetAllowAllUp(true);
+  SelTimer = new QTimer(this);
+  SelTimer->setInterval(500);
+  QObject::connect(SelTimer, &QTimer::timeout, this, [this] { SelTimerTimer(); });
+}
+
+// --- Starting and ending the commands ---
+
+void TFCadSub::QoiSelectInit() {
+  Sel.DragMode = DragMode::None;
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  if (QWidget* box = FindPanelControl(0, "CB_MTextBox")) {
+    box->lower();
+    box->hide();
+  }
+  if (d.DrawArea) d.DrawArea->EnableDblClick = true;
+  d.RepReady = false;
+  Enable(FindPanelControl(0, "SB_Rep"), false);
+  Main.OpeRatio = 1.0;
+  Main.PastePosX = Main.PastePosY = 0;
+  d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
+  Main.ShiftLatch = false;
+  Sel.CtrlLatch = false;
+  Main.OpeAngle = 0;
+  SetControlText(FindPanelControl(0, "SI_Select2_CB_Angle"), "0");
+  SetControlText(FindPanelControl(0, "SI_Select2_CB_Ratio"), "1");
+  // Slot 40 shares the item: started as slot 40 (a block's base point) it stays 40,
+  // which its pick step reads.
+  const bool blockBase = Main.OpeType == BlockBaseSlot;
+  SelectOpe = SelectSlot;
+  Main.OpeType = blockBase ? BlockBaseSlot : SelectSlot;
+  for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
+    if (TShineSpeedButton* b = Button(*this, name)) b->SetDown(false);
+  if (d.DrawArea) d.DrawArea->JWZoomOn = true;
+  Sel.Stored = TCommandSnap();
+  StartSelectPick();
+  Sel.DragMode = DragMode::None;
+  Sel.DragStartFlag = false;
+  Sel.GripKind = GripKind::None;
+  HideCommandPanels();
+  if (TQopeItem* item = Item(SelectSlot)) ShowCommandPanels(*item);
+  if (!blockBase) PressCommandButton(SelectSlot);
+  if (Main.SubModePreset != 0) {
+    const char* preset = Main.OpeSubMode == 14   ? "SI_Select_SB_SelAll"
+                         : Main.OpeSubMode == 15 ? "SI_Select_SB_SelOff"
+                         : Main.OpeSubMode == 16 ? "SI_Select_SB_SelRev"
+                                                 : nullptr;
+    if (preset)
+      if (TShineSpeedButton* b = Button(*this, preset)) b->Click();
+  } else {
+    Main.OpeSubMode = 1;
+  }
+  d.SelExists = AnySelected(d) ? 1 : 0;
+  UpdateSelectionButtons();
+  ShowPrompt();
+}
+
+void TFCadSub::QoiSelectFinal() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  if (SelTimer) SelTimer->stop();
+  if (Main.NextOpeType != PasteSlot) Main.PasteViaMenu = false;
+  if (Sel.DragMode == DragMode::None) InvalidateSelectionFrame();
+  if (d.DrawArea) d.DrawArea->JWZoomOn = true;
+  if (TShineSpeedButton* any = Button(*this, "SB_Select_Any")) any->SetDown(true);
+  Sel.PendingText.clear();
+  if (QWidget* box = FindPanelControl(0, "CB_MTextBox")) {
+    SetControlText(box, "");
+    box->hide();
+  }
+}
+
+namespace {
+// The start that move, copy, delete and change share.
+void StartEditPick(TFCadSub& H, std::uint8_t Slot) {
+  TFCadMDI& d = *H.CurrentDrawing;
+  H.ApplyEditDecimals();
+  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
+  if (Slot == MoveSlot || Slot == CopySlot) {
+    d.RepReady = false;
+    Enable(H.FindPanelControl(0, "SB_Rep"), false);
+    H.Main.OpeRatio = 1.0;
+    H.Main.PastePosX = H.Main.PastePosY = 0;
+    d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
+  }
+  std::uint8_t& mode = H.Main.OpeSubMode;
+  if (mode < 2 || mode > 4) {
+    mode = 1;
+    EnableMainPickButtons(H);
+  }
+  if (H.Main.SubModePreset != 0) {
+    EnableMainPickButtons(H);
+    for (int n = 1; n <= 4; ++n)
+      if (TShineSpeedButton* b = Button(H, PickButtons[n])) b->SetDown(false);
+  }
+  if (TShineSpeedButton* b = MainPickButton(H, mode)) b->setEnabled(false);
+  if (TShineSpeedButton* b = Button(H, PickButtons[mode])) b->SetDown(true);
+  H.SelectOpe = Slot;
+  H.Main.OpeType = Slot;
+  for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
+    if (TShineSpeedButton* b = Button(H, name)) b->SetDown(false);
+  d.DrawSelectedAsNormal();
+  d.ClearSelectFlags();
+  d.SelExists = 0;
+  d.SelSingleBox = d.SelMultiple = 0;
+  H.Sel.GripKind = GripKind::None;
+  H.Sel.DragMode = DragMode::None;
+  H.StartSelectPick();
+  H.ShowPrompt();
+  H.HideCommandPanels();
+  if (TQopeItem* item = H.Item(Slot)) H.ShowCommandPanels(*item);
+  H.PressCommandButton(Slot);
+  H.UpdateSelectionButtons();
+}
+
+void RestorePasteItems(TFCadSub& H, bool Enabled) {
+  if (H.Main.SB_Mode101) H.Main.SB_Mode101->setEnabled(Enabled);
+  for (const char* name : {"PMK_ComPaste", "PMK_Sel_Paste"})
+    if (QAction* a = MainMenuItem(H, name)) a->setEnabled(Enabled);
+  if (QAction* a = MenuItem(H.PM_CP, "PMK_CP_Paste")) a->setEnabled(Enabled);
+}
+}  // namespace
+
+void TFCadSub::QoiMoveInit() {
+  if (NoActiveDrawing()) return;
+  StartEditPick(*this, MoveSlot);
+  PasteWasEnabled = Main.SB_Mode101 && Main.SB_Mode101->isEnabled();
+  RestorePasteItems(*this, false);
+  for (const char* name : {"PMK_ComCopy", "PMK_ComCut"})
+    if (QAction* a = MainMenuItem(*this, name)) a->setEnabled(false);
+}
+
+void TFCadSub::QoiCopyInit() {
+  if (NoActiveDrawing()) return;
+  StartEditPick(*this, CopySlot);
+}
+
+void TFCadSub::QoiDeleteInit() {
+  if (NoActiveDrawing()) return;
+  StartEditPick(*this, DeleteSlot);
+}
+
+void TFCadSub::QoiChangeInit() {
+  if (NoActiveDrawing()) return;
+  CurrentDrawing->InpData.FillPtn = 0;
+  AttachTextPanel();
+  LoadTextStyleToPanel();
+  AttachFillPanel();
+  Main.OpeType = ChangeSlot;
+  StartEditPick(*this, ChangeSlot);
+  if (QWidget* text = FindPanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Main.OpeSubMode == 3);
+  Sel.PendingText.clear();
+}
+
+void TFCadSub::QoiKVPSaveInit() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
+  if (Main.SubModePreset != 0 && Main.OpeSubMode >= 1 && Main.OpeSubMode <= 4) {
+    if (TShineSpeedButton* b = Button(*this, PickButtons[Main.OpeSubMode])) b->SetDown(true);
+  } else {
+    Main.OpeSubMode = 1;
+    if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
+  }
+  SelectOpe = PartsSaveSlot;
+  Main.OpeType = PartsSaveSlot;
+  if (TShineSpeedButton* b = Button(*this, "SI_Select_SB_KitenSel")) {
+    b->SetDown(false);
+    b->SetCaption("データ基点指示");
+  }
+  if (TShineSpeedButton* b = Button(*this, "SI_Select_SB_Rev")) b->SetDown(false);
+  d.DrawSelectedAsNormal();
+  d.ClearSelectFlags();
+  StartSelectPick();
+  ShowPrompt();
+  HideCommandPanels();
+  if (TQopeItem* item = Item(PartsSaveSlot)) ShowCommandPanels(*item);
+  PressCommandButton(PartsSaveSlot);
+}
+
+void TFCadSub::QoiKVPSaveFinal() {
+  if (NoActiveDrawing()) return;
+  if (TShineSpeedButton* b = Button(*this, "SI_Select_SB_KitenSel")) b->SetCaption("移動基点指示");
+  if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
+}
+
+void TFCadSub::QoiMoveFinal() {
+  if (NoActiveDrawing()) return;
+  if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
+  for (const char* name : {"PMK_ComCopy", "PMK_ComCut"})
+    if (QAction* a = MainMenuItem(*this, name)) a->setEnabled(true);
+  RestorePasteItems(*this, PasteWasEnabled);
+  // A drag-move hands the selection to the paste: it keeps it.
+  if (Main.NextOpeType == PasteSlot) return;
+  CurrentDrawing->DrawSelectedAsNormal();
+  CurrentDrawing->ClearSelectFlags();
+  CurrentDrawing->SelExists = 0;
+}
+
+void TFCadSub::QoiCopyFinal() {
+  if (NoActiveDrawing()) return;
+  if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
+  CurrentDrawing->DrawSelectedAsNormal();
+  if (Step != cStepPick && Main.NextOpeType != PasteSlot) {
+    CurrentDrawing->ClearSelectFlags();
+    CurrentDrawing->SelExists = 0;
+  }
+}
+
+void TFCadSub::QoiDeleteFinal() {
+  if (NoActiveDrawing()) return;
+  if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
+  CurrentDrawing->DrawSelectedAsNormal();
+  CurrentDrawing->ClearSelectFlags();
+  CurrentDrawing->SelExists = 0;
+}
+
+void TFCadSub::StartSelectPick() {
+  if (!CurrentDrawing) return;
+  TFCadMDI& d = *CurrentDrawing;
+  SetPickModeCursors();
+  if (d.DrawArea) d.DrawArea->QPDragDraw = true;
+  Sel.DragStartFlag = false;
+  PreviewShape = TXorShape();
+  Step = cStepPick;
+  if (Down(*this, "SI_Select_SB_KitenSel")) {
+    SetDrawCursor(SelectCursor::Point);
+    if (d.DrawArea) d.DrawArea->QPDragDraw = false;
+    Step = Main.OpeType == PartsSaveSlot ? cStepFileBase : Main.OpeType == BlockBaseSlot ? cStepBlockBase : 0;
+  }
+  if (Down(*this, "SI_Select_SB_Rev")) {
+    SetDrawCursor(0);
+    if (d.DrawArea) d.DrawArea->QPDragDraw = false;
+    Step = cStepMirror;
+  }
+}
+
+// --- Buttons ---
+
+void TFCadSub::PickModeButtonClick(int Mode) {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  EnableMainPickButtons(*this);
+  TShineSpeedButton* b = Button(*this, PickButtons[Mode]);
+  if (!b || !b->Down()) return;
+  if (TShineSpeedButton* m = MainPickButton(*this, Mode)) m->setEnabled(false);
+  d.DrawSelectedAsNormal();
+  d.ClearSelectFlags();
+  InvalidateSelectionFrame();
+  d.SelExists = 0;
+  Main.OpeSubMode = std::uint8_t(Mode);
+  if (d.DrawArea) d.DrawArea->QPDragDraw = Mode == 1;
+  SetPickModeCursors();
+  if (Main.OpeType == ChangeSlot)
+    if (QWidget* text = FindPanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Mode == 3);
+  if (Main.TB_SubMText && (Mode == 2 || Mode == 4)) Main.TB_SubMText->hide();
+  if (Main.TB_SubMText && Mode == 3 && Main.OpeType == ChangeSlot) Main.TB_SubMText->show();
+  if (Mode == 4)
+    if (auto* m = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode"))) m->setCurrentIndex(0);
+  UpdateSelectionButtons();
+}
+
+namespace {
+// The tail that select all, select none and invert share.
+void SelectionButtonTail(TFCadSub& H, bool SubtractWriteOrigin) {
+  TFCadMDI& d = *H.CurrentDrawing;
+  H.Main.SelBounds = SelectedBounds(d);
+  double cx = (H.Main.SelBounds[0] + H.Main.SelBounds[2]) / 2, cy = (H.Main.SelBounds[1] + H.Main.SelBounds[3]) / 2;
+  if (SubtractWriteOrigin && d.WriteArea > 0) {
+    double ox = 0, oy = 0;
+    AreaOrigin(d.WriteArea, ox, oy, d.Areas);
+    cx -= ox;
+    cy -= oy;
+  }
+  H.Main.SelCenterX = cx;
+  H.Main.SelCenterY = cy;
+  d.SelExists = AnySelected(d) ? 1 : 0;
+  H.UpdateSelectionButtons();
+  H.InvalidateSelectionFrame();
+}
+}  // namespace
+
+void TFCadSub::SI_Select_SB_SelAllClick() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  InvalidateSelectionFrame();
+  d.ClearSelectFlags();
+  d.SelectLike(true, false, 0, 1);
+  d.SelFrame = SelectedFrame(d, {1});
+  d.SelMultiple = 1;
+  d.SelSingleBox = 0;
+  SelectionButtonTail(*this, true);
+}
+
+void TFCadSub::SI_Select_SB_SelOffClick() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  InvalidateSelectionFrame();
+  d.ClearAllSelection();
+  d.SelSingleBox = d.SelMultiple = 0;
+  SelectionButtonTail(*this, false);
+  if (d.DrawArea) d.DrawArea->Repaint();
+}
+
+void TFCadSub::SI_Select_SB_SelRevClick() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  InvalidateSelectionFrame();
+  d.InvertSelection(1, 0);
+  d.SelExists = AnySelected(d) ? 1 : 0;
+  if (d.SelExists) {
+    d.SelMultiple = 1;
+    d.SelSingleBox = 0;
+  }
+  d.SelFrame = SelectedFrame(d, {1});
+  SelectionButtonTail(*this, true);
+  if (d.DrawArea) d.DrawArea->Repaint();
+}
+
+void TFCadSub::SC_Select_SB_DeleteClick() { RunMenuItem(MainMenuItem(*this, "PMK_ComDel")); }
+void TFCadSub::SC_Select_SB_CutClick() { RunMenuItem(MainMenuItem(*this, "PMK_ComCut")); }
+void TFCadSub::SC_Select_SB_CopyClick() { RunMenuItem(MainMenuItem(*this, "PMK_ComCopy")); }
+
+void TFCadSub::SC_Select_SB_DelClick() {
+  if (QAction* a = MainMenuItem(*this, "PMK_ComDel")) a->trigger();
+  if (CurrentDrawing) StartSelectPick();
+}
+
+void TFCadSub::SC_Select_SB_DelNonClick() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  const std::int32_t area = d.WriteArea;
+  d.WriteArea = -1;
+  d.InvertSelection(1, 0);
+  d.WriteArea = area;
+  d.DeleteSelection();
+  d.OpeUndo.Save();
+  RefreshLayerGrid();
+  d.SelExists = AnySelected(d) ? 1 : 0;
+  UpdateSelectionButtons();
+  StartSelectPick();
+  if (d.DrawArea) d.DrawArea->Repaint();
+}
+
+void TFCadSub::SC_Select_SB_SelOkClick() {
+  if (NoActiveDrawing()) return;
+  Enable(FindPanelControl(0, "SC_Select_SB_SelOk"), false);
+  if (TShineSpeedButton* b = Button(*this, "SI_Select_SB_KitenSel")) {
+    b->setEnabled(true);
+    b->SetDown(true);
+  }
+  SI_Select_SB_KitenSelClick();
+}
+
+void TFCadSub::SI_Select_SB_KitenSelClick() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  if (Main.OpeType == PartsSaveSlot && d.Areas.size() > 1 && !d.IsSelectionInOneArea()) {
+    CadMessageDlg("同一エリアのデータを選択してください。", mtError, {mbOK});
+    return;
+  }
+  Main.ShowSnapButtons();
+  StartSelectPick();
+}
+
+void TFCadSub::SI_Select_SB_RevClick() {
+  if (NoActiveDrawing()) return;
+  Main.ShowSnapButtons();
+  StartSelectPick();
+}
+
+// --- Selection-dependent controls ---
+
+void TFCadSub::UpdateSelectionButtons() {
+  if (NoActiveDrawing()) return;
+  const bool on = CurrentDrawing->SelExists != 0;
+  Main.EnableSelectionItems(on);
+  for (const char* name : {"SC_Param_Ok", "SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete",
+                           "SI_Select_SB_Rev", "SI_Select_SB_Overlap", "SC_Select_SB_Del", "SC_Select_SB_SelOk"})
+    Enable(FindPanelControl(0, name), on);
+  if (QAction* ok = MenuItem(PM_CP, "PMK_CP_Ok")) ok->setEnabled(on);
+  const int ope = Main.OpeType;
+  if (ope == 8 || ope == 9 || ope == ChangeSlot || ope == 37) Enable(FindPanelControl(8, "SC_Update_Ok"), on);
+}
+
+void TFCadSub::InvalidateSelectionFrame() {
+  if (CurrentDrawing) InvalidateFrameBox(*CurrentDrawing, CurrentDrawing->SelFrame);
+}
+
+// --- Cursors ---
+
+int TFCadSub::PickModeCursor() const {
+  for (int n : {4, 3, 2, 1})
+    if (Down(*this, PickButtons[n])) return PickCursors[n];
+  return CurrentDrawing && CurrentDrawing->DrawArea ? WidgetCursorId(CurrentDrawing->DrawArea) : 0;
+}
+
+bool TFCadSub::IsPickCursor() const {
+  if (!CurrentDrawing || !CurrentDrawing->DrawArea) return true;
+  const int c = WidgetCursorId(CurrentDrawing->DrawArea);
+  return c == 0 || c == 12 || c == SelectCursor::Text || c == SelectCursor::Line || c == SelectCursor::Dimension;
+}
+
+void TFCadSub::SetPickModeCursors() {
+  if (!CurrentDrawing || !CurrentDrawing->DrawArea) return;
+  for (int n = 1; n <= 4; ++n)
+    if (Down(*this, PickButtons[n])) SetWidgetCursor(CurrentDrawing->DrawArea, PickCursors[n]);
+}
+
+int TFCadSub::HandleCursor(std::uint8_t HandleKind, const TCadBox& Box) const {
+  if (IsResizeGrip(HandleKind)) return ResizeGripCursor(HandleKind, Box);
+  if (HandleKind == 9) return PickModeCursor();
+  if (HandleKind == GripKind::BaseHandle) return SelectCursor::BaseHandle;
+  if (IsRotationZone(HandleKind)) return SelectCursor::Rotate;
+  return CurrentDrawing && CurrentDrawing->DrawArea ? WidgetCursorId(CurrentDrawing->DrawArea) : 0;
+}
+
+// --- Pruning and the input guard ---
+
+void TFCadSub::PruneSelection() {
+  if (NoActiveDrawing()) return;
+  const int ope = Main.OpeType;
+  if (ope != SelectSlot && ope != MoveSlot && ope != CopySlot && ope != DeleteSlot && ope != ChangeSlot) return;
+  TFCadMDI& d = *CurrentDrawing;
+  if (!PruneSelectedRecs(d.Elements, d.DrawData, d.Areas, DrawingSettings.HiddenLayerUnselectable)) return;
+  d.SelectionSummary.Invalidate();
+  InvalidateSelectionFrame();
+  d.SelFrame = SelectedFrame(d, {});
+  InvalidateSelectionFrame();
+  d.SelExists = AnySelected(d) ? 1 : 0;
+  if (!d.SelExists) d.SelSingleBox = d.SelMultiple = 0;
+  UpdateSelectionButtons();
+}
+
+bool TFCadSub::RefuseWhileInputting(std::uint8_t Kind) {
+  TInputState s;
+  s.OpeType = Main.OpeType;
+  s.Step = Step;
+  s.InputPointCount = Main.InputPointCount;
+  s.CurvePointCount1 = Main.CurvePointCount1;
+  s.CurvePointCount2 = Main.CurvePointCount2;
+  s.SelExists = CurrentDrawing && CurrentDrawing->SelExists != 0;
+  return ::RefuseWhileInputting(s, Kind);
+}

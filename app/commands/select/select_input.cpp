@@ -1,0 +1,400 @@
+// The pick step of the selection family's shared input handler: the snap search of
+// every event, the click and rectangle picks, what a pick does at once in the single
+// element modes of move, copy, delete, change and parts save, the keys, the right-click
+// menus, and the handler's rule for repeated errors.
+#include <QAbstractButton>
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QTimer>
+#include <cmath>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/select/select_services.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/key_shift.h"
+#include "app/window/main_link.h"
+#include "app/window/selection/element_array_services.h"
+#include "app/window/selection/selection_states.h"
+#include "components/controls/s_check_box.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "foundation/system_helpers.h"
+#include "model/entities/entity_builders.h"
+#include "model/entities/entity_extents.h"
+#include "model/environment/main_settings.h"
+#include "platform/beep.h"
+#include "platform/cursors.h"
+#include "platform/virtual_keys.h"
+
+namespace {
+constexpr std::uint8_t SelectSlot = 1, DirectSelectSlot = 2, MoveSlot = 12, CopySlot = 13, DeleteSlot = 14,
+                       ChangeSlot = 15, PartsSaveSlot = 39;
+constexpr std::uint8_t DimensionPlaceStep = 5, GripDragStep = 101;
+constexpr int FrameMargin = 45;
+constexpr TSnapSet SelectKinds = 0xF00000, HandleKinds = 0xF00008, PinKinds = 0x1000000, MirrorKinds = 4096;
+
+bool IsMoveEvent(std::int32_t E) {
+  return E == 0 || E == 8 || E == 32 || E == 40 || E == 64 || E == 72 || E == 96 || E == cKeyAlt;
+}
+bool IsClickEvent(std::int32_t E) { return E == 1 || E == 9 || E == 33 || E == 41 || E == 65 || E == 97; }
+bool IsReleaseAfterDrag(std::int32_t E) {
+  return E == 5 || E == 13 || E == 37 || E == 45 || E == 69 || E == 101;
+}
+bool SelectCommand(std::uint8_t Ope) { return Ope == SelectSlot || Ope == DirectSelectSlot; }
+
+bool HostDown(const TFCadSub& H, const char* Name) {
+  const auto* b = dynamic_cast<const TShineSpeedButton*>(H.FindPanelControl(0, Name));
+  return b && b->Down();
+}
+bool HostChecked(const TFCadSub& H, const char* Name) {
+  const QWidget* w = H.FindPanelControl(0, Name);
+  if (const auto* c = dynamic_cast<const TSCheckBox*>(w)) return c->Checked();
+  if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->isChecked();
+  return false;
+}
+}  // namespace
+
+TCommandSnap TFCadSub::SelectSnapAt(double X, double Y, TSnapSet Extra) {
+  const TFCadMDI& d = *CurrentDrawing;
+  const std::int32_t ev = d.Input.Event;
+  const std::uint8_t ope = Main.OpeType;
+  TSnapSet mask = 0;
+  if (ope == DeleteSlot || ope == ChangeSlot) {
+    mask = SelectKinds;
+  } else if (Step == cStepMirror) {
+    mask = MirrorKinds;
+  } else if (Step == cStepPick && SelectCommand(ope)) {
+    mask = Main.SnapMask | ((ev == 32 || ev == 96) ? HandleKinds : SelectKinds);
+    if (!(Sel.GripKind == GripKind::BaseHandle || HostChecked(*this, "CHB_SelSnap_All") ||
+          HostDown(*this, "SB_SelSnap_Mov")))
+      mask = 0;
+    mask |= PinKinds;
+  } else if (Step == cStepPick) {
+    mask = SelectKinds;
+  } else {
+    mask = Main.SnapMask;
+    if (Step != cStepPlace && Step != GripDragStep) mask |= SelectKinds;
+    if (IsRotationZone(Sel.GripKind)) mask = 0;
+    if (Step != 0 && Step != cStepPlace && Step != cStepBlockBase &&
+        !(Sel.GripKind == GripKind::BaseHandle || HostChecked(*this, "CHB_SelSnap_All") ||
+          HostDown(*this, "SB_SelSnap_Mov")))
+      mask = 0;
+  }
+  return SnapSearchAt(X, Y, Work.BasePoint, mask | Extra, false, OrdinaryPickKinds);
+}
+
+void TFCadSub::QoiSelectInput() {
+  if (NoActiveDrawing()) return;
+  if (CurrentDrawing->Input.View != 1) return;
+  try {
+    RunSelectInput();
+  } catch (const std::exception& e) {
+    NoteDrawErrors(e.what());
+  }
+}
+
+void TFCadSub::RunSelectInput() {
+  TFCadMDI& d = *CurrentDrawing;
+  const std::int32_t ev = d.Input.Event;
+  // Keys act on the selection, not at the cursor: they need no snap search (which,
+  // after a move of the elements, would first build the element index again).
+  const bool key = ev >= cIeKey && ev != cKeyAlt;
+  TCommandSnap snap = key ? TCommandSnap() : SelectSnapAt(d.Input.CurX, d.Input.CurY);
+  const bool move = IsMoveEvent(ev);
+  if (Step == cStepPick && move && SelTimer) {
+    if (d.MousePressed && Main.OpeType != PartsSaveSlot) {
+      if (!SelTimer->isActive()) SelTimer->start();
+    } else {
+      SelTimer->stop();
+    }
+  }
+  if (move) {
+    ShowPrompt();
+    const bool ctrlMove = (ev == 32 || ev == 96) && Step == cStepPick && SelectCommand(Main.OpeType);
+    if (!ctrlMove && !IsRotationZone(Sel.GripKind)) PreviewCursorMark(CursorCircleAt(snap.X, snap.Y), snap);
+  }
+  if (Step == cStepPick) {
+    if (move) {
+      // The Alt key alone leaves the cursor to the drawing area's own Alt pair.
+      if (SelectCommand(Main.OpeType) && ev != cKeyAlt) SelectHover(snap);
+      return;
+    }
+    if (IsClickEvent(ev)) return SelectClickPick(snap);
+    if (IsReleaseAfterDrag(ev)) return SelectRectanglePick();
+    if (ev == (cIeLeft | cIeDouble)) return OpenTextEditor(snap);
+    if (ev == cIeRight) return SelectRightClick();
+    if (ev >= cIeKey) return SelectPickKey(ev);
+    return;
+  }
+  if (Step == GripDragStep) {
+    if (move) return SelectGripMove(snap);
+    if (IsReleaseAfterDrag(ev) || IsClickEvent(ev)) return SelectGripRelease(snap);
+  }
+}
+
+// --- The click pick ---
+
+void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
+  TFCadMDI& d = *CurrentDrawing;
+  TQPaintBox& box = *d.DrawArea;
+  const std::int32_t ev = d.Input.Event;
+  CommitPendingTextEdit();
+  if (ev == 97) return PullHandlesIn(Snap);
+  SetDrawCursor(HandleCursor(Sel.GripKind, d.SelFrame));
+  SetPickModeCursors();
+  box.JWZoomOn = true;
+  const bool shift = (ev & cIeShift) != 0;
+  const TCadBox before = d.SelFrame;
+  InvalidateSelectionFrame();
+  if (!shift) ClearSelectionOf(d);
+  TPickQuery q;
+  q.SubMode = Main.OpeSubMode;
+  q.PixelSize = box.Scale();
+  q.Mode = shift ? PickMode::Toggle : PickMode::Mark;
+  q.X1 = q.X2 = d.Input.CurX;
+  q.Y1 = q.Y2 = d.Input.CurY;
+  q.Kinds = PickKindsDefault;
+  const bool hit = d.PickRecAt(q) != 0;
+  InvalidateFrameBox(d, before);  // what the old selection covered shows unselected now
+  d.SelFrame = SelectedFrame(d, {});
+  if (SelectOpe == MoveSlot || SelectOpe == CopySlot || SelectOpe == DeleteSlot) d.SelSingleBox = 0;
+  d.RepReady = false;
+  if (QWidget* rep = FindPanelControl(0, "SB_Rep")) rep->setEnabled(false);
+  d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
+  RecomputeSelCentre();
+  const std::uint8_t mode = Main.OpeSubMode;
+  if (!hit || (mode != 2 && mode != 3)) {
+    d.PreviewRestore = 0;
+    d.SelExists = AnySelected(d) ? 1 : 0;
+    UpdateSelectionButtons();
+    InvalidateSelectionFrame();
+    if (!(hit && mode == 4)) return;
+  }
+  if (hit && (mode == 2 || mode == 3)) {
+    switch (Main.OpeType) {
+      case MoveSlot: {
+        double ox = 0, oy = 0;
+        AreaOrigin(d.WriteArea, ox, oy, d.Areas);
+        Main.SelCenterX = d.Input.CurX - ox;
+        Main.SelCenterY = d.Input.CurY - oy;
+        if (!d.CopySelection(false, true)) return;
+        StoreClipAreaScale();
+        Main.StartPasteMode();
+        return;
+      }
+      case PartsSaveSlot:
+        SC_Select_SB_CutClick();
+        Main.StartPasteMode();
+        return;
+      case CopySlot:
+        SC_Select_SB_CopyClick();
+        ClearClipMarks();
+        Main.StartPasteMode();
+        Main.SelCenterX = d.Input.CurX;
+        Main.SelCenterY = d.Input.CurY;
+        return;
+      case DeleteSlot: return DeletePicked();
+      case ChangeSlot: return ChangePicked();
+      default: return;
+    }
+  }
+  // The dimension mode: the picked dimension is placed again (or deleted).
+  if (Main.OpeType == DeleteSlot) return DeletePicked();
+  if (Main.OpeType == ChangeSlot) return;
+  if (!d.CopySelection(false, false)) return;
+  d.SetXorPreview(1, XorMode::Hide);
+  const TClipSets& s = Main.ClipSets;
+  if (s.PlaceRecCount() >= 1) {
+    Main.SelCenterX = s.PlaceBaseX;
+    Main.SelCenterY = s.PlaceBaseY;
+    Step = DimensionPlaceStep;
+  }
+}
+
+void TFCadSub::DeletePicked() {
+  TFCadMDI& d = *CurrentDrawing;
+  InvalidateSelectionFrame();
+  d.DeleteSelection();
+  d.SelFrame = TCadBox();
+  d.SelFrame.BaseType = 5;
+  FinishSelectAction();
+}
+
+void TFCadSub::FinishSelectAction() {
+  TFCadMDI& d = *CurrentDrawing;
+  d.OpeUndo.Save();
+  RefreshLayerGrid();
+  d.SelExists = AnySelected(d) ? 1 : 0;
+  if (!d.SelExists) d.SelSingleBox = d.SelMultiple = 0;
+  UpdateSelectionButtons();
+  StartSelectPick();
+}
+
+void TFCadSub::RecomputeSelCentre() {
+  TFCadMDI& d = *CurrentDrawing;
+  Main.SelBounds = SelectedBounds(d);
+  if (d.SelSingleBox) {
+    Main.SelCenterX = d.SelFrame.BaseX;
+    Main.SelCenterY = d.SelFrame.BaseY;
+  } else {
+    Main.SelCenterX = (Main.SelBounds[0] + Main.SelBounds[2]) / 2;
+    Main.SelCenterY = (Main.SelBounds[1] + Main.SelBounds[3]) / 2;
+  }
+}
+
+// --- The rectangle pick ---
+
+void TFCadSub::SelectRectanglePick() {
+  TFCadMDI& d = *CurrentDrawing;
+  TQPaintBox& box = *d.DrawArea;
+  box.JWZoomOn = true;
+  if (SelTimer) SelTimer->stop();
+  const bool shift = (d.Input.Event & cIeShift) != 0;
+  const bool outside = HostChecked(*this, "SI_Select_CHB_SelRevRange");
+  const TCadBox before = d.SelFrame;
+  if (shift) {
+    const std::uint8_t area = d.WriteArea > 0 && d.WriteArea < 256 ? std::uint8_t(d.WriteArea) : 0;
+    ClearSelectByArea(true, area, d.Elements.Count(), d.Elements);
+    d.SelectionSummary.Invalidate();
+  } else {
+    ClearSelectionOf(d);
+  }
+  TPickQuery q;
+  q.SubMode = Main.OpeSubMode;
+  q.Window = true;
+  q.PixelSize = box.Scale();
+  q.Mode = outside ? PickMode::Crossing : PickMode::Mark;
+  q.X1 = d.Input.DragStartX;
+  q.Y1 = d.Input.DragStartY;
+  q.X2 = d.Input.DragEndX;
+  q.Y2 = d.Input.DragEndY;
+  q.Kinds = PickKindsDefault;
+  d.PickRecAt(q);
+  InvalidateFrameBox(d, before);
+  d.SelFrame = SelectedFrame(d, {});
+  if (SelectOpe == MoveSlot || SelectOpe == CopySlot || SelectOpe == DeleteSlot) d.SelSingleBox = d.SelMultiple = 0;
+  RecomputeSelCentre();
+  d.SelExists = AnySelected(d) ? 1 : 0;
+  if (Main.OpeType == ChangeSlot && d.SelExists) LoadPickedTexts();
+  UpdateSelectionButtons();
+  InvalidateSelectionFrame();
+}
+
+// --- Keys ---
+
+void TFCadSub::SelectPickKey(std::int32_t Event) {
+  TFCadMDI& d = *CurrentDrawing;
+  const int key = Event - cIeKey;
+  if (Event == cKeyCtrl) {
+    if (SelectCommand(Main.OpeType) && !Sel.CtrlLatch) {
+      Sel.CtrlLatch = true;
+      d.SetXorPreview(1, XorMode::Hide);
+    }
+    return;
+  }
+  if (key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN) {
+    // The modifiers of the key event itself, else as the keyboard has them now.
+    const TShiftState s = CurrentKeyShift() >= 0 ? TShiftState(CurrentKeyShift()) : GetShiftStateNow();
+    const std::size_t area = d.WriteArea > 0 && std::size_t(d.WriteArea) < d.Areas.size() ? std::size_t(d.WriteArea) : 0;
+    double step = 1.0;
+    if (area < d.Areas.size() && d.Areas[area].ScaleDen != 0) step = d.Areas[area].Scale / d.Areas[area].ScaleDen;
+    const std::vector<TPoint2D> moves =
+        ArrowMoves(key, s & ssShift, s & ssCtrl, s & ssAlt, d.DrawArea->Scale(), step);
+    for (const TPoint2D& m : moves) {
+      if (!d.OffsetRecs(false, m.X, m.Y)) continue;
+      d.OpeUndo.Save();
+      OffsetBox(d.SelFrame, m.X, m.Y);
+      // The bounds move with the elements: no pass over the selection.
+      Main.SelBounds[0] += m.X, Main.SelBounds[2] += m.X;
+      Main.SelBounds[1] += m.Y, Main.SelBounds[3] += m.Y;
+      Main.SelCenterX = (Main.SelBounds[0] + Main.SelBounds[2]) / 2;
+      Main.SelCenterY = (Main.SelBounds[1] + Main.SelBounds[3]) / 2;
+      d.DrawArea->Invalidate();
+      d.DrawArea->update();
+    }
+    return;
+  }
+  if (Event == cKeyDelete) {
+    InvalidateSelectionFrame();
+    d.DeleteSelection();
+    d.SelFrame = TCadBox();
+    d.SelFrame.BaseType = 5;
+    d.OpeUndo.Save();
+    RefreshLayerGrid();
+    d.SelExists = 0;
+    d.SelSingleBox = d.SelMultiple = 0;
+    UpdateSelectionButtons();
+    StartSelectPick();
+    d.DrawArea->Repaint();
+    return;
+  }
+  if (Event == cKeyEsc) {
+    if (SelectOpe == SelectSlot || SelectOpe == DirectSelectSlot) Main.PMK_SelNonClick();
+    else PMK_CP_SelNonClick();
+  }
+}
+
+// --- The right-click menus ---
+
+void TFCadSub::SelectRightClick() {
+  TFCadMDI& d = *CurrentDrawing;
+  if (SelectOpe == SelectSlot || SelectOpe == DirectSelectSlot) {
+    Sel.DragMode = DragMode::None;
+    Main.PopupSelectionMenu(d.HasSingleSelection());
+    return;
+  }
+  if (!PM_CP) return;
+  const bool deleting = SelectOpe == DeleteSlot;
+  for (QAction* a : PM_CP->actions()) {
+    const QString n = a->objectName();
+    if (n == QLatin1String("PMK_CP_SelDel") || n == QLatin1String("PMK_CP_NonDel")) a->setVisible(deleting);
+    if (n == QLatin1String("PMK_CP_Ok")) a->setVisible(!deleting);
+  }
+  PM_CP->popup(QCursor::pos());
+}
+
+// --- Pulling both handles of a curve vertex onto it (Ctrl+Alt click) ---
+
+void TFCadSub::PullHandlesIn(const TCommandSnap& Snap) {
+  TFCadMDI& d = *CurrentDrawing;
+  auto onVertex = [&](const TCommandSnap& S) {
+    const std::int32_t i = S.HitList[0];
+    return S.Kind != cStNone && i >= 1 && i <= d.Elements.Count() && d.Elements[i].Kind == CadKind::Vertex;
+  };
+  // The element recognised at the last move, else the one under this click.
+  const TCommandSnap& s = onVertex(Sel.Stored) ? Sel.Stored : Snap;
+  if (!onVertex(s)) return;
+  const std::int32_t i = s.HitList[0];
+  TCadRec& v = d.Elements[i];
+  const TPoint2D p{d.Input.CurX, d.Input.CurY};
+  double ox = 0, oy = 0;
+  AreaOrigin(v.Attr.ParentNo, ox, oy, d.Areas);
+  auto handleDist = [&](const TCadRec& R) {
+    return std::min(std::hypot(R.InX + ox - p.X, R.InY + oy - p.Y), std::hypot(R.OutX + ox - p.X, R.OutY + oy - p.Y));
+  };
+  TCadRec* target = &v;
+  const bool hasPrev = i > 1 && d.Elements[i - 1].Kind == CadKind::Vertex && d.Elements[i - 1].Handle == v.Handle &&
+                       v.PointFlag != VertexFlag::First;
+  if (hasPrev && handleDist(d.Elements[i - 1]) < handleDist(v)) target = &d.Elements[i - 1];
+  auto pull = [](TCadRec& R) {
+    R.InX = R.OutX = R.X;
+    R.InY = R.OutY = R.Y;
+  };
+  pull(*target);
+  if (target == &v && (v.PointFlag == VertexFlag::LastClosed || v.PointFlag == VertexFlag::LastOnFirst)) {
+    std::int32_t last = 0;
+    const std::int32_t first = FindPolylineRun(i, v.Handle, d.Elements, last);
+    if (first >= 1) pull(d.Elements[first]);
+  }
+  d.InvalidateElementIndex();
+  UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, i);
+  InvalidateSelectionFrame();
+  d.OpeUndo.Save();
+  RefreshLayerGrid();
+  SetPickModeCursors();
+  d.MousePressed = false;
+  Sel.GripKind = GripKind::None;
+  Sel.DragMode = DragMode::None;
+  d.DrawArea->JWZoomOn = true;
+}

@@ -1,0 +1,238 @@
+// Editing a text's content from the selection commands: the select command's double
+// click opens the multi-line text box over the text, the next click writes the edit
+// back; the change command loads the picked texts into its text panel.
+//
+// The box is a plain text edit for now: the formatted text goes through the editor
+// model (MTextToEditor, RichEditToMText), whose lines the box shows and takes back.
+#include <QTextEdit>
+#include <cmath>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/select/select_services.h"
+#include "app/panels/panel_values.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/main_link.h"
+#include "components/view/qpaint_box.h"
+#include "model/entities/entity_extents.h"
+#include "model/text/mtext_convert.h"
+#include "model/records/string_pool.h"
+#include "model/text/rich_edit.h"
+#include "platform/beep.h"
+#include "model/text/vertical_text.h"
+#include "platform/codepage.h"
+
+namespace {
+constexpr std::uint8_t ChangeSlot = 15;
+constexpr double ParkedMark = -333333.0;
+
+QTextEdit* TextBox(const TFCadSub& H) { return qobject_cast<QTextEdit*>(H.FindPanelControl(0, "CB_MTextBox")); }
+
+std::string EditorLines(const TCustomSRichEdit& E) {
+  std::string s;
+  for (std::int32_t i = 0; i < E.Lines.Count(); ++i) {
+    if (i > 0) s += '\n';
+    s += E.Lines[i];
+  }
+  return s;
+}
+
+void ShowLines(QTextEdit& Box, const std::string& Lines) {
+  const QSignalBlocker quiet(&Box);
+  Box.setPlainText(SjisToQString(Lines));
+}
+
+std::string PoolText(const TStrPool& Pool, std::int32_t Id) {
+  const std::string* s = Pool.Find(Id);
+  return s ? *s : std::string();
+}
+
+std::string BoxLines(const QTextEdit& Box) { return QStringToSjis(Box.toPlainText()); }
+
+std::vector<std::string> SplitLines(const std::string& S) {
+  std::vector<std::string> out(1);
+  for (char c : S) {
+    if (c == '\n') out.emplace_back();
+    else if (c != '\r') out.back() += c;
+  }
+  return out;
+}
+}  // namespace
+
+void TFCadSub::OpenTextEditor(const TCommandSnap& Snap) {
+  TFCadMDI& d = *CurrentDrawing;
+  const std::int32_t i = Snap.HitList[0];
+  if (Step != cStepPick || !d.SelSingleBox || i < 1 || i > d.Elements.Count() || d.Elements[i].Kind != CadKind::Text)
+    return;
+  QTextEdit* box = TextBox(*this);
+  if (!box) return;
+  d.SetXorPreview(1, XorMode::Hide);
+  CursorShape.V1 = CursorShape.V2 = CursorShape.V3 = CursorShape.V4 = ParkedMark;
+  Sel.Stored = Snap;
+  SnapKind = Snap.Kind;
+  const TCadRec& r = d.Elements[i];
+  Sel.PendingTextType = r.TextIniID;
+  Sel.PendingText = PoolText(d.Pool, r.TextId);
+  TMTextData style;
+  TextRecToMTextData(r, d.Pool, style);
+  if (!TextEditModel) TextEditModel = std::make_shared<TCustomSRichEdit>();
+  TCustomSRichEdit& model = *TextEditModel;
+  model.SetVerticalRotate(r.Dire == 1);
+  MTextToEditor(model, Sel.PendingText, r.Dire == 1, style);
+  TextEditLoaded = EditorLines(model);
+  ShowLines(*box, TextEditLoaded);
+  // Colours: the caret format's colour mode from the element's, the pen and layer colours.
+  const int mode = CaretColourMode(r.Attr.LineUseColSw, int(model.CaretFormat.ColorMode));
+  model.CaretFormat.ColorMode = std::uint8_t(mode);
+  model.PenColor = d.DrawData.Pens[r.Attr.PenNo].Color;
+  model.LayerColor = d.DrawData.Layers[r.Attr.Layer].Color;
+  box->setProperty("ColourMode", mode);
+  box->setProperty("PenColor", model.PenColor);
+  box->setProperty("LayerColor", model.LayerColor);
+  TPoint2D o;
+  AreaOrigin(r.Attr.ParentNo, o.X, o.Y, d.Areas);
+  Sel.TextBoxPos = {r.MKX + o.X, r.MKY + o.Y};
+  const bool vertical = IsVerticalFontName(PoolText(d.Pool, r.FontId));
+  model.SetVertical(vertical);
+  box->setProperty("Vertical", vertical);
+  box->setProperty("Angle", TextBoxAngle(r.Angle));
+  box->setProperty("BasePoint", int(r.Posi));
+  // Over the drawing area, the box's corner on the text's base point.
+  QWidget* base = d.DrawArea->parentWidget() ? d.DrawArea->parentWidget() : d.Pnl_MDIBase;
+  if (base && box->parentWidget() != base) box->setParent(base);
+  const QPoint at = d.DrawArea->mapTo(base, QPoint(d.DrawArea->WorldToLocalX(Sel.TextBoxPos.X),
+                                                   d.DrawArea->WorldToLocalY(Sel.TextBoxPos.Y)));
+  box->setGeometry(at.x(), at.y() - 40, std::max(box->width(), 200), 60);
+  box->setEnabled(true);
+  box->show();
+  box->raise();
+  box->setFocus();
+}
+
+void TFCadSub::CommitPendingTextEdit() {
+  if (Sel.PendingText.empty() || Main.OpeType == ChangeSlot || !CurrentDrawing) return;
+  TFCadMDI& d = *CurrentDrawing;
+  QTextEdit* box = TextBox(*this);
+  if (box && TextEditModel) {
+    const std::string lines = BoxLines(*box);
+    if (lines != TextEditLoaded) {
+      TCustomSRichEdit& model = *TextEditModel;
+      std::string text;
+      if (TextEditLoaded == Sel.PendingText) {
+        // A text without formatting stays one: the typed characters as they are.
+        text = lines;
+      } else {
+        model.Lines.Assign(SplitLines(lines));
+        RichEditToMText(model, text);
+      }
+      const std::int32_t i = Sel.Stored.HitList[0];
+      if (text != Sel.PendingText && i >= 1 && i <= d.Elements.Count() && d.Elements[i].Kind == CadKind::Text) {
+        TCadRec& r = d.Elements[i];
+        StrPoolSet(d.Pool, r.TextId, text);
+        TMTextData style;
+        TextRecToMTextData(r, d.Pool, style);
+        GetEditorRunStyle(model, style);
+        if (style.Width > 0) r.Width = style.Width;
+        if (style.Height > 0) r.Height = style.Height;
+        r.Pitch = style.Spacing;
+        if (!style.FontName.empty()) StrPoolSet(d.Pool, r.FontId, style.FontName);
+        UpdateTextExtents(*d.DrawArea, d.Pool, r);
+        d.InvalidateElementIndex();
+        d.OpeUndo.Save();
+        RefreshLayerGrid();
+        d.DrawArea->Repaint();
+      }
+    }
+  }
+  Sel.PendingText.clear();
+  TextEditLoaded.clear();
+  if (box) {
+    ShowLines(*box, "");
+    box->hide();
+    if (Main.pnl_SubMText && box->parentWidget() != Main.pnl_SubMText) Main.AddToCommandBar(Main.pnl_SubMText, box);
+  }
+}
+
+void TFCadSub::LoadTextForEdit(const TCadRec& Element, const std::string& Text) {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  const std::string face = PoolText(d.Pool, Element.FontId);
+  // The writing direction goes with the box (the text panel has no direction choice yet).
+  if (QTextEdit* box = TextBox(*this)) box->setProperty("Vertical", IsVerticalFontName(face));
+  Sel.PendingTextType = Element.TextIniID;
+  if (Element.TextIniID == 0) {
+    TIni_MojiSyu& s = d.DrawData.TextStyles[0];
+    s.FontName = face;
+    s.Height = Element.Height;
+    s.Width = Element.Width;
+    s.Spacing = Element.Pitch;
+  }
+  const TIni_MojiSyu& style = d.DrawData.TextStyles[Element.TextIniID];
+  Main.TextType = Element.TextIniID;
+  QTextEdit* box = TextBox(*this);
+  if (box && style.Height > 0) box->setProperty("Scale", 20.0 / style.Height);
+  if (!TextEditModel) TextEditModel = std::make_shared<TCustomSRichEdit>();
+  if (box) {
+    if (!Text.empty()) {
+      TMTextData def;
+      TextRecToMTextData(Element, d.Pool, def);
+      MTextToEditor(*TextEditModel, Text, Element.Dire == 1, def);
+      ShowLines(*box, EditorLines(*TextEditModel));
+    } else {
+      ShowLines(*box, "");
+    }
+  }
+  SetControlValue(FindPanelControl(8, "EB_FontH"), style.Height);
+  SetControlValue(FindPanelControl(8, "EB_FontW"), style.Width);
+  SetControlValue(FindPanelControl(8, "EB_FontP"), style.Spacing);
+  EnableFontControls(Element.TextIniID == 0);
+  if (box) {
+    box->setEnabled(true);
+    box->show();
+    box->setFocus();
+  }
+}
+
+void TFCadSub::ChangePicked() {
+  TFCadMDI& d = *CurrentDrawing;
+  d.SelExists = AnySelected(d) ? 1 : 0;
+  UpdateSelectionButtons();
+  if (ControlChecked(FindPanelControl(8, "SC_Update_CHB_Text"))) {
+    for (std::int32_t i : SelectedIndices(d)) {
+      const TCadRec& r = d.Elements[i];
+      if (r.Kind != CadKind::Text) continue;
+      const std::string text = PoolText(d.Pool, r.TextId);
+      if (!text.empty()) return LoadTextForEdit(r, text);
+      Beep();
+      break;
+    }
+  }
+  InvalidateSelectionFrame();
+  ApplyTextPanelToSelection();
+  InvalidateSelectionFrame();
+  ClearSelectionOf(d);
+  FinishSelectAction();
+}
+
+void TFCadSub::LoadPickedTexts() {
+  TFCadMDI& d = *CurrentDrawing;
+  if (!ControlChecked(FindPanelControl(8, "SC_Update_CHB_Text")) ||
+      ControlChecked(FindPanelControl(8, "SC_Update_CHB_SyuMoji")))
+    return;
+  const TCadRec* first = nullptr;
+  std::int32_t count = 0;
+  bool oneType = true;
+  for (std::int32_t i : SelectedIndices(d)) {
+    const TCadRec& r = d.Elements[i];
+    if (r.Kind != CadKind::Text) continue;
+    if (!first) first = &r;
+    else if (r.TextIniID != first->TextIniID) oneType = false;
+    ++count;
+  }
+  if (!first) return;
+  if (!oneType) return EnableFontControls(false);
+  LoadTextForEdit(*first, count == 1 ? PoolText(d.Pool, first->TextId) : std::string());
+}
+
+void TFCadSub::ApplyTextPanelToSelection() {
+  if (OnApplyTextPanel) OnApplyTextPanel();
+}
