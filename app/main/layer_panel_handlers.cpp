@@ -132,34 +132,14 @@ void TFCadMain::SyncWithDrawing() {
 
 // --- Guards ---
 
+// The command host owns both rules: what counts as input in progress, and which
+// selected elements a layer or area switch leaves unselectable.
 bool TFCadMain::RefuseWhileInput(int Kind) {
-  if (OpeType == 16) return false;
-  bool busy = false;
-  if (OpeType == 5 || OpeType == 33) busy = InputPointCount > 0;
-  else if (OpeType == 34) busy = CurrentDrawing && CurrentDrawing->HasSelection();
-  else busy = CadSub && CadSub->Step != 0 && CadSub->Step != 100;
-  if (!busy) return false;
-  const char* texts[] = {"入力中はレイヤのロック、表示状態の切り替えは出来ません。", "入力中はエリアの表示の切り替えは出来ません。",
-                         "入力中は現在データのレイヤ設定は出来ません。", "入力中は指定初期値を現在データに適用は出来ません。"};
-  CadMessageDlg(texts[Kind >= 1 && Kind <= 3 ? Kind : 0], mtWarning, {mbOK});
-  return true;
+  return CadSub != nullptr && CadSub->RefuseWhileInputting(static_cast<std::uint8_t>(Kind));
 }
 
 void TFCadMain::DropUnselectable() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (OpeType != 1 && (OpeType < 12 || OpeType > 15)) return;
-  const TSnapDrawing view = d.SnapDrawing();
-  bool dropped = false;
-  for (TCadRec& r : d.Elements)
-    if (r.Attr.Tag > 0 && !IsSelectableRec(view, r.Attr, r.Kind)) {
-      r.Attr.Tag = 0;
-      dropped = true;
-    }
-  if (dropped) {
-    d.SelectionSummary.Invalidate();
-    InvalidateDrawing(d);
-  }
+  if (CadSub) CadSub->PruneSelection();
 }
 
 // --- Layer group buttons ---
