@@ -43,6 +43,8 @@ class TFCadSubPanel;
 class THisPopupMenu;
 class TQHisCombo;
 class TFCadMDI;
+class TSRichEdit;
+class TCellInfo;
 class TShineSpeedButton;
 class TRxSwitch;
 struct TPreviewCommand;
@@ -477,6 +479,12 @@ public:
   void ShowTextChangeControls();
   // What the polygon and text commands commit, set by those commands.
   std::function<void()> OnCommitPolygon, OnCommitTextBox;
+  // The multi-line text box and the format of the text typed at its caret.
+  TSRichEdit* MTextBox() const;
+  TCellInfo& GetTextBoxAttr();
+  // A wheel turn over the text box laid over a drawing zooms that drawing's view.
+  void CB_MTextBoxMouseWheelDown(bool& Handled);
+  void CB_MTextBoxMouseWheelUp(bool& Handled);
 
   // --- The XOR preview ---
   // OnDrawX of the items that share the preview, of the area resize and move items and

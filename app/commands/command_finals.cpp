@@ -3,13 +3,13 @@
 // the option-panel controls back to their forms and frees the forms (the line-input
 // form stays), and as a rule ends with the common reset.
 #include <QTableWidget>
-#include <QTextEdit>
 
 #include "app/commands/cad_sub.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "model/environment/message_box.h"
@@ -210,7 +210,7 @@ void TFCadSub::QoiChangeFinal() {
   if (NoActiveDrawing()) return;
   if (auto* any = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SB_Select_Any"))) any->SetDown(true);
   HidePreview(*CurrentDrawing);
-  if (auto* box = qobject_cast<QTextEdit*>(PanelControl(0, "CB_MTextBox"))) box->clear();
+  if (auto* box = dynamic_cast<TSRichEdit*>(PanelControl(0, "CB_MTextBox"))) box->SetText("");
   Main.PlacingText.clear();
   DetachTextPanel();
   DetachFillPanel();

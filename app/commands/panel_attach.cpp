@@ -4,12 +4,12 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <algorithm>
-#include <QTextEdit>
 
 #include "app/commands/cad_sub.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/controls/rx_switch.h"
 #include "platform/codepage.h"
 
@@ -191,10 +191,13 @@ void TFCadSub::AttachTextPanel() {
   const char* outline[] = {"CHB_FontOutLine", "CHB_FontHorizontal", "CHB_FontVertical"};
   for (std::size_t i = 0; i < 3; ++i) SetControlChecked(panel->Find(outline[i]), Main.TextOutline[i]);
   panel->ApplySkin();
-  if (auto* box = qobject_cast<QTextEdit*>(PanelControl(0, "CB_MTextBox"))) {
-    const QSignalBlocker quiet(box);  // the selection-change event stays out of the clearing
-    box->clear();
-    box->setProperty("Vertical", false);
+  if (auto* box = dynamic_cast<TSRichEdit*>(PanelControl(0, "CB_MTextBox"))) {
+    // The selection-change event stays out of the clearing.
+    const auto selection = std::move(box->OnSelectionChange);
+    box->OnSelectionChange = nullptr;
+    box->Lines.Clear();
+    box->SetVertical(false);
+    box->OnSelectionChange = selection;
   }
 }
 

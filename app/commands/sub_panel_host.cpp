@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTextEdit>
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/print_range/print_range.h"
@@ -15,7 +14,9 @@
 #include "app/panels/numeric_entry.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/panels/sub_panel_table.h"
+#include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/s_check_box.h"
@@ -220,9 +221,15 @@ void TFCadSub::BuildPanelHostControls() {
     if (auto* any = modes->findChild<TShineSpeedButton*>(QStringLiteral("SB_Select_Any"))) any->SetDown(true);
     modes->setMinimumSize(x, 22);
   }
-  auto* mtext = new QTextEdit(this);
+  auto* mtext = new TSRichEdit(this);
   mtext->setObjectName(QStringLiteral("CB_MTextBox"));
+  mtext->OnMouseWheelDown = [this](TSRichEdit&, TShiftState, QPoint, bool& Handled) {
+    CB_MTextBoxMouseWheelDown(Handled);
+  };
+  mtext->OnMouseWheelUp = [this](TSRichEdit&, TShiftState, QPoint, bool& Handled) { CB_MTextBoxMouseWheelUp(Handled); };
   Main.AddToCommandBar(Main.pnl_SubMText, mtext);
+  Main.MTextBox = mtext;
+  Main.MTextBoxHome = mtext->parentWidget();
   MovedControls.emplace_back(mtext);
 
   PM_CP = new QMenu(this);
@@ -261,3 +268,26 @@ void TFCadSub::BuildPanelHostControls() {
   BindPrintRange(*this);
   BindSelectionCommands();
 }
+
+TSRichEdit* TFCadSub::MTextBox() const {
+  auto* box = dynamic_cast<TSRichEdit*>(PanelControl(0, "CB_MTextBox"));
+  if (!box) throw std::logic_error("CB_MTextBox is not the rich-text editor");
+  return box;
+}
+
+TCellInfo& TFCadSub::GetTextBoxAttr() { return MTextBox()->GetCurCellInfo(); }
+
+namespace {
+
+// Only a box laid over the drawing (on its base panel, measuring in points) zooms it.
+void ZoomUnderTextBox(TSRichEdit& Box, TFCadMDI* Drawing, bool Down, bool& Handled) {
+  if (!Box.AutoLocalMode || !Drawing || Box.parentWidget() != Drawing->Pnl_MDIBase || !Drawing->DrawArea) return;
+  Handled = true;
+  Drawing->DrawAreaMouseWheel(*Drawing->DrawArea, Down);
+}
+
+}  // namespace
+
+void TFCadSub::CB_MTextBoxMouseWheelDown(bool& Handled) { ZoomUnderTextBox(*MTextBox(), CurrentDrawing, true, Handled); }
+
+void TFCadSub::CB_MTextBoxMouseWheelUp(bool& Handled) { ZoomUnderTextBox(*MTextBox(), CurrentDrawing, false, Handled); }

@@ -1,8 +1,6 @@
 // Loading a text style of the drawing into the text panel: the font controls, the
 // typing format of the multi-line text box and the list of text types.
 #include <QComboBox>
-#include <QTextCharFormat>
-#include <QTextEdit>
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +10,7 @@
 #include "app/commands/text_style_items.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
@@ -73,12 +72,18 @@ void TFCadSub::LoadTextStyleToPanel() {
   SetControlValue(panel->Find("EB_FontH"), style.Height);
   SetControlValue(panel->Find("EB_FontW"), style.Width);
   SetControlValue(panel->Find("EB_FontP"), style.Spacing);
-  if (auto* box = qobject_cast<QTextEdit*>(PanelControl(0, "CB_MTextBox"))) {
-    const QSignalBlocker quiet(box);
-    QTextCharFormat typing;
-    typing.setFontFamilies({MapFaceName(shown)});
-    if (std::isfinite(style.Height) && style.Height > 0 && style.Height < 1e4) typing.setFontPointSize(style.Height);
-    box->setCurrentCharFormat(typing);
+  if (auto* box = dynamic_cast<TSRichEdit*>(PanelControl(0, "CB_MTextBox"))) {
+    // The typing format takes the style's face and sizes; the box's events stay quiet.
+    const auto selection = std::move(box->OnSelectionChange);
+    const auto change = std::move(box->OnChange);
+    box->OnSelectionChange = nullptr;
+    box->OnChange = nullptr;
+    TCellInfo& typing = box->GetCurCellInfo();
+    const auto sane = [](double V, double Else) { return std::isfinite(V) && V >= 0 && V < 1e4 ? V : Else; };
+    typing.SetAll(shown, typing.Color, sane(style.Width, typing.Width), sane(style.Height, typing.Height),
+                  sane(style.Spacing, typing.Space), typing.Styles, typing.ColorMode);
+    box->OnSelectionChange = selection;
+    box->OnChange = change;
   }
   TextLoadGuard = false;
 

@@ -11,6 +11,7 @@
 #include "components/controls/picture_check_control.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/shine_speed_button.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
 
@@ -21,6 +22,7 @@ std::string ControlText(const QWidget* Control) {
   if (auto* t = qobject_cast<const QTextEdit*>(Control)) return QStringToSjis(t->toPlainText());
   if (auto* b = qobject_cast<const QAbstractButton*>(Control)) return QStringToSjis(b->text());
   if (auto* k = dynamic_cast<const TComboControl*>(Control)) return k->Text();
+  if (auto* r = dynamic_cast<const TSRichEdit*>(Control)) return r->GetText();
   return std::string();
 }
 
@@ -34,6 +36,7 @@ void SetControlText(QWidget* Control, const std::string& Text) {
   else if (auto* t = qobject_cast<QTextEdit*>(Control)) t->setPlainText(q);
   else if (auto* b = qobject_cast<QAbstractButton*>(Control)) b->setText(q);
   else if (auto* k = dynamic_cast<TComboControl*>(Control)) k->SetText(Text);
+  else if (auto* r = dynamic_cast<TSRichEdit*>(Control)) r->SetText(Text);
 }
 
 double ControlValue(const QWidget* Control, double Fallback) {

@@ -20,6 +20,7 @@
 #include "app/window/drawing_painter.h"
 #include "components/controls/file_drop.h"
 #include "components/controls/lb_show_hide.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/view/kv_ruler.h"
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
@@ -46,8 +47,13 @@ TFCadMDI::TFCadMDI(TMainLink& MainWindow, QWidget* Parent) : QMdiSubWindow(Paren
 }
 
 TFCadMDI::~TFCadMDI() {
-  // What FormDestroy does: the name tabs of the other windows no longer list this one,
-  // and the snapshot files go with the window.
+  // What FormDestroy does: the borrowed text box goes back to the command host, the
+  // name tabs of the other windows no longer list this one, and the snapshot files go
+  // with the window.
+  if (Main.MTextBox && Main.MTextBox->parentWidget() == Pnl_MDIBase) {
+    Main.MTextBox->hide();
+    Main.MTextBox->setParent(Main.MTextBoxHome.data());
+  }
   Main.ClosedCaption = Caption();
   Main.TabsDirty = false;
   if (Main.CurrentDrawing == this) Main.CurrentDrawing = nullptr;
@@ -300,7 +306,10 @@ void TFCadMDI::FormActivate() {
     DrawArea->setFocus(Qt::OtherFocusReason);
     return;
   }
-  if (Main.CurrentDrawing == this) return;
+  if (Main.CurrentDrawing == this) {
+    PlaceTextBox();
+    return;
+  }
   Main.RememberedInput.Assign(InpData);
   if (Main.SG_Layer) {
     SyncMainPanels();
@@ -310,11 +319,30 @@ void TFCadMDI::FormActivate() {
     ShowPenAndLayerColors();
     Main.ShowPrintRate(InpData.PrintRate);
   }
+  PlaceTextBox();
   RefreshNameTabs();
   Main.TabsDirty = true;
   Main.SetEditShortCuts(true);
   Ruler_Top->update();
   Ruler_Left->update();
+}
+
+void TFCadMDI::PlaceTextBox() {
+  auto* box = dynamic_cast<TSRichEdit*>(Main.MTextBox.data());
+  if (!box) return;
+  QWidget* parent = box->parentWidget();
+  if (parent != Pnl_MDIBase && parent != Main.pnl_SubMText && parent != Main.MTextBoxHome) box->Lines.Clear();
+  if (Main.OpeType != 1 && Main.OpeType != 8 && Main.OpeType != 9) return;
+  if (parent != Pnl_MDIBase) {
+    const bool shown = !box->isHidden();
+    box->setParent(Pnl_MDIBase);
+    box->setVisible(shown);
+  }
+  // Above the drawing surface: a child window behind its siblings would be hidden by them.
+  box->raise();
+  box->SetRgnMinHeight(300);
+  box->SetRgnMinWidth(300);
+  DrawArea->setFocus(Qt::OtherFocusReason);
 }
 
 void TFCadMDI::RefreshNameTabs() {

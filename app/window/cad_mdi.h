@@ -170,6 +170,8 @@ public:
   void ApplyWindowSettings(bool Full);
   void ShowRulersAndScrollBars();
   void RefreshNameTabs();
+  // Re-parents the command host's text box onto this window while a text command runs.
+  void PlaceTextBox();
   void ClearAllSelection();
   void ShowCursorMsg(const std::string& Text);
   bool IsModified() const;

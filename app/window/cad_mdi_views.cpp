@@ -13,6 +13,7 @@
 #include "app/window/drawing_extents.h"
 #include "app/window/drawing_painter.h"
 #include "components/controls/shine_speed_button.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/view/kv_ruler.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/tolerance.h"
@@ -502,7 +503,10 @@ void TFCadMDI::UpdateZoomDisplays(int) {
     double x2 = inside ? v.X2 : DrawArea->GetWorld(2), y2 = inside ? v.Y2 : DrawArea->GetWorld(3);
     const double d = Main.pntOver->LocalToWorldLen(5);
     Main.pntOver->ZoomArea(x1 - d, y1 - d, x2 + d, y2 + d, false);
-    Main.pntOver->Invalidate();
   }
+  // The text box over the drawing sizes its characters by the view's scale.
+  if (auto* box = dynamic_cast<TSRichEdit*>(Main.MTextBox.data()); box && Main.OpeType != 15 && Main.OpeType != 37)
+    box->SetScale(DrawArea->Scale());
+  if (Main.pntOver && Main.CurrentDrawing == this) Main.pntOver->Invalidate();
 }
 

@@ -6,6 +6,7 @@
 // shortcuts). The main window implements it; the lower rooms are handed it once, when
 // they are created, and never include the main window's own header.
 
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -117,6 +118,9 @@ public:
   QWidget* Pnl_SubInp2 = nullptr;
   QWidget* pnl_SubMText = nullptr;
   QToolBar* TB_SubMText = nullptr;
+  // The command host's multi-line text box, which a drawing window borrows while a text
+  // command places it over the drawing, and the host it goes back to.
+  QPointer<QWidget> MTextBox, MTextBoxHome;
   TShineSpeedButton* SB_Mode101 = nullptr;  // paste
 
   // --- The attribute combos and the layer and area panels ---

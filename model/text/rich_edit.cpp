@@ -99,6 +99,7 @@ void TCustomSRichEdit::LinesCleared() {
   CaretLine = CaretCol = 0;
   CaretCopy = {};
   CollapseSelection();
+  Repaint();
 }
 
 void TCustomSRichEdit::LineAdded() {
@@ -122,6 +123,7 @@ void TCustomSRichEdit::LineDeleted(std::int32_t Index) {
     MeasureLineHeights();
   SetCaretCol(CaretCol);
   SetCaretLine(CaretLine);
+  Repaint();
 }
 
 void TCustomSRichEdit::LineInserted(std::int32_t Index) {
@@ -131,6 +133,8 @@ void TCustomSRichEdit::LineInserted(std::int32_t Index) {
   const std::int32_t source = Index == Cells.Count() ? Index - 1 : Index;
   if (source >= 0 && source < Cells.Count() && Cells.Items(source) && Cells.Items(source)->Count() > 0)
     templ = Cells.Items(source)->Items(0);
+  // The head cell was measured on a blank: the line's own characters are measured afresh.
+  templ.Measured = false;
   auto item = std::make_unique<TCellItem>();
   item->Add(std::make_unique<TCellInfo>(templ));
   BuildLineCells(*item, Lines[Index], templ);
@@ -273,7 +277,11 @@ void TCustomSRichEdit::DoChange() {
   if (!ContentChanged) return;
   if (OnChange) OnChange(*this);
   CountTextBytes();
-  if (Visible) MeasureLineHeights();
+  if (Visible) {
+    MeasureLineHeights();
+    AutoSizeToContent();
+  }
+  Repaint();
 }
 
 void TCustomSRichEdit::CountTextBytes() {
@@ -317,6 +325,8 @@ void TCustomSRichEdit::Relayout() {
   CaretFormat.Assign(measured);
   CountTextBytes();
   MeasureLineHeights();
+  AutoSizeToContent();
+  Repaint();
 }
 
 // --- Control ---
@@ -373,6 +383,7 @@ void TCustomSRichEdit::SetVertical(bool Value) {
   BindCaretFormat();
   ContentChanged = true;
   DoChange();
+  Repaint();
 }
 
 void TCustomSRichEdit::SetVerticalRotate(bool Value) {
@@ -408,8 +419,19 @@ bool TCustomSRichEdit::AssignEditor(TCustomSRichEdit* Source) {
 
 // --- Caret and selection ---
 
+void TCustomSRichEdit::AddEmptyLine() {
+  Lines.Add("");
+  // The editing routines hold the lines' notifications off while they keep the cells
+  // themselves; a line added for the caret then needs its head cell here.
+  if (LinesLocked && Cells.Count() < Lines.Count()) {
+    auto item = std::make_unique<TCellItem>();
+    item->Add(std::make_unique<TCellInfo>(CaretFormat));
+    Cells.Add(std::move(item));
+  }
+}
+
 void TCustomSRichEdit::SetCaretCol(std::int32_t Col) {
-  while (CaretLine > Lines.Count() - 1) Lines.Add("");
+  while (CaretLine > Lines.Count() - 1) AddEmptyLine();
   const std::int32_t length = Length(Lines[CaretLine]);
   if (Col < 0) {
     if (CaretLine > 0) {
@@ -439,7 +461,7 @@ void TCustomSRichEdit::SetCaretCol(std::int32_t Col) {
 }
 
 void TCustomSRichEdit::SetCaretLine(std::int32_t Line) {
-  if (Lines.Count() == 0) Lines.Add("");
+  if (Lines.Count() == 0) AddEmptyLine();
   CaretLine = std::clamp(Line, 0, Lines.Count() - 1);
   const std::int32_t length = Length(Lines[CaretLine]);
   if (CaretCol >= length) SetCaretCol(length);

@@ -98,7 +98,8 @@ public:
   std::int32_t GetSelLength() const;
   void SetSelStart(std::int32_t Offset);
   void SetSelLength(std::int32_t Count);
-  void SetCaretActive(bool /*On*/) {}
+  // The caret's display; the model has none.
+  virtual void SetCaretActive(bool /*On*/) {}
 
   // --- The handlers that keep the cells in step ---
   void LinesAssigned();
@@ -111,6 +112,13 @@ public:
   void CurCellChanged(TCellChanges Changes);
   void ApplyToSelection(TCellChanges Attribute);
   void DoChange();
+  // Sizing the box to its content and repainting belong to the editor's window.
+  virtual void AutoSizeToContent() {}
+  virtual void Repaint() {}
+
+protected:
+  // An empty line at the end, with its head cell also while the notifications are held.
+  void AddEmptyLine();
 
 private:
   void BindCaretFormat();
@@ -120,10 +128,4 @@ private:
 
   QWidget* Owner = nullptr;
   bool Visible = true;
-};
-
-// The published editor.
-class TSRichEdit : public TCustomSRichEdit {
-public:
-  using TCustomSRichEdit::TCustomSRichEdit;
 };

@@ -2,9 +2,8 @@
 // click opens the multi-line text box over the text, the next click writes the edit
 // back; the change command loads the picked texts into its text panel.
 //
-// The box is a plain text edit for now: the formatted text goes through the editor
-// model (MTextToEditor, RichEditToMText), whose lines the box shows and takes back.
-#include <QTextEdit>
+// The formatted text goes through an editor model of its own (MTextToEditor,
+// RichEditToMText), whose lines the box shows and takes back.
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
@@ -12,6 +11,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_extents.h"
 #include "model/text/mtext_convert.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr std::uint8_t ChangeSlot = 15;
 constexpr double ParkedMark = -333333.0;
 
-QTextEdit* TextBox(const TFCadSub& H) { return qobject_cast<QTextEdit*>(H.FindPanelControl(0, "CB_MTextBox")); }
+TSRichEdit* TextBox(const TFCadSub& H) { return dynamic_cast<TSRichEdit*>(H.FindPanelControl(0, "CB_MTextBox")); }
 
 std::string EditorLines(const TCustomSRichEdit& E) {
   std::string s;
@@ -36,9 +36,14 @@ std::string EditorLines(const TCustomSRichEdit& E) {
   return s;
 }
 
-void ShowLines(QTextEdit& Box, const std::string& Lines) {
-  const QSignalBlocker quiet(&Box);
-  Box.setPlainText(SjisToQString(Lines));
+// The box's lines end in CR LF; the lines here are joined by LF alone.
+void ShowLines(TSRichEdit& Box, const std::string& Lines) {
+  std::string text;
+  for (char c : Lines) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  Box.SetText(text);
 }
 
 std::string PoolText(const TStrPool& Pool, std::int32_t Id) {
@@ -46,7 +51,12 @@ std::string PoolText(const TStrPool& Pool, std::int32_t Id) {
   return s ? *s : std::string();
 }
 
-std::string BoxLines(const QTextEdit& Box) { return QStringToSjis(Box.toPlainText()); }
+std::string BoxLines(const TSRichEdit& Box) {
+  std::string lines;
+  for (char c : Box.GetText())
+    if (c != '\r') lines += c;
+  return lines;
+}
 
 std::vector<std::string> SplitLines(const std::string& S) {
   std::vector<std::string> out(1);
@@ -63,7 +73,7 @@ void TFCadSub::OpenTextEditor(const TCommandSnap& Snap) {
   const std::int32_t i = Snap.HitList[0];
   if (Step != cStepPick || !d.SelSingleBox || i < 1 || i > d.Elements.Count() || d.Elements[i].Kind != CadKind::Text)
     return;
-  QTextEdit* box = TextBox(*this);
+  TSRichEdit* box = TextBox(*this);
   if (!box) return;
   d.SetXorPreview(1, XorMode::Hide);
   CursorShape.V1 = CursorShape.V2 = CursorShape.V3 = CursorShape.V4 = ParkedMark;
@@ -111,7 +121,7 @@ void TFCadSub::OpenTextEditor(const TCommandSnap& Snap) {
 void TFCadSub::CommitPendingTextEdit() {
   if (Sel.PendingText.empty() || Main.OpeType == ChangeSlot || !CurrentDrawing) return;
   TFCadMDI& d = *CurrentDrawing;
-  QTextEdit* box = TextBox(*this);
+  TSRichEdit* box = TextBox(*this);
   if (box && TextEditModel) {
     const std::string lines = BoxLines(*box);
     if (lines != TextEditLoaded) {
@@ -157,7 +167,7 @@ void TFCadSub::LoadTextForEdit(const TCadRec& Element, const std::string& Text) 
   TFCadMDI& d = *CurrentDrawing;
   const std::string face = PoolText(d.Pool, Element.FontId);
   // The writing direction goes with the box (the text panel has no direction choice yet).
-  if (QTextEdit* box = TextBox(*this)) box->setProperty("Vertical", IsVerticalFontName(face));
+  if (TSRichEdit* box = TextBox(*this)) box->setProperty("Vertical", IsVerticalFontName(face));
   Sel.PendingTextType = Element.TextIniID;
   if (Element.TextIniID == 0) {
     TIni_MojiSyu& s = d.DrawData.TextStyles[0];
@@ -168,7 +178,7 @@ void TFCadSub::LoadTextForEdit(const TCadRec& Element, const std::string& Text) 
   }
   const TIni_MojiSyu& style = d.DrawData.TextStyles[Element.TextIniID];
   Main.TextType = Element.TextIniID;
-  QTextEdit* box = TextBox(*this);
+  TSRichEdit* box = TextBox(*this);
   if (box && style.Height > 0) box->setProperty("Scale", 20.0 / style.Height);
   if (!TextEditModel) TextEditModel = std::make_shared<TCustomSRichEdit>();
   if (box) {

@@ -5,12 +5,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
-#include <QTextEdit>
 #include <QTimer>
 #include <cmath>
 
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "app/window/selection/selection_pruning.h"
 #include "model/entities/entity_builders.h"
 #include "model/environment/main_settings.h"
@@ -457,15 +457,15 @@ TEST_F(SelectCommandTest, DoubleClickEditsATextInPlace) {
   ASSERT_TRUE(W->SelSingleBox);
   MouseMoveTo(PixelOf(cx, cy));
   DoubleClick(PixelOf(cx, cy));
-  auto* box = qobject_cast<QTextEdit*>(Sub->PanelControl(0, "CB_MTextBox"));
+  auto* box = dynamic_cast<TSRichEdit*>(Sub->PanelControl(0, "CB_MTextBox"));
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(box->isVisible());
-  EXPECT_EQ(QStringToSjis(box->toPlainText()), "abc");
+  EXPECT_EQ(box->GetText(), "abc");
   EXPECT_EQ(box->property("Angle").toInt(), 30);
   EXPECT_TRUE(box->property("Vertical").toBool());
   EXPECT_EQ(box->property("ColourMode").toInt(), 2);
   const std::int32_t before = UndoSteps();
-  box->setPlainText(QStringLiteral("abcd"));
+  box->SetText("abcd");
   ClickAtWorld(100, 80);
   EXPECT_EQ(*W->Pool.Find(W->Elements[1].TextId), "abcd");
   EXPECT_EQ(UndoSteps(), before + 1);
