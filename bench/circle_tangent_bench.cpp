@@ -15,7 +15,7 @@
 #include "app/panels/line_panels.h"
 #include "app/panels/shape_panels.h"
 #include "app/window/cad_mdi.h"
-#include "bench_application.h"
+#include "bench_main_window.h"
 #include "bench_clock.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -25,22 +25,14 @@ namespace {
 
 constexpr int Elements = 100000;
 
-struct TTangentBench {
+struct TTangentBench : TBenchMainWindow {
   TTangentBench() {
     EnsureBenchApplication();
     RegisterLinePanels();
     RegisterShapePanels();
-    Main = std::make_unique<TFCadMain>();
-    Main->FormShow();
-    Main->resize(1600, 1000);
-    Main->show();
-    W = Main->CreateDrawingWindow("bench");
-    Main->SelectDrawing(W);
-    W->showMaximized();
-    QApplication::processEvents();
+    Open();
     Fill();
-    W->DrawArea->ZoomArea(1400, 900, 1600, 1100);
-    W->DrawArea->Repaint();
+    ShowWorkingPart();
     Main->OpeSubMode = 10;
     Main->Sel_OpeBtn(Main->OpeButtons[7]);
     // Three circles of the cluster picked: every move at step 3 recomputes their
@@ -96,8 +88,6 @@ struct TTangentBench {
     return q;
   }
 
-  std::unique_ptr<TFCadMain> Main;
-  TFCadMDI* W = nullptr;
 };
 
 // Never destroyed: a second main window torn down at exit beside the other benchmarks'

@@ -61,8 +61,9 @@ struct TClipBench {
 };
 
 TClipBench& ClipBench() {
-  static TClipBench b;
-  return b;
+  // Never destroyed: at exit the main window would outlive the Qt statics it reaches.
+  static TClipBench* b = new TClipBench;
+  return *b;
 }
 
 void BM_CopyAndPasteOverBareCopy(benchmark::State& State) {

@@ -37,8 +37,9 @@ struct THostBench {
 };
 
 THostBench& HostBench() {
-  static THostBench b;
-  return b;
+  // Never destroyed: at exit the main window would outlive the Qt statics it reaches.
+  static THostBench* b = new THostBench;
+  return *b;
 }
 
 void BM_MouseMovesThroughTheHost(benchmark::State& State) {

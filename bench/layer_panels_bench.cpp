@@ -66,8 +66,9 @@ struct TPanelBench {
 };
 
 TPanelBench& PanelBench() {
-  static TPanelBench b;
-  return b;
+  // Never destroyed: at exit the main window would outlive the Qt statics it reaches.
+  static TPanelBench* b = new TPanelBench;
+  return *b;
 }
 
 void BM_LayerButtonsOverOneRecordPass(benchmark::State& State) {

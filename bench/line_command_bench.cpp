@@ -12,7 +12,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
-#include "bench_application.h"
+#include "bench_main_window.h"
 #include "bench_clock.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -22,20 +22,11 @@ namespace {
 
 constexpr int Elements = 100000;
 
-struct TLineBench {
+struct TLineBench : TBenchMainWindow {
   TLineBench() {
-    EnsureBenchApplication();
-    Main = std::make_unique<TFCadMain>();
-    Main->FormShow();
-    Main->resize(1600, 1000);
-    Main->show();
-    W = Main->CreateDrawingWindow("bench");
-    Main->SelectDrawing(W);
-    W->showMaximized();
-    QApplication::processEvents();
+    Open();
     Fill();
-    W->DrawArea->ZoomArea(1400, 900, 1600, 1100);
-    W->DrawArea->Repaint();
+    ShowWorkingPart();
     Main->SnapMask = 2806;
     Main->Sel_OpeBtn(Main->OpeButtons[4]);
     // The start of the line: the end-point step follows every move with the rubber band.
@@ -86,13 +77,12 @@ struct TLineBench {
     return q;
   }
 
-  std::unique_ptr<TFCadMain> Main;
-  TFCadMDI* W = nullptr;
 };
 
 TLineBench& LineBench() {
-  static TLineBench b;
-  return b;
+  // Never destroyed: at exit the main window would outlive the Qt statics it reaches.
+  static TLineBench* b = new TLineBench;
+  return *b;
 }
 
 void BM_LineEndPointMove(benchmark::State& State) {

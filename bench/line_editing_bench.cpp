@@ -13,7 +13,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
-#include "bench_application.h"
+#include "bench_main_window.h"
 #include "bench_clock.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -24,20 +24,11 @@ namespace {
 
 constexpr int Elements = 100000;
 
-struct TEditBench {
+struct TEditBench : TBenchMainWindow {
   TEditBench() {
-    EnsureBenchApplication();
-    Main = std::make_unique<TFCadMain>();
-    Main->FormShow();
-    Main->resize(1600, 1000);
-    Main->show();
-    W = Main->CreateDrawingWindow("bench");
-    Main->SelectDrawing(W);
-    W->showMaximized();
-    QApplication::processEvents();
+    Open();
     Fill();
-    W->DrawArea->ZoomArea(1400, 900, 1600, 1100);
-    W->DrawArea->Repaint();
+    ShowWorkingPart();
     Main->SnapMask = 2806;
   }
   // Random short lines and circles over a 4 x 2.25 m sheet; the corner's two lines
@@ -87,13 +78,12 @@ struct TEditBench {
     return q;
   }
 
-  std::unique_ptr<TFCadMain> Main;
-  TFCadMDI* W = nullptr;
 };
 
 TEditBench& EditBench() {
-  static TEditBench b;
-  return b;
+  // Never destroyed: at exit the main window would outlive the Qt statics it reaches.
+  static TEditBench* b = new TEditBench;
+  return *b;
 }
 
 struct TRatio {

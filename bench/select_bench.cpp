@@ -12,7 +12,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
-#include "bench_application.h"
+#include "bench_main_window.h"
 #include "bench_clock.h"
 #include "bench_ratio.h"
 #include "components/controls/shine_speed_button.h"
@@ -24,20 +24,11 @@ namespace {
 
 constexpr int Elements = 100000;
 
-struct TSelectBench {
+struct TSelectBench : TBenchMainWindow {
   TSelectBench() {
-    EnsureBenchApplication();
-    Main = std::make_unique<TFCadMain>();
-    Main->FormShow();
-    Main->resize(1600, 1000);
-    Main->show();
-    W = Main->CreateDrawingWindow("bench");
-    Main->SelectDrawing(W);
-    W->showMaximized();
-    QApplication::processEvents();
+    Open();
     Fill(Elements);
-    W->DrawArea->ZoomArea(1400, 900, 1600, 1100);
-    W->DrawArea->Repaint();
+    ShowWorkingPart();
     Main->SnapMask = 2806;
     Main->Sel_OpeBtn(Main->OpeButtons[1]);
   }
@@ -72,13 +63,12 @@ struct TSelectBench {
     q.Y1 = q.Y2 = Y;
     return q;
   }
-  std::unique_ptr<TFCadMain> Main;
-  TFCadMDI* W = nullptr;
 };
 
 TSelectBench& SelectBench() {
-  static TSelectBench b;
-  return b;
+  // Never destroyed: at exit the main window would outlive the Qt statics it reaches.
+  static TSelectBench* b = new TSelectBench;
+  return *b;
 }
 
 void BM_SelectClickOverPickRecAt(benchmark::State& State) {
