@@ -55,6 +55,9 @@ TFCadMain::TFCadMain(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 TFCadMain::~TFCadMain() {
+  // An edit inside that still holds the focus reports losing it to this window; it
+  // loses it now, while the window is whole, not while its children are deleted.
+  if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
   // The print-rate field reports leaving it when its focus goes with the window.
   if (EB_Kakusyuku) QObject::disconnect(EB_Kakusyuku, nullptr, this, nullptr);
   if (UD_Kakusyuku) QObject::disconnect(UD_Kakusyuku, nullptr, this, nullptr);
