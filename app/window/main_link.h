@@ -249,6 +249,18 @@ public:
   // started from a menu (it survives the switch from select to paste only).
   std::array<double, 4> SelBounds{};
   bool PasteViaMenu = false;
+  // The hatch boundary the hatch command and the automatic boundary pick fill and the
+  // hatch generator consumes: its drawing area, the element count (numbered from 1,
+  // slot 0 unused), the drawing element each boundary element came from, the boundary
+  // copies in absolute coordinates (area origin added), the base point the pattern runs
+  // through, and the work buffers of the boundary polygon and of one arc's samples.
+  std::int32_t HcArea = 0;
+  std::int32_t HcCount = 0;
+  std::vector<std::int32_t> HcIdx;
+  TAry_CadRec HcRecs;
+  double HcBase[2] = {0.0, 0.0};
+  TAry_Point2D HcPoly = TAry_Point2D(10001);
+  TAry_Point2D HcArcPts = TAry_Point2D(101);
 
 protected:
   ~TMainLink() = default;
