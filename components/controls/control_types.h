@@ -21,6 +21,8 @@ enum TVertAlignment : std::uint8_t { taTopJustify, taBottomJustify, taVCenter };
 
 enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 
+enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 // Raised when a component is placed where it cannot work; the text is Shift-JIS.
 class EComponentError : public std::runtime_error {
 public:

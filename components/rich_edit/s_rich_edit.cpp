@@ -5,6 +5,7 @@
 #include <QPolygon>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QTimer>
 #include <algorithm>
@@ -133,6 +134,11 @@ TSRichEdit::TSRichEdit(QWidget* AParent) : QWidget(AParent), TCustomSRichEdit(AP
   CaretFormat.FontName = "ＭＳ ゴシック";
   CaretFormat.OnChange = [this](TCellInfo&, TCellChanges Changes) { CurCellChanged(Changes); };
   SetColor(0xFFFFFF);
+  ScrollBar = new QScrollBar(Qt::Vertical, this);
+  ScrollBar->hide();
+  ScrollBar->setFocusPolicy(Qt::NoFocus);
+  ScrollBar->setSingleStep(1);
+  connect(ScrollBar, &QScrollBar::valueChanged, this, [this] { ScrollBarChange(); });
   EnsureBuffer();
   UpdatePlacement();
 }
@@ -140,6 +146,27 @@ TSRichEdit::TSRichEdit(QWidget* AParent) : QWidget(AParent), TCustomSRichEdit(AP
 TSRichEdit::~TSRichEdit() { BlinkTimer->stop(); }
 
 // --- Properties ---
+
+void TSRichEdit::SetBorderStyle(TBorderStyle Value) {
+  if (Value == BorderStyle) return;
+  BorderStyle = Value;
+  Repaint();
+}
+
+void TSRichEdit::SetScrollBars(TScrollStyle Value) {
+  if (Value == ScrollBars) return;
+  ScrollBars = Value;
+  Repaint();
+}
+
+void TSRichEdit::ScrollBarChange() {
+  const std::int32_t last = ScrollBar->maximum() - ScrollPageSize + 1;
+  if (ScrollPageSize > 0 && ScrollBar->value() > last) {
+    ScrollBar->setValue(last);  // comes back here once more with the clamped position
+    return;
+  }
+  FirstVisibleLine = ScrollBar->value();
+}
 
 void TSRichEdit::SetLeft(std::int32_t Value) {
   if (Value == Left) return;
@@ -323,6 +350,9 @@ std::array<TCanvasPoint, 5> TSRichEdit::BoxOutline(std::int32_t Inset) const {
 TCanvasRect TSRichEdit::TextRect() const {
   TCanvasRect r{0, 0, width(), height()};
   if (BorderStyle != bsNone) r = {2, 2, width() - 2, height() - 2};
+  // A shown vertical bar takes the right 17 pixels (its 16 and a gap).
+  const bool barShown = (ScrollBars == ssVertical || ScrollBars == ssBoth) && ScrollBar && !ScrollBar->isHidden();
+  if (barShown) r.Right = width() - 17;
   return r;
 }
 
@@ -370,6 +400,7 @@ void TSRichEdit::UpdatePlacement() {
 
 void TSRichEdit::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
+  ScrollBar->setGeometry(width() - 16, 0, 16, height());
   EnsureBuffer();
   if (!PlacementReady || Event->size() == PlacedGeometry.size()) return;
   // Sized from outside (a layout): the box takes the window's size.

@@ -26,6 +26,7 @@
 
 class QTimer;
 class QMenu;
+class QScrollBar;
 
 // The base point of the text box: value div 3 is the column (left, centre, right),
 // value mod 3 the row (top, middle, bottom).
@@ -71,6 +72,7 @@ public:
   std::int32_t Color = 0xFFFFFF;
   std::int32_t CaretXorColor = 0xFFFFFF;
   TBorderStyle BorderStyle = bsNone;
+  TScrollStyle ScrollBars = ssNone;
   bool ReadOnly = false;
   bool EnterExitMode = false;
   bool AutoSize = false;
@@ -99,6 +101,16 @@ public:
   void SetAutoSize(bool Value);
   void SetAlign(TAlign Value);
   void SetLines(const TCustomStrings* Value);
+  void SetBorderStyle(TBorderStyle Value);
+  void SetScrollBars(TScrollStyle Value);
+  // The vertical scroll bar along the right edge: hidden until someone shows it. It
+  // records the first visible line; painting and hit testing do not follow it.
+  QScrollBar& VerticalScrollBar() { return *ScrollBar; }
+  // The bar's page (-1: none yet) and the handler of its moves, which keeps the position
+  // within the last full page.
+  std::int32_t ScrollPageSize = -1;
+  void ScrollBarChange();
+  std::int32_t FirstVisibleLine = 0;
   void setVisible(bool Visible) override;
 
   // --- Placement and geometry ---
@@ -247,6 +259,7 @@ private:
   std::unique_ptr<TCanvas> BufferCanvas;
   TFontCache FontCache;
   QTimer* BlinkTimer = nullptr;
+  QScrollBar* ScrollBar = nullptr;
   QString Preedit;
   bool DeleteSelectionFlag = true;
   std::int32_t PixelsPerInch = 96;

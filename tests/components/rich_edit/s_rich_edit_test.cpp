@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
@@ -469,6 +470,31 @@ TEST_F(RichEditTest, AutoSizeFollowsTheContentDownToTheMinimums) {
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "AutoSizeの状態でAlignを設定することは出来ません");
   EXPECT_EQ(edit->Align, alNone);
+}
+
+// The bar starts hidden and takes the text's right edge only while shown with a
+// vertical style; its position never passes the start of the last full page.
+TEST_F(RichEditTest, VerticalScrollBarNarrowsTheTextOnlyWhileShownAndStaysInRange) {
+  QScrollBar& bar = edit->VerticalScrollBar();
+  EXPECT_TRUE(bar.isHidden());
+  EXPECT_FALSE(bar.focusPolicy() & Qt::TabFocus);
+  const int fullRight = edit->TextRect().Right;
+  edit->SetScrollBars(ssVertical);
+  EXPECT_EQ(edit->TextRect().Right, fullRight);
+  bar.show();
+  EXPECT_EQ(edit->TextRect().Right, edit->width() - 17);
+  edit->SetScrollBars(ssHorizontal);
+  EXPECT_EQ(edit->TextRect().Right, fullRight);
+
+  bar.setRange(0, 20);
+  bar.setValue(18);
+  EXPECT_EQ(edit->FirstVisibleLine, 18);  // no page yet: any position in the range
+  edit->ScrollPageSize = 5;
+  bar.setValue(19);
+  EXPECT_EQ(bar.value(), 16);
+  EXPECT_EQ(edit->FirstVisibleLine, 16);
+  bar.setValue(3);
+  EXPECT_EQ(edit->FirstVisibleLine, 3);
 }
 
 TEST_F(RichEditTest, TextRoundTripsAndVerticalSwitchesTheFaces) {
