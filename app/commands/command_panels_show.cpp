@@ -102,9 +102,9 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
 
 void TFCadSub::ShowFillControls() {
   const TPanelView s13(*this, 13);
-  s13.Show({"CB_Ptn", "LB_Poly2", "BV_Poly1", "BV_Poly2"});
+  s13.Show({"LB_Poly1", "CB_Ptn", "LB_Poly2", "BV_Poly1", "BV_Poly2"});
   UpdateFillColorControls();
-  if (Windows2000OrLater) s13.Show({"CB_Alpha", "LB_Poly5", "BV_Poly3"});
+  if (Windows2000OrLater) s13.Show({"LB_Poly4", "CB_Alpha", "LB_Poly5", "BV_Poly3"});
 }
 
 void TFCadSub::ShowLinePanels() {

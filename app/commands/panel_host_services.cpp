@@ -2,6 +2,8 @@
 // their controls hand over.
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_hooks_install.h"
+#include "app/panels/panel_hooks.h"
 #include "app/panels/point_entry_panel.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -37,4 +39,13 @@ void TFCadSub::ShowMeasureResult() {}
 void TFCadSub::RefreshLayerGrid() {
   // The layer grid marks the layers that hold elements: they may have changed.
   Main.RefreshLayerMarks();
+}
+
+void InstallCommandPanelHooks(TFCadSub& Sub) {
+  TCommandPanelHooks& h = CommandPanelHooks(Sub);
+  h.RelayoutCommandPanels = [&Sub] {
+    Sub.HideCommandPanels();
+    if (TQopeItem* item = Sub.Item(Sub.Main.OpeType)) Sub.ShowCommandPanels(*item);
+  };
+  h.UpdateFillColorControls = [&Sub] { Sub.UpdateFillColorControls(); };
 }

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_hooks_install.h"
 #include "app/commands/print_range/print_range.h"
 #include "app/panels/control_tags.h"
 #include "app/panels/numeric_entry.h"
@@ -267,6 +268,7 @@ void TFCadSub::BuildPanelHostControls() {
   BindDrawingCommands();
   BindPrintRange(*this);
   BindSelectionCommands();
+  InstallCommandPanelHooks(*this);
 }
 
 TSRichEdit* TFCadSub::MTextBox() const {

@@ -15,6 +15,7 @@
 #include "app/main/cad_main.h"
 #include "app/main/command_line.h"
 #include "app/panels/line_panels.h"
+#include "app/panels/command_panels.h"
 #include "app/panels/shape_panels.h"
 #include "model/environment/binary_settings.h"
 #include "model/environment/line_patterns.h"
@@ -175,6 +176,7 @@ int RunKivado(const std::vector<std::string>& Arguments) {
   if (!LoadProgramSettings()) return 1;
   RegisterLinePanels();
   RegisterShapePanels();
+  RegisterCommandPanels();
   TFCadMain main;
   main.Arguments = Arguments;
   std::unique_ptr<TLocalLinkServer> handOvers = ListenForHandOvers(exe, main);

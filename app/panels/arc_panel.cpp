@@ -1,6 +1,7 @@
 #include "app/panels/arc_panel.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "components/combos/his_popup_menu.h"
 #include "components/controls/radio_grid.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/rx_switch.h"
@@ -59,9 +61,11 @@ TFCadSubS11::TFCadSubS11(TPanelHost& Owner) : TFCadSubPanel(Owner, 11, "円弧")
   bevel->hide();
   SG_ArcCom = new TRadioGrid(this);
   SG_ArcCom->setObjectName(QStringLiteral("SG_ArcCom"));
-  SG_ArcCom->SetRows({"   円", " 半 円", " 円弧１", " 円弧２", " 円弧３", " 接 円 "});
-  SG_ArcCom->setGeometry(2, 2, 86, 152);
+  SG_ArcCom->SetRows({" 円 ", " 半円 ", " 円弧[径角指定] ", " ３点円弧[始>終>通過点] ", " ３点円弧[始>通過>終点]  ", " 接円"});
+  SG_ArcCom->move(2, 2);
   SG_ArcCom->hide();
+  // The frame holds the grid, which is as wide as its longest kind.
+  bevel->setGeometry(0, 0, SG_ArcCom->sizeHint().width() + 4, SG_ArcCom->sizeHint().height() + 4);
 
   MakePanelLabel(this, "SI_Arc_LB_1", "半径", x, 28);
   SI_Arc_SW_R = MakeSwitch(this, "SI_Arc_SW_R", 113,
@@ -70,29 +74,29 @@ TFCadSubS11::TFCadSubS11(TPanelHost& Owner) : TFCadSubPanel(Owner, 11, "円弧")
   TShineSpeedButton* radiusHistory = MakeHistoryButton(this, "SB_PMH_R", x, 0);
   MakePanelLabel(this, "SI_Arc_LB_2", "mm", x, 20);
   MakeBevel(this, "SI_Arc_BV_1", x);
-  MakePanelLabel(this, "SI_Arc_LB_3", "扁平率", x, 40);
+  MakePanelLabel(this, "SI_Arc_LB_5", "扁平率", x, 40);
   SI_Arc_CB_RRatio =
       MakeCombo(this, "SI_Arc_CB_RRatio", x, 50, true,
                 {"50", "60", "70", "80", "90", "100", "110", "120", "130", "140", "150"});
   SI_Arc_CB_RRatio->setCurrentIndex(5);
-  MakePanelLabel(this, "SI_Arc_LB_4", "%", x, 12);
+  MakePanelLabel(this, "SI_Arc_LB_6", "%", x, 12);
   MakeBevel(this, "SI_Arc_BV_2", x);
-  MakePanelLabel(this, "SI_Arc_LB_5", "傾き", x, 28);
+  MakePanelLabel(this, "SI_Arc_LB_7", "傾き", x, 28);
   SI_Arc_CB_RAngle = MakeNumEdit(this, "SI_Arc_CB_RAngle", x, 50);
   SI_Arc_CB_RAngle->SetDisplayFormat(",0.##");
   SI_Arc_CB_RAngle->SetDecimalPlaces(2);
   TShineSpeedButton* angleHistory = MakeHistoryButton(this, "SB_PMH_RotKkd", x, 7);
-  MakePanelLabel(this, "SI_Arc_LB_6", "度", x, 14);
+  MakePanelLabel(this, "SI_Arc_LB_8", "度", x, 14);
   MakeBevel(this, "SI_Arc_BV_3", x);
-  MakePanelLabel(this, "SI_Arc_LB_7", "多重円", x, 40);
+  MakePanelLabel(this, "SI_Arc_LB_3", "多重円", x, 40);
   SI_Arc_EB_AnyR = MakeCombo(this, "SI_Arc_EB_AnyR", x, 44, true, {"1", "2", "3", "4", "5", "10", "15", "20"});
   SI_Arc_EB_AnyR->setCurrentIndex(0);
   SI_Arc_EB_AnyR->installEventFilter(new TDigitsOnly(this));
   if (QLineEdit* line = SI_Arc_EB_AnyR->lineEdit()) line->installEventFilter(new TDigitsOnly(this));
-  MakePanelLabel(this, "SI_Arc_LB_8", "重", x, 14);
+  MakePanelLabel(this, "SI_Arc_LB_4", "重", x, 14);
   MakeBevel(this, "SI_Arc_BV_4", x);
   SI_Arc_SB_RKiten = MakeToolButton(this, "SI_Arc_SB_RKiten", "基点", x, 36, 0, 31);
-  SetHint(SI_Arc_SB_RKiten, "円入力基点　中心／通過点");
+  SetHint(SI_Arc_SB_RKiten, "円の入力基点\r\n押さない：中心\r\n押す：円周上の通過点");
   for (QWidget* w : findChildren<QWidget*>())
     if (w->parentWidget() == this) w->hide();
   SetEditEnabledLook(SI_Arc_EB_R, false);
@@ -108,6 +112,10 @@ TFCadSubS11::TFCadSubS11(TPanelHost& Owner) : TFCadSubPanel(Owner, 11, "円弧")
   QObject::connect(SI_Arc_EB_AnyR->lineEdit(), &QLineEdit::editingFinished, this, [this] { SI_Arc_EB_AnyRExit(); });
   SI_Arc_SB_RKiten->OnClick = [this](TShineSpeedButton&) { SI_Arc_SB_RKitenClick(); };
   angleHistory->OnClick = [this](TShineSpeedButton& B) { Host.SB_PMH_KKd1Click(&B); };
+  radiusHistory->OnClick = [this](TShineSpeedButton&) {
+    if (auto* menu = Host.HostWidget().findChild<THisPopupMenu*>(QStringLiteral("PMH_R")))
+      menu->Popup(QCursor::pos().x(), QCursor::pos().y());
+  };
   SG_ArcCom->OnRowChanged = [this](TRadioGrid&, int Row) { SG_ArcComRadioClick(Row); };
   Host.Main.WatchEditShortCuts(SI_Arc_EB_R);
   // The ratio takes the shared key filter; the tilt and the count keep their own keys
@@ -154,11 +162,28 @@ void TFCadSubS11::SI_Arc_EB_RChange() {
 
 bool TFCadSubS11::SI_Arc_EB_RKeyDown(int VirtualKey) {
   if (VirtualKey == 13) {
+    // The radius joins its history; the focus goes back to the drawing.
+    SI_Arc_EB_R->CommitText();
+    if (auto* menu = Host.HostWidget().findChild<THisPopupMenu*>(QStringLiteral("PMH_R"))) {
+      menu->AddHistory(FloatToStrGeneral(SI_Arc_EB_R->Value()));
+      menu->SaveHistory();
+    }
     FocusDrawingArea(Host.CurrentDrawing);
     return true;
   }
   if (VirtualKey == 113) {
     ToggleSwitch(SI_Arc_SW_R);
+    return true;
+  }
+  // F3 and F4 reach the angle form's switches while they are shown.
+  auto* fixed = dynamic_cast<TRxSwitch*>(Host.SubFormExists[2] ? Host.PanelControl(2, "GE_SW_KkdFix") : nullptr);
+  auto* step = dynamic_cast<TRxSwitch*>(Host.SubFormExists[2] ? Host.PanelControl(2, "GE_SW_SnapAng") : nullptr);
+  if (VirtualKey == 114 && fixed && fixed->isVisible()) {
+    ToggleSwitch(fixed);
+    return true;
+  }
+  if (VirtualKey == 115 && step && step->isVisible() && !(fixed && fixed->StateOn())) {
+    ToggleSwitch(step);
     return true;
   }
   return false;
@@ -196,9 +221,9 @@ void TFCadSubS11::SG_ArcComRadioClick(int Row) {
       if (QWidget* w = Find(n)) w->setEnabled(On);
   };
   const std::initializer_list<const char*> radius = {"SI_Arc_SW_R", "SI_Arc_LB_1"};
-  const std::initializer_list<const char*> ratio = {"SI_Arc_CB_RRatio", "SI_Arc_LB_3", "SI_Arc_LB_4"};
-  const std::initializer_list<const char*> slant = {"SI_Arc_CB_RAngle", "SB_PMH_RotKkd", "SI_Arc_LB_5",
-                                                    "SI_Arc_LB_6"};
+  const std::initializer_list<const char*> ratio = {"SI_Arc_CB_RRatio", "SI_Arc_LB_5", "SI_Arc_LB_6"};
+  const std::initializer_list<const char*> slant = {"SI_Arc_CB_RAngle", "SB_PMH_RotKkd", "SI_Arc_LB_7",
+                                                    "SI_Arc_LB_8"};
   if (QWidget* start = Host.PanelControl(4, "GE_pnl_Zz1")) start->setVisible(ellipse);
   if (ellipse) {
     enable(radius, true), enable(ratio, true), enable(slant, true);

@@ -1,7 +1,8 @@
 #pragma once
 // The fill form: the rectangle-or-polygon grid, the polygon's mode, base point and
 // corner count with its confirm button, the "P" box that closes an outline as one
-// polygon, and the fill pattern and opacity of closed shapes.
+// polygon, the curve kinds with closing and confirming the curve, and the fill pattern
+// and opacity of closed shapes.
 
 #include "app/panels/sub_panel_form.h"
 
@@ -24,6 +25,13 @@ public:
   void CB_PolySuChange();
   void CB_PolySuExit();
   void CHB_MakePolygonClick();
+  // The drawing's fill pattern := the chosen item; "no fill" shows the pattern controls.
+  void CB_PtnChange();
+  // Curve kind Row (0 Bezier, 1 natural spline, 2 B-spline, 3 freehand): the points
+  // entered so far are dropped.
+  void SG_CurveRadioClick(int Row);
+  // Closes or opens the curve being entered; only a closed curve takes a fill.
+  void CHB_CCloseClick();
 
   TRadioGrid* SG_Poly = nullptr;
   TShineSpeedButton* SB_PolyMode = nullptr;
@@ -33,6 +41,9 @@ public:
   QComboBox* CB_PolySu = nullptr;
   QComboBox* CB_Ptn = nullptr;
   QComboBox* CB_Alpha = nullptr;
+  TRadioGrid* SG_Curve = nullptr;
+  TShineSpeedButton* SB_CurveOk = nullptr;
+  TSCheckBox* CHB_CClose = nullptr;
 
 private:
   void SetPolygonMode(int Mode);

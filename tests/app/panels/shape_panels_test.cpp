@@ -24,6 +24,7 @@
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "platform/codepage.h"
+#include "platform/cursors.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ TEST_F(ShapePanelsTest, TheFormsHaveTheControlsTheHostReaches) {
     ASSERT_NE(p, nullptr) << n;
     EXPECT_EQ(MissingSubPanelControls(*p), std::vector<std::string>{}) << n;
   }
-  // The fill form's curve controls belong to the curve command.
-  const std::vector<std::string> curve = {"SG_Curve", "SB_CurveOk", "CHB_CClose"};
-  EXPECT_EQ(MissingSubPanelControls(*Sub->EnsureSubPanel(13)), curve);
+  EXPECT_EQ(MissingSubPanelControls(*Sub->EnsureSubPanel(13)), std::vector<std::string>{});
 }
 
 TEST_F(ShapePanelsTest, ArcFormKeepsTheHostsEllipseAndKind) {
@@ -162,7 +161,16 @@ TEST_F(ShapePanelsTest, SizeAndFillFormsKeepTheRectangleAndPolygonState) {
   fill->CHB_MakePolygonClick();
   EXPECT_FALSE(Main->MakePolygon);
   EXPECT_EQ(fill->CB_Ptn->currentIndex(), 0);
+  EXPECT_EQ(W->InpData.FillPtn, 0);
   EXPECT_FALSE(fill->CB_Ptn->isEnabled());
+  fill->CHB_MakePolygon->SetChecked(true);  // ticked again: still no fill
+  fill->CHB_MakePolygonClick();
+  EXPECT_EQ(fill->CB_Ptn->currentIndex(), 0);
+  EXPECT_TRUE(fill->CB_Ptn->isEnabled());
+  EXPECT_EQ(ControlText(fill->CB_Ptn), "塗りつぶしなし");
+  EXPECT_EQ(fill->CB_Ptn->count(), 67);
+  fill->CB_Ptn->setCurrentIndex(66);
+  EXPECT_EQ(W->InpData.FillPtn, 66);
   // The grid's polygon row switches the command's variant (the grid keeps its row when
   // the variant's layout hides it with the focus on it).
   fill->SG_Poly->setFocus();
@@ -233,6 +241,78 @@ TEST_F(ShapePanelsTest, TheFixedSizeOfTheRectangleCommand) {
   EXPECT_TRUE(size->SB_RectKiten->isHidden());
   EXPECT_FALSE(size->SI_Size_EB_X->isEnabled());
   EXPECT_EQ(RectBasePointCaption(0), "基点 [中心]");
+}
+
+// The curve kinds start the curve anew; closing a Bezier marks its last vertex by
+// whether it lies on the first.
+TEST_F(ShapePanelsTest, CurveKindsDropThePointsAndClosingMarksTheLastVertex) {
+  auto* fill = dynamic_cast<TFCadSubS13*>(Sub->EnsureSubPanel(13));
+  ASSERT_NE(fill, nullptr);
+  auto vertex = [](double X, double Y) {
+    TCadRec r;
+    r.Kind = CadKind::Vertex;
+    r.X = X, r.Y = Y;
+    return r;
+  };
+  Main->CurveRecs.Clear();
+  for (const TCadRec& r : {vertex(0, 0), vertex(10, 5), vertex(20, 0)}) Main->CurveRecs.Append(r);
+  Main->CurveRecCount = 3;
+  Main->InputPoints.Append();
+  Main->InputPointCount = 1;
+  Sub->Step = 2;
+  fill->SG_Curve->SetRow(1);
+  EXPECT_EQ(Main->OpeSubMode, 39);
+  EXPECT_EQ(Main->CurveRecCount, 0);
+  EXPECT_EQ(Main->CurveRecs.Count(), 0);
+  EXPECT_EQ(Main->InputPointCount, 0);
+  EXPECT_EQ(Sub->Step, 0);
+
+  fill->SG_Curve->SetRow(0);
+  ASSERT_EQ(Main->OpeSubMode, 38);
+  for (const TCadRec& r : {vertex(0, 0), vertex(10, 5), vertex(20, 0)}) Main->CurveRecs.Append(r);
+  Main->CurveRecCount = 3;
+  struct Case {
+    double LastX, LastY;
+    bool Checked;
+    std::uint8_t Flag;
+  } cases[] = {{20, 0, true, VertexFlag::LastClosed},
+               {0.0001, 0, true, VertexFlag::LastOnFirst},
+               {0.0001, 0, false, VertexFlag::LastOpen}};
+  for (const Case& c : cases) {
+    Main->CurveRecs[3].X = c.LastX, Main->CurveRecs[3].Y = c.LastY;
+    fill->CHB_CClose->SetChecked(c.Checked);
+    fill->CHB_CCloseClick();
+    EXPECT_EQ(Main->CurveRecs[3].PointFlag, c.Flag) << c.LastX << " " << c.Checked;
+    EXPECT_EQ(fill->CB_Ptn->isEnabled(), c.Checked);  // only a closed curve is filled
+  }
+}
+
+TEST_F(ShapePanelsTest, ArcFormRatioTextTiltAndTangentRow) {
+  Main->OpeSubMode = 5;
+  Main->Sel_OpeBtn(Main->FindModeButton("SB_Mode03"));
+  auto* arc = dynamic_cast<TFCadSubS11*>(Sub->SubPanel(11));
+  ASSERT_NE(arc, nullptr);
+  arc->SG_ArcCom->SetRow(0);
+  SetControlText(arc->SI_Arc_CB_RRatio, "100.0");  // the text counts, not the number
+  EXPECT_DOUBLE_EQ(Sub->ArcRatio, 1.0);
+  EXPECT_TRUE(arc->SI_Arc_SB_RKiten->isHidden());
+  SetControlText(arc->SI_Arc_CB_RRatio, "100");
+  EXPECT_FALSE(arc->SI_Arc_SB_RKiten->isHidden());
+  SetControlText(arc->SI_Arc_CB_RAngle, "90");
+  EXPECT_NEAR(Sub->ArcSlant, M_PI / 2, 1e-15);
+  SetControlText(arc->SI_Arc_EB_AnyR, "0");
+  arc->SI_Arc_EB_AnyRExit();
+  EXPECT_EQ(ControlText(arc->SI_Arc_EB_AnyR), "1");
+  arc->SI_Arc_SW_R->SetStateOn(true);
+  arc->SG_ArcCom->SetRow(4);
+  EXPECT_FALSE(arc->SI_Arc_SW_R->StateOn());
+  EXPECT_FALSE(arc->SI_Arc_EB_R->isEnabled());
+  arc->SG_ArcCom->SetRow(5);
+  EXPECT_EQ(WidgetCursorId(W->DrawArea), 18);
+  EXPECT_TRUE(Sub->PanelControl(4, "GE_pnl_Zz1")->isHidden());
+  EXPECT_TRUE(Sub->PanelControl(3, "Ge_Pnl_End")->isHidden());
+  EXPECT_TRUE(arc->SI_Arc_SW_R->isEnabled());
+  EXPECT_FALSE(arc->Find("SI_Arc_CB_RRatio")->isEnabled());
 }
 
 }  // namespace

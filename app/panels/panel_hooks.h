@@ -1,0 +1,45 @@
+#pragma once
+// What the hatch, fill, divide and chamfer forms need of the running commands beyond
+// TPanelHost, and the values those forms keep for their commands: a record per command
+// host, filled by the host when it is created (the hatch and curve commands set their
+// own parts), read by the forms. Unset hooks do nothing.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class TPanelHost;
+
+struct TCommandPanelHooks {
+  // Starts picking the next hatch boundary (or its base point while the hatch form's
+  // base-point button is down).
+  std::function<void()> StartHatchPick;
+  // Hides the command panels and shows those of the running command and step again.
+  std::function<void()> RelayoutCommandPanels;
+  // Shows the fill colour combos that the drawing's fill pattern needs.
+  std::function<void()> UpdateFillColorControls;
+  // The curve command's share: commit the curve entered, forget its buffers and its
+  // preview after another curve kind was chosen, rebuild the spline closed or open.
+  std::function<void()> CommitCurve;
+  std::function<void()> CurveInputReset;
+  std::function<void(bool Closed)> RebuildCurve;
+
+  // The previous boundary entry's start and the newest entry's far end (area
+  // coordinates), as the automatic boundary leaves them.
+  std::array<double, 4> HcTrace{};
+  // The divide command's base distance, the chamfer sizes (Fillet1_Haba1,
+  // Fillet1_Haba2, Fillet2_Haba1, Fillet3_Haba1, Fillet4_Haba1, Fillet4_Haba2) and the
+  // chamfer family's last variant.
+  double DivisionPitch = 0.0;
+  std::array<double, 6> FilletSizes{10, 10, 10, 10, 10, 10};
+  std::uint8_t LastFilletSubMode = 42;
+};
+
+// The record of Host, made on first use and dropped with the host.
+TCommandPanelHooks& CommandPanelHooks(const TPanelHost& Host);
+void DropCommandPanelHooks(const TPanelHost& Host);
+
+// Calls Hook when it is set.
+inline void CallHook(const std::function<void()>& Hook) {
+  if (Hook) Hook();
+}
