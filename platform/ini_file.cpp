@@ -339,6 +339,13 @@ bool TIniFile::ValueExists(const std::string& Section, const std::string& Ident)
   return Content->FindKey(Section, Ident) != nullptr;
 }
 
+bool TIniFile::Text(std::string& Out) const {
+  Refresh();
+  if (Content->Unreadable) return false;
+  Out = Serialize(Content->Sections);
+  return true;
+}
+
 bool TIniFile::UpdateFile() {
   if (Mode == TIniMode::Direct) return true;
   if (Content->Unreadable) return false;

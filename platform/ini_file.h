@@ -69,6 +69,9 @@ public:
 
   // Saves the whole file (atomically). In direct mode there is nothing pending: true.
   bool UpdateFile();
+  // Out := the whole file as UpdateFile would write it, for a caller that saves several
+  // files together; false (Out unchanged) when UpdateFile would refuse to save.
+  bool Text(std::string& Out) const;
 
   // Name checks used by the writers, for callers that build names.
   static bool ValidSectionName(const std::string& Section);

@@ -183,16 +183,19 @@ void SaveStreamToFile(const std::string& FileName, const TMemoryStream& Bytes) {
     throw EInOutError("ファイルを保存できません: " + FileName, LastFileError());
 }
 
-void SaveEnvInb() {
-  TMemoryStream out;
+void BuildEnvInb(TMemoryStream& out) {
   out.Reserve(512 * 1024);
   out.WriteI32(InbFormat);
   WriteInbTables(out);
+}
+
+void SaveEnvInb() {
+  TMemoryStream out;
+  BuildEnvInb(out);
   SaveStreamToFile(SettingsDir + "Kivad.inb", out);
 }
 
-void SaveScaleList() {
-  TMemoryStream out;
+void BuildScaleList(TMemoryStream& out) {
   const std::uint8_t header[11] = {6, '2', '.', '0', '.', '0', '0', 0, 0, 0, 0};
   out.WriteExact(header, sizeof header);
   std::int32_t count = 0;
@@ -203,5 +206,10 @@ void SaveScaleList() {
     WriteFilePChar(out, std::to_string(IniScaleDens[static_cast<std::size_t>(p)]));
     WriteFilePChar(out, FloatToStrGeneral(IniScaleFactors[static_cast<std::size_t>(p)]));
   }
+}
+
+void SaveScaleList() {
+  TMemoryStream out;
+  BuildScaleList(out);
   SaveStreamToFile(SettingsDir + "ScaleList.inb", out);
 }

@@ -38,6 +38,10 @@ void SaveStreamToFile(const std::string& FileName, const TMemoryStream& Bytes);
 
 // Writes "Kivad.inb" of the settings folder: the format number, then WriteInbTables.
 void SaveEnvInb();
+// The bytes SaveEnvInb writes, appended to Out.
+void BuildEnvInb(TMemoryStream& Out);
 // Writes "ScaleList.inb": the header, the count (the last position whose denominator
 // or factor is not 0), then per position the denominator and the factor as texts.
 void SaveScaleList();
+// The bytes SaveScaleList writes, appended to Out.
+void BuildScaleList(TMemoryStream& Out);

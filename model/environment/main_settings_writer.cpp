@@ -234,20 +234,29 @@ void SaveIniFile(TIniFile& Ini) {
   if (!Ini.UpdateFile()) throw EInOutError("ファイルを保存できません: " + Ini.FileName(), LastFileError());
 }
 
+void WriteEnvIniSections(TIniFile& Ini) {
+  WriteIniDataPaths(Ini);
+  WriteIniColors(Ini);
+  WriteIniUI(Ini);
+  WriteIniDrawing(Ini);
+  WriteIniLayout(Ini);
+  WriteIniSettingsSetNames(Ini, true);
+}
+
 void SaveEnvIni() {
   if (!ForceDirectories(SettingsDir)) throw EInOutError("フォルダを作成できません: " + SettingsDir, LastFileError());
   TIniFile ini(SettingsDir + "Kivad.ini", TIniMode::InMemory);
-  WriteIniDataPaths(ini);
-  WriteIniColors(ini);
-  WriteIniUI(ini);
-  WriteIniDrawing(ini);
-  WriteIniLayout(ini);
-  WriteIniSettingsSetNames(ini, true);
+  WriteEnvIniSections(ini);
   SaveIniFile(ini);
 }
 
 void SavePaperIni() {
   TIniFile ini(SettingsDir + "paper.ini", TIniMode::InMemory);
+  WritePaperIniKeys(ini);
+  SaveIniFile(ini);
+}
+
+void WritePaperIniKeys(TIniFile& ini) {
   const std::string s = "用紙定義";
   const std::int32_t count = std::min<std::int32_t>(IniPaperCount, static_cast<std::int32_t>(IniPapers.size()));
   Put(ini, s, "定義数", count);
@@ -264,5 +273,4 @@ void SavePaperIni() {
     Put(ini, s, num + "左部スペース", p.LeftMargin);
     Put(ini, s, num + "右部スペース", p.RightMargin);
   }
-  SaveIniFile(ini);
 }

@@ -26,6 +26,10 @@ void SaveIniFile(TIniFile& Ini);
 // Writes "Kivad.ini" (creating the settings folder when missing): the five sections,
 // then the set names. Throws EInOutError naming the file when it cannot be saved.
 void SaveEnvIni();
+// What SaveEnvIni sets in Ini before saving it: the five sections, then the set names.
+void WriteEnvIniSections(TIniFile& Ini);
 // Writes "paper.ini": "定義数" and the keys of papers 0..count-1. Keys of papers past
 // the count that a longer list left stay in the file (readers take "定義数" papers).
 void SavePaperIni();
+// The keys SavePaperIni sets in the in-memory "paper.ini" before saving it.
+void WritePaperIniKeys(TIniFile& Ini);

@@ -1,0 +1,207 @@
+#pragma once
+// The settings program's form: the pages on which the standard settings of the drawing
+// program are edited, the buttons that end the program with or without saving, and the
+// program's side of the message link to the drawing program.
+//
+// The form edits the settings globals in place. Filling a page copies the globals into
+// its controls, collecting it copies the controls back. "保存終了" checks the data
+// folders, collects every page (a value that cannot be read stops it, naming its field)
+// and only then writes the settings files, all of them or none.
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "components/commands/qcomm.h"
+#include "model/environment/line_patterns.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class TFocusManager;
+class TPCheck;
+class TPageControlEx;
+class TRxCalcEdit;
+class TSCheckBox;
+class TSHBrowseForFolderEx;
+class TSUpDown;
+
+// A value of an edit that is not what its field takes; the text names the field.
+class EEnvConvertError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The messages of the link.
+constexpr std::uint32_t LinkPresenceQuery = 9217;
+constexpr std::uint32_t LinkToFront = 9218;
+constexpr std::uint32_t LinkBeep = 9219;
+constexpr std::uint32_t LinkShown = 9220;
+constexpr std::uint32_t LinkClosed = 9221;
+constexpr std::uint32_t LinkLimitPages = 9238;
+constexpr const char* EnvStdLinkID = "Kivado-ENV-STD";
+constexpr const char* DrawingProgramLinkID = "Kivado";
+
+// The data-path page's folders, numbered by the Tag of their edit.
+constexpr int DataPathCount = 7;
+
+class TFEnv_Std : public QWidget {
+public:
+  // Arguments: the program's command line without the program name.
+  explicit TFEnv_Std(std::vector<std::string> Arguments = {});
+  ~TFEnv_Std() override;
+
+  std::vector<std::string> Arguments;
+  TQcomm qcm;
+  std::uint8_t SavedFlag = 0;
+  int Tag = 0;  // 0 until the first activation has filled the controls, then 99
+  // The five patterns a new "LPat.Ini" gets (1..5).
+  std::array<TLPat, 6> DefaultLinePats{};
+  // The screen the form was centred on by FormShow.
+  QRect CentredOn;
+
+  // Pages.
+  TPageControlEx *PC_1 = nullptr, *PC_2 = nullptr;
+  QWidget *TS_01 = nullptr, *TS_02 = nullptr, *TS03 = nullptr, *TS_Std = nullptr, *TS_Format = nullptr,
+          *TS_Pen = nullptr, *TS_Lay = nullptr, *TS_Txt = nullptr, *TS_LineType = nullptr, *TS_Siyo = nullptr,
+          *TS_Paper = nullptr;
+  QPushButton *BB_SaveEnd = nullptr, *BB_CancelEnd = nullptr;
+  TFocusManager* FocusManager1 = nullptr;
+  std::array<TSHBrowseForFolderEx*, 5> SHBrowseForFolderEx{};  // 1..4
+
+  // Data paths page.
+  std::array<QLabel*, DataPathCount + 1> LB_DataPath{};
+  std::array<QLineEdit*, DataPathCount + 1> EB_DataPath{};
+  std::array<QPushButton*, DataPathCount + 1> SB_DataPath{};
+  QLabel* LB_00 = nullptr;
+  QCheckBox* CB_Temp = nullptr;
+  QLabel* LB_Temp = nullptr;
+  QLineEdit* EB_TempPath = nullptr;
+  QPushButton* SB_TempPath = nullptr;
+  QRadioButton *RB_LastPath1 = nullptr, *RB_LastPath2 = nullptr;
+
+  // Display and input page.
+  QLineEdit *EB_DataSearchDist = nullptr, *EB_CDDist = nullptr, *EB_ArrowMove = nullptr, *EB_XorLimit = nullptr,
+            *EB_ZoomRatio = nullptr, *EB_BSpace = nullptr;
+  TSCheckBox *CHB_Guide = nullptr, *CHB_XorText = nullptr, *CHB_MDIMax = nullptr, *CHB_CC = nullptr,
+             *CHB_FontNameFontUseFlag = nullptr, *CHB_TextBoxFontUseFlag = nullptr, *CHB_1PDragInpFlag = nullptr,
+             *CHB_RulerT = nullptr, *CHB_RulerB = nullptr, *CHB_RulerL = nullptr, *CHB_RulerR = nullptr,
+             *CHB_Grid = nullptr, *CHB_GridSubVisible = nullptr;
+  QRadioButton *RB_Genten1 = nullptr, *RB_Genten2 = nullptr, *RB_GridScale1 = nullptr, *RB_GridScale2 = nullptr;
+  std::array<QRadioButton*, 4> RB_GridPtn{}, RB_GridSubPtn{};  // 1..3
+  TRxCalcEdit *EB_GridMainPitchX = nullptr, *EB_GridMainPitchY = nullptr, *EB_GridMainKkd = nullptr,
+              *EB_GridMainKx = nullptr, *EB_GridMainKy = nullptr, *EB_GridSubPitchX = nullptr,
+              *EB_GridSubPitchY = nullptr, *EB_GridSubKkd = nullptr, *EB_GridSubKx = nullptr, *EB_GridSubKy = nullptr;
+
+  // General drawing defaults page.
+  QComboBox *CB_IniScale = nullptr, *CB_IniPSize = nullptr, *CB_End = nullptr, *CB_Marume = nullptr,
+            *CB_Kanma = nullptr, *CB_Ika = nullptr, *CB_TextType = nullptr, *CB_LineEdge = nullptr,
+            *CB_PolyJoin = nullptr;
+  QLineEdit *EB_Uki = nullptr, *EB_YaDai = nullptr, *EB_YaAng = nullptr, *EB_RTomeDai = nullptr, *EB_HIK = nullptr,
+            *EB_AsiFix = nullptr, *EB_AsiClr = nullptr, *EB_AsiTuki = nullptr, *EB_Ika = nullptr, *EB_Tome = nullptr,
+            *EB_XOffs = nullptr, *EB_YOffs = nullptr;
+  std::array<QLineEdit*, 4> EB_Keta{};  // 1..3
+  std::array<TSUpDown*, 4> UD_Keta{};   // 1..3
+  QRadioButton *RB_Hik1 = nullptr, *RB_Hik2 = nullptr, *RB_Hik3 = nullptr, *RB_Mono = nullptr, *RB_Color = nullptr,
+               *RB_Prn1 = nullptr, *RB_Prn2 = nullptr, *RB_Prn3 = nullptr, *RB_View1 = nullptr, *RB_View2 = nullptr;
+  TPCheck* CHB_AsiFix = nullptr;
+  QLabel *LB_AsiFix = nullptr, *LB_AsiFixUnit = nullptr;
+  QPushButton* SpeedButton1 = nullptr;
+  // The switches of the page, in the order of their table.
+  QCheckBox *CHB_R = nullptr, *CHB_TextScale = nullptr, *CHB_BackUp = nullptr, *CHB_PolyLine = nullptr,
+            *CHB_HFontRot = nullptr, *CHB_SaveXML = nullptr, *CHB_WBColRevPrn = nullptr, *CHB_BGColRevDsp = nullptr,
+            *CHB_BGColRevFillDsp = nullptr, *CHB_WBColRevFillPrn = nullptr, *CHB_AreaScale = nullptr,
+            *CHB_AreaGenten = nullptr, *CHB_MirrorText = nullptr, *CHB_SubCmdKeep = nullptr,
+            *CHB_ArrowFixed = nullptr, *CHB_NotSelectLayer = nullptr;
+
+  // External data exchange page: the choices by their group, radios 1..3.
+  struct TChoice {
+    std::array<QRadioButton*, 4> RB{};
+    int Count = 2;
+  };
+  TChoice RB_InBlock, RB_InDspScale, RB_InDataScaleA, RB_InDataScaleB, RB_InLayer, RB_OutLayer, RB_OutDxfText,
+      RB_OutTextSw, RB_InTextSw, RB_OutLayerTbl;
+  QRadioButton *RB_InLTScale1 = nullptr, *RB_InLTScale2 = nullptr;
+  QCheckBox *CHB_H = nullptr, *CHB_Hide = nullptr, *CHB_AreaToBlock = nullptr, *CHB_Ins = nullptr;
+  TRxCalcEdit *EB_BezPolyDist = nullptr, *EB_InDefPenWidth = nullptr;
+  QGroupBox* GB_InputDWGVersion = nullptr;
+  QComboBox* CB_InputDWGVersion = nullptr;
+  QPushButton* btnDWG = nullptr;
+
+  // The life cycle.
+  void FormActivate();
+  void FormShow();
+  void qcmMsg(const std::string& MsgSenderID, std::uint32_t Msg, std::int32_t WParam, std::int32_t LParam,
+              std::int32_t& MsgResult);
+  void BB_SaveEndClick();
+  void BB_CancelEndClick();
+
+  // Data paths page.
+  void FillDataPathPage();
+  void CollectDataPathPage();
+  bool CheckDataFolders();
+  void CreateDataFoldersAtActivation();
+  void SB_DataPathClick(int Tag);
+  void SB_TempPathClick();
+  void EB_DataPathExit(int Tag);
+  void EB_TempPathExit();
+  void CB_TempClick();
+  void RB_LastPath1Click();
+  // The folder setting of a Tag (1..7).
+  static std::string& DataPathOf(int Tag);
+
+  // Display and input page.
+  void FillUIPage();
+  void CollectUIPage();
+  void EB_GridMainPitchXExit(TRxCalcEdit* Edit);
+
+  // General drawing defaults page.
+  void FillDrawingPage();
+  void CollectDrawingPage();
+  void FillScaleLists();
+  void FillPaperLists();
+  void FillDimTextStyleList();
+  void CHB_AsiFixClick();
+  void EB_IkaExit();
+  void SpeedButton1Click();
+  void CB_IniPSizeChange();
+
+  // External data exchange page.
+  void FillExchangePage();
+  void CollectExchangePage();
+  void BuildDwgVersionList();
+  void btnDWGClick();
+
+protected:
+  void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+  bool event(QEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  void FormCreate();
+  void CreateDefaultLinePatternFile();
+  void BuildDataPathPage();
+  void BuildUIPage();
+  void BuildDrawingPage();
+  void BuildExchangePage();
+  void BuildMemoPage();
+  // Enter in an edit moves the focus to the next control and is dropped.
+  void WatchEnter(QWidget* W);
+  // Handler runs when W loses the focus.
+  void OnExit(QWidget* W, std::function<void()> Handler);
+  std::map<QObject*, std::function<void()>> ExitHandlers;
+};
+
+// The integer an edit holds; anything else throws EEnvConvertError naming Field.
+std::int32_t EditInteger(const QLineEdit* Edit, const std::string& Field);

@@ -1,0 +1,91 @@
+#include "settings/std/form_builders.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "components/controls/rx_calc_edit.h"
+#include "components/controls/s_check_box.h"
+#include "platform/codepage.h"
+#include "platform/system_colors.h"
+
+namespace envform {
+
+QLabel* Label(QWidget* Parent, const std::string& Name, const std::string& Text, int X, int Y, int Width) {
+  auto* l = new QLabel(SjisToQString(Text), Parent);
+  const int w = Width > 0 ? Width : l->sizeHint().width() + 2;
+  return Place(l, Name, X, Y, w, 20);
+}
+
+QLineEdit* Edit(QWidget* Parent, const std::string& Name, int X, int Y, int Width) {
+  return Place(new QLineEdit(Parent), Name, X, Y, Width, 22);
+}
+
+QCheckBox* Check(QWidget* Parent, const std::string& Name, const std::string& Text, int X, int Y, int Width) {
+  return Place(new QCheckBox(SjisToQString(Text), Parent), Name, X, Y, Width, 20);
+}
+
+TSCheckBox* OwnerCheck(QWidget* Parent, const std::string& Name, const std::string& Text, int X, int Y, int Width) {
+  auto* c = new TSCheckBox(Parent);
+  c->SetCaption(Text);
+  return Place(c, Name, X, Y, Width, 20);
+}
+
+QRadioButton* Radio(QWidget* Parent, const std::string& Name, const std::string& Text, int X, int Y, int Width) {
+  return Place(new QRadioButton(SjisToQString(Text), Parent), Name, X, Y, Width, 20);
+}
+
+QGroupBox* Group(QWidget* Parent, const std::string& Name, const std::string& Title, int X, int Y, int Width, int Height) {
+  return Place(new QGroupBox(SjisToQString(Title), Parent), Name, X, Y, Width, Height);
+}
+
+QPushButton* Button(QWidget* Parent, const std::string& Name, const std::string& Text, int X, int Y, int Width, int Height) {
+  auto* b = new QPushButton(SjisToQString(Text), Parent);
+  b->setAutoDefault(false);
+  return Place(b, Name, X, Y, Width, Height);
+}
+
+QComboBox* List(QWidget* Parent, const std::string& Name, int X, int Y, int Width) {
+  return Place(new QComboBox(Parent), Name, X, Y, Width, 22);
+}
+
+TRxCalcEdit* Calc(QWidget* Parent, const std::string& Name, int X, int Y, int Width, double Low, double High) {
+  auto* e = Place(new TRxCalcEdit(Parent), Name, X, Y, Width, 22);
+  e->SetDisplayFormat(",0.###");
+  e->SetDecimalPlaces(3);
+  e->setAttribute(Qt::WA_InputMethodEnabled, false);
+  e->setProperty("MinValue", Low);
+  e->setProperty("MaxValue", High);
+  e->SetValue(0);
+  return e;
+}
+
+double CalcValue(TRxCalcEdit* Edit) {
+  Edit->CommitText();
+  const double v = Edit->Value();
+  const double low = Edit->property("MinValue").toDouble(), high = Edit->property("MaxValue").toDouble();
+  return v < low ? low : v > high ? high : v;
+}
+
+void SetCalcValue(TRxCalcEdit* Edit, double Value) { Edit->SetValue(Value); }
+
+void SetHint(QWidget* W, const std::string& Hint) { W->setToolTip(SjisToQString(Hint)); }
+
+void EnableEdit(QWidget* Edit, bool Enabled) {
+  Edit->setEnabled(Enabled);
+  QPalette p = Edit->palette();
+  p.setColor(QPalette::Base, ColorToQColor(Enabled ? clWindow : clBtnFace));
+  Edit->setPalette(p);
+}
+
+std::string TextOf(const QLineEdit* Edit) { return QStringToSjis(Edit->text()); }
+
+void SetTextOf(QLineEdit* Edit, const std::string& Text) { Edit->setText(SjisToQString(Text)); }
+
+std::string TextOf(const QComboBox* List) { return QStringToSjis(List->currentText()); }
+
+}  // namespace envform
