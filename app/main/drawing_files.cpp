@@ -15,6 +15,7 @@
 #include "foundation/tolerance.h"
 #include "model/entities/block_extents.h"
 #include "model/entities/entity_transform.h"
+#include "model/records/base_area.h"
 #include "model/environment/main_settings.h"
 #include "files/kvd_format.h"
 #include "files/kvd_loader.h"
@@ -33,7 +34,7 @@ void ClearWindowDrawing(TFCadMDI& W) {
   W.Pool.Clear();
   W.Guides1.Clear();
   W.Guides2.Clear();
-  W.Areas.assign(1, TCadCutArea{});
+  W.Areas.assign(1, ShownBaseArea());
   W.AreaPolys.assign(1, TAreaPoly{});
 }
 
@@ -84,7 +85,7 @@ namespace {
 // placements carry the factor.
 void ChangeBaseAreaScale(double Numerator, std::int32_t Denominator, TAry_CadRec& Elements, TAry_CadCutArea* Areas) {
   if (Areas != nullptr) {
-    Areas->assign(1, TCadCutArea{});
+    Areas->assign(1, ShownBaseArea());
     (*Areas)[0].ScaleDen = Denominator;
     (*Areas)[0].Scale = Numerator;
   }

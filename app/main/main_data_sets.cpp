@@ -6,6 +6,7 @@
 #include "app/window/render/element_renderer.h"
 #include "model/entities/entity_extents.h"
 #include "model/geometry/paint_box_view.h"
+#include "model/records/base_area.h"
 #include "model/painting/world_drawing.h"
 #include "platform/canvas.h"
 
@@ -21,9 +22,7 @@ void TMainDataSet::Clear() {
 }
 
 void TMainDataSet::ClearAreas() {
-  TCadCutArea base;
-  base.Visible = true;
-  Areas.assign(1, base);
+  Areas.assign(1, ShownBaseArea());
   AreaPolys.assign(1, TAreaPoly{});
 }
 
