@@ -269,6 +269,8 @@ void TFCadSub::BuildPanelHostControls() {
   BindPrintRange(*this);
   BindSelectionCommands();
   InstallCommandPanelHooks(*this);
+  BindAreaCommands();
+  BindNeighbourStarts();
 }
 
 TSRichEdit* TFCadSub::MTextBox() const {

@@ -363,7 +363,7 @@ public:
   void ShowOpeTitle(const std::string& Title) override;
   void ShowOpeGuide(const std::string& Guide) override;
   void SetStatusPanel(int Index, const std::string& Text) override;
-  void SetWriteArea(std::int32_t Area, bool Rescale);
+  void SetWriteArea(std::int32_t Area, bool Rescale) override;
   void SB_UndoClick();
   void SB_RedoClick();
   void SB_Snap01Click();
@@ -386,7 +386,7 @@ public:
   std::array<TShineSpeedButton*, 16> SB_Lay{};
   void BuildAttributeBars();
   void BuildLayerPanels();
-  void LoadAreaRows(TFCadMDI* D);
+  void LoadAreaRows(TFCadMDI* D) override;
   void SyncWithDrawing() override;
   // True, after the message of Kind, while a command waits for further input.
   bool RefuseWhileInput(int Kind);

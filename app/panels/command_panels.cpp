@@ -168,6 +168,7 @@ TFCadSubS14::TFCadSubS14(TPanelHost& Owner) : TFCadSubPanel(Owner, 14, "エリ�
   Area_Add_CB_Name->OnKeyPress = [this](QObject*, char& Key) {
     if (Area_Add_CB_NameKeyDown(static_cast<unsigned char>(Key))) Key = 0;
   };
+  Host.Main.WatchEditShortCuts(Area_Add_CB_Name);
 }
 
 void TFCadSubS14::FillScales() {

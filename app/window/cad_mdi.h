@@ -154,6 +154,8 @@ public:
   bool LeftDragging = false;
   bool DragStartUsed = false;
   bool& MousePressed = LeftDragging;
+  // A drawing just inserted as the last area waits to be placed by the area move.
+  bool PlaceNewArea = false;
   std::array<std::uint8_t, 256> LayerMask{};
   std::array<std::uint8_t, 21> KindMask{};
   std::uint8_t SavedFlag = 0;

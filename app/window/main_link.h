@@ -90,6 +90,10 @@ public:
   virtual void PopupSelectionMenu(bool /*SingleSelected*/) {}
   virtual void EnableSelectionItems(bool /*On*/) {}
   virtual void RefreshLayerMarks() {}
+  // The area grid's rows rewritten from D's areas, and the write area of the current
+  // drawing switched with its grid mark (Rescale: the placement set follows its scale).
+  virtual void LoadAreaRows(TFCadMDI* /*D*/) {}
+  virtual void SetWriteArea(std::int32_t /*Area*/, bool /*Rescale*/) {}
   // The edit menu's item of that name ("PMK_ComCopy", "PMK_ComCut", "PMK_ComDel",
   // "PMK_ComPaste", "PMK_Sel_Paste"), null for any other.
   virtual QAction* EditMenuItem(const std::string& /*Name*/) const { return nullptr; }
