@@ -6,12 +6,12 @@
 
 #include "app/main/cad_main.h"
 #include "app/main/drawing_files.h"
+#include "app/main/file_browser_host.h"
 #include "app/main/hourglass.h"
 #include "app/main/main_data_sets.h"
 #include "app/main/save_filter.h"
 #include "app/window/cad_mdi.h"
 #include "components/commands/undo_ring.h"
-#include "components/dialogs/file_open_browser.h"
 #include "components/view/qpaint_box.h"
 #include "exchange/dxf/dwg_exchange.h"
 #include "model/environment/line_patterns.h"
@@ -80,10 +80,11 @@ void TFCadMain::SB_OpenClick() {
   if (given) OpenFileName = FileToOpen;
   TFileOpenAnswer answer;
   if (!given) {
-    const std::string start = CurrentDrawing && !CurrentDrawing->DrawingName.empty()
-                                  ? ExtractFilePath(CurrentDrawing->DrawingName)
-                                  : DataFolders.Kvd;
-    if (!ShowFileOpenBrowser(this, ExternalRefMode, start, files, answer)) {
+    TFCadMDI* target = GetActiveDrawing();
+    const bool insert = !OpenMode && target;
+    if (!ChooseFilesInBrowser(*this, insert, OpenMode ? 1 : OpenFileKind, ExternalRefMode,
+                              insert ? target->Paper : DrawingSettings.InitialPaper,
+                              insert ? &target->DrawData : nullptr, files, answer)) {
       OpeType = savedOpe;
       return;
     }

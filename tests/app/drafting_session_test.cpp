@@ -15,7 +15,7 @@
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/main/file_dialog_driver.h"
 #include "app/main/save_dialog_panels.h"
-#include "components/dialogs/file_open_browser.h"
+#include "app/dialogs/file_browser_driver.h"
 #include "components/dialogs/ot_save_dialog.h"
 #include "platform/program_path.h"
 
@@ -40,11 +40,7 @@ protected:
     FAIL() << Text;
   }
   void OpenChosen(const std::string& OsName) {
-    WhenDialogShows<TFileOpenBrowser>([OsName](TFileOpenBrowser& D) {
-      D.setDirectory(QFileInfo(QString::fromStdString(OsName)).path());
-      D.selectFile(QFileInfo(QString::fromStdString(OsName)).fileName());
-      QMetaObject::invokeMethod(&D, "accept");
-    });
+    ChooseInBrowser({OsName});
     Main->SB_OpenClick();
   }
 };

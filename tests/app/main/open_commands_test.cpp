@@ -2,7 +2,7 @@
 // re-read keeps.
 #include "app/app_test_env.h"
 #include "app/main/file_dialog_driver.h"
-#include "components/dialogs/file_open_browser.h"
+#include "app/dialogs/file_browser_driver.h"
 #include "model/environment/main_settings.h"
 
 namespace kvtest {
@@ -15,13 +15,7 @@ protected:
     Start();
   }
   void OpenChosen(const std::vector<std::string>& OsNames) {
-    WhenDialogShows<TFileOpenBrowser>([OsNames](TFileOpenBrowser& D) {
-      QStringList quoted;
-      for (const std::string& n : OsNames) quoted << QLatin1Char('"') + QFileInfo(QString::fromStdString(n)).fileName() + QLatin1Char('"');
-      D.setDirectory(QFileInfo(QString::fromStdString(OsNames.front())).path());
-      D.selectFile(quoted.join(QLatin1Char(' ')));
-      QMetaObject::invokeMethod(&D, "accept");
-    });
+    ChooseInBrowser(OsNames);
     Main->SB_OpenClick();
   }
 };

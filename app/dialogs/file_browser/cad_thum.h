@@ -1,0 +1,279 @@
+#pragma once
+// The file browser "ファイルの読込": a folder tree, a file list in five view styles (with
+// a thumbnail run in the thumbnail style), the file-kind filter of open or insert mode,
+// the read-in options, a folder history, and a preview box that zooms, pans and runs
+// the browser's own operation items (the insertion base point is picked on it). The
+// caller reads the chosen files and the options the window leaves behind.
+
+#include <QDialog>
+#include <QImage>
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/window/ope_input.h"
+#include "app/window/view_record.h"
+#include "components/commands/qope_item.h"
+#include "files/kvd_document.h"
+#include "model/environment/draw_data.h"
+#include "model/environment/paper_sizes.h"
+#include "platform/picture.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+class QRadioButton;
+class QSplitter;
+class QStackedWidget;
+class QStatusBar;
+class QTreeView;
+class QAbstractItemView;
+class QModelIndex;
+class TFCadProgress;
+class TPCheck;
+class TQCombo;
+class TQPaintBox;
+class TSHisCombo;
+class TShineSpeedButton;
+class TThumListModel;
+
+class TFCadThum : public QDialog {
+public:
+  explicit TFCadThum(QWidget* Owner);
+  ~TFCadThum() override;
+
+  // --- Controls ---
+  QWidget* Body = nullptr;  // every control; disabled while thumbnails are made
+  TSHisCombo* E_path = nullptr;
+  TShineSpeedButton* btn_up = nullptr;
+  TShineSpeedButton* btn_back = nullptr;
+  std::array<TShineSpeedButton*, 6> SB_ListPtn{};  // 1..5
+  TShineSpeedButton* SpeedButton1 = nullptr;
+  TQCombo* CB_ext = nullptr;
+  TShineSpeedButton* SB_Open = nullptr;
+  TPCheck* CHB_InsertFile = nullptr;
+  QGroupBox* GB_InFType = nullptr;
+  QRadioButton* RB_InFType1 = nullptr;
+  QRadioButton* RB_InFType2 = nullptr;
+  QGroupBox* GB_LineWidth = nullptr;
+  std::array<QRadioButton*, 4> RB{};  // RB1..RB4, tags 0..3
+  QTreeView* TreeView = nullptr;
+  QStackedWidget* ListStack = nullptr;
+  QListView* ThumbnailBox1 = nullptr;  // icon, small icon, list and thumbnail styles
+  QTreeView* DetailBox = nullptr;      // the details style, sharing the selection
+  QLineEdit* EB_Dlg01 = nullptr;
+  QLineEdit* EB_Dlg02 = nullptr;
+  QPlainTextEdit* Memo_Dlg = nullptr;
+  QCheckBox* CHB_Dlg = nullptr;
+  TQPaintBox* DrawAreaSub = nullptr;
+  TQPaintBox* DrawArea = nullptr;  // hidden thumbnail surface
+  QWidget* Pnl_Area = nullptr;
+  QCheckBox* CHB_Area = nullptr;
+  QLabel* LB_Scale = nullptr;
+  QComboBox* CB_Dlg_Scale = nullptr;
+  QCheckBox* CHB_TextScale = nullptr;
+  QGroupBox* RG_Ktn = nullptr;
+  QButtonGroup* RG_KtnButtons = nullptr;
+  QWidget* Pnl_BaseLeft = nullptr;
+  QWidget* pnl_BaseLeftBottom = nullptr;
+  QSplitter* LeftSplitter = nullptr;
+  QSplitter* MainSplitter = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  TQopeItem QoiNone;
+
+  // --- State (see the fields of the window) ---
+  std::string FStartFolder;
+  std::vector<std::string> FFolderBackList;
+  bool FRecordFolders = true;
+  std::string FPreviewFile, FLoadedPreviewFile;
+  bool FReselecting = false;
+  std::string FLastScaleText = "1/1";
+  std::int32_t FStoredState = 0;
+  bool FUseClientSize = true;
+  std::int32_t FStoredLeft = 0, FStoredTop = 0, FStoredWidth = 792, FStoredHeight = 573;
+  std::int32_t FPnlLWidth = 300, FPnlLBHeight = 300;
+  std::int32_t FListPattern = 4;
+  std::string FScaleText = "1/1";
+  std::int32_t FBasePointMode = 1;
+  bool FPreviewSW = true, FAreaSW = true, FTextScaleSW = false;
+  std::int32_t FLinkPathMode = 1;
+  TPaperSize FPaper, FCallerPaper;
+  TDrawData FInsertEnv;
+  // The preview set and the thumbnail set; their environments are FPreviewEnv and
+  // FThumbEnv.
+  TKvdDrawingStore Preview, Thumb;
+  TDrawData& FPreviewEnv = Preview.DrawData;
+  TDrawData& FThumbEnv = Thumb.DrawData;
+  std::vector<std::string> FFiles;
+  std::string FFileMemo, FFileName;
+
+  // --- The preview view ---
+  std::array<TViewRecord, 4> PreviewViews{};  // 1..3; only 1 is bound
+  TOpeInput PreviewInput;
+  std::array<TQopeItem*, OpeSlotCount> PreviewOpeItems{};
+  std::int32_t FInputDepth = 0;
+  double FPreviewCentre[2] = {0, 0};
+
+  // --- Creation, showing, closing ---
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  void LoadFormPos();
+  void SaveFormPos();
+  std::int32_t ActivationTag = 0;
+
+  // --- Filter and options ---
+  void CB_extChange();
+  void SpeedButton1Click() { CB_extChange(); }
+  void AdjustOptionsForKind(const std::string& Kind);
+  void CHB_InsertFileClick();
+  void CHB_AreaClick();
+  void RB1Click(int Tag);
+  void CHB_TextScaleClick();
+  void CHB_DlgClick();
+  void ReselectPreviewedFile();
+  void CB_Dlg_ScaleEnter();
+  void CB_Dlg_ScaleAccept();  // Enter, and leaving the box
+  void CB_Dlg_ScaleEscape();
+  void CB_Dlg_ScaleClick();   // an item chosen from the list
+
+  // --- Folders ---
+  void FolderTree1Change();
+  void btn_upClick();
+  void btn_backClick();
+  void E_pathClick();
+  void E_pathEnter();
+  // The tree's folder as a program path with a trailing backslash; empty when none.
+  std::string TreePath() const;
+  // Moves the tree to Folder (a program path); false when it does not exist.
+  bool MoveTreeTo(const std::string& Folder);
+
+  // --- The file list ---
+  void SB_ListPtn1Click(int Tag);
+  int ListPattern() const;  // the pressed list button, 0 when none
+  void ThumbnailBox1DblClick();
+  void SB_OpenClick() { ThumbnailBox1DblClick(); }
+  void ThumbnailBox1Click();
+  void ThumbnailBox1SelectItem();
+  // The selected items' full paths (program paths), in list order.
+  std::vector<std::string> SelectedFiles() const;
+  // Every listed item's full path, in list order.
+  std::vector<std::string> ListedFiles() const;
+  QAbstractItemView* CurrentListView() const;
+  QModelIndex ListIndexOf(const QModelIndex& SourceIndex) const;
+  bool ListLoaded() const;  // the list holds the folder's entries
+
+  // --- Thumbnails ---
+  void ListViewLoadPicture(const std::string& FileName, TPicture& ImgFile, bool& CreateFlg);
+  void ThumbnailBox1LoadStart(std::int32_t Max);
+  void ThumbnailBox1LoadPosition(std::int32_t Posotion, bool& StopFlg);
+  void ThumbnailBox1LoadEnd();
+  void StartThumbnailRun();
+  // Starts a run after this turn of the event loop (once for several requests).
+  void RequestThumbnailRun();
+  bool ThumbnailRunActive() const { return ThumbRunActive; }
+  TFCadProgress* ThumbProgress() const;
+
+  // --- Preview ---
+  void LoadPreviewFile();
+  void ClearPreviewSet();
+  void BindPreviewView(TViewRecord& View, TQPaintBox* Box, QLineEdit* Edit, std::int32_t DragColour,
+                       std::int32_t ZoomColour, std::int32_t BackColour);
+  std::uint8_t FindPreviewView(const QObject* Sender) const;
+  void PaintPreview(std::uint8_t View);
+  void SetPreviewXor(std::uint8_t View, std::int32_t State);
+  void RepaintPreviewView(std::uint8_t View);
+  void DispatchPreviewInput(std::uint8_t View);
+  void InitPreviewOpe();
+  void FinalPreviewOpe();
+  void ShowPreviewCursorPos(int X, int Y);
+  void DrawPreview(const TKvdDrawingStore& Set, bool DrawBaseMark, bool DrawPaper, TQPaintBox& Box);
+  void SetupPreviewOpeItems();
+  void DrawAreaSubPaint();
+  void DrawAreaSubZoomAll();
+  void DrawAreaSubMouseDown();
+  void DrawAreaSubMouseMove(int X, int Y);
+  void DrawAreaSubMouseUp();
+  void DrawAreaSubMouseWheel(bool Down, int X, int Y);
+  void QoiNonePaint();
+  void RG_KtnClick();
+  int RG_KtnIndex() const;
+  void SetRG_KtnIndex(int Index);
+  // The operation slot the preview dispatches by (the main window's, or the browser's
+  // own without one) and the insertion base point.
+  std::uint8_t& OpeSlot();
+  double* InsertBase();
+  // The extents of the preview set without paper, by the layers it shows.
+  bool PreviewExtents(double& X1, double& Y1, double& X2, double& Y2);
+
+  // The read-scale text's numerator and denominator.
+  double ReadScaleNumer() const;
+  std::int32_t ReadScaleDenom() const;
+
+  // Counts of what the preview set's XOR events and inputs did (tests read them
+  // through the items they install).
+
+protected:
+  void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+public:
+  // Esc and the close box: a close request without a choice.
+  void reject() override;
+
+private:
+  void BuildControls();
+  void BuildList();
+  void BuildPreview();
+  void ApplyListFilter(const std::vector<std::string>& Masks);
+  void ThumbStep();
+  void FinishThumbnailRun();
+  void SetListRoot(const std::string& Folder);
+  void UpdatePathButtons();
+
+  QFileSystemModel* DirModel = nullptr;
+  QFileSystemModel* FileModel = nullptr;
+  TThumListModel* ListModel = nullptr;
+  std::uint8_t FOwnSlot = 0;
+  double FOwnBase[2] = {0, 0};
+  bool ThumbRunActive = false;
+  bool RunRequested = false;
+  int ThumbEventDepth = 0;  // inside the run's own message handling
+  int FShownPattern = 0;  // the view style shown
+  std::int32_t ThumbRunPos = 0;
+  std::vector<std::string> ThumbRunFiles;
+  std::uint32_t ThumbRunNumber = 0;
+  TFCadProgress* FOwnProgress = nullptr;
+  bool Closing = false;
+  bool PaintAttached = true;
+
+  friend class TThumListModel;
+};
+
+// The open browser (null while none is shown).
+extern TFCadThum* FCadThum;
+
+// Shows the browser modally for the mode and kind set in ThumInsertMode and
+// ThumFileKind. Paper is the target drawing's paper in insert mode (else the default
+// paper), TargetEnv the active drawing's environment in insert mode (else null);
+// CurrentName is not used. Files receives the chosen files in list order; true when
+// there is at least one. The read scale and the text switch come back in the
+// references, the link and its path form in ThumLinkFile and ThumRelativeLink.
+bool ShowFileOpenBrowser(bool LinkLocked, const TPaperSize& Paper, const std::string& CurrentName, bool& TextScale,
+                         double& ReadScaleNumer, std::int32_t& ReadScaleDenom, std::vector<std::string>& Files,
+                         const TDrawData* TargetEnv);
+// The owner the browser is created with (the main window); tests may leave it null.
+extern QWidget* ThumOwner;
+// Runs with the browser just after it is shown (tests drive the modal window here).
+extern std::function<void(TFCadThum&)> ThumShownHook;

@@ -1,0 +1,451 @@
+// The file browser's folder tree and file list: both over the file system model (files
+// are never executed, the Delete key never reaches them), the five view styles, the
+// selection, accepting files, and the thumbnail run that makes one thumbnail per turn
+// of the event loop under the progress window.
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QDateTime>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <map>
+
+#include "app/dialogs/cad_progress.h"
+#include "app/dialogs/file_browser/cad_thum.h"
+#include "app/dialogs/file_browser/thum_settings.h"
+#include "components/combos/s_his_combo.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/settings_folder.h"
+#include "platform/codepage.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/picture.h"
+#include "platform/program_path.h"
+
+namespace {
+// Extensions the list asks the browser to draw, and those it scales itself.
+const char* const ExtList[] = {".DXF", ".P21", ".SFC", ".JWW", ".JWC", ".JWK", ".KVD", ".DWG", ".KVP"};
+const char* const AutoExtList[] = {".BMP", ".JPG", ".JPEG", ".GIF", ".PNG", ".WMF", ".EMF"};
+
+bool InList(const std::string& Ext, const char* const* Begin, const char* const* End) {
+  for (auto* p = Begin; p != End; ++p)
+    if (SameTextAscii(Ext, *p)) return true;
+  return false;
+}
+
+QString OsPath(const std::string& ProgramPath) { return QString::fromStdString(ProgramPathToOsPath(ProgramPath)); }
+std::string ProgPath(const QString& Os) { return OsPathToProgramPath(Os.toStdString()); }
+}  // namespace
+
+// The file model as the list shows it, in list order (folders first, then by the column
+// last sorted by): the thumbnails made by the run stand for the icons in the thumbnail
+// style, and the column titles are the program's.
+class TThumListModel : public QSortFilterProxyModel {
+public:
+  explicit TThumListModel(QObject* Owner) : QSortFilterProxyModel(Owner) { setDynamicSortFilter(true); }
+  QVariant data(const QModelIndex& Index, int Role) const override {
+    if (Role == Qt::DecorationRole && ThumbStyle && Index.column() == 0) {
+      auto it = Thumbs.find(Files()->filePath(mapToSource(Index)));
+      if (it != Thumbs.end()) return it->second;
+    }
+    if (Role == Qt::DisplayRole && Index.column() == 2) {
+      // The kind column as the program names kinds: "KVD ファイル", "ファイル フォルダ".
+      const QModelIndex source = mapToSource(Index);
+      if (Files()->isDir(source)) return SjisToQString("ファイル フォルダ");
+      const QString suffix = Files()->fileInfo(source).suffix().toUpper();
+      return suffix.isEmpty() ? SjisToQString("ファイル") : suffix + SjisToQString(" ファイル");
+    }
+    QVariant v = QSortFilterProxyModel::data(Index, Role);
+    // Without an icon theme the desktop gives no icons: the style's stand in.
+    if (Role == Qt::DecorationRole && Index.column() == 0 && v.value<QIcon>().isNull())
+      return QApplication::style()->standardIcon(Files()->isDir(mapToSource(Index)) ? QStyle::SP_DirIcon
+                                                                                              : QStyle::SP_FileIcon);
+    return v;
+  }
+  QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
+    if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole) {
+      static const char* const titles[] = {"名前", "サイズ", "種類", "更新日時"};
+      if (Section >= 0 && Section < 4) return SjisToQString(titles[Section]);
+    }
+    return QSortFilterProxyModel::headerData(Section, Orientation, Role);
+  }
+  bool lessThan(const QModelIndex& A, const QModelIndex& B) const override {
+    const QFileSystemModel& m = *Files();
+    const bool dirA = m.isDir(A), dirB = m.isDir(B);
+    // Folders stay first whichever way the list is sorted.
+    if (dirA != dirB) return (sortOrder() == Qt::AscendingOrder) == dirA;
+    switch (A.column()) {
+      case 1:
+        if (m.size(A) != m.size(B)) return m.size(A) < m.size(B);
+        break;
+      case 2: {
+        const int c = m.type(A).compare(m.type(B), Qt::CaseInsensitive);
+        if (c != 0) return c < 0;
+        break;
+      }
+      case 3:
+        if (m.lastModified(A) != m.lastModified(B)) return m.lastModified(A) < m.lastModified(B);
+        break;
+      default: break;
+    }
+    return m.fileName(A).compare(m.fileName(B), Qt::CaseInsensitive) < 0;
+  }
+  void SetThumb(const QString& Path, const QPixmap& Pixmap) {
+    Thumbs[Path] = Pixmap;
+    const QModelIndex i = mapFromSource(Files()->index(Path));
+    if (i.isValid()) emit dataChanged(i, i, {Qt::DecorationRole});
+  }
+  void ClearThumbs() { Thumbs.clear(); }
+  bool ThumbStyle = false;
+
+private:
+  QFileSystemModel* Files() const { return static_cast<QFileSystemModel*>(sourceModel()); }
+  std::map<QString, QPixmap> Thumbs;
+};
+
+void TFCadThum::BuildList() {
+  DirModel = new QFileSystemModel(this);
+  DirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+  DirModel->setReadOnly(true);
+  DirModel->setRootPath(QStringLiteral("/"));
+  TreeView = new QTreeView(this);
+  TreeView->setObjectName(QStringLiteral("TreeView"));
+  TreeView->setModel(DirModel);
+  for (int c = 1; c < DirModel->columnCount(); ++c) TreeView->hideColumn(c);
+  TreeView->setHeaderHidden(true);
+  TreeView->setRootIndex(DirModel->index(QStringLiteral("/")));
+  TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(TreeView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FolderTree1Change(); });
+  // The folders above the shown one load in the background: keep it in sight.
+  connect(DirModel, &QFileSystemModel::directoryLoaded, this, [this] {
+    if (TreeView->currentIndex().isValid()) TreeView->scrollTo(TreeView->currentIndex());
+  });
+
+  FileModel = new QFileSystemModel(this);
+  FileModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+  FileModel->setNameFilterDisables(false);
+  FileModel->setReadOnly(false);  // labels may be edited (renamed)
+  ListModel = new TThumListModel(this);
+  ListModel->setSourceModel(FileModel);
+  ListStack = new QStackedWidget(this);
+  ThumbnailBox1 = new QListView(ListStack);
+  ThumbnailBox1->setObjectName(QStringLiteral("ThumbnailBox1"));
+  ThumbnailBox1->setModel(ListModel);
+  DetailBox = new QTreeView(ListStack);
+  DetailBox->setObjectName(QStringLiteral("DetailBox"));
+  DetailBox->setModel(ListModel);
+  DetailBox->setSelectionModel(ThumbnailBox1->selectionModel());
+  DetailBox->setRootIsDecorated(false);
+  DetailBox->setItemsExpandable(false);
+  DetailBox->setSortingEnabled(true);
+  DetailBox->sortByColumn(0, Qt::AscendingOrder);
+  DetailBox->header()->setSortIndicatorShown(true);
+  DetailBox->header()->resizeSection(0, 220);
+  ListStack->addWidget(ThumbnailBox1);
+  ListStack->addWidget(DetailBox);
+  for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(ThumbnailBox1), static_cast<QAbstractItemView*>(DetailBox)}) {
+    v->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    v->installEventFilter(this);
+    connect(v, &QAbstractItemView::doubleClicked, this, [this] { ThumbnailBox1DblClick(); });
+    connect(v, &QAbstractItemView::clicked, this, [this] { ThumbnailBox1Click(); });
+  }
+  TreeView->installEventFilter(this);
+  connect(ThumbnailBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { ThumbnailBox1SelectItem(); });
+  // A folder listed anew (another folder, other masks) starts a new thumbnail run.
+  connect(FileModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& Path) {
+    if (Path == FileModel->rootPath()) RequestThumbnailRun();
+  });
+  // New masks take effect when the model sorts its folder again, after this turn.
+  connect(FileModel, &QFileSystemModel::layoutChanged, this, [this] { RequestThumbnailRun(); });
+}
+
+bool TFCadThum::eventFilter(QObject* Watched, QEvent* Event) {
+  const bool listOrTree = Watched == ThumbnailBox1 || Watched == DetailBox || Watched == TreeView;
+  if (listOrTree && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease)) {
+    auto* k = static_cast<QKeyEvent*>(Event);
+    // While a label is edited the keys go to its editor, not to the view.
+    if (k->key() == Qt::Key_Delete) return true;
+  }
+  if (CB_Dlg_Scale && Watched == CB_Dlg_Scale->lineEdit()) {
+    if (Event->type() == QEvent::FocusIn) CB_Dlg_ScaleEnter();
+    if (Event->type() == QEvent::FocusOut) CB_Dlg_ScaleAccept();
+    if (Event->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(Event);
+      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        CB_Dlg_ScaleAccept();
+        return true;
+      }
+      if (k->key() == Qt::Key_Escape) CB_Dlg_ScaleEscape();  // the window closes as well
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
+
+void TFCadThum::SetListRoot(const std::string& Folder) {
+  const QString os = OsPath(Folder);
+  ListModel->ClearThumbs();
+  const QModelIndex root = ListModel->mapFromSource(FileModel->setRootPath(os));
+  ThumbnailBox1->setRootIndex(root);
+  DetailBox->setRootIndex(root);
+}
+
+bool TFCadThum::ListLoaded() const {
+  const QModelIndex root = FileModel->index(FileModel->rootPath());
+  return root.isValid() && !FileModel->canFetchMore(root);
+}
+
+void TFCadThum::ApplyListFilter(const std::vector<std::string>& Masks) {
+  QStringList filters;
+  for (const std::string& m : Masks) filters << SjisToQString(m);
+  if (filters == QStringList{QStringLiteral("*.*")}) filters = QStringList{QStringLiteral("*")};
+  FileModel->setNameFilters(filters);
+  ListModel->ClearThumbs();
+  // Assigning the masks refreshes the list, which starts a new thumbnail run.
+  RequestThumbnailRun();
+}
+
+// --- View styles ----------------------------------------------------------------------
+
+void TFCadThum::SB_ListPtn1Click(int Tag) {
+  if (Tag < 1 || Tag > 5) return;
+  if (!SB_ListPtn[Tag]->Down()) SB_ListPtn[Tag]->SetDown(true);
+  FShownPattern = Tag;
+  ListStack->setCurrentWidget(Tag == 4 ? static_cast<QWidget*>(DetailBox) : ThumbnailBox1);
+  ListModel->ThumbStyle = Tag == 5;
+  QListView& v = *ThumbnailBox1;
+  switch (Tag) {
+    case 1:
+      v.setViewMode(QListView::IconMode);
+      v.setFlow(QListView::LeftToRight);
+      v.setWrapping(true);
+      v.setIconSize(QSize(32, 32));
+      v.setGridSize(QSize(84, 64));
+      break;
+    case 2:
+      v.setViewMode(QListView::ListMode);
+      v.setFlow(QListView::LeftToRight);
+      v.setWrapping(true);
+      v.setIconSize(QSize(16, 16));
+      v.setGridSize(QSize(160, 20));
+      break;
+    case 3:
+      v.setViewMode(QListView::ListMode);
+      v.setFlow(QListView::TopToBottom);
+      v.setWrapping(true);
+      v.setIconSize(QSize(16, 16));
+      v.setGridSize(QSize(180, 20));
+      break;
+    case 5:
+      v.setViewMode(QListView::IconMode);
+      v.setFlow(QListView::LeftToRight);
+      v.setWrapping(true);
+      v.setIconSize(QSize(150, 150));
+      v.setGridSize(QSize(166, 180));
+      break;
+    default: break;
+  }
+  v.setResizeMode(QListView::Adjust);
+  v.setMovement(QListView::Static);
+  v.setUniformItemSizes(Tag == 2 || Tag == 3);
+  if (Tag == 5) StartThumbnailRun();
+}
+
+int TFCadThum::ListPattern() const {
+  for (int t = 1; t <= 5; ++t)
+    if (SB_ListPtn[t]->Down()) return t;
+  return 0;
+}
+
+QAbstractItemView* TFCadThum::CurrentListView() const {
+  return ListStack->currentWidget() == DetailBox ? static_cast<QAbstractItemView*>(DetailBox) : ThumbnailBox1;
+}
+
+QModelIndex TFCadThum::ListIndexOf(const QModelIndex& SourceIndex) const { return ListModel->mapFromSource(SourceIndex); }
+
+// --- Items ------------------------------------------------------------------------------
+
+std::vector<std::string> TFCadThum::ListedFiles() const {
+  std::vector<std::string> files;
+  const QModelIndex root = ThumbnailBox1->rootIndex();
+  for (int r = 0; r < ListModel->rowCount(root); ++r)
+    files.push_back(ProgPath(FileModel->filePath(ListModel->mapToSource(ListModel->index(r, 0, root)))));
+  return files;
+}
+
+std::vector<std::string> TFCadThum::SelectedFiles() const {
+  QModelIndexList rows = ThumbnailBox1->selectionModel()->selectedRows(0);
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex& A, const QModelIndex& B) { return A.row() < B.row(); });
+  std::vector<std::string> files;
+  for (const QModelIndex& i : rows) files.push_back(ProgPath(FileModel->filePath(ListModel->mapToSource(i))));
+  return files;
+}
+
+void TFCadThum::ThumbnailBox1Click() {
+  if (ThumbnailBox1->selectionModel()->selectedRows().isEmpty()) {
+    FLoadedPreviewFile.clear();
+    ClearPreviewSet();
+    setWindowTitle(TreeView->currentIndex().data().toString());
+    RepaintPreviewView(1);
+  } else {
+    FLoadedPreviewFile.clear();
+  }
+}
+
+void TFCadThum::ThumbnailBox1SelectItem() {
+  if (CHB_Dlg->isChecked()) LoadPreviewFile();
+}
+
+void TFCadThum::ThumbnailBox1DblClick() {
+  const std::vector<std::string> chosen = SelectedFiles();
+  if (chosen.empty()) return;
+  if (TFCadProgress* p = ThumbProgress(); p && !p->Stopped) p->Stopped = true;
+  PaintAttached = false;
+  const bool dwg = IsDwgConverterReady();
+  const std::string pathText = E_path->Text();
+  bool accepted = false;
+  for (const std::string& f : chosen) {
+    if (DirectoryExists(f) || !ThumAcceptsFile(f, ThumInsertMode, dwg)) continue;
+    FFiles.push_back(f);
+    LastPath = ExtractFilePath(f);
+    if (!SettingsDir.empty()) {
+      TIniFile ini(SettingsDir + "His_Path.ini");
+      ini.WriteString("パス", "ラスト", WithTrailingBackslash(pathText));
+    }
+    accepted = true;
+  }
+  if (!accepted) {
+    PaintAttached = true;
+    return;
+  }
+  // Closed once the handler has returned, as a click handler must not destroy its sender.
+  QTimer::singleShot(0, this, [this] {
+    SaveFormPos();
+    Closing = true;
+    if (ThumbRunActive) FinishThumbnailRun();
+    done(QDialog::Accepted);
+  });
+}
+
+// --- Thumbnails -------------------------------------------------------------------------
+
+TFCadProgress* TFCadThum::ThumbProgress() const { return ThumHost.Progress ? *ThumHost.Progress : FOwnProgress; }
+
+void TFCadThum::ListViewLoadPicture(const std::string&, TPicture&, bool& CreateFlg) {
+  // Drawing files are read for thumbnails by the file readers, which the browser does
+  // not reach yet: no thumbnail is made.
+  CreateFlg = false;
+}
+
+void TFCadThum::ThumbnailBox1LoadStart(std::int32_t Max) {
+  Body->setEnabled(false);
+  TFCadProgress*& slot = ThumHost.Progress ? *ThumHost.Progress : FOwnProgress;
+  if (!slot) slot = new TFCadProgress(this);
+  slot->Stopped = false;
+  slot->SetMax(Max);
+  slot->show();
+  ++ThumbEventDepth;
+  QApplication::processEvents();
+  --ThumbEventDepth;
+}
+
+void TFCadThum::ThumbnailBox1LoadPosition(std::int32_t, bool& StopFlg) {
+  ++ThumbEventDepth;
+  QApplication::processEvents();
+  --ThumbEventDepth;
+  TFCadProgress* p = ThumbProgress();
+  StopFlg = p && p->Stopped;
+  if (p) p->StepIt();
+}
+
+void TFCadThum::ThumbnailBox1LoadEnd() {
+  TFCadProgress*& slot = ThumHost.Progress ? *ThumHost.Progress : FOwnProgress;
+  delete slot;
+  slot = nullptr;
+  Body->setEnabled(true);
+  // Enabling raises the tool buttons: the view style's button goes down again.
+  if (FShownPattern >= 1 && FShownPattern <= 5) SB_ListPtn[FShownPattern]->SetDown(true);
+}
+
+void TFCadThum::RequestThumbnailRun() {
+  if (RunRequested) return;
+  RunRequested = true;
+  QTimer::singleShot(0, this, [this] {
+    RunRequested = false;
+    // Not from inside the run's own message handling: asked again on a later turn.
+    if (ThumbEventDepth > 0) return RequestThumbnailRun();
+    StartThumbnailRun();
+  });
+}
+
+void TFCadThum::StartThumbnailRun() {
+  if (FShownPattern != 5 || Closing || !isVisible() || !ListLoaded() || ThumbEventDepth > 0) return;
+  if (ThumbRunActive) FinishThumbnailRun();
+  ThumbRunFiles.clear();
+  for (const std::string& f : ListedFiles()) {
+    const std::string ext = ExtractFileExt(f);
+    if (InList(ext, std::begin(ExtList), std::end(ExtList)) || InList(ext, std::begin(AutoExtList), std::end(AutoExtList)))
+      ThumbRunFiles.push_back(f);
+  }
+  if (ThumbRunFiles.empty()) return;
+  ThumbRunActive = true;
+  ThumbRunPos = 0;
+  const std::uint32_t run = ++ThumbRunNumber;
+  ThumbnailBox1LoadStart(static_cast<std::int32_t>(ThumbRunFiles.size()));
+  QTimer::singleShot(0, this, [this, run] {
+    if (run == ThumbRunNumber) ThumbStep();
+  });
+}
+
+void TFCadThum::ThumbStep() {
+  if (!ThumbRunActive) return;
+  bool stop = false;
+  ThumbnailBox1LoadPosition(ThumbRunPos, stop);
+  if (!ThumbRunActive) return;  // ended while messages were handled
+  if (stop || ThumbRunPos >= static_cast<std::int32_t>(ThumbRunFiles.size())) {
+    FinishThumbnailRun();
+    return;
+  }
+  const std::string f = ThumbRunFiles[static_cast<std::size_t>(ThumbRunPos++)];
+  const std::string ext = ExtractFileExt(f);
+  QPixmap made;
+  if (InList(ext, std::begin(AutoExtList), std::end(AutoExtList))) {
+    QImageReader reader(OsPath(f));
+    const QSize size = reader.size();
+    if (size.isValid() && size.width() > 0 && size.height() > 0) {
+      reader.setScaledSize(size.scaled(150, 150, Qt::KeepAspectRatio));
+      const QImage img = reader.read();
+      if (!img.isNull()) made = QPixmap::fromImage(img);
+    }
+  } else {
+    TPicture picture;
+    bool created = false;
+    ListViewLoadPicture(f, picture, created);
+    if (created && picture.Image()) made = QPixmap::fromImage(*picture.Image());
+  }
+  if (!made.isNull()) ListModel->SetThumb(OsPath(f), made);
+  const std::uint32_t run = ThumbRunNumber;
+  QTimer::singleShot(0, this, [this, run] {
+    if (run == ThumbRunNumber) ThumbStep();
+  });
+}
+
+void TFCadThum::FinishThumbnailRun() {
+  if (!ThumbRunActive) return;
+  ThumbRunActive = false;
+  ++ThumbRunNumber;
+  ThumbnailBox1LoadEnd();
+}
