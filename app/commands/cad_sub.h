@@ -277,6 +277,8 @@ public:
   bool KeepPick3(const TCommandSnap& Snap);
   // The snap search of an input event at the cursor: the current step, BasePoint as the
   // previous point, the view's pixel size; SnapKind is stored at once.
+  // While set, the snap search finds the elements whose selection value is 1 alone.
+  bool SnapSelectedOnly = false;
   TCommandSnap SnapSearch(TSnapSet Kinds, bool LastFlag, TElementSet ElementKinds = OrdinaryPickKinds);
   TCommandSnap SnapSearchAt(double X, double Y, const TPoint2D& Prev, TSnapSet Kinds, bool LastFlag,
                             TElementSet ElementKinds = OrdinaryPickKinds);
@@ -439,6 +441,28 @@ public:
                           double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
   void QoiCornerInit();
   void QoiCornerInput();
+
+  // --- The chamfer and fillet, trim and extend and line cut commands ---
+  // MakeCorner's join of IndexA and IndexB followed by the cut of their corner by the
+  // chamfer form's kind and sizes; new pieces are appended. No redraw, extents or undo.
+  void FilletCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, double AY, double BX, double BY);
+  void QoiFilletingInit();
+  void QoiFilletingInput();
+  // Target (1-based) cut at, or lengthened to, its crossing with Ref, keeping the side of
+  // the sheet point (X, Y); Dist lengthens it further (element units). Each element is
+  // read in its own area.
+  void TrimExtendToReference(std::int32_t Ref, std::int32_t Target, double X, double Y, double Dist);
+  void QoiTrimStretchInit();
+  void QoiTrimStretchInput();
+  void SG_TsRadioClick(int Entry);
+  // The free end's state: the end that stays, the arc's angles as edited, its rotation
+  // and axis ratio.
+  TPoint2D TrimFixedPoint;
+  double TrimAngleA = 0, TrimAngleB = 0, TrimSlant = 0, TrimRatio = 1;
+  bool TrimGridLoading = false;
+  void QoiLineCutInit();
+  void QoiLineCutInput();
+  double CutAngleA = 0, CutAngleB = 0;
 
   // --- The double line command ---
   void Qoi2LineInit();

@@ -29,14 +29,6 @@ void TFCadSub::CommitTextBox() {
   if (OnCommitTextBox) OnCommitTextBox();
 }
 
-void TFCadSub::CancelLineCutStep() {
-  if (Main.OpeType != 30 || Step != 2) return;
-  WorkPoints.Clear();
-  Step = 0;
-  Main.OpeAngleSet = false;
-  ShowPrompt();
-}
-
 void TFCadSub::UpdateFillColorControls() {
   const int pattern = CurrentDrawing ? CurrentDrawing->InpData.FillPtn : 0;
   if (QWidget* fill = PanelControl(0, "CB_FillColor")) fill->setVisible(pattern >= 1 && pattern <= 23);

@@ -49,6 +49,7 @@ void ClearCommandAngle(TMainLink& Main) {
 
 void TFCadSub::QoiLineCutFinal() {
   CancelLineCutStep();
+  if (CurrentDrawing) CurrentDrawing->DrawCutMark(false);
   if (CurrentDrawing && CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->update();  // the cut mark goes
   Main.LineCutCount1 = 0;
   Main.LineCutCount2 = 0;

@@ -24,6 +24,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/main/dwg_files.h"
+#include "app/main/command_mode_keys.h"
 #include "app/main/form_positions.h"
 #include "app/main/main_controls.h"
 #include "app/main/main_data_sets.h"
@@ -408,6 +409,7 @@ void TFCadMain::FillOperationTables() {
   InstallInFileDialog();
   InstallParamDialogs();
   ExchangeFormPosIni(false);
+  ExchangeCommandModeKeys(*this, false);
 }
 
 void TFCadMain::FormShow() {
@@ -453,4 +455,5 @@ void TFCadMain::closeEvent(QCloseEvent* Event) {
   WindowSwitchSuppressed = true;
   Event->accept();
   ExchangeFormPosIni(true);
+  ExchangeCommandModeKeys(*this, true);
 }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QTableWidgetItem>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <algorithm>
@@ -208,7 +209,10 @@ TFCadSubS16::TFCadSubS16(TPanelHost& Owner) : TFCadSubPanel(Owner, 16, "面取�
   SG_Filleting = new TRadioGrid(this);
   SG_Filleting->setObjectName(QStringLiteral("SG_Filleting"));
   SG_Filleting->SetRows({" 角面(辺寸法) ", " 角面(面寸法) ", " 丸面(円半径) ", " 凹面(Λ切欠)"});
-  SG_Filleting->setGeometry(0, 0, 110, 100);
+  // The command bar holds two rows: the grid shows two of its four at a time and keeps
+  // the chosen one in view (the main window's kind buttons choose any of them too).
+  SG_Filleting->setGeometry(0, 0, 110, SG_Filleting->HeightForRows(2));
+  SG_Filleting->setFixedHeight(SG_Filleting->HeightForRows(2));
   SG_Filleting->hide();
   QWidget* box = MakePanelBox(this, "GE_Pnl_Sunpo", 250);
   int x = 2;
@@ -232,6 +236,7 @@ TFCadSubS16::TFCadSubS16(TPanelHost& Owner) : TFCadSubPanel(Owner, 16, "面取�
 }
 
 void TFCadSubS16::SG_FilletingRadioClick(int Row) {
+  if (Loading) return;
   SelectFilletButton(Row + 1);
   SetFilletMethod(Row);
 }
@@ -245,7 +250,6 @@ void TFCadSubS16::SetFilletMethod(int Kind) {
   if (Kind < 0 || Kind > 3) return;
   const TFilletKind& k = FilletKinds[Kind];
   TMainLink& m = Host.Main;
-  TCommandPanelHooks& kept = CommandPanelHooks(Host);
   if (auto* label = Get<QLabel>("LB_W")) label->setText(SjisToQString(k.Caption));
   EB_Sun2->setVisible(k.TwoSizes);
   Find("SB_PMH_Sun2")->setVisible(k.TwoSizes);
@@ -254,10 +258,12 @@ void TFCadSubS16::SetFilletMethod(int Kind) {
   m.SubMode = std::uint8_t(FirstFilletSubMode + Kind);
   // Loading the edits writes nothing back: each holds the size of this kind already.
   Loading = true;
-  EB_Sun1->SetValue(kept.FilletSizes[std::size_t(k.First)]);
-  if (k.Second >= 0) EB_Sun2->SetValue(kept.FilletSizes[std::size_t(k.Second)]);
+  if (SG_Filleting->Row() != Kind) SG_Filleting->SetRow(Kind);
+  if (QTableWidgetItem* item = SG_Filleting->item(Kind, 0)) SG_Filleting->scrollToItem(item);
+  EB_Sun1->SetValue(m.FilletSizes[std::size_t(k.First)]);
+  if (k.Second >= 0) EB_Sun2->SetValue(m.FilletSizes[std::size_t(k.Second)]);
   Loading = false;
-  kept.LastFilletSubMode = m.SubMode;
+  m.LastFilletSubMode = m.SubMode;
   Host.ShowPrompt();
 }
 
@@ -268,7 +274,7 @@ void TFCadSubS16::EB_SunChange(int Tag) {
   if (kind < 0 || kind > 3) return;
   const int slot = Tag == 1 ? FilletKinds[kind].First : FilletKinds[kind].Second;
   if (slot < 0) return;
-  CommandPanelHooks(Host).FilletSizes[std::size_t(slot)] = TypedValue(Tag == 1 ? EB_Sun1 : EB_Sun2);
+  m.FilletSizes[std::size_t(slot)] = TypedValue(Tag == 1 ? EB_Sun1 : EB_Sun2);
 }
 
 bool TFCadSubS16::EB_SunKeyDown(int Tag, int VirtualKey) {

@@ -27,12 +27,8 @@ struct TCommandPanelHooks {
   // The previous boundary entry's start and the newest entry's far end (area
   // coordinates), as the automatic boundary leaves them.
   std::array<double, 4> HcTrace{};
-  // The divide command's base distance, the chamfer sizes (Fillet1_Haba1,
-  // Fillet1_Haba2, Fillet2_Haba1, Fillet3_Haba1, Fillet4_Haba1, Fillet4_Haba2) and the
-  // chamfer family's last variant.
+  // The divide command's base distance.
   double DivisionPitch = 0.0;
-  std::array<double, 6> FilletSizes{10, 10, 10, 10, 10, 10};
-  std::uint8_t LastFilletSubMode = 42;
 };
 
 // The record of Host, made on first use and dropped with the host.

@@ -197,6 +197,9 @@ public:
   // The pixel rectangle (left, top, right, bottom) the last InvalidateRecBox redrew.
   std::array<std::int32_t, 4> LastInvalidatedRect{};
   void SetXorPreview(int View, int Mode);
+  // The cut point's X mark shown at the main window's pending cut point, or taken off:
+  // its box is drawn again from the drawing, so that nothing under it is lost.
+  void DrawCutMark(bool Show);
   void RequestRepaint() { RepaintRequested = 1; }
   void RepaintIfRequested();
   void SetOpe(int Ope);

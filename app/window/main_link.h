@@ -196,6 +196,12 @@ public:
   double FixedValue = 10.0;
   std::int32_t TextType = 0;        // 0 free size, 1..255 a text style of the drawing
   std::int32_t LineCutCount1 = 0, LineCutCount2 = 0;
+  // The chamfer command's six sizes (real lengths: side 1 and 2 of the side chamfer, the
+  // face, the radius, side 1 and 2 of the notch) and the last kind (42..45) and trim
+  // mode (20, 21) used, kept across runs.
+  std::array<double, 6> FilletSizes{10, 10, 10, 10, 10, 10};
+  std::uint8_t LastFilletSubMode = 42;
+  std::uint8_t LastTrimSubMode = 20;
   double InputDistance = 0.0;
   double MeasureUnitFactor = 1.0;   // 1 mm, 0.1 cm, 0.001 m
   bool MakePolygon = false;         // rectangles and polygons closed as polygons

@@ -224,6 +224,9 @@ void TFCadSub::BindLineEditingCommands() {
       {24, {&TFCadSub::Qoi2LineInit, &TFCadSub::Qoi2LineInput}},
       {25, {&TFCadSub::QoiCenterLineInit, &TFCadSub::QoiCenterLineInput}},
       {29, {&TFCadSub::QoiCornerInit, &TFCadSub::QoiCornerInput}},
+      {27, {&TFCadSub::QoiTrimStretchInit, &TFCadSub::QoiTrimStretchInput}},
+      {28, {&TFCadSub::QoiFilletingInit, &TFCadSub::QoiFilletingInput}},
+      {30, {&TFCadSub::QoiLineCutInit, &TFCadSub::QoiLineCutInput}},
   };
   for (const auto& c : commands)
     if (TQopeItem* item = Item(c.first)) {

@@ -52,7 +52,7 @@ TCommandSnap TFCadSub::SnapSearchAt(double X, double Y, const TPoint2D& Prev, TS
   q.CursorX = X;
   q.CursorY = Y;
   q.ElementKinds = ElementKinds;
-  q.SelectedOnly = false;
+  q.SelectedOnly = SnapSelectedOnly;
   q.WorkingElement = 0;
   q.ExternalBlocks = 1;
   q.Blocks = 1;

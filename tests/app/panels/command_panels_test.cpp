@@ -285,19 +285,19 @@ TEST_F(CommandPanelsTest, DivideAreaAndChamferForms) {
 
   auto* fil = dynamic_cast<TFCadSubS16*>(Sub->EnsureSubPanel(16));
   ASSERT_NE(fil, nullptr);
-  CommandPanelHooks(*Sub).FilletSizes = {1, 2, 3, 4, 5, 6};
+  Main->FilletSizes = {1, 2, 3, 4, 5, 6};
   fil->SG_Filleting->SetRow(2);  // rounded corner
   EXPECT_EQ(Main->SubMode, 44);
-  EXPECT_EQ(CommandPanelHooks(*Sub).LastFilletSubMode, 44);
+  EXPECT_EQ(Main->LastFilletSubMode, 44);
   EXPECT_DOUBLE_EQ(fil->EB_Sun1->Value(), 4);
   EXPECT_TRUE(fil->EB_Sun2->isHidden());
   EXPECT_FALSE(Main->FindModeButton("SB_Filleting3")->isEnabled());
   SetControlText(fil->EB_Sun1, "7.5");
-  EXPECT_EQ(CommandPanelHooks(*Sub).FilletSizes, (std::array<double, 6>{1, 2, 3, 7.5, 5, 6}));
+  EXPECT_EQ(Main->FilletSizes, (std::array<double, 6>{1, 2, 3, 7.5, 5, 6}));
   fil->SG_Filleting->SetRow(3);
   EXPECT_DOUBLE_EQ(fil->EB_Sun2->Value(), 6);
   SetControlText(fil->EB_Sun2, "9");
-  EXPECT_EQ(CommandPanelHooks(*Sub).FilletSizes, (std::array<double, 6>{1, 2, 3, 7.5, 5, 9}));
+  EXPECT_EQ(Main->FilletSizes, (std::array<double, 6>{1, 2, 3, 7.5, 5, 9}));
 }
 
 TEST_F(CommandPanelsTest, TheWideLineOffsetFollowsHalfTheWidthUntilLinked) {

@@ -1,0 +1,28 @@
+#include "app/main/command_mode_keys.h"
+
+#include "app/window/main_link.h"
+#include "model/environment/settings_folder.h"
+#include "platform/ini_file.h"
+
+namespace {
+constexpr int TrimFirst = 20, TrimLast = 21, FilletFirst = 42, FilletLast = 45;
+
+std::uint8_t ReadMode(const TIniFile& Ini, const char* Key, int First, int Last) {
+  const int v = First + Ini.ReadInteger("SubCmd", Key, 0);
+  return std::uint8_t(v >= First && v <= Last ? v : First);
+}
+}  // namespace
+
+void ExchangeCommandModeKeys(TMainLink& Main, bool Save) {
+  if (SettingsDir.empty()) return;
+  TIniFile ini(SettingsDir + "formpos.ini", TIniMode::InMemory);
+  if (Save) {
+    const int trim = Main.LastTrimSubMode, fillet = Main.LastFilletSubMode;
+    ini.WriteInteger("SubCmd", "Trim", trim >= TrimFirst && trim <= TrimLast ? trim - TrimFirst : 0);
+    ini.WriteInteger("SubCmd", "Filleting", fillet >= FilletFirst && fillet <= FilletLast ? fillet - FilletFirst : 0);
+    ini.UpdateFile();
+  } else {
+    Main.LastTrimSubMode = ReadMode(ini, "Trim", TrimFirst, TrimLast);
+    Main.LastFilletSubMode = ReadMode(ini, "Filleting", FilletFirst, FilletLast);
+  }
+}
