@@ -183,6 +183,8 @@ bool ReadTaggedParts(TStream& File, TInflateStream* Inflater, const TPartsLoadAr
   const bool ok = ReadKvdMainPart(File, Inflater, "", refs, options, outcome);
   Out.HeaderText2 = scratch.Header.HeaderText2;
   Out.Memo = scratch.Header.Memo;
+  // The parts' stored name; a file without one leaves the caller's as it was.
+  if (!scratch.Header.DrawingName.empty()) Out.DrawingName = scratch.Header.DrawingName;
   Out.Created = scratch.Header.Created;
   Out.Modified = scratch.Header.Modified;
   Out.LastPictureId = scratch.Ids.LastPictureId;

@@ -55,7 +55,7 @@ struct TPartsData {
   std::string Memo;
   double Modified = 0;
   double Created = 0;
-  std::string DrawingName;       // old files only; a current file leaves it as it was
+  std::string DrawingName;       // the parts name; a file without one leaves it as it was
   std::int32_t LastGroupNo = 0;  // old files only
   std::int32_t LastPictureId = 0;
   TStrPool Pool;

@@ -110,6 +110,7 @@ void TFCadMain::FormCreate() {
   BuildMenus();
   SetupFileTypes();
   BuildToolBars();
+  BuildOpenButtons();
   BuildOverview();
   BuildLayerPanels();
   BuildStatusBar();

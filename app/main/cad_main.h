@@ -20,6 +20,7 @@
 #include "app/window/view_record.h"
 #include "app/window/working_records.h"
 #include "components/commands/qcomm.h"
+#include "files/kvd_document.h"
 #include "components/commands/qope_item.h"
 #include "model/environment/draw_data.h"
 #include "model/records/cad_arrays.h"
@@ -302,7 +303,64 @@ public:
   // A drawing just read is the file's: name, caption, a fresh undo history.
   void FinishOpenedDrawing(TFCadMDI& Drawing, const std::string& FileName);
   void SelectPaperInCombo(TPaperSize& Paper);
-  void AddRecentFile(const std::string& FileName);
+  bool ReusedXref = false;  // the last InsertReadAsBlock reused a reference of the drawing
+
+  // --- Open and insert dispatcher (open_dispatch.cpp, inserted_blocks.cpp) ---
+  // The reading buffers every reader fills; moved into the target window on open, or
+  // turned into the internal clipboard's contents on insert.
+  std::unique_ptr<TKvdDrawingStore> ReadSet;
+  std::uint8_t ClipFromDrawing = 1;  // 0 while a file is being inserted
+  // The browser's switches for an insert: link as an external reference, absolute path,
+  // a parts file as a new drawing area; its line-width setting.
+  bool LinkFlag = false, RelativePathFlag = false, NewAreaFlag = false;
+  std::uint8_t BrowserLineWidth = 0;
+  bool ReadCancelled = false;  // the user stopped a native read; drop walks stop at it
+  double LinkScaleNum = 1.0;   // the browser's scale, kept while a link is read at 1/1
+  std::int32_t LinkScaleDen = 1;
+  std::string ReadExtension;   // of the file being read, upper-cased, without the point
+  // Moves the reading buffers into W and brings the panels and the view into line.
+  void AcceptReadData(TFCadMDI& W);
+  // Empties the reading buffers and reloads the reading environment from the settings.
+  void ResetReadBuffers();
+  // Prepares the read data of an insert: one external-reference insert (link), or the
+  // clashing block inserts exploded. False when the insert must stop.
+  bool InsertReadAsBlock(TFCadMDI& W, double& InsertX, double& InsertY);
+  // Puts the read data into the internal clipboard and starts the paste placing it.
+  void PlaceReadData(TFCadMDI& W, std::int64_t SourceId);
+  void StartInsertPaste();
+  bool OpenNativeFile(bool NewWindow, TFCadMDI& W, const std::string& FileName);
+  bool InsertNativeFile(TFCadMDI& W, const std::string& FileName, double X, double Y);
+  bool InsertPartsFile(TFCadMDI& W, const std::string& FileName, double X, double Y, double ScaleNum,
+                       std::int32_t ScaleDen);
+  bool InsertPictureFile(TFCadMDI& W, const std::string& FileName, double X, double Y);
+  // The insert command: the open command in insert mode.
+  void SB_insClick();
+  // External references: the failure report after a reload, whether a window is the
+  // current drawing, the reload item's enabling, the reload and the manager.
+  void ReportXrefFailures();
+  bool IsCurrentDrawing(const TFCadMDI* Form) const { return Form != nullptr && Form == CurrentDrawing; }
+  bool HasExternalRefs();
+  void PMK_InFileUpdateClick();
+  void ShowInFileManager();
+  QAction* PMK_InFileUpdate = nullptr;
+  QAction* PMK_FileExEnv = nullptr;
+  QAction* PMK_FileExEnv2 = nullptr;
+  void BuildOpenMenus(QMenu* File, QMenu* View);
+  void BuildOpenButtons();
+
+  // --- Recent files (file_history.cpp) ---
+  std::vector<std::string>& FileHistory = RecentFiles;
+  QMenu* PMK_HISTORY = nullptr;
+  QMenu* PM_FileOpen = nullptr;
+  TShineSpeedButton* SB_OpenSub = nullptr;
+  bool OpenByName = false;
+  void LoadFileHistory();
+  void BuildHistoryMenu();
+  void AddFileHistory(const std::string& FileName);
+  void SaveFileHistory();
+  void HistoryItemClick(const std::string& FileName);
+  void HistoryClearClick();
+  void SB_OpenSubClick();
   // Overwrites a native drawing's file, or asks for a name.
   void SB_SaveClick();
   // Save under a chosen name; true when the drawing was written (its saved flag).

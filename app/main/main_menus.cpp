@@ -326,6 +326,7 @@ void TFCadMain::BuildMenus() {
   PMK_SelRev = AddMenuAction(select, "選択反転(&R)", [this] { PickSelection(16); }, Keys("Ctrl+R"));
 
   BuildViewMenu(view);
+  BuildOpenMenus(file, view);
   BuildPopupMenus();
 }
 

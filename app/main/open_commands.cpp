@@ -92,6 +92,17 @@ void TFCadMain::SB_OpenClick() {
   OpeType = savedOpe;
   if (given) files = {FileToOpen};
   FileToOpen.clear();
+  if (!OpenMode && !given) {
+    LinkFlag = answer.Link;
+    RelativePathFlag = !answer.AbsolutePath;
+    NewAreaFlag = answer.NewArea;
+  }
+  // An insert goes to the selection centre, at the browser's scale.
+  double baseX = 0, baseY = 0;
+  if (!OpenMode && answer.Denominator != 0) {
+    baseX = SelCenterX * answer.Scale / answer.Denominator;
+    baseY = SelCenterY * answer.Scale / answer.Denominator;
+  }
   for (const std::string& f : files) {
     OpenFileName = f;
     bool reopen = false;
@@ -114,7 +125,9 @@ void TFCadMain::SB_OpenClick() {
     TFCadMDI* target = newWindow ? NewDrawingWindow(false, -1) : active;
     target->NewDrawing = 0;
     CurrentDrawing = target;
-    if (!OpenDrawingFile(OpenMode, target, OpenFileName, 0, 0, answer.Scale, answer.Denominator, answer.TextScale)) {
+    if (!OpenDrawingFile(OpenMode && newWindow, target, OpenFileName, baseX, baseY, answer.Scale, answer.Denominator,
+                         answer.TextScale)) {
+      if (ReadCancelled) StopGivenFiles = true;
       if (newWindow) {
         // A file that could not be read leaves no half-read window behind.
         SavePromptSuppressed = true;
@@ -128,54 +141,6 @@ void TFCadMain::SB_OpenClick() {
       if (StopGivenFiles) break;
     }
   }
-}
-
-bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::string& FileName, double, double,
-                                double, std::int32_t, bool) {
-  ReadBegun = false;
-  if (!Drawing) return false;
-  if (!NewWindow) {
-    CadMessageDlg("この図面への挿入にはまだ対応していません。\r\n" + FileName, mtWarning, {mbOK}, 0, this);
-    return false;
-  }
-  if (!FileExists(FileName)) {
-    CadMessageDlg("ファイル " + FileName + " が見つかりません", mtWarning, {mbOK}, 0, this);
-    return false;
-  }
-  const std::string type = FileTypeOf(FileName);
-  if (type != ".DXF" && type != ".KVD" && type != ".DWG") {
-    CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, this);
-    return false;
-  }
-  // A file the user may not read says why, rather than blaming its contents; an empty
-  // file is no drawing of any format, and nothing of the window is touched for it.
-  {
-    TFileStream probe(FileName, TFileMode::OpenRead);
-    if (!probe.IsOpen()) {
-      CadMessageDlg("ファイルを開けません: " + FileName + "\r\n" + FileErrorText(probe.LastError()), mtError, {mbOK}, 0,
-                    this);
-      return false;
-    }
-    if (probe.Size() == 0) {
-      CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
-      return false;
-    }
-  }
-  THourglass hourglass;
-  if (type == ".DWG") return OpenDwgFile(*Drawing, FileName);
-  bool ok = false;
-  ReadBegun = true;
-  try {
-    ok = type == ".DXF" ? ReadDxfIntoWindow(FileName, *Drawing) : ReadKvdIntoWindow(FileName, *Drawing);
-  } catch (const std::exception&) {
-    ok = false;
-  }
-  if (!ok) {
-    CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
-    return false;
-  }
-  FinishOpenedDrawing(*Drawing, FileName);
-  return true;
 }
 
 bool TFCadMain::OpenDwgFile(TFCadMDI& Drawing, const std::string& FileName) {
@@ -206,7 +171,7 @@ void TFCadMain::FinishOpenedDrawing(TFCadMDI& D, const std::string& FileName) {
   D.RefreshNameTabs();
   D.DrawArea->Repaint();
   PMK_REOPEN->setEnabled(true);
-  AddRecentFile(FileName);
+  AddFileHistory(FileName);
 }
 
 void TFCadMain::PMK_REOPENClick() {
@@ -221,22 +186,10 @@ void TFCadMain::PMK_REOPENClick() {
   TempSet->Clear();
   d->IdsBackup = d->Ids;
   const std::string title = d->Title, memo = d->Memo;
-  d->OpeUndo.Reset();
+  // The reread state becomes a further generation of the history the drawing has.
   OpenDrawingFile(true, d, d->DrawingName, 0, 0, 1.0, 1, false);
   d->Title = title;
   d->Memo = memo;
   d->InpData.Layer = 0;
   d->DrawArea->Repaint();
-}
-
-void TFCadMain::AddRecentFile(const std::string& FileName) {
-  if (!FileExists(FileName)) return;
-  for (auto it = RecentFiles.begin(); it != RecentFiles.end();)
-    it = SameName(*it, FileName) ? RecentFiles.erase(it) : it + 1;
-  RecentFiles.insert(RecentFiles.begin(), FileName);
-  if (RecentFiles.size() > 10) RecentFiles.resize(10);
-  if (SettingsDir.empty()) return;
-  TIniFile ini(SettingsDir + "His_File.ini");
-  for (std::size_t i = 0; i < 10; ++i)
-    ini.WriteString("OPEN", std::to_string(i + 1), i < RecentFiles.size() ? RecentFiles[i] : std::string());
 }

@@ -100,7 +100,7 @@ void TFCadMain::SB_SaveClick() {
   d.NoteSavedToFile();
   d.SavedFlag = 1;
   NoteDrawingChanged();
-  AddRecentFile(name);
+  AddFileHistory(name);
 }
 
 bool TFCadMain::PMK_SAVEASClick() {
@@ -176,7 +176,7 @@ void TFCadMain::SaveInType(TFCadMDI& D, const std::string& FileName, const std::
     if (!WriteNativeFile(this, D, FileName)) return;
     RenameToSavedFile(D, FileName);
     D.RefreshNameTabs();
-    AddRecentFile(FileName);
+    AddFileHistory(FileName);
     D.SavedFlag = 1;
     NoteDrawingChanged();
   } else if (Type == ".DXF") {
@@ -185,13 +185,13 @@ void TFCadMain::SaveInType(TFCadMDI& D, const std::string& FileName, const std::
     // Only a save as makes the DXF file the drawing's own; an export leaves the drawing
     // under its name and as modified as it was.
     if (SaveAsMode) RenameToSavedFile(D, FileName);
-    AddRecentFile(FileName);
+    AddFileHistory(FileName);
     D.SavedFlag = 1;
   } else if (Type == ".DWG") {
     const TDxfSaveChoices choices{DxfVersion, DxfSplitVertical, DxfRound, DxfRoundMode, DxfDigits};
     if (!WriteDwgFromWindow(FileName, D, choices, this)) return;
     if (SaveAsMode) RenameToSavedFile(D, FileName);
-    AddRecentFile(FileName);
+    AddFileHistory(FileName);
     D.SavedFlag = 1;
   } else if (Type == ".JWW" || Type == ".JWC") {
     D.Memo = LineEditText(SavePanels->EB_Dlg02);
@@ -202,7 +202,7 @@ void TFCadMain::SaveInType(TFCadMDI& D, const std::string& FileName, const std::
             : SaveJwcFromWindow(this, D, FileName);
     if (!written) return;
     if (SaveAsMode) RenameToSavedFile(D, FileName);
-    AddRecentFile(FileName);
+    AddFileHistory(FileName);
     D.SavedFlag = 1;
   } else if (PictureTypeOf(Type, picture)) {
     std::string cause;

@@ -116,7 +116,9 @@ TEST_F(MainWindowTest, ADamagedDrawingLeavesNoWindow) {
   ProcessEventsFor(50);
   EXPECT_EQ(Windows().size(), 1u);
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "データ形式が正しくないため、読込を中止します");
+  // Its version field reads as a version far above this program's: the version message.
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text,
+            "Kivadoのバージョンが古いため、新しいデータ形式のファイルが読み込めません。\r\rKivadoの最新版を入手してください。");
 }
 
 TEST_F(MainWindowTest, CloseAsksOnlyAboutChangesAndCancelKeepsTheRest) {

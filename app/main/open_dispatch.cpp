@@ -1,0 +1,659 @@
+// The open and insert dispatcher: a file of any known type is read by its reader into
+// the main window's reading buffers; opening then moves them into the target drawing
+// window with its panels, view and undo ring, inserting offers them for placing
+// through the internal clipboard (plain, as one group insert, as an external-reference
+// block, as a picture) or, for a parts file, as a new drawing area placed by the area
+// move.
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
+#include <cmath>
+
+#include "app/commands/cad_sub.h"
+#include "app/main/cad_main.h"
+#include "app/main/drawing_files.h"
+#include "app/main/hourglass.h"
+#include "app/main/open_dispatch.h"
+#include "app/main/progress_window.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/clipboard/paste_preparation.h"
+#include "app/window/selection/element_array_services.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "files/kvd_loader.h"
+#include "files/parts_file.h"
+#include "foundation/tolerance.h"
+#include "model/entities/entity_builders.h"
+#include "model/entities/entity_extents.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/message_box.h"
+#include "model/painting/picture_resolution.h"
+#include "platform/codepage.h"
+#include "platform/file_error_text.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/picture.h"
+#include "platform/program_path.h"
+
+namespace {
+
+bool IsPictureExtension(const std::string& E) {
+  for (const char* p : {"JPG", "BMP", "WMF", "EMF", "GIF", "ICO", "PNG"})
+    if (E == p) return true;
+  return false;
+}
+
+bool IsForeignExtension(const std::string& E) {
+  for (const char* p : {"DXF", "P21", "SFC", "JWC", "JWK", "DWG", "JWW"})
+    if (E == p) return true;
+  return false;
+}
+
+// The attribute block of a placed insert or picture: the window's input settings,
+// fully opaque.
+TCadAttr InputAttr(const TFCadMDI& W) {
+  const TInpData& in = W.InpData;
+  const std::uint8_t area = W.WriteArea >= 0 && W.WriteArea < 256 ? std::uint8_t(W.WriteArea) : 0;
+  return MakeAttrBlock(area, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, std::uint16_t(in.LStyle), in.PenNo, 0, in.FillPtn,
+                       in.LineCol, in.FillCol, in.Fill2Col, in.LineUseColSw, in.FillUseColSw, in.Fill2UseColSw,
+                       in.LineWidth, in.LineUseWidthSw, 100, in.Layer, 0, 0, false);
+}
+
+// Runs Read under the progress window with the main window disabled; both are undone
+// whatever happens.
+template <class TRead>
+std::int32_t UnderProgress(QWidget& Main, TRead Read) {
+  const bool own = ProgressWindow == nullptr;
+  ShowProgressWindow();
+  Main.setEnabled(false);
+  struct TEnd {
+    QWidget& M;
+    bool Own;
+    ~TEnd() {
+      M.setEnabled(true);
+      if (Own) HideProgressWindow();
+    }
+  } end{Main, own};
+  try {
+    return Read();
+  } catch (const std::bad_alloc&) {
+    return -101;
+  } catch (const std::exception&) {
+    return -101;
+  }
+}
+
+// The sheet extents of records 1..Count of Recs (all of them), as the drawing window
+// takes them; an empty rectangle for none.
+void RecsExtents(TFCadMDI& W, const TAry_CadRec& Recs, const TStrPool& Pool, double Box[4]) {
+  static const TAry_CadCutArea baseOnly(1, [] {
+    TCadCutArea a;
+    a.ScaleDen = 1;
+    a.Scale = 1;
+    return a;
+  }());
+  Box[0] = Box[1] = Box[2] = Box[3] = 0;
+  if (Recs.Count() == 0 || !W.DrawArea) return;
+  CalcRecsExtents(true, *W.DrawArea, Box, baseOnly, Pool, Recs, Recs.Count());
+}
+
+}  // namespace
+
+void TFCadMain::ResetReadBuffers() {
+  ReadSet = std::make_unique<TKvdDrawingStore>();
+  TKvdDrawingStore& s = *ReadSet;
+  s.Areas.assign(1, TCadCutArea{});
+  s.Areas[0].ScaleDen = 1;
+  s.Areas[0].Scale = 1.0;
+  s.Areas[0].Visible = true;
+  InitNewDrawData(s.DrawData);
+  LayerFlagsToStates(s.DrawData.Layers, s.DrawData.LayerStates);
+  s.DrawData.LayerStates[LayerStateTexts] = 2;
+  s.DrawData.LayerStates[LayerStateVectors] = 2;
+}
+
+bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::string& FileName, double BaseX,
+                                double BaseY, double Scale, std::int32_t Denominator, bool TextScale) {
+  (void)TextScale;
+  ReadBegun = false;
+  ReadCancelled = false;
+  if (!Drawing) return false;
+  const std::string ext = DispatchExtension(FileName);
+  const bool native = ext == "KVD", parts = ext == "KVP", picture = IsPictureExtension(ext);
+  const bool foreign = IsForeignExtension(ext);
+  // Any other type: nothing is read and nothing is shown.
+  if (!native && !parts && !picture && !foreign) return false;
+  if (!FileExists(FileName)) {
+    CadMessageDlg("ファイル " + FileName + " が見つかりません", mtWarning, {mbOK}, 0, this);
+    return false;
+  }
+  const bool insert = !OpenMode;
+  // The foreign branches other than the DXF and DWG open are not in this program.
+  if (foreign && (insert || (ext != "DXF" && ext != "DWG"))) {
+    CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, this);
+    return false;
+  }
+  // A file the user may not read says why, rather than blaming its contents; an empty
+  // file is no drawing of any format, and nothing of the window is touched for it.
+  {
+    TFileStream probe(FileName, TFileMode::OpenRead);
+    if (!probe.IsOpen()) {
+      CadMessageDlg("ファイルを開けません: " + FileName + "\r\n" + FileErrorText(probe.LastError()), mtError, {mbOK}, 0,
+                    this);
+      return false;
+    }
+    if (probe.Size() == 0) {
+      CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
+      return false;
+    }
+  }
+  THourglass hourglass;
+  if (LinkFlag) {
+    // A link is read at full size; the browser's scale applies to its insert.
+    LinkScaleNum = Scale;
+    LinkScaleDen = Denominator;
+    Scale = 1.0;
+    Denominator = 1;
+  }
+  ReadExtension = ext;
+  if (ext == "DWG") return OpenDwgFile(*Drawing, FileName);
+  if (ext == "DXF") {
+    bool ok = false;
+    ReadBegun = true;
+    try {
+      ok = ReadDxfIntoWindow(FileName, *Drawing);
+    } catch (const std::exception&) {
+      ok = false;
+    }
+    if (!ok) {
+      CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
+      return false;
+    }
+    FinishOpenedDrawing(*Drawing, FileName);
+    return true;
+  }
+  if (native) return insert ? InsertNativeFile(*Drawing, FileName, BaseX, BaseY) : OpenNativeFile(NewWindow, *Drawing, FileName);
+  if (parts) return InsertPartsFile(*Drawing, FileName, BaseX, BaseY, Scale, Denominator);
+  // A picture always takes the insert road: opened, it would stay unplaced in the
+  // clipboard.
+  return InsertPictureFile(*Drawing, FileName, BaseX, BaseY);
+}
+
+std::string DispatchExtension(const std::string& FileName) {
+  std::string e = FileName.size() >= 3 ? FileName.substr(FileName.size() - 3) : FileName;
+  for (char& c : e)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return e;
+}
+
+std::string ReadFailureMessage(std::int32_t Result, const std::string& FileName) {
+  switch (Result) {
+    case -100:
+      return "Kivadoのバージョンが古いため、新しいデータ形式のファイルが読み込めません。\r\rKivadoの最新版を入手してください。";
+    case -102: return "データ形式が正しくないため、読込を中止します";
+    case -200: return "ファイル「" + FileName + "」\r\r読込を中止しました";
+    case -300: return std::string();
+    default: return "認識できないデータです";
+  }
+}
+
+// --- Native drawings ---
+
+namespace {
+// Reads a native drawing into the reading buffers with W's surface for text metrics.
+std::int32_t LoadIntoReadSet(QWidget& Main, TKvdDrawingStore& S, TFCadMDI& W, const std::string& FileName,
+                             bool& Printed, std::uint8_t& PrintCount) {
+  TKvdLoadArgs args;
+  args.Drawing = S.Refs();
+  args.PaintBox = W.DrawArea;
+  args.OwnerWindow = &W;
+  args.Printed = &Printed;
+  args.PrintCount = &PrintCount;
+  args.Progress = ProgressCallback;
+  return UnderProgress(Main, [&] { return LoadKvdFile(FileName, args); });
+}
+}  // namespace
+
+bool TFCadMain::OpenNativeFile(bool NewWindow, TFCadMDI& W, const std::string& FileName) {
+  if (PMK_SAVE) PMK_SAVE->setEnabled(true);
+  if (PMK_REOPEN) PMK_REOPEN->setEnabled(true);
+  ResetReadBuffers();
+  TKvdDrawingStore& s = *ReadSet;
+  s.InpData = W.InpData;
+  s.InpData.Layer = 0;
+  bool printed = false;
+  std::uint8_t printCount = 0;
+  const std::int32_t result = LoadIntoReadSet(*this, s, W, FileName, printed, printCount);
+  if (result < 0) {
+    // A failed read leaves the window as it was: its drawing, name and undo ring.
+    ResetReadBuffers();
+    if (result == -200) ReadCancelled = true;
+    const std::string message = ReadFailureMessage(result, FileName);
+    if (!message.empty()) CadMessageDlg(message, result == -200 ? mtWarning : mtError, {mbOK}, 0, &W);
+    return false;
+  }
+  ReadBegun = true;
+  W.Printed = printed ? 1 : 0;
+  W.PrintCount = printCount;
+  AcceptReadData(W);
+  W.DrawingName = FileName;
+  W.SetCaption(FileName);
+  // A reused empty window starts its history with this file; a reread adds the read
+  // state to the history it has.
+  if (!NewWindow) W.OpeUndo.Reset();
+  if (W.DrawArea) W.DrawArea->Repaint();
+  AddFileHistory(FileName);
+  W.OpeUndo.Save();
+  W.NoteSavedToFile();
+  W.RefreshNameTabs();
+  ReadSet.reset();
+  return true;
+}
+
+void TFCadMain::AcceptReadData(TFCadMDI& W) {
+  if (!ReadSet) ResetReadBuffers();
+  TKvdDrawingStore& s = *ReadSet;
+  const bool insert = !OpenMode;
+  W.Pool = std::move(s.StringPool);
+  W.Elements = std::move(s.Elements);
+  W.BlockRecs = std::move(s.BlockRecs);
+  W.HatchRecs = std::move(s.HatchRecs);
+  W.Blocks = std::move(s.Blocks);
+  W.Hatchings = std::move(s.Hatchings);
+  W.Pictures = std::move(s.Pictures);
+  W.Guides1 = std::move(s.Guides1);
+  W.Guides2 = std::move(s.Guides2);
+  // The environment whole: origin, scale, frame switch, pens, layers, text styles, line
+  // patterns, grid and layer states.
+  W.DrawData = s.DrawData;
+  CurrentDrawing = &W;
+  W.InpData = s.InpData;
+  if (s.Areas.empty()) s.Areas.assign(1, TCadCutArea{});
+  if (s.Areas[0].ScaleDen == 0) s.Areas[0].ScaleDen = 1;
+  if (s.Areas[0].Scale == 0) s.Areas[0].Scale = 1.0;
+  W.Areas = std::move(s.Areas);
+  W.AreaPolys = std::move(s.AreaPolys);
+  W.AreaPolys.resize(W.Areas.size());
+  if (W.WriteArea < 0 || std::size_t(W.WriteArea) >= W.Areas.size()) W.WriteArea = 0;
+  W.Ids.LastEntityId = static_cast<std::int32_t>(s.Ids.LastEntityId);
+  W.Ids.LastGroupId = s.Ids.LastGroupNo;
+  W.Ids.LastBlockId = static_cast<std::int32_t>(s.Ids.LastBlockId);
+  W.Ids.LastPictureId = static_cast<std::int32_t>(s.Ids.LastPictureId);
+  W.IdsBackup = W.Ids;
+  if (!insert) {
+    W.Header = s.Header;
+    W.Title = W.Header.DrawingName;
+    W.AreaTitle = W.Header.ProjectName;
+    W.Memo = W.Header.Memo;
+    W.FrameTexts = s.FrameEntryTexts;
+    W.FirstPaper = s.Paper;
+    if (W.FirstPaper.Width <= 0 || W.FirstPaper.Height <= 0) W.FirstPaper = MainPaper;
+    W.Paper = W.FirstPaper;
+    W.SettingsPaper = W.FirstPaper;
+    TPaperSize shown = W.Paper;
+    SelectPaperInCombo(shown);
+  }
+  if (ReadExtension != "KVD" && ReadExtension != "JWW") {
+    W.InpData.Layer = 0;
+  } else if (ReadExtension == "KVD" && !s.FrameName.empty()) {
+    W.FrameName = s.FrameName;
+    W.ReadFrameFile(W.FrameName + ".kvf");
+  }
+  W.InvalidateElementIndex();
+  // The panels: the area grid, the layer group of the current layer, its row mark, the
+  // pen, width, colour and line-style combos, the print rate, the grid and frame switches.
+  SyncWithDrawing();
+  W.ShowPenAndLineWidth();
+  W.ShowPenAndLayerColors();
+  if (SB_WakuDsp) SB_WakuDsp->SetDown(W.DrawData.FrameShown != 0);
+  if (W.DrawArea) W.ZoomToExtents();
+}
+
+bool TFCadMain::InsertNativeFile(TFCadMDI& W, const std::string& FileName, double X, double Y) {
+  ResetReadBuffers();
+  TKvdDrawingStore& s = *ReadSet;
+  s.InpData = W.InpData;
+  bool printed = false;
+  std::uint8_t printCount = 0;
+  const std::int32_t result = LoadIntoReadSet(*this, s, W, FileName, printed, printCount);
+  if (result < 0) {
+    ResetReadBuffers();
+    if (result == -200) ReadCancelled = true;
+    const std::string message = ReadFailureMessage(result, FileName);
+    if (!message.empty()) CadMessageDlg(message, result == -200 ? mtWarning : mtError, {mbOK}, 0, &W);
+    return false;
+  }
+  for (TCadRec& r : s.Elements) r.Attr.Tag = 1;
+  if (LinkFlag) {
+    const double f = LinkScaleNum / (LinkScaleDen == 0 ? 1 : LinkScaleDen);
+    SelCenterX = X * f;
+    SelCenterY = Y * f;
+  } else {
+    SelCenterX = X;
+    SelCenterY = Y;
+  }
+  double ix = SelCenterX, iy = SelCenterY;
+  if (!InsertReadAsBlock(W, ix, iy)) return false;
+  // A reused reference carries the drawing's own definitions: a paste into the same
+  // drawing, which keeps them.
+  PlaceReadData(W, ReusedXref ? W.Identity : 0);
+  SelCenterX = ix;
+  SelCenterY = iy;
+  return true;
+}
+
+// --- Parts files ---
+
+bool TFCadMain::InsertPartsFile(TFCadMDI& W, const std::string& FileName, double X, double Y, double ScaleNum,
+                                std::int32_t ScaleDen) {
+  TPartsData parts;
+  TPartsLoadArgs args;
+  args.PaintBox = W.DrawArea;
+  args.WidthModeSwitch = BrowserLineWidth != 0 ? 1 : 0;
+  args.WidthMode = BrowserLineWidth;
+  const std::int32_t result = UnderProgress(*this, [&] { return LoadPartsFile(FileName, args, parts); });
+  if (result < 0) {
+    const std::string message = ReadFailureMessage(result == -200 ? -101 : result, FileName);
+    if (!message.empty()) CadMessageDlg(message, mtError, {mbOK}, 0, &W);
+    return false;
+  }
+  ResetReadBuffers();
+  TKvdDrawingStore& s = *ReadSet;
+  s.DrawData = W.DrawData;
+  s.InpData = W.InpData;
+  s.StringPool = std::move(parts.Pool);
+  s.Elements = std::move(parts.Elements);
+  s.BlockRecs = std::move(parts.BlockRecs);
+  s.Blocks = std::move(parts.Blocks);
+  s.Pictures = std::move(parts.Pictures);
+  if (ScaleDen == 0) ScaleDen = 1;
+  if (!(ScaleNum > 0) || !std::isfinite(ScaleNum)) ScaleNum = 1.0;
+  const std::string partsName = parts.DrawingName.empty() ? ExtractFileName(FileName) : parts.DrawingName;
+
+  if (!LinkFlag && NewAreaFlag) {
+    // A new drawing area of the parts, placed by the area move.
+    if (W.Areas.size() >= 51) {
+      CadMessageDlg("これ以上エリアを追加できません", mtError, {mbOK}, 0, &W);
+      return false;
+    }
+    double box[4];
+    RecsExtents(W, s.Elements, s.StringPool, box);
+    const std::int32_t n = static_cast<std::int32_t>(W.Areas.size());
+    TCadCutArea area;
+    area.AreaId = n;
+    area.ScaleDen = 1;
+    area.Scale = 1.0;
+    area.Left = box[0] - 2.0;
+    area.Bottom = box[1] - 2.0;
+    area.Width = box[2] - box[0] + 4.0;
+    area.Height = box[3] - box[1] + 4.0;
+    area.Visible = true;
+    area.Name = ",," + partsName;
+    W.Areas.push_back(area);
+    W.AreaPolys.resize(W.Areas.size());
+    // The elements join the drawing with ids of its own; a vertex run keeps one id.
+    std::uint32_t lastId = static_cast<std::uint32_t>(std::max(0, W.Ids.LastEntityId));
+    std::int32_t lastGroup = W.Ids.LastGroupId;
+    std::int32_t prevGroup = 0;
+    const TCadRec* prev = nullptr;
+    W.Elements.Reserve(W.Elements.Count() + s.Elements.Count());
+    for (TCadRec& r : s.Elements) {
+      TCadRec c = r;
+      c.Box.AreaNo = static_cast<std::uint8_t>(n);
+      c.Attr.ParentNo = static_cast<std::uint8_t>(n);
+      if (c.Attr.Group > 0 && c.Attr.Group != prevGroup) ++lastGroup;
+      const bool sameRun = c.Kind == CadKind::Vertex && prev && prev->Kind == CadKind::Vertex &&
+                           prev->Handle == r.Handle && !IsLastVertexFlag(prev->PointFlag);
+      if (!sameRun) ++lastId;
+      c.Handle = lastId;
+      prevGroup = r.Attr.Group;
+      if (c.Attr.Group > 0) c.Attr.Group = lastGroup;
+      if (c.Kind == CadKind::Text) {
+        std::string font, text;
+        std::int32_t id = r.FontId;
+        StrPoolGet(s.StringPool, id, font);
+        id = r.TextId;
+        StrPoolGet(s.StringPool, id, text);
+        if (font.empty()) font = "ＭＳ ゴシック";
+        c.FontId = StrPoolAdd(W.Pool, font);
+        c.TextId = StrPoolAdd(W.Pool, text);
+      }
+      c.Attr.Tag = 1;
+      W.Elements.Append(c);
+      prev = &r;
+    }
+    W.Ids.LastEntityId = static_cast<std::int32_t>(lastId);
+    W.Ids.LastGroupId = lastGroup;
+    CurrentDrawing = &W;
+    if (!IsEqualTol(ScaleNum / ScaleDen, 1.0, LibEpsilon)) ApplyAreaScale(1, ScaleDen, n, ScaleNum, 1.0);
+    W.Areas[std::size_t(n)].ScaleDen = ScaleDen;
+    W.Areas[std::size_t(n)].Scale = ScaleNum;
+    MakeAreaPoly(n, W.Areas, W.AreaPolys);
+    W.InvalidateElementIndex();
+    LoadAreaRows(&W);
+    W.OpeUndo.Save();
+    ClipFromDrawing = 0;
+    PasteViaMenu = true;
+    if (TShineSpeedButton* select = FindModeButton("SB_Mode99")) {
+      select->SetDown(true);
+      select->Click();
+    }
+    PasteViaMenu = true;
+    SelCenterX = X;
+    SelCenterY = Y;
+    if (TShineSpeedButton* move = FindModeButton("SB_Mode61")) {
+      move->SetDown(true);
+      move->Click();
+    }
+    ClipFromDrawing = 1;
+    if (W.DrawArea) W.DrawArea->Repaint();
+    ReadSet.reset();
+    return true;
+  }
+
+  double ix = X, iy = Y;
+  if (LinkFlag) {
+    const double f = LinkScaleNum / (LinkScaleDen == 0 ? 1 : LinkScaleDen);
+    SelCenterX = X * f;
+    SelCenterY = Y * f;
+    ix = SelCenterX;
+    iy = SelCenterY;
+    if (!InsertReadAsBlock(W, ix, iy)) return false;
+    PlaceReadData(W, ReusedXref ? W.Identity : 0);
+  } else {
+    SelCenterX = X;
+    SelCenterY = Y;
+    // The parts become one group insert: their elements the contents of block 1.
+    const double r = ScaleNum / ScaleDen;
+    TAry_CadRec contents;
+    contents.Reserve(s.Elements.Count());
+    for (TCadRec& e : s.Elements) {
+      TCadRec c = e;
+      c.OwnerBHandle = 1;
+      c.Attr.Tag = 0;
+      contents.Append(c);
+    }
+    double box[4];
+    RecsExtents(W, contents, s.StringPool, box);
+    TCadRec ins;
+    ins.Handle = 1;
+    ins.OwnerBHandle = 0;
+    ins.Kind = CadKind::Insert;
+    ins.BHandle = 1;
+    ins.XLine = ins.YLine = 1;
+    ins.XScale = ins.YScale = r;
+    ins.Attr = InputAttr(W);
+    ins.Box.AreaNo = ins.Attr.ParentNo;
+    ins.Box.OrgX = (box[0] - SelCenterX / r) * r;
+    ins.Box.OrgY = (box[1] - SelCenterY / r) * r;
+    ins.Box.Width = (box[2] - box[0]) * r;
+    ins.Box.Height = (box[3] - box[1]) * r;
+    TBlockG block;
+    block.BHandle = 1;
+    block.BaseX = SelCenterX / r;
+    block.BaseY = SelCenterY / r;
+    block.External = false;
+    block.FirstRec = contents.Count() > 0 ? 1 : 0;
+    block.LastRec = contents.Count();
+    block.Extents.OrgX = box[0];
+    block.Extents.OrgY = box[1];
+    block.Extents.Width = box[2] - box[0];
+    block.Extents.Height = box[3] - box[1];
+    // Blocks of the parts themselves keep their contents after the group's.
+    TAry_BlockG blocks{block};
+    for (TBlockG& b : s.Blocks) blocks.push_back(b);
+    for (TCadRec& c : s.BlockRecs) contents.Append(c);
+    s.Blocks = std::move(blocks);
+    s.BlockRecs = std::move(contents);
+    s.Elements.Clear();
+    s.Elements.Append(ins);
+    FindBlockRuns(s.BlockRecs, s.Blocks);
+    PlaceReadData(W, 0);
+    ix = iy = 0;
+  }
+  SelCenterX = 0;
+  SelCenterY = 0;
+  (void)ix;
+  (void)iy;
+  return true;
+}
+
+// --- Pictures ---
+
+bool TFCadMain::InsertPictureFile(TFCadMDI& W, const std::string& FileName, double X, double Y) {
+  const TCadCutArea area = AreaAt(W.Areas, W.WriteArea);
+  const double px = X - area.Left + area.OrgX, py = Y - area.Bottom + area.OrgY;
+  auto picture = std::make_shared<TPicture>();
+  const std::string ext = ReadExtension;
+  bool loaded = false;
+  if (ext == "WMF" || ext == "EMF") {
+    TFileStream in(FileName, TFileMode::OpenRead);
+    if (in.IsOpen() && in.Size() > 0 && in.Size() < (std::int64_t(64) << 20)) {
+      std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.Size()));
+      if (in.Read(bytes.data(), bytes.size()) == bytes.size())
+        loaded = picture->LoadMetafile(bytes.data(), bytes.size());
+    }
+  } else {
+    loaded = picture->LoadFromFile(FileName, std::int64_t(256) << 20);
+    if (!loaded) {
+      // GIF and icon files through the platform's image readers.
+      QImageReader reader(QString::fromStdString(ProgramPathToOsPath(FileName)));
+      const QImage image = reader.read();
+      if (!image.isNull()) {
+        picture->SetImage(image.convertToFormat(QImage::Format_ARGB32));
+        loaded = true;
+      }
+    }
+  }
+  if (!loaded) {
+    CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, &W);
+    return false;
+  }
+  double dotsPerMm = 96.0 / 25.4;
+  try {
+    dotsPerMm = GetPictureDotsPerMm(FileName);
+  } catch (const std::exception&) {
+  }
+  if (!(dotsPerMm > 0) || !std::isfinite(dotsPerMm)) dotsPerMm = 96.0 / 25.4;
+  double pw = picture->Width(), ph = picture->Height();
+  if (picture->IsMetafile() && (pw <= 0 || ph <= 0)) pw = ph = 100;
+  const double areaRatio = (area.Scale > 0 ? area.Scale : 1.0) / (area.ScaleDen > 0 ? area.ScaleDen : 1);
+  const double w = pw / dotsPerMm / areaRatio, h = ph / dotsPerMm / areaRatio;
+
+  ResetReadBuffers();
+  TKvdDrawingStore& s = *ReadSet;
+  s.DrawData = W.DrawData;
+  TPicRec pic;
+  pic.Id = static_cast<std::uint32_t>(std::max(0, W.Ids.LastPictureId)) + 1;
+  pic.PicFormat = ext == "WMF" || ext == "EMF" ? 1 : ext == "ICO" ? 2 : 0;
+  pic.Picture = picture;
+  pic.FileName = LinkFlag ? FileName : std::string();
+  pic.Embedded = !LinkFlag;
+  pic.FileType = LinkFlag && RelativePathFlag ? 1 : 0;
+  s.Pictures.Append(pic);
+  TCadRec img;
+  img.Handle = 1;
+  img.Kind = CadKind::Image;
+  img.PicId = pic.Id;
+  img.Attr = InputAttr(W);
+  img.Attr.ParentNo = 0;
+  img.Box.Width = w;
+  img.Box.Height = h;
+  img.Box.BaseType = 5;
+  img.Box.BaseX = w / 2;
+  img.Box.BaseY = h / 2;
+  s.Elements.Append(img);
+  PlaceReadData(W, 0);
+  SelCenterX = px;
+  SelCenterY = py;
+  return true;
+}
+
+// --- Placing what was read ---
+
+void TFCadMain::PlaceReadData(TFCadMDI& W, std::int64_t SourceId) {
+  TKvdDrawingStore& s = *ReadSet;
+  TClipSets& c = ClipSets;
+  c.ClipSourceId = SourceId;
+  c.ClipBaseX = c.ClipBaseY = 0;
+  c.ClipAreas.assign(2, TCadCutArea{});
+  c.ClipAreas[0].ScaleDen = 1;
+  c.ClipAreas[0].Scale = 1.0;
+  c.ClipAreas[0].Visible = true;
+  c.ClipRecs = std::move(s.Elements);
+  c.ClipBlockRecs = std::move(s.BlockRecs);
+  c.ClipBlocks = std::move(s.Blocks);
+  c.ClipTexts = std::move(s.StringPool);
+  c.ClipPics = std::move(s.Pictures);
+  c.ClipMaxId = 0;
+  c.ClipMaxGroup = 0;
+  for (const TCadRec& r : c.ClipRecs) {
+    c.ClipMaxId = std::max<std::int32_t>(c.ClipMaxId, static_cast<std::int32_t>(std::min<std::uint32_t>(r.Handle, 0x7FFFFFFF)));
+    c.ClipMaxGroup = std::max(c.ClipMaxGroup, r.Attr.Group);
+  }
+  for (const TCadRec& r : c.ClipBlockRecs) {
+    c.ClipMaxId = std::max<std::int32_t>(c.ClipMaxId, static_cast<std::int32_t>(std::min<std::uint32_t>(r.Handle, 0x7FFFFFFF)));
+    c.ClipMaxGroup = std::max(c.ClipMaxGroup, r.Attr.Group);
+  }
+  c.ClipEnv.Assign(&s.DrawData);
+  c.ClipAreaScale = 1.0;
+  c.ClipAreaScaleDen = 1;
+  c.ClipOriginOffsetX = c.ClipOriginOffsetY = 0;
+  ReadSet.reset();
+  CurrentDrawing = &W;
+  StartInsertPaste();
+}
+
+void TFCadMain::StartInsertPaste() {
+  EnablePasteItems();
+  ClipFromDrawing = 0;
+  PasteViaMenu = true;
+  if (TShineSpeedButton* select = FindModeButton("SB_Mode99")) {
+    select->SetDown(true);
+    select->Click();
+  }
+  PasteViaMenu = true;
+  if (!NoActiveDrawing()) {
+    PrepareOnePaste();
+    ClipSets.PlacePending = true;
+    StartPasteMode();
+  }
+  ClipFromDrawing = 1;
+}
+
+void TFCadMain::SB_insClick() {
+  if (NoActiveDrawing()) return;
+  const bool saved = OpenMode;
+  OpenMode = false;
+  struct TBack {
+    TFCadMain& M;
+    bool Mode;
+    ~TBack() {
+      M.OpenMode = Mode;
+      M.LinkFlag = M.NewAreaFlag = false;
+    }
+  } back{*this, saved};
+  SB_OpenClick();
+}

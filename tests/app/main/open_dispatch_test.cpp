@@ -1,0 +1,474 @@
+// The open and insert dispatcher on the real main window: what an open brings into the
+// window and its panels, the messages of failed reads, the undo ring, what an insert
+// puts into the internal clipboard (group insert, new area, picture, references,
+// clashing block names), the reference commands and the recent-file list.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QProcess>
+#include <QTableWidget>
+#include <QtTest/QTest>
+
+#include "app/app_test_env.h"
+#include "app/main/file_dialog_driver.h"
+#include "app/main/open_dispatch.h"
+#include "app/main/progress_window.h"
+#include "app/dialogs/cad_progress.h"
+#include "app/window/grid_cells.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "app/dialogs/file_browser_driver.h"
+#include "files/external_refs.h"
+#include "files/parts_file.h"
+#include "platform/codepage.h"
+#include "platform/ini_file.h"
+#include "platform/program_path.h"
+
+namespace kvtest {
+namespace {
+
+std::vector<std::string> MenuTexts(QMenu* M) {
+  std::vector<std::string> out;
+  for (QAction* a : M->actions())
+    if (!a->isSeparator()) out.push_back(QStringToSjis(a->text()));
+  return out;
+}
+
+class OpenDispatchTest : public TAppTest {
+protected:
+  void SetUp() override {
+    TAppTest::SetUp();
+    Start();
+  }
+  void TearDown() override {
+    ExternalRefFailures = 0;
+    TAppTest::TearDown();
+  }
+  TFCadMDI& Current() { return *Main->GetActiveDrawing(); }
+  // Opens a named file through the open button, without the browser.
+  void OpenGiven(const std::string& File) {
+    Main->FileToOpen = File;
+    Main->SB_OpenClick();
+    ProcessEventsFor(10);
+  }
+  // Inserts a named file into the current drawing through the insert command.
+  void InsertGiven(const std::string& File) {
+    Main->FileToOpen = File;
+    Main->OpenMode = false;
+    Main->SB_OpenClick();
+    Main->OpenMode = true;
+    ProcessEventsFor(10);
+  }
+  std::string Save(const std::string& Name, TKvdDrawingStore& S) {
+    const std::string path = Files.Path(Name);
+    SaveKvdFile(path, S.Refs(true), TKvdSaveOptions{});
+    return path;
+  }
+  // A parts file of one line from (0, 0) to (W, H), and one text.
+  std::string SaveParts(const std::string& Name, double W, double H) {
+    TAry_CadRec recs;
+    TCadRec& l = recs.Append();
+    l.Handle = 1;
+    l.Kind = CadKind::Line;
+    l.X2 = W;
+    l.Y2 = H;
+    l.Attr.Tag = 1;
+    TAry_CadCutArea areas(1);
+    areas[0].ScaleDen = 1;
+    areas[0].Scale = 1;
+    TPartsSource src;
+    src.PaintBox = Main->DrawArea;
+    src.Areas = &areas;
+    src.Elements = &recs;
+    src.DrawingName = "部品";
+    TStrPool pool;
+    TAry_PicRec pics;
+    TAry_BlockG blocks;
+    TAry_CadRec blockRecs;
+    src.Pool = &pool;
+    src.Pictures = &pics;
+    src.Blocks = &blocks;
+    src.BlockRecs = &blockRecs;
+    std::uint32_t id = 1, pic = 0;
+    std::int32_t group = 0;
+    src.NextId = &id;
+    src.NextPicId = &pic;
+    src.NextGroup = &group;
+    const std::string path = Files.Path(Name);
+    SavePartsFile(path, src);
+    return path;
+  }
+  std::int32_t SlotOf(const char* Button) { return Main->SlotOfButton(Main->FindModeButton(Button)); }
+};
+
+TEST_F(OpenDispatchTest, OpenFillsTheWindowItsPanelsAndTheHistory) {
+  TKvdDrawingStore s;
+  s.Paper = TPaperSize{420, 297, "A3", 1};
+  for (int i = 0; i < 3; ++i) {
+    TCadRec& r = s.Elements.Append();
+    r.Handle = i + 1;
+    r.Kind = CadKind::Line;
+    r.X2 = 100 + i;
+    r.Y2 = 50;
+  }
+  s.InpData.Layer = 37;  // group 2, row 6
+  s.InpData.PenNo = 5;
+  s.InpData.LineWidth = 0.35;
+  s.InpData.LineUseColSw = 0;
+  s.InpData.LineCol = 0x0000FF;
+  const std::string file = Save("panels.kvd", s);
+  WhenBrowserShows(Files.Os(), {"panels.kvd"});
+  QTest::mouseClick(Main->SB_Open, Qt::LeftButton);
+  ProcessEventsFor(20);
+  ASSERT_EQ(Windows().size(), 1u);
+  TFCadMDI& w = *Windows()[0];
+  EXPECT_EQ(w.DrawingName, file);
+  EXPECT_EQ(w.Elements.Count(), 3);
+  QTableWidget& area = *Main->SG_Area;
+  EXPECT_EQ(GridText(area, 0, 0), "In.");
+  EXPECT_EQ(GridText(area, 0, 1), "Di.");
+  EXPECT_EQ(GridText(area, 0, 2), "ｴﾘｱ縮尺");
+  EXPECT_EQ(GridText(area, 0, 3), " ｴﾘｱ名称");
+  EXPECT_EQ(GridText(area, 1, 3), " ベースエリア");
+  EXPECT_EQ(GridText(area, 1, 2), "1/1");
+  EXPECT_EQ(Main->CB_LayerG->currentIndex(), 2);
+  EXPECT_EQ(w.InpData.Layer, 37);
+  EXPECT_EQ(Main->CB_Pen->currentIndex(), 4);
+  EXPECT_NE(QStringToSjis(Main->CB_LineWidth->currentText()).find("0.35"), std::string::npos);
+  ASSERT_FALSE(Main->FileHistory.empty());
+  EXPECT_EQ(Main->FileHistory[0], file);
+  EXPECT_EQ(MenuTexts(Main->PMK_HISTORY).front(), file);
+  EXPECT_EQ(MenuTexts(Main->PM_FileOpen), MenuTexts(Main->PMK_HISTORY));
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+TEST_F(OpenDispatchTest, ReadFailuresShowTheirMessagesAndLeaveTheWindowAsItWas) {
+  const struct {
+    std::int32_t Result;
+    const char* Message;
+  } cases[] = {
+      {-100, "Kivadoのバージョンが古いため、新しいデータ形式のファイルが読み込めません。\r\rKivadoの最新版を入手してください。"},
+      {-102, "データ形式が正しくないため、読込を中止します"},
+      {-200, "ファイル「a.kvd」\r\r読込を中止しました"},
+      {-300, ""},
+      {-101, "認識できないデータです"},
+      {-1, "認識できないデータです"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadFailureMessage(c.Result, "a.kvd"), c.Message) << c.Result;
+  EXPECT_EQ(DispatchExtension("x.kvd"), "KVD");
+
+  // Fixtures of our own writer, damaged: a newer version, a cut main part, no drawing.
+  const std::string good = WriteDrawing("good.kvd", 2);
+  const std::string bytes = Files.Get("good.kvd");
+  std::string newer = bytes.substr(0, 30);
+  newer[8] = char(0xD0), newer[9] = char(0x07);  // version 2000
+  Files.Put("newer.kvd", newer);
+  Files.Put("cut.kvd", bytes.substr(0, 30));
+  Files.Put("other.kvd", "not a drawing at all");
+  OpenGiven(good);
+  TFCadMDI& w = Current();
+  const std::int32_t generations = w.OpeUndo.UndoSteps();
+  const struct {
+    const char* File;
+    const char* Message;
+  } files[] = {{"newer.kvd", cases[0].Message}, {"cut.kvd", cases[1].Message}, {"other.kvd", cases[4].Message}};
+  for (const auto& f : files) {
+    ResetMessageBoxTestState();
+    // Reopening a file that became unreadable keeps the drawing that is open.
+    Files.Put("good.kvd", Files.Get(f.File));
+    PushQueuedMessageBoxAnswer(mrOk);
+    Main->PMK_REOPENClick();
+    ASSERT_EQ(ShownMessageBoxes().size(), 2u) << f.File;
+    EXPECT_EQ(ShownMessageBoxes()[1].Request.Text, f.Message);
+    EXPECT_EQ(w.Elements.Count(), 2);
+    EXPECT_EQ(w.DrawingName, good);
+    EXPECT_EQ(w.OpeUndo.UndoSteps(), generations);
+  }
+  // A file of an unknown type does nothing at all.
+  ResetMessageBoxTestState();
+  Files.Put("note.txt", "x");
+  OpenGiven(Files.Path("note.txt"));
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  EXPECT_EQ(Windows().size(), 1u);
+}
+
+TEST_F(OpenDispatchTest, AStoppedReadSaysSoAndStopsTheDropWalk) {
+  const std::string a = WriteDrawing("a.kvd", 2), b = WriteDrawing("b.kvd", 2);
+  ShowProgressWindow();
+  ProgressWindow->Stopped = true;
+  Main->FileDrop1FileDrop({a, b});
+  ASSERT_TRUE(WaitUntil([&] { return Main->DropQueue.empty(); }));
+  HideProgressWindow();
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "ファイル「" + a + "」\r\r読込を中止しました");
+  EXPECT_TRUE(Main->ReadCancelled);
+  for (TFCadMDI* w : Windows()) EXPECT_TRUE(w->DrawingName.empty());
+}
+
+TEST_F(OpenDispatchTest, UndoRingAfterOpenReuseAndReopen) {
+  const std::string a = WriteDrawing("a.kvd", 2);
+  TFCadMDI& empty = Current();
+  OpenGiven(a);
+  ASSERT_EQ(&Current(), &empty);
+  // The reused window's history starts with the file: one generation, nothing to undo.
+  EXPECT_FALSE(empty.OpeUndo.CanUndo());
+  EXPECT_FALSE(empty.OpeUndo.CanRedo());
+  empty.Elements.Clear();
+  empty.OpeUndo.Save();
+  const std::int32_t before = empty.OpeUndo.UndoSteps();
+  PushQueuedMessageBoxAnswer(mrOk);
+  Main->PMK_REOPENClick();
+  // The reread state is one more generation; the earlier ones stay.
+  EXPECT_EQ(empty.OpeUndo.UndoSteps(), before + 1);
+  EXPECT_EQ(empty.Elements.Count(), 2);
+  empty.OpeUndo.Undo();
+  EXPECT_EQ(empty.Elements.Count(), 0);
+}
+
+TEST_F(OpenDispatchTest, PartsInsertAsGroupOrAsNewArea) {
+  const std::string parts = SaveParts("p.kvp", 30, 20);
+  TFCadMDI& w = Current();
+  // Without switches: one group insert of block 1 at the browser's scale.
+  Main->FileToOpen = parts;
+  Main->OpenMode = false;
+  Main->OpenDrawingFile(false, &w, parts, 0, 0, 1.0, 2, false);
+  Main->OpenMode = true;
+  ASSERT_EQ(Main->ClipSets.ClipRecs.Count(), 1);
+  const TCadRec& ins = Main->ClipSets.ClipRecs[1];
+  EXPECT_EQ(ins.Kind, CadKind::Insert);
+  EXPECT_EQ(ins.BHandle, 1u);
+  EXPECT_DOUBLE_EQ(ins.XScale, 0.5);
+  EXPECT_DOUBLE_EQ(ins.Box.Width, 15);
+  ASSERT_EQ(Main->ClipSets.ClipBlocks.size(), 1u);
+  EXPECT_FALSE(Main->ClipSets.ClipBlocks[0].External);
+  EXPECT_EQ(Main->ClipSets.ClipBlockRecs.Count(), 1);
+  EXPECT_EQ(Main->OpeType, 3);  // the paste places it
+  EXPECT_EQ(Main->ClipFromDrawing, 1);
+  EXPECT_EQ(w.Elements.Count(), 0);
+
+  // With the new-area switch: an area 2.0 larger on every side, its row, the area move.
+  Main->NewAreaFlag = true;
+  InsertGiven(parts);
+  Main->NewAreaFlag = false;
+  ASSERT_EQ(w.Areas.size(), 2u);
+  const TCadCutArea& a = w.Areas[1];
+  EXPECT_DOUBLE_EQ(a.Left, -2.0);
+  EXPECT_DOUBLE_EQ(a.Bottom, -2.0);
+  EXPECT_DOUBLE_EQ(a.Width, 34.0);
+  EXPECT_DOUBLE_EQ(a.Height, 24.0);
+  EXPECT_EQ(w.Elements.Count(), 1);
+  EXPECT_EQ(w.Elements[1].Attr.ParentNo, 1);
+  EXPECT_EQ(GridText(*Main->SG_Area, 2, 2), "1/1");
+  EXPECT_EQ(GridText(*Main->SG_Area, 2, 3), "部品");
+  EXPECT_EQ(Main->OpeType, SlotOf("SB_Mode61"));
+}
+
+TEST_F(OpenDispatchTest, APictureBecomesAnImageOfItsPrintedSize) {
+  const std::string png = Files.Os("pic.png");
+  ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("400x300"),
+                                                          QStringLiteral("xc:red"), QStringLiteral("-units"),
+                                                          QStringLiteral("PixelsPerCentimeter"), QStringLiteral("-density"),
+                                                          QStringLiteral("40"), QString::fromStdString(png)}),
+            0);
+  QProcess identify;
+  identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%x %y"), QString::fromStdString(png)});
+  ASSERT_TRUE(identify.waitForFinished(30000));
+  EXPECT_EQ(identify.readAllStandardOutput().trimmed().toStdString(), "40 40");
+  TFCadMDI& w = Current();
+  w.Areas[0].ScaleDen = 100;
+  w.Areas[0].Scale = 1.0;
+  // Opened or inserted, a picture goes the insert road: into the clipboard and placed.
+  OpenGiven(Files.Path("pic.png"));
+  ASSERT_EQ(Main->ClipSets.ClipRecs.Count(), 1);
+  const TCadRec& img = Main->ClipSets.ClipRecs[1];
+  EXPECT_EQ(img.Kind, CadKind::Image);
+  EXPECT_NEAR(img.Box.Width, 10000, 1e-6);
+  EXPECT_NEAR(img.Box.Height, 7500, 1e-6);
+  ASSERT_EQ(Main->ClipSets.ClipPics.Count(), 1);
+  EXPECT_EQ(Main->ClipSets.ClipPics[1].Id, img.PicId);
+  EXPECT_TRUE(Main->ClipSets.ClipPics[1].FileName.empty());
+  EXPECT_EQ(Main->OpeType, 3);
+}
+
+TEST_F(OpenDispatchTest, ReadBlocksWhoseNamesClashBecomePlainElements) {
+  // The file: block "Door" (a line), block "Frame" holding an insert of Door, and among
+  // the elements an insert of each.
+  TKvdDrawingStore s;
+  s.Paper = TPaperSize{420, 297, "A3", 1};
+  TBlockG door, frame;
+  door.BHandle = 1, door.External = true, door.Name = "Door";
+  frame.BHandle = 2, frame.External = true, frame.Name = "Frame";
+  s.Blocks = {door, frame};
+  TCadRec line;
+  line.Handle = 10, line.Kind = CadKind::Line, line.X2 = 10, line.OwnerBHandle = 1;
+  s.BlockRecs.Append(line);
+  TCadRec inner;
+  inner.Handle = 11, inner.Kind = CadKind::Insert, inner.BHandle = 1, inner.OwnerBHandle = 2;
+  s.BlockRecs.Append(inner);
+  for (std::uint32_t b : {1u, 2u}) {
+    TCadRec ins;
+    ins.Handle = 20 + b, ins.Kind = CadKind::Insert, ins.BHandle = b;
+    s.Elements.Append(ins);
+  }
+  const std::string file = Save("blocks.kvd", s);
+  TFCadMDI& w = Current();
+  TBlockG own;
+  own.BHandle = 5, own.External = true, own.Name = "DOOR";
+  w.Blocks.push_back(own);
+  InsertGiven(file);
+  const TClipSets& c = Main->ClipSets;
+  for (const TCadRec& r : c.ClipRecs) EXPECT_FALSE(r.Kind == CadKind::Insert && r.BHandle == 1);
+  for (const TCadRec& r : c.ClipBlockRecs) EXPECT_FALSE(r.Kind == CadKind::Insert && r.BHandle == 1);
+  bool frameKept = false, plainLine = false;
+  for (const TCadRec& r : c.ClipRecs) {
+    frameKept = frameKept || (r.Kind == CadKind::Insert && r.BHandle == 2);
+    plainLine = plainLine || r.Kind == CadKind::Line;
+  }
+  EXPECT_TRUE(frameKept);
+  EXPECT_TRUE(plainLine);
+  bool lineInFrame = false;
+  for (const TCadRec& r : c.ClipBlockRecs) lineInFrame = lineInFrame || (r.OwnerBHandle == 2 && r.Kind == CadKind::Line);
+  EXPECT_TRUE(lineInFrame);
+}
+
+TEST_F(OpenDispatchTest, LinkedFilesBecomeReferenceBlocks) {
+  const std::string parts = SaveParts("part.kvp", 10, 10);
+  TFCadMDI& w = Current();
+  Main->LinkFlag = true;
+  InsertGiven(parts);
+  ASSERT_EQ(Main->ClipSets.ClipBlocks.size(), 1u);
+  const TBlockG made = Main->ClipSets.ClipBlocks[0];
+  EXPECT_TRUE(made.External);
+  EXPECT_EQ(made.Name, "part");
+  EXPECT_EQ(made.FileName, parts);
+  ASSERT_EQ(Main->ClipSets.ClipRecs.Count(), 1);
+  EXPECT_EQ(Main->ClipSets.ClipRecs[1].BHandle, made.BHandle);
+
+  // A drawing that already refers to the file reuses its block: one more insert.
+  TBlockG placed = made;
+  placed.BHandle = 7;
+  w.Blocks.push_back(placed);
+  TCadRec content;
+  content.Handle = 3, content.Kind = CadKind::Line, content.X2 = 10, content.Y2 = 10, content.OwnerBHandle = 7;
+  w.BlockRecs.Append(content);
+  InsertGiven(parts);
+  ASSERT_EQ(Main->ClipSets.ClipBlocks.size(), 1u);
+  EXPECT_EQ(Main->ClipSets.ClipBlocks[0].BHandle, 7u);
+  ASSERT_EQ(Main->ClipSets.ClipRecs.Count(), 1);
+  EXPECT_EQ(Main->ClipSets.ClipRecs[1].BHandle, 7u);
+  EXPECT_EQ(Main->ClipSets.ClipSourceId, w.Identity);
+
+  // An ordinary block of that name refuses the link and returns to selection.
+  w.Blocks.back().FileName.clear();
+  Main->ClipSets.ClipRecs.Clear();
+  InsertGiven(parts);
+  Main->LinkFlag = false;
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "ブロック名[part]は既に存在します。挿入を中止します");
+  EXPECT_EQ(Main->ClipSets.ClipRecs.Count(), 0);
+  EXPECT_EQ(Main->OpeType, SlotOf("SB_Mode99"));
+}
+
+TEST_F(OpenDispatchTest, ReferenceReportReloadAndMenuEnabling) {
+  ExternalRefFailures = 3;
+  Main->ReportXrefFailures();
+  Main->ReportXrefFailures();
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "3 個の外部参照データの読込が出来ませんでした");
+  EXPECT_EQ(ExternalRefFailures, 0);
+  EXPECT_TRUE(Main->IsCurrentDrawing(&Current()));
+  EXPECT_FALSE(Main->IsCurrentDrawing(nullptr));
+
+  TFCadMDI& w = Current();
+  QMenu* view = qobject_cast<QMenu*>(Main->PMK_InFileUpdate->parent());
+  ASSERT_NE(view, nullptr);
+  auto enabled = [&] {
+    emit view->aboutToShow();
+    return Main->PMK_InFileUpdate->isEnabled();
+  };
+  TBlockG group;
+  group.BHandle = 1;
+  w.Blocks.push_back(group);
+  TPicRec embedded;
+  embedded.Id = 1, embedded.Embedded = true;
+  w.Pictures.Append(embedded);
+  EXPECT_FALSE(enabled());
+  TPicRec linked;
+  linked.Id = 2, linked.FileName = Files.Path("gone.png");
+  w.Pictures.Append(linked);
+  EXPECT_TRUE(enabled());
+
+  // No to the reload question changes nothing; Yes reloads and records a generation.
+  ResetMessageBoxTestState();
+  const std::int32_t steps = w.OpeUndo.UndoSteps();
+  PushQueuedMessageBoxAnswer(mrNo);
+  Main->PMK_InFileUpdateClick();
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "外部参照ファイルを全て再読込を行います。\r\rよろしいですか？");
+  EXPECT_EQ(w.OpeUndo.UndoSteps(), steps);
+  PushQueuedMessageBoxAnswer(mrYes);
+  Main->PMK_InFileUpdateClick();
+  EXPECT_EQ(w.OpeUndo.UndoSteps(), steps + 1);
+}
+
+TEST_F(OpenDispatchTest, RecentFilesInTheHistoryFile) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 11; ++i) names.push_back(WriteDrawing("f" + std::to_string(i) + ".kvd"));
+  Main->AddFileHistory(names[0]);
+  Main->AddFileHistory(names[1]);
+  const std::string ini = SettingsDir + "His_File.ini";
+  // Python's configparser reads it as cp932: keys 1..10, the empty ones present.
+  auto readIni = [&] {
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import configparser,sys\nc=configparser.ConfigParser()\nc.optionxform=str\n"
+                             "c.read(sys.argv[1],encoding='cp932')\n"
+                             "print('|'.join(k+'='+('x' if c['OPEN'][k] else '') for k in c['OPEN']))"),
+              QString::fromStdString(ProgramPathToOsPath(ini))});
+    py.waitForFinished(30000);
+    return py.readAllStandardOutput().trimmed().toStdString();
+  };
+  EXPECT_EQ(readIni(), "1=x|2=x|3=|4=|5=|6=|7=|8=|9=|10=");
+  // Another letter case is the same file: moved to the top, not doubled.
+  std::string upper = names[0];
+  upper.replace(upper.size() - 6, 2, "F1");
+  Files.Put("F1.kvd", "");  // on a case-sensitive file system the name must exist
+  Main->AddFileHistory(upper);
+  EXPECT_EQ(Main->FileHistory.size(), 2u);
+  EXPECT_EQ(Main->FileHistory[0], upper);
+  for (const std::string& n : names) Main->AddFileHistory(n);
+  EXPECT_EQ(Main->FileHistory.size(), 10u);
+  EXPECT_EQ(Main->FileHistory.front(), names[10]);
+  EXPECT_EQ(Main->FileHistory.back(), names[1]);  // names[0] (and upper) dropped
+  EXPECT_EQ(readIni(), "1=x|2=x|3=x|4=x|5=x|6=x|7=x|8=x|9=x|10=x");
+  // A vanished file is reported and stays.
+  QFile::remove(QString::fromStdString(ProgramPathToOsPath(names[5])));
+  Main->HistoryItemClick(names[5]);
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "ファイル " + names[5] + " が見つかりません");
+  EXPECT_EQ(Main->FileHistory.size(), 10u);
+  // An entry opens its file.
+  Main->HistoryItemClick(names[10]);
+  EXPECT_EQ(Current().DrawingName, names[10]);
+  EXPECT_FALSE(Main->OpenByName);
+  // Clearing: both menus show only "なし".
+  PushQueuedMessageBoxAnswer(mrYes);
+  Main->HistoryClearClick();
+  EXPECT_EQ(MenuTexts(Main->PMK_HISTORY), std::vector<std::string>{"なし"});
+  EXPECT_EQ(MenuTexts(Main->PM_FileOpen), std::vector<std::string>{"なし"});
+  EXPECT_FALSE(Main->PMK_HISTORY->actions()[0]->isEnabled());
+  EXPECT_EQ(readIni(), "1=|2=|3=|4=|5=|6=|7=|8=|9=|10=");
+  // Key 3 empty: two entries, whatever follows.
+  {
+    TIniFile f(ini);
+    f.WriteString("OPEN", "1", names[1]);
+    f.WriteString("OPEN", "2", names[2]);
+    f.WriteString("OPEN", "4", names[4]);
+  }
+  Main->LoadFileHistory();
+  EXPECT_EQ(Main->FileHistory.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kvtest
