@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QMimeData>
 
+#include "platform/codepage.h"
+
 bool ClipboardHasPictureOrText() {
   const QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return false;
@@ -17,6 +19,35 @@ bool ClipboardHasPictureOrText() {
   for (const char* type : pictureTypes)
     if (data->hasFormat(QString::fromLatin1(type))) return true;
   return false;
+}
+
+namespace {
+const QMimeData* ClipboardData() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  return clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+}
+}  // namespace
+
+bool ClipboardHasPicture() {
+  const QMimeData* data = ClipboardData();
+  if (!data) return false;
+  static const char* const pictureTypes[] = {"image/svg+xml", "image/x-wmf", "image/x-emf", "image/wmf", "image/emf"};
+  if (data->hasImage()) return true;
+  for (const char* type : pictureTypes)
+    if (data->hasFormat(QString::fromLatin1(type))) return true;
+  return false;
+}
+
+QImage ClipboardImage() {
+  const QMimeData* data = ClipboardData();
+  if (!data || !data->hasImage()) return QImage();
+  return qvariant_cast<QImage>(data->imageData());
+}
+
+std::string ClipboardTextSjis() {
+  const QMimeData* data = ClipboardData();
+  if (!data || !data->hasText()) return std::string();
+  return QStringToSjis(data->text());
 }
 
 void SetClipboardPicture(const QByteArray& Svg, const QImage& Png) {

@@ -363,6 +363,35 @@ public:
   void DrawSelectionDrag(TPreviewFrame& F, std::int32_t aMode);
   void DrawGripRotation(TPreviewFrame& F);
 
+  // --- The paste placement (slot 3) and the continuous copy ---
+  void BindPasteCommand();
+  void QoiSelect2Init();
+  void QoiSelect2Final();
+  void SI_Select2_CB_RatioChange();
+  // The placement, base-point and mirror steps of the input handler; false when the
+  // event is not theirs.
+  bool PlacementStepInput(const TCommandSnap& Snap);
+  void PastePlacementInput(const TCommandSnap& Snap);
+  void CommitPlacement();
+  void ReturnFromPaste();
+  void BasePointClick(const TCommandSnap& Snap);
+  void MirrorClick(const TCommandSnap& Snap);
+  void SB_RepClick();
+  // The copies as the cursor would place them now, into Sel.DragCopyRecs.
+  void BuildPlacementCopies();
+  TPoint2D PlacementOffsetNow() const;
+  bool TypedRelativePosition() const;
+  bool ControlCheckedByName(const char* Name) const;
+  void DrawPastePlacement(TPreviewFrame& F);
+  TPoint2D PlacementOffsetUsed;
+  // What the last preview drew: the copies one by one, or only their box.
+  std::int32_t PlacementDrawnCount = 0;
+  bool PlacementBoxOnly = false;
+  // The offset command's repeat of its element (that command installs it); the point
+  // the base-point step of slot 40 takes for a new block.
+  std::function<void()> OnOffsetRepeat;
+  std::function<void(double, double)> OnBlockBasePoint;
+
   // --- The point command ---
   void QoiDotInit();
   void QoiDotInput();

@@ -271,6 +271,7 @@ void TFCadSub::BuildPanelHostControls() {
   InstallCommandPanelHooks(*this);
   BindAreaCommands();
   BindNeighbourStarts();
+  BindPasteCommand();
 }
 
 TSRichEdit* TFCadSub::MTextBox() const {

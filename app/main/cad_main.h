@@ -126,6 +126,30 @@ public:
   void PM_MDITabPopup();
   bool SelectionInOneArea();
 
+  // --- The selection popup's edits, the desktop clipboard's paste, the internal block
+  // insert ---
+  QAction* N16 = nullptr;  // "内部定義ブロック"
+  double NewBlockBaseX = 0, NewBlockBaseY = 0;  // the new definition's base point (sheet)
+  bool NewBlockIsBlock = false;
+  std::string NewBlockName;
+  void BindSelectionEditMenus();
+  void PMK_ComGraPasteClick();
+  void PMK_Sel_Modi_RotClick();
+  void PMK_Sel_Modi_MovClick();
+  void PMK_Sel_Modi_SSClick();
+  void PMK_Sel_GroupOkClick();
+  void PMK_Sel_BlockOkClick();
+  void StartBlockFromSelection(bool Block);
+  void DefineBlockFromSelection(bool Direct);
+  void MakeBlockFromSelection();
+  void PMK_Sel_GroupReleaseClick();
+  void PMK_Sel_BlockReleaseClick(int Tag);
+  void ReleaseSelectedInserts(std::uint8_t Which, bool Nested);
+  void PMK_Sel_DspOrder5Click(int Tag);
+  void PMK_Sel_DspOrder6Click(int Tag);
+  void PMK_Sel_SelClick(int Tag);
+  void N16Click();
+
   // --- Menu commands, display switches and the internal clipboard ---
   QAction* PMK_PLOT = nullptr;
   QAction* PMK_EXIT = nullptr;

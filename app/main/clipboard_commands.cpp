@@ -70,6 +70,7 @@ void TFCadMain::PMK_ComPasteClick() {
   if (d.DrawArea) SetWidgetCursor(d.DrawArea, crDefault);
   PrepareOnePaste();
   ClipSets.PlacePending = true;
+  PasteViaMenu = true;
   SB_Mode101->SetDown(true);
   OpeButtons[3]->Click();
 }
@@ -81,6 +82,7 @@ void TFCadMain::PrepareOnePaste() {
   target.Identity = d.Identity;
   target.Blocks = &d.Blocks;
   target.WriteArea = AreaAt(d.Areas, d.WriteArea);
+  target.WriteAreaNo = d.WriteArea;
   target.Box = d.DrawArea;
   target.TextFollowsScale = DrawingSettings.TextFollowsScale;
   PreparePlacementSet(ClipSets, target);

@@ -421,6 +421,7 @@ void TFCadMain::BuildPopupMenus() {
   PM_Sel->addSeparator();
   PMK_Sel_SelProp = AddMenuAction(PM_Sel, "プロパティ(&R)", [this] { PMK_Sel_SelPropClick(); });
   QObject::connect(PM_Sel, &QMenu::aboutToShow, this, [this] { PM_SelPopup(); });
+  BindSelectionEditMenus();
 
   PM_MDITab = new QMenu(this);
   QObject::connect(PM_MDITab, &QMenu::aboutToShow, this, [this] { PM_MDITabPopup(); });

@@ -32,5 +32,10 @@ QAction* TFCadMain::EditMenuItem(const std::string& Name) const {
   if (Name == "PMK_ComDel") return PMK_ComDel;
   if (Name == "PMK_ComPaste") return PMK_ComPaste;
   if (Name == "PMK_Sel_Paste") return PMK_Sel_Paste;
+  if (Name == "PMK_ComGraPaste") return PMK_ComGraPaste;
+  if (Name == "PMK_Sel_Copy") return PMK_Sel_Copy;
+  if (Name == "PMK_Sel_Cut") return PMK_Sel_Cut;
+  if (Name == "PMK_Sel_Del") return PMK_Sel_Del;
+  if (Name == "PMK_Sel_SelProp") return PMK_Sel_SelProp;
   return nullptr;
 }

@@ -1,12 +1,15 @@
 // The copy's picture as another program on the desktop reads it: xclip from the same
 // virtual X server lists the offered types and takes the SVG and the PNG, which xmllint
 // and ImageMagick accept. Runs only on the X11 platform (its own ctest entry).
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include "app/app_test_env.h"
@@ -113,4 +116,30 @@ TEST_F(X11ClipboardTest, MenuScreenshotWhenAsked) {
   RunServing(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QString::fromLocal8Bit(shot)},
              &code);
   EXPECT_EQ(code, 0);
+}
+
+// A PNG another program offers on the clipboard becomes one image element of its size
+// at 96 pixels per inch, placed by its centre.
+TEST_F(X11ClipboardTest, APngOfferedByXclipPastesAsAnImage) {
+  TScratchFolder dir;
+  const QString file = QString::fromStdString(dir.Os("offer.png"));
+  QImage image(378, 189, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  ASSERT_TRUE(image.save(file, "PNG"));
+  // xclip stays in the background serving the clipboard until another owner takes it.
+  QProcess::execute(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                              QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"),
+                                              file});
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  QTRY_VERIFY_WITH_TIMEOUT(clipboard->mimeData() && clipboard->mimeData()->hasImage(), 10000);
+  Main->PMK_ComGraPasteClick();
+  ASSERT_EQ(Main->ClipSets.PlaceRecCount(), 1);
+  const TCadRec& r = Main->ClipSets.PlaceRecs[1];
+  EXPECT_EQ(r.Kind, CadKind::Image);
+  EXPECT_DOUBLE_EQ(r.Box.Width, 100);
+  EXPECT_DOUBLE_EQ(r.Box.Height, 50);
+  EXPECT_DOUBLE_EQ(r.Box.BaseX, 50);
+  EXPECT_DOUBLE_EQ(r.Box.BaseY, 25);
+  EXPECT_EQ(Main->OpeType, 3);
+  clipboard->setText(QStringLiteral("done"));  // takes the clipboard back: xclip ends
 }

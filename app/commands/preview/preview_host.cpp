@@ -150,7 +150,10 @@ void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
   DrawInView(true, [this, aMode](TPreviewFrame& F) {
     TPreviewHooks hooks;
     hooks.GripRotation = [this](TPreviewFrame& Frame) { DrawGripRotation(Frame); };
-    hooks.DraggedElements = [this](TPreviewFrame& Frame, std::int32_t Mode) { DrawSelectionDrag(Frame, Mode); };
+    hooks.DraggedElements = [this](TPreviewFrame& Frame, std::int32_t Mode) {
+      if (Frame.Command.Step == cStepPlace && Main.OpeType == 3) DrawPastePlacement(Frame);
+      else DrawSelectionDrag(Frame, Mode);
+    };
     hooks.PlacedText = DrawPlacedTextStage;
     DrawCommandPreview(F, aMode, hooks);
   });

@@ -127,6 +127,7 @@ void TFCadSub::RunSelectInput() {
     if (ev >= cIeKey) return SelectPickKey(ev);
     return;
   }
+  if (PlacementStepInput(snap)) return;
   if (Step == GripDragStep) {
     if (move) return SelectGripMove(snap);
     if (IsReleaseAfterDrag(ev) || IsClickEvent(ev)) return SelectGripRelease(snap);
@@ -190,9 +191,14 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
       case CopySlot:
         SC_Select_SB_CopyClick();
         ClearClipMarks();
+        // The reference is the click, relative to its area like the move's.
+        {
+          double ox = 0, oy = 0;
+          AreaOrigin(d.WriteArea, ox, oy, d.Areas);
+          Main.SelCenterX = d.Input.CurX - ox;
+          Main.SelCenterY = d.Input.CurY - oy;
+        }
         Main.StartPasteMode();
-        Main.SelCenterX = d.Input.CurX;
-        Main.SelCenterY = d.Input.CurY;
         return;
       case DeleteSlot: return DeletePicked();
       case ChangeSlot: return ChangePicked();

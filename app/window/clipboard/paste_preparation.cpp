@@ -175,19 +175,9 @@ void PreparePlacementSet(TClipSets& S, const TPasteTarget& T) {
   S.ClipAreas.resize(2);
   S.ClipAreas[1] = S.ClipAreas[0];
   // The paste is scaled here, once, from the source area's scale to the write area's.
-  const double f = AreaRatio(T.WriteArea) / AreaRatio(S.ClipAreas[0]);
-  if (f != 1.0)
-    for (TCadRec& r : S.PlaceRecs) {
-      const TCadRec before = r;
-      TransformRec(r, true, true, 0, 0, 0, 0, 0, f, f);
-      if (r.Kind == CadKind::Text && !T.TextFollowsScale) {
-        r.Height = before.Height;
-        r.Width = before.Width;
-        r.Pitch = before.Pitch;
-        r.TextExtra = before.TextExtra;
-        r.TextIniID = before.TextIniID;
-      }
-    }
+  const bool subArea = !T.ViaMenu && T.WriteAreaNo > 0;
+  const double f = subArea ? 1.0 : AreaRatio(T.WriteArea) / AreaRatio(S.ClipAreas[0]);
+  ScalePlacementRecs(S.PlaceRecs, f, {0, 0}, T.TextFollowsScale);
   S.PlaceBaseX = S.ClipBaseX * f;
   S.PlaceBaseY = S.ClipBaseY * f;
   S.PlaceEnv.Assign(&S.ClipEnv);
@@ -196,6 +186,24 @@ void PreparePlacementSet(TClipSets& S, const TPasteTarget& T) {
     S.PlaceLineTypes = S.ClipEnv.LinePats;
   } else {
     S.PlaceLineTypeCount = 0;
+  }
+}
+
+void ScalePlacementRecs(TAry_CadRec& Recs, double Factor, const TPoint2D& Pivot, bool TextsFollow) {
+  if (Factor == 1.0) return;
+  for (TCadRec& r : Recs) {
+    if (r.Kind != CadKind::Text || TextsFollow) {
+      TransformRec(r, true, true, 0, Pivot.X, Pivot.Y, 0, 0, Factor, Factor);
+      if (r.Kind == CadKind::Text) r.TextIniID = 0;
+      continue;
+    }
+    // A text keeps its size: its base point moves, the box with it.
+    const double nx = (r.MKX - Pivot.X) * Factor + Pivot.X, ny = (r.MKY - Pivot.Y) * Factor + Pivot.Y;
+    const double dx = nx - r.MKX, dy = ny - r.MKY;
+    r.MKX = nx, r.MKY = ny;
+    r.MKX2 += dx, r.MKY2 += dy;
+    r.Box.BaseX += dx, r.Box.BaseY += dy;
+    r.Box.OrgX += dx, r.Box.OrgY += dy;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/window/clipboard/clip_sets.h"
+#include "foundation/geometry_types.h"
 
 class TPaintBoxView;
 
@@ -15,8 +16,12 @@ struct TPasteTarget {
   std::int64_t Identity = 0;             // the window's never-reused identity
   const TAry_BlockG* Blocks = nullptr;   // its block definitions (their names)
   TCadCutArea WriteArea;                 // its current write area
+  std::int32_t WriteAreaNo = 0;          // and its number
   TPaintBoxView* Box = nullptr;          // its drawing area (text extents of explosions)
   bool TextFollowsScale = false;         // texts take the area scale change as well
+  // Started from the paste menus: a paste into a sub-area takes its scale; otherwise
+  // a sub-area counts as 1/1 and nothing is scaled.
+  bool ViaMenu = true;
 };
 
 void PreparePlacementSet(TClipSets& S, const TPasteTarget& Target);
@@ -34,6 +39,11 @@ void CopyUsedBlocks(const TAry_CadRec& Recs, const TAry_BlockG& Blocks, const TA
 // Each definition's run: the first record carrying its id and the last record of the
 // contiguous run that starts there (0, 0 when it has none).
 void FindBlockRuns(const TAry_CadRec& BlockRecs, TAry_BlockG& Blocks);
+
+// Every record of Recs scaled by Factor about Pivot; texts keep their sizes (only
+// their base point moves, the box with it) unless TextsFollow, when their sizes scale
+// too and they stop following their text style.
+void ScalePlacementRecs(TAry_CadRec& Recs, double Factor, const TPoint2D& Pivot, bool TextsFollow);
 
 // The scale an area stands for (value over denominator; 1 for a zero denominator or value).
 double AreaRatio(const TCadCutArea& Area);

@@ -1,0 +1,537 @@
+// The paste command (slot 3): its start and finish, the paste panel's factor, angle,
+// constraint and typed-position controls, the placement steps of the selection
+// family's input handler (following the cursor, placing, repeating, ending), the
+// base-point and mirror steps, and the return to the command that started the paste.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <cmath>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/paste/placement_append.h"
+#include "app/commands/paste/placement_geometry.h"
+#include "app/commands/select/select_services.h"
+#include "app/panels/panel_values.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/clipboard/paste_preparation.h"
+#include "app/window/main_link.h"
+#include "components/controls/rx_switch.h"
+#include "components/controls/s_check_box.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "model/entities/block_content.h"
+#include "model/entities/entity_extents.h"
+#include "model/entities/entity_mirror.h"
+#include "model/environment/main_settings.h"
+#include "platform/clipboard_formats.h"
+#include "platform/codepage.h"
+#include "foundation/system_helpers.h"
+#include "platform/cursors.h"
+
+namespace {
+constexpr std::uint8_t SelectSlot = 1, DirectSelectSlot = 2, PasteSlot = 3, MoveSlot = 12, CopySlot = 13,
+                       DeleteSlot = 14, PartsSaveSlot = 39, BlockBaseSlot = 40;
+constexpr std::uint8_t DimensionPlaceStep = 5;
+constexpr double DegToRad = M_PI / 180.0;
+
+bool IsPlaceClick(std::int32_t E) {
+  return E == 1 || E == 9 || E == 33 || E == 41 || E == 65 || E == 97 || E == 5 || E == 13 || E == 37 || E == 45 ||
+         E == 69 || E == 101;
+}
+bool IsMoveEvent(std::int32_t E) {
+  return E == 0 || E == 8 || E == 32 || E == 40 || E == 64 || E == 72 || E == 96 || E == cKeyAlt;
+}
+
+bool Checked(const TFCadSub& H, const char* Name) {
+  const QWidget* w = H.FindPanelControl(0, Name);
+  return w && ControlChecked(w);
+}
+
+TPoint2D WriteOrigin(const TFCadMDI& D) {
+  TPoint2D o;
+  AreaOrigin(D.WriteArea >= 0 ? D.WriteArea : 0, o.X, o.Y, D.Areas);
+  return o;
+}
+
+void ClickModeButton(TFCadSub& H, const char* Name) {
+  if (TShineSpeedButton* b = H.Main.FindModeButton(Name)) {
+    b->SetDown(true);
+    b->Click();
+  }
+}
+}  // namespace
+
+// --- Binding ---
+
+void TFCadSub::BindPasteCommand() {
+  if (TQopeItem* item = Item(PasteSlot)) {
+    item->OnInit = [this](TQopeItem&) { QoiSelect2Init(); };
+    item->OnFinal = [this](TQopeItem&) { QoiSelect2Final(); };
+    item->OnInput = [this](TQopeItem&) { QoiSelectInput(); };
+  }
+  if (auto* ratio = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_Ratio"))) {
+    if (ratio->count() == 0)
+      for (const char* t : {"0.1", "0.5", "1", "2", "5", "10", "50", "100"}) ratio->addItem(QString::fromLatin1(t));
+    ratio->setEditText(QStringLiteral("1"));
+    QObject::connect(ratio, &QComboBox::activated, this, [this] { SI_Select2_CB_RatioChange(); });
+    if (QLineEdit* e = ratio->lineEdit())
+      QObject::connect(e, &QLineEdit::editingFinished, this, [this] { SI_Select2_CB_RatioChange(); });
+  }
+  if (auto* angle = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_Angle")))
+    QObject::connect(angle, &QComboBox::currentTextChanged, this, [this](const QString& T) {
+      bool ok = false;
+      const double a = T.toDouble(&ok);
+      Main.OpeAngle = ok && std::isfinite(a) ? a : 0.0;
+      if (CurrentDrawing && CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->update();
+    });
+  if (auto* mode = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode"))) {
+    if (mode->count() == 0)
+      for (const char* t : {"任意方向", "Ｘ 軸方向", "Ｙ 軸方向", "XY軸方向"}) mode->addItem(SjisToQString(t));
+  }
+  // The reading of the typed position sits beside the position edits.
+  if (QWidget* pos = FindPanelControl(0, "GE_Pnl_PosXY")) {
+    auto* abs = pos->findChild<QComboBox*>(QStringLiteral("CB_InpPosABS"));
+    if (!abs) {
+      abs = new QComboBox(pos);
+      abs->setObjectName(QStringLiteral("CB_InpPosABS"));
+      for (const char* t : {"相対座標", "絶対座標", "ｶｰｿﾙ+ｵﾌｾｯﾄ"}) abs->addItem(SjisToQString(t));
+      abs->setGeometry(pos->minimumWidth() + 2, 0, 96, 22);
+      pos->setMinimumSize(pos->minimumWidth() + 100, 22);
+      abs->setEnabled(false);
+    }
+  }
+  // The base-point and mirror buttons stay down until their click is taken.
+  int group = 61;
+  for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, name))) {
+      b->SetGroupIndex(group++);
+      b->SetAllowAllUp(true);
+    }
+  // The paste entries of the selection family's popup.
+  if (PM_CP && !PM_CP->findChild<QAction*>(QStringLiteral("PMK_CP_GraPaste"))) {
+    QAction* paste = PM_CP->addAction(SjisToQString("貼り付け(&P)"));
+    paste->setObjectName(QStringLiteral("PMK_CP_Paste"));
+    QObject::connect(paste, &QAction::triggered, this, [this] {
+      if (NoActiveDrawing()) return;
+      if (QAction* a = Main.EditMenuItem("PMK_ComPaste")) a->trigger();
+    });
+    QAction* gra = PM_CP->addAction(SjisToQString("クリップボードから貼り付け"));
+    gra->setObjectName(QStringLiteral("PMK_CP_GraPaste"));
+    QObject::connect(gra, &QAction::triggered, this, [this] {
+      if (QAction* a = Main.EditMenuItem("PMK_ComGraPaste")) a->trigger();
+    });
+    QObject::connect(PM_CP, &QMenu::aboutToShow, this, [gra] { gra->setEnabled(ClipboardHasPicture()); });
+  }
+  if (auto* rep = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SB_Rep"))) {
+    rep->SetCaption("連続複写");
+    rep->setToolTip(SjisToQString("連続複写処理実行 [Enterキー]"));
+    rep->OnClick = [this](TShineSpeedButton&) { SB_RepClick(); };
+  }
+}
+
+// --- Start and finish ---
+
+void TFCadSub::QoiSelect2Init() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  for (const char* name : {"PMK_Sel_Copy", "PMK_Sel_Cut", "PMK_Sel_Del", "PMK_Sel_SelProp"})
+    if (QAction* a = Main.EditMenuItem(name)) a->setEnabled(false);
+  for (const char* name : {"SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete", "SI_Select_SB_Rev",
+                           "SI_Select_SB_Overlap"})
+    if (QWidget* w = FindPanelControl(0, name)) w->setEnabled(false);
+  Step = cStepPlace;
+  HideCommandPanels();
+  if (TQopeItem* item = Item(PasteSlot)) ShowCommandPanels(*item);
+  TClipSets& s = Main.ClipSets;
+  // A paste from the menus places the copied set by the base point it was copied at
+  // (already converted to the write area's scale when the set was prepared).
+  if (s.PlacePending) {
+    Main.SelCenterX = s.PlaceBaseX;
+    Main.SelCenterY = s.PlaceBaseY;
+  }
+  const std::uint8_t area = std::uint8_t(d.WriteArea > 0 && d.WriteArea < 256 ? d.WriteArea : 0);
+  for (TCadRec& r : s.PlaceRecs) {
+    r.Attr.ParentNo = area;
+    r.Box.AreaNo = area;
+  }
+  Main.SetEditButtons(false);
+  const TPoint2D o = WriteOrigin(d);
+  Sel.PreviewPoint = {Main.SelCenterX + o.X, Main.SelCenterY + o.Y};
+  Main.ShiftLatch = false;
+  if (d.DrawArea) {
+    d.DrawArea->QPDragDraw = false;
+    SetWidgetCursor(d.DrawArea, SelectCursor::Point);
+  }
+  ShowPrompt();
+}
+
+void TFCadSub::QoiSelect2Final() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  Main.PasteViaMenu = false;
+  Main.ClipSets.PlacePending = false;
+  PasteReplacesSource = false;
+  d.SetXorPreview(1, XorMode::Hide);
+  d.SelFrame = SelectedFrame(d, {});
+  d.MousePressed = false;
+  if (d.DrawArea) {
+    d.DrawArea->JWZoomOn = true;
+    d.DrawArea->QPDragDraw = true;
+  }
+  if (auto* mode = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode"))) mode->setCurrentIndex(0);
+  for (const char* name : {"PMK_Sel_Copy", "PMK_Sel_Cut", "PMK_Sel_Del", "PMK_Sel_SelProp"})
+    if (QAction* a = Main.EditMenuItem(name)) a->setEnabled(true);
+  Main.SetEditButtons(true);
+}
+
+// --- The paste panel ---
+
+void TFCadSub::SI_Select2_CB_RatioChange() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  QWidget* combo = FindPanelControl(0, "SI_Select2_CB_Ratio");
+  if (Main.OpeRatio == 0) Main.OpeRatio = 1.0;
+  const double old = Main.OpeRatio;
+  bool valid = false;
+  const double now = PasteRatioFromText(ControlText(combo), valid);
+  if (!valid && combo) SetControlText(combo, "1");
+  Main.OpeRatio = now;
+  if (now == old) return;
+  // The copies grow about the reference point, which stays under the cursor.
+  const TPoint2D c{Main.SelCenterX, Main.SelCenterY};
+  const double f = now / old;
+  ScalePlacementRecs(Main.ClipSets.PlaceRecs, f, c, DrawingSettings.TextFollowsScale);
+  d.SetXorPreview(1, XorMode::Hide);
+  d.SetXorPreview(1, XorMode::Show);
+  if (d.DrawArea) d.DrawArea->update();
+}
+
+TPoint2D TFCadSub::PlacementOffsetNow() const {
+  const TFCadMDI& d = *CurrentDrawing;
+  const TPoint2D o = WriteOrigin(d);
+  TPlacementInput in;
+  in.C = {Main.SelCenterX + o.X, Main.SelCenterY + o.Y};
+  in.P = Sel.PreviewPoint;
+  in.AreaRatio = WriteAreaRatio();
+  in.NumericOn = SI_Select2_SW_Pos && SI_Select2_SW_Pos->StateOn();
+  if (const auto* abs = FindPanelControl(0, "GE_Pnl_PosXY")) {
+    if (const auto* c = abs->findChild<QComboBox*>(QStringLiteral("CB_InpPosABS"))) in.PosMode = c->currentIndex();
+  }
+  in.PosX = Main.PastePosX;
+  in.PosY = Main.PastePosY;
+  in.WriteCorner = o;
+  in.ShiftHeld = Main.ShiftLatch && (GetShiftStateNow() & ssShift);
+  if (const auto* m = qobject_cast<const QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode")))
+    in.MoveMode = m->currentIndex();
+  return PlacementOffset(in);
+}
+
+void TFCadSub::BuildPlacementCopies() {
+  const TClipSets& s = Main.ClipSets;
+  const TPoint2D offset = PlacementOffsetNow();
+  TransformPlacementCopies(s.PlaceRecs, Sel.DragCopyRecs, {Main.SelCenterX, Main.SelCenterY},
+                           Main.OpeAngle * DegToRad, offset);
+  PlacementOffsetUsed = offset;
+}
+
+bool TFCadSub::TypedRelativePosition() const {
+  if (!(SI_Select2_SW_Pos && SI_Select2_SW_Pos->StateOn())) return false;
+  const QWidget* pos = FindPanelControl(0, "GE_Pnl_PosXY");
+  const auto* c = pos ? pos->findChild<QComboBox*>(QStringLiteral("CB_InpPosABS")) : nullptr;
+  return !c || c->currentIndex() == PlacePosMode::Relative;
+}
+
+// --- The placement steps of the input handler ---
+
+bool TFCadSub::PlacementStepInput(const TCommandSnap& Snap) {
+  if (Step == cStepPlace || Step == DimensionPlaceStep) {
+    PastePlacementInput(Snap);
+    return true;
+  }
+  TFCadMDI& d = *CurrentDrawing;
+  const std::int32_t ev = d.Input.Event;
+  const bool click = ev == 1 || ev == 9 || ev == 33 || ev == 41 || ev == 65 || ev == 97;
+  if (Step == 0 || Step == cStepFileBase || Step == cStepBlockBase) {
+    if (click && (SelectOpe != SelectSlot || Main.OpeType == BlockBaseSlot || Step != 0)) BasePointClick(Snap);
+    return IsMoveEvent(ev) ? false : true;
+  }
+  if (Step == cStepMirror) {
+    if (click) MirrorClick(Snap);
+    return IsMoveEvent(ev) ? false : true;
+  }
+  return false;
+}
+
+void TFCadSub::PastePlacementInput(const TCommandSnap& Snap) {
+  TFCadMDI& d = *CurrentDrawing;
+  const std::int32_t ev = d.Input.Event;
+  if (IsMoveEvent(ev)) {
+    const TPoint2D p{Snap.X, Snap.Y};
+    if (p.X != Sel.PreviewPoint.X || p.Y != Sel.PreviewPoint.Y) {
+      d.SetXorPreview(1, XorMode::Hide);
+      Sel.PreviewPoint = p;
+      d.SetXorPreview(1, XorMode::Show);
+    }
+    return;
+  }
+  if (ev == cKeyShift) {
+    if (!Main.ShiftLatch) {
+      d.SetXorPreview(1, XorMode::Hide);
+      Sel.PreviewPoint = {Snap.X, Snap.Y};
+      Main.ShiftLatch = true;
+      d.SetXorPreview(1, XorMode::Show);
+    }
+    return;
+  }
+  if (ev == cKeyF2 && Step == cStepPlace) {
+    if (SI_Select2_SW_Pos) SI_Select2_SW_Pos->SetStateOn(!SI_Select2_SW_Pos->StateOn());
+    return;
+  }
+  if (ev == cKeyEnter) {
+    if (auto* rep = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SB_Rep")); rep && rep->isEnabled())
+      SB_RepClick();
+    return;
+  }
+  if (ev == cIeRight || ev == cKeyEsc) {
+    d.DrawSelectedAsNormal();
+    d.SetXorPreview(1, XorMode::Hide);
+    if (ev == cKeyEsc) {
+      d.SelectLike(true, true, 1, 0);
+      d.CalcSelectionBox();
+    }
+    Main.SetEditButtons(true);
+    Main.PasteViaMenu = false;
+    ReturnFromPaste();
+    return;
+  }
+  if (IsPlaceClick(ev)) {
+    Sel.PreviewPoint = {Snap.X, Snap.Y};
+    CommitPlacement();
+  }
+}
+
+void TFCadSub::CommitPlacement() {
+  TFCadMDI& d = *CurrentDrawing;
+  TClipSets& s = Main.ClipSets;
+  d.SetXorPreview(1, XorMode::Hide);
+  BuildPlacementCopies();
+  const bool append = (Step == DimensionPlaceStep && Main.OpeType == CopySlot) ||
+                      (Step == cStepPlace && SelectOpe == CopySlot) ||
+                      (!PasteReplacesSource && Step == cStepPlace && Main.OpeType == PasteSlot &&
+                       (SelectOpe == SelectSlot || SelectOpe == DirectSelectSlot || SelectOpe == CopySlot ||
+                        SelectOpe == DeleteSlot));
+  const bool typedRelative = TypedRelativePosition();
+  InvalidateSelectionFrame();
+  if (append) {
+    if (typedRelative)
+      for (TCadRec& r : d.Elements)
+        if (r.Attr.Tag == 1) r.Attr.Tag = 0;
+    TPlacementTarget t{d.Elements, d.Pool, d.Blocks, d.BlockRecs, d.Pictures, d.DrawData, d.Ids,
+                       std::uint8_t(d.WriteArea > 0 && d.WriteArea < 256 ? d.WriteArea : 0)};
+    TPlacementOptions opt;
+    opt.MarkValue = typedRelative ? 1 : 2;
+    if (Checked(*this, "CHB_WRay")) opt.Layer = d.InpData.Layer;
+    if (Checked(*this, "CHB_WStyle")) opt.LineType = d.InpData.LStyle;
+    const std::int32_t styles = d.DrawData.LinePatCount;
+    AppendPlacementCopies(Sel.DragCopyRecs, s, t, opt);
+    if (d.DrawData.LinePatCount != styles) d.FillLineStyleCombos();
+  } else {
+    for (TCadRec& c : Sel.DragCopyRecs) {
+      const std::int32_t src = c.Attr.SrcIndex;
+      if (src < 1 || src > d.Elements.Count()) continue;
+      c.Attr.Tag = 1;
+      c.Attr.SrcIndex = 0;
+      if (Checked(*this, "CHB_WRay")) c.Attr.Layer = d.InpData.Layer;
+      if (Checked(*this, "CHB_WStyle")) c.Attr.LStyle = std::uint16_t(d.InpData.LStyle);
+      d.Elements[src] = c;
+    }
+  }
+  d.InvalidateElementIndex();
+  d.RepReady = true;
+  if (QWidget* rep = FindPanelControl(0, "SB_Rep")) rep->setEnabled(true);
+  const TPoint2D step = typedRelative ? TPoint2D{Main.PastePosX * WriteAreaRatio(), Main.PastePosY * WriteAreaRatio()}
+                                      : PlacementOffsetUsed;
+  d.RepStepX = d.RepOffsetX = step.X;
+  d.RepStepY = d.RepOffsetY = step.Y;
+  d.RepAngle += Main.OpeAngle;
+  if (Main.OpeRatio == 0) Main.OpeRatio = 1.0;
+  d.RepScale = Main.OpeRatio;
+  // The copies placed with value 2 end unselected; what keeps value 1 stays selected.
+  d.SelFrame = SelectedFrame(d, {1});
+  for (TCadRec& r : d.Elements)
+    if (r.Attr.Tag == 2) r.Attr.Tag = 0;
+  d.SelectionSummary.Invalidate();
+  d.OpeUndo.Save();
+  RefreshLayerGrid();
+  if (d.DrawArea) {
+    d.DrawArea->Invalidate();
+    d.DrawArea->update();
+  }
+  const bool goOn = Main.OpeType == PasteSlot &&
+                    (SelectOpe == CopySlot || ((SelectOpe == SelectSlot || SelectOpe == DirectSelectSlot) &&
+                                               (Sel.DragMode == DragMode::Copy || Main.PasteViaMenu)));
+  PasteReplacesSource = false;
+  if (!goOn) {
+    ReturnFromPaste();
+    Main.SetEditButtons(true);
+    return;
+  }
+  if (typedRelative) {
+    // The next placement goes one typed step further from the copies just made.
+    Main.SelCenterX += step.X;
+    Main.SelCenterY += step.Y;
+    d.CopySelection(false, false);
+    d.RepOffsetX = d.RepOffsetY = 0;
+  }
+  d.SelExists = AnySelected(d) ? 1 : 0;
+  d.SetXorPreview(1, XorMode::Show);
+}
+
+void TFCadSub::ReturnFromPaste() {
+  TFCadMDI& d = *CurrentDrawing;
+  Step = 0;
+  ShowPrompt();
+  d.SelExists = d.HasSelection() ? 1 : 0;
+  UpdateSelectionButtons();
+  switch (SelectOpe) {
+    case MoveSlot:
+      Main.SubModePreset = 2;
+      ClickModeButton(*this, "SB_Mode20");
+      break;
+    case CopySlot:
+      Main.SubModePreset = 2;
+      ClickModeButton(*this, "SB_Mode21");
+      break;
+    case DeleteSlot: ClickModeButton(*this, "SB_Mode22"); break;
+    case PartsSaveSlot:
+      Main.SubModePreset = 2;
+      ClickModeButton(*this, "SB_Save");
+      break;
+    default:
+      d.SelExists = d.SelMultiple = d.HasSelection() ? 1 : 0;
+      d.SelSingleBox = 0;
+      if (d.SelExists) d.SelFrame = SelectedFrame(d, {});
+      ClickModeButton(*this, "SB_Mode99");
+      break;
+  }
+}
+
+// --- The base-point and mirror steps ---
+
+void TFCadSub::BasePointClick(const TCommandSnap& Snap) {
+  TFCadMDI& d = *CurrentDrawing;
+  InvalidateSelectionFrame();
+  const std::vector<std::int32_t>& sel = SelectedIndices(d);
+  TPoint2D o;
+  AreaOrigin(d.SelFrame.AreaNo, o.X, o.Y, d.Areas);
+  if (d.SelSingleBox && !sel.empty()) {
+    TCadRec& r = d.Elements[sel.front()];
+    AreaOrigin(r.Attr.ParentNo, o.X, o.Y, d.Areas);
+    r.Box.BaseX = Snap.X - o.X;
+    r.Box.BaseY = Snap.Y - o.Y;
+  }
+  d.SelFrame.BaseX = Snap.X - o.X;
+  d.SelFrame.BaseY = Snap.Y - o.Y;
+  Main.SelCenterX = Snap.X - o.X;
+  Main.SelCenterY = Snap.Y - o.Y;
+  d.RepReady = false;
+  if (QWidget* rep = FindPanelControl(0, "SB_Rep")) rep->setEnabled(false);
+  d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
+  if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SI_Select_SB_KitenSel"))) b->SetDown(false);
+  StartSelectPick();
+  switch (Main.OpeType) {
+    case MoveSlot:
+      if (d.OpeUndo.Count() == 0) d.OpeUndo.Save();
+      if (!d.CopySelection(false, true)) return;
+      StoreClipAreaScale();
+      Main.SelCenterX = Snap.X - o.X;
+      Main.SelCenterY = Snap.Y - o.Y;
+      Main.StartPasteMode();
+      break;
+    case CopySlot:
+      if (!d.CopySelection(false, true)) return;
+      StoreClipAreaScale();
+      ClearClipMarks();
+      Main.SelCenterX = Snap.X - o.X;
+      Main.SelCenterY = Snap.Y - o.Y;
+      Main.StartPasteMode();
+      break;
+    case BlockBaseSlot:
+      Main.OpeType = SelectSlot;
+      if (OnBlockBasePoint) OnBlockBasePoint(Snap.X, Snap.Y);
+      break;
+    default: break;
+  }
+  d.SetXorPreview(1, XorMode::Hide);
+}
+
+void TFCadSub::MirrorClick(const TCommandSnap& Snap) {
+  TFCadMDI& d = *CurrentDrawing;
+  if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SI_Select_SB_Rev"))) b->SetDown(false);
+  const std::int32_t hit = Snap.HitList[0];
+  const bool onLine = Snap.Kind != cStNone && hit >= 1 && hit <= d.Elements.Count() &&
+                      (d.Elements[hit].Kind == CadKind::Line || d.Elements[hit].Kind == CadKind::Vertex);
+  if (!onLine) {
+    d.ShowCursorMsg("反転基準線が選択されていません！");
+    for (TCadRec& r : d.Elements) r.Attr.Tag = 0;
+    for (TCadRec& r : d.BlockRecs) r.Attr.Tag = 0;
+    d.SelectionSummary.Invalidate();
+    d.SelExists = 0;
+    StartSelectPick();
+    UpdateSelectionButtons();
+    if (d.DrawArea) d.DrawArea->update();
+    return;
+  }
+  TCadRec& line = d.Elements[hit];
+  line.Attr.Tag = 0;
+  TPoint2D lo;
+  AreaOrigin(line.Attr.ParentNo, lo.X, lo.Y, d.Areas);
+  TPoint2D a{line.X1 + lo.X, line.Y1 + lo.Y}, b{line.X2 + lo.X, line.Y2 + lo.Y};
+  if (line.Kind == CadKind::Vertex) {
+    // A curve segment: the vertex and the one before it in its run.
+    a = {line.X + lo.X, line.Y + lo.Y};
+    b = hit > 1 && d.Elements[hit - 1].Handle == line.Handle
+            ? TPoint2D{d.Elements[hit - 1].X + lo.X, d.Elements[hit - 1].Y + lo.Y}
+            : TPoint2D{a.X + 1, a.Y};
+  }
+  const double angle = std::atan2(b.Y - a.Y, b.X - a.X) / DegToRad;
+  const bool copy = Main.OpeType == CopySlot;
+  std::uint32_t nextId = std::uint32_t(std::max(0, d.Ids.LastEntityId));
+  std::uint32_t nextPic = std::uint32_t(std::max(0, d.Ids.LastPictureId));
+  std::int32_t nextGroup = d.Ids.LastGroupId;
+  const std::int32_t n = d.Elements.Count();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    TCadRec& r = d.Elements[i];
+    if (r.Attr.Tag != 1) continue;
+    TPoint2D o;
+    AreaOrigin(r.Attr.ParentNo, o.X, o.Y, d.Areas);
+    const std::int32_t before = d.Elements.Count();
+    MirrorRec(*d.DrawArea, !copy, i, angle, a.X - o.X, a.Y - o.Y, o.X, o.Y, nextId, nextGroup, d.Elements, d.Pictures,
+              nextPic, d.Pool, d.Areas);
+    if (!copy || d.Elements.Count() == before) continue;
+    TCadRec& m = d.Elements[d.Elements.Count()];
+    m.Attr.Tag = 0;
+    // A mirrored group insert gets a definition of its own.
+    if (m.Kind == CadKind::Insert) {
+      const std::int32_t b = FindBlockIndex(d.Blocks, m.BHandle);
+      std::uint32_t fresh = 0;
+      if (b >= 0 && !d.Blocks[std::size_t(b)].External && d.ExpandBlockRecs(m.BHandle, fresh)) m.BHandle = fresh;
+    }
+  }
+  d.Ids.LastEntityId = std::int32_t(nextId);
+  d.Ids.LastPictureId = std::int32_t(nextPic);
+  d.Ids.LastGroupId = nextGroup;
+  d.InvalidateElementIndex();
+  d.SelFrame = SelectedFrame(d, {});
+  d.OpeUndo.Save();
+  RefreshLayerGrid();
+  if (Main.OpeType != SelectSlot && Main.OpeType != DirectSelectSlot) {
+    for (TCadRec& r : d.Elements) r.Attr.Tag = 0;
+    d.SelectionSummary.Invalidate();
+  }
+  if (d.DrawArea) d.DrawArea->update();
+  StartSelectPick();
+  d.SelExists = d.HasSelection() ? 1 : 0;
+  UpdateSelectionButtons();
+}
