@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "app/commands/command_codes.h"
+#include "app/commands/curve/curve_work.h"
+#include "app/commands/hatch/hatch_work.h"
 #include "app/commands/preview/preview_state.h"
 #include "app/commands/select/select_work.h"
 #include "app/commands/work/command_snap.h"
@@ -559,12 +561,52 @@ public:
   bool SI_Select2_EB_PosXKeyDown(int VirtualKey);
   void BindLineEditingCommands();
 
+  // --- The curve command ---
+  TCurveWork Curve;
+  QMenu* PM_Curve = nullptr;
+  void QoiCurveInit();
+  void QoiCurveInput();
+  void QoiCurveFinal();
+  // The curve through (natural spline) or of (B-spline) the entered points into Recs;
+  // AppendClose lets a closed curve take its first point again at the end.
+  void BuildThroughCurve(bool AppendClose, std::int32_t& Count, TAry_CadRec& Recs);
+  void BuildControlCurve(bool AppendClose, std::int32_t& Count, TAry_CadRec& Recs);
+  void AddCurvePoint(double X, double Y);
+  void CommitCurve() override;
+  void FinishFreehandCurve();
+  void PMK_Curve_OkClick();
+  void PMK_Curve_CancelClick();
+  void PMK_Curve_AllCancelClick();
+  // The fill form's curve kind grid and its closing box.
+  void CurveRowChosen(int Row) override;
+  void CHB_CCloseClick() override;
+  void BindCurveAndHatchCommands();
+
+  // --- The hatch command ---
+  THatchWork Hatch;
+  void QoiHatchInit();
+  void QoiHatchInput();
+  void QoiHatchFinal();
+  // The boundary pick (step 100 or 101 by the sub-mode, 0 while the base-point button
+  // is down).
+  void StartHatchPick() override;
+  // The boundary is confirmed: step 101 and the pattern controls ("ハッチ枠確定").
+  void ConfirmHatchBoundary() override;
+  // Joins Recs[I1] (earlier) and Recs[I2] (later) at their junction, their geometry
+  // read from Src[J1] and Src[J2] in sheet coordinates; Prev and Cur are where they
+  // were picked.
+  void TraceHatchBoundary(std::int32_t I1, std::int32_t I2, std::int32_t J1, std::int32_t J2, TAry_CadRec& Recs,
+                          const TAry_CadRec& Src, double PrevX, double PrevY, double CurX, double CurY);
+  void SC_HC_AutoClick() {}
+
   // --- Entry points the command Parts fill ---
   void ResetCommandState();
   void CommitTextBox();
   void CancelLineCutStep();
   void PMK_OC_OkClick() override;
   void UpdateFillColorControls();
+  // The second fill colour chosen: the drawing's input settings take it.
+  void CB_FillColor2Change();
   void ShowTextChangeControls();
   // What the polygon and text commands commit, set by those commands.
   std::function<void()> OnCommitPolygon, OnCommitTextBox;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/curve/fill_colours.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
@@ -30,9 +31,41 @@ void TFCadSub::CommitTextBox() {
 }
 
 void TFCadSub::UpdateFillColorControls() {
-  const int pattern = CurrentDrawing ? CurrentDrawing->InpData.FillPtn : 0;
-  if (QWidget* fill = PanelControl(0, "CB_FillColor")) fill->setVisible(pattern >= 1 && pattern <= 23);
-  if (QWidget* gradient = PanelControl(0, "CB_FillColor2")) gradient->setVisible(pattern >= 2 && pattern <= 23);
+  const int p = CurrentDrawing ? CurrentDrawing->InpData.FillPtn : 0;
+  const bool brush = p >= 2 && p <= 7;
+  auto* fill = qobject_cast<QComboBox*>(PanelControl(0, "CB_FillColor"));
+  auto* second = qobject_cast<QComboBox*>(PanelControl(0, "CB_FillColor2"));
+  if (fill) {
+    EnsureFillColourEntries(*fill);
+    fill->setVisible(p >= 1 && p <= 23);
+  }
+  if (second) {
+    EnsureFillColourEntries(*second);
+    second->setVisible(p >= 2 && p <= 23);
+    // A hatch brush's second colour is its background, which may be none.
+    const int named = NamedFillColourCount(*second);
+    if (!brush && named == 4) {
+      const int i = second->currentIndex();
+      {
+        const QSignalBlocker quiet(second);
+        second->removeItem(0);
+        second->setCurrentIndex(i > 0 ? i - 1 : 3);
+      }
+      CB_FillColor2Change();
+    } else if (brush && named == 3) {
+      InsertFillNoneEntry(*second);
+      CB_FillColor2Change();
+    }
+  }
+}
+
+void TFCadSub::CB_FillColor2Change() {
+  auto* second = qobject_cast<QComboBox*>(PanelControl(0, "CB_FillColor2"));
+  if (!second || !CurrentDrawing) return;
+  TInpData& in = CurrentDrawing->InpData;
+  const int i = second->currentIndex();
+  in.Fill2Col = FillColourAt(*second, i);
+  in.Fill2UseColSw = FillColourSwitchAt(*second, i);
 }
 
 void TFCadSub::ShowTextChangeControls() {

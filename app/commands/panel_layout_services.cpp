@@ -5,6 +5,7 @@
 #include <QToolBar>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/curve/fill_colours.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
@@ -84,20 +85,22 @@ void TFCadSub::EnableFontControls(bool Enable) {
 
 bool TFCadSub::HasGradient() const {
   const QComboBox* combo = GradientCombo(*this);
-  return combo && combo->count() == 4 && combo->currentIndex() > 0;
+  const int p = CurrentDrawing ? CurrentDrawing->InpData.FillPtn : 0;
+  // The second colour counts only where the pattern has one (hatch brushes, gradients).
+  return combo && p >= 2 && p <= 23 && combo->currentIndex() >= 0 && !IsFillNoneEntry(*combo, combo->currentIndex());
 }
 
 void TFCadSub::SetGradientColor(std::int32_t Color, int Index) {
   QComboBox* combo = GradientCombo(*this);
   if (!combo) return;
-  if (combo->count() == 4) ++Index;
+  if (NamedFillColourCount(*combo) == 4) ++Index;
   if (Index >= 0 && Index < combo->count()) combo->setItemData(Index, Color);
 }
 
 void TFCadSub::SetGradientIndex(int Index) {
   QComboBox* combo = GradientCombo(*this);
   if (!combo) return;
-  if (combo->count() == 4) ++Index;
+  if (NamedFillColourCount(*combo) == 4) ++Index;
   combo->setCurrentIndex(Index < combo->count() ? Index : -1);
 }
 

@@ -112,9 +112,9 @@ TFCadSubS13::TFCadSubS13(TPanelHost& Owner) : TFCadSubPanel(Owner, 13, "塗り")
   SB_PolyPos->OnClick = [this](TShineSpeedButton&) { SB_PolyPosClick(); };
   SB_Poly_Ok->OnClick = [this](TShineSpeedButton&) { Host.PMK_OC_OkClick(); };
   CHB_MakePolygon->OnClick = [this](TPictureCheckControl&) { CHB_MakePolygonClick(); };
-  CHB_CClose->OnClick = [this](TPictureCheckControl&) { CHB_CCloseClick(); };
-  SG_Curve->OnRowChanged = [this](TRadioGrid&, int Row) { SG_CurveRadioClick(Row); };
-  SB_CurveOk->OnClick = [this](TShineSpeedButton&) { CallHook(CommandPanelHooks(Host).CommitCurve); };
+  SG_Curve->OnRowChanged = [this](TRadioGrid&, int Row) { Host.CurveRowChosen(Row); };
+  SB_CurveOk->OnClick = [this](TShineSpeedButton&) { Host.CommitCurve(); };
+  CHB_CClose->OnClick = [this](TPictureCheckControl&) { Host.CHB_CCloseClick(); };
   QObject::connect(CB_Ptn, &QComboBox::currentIndexChanged, this, [this] { CB_PtnChange(); });
   QObject::connect(CB_PolySu, &QComboBox::currentTextChanged, this, [this] { CB_PolySuChange(); });
   QObject::connect(CB_PolySu->lineEdit(), &QLineEdit::editingFinished, this, [this] { CB_PolySuExit(); });
@@ -198,45 +198,3 @@ void TFCadSubS13::CB_PtnChange() {
   CallHook(CommandPanelHooks(Host).UpdateFillColorControls);
 }
 
-void TFCadSubS13::SG_CurveRadioClick(int Row) {
-  if (IsNoDrawing() || Row < 0 || Row > 3) return;
-  TFCadMDI& d = *CachedDrawing;
-  TMainLink& m = Host.Main;
-  ShowPreview(&d, false);
-  for (int n = 1; n <= 4; ++n)
-    if (TShineSpeedButton* b = m.FindModeButton("SB_Curve_" + std::to_string(n))) b->setEnabled(n != Row + 1);
-  m.SubMode = std::uint8_t(FirstCurveSubMode + Row);
-  // A new kind starts the curve anew: the points entered so far go.
-  m.InputPoints.Clear();
-  m.InputPointCount = 0;
-  m.CurveRecs.Clear();
-  m.CurveRecCount = 0;
-  m.CurvePointCount1 = m.CurvePointCount2 = 0;
-  if (m.SG_M) m.SG_M->setRowCount(2);
-  d.LeftDragging = false;
-  CallHook(CommandPanelHooks(Host).CurveInputReset);
-  Host.Step = 0;
-  if (d.DrawArea) SetWidgetCursor(d.DrawArea, 13);
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  if (d.DrawArea) d.DrawArea->update();
-  Host.ShowPrompt();
-}
-
-void TFCadSubS13::CHB_CCloseClick() {
-  if (IsNoDrawing()) return;
-  TMainLink& m = Host.Main;
-  const bool closed = CHB_CClose->Checked();
-  if (m.SubMode == BezierSubMode && m.CurveRecCount > 1 && m.CurveRecCount <= m.CurveRecs.Count()) {
-    TCadRec& last = m.CurveRecs[m.CurveRecCount];
-    const TCadRec& first = m.CurveRecs[1];
-    const bool onFirst =
-        IsEqualTol(last.X, first.X, CoordTolerance) && IsEqualTol(last.Y, first.Y, CoordTolerance);
-    last.PointFlag = !closed ? VertexFlag::LastOpen : onFirst ? VertexFlag::LastOnFirst : VertexFlag::LastClosed;
-  } else if (m.SubMode == ThroughSubMode || m.SubMode == ControlSubMode) {
-    if (const auto& rebuild = CommandPanelHooks(Host).RebuildCurve) rebuild(closed);
-  }
-  if (CachedDrawing->DrawArea) CachedDrawing->DrawArea->update();
-  CB_Ptn->setEnabled(closed);
-  SetEditEnabledLook(CB_Ptn, closed);
-}

@@ -27,11 +27,6 @@ public:
   void CHB_MakePolygonClick();
   // The drawing's fill pattern := the chosen item; "no fill" shows the pattern controls.
   void CB_PtnChange();
-  // Curve kind Row (0 Bezier, 1 natural spline, 2 B-spline, 3 freehand): the points
-  // entered so far are dropped.
-  void SG_CurveRadioClick(int Row);
-  // Closes or opens the curve being entered; only a closed curve takes a fill.
-  void CHB_CCloseClick();
 
   TRadioGrid* SG_Poly = nullptr;
   TShineSpeedButton* SB_PolyMode = nullptr;

@@ -31,7 +31,6 @@ namespace {
 constexpr std::uint8_t HatchSourceMarker = 50;
 constexpr int HatchCursor = 18;
 constexpr int HatchPickCursor = 19;
-constexpr std::uint8_t ConfirmedStep = 101;
 constexpr std::uint8_t HatchSubMode = 19;
 
 void MakeSeparator(QWidget* Parent, const char* Name, int& X) {
@@ -194,15 +193,14 @@ bool TFCadSubS10::SI_HC_CB_KkdKeyDown(int VirtualKey) {
 
 void TFCadSubS10::SC_HC_OkClick() {
   if (IsNoDrawing()) return;
-  Host.Step = ConfirmedStep;
-  Host.Main.SubMode = HatchSubMode;
-  CallHook(CommandPanelHooks(Host).RelayoutCommandPanels);
+  // The command confirms the boundary: its step, sub-mode and panels.
+  Host.ConfirmHatchBoundary();
 }
 
 void TFCadSubS10::SI_HC_SB_KitenClick() {
   if (IsNoDrawing()) return;
   Host.Main.SubMode = HatchSubMode;
-  CallHook(CommandPanelHooks(Host).StartHatchPick);
+  Host.StartHatchPick();
 }
 
 void TFCadSubS10::SC_HC_AutoClick() {
@@ -278,7 +276,7 @@ void TFCadSubS10::FinishRun() {
   SC_HC_Auto->setEnabled(false);
   SC_HC_Ok->setEnabled(false);
   m.SubMode = 0;
-  CallHook(CommandPanelHooks(Host).StartHatchPick);
+  Host.StartHatchPick();
   CallHook(CommandPanelHooks(Host).RelayoutCommandPanels);
   m.HcArcPts.clear();
 }

@@ -11,18 +11,10 @@
 class TPanelHost;
 
 struct TCommandPanelHooks {
-  // Starts picking the next hatch boundary (or its base point while the hatch form's
-  // base-point button is down).
-  std::function<void()> StartHatchPick;
   // Hides the command panels and shows those of the running command and step again.
   std::function<void()> RelayoutCommandPanels;
   // Shows the fill colour combos that the drawing's fill pattern needs.
   std::function<void()> UpdateFillColorControls;
-  // The curve command's share: commit the curve entered, forget its buffers and its
-  // preview after another curve kind was chosen, rebuild the spline closed or open.
-  std::function<void()> CommitCurve;
-  std::function<void()> CurveInputReset;
-  std::function<void(bool Closed)> RebuildCurve;
 
   // The previous boundary entry's start and the newest entry's far end (area
   // coordinates), as the automatic boundary leaves them.

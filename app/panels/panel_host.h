@@ -99,6 +99,15 @@ public:
   virtual void PolyRowChosen(int Row) = 0;
   // Commits the pending free polygon.
   virtual void PMK_OC_OkClick() = 0;
+  // The curve command: commit the curve being entered, another curve kind chosen on
+  // the fill form's grid (row 0..3), its closing box clicked.
+  virtual void CommitCurve() {}
+  virtual void CurveRowChosen(int /*Row*/) {}
+  virtual void CHB_CCloseClick() {}
+  // The hatch command: the boundary pick restarted (or the base point asked for while
+  // the base-point button is down), and the boundary confirmed.
+  virtual void StartHatchPick() {}
+  virtual void ConfirmHatchBoundary() {}
 
   // False once the host's destruction began: a control that outlives the host by a
   // moment (in a bar of the main window) asks before it calls it.

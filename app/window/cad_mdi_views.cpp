@@ -293,6 +293,11 @@ void TFCadMDI::PaintView(int View) {
   data.Marks = &marks;
   data.PendingRecs = &Main.InputPoints;
   data.PendingCount = Main.InputPointCount;
+  // The hatch command's boundary stays on show while it is picked and confirmed.
+  if (Main.OpeType == 33) {
+    data.PendingRecs = &Main.HcRecs;
+    data.PendingCount = Main.HcCount;
+  }
   if (marks.HasRefSegment) data.RefSegment = marks.RefSegment;
   if (marks.HasCutPoint) data.CutPoint = marks.CutPoint;
   // A repaint of part of the drawing area visits only the elements the index finds

@@ -58,6 +58,15 @@ std::int32_t AddLineRecNoGrow(bool NewEntity, std::uint32_t& NextId, std::uint8_
                               double Y1, double X2, double Y2, std::uint8_t Edge1, std::uint8_t Edge2,
                               double EdgeSize1, double EdgeSize2, const TCadAttr& Attr, std::int32_t& Count,
                               TAry_CadRec& Recs, const TAry_CadCutArea& Areas);
+// The segments of a freehand stroke go in under this name (the stroke's array is sized
+// once when it starts).
+inline std::int32_t AddCurveRec(bool NewEntity, std::uint32_t& NextId, std::uint8_t EdgeScaleFix, double X1,
+                                double Y1, double X2, double Y2, std::uint8_t Edge1, std::uint8_t Edge2,
+                                double EdgeSize1, double EdgeSize2, const TCadAttr& Attr, std::int32_t& Count,
+                                TAry_CadRec& Recs, const TAry_CadCutArea& Areas) {
+  return AddLineRecNoGrow(NewEntity, NextId, EdgeScaleFix, X1, Y1, X2, Y2, Edge1, Edge2, EdgeSize1, EdgeSize2, Attr,
+                          Count, Recs, Areas);
+}
 
 // A circle (kind 2) when SA is 0 and EA 360 degrees, each within 0.01 degree, else an arc
 // (kind 3); the angles are stored as given. Nothing is appended for R exactly 0.

@@ -26,4 +26,5 @@ void TFCadSub::BindDrawingCommands() {
   }
   BuildChainPopups();
   BindLineEditingCommands();
+  BindCurveAndHatchCommands();
 }

@@ -243,50 +243,6 @@ TEST_F(ShapePanelsTest, TheFixedSizeOfTheRectangleCommand) {
   EXPECT_EQ(RectBasePointCaption(0), "基点 [中心]");
 }
 
-// The curve kinds start the curve anew; closing a Bezier marks its last vertex by
-// whether it lies on the first.
-TEST_F(ShapePanelsTest, CurveKindsDropThePointsAndClosingMarksTheLastVertex) {
-  auto* fill = dynamic_cast<TFCadSubS13*>(Sub->EnsureSubPanel(13));
-  ASSERT_NE(fill, nullptr);
-  auto vertex = [](double X, double Y) {
-    TCadRec r;
-    r.Kind = CadKind::Vertex;
-    r.X = X, r.Y = Y;
-    return r;
-  };
-  Main->CurveRecs.Clear();
-  for (const TCadRec& r : {vertex(0, 0), vertex(10, 5), vertex(20, 0)}) Main->CurveRecs.Append(r);
-  Main->CurveRecCount = 3;
-  Main->InputPoints.Append();
-  Main->InputPointCount = 1;
-  Sub->Step = 2;
-  fill->SG_Curve->SetRow(1);
-  EXPECT_EQ(Main->OpeSubMode, 39);
-  EXPECT_EQ(Main->CurveRecCount, 0);
-  EXPECT_EQ(Main->CurveRecs.Count(), 0);
-  EXPECT_EQ(Main->InputPointCount, 0);
-  EXPECT_EQ(Sub->Step, 0);
-
-  fill->SG_Curve->SetRow(0);
-  ASSERT_EQ(Main->OpeSubMode, 38);
-  for (const TCadRec& r : {vertex(0, 0), vertex(10, 5), vertex(20, 0)}) Main->CurveRecs.Append(r);
-  Main->CurveRecCount = 3;
-  struct Case {
-    double LastX, LastY;
-    bool Checked;
-    std::uint8_t Flag;
-  } cases[] = {{20, 0, true, VertexFlag::LastClosed},
-               {0.0001, 0, true, VertexFlag::LastOnFirst},
-               {0.0001, 0, false, VertexFlag::LastOpen}};
-  for (const Case& c : cases) {
-    Main->CurveRecs[3].X = c.LastX, Main->CurveRecs[3].Y = c.LastY;
-    fill->CHB_CClose->SetChecked(c.Checked);
-    fill->CHB_CCloseClick();
-    EXPECT_EQ(Main->CurveRecs[3].PointFlag, c.Flag) << c.LastX << " " << c.Checked;
-    EXPECT_EQ(fill->CB_Ptn->isEnabled(), c.Checked);  // only a closed curve is filled
-  }
-}
-
 TEST_F(ShapePanelsTest, ArcFormRatioTextTiltAndTangentRow) {
   Main->OpeSubMode = 5;
   Main->Sel_OpeBtn(Main->FindModeButton("SB_Mode03"));

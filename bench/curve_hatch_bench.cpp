@@ -1,0 +1,115 @@
+// The curve command's closed natural spline rebuilt on a cursor move, for 1,000 and
+// 2,000 points (the time must grow at most 2.2 times), and a hatch boundary pick in a
+// drawing of 100,000 elements beside the drawing window's snap search alone for the
+// same points (pick_over_snap must stay at or below 1.5).
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "app/commands/cad_sub.h"
+#include "app/panels/line_panels.h"
+#include "app/panels/shape_panels.h"
+#include "app/panels/sub_panel_form.h"
+#include "bench_clock.h"
+#include "bench_main_window.h"
+#include "bench_ratio.h"
+#include "components/controls/s_check_box.h"
+#include "components/controls/shine_speed_button.h"
+#include "model/entities/entity_builders.h"
+
+namespace {
+
+struct TCurveHatchBench : TBenchMainWindow {
+  TCurveHatchBench() {
+    EnsureBenchApplication();
+    RegisterLinePanels();
+    RegisterShapePanels();
+    Open();
+    W->DrawData.LayerStates.fill(2);
+    for (TIni_Layer& l : W->DrawData.Layers) l.Shown = true;
+    ShowWorkingPart();
+  }
+  void Send(std::int32_t Event, double X, double Y) {
+    W->Input.View = 1;
+    W->Input.Event = Event;
+    W->Input.CurX = X;
+    W->Input.CurY = Y;
+    W->OpeItems[Main->OpeType]->DoInput();
+  }
+  // A closed natural spline of N points entered, its command waiting for a move.
+  void EnterClosedSpline(long long N) {
+    Main->OpeSubMode = 39;
+    Main->Sel_OpeBtn(Main->FindModeButton("SB_Mode04"));
+    TFCadSub& sub = *Main->CadSub;
+    if (auto* close = dynamic_cast<TSCheckBox*>(sub.FindPanelControl(13, "CHB_CClose"))) close->SetChecked(true);
+    for (long long i = 0; i < N; ++i) {
+      const double a = 6.283185307179586 * double(i) / double(N);
+      sub.AddCurvePoint(1500 + 80 * std::cos(a), 1000 + 60 * std::sin(a));
+    }
+  }
+};
+
+TCurveHatchBench& Bench() {
+  static TCurveHatchBench* b = new TCurveHatchBench;  // never destroyed, as the other benchmarks
+  return *b;
+}
+
+void BM_ClosedSplineMoveGrowth(benchmark::State& State) {
+  TCurveHatchBench& b = Bench();
+  ReportGrowth(State, {1000, 2000}, 5, false, "le_2.2", [&b](long long N) {
+    b.EnterClosedSpline(N);
+    const double c = CpuSeconds();
+    for (int k = 0; k < 5; ++k) b.Send(0, 1500 + k * 0.37, 1000 + k * 0.21);
+    const double t = CpuSeconds() - c;
+    b.Main->CadSub->PMK_Curve_AllCancelClick();
+    return t;
+  });
+}
+BENCHMARK(BM_ClosedSplineMoveGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HatchPickOverSnap(benchmark::State& State) {
+  TCurveHatchBench& b = Bench();
+  TFCadMDI& w = *b.W;
+  w.Elements.SetLength(0);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> x(0, 4000), y(0, 2250), d(-15, 15);
+  std::uint32_t id = 0;
+  const TCadAttr attr = DefaultCadAttr;
+  AddLineRec(true, id, 0, 1450, 1000, 1550, 1000, 0, 0, 0, 0, attr, w.Elements, w.Areas);
+  for (int i = 1; i < 100000; ++i) {
+    double px = x(rng), py = y(rng);
+    if (std::fabs(px - 1500) < 60 && std::fabs(py - 1000) < 60) px += 300;
+    AddLineRec(true, id, 0, px, py, px + d(rng), py + d(rng), 0, 0, 0, 0, attr, w.Elements, w.Areas);
+  }
+  w.InvalidateElementIndex();
+  b.Main->Sel_OpeBtn(b.Main->FindModeButton("SB_Mode50"));
+  double pickCpu = 0, snapCpu = 0;
+  TSnapResult r;
+  int i = 0;
+  for (auto _ : State) {
+    const double px = 1480 + (i % 7) * 5.0;
+    b.Send(0, px, 1000);
+    double c = CpuSeconds();
+    b.Send(1, px, 1000);
+    pickCpu += CpuSeconds() - c;
+    b.Send(3, px, 1000);  // stepped back: every pick is the first
+    TSnapQuery q;
+    q.Step = 100;
+    q.Kinds = SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStCircle) | SnapBit(cStBez);
+    q.PixelSize = w.DrawArea->GetScale();
+    q.PrevX = px, q.PrevY = 1000, q.CursorX = px, q.CursorY = 1000;
+    q.ElementKinds = 511;
+    q.ExternalBlocks = 1;
+    q.Blocks = 1;
+    c = CpuSeconds();
+    w.FindSnapPoint(q, r);
+    snapCpu += CpuSeconds() - c;
+    benchmark::DoNotOptimize(r.Kind);
+    ++i;
+  }
+  State.counters["pick_us"] = 1e6 * pickCpu / double(State.iterations());
+  State.counters["pick_over_snap_le_1.5"] = pickCpu / snapCpu;
+}
+BENCHMARK(BM_HatchPickOverSnap)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
