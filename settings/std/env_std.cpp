@@ -7,8 +7,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QComboBox>
+#include <QAbstractItemDelegate>
 #include <QScreen>
 #include <QTabBar>
 #include <QWindow>
@@ -120,6 +123,11 @@ void TFEnv_Std::FormCreate() {
   BuildDrawingPage();
   BuildExchangePage();
   BuildMemoPage();
+  BuildLineTypePage();
+  BuildPaperPage();
+  BuildGridPages();
+  BuildSetRows();
+  BuildScaleGroup(TS_Std, 6, 432);
 
   DefaultLinePats[1] = Pattern(1, "実線", {}, 0);
   DefaultLinePats[2] = Pattern(2, "破線", {5000, 1000}, 3500);
@@ -130,6 +138,7 @@ void TFEnv_Std::FormCreate() {
   if (!FileExists(SettingsDir + "LPat.Ini")) CreateDefaultLinePatternFile();
   IniLinePatCount = 0;
   LoadLinePatterns();
+  FillLineTypeList();
 
   setFixedSize(FormWidth, FormHeight);
 
@@ -181,6 +190,19 @@ void TFEnv_Std::OnExit(QWidget* W, std::function<void()> Handler) {
 }
 
 bool TFEnv_Std::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == PB1 && Event->type() == QEvent::Paint) {
+    QPainter painter(PB1);
+    PaintLinePreview(painter);
+    return true;
+  }
+  if (Watched == SG && Event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      NormalizeScaleCell(SG->currentRow(), true);
+      return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
+  }
   if (Event->type() == QEvent::FocusOut) {
     // Another window taking the focus (a message box, another program) is no leaving
     // of the edit: the focus comes back to it.
@@ -231,14 +253,19 @@ void TFEnv_Std::FormActivate() {
   };
   step(LoadScaleList);
   FillScaleLists();
+  FillScaleGrid();
+  FillSetLists();
   ResetEnvTables();
   step(LoadEnvIni);
   FillDataPathPage();
+  ShowSetNames();
   FillUIPage();
   step(LoadEnvInb);
   FillDrawingPage();
+  FillGrids();
   FillExchangePage();
   FillPaperLists();
+  FillPaperList();
   CreateDataFoldersAtActivation();
   FillDimTextStyleList();
   CHB_AsiFixClick();
@@ -301,6 +328,9 @@ void TFEnv_Std::BB_SaveEndClick() {
     CollectDrawingPage();
     CollectUIPage();
     CollectExchangePage();
+    CollectScaleGrid();
+    CollectSetNames();
+    CollectGrids();
   } catch (const EEnvConvertError& e) {
     CadMessageDlg(e.what(), mtError, {mbOK}, 0, this);
     return;

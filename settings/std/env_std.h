@@ -25,6 +25,13 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPainter;
+class QTreeWidget;
+class QTableWidget;
+class QColor;
+class TSaNumEdit;
+struct TPaperSize;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -35,6 +42,7 @@ class TRxCalcEdit;
 class TSCheckBox;
 class TSHBrowseForFolderEx;
 class TSUpDown;
+class TImeStrGrid;
 
 // A value of an edit that is not what its field takes; the text names the field.
 class EEnvConvertError : public std::runtime_error {
@@ -51,6 +59,11 @@ constexpr std::uint32_t LinkClosed = 9221;
 constexpr std::uint32_t LinkLimitPages = 9238;
 constexpr const char* EnvStdLinkID = "Kivado-ENV-STD";
 constexpr const char* DrawingProgramLinkID = "Kivado";
+
+// The kinds of named settings sets.
+enum TSetKind { SetWhole, SetPaths, SetUI, SetDrawing, SetExchange, SetPens, SetLayers, SetTextStyles, SetLineTypes, SetPaper };
+constexpr int SetKindCount = 10;
+constexpr int MaxSetNames = 100;
 
 // The data-path page's folders, numbered by the Tag of their edit.
 constexpr int DataPathCount = 7;
@@ -138,6 +151,39 @@ public:
   QComboBox* CB_InputDWGVersion = nullptr;
   QPushButton* btnDWG = nullptr;
 
+  // Line types page.
+  QTreeWidget* LV = nullptr;
+  QLineEdit *EName = nullptr, *EDXFName = nullptr;
+  TSaNumEdit* EScale = nullptr;
+  std::array<TSaNumEdit*, 11> E{};  // 1..10
+  QWidget* PB1 = nullptr;
+  QPushButton *BRegist = nullptr, *BDelete = nullptr, *BitBtn1 = nullptr;
+  int CurrentLineType = 1;
+
+  // Paper page.
+  QListWidget* LB_Paper = nullptr;
+  QLineEdit* EB_PaperName = nullptr;
+  QRadioButton *RB_PaperH = nullptr, *RB_PaperW = nullptr;
+  TSaNumEdit *EB_PaperW = nullptr, *EB_PaperH = nullptr, *EB_UP = nullptr, *EB_L = nullptr, *EB_DN = nullptr,
+             *EB_R = nullptr;
+  QPushButton *btnPaperAdd = nullptr, *btnPaperChg = nullptr, *btnPaperDel = nullptr;
+
+  // Default grids.
+  QTableWidget *SG_IniPens = nullptr, *SG_IniLays = nullptr, *SG_IniText = nullptr;
+  // Asks for a colour starting from Initial; false when cancelled. Tests replace it.
+  std::function<bool(QColor& Colour)> OnChooseColor;
+
+  // Named sets: the list of each kind; the name query, which tests replace.
+  std::array<QComboBox*, SetKindCount> SetLists{};
+  std::function<bool(const std::string& Caption, const std::string& Prompt, const std::string& Preset,
+                     std::string& Name)>
+      OnAskSetName;
+
+  // Scale list of the general page.
+  TImeStrGrid* SG = nullptr;
+  QPushButton* BB_IniSaveScale = nullptr;
+  std::string LastScaleCell;
+
   // The life cycle.
   void FormActivate();
   void FormShow();
@@ -182,6 +228,40 @@ public:
   void BuildDwgVersionList();
   void btnDWGClick();
 
+  // Line types page.
+  void FillLineTypeList();
+  void LVSelectItem();
+  void BRegistClick();
+  void BDeleteClick();
+  void AddLineType();
+  void PaintLinePreview(QPainter& P);
+
+  // Paper page.
+  void FillPaperList();
+  void ShowPaper(const TPaperSize& P);
+  void LB_PaperClick();
+  void btnPaperAddClick(int Tag);  // 1 add, 2 change, 3 delete
+
+  // Default grids.
+  void FillGrids();
+  void CollectGrids();  // throws EEnvConvertError naming a cell that is no number
+  void GridMouseDown(QTableWidget* Grid, int Row, int Column);
+
+  // Named sets.
+  void FillSetLists();
+  void ShowSetNames();
+  void CollectSetNames();
+  void SetListClick(int Kind);
+  void SetSaveClick(int Kind);
+  void SetDeleteClick(int Kind);
+
+  // Scale list.
+  void FillScaleGrid();
+  void CollectScaleGrid();
+  void NormalizeScaleCell(int Row, bool ReduceAlways);
+  void SGSelectCell(int Row, int PrevRow);
+  void BB_IniSaveScaleClick();
+
 protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
@@ -196,12 +276,29 @@ private:
   void BuildDrawingPage();
   void BuildExchangePage();
   void BuildMemoPage();
+  void BuildLineTypePage();
+  void BuildPaperPage();
+  void BuildScaleGroup(QWidget* Parent, int X, int Y);
+  // The named-set list of a page with its save and delete buttons.
+  void BuildSetRow(QWidget* Parent, int Kind, int X, int Y);
+  void BuildSetRows();
+  void BuildGridPages();
+  void WriteSet(int Kind, const std::string& Name);
+  bool AskSetName(const std::string& Caption, const std::string& Prompt, const std::string& Preset, std::string& Name);
   // Enter in an edit moves the focus to the next control and is dropped.
   void WatchEnter(QWidget* W);
   // Handler runs when W loses the focus.
   void OnExit(QWidget* W, std::function<void()> Handler);
   std::map<QObject*, std::function<void()>> ExitHandlers;
 };
+
+// A scale-list cell to its denominator (0 for none, at most 1000) and factor (1 for an
+// empty cell, 0 for none, at most 1000), and a cell typed put into the form factor "/"
+// denominator (empty when it makes no scale); a plain number is always reduced to
+// lowest terms, a ratio only when ReduceAlways.
+std::int32_t ScaleCellDenominator(const std::string& Cell);
+double ScaleCellFactor(const std::string& Cell);
+std::string NormalizedScaleCell(const std::string& Cell, bool ReduceAlways);
 
 // The integer an edit holds; anything else throws EEnvConvertError naming Field.
 std::int32_t EditInteger(const QLineEdit* Edit, const std::string& Field);

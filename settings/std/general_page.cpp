@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 
 #include "components/controls/p_check.h"
 #include "components/controls/s_up_down.h"
@@ -262,7 +263,12 @@ void TFEnv_Std::FillScaleLists() {
 void TFEnv_Std::FillPaperLists() {
   CB_IniPSize->clear();
   for (std::int32_t n = 0; n < IniPaperCount && n < static_cast<std::int32_t>(IniPapers.size()); ++n)
-    CB_IniPSize->addItem(SjisToQString(IniPapers[static_cast<std::size_t>(n)].Name));
+  {
+    const TPaperSize& p = IniPapers[static_cast<std::size_t>(n)];
+    char sizes[64];
+    std::snprintf(sizes, sizeof sizes, "[%4.f x %4.f]", p.Width, p.Height);
+    CB_IniPSize->addItem(SjisToQString(p.Name + sizes));
+  }
   TPaperSize& ini = DrawingSettings.InitialPaper;
   const int count = CB_IniPSize->count();
   if (ini.Name.empty() && DrawingSettings.InitialPaperNo >= 0 && DrawingSettings.InitialPaperNo < count)

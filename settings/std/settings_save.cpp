@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/program_path.h"
+#include "settings/std/line_types.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ std::vector<TPendingSettingsFile> BuildSettingsFiles() {
   files.push_back({SettingsDir + "Kivad.inb", StreamText(BuildEnvInb)});
   files.push_back({SettingsDir + "ScaleList.inb", StreamText(BuildScaleList)});
   files.push_back({SettingsDir + "paper.ini", IniText(SettingsDir + "paper.ini", WritePaperIniKeys)});
+  files.push_back({SettingsDir + "LPat.Ini", IniText(SettingsDir + "LPat.Ini", [](TIniFile& Ini) {
+                     WriteLinePatternFile(Ini, IniLinePatCount, IniLinePats);
+                   })});
   return files;
 }
 

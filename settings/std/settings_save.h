@@ -21,8 +21,8 @@ struct TSettingsSaveFailure {
 // True when every file was replaced.
 bool CommitSettingsFiles(const std::vector<TPendingSettingsFile>& Files, TSettingsSaveFailure& Failure);
 
-// The four files "保存終了" writes, made from the settings globals: Kivad.ini (its other
-// sections and keys kept), Kivad.inb, ScaleList.inb and paper.ini of the settings
-// folder. Throws EInOutError naming the file when one cannot be made (a settings file
+// The files "保存終了" writes, made from the settings globals: Kivad.ini (its other
+// sections and keys kept), Kivad.inb, ScaleList.inb, paper.ini and LPat.Ini (its other
+// content kept) of the settings folder. Throws EInOutError naming the file when one cannot be made (a settings file
 // too large to be one).
 std::vector<TPendingSettingsFile> BuildSettingsFiles();

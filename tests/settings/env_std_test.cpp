@@ -68,7 +68,7 @@ TEST_F(TEnvStdTest, LinkAnswersTheDrawingProgramAndTheCloseBoxSavesNothing) {
   EXPECT_EQ(peer.Probe(9217), 0);
 }
 
-TEST_F(TEnvStdTest, CancelWritesNothingAndSaveWritesTheFourFiles) {
+TEST_F(TEnvStdTest, CancelWritesNothingAndSaveWritesTheSettingsFiles) {
   TDrawingProgramPeer peer;
   ASSERT_TRUE(peer.Ready());
   const auto before = SettingsFiles();
@@ -83,15 +83,16 @@ TEST_F(TEnvStdTest, CancelWritesNothingAndSaveWritesTheFourFiles) {
   SetTextOf(Form->EB_ArrowMove, "77");
   Form->EB_GridMainPitchX->SetValue(12.5);
   IniPapers[0].Name = "特注";
-  IniScaleDens[1] = 250;
+  Form->SG->item(0, 0)->setText(QStringLiteral("1/250"));
   Form->BB_SaveEnd->click();
   EXPECT_TRUE(Messages().empty());
   ASSERT_TRUE(peer.WaitForRecords(4));
   EXPECT_EQ(peer.Records().back(), (TRecord{9221, 0, 1}));
   EXPECT_FALSE(Form->isVisible());
   const auto after = SettingsFiles();
-  for (const char* name : {"Kivad.ini", "Kivad.inb", "ScaleList.inb", "paper.ini"}) EXPECT_NE(after.at(name), "<missing>") << name;
-  EXPECT_EQ(after.at("LPat.Ini"), before.at("LPat.Ini"));
+  for (const char* name : {"Kivad.ini", "Kivad.inb", "ScaleList.inb", "paper.ini", "LPat.Ini"})
+    EXPECT_NE(after.at(name), "<missing>") << name;
+  EXPECT_NE(after.at("LPat.Ini"), before.at("LPat.Ini"));
   TIniFile ini(SettingsDir + "Kivad.ini", TIniMode::InMemory);
   EXPECT_EQ(ini.ReadInteger("ＵＩ", "矢印ｷｰ移動", 0), 77);
   EXPECT_EQ(ini.ReadFloat("ＵＩ", "ﾒｲﾝｸﾞﾘｯﾄﾞXﾋﾟｯﾁ", 0), 12.5);
