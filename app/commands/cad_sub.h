@@ -602,6 +602,34 @@ public:
   // --- Entry points the command Parts fill ---
   void ResetCommandState();
   void CommitTextBox();
+  // --- The text commands (multi-line, single-line) ---
+  struct TTextCommandState {
+    double BoxX = 0, BoxY = 0;     // sheet point at which the box was opened (the text's base point)
+    std::int32_t EditedIndex = 0;  // the element open in the box, 0 for a new text
+    std::string EditedLoaded;      // the formatted text the edited element had when opened
+    bool BoxHadText = false;       // a click came while the box held typed text (continuous placing)
+    std::uint32_t UndoBefore = 0;
+  } TextCmd;
+  std::string PreviewText;  // the formatted text the preview shows while placing copies
+  void BindTextCommands();
+  void QoiTextInit();
+  void QoiTextInput();
+  void PlaceText(const TCommandSnap& Snap);
+  void CommitTextBoxNow();
+  void OpenNewTextBox(double X, double Y);
+  void OpenTextForEdit(std::int32_t Index);
+  void PlaceTextCopy(double X, double Y);
+  void AddTextFrameLines(std::int32_t TextIndex);
+  void CB_MTextBoxEnter();
+  void CB_MTextBoxExit();
+  void QoiText3Init();
+  void QoiText3Input();
+  void QoiText3Final();
+  void AddTextFromEntry(double X, double Y);
+  // The text panel's "選択データ変更": the selected elements rewritten with what is checked.
+  void SC_Update_OkClick();
+  void ApplyTextPanelNow();
+  bool TextReplace = false;
   void CancelLineCutStep();
   void PMK_OC_OkClick() override;
   void UpdateFillColorControls();

@@ -266,6 +266,7 @@ void TFCadSub::BuildPanelHostControls() {
   BindHistories();
   BindFinals();
   BindDrawingCommands();
+  BindTextCommands();
   BindPrintRange(*this);
   BindSelectionCommands();
   InstallCommandPanelHooks(*this);

@@ -16,6 +16,7 @@
 #include "app/main/command_line.h"
 #include "app/panels/line_panels.h"
 #include "app/panels/command_panels.h"
+#include "app/commands/text/text_panel.h"
 #include "app/panels/shape_panels.h"
 #include "model/environment/binary_settings.h"
 #include "model/environment/line_patterns.h"
@@ -177,6 +178,7 @@ int RunKivado(const std::vector<std::string>& Arguments) {
   RegisterLinePanels();
   RegisterShapePanels();
   RegisterCommandPanels();
+  RegisterTextPanel();
   TFCadMain main;
   main.Arguments = Arguments;
   std::unique_ptr<TLocalLinkServer> handOvers = ListenForHandOvers(exe, main);

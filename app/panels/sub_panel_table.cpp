@@ -26,7 +26,7 @@ const std::vector<TSubPanelInfo>& Rows() {
         "SI_Text_LB_3", "SI_Text_BV_1", "SI_Text_BV_2", "SI_Text_BV_3", "SI_Text_BV_4", "SI_Text_CB_TextType",
         "SI_Text_CB_TextMaster", "SI_Text_CB_TKkdFix", "SI_Text_SB_Kiten", "PMH_MKkd", "BV_TEXT2", "LB_Text2",
         "CB_Text2_EndSize1", "CB_Text2_End1", "BV_Text2r", "CHB_Text2r", "LB_Text2r", "EB_Text2r", "PMH_Text2r",
-        "LB_Text2rmm", "CB_Font", "EB_FontH", "EB_FontW", "EB_FontP", "btnBold", "btnItalic", "btnUnderline",
+        "LB_Text2rmm", "CB_Font", "RB_FontYoko", "RB_FontTate", "EB_FontH", "EB_FontW", "EB_FontP", "btnBold", "btnItalic", "btnUnderline",
         "btnStrikeOut", "LB_FontH", "PMH_FontH", "SB_FontChain", "LB_FontW", "PMH_FontW", "LB_FontP", "PMH_FontP"}},
       {9, "TFCadSubS09", "分割・割付",
        {"Ge_Pnl_DivWari", "pnl_Div1", "pnl_Div2", "pnl_Div3", "CB_DivHasu", "LB_Div3", "EB_Div"}},

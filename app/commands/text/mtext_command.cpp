@@ -1,0 +1,420 @@
+// The multi-line text command: a click on the drawing opens the rich-text box over that
+// pixel, the next click (or "確定", or the command's end) commits what was typed as one
+// formatted text element; a click inside an existing text opens it in the box and the
+// commit writes back what changed. With continuous placing every further click drops a
+// copy of the held text. "文字囲" adds four frame lines in the text's undo generation.
+#include <QComboBox>
+#include <cmath>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/text/text_commands.h"
+#include "app/commands/text/text_panel.h"
+#include "app/panels/panel_values.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/main_link.h"
+#include "components/rich_edit/s_rich_edit.h"
+#include "components/view/qpaint_box.h"
+#include "model/entities/entity_builders.h"
+#include "model/entities/entity_extents.h"
+#include "model/records/string_pool.h"
+#include "model/text/mtext_convert.h"
+#include "model/text/text_layout.h"
+#include "model/text/vertical_text.h"
+#include "platform/cursors.h"
+
+namespace {
+constexpr int TextSlot = 8, SingleTextSlot = 10;
+constexpr int TextCursor = 11;
+constexpr double DegToRad = M_PI / 180.0;
+constexpr double ParkedMark = -333333.0;
+
+std::string PoolText(const TStrPool& Pool, std::int32_t Id) {
+  const std::string* s = Pool.Find(Id);
+  return s ? *s : std::string();
+}
+
+TSRichPos BoxBasePoint(std::uint8_t TextBase) {
+  return TSRichPos(TextBase >= 1 && TextBase <= 9 ? TextBase - 1 : 2);
+}
+
+std::uint8_t RecordColourMode(std::uint8_t BoxMode) { return std::uint8_t(SwapColorModeCode(BoxMode)); }
+
+// The caret colour of the edited text right after it was loaded into the box.
+std::int32_t LoadedCaretColour = 0;
+}  // namespace
+
+void TFCadSub::BindTextCommands() {
+  if (TQopeItem* text = Item(TextSlot)) {
+    text->OnInit = [this](TQopeItem&) { QoiTextInit(); };
+    text->OnInput = [this](TQopeItem&) { QoiTextInput(); };
+  }
+  if (TQopeItem* single = Item(SingleTextSlot)) {
+    single->OnInit = [this](TQopeItem&) { QoiText3Init(); };
+    single->OnInput = [this](TQopeItem&) { QoiText3Input(); };
+    single->OnFinal = [this](TQopeItem&) { QoiText3Final(); };
+  }
+  OnCommitTextBox = [this] { CommitTextBoxNow(); };
+  OnApplyTextPanel = [this] { ApplyTextPanelNow(); };
+  if (TSRichEdit* box = MTextBox()) Main.WatchEditShortCuts(box);
+}
+
+void TFCadSub::QoiTextInit() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  EnsureFreeTextSize(d.DrawData.TextStyles[0]);
+  d.InpData.FillPtn = 0;
+  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
+  EnsureSubPanel(2);
+  EnsureSubPanel(4);
+  LendControls(2, {"GE_Pnl_Angle"}, Main.pnl_SubInp);
+  LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Main.Pnl_SubInp2);
+  AttachTextPanel();
+  LoadTextStyleToPanel();
+  AttachFillPanel();
+  ApplyEditDecimals();
+  if (auto* ptn = qobject_cast<QComboBox*>(PanelControl(13, "CB_Ptn"))) ptn->setCurrentIndex(0);
+  TextCmd = TTextCommandState();
+  Zz1EnableChange(true);
+  Main.InputConstraints.FixedAngle = 0;
+  SetControlText(PanelControl(8, "SI_Text_CB_TKkdFix"), "0");
+  if (TSRichEdit* box = MTextBox()) {
+    if (d.Pnl_MDIBase && box->parentWidget() != d.Pnl_MDIBase) box->setParent(d.Pnl_MDIBase);
+    box->hide();
+    box->SetAutoLocalMode(true);
+    box->SetRgnMinHeight(300);
+    box->SetRgnMinWidth(300);
+    box->SetMinWidth(5);
+    box->SetMinHeight(5);
+    box->SetAutoSize(true);
+    box->SetAlign(alNone);
+    box->SetAngle(0);
+    box->SetText("");
+  }
+  if (QWidget* yoko = PanelControl(8, "RB_FontYoko")) SetControlChecked(yoko, true);
+  Main.PlacingText.clear();
+  if (Main.OpeSubMode == 11) SetControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"), true);
+  else if (Main.OpeSubMode == 0) SetControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"), false);
+  SetDrawCursor(TextCursor);
+  Main.OpeType = TextSlot;
+  Step = 0;
+  d.DrawSelectedAsNormal();
+  d.ClearSelectFlags();
+  PreviewShape = TXorShape();
+  CursorShape = TXorShape();
+  HideCommandPanels();
+  if (TQopeItem* item = Item(TextSlot)) ShowCommandPanels(*item);
+  if (auto* pen = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(Main.TextType == 0);
+  ShowPrompt();
+  if (d.DrawArea) d.DrawArea->setFocus(Qt::OtherFocusReason);
+}
+
+void TFCadSub::QoiTextInput() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  if (d.Input.View != 1) return;
+  const TCommandSnap snap = SnapSearch(Main.SnapMask | SnapBit(cStFillText), true);
+  switch (d.Input.Event) {
+    case 0:
+    case OpeEvent::Shift:
+      if (!MTextBox()->isVisible()) PreviewCursorMark(CursorCircleAt(snap.X, snap.Y), snap);
+      ShowPrompt();
+      return;
+    case OpeEvent::Left:
+    case OpeEvent::Left | OpeEvent::Shift:
+      if (Step == 0 || Step == 1) PlaceText(snap);
+      return;
+    case OpeEvent::Right:
+    case OpeEvent::Key + 27: {
+      if (Step != 0 && Step != 1) return;
+      TSRichEdit* box = MTextBox();
+      PreviewText.clear();
+      Main.PlacingText.clear();
+      box->SetText("");
+      box->setEnabled(true);
+      box->hide();
+      TextCmd.EditedIndex = 0;
+      Step = 0;
+      if (QWidget* add = PanelControl(8, "SI_Text_CHB_AddBox")) add->show();
+      if (d.DrawArea) d.DrawArea->setFocus(Qt::OtherFocusReason);
+      ShowPrompt();
+      return;
+    }
+    default: return;
+  }
+}
+
+void TFCadSub::PlaceText(const TCommandSnap& Snap) {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  TSRichEdit* box = MTextBox();
+  const bool continuous = ControlChecked(PanelControl(8, "CHB_Renzoku"));
+  const bool boxOpen = box->isVisible() && box->isEnabled();
+  std::string typed;
+  RichEditToMText(*box, typed);
+  TextCmd.BoxHadText = Main.OpeType == TextSlot && boxOpen && continuous && !typed.empty();
+  if (continuous) {
+    if (typed.empty()) return OpenNewTextBox(Snap.X, Snap.Y);
+    if (TextCmd.BoxHadText) {
+      // The click ends the typing: the text goes where the box was opened.
+      TextCmd.BoxHadText = false;
+      CommitTextBoxNow();
+      box->setEnabled(false);
+      SetDrawCursor(0);
+      return;
+    }
+    return PlaceTextCopy(Snap.X, Snap.Y);
+  }
+  const std::int32_t hit = Snap.HitList[0];
+  if (Snap.Kind == cStFillText && hit >= 1 && hit <= d.Elements.Count() && d.Elements[hit].Kind == CadKind::Text &&
+      hit != TextCmd.EditedIndex) {
+    if (box->isVisible()) CommitTextBoxNow();
+    return OpenTextForEdit(hit);
+  }
+  if (box->isVisible() && !box->GetText().empty()) {
+    CommitTextBoxNow();
+    return;
+  }
+  OpenNewTextBox(Snap.X, Snap.Y);
+}
+
+void TFCadSub::OpenNewTextBox(double X, double Y) {
+  TFCadMDI& d = *CurrentDrawing;
+  TSRichEdit* box = MTextBox();
+  Step = 1;
+  if (QWidget* add = PanelControl(8, "SI_Text_CHB_AddBox")) add->show();
+  TextCmd.EditedIndex = 0;
+  TextCmd.EditedLoaded.clear();
+  Main.PlacingText.clear();
+  d.SetXorPreview(1, XorMode::Hide);
+  CursorShape.V1 = CursorShape.V2 = CursorShape.V3 = CursorShape.V4 = ParkedMark;
+  TextCmd.BoxX = X;
+  TextCmd.BoxY = Y;
+  TCellInfo& typing = box->GetCurCellInfo();
+  typing.SetColorMode(std::uint8_t(SwapColorModeCode(d.InpData.TextUseColSw)));
+  typing.SetColor(d.InpData.TextCol);
+  if (d.DrawArea) box->SetScale(d.DrawArea->GetScale());
+  box->SetKitenPos(BoxBasePoint(d.InpData.TextBase));
+  box->SetAngle(std::floor(Main.InputConstraints.FixedAngle + 0.5));
+  QWidget* base = box->parentWidget();
+  if (d.DrawArea && base) {
+    const QPoint at = d.DrawArea->mapTo(base, QPoint(d.DrawArea->WorldToLocalX(X), d.DrawArea->WorldToLocalY(Y)));
+    box->SetPosition(at.x(), at.y());
+  }
+  box->setEnabled(true);
+  box->show();
+  box->raise();
+  box->setFocus(Qt::OtherFocusReason);
+  ShowPrompt();
+}
+
+void TFCadSub::PlaceTextCopy(double X, double Y) {
+  TFCadMDI& d = *CurrentDrawing;
+  TSRichEdit* box = MTextBox();
+  const double bx = TextCmd.BoxX, by = TextCmd.BoxY;
+  const std::int32_t edited = TextCmd.EditedIndex;
+  TextCmd.BoxX = X;
+  TextCmd.BoxY = Y;
+  TextCmd.EditedIndex = 0;
+  const std::int32_t before = d.Elements.Count();
+  CommitTextBoxNow();
+  TextCmd.BoxX = bx;
+  TextCmd.BoxY = by;
+  TextCmd.EditedIndex = edited;
+  box->hide();
+  Step = 0;
+  (void)before;
+}
+
+void TFCadSub::AddTextFrameLines(std::int32_t TextIndex) {
+  TFCadMDI& d = *CurrentDrawing;
+  TTextFramePoints pts;
+  CalcTextRecFrame(d.Elements[TextIndex], d.Pool, false, pts);
+  double ox = 0, oy = 0;
+  AreaOrigin(d.Elements[TextIndex].Attr.ParentNo, ox, oy, d.Areas);
+  TCadAttr attr = InputAttrBlock();
+  attr.LineCol = d.InpData.TextCol;
+  attr.LineUseColSw = d.InpData.TextUseColSw;
+  std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
+  for (int i = 0; i < 4; ++i) {
+    const TPoint2D& a = pts[std::size_t(i)];
+    const TPoint2D& b = pts[std::size_t((i + 1) % 4)];
+    AddLineRec(true, id, 0, a.X + ox, a.Y + oy, b.X + ox, b.Y + oy, 0, 0, 0, 0, attr, d.Elements, d.Areas);
+  }
+  d.Ids.LastEntityId = std::int32_t(id);
+}
+
+void TFCadSub::CommitTextBoxNow() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  TSRichEdit* box = MTextBox();
+  if (TextCmd.EditedIndex != 0) {
+    // Writing back an edited text: only what changed, one generation when anything did.
+    const std::int32_t i = TextCmd.EditedIndex;
+    TextCmd.EditedIndex = 0;
+    if (i < 1 || i > d.Elements.Count() || d.Elements[i].Kind != CadKind::Text) return box->hide();
+    TCadRec& r = d.Elements[i];
+    std::string text;
+    RichEditToMText(*box, text);
+    TMTextData caret;
+    TextRecToMTextData(r, d.Pool, caret);
+    GetEditorRunStyle(*box, caret);
+    bool changed = false;
+    const auto set = [&changed](auto& Field, auto Value) {
+      if (Field != Value) {
+        Field = Value;
+        changed = true;
+      }
+    };
+    set(r.Attr.LineUseColSw, RecordColourMode(caret.ColorMode));
+    set(r.Attr.LStyle, std::uint16_t(d.InpData.LStyle));
+    // The caret shows the element's colour as the box measures it; only a colour the
+    // user chose in the box is written.
+    if (caret.ColorMode == 0 && caret.Color != LoadedCaretColour) set(r.Attr.LineCol, caret.Color);
+    const bool typeChanged = r.TextIniID != std::uint8_t(Main.TextType);
+    set(r.TextIniID, std::uint8_t(std::clamp(Main.TextType, 0, 255)));
+    if (caret.Width > 0) set(r.Width, caret.Width);
+    if (caret.Height > 0) set(r.Height, caret.Height);
+    set(r.Pitch, caret.Spacing);
+    set(r.OutLine, Main.TextOutline[0]);
+    set(r.Horizontal, Main.TextOutline[1]);
+    set(r.Vertical, Main.TextOutline[2]);
+    if (!caret.FontName.empty() && PoolText(d.Pool, r.FontId) != caret.FontName) {
+      StrPoolSet(d.Pool, r.FontId, caret.FontName);
+      changed = true;
+    }
+    if (!text.empty() && PoolText(d.Pool, r.TextId) != text) {
+      StrPoolSet(d.Pool, r.TextId, text);
+      changed = true;
+    }
+    if (typeChanged && r.TextIniID != 0) {
+      const TIni_MojiSyu& s = d.DrawData.TextStyles[r.TextIniID];
+      StrPoolSet(d.Pool, r.FontId, s.FontName);
+      r.Height = s.Height;
+      r.Width = s.Width;
+      r.Pitch = s.Spacing;
+    }
+    const double angle = Main.InputConstraints.FixedAngle * DegToRad;
+    if (r.Angle != angle) set(r.Angle, angle);
+    double ox = 0, oy = 0;
+    AreaOrigin(r.Attr.ParentNo, ox, oy, d.Areas);
+    if (std::fabs(r.MKX - (TextCmd.BoxX - ox)) > 1e-9 || std::fabs(r.MKY - (TextCmd.BoxY - oy)) > 1e-9) {
+      r.MKX = TextCmd.BoxX - ox;
+      r.MKY = TextCmd.BoxY - oy;
+      changed = true;
+    }
+    box->hide();
+    Step = 0;
+    if (QWidget* add = PanelControl(8, "SI_Text_CHB_AddBox")) add->show();
+    if (changed) {
+      UpdateTextExtents(*d.DrawArea, d.Pool, r);
+      d.InvalidateElementIndex();
+      d.OpeUndo.Save();
+      RefreshLayerGrid();
+    }
+    if (!ControlChecked(PanelControl(8, "CHB_Renzoku"))) box->SetText("");
+    if (d.DrawArea) d.DrawArea->Repaint();
+    return;
+  }
+  std::string text;
+  RichEditToMText(*box, text);
+  if (text.empty()) {
+    box->hide();
+    return;
+  }
+  Main.PlacingText = text;
+  TMTextData caret;
+  caret.FontName = box->GetCurCellInfo().FontName;
+  GetEditorRunStyle(*box, caret);
+  TCadAttr attr = InputAttrBlock();
+  attr.LineCol = caret.Color;
+  attr.LineUseColSw = RecordColourMode(caret.ColorMode);
+  std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
+  const std::int32_t first = d.Elements.Count() + 1;
+  const std::int32_t at =
+      AddTextRec(*d.DrawArea, true, id, TextCmd.BoxX, TextCmd.BoxY, Main.InputConstraints.FixedAngle * DegToRad,
+                 d.InpData.TextBase >= 1 && d.InpData.TextBase <= 9 ? d.InpData.TextBase : 1,
+                 std::uint8_t(std::clamp(Main.TextType, 0, 255)), caret.Height, caret.Width, caret.Spacing,
+                 caret.FontName, text, box->VerticalRotate ? 1 : 0, 1, 1.0, 1.0, 1.0, Main.TextOutline[0],
+                 Main.TextOutline[1], Main.TextOutline[2], attr, d.Elements, d.Pool, d.Areas);
+  d.Ids.LastEntityId = std::int32_t(id);
+  if (at > 0 && ControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"))) AddTextFrameLines(at);
+  CommitDrawnElement(first);
+  Step = 0;
+  if (!ControlChecked(PanelControl(8, "CHB_Renzoku"))) {
+    Main.PlacingText.clear();
+    box->SetText("");
+  }
+  box->hide();
+  ShowPrompt();
+}
+
+void TFCadSub::OpenTextForEdit(std::int32_t Index) {
+  TFCadMDI& d = *CurrentDrawing;
+  TSRichEdit* box = MTextBox();
+  const TCadRec& r = d.Elements[Index];
+  Step = 1;
+  d.SetXorPreview(1, XorMode::Hide);
+  TextCmd.EditedIndex = Index;
+  Main.TextOutline = {r.OutLine, r.Horizontal, r.Vertical};
+
+  SetControlChecked(PanelControl(8, "CHB_FontOutLine"), r.OutLine);
+  SetControlChecked(PanelControl(8, "CHB_FontHorizontal"), r.Horizontal);
+  SetControlChecked(PanelControl(8, "CHB_FontVertical"), r.Vertical);
+  Main.TextType = r.TextIniID;
+  const std::string text = PoolText(d.Pool, r.TextId);
+  TextCmd.EditedLoaded = text;
+  TMTextData style;
+  TextRecToMTextData(r, d.Pool, style);
+  box->SetAngle(0);
+  if (d.DrawArea) box->SetScale(d.DrawArea->GetScale());
+  MTextToEditor(*box, text, r.Dire == 1, style);
+  box->GetCurCellInfo().SetColorMode(std::uint8_t(SwapColorModeCode(r.Attr.LineUseColSw)));
+  box->GetCurCellInfo().SetColor(r.Attr.LineCol);
+  {
+    TMTextData loaded = style;
+    GetEditorRunStyle(*box, loaded);
+    LoadedCaretColour = loaded.Color;
+  }
+  if (r.TextIniID == 0) {
+    TIni_MojiSyu& free = d.DrawData.TextStyles[0];
+    free.FontName = PoolText(d.Pool, r.FontId);
+    free.Height = r.Height;
+    free.Width = r.Width;
+    free.Spacing = r.Pitch;
+  }
+  double ox = 0, oy = 0;
+  AreaOrigin(r.Attr.ParentNo, ox, oy, d.Areas);
+  TextCmd.BoxX = r.MKX + ox;
+  TextCmd.BoxY = r.MKY + oy;
+  if (r.Posi >= 1 && r.Posi <= 9) d.InpData.TextBase = r.Posi;
+  const bool vertical = IsVerticalFontName(PoolText(d.Pool, r.FontId));
+  SetControlChecked(PanelControl(8, vertical ? "RB_FontTate" : "RB_FontYoko"), true);
+  const double degrees = std::floor(r.Angle / DegToRad + 0.5);
+  box->SetAngle(degrees);
+  Main.InputConstraints.FixedAngle = degrees;
+  {
+    TFCadSubPanel* panel = SubPanel(8);
+    auto* s08 = dynamic_cast<TFCadSubS08*>(panel);
+    if (s08) s08->Loading = true;
+    if (auto* types = qobject_cast<QComboBox*>(PanelControl(8, "SI_Text_CB_TextType")))
+      if (Main.TextType < types->count()) types->setCurrentIndex(Main.TextType);
+    SetControlText(PanelControl(8, "SI_Text_CB_TKkdFix"), std::to_string(int(degrees)));
+    if (s08) s08->Loading = false;
+  }
+  EnableFontControls(r.TextIniID == 0);
+  box->SetKitenPos(BoxBasePoint(r.Posi));
+  QWidget* base = box->parentWidget();
+  if (d.DrawArea && base) {
+    const QPoint at = d.DrawArea->mapTo(
+        base, QPoint(d.DrawArea->WorldToLocalX(TextCmd.BoxX), d.DrawArea->WorldToLocalY(TextCmd.BoxY)));
+    box->SetPosition(at.x(), at.y());
+  }
+  if (auto* pen = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(r.TextIniID == 0);
+  box->setEnabled(true);
+  box->show();
+  box->raise();
+  box->setFocus(Qt::OtherFocusReason);
+  if (d.DrawArea) d.DrawArea->update();
+  ShowPrompt();
+}
