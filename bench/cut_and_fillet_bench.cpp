@@ -10,7 +10,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/main/cad_main.h"
-#include "app/panels/chamfer_panel.h"
+#include "app/panels/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "bench_clock.h"

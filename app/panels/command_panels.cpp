@@ -204,6 +204,12 @@ const TFilletKind FilletKinds[4] = {
     {"辺寸法", true, 227, 0, 1}, {"面寸法", false, 133, 2, -1}, {" 半径 ", false, 133, 3, -1}, {"辺寸法", true, 227, 4, 5}};
 }  // namespace
 
+int FilletSizeSlot(int SubMode, int Tag) {
+  const int kind = SubMode - FirstFilletSubMode;
+  if (kind < 0 || kind > 3) return -1;
+  return Tag == 1 ? FilletKinds[kind].First : Tag == 2 ? FilletKinds[kind].Second : -1;
+}
+
 TFCadSubS16::TFCadSubS16(TPanelHost& Owner) : TFCadSubPanel(Owner, 16, "面取り") {
   WallpaperPanels = {"GE_Pnl_Sunpo"};
   SG_Filleting = new TRadioGrid(this);

@@ -66,5 +66,9 @@ private:
   bool Loading = false;
 };
 
+// The slot of the main window's six chamfer sizes (0..5) that edit Tag (1 or 2) of the
+// chamfer form writes in sub-mode SubMode (42..45); -1 when that edit stores nothing.
+int FilletSizeSlot(int SubMode, int Tag);
+
 // Registers the factories of the forms 9, 10, 14 and 16 with the panel table.
 void RegisterCommandPanels();

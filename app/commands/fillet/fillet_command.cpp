@@ -7,7 +7,7 @@
 #include "app/commands/corner/corner_join.h"
 #include "app/commands/corner/pick_marks.h"
 #include "app/commands/fillet/corner_cut.h"
-#include "app/panels/chamfer_panel.h"
+#include "app/panels/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"

@@ -9,6 +9,7 @@
 #include "app/commands/area/area_edit.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/panels/panel_values.h"
+#include "app/panels/command_panels.h"
 #include "app/panels/shape_panels.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/grid_cells.h"
@@ -27,6 +28,7 @@ protected:
     IniScaleDens[1] = 1, IniScaleFactors[1] = 1;
     IniScaleDens[2] = 100, IniScaleFactors[2] = 1;
     RegisterShapePanels();
+    RegisterCommandPanels();
     Main->SnapMask = SnapBit(cStVP_Abs);
     W->Areas.resize(1);
     W->AreaPolys.resize(1);

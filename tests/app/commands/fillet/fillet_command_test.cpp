@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/commands/line/draw_command_fixture.h"
-#include "app/panels/chamfer_panel.h"
+#include "app/panels/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
 #include "components/controls/radio_grid.h"
@@ -19,6 +19,7 @@ class FilletCommandTest : public kvtest::TDrawCommandTest {
 protected:
   void SetUp() override {
     kvtest::TDrawCommandTest::SetUp();
+    RegisterCommandPanels();
     if (W->Areas.empty()) W->Areas.resize(1);
     W->Areas[0].Scale = 1;
     W->Areas[0].ScaleDen = 1;
