@@ -3,6 +3,7 @@
 // halfway between two parallels), both held on that line.
 #include <cmath>
 
+#include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/centre_line/centre_line_geometry.h"
 #include "app/commands/corner/pick_marks.h"
@@ -39,19 +40,12 @@ TLine2D Shifted(const TLine2D& L, const TPoint2D& By) {
   return {{L.P1.X + By.X, L.P1.Y + By.Y}, {L.P2.X + By.X, L.P2.Y + By.Y}};
 }
 
-TPoint2D OriginOf(const TFCadMDI& D, std::int32_t Area) {
-  TPoint2D o;
-  AreaOrigin(Area, o.X, o.Y, D.Areas);
-  return o;
-}
-
 // A picked segment without length has no direction to build on.
 bool HasLength(const TLine2D& L) { return DistPointToPoint(L.P1.X, L.P1.Y, L.P2.X, L.P2.Y) >= LibEpsilon; }
 
 void MarkPicked(TFCadMDI& D, std::int32_t Index) {
   if (Index >= 1 && Index <= D.Elements.Count()) D.Elements[Index].Attr.Tag = 1;
 }
-
 }  // namespace
 
 void TFCadSub::QoiCenterLineInit() {
@@ -148,7 +142,7 @@ void TFCadSub::QoiCenterLineInput() {
         Work.EndPoint = {d.Input.CurX, d.Input.CurY};
         CentreAreaB = PickArea(*this, 2);
         // B into A's area, so that the sides are chosen where the lines meet on the sheet.
-        const TPoint2D oa = OriginOf(d, CentreAreaA), ob = OriginOf(d, CentreAreaB);
+        const TPoint2D oa = AreaOriginOf(d, CentreAreaA), ob = AreaOriginOf(d, CentreAreaB);
         const TLine2D a = d.PickedSegments[0];
         const TLine2D b = Shifted(d.PickedSegments[1], {ob.X - oa.X, ob.Y - oa.Y});
         TLine2D keptA, keptB;
@@ -163,7 +157,7 @@ void TFCadSub::QoiCenterLineInput() {
         ShowPrompt();
         SetDrawCursor(FirstPointCursor);
       } else if (Step == CentreStep::Start) {
-        const TPoint2D oa = OriginOf(d, CentreAreaA), ob = OriginOf(d, CentreAreaB);
+        const TPoint2D oa = AreaOriginOf(d, CentreAreaA), ob = AreaOriginOf(d, CentreAreaB);
         Work.BasePoint = CentreLineStart(Shifted(d.PickedSegments[0], oa), Shifted(d.PickedSegments[1], ob),
                                          c.FixedAngle, {d.Input.CurX, d.Input.CurY});
         FirstPoint = Work.BasePoint;

@@ -3,6 +3,7 @@
 // double line and the typed end point use as well, with its two segment forms.
 #include <cmath>
 
+#include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/corner/corner_join.h"
 #include "app/commands/corner/pick_marks.h"
@@ -16,18 +17,6 @@ namespace {
 constexpr int CornerSlot = 29;
 constexpr int IdleCursor = 18, SecondPickCursor = 19;
 const TSnapSet LinesAndArcs = SnapBit(cStLine) | SnapBit(cStArc);
-
-TPoint2D OriginOf(const TFCadMDI& D, std::int32_t Area) {
-  TPoint2D o;
-  AreaOrigin(Area, o.X, o.Y, D.Areas);
-  return o;
-}
-
-void ClearPickState(TFCadSub& Host) {
-  Host.Work.HitList.fill(0);
-  Host.Work.PreviewHits.fill(0);
-  Host.Work.MoveStartFlag = false;
-}
 }  // namespace
 
 void TFCadSub::MakeCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, double AY, double BX, double BY) {
@@ -37,7 +26,7 @@ void TFCadSub::MakeCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, d
     return;
   TCadRec& a = d.Elements[IndexA];
   TCadRec& b = d.Elements[IndexB];
-  const TPoint2D oa = OriginOf(d, a.Attr.ParentNo), ob = OriginOf(d, b.Attr.ParentNo);
+  const TPoint2D oa = AreaOriginOf(d, a.Attr.ParentNo), ob = AreaOriginOf(d, b.Attr.ParentNo);
   // Each pick into its own element's area; B (and its pick) then into A's area, so that
   // elements of two areas meet where they meet on the sheet.
   const TPoint2D shift{ob.X - oa.X, ob.Y - oa.Y};
@@ -49,14 +38,14 @@ void TFCadSub::MakeCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, d
 void TFCadSub::DimLineIntersect(std::int32_t Area, const TLine2D& Line1, const TLine2D& Line2, double P1X,
                                 double P1Y, double P2X, double P2Y, TLine2D& Out1, TLine2D& Out2) {
   TPoint2D o;
-  if (CurrentDrawing) o = OriginOf(*CurrentDrawing, Area);
+  if (CurrentDrawing) o = AreaOriginOf(*CurrentDrawing, Area);
   RaysFromCrossing(Line1, Line2, {P1X - o.X, P1Y - o.Y}, {P2X - o.X, P2Y - o.Y}, Out1, Out2);
 }
 
 void TFCadSub::TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
                                   double X2, double Y2, TLine2D& OutA, TLine2D& OutB) {
   TPoint2D o;
-  if (CurrentDrawing) o = OriginOf(*CurrentDrawing, Area);
+  if (CurrentDrawing) o = AreaOriginOf(*CurrentDrawing, Area);
   TrimSegmentsToCrossing(SegA, SegB, {X1 - o.X, Y1 - o.Y}, {X2 - o.X, Y2 - o.Y}, OutA, OutB);
 }
 

@@ -1,3 +1,4 @@
+#include "app/commands/work/edit_picks.h"
 #include "app/commands/corner/corner_join.h"
 
 #include <cmath>
@@ -15,17 +16,6 @@ constexpr double NoCandidate = 2147483647.0;
 // from its centre, so cutting one at a circle crossing would bend it.
 bool IsCircularArc(const TCadRec& R) {
   return R.Kind == CadKind::Arc && (R.FlatRatio == 0.0 || R.FlatRatio == 1.0);
-}
-
-void Shift(TCadRec& R, double DX, double DY) {
-  if (DX == 0.0 && DY == 0.0) return;
-  if (R.Kind == CadKind::Line) {
-    R.X1 += DX, R.X2 += DX;
-    R.Y1 += DY, R.Y2 += DY;
-  } else {
-    R.CX += DX;
-    R.CY += DY;
-  }
 }
 
 // Of the two meetings Meet(side) finds (side -1, then +1), the one nearer Pick; equal
@@ -57,7 +47,6 @@ void KeepPiece(TCadRec& R, const TPoint2D& I, const TPoint2D& Pick) {
   if (R.Kind == CadKind::Line) KeepLinePiece(R.X1, R.Y1, R.X2, R.Y2, I, Pick);
   else KeepArcPiece(R, I, Pick);
 }
-
 }  // namespace
 
 void KeepLinePiece(double& X1, double& Y1, double& X2, double& Y2, const TPoint2D& I, const TPoint2D& Pick) {
@@ -105,7 +94,7 @@ bool JoinAtCorner(TCadRec& A, TCadRec& B, const TPoint2D& PickA, const TPoint2D&
   const bool lineA = A.Kind == CadKind::Line, lineB = B.Kind == CadKind::Line;
   if (!(lineA || IsCircularArc(A)) || !(lineB || IsCircularArc(B))) return false;
   TCadRec b = B;
-  Shift(b, ShiftB.X, ShiftB.Y);
+  ShiftRec(b, ShiftB.X, ShiftB.Y);
   TPoint2D I;
   bool met = false;
   if (lineA && lineB) {
@@ -123,7 +112,7 @@ bool JoinAtCorner(TCadRec& A, TCadRec& B, const TPoint2D& PickA, const TPoint2D&
   if (!met) return false;
   KeepPiece(A, I, PickA);
   KeepPiece(b, I, PickB);
-  Shift(b, -ShiftB.X, -ShiftB.Y);
+  ShiftRec(b, -ShiftB.X, -ShiftB.Y);
   B = b;
   return true;
 }

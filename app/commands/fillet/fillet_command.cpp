@@ -3,6 +3,7 @@
 // cut by a chamfer line, a notch or a tangent arc of the kind the chamfer form shows.
 #include <cmath>
 
+#include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/corner/corner_join.h"
 #include "app/commands/corner/pick_marks.h"
@@ -26,27 +27,7 @@ constexpr int FilletSlot = 28;
 constexpr int IdleCursor = 18, SecondPickCursor = 19;
 constexpr std::uint8_t FirstKind = 42, LastKind = 45;
 
-TPoint2D OriginOf(const TFCadMDI& D, std::int32_t Area) {
-  TPoint2D o;
-  AreaOrigin(Area, o.X, o.Y, D.Areas);
-  return o;
-}
-
-void Shift(TCadRec& R, double DX, double DY) {
-  if (R.Kind == CadKind::Line) {
-    R.X1 += DX, R.X2 += DX, R.Y1 += DY, R.Y2 += DY;
-  } else {
-    R.CX += DX, R.CY += DY;
-  }
-}
-
 TFCadSubS16* ChamferForm(const TFCadSub& Host) { return dynamic_cast<TFCadSubS16*>(Host.SubPanel(16)); }
-
-void ClearPickState(TFCadSub& Host) {
-  Host.Work.HitList.fill(0);
-  Host.Work.PreviewHits.fill(0);
-  Host.Work.MoveStartFlag = false;
-}
 }  // namespace
 
 void TFCadSub::FilletCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, double AY, double BX, double BY) {
@@ -58,9 +39,9 @@ void TFCadSub::FilletCorner(std::int32_t IndexA, std::int32_t IndexB, double AX,
   TCadRec b = d.Elements[IndexB];
   // Both elements and both picks in the frame of A's area: B moved by the difference of
   // the two origins, so that elements of two areas meet where they meet on the sheet.
-  const TPoint2D oa = OriginOf(d, a.Attr.ParentNo), ob = OriginOf(d, b.Attr.ParentNo);
+  const TPoint2D oa = AreaOriginOf(d, a.Attr.ParentNo), ob = AreaOriginOf(d, b.Attr.ParentNo);
   const TPoint2D shift{ob.X - oa.X, ob.Y - oa.Y};
-  Shift(b, shift.X, shift.Y);
+  ShiftRec(b, shift.X, shift.Y);
   const TPoint2D pickA{AX - oa.X, AY - oa.Y}, pickB{BX - oa.X, BY - oa.Y};
   if (!JoinAtCorner(a, b, pickA, pickB, {0, 0})) return;
   TFCadSubS16* form = ChamferForm(*this);
@@ -72,7 +53,7 @@ void TFCadSub::FilletCorner(std::int32_t IndexA, std::int32_t IndexB, double AX,
   const double s1 = (form ? ControlValue(form->EB_Sun1) : slot1 >= 0 ? Main.FilletSizes[std::size_t(slot1)] : 0.0) * ratio;
   const double s2 = (form ? ControlValue(form->EB_Sun2) : slot2 >= 0 ? Main.FilletSizes[std::size_t(slot2)] : 0.0) * ratio;
   const TCornerCut cut = CutJoinedCorner(a, b, TCornerKind(row), s1, s2, pickA, pickB);
-  Shift(b, -shift.X, -shift.Y);
+  ShiftRec(b, -shift.X, -shift.Y);
   const TCadRec oldB = d.Elements[IndexB];
   d.Elements[IndexA] = a;
   d.Elements[IndexB] = b;

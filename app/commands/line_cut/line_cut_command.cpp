@@ -3,6 +3,7 @@
 // it is split.
 #include <cmath>
 
+#include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/corner/pick_marks.h"
 #include "app/commands/line_cut/line_cut_geometry.h"
@@ -21,18 +22,12 @@ namespace {
 constexpr int LineCutSlot = 30;
 constexpr int IdleCursor = 1, PointACursor = 16, SplitCursor = 29, PointBCursor = 17;
 
-TPoint2D OriginOf(const TFCadMDI& D, std::int32_t Area) {
-  TPoint2D o;
-  AreaOrigin(Area, o.X, o.Y, D.Areas);
-  return o;
-}
-
 bool Valid(const TFCadMDI& D, std::int32_t I) { return I >= 1 && I <= D.Elements.Count(); }
 
 // The parameter angle of the sheet point P on the circle, ellipse or arc R.
 double AngleOn(const TFCadMDI& D, const TCadRec& R, const TPoint2D& P) {
   TCadRec sheet = R;
-  const TPoint2D o = OriginOf(D, R.Attr.ParentNo);
+  const TPoint2D o = AreaOriginOf(D, R.Attr.ParentNo);
   sheet.CX += o.X, sheet.CY += o.Y;
   return ParamAngleOf(sheet, P);
 }
@@ -170,7 +165,7 @@ void TFCadSub::QoiLineCutInput() {
   if (Step == 1) {
     Main.LineCutCount1 = 1;
     if (snap.HitRowCount() < 1 || !Valid(d, picked)) return;
-    const TPoint2D o = OriginOf(d, d.Elements[picked].Attr.ParentNo);
+    const TPoint2D o = AreaOriginOf(d, d.Elements[picked].Attr.ParentNo);
     Work.BasePoint = {snap.X, snap.Y};
     Main.CommandMarks.CutPoint[0] = snap.X;
     Main.CommandMarks.CutPoint[1] = snap.Y;
@@ -241,7 +236,7 @@ void TFCadSub::QoiLineCutInput() {
   d.DrawCutMark(false);
   Work.EndPoint = {snap.X, snap.Y};
   TCadRec& r = d.Elements[picked];
-  const TPoint2D o = OriginOf(d, r.Attr.ParentNo);
+  const TPoint2D o = AreaOriginOf(d, r.Attr.ParentNo);
   const bool cuttable = r.Kind == CadKind::Line || r.Kind == CadKind::Circle || r.Kind == CadKind::Arc;
   if (cuttable && DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, Work.EndPoint.X, Work.EndPoint.Y) < CoordTolerance) {
     d.ShowCursorMsg("同一点です！\r\n線を切断する場合はCtrlキーを押しながら左クリックでポイントを指示してください。");

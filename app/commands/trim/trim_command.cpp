@@ -5,6 +5,7 @@
 #include <QTableWidget>
 #include <cmath>
 
+#include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/corner/pick_marks.h"
 #include "app/commands/preview/xor_shape_build.h"
@@ -29,20 +30,6 @@ constexpr std::uint8_t FreeEnd = 20, ToReference = 21;
 constexpr int FreeEndCursor = 25, PickCursor = 18, SecondCursor = 19;
 constexpr double Pi = 3.14159265358979323846;
 
-TPoint2D OriginOf(const TFCadMDI& D, std::int32_t Area) {
-  TPoint2D o;
-  AreaOrigin(Area, o.X, o.Y, D.Areas);
-  return o;
-}
-
-void Shift(TCadRec& R, double DX, double DY) {
-  if (R.Kind == CadKind::Line) {
-    R.X1 += DX, R.X2 += DX, R.Y1 += DY, R.Y2 += DY;
-  } else {
-    R.CX += DX, R.CY += DY;
-  }
-}
-
 void EnableModeButtons(TMainLink& M, std::uint8_t Active) {
   if (TShineSpeedButton* b = M.FindModeButton("SB_Ts_End")) b->setEnabled(Active != FreeEnd);
   if (TShineSpeedButton* b = M.FindModeButton("SB_Ts_Kjn")) b->setEnabled(Active != ToReference);
@@ -64,8 +51,8 @@ void TFCadSub::TrimExtendToReference(std::int32_t Ref, std::int32_t Target, doub
   TCadRec target = d.Elements[Target];
   TCadRec ref = d.Elements[Ref];
   // The reference and the click in the frame of the target's area.
-  const TPoint2D ot = OriginOf(d, target.Attr.ParentNo), orf = OriginOf(d, ref.Attr.ParentNo);
-  Shift(ref, orf.X - ot.X, orf.Y - ot.Y);
+  const TPoint2D ot = AreaOriginOf(d, target.Attr.ParentNo), orf = AreaOriginOf(d, ref.Attr.ParentNo);
+  ShiftRec(ref, orf.X - ot.X, orf.Y - ot.Y);
   const TTrimOutcome outcome = TrimExtendRecord(ref, target, {X - ot.X, Y - ot.Y}, Dist);
   if (outcome == TTrimOutcome::Refused) Beep();
   if (outcome == TTrimOutcome::Changed) d.Elements[Target] = target;
@@ -200,7 +187,7 @@ void TFCadSub::QoiTrimStretchInput() {
           if (r.Kind == CadKind::Line) {
             SetXorShape(kXorShapeSegment, band, TrimFixedPoint.X, TrimFixedPoint.Y, 0, snap.X, snap.Y, 0, 0, 0);
           } else {
-            const TPoint2D o = OriginOf(d, r.Attr.ParentNo);
+            const TPoint2D o = AreaOriginOf(d, r.Attr.ParentNo);
             TCadRec sheet = r;
             sheet.CX += o.X, sheet.CY += o.Y;
             const double a = ParamAngleOf(sheet, {snap.X, snap.Y});
@@ -223,7 +210,7 @@ void TFCadSub::QoiTrimStretchInput() {
           TCadRec& r = d.Elements[i];
           r.Attr.Tag = 1;
           RedrawElement(d, i);
-          const TPoint2D o = OriginOf(d, r.Attr.ParentNo);
+          const TPoint2D o = AreaOriginOf(d, r.Attr.ParentNo);
           if (r.Kind == CadKind::Line) {
             Work.BasePoint = {snap.X, snap.Y};
             const TPoint2D s{r.X1 + o.X, r.Y1 + o.Y}, e{r.X2 + o.X, r.Y2 + o.Y};
@@ -252,7 +239,7 @@ void TFCadSub::QoiTrimStretchInput() {
           SetDrawCursor(SecondCursor);
         } else if (Step == 1 && Valid(d, picked)) {
           TCadRec& r = d.Elements[picked];
-          const TPoint2D o = OriginOf(d, r.Attr.ParentNo);
+          const TPoint2D o = AreaOriginOf(d, r.Attr.ParentNo);
           const TPoint2D p2{snap.X, snap.Y};
           Work.CursorPoint = p2;
           d.SetXorPreview(1, XorMode::Hide);
