@@ -61,22 +61,10 @@ void TFCadSub::BindTextCommands() {
 
 void TFCadSub::QoiTextInit() {
   if (NoActiveDrawing()) return;
+  PrepareTextCommand(*this);
   TFCadMDI& d = *CurrentDrawing;
-  EnsureFreeTextSize(d.DrawData.TextStyles[0]);
-  d.InpData.FillPtn = 0;
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  EnsureSubPanel(2);
-  EnsureSubPanel(4);
-  LendControls(2, {"GE_Pnl_Angle"}, Main.pnl_SubInp);
-  LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Main.Pnl_SubInp2);
-  AttachTextPanel();
-  LoadTextStyleToPanel();
-  AttachFillPanel();
-  ApplyEditDecimals();
   if (auto* ptn = qobject_cast<QComboBox*>(PanelControl(13, "CB_Ptn"))) ptn->setCurrentIndex(0);
   TextCmd = TTextCommandState();
-  Zz1EnableChange(true);
-  Main.InputConstraints.FixedAngle = 0;
   SetControlText(PanelControl(8, "SI_Text_CB_TKkdFix"), "0");
   if (TSRichEdit* box = MTextBox()) {
     if (d.Pnl_MDIBase && box->parentWidget() != d.Pnl_MDIBase) box->setParent(d.Pnl_MDIBase);

@@ -59,22 +59,27 @@ void EnsureFreeTextSize(TIni_MojiSyu& Free) {
   if (Free.FontName.empty()) Free.FontName = DefaultFace;
 }
 
-void TFCadSub::QoiText3Init() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void PrepareTextCommand(TFCadSub& Host) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   EnsureFreeTextSize(d.DrawData.TextStyles[0]);
   d.InpData.FillPtn = 0;
   if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  EnsureSubPanel(2);
-  EnsureSubPanel(4);
-  LendControls(2, {"GE_Pnl_Angle"}, Main.pnl_SubInp);
-  LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Main.Pnl_SubInp2);
-  AttachTextPanel();
-  LoadTextStyleToPanel();
-  AttachFillPanel();
-  ApplyEditDecimals();
-  Zz1EnableChange(true);
-  Main.InputConstraints.FixedAngle = 0;
+  Host.EnsureSubPanel(2);
+  Host.EnsureSubPanel(4);
+  Host.LendControls(2, {"GE_Pnl_Angle"}, Host.Main.pnl_SubInp);
+  Host.LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Host.Main.Pnl_SubInp2);
+  Host.AttachTextPanel();
+  Host.LoadTextStyleToPanel();
+  Host.AttachFillPanel();
+  Host.ApplyEditDecimals();
+  Host.Zz1EnableChange(true);
+  Host.Main.InputConstraints.FixedAngle = 0;
+}
+
+void TFCadSub::QoiText3Init() {
+  if (NoActiveDrawing()) return;
+  PrepareTextCommand(*this);
+  TFCadMDI& d = *CurrentDrawing;
   SetControlText(CB_TextBox, "");
   Main.PlacingText.clear();
   if (Main.OpeSubMode == 11) SetControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"), true);

@@ -18,3 +18,9 @@ struct TIni_MojiSyu;
 // A free-size text type without a usable size (a new drawing's) takes the program's
 // free-size default: 3 high, 3 wide, no spacing, "ＭＳ ゴシック".
 void EnsureFreeTextSize(TIni_MojiSyu& Free);
+
+class TFCadSub;
+// The start both text commands share: the free-size type made usable, no fill, no
+// double click, the angle and point-entry bars lent, the text, style and fill panels
+// attached and loaded, the fixed angle back at 0.
+void PrepareTextCommand(TFCadSub& Host);
