@@ -44,6 +44,7 @@ struct TElementInfoArrays {
   TAry_Hatching& Hatchings;
   TAry_CadCutArea& Areas;
   TStrPool& Pool;
+  TDrawData* Env = nullptr;  // the drawing's environment (pens, layers, line patterns, text styles)
 };
 
 class TElementInfoDialogContract : public TParamDialog {
@@ -111,6 +112,8 @@ std::string DialogNotReadyMessage(const std::string& Title);
 void InstallDimDetailDialog();
 // Installs the factory of "外部参照ファイル管理" (the main window does at start).
 void InstallInFileDialog();
+// Installs the factory of "要素情報" (the main window does at start).
+void InstallElementInfoDialog();
 // Installs the factories of "回転", "拡大・縮小", "移動", "グリッドピッチ調整" and
 // "方位記号" (the main window does at start).
 void InstallParamDialogs();

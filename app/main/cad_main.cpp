@@ -408,6 +408,7 @@ void TFCadMain::FillOperationTables() {
   // Slots 1..43 are the command host's: it fills them when the first showing creates it.
   InstallDimDetailDialog();
   InstallInFileDialog();
+  InstallElementInfoDialog();
   InstallParamDialogs();
   ExchangeFormPosIni(false);
   ExchangeCommandModeKeys(*this, false);

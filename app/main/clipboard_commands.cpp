@@ -95,6 +95,7 @@ void TFCadMain::PMK_Sel_SelPropClick() {
   d.CalcSelectionBox();
   d.HasSel = d.HasSelection() ? 1 : 0;
   TElementInfoArrays arrays{d.Elements, d.Blocks, d.BlockRecs, d.Pictures, d.Hatchings, d.Areas, d.Pool};
+  arrays.Env = &d.DrawData;
   if (ExecElementInfoDialog(d.DrawArea, first, arrays)) {
     d.OpeUndo.Save();
     CadSub->RefreshLayerGrid();

@@ -61,6 +61,7 @@ void TFCadSub::QoiGetInfoInput() {
   if (picked <= 0) return;
   const TCadBox before = SelectedFrame(d, {});
   TElementInfoArrays arrays{d.Elements, d.Blocks, d.BlockRecs, d.Pictures, d.Hatchings, d.Areas, d.Pool};
+  arrays.Env = &d.DrawData;
   if (ExecElementInfoDialog(d.DrawArea, picked, arrays)) {
     d.InvalidateElementIndex();
     d.OpeUndo.Save();
