@@ -76,8 +76,18 @@ std::string FromQt(const QString& OsPath) {
 
 }  // namespace
 
+namespace {
+TDesktopOpenHook& DesktopOpenHook() {
+  static TDesktopOpenHook hook;
+  return hook;
+}
+}  // namespace
+
+void SetDesktopOpenHook(TDesktopOpenHook Hook) { DesktopOpenHook() = std::move(Hook); }
+
 bool OpenWithDesktop(const std::string& FileOrUrl) {
   if (FileOrUrl.empty()) return false;
+  if (DesktopOpenHook()) return DesktopOpenHook()(FileOrUrl);
   const QUrl url = LooksLikeUrl(FileOrUrl) ? QUrl(SjisToQString(FileOrUrl))
                                            : QUrl::fromLocalFile(QString::fromStdString(ProgramPathToOsPath(FileOrUrl)));
   return url.isValid() && QDesktopServices::openUrl(url);

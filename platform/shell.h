@@ -9,6 +9,10 @@
 // Opens a file (program path) or an address ("http://...", "mailto:...") with the
 // desktop's default program. True when the desktop accepted the request.
 bool OpenWithDesktop(const std::string& FileOrUrl);
+// While a hook is set (tests set one), OpenWithDesktop hands every request to it instead
+// of the desktop and answers what the hook answers. An empty hook restores the desktop.
+using TDesktopOpenHook = std::function<bool(const std::string& FileOrUrl)>;
+void SetDesktopOpenHook(TDesktopOpenHook Hook);
 
 // Moves a file or folder to the user's trash (freedesktop.org trash). False when the
 // trash cannot take it; the entry is then left where it is, never deleted for good.

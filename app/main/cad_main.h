@@ -69,6 +69,7 @@ public:
   QAction* PMK_ComCut = nullptr;
   QAction* PMK_ComPaste = nullptr;
   QAction* PMK_ENVEX = nullptr;
+  QAction* N57 = nullptr;  // "画面表示設定(&D)"
   QAction* PMK_AreaHaichi = nullptr;
   TQopeItem QoiNone;
   TQcomm qcm;
@@ -106,6 +107,8 @@ public:
   void SB_Mode101Click();
   bool ExplodeSelectedCurves();
   void PMK_PolyBunClick();
+  // "背景" and "画面表示設定(&D)": the colour settings program.
+  void SB_BGCClick();
 
   // --- Command menus ---
   QMenu* PMK_Hen = nullptr;  // the edit menu

@@ -14,7 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/program_path.h"
 #include "settings/std/env_std.h"
-#include "settings/std/form_builders.h"
+#include "settings/common/form_builders.h"
 
 using namespace envform;
 

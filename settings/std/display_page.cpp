@@ -12,7 +12,7 @@
 #include "model/environment/number_text.h"
 #include "platform/float_text.h"
 #include "settings/std/env_std.h"
-#include "settings/std/form_builders.h"
+#include "settings/common/form_builders.h"
 
 using namespace envform;
 

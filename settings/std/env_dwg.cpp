@@ -12,7 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/program_path.h"
-#include "settings/std/form_builders.h"
+#include "settings/common/form_builders.h"
 
 using namespace envform;
 

@@ -12,9 +12,7 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QAbstractItemDelegate>
-#include <QScreen>
 #include <QTabBar>
-#include <QWindow>
 #include <memory>
 
 #include "components/controls/focus_manager.h"
@@ -26,12 +24,11 @@
 #include "model/environment/message_box.h"
 #include "model/environment/settings_folder.h"
 #include "platform/application_exception.h"
-#include "platform/beep.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/float_text.h"
 #include "platform/ini_file.h"
-#include "settings/std/form_builders.h"
+#include "settings/common/form_builders.h"
 #include "settings/std/settings_controls.h"
 #include "settings/std/settings_save.h"
 
@@ -57,17 +54,6 @@ TLPat Pattern(std::uint16_t No, const char* Name, std::vector<std::int32_t> Valu
   return p;
 }
 
-// Runs one step of the form that an event of Qt started: what it lets through is shown
-// as an error, and the form goes on.
-template <class TStep>
-void Reporting(const char* Where, TStep Step) {
-  try {
-    Step();
-  } catch (...) {
-    ReportCaughtException(Where);
-  }
-}
-
 }  // namespace
 
 std::int32_t EditInteger(const QLineEdit* Edit, const std::string& Field) {
@@ -82,6 +68,7 @@ TFEnv_Std::TFEnv_Std(std::vector<std::string> Arguments_) : Arguments(std::move(
 
 TFEnv_Std::~TFEnv_Std() {
   qcm.OnMsg = nullptr;
+  DisconnectChildrenFrom(*this);
 }
 
 void TFEnv_Std::FormCreate() {
@@ -111,7 +98,7 @@ void TFEnv_Std::FormCreate() {
   Label(this, "Label_IniAll", "システム初期値", 10, FormHeight - 38);
   BB_SaveEnd = Button(this, "BB_SaveEnd", "保存終了", FormWidth - 236, FormHeight - 40, 110, 30);
   BB_CancelEnd = Button(this, "BB_CancelEnd", "破棄終了", FormWidth - 118, FormHeight - 40, 110, 30);
-  connect(BB_SaveEnd, &QPushButton::clicked, this, [this] { Reporting("保存終了", [this] { BB_SaveEndClick(); }); });
+  connect(BB_SaveEnd, &QPushButton::clicked, this, [this] { RunReporting("保存終了", [this] { BB_SaveEndClick(); }); });
   connect(BB_CancelEnd, &QPushButton::clicked, this, [this] { BB_CancelEndClick(); });
 
   for (int i = 1; i <= 4; ++i) SHBrowseForFolderEx[static_cast<std::size_t>(i)] = new TSHBrowseForFolderEx(this);
@@ -211,7 +198,7 @@ bool TFEnv_Std::eventFilter(QObject* Watched, QEvent* Event) {
     const auto it = ExitHandlers.find(Watched);
     if (it != ExitHandlers.end()) {
       const std::function<void()> handler = it->second;
-      Reporting("入力値の確認", handler);
+      RunReporting("入力値の確認", handler);
     }
   } else if (Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
@@ -224,7 +211,7 @@ bool TFEnv_Std::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 bool TFEnv_Std::event(QEvent* Event) {
-  if (Event->type() == QEvent::WindowActivate) Reporting("環境設定の読込み", [this] { FormActivate(); });
+  if (Event->type() == QEvent::WindowActivate) RunReporting("環境設定の読込み", [this] { FormActivate(); });
   return QWidget::event(Event);
 }
 
@@ -232,7 +219,7 @@ void TFEnv_Std::showEvent(QShowEvent* Event) {
   // The controls are filled before the form first appears, then it is placed and the
   // drawing program told.
   if (!Event->spontaneous()) {
-    Reporting("環境設定の読込み", [this] { FormActivate(); });
+    RunReporting("環境設定の読込み", [this] { FormActivate(); });
     FormShow();
   }
   QWidget::showEvent(Event);
@@ -273,45 +260,18 @@ void TFEnv_Std::FormActivate() {
 }
 
 void TFEnv_Std::FormShow() {
-  QScreen* screen = nullptr;
-  std::int32_t handle = -1;
-  if (!Arguments.empty() && !TryStrToInt(Arguments[0], handle)) handle = -1;
-  if (handle > 0 && QGuiApplication::platformName() != QLatin1String("offscreen")) {
-    // The drawing program's window, as far as the platform can name it.
-    std::unique_ptr<QWindow> owner(QWindow::fromWinId(static_cast<WId>(handle)));
-    if (owner) screen = QGuiApplication::screenAt(owner->geometry().center());
-  }
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen && !QGuiApplication::screens().isEmpty()) screen = QGuiApplication::screens().first();
-  if (screen) {
-    const QRect m = screen->geometry();
-    CentredOn = m;
-    move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2);
-  }
+  CentredOn = CentreOnOwnerScreen(*this, Arguments);
   qcm.Post(DrawingProgramLinkID, LinkShown, 0, 0);
 }
 
 void TFEnv_Std::qcmMsg(const std::string&, std::uint32_t Msg, std::int32_t WParam, std::int32_t, std::int32_t& MsgResult) {
-  switch (Msg) {
-    case LinkPresenceQuery:
-      // A modal dialog of this program leaves the form unable to take input.
-      if (isEnabled() && isVisible() && !QApplication::activeModalWidget()) MsgResult = 1;
-      break;
-    case LinkToFront:
-      raise();
-      activateWindow();
-      break;
-    case LinkBeep: Beep(); break;
-    case LinkLimitPages:
-      if (WParam == 1) {
-        PC_1->setTabVisible(PC_1->indexOf(TS_01), false);
-        PC_1->setTabVisible(PC_1->indexOf(TS_02), false);
-        for (QWidget* p : {TS_Std, TS_Format, TS_Pen, TS_Lay, TS_LineType}) PC_2->setTabVisible(PC_2->indexOf(p), false);
-        PC_1->setCurrentWidget(TS03);
-        PC_2->setCurrentWidget(TS_Txt);
-      }
-      break;
-    default: break;
+  if (AnswerDrawingProgram(*this, Msg, MsgResult)) return;
+  if (Msg == LinkLimitPages && WParam == 1) {
+    PC_1->setTabVisible(PC_1->indexOf(TS_01), false);
+    PC_1->setTabVisible(PC_1->indexOf(TS_02), false);
+    for (QWidget* p : {TS_Std, TS_Format, TS_Pen, TS_Lay, TS_LineType}) PC_2->setTabVisible(PC_2->indexOf(p), false);
+    PC_1->setCurrentWidget(TS03);
+    PC_2->setCurrentWidget(TS_Txt);
   }
 }
 
@@ -336,19 +296,13 @@ void TFEnv_Std::BB_SaveEndClick() {
     return;
   }
   std::vector<TPendingSettingsFile> files;
-  TSettingsSaveFailure failure;
   try {
     files = BuildSettingsFiles();
   } catch (const std::exception& e) {
     CadMessageDlg(e.what(), mtError, {mbOK}, 0, this);
     return;
   }
-  if (!CommitSettingsFiles(files, failure)) {
-    CadMessageDlg("設定ファイルを保存できませんでした。\r" + failure.FileName +
-                      (failure.Reason.empty() ? std::string() : "\r" + failure.Reason),
-                  mtError, {mbOK}, 0, this);
-    return;
-  }
+  if (!CommitSettingsFilesReporting(files, this)) return;
   SavedFlag = 1;
   close();
 }

@@ -19,6 +19,8 @@
 
 #include "components/commands/qcomm.h"
 #include "model/environment/line_patterns.h"
+#include "settings/common/named_set_lists.h"
+#include "settings/common/program_link.h"
 
 class QCheckBox;
 class QComboBox;
@@ -50,20 +52,13 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The messages of the link.
-constexpr std::uint32_t LinkPresenceQuery = 9217;
-constexpr std::uint32_t LinkToFront = 9218;
-constexpr std::uint32_t LinkBeep = 9219;
-constexpr std::uint32_t LinkShown = 9220;
-constexpr std::uint32_t LinkClosed = 9221;
+// The settings program's own message of the link (program_link.h has the others).
 constexpr std::uint32_t LinkLimitPages = 9238;
 constexpr const char* EnvStdLinkID = "Kivado-ENV-STD";
-constexpr const char* DrawingProgramLinkID = "Kivado";
 
 // The kinds of named settings sets.
 enum TSetKind { SetWhole, SetPaths, SetUI, SetDrawing, SetExchange, SetPens, SetLayers, SetTextStyles, SetLineTypes, SetPaper };
 constexpr int SetKindCount = 10;
-constexpr int MaxSetNames = 100;
 
 // The data-path page's folders, numbered by the Tag of their edit.
 constexpr int DataPathCount = 7;
@@ -175,9 +170,7 @@ public:
 
   // Named sets: the list of each kind; the name query, which tests replace.
   std::array<QComboBox*, SetKindCount> SetLists{};
-  std::function<bool(const std::string& Caption, const std::string& Prompt, const std::string& Preset,
-                     std::string& Name)>
-      OnAskSetName;
+  TAskSetNameEvent OnAskSetName;
 
   // Scale list of the general page.
   TImeStrGrid* SG = nullptr;
@@ -284,7 +277,6 @@ private:
   void BuildSetRows();
   void BuildGridPages();
   void WriteSet(int Kind, const std::string& Name);
-  bool AskSetName(const std::string& Caption, const std::string& Prompt, const std::string& Preset, std::string& Name);
   // Enter in an edit moves the focus to the next control and is dropped.
   void WatchEnter(QWidget* W);
   // Handler runs when W loses the focus.

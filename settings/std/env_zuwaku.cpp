@@ -12,7 +12,7 @@
 #include "model/environment/message_box.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
-#include "settings/std/form_builders.h"
+#include "settings/common/form_builders.h"
 
 using namespace envform;
 

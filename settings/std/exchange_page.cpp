@@ -15,7 +15,7 @@
 #include "platform/file_system.h"
 #include "settings/std/env_dwg.h"
 #include "settings/std/env_std.h"
-#include "settings/std/form_builders.h"
+#include "settings/common/form_builders.h"
 #include "settings/std/settings_controls.h"
 
 using namespace envform;

@@ -26,7 +26,7 @@
 #include "platform/float_text.h"
 #include "settings/std/env_std.h"
 #include "settings/std/env_zuwaku.h"
-#include "settings/std/form_builders.h"
+#include "settings/common/form_builders.h"
 
 using namespace envform;
 

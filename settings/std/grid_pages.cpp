@@ -20,7 +20,7 @@
 #include "platform/float_text.h"
 #include "platform/system_colors.h"
 #include "settings/std/env_std.h"
-#include "settings/std/form_builders.h"
+#include "settings/common/form_builders.h"
 #include "settings/std/line_types.h"
 
 using namespace envform;

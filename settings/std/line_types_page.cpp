@@ -16,7 +16,7 @@
 #include "platform/virtual_keys.h"
 #include "platform/program_path.h"
 #include "settings/std/env_std.h"
-#include "settings/std/form_builders.h"
+#include "settings/common/form_builders.h"
 #include "settings/std/line_types.h"
 
 using namespace envform;

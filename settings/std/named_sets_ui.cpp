@@ -2,34 +2,23 @@
 // them.
 #include <QApplication>
 #include <QComboBox>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QPushButton>
 
-#include "foundation/system_helpers.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
 #include "model/environment/named_sets.h"
-#include "model/environment/settings_folder.h"
-#include "platform/beep.h"
 #include "platform/codepage.h"
-#include "platform/file_system.h"
-#include "platform/program_path.h"
+#include "settings/common/form_builders.h"
+#include "settings/common/named_set_lists.h"
 #include "settings/std/env_std.h"
-#include "settings/std/form_builders.h"
 
 using namespace envform;
 
 namespace {
 
 struct TSetKindInfo {
-  const char* Prefix;
-  const char* Ext;
+  TNamedSetKind Rules;
   const char* ListName;
-  const char* Caption;
-  const char* Prompt;
-  const char* Word;
-  const char* ChooseFirst;
   const char* Base;  // the buttons are "BB_IniSave" and "BB_IniDel" followed by it
 };
 
@@ -39,19 +28,22 @@ const char* const IniWord = "初期設定 ";
 const char* const IniChoose = "削除する初期値を選んでください";
 
 const TSetKindInfo SetKinds[SetKindCount] = {
-    {"_A", ".ini", "CB_IniAll", IniCaption, IniPrompt, IniWord, IniChoose, ""},
-    {"_D", ".ini", "CB_IniPath", "パス設定初期値ファイル登録", "作成したパス設定ファイルの登録名", "パス設定 ",
-     "削除するパス設定初期値を選んでください", "Path"},
-    {"_U", ".ini", "CB_IniUI", IniCaption, IniPrompt, IniWord, IniChoose, "UI"},
-    {"_I", ".ini", "CB_IniDtl", "設定初期値ファイル登録", "作成した設定ファイルの登録名", "設定 ",
-     "削除する設定初期値を選んでください", "Dtl"},
-    {"_JD", ".ini", "CB_IniDio", "設定初期値ファイル登録", "作成した設定ファイルの登録名", "設定 ",
-     "削除する設定初期値を選んでください", "Dio"},
-    {"_P", ".inb", "CB_IniPen", IniCaption, IniPrompt, IniWord, IniChoose, "Pen"},
-    {"_L", ".inb", "CB_IniLay", IniCaption, IniPrompt, IniWord, IniChoose, "Lay"},
-    {"_T", ".inb", "CB_IniTxt", IniCaption, IniPrompt, IniWord, IniChoose, "Moji"},
-    {"_JS", ".inb", "CB_IniLStyle", IniCaption, IniPrompt, IniWord, IniChoose, "LStyle"},
-    {"_JP", ".inb", "CB_IniPaper", IniCaption, IniPrompt, IniWord, IniChoose, "Paper"},
+    {{"_A", ".ini", IniCaption, IniPrompt, IniWord, IniChoose, true}, "CB_IniAll", ""},
+    {{"_D", ".ini", "パス設定初期値ファイル登録", "作成したパス設定ファイルの登録名", "パス設定 ",
+      "削除するパス設定初期値を選んでください", false},
+     "CB_IniPath", "Path"},
+    {{"_U", ".ini", IniCaption, IniPrompt, IniWord, IniChoose, false}, "CB_IniUI", "UI"},
+    {{"_I", ".ini", "設定初期値ファイル登録", "作成した設定ファイルの登録名", "設定 ",
+      "削除する設定初期値を選んでください", false},
+     "CB_IniDtl", "Dtl"},
+    {{"_JD", ".ini", "設定初期値ファイル登録", "作成した設定ファイルの登録名", "設定 ",
+      "削除する設定初期値を選んでください", false},
+     "CB_IniDio", "Dio"},
+    {{"_P", ".inb", IniCaption, IniPrompt, IniWord, IniChoose, false}, "CB_IniPen", "Pen"},
+    {{"_L", ".inb", IniCaption, IniPrompt, IniWord, IniChoose, false}, "CB_IniLay", "Lay"},
+    {{"_T", ".inb", IniCaption, IniPrompt, IniWord, IniChoose, false}, "CB_IniTxt", "Moji"},
+    {{"_JS", ".inb", IniCaption, IniPrompt, IniWord, IniChoose, false}, "CB_IniLStyle", "LStyle"},
+    {{"_JP", ".inb", IniCaption, IniPrompt, IniWord, IniChoose, false}, "CB_IniPaper", "Paper"},
 };
 
 std::string& RememberedName(int Kind) {
@@ -98,18 +90,8 @@ void TFEnv_Std::BuildSetRows() {
 }
 
 void TFEnv_Std::FillSetLists() {
-  for (int kind = 0; kind < SetKindCount; ++kind) {
-    QComboBox* list = SetLists[static_cast<std::size_t>(kind)];
-    if (!list) continue;
-    list->clear();
-    const TSetKindInfo& k = SetKinds[kind];
-    const std::string prefix = k.Prefix;
-    for (const std::string& path : FindMatchingFiles(SettingsDir + prefix + "*" + k.Ext, true)) {
-      const std::string name = ExtractFileName(path);
-      if (name.size() < prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
-      list->addItem(SjisToQString(name.substr(prefix.size(), name.size() - prefix.size() - 4)));
-    }
-  }
+  for (int kind = 0; kind < SetKindCount; ++kind)
+    if (QComboBox* list = SetLists[static_cast<std::size_t>(kind)]) FillNamedSetList(*list, SetKinds[kind].Rules);
 }
 
 void TFEnv_Std::ShowSetNames() {
@@ -182,7 +164,6 @@ void TFEnv_Std::WriteSet(int Kind, const std::string& Name) {
 }
 
 void TFEnv_Std::SetSaveClick(int Kind) {
-  const TSetKindInfo& k = SetKinds[Kind];
   QComboBox* list = SetLists[static_cast<std::size_t>(Kind)];
   try {
     switch (Kind) {
@@ -207,78 +188,9 @@ void TFEnv_Std::SetSaveClick(int Kind) {
     CadMessageDlg(e.what(), mtError, {mbOK}, 0, this);
     return;
   }
-  std::string name;
-  if (!AskSetName(k.Caption, k.Prompt, TextOf(list), name)) return;
-  if (name.empty()) {
-    Beep();
-    return;
-  }
-  const std::string prefix = k.Prefix;
-  if (name.compare(0, prefix.size(), prefix) == 0) {
-    CadMessageDlg(prefix + " は使用できません", mtError, {mbOK}, 0, this);
-    return;
-  }
-  if (!IsValidSetName(name + k.Ext)) {
-    CadMessageDlg("登録名に次の文字は使用できません。\r\r\\/:*?\"<>| と制御文字、および \"..\"", mtError, {mbOK}, 0, this);
-    return;
-  }
-  const int at = list->findText(SjisToQString(name), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-  try {
-    if (at < 0) {
-      if (list->count() >= MaxSetNames) return;
-      list->addItem(SjisToQString(name));
-      WriteSet(Kind, name);
-      list->setCurrentIndex(list->count() - 1);
-    } else {
-      list->setCurrentIndex(at);
-      if (CadMessageDlg("同一名の初期設定が存在します。\r" + std::string(k.Word) + name + " を上書きしますか？",
-                        mtConfirmation, mbOKCancel, 0, this) == mrOk)
-        WriteSet(Kind, name);
-    }
-  } catch (const std::exception& e) {
-    CadMessageDlg(e.what(), mtError, {mbOK}, 0, this);
-  }
+  SaveNamedSet(this, *list, SetKinds[Kind].Rules, OnAskSetName, [this, Kind](const std::string& Name) { WriteSet(Kind, Name); });
 }
 
 void TFEnv_Std::SetDeleteClick(int Kind) {
-  const TSetKindInfo& k = SetKinds[Kind];
-  QComboBox* list = SetLists[static_cast<std::size_t>(Kind)];
-  const std::string name = TextOf(list);
-  if (name.empty()) {
-    CadMessageDlg(k.ChooseFirst, mtInformation, {mbOK}, 0, this);
-    return;
-  }
-  if (CadMessageDlg(std::string(k.Word) + name + " を削除しますか", mtConfirmation, mbOKCancel, 0, this) != mrOk)
-    return;
-  // Only a listed set is deleted: a typed name must not remove some other file.
-  const int at = list->findText(SjisToQString(name), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-  if (at < 0) return;
-  list->removeItem(at);
-  list->setCurrentIndex(-1);
-  list->setEditText(QString());
-  bool ok = true;
-  try {
-    const std::string file = SetFileName(k.Prefix, name + k.Ext);
-    ok = DeleteToRecycleBin(file, 0, this);
-    // A whole set is two files; the binary one must go too, or a later set of this
-    // name would load it.
-    if (Kind == SetWhole) {
-      const std::string inb = SetFileName(k.Prefix, name + ".inb");
-      if (FileExists(inb)) ok = DeleteToRecycleBin(inb, 0, this) && ok;
-    }
-  } catch (const ESetNameError&) {
-    ok = false;
-  }
-  if (!ok) CadMessageDlg("ファイルの削除に失敗しました！", mtError, {mbOK}, 0, this);
-}
-
-bool TFEnv_Std::AskSetName(const std::string& Caption, const std::string& Prompt, const std::string& Preset,
-                           std::string& Name) {
-  if (OnAskSetName) return OnAskSetName(Caption, Prompt, Preset, Name);
-  bool ok = false;
-  const QString text = QInputDialog::getText(this, SjisToQString(Caption), SjisToQString(Prompt), QLineEdit::Normal,
-                                             SjisToQString(Preset), &ok);
-  if (!ok) return false;
-  Name = QStringToSjis(text);
-  return true;
+  DeleteNamedSet(this, *SetLists[static_cast<std::size_t>(Kind)], SetKinds[Kind].Rules);
 }

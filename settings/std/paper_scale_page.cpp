@@ -23,7 +23,7 @@
 #include "platform/float_text.h"
 #include "platform/program_path.h"
 #include "settings/std/env_std.h"
-#include "settings/std/form_builders.h"
+#include "settings/common/form_builders.h"
 #include "settings/std/settings_controls.h"
 
 using namespace envform;

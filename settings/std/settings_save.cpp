@@ -1,96 +1,23 @@
 #include "settings/std/settings_save.h"
 
-#include <cstdint>
-
 #include "model/environment/binary_settings_writer.h"
 #include "model/environment/main_settings_writer.h"
 #include "model/environment/settings_folder.h"
-#include "platform/atomic_file.h"
-#include "platform/file_error_text.h"
-#include "platform/file_stream.h"
-#include "platform/file_system.h"
 #include "platform/ini_file.h"
-#include "platform/program_path.h"
 #include "settings/std/line_types.h"
 
 namespace {
 
-// The new content waits under this name beside its target until all are written.
-std::string PendingName(const std::string& FileName) { return FileName + ".~new"; }
-
-struct TOldContent {
-  bool Existed = false;
-  std::vector<std::uint8_t> Bytes;
-};
-
-std::string IniText(const std::string& FileName, void (*Write)(TIniFile&)) {
-  TIniFile ini(FileName, TIniMode::InMemory);
-  Write(ini);
-  std::string text;
-  if (!ini.Text(text)) throw EInOutError("ファイルを保存できません: " + FileName, 0);
-  return text;
-}
-
-std::string StreamText(void (*Build)(TMemoryStream&)) {
-  TMemoryStream out;
-  Build(out);
-  return std::string(out.Bytes().begin(), out.Bytes().end());
-}
+void WriteLinePatterns(TIniFile& Ini) { WriteLinePatternFile(Ini, IniLinePatCount, IniLinePats); }
 
 }  // namespace
 
 std::vector<TPendingSettingsFile> BuildSettingsFiles() {
   std::vector<TPendingSettingsFile> files;
-  files.push_back({SettingsDir + "Kivad.ini", IniText(SettingsDir + "Kivad.ini", WriteEnvIniSections)});
-  files.push_back({SettingsDir + "Kivad.inb", StreamText(BuildEnvInb)});
-  files.push_back({SettingsDir + "ScaleList.inb", StreamText(BuildScaleList)});
-  files.push_back({SettingsDir + "paper.ini", IniText(SettingsDir + "paper.ini", WritePaperIniKeys)});
-  files.push_back({SettingsDir + "LPat.Ini", IniText(SettingsDir + "LPat.Ini", [](TIniFile& Ini) {
-                     WriteLinePatternFile(Ini, IniLinePatCount, IniLinePats);
-                   })});
+  files.push_back({SettingsDir + "Kivad.ini", SettingsIniText(SettingsDir + "Kivad.ini", WriteEnvIniSections)});
+  files.push_back({SettingsDir + "Kivad.inb", SettingsStreamBytes(BuildEnvInb)});
+  files.push_back({SettingsDir + "ScaleList.inb", SettingsStreamBytes(BuildScaleList)});
+  files.push_back({SettingsDir + "paper.ini", SettingsIniText(SettingsDir + "paper.ini", WritePaperIniKeys)});
+  files.push_back({SettingsDir + "LPat.Ini", SettingsIniText(SettingsDir + "LPat.Ini", WriteLinePatterns)});
   return files;
-}
-
-bool CommitSettingsFiles(const std::vector<TPendingSettingsFile>& Files, TSettingsSaveFailure& Failure) {
-  const auto fail = [&Failure](const std::string& FileName) {
-    Failure.FileName = FileName;
-    Failure.Reason = FileErrorText(LastFileError());
-    return false;
-  };
-  std::vector<TOldContent> old(Files.size());
-  for (std::size_t i = 0; i < Files.size(); ++i) {
-    const std::string& name = Files[i].FileName;
-    if (!FileExists(name)) continue;
-    // A target that cannot be read back could not be restored either: touch nothing.
-    if (!IsRegularFile(name) || !ReadFileBytes(name, old[i].Bytes, 64ll * 1024 * 1024)) return fail(name);
-    old[i].Existed = true;
-  }
-  const auto dropPending = [&Files](std::size_t From) {
-    for (std::size_t i = From; i < Files.size(); ++i) DeleteFile(PendingName(Files[i].FileName));
-  };
-
-  for (std::size_t i = 0; i < Files.size(); ++i) {
-    const TPendingSettingsFile& f = Files[i];
-    const std::string folder = ExtractFilePath(f.FileName);
-    if ((!folder.empty() && !ForceDirectories(folder)) ||
-        !WriteFileAtomic(PendingName(f.FileName), f.Bytes.data(), f.Bytes.size())) {
-      const bool result = fail(f.FileName);
-      dropPending(0);
-      return result;
-    }
-  }
-
-  for (std::size_t i = 0; i < Files.size(); ++i) {
-    if (MoveFileReplacing(PendingName(Files[i].FileName), Files[i].FileName)) continue;
-    const bool result = fail(Files[i].FileName);
-    // Put back what the files placed before this one held.
-    for (std::size_t j = 0; j < i; ++j) {
-      const std::string& name = Files[j].FileName;
-      if (old[j].Existed) WriteFileAtomic(name, old[j].Bytes.data(), old[j].Bytes.size());
-      else DeleteFile(name);
-    }
-    dropPending(i);
-    return result;
-  }
-  return true;
 }

@@ -1,25 +1,10 @@
 #pragma once
-// Saving the settings files together: every file's new content is made in memory
-// first, then all are written beside their targets and only when every one of them is
-// on disk are they put in place. A failure at any step leaves every target byte for
-// byte as it was (a file put in place already gets its old content back) and names the
-// file that failed.
+// The files the settings program's "保存終了" saves together (settings_commit.h).
 
 #include <string>
 #include <vector>
 
-struct TPendingSettingsFile {
-  std::string FileName;  // program path
-  std::string Bytes;
-};
-
-struct TSettingsSaveFailure {
-  std::string FileName;  // the file that could not be written
-  std::string Reason;    // the system's text for the error
-};
-
-// True when every file was replaced.
-bool CommitSettingsFiles(const std::vector<TPendingSettingsFile>& Files, TSettingsSaveFailure& Failure);
+#include "settings/common/settings_commit.h"
 
 // The files "保存終了" writes, made from the settings globals: Kivad.ini (its other
 // sections and keys kept), Kivad.inb, ScaleList.inb, paper.ini and LPat.Ini (its other

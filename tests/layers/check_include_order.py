@@ -30,8 +30,9 @@ ALLOWED = {
     "codepage": ["platform", "codepage"],
     "exchange": below("files") + ["exchange", "codepage"],
     "sxfconv": below("files") + ["sxfconv", "codepage"],
-    "settings": below("components") + ["settings"],
-    "colors": below("components") + ["colors"],
+    "settings": below("components") + ["settings", "settings/common"],
+    "settings/common": below("components") + ["settings/common"],
+    "colors": below("components") + ["colors", "settings/common"],
     "install": below("components") + ["install"],
     "app/window": APP_BASE + ["app/window"],
     "app/panels": APP_BASE + ["app/window", "app/panels"],
@@ -58,6 +59,8 @@ def room_of(path):
 def target_room(header):
     """The folder an included header belongs to, at the granularity of ALLOWED's lists."""
     parts = header.split("/")
+    if parts[0] == "settings" and len(parts) > 2 and parts[1] == "common":
+        return "settings/common"
     if parts[0] == "app":
         return "app/" + parts[1] if len(parts) > 2 else "app"
     return parts[0]
@@ -109,6 +112,10 @@ def self_test():
         ("app/panels/a.cpp", "app/dialogs/d.h"): True,
         ("app/commands/line/a.cpp", "app/main/cad_main.h"): True,
         ("settings/a.cpp", "app/window/cad_mdi.h"): True,
+        ("colors/col/a.cpp", "settings/std/env_std.h"): True,
+        ("settings/common/a.cpp", "settings/std/env_std.h"): True,
+        ("colors/col/a.cpp", "settings/common/named_set_lists.h"): False,
+        ("settings/std/a.cpp", "settings/common/form_builders.h"): False,
         ("model/a.cpp", "graphics/g.h"): False,
         ("exchange/jww/a.cpp", "files/kvd.h"): False,
         ("app/commands/a.cpp", "app/panels/p.h"): False,

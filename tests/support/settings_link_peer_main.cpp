@@ -1,16 +1,18 @@
-// The drawing program's side of the link, for the tests of the settings program: it
-// receives under the identity given as its first argument (normally "Kivado"), prints
-// "ready" once it listens, records every message posted to it and answers:
+// The drawing program's side of the link, for the tests of the settings programs: it
+// receives under the identity given as its first argument (normally "Kivado"), talks to
+// the settings program named by the second (default "Kivado-ENV-STD"), prints "ready"
+// once it listens, records every message posted to it and answers:
 //   0x500            the number of messages recorded
 //   0x501 .. 0x503   message number, wParam, lParam of record wParam
-//   0x510            sends message wParam with wParam lParam to "Kivado-ENV-STD" once
+//   0x510            sends message wParam with wParam lParam to the settings program once
 //                    the current message is done; 0x511 answers 0 until that send came
 //                    back, then 1000 + its answer (2000 when it failed)
-//   0x512            posts message wParam with wParam lParam to "Kivado-ENV-STD"
+//   0x512            posts message wParam with wParam lParam to the settings program
 //   0x6FF            quits
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "components/commands/qcomm.h"
@@ -20,12 +22,12 @@ struct TRecord {
   std::uint32_t Msg;
   std::int32_t W, L;
 };
-constexpr const char* SettingsID = "Kivado-ENV-STD";
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication App(argc, argv);
   if (argc < 2) return 2;
+  const std::string SettingsID = argc > 2 ? argv[2] : "Kivado-ENV-STD";
   TQcomm Link;
   Link.SetID(argv[1]);
   if (!Link.HasLink()) {
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
       case 0x503: Result = at(W) ? at(W)->L : -1; break;
       case 0x510:
         Probe = 0;
-        QTimer::singleShot(0, [&Self, &Probe, W, L] {
+        QTimer::singleShot(0, [&Self, &Probe, &SettingsID, W, L] {
           Probe = Self.Send(SettingsID, static_cast<std::uint32_t>(W), L, 0) ? 1000 + Self.LastResult() : 2000;
         });
         break;

@@ -1,5 +1,5 @@
 #pragma once
-// Small builders for the settings program's forms: every control gets its object name
+// Small builders for the forms of both settings programs: every control gets its object name
 // (the name the handlers and the tests find it by) and a fixed place, as the forms are
 // laid out by hand.
 

@@ -1,4 +1,4 @@
-#include "settings/std/form_builders.h"
+#include "settings/common/form_builders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
