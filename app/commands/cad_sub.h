@@ -53,6 +53,7 @@ struct TPreviewCommand;
 struct TPreviewFrame;
 struct TPoint2D;
 struct TTangentCandidates;
+struct TStretchWork;
 
 // Raised when the host is created by anything but the main window.
 class TCadSubCreateError : public std::runtime_error {
@@ -599,6 +600,30 @@ public:
                           const TAry_CadRec& Src, double PrevX, double PrevY, double CurX, double CurY);
   void SC_HC_AutoClick() {}
 
+  // --- The parametric stretch and the envelope commands ---
+  void BindStretchAndEnvelope();
+  void QoiParamInit();
+  void QoiParamInput();
+  void QoiParamFinal();
+  void SC_Param_OkClick();
+  // Shared with the hatch command: the stretch starts over (its caught elements back),
+  // or the hatch boundary pick does.
+  void SC_Param_ReSelClick();
+  void PMK_ParamOkClick();
+  void PMK_ParamCancelClick();
+  // The stretched copies at the drag position (OnDrawX of the stretch's drag step).
+  void DrawStretchPreview(TPreviewFrame& F);
+  TStretchWork& StretchState();
+  QMenu* PM_Param = nullptr;
+  void BindEnvelopeCommand();
+  void QoiHourakuInit();
+  void QoiHourakuInput();
+  void QoiHourakuFinal();
+  void SC_Houraku_OkClick();
+  // The envelope of the closed sheet polygon Frame applied to the current drawing (one
+  // undo generation when it changed something); false when it could not run.
+  bool ApplyEnvelopeFrame(const TList_Point3D& Frame);
+
   // --- Entry points the command Parts fill ---
   void ResetCommandState();
   void CommitTextBox();
@@ -676,6 +701,14 @@ public:
   double GetMeasureUnitFactor() const;
 
 private:
+  std::shared_ptr<TStretchWork> Stretch;
+  void StretchPick(bool Window, bool Shift);
+  void StretchPickDone();
+  void StretchTakeCaught(const TCommandSnap& Snap);
+  void StretchBackToCatch();
+  void StretchRestore();
+  void StretchCommit(const TCommandSnap& Snap);
+  TPoint2D StretchOffset(const TPoint2D& To) const;
   // The selection input's branches.
   TCommandSnap SelectSnapAt(double X, double Y, TSnapSet Extra = 0);
   void RunSelectInput();

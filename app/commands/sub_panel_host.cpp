@@ -273,6 +273,7 @@ void TFCadSub::BuildPanelHostControls() {
   BindAreaCommands();
   BindNeighbourStarts();
   BindPasteCommand();
+  BindStretchAndEnvelope();
 }
 
 TSRichEdit* TFCadSub::MTextBox() const {
