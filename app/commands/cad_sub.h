@@ -50,6 +50,8 @@ class TCellInfo;
 class TShineSpeedButton;
 class TRxSwitch;
 struct TPreviewCommand;
+struct TMeasureInput;
+struct TMeasureLook;
 struct TPreviewFrame;
 struct TPoint2D;
 struct TTangentCandidates;
@@ -260,7 +262,7 @@ public:
   void StartMeasure() override;
   void ShowMeasureResult() override;
   void RefreshLayerGrid();
-  std::function<void()> OnCommitPolyline, OnTakeStartPoint, OnTakeEndPoint, OnStartMeasure;
+  std::function<void()> OnCommitPolyline, OnTakeStartPoint, OnTakeEndPoint;
 
   // --- The step machine's work state and the routines every command shares ---
   // The preview state holds the snap kind (SnapKind), the cursor mark (CursorShape),
@@ -550,6 +552,38 @@ public:
   void QoiSunCPInit();
   void QoiViewMoveFinal();
   std::uint8_t RememberedMeasureKind = 0;
+
+  // --- The measure command ---
+  struct TMeasureWork {
+    double Ray1 = 0, Ray2 = 0;  // the angle's first and second ray (radians)
+    double Radius = 0;          // the radius of the angle's arc
+    double AngleResult = 0;     // degrees: the turn of the last completed angle
+  } MeasureState;
+  bool MeasureFieldsFinite = true;  // the result fields hold numbers (not a damaged measurement)
+  void BindMeasureCommand();
+  void QoiMeasureInput();
+  void QoiMeasureFinal();
+  void WriteMeasureHeader();
+  void MeasurePreview(const TCommandSnap& Snap);
+  void MeasureAccept(const TCommandSnap& Snap);
+  void MeasureAngleStep(const TCommandSnap& Snap);
+  void MeasureStepBack();
+  void AppendMeasureRecord(const TPoint2D& From, const TPoint2D& To);
+  void RedrawMeasureRecord(std::int32_t Index);
+  void SetMeasureCell(int Row, int Col, const std::string& Text);
+  TMeasureLook MeasureLook() const;
+  TMeasureInput MeasureInput() const;
+  void ShowMeasureList(bool Visible);
+  // Writing a result into the drawing (the measuring panel's two placement buttons).
+  void SB_MeasureInpTextClick() override;
+  void SB_MeasureInpListClick() override;
+  std::string ComposeMeasureTextNow(bool Table) const;
+  bool MeasureWritable() const;
+  void EnterMeasurePlacement(std::uint8_t PlacementStep);
+  void LeaveMeasurePlacement(const TPoint2D& ParkAt);
+  void FollowMeasureTextPoint(const TCommandSnap& Snap);
+  void CancelMeasurePlacement();
+  void PlaceMeasureText(const TCommandSnap& Snap);
 
   // --- Typed start and end points ---
   void TakeTypedStartPoint();

@@ -24,17 +24,11 @@ void TFCadSub::SI_Line_SW_DistClick() {
   CurrentDrawing->SetXorPreview(1, 0);
 }
 
-// The commit of the continuous line, the restart of measuring, the measuring results
-// and the layer marks come with their commands; until then these do nothing.
+// The commit of the continuous line and the layer marks come with their commands;
+// until then these do nothing.
 void TFCadSub::PMK_OC2_OkClick() {
   if (OnCommitPolyline) OnCommitPolyline();
 }
-
-void TFCadSub::StartMeasure() {
-  if (OnStartMeasure) OnStartMeasure();
-}
-
-void TFCadSub::ShowMeasureResult() {}
 
 void TFCadSub::RefreshLayerGrid() {
   // The layer grid marks the layers that hold elements: they may have changed.

@@ -112,6 +112,7 @@ void TFCadMain::FormCreate() {
   BuildToolBars();
   BuildOpenButtons();
   BuildOverview();
+  BuildMeasureList();
   BuildLayerPanels();
   BuildStatusBar();
   InitMainViews();
@@ -410,7 +411,7 @@ void TFCadMain::FillOperationTables() {
   InstallInFileDialog();
   InstallElementInfoDialog();
   InstallParamDialogs();
-  ExchangeFormPosIni(false);
+  ExchangeFormPosIni(*this, false);
   ExchangeCommandModeKeys(*this, false);
 }
 
@@ -456,6 +457,6 @@ void TFCadMain::closeEvent(QCloseEvent* Event) {
   }
   WindowSwitchSuppressed = true;
   Event->accept();
-  ExchangeFormPosIni(true);
+  ExchangeFormPosIni(*this, true);
   ExchangeCommandModeKeys(*this, true);
 }

@@ -531,6 +531,7 @@ private:
   void BuildModeButtons();
   void BuildStatusBar();
   void BuildOverview();
+  void BuildMeasureList();
   void BuildCommandBars();
   void BuildPalettes();
   void BuildViewMenu(QMenu* View);

@@ -14,6 +14,8 @@
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/s_check_box.h"
 #include "components/controls/shine_speed_button.h"
+#include "components/rich_edit/s_rich_edit.h"
+#include "app/panels/panel_values.h"
 
 namespace {
 // Every button of the form belongs to the measure command's tool button.
@@ -28,11 +30,33 @@ TRxCalcEdit* MakeResultEdit(QWidget* Parent, const char* Name, int& X) {
   return e;
 }
 
+// The decimals spin takes a number above its maximum while it is typed and makes it
+// the maximum when the entry ends, so that typing "20" stores 15.
+class TKetaSpinEdit : public QSpinBox {
+public:
+  using QSpinBox::QSpinBox;
+
+protected:
+  QValidator::State validate(QString& Text, int& Pos) const override {
+    const QValidator::State s = QSpinBox::validate(Text, Pos);
+    if (s != QValidator::Invalid) return s;
+    bool number = false;
+    const int v = Text.trimmed().toInt(&number);
+    return number && v > maximum() ? QValidator::Intermediate : s;
+  }
+  void fixup(QString& Text) const override {
+    bool number = false;
+    const int v = Text.trimmed().toInt(&number);
+    if (number && v > maximum()) Text = QString::number(maximum());
+    else QSpinBox::fixup(Text);
+  }
+};
+
 void BuildKetaBox(TFCadSubS18& Form) {
   QWidget* box = MakePanelBox(&Form, "GE_Pnl_Keta", 100);
   int x = 2;
   MakePanelLabel(box, "GE_LB_Keta1", "精度", x, 26);
-  auto* keta = new QSpinBox(box);
+  auto* keta = new TKetaSpinEdit(box);
   keta->setObjectName(QStringLiteral("GE_EB_Keta"));
   keta->setGeometry(x, 0, 40, PanelRowHeight);
   x += 42;
@@ -47,7 +71,7 @@ void BuildResultBox(TFCadSubS18& Form) {
   QWidget* box = MakePanelBox(&Form, "GE_Pnl_Measure", 797);
   int x = 2;
   MakePanelLabel(box, "LB_MeasureUnit", "単位", x, 26);
-  MakeCombo(box, "CB_MeasureUnit", x, 44, false, {"mm", "cm", "m"})->setCurrentIndex(0);
+  MakeCombo(box, "CB_MeasureUnit", x, 52, false, {"mm", "cm", "m"})->setCurrentIndex(0);
   MakePanelLabel(box, "Label2", "丸め", x, 26);
   MakeCombo(box, "CB_MeasureMrm", x, 74, false, {"四捨五入", "切り捨て", "切り上げ"})->setCurrentIndex(0);
   MakePanelLabel(box, "LB_MDo", "角度表記", x, 48);
@@ -64,8 +88,8 @@ void BuildResultBox(TFCadSubS18& Form) {
   auto* angle = new QLineEdit(QStringLiteral("0"), box);
   angle->setObjectName(QStringLiteral("EB_MeasureKakudo"));
   angle->setReadOnly(true);
-  angle->setGeometry(x, 0, 80, PanelRowHeight);
-  x += 82;
+  angle->setGeometry(x, 0, 110, PanelRowHeight);
+  x += 112;
   MakeCheckBox(box, "CHB_Naikak", "内角", x, 50);
 }
 
@@ -105,6 +129,7 @@ void TFCadSubS18::Setup() {
   auto* keta = Get<QSpinBox>("GE_EB_Keta");
   // The form is made anew for every command: it starts from the decimals kept.
   if (keta) keta->setValue(Host.MeasureKeta);
+  ApplyKetaToFields();
   QObject::connect(keta, &QSpinBox::valueChanged, this, [this] { GE_EB_KetaChange(); });
   QObject::connect(keta, &QSpinBox::editingFinished, this, [this] { GE_EB_KetaExit(); });
   Host.Main.WatchEditShortCuts(keta);
@@ -117,14 +142,24 @@ void TFCadSubS18::Setup() {
     if (auto* b = Get<TShineSpeedButton>(kind)) b->OnClick = [this](TShineSpeedButton&) { SB_Measure1Click(); };
   if (auto* circle = Get<TShineSpeedButton>("SB_MeasureInpEn"))
     circle->OnClick = [this](TShineSpeedButton&) { SB_MeasureInpEnClick(); };
+  const std::pair<const char*, void (TFCadSubS18::*)()> buttons[] = {
+      {"SB_MCLS", &TFCadSubS18::SB_MCLSClick},
+      {"SB_MeasureInpText", &TFCadSubS18::SB_MeasureInpTextClick},
+      {"SB_MeasureInpList", &TFCadSubS18::SB_MeasureInpListClick},
+      {"SB_MeasureDspList", &TFCadSubS18::SB_MeasureDspListClick}};
+  for (const auto& b : buttons)
+    if (auto* button = Get<TShineSpeedButton>(b.first)) {
+      const auto handler = b.second;
+      button->OnClick = [this, handler](TShineSpeedButton&) { (this->*handler)(); };
+    }
+  // The result window's state shows on its button.
+  if (QWidget* list = Host.Main.MainWidget().findChild<QWidget*>(QStringLiteral("TW_MeasureList")))
+    if (auto* b = Get<TShineSpeedButton>("SB_MeasureDspList")) b->SetDown(list->isVisible());
   for (const char* edit : {"EB_MeasureTotalDist", "EB_MeasureDist", "EB_MeasureKakudo"})
     Host.Main.WatchEditShortCuts(Find(edit));
 }
 
-void TFCadSubS18::GE_EB_KetaChange() {
-  if (IsNoDrawing()) return;
-  auto* keta = Get<QSpinBox>("GE_EB_Keta");
-  Host.MeasureKeta = std::min(keta ? keta->value() : 2, MaxKeta);
+void TFCadSubS18::ApplyKetaToFields() {
   std::string format = ",0.";
   format.append(std::size_t(Host.MeasureKeta), '0');
   for (const char* name : {"EB_MeasureDist", "EB_MeasureTotalDist"})
@@ -132,6 +167,13 @@ void TFCadSubS18::GE_EB_KetaChange() {
       e->SetDecimalPlaces(Host.MeasureKeta);
       e->SetDisplayFormat(Host.MeasureKeta == 0 ? std::string(",0.") : format);
     }
+}
+
+void TFCadSubS18::GE_EB_KetaChange() {
+  if (IsNoDrawing()) return;
+  auto* keta = Get<QSpinBox>("GE_EB_Keta");
+  Host.MeasureKeta = std::uint8_t(std::clamp(keta ? keta->value() : 2, 0, MaxKeta));
+  ApplyKetaToFields();
   Host.ShowMeasureResult();
 }
 
@@ -191,4 +233,52 @@ void TFCadSubS18::SB_MeasureInpEnClick() {
   if (kind == 0 || kind == 1) kind = circle ? 1 : 0;
   else if (kind == 4 || kind == 5) kind = circle ? 5 : 4;
   Host.StartMeasure();
+}
+
+void TFCadSubS18::SB_MCLSClick() {
+  if (IsNoDrawing()) return;
+  TMainLink& m = Host.Main;
+  m.InputConstraints.FixedAngle = 0;
+  m.OpeAngle = 0;
+  if (QWidget* angle = Host.PanelControl(8, "SI_Text_CB_TKkdFix")) SetControlText(angle, "0");
+  if (auto* rich = dynamic_cast<TSRichEdit*>(Host.PanelControl(0, "CB_MTextBox"))) rich->SetText("");
+  m.PlacingText.clear();
+  Host.ArcSlant = 0;
+  Host.ArcRatio = 1.0;
+  CachedDrawing->LeftDragging = false;
+  CachedDrawing->DragStartUsed = false;
+  m.FixedValueOn = false;
+  m.InputConstraints.FixedDistanceOn = false;
+  m.InputConstraints.FixedAngleOn = false;
+  m.InputConstraints.AngleStepOn = false;
+  if (auto* keta = Get<QSpinBox>("GE_EB_Keta")) keta->setValue(Host.MeasureKeta);
+  m.InputPointCount = 0;
+  if (m.MenuPickCount != 0) {
+    // The buttons of the kind: its kind button and the single-circle switch.
+    static const int buttonOf[6] = {1, 1, 2, 3, 4, 4};
+    const std::uint8_t kind = m.MeasureKind <= 5 ? m.MeasureKind : 0;
+    const std::string name = "SB_Measure" + std::to_string(buttonOf[kind]);
+    if (auto* b = Get<TShineSpeedButton>(name)) b->SetDown(true);
+    if (kind == 1 || kind == 4 || kind == 5)
+      if (auto* circle = Get<TShineSpeedButton>("SB_MeasureInpEn")) circle->SetDown(kind != 4);
+  }
+  Host.StartMeasure();
+}
+
+void TFCadSubS18::SB_MeasureInpTextClick() {
+  if (IsNoDrawing()) return;
+  Host.SB_MeasureInpTextClick();
+}
+
+void TFCadSubS18::SB_MeasureInpListClick() {
+  if (IsNoDrawing()) return;
+  Host.SB_MeasureInpListClick();
+}
+
+void TFCadSubS18::SB_MeasureDspListClick() {
+  if (IsNoDrawing()) return;
+  QWidget* list = Host.Main.MainWidget().findChild<QWidget*>(QStringLiteral("TW_MeasureList"));
+  if (!list) return;
+  list->setVisible(!list->isVisible());
+  if (auto* b = Get<TShineSpeedButton>("SB_MeasureDspList")) b->SetDown(list->isVisible());
 }

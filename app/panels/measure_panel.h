@@ -23,6 +23,14 @@ public:
   void SB_Measure1Click();
   // The single-circle switch turns the distance and area kinds into their circle kinds.
   void SB_MeasureInpEnClick();
+  // Clear: the text placement and the measurement start anew, the kind's buttons kept.
+  void SB_MCLSClick();
+  void SB_MeasureInpTextClick();
+  void SB_MeasureInpListClick();
+  // Shows or hides the main window's result window.
+  void SB_MeasureDspListClick();
+  // The result fields show Keta decimals.
+  void ApplyKetaToFields();
 
 protected:
   void Setup() override;

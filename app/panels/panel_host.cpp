@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/panels/panel_hooks.h"
+#include "model/dimensions/dimension_detail.h"
 
 namespace {
 std::set<const TPanelHost*>& LiveHosts() {
@@ -17,7 +18,9 @@ std::map<const TPanelHost*, TCommandPanelHooks>& Hooks() {
 }
 }  // namespace
 
-TPanelHost::TPanelHost(TMainLink& MainWindow) : Main(MainWindow) { LiveHosts().insert(this); }
+TPanelHost::TPanelHost(TMainLink& MainWindow) : Main(MainWindow), MeasureKeta(CurSunpoDTL.Keta) {
+  LiveHosts().insert(this);
+}
 
 TPanelHost::~TPanelHost() {
   LiveHosts().erase(this);

@@ -38,7 +38,9 @@ public:
   std::uint8_t& ResumeStep = SavedStep;  // the step the angle-reference pick returns to
   // The double line's continuous run has a committed segment the next one joins to.
   bool ChainStarted = false;
-  std::int32_t MeasureKeta = 2;          // decimals of the measuring results
+  // Decimals of the measuring and dimension values: the dimension detail record's,
+  // which the window-state file keeps.
+  std::uint8_t& MeasureKeta;
   // The circle command's arc under construction (radians; a full turn outside one) and
   // its ellipse: the slant (radians) and the flat ratio that the arc form writes.
   double ArcStartAngle = 0.0, ArcEndAngle = 6.283185307179586;
@@ -91,6 +93,9 @@ public:
   virtual void SB_Zz2Click() = 0;
   virtual void StartMeasure() = 0;
   virtual void ShowMeasureResult() = 0;
+  // The measuring panel's buttons that write the result as a text or a table text.
+  virtual void SB_MeasureInpTextClick() {}
+  virtual void SB_MeasureInpListClick() {}
   // The arc form's kind grid chose Row (0..5): the host's share of the change (the
   // sub-mode, the palette buttons, the other forms' controls, the cursor).
   virtual void ArcRowChosen(int Row) = 0;

@@ -276,6 +276,19 @@ void DrawPendingRecords(TPaintBoxView& Box, const TDrawingPaintData& D, const TD
       if (Outcome.Failures++ == 0) Outcome.FirstMessage = e.what();
     }
   }
+  // A polygon being measured shows its closing edge dotted, in the pending look's pen.
+  if (D.OpeType == 37 && D.MeasureKind == 4 && n > 1 && D.Areas) {
+    const TCadRec& first = (*D.PendingRecs)[1];
+    const TCadRec& last = (*D.PendingRecs)[n];
+    double fx = 0, fy = 0, lx = 0, ly = 0;
+    AreaOrigin(first.Attr.ParentNo, fx, fy, *D.Areas);
+    AreaOrigin(last.Attr.ParentNo, lx, ly, *D.Areas);
+    c.SetPenMode(pmCopy);
+    c.SetPenWidth(1);
+    c.SetPenStyle(psDot);
+    DrawLineW(c, Box, first.X1 + fx, first.Y1 + fy, last.X2 + lx, last.Y2 + ly);
+    c.SetPenStyle(psSolid);
+  }
 }
 
 // The command host's record sets of the commands that keep their records on show.

@@ -299,28 +299,34 @@ bool RectOriginFromBase(int Base, TPoint2D (&Corners)[5], double X, double Y, do
 
 // --- Polygons, extents and boxes ---
 
+void TPolygonMoments::AddEdge(const TPoint2D& P0, const TPoint2D& P1) {
+  // Areas against both axes and the matching first moments (trapezoids).
+  const Extended x0 = P0.X, y0 = P0.Y;
+  const Extended x1 = P1.X, y1 = P1.Y;
+  const Extended dx = x1 - x0, dy = y1 - y0;
+  const Extended h = dx * dy / 2;
+  AY += h + dy * x0;
+  if (IsNearZero(AY)) AY = 0;
+  AX += h + y0 * dx;
+  if (IsNearZero(AX)) AX = 0;
+  MY += h * (y1 - dy / 3) + dy * x0 * (y1 - dy / 2);
+  MX += h * (x1 - dx / 3) + dx * y0 * (x1 - dx / 2);
+}
+
+double TPolygonMoments::Result(double& CX, double& CY) const {
+  CX = 0;
+  CY = 0;
+  if (AX != 0) CX = static_cast<double>(MX / AX);
+  if (AY != 0) CY = static_cast<double>(MY / AY);
+  return static_cast<double>(AY);
+}
+
 double PolygonAreaCentroid(std::int32_t N, const std::vector<TPoint2D>& Pts, double& CX, double& CY) {
   if (N <= 0) return 0;
   RequireSize(Pts.size(), static_cast<std::size_t>(N) + 1, "PolygonAreaCentroid");
-  // Areas against both axes and the matching first moments, edge by edge (trapezoids).
-  Extended ay = 0, ax = 0, my = 0, mx = 0;
-  for (std::int32_t i = 0; i < N; ++i) {
-    const Extended x0 = Pts[i].X, y0 = Pts[i].Y;
-    const Extended x1 = Pts[i + 1].X, y1 = Pts[i + 1].Y;
-    const Extended dx = x1 - x0, dy = y1 - y0;
-    const Extended h = dx * dy / 2;
-    ay += h + dy * x0;
-    if (IsNearZero(ay)) ay = 0;
-    ax += h + y0 * dx;
-    if (IsNearZero(ax)) ax = 0;
-    my += h * (y1 - dy / 3) + dy * x0 * (y1 - dy / 2);
-    mx += h * (x1 - dx / 3) + dx * y0 * (x1 - dx / 2);
-  }
-  CX = 0;
-  CY = 0;
-  if (ax != 0) CX = static_cast<double>(mx / ax);
-  if (ay != 0) CY = static_cast<double>(my / ay);
-  return static_cast<double>(ay);
+  TPolygonMoments m;
+  for (std::int32_t i = 0; i < N; ++i) m.AddEdge(Pts[i], Pts[i + 1]);
+  return m.Result(CX, CY);
 }
 
 void PointsExtents(std::int32_t N, const std::vector<TPoint2D>& Pts, double& MinX, double& MinY, double& MaxX,

@@ -101,6 +101,15 @@ bool RectOriginFromBase(int Base, TPoint2D (&Corners)[5], double X, double Y, do
 // Signed area of the closed outline Pts[0..N] (positive counter-clockwise) and its
 // centroid; a degenerate outline leaves the centroid at (0, 0).
 double PolygonAreaCentroid(std::int32_t N, const std::vector<TPoint2D>& Pts, double& CX, double& CY);
+// PolygonAreaCentroid's running sums, edge by edge: the measuring of a polygon takes
+// the area and centroid of every prefix outline (closed back to its first vertex) in
+// one pass, with exactly the arithmetic of the whole-outline routine.
+struct TPolygonMoments {
+  Extended AY = 0, AX = 0, MY = 0, MX = 0;
+  void AddEdge(const TPoint2D& P0, const TPoint2D& P1);
+  // The signed area and the centroid of the edges added so far.
+  double Result(double& CX, double& CY) const;
+};
 // Bounds of Pts[1..N] (element 0 is not read). The bounds start at 2147483647 and
 // -2147483646, so N = 0 leaves those.
 void PointsExtents(std::int32_t N, const std::vector<TPoint2D>& Pts, double& MinX, double& MinY, double& MaxX,

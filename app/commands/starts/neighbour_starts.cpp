@@ -68,6 +68,7 @@ void TFCadSub::QoiMeasureInit() {
   Main.ShiftLatch = false;
   Main.InputConstraints.FixedAngle = 0;
   Main.OpeAngle = 0;
+  MeasureState.AngleResult = 0;
   if (auto* angle = qobject_cast<QComboBox*>(PanelControl(8, "SI_Text_CB_TKkdFix"))) angle->setEditText(QStringLiteral("0"));
   ArcSlant = 0;
   ArcRatio = 1.0;
@@ -169,4 +170,5 @@ void TFCadSub::BindNeighbourStarts() {
       item->OnInit = [this, handler](TQopeItem&) { (this->*handler)(); };
     }
   if (TQopeItem* pan = Item(ViewMoveSlot)) pan->OnFinal = [this](TQopeItem&) { QoiViewMoveFinal(); };
+  BindMeasureCommand();
 }
