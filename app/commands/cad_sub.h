@@ -498,6 +498,41 @@ public:
   void QoiLineCutInput();
   double CutAngleA = 0, CutAngleB = 0;
 
+  // --- The offset, division and duplicate-removal commands ---
+  void BindOffsetDivisionOverlap();
+  void QoiDoubleTrackInit();
+  void QoiDoubleTrackInput();
+  // The move (0) or copy (1) row of the offset grid chosen.
+  void SC_Offs_SG_ModeRadioClick(int Index);
+  // The moved copy of the picked element for the snapped cursor (area coordinates);
+  // false while nothing is picked.
+  bool OffsetCopyFor(const TPoint2D& Cursor, TCadRec& Copy) const;
+  void CommitOffset(const TPoint2D& Cursor);
+  void RepeatOffset();
+  void DrawOffsetPlacement(TPreviewFrame& F);
+  struct TOffsetState {
+    TCadRec Picked;                  // the picked element made plain (a segment as a line)
+    std::int32_t PickedIndex = 0;    // its element, 0 none
+    TCadRec Last;                    // the last copy placed, which the repeat follows
+    double RadiusChange = 0, NewRadius = 0;
+    bool GridLoading = false;
+  } OffsetCmd;
+  void QoiDivisionInit();
+  void QoiDivisionInput();
+  void QoiDivisionFinal();
+  // The picked arc or circle whole again (it is held split between the start and the
+  // end of the stretch); the command back at step 0.
+  void RestoreSplitElements(bool RecordUndo);
+  struct TDivisionState {
+    std::int32_t SplitIndex = 0;     // the arc or circle held split, 0 none
+    std::int32_t TempIndex = 0;      // the temporary arc appended for the split
+    TCadRec Saved;                   // the element as it was before the split
+    std::uint32_t TempHandle = 0;
+  } DivisionCmd;
+  void QoiOverlapInit();
+  // "重複線処理実行": the duplicates among the selected elements removed.
+  void SI_Select_SB_OverlapClick();
+
   // --- The double line command ---
   void Qoi2LineInit();
   void Qoi2LineInput();

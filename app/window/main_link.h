@@ -202,6 +202,10 @@ public:
   std::array<double, 6> FilletSizes{10, 10, 10, 10, 10, 10};
   std::uint8_t LastFilletSubMode = 42;
   std::uint8_t LastTrimSubMode = 20;
+  // The offset command's last mode (12 move, 13 copy), and the criteria the duplicate
+  // removal offers again (layer, pen and colour must agree).
+  std::uint8_t LastOffsetSubMode = 12;
+  bool OverlapByLayer = true, OverlapByPen = false, OverlapByColor = true;
   double InputDistance = 0.0;
   double MeasureUnitFactor = 1.0;   // 1 mm, 0.1 cm, 0.001 m
   bool MakePolygon = false;         // rectangles and polygons closed as polygons

@@ -153,6 +153,7 @@ void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
     hooks.DraggedElements = [this](TPreviewFrame& Frame, std::int32_t Mode) {
       if (Frame.Command.Step == cStepPlace && Main.OpeType == 3) DrawPastePlacement(Frame);
       else if (Main.OpeType == 34) DrawStretchPreview(Frame);
+      else if (Main.OpeType == 26) DrawOffsetPlacement(Frame);
       else DrawSelectionDrag(Frame, Mode);
     };
     hooks.PlacedText = DrawPlacedTextStage;

@@ -27,4 +27,5 @@ void TFCadSub::BindDrawingCommands() {
   BuildChainPopups();
   BindLineEditingCommands();
   BindCurveAndHatchCommands();
+  BindOffsetDivisionOverlap();
 }
