@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QRadioButton>
 
+#include "app/commands/dimension/dimension_state.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_hooks_install.h"
 #include "app/commands/print_range/print_range.h"
@@ -274,6 +275,7 @@ void TFCadSub::BuildPanelHostControls() {
   BindNeighbourStarts();
   BindPasteCommand();
   BindStretchAndEnvelope();
+  BindDimensionCommand(*this);
 }
 
 TSRichEdit* TFCadSub::MTextBox() const {

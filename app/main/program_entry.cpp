@@ -30,6 +30,7 @@
 #include "platform/events.h"
 #include "platform/file_system.h"
 #include "platform/local_link.h"
+#include "app/commands/dimension/dimension_panel.h"
 #include "platform/termination_signals.h"
 #include "platform/program_path.h"
 
@@ -179,6 +180,7 @@ int RunKivado(const std::vector<std::string>& Arguments) {
   RegisterShapePanels();
   RegisterCommandPanels();
   RegisterTextPanel();
+  RegisterDimensionPanel();
   TFCadMain main;
   main.Arguments = Arguments;
   std::unique_ptr<TLocalLinkServer> handOvers = ListenForHandOvers(exe, main);

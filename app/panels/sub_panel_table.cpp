@@ -57,7 +57,7 @@ const std::vector<TSubPanelInfo>& Rows() {
       {17, "TFCadSubS17", "線入力",
        {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1", "SB_LM1", "SB_LM2", "SB_LM3", "SB_LM4",
         "SB_LM5", "SB_LM6"}},
-      {18, "TFCadSubS18", "測定", {"GE_Pnl_Keta", "GE_Pnl_Measure", "GE_Pnl_Measure2", "CB_MeasureUnit"}},
+      {18, "TFCadSubS18", "測定", {"GE_Pnl_Keta", "GE_Pnl_Measure", "GE_Pnl_Measure2", "CB_MeasureUnit", "GE_EB_Keta"}},
   };
   return rows;
 }

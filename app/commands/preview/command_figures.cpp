@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/commands/dimension/dimension_state.h"
 #include "app/commands/preview/host_utilities.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/xor_shape_build.h"
+#include "app/window/ope_input.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
@@ -241,7 +243,9 @@ void DrawRubberBandStage(TPreviewFrame& F) {
   const bool rect = IsRectangle(c);
   if (rect) F.Stage([&] { DrawRectangle(F); });
   if (c.OpeType == Ope::DoubleLine) F.Stage([&] { DrawDoubleLineSides(F); });
-  if (!rect) F.Stage([&] { DrawMainShape(F); });
+  bool dimension = false;
+  if (c.OpeType == OpeDim) F.Stage([&] { dimension = DrawDimensionPreview(F); });
+  if (!rect && !dimension) F.Stage([&] { DrawMainShape(F); });
   if (c.OpeType == Ope::Curve) F.Stage([&] { DrawPendingCurve(F); });
   if (c.OpeType == Ope::Measure && c.MeasureKind == 3 && c.Step == 1)
     F.Stage([&] { DrawFourArms(F, F.State.FirstPoint, 1500); });
