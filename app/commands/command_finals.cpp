@@ -5,6 +5,7 @@
 #include <QTableWidget>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/text/text_commands.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
@@ -96,6 +97,7 @@ void TFCadSub::QoiTextFinal() {
     free.Height = ControlValue(PanelControl(8, "EB_FontH"), free.Height);
     free.Width = ControlValue(PanelControl(8, "EB_FontW"), free.Width);
     free.Spacing = ControlValue(PanelControl(8, "EB_FontP"), free.Spacing);
+    KeepFreeTextType(free);
   }
   Return(*this, 2, {"GE_Pnl_Angle"});
   Return(*this, 4, Zz);
@@ -111,6 +113,12 @@ void TFCadSub::QoiText2Final() {
   ClearCommandAngle(Main);
   d.PickedSegments.clear();
   Main.PlacingText.clear();
+  PreviewText.clear();
+  // A leader text that was not placed is dropped with its box.
+  if (auto* box = dynamic_cast<TSRichEdit*>(FindPanelControl(0, "CB_MTextBox"))) {
+    box->SetText("");
+    box->hide();
+  }
   FocusDummy();
   Return(*this, 2, {"GE_Pnl_Angle"});
   Return(*this, 4, Zz);

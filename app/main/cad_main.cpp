@@ -25,6 +25,7 @@
 #include "app/commands/dialog_launchers.h"
 #include "app/main/dwg_files.h"
 #include "app/main/command_mode_keys.h"
+#include "app/main/text_form_positions.h"
 #include "app/main/form_positions.h"
 #include "app/main/main_controls.h"
 #include "app/main/main_data_sets.h"
@@ -413,6 +414,7 @@ void TFCadMain::FillOperationTables() {
   InstallParamDialogs();
   ExchangeFormPosIni(*this, false);
   ExchangeCommandModeKeys(*this, false);
+  ExchangeTextFormPos(*this, false);
 }
 
 void TFCadMain::FormShow() {
@@ -459,4 +461,5 @@ void TFCadMain::closeEvent(QCloseEvent* Event) {
   Event->accept();
   ExchangeFormPosIni(*this, true);
   ExchangeCommandModeKeys(*this, true);
+  ExchangeTextFormPos(*this, true);
 }

@@ -212,6 +212,10 @@ public:
   bool ContinuousText = false;
   bool FontChain = false;
   std::array<bool, 3> TextOutline{};  // outline, horizontal, vertical
+  // The leader text command's end symbol (kind and size) and balloon radius.
+  std::uint8_t LeaderEndKind = 0;
+  double LeaderEndSize = 3.0;
+  double BalloonRadius = 5.0;
   double DefaultDimDistance = 10.0;
   // The numeric values of the running command (the rectangle's fixed width and height,
   // the paste position), its scale, the rectangle rotation switch, the Shift latch of

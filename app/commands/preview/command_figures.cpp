@@ -21,6 +21,7 @@ namespace {
 constexpr double DegToRad = M_PI / 180.0;
 constexpr std::int32_t Red = 0x0000FF, White = 0xFFFFFF;
 namespace Ope {
+constexpr std::uint8_t Leader = 9;
 constexpr std::uint8_t Line = 4, Curve = 5, Rect = 6, Circle = 7, Property = 16, NewArea = 21, DoubleLine = 24,
                        CenterLine = 25, Envelope = 35, Measure = 37, Print = 43;
 }
@@ -250,6 +251,7 @@ void DrawRubberBandStage(TPreviewFrame& F) {
   if (c.OpeType == Ope::Measure && c.MeasureKind == 3 && c.Step == 1)
     F.Stage([&] { DrawFourArms(F, F.State.FirstPoint, 1500); });
   if (c.OpeType == Ope::Circle) F.Stage([&] { DrawMultipleCircles(F); });
+  if (c.OpeType == Ope::Leader) F.Stage([&] { DrawLeaderFigures(F); });
 }
 
 void DrawStartCrossStage(TPreviewFrame& F) {

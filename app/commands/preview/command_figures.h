@@ -30,3 +30,5 @@ void DrawFixedSizeStage(TPreviewFrame& F);    // the fixed-size rectangle and fi
 void DrawRubberBandStage(TPreviewFrame& F);   // the shapes with the preview pen and the figures
 void DrawStartCrossStage(TPreviewFrame& F);   // the start-point cross and the closing line
 void DrawPrintRangeStage(TPreviewFrame& F);
+// The leader text command's end symbol, shoulder or balloon and its text.
+void DrawLeaderFigures(TPreviewFrame& F);

@@ -71,6 +71,18 @@ struct TPreviewCommand {
   bool TextOutline = false, TextFlipH = false, TextFlipV = false;
   bool RepeatPlacement = false;
   bool PlacedFromTextBox = false;
+  // The leader text command: the end symbol at the leader's start, the balloon, and
+  // the text shown at the shoulder's end or in the balloon (its base point, base-point
+  // type, height, width, spacing and face as the command keeps them for the preview).
+  std::uint8_t LeaderEndKind = 0;
+  double LeaderEndSize = 3;
+  bool Balloon = false;
+  double BalloonRadius = 5;
+  std::string LeaderText;
+  TPoint2D LeaderTextAt;
+  std::uint8_t LeaderTextBase = 3;
+  double LeaderSizes[3] = {3, 3, 0};
+  std::string LeaderFont;
   // The print command's range (two corners), when it has one.
   bool PrintRangeValid = false;
   double PrintRange[4] = {0, 0, 0, 0};

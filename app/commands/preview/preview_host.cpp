@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/print_range/print_range.h"
@@ -45,6 +46,14 @@ std::string ControlText(const QWidget* W) {
   if (auto* e = qobject_cast<const QLineEdit*>(W)) return QStringToSjis(e->text());
   if (auto* c = qobject_cast<const QComboBox*>(W)) return QStringToSjis(c->currentText());
   return std::string();
+}
+
+// The control's text as a positive number, else Fallback.
+double ControlValueOr(const QWidget* W, double Fallback) {
+  const std::string text = ControlText(W);
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && std::isfinite(v) && v > 0 && v < 1e4 ? v : Fallback;
 }
 
 bool ControlDown(const QWidget* W) {
@@ -112,6 +121,17 @@ TPreviewCommand TFCadSub::GatherPreviewCommand() const {
   c.PrintRangeValid = PrintRangeWork().OutlineValid;
   for (int k = 0; k < 4; ++k) c.PrintRange[k] = PrintRangeWork().Outline[k];
   c.TextOutline = Main.TextOutline[0], c.TextFlipH = Main.TextOutline[1], c.TextFlipV = Main.TextOutline[2];
+  if (c.OpeType == 9) {
+    const auto* kind = qobject_cast<const QComboBox*>(PanelControl(8, "CB_Text2_End1"));
+    c.LeaderEndKind = std::uint8_t(kind && kind->currentIndex() > 0 ? kind->currentIndex() : 0);
+    c.LeaderEndSize = ControlValueOr(PanelControl(8, "CB_Text2_EndSize1"), 3.0);
+    c.BalloonRadius = Main.BalloonRadius;
+    c.LeaderText = PreviewText;
+    c.LeaderTextAt = Leader.TextAt;
+    c.LeaderTextBase = Leader.TextBase;
+    for (int k = 0; k < 3; ++k) c.LeaderSizes[k] = Leader.Sizes[k];
+    c.LeaderFont = Leader.Font;
+  }
   if (!CurrentDrawing) return c;
   const TFCadMDI& d = *CurrentDrawing;
   const TInpData& in = d.InpData;
@@ -120,6 +140,7 @@ TPreviewCommand TFCadSub::GatherPreviewCommand() const {
   c.PolygonMode = in.PolygonMode;
   c.RectBase = in.RectBase;
   c.TextBase = in.TextBase;
+  c.Balloon = in.TextOption != 0;
   c.DoubleLineWidth = in.DoubleLineWidth;
   if (Main.TextType >= 0 && Main.TextType < 256) c.TextStyle = d.DrawData.TextStyles[std::size_t(Main.TextType)];
   const std::int32_t area = d.WriteArea >= 0 && std::size_t(d.WriteArea) < d.Areas.size() ? d.WriteArea : 0;
@@ -151,6 +172,7 @@ void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
     TPreviewHooks hooks;
     hooks.GripRotation = [this](TPreviewFrame& Frame) { DrawGripRotation(Frame); };
     hooks.DraggedElements = [this](TPreviewFrame& Frame, std::int32_t Mode) {
+      if (Main.OpeType == 9) return;  // the leader's typing step drags nothing
       if (Frame.Command.Step == cStepPlace && Main.OpeType == 3) DrawPastePlacement(Frame);
       else if (Main.OpeType == 34) DrawStretchPreview(Frame);
       else if (Main.OpeType == 26) DrawOffsetPlacement(Frame);

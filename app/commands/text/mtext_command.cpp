@@ -54,6 +54,10 @@ void TFCadSub::BindTextCommands() {
     single->OnInput = [this](TQopeItem&) { QoiText3Input(); };
     single->OnFinal = [this](TQopeItem&) { QoiText3Final(); };
   }
+  if (TQopeItem* leader = Item(9)) {
+    leader->OnInit = [this](TQopeItem&) { QoiText2Init(); };
+    leader->OnInput = [this](TQopeItem&) { QoiText2Input(); };
+  }
   OnCommitTextBox = [this] { CommitTextBoxNow(); };
   OnApplyTextPanel = [this] { ApplyTextPanelNow(); };
   if (TSRichEdit* box = MTextBox()) Main.WatchEditShortCuts(box);

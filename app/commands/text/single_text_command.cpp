@@ -15,6 +15,7 @@
 #include "components/combos/q_his_combo.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
+#include "model/environment/binary_settings.h"
 #include "model/text/font_table.h"
 #include "model/text/mtext.h"
 #include "platform/cursors.h"
@@ -57,6 +58,15 @@ void EnsureFreeTextSize(TIni_MojiSyu& Free) {
   Free.Width = 3;
   Free.Spacing = 0;
   if (Free.FontName.empty()) Free.FontName = DefaultFace;
+}
+
+void KeepFreeTextType(const TIni_MojiSyu& Free) {
+  TIni_MojiSyu& global = IniMojiSyu[0];
+  const auto sane = [](double V) { return std::isfinite(V) && V >= 0 && V < 1e4; };
+  if (!Free.FontName.empty()) global.FontName = Free.FontName;
+  if (sane(Free.Height) && Free.Height > 0) global.Height = Free.Height;
+  if (sane(Free.Width)) global.Width = Free.Width;
+  if (sane(Free.Spacing)) global.Spacing = Free.Spacing;
 }
 
 void PrepareTextCommand(TFCadSub& Host) {
@@ -182,6 +192,7 @@ void TFCadSub::QoiText3Final() {
     free.Height = ControlValue(PanelControl(8, "EB_FontH"), free.Height);
     free.Width = ControlValue(PanelControl(8, "EB_FontW"), free.Width);
     free.Spacing = ControlValue(PanelControl(8, "EB_FontP"), free.Spacing);
+    KeepFreeTextType(free);
   }
   GiveBack(2, {"GE_Pnl_Angle"});
   FreeSubPanel(2);

@@ -18,6 +18,9 @@ struct TIni_MojiSyu;
 // A free-size text type without a usable size (a new drawing's) takes the program's
 // free-size default: 3 high, 3 wide, no spacing, "ＭＳ ゴシック".
 void EnsureFreeTextSize(TIni_MojiSyu& Free);
+// The program-wide free size (what new drawings and the next run start from) takes a
+// drawing's free-size type; sizes that are no sizes are not taken.
+void KeepFreeTextType(const TIni_MojiSyu& Free);
 
 class TFCadSub;
 // The start both text commands share: the free-size type made usable, no fill, no

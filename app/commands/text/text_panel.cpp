@@ -12,8 +12,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "app/commands/cad_sub.h"
+#include "app/dialogs/text_types/env_moji_syu.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_table.h"
@@ -28,7 +30,7 @@
 #include "platform/codepage.h"
 
 namespace {
-constexpr int TextSlot = 8, SingleTextSlot = 10;
+constexpr int TextSlot = 8, SingleTextSlot = 10, ChangeSlot = 15;
 
 QFrame* Bevel(QWidget* Parent, const char* Name, int& X) {
   auto* f = new QFrame(Parent);
@@ -50,6 +52,17 @@ QRadioButton* Radio(QWidget* Parent, const char* Name, const char* Caption, int&
 TFCadSub* HostOf(TPanelHost& Host) { return dynamic_cast<TFCadSub*>(&Host.HostWidget()); }
 
 TSRichEdit* BoxOf(TPanelHost& Host) { return dynamic_cast<TSRichEdit*>(Host.PanelControl(0, "CB_MTextBox")); }
+
+// Runs Change with the preview of the drawing off; a preview that was on the screen is
+// drawn again with the changed values.
+template <class F>
+void WithPreviewOff(TPanelHost& Host, TFCadMDI& D, F Change) {
+  TFCadSub* host = HostOf(Host);
+  const bool shown = host && host->XorShown;
+  D.SetXorPreview(1, 0);
+  Change();
+  if (shown) D.SetXorPreview(1, 1);
+}
 
 // A size typed into the panel, kept within what a text can have.
 bool SaneSize(double V) { return std::isfinite(V) && V >= 0 && V < 1e4; }
@@ -86,7 +99,9 @@ TFCadSubS08::TFCadSubS08(TPanelHost& Owner) : TFCadSubPanel(Owner, 8, "文字列
   MakePanelLabel(p2, "SI_Text_LB_1", "文字種", x, 40);
   Bevel(p2, "SI_Text_BV_1", x);
   QComboBox* types = MakeCombo(p2, "SI_Text_CB_TextType", x, 170, false, {"フリーサイズ"});
-  SetHint(MakeToolButton(p2, "SI_Text_CB_TextMaster", "…", x, 20), "文字種設定");
+  TShineSpeedButton* master = MakeToolButton(p2, "SI_Text_CB_TextMaster", "…", x, 20);
+  SetHint(master, "文字種設定");
+  master->OnClick = [this](TShineSpeedButton&) { SI_Text_CB_TextMasterClick(); };
   Bevel(p2, "SI_Text_BV_2", x);
   MakePanelLabel(p2, "SI_Text_LB_2", "角度", x, 28);
   TRxCalcEdit* angle = MakeNumEdit(p2, "SI_Text_CB_TKkdFix", x, 50);
@@ -110,7 +125,8 @@ TFCadSubS08::TFCadSubS08(TPanelHost& Owner) : TFCadSubPanel(Owner, 8, "文字列
   endSize->setCurrentIndex(4);
   SetHint(endSize, "端部記号大きさ");
   Bevel(p3, "BV_Text2r", x);
-  SetHint(MakeCheckBox(p3, "CHB_Text2r", "バルーン", x, 70), "チェックを入れるとバルーンを記入します");
+  TSCheckBox* balloon = MakeCheckBox(p3, "CHB_Text2r", "バルーン", x, 70);
+  SetHint(balloon, "チェックを入れるとバルーンを記入します");
   MakePanelLabel(p3, "LB_Text2r", "半径", x, 28);
   TRxCalcEdit* radius = MakeNumEdit(p3, "EB_Text2r", x, 40);
   radius->SetValue(10);
@@ -126,7 +142,7 @@ TFCadSubS08::TFCadSubS08(TPanelHost& Owner) : TFCadSubPanel(Owner, 8, "文字列
   x += 152;
   faces->SetValue("ＭＳ Ｐゴシック");
   QRadioButton* yoko = Radio(font, "RB_FontYoko", "横書", x, 50);
-  Radio(font, "RB_FontTate", "縦書", x, 50);
+  QRadioButton* tate = Radio(font, "RB_FontTate", "縦書", x, 50);
   yoko->setChecked(true);
   const struct {
     const char *Label, *LabelName, *Edit, *History;
@@ -152,16 +168,25 @@ TFCadSubS08::TFCadSubS08(TPanelHost& Owner) : TFCadSubPanel(Owner, 8, "文字列
     b->OnClick = [this, i](TShineSpeedButton&) { btnClick(i + 1); };
   }
 
+  // The form indexes its controls only once built: they are found by their object names.
+  const auto box = [this](const char* Name) { return findChild<TSCheckBox*>(QString::fromLatin1(Name)); };
   for (int i = 0; i < 3; ++i) {
     static const char* const names[] = {"CHB_FontOutLine", "CHB_FontHorizontal", "CHB_FontVertical"};
-    if (auto* c = Get<TSCheckBox>(names[i])) c->OnClick = [this, i](TPictureCheckControl&) { CHB_DisplayClick(i); };
+    if (auto* c = box(names[i])) c->OnClick = [this, i](TPictureCheckControl&) { CHB_DisplayClick(i); };
   }
-  if (auto* c = Get<TSCheckBox>("CHB_Renzoku")) c->OnClick = [this](TPictureCheckControl&) { CHB_RenzokuClick(); };
+  if (auto* c = box("CHB_Renzoku")) c->OnClick = [this](TPictureCheckControl&) { CHB_RenzokuClick(); };
   ok->OnClick = [this](TShineSpeedButton&) { SC_Text_SB_OkClick(); };
   update->OnClick = [this](TShineSpeedButton&) {
     if (TFCadSub* host = HostOf(Host)) host->SC_Update_OkClick();
   };
   QObject::connect(faces, &QComboBox::currentIndexChanged, this, [this] { CB_FontChange(); });
+  QObject::connect(yoko, &QRadioButton::clicked, this, [this] { RB_FontYokoClick(false); });
+  QObject::connect(tate, &QRadioButton::clicked, this, [this] { RB_FontYokoClick(true); });
+  QObject::connect(end, &QComboBox::currentIndexChanged, this, [this] { CB_Text2_End1Change(); });
+  QObject::connect(endSize, &QComboBox::currentTextChanged, this, [this] { CB_Text2_EndSize1Click(); });
+  QObject::connect(radius, &QLineEdit::textChanged, this, [this] { EB_Text2rChange(); });
+  balloon->OnClick = [this](TPictureCheckControl&) { CHB_Text2rClick(); };
+  Host.Main.WatchEditShortCuts(radius);
   QObject::connect(angle, &QLineEdit::textChanged, this, [this] { SI_Text_CB_TKkdFixChange(); });
   QObject::connect(types, &QComboBox::currentIndexChanged, this, [this] { SI_Text_CB_TextTypeChange(); });
   Host.Main.WatchEditShortCuts(angle);
@@ -255,6 +280,9 @@ void TFCadSubS08::SI_Text_CB_TextTypeChange() {
   Host.Main.TextType = std::clamp(types->currentIndex(), 0, 255);
   if (host) {
     host->LoadTextStyleToPanel();
+    // Every character of the open box takes the type's face and sizes.
+    if (TSRichEdit* box = BoxOf(Host); box && box->isVisible() && !box->GetText().empty())
+      box->ApplyCellInfo(box->GetCurCellInfo());
     if (QWidget* pen = Host.Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen")))
       pen->setEnabled(Host.Main.TextType == 0);
   }
@@ -277,6 +305,97 @@ void TFCadSubS08::SC_Text_SB_OkClick() {
   TSRichEdit* box = BoxOf(Host);
   if (box && box->isVisible() && !box->GetText().empty()) host->CommitTextBox();
   else host->PlaceText(TCommandSnap{});  // a box at (0, 0)
+}
+
+void TFCadSubS08::RB_FontYokoClick(bool Vertical) {
+  if (IsNoDrawing()) return;
+  auto* faces = Get<TFontNameComboBox>("CB_Font");
+  TSRichEdit* box = BoxOf(Host);
+  const int ope = Host.Main.OpeType;
+  const bool previewed = ope == 1 || (ope >= TextSlot && ope <= SingleTextSlot);
+  TFCadSub* host = HostOf(Host);
+  const bool shown = previewed && host && host->XorShown;
+  if (previewed) CachedDrawing->SetXorPreview(1, 0);
+  const double angle = Vertical ? 270 : 0;
+  Loading = true;
+  SetControlText(Find("SI_Text_CB_TKkdFix"), Vertical ? "270" : "0");
+  Loading = false;
+  Host.Main.InputConstraints.FixedAngle = angle;
+  if (box) {
+    box->SetVertical(Vertical);
+    if (!(Vertical && ope == ChangeSlot)) box->SetAngle(angle);
+  }
+  if (faces) {
+    const QSignalBlocker quiet(faces);
+    // The list keeps the kinds it collects and only adds or drops the "@" faces: the
+    // faces the drawings name ("ＭＳ ゴシック" …) are this platform's mapped faces, which
+    // a TrueType-only list would drop.
+    TFontNameFilters collect = faces->CollectFilters();
+    if (Vertical) collect.Include(fnfLyingFont);
+    else collect.Exclude(fnfLyingFont);
+    faces->SetCollectFilters(collect);
+    faces->SetExclusiveFilters(Vertical ? TFontNameFilters{fnfLyingFont} : TFontNameFilters{});
+    std::string face = ControlText(faces);
+    if (!face.empty() && face[0] == '@') face.erase(0, 1);
+    if (Vertical) face.insert(0, "@");
+    bool listed = false;
+    for (int i = 0; i < faces->count() && !listed; ++i) listed = QStringToSjis(faces->itemText(i)) == face;
+    faces->SetValue(listed ? face : std::string(Vertical ? "@ＭＳ ゴシック" : "ＭＳ ゴシック"));
+  }
+  if (shown) CachedDrawing->SetXorPreview(1, 1);
+  // The box's caret face follows the list as a font change would.
+  CB_FontChange();
+}
+
+// The leader's end symbol is part of its preview: changed between a hide and a show.
+void TFCadSubS08::CB_Text2_End1Change() {
+  auto* end = Get<QComboBox>("CB_Text2_End1");
+  if (!end || end->currentIndex() < 0) return;
+  const auto take = [&] { Host.Main.LeaderEndKind = std::uint8_t(end->currentIndex()); };
+  if (IsNoDrawing()) return take();
+  WithPreviewOff(Host, *CachedDrawing, take);
+}
+
+void TFCadSubS08::CB_Text2_EndSize1Click() {
+  const double v = TypedValue(Find("CB_Text2_EndSize1"));
+  if (!std::isfinite(v) || !(v > 0) || v >= 1e4) return;
+  const auto take = [&] { Host.Main.LeaderEndSize = v; };
+  if (IsNoDrawing()) return take();
+  WithPreviewOff(Host, *CachedDrawing, take);
+}
+
+void TFCadSubS08::CHB_Text2rClick() {
+  if (IsNoDrawing()) return;
+  TFCadMDI& d = *CachedDrawing;
+  WithPreviewOff(Host, d, [&] {
+    if (TFCadSub* host = HostOf(Host); host && d.InpData.TextOption != 0) host->PlacePoint = {0, 0};
+    const bool on = ControlChecked(Find("CHB_Text2r"));
+    d.InpData.TextOption = on ? 1 : 0;
+    for (const char* name : {"EB_Text2r", "LB_Text2r", "PMH_Text2r", "LB_Text2rmm"})
+      if (QWidget* w = Find(name)) w->setEnabled(on);
+    SetEditEnabledLook(Find("EB_Text2r"), on);
+  });
+}
+
+void TFCadSubS08::EB_Text2rChange() {
+  if (Loading || IsNoDrawing()) return;
+  const double v = TypedValue(Find("EB_Text2r"));
+  // A radius that is no size leaves the balloon as it is.
+  if (!std::isfinite(v) || !(v > 0) || v >= 1e4) return;
+  WithPreviewOff(Host, *CachedDrawing, [&] { Host.Main.BalloonRadius = v; });
+}
+
+void TFCadSubS08::SI_Text_CB_TextMasterClick() {
+  if (IsNoDrawing()) return;
+  QPointer<TFCadMDI> d = CachedDrawing;
+  std::unique_ptr<TFCadEnvMojiSyu> dialog = std::make_unique<TFCadEnvMojiSyu>(this);
+  CopyIniMojiSyu(d->DrawData.TextStyles, dialog->MojiSyu);
+  dialog->Pens = d->DrawData.Pens;
+  const int result = dialog->exec();
+  // The drawing may have gone while the dialog was up.
+  if (result != QDialog::Accepted || !d) return;
+  CopyIniMojiSyu(dialog->MojiSyu, d->DrawData.TextStyles);
+  if (TFCadSub* host = HostOf(Host)) host->LoadTextStyleToPanel();
 }
 
 void RegisterTextPanel() {

@@ -18,6 +18,15 @@ public:
   void CHB_DisplayClick(int Index);
   void CHB_RenzokuClick();
   void SC_Text_SB_OkClick();
+  // "文字種設定": the drawing's text types in their dialog, taken back on "確定".
+  void SI_Text_CB_TextMasterClick();
+  // "横書" or "縦書": the box's writing direction, the text angle and the face.
+  void RB_FontYokoClick(bool Vertical);
+  // The leader group: end symbol kind and size, balloon switch and radius.
+  void CB_Text2_End1Change();
+  void CB_Text2_EndSize1Click();
+  void CHB_Text2rClick();
+  void EB_Text2rChange();
 
   // The control's value stays put while the panel is being filled.
   bool Loading = false;

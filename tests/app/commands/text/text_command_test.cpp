@@ -25,6 +25,7 @@ protected:
     RegisterShapePanels();
     RegisterTextPanel();
     Main->SnapMask = 0;
+    Main->TextType = 0;  // these cases work in the free size (a fresh start takes type 1)
   }
   TSRichEdit* Box() const { return Sub->MTextBox(); }
   double Pixel() const { return W->DrawArea->GetScale(); }

@@ -1,0 +1,101 @@
+// The leader text command's figures: the end symbol at the leader's start once the
+// start is fixed, and while the text is placed the shoulder with the text on its far
+// end, or the balloon with the text in its centre and the line from the bend point to
+// the balloon. They are drawn from the values the command keeps for its preview, so
+// that they lie where the placed elements will.
+#include <cmath>
+
+#include "app/commands/preview/command_figures.h"
+#include "app/commands/preview/preview_pen.h"
+#include "app/commands/preview/xor_shape_build.h"
+#include "app/commands/text/leader_text.h"
+#include "app/window/render/render_shared.h"
+#include "components/view/qpaint_box.h"
+#include "foundation/geometry2d.h"
+#include "model/geometry/paint_box_view.h"
+#include "model/painting/line_end_shapes.h"
+#include "model/text/mtext.h"
+#include "model/text/text_paint.h"
+#include "platform/canvas.h"
+
+namespace {
+
+std::int32_t ToPixels(const TPaintBoxView& Box, double Length) {
+  return std::int32_t(std::lround(Length / Box.GetScale()));
+}
+
+void DrawLeaderText(TPreviewFrame& F) {
+  const TPreviewCommand& c = F.Command;
+  if (c.LeaderText.empty()) return;
+  const std::int32_t h = ToPixels(F.Box, c.LeaderSizes[0]), w = ToPixels(F.Box, c.LeaderSizes[1]),
+                     pitch = ToPixels(F.Box, c.LeaderSizes[2]);
+  if (h <= 0) return;
+  const std::int32_t colour = XorColor(F.Settings.Background, F.Settings.InputColor);
+  TMTextData base;
+  base.FontName = c.LeaderFont;
+  base.Height = c.LeaderSizes[0];
+  base.Width = c.LeaderSizes[1];
+  base.Spacing = c.LeaderSizes[2];
+  base.Color = colour;
+  TAry_MTextData runs;
+  const std::int32_t n = ParseMTextRuns(c.LeaderText, base, true, colour, colour, colour, false, runs, false, false);
+  for (std::int32_t i = 0; i < n; ++i) {
+    runs[std::size_t(i)].DeviceHeight = h;
+    runs[std::size_t(i)].DeviceWidth = w;
+    runs[std::size_t(i)].DeviceSpacing = pitch;
+    runs[std::size_t(i)].Color = colour;
+  }
+  TTextPaintValues v;
+  v.PenMode = pmXor;
+  v.FontName = c.LeaderFont;
+  v.HeightPx = h;
+  v.WidthPx = w;
+  v.PitchPx = pitch;
+  v.Height = c.LeaderSizes[0];
+  v.Width = c.LeaderSizes[1];
+  v.Pitch = c.LeaderSizes[2];
+  v.TextColour = colour;
+  v.Alpha = 100;
+  v.Posi = c.LeaderTextBase;
+  v.X = F.Box.WorldToLocalX(c.LeaderTextAt.X);
+  v.Y = F.Box.WorldToLocalY(c.LeaderTextAt.Y);
+  const std::int32_t reach = h * (std::int32_t(c.LeaderText.size()) + 2);
+  F.TouchPixels(v.X - reach, v.Y - reach, v.X + reach, v.Y + reach);
+  TRenderShared& shared = RenderShared();
+  PaintTextElement(v, F.Box, F.Canvas, shared.Path, shared.TextBitmap, runs, n);
+}
+
+}  // namespace
+
+void DrawLeaderFigures(TPreviewFrame& F) {
+  const TPreviewCommand& c = F.Command;
+  if (c.Step == 0) return;
+  double sx, sy, ex, ey;
+  ShapeEndPoints(F.State.PreviewShape, sx, sy, ex, ey);
+  if (c.LeaderEndKind != 0) {
+    // As the line's painter draws its start symbol: against the line's direction.
+    const std::int32_t colour = XorColor(F.Settings.Background, F.Settings.InputColor);
+    SetPlainXorPen(F, colour, 2);
+    const TPoint2D& p = F.State.FirstPoint;
+    F.TouchWorld(p.X - c.LeaderEndSize, p.Y - c.LeaderEndSize, p.X + c.LeaderEndSize, p.Y + c.LeaderEndSize, 4);
+    const double dir = double(GetLineAngle(sx, sy, ex, ey));
+    DrawEndShape(F.Canvas, RenderShared().Path, false, F.Box, p.X, p.Y, dir - M_PI, c.LeaderEndSize, colour, colour,
+                 c.LeaderEndKind, 2, pmXor);
+  }
+  if (c.Step != 2) return;
+  SetRubberBandPen(F);
+  const TXorShape& shoulder = F.State.PreviewShape2;
+  if (c.Balloon) {
+    double x1, y1, x2, y2;
+    ShapeEndPoints(shoulder, x1, y1, x2, y2);
+    const double r = c.BalloonRadius;
+    TPoint2D join;
+    if (BalloonJoinPoint({x1, y1}, {x2, y2}, r, join)) DrawSegment(F, x1, y1, join.X, join.Y);
+    TXorShape circle;
+    SetXorShape(kXorShapeArc, circle, x2, y2, 0, r, 0, 1, 0, 2 * M_PI);
+    DrawShapePlain(F, circle);
+  } else {
+    DrawShapePlain(F, shoulder);
+  }
+  DrawLeaderText(F);
+}
