@@ -375,6 +375,37 @@ public:
   void BuildOpenMenus(QMenu* File, QMenu* View);
   void BuildOpenButtons();
 
+  // --- Foreign formats of the open dispatcher (foreign_files.cpp) ---
+  // The DXF, SXF, DWG, JWW, JWC and JWK branches: read into the reading buffers, then
+  // opened into W or offered for placing. False when nothing was opened or offered.
+  bool OpenForeignFile(bool NewWindow, TFCadMDI& W, const std::string& FileName, double BaseX, double BaseY,
+                       double ScaleNum, std::int32_t ScaleDen, bool TextScale);
+  // A converter's native drawing read into Drawing and brought to the program's
+  // conventions, measured on the hidden DrawArea; Done once the reader returned.
+  std::int32_t ReadKvdForView(const std::string& FileName, TKvdDrawingRefs Drawing, bool& Done);
+  // The native drawing a converter reads, written from copies of D's drawing.
+  void WriteKvdForConverter(const std::string& FileName, TFCadMDI& D);
+
+  // --- Import, insert and export menus, export options (import_menus.cpp) ---
+  QMenu* PM_Import = nullptr;     // "インポート(&I)"
+  QMenu* PM_Insert = nullptr;     // "挿入(&I)" with its CAD and picture submenus
+  QAction* DWGIN1 = nullptr;      // the DWG import item
+  QAction* DWG1 = nullptr;        // the DWG insert item
+  QAction* KVPOUT = nullptr;      // "KVP ﾌｧｲﾙ(&S)" of the export menu
+  void BuildImportMenus();
+  // An import or insert item of Tag: the open command in insert mode on that file kind.
+  void IN1Click(std::int32_t Tag);
+  void KVPOUTClick();
+  std::int32_t ExportTagToFilterIndex(std::int32_t Tag) const;
+  std::int32_t GetJwwVersion();
+  void SetJwwVersion(std::int32_t Version);
+  void CB_JWWVerChange();
+  std::uint8_t GetDxfOutVersion() const;
+  void SetDxfOutVersion(bool R14);
+  bool GetDxfSplitVertical() const;
+  void SetDxfSplitVertical(bool Split);
+  void UpdateDwgMenus();
+
   // --- Recent files (file_history.cpp) ---
   std::vector<std::string>& FileHistory = RecentFiles;
   QMenu* PMK_HISTORY = nullptr;

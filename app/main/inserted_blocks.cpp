@@ -299,7 +299,6 @@ void TFCadMain::BuildOpenMenus(QMenu* File, QMenu* View) {
   const auto Q = [](const char* T) { return SjisToQString(T); };
   // Insert and import: the open command in insert mode.
   if (PMK_IMPORT) {
-    QObject::connect(PMK_IMPORT, &QAction::triggered, this, [this] { SB_insClick(); });
     QList<QAction*> items = File->actions();
     File->insertAction(items.size() > 1 ? items[2] : nullptr, PMK_IMPORT);
   }

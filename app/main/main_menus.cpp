@@ -234,10 +234,14 @@ void TFCadMain::BuildMenus() {
     FileToOpen.clear();
     SB_OpenClick();
   }, Keys("Ctrl+O"));
-  // Insert and import belong to the insert dispatcher; they stay out of sight until it
-  // exists, but follow the edit buttons' switching already.
-  PMK_IMPORT = new QAction(Q("挿入(&I)"), this);
-  PMK_DXF = new QAction(Q("インポート(&I)"), this);
+  // Insert and import: submenus of file kinds for the open command in insert mode.
+  PM_Insert = new QMenu(Q("挿入(&I)"), this);
+  PM_Insert->setObjectName(QStringLiteral("PMK_IMPORT"));
+  PMK_IMPORT = PM_Insert->menuAction();
+  PM_Import = file->addMenu(Q("インポート(&I)"));
+  PM_Import->setObjectName(QStringLiteral("PMK_DXF"));
+  PMK_DXF = PM_Import->menuAction();
+  BuildImportMenus();
   PMK_REOPEN = AddMenuAction(file, "開き直す(&R)", [this] { PMK_REOPENClick(); }, Keys("Ctrl+Alt+O"));
   file->addSeparator();
   PMK_MDIEXIT = AddMenuAction(file, "閉じる(&C)", [this] { PMK_MDIEXITClick(); });

@@ -17,6 +17,7 @@
 #include "app/main/hourglass.h"
 #include "app/main/open_dispatch.h"
 #include "app/main/progress_window.h"
+#include "app/main/read_progress.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/clipboard/paste_preparation.h"
 #include "app/window/selection/element_array_services.h"
@@ -61,30 +62,6 @@ TCadAttr InputAttr(const TFCadMDI& W) {
                        in.LineWidth, in.LineUseWidthSw, 100, in.Layer, 0, 0, false);
 }
 
-// Runs Read under the progress window with the main window disabled; both are undone
-// whatever happens.
-template <class TRead>
-std::int32_t UnderProgress(QWidget& Main, TRead Read) {
-  const bool own = ProgressWindow == nullptr;
-  ShowProgressWindow();
-  Main.setEnabled(false);
-  struct TEnd {
-    QWidget& M;
-    bool Own;
-    ~TEnd() {
-      M.setEnabled(true);
-      if (Own) HideProgressWindow();
-    }
-  } end{Main, own};
-  try {
-    return Read();
-  } catch (const std::bad_alloc&) {
-    return -101;
-  } catch (const std::exception&) {
-    return -101;
-  }
-}
-
 // The sheet extents of records 1..Count of Recs (all of them), as the drawing window
 // takes them; an empty rectangle for none.
 void RecsExtents(TFCadMDI& W, const TAry_CadRec& Recs, const TStrPool& Pool, double Box[4]) {
@@ -116,7 +93,6 @@ void TFCadMain::ResetReadBuffers() {
 
 bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::string& FileName, double BaseX,
                                 double BaseY, double Scale, std::int32_t Denominator, bool TextScale) {
-  (void)TextScale;
   ReadBegun = false;
   ReadCancelled = false;
   if (!Drawing) return false;
@@ -130,11 +106,6 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
     return false;
   }
   const bool insert = !OpenMode;
-  // The foreign branches other than the DXF and DWG open are not in this program.
-  if (foreign && (insert || (ext != "DXF" && ext != "DWG"))) {
-    CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, this);
-    return false;
-  }
   // A file the user may not read says why, rather than blaming its contents; an empty
   // file is no drawing of any format, and nothing of the window is touched for it.
   {
@@ -158,22 +129,7 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
     Denominator = 1;
   }
   ReadExtension = ext;
-  if (ext == "DWG") return OpenDwgFile(*Drawing, FileName);
-  if (ext == "DXF") {
-    bool ok = false;
-    ReadBegun = true;
-    try {
-      ok = ReadDxfIntoWindow(FileName, *Drawing);
-    } catch (const std::exception&) {
-      ok = false;
-    }
-    if (!ok) {
-      CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
-      return false;
-    }
-    FinishOpenedDrawing(*Drawing, FileName);
-    return true;
-  }
+  if (foreign) return OpenForeignFile(NewWindow, *Drawing, FileName, BaseX, BaseY, Scale, Denominator, TextScale);
   if (native) return insert ? InsertNativeFile(*Drawing, FileName, BaseX, BaseY) : OpenNativeFile(NewWindow, *Drawing, FileName);
   if (parts) return InsertPartsFile(*Drawing, FileName, BaseX, BaseY, Scale, Denominator);
   // A picture always takes the insert road: opened, it would stay unplaced in the
@@ -647,6 +603,7 @@ void TFCadMain::SB_insClick() {
   if (NoActiveDrawing()) return;
   const bool saved = OpenMode;
   OpenMode = false;
+  OpenFileKind = 2;
   struct TBack {
     TFCadMain& M;
     bool Mode;

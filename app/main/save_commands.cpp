@@ -118,7 +118,7 @@ bool TFCadMain::PMK_SAVEASClick() {
 }
 
 void TFCadMain::OUTClick(std::int32_t Tag) {
-  SaveDialog().SetFilterIndex(ExportFilterIndex(Tag, IsDwgConverterReady2()));
+  SaveDialog().SetFilterIndex(ExportTagToFilterIndex(Tag));
   SaveDrawingFile();
 }
 
@@ -224,8 +224,11 @@ void TFCadMain::BuildExportMenu(QMenu* Menu) {
     const char* Caption;
     std::int32_t Tag;
   };
-  static const TItem items[] = {{"DXF ﾌｧｲﾙ(&D)", 2},      {"DWG ﾌｧｲﾙ(&W)", 12},  {"SXF(p21) ﾌｧｲﾙ(&P)", 3},
-                                {"SXF(sfc) ﾌｧｲﾙ(&F)", 4}, {"JWW ﾌｧｲﾙ(&J)", 5},   {"JWC ﾌｧｲﾙ(&C)", 6},
+  KVPOUT = Menu->addAction(SjisToQString("KVP ﾌｧｲﾙ(&S)"));
+  KVPOUT->setObjectName(QStringLiteral("KVPOUT"));
+  QObject::connect(KVPOUT, &QAction::triggered, this, [this] { KVPOUTClick(); });
+  static const TItem items[] = {{"DXF ﾌｧｲﾙ(&D)", 2},      {"DWG ﾌｧｲﾙ(&G)", 12},  {"SXF(p21) ﾌｧｲﾙ(&P)", 3},
+                                {"SXF(sfc) ﾌｧｲﾙ(&F)", 4}, {"JWW ﾌｧｲﾙ(&L)", 5},   {"JWC ﾌｧｲﾙ(&C)", 6},
                                 {"BMP ﾌｧｲﾙ(&B)", 7},      {"JPEG ﾌｧｲﾙ(&E)", 8},  {"PNG ﾌｧｲﾙ(&N)", 9},
                                 {"GIF ﾌｧｲﾙ(&G)", 10},     {"PDF ﾌｧｲﾙ(&O)", 11}};
   for (const TItem& i : items) {
@@ -234,7 +237,7 @@ void TFCadMain::BuildExportMenu(QMenu* Menu) {
     QObject::connect(a, &QAction::triggered, this, [this, tag] { OUTClick(tag); });
     if (tag == 12) {
       PMK_DWGOUT = a;
-      a->setVisible(IsDwgConverterReady2());
+      a->setVisible(IsDwgConverterReady() && IsDwgConverterReady2());
     }
   }
 }

@@ -58,6 +58,7 @@ TOtSaveDialog& TFCadMain::SaveDialog() {
   InitMainViews();
   QObject::connect(SavePanels->CHB_Dlg, &QCheckBox::clicked, OtSaveDialog, [this] { CHB_DlgClick(); });
   QObject::connect(SavePanels->Ck_PDFCol, &QCheckBox::clicked, OtSaveDialog, [this] { CHB_DlgClick(); });
+  QObject::connect(SavePanels->CB_JWWVer, &QComboBox::currentIndexChanged, OtSaveDialog, [this] { CB_JWWVerChange(); });
   SetupFileTypes();
   return *OtSaveDialog;
 }

@@ -52,7 +52,7 @@ TEST_F(OpenedDrawingPickTest, ClickInsideATextsBoxPicksATextThere) {
       TPickQuery q;
       q.X1 = q.X2 = cx;
       q.Y1 = q.Y2 = cy;
-      q.PixelSize = 1 / view.WorldToLocalLen(1.0);
+      q.PixelSize = view.GetScale();  // world units a pixel
       w->PickRecAt(q);
       bool text = false;
       for (std::int32_t k : w->PickList) text |= w->Elements[k].Kind == CadKind::Text;

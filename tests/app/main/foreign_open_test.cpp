@@ -1,0 +1,452 @@
+// The foreign-format branches of the open dispatcher on the real main window: a DXF of
+// ezdxf's making opened through the open button at the scale its extents give, with its
+// layers and line types; a JWW of the fixture writer opened with its paper centred;
+// DXF inserts through the import menu and the insert button at the browser's scale; a
+// JWK always inserted; SXF refused without its converter and, with one, inserted
+// without touching the drawing; the rules and messages as tables.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QProcess>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app_test_env.h"
+#include "app/dialogs/file_browser_driver.h"
+#include "app/main/drawing_files.h"
+#include "app/main/cad_dialog01.h"
+#include "app/main/foreign_files.h"
+#include "app/main/save_dialog_panels.h"
+#include "app/main/save_filter.h"
+#include "components/controls/radio_group.h"
+#include "app/main/progress_window.h"
+#include "app/dialogs/cad_progress.h"
+#include "app/window/undo_snapshot.h"
+#include "components/combos/q_combo.h"
+#include "components/controls/shine_speed_button.h"
+#include "exchange/dxf/dwg_exchange.h"
+#include "exchange/jww/jww_fixture_writer.h"
+#include "exchange/pdf_sxf/sxf_bridge.h"
+#include "files/converter_drawing.h"
+#include "files/kvd_loader.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/scale_list.h"
+#include "platform/codepage.h"
+#include "platform/file_system.h"
+#include "platform/stream.h"
+
+namespace kvtest {
+namespace {
+
+// A converter stand-in: writes the native drawing it was given as its "conversion".
+class TFakeSxfBridge : public TSxfConverterBridge {
+public:
+  explicit TFakeSxfBridge(TKvdDrawingStore D) : Drawing(std::move(D)) {}
+  bool ImportP21(const TSxfImportArgs& A) override { return Write(A); }
+  bool ImportSfc(const TSxfImportArgs& A) override { return Write(A); }
+  int Calls = 0;
+
+private:
+  bool Write(const TSxfImportArgs& A) {
+    ++Calls;
+    TKvdSaveOptions plain;
+    plain.Compressed = false;
+    SaveKvdFile(A.KvdFileName, Drawing.Refs(false), plain);
+    return true;
+  }
+  TKvdDrawingStore Drawing;
+};
+
+class ForeignOpenTest : public TAppTest {
+protected:
+  void SetUp() override {
+    TAppTest::SetUp();
+    Start();
+  }
+  void TearDown() override {
+    SetSxfConverterBridge(nullptr);
+    TAppTest::TearDown();
+  }
+  TFCadMDI& Current() { return *Main->GetActiveDrawing(); }
+  std::string LayeredDxf(const std::string& Name) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(KV_SOURCE_DIR "/tests/tools/make_layered_dxf.py"), QString::fromStdString(Files.Os(Name))});
+    EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    return Files.Path(Name);
+  }
+  void OpenGiven(const std::string& File) {
+    Main->FileToOpen = File;
+    Main->SB_OpenClick();
+    ProcessEventsFor(10);
+  }
+  // Once the browser is up: the scale typed into its scale box, then the file opened.
+  void WhenBrowserInserts(const std::string& Name, const char* Scale) {
+    const std::string folder = Files.Os();
+    WhenDialogShows<TFCadThum>([folder, Name, Scale](TFCadThum& B) {
+      ShowFolderInBrowser(B, folder);
+      B.CB_Dlg_Scale->setEditText(QString::fromLatin1(Scale));
+      B.CB_Dlg_ScaleAccept();
+      const bool listed = SelectInBrowser(B, {Name});
+      B.SB_OpenClick();
+      if (!listed) ADD_FAILURE() << "not listed";
+    });
+  }
+  const TLPat* PatternNamed(const TDrawData& Env, const std::string& DxfName) {
+    for (int i = 1; i <= Env.LinePatCount; ++i)
+      if (Env.LinePats[i].DXFName == DxfName) return &Env.LinePats[i];
+    return nullptr;
+  }
+  double ClipWidth() {
+    double lo = 1e300, hi = -1e300;
+    for (const TCadRec& r : Main->ClipSets.ClipRecs)
+      if (r.Kind == CadKind::Line) lo = std::min({lo, r.X1, r.X2}), hi = std::max({hi, r.X1, r.X2});
+    return hi - lo;
+  }
+};
+
+}  // namespace
+
+TEST_F(ForeignOpenTest, ScaleRulesAndMessagesAsTables) {
+  const struct {
+    double S, Num;
+    std::int32_t Den;
+  } scales[] = {{0.25, 4, 1}, {99.5, 1, 100}, {0, 1, 1}, {1, 1, 1}, {100, 1, 100}};
+  for (const auto& c : scales) {
+    double n = 0;
+    std::int32_t d = 0;
+    DxfDrawingScale(c.S, n, d);
+    EXPECT_EQ(n, c.Num) << c.S;
+    EXPECT_EQ(d, c.Den) << c.S;
+  }
+  // The JWW and JWC factor: view-scale mode, JW scale mode, file scale 100, entry 1/50.
+  const struct {
+    std::uint8_t View, Jw;
+    double F;
+  } factors[] = {{1, 3, 1.0}, {1, 1, 0.01}, {2, 3, 2.0}, {2, 1, 0.02}};
+  for (const auto& c : factors) EXPECT_DOUBLE_EQ(JwOpenFactor(c.View, c.Jw, 100, 1, 50), c.F) << int(c.View) << int(c.Jw);
+  const struct {
+    std::int32_t Result;
+    const char* Text;
+    bool Warning;
+  } messages[] = {{700, "JWW Ver.7.00 のデータには対応しておりません", true},
+                  {-1, "ファイルが存在しません", false},
+                  {-1000, "JWWファイルではありません", false},
+                  {0, "", false},
+                  {-420, "", false}};
+  for (const auto& c : messages) {
+    bool warning = !c.Warning;
+    EXPECT_EQ(JwwCheckMessage(c.Result, warning), c.Text) << c.Result;
+    EXPECT_EQ(warning, c.Warning) << c.Result;
+  }
+  EXPECT_EQ(DwgOpenFailedMessage(2, "a.dwg"), "ファイル a.dwgは\r\r未対応データバージョンです");
+  EXPECT_EQ(SxfConverterMissingMessage("P21"),
+            "SXF(p21)ファイルの変換ライブラリ libsxf202conv.so が組み込まれていないため、読み込めません");
+}
+
+TEST_F(ForeignOpenTest, OpenButtonOpensAnEzdxfDrawingAtItsScaleWithItsLayersAndLineTypes) {
+  const std::string file = LayeredDxf("plan.dxf");
+  DrawingSettings.TextFollowsScale = false;
+  const std::string folder = Files.Os();
+  WhenDialogShows<TFCadThum>([folder](TFCadThum& B) {
+    ShowFolderInBrowser(B, folder);
+    B.CB_ext->SetItemIndex(1);  // the DXF filter
+    B.CB_extChange();
+    SelectInBrowser(B, {"plan.dxf"});
+    B.SB_OpenClick();
+  });
+  QTest::mouseClick(Main->SB_Open, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return Current().DrawingName == file; }));
+  TFCadMDI& w = Current();
+  EXPECT_EQ(w.Areas[0].ScaleDen, 100);
+  EXPECT_EQ(w.Areas[0].Scale, 1.0);
+  int wall = -1, axis = -1;
+  for (int i = 0; i < 256; ++i) {
+    if (w.DrawData.Layers[std::size_t(i)].Name == "WALL") wall = i;
+    if (w.DrawData.Layers[std::size_t(i)].Name == "AXIS") axis = i;
+  }
+  ASSERT_GE(wall, 0);
+  ASSERT_GE(axis, 0);
+  const TLPat* dash = PatternNamed(w.DrawData, "KVDASH");
+  ASSERT_NE(dash, nullptr);
+  bool wide = false, dashed = false, text = false;
+  for (const TCadRec& r : w.Elements) {
+    if (r.Kind == CadKind::Line && std::fabs(std::fabs(r.X2 - r.X1) - 297) < 1e-6) {
+      wide = true;
+      if (r.Attr.Layer == axis) dashed = r.Attr.LStyle == dash->No;
+    }
+    if (r.Kind == CadKind::Text) {
+      text = true;
+      EXPECT_NEAR(r.Height, 5, 1e-6);  // texts followed the scale
+    }
+  }
+  EXPECT_TRUE(wide);
+  EXPECT_TRUE(dashed);
+  EXPECT_TRUE(text);
+  EXPECT_FALSE(DrawingSettings.TextFollowsScale);  // given back
+  EXPECT_EQ(Main->FileHistory.front(), file);
+  EXPECT_TRUE(Main->PMK_REOPEN->isEnabled());
+  EXPECT_FALSE(w.OpeUndo.CanUndo());
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+TEST_F(ForeignOpenTest, TheScaleListEntryOverridesWhatTheExtentsSay) {
+  const std::string file = LayeredDxf("plan.dxf");
+  IniScaleCount = 1;
+  IniScaleDens[1] = 50;
+  IniScaleFactors[1] = 1;
+  DrawingSettings.InitialScale = 1;
+  DrawingSettings.InputInitialViewScale = 2;
+  OpenGiven(file);
+  TFCadMDI& w = Current();
+  ASSERT_EQ(w.DrawingName, file);
+  EXPECT_EQ(w.Areas[0].ScaleDen, 50);
+  EXPECT_EQ(w.Areas[0].Scale, 1.0);
+  bool found = false;
+  for (const TCadRec& r : w.Elements)
+    if (r.Kind == CadKind::Line && std::fabs(std::fabs(r.X2 - r.X1) - 594) < 1e-6) found = true;
+  EXPECT_TRUE(found);
+}
+
+TEST_F(ForeignOpenTest, AStoppedDxfReadSaysSoAndKeepsTheWindow) {
+  const std::string file = LayeredDxf("plan.dxf");
+  ShowProgressWindow();
+  ProgressWindow->Stopped = true;
+  OpenGiven(file);
+  HideProgressWindow();
+  ASSERT_FALSE(ShownMessageBoxes().empty());
+  EXPECT_EQ(ShownMessageBoxes().back().Request.Text, "読込を中止しました");
+  EXPECT_TRUE(Main->ReadCancelled);
+  for (TFCadMDI* w : Windows()) EXPECT_TRUE(w->DrawingName.empty());
+}
+
+TEST_F(ForeignOpenTest, JwwOpensWithItsPaperCentredAndRefusesOthers) {
+  TJwwHeaderSpec h;
+  h.PaperCode = 3;  // A3
+  h.GroupScales.fill(100);
+  TJwwWriter jw(h);
+  jw.Count(2);
+  TJwwAttrSpec a;
+  jw.Line(a, 0, 0, 1000, 0);
+  jw.Line(a, -1000, -500, 1000, 500);
+  jw.Count(0);
+  jw.Pictures({});
+  Files.Put("paper.jww", jw.Bytes());
+  const std::string file = Files.Path("paper.jww");
+  OpenGiven(file);
+  TFCadMDI& w = Current();
+  ASSERT_EQ(w.DrawingName, file);
+  ASSERT_GE(w.Elements.Count(), 2);
+  EXPECT_NEAR(w.Elements[1].X1, 210, 1e-6);
+  EXPECT_NEAR(w.Elements[1].Y1, 148.5, 1e-6);
+  EXPECT_EQ(w.Areas[0].ScaleDen, 100);
+  EXPECT_EQ(w.Paper.Width, 420);
+  EXPECT_EQ(w.Paper.Height, 297);
+  EXPECT_EQ(w.Elements[1].Attr.Tag, 0);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+
+  // Not a JWW file, and a version the reader does not take.
+  Files.Put("other.jww", "JwwDatx.not a drawing");
+  TJwwHeaderSpec newer;
+  newer.Version = 800;
+  Files.Put("newer.jww", JwwHeaderBytes(newer));
+  const struct {
+    const char* File;
+    const char* Message;
+  } refused[] = {{"other.jww", "JWWファイルではありません"}, {"newer.jww", "JWW Ver.8.00 のデータには対応しておりません"}};
+  for (const auto& c : refused) {
+    ResetMessageBoxTestState();
+    OpenGiven(Files.Path(c.File));
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u) << c.File;
+    EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, c.Message);
+    EXPECT_EQ(Current().DrawingName, file);
+  }
+}
+
+TEST_F(ForeignOpenTest, ImportMenuAndInsertButtonInsertADxfAtTheChosenScale) {
+  LayeredDxf("plan.dxf");
+  TFCadMDI& w = Current();
+  QAction* item = Main->PM_Import->findChild<QAction*>(QStringLiteral("PMK_DXFIN"));
+  ASSERT_NE(item, nullptr);
+  WhenBrowserInserts("plan.dxf", "1/50");
+  item->trigger();
+  std::string shown;
+  for (const auto& m : ShownMessageBoxes()) shown += m.Request.Text + ";";
+  ASSERT_TRUE(WaitUntil([&] { return Main->OpeType == 3; }))
+      << shown << " kind " << Main->OpenFileKind << " clip " << Main->ClipSets.ClipRecs.Count() << " ope "
+      << int(Main->OpeType);
+  EXPECT_EQ(Main->OpenFileKind, 2);
+  EXPECT_NEAR(ClipWidth(), 594, 1e-6);
+  EXPECT_EQ(w.Elements.Count(), 0);  // nothing is added before it is placed
+  EXPECT_EQ(Main->ClipFromDrawing, 1);
+  EXPECT_TRUE(Main->OpenMode);
+
+  Main->ClipSets.ClipRecs.Clear();
+  Main->FindModeButton("SB_Mode99")->Click();
+  WhenBrowserInserts("plan.dxf", "1/200");
+  QTest::mouseClick(Main->SB_ins, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return Main->OpeType == 3 && Main->ClipSets.ClipRecs.Count() > 0; }));
+  EXPECT_NEAR(ClipWidth(), 148.5, 1e-6);
+  EXPECT_EQ(w.Elements.Count(), 0);
+}
+
+TEST_F(ForeignOpenTest, AJwkIsInsertedEvenWhenOpened) {
+  TJwkSpec spec;
+  spec.Lines.push_back({0, 0, 10, 0});
+  spec.Lines.push_back({0, 0, 0, 10});
+  Files.Put("figure.jwk", JwkBytes(spec));
+  TFCadMDI& w = Current();
+  OpenGiven(Files.Path("figure.jwk"));
+  EXPECT_EQ(Main->OpeType, 3);
+  EXPECT_EQ(Main->ClipSets.ClipRecs.Count(), 2);
+  EXPECT_EQ(w.Elements.Count(), 0);
+  EXPECT_TRUE(w.DrawingName.empty());
+}
+
+TEST_F(ForeignOpenTest, SxfWithoutItsConverterIsRefusedAndWithOneInsertedBesideTheDrawing) {
+  Files.Put("a.p21", "ISO-10303-21;");
+  Files.Put("b.sfc", "ISO-10303-21;");
+  const std::string kept = WriteDrawing("kept.kvd", 2);
+  OpenGiven(kept);
+  TFCadMDI& w = Current();
+  ASSERT_EQ(w.Elements.Count(), 2);
+  for (const char* f : {"a.p21", "b.sfc"}) {
+    ResetMessageBoxTestState();
+    OpenGiven(Files.Path(f));
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u) << f;
+    EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find(std::string(f[0] == 'a' ? "libsxf202conv.so" : "libsxfconv.so")),
+              std::string::npos);
+    EXPECT_EQ(Current().DrawingName, kept);
+  }
+  EXPECT_FALSE(FileExists(ConverterDrawingPath()));
+
+  // With a converter: inserting reads into the buffers and offers the data for placing.
+  TKvdDrawingStore converted;
+  for (int i = 0; i < 3; ++i) {
+    TCadRec& r = converted.Elements.Append();
+    r.Handle = i + 1;
+    r.Kind = CadKind::Line;
+    r.X2 = 5 + i;
+  }
+  auto bridge = std::make_shared<TFakeSxfBridge>(converted);
+  SetSxfConverterBridge(bridge);
+  ResetMessageBoxTestState();
+  Main->OpenMode = false;
+  Main->FileToOpen = Files.Path("a.p21");
+  Main->SB_OpenClick();
+  Main->OpenMode = true;
+  EXPECT_EQ(bridge->Calls, 1);
+  EXPECT_EQ(w.Elements.Count(), 2);  // the drawing as it was
+  EXPECT_EQ(w.DrawingName, kept);
+  EXPECT_EQ(Main->ClipSets.ClipRecs.Count(), 3);
+  EXPECT_EQ(Main->OpeType, 3);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+TEST_F(ForeignOpenTest, WritingForTheConverterLeavesTheDrawingsSnapshotAsItWas) {
+  TFCadMDI& w = Current();
+  for (int i = 0; i < 50; ++i) {
+    TCadRec& r = w.Elements.Append();
+    r.Handle = i + 1;
+    r.Kind = i % 5 == 0 ? CadKind::Text : CadKind::Line;
+    r.X2 = i;
+    r.Height = 3;
+    r.Posi = 5;
+    if (r.Kind == CadKind::Text) {
+      r.TextId = StrPoolAdd(w.Pool, "上\\P中\\P下");
+      r.FontId = StrPoolAdd(w.Pool, "ＭＳ ゴシック");
+    }
+  }
+  w.DrawData.LinePatCount = 1;
+  w.DrawData.LinePats[1].DataName = "破線";
+  w.DrawData.LinePats[1].No = 20;
+  w.DrawData.LinePats[1].P1 = 5000;
+  w.DrawData.LinePats[1].Stroke = 5000;
+  auto snapshot = [&w] {
+    TMemoryStream s;
+    EXPECT_TRUE(WriteUndoSnapshot(s, w.SnapshotSource()));
+    return s.Bytes();
+  };
+  const std::vector<std::uint8_t> before = snapshot();
+  const std::string file = ConverterDrawingPath();
+  Main->WriteKvdForConverter(file, w);
+  EXPECT_EQ(snapshot(), before);
+  TKvdDrawingStore back;
+  TKvdLoadArgs args;
+  args.Drawing = back.Refs();
+  ASSERT_GE(LoadKvdFile(file, args), 0);
+  // Ten texts of five plain lines each (three lines and the blanks between them).
+  EXPECT_EQ(back.Elements.Count(), 40 + 10 * 5);
+  EXPECT_EQ(back.DrawData.LinePats[1].DataName, "破線_1");
+}
+
+TEST_F(ForeignOpenTest, MenusFiltersAndExportOptions) {
+  // Without a DWG converter: the JWW item asks for filter 5, no DWG items show.
+  ASSERT_FALSE(IsDwgConverterReady());
+  EXPECT_EQ(Main->ExportTagToFilterIndex(5), 5);
+  EXPECT_EQ(Main->ExportTagToFilterIndex(12), 12);
+  EXPECT_FALSE(Main->PMK_DWGOUT->isVisible());
+  EXPECT_FALSE(Main->DWGIN1->isVisible());
+  EXPECT_FALSE(Main->DWG1->isVisible());
+  // With one ready for export the filter has the DWG entry in third place.
+  EXPECT_EQ(ExportFilterIndex(5, true), 6);
+  EXPECT_EQ(ExportFilterIndex(12, true), 3);
+  EXPECT_EQ(ExportFilterIndex(2, true), 2);
+  // The SXF import and insert items are never shown.
+  for (const char* n : {"PMK_SXFp21IN", "PMK_SXFsfcIN", "SXFp21R1", "SXFsfcR2"}) {
+    QAction* a = Main->findChild<QAction*>(QString::fromLatin1(n));
+    ASSERT_NE(a, nullptr) << n;
+    EXPECT_FALSE(a->isVisible()) << n;
+  }
+  // The captions of the export items the options name.
+  std::vector<std::string> captions;
+  for (QObject* o : Main->KVPOUT->associatedObjects())
+    if (auto* menu = qobject_cast<QMenu*>(o))
+      for (QAction* a : menu->actions()) captions.push_back(QStringToSjis(a->text()));
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "JWW ﾌｧｲﾙ(&L)"), captions.end());
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "DWG ﾌｧｲﾙ(&G)"), captions.end());
+
+  // The JWW version combo.
+  const struct {
+    std::int32_t Version;
+    const char* Item;
+    bool Image;
+  } versions[] = {{351, "V3.51-4.10a", false}, {999, "V7.0", true}, {600, "V6.00-6.21a", false}, {700, "V7.0", true}};
+  for (const auto& c : versions) {
+    Main->SetJwwVersion(c.Version);
+    EXPECT_EQ(QStringToSjis(Main->SavePanels->CB_JWWVer->currentText()), c.Item) << c.Version;
+    EXPECT_EQ(Main->SavePanels->Ck_JWWImage->isEnabled(), c.Image) << c.Version;
+  }
+  Main->SavePanels->CB_JWWVer->setCurrentIndex(4);  // V3.00-3.50a picked by hand
+  EXPECT_EQ(Main->GetJwwVersion(), 300);
+  EXPECT_FALSE(Main->SavePanels->Ck_JWWImage->isEnabled());
+
+  // The DXF options exist while the save dialog has them.
+  EXPECT_EQ(Main->GetDxfOutVersion(), 0);
+  Main->AttachDxfOptions();
+  Main->SetDxfOutVersion(false);
+  EXPECT_EQ(Main->GetDxfOutVersion(), 0);
+  EXPECT_TRUE(Main->FCadDialog01->RG_DXFOUT->isEnabled());
+  Main->SetDxfOutVersion(true);
+  EXPECT_EQ(Main->GetDxfOutVersion(), 2);
+  EXPECT_FALSE(Main->FCadDialog01->RG_DXFOUT->isEnabled());
+  Main->SetDxfSplitVertical(false);
+  EXPECT_FALSE(Main->GetDxfSplitVertical());
+  Main->SetDxfSplitVertical(true);
+  EXPECT_TRUE(Main->GetDxfSplitVertical());
+  Main->DetachDxfOptions();
+
+  // "KVP ﾌｧｲﾙ(&S)": the parts save is current, started in its first variant (its
+  // start then sets the pick mode it works in), one preset press left.
+  EXPECT_EQ(QStringToSjis(Main->KVPOUT->text()), "KVP ﾌｧｲﾙ(&S)");
+  Main->OpeSubMode = 7;
+  Main->KVPOUT->trigger();
+  EXPECT_EQ(Main->OpeType, 39);
+  EXPECT_NE(Main->OpeSubMode, 7);
+  EXPECT_EQ(Main->SubModePreset, 1);
+}
+
+}  // namespace kvtest
