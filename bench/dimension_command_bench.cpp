@@ -14,6 +14,7 @@
 #include "app/window/cad_mdi.h"
 #include "bench_clock.h"
 #include "bench_main_window.h"
+#include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 
@@ -112,7 +113,6 @@ void BM_DimPositionMoveOverSnap(benchmark::State& State) {
     ++i;
   }
   State.counters["step"] = b.Main->CadSub ? b.Main->CadSub->Step : -1;
-  State.counters["preview_records"] = b.Main->CadSub ? b.Main->CadSub->Dim.PreviewCount : -1;
   State.counters["move_us"] = 1e6 * moveCpu / double(State.iterations());
   State.counters["move_over_snap_wall"] = moveWall / snapWall;
   State.counters["move_over_snap_cpu"] = moveCpu / snapCpu;

@@ -15,6 +15,7 @@
 #include "bench_clock.h"
 #include "bench_main_window.h"
 #include "bench_ratio.h"
+#include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_extents.h"

@@ -21,8 +21,10 @@ namespace {
 // Every button of the form belongs to the measure command's tool button.
 constexpr int MeasureButtonTag = 52;
 
+// The two result edits are narrow enough that the second line's unit label ends before
+// the third line's caption, with every control of the distance kind shown.
 TRxCalcEdit* MakeResultEdit(QWidget* Parent, const char* Name, int& X) {
-  TRxCalcEdit* e = MakeNumEdit(Parent, Name, X, 90);
+  TRxCalcEdit* e = MakeNumEdit(Parent, Name, X, 75);
   e->setReadOnly(true);
   e->SetDisplayFormat(",0.00");
   e->SetDecimalPlaces(2);
@@ -71,7 +73,7 @@ void BuildResultBox(TFCadSubS18& Form) {
   QWidget* box = MakePanelBox(&Form, "GE_Pnl_Measure", 797);
   int x = 2;
   MakePanelLabel(box, "LB_MeasureUnit", "単位", x, 26);
-  MakeCombo(box, "CB_MeasureUnit", x, 52, false, {"mm", "cm", "m"})->setCurrentIndex(0);
+  MakeCombo(box, "CB_MeasureUnit", x, 44, false, {"mm", "cm", "m"})->setCurrentIndex(0);
   MakePanelLabel(box, "Label2", "丸め", x, 26);
   MakeCombo(box, "CB_MeasureMrm", x, 74, false, {"四捨五入", "切り捨て", "切り上げ"})->setCurrentIndex(0);
   MakePanelLabel(box, "LB_MDo", "角度表記", x, 48);
@@ -88,8 +90,8 @@ void BuildResultBox(TFCadSubS18& Form) {
   auto* angle = new QLineEdit(QStringLiteral("0"), box);
   angle->setObjectName(QStringLiteral("EB_MeasureKakudo"));
   angle->setReadOnly(true);
-  angle->setGeometry(x, 0, 110, PanelRowHeight);
-  x += 112;
+  angle->setGeometry(x, 0, 80, PanelRowHeight);
+  x += 82;
   MakeCheckBox(box, "CHB_Naikak", "内角", x, 50);
 }
 
