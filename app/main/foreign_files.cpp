@@ -37,19 +37,6 @@
 #include "model/environment/scale_list.h"
 #include "platform/float_text.h"
 
-std::string JwwCheckMessage(std::int32_t Result, bool& Warning) {
-  Warning = false;
-  if (Result == -1) return "ファイルが存在しません";
-  if (Result == -1000) return "JWWファイルではありません";
-  if (Result > 0) {
-    Warning = true;
-    char version[32];
-    std::snprintf(version, sizeof version, "%.2f", Result / 100.0);
-    return std::string("JWW Ver.") + version + " のデータには対応しておりません";
-  }
-  return std::string();
-}
-
 double JwOpenFactor(std::uint8_t ViewScaleMode, std::uint8_t JwScaleMode, double S, double ListNum,
                     std::int32_t ListDen) {
   if (!(S > 0) || !std::isfinite(S)) S = 1.0;

@@ -1,14 +1,11 @@
 #pragma once
-// The rules the foreign-format branches of the open dispatcher decide by: the messages
-// of a JWW file's check, the reading factor of an opened Jw_cad drawing and the
-// scale-list entry the reading settings may ask for.
+// The rules the foreign-format branches of the open dispatcher decide by: the reading
+// factor of an opened Jw_cad drawing and the scale-list entry the reading settings may
+// ask for.
 
 #include <cstdint>
 #include <string>
 
-// The message of CheckJwwFile's result ("" for 0 and for a header cut short); Warning
-// tells the kind (a refused version warns, the others are errors).
-std::string JwwCheckMessage(std::int32_t Result, bool& Warning);
 // The factor an opened JWW or JWC drawing of file scale S is read at, by
 // "入力時の初期表示スケール" (ViewScaleMode) and "入力時のJWのデータスケール設定"
 // (JwScaleMode), with the scale-list entry ListNum / ListDen.

@@ -165,15 +165,3 @@ void TSaveDialogPanels::ShowAreaSummary(const std::string& Text) {
   Memo_Dlg->setUpdatesEnabled(true);
 }
 
-std::string AreaSummaryText(const std::vector<std::string>& AreaNames) {
-  std::string s = "エリア数：" + std::to_string(AreaNames.size());
-  for (std::size_t n = 0; n < AreaNames.size(); ++n) {
-    s += "\n";
-    std::string kind, project, code;
-    GetCsvField(AreaNames[n], 1, kind);
-    GetCsvField(AreaNames[n], 2, project);
-    GetCsvField(AreaNames[n], 3, code);
-    s += "エリア" + std::to_string(n + 1) + " : 種類：" + kind + ", 工事名：" + project + ", 符号名：" + code;
-  }
-  return s;
-}

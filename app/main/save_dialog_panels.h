@@ -64,6 +64,3 @@ public:
 private:
   QGridLayout* Grid = nullptr;
 };
-
-// "エリア数：n" and one line "エリアk : 種類：…, 工事名：…, 符号名：…" per area name.
-std::string AreaSummaryText(const std::vector<std::string>& AreaNames);

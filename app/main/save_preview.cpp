@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <cmath>
 
+#include "app/dialogs/file_browser/thum_readers.h"
 #include "app/main/cad_main.h"
 #include "app/main/drawing_files.h"
 #include "app/main/hourglass.h"

@@ -1,6 +1,7 @@
 #include "exchange/jww/jww_reader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -215,4 +216,17 @@ std::int32_t ReadJwwFile(TPaintBoxView& Surface, const TJwwReadOptions& Options,
   TFileStream file(FileName, TFileMode::OpenRead);
   if (!file.IsOpen()) return 0;
   return ReadJwwStream(file, Surface, Options, Target, FileName, Memo, Failed);
+}
+
+std::string JwwCheckMessage(std::int32_t Result, bool& Warning) {
+  Warning = false;
+  if (Result == -1) return "ファイルが存在しません";
+  if (Result == -1000) return "JWWファイルではありません";
+  if (Result > 0) {
+    Warning = true;
+    char version[32];
+    std::snprintf(version, sizeof version, "%.2f", Result / 100.0);
+    return std::string("JWW Ver.") + version + " のデータには対応しておりません";
+  }
+  return std::string();
 }

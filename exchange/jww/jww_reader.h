@@ -25,6 +25,10 @@ class TPaintBoxView;
 std::int32_t CheckJwwFile(bool ShowErrors, std::uint8_t& Failed, const std::string& FileName,
                           std::int32_t& PaperCode, double& Scale);
 
+// The message of CheckJwwFile's result ("" for 0 and for a header cut short); Warning
+// tells the kind (a refused version warns, the others are errors).
+std::string JwwCheckMessage(std::int32_t Result, bool& Warning);
+
 // Reads FileName into Target (appending from element 1 of its empty arrays). Memo gets
 // the file memo; Failed is 1 until the read ends normally. Returns the number of entity
 // records, 0 for a missing or unaccepted file (nothing changed), JwwReadCancelled when

@@ -1,4 +1,5 @@
 #include "model/environment/message_box.h"
+#include "model/environment/quiet_messages.h"
 
 namespace {
 
@@ -61,8 +62,17 @@ TMessageBoxRequest CadMessageBoxRequest(const std::string& Msg, TMsgDlgType DlgT
   return request;
 }
 
+namespace {
+int QuietDepth = 0;
+}  // namespace
+
+TQuietMessages::TQuietMessages() { ++QuietDepth; }
+TQuietMessages::~TQuietMessages() { --QuietDepth; }
+bool TQuietMessages::Active() { return QuietDepth > 0; }
+
 int CadMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                   std::int32_t /*HelpCtx*/, QWidget* OwnerWnd) {
+  if (TQuietMessages::Active()) return mrNone;
   const TMessageBoxRequest request = CadMessageBoxRequest(Msg, DlgType, Buttons, OwnerWnd);
   PlatformMessageBeep(CadMessageBeep(DlgType));
   const int result = ShowPlatformMessageBox(request);
@@ -71,6 +81,7 @@ int CadMessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Bu
 }
 
 void ShowPlainMessage(const std::string& Msg, QWidget* OwnerWnd) {
+  if (TQuietMessages::Active()) return;
   TMessageBoxRequest request;
   request.Title = "Kivado";
   request.Text = Msg;

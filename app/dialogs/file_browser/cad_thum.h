@@ -6,6 +6,7 @@
 // caller reads the chosen files and the options the window leaves behind.
 
 #include <QDialog>
+#include <QByteArray>
 #include <QImage>
 #include <array>
 #include <functional>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/file_browser/thum_readers.h"
 #include "app/window/ope_input.h"
+#include "app/window/snap/snap_types.h"
 #include "app/window/view_record.h"
 #include "components/commands/qope_item.h"
 #include "files/kvd_document.h"
@@ -42,6 +45,7 @@ class TFCadProgress;
 class TPCheck;
 class TQCombo;
 class TQPaintBox;
+class TPaintBoxView;
 class TSHisCombo;
 class TShineSpeedButton;
 class TThumListModel;
@@ -174,6 +178,16 @@ public:
 
   // --- Thumbnails ---
   void ListViewLoadPicture(const std::string& FileName, TPicture& ImgFile, bool& CreateFlg);
+  // Draws the thumbnail set into a 150 x 150 JPEG image and gives it to ImgFile.
+  void MakeThumbnailImage(TPicture& ImgFile);
+  // The bitmap MakeThumbnailImage compresses, in DrawArea's mapping.
+  QImage DrawThumbnailBitmap();
+  static constexpr int ThumbnailSize = 150;
+  QByteArray FLastThumbJpeg;  // the JPEG bytes of the last thumbnail made
+  QImage FLastThumbBitmap;    // and the bitmap they were compressed from
+  // Called with each thumbnail made (file, JPEG bytes, bitmap) and when a run ends.
+  std::function<void(const std::string&, const QByteArray&, const QImage&)> OnThumbnailMade;
+  std::function<void()> OnThumbnailRunEnd;
   void ThumbnailBox1LoadStart(std::int32_t Max);
   void ThumbnailBox1LoadPosition(std::int32_t Posotion, bool& StopFlg);
   void ThumbnailBox1LoadEnd();
@@ -185,7 +199,17 @@ public:
 
   // --- Preview ---
   void LoadPreviewFile();
+  // The preview of Path (a program path; empty for none), unless it is loaded already.
+  void LoadPreviewOf(const std::string& Path);
   void ClearPreviewSet();
+  // The reading arguments of the browser's options for a preview or a thumbnail.
+  TThumReadArgs ReadArgsFor(const std::string& FileName, bool Thumbnail);
+  TThumReadResult FLastPreviewRead;   // what the last preview read did
+  std::int32_t FPreviewReadCount = 0;  // preview reads so far
+  // The preview's snap search (its mask, the preview box's scale, the cursor).
+  void SnapPreviewPoint(TSnapSet Mask, double Scale, double CursorX, double CursorY, double& X, double& Y,
+                        TCad_SnapType& SnapKind);
+  bool ClipLock() const;
   void BindPreviewView(TViewRecord& View, TQPaintBox* Box, QLineEdit* Edit, std::int32_t DragColour,
                        std::int32_t ZoomColour, std::int32_t BackColour);
   std::uint8_t FindPreviewView(const QObject* Sender) const;
@@ -196,7 +220,7 @@ public:
   void InitPreviewOpe();
   void FinalPreviewOpe();
   void ShowPreviewCursorPos(int X, int Y);
-  void DrawPreview(const TKvdDrawingStore& Set, bool DrawBaseMark, bool DrawPaper, TQPaintBox& Box);
+  void DrawPreview(const TKvdDrawingStore& Set, bool DrawBaseMark, bool DrawPaper, TPaintBoxView& Box);
   void SetupPreviewOpeItems();
   void DrawAreaSubPaint();
   void DrawAreaSubZoomAll();

@@ -3,6 +3,7 @@
 // selection, accepting files, and the thumbnail run that makes one thumbnail per turn
 // of the event loop under the progress window.
 #include <QApplication>
+#include <QBuffer>
 #include <QIcon>
 #include <QStyle>
 #include <QCheckBox>
@@ -23,7 +24,13 @@
 
 #include "app/dialogs/cad_progress.h"
 #include "app/dialogs/file_browser/cad_thum.h"
+#include "app/dialogs/file_browser/thum_readers.h"
 #include "app/dialogs/file_browser/thum_settings.h"
+#include "app/window/drawing_extents.h"
+#include "app/window/drawing_painter.h"
+#include "app/window/render/draw_context.h"
+#include "model/environment/message_box.h"
+#include "platform/canvas.h"
 #include "components/combos/s_his_combo.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -344,10 +351,75 @@ void TFCadThum::ThumbnailBox1DblClick() {
 
 TFCadProgress* TFCadThum::ThumbProgress() const { return ThumHost.Progress ? *ThumHost.Progress : FOwnProgress; }
 
-void TFCadThum::ListViewLoadPicture(const std::string&, TPicture&, bool& CreateFlg) {
-  // Drawing files are read for thumbnails by the file readers, which the browser does
-  // not reach yet: no thumbnail is made.
+void TFCadThum::ListViewLoadPicture(const std::string& FileName, TPicture& ImgFile, bool& CreateFlg) {
   CreateFlg = false;
+  std::string ext = ExtractFileExt(FileName);
+  // Pictures the list draws itself; DWG and SXF files would start an outside converter.
+  if (!InList(ext, std::begin(ExtList), std::end(ExtList))) return;
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  if (IsThumConverterExt(ext)) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ClearThumSet(Thumb);
+  if (ThumInsertMode) FThumbEnv.Assign(&FInsertEnv);
+  else
+    GetEnvTables(FThumbEnv.LinePatCount, FThumbEnv.LinePats, FThumbEnv.Layers, FThumbEnv.Pens, FThumbEnv.TextStyles,
+                 true, true, true, true);
+  FThumbEnv.LayerStates.fill(2);
+  // The read touches only the thumbnail's set and environment: the shown preview keeps
+  // its own tables.
+  std::string what;
+  const TThumReadResult r = ReadThumFile(ReadArgsFor(FileName, true), Thumb, what);
+  if (!what.empty()) {
+    QApplication::restoreOverrideCursor();
+    CadMessageDlg(what, mtError, {mbOK}, 0, this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  if (r.Known && !r.Failed && what.empty()) {
+    MakeThumbnailImage(ImgFile);
+    CreateFlg = !ImgFile.Empty();
+  }
+  ClearThumSet(Thumb);
+  QApplication::restoreOverrideCursor();
+}
+
+QImage TFCadThum::DrawThumbnailBitmap() {
+  TQPaintBox& box = *DrawArea;
+  box.SetLocalRect(0, 0, ThumbnailSize, ThumbnailSize);
+  box.SetScale(1.0);
+  for (TCadRec& rec : Thumb.Elements) rec.Attr.Tag = 0;
+  box.ZoomArea(0, 0, 100, 100);
+  std::array<std::uint8_t, 21> kinds{};
+  kinds.fill(1);
+  std::array<std::uint8_t, 256> layers{};
+  for (std::size_t l = 0; l < 256; ++l) layers[l] = FThumbEnv.LayerStates[l] == 1 || FThumbEnv.LayerStates[l] == 2;
+  const bool paper = FCallerPaper.Width > 0 && FCallerPaper.Height > 0;
+  const TRect2D e = CalcDrawingExtents(box, paper, FCallerPaper.Width, FCallerPaper.Height, kinds, layers,
+                                       Thumb.Elements, Thumb.StringPool, Thumb.Areas);
+  if (e.MinX <= e.MaxX && e.MinY <= e.MaxY) {
+    double x1 = e.MinX, y1 = e.MinY, x2 = e.MaxX, y2 = e.MaxY;
+    box.ZoomArea(x1, y1, x2, y2);
+    InflateByBorderSpace(box, x1, y1, x2, y2);
+    box.ZoomArea(x1, y1, x2, y2);
+  }
+  QImage bitmap(ThumbnailSize, ThumbnailSize, QImage::Format_RGB32);
+  bitmap.fill(ColorToQColor(ScreenColour(ScreenColor::Background)));
+  TCanvas canvas(&bitmap);
+  TPlainPaintBoxView view(canvas, box.Scale());
+  view.View = box.Mapping();
+  DrawPreview(Thumb, false, false, view);
+  return bitmap;
+}
+
+void TFCadThum::MakeThumbnailImage(TPicture& ImgFile) {
+  const QImage bitmap = DrawThumbnailBitmap();
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  if (!bitmap.save(&buffer, "JPG", 90)) return;
+  if (!ImgFile.LoadImageData(jpeg.constData(), std::size_t(jpeg.size()))) return;
+  FLastThumbJpeg = jpeg;
+  FLastThumbBitmap = bitmap;
 }
 
 void TFCadThum::ThumbnailBox1LoadStart(std::int32_t Max) {
@@ -434,7 +506,10 @@ void TFCadThum::ThumbStep() {
     TPicture picture;
     bool created = false;
     ListViewLoadPicture(f, picture, created);
-    if (created && picture.Image()) made = QPixmap::fromImage(*picture.Image());
+    if (created && picture.Image()) {
+      made = QPixmap::fromImage(*picture.Image());
+      if (OnThumbnailMade) OnThumbnailMade(f, FLastThumbJpeg, FLastThumbBitmap);
+    }
   }
   if (!made.isNull()) ListModel->SetThumb(OsPath(f), made);
   const std::uint32_t run = ThumbRunNumber;
@@ -448,4 +523,5 @@ void TFCadThum::FinishThumbnailRun() {
   ThumbRunActive = false;
   ++ThumbRunNumber;
   ThumbnailBox1LoadEnd();
+  if (OnThumbnailRunEnd) OnThumbnailRunEnd();
 }

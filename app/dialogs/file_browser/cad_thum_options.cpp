@@ -129,8 +129,11 @@ void TFCadThum::CB_Dlg_ScaleAccept() {
   FLoadedPreviewFile.clear();
   ClearPreviewSet();  // read again at the new scale
   RepaintPreviewView(1);
+  const std::string previewed = FPreviewFile;
   CB_extChange();
   ReselectPreviewedFile();
+  // The reselected file may have been the selection already: it is read again here.
+  if (CHB_Dlg->isChecked() && FLoadedPreviewFile.empty() && !previewed.empty()) LoadPreviewOf(previewed);
 }
 
 void TFCadThum::CB_Dlg_ScaleEscape() { CB_Dlg_Scale->setCurrentText(SjisToQString(FLastScaleText)); }

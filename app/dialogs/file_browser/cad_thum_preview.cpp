@@ -11,18 +11,22 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cstdio>
 
 #include "app/dialogs/file_browser/cad_thum.h"
+#include "app/dialogs/file_browser/preview_snap.h"
+#include "app/dialogs/file_browser/thum_readers.h"
 #include "app/dialogs/file_browser/thum_settings.h"
 #include "app/window/drawing_extents.h"
 #include "app/window/drawing_painter.h"
 #include "app/window/main_link.h"
 #include "app/window/render/draw_context.h"
 #include "app/window/render/element_renderer.h"
+#include "components/controls/p_check.h"
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
 #include "platform/canvas.h"
@@ -124,50 +128,83 @@ std::uint8_t& TFCadThum::OpeSlot() { return ThumHost.Main ? ThumHost.Main->OpeTy
 
 double* TFCadThum::InsertBase() { return ThumHost.InsertBase ? ThumHost.InsertBase : FOwnBase; }
 
-void TFCadThum::ClearPreviewSet() {
-  Preview.Elements.SetLength(0);
-  Preview.Areas.resize(1);
-  Preview.Areas[0].Visible = true;
-  Preview.Blocks.clear();
-  Preview.BlockRecs.SetLength(0);
-  Preview.Hatchings.SetLength(0);
-  Preview.HatchRecs.SetLength(0);
-  Preview.Pictures.SetLength(0);
+void TFCadThum::ClearPreviewSet() { ClearThumSet(Preview); }
+
+TThumReadArgs TFCadThum::ReadArgsFor(const std::string& FileName, bool Thumbnail) {
+  TThumReadArgs a;
+  a.FileName = FileName;
+  a.Thumbnail = Thumbnail;
+  a.InsertMode = ThumInsertMode;
+  a.ScaleNum = ReadScaleNumer();
+  a.ScaleDen = ReadScaleDenom();
+  a.TextScale = CHB_TextScale->isChecked();
+  a.LinkFile = CHB_InsertFile->Checked();
+  a.LineWidthMode = ThumLineWidthMode;
+  a.InsertEnv = &FInsertEnv;
+  a.Surface = DrawAreaSub;
+  a.NativeSurface = DrawArea;
+  a.Owner = this;
+  return a;
 }
 
 void TFCadThum::LoadPreviewFile() {
   if (SelectedFiles().size() >= 2) return;
   const std::vector<std::string> sel = SelectedFiles();
-  const std::string path = sel.empty() ? std::string() : sel.front();
+  LoadPreviewOf(sel.empty() ? std::string() : sel.front());
+}
+
+void TFCadThum::LoadPreviewOf(const std::string& path) {
   if (!path.empty() && SameTextAscii(path, FLoadedPreviewFile)) return;
   const bool listFocused = CurrentListView()->hasFocus();
   ClearPreviewSet();
   FPreviewFile = path;
   FPreviewEnv.LayerStates.fill(2);
   FPreviewEnv.FrameShown = 1;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   if (ThumInsertMode) FPreviewEnv.Assign(&FInsertEnv);
   else
     GetEnvTables(FPreviewEnv.LinePatCount, FPreviewEnv.LinePats, FPreviewEnv.Layers, FPreviewEnv.Pens,
                  FPreviewEnv.TextStyles, true, true, true, true);
+  InitGridRec(FPreviewEnv.GridRec);
   if (!path.empty()) {
     DrawAreaSub->SetScale(1.0);
-    static const char* const readable[] = {".dxf", ".p21", ".sfc", ".jwc", ".jww", ".kvd", ".jwk", ".kvp", ".dwg",
-                                           ".bmp", ".jpg", ".jpeg", ".wmf", ".emf", ".gif", ".png", ".ico"};
-    const std::string ext = ExtractFileExt(path);
-    if (!DirectoryExists(path))
-      for (const char* r : readable)
-        if (SameTextAscii(ext, r)) FLoadedPreviewFile = path;
+    std::string ext = ExtractFileExt(path);
+    for (char& c : ext)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (!DirectoryExists(path) && IsThumPreviewExt(ext)) {
+      FLoadedPreviewFile = path;
+      // DWG and SXF files would start an outside converter: they are not previewed.
+      if (!IsThumConverterExt(ext)) {
+        ++FPreviewReadCount;
+        // Disabled while the readers run (a thumbnail run may have disabled it already).
+        const bool enabled = Body->isEnabled();
+        Body->setEnabled(false);
+        std::string what;
+        FLastPreviewRead = ReadThumFile(ReadArgsFor(path, false), Preview, what);
+        // An exception of a reader leaves the preview empty, without a message.
+        Body->setEnabled(enabled);
+        const TThumReadResult& r = FLastPreviewRead;
+        if (r.NameSet) EB_Dlg01->setText(Q(r.Name));
+        if (r.MemoSet) EB_Dlg02->setText(Q(r.Memo));
+        if (r.InfoSet) Memo_Dlg->setPlainText(Q(r.Info));
+      }
+    }
   }
-  // The file readers are not reached from here yet: nothing is read, the preview stays
-  // empty, and the steps after the read run as they would.
+  // The snap search's detection distance comes from the settings, whatever the file said.
+  InitGridRec(FPreviewEnv.GridRec);
+  for (TCadRec& r : Preview.Elements) r.Attr.Tag = 1;
   InsertBase()[0] = InsertBase()[1] = 0;
   double x1, y1, x2, y2;
-  if (PreviewExtents(x1, y1, x2, y2)) {
+  const bool any = PreviewExtents(x1, y1, x2, y2);
+  for (TCadRec& r : Preview.Elements) r.Attr.Tag = 0;
+  if (any) {
     FPreviewCentre[0] = (x1 + x2) / 2;
     FPreviewCentre[1] = (y1 + y2) / 2;
     DrawAreaSub->ZoomArea(x1, y1, x2, y2);
     InflateByBorderSpace(*DrawAreaSub, x1, y1, x2, y2);
     DrawAreaSub->ZoomArea(x1, y1, x2, y2);
+  } else {
+    FPreviewCentre[0] = FPreviewCentre[1] = 0;
   }
   for (int l = 0; l < 256; ++l) {
     FPreviewEnv.Layers[std::size_t(l)].Locked = false;
@@ -176,6 +213,7 @@ void TFCadThum::LoadPreviewFile() {
   RG_KtnClick();
   if (RG_KtnIndex() == 2) RepaintPreviewView(1);
   setWindowTitle(Q(path));
+  QApplication::restoreOverrideCursor();
   AdjustOptionsForKind(UpperCaseAscii(ExtractFileExt(path).size() > 1 ? ExtractFileExt(path).substr(1) : ""));
   if (listFocused) CurrentListView()->setFocus();
 }
@@ -225,7 +263,7 @@ void TFCadThum::PaintPreview(std::uint8_t View) {
   DrawPreview(Preview, true, false, *PreviewViews[1].PaintBox);
 }
 
-void TFCadThum::DrawPreview(const TKvdDrawingStore& Set, bool DrawBaseMark, bool, TQPaintBox& Box) {
+void TFCadThum::DrawPreview(const TKvdDrawingStore& Set, bool DrawBaseMark, bool, TPaintBoxView& Box) {
   TCanvas& c = Box.GetCanvas();
   c.SetPenColor(ScreenColour(ScreenColor::Selected));
   c.SetPenMode(pmCopy);
@@ -433,4 +471,14 @@ void TFCadThum::RG_KtnClick() {
     InsertBase()[1] = k == 1 ? FPreviewCentre[1] : 0;
     if (PreviewViews[1].PaintBox) PreviewViews[1].PaintBox->Repaint();
   }
+}
+
+// --- Snapping ---------------------------------------------------------------------------
+
+bool TFCadThum::ClipLock() const { return ThumHost.ClipLock && ThumHost.ClipLock(); }
+
+void TFCadThum::SnapPreviewPoint(TSnapSet Mask, double Scale, double CursorX, double CursorY, double& X, double& Y,
+                                 TCad_SnapType& SnapKind) {
+  TPreviewSnap search(Preview, *DrawAreaSub, ClipLock());
+  search.SnapPreviewPoint(Mask, Scale, CursorX, CursorY, X, Y, SnapKind);
 }

@@ -42,6 +42,7 @@ struct TThumHost {
   std::function<void(TPaintBoxView& Box)> DrawBasePointMark;
   std::function<void()> AfterInputStep;
   std::function<void()> EnsureSnapBuffer;    // the snap point buffer holds 40 points
+  std::function<bool()> ClipLock;            // the main window's area clipping button is down
 };
 extern TThumHost ThumHost;
 

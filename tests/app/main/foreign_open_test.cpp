@@ -26,6 +26,7 @@
 #include "app/dialogs/cad_progress.h"
 #include "app/window/undo_snapshot.h"
 #include "components/combos/q_combo.h"
+#include "exchange/jww/jww_reader.h"
 #include "components/controls/shine_speed_button.h"
 #include "exchange/dxf/dwg_exchange.h"
 #include "exchange/jww/jww_fixture_writer.h"

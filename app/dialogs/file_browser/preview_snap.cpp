@@ -1,0 +1,356 @@
+// The preview's snap search: candidates from the elements near the cursor, then the
+// choice of the point. The radius shrinks with every point taken, so each later point
+// must be nearer (an intersection: not farther).
+#include "app/dialogs/file_browser/preview_snap.h"
+
+#include <cmath>
+
+#include "app/window/snap/snap_shared.h"
+#include "foundation/ellipse.h"
+#include "foundation/geometry2d.h"
+#include "foundation/tolerance.h"
+#include "model/entities/entity_builders.h"
+#include "model/entities/entity_extents.h"
+#include "model/geometry/bezier_arc.h"
+#include "model/geometry/entity_intersect.h"
+#include "model/geometry/env_geometry.h"
+#include "model/geometry/hit_test.h"
+#include "model/geometry/paint_box_view.h"
+#include "model/geometry/prim_query.h"
+
+namespace {
+
+TCadPrim SegmentOf(double X1, double Y1, double X2, double Y2) {
+  TCadPrim p;
+  p.PrimKind = PrimKindSegment;
+  p.X1 = X1;
+  p.Y1 = Y1;
+  p.X2 = X2;
+  p.Y2 = Y2;
+  return p;
+}
+
+TCadPrim BezierOf(const TPoint2D (&C)[4]) {
+  TCadPrim p;
+  p.PrimKind = PrimKindBezier;
+  for (int i = 0; i < 4; ++i) {
+    p.V[2 * i] = C[i].X;
+    p.V[2 * i + 1] = C[i].Y;
+  }
+  return p;
+}
+
+bool IsFullTurn(const TCadPrim& P) { return P.PrimKind == PrimKindArc && PrimIsClosedArc(P); }
+
+}  // namespace
+
+TPreviewSnap::TPreviewSnap(TKvdDrawingStore& Set, TPaintBoxView& V, bool ClipLock) : S(Set), View(V) {
+  D.Elements = &S.Elements;
+  D.BlockRecs = &S.BlockRecs;
+  D.Blocks = &S.Blocks;
+  D.Areas = &S.Areas;
+  D.AreaPolys = &S.AreaPolys;
+  D.Pool = &S.StringPool;
+  D.DrawData = &S.DrawData;
+  D.View = &View;
+  D.ClipLock = ClipLock;
+}
+
+void TPreviewSnap::Begin(double X, double Y, double Radius) {
+  CX = X;
+  CY = Y;
+  R = Radius;
+  RefIndex = 0;
+  Cands.clear();
+}
+
+void TPreviewSnap::Add(const TCadPrim& Prim, TCad_SnapType Kind, std::int32_t RecIndex, std::int32_t MemberIndex) {
+  TPreviewSnapCandidate c;
+  c.Prim = Prim;
+  c.Kind = Kind;
+  c.RecIndex = RecIndex;
+  c.MemberIndex = MemberIndex;
+  Cands.push_back(c);
+}
+
+void TPreviewSnap::CollectSegment(double X1, double Y1, double X2, double Y2, std::int32_t RecIndex,
+                                  std::int32_t MemberIndex) {
+  if (DistPointToSegment(X1, Y1, X2, Y2, CX, CY) <= R) Add(SegmentOf(X1, Y1, X2, Y2), cStEP, RecIndex, MemberIndex);
+}
+
+void TPreviewSnap::CollectFrame(const TCadBox& Box, std::int32_t RecIndex, std::int32_t MemberIndex, double OX,
+                                double OY) {
+  const std::array<TPoint2D, 5> c = BoxCorners(Box, TPoint2D{OX, OY});
+  for (int i = 0; i < 4; ++i) CollectSegment(c[i].X, c[i].Y, c[i + 1].X, c[i + 1].Y, RecIndex, MemberIndex);
+}
+
+void TPreviewSnap::CollectSnapCandidates(const TCadRec& Rec, std::int32_t RecIndex, std::int32_t MemberIndex,
+                                         const TInsertChain& Bases) {
+  if (!AreaShown(D, Rec.Attr.ParentNo)) return;
+  // Block content arrives placed on the sheet already.
+  const TPoint2D o = RecOrigin(D, Rec);
+  const double x1 = View.GetWorld(0), y1 = View.GetWorld(1), x2 = View.GetWorld(2), y2 = View.GetWorld(3);
+  const bool clip = AreaClipOn(D, Rec);
+  switch (Rec.Kind) {
+    case CadKind::Point: {
+      const double px = Rec.X + o.X, py = Rec.Y + o.Y;
+      if (!SegmentTouchesRect(px, py, px, py, x1, y1, x2, y2)) return;
+      if (clip && PointInPolygon(AreaOutline(D, Rec.Attr.ParentNo), 4, px, py) == PolygonHit::Outside) return;
+      if (DistPointToPoint(px, py, CX, CY) > R) return;
+      TCadPrim p;
+      p.PrimKind = PrimKindPoint;
+      p.X = px;
+      p.Y = py;
+      Add(p, cStEP, RecIndex, MemberIndex);
+      return;
+    }
+    case CadKind::Line: {
+      const double sx = Rec.X1 + o.X, sy = Rec.Y1 + o.Y, ex = Rec.X2 + o.X, ey = Rec.Y2 + o.Y;
+      if (!SegmentTouchesRect(sx, sy, ex, ey, x1, y1, x2, y2)) return;
+      if (!clip) {
+        CollectSegment(sx, sy, ex, ey, RecIndex, MemberIndex);
+        return;
+      }
+      TOneBasedArray<TLine2D> pieces;
+      ClipLineByPolygon(ClipMode::Inside, 1, AreaOutline(D, Rec.Attr.ParentNo), sx, sy, ex, ey, pieces);
+      for (std::int32_t k = 1; k <= std::min(pieces.Count(), 100); ++k)
+        CollectSegment(pieces[k].P1.X, pieces[k].P1.Y, pieces[k].P2.X, pieces[k].P2.Y, RecIndex, MemberIndex);
+      return;
+    }
+    case CadKind::Circle:
+    case CadKind::Arc: CollectArc(Rec, RecIndex, MemberIndex, o.X, o.Y); return;
+    case CadKind::Vertex: CollectVertex(Rec, RecIndex, MemberIndex, Bases, o.X, o.Y); return;
+    case CadKind::Rectangle: {
+      const double ax = Rec.X1 + o.X, ay = Rec.Y1 + o.Y, bx = Rec.X2 + o.X, by = Rec.Y2 + o.Y;
+      CollectSegment(ax, ay, bx, ay, RecIndex, MemberIndex);
+      CollectSegment(bx, ay, bx, by, RecIndex, MemberIndex);
+      CollectSegment(bx, by, ax, by, RecIndex, MemberIndex);
+      CollectSegment(ax, by, ax, ay, RecIndex, MemberIndex);
+      return;
+    }
+    case CadKind::Image: CollectFrame(Rec.Box, RecIndex, MemberIndex, o.X, o.Y); return;
+    case CadKind::Insert: {
+      const TBlockG* blk = FindBlockG(D, Rec.BHandle);
+      if (!blk) return;
+      if (!blk->FileName.empty() && !blk->Loaded) {
+        CollectFrame(Rec.Box, RecIndex, MemberIndex, o.X, o.Y);
+        return;
+      }
+      ForEachInsertContent(D, Rec, *blk, o, Bases, [&](const TInsertContent& C) {
+        CollectSnapCandidates(*C.Rec, RecIndex, C.ContentIndex, *C.Chain);
+        return true;
+      });
+      return;
+    }
+    default: return;  // texts, ovals and the other kinds offer nothing
+  }
+}
+
+void TPreviewSnap::CollectArc(const TCadRec& Rec, std::int32_t RecIndex, std::int32_t MemberIndex, double OX,
+                              double OY) {
+  const double cx = Rec.CX + OX, cy = Rec.CY + OY;
+  const double x1 = View.GetWorld(0), y1 = View.GetWorld(1), x2 = View.GetWorld(2), y2 = View.GetWorld(3);
+  // A circle that encloses the view still offers its centre.
+  TAry_Point2D samples;
+  SampleArcRec(40, Rec, samples);
+  bool inside = false;
+  const TPoint2D corners[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+  for (const TPoint2D& k : corners)
+    if (PointInPolygon(samples, 39, k.X - OX, k.Y - OY) != PolygonHit::Outside) {
+      inside = true;
+      break;
+    }
+  if (!inside && !ArcTouchesRect(cx, cy, Rec.R, Rec.SA, Rec.EA, x1, y1, x2, y2)) return;
+  if (AreaClipOn(D, Rec)) {
+    const std::vector<TPoint2D> a = AreaOutline(D, Rec.Attr.ParentNo);
+    if (!ArcTouchesRect(cx, cy, Rec.R, Rec.SA, Rec.EA, std::min(a[0].X, a[2].X), std::min(a[0].Y, a[2].Y),
+                        std::max(a[0].X, a[2].X), std::max(a[0].Y, a[2].Y)))
+      return;
+  }
+  const double dA =
+      double(RadialDistPointToEllipseArc(cx, cy, Rec.R, Rec.Slant, Rec.FlatRatio * 100, Rec.SA, Rec.EA, CX, CY));
+  const double dC = DistPointToPoint(cx, cy, CX, CY);
+  TCad_SnapType kind = cStNone;
+  if (dA <= R) kind = cStEP;
+  else if (dC <= R) kind = cStCenRP;
+  else return;
+  TCadPrim p;
+  p.PrimKind = PrimKindArc;
+  p.CX = cx;
+  p.CY = cy;
+  p.R = Rec.R;
+  p.SA = Rec.SA;
+  p.EA = Rec.EA;
+  p.Slant = Rec.Slant;
+  p.FlatRatio = Rec.FlatRatio;
+  Add(p, kind, RecIndex, MemberIndex);
+}
+
+void TPreviewSnap::CollectVertex(const TCadRec& Rec, std::int32_t RecIndex, std::int32_t MemberIndex,
+                                 const TInsertChain& Bases, double OX, double OY) {
+  const TAry_CadRec& recs = MemberIndex == 0 ? S.Elements : S.BlockRecs;
+  const std::int32_t index = MemberIndex == 0 ? RecIndex : MemberIndex;
+  if (index < 1 || index > recs.Count()) return;
+  std::int32_t last = 0;
+  const std::int32_t first = FindPolylineRun(index, Rec.Handle, recs, last);
+  if (first < 1 || last < first || last > recs.Count()) return;
+  auto placed = [&](std::int32_t I) {
+    TCadRec r = recs[I];
+    if (MemberIndex != 0) PlaceByChain(r, Bases);
+    return r;
+  };
+  const TCadRec& v = Rec;  // placed by the caller
+  const std::uint8_t flag = v.PointFlag;
+  const TPoint2D p{v.X + OX, v.Y + OY};
+  auto dangling = [&](double HX, double HY) {
+    const TPoint2D h{HX + OX, HY + OY};
+    if (DistPointToPoint(h.X, h.Y, CX, CY) > R) return;
+    const TPoint2D c[4] = {p, h, h, p};
+    Add(BezierOf(c), cStEP, RecIndex, MemberIndex);
+  };
+  if (flag == VertexFlag::First) dangling(v.InX, v.InY);
+  if (flag >= VertexFlag::LastOpen) dangling(v.OutX, v.OutY);
+  if (index == first) return;
+  if (flag == VertexFlag::First && placed(last).PointFlag != VertexFlag::LastOpen) return;
+  const TCadRec prev = placed(index - 1);
+  const TPoint2D own[4] = {{prev.X, prev.Y}, {prev.OutX, prev.OutY}, {v.InX, v.InY}, {v.X, v.Y}};
+  // Some of the piece or its handles must lie in the view.
+  const double x1 = View.GetWorld(0) - OX, y1 = View.GetWorld(1) - OY, x2 = View.GetWorld(2) - OX,
+               y2 = View.GetWorld(3) - OY;
+  const TPoint2D view[5] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
+  bool visible = false;
+  for (int k = 0; k <= 27 && !visible; ++k) {
+    const TPoint2D q = k <= 25 ? BezierPoint(own[0], own[1], own[2], own[3], k / 25.0) : own[k - 25];
+    visible = PointInPolygon(view, 5, 4, q.X, q.Y) != PolygonHit::Outside;
+  }
+  if (!visible) return;
+  TPoint2D c[4];
+  for (int k = 0; k < 4; ++k) c[k] = TPoint2D{own[k].X + OX, own[k].Y + OY};
+  const TCadPrim prim = BezierOf(c);
+  if (DistToBezierCoarse(c, 4, TPoint2D{CX, CY}) <= R) Add(prim, cStEP, RecIndex, MemberIndex);
+  if (DistPointToPoint(c[1].X, c[1].Y, CX, CY) <= R) Add(prim, cStEP, RecIndex, MemberIndex);
+  if (DistPointToPoint(c[2].X, c[2].Y, CX, CY) <= R) Add(prim, cStEP, RecIndex, MemberIndex);
+}
+
+void TPreviewSnap::FindPreviewReference(const TCadRec& Rec, std::int32_t RecIndex, std::int32_t /*MemberIndex*/,
+                                        const TInsertChain& Bases) {
+  if (!AreaShown(D, Rec.Attr.ParentNo) || Rec.Kind != CadKind::Insert) return;
+  const TBlockG* blk = FindBlockG(D, Rec.BHandle);
+  if (!blk) return;
+  const TPoint2D o = RecOrigin(D, Rec);
+  if (!blk->FileName.empty() && !blk->Loaded) {
+    const std::array<TPoint2D, 5> c = BoxCorners(Rec.Box, o);
+    if (PointInPolygon(c.data(), c.size(), 4, CX, CY) >= PolygonHit::Undecided) RefIndex = RecIndex;
+    return;
+  }
+  ForEachInsertContent(D, Rec, *blk, o, Bases, [&](const TInsertContent& C) {
+    FindPreviewReference(*C.Rec, RecIndex, C.ContentIndex, *C.Chain);
+    return true;
+  });
+}
+
+void TPreviewSnap::SnapPreviewPoint(TSnapSet Mask, double Scale, double CursorX, double CursorY, double& X,
+                                    double& Y, TCad_SnapType& SnapKind) {
+  X = CursorX;
+  Y = CursorY;
+  SnapKind = cStNone;
+  StartRadius = S.DrawData.GridRec.PickDistance * Scale;
+  Begin(CursorX, CursorY, StartRadius);
+  const std::int32_t count = S.Elements.Count();
+  const TInsertChain none;
+  auto shown = [&](const TCadRec& Rec) { return S.DrawData.LayerStates[Rec.Attr.Layer] == 2; };
+  for (std::int32_t i = count; i >= 1; --i)
+    if (shown(S.Elements[i])) FindPreviewReference(S.Elements[i], i, 0, none);
+  for (std::int32_t i = count; i >= std::max(1, RefIndex); --i)
+    if (shown(S.Elements[i])) CollectSnapCandidates(S.Elements[i], i, 0, none);
+  if (Cands.size() > PreviewSnapMaxCandidates) {
+    Cands.clear();
+    return;
+  }
+  const double p10 = View.LocalToWorldLen(10);
+  auto in = [Mask](TCad_SnapType K) { return InSnapSet(Mask, K); };
+  auto accept = [&](TCad_SnapType K, double PX, double PY, double Dist) {
+    SnapKind = K;
+    X = PX;
+    Y = PY;
+    R = Dist;
+  };
+  const TPoint2D cursor{CursorX, CursorY};
+  for (std::size_t i = 0; i < Cands.size(); ++i) {
+    const TPreviewSnapCandidate& c = Cands[i];
+    const TCadPrim& p = c.Prim;
+    if (c.Kind == cStEP) {
+      if (in(cStPCon)) {
+        if (p.PrimKind == PrimKindSegment) {
+          const double d = double(DistPointToSegment(p.X1, p.Y1, p.X2, p.Y2, CursorX, CursorY)) + p10;
+          if (d < R) {
+            Extended fx = 0, fy = 0;
+            PerpFootOnSegment(fx, fy, p.X1, p.Y1, p.X2, p.Y2, CursorX, CursorY);
+            accept(cStPCon, double(fx), double(fy), d);
+          }
+        } else if (p.PrimKind == PrimKindArc) {
+          const double d = double(RadialDistPointToEllipseArc(p.CX, p.CY, p.R, p.Slant, p.FlatRatio * 100, p.SA, p.EA,
+                                                              CursorX, CursorY)) + p10;
+          if (d < R) {
+            Extended fx = 0, fy = 0;
+            ArcPointToward(fx, fy, p.CX, p.CY, p.R, p.Slant, p.FlatRatio * 100, p.SA, p.EA, CursorX, CursorY);
+            accept(cStPCon, double(fx), double(fy), d);
+          }
+        } else if (p.PrimKind == PrimKindBezier) {
+          TPoint2D ctrl[4], f;
+          GetPrimCtrlPoints(p, ctrl, 4);
+          const double d = double(DistToBezier(ctrl, 4, cursor)) + p10;
+          if (d < R) {
+            NearestPointOnBezier(ctrl, 4, cursor, f);
+            accept(cStPCon, f.X, f.Y, d);
+          }
+        }
+      }
+      if (in(cStInts) || in(cStPCon))
+        for (std::size_t j = 0; j < Cands.size(); ++j) {
+          if (j == i) continue;
+          for (std::int8_t side : {std::int8_t(-1), std::int8_t(1)}) {
+            Extended qx = 0, qy = 0;
+            if (!RecsIntersection(side, p, Cands[j].Prim, CursorX, CursorY, qx, qy)) continue;
+            const double d = DistPointToPoint(double(qx), double(qy), CursorX, CursorY);
+            if (d <= R) accept(cStInts, double(qx), double(qy), d);
+          }
+        }
+    }
+    const bool full = IsFullTurn(p);
+    if (in(cStEP) && !full) {
+      double sx = 0, sy = 0, sz = 0, ex = 0, ey = 0, ez = 0;
+      GetPrimEndPoints(p, sx, sy, sz, ex, ey, ez);
+      if (p.PrimKind == PrimKindPoint) ex = sx, ey = sy;
+      const double ds = DistPointToPoint(sx, sy, CursorX, CursorY);
+      if (ds < R) accept(c.Kind, sx, sy, ds);
+      const double de = DistPointToPoint(ex, ey, CursorX, CursorY);
+      if (de < R) accept(c.Kind, ex, ey, de);
+    }
+    if (in(cStMidP) && p.PrimKind != PrimKindPoint && !full) {
+      double mx = NAN, my = NAN, mz = 0;
+      GetRecMidPoint(p, mx, my, mz);
+      if (std::isfinite(mx) && std::isfinite(my)) {
+        const double d = DistPointToPoint(mx, my, CursorX, CursorY);
+        if (d < R) accept(cStMidP, mx, my, d);
+      }
+    }
+    if (in(cStCenRP) && p.PrimKind == PrimKindArc) {
+      const double d = DistPointToPoint(p.CX, p.CY, CursorX, CursorY);
+      if (d < R) accept(c.Kind, p.CX, p.CY, d);
+      const double sDeg = p.SA * 180.0 / 3.14159265358979323846, eDeg = p.EA * 180.0 / 3.14159265358979323846;
+      if (RoundHalfUp(sDeg) == 0 && RoundHalfUp(eDeg) % 360 == 0) {
+        const double r = std::fabs(p.R), rr = std::fabs(p.R) * p.FlatRatio;
+        const double dist[4] = {r, rr, r, rr};
+        for (int k = 0; k < 4; ++k) {
+          const double a = p.Slant + k * 3.14159265358979323846 / 2;
+          const double qx = p.CX + dist[k] * std::cos(a), qy = p.CY + dist[k] * std::sin(a);
+          const double dq = DistPointToPoint(qx, qy, CursorX, CursorY);
+          if (dq < R) accept(cSt4RP, qx, qy, dq);
+        }
+      }
+    }
+  }
+  if (SnapKind == cStNone && RefIndex > 0) SnapKind = cStBezPoly;
+  Cands.clear();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The snap search of the file browser's preview: the walks that turn the previewed
+// drawing's elements near the cursor into snap candidates (descending into inserts and
+// their arrays) and find the unloaded external reference under the cursor, and the
+// choice among the candidates of the nearest end point, midpoint, centre, quarter
+// point, intersection or point on an element. Plain data in, a point and a snap kind
+// out, so that it runs headless.
+
+#include <cstdint>
+#include <vector>
+
+#include "app/window/render/element_renderer.h"
+#include "app/window/snap/snap_types.h"
+#include "files/kvd_document.h"
+#include "model/geometry/cad_prim.h"
+
+class TPaintBoxView;
+
+// One candidate: a primitive in world coordinates, cStEP when the element's outline
+// passes within the radius, cStCenRP when only a centre does.
+struct TPreviewSnapCandidate {
+  TCadPrim Prim;
+  TCad_SnapType Kind = cStEP;
+  std::int32_t RecIndex = 0;     // the top-level record (the insert for block content)
+  std::int32_t MemberIndex = 0;  // index in the block records, 0 for a top-level record
+};
+
+// More candidates than this and the search gives up.
+constexpr std::size_t PreviewSnapMaxCandidates = 20;
+
+class TPreviewSnap {
+public:
+  // Set and its environment (Set.DrawData: layer display states, the grid record's
+  // detection distance) are read only; View gives the visible world rectangle and the
+  // pixel length. ClipLock is the area clipping button.
+  TPreviewSnap(TKvdDrawingStore& Set, TPaintBoxView& View, bool ClipLock);
+
+  // The whole search at the cursor (CursorX, CursorY) with Scale world units per pixel.
+  void SnapPreviewPoint(TSnapSet Mask, double Scale, double CursorX, double CursorY, double& X, double& Y,
+                        TCad_SnapType& SnapKind);
+
+  // The walks, for a cursor C and radius R set by Begin (the search calls them).
+  void Begin(double CX, double CY, double R);
+  void CollectSnapCandidates(const TCadRec& Rec, std::int32_t RecIndex, std::int32_t MemberIndex,
+                             const TInsertChain& Bases);
+  void FindPreviewReference(const TCadRec& Rec, std::int32_t RecIndex, std::int32_t MemberIndex,
+                            const TInsertChain& Bases);
+
+  const std::vector<TPreviewSnapCandidate>& Candidates() const { return Cands; }
+  std::int32_t RefIndex = 0;  // the reference hit
+  // The radius the last search started with (world units).
+  double StartRadius = 0;
+
+private:
+  TSnapDrawing D;
+  TKvdDrawingStore& S;
+  TPaintBoxView& View;
+  double CX = 0, CY = 0, R = 0;
+  std::vector<TPreviewSnapCandidate> Cands;
+
+  void Add(const TCadPrim& Prim, TCad_SnapType Kind, std::int32_t RecIndex, std::int32_t MemberIndex);
+  void CollectVertex(const TCadRec& Rec, std::int32_t RecIndex, std::int32_t MemberIndex, const TInsertChain& Bases,
+                     double OX, double OY);
+  void CollectArc(const TCadRec& Rec, std::int32_t RecIndex, std::int32_t MemberIndex, double OX, double OY);
+  void CollectFrame(const TCadBox& Box, std::int32_t RecIndex, std::int32_t MemberIndex, double OX, double OY);
+  void CollectSegment(double X1, double Y1, double X2, double Y2, std::int32_t RecIndex, std::int32_t MemberIndex);
+};

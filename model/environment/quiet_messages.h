@@ -1,0 +1,13 @@
+#pragma once
+// While a TQuietMessages lives, CadMessageDlg and ShowPlainMessage show nothing, sound
+// nothing and answer mrNone: for reads that must stay quiet (the file browser's
+// thumbnails) although their readers report through the common message box.
+
+class TQuietMessages {
+public:
+  TQuietMessages();
+  ~TQuietMessages();
+  TQuietMessages(const TQuietMessages&) = delete;
+  TQuietMessages& operator=(const TQuietMessages&) = delete;
+  static bool Active();
+};
