@@ -1,8 +1,9 @@
 #pragma once
 // The one progress window of the main window's long reads and writes, and the
 // callback they report through: it moves the bar, lets the program handle its pending
-// messages once (so the window repaints and Stop can be pressed) and answers whether
-// the user asked to stop.
+// messages (so the window repaints and Stop can be pressed: whenever the bar moves,
+// and at least every 30 ms while it stands still) and answers whether the user asked
+// to stop.
 
 #include <cstdint>
 

@@ -1,11 +1,14 @@
 #include "model/geometry/envelope.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/geometry2d.h"
 #include "foundation/intersect2d.h"
 #include "foundation/tolerance.h"
+#include "model/geometry/box_grid.h"
 
 namespace {
 
@@ -38,19 +41,103 @@ void FlattenToPlan(TList_Line3D& W) {
   }
 }
 
-// Step 2: collinear segments become one, whatever the gap between them.
+// Drops the entries marked in Drop and keeps the order of the rest, in one pass where
+// deleting them one by one would move the list's tail each time.
+void KeepOnly(TList_Line3D& W, const std::vector<bool>& Drop) {
+  std::vector<TLine3D> lines;
+  std::vector<std::int32_t> tags;
+  for (int i = 0; i < W.Count(); ++i) {
+    if (Drop[static_cast<std::size_t>(i)]) continue;
+    lines.push_back(W.Line(i));
+    tags.push_back(W.Tag(i));
+  }
+  W.Clear();
+  if (!lines.empty()) W.AddLines(lines, tags);
+}
+
+// Where a segment lies as a line: its direction folded into [0, pi) and its signed
+// distance from the origin along the normal of that direction, both with the reach
+// within which a segment that merges with it must lie. Two segments that merge run
+// within 1e-8 in each coordinate of their unit directions (so their angles differ by
+// less than 2e-8) and the midpoint of one lies within 1e-4 of the other's line (the
+// test's rounding adds at most 1e-7 of the midpoints' distance from the origin); the
+// reaches below hold both with room to spare. A segment of no direction is kept apart
+// (listed everywhere).
+constexpr double AngleReach = 1e-6;
+constexpr double HalfTurn = 3.14159265358979323846;
+
+struct TLineKey {
+  bool Apart = true;
+  double Angle = 0, Offset = 0, Reach = 0;
+};
+
+TLineKey LineKey(const TLine3D& S) {
+  TLineKey k;
+  const double dx = S.P2.X - S.P1.X, dy = S.P2.Y - S.P1.Y;
+  const double mx = (S.P1.X + S.P2.X) / 2, my = (S.P1.Y + S.P2.Y) / 2;
+  if (!(std::hypot(dx, dy) >= 1e-7) || !std::isfinite(mx) || !std::isfinite(my)) return k;
+  double a = std::atan2(dy, dx);
+  if (a < 0) a += HalfTurn;
+  if (a >= HalfTurn) a -= HalfTurn;
+  k.Apart = false;
+  k.Angle = a;
+  k.Offset = -std::sin(a) * mx + std::cos(a) * my;
+  k.Reach = 1e-3 + 1e-6 * (std::fabs(mx) + std::fabs(my));
+  return k;
+}
+
+// Step 2: collinear segments become one, whatever the gap between them. From the last
+// segment down, each merges into the last earlier segment it lies along; the earlier
+// ones are found in a grid over (angle, offset) instead of trying every one.
 void MergeCollinear(TList_Line3D& W) {
-  for (int b = W.Count() - 1; b >= 0; --b) {
-    for (int a = b - 1; a >= 0; --a) {
+  const int n = W.Count();
+  if (n < 2) return;
+  std::vector<TLineKey> keys(static_cast<std::size_t>(n));
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (int i = 0; i < n; ++i) {
+    keys[i] = LineKey(W.Line(i));
+    if (keys[i].Apart) continue;
+    lo = std::min(lo, keys[i].Offset);
+    hi = std::max(hi, keys[i].Offset);
+  }
+  // Angles scaled to about the offsets' spread, so that the grid's square cells suit both.
+  const double scale = hi >= lo ? (hi - lo + 1) / HalfTurn : 1;
+  auto box = [&](const TLineKey& K, double Turn) {
+    if (K.Apart) return TGridBox{{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
+    const double a = (K.Angle + Turn) * scale, o = Turn == 0 ? K.Offset : -K.Offset;
+    return TGridBox{{a - AngleReach * scale, o - K.Reach}, {a + AngleReach * scale, o + K.Reach}};
+  };
+  std::vector<TGridBox> boxes(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) boxes[i] = box(keys[i], 0);
+  TBoxGrid grid(boxes);
+
+  std::vector<bool> gone(static_cast<std::size_t>(n), false);
+  std::vector<int> seenBy(static_cast<std::size_t>(n), -1), near;
+  for (int b = n - 1; b >= 0; --b) {
+    const TLineKey kb = LineKey(W.Line(b));
+    near.clear();
+    auto take = [&](std::int32_t a) {
+      if (a >= b || seenBy[a] == b) return;
+      seenBy[a] = b;
+      near.push_back(a);
+    };
+    grid.ForEachNear(box(kb, 0), take);
+    // A direction near 0 is the same as one near pi, the other way round.
+    if (!kb.Apart && kb.Angle < AngleReach) grid.ForEachNear(box(kb, HalfTurn), take);
+    if (!kb.Apart && kb.Angle > HalfTurn - AngleReach) grid.ForEachNear(box(kb, -HalfTurn), take);
+    std::sort(near.begin(), near.end(), [](int x, int y) { return x > y; });
+    for (int a : near) {
       TPoint3D r1, r2;
       if (MergeCollinearSegments(W.Line(a).P1, W.Line(a).P2, W.Line(b).P1, W.Line(b).P2, true, UnlimitedGap, Eps,
                                  r1, r2)) {
         W.Line(a) = {r1, r2};
-        W.Delete(b);
+        grid.Add(a, box(LineKey(W.Line(a)), 0));
+        gone[b] = true;
         break;
       }
     }
   }
+  KeepOnly(W, gone);
 }
 
 // Step 3: a segment that runs out of the frame and back in between two of its frame
@@ -82,15 +169,81 @@ void BreakAtFrame(TList_Line3D& W, const TList_Point3D& Frame, TList_Point3D& P)
   }
 }
 
+// The lines whose crossing with another line the extension looks for, grouped by the
+// rule of IntersectLines: a line is vertical when its ends' X agree within the library
+// epsilon, and two lines are parallel (no crossing) when both are vertical or when
+// their slopes differ by less than the epsilon. The others (a slope that is not a
+// finite number is parallel to nothing) cross every line.
+class TSlopeGroups {
+ public:
+  explicit TSlopeGroups(const TList_Line3D& W) : FSlope(static_cast<std::size_t>(W.Count())) {
+    FKind.resize(static_cast<std::size_t>(W.Count()));
+    for (int i = 0; i < W.Count(); ++i) {
+      const TLine3D& s = W.Line(i);
+      const Extended x1 = s.P1.X, y1 = s.P1.Y, x2 = s.P2.X, y2 = s.P2.Y;
+      if (IsEqualTol(x1, x2, LibEpsilon)) {
+        FKind[i] = Vertical;
+        FVertical.push_back(i);
+        continue;
+      }
+      FSlope[i] = (y2 - y1) / (x2 - x1);
+      if (std::isfinite(FSlope[i])) {
+        FKind[i] = Sloped;
+        FSloped.push_back(i);
+      } else {
+        FKind[i] = Unordered;
+        FUnordered.push_back(i);
+      }
+    }
+    std::sort(FSloped.begin(), FSloped.end(), [&](int a, int b) {
+      return FSlope[a] < FSlope[b] || (FSlope[a] == FSlope[b] && a < b);
+    });
+    FPlace.resize(FSlope.size());
+    for (std::size_t k = 0; k < FSloped.size(); ++k) FPlace[FSloped[k]] = static_cast<int>(k);
+  }
+
+  // The lines not parallel to line S, in ascending order.
+  void Crossing(int S, std::vector<int>& Out) const {
+    Out.clear();
+    auto addAll = [&Out](const std::vector<int>& V) { Out.insert(Out.end(), V.begin(), V.end()); };
+    addAll(FUnordered);
+    if (FKind[S] != Vertical) addAll(FVertical);
+    if (FKind[S] == Sloped) {
+      // The slopes within the epsilon of S's form one run around it in the sorted order.
+      const Extended m = FSlope[S];
+      const auto at = FSloped.begin() + FPlace[S];
+      const auto first = std::partition_point(FSloped.begin(), at, [&](int t) { return !IsEqualTol(FSlope[t], m, LibEpsilon); });
+      const auto last = std::partition_point(at, FSloped.end(), [&](int t) { return IsEqualTol(FSlope[t], m, LibEpsilon); });
+      Out.insert(Out.end(), FSloped.begin(), first);
+      Out.insert(Out.end(), last, FSloped.end());
+    } else {
+      addAll(FSloped);
+    }
+    if (FKind[S] == Unordered) addAll(FVertical);
+    std::sort(Out.begin(), Out.end());
+    Out.erase(std::remove(Out.begin(), Out.end(), S), Out.end());
+  }
+
+ private:
+  enum TKind : std::uint8_t { Vertical, Sloped, Unordered };
+  std::vector<Extended> FSlope;
+  std::vector<TKind> FKind;
+  std::vector<int> FVertical, FSloped, FUnordered, FPlace;
+};
+
 // Step 4: an end inside the frame moves to the outermost crossing, on the frame's side,
 // of its line with the others' lines (extending a short end, trimming an overshoot).
+// Only lines not parallel to it can cross its line; the crossings are taken in the
+// order of the lines, which decides which of two nearly equal crossings the sort keeps.
 void ExtendEndsInsideFrame(const TList_Line3D& W, const TList_Point3D& Frame, TList_Point3D& P,
                            TList_Line3D& Output) {
+  const TSlopeGroups groups(W);
+  std::vector<int> others;
   for (int s = 0; s < W.Count(); ++s) {
     const TLine3D& seg = W.Line(s);
     P.Clear();
-    for (int t = 0; t < W.Count(); ++t) {
-      if (t == s) continue;
+    groups.Crossing(s, others);
+    for (int t : others) {
       const TLine3D& other = W.Line(t);
       double x = 0, y = 0;
       if (IntersectLines(x, y, seg.P1.X, seg.P1.Y, seg.P2.X, seg.P2.Y, other.P1.X, other.P1.Y, other.P2.X,
@@ -112,31 +265,81 @@ void ExtendEndsInsideFrame(const TList_Line3D& W, const TList_Point3D& Frame, TL
   }
 }
 
-int Neighbours(const TList_Line3D& L, int I, bool AtStart, int& Kept) {
-  int others = 0;
-  return CountEndNeighbours(L, I, AtStart, others, Kept);
-}
+// The segments' end points in a grid, to count the segments meeting an end without
+// comparing every pair; segments taken out no longer count.
+class TEndNeighbours {
+ public:
+  explicit TEndNeighbours(const TList_Line3D& L)
+      : FLines(L), FGone(static_cast<std::size_t>(L.Count()), false), FSeenBy(FGone.size(), -1), FGrid(EndBoxes(L)) {}
+
+  void Remove(int I) { FGone[static_cast<std::size_t>(I)] = true; }
+  bool Removed(int I) const { return FGone[static_cast<std::size_t>(I)]; }
+
+  // As CountEndNeighbours over the segments not removed.
+  int Count(int I, bool AtStart, int& Kept) {
+    int others = 0;
+    Kept = 0;
+    const TLine3D& s = FLines.Line(I);
+    const TPoint3D& p = AtStart ? s.P1 : s.P2;
+    ++FStamp;
+    FGrid.ForEachNear(PointBox(p), [&](std::int32_t item) {
+      const int j = item / 2;
+      if (j == I || FGone[static_cast<std::size_t>(j)] || FSeenBy[static_cast<std::size_t>(j)] == FStamp) return;
+      const TLine3D& t = FLines.Line(j);
+      if (!SamePointXY(p, t.P1, Eps) && !SamePointXY(p, t.P2, Eps)) return;
+      FSeenBy[static_cast<std::size_t>(j)] = FStamp;
+      if (FLines.Tag(j) == Marked) ++Kept;
+      else ++others;
+    });
+    return others + Kept;
+  }
+
+ private:
+  // A point's box, wider than the epsilon of SamePointXY by more than the rounding of
+  // its bounds, so that two points that count as the same have boxes that meet.
+  static TGridBox PointBox(const TPoint3D& P) {
+    const double rx = Eps + 1e-15 * std::fabs(P.X), ry = Eps + 1e-15 * std::fabs(P.Y);
+    return {{P.X - rx, P.Y - ry}, {P.X + rx, P.Y + ry}};
+  }
+  static std::vector<TGridBox> EndBoxes(const TList_Line3D& L) {
+    std::vector<TGridBox> boxes;
+    boxes.reserve(static_cast<std::size_t>(2 * L.Count()));
+    for (int i = 0; i < L.Count(); ++i) {
+      boxes.push_back(PointBox(L.Line(i).P1));
+      boxes.push_back(PointBox(L.Line(i).P2));
+    }
+    return boxes;
+  }
+
+  const TList_Line3D& FLines;
+  std::vector<bool> FGone;
+  std::vector<int> FSeenBy;
+  int FStamp = 0;
+  TBoxGrid FGrid;
+};
 
 // A dangling piece hanging off exactly one marked piece continues it.
-bool ContinuesOneMarked(const TList_Line3D& L, int I) {
+bool ContinuesOneMarked(TEndNeighbours& Ends, int I) {
   for (bool atStart : {true, false}) {
-    int others = 0, kept = 0;
-    CountEndNeighbours(L, I, atStart, others, kept);
-    if (kept == 1 && others == 0) return true;
+    int kept = 0;
+    const int all = Ends.Count(I, atStart, kept);
+    if (kept == 1 && all == 1) return true;
   }
   return false;
 }
 
-// Step 6: which pieces of the cut segments form the outline.
-void ChoosePieces(TList_Line3D& Out, const TList_Point3D& Frame) {
-  const int n0 = Out.Count();
-  for (int i = 0; i < n0; ++i)
+// Step 6: which pieces of the cut segments form the outline. Pieces found inside the
+// outline are marked in Dropped; the others keep their tag Marked when they belong to it.
+void ChoosePieces(TList_Line3D& Out, const TList_Point3D& Frame, std::vector<bool>& Dropped) {
+  const int n = Out.Count();
+  for (int i = 0; i < n; ++i)
     if (CrossesFrame(Out.Line(i), Frame)) Out.SetTag(i, Marked);
+  TEndNeighbours ends(Out);
 
   for (bool changed = true; changed;) {
     changed = false;
-    for (int i = 0; i < Out.Count(); ++i) {
-      if (Out.Tag(i) != Marked && ContinuesOneMarked(Out, i)) {
+    for (int i = 0; i < n; ++i) {
+      if (Out.Tag(i) != Marked && ContinuesOneMarked(ends, i)) {
         Out.SetTag(i, Marked);
         changed = true;
       }
@@ -144,29 +347,31 @@ void ChoosePieces(TList_Line3D& Out, const TList_Point3D& Frame) {
   }
 
   // A piece between two marked pieces at one end lies inside the outline.
-  for (int i = Out.Count() - 1; i >= 0; --i) {
+  for (int i = n - 1; i >= 0; --i) {
     if (Out.Tag(i) == Marked) continue;
     int keptStart = 0, keptEnd = 0;
-    Neighbours(Out, i, true, keptStart);
-    Neighbours(Out, i, false, keptEnd);
-    if (keptStart == 2 || keptEnd == 2) Out.Delete(i);
+    ends.Count(i, true, keptStart);
+    ends.Count(i, false, keptEnd);
+    if (keptStart == 2 || keptEnd == 2) ends.Remove(i);
   }
 
-  for (int i = 0; i < Out.Count(); ++i) {
-    if (Out.Tag(i) == Marked) continue;
+  for (int i = 0; i < n; ++i) {
+    if (ends.Removed(i) || Out.Tag(i) == Marked) continue;
     int kept = 0;
-    const int a = Neighbours(Out, i, true, kept);
-    const int b = Neighbours(Out, i, false, kept);
+    const int a = ends.Count(i, true, kept);
+    const int b = ends.Count(i, false, kept);
     if (a < 2 || b < 2 || (a == 2 && b == 2)) Out.SetTag(i, Marked);
   }
 
-  for (int i = 0; i < Out.Count(); ++i) {
-    if (Out.Tag(i) == Marked) continue;
+  for (int i = 0; i < n; ++i) {
+    if (ends.Removed(i) || Out.Tag(i) == Marked) continue;
     int keptStart = 0, keptEnd = 0;
-    Neighbours(Out, i, true, keptStart);
-    Neighbours(Out, i, false, keptEnd);
+    ends.Count(i, true, keptStart);
+    ends.Count(i, false, keptEnd);
     if (keptStart == 1 && keptEnd == 1) Out.SetTag(i, Marked);
   }
+  Dropped.assign(static_cast<std::size_t>(n), false);
+  for (int i = 0; i < n; ++i) Dropped[static_cast<std::size_t>(i)] = ends.Removed(i);
 }
 
 }  // namespace
@@ -238,10 +443,11 @@ bool EnvelopeSegments(const TList_Line3D& Lines, const TList_Point3D& Frame, TLi
 
   Output.SplitAtIntersections();
   for (int i = 0; i < Output.Count(); ++i) Output.SetTag(i, 0);
-  ChoosePieces(Output, Frame);
-
-  for (int i = Output.Count() - 1; i >= 0; --i)
-    if (Output.Tag(i) != Marked) Output.Delete(i);
+  std::vector<bool> dropped;
+  ChoosePieces(Output, Frame, dropped);
+  for (int i = 0; i < Output.Count(); ++i)
+    if (Output.Tag(i) != Marked) dropped[static_cast<std::size_t>(i)] = true;
+  KeepOnly(Output, dropped);
   Output.MergeOverlapping(false);
   return true;
 }

@@ -35,11 +35,19 @@ void SampleArc(std::int32_t N, const TArcValues& A, TAry_Point2D& Pts) {
   if (b < 0) b += 360;
   if (IsGreaterEqualTol(a, b, AngleTolerance)) b += 360;  // equal angles: a whole turn
   const double step = static_cast<double>((b - a) * DegToRad / (N - 1));
+  // The points of EllipsePoint, with the slant's cosine and sine found once for all.
+  const Extended rx = A.R, ry = Extended(A.R) * A.FlatRatio;
+  const Extended cs = std::cos(Extended(A.Slant)), ss = std::sin(Extended(A.Slant));
+  auto point = [&](double T, TPoint2D& P) {
+    const Extended ct = std::cos(Extended(T)), st = std::sin(Extended(T));
+    P.X = static_cast<double>(A.CX + rx * cs * ct - ry * ss * st);
+    P.Y = static_cast<double>(A.CY + rx * ss * ct + ry * cs * st);
+  };
   double t = A.SA;
-  EllipsePoint(A, t, Pts[0].X, Pts[0].Y);
+  point(t, Pts[0]);
   for (std::int32_t i = 1; i <= N - 1; ++i) {
     t += step;
-    EllipsePoint(A, t, Pts[i].X, Pts[i].Y);
+    point(t, Pts[i]);
   }
 }
 

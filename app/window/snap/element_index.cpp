@@ -183,9 +183,13 @@ bool TElementIndex::BuiltFor(const TAry_CadRec& Elements) const {
 
 bool TElementIndex::TGrid::CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2,
                                      std::int32_t& R2) const {
+  // The cell's floor clamped to the grid, without a call to floor: below or at the
+  // grid's start cell 0, from the last cell's start on the last, else the whole part.
   auto cell = [&](double V, double Origin, std::int32_t N) {
-    const double c = std::floor((V - Origin) / CellSize);
-    return std::int32_t(std::clamp(c, 0.0, double(N - 1)));
+    const double c = (V - Origin) / CellSize;
+    if (!(c > 0)) return std::int32_t(0);
+    if (c >= double(N - 1)) return N - 1;
+    return std::int32_t(c);
   };
   if (Cols == 0 || R.MaxX < OriginX || R.MaxY < OriginY || R.MinX > OriginX + Cols * CellSize ||
       R.MinY > OriginY + Rows * CellSize)
@@ -217,8 +221,13 @@ void TElementIndex::TGrid::Build(const std::vector<TRect2D>& Rects, std::int32_t
   Cols = std::min<std::int32_t>(MaxAxisCells, std::int32_t(w / CellSize) + 1);
   Rows = std::min<std::int32_t>(MaxAxisCells, std::int32_t(h / CellSize) + 1);
   // Two passes: count the entries of every cell, then fill them in array order.
+  // The cell ranges are found once, in the counting pass, and kept for the filling one
+  // (a large or unplaced element keeps an empty range).
   std::vector<std::int32_t> counts(std::size_t(Cols) * Rows + 1, 0);
-  std::vector<std::uint8_t> gridded(std::size_t(N) + 1, 0);
+  struct TCells {
+    std::int32_t C1, R1, C2, R2;
+  };
+  std::vector<TCells> cells(std::size_t(N) + 1, TCells{0, 0, -1, -1});
   for (std::int32_t i = 1; i <= N; ++i) {
     std::int32_t c1, r1, c2, r2;
     if (!Finite(Rects[i]) || !CellRange(Rects[i], c1, r1, c2, r2) ||
@@ -226,7 +235,7 @@ void TElementIndex::TGrid::Build(const std::vector<TRect2D>& Rects, std::int32_t
       Large.push_back(i);
       continue;
     }
-    gridded[i] = 1;
+    cells[std::size_t(i)] = {c1, r1, c2, r2};
     for (std::int32_t r = r1; r <= r2; ++r)
       for (std::int32_t c = c1; c <= c2; ++c) ++counts[std::size_t(r) * Cols + c];
   }
@@ -235,11 +244,9 @@ void TElementIndex::TGrid::Build(const std::vector<TRect2D>& Rects, std::int32_t
   CellItems.resize(std::size_t(CellStart.back()));
   std::vector<std::int32_t> fill(CellStart.begin(), CellStart.end());
   for (std::int32_t i = 1; i <= N; ++i) {
-    if (!gridded[i]) continue;
-    std::int32_t c1, r1, c2, r2;
-    CellRange(Rects[i], c1, r1, c2, r2);
-    for (std::int32_t r = r1; r <= r2; ++r)
-      for (std::int32_t c = c1; c <= c2; ++c) CellItems[std::size_t(fill[std::size_t(r) * Cols + c]++)] = i;
+    const TCells& k = cells[std::size_t(i)];
+    for (std::int32_t r = k.R1; r <= k.R2; ++r)
+      for (std::int32_t c = k.C1; c <= k.C2; ++c) CellItems[std::size_t(fill[std::size_t(r) * Cols + c]++)] = i;
   }
 }
 
