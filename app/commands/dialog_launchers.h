@@ -14,10 +14,12 @@
 #include "model/environment/draw_data.h"
 #include "model/records/cad_arrays.h"
 
+class QWidget;
 class TFCadMDI;
 class TQPaintBox;
 class TStrPool;
 struct TSunpoDTL;  // the dimension detail record of the dimension commands
+struct TSnapshotIds;
 using TDimDetailRec = TSunpoDTL;
 
 constexpr int mrDialogOk = 1;
@@ -45,6 +47,8 @@ struct TElementInfoArrays {
   TAry_CadCutArea& Areas;
   TStrPool& Pool;
   TDrawData* Env = nullptr;  // the drawing's environment (pens, layers, line patterns, text styles)
+  TSnapshotIds* Ids = nullptr;  // the drawing's last ids, raised when a reference is reloaded
+  QWidget* Owner = nullptr;     // the drawing window, owner of the reload's messages
 };
 
 class TElementInfoDialogContract : public TParamDialog {

@@ -96,6 +96,8 @@ void TFCadMain::PMK_Sel_SelPropClick() {
   d.HasSel = d.HasSelection() ? 1 : 0;
   TElementInfoArrays arrays{d.Elements, d.Blocks, d.BlockRecs, d.Pictures, d.Hatchings, d.Areas, d.Pool};
   arrays.Env = &d.DrawData;
+  arrays.Ids = &d.Ids;
+  arrays.Owner = &d;
   if (ExecElementInfoDialog(d.DrawArea, first, arrays)) {
     d.OpeUndo.Save();
     CadSub->RefreshLayerGrid();

@@ -62,6 +62,8 @@ void TFCadSub::QoiGetInfoInput() {
   const TCadBox before = SelectedFrame(d, {});
   TElementInfoArrays arrays{d.Elements, d.Blocks, d.BlockRecs, d.Pictures, d.Hatchings, d.Areas, d.Pool};
   arrays.Env = &d.DrawData;
+  arrays.Ids = &d.Ids;
+  arrays.Owner = &d;
   if (ExecElementInfoDialog(d.DrawArea, picked, arrays)) {
     d.InvalidateElementIndex();
     d.OpeUndo.Save();

@@ -79,7 +79,7 @@ TFCad_GetInfo::TFCad_GetInfo(QWidget* Owner)
   buttons->addWidget(SB_Ok);
   buttons->addWidget(SB_Cancel);
   outer->addWidget(Panel2);
-  QObject::connect(SB_Ok, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+  QObject::connect(SB_Ok, &QPushButton::clicked, this, [this] { SB_OkClick(); });
   QObject::connect(SB_Cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
   // A floating tool window over the dialog without a close button; its own buttons hide it.
@@ -111,13 +111,60 @@ TFCad_GetInfo::TFCad_GetInfo(QWidget* Owner)
   BB_Cancel->move(AlphaWidth - 75 - 4, AlphaHeight - 29);
   TB_AlphaBlend->hide();
   QObject::connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
+  QObject::connect(BB_Ok, &QPushButton::clicked, this, [this] { BB_OkClick(); });
   QObject::connect(BB_Cancel, &QPushButton::clicked, this, [this] { BB_CancelClick(); });
 
   AddInfoRows(*PG_CadInfo);
+  ConnectRowEvents();
   FormCreate();
 }
 
-TFCad_GetInfo::~TFCad_GetInfo() { FormDestroy(); }
+TFCad_GetInfo::~TFCad_GetInfo() {
+  // The grid and its editor go with the QDialog base, after this object: their last
+  // events (a row left, an editor losing the focus) must not reach the handlers here.
+  PG_CadInfo->OnSelectRow = nullptr;
+  TPropGridItems& items = PG_CadInfo->Items();
+  for (int i = 0; i < items.Count(); ++i) {
+    items[i].OnValueChange = nullptr;
+    items[i].OnValueChanging = nullptr;
+    items[i].OnNeedValue = nullptr;
+    items[i].OnDrawCell = nullptr;
+    items[i].OnDrawItem = nullptr;
+  }
+  FormDestroy();
+}
+
+void TFCad_GetInfo::ConnectRowEvents() {
+  for (const TInfoRowDef& d : InfoRowDefs()) {
+    if (d.Start & InfoRowStart::NoEvent) continue;
+    Row(d.Name).OnValueChange = [this](TPropGridItem& Sender, const std::string& Name, const std::string& Before,
+                                       const std::string& After) { PG_CadInfoValueChange(Sender, Name, Before, After); };
+  }
+  for (const char* n : {"PG_LineCol", "PG_TextCol", "PG_FillCol", "PG_Fill2Col"})
+    Row(n).OnNeedValue = [this](TPropGridItem& Sender, const std::string&, std::string& Value, bool& Canceled) {
+      PG_CadInfoItem3NeedValue(Sender, Value, Canceled);
+    };
+  Row("PG_Alpha").OnNeedValue = [this](TPropGridItem& Sender, const std::string&, std::string& Value, bool& Canceled) {
+    PG_CadInfoPG_AlphaNeedValue(Sender, Value, Canceled);
+  };
+  for (const char* n : {"PG_I_FileName", "PG_B_FileName"})
+    Row(n).OnNeedValue = [this](TPropGridItem& Sender, const std::string&, std::string& Value, bool& Canceled) {
+      PG_CadInfoPG_I_FileNameNeedValue(Sender, Value, Canceled);
+    };
+  Row("PG_B_FileName").OnValueChanging = [this](TPropGridItem& Sender, const std::string&, std::string& Value,
+                                                bool& Update) { PG_CadInfoPG_B_FileNameValueChanging(Sender, Value, Update); };
+  Row("PG_LStyle").OnDrawCell = [this](TPropGridItem&, const std::string&, const std::string& Value, QPainter& Canvas,
+                                       const QRect& Rect) { PG_CadInfoPG_LStyleDrawCell(Value, Canvas, Rect); };
+  Row("PG_LStyle").OnDrawItem = [this](TPropGridItem&, const std::string&, int, const std::string& Value,
+                                       QPainter& Canvas, const QRect& Rect,
+                                       bool) { PG_CadInfoPG_LStyleDrawItem(Value, Canvas, Rect); };
+  Row("PG_FillPtn").OnDrawCell = [this](TPropGridItem&, const std::string&, const std::string& Value, QPainter& Canvas,
+                                        const QRect& Rect) { PG_CadInfoPG_FillPtnDrawCell(Value, Canvas, Rect); };
+  Row("PG_FillPtn").OnDrawItem = [this](TPropGridItem&, const std::string&, int Index, const std::string& Value,
+                                        QPainter& Canvas, const QRect& Rect,
+                                        bool) { PG_CadInfoPG_FillPtnDrawItem(Index, Value, Canvas, Rect); };
+  PG_CadInfo->OnSelectRow = [this](TPropGrid&, int, const std::string&) { PG_CadInfoSelectRow(); };
+}
 
 void TFCad_GetInfo::FormCreate() {
   FOrgFilePath.clear();

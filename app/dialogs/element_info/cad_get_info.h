@@ -15,7 +15,12 @@
 #include "model/records/cad_arrays.h"
 
 class QLabel;
+class QPainter;
+class QRect;
 class QPushButton;
+class TPaintBoxView;
+class TPicture;
+struct TKvdIdCounters;
 class QSlider;
 class QWidget;
 class TPropGrid;
@@ -23,6 +28,26 @@ class TPropGridItem;
 class TSaNumEdit;
 class TStrPool;
 class TInfoSelection;
+
+// The drawing that OK writes the edits into: the arrays are changed in place.
+struct TInfoApplyTarget {
+  TPaintBoxView* Surface = nullptr;  // measures texts and block contents; null: a plain view
+  TDrawData& Env;                    // line patterns renamed or dropped with a block's reference
+  TStrPool& Pool;
+  const TAry_CadCutArea& Areas;
+  TAry_PicRec& Pictures;
+  TAry_CadRec& BlockRecs;
+  TAry_BlockG& Blocks;
+  TAry_CadRec& Recs;
+  TKvdIdCounters* Ids = nullptr;     // raised by the reload of an external reference
+  QWidget* Owner = nullptr;          // owns the reload's messages
+};
+
+// What the picture rows accept as a picture file, by extension (any case).
+bool IsInfoPictureExt(const std::string& FileName);
+// Loads a picture file as the image rows place it: metafiles as their bytes, rasters
+// and icons through the platform's readers. False, Picture unchanged, when it cannot.
+bool LoadInfoPicture(const std::string& FileName, TPicture& Picture);
 
 class TFCad_GetInfo : public QDialog {
 public:
@@ -35,6 +60,9 @@ public:
                       const TAry_CadCutArea& Areas, std::int32_t AreaCount, const TStrPool& Pool,
                       const TAry_PicRec& Pictures, std::int32_t PictureCount, const TAry_BlockG& Blocks,
                       std::int32_t BlockCount, const TAry_CadRec& Recs);
+  // Writes every marked row into the records whose selection mark is 1, and into the
+  // block definitions, pictures and line patterns they use. Unmarked rows write nothing.
+  void ApplyEntityInfo(std::int32_t FirstSel, TInfoApplyTarget& Target);
   // 1 after OK, 2 after cancel.
   int ShowModal();
 
@@ -84,7 +112,32 @@ public:
   void FormClose();
   void FormDestroy();
   void TrackBar1Change();
+  void BB_OkClick();
   void BB_CancelClick();
+  // The dialog's OK: closes with OK only when every check passes, else reports the
+  // first failed check and stays open with the edits and marks as they are.
+  void SB_OkClick();
+  void SB_TextBoxCancelClick();
+  // A row's value changed by the operator: marks its tag and keeps the rows that
+  // depend on it consistent.
+  void PG_CadInfoValueChange(TPropGridItem& Sender, const std::string& Name, const std::string& BeforeValue,
+                             const std::string& AfterValue);
+  void PG_CadInfoItem3NeedValue(TPropGridItem& Sender, std::string& Value, bool& Canceled);
+  void PG_CadInfoPG_AlphaNeedValue(TPropGridItem& Sender, std::string& Value, bool& Canceled);
+  void PG_CadInfoPG_I_FileNameNeedValue(TPropGridItem& Sender, std::string& Value, bool& Canceled);
+  void PG_CadInfoPG_B_FileNameValueChanging(TPropGridItem& Sender, std::string& Value, bool& Update);
+  void PG_CadInfoSelectRow();
+  void PG_CadInfoPG_LStyleDrawCell(const std::string& Value, QPainter& Canvas, const QRect& Rect);
+  void PG_CadInfoPG_LStyleDrawItem(const std::string& Value, QPainter& Canvas, const QRect& Rect);
+  void PG_CadInfoPG_FillPtnDrawCell(const std::string& Value, QPainter& Canvas, const QRect& Rect);
+  void PG_CadInfoPG_FillPtnDrawItem(int Index, const std::string& Value, QPainter& Canvas, const QRect& Rect);
+  // The source routines: N 0 own, 1 pen, 2 layer, 3 block.
+  void ApplyWidthSource(std::int32_t N);
+  void ApplyLineColorSource(std::int32_t N);
+  void ApplyFillColorSource(std::int32_t N);
+  void ApplyFill2ColorSource(std::int32_t N);
+  // The message of the OK checks ("" when every check passes).
+  std::string CheckValues() const;
   // Pattern 2 .. 7 (a hatch) names the second fill colour the hatch's background.
   void SetFillPatternKeys(std::uint8_t Pattern);
 
@@ -94,6 +147,21 @@ protected:
 
 private:
   struct TFill;
+  struct TApply;
+  void ConnectRowEvents();
+  void MarkRow(TPropGridItem& Row);
+  void ShowMark(TPropGridItem& Row);
+  void ApplySource(const char* Target, std::int32_t N, bool Width, bool Fill);
+  void RederiveSources(std::int32_t Source);
+  void ApplyRecord(TApply& A, std::int32_t Index);
+  void ApplyKindGeometry(TApply& A, std::int32_t Index);
+  void ApplyTextStyle(TApply& A, TCadRec& R);
+  void ApplyInsert(TApply& A, TCadRec& R);
+  void ApplyExternalRef(TApply& A, TCadRec& R);
+  void RecomputeInsertBox(TApply& A, TCadRec& R);
+  void ApplyImage(TApply& A, TCadRec& R);
+  void ApplyColours(TApply& A, TCadRec& R);
+  void DrawLineSample(const std::string& Value, QPainter& Canvas, const QRect& Rect, int Scale);
   void FillCommonRows(TFill& F);
   void FillGroupRows(TFill& F);
   void FillImageRows(TFill& F);
