@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "app/dialogs/blocks/block_dialogs.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/main/dwg_files.h"
@@ -412,6 +413,7 @@ void TFCadMain::FillOperationTables() {
   InstallInFileDialog();
   InstallElementInfoDialog();
   InstallParamDialogs();
+  InstallBlockDialogs();
   ExchangeFormPosIni(*this, false);
   ExchangeCommandModeKeys(*this, false);
   ExchangeTextFormPos(*this, false);

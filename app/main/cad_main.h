@@ -153,6 +153,27 @@ public:
   void PMK_Sel_SelClick(int Tag);
   void N16Click();
 
+  // --- Settings of the current drawing (pens, layers, line styles, defaults, paper,
+  // blocks, layer view and the layer-name list); each change is one undo generation ---
+  QAction* PMK_ENVPEN = nullptr;     // "現在データのペン設定(&P)"
+  QAction* PMK_ENVLAY = nullptr;     // "現在データのレイヤ設定(&L)"
+  QAction* PMK_ENVSEN = nullptr;     // "現在データの線種設定(&S)"
+  QAction* PMK_ENVALL = nullptr;     // "指定初期値を現在データに適用(&U)"
+  QAction* PMK_LayerList = nullptr;  // "レイヤ名リスト設定"
+  QAction* MK_BDel = nullptr;        // "内部ブロック管理(&U)"
+  TShineSpeedButton* SP_LayDsp = nullptr;  // the layer panel's "一覧"
+  // The names the layer grid's name editor offers (the layer-name list).
+  std::vector<std::string> LayerNameChoices;
+  void BuildDrawingSettingsMenus(QMenu* Settings);
+  void UpdateDrawingSettingsItems();
+  // Tag 1 pens, 2 layers, 3 line styles, 5 apply the settings' defaults.
+  void PMK_ENVMOJIClick(int Tag);
+  // The paper combo's "用紙サイズ設定": a custom paper for the current drawing.
+  void CBox1CustomClick();
+  void MK_BDelClick();
+  void SP_LayDspClick();
+  void PMK_LayerListClick();
+
   // --- Menu commands, display switches and the internal clipboard ---
   QAction* PMK_PLOT = nullptr;
   QAction* PMK_EXIT = nullptr;

@@ -255,6 +255,10 @@ void TFCadMain::BuildLayerPanels() {
   SB_COL_ALL->setObjectName(QStringLiteral("SB_COL_ALL"));
   SB_COL_ALL->setFixedHeight(20);
   SB_COL_ALL->OnClick = [this](TShineSpeedButton&) { SB_COL_ALLClick(); };
+  SP_LayDsp = MakeButton(switches, "一覧", "レイヤ一覧", 28);
+  SP_LayDsp->setObjectName(QStringLiteral("SP_LayDsp"));
+  SP_LayDsp->setFixedHeight(20);
+  SP_LayDsp->OnClick = [this](TShineSpeedButton&) { SP_LayDspClick(); };
   // The switches of all texts (20) and of all other elements (21).
   SB_SHOW_L20->setParent(switches);
   SB_SHOW_L21->setParent(switches);
@@ -272,7 +276,7 @@ void TFCadMain::BuildLayerPanels() {
   SB_LOCK_L21 = MakeToggle(switches, "SB_LOCK_L21", "ﾛ", "全ベクトル要素のレイヤのロック", 306, 16);
   SB_LOCK_L20->OnClick = [this](TShineSpeedButton& B) { SB_LOCK_L00Click(B); };
   SB_LOCK_L21->OnClick = [this](TShineSpeedButton& B) { SB_LOCK_L00Click(B); };
-  for (QWidget* w : std::initializer_list<QWidget*>{SB_SHOW_All, SB_LOCK_All, SB_COL_ALL, SB_SHOW_L20, SB_LOCK_L20,
+  for (QWidget* w : std::initializer_list<QWidget*>{SB_SHOW_All, SB_LOCK_All, SB_COL_ALL, SP_LayDsp, SB_SHOW_L20, SB_LOCK_L20,
                                                     SB_SHOW_L21, SB_LOCK_L21})
     sw->addWidget(w);
   sw->addStretch(1);

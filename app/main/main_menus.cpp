@@ -320,6 +320,7 @@ void TFCadMain::BuildMenus() {
   AddMenuAction(settings, "動作環境設定(&I)", [this] { NotAvailable("動作環境設定"); }, Keys("F11"));
   N57 = AddMenuAction(settings, "画面表示設定(&D)", [this] { SB_BGCClick(); });
   PMK_ENVEX = settings->addAction(Q("作図初期値設定(&E)"));
+  BuildDrawingSettingsMenus(settings);
   PMK_About = AddMenuAction(other, "Kivadoについて...(&A)", [this] { NotAvailable("バージョン情報"); });
   other->addSeparator();
   AddMenuAction(other, "重ねて表示(&C)", [this] { CascadeDrawings(); });
