@@ -18,12 +18,15 @@
 #include "app/panels/command_panels.h"
 #include "app/commands/text/text_panel.h"
 #include "app/panels/shape_panels.h"
+#include "exchange/pdf_sxf/sxf_bridge.h"
 #include "model/environment/binary_settings.h"
 #include "model/environment/line_patterns.h"
 #include "model/environment/main_settings.h"
+#include "model/environment/message_box.h"
 #include "model/environment/paper_sizes.h"
 #include "model/environment/scale_list.h"
 #include "model/environment/settings_folder.h"
+#include "platform/app_folders.h"
 #include "platform/application_exception.h"
 #include "platform/codepage.h"
 #include "platform/cursors.h"
@@ -181,6 +184,11 @@ int RunKivado(const std::vector<std::string>& Arguments) {
   RegisterCommandPanels();
   RegisterTextPanel();
   RegisterDimensionPanel();
+  // The SXF converters of the program's folder, opened on their first use.
+  SetSxfConverterBridge(std::make_shared<TSxfLibraryBridge>(
+      ExecutableFolder(), [](const std::string& Text, bool Error) {
+        CadMessageDlg(Text, Error ? mtError : mtInformation, {mbOK}, 0, QApplication::activeWindow());
+      }));
   TFCadMain main;
   main.Arguments = Arguments;
   std::unique_ptr<TLocalLinkServer> handOvers = ListenForHandOvers(exe, main);

@@ -21,7 +21,10 @@
 #include "app/main/save_dialog_panels.h"
 #include "app/main/save_filter.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/render/render_shared.h"
 #include "components/dialogs/ot_save_dialog.h"
+#include "exchange/pdf_sxf/sxf_bridge.h"
+#include "files/converter_drawing.h"
 #include "model/environment/data_folders.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
@@ -70,6 +73,37 @@ bool WriteDxfSave(QWidget* Owner, TFCadMDI& D, const std::string& FileName, cons
     return false;
   }
 }
+// The drawing written for the converter as "~temp.kvd" of the work folder, then turned
+// into the SXF file by the bridge with the settings' and the save panel's options.
+bool ExportSxfFile(TFCadMain& M, TFCadMDI& D, const std::string& FileName, bool P21) {
+  TSxfConverterBridge* bridge = GetSxfConverterBridge();
+  if (!bridge) {
+    CadMessageDlg(P21 ? "DLLの読込に失敗しました" : "DLLのロードに失敗しました", mtError, {mbOK}, 0, &M);
+    return false;
+  }
+  TSxfExportArgs a;
+  a.FileName = FileName;
+  a.KvdFileName = ConverterDrawingPath();
+  try {
+    M.WriteKvdForConverter(a.KvdFileName, D);
+  } catch (const std::exception& e) {
+    ReportSaveFailure(&M, a.KvdFileName, CauseOf(e));
+    return false;
+  }
+  const TDrawingSettings& s = DrawingSettings;
+  a.Hidden = s.HiddenAttrOutput ? 1 : 0;
+  a.Auxiliary = s.DxfAuxLineOutput ? 1 : 0;
+  a.AllLayers = s.LayerTableSaveMode == 1 ? 1 : 0;
+  a.BlockMode = static_cast<std::uint8_t>(s.OutputBlockMode);
+  a.ScaleMode = static_cast<std::uint8_t>(s.OutputScaleMode);
+  a.LayerNameMode = static_cast<std::uint8_t>(s.OutputLayerNameTable);
+  a.ColourMode = RenderShared().DisplayColorMode;
+  a.WidthMode = RenderShared().DisplayWidthMode;
+  a.KeepAreaScale = M.SavePanels->CB_SXFScale->isChecked();
+  a.MoveAreas = M.SavePanels->CB_SXFMove->isChecked();
+  return P21 ? bridge->ExportP21(a) : bridge->ExportSfc(a);
+}
+
 }  // namespace
 
 // The drawing now is the file just written: its name and caption, re-read enabled, and
@@ -201,6 +235,11 @@ void TFCadMain::SaveInType(TFCadMDI& D, const std::string& FileName, const std::
                                 SavePanels->Ck_JWWImage->isChecked())
             : SaveJwcFromWindow(this, D, FileName);
     if (!written) return;
+    if (SaveAsMode) RenameToSavedFile(D, FileName);
+    AddFileHistory(FileName);
+    D.SavedFlag = 1;
+  } else if (Type == ".P21" || Type == ".SFC") {
+    if (!ExportSxfFile(*this, D, FileName, Type == ".P21")) return;
     if (SaveAsMode) RenameToSavedFile(D, FileName);
     AddFileHistory(FileName);
     D.SavedFlag = 1;

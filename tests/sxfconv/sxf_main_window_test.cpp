@@ -1,0 +1,125 @@
+// SXF files through the main window with the converter libraries the build makes (here,
+// where both libraries are built for the tests): the samples open as drawings, and "SXF(sfc)" of save as and "SXF(p21) ﾌｧｲﾙ(&P)" of the
+// export menu write files that open again as the same geometry.
+#include <QCheckBox>
+#include <cmath>
+
+#include "app/app_test_env.h"
+#include "app/main/file_dialog_driver.h"
+#include "app/main/save_dialog_panels.h"
+#include "components/dialogs/ot_save_dialog.h"
+#include "exchange/pdf_sxf/sxf_bridge.h"
+#include "model/environment/message_box.h"
+#include "platform/file_system.h"
+#include "platform/program_path.h"
+
+namespace kvtest {
+namespace {
+
+class SxfSaveTest : public TAppTest {
+protected:
+  void SetUp() override {
+    TAppTest::SetUp();
+    SetSxfConverterBridge(std::make_shared<TSxfLibraryBridge>(
+        OsPathToProgramPath(KV_SXFCONV_FOLDER), [](const std::string& Text, bool Error) {
+          CadMessageDlg(Text, Error ? mtError : mtInformation, {mbOK}, 0, nullptr);
+        }));
+    Start();
+  }
+  void TearDown() override {
+    SetSxfConverterBridge(nullptr);
+    TAppTest::TearDown();
+  }
+  void OpenGiven(const std::string& File) {
+    Main->FileToOpen = File;
+    Main->SB_OpenClick();
+    ProcessEventsFor(10);
+  }
+  // The save dialog answered with a filter (1-based), the two SXF boxes and a name.
+  void AnswerSave(int Filter, bool Keep, bool Move, const std::string& OsName) {
+    WhenDialogShows<TOtSaveDialog>([this, Filter, Keep, Move, OsName](TOtSaveDialog& D) {
+      D.SetFilterIndex(Filter);
+      emit D.filterSelected(D.nameFilters()[Filter - 1]);
+      Main->SavePanels->CB_SXFScale->setChecked(Keep);
+      Main->SavePanels->CB_SXFMove->setChecked(Move);
+      TypeFileName(D, QString::fromStdString(OsName));
+      D.accept();
+    });
+  }
+  // Kind and main coordinates of each element, in array order.
+  static std::vector<std::vector<double>> Geometry(const TFCadMDI& W) {
+    std::vector<std::vector<double>> all;
+    for (int i = 1; i <= W.Elements.Count(); ++i) {
+      const TCadRec& r = W.Elements[i];
+      std::vector<double> g{static_cast<double>(r.Kind)};
+      switch (r.Kind) {
+        case CadKind::Line: g.insert(g.end(), {r.X1, r.Y1, r.X2, r.Y2}); break;
+        case CadKind::Circle:
+        case CadKind::Arc: g.insert(g.end(), {r.CX, r.CY, r.R}); break;
+        case CadKind::Vertex: g.insert(g.end(), {r.X, r.Y}); break;
+        case CadKind::Text: g.insert(g.end(), {r.MKX, r.MKY}); break;
+        default: break;
+      }
+      all.push_back(g);
+    }
+    return all;
+  }
+  // Every element of A comes back in B in order, within 1e-9; B adds only the end
+  // shapes, which SXF draws as polylines, circles and strokes of their own. A line of
+  // no length has no feature to be written as.
+  static void ExpectReadBack(const std::vector<std::vector<double>>& A, const std::vector<std::vector<double>>& B,
+                             const std::string& Name) {
+    auto same = [](const std::vector<double>& X, const std::vector<double>& Y) {
+      if (X.size() != Y.size()) return false;
+      for (std::size_t k = 0; k < X.size(); ++k)
+        if (!(std::fabs(X[k] - Y[k]) <= 1e-9)) return false;
+      return true;
+    };
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < A.size(); ++i) {
+      if (A[i][0] == CadKind::Line && A[i][1] == A[i][3] && A[i][2] == A[i][4]) continue;
+      std::size_t k = next;
+      while (k < B.size() && !same(A[i], B[k])) ++k;
+      ASSERT_LT(k, B.size()) << Name << ": element " << i + 1 << " not read back";
+      for (std::size_t extra = next; extra < k; ++extra) {
+        const double kind = B[extra][0];
+        EXPECT_TRUE(kind == CadKind::Vertex || kind == CadKind::Circle || kind == CadKind::Line) << Name << extra + 1;
+      }
+      next = k + 1;
+    }
+  }
+};
+
+TEST_F(SxfSaveTest, SamplesOpenAndSaveAsAndExportWriteFilesThatOpenToTheSameGeometry) {
+  for (const char* ext : {"sfc", "p21"}) {
+    OpenGiven(OsPathToProgramPath(std::string(KV_TEST_DATA) + "/sxf/every_feature." + ext));
+    TFCadMDI* source = Main->GetActiveDrawing();
+    ASSERT_NE(source, nullptr);
+    ASSERT_GT(source->Elements.Count(), 0) << ext;
+    const std::vector<std::vector<double>> expected = Geometry(*source);
+    for (bool keep : {false, true})
+      for (bool move : {false, true}) {
+        const std::vector<TFCadMDI*> ws = Windows();
+        for (std::size_t i = 0; i < ws.size(); ++i)
+          if (ws[i] == source) Main->ActivateDrawingAt(static_cast<int>(i));
+        ProcessEventsFor(10);
+        ASSERT_EQ(Main->GetActiveDrawing(), source);
+        const std::string name = std::string("out") + (keep ? "k" : "") + (move ? "m" : "") + "." + ext;
+        ResetMessageBoxTestState();
+        if (std::string(ext) == "sfc") {
+          AnswerSave(4, keep, move, Files.Os(name));
+          Main->PMK_SAVEASClick();
+        } else {
+          AnswerSave(3, keep, move, Files.Os(name));
+          Main->OUTClick(3);
+        }
+        ASSERT_TRUE(FileExists(Files.Path(name))) << name;
+        for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
+        OpenGiven(Files.Path(name));
+        ExpectReadBack(expected, Geometry(*Main->GetActiveDrawing()), name);
+      }
+  }
+}
+
+}  // namespace
+}  // namespace kvtest
