@@ -385,6 +385,13 @@ public:
   // The copies as the cursor would place them now, into Sel.DragCopyRecs.
   void BuildPlacementCopies();
   TPoint2D PlacementOffsetNow() const;
+  // The dimension offset placement (step 5 of the dimension pick mode): its start from
+  // the picked dimension in the placement set, the point or radius that follows the
+  // cursor, and whether the preview has a place yet.
+  void StartDimensionPlacement();
+  void DimensionPlacementMove(const TCommandSnap& Snap);
+  bool DimensionPlacing() const;
+  bool DimensionPlacementShown() const;
   bool TypedRelativePosition() const;
   bool ControlCheckedByName(const char* Name) const;
   void DrawPastePlacement(TPreviewFrame& F);

@@ -5,6 +5,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/curve/fill_colours.h"
+#include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
@@ -30,14 +31,30 @@ void TFCadSub::CommitTextBox() {
   if (OnCommitTextBox) OnCommitTextBox();
 }
 
+namespace {
+constexpr int FillPanelForm = 13;  // the fill panel, which holds the caption and opacity controls
+constexpr std::uint8_t CurveSlot = 5;
+}
+
 void TFCadSub::UpdateFillColorControls() {
   const int p = CurrentDrawing ? CurrentDrawing->InpData.FillPtn : 0;
   const bool brush = p >= 2 && p <= 7;
   auto* fill = qobject_cast<QComboBox*>(PanelControl(0, "CB_FillColor"));
   auto* second = qobject_cast<QComboBox*>(PanelControl(0, "CB_FillColor2"));
+  const bool colour = p >= 1 && p <= 23;
   if (fill) {
     EnsureFillColourEntries(*fill);
-    fill->setVisible(p >= 1 && p <= 23);
+    fill->setVisible(colour);
+  }
+  // While the curve command shows the fill panel (its pattern combo lent to a bar) the
+  // colour caption goes with the colour combo and the opacity controls show for every
+  // fill (translucent drawing is always available here). The other filling commands
+  // keep the bars their panels laid out: showing more there moves the drawing area.
+  const QWidget* ptn = PanelControl(FillPanelForm, "CB_Ptn");
+  if (Main.OpeType == CurveSlot && ptn && !ptn->isHidden() && ptn->parentWidget() != SubPanel(FillPanelForm)) {
+    if (QWidget* caption = PanelControl(FillPanelForm, "LB_Poly2")) caption->setVisible(colour);
+    for (const char* name : {"BV_Poly3", "LB_Poly4", "CB_Alpha", "LB_Poly5"})
+      if (QWidget* w = PanelControl(FillPanelForm, name)) w->setVisible(p != 0);
   }
   if (second) {
     EnsureFillColourEntries(*second);

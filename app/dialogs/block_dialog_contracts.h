@@ -1,7 +1,7 @@
 #pragma once
 // The block dialogs, opened through one contract each: "ブロック定義" (the name and
-// base point of a block made from the selection) and the internal block insert (the
-// block, its scales, angle and array). The dialogs install their factories; without
+// base point of a block made from the selection), the internal block insert (the
+// block, its scales, angle and array) and the block management. The dialogs install their factories; without
 // one the launcher tells the user the dialog is not there yet and reports cancel.
 
 #include <cstdint>
@@ -46,9 +46,20 @@ public:
   virtual int ShowModal() = 0;
 };
 
+// "ブロックデータの削除と名称変更": deletes unused block definitions of Drawing or
+// renames one, working on the drawing directly; Changed tells whether it did either.
+class TBlockDelDialogContract {
+public:
+  virtual ~TBlockDelDialogContract() = default;
+  TFCadMDI* Drawing = nullptr;
+  bool Changed = false;
+  virtual int ShowModal() = 0;
+};
+
 struct TBlockDialogFactories {
   std::function<std::unique_ptr<TBlockNameDialogContract>()> BlockName;
   std::function<std::unique_ptr<TBlockInsertDialogContract>()> BlockInsert;
+  std::function<std::unique_ptr<TBlockDelDialogContract>()> BlockDel;
 };
 TBlockDialogFactories& BlockDialogFactories();
 

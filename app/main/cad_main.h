@@ -104,6 +104,8 @@ public:
   void EnableSelectionItems(bool On) override;
   void RefreshLayerMarks() override;
   QAction* EditMenuItem(const std::string& Name) const override;
+  void ExportSelectedParts(double BaseX, double BaseY) override;
+  double PartsBaseX = 0, PartsBaseY = 0;  // the base point of the parts being exported
   void SB_Mode101Click();
   bool ExplodeSelectedCurves();
   void PMK_PolyBunClick();
@@ -131,7 +133,13 @@ public:
 
   // --- The selection popup's edits, the desktop clipboard's paste, the internal block
   // insert ---
-  QAction* N16 = nullptr;  // "内部定義ブロック"
+  QAction* N16 = nullptr;  // "内部定義ブロック" of the edit menu; N20, N21 of the insert menu and the selection popup
+  QAction* N20 = nullptr;
+  QAction* N21 = nullptr;
+  QAction* N15 = nullptr;  // "外部ファイル参照" of the insert menu; N19, N56 of the selection popup and the shortcut popup
+  QAction* N19 = nullptr;
+  QAction* N56 = nullptr;
+  QAction* MK_BDel = nullptr;  // "内部ブロック管理(&U)"
   double NewBlockBaseX = 0, NewBlockBaseY = 0;  // the new definition's base point (sheet)
   bool NewBlockIsBlock = false;
   std::string NewBlockName;
@@ -152,6 +160,15 @@ public:
   void PMK_Sel_DspOrder6Click(int Tag);
   void PMK_Sel_SelClick(int Tag);
   void N16Click();
+  // Inserts a file as an external reference: the insert with the browser's link switch on.
+  void N15Click();
+  // The block management dialog; a change is one undo generation.
+  void MK_BDelClick();
+  // How line widths show on screen: 1 by pen, 2 by layer, 3 each element's own.
+  void PMK_TLineDataClick(int Tag);
+  QAction* PMK_TLineData = nullptr;
+  QAction* PMK_TLinePen = nullptr;
+  QAction* PMK_TLineLay = nullptr;
 
   // --- Settings of the current drawing (pens, layers, line styles, defaults, paper,
   // blocks, layer view and the layer-name list); each change is one undo generation ---

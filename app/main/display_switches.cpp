@@ -64,6 +64,16 @@ void TFCadMain::PMK_DSPHojyoClick() {
   InvalidateDrawing(*CurrentDrawing);
 }
 
+void TFCadMain::PMK_TLineDataClick(int Tag) {
+  if (NoActiveDrawing()) return;
+  if (Tag < 1 || Tag > 3) return;
+  RenderShared().DisplayWidthMode = std::uint8_t(Tag);
+  PMK_TLinePen->setChecked(Tag == 1);
+  PMK_TLineLay->setChecked(Tag == 2);
+  PMK_TLineData->setChecked(Tag == 3);
+  InvalidateDrawing(*CurrentDrawing);
+}
+
 void TFCadMain::PMK_ColDataClick(int Tag) {
   struct TChoice {
     std::uint8_t Mode;

@@ -387,6 +387,13 @@ void TFCadMain::BuildViewMenu(QMenu* View) {
   PMK_ColPen = AddMenuAction(colour, "全てのデータをペン色で表示(&P)", [this] { PMK_ColDataClick(2); });
   PMK_ColLay = AddMenuAction(colour, "全てのデータをレイヤ色で表示(&L)", [this] { PMK_ColDataClick(3); });
 
+  QMenu* width = View->addMenu(Q("太線(&L)"));
+  PMK_TLineData = AddMenuAction(width, "要素別データ設定線幅で表示(&I)", [this] { PMK_TLineDataClick(3); });
+  PMK_TLinePen = AddMenuAction(width, "全てのデータをペン線幅で表示(&P)", [this] { PMK_TLineDataClick(1); });
+  PMK_TLineLay = AddMenuAction(width, "全てのデータをレイヤ線幅で表示(&L)", [this] { PMK_TLineDataClick(2); });
+  for (QAction* a : {PMK_TLineData, PMK_TLinePen, PMK_TLineLay}) a->setCheckable(true);
+  PMK_TLineData->setChecked(true);
+
   PM_Col = new QMenu(this);
   PMK_DATA = AddMenuAction(PM_Col, "要素別データ設定色", [this] { PMK_ColDataClick(1); });
   PMK_PEN = AddMenuAction(PM_Col, "ペン色", [this] { PMK_ColDataClick(2); });

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <algorithm>
 #include <cerrno>
 
 #include "app/main/cad_dialog01.h"
@@ -23,8 +24,10 @@
 #include "app/window/cad_mdi.h"
 #include "app/window/render/render_shared.h"
 #include "components/dialogs/ot_save_dialog.h"
+#include "components/view/qpaint_box.h"
 #include "exchange/pdf_sxf/sxf_bridge.h"
 #include "files/converter_drawing.h"
+#include "files/parts_file.h"
 #include "model/environment/data_folders.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
@@ -59,6 +62,31 @@ bool WriteNativeFile(QWidget* Owner, TFCadMDI& D, const std::string& FileName) {
     return false;
   }
 }
+// Writes the window's selected elements as a parts file whose origin is (BaseX, BaseY);
+// false (reported) when it was not written. The drawing itself is left as it is.
+bool WritePartsFile(QWidget* Owner, TFCadMDI& D, const std::string& FileName, double BaseX, double BaseY,
+                    const std::string& Memo) {
+  std::uint32_t nextId = std::uint32_t(std::max(0, D.Ids.LastEntityId));
+  std::uint32_t nextPic = std::uint32_t(std::max(0, D.Ids.LastPictureId));
+  std::int32_t nextGroup = D.Ids.LastGroupId;
+  TPartsSource s;
+  s.PaintBox = D.DrawArea;
+  s.Areas = &D.Areas;
+  s.BaseX = BaseX, s.BaseY = BaseY;
+  s.Memo = Memo;
+  s.DrawingName = ChangeFileExt(ExtractFileName(FileName), "");
+  s.NextId = &nextId, s.NextPicId = &nextPic, s.NextGroup = &nextGroup;
+  s.Pool = &D.Pool, s.Pictures = &D.Pictures, s.Blocks = &D.Blocks, s.BlockRecs = &D.BlockRecs;
+  s.Elements = &D.Elements;
+  try {
+    SavePartsFile(FileName, s);
+    return true;
+  } catch (const std::exception& e) {
+    ReportSaveFailure(Owner, FileName, CauseOf(e));
+    return false;
+  }
+}
+
 // Writes the window's drawing as DXF; false (reported) when it was not written.
 bool WriteDxfSave(QWidget* Owner, TFCadMDI& D, const std::string& FileName, const TDxfSaveChoices& Choices) {
   errno = 0;
@@ -151,6 +179,19 @@ bool TFCadMain::PMK_SAVEASClick() {
   return CurrentDrawing && CurrentDrawing->SavedFlag != 0;
 }
 
+void TFCadMain::ExportSelectedParts(double BaseX, double BaseY) {
+  if (NoActiveDrawing()) return;
+  TOtSaveDialog& dlg = SaveDialog();
+  PartsBaseX = BaseX, PartsBaseY = BaseY;
+  dlg.SetFilter("Kivado Parts(*.kvp)|*.KVP");
+  dlg.SetFilterIndex(3);
+  dlg.Tag = 3;
+  SaveDrawingFile();
+  dlg.Tag = 2;
+  dlg.SetFilter(GetSaveFilter(IsDwgConverterReady2()));
+  dlg.SetFilterIndex(2);
+}
+
 void TFCadMain::OUTClick(std::int32_t Tag) {
   SaveDialog().SetFilterIndex(ExportTagToFilterIndex(Tag));
   SaveDrawingFile();
@@ -162,7 +203,7 @@ void TFCadMain::SaveDrawingFile() {
   TOtSaveDialog& dlg = SaveDialog();
   if (!HasSaveName) SaveNameOverride = NameLessExtension(d.DrawingName);
   dlg.SetTitle("デ－タの保存");
-  const std::string maskType = MaskType(SaveMasks, dlg.FilterIndex());
+  const std::string maskType = dlg.Tag == 3 ? std::string(".KVP") : MaskType(SaveMasks, dlg.FilterIndex());
   const std::string folder = DataPathForFile(SaveNameOverride + (maskType.empty() ? ".KVD" : maskType));
   const std::uint8_t savedOpe = OpeType;
   OpeType = 0;
@@ -186,7 +227,8 @@ void TFCadMain::SaveDrawingFile() {
     DrawingSettings.OutputBlockMode = static_cast<std::uint8_t>(SavePanels->GetOutBlockChoice());
     const std::string chosen = dlg.FileName();
     LastPath = ExtractFilePath(chosen);
-    std::string type = MaskType(SaveMasks, dlg.FilterIndex());
+    // The parts save shows the dialog with the parts type alone (Tag 3).
+    std::string type = dlg.Tag == 3 ? std::string(".KVP") : MaskType(SaveMasks, dlg.FilterIndex());
     if (type.empty()) {
       ShowMessage("出力形式が認識出来ないためKVD形式で出力します");
       type = ".KVD";
@@ -213,6 +255,9 @@ void TFCadMain::SaveInType(TFCadMDI& D, const std::string& FileName, const std::
     AddFileHistory(FileName);
     D.SavedFlag = 1;
     NoteDrawingChanged();
+  } else if (Type == ".KVP") {
+    // Parts are cut out of the drawing, which keeps its name and its modified state.
+    if (!WritePartsFile(this, D, FileName, PartsBaseX, PartsBaseY, LineEditText(SavePanels->EB_Dlg02))) return;
   } else if (Type == ".DXF") {
     const TDxfSaveChoices choices{DxfVersion, DxfSplitVertical, DxfRound, DxfRoundMode, DxfDigits};
     if (!WriteDxfSave(this, D, FileName, choices)) return;

@@ -174,7 +174,51 @@ void TFCadMain::BindSelectionEditMenus() {
   if (PMK_Hen) {
     PMK_Hen->addSeparator();
     N16 = item(PMK_Hen, "内部定義ブロック", "N16", [this] { N16Click(); });
+    MK_BDel = item(PMK_Hen, "内部ブロック管理(&U)", "MK_BDel", [this] { MK_BDelClick(); });
   }
+  if (PM_Insert) {
+    PM_Insert->addSeparator();
+    N20 = item(PM_Insert, "内部定義ブロック", "N20", [this] { N16Click(); });
+    N15 = item(PM_Insert, "外部ファイル参照", "N15", [this] { N15Click(); });
+  }
+  if (PM_Sel) {
+    auto popupItem = [this](const char* Caption, const char* Name, std::function<void()> Run) {
+      QAction* a = new QAction(Q(Caption), PM_Sel);
+      a->setObjectName(QString::fromLatin1(Name));
+      QObject::connect(a, &QAction::triggered, this, std::move(Run));
+      PM_Sel->insertAction(PMK_Sel_SelProp, a);
+      return a;
+    };
+    N21 = popupItem("内部定義ブロック", "N21", [this] { N16Click(); });
+    N19 = popupItem("外部ファイル参照", "N19", [this] { N15Click(); });
+  }
+  if (PM_MC) N56 = item(PM_MC, "外部ファイル参照", "N56", [this] { N15Click(); });
+}
+
+void TFCadMain::N15Click() {
+  // The open button hands the flag to the browser, which then keeps its link switch
+  // on; the switch gets its own value back when the browser closes.
+  ExternalRefMode = true;
+  SB_insClick();
+  ExternalRefMode = false;
+}
+
+void TFCadMain::MK_BDelClick() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  const auto& make = BlockDialogFactories().BlockDel;
+  if (!make) {
+    CadMessageDlg(DialogNotReadyMessage("ブロックデータの削除と名称変更"), mtInformation, {mbOK});
+    return;
+  }
+  std::unique_ptr<TBlockDelDialogContract> dlg = make();
+  dlg->Drawing = &d;
+  dlg->Changed = false;
+  dlg->ShowModal();
+  if (!dlg->Changed) return;
+  d.InvalidateElementIndex();
+  d.OpeUndo.Save();
+  Repaint(d);
 }
 
 // --- The desktop clipboard ---

@@ -37,5 +37,6 @@ QAction* TFCadMain::EditMenuItem(const std::string& Name) const {
   if (Name == "PMK_Sel_Cut") return PMK_Sel_Cut;
   if (Name == "PMK_Sel_Del") return PMK_Sel_Del;
   if (Name == "PMK_Sel_SelProp") return PMK_Sel_SelProp;
+  if (Name == "KVPOUT") return KVPOUT;
   return nullptr;
 }

@@ -97,6 +97,10 @@ public:
   // The edit menu's item of that name ("PMK_ComCopy", "PMK_ComCut", "PMK_ComDel",
   // "PMK_ComPaste", "PMK_Sel_Paste"), null for any other.
   virtual QAction* EditMenuItem(const std::string& /*Name*/) const { return nullptr; }
+  // The parts save's export: the save dialog offers the parts file type, and the
+  // selected elements of the current drawing are written with the base point
+  // (BaseX, BaseY) (relative to their area's origin) as the file's origin.
+  virtual void ExportSelectedParts(double /*BaseX*/, double /*BaseY*/) {}
 
   // --- The main window's controls the lower rooms show values in ---
   QMdiArea* MdiArea = nullptr;

@@ -119,6 +119,7 @@ bool TFCadSub::ControlCheckedByName(const char* Name) const {
 
 void TFCadSub::DrawPastePlacement(TPreviewFrame& F) {
   if (!CurrentDrawing) return;
+  if (DimensionPlacing() && !DimensionPlacementShown()) return;
   TFCadMDI& d = *CurrentDrawing;
   BuildPlacementCopies();
   const TClipSets& s = Main.ClipSets;

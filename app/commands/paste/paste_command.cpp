@@ -32,8 +32,19 @@
 namespace {
 constexpr std::uint8_t SelectSlot = 1, DirectSelectSlot = 2, PasteSlot = 3, MoveSlot = 12, CopySlot = 13,
                        DeleteSlot = 14, PartsSaveSlot = 39, BlockBaseSlot = 40;
-constexpr std::uint8_t DimensionPlaceStep = 5;
+constexpr std::uint8_t DimensionPlaceStep = 5, DimensionPickMode = 4;
 constexpr double DegToRad = M_PI / 180.0;
+// The dimension placement's "no value yet" for its point and its radius.
+constexpr double NoPreviewValue = -88888888.0, NoPreviewScale = -8888888.0;
+
+bool SelectFamilySlot(std::uint8_t Ope) {
+  return Ope == SelectSlot || Ope == DirectSelectSlot || Ope == MoveSlot || Ope == CopySlot || Ope == DeleteSlot ||
+         Ope == 15 || Ope == PartsSaveSlot || Ope == BlockBaseSlot;
+}
+// The first element of the set is a circle or arc (an arc or angle dimension).
+bool RoundFirst(const TAry_CadRec& Recs) {
+  return Recs.Count() > 0 && (Recs[1].Kind == CadKind::Circle || Recs[1].Kind == CadKind::Arc);
+}
 
 bool IsPlaceClick(std::int32_t E) {
   return E == 1 || E == 9 || E == 33 || E == 41 || E == 65 || E == 97 || E == 5 || E == 13 || E == 37 || E == 45 ||
@@ -227,9 +238,69 @@ TPoint2D TFCadSub::PlacementOffsetNow() const {
   return PlacementOffset(in);
 }
 
+bool TFCadSub::DimensionPlacing() const {
+  return Step == DimensionPlaceStep && Main.OpeSubMode == DimensionPickMode && SelectFamilySlot(Main.OpeType);
+}
+
+bool TFCadSub::DimensionPlacementShown() const {
+  const TClipSets& s = Main.ClipSets;
+  if (s.PlaceRecCount() == 0) return false;
+  return RoundFirst(s.PlaceRecs) ? Sel.PreviewScale > 0 : Sel.PreviewPoint.X != NoPreviewValue;
+}
+
+void TFCadSub::DimensionPlacementMove(const TCommandSnap& Snap) {
+  TFCadMDI& d = *CurrentDrawing;
+  const TClipSets& s = Main.ClipSets;
+  if (s.PlaceRecCount() == 0) return;
+  const TCadRec& e = s.PlaceRecs[1];
+  TPoint2D o;
+  AreaOrigin(e.Attr.ParentNo, o.X, o.Y, d.Areas);
+  const TPoint2D cursor{Snap.X, Snap.Y};
+  TPoint2D point = Sel.PreviewPoint;
+  double scale = Sel.PreviewScale;
+  if (RoundFirst(s.PlaceRecs)) {
+    // An arc or angle dimension follows the cursor's distance from its centre.
+    scale = std::hypot(cursor.X - (e.CX + o.X), cursor.Y - (e.CY + o.Y));
+    point = cursor;
+  } else if (!DimensionOffsetPoint({e.X1 + o.X, e.Y1 + o.Y}, {e.X2 + o.X, e.Y2 + o.Y}, cursor, point)) {
+    return;  // a dimension line of no length shows nothing
+  }
+  if (point.X == Sel.PreviewPoint.X && point.Y == Sel.PreviewPoint.Y && scale == Sel.PreviewScale) return;
+  d.SetXorPreview(1, XorMode::Hide);
+  Sel.PreviewPoint = point;
+  Sel.PreviewScale = scale;
+  d.SetXorPreview(1, XorMode::Show);
+}
+
+void TFCadSub::StartDimensionPlacement() {
+  TFCadMDI& d = *CurrentDrawing;
+  const TClipSets& s = Main.ClipSets;
+  const TCadRec& e = s.PlaceRecs[1];
+  // The reference is the dimension's own line start (or centre), so that the offset of
+  // a linear dimension is the normal move of its line.
+  TPoint2D o, w = WriteOrigin(d);
+  AreaOrigin(e.Attr.ParentNo, o.X, o.Y, d.Areas);
+  const bool round = RoundFirst(s.PlaceRecs);
+  Main.SelCenterX = (round ? e.CX : e.X1) + o.X - w.X;
+  Main.SelCenterY = (round ? e.CY : e.Y1) + o.Y - w.Y;
+  Sel.PreviewPoint = {NoPreviewValue, NoPreviewValue};
+  Sel.PreviewScale = NoPreviewScale;
+  Step = DimensionPlaceStep;
+}
+
 void TFCadSub::BuildPlacementCopies() {
   const TClipSets& s = Main.ClipSets;
-  const TPoint2D offset = PlacementOffsetNow();
+  const bool round = RoundFirst(s.PlaceRecs);
+  if (round && DimensionPlacing()) {
+    // Arc and angle dimensions are placed at another radius about their centre.
+    const TCadRec& e = s.PlaceRecs[1];
+    const double radius = Sel.PreviewScale > 0 ? Sel.PreviewScale : std::fabs(e.R);
+    CircularPlacementCopies(s.PlaceRecs, Sel.DragCopyRecs, {e.CX, e.CY}, radius, Main.OpeAngle * DegToRad);
+    PlacementOffsetUsed = {0, 0};
+    return;
+  }
+  const bool still = round && (Main.MeasureKind == 1 || Main.MeasureKind == 5);
+  const TPoint2D offset = still ? TPoint2D{0, 0} : PlacementOffsetNow();
   TransformPlacementCopies(s.PlaceRecs, Sel.DragCopyRecs, {Main.SelCenterX, Main.SelCenterY},
                            Main.OpeAngle * DegToRad, offset);
   PlacementOffsetUsed = offset;
@@ -266,6 +337,7 @@ bool TFCadSub::PlacementStepInput(const TCommandSnap& Snap) {
 void TFCadSub::PastePlacementInput(const TCommandSnap& Snap) {
   TFCadMDI& d = *CurrentDrawing;
   const std::int32_t ev = d.Input.Event;
+  if (IsMoveEvent(ev) && Step == DimensionPlaceStep) return DimensionPlacementMove(Snap);
   if (IsMoveEvent(ev)) {
     const TPoint2D p{Snap.X, Snap.Y};
     if (p.X != Sel.PreviewPoint.X || p.Y != Sel.PreviewPoint.Y) {
@@ -306,7 +378,14 @@ void TFCadSub::PastePlacementInput(const TCommandSnap& Snap) {
     return;
   }
   if (IsPlaceClick(ev)) {
-    Sel.PreviewPoint = {Snap.X, Snap.Y};
+    if (Step == DimensionPlaceStep) {
+      // The dimension goes where the preview for the click puts it; without a place
+      // (a dimension line of no length) nothing is committed.
+      DimensionPlacementMove(Snap);
+      if (!DimensionPlacementShown()) return;
+    } else {
+      Sel.PreviewPoint = {Snap.X, Snap.Y};
+    }
     CommitPlacement();
   }
 }
@@ -405,8 +484,10 @@ void TFCadSub::ReturnFromPaste() {
       break;
     case DeleteSlot: ClickModeButton(*this, "SB_Mode22"); break;
     case PartsSaveSlot:
+      // The export menu's parts item starts the parts save again; the save button's
+      // own click would save the drawing.
       Main.SubModePreset = 2;
-      ClickModeButton(*this, "SB_Save");
+      if (QAction* a = Main.EditMenuItem("KVPOUT")) a->trigger();
       break;
     default:
       d.SelExists = d.SelMultiple = d.HasSelection() ? 1 : 0;
@@ -456,6 +537,12 @@ void TFCadSub::BasePointClick(const TCommandSnap& Snap) {
       Main.SelCenterX = Snap.X - o.X;
       Main.SelCenterY = Snap.Y - o.Y;
       Main.StartPasteMode();
+      break;
+    case PartsSaveSlot:
+      // The selection is written as a parts file whose origin is the clicked point.
+      Main.ExportSelectedParts(Main.SelCenterX, Main.SelCenterY);
+      d.DrawSelectedAsNormal();
+      d.ClearSelectFlags();
       break;
     case BlockBaseSlot:
       Main.OpeType = SelectSlot;

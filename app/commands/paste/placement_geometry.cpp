@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "model/entities/entity_extents.h"
 #include "model/entities/entity_transform.h"
 
 bool NearerAxisIsX(const TPoint2D& C, const TPoint2D& P) {
@@ -52,6 +53,64 @@ void TransformPlacementCopies(const TAry_CadRec& Src, TAry_CadRec& Out, const TP
   for (TCadRec& c : Out) {
     if (!still) TransformRec(c, true, true, Angle, px, py, Offset.X, Offset.Y, 1, 1);
     c.Attr.Tag = -1;
+  }
+}
+
+bool DimensionOffsetPoint(const TPoint2D& A, const TPoint2D& B, const TPoint2D& Cursor, TPoint2D& P) {
+  const double len = std::hypot(B.X - A.X, B.Y - A.Y);
+  if (len == 0) return false;
+  const double ux = (B.X - A.X) / len, uy = (B.Y - A.Y) / len;
+  const double d = ux * (Cursor.Y - A.Y) - uy * (Cursor.X - A.X);
+  P = {A.X - uy * d, A.Y + ux * d};
+  return true;
+}
+
+void CircularPlacementCopies(const TAry_CadRec& Src, TAry_CadRec& Out, const TPoint2D& Centre, double Radius,
+                             double Turn) {
+  Out = Src;
+  if (Out.Count() == 0) return;
+  const double d = Radius - std::fabs(Src[1].R);
+  auto radial = [&](double& X, double& Y) {
+    const double r = std::hypot(X - Centre.X, Y - Centre.Y);
+    if (r == 0) return;
+    X += d * (X - Centre.X) / r;
+    Y += d * (Y - Centre.Y) / r;
+  };
+  for (std::int32_t i = 1; i <= Out.Count(); ++i) {
+    TCadRec& c = Out[i];
+    c.Attr.Tag = -1;
+    if (c.Kind >= CadKind::Vertex && c.Kind <= 9) continue;
+    radial(c.Box.BaseX, c.Box.BaseY);
+    radial(c.Box.OrgX, c.Box.OrgY);
+    switch (c.Kind) {
+      case CadKind::Point:
+        radial(c.X, c.Y);
+        UpdatePointExtents(c);
+        break;
+      case CadKind::Line:
+        radial(c.X1, c.Y1);
+        radial(c.X2, c.Y2);
+        UpdateLineExtents(c);
+        break;
+      case CadKind::Text:
+        radial(c.MKX, c.MKY);
+        radial(c.MKX2, c.MKY2);
+        break;
+      case CadKind::Insert: radial(c.BX, c.BY); break;
+      case CadKind::Circle:
+        radial(c.CX, c.CY);
+        c.Slant = Turn;
+        UpdateArcExtents(c);
+        break;
+      case CadKind::Arc:
+        if (Src[i].FlatRatio == 1) c.SA += Turn, c.EA += Turn;
+        c.R = Radius;
+        c.Slant = 0;
+        c.FlatRatio = 1;
+        UpdateArcExtents(c);
+        break;
+      default: break;
+    }
   }
 }
 

@@ -47,6 +47,21 @@ TPoint2D PlacementOffset(const TPlacementInput& In);
 void TransformPlacementCopies(const TAry_CadRec& Src, TAry_CadRec& Out, const TPoint2D& Pivot, double Angle,
                               const TPoint2D& Offset);
 
+// The point a linear dimension's placement follows for a cursor: the dimension line
+// runs through A and B (sheet coordinates); the point lies on the normal through A at
+// the cursor's signed distance from that line (positive on its left). False, P left
+// alone, when A and B coincide.
+bool DimensionOffsetPoint(const TPoint2D& A, const TPoint2D& B, const TPoint2D& Cursor, TPoint2D& P);
+
+// The copies of an arc or angle dimension placed at another radius: Src's first element
+// is a circle or arc about Centre (area-relative); every point moves along its ray
+// from Centre by Radius minus that element's radius, circles take the rotation Turn,
+// arcs the radius Radius (turned by Turn when they are circular), rotation 0 and axis
+// ratio 1; vertex runs, rectangles and ovals are copied unchanged. Marked -1 like the
+// other placement copies.
+void CircularPlacementCopies(const TAry_CadRec& Src, TAry_CadRec& Out, const TPoint2D& Centre, double Radius,
+                             double Turn);
+
 // The factor the paste combo's text gives: a number above 0.001, otherwise 1 (Valid
 // false: the combo shows "1" again).
 double PasteRatioFromText(const std::string& Text, bool& Valid);

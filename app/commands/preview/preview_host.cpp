@@ -173,7 +173,7 @@ void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
     hooks.GripRotation = [this](TPreviewFrame& Frame) { DrawGripRotation(Frame); };
     hooks.DraggedElements = [this](TPreviewFrame& Frame, std::int32_t Mode) {
       if (Main.OpeType == 9) return;  // the leader's typing step drags nothing
-      if (Frame.Command.Step == cStepPlace && Main.OpeType == 3) DrawPastePlacement(Frame);
+      if ((Frame.Command.Step == cStepPlace && Main.OpeType == 3) || DimensionPlacing()) DrawPastePlacement(Frame);
       else if (Main.OpeType == 34) DrawStretchPreview(Frame);
       else if (Main.OpeType == 26) DrawOffsetPlacement(Frame);
       else DrawSelectionDrag(Frame, Mode);

@@ -30,7 +30,7 @@
 namespace {
 constexpr std::uint8_t SelectSlot = 1, DirectSelectSlot = 2, MoveSlot = 12, CopySlot = 13, DeleteSlot = 14,
                        ChangeSlot = 15, PartsSaveSlot = 39;
-constexpr std::uint8_t DimensionPlaceStep = 5, GripDragStep = 101;
+constexpr std::uint8_t GripDragStep = 101;
 constexpr int FrameMargin = 45;
 constexpr TSnapSet SelectKinds = 0xF00000, HandleKinds = 0xF00008, PinKinds = 0x1000000, MirrorKinds = 4096;
 
@@ -211,11 +211,7 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
   if (!d.CopySelection(false, false)) return;
   d.SetXorPreview(1, XorMode::Hide);
   const TClipSets& s = Main.ClipSets;
-  if (s.PlaceRecCount() >= 1) {
-    Main.SelCenterX = s.PlaceBaseX;
-    Main.SelCenterY = s.PlaceBaseY;
-    Step = DimensionPlaceStep;
-  }
+  if (s.PlaceRecCount() >= 1) StartDimensionPlacement();
 }
 
 void TFCadSub::DeletePicked() {

@@ -9,10 +9,20 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
 #include "app/commands/dialog_launchers.h"
+#include "app/dialogs/file_browser/cad_thum.h"
+#include "app/dialogs/file_browser/thum_settings.h"
+#include "app/main/file_dialog_driver.h"
+#include "app/main/save_dialog_panels.h"
+#include "components/dialogs/ot_save_dialog.h"
+#include "model/environment/settings_folder.h"
+#include "model/environment/main_settings.h"
+#include "app/window/render/render_shared.h"
 #include "app/commands/paste/paste_test_fixture.h"
 #include "app/dialogs/block_dialog_contracts.h"
 #include "model/entities/block_content.h"
@@ -85,6 +95,20 @@ struct TTestBlockInsert : TBlockInsertDialogContract {
   }
 };
 
+// The block management stand-in: OK renames the drawing's first block and reports a
+// change, the other button closes it unchanged.
+struct TTestBlockDel : TBlockDelDialogContract {
+  TClickedDialog D;
+  int ShowModal() override {
+    const int r = D.Run(TDialogValues::ByCopy);
+    if (r == mrDialogOk && Drawing && !Drawing->Blocks.empty()) {
+      Drawing->Blocks[0].Name = "RENAMED";
+      Changed = true;
+    }
+    return r;
+  }
+};
+
 class SelectionEditsTest : public TPasteTest {
 protected:
   void SetUp() override {
@@ -94,12 +118,14 @@ protected:
     ParamDialogFactories().Scale = [] { return std::make_unique<TTestScale>(); };
     BlockDialogFactories().BlockName = [] { return std::make_unique<TTestBlockName>(); };
     BlockDialogFactories().BlockInsert = [] { return std::make_unique<TTestBlockInsert>(); };
+    BlockDialogFactories().BlockDel = [] { return std::make_unique<TTestBlockDel>(); };
     TDialogValues::ByCopy = false, TDialogValues::Mode = 1, TDialogValues::Count = 1;
     TDialogValues::Angle = TDialogValues::DX = TDialogValues::DY = 0, TDialogValues::Ratio = 1;
   }
   void TearDown() override {
     ParamDialogFactories() = TParamDialogFactories{};
     BlockDialogFactories() = TBlockDialogFactories{};
+    ResetRenderShared();
     TPasteTest::TearDown();
   }
   void SelectAll() {
@@ -248,6 +274,76 @@ TEST_F(SelectionEditsTest, BlocksFromTheSelection) {
   EXPECT_GE(W->Elements.Count(), 3);
 }
 
+TEST_F(SelectionEditsTest, ReleaseReportsAngledBlocksLeftAndABlockExportsAsItsLines) {
+  // An insert scaled unevenly whose block holds an insert at 30 degrees stays whole.
+  TBlockG inner, outer;
+  inner.BHandle = std::uint32_t(++W->Ids.LastBlockId);
+  inner.External = true, inner.Name = "IN", inner.Loaded = true;
+  outer.BHandle = std::uint32_t(++W->Ids.LastBlockId);
+  outer.External = true, outer.Name = "OUT", outer.Loaded = true;
+  TCadRec& c = W->BlockRecs.Append();
+  c.Kind = CadKind::Line, c.Attr.LStyle = 1, c.X2 = 5, c.OwnerBHandle = inner.BHandle, c.Handle = 901;
+  UpdateLineExtents(c);
+  TCadRec& n = W->BlockRecs.Append();
+  n.Kind = CadKind::Insert, n.Attr.LStyle = 1, n.BHandle = inner.BHandle, n.OwnerBHandle = outer.BHandle;
+  n.XScale = n.YScale = 1, n.XLine = n.YLine = 1, n.Box.Angle = M_PI / 6, n.Handle = 902;
+  W->Blocks.push_back(inner);
+  W->Blocks.push_back(outer);
+  RecomputeBlockRanges(W->BlockRecs, W->Blocks);
+  TCadRec& ins = W->Elements.Append();
+  ins.Kind = CadKind::Insert, ins.Attr.LStyle = 1, ins.BHandle = outer.BHandle, ins.XScale = 2, ins.YScale = 1;
+  ins.XLine = ins.YLine = 1, ins.Handle = std::uint32_t(++W->Ids.LastEntityId);
+  ins.Box.Width = 10, ins.Box.Height = 3, ins.Box.BaseType = 5;
+  W->InvalidateElementIndex();
+  SelectAll();
+  PushQueuedMessageBoxAnswer(mrOk);
+  Main->PMK_Sel_BlockReleaseClick(1);
+  ASSERT_FALSE(ShownMessageBoxes().empty());
+  EXPECT_EQ(ShownMessageBoxes().back().Request.Text, "1個の要素は角度付きﾌﾞﾛｯｸが含まれるため分解できませんでした");
+  ASSERT_EQ(W->Elements.Count(), 1);
+  EXPECT_EQ(W->Elements[1].Kind, CadKind::Insert);
+
+  // A block made of two lines exports as a block whose insert gives those lines again.
+  W->Elements.SetLength(0);
+  W->Blocks.clear();
+  W->BlockRecs.SetLength(0);
+  W->InvalidateElementIndex();
+  Line(0, 0, 2, 0);
+  Line(1, 5, 4, 9);
+  SelectAll();
+  Main->PMK_Sel_BlockOkClick();
+  ASSERT_EQ(W->Elements.Count(), 1);
+  ASSERT_EQ(W->Elements[1].Kind, CadKind::Insert);
+  QDir().mkpath(QString::fromStdString(Files.Os("out")));
+  DataFolders.Dxf = Files.Path("out") + "\\";
+  UseLastPath = false;
+  WhenDialogShows<TOtSaveDialog>([this](TOtSaveDialog& D) {
+    Main->SavePanels->SetOutBlockChoice(1);  // blocks as blocks
+    TypeFileName(D, QStringLiteral("blocks"));
+    D.accept();
+  });
+  Main->OUTClick(2);
+  ASSERT_TRUE(Files.Exists("out/blocks.DXF")) << Files.Entries("out").join(QLatin1Char(' ')).toStdString();
+  QProcess py;
+  py.start(QStringLiteral("/usr/bin/python3"),
+           {QStringLiteral("-c"),
+            QStringLiteral("import ezdxf, sys\n"
+                           "d = ezdxf.readfile(sys.argv[1])\n"
+                           "ins = d.modelspace().query('INSERT')\n"
+                           "print(len(ins), len(d.modelspace().query('LINE')))\n"
+                           "for e in sorted(ins[0].virtual_entities(), key=lambda e: e.dxf.start.x):\n"
+                           "    s, t = e.dxf.start, e.dxf.end\n"
+                           "    print('%s %.6f %.6f %.6f %.6f' % (e.dxftype(), s.x, s.y, t.x, t.y))"),
+            QString::fromStdString(Files.Os("out/blocks.DXF"))});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  const std::string out = py.readAllStandardOutput().toStdString();
+  EXPECT_EQ(out,
+            "1 0\n"
+            "LINE 0.000000 0.000000 2.000000 0.000000\n"
+            "LINE 1.000000 5.000000 4.000000 9.000000\n")
+      << py.readAllStandardError().toStdString();
+}
+
 TEST_F(SelectionEditsTest, DisplayOrderAndStackedSelection) {
   auto order = [&] {
     std::string s;
@@ -299,6 +395,96 @@ TEST_F(SelectionEditsTest, InternalBlockArrayInsertWidensByThePitches) {
   Click(30, 30);
   ASSERT_EQ(W->Elements.Count(), 1);
   EXPECT_EQ(W->Elements[1].Kind, CadKind::Insert);
+}
+
+TEST_F(SelectionEditsTest, BlockInsertItemsOfTheInsertMenuAndThePopupAndBlockManagement) {
+  AddBlockWithInsert(true, 0);
+  W->Elements.SetLength(0);
+  W->InvalidateElementIndex();
+  ASSERT_TRUE(Main->N20 && Main->N21 && Main->MK_BDel);
+  EXPECT_TRUE(Main->PM_Insert->actions().contains(Main->N20));
+  EXPECT_TRUE(Main->PM_Sel->actions().contains(Main->N21));
+  for (QAction* item : {Main->N20, Main->N21}) {
+    StartMode("SB_Mode99");
+    item->trigger();
+    EXPECT_EQ(Main->OpeType, 3) << item->objectName().toStdString();
+    ASSERT_EQ(Sets().ClipRecCount(), 1);
+    EXPECT_EQ(Sets().ClipRecs[1].XLine, 3);
+    Key(VK_ESCAPE);
+  }
+  // Block management: a change is one undo generation, a close without one none.
+  StartMode("SB_Mode99");
+  std::int32_t undo = UndoSteps();
+  TDialogValues::ByCopy = true;
+  Main->MK_BDel->trigger();
+  EXPECT_EQ(UndoSteps(), undo);
+  EXPECT_NE(W->Blocks[0].Name, "RENAMED");
+  TDialogValues::ByCopy = false;
+  Main->MK_BDel->trigger();
+  EXPECT_EQ(W->Blocks[0].Name, "RENAMED");
+  EXPECT_EQ(UndoSteps(), undo + 1);
+  // Without the dialog installed the user is told so.
+  BlockDialogFactories().BlockDel = nullptr;
+  PushQueuedMessageBoxAnswer(mrOk);
+  Main->MK_BDel->trigger();
+  ASSERT_FALSE(ShownMessageBoxes().empty());
+  EXPECT_NE(ShownMessageBoxes().back().Request.Text.find("ブロックデータの削除と名称変更"), std::string::npos);
+  EXPECT_EQ(UndoSteps(), undo + 1);
+}
+
+TEST_F(SelectionEditsTest, ExternalReferenceItemsInsertWithTheLinkSwitchOn) {
+  ASSERT_TRUE(Main->N15 && Main->N19 && Main->N56);
+  const bool link = ThumLinkFile;
+  for (QAction* item : {Main->N15, Main->N19, Main->N56}) {
+    bool shown = false, linkOn = false, refMode = false;
+    WhenDialogShows<TFCadThum>([&](TFCadThum& D) {
+      shown = true;
+      linkOn = ThumLinkFile;
+      refMode = Main->ExternalRefMode;
+      QTest::keyClick(&D, Qt::Key_Escape);
+    });
+    item->trigger();
+    EXPECT_TRUE(shown) << item->objectName().toStdString();
+    EXPECT_TRUE(linkOn);
+    EXPECT_TRUE(refMode);
+    EXPECT_FALSE(Main->ExternalRefMode);
+    EXPECT_EQ(ThumLinkFile, link);  // the browser's own switch comes back
+  }
+}
+
+TEST_F(SelectionEditsTest, LineWidthMenuChoosesTheScreenWidths) {
+  ASSERT_TRUE(Main->PMK_TLineData && Main->PMK_TLinePen && Main->PMK_TLineLay);
+  struct Case {
+    QAction* Item;
+    std::uint8_t Mode;
+  } cases[] = {{Main->PMK_TLinePen, 1}, {Main->PMK_TLineLay, 2}, {Main->PMK_TLineData, 3}};
+  for (const Case& c : cases) {
+    c.Item->trigger();
+    EXPECT_EQ(RenderShared().DisplayWidthMode, c.Mode);
+    for (const Case& o : cases) EXPECT_EQ(o.Item->isChecked(), &o == &c) << int(c.Mode);
+  }
+  // A thick pen shows a thin line thick only while the widths come from the pens.
+  RenderShared().ShowThickLines = true;
+  W->DrawData.Pens[1].Width = 2.0;
+  TCadRec& l = Line(0, 0, 100, 0);
+  l.Attr.LineUseWidthSw = UseSw::Own;
+  l.Attr.LineWidth = 0.1;
+  auto thickness = [&] {
+    W->SetXorPreview(1, 0);
+    W->DrawArea->Repaint();
+    const QImage img = BackBuffer();
+    const QPoint p = PixelOf(50, 0);
+    const QRgb bg = img.pixel(p.x(), p.y() - 30);
+    int n = 0;
+    for (int dy = -20; dy <= 20; ++dy)
+      if (img.pixel(p.x(), p.y() + dy) != bg) ++n;
+    return n;
+  };
+  Main->PMK_TLinePen->trigger();
+  const int byPen = thickness();
+  Main->PMK_TLineData->trigger();
+  const int own = thickness();
+  EXPECT_GT(byPen, own);
 }
 
 TEST_F(SelectionEditsTest, DesktopClipboardPictureAndText) {

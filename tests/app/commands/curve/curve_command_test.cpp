@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <cmath>
+#include <vector>
 
 #include "app/commands/curve/curve_geometry.h"
 #include "app/commands/curve/fill_colours.h"
@@ -167,8 +168,12 @@ TEST_F(CurveCommandTest, NaturalSplineClicksAndEnterGiveTheChainThroughThePoints
     const std::size_t k = std::size_t(3 * (i - 1));
     EXPECT_EQ(r.X, pts[k / 3].X) << i;
     EXPECT_EQ(r.Y, pts[k / 3].Y) << i;
-    if (i > 1) EXPECT_NEAR(r.InX, chain[k - 1].X, 1e-12) << i;
-    if (i < 3) EXPECT_NEAR(r.OutY, chain[k + 1].Y, 1e-12) << i;
+    if (i > 1) {
+      EXPECT_NEAR(r.InX, chain[k - 1].X, 1e-12) << i;
+    }
+    if (i < 3) {
+      EXPECT_NEAR(r.OutY, chain[k + 1].Y, 1e-12) << i;
+    }
   }
   EXPECT_EQ(Flags(), (std::vector<std::uint8_t>{1, 0, 2}));
 }
@@ -307,10 +312,16 @@ TEST_F(CurveCommandTest, FillColourControlsFollowThePattern) {
     int Named;
   } cases[] = {{0, false, false, 3}, {1, true, false, 3}, {2, true, true, 4},   {7, true, true, 4},
                {8, true, true, 3},   {23, true, true, 3}, {24, false, false, 3}, {5, true, true, 4}};
+  QWidget* caption = Sub->PanelControl(13, "LB_Poly2");
+  ASSERT_NE(caption, nullptr);
+  std::vector<QWidget*> opacity;
+  for (const char* name : {"BV_Poly3", "LB_Poly4", "CB_Alpha", "LB_Poly5"}) opacity.push_back(Sub->PanelControl(13, name));
   for (const TCase& c : cases) {
     W->InpData.FillPtn = c.Pattern;
     Sub->UpdateFillColorControls();
     EXPECT_EQ(!fill->isHidden(), c.Fill) << int(c.Pattern);
+    EXPECT_EQ(!caption->isHidden(), c.Fill) << int(c.Pattern);
+    for (QWidget* w : opacity) EXPECT_EQ(!w->isHidden(), c.Pattern != 0) << w->objectName().toStdString() << int(c.Pattern);
     EXPECT_EQ(!second->isHidden(), c.Second) << int(c.Pattern);
     EXPECT_EQ(NamedFillColourCount(*second), c.Named) << int(c.Pattern);
     if (c.Named == 4) {

@@ -156,6 +156,21 @@ TEST_F(HatchCommandTest, AnArcAfterALaterLineTakesTheCrossingNearerTheArcPick) {
   EXPECT_NEAR(Main->HcRecs[3].SA, -M_PI / 2, 1e-9);
 }
 
+TEST_F(HatchCommandTest, AnArcPieceOfEqualAnglesBecomesAFullCircle) {
+  AddLine(0, -60, 0, 60);
+  AddArc(0, 0, 40, -M_PI / 2, M_PI / 2);  // the right half, ending where the line crosses it
+  StartHatch();
+  Click(0, 50);  // the line, above the arc's end point (0, 40)
+  const double a = -M_PI / 4;
+  Click(40 * std::cos(a), 40 * std::sin(a));  // the arc, nearer its start than its end
+  ASSERT_EQ(Main->HcCount, 2);
+  const TCadRec& arc = Main->HcRecs[2];
+  EXPECT_EQ(arc.Kind, CadKind::Arc);
+  EXPECT_DOUBLE_EQ(arc.SA, 0);  // the piece from the crossing to the end has no length
+  EXPECT_DOUBLE_EQ(arc.EA, 2 * M_PI);
+  EXPECT_NEAR(Main->HcRecs[1].Y2, 40, 1e-9);  // the line ends at the crossing
+}
+
 TEST_F(HatchCommandTest, BasePointModeStoresTheBasePoint) {
   Rectangle();
   StartHatch();

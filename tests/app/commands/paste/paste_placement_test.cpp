@@ -7,6 +7,11 @@
 #include "components/controls/lb_show_hide.h"
 
 #include "app/commands/paste/placement_geometry.h"
+#include "app/main/file_dialog_driver.h"
+#include "components/dialogs/ot_save_dialog.h"
+#include "files/parts_file.h"
+#include "platform/codepage.h"
+#include "platform/program_path.h"
 #include "app/commands/paste/paste_test_fixture.h"
 #include "app/window/clipboard/paste_preparation.h"
 #include "components/controls/rx_switch.h"
@@ -226,6 +231,110 @@ TEST_F(PastePlacementTest, MirrorOnNothingWarnsAndCopyModeKeepsTheMirrorLine) {
   EXPECT_EQ(W->Msg->text(), SjisToQString("反転基準線が選択されていません！"));
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(W->Elements[i].Attr.Tag, 0);
   EXPECT_EQ(Sub->Step, cStepPick);
+}
+
+TEST_F(PastePlacementTest, DimensionPickModePlacesLinearDimensionsAlongTheirNormal) {
+  TCadRec& dim = Line(0, 10, 40, 10);
+  dim.Attr.GeAttr1 = 1;  // a dimension part
+  dim.Attr.Group = 1;
+  Main->SnapMask = SnapBit(cStVP_Abs);  // the cursor as it is
+  StartMode("SB_Mode20", 4);  // move, dimension pick
+  ASSERT_EQ(Main->OpeSubMode, 4);
+  Click(20, 10);
+  ASSERT_EQ(Sub->Step, 5);
+  EXPECT_EQ(Sub->PlacementDrawnCount, 0);
+  EXPECT_FALSE(Sub->DimensionPlacementShown());  // nothing to show before the cursor moves
+  Move(13, 25);
+  ASSERT_TRUE(Sub->DimensionPlacementShown());
+  EXPECT_DOUBLE_EQ(Sub->Sel.PreviewPoint.X, 0);  // the line's start, moved along the normal
+  EXPECT_DOUBLE_EQ(Sub->Sel.PreviewPoint.Y, 25);
+  Send(1, 13, 25);
+  ASSERT_EQ(W->Elements.Count(), 1);  // the move replaces the dimension
+  EXPECT_DOUBLE_EQ(W->Elements[1].X1, 0);
+  EXPECT_DOUBLE_EQ(W->Elements[1].Y1, 25);
+  EXPECT_DOUBLE_EQ(W->Elements[1].X2, 40);
+  EXPECT_DOUBLE_EQ(W->Elements[1].Y2, 25);
+  EXPECT_EQ(Main->OpeType, 12);
+
+  StartMode("SB_Mode21", 4);  // copy, dimension pick: a second dimension below
+  Click(20, 25);
+  ASSERT_EQ(Sub->Step, 5);
+  Click(35, -5);
+  ASSERT_EQ(W->Elements.Count(), 2);
+  EXPECT_DOUBLE_EQ(W->Elements[1].Y1, 25);
+  EXPECT_DOUBLE_EQ(W->Elements[2].Y1, -5);
+  EXPECT_DOUBLE_EQ(W->Elements[2].X2, 40);
+}
+
+TEST_F(PastePlacementTest, DimensionPickModePlacesArcDimensionsAtTheCursorRadius) {
+  TCadRec& arc = W->Elements.Append();
+  arc.Kind = CadKind::Arc;
+  arc.Attr.LStyle = 1, arc.Attr.PenNo = 1, arc.Attr.GeAttr1 = 1, arc.Attr.Group = 1;
+  arc.Handle = 1;
+  arc.CX = 10, arc.CY = 0, arc.R = 20, arc.SA = 0, arc.EA = M_PI / 2, arc.FlatRatio = 1;
+  UpdateArcExtents(arc);
+  W->Ids.LastEntityId = 1;
+  W->InvalidateElementIndex();
+  Main->SnapMask = SnapBit(cStVP_Abs);
+  StartMode("SB_Mode20", 4);
+  const double a = M_PI / 4;
+  Click(10 + 20 * std::cos(a), 20 * std::sin(a));
+  ASSERT_EQ(Sub->Step, 5);
+  Move(10, 30);
+  ASSERT_TRUE(Sub->DimensionPlacementShown());
+  EXPECT_NEAR(Sub->Sel.PreviewScale, 30, 1e-9);
+  ASSERT_EQ(Sub->Sel.DragCopyRecs.Count(), 1);  // the preview drew the arc at the new radius
+  EXPECT_NEAR(Sub->Sel.DragCopyRecs[1].R, 30, 1e-9);
+  EXPECT_EQ(Sub->PlacementDrawnCount, 1);
+  Send(1, 10, 35);
+  ASSERT_EQ(W->Elements.Count(), 1);
+  EXPECT_NEAR(W->Elements[1].R, 35, 1e-9);
+  EXPECT_DOUBLE_EQ(W->Elements[1].CX, 10);  // about the same centre, same span
+  EXPECT_DOUBLE_EQ(W->Elements[1].CY, 0);
+  EXPECT_NEAR(W->Elements[1].SA, 0, 1e-12);
+  EXPECT_NEAR(W->Elements[1].EA, M_PI / 2, 1e-12);
+}
+
+TEST_F(PastePlacementTest, PartsSaveWritesTheSelectionAboutTheClickedBasePoint) {
+  Line(10, 10, 30, 10);
+  Line(100, 60, 120, 60);
+  W->DrawingName = "plan.KVD";
+  Main->KVPOUT->trigger();
+  ASSERT_EQ(Main->OpeType, 39);
+  Click(20, 10);
+  ASSERT_EQ(W->Elements[1].Attr.Tag, 1);
+  auto* base = dynamic_cast<TShineSpeedButton*>(Sub->PanelControl(0, "SI_Select_SB_KitenSel"));
+  ASSERT_NE(base, nullptr);
+  base->SetDown(true);
+  Sub->SI_Select_SB_KitenSelClick();
+  ASSERT_EQ(Sub->Step, cStepFileBase);
+  std::string filter, chosen;
+  WhenDialogShows<TOtSaveDialog>([&](TOtSaveDialog& D) {
+    filter = QStringToSjis(D.nameFilters().join(QStringLiteral("|")));
+    chosen = Files.Os("bolt.KVP");
+    TypeFileName(D, QString::fromStdString(chosen));
+    D.accept();
+  });
+  const std::int32_t undo = UndoSteps();
+  Click(10, 10);
+  EXPECT_NE(filter.find("Kivado Parts"), std::string::npos) << filter;
+  TPartsData parts;
+  ASSERT_GE(LoadPartsFile(OsPathToProgramPath(chosen), TPartsLoadArgs{}, parts), 1000);
+  ASSERT_EQ(parts.Elements.Count(), 1);  // the selected line only, with the click as origin
+  EXPECT_DOUBLE_EQ(parts.Elements[1].X1, 0);
+  EXPECT_DOUBLE_EQ(parts.Elements[1].Y1, 0);
+  EXPECT_DOUBLE_EQ(parts.Elements[1].X2, 20);
+  EXPECT_EQ(W->DrawingName, "plan.KVD");  // the drawing keeps its name and its elements
+  EXPECT_EQ(W->Elements.Count(), 2);
+  EXPECT_EQ(UndoSteps(), undo);
+  EXPECT_EQ(W->Elements[1].Attr.Tag, 0);
+  EXPECT_EQ(Main->SaveDialog().Tag, 2);  // the dialog offers the export types again
+  EXPECT_EQ(Main->SaveDialog().nameFilters().size(), Main->SaveMasks.size());
+  // A paste that started in the parts save returns to the parts save, without a save.
+  Sub->SelectOpe = 39;
+  Sub->ReturnFromPaste();
+  EXPECT_EQ(Main->OpeType, 39);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
 }
 
 }  // namespace

@@ -55,6 +55,70 @@ TEST(PlacementGeometry, ConstraintsShiftLatchAndTypedPositions) {
   }
 }
 
+TEST(PlacementGeometry, DimensionLineFollowsTheCursorAlongItsNormal) {
+  struct Case {
+    TPoint2D A, B, Cursor, Expected;
+  } cases[] = {
+      {{0, 10}, {40, 10}, {13, 25}, {0, 25}},    // above a line to the right
+      {{0, 10}, {40, 10}, {55, -5}, {0, -5}},    // below it, past its end
+      {{40, 10}, {0, 10}, {13, 25}, {40, 25}},   // the same line the other way round
+      {{0, 0}, {10, 10}, {0, 10}, {-5, 5}},      // oblique: the normal through A
+      {{0, 0}, {10, 10}, {5, 5}, {0, 0}},        // on the line itself
+  };
+  for (const Case& c : cases) {
+    TPoint2D p{-1, -1};
+    ASSERT_TRUE(DimensionOffsetPoint(c.A, c.B, c.Cursor, p));
+    EXPECT_NEAR(p.X, c.Expected.X, 1e-12) << c.Cursor.X << "," << c.Cursor.Y;
+    EXPECT_NEAR(p.Y, c.Expected.Y, 1e-12) << c.Cursor.X << "," << c.Cursor.Y;
+  }
+  TPoint2D p{7, 7};
+  EXPECT_FALSE(DimensionOffsetPoint({3, 3}, {3, 3}, {9, 9}, p));  // a line of no length
+  EXPECT_EQ(p.X, 7);
+}
+
+TEST(PlacementGeometry, CircularPlacementMovesEverythingAlongItsRay) {
+  TAry_CadRec src;
+  TCadRec& arc = src.Append();  // the dimension arc about (10, 0), radius 20
+  arc.Kind = CadKind::Arc;
+  arc.CX = 10, arc.R = 20, arc.SA = 0, arc.EA = M_PI / 2, arc.FlatRatio = 1;
+  UpdateArcExtents(arc);
+  TCadRec& ext = src.Append();  // an extension line along the X axis
+  ext.Kind = CadKind::Line;
+  ext.X1 = 32, ext.X2 = 35;
+  TCadRec& text = src.Append();
+  text.Kind = CadKind::Text;
+  text.MKX = 10, text.MKY = 25;
+  TCadRec& mark = src.Append();  // the centre mark stays on the centre
+  mark.Kind = CadKind::Circle;
+  mark.CX = 10, mark.R = 1, mark.FlatRatio = 1;
+  TCadRec& run = src.Append();
+  run.Kind = CadKind::Vertex;
+  run.X = 40, run.Y = 40;
+  TAry_CadRec out;
+  CircularPlacementCopies(src, out, {10, 0}, 30, M_PI / 6);
+  ASSERT_EQ(out.Count(), 5);
+  EXPECT_DOUBLE_EQ(out[1].R, 30);
+  EXPECT_DOUBLE_EQ(out[1].CX, 10);
+  EXPECT_NEAR(out[1].SA, M_PI / 6, 1e-12);  // a circular arc turns with the angle
+  EXPECT_NEAR(out[1].EA, 2 * M_PI / 3, 1e-12);
+  EXPECT_DOUBLE_EQ(out[2].X1, 42);  // both ends 10 further out
+  EXPECT_DOUBLE_EQ(out[2].X2, 45);
+  EXPECT_DOUBLE_EQ(out[3].MKY, 35);
+  EXPECT_DOUBLE_EQ(out[3].MKX, 10);
+  EXPECT_DOUBLE_EQ(out[4].CX, 10);
+  EXPECT_NEAR(out[4].Slant, M_PI / 6, 1e-12);
+  EXPECT_DOUBLE_EQ(out[5].X, 40);  // vertex runs stay
+  for (const TCadRec& c : out) EXPECT_EQ(c.Attr.Tag, -1);
+  // An elliptic arc keeps its angles but becomes a circular arc of the new radius.
+  src[1].FlatRatio = 0.5;
+  src[1].Slant = 0.3;
+  CircularPlacementCopies(src, out, {10, 0}, 30, M_PI / 6);
+  EXPECT_DOUBLE_EQ(out[1].SA, 0);
+  EXPECT_DOUBLE_EQ(out[1].FlatRatio, 1);
+  EXPECT_DOUBLE_EQ(out[1].Slant, 0);
+  EXPECT_DOUBLE_EQ(out[1].R, 30);
+}
+
 TEST(PlacementGeometry, NewLineStyleNumbers) {
   std::vector<std::int32_t> to249;
   for (int n = 1; n <= 249; ++n) to249.push_back(n);
