@@ -177,7 +177,6 @@ public:
   QAction* PMK_ENVSEN = nullptr;     // "現在データの線種設定(&S)"
   QAction* PMK_ENVALL = nullptr;     // "指定初期値を現在データに適用(&U)"
   QAction* PMK_LayerList = nullptr;  // "レイヤ名リスト設定"
-  QAction* MK_BDel = nullptr;        // "内部ブロック管理(&U)"
   TShineSpeedButton* SP_LayDsp = nullptr;  // the layer panel's "一覧"
   // The names the layer grid's name editor offers (the layer-name list).
   std::vector<std::string> LayerNameChoices;
@@ -187,7 +186,6 @@ public:
   void PMK_ENVMOJIClick(int Tag);
   // The paper combo's "用紙サイズ設定": a custom paper for the current drawing.
   void CBox1CustomClick();
-  void MK_BDelClick();
   void SP_LayDspClick();
   void PMK_LayerListClick();
 

@@ -1,23 +1,12 @@
-// The block management and the layer view of the current drawing: both change the
-// drawing directly and are recorded as one undo generation when they close.
+// The layer view of the current drawing: it changes the drawing directly and records
+// one undo generation when it closes.
 #include <QComboBox>
 #include <QPointer>
 
-#include "app/dialogs/blocks/block_dialogs.h"
 #include "app/dialogs/layers/layer_view.h"
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
-
-void TFCadMain::MK_BDelClick() {
-  if (NoActiveDrawing()) return;
-  QPointer<TFCadMDI> d = CurrentDrawing;
-  const bool changed = ExecBlockDelDialog(*d, this);
-  if (!changed || !d) return;
-  d->InvalidateElementIndex();
-  d->OpeUndo.Save();
-  if (d->DrawArea) d->DrawArea->Repaint();
-}
 
 void TFCadMain::SP_LayDspClick() {
   if (NoActiveDrawing()) return;

@@ -48,7 +48,6 @@ void TFCadMain::BuildDrawingSettingsMenus(QMenu* Settings) {
   PMK_ENVALL = add("指定初期値を現在データに適用(&U)", "PMK_ENVALL", [this] { PMK_ENVMOJIClick(5); });
   Settings->addSeparator();
   PMK_LayerList = add("レイヤ名リスト設定", "PMK_LayerList", [this] { PMK_LayerListClick(); });
-  MK_BDel = add("内部ブロック管理(&U)", "MK_BDel", [this] { MK_BDelClick(); });
   QObject::connect(Settings, &QMenu::aboutToShow, this, [this] { UpdateDrawingSettingsItems(); });
   UpdateDrawingSettingsItems();
   LoadLayerNameList(LayerNameChoices);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -211,11 +212,13 @@ void TFCadMain::MK_BDelClick() {
     CadMessageDlg(DialogNotReadyMessage("ブロックデータの削除と名称変更"), mtInformation, {mbOK});
     return;
   }
+  // The drawing may be closed while the dialog is up.
+  QPointer<TFCadMDI> drawing = &d;
   std::unique_ptr<TBlockDelDialogContract> dlg = make();
   dlg->Drawing = &d;
   dlg->Changed = false;
   dlg->ShowModal();
-  if (!dlg->Changed) return;
+  if (!dlg->Changed || !drawing) return;
   d.InvalidateElementIndex();
   d.OpeUndo.Save();
   Repaint(d);

@@ -653,14 +653,25 @@ void TFCadBlockDel::done(int Result) {
   QDialog::done(Result);
 }
 
+namespace {
+
+// The block management behind its contract: the dialog works on the drawing directly
+// and tells whether it deleted or renamed anything.
+class TBlockDelLauncher final : public TBlockDelDialogContract {
+public:
+  int ShowModal() override {
+    TFCadBlockDel dlg(QApplication::activeWindow());
+    dlg.DrawingWindow = Drawing;
+    const int result = dlg.exec();
+    Changed = dlg.Changed;
+    return result == QDialog::Accepted ? mrBlockOk : mrBlockCancel;
+  }
+};
+
+}  // namespace
+
 void InstallBlockDialogs() {
   BlockDialogFactories().BlockName = [] { return std::make_unique<TFCadBlockName>(); };
   BlockDialogFactories().BlockInsert = [] { return std::make_unique<TFCadBlockIn>(); };
-}
-
-bool ExecBlockDelDialog(TFCadMDI& Drawing, QWidget* Owner) {
-  TFCadBlockDel dlg(Owner);
-  dlg.DrawingWindow = &Drawing;
-  dlg.exec();
-  return dlg.Changed;
+  BlockDialogFactories().BlockDel = [] { return std::make_unique<TBlockDelLauncher>(); };
 }

@@ -116,7 +116,6 @@ protected:
   void done(int Result) override;
 };
 
-// Installs the block name and block insert factories of the launcher contracts.
+// Installs the block name, block insert and block management factories of the
+// launcher contracts.
 void InstallBlockDialogs();
-// "内部ブロック管理(&U)" on Drawing: true when it changed the drawing.
-bool ExecBlockDelDialog(TFCadMDI& Drawing, QWidget* Owner);
