@@ -102,3 +102,12 @@ bool ExecInFileDialog(TFCadMDI* Drawing) {
   Drawing->OpeUndo.Save();
   return true;
 }
+
+bool ExecToolCustomDialog(TToolBarFlags& Visible, bool& Remember) {
+  auto dialog = Make(ParamDialogFactories().ToolCustom, "ﾂｰﾙﾊﾟﾚｯﾄ表示設定");
+  if (!dialog) return false;
+  dialog->SetToolFlags(Visible, Remember);
+  if (dialog->ShowModal() != mrDialogOk) return false;
+  dialog->GetToolFlags(Visible, Remember);
+  return true;
+}

@@ -6,6 +6,7 @@
 // passes (the caller's values may then be partly written). OK is the modal result 1,
 // cancel 2.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,6 +98,17 @@ public:
   virtual bool Changed() const = 0;
 };
 
+// "ﾂｰﾙﾊﾟﾚｯﾄ表示設定": the check boxes of the grid's rows 0..16 stand for the main
+// window's tool bars TB_1..TB_17 (row n for TB_n+1); Remember is its check box
+// CHB_ToolMem (whether the tool bars' places are kept between runs).
+constexpr int ToolBarCount = 17;
+using TToolBarFlags = std::array<bool, ToolBarCount>;
+class TToolCustomDialogContract : public TParamDialog {
+public:
+  virtual void SetToolFlags(const TToolBarFlags& Visible, bool Remember) = 0;
+  virtual void GetToolFlags(TToolBarFlags& Visible, bool& Remember) = 0;
+};
+
 // The factories the dialogs install ("グリッドピッチ調整", "要素情報", "回転",
 // "拡大・縮小", "移動", "寸法詳細", "方位記号"); a launcher without one opens nothing
 // and tells the user that the dialog is not there yet (DialogNotReadyMessage).
@@ -109,6 +121,7 @@ struct TParamDialogFactories {
   std::function<std::unique_ptr<TDimDetailDialogContract>()> DimDetail;
   std::function<std::unique_ptr<TCompassDialogContract>()> Compass;
   std::function<std::unique_ptr<TInFileDialogContract>()> InFile;
+  std::function<std::unique_ptr<TToolCustomDialogContract>()> ToolCustom;
 };
 TParamDialogFactories& ParamDialogFactories();
 std::string DialogNotReadyMessage(const std::string& Title);
@@ -145,3 +158,6 @@ bool ExecCompassDialog(double& Angle, double& Diameter, std::uint8_t& Kind);
 // The reference manager on Drawing: true when OK changed a reference, which is then
 // recorded as one undo generation of the drawing (so the drawing counts as modified).
 bool ExecInFileDialog(TFCadMDI* Drawing);
+// The tool-bar dialog on the 17 visibility flags and the remember flag; on OK (true)
+// both take the dialog's check boxes, otherwise they stay.
+bool ExecToolCustomDialog(TToolBarFlags& Visible, bool& Remember);

@@ -42,6 +42,8 @@
 #include "platform/file_system.h"
 #include "platform/program_path.h"
 #include "app/main/print_tool.h"
+#include "app/main/main_window_parts.h"
+#include "app/main/settings_programs.h"
 #include "platform/virtual_keys.h"
 
 TFCadMain* FCadMain = nullptr;
@@ -120,14 +122,18 @@ void TFCadMain::FormCreate() {
   InitMainViews();
 
   // The companion programs' menu items show only when they are installed.
-  PMK_ENVEX->setVisible(FileExists(ExeDir + "KVE_EX.exe"));
-  PMK_AreaHaichi->setVisible(FileExists(ExeDir + "KVQ_Hai.exe"));
+  PMK_ENVEX->setVisible(!CompanionProgram("KVE_EX").empty());
+  PMK_AreaHaichi->setVisible(!CompanionProgram("KVQ_Hai").empty());
 
   MenuPickCount = 1;
   FileToOpen.clear();
   PMK_SAVE->setEnabled(false);
   PMK_REOPEN->setEnabled(false);
   qcm.SetID("Kivado");
+  qcm.OnMsg = [this](TQcomm&, const std::string& Sender, std::uint32_t Msg, std::int32_t W, std::int32_t L,
+                     std::int32_t& Result) {
+    MainParts(*this).qcmMsg(Sender, Msg, W, L, Result);
+  };
   SnapMask = DefaultSnapMask;
   ShowSnapButtons();
 
@@ -152,6 +158,9 @@ void TFCadMain::FormCreate() {
   FillOperationTables();
   BuildPalettes();
   BuildPrinting(*this);
+  auto* parts = new TMainWindowParts(*this);
+  for (QAction* a : menuBar()->actions())
+    if (a->menu() && a->text() == Q("表示(&V)")) parts->RegisterToolBars(a->menu());
   EnsurePathPoints(10000);
   FitStatusBarHeight();
   OpeType = 0;
@@ -165,6 +174,11 @@ void TFCadMain::FormCreate() {
   MainPaper = DrawingSettings.InitialPaper;
   if (MainPaper.Width <= 0 || MainPaper.Height <= 0) MainPaper = TPaperSize{420.0, 297.0, "A3", 1};
   RememberedInput.Assign(InputState);
+
+  // The start-up's own settings code above has set the lists and the input state; the
+  // paper list and the cursors come from here.
+  parts->FillPaperCombo();
+  parts->LoadCursors();
 
   FileDrop1 = new TFileDrop(this);
   FileDrop1->OnFileDrop = [this](TFileDrop&, int, const std::vector<std::string>& Files, int, int) {
@@ -192,10 +206,11 @@ TShineSpeedButton* MakeButton(QWidget* Parent, const std::string& Caption, const
 }
 
 void TFCadMain::BuildToolBars() {
-  QToolBar* main = addToolBar(Q("標準"));
-  main->setObjectName(QStringLiteral("ToolBarMain"));
+  QToolBar* main = addToolBar(Q("ファイル入出力"));
+  main->setObjectName(QStringLiteral("TB_1"));
   main->setMovable(false);
   auto* newBtn = MakeButton(main, "新規", "新規作成", 44);
+  newBtn->setObjectName(QStringLiteral("SB_New"));
   newBtn->OnClick = [this](TShineSpeedButton&) { SB_NewClick(); };
   main->addWidget(newBtn);
   SB_Open = MakeButton(main, "開く", "データを開く", 44);
@@ -222,15 +237,16 @@ void TFCadMain::BuildToolBars() {
   SB_Redo = MakeButton(main, "やり直し", "やり直し", 64);
   SB_Redo->OnClick = [this](TShineSpeedButton&) { SB_RedoClick(); };
   main->addWidget(SB_Redo);
-  main->addSeparator();
-  main->addWidget(new QLabel(Q(" 表示倍率 "), main));
-  CB_DspScale = new QComboBox(main);
+  QToolBar* zoom = addToolBar(Q("ズ－ム"));
+  zoom->setObjectName(QStringLiteral("TB_4"));
+  zoom->addWidget(new QLabel(Q(" 表示倍率 "), zoom));
+  CB_DspScale = new QComboBox(zoom);
   CB_DspScale->setEditable(true);
   CB_DspScale->setMinimumWidth(90);
-  main->addWidget(CB_DspScale);
+  zoom->addWidget(CB_DspScale);
 
-  QToolBar* snap = addToolBar(Q("スナップ"));
-  snap->setObjectName(QStringLiteral("ToolBarSnap"));
+  QToolBar* snap = addToolBar(Q("マウススナップ"));
+  snap->setObjectName(QStringLiteral("TB_5"));
   snap->setMovable(false);
   const char* captions[6] = {"交点", "端点", "中点", "中心", "線上", "ｸﾞﾘｯﾄﾞ"};
   const char* hints[6] = {"交点スナップ", "端点スナップ", "中点スナップ", "中心点・四半点スナップ", "線上点スナップ",
@@ -264,12 +280,12 @@ struct TModeBar {
 };
 const std::vector<TModeBar>& ModeBars() {
   static const std::vector<TModeBar> bars = {
-      {"TB_9", "選択・編集", {99, 98, 20, 21, 22, 23, 53}},
+      {"TB_7", "選択・編集", {99, 98, 20, 21, 22, 23, 53}},
       {"TB_8", "作図", {1, 4, 2, 3, 6, 30, 31, 50}},
-      {"TB_7", "文字", {5, 10, 7}},
+      {"TB_9", "文字", {5, 10, 7}},
       {"TB_11", "寸法・測定", {11, 52, 54}},
       {"TB_10", "線編集", {40, 41, 42, 43, 44, 45, 51, 55, 56}},
-      {"TB_5", "エリア", {60, 61, 62, 63, 64}},
+      {"TB_12", "エリア", {60, 61, 62, 63, 64}},
       {"TB_14", "表示・その他", {90, 46, 80, 48}},
   };
   return bars;

@@ -318,7 +318,7 @@ void TFCadMain::BuildOpenMenus(QMenu* File, QMenu* View) {
 }
 
 void TFCadMain::BuildOpenButtons() {
-  auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBarMain"));
+  auto* bar = findChild<QToolBar*>(QStringLiteral("TB_1"));
   if (!bar || !SB_Open || !SB_Save || !SB_ins) return;
   QAction* save = nullptr;
   QAction* afterSave = nullptr;

@@ -12,6 +12,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "app/main/main_window_parts.h"
 #include "app/main/cad_main.h"
 #include "app/main/frame_command.h"
 #include "app/main/main_controls.h"
@@ -292,7 +293,7 @@ void TFCadMain::BuildMenus() {
                   Keys(item.Shortcut));
   }
   SubMenu(edit, "エリア編集", made)->addSeparator();
-  PMK_AreaHaichi = AddMenuAction(SubMenu(edit, "エリア編集", made), "配置(&E)", [this] { NotAvailable("図面配置"); },
+  PMK_AreaHaichi = AddMenuAction(SubMenu(edit, "エリア編集", made), "配置(&E)", [this] { MainParts(*this).SB_HaichiClick(); },
                                  Keys("F10"));
   AddMenuAction(SubMenu(edit, "寸法線", made), "反転(&H)", [] {});
   // The other commands' variants.
@@ -317,7 +318,7 @@ void TFCadMain::BuildMenus() {
     SubMode = 0;
     ChangeDrawingFrame(*this);
   });
-  AddMenuAction(settings, "動作環境設定(&I)", [this] { NotAvailable("動作環境設定"); }, Keys("F11"));
+  AddMenuAction(settings, "動作環境設定(&I)", [this] { MainParts(*this).SB_IniSetClick(); }, Keys("F11"));
   N57 = AddMenuAction(settings, "画面表示設定(&D)", [this] { SB_BGCClick(); });
   PMK_ENVEX = settings->addAction(Q("作図初期値設定(&E)"));
   BuildDrawingSettingsMenus(settings);

@@ -12,7 +12,7 @@
 
 const std::vector<TPaletteSpec>& PaletteSpecs() {
   static const std::vector<TPaletteSpec> specs = {
-      {1, {"SB_Mode20", "SB_Mode21", "SB_Mode22", "SB_Mode23"}, "TB_9", 87, 106, false,
+      {1, {"SB_Mode20", "SB_Mode21", "SB_Mode22", "SB_Mode23"}, "TB_7", 87, 106, false,
        {{"SB_Select_Any", " フリー", 1}, {"SB_Select_Line", "  線", 2}, {"SB_Select_Text", " 文 字", 3},
         {"SB_Select_Sun", " 寸 法", 4}}},
       {2, {"SB_Mode03"}, "TB_8", 87, 155, false,

@@ -19,6 +19,7 @@
 #include "app/main/progress_window.h"
 #include "app/main/read_progress.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/picture_file.h"
 #include "app/window/clipboard/paste_preparation.h"
 #include "app/window/selection/element_array_services.h"
 #include "components/controls/shine_speed_button.h"
@@ -483,36 +484,11 @@ bool TFCadMain::InsertPictureFile(TFCadMDI& W, const std::string& FileName, doub
   const double px = X - area.Left + area.OrgX, py = Y - area.Bottom + area.OrgY;
   auto picture = std::make_shared<TPicture>();
   const std::string ext = ReadExtension;
-  bool loaded = false;
-  if (ext == "WMF" || ext == "EMF") {
-    TFileStream in(FileName, TFileMode::OpenRead);
-    if (in.IsOpen() && in.Size() > 0 && in.Size() < (std::int64_t(64) << 20)) {
-      std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.Size()));
-      if (in.Read(bytes.data(), bytes.size()) == bytes.size())
-        loaded = picture->LoadMetafile(bytes.data(), bytes.size());
-    }
-  } else {
-    loaded = picture->LoadFromFile(FileName, std::int64_t(256) << 20);
-    if (!loaded) {
-      // GIF and icon files through the platform's image readers.
-      QImageReader reader(QString::fromStdString(ProgramPathToOsPath(FileName)));
-      const QImage image = reader.read();
-      if (!image.isNull()) {
-        picture->SetImage(image.convertToFormat(QImage::Format_ARGB32));
-        loaded = true;
-      }
-    }
-  }
-  if (!loaded) {
+  if (!LoadPictureFile(FileName, ext, *picture)) {
     CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, &W);
     return false;
   }
-  double dotsPerMm = 96.0 / 25.4;
-  try {
-    dotsPerMm = GetPictureDotsPerMm(FileName);
-  } catch (const std::exception&) {
-  }
-  if (!(dotsPerMm > 0) || !std::isfinite(dotsPerMm)) dotsPerMm = 96.0 / 25.4;
+  const double dotsPerMm = PictureFileDotsPerMm(FileName);
   double pw = picture->Width(), ph = picture->Height();
   if (picture->IsMetafile() && (pw <= 0 || ph <= 0)) pw = ph = 100;
   const double areaRatio = (area.Scale > 0 ? area.Scale : 1.0) / (area.ScaleDen > 0 ? area.ScaleDen : 1);

@@ -76,8 +76,14 @@ void BuildPrinting(TFCadMain& Main) {
   };
   PrintToolLink.ShowPrintRate = [m](std::int32_t Rate) { m->ShowPrintRate(Rate); };
 
-  QToolBar* bar = Main.addToolBar(SjisToQString("印刷"));
-  bar->setObjectName(QStringLiteral("TB_Print"));
+  // The print buttons sit with the file buttons.
+  QToolBar* bar = Main.findChild<QToolBar*>(QStringLiteral("TB_1"));
+  if (bar) {
+    bar->addSeparator();
+  } else {
+    bar = Main.addToolBar(SjisToQString("印刷"));
+    bar->setObjectName(QStringLiteral("TB_Print"));
+  }
   TShineSpeedButton*& SB_Print = tool->SB_Print;
   TShineSpeedButton*& SB_Prev = tool->SB_Prev;
   TShineSpeedButton*& SB_AnyPlot = tool->SB_AnyPlot;

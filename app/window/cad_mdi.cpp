@@ -1,5 +1,6 @@
 // The drawing window's creation, activation, name tabs, closing and destruction.
 #include "app/window/cad_mdi.h"
+#include "app/window/dropped_files.h"
 
 #include <QComboBox>
 
@@ -150,8 +151,8 @@ void TFCadMDI::BuildControls() {
   Msg->hide();
   FileDrop1 = new TFileDrop(this);
   FileDrop1->SetControl(DrawArea);
-  FileDrop1->OnFileDrop = [this](TFileDrop&, int, const std::vector<std::string>& Files, int, int) {
-    Main.FileDrop1FileDrop(Files);
+  FileDrop1->OnFileDrop = [this](TFileDrop&, int, const std::vector<std::string>& Files, int X, int Y) {
+    ::DropFiles(*this, Files, X, Y);
   };
   JWZoomTimer = new QTimer(this);
   JWZoomTimer->setInterval(500);

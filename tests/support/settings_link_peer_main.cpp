@@ -8,6 +8,7 @@
 //                    the current message is done; 0x511 answers 0 until that send came
 //                    back, then 1000 + its answer (2000 when it failed)
 //   0x512            posts message wParam with wParam lParam to the settings program
+//   0x513            posts message wParam with wParam 0 and lParam lParam to it
 //   0x6FF            quits
 #include <QCoreApplication>
 #include <QTimer>
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         break;
       case 0x511: Result = Probe; break;
       case 0x512: Self.Post(SettingsID, static_cast<std::uint32_t>(W), L, 0); break;
+      case 0x513: Self.Post(SettingsID, static_cast<std::uint32_t>(W), 0, L); break;
       case 0x6FF: QTimer::singleShot(0, [] { QCoreApplication::quit(); }); break;
       default: Records.push_back({Msg, W, L}); break;
     }

@@ -87,6 +87,8 @@ public:
     return r == 2000 ? -1 : r - 1000;
   }
   void PostToSettings(std::uint32_t Msg, std::int32_t W) { Asker.Post(OwnID, 0x512, static_cast<std::int32_t>(Msg), W); }
+  // Posts Msg with wParam 0 and lParam L.
+  void PostToSettingsL(std::uint32_t Msg, std::int32_t L) { Asker.Post(OwnID, 0x513, static_cast<std::int32_t>(Msg), L); }
 
 private:
   std::string OwnID;
