@@ -134,6 +134,9 @@ void InstallElementInfoDialog();
 // Installs the factories of "回転", "拡大・縮小", "移動", "グリッドピッチ調整" and
 // "方位記号" (the main window does at start).
 void InstallParamDialogs();
+// Installs the factory of "ﾂｰﾙﾊﾟﾚｯﾄ表示設定"; its row of the drawing-defaults program's
+// tool bar shows only when that program is installed.
+void InstallToolCustomDialog(bool CompanionPresent);
 
 // The duplicate criteria of the duplicate-line removal: false on cancel, which leaves
 // them; otherwise they take the dialog's check boxes.

@@ -6,6 +6,7 @@
 #include "app/dialogs/params/grid_dialog.h"
 #include "app/dialogs/params/param_dialogs.h"
 #include "app/dialogs/params/small_dialogs.h"
+#include "app/dialogs/tool_bars/tool_custom.h"
 
 namespace {
 
@@ -64,6 +65,38 @@ public:
 };
 
 }  // namespace
+
+namespace {
+
+// The tool-bar dialog lists the first sixteen bars; the numeric-input bar (the last
+// flag) is not among its rows and keeps its state.
+class TToolCustomDialog : public TToolCustomDialogContract {
+public:
+  explicit TToolCustomDialog(bool CompanionPresent) : Form(CompanionPresent) {}
+  void SetToolFlags(const TToolBarFlags& Visible, bool Remember) override {
+    Shown = Visible;
+    std::array<bool, ToolBarRowCount> rows{};
+    for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = Visible[r];
+    Form.SetFlags(rows, Remember);
+  }
+  void GetToolFlags(TToolBarFlags& Visible, bool& Remember) override {
+    Visible = Shown;
+    const std::array<bool, ToolBarRowCount> rows = Form.Flags();
+    for (std::size_t r = 0; r < rows.size(); ++r) Visible[r] = rows[r];
+    Remember = Form.SavePositions();
+  }
+  int ShowModal() override { return Form.exec() == QDialog::Accepted ? mrDialogOk : mrDialogCancel; }
+
+private:
+  TFCadToolCustom Form;
+  TToolBarFlags Shown{};
+};
+
+}  // namespace
+
+void InstallToolCustomDialog(bool CompanionPresent) {
+  ParamDialogFactories().ToolCustom = [CompanionPresent] { return std::make_unique<TToolCustomDialog>(CompanionPresent); };
+}
 
 void InstallParamDialogs() {
   TParamDialogFactories& f = ParamDialogFactories();

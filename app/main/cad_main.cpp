@@ -430,6 +430,7 @@ void TFCadMain::FillOperationTables() {
   InstallElementInfoDialog();
   InstallParamDialogs();
   InstallBlockDialogs();
+  InstallToolCustomDialog(!CompanionProgram("KVE_EX").empty());
   ExchangeFormPosIni(*this, false);
   ExchangeCommandModeKeys(*this, false);
   ExchangeTextFormPos(*this, false);
