@@ -48,6 +48,8 @@ public:
   explicit TFakeSxfBridge(TKvdDrawingStore D) : Drawing(std::move(D)) {}
   bool ImportP21(const TSxfImportArgs& A) override { return Write(A); }
   bool ImportSfc(const TSxfImportArgs& A) override { return Write(A); }
+  bool ExportP21(const TSxfExportArgs&) override { return false; }
+  bool ExportSfc(const TSxfExportArgs&) override { return false; }
   int Calls = 0;
 
 private:
