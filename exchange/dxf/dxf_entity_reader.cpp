@@ -119,6 +119,8 @@ TEntityFamily FamilyOf(std::uint8_t Keyword) {
 }
 
 void EntityGroup(TDxfReader& R, const _Group& G) {
+  if (G.Code == 101) R.InEmbeddedObject = true;
+  if (R.InEmbeddedObject) return;
   // Words that start no record of their own (ENDBLK, a SEQEND after attributes) still
   // carry common groups: they land in a work record nobody commits.
   if (R.WorkIndex < 1) {
@@ -234,6 +236,7 @@ bool NextWord(TDxfReader& R, const _Group& G) {
     if (R.Keyword != DxfKeyword::Polyline && R.Keyword != DxfKeyword::Vertex) R.PolyWidth = -1.0;
   }
   R.SkipEntity = false;
+  R.InEmbeddedObject = false;
   R.EntityWord = DxfWord(G.Text);
   R.Keyword = DxfKeywordCode(R.EntityWord);
   switch (R.Keyword) {

@@ -152,6 +152,10 @@ struct TDxfReader : TDxfEntityPass {
   std::uint8_t Section = 0;
   std::string EntityWord;
   bool SkipEntity = false;
+  // Group 101 began an embedded object (newer MTEXTs carry one after their own groups):
+  // its groups repeat codes such as 10/20 and 11/21 with other meanings, so everything
+  // up to the entity's end is passed over.
+  bool InEmbeddedObject = false;
   bool Mirrored = false;   // group 230 negative: the entity's extrusion is (0, 0, -1)
   double TextScaleDiv = 1.0;
   double SavedScale = 1.0;

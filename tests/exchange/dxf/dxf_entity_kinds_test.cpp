@@ -50,6 +50,24 @@ TEST_F(DxfEntityKindsTest, TextAlignmentBackwardTextAndMTextDirection) {
   EXPECT_EQ(D.Text(attrib), "V");
 }
 
+// Newer MTEXTs end with an embedded object (group 101) that repeats 10/20 and 11/21 with
+// other meanings: the text keeps its own insertion point and direction.
+TEST_F(DxfEntityKindsTest, AnMTextsEmbeddedObjectChangesNeitherItsPlaceNorItsAngle) {
+  D.Read(Put("e.dxf", DxfEntities({
+      {0, "MTEXT"}, {10, "9544.25"}, {20, "7248.5"}, {40, "100"}, {71, "1"}, {1, "Block"},
+      {101, "Embedded Object"}, {70, "1"}, {10, "1"}, {20, "0"}, {11, "9544.25"}, {21, "7248.5"},
+      {40, "920"}, {41, "0"}, {46, "0"}, {71, "2"}, {72, "0"},
+      {0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}})));
+  ASSERT_EQ(D.Recs.Count(), 2);
+  const TCadRec& text = D.Recs[1];
+  EXPECT_EQ(D.Text(text), "Block");
+  EXPECT_NEAR(text.Angle, 0, 1e-12);
+  EXPECT_DOUBLE_EQ(text.MKX, 9544.25);
+  EXPECT_DOUBLE_EQ(text.MKY, 7248.5);
+  // The next entity reads its own groups again.
+  EXPECT_DOUBLE_EQ(D.Recs[2].X2, 3);
+}
+
 TEST_F(DxfEntityKindsTest, VerticalStyleGivesTheVerticalFace) {
   const std::string tables = DxfSection("TABLES", {{0, "STYLE"}, {2, "TATE"}, {3, "x.ttf"}, {70, "4"},
                                                    {1001, "ACAD"}, {1000, "NoSuchFamily"},
