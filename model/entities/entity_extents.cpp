@@ -197,11 +197,8 @@ void FindRunOfHandle(const TAry_CadRec& Recs, std::uint32_t Handle, std::int32_t
 }
 
 void ArcSampleBounds(const TCadPrim& Prim, int N, TRect2D& R) {
-  // Reused between calls, like every sampling buffer of the user-interface thread.
-  static TAry_Point2D pts;
-  SamplePrimArc(N, Prim, pts);
   R = EmptyRect2D();
-  for (int i = 0; i < N; ++i) Accumulate(R, pts[static_cast<std::size_t>(i)]);
+  SamplePrimArcBounds(N, Prim, R.MinX, R.MinY, R.MaxX, R.MaxY);
 }
 
 // The frame of the text measured with all its fields, from the left-bottom corner

@@ -23,6 +23,11 @@ void PrimArcPointAt(const TCadPrim& Prim, double& X, double& Y, double T);
 // written. N = 0 and N = 1 write Pts[0] alone; a negative N throws std::range_error.
 void SampleArcRec(std::int32_t N, const TCadRec& Rec, TAry_Point2D& Pts);
 void SamplePrimArc(std::int32_t N, const TCadPrim& Prim, TAry_Point2D& Pts);
+// Widens (MinX, MinY)-(MaxX, MaxY) by the N points SamplePrimArc gives, exactly as a
+// pass over them would (a point lowers a minimum only when it is less), without
+// working out the points that cannot hold a bound.
+void SamplePrimArcBounds(std::int32_t N, const TCadPrim& Prim, double& MinX, double& MinY, double& MaxX,
+                         double& MaxY);
 
 // Distance from (PX, PY) to a point, segment, elliptic arc (by |R|, counter-clockwise
 // from SA to EA, equal angles a whole turn) or Bezier (1001 samples); 0 for other kinds.

@@ -158,7 +158,13 @@ TAreaGrip FindAreaGrip(const TAry_CadCutArea& Areas, const TAry_AreaPoly& Polys,
       double gx[8], gy[8];
       if (near) AreaGripPixels(p, gx, gy);
       for (int k = 0; near && k < 8; ++k) {
-        const double d = std::hypot(Qx - gx[k], Qy - gy[k]);
+        // Only a grip that can be taken needs its distance worked out: the distance is
+        // within an ulp of the root of the squares' sum, so a sum clearly above the
+        // square of the reach (the tolerance or the best so far) rules the grip out.
+        const double dx = Qx - gx[k], dy = Qy - gy[k];
+        const double limit = std::min(best, Tolerance);
+        if (limit > 1e-100 && dx * dx + dy * dy > limit * limit * (1 + 1e-9)) continue;
+        const double d = std::hypot(dx, dy);
         if (d <= best && d <= Tolerance) {
           best = d;
           found = {n, std::uint8_t(k + 1)};
