@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/commands/cad_sub.h"
 #include "app/panels/panel_values.h"
@@ -59,12 +60,28 @@ const std::vector<TTextHome>& TextHomes() {
   return homes;
 }
 
-// Reparents a control into a bar, keeping whether it is meant to be shown; the bar
-// keeps the controls in the order they came.
+// The option panel form a control belongs to, before it is lent.
+const TFCadSubPanel* SourceForm(const QWidget* Control) {
+  for (const QWidget* w = Control->parentWidget(); w; w = w->parentWidget())
+    if (const auto* form = dynamic_cast<const TFCadSubPanel*>(w)) return form;
+  return nullptr;
+}
+
+// Reparents a control into a bar, keeping whether it is meant to be shown. The control
+// remembers which form lent it and when, so that the bar can keep each form's controls
+// together in the order the forms came (a control of the host itself joins the form
+// lent just before it).
 void PlaceInBar(QWidget* Bar, QWidget* Control) {
   if (!Bar || !Control) return;
   const bool shown = !Control->isHidden();
+  const TFCadSubPanel* form = SourceForm(Control);
+  const qulonglong source = form ? qulonglong(quintptr(form)) : Bar->property("kvLastLentForm").toULongLong();
+  if (form) Bar->setProperty("kvLastLentForm", source);
+  const int seq = Bar->property("kvLentSeq").toInt() + 1;
+  Bar->setProperty("kvLentSeq", seq);
   Control->setParent(Bar);
+  Control->setProperty("kvLentForm", source);
+  Control->setProperty("kvLentSeq", seq);
   Control->setVisible(shown);
 }
 
@@ -117,15 +134,52 @@ void SettleBar(QWidget* Bar) {
     const bool laidOut = Bar->layout() && Bar->layout()->indexOf(w) >= 0;
     (laidOut ? fixed : free).push_back(w);
   }
-  std::stable_sort(free.begin(), free.end(), [](const QWidget* A, const QWidget* B) { return A->x() < B->x(); });
+  // Each lending form's controls stay together, the forms in the order they came (the
+  // bar's own controls first), and within a form from left to right: forms whose own
+  // places overlap are not interleaved.
+  std::unordered_map<qulonglong, int> firstLent;
+  for (const QWidget* w : free) {
+    const QVariant src = w->property("kvLentForm");
+    if (!src.isValid()) continue;
+    const int seq = w->property("kvLentSeq").toInt();
+    auto at = firstLent.emplace(src.toULongLong(), seq).first;
+    at->second = std::min(at->second, seq);
+  }
+  const auto groupOf = [&](const QWidget* W) {
+    const QVariant src = W->property("kvLentForm");
+    return src.isValid() ? firstLent[src.toULongLong()] : 0;
+  };
+  std::stable_sort(free.begin(), free.end(), [&](const QWidget* A, const QWidget* B) {
+    const int ga = groupOf(A), gb = groupOf(B);
+    return ga != gb ? ga < gb : A->x() < B->x();
+  });
   std::vector<QRect> taken;
   for (const QWidget* w : fixed) taken.push_back(w->geometry());
   constexpr int Gap = 2;
-  for (QWidget* w : free) {
+  // A lent form's controls start right after those of the forms before it (keeping
+  // their places among themselves); the bar's own controls stay where they are.
+  int reachOfFree = 0, group = 0, shift = 0;
+  for (std::size_t i = 0; i < free.size(); ++i) {
+    QWidget* w = free[i];
     // A panel box is as wide as the shown controls in it, which would be cut off else.
     const int inner = w->childrenRect().isEmpty() ? 0 : w->childrenRect().right() + 1;
     if (inner > w->width()) w->resize(inner, w->height());
-    QRect r = w->geometry();
+    if (const int g = groupOf(w); g != group || i == 0) {
+      group = g;
+      shift = 0;
+      if (g != 0) {
+        int left = w->x();
+        for (std::size_t j = i; j < free.size() && groupOf(free[j]) == g; ++j) left = std::min(left, free[j]->x());
+        shift = reachOfFree + Gap - left;
+      }
+    }
+    // Within a lent form, a wide hole left by its hidden controls closes up.
+    constexpr int Hole = 24;
+    if (group != 0 && i > 0 && groupOf(free[i - 1]) == group) {
+      const int hole = w->x() + shift - (free[i - 1]->x() + free[i - 1]->width());
+      if (hole > Hole) shift -= hole - Gap;
+    }
+    QRect r = w->geometry().translated(shift, 0);
     for (bool moved = true; moved;) {
       moved = false;
       for (const QRect& t : taken)
@@ -136,6 +190,7 @@ void SettleBar(QWidget* Bar) {
     }
     if (r.topLeft() != w->pos()) w->move(r.topLeft());
     taken.push_back(r);
+    reachOfFree = std::max(reachOfFree, r.right() + 1);
   }
   // The bar is as wide as its controls reach, so that the bar after it in the same tool
   // bar starts past them; a bar of fixed width (the command chose it) stays so.

@@ -54,18 +54,21 @@ public:
 
 TFCadSubS11::TFCadSubS11(TPanelHost& Owner) : TFCadSubPanel(Owner, 11, "円弧") {
   int x = 0;
-  auto* bevel = new QFrame(this);
-  bevel->setObjectName(QStringLiteral("SC_Arc_BV_1"));
-  bevel->setFrameShape(QFrame::Box);
-  bevel->setGeometry(0, 0, 90, 156);
-  bevel->hide();
   SG_ArcCom = new TRadioGrid(this);
   SG_ArcCom->setObjectName(QStringLiteral("SG_ArcCom"));
   SG_ArcCom->SetRows({" 円 ", " 半円 ", " 円弧[径角指定] ", " ３点円弧[始>終>通過点] ", " ３点円弧[始>通過>終点]  ", " 接円"});
-  SG_ArcCom->move(2, 2);
+  // The command bar holds two rows: the grid shows two of its six at a time and keeps
+  // the chosen one in view (the main window's kind buttons choose any of them too).
+  const int gridWidth = SG_ArcCom->sizeHint().width(), gridHeight = SG_ArcCom->HeightForRows(2);
+  SG_ArcCom->setGeometry(0, 0, gridWidth, gridHeight);
+  SG_ArcCom->setFixedHeight(gridHeight);
   SG_ArcCom->hide();
-  // The frame holds the grid, which is as wide as its longest kind.
-  bevel->setGeometry(0, 0, SG_ArcCom->sizeHint().width() + 4, SG_ArcCom->sizeHint().height() + 4);
+  // The bevel stands beside the grid as its divider from what follows in the bar.
+  auto* bevel = new QFrame(this);
+  bevel->setObjectName(QStringLiteral("SC_Arc_BV_1"));
+  bevel->setFrameShape(QFrame::VLine);
+  bevel->setGeometry(gridWidth + 2, 0, 4, gridHeight);
+  bevel->hide();
 
   MakePanelLabel(this, "SI_Arc_LB_1", "半径", x, 28);
   SI_Arc_SW_R = MakeSwitch(this, "SI_Arc_SW_R", 113,

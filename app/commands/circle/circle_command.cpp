@@ -161,6 +161,7 @@ void TFCadSub::QoiCircleInit() {
     grid->OnRowChanged(*grid, ArcRow);
   else ArcRowChosen(ArcRow);
   SC_Arc_RB_1Click();
+  d.ShowCurrentColor(Main.IsLineColorOpe());
 }
 
 void TFCadSub::ArcRowChosen(int Row) {

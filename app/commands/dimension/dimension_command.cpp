@@ -29,9 +29,12 @@ using namespace DimSub;
 namespace {
 constexpr int DimSlot = OpeDim;
 
+// Every kind button of the main window enabled (the form's lent ones are never disabled).
 void EnableMainSunButtons(TMainLink& Main) {
   for (int t = 1; t <= 8; ++t)
-    if (TShineSpeedButton* b = Main.FindModeButton("SB_Sun" + std::to_string(t))) b->setEnabled(true);
+    for (TShineSpeedButton* b :
+         Main.MainWidget().findChildren<TShineSpeedButton*>(QString::fromStdString("SB_Sun" + std::to_string(t))))
+      b->setEnabled(true);
 }
 
 std::uint8_t StartSubMode(TMainLink& Main) {
@@ -93,7 +96,7 @@ void QoiSun3PInit(TFCadSub& H) {
   CurSunpoDTL.FMoji = DimKeep().CadSunpoFMoji[std::size_t(n)];
   CurSunpoDTL.RMoji = DimKeep().CadSunpoRMoji[std::size_t(n)];
   EnableMainSunButtons(Main);
-  if (TShineSpeedButton* b = Main.FindModeButton("SB_Sun" + std::to_string(n))) b->setEnabled(false);
+  if (TShineSpeedButton* b = MainSunButton(Main, n, H.SubPanel(15))) b->setEnabled(false);
 
   Main.FixedValueOn = false;
   Main.InputConstraints.FixedDistanceOn = Main.InputConstraints.FixedAngleOn = false;

@@ -45,8 +45,15 @@ constexpr int KindGroup = 1;
 constexpr int FirstPointCursor = 13, PickCursor = 18;
 constexpr std::uint8_t FirstDimSubMode = 24, LastDimSubMode = 31;
 
-TShineSpeedButton* MainSunButton(TMainLink& Main, int Tag) { return Main.FindModeButton("SB_Sun" + std::to_string(Tag)); }
 }  // namespace
+
+TShineSpeedButton* MainSunButton(TMainLink& Main, int Tag, const TFCadSubPanel* Form) {
+  const QString name = QString::fromStdString("SB_Sun" + std::to_string(Tag));
+  const QWidget* own = Form ? Form->Find("SB_Sun" + std::to_string(Tag)) : nullptr;
+  for (TShineSpeedButton* b : Main.MainWidget().findChildren<TShineSpeedButton*>(name))
+    if (b != own) return b;
+  return nullptr;
+}
 
 bool DimSwitchKeepsStep(std::uint8_t From, std::uint8_t To) {
   const auto pair = [](std::uint8_t A, std::uint8_t B, std::uint8_t X, std::uint8_t Y) {
@@ -114,12 +121,12 @@ void TFCadSubS15::SB_Sun1Click(int Tag, TShineSpeedButton& Button) {
   if (IsNoDrawing()) return;
   TMainLink& m = Host.Main;
   for (int t = 1; t <= 8; ++t)
-    if (TShineSpeedButton* b = MainSunButton(m, t)) b->setEnabled(true);
+    if (TShineSpeedButton* b = MainSunButton(m, t, this)) b->setEnabled(true);
   if (!Button.Down() || Tag < 1 || Tag > 8) return;
   TFCadMDI& d = *CachedDrawing;
   const std::uint8_t sub = std::uint8_t(23 + Tag);
   SetWidgetCursor(d.DrawArea, Tag <= 2 ? FirstPointCursor : PickCursor);
-  if (TShineSpeedButton* b = MainSunButton(m, Tag)) b->setEnabled(false);
+  if (TShineSpeedButton* b = MainSunButton(m, Tag, this)) b->setEnabled(false);
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
   if (!DimSwitchKeepsStep(m.SubMode, sub))

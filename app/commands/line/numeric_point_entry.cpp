@@ -155,6 +155,12 @@ void TFCadSub::TakeTypedEndPoint() {
     y += start.Y;
   }
   const TPoint2D end = WriteAreaToSheet(*this, x, y);
+  if (ope == LeaderOpe) {
+    // The bend point, handed to the leader text command (which checks S = E itself).
+    if (TypedTextPointHook) TypedTextPointHook(ope, end, true);
+    if (Step == 1) d.SetXorPreview(1, XorMode::Show);  // refused: the rubber line stays
+    return;
+  }
   // The hits under the mouse, for the next segment of a run; the point is the typed one.
   const TCommandSnap mouse = SnapSearch(Main.SnapMask, true);
   if (IsEqualTol(DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, end.X, end.Y), 0.0, CoordTolerance)) {
@@ -181,11 +187,6 @@ void TFCadSub::TakeTypedEndPoint() {
       for (const char* edit : {"EB_Zz1X", "EB_Zz1Y", "EB_Zz2X", "EB_Zz2Y"}) SetControlValue(PanelControl(4, edit), 0);
       break;
     }
-    case LeaderOpe:
-      Zz1EnableChange(true);
-      Zz2EnableChange(false);
-      if (TypedTextPointHook) TypedTextPointHook(ope, end, true);
-      break;
     default: break;
   }
 }

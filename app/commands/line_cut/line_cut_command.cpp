@@ -223,7 +223,8 @@ void TFCadSub::QoiLineCutInput() {
       }
       return;
     }
-    d.HasSel = d.HasSelection() ? 1 : 0;
+    // The picked element is selected (value 1 since the first click).
+    d.HasSel = r.Attr.Tag != 0 || d.HasSelection() ? 1 : 0;
     d.DrawCutMark(true);
     Step = 2;
     ShowPrompt();
@@ -266,16 +267,16 @@ void TFCadSub::QoiLineCutInput() {
     pieces = CutArcPieces(r, CutAngleA, CutAngleB, all);
     removeOld = true;
   }
-  if (removeOld) {
-    // The pieces come after the element, which then goes (its selection value is 1).
-    for (const TCadRec& p : pieces) AppendPiece(d, p);
-    for (std::int32_t i = 1; i <= d.Elements.Count(); ++i)
-      if (i != picked && d.Elements[i].Attr.Tag == 1) d.Elements[i].Attr.Tag = 0;
-    d.Elements[picked].Attr.Tag = 1;
-    d.DeleteSelection();
-  }
+  // Every selection value goes; when the element is cut into pieces, those come after
+  // it and it goes itself, marked as the only selected element (one pass over the
+  // array to clear, one to compact).
   d.ClearSelectFlags();
-  d.HasSel = d.HasSelection() ? 1 : 0;
+  if (removeOld) {
+    for (const TCadRec& p : pieces) AppendPiece(d, p);
+    d.Elements[picked].Attr.Tag = 1;
+    if (!d.DeleteSelection()) d.Elements[picked].Attr.Tag = 0;
+  }
+  d.HasSel = 0;
   Work.HitList.fill(0);
   Work.PreviewHits.fill(0);
   Work.HitRowCount = 0;

@@ -129,6 +129,7 @@ void TFCadSub::QoiRectInit() {
   if (TQopeItem* item = Item(RectSlot)) ShowCommandPanels(*item);
   if (QWidget* sw = PanelControl(7, "SI_Rect_SW_Size")) Main.FixedValueOn = ControlChecked(sw);
   Main.ContinuousOn = false;
+  CurrentDrawing->ShowCurrentColor(Main.IsLineColorOpe());
 }
 
 void TFCadSub::PolyRowChosen(int Row) {

@@ -241,35 +241,14 @@ void TFCadSub::QoiText2Input() {
     return;
   }
   if (Step == LeaderStep::Bend || Step == LeaderStep::Typing) {
-    TSRichEdit* box = MTextBox();
     if (Step == LeaderStep::Typing) {
       // The click took the focus from the box: what was typed is the leader's text.
-      RichEditToMText(*box, Main.PlacingText);
+      RichEditToMText(*MTextBox(), Main.PlacingText);
       Step = LeaderStep::Bend;
     }
     const bool typed = !Main.PlacingText.empty();
-    const TPoint2D e = typed ? TPoint2D{TextCmd.BoxX, TextCmd.BoxY} : TPoint2D{snap.X, snap.Y};
-    Zz1EnableChange(true);
-    Zz2EnableChange(false);
-    ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", &e);
-    if (!BalloonOn(d) && IsEqualTol(DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, e.X, e.Y), 0.0, CoordTolerance)) {
-      Beep();
-      ShowPrompt();
-      return;
-    }
-    d.SetXorPreview(1, XorMode::Hide);
-    SetDrawCursor(NextPointCursor);
-    Leader.E = e;
-    Work.EndPoint = e;
-    PreviewShape = Segment(Work.BasePoint.X, Work.BasePoint.Y, e.X, e.Y);
-    if (typed) {
-      Step = LeaderStep::Place;
-      box->hide();
-      PreviewLeaderPlacement(snap.X, snap.Y);
-    } else {
-      OpenLeaderTextBox();
-    }
-    ShowPrompt();
+    TakeLeaderBendPoint(*this, typed ? TPoint2D{TextCmd.BoxX, TextCmd.BoxY} : TPoint2D{snap.X, snap.Y}, snap.X,
+                        snap.Y);
     return;
   }
   if (Step == LeaderStep::Place) {
@@ -283,6 +262,33 @@ void TFCadSub::QoiText2Input() {
     PreviewShape = PreviewShape2 = Segment(-888888, -888888, -888888, -888888);
     if (Step == LeaderStep::Place) PreviewShape = Segment(Work.BasePoint.X, Work.BasePoint.Y, Leader.E.X, Leader.E.Y);
   }
+}
+
+void TakeLeaderBendPoint(TFCadSub& Host, const TPoint2D& E, double X, double Y) {
+  if (Host.NoActiveDrawing() || Host.Step != LeaderStep::Bend) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Zz1EnableChange(true);
+  Host.Zz2EnableChange(false);
+  ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", &E);
+  const TPoint2D& s = Host.Work.BasePoint;
+  if (!BalloonOn(d) && IsEqualTol(DistPointToPoint(s.X, s.Y, E.X, E.Y), 0.0, CoordTolerance)) {
+    Beep();
+    Host.ShowPrompt();
+    return;
+  }
+  d.SetXorPreview(1, XorMode::Hide);
+  Host.SetDrawCursor(NextPointCursor);
+  Host.Leader.E = E;
+  Host.Work.EndPoint = E;
+  Host.PreviewShape = Segment(s.X, s.Y, E.X, E.Y);
+  if (!Host.Main.PlacingText.empty()) {
+    Host.Step = LeaderStep::Place;
+    Host.MTextBox()->hide();
+    Host.PreviewLeaderPlacement(X, Y);
+  } else {
+    Host.OpenLeaderTextBox();
+  }
+  Host.ShowPrompt();
 }
 
 void TFCadSub::OpenLeaderTextBox() {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/text/leader_text.h"
 #include "app/commands/text/text_commands.h"
 #include "app/commands/text/text_panel.h"
 #include "app/panels/panel_values.h"
@@ -58,6 +59,22 @@ void TFCadSub::BindTextCommands() {
     leader->OnInit = [this](TQopeItem&) { QoiText2Init(); };
     leader->OnInput = [this](TQopeItem&) { QoiText2Input(); };
   }
+  // A point typed on the point-entry rows does what a click there does: the single-line
+  // text goes there, the multi-line box opens there (or a held copy is placed), the
+  // leader takes it as its bend point.
+  TypedTextPointHook = [this](int Ope, const TPoint2D& P, bool EndPoint) {
+    if (Ope == SingleTextSlot && !EndPoint) {
+      AddTextFromEntry(P.X, P.Y);
+    } else if (Ope == TextSlot && !EndPoint) {
+      TCommandSnap at;
+      at.X = P.X;
+      at.Y = P.Y;
+      PlaceText(at);
+    } else if (Ope == 9 && EndPoint) {
+      const TCommandSnap mouse = SnapSearch(Main.SnapMask, true);
+      TakeLeaderBendPoint(*this, P, mouse.X, mouse.Y);
+    }
+  };
   OnCommitTextBox = [this] { CommitTextBoxNow(); };
   OnApplyTextPanel = [this] { ApplyTextPanelNow(); };
   if (TSRichEdit* box = MTextBox()) Main.WatchEditShortCuts(box);

@@ -112,7 +112,8 @@ TFCadSubS08::TFCadSubS08(TPanelHost& Owner) : TFCadSubPanel(Owner, 8, "文字列
   MakeToolButton(p2, "SI_Text_SB_Kiten", "基点 [左下]", x, 80);
   Bevel(p2, "SI_Text_BV_4", x);
 
-  x = 2;
+  // The leader group goes into the same bar as the text type group: it starts where that
+  // group ends, so that the two keep their order side by side.
   QWidget* p3 = MakePanelBox(this, "PnlCom_Text3", 520);
   Bevel(p3, "BV_TEXT2", x);
   MakePanelLabel(p3, "LB_Text2", "端部", x, 30);

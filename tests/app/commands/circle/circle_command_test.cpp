@@ -6,6 +6,7 @@
 
 #include "app/commands/circle/circle_geometry.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/look_shot.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/shape_panels.h"
 #include "components/controls/radio_grid.h"
@@ -78,6 +79,7 @@ TEST_F(CircleCommandTest, TwoRealClicksDrawOneCircleThatUndoesAndRedoes) {
   MouseClickAt(PixelOf(40, 20));
   ASSERT_EQ(W->Elements.Count(), 1);
   EXPECT_EQ(El(1).Kind, CadKind::Circle);
+  kvtest::SaveLookShot(*Main, "circle_committed.png");
   const double px = W->DrawArea->GetScale();
   EXPECT_NEAR(El(1).R, 20, 2 * px);
   EXPECT_EQ(Sub->Step, 0);
@@ -97,6 +99,22 @@ TEST_F(CircleCommandTest, TwoRealClicksDrawOneCircleThatUndoesAndRedoes) {
   EXPECT_EQ(W->Elements.Count(), 0);
   QTest::keyClick(Main.get(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(W->Elements.Count(), 1);
+}
+
+// Each row of the arc panel shows its controls in the command bars beside the point
+// rows, the end symbols and the fill controls: none covers another.
+TEST_F(CircleCommandTest, TheArcPanelsControlsDoNotOverlapInAnyRow) {
+  Main->resize(1400, 900);
+  QApplication::processEvents();
+  for (std::uint8_t sub = 5; sub <= 10; ++sub) {
+    SCOPED_TRACE(int(sub));
+    StartCircle(sub);
+    EXPECT_TRUE(Arc("SG_ArcCom")->isVisibleTo(Main.get()));
+    EXPECT_EQ(kvtest::CoveredControls(*Main, {Main->Pnl_SubCmd, Main->pnl_SubInp, Main->Pnl_SubInp2}),
+              std::vector<std::string>{});
+    const std::string name = "circle_bars_" + std::to_string(sub) + ".png";
+    kvtest::SaveLookShot(*Main, name.c_str());
+  }
 }
 
 TEST_F(CircleCommandTest, FixedRadiusCopiesAndFlatness) {

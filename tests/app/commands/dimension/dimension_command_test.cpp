@@ -19,6 +19,7 @@
 #include "app/commands/dimension/dimension_panel.h"
 #include "app/commands/dimension/dimension_state.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/look_shot.h"
 #include "app/main/form_positions.h"
 #include "app/dialogs/dimension/cad_sun.h"
 #include "app/panels/panel_values.h"
@@ -167,8 +168,8 @@ TEST_F(DimensionCommandTest, AlignedDimensionThroughTheMainWindowAddsOneGroupAnd
   StartDim(24);
   EXPECT_TRUE(StatusShows(0, "長さ寸法入力"));
   EXPECT_TRUE(StatusShows(1, "寸法記入始点をマウスで指示してください"));
-  EXPECT_FALSE(Main->FindModeButton("SB_Sun1")->isEnabled());
-  EXPECT_TRUE(Main->FindModeButton("SB_Sun2")->isEnabled());
+  EXPECT_FALSE(MainSunButton(*Main, 1, Form())->isEnabled());
+  EXPECT_TRUE(MainSunButton(*Main, 2, Form())->isEnabled());
   const std::int32_t undoBefore = UndoSteps();
 
   MouseClickAt(PixelOf(0, 0, 2, 2));
@@ -205,6 +206,10 @@ TEST_F(DimensionCommandTest, AlignedDimensionThroughTheMainWindowAddsOneGroupAnd
   const TCadRec* point = PartRec(2, DimPart::Point1);
   ASSERT_NE(point, nullptr);
   EXPECT_NEAR(line->Y1 - point->Y, 30, 0.5);
+  // A look by eye at the placed dimension, zoomed in on it.
+  W->DrawArea->ZoomArea(-5, -10, 15, 40);
+  W->DrawArea->Repaint();
+  kvtest::SaveLookShot(*Main, "dimension_aligned.png");
 }
 
 TEST_F(DimensionCommandTest, ValueTextFollowsUnitDecimalsAndZeroSwitch) {
@@ -290,7 +295,12 @@ TEST_F(DimensionCommandTest, KindSwitchesKeepOrRestartTheStep) {
   ClickButton(FormButton(2));
   EXPECT_EQ(Main->SubMode, 25);
   EXPECT_EQ(Sub->Step, 2) << "平行 to 長さ keeps the pending points";
-  EXPECT_FALSE(Main->FindModeButton("SB_Sun2")->isEnabled());
+  // The main window's button of the running kind is disabled, the form's stays usable.
+  TShineSpeedButton* mainSun2 = MainSunButton(*Main, 2, Form());
+  ASSERT_NE(mainSun2, nullptr);
+  EXPECT_NE(mainSun2, FormButton(2));
+  EXPECT_FALSE(mainSun2->isEnabled());
+  EXPECT_TRUE(FormButton(2)->isEnabled());
   ClickButton(FormButton(3));
   EXPECT_EQ(Main->SubMode, 26);
   EXPECT_EQ(Sub->Step, 0);
@@ -306,6 +316,23 @@ TEST_F(DimensionCommandTest, KindSwitchesKeepOrRestartTheStep) {
   ClickButton(FormButton(6));
   EXPECT_EQ(Main->SubMode, 29);
   EXPECT_EQ(Sub->Step, 0) << "直径 to 円周 starts again";
+
+  // The button of the running 角度 or 円周 clicked again starts that kind again.
+  const struct {
+    int Button;
+    std::uint8_t SubMode;
+    TPoint2D Pick;
+  } again[] = {{6, 29, {60, 50}}, {3, 26, {5, 0}}};
+  for (const auto& a : again) {
+    SCOPED_TRACE(int(a.SubMode));
+    ClickButton(FormButton(a.Button));
+    ASSERT_EQ(Main->SubMode, a.SubMode);
+    Click(a.Pick.X, a.Pick.Y);
+    ASSERT_EQ(Sub->Step, 1);
+    ClickButton(FormButton(a.Button));
+    EXPECT_EQ(Main->SubMode, a.SubMode);
+    EXPECT_EQ(Sub->Step, 0);
+  }
 }
 
 TEST_F(DimensionCommandTest, F2TogglesTheDistanceOnlyInLinearAndArcLengthKinds) {
@@ -464,6 +491,9 @@ TEST_F(DimensionCommandTest, AngleIsCounterClockwiseAndParallelLinesBeep) {
 TEST_F(DimensionCommandTest, PreviewsRestoreTheBackBufferAndLieWhereTheDimensionGoes) {
   AddLine(0, 0, 10, 0);
   AddCircle(50, 50, 10);
+  // Two lines meeting at a right angle for the angle kind.
+  AddLine(100, 0, 120, 0);
+  AddLine(100, 0, 100, 20);
   Main->SnapMask = 0;
   W->OpeUndo.Save();
   W->DrawArea->Repaint();
@@ -478,6 +508,7 @@ TEST_F(DimensionCommandTest, PreviewsRestoreTheBackBufferAndLieWhereTheDimension
       {"radius", 27, {{60, 50}}, {75, 60}},
       {"diameter", 28, {{60, 50}}, {75, 60}},
       {"arc length", 29, {{60, 50}, {60, 50}, {50, 60}}, {62, 62}},
+      {"angle", 26, {{115, 0}, {100, 15}}, {110, 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

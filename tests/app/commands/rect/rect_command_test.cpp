@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/look_shot.h"
 #include "app/commands/rect/polygon_geometry.h"
 #include "model/geometry/env_geometry.h"
 
@@ -44,6 +45,8 @@ protected:
 };
 
 TEST_F(RectCommandTest, TwoRealClicksDrawFourLinesThatUndoAndRedo) {
+  Main->resize(1400, 900);
+  QApplication::processEvents();
   W->OpeUndo.Save();
   W->DrawArea->Repaint();
   StartRect(22);
@@ -58,6 +61,9 @@ TEST_F(RectCommandTest, TwoRealClicksDrawFourLinesThatUndoAndRedo) {
   EXPECT_TRUE(StatusShows(1, "終点をマウスで指示してください"));
   MouseMoveTo(PixelOf(40, 20));
   EXPECT_EQ(Sub->PreviewShape.Kind, kXorShapeSegment);  // the rubber rectangle's diagonal
+  kvtest::SaveLookShot(*Main, "rect_rubber.png");
+  EXPECT_EQ(kvtest::CoveredControls(*Main, {Main->Pnl_SubCmd, Main->pnl_SubInp, Main->Pnl_SubInp2}),
+            std::vector<std::string>{});
   MouseClickAt(PixelOf(40, 20));
   ASSERT_EQ(W->Elements.Count(), 4);
   EXPECT_EQ(Sub->Step, 0);

@@ -5,11 +5,15 @@
 // where the placed elements come.
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/look_shot.h"
 #include "app/commands/text/leader_text.h"
 #include "app/commands/text/text_panel.h"
 #include "app/panels/panel_values.h"
@@ -277,6 +281,7 @@ TEST_F(LeaderTextTest, LeaderFiguresRemoveThemselvesExactlyAndLieWhereTheElement
     ASSERT_FALSE(preview.isEmpty());
     W->SetXorPreview(1, 1);
     if (balloon && std::getenv("KV_LEADER_SHOT")) Main->grab().save(QString::fromLocal8Bit(std::getenv("KV_LEADER_SHOT")));
+    kvtest::SaveLookShot(*Main, balloon ? "leader_balloon_preview.png" : "leader_shoulder_preview.png");
     MouseClickAt(place);
     ASSERT_EQ(W->Elements.Count(), balloon ? 4 : 3);
     ASSERT_TRUE(WaitUntil([&] { return BackBuffer() != hidden; }));
@@ -288,6 +293,109 @@ TEST_F(LeaderTextTest, LeaderFiguresRemoveThemselvesExactlyAndLieWhereTheElement
     EXPECT_NEAR(preview.top(), placed.top(), 4);
     EXPECT_NEAR(preview.bottom(), placed.bottom(), 4);
   }
+}
+
+// The point-entry rows typed with real keys: the typed end point is the leader's bend
+// point (the box opens on its pixel, the placed leader ends there, also relative to the
+// start), a typed end on the start beeps; the other text commands place at a typed start.
+TEST_F(LeaderTextTest, TypedPointsDriveTheTextCommands) {
+  if (W->Areas.empty()) W->Areas.resize(1);
+  W->Areas[0].Scale = 1, W->Areas[0].ScaleDen = 1;
+  const auto typeRow = [&](bool Start, const char* X, const char* Y) {
+    for (const auto& part : {std::pair<const char*, const char*>{Start ? "EB_Zz1X" : "EB_Zz2X", X},
+                             std::pair<const char*, const char*>{Start ? "EB_Zz1Y" : "EB_Zz2Y", Y}}) {
+      QWidget* e = Sub->PanelControl(4, part.first);
+      ASSERT_NE(e, nullptr) << part.first;
+      ASSERT_TRUE(e->isEnabled()) << part.first;
+      auto* edit = qobject_cast<QLineEdit*>(e);
+      ASSERT_NE(edit, nullptr);
+      edit->selectAll();
+      QTest::keyClicks(edit, QString::fromLatin1(part.second));
+      QTest::keyClick(edit, Qt::Key_Return);
+    }
+  };
+  for (const bool relative : {false, true}) {
+    SCOPED_TRACE(relative ? "relative" : "absolute");
+    W->Elements.Clear();
+    W->InvalidateElementIndex();
+    Main->PointRelative = relative;
+    StartMode("SB_Mode10");
+    typeRow(true, "10", "5");
+    ASSERT_EQ(Sub->Step, 1);
+    if (relative) typeRow(false, "30", "20");
+    else typeRow(false, "40", "25");
+    ASSERT_EQ(Sub->Step, 5);
+    ASSERT_TRUE(Box()->isVisible());
+    EXPECT_EQ(Sub->Leader.E.X, 40.0);
+    EXPECT_EQ(Sub->Leader.E.Y, 25.0);
+    // The box's base point lies on the bend point's pixel.
+    const QPoint base = W->DrawArea->mapFrom(Box()->parentWidget(), QPoint(Box()->Left, Box()->Top));
+    EXPECT_LE((base - PixelOf(40, 25)).manhattanLength(), 1);
+    Type("AB");
+    MouseClickAt(PixelOf(80, 30));
+    ASSERT_EQ(Sub->Step, 2);
+    MouseClickAt(PixelOf(80, 30));
+    ASSERT_EQ(W->Elements.Count(), 3);
+    const TCadRec& leader = W->Elements[1];
+    EXPECT_EQ(leader.X1, 10.0);
+    EXPECT_EQ(leader.Y1, 5.0);
+    EXPECT_EQ(leader.X2, 40.0);
+    EXPECT_EQ(leader.Y2, 25.0);
+    EXPECT_EQ(W->Elements[3].X1, 40.0);
+    EXPECT_EQ(W->Elements[3].Y1, 25.0);
+    EXPECT_EQ(W->Elements[3].Y2, 25.0);
+    W->FinalOpe();
+  }
+  Main->PointRelative = false;
+
+  // A typed end on the start: a beep, no box, still asking for the bend point.
+  StartMode("SB_Mode10");
+  typeRow(true, "10", "5");
+  const std::size_t beeps = Beeps();
+  typeRow(false, "10", "5");
+  EXPECT_EQ(Beeps(), beeps + 1);
+  EXPECT_EQ(Sub->Step, 1);
+  EXPECT_FALSE(Box()->isVisible());
+  W->FinalOpe();
+
+  // Single-line text: the entry's text goes to the typed start point.
+  W->Elements.Clear();
+  StartMode("SB_Mode07");
+  SetControlText(Sub->CB_TextBox, "AB");
+  typeRow(true, "12", "-3");
+  ASSERT_EQ(W->Elements.Count(), 1);
+  EXPECT_EQ(W->Elements[1].Kind, CadKind::Text);
+  EXPECT_EQ(W->Elements[1].MKX, 12.0);
+  EXPECT_EQ(W->Elements[1].MKY, -3.0);
+  W->FinalOpe();
+
+  // Multi-line text: the box opens at the typed point and the text commits there.
+  W->Elements.Clear();
+  StartMode("SB_Mode05");
+  typeRow(true, "20", "30");
+  ASSERT_TRUE(Box()->isVisible());
+  Type("XY");
+  MouseClickAt(PixelOf(100, 80));
+  ASSERT_EQ(W->Elements.Count(), 1);
+  EXPECT_EQ(TextOf(1), "XY");
+  EXPECT_EQ(W->Elements[1].MKX, 20.0);
+  EXPECT_EQ(W->Elements[1].MKY, 30.0);
+  W->FinalOpe();
+}
+
+// The leader's option controls, the text type and fill groups share the command bars
+// with the point-entry rows: on a drafter's wide screen none covers another and none
+// is cut off.
+TEST_F(LeaderTextTest, TheBalloonControlsAndThePointRowsDoNotOverlap) {
+  Main->resize(1920, 1000);
+  QApplication::processEvents();
+  StartMode("SB_Mode10");
+  CheckBalloon();
+  EXPECT_EQ(kvtest::CoveredControls(*Main, {Main->Pnl_SubCmd, Main->pnl_SubInp, Main->Pnl_SubInp2}),
+            std::vector<std::string>{});
+  // Laid out: the leader's options are all on show.
+  for (const char* n : {"CHB_Text2r", "EB_Text2r", "CB_Text2_End1"}) EXPECT_TRUE(Panel(n)->isVisibleTo(Main.get())) << n;
+  kvtest::SaveLookShot(*Main, "leader_bars.png");
 }
 
 TEST_F(LeaderTextTest, ATypePastTheTableAndAHugeTextStayBounded) {

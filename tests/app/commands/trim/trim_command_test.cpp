@@ -76,6 +76,32 @@ TEST_F(TrimCommandTest, FreeEndFollowsTheLineDirectionOrTheFixedDistance) {
   }
 }
 
+// A line short enough that both its ends lie in the snap reach: a pick exactly midway
+// ties, the tie goes to the end, so the end moves; nearer the start, the start moves.
+TEST_F(TrimCommandTest, AFreeEndPickedMidwayMovesTheEnd) {
+  const double len = 4 * W->DrawArea->GetScale();  // four pixels
+  const struct {
+    const char* Name;
+    double Pick;  // along the line, in parts of its length
+    double X1, X2;
+  } cases[] = {{"midway", 0.5, 30, 40}, {"nearer the start", 0.25, 40, 30 + len}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    W->Elements.SetLength(0);
+    AddLine(30, 0, 30 + len, 0);
+    StartFreeEnd();
+    Click(30 + len * c.Pick, 0);
+    ASSERT_EQ(Sub->Step, 1);
+    Main->SnapMask = 0;
+    Click(40, 0);
+    EXPECT_EQ(Sub->Step, 0);
+    EXPECT_NEAR(El(1).X1, c.X1, 1e-9);
+    EXPECT_NEAR(El(1).X2, c.X2, 1e-9);
+    Main->SnapMask = SnapBit(cStEP);
+    W->FinalOpe();
+  }
+}
+
 TEST_F(TrimCommandTest, FreeEndOntoTheFixedEndBeepsAndAnArcEndOntoItsOtherEndClosesIt) {
   AddLine(0, 0, 10, 0);
   AddCurve(CadKind::Arc, 50, 0, 10, 0, Pi / 2);
