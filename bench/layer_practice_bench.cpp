@@ -51,7 +51,7 @@ void BM_LayerCopyGrowth(benchmark::State& State) {
   TLayerBench b;
   TLayerKinds kinds{};
   kinds.fill(true);
-  ReportGrowth(State, {50000, 100000}, 5, false, "<=2.2", [&](long long N) {
+  ReportGrowth(State, {100000, 200000}, 5, false, "<=2.2", [&](long long N) {
     b.Fill(N);
     for (TCadRec& r : b.W->Elements) r.Attr.Layer = 0;  // every element is copied
     TLayerPracticeData data{b.W->Elements, b.W->Blocks, b.W->BlockRecs, b.W->Pictures,

@@ -1,13 +1,15 @@
 // The placement of 10,000 copies as the cursor moves, beside a bare pass of the affine
-// map over copies of them plus their box; and the commit of placed copies, which must
-// grow linearly with their number.
+// map over copies of them plus their box; and the commit of placed copies and the
+// repeated copy of the selection (SB_Rep), which must grow linearly with their number.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 
+#include "app/commands/cad_sub.h"
 #include "app/commands/paste/placement_append.h"
 #include "app/commands/paste/placement_geometry.h"
 #include "bench_clock.h"
+#include "bench_main_window.h"
 #include "bench_ratio.h"
 #include "model/entities/entity_extents.h"
 #include "model/entities/entity_transform.h"
@@ -82,5 +84,26 @@ void BM_PlacementCommitGrowth(benchmark::State& State) {
   });
 }
 BENCHMARK(BM_PlacementCommitGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// SB_Rep with every element of a drawing of N lines selected: each press appends one
+// moved copy of the selection and records one undo generation.
+void BM_RepeatCopyGrowth(benchmark::State& State) {
+  static TBenchMainWindow* b = nullptr;  // never destroyed, as the other main-window benchmarks
+  if (!b) {
+    b = new TBenchMainWindow;
+    b->Open();
+  }
+  TFCadMDI& w = *b->W;
+  ReportGrowth(State, {10000, 100000}, 5, true, "<=1.5", [&w, b](long long N) {
+    w.Elements = Lines(std::int32_t(N));
+    w.InvalidateElementIndex();
+    w.RepOffsetX = w.RepOffsetY = w.RepAngle = w.RepScale = 0;
+    w.RepStepX = 10, w.RepStepY = 0;
+    const double t0 = CpuSeconds();
+    b->Main->CadSub->SB_RepClick();
+    return CpuSeconds() - t0;
+  });
+}
+BENCHMARK(BM_RepeatCopyGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -3,15 +3,18 @@
 
 #include <cmath>
 #include <stdexcept>
-#include <vector>
 
 #include "model/records/cad_arrays_bytes.h"
 #include "model/records/cad_rec_bytes.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/stream.h"
 
-TLayoutReadResult ReadLayoutExchangeBytes(const std::uint8_t* Data, std::size_t Size, TLayoutExchange& Out) {
-  TReadOnlyMemoryStream in(Data, Size);
+namespace {
+
+// The whole layout from In into a fresh value, which replaces Out only when all of it
+// was read and checked.
+TLayoutReadResult ReadLayoutExchangeStream(TStream& in, TLayoutExchange& Out) {
   TLayoutExchange got;
   std::int32_t count = 0;
   if (!ReadCadCutArea(in, got.Area) || !in.ReadI32(count)) return TLayoutReadResult::Damaged;
@@ -34,9 +37,18 @@ TLayoutReadResult ReadLayoutExchangeBytes(const std::uint8_t* Data, std::size_t 
   return TLayoutReadResult::Ok;
 }
 
+}  // namespace
+
+TLayoutReadResult ReadLayoutExchangeBytes(const std::uint8_t* Data, std::size_t Size, TLayoutExchange& Out) {
+  TReadOnlyMemoryStream in(Data, Size);
+  return ReadLayoutExchangeStream(in, Out);
+}
+
 TLayoutReadResult ReadLayoutExchangeFile(const std::string& FileName, TLayoutExchange& Out) {
   if (!FileExists(FileName)) return TLayoutReadResult::Missing;
-  std::vector<std::uint8_t> bytes;
-  if (!ReadFileBytes(FileName, bytes, MaxLayoutExchangeBytes)) return TLayoutReadResult::Damaged;
-  return ReadLayoutExchangeBytes(bytes.data(), bytes.size(), Out);
+  // Decoded through the file's buffer as the bytes come: no copy of the whole file is
+  // made first (for a large layout that copy cost as much as the decoding).
+  TFileStream in(FileName, TFileMode::OpenRead);
+  if (!in.IsOpen() || in.Size() > MaxLayoutExchangeBytes) return TLayoutReadResult::Damaged;
+  return ReadLayoutExchangeStream(in, Out);
 }

@@ -151,7 +151,20 @@ def shape(name):
     return c, hot
 
 
+def add_halo(c):
+    # A white rim round every black stroke, so that the cursor shows on the black
+    # drawing background as well as on light panels.
+    black = [(x, y) for y in range(SIZE) for x in range(SIZE) if c.px[y][x] == (0, 0, 0)]
+    for x, y in black:
+        for dy in (-1, 0, 1):
+            for dx in (-1, 0, 1):
+                u, v = x + dx, y + dy
+                if 0 <= u < SIZE and 0 <= v < SIZE and c.px[v][u] is None:
+                    c.px[v][u] = (255, 255, 255)
+
+
 def cur_bytes(c, hot):
+    add_halo(c)
     xor = bytearray()
     mask = bytearray()
     for y in range(SIZE - 1, -1, -1):  # bottom-up rows

@@ -178,6 +178,7 @@ void TFCadMain::FormCreate() {
   // The start-up's own settings code above has set the lists and the input state; the
   // paper list and the cursors come from here.
   parts->FillPaperCombo();
+  parts->FillAreaScaleList();
   parts->LoadCursors();
 
   FileDrop1 = new TFileDrop(this);

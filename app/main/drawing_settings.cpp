@@ -11,6 +11,7 @@
 #include "app/dialogs/drawing_env/line_style_rules.h"
 #include "app/dialogs/layers/env_layer_list.h"
 #include "app/main/cad_main.h"
+#include "app/main/main_window_parts.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_extents.h"
@@ -46,6 +47,7 @@ void TFCadMain::BuildDrawingSettingsMenus(QMenu* Settings) {
   PMK_ENVLAY = add("現在データのレイヤ設定(&L)", "PMK_ENVLAY", [this] { PMK_ENVMOJIClick(2); });
   PMK_ENVSEN = add("現在データの線種設定(&S)", "PMK_ENVSEN", [this] { PMK_ENVMOJIClick(3); });
   PMK_ENVALL = add("指定初期値を現在データに適用(&U)", "PMK_ENVALL", [this] { PMK_ENVMOJIClick(5); });
+  add("用紙内固定位置記入項目設定(&F)", "PMK_Zukakukmk", [this] { MainParts(*this).PMK_ZukakukmkClick(); });
   Settings->addSeparator();
   PMK_LayerList = add("レイヤ名リスト設定", "PMK_LayerList", [this] { PMK_LayerListClick(); });
   QObject::connect(Settings, &QMenu::aboutToShow, this, [this] { UpdateDrawingSettingsItems(); });
@@ -55,7 +57,8 @@ void TFCadMain::BuildDrawingSettingsMenus(QMenu* Settings) {
 
 void TFCadMain::UpdateDrawingSettingsItems() {
   const bool open = !DrawingWindows().empty();
-  for (QAction* a : {PMK_ENVPEN, PMK_ENVLAY, PMK_ENVSEN, PMK_ENVALL, MK_BDel})
+  for (QAction* a : {PMK_ENVPEN, PMK_ENVLAY, PMK_ENVSEN, PMK_ENVALL, MK_BDel,
+                     findChild<QAction*>(QStringLiteral("PMK_Zukakukmk"))})
     if (a) a->setEnabled(open);
 }
 

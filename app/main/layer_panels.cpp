@@ -22,10 +22,10 @@
 
 #include "app/main/cad_main.h"
 #include "app/main/main_controls.h"
+#include "app/main/main_window_parts.h"
 #include "app/window/color_combo.h"
 #include "app/window/grid_cells.h"
 #include "components/controls/shine_speed_button.h"
-#include "model/environment/scale_list.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -343,12 +343,12 @@ void TFCadMain::BuildLayerPanels() {
     }
   SG_Area->setItemDelegate(new TCommitDelegate(
       SG_Area,
-      [](QWidget* Parent, int, int Col) -> QWidget* {
+      [this](QWidget* Parent, int, int Col) -> QWidget* {
         if (Col != 2) return nullptr;
         auto* c = new QComboBox(Parent);
         c->setEditable(true);
-        for (int i = 1; i <= IniScaleCount && i <= MaxScaleListEntries; ++i)
-          c->addItem(QStringLiteral("1/%1").arg(IniScaleDens[std::size_t(i)]));
+        // The scale list as the settings last gave it (filled with the other lists).
+        c->addItems(SG_Area->property(AreaScaleListProperty).toStringList());
         return c;
       },
       [this](int Row, int Col, const std::string& Text) {

@@ -18,7 +18,9 @@
 #include "app/main/settings_programs.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/dropped_files.h"
+#include "components/controls/control_looks.h"
 #include "components/controls/shine_speed_button.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/system_helpers.h"
 #include "model/entities/shared_routines.h"
@@ -114,6 +116,10 @@ void TMainWindowParts::ReloadSettings() {
   THourglass hourglass;
   ApplySettings(false, true, true);
   Main.SetupFileTypes();
+  // The command host's multi-line text box lies over the drawing: it takes the screen's
+  // background colour.
+  auto* textBox = dynamic_cast<TSRichEdit*>(Main.MTextBox.data());
+  if (textBox) textBox->SetColor(ScreenSettings.Colors[0]);
   Main.ClearMainSelection();
   const std::vector<TFCadMDI*> windows = Main.DrawingWindows();
   if (windows.empty()) {
@@ -126,9 +132,14 @@ void TMainWindowParts::ReloadSettings() {
       Main.SelectPaperInCombo(Main.CurrentDrawing->Paper);
     }
   }
+  if (textBox) textBox->SetVerticalRotate(DrawingSettings.VerticalFontRotatesHalfWidth);
   LoadWallpapers();
   ApplyButtonStyle();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->ApplyWindowSettings(false);
+  // The host's own panels among the bars take the panel wallpaper again.
+  if (Main.CadSub)
+    for (const char* name : {"Pnl_Sel_Snap", "GE_Pnl_PosXY", "GE_Pnl_Select"})
+      if (QWidget* panel = Main.CadSub->Control(name)) ApplyPanelWallpaper(*panel);
   if (!Main.NoActiveDrawing() && Main.CurrentDrawing->DrawArea) Main.CurrentDrawing->DrawArea->Repaint();
 }
 

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionMenuItem>
+#include <QTableWidget>
 #include <QToolBar>
 #include <cstdio>
 #include <exception>
@@ -30,10 +31,12 @@
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
 #include "model/environment/paper_sizes.h"
+#include "model/environment/scale_list.h"
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
 #include "platform/cursors.h"
 #include "platform/file_system.h"
+#include "platform/float_text.h"
 #include "platform/program_path.h"
 
 namespace {
@@ -250,6 +253,7 @@ void TMainWindowParts::ApplySettings(bool StartUp, bool KeepSelection, bool Rebu
     const QSignalBlocker block(Main.CB_LayerG);
     Main.CB_LayerG->setCurrentIndex(0);
   }
+  FillAreaScaleList();
   if (RebuildLists) {
     LoadLinePatterns();
     FillLineStyleCombo(Main.CB_LStyle, KeepSelection);
@@ -287,6 +291,16 @@ void TMainWindowParts::FillPaperCombo() {
       Main.CBox1->addItem(Q(p.Name + size));
     }
   }
+}
+
+void TMainWindowParts::FillAreaScaleList() {
+  if (!Main.SG_Area) return;
+  QStringList items;
+  for (int i = 1; i <= IniScaleCount && i <= MaxScaleListEntries; ++i) {
+    const double factor = IniScaleFactors[std::size_t(i)] > 0 ? IniScaleFactors[std::size_t(i)] : 1.0;
+    items << Q(FloatToStrGeneral(factor) + "/" + std::to_string(IniScaleDens[std::size_t(i)]));
+  }
+  Main.SG_Area->setProperty(AreaScaleListProperty, items);
 }
 
 void TMainWindowParts::LoadWallpapers() {

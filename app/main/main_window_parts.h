@@ -66,9 +66,18 @@ public:
   void LoadCursors();
   // CBox1: each paper of the list as its name and "[%4.f x %4.f]" of its size.
   void FillPaperCombo();
+  // The choices of the area grid's scale editor: each scale of the list as its
+  // numerator, "/" and its denominator (kept on SG_Area under AreaScaleListProperty).
+  void FillAreaScaleList();
   bool WallpaperShown = false;
   std::string WallpaperFile;
+
+  // --- The title-block texts of the active drawing (title_block_command.cpp) ---
+  void PMK_ZukakukmkClick();
 };
+
+// The property of SG_Area that holds the scale editor's choices (a QStringList).
+constexpr const char* AreaScaleListProperty = "ScaleList";
 
 // The parts of the main window M (created with it).
 TMainWindowParts& MainParts(TFCadMain& M);

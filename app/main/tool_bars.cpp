@@ -97,12 +97,16 @@ constexpr int PaletteWide = 89, PaletteSimple = 34;
 // first character of its caption instead, so that it stays recognisable.
 QImage CaptionGlyph(const std::string& Caption) {
   QString text = Q(Caption).trimmed();
-  QImage image(20, 20, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
+  // The button takes its glyph's bottom-left colour as transparent and paints the rest
+  // opaque: the ground is a colour the text never has, and the text is drawn without
+  // smoothing, so no pixel between the two shows.
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(QColor(255, 0, 255));
   if (text.isEmpty()) return image;
   QPainter p(&image);
   QFont f = p.font();
   f.setPixelSize(14);
+  f.setStyleStrategy(QFont::NoAntialias);
   p.setFont(f);
   p.setPen(Qt::black);
   p.drawText(image.rect(), Qt::AlignCenter, text.left(1));

@@ -1,5 +1,6 @@
 #include "app/window/point_mark.h"
 
+#include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
 #include "model/geometry/arc_pixels.h"
@@ -16,4 +17,9 @@ void DrawPointMark(TQPaintBox& Box, double X, double Y, std::int32_t BrushColor,
   DrawCircleW(c, Box, X, Y, Box.LocalToWorldLen(2));
   c.SetBrushStyle(bsClear);
   Box.update();
+}
+
+void InvalidatePointRect(TFCadMDI& Drawing, TQPaintBox& Box, double X, double Y, std::int32_t Margin) {
+  const double half = Box.LocalToWorldLen(1);
+  Drawing.InvalidateWorldRect(Box, X - half, Y - half, X + half, Y + half, Margin);
 }

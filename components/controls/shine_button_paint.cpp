@@ -113,7 +113,8 @@ void TShineSpeedButton::PaintContent(QPainter& P) {
                                  : (FDrawState == sdDisabled ? TGlyphLook::Disabled : TGlyphLook::Plain);
   TButtonLayoutInput in;
   in.Client = size();
-  in.HasCaption = !FCaption.empty();
+  // A hidden caption takes no room: the glyph alone is laid out in the button.
+  in.HasCaption = FShowCaption && !FCaption.empty();
   in.Caption = in.HasCaption ? CaptionSize(active) : QSize(0, 0);
   in.Glyph = FGlyph.isNull() ? QSize(0, 0) : FGlyph.size();
   in.Layout = FLayout;
@@ -134,7 +135,7 @@ void TShineSpeedButton::PaintContent(QPainter& P) {
       P.drawImage(at, KeyColorTransparent(glyph.Pixels, glyph.TransparentColor));
     }
   }
-  if (in.HasCaption && FShowCaption) {
+  if (in.HasCaption) {
     P.setFont(active ? FActiveFont : font());
     PaintCaption(P, layout.CaptionRect.translated(shift));
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/draw_at_once.h"
 #include "app/commands/curve/curve_geometry.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -217,19 +218,11 @@ void SplineInput(TFCadSub& H, const TCommandSnap& Snap) {
 }
 
 void DrawStrokeSegment(TFCadMDI& D, const TCadRec& R) {
-  TQPaintBox* box = D.DrawArea;
-  if (!box) return;
-  const TDrawCadSource src{&D.Pictures, &D.BlockRecs, &D.Pool, &D.Blocks, &D.Areas, &D.DrawData, &D.AreaPolys};
-  TCanvas& canvas = box->GetCanvas();
-  canvas.SelectClipRgn(nullptr);
-  canvas.SetPenMode(pmCopy);
-  DrawCadRec(false, 0, false, R, src, *box, canvas);
+  if (!DrawRecordAtOnce(D, R)) return;
   double ox = 0, oy = 0;
   AreaOrigin(R.Attr.ParentNo, ox, oy, D.Areas);
-  const int x1 = box->WorldToLocalX(R.X1 + ox), y1 = box->WorldToLocalY(R.Y1 + oy);
-  const int x2 = box->WorldToLocalX(R.X2 + ox), y2 = box->WorldToLocalY(R.Y2 + oy);
-  const int pad = 4;
-  box->ShowBufferRect(std::min(x1, x2) - pad, std::min(y1, y2) - pad, std::max(x1, x2) + pad, std::max(y1, y2) + pad);
+  const TRect2D b{std::min(R.X1, R.X2) + ox, std::min(R.Y1, R.Y2) + oy, std::max(R.X1, R.X2) + ox, std::max(R.Y1, R.Y2) + oy};
+  ShowWorldBoxAtOnce(D, b, 4);
 }
 
 // One sample of a freehand drag: at least 1.0 from the one before, at most the

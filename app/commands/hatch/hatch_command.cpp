@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/draw_at_once.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "components/controls/shine_speed_button.h"
@@ -179,6 +180,12 @@ void RedrawBoundary(TFCadMDI& D, const TRect2D& Region) {
   if (!IsEmptyRect2D(Region)) D.InvalidateRecBox(Region.MinX, Region.MinY, Region.MaxX, Region.MaxY, BoundaryMargin);
 }
 
+// The first record of a boundary changes nothing beneath it: it is drawn at once over
+// the view, as the repaint draws it, without repainting what lies under it.
+void DrawFirstBoundaryRecord(TFCadMDI& D, const TCadRec& R) {
+  if (DrawRecordAtOnce(D, R)) ShowWorldBoxAtOnce(D, BoundaryBox(R), BoundaryMargin);
+}
+
 void UniteBoundary(TFCadSub& H, TRect2D& Region, std::initializer_list<std::int32_t> Indices) {
   for (const std::int32_t i : Indices)
     if (i >= 1 && i <= H.Main.HcRecs.Count()) UniteRect(Region, BoundaryBox(H.Main.HcRecs[i]));
@@ -259,8 +266,7 @@ void PickBoundaryElement(TFCadSub& H, const TCommandSnap& Snap) {
       AddBoundaryElement(H, picked, index);
       m.HcArea = picked.Attr.ParentNo;
       m.HcRecs[1].Attr.LStyle = FirstBoundaryStyle;
-      UniteBoundary(H, region, {1});
-      RedrawBoundary(d, region);
+      DrawFirstBoundaryRecord(d, m.HcRecs[1]);
       H.SetDrawCursor(SecondPickCursor);
       d.SetXorPreview(1, XorMode::Show);
       return;
@@ -305,9 +311,7 @@ void PickBoundaryElement(TFCadSub& H, const TCommandSnap& Snap) {
     AddBoundaryElement(H, d.Elements[index], index);
     m.HcArea = d.Elements[index].Attr.ParentNo;
     m.HcRecs[1].Attr.LStyle = BoundaryStyle;
-    TRect2D region = EmptyRect2D();
-    UniteBoundary(H, region, {1});
-    RedrawBoundary(d, region);
+    DrawFirstBoundaryRecord(d, m.HcRecs[1]);
     H.Step = HatchStep::Confirmed;
     m.OpeSubMode = HatchConfirmedSubMode;
     H.HideCommandPanels();

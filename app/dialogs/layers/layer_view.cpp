@@ -240,30 +240,61 @@ void TFCadLayer::RefreshGroups() {
   PaintEnabled = true;
 }
 
-TRect2D TFCadLayer::LayerExtents(int Layer) const {
-  TRect2D e{2147483647.0, 2147483647.0, -2147483646.0, -2147483646.0};
-  const bool clip = RenderShared().ClipLock;
-  for (const TCadRec& r : Drawing.Elements) {
-    if (r.Attr.Layer != Layer) continue;
-    TRect2D b;
-    const std::size_t area = r.Attr.ParentNo;
-    if (area != 0 && clip && area < Drawing.Areas.size()) {
-      const TCadCutArea& a = Drawing.Areas[area];
-      b = {a.OrgX, a.OrgY, a.OrgX + a.Width, a.OrgY + a.Height};
-    } else {
-      double ox = 0, oy = 0;
-      AreaOrigin(r.Attr.ParentNo, ox, oy, Drawing.Areas);
-      RotatedBoxBounds(r.Box, b, ox, oy);
-    }
-    if (!std::isfinite(b.MinX) || !std::isfinite(b.MinY) || !std::isfinite(b.MaxX) || !std::isfinite(b.MaxY)) continue;
-    e.MinX = std::min({e.MinX, b.MinX, b.MaxX});
-    e.MinY = std::min({e.MinY, b.MinY, b.MaxY});
-    e.MaxX = std::max({e.MaxX, b.MinX, b.MaxX});
-    e.MaxY = std::max({e.MaxY, b.MinY, b.MaxY});
+namespace {
+// Widens E by the bounds of R (its area's frame when the areas clip their elements).
+void UniteLayerViewBounds(const TCadRec& r, const TAry_CadCutArea& Areas, bool clip, TRect2D& e) {
+  TRect2D b;
+  const std::size_t area = r.Attr.ParentNo;
+  if (area != 0 && clip && area < Areas.size()) {
+    const TCadCutArea& a = Areas[area];
+    b = {a.OrgX, a.OrgY, a.OrgX + a.Width, a.OrgY + a.Height};
+  } else {
+    double ox = 0, oy = 0;
+    AreaOrigin(r.Attr.ParentNo, ox, oy, Areas);
+    RotatedBoxBounds(r.Box, b, ox, oy);
   }
-  // An empty layer shows the paper (its extents would otherwise stay at the start values).
+  if (!std::isfinite(b.MinX) || !std::isfinite(b.MinY) || !std::isfinite(b.MaxX) || !std::isfinite(b.MaxY)) return;
+  e.MinX = std::min({e.MinX, b.MinX, b.MaxX});
+  e.MinY = std::min({e.MinY, b.MinY, b.MaxY});
+  e.MaxX = std::max({e.MaxX, b.MinX, b.MaxX});
+  e.MaxY = std::max({e.MaxY, b.MinY, b.MaxY});
+}
+
+constexpr TRect2D NoLayerViewBounds{2147483647.0, 2147483647.0, -2147483646.0, -2147483646.0};
+
+// The view rectangle from the united bounds: widened by 3, or the paper when empty
+// (the extents would otherwise stay at the start values).
+TRect2D LayerViewRect(const TRect2D& e, const TFCadMDI& Drawing) {
   if (!(e.MinX <= e.MaxX && e.MinY <= e.MaxY)) return {0, 0, Drawing.Paper.Width, Drawing.Paper.Height};
   return {e.MinX - 3, e.MinY - 3, e.MaxX + 3, e.MaxY + 3};
+}
+}  // namespace
+
+TRect2D TFCadLayer::LayerExtents(int Layer) const {
+  TRect2D e = NoLayerViewBounds;
+  const bool clip = RenderShared().ClipLock;
+  for (const TCadRec& r : Drawing.Elements)
+    if (r.Attr.Layer == Layer) UniteLayerViewBounds(r, Drawing.Areas, clip, e);
+  return LayerViewRect(e, Drawing);
+}
+
+void TFCadLayer::CollectGroupElements() {
+  for (auto& list : GroupElements) list.clear();
+  const std::int32_t n = Drawing.Elements.Count();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const int layer = Drawing.Elements[i].Attr.Layer;
+    if (layer / 16 == ShownGroup) GroupElements[std::size_t(layer % 16)].push_back(i);
+  }
+  GroupElementsData = n > 0 ? &Drawing.Elements[1] : nullptr;
+  GroupElementsCount = n;
+  GroupElementsGroup = ShownGroup;
+}
+
+const std::vector<std::int32_t>& TFCadLayer::ElementsOfView(int View) {
+  const std::int32_t n = Drawing.Elements.Count();
+  if (GroupElementsGroup != ShownGroup || GroupElementsCount != n || (n > 0 && GroupElementsData != &Drawing.Elements[1]))
+    CollectGroupElements();
+  return GroupElements[std::size_t(View)];
 }
 
 void TFCadLayer::ShowGroup(int Group) {
@@ -274,7 +305,14 @@ void TFCadLayer::ShowGroup(int Group) {
     char caption[64];
     std::snprintf(caption, sizeof caption, "[ﾚｲﾔ %2d-%2d] ", ShownGroup, n);
     lbl[std::size_t(n)]->setText(Q(caption + Drawing.DrawData.Layers[std::size_t(layer)].Name));
-    ViewRects[std::size_t(n)] = LayerExtents(layer);
+  }
+  // The elements may have changed layers since the last showing: gathered again.
+  CollectGroupElements();
+  const bool clip = RenderShared().ClipLock;
+  for (int n = 0; n < 16; ++n) {
+    TRect2D e = NoLayerViewBounds;
+    for (const std::int32_t i : GroupElements[std::size_t(n)]) UniteLayerViewBounds(Drawing.Elements[i], Drawing.Areas, clip, e);
+    ViewRects[std::size_t(n)] = LayerViewRect(e, Drawing);
   }
   for (int n = 0; n < 16; ++n) {
     const TRect2D& r = ViewRects[std::size_t(n)];
@@ -288,10 +326,13 @@ void TFCadLayer::PaintView(int View) {
   TQPaintBox& box = *DrawArea[std::size_t(View)];
   const int layer = ShownGroup * 16 + View;
   TCanvas& c = box.GetCanvas();
+  const std::vector<std::int32_t>& own = ElementsOfView(View);
   // The areas that hold elements of the layer.
   std::vector<bool> areas(Drawing.Areas.size(), false);
-  for (const TCadRec& r : Drawing.Elements)
-    if (r.Attr.Layer == layer && r.Attr.ParentNo != 0 && r.Attr.ParentNo < areas.size()) areas[r.Attr.ParentNo] = true;
+  for (const std::int32_t i : own) {
+    const TCadRec& r = Drawing.Elements[i];
+    if (r.Attr.ParentNo != 0 && r.Attr.ParentNo < areas.size()) areas[r.Attr.ParentNo] = true;
+  }
   for (std::size_t a = 1; a < areas.size(); ++a) {
     if (!areas[a]) continue;
     const TCadCutArea& ar = Drawing.Areas[a];
@@ -319,10 +360,9 @@ void TFCadLayer::PaintView(int View) {
   pass.Filter = &OnFilterLayer;
   pass.TakeView();
   FilterLayer = layer;
-  for (const TCadRec& r : Drawing.Elements) {
-    if (r.Attr.Layer != layer) continue;
+  for (const std::int32_t i : own) {
     try {
-      DrawCadRec(pass, r);
+      DrawCadRec(pass, Drawing.Elements[i]);
     } catch (const std::exception&) {
       // A damaged element is left out of the view.
     }

@@ -74,6 +74,14 @@ protected:
 
 private:
   void PaintView(int View);
+  // The element numbers of each layer of the shown group, gathered in one pass over
+  // the drawing (the sixteen views and their extents then visit only their own).
+  std::array<std::vector<std::int32_t>, 16> GroupElements;
+  const TCadRec* GroupElementsData = nullptr;
+  std::int32_t GroupElementsCount = -1;
+  int GroupElementsGroup = -1;
+  void CollectGroupElements();
+  const std::vector<std::int32_t>& ElementsOfView(int View);
   TFCadMDI& Drawing;
   bool Activated = false;
   bool PaintEnabled = false;

@@ -22,6 +22,7 @@
 #include "app/dialogs/drawing_env/line_kinds.h"
 #include "app/dialogs/drawing_env/line_style_rules.h"
 #include "app/dialogs/layers/env_layer_list.h"
+#include "app/dialogs/title_block/cad_zw_kmk_in.h"
 #include "components/controls/p_check.h"
 #include "components/controls/s_up_down.h"
 #include "components/controls/sa_num_edit.h"
@@ -494,6 +495,37 @@ TEST_F(DrawingSettingsTest, DialogPicturesWhenAsked) {
     ProcessEventsFor(100);
     D.grab().save(dir + QStringLiteral("/line_styles.png"));
   });
+}
+
+// "用紙内固定位置記入項目設定(&F)": the dialog shows the drawing's title-block texts;
+// OK stores the rows shown (cut to 255 bytes) as one undo generation and leaves the
+// texts of items the dialog had no row for; Cancel changes nothing.
+TEST_F(DrawingSettingsTest, TitleBlockTextsAreEditedFromTheSettingsMenu) {
+  W->FrameTexts[1] = "旧工事";
+  W->FrameTexts[50] = "保持";
+  const std::int64_t before = W->UndoGeneration;
+  int rows = 0;
+  RunFromMenu<TFCadZwKmkIn>("用紙内固定位置記入項目設定(&F)", [&](TFCadZwKmkIn& D) {
+    rows = D.RowCount() - 1;
+    EXPECT_EQ(D.Cell(1, 1), "工事名称");
+    EXPECT_EQ(D.Cell(2, 1), "旧工事");
+    D.SetCell(2, 1, "x");
+    QTest::keyClick(&D, Qt::Key_Escape);
+  });
+  EXPECT_EQ(W->FrameTexts[1], "旧工事");
+  EXPECT_EQ(W->UndoGeneration, before);
+  ASSERT_GE(rows, 2);
+  ASSERT_LT(rows, 50);  // item 50 has no row with the shipped item count
+
+  RunFromMenu<TFCadZwKmkIn>("用紙内固定位置記入項目設定(&F)", [&](TFCadZwKmkIn& D) {
+    D.SetCell(2, 2, "新庁舎");
+    D.SetCell(2, 1, std::string(300, 'a'));
+    QTest::mouseClick(D.BB_OK, Qt::LeftButton);
+  });
+  EXPECT_EQ(W->FrameTexts[1], std::string(255, 'a'));
+  EXPECT_EQ(W->FrameTexts[2], "新庁舎");
+  EXPECT_EQ(W->FrameTexts[50], "保持");
+  EXPECT_EQ(W->UndoGeneration, before + 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/main/main_window_parts.h"
 #include "app/window/dropped_files.h"
 #include "components/view/qpaint_box.h"
+#include "model/environment/main_settings.h"
 #include "platform/cursors.h"
 
 namespace kvtest {
@@ -49,10 +50,15 @@ TEST_F(TAppTest, LookScreenshots) {
   view->hide();
 
   TFCadMDI* w = Windows()[0];
+  // The program's own pen cursor (the setting may be off in a fresh settings folder).
+  ScreenSettings.OriginalCursor = true;
+  MainParts(*Main).LoadCursors();
   SetWidgetCursor(w->DrawArea, 8);
   ProcessEventsFor(100);
   QImage shot = Main->screen()->grabWindow(0).toImage();
   const QCursor pen = CursorFromId(8);
+  ASSERT_EQ(pen.shape(), Qt::BitmapCursor);
+  ASSERT_FALSE(pen.pixmap().isNull());
   const QPoint at = w->DrawArea->mapToGlobal(QPoint(200, 150));
   QPainter p(&shot);
   p.drawPixmap(at - pen.hotSpot(), pen.pixmap());

@@ -3,11 +3,15 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPainter>
+#include <QTableWidget>
 
 #include "app/app_test_env.h"
 #include "app/main/main_window_parts.h"
 #include "app/window/dropped_files.h"
 #include "app/main/main_look.h"
+#include "components/rich_edit/s_rich_edit.h"
+#include "model/environment/binary_settings_writer.h"
+#include "model/environment/scale_list.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
@@ -142,6 +146,45 @@ TEST_F(TAppTest, ASelectedMenuItemRunsBlueToNavyAndItsShortcutEndsFifteenPixelsE
   EXPECT_LE(lastWhite, r.right() - 15);
   EXPECT_GE(lastWhite, r.right() - 15 - 3);
   menu.hide();
+}
+
+// The area grid's scale editor offers the scale list as the settings last gave it:
+// numerator "/" denominator, refilled when the settings are taken again.
+TEST_F(TAppTest, TheAreaGridsScaleEditorOffersTheScaleListOfTheSettings) {
+  Start();
+  IniScaleCount = 3;
+  const std::uint16_t dens[] = {1, 50, 100};
+  const double factors[] = {1, 1, 2};
+  IniScaleDens.fill(0);
+  IniScaleFactors.fill(0);
+  for (int i = 1; i <= 3; ++i) IniScaleDens[std::size_t(i)] = dens[i - 1], IniScaleFactors[std::size_t(i)] = factors[i - 1];
+  SaveScaleList();
+  IniScaleCount = 0;  // only the file read again brings them back
+  MainParts(*Main).ApplySettings(false, true, true);
+  QTableWidget& grid = *Main->SG_Area;
+  grid.setCurrentCell(1, 2);
+  grid.editItem(grid.item(1, 2));
+  QComboBox* editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (editor = grid.viewport()->findChild<QComboBox*>()) != nullptr; }));
+  ASSERT_EQ(editor->count(), 3);
+  EXPECT_EQ(editor->itemText(0), QStringLiteral("1/1"));
+  EXPECT_EQ(editor->itemText(1), QStringLiteral("1/50"));
+  EXPECT_EQ(editor->itemText(2), QStringLiteral("2/100"));
+}
+
+// Saved settings: the command host's text box takes the screen background and the
+// vertical-text rotation of the settings.
+TEST_F(TAppTest, ReloadedSettingsReachTheHostsTextBox) {
+  Start();
+  auto* box = dynamic_cast<TSRichEdit*>(Main->MTextBox.data());
+  ASSERT_NE(box, nullptr);
+  MainParts(*Main).ReloadSettings();
+  const bool rotate = DrawingSettings.VerticalFontRotatesHalfWidth;
+  box->SetColor(ScreenSettings.Colors[0] ^ 0x123456);
+  box->SetVerticalRotate(!rotate);
+  MainParts(*Main).ReloadSettings();
+  EXPECT_EQ(box->Color, ScreenSettings.Colors[0]);
+  EXPECT_EQ(box->VerticalRotate, rotate);
 }
 
 }  // namespace

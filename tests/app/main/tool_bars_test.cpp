@@ -89,6 +89,14 @@ TEST_F(ToolBarsTest, SimpleAndWideSetTheButtonWidthsAndTheFileSaysWhatShows) {
                        {"SB_Print", 50, 24},  {"SB_Mode98", 82, 26}, {"SB_Haichi", 81, 31}, {"SB_Line_1", 86, 31}};
   for (const TRow& r : rows) EXPECT_EQ(Width(r.Button), r.Simple) << r.Button;
   EXPECT_EQ(Main->DDForms[1]->Panel->width(), 34);
+  // A button without a picture of its own shows its caption's first character.
+  auto* select = dynamic_cast<TShineSpeedButton*>(Main->findChild<QWidget*>(QStringLiteral("SB_Mode01")));
+  ASSERT_NE(select, nullptr);
+  const QImage face = select->grab().toImage();
+  int dark = 0;
+  for (int y = 4; y < face.height() - 4; ++y)
+    for (int x = 4; x < face.width() - 4; ++x) dark += qGray(face.pixel(x, y)) < 80;
+  EXPECT_GT(dark, 15);
   EXPECT_TRUE(MainParts(*Main).PMK_ToolSimple->isChecked());
   EXPECT_FALSE(MainParts(*Main).PMK_ToolWide->isChecked());
 
