@@ -11,6 +11,8 @@
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/grid_cells.h"
+#include "app/window/point_mark.h"
+#include "app/window/render/draw_context.h"
 #include "app/window/clipboard/paste_preparation.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -135,6 +137,33 @@ void TFCadMain::QoiNoneInit() {
   ShowOpeGuide("処理を選択してください。");
 }
 
+namespace {
+
+// Where the write-area mark stands: an area's base point, the drawing's origin for the
+// base area (as the drawing's painter places it).
+void WriteAreaMarkPoint(const TFCadMDI& D, std::int32_t Area, double& X, double& Y) {
+  if (Area > 0) {
+    AreaOrigin(Area, X, Y, D.Areas);
+  } else {
+    X = D.DrawData.Origin.X;
+    Y = D.DrawData.Origin.Y;
+  }
+}
+
+// The mark leaves the old write area's point (its small square is drawn again, now
+// without it) and is drawn at the new one at once, without a whole repaint.
+void MoveWriteAreaMark(TFCadMDI& D, std::int32_t OldArea) {
+  TQPaintBox* box = D.Views[1].PaintBox;
+  if (!box) return;
+  double x = 0, y = 0;
+  WriteAreaMarkPoint(D, OldArea, x, y);
+  D.InvalidateRecBox(x, y, x, y, 4);
+  WriteAreaMarkPoint(D, D.WriteArea, x, y);
+  DrawPointMark(*box, x, y, ScreenColour(D.WriteArea > 0 ? ScreenColor::AreaBase : ScreenColor::DataBase), pmCopy);
+}
+
+}  // namespace
+
 void TFCadMain::SetWriteArea(std::int32_t Area, bool Rescale) {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
@@ -142,8 +171,10 @@ void TFCadMain::SetWriteArea(std::int32_t Area, bool Rescale) {
   AreaOrigin(d.WriteArea, oldX, oldY, d.Areas);
   const double oldRatio = AreaRatio(AreaAt(d.Areas, d.WriteArea));
   const std::int32_t count = static_cast<std::int32_t>(d.Areas.size()) - 1;
+  const std::int32_t oldArea = d.WriteArea;
   d.WriteArea = Area >= 0 && Area <= count ? Area : 0;
   AreaOrigin(d.WriteArea, newX, newY, d.Areas);
+  if (ScreenSettings.ShowOrigin && d.WriteArea != oldArea) MoveWriteAreaMark(d, oldArea);
   const double newRatio = AreaRatio(AreaAt(d.Areas, d.WriteArea));
   // The "In." mark of the area grid moves to the write area's row.
   if (SG_Area) {

@@ -202,6 +202,10 @@ bool TFEnv_Std::eventFilter(QObject* Watched, QEvent* Event) {
     }
   } else if (Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (Watched == EName || Watched == EDXFName)) {
+      LineTypeNameEnter();
+      return true;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       focusNextChild();
       return true;

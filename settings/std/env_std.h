@@ -161,6 +161,11 @@ public:
   QRadioButton *RB_PaperH = nullptr, *RB_PaperW = nullptr;
   TSaNumEdit *EB_PaperW = nullptr, *EB_PaperH = nullptr, *EB_UP = nullptr, *EB_L = nullptr, *EB_DN = nullptr,
              *EB_R = nullptr;
+  // Width and height x 100 (5000..1000000), the margins top, left, bottom, right x 100
+  // (0..10000), each beside its edit and kept in step with it.
+  TSUpDown *SpinBtnW = nullptr, *SpinBtnH = nullptr;
+  std::array<TSUpDown*, 5> SUD{};  // 1 SUD_Up, 2 SUD_L, 3 SUD_Dn, 4 SUD_R
+  bool LinkingPaperEdits = false;
   QPushButton *btnPaperAdd = nullptr, *btnPaperChg = nullptr, *btnPaperDel = nullptr;
 
   // Default grids.
@@ -223,6 +228,7 @@ public:
 
   // Line types page.
   void FillLineTypeList();
+  void LineTypeNameEnter();  // Enter in EName or EDXFName
   void LVSelectItem();
   void BRegistClick();
   void BDeleteClick();
@@ -232,6 +238,9 @@ public:
   // Paper page.
   void FillPaperList();
   void ShowPaper(const TPaperSize& P);
+  // An up-down beside Edit with the range and step of the paper page, linked both ways.
+  TSUpDown* PaperUpDown(QWidget* Parent, const std::string& Name, TSaNumEdit* Edit, int Min, int Max);
+  void SetPaperUpDowns();
   void LB_PaperClick();
   void btnPaperAddClick(int Tag);  // 1 add, 2 change, 3 delete
 

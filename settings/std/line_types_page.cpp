@@ -115,6 +115,12 @@ void TFEnv_Std::BuildLineTypePage() {
     e->SetText("0");
     if (i % 5 != 0) Label(p, "Label_Sep" + std::to_string(i), "：", 500 + ((i - 1) % 5) * 62, 156 + ((i - 1) / 5) * 28);
     e->OnChange = [this](TSaNumEdit&) { PB1->update(); };
+    // Only digits, Backspace and one decimal point are typed into the values.
+    e->OnKeyPress = [](TSaNumEdit& Sender, char& Key) {
+      const bool digit = Key >= '0' && Key <= '9';
+      const bool point = Key == '.' && Sender.Text().find('.') == std::string::npos;
+      if (!digit && !point && Key != '\b') Key = 0;
+    };
     E[static_cast<std::size_t>(i)] = e;
   }
   PB1 = Place(new QWidget(p), "PB1", 440, 220, 330, 40);
@@ -146,10 +152,17 @@ void TFEnv_Std::BuildLineTypePage() {
   connect(BRegist, &QPushButton::clicked, this, [this] { BRegistClick(); });
   connect(BDelete, &QPushButton::clicked, this, [this] { BDeleteClick(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { AddLineType(); });
-  Label(p, "Label_LNote",
-        "※ここでの設定値は現在開いている図面には適用されません。\r\n   設定値を図面に反映するにはKivado上部表示メインメニューの 【設定】 の 【現在データの線種設定】 からおこなってください。",
-        8, 340);
+  // Two lines of note: as tall as its text needs.
+  QLabel* note = Label(p, "Label_LNote",
+                       "※ここでの設定値は現在開いている図面には適用されません。\r\n   設定値を図面に反映するにはKivado上部表示メインメニューの 【設定】 の 【現在データの線種設定】 からおこなってください。",
+                       8, 340);
+  note->resize(note->width(), note->sizeHint().height());
   BuildSetRow(p, SetLineTypes, 8, 380);
+}
+
+void TFEnv_Std::LineTypeNameEnter() {
+  // The names lead on to the pattern scale, once the pattern has a name.
+  if (!TextOf(EName).empty()) EScale->setFocus(Qt::TabFocusReason);
 }
 
 void TFEnv_Std::FillLineTypeList() {

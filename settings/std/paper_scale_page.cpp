@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "components/controls/s_up_down.h"
 #include "components/controls/sa_num_edit.h"
 #include "foundation/sjis_string.h"
 #include "foundation/tolerance.h"
@@ -102,7 +103,7 @@ void TFEnv_Std::BuildPaperPage() {
   EB_PaperW = MmEdit(g, "EB_PaperW", 80, 82, 5);
   Label(g, "Label_PH", "用紙長", 170, 84);
   EB_PaperH = MmEdit(g, "EB_PaperH", 230, 82, 5);
-  Label(g, "Label_PMM", "mm", 306, 84);
+  Label(g, "Label_PMM", "mm", 320, 84);
   Label(g, "Label_PArea", "有効作図範囲", 10, 120);
   Label(g, "Label_PUp", "上～", 150, 144);
   EB_UP = MmEdit(g, "EB_UP", 186, 142, 3);
@@ -113,6 +114,11 @@ void TFEnv_Std::BuildPaperPage() {
   EB_R = MmEdit(g, "EB_R", 306, 182, 3);
   Label(g, "Label_PDn", "下～", 150, 224);
   EB_DN = MmEdit(g, "EB_DN", 186, 222, 3);
+  SpinBtnW = PaperUpDown(g, "SpinBtnW", EB_PaperW, 5000, 1000000);
+  SpinBtnH = PaperUpDown(g, "SpinBtnH", EB_PaperH, 5000, 1000000);
+  const char* const marginNames[] = {"", "SUD_Up", "SUD_L", "SUD_Dn", "SUD_R"};
+  TSaNumEdit* const margins[] = {nullptr, EB_UP, EB_L, EB_DN, EB_R};
+  for (std::size_t tag = 1; tag <= 4; ++tag) SUD[tag] = PaperUpDown(g, marginNames[tag], margins[tag], 0, 10000);
   btnPaperAdd = Button(p, "btnPaperAdd", "用紙追加", 240, 340, 90);
   SetHint(btnPaperAdd, "新しく用紙を追加します");
   btnPaperChg = Button(p, "btnPaperChg", "変更", 340, 340, 90);
@@ -123,6 +129,35 @@ void TFEnv_Std::BuildPaperPage() {
   connect(btnPaperChg, &QPushButton::clicked, this, [this] { btnPaperAddClick(2); });
   connect(btnPaperDel, &QPushButton::clicked, this, [this] { btnPaperAddClick(3); });
   BuildSetRow(p, SetPaper, 240, 380);
+}
+
+TSUpDown* TFEnv_Std::PaperUpDown(QWidget* Parent, const std::string& Name, TSaNumEdit* Edit, int Min, int Max) {
+  const QRect e = Edit->geometry();
+  auto* ud = Place(new TSUpDown(Parent), Name, e.right() + 1, e.top(), 16, e.height());
+  ud->SetMin(Min);
+  ud->SetMax(Max);
+  ud->SetIncrement(10);
+  // A step shows the new position / 100 in the edit; the edit's own change sets the
+  // position to its value x 100 (the flag keeps the two from answering each other).
+  ud->OnChangingEx = [this, Edit](TSUpDown&, bool&, int NewValue, TSUpDownDirection) {
+    if (!LinkingPaperEdits) Edit->SetValue(NewValue / 100.0);
+  };
+  Edit->OnChange = [this, ud](TSaNumEdit& Sender) {
+    LinkingPaperEdits = true;
+    ud->SetPosition(static_cast<int>(std::floor(static_cast<double>(Sender.Value()) * 100 + 0.5)));
+    LinkingPaperEdits = false;
+  };
+  return ud;
+}
+
+void TFEnv_Std::SetPaperUpDowns() {
+  LinkingPaperEdits = true;
+  const auto hundredths = [](TSaNumEdit* E) { return static_cast<int>(std::floor(static_cast<double>(E->Value()) * 100 + 0.5)); };
+  SpinBtnW->SetPosition(hundredths(EB_PaperW));
+  SpinBtnH->SetPosition(hundredths(EB_PaperH));
+  TSaNumEdit* const margins[] = {nullptr, EB_UP, EB_L, EB_DN, EB_R};
+  for (std::size_t tag = 1; tag <= 4; ++tag) SUD[tag]->SetPosition(hundredths(margins[tag]));
+  LinkingPaperEdits = false;
 }
 
 void TFEnv_Std::FillPaperList() {
@@ -143,6 +178,7 @@ void TFEnv_Std::ShowPaper(const TPaperSize& P) {
   EB_L->SetValue(P.LeftMargin);
   EB_DN->SetValue(P.BottomMargin);
   EB_R->SetValue(P.RightMargin);
+  SetPaperUpDowns();
 }
 
 void TFEnv_Std::LB_PaperClick() {

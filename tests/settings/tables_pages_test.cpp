@@ -5,6 +5,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "components/controls/s_up_down.h"
 #include "components/controls/sa_num_edit.h"
 #include "model/environment/binary_settings.h"
 #include "model/environment/main_settings.h"
@@ -88,6 +89,24 @@ TEST_F(TEnvStdTest, LineTypesLoadStoreAddDeleteAndSave) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), expected);
   }
+
+  // Enter in either name goes on to the scale, but only once the pattern has a name.
+  for (QLineEdit* nameEdit : {Form->EName, Form->EDXFName}) {
+    SetTextOf(Form->EName, "");
+    nameEdit->setFocus();
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), nameEdit);
+    SetTextOf(Form->EName, "x");
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Form->EScale);
+  }
+  // The values take digits, Backspace and one point, nothing else.
+  Form->E[4]->SetText("0");
+  Form->E[4]->setFocus();
+  QTest::keyClicks(Form->E[4], Q("1-2.5.3a+,"));
+  EXPECT_EQ(Form->E[4]->Text(), "12.53");
+  QTest::keyClick(Form->E[4], Qt::Key_Backspace);
+  EXPECT_EQ(Form->E[4]->Text(), "12.5");
 
   // Storing row 7: each check in turn.
   const auto set = [&](std::initializer_list<const char*> Values, const char* Scale, const char* Name, const char* Dxf) {
@@ -233,6 +252,39 @@ TEST_F(TEnvStdTest, PaperPageAddsChangesAndRefuses) {
   EXPECT_EQ(IniPapers[26].Name, "特注");
   EXPECT_EQ(IniPapers[26].Width, 400);
   EXPECT_EQ(IniPapers[26].LeftMargin, 10);
+
+  // The up-downs follow the shown paper (x 100), step by 0.1 mm within their ranges and
+  // take over what is typed.
+  EXPECT_EQ(Form->SpinBtnW->Position(), 40000);
+  EXPECT_EQ(Form->SpinBtnH->Position(), 30000);
+  for (std::size_t tag = 1; tag <= 4; ++tag) EXPECT_EQ(Form->SUD[tag]->Position(), 1000) << tag;
+  Form->SpinBtnW->Arrows()->Step(+1);
+  EXPECT_EQ(Form->SpinBtnW->Position(), 40010);
+  EXPECT_DOUBLE_EQ(static_cast<double>(Form->EB_PaperW->Value()), 400.1);
+  Form->SUD[2]->Arrows()->Step(-1);
+  EXPECT_DOUBLE_EQ(static_cast<double>(Form->EB_L->Value()), 9.9);
+  Form->EB_UP->SetValue(0);
+  Form->SUD[1]->SetPosition(0);
+  Form->SUD[1]->Arrows()->Step(-1);
+  EXPECT_EQ(Form->SUD[1]->Position(), 0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(Form->EB_UP->Value()), 0);
+  Form->EB_PaperH->setFocus();
+  for (int i = 0; i < 8; ++i) QTest::keyClick(Form->EB_PaperH, Qt::Key_Backspace);
+  QTest::keyClicks(Form->EB_PaperH, Q("305.255"));
+  EXPECT_DOUBLE_EQ(static_cast<double>(Form->EB_PaperH->Value()), 305.25);
+  EXPECT_EQ(Form->SpinBtnH->Position(), 30525);
+  Form->SpinBtnH->SetMax(Form->SpinBtnH->Position());
+  Form->SpinBtnH->Arrows()->Step(+1);
+  EXPECT_EQ(Form->SpinBtnH->Position(), Form->SpinBtnH->Max());
+  Form->SpinBtnH->SetMax(1000000);
+  EXPECT_EQ(Form->SpinBtnW->Min(), 5000);
+  EXPECT_EQ(Form->SpinBtnW->Max(), 1000000);
+  EXPECT_EQ(Form->SUD[4]->Max(), 10000);
+  // Stepped values are what "変更" stores.
+  Form->btnPaperChg->click();
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  EXPECT_DOUBLE_EQ(IniPapers[26].Width, 400.1);
+  EXPECT_DOUBLE_EQ(IniPapers[26].LeftMargin, 9.9);
 
   // A locked paper: "*", and its name, orientation and delete are off.
   EXPECT_EQ(S(Form->LB_Paper->item(0)->text()), "*" + IniPapers[0].Name);
@@ -451,4 +503,22 @@ TEST_F(TEnvStdTest, NamedSetsOfEveryKindSaveLoadAndDelete) {
 }
 
 }  // namespace
+// With KV_SETTINGS_SHOT naming a folder, pictures of the paper and line-type pages are
+// saved there (for looking at them under Xvfb; nothing is compared).
+TEST_F(TEnvStdTest, PagePicturesWhenAsked) {
+  const QByteArray shot = qgetenv("KV_SETTINGS_SHOT");
+  if (shot.isEmpty()) GTEST_SKIP() << "KV_SETTINGS_SHOT not set";
+  const QString dir = QString::fromLocal8Bit(shot);
+  Open();
+  Form->PC_1->setCurrentWidget(Form->TS03);
+  Form->PC_2->setCurrentWidget(Form->TS_Paper);
+  Form->LB_Paper->setCurrentRow(1);
+  QApplication::processEvents();
+  Form->grab().save(dir + QStringLiteral("/paper_page.png"));
+  Form->PC_2->setCurrentWidget(Form->TS_LineType);
+  Form->LV->setCurrentItem(Form->LV->topLevelItem(3));
+  QApplication::processEvents();
+  Form->grab().save(dir + QStringLiteral("/line_types_page.png"));
+}
+
 }  // namespace kvtest

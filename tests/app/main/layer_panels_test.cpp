@@ -12,6 +12,7 @@
 #include "app/main/file_dialog_driver.h"
 #include "app/window/color_combo.h"
 #include "app/window/grid_cells.h"
+#include "model/environment/main_settings.h"
 #include "platform/float_text.h"
 
 namespace kvtest {
@@ -101,6 +102,35 @@ TEST_F(LayerPanelsTest, AreaGridShowsTheAreasAndSwitchesWriteAreaAndVisibility) 
   TypeInCell(g, 2, 3, "改名");
   EXPECT_EQ(W->Areas[1].Name, "平面,1F,改名");
   EXPECT_EQ(GridText(g, 2, 3), "改名");
+}
+
+TEST_F(LayerPanelsTest, WriteAreaMarkMovesToTheNewWriteAreaAtOnce) {
+  const auto saved = ScreenSettings;
+  ScreenSettings.ShowOrigin = true;
+  ScreenSettings.Colors[27] = 0x0000FF;  // "データ基点" red
+  ScreenSettings.Colors[28] = 0x00FF00;  // "エリア基点" green
+  AddArea("平面,1F,第一エリア", 1, 100);
+  W->Areas[1].OrgX = 60, W->Areas[1].OrgY = 40;
+  Main->SyncWithDrawing();
+  W->DrawArea->Repaint();
+  double ax = 0, ay = 0;
+  AreaOrigin(1, ax, ay, W->Areas);
+  const auto colourAt = [&](double X, double Y) {
+    const QPoint p = PixelOf(X, Y);
+    return BackBuffer().pixelColor(p).rgb() & 0xFFFFFF;
+  };
+  const double ox = W->DrawData.Origin.X, oy = W->DrawData.Origin.Y;
+  ASSERT_EQ(colourAt(ox, oy), 0xFF0000u);  // the base area's mark before
+  ASSERT_NE(colourAt(ax, ay), 0x00FF00u);
+  ClickCell(*Main->SG_Area, 2, 0);
+  ASSERT_EQ(W->WriteArea, 1);
+  EXPECT_EQ(colourAt(ax, ay), 0x00FF00u);
+  EXPECT_NE(colourAt(ox, oy), 0xFF0000u);
+  // Back to the base area: the marks change places again.
+  ClickCell(*Main->SG_Area, 1, 0);
+  EXPECT_EQ(colourAt(ox, oy), 0xFF0000u);
+  EXPECT_NE(colourAt(ax, ay), 0x00FF00u);
+  ScreenSettings = saved;
 }
 
 TEST_F(LayerPanelsTest, TypedScalesRescaleTheAreaOnceAndTheCurrentScaleRecordsNothing) {

@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -434,6 +435,41 @@ TEST_F(RichEditTest, CommitStringsAreTypedAsShiftJisBytes) {
   EXPECT_EQ(edit->CaretCol, 4);
   Commit(QString::fromUtf8("\xF0\x9F\x98\x80"));  // outside the code page
   EXPECT_EQ(edit->GetText(), "\x8A\xBF\x8E\x9A?");
+}
+
+// A try by hand, skipped unless KV_IME_TRY is set: under an X server (KV_TEST_PLATFORM=xcb)
+// with a running input method (ibus-daemon with the mozc-jp engine, QT_IM_MODULE=ibus),
+// xdotool types "kanji", Space and Enter into the editor as a user would; the converted
+// text must arrive as its Shift-JIS bytes. KV_IME_TOGGLE names a key pressed first (the
+// input method's on switch), KV_IME_SHOT a picture of the editor to save. The pauses give
+// the input method's processes time; the suite never runs this.
+TEST_F(RichEditTest, RealInputMethodTypesKanjiWhenAsked) {
+  if (qgetenv("KV_IME_TRY").isEmpty()) GTEST_SKIP() << "KV_IME_TRY not set";
+  Focus();
+  edit->SetText("");
+  const auto run = [](const QString& Program, const QStringList& Arguments) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(Program, Arguments);
+    ASSERT_TRUE(p.waitForFinished(10000));
+  };
+  const auto xdotool = [&](const QStringList& Arguments) { run(QStringLiteral("xdotool"), Arguments); };
+  // Without a window manager the X focus is given to the form by hand.
+  xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(form.winId())});
+  // The engine is chosen once the editor's input context exists and has the focus.
+  run(QStringLiteral("ibus"), {QStringLiteral("engine"), QStringLiteral("mozc-jp")});
+  QTest::qWaitFor([&] { return false; }, 1500);
+  if (!qgetenv("KV_IME_TOGGLE").isEmpty()) xdotool({QStringLiteral("key"), QString::fromLocal8Bit(qgetenv("KV_IME_TOGGLE"))});
+  QTest::qWaitFor([&] { return false; }, 500);
+  xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("kanji")});
+  QTest::qWaitFor([&] { return false; }, 1500);
+  xdotool({QStringLiteral("key"), QStringLiteral("space")});
+  QTest::qWaitFor([&] { return false; }, 1500);
+  const QString shot = QString::fromLocal8Bit(qgetenv("KV_IME_SHOT"));
+  if (!shot.isEmpty()) form.grab().save(shot + QStringLiteral("_preedit.png"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return edit->GetText() == "\x8A\xBF\x8E\x9A"; }, 10000)) << edit->GetText();
+  if (!shot.isEmpty()) form.grab().save(shot + QStringLiteral("_committed.png"));
 }
 
 TEST_F(RichEditTest, CursorRectangleFollowsTheCaret) {

@@ -294,6 +294,32 @@ TEST_F(SelectCommandTest, ResizeGripScalesTheSelection) {
   EXPECT_EQ(UndoSteps(), 1);
 }
 
+// With KV_SELECT_SHOT naming a folder, pictures of the drawing surface before, during
+// and after a rectangle selection of two lines and after a drag-move are saved there
+// (for looking at them under Xvfb; nothing is compared).
+TEST_F(SelectCommandTest, SelectionPicturesWhenAsked) {
+  const QByteArray shot = qgetenv("KV_SELECT_SHOT");
+  if (shot.isEmpty()) GTEST_SKIP() << "KV_SELECT_SHOT not set";
+  const QString dir = QString::fromLocal8Bit(shot);
+  const auto save = [&](const char* Name) {
+    QApplication::processEvents();
+    W->DrawArea->grab().save(dir + QStringLiteral("/") + QString::fromLatin1(Name));
+  };
+  Line(0, 0, 40, 0);
+  Line(0, 20, 40, 20);
+  StartSelect();
+  W->DrawArea->Repaint();
+  save("select_0_before.png");
+  Press(PixelOf(-5, -5));
+  DragTo(PixelOf(10, 5));
+  DragTo(PixelOf(45, 25));
+  save("select_1_rubber_band.png");
+  Release(PixelOf(45, 25));
+  save("select_2_selected.png");
+  MouseMoveTo(PixelOf(60, 40));
+  save("select_3_moved_away.png");
+}
+
 TEST_F(SelectCommandTest, RotationWithAltAddsATurnedCopy) {
   UISettings.ClickDragDistance = 3;
   Line(0, 0, 40, 0);
