@@ -16,6 +16,8 @@
 
 #include "platform/canvas.h"
 
+namespace kvtest::canvas_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
@@ -120,3 +122,5 @@ void BM_QPainterArcs(benchmark::State& State) {
 BENCHMARK(BM_QPainterArcs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace kvtest::canvas_bench

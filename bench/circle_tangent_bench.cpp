@@ -21,6 +21,8 @@
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 
+namespace kvtest::circle_tangent_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr int Elements = 100000;
@@ -121,3 +123,5 @@ void BM_TangentCircleMoveOverSnap(benchmark::State& State) {
 BENCHMARK(BM_TangentCircleMoveOverSnap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace kvtest::circle_tangent_bench

@@ -17,6 +17,8 @@
 #include "components/controls/shine_speed_button.h"
 #include "model/entities/entity_builders.h"
 
+namespace kvtest::curve_hatch_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 struct TCurveHatchBench : TBenchMainWindow {
@@ -113,3 +115,5 @@ void BM_HatchPickOverSnap(benchmark::State& State) {
 BENCHMARK(BM_HatchPickOverSnap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace kvtest::curve_hatch_bench

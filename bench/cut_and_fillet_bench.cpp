@@ -21,6 +21,8 @@
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_extents.h"
 
+namespace kvtest::cut_and_fillet_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr int Elements = 100000;
@@ -194,3 +196,5 @@ void BM_LineCutOverSaveSnapAndCompaction(benchmark::State& State) {
 BENCHMARK(BM_LineCutOverSaveSnapAndCompaction)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
+
+}  // namespace kvtest::cut_and_fillet_bench

@@ -18,6 +18,8 @@
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 
+namespace kvtest::dimension_command_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr int Elements = 100000;
@@ -120,3 +122,5 @@ void BM_DimPositionMoveOverSnap(benchmark::State& State) {
 BENCHMARK(BM_DimPositionMoveOverSnap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace kvtest::dimension_command_bench

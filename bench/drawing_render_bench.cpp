@@ -19,6 +19,8 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
+namespace kvtest::drawing_render_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
@@ -147,3 +149,5 @@ void BM_XorShowHide1000(benchmark::State& State) {
 BENCHMARK(BM_XorShowHide1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace kvtest::drawing_render_bench

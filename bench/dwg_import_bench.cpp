@@ -25,6 +25,8 @@
 #include "platform/process.h"
 #include "platform/program_path.h"
 
+namespace kvtest::dwg_import_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 struct TBenchDrawing {
@@ -144,3 +146,5 @@ void BM_DwgImportOverScriptAndDxf(benchmark::State& State) {
 BENCHMARK(BM_DwgImportOverScriptAndDxf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
+
+}  // namespace kvtest::dwg_import_bench

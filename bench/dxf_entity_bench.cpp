@@ -34,6 +34,8 @@
 #include "platform/program_path.h"
 #include "platform/text_file.h"
 
+namespace kvtest::dxf_entity_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 // Tables and entities of File into a new drawing; the number of records.
@@ -221,3 +223,5 @@ void BM_DxfEntityPassGrowth(benchmark::State& State) {
 BENCHMARK(BM_DxfEntityPassGrowth)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+}  // namespace kvtest::dxf_entity_bench

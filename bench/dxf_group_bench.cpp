@@ -14,6 +14,8 @@
 #include "exchange/dxf/dxf_group.h"
 #include "platform/text_file.h"
 
+namespace kvtest::dxf_group_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 std::int64_t ReadAllLines(const std::string& File) {
@@ -68,3 +70,5 @@ void BM_DxfGroupsOverLines(benchmark::State& State) {
 BENCHMARK(BM_DxfGroupsOverLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
+
+}  // namespace kvtest::dxf_group_bench

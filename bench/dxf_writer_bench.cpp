@@ -22,6 +22,8 @@
 #include "model/environment/draw_data.h"
 #include "model/environment/main_settings.h"
 
+namespace kvtest::dxf_writer_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 // The benchmark drawing as the open command leaves it.
@@ -96,3 +98,5 @@ void BM_DxfExportGrowth(benchmark::State& State) {
 BENCHMARK(BM_DxfExportGrowth)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+}  // namespace kvtest::dxf_writer_bench

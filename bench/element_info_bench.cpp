@@ -15,6 +15,8 @@
 #include "components/controls/prop_grid.h"
 #include "model/records/string_pool.h"
 
+namespace kvtest::element_info_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 struct TMixedDrawing {
@@ -137,3 +139,5 @@ void BM_ElementInfoInsertColumnsGrowth(benchmark::State& State) {
 BENCHMARK(BM_ElementInfoInsertColumnsGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace kvtest::element_info_bench

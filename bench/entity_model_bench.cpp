@@ -17,6 +17,8 @@
 #include "model/entities/renumbering.h"
 #include "platform/canvas.h"
 
+namespace kvtest::entity_model_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -176,3 +178,5 @@ void BM_RenumberForSave(benchmark::State& State) {
 BENCHMARK(BM_RenumberForSave)->Arg(50000)->Arg(200000)->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace kvtest::entity_model_bench

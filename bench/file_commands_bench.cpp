@@ -27,6 +27,8 @@
 #include "platform/canvas.h"
 #include "platform/program_path.h"
 
+namespace kvtest::file_commands_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 void CopyTree(const QString& From, const QString& To) {
@@ -204,3 +206,5 @@ void BM_PreviewWithoutPreview(benchmark::State& State) {
 BENCHMARK(BM_PreviewWithoutPreview)->Arg(10)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace kvtest::file_commands_bench

@@ -31,6 +31,8 @@
 #include "platform/file_stream.h"
 #include "platform/program_path.h"
 
+namespace kvtest::foreign_open_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 struct TForeignProgram {
@@ -185,3 +187,5 @@ void BM_WriteForConverter(benchmark::State& State) {
 BENCHMARK(BM_WriteForConverter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace kvtest::foreign_open_bench

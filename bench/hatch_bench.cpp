@@ -11,6 +11,8 @@
 #include "model/geometry/hatch_boundary.h"
 #include "model/geometry/hatch_lines.h"
 
+namespace kvtest::hatch_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 TAry_Point2D RoundBoundary(int Edges) {
@@ -98,3 +100,5 @@ void BM_HatchAuto_AmongLines(benchmark::State& State) {
 BENCHMARK(BM_HatchAuto_AmongLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace kvtest::hatch_bench

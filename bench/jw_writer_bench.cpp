@@ -22,6 +22,8 @@
 #include "platform/file_stream.h"
 #include "platform/program_path.h"
 
+namespace kvtest::jw_writer_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 struct TMixedDrawing {
@@ -156,3 +158,5 @@ void BM_JwcExport(benchmark::State& State) {
 BENCHMARK(BM_JwcExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+}  // namespace kvtest::jw_writer_bench

@@ -23,6 +23,8 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
+namespace kvtest::jww_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 struct TBenchDrawing {
@@ -151,3 +153,5 @@ void BM_JwwFirstRead(benchmark::State& State) {
 BENCHMARK(BM_JwwFirstRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace kvtest::jww_bench

@@ -14,6 +14,8 @@
 #include "model/entities/entity_extents.h"
 #include "model/entities/entity_transform.h"
 
+namespace kvtest::layer_panels_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 constexpr int ElementCount = 100000;
 
@@ -152,3 +154,5 @@ void BM_DeleteInsertsOverOneCompaction(benchmark::State& State) {
 }
 BENCHMARK(BM_DeleteInsertsOverOneCompaction)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
+
+}  // namespace kvtest::layer_panels_bench

@@ -18,6 +18,8 @@
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 
+namespace kvtest::line_command_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr int Elements = 100000;
@@ -136,3 +138,5 @@ void BM_LineMoveOverSnap(benchmark::State& State) {
 BENCHMARK(BM_LineMoveOverSnap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace kvtest::line_command_bench

@@ -20,6 +20,8 @@
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_extents.h"
 
+namespace kvtest::line_editing_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr int Elements = 100000;
@@ -154,3 +156,5 @@ void BM_ChainedDoubleLineOverSaveAndSnap(benchmark::State& State) {
 BENCHMARK(BM_ChainedDoubleLineOverSaveAndSnap)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
+
+}  // namespace kvtest::line_editing_bench

@@ -20,6 +20,8 @@
 #include "files/kvd_writer.h"
 #include "platform/program_path.h"
 
+namespace kvtest::open_dispatch_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 void CopyTree(const QString& From, const QString& To) {
@@ -129,3 +131,5 @@ void BM_InsertNativeIntoLargeDrawing(benchmark::State& State) {
 BENCHMARK(BM_InsertNativeIntoLargeDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace kvtest::open_dispatch_bench

@@ -12,6 +12,8 @@
 #include "bench_application.h"
 #include "tests/app/commands/test_panels.h"
 
+namespace kvtest::option_panels_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 constexpr int Forms[] = {1, 2, 3, 4, 13, 17, 18};
 
@@ -76,3 +78,5 @@ void BM_LinePanelsDirectCalls(benchmark::State& State) {
 BENCHMARK(BM_LinePanelsHideAndShow);
 BENCHMARK(BM_LinePanelsDirectCalls);
 }  // namespace
+
+}  // namespace kvtest::option_panels_bench

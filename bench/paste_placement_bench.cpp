@@ -14,6 +14,8 @@
 #include "model/entities/entity_extents.h"
 #include "model/entities/entity_transform.h"
 
+namespace kvtest::paste_placement_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 TAry_CadRec Lines(std::int32_t N) {
@@ -107,3 +109,5 @@ void BM_RepeatCopyGrowth(benchmark::State& State) {
 BENCHMARK(BM_RepeatCopyGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace kvtest::paste_placement_bench

@@ -16,6 +16,8 @@
 #include "platform/canvas.h"
 #include "platform/program_path.h"
 
+namespace kvtest::pdf_drawing_export_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPaperW = 1189, kPaperH = 841;  // A0 landscape, millimetres
@@ -74,3 +76,5 @@ void BM_PrintRenderA0At150Dpi(benchmark::State& State) {
 BENCHMARK(BM_PrintRenderA0At150Dpi)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace kvtest::pdf_drawing_export_bench

@@ -13,6 +13,8 @@
 #include "exchange/pdf_sxf/pdf_maker.h"
 #include "model/text/font_table.h"
 
+namespace kvtest::pdf_writer_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 void EnsureApplication() {
@@ -88,3 +90,5 @@ void BM_PdfDrawDensePage(benchmark::State& State) {
 BENCHMARK(BM_PdfDrawDensePage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace kvtest::pdf_writer_bench

@@ -17,6 +17,8 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
+namespace kvtest::print_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPaperW = 420, kPaperH = 297;  // A3 landscape
@@ -115,3 +117,5 @@ void BM_RasterBandsGrowth(benchmark::State& State) {
 BENCHMARK(BM_RasterBandsGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace kvtest::print_bench

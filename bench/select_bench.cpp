@@ -20,6 +20,8 @@
 #include "model/entities/entity_builders.h"
 #include "platform/virtual_keys.h"
 
+namespace kvtest::select_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr int Elements = 100000;
@@ -169,3 +171,5 @@ void BM_PruningGrowth(benchmark::State& State) {
 BENCHMARK(BM_PruningGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace kvtest::select_bench

@@ -20,6 +20,8 @@
 #include "sxfconv/import/sxf_import.h"
 #include "sxfconv/sxflib/sxf_common_lib.h"
 
+namespace kvtest::sxf_import_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 using namespace sxflib;
@@ -208,3 +210,5 @@ void BM_SxfImportGrowth(benchmark::State& State) {
 BENCHMARK(BM_SxfImportGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace kvtest::sxf_import_bench

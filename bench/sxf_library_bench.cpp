@@ -19,6 +19,8 @@
 #include "platform/file_system.h"
 #include "sxfconv/sxflib/sxf_common_lib.h"
 
+namespace kvtest::sxf_library_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 using namespace sxflib;
@@ -188,3 +190,5 @@ void BM_SxfReadGrowth(benchmark::State& State) {
 BENCHMARK(BM_SxfReadGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace kvtest::sxf_library_bench

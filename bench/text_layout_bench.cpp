@@ -15,6 +15,8 @@
 #include "platform/canvas.h"
 #include "platform/canvas_font.h"
 
+namespace kvtest::text_layout_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 // Fonts need the GUI application, and the font table once.
@@ -61,3 +63,5 @@ BENCHMARK(BM_TextFramesMeasured)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextFramesNaturalWidth)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace kvtest::text_layout_bench

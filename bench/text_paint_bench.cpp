@@ -20,6 +20,8 @@
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 
+namespace kvtest::text_paint_bench {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
@@ -124,3 +126,5 @@ BENCHMARK(BM_TextElementsGradient)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace kvtest::text_paint_bench

@@ -41,6 +41,24 @@ function(kv_compile_test_sources_unoptimised target)
   endif()
 endfunction()
 
+# Test and benchmark sources are compiled in batches, several files to a unit: most of
+# a test file's compile time goes into parsing the same standard, Qt and GoogleTest
+# headers, which a batch parses once (eight files compile in about the time of one).
+# Each file therefore keeps its own helpers apart from other files' of the same
+# program: a file whose helpers share a name with another's wraps its body in a
+# namespace named after the file.
+set(KV_TEST_UNITY_BATCH 8 CACHE STRING
+    "Test and benchmark sources compiled together in one unit (1: each file on its own)")
+function(kv_batch_test_sources target)
+  if(KV_TEST_UNITY_BATCH GREATER 1)
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_TEST_UNITY_BATCH})
+    # Types of an anonymous namespace used by a test fixture are fine in a source
+    # file; GCC warns only because the batch includes that file.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # One GoogleTest executable per tested folder (tests/<folder>/*.cpp).
 function(kv_add_test_folder folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -50,6 +68,7 @@ function(kv_add_test_folder folder)
   string(REPLACE "/" "_" exe "test_${folder}")
   add_executable(${exe} ${srcs})
   kv_compile_test_sources_unoptimised(${exe})
+  kv_batch_test_sources(${exe})
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE kv_test_support ${ARGN} GTest::gtest GTest::gmock)
   target_compile_definitions(${exe} PRIVATE

@@ -135,12 +135,12 @@ void TSHBrowseForFolderEx::SelectionChanged(const QString& OsPath) {
 
 void TSHBrowseForFolderEx::Place() {
   if (!FDialog) return;
-  if (ShowStyle == ssCenterScreen) {
+  if (ShowStyle == TShowStyle::ssCenterScreen) {
     const QScreen* s = FDialog->screen() ? FDialog->screen() : QGuiApplication::primaryScreen();
     if (!s) return;
     const QRect work = s->availableGeometry();
     FDialog->move((work.width() - FDialog->width()) / 2, (work.height() - FDialog->height()) / 3);
-  } else if (ShowStyle == ssClient) {
+  } else if (ShowStyle == TShowStyle::ssClient) {
     QWidget* owner = FDialog->parentWidget();
     if (owner && owner->window()) FDialog->move(owner->window()->mapToGlobal(QPoint(0, 0)));
   }

@@ -28,7 +28,8 @@ enum TSHBrowseOption : std::uint8_t {
   sboDontGoBelowDomain, sboReturnFSAncestors, sboReturnOnlyFSDirs, sboStatusTextAndShowPath, sboStatusText,
 };
 using TSHBrowseOptions = std::uint8_t;  // bit (1 << option)
-enum TShowStyle : std::uint8_t { ssNone, ssCenterScreen, ssClient };
+// Scoped: the tool bars' scroll styles use the same short names.
+enum class TShowStyle : std::uint8_t { ssNone, ssCenterScreen, ssClient };
 enum TOKButtonState : std::uint8_t { obsDefault, obsEnabled, obsDisabled };
 
 // The dialog while it is shown.
@@ -63,7 +64,7 @@ public:
   TSHBrowseOptions Options = 1 << sboReturnOnlyFSDirs;
   TRootFolder RootFolder = rfDesktop;
   std::string RootFolderName;  // a program path, used with rfManual
-  TShowStyle ShowStyle = ssClient;
+  TShowStyle ShowStyle = TShowStyle::ssClient;
   TSHBrowseEvent OnSelectionChanged;
 
   // Modal; true when a folder was chosen. Results are cleared first.

@@ -17,6 +17,8 @@
 #include "platform/file_system.h"
 #include "platform/scratch_folder.h"
 
+namespace kvtest::clipboard_commands_test {  // own namespace: the test sources are compiled several to a unit
+
 using kvtest::TAppTest;
 
 namespace {
@@ -296,3 +298,5 @@ TEST_F(ClipboardCommandsTest, TheCopyPutsAnSvgInMillimetresAndAPngOnTheDesktopCl
   const QMimeData* after = clip->mimeData();
   EXPECT_TRUE(!after || after->formats().isEmpty());
 }
+
+}  // namespace kvtest::clipboard_commands_test

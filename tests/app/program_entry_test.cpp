@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 
+namespace kvtest::program_entry_test {  // own namespace: the test sources are compiled several to a unit
+
 using kvtest::TAppTest;
 
 TEST(HandOverTextTest, ArgumentsAreQuotedUnlessTheyHoldAQuote) {
@@ -161,3 +163,5 @@ TEST_F(ProgramEntryTest, TheCommandLineRunsWhenTheSplashGoesAfterTheMainWindowSh
   EXPECT_EQ(Main->CommandLineRuns, 1);
   EXPECT_TRUE(Main->CommandLineAfterShow);
 }
+
+}  // namespace kvtest::program_entry_test

@@ -21,6 +21,8 @@
 #include "platform/ini_file.h"
 #include "platform/termination_signals.h"
 
+namespace kvtest::snapshot_safety_test {  // own namespace: the test sources are compiled several to a unit
+
 using kvtest::TAppTest;
 
 namespace {
@@ -364,3 +366,5 @@ TEST_F(SnapshotSafetyTest, OpenMessagesNameTheAccessErrorAndTheEmptyFile) {
   EXPECT_EQ(w->DrawData.LinePatCount, patterns);
   EXPECT_FALSE(w->OpeUndo.CanUndo());
 }
+
+}  // namespace kvtest::snapshot_safety_test

@@ -8,6 +8,8 @@
 
 #include "foundation/geometry2d.h"
 
+namespace kvtest::ellipse_test {  // own namespace: the test sources are compiled several to a unit
+
 // Tables marked "oracle" hold values of tests/tools/geometry_oracle.py, which works
 // in the ellipse's own axes with the polar line and direct formulas.
 
@@ -463,3 +465,5 @@ TEST(RadialDistPointToEllipseArc, ToTheRadialPointOrTheNearerEnd) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::ellipse_test

@@ -9,6 +9,8 @@
 
 #include "foundation/tolerance.h"
 
+namespace kvtest::geometry2d_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -255,3 +257,5 @@ TEST(Geometry2D, RadToDMS) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::geometry2d_test

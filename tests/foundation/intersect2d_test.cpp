@@ -6,6 +6,8 @@
 
 #include "foundation/tolerance.h"
 
+namespace kvtest::intersect2d_test {  // own namespace: the test sources are compiled several to a unit
+
 // Tables marked "oracle" hold values of tests/tools/geometry_oracle.py (exact
 // fractions and 40-digit decimals, computed without this code).
 
@@ -280,3 +282,5 @@ TEST(IntersectLineArc, ArcStartCountsAsOff) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::intersect2d_test

@@ -8,6 +8,8 @@
 
 #include "foundation/geometry2d.h"
 
+namespace kvtest::tangent_circle_test {  // own namespace: the test sources are compiled several to a unit
+
 // Tables marked "oracle" hold values of tests/tools/geometry_oracle.py (in- and
 // ex-centres from the triangle's corners, 40-digit elimination in another order,
 // each solution checked there against all three objects).
@@ -593,3 +595,5 @@ TEST(TangentCircleResults, ArraysGrowButAreNeverWrittenPastTheirUse) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::tangent_circle_test

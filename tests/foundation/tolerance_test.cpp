@@ -7,6 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace kvtest::tolerance_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 const Extended kNaN = std::numeric_limits<Extended>::quiet_NaN();
@@ -259,3 +261,5 @@ TEST(Tolerance, ReduceScaleRatio) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::tolerance_test

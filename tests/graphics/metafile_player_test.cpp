@@ -11,6 +11,8 @@
 #include "platform/canvas.h"
 #include "platform/picture.h"
 
+namespace kvtest::metafile_player_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 using namespace metafile_test;
@@ -152,3 +154,5 @@ TEST(MetafilePlayerTest, TransformsClippingAndBitmaps) {
   EXPECT_EQ(image.pixel(55, 55), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(65, 55), qRgb(0, 255, 0));
 }
+
+}  // namespace kvtest::metafile_player_test

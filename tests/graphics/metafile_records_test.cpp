@@ -12,6 +12,8 @@
 #include "graphics/metafile_player.h"
 #include "platform/canvas.h"
 
+namespace kvtest::metafile_records_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 using namespace metafile_test;
@@ -462,3 +464,5 @@ TEST(MetafileBitmapTest, WindowsRecordsDrawTheNamedPartOfTheSource) {
       {"scan lines", scans, {{10, 10, 1, 1}, {12, 11, 3, 2}, {13, 10, -1, 0}, {10, 12, -1, 0}}},
   }, 200);
 }
+
+}  // namespace kvtest::metafile_records_test

@@ -9,6 +9,8 @@
 #include "platform/canvas.h"
 #include "platform/stream.h"
 
+namespace kvtest::path_utils_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -175,3 +177,5 @@ TEST(PathUtilsTest, StrokeDashedGoesRoundTheClosingEdge) {
   EXPECT_EQ(d.Pixel(25, 10), 0xFFFFFF);
   EXPECT_EQ(d.Pixel(25, 25), 0);
 }
+
+}  // namespace kvtest::path_utils_test

@@ -7,6 +7,8 @@
 
 #include "platform/canvas.h"
 
+namespace kvtest::style_line_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 // A row of the canvas as '#' (drawn) and '.' (not drawn).
@@ -139,3 +141,5 @@ TEST_F(StyleLineTest, TotalFollowsTheCountedLengthsAfterEverySequence) {
     ASSERT_EQ(Line.LineType(), type);
   }
 }
+
+}  // namespace kvtest::style_line_test

@@ -7,6 +7,8 @@
 
 #include "sxfconv/core/conv_geometry.h"
 
+namespace kvtest::conv_geometry_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 using namespace sxfconv;
@@ -321,3 +323,5 @@ TEST(ConvGeometry, EndPointsGridAndAreaOutlines) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::conv_geometry_test

@@ -10,6 +10,8 @@
 #include "sxfconv/import/sxf_feature_convert.h"
 #include "sxfconv/import/sxf_symbol_place.h"
 
+namespace kvtest::sxf_feature_convert_test {  // own namespace: the test sources are compiled several to a unit
+
 using namespace sxfconv;
 using namespace sxflib;
 
@@ -367,3 +369,5 @@ TEST_F(SxfFeatureConvert, PlacementMovesStoredFeatures) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::sxf_feature_convert_test

@@ -13,6 +13,8 @@
 #include "sxfconv/import/sxf_import.h"
 #include "sxfconv/sxf_import_fake_library.h"
 
+namespace kvtest::sxf_import_test {  // own namespace: the test sources are compiled several to a unit
+
 using namespace sxfconv;
 using namespace sxflib;
 using namespace kvtest;
@@ -431,3 +433,5 @@ TEST_F(SxfImport, NestedPlacementsStopAtTheRecordLimit) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::sxf_import_test

@@ -19,6 +19,8 @@
 #include <set>
 #include "model/environment/draw_data.h"
 
+namespace kvtest::blocks_layers_dialog_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 std::string S(const QString& Q) { return QStringToSjis(Q); }
@@ -289,3 +291,5 @@ TEST(ToolCustomTest, RowsFollowTheToolBarsAndTheLinkRowHidesWithoutItsProgram) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::blocks_layers_dialog_test

@@ -20,6 +20,8 @@
 #include "platform/codepage.h"
 #include "platform/system_colors.h"
 
+namespace kvtest::dimension_detail_dialog_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 std::string S(const QString& Text) { return QStringToSjis(Text); }
@@ -321,3 +323,5 @@ TEST(DimensionDetailPicturesTest, TerminatorPicturesShowTheirShapeAtTheirSide) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::dimension_detail_dialog_test

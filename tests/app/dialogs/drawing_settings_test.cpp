@@ -35,6 +35,8 @@
 #include <QProcess>
 #include <set>
 
+namespace kvtest::drawing_settings_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 std::string S(const QString& Q) { return QStringToSjis(Q); }
@@ -529,3 +531,5 @@ TEST_F(DrawingSettingsTest, TitleBlockTextsAreEditedFromTheSettingsMenu) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::drawing_settings_test

@@ -27,6 +27,8 @@
 #include "platform/codepage.h"
 #include "platform/stream.h"
 
+namespace kvtest::element_info_dialog_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 // A small drawing: pens, layers, text styles, line patterns, two areas, a picture and
@@ -899,3 +901,5 @@ TEST_F(ElementInfoWindowTest, ScreenPicturesOfALineATextAndABlock) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::element_info_dialog_test

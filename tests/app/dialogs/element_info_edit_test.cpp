@@ -33,6 +33,8 @@
 #include "platform/stream.h"
 #include "platform/scratch_folder.h"
 
+namespace kvtest::element_info_edit_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 // A small drawing: pens, layers, text styles, line patterns, three areas, a picture,
@@ -808,3 +810,5 @@ TEST_F(ElementInfoEditWindowTest, UndoGivesBackARenamedBlockAndItsPatterns) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::element_info_edit_test

@@ -35,6 +35,8 @@
 #include "platform/message_box.h"
 #include "platform/system_colors.h"
 
+namespace kvtest::file_browser_preview_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace kvtest {
 namespace {
 
@@ -496,3 +498,5 @@ TEST_F(FileBrowserPreviewTest, TheBasePointIsPickedOnThePreviewWithSnapping) {
 
 }  // namespace
 }  // namespace kvtest
+
+}  // namespace kvtest::file_browser_preview_test

@@ -36,6 +36,8 @@
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 
+namespace kvtest::file_browser_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace kvtest {
 namespace {
 
@@ -502,3 +504,5 @@ TEST_F(FileBrowserTest, TheThumbnailRunShowsProgressAndStopsOnRequest) {
 
 }  // namespace
 }  // namespace kvtest
+
+}  // namespace kvtest::file_browser_test

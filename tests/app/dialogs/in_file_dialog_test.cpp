@@ -21,6 +21,8 @@
 #include "platform/ini_file.h"
 #include "app/main/file_dialog_driver.h"
 
+namespace kvtest::in_file_dialog_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 std::string S(const QString& T) { return QStringToSjis(T); }
@@ -210,3 +212,5 @@ TEST_F(InFileDialogTest, ThePlacementAndColumnWidthsAreKept) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::in_file_dialog_test

@@ -21,6 +21,8 @@
 #include "model/environment/main_settings.h"
 #include "support/sample_files.h"
 
+namespace kvtest::dwg_files_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace kvtest {
 namespace {
 
@@ -271,3 +273,5 @@ TEST_F(DwgFilesTest, ADwgReferenceLoadsOnOpenButNeverForAPreview) {
 
 }  // namespace
 }  // namespace kvtest
+
+}  // namespace kvtest::dwg_files_test

@@ -13,6 +13,8 @@
 #include "components/dialogs/ot_save_dialog.h"
 #include "model/environment/main_settings.h"
 
+namespace kvtest::line_width_export_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace kvtest {
 namespace {
 
@@ -109,3 +111,5 @@ TEST_F(LineWidthExportTest, ThinPensShowOnePixelAndTheExportsWriteEachPensWidth)
 
 }  // namespace
 }  // namespace kvtest
+
+}  // namespace kvtest::line_width_export_test

@@ -21,6 +21,8 @@
 #include "platform/codepage.h"
 #include "platform/picture.h"
 
+namespace kvtest::pdf_drawing_export_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace kvtest {
 namespace {
 
@@ -270,3 +272,5 @@ TEST_F(PdfDrawingExportTest, AFailedExportKeepsThePreviousFileAndSaysWhy) {
 
 }  // namespace
 }  // namespace kvtest
+
+}  // namespace kvtest::pdf_drawing_export_test

@@ -13,6 +13,8 @@
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 
+namespace kvtest::picture_export_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace kvtest {
 namespace {
 
@@ -207,3 +209,5 @@ TEST_F(PictureExportTest, APictureFromTheClosePromptKeepsTheWindow) {
 
 }  // namespace
 }  // namespace kvtest
+
+}  // namespace kvtest::picture_export_test

@@ -29,6 +29,8 @@
 #include "platform/codepage.h"
 #include "platform/program_path.h"
 
+namespace kvtest::save_commands_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace kvtest {
 namespace {
 
@@ -384,3 +386,5 @@ TEST_F(SaveCommandsTest, AReadOnlyFolderKeepsThePreviousFile) {
 
 }  // namespace
 }  // namespace kvtest
+
+}  // namespace kvtest::save_commands_test

@@ -4,6 +4,8 @@
 
 #include "app/window/selection/block_duplicate.h"
 
+namespace kvtest::block_duplicate_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 struct TFixture {
   TAry_BlockG Blocks;
@@ -161,3 +163,5 @@ TEST(BlockDuplicateTest, ABlockInsertedTwiceAtEveryLevelStaysLinear) {
   const TBlockG& top = *f.Find(newId);
   EXPECT_EQ(f.Recs[top.FirstRec].BHandle, f.Recs[top.FirstRec + 1].BHandle);
 }
+
+}  // namespace kvtest::block_duplicate_test

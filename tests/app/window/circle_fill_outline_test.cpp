@@ -15,6 +15,8 @@
 #include "model/geometry/paint_box_view.h"
 #include "render_scene.h"
 
+namespace kvtest::circle_fill_outline_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace kvtest {
 namespace {
 
@@ -314,3 +316,5 @@ TEST(CircleFillOutlineTest, OutlineLeftOutUnderTheFillChangesNoPixel) {
 
 }  // namespace
 }  // namespace kvtest
+
+}  // namespace kvtest::circle_fill_outline_test

@@ -7,6 +7,8 @@
 #include "model/painting/picture_resolution.h"
 #include "render_scene.h"
 
+namespace kvtest::element_renderer_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace kvtest {
 namespace {
 
@@ -397,3 +399,5 @@ TEST(PolylinePainterTest, ClosedRunsAreFilledOpenOnesOutlined) {
 
 }  // namespace
 }  // namespace kvtest
+
+}  // namespace kvtest::element_renderer_test

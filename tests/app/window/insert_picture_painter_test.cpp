@@ -4,6 +4,8 @@
 #include "platform/picture.h"
 #include "render_scene.h"
 
+namespace kvtest::insert_picture_painter_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace kvtest {
 namespace {
 
@@ -183,3 +185,5 @@ TEST(PicturePainterTest, PicturesBlendAndPlaceholdersStayOffThePrinter) {
 
 }  // namespace
 }  // namespace kvtest
+
+}  // namespace kvtest::insert_picture_painter_test

@@ -4,6 +4,8 @@
 
 #include "snap_scene.h"
 
+namespace kvtest::pick_search_test {  // own namespace: the test sources are compiled several to a unit
+
 using namespace kvtest;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(PickSearch, ElementSnapOffLeavesTheSelection) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::pick_search_test

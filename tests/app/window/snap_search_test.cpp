@@ -6,6 +6,8 @@
 #include "app/window/snap/snap_search_state.h"
 #include "snap_scene.h"
 
+namespace kvtest::snap_search_test {  // own namespace: the test sources are compiled several to a unit
+
 using namespace kvtest;
 
 namespace {
@@ -322,3 +324,5 @@ TEST(SnapSearch, BlockThatContainsItselfEndsTheSearch) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::snap_search_test

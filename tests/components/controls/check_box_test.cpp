@@ -6,6 +6,8 @@
 #include "components/controls/s_check_box.h"
 #include "platform/sound.h"
 
+namespace kvtest::check_box_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 QRgb Rgb(TColor C) { return ColorToQColor(C).rgb(); }
@@ -140,3 +142,5 @@ TEST_F(CheckBoxes, SecondHintLinesAppend) {
   pcheck->SetHintSecondLine("");
   EXPECT_EQ(pcheck->Hint(), "hint\rtwo\rthree");
 }
+
+}  // namespace kvtest::check_box_test

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <memory>
 
+namespace kvtest::shine_speed_button_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 // A shown form with three buttons of group 1 and one outside any group.
@@ -236,3 +238,5 @@ TEST(ToolButtonPaintTest, DisabledDefaultShowsEngravedEdges) {
   EXPECT_EQ(image.pixel(at + QPoint(1, 1)), Rgb(clWhite));   // highlight one pixel down and right
   EXPECT_EQ(image.pixel(at + QPoint(2, 2)), Rgb(clBtnFace)); // nothing else of the glyph
 }
+
+}  // namespace kvtest::shine_speed_button_test

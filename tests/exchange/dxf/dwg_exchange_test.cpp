@@ -28,7 +28,7 @@ std::string TestDxf(const std::string& Header = "") {
                   {0, "LAYER"}, {2, "HIDDEN"}, {70, "0"}, {62, "-1"}, {6, "CONTINUOUS"},
                   {0, "LAYER"}, {2, "LOCKED"}, {70, "4"}, {62, "3"}, {6, "CONTINUOUS"},
                   {0, "ENDTAB"}, {0, "ENDSEC"}}) +
-         DxfSection("ENTITIES", {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "50"},
+         DxfSectionText("ENTITIES", {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "50"},
                                  {0, "LINE"}, {8, "LOCKED"}, {10, "5"}, {20, "5"}, {11, "5"}, {21, "80"},
                                  {0, "CIRCLE"}, {8, "HIDDEN"}, {10, "30"}, {20, "30"}, {40, "12"}}) +
          DxfText({{0, "EOF"}});

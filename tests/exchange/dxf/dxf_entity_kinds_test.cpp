@@ -15,7 +15,7 @@ protected:
 };
 
 const std::string cLineBlock =
-    DxfSection("BLOCKS", {{0, "BLOCK"}, {2, "B"}, {10, "5"}, {20, "5"},
+    DxfSectionText("BLOCKS", {{0, "BLOCK"}, {2, "B"}, {10, "5"}, {20, "5"},
                           {0, "LINE"}, {10, "5"}, {20, "5"}, {11, "6"}, {21, "5"},
                           {0, "ARC"}, {10, "5"}, {20, "5"}, {40, "1"}, {50, "0"}, {51, "90"},
                           {0, "ENDBLK"},
@@ -69,10 +69,10 @@ TEST_F(DxfEntityKindsTest, AnMTextsEmbeddedObjectChangesNeitherItsPlaceNorItsAng
 }
 
 TEST_F(DxfEntityKindsTest, VerticalStyleGivesTheVerticalFace) {
-  const std::string tables = DxfSection("TABLES", {{0, "STYLE"}, {2, "TATE"}, {3, "x.ttf"}, {70, "4"},
+  const std::string tables = DxfSectionText("TABLES", {{0, "STYLE"}, {2, "TATE"}, {3, "x.ttf"}, {70, "4"},
                                                    {1001, "ACAD"}, {1000, "NoSuchFamily"},
                                                    {0, "STYLE"}, {2, "BAD"}, {3, "y.ttf"}, {70, "300"}});
-  D.Read(Put("v.dxf", tables + DxfSection("ENTITIES", {
+  D.Read(Put("v.dxf", tables + DxfSectionText("ENTITIES", {
       {0, "TEXT"}, {7, "TATE"}, {1, "AB"}, {10, "0"}, {20, "0"}, {40, "2"}, {50, "30"},
       {0, "TEXT"}, {7, "BAD"}, {1, "CD"}, {10, "0"}, {20, "0"}, {40, "2"}}) + DxfText({{0, "EOF"}})));
   ASSERT_EQ(D.Recs.Count(), 2);
@@ -98,7 +98,7 @@ TEST_F(DxfEntityKindsTest, BadFormattingDropsOnlyThatText) {
 }
 
 TEST_F(DxfEntityKindsTest, ExplodedInsertsPlaceCopiesAndArrays) {
-  D.Read(Put("b.dxf", cLineBlock + DxfSection("ENTITIES", {
+  D.Read(Put("b.dxf", cLineBlock + DxfSectionText("ENTITIES", {
       {0, "INSERT"}, {2, "B"}, {10, "100"}, {20, "0"}, {41, "2"}, {42, "2"}, {50, "90"},
       {0, "INSERT"}, {2, "B"}, {10, "0"}, {20, "50"}, {41, "-1"},
       {0, "INSERT"}, {2, "B"}, {10, "300"}, {20, "0"}, {50, "90"}, {70, "3"}, {71, "2"}, {44, "10"}, {45, "5"},
@@ -124,7 +124,7 @@ TEST_F(DxfEntityKindsTest, ExplodedInsertsPlaceCopiesAndArrays) {
 TEST_F(DxfEntityKindsTest, KeptBlocksBecomeDefinitionsAndAnonymousOnesAreExploded) {
   D.Target.KeepBlocks = true;
   D.Target.Scale = 4;
-  D.Read(Put("k.dxf", cLineBlock + DxfSection("ENTITIES", {
+  D.Read(Put("k.dxf", cLineBlock + DxfSectionText("ENTITIES", {
       {0, "INSERT"}, {2, "B"}, {10, "100"}, {20, "0"}, {41, "2"}, {42, "3"},
       {0, "INSERT"}, {2, "*U1"}, {10, "10"}, {20, "10"},
       {0, "INSERT"}, {2, "EMPTY"}, {10, "0"}, {20, "0"}}) + DxfText({{0, "EOF"}})));
@@ -147,7 +147,7 @@ TEST_F(DxfEntityKindsTest, KeptBlocksBecomeDefinitionsAndAnonymousOnesAreExplode
 
 TEST_F(DxfEntityKindsTest, BlockCyclesAndHugeArraysEndInBoundedTime) {
   DxfMaxRecords = 100000;
-  const std::string blocks = DxfSection("BLOCKS", {
+  const std::string blocks = DxfSectionText("BLOCKS", {
       {0, "BLOCK"}, {2, "A"}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {2, "C"}, {10, "1"}, {20, "0"},
       {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {0, "ENDBLK"},
       {0, "BLOCK"}, {2, "C"}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {2, "A"}, {10, "1"}, {20, "0"},
@@ -157,7 +157,7 @@ TEST_F(DxfEntityKindsTest, BlockCyclesAndHugeArraysEndInBoundedTime) {
   {
     // Exploded, the array would need 32767 x 32767 copies: the pass stops and says so.
     TDxfDrawing d;
-    d.Read(Put("c.dxf", blocks + DxfSection("ENTITIES", {{0, "INSERT"}, {2, "A"}, {10, "0"}, {20, "0"}}) +
+    d.Read(Put("c.dxf", blocks + DxfSectionText("ENTITIES", {{0, "INSERT"}, {2, "A"}, {10, "0"}, {20, "0"}}) +
                             DxfText({{0, "EOF"}})));
     EXPECT_TRUE(d.Failed);
     ASSERT_EQ(ShownMessageBoxes().size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(DxfEntityKindsTest, BlockCyclesAndHugeArraysEndInBoundedTime) {
   for (bool keep : {false, true}) {
     TDxfDrawing d;
     d.Target.KeepBlocks = keep;
-    d.Read(Put("c2.dxf", cyclic + DxfSection("ENTITIES", {{0, "INSERT"}, {2, "A"}, {10, "0"}, {20, "0"}}) +
+    d.Read(Put("c2.dxf", cyclic + DxfSectionText("ENTITIES", {{0, "INSERT"}, {2, "A"}, {10, "0"}, {20, "0"}}) +
                              DxfText({{0, "EOF"}})));
     EXPECT_FALSE(d.Failed) << keep;
     EXPECT_GE(d.Recs.Count() + d.BlockRecs.Count(), 1);
@@ -228,11 +228,11 @@ TEST_F(DxfEntityKindsTest, ImagesFindTheirFileBesideTheDrawing) {
   selected.Kind = CadKind::Image;
   selected.Attr.Tag = 1;  // a selected picture of the drawing the file is read into
   D.Recs.Append(selected);
-  D.Read(Put("i.dxf", DxfSection("ENTITIES", {
+  D.Read(Put("i.dxf", DxfSectionText("ENTITIES", {
       {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {62, "1"},
       {0, "IMAGE"}, {10, "0"}, {20, "0"}, {11, "0.5"}, {21, "0"}, {12, "0"}, {22, "0.5"}, {340, "1"},
       {0, "IMAGE"}, {10, "5"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"}, {340, "1"}}) +
-      DxfSection("OBJECTS", {{0, "IMAGEDEF"}, {5, "1"}, {1, "pixels.png"}}) + DxfText({{0, "EOF"}})));
+      DxfSectionText("OBJECTS", {{0, "IMAGEDEF"}, {5, "1"}, {1, "pixels.png"}}) + DxfText({{0, "EOF"}})));
   ASSERT_EQ(D.Pics.Count(), 2);
   EXPECT_NE(D.Pics[1].Picture, D.Pics[2].Picture);
   EXPECT_EQ(D.Pics[1].FileName, "pixels.png");
@@ -249,11 +249,11 @@ TEST_F(DxfEntityKindsTest, ImagesFindTheirFileBesideTheDrawing) {
 }
 
 TEST_F(DxfEntityKindsTest, DimensionsFromTheirBlockOrRebuilt) {
-  const std::string blocks = DxfSection("BLOCKS", {
+  const std::string blocks = DxfSectionText("BLOCKS", {
       {0, "BLOCK"}, {2, "*D1"}, {10, "0"}, {20, "0"},
       {0, "LINE"}, {10, "0"}, {20, "10"}, {11, "50"}, {21, "10"},
       {0, "POINT"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}});
-  D.Read(Put("d.dxf", blocks + DxfSection("ENTITIES", {
+  D.Read(Put("d.dxf", blocks + DxfSectionText("ENTITIES", {
       {0, "DIMENSION"}, {2, "*D1"}, {70, "0"}, {10, "50"}, {20, "10"}, {13, "0"}, {23, "0"}, {14, "50"}, {24, "0"},
       {0, "DIMENSION"}, {2, "*MISSING"}, {70, "32"}, {1, "<>mm"}, {10, "50"}, {20, "10"}, {11, "25"}, {21, "12"},
       {13, "0"}, {23, "0"}, {14, "50"}, {24, "0"}, {50, "120"}, {1001, "ACAD"}, {1070, "140"}, {1040, "3.5"},

@@ -71,7 +71,7 @@ TEST_F(DxfEntityReaderTest, ResultsOfMissingForeignCancelledAndBrokenFiles) {
   EXPECT_FALSE(D.Failed);
 
   // A cancel puts every count back where it was, the pictures' included.
-  const std::string blocks = DxfSection("BLOCKS", {{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"}, {0, "LINE"},
+  const std::string blocks = DxfSectionText("BLOCKS", {{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"}, {0, "LINE"},
                                                    {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {0, "ENDBLK"}});
   const std::string file = Put("cancel.dxf", blocks + DxfText({{0, "SECTION"}, {2, "ENTITIES"}}) +
                                                  ManyLines(40) + DxfText({{0, "ENDSEC"}, {0, "EOF"}}));

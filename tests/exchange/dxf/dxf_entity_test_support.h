@@ -14,10 +14,10 @@
 using TDxfPairs = std::initializer_list<std::pair<int, std::string>>;
 
 // The pairs of a section: 0 SECTION, 2 Name, the pairs, 0 ENDSEC.
-inline std::string DxfSection(const std::string& Name, TDxfPairs Pairs) {
+inline std::string DxfSectionText(const std::string& Name, TDxfPairs Pairs) {
   return DxfText({{0, "SECTION"}, {2, Name}}) + DxfText(Pairs) + DxfText({{0, "ENDSEC"}});
 }
-inline std::string DxfEntities(TDxfPairs Pairs) { return DxfSection("ENTITIES", Pairs) + DxfText({{0, "EOF"}}); }
+inline std::string DxfEntities(TDxfPairs Pairs) { return DxfSectionText("ENTITIES", Pairs) + DxfText({{0, "EOF"}}); }
 
 struct TDxfDrawing {
   TAry_CadRec Recs;

@@ -13,6 +13,8 @@
 #include "model/environment/settings_folder.h"
 #include "platform/canvas.h"
 
+namespace kvtest::block_explode_test {  // own namespace: the test sources are compiled several to a unit
+
 using namespace kvtest;
 
 namespace {
@@ -352,3 +354,5 @@ TEST_F(BlockExplodeTest, TranslucencyIsFoundInVisibleRecordsAndBlockContent) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::block_explode_test

@@ -8,6 +8,8 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
+namespace kvtest::entity_builders_test {  // own namespace: the test sources are compiled several to a unit
+
 using namespace kvtest;
 
 namespace {
@@ -210,3 +212,5 @@ TEST_F(EntityBuildersTest, SearchesAndMarks) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::entity_builders_test

@@ -11,6 +11,8 @@
 #include "model/text/text_layout.h"
 #include "platform/canvas.h"
 
+namespace kvtest::entity_extents_test {  // own namespace: the test sources are compiled several to a unit
+
 using namespace kvtest;
 
 namespace {
@@ -278,3 +280,5 @@ TEST_F(EntityExtentsTest, InsertBoxesComeFromTheirBlockContent) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::entity_extents_test

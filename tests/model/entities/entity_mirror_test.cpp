@@ -12,6 +12,8 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
+namespace kvtest::entity_mirror_test {  // own namespace: the test sources are compiled several to a unit
+
 using namespace kvtest;
 
 namespace {
@@ -218,3 +220,5 @@ TEST_F(EntityMirrorTest, OtherKindsAreLeftAlone) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::entity_mirror_test

@@ -11,6 +11,8 @@
 #include "model/environment/main_settings.h"
 #include "model/geometry/prim_query.h"
 
+namespace kvtest::entity_transform_test {  // own namespace: the test sources are compiled several to a unit
+
 using namespace kvtest;
 
 namespace {
@@ -378,3 +380,5 @@ TEST(EntityTransformTest, DimensionTextsReadFromLeftToRight) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::entity_transform_test

@@ -8,6 +8,8 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
+namespace kvtest::record_sets_test {  // own namespace: the test sources are compiled several to a unit
+
 using namespace kvtest;
 
 namespace {
@@ -84,3 +86,5 @@ TEST(RecordSetsTest, AxisAngles) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::record_sets_test

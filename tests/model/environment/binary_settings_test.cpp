@@ -8,6 +8,8 @@
 #include "settings_test_env.h"
 #include "support/test_support.h"
 
+namespace kvtest::binary_settings_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 class BinarySettingsTest : public ::testing::Test {
@@ -192,3 +194,5 @@ TEST_F(BinarySettingsTest, OldLayoutCutShortRaises) {
   EXPECT_THROW(LoadEnvInb(), EInOutError);
   EXPECT_EQ(IniPenNames[255], "pen255");  // what came before the cut is kept
 }
+
+}  // namespace kvtest::binary_settings_test

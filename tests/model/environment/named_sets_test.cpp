@@ -18,6 +18,8 @@
 #include "platform/ini_file.h"
 #include "settings_test_env.h"
 
+namespace kvtest::named_sets_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 class NamedSetsTest : public ::testing::Test {
@@ -294,3 +296,5 @@ TEST_F(NamedSetsTest, NamesThatCouldLeaveTheSettingsFolderAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::named_sets_test

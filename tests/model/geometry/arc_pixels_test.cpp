@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace kvtest::arc_pixels_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -84,3 +86,5 @@ TEST(ArcPixels, EllipticArcAsBezierPieces) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::arc_pixels_test

@@ -10,6 +10,8 @@
 
 #include "model/geometry/sample_scratch.h"
 
+namespace kvtest::bezier_arc_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -312,3 +314,5 @@ TEST(CadPrimTest, EqualityComparesTagKindAndValueBytes) {
   b.CX = 0;
   EXPECT_TRUE(a == b);
 }
+
+}  // namespace kvtest::bezier_arc_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace kvtest::cad_prim_build_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -165,3 +167,5 @@ TEST(CadPrimBuild, PreviewShapesAndPrimitivesConvertBothWays) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::cad_prim_build_test

@@ -16,6 +16,8 @@
 #include "model/geometry/point_lists.h"
 #include "model/geometry/triangulation.h"
 
+namespace kvtest::candidate_pairs_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 struct TTagged {
@@ -374,3 +376,5 @@ TEST_F(CandidatePairsTriangulationTest, MatchesTheRingWalkOnRandomPolygons) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::candidate_pairs_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kvtest::coinciding_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 TCadRec Line(std::uint32_t Handle, double X1, double Y1, double X2, double Y2) {
@@ -149,3 +151,5 @@ TEST(Coinciding, VertexRunsCompareWhole) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::coinciding_test

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace kvtest::curve_length_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -107,3 +109,5 @@ TEST(CurveLength, EllipseParameterOfADirection) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::curve_length_test

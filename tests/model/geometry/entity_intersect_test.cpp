@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kvtest::entity_intersect_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -302,3 +304,5 @@ TEST(EntityIntersect, OtherKindsNeverMeet) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::entity_intersect_test

@@ -8,6 +8,8 @@
 
 #include "foundation/geometry2d.h"
 
+namespace kvtest::env_geometry_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -291,3 +293,5 @@ TEST(EnvGeometry, TraceHatchBoundaryFindsTheNextLine) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::env_geometry_test

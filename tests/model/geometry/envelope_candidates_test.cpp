@@ -14,6 +14,8 @@
 #include "foundation/tolerance.h"
 #include "model/geometry/envelope.h"
 
+namespace kvtest::envelope_candidates_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 // ---------------------------------------------------------------- reference
@@ -325,3 +327,5 @@ TEST(EnvelopeCandidatesTest, MatchesThePairByPairProcedureOnRandomCases) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::envelope_candidates_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace kvtest::envelope_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 TList_Point3D& MakeFrame(TList_Point3D& frame, const std::vector<TPoint2D>& corners) {
@@ -208,3 +210,5 @@ TEST(EnvelopeHelpersTest, CountEndNeighbours) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::envelope_test

@@ -14,6 +14,8 @@
 #include "foundation/geometry2d.h"
 #include "model/geometry/hatch_boundary.h"
 
+namespace kvtest::hatch_lines_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 TCadRec Line(double X1, double Y1, double X2, double Y2, std::uint8_t Area = 0) {
@@ -467,3 +469,5 @@ TEST(HatchLines, ShapelyFindsEveryPieceInsideAndEveryRowComplete) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::hatch_lines_test

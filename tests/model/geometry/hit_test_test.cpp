@@ -9,6 +9,8 @@
 
 #include "foundation/geometry2d.h"
 
+namespace kvtest::hit_test_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -207,3 +209,5 @@ TEST(HitTest, ClipLineByPolygonHasNoFixedLimits) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::hit_test_test

@@ -13,6 +13,8 @@
 #include "foundation/intersect2d.h"
 #include "foundation/tolerance.h"
 
+namespace kvtest::point_lists_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 void ExpectPoint(const TPoint3D& p, double x, double y, double z = 0) {
@@ -487,3 +489,5 @@ TEST(GetRecSegmentTest, LinesAndVerticesGiveTheirPlanSegment) {
   EXPECT_FALSE(GetRecSegment(4, recs, seg));
   EXPECT_EQ(seg.P1.X, -1);  // other kinds leave the segment alone
 }
+
+}  // namespace kvtest::point_lists_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace kvtest::prim_query_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -155,3 +157,5 @@ TEST(PrimQuery, ClosedArcsAndStraightCurves) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::prim_query_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kvtest::tangent_lines_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -180,3 +182,5 @@ TEST(TangentLines, TangentOfAGivenDirection) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::tangent_lines_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+namespace kvtest::triangulation_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double LibraryEps = 1e-8;
@@ -171,3 +173,5 @@ TEST_F(TriangulationTest, LargeConvexPolygonGrowsTheState) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::triangulation_test

@@ -9,6 +9,8 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
+namespace kvtest::canvas_font_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 class CanvasFontTest : public ::testing::Test {
@@ -209,3 +211,5 @@ TEST_F(CanvasFontTest, SpacedTextOnABandedBitmapMatchesThePlainCanvas) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::canvas_font_test

@@ -23,6 +23,8 @@
 #include "model/text/text_paint.h"
 #include "platform/canvas.h"
 
+namespace kvtest::text_paint_golden_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double Scale = 0.0625;
@@ -200,3 +202,5 @@ TEST(TextPaintGoldenTest, ElementsMatchTheirReferenceImages) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::text_paint_golden_test

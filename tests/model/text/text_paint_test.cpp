@@ -18,6 +18,8 @@
 #include "platform/canvas.h"
 #include "platform/canvas_ink.h"
 
+namespace kvtest::text_paint_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 // 1/16 mm per pixel: every size below is a whole number of pixels.
@@ -425,3 +427,5 @@ TEST_F(TextPaintTest, PicturePatternsComeFromNumberedFiles) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::text_paint_test

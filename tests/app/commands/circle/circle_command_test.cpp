@@ -14,6 +14,8 @@
 #include "components/controls/shine_speed_button.h"
 #include "platform/cursors.h"
 
+namespace kvtest::circle_command_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double Pi = M_PI;
@@ -419,3 +421,5 @@ TEST_F(CircleCommandTest, TangentPicksInOtherAreasKeepTheirOwnOrigin) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::circle_command_test

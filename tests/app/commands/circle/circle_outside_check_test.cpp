@@ -13,6 +13,8 @@
 #include "app/commands/circle/circle_geometry.h"
 #include "app/commands/rect/polygon_geometry.h"
 
+namespace kvtest::circle_outside_check_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 std::string Num(double V) {
@@ -93,3 +95,5 @@ TEST(CircleOutsideCheck, SympyAgreesWithPolygonsArcsAndTangentCircles) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::circle_outside_check_test

@@ -8,6 +8,8 @@
 #include "app/commands/centre_line/centre_line_geometry.h"
 #include "app/commands/corner/corner_join.h"
 
+namespace kvtest::corner_join_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -208,3 +210,5 @@ TEST(CentreLine, DirectionFromThePickedPiecesAndStartBetweenParallels) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::corner_join_test

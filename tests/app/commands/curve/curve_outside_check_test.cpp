@@ -11,6 +11,8 @@
 
 #include "app/commands/curve/curve_geometry.h"
 
+namespace kvtest::curve_outside_check_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 std::string Num(double V) {
@@ -88,3 +90,5 @@ TEST(CurveGeometry, FreehandResamplingKeepsBothEndsAndSpacing) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::curve_outside_check_test

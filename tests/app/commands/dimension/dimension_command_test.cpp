@@ -33,6 +33,8 @@
 #include "platform/ini_file.h"
 #include "platform/virtual_keys.h"
 
+namespace kvtest::dimension_command_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -611,3 +613,5 @@ TEST_F(DimensionCommandTest, DistanceAffixesAndLastKindGoToTheWindowStateFile) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::dimension_command_test

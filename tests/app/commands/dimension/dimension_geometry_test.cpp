@@ -9,6 +9,8 @@
 #include "app/commands/dimension/dimension_geometry.h"
 #include "app/commands/dimension/dimension_panel.h"
 
+namespace kvtest::dimension_geometry_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -162,3 +164,5 @@ TEST(DimensionGeometry, OnlyParallelLengthAndRadiusDiameterSwitchesKeepTheStep) 
 }
 
 }  // namespace
+
+}  // namespace kvtest::dimension_geometry_test

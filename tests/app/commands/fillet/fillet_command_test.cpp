@@ -11,6 +11,8 @@
 #include "components/controls/rx_calc_edit.h"
 #include "model/entities/entity_extents.h"
 
+namespace kvtest::fillet_command_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -283,3 +285,5 @@ TEST_F(FilletCommandTest, AChamferJoinsElementsOfTwoAreasWhereTheyMeetOnTheSheet
   EXPECT_NEAR(El(3).Y2, 3, 1e-12);
 }
 }  // namespace
+
+}  // namespace kvtest::fillet_command_test

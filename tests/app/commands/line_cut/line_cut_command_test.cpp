@@ -8,6 +8,8 @@
 #include "app/window/main_link.h"
 #include "model/entities/entity_extents.h"
 
+namespace kvtest::line_cut_command_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -231,3 +233,5 @@ TEST_F(LineCutCommandTest, AnArcCutThroughTheCommandKeepsTheOuterPieces) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::line_cut_command_test

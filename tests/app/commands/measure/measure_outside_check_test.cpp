@@ -14,6 +14,8 @@
 #include "app/commands/measure/measure_results.h"
 #include "model/entities/entity_builders.h"
 
+namespace kvtest::measure_outside_check_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 std::string Num(double V) {
@@ -147,3 +149,5 @@ TEST(MeasureOutsideCheck, ShapelyDecimalAndCp932AgreeWithTheResults) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::measure_outside_check_test

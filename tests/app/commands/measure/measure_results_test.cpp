@@ -10,6 +10,8 @@
 #include "foundation/geometry_types.h"
 #include "model/entities/entity_builders.h"
 
+namespace kvtest::measure_results_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 // A measured path built as the command builds it: one pending line record per segment.
@@ -277,3 +279,5 @@ TEST(MeasureResults, DamagedScalesAndPointsGiveNoNumberAndNoInfinity) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::measure_results_test

@@ -15,6 +15,8 @@
 #include "app/window/main_link.h"
 #include "model/entities/entity_extents.h"
 
+namespace kvtest::duplicate_removal_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 const std::string Removed1 = "   　※ 要素ヒット数 ＝ 1\r\r        重複要素除外完了 ！ 　  ";
@@ -326,3 +328,5 @@ TEST(DuplicateScan, ColoursByTheDisplayMode) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::duplicate_removal_test

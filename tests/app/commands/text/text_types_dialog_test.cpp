@@ -26,6 +26,8 @@
 #include "model/environment/binary_settings.h"
 #include "platform/ini_file.h"
 
+namespace kvtest::text_types_dialog_test {  // own namespace: the test sources are compiled several to a unit
+
 namespace {
 
 std::string S(const QString& Q) { return QStringToSjis(Q); }
@@ -246,3 +248,5 @@ TEST_F(TextTypesTest, TheTextKeysOfFormposComeBackAndBadValuesFallBack) {
 }
 
 }  // namespace
+
+}  // namespace kvtest::text_types_dialog_test

@@ -4,9 +4,14 @@
 
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/trim/trim_extend.h"
+#include "app/main/command_mode_keys.h"
 #include "app/window/main_link.h"
 #include "components/controls/radio_grid.h"
 #include "model/entities/entity_extents.h"
+#include "model/environment/settings_folder.h"
+#include "platform/ini_file.h"
+
+namespace kvtest::trim_command_test {  // own namespace: the test sources are compiled several to a unit
 
 namespace {
 
@@ -238,10 +243,6 @@ TEST_F(TrimCommandTest, AReferenceOfAnotherAreaIsReadInItsOwnArea) {
 
 }  // namespace
 
-#include "app/main/command_mode_keys.h"
-#include "model/environment/settings_folder.h"
-#include "platform/ini_file.h"
-
 namespace {
 TEST_F(TrimCommandTest, TheLastTrimModeAndChamferKindGoToTheWindowStateFile) {
   ASSERT_FALSE(SettingsDir.empty());
@@ -260,3 +261,5 @@ TEST_F(TrimCommandTest, TheLastTrimModeAndChamferKindGoToTheWindowStateFile) {
   EXPECT_EQ(Main->LastFilletSubMode, 42);
 }
 }  // namespace
+
+}  // namespace kvtest::trim_command_test
