@@ -41,8 +41,7 @@ bool ExecElementInfoDialog(TQPaintBox* Surface, std::int32_t Index, TElementInfo
   if (!dialog) return false;
   dialog->LoadEntityInfo(Surface, Index, Data);
   if (dialog->ShowModal() != mrDialogOk) return false;
-  dialog->ApplyEntityInfo(Surface, Index, Data);
-  return true;
+  return dialog->ApplyEntityInfo(Surface, Index, Data);
 }
 
 int ExecRotateDialog(std::uint8_t& Mode, double& Angle, std::int32_t& CopyCount) {

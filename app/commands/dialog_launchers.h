@@ -55,7 +55,8 @@ struct TElementInfoArrays {
 class TElementInfoDialogContract : public TParamDialog {
 public:
   virtual void LoadEntityInfo(TQPaintBox* Surface, std::int32_t Index, TElementInfoArrays& Data) = 0;
-  virtual void ApplyEntityInfo(TQPaintBox* Surface, std::int32_t Index, TElementInfoArrays& Data) = 0;
+  // Writes the edits back; false when the operator edited no row, nothing then written.
+  virtual bool ApplyEntityInfo(TQPaintBox* Surface, std::int32_t Index, TElementInfoArrays& Data) = 0;
 };
 
 class TRotateDialogContract : public TParamDialog {
@@ -150,7 +151,8 @@ void ExecAboutDialog();
 
 // The current drawing's grid; true on OK.
 bool ExecGridDialog();
-// False without a dialog when Index is 0.
+// True when OK wrote edits back (the caller then records an undo step); false without a
+// dialog when Index is 0, after Cancel, and after an OK with no row edited.
 bool ExecElementInfoDialog(TQPaintBox* Surface, std::int32_t Index, TElementInfoArrays& Data);
 // The modal result; every result but cancel writes the values back.
 int ExecRotateDialog(std::uint8_t& Mode, double& Angle, std::int32_t& CopyCount);

@@ -18,7 +18,8 @@ public:
                         Data.Pictures, Data.Pictures.Count(), Data.Blocks, std::int32_t(Data.Blocks.size()),
                         Data.Elements);
   }
-  void ApplyEntityInfo(TQPaintBox* Surface, std::int32_t Index, TElementInfoArrays& Data) override {
+  bool ApplyEntityInfo(TQPaintBox* Surface, std::int32_t Index, TElementInfoArrays& Data) override {
+    if (!Form.HasEditedRows()) return false;
     TDrawData scratch;
     TKvdIdCounters ids;
     if (Data.Ids) {
@@ -36,6 +37,7 @@ public:
       Data.Ids->LastBlockId = ids.LastBlockId;
       Data.Ids->LastPictureId = ids.LastPictureId;
     }
+    return true;
   }
   int ShowModal() override { return Form.ShowModal() == 1 ? mrDialogOk : mrDialogCancel; }
 

@@ -25,6 +25,9 @@ bool ChooseFilesInBrowser(TFCadMain& Main, bool InsertMode, std::int32_t FileKin
     PaintBasePointMark(Box, m->PasteBase[0], m->PasteBase[1], ScreenColour(ScreenColor::MoveBase));
   };
   ThumHost.AfterInputStep = [m] { m->RepaintIfPending(); };
+  // The preview's snapping cuts area members at their area as the drawing's does, by
+  // the state the area clip switch sets.
+  ThumHost.ClipLock = [] { return RenderShared().ClipLock; };
   ThumOwner = &Main;
   Answer = TFileOpenAnswer{};
   double numer = 1.0;

@@ -42,6 +42,9 @@ struct TFuzzSetup {
     ForceDirectories(TempDir);
     JwwPictureByteLimit = 1 << 20;
     JwwExplodeRecordLimit = 50000;
+    // Each input is searched at 25 points: arrays of many cells would make every input
+    // as slow as its cells are many.
+    PreviewSnapContentLimit = 2000;
   }
   QApplication* App;
 };

@@ -63,6 +63,8 @@ public:
   // Writes every marked row into the records whose selection mark is 1, and into the
   // block definitions, pictures and line patterns they use. Unmarked rows write nothing.
   void ApplyEntityInfo(std::int32_t FirstSel, TInfoApplyTarget& Target);
+  // Whether any row's tag is marked: an OK without one has nothing to write back.
+  bool HasEditedRows() const;
   // 1 after OK, 2 after cancel.
   int ShowModal();
 

@@ -69,6 +69,11 @@ struct TFCad_GetInfo::TApply {
   bool Has(std::uint8_t G) const { return (Groups & G) != 0; }
 };
 
+bool TFCad_GetInfo::HasEditedRows() const {
+  // Tag 0 is no row that writes anything.
+  return std::find(FChanged.begin() + 1, FChanged.end(), true) != FChanged.end();
+}
+
 void TFCad_GetInfo::ApplyEntityInfo(std::int32_t FirstSel, TInfoApplyTarget& Target) {
   (void)FirstSel;  // every record whose mark is 1 takes the edits
   // A view to measure with when the caller has no drawing surface.

@@ -44,6 +44,8 @@ bool IsFullTurn(const TCadPrim& P) { return P.PrimKind == PrimKindArc && PrimIsC
 
 }  // namespace
 
+std::int64_t PreviewSnapContentLimit = 250000;
+
 TPreviewSnap::TPreviewSnap(TKvdDrawingStore& Set, TPaintBoxView& V, bool ClipLock) : S(Set), View(V) {
   D.Elements = &S.Elements;
   D.BlockRecs = &S.BlockRecs;
@@ -61,6 +63,7 @@ void TPreviewSnap::Begin(double X, double Y, double Radius) {
   CY = Y;
   R = Radius;
   RefIndex = 0;
+  ContentSeen = 0;
   Cands.clear();
 }
 
@@ -136,9 +139,11 @@ void TPreviewSnap::CollectSnapCandidates(const TCadRec& Rec, std::int32_t RecInd
         CollectFrame(Rec.Box, RecIndex, MemberIndex, o.X, o.Y);
         return;
       }
+      // Past the most candidates the search offers nothing: the descent stops there.
       ForEachInsertContent(D, Rec, *blk, o, Bases, [&](const TInsertContent& C) {
+        if (!TakeContent()) return false;
         CollectSnapCandidates(*C.Rec, RecIndex, C.ContentIndex, *C.Chain);
-        return true;
+        return !GaveUp();
       });
       return;
     }
@@ -243,10 +248,13 @@ void TPreviewSnap::FindPreviewReference(const TCadRec& Rec, std::int32_t RecInde
     if (PointInPolygon(c.data(), c.size(), 4, CX, CY) >= PolygonHit::Undecided) RefIndex = RecIndex;
     return;
   }
+  // Once the cursor is inside one of its references, the rest of the insert cannot
+  // change the answer.
   ForEachInsertContent(D, Rec, *blk, o, Bases, [&](const TInsertContent& C) {
+    if (!TakeContent()) return false;
     FindPreviewReference(*C.Rec, RecIndex, C.ContentIndex, *C.Chain);
-    return true;
-  });
+    return RefIndex != RecIndex;
+  }, true);
 }
 
 void TPreviewSnap::SnapPreviewPoint(TSnapSet Mask, double Scale, double CursorX, double CursorY, double& X,
@@ -259,11 +267,11 @@ void TPreviewSnap::SnapPreviewPoint(TSnapSet Mask, double Scale, double CursorX,
   const std::int32_t count = S.Elements.Count();
   const TInsertChain none;
   auto shown = [&](const TCadRec& Rec) { return S.DrawData.LayerStates[Rec.Attr.Layer] == 2; };
-  for (std::int32_t i = count; i >= 1; --i)
+  for (std::int32_t i = count; i >= 1 && !GaveUp(); --i)
     if (shown(S.Elements[i])) FindPreviewReference(S.Elements[i], i, 0, none);
-  for (std::int32_t i = count; i >= std::max(1, RefIndex); --i)
+  for (std::int32_t i = count; i >= std::max(1, RefIndex) && !GaveUp(); --i)
     if (shown(S.Elements[i])) CollectSnapCandidates(S.Elements[i], i, 0, none);
-  if (Cands.size() > PreviewSnapMaxCandidates) {
+  if (GaveUp()) {
     Cands.clear();
     return;
   }

@@ -27,6 +27,11 @@ struct TPreviewSnapCandidate {
 
 // More candidates than this and the search gives up.
 constexpr std::size_t PreviewSnapMaxCandidates = 20;
+// How many block content records (every array cell and nesting level counted) one
+// search looks at before it gives up as for too many candidates: a preview of huge or
+// deeply nested arrays stays responsive under the mouse. A setting of the program, not
+// of the drawing; the fuzz target lowers it.
+extern std::int64_t PreviewSnapContentLimit;
 
 class TPreviewSnap {
 public:
@@ -57,6 +62,11 @@ private:
   TPaintBoxView& View;
   double CX = 0, CY = 0, R = 0;
   std::vector<TPreviewSnapCandidate> Cands;
+  std::int64_t ContentSeen = 0;  // block content records looked at by this search
+
+  // Counts one content record; false once the search has looked at too many.
+  bool TakeContent() { return ++ContentSeen <= PreviewSnapContentLimit; }
+  bool GaveUp() const { return Cands.size() > PreviewSnapMaxCandidates || ContentSeen > PreviewSnapContentLimit; }
 
   void Add(const TCadPrim& Prim, TCad_SnapType Kind, std::int32_t RecIndex, std::int32_t MemberIndex);
   void CollectVertex(const TCadRec& Rec, std::int32_t RecIndex, std::int32_t MemberIndex, const TInsertChain& Bases,

@@ -65,10 +65,11 @@ struct TInsertContent {
 
 // Calls Visit for every content record of every array cell of Insert (block Blk), at
 // O the insert's origin, until Visit returns false. A block already on the chain, or a chain as deep as the
-// renderer follows, is not entered: a block that contains itself ends there.
+// renderer follows, is not entered: a block that contains itself ends there. With
+// InsertsOnly only the nested inserts are handed on (nothing else is placed).
 template <class TVisit>
 void ForEachInsertContent(const TSnapDrawing& D, const TCadRec& Insert, const TBlockG& Blk, TPoint2D O,
-                          const TInsertChain& Chain, TVisit&& Visit) {
+                          const TInsertChain& Chain, TVisit&& Visit, bool InsertsOnly = false) {
   if (!D.BlockRecs) return;
   if (Chain.Bases.size() >= std::size_t(MaxInsertDepth)) return;
   for (std::uint32_t id : Chain.Blocks)
@@ -85,6 +86,14 @@ void ForEachInsertContent(const TSnapDrawing& D, const TCadRec& Insert, const TB
   inner.Blocks.push_back(Blk.BHandle);
   const TInsertChain empty;
   const std::int32_t last = std::min(Blk.LastRec, D.BlockRecs->Count());
+  // Nothing to hand on: the cells are not walked (an array of many cells and no
+  // content would walk them all for nothing).
+  bool any = false;
+  for (std::int32_t k = std::max(1, Blk.FirstRec); k <= last && !any; ++k) {
+    const TCadRec& rk = (*D.BlockRecs)[k];
+    any = rk.OwnerBHandle == Insert.BHandle && (!InsertsOnly || rk.Kind == CadKind::Insert);
+  }
+  if (!any) return;
   for (std::int32_t c = 1; c <= Insert.XLine; ++c) {
     for (std::int32_t r = 1; r <= Insert.YLine; ++r) {
       GetArrayCellPoint(c, r, O.X - Blk.BaseX, O.Y - Blk.BaseY, Insert.Box.Angle, Insert.XPitch, Insert.YPitch,
@@ -97,6 +106,7 @@ void ForEachInsertContent(const TSnapDrawing& D, const TCadRec& Insert, const TB
           if (!Visit(TInsertContent{&rk, k, &inner})) return;
           continue;
         }
+        if (InsertsOnly) continue;
         TCadRec placed = rk;
         PlaceByChain(placed, inner);
         if (!Visit(TInsertContent{&placed, k, rk.Kind == CadKind::Vertex ? &inner : &empty})) return;

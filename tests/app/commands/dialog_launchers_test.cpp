@@ -39,8 +39,9 @@ struct TFakeInfo : TElementInfoDialogContract {
   TFakeInfo() { ++Made; }
   int ShowModal() override { return mrDialogOk; }
   void LoadEntityInfo(TQPaintBox*, std::int32_t, TElementInfoArrays&) override {}
-  void ApplyEntityInfo(TQPaintBox*, std::int32_t Index, TElementInfoArrays& Data) override {
+  bool ApplyEntityInfo(TQPaintBox*, std::int32_t Index, TElementInfoArrays& Data) override {
     Data.Elements[Index].Kind = 2;
+    return true;
   }
 };
 

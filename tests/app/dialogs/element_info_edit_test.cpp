@@ -737,10 +737,17 @@ TEST_F(ElementInfoEditWindowTest, OneOkIsOneUndoStepAndCancelOrARefusalRecordsNo
   UpdateLineExtents(line);
   W->OpeUndo.Save();
   const std::vector<std::uint8_t> before = Bytes();
-  // Cancel after an edit, and an OK that the check refuses, change nothing.
-  for (int pass = 0; pass < 2; ++pass) {
+  // Cancel after an edit, an OK that the check refuses, and an OK with no row edited
+  // change nothing and record nothing.
+  for (int pass = 0; pass < 3; ++pass) {
     const std::int64_t generation = W->UndoGeneration;
+    const std::int32_t steps = W->OpeUndo.UndoSteps();
     kvtest::WhenDialogShows<TFCad_GetInfo>([&](TFCad_GetInfo& D) {
+      if (pass == 2) {
+        QTest::mouseClick(D.SB_Ok, Qt::LeftButton);
+        EXPECT_FALSE(D.isVisible());
+        return;
+      }
       Type(D, "PG_L_X2", pass == 0 ? "75" : "x");
       if (pass == 0) {
         QTest::mouseClick(D.SB_Cancel, Qt::LeftButton);
@@ -754,6 +761,7 @@ TEST_F(ElementInfoEditWindowTest, OneOkIsOneUndoStepAndCancelOrARefusalRecordsNo
     Properties();
     EXPECT_EQ(Bytes(), before) << pass;
     EXPECT_EQ(W->UndoGeneration, generation) << pass;
+    EXPECT_EQ(W->OpeUndo.UndoSteps(), steps) << pass;
   }
   const std::int64_t generation = W->UndoGeneration;
   kvtest::WhenDialogShows<TFCad_GetInfo>([&](TFCad_GetInfo& D) {

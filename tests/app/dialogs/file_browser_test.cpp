@@ -271,6 +271,26 @@ TEST_F(FileBrowserTest, TheOpenButtonOpensBothDrawingsInListOrderAndKeepsTheFold
   EXPECT_EQ(Windows().size(), 2u);
 }
 
+// The preview's snapping follows the main window's area clipping button, read while
+// the browser is open.
+TEST_F(FileBrowserTest, ThePreviewSnappingFollowsTheAreaClipButton) {
+  const bool saved = RenderShared().ClipLock;
+  std::vector<bool> seen;
+  for (bool down : {true, false}) {
+    RenderShared().ClipLock = down;
+    WhenDialogShows<TFCadThum>([&](TFCadThum& D) {
+      seen.push_back(D.ClipLock());
+      RenderShared().ClipLock = !down;
+      seen.push_back(D.ClipLock());
+      QTest::keyClick(&D, Qt::Key_Escape);
+    });
+    Main->SB_Open->Click();
+  }
+  RenderShared().ClipLock = saved;
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, false, true}));
+  EXPECT_FALSE(ThumHost.ClipLock);  // nothing of the main window stays behind
+}
+
 TEST_F(FileBrowserTest, TheChosenScaleComesBackAsNumeratorAndDenominator) {
   Put("p.dxf");
   struct TCase { const char* Text; double Numer; std::int32_t Denom; };

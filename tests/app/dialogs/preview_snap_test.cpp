@@ -227,6 +227,27 @@ TEST(PreviewSnapTest, AnArrayInsertGivesEveryCellColumnsOuter) {
   EXPECT_DOUBLE_EQ(c[0].Prim.Y, 50);
 }
 
+// A search that would look at more block content than the limit (every cell counted)
+// gives up as it does for too many candidates: the cursor and no snap.
+TEST(PreviewSnapTest, TooMuchBlockContentGivesTheCursorAndNoSnap) {
+  const std::int64_t saved = PreviewSnapContentLimit;
+  PreviewSnapContentLimit = 100;
+  const struct {
+    std::int32_t Cols, Rows;
+    TCad_SnapType Kind;
+  } cases[] = {{10, 10, cStEP}, {20, 10, cStNone}, {101, 1, cStNone}};
+  for (const auto& c : cases) {
+    TSnapScene s;
+    s.Line(100, 100, 200, 100);  // looked at after the insert
+    const std::uint32_t blk = s.Block({TSnapScene::LineRec(0, 0, 1, 0)});
+    s.Insert(blk, 250, 10, c.Cols, c.Rows, 0.5, 0.5);
+    const TSnapOutcome o = SnapAt(s, 102, 101);
+    EXPECT_EQ(o.Kind, c.Kind) << c.Cols << "x" << c.Rows;
+    EXPECT_DOUBLE_EQ(o.X, c.Kind == cStNone ? 102 : 100) << c.Cols << "x" << c.Rows;
+  }
+  PreviewSnapContentLimit = saved;
+}
+
 TEST(PreviewSnapTest, ANestedInsertIsPlacedInnerFirst) {
   TSnapScene s;
   TCadRec dot;

@@ -31,8 +31,9 @@ struct TAnsweringInfo : TElementInfoDialogContract {
     return Answer;
   }
   void LoadEntityInfo(TQPaintBox*, std::int32_t, TElementInfoArrays&) override {}
-  void ApplyEntityInfo(TQPaintBox*, std::int32_t Index, TElementInfoArrays& Data) override {
+  bool ApplyEntityInfo(TQPaintBox*, std::int32_t Index, TElementInfoArrays& Data) override {
     Data.Elements[Index].Attr.Layer = 3;
+    return true;
   }
 };
 

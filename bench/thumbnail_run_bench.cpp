@@ -1,0 +1,216 @@
+// The file browser's thumbnail run over a folder of 300 mixed drawings (50 each of
+// KVD, KVP, DXF, JWW, JWC and JWK, about 1,000 elements a file) beside the readers
+// alone reading the same files through the browser's read routine. The run makes one
+// thumbnail per turn of the event loop; the longest gap between two turns is reported
+// too, since the browser must stay responsive while the run goes on.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QListView>
+#include <QTimer>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/file_browser/cad_thum.h"
+#include "app/dialogs/file_browser/thum_readers.h"
+#include "app/dialogs/file_browser/thum_settings.h"
+#include "bench_application.h"
+#include "bench_clock.h"
+#include "bench_ratio.h"
+#include "files/kvd_writer.h"
+#include "files/parts_file.h"
+#include "jww_fixture_writer.h"
+#include "model/environment/draw_data.h"
+#include "model/geometry/paint_box_view.h"
+#include "model/records/string_pool.h"
+#include "platform/canvas.h"
+#include "platform/program_path.h"
+
+namespace {
+
+constexpr int ThumbBenchFiles = 300;
+constexpr int ThumbBenchLines = 1000;
+
+void PutBytes(const QString& Path, const std::string& Bytes) {
+  QFile f(Path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(Bytes.data(), qint64(Bytes.size()));
+}
+
+// Lines of a fan that differs a little from file to file.
+TAry_CadRec ThumbBenchRecs(int File) {
+  TAry_CadRec recs;
+  for (int i = 0; i < ThumbBenchLines; ++i) {
+    TCadRec& r = recs.Append();
+    r.Handle = std::uint32_t(i + 1);
+    r.Kind = CadKind::Line;
+    r.Attr.Tag = 1;
+    r.Attr.LStyle = 1;
+    r.Attr.PenNo = 1;
+    r.X1 = i % 50;
+    r.Y1 = i / 50;
+    r.X2 = r.X1 + 10 + File % 7;
+    r.Y2 = r.Y1 + 5;
+  }
+  return recs;
+}
+
+void PutKvd(const QString& Path, int File) {
+  TKvdDrawingStore s;
+  s.Paper = TPaperSize{420, 297, "A3", 1};
+  InitNewDrawData(s.DrawData);
+  s.Elements = ThumbBenchRecs(File);
+  SaveKvdFile(Path.toStdString(), s.Refs(false), TKvdSaveOptions{});
+}
+
+void PutKvp(const QString& Path, int File) {
+  static QImage image(16, 16, QImage::Format_RGB32);
+  static TCanvas canvas(&image);
+  static TPlainPaintBoxView box(canvas, 1.0);
+  TAry_CadRec recs = ThumbBenchRecs(File);
+  TAry_CadCutArea areas(1);
+  areas[0].ScaleDen = 1;
+  areas[0].Scale = 1;
+  TStrPool pool;
+  TAry_PicRec pics;
+  TAry_BlockG blocks;
+  TAry_CadRec blockRecs;
+  std::uint32_t id = 1, pic = 0;
+  std::int32_t group = 0;
+  TPartsSource src;
+  src.PaintBox = &box;
+  src.Areas = &areas;
+  src.Elements = &recs;
+  src.DrawingName = "部品";
+  src.Pool = &pool;
+  src.Pictures = &pics;
+  src.Blocks = &blocks;
+  src.BlockRecs = &blockRecs;
+  src.NextId = &id;
+  src.NextPicId = &pic;
+  src.NextGroup = &group;
+  SavePartsFile(Path.toStdString(), src);
+}
+
+std::string ThumbBenchDxf(int File) {
+  std::string s = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < ThumbBenchLines; ++i) {
+    const int x = i % 50, y = i / 50;
+    s += "0\nLINE\n8\n0\n62\n1\n10\n" + std::to_string(x) + ".0\n20\n" + std::to_string(y) + ".0\n30\n0.0\n11\n" +
+         std::to_string(x + 10 + File % 7) + ".0\n21\n" + std::to_string(y + 5) + ".0\n31\n0.0\n";
+  }
+  return s + "0\nENDSEC\n0\nEOF\n";
+}
+
+std::vector<kvtest::TJwcLineSpec> ThumbBenchJwLines(int File) {
+  std::vector<kvtest::TJwcLineSpec> lines;
+  for (int i = 0; i < ThumbBenchLines; ++i) {
+    const float x = float(i % 50), y = float(i / 50);
+    lines.push_back({x, y, x + 10 + float(File % 7), y + 5});
+  }
+  return lines;
+}
+
+// The folder, written once into the build folder.
+std::string ThumbBenchFolder() {
+  const QString dir = QStringLiteral(KV_BENCH_DATA_DIR "/thumbnails_300");
+  if (QDir(dir).entryList(QDir::Files).size() != ThumbBenchFiles) {
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    for (int i = 0; i < ThumbBenchFiles; ++i) {
+      const QString stem = QStringLiteral("%1/plan%2").arg(dir).arg(i, 3, 10, QLatin1Char('0'));
+      switch (i % 6) {
+        case 0: PutKvd(stem + QStringLiteral(".kvd"), i); break;
+        case 1: PutKvp(stem + QStringLiteral(".kvp"), i); break;
+        case 2: PutBytes(stem + QStringLiteral(".dxf"), ThumbBenchDxf(i)); break;
+        case 3: PutBytes(stem + QStringLiteral(".jww"), kvtest::JwwManyLines(700, ThumbBenchLines)); break;
+        case 4: {
+          kvtest::TJwcSpec jwc;
+          jwc.Lines = ThumbBenchJwLines(i);
+          PutBytes(stem + QStringLiteral(".jwc"), kvtest::JwcBytes(jwc));
+          break;
+        }
+        default: {
+          kvtest::TJwkSpec jwk;
+          jwk.Lines = ThumbBenchJwLines(i);
+          PutBytes(stem + QStringLiteral(".jwk"), kvtest::JwkBytes(jwk));
+          break;
+        }
+      }
+    }
+  }
+  return OsPathToProgramPath(dir.toStdString());
+}
+
+void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
+  EnsureBenchApplication();
+  ResetThumSettings();
+  const std::string folder = ThumbBenchFolder();
+  TFCadThum b(nullptr);
+  b.show();
+  b.MoveTreeTo(folder);
+  while (!(b.ListLoaded() && b.ThumbnailBox1->model()->rowCount(b.ThumbnailBox1->rootIndex()) == ThumbBenchFiles))
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  const std::vector<std::string> files = b.ListedFiles();
+
+  int made = 0;
+  double longestGap = 0;
+  b.OnThumbnailMade = [&made](const std::string&, const QByteArray&, const QImage&) { ++made; };
+  const std::vector<TContender> runs = {
+      {"thumbnails",
+       [&] {
+         made = 0;
+         QEventLoop loop;
+         // A run that ends because another starts is not the last.
+         b.OnThumbnailRunEnd = [&] {
+           QTimer::singleShot(0, &loop, [&] {
+             if (!b.ThumbnailRunActive()) loop.quit();
+           });
+         };
+         // A zero timer fires on every turn of the event loop: the time between two
+         // firings is how long an event waited.
+         // Counted from the first turn after the view style is switched (its relayout
+         // of 300 items is no part of the run).
+         double last = 0;
+         QTimer turn;
+         QObject::connect(&turn, &QTimer::timeout, [&] {
+           const double now = WallSeconds();
+           if (last > 0) longestGap = std::max(longestGap, now - last);
+           last = now;
+         });
+         turn.start(0);
+         b.SB_ListPtn1Click(4);  // a run starts afresh from the list style
+         b.SB_ListPtn1Click(5);
+         loop.exec();
+         turn.stop();
+       }},
+      {"readers",
+       [&] {
+         TKvdDrawingStore set;
+         std::string what;
+         for (const std::string& f : files) {
+           InitNewDrawData(set.DrawData);
+           ReadThumFile(b.ReadArgsFor(f, true), set, what);
+         }
+       }},
+  };
+  std::vector<double> t;
+  for (auto _ : State) {
+    longestGap = 0;
+    t = MedianSeconds(runs, 3);
+  }
+  if (made < ThumbBenchFiles) State.SkipWithError("not every file got a thumbnail");
+  State.counters["thumbnails_ms"] = t[0] * 1e3;
+  State.counters["readers_ms"] = t[1] * 1e3;
+  State.counters["ratio(<=1.3)"] = t[1] > 0 ? t[0] / t[1] : 0;
+  State.counters["longest_wait_ms(<=100)"] = longestGap * 1e3;
+  b.OnThumbnailMade = nullptr;
+  b.OnThumbnailRunEnd = nullptr;
+}
+BENCHMARK(BM_ThumbnailRunOf300Drawings)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
