@@ -25,6 +25,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/main/dwg_files.h"
+#include "app/main/env_backup_menu.h"
 #include "app/main/command_mode_keys.h"
 #include "app/main/text_form_positions.h"
 #include "app/main/attribute_combos.h"
@@ -86,6 +87,9 @@ TFCadMain::~TFCadMain() {
         DeleteFile(f);
     }
   if (FCadMain == this) FCadMain = nullptr;
+  // A backup or restore asked for in this run, now that no drawing and no settings file
+  // is in use any more: the backup first, so that a restore never loses what was saved.
+  RunRecordedEnvWork();
 }
 
 void TFCadMain::FormCreate() {

@@ -14,6 +14,7 @@
 
 #include "app/main/main_window_parts.h"
 #include "app/main/cad_main.h"
+#include "app/main/env_backup_menu.h"
 #include "app/main/frame_command.h"
 #include "app/main/main_controls.h"
 #include "app/main/print_tool.h"
@@ -322,6 +323,10 @@ void TFCadMain::BuildMenus() {
   N57 = AddMenuAction(settings, "画面表示設定(&D)", [this] { SB_BGCClick(); });
   PMK_ENVEX = settings->addAction(Q("作図初期値設定(&E)"));
   BuildDrawingSettingsMenus(settings);
+  settings->addSeparator();
+  AddMenuAction(settings, "環境設定バックアップ", [this] { PMK_EnvRecClick(*this, 1); })
+      ->setObjectName(QStringLiteral("PMK_EnvBak"));
+  AddMenuAction(settings, "環境設定復元", [this] { PMK_EnvRecClick(*this, 2); })->setObjectName(QStringLiteral("PMK_EnvRec"));
   PMK_About = AddMenuAction(other, "Kivadoについて...(&A)", [this] { NotAvailable("バージョン情報"); });
   other->addSeparator();
   AddMenuAction(other, "重ねて表示(&C)", [this] { CascadeDrawings(); });

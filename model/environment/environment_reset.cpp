@@ -2,6 +2,7 @@
 
 #include "model/environment/binary_settings.h"
 #include "model/environment/draw_data.h"
+#include "model/environment/env_backup.h"
 #include "model/environment/line_patterns.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/paper_sizes.h"
@@ -18,4 +19,5 @@ void ResetEnvironmentState() {
   ResetScaleList();
   ResetPointBuffer();
   ResetStrPool();
+  ResetEnvRestore();
 }

@@ -8,7 +8,9 @@
 #include <QShowEvent>
 #include <cstdio>
 
+#include "components/dialogs/frame_data/frame_data_dialogs.h"
 #include "model/environment/main_settings.h"
+#include "model/environment/settings_folder.h"
 #include "model/environment/message_box.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
@@ -27,11 +29,6 @@ std::string TwoDigits(int N) {
   char s[4];
   std::snprintf(s, sizeof s, "%02d", N);
   return s;
-}
-
-// The frame data dialogs of the drawing program are not part of this program yet.
-void FrameDataDialogMissing(QWidget* Owner) {
-  ShowPlainMessage("図面枠データの選択・作成画面はこの版ではまだ使用できません。\r図面枠の設定は変更されません。", Owner);
 }
 
 }  // namespace
@@ -105,11 +102,36 @@ void TFEnv_Zuwaku::CB_01Click(int Slot) {
   PaperSizeSettings.FrameShown[i] = CB[i]->isChecked();
 }
 
-void TFEnv_Zuwaku::SB_01Click(int) { FrameDataDialogMissing(this); }
+void TFEnv_Zuwaku::SB_01Click(int Slot) {
+  // The frame of one paper size, chosen among that paper's frames (or "未設定").
+  const std::size_t i = static_cast<std::size_t>(Slot);
+  ZuWakuPaperFilter = static_cast<std::uint8_t>(Slot);
+  ZuWakuSelectTarget = 0;
+  ZuWakuEditName = PaperSizeSettings.FrameDataName[i];
+  ZuWakuPaperNames[i] = PaperSizeSettings.FrameDataName[i];
+  TFCadZWSel select(this);
+  select.FrameFolder = FrameDir;
+  select.SettingsFolder = SettingsDir;
+  if (select.Run() != QDialog::Accepted) return;
+  PaperSizeSettings.FrameDataName[i] = ZuWakuPaperNames[i];
+  SB[i]->setText(SjisToQString(ZuWakuPaperNames[i]));
+}
 
-void TFEnv_Zuwaku::SB_ZuwakuNyuClick() { FrameDataDialogMissing(this); }
+void TFEnv_Zuwaku::SB_ZuwakuNyuClick() {
+  ZuWakuEditName.clear();
+  TFCadZwIn editor(this);
+  editor.FrameFolder = FrameDir;
+  editor.SettingsFolder = SettingsDir;
+  editor.Run();
+}
 
-void TFEnv_Zuwaku::SB_ZuWakuUpdateClick() { FrameDataDialogMissing(this); }
+void TFEnv_Zuwaku::SB_ZuWakuUpdateClick() {
+  ZuWakuPaperFilter = 0;
+  TFCadZWSel select(this);
+  select.FrameFolder = FrameDir;
+  select.SettingsFolder = SettingsDir;
+  select.Run();
+}
 
 void TFEnv_Zuwaku::btnPaperChgClick() {
   // Both numbers are read before anything is stored, so a wrong one changes nothing.

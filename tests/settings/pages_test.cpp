@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "components/dialogs/frame_data/frame_data_dialogs.h"
 #include "components/controls/p_check.h"
 #include "components/controls/rx_calc_edit.h"
 #include "model/environment/binary_settings.h"
@@ -215,9 +216,15 @@ TEST_F(TEnvStdTest, FrameDialogCancelRestoresEverySlot) {
                QStringToSjis(z->CB[10]->text()) == "Ａ４縦";
     z->CB[10]->click();  // "Ａ４縦"
     z->CB[1]->click();
-    // The frame data dialogs are not part of this program: it says so, the name stays.
+    // The slot's button opens the frame selection for its paper; Cancel keeps the name.
+    int filter = 0;
+    TFCadZWSel::ExecHook = [&](TFCadZWSel&) {
+      filter = ZuWakuPaperFilter;
+      return int(QDialog::Rejected);
+    };
     z->SB[10]->click();
-    sawSlots = sawSlots && ShownMessageBoxes().size() == 1 && z->SB[10]->text() == SjisToQString(names[10]);
+    TFCadZWSel::ExecHook = nullptr;
+    sawSlots = sawSlots && filter == 10 && ShownMessageBoxes().empty() && z->SB[10]->text() == SjisToQString(names[10]);
     z->btnPaperDel->click();
   });
   Form->SpeedButton1Click();
