@@ -46,6 +46,15 @@ inline std::vector<double> MedianSeconds(const std::vector<TContender>& Contende
   return medians;
 }
 
+// Freed memory stays with the process, blocks of any size included: otherwise each run
+// faults the pages of a fresh block in, which on a shared virtual machine costs more
+// than the work (some 45 us a page here) and would be timed as the routine's. The
+// setting holds for the rest of the benchmark program.
+inline void KeepFreedMemory() {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
 // "10k/1k" style names for the sizes of a growth figure.
 inline std::string SizeName(long long N) {
   char text[32];

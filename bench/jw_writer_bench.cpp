@@ -1,16 +1,18 @@
 // The JWW and JWC exports of a drawing of mixed elements (lines, arcs, circles, points,
 // texts, polylines, rectangles) against the same bytes written through the atomic
 // writer alone, both synced to disk: over_atomic is how many times longer the export
-// takes than the bare save of its bytes. time_per_element stays flat from 10,000 to
-// 100,000 elements when the export grows linearly.
+// takes than the bare save of its bytes (medians over the rounds). us/element
+// stays flat from 10,000 to 100,000 elements when the export grows linearly.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 
 #include <string>
+#include <vector>
 
 #include "bench_application.h"
 #include "bench_clock.h"
+#include "bench_ratio.h"
 #include "exchange/jww/jwc_reader.h"
 #include "exchange/jww/jwc_writer.h"
 #include "exchange/jww/jww_writer.h"
@@ -125,21 +127,25 @@ void RunExport(benchmark::State& State, const char* Name, std::int32_t MaxTexts,
   DrawingSettings.MakeBackup = false;
   TMixedDrawing d(static_cast<std::int32_t>(State.range(0)), View(), MaxTexts);
   const std::string file = BenchFile(Name), copy = BenchFile("atomic_copy.bin");
-  double ours = 0, atomic = 0;
+  // Each iteration is a round of both; the figures are the medians over the rounds (a
+  // sync on the shared machine's disk now and then takes many times its usual time).
+  std::vector<double> ours, atomic, oursCpu;
   for (auto _ : State) {
-    const double t0 = WallSeconds();
+    const double t0 = WallSeconds(), c0 = CpuSeconds();
     Write(file, d);
-    ours += WallSeconds() - t0;
+    ours.push_back(WallSeconds() - t0);
+    oursCpu.push_back(CpuSeconds() - c0);
     const std::string bytes = FileBytes(file);
     const double t1 = WallSeconds();
     WriteFileAtomic(copy, bytes.data(), bytes.size());
-    atomic += WallSeconds() - t1;
+    atomic.push_back(WallSeconds() - t1);
   }
   State.counters["elements"] = static_cast<double>(d.Recs.Count());
-  State.counters["over_atomic"] = ours / atomic;
-  State.counters["time_per_element"] =
-      benchmark::Counter(static_cast<double>(State.iterations()) * static_cast<double>(d.Recs.Count()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  State.counters["export_ms"] = MedianOf(ours) * 1e3;
+  State.counters["export_cpu_ms"] = MedianOf(oursCpu) * 1e3;  // what a busy machine stretches
+  State.counters["atomic_ms"] = MedianOf(atomic) * 1e3;
+  State.counters["over_atomic(<=3)"] = MedianOf(ours) / MedianOf(atomic);
+  State.counters["us/element"] = MedianOf(ours) * 1e6 / static_cast<double>(d.Recs.Count());
 }
 
 void BM_JwwExport(benchmark::State& State) {
@@ -148,14 +154,14 @@ void BM_JwwExport(benchmark::State& State) {
     WriteJwwFile(&View(), File, o, D.Drawing());
   });
 }
-BENCHMARK(BM_JwwExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JwwExport)->Arg(10000)->Arg(100000)->MinTime(2.0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_JwcExport(benchmark::State& State) {
   const TJwcHeaderRec h = JwcTemplate();
   RunExport(State, "mixed.jwc", 2000,
             [&](const std::string& File, TMixedDrawing& D) { WriteJwcFile(&View(), File, h, 1, D.Drawing()); });
 }
-BENCHMARK(BM_JwcExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JwcExport)->Arg(10000)->Arg(100000)->MinTime(2.0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -162,15 +162,6 @@ std::int32_t Import(const std::string& Sxf, const std::string& Kvd) {
                                  &code, &detail);
 }
 
-// Freed memory stays with the process, blocks of any size included (the import's element
-// array passes the 32 MB up to which ReportGrowth keeps blocks): otherwise each run
-// faults the pages of a fresh block in, which on a shared virtual machine costs more
-// than the work (some 45 us a page here) and would be timed as the import's.
-void KeepFreedMemory() {
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-}
-
 void BM_SxfImportOverReadAndWrite(benchmark::State& State) {
   KeepFreedMemory();
   const std::string& sfc = File(100000);

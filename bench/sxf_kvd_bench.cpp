@@ -2,7 +2,8 @@
 // plain save and load of the same 200,000 mixed elements (lines, circles, arcs, texts,
 // points and four-vertex polylines); the element count as the argument shows the
 // growth. The counter over_program is the converter's processor time over the
-// program's, both measured in the same run.
+// program's, both measured in the same run. The SXF export of that drawing to .sfc
+// runs beside the DXF export of the same elements.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -14,10 +15,15 @@
 #include "files/kvd_reader.h"
 #include "files/kvd_writer.h"
 #include "model/environment/main_settings.h"
+#include "bench_application.h"
+#include "bench_ratio.h"
+#include "exchange/dxf/dxf_writer.h"
 #include "platform/file_stream.h"
 #include "platform/program_path.h"
 #include "sxfconv/core/conv_helpers.h"
 #include "sxfconv/core/conv_kvd_file.h"
+#include "sxfconv/export/sxf_export.h"
+#include "sxfconv/sxflib/sxf_common_lib.h"
 
 namespace {
 
@@ -197,5 +203,69 @@ BENCHMARK(BM_ConvReadBesideProgramLoad)
     ->ArgNames({"elements", "warm"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The drawing to .sfc through the feature comment build, from the converter drawing the
+// entry reads out of the native file, beside WriteDxfFile of the same elements (both
+// synced by the atomic writer; processor time; freed memory kept by both). entry_over_dxf is the whole entry with
+// the native file's read; ns/element shows the growth.
+void BM_SxfExportBesideDxfWrite(benchmark::State& State) {
+  const sxfconv::SxfWriteCalls sfc = {SXFopen_part21,         SXFclose_part21,       SXFwrite_table,
+                                      SXFwrite_assembly_name, SXFwrite_next_feature, SXFPopMsg,
+                                      1,                      "sfc"};
+  EnsureBenchApplication();  // the DXF export measures its texts
+  KeepFreedMemory();
+  TDrawings& d = Drawings(static_cast<std::int32_t>(State.range(0)));
+  TKvdSaveOptions options;
+  options.Compressed = false;
+  const std::string kvd = d.Path("export.kvd"), sfcOut = d.Path("out.sfc"), entryOut = d.Path("entry.sfc");
+  SaveKvdFile(kvd, d.Program->Refs(), options);
+  ConvDrawing read;
+  if (ReadKvdForExport(kvd, read) != 0) State.SkipWithError("the native file could not be read");
+  TDxfWriteOptions dxfOptions;
+  dxfOptions.Version = 3;
+  TDxfWriteDrawing dxf;
+  dxf.DrawRecCount = d.Program->Elements.Count();
+  dxf.DrawRecs = &d.Program->Elements;
+  dxf.BlockRecs = &d.Program->BlockRecs;
+  dxf.BlockDefs = &d.Program->Blocks;
+  dxf.StrPool = &d.Program->StringPool;
+  dxf.DrawData = &d.Program->DrawData;
+  dxf.Areas = &d.Program->Areas;
+  dxf.AreaPolys = &d.Program->AreaPolys;
+  // One round not counted (first use of the library's and the writers' memory), then the
+  // medians of three.
+  std::vector<double> sxf, entry, dxfTime;
+  bool failed = false;
+  for (auto _ : State)
+    for (int round = 0; round < 4; ++round) {
+      ConvDrawing copy = read;
+      const double t0 = Now();
+      const sxfconv::SxfExportResult r =
+          sxfconv::SxfExportDrawing(sfc, copy, sfcOut, d.Path(""), sxfconv::SxfExportOptions());
+      const double t1 = Now();
+      char message[256] = "", detail[256] = "";
+      char *m = message, *t = detail;
+      std::int32_t code = 0;
+      const std::int32_t e = sxfconv::SxfExportFromKvd(sfc, kvd.c_str(), entryOut.c_str(),
+                                                       sxfconv::SxfExportOptions(), &m, &code, &t);
+      const double t2 = Now();
+      WriteDxfFile(nullptr, d.Path("out.dxf"), dxfOptions, dxf);
+      const double t3 = Now();
+      failed = failed || r.code != 0 || e != 0;
+      if (round == 0) continue;
+      sxf.push_back(t1 - t0);
+      entry.push_back(t2 - t1);
+      dxfTime.push_back(t3 - t2);
+    }
+  if (failed) State.SkipWithError("the SXF export failed");
+  const double s = MedianOf(sxf), en = MedianOf(entry), x = MedianOf(dxfTime);
+  State.counters["sxf_ms"] = s * 1e3;
+  State.counters["entry_ms"] = en * 1e3;
+  State.counters["dxf_ms"] = x * 1e3;
+  State.counters["sxf_over_dxf(<=1.5)"] = s / x;
+  State.counters["entry_over_dxf"] = en / x;
+  State.counters["sxf_ns/element"] = s * 1e9 / static_cast<double>(State.range(0));
+}
+BENCHMARK(BM_SxfExportBesideDxfWrite)->Arg(50000)->Arg(100000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -144,8 +144,11 @@ const TFiles& Files(long long N) {
   return it->second;
 }
 
+// Both sides keep freed memory (KeepFreedMemory): the library's tens of megabytes of
+// records handed back and faulted in again took three quarters of its time otherwise.
 void BM_SxfReadOverDxf(benchmark::State& State) {
   EnsureBenchApplication();
+  KeepFreedMemory();
   const TFiles& f = Files(100000);
   long long features = 0;
   std::int32_t records = 0;
@@ -164,6 +167,7 @@ BENCHMARK(BM_SxfReadOverDxf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SxfWriteOverDxf(benchmark::State& State) {
   EnsureBenchApplication();
+  KeepFreedMemory();
   DrawingSettings.MakeBackup = false;
   const TFiles& f = Files(100000);
   TDxfLoadedDrawing d;

@@ -265,6 +265,7 @@ void TJwcWriter::LineRec(const TCadRec& R, bool Area, double DX, double DY) {
     x1 = pieces[1].P1.X, y1 = pieces[1].P1.Y, x2 = pieces[1].P2.X, y2 = pieces[1].P2.Y;
   }
   Line(R, x1, y1, x2, y2, 0);
+  if (R.Edge1 == 0 && R.Edge2 == 0) return;
   const double angle = static_cast<double>(GetLineAngle(x1, y1, x2, y2));
   if (R.Edge1 != 0 && IsGreaterTol(R.EdgeSize1, 0, LibEpsilon) && (!Area || InOutline(ux1, uy1)))
     EndShape(R, R.Edge1, R.EdgeSize1, angle - Pi, x1, y1);
@@ -555,12 +556,31 @@ void TJwcWriter::Records(TCadRec Rec, TAry_InsertBase& Stack, std::int32_t Depth
   }
 }
 
+// The passes an element of Kind can write into: its own records and the lines and dots
+// of its markers and end shapes. Inserts (whose members may be anything) and kinds not
+// listed go to every pass.
+TKinds PassesOfKind(std::uint8_t Kind) {
+  switch (Kind) {
+    case CadKind::Text: return K(CadKind::Text);
+    case CadKind::Vertex: return K(CadKind::Vertex);
+    case CadKind::Point: return K(CadKind::Point) | K(CadKind::Line) | K(CadKind::Circle);
+    case CadKind::Line:
+    case CadKind::Rectangle: return K(CadKind::Line) | K(CadKind::Circle);
+    case CadKind::Circle:
+    case CadKind::Arc: return K(CadKind::Circle) | K(CadKind::Arc) | K(CadKind::Line);
+    case CadKind::Oval: return K(CadKind::Circle);
+    default: return AllKinds;
+  }
+}
+
 void TJwcWriter::Pass(int PassModeValue, TKinds Kinds) {
   PassMode = PassModeValue;
   PassKinds = Kinds | K(CadKind::Insert);
   const TDrawData& env = Env();
   const bool realSize = ScaleSetting != 2;
   for (std::int32_t i = 1; i <= D.Elements->Count(); ++i) {
+    // Each pass writes a few kinds; the others are not copied and moved for nothing.
+    if ((PassesOfKind((*D.Elements)[i].Kind) & PassKinds) == 0) continue;
     TCadRec r = (*D.Elements)[i];
     const double k = realSize && r.Attr.ParentNo == 0 ? F : 1.0;
     TransformRec(r, true, false, 0, 0, 0, -env.Origin.X * k, -env.Origin.Y * k, 1, 1);

@@ -232,9 +232,13 @@ void WritePictureSection(TJwwWriteState& S) {
   }
 }
 
-// The whole file into S.FileStream: header, object count, objects, block definitions
-// and pictures.
+// The whole file: header and object count into S.FileStream, then objects, block
+// definitions and pictures into S.ObjStream. The objects' room is taken at once from an
+// estimate (most objects take under 64 bytes), so that the bytes are not copied over
+// and over while they grow.
 void WriteJwwData(TJwwWriteState& S) {
+  const std::size_t records = static_cast<std::size_t>(S.Elements->Count()) + static_cast<std::size_t>(S.BlockRecs->Count());
+  S.ObjStream.Data.reserve(64 * records + 4096);
   WriteJwwHeader(S);
   S.ObjectCount = 0;
   S.ClassMap.fill(0);
@@ -254,7 +258,6 @@ void WriteJwwData(TJwwWriteState& S) {
   if (!lists || S.BlockDefCount == 0) S.ObjStream.U16(0);
   S.FileStream.Count(S.ObjectCount);
   if (S.Version >= 700) WritePictureSection(S);
-  S.FileStream.Raw(S.ObjStream.Data);
 }
 
 }  // namespace
@@ -280,7 +283,8 @@ void WriteJwwFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
   WriteJwwData(s);
   MakeBackupCopy(FileName);
   TAtomicFileWriter out(FileName);
-  const std::string& bytes = s.FileStream.Data;
-  if (!out.IsOpen() || !out.WriteExact(bytes.data(), bytes.size()) || !out.Commit())
+  const std::string &head = s.FileStream.Data, &objects = s.ObjStream.Data;
+  if (!out.IsOpen() || !out.WriteExact(head.data(), head.size()) || !out.WriteExact(objects.data(), objects.size()) ||
+      !out.Commit())
     throw TJwwWriteError("ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。");
 }

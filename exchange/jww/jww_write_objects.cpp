@@ -71,6 +71,7 @@ void WriteLine(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
   double x1 = ux1, y1 = uy1, x2 = ux2, y2 = uy2;
   if (Area && !ClipToJwwArea(S, x1, y1, x2, y2)) return;
   WriteSenObject(S, Rec, S.OffsetX + x1, S.OffsetY + y1, S.OffsetX + x2, S.OffsetY + y2);
+  if (Rec.Edge1 == 0 && Rec.Edge2 == 0) return;
   const double dir = static_cast<double>(GetLineAngle(x1, y1, x2, y2));
   if (Rec.Edge1 != 0 && IsGreaterTol(Rec.EdgeSize1, 0, LibEpsilon) && (!Area || PointInJwwArea(S, ux1, uy1)))
     WriteEndShape(S, Rec.Edge1, Rec, S.OffsetX + x1, S.OffsetY + y1, dir - Pi, Rec.EdgeSize1);

@@ -7,27 +7,16 @@
 #include "exchange/jww/jww_write_state.h"
 #include "foundation/tolerance.h"
 
-void TJwwBytes::U16(std::uint32_t V) {
-  U8(V);
-  U8(V >> 8);
-}
-
-void TJwwBytes::U32(std::uint32_t V) {
-  U16(V & 0xFFFF);
-  U16(V >> 16);
-}
-
 void TJwwBytes::F64(double V) {
   std::uint64_t bits;
   std::memcpy(&bits, &V, sizeof bits);
-  U32(static_cast<std::uint32_t>(bits));
-  U32(static_cast<std::uint32_t>(bits >> 32));
+  Put<8>(bits);
 }
 
 void TJwwBytes::F32(float V) {
   std::uint32_t bits;
   std::memcpy(&bits, &V, sizeof bits);
-  U32(bits);
+  Put<4>(bits);
 }
 
 void TJwwBytes::CString(const std::string& S) {

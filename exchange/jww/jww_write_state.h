@@ -15,12 +15,13 @@
 #include "exchange/jww/jww_writer.h"
 #include "model/entities/block_explode.h"
 
-// Little-endian bytes gathered in memory.
+// Little-endian bytes gathered in memory. A field goes in as one append of its bytes
+// (a byte at a time made the appends most of the export's work).
 class TJwwBytes {
 public:
   void U8(std::uint32_t V) { Data.push_back(static_cast<char>(V & 0xFF)); }
-  void U16(std::uint32_t V);
-  void U32(std::uint32_t V);
+  void U16(std::uint32_t V) { Put<2>(V); }
+  void U32(std::uint32_t V) { Put<4>(V); }
   void I32(std::int32_t V) { U32(static_cast<std::uint32_t>(V)); }
   void F64(double V);
   void F32(float V);
@@ -32,6 +33,14 @@ public:
   void PutU16At(std::size_t Pos, std::uint32_t V);
   std::size_t Size() const { return Data.size(); }
   std::string Data;
+
+private:
+  template <int N>
+  void Put(std::uint64_t V) {
+    char b[N];
+    for (int i = 0; i < N; ++i) b[i] = static_cast<char>((V >> (8 * i)) & 0xFF);
+    Data.append(b, N);
+  }
 };
 
 // Class keys of the writer's objects: one class index each in the archive.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "sxfconv/core/conv_helpers.h"
 #include "sxfconv/core/sxf_code_tables.h"
@@ -71,20 +73,28 @@ std::string SxfFieldText(const std::string& Text) {
 std::vector<std::string> SxfAssemblyNames(const std::vector<std::string>& Blocks,
                                           const std::vector<std::string>& Areas) {
   std::vector<std::string> list;
-  auto taken = [&](const std::string& S) { return std::find(list.begin(), list.end(), S) != list.end(); };
+  // The names given so far, and per name the first suffix number not yet tried: a name
+  // once taken stays taken, so the search for the next free suffix goes on from there
+  // (thousands of unnamed areas would otherwise take a cubic time).
+  std::unordered_set<std::string> given;
+  std::unordered_map<std::string, std::int32_t> nextSuffix;
+  auto taken = [&](const std::string& S) { return given.count(S) != 0; };
   auto add = [&](const std::string& Given, const char* Empty) {
     const std::string name = SxfFieldText(Given.empty() ? std::string(Empty) : Given);
     if (!taken(name)) {
       list.push_back(name);
+      given.insert(name);
       return;
     }
-    for (std::int32_t n = 1;; ++n) {
+    for (std::int32_t& n = nextSuffix.emplace(name, 1).first->second;; ++n) {
       const std::string suffix = "_" + std::to_string(n);
       // The base is cut so that base and suffix fit the field together.
       const std::size_t room = sxflib::SxfTextSize - 1 - suffix.size();
       const std::string candidate = name.substr(0, SjisCutLength(name.data(), name.size(), room)) + suffix;
       if (!taken(candidate)) {
         list.push_back(candidate);
+        given.insert(candidate);
+        ++n;
         return;
       }
     }

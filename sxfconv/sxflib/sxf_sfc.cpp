@@ -593,6 +593,13 @@ bool ReadSfc(std::string_view Bytes, SxfDrawing& D, P21Error& Error) {
 
 std::string WriteSfc(const SxfDrawing& D) {
   TSfcWriter w;
+  // Room for the whole file at once (a feature's comment takes some 100 bytes), so that
+  // the text is not copied again and again while it grows.
+  std::size_t records = D.layers.size() + D.preColours.size() + D.userColours.size() + D.preLineTypes.size() +
+                        D.userLineTypes.size() + D.widths.size() + D.fonts.size();
+  for (const auto* list : {&D.curves, &D.symbols, &D.sheets})
+    for (const auto& a : *list) records += a.features.size() + 1;
+  w.out.reserve(128 * records + 4096);
   AppendSxfHeader(w.out, D.header, "feature_mode");
   for (const auto& r : D.layers) w.Put("layer_feature", r);
   for (const auto& r : D.preColours) w.Put("pre_defined_colour_feature", r);

@@ -85,6 +85,14 @@ TEST(SxfExportNames, AssemblyNamesAreUniqueAndFitTheirFieldAndSheetSizesFollowTh
   EXPECT_NE(cut[0], cut[1]);
   EXPECT_EQ(cut[1].substr(cut[1].size() - 2), "_1");
   EXPECT_EQ(cut[1].size() % 2, 0u);  // "図" is two bytes: no half character before the suffix
+  // Thousands of unnamed areas (a damaged file can hold them) are numbered in one pass,
+  // where a fresh search from "_1" for each took minutes.
+  const auto many = SxfAssemblyNames({"A_2"}, std::vector<std::string>(5000, ""));
+  ASSERT_EQ(many.size(), 5001u);
+  EXPECT_EQ(many[1], "A");
+  EXPECT_EQ(many[2], "A_1");
+  EXPECT_EQ(many[3], "A_3");  // A_2 is the block's
+  EXPECT_EQ(many[5000], "A_5000");
   const struct {
     double h, w;
     std::uint8_t o;
@@ -380,6 +388,51 @@ TEST_F(SxfExportTest, AreaPlacementsFollowTheScaleAndAreaOptions) {
     ASSERT_EQ(r.drawing.symbols.size(), 1u);
     EXPECT_EQ(r.drawing.symbols[0].symbol.kind, 1);
     EXPECT_EQ(r.drawing.symbols[0].features.size(), 1u);
+  }
+}
+
+TEST_F(SxfExportTest, RunsOfAnAreaAreWholeInsideClippedToLinesWhereTheyLeaveItAndDroppedOutside) {
+  // Area 1 is the square (0, 0)–(100, 100) at ratio 1.
+  ConvDrawing d;
+  ConvArea a;
+  a.scaleDenominator = 1, a.scale = 1, a.width = 100, a.height = 100;
+  d.areas.push_back(a);
+  d.areaCount = 1;
+  std::int32_t id = 0;
+  auto run = [&](std::initializer_list<ConvPoint> Points) {
+    const std::int32_t runId = ++id;
+    std::size_t i = 0;
+    for (const ConvPoint& p : Points) {
+      const std::uint8_t flag = i == 0 ? 1 : i + 1 == Points.size() ? 2 : 0;
+      ConvEntity v = Vertex(runId, flag, p.x, p.y);
+      v.attr.area = 1;
+      d.elements.Append(v);
+      ++i;
+    }
+  };
+  run({{10, 10}, {90, 10}, {90, 30}});                        // inside: one polyline
+  run({{20, 50}, {80, 50}, {140, 50}, {140, 90}, {80, 90}});  // leaves and comes back in
+  run({{150, 150}, {200, 150}});                              // outside: nothing
+  const SxfReadBack r = Export(d);
+  ASSERT_EQ(r.drawing.symbols.size(), 1u);
+  std::vector<const SxfPolylineRec*> polylines;
+  std::vector<const SxfLineRec*> lines;
+  for (const auto& f : r.drawing.symbols[0].features) {
+    if (KindOf(*f) == SxfKind::Polyline) polylines.push_back(&std::get<SxfPolylineRec>(*f));
+    if (KindOf(*f) == SxfKind::Line) lines.push_back(&std::get<SxfLineRec>(*f));
+  }
+  ASSERT_EQ(polylines.size(), 1u);
+  EXPECT_EQ(polylines[0]->number, 3);
+  EXPECT_EQ(polylines[0]->x[1], 90);
+  // The crossing run: its first side whole, the second and fourth cut at x = 100, the
+  // third (wholly outside) left out.
+  const double want[3][4] = {{20, 50, 80, 50}, {80, 50, 100, 50}, {100, 90, 80, 90}};
+  ASSERT_EQ(lines.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(lines[i]->x1, want[i][0], 1e-9) << i;
+    EXPECT_NEAR(lines[i]->y1, want[i][1], 1e-9) << i;
+    EXPECT_NEAR(lines[i]->x2, want[i][2], 1e-9) << i;
+    EXPECT_NEAR(lines[i]->y2, want[i][3], 1e-9) << i;
   }
 }
 
