@@ -207,7 +207,10 @@ void TFCadSub::OpenNewTextBox(double X, double Y) {
   box->SetAngle(std::floor(Main.InputConstraints.FixedAngle + 0.5));
   QWidget* base = box->parentWidget();
   if (d.DrawArea && base) {
-    const QPoint at = d.DrawArea->mapTo(base, QPoint(d.DrawArea->WorldToLocalX(X), d.DrawArea->WorldToLocalY(Y)));
+    // Through the screen: the box's parent need not hold the drawing surface (a point
+    // typed on the rows can open the box before it was moved into this window).
+    const QPoint local(d.DrawArea->WorldToLocalX(X), d.DrawArea->WorldToLocalY(Y));
+    const QPoint at = base->mapFromGlobal(d.DrawArea->mapToGlobal(local));
     box->SetPosition(at.x(), at.y());
   }
   box->setEnabled(true);
