@@ -1,7 +1,9 @@
 // The layer and area panels over a large drawing: the group buttons' has-data test fills
 // its 256-layer cache in one pass over the elements; rescaling an area costs little more
-// than transforming its records; deleting many inserts of internal blocks releases their
-// definitions in one compaction, not one per insert.
+// than transforming its records, and a scale typed into the area grid little more than
+// that rescale and its undo generation; deleting many inserts of internal blocks releases
+// their definitions in one compaction, not one per insert; bringing texts in line with a
+// changed text style grows linearly with their number.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,7 +12,9 @@
 #include "app/window/area_scale.h"
 #include "app/window/cad_mdi.h"
 #include "bench_application.h"
+#include "bench_clock.h"
 #include "bench_ratio.h"
+#include "components/view/qpaint_box.h"
 #include "model/entities/entity_extents.h"
 #include "model/entities/entity_transform.h"
 
@@ -38,6 +42,17 @@ struct TPanelBench {
       r.Attr.Layer = static_cast<std::uint8_t>(i % 200);
       r.X1 = i, r.Y1 = 0, r.X2 = i + 1, r.Y2 = 5;
       UpdateLineExtents(r);
+    }
+  }
+  void FillTexts(long long N) {
+    W->Elements.Clear();
+    W->Elements.Reserve(std::int32_t(N));
+    for (long long i = 0; i < N; ++i) {
+      TCadRec& r = W->Elements.Append();
+      r.Kind = CadKind::Text;
+      r.TextIniID = 2;
+      r.Height = 3, r.Width = 3;
+      r.X1 = double(i % 1000), r.Y1 = double(i / 1000);
     }
   }
   // The 100,000 lines, then N selected inserts of N internal blocks of 5 records each.
@@ -153,6 +168,49 @@ void BM_DeleteInsertsOverOneCompaction(benchmark::State& State) {
   State.counters["delete/compaction(<=2)"] = deleteTime / compactTime;
 }
 BENCHMARK(BM_DeleteInsertsOverOneCompaction)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_TypedAreaScaleOverRescaleAndUndo(benchmark::State& State) {
+  TPanelBench& b = PanelBench();
+  b.FillLines();
+  b.W->Areas.assign(1, TCadCutArea{});
+  b.W->Areas[0].Scale = 1;
+  b.W->Areas[0].ScaleDen = 100;
+  b.Main->SyncWithDrawing();
+  std::int32_t den = 100;
+  std::vector<TContender> contenders = {
+      {"typed", [&] {
+         b.Main->SG_AreaSetEditText(1, b.W->Areas[0].ScaleDen == 100 ? "1/50" : "1/100");
+       }},
+      {"rescale+undo", [&] {
+         const std::int32_t next = den == 100 ? 50 : 100;
+         b.Main->ApplyAreaScale(den, next, 0, 1, 1);
+         b.W->OpeUndo.Save();
+         den = next;
+       }},
+  };
+  std::vector<double> medians;
+  for (auto _ : State) medians = MedianSeconds(contenders, 7);
+  State.counters["typed_ms"] = medians[0] * 1e3;
+  State.counters["bare_ms"] = medians[1] * 1e3;
+  State.counters["typed/bare(<=1.2)"] = medians[0] / medians[1];
+}
+BENCHMARK(BM_TypedAreaScaleOverRescaleAndUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TextStyleChangeGrowth(benchmark::State& State) {
+  TPanelBench& b = PanelBench();
+  double height = 3;
+  ReportGrowth(State, {50000, 100000}, 5, false, "<=2.2", [&](long long N) {
+    b.FillTexts(N);
+    height = height == 3 ? 5 : 3;
+    b.W->DrawData.TextStyles[2].Height = height;
+    TFCadMDI* w = b.W;
+    const TTextExtentsUpdater update = [w](TCadRec& R, TStrPool& Pool) { UpdateTextExtents(*w->DrawArea, Pool, R); };
+    const double t0 = CpuSeconds();
+    ApplyTextStylesToRecs(std::int32_t(w->Elements.Count()), w->Elements, w->Pool, w->DrawData.TextStyles, update);
+    return CpuSeconds() - t0;
+  });
+}
+BENCHMARK(BM_TextStyleChangeGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 }  // namespace kvtest::layer_panels_bench

@@ -28,6 +28,7 @@
 #include "app/main/env_backup_menu.h"
 #include "app/main/command_mode_keys.h"
 #include "app/main/text_form_positions.h"
+#include "app/main/attribute_combos.h"
 #include "app/main/form_positions.h"
 #include "app/main/main_controls.h"
 #include "app/main/main_data_sets.h"
@@ -184,6 +185,9 @@ void TFCadMain::FormCreate() {
   parts->FillPaperCombo();
   parts->FillAreaScaleList();
   parts->LoadCursors();
+  (new TMainAttributes(*this))->Bind();
+  LoadFormPos(*this);
+  RememberedInput.Assign(InputState);
 
   FileDrop1 = new TFileDrop(this);
   FileDrop1->OnFileDrop = [this](TFileDrop&, int, const std::vector<std::string>& Files, int, int) {
@@ -436,6 +440,7 @@ void TFCadMain::FillOperationTables() {
   InstallParamDialogs();
   InstallBlockDialogs();
   InstallToolCustomDialog(!CompanionProgram("KVE_EX").empty());
+  // The commands' own keys first: what builds the palettes and bars below starts from them.
   ExchangeFormPosIni(*this, false);
   ExchangeCommandModeKeys(*this, false);
   ExchangeTextFormPos(*this, false);
@@ -483,7 +488,5 @@ void TFCadMain::closeEvent(QCloseEvent* Event) {
   }
   WindowSwitchSuppressed = true;
   Event->accept();
-  ExchangeFormPosIni(*this, true);
-  ExchangeCommandModeKeys(*this, true);
-  ExchangeTextFormPos(*this, true);
+  SaveFormPos(*this);
 }

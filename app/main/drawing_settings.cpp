@@ -10,6 +10,8 @@
 #include "app/dialogs/drawing_env/env_pen_lay.h"
 #include "app/dialogs/drawing_env/line_style_rules.h"
 #include "app/dialogs/layers/env_layer_list.h"
+#include "app/dialogs/text_types/env_moji_syu.h"
+#include "app/main/attribute_combos.h"
 #include "app/main/cad_main.h"
 #include "app/main/main_window_parts.h"
 #include "app/window/cad_mdi.h"
@@ -27,7 +29,19 @@ void CopyPatternsOut(const TDrawData& Env, TLinePatTable& Pats, std::int32_t& Co
   CopyLinePatterns(std::clamp<std::int32_t>(Env.LinePatCount, 0, MaxDrawingLinePats), Env.LinePats, true, Pats, Count);
 }
 
+// Every text of the drawing and of its block definitions that uses a text style takes
+// that style's sizes again (its extents measured anew).
+void ApplyStylesToTexts(TFCadMDI& D) {
+  TFCadMDI* w = &D;
+  const TTextExtentsUpdater update = [w](TCadRec& R, TStrPool& Pool) {
+    if (w->DrawArea) UpdateTextExtents(*w->DrawArea, Pool, R);
+  };
+  ApplyTextStylesToRecs(std::int32_t(D.Elements.Count()), D.Elements, D.Pool, D.DrawData.TextStyles, update);
+  ApplyTextStylesToRecs(std::int32_t(D.BlockRecs.Count()), D.BlockRecs, D.Pool, D.DrawData.TextStyles, update);
+}
+
 void AfterTablesChanged(TFCadMDI& D) {
+  D.CopyStylesToMain();
   D.SyncMainPanels();
   D.InvalidateElementIndex();
   D.OpeUndo.Save();
@@ -46,6 +60,7 @@ void TFCadMain::BuildDrawingSettingsMenus(QMenu* Settings) {
   PMK_ENVPEN = add("現在データのペン設定(&P)", "PMK_ENVPEN", [this] { PMK_ENVMOJIClick(1); });
   PMK_ENVLAY = add("現在データのレイヤ設定(&L)", "PMK_ENVLAY", [this] { PMK_ENVMOJIClick(2); });
   PMK_ENVSEN = add("現在データの線種設定(&S)", "PMK_ENVSEN", [this] { PMK_ENVMOJIClick(3); });
+  add("現在データの文字種設定(&T)", "PMK_ENVMOJI", [this] { PMK_ENVMOJIClick(4); });
   PMK_ENVALL = add("指定初期値を現在データに適用(&U)", "PMK_ENVALL", [this] { PMK_ENVMOJIClick(5); });
   add("用紙内固定位置記入項目設定(&F)", "PMK_Zukakukmk", [this] { MainParts(*this).PMK_ZukakukmkClick(); });
   Settings->addSeparator();
@@ -60,6 +75,8 @@ void TFCadMain::UpdateDrawingSettingsItems() {
   for (QAction* a : {PMK_ENVPEN, PMK_ENVLAY, PMK_ENVSEN, PMK_ENVALL, MK_BDel,
                      findChild<QAction*>(QStringLiteral("PMK_Zukakukmk"))})
     if (a) a->setEnabled(open);
+  for (const char* name : {"PMK_ENVMOJI", "PMK_Zukakukmk"})
+    if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(open);
 }
 
 void TFCadMain::PMK_ENVMOJIClick(int Tag) {
@@ -101,6 +118,15 @@ void TFCadMain::PMK_ENVMOJIClick(int Tag) {
       d->DrawData.DrawScale = dlg.LineTypeScale;
       break;
     }
+    case 4: {
+      TFCadEnvMojiSyu dlg(this);
+      CopyIniMojiSyu(env.TextStyles, dlg.MojiSyu);
+      dlg.Pens = env.Pens;
+      if (dlg.exec() != QDialog::Accepted || !d) return;
+      CopyIniMojiSyu(dlg.MojiSyu, d->DrawData.TextStyles);
+      ApplyStylesToTexts(*d);
+      break;
+    }
     case 5: {
       TFCadEnvAll dlg(this);
       CopyPatternsOut(env, dlg.LinePatterns, dlg.LinePatternCount);
@@ -115,12 +141,7 @@ void TFCadMain::PMK_ENVMOJIClick(int Tag) {
       e.Pens = dlg.Pens;
       CopyIniLayers(dlg.Layers, e.Layers);
       LayerFlagsToStates(e.Layers, e.LayerStates);
-      TFCadMDI* w = d;
-      const TTextExtentsUpdater update = [w](TCadRec& R, TStrPool& Pool) {
-        if (w->DrawArea) UpdateTextExtents(*w->DrawArea, Pool, R);
-      };
-      ApplyTextStylesToRecs(std::int32_t(d->Elements.Count()), d->Elements, d->Pool, e.TextStyles, update);
-      ApplyTextStylesToRecs(std::int32_t(d->BlockRecs.Count()), d->BlockRecs, d->Pool, e.TextStyles, update);
+      ApplyStylesToTexts(*d);
       DropUnselectable();
       break;
     }
@@ -137,6 +158,7 @@ void TFCadMain::CBox1CustomClick() {
   if (dlg.exec() != QDialog::Accepted || !d) return;
   TPaperSize paper = dlg.Paper;
   SelectPaperInCombo(paper);
+  CustomPaperOf(*d) = paper;
   d->ChangePaper(paper);
   d->InvalidateElementIndex();
   d->OpeUndo.Save();

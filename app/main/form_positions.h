@@ -3,6 +3,7 @@
 // between runs beside its settings. The main window reads it at start and writes it when
 // it closes; without a settings folder nothing is read or written.
 
+class TFCadMain;
 class TIniFile;
 class TMainLink;
 
@@ -18,3 +19,9 @@ double SaneMeasureUnitFactor(double Factor);
 // [SubCmd] "Sunpo" (the last sub-mode less 24). A distance that is no finite number
 // reads as 10, a sub-mode outside 24..31 as 24.
 void ExchangeDimensionKeys(TIniFile& Ini, TMainLink& Main, bool Save);
+
+// The main window's own keys: read once at its start (after the default bounds are in
+// place; a missing file takes the wide tool-bar template) and written when it closes.
+// With "フォーム位置保持" off no bounds, state, shape or tool-bar keys are written.
+void LoadFormPos(TFCadMain& Main);
+void SaveFormPos(TFCadMain& Main);

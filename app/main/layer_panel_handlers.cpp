@@ -21,6 +21,7 @@
 #include "app/window/grid_cells.h"
 #include "app/window/selection/selection_states.h"
 #include "components/controls/shine_speed_button.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/sjis_string.h"
 #include "model/environment/custom_colors.h"
@@ -191,8 +192,11 @@ void TFCadMain::UpdateLayerButtons(int Group) {
 }
 
 void TFCadMain::SB_LayClick(int Group) {
-  if (!CB_LayerG) return;
-  CB_LayerG->setCurrentIndex(Group);
+  if (!CB_LayerG || NoActiveDrawing()) return;
+  if (SG_Layer) SG_Layer->setFocus();
+  // The same group again still takes the grid's row as the input layer.
+  if (CB_LayerG->currentIndex() == Group) CB_LayerGChange();
+  else CB_LayerG->setCurrentIndex(Group);
 }
 
 void TFCadMain::CB_LayerGChange() {
@@ -207,6 +211,15 @@ void TFCadMain::CB_LayerGChange() {
   SB_SHOW_All->SetDown(AnyLayerInGroupShown(group, d.DrawData.Layers));
   SB_LOCK_All->SetDown(AllLayersInGroupLocked(group, d.DrawData.Layers));
   CB_LayerG->setToolTip(CB_LayerG->currentText());
+  // The colour entries that follow the input layer, each combo keeping its choice.
+  const std::int32_t colour = d.DrawData.Layers[d.InpData.Layer].Color;
+  if (CB_LineColor) CB_LineColor->SetUserColor(1, colour);
+  if (CadSub) {
+    if (auto* fill = qobject_cast<QComboBox*>(CadSub->FindPanelControl(0, "CB_FillColor")); fill && fill->count() > 1)
+      fill->setItemData(1, colour);
+    CadSub->SetGradientColor(colour, 1);
+    if (auto* box = dynamic_cast<TSRichEdit*>(CadSub->FindPanelControl(0, "CB_MTextBox"))) box->SetLayerColor(colour);
+  }
 }
 
 // --- Layer grid ---
@@ -278,8 +291,12 @@ void TFCadMain::SG_LayerCellValidate(int Row, int Col, const std::string& Text) 
       d.OpeUndo.Save();
     }
   } else if (Col == 6) {
-    double w = 0.13;
-    if (!Text.empty() && (!TryStrToFloat(Text, w) || !(w >= 0))) w = 0.13;
+    // A text that is no number, or a negative width, changes nothing.
+    double w = 0;
+    if (Text.empty() || !TryStrToFloat(Text, w) || !std::isfinite(w) || w < 0) {
+      SetGridText(*SG_Layer, Row, 6, FloatToStrGeneral(l.Width));
+      return;
+    }
     SetGridText(*SG_Layer, Row, 6, FloatToStrGeneral(w));
     if (w != l.Width) {
       l.Width = w;
@@ -517,7 +534,9 @@ bool TFCadMain::ApplyAreaScale(std::int32_t OldDen, std::int32_t NewDen, std::in
 int TFCadMain::LineTypeToComboIndex(int Code) const {
   if (Code >= 251 && Code <= 253) return Code - 251;
   if (Code == 99) return 9;
-  if (Code + 3 < 10) return Code + 3;
+  // Codes 0..5 are the fixed entries; every other code is a pattern number to look up
+  // (6 is a pattern too, not the auxiliary line at position 9).
+  if (Code >= 0 && Code <= 5) return Code + 3;
   if (!CurrentDrawing) {
     for (int i = 1; i <= IniLinePatCount && i <= MaxLinePats; ++i)
       if (IniLinePats[i].No == Code) return i + 4;

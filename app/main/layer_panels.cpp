@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "app/main/attribute_combos.h"
 #include "app/main/cad_main.h"
 #include "app/main/main_controls.h"
 #include "app/main/main_window_parts.h"
@@ -118,7 +119,7 @@ void TFCadMain::BuildAttributeBars() {
   TB_2 = addToolBar(Q("ペン・線幅・印刷倍率"));
   TB_2->setObjectName(QStringLiteral("TB_2"));
   TB_2->setMovable(false);
-  CB_Pen = new QComboBox(TB_2);
+  CB_Pen = new TOwnerDrawCombo(TB_2);
   CB_Pen->setObjectName(QStringLiteral("CB_Pen"));
   CB_Pen->setToolTip(Q("ペン番号"));
   for (int p = 1; p <= 255; ++p) CB_Pen->addItem(Q("Pen." + std::to_string(p)));
@@ -167,17 +168,17 @@ void TFCadMain::BuildAttributeBars() {
   TB_3 = addToolBar(Q("線色・線種"));
   TB_3->setObjectName(QStringLiteral("TB_3"));
   TB_3->setMovable(false);
-  CB_LineColor = new TColorComboBox(TB_3, {"ﾍﾟﾝ色", "ﾚｲﾔ色"});
+  CB_LineColor = new TColorComboBox(TB_3, {"ﾍﾟﾝ色", "ﾚｲﾔ色", "ﾌﾞﾛｯｸ色"});
   CB_LineColor->setObjectName(QStringLiteral("CB_LineColor"));
   CB_LineColor->setToolTip(Q("線色・文字色"));
   CB_LineColor->setFixedWidth(96);
   TB_3->addWidget(CB_LineColor);
-  CB_LStyle = new QComboBox(TB_3);
+  CB_LStyle = new TOwnerDrawCombo(TB_3);
   CB_LStyle->setObjectName(QStringLiteral("CB_LStyle"));
   CB_LStyle->setToolTip(Q("線種"));
   CB_LStyle->setFixedWidth(96);
   TB_3->addWidget(CB_LStyle);
-  CB_LStyleCL = new QComboBox(TB_3);
+  CB_LStyleCL = new TOwnerDrawCombo(TB_3);
   CB_LStyleCL->setObjectName(QStringLiteral("CB_LStyleCL"));
   CB_LStyleCL->setToolTip(Q("線種設定"));
   CB_LStyleCL->setFixedWidth(96);

@@ -290,6 +290,7 @@ void TMainWindowParts::FillPaperCombo() {
       std::snprintf(size, sizeof size, "[%4.f x %4.f]", p.Width, p.Height);
       Main.CBox1->addItem(Q(p.Name + size));
     }
+    Main.CBox1->addItem(Q("カスタム"));
   }
 }
 

@@ -89,6 +89,8 @@ void TFCadMain::AttachDxfOptions() {
   SaveDialog();
   FCadDialog01 = new TFCadDialog01(this);
   FCadDialog01->SetRoundMode(DxfRoundMode);
+  // The digits chosen last time, as the save dispatcher kept them.
+  FCadDialog01->CB_Keta->setCurrentIndex(DxfDigits <= 16 ? DxfDigits : 5);
   FCadDialog01->SetSplitVertical(DxfSplitVertical);
   FCadDialog01->SetOutVersion(DxfVersion != 0);
   SavePanels->AttachDxfPanel(FCadDialog01->pnl_DXF);

@@ -55,7 +55,8 @@ void ExchangeTextFormPos(TMainLink& Main, bool Save) {
   Main.ContinuousText = ini.ReadBool(SubCom, "文字列連続配置", false);
   // Without the key the base point the main window starts with stays (new drawings
   // and their files begin from it).
-  const std::int32_t base = ini.ReadInteger(SubCom, "文字列基点", Main.InputState.TextBase);
+  const std::int32_t base = ini.ValueExists(SubCom, "文字列基点") ? ini.ReadInteger(SubCom, "文字列基点", 1)
+                                                                   : Main.InputState.TextBase;
   Main.InputState.TextBase = std::uint8_t(base >= 1 && base <= 9 ? base : 1);
   const std::int32_t type = ini.ReadInteger(TextNo, "文字種類初期Ｎｏ．", 1);
   Main.TextType = type >= 0 && type <= 255 ? type : 1;

@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "app/commands/dialog_launchers.h"
+#include "app/main/attribute_combos.h"
 #include "app/main/cad_main.h"
 #include "app/main/main_window_parts.h"
 #include "app/main/main_controls.h"
@@ -172,14 +173,14 @@ void TMainWindowParts::RegisterToolBars(QMenu* View) {
   if (!Main.CBox1 && ToolBars[2]) {
     Main.CBox1 = new QComboBox(ToolBars[2]);
     Main.CBox1->setObjectName(QStringLiteral("CBox1"));
-    Main.CBox1->setToolTip(Q("用紙サイズ"));
+    Main.CBox1->setToolTip(Q("用紙サイズ設定"));
     QAction* first = ToolBars[2]->actions().isEmpty() ? nullptr : ToolBars[2]->actions().first();
     ToolBars[2]->insertWidget(first, Main.CBox1);
+    // The last entry is the custom paper: choosing it takes the drawing's custom paper,
+    // then offers its sizes for editing.
     QObject::connect(Main.CBox1, QOverload<int>::of(&QComboBox::activated), this, [this](int Index) {
-      if (Main.NoActiveDrawing() || Index < 0 || Index >= IniPaperCount) return;
-      const TPaperSize& p = IniPapers[std::size_t(Index)];
-      const TPaperSize& now = Main.CurrentDrawing->Paper;
-      if (p.Width != now.Width || p.Height != now.Height || p.Name != now.Name) Main.CurrentDrawing->ChangePaper(p);
+      TMainAttributes::Of(Main).CBox1Change(Index);
+      if (Index == Main.CBox1->count() - 1) Main.CBox1CustomClick();
     });
   }
   // Every menu of the menu bar is drawn by the program.

@@ -118,10 +118,26 @@ void Float(QWidget* W, const TToolWinRec& R) {
 void LoadToolbarLayout(QMainWindow& Main, const TIniFile& Ini, const std::string& Section, int DY, int DX) {
   const bool oldName = Ini.ValueExists(Section, "TB_SubNum_Left");
   std::vector<TToolWinRec> recs = CurrentPlaces(Main);
+  // A file that places no tool bar (a first start, a template without places) leaves
+  // the layout alone: taking the bars out and back would lose the rows of a window
+  // not laid out yet.
+  const bool placesAny = std::any_of(recs.begin(), recs.end(), [&](const TToolWinRec& R) {
+    const std::string name = NameOf(R.Window);
+    return Ini.ValueExists(Section, name + "_Dock") ||
+           (name == "TB_17" && oldName && Ini.ValueExists(Section, "TB_SubNum_Dock"));
+  });
+  if (!placesAny) return;
   for (TToolWinRec& r : recs) {
     std::string prefix = NameOf(r.Window);
     if (prefix == "TB_17" && oldName) prefix = "TB_SubNum";
     const std::string dockDefault = r.Dock >= 0 ? DockNames[r.Dock].Name : "";
+    // A tool bar the file does not name (the command bars) keeps its order but comes
+    // after every named row: on a first start nothing is laid out yet, and its row
+    // counted from the geometry would put it beside the bars of the first row.
+    if (!Ini.ValueExists(Section, prefix + "_Dock")) {
+      r.Row += 1000;
+      continue;
+    }
     const std::string dock = Ini.ReadString(Section, prefix + "_Dock", dockDefault);
     r.Dock = -1;
     for (int d = 0; d < 4; ++d)

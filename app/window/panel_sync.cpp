@@ -115,6 +115,9 @@ void TFCadMDI::ShowCurrentColor(bool LineColour) {
     case 2:
       combo->setCurrentIndex(1);
       break;
+    case 3:
+      if (combo->UserCount() > 2) combo->setCurrentIndex(2);
+      break;
     default:
       break;
   }

@@ -4,47 +4,24 @@
 // must end in a drawing the window can hold or in a message, never in a crash or a
 // hang.
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 #include "app/main/cad_main.h"
-#include "app/main/program_entry.h"
 #include "app/window/cad_mdi.h"
 #include "files/kvd_reader.h"
+#include "fuzz_main_window.h"
 #include "fuzz_scratch.h"
 #include "model/records/string_pool.h"
 #include "platform/program_path.h"
 
 namespace {
 
-struct TFuzzProgram {
-  std::unique_ptr<QTemporaryDir> Home;
-  std::unique_ptr<QApplication> App;
-  std::unique_ptr<TFCadMain> Main;
+struct TFuzzProgram : TFuzzMainWindow {
   TFCadMDI* Window = nullptr;
 
-  TFuzzProgram() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    Home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kv-fuzz-home-XXXXXX"));
-    const std::string home = Home->path().toStdString();
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/share").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/rt").c_str(), 1);
-    QDir().mkpath(QString::fromStdString(home + "/rt"));
-    QFile::setPermissions(QString::fromStdString(home + "/rt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    setenv("KIVADO_DATA_DIR", KV_SOURCE_DIR "/data", 1);
-    static int argc = 1;
-    static char name[] = "fuzz_open_dispatch";
-    static char* argv[] = {name, nullptr};
-    App = std::make_unique<QApplication>(argc, argv);
-    LoadProgramSettings();
-    Main = std::make_unique<TFCadMain>();
+  TFuzzProgram() : TFuzzMainWindow("fuzz_open_dispatch") {
     Main->show();
     Window = Main->NewDrawingWindow(false, -1);
     QApplication::processEvents();

@@ -288,5 +288,42 @@ TEST_F(LayerPanelsTest, AttributeCombosFollowTheDrawing) {
   EXPECT_EQ(Generation(), before);
 }
 
+TEST_F(LayerPanelsTest, GroupButtonWidthAndScaleEdits) {
+  // The grid's cursor on row 5, then group 3: layer 3 x 16 + 4 is the input layer.
+  QTableWidget& g = *Main->SG_Layer;
+  g.setCurrentCell(5, 4);
+  W->DrawData.Layers[52].Color = 0x0000FF;
+  QTest::mouseClick(Main->SB_Lay[3], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(W->InpData.Layer, 52);
+  EXPECT_EQ(Main->CB_LineColor->UserColor(1), 0x0000FF);
+
+  // A width in row 1 of group 2 is layer 32's; the same width again records nothing,
+  // nor does a text that is no number.
+  QTest::mouseClick(Main->SB_Lay[2], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  struct TWidthCase {
+    const char* Typed;
+    double Width;
+    int Generations;
+  } widths[] = {{"0.35", 0.35, 1}, {"0.35", 0.35, 0}, {"abc", 0.35, 0}};
+  for (const TWidthCase& c : widths) {
+    const std::int64_t before = Generation();
+    Main->SG_LayerCellValidate(1, 6, c.Typed);
+    EXPECT_DOUBLE_EQ(W->DrawData.Layers[32].Width, c.Width) << c.Typed;
+    EXPECT_EQ(GridText(g, 1, 6), "0.35") << c.Typed;
+    EXPECT_EQ(Generation(), before + c.Generations) << c.Typed;
+  }
+
+  // The base area's scale: "1/50", then a plain factor; "abc" leaves it as it is.
+  W->Areas[0].Scale = 1;
+  W->Areas[0].ScaleDen = 1;
+  Main->SyncWithDrawing();
+  QTableWidget& a = *Main->SG_Area;
+  for (auto [typed, shown] : {std::pair<const char*, const char*>{"1/50", "1/50"}, {"2", "2/1"}, {"abc", "2/1"}}) {
+    TypeInCell(a, 1, 2, typed);
+    EXPECT_EQ(ScaleText(W->Areas[0]), shown) << typed;
+    EXPECT_EQ(GridText(a, 1, 2), shown) << typed;
+  }
+}
+
 }  // namespace
 }  // namespace kvtest

@@ -36,6 +36,9 @@ protected:
     W->InpData.Assign(Main->InputState);
     W->DrawData.Pens[1].Width = 0.13;
     W->DrawData.Pens[2].Width = 2.0;
+    // Each element's own width on screen and in the exports (a first start shows
+    // layer widths).
+    RenderShared().DisplayWidthMode = 3;
     Main->SnapMask = SnapBit(cStVP_Abs);
     StartMode("SB_Mode01");
     for (std::uint8_t pen : {1, 2}) {

@@ -119,7 +119,7 @@ TEST_F(LinkMessagesTest, SavedSettingsRebuildListsAndFramesOnceIdle) {
   // again (the added paper is gone, the file never had it).
   EXPECT_EQ(Windows()[0]->UndoGeneration, g1 + 1);
   EXPECT_EQ(second->UndoGeneration, g2 + 1);
-  EXPECT_EQ(Main->CBox1->count(), IniPaperCount);
+  EXPECT_EQ(Main->CBox1->count(), IniPaperCount + 1);  // and "カスタム" last
   EXPECT_EQ(QStringToSjis(Main->CBox1->itemText(0)).find("test"), std::string::npos);
 }
 

@@ -203,7 +203,8 @@ TEST_F(SaveCommandsTest, ControlsFollowTheType) {
   Main->DetachDxfOptions();
 }
 
-TEST_F(SaveCommandsTest, DxfOptionsAreRememberedButTheDigitsStartAtFive) {
+// The digits come back too: losing them on every save was a fault.
+TEST_F(SaveCommandsTest, DxfOptionsAndDigitsAreRemembered) {
   TFCadDialog01 form;
   EXPECT_TRUE(form.RB_DXFR14->isChecked());
   EXPECT_FALSE(form.RG_DXFOUT->isEnabled());  // R14: vertical texts are never split
@@ -237,7 +238,7 @@ TEST_F(SaveCommandsTest, DxfOptionsAreRememberedButTheDigitsStartAtFive) {
     D.reject();
   });
   Main->PMK_SAVEASClick();
-  EXPECT_EQ(digits, "5");
+  EXPECT_EQ(digits, "8");
   EXPECT_TRUE(r12);
   EXPECT_EQ(mode, 2);
   EXPECT_EQ(Main->FCadDialog01, nullptr);  // released also on Cancel

@@ -1,0 +1,114 @@
+#pragma once
+// The attribute bar's combos (pen, line style, line width, line colour) and the zoom
+// controls: the rules behind them as plain functions, and the owner-drawn combo the
+// pen and line-style lists use.
+
+#include <QComboBox>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QImage;
+class TFCadMain;
+class TFCadMDI;
+struct TLPat;
+struct TPaperSize;
+
+// What a pen entry of the pen list reads: "Pen." + the number right-aligned in two
+// places (three from 100 on) + " [" + the width in at most four characters + "mm]".
+std::string PenItemText(int Pen, double Width);
+
+// A confirmed text of the width combo: the three source names give their switch
+// (1 pen, 2 layer, 3 block) and width -1.0; any other text switch 0 and its number
+// ("mm" or "MM" after it allowed) rounded half up to three decimals. False for a text
+// that is no number: nothing is to change.
+bool LineWidthFromText(const std::string& Text, std::uint8_t& Switch, double& Width);
+
+// The characters a number combo of the attribute and zoom bars lets through.
+bool IsNumberComboChar(char C, bool WithPoint);
+
+// Samples of a line pattern over 35 pixels starting at X0: the drawn runs as pairs of
+// x positions (from, to). Values stop at the first zero (then the first value counts
+// once more in the total) or after the tenth; odd values draw, even ones skip, and the
+// sample always ends with a line to X0 + 35.
+std::vector<std::pair<int, int>> LineSampleRuns(const TLPat& Pattern, int X0);
+
+// A combo whose entries and face are painted by DrawItem (the list's entry Index into
+// Image, whose whole rectangle is the entry, Focused for the highlighted one).
+class TOwnerDrawCombo : public QComboBox {
+public:
+  using TDrawItem = std::function<void(QImage& Image, int Index, bool Focused)>;
+  explicit TOwnerDrawCombo(QWidget* Parent);
+  TDrawItem DrawItem;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+};
+
+// A focus and key watch of a combo's edit: Enter and Exit when it gains and loses the
+// focus, and every typed character through KeyPress, which clears Key to drop it.
+class TComboEditWatch : public QObject {
+public:
+  TComboEditWatch(QComboBox& Combo, std::function<void()> Enter, std::function<void()> Exit,
+                  std::function<void(char& Key)> KeyPress);
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  QComboBox& Combo;
+  std::function<void()> OnEnter, OnExit;
+  std::function<void(char&)> OnKeyPress;
+};
+
+// The main window's handlers of the attribute combos, the colour combo and the zoom
+// controls, with the little state they keep. Made once by the main window (Of finds it).
+class TMainAttributes : public QObject {
+public:
+  explicit TMainAttributes(TFCadMain& Main);
+  static TMainAttributes& Of(TFCadMain& Main);
+  TFCadMain& M;
+
+  // --- Attribute combos (attribute_combos.cpp) ---
+  std::string WidthTextBefore;  // the width combo's text on entry and after each confirmation
+  void Bind();
+  void CBox1Change(int Index);
+  void CB_PenChange();
+  void CB_PenDrawItem(QImage& Image, int Index, bool Focused);
+  void CB_LStyleChange();
+  void CB_LStyleDrawItem(QImage& Image, int Index, bool Focused);
+  // The pattern the line-style lists show at Position (5.. ), null for none.
+  const TLPat* ListedPattern(int Position) const;
+  void CB_LineWidthEnter();
+  void CB_LineWidthExit();
+  void CB_LineWidthKeyPress(char& Key);
+  void CB_LineWidthClick();
+  void ApplyLineWidthText(const std::string& Text, bool AddToHistory);
+  void CB_LineColorChange();
+
+  // --- Zoom controls (zoom_controls.cpp) ---
+  std::string ScaleTextBefore;
+  std::int32_t OvZoomPosition = -1;
+  void BindZoom();
+  void SB_ZoomInClick();
+  void SB_ZoomOutClick();
+  void CB_DspScaleEnter(QComboBox& Sender);
+  void CB_DspScaleExit(QComboBox& Sender);
+  void CB_DspScaleKeyPress(QComboBox& Sender, char& Key);
+  void CB_DspScaleClick(QComboBox& Sender);
+  void TI_OvZoomChange();
+  // Shift with A or the keypad's 1 held right now (the zoom-in button's maintenance gesture).
+  bool ExtentsGestureHeld() const;
+  std::vector<int> HeldKeys;
+
+  // The rectangle input by size as formpos.ini keeps it ("INPUTRECT"): base point 1..9,
+  // width and height.
+  std::uint8_t RectSizeBase = 5;
+  double RectSizeW = 1000, RectSizeH = 1000;
+};
+
+// The custom paper of a drawing window (the paper combo's last entry), kept with it.
+TPaperSize& CustomPaperOf(TFCadMDI& D);
+
+// Display percentage of the overview's track bar: positions up to 100 as they stand,
+// above it 100 + 15 per step.
+std::int32_t TrackPositionToPercent(std::int32_t Position);
