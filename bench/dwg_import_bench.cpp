@@ -24,6 +24,7 @@
 #include "model/environment/settings_folder.h"
 #include "platform/process.h"
 #include "platform/program_path.h"
+#include "support/source_paths.h"
 
 namespace kvtest::dwg_import_bench {  // own namespace: the test sources are compiled several to a unit
 
@@ -89,7 +90,7 @@ void BM_DwgImportOverScriptAndDxf(benchmark::State& State) {
     State.SkipWithError("the benchmark drawing could not be written (/usr/bin/python3 with ezdxf)");
     return;
   }
-  const QString folder = QStringLiteral(KV_BENCH_DATA_DIR "/dwg");
+  const QString folder = QString::fromStdString(::kvtest::BenchDataPath("dwg"));
   QDir().mkpath(folder);
   const QString dwgOs = folder + QStringLiteral("/big.dwg"), copyOs = folder + QStringLiteral("/copy.dwg");
   {
@@ -109,7 +110,7 @@ void BM_DwgImportOverScriptAndDxf(benchmark::State& State) {
   const QString program = folder + QStringLiteral("/prog/DConvertCon.exe");
   QDir().mkpath(folder + QStringLiteral("/prog"));
   QFile::remove(program);
-  QFile::copy(QStringLiteral(KV_SOURCE_DIR "/tests/tools/fake_dwg_converter.py"), program);
+  QFile::copy(QString::fromStdString(::kvtest::SourcePath("tests/tools/fake_dwg_converter.py")), program);
   QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const std::string savedExeDir = ExeDir;
   ExeDir = OsPathToProgramPath((folder + QStringLiteral("/prog/")).toStdString());

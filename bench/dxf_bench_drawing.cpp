@@ -5,19 +5,20 @@
 #include <sys/wait.h>
 
 #include "platform/program_path.h"
+#include "support/source_paths.h"
 
 extern char** environ;
 
-std::string DxfBenchDrawingOs() { return std::string(KV_BENCH_DATA_DIR) + "/dxf_100k_entities.dxf"; }
+std::string DxfBenchDrawingOs() { return ::kvtest::BenchDataPath("dxf_100k_entities.dxf"); }
 
 const std::string& DxfBenchDrawing() {
   static const std::string path = []() -> std::string {
-    const std::string folder = KV_BENCH_DATA_DIR;
+    const std::string folder = ::kvtest::BenchDataPath("");
     const std::string os = DxfBenchDrawingOs();
     struct stat st {};
     if (::stat(os.c_str(), &st) != 0) {
       ::mkdir(folder.c_str(), 0755);
-      const std::string script = std::string(KV_SOURCE_DIR) + "/tests/tools/make_dxf_fixtures.py";
+      const std::string script = ::kvtest::SourcePath("tests/tools/make_dxf_fixtures.py");
       const std::string partial = os + ".part";
       char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(script.c_str()),
                       const_cast<char*>("bench"), const_cast<char*>(partial.c_str()), nullptr};

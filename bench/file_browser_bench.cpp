@@ -16,6 +16,7 @@
 #include "components/view/qpaint_box.h"
 #include "platform/canvas.h"
 #include "platform/program_path.h"
+#include "support/source_paths.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void BM_FileBrowserPreviewRepaint(benchmark::State& State) {
 BENCHMARK(BM_FileBrowserPreviewRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::string ListingFolder(long long N) {
-  const QString dir = QStringLiteral(KV_BENCH_DATA_DIR "/browser_%1").arg(N);
+  const QString dir = QString::fromStdString(::kvtest::BenchDataPath("browser_%1")).arg(N);
   if (QDir(dir).entryList(QDir::Files).size() != N) {
     QDir().mkpath(dir);
     for (long long i = 0; i < N; ++i) {

@@ -30,6 +30,7 @@
 #include "model/entities/block_extents.h"
 #include "platform/file_stream.h"
 #include "platform/program_path.h"
+#include "support/source_paths.h"
 
 namespace kvtest::foreign_open_bench {  // own namespace: the test sources are compiled several to a unit
 
@@ -48,10 +49,10 @@ struct TForeignProgram {
     QDir().mkpath(Home.path() + QStringLiteral("/rt"));
     QFile::setPermissions(Home.path() + QStringLiteral("/rt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString install = Home.path() + QStringLiteral("/install");
-    QDirIterator it(QStringLiteral(KV_SOURCE_DIR "/data"), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromStdString(::kvtest::SourcePath("data")), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString f = it.next();
-      const QString target = install + f.mid(QStringLiteral(KV_SOURCE_DIR "/data").size());
+      const QString target = install + f.mid(QString::fromStdString(::kvtest::SourcePath("data")).size());
       QDir().mkpath(QFileInfo(target).path());
       QFile::copy(f, target);
     }

@@ -23,6 +23,7 @@
 #include "platform/canvas.h"
 #include "platform/file_stream.h"
 #include "platform/program_path.h"
+#include "support/source_paths.h"
 
 namespace kvtest::jw_writer_bench {  // own namespace: the test sources are compiled several to a unit
 
@@ -102,7 +103,7 @@ TPaintBoxView& View() {
 }
 
 std::string BenchFile(const char* Name) {
-  return OsPathToProgramPath(std::string(KV_BENCH_DATA_DIR "/") + Name);
+  return OsPathToProgramPath(::kvtest::BenchDataPath(Name));
 }
 
 std::string FileBytes(const std::string& Name) {
@@ -116,14 +117,14 @@ TJwcHeaderRec JwcTemplate() {
   TJwcHeaderRec h;
   bool failed = true;
   double g0 = 0;
-  ReadJwcHeader(false, failed, OsPathToProgramPath(KV_SOURCE_DIR "/data/BASE_ENV/jwchead.dta"), 0, 0, 0, g0, h);
+  ReadJwcHeader(false, failed, OsPathToProgramPath(::kvtest::SourcePath("data/BASE_ENV/jwchead.dta")), 0, 0, 0, g0, h);
   return h;
 }
 
 template <typename F>
 void RunExport(benchmark::State& State, const char* Name, std::int32_t MaxTexts, F Write) {
   EnsureBenchApplication();
-  QDir().mkpath(QStringLiteral(KV_BENCH_DATA_DIR));
+  QDir().mkpath(QString::fromStdString(::kvtest::BenchDataPath("")));
   DrawingSettings.MakeBackup = false;
   TMixedDrawing d(static_cast<std::int32_t>(State.range(0)), View(), MaxTexts);
   const std::string file = BenchFile(Name), copy = BenchFile("atomic_copy.bin");

@@ -12,15 +12,16 @@
 #include "files/layout_exchange_file.h"
 #include "platform/file_system.h"
 #include "platform/program_path.h"
+#include "support/source_paths.h"
 
 namespace {
 
 std::string LayoutFile() {
-  static const std::string os = std::string(KV_BENCH_DATA_DIR) + "/layout_200k.$$$";
+  static const std::string os = ::kvtest::BenchDataPath("layout_200k.$$$");
   static bool made = false;
   if (!made) {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(KV_SOURCE_DIR "/tests/files/write_layout_exchange.py"),
+    p.start(QStringLiteral("/usr/bin/python3"), {QString::fromStdString(::kvtest::SourcePath("tests/files/write_layout_exchange.py")),
                                                  QString::fromStdString(os), QStringLiteral("lines"),
                                                  QStringLiteral("200000")});
     p.waitForFinished(300000);

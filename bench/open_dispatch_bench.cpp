@@ -19,6 +19,7 @@
 #include "files/kvd_loader.h"
 #include "files/kvd_writer.h"
 #include "platform/program_path.h"
+#include "support/source_paths.h"
 
 namespace kvtest::open_dispatch_bench {  // own namespace: the test sources are compiled several to a unit
 
@@ -61,7 +62,7 @@ struct TOpenProgram {
     setenv("XDG_RUNTIME_DIR", (Home.path() + QStringLiteral("/rt")).toUtf8().constData(), 1);
     QDir().mkpath(Home.path() + QStringLiteral("/rt"));
     QFile::setPermissions(Home.path() + QStringLiteral("/rt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    CopyTree(QStringLiteral(KV_SOURCE_DIR "/data"), Home.path() + QStringLiteral("/install"));
+    CopyTree(QString::fromStdString(::kvtest::SourcePath("data")), Home.path() + QStringLiteral("/install"));
     setenv("KIVADO_DATA_DIR", (Home.path() + QStringLiteral("/install")).toUtf8().constData(), 1);
     LoadProgramSettings();
     Main = std::make_unique<TFCadMain>();

@@ -19,6 +19,7 @@
 #include "sxfconv/core/conv_kvd_file.h"
 #include "sxfconv/import/sxf_import.h"
 #include "sxfconv/sxflib/sxf_common_lib.h"
+#include "support/source_paths.h"
 
 namespace kvtest::sxf_import_bench {  // own namespace: the test sources are compiled several to a unit
 
@@ -32,8 +33,8 @@ const sxfconv::SxfLibraryCalls SfcCalls = {SXFopen_part21,      SXFclose_part21,
                                            true};
 
 std::string DataFile(const std::string& Name) {
-  ForceDirectories(KV_BENCH_DATA_DIR);
-  return std::string(KV_BENCH_DATA_DIR) + "/" + Name;
+  ForceDirectories(::kvtest::BenchDataPath(""));
+  return ::kvtest::BenchDataPath(Name);
 }
 
 void WriteFeature(long long I) {

@@ -18,6 +18,7 @@
 #include "model/environment/main_settings.h"
 #include "platform/file_system.h"
 #include "sxfconv/sxflib/sxf_common_lib.h"
+#include "support/source_paths.h"
 
 namespace kvtest::sxf_library_bench {  // own namespace: the test sources are compiled several to a unit
 
@@ -26,8 +27,8 @@ namespace {
 using namespace sxflib;
 
 std::string DataFile(const std::string& Name) {
-  ForceDirectories(KV_BENCH_DATA_DIR);
-  return std::string(KV_BENCH_DATA_DIR) + "/" + Name;
+  ForceDirectories(::kvtest::BenchDataPath(""));
+  return ::kvtest::BenchDataPath(Name);
 }
 
 // Line i and text i of the drawing.

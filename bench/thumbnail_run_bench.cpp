@@ -30,6 +30,7 @@
 #include "model/records/string_pool.h"
 #include "platform/canvas.h"
 #include "platform/program_path.h"
+#include "support/source_paths.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ std::vector<kvtest::TJwcLineSpec> ThumbBenchJwLines(int File) {
 
 // The folder, written once into the build folder.
 std::string ThumbBenchFolder() {
-  const QString dir = QStringLiteral(KV_BENCH_DATA_DIR "/thumbnails_300");
+  const QString dir = QString::fromStdString(::kvtest::BenchDataPath("thumbnails_300"));
   if (QDir(dir).entryList(QDir::Files).size() != ThumbBenchFiles) {
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);

@@ -71,9 +71,6 @@ function(kv_add_test_folder folder)
   kv_batch_test_sources(${exe})
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE kv_test_support ${ARGN} GTest::gtest GTest::gmock)
-  target_compile_definitions(${exe} PRIVATE
-      KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
-      KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Each test executable runs as a few shards rather than one process per test: the
   # start-up of a GUI application under the sanitizers costs more than most tests.
   set(shards 4)

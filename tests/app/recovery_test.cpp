@@ -44,11 +44,11 @@ TEST_F(RecoveryTest, TheEmptyDrawingsFileIsTheGoldenFileAndAnOutsideReaderWalksI
   const std::string file = SnapshotFileName(TempDir, 1, 0);
   std::vector<std::uint8_t> bytes, golden;
   ASSERT_TRUE(ReadFileBytes(file, bytes));
-  ASSERT_TRUE(ReadFileBytes(OsPathToProgramPath(kvtest::DataPath("app/empty_drawing.TMP")), golden));
+  ASSERT_TRUE(ReadFileBytes(OsPathToProgramPath(::kvtest::DataPath("app/empty_drawing.TMP")), golden));
   EXPECT_EQ(bytes, golden);
   QProcess python;
   python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(KV_SOURCE_DIR "/tests/app/snapshot_walk.py"),
+               {QString::fromStdString(::kvtest::SourcePath("tests/app/snapshot_walk.py")),
                 QString::fromStdString(ProgramPathToOsPath(file))});
   ASSERT_TRUE(python.waitForFinished(30000));
   EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();

@@ -15,6 +15,7 @@
 #include "platform/program_path.h"
 #include "platform/shared_library.h"
 #include "platform/system_strings.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::map<int, char16_t> OracleTable(const char* Codec, const char* LeadFirst, co
                                     const char* TrailFirst, const char* TrailLast) {
   QProcess p;
   p.start(QStringLiteral("/usr/bin/python3"),
-          {QString::fromUtf8(KV_SOURCE_DIR "/tests/tools/codepage_pairs_oracle.py"), QString::fromUtf8(Codec),
+          {QString::fromStdString(::kvtest::SourcePath("tests/tools/codepage_pairs_oracle.py")), QString::fromUtf8(Codec),
            QString::fromUtf8(LeadFirst), QString::fromUtf8(LeadLast), QString::fromUtf8(TrailFirst),
            QString::fromUtf8(TrailLast)});
   p.waitForFinished(60000);

@@ -121,7 +121,7 @@ TEST(KvdItemCursor, ReadsRandomItemStreamsAsTheItemLayerDoes) {
 
 TEST(KvdItemCursor, ReadsTheItemLayersFuzzCorpusAsItDoes) {
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(KV_SOURCE_DIR "/tests/fuzz/corpus/tagged_item")) {
+  for (const auto& entry : std::filesystem::directory_iterator(::kvtest::SourcePath("tests/fuzz/corpus/tagged_item"))) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ExpectSameReading(bytes, entry.path().filename().string());

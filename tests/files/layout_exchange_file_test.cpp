@@ -10,12 +10,13 @@
 #include "platform/file_system.h"
 #include "platform/program_path.h"
 #include "platform/scratch_folder.h"
+#include "support/test_support.h"
 
 namespace {
 
 std::vector<std::uint8_t> WrittenByPython(const TScratchFolder& Dir, const char* Mode, int N = 0) {
   QProcess p;
-  QStringList args = {QStringLiteral(KV_SOURCE_DIR "/tests/files/write_layout_exchange.py"),
+  QStringList args = {QString::fromStdString(::kvtest::SourcePath("tests/files/write_layout_exchange.py")),
                       QString::fromStdString(Dir.Os("Kivad.$$$")), QString::fromLatin1(Mode)};
   if (N > 0) args << QString::number(N);
   p.start(QStringLiteral("/usr/bin/python3"), args);

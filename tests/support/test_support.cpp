@@ -42,8 +42,6 @@ std::string ToHex(const std::string& Bytes) {
   return ToHex(std::vector<std::uint8_t>(Bytes.begin(), Bytes.end()));
 }
 
-std::string DataPath(const std::string& Relative) { return std::string(KV_TEST_DATA) + "/" + Relative; }
-
 std::string SamplePath(const std::string& Relative) {
   QByteArray root = qgetenv("KV_SHARED_DIR");
   if (root.isEmpty()) root = QByteArrayLiteral(KV_SHARED_DIR);

@@ -24,6 +24,7 @@
 #include "sxfconv/export/sxf_export_state.h"
 #include "sxfconv/sxflib/sxf_common_lib.h"
 #include "sxfconv/sxflib/sxf_session.h"
+#include "support/test_support.h"
 
 using namespace sxfconv;
 using namespace sxflib;
@@ -633,7 +634,7 @@ TEST_F(SxfBridgeTest, SamplesOpenSaveAndReadBackToTheSameGeometryThroughBothLibr
   for (const char* ext : {"sfc", "p21"}) {
     const bool p21 = std::string(ext) == "p21";
     TSxfImportArgs in;
-    in.FileName = OsPathToProgramPath(std::string(KV_TEST_DATA) + "/sxf/every_feature." + ext);
+    in.FileName = OsPathToProgramPath(::kvtest::DataPath("sxf/every_feature." + std::string(ext)));
     in.KvdFileName = SxfWorkFile("~temp.kvd");
     ASSERT_TRUE(p21 ? bridge.ImportP21(in) : bridge.ImportSfc(in)) << ext;
     ConvDrawing first;

@@ -329,7 +329,7 @@ TEST_F(SxfLibraryTest, RoundTripOfRandomRecordsInBothForms) {
       // An independent Part 21 reader accepts the file, every reference resolving.
       QProcess py;
       py.start(QStringLiteral("/usr/bin/python3"),
-               {QString::fromUtf8(KV_SOURCE_DIR "/tests/tools/p21_check.py"), QString::fromStdString(path)});
+               {QString::fromStdString(::kvtest::SourcePath("tests/tools/p21_check.py")), QString::fromStdString(path)});
       ASSERT_TRUE(py.waitForFinished(60000));
       const std::string report = py.readAllStandardOutput().toStdString();
       ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();

@@ -12,6 +12,7 @@
 #include "model/environment/message_box.h"
 #include "platform/file_system.h"
 #include "platform/program_path.h"
+#include "support/test_support.h"
 
 namespace kvtest {
 namespace {
@@ -92,7 +93,7 @@ protected:
 
 TEST_F(SxfSaveTest, SamplesOpenAndSaveAsAndExportWriteFilesThatOpenToTheSameGeometry) {
   for (const char* ext : {"sfc", "p21"}) {
-    OpenGiven(OsPathToProgramPath(std::string(KV_TEST_DATA) + "/sxf/every_feature." + ext));
+    OpenGiven(OsPathToProgramPath(::kvtest::DataPath("sxf/every_feature." + std::string(ext))));
     TFCadMDI* source = Main->GetActiveDrawing();
     ASSERT_NE(source, nullptr);
     ASSERT_GT(source->Elements.Count(), 0) << ext;

@@ -12,6 +12,7 @@
 #include "app/panels/line_panels.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/panels/sub_panel_table.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::set<TNamedControl> NamesInSources() {
   const QRegularExpression direct(QStringLiteral(R"re(PanelControl\(\s*(\d+)\s*,\s*"(\w+)"(?!\s*\+))re"));
   const QRegularExpression view(QStringLiteral(R"re(\b(\w+)\(\*this,\s*(\d+)\))re"));
   const QRegularExpression quoted(QStringLiteral(R"re("(\w+)")re"));
-  QDirIterator it(QStringLiteral(KV_TEST_DATA "/../../app"), {QStringLiteral("*.cpp")}, QDir::Files,
+  QDirIterator it(QString::fromStdString(::kvtest::DataPath("../../app")), {QStringLiteral("*.cpp")}, QDir::Files,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     QFile f(it.next());

@@ -15,6 +15,7 @@
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
+#include "support/test_support.h"
 
 namespace kvtest {
 namespace {
@@ -41,7 +42,7 @@ protected:
   }
   void WriteLayout(const char* Mode = "sample") {
     ASSERT_TRUE(Run(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral(KV_SOURCE_DIR "/tests/files/write_layout_exchange.py"),
+                    {QString::fromStdString(::kvtest::SourcePath("tests/files/write_layout_exchange.py")),
                      QString::fromStdString(ProgramPathToOsPath(TempDir + "Kivad.$$$")), QString::fromLatin1(Mode)}));
   }
 };
@@ -51,7 +52,7 @@ TEST_F(DroppedFilesTest, DrawingsOpenInOrderAndOtherNamesAreLeftOut) {
   Windows()[0]->OpeUndo.Save();  // an edited window is not reused for a file
   const std::string kvd = WriteDrawing("a.kvd");
   ASSERT_TRUE(Run(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(KV_SOURCE_DIR "/tests/tools/make_layered_dxf.py"),
+                  {QString::fromStdString(::kvtest::SourcePath("tests/tools/make_layered_dxf.py")),
                    QString::fromStdString(Files.Os("c.dxf"))}));
   Files.Put("b.txt", "text");
   Files.Put("d.dwg", "no converter");

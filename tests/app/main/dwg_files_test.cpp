@@ -20,6 +20,7 @@
 #include "model/environment/data_folders.h"
 #include "model/environment/main_settings.h"
 #include "support/sample_files.h"
+#include "support/test_support.h"
 
 namespace kvtest::dwg_files_test {  // own namespace: the test sources are compiled several to a unit
 
@@ -34,7 +35,7 @@ protected:
     TAppTest::SetUp();
     const QString script = QString::fromStdString(Files.Os("conv/converter"));
     QDir().mkpath(QFileInfo(script).path());
-    QFile::copy(QStringLiteral(KV_SOURCE_DIR "/tests/tools/fake_dwg_converter.py"), script);
+    QFile::copy(QString::fromStdString(::kvtest::SourcePath("tests/tools/fake_dwg_converter.py")), script);
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     DrawingSettings.DwgType = 1;
     DrawingSettings.DwgFile = Files.Path("conv/converter");
@@ -104,7 +105,7 @@ std::vector<std::vector<double>> ElementTable(const TFCadMDI& W) {
 QJsonObject EzdxfReport(const std::string& OsPath) {
   QProcess p;
   p.start(QStringLiteral("/usr/bin/python3"),
-          {QStringLiteral(KV_SOURCE_DIR "/tests/tools/check_dxf_export.py"), QString::fromStdString(OsPath)});
+          {QString::fromStdString(::kvtest::SourcePath("tests/tools/check_dxf_export.py")), QString::fromStdString(OsPath)});
   if (!p.waitForFinished(120000) || p.exitCode() != 0) {
     ADD_FAILURE() << p.readAllStandardError().toStdString();
     return QJsonObject();

@@ -18,6 +18,7 @@
 #include "exchange/dxf/dxf_header_pass.h"
 #include "model/environment/main_settings.h"
 #include "support/sample_files.h"
+#include "support/test_support.h"
 
 namespace kvtest {
 namespace {
@@ -27,7 +28,7 @@ namespace {
 std::vector<std::array<double, 4>> EzdxfExtents(const QStringList& OsPaths) {
   QProcess p;
   p.start(QStringLiteral("/usr/bin/python3"),
-          QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/tools/dxf_extents.py"), QStringLiteral("--types"),
+          QStringList{QString::fromStdString(::kvtest::SourcePath("tests/tools/dxf_extents.py")), QStringLiteral("--types"),
                       QStringLiteral("LINE,LWPOLYLINE,POLYLINE,CIRCLE,ARC,ELLIPSE,SPLINE")} +
               OsPaths);
   std::vector<std::array<double, 4>> boxes;

@@ -38,6 +38,7 @@
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/stream.h"
+#include "support/test_support.h"
 
 namespace kvtest {
 namespace {
@@ -77,7 +78,7 @@ protected:
   std::string LayeredDxf(const std::string& Name) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(KV_SOURCE_DIR "/tests/tools/make_layered_dxf.py"), QString::fromStdString(Files.Os(Name))});
+            {QString::fromStdString(::kvtest::SourcePath("tests/tools/make_layered_dxf.py")), QString::fromStdString(Files.Os(Name))});
     EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
     return Files.Path(Name);
   }

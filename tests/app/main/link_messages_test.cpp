@@ -15,6 +15,7 @@
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
 #include "support/settings_program_peer.h"
+#include "support/test_support.h"
 
 namespace kvtest {
 namespace {
@@ -25,7 +26,7 @@ protected:
   void WriteLayout() {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(KV_SOURCE_DIR "/tests/files/write_layout_exchange.py"),
+            {QString::fromStdString(::kvtest::SourcePath("tests/files/write_layout_exchange.py")),
              QString::fromStdString(ProgramPathToOsPath(TempDir + "Kivad.$$$")), QStringLiteral("sample")});
     ASSERT_TRUE(p.waitForFinished(30000));
     ASSERT_EQ(p.exitCode(), 0);

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/cursors.h"
 #include "platform/file_system.h"
+#include "support/test_support.h"
 
 namespace kvtest {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(TAppTest, CursorsComeFromTheSettingsFolderAndTheCustomOnesFollowTheSettin
 
 TEST(CursorBytes, DamagedFilesGiveNoCursor) {
   std::vector<std::uint8_t> good;
-  ASSERT_TRUE(ReadFileBytes(OsPathToProgramPath(KV_SOURCE_DIR "/data/BASE_ENV/cursor/select.cur"), good));
+  ASSERT_TRUE(ReadFileBytes(OsPathToProgramPath(::kvtest::SourcePath("data/BASE_ENV/cursor/select.cur")), good));
   QImage image;
   int hx = 0, hy = 0;
   ASSERT_TRUE(ParseCursorBytes(good.data(), good.size(), image, hx, hy));

@@ -12,6 +12,7 @@
 #include "platform/atomic_file.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
+#include "support/test_support.h"
 
 namespace kvtest::picture_export_test {  // own namespace: the test sources are compiled several to a unit
 
@@ -121,7 +122,7 @@ TEST_F(PictureExportTest, BmpPngAndGifEqualTheRenderJpegIsClose) {
   Export(9, Files.Os("plan"));
   Export(10, Files.Os("plan"));
   Export(8, Files.Os("plan"));
-  const QString reader = QStringLiteral(KV_SOURCE_DIR "/tests/app/main/picture_reader.py");
+  const QString reader = QString::fromStdString(::kvtest::SourcePath("tests/app/main/picture_reader.py"));
   for (const char* name : {"plan.BMP", "plan.PNG"}) {
     ASSERT_TRUE(Files.Exists(name)) << name << " " << Files.Entries().join(QLatin1Char(' ')).toStdString();
     const std::string size = RunTool(QStringLiteral("/usr/bin/python3"),

@@ -28,6 +28,7 @@
 #include "platform/file_system.h"
 #include "platform/codepage.h"
 #include "platform/program_path.h"
+#include "support/test_support.h"
 
 namespace kvtest::save_commands_test {  // own namespace: the test sources are compiled several to a unit
 
@@ -248,7 +249,7 @@ TEST_F(SaveCommandsTest, DxfOptionsAndDigitsAreRemembered) {
 QJsonObject EzdxfReport(const std::string& OsPath) {
   QProcess p;
   p.start(QStringLiteral("/usr/bin/python3"),
-          {QStringLiteral(KV_SOURCE_DIR "/tests/tools/check_dxf_export.py"), QString::fromStdString(OsPath)});
+          {QString::fromStdString(::kvtest::SourcePath("tests/tools/check_dxf_export.py")), QString::fromStdString(OsPath)});
   if (!p.waitForFinished(120000) || p.exitCode() != 0) {
     ADD_FAILURE() << p.readAllStandardError().toStdString();
     return QJsonObject();

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include "render_scene.h"
+#include "support/test_support.h"
 
 namespace kvtest {
 namespace {
@@ -81,7 +82,7 @@ bool NearMatch(const QImage& Ours, const QImage& Expected, int X, int Y) {
 TEST(RenderGoldenTest, TheDrawingMatchesThePixelRules) {
   TRenderScene s;
   BuildGoldenDrawing(s);
-  const QString dir = QString::fromStdString(std::string(KV_SOURCE_DIR));
+  const QString dir = QString::fromStdString(::kvtest::SourcePath(""));
   const QString ppm = QDir::temp().filePath(QStringLiteral("kv_w2_golden.ppm"));
   const QString pgm = QDir::temp().filePath(QStringLiteral("kv_w2_golden_mask.pgm"));
   QProcess py;

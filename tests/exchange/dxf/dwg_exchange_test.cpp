@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ protected:
     const QString to = QString::fromStdString(Scratch.Os(Folder + "/" + Name));
     QDir().mkpath(QFileInfo(to).path());
     QFile::remove(to);
-    QFile::copy(QStringLiteral(KV_SOURCE_DIR "/tests/tools/fake_dwg_converter.py"), to);
+    QFile::copy(QString::fromStdString(::kvtest::SourcePath("tests/tools/fake_dwg_converter.py")), to);
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     DwgConverterKind = FindDwgConverter();
     return Scratch.Path(Folder + "/" + Name);

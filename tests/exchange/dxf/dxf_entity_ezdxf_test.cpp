@@ -15,18 +15,19 @@
 #include "exchange/dxf/dxf_tables_pass.h"
 #include "model/environment/draw_data.h"
 #include "platform/program_path.h"
+#include "support/test_support.h"
 
 namespace {
 
 constexpr double cTol = 1e-6;
 
 QJsonObject Expected(const char* File) {
-  QFile f(QString::fromUtf8(KV_TEST_DATA "/dxf/expected.json"));
+  QFile f(QString::fromStdString(::kvtest::DataPath("dxf/expected.json")));
   if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
   return QJsonDocument::fromJson(f.readAll()).object().value(QString::fromUtf8(File)).toObject();
 }
 
-std::string DataFile(const char* Name) { return OsPathToProgramPath(std::string(KV_TEST_DATA "/dxf/") + Name); }
+std::string DataFile(const char* Name) { return OsPathToProgramPath(::kvtest::DataPath("dxf/") + Name); }
 
 std::vector<double> Values(const QJsonValue& V) {
   std::vector<double> r;

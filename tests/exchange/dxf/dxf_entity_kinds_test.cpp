@@ -6,6 +6,7 @@
 
 #include "dxf_entity_test_support.h"
 #include "model/text/font_table.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST_F(DxfEntityKindsTest, NestingThatProducesNothingIsStillBounded) {
 }
 
 TEST_F(DxfEntityKindsTest, ImagesFindTheirFileBesideTheDrawing) {
-  QFile png(QString::fromUtf8(KV_TEST_DATA "/dxf/pixels.png"));
+  QFile png(QString::fromStdString(::kvtest::DataPath("dxf/pixels.png")));
   ASSERT_TRUE(png.open(QIODevice::ReadOnly));
   Put("pixels.png", png.readAll().toStdString());
   TCadRec selected;

@@ -11,6 +11,7 @@
 #include "exchange/dxf/dxf_tables_pass.h"
 #include "model/environment/draw_data.h"
 #include "model/text/mtext.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
   std::string WriteTablesFile(const char* Version) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QString::fromUtf8(KV_SOURCE_DIR "/tests/tools/make_dxf_fixtures.py"), QStringLiteral("tables"),
+            {QString::fromStdString(::kvtest::SourcePath("tests/tools/make_dxf_fixtures.py")), QStringLiteral("tables"),
              QString::fromStdString(Scratch.Os("tables.dxf")), QString::fromUtf8(Version)});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
       ADD_FAILURE() << p.readAllStandardError().toStdString();

@@ -14,6 +14,7 @@
 
 #include "dxf_entity_test_support.h"
 #include "support/sample_files.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
   std::set<TSegment> EzdxfEdges(const QStringList& Args) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QString::fromUtf8(KV_SOURCE_DIR "/tests/tools/dxf_mesh_edges.py")} + Args);
+            QStringList{QString::fromStdString(::kvtest::SourcePath("tests/tools/dxf_mesh_edges.py"))} + Args);
     std::set<TSegment> edges;
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
       ADD_FAILURE() << p.readAllStandardError().toStdString();
@@ -67,7 +68,7 @@ protected:
 // The polyface of uncommon.dxf (8 vertices, 3 faces) and a polyface without faces: the
 // face records are no vertices, so nothing runs to the origin.
 TEST_F(DxfMeshImportTest, PolyfaceEdgesOfARealFileAreEzdxfs) {
-  const std::string sample = kvtest::SamplePath("dxf/uncommon.dxf");
+  const std::string sample = ::kvtest::SamplePath("dxf/uncommon.dxf");
   if (sample.empty()) GTEST_SKIP() << "no shared samples folder (set KV_SHARED_DIR)";
   const std::set<TSegment> expected =
       EzdxfEdges({QStringLiteral("extract"), QString::fromStdString(sample), QString::fromStdString(Scratch.Os("meshes.dxf")),

@@ -21,6 +21,7 @@
 #include "model/environment/draw_data.h"
 #include "model/environment/main_settings.h"
 #include "model/records/string_pool.h"
+#include "support/test_support.h"
 
 // Code line and value line, as written.
 using TDxfLinePair = std::pair<std::string, std::string>;
@@ -213,7 +214,7 @@ protected:
   QJsonObject Ezdxf(const std::string& Name = "out.dxf") {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QString::fromUtf8(KV_SOURCE_DIR "/tests/tools/check_dxf_export.py"), QString::fromStdString(Scratch.Os(Name))});
+            {QString::fromStdString(::kvtest::SourcePath("tests/tools/check_dxf_export.py")), QString::fromStdString(Scratch.Os(Name))});
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
       ADD_FAILURE() << p.readAllStandardError().toStdString();
       return QJsonObject();
@@ -248,7 +249,7 @@ private:
     std::vector<TWritten> files;
     files.swap(Written());
     if (files.empty()) return;
-    QStringList args{QStringLiteral(KV_SOURCE_DIR "/tests/tools/audit_dxf_files.py")};
+    QStringList args{QString::fromStdString(::kvtest::SourcePath("tests/tools/audit_dxf_files.py"))};
     for (const TWritten& w : files) args << w.Path;
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), args);

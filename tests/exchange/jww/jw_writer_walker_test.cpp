@@ -10,6 +10,7 @@
 
 #include "jww_write_test_support.h"
 #include "platform/picture.h"
+#include "support/test_support.h"
 
 using namespace kvtest;
 
@@ -19,7 +20,7 @@ class JwWalkerTest : public JwwWriteTest {
 protected:
   // One JSON object per file, in the order given.
   std::vector<QJsonObject> Walk(const std::vector<std::string>& Names) {
-    QStringList args{QStringLiteral(KV_SOURCE_DIR "/tests/tools/walk_jw.py")};
+    QStringList args{QString::fromStdString(::kvtest::SourcePath("tests/tools/walk_jw.py"))};
     for (const std::string& n : Names) args << QString::fromStdString(Dir.Os(n));
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), args);

@@ -7,6 +7,7 @@
 
 #include "jww_write_test_support.h"
 #include "model/environment/binary_settings.h"
+#include "support/test_support.h"
 
 using namespace kvtest;
 
@@ -94,7 +95,7 @@ TEST_F(JwcWriterTest, WithoutItsTemplateNothingIsWritten) {
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ShownMessageBoxes()[0].Request.Text,
             "参照ヘッダファイル：" + SettingsDir + "jwchead.dta" + "が見つかりません！");
-  QFile shipped(QStringLiteral(KV_SOURCE_DIR "/data/BASE_ENV/jwchead.dta"));
+  QFile shipped(QString::fromStdString(::kvtest::SourcePath("data/BASE_ENV/jwchead.dta")));
   ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
   const QByteArray bytes = shipped.readAll();
   Dir.Put("settings/jwchead.dta", std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));

@@ -19,6 +19,7 @@
 #include "model/environment/main_settings.h"
 #include "model/environment/settings_folder.h"
 #include "platform/program_path.h"
+#include "support/test_support.h"
 
 namespace kvtest {
 
@@ -148,7 +149,7 @@ protected:
     TJwcHeaderRec h;
     bool failed = true;
     double g0 = 0;
-    ReadJwcHeader(false, failed, OsPathToProgramPath(KV_SOURCE_DIR "/data/BASE_ENV/jwchead.dta"), 0, 0, 0, g0, h);
+    ReadJwcHeader(false, failed, OsPathToProgramPath(::kvtest::SourcePath("data/BASE_ENV/jwchead.dta")), 0, 0, 0, g0, h);
     EXPECT_FALSE(failed);
     WriteJwcTextStyles(h, WEnv);
     return h;

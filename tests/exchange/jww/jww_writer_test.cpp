@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/picture.h"
+#include "support/sample_files.h"
 
 using namespace kvtest;
 
@@ -422,13 +423,9 @@ std::string Difference(const std::multiset<std::string>& A, const std::multiset<
 // The shared sample files of other programs: read, written and read again, they give
 // the same elements.
 TEST_F(JwwWriterTest, SampleFilesReadWriteReadTheSame) {
-  std::string folder;
-  const char* env = std::getenv("KV_SHARED_DIR");
-  for (const char* c : {env, KV_SOURCE_DIR "/../shared", KV_SOURCE_DIR "/../../shared"})
-    if (c != nullptr && QFileInfo::exists(QString::fromUtf8(c) + QStringLiteral("/samples/jww")))
-      folder = QDir::cleanPath(QString::fromUtf8(c)).toStdString();
+  const std::string folder = ::kvtest::SamplePath("jww");
   if (folder.empty()) GTEST_SKIP() << "no shared samples";
-  const QStringList files = QDir(QString::fromStdString(folder + "/samples/jww")).entryList({QStringLiteral("*.jww")});
+  const QStringList files = QDir(QString::fromStdString(folder)).entryList({QStringLiteral("*.jww")});
   ASSERT_FALSE(files.isEmpty());
   auto signature = [](const TAry_CadRec& R, const TStrPool& Pool) {
     std::multiset<std::string> out;
@@ -457,7 +454,7 @@ TEST_F(JwwWriterTest, SampleFilesReadWriteReadTheSame) {
   int tested = 0;
   for (const QString& name : files) {
     SCOPED_TRACE(name.toStdString());
-    const std::string path = OsPathToProgramPath(folder + "/samples/jww/" + name.toStdString());
+    const std::string path = OsPathToProgramPath(folder + "/" + name.toStdString());
     ASSERT_TRUE(FileExists(path)) << path;
     TReadBack first;
     TJwwReadOptions o;

@@ -17,7 +17,7 @@ protected:
   void SetUp() override { Env.UseSettingsFolder("set"); }
   void Install(const std::string& Bytes) { Env.Folder().Put("set/Kivad.inb", Bytes); }
   void InstallFixture(const std::string& Name) {
-    QFile::copy(QString::fromStdString(kvtest::DataPath("settings/" + Name)),
+    QFile::copy(QString::fromStdString(::kvtest::DataPath("settings/" + Name)),
                 QString::fromStdString(Env.Folder().Os("set/Kivad.inb")));
   }
   kvtest::TSettingsTestEnv Env{false};
@@ -87,7 +87,7 @@ TEST_F(BinarySettingsTest, MissingFileLeavesTheTables) {
 }
 
 TEST_F(BinarySettingsTest, ShippedTaggedFileReadsAsTheSettingsProgramsReset) {
-  QFile::copy(QStringLiteral(KV_SOURCE_DIR "/data/BASE_ENV/Kivad.inb"), QString::fromStdString(Env.Folder().Os("set/Kivad.inb")));
+  QFile::copy(QString::fromStdString(::kvtest::SourcePath("data/BASE_ENV/Kivad.inb")), QString::fromStdString(Env.Folder().Os("set/Kivad.inb")));
   IniAttrSets[4][9].Bytes[3] = 77;
   LoadEnvInb();
   EXPECT_EQ(IniPens[1].Width, 1.0);

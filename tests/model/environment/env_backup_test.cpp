@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/program_path.h"
 #include "settings_test_env.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ protected:
   std::string PythonArchive(const char* Kind, const std::string& Version = "1.5.4", bool SameSystem = true) {
     const std::string out = Os(std::string(Kind) + ".zip");
     const TCmd c = RunTool(QStringLiteral("/usr/bin/python3"),
-                           {QStringLiteral(KV_SOURCE_DIR "/tests/tools/restore_archives.py"), QString::fromLatin1(Kind),
+                           {QString::fromStdString(::kvtest::SourcePath("tests/tools/restore_archives.py")), QString::fromLatin1(Kind),
                             QString::fromStdString(out), QString::fromStdString(Version),
                             QString::number(SameSystem ? EnvInfoPlatformId : 2),
                             QString::fromStdString(SameSystem ? EnvInfoVersionText() : std::string("6.1")),

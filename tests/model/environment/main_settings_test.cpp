@@ -7,6 +7,7 @@
 #include "platform/file_stream.h"
 #include "platform/ini_file.h"
 #include "settings_test_env.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(MainSettingsTest, SettingsSetFilesDoNotRepairFolders) {
 TEST_F(MainSettingsTest, ShippedDefaultsReadAsTheDefaults) {
   Env.Folder().Put("set/Kivad.ini", std::string());
   QFile::remove(QString::fromStdString(Env.Folder().Os("set/Kivad.ini")));
-  QFile::copy(QStringLiteral(KV_SOURCE_DIR "/data/BASE_ENV/Kivad.ini"), QString::fromStdString(Env.Folder().Os("set/Kivad.ini")));
+  QFile::copy(QString::fromStdString(::kvtest::SourcePath("data/BASE_ENV/Kivad.ini")), QString::fromStdString(Env.Folder().Os("set/Kivad.ini")));
   LoadEnvIni();
   const TUISettings ui;
   EXPECT_EQ(UISettings.PickDistance, ui.PickDistance);

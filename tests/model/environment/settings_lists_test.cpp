@@ -69,7 +69,7 @@ TEST_F(SettingsListsTest, PaperIniClaimingMillionsOfSizesIsCut) {
 }
 
 TEST_F(SettingsListsTest, ScaleListOfTheCurrentLayoutHasFactors) {
-  QFile::copy(QStringLiteral(KV_SOURCE_DIR "/data/BASE_ENV/ScaleList.inb"),
+  QFile::copy(QString::fromStdString(::kvtest::SourcePath("data/BASE_ENV/ScaleList.inb")),
               QString::fromStdString(Env.Folder().Os("set/ScaleList.inb")));
   LoadScaleList();
   ASSERT_EQ(IniScaleCount, 20);
@@ -96,7 +96,7 @@ TEST_F(SettingsListsTest, ScaleListWithAnotherHeaderHasNoFactors) {
 }
 
 TEST_F(SettingsListsTest, ScaleListWithMoreThanTwentyEntriesGivesTheFirstTwenty) {
-  QFile::copy(QString::fromStdString(kvtest::DataPath("settings/ScaleListMoreThanTwenty.inb")),
+  QFile::copy(QString::fromStdString(::kvtest::DataPath("settings/ScaleListMoreThanTwenty.inb")),
               QString::fromStdString(Env.Folder().Os("set/ScaleList.inb")));
   LoadScaleList();
   ASSERT_EQ(IniScaleCount, 20);

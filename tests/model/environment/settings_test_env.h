@@ -21,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/scratch_folder.h"
 #include "platform/stream.h"
+#include "support/test_support.h"
 
 namespace kvtest {
 
@@ -74,7 +75,7 @@ public:
     setenv("KIVADO_DATA_DIR", Dir.Os("install").c_str(), 1);
     QDir().mkpath(QString::fromStdString(Dir.Os("install")));
     if (CopyInstall)
-      CopyOsTree(QStringLiteral(KV_SOURCE_DIR "/data"), QString::fromStdString(Dir.Os("install")));
+      CopyOsTree(QString::fromStdString(::kvtest::SourcePath("data")), QString::fromStdString(Dir.Os("install")));
     ResetEnvironmentState();
     ResetMessageBoxTestState();
   }

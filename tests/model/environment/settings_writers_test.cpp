@@ -27,7 +27,7 @@ namespace {
 // Runs the independent reader of tests/tools on a file; the parsed JSON.
 QJsonDocument ReadWithPython(const char* Kind, const std::string& OsFile) {
   QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(KV_SOURCE_DIR "/tests/tools/read_settings_files.py"),
+  p.start(QStringLiteral("/usr/bin/python3"), {QString::fromStdString(::kvtest::SourcePath("tests/tools/read_settings_files.py")),
                                                QString::fromLatin1(Kind), QString::fromStdString(OsFile)});
   p.waitForFinished(60000);
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();

@@ -13,6 +13,7 @@
 
 #include "foundation/geometry2d.h"
 #include "model/geometry/hatch_boundary.h"
+#include "support/test_support.h"
 
 namespace kvtest::hatch_lines_test {  // own namespace: the test sources are compiled several to a unit
 
@@ -459,7 +460,7 @@ TEST(HatchLines, ShapelyFindsEveryPieceInsideAndEveryRowComplete) {
     input += "end\n";
   }
   QProcess py;
-  py.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/tools/hatch_shapely_check.py")});
+  py.start(QStringLiteral("/usr/bin/python3"), QStringList{QString::fromStdString(::kvtest::SourcePath("tests/tools/hatch_shapely_check.py"))});
   ASSERT_TRUE(py.waitForStarted(30000));
   py.write(input.data(), qint64(input.size()));
   py.closeWriteChannel();

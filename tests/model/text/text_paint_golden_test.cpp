@@ -22,6 +22,7 @@
 #include "model/text/canvas_font.h"
 #include "model/text/text_paint.h"
 #include "platform/canvas.h"
+#include "support/test_support.h"
 
 namespace kvtest::text_paint_golden_test {  // own namespace: the test sources are compiled several to a unit
 
@@ -52,7 +53,7 @@ std::string InstalledFontVersions() {
   return versions;
 }
 
-std::string GoldenPath(const std::string& Name) { return std::string(KV_TEST_DATA) + "/text_paint/" + Name; }
+std::string GoldenPath(const std::string& Name) { return ::kvtest::DataPath("text_paint/" + Name); }
 
 std::string ReadFile(const std::string& Path) {
   std::ifstream in(Path);

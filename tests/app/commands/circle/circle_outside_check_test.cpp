@@ -12,6 +12,7 @@
 
 #include "app/commands/circle/circle_geometry.h"
 #include "app/commands/rect/polygon_geometry.h"
+#include "support/test_support.h"
 
 namespace kvtest::circle_outside_check_test {  // own namespace: the test sources are compiled several to a unit
 
@@ -85,7 +86,7 @@ TEST(CircleOutsideCheck, SympyAgreesWithPolygonsArcsAndTangentCircles) {
   ASSERT_GT(circles, 40);
 
   QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/tools/circle_sympy_check.py")});
+  p.start(QStringLiteral("/usr/bin/python3"), QStringList{QString::fromStdString(::kvtest::SourcePath("tests/tools/circle_sympy_check.py"))});
   ASSERT_TRUE(p.waitForStarted(30000));
   p.write(cases.data(), qint64(cases.size()));
   p.closeWriteChannel();

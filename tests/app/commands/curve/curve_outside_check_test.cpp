@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/commands/curve/curve_geometry.h"
+#include "support/test_support.h"
 
 namespace kvtest::curve_outside_check_test {  // own namespace: the test sources are compiled several to a unit
 
@@ -61,7 +62,7 @@ TEST(CurveOutsideCheck, ScipyAgreesWithNaturalSplinesAndBSplines) {
   EXPECT_EQ(ControlSplineBezier(three, 3, params, b), 0);
 
   QProcess py;
-  py.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/tools/curve_scipy_check.py")});
+  py.start(QStringLiteral("/usr/bin/python3"), QStringList{QString::fromStdString(::kvtest::SourcePath("tests/tools/curve_scipy_check.py"))});
   ASSERT_TRUE(py.waitForStarted(30000));
   py.write(cases.data(), qint64(cases.size()));
   py.closeWriteChannel();

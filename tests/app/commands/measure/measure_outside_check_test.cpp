@@ -13,6 +13,7 @@
 
 #include "app/commands/measure/measure_results.h"
 #include "model/entities/entity_builders.h"
+#include "support/test_support.h"
 
 namespace kvtest::measure_outside_check_test {  // own namespace: the test sources are compiled several to a unit
 
@@ -53,7 +54,7 @@ std::string Trimmed(const std::string& S) {
 
 std::string RunCheck(const std::string& Cases) {
   QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(KV_SOURCE_DIR "/tests/tools/measure_check.py")});
+  p.start(QStringLiteral("/usr/bin/python3"), QStringList{QString::fromStdString(::kvtest::SourcePath("tests/tools/measure_check.py"))});
   if (!p.waitForStarted(30000)) return "python3 did not start";
   p.write(Cases.data(), qint64(Cases.size()));
   p.closeWriteChannel();
