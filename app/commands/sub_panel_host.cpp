@@ -12,6 +12,9 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_hooks_install.h"
 #include "app/commands/print_range/print_range.h"
+#include "app/commands/compass/compass_command.h"
+#include "app/commands/trace/image_trace_command.h"
+#include "app/commands/view/view_commands.h"
 #include "app/panels/control_tags.h"
 #include "app/panels/numeric_entry.h"
 #include "app/panels/sub_panel_form.h"
@@ -276,6 +279,9 @@ void TFCadSub::BuildPanelHostControls() {
   BindPasteCommand();
   BindStretchAndEnvelope();
   BindDimensionCommand(*this);
+  BindViewCommands(*this);
+  BindCompassCommand(*this);
+  BindImageTraceCommand(*this);
 }
 
 TSRichEdit* TFCadSub::MTextBox() const {

@@ -1,0 +1,194 @@
+// The view pan drags the drawing along with the left mouse button: while the drag is on
+// (it begins once the pointer has left the press by the click-or-drag distance) every
+// move puts the pressed world point back under the pointer. The origin change moves
+// the write area's origin (for the base area the drawing origin) to a snapped point with
+// one undo generation per click; a right click offers the typed origin.
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+
+#include "app/commands/cad_sub.h"
+#include "app/commands/dialog_launchers.h"
+#include "app/commands/view/area_coordinates.h"
+#include "app/commands/view/view_commands.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/main_link.h"
+#include "components/view/qpaint_box.h"
+#include "model/environment/main_settings.h"
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr int ViewMoveSlot = 32, OriginSlot = 42;
+constexpr int PanCommandCursor = 4, PanDraggingCursor = 32;
+// The screen round an origin point that shows its mark.
+constexpr std::int32_t OriginMarkMargin = 45;
+
+TPoint2D& LastDragPoint() {
+  static TPoint2D point;
+  return point;
+}
+
+void QoiViewMoveInit(TFCadSub& H) {
+  H.Step = 0;
+  if (H.NoActiveDrawing()) return;
+  TFCadMDI& d = *H.CurrentDrawing;
+  H.ApplyEditDecimals();
+  d.LeftDragging = false;
+  if (d.DrawArea) d.DrawArea->QPDragDraw = false;
+  H.SetDrawCursor(PanCommandCursor);
+  H.Main.OpeAngle = 0;
+  H.Main.OpeType = ViewMoveSlot;
+  H.ShowPrompt();
+  H.HideCommandPanels();
+  if (TQopeItem* item = H.Item(ViewMoveSlot)) H.ShowCommandPanels(*item);
+}
+
+void QoiViewMoveInput(TFCadSub& H) {
+  if (H.NoActiveDrawing()) return;
+  TFCadMDI& d = *H.CurrentDrawing;
+  if (d.Input.View != 1 || !d.DrawArea) return;
+  TQPaintBox& box = *d.DrawArea;
+  switch (d.Input.Event) {
+    case 0:
+    case OpeEvent::Shift: {
+      H.ShowPrompt();
+      if (!d.LeftDragging) return;
+      H.SetDrawCursor(PanDraggingCursor);
+      const double cx = (box.GetWorld(0) + box.GetWorld(2)) / 2, cy = (box.GetWorld(1) + box.GetWorld(3)) / 2;
+      box.SetCenter(cx + d.Input.DragStartX - d.Input.DragEndX, cy + d.Input.DragStartY - d.Input.DragEndY);
+      LastDragPoint() = {d.Input.DragEndX, d.Input.DragEndY};
+      H.Step = 1;
+      box.Repaint();
+      return;
+    }
+    // Any left release ends the pan. Once the view has followed the pointer, the press
+    // lies under the pointer again, so the release may come without the drag bit; a
+    // drag flag left set would pan again at every later move.
+    case OpeEvent::Left:
+    case OpeEvent::Left | OpeEvent::Shift:
+    case OpeEvent::Left | OpeEvent::Dragged:
+    case OpeEvent::Left | OpeEvent::Dragged | OpeEvent::Shift:
+      H.Step = 0;
+      d.LeftDragging = false;
+      d.DragStartUsed = false;
+      H.SetDrawCursor(PanCommandCursor);
+      return;
+    default: return;
+  }
+}
+
+void QoiStPointInit(TFCadSub& H) {
+  if (H.NoActiveDrawing()) return;
+  TFCadMDI& d = *H.CurrentDrawing;
+  H.Main.OpeType = OriginSlot;
+  H.Step = 0;
+  d.DrawSelectedAsNormal();
+  d.ClearSelectFlags();
+  H.CursorShape = H.PreviewShape = H.PreviewShape2 = TXorShape();
+  H.Work.PreviewHidden = false;
+  H.ShowPrompt();
+  H.HideCommandPanels();
+  if (TQopeItem* item = H.Item(OriginSlot)) H.ShowCommandPanels(*item);
+  d.ShowCurrentColor(H.Main.IsLineColorOpe());
+}
+
+void InvalidateAround(TFCadMDI& D, double X, double Y) { D.InvalidateRecBox(X, Y, X, Y, OriginMarkMargin); }
+
+// The origin of the write area (or the drawing's) to the sheet point (X, Y).
+void MoveOriginTo(TFCadSub& H, TFCadMDI& D, double X, double Y) {
+  const std::int32_t area = D.WriteArea;
+  if (area >= 1 && std::size_t(area) < D.Areas.size()) {
+    TCadCutArea& a = D.Areas[std::size_t(area)];
+    InvalidateAround(D, a.Left, a.Bottom);
+    MoveAreaOrigin(D.Areas, D.AreaPolys, D.Elements, area, X, Y);
+    D.InvalidateElementIndex();
+    InvalidateAround(D, X, Y);
+  } else if (UISettings.GridOrigin != 1) {
+    // The grid follows the origin: the whole view changes.
+    D.DrawData.Origin = {X, Y};
+    D.RepaintViews();
+  } else {
+    InvalidateAround(D, D.DrawData.Origin.X, D.DrawData.Origin.Y);
+    D.DrawData.Origin = {X, Y};
+    InvalidateAround(D, X, Y);
+  }
+  D.OpeUndo.Save();
+  H.RefreshLayerGrid();
+}
+
+QMenu& OriginPopup(TFCadSub& H) {
+  static QPointer<QMenu> menu;
+  if (!menu) {
+    menu = new QMenu(&H);
+    menu->setObjectName(QStringLiteral("PM_Kiten"));
+    QAction* typed = menu->addAction(SjisToQString("原点数値指定"));
+    typed->setObjectName(QStringLiteral("MenuItem1"));
+    QObject::connect(typed, &QAction::triggered, &H, [&H] { OriginByNumbers(H); });
+    // "ｷｬﾝｾﾙ" only closes the menu.
+    menu->addAction(SjisToQString("ｷｬﾝｾﾙ"))->setObjectName(QStringLiteral("MenuItem2"));
+  }
+  return *menu;
+}
+
+void QoiStPointInput(TFCadSub& H) {
+  if (H.NoActiveDrawing()) return;
+  TFCadMDI& d = *H.CurrentDrawing;
+  const TCommandSnap snap = H.SnapSearch(H.Main.SnapMask, true);
+  switch (d.Input.Event) {
+    case 0:
+    case OpeEvent::Shift: H.PreviewCursorMark(H.CursorCircleAt(snap.X, snap.Y), snap); return;
+    case OpeEvent::Left: MoveOriginTo(H, d, snap.X, snap.Y); return;
+    case OpeEvent::Right: OriginPopup(H).popup(QCursor::pos()); return;
+    default: return;
+  }
+}
+
+void QoiStPointFinal(TFCadSub& H) {
+  if (H.NoActiveDrawing()) return;
+  H.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
+}
+
+}  // namespace
+
+void OriginByNumbers(TFCadSub& H) {
+  if (H.NoActiveDrawing()) return;
+  TFCadMDI& d = *H.CurrentDrawing;
+  // The dialog speaks in model units of the base area.
+  const long double r0 = 1.0L / AreaScaleOf(d.Areas, 0);
+  const std::int32_t area = d.WriteArea >= 1 && std::size_t(d.WriteArea) < d.Areas.size() ? d.WriteArea : 0;
+  const TPoint2D now = area >= 1 ? TPoint2D{d.Areas[std::size_t(area)].Left, d.Areas[std::size_t(area)].Bottom}
+                                 : d.DrawData.Origin;
+  double x = 0, y = 0;
+  bool absolute = true;
+  if (!ExecOriginDialog(double(now.X * r0), double(now.Y * r0), x, y, absolute)) return;
+  if (area >= 1) {
+    const long double s = AreaScaleOf(d.Areas, std::uint8_t(area));
+    const double left = absolute ? double(x / r0) : double(now.X + x * s);
+    const double bottom = absolute ? double(y / r0) : double(now.Y + y * s);
+    MoveAreaOrigin(d.Areas, d.AreaPolys, d.Elements, area, left, bottom);
+    d.InvalidateElementIndex();
+  } else if (absolute) {
+    d.DrawData.Origin = {double(x / r0), double(y / r0)};
+  } else {
+    d.DrawData.Origin = {double(now.X + x / r0), double(now.Y + y / r0)};
+  }
+  d.OpeUndo.Save();
+  H.RefreshLayerGrid();
+  // The origin's mark and a grid that follows it show where they now are.
+  d.RepaintViews();
+}
+
+void BindViewCommands(TFCadSub& H) {
+  TFCadSub* host = &H;
+  if (TQopeItem* pan = H.Item(ViewMoveSlot)) {
+    pan->OnInit = [host](TQopeItem&) { QoiViewMoveInit(*host); };
+    pan->OnInput = [host](TQopeItem&) { QoiViewMoveInput(*host); };
+  }
+  if (TQopeItem* origin = H.Item(OriginSlot)) {
+    origin->OnInit = [host](TQopeItem&) { QoiStPointInit(*host); };
+    origin->OnInput = [host](TQopeItem&) { QoiStPointInput(*host); };
+    origin->OnFinal = [host](TQopeItem&) { QoiStPointFinal(*host); };
+  }
+}
