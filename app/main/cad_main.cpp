@@ -45,6 +45,9 @@
 #include "platform/program_path.h"
 #include "app/main/print_tool.h"
 #include "app/main/main_window_parts.h"
+#include "app/main/main_tools.h"
+#include "app/window/snapshot_tag_lock.h"
+#include "files/converter_drawing.h"
 #include "app/main/settings_programs.h"
 #include "platform/virtual_keys.h"
 
@@ -78,14 +81,20 @@ TFCadMain::~TFCadMain() {
   CadSub = nullptr;
   UninstallDwgExchange();
   // Snapshot files of every window of this run; those of other programs sharing the
-  // folder, and those an earlier run left for recovery, are not this run's.
-  if (!TempDir.empty() && !KeepSnapshotsAtEnd)
+  // folder, and those an earlier run left for recovery, are not this run's. A tag this
+  // run gave up when its window closed may since be held by another program, whose
+  // lock then says so: its files are that program's now.
+  if (!TempDir.empty() && !KeepSnapshotsAtEnd) {
+    const std::vector<std::int32_t> live = LiveSnapshotTags(TempDir);
     for (const std::string& f : FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true)) {
       std::int32_t tag = 0, slot = 0;
       if (ParseSnapshotFileName(ExtractFileName(f), tag, slot) &&
-          std::find(RunTags.begin(), RunTags.end(), tag) != RunTags.end())
+          std::find(RunTags.begin(), RunTags.end(), tag) != RunTags.end() &&
+          std::find(live.begin(), live.end(), tag) == live.end())
         DeleteFile(f);
     }
+  }
+  if (!TempDir.empty()) DeleteFile(ConverterDrawingPath());
   if (FCadMain == this) FCadMain = nullptr;
   // A backup or restore asked for in this run, now that no drawing and no settings file
   // is in use any more: the backup first, so that a restore never loses what was saved.
@@ -186,6 +195,7 @@ void TFCadMain::FormCreate() {
   parts->FillAreaScaleList();
   parts->LoadCursors();
   (new TMainAttributes(*this))->Bind();
+  (new TMainTools(*this))->Bind();
   LoadFormPos(*this);
   RememberedInput.Assign(InputState);
 

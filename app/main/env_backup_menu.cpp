@@ -11,10 +11,14 @@
 #include <memory>
 
 void PMK_EnvRecClick(TFCadMain& Main, int Tag) {
-  if (!Main.DrawingWindows().empty()) {
-    CadMessageDlg("全ての図面を閉じてから行ってください。", mtWarning, {mbOK}, 0, &Main);
-    return;
-  }
+  // Refused while a drawing would ask to be saved on closing (as its close test asks):
+  // the program closes at the end, and the work runs only once every drawing is gone.
+  for (const TFCadMDI* w : Main.DrawingWindows())
+    if (w->CloseConfirmed == 0 && (w->OpeUndo.CanUndo() || w->OpeUndo.CanRedo()) && w->IsModified() &&
+        !Main.SavePromptSuppressed) {
+      CadMessageDlg("全ての図面を閉じてから行ってください。", mtError, {mbOK}, 0, &Main);
+      return;
+    }
   TFEnvBackup dialog(&Main);
   dialog.SetMode(Tag == 2 ? 1 : 0);
   if (dialog.Run() == mrYes) Main.close();

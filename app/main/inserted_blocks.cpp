@@ -11,6 +11,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/main/cad_main.h"
+#include "app/main/main_tools.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/clipboard/paste_preparation.h"
 #include "app/window/selection/element_array_services.h"
@@ -264,30 +265,7 @@ void TFCadMain::PMK_InFileUpdateClick() {
   if (CadMessageDlg("外部参照ファイルを全て再読込を行います。\r\rよろしいですか？", mtConfirmation, mbYesNo, 0, this) !=
       mrYes)
     return;
-  TFCadMDI& d = *CurrentDrawing;
-  TKvdIdCounters ids;
-  ids.LastEntityId = static_cast<std::uint32_t>(std::max(0, d.Ids.LastEntityId));
-  ids.LastGroupNo = d.Ids.LastGroupId;
-  ids.LastBlockId = static_cast<std::uint32_t>(std::max(0, d.Ids.LastBlockId));
-  ids.LastPictureId = static_cast<std::uint32_t>(std::max(0, d.Ids.LastPictureId));
-  TExternalRefDrawing refs;
-  refs.DrawData = &d.DrawData;
-  refs.Elements = &d.Elements;
-  refs.BlockRecs = &d.BlockRecs;
-  refs.StringPool = &d.Pool;
-  refs.Ids = &ids;
-  refs.Pictures = &d.Pictures;
-  refs.Blocks = &d.Blocks;
-  RefreshExternalRefs(&d, d.DrawingName, TExternalRefSelection{}, d.DrawArea, refs);
-  d.Ids.LastEntityId = static_cast<std::int32_t>(ids.LastEntityId);
-  d.Ids.LastGroupId = ids.LastGroupNo;
-  d.Ids.LastBlockId = static_cast<std::int32_t>(ids.LastBlockId);
-  d.Ids.LastPictureId = static_cast<std::int32_t>(ids.LastPictureId);
-  d.InvalidateElementIndex();
-  if (CadSub) CadSub->RefreshLayerGrid();
-  ReportXrefFailures();
-  if (d.DrawArea) d.DrawArea->Repaint();
-  d.OpeUndo.Save();
+  ReloadExternalRefs(*this);
 }
 
 void TFCadMain::ShowInFileManager() {

@@ -32,7 +32,8 @@ void SplitReplaceLine(const std::string& Line, std::string& OldText, std::string
   NewText = n >= 1 && from < n - 1 ? Line.substr(from, n - 1 - from) : std::string();
 }
 
-void ApplyTextReplaceList(const TTextReplaceList& List, std::int32_t Count, TAry_CadRec& Records, TStrPool& Pool) {
+void ApplyTextReplaceList(const TTextReplaceList& List, std::int32_t Count, TAry_CadRec& Records, TStrPool& Pool,
+                          std::vector<std::int32_t>* Replaced) {
   // The first line of each old text wins.
   std::unordered_map<std::string, std::string> replacements;
   for (const std::string& line : List) {
@@ -47,6 +48,8 @@ void ApplyTextReplaceList(const TTextReplaceList& List, std::int32_t Count, TAry
     std::int32_t id = r.TextId;
     StrPoolGet(Pool, id, text);
     const auto found = replacements.find(text);
-    if (found != replacements.end()) StrPoolSet(Pool, r.TextId, found->second);
+    if (found == replacements.end()) continue;
+    StrPoolSet(Pool, r.TextId, found->second);
+    if (Replaced) Replaced->push_back(i);
   }
 }

@@ -23,5 +23,7 @@ void SplitReplaceLine(const std::string& Line, std::string& OldText, std::string
 
 // Every text record 1..Count whose whole text equals the old text of a line takes the
 // new text of the first such line (a single blank for an empty one). Replaced texts are
-// not compared again, so replacements never chain.
-void ApplyTextReplaceList(const TTextReplaceList& List, std::int32_t Count, TAry_CadRec& Records, TStrPool& Pool);
+// not compared again, so replacements never chain. Replaced, when given, receives the
+// indices of the replaced records in order.
+void ApplyTextReplaceList(const TTextReplaceList& List, std::int32_t Count, TAry_CadRec& Records, TStrPool& Pool,
+                          std::vector<std::int32_t>* Replaced = nullptr);

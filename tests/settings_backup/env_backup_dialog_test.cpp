@@ -79,9 +79,15 @@ TEST_F(EnvBackupDialogTest, RunningSettingsProgramBlocksBothActions) {
 
 TEST_F(EnvBackupDialogTest, OpenDrawingsRefuseAndTheRequestClosesTheProgram) {
   Start();
-  NewWindow();
+  // A drawing with unsaved changes refuses; closing it asks whether to save it.
+  TFCadMDI* changed = NewWindow();
+  TCadRec& line = changed->Elements.Append();
+  line.Kind = CadKind::Line;
+  line.X2 = 10;
+  changed->OpeUndo.Save();
   Main->findChild<QAction*>(QStringLiteral("PMK_EnvBak"))->trigger();
   EXPECT_EQ(LastText(), "全ての図面を閉じてから行ってください。");
+  PushQueuedMessageBoxAnswer(IDNO);
   for (TFCadMDI* w : Windows()) w->close();
   ProcessEventsFor(20);
   ASSERT_TRUE(Windows().empty());
