@@ -21,6 +21,11 @@ constexpr std::size_t CacheCapacity = 64;
 
 std::int32_t RoundToUnit(double X) { return static_cast<std::int32_t>(std::lround(X)); }
 
+std::unordered_map<const TRealFont*, std::unordered_map<char16_t, std::int32_t>>& AdvanceTables() {
+  static std::unordered_map<const TRealFont*, std::unordered_map<char16_t, std::int32_t>> tables;
+  return tables;
+}
+
 // The IPA faces stand in for the Windows Japanese faces, whose cell is their em square
 // (a character height of 10 gives full-width characters 10 high); the IPA faces report
 // a taller cell for their Latin descenders, so their cell is taken as the em square.
@@ -135,8 +140,17 @@ quint32 TRealFont::GlyphIndex(char16_t Ch) const {
   return glyph;
 }
 
+namespace {
+std::unordered_map<char16_t, std::int32_t>* KnownAdvances(const TRealFont* Font);
+}  // namespace
+
 std::int32_t TRealFont::CharAdvance(char16_t Ch) const {
   if (Ch < 128 && AsciiAdvance[Ch] >= 0) return AsciiAdvance[Ch];
+  std::unordered_map<char16_t, std::int32_t>* known = Ch < 128 ? nullptr : KnownAdvances(this);
+  if (known) {
+    const auto it = known->find(Ch);
+    if (it != known->end()) return it->second;
+  }
   std::int32_t advance = 0;
   if (RawFont.isValid()) {
     const quint32 glyph = GlyphIndex(Ch);
@@ -145,6 +159,7 @@ std::int32_t TRealFont::CharAdvance(char16_t Ch) const {
       advance = RoundToUnit(design.x() * Stretch);
   }
   if (Ch < 128) AsciiAdvance[Ch] = advance;
+  else if (known) known->emplace(Ch, advance);
   return advance;
 }
 
@@ -173,6 +188,21 @@ TFontCache& Cache() {
 
 }  // namespace
 
+namespace {
+
+// The advances beyond ASCII measured so far, per font while the cache holds it: asking
+// the face loads the glyph each time, which made measuring Japanese texts the larger
+// part of an export. The cache's reference keeps each listed font alive, so an address
+// here is never that of another font; a font dropped from the cache (still alive in a
+// canvas) measures as before.
+std::unordered_map<char16_t, std::int32_t>* KnownAdvances(const TRealFont* Font) {
+  auto& tables = AdvanceTables();
+  const auto it = tables.find(Font);
+  return it == tables.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
 std::shared_ptr<const TRealFont> RealiseFont(const TLogFont& Font) {
   TFontCache& cache = Cache();
   // Only what changes the metrics is in the key; escapement, underline and the like
@@ -187,7 +217,9 @@ std::shared_ptr<const TRealFont> RealiseFont(const TLogFont& Font) {
   ++RealisedCounter();
   cache.Order.emplace_front(key, font);
   cache.Index[key] = cache.Order.begin();
+  AdvanceTables()[font.get()];
   if (cache.Order.size() > CacheCapacity) {
+    AdvanceTables().erase(cache.Order.back().second.get());
     cache.Index.erase(cache.Order.back().first);
     cache.Order.pop_back();
   }
@@ -197,6 +229,7 @@ std::shared_ptr<const TRealFont> RealiseFont(const TLogFont& Font) {
 std::int64_t RealisedFontCount() { return RealisedCounter(); }
 
 void ResetRealisedFontCache() {
+  AdvanceTables().clear();
   Cache().Order.clear();
   Cache().Index.clear();
   RealisedCounter() = 0;

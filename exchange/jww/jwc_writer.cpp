@@ -61,6 +61,7 @@ struct TJwcWriter {
   bool Curved = false;
   std::int64_t TextOffset = 0;
   std::vector<bool> Expanding;
+  std::int64_t ExpandedMembers = 0;  // in the current pass
   int PassMode = Mode::Count;
   TKinds PassKinds = AllKinds;
 
@@ -153,7 +154,7 @@ struct TJwcWriter {
 
   void EndShape(const TCadRec& R, std::uint8_t Code, double Size, double Theta, double PX, double PY);
   void PointMarker(const TCadRec& R, double X, double Y);
-  void Records(TCadRec Rec, TAry_InsertBase& Stack, std::int32_t Depth);
+  void Records(const TCadRec& Rec, TAry_InsertBase& Stack, std::int32_t Depth);
   void LineRec(const TCadRec& R, bool Area, double DX, double DY);
   void ArcRec(const TCadRec& R, bool Area, double DX, double DY);
   void TextRec(const TCadRec& R, bool Area, double DX, double DY);
@@ -475,6 +476,7 @@ void TJwcWriter::InsertRec(const TCadRec& R, TAry_InsertBase& Stack, std::int32_
         double cx, cy;
         GetArrayCellPoint(c, r, R.BX, R.BY, angle, R.XPitch, R.YPitch, DX - blk.BaseX, DY - blk.BaseY, cx, cy);
         for (std::int32_t i = first; i <= recs.Count() && recs[i].OwnerBHandle == blk.BHandle; ++i) {
+          CountExpandedMember(ExpandedMembers, "JWC");
           TCadRec m = recs[i];
           ResolveByBlockAttrs(m.Attr, R, Env());
           if (m.Kind == CadKind::Insert) {
@@ -497,7 +499,7 @@ void TJwcWriter::InsertRec(const TCadRec& R, TAry_InsertBase& Stack, std::int32_
   }
 }
 
-void TJwcWriter::Records(TCadRec Rec, TAry_InsertBase& Stack, std::int32_t Depth) {
+void TJwcWriter::Records(const TCadRec& Rec, TAry_InsertBase& Stack, std::int32_t Depth) {
   if (Rec.OwnerBHandle == 0 && Rec.Attr.GeAttr1 >= 10 && Rec.Attr.GeAttr1 <= 30 && Env().FrameShown == 0) return;
   const bool fill = Rec.Attr.FillPtn != 0;
   const bool exempt = Rec.Kind == CadKind::Insert || (Rec.Kind == CadKind::Text && fill) ||
@@ -576,6 +578,7 @@ TKinds PassesOfKind(std::uint8_t Kind) {
 void TJwcWriter::Pass(int PassModeValue, TKinds Kinds) {
   PassMode = PassModeValue;
   PassKinds = Kinds | K(CadKind::Insert);
+  ExpandedMembers = 0;
   const TDrawData& env = Env();
   const bool realSize = ScaleSetting != 2;
   for (std::int32_t i = 1; i <= D.Elements->Count(); ++i) {

@@ -368,6 +368,7 @@ void ExpandInsert(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, TAr
       double cx, cy;
       GetArrayCellPoint(c, r, Rec.BX, Rec.BY, angle, Rec.XPitch, Rec.YPitch, -b.BaseX, -b.BaseY, cx, cy);
       for (std::int32_t i = first; i <= recs.Count() && recs[i].OwnerBHandle == b.BHandle; ++i) {
+        CountExpandedMember(S.ExpandedMembers, "JWW");
         TCadRec m = recs[i];
         m.Attr.ParentNo = Rec.Attr.ParentNo;
         m.Box.AreaNo = Rec.Attr.ParentNo;
@@ -433,6 +434,12 @@ void WriteTwoPointShape(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
 }
 
 }  // namespace
+
+void CountExpandedMember(std::int64_t& Placed, const char* Format) {
+  if (++Placed <= JwwExplodeRecordLimit) return;
+  throw TJwwWriteError(std::string(Format) + ": ブロックを展開すると要素が多すぎます(" +
+                       std::to_string(JwwExplodeRecordLimit) + " を超えます)");
+}
 
 bool PointInJwwArea(const TJwwWriteState& S, double X, double Y) {
   return PointInPolygon(S.AreaOutline.data(), 5, 4, X, Y) != PolygonHit::Outside;
@@ -515,7 +522,7 @@ void WriteEnkoObject(TJwwWriteState& S, const TCadRec& Rec, std::uint8_t Key, do
   o.U32(Key == JwwClassKey::Circle ? 1 : 0);
 }
 
-void WriteJwwObject(TJwwWriteState& S, TCadRec Rec, std::int32_t Depth, TAry_InsertBase& Placements) {
+void WriteJwwObject(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, TAry_InsertBase& Placements) {
   if (JwwElementFiltered(S, Rec)) return;
   const std::uint8_t area = Rec.Attr.ParentNo;
   const bool inArea = area != 0 && area <= S.AreaCount;

@@ -138,9 +138,15 @@ void SetCDataPenWidth(const TJwwWriteState& S, TCData& A, const TCadAttr& Attr) 
     case UseSw::Layer: width = S.Env->Layers[Attr.Layer].Width; break;
     default: break;
   }
+  if (width == S.LastPenWidth) {
+    A.PenWidth = S.LastPenWidthCode;
+    return;
+  }
   const std::int64_t w = RoundHalfUp(width * 100);
   if (w < 0 || w > 65535) throw TJwwWriteError("JWW: 線幅 " + std::to_string(width) + " mm は書き込めません");
   A.PenWidth = static_cast<std::uint16_t>(w);
+  S.LastPenWidth = width;
+  S.LastPenWidthCode = A.PenWidth;
 }
 
 namespace {

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "exchange/jww/jww_blocks.h"
 #include "exchange/jww/jww_header.h"
 #include "exchange/jww/jww_objects.h"
 #include "exchange/jww/jww_writer.h"
@@ -98,6 +100,9 @@ struct TJwwWriteState {
   std::vector<std::int32_t> BlockNumber, AreaNumber;
   std::vector<std::string> BlockNames, AreaNames;
   std::vector<bool> Expanding;  // per block: an insert of it is being expanded
+  // Block members placed by expanding inserts so far; past JwwExplodeRecordLimit the
+  // export stops (see CountExpandedMember).
+  std::int64_t ExpandedMembers = 0;
 
   // Pictures.
   std::vector<TWriteImg> EmbeddedPictures;
@@ -111,6 +116,10 @@ struct TJwwWriteState {
   double AreaScale = 1.0;
   double GroupScale = 1.0;
   TCData CurAttr;
+  // The last pen width turned into hundredths: most objects repeat it, and the exact
+  // rounding is slow enough to count in a large export.
+  mutable double LastPenWidth = std::numeric_limits<double>::quiet_NaN();  // none yet
+  mutable std::uint16_t LastPenWidthCode = 0;
   double AreaOriginX = 0, AreaOriginY = 0;
   std::array<TPoint2D, 6> AreaOutline{};
   std::int32_t SolidGroup = 0;
@@ -137,7 +146,12 @@ void WriteJwwHeader(TJwwWriteState& S);
 // The element is left out of every output (frame, line type, kind).
 bool JwwElementFiltered(const TJwwWriteState& S, const TCadRec& Rec);
 void SetCDataFromRec(const TJwwWriteState& S, TCData& A, const TCadRec& Rec);
-void WriteJwwObject(TJwwWriteState& S, TCadRec Rec, std::int32_t Depth, TAry_InsertBase& Placements);
+void WriteJwwObject(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, TAry_InsertBase& Placements);
+// Counts one block member placed by an expansion and stops the export with Format's
+// refusal once more than JwwExplodeRecordLimit are placed: arrays of blocks that
+// insert each other multiply, and a drawing of a few inserts could otherwise become a
+// file of billions of elements after hours.
+void CountExpandedMember(std::int64_t& Placed, const char* Format);
 // The class name of an element kind; nullptr for kinds JWW does not hold.
 const char* JwwClassNameOfKind(std::uint8_t Kind);
 // The polygon in VertexBuf (final coordinates) as solids; false when none was written.

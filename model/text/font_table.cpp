@@ -72,7 +72,14 @@ void GetFontTableByFaceName(const std::string& Name, std::uint8_t Mode, TFontTab
 }
 
 void GetFontTableByAnyName(const std::string& Name, TFontTable& Entry) {
-  const std::string lower = LowerCaseName(Name);
+  // Texts look their face up one after another, mostly under the same name, and the
+  // lower case goes through the platform's string conversion twice.
+  static std::string lastName, lastLower = LowerCaseName(lastName);
+  if (Name != lastName) {
+    lastLower = LowerCaseName(Name);
+    lastName = Name;
+  }
+  const std::string& lower = lastLower;
   for (int i = 0; i < FontTableCount(); ++i) {
     const TFontTable& e = Table()[static_cast<std::size_t>(i)];
     if (e.EnglishNameLower == lower || e.FaceNameLower == lower) return Take(i, Entry);

@@ -1,6 +1,7 @@
 #include "model/text/text_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/geometry2d.h"
 #include "foundation/sjis_string.h"
@@ -126,14 +127,27 @@ double RecordBlockHeight(const TAry_MTextData& Runs, std::int32_t Count) {
   return static_cast<double>(sum + c);
 }
 
+// A direction's cosine and sine, taken once: a frame steps along the same two
+// directions ten times, and each turn of an 80-bit angle costs as much as the rest of
+// the frame.
+struct TFrameTurn {
+  Extended C, S;
+  explicit TFrameTurn(Extended A) : C(std::cos(A)), S(std::sin(A)) {}
+  // PolarPoint along this direction.
+  void Step(Extended X0, Extended Y0, Extended Len, double& X, double& Y) const {
+    X = static_cast<double>(X0 + Len * C);
+    Y = static_cast<double>(Y0 + Len * S);
+  }
+};
+
 void BuildFrame(double BaseX, double BaseY, double Angle, double Wf, double Hb, std::uint8_t Code,
                 TTextFramePoints& Pts) {
-  const Extended a = Angle, up = Extended(Angle) + HalfPi;
+  const TFrameTurn along(Angle), up(Extended(Angle) + HalfPi);
   TPoint2D p[5];
   p[0] = {BaseX, BaseY};
-  PolarPoint(BaseX, BaseY, a, Wf, p[1].X, p[1].Y);
-  PolarPoint(p[1].X, p[1].Y, up, Hb, p[2].X, p[2].Y);
-  PolarPoint(BaseX, BaseY, up, Hb, p[3].X, p[3].Y);
+  along.Step(BaseX, BaseY, Wf, p[1].X, p[1].Y);
+  up.Step(p[1].X, p[1].Y, Hb, p[2].X, p[2].Y);
+  up.Step(BaseX, BaseY, Hb, p[3].X, p[3].Y);
   p[4] = p[0];
   double dx = 0, dy = 0;
   if (Code >= 1 && Code <= 9) {
@@ -143,8 +157,8 @@ void BuildFrame(double BaseX, double BaseY, double Angle, double Wf, double Hb, 
   }
   for (int i = 0; i < 5; ++i) {
     double x = 0, y = 0;
-    PolarPoint(p[i].X, p[i].Y, a, dx, x, y);
-    PolarPoint(x, y, up, dy, Pts[std::size_t(i)].X, Pts[std::size_t(i)].Y);
+    along.Step(p[i].X, p[i].Y, dx, x, y);
+    up.Step(x, y, dy, Pts[std::size_t(i)].X, Pts[std::size_t(i)].Y);
   }
 }
 

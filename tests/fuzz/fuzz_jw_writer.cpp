@@ -13,6 +13,7 @@
 
 #include "exchange/jww/jwc_reader.h"
 #include "exchange/jww/jwc_writer.h"
+#include "exchange/jww/jww_blocks.h"
 #include "exchange/jww/jww_reader.h"
 #include "exchange/jww/jww_writer.h"
 #include "model/entities/entity_extents.h"
@@ -35,6 +36,9 @@ struct TFuzzSetup {
     if (Dir.isValid()) Folder = OsPathToProgramPath(Dir.path().toStdString()) + "\\";
     TempDir = Folder;
     DrawingSettings.MakeBackup = false;
+    // Expansions of block arrays stop at this many members, as the readers' targets
+    // stop theirs, so that one input takes milliseconds, not seconds.
+    JwwExplodeRecordLimit = 50000;
   }
   QGuiApplication* App;
   QTemporaryDir Dir;  // removed with everything in it at the end

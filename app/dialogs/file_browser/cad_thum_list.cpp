@@ -78,8 +78,7 @@ public:
     QVariant v = QSortFilterProxyModel::data(Index, Role);
     // Without an icon theme the desktop gives no icons: the style's stand in.
     if (Role == Qt::DecorationRole && Index.column() == 0 && v.value<QIcon>().isNull())
-      return QApplication::style()->standardIcon(Files()->isDir(mapToSource(Index)) ? QStyle::SP_DirIcon
-                                                                                              : QStyle::SP_FileIcon);
+      return StandInIcon(Files()->isDir(mapToSource(Index)));
     return v;
   }
   QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
@@ -120,7 +119,21 @@ public:
 
 private:
   QFileSystemModel* Files() const { return static_cast<QFileSystemModel*>(sourceModel()); }
+  // The style's folder and file icons, made once per style: making one reads its
+  // pictures again, and the list asks for every item's icon at each layout and paint,
+  // which made the thumbnail run's relayouts cost more than its readers.
+  const QIcon& StandInIcon(bool Folder) const {
+    QStyle* style = QApplication::style();
+    if (style != IconStyle) {
+      IconStyle = style;
+      FolderIcon = style->standardIcon(QStyle::SP_DirIcon);
+      FileIcon = style->standardIcon(QStyle::SP_FileIcon);
+    }
+    return Folder ? FolderIcon : FileIcon;
+  }
   std::map<QString, QPixmap> Thumbs;
+  mutable QStyle* IconStyle = nullptr;
+  mutable QIcon FolderIcon, FileIcon;
 };
 
 void TFCadThum::BuildList() {

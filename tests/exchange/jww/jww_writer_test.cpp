@@ -10,6 +10,7 @@
 #include <iterator>
 #include <set>
 
+#include "exchange/jww/jww_blocks.h"
 #include "jww_write_test_support.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
@@ -261,6 +262,36 @@ TEST_F(JwwWriterTest, KeptAndExpandedBlocksAndTheirArrays) {
   WBlocks[0].External = false;
   WOptions.BlockMode = 1;
   EXPECT_TRUE(WalkJww(WriteJww()).Ok);
+}
+
+// Arrays of blocks multiply: both writers stop an expansion that places more members
+// than the program takes when it explodes blocks, name the cause and keep the previous
+// file; up to the limit they write every member.
+TEST_F(JwwWriterTest, AnExpansionPastTheRecordLimitIsRefused) {
+  AddBlock("tile", false);
+  for (int k = 0; k < 10; ++k) AddLine(k, 0, k, 1, 1);
+  TCadRec& ins = AddInsert(1, 10, 10);
+  ins.XLine = 3;
+  ins.YLine = 2;
+  ins.XPitch = ins.YPitch = 20;  // 60 members placed
+  WOptions.BlockMode = 2;
+  const std::int32_t saved = JwwExplodeRecordLimit;
+  JwwExplodeRecordLimit = 60;
+  EXPECT_EQ(WalkJww(WriteJww()).Objects.size(), 60u);
+  const std::string jwc = WriteJwc();
+  const std::string jww = Dir.Get("out.jww");
+  JwwExplodeRecordLimit = 59;
+  for (const char* format : {"JWW", "JWC"}) {
+    try {
+      std::string(format) == "JWW" ? WriteJww() : WriteJwc();
+      ADD_FAILURE() << format << " written past the limit";
+    } catch (const TJwwWriteError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string(format) + ": ブロックを展開すると要素が多すぎます(59 を超えます)");
+    }
+  }
+  JwwExplodeRecordLimit = saved;
+  EXPECT_EQ(Dir.Get("out.jww"), jww);
+  EXPECT_EQ(Dir.Get("out.jwc"), jwc);
 }
 
 TEST_F(JwwWriterTest, AreasBecomeBlocksAtTheirOwnScale) {
