@@ -152,7 +152,8 @@ void BM_AreaDeleteGrowth(benchmark::State& State) {
 }
 BENCHMARK(BM_AreaDeleteGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The grip search over 50 areas against the snap search of the same move.
+// The grip search over 50 areas (through a grip index kept between moves, as the move
+// command searches) against the snap search of the same move.
 void BM_AreaGripSearchOverSnap(benchmark::State& State) {
   TAreaBench& b = AreaBench();
   b.Restore();
@@ -164,18 +165,16 @@ void BM_AreaGripSearchOverSnap(benchmark::State& State) {
   q.CursorX = 1203, q.CursorY = 33;
   q.LayerMode = 1;
   TSnapResult r;
+  // Kept between the moves, as the move command keeps its own.
+  TAreaGripIndex grips;
   std::vector<double> m;
   for (auto _ : State) {
     m = MedianSeconds(
         {{"grips",
           [&] {
             for (int i = 0; i < 100; ++i) {
-              const TAreaGrip g = FindAreaGrip(
-                  b.W->Areas, b.W->AreaPolys, true, 30, {q.CursorX, q.CursorY}, box.WorldToLocalX(q.CursorX),
-                  box.WorldToLocalY(q.CursorY), box.GetScale(), [&box](const TCadCutArea& a) {
-                    return TAreaPixels{double(box.WorldToLocalX(a.OrgX)), double(box.WorldToLocalY(a.OrgY)),
-                                       double(box.WorldToLocalLen(a.Width)), double(box.WorldToLocalLen(a.Height))};
-                  });
+              const TAreaGrip g = grips.Find(b.W->Areas, b.W->AreaPolys, true, 30, {q.CursorX, q.CursorY},
+                                             box.WorldToLocalX(q.CursorX), box.WorldToLocalY(q.CursorY), box.Mapping());
               benchmark::DoNotOptimize(g.Area);
             }
           }},

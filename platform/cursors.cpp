@@ -51,6 +51,15 @@ int WidgetCursorId(const QWidget* Widget) {
 
 void SetWidgetCursor(QWidget* Widget, int Id) {
   if (Widget == nullptr) return;
+  // The commands set their cursor on every pick: a widget that shows it already is left
+  // alone, as setting the number goes through every event filter of the program. What
+  // the widget shows is compared too, so a cursor set some other way, or registered
+  // anew under the number, is still replaced.
+  const QVariant shown = Widget->property(cCursorIdProperty);
+  if (shown.isValid() && shown.toInt() == Id &&
+      (Id == crDefault ? !Widget->testAttribute(Qt::WA_SetCursor)
+                       : Widget->testAttribute(Qt::WA_SetCursor) && Widget->cursor() == CursorFromId(Id)))
+    return;
   Widget->setProperty(cCursorIdProperty, Id);
   if (Id == crDefault) Widget->unsetCursor();
   else Widget->setCursor(CursorFromId(Id));

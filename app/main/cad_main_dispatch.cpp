@@ -117,8 +117,15 @@ void TFCadMain::SetStatusPanel(int Index, const std::string& Text) {
 
 void TFCadMain::ShowOpeTitle(const std::string& Title) {
   if (NoActiveDrawing()) return;
-  SetStatusPanel(0, "<FONT bgcolor=\"#FFFFEE\"><FONT color=\"#A64DFF\"><B>" + Title + FullWidthBlanks(8) +
-                        "</B></FONT></FONT>");
+  static const std::string head = "<FONT bgcolor=\"#FFFFEE\"><FONT color=\"#A64DFF\"><B>";
+  static const std::string tail = FullWidthBlanks(8) + "</B></FONT></FONT>";
+  // The commands show their title on every mouse move: a title the panel shows already
+  // is recognised in its text without the text being built again.
+  const std::string& shown = StatusTexts[0];
+  const bool same = shown.size() == head.size() + Title.size() + tail.size() &&
+                    shown.compare(0, head.size(), head) == 0 && shown.compare(head.size(), Title.size(), Title) == 0 &&
+                    shown.compare(head.size() + Title.size(), tail.size(), tail) == 0;
+  if (!same) SetStatusPanel(0, head + Title + tail);
   SetStatusPanel(6, std::to_string(CurrentDrawing->Elements.Count()));
 }
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/window/drawing_change_count.h"
 #include "app/window/main_link.h"
 #include "app/window/drawing_painter.h"
 #include "components/controls/file_drop.h"
@@ -45,9 +46,12 @@ TFCadMDI::TFCadMDI(TMainLink& MainWindow, QWidget* Parent) : QMdiSubWindow(Paren
   SetCaption("新規作成");
   BuildControls();
   FormCreate();
+  // A new window's tables may sit where a closed one's were.
+  CountDrawingChange();
 }
 
 TFCadMDI::~TFCadMDI() {
+  CountDrawingChange();
   // What FormDestroy does: the borrowed text box goes back to the command host, the
   // name tabs of the other windows no longer list this one, and the snapshot files go
   // with the window.

@@ -4,10 +4,13 @@
 #include <string>
 
 #include "app/window/cad_mdi.h"
+#include "app/window/drawing_change_count.h"
 #include "app/window/main_link.h"
 #include "components/view/qpaint_box.h"
 
 void TFCadMDI::FollowDrawingChange() {
+  // Counted at once, queued or not: what is kept beside the drawing goes stale now.
+  CountDrawingChange();
   if (FollowersPending) return;
   FollowersPending = true;
   // Queued, so that a command's run of changes (append, draw, undo save) is shown once

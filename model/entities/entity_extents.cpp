@@ -34,25 +34,42 @@ void Accumulate(TRect2D& R, double X, double Y) {
 
 void Accumulate(TRect2D& R, const TPoint2D& P) { Accumulate(R, P.X, P.Y); }
 
+// The cosine and sine of the box's angle. Most boxes lie level: there the two are
+// exactly 1 and +0, which the long double functions give too, at a fraction of the cost
+// (a box of -0 takes the functions, whose sine keeps the sign).
+struct TBoxTurn {
+  Extended Cos, Sin;
+  explicit TBoxTurn(double Angle) {
+    if (Angle == 0 && !std::signbit(Angle)) {
+      Cos = 1, Sin = 0;
+    } else {
+      Cos = std::cos(static_cast<Extended>(Angle));
+      Sin = std::sin(static_cast<Extended>(Angle));
+    }
+  }
+};
+
 // Anchor 1..9 of the box: column (t - 1) div 3 along the angle, row (t - 1) mod 3 from
 // the top down.
-TPoint2D AnchorOf(const TCadBox& Box, std::int32_t Type) {
+TPoint2D AnchorOf(const TCadBox& Box, std::int32_t Type, const TBoxTurn& Turn) {
   Extended along = Box.Width * static_cast<Extended>(BasePointColumn(Type)) / 2;
   Extended up = Box.Height * static_cast<Extended>(2 - BasePointRow(Type)) / 2;
-  Extended c = std::cos(static_cast<Extended>(Box.Angle));
-  Extended s = std::sin(static_cast<Extended>(Box.Angle));
+  const Extended c = Turn.Cos, s = Turn.Sin;
   TPoint2D p;
   p.X = static_cast<double>(Box.OrgX + along * c - up * s);
   p.Y = static_cast<double>(Box.OrgY + along * s + up * c);
   return p;
 }
 
+TPoint2D AnchorOf(const TCadBox& Box, std::int32_t Type) { return AnchorOf(Box, Type, TBoxTurn(Box.Angle)); }
+
 // The box's corners in the order 3, 9, 7, 1: counter-clockwise from the origin.
 void BoxCorners(const TCadBox& Box, TPoint2D (&Corners)[4]) {
-  Corners[0] = AnchorOf(Box, 3);
-  Corners[1] = AnchorOf(Box, 9);
-  Corners[2] = AnchorOf(Box, 7);
-  Corners[3] = AnchorOf(Box, 1);
+  const TBoxTurn turn(Box.Angle);
+  Corners[0] = AnchorOf(Box, 3, turn);
+  Corners[1] = AnchorOf(Box, 9, turn);
+  Corners[2] = AnchorOf(Box, 7, turn);
+  Corners[3] = AnchorOf(Box, 1, turn);
 }
 
 void FinishRecordBox(TCadRec& Rec) {

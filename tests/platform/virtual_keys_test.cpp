@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWidget>
 #include <QWindow>
 
 #include "platform/cursors.h"
@@ -56,4 +57,35 @@ TEST(VirtualKeysTest, CursorNumbers) {
   RegisterCursor(5, QCursor(Qt::OpenHandCursor));
   EXPECT_EQ(CursorFromId(5).shape(), Qt::OpenHandCursor);
   EXPECT_EQ(WidgetCursorId(nullptr), crDefault);
+}
+
+// Setting the cursor a widget shows already changes nothing; a cursor set past the
+// numbers, or registered anew under the number, is replaced all the same.
+TEST(VirtualKeysTest, WidgetCursorsSetOnlyWhenTheyDiffer) {
+  QWidget parent;  // a child widget, as the drawing surface is: a window keeps its cursor flag
+  QWidget& w = *new QWidget(&parent);
+  const auto shape = [&w] { return w.testAttribute(Qt::WA_SetCursor) ? w.cursor().shape() : Qt::BitmapCursor; };
+  RegisterCursor(901, QCursor(Qt::OpenHandCursor));
+  struct Step {
+    const char* What;
+    int Id;
+    Qt::CursorShape Direct;  // set past the numbers first (BitmapCursor: not)
+    Qt::CursorShape Registered;  // registered anew under 901 first
+    Qt::CursorShape Want;  // BitmapCursor: the widget's own unset
+  } steps[] = {
+      {"cross", crCross, Qt::BitmapCursor, Qt::BitmapCursor, Qt::CrossCursor},
+      {"cross again", crCross, Qt::BitmapCursor, Qt::BitmapCursor, Qt::CrossCursor},
+      {"own", 901, Qt::BitmapCursor, Qt::BitmapCursor, Qt::OpenHandCursor},
+      {"own after a direct set", 901, Qt::WaitCursor, Qt::BitmapCursor, Qt::OpenHandCursor},
+      {"own registered anew", 901, Qt::BitmapCursor, Qt::ClosedHandCursor, Qt::ClosedHandCursor},
+      {"default", crDefault, Qt::BitmapCursor, Qt::BitmapCursor, Qt::BitmapCursor},
+      {"default after a direct set", crDefault, Qt::IBeamCursor, Qt::BitmapCursor, Qt::BitmapCursor},
+  };
+  for (const Step& s : steps) {
+    if (s.Direct != Qt::BitmapCursor) w.setCursor(s.Direct);
+    if (s.Registered != Qt::BitmapCursor) RegisterCursor(901, QCursor(s.Registered));
+    SetWidgetCursor(&w, s.Id);
+    EXPECT_EQ(shape(), s.Want) << s.What;
+    EXPECT_EQ(WidgetCursorId(&w), s.Id) << s.What;
+  }
 }

@@ -25,6 +25,13 @@ constexpr int DefaultCursor = 0, FrameSlideCursor = 1, PinCursor = 6, DeleteCurs
 constexpr double NoFrame = -999999.0;
 constexpr double AlignReach = 65535.0;
 
+// The grip index of the area commands, kept between mouse moves. It checks the areas it
+// was built from on every search, so one serves every drawing and outlives any edit.
+TAreaGripIndex& AreaGripIndex() {
+  static TAreaGripIndex index;
+  return index;
+}
+
 void SetFrame(TFCadSub& H, double V) { std::fill(std::begin(H.AreaFrame), std::end(H.AreaFrame), V); }
 
 int GripCursor(std::uint8_t Handle) {
@@ -245,12 +252,8 @@ void TFCadSub::QoiAreaResizeInput() {
         // A drag that has just begun looks where the button went down: a quick hand is
         // far past the grip by the time the drag is noticed.
         const TPoint2D at = d.LeftDragging ? TPoint2D{d.Input.DragStartX, d.Input.DragStartY} : Q;
-        const TAreaGrip g = FindAreaGrip(
-            d.Areas, d.AreaPolys, resize, tolerance, at, box.WorldToLocalX(at.X), box.WorldToLocalY(at.Y), box.GetScale(),
-            [&box](const TCadCutArea& a) {
-              return TAreaPixels{double(box.WorldToLocalX(a.OrgX)), double(box.WorldToLocalY(a.OrgY)),
-                                 double(box.WorldToLocalLen(a.Width)), double(box.WorldToLocalLen(a.Height))};
-            });
+        const TAreaGrip g = AreaGripIndex().Find(d.Areas, d.AreaPolys, resize, tolerance, at,
+                                                 box.WorldToLocalX(at.X), box.WorldToLocalY(at.Y), box.Mapping());
         AreaIndex = g.Area;
         AreaHandle = g.Handle;
         SetDrawCursor(GripCursor(AreaHandle));

@@ -128,58 +128,6 @@ std::int32_t AreaContaining(const TAry_CadCutArea& Areas, const TAry_AreaPoly& P
   return 0;
 }
 
-void AreaGripPixels(const TAreaPixels& P, double (&X)[8], double (&Y)[8]) {
-  const double L = P.Left, B = P.Bottom, R = P.Left + P.Width, T = P.Bottom - P.Height;
-  const double midX = L + std::trunc(P.Width / 2), midY = B - std::trunc(P.Height / 2);
-  const double xs[8] = {L, L, R, R, midX, midX, L, R};
-  const double ys[8] = {B, T, B, T, T, B, midY, midY};
-  std::copy(xs, xs + 8, X);
-  std::copy(ys, ys + 8, Y);
-}
-
-TAreaGrip FindAreaGrip(const TAry_CadCutArea& Areas, const TAry_AreaPoly& Polys, bool WithGrips, double Tolerance,
-                       TPoint2D Q, double Qx, double Qy, double WorldPerPixel,
-                       const std::function<TAreaPixels(const TCadCutArea&)>& PixelsOf) {
-  // The reach of a grip in sheet units, a pixel more for the rounding of the pixels.
-  const double reach = (Tolerance + 1) * WorldPerPixel;
-  TAreaGrip found;
-  double best = 2147483647.0;
-  const std::int32_t count = static_cast<std::int32_t>(Areas.size()) - 1;
-  for (std::int32_t n = 1; n <= count; ++n) {
-    const TCadCutArea& a = Areas[std::size_t(n)];
-    if (!a.Visible) continue;
-    if (WithGrips && Q.X >= a.OrgX - reach && Q.X <= a.OrgX + a.Width + reach && Q.Y >= a.OrgY - reach &&
-        Q.Y <= a.OrgY + a.Height + reach) {
-      // Only an area whose pixel rectangle, widened by the tolerance, holds the cursor
-      // can have a grip within it.
-      const TAreaPixels p = PixelsOf(a);
-      const bool near = Qx >= p.Left - Tolerance && Qx <= p.Left + p.Width + Tolerance &&
-                        Qy >= p.Bottom - p.Height - Tolerance && Qy <= p.Bottom + Tolerance;
-      double gx[8], gy[8];
-      if (near) AreaGripPixels(p, gx, gy);
-      for (int k = 0; near && k < 8; ++k) {
-        // Only a grip that can be taken needs its distance worked out: the distance is
-        // within an ulp of the root of the squares' sum, so a sum clearly above the
-        // square of the reach (the tolerance or the best so far) rules the grip out.
-        const double dx = Qx - gx[k], dy = Qy - gy[k];
-        const double limit = std::min(best, Tolerance);
-        if (limit > 1e-100 && dx * dx + dy * dy > limit * limit * (1 + 1e-9)) continue;
-        const double d = std::hypot(dx, dy);
-        if (d <= best && d <= Tolerance) {
-          best = d;
-          found = {n, std::uint8_t(k + 1)};
-        }
-      }
-    }
-    // The outline is the area's rectangle: a point outside its box is outside it.
-    const bool inBox = Q.X > a.OrgX && Q.X < a.OrgX + a.Width && Q.Y > a.OrgY && Q.Y < a.OrgY + a.Height;
-    if (found.Area == 0 && inBox && std::size_t(n) < Polys.size() &&
-        PointInPolygon(Polys[std::size_t(n)].data(), Polys[std::size_t(n)].size(), 4, Q.X, Q.Y) == PolygonHit::Inside)
-      found = {n, 9};
-  }
-  return found;
-}
-
 bool AreaCandidate(const TCadCutArea& A, std::uint8_t Handle, TPoint2D S, double (&Rect)[4]) {
   const double ox = A.OrgX, oy = A.OrgY, w = A.Width, h = A.Height;
   double r[4] = {ox, oy, ox + w, oy + h};

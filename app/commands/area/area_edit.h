@@ -1,15 +1,16 @@
 #pragma once
 // The drawing-area edits on the drawing's own tables, without the windows: a new area
 // record from two corners, the shift of an area's elements, the removal of an area with
-// its elements, the grips and candidate rectangles of the resize and move commands, and
-// the shift that lines one area's line up with a parallel line of another.
+// its elements, the candidate rectangles of the resize and move commands (their grips
+// are in area_grips.h), and the shift that lines one area's line up with a parallel line
+// of another.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "app/commands/area/area_grips.h"
 #include "foundation/geometry_types.h"
 #include "model/records/cad_arrays.h"
 
@@ -50,25 +51,6 @@ void RemoveAreaRecord(TAry_CadCutArea& Areas, TAry_AreaPoly& Polys, std::int32_t
 // The visible area (highest number) whose outline holds the sheet point strictly inside;
 // 0 when none does.
 std::int32_t AreaContaining(const TAry_CadCutArea& Areas, const TAry_AreaPoly& Polys, double X, double Y);
-
-// What the resize and move commands hold of an area: 1..8 a grip, 9 the whole area.
-struct TAreaGrip {
-  std::int32_t Area = 0;
-  std::uint8_t Handle = 0;
-};
-// The pixel position of an area corner: the caller's view maps sheet to pixels.
-struct TAreaPixels {
-  double Left, Bottom, Width, Height;  // pixels; Bottom lies below the top (larger y)
-};
-// The eight grips of an area in pixels, in grip order.
-void AreaGripPixels(const TAreaPixels& P, double (&X)[8], double (&Y)[8]);
-// The grip or area under the cursor Q (sheet) with Qx, Qy its pixels: the nearest grip
-// within Tolerance pixels over all visible areas (WithGrips only), else the lowest-
-// numbered visible area holding Q. PixelsOf gives an area's pixel rectangle; it is asked
-// only of areas within Tolerance pixels of Q, at WorldPerPixel sheet units a pixel.
-TAreaGrip FindAreaGrip(const TAry_CadCutArea& Areas, const TAry_AreaPoly& Polys, bool WithGrips, double Tolerance,
-                       TPoint2D Q, double Qx, double Qy, double WorldPerPixel,
-                       const std::function<TAreaPixels(const TCadCutArea&)>& PixelsOf);
 
 // The rectangle (X1, Y1, X2, Y2) the held area takes with the cursor at S: by a grip
 // from the area's origin and size, or (grip 9) at S less the grab offset. False when a

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 #include "model/text/font_table.h"
 #include "entity_fixtures.h"
@@ -147,6 +150,51 @@ TEST_F(EntityExtentsTest, AnchorsRunColumnByColumn) {
   TPoint2D base;
   BoxAnchorPoint(10, b, base, 1, 1);
   EXPECT_EQ(base.X, 8);
+}
+
+// Bounds of turned boxes against the corners worked out with the angle's cosine and
+// sine at every corner, as they were before level boxes skipped the functions: equal
+// bit for bit, level, turned, at -0, zero-sized and not finite.
+TEST_F(EntityExtentsTest, TurnedBoxBoundsMatchTheCornerFormulaBitForBit) {
+  const auto corner = [](const TCadBox& B, int T) {
+    const Extended along = B.Width * static_cast<Extended>(BasePointColumn(T)) / 2;
+    const Extended up = B.Height * static_cast<Extended>(2 - BasePointRow(T)) / 2;
+    const Extended c = std::cos(static_cast<Extended>(B.Angle)), s = std::sin(static_cast<Extended>(B.Angle));
+    return TPoint2D{static_cast<double>(B.OrgX + along * c - up * s),
+                    static_cast<double>(B.OrgY + along * s + up * c)};
+  };
+  const auto reference = [&](const TCadBox& B, double OffX, double OffY) {
+    TCadBox m = B;
+    if (B.Width == 0 || B.Height == 0) m.OrgX -= 1.25, m.OrgY -= 1.25, m.Width = m.Height = 2.5;
+    TRect2D r = EmptyRect2D();
+    for (const int t : {3, 9, 7, 1}) {
+      const TPoint2D p = corner(m, t);
+      MinDouble(r.MinX, p.X + OffX), MinDouble(r.MinY, p.Y + OffY);
+      MaxDouble(r.MaxX, p.X + OffX), MaxDouble(r.MaxY, p.Y + OffY);
+    }
+    return r;
+  };
+  std::mt19937 rng(70);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const double angles[] = {0.0, -0.0, Pi / 2, -Pi, 1e-300, 0.3};
+  for (int i = 0; i < 3000; ++i) {
+    TCadBox b;
+    b.OrgX = unit(rng) * 1e4, b.OrgY = i % 7 == 0 ? -0.0 : unit(rng) * 1e4;
+    b.Width = i % 11 == 0 ? 0 : unit(rng) * 300, b.Height = i % 13 == 0 ? -0.0 : unit(rng) * 300;
+    if (i % 101 == 0) b.Height = std::numeric_limits<double>::infinity();
+    b.Angle = i < 1200 ? angles[i % 6] : unit(rng) * 7;
+    const double offX = i % 3 == 0 ? 0 : unit(rng) * 500, offY = i % 5 == 0 ? -0.0 : unit(rng) * 500;
+    TRect2D got;
+    RotatedBoxBounds(b, got, offX, offY);
+    const TRect2D want = reference(b, offX, offY);
+    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << i << " angle " << b.Angle;
+    for (int t = 1; t <= 9; ++t) {
+      TPoint2D p;
+      BoxAnchorPoint(t, b, p, offX, offY);
+      const TPoint2D c = corner(b, t), q{c.X + offX, c.Y + offY};
+      ASSERT_EQ(std::memcmp(&p, &q, sizeof p), 0) << i << " anchor " << t;
+    }
+  }
 }
 
 // The run box lies along the run's first segment and holds every segment.

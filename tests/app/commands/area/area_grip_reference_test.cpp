@@ -1,11 +1,14 @@
-// The grip search against the plain search it replaced (every grip's distance worked
-// out): the same area and grip on random sheets of areas, views and cursors.
+// The grip search and the grip index of the area commands against the plain search they
+// replaced (every area looked at, every grip's distance worked out): the same area and
+// grip on random sheets of areas, views and cursors.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
 #include "app/commands/area/area_edit.h"
+#include "app/commands/area/area_grips.h"
+#include "app/window/drawing_change_count.h"
 #include "model/geometry/hit_test.h"
 
 namespace {
@@ -76,6 +79,111 @@ TEST(AreaGripReference, RandomSheetsFindTheSameGripAsThePlainSearch) {
       ASSERT_EQ(got.Handle, want.Handle) << sheet << " " << x << "," << y;
     }
   }
+}
+
+// The pixels of an area in View as the area commands worked them out before the index.
+TAreaPixels GripRefPixels(const TViewMapping& View, const TCadCutArea& A) {
+  return TAreaPixels{double(View.WorldToLocalX(A.OrgX)), double(View.WorldToLocalY(A.OrgY)),
+                     double(View.WorldToLocalLen(A.Width)), double(View.WorldToLocalLen(A.Height))};
+}
+
+// Sheets of 1 to 70 areas (past the index's 63 as well), some hidden, some turned inside
+// out or with a coordinate that is not finite; views that pan and zoom between cursors
+// without the index being rebuilt (its pixel rectangles follow the view); areas shown
+// or hidden after the index was built; tolerances below zero.
+TEST(AreaGripReference, TheIndexFindsWhatThePlainSearchFinds) {
+  std::mt19937 rng(63);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::int64_t grips = 0, insides = 0;
+  for (int sheet = 0; sheet < 80; ++sheet) {
+    TAry_CadCutArea areas(1);
+    areas[0].Scale = 1, areas[0].ScaleDen = 1, areas[0].Visible = true;
+    TAry_AreaPoly polys(1);
+    const int count = sheet == 7 ? 70 : 1 + (sheet * 7) % 50;
+    const double spread = sheet % 4 == 0 ? 2000 : 200;
+    for (int i = 0; i < count; ++i) {
+      const double x = std::floor(unit(rng) * 20) * spread / 20 - 50, y = std::floor(unit(rng) * 20) * 10;
+      const double w = 10 + std::floor(unit(rng) * 8) * 10, h = 10 + std::floor(unit(rng) * 8) * 10;
+      TCadCutArea a = areas[0];
+      a.OrgX = x, a.OrgY = y, a.Width = w, a.Height = h;
+      a.Visible = unit(rng) > 0.1;
+      const double odd = unit(rng);
+      if (odd < 0.03) a.Width = -w;
+      else if (odd < 0.05) a.Height = -h;
+      else if (odd < 0.06) a.OrgY = std::nan("");
+      areas.push_back(a);
+      polys.push_back({TPoint2D{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}, {0, 0}, {0, 0}});
+    }
+    TAreaGripIndex index;
+    TViewMapping view;
+    for (int probe = 0; probe < 400; ++probe) {
+      if (probe % 100 == 0) {
+        view.Scale = std::pow(2.0, std::floor(unit(rng) * 8) - 4);
+        view.World[0] = std::floor(unit(rng) * 100) - 60, view.World[3] = 300 + std::floor(unit(rng) * 50);
+        view.Local[0] = 0, view.Local[1] = 0;
+        view.ReverseX = sheet % 9 == 3;
+        if (view.ReverseX) view.World[2] = view.World[0] + 1000 * view.Scale;
+      }
+      if (probe == 250) areas[std::size_t(1 + sheet % count)].Visible ^= true;
+      double x = unit(rng) * (spread + 100) - 70, y = unit(rng) * 300 - 20;
+      if (probe % 2 == 0) x = std::floor(x / 5) * 5, y = std::floor(y / 5) * 5;
+      const double qx = view.WorldToLocalX(x) + std::floor(unit(rng) * 3) - 1, qy = view.WorldToLocalY(y);
+      const double tol = probe % 7 == 0 ? -2 : probe % 3 == 0 ? 10 : 30;
+      const bool withGrips = probe % 5 != 0;
+      const TAreaGrip want = PlainAreaGripSearch(areas, polys, withGrips, tol, {x, y}, qx, qy, view.Scale,
+                                                 [&view](const TCadCutArea& a) { return GripRefPixels(view, a); });
+      const TAreaGrip got = index.Find(areas, polys, withGrips, tol, {x, y}, qx, qy, view);
+      ASSERT_EQ(got.Area, want.Area) << sheet << " " << probe << " " << x << "," << y;
+      ASSERT_EQ(got.Handle, want.Handle) << sheet << " " << probe << " " << x << "," << y;
+      grips += want.Handle >= 1 && want.Handle <= 8;
+      insides += want.Handle == 9;
+    }
+  }
+  // The cases above are worth their name only when both kinds of answer come often.
+  EXPECT_GT(grips, 3000);
+  EXPECT_GT(insides, 3000);
+}
+
+// Edits of the same table (same array, same count): an area moved or resized is found
+// at its new place once the drawing change is counted, as every change of a drawing
+// window counts it; an area shown or hidden, a view scrolled and a table grown need no
+// count.
+TEST(AreaGripReference, TheIndexFollowsEditsOfTheTable) {
+  TAry_CadCutArea areas(1);
+  areas[0].Visible = true;
+  areas.reserve(8);
+  TAry_AreaPoly polys(1);
+  AppendArea(areas, polys, {0, 0}, {100, 100}, "a", "1/1");
+  AppendArea(areas, polys, {200, 0}, {300, 100}, "b", "1/1");
+  TViewMapping view;
+  view.World[3] = 1000;
+  TAreaGripIndex index;
+  const auto at = [&](double X, double Y) {
+    const TAreaGrip g = index.Find(areas, polys, true, 10, {X, Y}, view.WorldToLocalX(X), view.WorldToLocalY(Y), view);
+    return g.Area * 10 + g.Handle;
+  };
+  EXPECT_EQ(at(900, 50), 0);
+  EXPECT_EQ(at(250, 50), 29);
+  EXPECT_EQ(at(200, 50), 27);
+  const TCadCutArea* const table = areas.data();
+  areas[2].OrgX = 850;
+  polys[2] = {TPoint2D{850, 0}, {950, 0}, {950, 100}, {850, 100}, {850, 0}, {0, 0}, {0, 0}};
+  CountDrawingChange();
+  EXPECT_EQ(at(900, 50), 29);
+  EXPECT_EQ(at(850, 50), 27);  // the left edge's middle grip, in the new place
+  EXPECT_EQ(at(250, 50), 0);
+  areas[2].Width = 10;  // the right edge's grips follow the width
+  polys[2] = {TPoint2D{850, 0}, {860, 0}, {860, 100}, {850, 100}, {850, 0}, {0, 0}, {0, 0}};
+  CountDrawingChange();
+  EXPECT_EQ(at(860, 100), 24);
+  areas[2].Visible = false;
+  EXPECT_EQ(at(860, 100), 0);
+  view.World[3] = 1500;  // the view scrolled: the pixel rectangles follow
+  EXPECT_EQ(at(50, 50), 19);
+  EXPECT_EQ(at(0, 0), 11);
+  AppendArea(areas, polys, {400, 0}, {500, 100}, "c", "1/1");
+  EXPECT_EQ(at(450, 50), 39);
+  ASSERT_EQ(areas.data(), table);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// The grips of the drawing areas: what the resize and move commands find under the
+// cursor, by a plain pass over the areas or through an index of the areas kept between
+// mouse moves.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "foundation/geometry_types.h"
+#include "model/geometry/paint_box_view.h"
+#include "model/records/cad_arrays.h"
+
+// What the resize and move commands hold of an area: 1..8 a grip, 9 the whole area.
+struct TAreaGrip {
+  std::int32_t Area = 0;
+  std::uint8_t Handle = 0;
+};
+// The pixel position of an area corner: the caller's view maps sheet to pixels.
+struct TAreaPixels {
+  double Left, Bottom, Width, Height;  // pixels; Bottom lies below the top (larger y)
+};
+// The eight grips of an area in pixels, in grip order.
+void AreaGripPixels(const TAreaPixels& P, double (&X)[8], double (&Y)[8]);
+// The grip or area under the cursor Q (sheet) with Qx, Qy its pixels: the nearest grip
+// within Tolerance pixels over all visible areas (WithGrips only), else the lowest-
+// numbered visible area holding Q. PixelsOf gives an area's pixel rectangle; it is asked
+// only of areas within Tolerance pixels of Q, at WorldPerPixel sheet units a pixel.
+TAreaGrip FindAreaGrip(const TAry_CadCutArea& Areas, const TAry_AreaPoly& Polys, bool WithGrips, double Tolerance,
+                       TPoint2D Q, double Qx, double Qy, double WorldPerPixel,
+                       const std::function<TAreaPixels(const TCadCutArea&)>& PixelsOf);
+// An area's pixel rectangle in View, as the area commands place their grips.
+TAreaPixels AreaPixelsIn(const TViewMapping& View, const TCadCutArea& A);
+
+// The areas in cells of the sheet, and their pixel rectangles for the last view asked
+// about: a search looks only at the areas of the cells round the cursor and maps an area
+// to pixels once per view. It is rebuilt when the drawing change count
+// (DrawingChangeCount) has moved since it was built, or the table is another one or of
+// another length; whether an area is shown it asks the table itself. Its answers are
+// FindAreaGrip's with AreaPixelsIn.
+class TAreaGripIndex {
+public:
+  void Clear();
+  // Whether the index was built for this table as it is now.
+  bool BuiltFor(const TAry_CadCutArea& Areas) const;
+  void Build(const TAry_CadCutArea& Areas);
+  // FindAreaGrip over View.
+  TAreaGrip Find(const TAry_CadCutArea& Areas, const TAry_AreaPoly& Polys, bool WithGrips, double Tolerance,
+                 TPoint2D Q, double Qx, double Qy, const TViewMapping& View);
+
+private:
+  static constexpr std::int32_t Cells = 64;  // along the longer side
+  bool Built = false;
+  std::uint64_t BuiltChanges = 0;
+  const TCadCutArea* BuiltData = nullptr;
+  std::size_t BuiltSize = 0;
+  // More areas than a mask holds: every search is the plain one.
+  bool Plain = false;
+  double OriginX = 0, OriginY = 0, PerCellX = 1, PerCellY = 1, Slack = 0;
+  std::int32_t Cols = 1, Rows = 1;
+  // Per cell the areas (bit n for area n) whose rectangle, Slack wider on every side,
+  // touches it; Always the areas with a rectangle that is not finite.
+  std::vector<std::uint64_t> CellAreas;
+  std::uint64_t Always = 0;
+  // The pixel rectangles and grips for PixelView, per area once asked.
+  struct TAreaInView {
+    TAreaPixels Rect;
+    double GripX[8], GripY[8];
+  };
+  TViewMapping PixelView;
+  std::uint64_t PixelsKnown = 0;
+  std::vector<TAreaInView> Pixels;
+  const TAreaInView& InView(std::int32_t N, const TCadCutArea& A);
+};
