@@ -257,7 +257,8 @@ bool TIniFile::WriteString(const std::string& Section, const std::string& Ident,
   if (Content->Unreadable) return false;
   if (const TEntry* e = Content->FindKey(Section, Ident); e != nullptr && e->Value == Value && e->Raw == Ident + "=" + Value)
     return true;
-  TContent before = *Content;
+  // Only a write to the file itself may have to be taken back.
+  TContent before = Mode == TIniMode::Direct ? *Content : TContent{};
   Content->Set(Section, Ident, Value);
   return Commit(before);
 }
@@ -306,7 +307,8 @@ bool TIniFile::EraseSection(const std::string& Section) {
   Refresh();
   if (Content->Unreadable) return false;
   if (!SectionExists(Section)) return true;
-  TContent before = *Content;
+  // Only a write to the file itself may have to be taken back.
+  TContent before = Mode == TIniMode::Direct ? *Content : TContent{};
   std::vector<TSection>& all = Content->Sections;
   for (std::size_t i = all.size(); i-- > 0;)
     if (all[i].HasHeader && all[i].Name == Section) all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
@@ -317,7 +319,8 @@ bool TIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
   Refresh();
   if (Content->Unreadable) return false;
   if (Content->FindKey(Section, Ident) == nullptr) return true;
-  TContent before = *Content;
+  // Only a write to the file itself may have to be taken back.
+  TContent before = Mode == TIniMode::Direct ? *Content : TContent{};
   Content->ForSections(Section, [&](TSection& s) {
     std::vector<TEntry> kept;
     for (TEntry& e : s.Entries)

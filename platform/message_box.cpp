@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "platform/codepage.h"
+#include "platform/message_box_probe.h"
 #include "platform/program_path.h"
 
 namespace {
@@ -17,6 +18,7 @@ struct TMessageBoxTestState {
   std::deque<int> Answers;
   std::vector<TShownMessageBox> Shown;
   std::vector<TBeepSound> Beeps;
+  std::function<void(const TMessageBoxRequest&)> Probe;
 };
 
 TMessageBoxTestState& TestState() {
@@ -100,6 +102,7 @@ int PlatformMessageBoxResult(const QMessageBox& Box, const TMessageBoxRequest& R
 int ShowPlatformMessageBox(const TMessageBoxRequest& Request) {
   TMessageBoxRequest shown = Request;
   shown.Owner = ResolveOwner(Request.Owner);
+  if (TestState().Probe) TestState().Probe(shown);
   auto& answers = TestState().Answers;
   if (!answers.empty()) {
     const int answer = answers.front();
@@ -126,6 +129,8 @@ int ShowMessage(const std::string& Msg) {
   request.Buttons.push_back(TMessageBoxButton{"OK", IDOK});
   return ShowPlatformMessageBox(request);
 }
+
+void SetMessageBoxProbe(std::function<void(const TMessageBoxRequest&)> Probe) { TestState().Probe = std::move(Probe); }
 
 void PushQueuedMessageBoxAnswer(int Answer) { TestState().Answers.push_back(Answer); }
 

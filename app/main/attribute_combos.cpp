@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QColorDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,13 +20,16 @@
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/color_combo.h"
+#include "components/combos/history_store.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/tolerance.h"
 #include "graphics/style_line.h"
 #include "model/environment/binary_settings.h"
+#include "model/environment/custom_colors.h"
 #include "model/environment/line_patterns.h"
 #include "model/environment/paper_sizes.h"
+#include "model/environment/settings_folder.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
@@ -414,17 +418,63 @@ void TMainAttributes::ApplyLineWidthText(const std::string& Text, bool AddToHist
   d.InpData.LineWidth = width;
   d.InpData.LineUseWidthSw = sw;
   M.CB_LineWidth->setEditText(SjisToQString(shown));
-  if (AddToHistory && sw == 0) {
-    const QString item = SjisToQString(shown);
-    const int at = M.CB_LineWidth->findText(item);
-    if (at < 0) M.CB_LineWidth->insertItem(3, item);
-    M.CB_LineWidth->setEditText(item);
-  }
+  if (AddToHistory && sw == 0) AddWidthHistory(shown);
   WidthTextBefore = shown;
   M.RememberedInput.LineWidth = width;
   M.RememberedInput.LineUseWidthSw = sw;
   d.ApplyAttrToSelection(2);
   if (d.DrawArea) d.DrawArea->Repaint();
+}
+
+// --- Width history ---
+
+namespace {
+constexpr int WidthSourceCount = 3;  // "ﾍﾟﾝ幅", "ﾚｲﾔ幅", "ﾌﾞﾛｯｸ幅" stay on top
+constexpr int WidthHistoryCount = 10;
+
+// The width combo's entries below its three sources as a history list.
+class TWidthHistory : public THistoryList {
+public:
+  explicit TWidthHistory(QComboBox& C) : Combo(C) {}
+  int Count() const override { return std::max(0, Combo.count() - WidthSourceCount); }
+  std::string Entry(int Index) const override { return QStringToSjis(Combo.itemText(Index + WidthSourceCount)); }
+  void Remove(int Index) override { Combo.removeItem(Index + WidthSourceCount); }
+  void InsertFirst(const std::string& Text) override { Combo.insertItem(WidthSourceCount, SjisToQString(Text)); }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> list;
+    for (int i = 0; i < Count(); ++i) list.push_back(Entry(i));
+    return list;
+  }
+
+private:
+  QComboBox& Combo;
+};
+
+THistoryStore WidthStore() {
+  THistoryStore store;
+  store.SetHisIniFile(SettingsDir + "His_PenW.ini");
+  store.SetHistoryCount(WidthHistoryCount);
+  return store;
+}
+}  // namespace
+
+void TMainAttributes::LoadWidthHistory() {
+  if (!M.CB_LineWidth || SettingsDir.empty()) return;
+  std::vector<std::string> entries;
+  if (!WidthStore().LoadEntries(ComponentName(*M.CB_LineWidth), entries)) return;
+  const QString shown = M.CB_LineWidth->currentText();
+  TWidthHistory history(*M.CB_LineWidth);
+  while (history.Count() > 0) history.Remove(0);
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+    if (!IsBlankHistoryText(*e)) history.InsertFirst(*e);
+  M.CB_LineWidth->setEditText(shown);
+}
+
+void TMainAttributes::AddWidthHistory(const std::string& Text) {
+  TWidthHistory history(*M.CB_LineWidth);
+  AddHistoryEntry(history, Text, WidthHistoryCount);
+  M.CB_LineWidth->setEditText(SjisToQString(Text));
+  if (!SettingsDir.empty()) WidthStore().SaveEntries(ComponentName(*M.CB_LineWidth), history.Entries());
 }
 
 // --- Line and text colour ---
@@ -462,6 +512,56 @@ void TMainAttributes::CB_LineColorChange() {
   if (M.OpeType == 1) d.ApplyAttrToSelection(3);
 }
 
+void TMainAttributes::CB_LineColorButtonClickBefore(std::vector<std::string>& CustomList) {
+  SaveCustomColors(CustomList);
+}
+
+void TMainAttributes::CB_LineColorButtonClickAfter(const std::vector<std::string>& CustomList) {
+  LoadCustomColors(CustomList);
+}
+
+namespace {
+QColor FromWindowsColour(std::uint32_t C) { return QColor(int(C & 0xFF), int((C >> 8) & 0xFF), int((C >> 16) & 0xFF)); }
+std::int32_t ToWindowsColour(const QColor& C) { return C.red() | (C.green() << 8) | (C.blue() << 16); }
+}  // namespace
+
+void TMainAttributes::CB_LineColorCustomClick() {
+  TColorComboBox& combo = *M.CB_LineColor;
+  std::vector<std::string> list;
+  CB_LineColorButtonClickBefore(list);
+  // The dialog's sixteen custom colours are the lines "ColorA=" .. "ColorP=" + hex.
+  for (int i = 0; i < 16 && i < static_cast<int>(list.size()); ++i) {
+    const std::size_t eq = list[std::size_t(i)].find('=');
+    const unsigned long v = eq == std::string::npos ? 0 : std::strtoul(list[std::size_t(i)].c_str() + eq + 1, nullptr, 16);
+    QColorDialog::setCustomColor(i, FromWindowsColour(static_cast<std::uint32_t>(v)));
+  }
+  QColorDialog dialog(FromWindowsColour(static_cast<std::uint32_t>(combo.CustomColor())), &M);
+  dialog.setObjectName(QStringLiteral("CB_LineColorDialog"));
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  list.clear();
+  for (int i = 0; i < 16; ++i) {
+    char line[24];
+    std::snprintf(line, sizeof line, "Color%c=%x", 'A' + i, static_cast<unsigned>(ToWindowsColour(QColorDialog::customColor(i))));
+    list.emplace_back(line);
+  }
+  CB_LineColorButtonClickAfter(list);
+  if (!chosen) {
+    // The combo shows again what the current input settings hold.
+    if (M.CurrentDrawing) {
+      const TInpData& in = M.CurrentDrawing->InpData;
+      const bool text = !M.IsLineColorOpe();
+      const std::uint8_t mode = text ? in.TextUseColSw : in.LineUseColSw;
+      if (mode >= 1 && mode <= 3) combo.setCurrentIndex(mode - 1);
+      else SelectColorComboColor(combo, text ? in.TextCol : in.LineCol);
+    }
+    return;
+  }
+  combo.SetCustomColor(ToWindowsColour(dialog.selectedColor()));
+  combo.setCurrentIndex(combo.CustomIndex());
+  CB_LineColorChange();
+}
+
 // --- Wiring ---
 
 void TMainAttributes::Bind() {
@@ -476,7 +576,10 @@ void TMainAttributes::Bind() {
       styles->DrawItem = [this](QImage& I, int Index, bool Focused) { CB_LStyleDrawItem(I, Index, Focused); };
   QObject::connect(M.CB_Pen, qOverload<int>(&QComboBox::activated), this, [this](int) { CB_PenChange(); });
   QObject::connect(M.CB_LStyle, qOverload<int>(&QComboBox::activated), this, [this](int) { CB_LStyleChange(); });
-  QObject::connect(M.CB_LineColor, qOverload<int>(&QComboBox::activated), this, [this](int) { CB_LineColorChange(); });
+  QObject::connect(M.CB_LineColor, qOverload<int>(&QComboBox::activated), this, [this](int Index) {
+    if (Index == M.CB_LineColor->CustomIndex()) CB_LineColorCustomClick();
+    else CB_LineColorChange();
+  });
   new TComboEditWatch(*M.CB_LineWidth, [this] { CB_LineWidthEnter(); }, [this] { CB_LineWidthExit(); },
                       [this](char& Key) { CB_LineWidthKeyPress(Key); });
   QObject::connect(M.CB_LineWidth, qOverload<int>(&QComboBox::activated), this, [this](int) { CB_LineWidthClick(); });

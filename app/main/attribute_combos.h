@@ -104,6 +104,35 @@ public:
   // width and height.
   std::uint8_t RectSizeBase = 5;
   double RectSizeW = 1000, RectSizeH = 1000;
+
+  // --- What formpos.ini keeps for controls made after the window (main_form_pos.cpp) ---
+  // The command host's selection snap mode: 0 none, 1 move and copy, 2 deform,
+  // 3 rotate, 4 all. The host takes it when it is made.
+  std::int32_t SelSnapMode = 1;
+  void ApplySelSnapMode();
+  // The mode the host's buttons show, SelSnapMode without a host.
+  std::int32_t SelSnapModeShown() const;
+  // The save dialog's export options; the dialog takes them when it is made and gives
+  // them back after every use. Scale and Block are the choice + 1.
+  struct TExportChoices {
+    std::int32_t JwwVersion = 351;
+    bool JwwImage = true;
+    std::int32_t Scale = 0, Block = 0;
+    bool SxfAreaScale = true, SxfAreaMove = true;
+  } Export;
+  void ApplyExportChoices();
+  void TakeExportChoices();
+
+  // --- Width history (attribute_combos.cpp): typed widths below the three sources,
+  // newest first, in "His_PenW.ini" of the settings folder ---
+  void LoadWidthHistory();
+  void AddWidthHistory(const std::string& Text);
+
+  // --- Colour dialog of the colour combo: its custom colours are the program's ---
+  void CB_LineColorButtonClickBefore(std::vector<std::string>& CustomList);
+  void CB_LineColorButtonClickAfter(const std::vector<std::string>& CustomList);
+  // The combo's custom entry: a colour dialog whose choice becomes the custom colour.
+  void CB_LineColorCustomClick();
 };
 
 // The custom paper of a drawing window (the paper combo's last entry), kept with it.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/commands/cad_sub.h"
+#include "app/main/attribute_combos.h"
 #include "app/main/cad_main.h"
 #include "app/main/main_controls.h"
 #include "app/window/cad_mdi.h"
@@ -79,6 +80,7 @@ void TFCadMain::AddToCommandBar(QWidget* Bar, QWidget* Control) {
 void TFCadMain::CreateCommandHost() {
   if (CadSub) return;
   CadSub = new TFCadSub(this);
+  TMainAttributes::Of(*this).ApplySelSnapMode();
   // The drawing windows open later and take the filled table; one already open takes it now.
   for (TFCadMDI* w : DrawingWindows())
     for (int slot = 1; slot <= 43; ++slot)

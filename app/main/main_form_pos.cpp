@@ -3,20 +3,28 @@
 // choices of the save dialog and the colour dialog's custom colours. The file is read
 // and written as a whole, so the sections of other windows survive.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
 
+#include "app/commands/cad_sub.h"
 #include "app/main/attribute_combos.h"
 #include "app/main/cad_main.h"
+#include "app/main/save_dialog_panels.h"
 #include "app/main/command_mode_keys.h"
 #include "app/main/form_positions.h"
 #include "app/main/text_form_positions.h"
 #include "app/main/main_window_parts.h"
 #include "app/main/toolbar_layout.h"
+#include "app/panels/hatch_panel.h"
 #include "app/window/render/render_shared.h"
+#include "components/controls/s_check_box.h"
+#include "components/controls/shine_speed_button.h"
 #include "model/environment/custom_colors.h"
 #include "model/environment/settings_folder.h"
 #include "platform/file_system.h"
@@ -100,6 +108,85 @@ void WriteInputKeys(TFCadMain& M, TIniFile& Ini) {
   Ini.WriteInteger("InpRect", "基点", in.RectBase);
 }
 
+// A length the commands start from: finite and not negative, else Default.
+double Length(double V, double Default) { return std::isfinite(V) && V >= 0 && V < 1e9 ? V : Default; }
+
+// The values the commands' panels start from ("INPUT", and "矩形ポリライン生成").
+struct TInputKey {
+  const char* Key;
+  double TMainLink::*Field;
+};
+const char* const FilletKeys[6] = {"Fillet1_Haba1", "Fillet1_Haba2", "Fillet2_Haba1",
+                                   "Fillet3_Haba1", "Fillet4_Haba1", "Fillet4_Haba2"};
+const char* const HatchKeys[4] = {"Hatch_Pitch1", "Hatch_Pitch2", "Hatch_W", "Hatch_H"};
+
+void ExchangeInputDefaults(TIniFile& Ini, TMainLink& M, bool Save) {
+  const TInputKey lengths[] = {{"R", &TMainLink::DefaultRadius},
+                               {"DotSize", &TMainLink::SavedDotSize},
+                               {"OffsHaba", &TMainLink::WideLineWidth}};
+  const double defaults[] = {0, 2.5, 10};
+  struct TFlag {
+    const char* Key;
+    bool TMainLink::*Field;
+    bool Default;
+  };
+  const TFlag flags[] = {{"OverLap_Layer", &TMainLink::OverlapByLayer, true},
+                         {"OverLap_Pen", &TMainLink::OverlapByPen, false},
+                         {"OverLap_Color", &TMainLink::OverlapByColor, true},
+                         {"LinePos", &TMainLink::PointRelative, false}};
+  if (Save) {
+    Ini.WriteFloat("INPUT", "DIST", M.SavedDistance);
+    for (const TInputKey& k : lengths) Ini.WriteFloat("INPUT", k.Key, M.*k.Field);
+    for (int i = 0; i < 6; ++i) Ini.WriteFloat("INPUT", FilletKeys[i], M.FilletSizes[std::size_t(i)]);
+    for (int i = 0; i < 4; ++i) Ini.WriteFloat("INPUT", HatchKeys[i], HatchPanelSizes[std::size_t(i)]);
+    for (const TFlag& f : flags) Ini.WriteBool("INPUT", f.Key, M.*f.Field);
+    Ini.WriteBool("SubCom", "矩形ポリライン生成", M.MakePolygon);
+    return;
+  }
+  M.SavedDistance = Finite(Ini.ReadFloat("INPUT", "DIST", 0), 0);
+  M.DefaultDistance = M.SavedDistance;
+  for (std::size_t i = 0; i < std::size(lengths); ++i)
+    M.*lengths[i].Field = Length(Ini.ReadFloat("INPUT", lengths[i].Key, defaults[i]), defaults[i]);
+  M.DotMarkSize = M.SavedDotSize;
+  for (int i = 0; i < 6; ++i) M.FilletSizes[std::size_t(i)] = Length(Ini.ReadFloat("INPUT", FilletKeys[i], 10), 10);
+  for (int i = 0; i < 4; ++i) HatchPanelSizes[std::size_t(i)] = Length(Ini.ReadFloat("INPUT", HatchKeys[i], 10), 10);
+  for (const TFlag& f : flags) M.*f.Field = Ini.ReadBool("INPUT", f.Key, f.Default);
+  // Without the key rectangles stay separate lines, as a first start has always drawn them.
+  M.MakePolygon = Ini.ReadBool("SubCom", "矩形ポリライン生成", M.MakePolygon);
+}
+
+// The export options of "OutPut" beside the DXF ones.
+void ExchangeExportKeys(TIniFile& Ini, TFCadMain& M, bool Save) {
+  TMainAttributes::TExportChoices& e = TMainAttributes::Of(M).Export;
+  if (Save) {
+    TMainAttributes::Of(M).TakeExportChoices();
+    Ini.WriteInteger("OutPut", "JWW", e.JwwVersion);
+    Ini.WriteBool("OutPut", "JWW_Img", e.JwwImage);
+    Ini.WriteInteger("OutPut", "DXF", M.DxfVersion);
+    Ini.WriteInteger("OutPut", "Scale", e.Scale);
+    Ini.WriteInteger("OutPut", "Block", e.Block);
+    Ini.WriteBool("OutPut", "SXF_AreaScale", e.SxfAreaScale);
+    Ini.WriteBool("OutPut", "SXF_AreaMove", e.SxfAreaMove);
+    return;
+  }
+  const std::int32_t jww = Ini.ReadInteger("OutPut", "JWW", 351);
+  e.JwwVersion = 700;
+  for (const std::int32_t v : {700, 600, 420, 351, 300, 230})
+    if (jww == v) e.JwwVersion = v;
+  e.JwwImage = Ini.ReadBool("OutPut", "JWW_Img", true);
+  // 0 is R12; every other choice, the first start's 4 included, R14.
+  M.DxfVersion = Ini.ReadInteger("OutPut", "DXF", 4) == 0 ? 0 : 2;
+  e.Scale = Ini.ReadInteger("OutPut", "Scale", 0);
+  e.Block = Ini.ReadInteger("OutPut", "Block", 0);
+  e.SxfAreaScale = Ini.ReadBool("OutPut", "SXF_AreaScale", true);
+  e.SxfAreaMove = Ini.ReadBool("OutPut", "SXF_AreaMove", true);
+  TMainAttributes::Of(M).ApplyExportChoices();
+}
+
+QDockWidget* OverviewWindow(TFCadMain& M) {
+  return M.findChild<QDockWidget*>(QStringLiteral("tw97Over"), Qt::FindDirectChildrenOnly);
+}
+
 // The screen modes and their menu checks: widths 1 pen, 2 layer, 3 own; colours the same.
 void ShowDisplayModes(TFCadMain& M) {
   const std::uint8_t w = RenderShared().DisplayWidthMode, c = RenderShared().DisplayColorMode;
@@ -129,7 +216,7 @@ void LoadFormPos(TFCadMain& M) {
   const std::string name = SettingsDir + "formpos.ini";
   // The first start takes the wide tool-bar layout of its template.
   if (!FileExists(name)) parts.PMK_ToolWideClick();
-  const TIniFile ini(name, TIniMode::InMemory);
+  TIniFile ini(name, TIniMode::InMemory);
 
   const std::int32_t widths = ini.ReadInteger("TLine", "画面表示線太さ", 2);
   const std::int32_t colours = ini.ReadInteger("DSPColor", "画面表示色", 3);
@@ -146,6 +233,14 @@ void LoadFormPos(TFCadMain& M) {
   ApplyShape(parts, InRange(shape, 1, 3, 1));
   LastPath = ini.ReadString("DataPath", "LastPath", LastPath);
   ReadInputKeys(M, ini);
+  ExchangeInputDefaults(ini, M, false);
+  ExchangeExportKeys(ini, M, false);
+  if (QDockWidget* over = OverviewWindow(M)) over->setHidden(!ini.ReadBool("SubWindow", "上空表示Window", true));
+  TMainAttributes& attrs = TMainAttributes::Of(M);
+  const std::int32_t snap = ini.ReadInteger("SELSNAP", "選択スナップモード", 1);
+  attrs.SelSnapMode = snap >= 0 && snap <= 4 ? snap : 1;
+  attrs.ApplySelSnapMode();
+  attrs.LoadWidthHistory();
 
   M.DxfSplitVertical = ini.ReadBool("OutPut", "DXF_Text", true);
   M.DxfRound = ini.ReadBool("OutPut", "DXF_RndFlag", false);
@@ -194,6 +289,10 @@ void SaveFormPos(TFCadMain& M) {
   ini.WriteBool("Display", "太線画面表示表現", M.ThickLineDisplay);
   ini.WriteBool(MainWindow, KeepKey, parts.ToolBarRemember);
   WriteInputKeys(M, ini);
+  ExchangeInputDefaults(ini, M, true);
+  ExchangeExportKeys(ini, M, true);
+  if (QDockWidget* over = OverviewWindow(M)) ini.WriteBool("SubWindow", "上空表示Window", !over->isHidden());
+  ini.WriteInteger("SELSNAP", "選択スナップモード", TMainAttributes::Of(M).SelSnapModeShown());
   ini.WriteBool("OutPut", "DXF_Text", M.DxfSplitVertical);
   ini.WriteBool("OutPut", "DXF_RndFlag", M.DxfRound);
   ini.WriteInteger("OutPut", "DXF_Keta", M.DxfRoundMode);
@@ -216,4 +315,66 @@ void SaveFormPos(TFCadMain& M) {
   ini.WriteString("DataPath", "LastPath", LastPath);
   for (int n = 0; n < 16; ++n) ini.WriteInteger("DlgColor", "Col" + std::to_string(n), CustomColors[std::size_t(n)]);
   ini.UpdateFile();
+}
+
+// --- Controls made after the window ---
+
+namespace {
+const char* const SnapButtons[3] = {"SB_SelSnap_Mov", "SB_SelSnap_Mod", "SB_SelSnap_Rot"};
+}  // namespace
+
+void TMainAttributes::ApplySelSnapMode() {
+  if (!M.CadSub) return;
+  auto* all = dynamic_cast<TSCheckBox*>(M.CadSub->FindPanelControl(0, "CHB_SelSnap_All"));
+  TShineSpeedButton* buttons[3] = {};
+  for (int i = 0; i < 3; ++i) buttons[i] = dynamic_cast<TShineSpeedButton*>(M.CadSub->FindPanelControl(0, SnapButtons[i]));
+  if (!all || !buttons[0] || !buttons[1] || !buttons[2]) return;
+  if (all->Checked()) {
+    all->SetChecked(false);
+    M.CadSub->CHB_SelSnap_AllClick();
+  }
+  // Mode 4 keeps the move button down under the ticked box; mode 0 leaves all three up.
+  const int down = SelSnapMode >= 1 && SelSnapMode <= 3 ? SelSnapMode - 1 : SelSnapMode == 4 ? 0 : -1;
+  for (int i = 0; i < 3; ++i) {
+    const bool allUp = buttons[i]->AllowAllUp();
+    buttons[i]->SetAllowAllUp(true);
+    buttons[i]->SetDown(i == down);
+    buttons[i]->SetAllowAllUp(allUp);
+  }
+  if (SelSnapMode == 4) {
+    all->SetChecked(true);
+    M.CadSub->CHB_SelSnap_AllClick();
+  }
+}
+
+std::int32_t TMainAttributes::SelSnapModeShown() const {
+  if (!M.CadSub) return SelSnapMode;
+  if (auto* all = dynamic_cast<TSCheckBox*>(M.CadSub->FindPanelControl(0, "CHB_SelSnap_All")); all && all->Checked())
+    return 4;
+  for (int i = 2; i >= 0; --i)
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(M.CadSub->FindPanelControl(0, SnapButtons[i])); b && b->Down())
+      return i + 1;
+  return 0;
+}
+
+void TMainAttributes::ApplyExportChoices() {
+  TSaveDialogPanels* p = M.SavePanels.get();
+  if (!p) return;
+  M.SetJwwVersion(Export.JwwVersion);
+  p->Ck_JWWImage->setChecked(Export.JwwImage);
+  p->SetOutScaleChoice(Export.Scale);
+  p->SetOutBlockChoice(Export.Block);
+  p->CB_SXFScale->setChecked(Export.SxfAreaScale);
+  p->CB_SXFMove->setChecked(Export.SxfAreaMove);
+}
+
+void TMainAttributes::TakeExportChoices() {
+  const TSaveDialogPanels* p = M.SavePanels.get();
+  if (!p) return;
+  Export.JwwVersion = p->JwwVersion();
+  Export.JwwImage = p->Ck_JWWImage->isChecked();
+  Export.Scale = p->GetOutScaleChoice();
+  Export.Block = p->GetOutBlockChoice();
+  Export.SxfAreaScale = p->CB_SXFScale->isChecked();
+  Export.SxfAreaMove = p->CB_SXFMove->isChecked();
 }

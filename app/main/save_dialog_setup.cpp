@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "app/main/attribute_combos.h"
 #include "app/main/cad_dialog01.h"
 #include "app/main/cad_main.h"
 #include "app/main/main_data_sets.h"
@@ -60,6 +61,7 @@ TOtSaveDialog& TFCadMain::SaveDialog() {
   QObject::connect(SavePanels->Ck_PDFCol, &QCheckBox::clicked, OtSaveDialog, [this] { CHB_DlgClick(); });
   QObject::connect(SavePanels->CB_JWWVer, &QComboBox::currentIndexChanged, OtSaveDialog, [this] { CB_JWWVerChange(); });
   SetupFileTypes();
+  TMainAttributes::Of(*this).ApplyExportChoices();
   return *OtSaveDialog;
 }
 

@@ -3,6 +3,8 @@
 // the combos and the track bar when it paints).
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QSlider>
 #include <QToolBar>
@@ -189,6 +191,23 @@ void TMainAttributes::BindZoom() {
       bar->addWidget(button);
     }
   }
+  // Their twins in the overview window, on a row below its track bar.
+  if (auto* over = M.findChild<QDockWidget*>(QStringLiteral("tw97Over"));
+      over && over->widget() && !M.findChild<QWidget*>(QStringLiteral("SB_OvZoomIn")))
+    if (auto* grid = qobject_cast<QGridLayout*>(over->widget()->layout())) {
+      const struct {
+        const char *Name, *Caption, *Hint;
+      } twins[] = {{"SB_OvZoomIn", "拡大", "拡大表示"}, {"SB_OvZoomOut", "縮小", "縮小表示"}};
+      const int row = grid->rowCount();
+      for (int i = 0; i < 2; ++i) {
+        TShineSpeedButton* button = MakeButton(over->widget(), twins[i].Caption, twins[i].Hint, 40);
+        button->setObjectName(QString::fromLatin1(twins[i].Name));
+        grid->addWidget(button, row, i);
+      }
+      // The free room stays below the buttons.
+      for (int r = 0; r < row; ++r) grid->setRowStretch(r, 0);
+      grid->setRowStretch(row + 1, 1);
+    }
   for (const char* name : {"SB_ZoomIn", "SB_OvZoomIn"})
     if (auto* b = M.findChild<TShineSpeedButton*>(QString::fromLatin1(name))) b->OnClick = [this](TShineSpeedButton&) { SB_ZoomInClick(); };
   for (const char* name : {"SB_ZoomOut", "SB_OvZoomOut"})

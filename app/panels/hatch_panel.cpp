@@ -109,6 +109,12 @@ TFCadSubS10::TFCadSubS10(TPanelHost& Owner) : TFCadSubPanel(Owner, 10, "ハッ�
   TShineSpeedButton* lengthHistory = MakeHistoryButton(this, "SI_HC_PMH_TateL", x, 3);
   MakePanelLabel(this, "SI_HC_LB10", "mm", x, 24);
   SI_HC_SB_Ok = Button(this, "SI_HC_SB_Ok", "実行", nullptr, x, 40);
+  // The sizes the last run confirmed (or the window-state file holds).
+  const std::array<double, 4>& kept = HatchPanelSizes;
+  SI_HC_EB_Pitch->SetValue(kept[0]);
+  SI_HC_EB_YPitch->SetValue(kept[1]);
+  SI_HC_EB_YokoL->SetValue(kept[2]);
+  SI_HC_EB_TateL->SetValue(kept[3]);
   for (QWidget* w : findChildren<QWidget*>())
     if (w->parentWidget() == this) w->hide();
   SC_HC_Auto->setEnabled(false);
@@ -141,6 +147,8 @@ TFCadSubS10::TFCadSubS10(TPanelHost& Owner) : TFCadSubPanel(Owner, 10, "ハッ�
   };
 }
 
+std::array<double, 4> HatchPanelSizes{10, 10, 10, 10};
+
 TFCadSubS10::~TFCadSubS10() = default;
 
 THatchParams TFCadSubS10::ReadParams() const {
@@ -156,6 +164,8 @@ THatchParams TFCadSubS10::ReadParams() const {
 }
 
 void TFCadSubS10::Remember(const char* Popup, const std::string& Entry) {
+  HatchPanelSizes = {SI_HC_EB_Pitch->Value(), SI_HC_EB_YPitch->Value(), SI_HC_EB_YokoL->Value(),
+                          SI_HC_EB_TateL->Value()};
   if (THisPopupMenu* menu = HostPopup(Host, Popup)) {
     menu->AddHistory(Entry);
     menu->SaveHistory();

@@ -4,6 +4,7 @@
 // execute button, which fills the confirmed boundary with plain line (or circle)
 // elements of one new group, as one undo step.
 
+#include <array>
 #include <string>
 
 #include "app/panels/sub_panel_form.h"
@@ -12,6 +13,10 @@ class QComboBox;
 class TRxCalcEdit;
 class TShineSpeedButton;
 struct THatchParams;
+
+// The pitch, second pitch, width and height the hatch panel starts from: what it held
+// when last confirmed, or what the window-state file kept.
+extern std::array<double, 4> HatchPanelSizes;
 
 class TFCadSubS10 : public TFCadSubPanel {
 public:

@@ -15,6 +15,7 @@
 #include "platform/program_path.h"
 #include "platform/sjis_bytes.h"
 #include "platform/system_info.h"
+#include "platform/window_stacking.h"
 
 TEnvRestore EnvRestore;
 
@@ -244,6 +245,8 @@ bool WriteEnvBackupZip(const std::string& ZipFile, const std::string& SettingsFo
 
 bool RunEnvBackup() {
   const bool ok = WriteEnvBackupZip(EnvRestore.BackupFile, SettingsDir, FrameDir);
+  // The result must not stay hidden behind the program's stay-on-top windows.
+  const TTopWindowsLowered lowered;
   if (ok)
     EnvSystemMessage("環境設定のバックアップが完了しました", "情報", idiMessageInformation);
   else

@@ -12,6 +12,7 @@
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
+#include "platform/message_box_probe.h"
 #include "platform/program_path.h"
 #include "support/settings_program_peer.h"
 
@@ -106,6 +107,35 @@ TEST_F(EnvBackupDialogTest, OpenDrawingsRefuseAndTheRequestClosesTheProgram) {
   EXPECT_TRUE(Files.Exists("menu.zip"));
   EXPECT_EQ(LastText(), "環境設定のバックアップが完了しました");
   EXPECT_FALSE(EnvRestore.DoBackup);
+}
+
+TEST_F(EnvBackupDialogTest, StayOnTopWindowsAreLoweredWhileTheBackupReports) {
+  QWidget palette(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  palette.setGeometry(30, 40, 80, 60);
+  palette.show();
+  QWidget plain;
+  plain.show();
+  ProcessEventsFor(20);
+  struct TSeen {
+    bool OnTop, Shown;
+  };
+  std::vector<TSeen> seen;
+  SetMessageBoxProbe([&](const TMessageBoxRequest&) {
+    seen.push_back({palette.windowFlags().testFlag(Qt::WindowStaysOnTopHint), palette.isVisible()});
+  });
+  for (const char* name : {"ok.zip", "missing\\folder\\no.zip"}) {
+    seen.clear();
+    EnvRestore.BackupFile = Files.Path(name);
+    RunEnvBackup();
+    ASSERT_EQ(seen.size(), 1u) << name;
+    EXPECT_FALSE(seen[0].OnTop) << name;
+    EXPECT_TRUE(seen[0].Shown) << name;
+    EXPECT_TRUE(palette.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << name;
+    EXPECT_TRUE(palette.isVisible()) << name;
+    EXPECT_EQ(palette.pos(), QPoint(30, 40)) << name;
+  }
+  EXPECT_FALSE(plain.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  SetMessageBoxProbe(nullptr);
 }
 
 TEST_F(EnvBackupDialogTest, RestoreIsCheckedInTheDialog) {

@@ -1,8 +1,10 @@
 // The frame data editor and selection driven through their widgets, and the main
 // window's frame change through the selection.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -10,7 +12,9 @@
 
 #include "app/app_test_env.h"
 #include "app/main/frame_command.h"
+#include "components/combos/font_name_combo_box.h"
 #include "components/dialogs/frame_data/frame_data_dialogs.h"
+#include "model/environment/binary_settings.h"
 #include "model/environment/paper_sizes.h"
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
@@ -96,6 +100,66 @@ TEST_F(FrameDialogsTest, NewFrameShowsTheDefaultItemsAndStoresTheFullWidthName) 
   EXPECT_EQ(back.Items[15].Enter, 0);
   EXPECT_EQ(back.Items[1].BasePoint, 5);
   EXPECT_EQ(ReadZuwakuItemNames(Settings).Names[1], "工事名称");
+}
+
+TEST_F(FrameDialogsTest, PenCellsArePaintedWithSwatchesAndPenAndFontColumnsHaveTheirLists) {
+  const std::int32_t pen1 = IniPens[1].Color, pen2 = IniPens[2].Color;
+  IniPens[1].Color = 0x00FF00;  // green
+  IniPens[2].Color = 0x0000FF;  // red
+  auto e = Editor();
+  QTableWidget& g = *e->SG_ZWText;
+  // The cell of item 1 (pen 1): a swatch at its left painted by the grid itself.
+  g.scrollToItem(g.item(0, ZwColPen));
+  ProcessEventsFor(20);
+  EXPECT_FALSE(g.item(0, ZwColPen)->data(Qt::DecorationRole).isValid());
+  const QRect cell = g.visualItemRect(g.item(0, ZwColPen));
+  const QImage grid = g.viewport()->grab().toImage();
+  EXPECT_EQ(grid.pixelColor(cell.left() + 7, cell.center().y()), QColor(0, 255, 0));
+  EXPECT_EQ(Cell(&g, 0, ZwColPen), "  ペ ン 1");
+
+  // The pen editor lists the special pens by name and paints a swatch on the others.
+  g.setCurrentCell(0, ZwColPen);
+  g.editItem(g.item(0, ZwColPen));
+  auto* pens = g.findChild<QComboBox*>(QStringLiteral("el_CB_Pen"));
+  ASSERT_NE(pens, nullptr);
+  EXPECT_EQ(QStringToSjis(pens->itemText(0)), "BYLAYER");
+  EXPECT_EQ(QStringToSjis(pens->itemText(2)), "ﾍﾟﾝ2");
+  EXPECT_EQ(QStringToSjis(pens->itemText(255)), "BYSYSTEM");
+  QImage line(90, 16, QImage::Format_RGB32);
+  {
+    QPainter p(&line);
+    QStyleOptionViewItem o;
+    o.rect = line.rect();
+    o.palette = pens->palette();
+    pens->itemDelegate()->paint(&p, o, pens->model()->index(2, 0));
+  }
+  EXPECT_EQ(line.pixelColor(7, 8), QColor(255, 0, 0));
+  QTest::keyClick(pens, Qt::Key_Down);
+  QTest::keyClick(pens, Qt::Key_Return);
+  ProcessEventsFor(20);
+  EXPECT_EQ(Cell(&g, 0, ZwColPen), "  ペ ン 2");
+
+  // The font column picks from the installed faces.
+  g.setCurrentCell(1, ZwColFont);
+  g.editItem(g.item(1, ZwColFont));
+  auto* fonts = g.findChild<TFontNameComboBox*>(QStringLiteral("el_CB_Font"));
+  ASSERT_NE(fonts, nullptr);
+  ASSERT_GE(fonts->count(), 2);
+  QTest::keyClick(fonts, Qt::Key_End);
+  const std::string face = fonts->Value();
+  ASSERT_FALSE(face.empty());
+  QTest::keyClick(fonts, Qt::Key_Return);
+  ProcessEventsFor(20);
+  EXPECT_EQ(Cell(&g, 1, ZwColFont), face);
+
+  TypeName(*e, "P1");
+  QTest::mouseClick(e->BB_OK, Qt::LeftButton);
+  TZuwaku back;
+  ReadFrameData(Frames + "\x82\x6F\x82\x50.kvf", back);
+  EXPECT_EQ(back.Items[1].PenNo, 2);
+  EXPECT_EQ(back.Items[2].FontName, face);
+  IniPens[1].Color = pen1;
+  IniPens[2].Color = pen2;
 }
 
 TEST_F(FrameDialogsTest, OverwriteIsAskedOnlyWhenCreating) {
@@ -265,6 +329,19 @@ TEST_F(FrameDialogsTest, LookPictures) {
   auto e = Editor();
   ProcessEventsFor(200);
   EXPECT_TRUE(e->grab().save(QString::fromLatin1(folder) + QStringLiteral("/frame_editor.png")));
+  // The pen column's editor opened on item 1.
+  QTableWidget& g = *e->SG_ZWText;
+  g.scrollToItem(g.item(0, ZwColPen));
+  g.setCurrentCell(0, ZwColPen);
+  g.editItem(g.item(0, ZwColPen));
+  if (auto* pens = g.findChild<QComboBox*>(QStringLiteral("el_CB_Pen"))) {
+    pens->showPopup();
+    ProcessEventsFor(200);
+    EXPECT_TRUE(pens->view()->window()->grab().save(QString::fromLatin1(folder) + QStringLiteral("/frame_pen_list.png")));
+    pens->hidePopup();
+  }
+  ProcessEventsFor(100);
+  EXPECT_TRUE(e->grab().save(QString::fromLatin1(folder) + QStringLiteral("/frame_editor_pens.png")));
   auto s = Selection();
   ProcessEventsFor(200);
   EXPECT_TRUE(s->grab().save(QString::fromLatin1(folder) + QStringLiteral("/frame_selection.png")));

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
@@ -15,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include "components/combos/font_name_combo_box.h"
 #include "foundation/sjis_string.h"
 #include "model/environment/binary_settings.h"
 #include "model/environment/message_box.h"
@@ -64,6 +66,49 @@ std::string PenLine(int Pen) {
   return "  ペ ン " + std::to_string(Pen);
 }
 
+// A line of the pen list: the two special pens by name, the others as "ﾍﾟﾝ" + number.
+std::string PenListLine(int Pen) {
+  if (Pen == 0) return "BYLAYER";
+  if (Pen == 255) return "BYSYSTEM";
+  return "ﾍﾟﾝ" + std::to_string(Pen);
+}
+
+// Paints a pen cell or list line into R: the background, then for pens 1..254 an
+// 11 x 11 swatch of the pen's colour (the settings' pen table) at the left, and Text
+// (aligned as Align) beside it.
+void PaintPenLine(QPainter& P, const QStyleOptionViewItem& Option, int Pen, const QString& Text, Qt::Alignment Align) {
+  const QRect r = Option.rect;
+  const bool selected = (Option.state & QStyle::State_Selected) != 0;
+  const QPalette& pal = Option.palette;
+  P.save();
+  P.fillRect(r, selected ? pal.highlight() : pal.base());
+  QRect text = r.adjusted(2, 0, -2, 0);
+  if (Pen > 0 && Pen < 255) {
+    const QRect swatch(r.left() + 2, r.top() + (r.height() - 11) / 2, 11, 11);
+    P.fillRect(swatch, ColorToQColor(IniPens[std::size_t(Pen)].Color));
+    P.setPen(pal.color(QPalette::Text));
+    P.drawRect(swatch.adjusted(0, 0, -1, -1));
+    text.setLeft(swatch.right() + 3);
+  }
+  P.setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+  P.drawText(text, int(Align | Qt::AlignVCenter), Text);
+  P.restore();
+}
+
+// The pen editor's list lines, painted with their swatches.
+class TPenListDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    PaintPenLine(*Painter, Option, Index.row(), Index.data(Qt::DisplayRole).toString(), Qt::AlignLeft);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(Option, Index);
+    s.setHeight(std::max(s.height(), 15));
+    return s;
+  }
+};
+
 std::string RightAligned(std::string Text, std::size_t Width) {
   if (Text.size() < Width) Text.insert(0, Width - Text.size(), ' ');
   return Text;
@@ -75,11 +120,26 @@ class TZwCellDelegate : public QStyledItemDelegate {
 public:
   TZwCellDelegate(TFCadZwIn* Owner, std::function<QStringList(int)> Lines)
       : QStyledItemDelegate(Owner), ListLines(std::move(Lines)) {}
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    if (Index.column() != ZwColPen) return QStyledItemDelegate::paint(Painter, Option, Index);
+    const int pen = Index.data(ListPositionRole).toInt();
+    PaintPenLine(*Painter, Option, pen, Index.data(Qt::DisplayRole).toString(), Qt::AlignRight);
+  }
   QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     const int col = Index.column();
+    if (col == ZwColFont) {
+      auto* c = new TFontNameComboBox(Parent);
+      c->setObjectName(QStringLiteral("el_CB_Font"));
+      c->SetCollectFilters({fnfVector, fnfTrueType, fnfJapanese, fnfFixedPitch});
+      return c;
+    }
     if (IsListColumn(col)) {
       auto* c = new QComboBox(Parent);
       c->addItems(ListLines(col));
+      if (col == ZwColPen) {
+        c->setObjectName(QStringLiteral("el_CB_Pen"));
+        c->setItemDelegate(new TPenListDelegate(c));
+      }
       return c;
     }
     if (IsNumericColumn(col)) {
@@ -91,6 +151,10 @@ public:
     return QStyledItemDelegate::createEditor(Parent, Option, Index);
   }
   void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
+    if (auto* f = dynamic_cast<TFontNameComboBox*>(Editor)) {
+      f->SetValue(Sj(Index.data(Qt::DisplayRole).toString()));
+      return;
+    }
     if (auto* c = dynamic_cast<QComboBox*>(Editor)) {
       c->setCurrentIndex(Index.data(ListPositionRole).toInt());
       return;
@@ -98,9 +162,15 @@ public:
     QStyledItemDelegate::setEditorData(Editor, Index);
   }
   void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override {
+    if (auto* f = dynamic_cast<TFontNameComboBox*>(Editor)) {
+      // No face chosen (none installed fits the filters): the cell keeps its font.
+      if (const std::string face = f->Value(); !face.empty()) Model->setData(Index, Qs(face), Qt::DisplayRole);
+      return;
+    }
     if (auto* c = dynamic_cast<QComboBox*>(Editor)) {
       Model->setData(Index, c->currentIndex(), ListPositionRole);
-      Model->setData(Index, c->currentText(), Qt::DisplayRole);
+      Model->setData(Index, Index.column() == ZwColPen ? Qs(PenLine(c->currentIndex())) : c->currentText(),
+                     Qt::DisplayRole);
       return;
     }
     QStyledItemDelegate::setModelData(Editor, Model, Index);
@@ -165,7 +235,7 @@ TFCadZwIn::TFCadZwIn(QWidget* Owner) : QDialog(Owner) {
     if (Col == ZwColStyle) return StyleLines();
     if (Col == ZwColBase) for (const char* n : BasePointNames) l << Qs(n);
     if (Col == ZwColColorUse) for (const char* n : ColorUseNames) l << Qs(n);
-    if (Col == ZwColPen) for (int p = 0; p < 256; ++p) l << QString::number(p);
+    if (Col == ZwColPen) for (int p = 0; p < 256; ++p) l << Qs(PenListLine(p));
     return l;
   }));
   BB_OK = new QPushButton(Qs("登録"), this);
@@ -300,8 +370,6 @@ void TFCadZwIn::ShowCopy() {
     list(ZwColBase, it.BasePoint, it.BasePoint < 9 ? Qs(BasePointNames[it.BasePoint]) : QString());
     list(ZwColColorUse, it.ColorUse, it.ColorUse < 3 ? Qs(ColorUseNames[it.ColorUse]) : QString());
     list(ZwColPen, it.PenNo, Qs(PenLine(it.PenNo)));
-    if (it.PenNo != 0 && it.PenNo != 255)
-      CellAt(SG_ZWText, r, ZwColPen)->setData(Qt::DecorationRole, ColorToQColor(IniPens[it.PenNo].Color));
     SetRowColor(n, it.Color);
   }
   CHB_ROT->setChecked(Copy.TextRotate != 0);

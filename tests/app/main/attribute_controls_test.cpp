@@ -3,7 +3,9 @@
 // remembered input and in the selection; the line-type positions of the style lists;
 // the painted pen and line-style entries; the settings menu of the current drawing.
 #include <QAbstractItemView>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -20,7 +22,10 @@
 #include "app/window/color_combo.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "model/environment/binary_settings.h"
+#include "model/environment/custom_colors.h"
 #include "model/environment/line_patterns.h"
+#include "model/environment/settings_folder.h"
+#include "platform/ini_file.h"
 
 namespace kvtest {
 namespace {
@@ -174,6 +179,61 @@ TEST_F(AttributeControlsTest, WidthComboTakesConfirmedTextsOnly) {
   EXPECT_DOUBLE_EQ(W->InpData.LineWidth, -1.0);
 }
 
+// Confirmed widths go below the three sources, newest first, each once, ten at most,
+// into His_PenW.ini; a new start lists them again.
+TEST_F(AttributeControlsTest, WidthHistoryIsKeptInItsFile) {
+  QComboBox& c = *Main->CB_LineWidth;
+  for (const char* t : {"0.25", "0.5", "0.25", "ﾍﾟﾝ幅"}) Confirm(c, t, false);
+  const auto entries = [&c] {
+    std::vector<std::string> e;
+    for (int i = 0; i < c.count(); ++i) e.push_back(QStringToSjis(c.itemText(i)));
+    return e;
+  };
+  const std::vector<std::string> expected = {"ﾍﾟﾝ幅", "ﾚｲﾔ幅", "ﾌﾞﾛｯｸ幅", "0.25mm", "0.5mm"};
+  EXPECT_EQ(entries(), expected);
+  const TIniFile file(SettingsDir + "His_PenW.ini", TIniMode::InMemory);
+  EXPECT_EQ(file.ReadString("CB_LineWidth", "0", ""), "0.25mm");
+  EXPECT_EQ(file.ReadString("CB_LineWidth", "1", ""), "0.5mm");
+  EXPECT_FALSE(file.ValueExists("CB_LineWidth", "2"));
+  for (int i = 1; i <= 12; ++i) Confirm(c, std::to_string(i), true);
+  EXPECT_EQ(c.count(), 3 + 10);
+  EXPECT_EQ(QStringToSjis(c.itemText(3)), "12mm");
+  // The next start lists the kept widths again.
+  while (c.count() > 3) c.removeItem(3);
+  Attr().LoadWidthHistory();
+  EXPECT_EQ(c.count(), 13);
+  EXPECT_EQ(QStringToSjis(c.itemText(12)), "3mm");
+}
+
+// The colour combo's custom entry opens the colour dialog with the program's custom
+// colours; what the dialog leaves there is kept, its colour drawn with.
+TEST_F(AttributeControlsTest, CustomColourEntryOpensTheDialogWithTheProgramsColours) {
+  StartMode("SB_Mode01");
+  TColorComboBox& c = *Main->CB_LineColor;
+  CustomColors[3] = 0x00FFFF;  // yellow
+  QColor seen;
+  WhenDialogShows<QColorDialog>([&](QColorDialog& D) {
+    seen = QColorDialog::customColor(3);
+    QColorDialog::setCustomColor(5, QColor(0, 0, 255));
+    D.setCurrentColor(QColor(10, 20, 30));
+    D.accept();
+  });
+  c.setFocus();
+  QTest::keyClick(&c, Qt::Key_End);  // the custom entry, the list's last
+  EXPECT_EQ(seen, QColor(255, 255, 0));
+  EXPECT_EQ(CustomColors[5], 0xFF0000);
+  EXPECT_EQ(c.currentIndex(), c.CustomIndex());
+  EXPECT_EQ(W->InpData.LineCol, 10 | (20 << 8) | (30 << 16));
+  EXPECT_EQ(W->InpData.LineUseColSw, 0);
+  // Cancelled: the combo shows again what the input settings hold.
+  W->InpData.LineUseColSw = 2;
+  WhenDialogShows<QColorDialog>([](QColorDialog& D) { D.reject(); });
+  c.setCurrentIndex(0);
+  QTest::keyClick(&c, Qt::Key_End);
+  EXPECT_EQ(c.currentIndex(), 1);
+  EXPECT_EQ(W->InpData.LineUseColSw, 2);
+}
+
 TEST_F(AttributeControlsTest, PenPickSetsBothInputsTheColourEntriesAndTheSelectionOnce) {
   TCadRec& r = SelectedLine();
   const std::int64_t before = Generation();
@@ -221,15 +281,23 @@ TEST_F(AttributeControlsTest, ColourComboFollowsTheCommandThatRuns) {
 TEST_F(AttributeControlsTest, ZoomButtonsScaleComboAndTrackBar) {
   TQPaintBox& v = *W->DrawArea;
   auto centre = [&v] { return QPointF((v.GetWorld(0) + v.GetWorld(2)) / 2, (v.GetWorld(1) + v.GetWorld(3)) / 2); };
-  v.SetScale(0.26);
-  const QPointF c0 = centre();
-  QTest::mouseClick(Main->findChild<QWidget*>(QStringLiteral("SB_ZoomIn")), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-  EXPECT_NEAR(v.Scale(), 0.221, 1e-12);
-  EXPECT_NEAR(centre().x(), c0.x(), 0.3);
-  EXPECT_NEAR(centre().y(), c0.y(), 0.3);
-  v.SetScale(0.26);
-  QTest::mouseClick(Main->findChild<QWidget*>(QStringLiteral("SB_ZoomOut")), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-  EXPECT_NEAR(v.Scale(), 0.299, 1e-12);
+  // The tool bar's buttons and their twins in the overview window.
+  for (auto [in, out] : {std::pair<const char*, const char*>{"SB_ZoomIn", "SB_ZoomOut"}, {"SB_OvZoomIn", "SB_OvZoomOut"}}) {
+    QWidget* zoomIn = Main->findChild<QWidget*>(QString::fromLatin1(in));
+    QWidget* zoomOut = Main->findChild<QWidget*>(QString::fromLatin1(out));
+    ASSERT_TRUE(zoomIn && zoomOut) << in;
+    v.SetScale(0.26);
+    const QPointF c0 = centre();
+    QTest::mouseClick(zoomIn, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_NEAR(v.Scale(), 0.221, 1e-12) << in;
+    EXPECT_NEAR(centre().x(), c0.x(), 0.3) << in;
+    EXPECT_NEAR(centre().y(), c0.y(), 0.3) << in;
+    v.SetScale(0.26);
+    QTest::mouseClick(zoomOut, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_NEAR(v.Scale(), 0.299, 1e-12) << out;
+  }
+  EXPECT_TRUE(Main->findChild<QDockWidget*>(QStringLiteral("tw97Over"))->isAncestorOf(
+      Main->findChild<QWidget*>(QStringLiteral("SB_OvZoomIn"))));
 
   QComboBox& scale = *Main->CB_DspScale;
   Confirm(scale, "250", true);
@@ -330,6 +398,9 @@ TEST_F(AttributeControlsTest, OpenedListsCanBeLookedAt) {
     if (!dir.isEmpty()) shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(c->objectName() + QStringLiteral(".png")));
     c->hidePopup();
   }
+  // The overview window with its own zoom buttons.
+  if (!dir.isEmpty())
+    Main->findChild<QDockWidget*>(QStringLiteral("tw97Over"))->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("tw97Over.png")));
 }
 
 }  // namespace

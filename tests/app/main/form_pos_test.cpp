@@ -2,6 +2,9 @@
 // range, the keys written only while window positions are kept, sections of other
 // windows surviving a save, and the DXF choices coming back. What is written is read
 // back by Python's configparser as another program reads the file.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,12 +12,19 @@
 #include <QProcess>
 #include <QScreen>
 #include <QToolBar>
+#include <QtTest/QTest>
 
 #include "app/app_test_env.h"
+#include "app/commands/cad_sub.h"
 #include "app/main/attribute_combos.h"
 #include "app/main/cad_dialog01.h"
 #include "app/main/form_positions.h"
 #include "app/main/main_window_parts.h"
+#include "app/main/save_dialog_panels.h"
+#include "app/panels/hatch_panel.h"
+#include "components/controls/radio_group.h"
+#include "components/controls/s_check_box.h"
+#include "components/controls/shine_speed_button.h"
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
@@ -132,6 +142,102 @@ TEST_F(FormPosTest, KeptPlacementAndTheDxfChoicesComeBack) {
   LoadFormPos(*Main);
   EXPECT_EQ(Main->DxfRoundMode, 0);
   EXPECT_EQ(Main->DxfDigits, 5);
+}
+
+// The command defaults, the overview switch, the selection snap mode and the export
+// options: what the file holds reaches the windows and controls made later, and what
+// they show is written back.
+TEST_F(FormPosTest, CommandDefaultsOverviewSnapModeAndExportOptionsGoBothWays) {
+  Write("[INPUT]\r\nDIST=12.5\r\nR=7\r\nDotSize=4\r\nOffsHaba=6\r\nHatch_Pitch1=3\r\nHatch_Pitch2=4\r\n"
+        "Hatch_W=5\r\nHatch_H=6\r\nFillet1_Haba1=1\r\nFillet1_Haba2=2\r\nFillet2_Haba1=3\r\n"
+        "Fillet3_Haba1=4\r\nFillet4_Haba1=5\r\nFillet4_Haba2=6\r\nOverLap_Layer=0\r\nOverLap_Pen=1\r\n"
+        "OverLap_Color=0\r\nLinePos=1\r\n[SubCom]\r\n矩形ポリライン生成=0\r\n[SubWindow]\r\n上空表示Window=0\r\n"
+        "[SELSNAP]\r\n選択スナップモード=3\r\n[OutPut]\r\nJWW=420\r\nJWW_Img=0\r\nDXF=0\r\nScale=2\r\n"
+        "Block=2\r\nSXF_AreaScale=0\r\nSXF_AreaMove=0\r\n");
+  LoadFormPos(*Main);
+  EXPECT_DOUBLE_EQ(Main->SavedDistance, 12.5);
+  EXPECT_DOUBLE_EQ(Main->DefaultDistance, 12.5);
+  EXPECT_DOUBLE_EQ(Main->DefaultRadius, 7);
+  EXPECT_DOUBLE_EQ(Main->SavedDotSize, 4);
+  EXPECT_DOUBLE_EQ(Main->WideLineWidth, 6);
+  EXPECT_EQ(HatchPanelSizes, (std::array<double, 4>{3, 4, 5, 6}));
+  EXPECT_EQ(Main->FilletSizes, (std::array<double, 6>{1, 2, 3, 4, 5, 6}));
+  EXPECT_FALSE(Main->OverlapByLayer);
+  EXPECT_TRUE(Main->OverlapByPen);
+  EXPECT_FALSE(Main->OverlapByColor);
+  EXPECT_TRUE(Main->PointRelative);
+  EXPECT_FALSE(Main->MakePolygon);
+  EXPECT_TRUE(Main->findChild<QDockWidget*>(QStringLiteral("tw97Over"))->isHidden());
+  EXPECT_EQ(Main->DxfVersion, 0);
+  // The host and the save dialog, made later, take what the file held.
+  Main->CreateCommandHost();
+  auto button = [&](const char* Name) { return dynamic_cast<TShineSpeedButton*>(Main->CadSub->FindPanelControl(0, Name)); };
+  EXPECT_TRUE(button("SB_SelSnap_Rot")->Down());
+  EXPECT_FALSE(button("SB_SelSnap_Mov")->Down());
+  Main->SaveDialog();
+  TSaveDialogPanels& panels = *Main->SavePanels;
+  EXPECT_EQ(panels.JwwVersion(), 420);
+  EXPECT_FALSE(panels.Ck_JWWImage->isChecked());
+  EXPECT_EQ(panels.GetOutScaleChoice(), 2);
+  EXPECT_EQ(panels.GetOutBlockChoice(), 2);
+  EXPECT_FALSE(panels.CB_SXFScale->isChecked());
+  EXPECT_FALSE(panels.CB_SXFMove->isChecked());
+
+  // The user changes them through the controls; the file gets what they show.
+  QTest::mouseClick(button("SB_SelSnap_Mod"), Qt::LeftButton);
+  panels.CB_JWWVer->setCurrentIndex(5);
+  panels.Ck_JWWImage->setChecked(true);
+  panels.RG_OutScale->SetItemIndex(0);
+  Main->findChild<QDockWidget*>(QStringLiteral("tw97Over"))->show();
+  Main->MakePolygon = true;
+  HatchPanelSizes = {7.5, 8, 9, 10};
+  SaveFormPos(*Main);
+  const QJsonObject file = ReadWithConfigParser(FormPos());
+  struct TKey {
+    const char *Section, *Key, *Value;
+  } keys[] = {{"INPUT", "DIST", "12.5"},       {"INPUT", "R", "7"},           {"INPUT", "DotSize", "4"},
+              {"INPUT", "OffsHaba", "6"},      {"INPUT", "Hatch_Pitch1", "7.5"}, {"INPUT", "Hatch_H", "10"},
+              {"INPUT", "Fillet4_Haba2", "6"}, {"INPUT", "OverLap_Layer", "0"}, {"INPUT", "OverLap_Pen", "1"},
+              {"INPUT", "LinePos", "1"},       {"SubCom", "矩形ポリライン生成", "1"}, {"SubWindow", "上空表示Window", "1"},
+              {"SELSNAP", "選択スナップモード", "2"}, {"OutPut", "JWW", "230"}, {"OutPut", "JWW_Img", "1"},
+              {"OutPut", "DXF", "0"},          {"OutPut", "Scale", "1"},     {"OutPut", "Block", "2"},
+              {"OutPut", "SXF_AreaScale", "0"}, {"OutPut", "SXF_AreaMove", "0"}};
+  for (const TKey& k : keys)
+    EXPECT_EQ(file.value(U(k.Section)).toObject().value(U(k.Key)).toString(), U(k.Value)) << k.Section << " " << k.Key;
+
+  // The tick box "all" is mode 4 and comes back ticked, its buttons disabled.
+  auto* all = dynamic_cast<TSCheckBox*>(Main->CadSub->FindPanelControl(0, "CHB_SelSnap_All"));
+  QTest::mouseClick(all, Qt::LeftButton);
+  SaveFormPos(*Main);
+  EXPECT_EQ(ReadWithConfigParser(FormPos()).value(QStringLiteral("SELSNAP")).toObject().value(U("選択スナップモード")).toString(),
+            QStringLiteral("4"));
+  QTest::mouseClick(all, Qt::LeftButton);
+  ASSERT_FALSE(all->Checked());
+  LoadFormPos(*Main);
+  EXPECT_TRUE(all->Checked());
+  EXPECT_FALSE(button("SB_SelSnap_Mod")->isEnabled());
+}
+
+TEST_F(FormPosTest, MissingOrBadCommandKeysTakeTheirDefaults) {
+  for (const char* text : {"", "[INPUT]\r\nDIST=nan\r\nR=-5\r\nDotSize=x\r\nOffsHaba=1e300\r\n"
+                               "[SELSNAP]\r\n選択スナップモード=9\r\n[OutPut]\r\nJWW=123\r\nDXF=7\r\n"}) {
+    Write(text);
+    Main->SavedDistance = Main->DefaultRadius = Main->WideLineWidth = 99;
+    Main->OverlapByPen = true;
+    Main->MakePolygon = true;
+    LoadFormPos(*Main);
+    EXPECT_DOUBLE_EQ(Main->SavedDistance, 0) << text;
+    EXPECT_DOUBLE_EQ(Main->DefaultRadius, 0) << text;
+    EXPECT_DOUBLE_EQ(Main->SavedDotSize, 2.5) << text;
+    EXPECT_DOUBLE_EQ(Main->WideLineWidth, 10) << text;
+    EXPECT_EQ(HatchPanelSizes, (std::array<double, 4>{10, 10, 10, 10})) << text;
+    EXPECT_TRUE(Main->OverlapByLayer && !Main->OverlapByPen && Main->OverlapByColor && !Main->PointRelative) << text;
+    EXPECT_TRUE(Main->MakePolygon) << text;
+    EXPECT_FALSE(Main->findChild<QDockWidget*>(QStringLiteral("tw97Over"))->isHidden()) << text;
+    EXPECT_EQ(TMainAttributes::Of(*Main).SelSnapMode, 1) << text;
+    EXPECT_EQ(TMainAttributes::Of(*Main).Export.JwwVersion, *text ? 700 : 351) << text;
+    EXPECT_EQ(Main->DxfVersion, 2) << text;
+  }
 }
 
 }  // namespace
