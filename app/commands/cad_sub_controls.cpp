@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QToolBar>
@@ -92,6 +93,18 @@ QWidget* MakeControl(const char* Name, QWidget* Parent) {
   return w;
 }
 
+// The focus dummy only holds the keyboard focus while a lent control is moved or a
+// command wants the focus off its edits: it stays a shown, enabled edit (a hidden one
+// cannot take the focus) but outside the bar's row, without size or frame, so it takes
+// no room and shows nothing.
+void HideFocusDummy(QWidget& Dummy) {
+  if (QWidget* bar = Dummy.parentWidget(); bar && bar->layout()) bar->layout()->removeWidget(&Dummy);
+  if (auto* edit = qobject_cast<QLineEdit*>(&Dummy)) edit->setFrame(false);
+  Dummy.setFixedSize(0, 0);
+  Dummy.move(0, 0);
+  Dummy.setFocusPolicy(Qt::ClickFocus);
+}
+
 }  // namespace
 
 void TFCadSub::BuildControls() {
@@ -132,6 +145,7 @@ void TFCadSub::MoveControlsIntoBars() {
     if (!w) continue;
     QWidget* bar = c.Bar == TBar::SubInput ? Main.pnl_SubInp : c.Bar == TBar::SubCommand ? Main.Pnl_SubCmd : Main.pnl_SubMText;
     Main.AddToCommandBar(bar, w);
+    if (std::strcmp(c.Name, "EB_FocusDumy") == 0) HideFocusDummy(*w);
     MovedControls.emplace_back(w);
   }
   if (Main.TB_SubMText) Main.TB_SubMText->hide();

@@ -1,9 +1,12 @@
 // Lending option panel controls to the main window's command bars and taking them
 // back: the attach routines the command starts share, the detach routines their ends
 // share, and the reset of the dimension panel.
+#include <QApplication>
 #include <QLayout>
+#include <QToolBar>
 #include <QLineEdit>
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "app/commands/cad_sub.h"
@@ -206,8 +209,45 @@ void SettleBar(QWidget* Bar) {
 }
 }  // namespace
 
+namespace {
+QWidget* PointBarHolder(TMainLink& Main, const char* Name) {
+  QWidget* holder = Main.MainWidget().findChild<QWidget*>(QString::fromLatin1(Name));
+  if (!holder || !holder->layout()) throw std::logic_error(std::string("no point-entry bar holder ") + Name);
+  return holder;
+}
+
+// Where the point-entry rows fit: after the command's values, else beside its command
+// bar (which has room: its width is the command's fixed one), else after the values
+// all the same (the tool bar's overflow then holds them).
+void PlacePointBar(TMainLink& Main) {
+  QWidget* points = Main.Pnl_SubInp2;
+  if (!points || !Main.pnl_SubInp || !Main.Pnl_SubCmd) return;
+  QWidget* down = PointBarHolder(Main, "Pnl_SubInp2Down");
+  QWidget* up = PointBarHolder(Main, "Pnl_SubInp2Up");
+  QWidget& top = Main.MainWidget();
+  // The tool bar's handle, spacing and extension button, and a little air.
+  constexpr int Slack = 48;
+  const auto endOf = [&](QWidget* Bar, int Width) { return Bar->mapTo(&top, QPoint(0, 0)).x() + Width; };
+  const int need = points->minimumWidth() + Slack;
+  const bool fitsDown = endOf(Main.pnl_SubInp, Main.pnl_SubInp->minimumWidth()) + need <= top.width();
+  const bool fitsUp = endOf(Main.Pnl_SubCmd, Main.Pnl_SubCmd->width()) + need <= top.width();
+  QWidget* holder = fitsDown || !fitsUp ? down : up;
+  if (points->parentWidget() == holder) return;
+  const bool shown = !points->isHidden();
+  points->setParent(holder);
+  holder->layout()->addWidget(points);
+  points->setVisible(shown);
+  holder->updateGeometry();
+  for (QWidget* other : {down, up})
+    if (auto* bar = qobject_cast<QToolBar*>(other->parentWidget())) bar->updateGeometry();
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  SettleBar(points);
+}
+}  // namespace
+
 void TFCadSub::SettleCommandBars() {
   for (QWidget* bar : {Main.Pnl_SubCmd, Main.pnl_SubInp, Main.Pnl_SubInp2}) SettleBar(bar);
+  PlacePointBar(Main);
 }
 
 void TFCadSub::LendControls(int N, const std::vector<std::string>& Names, QWidget* Bar) {

@@ -204,6 +204,11 @@ public:
   QAction* PMK_Sel_Del = nullptr;
   QAction* PMK_Sel_Cancel = nullptr;
   QAction* PMK_Grd = nullptr;
+  // The grid's shapes (Tag 1 dots, 2 crosses, 3 lines) and its pitch dialog.
+  QAction* PMK_Dot = nullptr;
+  QAction* PMK_Plus = nullptr;
+  QAction* PMK_Line = nullptr;
+  QAction* PMK_GrdConf = nullptr;
   QAction* PMK_AREACLIP = nullptr;
   QAction* PMK_DSPTEXT = nullptr;
   QAction* PMK_DSPLine = nullptr;
@@ -228,6 +233,11 @@ public:
   // What a menu item says when the command it stands for is not in this program.
   void NotAvailable(const std::string& What);
   void PMK_GrdClick();
+  void PMK_DotClick(int Tag);
+  void PMK_GrdConfClick();
+  void btnShwGrdClick();
+  // The shape item of the current drawing's grid carries the check mark.
+  void ShowGridShape();
   void PMK_RulerClick();
   void PMK_AREACLIPClick();
   void PMK_DSPTEXTClick(TShineSpeedButton& Button, QAction& Item);
@@ -547,6 +557,8 @@ public:
   bool LayerGroupHasData(int Group);
   void UpdateLayerButton(int Group);
   void UpdateLayerButtons(int Group) override;
+  // The layer rows of Group from the layer settings, while no drawing supplies them.
+  void FillLayerRowsFromSettings(int Group);
   void SB_LayClick(int Group);
   void CB_LayerGChange();
   std::uint8_t StoreLayerRow(TFCadMDI& D, int Row);

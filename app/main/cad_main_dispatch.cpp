@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/main/cad_main.h"
@@ -14,6 +15,7 @@
 #include "app/window/point_mark.h"
 #include "app/window/render/draw_context.h"
 #include "app/window/clipboard/paste_preparation.h"
+#include "app/commands/preview/preview_state.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/tolerance.h"
@@ -169,11 +171,32 @@ void MoveWriteAreaMark(TFCadMDI& D, std::int32_t OldArea) {
   DrawPointMark(*box, x, y, ScreenColour(D.WriteArea > 0 ? ScreenColor::AreaBase : ScreenColor::DataBase), pmCopy);
 }
 
+// The envelope, the polygon area measure and the polygonal area line keep their
+// pending points in write-area coordinates.
+bool HoldsAreaPoints(const TMainLink& M) {
+  return M.OpeType == 35 || (M.OpeType == 37 && M.MeasureKind == 4) || (M.OpeType == 6 && M.SubMode == 23);
+}
+
+// The pending points move into the new area's coordinates so that they stay where they
+// are on the paper, and take its number.
+void MovePendingPointsToArea(TMainLink& M, std::int32_t Area, double DX, double DY) {
+  const std::int32_t n = std::min(M.InputPointCount, M.InputPoints.Count());
+  for (std::int32_t i = 1; i <= n; ++i) {
+    TCadRec& r = M.InputPoints[i];
+    r.X1 += DX, r.Y1 += DY, r.X2 += DX, r.Y2 += DY;
+    if (r.Kind == CadKind::Line) UpdateLineExtents(r);
+    r.Attr.ParentNo = static_cast<std::uint8_t>(Area);
+    r.Box.AreaNo = static_cast<std::uint8_t>(Area);
+  }
+}
+
 }  // namespace
 
 void TFCadMain::SetWriteArea(std::int32_t Area, bool Rescale) {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
+  const bool areaPoints = HoldsAreaPoints(*this);
+  if (FixedSizeSwitch || areaPoints) d.SetXorPreview(1, XorMode::Hide);
   double oldX = 0, oldY = 0, newX = 0, newY = 0;
   AreaOrigin(d.WriteArea, oldX, oldY, d.Areas);
   const double oldRatio = AreaRatio(AreaAt(d.Areas, d.WriteArea));
@@ -194,6 +217,10 @@ void TFCadMain::SetWriteArea(std::int32_t Area, bool Rescale) {
   for (TCadRec& r : ClipSets.PlaceRecs) {
     r.Attr.ParentNo = static_cast<std::uint8_t>(d.WriteArea);
     r.Box.AreaNo = static_cast<std::uint8_t>(d.WriteArea);
+  }
+  if (areaPoints) {
+    MovePendingPointsToArea(*this, d.WriteArea, oldX - newX, oldY - newY);
+    d.SetXorPreview(1, XorMode::Show);
   }
   if (!Rescale) return;
   const double m = newRatio / oldRatio;

@@ -16,7 +16,8 @@
 #include "platform/codepage.h"
 
 namespace {
-QWidget* MakeBar(QToolBar* Holder, const char* Name, int MinimumWidth) {
+// A bar in a tool bar, or in a holder (a plain row that a tool bar holds).
+QWidget* MakeBar(QWidget* Holder, const char* Name, int MinimumWidth) {
   auto* bar = new QWidget(Holder);
   bar->setObjectName(QString::fromLatin1(Name));
   auto* row = new QHBoxLayout(bar);
@@ -27,8 +28,21 @@ QWidget* MakeBar(QToolBar* Holder, const char* Name, int MinimumWidth) {
   // One height for every command: the tallest control the commands lend (a variant
   // grid of two rows) fits, so that no panel pushes the palettes and views down.
   bar->setFixedHeight(std::max(26, 2 * bar->fontMetrics().height() + 6));
-  Holder->addWidget(bar);
+  if (auto* toolBar = qobject_cast<QToolBar*>(Holder)) toolBar->addWidget(bar);
+  else Holder->layout()->addWidget(bar);
   return bar;
+}
+
+// An empty row in a tool bar that takes a bar in and gives it up again without the tool
+// bar's own bookkeeping changing.
+QWidget* MakeHolder(QToolBar* Bar, const char* Name) {
+  auto* holder = new QWidget(Bar);
+  holder->setObjectName(QString::fromLatin1(Name));
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  Bar->addWidget(holder);
+  return holder;
 }
 }  // namespace
 
@@ -37,11 +51,14 @@ void TFCadMain::BuildCommandBars() {
   TB_Sub1 = addToolBar(SjisToQString("サブコマンド"));
   TB_Sub1->setObjectName(QStringLiteral("TB_Sub1"));
   Pnl_SubCmd = MakeBar(TB_Sub1, "Pnl_SubCmd", 400);
+  // The point-entry bar follows the value bar; where the two do not fit side by side it
+  // moves up beside the command bar (the command host decides, TFCadSub::SettleCommandBars).
+  MakeHolder(TB_Sub1, "Pnl_SubInp2Up");
   addToolBarBreak(Qt::TopToolBarArea);
   TB_Sub2 = addToolBar(SjisToQString("サブ入力"));
   TB_Sub2->setObjectName(QStringLiteral("TB_Sub2"));
   pnl_SubInp = MakeBar(TB_Sub2, "pnl_SubInp", 400);
-  Pnl_SubInp2 = MakeBar(TB_Sub2, "Pnl_SubInp2", 0);
+  Pnl_SubInp2 = MakeBar(MakeHolder(TB_Sub2, "Pnl_SubInp2Down"), "Pnl_SubInp2", 0);
 
   TB_SubMText = new QToolBar(SjisToQString("文字入力フォーム"), this);
   TB_SubMText->setObjectName(QStringLiteral("TB_SubMText"));

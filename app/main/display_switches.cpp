@@ -1,6 +1,7 @@
 // The display switches of the view menu and the colour button's drop-down.
 #include <QAction>
 
+#include "app/commands/dialog_launchers.h"
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/render/render_shared.h"
@@ -20,6 +21,55 @@ void TFCadMain::PMK_GrdClick() {
   btnShwGrd->SetDown(shown);
   PMK_Grd->setChecked(shown);
   CurrentDrawing->DrawData.GridRec.MainShown = shown ? 1 : 0;
+  InvalidateDrawing(*CurrentDrawing);
+}
+
+void TFCadMain::ShowGridShape() {
+  if (NoActiveDrawing()) return;
+  const std::uint8_t shape = CurrentDrawing->DrawData.GridRec.MainShape;
+  QAction* items[] = {PMK_Dot, PMK_Plus, PMK_Line};
+  for (int i = 0; i < 3; ++i)
+    if (items[i]) items[i]->setChecked(shape == i);
+}
+
+// The grid is on whenever a shape is picked or its pitch is set.
+void TFCadMain::PMK_DotClick(int Tag) {
+  QAction* items[] = {PMK_Dot, PMK_Plus, PMK_Line};
+  if (Tag < 1 || Tag > 3) return;
+  if (NoActiveDrawing()) {
+    items[Tag - 1]->setChecked(!items[Tag - 1]->isChecked());
+    return;
+  }
+  TFCadMDI& d = *CurrentDrawing;
+  TGridRec& grid = d.DrawData.GridRec;
+  grid.MainShown = 1;
+  const auto shape = static_cast<std::uint8_t>(Tag - 1);
+  const bool changed = grid.MainShape != shape;
+  grid.MainShape = shape;
+  ShowGridShape();
+  if (changed) d.OpeUndo.Save();
+  btnShwGrd->SetDown(true);
+  PMK_Grd->setChecked(true);
+  InvalidateDrawing(d);
+}
+
+void TFCadMain::PMK_GrdConfClick() {
+  if (NoActiveDrawing()) return;
+  TFCadMDI& d = *CurrentDrawing;
+  d.DrawData.GridRec.MainShown = 1;
+  btnShwGrd->SetDown(true);
+  PMK_Grd->setChecked(true);
+  if (!ExecGridDialog()) return;
+  ShowGridShape();
+  InvalidateDrawing(d);
+}
+
+void TFCadMain::btnShwGrdClick() {
+  if (NoActiveDrawing()) return;
+  const bool shown = btnShwGrd->Down();
+  PMK_Grd->setChecked(shown);
+  CurrentDrawing->DrawData.GridRec.MainShown = shown ? 1 : 0;
+  CurrentDrawing->OpeUndo.Save();
   InvalidateDrawing(*CurrentDrawing);
 }
 

@@ -24,6 +24,7 @@
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/sjis_string.h"
+#include "model/environment/binary_settings.h"
 #include "model/environment/custom_colors.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
@@ -125,7 +126,9 @@ void TFCadMain::SyncWithDrawing() {
   d.ShowLayerGroup(group);
   if (btnShwGrd) btnShwGrd->SetDown(d.DrawData.GridRec.MainShown == 1);
   if (PMK_Grd) PMK_Grd->setChecked(d.DrawData.GridRec.MainShown == 1);
+  ShowGridShape();
   if (PMK_DSPWAKU) PMK_DSPWAKU->setChecked(d.DrawData.FrameShown != 0);
+  if (SB_WakuDsp) SB_WakuDsp->SetDown(d.DrawData.FrameShown != 0);
   const std::uint8_t texts = d.DrawData.LayerStates[LayerStateTexts], lines = d.DrawData.LayerStates[LayerStateVectors];
   if (PMK_DSPTEXT) PMK_DSPTEXT->setChecked(texts == 1 || texts == 2);
   if (PMK_DSPLine) PMK_DSPLine->setChecked(lines == 1 || lines == 2);
@@ -189,6 +192,12 @@ void TFCadMain::UpdateLayerButtons(int Group) {
   if (NoActiveDrawing()) return;
   if (Group >= 0 && Group <= 15) return UpdateLayerButton(Group);
   for (int g = 0; g < 16; ++g) UpdateLayerButton(g);
+}
+
+void TFCadMain::FillLayerRowsFromSettings(int Group) {
+  if (!SG_Layer) return;
+  FillLayerGridRows(*SG_Layer, Group, IniLayers, MainDrawData.LayerStates);
+  UpdateLayerButtons(-1);
 }
 
 void TFCadMain::SB_LayClick(int Group) {

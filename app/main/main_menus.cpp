@@ -193,6 +193,10 @@ QAction* Checkable(QAction* A, bool Checked) {
 TShineSpeedButton* HiddenSwitch(QWidget* Parent, const char* Name, const std::string& Hint, bool Down) {
   auto* b = MakeButton(Parent, "", Hint, 24);
   b->setObjectName(QString::fromLatin1(Name));
+  // A speed button keeps a down state only inside a group: each switch is a group of
+  // its own that may be all up.
+  static int nextGroup = 900;
+  b->SetGroupIndex(nextGroup++);
   b->SetAllowAllUp(true);
   b->SetDown(Down);
   b->setVisible(false);
@@ -352,13 +356,26 @@ void TFCadMain::BuildViewMenu(QMenu* View) {
   SB_WakuDsp->OnClick = [this](TShineSpeedButton&) { SB_WakuDspClick(); };
   SB_SHOW_L20->OnClick = [this](TShineSpeedButton& B) { SB_SHOW_L00Click(B); };
   SB_SHOW_L21->OnClick = [this](TShineSpeedButton& B) { SB_SHOW_L00Click(B); };
-  btnShwGrd->OnClick = [this](TShineSpeedButton&) { PMK_Grd->trigger(); };
+  btnShwGrd->OnClick = [this](TShineSpeedButton&) { btnShwGrdClick(); };
 
   // A checkable item turns its own check before the handler runs; the handlers decide
   // the check from the state they switch, so the item's own turn is taken back first.
   auto undoToggle = [](QAction* A) { A->setChecked(!A->isChecked()); };
   PMK_Grd = Checkable(AddMenuAction(View, "グリッド(&G)", [this, undoToggle] { undoToggle(PMK_Grd); PMK_GrdClick(); },
                                     Keys("F6")), true);
+  QMenu* gridShape = View->addMenu(Q("グリッド形状"));
+  const std::pair<QAction**, const char*> shapes[] = {
+      {&PMK_Dot, "点グリッド"}, {&PMK_Plus, "＋字グリッド"}, {&PMK_Line, "線グリッド"}};
+  for (int tag = 1; tag <= 3; ++tag) {
+    QAction*& item = *shapes[tag - 1].first;
+    item = Checkable(AddMenuAction(gridShape, shapes[tag - 1].second, [this, tag] { PMK_DotClick(tag); }), tag == 1);
+  }
+  PMK_Dot->setObjectName(QStringLiteral("PMK_Dot"));
+  PMK_Plus->setObjectName(QStringLiteral("PMK_Plus"));
+  PMK_Line->setObjectName(QStringLiteral("PMK_Line"));
+  gridShape->addSeparator();
+  PMK_GrdConf = AddMenuAction(gridShape, "グリッドピッチ調整", [this] { PMK_GrdConfClick(); });
+  PMK_GrdConf->setObjectName(QStringLiteral("PMK_GrdConf"));
   PMK_Ruler = Checkable(AddMenuAction(View, "ルーラー(&R)", [this] { PMK_RulerClick(); }), true);
   PMK_Scroll = Checkable(AddMenuAction(View, "スクロールバー(&S)", [this, undoToggle] {
     undoToggle(PMK_Scroll);

@@ -11,6 +11,7 @@
 #include "app/main/main_data_sets.h"
 #include "app/main/save_filter.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/grid_cells.h"
 #include "components/commands/undo_ring.h"
 #include "components/view/qpaint_box.h"
 #include "exchange/dxf/dwg_exchange.h"
@@ -54,6 +55,11 @@ void TFCadMain::SB_NewClick() {
   SelectPaperInCombo(MainPaper);
   PreviewPaper = MainPaper;
   TFCadMDI* w = NewDrawingWindow(true, -1);
+  FillLayerRowsFromSettings(0);
+  if (SG_Layer) {
+    for (int r = 1; r <= 16; ++r) SetGridImage(*SG_Layer, r, 1, 0);
+    SetGridImage(*SG_Layer, 1, 1, GridImage::Current);
+  }
   w->Paper = MainPaper;
   w->FirstPaper = MainPaper;
   CopyLinePatterns(std::min<std::int32_t>(IniLinePatCount, 250), IniLinePats, false, w->DrawData.LinePats,

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <string>
 
+#include "model/environment/draw_data.h"
+
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -32,3 +34,7 @@ QIcon GridImageIcon(int Image);
 // The "Di." and "Lo." texts of a layer state: 0 "0" "1", 1 "1" "1", 2 "1" "0", 3 "0" "0".
 inline const char* LayerShownText(int State) { return State == 1 || State == 2 ? "1" : "0"; }
 inline const char* LayerLockedText(int State) { return State == 0 || State == 1 ? "1" : "0"; }
+
+// Rows 1..16 of the layer grid from the layers of Group (0..15, else 0) and their states:
+// colour, name, width, DXF names, the "Di." and "Lo." switches with their images.
+void FillLayerGridRows(QTableWidget& Grid, int Group, const TLayerTable& Layers, const TLayerStates& States);

@@ -34,35 +34,40 @@ void TFCadMDI::SyncMainPanels() {
   if (Main.CB_Pen) Main.CB_Pen->update();
 }
 
+void FillLayerGridRows(QTableWidget& Grid, int Group, const TLayerTable& Layers, const TLayerStates& States) {
+  if (Group < 0 || Group > 15) Group = 0;
+  Grid.setUpdatesEnabled(false);
+  for (int r = 1; r <= 16; ++r) {
+    const int layer = Group * 16 + r - 1;
+    const TIni_Layer& l = Layers[std::size_t(layer)];
+    const std::uint8_t state = States[std::size_t(layer)];
+    SetGridText(Grid, r, 5, std::to_string(l.Color));
+    SetGridText(Grid, r, 4, l.Name);
+    SetGridText(Grid, r, 6, FloatToStrGeneral(l.Width));
+    SetGridText(Grid, r, 7, l.InName);
+    SetGridText(Grid, r, 8, l.OutName);
+    SetGridText(Grid, r, 2, LayerShownText(state));
+    SetGridText(Grid, r, 3, LayerLockedText(state));
+    SetGridImage(Grid, r, 2, GridText(Grid, r, 2) != "0" ? GridImage::Shown : GridImage::Hidden);
+    SetGridImage(Grid, r, 3, GridText(Grid, r, 3) != "0" ? GridImage::Locked : GridImage::Unlocked);
+    // Only the images of the switches show; the colour cell is a square of its colour.
+    const QColor white(255, 255, 255);
+    for (int c = 1; c <= 3; ++c) GridCell(Grid, r, c).setForeground(white);
+    GridCell(Grid, r, 4).setBackground(QColor(0xFF, 0xFF, 0xE1));
+    const QColor colour(l.Color & 0xFF, (l.Color >> 8) & 0xFF, (l.Color >> 16) & 0xFF);
+    GridCell(Grid, r, 5).setBackground(colour);
+    GridCell(Grid, r, 5).setForeground(colour);
+    GridCell(Grid, r, 0).setToolTip(SjisToQString("レイヤ番号 [" + std::to_string(Group) + "-" + std::to_string(r - 1) + "]"));
+  }
+  Grid.setUpdatesEnabled(true);
+  Grid.viewport()->update();
+}
+
 void TFCadMDI::ShowLayerGroup(int Group) {
   QTableWidget* grid = Main.SG_Layer;
   if (!grid) return;
   if (Group < 0 || Group > 15) Group = 0;
-  grid->setUpdatesEnabled(false);
-  for (int r = 1; r <= 16; ++r) {
-    const int layer = Group * 16 + r - 1;
-    const TIni_Layer& l = DrawData.Layers[std::size_t(layer)];
-    const std::uint8_t state = DrawData.LayerStates[std::size_t(layer)];
-    SetGridText(*grid, r, 5, std::to_string(l.Color));
-    SetGridText(*grid, r, 4, l.Name);
-    SetGridText(*grid, r, 6, FloatToStrGeneral(l.Width));
-    SetGridText(*grid, r, 7, l.InName);
-    SetGridText(*grid, r, 8, l.OutName);
-    SetGridText(*grid, r, 2, LayerShownText(state));
-    SetGridText(*grid, r, 3, LayerLockedText(state));
-    SetGridImage(*grid, r, 2, GridText(*grid, r, 2) != "0" ? GridImage::Shown : GridImage::Hidden);
-    SetGridImage(*grid, r, 3, GridText(*grid, r, 3) != "0" ? GridImage::Locked : GridImage::Unlocked);
-    // Only the images of the switches show; the colour cell is a square of its colour.
-    const QColor white(255, 255, 255);
-    for (int c = 1; c <= 3; ++c) GridCell(*grid, r, c).setForeground(white);
-    GridCell(*grid, r, 4).setBackground(QColor(0xFF, 0xFF, 0xE1));
-    const QColor colour(l.Color & 0xFF, (l.Color >> 8) & 0xFF, (l.Color >> 16) & 0xFF);
-    GridCell(*grid, r, 5).setBackground(colour);
-    GridCell(*grid, r, 5).setForeground(colour);
-    GridCell(*grid, r, 0).setToolTip(SjisToQString("レイヤ番号 [" + std::to_string(Group) + "-" + std::to_string(r - 1) + "]"));
-  }
-  grid->setUpdatesEnabled(true);
-  grid->viewport()->update();
+  FillLayerGridRows(*grid, Group, DrawData.Layers, DrawData.LayerStates);
   if (Main.SB_SHOW_All) Main.SB_SHOW_All->SetDown(AnyLayerInGroupShown(Group, DrawData.Layers));
   if (Main.SB_LOCK_All) Main.SB_LOCK_All->SetDown(AllLayersInGroupLocked(Group, DrawData.Layers));
   ShowSpecialLayer(Main.SB_SHOW_L20, Main.SB_LOCK_L20, DrawData.LayerStates[LayerStateTexts]);

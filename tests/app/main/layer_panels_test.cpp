@@ -9,9 +9,12 @@
 #include <QTableWidget>
 
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/work/command_work.h"
 #include "app/main/file_dialog_driver.h"
 #include "app/window/color_combo.h"
 #include "app/window/grid_cells.h"
+#include "app/window/render/render_shared.h"
+#include "model/environment/binary_settings.h"
 #include "model/environment/main_settings.h"
 #include "platform/float_text.h"
 
@@ -195,6 +198,14 @@ TEST_F(LayerPanelsTest, LayerGridRowsStatesAndRefusalWhileACommandWaits) {
 }
 
 TEST_F(LayerPanelsTest, SpecialLayerButtonsSetTheStateOfAllTexts) {
+  // The frame switch follows the drawing, then the menu turns it off and on.
+  W->DrawData.FrameShown = 1;
+  Main->SyncWithDrawing();
+  for (const std::uint8_t want : {std::uint8_t(0), std::uint8_t(1)}) {
+    Main->PMK_DSPWAKU->trigger();
+    EXPECT_EQ(W->DrawData.FrameShown, want);
+    EXPECT_EQ(Main->PMK_DSPWAKU->isChecked(), want == 1);
+  }
   W->DrawData.LayerStates[LayerStateTexts] = 2;
   Main->SyncWithDrawing();
   EXPECT_TRUE(Main->SB_SHOW_L20->Down());
@@ -323,6 +334,159 @@ TEST_F(LayerPanelsTest, GroupButtonWidthAndScaleEdits) {
     EXPECT_EQ(ScaleText(W->Areas[0]), shown) << typed;
     EXPECT_EQ(GridText(a, 1, 2), shown) << typed;
   }
+}
+
+// The commands that hold their points in write-area coordinates keep them where they
+// are on the paper when the write area changes; the others keep theirs as they are.
+TEST_F(LayerPanelsTest, AWriteAreaSwitchMovesTheAreaPointsOfTheCommandsThatHoldThem) {
+  AddArea("平面,1F,第一エリア", 1, 100);
+  W->Areas[1].OrgX = 60, W->Areas[1].OrgY = 40;
+  Main->SyncWithDrawing();
+  const struct {
+    std::uint8_t Ope, SubMode, Measure;
+    bool Moves;
+  } cases[] = {
+      {35, 0, 0, true},   // envelope
+      {37, 0, 4, true},   // polygon area measure
+      {37, 0, 1, false},  // distance measure
+      {6, 23, 0, true},   // polygonal area line
+      {6, 0, 0, false},
+      {1, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Ope) * 100 + c.SubMode + c.Measure);
+    Main->SetWriteArea(0, false);
+    Main->InputPoints.Clear();
+    Main->InputPointCount = 0;
+    Main->InputPoints.Reserve(4);
+    AppendPendingSegment(Main->InputPoints, Main->InputPointCount, {70, 45}, {90, 45}, 0, false, W->Areas);
+    AppendPendingSegment(Main->InputPoints, Main->InputPointCount, {90, 45}, {90, 80}, 0, false, W->Areas);
+    const TAry_Point2D before = ChainVertices(Main->InputPoints, Main->InputPointCount, false, W->Areas);
+    const TCadRec first = Main->InputPoints[1];
+    Main->OpeType = c.Ope, Main->SubMode = c.SubMode, Main->MeasureKind = c.Measure;
+    Main->SetWriteArea(1, false);
+    Main->OpeType = 0, Main->SubMode = 0, Main->MeasureKind = 0;
+    ASSERT_EQ(W->WriteArea, 1);
+    if (c.Moves) {
+      const TAry_Point2D after = ChainVertices(Main->InputPoints, Main->InputPointCount, false, W->Areas);
+      ASSERT_EQ(after.size(), before.size());
+      for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NEAR(after[i].X, before[i].X, 1e-9) << i;
+        EXPECT_NEAR(after[i].Y, before[i].Y, 1e-9) << i;
+      }
+      for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(Main->InputPoints[i].Attr.ParentNo, 1);
+        EXPECT_EQ(Main->InputPoints[i].Box.AreaNo, 1);
+      }
+      EXPECT_NE(Main->InputPoints[1].X1, first.X1);
+    } else {
+      EXPECT_EQ(Main->InputPoints[1].X1, first.X1);
+      EXPECT_EQ(Main->InputPoints[1].Y2, first.Y2);
+      EXPECT_EQ(Main->InputPoints[1].Attr.ParentNo, 0);
+    }
+  }
+  Main->InputPoints.Clear();
+  Main->InputPointCount = 0;
+}
+
+// The grid shape items turn the grid on and tick the picked shape; a changed shape is
+// one undo generation, the same shape again none; the grid button is one generation.
+TEST_F(LayerPanelsTest, GridShapeItemsAndTheGridButton) {
+  W->DrawData.GridRec.MainShown = 0;
+  W->DrawData.GridRec.MainShape = 0;
+  Main->SyncWithDrawing();
+  ASSERT_TRUE(Main->PMK_Dot->isChecked());
+  const struct {
+    QAction* Item;
+    std::uint8_t Shape;
+    int Generations;
+  } cases[] = {{Main->PMK_Line, 2, 1}, {Main->PMK_Line, 2, 0}, {Main->PMK_Plus, 1, 1}, {Main->PMK_Dot, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Item->objectName().toStdString());
+    const std::int64_t before = Generation();
+    c.Item->trigger();
+    EXPECT_EQ(W->DrawData.GridRec.MainShape, c.Shape);
+    EXPECT_EQ(W->DrawData.GridRec.MainShown, 1);
+    EXPECT_TRUE(Main->btnShwGrd->Down());
+    EXPECT_TRUE(Main->PMK_Grd->isChecked());
+    int ticked = 0;
+    for (QAction* a : {Main->PMK_Dot, Main->PMK_Plus, Main->PMK_Line}) ticked += a->isChecked() ? 1 : 0;
+    EXPECT_EQ(ticked, 1);
+    EXPECT_TRUE(c.Item->isChecked());
+    EXPECT_EQ(Generation(), before + c.Generations);
+  }
+  // The grid button: off, one generation, the menu item follows.
+  const std::int64_t before = Generation();
+  Main->btnShwGrd->SetDown(false);
+  Main->btnShwGrd->Click();
+  EXPECT_EQ(W->DrawData.GridRec.MainShown, 0);
+  EXPECT_FALSE(Main->PMK_Grd->isChecked());
+  EXPECT_EQ(Generation(), before + 1);
+  // A drawing's own shape is ticked when the panels load.
+  W->DrawData.GridRec.MainShape = 1;
+  Main->SyncWithDrawing();
+  EXPECT_TRUE(Main->PMK_Plus->isChecked());
+  EXPECT_FALSE(Main->PMK_Dot->isChecked());
+}
+
+// The view menu's switches behind hidden buttons keep the state they switch: area
+// clipping and the text layer go off and on again.
+TEST_F(LayerPanelsTest, HiddenSwitchesTurnOffAndOnAgain) {
+  const bool clip = RenderShared().ClipLock;
+  for (int round = 0; round < 2; ++round) {
+    Main->PMK_AREACLIP->trigger();
+    EXPECT_EQ(RenderShared().ClipLock, round == 0 ? !clip : clip) << round;
+    EXPECT_EQ(Main->SB_ClipLock->Down(), RenderShared().ClipLock) << round;
+    EXPECT_EQ(Main->PMK_AREACLIP->isChecked(), RenderShared().ClipLock) << round;
+  }
+  W->DrawData.LayerStates[LayerStateTexts] = 2;
+  Main->SyncWithDrawing();
+  for (const std::uint8_t want : {std::uint8_t(3), std::uint8_t(2)}) {
+    Main->PMK_DSPTEXT->trigger();
+    EXPECT_EQ(W->DrawData.LayerStates[LayerStateTexts], want);
+    EXPECT_EQ(Main->PMK_DSPTEXT->isChecked(), want == 2);
+  }
+}
+
+// Without a drawing's layers the rows come from the layer settings and the main
+// window's layer states; a new drawing marks row 1 as the write layer.
+TEST_F(LayerPanelsTest, LayerRowsFromTheSettings) {
+  const TLayerTable savedLayers = IniLayers;
+  const TLayerStates savedStates = Main->MainDrawData.LayerStates;
+  const struct {
+    std::uint8_t State;
+    const char *Shown, *Locked;
+    int ShownImage, LockedImage;
+  } cases[] = {{0, "0", "1", GridImage::Hidden, GridImage::Locked},
+               {1, "1", "1", GridImage::Shown, GridImage::Locked},
+               {2, "1", "0", GridImage::Shown, GridImage::Unlocked},
+               {3, "0", "0", GridImage::Hidden, GridImage::Unlocked}};
+  for (int i = 0; i < 4; ++i) {
+    TIni_Layer& l = IniLayers[std::size_t(32 + i)];
+    l.Name = "設定" + std::to_string(i);
+    l.Color = 0x0000FF + i;
+    l.Width = 0.25 + i;
+    Main->MainDrawData.LayerStates[std::size_t(32 + i)] = cases[i].State;
+  }
+  Main->FillLayerRowsFromSettings(2);
+  QTableWidget& g = *Main->SG_Layer;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(GridText(g, i + 1, 4), "設定" + std::to_string(i));
+    EXPECT_EQ(GridText(g, i + 1, 5), std::to_string(0x0000FF + i));
+    EXPECT_EQ(GridText(g, i + 1, 6), FloatToStrGeneral(0.25 + i));
+    EXPECT_EQ(GridText(g, i + 1, 2), cases[i].Shown);
+    EXPECT_EQ(GridText(g, i + 1, 3), cases[i].Locked);
+    EXPECT_EQ(GridImageOf(g, i + 1, 2), cases[i].ShownImage);
+    EXPECT_EQ(GridImageOf(g, i + 1, 3), cases[i].LockedImage);
+  }
+  IniLayers = savedLayers;
+  Main->MainDrawData.LayerStates = savedStates;
+  SetGridImage(g, 5, 1, GridImage::Current);
+  Main->SB_NewClick();
+  EXPECT_EQ(GridImageOf(g, 1, 1), GridImage::Current);
+  for (int r = 2; r <= 16; ++r) EXPECT_EQ(GridImageOf(g, r, 1), 0) << r;
+  EXPECT_EQ(GridText(g, 1, 4), IniLayers[0].Name);
 }
 
 }  // namespace

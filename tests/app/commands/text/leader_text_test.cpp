@@ -5,6 +5,7 @@
 // where the placed elements come.
 #include <QComboBox>
 #include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <cmath>
 #include <cstdio>
@@ -396,6 +397,59 @@ TEST_F(LeaderTextTest, TheBalloonControlsAndThePointRowsDoNotOverlap) {
   // Laid out: the leader's options are all on show.
   for (const char* n : {"CHB_Text2r", "EB_Text2r", "CB_Text2_End1"}) EXPECT_TRUE(Panel(n)->isVisibleTo(Main.get())) << n;
   kvtest::SaveLookShot(*Main, "leader_bars.png");
+}
+
+// Every text command's bars on a 1920-pixel screen: each bar is on show (none pushed
+// into its tool bar's overflow) with room to spare, each of their shown controls is
+// whole and uncovered, and the point-entry rows the command uses are on show.
+TEST_F(LeaderTextTest, EveryTextCommandsBarsFitAWideScreen) {
+  Main->resize(1920, 1000);
+  QApplication::processEvents();
+  for (const char* mode : {"SB_Mode05", "SB_Mode07", "SB_Mode10"}) {
+    SCOPED_TRACE(mode);
+    StartMode(mode);
+    QApplication::processEvents();
+    EXPECT_EQ(kvtest::CoveredControls(*Main, {Main->Pnl_SubCmd, Main->pnl_SubInp, Main->Pnl_SubInp2}),
+              std::vector<std::string>{});
+    for (QWidget* bar : {Main->Pnl_SubCmd, Main->pnl_SubInp, Main->Pnl_SubInp2}) {
+      EXPECT_TRUE(bar->isVisibleTo(Main.get())) << bar->objectName().toStdString();
+      // What the bar's controls need ends with room to spare for the tool bar's handle
+      // and overflow button: a font a little wider does not push a row out of sight.
+      EXPECT_LE(bar->mapTo(Main.get(), QPoint(0, 0)).x() + bar->minimumWidth() + 40, Main->width())
+          << bar->objectName().toStdString();
+    }
+    // The start or base point row; the leader also types its end point.
+    EXPECT_TRUE(Sub->PanelControl(4, "GE_pnl_Zz1")->isVisibleTo(Main.get()));
+    EXPECT_EQ(Sub->PanelControl(4, "GE_pnl_Zz2")->isVisibleTo(Main.get()), std::string(mode) == "SB_Mode10");
+    kvtest::SaveLookShot(*Main, (std::string("text_bars_") + mode + ".png").c_str());
+    W->FinalOpe();
+  }
+}
+
+// The focus dummy of the sub-input bar takes no room and shows nothing, yet takes the
+// focus when a command moves it off the lent edits (and the keys typed then).
+TEST_F(LeaderTextTest, TheFocusDummyTakesNoRoomYetTakesTheFocus) {
+  Main->resize(1920, 1000);
+  Main->show();
+  QApplication::setActiveWindow(Main.get());
+  StartMode("SB_Mode10");
+  QApplication::processEvents();
+  auto* dummy = qobject_cast<QLineEdit*>(Sub->Control("EB_FocusDumy"));
+  ASSERT_NE(dummy, nullptr);
+  EXPECT_TRUE(dummy->size().isEmpty());
+  EXPECT_LT(Main->pnl_SubInp->layout()->indexOf(dummy), 0);
+  // The first shown control of the bar starts at its left edge.
+  int left = Main->pnl_SubInp->width();
+  for (QObject* o : Main->pnl_SubInp->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && w != dummy && w->isVisibleTo(Main.get())) left = std::min(left, w->x());
+  EXPECT_LE(left, 4);
+  Panel("EB_Text2r")->setFocus();
+  QApplication::processEvents();
+  dummy->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(dummy->hasFocus());
+  EXPECT_NE(dummy->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+  W->FinalOpe();
 }
 
 TEST_F(LeaderTextTest, ATypePastTheTableAndAHugeTextStayBounded) {

@@ -1,6 +1,7 @@
 // The text commands through the main window: the multi-line box opened by a click,
 // typed into with real key events and committed by the next click; editing a text by
 // clicking inside it; continuous placing; the single-line entry with its style codes.
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <cmath>
@@ -86,6 +87,55 @@ TEST_F(TextCommandTest, ClickTypeClickCommitsOneTextInOneGeneration) {
   EXPECT_FALSE(Box()->isVisible());
   EXPECT_EQ(W->Elements.Count(), 1);
   EXPECT_EQ(UndoSteps(), undo0 + 1);
+}
+
+// While the box has the focus the edit shortcuts belong to it; when it gives the
+// focus up they are the menu's again.
+TEST_F(TextCommandTest, TheBoxTakesTheEditShortcutsWhileItHasTheFocus) {
+  Main->show();
+  QApplication::setActiveWindow(Main.get());
+  StartMode("SB_Mode05");
+  MouseClickAt(PixelOf(10, 20));
+  ASSERT_TRUE(Box()->isVisible());
+  Box()->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(Box()->hasFocus());
+  for (QAction* a : {Main->PMK_ComPaste, Main->PMK_ComCopy, Main->PMK_ComCut, Main->PMK_Undo, Main->PMK_Redo})
+    EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+  Type("AB");
+  W->DrawArea->setFocus();
+  QApplication::processEvents();
+  const std::pair<QAction*, const char*> back[] = {{Main->PMK_ComPaste, "CTRL+V"}, {Main->PMK_ComCopy, "CTRL+C"},
+                                                   {Main->PMK_ComCut, "Ctrl+X"},   {Main->PMK_Undo, "Ctrl+Z"},
+                                                   {Main->PMK_Redo, "Ctrl+Alt+Z"}};
+  for (const auto& [action, keys] : back) EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(keys))) << keys;
+}
+
+// A text type picked from the list gives the box's text the type's face and sizes, and
+// the committed text carries the type.
+TEST_F(TextCommandTest, APickedTextTypeGivesItsFaceAndSizes) {
+  TIni_MojiSyu& type = W->DrawData.TextStyles[1];
+  type.FontName = "ＭＳ 明朝";
+  type.Height = 7;
+  type.Width = 6;
+  W->DrawData.TextStyles[2].Height = 0;  // the list ends after type 1
+  StartMode("SB_Mode05");
+  auto* types = qobject_cast<QComboBox*>(Panel("SI_Text_CB_TextType"));
+  ASSERT_NE(types, nullptr);
+  ASSERT_GE(types->count(), 2);
+  MouseClickAt(PixelOf(10, 20));
+  Type("AB");
+  types->setCurrentIndex(1);
+  EXPECT_EQ(Main->TextType, 1);
+  EXPECT_EQ(Box()->GetCurCellInfo().FontName, "ＭＳ 明朝");
+  EXPECT_DOUBLE_EQ(Box()->GetCurCellInfo().Height, 7);
+  EXPECT_DOUBLE_EQ(Box()->GetCurCellInfo().Width, 6);
+  MouseClickAt(PixelOf(80, 60));
+  ASSERT_EQ(W->Elements.Count(), 1);
+  EXPECT_EQ(W->Elements[1].TextIniID, 1);
+  EXPECT_DOUBLE_EQ(W->Elements[1].Height, 7);
+  EXPECT_DOUBLE_EQ(W->Elements[1].Width, 6);
+  Main->TextType = 0;
 }
 
 TEST_F(TextCommandTest, FramedTextAddsFourLinesInTheSameGeneration) {
