@@ -146,13 +146,14 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName, TSaveDurabilit
 TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName, TTempFile Temp, TSaveDurability Durability)
     : TFileStream(Temp.Fd, FileName),
       Durability(Durability),
+      Fault(gFault),
       OsTarget(std::move(Temp.Target)),
       OsTemp(std::move(Temp.Path)) {}
 
 TAtomicFileWriter::~TAtomicFileWriter() { Discard(); }
 
 bool TAtomicFileWriter::WriteAt(const void* Data, std::size_t Count, std::int64_t Offset) {
-  if (gFault == TAtomicWriteFault::Write) return false;
+  if (Fault == TAtomicWriteFault::Write) return false;
   return TFileStream::WriteAt(Data, Count, Offset);
 }
 
@@ -171,9 +172,9 @@ bool TAtomicFileWriter::Commit() {
   if (!IsOpen() || OsTemp.empty()) return false;
   bool ok = Flush();
   const bool synced = Durability == TSaveDurability::Synced;
-  ok = ok && (!synced || (gFault != TAtomicWriteFault::Sync && ::fsync(Descriptor()) == 0));
+  ok = ok && (!synced || (Fault != TAtomicWriteFault::Sync && ::fsync(Descriptor()) == 0));
   ok = Close() && ok;
-  ok = ok && gFault != TAtomicWriteFault::Rename && ::rename(OsTemp.c_str(), OsTarget.c_str()) == 0;
+  ok = ok && Fault != TAtomicWriteFault::Rename && ::rename(OsTemp.c_str(), OsTarget.c_str()) == 0;
   if (!ok) {
     Discard();
     return false;

@@ -22,6 +22,10 @@
 
 enum class TSaveDurability { Synced, Cached };
 
+// Test hook: makes every atomic write fail at one stage until it is reset to None (a
+// writer made meanwhile keeps failing after the reset).
+enum class TAtomicWriteFault { None, Write, Sync, Rename };
+
 class TAtomicFileWriter : public TFileStream {
 public:
   // FileName is a program path.
@@ -45,6 +49,9 @@ private:
   static TTempFile OpenTempFor(const std::string& FileName);
   TAtomicFileWriter(const std::string& FileName, TTempFile Temp, TSaveDurability Durability);
   TSaveDurability Durability;
+  // The test fault in force when the writer was made: a writer finished on another
+  // thread fails as it would have at once.
+  TAtomicWriteFault Fault;
   std::string OsTarget;  // the file that Commit replaces
   std::string OsTemp;    // the temporary file beside it, "" once gone
 };
@@ -52,6 +59,4 @@ private:
 // Writes Data as the whole new content of FileName, atomically.
 bool WriteFileAtomic(const std::string& FileName, const void* Data, std::size_t Count);
 
-// Test hook: makes every atomic write fail at one stage until it is reset to None.
-enum class TAtomicWriteFault { None, Write, Sync, Rename };
 void SetAtomicWriteFault(TAtomicWriteFault Fault);

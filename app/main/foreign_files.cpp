@@ -191,7 +191,8 @@ bool FinishOpen(TForeignRead& R) {
   if (!R.NewWindow) W.OpeUndo.Reset();
   W.OpeUndo.Save();
   W.NoteSavedToFile();
-  if (W.DrawArea) W.DrawArea->Repaint();
+  // Painted once when the window is next shown, at its final size (see OpenNativeFile).
+  if (W.DrawArea) W.DrawArea->Invalidate();
   M.ReadSet.reset();
   return true;
 }

@@ -200,7 +200,9 @@ bool TFCadMain::OpenNativeFile(bool NewWindow, TFCadMDI& W, const std::string& F
   // A reused empty window starts its history with this file; a reread adds the read
   // state to the history it has.
   if (!NewWindow) W.OpeUndo.Reset();
-  if (W.DrawArea) W.DrawArea->Repaint();
+  // Painted when the window is next shown, once, at its final size: a window made for the
+  // file is still being laid out, and a paint now would be done again after its resize.
+  if (W.DrawArea) W.DrawArea->Invalidate();
   AddFileHistory(FileName);
   W.OpeUndo.Save();
   W.NoteSavedToFile();

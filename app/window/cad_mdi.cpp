@@ -213,6 +213,7 @@ void TFCadMDI::FormCreate() {
   OpeUndo.OnLoad = [this](TQUndo&, std::int32_t Index) { OpeUndoLoad(Index); };
   OpeUndo.OnChange = [this](TQUndo&) { OpeUndoChange(); };
   OpeUndo.OnFinalize = [this](TQUndo&) { OpeUndoFinalize(); };
+  OpeUndo.OnSettle = [this](TQUndo&) { SettleSnapshotWrite(); };
   OpeUndo.Reset();
   OpeUndoChange();
   ClearAllSelection();

@@ -240,8 +240,14 @@ public:
   bool PaintQuestionQueued = false;
 
   // --- Undo snapshots ---
-  std::string SnapshotFile(std::int32_t Slot) const;
+  // The slot's file name, once the write in flight (if any) has landed.
+  std::string SnapshotFile(std::int32_t Slot);
+  // Starts writing the drawing as the slot's generation; the edit returns while the
+  // file is written in the background.
   void OpeUndoSave(std::int32_t Index);
+  // Waits for the snapshot being written and takes in its outcome: a failed write is
+  // told (unless Quiet) and the ring steps back as if the save had failed at once.
+  void SettleSnapshotWrite(bool Quiet = false);
   // False when the file is not a snapshot or is damaged: the drawing stays as it was.
   bool OpeUndoLoad(std::int32_t Index);
   bool LoadSnapshotBytes(const std::vector<std::uint8_t>& Bytes);
@@ -255,6 +261,14 @@ public:
   std::int64_t LastSnapshotBytes = 0;
   // A slot that could not be written is told once, until a write succeeds again.
   bool SnapshotFailureReported = false;
+  // The write in flight: its slot, and whether the ring's own save started it.
+  std::unique_ptr<TBackgroundSnapshotWrite> PendingSnapshot;
+  std::int32_t PendingSlot = -1;
+  bool PendingFromRing = false;
+  // What the save changed, given back when its write fails.
+  std::int32_t PendingUndoSlotBefore = -1, PendingSavedSlotBefore = -1;
+  std::int64_t PendingSlotGenerationBefore = 0;
+  void ReportSnapshotFailure(int Error);
   // The program ends without questions: the slot files stay for the next start's recovery.
   bool KeepSnapshotFiles = false;
   // Gives back disk until the generations the ring keeps, with NewBytes for the one being

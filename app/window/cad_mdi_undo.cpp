@@ -13,7 +13,10 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 
-std::string TFCadMDI::SnapshotFile(std::int32_t Slot) const { return SnapshotFileName(TempDir, WindowNo, Slot); }
+std::string TFCadMDI::SnapshotFile(std::int32_t Slot) {
+  SettleSnapshotWrite();
+  return SnapshotFileName(TempDir, WindowNo, Slot);
+}
 
 TSnapshotSource TFCadMDI::SnapshotSource() const {
   return {DrawingName, Areas, AreaPolys, Elements, BlockRecs, Blocks, Hatchings, Ids,
@@ -96,41 +99,96 @@ void TFCadMDI::KeepSnapshotsWithinBudget(std::int32_t Index, std::int64_t NewByt
   if (kept < steps) OpeUndo.KeepUndoSteps(kept);
 }
 
+void TFCadMDI::ReportSnapshotFailure(int Error) {
+  if (SnapshotFailureReported) return;
+  SnapshotFailureReported = true;
+  const bool full = Error == ENOSPC || Error == EDQUOT;
+  CadMessageDlg(full ? std::string("作業フォルダの空き容量が不足しているため、元に戻す情報を保存できません")
+                     : "作業フォルダに元に戻す情報を保存できません\r\n" + FileErrorText(Error),
+                mtError, {mbOK}, 0, this);
+}
+
+namespace {
+bool InRing(const TFCadMDI& W, std::int32_t Index) {
+  return Index >= 0 && Index < static_cast<std::int32_t>(W.SlotGeneration.size());
+}
+
+// The window's own record of a slot that now stands for the current generation; what it
+// changes is kept, to be given back should the write still fail.
+void NoteSlotTaken(TFCadMDI& W, std::int32_t Index) {
+  W.PendingUndoSlotBefore = W.UndoSlot;
+  W.PendingSavedSlotBefore = W.SavedSlot;
+  if (W.SavedSlot == W.UndoSlot && W.SavedSlot == W.OpeUndo.Count()) W.SavedSlot = -1;
+  W.UndoSlot = Index;
+  if (InRing(W, Index)) {
+    W.PendingSlotGenerationBefore = W.SlotGeneration[Index];
+    W.SlotGeneration[Index] = W.UndoGeneration;
+  }
+}
+
+// The slot's file is in place: its true size trims the ring to the budget.
+void NoteSlotWritten(TFCadMDI& W, std::int32_t Index) {
+  W.SnapshotFailureReported = false;
+  if (!InRing(W, Index)) return;
+  W.LastSnapshotBytes = std::max<std::int64_t>(1, FileSizeOf(SnapshotFileName(TempDir, W.WindowNo, Index)));
+  W.SlotBytes[Index] = W.LastSnapshotBytes;
+  W.KeepSnapshotsWithinBudget(Index, W.LastSnapshotBytes);
+}
+}  // namespace
+
 void TFCadMDI::OpeUndoSave(std::int32_t Index) {
+  SettleSnapshotWrite();
   LastUndoAction = 2;
   InvalidateElementIndex();
   UndoGeneration = ++GenerationCounter;
   DrawData.LayerHasRecs.fill(0);
   DrawData.LayerHasRecsValid.fill(0);
-  const bool inRing = Index >= 0 && Index < static_cast<std::int32_t>(SlotGeneration.size());
   // Room for the new generation is made first (its size guessed from the last one), so
   // the files never pass the budget; the true size trims again once it is written.
-  if (inRing) KeepSnapshotsWithinBudget(Index, LastSnapshotBytes);
-  // The drawing is written where it lives, straight into the slot file, which takes the
-  // slot's name only once it is whole.
-  const std::string file = SnapshotFile(Index);
+  if (InRing(*this, Index)) KeepSnapshotsWithinBudget(Index, LastSnapshotBytes);
+  const std::string file = SnapshotFileName(TempDir, WindowNo, Index);
   int error = 0;
-  if (!SaveUndoSnapshotFile(file, SnapshotSource(), error)) {
-    // The edit stays in the drawing; the ring keeps what it has and the work goes on.
-    OpeUndo.SaveFailed();
-    if (!SnapshotFailureReported) {
-      SnapshotFailureReported = true;
-      const bool full = error == ENOSPC || error == EDQUOT;
-      CadMessageDlg(full ? std::string("作業フォルダの空き容量が不足しているため、元に戻す情報を保存できません")
-                         : "作業フォルダに元に戻す情報を保存できません\r\n" + FileErrorText(error),
-                    mtError, {mbOK}, 0, this);
+  if (SnapshotFailureReported) {
+    // While writes fail (a full or closed work folder) each is made on the spot, so the
+    // ring learns at once that the slot was not written.
+    if (SaveUndoSnapshotFile(file, SnapshotSource(), error)) {
+      NoteSlotTaken(*this, Index);
+      NoteSlotWritten(*this, Index);
+      return;
     }
+  } else {
+    // A copy of the drawing goes to a thread that writes it into the slot's temporary
+    // file, which takes the slot's name only once it is whole.
+    auto write = std::make_unique<TBackgroundSnapshotWrite>();
+    if (write->Start(file, SnapshotSource(), error)) {
+      PendingSnapshot = std::move(write);
+      PendingSlot = Index;
+      PendingFromRing = OpeUndo.InSave();
+      NoteSlotTaken(*this, Index);
+      return;
+    }
+  }
+  // The edit stays in the drawing; the ring keeps what it has and the work goes on.
+  OpeUndo.SaveFailed();
+  ReportSnapshotFailure(error);
+}
+
+void TFCadMDI::SettleSnapshotWrite(bool Quiet) {
+  if (!PendingSnapshot) return;
+  std::unique_ptr<TBackgroundSnapshotWrite> write = std::move(PendingSnapshot);
+  const std::int32_t index = PendingSlot;
+  int error = 0;
+  if (write->Finish(error)) {
+    NoteSlotWritten(*this, index);
     return;
   }
-  SnapshotFailureReported = false;
-  if (SavedSlot == UndoSlot && SavedSlot == OpeUndo.Count()) SavedSlot = -1;
-  UndoSlot = Index;
-  if (inRing) {
-    SlotGeneration[Index] = UndoGeneration;
-    LastSnapshotBytes = std::max<std::int64_t>(1, FileSizeOf(file));
-    SlotBytes[Index] = LastSnapshotBytes;
-    KeepSnapshotsWithinBudget(Index, LastSnapshotBytes);
-  }
+  // The slot file holds what it held: the window stands where it stood before the save.
+  UndoSlot = PendingUndoSlotBefore;
+  SavedSlot = PendingSavedSlotBefore;
+  if (InRing(*this, index)) SlotGeneration[index] = PendingSlotGenerationBefore;
+  if (PendingFromRing) OpeUndo.SaveFailedLater();
+  if (Quiet) SnapshotFailureReported = true;  // the next writes are made on the spot
+  else ReportSnapshotFailure(error);
 }
 
 bool TFCadMDI::OpeUndoLoad(std::int32_t Index) {
@@ -161,6 +219,7 @@ bool TFCadMDI::LoadSnapshotFrom(TStream& In) {
 }
 
 void TFCadMDI::OpeUndoFinalize() {
+  SettleSnapshotWrite(true);
   if (TempDir.empty() || KeepSnapshotFiles) return;
   for (std::int32_t slot = 0; slot <= OpeUndo.Count(); ++slot) {
     const std::string file = SnapshotFile(slot);

@@ -415,21 +415,76 @@ TSnapshotSource SnapshotSourceOf(const TSnapshotDrawing& D) {
 
 bool WriteUndoSnapshot(TStream& S, const TSnapshotDrawing& D) { return WriteUndoSnapshot(S, SnapshotSourceOf(D)); }
 
+namespace {
+// Writes the snapshot into an open atomic writer and puts the file in place: 0, or the
+// cause of the failure (the target is then as it was).
+int WriteAndCommit(TAtomicFileWriter& File, const TSnapshotSource& D) {
+  const auto cause = [&File] { return File.LastError() != 0 ? File.LastError() : EIO; };
+  if (!WriteUndoSnapshot(File, D)) {
+    const int error = cause();
+    File.Discard();
+    return error;
+  }
+  return File.Commit() ? 0 : cause();
+}
+
+TSnapshotDrawing CopyOfSource(const TSnapshotSource& D) {
+  TSnapshotDrawing c;
+  c.DrawingName = D.DrawingName;
+  c.Areas = D.Areas;
+  c.AreaPolys = D.AreaPolys;
+  c.Elements = D.Elements;
+  c.BlockRecs = D.BlockRecs;
+  c.Blocks = D.Blocks;
+  c.Hatchings = D.Hatchings;
+  c.Ids = D.Ids;
+  c.DrawData = D.DrawData;
+  c.Pool = D.Pool;
+  c.Pictures = D.Pictures;
+  c.Paper = D.Paper;
+  c.Title = D.Title;
+  c.AreaTitle = D.AreaTitle;
+  c.Memo = D.Memo;
+  return c;
+}
+}  // namespace
+
 bool SaveUndoSnapshotFile(const std::string& FileName, const TSnapshotSource& D, int& Error) {
   TAtomicFileWriter file(FileName);
-  const auto failed = [&file, &Error] {
+  if (!file.IsOpen()) {
     Error = file.LastError() != 0 ? file.LastError() : EIO;
     return false;
-  };
-  if (!file.IsOpen()) return failed();
-  if (!WriteUndoSnapshot(file, D)) {
-    failed();
-    file.Discard();
+  }
+  Error = WriteAndCommit(file, D);
+  return Error == 0;
+}
+
+TBackgroundSnapshotWrite::TBackgroundSnapshotWrite() = default;
+
+TBackgroundSnapshotWrite::~TBackgroundSnapshotWrite() {
+  if (Worker.joinable()) Worker.join();
+}
+
+bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapshotSource& D, int& Error) {
+  File = std::make_unique<TAtomicFileWriter>(FileName);
+  if (!File->IsOpen()) {
+    Error = File->LastError() != 0 ? File->LastError() : EIO;
+    File.reset();
     return false;
   }
-  if (!file.Commit()) return failed();
+  Copy = std::make_unique<TSnapshotDrawing>(CopyOfSource(D));
+  // The thread touches only the copy and the writer until Finish joins it.
+  Worker = std::thread([this] { Result = WriteAndCommit(*File, SnapshotSourceOf(*Copy)); });
   Error = 0;
   return true;
+}
+
+bool TBackgroundSnapshotWrite::Finish(int& Error) {
+  if (Worker.joinable()) Worker.join();
+  File.reset();
+  Copy.reset();
+  Error = Result;
+  return Result == 0;
 }
 
 bool WriteUndoSnapshot(TStream& S, const TSnapshotSource& D) {

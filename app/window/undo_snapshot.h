@@ -28,7 +28,9 @@
 // was.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "model/environment/draw_data.h"
 #include "model/environment/paper_sizes.h"
@@ -102,6 +104,31 @@ bool WriteUndoSnapshot(TStream& S, const TSnapshotDrawing& D);
 // through the atomic file writer: a crash or a failed write never leaves a torn file
 // under that name. False with the cause (an errno value) in Error when it failed.
 bool SaveUndoSnapshotFile(const std::string& FileName, const TSnapshotSource& D, int& Error);
+
+class TAtomicFileWriter;
+
+// A snapshot written on a thread of its own, so an edit returns at once however large the
+// drawing: Start copies the drawing (the window may change it right after) and opens the
+// slot's temporary file here; the thread writes and syncs it and only then gives it the
+// slot's name, so a crash meanwhile leaves the slot's previous generation whole.
+class TBackgroundSnapshotWrite {
+public:
+  TBackgroundSnapshotWrite();
+  ~TBackgroundSnapshotWrite();  // waits for the thread
+  TBackgroundSnapshotWrite(const TBackgroundSnapshotWrite&) = delete;
+  TBackgroundSnapshotWrite& operator=(const TBackgroundSnapshotWrite&) = delete;
+  // False with the cause in Error when the file could not be opened (nothing started).
+  bool Start(const std::string& FileName, const TSnapshotSource& D, int& Error);
+  // Waits for the write; false with the cause in Error when it failed (the slot file is
+  // then as it was).
+  bool Finish(int& Error);
+
+private:
+  std::unique_ptr<TAtomicFileWriter> File;
+  std::unique_ptr<TSnapshotDrawing> Copy;
+  std::thread Worker;
+  int Result = 0;  // errno value, 0 when written
+};
 
 enum class TSnapshotRead {
   Ok,            // Out holds the drawing

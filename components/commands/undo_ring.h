@@ -9,7 +9,10 @@
 // to but not undone past. The owner must treat every slot 0..Count as possibly written.
 //
 // An owner that could not write a slot says so from OnSave (SaveFailed): the ring then
-// stays on the last written generation, and one Undo returns there. An owner that must
+// stays on the last written generation, and one Undo returns there. An owner that writes
+// its slots in the background hears OnSettle before every move of the ring, finishes the
+// write in flight there, and when that write failed calls SaveFailedLater, which leaves
+// the ring as SaveFailed would have. An owner that must
 // give back room forgets the oldest generations (KeepUndoSteps), which only shortens
 // how far undo reaches.
 
@@ -32,6 +35,7 @@ public:
   TNotifyEvent OnChange;
   TQUndoEvent OnLoad;
   TQUndoEvent OnSave;
+  TNotifyEvent OnSettle;
 
   std::int32_t Count() const { return FCount; }
   // A changed count forgets every generation; the next save writes slot 0 again.
@@ -54,6 +58,11 @@ public:
 
   // From OnSave: the slot was not written.
   void SaveFailed() { SaveFailedNow = true; }
+  // True while OnSave runs.
+  bool InSave() const { return Saving; }
+  // The newest save's slot was not written after all; only right after that save or from
+  // OnSettle, before the ring has moved on.
+  void SaveFailedLater();
   // The drawing has moved past the current slot, whose generation an Undo restores.
   bool HasUnwrittenChange() const { return Unwritten; }
   // Forgets all but the newest Steps undo generations (from OnSave too: the count then
@@ -73,7 +82,13 @@ private:
   std::int32_t Current = -1;
   std::int32_t UndoCount = -1;
   std::int32_t RedoCount = -1;
+  void Settle() { if (OnSettle) OnSettle(*this); }
+  void RollBackFailedSave();
+
   bool SaveFailedNow = false;
+  bool Saving = false;
+  // What the newest save found, for rolling it back.
+  std::int32_t SavedFrom = -1, UndoBeforeSave = -1;
   bool Trimmed = false;
   bool Unwritten = false;
 };

@@ -127,6 +127,7 @@ void TQPaintBox::ShowBufferRect(int X1, int Y1, int X2, int Y2) {
 // go down first; an overlay that was wanted is drawn again after the owner's drawing.
 void TQPaintBox::RunPaint() {
   Dirty = false;
+  ++FPaintRuns;
   GuideShown = false;
   CLineShown = false;
   TCanvas& Canvas = *BufferCanvas;

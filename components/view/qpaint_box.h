@@ -138,6 +138,9 @@ public:
   // Shows a rectangle of the back buffer that was drawn on directly.
   void ShowBufferRect(int X1, int Y1, int X2, int Y2);
   const QImage& BackBuffer() const { return Buffer; }
+  // How many times the back buffer was drawn whole (what a full render costs is paid
+  // once per count).
+  std::int64_t PaintRuns() const { return FPaintRuns; }
   void SetFocusToView() { setFocus(Qt::OtherFocusReason); }
 
   // --- Mouse state (read by the commands) ---
@@ -197,6 +200,7 @@ private:
   QImage Buffer;
   std::unique_ptr<TCanvas> BufferCanvas;
   bool Dirty = true;
+  std::int64_t FPaintRuns = 0;
 
   std::int32_t FColor = 0xFFFFFF;
   std::int32_t FJWColor = 0xFF0000;

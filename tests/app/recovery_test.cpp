@@ -2,11 +2,13 @@
 // slots, what "modified" means, and crash recovery from files left by an earlier run.
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QProcess>
 
 #include "app/app_test_env.h"
 #include "app/window/snapshot_tag_lock.h"
 #include "platform/atomic_file.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
 
@@ -166,4 +168,74 @@ TEST_F(RecoveryTest, ALiveProgramsFilesAreLeftAlone) {
   EXPECT_TRUE(FileExists(SnapshotFileName(TempDir, 1, 1)));
   ASSERT_EQ(Windows().size(), 1u);
   EXPECT_EQ(Windows()[0]->WindowNo, 2);
+}
+
+namespace {
+constexpr const char* KillChildWork = "KV_KILL_CHILD_WORK";
+constexpr const char* KillChildRuntime = "KV_KILL_CHILD_RUNTIME";
+// Large enough that the snapshot of the edit is still being written when the parent
+// kills the child.
+constexpr int KillChildLines = 40000;
+}  // namespace
+
+// The child half of the next test: a large drawing, then one more line, and the parent
+// is told the moment the edit has returned.
+TEST_F(RecoveryTest, ChildCommitsAnEditAndIsKilled) {
+  const char* work = std::getenv(KillChildWork);
+  if (work == nullptr) GTEST_SKIP() << "runs as the second process of AKillRightAfterAnEditRecoversItOrTheOneBefore";
+  setenv("XDG_RUNTIME_DIR", std::getenv(KillChildRuntime), 1);
+  TempDir = OsPathToProgramPath(work);
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  for (int i = 0; i < KillChildLines; ++i) {
+    TCadRec& r = w->Elements.Append();
+    r.Kind = 1;
+    r.X2 = i;
+  }
+  w->OpeUndo.Save();
+  w->SettleSnapshotWrite();
+  w->Elements.Append().Kind = 1;
+  w->OpeUndo.Save();
+  std::fputs("committed\n", stdout);
+  std::fflush(stdout);
+  for (;;) ProcessEventsFor(100);
+}
+
+// kill -9 the moment an edit has returned: every snapshot file left reads whole, and the
+// next start brings back the edit or the drawing just before it.
+TEST_F(RecoveryTest, AKillRightAfterAnEditRecoversItOrTheOneBefore) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+  env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+  env.insert(QString::fromLatin1(KillChildWork), QString::fromStdString(ProgramPathToOsPath(TempDir)));
+  env.insert(QString::fromLatin1(KillChildRuntime), QString::fromStdString(Runtime.Os()));
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=RecoveryTest.ChildCommitsAnEditAndIsKilled")});
+  ASSERT_TRUE(child.waitForStarted());
+  QByteArray out;
+  while (!out.contains("committed\n") && child.waitForReadyRead(120000)) out += child.readAllStandardOutput();
+  ASSERT_TRUE(out.contains("committed\n")) << out.toStdString();
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished());
+
+  const std::vector<std::string> left = FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true);
+  ASSERT_GE(left.size(), 2u);
+  for (const std::string& f : left) {
+    TFileStream in(f, TFileMode::OpenRead);
+    TSnapshotDrawing d;
+    EXPECT_EQ(ReadUndoSnapshot(in, d), TSnapshotRead::Ok) << f;
+  }
+  // A reboot empties the runtime folder with the child's lock.
+  QDir(QString::fromStdString(Runtime.Os())).removeRecursively();
+  QDir().mkpath(QString::fromStdString(Runtime.Os()));
+  QFile::setPermissions(QString::fromStdString(Runtime.Os()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  PushQueuedMessageBoxAnswer(mrYes);
+  Start();
+  ASSERT_EQ(Windows().size(), 1u);
+  const std::int32_t n = Windows()[0]->Elements.Count();
+  EXPECT_TRUE(n == KillChildLines || n == KillChildLines + 1) << n;
 }

@@ -305,6 +305,7 @@ TEST_F(SnapshotSafetyTest, ChildEditsAndWaitsToBeKilled) {
     AddLines(*w, 1);
     w->OpeUndo.Save();
   }
+  w->SettleSnapshotWrite();  // the third edit's file has landed before the parent is told
   QFile ready(QString::fromLocal8Bit(std::getenv(ChildReady)));
   ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
   ready.close();

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QtTest/QTest>
+#include <map>
+#include <set>
 
 #include "app/app_test_env.h"
 #include "app/main/file_dialog_driver.h"
@@ -23,6 +25,7 @@
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/program_path.h"
+#include "support/sample_files.h"
 
 namespace kvtest {
 namespace {
@@ -471,4 +474,88 @@ TEST_F(OpenDispatchTest, RecentFilesInTheHistoryFile) {
 }
 
 }  // namespace
+}  // namespace kvtest
+
+namespace kvtest {
+namespace {
+// Counts, for every drawing window shown, the renders of its view that had elements to
+// draw (the empty window's own paints before a file arrives cost nothing).
+class TDrawingRenderCounter : public QObject {
+public:
+  std::map<const TFCadMDI*, int> Renders;
+  void Watch(TFCadMDI& W) {
+    if (!Watched.insert(&W).second) return;
+    TQPaintBox::TNotifyEvent inner = W.DrawArea->OnPaint;
+    W.DrawArea->OnPaint = [this, &W, inner](TQPaintBox& Box) {
+      if (W.Elements.Count() > 0) ++Renders[&W];
+      inner(Box);
+    };
+  }
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (Event->type() == QEvent::Show)
+      if (auto* w = dynamic_cast<TFCadMDI*>(Object)) Watch(*w);
+    return false;
+  }
+
+private:
+  std::set<const TFCadMDI*> Watched;
+};
+
+class OpenPaintsOnceTest : public TAppTest {
+protected:
+  void SetUp() override {
+    TAppTest::SetUp();
+    qApp->installEventFilter(&Counter);
+  }
+  void TearDown() override {
+    qApp->removeEventFilter(&Counter);
+    TAppTest::TearDown();
+  }
+  TFCadMDI* WindowOf(const std::string& File) {
+    for (TFCadMDI* w : Windows())
+      if (w->DrawingName == File) return w;
+    return nullptr;
+  }
+  void OpenAndSettle(const std::string& File) {
+    Main->FileToOpen = File;
+    Main->SB_OpenClick();
+    for (int i = 0; i < 5; ++i) ProcessEventsFor(20);
+  }
+  TDrawingRenderCounter Counter;
+};
+}  // namespace
+
+// A full render of a large drawing takes long: an opened drawing is drawn once, whether
+// named at launch, opened into the empty first window, into a window of its own, or
+// read from a foreign format.
+TEST_F(OpenPaintsOnceTest, AnOpenedDrawingIsPaintedOnce) {
+  const std::string atLaunch = WriteDrawing("launch.kvd", 40);
+  const std::string intoEmpty = WriteDrawing("empty.kvd", 40);
+  const std::string intoNew = WriteDrawing("new.kvd", 40);
+  Start({atLaunch});
+  for (int i = 0; i < 5; ++i) ProcessEventsFor(20);
+  TFCadMDI* launched = WindowOf(atLaunch);
+  ASSERT_NE(launched, nullptr);
+  EXPECT_EQ(Counter.Renders[launched], 1);
+
+  TFCadMDI* empty = NewWindow();
+  Counter.Watch(*empty);
+  OpenAndSettle(intoEmpty);
+  ASSERT_EQ(WindowOf(intoEmpty), empty);
+  EXPECT_EQ(Counter.Renders[empty], 1);
+
+  OpenAndSettle(intoNew);
+  TFCadMDI* own = WindowOf(intoNew);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own, empty);
+  EXPECT_EQ(Counter.Renders[own], 1);
+
+  const std::string dxf = SamplePath("dxf/text.dxf");
+  if (dxf.empty()) GTEST_SKIP() << "no shared samples folder (set KV_SHARED_DIR)";
+  OpenAndSettle(dxf);
+  TFCadMDI* foreign = WindowOf(dxf);
+  ASSERT_NE(foreign, nullptr);
+  EXPECT_EQ(Counter.Renders[foreign], 1);
+}
+
 }  // namespace kvtest

@@ -178,3 +178,51 @@ TEST(UndoRing, KeepUndoStepsForgetsTheOldest) {
   EXPECT_EQ(Ring.UndoSteps(), 0);  // one kept step was the slot now current
   EXPECT_TRUE(Ring.CanUndo());     // the unwritten change still returns to it
 }
+
+// An owner that writes its slots in the background and learns of a failure only when the
+// ring is about to move (OnSettle): every sequence ends as if the save had failed at once.
+TEST(UndoRing, AFailureFoundWhenTheRingMovesOnEndsAsAFailureAtOnce) {
+  enum TStep { Save, FailingSave, Undo, Redo };
+  const std::vector<std::vector<TStep>> cases = {
+      {Save, Save, FailingSave, Undo},
+      {Save, Save, Save, Undo, FailingSave, Save},
+      {Save, Save, Save, Undo, FailingSave, Redo, Undo},
+      {FailingSave, Save, Undo},
+      {Save, FailingSave, FailingSave, Undo, Undo},
+  };
+  for (const std::vector<TStep>& steps : cases) {
+    TQUndo now, later;
+    bool failNow = false, failLater = false, pending = false;
+    now.OnSave = [&](TQUndo& R, std::int32_t) {
+      if (failNow) R.SaveFailed();
+    };
+    later.OnSave = [&](TQUndo&, std::int32_t) { pending = failLater; };
+    later.OnSettle = [&](TQUndo& R) {
+      if (pending) R.SaveFailedLater();
+      pending = false;
+    };
+    std::vector<std::int32_t> loadedNow, loadedLater;
+    now.OnLoad = [&](TQUndo&, std::int32_t Slot) { loadedNow.push_back(Slot); };
+    later.OnLoad = [&](TQUndo&, std::int32_t Slot) { loadedLater.push_back(Slot); };
+    for (TStep s : steps) {
+      failNow = failLater = s == FailingSave;
+      if (s == Save || s == FailingSave) {
+        now.Save();
+        later.Save();
+      } else if (s == Undo) {
+        now.Undo();
+        later.Undo();
+      } else {
+        now.Redo();
+        later.Redo();
+      }
+    }
+    later.OnSettle(later);
+    SCOPED_TRACE(::testing::PrintToString(steps));
+    EXPECT_EQ(later.CurrentSlot(), now.CurrentSlot());
+    EXPECT_EQ(later.UndoSteps(), now.UndoSteps());
+    EXPECT_EQ(later.RedoSteps(), now.RedoSteps());
+    EXPECT_EQ(later.HasUnwrittenChange(), now.HasUnwrittenChange());
+    EXPECT_EQ(loadedLater, loadedNow);
+  }
+}

@@ -1,0 +1,350 @@
+// The program itself on the renderer benchmarks' large mixed drawing (lines, arcs,
+// hatched circles, texts, runs, inserts), at 10,000 and 100,000 elements, through the
+// real main window shown offscreen at 1600 x 1000 with its drawing window maximised:
+//   open      the file opened through the dispatcher until the window has painted it
+//             once, beside the loader alone plus one full render at the same view;
+//   repaint   a full repaint of the window, beside the renderer alone at that view;
+//   edit      a line committed by the line command (two clicks), beside the snapshot
+//             written whole on the spot as every edit did before;
+//   hover     a mouse move of the line command's end-point step with snapping on,
+//             beside the window's snap search alone for the same spot.
+// Each row shows both sizes, the ratio to its counterpart at each size and the growth
+// from 10k to 100k. The interface thread's processor time is what is timed (the
+// snapshot thread's work is not the user's wait); the edit also shows its wall time.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "app/main/cad_main.h"
+#include "app/main/program_entry.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/drawing_painter.h"
+#include "bench_application.h"
+#include "bench_clock.h"
+#include "bench_ratio.h"
+#include "big_drawing.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
+#include "files/kvd_loader.h"
+#include "files/kvd_writer.h"
+#include "model/geometry/paint_box_view.h"
+#include "platform/canvas.h"
+#include "platform/program_path.h"
+#include "support/source_paths.h"
+
+namespace kvtest::program_bench {  // own namespace: the test sources are compiled several to a unit
+
+namespace {
+
+const std::vector<int> Sizes = {10000, 100000};
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void CopyTree(const QString& From, const QString& To) {
+  QDirIterator it(From, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString target = To + f.mid(From.size());
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::copy(f, target);
+  }
+}
+
+// The program in a home of its own, shown as the user sees it.
+struct TProgram {
+  QTemporaryDir Home;
+  std::unique_ptr<TFCadMain> Main;
+
+  TProgram() {
+    EnsureBenchApplication();
+    setenv("XDG_CONFIG_HOME", (Home.path() + QStringLiteral("/config")).toUtf8().constData(), 1);
+    setenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/share")).toUtf8().constData(), 1);
+    setenv("XDG_RUNTIME_DIR", (Home.path() + QStringLiteral("/rt")).toUtf8().constData(), 1);
+    QDir().mkpath(Home.path() + QStringLiteral("/rt"));
+    QFile::setPermissions(Home.path() + QStringLiteral("/rt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    CopyTree(QString::fromStdString(::kvtest::SourcePath("data")), Home.path() + QStringLiteral("/install"));
+    setenv("KIVADO_DATA_DIR", (Home.path() + QStringLiteral("/install")).toUtf8().constData(), 1);
+    LoadProgramSettings();
+    Main = std::make_unique<TFCadMain>();
+    Main->FormShow();
+    Main->resize(1600, 1000);
+    Main->show();
+    QApplication::processEvents();
+  }
+  std::string Path(const std::string& Name) const {
+    return OsPathToProgramPath((Home.path() + QLatin1Char('/')).toStdString() + Name);
+  }
+  // The mixed drawing of N elements as a native file, written once.
+  std::string Drawing(int N) {
+    const std::string path = Path("mix" + std::to_string(N) + ".kvd");
+    if (QFile::exists(QString::fromStdString(ProgramPathToOsPath(path)))) return path;
+    TBigDrawing d(N);
+    TKvdDrawingStore s;
+    s.Paper = TPaperSize{4000, 2250, "", 1};
+    s.DrawData = d.Env;
+    s.StringPool = d.Pool;
+    s.Elements = d.Elements;
+    s.BlockRecs = d.BlockRecs;
+    s.Blocks = d.Blocks;
+    s.Areas = d.Areas;
+    for (std::int32_t i = 1; i <= s.Elements.Count(); ++i) s.Elements[i].Handle = static_cast<std::uint32_t>(i);
+    SaveKvdFile(path, s.Refs(false), TKvdSaveOptions{});
+    return path;
+  }
+  // Opens File through the open command into a window of its own and lets events
+  // through until the window has painted it.
+  TFCadMDI* Open(const std::string& File) {
+    Main->OpenMode = true;
+    Main->FileToOpen = File;
+    Main->SB_OpenClick();
+    TFCadMDI* w = Main->FindOpenDrawing(File);
+    if (w == nullptr) return nullptr;
+    const double start = WallSeconds();
+    while (w->DrawArea->PaintRuns() == 0 && WallSeconds() - start < 60) QApplication::processEvents();
+    return w;
+  }
+  // A second name for the same drawing, opened and closed by the open row while the
+  // first stays open for the others.
+  std::string SecondName(int N) {
+    const std::string path = Path("mix" + std::to_string(N) + "_again.kvd");
+    QFile::copy(QString::fromStdString(ProgramPathToOsPath(Drawing(N))), QString::fromStdString(ProgramPathToOsPath(path)));
+    return path;
+  }
+  void Close(TFCadMDI* W) {
+    W->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  ~TProgram() { (void)Main.release(); }  // at exit the window would outlive the Qt statics it reaches
+};
+
+TProgram& Program() {
+  static TProgram* p = new TProgram;
+  return *p;
+}
+
+// The renderer alone, painting W's drawing at W's view into an image of its size.
+struct TBareRender {
+  QImage Image;
+  TCanvas Canvas;
+  TPlainPaintBoxView Box;
+  TDrawingPaintData Data;
+  TElementIndex Index;
+  explicit TBareRender(TFCadMDI& W)
+      : Image(W.DrawArea->width(), W.DrawArea->height(), QImage::Format_RGB32),
+        Canvas(&Image),
+        Box(Canvas, W.DrawArea->GetScale(), W.DrawArea->GetWorld(0), W.DrawArea->GetWorld(3)) {
+    Data.Elements = &W.Elements;
+    Data.Areas = &W.Areas;
+    Data.Blocks = &W.Blocks;
+    Data.BlockRecs = &W.BlockRecs;
+    Data.Pool = &W.Pool;
+    Data.DrawData = &W.DrawData;
+    Data.ShowGrid = false;
+    Index.Build(W.Elements, W.Areas, &W.Blocks);
+    Data.Index = &Index;
+  }
+  void Paint() {
+    Canvas.FillRect({0, 0, Image.width(), Image.height()}, 0);
+    PaintDrawing(Box, Data);
+    Canvas.ReleaseDevice();
+  }
+};
+
+// One row of the table: Program(N) and Library(N) give seconds; both sizes are run in
+// rounds, in turn, after one round not counted.
+void ReportRow(benchmark::State& State, const std::string& Bound, int Rounds,
+               const std::function<double(int)>& ProgramSeconds, const std::function<double(int)>& LibrarySeconds) {
+  KeepFreedMemory();
+  std::vector<double> prog(Sizes.size()), lib(Sizes.size());
+  for (auto _ : State) {
+    std::vector<std::vector<double>> p(Sizes.size()), l(Sizes.size());
+    for (int r = -1; r < Rounds; ++r)
+      for (std::size_t i = 0; i < Sizes.size(); ++i) {
+        const double a = ProgramSeconds(Sizes[i]), b = LibrarySeconds(Sizes[i]);
+        if (r < 0) continue;
+        p[i].push_back(a);
+        l[i].push_back(b);
+      }
+    for (std::size_t i = 0; i < Sizes.size(); ++i) {
+      prog[i] = MedianOf(p[i]);
+      lib[i] = MedianOf(l[i]);
+    }
+  }
+  for (std::size_t i = 0; i < Sizes.size(); ++i) {
+    const std::string n = SizeName(Sizes[i]);
+    State.counters[n + "_ms"] = prog[i] * 1e3;
+    State.counters[n + "_lib_ms"] = lib[i] * 1e3;
+    State.counters[n + "_ratio" + (i + 1 == Sizes.size() ? "(" + Bound + ")" : std::string())] =
+        lib[i] > 0 ? prog[i] / lib[i] : 0;
+  }
+  State.counters["growth_100k/10k"] = prog[0] > 0 ? prog.back() / prog[0] : 0;
+}
+
+// Kept open between the rows: the drawing windows of both sizes, shown and painted.
+TFCadMDI* OpenDrawing(int N) {
+  static std::map<int, TFCadMDI*> open;
+  TFCadMDI*& w = open[N];
+  if (w == nullptr) w = Program().Open(Program().Drawing(N));
+  Program().Main->SelectDrawing(w);
+  w->showMaximized();
+  QApplication::processEvents();
+  return w;
+}
+
+void BM_ProgramOpenToFirstPaint(benchmark::State& State) {
+  TProgram& p = Program();
+  ReportRow(
+      State, "<=1.5", 3,
+      [&](int N) {
+        const std::string file = p.SecondName(N);
+        const double t0 = ThreadCpuSeconds();
+        TFCadMDI* w = p.Open(file);
+        const double t = ThreadCpuSeconds() - t0;
+        if (w) p.Close(w);
+        return t;
+      },
+      [&](int N) {
+        const std::string file = p.Drawing(N);
+        TFCadMDI& shown = *OpenDrawing(N);
+        const double t0 = ThreadCpuSeconds();
+        TKvdDrawingStore s;
+        TKvdLoadArgs args;
+        args.Drawing = s.Refs();
+        args.PaintBox = shown.DrawArea;
+        LoadKvdFile(file, args);
+        const double t1 = ThreadCpuSeconds();
+        TBareRender bare(shown);
+        const double t2 = ThreadCpuSeconds();
+        bare.Paint();
+        return (t1 - t0) + (ThreadCpuSeconds() - t2);
+      });
+}
+BENCHMARK(BM_ProgramOpenToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ProgramFullRepaint(benchmark::State& State) {
+  ReportRow(
+      State, "<=1.5", 5,
+      [&](int N) {
+        TFCadMDI& w = *OpenDrawing(N);
+        const double t0 = ThreadCpuSeconds();
+        w.DrawArea->Repaint();
+        return ThreadCpuSeconds() - t0;
+      },
+      [&](int N) {
+        TBareRender bare(*OpenDrawing(N));
+        const double t0 = ThreadCpuSeconds();
+        bare.Paint();
+        return ThreadCpuSeconds() - t0;
+      });
+}
+BENCHMARK(BM_ProgramFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The line command in W, at its start step.
+void StartLineCommand(TFCadMDI& W) {
+  TFCadMain& m = *Program().Main;
+  m.SnapMask = 2806;
+  m.Sel_OpeBtn(m.OpeButtons[4]);
+  W.Input.View = 1;
+}
+void SendLineInput(TFCadMDI& W, std::int32_t Event, double X, double Y) {
+  W.Input.View = 1;
+  W.Input.Event = Event;
+  W.Input.CurX = X;
+  W.Input.CurY = Y;
+  W.OpeItems[4]->DoInput();
+}
+
+double EditWallMs[2] = {0, 0};
+
+void BM_ProgramCommitEdit(benchmark::State& State) {
+  int round = 0;
+  ReportRow(
+      State, "<=30ms", 5,
+      [&](int N) {
+        TFCadMDI& w = *OpenDrawing(N);
+        StartLineCommand(w);
+        const double x = 100 + 7 * (round++ % 400);
+        SendLineInput(w, 1, x, 500);
+        const double c0 = ThreadCpuSeconds(), w0 = WallSeconds();
+        SendLineInput(w, 1, x + 40, 530);
+        const double c = ThreadCpuSeconds() - c0, wall = WallSeconds() - w0;
+        EditWallMs[N == Sizes[0] ? 0 : 1] = wall * 1e3;
+        w.SettleSnapshotWrite();  // not the user's wait
+        return c;
+      },
+      [&](int N) {
+        TFCadMDI& w = *OpenDrawing(N);
+        int error = 0;
+        const double t0 = ThreadCpuSeconds();
+        SaveUndoSnapshotFile(Program().Path("~Kivad998_0.TMP"), w.SnapshotSource(), error);
+        return ThreadCpuSeconds() - t0;
+      });
+  State.counters["10k_wall_ms"] = EditWallMs[0];
+  State.counters["100k_wall_ms(<30)"] = EditWallMs[1];
+}
+BENCHMARK(BM_ProgramCommitEdit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int HoverMoves = 200;
+
+// Spots spread over the view, the same at every size.
+std::vector<std::pair<int, int>> HoverSpots(const TFCadMDI& W) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> x(0, W.DrawArea->width() - 1), y(0, W.DrawArea->height() - 1);
+  std::vector<std::pair<int, int>> spots;
+  for (int i = 0; i < HoverMoves; ++i) spots.emplace_back(x(rng), y(rng));
+  return spots;
+}
+
+void BM_ProgramHover(benchmark::State& State) {
+  ReportRow(
+      State, "<=5ms", 3,
+      [&](int N) {
+        TFCadMDI& w = *OpenDrawing(N);
+        StartLineCommand(w);
+        SendLineInput(w, 1, w.DrawArea->LocalToWorldX(10), w.DrawArea->LocalToWorldY(10));
+        const std::vector<std::pair<int, int>> spots = HoverSpots(w);
+        const double t0 = ThreadCpuSeconds();
+        for (const auto& [x, y] : spots) w.DrawArea->MouseMove(0, x, y);
+        const double t = (ThreadCpuSeconds() - t0) / HoverMoves;
+        Program().Main->Sel_OpeBtn(Program().Main->OpeButtons[4]);  // the line is left unfinished
+        return t;
+      },
+      [&](int N) {
+        TFCadMDI& w = *OpenDrawing(N);
+        const std::vector<std::pair<int, int>> spots = HoverSpots(w);
+        TSnapResult r;
+        const double t0 = ThreadCpuSeconds();
+        for (const auto& [x, y] : spots) {
+          TSnapQuery q;
+          q.Step = 1;
+          q.Kinds = Program().Main->SnapMask;
+          q.PixelSize = w.DrawArea->GetScale();
+          q.PrevX = w.DrawArea->LocalToWorldX(10);
+          q.PrevY = w.DrawArea->LocalToWorldY(10);
+          q.CursorX = w.DrawArea->LocalToWorldX(x);
+          q.CursorY = w.DrawArea->LocalToWorldY(y);
+          w.FindSnapPoint(q, r);
+          benchmark::DoNotOptimize(r.Kind);
+        }
+        return (ThreadCpuSeconds() - t0) / HoverMoves;
+      });
+}
+BENCHMARK(BM_ProgramHover)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+}  // namespace kvtest::program_bench
