@@ -1,4 +1,5 @@
 #include "app/window/drawing_painter.h"
+#include "app/window/painted_rect.h"
 
 #include <algorithm>
 #include <exception>
@@ -365,22 +366,26 @@ void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCa
 
 }  // namespace
 
-bool PaintQueryRect(TPaintBoxView& Box, const TDrawingPaintData& Data, TRect2D& R) {
-  if (Data.DrawMode != DrawMode::Screen || !Data.Index || !Data.Elements || !Data.Index->BuiltFor(*Data.Elements))
-    return false;
+bool PaintedWorldRect(TPaintBoxView& Box, TRect2D& R) {
   R = {Box.GetWorld(0), Box.GetWorld(1), Box.GetWorld(2), Box.GetWorld(3)};
   TCanvas& c = Box.GetCanvas();
   QRegion clip;
-  if (c.GetClipRgn(clip)) {
-    const QRect b = clip.boundingRect();
-    const TCanvasPoint org = c.GetWindowOrg();
-    const double x1 = Box.LocalToWorldX(b.left() + org.X), x2 = Box.LocalToWorldX(b.right() + 1 + org.X);
-    const double y1 = Box.LocalToWorldY(b.top() + org.Y), y2 = Box.LocalToWorldY(b.bottom() + 1 + org.Y);
-    R.MinX = std::max(R.MinX, std::min(x1, x2));
-    R.MaxX = std::min(R.MaxX, std::max(x1, x2));
-    R.MinY = std::max(R.MinY, std::min(y1, y2));
-    R.MaxY = std::min(R.MaxY, std::max(y1, y2));
-  }
+  if (!c.GetClipRgn(clip)) return false;
+  const QRect b = clip.boundingRect();
+  const TCanvasPoint org = c.GetWindowOrg();
+  const double x1 = Box.LocalToWorldX(b.left() + org.X), x2 = Box.LocalToWorldX(b.right() + 1 + org.X);
+  const double y1 = Box.LocalToWorldY(b.top() + org.Y), y2 = Box.LocalToWorldY(b.bottom() + 1 + org.Y);
+  R.MinX = std::max(R.MinX, std::min(x1, x2));
+  R.MaxX = std::min(R.MaxX, std::max(x1, x2));
+  R.MinY = std::max(R.MinY, std::min(y1, y2));
+  R.MaxY = std::min(R.MaxY, std::max(y1, y2));
+  return true;
+}
+
+bool PaintQueryRect(TPaintBoxView& Box, const TDrawingPaintData& Data, TRect2D& R) {
+  if (Data.DrawMode != DrawMode::Screen || !Data.Index || !Data.Elements || !Data.Index->BuiltFor(*Data.Elements))
+    return false;
+  PaintedWorldRect(Box, R);
   // Wide pens (their joins too), the selection frame's handles, a vertex's handle
   // marks and a few pixels for rounding.
   const double grow = Box.LocalToWorldLen(3.0 * WidestPenPixels(Box, Data) + 12);

@@ -1,8 +1,10 @@
 // The main grid and the sub-grid of a drawing: dots, plus marks or lines at every grid
 // point inside the view, in the grid's frame turned by its angle.
+#include <algorithm>
 #include <cmath>
 
 #include "app/window/drawing_painter.h"
+#include "app/window/painted_rect.h"
 #include "app/window/render/draw_context.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
@@ -46,6 +48,30 @@ std::int32_t GridColour(std::uint8_t Shape, bool Sub) {
   std::int32_t c = ScreenColour(index) & 0xFFFFFF;
   if (c == BackgroundColour()) c = InvertColour(c);
   return c;
+}
+
+// The grid-frame range (u along the grid's X axis, v along its Y axis, about the
+// grid's origin) whose points a paint must visit; unbounded for a paint of the whole
+// view.
+struct TGridWindow {
+  double MinU = -1e300, MaxU = 1e300, MinV = -1e300, MaxV = 1e300;
+};
+
+// The range holding every grid point within Grow of the world rectangle R.
+TGridWindow GridWindowOf(const TRect2D& R, double Grow, double OX, double OY, double Angle) {
+  TGridWindow w{1e300, -1e300, 1e300, -1e300};
+  const double xs[2] = {R.MinX - Grow, R.MaxX + Grow}, ys[2] = {R.MinY - Grow, R.MaxY + Grow};
+  for (double x : xs) {
+    for (double y : ys) {
+      double u, v;
+      RotatePoint(x, y, OX, OY, -Angle, u, v);
+      w.MinU = std::min(w.MinU, u);
+      w.MaxU = std::max(w.MaxU, u);
+      w.MinV = std::min(w.MinV, v);
+      w.MaxV = std::max(w.MaxV, v);
+    }
+  }
+  return w;
 }
 
 }  // namespace
@@ -110,18 +136,28 @@ void PaintGrid(TPaintBoxView& Box, const TDrawingPaintData& D, bool Sub) {
   }
   const double u0 = double(SnapToStep(minU, ox, g.PitchX)) - g.PitchX, v0 = double(SnapToStep(minV, oy, g.PitchY)) - g.PitchY;
   const double arm = g.Shape == 2 ? g.PitchX : g.PitchX / 7;
+  // A paint of part of the view (a clipped canvas) draws only the points whose marks
+  // can reach the clip. The rows and columns are still walked from the view's corner,
+  // so every point drawn lies exactly where a paint of the whole view puts it.
+  TGridWindow window;
+  TRect2D painted;
+  if (PaintedWorldRect(Box, painted)) {
+    const double grow = (g.Shape == 0 ? 0 : arm) + Box.LocalToWorldLen(3);
+    window = GridWindowOf(painted, grow, ox, oy, a);
+  }
+  const double arms[2][2] = {{std::cos(a) * arm, std::sin(a) * arm},
+                             {std::cos(a + 90 * Deg) * arm, std::sin(a + 90 * Deg) * arm}};
   for (double v = v0; v <= maxV + g.PitchY; v += g.PitchY) {
+    if (v < window.MinV || v > window.MaxV) continue;
     for (double u = u0; u <= maxU + g.PitchX; u += g.PitchX) {
+      if (u < window.MinU || u > window.MaxU) continue;
       double x, y;
       RotatePoint(u, v, ox, oy, a, x, y);
       if (g.Shape == 0) {
         PutPixelW(c, Box, x, y);
         continue;
       }
-      for (double dir : {a, a + 90 * Deg}) {
-        const double dx = std::cos(dir) * arm, dy = std::sin(dir) * arm;
-        DrawLineW(c, Box, x - dx, y - dy, x + dx, y + dy);
-      }
+      for (const auto& d : arms) DrawLineW(c, Box, x - d[0], y - d[1], x + d[0], y + d[1]);
     }
   }
 }

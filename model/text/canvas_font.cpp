@@ -1,6 +1,8 @@
 #include "model/text/canvas_font.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -19,9 +21,14 @@
 std::int32_t FontCharSet = 0;
 double LastFontAngle = 0;
 
+namespace {
+void ClearTextBlockCache();
+}
+
 void ResetCanvasFontState() {
   FontCharSet = 0;
   LastFontAngle = 0;
+  ClearTextBlockCache();  // the kept text blocks go as well
 }
 
 std::int32_t FontEscapement(double Angle, bool HiMetric) {
@@ -162,9 +169,19 @@ void DrawXorTextBlock(TCanvas& Canvas, const std::string& Face, const std::strin
   Canvas.CopyInvert(X + shiftX, Y + shiftY, bitmap);
 }
 
-void DrawTextLinesBox(TCanvas& Canvas, const std::string& Face, const std::string& Text, std::uint8_t Code,
-                      std::uint8_t Align, double Angle, std::int32_t X, std::int32_t Y, std::int32_t Height,
-                      std::int32_t Width, std::int32_t Extra, std::int32_t TextColour, std::int32_t BackColour) {
+namespace {
+
+// A text block drawn once, ready to be inverted onto any canvas: the bitmap and where
+// its top-left corner lies from the block's base point.
+struct TTextBlockBitmap {
+  std::unique_ptr<TCanvas> Bitmap;  // null for a text without lines
+  std::int32_t DX = 0, DY = 0;
+};
+
+TTextBlockBitmap RenderTextLinesBox(TCanvas& Canvas, const std::string& Face, const std::string& Text,
+                                    std::uint8_t Code, std::uint8_t Align, double Angle, std::int32_t Height,
+                                    std::int32_t Width, std::int32_t Extra, std::int32_t TextColour,
+                                    std::int32_t BackColour) {
   const TLogFont savedFont = Canvas.GetLogFont();
   const std::int32_t savedColour = Canvas.FontColor();
   struct TRestore {
@@ -178,10 +195,11 @@ void DrawTextLinesBox(TCanvas& Canvas, const std::string& Face, const std::strin
     }
   } restore{Canvas, savedFont, savedColour};
 
+  TTextBlockBitmap out;
   SetCanvasFont(Canvas, Face, Height, Width, Extra, Angle, TextColour);
   Canvas.SetTextCharacterExtra(Extra);
   const TBlockLines block = MeasureBlockLines(Canvas, Text);
-  if (block.Lines.empty()) return;
+  if (block.Lines.empty()) return out;
 
   // The turned block and its bounding box, in device orientation.
   const Extended turn = -Extended(Angle);
@@ -198,7 +216,8 @@ void DrawTextLinesBox(TCanvas& Canvas, const std::string& Face, const std::strin
   RotateVecExt(-Extended(f / 3) * block.Width / 2, -Extended(f % 3) * block.Height / 2, turn, sx, sy);
 
   const std::int32_t bw = Round32(maxX - minX), bh = Round32(maxY - minY);
-  TCanvas bitmap(bw, bh);
+  out.Bitmap = std::make_unique<TCanvas>(bw, bh);
+  TCanvas& bitmap = *out.Bitmap;
   bitmap.FillRect({0, 0, bw, bh}, BackColour);
   bitmap.SetFont(Canvas.GetLogFont());
   bitmap.SetFontColor(TextColour);
@@ -209,7 +228,72 @@ void DrawTextLinesBox(TCanvas& Canvas, const std::string& Face, const std::strin
     bitmap.TextOut(Round32(px - minX), Round32(py - minY), block.Lines[i]);
   }
   bitmap.FillRect({0, 0, bw, bh}, BackColour, true);
-  Canvas.CopyInvert(X + Round32(sx + minX), Y + Round32(sy + minY), bitmap);
+  out.DX = Round32(sx + minX);
+  out.DY = Round32(sy + minY);
+  return out;
+}
+
+// The last few blocks drawn (DrawTextLinesBox draws a block it has kept by inverting
+// its bitmap alone). A preview draws the same label at every mouse move, once
+// to take it away and once at the new place; laying the text out and rasterising it
+// each time cost far more than inverting the finished bitmap.
+struct TTextBlockKey {
+  std::string Face, Text;
+  std::uint8_t Code = 0, Align = 0;
+  double Angle = 0;
+  std::int32_t Height = 0, Width = 0, Extra = 0, TextColour = 0, BackColour = 0, CharSet = 0, Mapping = 0;
+  bool operator==(const TTextBlockKey& O) const {
+    return Face == O.Face && Text == O.Text && Code == O.Code && Align == O.Align && Angle == O.Angle &&
+           Height == O.Height && Width == O.Width && Extra == O.Extra && TextColour == O.TextColour &&
+           BackColour == O.BackColour && CharSet == O.CharSet && Mapping == O.Mapping;
+  }
+};
+
+struct TTextBlockCache {
+  static constexpr std::size_t Size = 8;
+  std::array<std::pair<TTextBlockKey, TTextBlockBitmap>, Size> Entries;
+  std::array<bool, Size> Used{};
+  std::size_t Next = 0;
+  void Clear() {
+    Used.fill(false);
+    for (auto& e : Entries) e.second = TTextBlockBitmap();
+    Next = 0;
+  }
+};
+
+// Never destroyed: its bitmaps would otherwise outlive the font system at exit.
+TTextBlockCache& TextBlockCache() {
+  static TTextBlockCache* cache = new TTextBlockCache;
+  return *cache;
+}
+
+void ClearTextBlockCache() { TextBlockCache().Clear(); }
+
+}  // namespace
+
+void DrawTextLinesBox(TCanvas& Canvas, const std::string& Face, const std::string& Text, std::uint8_t Code,
+                      std::uint8_t Align, double Angle, std::int32_t X, std::int32_t Y, std::int32_t Height,
+                      std::int32_t Width, std::int32_t Extra, std::int32_t TextColour, std::int32_t BackColour) {
+  TTextBlockCache& cache = TextBlockCache();
+  const TTextBlockKey key{Face, Text,       Code,       Align,        Angle,
+                          Height, Width,    Extra,      TextColour,   BackColour,
+                          FontCharSet, Canvas.MappingMode()};
+  const TTextBlockBitmap* found = nullptr;
+  for (std::size_t i = 0; i < TTextBlockCache::Size && !found; ++i)
+    if (cache.Used[i] && cache.Entries[i].first == key) found = &cache.Entries[i].second;
+  if (found) {
+    // What a fresh drawing leaves behind besides the pixels.
+    LastFontAngle = Angle;
+    Canvas.SetTextCharacterExtra(0);
+  } else {
+    const std::size_t slot = cache.Next;
+    cache.Next = (cache.Next + 1) % TTextBlockCache::Size;
+    cache.Entries[slot] = {key, RenderTextLinesBox(Canvas, Face, Text, Code, Align, Angle, Height, Width, Extra,
+                                                   TextColour, BackColour)};
+    cache.Used[slot] = true;
+    found = &cache.Entries[slot].second;
+  }
+  if (found->Bitmap) Canvas.CopyInvert(X + found->DX, Y + found->DY, *found->Bitmap);
 }
 
 namespace {

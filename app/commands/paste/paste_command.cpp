@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/paste/placement_offset.h"
 #include "app/commands/paste/placement_append.h"
 #include "app/commands/paste/placement_geometry.h"
 #include "app/commands/select/select_services.h"
@@ -65,6 +66,12 @@ TPoint2D WriteOrigin(const TFCadMDI& D) {
   return o;
 }
 
+// A new movement constraint or reading of the typed position: the drawing is painted
+// again, and with it the preview of the copies as the new setting places them.
+void SI_Select2_CB_MModeChange(TFCadSub& H) {
+  if (H.CurrentDrawing && H.CurrentDrawing->DrawArea) H.CurrentDrawing->DrawArea->Repaint();
+}
+
 void ClickModeButton(TFCadSub& H, const char* Name) {
   if (TShineSpeedButton* b = H.Main.FindModeButton(Name)) {
     b->SetDown(true);
@@ -99,6 +106,7 @@ void TFCadSub::BindPasteCommand() {
   if (auto* mode = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode"))) {
     if (mode->count() == 0)
       for (const char* t : {"任意方向", "Ｘ 軸方向", "Ｙ 軸方向", "XY軸方向"}) mode->addItem(SjisToQString(t));
+    QObject::connect(mode, &QComboBox::currentIndexChanged, this, [this] { SI_Select2_CB_MModeChange(*this); });
   }
   // The reading of the typed position sits beside the position edits.
   if (QWidget* pos = FindPanelControl(0, "GE_Pnl_PosXY")) {
@@ -110,6 +118,7 @@ void TFCadSub::BindPasteCommand() {
       abs->setGeometry(pos->minimumWidth() + 2, 0, 96, 22);
       pos->setMinimumSize(pos->minimumWidth() + 100, 22);
       abs->setEnabled(false);
+      QObject::connect(abs, &QComboBox::currentIndexChanged, this, [this] { SI_Select2_CB_MModeChange(*this); });
     }
   }
   // The base-point and mirror buttons stay down until their click is taken.
@@ -218,24 +227,29 @@ void TFCadSub::SI_Select2_CB_RatioChange() {
   if (d.DrawArea) d.DrawArea->update();
 }
 
-TPoint2D TFCadSub::PlacementOffsetNow() const {
-  const TFCadMDI& d = *CurrentDrawing;
+TPoint2D PlacementOffsetFrom(const TFCadSub& H, const TPoint2D& SheetReference) {
+  const TFCadMDI& d = *H.CurrentDrawing;
   const TPoint2D o = WriteOrigin(d);
   TPlacementInput in;
-  in.C = {Main.SelCenterX + o.X, Main.SelCenterY + o.Y};
-  in.P = Sel.PreviewPoint;
-  in.AreaRatio = WriteAreaRatio();
-  in.NumericOn = SI_Select2_SW_Pos && SI_Select2_SW_Pos->StateOn();
-  if (const auto* abs = FindPanelControl(0, "GE_Pnl_PosXY")) {
+  in.C = SheetReference;
+  in.P = H.Sel.PreviewPoint;
+  in.AreaRatio = H.WriteAreaRatio();
+  in.NumericOn = H.SI_Select2_SW_Pos && H.SI_Select2_SW_Pos->StateOn();
+  if (const auto* abs = H.FindPanelControl(0, "GE_Pnl_PosXY")) {
     if (const auto* c = abs->findChild<QComboBox*>(QStringLiteral("CB_InpPosABS"))) in.PosMode = c->currentIndex();
   }
-  in.PosX = Main.PastePosX;
-  in.PosY = Main.PastePosY;
+  in.PosX = H.Main.PastePosX;
+  in.PosY = H.Main.PastePosY;
   in.WriteCorner = o;
-  in.ShiftHeld = Main.ShiftLatch && (GetShiftStateNow() & ssShift);
-  if (const auto* m = qobject_cast<const QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode")))
+  in.ShiftHeld = H.Main.ShiftLatch && (GetShiftStateNow() & ssShift);
+  if (const auto* m = qobject_cast<const QComboBox*>(H.FindPanelControl(0, "SI_Select2_CB_MMode")))
     in.MoveMode = m->currentIndex();
   return PlacementOffset(in);
+}
+
+TPoint2D TFCadSub::PlacementOffsetNow() const {
+  const TPoint2D o = WriteOrigin(*CurrentDrawing);
+  return PlacementOffsetFrom(*this, {Main.SelCenterX + o.X, Main.SelCenterY + o.Y});
 }
 
 bool TFCadSub::DimensionPlacing() const {

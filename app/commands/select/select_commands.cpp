@@ -181,6 +181,7 @@ void TFCadSub::QoiSelectFinal() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   if (SelTimer) SelTimer->stop();
+  EndDragConstraint(*this);  // a command switched in the middle of a Shift drag
   if (Main.NextOpeType != PasteSlot) Main.PasteViaMenu = false;
   if (Sel.DragMode == DragMode::None) InvalidateSelectionFrame();
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
@@ -525,8 +526,11 @@ bool TFCadSub::IsPickCursor() const {
 
 void TFCadSub::SetPickModeCursors() {
   if (!CurrentDrawing || !CurrentDrawing->DrawArea) return;
+  // The last pressed button wins; the cursor is given once.
+  int down = 0;
   for (int n = 1; n <= 4; ++n)
-    if (Down(*this, PickButtons[n])) SetWidgetCursor(CurrentDrawing->DrawArea, PickCursors[n]);
+    if (Down(*this, PickButtons[n])) down = n;
+  if (down != 0) SetDrawCursor(PickCursors[down]);
 }
 
 int TFCadSub::HandleCursor(std::uint8_t HandleKind, const TCadBox& Box) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/paste/placement_offset.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/select/select_services.h"
 #include "app/window/cad_mdi.h"
@@ -352,6 +353,51 @@ void TFCadSub::SelectGripMove(const TCommandSnap& Snap) {
   if (p.X != Sel.PreviewPoint.X || p.Y != Sel.PreviewPoint.Y) change([&] { Sel.PreviewPoint = p; });
 }
 
+// Shift pressed while a drag runs (or held with the moves that carry it) keeps the
+// dragged point on the directions 45 degrees apart from where it started; a move
+// without Shift frees it again. The paste's own Shift latch takes precedence. The
+// user's own angle step is kept meanwhile where the other commands keep it.
+namespace {
+const char* const DragConstraintProperty = "kvDragShiftConstraint";
+
+void SetDragConstraint(TFCadSub& H, bool On) {
+  if (On == H.property(DragConstraintProperty).toBool()) return;
+  TInputConstraints& c = H.Main.InputConstraints;
+  if (On) {
+    H.Main.SavedAngleStep = c.AngleStep;
+    H.Main.SavedAngleStepOn = c.AngleStepOn;
+    c.AngleStep = 45.0;
+    c.AngleStepOn = true;
+  } else {
+    c.AngleStep = H.Main.SavedAngleStep;
+    c.AngleStepOn = H.Main.SavedAngleStepOn;
+  }
+  H.setProperty(DragConstraintProperty, On);
+}
+}  // namespace
+
+void FollowShiftInDrag(TFCadSub& H, std::int32_t Event) {
+  if (Event == cKeyShift) return SetDragConstraint(H, !H.Main.ShiftLatch);
+  if (Event >= cIeKey && Event != cKeyAlt) return;
+  SetDragConstraint(H, (Event & cIeShift) != 0 && !H.Main.ShiftLatch);
+}
+
+void EndDragConstraint(TFCadSub& H) { SetDragConstraint(H, false); }
+
+TPoint2D DragAnchor(const TFCadSub& H) {
+  const TFCadMDI& d = *H.CurrentDrawing;
+  const TCadBox& f = d.SelFrame;
+  const TPoint2D o = Origin(d, f.AreaNo);
+  const std::uint8_t grip = H.Sel.GripKind;
+  if (IsResizeGrip(grip)) {
+    TPoint2D p;
+    BoxAnchorPoint(GripFramePoint(grip), f, p, o.X, o.Y);
+    return p;
+  }
+  if (grip != GripKind::None) return {f.BaseX + o.X, f.BaseY + o.Y};
+  return {H.Main.SelCenterX, H.Main.SelCenterY};  // an end or handle: the snapped point it left
+}
+
 void TFCadSub::ConvertSelectionDrag(const TCommandSnap& Snap) {
   TFCadMDI& d = *CurrentDrawing;
   Sel.DragStartFlag = false;
@@ -483,7 +529,8 @@ void TFCadSub::CommitGripEdit(const TCommandSnap& Snap) {
         e[src - 1] = *moved;
       } else {
         TCadRec& w = e[src - 1];
-        const double dx = Sel.PreviewPoint.X - Main.SelCenterX, dy = Sel.PreviewPoint.Y - Main.SelCenterY;
+        const TPoint2D offset = PlacementOffsetFrom(*this, {Main.SelCenterX, Main.SelCenterY});
+        const double dx = offset.X, dy = offset.Y;
         w.X += dx, w.Y += dy, w.InX += dx, w.InY += dy, w.OutX += dx, w.OutY += dy;
       }
       e[src - 1].Attr.SrcIndex = 0;
@@ -563,8 +610,11 @@ void TFCadSub::BuildDragCopies() {
     }
     return;
   }
-  // An end-point or handle drag: only the dragged ends move.
-  const double dx = Sel.PreviewPoint.X - Main.SelCenterX, dy = Sel.PreviewPoint.Y - Main.SelCenterY;
+  // An end-point or handle drag: only the dragged ends move, by the offset a placement
+  // takes (the paste panel's movement constraint and typed position included) from the
+  // snapped point the drag started at.
+  const TPoint2D offset = PlacementOffsetFrom(*this, {Main.SelCenterX, Main.SelCenterY});
+  const double dx = offset.X, dy = offset.Y;
   const std::int32_t ev = d.Input.Event;
   const bool symmetric = !(ev == 96 || ev == 97 || ev == 101 || ev == 104 || ev == 105 || ev == cKeyAlt);
   for (std::int32_t k = 1; k <= out.Count(); ++k) {

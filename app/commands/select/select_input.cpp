@@ -81,7 +81,9 @@ TCommandSnap TFCadSub::SelectSnapAt(double X, double Y, TSnapSet Extra) {
           HostDown(*this, "SB_SelSnap_Mov")))
       mask = 0;
   }
-  return SnapSearchAt(X, Y, Work.BasePoint, mask | Extra, false, OrdinaryPickKinds);
+  // A drag measures a constrained direction from where the dragged point started.
+  const TPoint2D from = Step == GripDragStep ? DragAnchor(*this) : Work.BasePoint;
+  return SnapSearchAt(X, Y, from, mask | Extra, false, OrdinaryPickKinds);
 }
 
 void TFCadSub::QoiSelectInput() {
@@ -100,6 +102,14 @@ void TFCadSub::RunSelectInput() {
   // Keys act on the selection, not at the cursor: they need no snap search (which,
   // after a move of the elements, would first build the element index again).
   const bool key = ev >= cIeKey && ev != cKeyAlt;
+  // The drag's Shift constraint lasts while the drag does, however it ends.
+  struct TDragConstraintEnd {
+    TFCadSub& Host;
+    ~TDragConstraintEnd() {
+      if (Host.Step != GripDragStep) EndDragConstraint(Host);
+    }
+  } constraintEnd{*this};
+  if (Step == GripDragStep) FollowShiftInDrag(*this, ev);
   TCommandSnap snap = key ? TCommandSnap() : SelectSnapAt(d.Input.CurX, d.Input.CurY);
   const bool move = IsMoveEvent(ev);
   if (Step == cStepPick && move && SelTimer) {
@@ -146,8 +156,9 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
   SetPickModeCursors();
   box.JWZoomOn = true;
   const bool shift = (ev & cIeShift) != 0;
+  // The old frame's region is painted once, after the pick has changed the selection:
+  // painted before as well, all of it would only be painted over again.
   const TCadBox before = d.SelFrame;
-  InvalidateSelectionFrame();
   if (!shift) ClearSelectionOf(d);
   TPickQuery q;
   q.SubMode = Main.OpeSubMode;
@@ -157,15 +168,19 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
   q.Y1 = q.Y2 = d.Input.CurY;
   q.Kinds = PickKindsDefault;
   const bool hit = d.PickRecAt(q) != 0;
-  InvalidateFrameBox(d, before);  // what the old selection covered shows unselected now
   d.SelFrame = SelectedFrame(d, {});
+  const std::uint8_t mode = Main.OpeSubMode;
+  // A pick that keeps the command in its pick step paints the new frame's region at the
+  // end; when the frame stayed where it was, that one paint also covers the old one.
+  const bool frameAtEnd = !hit || (mode != 2 && mode != 3);
+  if (!(frameAtEnd && SameFrame(before, d.SelFrame)))
+    InvalidateFrameBox(d, before);  // what the old selection covered shows unselected now
   if (SelectOpe == MoveSlot || SelectOpe == CopySlot || SelectOpe == DeleteSlot) d.SelSingleBox = 0;
   d.RepReady = false;
   if (QWidget* rep = FindPanelControl(0, "SB_Rep")) rep->setEnabled(false);
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
   RecomputeSelCentre();
-  const std::uint8_t mode = Main.OpeSubMode;
-  if (!hit || (mode != 2 && mode != 3)) {
+  if (frameAtEnd) {
     d.PreviewRestore = 0;
     d.SelExists = AnySelected(d) ? 1 : 0;
     UpdateSelectionButtons();

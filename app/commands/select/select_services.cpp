@@ -77,6 +77,11 @@ bool HitSelected(const TFCadMDI& D, const TCommandSnap& Snap) {
 
 bool AnySelected(TFCadMDI& D) { return !SelectedIndices(D).empty(); }
 
+bool SameFrame(const TCadBox& A, const TCadBox& B) {
+  return A.AreaNo == B.AreaNo && A.BaseX == B.BaseX && A.BaseY == B.BaseY && A.OrgX == B.OrgX && A.OrgY == B.OrgY &&
+         A.Width == B.Width && A.Height == B.Height && A.Angle == B.Angle;
+}
+
 void InvalidateFrameBox(TFCadMDI& D, const TCadBox& F) {
   if (F.Width == 0 && F.Height == 0 && F.BaseX == 0 && F.BaseY == 0) return;
   double ox = 0, oy = 0;

@@ -13,6 +13,7 @@
 #include "model/records/cad_rec.h"
 
 class TFCadMDI;
+class TFCadSub;
 
 // The selected elements (selection value not 0), in array order.
 const std::vector<std::int32_t>& SelectedIndices(TFCadMDI& D);
@@ -29,6 +30,15 @@ void ClearSelectionOf(TFCadMDI& D);
 bool HitSelected(const TFCadMDI& D, const TCommandSnap& Snap);
 // Whether some element is selected (through the summary: no pass over the drawing).
 bool AnySelected(TFCadMDI& D);
+// Whether two frames cover the same region of the screen (the same box in the same area).
+bool SameFrame(const TCadBox& A, const TCadBox& B);
+// Shift while a drag runs: FollowShiftInDrag turns the snap search's 45-degree angle
+// step on or off for the event, EndDragConstraint gives the step its own values back;
+// DragAnchor is where the dragged point started (sheet coordinates), from which the
+// constrained direction is measured.
+void FollowShiftInDrag(TFCadSub& H, std::int32_t Event);
+void EndDragConstraint(TFCadSub& H);
+TPoint2D DragAnchor(const TFCadSub& H);
 // Redraws the screen round a selection frame (its turned corners and its base point),
 // 45 pixels wider; nothing for an empty frame.
 void InvalidateFrameBox(TFCadMDI& D, const TCadBox& Frame);

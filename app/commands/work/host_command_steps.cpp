@@ -112,5 +112,8 @@ double TFCadSub::WriteAreaRatio() const {
 }
 
 void TFCadSub::SetDrawCursor(int Cursor) {
-  if (CurrentDrawing && CurrentDrawing->DrawArea) SetWidgetCursor(CurrentDrawing->DrawArea, Cursor);
+  // Most mouse moves ask for the cursor the area already shows; giving it again would
+  // cost the window system a cursor change at every move.
+  if (CurrentDrawing && CurrentDrawing->DrawArea && WidgetCursorId(CurrentDrawing->DrawArea) != Cursor)
+    SetWidgetCursor(CurrentDrawing->DrawArea, Cursor);
 }

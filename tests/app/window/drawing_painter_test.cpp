@@ -82,6 +82,43 @@ TEST(DrawingPainterTest, GridAngleIsNormalisedOnACopyWithPitchesSwapped) {
   EXPECT_EQ(turned.Env.GridRec.MainAngle, 135);  // the setting stays as stored
 }
 
+TEST(DrawingPainterTest, AGridPaintedInAClipEqualsTheWholeViewsGridThere) {
+  // Dots, plus marks and lines, square and turned; clips in the middle, over an edge of
+  // the view and between two grid points.
+  struct TGridCase {
+    std::uint8_t Shape;
+    double Angle, PitchX, PitchY;
+  };
+  const TGridCase grids[] = {{0, 0, 10, 10}, {1, 0, 12, 9}, {2, 0, 20, 15}, {1, 30, 14, 11}, {2, -60, 18, 25}, {0, 75, 7, 9}};
+  const int clips[][4] = {{100, 60, 160, 130}, {0, 0, 45, 30}, {290, 200, 320, 240}, {123, 77, 126, 80}};
+  for (const TGridCase& g : grids) {
+    TPaintScene whole;
+    whole.Env.GridRec.MainShape = g.Shape;
+    whole.Env.GridRec.MainAngle = g.Angle;
+    whole.Env.GridRec.MainPitchX = g.PitchX;
+    whole.Env.GridRec.MainPitchY = g.PitchY;
+    whole.Env.GridRec.MainBaseX = 3;
+    PaintGrid(whole.Box, whole.Data, false);
+    whole.Canvas.ReleaseDevice();
+    ASSERT_GT(whole.CountNot(0), 50) << int(g.Shape);
+    for (const auto& k : clips) {
+      TPaintScene part;
+      part.Env.GridRec = whole.Env.GridRec;
+      part.Canvas.IntersectClipRect(k[0], k[1], k[2], k[3]);
+      PaintGrid(part.Box, part.Data, false);
+      part.Canvas.SelectClipRgn(nullptr);
+      part.Canvas.ReleaseDevice();
+      int differing = 0;
+      for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+          const bool inside = x >= k[0] && x < k[2] && y >= k[1] && y < k[3];
+          differing += part.At(x, y) != (inside ? whole.At(x, y) : 0u);
+        }
+      EXPECT_EQ(differing, 0) << "shape " << int(g.Shape) << " angle " << g.Angle << " clip " << k[0] << "," << k[1];
+    }
+  }
+}
+
 TEST(DrawingPainterTest, CentredWallpaperLargerThanTheViewStartsAtTheCorner) {
   const QString file = QDir::temp().filePath(QStringLiteral("kv_w2_wallpaper.png"));
   QImage big(400, 300, QImage::Format_RGB32);

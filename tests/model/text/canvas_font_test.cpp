@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
+#include <vector>
 
 #include "graphics/big_bitmap.h"
 #include "graphics/big_bitmap_canvas.h"
@@ -125,6 +127,42 @@ TEST_F(CanvasFontTest, XorBlockDrawnTwiceRestoresTheCanvas) {
   EXPECT_TRUE(SamePixels(canvas, before));
   EXPECT_EQ(canvas.GetLogFont(), DefaultCanvasFont());  // the canvas keeps its font
   EXPECT_EQ(canvas.GetTextCharacterExtra(), 0);
+}
+
+TEST_F(CanvasFontTest, KeptTextBlocksDrawWhatAFreshDrawingDraws) {
+  // More blocks than are kept, drawn in an order that both reuses and evicts them; each
+  // differs from another in one value that changes its pixels.
+  struct TBlockCase {
+    const char* Text;
+    std::uint8_t Code;
+    double Angle;
+    std::int32_t Height, Width, Extra, Colour, Back;
+  };
+  const TBlockCase blocks[] = {
+      {"端点", 1, 0, 12, 0, 0, 0x0000FF, 0},       {"端点", 1, 0, 12, 0, 0, 0x00FF00, 0},
+      {"端点", 9, 0, 12, 0, 0, 0x0000FF, 0},       {"端点", 1, 0.5, 12, 0, 0, 0x0000FF, 0},
+      {"交点", 1, 0, 12, 0, 0, 0x0000FF, 0},       {"交点", 1, 0, 16, 0, 0, 0x0000FF, 0},
+      {"交点", 1, 0, 16, 10, 0, 0x0000FF, 0},      {"交点", 1, 0, 16, 10, 3, 0x0000FF, 0},
+      {"中点\rAB", 5, 1.2, 14, 0, 0, 0xFFFFFF, 0}, {"中点", 1, 0, 12, 0, 0, 0x0000FF, 0x404040},
+  };
+  const int order[] = {0, 1, 0, 2, 3, 4, 5, 0, 6, 7, 8, 9, 1, 2, 0, 9, 8, 3, 3, 4, 6, 5, 7, 0};
+  std::vector<QImage> kept;
+  auto drawAll = [&](TCanvas& C, bool FreshEachTime, std::vector<QImage>* Steps) {
+    int k = 0;
+    for (int i : order) {
+      const TBlockCase& b = blocks[i];
+      const std::int32_t x = 40 + (k * 37) % 240, y = 30 + (k * 53) % 180;
+      if (FreshEachTime) ResetCanvasFontState();  // drops the kept blocks
+      DrawTextLinesBox(C, "ＭＳ ゴシック", b.Text, b.Code, 1, b.Angle, x, y, b.Height, b.Width, b.Extra, b.Colour,
+                       b.Back);
+      if (Steps) Steps->push_back(C.Image()->copy());
+      else EXPECT_EQ(*C.Image(), kept[std::size_t(k)]) << "draw " << k << " (block " << i << ")";
+      ++k;
+    }
+  };
+  TCanvas keptCanvas(320, 240), freshCanvas(320, 240);
+  drawAll(keptCanvas, false, &kept);
+  drawAll(freshCanvas, true, nullptr);
 }
 
 TEST_F(CanvasFontTest, XorBlockPlacementAndAlignment) {

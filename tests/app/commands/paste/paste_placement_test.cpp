@@ -71,6 +71,29 @@ TEST_F(PastePlacementTest, CtrlCCtrlVFollowTheCursorClicksAppendEscEnds) {
   EXPECT_EQ(W->Elements.Count(), 2);
 }
 
+TEST_F(PastePlacementTest, ANewMovementConstraintRedrawsThePreviewAtOnce) {
+  Line(0, 0, 20, 0);
+  StartMode("SB_Mode99");
+  ClickAtWorld(10, 0);
+  CopyKeys();
+  QTest::keyClick(W->DrawArea, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(W->DrawArea, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(Sub->Step, cStepPlace);
+  MouseMoveTo(PixelOf(50, 30));
+  ASSERT_EQ(Sub->Sel.DragCopyRecs.Count(), 1);
+  ASSERT_NEAR(Sub->Sel.DragCopyRecs[1].Y1, 30, 2 * Pixel());
+  // No mouse move: the choice alone brings the copies to where they now go.
+  QComboBox* mode = Combo("SI_Select2_CB_MMode");
+  mode->setCurrentIndex(1);  // "Ｘ 軸方向"
+  EXPECT_EQ(Sub->Sel.DragCopyRecs[1].Y1, 0);
+  EXPECT_NEAR(Sub->Sel.DragCopyRecs[1].X1, 40, 2 * Pixel());
+  mode->setCurrentIndex(2);  // "Ｙ 軸方向"
+  EXPECT_EQ(Sub->Sel.DragCopyRecs[1].X1, 0);
+  EXPECT_NEAR(Sub->Sel.DragCopyRecs[1].Y1, 30, 2 * Pixel());
+  mode->setCurrentIndex(0);
+  QTest::keyClick(W->DrawArea, Qt::Key_Escape);
+}
+
 TEST_F(PastePlacementTest, MoveByBasePointOverwritesCopyAppendsAndRepeats) {
   Line(0, 0, 20, 0);
   StartMode("SB_Mode20", 2);  // move, single line

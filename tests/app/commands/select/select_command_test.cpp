@@ -4,12 +4,14 @@
 // after a layer switch, auto-scroll and the rule for repeated errors.
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QTimer>
 #include <cmath>
 
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "components/controls/rx_switch.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "app/window/selection/selection_pruning.h"
 #include "model/entities/entity_builders.h"
@@ -274,6 +276,114 @@ TEST_F(SelectCommandTest, EndDragReleasedOnItsStartBeeps) {
   EXPECT_GT(Beeps(), beeps);
   EXPECT_EQ(W->Elements[1].X2, 40);
   EXPECT_EQ(W->Elements[1].X1, 0);
+}
+
+TEST_F(SelectCommandTest, ShiftWhileDraggingAnEndKeepsItOnFortyFiveDegreeSteps) {
+  // The end (40, 0) Ctrl-dragged towards a point; Shift pressed once the drag runs.
+  struct TShiftCase {
+    const char* Name;
+    double ToX, ToY;
+    bool Shift;
+    double Degrees;  // the direction the end takes from where it started
+  } cases[] = {
+      {"nearly along X", 70, 4, true, 0},      {"nearly along Y", 43, 30, true, 90},
+      {"between, nearer 315", 84, -28, true, 315}, {"up and left", 4, 32, true, 135},
+      {"no Shift: free", 84, -28, false, -1},
+  };
+  for (const TShiftCase& c : cases) {
+    W->Elements.Clear();
+    Line(0, 0, 40, 0);
+    W->InvalidateElementIndex();
+    StartSelect();
+    ClickAtWorld(20, 0);
+    const QPoint end = PixelOf(40, 0), to = PixelOf(c.ToX, c.ToY);
+    Press(end, Qt::ControlModifier);
+    for (int i = 1; i <= 3; ++i) DragTo(end + (to - end) * i / 6, Qt::ControlModifier);
+    ASSERT_EQ(Sub->Step, 101) << c.Name;
+    const Qt::KeyboardModifiers m = c.Shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+    if (c.Shift) QTest::keyPress(W->DrawArea, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    for (int i = 4; i <= 6; ++i) DragTo(end + (to - end) * i / 6, m);
+    Release(to, m);
+    if (c.Shift) QTest::keyRelease(W->DrawArea, Qt::Key_Shift, Qt::ControlModifier);
+    const TCadRec& r = W->Elements[1];
+    const double cx = W->DrawArea->LocalToWorldX(to.x()), cy = W->DrawArea->LocalToWorldY(to.y());
+    EXPECT_EQ(r.X1, 0) << c.Name;  // the other end stays
+    if (c.Degrees < 0) {
+      EXPECT_NEAR(r.X2, cx, 1e-9) << c.Name;
+      EXPECT_NEAR(r.Y2, cy, 1e-9) << c.Name;
+    } else {
+      // On the ray from the start, as far out as the cursor.
+      const double len = std::hypot(cx - 40, cy), a = c.Degrees * M_PI / 180;
+      EXPECT_NEAR(r.X2, 40 + len * std::cos(a), 1e-9) << c.Name;
+      EXPECT_NEAR(r.Y2, len * std::sin(a), 1e-9) << c.Name;
+    }
+    // The angle step is the drag's alone.
+    EXPECT_FALSE(Main->InputConstraints.AngleStepOn) << c.Name;
+    EXPECT_EQ(Sub->Step, cStepPick) << c.Name;
+  }
+}
+
+TEST_F(SelectCommandTest, ShiftLetGoInTheMiddleOfADragFreesTheEnd) {
+  Line(0, 0, 40, 0);
+  Main->InputConstraints.AngleStep = 15;  // a step of the user's own comes back after
+  StartSelect();
+  ClickAtWorld(20, 0);
+  const QPoint end = PixelOf(40, 0), to = PixelOf(63, -11);
+  Press(end, Qt::ControlModifier);
+  for (int i = 1; i <= 3; ++i) DragTo(end + QPoint(6 * i, -3 * i), Qt::ControlModifier);
+  ASSERT_EQ(Sub->Step, 101);
+  QTest::keyPress(W->DrawArea, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+  DragTo(to, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(Main->InputConstraints.AngleStepOn);
+  EXPECT_EQ(Main->InputConstraints.AngleStep, 45);
+  QTest::keyRelease(W->DrawArea, Qt::Key_Shift, Qt::ControlModifier);
+  DragTo(to, Qt::ControlModifier);
+  EXPECT_FALSE(Main->InputConstraints.AngleStepOn);
+  EXPECT_EQ(Main->InputConstraints.AngleStep, 15);
+  Release(to, Qt::ControlModifier);
+  EXPECT_NEAR(W->Elements[1].X2, W->DrawArea->LocalToWorldX(to.x()), 1e-9);
+  EXPECT_NEAR(W->Elements[1].Y2, W->DrawArea->LocalToWorldY(to.y()), 1e-9);
+}
+
+TEST_F(SelectCommandTest, AnEndDragTakesThePastePanelsConstraintAndTypedPosition) {
+  auto* mode = qobject_cast<QComboBox*>(Sub->PanelControl(0, "SI_Select2_CB_MMode"));
+  ASSERT_NE(mode, nullptr);
+  ASSERT_EQ(mode->count(), 4);  // filled when the host starts, before any paste
+  struct TModeCase {
+    const char* Name;
+    int Mode;
+    bool Typed;
+    double ExpectDX, ExpectDY;  // NAN: as the cursor moved
+  } cases[] = {
+      {"any direction", 0, false, NAN, NAN},
+      {"X axis", 1, false, NAN, 0},
+      {"Y axis", 2, false, 0, NAN},
+      {"nearer axis (X)", 3, false, NAN, 0},
+      {"typed, relative", 0, true, 2.5, 1},  // 5 and 2 in the area's units of 1:2
+  };
+  W->Areas[0].Scale = 1;
+  W->Areas[0].ScaleDen = 2;
+  for (const TModeCase& c : cases) {
+    W->Elements.Clear();
+    Line(0, 0, 40, 0);
+    W->InvalidateElementIndex();
+    StartSelect();
+    mode->setCurrentIndex(c.Mode);
+    Sub->SI_Select2_SW_Pos->SetStateOn(c.Typed);
+    Main->PastePosX = 5;
+    Main->PastePosY = 2;
+    ClickAtWorld(20, 0);
+    const QPoint end = PixelOf(40, 0), to = PixelOf(66, -9);
+    Press(end, Qt::ControlModifier);
+    for (int i = 1; i <= 6; ++i) DragTo(end + (to - end) * i / 6, Qt::ControlModifier);
+    ASSERT_EQ(Sub->Step, 101) << c.Name;
+    Release(to, Qt::ControlModifier);
+    const double cx = W->DrawArea->LocalToWorldX(to.x()) - 40, cy = W->DrawArea->LocalToWorldY(to.y());
+    EXPECT_NEAR(W->Elements[1].X2 - 40, std::isnan(c.ExpectDX) ? cx : c.ExpectDX, 1e-9) << c.Name;
+    EXPECT_NEAR(W->Elements[1].Y2, std::isnan(c.ExpectDY) ? cy : c.ExpectDY, 1e-9) << c.Name;
+  }
+  Sub->SI_Select2_SW_Pos->SetStateOn(false);
+  mode->setCurrentIndex(0);
 }
 
 TEST_F(SelectCommandTest, ResizeGripScalesTheSelection) {
