@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
@@ -26,21 +25,11 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 #include "platform/program_path.h"
-#include "support/source_paths.h"
+#include "bench_program_home.h"
 
 namespace kvtest::file_commands_bench {  // own namespace: the test sources are compiled several to a unit
 
 namespace {
-
-void CopyTree(const QString& From, const QString& To) {
-  QDirIterator it(From, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = To + f.mid(From.size());
-    QDir().mkpath(QFileInfo(target).path());
-    QFile::copy(f, target);
-  }
-}
 
 TCadRec Line(double X1, double Y1, double X2, double Y2) {
   TCadRec r;
@@ -62,13 +51,7 @@ struct TProgram {
 
   TProgram() {
     EnsureBenchApplication();
-    setenv("XDG_CONFIG_HOME", (Home.path() + QStringLiteral("/config")).toUtf8().constData(), 1);
-    setenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/share")).toUtf8().constData(), 1);
-    setenv("XDG_RUNTIME_DIR", (Home.path() + QStringLiteral("/rt")).toUtf8().constData(), 1);
-    QDir().mkpath(Home.path() + QStringLiteral("/rt"));
-    QFile::setPermissions(Home.path() + QStringLiteral("/rt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    CopyTree(QString::fromStdString(::kvtest::SourcePath("data")), Home.path() + QStringLiteral("/install"));
-    setenv("KIVADO_DATA_DIR", (Home.path() + QStringLiteral("/install")).toUtf8().constData(), 1);
+    PrepareBenchProgramHome(Home.path());
     LoadProgramSettings();
     Main = std::make_unique<TFCadMain>();
     Window = Main->NewDrawingWindow(true, -1);

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -39,7 +38,7 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 #include "platform/program_path.h"
-#include "support/source_paths.h"
+#include "bench_program_home.h"
 
 namespace kvtest::program_bench {  // own namespace: the test sources are compiled several to a unit
 
@@ -53,16 +52,6 @@ double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void CopyTree(const QString& From, const QString& To) {
-  QDirIterator it(From, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = To + f.mid(From.size());
-    QDir().mkpath(QFileInfo(target).path());
-    QFile::copy(f, target);
-  }
-}
-
 // The program in a home of its own, shown as the user sees it.
 struct TProgram {
   QTemporaryDir Home;
@@ -70,13 +59,7 @@ struct TProgram {
 
   TProgram() {
     EnsureBenchApplication();
-    setenv("XDG_CONFIG_HOME", (Home.path() + QStringLiteral("/config")).toUtf8().constData(), 1);
-    setenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/share")).toUtf8().constData(), 1);
-    setenv("XDG_RUNTIME_DIR", (Home.path() + QStringLiteral("/rt")).toUtf8().constData(), 1);
-    QDir().mkpath(Home.path() + QStringLiteral("/rt"));
-    QFile::setPermissions(Home.path() + QStringLiteral("/rt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    CopyTree(QString::fromStdString(::kvtest::SourcePath("data")), Home.path() + QStringLiteral("/install"));
-    setenv("KIVADO_DATA_DIR", (Home.path() + QStringLiteral("/install")).toUtf8().constData(), 1);
+    PrepareBenchProgramHome(Home.path());
     LoadProgramSettings();
     Main = std::make_unique<TFCadMain>();
     Main->FormShow();
