@@ -13,8 +13,10 @@
 #include "app/panels/shape_panels.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "model/entities/entity_builders.h"
+#include "model/environment/settings_folder.h"
 #include "model/records/string_pool.h"
 #include "model/text/text_layout.h"
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -355,6 +357,17 @@ TEST_F(BulkChangeTest, ContentOfTwoTextsIsReplacedOnlyAfterYes) {
     EXPECT_EQ(TextOf(1), answer == mrYes ? "NEW" : "A");
     EXPECT_EQ(TextOf(2), answer == mrYes ? "NEW" : "B");
   }
+}
+
+// Enter in the single-line entry keeps the text in its history file, ready for the next start.
+TEST_F(TextCommandTest, EnterInTheSingleLineEntryKeepsItInTheHistoryFile) {
+  StartMode("SB_Mode07");
+  ASSERT_EQ(Main->OpeType, 10);
+  SetControlText(Sub->CB_TextBox, "壁芯 W-1");
+  QTest::keyClick(Sub->CB_TextBox, Qt::Key_Return);
+  std::string saved;
+  ASSERT_TRUE(ReadFileText(SettingsDir + "His_Text.ini", saved));
+  EXPECT_NE(saved.find("壁芯 W-1"), std::string::npos) << saved;
 }
 
 }  // namespace
