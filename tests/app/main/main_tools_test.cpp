@@ -105,6 +105,17 @@ protected:
   std::unique_ptr<TScopedEnv> Path;
 };
 
+// Records the enabled state at each enabled-change event of the watched widget.
+class TEnabledChanges : public QObject {
+ public:
+  std::vector<bool> Seen;
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::EnabledChange)
+      if (auto* w = qobject_cast<QWidget*>(Watched)) Seen.push_back(w->isEnabled());
+    return false;
+  }
+};
+
 // --- Scanning ---
 
 TEST_F(MainToolsTest, SaneTestBackendScanIsPlacedAsOnePicture) {
@@ -114,14 +125,14 @@ TEST_F(MainToolsTest, SaneTestBackendScanIsPlacedAsOnePicture) {
   sane.Put("test.conf", "");
   TScopedEnv config("SANE_CONFIG_DIR", sane.Os(""));
   PutLineOnClipboard();
-  // The main window takes no input while the scan runs.
-  bool disabledMeanwhile = false;
-  QTimer probe;
-  QObject::connect(&probe, &QTimer::timeout, [&] { disabledMeanwhile |= !Main->isEnabled(); });
-  probe.start(0);
+  // The main window takes no input while the scan runs: it is disabled before the scan
+  // and enabled after it (seen through its enabled-change events, which arrive at once,
+  // however quickly the scanner program ends).
+  TEnabledChanges changes;
+  Main->installEventFilter(&changes);
   Action("N11")->trigger();
-  probe.stop();
-  EXPECT_TRUE(disabledMeanwhile);
+  Main->removeEventFilter(&changes);
+  EXPECT_EQ(changes.Seen, (std::vector<bool>{false, true}));
   EXPECT_TRUE(Main->isEnabled());
   ASSERT_EQ(Main->OpeType, 3) << LastText();
   // The test backend's bed is 200 mm square; at 72 dpi that is 566 pixels.
