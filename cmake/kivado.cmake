@@ -1,3 +1,44 @@
+find_package(Python3 COMPONENTS Interpreter)
+
+# Sources are compiled in units of several files (cmake/unity_groups.py says how they
+# are chosen): most of a file's compile time goes into parsing the same standard, Qt and
+# GoogleTest headers, which a unit parses once. The units include their files by paths
+# relative to the source tree, so their text and the compiler cache's entries are the
+# same in every checkout. They are chosen again at every configuration; the test
+# unity_batches_current finds a build folder configured before a file-local name that
+# now clashes within its unit.
+set(KV_UNITY_BATCH 8 CACHE STRING
+    "Library sources compiled together in one unit (1: each file on its own)")
+function(kv_batch_sources target batch)
+  if(batch LESS 2 OR NOT Python3_Interpreter_FOUND)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  set(cpp ${srcs})
+  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+  set(out ${CMAKE_BINARY_DIR}/unity/${target})
+  list(JOIN cpp "\n" listing)
+  file(MAKE_DIRECTORY ${out})
+  file(WRITE ${out}.sources "${listing}\n")
+  execute_process(
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py write
+              --target ${target} --root ${CMAKE_SOURCE_DIR} --batch ${batch}
+              --sources ${out}.sources --out ${out}
+      RESULT_VARIABLE failed)
+  if(failed)
+    message(WARNING "${target}: sources not batched (cmake/unity_groups.py failed)")
+    return()
+  endif()
+  include(${out}/${target}.cmake)
+  # The target compiles the units in place of their files; a file another target also
+  # lists stays that target's own source.
+  list(REMOVE_ITEM srcs ${kv_unity_members})
+  set_property(TARGET ${target} PROPERTY SOURCES ${srcs} ${kv_unity_units})
+  # A type of a file's anonymous namespace used by another type of that file is fine;
+  # GCC warns only because the unit includes the file.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 # One library target per subsystem folder. Sources are globbed so that adding a file
 # to a folder needs no edit here; CONFIGURE_DEPENDS re-globs on every build.
 function(kv_add_library name folder)
@@ -12,6 +53,7 @@ function(kv_add_library name folder)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
+  kv_batch_sources(${name} ${KV_UNITY_BATCH})
 endfunction()
 
 # A shared library the program opens by absolute path while it runs (the code-page
@@ -41,22 +83,13 @@ function(kv_compile_test_sources_unoptimised target)
   endif()
 endfunction()
 
-# Test and benchmark sources are compiled in batches, several files to a unit: most of
-# a test file's compile time goes into parsing the same standard, Qt and GoogleTest
-# headers, which a batch parses once (eight files compile in about the time of one).
-# Each file therefore keeps its own helpers apart from other files' of the same
-# program: a file whose helpers share a name with another's wraps its body in a
-# namespace named after the file.
+# Test and benchmark sources are batched the same way. Each file keeps its own helpers
+# apart from other files' of the same program: a file whose helpers share a name with
+# another's wraps its body in a namespace named after the file.
 set(KV_TEST_UNITY_BATCH 8 CACHE STRING
     "Test and benchmark sources compiled together in one unit (1: each file on its own)")
 function(kv_batch_test_sources target)
-  if(KV_TEST_UNITY_BATCH GREATER 1)
-    set_target_properties(${target} PROPERTIES
-        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_TEST_UNITY_BATCH})
-    # Types of an anonymous namespace used by a test fixture are fine in a source
-    # file; GCC warns only because the batch includes that file.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  endif()
+  kv_batch_sources(${target} ${KV_TEST_UNITY_BATCH})
 endfunction()
 
 # One GoogleTest executable per tested folder (tests/<folder>/*.cpp).

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/atomic_file.h"
 #include "platform/file_stream.h"
@@ -78,13 +79,17 @@ bool CopyFileOs(const std::string& From, const std::string& ProgramTarget) {
   TAtomicFileWriter out(ProgramTarget);
   bool ok = out.IsOpen();
   if (!ok) gLastError = out.LastError() != 0 ? out.LastError() : EACCES;
-  std::vector<char> buf(256 * 1024);
+  // A buffer the size of the file, up to 256 KB, left uninitialised: settings folders
+  // copy many small files, and zeroing a quarter megabyte for each cost more than
+  // copying it.
+  const std::size_t bufSize = static_cast<std::size_t>(std::clamp<off_t>(st.st_size + 1, 4096, 256 * 1024));
+  const std::unique_ptr<char[]> buf(new char[bufSize]);
   while (ok) {
-    const ssize_t n = ::read(in, buf.data(), buf.size());
+    const ssize_t n = ::read(in, buf.get(), bufSize);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = FailErrno();
     if (n <= 0) break;
-    if (!out.WriteExact(buf.data(), static_cast<std::size_t>(n))) ok = Fail(out.LastError() != 0 ? out.LastError() : EIO);
+    if (!out.WriteExact(buf.get(), static_cast<std::size_t>(n))) ok = Fail(out.LastError() != 0 ? out.LastError() : EIO);
   }
   ::close(in);
   if (!ok) return false;

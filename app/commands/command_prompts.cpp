@@ -26,7 +26,7 @@ enum class TCond : std::uint8_t {
   LineCutCursor,
 };
 
-struct TGuide {
+struct TPromptGuide {
   int Step;
   const char* Text;
   TCond Cond = TCond::Always;
@@ -37,11 +37,11 @@ struct TPromptRow {
   TVariant Variant;
   int Value;
   const char* Title;  // nullptr: none
-  std::vector<TGuide> Guides;
+  std::vector<TPromptGuide> Guides;
   bool ClearGuideAtStart = false;
 };
 
-using G = std::vector<TGuide>;
+using G = std::vector<TPromptGuide>;
 
 const G& SelectionGuides() {
   static const G g = {
@@ -317,7 +317,7 @@ TPromptTexts CommandPrompt(const TPromptQuery& Query) {
   if (!row) return out;
   if (row->Title) out.Title = row->Title;
   out.ClearGuide = row->ClearGuideAtStart && Query.Step == 0;
-  for (const TGuide& g : row->Guides) {
+  for (const TPromptGuide& g : row->Guides) {
     if ((g.Step == kAnyStep || g.Step == Query.Step) && Holds(g.Cond, Query)) {
       out.Guide = g.Text;
       break;

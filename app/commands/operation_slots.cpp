@@ -1,7 +1,7 @@
 #include "app/commands/operation_slots.h"
 
 const std::vector<TOperationSlot>& OperationSlots() {
-  static const std::vector<TOperationSlot> slots = {
+  static const std::vector<TOperationSlot> table = {
       {0, nullptr, "", "QoiNone", 0},
       {1, "SB_Mode99", "要素選択", "QoiSelect", 99},
       {2, "SB_Mode98", "ｱﾝｶｰ選択", "QoiDirectSelect", 98},
@@ -48,7 +48,7 @@ const std::vector<TOperationSlot>& OperationSlots() {
       {43, "SB_Mode48", "印刷", "QoiPrint", 48},
       {44, nullptr, "", nullptr, 0},
   };
-  return slots;
+  return table;
 }
 
 std::string TrimmedCaption(const std::string& Caption) {

@@ -38,7 +38,7 @@ void DrawOvalW(TCanvas& Canvas, const TPaintBoxView& Box, double X1, double Y1, 
   if (X2 >= vx1 && X2 <= vx2 && Y2 >= vy1 && Y2 <= vy2) Canvas.SetPixel(px2, py2, Canvas.Pen().Color);
 }
 
-bool CallRecFilter(const TRecFilter& Filter, const TCadRec& Rec) {
+bool CallRecFilter(const TRecValueFilter& Filter, const TCadRec& Rec) {
   if (!Filter) return true;
   return Filter(Rec, 1) == 1;
 }

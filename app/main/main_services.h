@@ -26,8 +26,8 @@ std::string AreaNameForFile(const TAry_CadCutArea& Areas, std::int32_t Count);
 void DrawOvalW(TCanvas& Canvas, const TPaintBoxView& Box, double X1, double Y1, double X2, double Y2);
 
 // A record filter: returns 1 for a record to be drawn.
-using TRecFilter = std::function<std::int32_t(TCadRec Rec, std::int32_t Value)>;
-bool CallRecFilter(const TRecFilter& Filter, const TCadRec& Rec);
+using TRecValueFilter = std::function<std::int32_t(TCadRec Rec, std::int32_t Value)>;
+bool CallRecFilter(const TRecValueFilter& Filter, const TCadRec& Rec);
 
 // Adds the pixel rectangle of area Area on Box to region Area, creating the regions
 // RegionCount + 1 .. Count first; unless NoShift, the region is then moved by the box's

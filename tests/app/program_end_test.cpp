@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include "app/app_test_env.h"
+#include "support/source_paths.h"
 #include "platform/events.h"
 #include "platform/file_system.h"
 #include "platform/local_link.h"
@@ -33,7 +34,7 @@ TEST_F(ProgramEndTest, TermAndHupEndItCleanlyAndKeepTheSnapshots) {
   for (int signal : {SIGTERM, SIGHUP}) {
     QProcess program;
     program.setProcessEnvironment(ProgramEnvironment());
-    program.start(QStringLiteral(KV_KIVADO_EXE), {});
+    program.start(QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::Kivado)), {});
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(WaitUntil([&] { return (QFile::exists(socket) && FileExists(snapshot)) || program.state() != QProcess::Running; }, 60000));
     ASSERT_EQ(program.state(), QProcess::Running);
@@ -56,7 +57,7 @@ TEST_F(ProgramEndTest, ASecondStartSaysWhenTheFirstDoesNotAnswer) {
   second.setProcessEnvironment(ProgramEnvironment());
   QElapsedTimer t;
   t.start();
-  second.start(QStringLiteral(KV_KIVADO_EXE), {QStringLiteral("a.kvd")});
+  second.start(QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::Kivado)), {QStringLiteral("a.kvd")});
   ASSERT_TRUE(second.waitForStarted());
   ASSERT_TRUE(WaitUntil([&] { return second.state() == QProcess::NotRunning; }, 120000));
   EXPECT_GE(t.elapsed(), HandOverWaitMs);

@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 
 #include "app/app_test_env.h"
+#include "support/source_paths.h"
 #include "app/main/command_line.h"
 #include "platform/local_link.h"
 
@@ -98,7 +99,7 @@ TEST_F(ProgramEntryTest, ASecondStartHandsItsArgumentsToTheFirst) {
   TFirstInstance first("Kivado");
   ASSERT_TRUE(first.Lock);
   QProcess second;
-  ASSERT_EQ(RunToEnd(second, QStringLiteral(KV_KIVADO_EXE), {QStringLiteral("a b.kvd"), QStringLiteral("c.dxf")}), 0);
+  ASSERT_EQ(RunToEnd(second, QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::Kivado)), {QStringLiteral("a b.kvd"), QStringLiteral("c.dxf")}), 0);
   ASSERT_EQ(first.Frames.size(), 1u);
   const TLinkFrame& f = first.Frames[0];
   EXPECT_EQ(f.Msg, WM_COPYDATA);
@@ -107,7 +108,7 @@ TEST_F(ProgramEntryTest, ASecondStartHandsItsArgumentsToTheFirst) {
   EXPECT_EQ(f.Data.size(), 18u);
 
   QProcess bare;
-  ASSERT_EQ(RunToEnd(bare, QStringLiteral(KV_KIVADO_EXE), {}), 0);
+  ASSERT_EQ(RunToEnd(bare, QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::Kivado)), {}), 0);
   ASSERT_EQ(first.Frames.size(), 2u);
   EXPECT_EQ(first.Frames[1].LParam, 0);
   EXPECT_EQ(first.Frames[1].Data, std::string(1, '\0'));
@@ -119,7 +120,7 @@ TEST_F(ProgramEntryTest, ASecondStartWaitsForTheFirstToListen) {
   ASSERT_TRUE(first.Lock);
   QProcess second;
   second.setProcessEnvironment(ChildEnvironment());
-  second.start(QStringLiteral(KV_KIVADO_EXE), {QStringLiteral("late.kvd")});
+  second.start(QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::Kivado)), {QStringLiteral("late.kvd")});
   ASSERT_TRUE(second.waitForStarted());
   ProcessEventsFor(1500);
   first.Listen();
@@ -134,7 +135,7 @@ TEST_F(ProgramEntryTest, ASecondStartWaitsForTheFirstToListen) {
 TEST_F(ProgramEntryTest, ACopyUnderAnotherNameRunsApart) {
   TFirstInstance first("Kivado");
   const QString copy = QString::fromStdString(Files.Os("KivadoCopy"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(KV_KIVADO_EXE), copy));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::Kivado)), copy));
   QProcess other;
   other.setProcessEnvironment(ChildEnvironment());
   other.start(copy, {});

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "codepage/tranzel_exports.h"
+#include "support/source_paths.h"
 #include "platform/program_path.h"
 #include "platform/shared_library.h"
 #include "platform/system_strings.h"
@@ -28,7 +29,7 @@ class TranzelTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     Library = new TSharedLibrary;
-    Library->Load(IncludeTrailingPathDelimiter(OsPathToProgramPath(KV_TRANZEL_FOLDER)) +
+    Library->Load(IncludeTrailingPathDelimiter(OsPathToProgramPath(::kvtest::BuiltPath(::kvtest::TBuilt::TranzelFolder))) +
                   SharedLibraryFileName(TranzelLibraryName));
   }
   static void TearDownTestSuite() {

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "model/environment/binary_settings.h"
+#include "support/source_paths.h"
 #include "model/environment/binary_settings_writer.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/named_sets.h"
@@ -342,7 +343,7 @@ TEST(KveColProgram, StartsAndAnswersTheLink) {
   e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   e.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
   program.setProcessEnvironment(e);
-  program.start(QStringLiteral(KV_KVE_COL_EXE), {QStringLiteral("12345"), QStringLiteral("QCOMM"), QStringLiteral("Kivado")});
+  program.start(QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::KveCol)), {QStringLiteral("12345"), QStringLiteral("QCOMM"), QStringLiteral("Kivado")});
   ASSERT_TRUE(program.waitForStarted(5000));
   ASSERT_TRUE(WaitUntil([&] { return !got.empty(); }, 60000)) << program.readAllStandardError().toStdString();
   EXPECT_EQ(got[0].first, LinkShown);

@@ -1,6 +1,7 @@
 // The installer's helper library, opened by absolute path as an install script would:
 // the settings generation of an installation and the take-over marks of CopyEnv.
 #include "install/kvinst/kvinst_exports.h"
+#include "support/source_paths.h"
 
 #include "install/install_test_env.h"
 #include "platform/app_folders.h"
@@ -14,7 +15,7 @@ using kvtest::TInstallTestEnv;
 class KvInstTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(Library.Load(OsPathToProgramPath(KV_KVINST_FOLDER "/" + SharedLibraryFileName(KvInstLibraryName))));
+    ASSERT_TRUE(Library.Load(OsPathToProgramPath(::kvtest::BuiltPath(::kvtest::TBuilt::KvinstFolder) + "/" + SharedLibraryFileName(KvInstLibraryName))));
     Multi = reinterpret_cast<TGetEnvMultiFunc>(Library.Symbol("GetEnvMulti"));
     Ver = reinterpret_cast<TGetEnvVerFunc>(Library.Symbol("GetEnvVer"));
     Copy = reinterpret_cast<TCopyEnvFunc>(Library.Symbol("CopyEnv"));

@@ -2,6 +2,7 @@
 // command lines start it, what it asks, and that a Yes removes only real settings
 // folders and empties the list while a No changes nothing.
 #include "install/common/settings_removal.h"
+#include "support/source_paths.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -37,7 +38,7 @@ TRun RunProgram(const TInstallTestEnv& Env, const char* Exe, const QStringList& 
 }
 
 TRun Driver(const TInstallTestEnv& Env, const QStringList& Args, const QString& Answers) {
-  return RunProgram(Env, KV_KVE_UN_DRIVER, Args, Answers);
+  return RunProgram(Env, ::kvtest::BuiltPath(::kvtest::TBuilt::KveUnDriver), Args, Answers);
 }
 
 bool Exists(const TInstallTestEnv& Env, const std::string& Name) { return Env.Folder().Exists(Name); }
@@ -130,7 +131,7 @@ TEST(SettingsRemovalTest, TheProgramItselfAsksAndTakesNoAnswerAsNo) {
   TInstallTestEnv env;
   env.MakeSettingsFolder(TInstallTestEnv::Own);
   // Offscreen and without queued answers the question cannot be answered Yes.
-  const TRun run = RunProgram(env, KV_KVE_UN_EXE, {QStringLiteral("-KVE")}, QString());
+  const TRun run = RunProgram(env, ::kvtest::BuiltPath(::kvtest::TBuilt::KveUn), {QStringLiteral("-KVE")}, QString());
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_TRUE(Exists(env, TInstallTestEnv::Own));
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "components/controls/rx_calc_edit.h"
+#include "support/source_paths.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/binary_settings.h"
 #include "model/environment/paper_sizes.h"
@@ -257,7 +258,7 @@ TEST(KveStdProgram, StartsAndAnswersTheLink) {
   e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   e.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
   program.setProcessEnvironment(e);
-  program.start(QStringLiteral(KV_KVE_STD_EXE), {});
+  program.start(QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::KveStd)), {});
   ASSERT_TRUE(program.waitForStarted(5000));
   ASSERT_TRUE(WaitUntil([&] { return !got.empty(); }, 60000)) << program.readAllStandardError().toStdString();
   EXPECT_EQ(got[0], LinkShown);

@@ -2,7 +2,7 @@
 // For the tests of both settings programs: a private runtime folder (where the links
 // live) and the drawing program's side of the link as a second process
 // (settings_link_peer), talking to the settings program of the identity given.
-// The test program defines KV_SETTINGS_LINK_PEER as the peer's path.
+// The peer program lies at kvtest::BuiltPath(TBuilt::SettingsLinkPeer).
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "components/commands/qcomm.h"
+#include "support/source_paths.h"
 #include "platform/scratch_folder.h"
 
 namespace kvtest {
@@ -53,7 +54,7 @@ public:
   explicit TDrawingProgramPeer(const char* SettingsID = "Kivado-ENV-STD", const char* OwnID_ = "Kivado")
       : OwnID(OwnID_) {
     Asker.SetID("tester");
-    Process.start(QStringLiteral(KV_SETTINGS_LINK_PEER), {QString::fromLatin1(OwnID_), QString::fromLatin1(SettingsID)});
+    Process.start(QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::SettingsLinkPeer)), {QString::fromLatin1(OwnID_), QString::fromLatin1(SettingsID)});
     Started = Process.waitForStarted(5000) && Process.waitForReadyRead(10000) &&
               Process.readLine().trimmed() == QByteArrayLiteral("ready");
   }

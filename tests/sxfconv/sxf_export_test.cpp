@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "exchange/pdf_sxf/sxf_bridge.h"
+#include "support/source_paths.h"
 #include "model/environment/binary_settings.h"
 #include "model/environment/data_folders.h"
 #include "model/environment/line_patterns.h"
@@ -481,7 +482,7 @@ TEST_F(SxfExportTest, StoppedExportsKeepThePreviousFileAndSayWhy) {
 
 // ---- the loadable libraries and the bridge --------------------------------------------
 
-std::string Folder() { return OsPathToProgramPath(KV_SXFCONV_FOLDER); }
+std::string Folder() { return OsPathToProgramPath(::kvtest::BuiltPath(::kvtest::TBuilt::SxfconvFolder)); }
 
 struct TBoxes {
   std::vector<std::pair<std::string, bool>> shown;

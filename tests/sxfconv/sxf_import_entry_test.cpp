@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/window/render_scene.h"
+#include "support/source_paths.h"
 #include "files/kvd_loader.h"
 #include "files/kvd_test_support.h"
 #include "model/environment/environment_reset.h"
@@ -43,7 +44,7 @@ class SxfImportEntry : public ::testing::TestWithParam<TConverter> {
 protected:
   void SetUp() override {
     ResetEnvironmentState();
-    ASSERT_TRUE(library.Load(OsPathToProgramPath(std::string(KV_SXFCONV_FOLDER) + "/" + GetParam().file)));
+    ASSERT_TRUE(library.Load(OsPathToProgramPath(::kvtest::BuiltPath(::kvtest::TBuilt::SxfconvFolder) + "/" + GetParam().file)));
     entry = reinterpret_cast<TImportEntry>(library.Symbol(GetParam().entry));
     ASSERT_NE(entry, nullptr);
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/app_test_env.h"
+#include "support/source_paths.h"
 #include "app/main/file_dialog_driver.h"
 #include "app/main/save_dialog_panels.h"
 #include "components/dialogs/ot_save_dialog.h"
@@ -22,7 +23,7 @@ protected:
   void SetUp() override {
     TAppTest::SetUp();
     SetSxfConverterBridge(std::make_shared<TSxfLibraryBridge>(
-        OsPathToProgramPath(KV_SXFCONV_FOLDER), [](const std::string& Text, bool Error) {
+        OsPathToProgramPath(::kvtest::BuiltPath(::kvtest::TBuilt::SxfconvFolder)), [](const std::string& Text, bool Error) {
           CadMessageDlg(Text, Error ? mtError : mtInformation, {mbOK}, 0, nullptr);
         }));
     Start();

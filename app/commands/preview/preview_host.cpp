@@ -42,7 +42,7 @@ std::int64_t TickCount() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string ControlText(const QWidget* W) {
+std::string EditOrComboText(const QWidget* W) {
   if (auto* e = qobject_cast<const QLineEdit*>(W)) return QStringToSjis(e->text());
   if (auto* c = qobject_cast<const QComboBox*>(W)) return QStringToSjis(c->currentText());
   return std::string();
@@ -50,7 +50,7 @@ std::string ControlText(const QWidget* W) {
 
 // The control's text as a positive number, else Fallback.
 double ControlValueOr(const QWidget* W, double Fallback) {
-  const std::string text = ControlText(W);
+  const std::string text = EditOrComboText(W);
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
   return end != text.c_str() && std::isfinite(v) && v > 0 && v < 1e4 ? v : Fallback;
@@ -113,7 +113,7 @@ TPreviewCommand TFCadSub::GatherPreviewCommand() const {
   c.CurveRecCount = Main.CurveRecCount;
   c.ArcConstruction = ArcRow;
   c.ArcBaseDown = ControlDown(PanelControl(11, "SI_Arc_SB_RKiten"));
-  c.AnyR = ControlText(PanelControl(11, "SI_Arc_EB_AnyR"));
+  c.AnyR = EditOrComboText(PanelControl(11, "SI_Arc_EB_AnyR"));
   c.CoreLineChecked = ControlDown(PanelControl(12, "SI_Line2_CHB_1"));
   c.RepeatPlacement = ControlDown(PanelControl(8, "CHB_Renzoku"));
   c.PlacedFromTextBox = PlacedFromTextBox;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "components/commands/qcomm.h"
+#include "support/source_paths.h"
 #include "platform/link_frame.h"
 #include "platform/local_link.h"
 
@@ -19,7 +20,7 @@ std::string UniqueID(const char* Tag) { return std::string(Tag) + std::to_string
 class TPeer {
 public:
   explicit TPeer(const std::string& ID) {
-    Process.start(QStringLiteral(KV_LINK_PEER), {QString::fromStdString(ID)});
+    Process.start(QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::LinkPeer)), {QString::fromStdString(ID)});
     Started = Process.waitForStarted(5000) && Process.waitForReadyRead(10000);
     Line = Process.readLine().trimmed().toStdString();
   }

@@ -1,6 +1,7 @@
 // The code-page library seen from the DXF reader: absent, present, and never taken from
 // anywhere but the absolute folder it is asked for.
 #include "exchange/dxf/dxf_code_page_binding.h"
+#include "support/source_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ protected:
     FreeCodePageLibrary();
     DxfTest::TearDown();
   }
-  static std::string LibraryFolder() { return OsPathToProgramPath(KV_TRANZEL_FOLDER); }
+  static std::string LibraryFolder() { return OsPathToProgramPath(::kvtest::BuiltPath(::kvtest::TBuilt::TranzelFolder)); }
   static std::string Decoded(const std::string& Text) {
     std::string t = Text;
     DecodeDxfEscapes(t);
@@ -51,7 +52,7 @@ TEST_F(DxfCodePageBindingTest, OnlyAnAbsoluteFolderIsSearched) {
   // A copy of the library in the current folder must not be picked up by a relative or
   // empty folder name, nor by a folder without the library.
   const QString previous = QDir::currentPath();
-  ASSERT_TRUE(QFile::copy(QString::fromUtf8(KV_TRANZEL_FOLDER "/libTranzel.so"),
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::TranzelFolder) + "/libTranzel.so"),
                           QString::fromStdString(Scratch.Os("libTranzel.so"))));
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Scratch.Os())));
   for (const std::string folder : {"", ".", "subfolder", ".\\"}) {
