@@ -4,13 +4,25 @@
 #include <QImage>
 
 #include <cstring>
+#include <mutex>
 
 #include "platform/file_system.h"
+
+// The BMP form of a raster, made once: every undo generation writes each picture of the
+// drawing, mostly unchanged since the last. Copies of a picture share it with the
+// raster; the lock lets a snapshot thread and the window ask for it at once.
+struct TPictureBmpCache {
+  std::mutex Lock;
+  bool Made = false;
+  bool Ok = false;
+  QByteArray Bytes;
+};
 
 struct TPicture::TImpl {
   QImage Raster;
   std::vector<std::uint8_t> Metafile;
   bool Enhanced = false;
+  std::shared_ptr<TPictureBmpCache> Bmp = std::make_shared<TPictureBmpCache>();
 };
 
 namespace {
@@ -124,11 +136,18 @@ bool TPicture::LoadFromFile(const std::string& FileName, std::int64_t MaxBytes) 
 
 bool TPicture::SaveAsBmp(TStream& Stream) const {
   if (Impl->Raster.isNull()) return false;
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!Impl->Raster.save(&buffer, "BMP")) return false;
-  return Stream.WriteExact(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  TPictureBmpCache& cache = *Impl->Bmp;
+  {
+    const std::lock_guard<std::mutex> hold(cache.Lock);
+    if (!cache.Made) {
+      QBuffer buffer(&cache.Bytes);
+      buffer.open(QIODevice::WriteOnly);
+      cache.Ok = Impl->Raster.save(&buffer, "BMP");
+      cache.Made = true;
+    }
+  }
+  // Once made the bytes never change, so they are written without the lock.
+  return cache.Ok && Stream.WriteExact(cache.Bytes.constData(), static_cast<std::size_t>(cache.Bytes.size()));
 }
 
 bool TPicture::LoadMetafile(const void* Data, std::size_t Count) {

@@ -70,4 +70,41 @@ TEST(PictureTest, SavedBitmapLoadsBack) {
   EXPECT_EQ(back.Image()->pixel(4, 2) & 0xFFFFFF, 0x336699u);
 }
 
+// The BMP form is made once per raster and shared by copies; a new raster, a metafile
+// or a cleared picture never writes the old one's bytes.
+TEST(PictureTest, SavedBitmapFollowsEveryChangeOfTheRaster) {
+  const auto pixelOf = [](const TPicture& P) {
+    TMemoryStream saved;
+    if (!P.SaveAsBmp(saved)) return std::uint32_t(0xFFFFFFFF);
+    TPicture back;
+    if (!back.LoadBmp(saved.Bytes().data(), saved.Bytes().size())) return std::uint32_t(0xFFFFFFFE);
+    return std::uint32_t(back.Image()->pixel(1, 1) & 0xFFFFFF);
+  };
+  const auto filled = [](std::uint32_t Rgb) {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Rgb);
+    return image;
+  };
+  TPicture picture;
+  picture.SetImage(filled(0x112233));
+  EXPECT_EQ(pixelOf(picture), 0x112233u);
+  EXPECT_EQ(pixelOf(picture), 0x112233u);  // the second write reuses the first
+  TPicture copy(picture);
+  TPicture assigned;
+  assigned = picture;
+  picture.SetImage(filled(0x445566));
+  EXPECT_EQ(pixelOf(picture), 0x445566u);
+  EXPECT_EQ(pixelOf(copy), 0x112233u);
+  EXPECT_EQ(pixelOf(assigned), 0x112233u);
+  copy.SetImage(filled(0x778899));
+  EXPECT_EQ(pixelOf(copy), 0x778899u);
+  EXPECT_EQ(pixelOf(assigned), 0x112233u);
+  std::vector<std::uint8_t> wmf(40, 0);
+  Put32(wmf, 0, 0x9AC6CDD7u);
+  ASSERT_TRUE(assigned.LoadMetafile(wmf.data(), wmf.size()));
+  EXPECT_EQ(pixelOf(assigned), 0xFFFFFFFFu);  // a metafile is no bitmap
+  picture.Clear();
+  EXPECT_EQ(pixelOf(picture), 0xFFFFFFFFu);
+}
+
 }  // namespace

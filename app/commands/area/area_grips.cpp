@@ -273,13 +273,10 @@ TAreaGrip TAreaGripIndex::Find(const TAry_CadCutArea& Areas, const TAry_AreaPoly
   return {};
 }
 
-const TAreaGripIndex::TAreaInView& TAreaGripIndex::InView(std::int32_t N, const TCadCutArea& A) {
+const TAreaGripIndex::TAreaInView& TAreaGripIndex::MapInView(std::int32_t N, const TCadCutArea& A) {
   TAreaInView& v = Pixels[std::size_t(N)];
-  const std::uint64_t bit = std::uint64_t(1) << N;
-  if (!(PixelsKnown & bit)) {
-    v.Rect = AreaPixelsIn(PixelView, A);
-    AreaGripPixels(v.Rect, v.GripX, v.GripY);
-    PixelsKnown |= bit;
-  }
+  v.Rect = AreaPixelsIn(PixelView, A);
+  AreaGripPixels(v.Rect, v.GripX, v.GripY);
+  PixelsKnown |= std::uint64_t(1) << N;
   return v;
 }

@@ -70,5 +70,10 @@ private:
   TViewMapping PixelView;
   std::uint64_t PixelsKnown = 0;
   std::vector<TAreaInView> Pixels;
-  const TAreaInView& InView(std::int32_t N, const TCadCutArea& A);
+  // Area N in PixelView: mapped once, then read back (most searches only read).
+  const TAreaInView& InView(std::int32_t N, const TCadCutArea& A) {
+    if (PixelsKnown >> N & 1) return Pixels[std::size_t(N)];
+    return MapInView(N, A);
+  }
+  const TAreaInView& MapInView(std::int32_t N, const TCadCutArea& A);
 };

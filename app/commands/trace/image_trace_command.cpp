@@ -6,6 +6,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/drawing_view_image.h"
 #include "app/window/main_link.h"
 #include "app/window/render/draw_context.h"
 #include "components/view/qpaint_box.h"
@@ -61,7 +62,8 @@ void QoiImageTraceFinal(TFCadSub& H) {
 std::int32_t TraceFromPixel(TFCadSub& H, TFCadMDI& d, std::int32_t PX, std::int32_t PY) {
   if (!d.DrawArea) return 0;
   TQPaintBox& box = *d.DrawArea;
-  QImage image = d.DrawingViewImage();
+  // The grid is left out: its dots would be the first shape the walk meets.
+  QImage image = DrawingViewImageOf(d, false);
   if (image.isNull()) return 0;
   std::int32_t count = 0;
   std::vector<TCanvasPoint> outline;

@@ -1,6 +1,6 @@
 #pragma once
 // The contour trace (slot 41): a click renders the drawing as the drawing area shows
-// it, follows the outline of the first drawn shape from the clicked pixel and adds one
+// it (without the grid), follows the outline of the first drawn shape from the clicked pixel and adds one
 // line per outline step. It runs only while the drawing holds a picture.
 
 #include <cstdint>

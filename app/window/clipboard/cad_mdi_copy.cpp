@@ -10,6 +10,7 @@
 #include "app/window/clipboard/paste_preparation.h"
 #include "app/window/clipboard/selection_picture.h"
 #include "app/window/drawing_extents.h"
+#include "app/window/drawing_view_image.h"
 #include "app/window/main_link.h"
 #include "app/window/render/draw_context.h"
 #include "model/geometry/paint_box_view.h"
@@ -143,7 +144,17 @@ bool TFCadMDI::DeleteSelection() {
   std::vector<std::uint32_t> releasedInserts, removedPictures;
   // The inserts that stay are counted in the same pass: their blocks stay too.
   std::unordered_map<std::uint32_t, std::int32_t> users;
+  // The pass reads the mark and the kind of every record, which lie on two cache lines
+  // for half of the records; fetching a few records ahead keeps the pass close to a
+  // plain scan of the marks.
+  constexpr std::ptrdiff_t fetchAhead = 12;
+  const TCadRec* const endRec = Elements.end();
   const std::int32_t removed = Elements.RemoveIf([&](const TCadRec& r) {
+    if (endRec - &r > fetchAhead) {
+      const TCadRec& ahead = (&r)[fetchAhead];
+      __builtin_prefetch(&ahead.Attr.Tag);
+      __builtin_prefetch(&ahead.Kind);
+    }
     if (!Copyable(r, DrawData)) {
       if (r.Kind == CadKind::Insert) ++users[r.BHandle];
       return false;
@@ -162,8 +173,17 @@ bool TFCadMDI::DeleteSelection() {
 void TFCadMDI::ReleaseBlocks(const std::vector<std::uint32_t>& Candidates, std::vector<std::uint32_t>& Pictures,
                              std::unordered_map<std::uint32_t, std::int32_t>& Users) {
   if (Candidates.empty() || Blocks.empty()) return;
+  // Definitions by handle (the first of a repeated handle stands for all of them); the
+  // release marks are kept by that position.
+  constexpr std::size_t noBlock = std::size_t(-1);
   std::unordered_map<std::uint32_t, std::size_t> index;
+  index.reserve(Blocks.size());
   for (std::size_t i = 0; i < Blocks.size(); ++i) index.emplace(Blocks[i].BHandle, i);
+  const auto positionOf = [&](std::uint32_t Handle) {
+    const auto at = index.find(Handle);
+    return at == index.end() ? noBlock : at->second;
+  };
+  std::vector<char> released(Blocks.size(), 0);
   // A definition stays while any insert still refers to it: the elements left (counted
   // by the caller) and the content of the blocks that stay (pasting and copying share
   // definitions). The content's inserts, by their block, for the nested releases.
@@ -174,14 +194,17 @@ void TFCadMDI::ReleaseBlocks(const std::vector<std::uint32_t>& Candidates, std::
       nested[r.OwnerBHandle].push_back(r.BHandle);
     }
   std::vector<std::uint32_t> work(Candidates.begin(), Candidates.end());
-  std::unordered_set<std::uint32_t> released;
+  bool anyReleased = false;
   while (!work.empty()) {
     const std::uint32_t b = work.back();
     work.pop_back();
-    const auto at = index.find(b);
-    if (at == index.end() || released.count(b) || Users[b] > 0) continue;
-    if (Blocks[at->second].External) continue;  // an external reference's definition stays
-    released.insert(b);
+    const std::size_t at = positionOf(b);
+    if (at == noBlock || released[at]) continue;
+    const auto users = Users.find(b);
+    if (users != Users.end() && users->second > 0) continue;
+    if (Blocks[at].External) continue;  // an external reference's definition stays
+    released[at] = 1;
+    anyReleased = true;
     // Its content's inserts lose a user; a nested block no other insert uses goes too.
     const auto inner = nested.find(b);
     if (inner == nested.end()) continue;
@@ -190,42 +213,64 @@ void TFCadMDI::ReleaseBlocks(const std::vector<std::uint32_t>& Candidates, std::
       work.push_back(child);
     }
   }
-  if (released.empty()) return;
+  if (!anyReleased) return;
+  // A block's content lies together, so the owner of the record before usually answers.
+  std::uint32_t lastOwner = 0;
+  bool lastOwnerKnown = false, lastOwnerReleased = false;
+  const auto isReleased = [&](std::uint32_t Handle) {
+    if (!lastOwnerKnown || Handle != lastOwner) {
+      const std::size_t at = positionOf(Handle);
+      lastOwner = Handle;
+      lastOwnerKnown = true;
+      lastOwnerReleased = at != noBlock && released[at];
+    }
+    return lastOwnerReleased;
+  };
   // One compaction of the block records for all released blocks.
   std::vector<std::int32_t> removedBefore(std::size_t(BlockRecs.Count()) + 2, 0);
   std::int32_t n = 0, i = 0;
   for (const TCadRec& r : BlockRecs) {
     ++i;
     removedBefore[std::size_t(i)] = n;
-    if (released.count(r.OwnerBHandle)) {
+    if (isReleased(r.OwnerBHandle)) {
       ++n;
       if (r.Kind == CadKind::Image) Pictures.push_back(r.PicId);
     }
   }
   removedBefore[std::size_t(i) + 1] = n;
-  BlockRecs.RemoveIf([&](const TCadRec& r) { return released.count(r.OwnerBHandle) != 0; });
+  // RemoveIf visits the records in order, so the marks of the pass above are reused.
+  std::int32_t visited = 0;
+  BlockRecs.RemoveIf([&](const TCadRec&) {
+    ++visited;
+    return removedBefore[std::size_t(visited) + 1] != removedBefore[std::size_t(visited)];
+  });
   auto shifted = [&](std::int32_t Rec) {
     if (Rec < 1 || Rec > i) return Rec;
     return Rec - removedBefore[std::size_t(Rec)];
   };
   for (TBlockG& d : Blocks)
-    if (!released.count(d.BHandle)) {
+    if (!isReleased(d.BHandle)) {
       d.FirstRec = shifted(d.FirstRec);
       d.LastRec = shifted(d.LastRec);
     }
   // The line patterns a block brought along are named after it ("name|pattern").
-  std::unordered_set<std::string> names;
-  for (const TBlockG& d : Blocks)
-    if (released.count(d.BHandle)) names.insert(d.Name);
-  std::int32_t kept = 0;
-  for (std::int32_t k = 1; k <= DrawData.LinePatCount; ++k) {
-    const std::string& name = DrawData.LinePats[k].DataName;
-    const std::size_t bar = name.find('|');
-    if (bar != std::string::npos && names.count(name.substr(0, bar))) continue;
-    if (++kept != k) DrawData.LinePats[kept] = DrawData.LinePats[k];
+  bool blockPatterns = false;
+  for (std::int32_t k = 1; k <= DrawData.LinePatCount && !blockPatterns; ++k)
+    blockPatterns = DrawData.LinePats[k].DataName.find('|') != std::string::npos;
+  if (blockPatterns) {
+    std::unordered_set<std::string> names;
+    for (const TBlockG& d : Blocks)
+      if (isReleased(d.BHandle)) names.insert(d.Name);
+    std::int32_t kept = 0;
+    for (std::int32_t k = 1; k <= DrawData.LinePatCount; ++k) {
+      const std::string& name = DrawData.LinePats[k].DataName;
+      const std::size_t bar = name.find('|');
+      if (bar != std::string::npos && names.count(name.substr(0, bar))) continue;
+      if (++kept != k) DrawData.LinePats[kept] = DrawData.LinePats[k];
+    }
+    DrawData.LinePatCount = kept;
   }
-  DrawData.LinePatCount = kept;
-  Blocks.erase(std::remove_if(Blocks.begin(), Blocks.end(), [&](const TBlockG& d) { return released.count(d.BHandle) != 0; }),
+  Blocks.erase(std::remove_if(Blocks.begin(), Blocks.end(), [&](const TBlockG& d) { return isReleased(d.BHandle); }),
                Blocks.end());
 }
 
@@ -241,25 +286,28 @@ void TFCadMDI::ReleasePictures(const std::vector<std::uint32_t>& Ids) {
   Pictures.RemoveIf([&](const TPicRec& p) { return gone.count(p.Id) != 0 && used.count(p.Id) == 0; });
 }
 
-QImage TFCadMDI::DrawingViewImage() {
-  if (!DrawArea || DrawArea->width() <= 0 || DrawArea->height() <= 0) return QImage();
-  QImage image(DrawArea->width(), DrawArea->height(), QImage::Format_RGB32);
+QImage DrawingViewImageOf(TFCadMDI& D, bool WithGrid) {
+  if (!D.DrawArea || D.DrawArea->width() <= 0 || D.DrawArea->height() <= 0) return QImage();
+  QImage image(D.DrawArea->width(), D.DrawArea->height(), QImage::Format_RGB32);
   TCanvas canvas(&image);
   canvas.SetPenMode(pmCopy);
   canvas.FillRect(TCanvasRect{0, 0, image.width(), image.height()}, BackgroundColour());
-  TPlainPaintBoxView view(canvas, DrawArea->Scale(), DrawArea->GetWorld(0), DrawArea->GetWorld(3));
+  TPlainPaintBoxView view(canvas, D.DrawArea->Scale(), D.DrawArea->GetWorld(0), D.DrawArea->GetWorld(3));
   TDrawingPaintData data;
-  data.Elements = &Elements;
-  data.Areas = &Areas;
-  data.AreaPolys = &AreaPolys;
-  data.Blocks = &Blocks;
-  data.BlockRecs = &BlockRecs;
-  data.Hatchings = &Hatchings;
-  data.Pictures = &Pictures;
-  data.Pool = &Pool;
-  data.DrawData = &DrawData;
-  data.Paper = &Paper;
-  data.WriteArea = WriteArea;
-  NotePaintOutcome(PaintDrawing(view, data));
+  data.Elements = &D.Elements;
+  data.Areas = &D.Areas;
+  data.AreaPolys = &D.AreaPolys;
+  data.Blocks = &D.Blocks;
+  data.BlockRecs = &D.BlockRecs;
+  data.Hatchings = &D.Hatchings;
+  data.Pictures = &D.Pictures;
+  data.Pool = &D.Pool;
+  data.DrawData = &D.DrawData;
+  data.Paper = &D.Paper;
+  data.WriteArea = D.WriteArea;
+  data.ShowGrid = WithGrid;
+  D.NotePaintOutcome(PaintDrawing(view, data));
   return image;
 }
+
+QImage TFCadMDI::DrawingViewImage() { return DrawingViewImageOf(*this, true); }

@@ -4,6 +4,9 @@
 #include <QProcess>
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/commands/line/draw_command_fixture.h"
 #include "model/environment/main_settings.h"
@@ -196,6 +199,179 @@ TEST_F(DeleteSelectionTest, DefinitionsStayWhileAnInsertStillUsesThem) {
         EXPECT_EQ(W->BlockRecs[i].OwnerBHandle, b.BHandle) << c.Name;
     const bool blockOneGone = std::find(c.Left.begin(), c.Left.end(), 1u) == c.Left.end();
     EXPECT_EQ(W->DrawData.LinePatCount, blockOneGone ? 1 : 2) << c.Name;
+  }
+}
+
+// The deletion as it first was (hash sets for every lookup), kept as the reference the
+// faster one must match on random drawings.
+struct TDeletionReference {
+  TAry_CadRec Elements, BlockRecs;
+  TAry_BlockG Blocks;
+  TAry_PicRec Pictures;
+  TLayerStates States{};
+  std::vector<std::string> Patterns;
+
+  static bool Removable(const TCadRec& R, const TLayerStates& S) {
+    const int cls = R.Kind == CadKind::Text ? LayerStateTexts : LayerStateVectors;
+    return R.Attr.Tag != 0 && S[R.Attr.Layer] >= 2 && S[cls] >= 2;
+  }
+  bool Delete() {
+    std::vector<std::uint32_t> inserts, pictures;
+    std::unordered_map<std::uint32_t, std::int32_t> users;
+    const std::int32_t removed = Elements.RemoveIf([&](const TCadRec& r) {
+      if (!Removable(r, States)) {
+        if (r.Kind == CadKind::Insert) ++users[r.BHandle];
+        return false;
+      }
+      if (r.Kind == CadKind::Insert) inserts.push_back(r.BHandle);
+      if (r.Kind == CadKind::Image) pictures.push_back(r.PicId);
+      return true;
+    });
+    if (removed == 0) return false;
+    Release(inserts, pictures, users);
+    std::unordered_set<std::uint32_t> used;
+    for (const TAry_CadRec* recs : {&Elements, &BlockRecs})
+      for (const TCadRec& r : *recs)
+        if (r.Kind == CadKind::Image) used.insert(r.PicId);
+    const std::unordered_set<std::uint32_t> gone(pictures.begin(), pictures.end());
+    Pictures.RemoveIf([&](const TPicRec& p) { return gone.count(p.Id) != 0 && used.count(p.Id) == 0; });
+    return true;
+  }
+  void Release(const std::vector<std::uint32_t>& Candidates, std::vector<std::uint32_t>& Pics,
+               std::unordered_map<std::uint32_t, std::int32_t>& Users) {
+    if (Candidates.empty() || Blocks.empty()) return;
+    std::unordered_map<std::uint32_t, std::size_t> index;
+    for (std::size_t i = 0; i < Blocks.size(); ++i) index.emplace(Blocks[i].BHandle, i);
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> nested;
+    for (const TCadRec& r : BlockRecs)
+      if (r.Kind == CadKind::Insert) {
+        ++Users[r.BHandle];
+        nested[r.OwnerBHandle].push_back(r.BHandle);
+      }
+    std::vector<std::uint32_t> work(Candidates.begin(), Candidates.end());
+    std::unordered_set<std::uint32_t> released;
+    while (!work.empty()) {
+      const std::uint32_t b = work.back();
+      work.pop_back();
+      const auto at = index.find(b);
+      if (at == index.end() || released.count(b) || Users[b] > 0) continue;
+      if (Blocks[at->second].External) continue;
+      released.insert(b);
+      const auto inner = nested.find(b);
+      if (inner == nested.end()) continue;
+      for (std::uint32_t child : inner->second) {
+        --Users[child];
+        work.push_back(child);
+      }
+    }
+    if (released.empty()) return;
+    std::vector<std::int32_t> before(std::size_t(BlockRecs.Count()) + 2, 0);
+    std::int32_t n = 0, i = 0;
+    for (const TCadRec& r : BlockRecs) {
+      before[std::size_t(++i)] = n;
+      if (released.count(r.OwnerBHandle)) {
+        ++n;
+        if (r.Kind == CadKind::Image) Pics.push_back(r.PicId);
+      }
+    }
+    BlockRecs.RemoveIf([&](const TCadRec& r) { return released.count(r.OwnerBHandle) != 0; });
+    auto shifted = [&](std::int32_t Rec) { return Rec < 1 || Rec > i ? Rec : Rec - before[std::size_t(Rec)]; };
+    for (TBlockG& d : Blocks)
+      if (!released.count(d.BHandle)) d.FirstRec = shifted(d.FirstRec), d.LastRec = shifted(d.LastRec);
+    std::unordered_set<std::string> names;
+    for (const TBlockG& d : Blocks)
+      if (released.count(d.BHandle)) names.insert(d.Name);
+    std::vector<std::string> kept;
+    for (const std::string& name : Patterns) {
+      const std::size_t bar = name.find('|');
+      if (bar == std::string::npos || !names.count(name.substr(0, bar))) kept.push_back(name);
+    }
+    Patterns = kept;
+    Blocks.erase(std::remove_if(Blocks.begin(), Blocks.end(), [&](const TBlockG& d) { return released.count(d.BHandle) != 0; }),
+                 Blocks.end());
+  }
+};
+
+std::string DeletionRecsText(const TAry_CadRec& Recs) {
+  std::string t;
+  for (const TCadRec& r : Recs)
+    t += std::to_string(r.Handle) + ":" + std::to_string(r.OwnerBHandle) + "/" + std::to_string(r.Kind) + "/" +
+         std::to_string(r.BHandle) + "/" + std::to_string(r.PicId) + " ";
+  return t;
+}
+std::string DeletionBlocksText(const TAry_BlockG& Blocks) {
+  std::string t;
+  for (const TBlockG& b : Blocks)
+    t += std::to_string(b.BHandle) + "[" + std::to_string(b.FirstRec) + "," + std::to_string(b.LastRec) + "] ";
+  return t;
+}
+
+// Random drawings: nested, external, repeated and unknown blocks, pictures in elements
+// and in block content, locked layers and classes, block line patterns.
+TEST_F(DeleteSelectionTest, LeavesTheSameRecordsBlocksAndPicturesAsTheReference) {
+  std::mt19937 rng(4931);
+  const auto pick = [&](int N) { return int(rng() % std::uint32_t(N)); };
+  for (int round = 0; round < 150; ++round) {
+    TDeletionReference ref;
+    const int blockCount = 1 + pick(8);
+    std::vector<std::uint32_t> handles;
+    for (int b = 0; b < blockCount; ++b) {
+      TBlockG block;
+      block.BHandle = pick(6) == 0 && !handles.empty() ? handles[std::size_t(pick(int(handles.size())))]
+                                                        : std::uint32_t(1 + pick(12));
+      block.Name = "B" + std::to_string(block.BHandle);
+      block.External = pick(5) == 0;
+      handles.push_back(block.BHandle);
+      ref.Blocks.push_back(block);
+    }
+    std::uint32_t handle = 0;
+    const auto fill = [&](TCadRec& r, bool Content) {
+      r.Handle = ++handle;
+      const int kind = pick(Content ? 3 : 4);
+      r.Kind = kind == 0 ? CadKind::Line : kind == 1 ? CadKind::Insert : kind == 2 ? CadKind::Image : CadKind::Text;
+      if (r.Kind == CadKind::Insert) r.BHandle = pick(8) == 0 ? 99 : handles[std::size_t(pick(int(handles.size())))];
+      if (r.Kind == CadKind::Image) r.PicId = std::uint32_t(1 + pick(6));
+    };
+    for (const TBlockG& b : ref.Blocks)
+      for (int k = pick(4); k > 0; --k) {
+        TCadRec& r = ref.BlockRecs.Append();
+        fill(r, true);
+        r.OwnerBHandle = pick(10) == 0 ? 77 : b.BHandle;
+      }
+    SetBlockRecRanges(std::int32_t(ref.Blocks.size()), ref.Blocks, ref.BlockRecs.Count(), ref.BlockRecs);
+    for (int k = pick(25); k > 0; --k) {
+      TCadRec& r = ref.Elements.Append();
+      fill(r, false);
+      r.Attr.Layer = std::uint8_t(pick(3));
+      r.Attr.Tag = pick(3) != 0 ? 1 : 0;
+    }
+    for (std::uint32_t id = 1; id <= 6; ++id) ref.Pictures.Append().Id = id;
+    ref.States.fill(2);
+    ref.States[2] = std::uint8_t(pick(3));
+    ref.States[std::size_t(LayerStateTexts)] = pick(4) == 0 ? 1 : 2;
+    for (int k = pick(4); k > 0; --k)
+      ref.Patterns.push_back(pick(3) == 0 ? "OWN" : "B" + std::to_string(1 + pick(12)) + "|DASH");
+
+    W->Elements = ref.Elements;
+    W->BlockRecs = ref.BlockRecs;
+    W->Blocks = ref.Blocks;
+    W->Pictures = ref.Pictures;
+    W->DrawData.LayerStates = ref.States;
+    W->DrawData.LinePatCount = std::int32_t(ref.Patterns.size());
+    for (std::size_t k = 0; k < ref.Patterns.size(); ++k) W->DrawData.LinePats[std::int32_t(k) + 1].DataName = ref.Patterns[k];
+
+    const std::string name = "round " + std::to_string(round);
+    ASSERT_EQ(W->DeleteSelection(), ref.Delete()) << name;
+    EXPECT_EQ(DeletionRecsText(W->Elements), DeletionRecsText(ref.Elements)) << name;
+    EXPECT_EQ(DeletionRecsText(W->BlockRecs), DeletionRecsText(ref.BlockRecs)) << name;
+    EXPECT_EQ(DeletionBlocksText(W->Blocks), DeletionBlocksText(ref.Blocks)) << name;
+    std::vector<std::string> patterns;
+    for (std::int32_t k = 1; k <= W->DrawData.LinePatCount; ++k) patterns.push_back(W->DrawData.LinePats[k].DataName);
+    EXPECT_EQ(patterns, ref.Patterns) << name;
+    std::vector<std::uint32_t> pics, refPics;
+    for (const TPicRec& p : W->Pictures) pics.push_back(p.Id);
+    for (const TPicRec& p : ref.Pictures) refPics.push_back(p.Id);
+    EXPECT_EQ(pics, refPics) << name;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "app/main/print_tool.h"
 #include "app/window/print_render.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/look_shot.h"
 #include "platform/file_system.h"
 #include "platform/print_setup.h"
 
@@ -66,6 +67,12 @@ TEST_F(PrintRangeTest, StartShowsTheToolWindowAndTheFittedRateForAutomatic) {
   // The painter's marks hold the frame the window shows.
   const TLine2D f = Frame();
   EXPECT_DOUBLE_EQ(Main->CommandMarks.PrintFrame[2], f.P2.X);
+  // Under a real screen (look_shot.h) the frame over the drawing and the tool window are
+  // saved to be looked at.
+  W->DrawArea->ZoomArea(-20, -20, 240, 320);  // the whole sheet
+  W->DrawArea->Repaint();
+  SaveLookShot(*Main, "print_frame.png");
+  SaveLookShot(*Tool().tw97Print, "print_tool.png");
   // "中止" ends the command and gives the drawing its own (automatic) rate back.
   ClickTool(Tool().SB_PrintExit);
   EXPECT_EQ(Main->OpeType, 1);

@@ -330,5 +330,41 @@ TEST_F(ViewAndMarkCommandsTest, TraceFollowsTheRectangleAroundTheClickOneGenerat
   EXPECT_TRUE(blue);
 }
 
+// Grid dots on the click's row, between the click and the frame, in the main and in the
+// sub grid: the trace still walks the frame.
+TEST_F(ViewAndMarkCommandsTest, TraceLooksPastTheGridDots) {
+  AddLine(0, 0, 60, 0);
+  AddLine(60, 0, 60, 40);
+  AddLine(60, 40, 0, 40);
+  AddLine(0, 40, 0, 0);
+  W->Pictures.Append().Id = 1;
+  const double pitch = 12 * W->DrawArea->GetScale();  // 12 pixels apart
+  const QPoint click = PixelOf(10, 20);
+  for (const bool sub : {false, true}) {
+    TGridRec& g = W->DrawData.GridRec;
+    g.MainShown = sub ? 0 : 1;
+    g.SubShown = sub ? 1 : 0;
+    g.MainShape = g.SubShape = 0;
+    g.CoordSystem = 0;
+    g.MainBaseX = g.SubBaseX = 0;
+    g.MainBaseY = g.SubBaseY = W->DrawArea->LocalToWorldY(click.y());  // a row of dots through the click
+    g.MainPitchX = g.MainPitchY = g.SubPitchX = g.SubPitchY = pitch;
+    ASSERT_TRUE(sub ? W->CanShowSubGrid() : W->CanShowMainGrid()) << sub;
+    // The view as shown has drawn pixels between the click and the frame.
+    const QImage shown = W->DrawingViewImage();
+    const QRgb background = shown.pixel(click);
+    bool dot = false;
+    for (int x = click.x() + 1; x < PixelOf(60, 20).x() - 3; ++x) dot = dot || shown.pixel(x, click.y()) != background;
+    ASSERT_TRUE(dot) << sub;
+    StartMode("SB_Mode80");
+    const std::int32_t before = W->Elements.Count();
+    MouseClickAt(click);
+    ASSERT_GT(W->Elements.Count() - before, 100) << sub;
+    EXPECT_NEAR(W->Elements[before + 1].X1, 60, 3 * W->DrawArea->GetScale()) << sub;
+    W->Elements.SetLength(before);
+    W->InvalidateElementIndex();
+  }
+}
+
 }  // namespace
 }  // namespace kvtest
