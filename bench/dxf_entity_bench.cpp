@@ -4,7 +4,8 @@
 // bare getline loop over the file: ezdxf/ours is how many times longer ezdxf takes,
 // ours/getline how many times longer than reading the lines alone. BM_DxfImportPeak
 // imports the drawing in a process of its own and compares its peak memory with that
-// of a process reading the tables alone plus the drawing's records. BM_DxfEntityPassGrowth reads the drawing with its entities
+// of a process making the same import into a record array reserved to exactly the
+// records it gets. BM_DxfEntityPassGrowth reads the drawing with its entities
 // once and twice over; time_per_entity stays flat when the pass grows linearly.
 #include <benchmark/benchmark.h>
 
@@ -38,8 +39,9 @@ namespace kvtest::dxf_entity_bench {  // own namespace: the test sources are com
 
 namespace {
 
-// Tables and entities of File into a new drawing; the number of records.
-std::int32_t ImportDxf(const std::string& File) {
+// Tables and entities of File into a new drawing; the number of records. KnownRecords,
+// when not 0, is the number of records the drawing will get.
+std::int32_t ImportDxf(const std::string& File, std::int32_t KnownRecords = 0) {
   TDrawData env;
   ReadDxfTables(false, File, DxfLayerNameMode::IntoDrawing, env);
   TAry_CadRec recs, blockRecs;
@@ -59,6 +61,7 @@ std::int32_t ImportDxf(const std::string& File) {
   t.NextBlockId = &nextBlock;
   t.NextGroupId = &nextGroup;
   t.KeepBlocks = true;
+  t.KnownRecordCount = KnownRecords;
   bool failed = false;
   return ReadDxfEntities(failed, File, t);
 }
@@ -132,13 +135,13 @@ void BM_DxfImportOverGetline(benchmark::State& State) {
 }
 BENCHMARK(BM_DxfImportOverGetline)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The peak memory (KiB) of a process of this program that reads the drawing's tables
-// (Mode "tables") or imports the whole drawing (Mode "import") once; negative when the
-// process could not run.
-double ChildPeakKib(const char* Mode) {
+// The peak memory (KiB) of a process of this program that imports the whole drawing
+// once, into an array sized as the import sizes it (ExactRecords 0) or reserved to
+// exactly ExactRecords records; negative when the process could not run.
+double ChildPeakKib(std::int32_t ExactRecords) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("KV_BENCH_DXF_PEAK"), QString::fromLatin1(Mode));
+  env.insert(QStringLiteral("KV_BENCH_DXF_PEAK"), QString::number(ExactRecords));
   p.setProcessEnvironment(env);
   p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_DxfImportPeakChild")});
   if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1;
@@ -150,38 +153,33 @@ double ChildPeakKib(const char* Mode) {
   return ok ? kib : -1;
 }
 
-// The import's peak beside the peak an exactly reserved array would give: the process
-// that reads the tables alone plus the records the drawing makes, each written once.
+// The import's peak beside the peak of the same import into an exactly reserved array:
+// everything else the import holds (tables, texts, blocks, buffers) is in both, so the
+// ratio is what the array's sizing costs.
 void BM_DxfImportPeak(benchmark::State& State) {
   if (!HaveDrawing(State)) return;
   const std::int32_t records = ImportDxf(DxfBenchDrawing());
-  std::vector<double> ours, tables;
+  std::vector<double> ours, exact;
   for (auto _ : State) {
     for (int round = 0; round < 3; ++round) {
-      ours.push_back(ChildPeakKib("import"));
-      tables.push_back(ChildPeakKib("tables"));
+      ours.push_back(ChildPeakKib(0));
+      exact.push_back(ChildPeakKib(records));
     }
   }
-  const double o = MedianOf(ours), exact = MedianOf(tables) + records * (sizeof(TCadRec) / 1024.0);
-  if (o <= 0 || MedianOf(tables) <= 0) State.SkipWithError("the importing process did not run");
+  const double o = MedianOf(ours), e = MedianOf(exact);
+  if (o <= 0 || e <= 0) State.SkipWithError("the importing process did not run");
+  State.counters["records"] = records;
   State.counters["ours_MiB"] = o / 1024;
-  State.counters["exact_MiB"] = exact / 1024;
-  State.counters["ours/exact(<=1.3)"] = o / exact;
+  State.counters["exact_MiB"] = e / 1024;
+  State.counters["ours/exact(<=1.3)"] = o / e;
 }
 BENCHMARK(BM_DxfImportPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Runs only in the processes BM_DxfImportPeak starts (registered only there).
 void BM_DxfImportPeakChild(benchmark::State& State) {
   EnsureBenchApplication();
-  const bool tablesOnly = std::string(std::getenv("KV_BENCH_DXF_PEAK")) == "tables";
-  for (auto _ : State) {
-    if (tablesOnly) {
-      TDrawData env;
-      benchmark::DoNotOptimize(ReadDxfTables(false, DxfBenchDrawing(), DxfLayerNameMode::IntoDrawing, env));
-    } else {
-      benchmark::DoNotOptimize(ImportDxf(DxfBenchDrawing()));
-    }
-  }
+  const std::int32_t exactRecords = std::atoi(std::getenv("KV_BENCH_DXF_PEAK"));
+  for (auto _ : State) benchmark::DoNotOptimize(ImportDxf(DxfBenchDrawing(), exactRecords));
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   std::printf("peak_kib=%ld\n", usage.ru_maxrss);

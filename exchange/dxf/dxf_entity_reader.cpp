@@ -55,12 +55,12 @@ bool KeepsOwnAttributes(const TDxfReader& R) {
 
 bool StoresLineType(const TDxfReader& R) {
   using namespace DxfKeyword;
-  return IsKw(R, {Point, Line, Arc, Circle, Ellipse, Text, Insert, Polyline, LwPolyline, Vertex});
+  return IsKw(R, {Point, Line, Arc, Circle, Ellipse, Text, Insert, Polyline, LwPolyline, Vertex, Face3D});
 }
 
 bool StoresColor(const TDxfReader& R) {
   using namespace DxfKeyword;
-  return IsKw(R, {Point, Line, Arc, Circle, Ellipse, Text, MText, Insert, Polyline, LwPolyline});
+  return IsKw(R, {Point, Line, Arc, Circle, Ellipse, Text, MText, Insert, Polyline, LwPolyline, Face3D});
 }
 
 // The groups every entity of the BLOCKS and ENTITIES sections shares; false for the
@@ -109,6 +109,7 @@ TEntityFamily FamilyOf(std::uint8_t Keyword) {
   using namespace DxfKeyword;
   switch (Keyword) {
     case Point: case Line: case Arc: case Circle: case Ellipse: case Spline: case MLine: case Trace: case Solid:
+    case Face3D:
       return TEntityFamily::Geometry;
     case Polyline: case LwPolyline: case Vertex: case SeqEnd: return TEntityFamily::Polyline;
     case Text: case MText: case Attrib: return TEntityFamily::Text;
@@ -163,9 +164,10 @@ void CommitEntity(TDxfReader& R) {
 // file grows by doubling past the room. The room is generous and mostly never
 // written, and memory never written costs nothing; it stays small enough that the
 // block is kept for the next drawing read (large blocks are reused warm).
-void ReserveForFile(TAry_CadRec& Recs, std::int64_t FileBytes) {
+void ReserveForFile(TAry_CadRec& Recs, std::int64_t FileBytes, std::int32_t KnownRecords) {
   constexpr std::int64_t cBytesPerEntity = 40;
-  const std::int64_t wanted = std::min<std::int64_t>(std::int64_t{Recs.Count()} + FileBytes / cBytesPerEntity, DxfMaxRecords);
+  const std::int64_t more = KnownRecords > 0 ? KnownRecords : FileBytes / cBytesPerEntity;
+  const std::int64_t wanted = std::min<std::int64_t>(std::int64_t{Recs.Count()} + more, DxfMaxRecords);
   if (wanted > Recs.Capacity()) Recs.Reserve(static_cast<std::int32_t>(wanted));
 }
 
@@ -412,7 +414,7 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
   ReadFailed = true;
   TDxfReader r;
   InitReader(r, Target, FileName);
-  ReserveForFile(*Target.DrawRecs, TextFileSize(File));
+  ReserveForFile(*Target.DrawRecs, TextFileSize(File), Target.KnownRecordCount);
   const std::int32_t entryPics = Target.Pics->Count();
   _Group g;
   std::int32_t lines = 0;

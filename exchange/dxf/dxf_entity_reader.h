@@ -41,6 +41,9 @@ struct TDxfEntityTarget {
   std::int32_t* NextGroupId = nullptr;
   TDxfProgressFunc Progress = nullptr;
   bool KeepBlocks = false;           // blocks become definitions, inserts stay inserts
+  // The records the read will add to DrawRecs, when the caller knows them: the array is
+  // then sized to exactly that many more instead of from the file's size.
+  std::int32_t KnownRecordCount = 0;
 };
 
 // Results besides the record count.

@@ -83,6 +83,7 @@ struct TDxfSolidState {
   bool HasTrueColor = false;
   std::uint8_t Layer = 0;
   bool HasP4 = false;
+  std::int32_t HiddenEdges = 0;  // a 3DFACE's group 70: bit i hides the edge from corner i
 };
 
 struct TDxfPolylineState {

@@ -1,4 +1,4 @@
-// POINT, LINE, CIRCLE, ARC, ELLIPSE, SPLINE, MLINE, TRACE and SOLID of the entity pass.
+// POINT, LINE, CIRCLE, ARC, ELLIPSE, SPLINE, MLINE, TRACE, SOLID and 3DFACE of the entity pass.
 #include <cmath>
 #include <utility>
 
@@ -338,6 +338,38 @@ void CommitSolid(TDxfReader& R) {
   MirrorOutput(R, from);
 }
 
+// --- 3DFACE ---
+
+// A 3DFACE is seen from above: its corners lie in world coordinates whatever the view.
+bool Face3DGroup(TDxfReader& R, const _Group& G) {
+  TDxfSolidState& s = R.Solid;
+  if (G.Code == 70) {
+    s.HiddenEdges = G.IntValue;
+    return true;
+  }
+  if (G.Code < 10 || G.Code > 23 || (G.Code > 13 && G.Code < 20)) return false;
+  const bool x = G.Code <= 13;
+  TDxfPoint& c = s.Corners[static_cast<std::size_t>(G.Code - (x ? 10 : 20))];
+  (x ? c.X : c.Y) = x ? R.CvX(G.RealValue) : R.CvY(G.RealValue);
+  if (G.Code == 13 || G.Code == 23) s.HasP4 = true;
+  return true;
+}
+
+// The visible edges of the face become lines: edge i runs from corner i to the next,
+// and a face of three corners repeats its third (so its third edge has no length).
+void CommitFace3D(TDxfReader& R) {
+  TDxfSolidState& s = R.Solid;
+  if (!s.HasP4) s.Corners[3] = s.Corners[2];
+  TCadAttr attr = R.Work().Attr;
+  ResolveDxfLineWidth(R, attr);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TDxfPoint& a = s.Corners[i];
+    const TDxfPoint& b = s.Corners[(i + 1) % 4];
+    if ((s.HiddenEdges & (1 << i)) != 0 || IsZero(DistPointToPoint(a.X, a.Y, b.X, b.Y))) continue;
+    OutputLine(R, attr, R.NewEntityId(), TPoint2D{a.X, a.Y}, TPoint2D{b.X, b.Y});
+  }
+}
+
 }  // namespace
 
 void StartDxfGeometry(TDxfReader& R) {
@@ -356,6 +388,10 @@ void StartDxfGeometry(TDxfReader& R) {
       R.Spline.Attr = FreshAttr(R);
       break;
     case MLine: case Trace: R.MLine = TDxfMLineState(); break;
+    case Face3D:
+      NewDxfEntityRec(R, R.Work(), CadKind::Line);
+      R.Solid = TDxfSolidState();
+      break;
     case Solid:
       // Every solid starts from cleared corners, so none takes a corner of the last.
       R.Solid = TDxfSolidState();
@@ -373,6 +409,7 @@ bool DxfGeometryGroup(TDxfReader& R, const _Group& G) {
     case MLine: return MLineGroup(R, G);
     case Trace: return TraceGroup(R, G);
     case Solid: return SolidGroup(R, G);
+    case Face3D: return Face3DGroup(R, G);
     default: return false;
   }
 }
@@ -386,6 +423,7 @@ void CommitDxfGeometry(TDxfReader& R) {
     case MLine: CommitMLine(R); break;
     case Trace: CommitTrace(R); break;
     case Solid: CommitSolid(R); break;
+    case Face3D: CommitFace3D(R); break;
     default: break;
   }
 }

@@ -31,7 +31,7 @@ constexpr TKeyword cKeywords[] = {
     {"LAYER", DxfKeyword::Layer},       {"STYLE", DxfKeyword::Style},
     {"VIEW", DxfKeyword::View},         {"UCS", DxfKeyword::Ucs},
     {"APPID", DxfKeyword::AppId},       {"DIMSTYLE", DxfKeyword::DimStyle},
-    {"BLOCK_RECORD", DxfKeyword::BlockRecord},
+    {"BLOCK_RECORD", DxfKeyword::BlockRecord}, {"3DFACE", DxfKeyword::Face3D},
 };
 
 constexpr TKeyword cSections[] = {

@@ -12,6 +12,7 @@ constexpr std::uint8_t Line = 2;
 constexpr std::uint8_t Arc = 3;
 constexpr std::uint8_t Circle = 4;
 constexpr std::uint8_t Spline = 5;
+constexpr std::uint8_t Face3D = 6;
 constexpr std::uint8_t MLine = 7;
 constexpr std::uint8_t Trace = 8;
 constexpr std::uint8_t Ellipse = 9;

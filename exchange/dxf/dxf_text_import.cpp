@@ -133,7 +133,8 @@ bool TextGroup(TDxfReader& R, const _Group& G) {
     case 70:
       if (IsAttrib(R) && G.IntValue == 1) w.Attr.LStyle = LineStyle::Invisible;
       return true;
-    case 71: if (!IsAttrib(R)) t.GenFlags = G.IntValue; return true;
+    // An ATTRIB mirrors its value as a TEXT does (its own flags are in 70).
+    case 71: t.GenFlags = G.IntValue; return true;
     case 72: t.HAlign = G.IntValue; return true;
     // An ATTRIB keeps its vertical alignment in 74 (its 73 is a field length).
     case 73: if (!IsAttrib(R)) t.VAlign = G.IntValue; return true;

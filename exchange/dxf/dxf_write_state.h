@@ -88,6 +88,9 @@ struct TDxfWriteState {
   std::int32_t Handle = 0;
   std::int64_t HandSeedLine = 0;    // file offset of the $HANDSEED value
   std::size_t HandSeedWidth = 3;    // its digits, known before the handles are counted
+  // R12 gives handles to the entities of BLOCKS and ENTITIES only (its table entries
+  // have none); true from the end of the tables on.
+  bool R12EntityHandles = false;
   std::string LineTypeName;
   double ExportFactor = 1.0;
   std::vector<TDxfAreaFactors> AreaFactors;

@@ -29,8 +29,8 @@ void BlockHead(TDxfWriteState& S, const std::string& Name, const std::string& X,
 // The end of a user or area block. It lies in model space, so it carries no 67 group.
 void BlockEnd(TDxfWriteState& S) {
   AddDxfGroup(S, "  0", "ENDBLK");
-  if (S.Version == 0) return;
   NextEntityHandle(S);
+  if (S.Version == 0) return;
   AddDxfGroup(S, 100, "AcDbEntity");
   AddDxfGroup(S, "  8", LayerZeroName(S));
   AddDxfGroup(S, 100, "AcDbBlockEnd");

@@ -108,11 +108,10 @@ void WriteHeader(TDxfWriteState& S) {
   AddDxfGroup(S, 30, "0.0");
   AddDxfGroup(S, "  9", "$HANDLING");
   AddDxfGroup(S, 70, "     1");
-  if (S.Version > 0) {
-    AddDxfGroup(S, "  9", "$HANDSEED");
-    AddDxfGroup(S, "  5", std::string(S.HandSeedWidth, '0'));  // its digits come last
-    S.HandSeedLine = S.Flushed + static_cast<std::int64_t>(S.Lines.size() - S.HandSeedWidth - 2);
-  }
+  // $HANDLING 1 promises handles in every version: R12's entities carry them too.
+  AddDxfGroup(S, "  9", "$HANDSEED");
+  AddDxfGroup(S, "  5", std::string(S.HandSeedWidth, '0'));  // its digits come last
+  S.HandSeedLine = S.Flushed + static_cast<std::int64_t>(S.Lines.size() - S.HandSeedWidth - 2);
   AddDxfGroup(S, "  9", "$LTSCALE");
   AddDxfReal(S, 40, S.DrawData->DrawScale);
   AddDxfGroup(S, "  0", "ENDSEC");
@@ -266,6 +265,7 @@ std::size_t HandSeedWidthFor(const TDxfWriteState& S) {
 bool WriteDocument(TDxfWriteState& S, TAtomicFileWriter& Out, std::size_t& SeedWidth) {
   WriteHeader(S);
   WriteDxfTables(S);
+  S.R12EntityHandles = S.Version == 0;
   WriteDxfBlockDefinitions(S, false);
   if (!S.BlocksOpen && S.Version > 0) {
     WriteDxfBlocksHead(S);
@@ -275,7 +275,6 @@ bool WriteDocument(TDxfWriteState& S, TAtomicFileWriter& Out, std::size_t& SeedW
   if (S.Version > 0) WriteObjects(S);
   AddDxfGroup(S, "  0", "EOF");
   FlushDxfLines(S);
-  if (S.Version == 0) return true;
   const std::string seed = DxfHandleText(S.EntityHandle + 1);
   if (seed.size() != S.HandSeedWidth) {
     SeedWidth = seed.size();

@@ -138,7 +138,7 @@ std::string DxfHandleText(std::int32_t Handle) {
 
 void WriteDxfHandle(TDxfWriteState& S) {
   ++S.Handle;
-  if (S.Version == 0) return;
+  if (S.Version == 0 && !S.R12EntityHandles) return;
   char line[cCodeRoom + 8];
   PutGroup(S, line, PutHexDigits(PutCodeLine(line, 5), static_cast<std::uint32_t>(S.Handle)));
 }

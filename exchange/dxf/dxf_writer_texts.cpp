@@ -117,6 +117,18 @@ void WriteJustification(TDxfWriteState& S, int Type, const TPoint2D& Align) {
   if (Type != 3 && TextV[Type] != 0) AddDxfGroup(S, 73, std::to_string(TextV[Type]));
 }
 
+// A text mirrored left to right (TEXT 71 bit 2) runs from its DXF anchor the other
+// way, and one upside down (bit 4) hangs from it: the import moved the base point of a
+// left or right aligned text by the text's length, and of a top or bottom aligned one
+// by its height, so that the text keeps its place. This is the move back.
+TPoint2D MirrorAnchorShift(const TCadRec& Rec, int Type, double Length, double Height) {
+  TPoint2D d{0, 0};
+  const int column = (Type - 1) / 3, row = (Type - 1) % 3;
+  if (Rec.Horizontal && column != 1) d = Along(d, Rec.Angle, column == 0 ? Length : -Length);
+  if (Rec.Vertical && row != 1) d = Along(d, Rec.Angle + Pi / 2, row == 2 ? Height : -Height);
+  return d;
+}
+
 void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, const std::string& Line,
                    std::int32_t I, std::int32_t N, const TPoint2D& Base, int E, bool R12Vertical) {
   WriteDxfEntityHead(S, "TEXT", DxfLayerName(S, Rec.Attr));
@@ -133,6 +145,8 @@ void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, 
   double dir = 0;
   const double shift = LineShift(E, I, N, V.H, dir, Rec.Angle);
   q = Along(q, dir, shift);
+  const TPoint2D flip = MirrorAnchorShift(Rec, E, static_cast<double>(Line.size()) * V.W, V.H);
+  q = TPoint2D{q.X + flip.X, q.Y + flip.Y};
   WriteDxfLineType(S, Rec.Attr);
   AddDxfNumber(S, 10, q.X);
   AddDxfNumber(S, 20, q.Y);
@@ -146,7 +160,9 @@ void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, 
     if (angle <= -Pi) angle += 2 * Pi;
   }
   if (!IsNearZero(angle)) AddDxfReal(S, 50, angle * DegPerRad);
-  const TPoint2D align = Along(TPoint2D{Base.X + S.OffX, Base.Y + S.OffY}, dir, shift);
+  const int generation = (Rec.Horizontal ? 2 : 0) | (Rec.Vertical ? 4 : 0);
+  if (generation != 0) AddDxfGroup(S, 71, std::to_string(generation));
+  const TPoint2D align = Along(TPoint2D{Base.X + S.OffX + flip.X, Base.Y + S.OffY + flip.Y}, dir, shift);
   WriteJustification(S, E, align);
 }
 

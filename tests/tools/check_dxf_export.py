@@ -34,6 +34,7 @@ def entity_values(e):
         d["plain"] = e.plain_text()
         d["insert"] = list(e.dxf.insert)[:2]
         d["height"] = e.dxf.height
+        d["generation"] = e.dxf.get("text_generation_flag", 0)
     elif t == "MTEXT":
         d["text"] = e.text
         d["plain"] = e.plain_text()

@@ -2,7 +2,10 @@
 """Prints the extents ezdxf finds for the model space of each DXF file given, as JSON:
 a list of [min x, min y, max x, max y] (null for a file without entities).
 
-  dxf_extents.py [--types LINE,ARC,...] FILE...   only entities of those types count"""
+  dxf_extents.py [--types LINE,ARC,...] FILE...   only entities of those types count
+  dxf_extents.py --texts FILE...   for each file, every TEXT of the model space and every
+      ATTRIB of its inserts as [text, horizontal and vertical alignment, min x, min y,
+      max x, max y]"""
 import json
 import sys
 
@@ -19,8 +22,23 @@ def extents(path, types):
     return [box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y]
 
 
+def texts(path):
+    doc = ezdxf.readfile(path)
+    found = []
+    for e in doc.modelspace():
+        for t in [e] if e.dxftype() == "TEXT" else e.attribs if e.dxftype() == "INSERT" else []:
+            box = bbox.extents([t], fast=True)
+            if box.has_data:
+                found.append([t.dxf.text, t.dxf.get("halign", 0), t.dxf.get("valign", 0),
+                              box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y])
+    return found
+
+
 if __name__ == "__main__":
     args = sys.argv[1:]
+    if args and args[0] == "--texts":
+        json.dump([texts(p) for p in args[1:]], sys.stdout)
+        sys.exit(0)
     types = None
     if args and args[0] == "--types":
         types = set(args[1].split(","))

@@ -1,6 +1,6 @@
 // A DXF file opened at the scale its extents suggest keeps its size: the main window
 // opens it, saves it as DXF R14 and R12, and ezdxf finds the extents of the source's
-// geometry in both.
+// geometry, and the boxes of its texts, in both.
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,24 +23,59 @@
 namespace kvtest {
 namespace {
 
-// The model-space extents ezdxf finds in each file: min x, min y, max x, max y.
-// Only the geometric entities count: texts are placed by rules of their own.
-std::vector<std::array<double, 4>> EzdxfExtents(const QStringList& OsPaths) {
+// Runs the extents tool over the files; its JSON answer.
+QJsonArray EzdxfExtentsTool(const QStringList& Args) {
   QProcess p;
   p.start(QStringLiteral("/usr/bin/python3"),
-          QStringList{QString::fromStdString(::kvtest::SourcePath("tests/tools/dxf_extents.py")), QStringLiteral("--types"),
-                      QStringLiteral("LINE,LWPOLYLINE,POLYLINE,CIRCLE,ARC,ELLIPSE,SPLINE")} +
-              OsPaths);
-  std::vector<std::array<double, 4>> boxes;
+          QStringList{QString::fromStdString(::kvtest::SourcePath("tests/tools/dxf_extents.py"))} + Args);
   if (!p.waitForFinished(120000) || p.exitCode() != 0) {
     ADD_FAILURE() << p.readAllStandardError().toStdString();
-    return boxes;
+    return QJsonArray();
   }
-  for (const auto& v : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+  return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+// The model-space extents ezdxf finds in each file: min x, min y, max x, max y, of the
+// geometric entities (a 3DFACE becomes the lines of its edges).
+std::vector<std::array<double, 4>> EzdxfExtents(const QStringList& OsPaths) {
+  std::vector<std::array<double, 4>> boxes;
+  for (const auto& v : EzdxfExtentsTool(QStringList{QStringLiteral("--types"),
+                                                    QStringLiteral("LINE,LWPOLYLINE,POLYLINE,CIRCLE,ARC,ELLIPSE,SPLINE,3DFACE")} +
+                                        OsPaths)) {
     const QJsonArray b = v.toArray();
     boxes.push_back({b[0].toDouble(), b[1].toDouble(), b[2].toDouble(), b[3].toDouble()});
   }
   return boxes;
+}
+
+// Every TEXT and ATTRIB of the source whose alignment the drawing keeps has a TEXT of the
+// same string in each saved file, with the box ezdxf gives it (mirrored ones included).
+// Fit, aligned and middle texts and bottom-aligned ones become other base-point types,
+// and MTEXTs keep no column width, so ezdxf's estimate of those differs by its rules.
+// Answers how many source texts it compared.
+int ExpectSameTextBoxes(const QStringList& OsPaths, double Size) {
+  const QJsonArray files = EzdxfExtentsTool(QStringList{QStringLiteral("--texts")} + OsPaths);
+  int compared = 0;
+  EXPECT_EQ(files.size(), OsPaths.size());
+  if (files.size() != OsPaths.size()) return compared;
+  for (const auto& t : files[0].toArray()) {
+    const QJsonArray s = t.toArray();
+    if (s[1].toInt() > 2 || s[2].toInt() == 1) continue;
+    ++compared;
+    for (int f = 1; f < files.size(); ++f) {
+      bool found = false;
+      for (const auto& o : files[f].toArray()) {
+        const QJsonArray b = o.toArray();
+        if (b[0].toString() != s[0].toString()) continue;
+        bool same = true;
+        for (int k = 3; k < 7; ++k) same = same && std::fabs(b[k].toDouble() - s[k].toDouble()) <= 1e-9 * Size;
+        found = found || same;
+      }
+      EXPECT_TRUE(found) << OsPaths[f].toStdString() << ": " << s[0].toString().toStdString() << " at "
+                         << s[3].toDouble() << " " << s[4].toDouble() << " " << s[5].toDouble() << " " << s[6].toDouble();
+    }
+  }
+  return compared;
 }
 
 class DxfOpenScaleTest : public TAppTest {
@@ -81,7 +116,8 @@ TEST_F(DxfOpenScaleTest, OpenedAtTheEstimatedScaleItKeepsItsSizeInR14AndR12) {
   const struct {
     const char* File;
     double Scale;  // what the import estimates
-  } cases[] = {{"no_layouts.dxf", 1000}, {"text.dxf", 28}, {"wipeout_door.dxf", 17}, {"Minimal_DXF_AC1006.dxf", 3}};
+    int Texts;     // source texts whose boxes are compared
+  } cases[] = {{"no_layouts.dxf", 1000, 0}, {"text.dxf", 28, 54}, {"wipeout_door.dxf", 17, 0}, {"Minimal_DXF_AC1006.dxf", 3, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
     const std::string source = SamplePath(std::string("dxf/") + c.File);
@@ -98,15 +134,18 @@ TEST_F(DxfOpenScaleTest, OpenedAtTheEstimatedScaleItKeepsItsSizeInR14AndR12) {
     const QString stem = QFileInfo(QString::fromStdString(source)).completeBaseName();
     SaveAsDxf(stem + QStringLiteral("_r14"), false);
     SaveAsDxf(stem + QStringLiteral("_r12"), true);
-    const auto boxes = EzdxfExtents({QString::fromStdString(source),
-                                     QString::fromStdString(Files.Os("out/" + stem.toStdString() + "_r14.DXF")),
-                                     QString::fromStdString(Files.Os("out/" + stem.toStdString() + "_r12.DXF"))});
+    const QStringList files = {QString::fromStdString(source),
+                               QString::fromStdString(Files.Os("out/" + stem.toStdString() + "_r14.DXF")),
+                               QString::fromStdString(Files.Os("out/" + stem.toStdString() + "_r12.DXF"))};
+    const auto boxes = EzdxfExtents(files);
     ASSERT_EQ(boxes.size(), 3u);
     const double size = std::max(boxes[0][2] - boxes[0][0], boxes[0][3] - boxes[0][1]);
     for (std::size_t f = 1; f < 3; ++f)
       for (std::size_t k = 0; k < 4; ++k)
         EXPECT_NEAR(boxes[f][k], boxes[0][k], 1e-9 * std::max(size, std::fabs(boxes[0][k])))
             << (f == 1 ? "R14 " : "R12 ") << k;
+    const int texts = ExpectSameTextBoxes(files, size);
+    EXPECT_EQ(texts, c.Texts);
     w->close();
   }
 }

@@ -33,8 +33,15 @@ TEST_F(DxfEntityKindsTest, TextAlignmentBackwardTextAndMTextDirection) {
       {0, "MTEXT"}, {1, "M"}, {10, "0"}, {20, "0"}, {40, "2"}, {11, "1"}, {21, "1"}, {50, "10"},
       // An ATTRIB after a centred TEXT has no alignment of its own.
       {0, "ATTRIB"}, {1, "V"}, {2, "TAG"}, {10, "7"}, {20, "8"}, {40, "1"}, {70, "1"},
+      // An ATTRIB value written backwards and upside down is mirrored as a TEXT is.
+      {0, "ATTRIB"}, {1, "VW"}, {2, "TAG"}, {10, "7"}, {20, "8"}, {40, "1"}, {71, "6"},
       {0, "TEXT"}, {1, ""}, {10, "0"}, {20, "0"}})));
-  ASSERT_EQ(D.Recs.Count(), 4);
+  ASSERT_EQ(D.Recs.Count(), 5);
+  const TCadRec& mirrored = D.Recs[5];
+  EXPECT_TRUE(mirrored.Horizontal);
+  EXPECT_TRUE(mirrored.Vertical);
+  EXPECT_DOUBLE_EQ(mirrored.MKX, 5);  // left by 2 bytes x width 1
+  EXPECT_DOUBLE_EQ(mirrored.MKY, 7);  // down by the height
   const TCadRec& centred = D.Recs[1];
   EXPECT_EQ(centred.Posi, 6);
   EXPECT_DOUBLE_EQ(centred.MKX, 10);

@@ -237,3 +237,24 @@ TEST_F(DxfEntityReaderTest, SplinesSolidsTracesAndMirroredExtrusions) {
   EXPECT_NEAR(Turn(arcs[0]->SA), Rad(90), 1e-9);
   EXPECT_NEAR(Turn(arcs[0]->EA), Rad(180), 1e-9);
 }
+
+// The drawing's array is sized from the file, or to exactly the records the caller
+// says the read adds (the benchmark's comparison of peak memory relies on that).
+TEST_F(DxfEntityReaderTest, KnownRecordCountReservesExactly) {
+  std::string body;
+  for (int i = 0; i < 50; ++i) body += DxfText({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, std::to_string(i)}});
+  const std::string file = Put("lines.dxf", DxfText({{0, "SECTION"}, {2, "ENTITIES"}}) + body +
+                                                DxfText({{0, "ENDSEC"}, {0, "EOF"}}));
+  const struct {
+    std::int32_t Known;
+    bool Exact;
+  } cases[] = {{0, false}, {50, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Known);
+    D.Recs = TAry_CadRec();
+    D.Target.KnownRecordCount = c.Known;
+    EXPECT_EQ(D.Read(file), 50);
+    if (c.Exact) EXPECT_EQ(D.Recs.Capacity(), 50);
+    else EXPECT_GE(D.Recs.Capacity(), static_cast<std::int32_t>(Scratch.Get("lines.dxf").size() / 40));
+  }
+}

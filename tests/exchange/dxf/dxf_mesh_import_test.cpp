@@ -11,6 +11,9 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "dxf_entity_test_support.h"
 #include "support/sample_files.h"
@@ -122,4 +125,41 @@ TEST_F(DxfMeshImportTest, HiddenEdgesShortFacesAndDamagedIndices) {
   };
   EXPECT_EQ(OurLines(file, count), expected);
   EXPECT_EQ(count, expected.size());
+}
+
+// A 3DFACE gives the lines of its visible edges in the drawing plane: group 70 bit i
+// hides the edge from corner i, a three-corner face (fourth corner equal to the third,
+// or left out) has three edges, and nothing runs to the origin.
+TEST_F(DxfMeshImportTest, Face3DGivesItsVisibleEdges) {
+  const struct {
+    const char* Name;
+    std::vector<std::pair<int, std::string>> Groups;
+    std::set<TSegment> Lines;
+  } cases[] = {
+      {"four corners, all shown",
+       {{10, "0"}, {20, "0"}, {30, "-0.5"}, {11, "4"}, {21, "0"}, {31, "0.5"}, {12, "4"}, {22, "3"}, {32, "1"},
+        {13, "0"}, {23, "3"}, {33, "0"}},
+       {Key(0, 0, 4, 0), Key(4, 0, 4, 3), Key(4, 3, 0, 3), Key(0, 3, 0, 0)}},
+      {"edges 2 and 4 hidden",
+       {{10, "0"}, {20, "0"}, {11, "4"}, {21, "0"}, {12, "4"}, {22, "3"}, {13, "0"}, {23, "3"}, {70, "10"}},
+       {Key(0, 0, 4, 0), Key(4, 3, 0, 3)}},
+      {"triangle, fourth corner repeats the third",
+       {{10, "1"}, {20, "1"}, {11, "5"}, {21, "1"}, {12, "5"}, {22, "4"}, {13, "5"}, {23, "4"}},
+       {Key(1, 1, 5, 1), Key(5, 1, 5, 4), Key(5, 4, 1, 1)}},
+      {"triangle without a fourth corner", {{10, "1"}, {20, "1"}, {11, "5"}, {21, "1"}, {12, "5"}, {22, "4"}},
+       {Key(1, 1, 5, 1), Key(5, 1, 5, 4), Key(5, 4, 1, 1)}},
+      {"every edge hidden", {{10, "0"}, {20, "0"}, {11, "4"}, {21, "0"}, {12, "4"}, {22, "3"}, {70, "15"}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string body = DxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "3DFACE"}, {8, "0"}});
+    for (const auto& g : c.Groups) body += DxfText({g});
+    // The entity after the face is read as usual.
+    body += DxfText({{0, "LINE"}, {8, "0"}, {10, "20"}, {20, "20"}, {11, "30"}, {21, "20"}, {0, "ENDSEC"}, {0, "EOF"}});
+    std::size_t count = 0;
+    std::set<TSegment> expected = c.Lines;
+    expected.insert(Key(20, 20, 30, 20));
+    EXPECT_EQ(OurLines(Put("face3d.dxf", body), count), expected);
+    EXPECT_EQ(count, expected.size());
+  }
 }

@@ -2,6 +2,10 @@
 // real-size transformation, and what a failed export leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+
 #include "dxf_writer_test_support.h"
 #include "exchange/dxf/dxf_write_state.h"
 #include "platform/atomic_file.h"
@@ -18,7 +22,7 @@ bool HasSection(const std::vector<TDxfLinePair>& P, const std::string& Name) {
 
 }  // namespace
 
-TEST_F(DxfWriterDocumentTest, EmptyDrawingR12HasNoHandlesNoSubclassesNoBlocks) {
+TEST_F(DxfWriterDocumentTest, EmptyDrawingR12HasNoTableHandlesNoSubclassesNoBlocks) {
   TDxfWriteFixtureDrawing d;
   d.Data.Layers[0].Name.clear();
   const auto p = Write(d, 0);
@@ -26,9 +30,11 @@ TEST_F(DxfWriterDocumentTest, EmptyDrawingR12HasNoHandlesNoSubclassesNoBlocks) {
   EXPECT_EQ(p.front(), TDxfLinePair("999", "Outputted By Kivado Ver.1.5.4"));
   EXPECT_EQ(p.back(), TDxfLinePair("  0", "EOF"));
   EXPECT_EQ(Bytes.substr(Bytes.size() - 5), "EOF\r\n");
-  EXPECT_FALSE(HasCode(p, "  5"));
+  // Handles are on ($HANDLING 1), but R12's table entries carry none: the only handle
+  // is the seed, the first an entity would take.
+  EXPECT_EQ(Count(p, "  9", "$HANDSEED"), 1);
+  EXPECT_EQ(std::count_if(p.begin(), p.end(), [](const TDxfLinePair& G) { return G.first == "  5"; }), 1);
   EXPECT_FALSE(HasCode(p, "100"));
-  EXPECT_EQ(Count(p, "  9", "$HANDSEED"), 0);
   EXPECT_FALSE(HasSection(p, "BLOCKS"));
   EXPECT_FALSE(HasSection(p, "OBJECTS"));
   for (const char* lt : {"BYBLOCK", "BYLAYER", "CONTINUOUS"}) EXPECT_EQ(Count(p, "  2", lt), 1) << lt;
@@ -41,6 +47,40 @@ TEST_F(DxfWriterDocumentTest, EmptyDrawingR12HasNoHandlesNoSubclassesNoBlocks) {
     if (p[i].second == "ENTITIES") {
       EXPECT_EQ(p[i + 1], TDxfLinePair("  0", "ENDSEC"));
     }
+}
+
+// With $HANDLING 1 every entity of an R12 file carries a handle, the BLOCK, ENDBLK,
+// VERTEX and SEQEND entities included; the handles differ and $HANDSEED lies above them.
+TEST_F(DxfWriterDocumentTest, R12EntitiesCarryHandlesBelowTheSeed) {
+  TDxfWriteFixtureDrawing d;
+  d.Options.BlockSetting = 1;
+  d.Block("door", 1);
+  d.Insert(1, 10, 10);
+  d.Run({{0, 0}, {10, 0}, {10, 10}}, false);
+  d.Line(1, 2, 3, 4);
+  d.Text("AB", 3);
+  const auto p = Write(d, 0);
+  std::set<std::string> kinds, handles;
+  long seed = 0, highest = 0;
+  bool inTables = false, inEntities = false;
+  for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+    if (p[i].first == "  9" && p[i].second == "$HANDSEED") seed = std::stol(p[i + 1].second, nullptr, 16);
+    if (p[i].first == "  2" && (p[i].second == "TABLES" || p[i].second == "BLOCKS" || p[i].second == "ENTITIES")) {
+      inTables = p[i].second == "TABLES";
+      inEntities = !inTables;
+    }
+    if (inTables) EXPECT_NE(p[i].first, "  5") << "a table entry with a handle at pair " << i;
+    if (!inEntities || p[i].first != "  0" || p[i].second == "ENDSEC" || p[i].second == "SECTION" ||
+        p[i].second == "EOF")
+      continue;
+    kinds.insert(p[i].second);
+    ASSERT_EQ(p[i + 1].first, "  5") << p[i].second << " without a handle at pair " << i;
+    EXPECT_TRUE(handles.insert(p[i + 1].second).second) << "handle " << p[i + 1].second << " twice";
+    highest = std::max(highest, std::stol(p[i + 1].second, nullptr, 16));
+  }
+  for (const char* k : {"BLOCK", "ENDBLK", "INSERT", "POLYLINE", "VERTEX", "SEQEND", "LINE", "TEXT"})
+    EXPECT_EQ(kinds.count(k), 1u) << k;
+  EXPECT_GT(seed, highest);
 }
 
 TEST_F(DxfWriterDocumentTest, EmptyDrawingR14HasStandardBlocksObjectsAndHandseed) {

@@ -262,6 +262,41 @@ TEST_P(DxfWriterRoundTripTest, ACaretReadsBackTheSame) {
   EXPECT_EQ(entities[0].toObject()[QStringLiteral("plain")].toString(), QString::fromUtf8(u8"面積^8"));
 }
 
+// A text mirrored left to right, upside down or both keeps its mirroring (TEXT 71) and
+// its place: the writer moves the anchor back to where DXF puts it, so that our reader
+// and ezdxf read the text where it was, for every base-point type.
+TEST_P(DxfWriterRoundTripTest, MirroredTextsKeepTheirFlagsAndPlace) {
+  TDxfWriteFixtureDrawing d;
+  const struct {
+    bool Horizontal, Vertical;
+  } mirrors[] = {{true, false}, {false, true}, {true, true}};
+  for (const auto& m : mirrors)
+    for (std::uint8_t posi = 1; posi <= 9; ++posi) {
+      TCadRec& t = d.Text("ABC", posi, 100 * posi, 50 * (m.Horizontal + 2 * m.Vertical));
+      t.Angle = 0.3;
+      t.Horizontal = m.Horizontal;
+      t.Vertical = m.Vertical;
+    }
+  const TAry_CadRec source = d.Recs;
+  TDxfDrawing back;
+  TDrawData env;
+  RoundTrip(d, back, env, false);
+  const auto texts = back.OfKind(CadKind::Text);
+  ASSERT_EQ(texts.size(), static_cast<std::size_t>(source.Count()));
+  const QJsonArray entities = Ezdxf()[QStringLiteral("entities")].toArray();
+  ASSERT_EQ(entities.size(), source.Count());
+  for (std::int32_t i = 1; i <= source.Count(); ++i) {
+    const TCadRec& s = source[i];
+    const TCadRec& r = *texts[static_cast<std::size_t>(i - 1)];
+    SCOPED_TRACE(::testing::Message() << "base-point type " << int(s.Posi) << " mirrored " << s.Horizontal << s.Vertical);
+    EXPECT_EQ(r.Posi, s.Posi);
+    EXPECT_EQ(r.Horizontal, s.Horizontal);
+    EXPECT_EQ(r.Vertical, s.Vertical);
+    EXPECT_TRUE(Near(r.MKX, s.MKX) && Near(r.MKY, s.MKY)) << r.MKX << " " << r.MKY;
+    EXPECT_EQ(entities[i - 1].toObject()[QStringLiteral("generation")].toInt(), (s.Horizontal ? 2 : 0) | (s.Vertical ? 4 : 0));
+  }
+}
+
 TEST_P(DxfWriterRoundTripTest, BlockDefinitionsInsertsAndArrays) {
   TDxfWriteFixtureDrawing d;
   d.Options.BlockSetting = 1;
@@ -342,7 +377,7 @@ protected:
 // The bytes of whole files (the rich drawing with many random records, every release,
 // blocks kept and expanded, coordinates plain and rounded) stay what they were when the
 // group output was rebuilt for speed; any change to what the export writes shows here
-// (the objects of R13 and later name their owners since).
+// (the objects of R13 and later name their owners since, and R12 entities carry handles).
 TEST_F(DxfWriterBytesTest, RichAndRandomDrawingsWriteTheirKnownBytes) {
   std::vector<std::string> hashes;
   for (std::uint8_t setting : {1, 2}) {
@@ -358,10 +393,10 @@ TEST_F(DxfWriterBytesTest, RichAndRandomDrawingsWriteTheirKnownBytes) {
     }
   }
   const std::vector<std::string> known = {
-      "58e26026772fc8ad", "b629dbb45fbe9cc4", "2bd531eafbfbaaa5", "37ea8f6194e9fffb",
-      "79d3b043cd362d32", "abb31ed3a6b1a97e", "8257c82ed17cad8b", "a4ff3241bd13d0c1",
-      "153726cf3edda35d", "4d74730b57691acc", "e64dc1e5dcf23a75", "1cd2aafea9cbf867",
-      "55e44932a56a1202", "8e06a71df10766f2", "6498b424c0e1075d", "b078a39fcd2be507",
+      "52a6f0831c0c972c", "b629dbb45fbe9cc4", "2bd531eafbfbaaa5", "37ea8f6194e9fffb",
+      "9f91495f96705fdd", "abb31ed3a6b1a97e", "8257c82ed17cad8b", "a4ff3241bd13d0c1",
+      "28d9cb8487d94205", "4d74730b57691acc", "e64dc1e5dcf23a75", "1cd2aafea9cbf867",
+      "322b93234a850702", "8e06a71df10766f2", "6498b424c0e1075d", "b078a39fcd2be507",
   };
   EXPECT_EQ(hashes, known);
 }
