@@ -252,6 +252,22 @@ void StoreSteps(QRgb* Bits, TSteps S, std::int64_t Count, QRgb Colour) {
   }
 }
 
+// The same steps through a style pattern: Colour on its dashes, Gap between them when
+// the gaps are opaque, nothing there otherwise.
+void StoreDashedSteps(QRgb* Bits, TSteps S, std::int64_t Count, TDashWalk Dashes, QRgb Colour, bool OpaqueGaps,
+                      QRgb Gap) {
+  for (; Count > 0; --Count) {
+    if (Dashes.Next()) Bits[S.At] = Colour;
+    else if (OpaqueGaps) Bits[S.At] = Gap;
+    S.At += S.StepMajor;
+    S.Err += S.TwoMinor;
+    if (S.Err >= S.TwoMajor) {
+      S.Err -= S.TwoMajor;
+      S.At += S.StepMinor;
+    }
+  }
+}
+
 // A slanted line stored in one colour with both ends in the box, which (being valid, so
 // convex) then holds it whole: RasterLine's steps from its first, error term at the
 // start, without the box cut.
@@ -307,15 +323,22 @@ void RasterLine(TRasterTarget& Target, const TRasterClip& Clip, QPoint A, QPoint
     m = std::int64_t(FloorDiv(num, twoMajor));
     err = std::int64_t(num - i128(m) * twoMajor);
   }
-  if (StoresPlainly(Target, Clip, Pen)) {
-    // The common solid line: one colour stored along the steps, nothing read back.
+  if (!Clip.Region && IsCopyLike(Pen.Mode) && Target.Depth == 32) {
+    // A copy-like pen on 32-bit rows in a box: fixed colours stored along the steps,
+    // nothing read back.
     const QRgb colour = CopyLikeColour(Pen.Mode, Pen.Colour) | 0xFF000000u;
     QRgb* bits = Target.Rows32();
     const qsizetype stride = Target.Stride32;
     const qsizetype stepMajor = xMajor ? sMajor : sMajor * stride, stepMinor = xMajor ? sMinor * stride : sMinor;
     const qsizetype a0 = qsizetype(major0 + sMajor * std::int64_t(first)), b0 = qsizetype(minor0 + sMinor * m);
     const qsizetype at = xMajor ? b0 * stride + a0 : a0 * stride + b0;
-    StoreSteps(bits, {at, stepMajor, stepMinor, err, twoMajor, twoMinor}, std::int64_t(last - first) + 1, colour);
+    const TSteps steps{at, stepMajor, stepMinor, err, twoMajor, twoMinor};
+    const std::int64_t count = std::int64_t(last - first) + 1;
+    // The common solid line, or the dashes of a styled one (the gaps in the background
+    // colour when it is opaque): the dotted boundaries and previews of the commands.
+    if (!Pen.Dashes) StoreSteps(bits, steps, count, colour);
+    else StoreDashedSteps(bits, steps, count, TDashWalk(Pen.Dashes, startPos + std::int64_t(first)), colour,
+                          Pen.OpaqueGaps, CopyLikeColour(Pen.Mode, Pen.Gap) | 0xFF000000u);
     return;
   }
   TPixels px(Target.Rows);

@@ -1,8 +1,8 @@
 #include "platform/cursors.h"
 
-#include <QVariant>
 #include <QWidget>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -11,7 +11,15 @@ std::map<int, QCursor>& OwnCursors() {
   return cursors;
 }
 
-const char* const cCursorIdProperty = "kvCursorId";
+// The number each widget was given last, forgotten when the widget goes. A table of our
+// own rather than a property of the widget: a property costs a search of the widget's
+// meta data to read, and an event through every event filter of the program to set,
+// and the commands ask on every pick. Never destroyed, as widgets may outlive the
+// program's statics.
+std::unordered_map<const QWidget*, int>& WidgetCursorIds() {
+  static auto* ids = new std::unordered_map<const QWidget*, int>;
+  return *ids;
+}
 
 }  // namespace
 
@@ -45,22 +53,29 @@ QCursor CursorFromId(int Id) {
 
 int WidgetCursorId(const QWidget* Widget) {
   if (Widget == nullptr) return crDefault;
-  const QVariant v = Widget->property(cCursorIdProperty);
-  return v.isValid() ? v.toInt() : crDefault;
+  const auto& ids = WidgetCursorIds();
+  const auto it = ids.find(Widget);
+  return it != ids.end() ? it->second : crDefault;
 }
 
 void SetWidgetCursor(QWidget* Widget, int Id) {
   if (Widget == nullptr) return;
   // The commands set their cursor on every pick: a widget that shows it already is left
-  // alone, as setting the number goes through every event filter of the program. What
+  // alone, as a cursor set goes as an event through every event filter of the program. What
   // the widget shows is compared too, so a cursor set some other way, or registered
   // anew under the number, is still replaced.
-  const QVariant shown = Widget->property(cCursorIdProperty);
-  if (shown.isValid() && shown.toInt() == Id &&
+  auto& ids = WidgetCursorIds();
+  auto it = ids.find(Widget);
+  if (it != ids.end() && it->second == Id &&
       (Id == crDefault ? !Widget->testAttribute(Qt::WA_SetCursor)
                        : Widget->testAttribute(Qt::WA_SetCursor) && Widget->cursor() == CursorFromId(Id)))
     return;
-  Widget->setProperty(cCursorIdProperty, Id);
+  if (it == ids.end()) {
+    ids.emplace(Widget, Id);
+    QObject::connect(Widget, &QObject::destroyed, [Widget] { WidgetCursorIds().erase(Widget); });
+  } else {
+    it->second = Id;
+  }
   if (Id == crDefault) Widget->unsetCursor();
   else Widget->setCursor(CursorFromId(Id));
 }

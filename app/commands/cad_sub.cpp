@@ -26,6 +26,28 @@ TMainLink& CheckedOwner(QObject* Owner) {
 
 // The commands whose start lets a double click through to them: selection and curves.
 bool ReportsDoubleClicks(int Slot) { return Slot == 1 || Slot == 2 || Slot == 40 || Slot == 5; }
+
+bool SamePromptQuery(const TPromptQuery& A, const TPromptQuery& B) {
+  return A.Slot == B.Slot && A.SubMode == B.SubMode && A.MeasureKind == B.MeasureKind && A.Step == B.Step &&
+         A.FixedValueOn == B.FixedValueOn && A.CurveRow == B.CurveRow && A.PolyRow == B.PolyRow &&
+         A.ArcRow == B.ArcRow && A.OffsetRow == B.OffsetRow && A.PolygonMode == B.PolygonMode &&
+         A.ArcDiameterDown == B.ArcDiameterDown && A.TextBoxHasText == B.TextBoxHasText &&
+         A.LineCutCursor == B.LineCutCursor;
+}
+
+// The texts of the last query asked: the commands show their prompt on every mouse
+// move, mostly for the same query, and the texts depend on nothing else.
+const TPromptTexts& CachedCommandPrompt(const TPromptQuery& Query) {
+  static TPromptQuery last;
+  static TPromptTexts texts;
+  static bool known = false;
+  if (!known || !SamePromptQuery(Query, last)) {
+    texts = CommandPrompt(Query);
+    last = Query;
+    known = true;
+  }
+  return texts;
+}
 }  // namespace
 
 TFCadSub::TFCadSub(QObject* Owner)
@@ -163,15 +185,15 @@ void TFCadSub::ShowPrompt() {
   q.CurveRow = CurveRow;
   q.PolyRow = PolyRow;
   q.ArcRow = ArcRow;
-  q.OffsetRow = SC_Offs_SG_Mode ? SC_Offs_SG_Mode->currentRow() : 0;
+  q.OffsetRow = SC_Offs_SG_Mode && PromptReadsOffsetRow(q.Slot) ? SC_Offs_SG_Mode->currentRow() : 0;
   q.PolygonMode = CurrentDrawing ? CurrentDrawing->InpData.PolygonMode : 1;
   // The arc form's base-point button counts only for a circle, not an ellipse.
   if (QWidget* base = PanelControl(11, "SI_Arc_SB_RKiten"))
-    ArcDiameterDown = ArcRatio == 1.0 && ControlChecked(base) && (ArcRow == 0 || ArcRow == 2);
+    ArcDiameterDown = ArcRatio == 1.0 && (ArcRow == 0 || ArcRow == 2) && ControlChecked(base);
   q.ArcDiameterDown = ArcDiameterDown;
   q.TextBoxHasText = MTextBoxHasText;
   q.LineCutCursor = LineCutCursor;
-  const TPromptTexts t = CommandPrompt(q);
+  const TPromptTexts& t = CachedCommandPrompt(q);
   if (!t.Title.empty()) Main.ShowOpeTitle(t.Title);
   if (!t.Guide.empty() || t.ClearGuide) Main.ShowOpeGuide(t.Guide);
 }

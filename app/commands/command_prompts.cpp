@@ -325,3 +325,9 @@ TPromptTexts CommandPrompt(const TPromptQuery& Query) {
   }
   return out;
 }
+
+bool PromptReadsOffsetRow(int Slot) {
+  for (const TPromptRow& row : PromptRows())
+    if (row.Slot == Slot && row.Variant == TVariant::OffsetRow) return true;
+  return false;
+}

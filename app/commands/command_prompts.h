@@ -29,3 +29,5 @@ struct TPromptTexts {
 };
 
 TPromptTexts CommandPrompt(const TPromptQuery& Query);
+// Whether the texts of the slot depend on OffsetRow (the other slots take any value).
+bool PromptReadsOffsetRow(int Slot);

@@ -41,6 +41,14 @@ std::int32_t ModifierBitsNow() {
   if (IsVirtualKeyDown(VK_MENU)) bits |= OpeEvent::Alt;
   return bits;
 }
+// Whether Shown is Head + Body + Tail, told without building that text.
+bool ShowsFramedText(const std::string& Shown, const std::string& Head, const std::string& Body,
+                     const std::string& Tail) {
+  return Shown.size() == Head.size() + Body.size() + Tail.size() && Shown.compare(0, Head.size(), Head) == 0 &&
+         Shown.compare(Head.size(), Body.size(), Body) == 0 &&
+         Shown.compare(Head.size() + Body.size(), Tail.size(), Tail) == 0;
+}
+
 }  // namespace
 
 int TFCadMain::SlotOfButton(const QObject* Button) const {
@@ -123,20 +131,17 @@ void TFCadMain::ShowOpeTitle(const std::string& Title) {
   static const std::string tail = FullWidthBlanks(8) + "</B></FONT></FONT>";
   // The commands show their title on every mouse move: a title the panel shows already
   // is recognised in its text without the text being built again.
-  const std::string& shown = StatusTexts[0];
-  const bool same = shown.size() == head.size() + Title.size() + tail.size() &&
-                    shown.compare(0, head.size(), head) == 0 && shown.compare(head.size(), Title.size(), Title) == 0 &&
-                    shown.compare(head.size() + Title.size(), tail.size(), tail) == 0;
-  if (!same) SetStatusPanel(0, head + Title + tail);
+  if (!ShowsFramedText(StatusTexts[0], head, Title, tail)) SetStatusPanel(0, head + Title + tail);
   SetStatusPanel(6, std::to_string(CurrentDrawing->Elements.Count()));
 }
 
 void TFCadMain::ShowOpeGuide(const std::string& Guide) {
   if (NoActiveDrawing()) return;
-  const std::string text = "<FONT bgcolor=\"#FFFFEE\"><FONT color=\"#0000D9\">" + Guide + FullWidthBlanks(55) +
-                           "</FONT></FONT>";
-  const bool changed = StatusTexts[1] != text;
-  SetStatusPanel(1, text);
+  static const std::string head = "<FONT bgcolor=\"#FFFFEE\"><FONT color=\"#0000D9\">";
+  static const std::string tail = FullWidthBlanks(55) + "</FONT></FONT>";
+  // Shown on every mouse move as the title is: the same guide is recognised unbuilt.
+  const bool changed = !ShowsFramedText(StatusTexts[1], head, Guide, tail);
+  if (changed) SetStatusPanel(1, head + Guide + tail);
   SetStatusPanel(6, std::to_string(CurrentDrawing->Elements.Count()));
   if (changed && StatusPanels[1]) StatusPanels[1]->repaint();
 }

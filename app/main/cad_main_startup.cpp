@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <typeinfo>
 
 #include "app/commands/cad_sub.h"
 #include "app/main/cad_main.h"
@@ -51,7 +52,12 @@ std::vector<TFCadMDI*> TFCadMain::DrawingWindows() const {
 
 TFCadMDI* TFCadMain::GetActiveDrawing() const {
   if (!MdiArea) return nullptr;
-  TFCadMDI* active = dynamic_cast<TFCadMDI*>(MdiArea->activeSubWindow());
+  // Asked on every mouse move: a drawing window, which every active window is, is
+  // recognised by its exact type without the search of dynamic_cast (anything else,
+  // a window half destroyed included, still goes through it).
+  QMdiSubWindow* sub = MdiArea->activeSubWindow();
+  TFCadMDI* active =
+      sub && typeid(*sub) == typeid(TFCadMDI) ? static_cast<TFCadMDI*>(sub) : dynamic_cast<TFCadMDI*>(sub);
   if (active) return active;
   // Without a window system's activation (a hidden main window), the current drawing
   // stands for the active one.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <typeinfo>
 
 #include "components/combos/combo_control.h"
 #include "components/controls/picture_check_control.h"
@@ -54,6 +55,10 @@ void SetControlValue(QWidget* Control, double Value) {
 }
 
 bool ControlChecked(const QWidget* Control) {
+  // The prompts ask on every mouse move: the panels' own buttons are known by their
+  // exact type before the searches of the casts.
+  if (Control && typeid(*Control) == typeid(TShineSpeedButton))
+    return static_cast<const TShineSpeedButton*>(Control)->Down();
   if (auto* b = dynamic_cast<const TShineSpeedButton*>(Control)) return b->Down();
   if (auto* p = dynamic_cast<const TPictureCheckControl*>(Control)) return p->Checked();
   if (auto* a = qobject_cast<const QAbstractButton*>(Control)) return a->isChecked();

@@ -97,7 +97,7 @@ bool TParser::Skip() {
       }
       for (std::size_t k = P; k < end; ++k)
         if (S[k] == '\n') ++Line;
-      F.Comments.push_back({start, std::string(S.substr(P + 2, end - P - 2)), InData});
+      F.Comments.push_back({start, S.substr(P + 2, end - P - 2), InData});
       P = end + 2;
     } else {
       break;

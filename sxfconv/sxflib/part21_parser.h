@@ -49,10 +49,12 @@ struct P21Instance {
   std::vector<P21Record> Records;  // one for a simple instance, several for a complex one
 };
 
-// A comment with the line it starts on and its text between /* and */.
+// A comment with the line it starts on and its text between /* and */, a view of the
+// parsed bytes (a feature comment file holds one comment for each of its features, so
+// they are not copied).
 struct P21Comment {
   std::int32_t Line = 0;
-  std::string Text;
+  std::string_view Text;
   bool InData = false;  // inside the DATA section
 };
 
@@ -69,7 +71,8 @@ struct P21Error {
   std::string Message;  // Japanese, names the line
 };
 
-// Parses a whole file. False on a syntax error (Error says where and what).
+// Parses a whole file. False on a syntax error (Error says where and what). The
+// comments view Bytes, which must outlive them.
 bool ParsePart21(std::string_view Bytes, P21File& File, P21Error& Error);
 
 // A string's content as written (between the apostrophes) decoded to Shift-JIS.

@@ -571,8 +571,8 @@ void TReader::Contents(const std::vector<P21Value>& Items, SxfAssembly& A) {
     const P21Instance* I = Get(id);
     // The origin placement of a subfigure and the sheet's box are not features.
     if (!I || Part(I, "AXIS2_PLACEMENT_2D") || Part(I, "PLANAR_BOX")) continue;
-    auto f = std::make_unique<SxfFeatureRec>();
-    if (Item(id, *f)) A.features.push_back(std::move(f));
+    SxfFeatureRec f;
+    if (Item(id, f)) A.features.Add(std::move(f));
     else ++skipped;
   }
 }
@@ -688,11 +688,11 @@ void TReader::Run() {
     if (const auto* segs = ListOf(At(comp, 1)))
       for (const auto& s : *segs) {
         const P21Record* seg = Simple(&s, "COMPOSITE_CURVE_SEGMENT");
-        auto f = std::make_unique<SxfFeatureRec>();
-        if (seg && Curve(RefOf(At(seg, 2)), *f)) {
-          const SxfKind k = KindOf(*f);
+        SxfFeatureRec f;
+        if (seg && Curve(RefOf(At(seg, 2)), f)) {
+          const SxfKind k = KindOf(f);
           if (k == SxfKind::Arc || k == SxfKind::EllipseArc || k == SxfKind::Polyline || k == SxfKind::Spline)
-            a.features.push_back(std::move(f));
+            a.features.Add(std::move(f));
         }
       }
     D.curves.push_back(std::move(a));
@@ -748,7 +748,7 @@ bool ReadAp202(std::string_view Bytes, SxfDrawing& D, P21Error& Error) {
   ReadSxfHeader(file, D.header);
   if (file.Instances.empty()) {
     bool sfc = false;
-    for (const auto& c : file.Comments) sfc = sfc || (c.InData && c.Text.find("SXF") != std::string::npos);
+    for (const auto& c : file.Comments) sfc = sfc || (c.InData && c.Text.find("SXF") != std::string_view::npos);
     Error.Line = 1;
     Error.Message = sfc ? "AP202 のインスタンスがありません（フィーチャコメントの SXF ファイルです）"
                         : "AP202 のインスタンスがありません";

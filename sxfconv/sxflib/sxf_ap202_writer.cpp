@@ -441,12 +441,13 @@ Id TWriter::Feature(const SxfFeatureRec& F) {
 
 // Writes the features of an assembly, files them on their layers and lists them.
 void TWriter::Container(const SxfAssembly& A, std::vector<Id>& Items) {
-  for (const auto& f : A.features) {
-    const Id id = Feature(*f);
+  for (std::size_t i = 0; i < A.features.size(); ++i) {
+    const SxfFeatureRec f = A.features.At(i);
+    const Id id = Feature(f);
     if (!id) continue;
     Items.push_back(id);
-    const std::int32_t layer = std::visit([](const auto& R) { return R.layer; }, *f);
-    if (KindOf(*f) == SxfKind::Locate && layer == 0) subfigureItems.push_back(id);
+    const std::int32_t layer = std::visit([](const auto& R) { return R.layer; }, f);
+    if (KindOf(f) == SxfKind::Locate && layer == 0) subfigureItems.push_back(id);
     else if (layer >= 1 && layer <= static_cast<std::int32_t>(layerItems.size())) layerItems[layer - 1].push_back(id);
   }
 }
@@ -488,8 +489,8 @@ std::string TWriter::Run() {
   // Composite curves: members as segments of one styled curve, in no container.
   for (const auto& a : D.curves) {
     std::vector<Id> segments;
-    for (const auto& f : a.features)
-      if (const Id g = MemberGeometry(*f)) segments.push_back(Segment(g));
+    for (std::size_t i = 0; i < a.features.size(); ++i)
+      if (const Id g = MemberGeometry(a.features.At(i))) segments.push_back(Segment(g));
     const Id comp = Put("COMPOSITE_CURVE(' '," + RefList(segments) + ",.T.)");
     curveIds.push_back(comp);
     const Id occ = CurveOccurrence(CurveStyle(a.curve.color, a.curve.lineType, a.curve.lineWidth), comp);

@@ -114,6 +114,17 @@ std::unique_ptr<SxfFeatureRec> NewFeature(SxfKind Kind) {
   return std::unique_ptr<SxfFeatureRec>(kNew[static_cast<std::size_t>(Kind)]());
 }
 
+void SxfFeatureList::Append(SxfFeatureList&& Other) {
+  order.reserve(order.size() + Other.size());
+  for (std::size_t i = 0; i < Other.size(); ++i) Other.Visit(i, [this](auto& R) { Add(std::move(R)); });
+  Other.clear();
+}
+
+void SxfFeatureList::clear() {
+  order.clear();
+  std::apply([](auto&... Lists) { (Lists.clear(), ...); }, store);
+}
+
 void* RecordPointer(SxfFeatureRec& F) {
   return std::visit([](auto& R) -> void* { return &R; }, F);
 }

@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -46,7 +49,121 @@ inline SxfKind KindOf(const SxfFeatureRec& F) { return static_cast<SxfKind>(F.in
 // The record inside, as the calls hand it over.
 void* RecordPointer(SxfFeatureRec& F);
 
-using SxfFeatureList = std::vector<std::unique_ptr<SxfFeatureRec>>;
+// The kind of a record type.
+template <class R, std::size_t K = 0> constexpr SxfKind KindOfRecord() {
+  static_assert(K < std::variant_size_v<SxfFeatureRec>, "not a feature record");
+  if constexpr (std::is_same_v<std::variant_alternative_t<K, SxfFeatureRec>, R>) return static_cast<SxfKind>(K);
+  else return KindOfRecord<R, K + 1>();
+}
+
+// Records of one type in runs of at most 256: a long list grows without copying what it
+// holds into ever larger blocks (the first run grows as a vector does, so that a short
+// list takes no more room than it needs).
+template <class R> class SxfRecordRuns {
+public:
+  std::size_t size() const { return count; }
+  R& operator[](std::size_t I) { return runs[I / kRun][I % kRun]; }
+  const R& operator[](std::size_t I) const { return runs[I / kRun][I % kRun]; }
+  R& push_back(R&& Rec) {
+    if (runs.empty() || runs.back().size() == kRun) {
+      runs.emplace_back();
+      if (runs.size() > 1) runs.back().reserve(kRun);
+    }
+    runs.back().push_back(std::move(Rec));
+    ++count;
+    return runs.back().back();
+  }
+  void clear() {
+    runs.clear();
+    count = 0;
+  }
+
+private:
+  static constexpr std::size_t kRun = 256;
+  std::vector<std::vector<R>> runs;
+  std::size_t count = 0;
+};
+
+// The features of an assembly in file order. Each kind's records lie together in a list
+// of their own type, so a feature takes the room of its own record (a line some 50
+// bytes, not the 576 of the largest kind) and no block of its own: a file of a hundred
+// thousand features is read and written without a hundred thousand allocations.
+// Records stay where they are until the list is cleared (the first 256 of a kind
+// excepted, while the list grows).
+class SxfFeatureList {
+public:
+  std::size_t size() const { return order.size(); }
+  bool empty() const { return order.empty(); }
+  SxfKind Kind(std::size_t I) const { return order[I].kind; }
+
+  template <class R> R& Add(R Rec) {
+    auto& list = std::get<static_cast<std::size_t>(KindOfRecord<R>())>(store);
+    order.push_back({KindOfRecord<R>(), static_cast<std::uint32_t>(list.size())});
+    return list.push_back(std::move(Rec));
+  }
+  void Add(SxfFeatureRec Rec) {
+    std::visit([this](auto& R) { Add(std::move(R)); }, Rec);
+  }
+  // A zeroed record of the kind (every number 0, every text empty) added.
+  void AddZeroed(SxfKind Kind) { AddZeroedAt(Kind, Kinds()); }
+  // The features of Other after these, in their order; Other is left empty.
+  void Append(SxfFeatureList&& Other);
+
+  // Calls Fn with feature I's record (as its own type).
+  template <class F> void Visit(std::size_t I, F&& Fn) { VisitAt(*this, order[I], Fn, Kinds()); }
+  template <class F> void Visit(std::size_t I, F&& Fn) const { VisitAt(*this, order[I], Fn, Kinds()); }
+  void* Pointer(std::size_t I) {
+    void* p = nullptr;
+    Visit(I, [&p](auto& R) { p = &R; });
+    return p;
+  }
+  template <class R> R* GetIf(std::size_t I) {
+    const Entry e = order[I];
+    return e.kind == KindOfRecord<R>() ? &std::get<static_cast<std::size_t>(KindOfRecord<R>())>(store)[e.index]
+                                       : nullptr;
+  }
+  template <class R> const R* GetIf(std::size_t I) const { return const_cast<SxfFeatureList*>(this)->GetIf<R>(I); }
+  // Feature I as a record of type R; std::bad_variant_access for another kind.
+  template <class R> const R& Get(std::size_t I) const {
+    if (const R* r = GetIf<R>(I)) return *r;
+    throw std::bad_variant_access();
+  }
+  // A copy of feature I.
+  SxfFeatureRec At(std::size_t I) const {
+    SxfFeatureRec copy;
+    Visit(I, [&copy](const auto& R) { copy = R; });
+    return copy;
+  }
+  // What feature I holds besides its fixed fields (its lists) given back, the record
+  // left zeroed in its place.
+  void Release(std::size_t I) {
+    Visit(I, [](auto& R) { R = std::decay_t<decltype(R)>{}; });
+  }
+  void clear();
+
+private:
+  struct Entry {
+    SxfKind kind;
+    std::uint32_t index;
+  };
+  template <class V> struct StoreOf;
+  template <class... R> struct StoreOf<std::variant<R...>> {
+    using type = std::tuple<SxfRecordRuns<R>...>;
+  };
+  using Kinds = std::make_index_sequence<std::variant_size_v<SxfFeatureRec>>;
+  template <std::size_t... K> void AddZeroedAt(SxfKind Kind, std::index_sequence<K...>) {
+    const std::size_t k = static_cast<std::size_t>(Kind);
+    ((k == K ? (void)Add(std::variant_alternative_t<K, SxfFeatureRec>{}) : void()), ...);
+  }
+  template <class L, class F, std::size_t... K>
+  static void VisitAt(L& List, Entry E, F& Fn, std::index_sequence<K...>) {
+    const std::size_t k = static_cast<std::size_t>(E.kind);
+    ((k == K ? (void)Fn(std::get<K>(List.store)[E.index]) : void()), ...);
+  }
+
+  std::vector<Entry> order;
+  StoreOf<SxfFeatureRec>::type store;
+};
 
 struct SxfAssembly {
   std::int32_t type = SxfAssemblySheet;

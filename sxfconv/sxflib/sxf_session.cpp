@@ -1,6 +1,8 @@
 #include "sxfconv/sxflib/sxf_session.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
@@ -169,6 +171,56 @@ template <class R> void TerminateTexts(R& Rec) {
 
 }  // namespace
 
+std::size_t SxfDeliveredRecords::Home(const void* Record) const {
+  // Records lie at least 8 bytes apart: the bits above those, spread by Fibonacci hashing.
+  const std::uint64_t h = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(Record)) >> 3) *
+                          0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h >> 20) & (entries.size() - 1);
+}
+
+void SxfDeliveredRecords::Insert(void* Record, Place At) {
+  if (!Record) return;
+  if ((count + 1) * 2 > entries.size()) {
+    std::vector<Slot> old(std::max<std::size_t>(16, entries.size() * 2));
+    old.swap(entries);
+    count = 0;
+    for (const Slot& s : old)
+      if (s.record) Insert(s.record, s.at);
+  }
+  std::size_t i = Home(Record);
+  while (entries[i].record && entries[i].record != Record) i = (i + 1) & (entries.size() - 1);
+  if (!entries[i].record) ++count;
+  entries[i] = {Record, At};
+}
+
+bool SxfDeliveredRecords::Take(void* Record, Place& At) {
+  if (!Record || entries.empty()) return false;
+  const std::size_t mask = entries.size() - 1;
+  std::size_t i = Home(Record);
+  while (entries[i].record != Record) {
+    if (!entries[i].record) return false;
+    i = (i + 1) & mask;
+  }
+  At = entries[i].at;
+  --count;
+  // Backward shift: each following entry of the run moves into the hole unless its
+  // home lies (cyclically) after the hole, so no search ever stops short.
+  for (std::size_t j = (i + 1) & mask; entries[j].record; j = (j + 1) & mask) {
+    const std::size_t home = Home(entries[j].record);
+    if (((j - home) & mask) >= ((j - i) & mask)) {
+      entries[i] = entries[j];
+      i = j;
+    }
+  }
+  entries[i] = Slot{};
+  return true;
+}
+
+void SxfDeliveredRecords::clear() {
+  entries.clear();
+  count = 0;
+}
+
 SxfSession::SxfSession() = default;
 SxfSession::~SxfSession() = default;
 
@@ -324,11 +376,10 @@ int SxfSession::ReadNextFeature(char* TypeName, void*& Record, int* EndFlag) {
   try {
     if (featureNext >= current->features.size()) return 0;
     end = 0;
-    std::unique_ptr<SxfFeatureRec> f = std::move(current->features[featureNext++]);
-    if (!f) return 0;
-    if (TypeName) std::strcpy(TypeName, KindInfo(KindOf(*f)).callName);
-    Record = RecordPointer(*f);
-    features[Record] = std::move(f);
+    const std::size_t i = featureNext++;
+    if (TypeName) std::strcpy(TypeName, KindInfo(current->features.Kind(i)).callName);
+    Record = current->features.Pointer(i);
+    features.Insert(Record, {&current->features, i});
     return 1;
   } catch (const std::exception&) {
     return Fail(SxfErrInternal, "SXFファイルを読めません", "メモリが足りません");
@@ -336,9 +387,9 @@ int SxfSession::ReadNextFeature(char* TypeName, void*& Record, int* EndFlag) {
 }
 
 int SxfSession::DeleteFeature(const char*, void*& Record) {
-  const auto it = features.find(Record);
-  if (it == features.end()) return 0;
-  features.erase(it);
+  SxfDeliveredRecords::Place at;
+  if (!features.Take(Record, at)) return 0;
+  at.list->Release(at.index);
   Record = nullptr;
   return 1;
 }
@@ -523,11 +574,11 @@ int SxfSession::WriteNextFeature(const char* TypeName, const void* Record) {
     SxfKind kind;
     if (!KindFromCallName(std::string_view(TypeName, strnlen(TypeName, 64)), kind))
       return RefuseValue("フィーチャの種類が不明です: " + SafeText(TypeName));
-    auto f = std::make_unique<SxfFeatureRec>(CopyFeature(kind, Record));
-    std::visit([](auto& R) { TerminateTexts(R); }, *f);
+    SxfFeatureRec f = CopyFeature(kind, Record);
+    std::visit([](auto& R) { TerminateTexts(R); }, f);
     std::string why;
-    if (!CheckFeature(kind, *f, why)) return RefuseValue(std::string(KindInfo(kind).callName) + ": " + why);
-    current->features.push_back(std::move(f));
+    if (!CheckFeature(kind, f, why)) return RefuseValue(std::string(KindInfo(kind).callName) + ": " + why);
+    current->features.Add(std::move(f));
     return 1;
   } catch (const std::exception&) {
     return Fail(SxfErrInternal, "SXFファイルを書けません", "メモリが足りません");

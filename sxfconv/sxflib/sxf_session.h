@@ -35,6 +35,31 @@ enum SxfErrorCode : std::int32_t {
   SxfErrInternal = -900,
 };
 
+// The records delivered and not yet deleted, by address, each with the list and place
+// it lies in: an open-addressing table in one block, so delivering a record allocates
+// nothing (the table doubles now and then while it fills).
+class SxfDeliveredRecords {
+public:
+  struct Place {
+    SxfFeatureList* list = nullptr;
+    std::size_t index = 0;
+  };
+  void Insert(void* Record, Place At);
+  // Removes Record, giving its place; false for an address not delivered.
+  bool Take(void* Record, Place& At);
+  std::size_t size() const { return count; }
+  void clear();
+
+private:
+  struct Slot {
+    void* record = nullptr;
+    Place at;
+  };
+  std::size_t Home(const void* Record) const;
+  std::vector<Slot> entries;  // a power of two, at most half full
+  std::size_t count = 0;
+};
+
 class SxfSession {
 public:
   SxfSession();
@@ -78,7 +103,7 @@ private:
   std::vector<std::int32_t> tableCodes[8];
   // Delivered records by address.
   using TAssemblyRec = std::variant<SxfSheetRec, SxfSymbolRec, SxfCurveRec>;
-  std::unordered_map<void*, std::unique_ptr<SxfFeatureRec>> features;
+  SxfDeliveredRecords features;  // in the drawing, which keeps them until close
   std::unordered_map<void*, std::unique_ptr<TAssemblyRec>> assemblies;
   // Writing: the assembly features go into, and the symbols opened so far.
   int userWidths = 0;

@@ -355,7 +355,7 @@ bool TSfcReader::Container(std::int32_t Type, const std::vector<TParam>& Params,
   if (Type == SxfAssemblySheet) {
     if (!D.sheets.empty()) {
       D.warnings.push_back(std::to_string(Line) + "行目: 2枚目の用紙フィーチャの要素を1枚目に加えました");
-      for (auto& f : a.features) D.sheets.front().features.push_back(std::move(f));
+      D.sheets.front().features.Append(std::move(a.features));
       return true;
     }
     D.sheets.push_back(std::move(a));
@@ -438,11 +438,11 @@ bool TSfcReader::Feature(const P21Comment& C) {
                          " を読み飛ばしました");
     return true;
   }
-  auto f = NewFeature(kind);
-  if (!std::visit([&](auto& R) { return ReadFields(R, params, line, D, E); }, *f)) return false;
   if (pending.empty()) pendingLine = line;
-  pending.push_back(std::move(f));
-  return true;
+  pending.AddZeroed(kind);
+  bool read = false;
+  pending.Visit(pending.size() - 1, [&](auto& R) { read = ReadFields(R, params, line, D, E); });
+  return read;
 }
 
 void TSfcReader::Finish() {
@@ -451,7 +451,7 @@ void TSfcReader::Finish() {
   // with the layers after the sheet), else a sheet of their own.
   if (!D.sheets.empty()) {
     D.warnings.push_back(std::to_string(pendingLine) + "行目以降: 用紙フィーチャの後の要素を用紙に加えました");
-    for (auto& f : pending) D.sheets.front().features.push_back(std::move(f));
+    D.sheets.front().features.Append(std::move(pending));
   } else {
     D.warnings.push_back("用紙フィーチャがないため、A3横の用紙を仮定しました");
     SxfAssembly a;
@@ -561,8 +561,8 @@ public:
     out += ")\r\nSXF*/\r\n\r\n";
   }
   void Features(const SxfFeatureList& List) {
-    for (const auto& f : List)
-      std::visit([&](const auto& R) { Put(KindInfo(KindOf(*f)).sfcKeyword, R); }, *f);
+    for (std::size_t i = 0; i < List.size(); ++i)
+      List.Visit(i, [&](const auto& R) { Put(KindInfo(List.Kind(i)).sfcKeyword, R); });
   }
 
 private:

@@ -1,7 +1,8 @@
-// The solid one-pixel line stored straight along its steps gives the pixels of the
-// rasteriser's general per-pixel route (which a clip of several boxes takes), for lines
-// anywhere, huge, clipped at every edge, in every copy-like mode and 32-bit format; a
-// closed polyline gives the pixels of its sides drawn by LineTo.
+// The one-pixel line stored straight along its steps, solid or through a style pattern
+// with opaque or clear gaps, gives the pixels of the rasteriser's general per-pixel
+// route (which a clip of several boxes takes), for lines and polylines anywhere, huge,
+// clipped at every edge, in every copy-like mode and 32-bit format; a closed polyline
+// gives the pixels of its sides drawn by LineTo.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -27,6 +28,7 @@ TEST(CanvasLineRoutesTest, StoredLinesEqualTheGeneralRoute) {
   constexpr int W = 97, H = 61;
   const TPenMode modes[] = {pmCopy, pmNotCopy, pmBlack, pmWhite};
   const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
+  const TPenStyle styles[] = {psSolid, psDash, psDot, psDashDot, psDashDotDot};
   int lines = 0;
   for (int round = 0; round < 400; ++round) {
     QImage direct(W, H, formats[round % 2]), general(W, H, formats[round % 2]);
@@ -55,9 +57,19 @@ TEST(CanvasLineRoutesTest, StoredLinesEqualTheGeneralRoute) {
       TCanvasPen pen;
       pen.Color = std::int32_t(rng() & 0xFFFFFF);
       pen.Mode = modes[rng() % 4];
+      pen.Style = styles[rng() % 5];
       d.SetPen(pen);
       g.SetPen(pen);
+      const int bkMode = rng() % 2 ? OPAQUE : TRANSPARENT;
+      const std::int32_t bk = std::int32_t(rng() & 0xFFFFFF);
+      for (TCanvas* c : {&d, &g}) c->SetBkMode(bkMode), c->SetBkColor(bk);
       const TCanvasPoint a = RandomEnd(rng, W, H), b = RandomEnd(rng, W, H);
+      if (i % 3 == 0) {  // a polyline carries the pattern on from side to side
+        const std::vector<TCanvasPoint> poly{a, b, RandomEnd(rng, W, H), RandomEnd(rng, W, H)};
+        d.Polyline(poly);
+        g.Polyline(poly);
+        continue;
+      }
       d.MoveTo(a.X, a.Y);
       d.LineTo(b.X, b.Y);
       g.MoveTo(a.X, a.Y);

@@ -89,3 +89,18 @@ TEST(VirtualKeysTest, WidgetCursorsSetOnlyWhenTheyDiffer) {
     EXPECT_EQ(WidgetCursorId(&w), s.Id) << s.What;
   }
 }
+
+// The number set on a widget goes with it: a widget made later, at its address or not,
+// starts without one, and setting the same number on it takes effect.
+TEST(VirtualKeysTest, AGoneWidgetsCursorNumberGoesWithIt) {
+  QWidget parent;
+  for (int i = 0; i < 32; ++i) {
+    auto* w = new QWidget(&parent);
+    EXPECT_EQ(WidgetCursorId(w), crDefault) << i;
+    EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor)) << i;
+    SetWidgetCursor(w, crCross);
+    EXPECT_EQ(WidgetCursorId(w), crCross) << i;
+    EXPECT_EQ(w->cursor().shape(), Qt::CrossCursor) << i;
+    delete w;
+  }
+}

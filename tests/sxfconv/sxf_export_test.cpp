@@ -3,6 +3,8 @@
 // import entries reading their files back, and the bridge's own steps.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -64,10 +66,12 @@ protected:
     EXPECT_EQ(result.code, 0) << result.message << " " << result.detail;
     return ReadThroughCalls(Part21Calls(), Dir.Path("out.sfc"));
   }
-  static std::vector<const SxfFeatureRec*> Features(const SxfReadBack& R, SxfKind Kind) {
-    std::vector<const SxfFeatureRec*> out;
-    for (const auto& f : R.drawing.sheets.at(0).features)
-      if (KindOf(*f) == Kind) out.push_back(f.get());
+  // Copies of the sheet's features of the kind.
+  static std::vector<std::unique_ptr<const SxfFeatureRec>> Features(const SxfReadBack& R, SxfKind Kind) {
+    std::vector<std::unique_ptr<const SxfFeatureRec>> out;
+    const SxfFeatureList& list = R.drawing.sheets.at(0).features;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list.Kind(i) == Kind) out.push_back(std::make_unique<const SxfFeatureRec>(list.At(i)));
     return out;
   }
   TScratchFolder Dir;
@@ -322,12 +326,12 @@ TEST_F(SxfExportTest, FilledElementsGetTheirCurvesAndInsertsArePlacedOrExpanded)
   // Curves: the block's disc, the mirrored copy's disc, the filled square.
   ASSERT_EQ(r.drawing.curves.size(), 3u);
   ASSERT_EQ(r.drawing.curves[0].features.size(), 2u);
-  const auto& half = std::get<SxfArcRec>(*r.drawing.curves[0].features[0]);
+  const auto& half = r.drawing.curves[0].features.Get<SxfArcRec>(0);
   EXPECT_EQ(half.startAngle, 0);
   EXPECT_EQ(half.endAngle, 180);
   ASSERT_EQ(r.drawing.symbols.size(), 1u);
   ASSERT_EQ(r.drawing.symbols[0].features.size(), 2u);  // the point and the disc's fill
-  EXPECT_EQ(std::get<SxfFillColourRec>(*r.drawing.symbols[0].features[1]).b.outer, 1);
+  EXPECT_EQ(r.drawing.symbols[0].features.Get<SxfFillColourRec>(1).b.outer, 1);
   const auto locates = Features(r, SxfKind::Locate);
   ASSERT_EQ(locates.size(), 6u);
   const double xs[6] = {0, 0, 0, 100, 100, 100}, ys[6] = {0, 10, 20, 0, 10, 20};
@@ -419,9 +423,10 @@ TEST_F(SxfExportTest, RunsOfAnAreaAreWholeInsideClippedToLinesWhereTheyLeaveItAn
   ASSERT_EQ(r.drawing.symbols.size(), 1u);
   std::vector<const SxfPolylineRec*> polylines;
   std::vector<const SxfLineRec*> lines;
-  for (const auto& f : r.drawing.symbols[0].features) {
-    if (KindOf(*f) == SxfKind::Polyline) polylines.push_back(&std::get<SxfPolylineRec>(*f));
-    if (KindOf(*f) == SxfKind::Line) lines.push_back(&std::get<SxfLineRec>(*f));
+  const SxfFeatureList& features = r.drawing.symbols[0].features;
+  for (std::size_t i = 0; i < features.size(); ++i) {
+    if (const auto* p = features.GetIf<SxfPolylineRec>(i)) polylines.push_back(p);
+    if (const auto* l = features.GetIf<SxfLineRec>(i)) lines.push_back(l);
   }
   ASSERT_EQ(polylines.size(), 1u);
   EXPECT_EQ(polylines[0]->number, 3);

@@ -86,16 +86,16 @@ SxfDrawing SmallDrawing() {
   SxfAssembly& curve = d.curves.back();
   curve.type = SxfAssemblyCurve;
   curve.curve = {2, 1, 1, 1};
-  curve.features.push_back(std::make_unique<SxfFeatureRec>(SxfPolylineRec{1, 2, 1, 1, 4, {0, 10, 10, 0}, {0, 0, 10, 10}}));
-  curve.features.push_back(std::make_unique<SxfFeatureRec>(SxfArcRec{1, 2, 1, 1, 0, 5, 5, 0, 90, 270}));
+  curve.features.Add(SxfFeatureRec(SxfPolylineRec{1, 2, 1, 1, 4, {0, 10, 10, 0}, {0, 0, 10, 10}}));
+  curve.features.Add(SxfFeatureRec(SxfArcRec{1, 2, 1, 1, 0, 5, 5, 0, 90, 270}));
 
   d.symbols.emplace_back();
   SxfAssembly& symbol = d.symbols.back();
   symbol.type = SxfAssemblySymbol;
   CopyText(symbol.symbol.name, "mark");
   symbol.symbol.kind = 3;
-  symbol.features.push_back(std::make_unique<SxfFeatureRec>(SxfLineRec{1, 2, 1, 1, -1, 0, 1, 0}));
-  symbol.features.push_back(std::make_unique<SxfFeatureRec>(SxfCircleRec{1, 2, 1, 1, 0, 0, 1}));
+  symbol.features.Add(SxfFeatureRec(SxfLineRec{1, 2, 1, 1, -1, 0, 1, 0}));
+  symbol.features.Add(SxfFeatureRec(SxfCircleRec{1, 2, 1, 1, 0, 0, 1}));
 
   d.sheets.emplace_back();
   SxfAssembly& sheet = d.sheets.back();
@@ -103,14 +103,14 @@ SxfDrawing SmallDrawing() {
   CopyText(sheet.sheet.name, "図面");
   sheet.sheet.paperKind = 3;
   sheet.sheet.orientation = 1;
-  sheet.features.push_back(std::make_unique<SxfFeatureRec>(SxfLineRec{1, 2, 1, 1, 20, 20, 200, 20}));
-  sheet.features.push_back(std::make_unique<SxfFeatureRec>(SxfLineRec{1, 2, 1, 1, 200, 20, 200, 150}));
+  sheet.features.Add(SxfFeatureRec(SxfLineRec{1, 2, 1, 1, 20, 20, 200, 20}));
+  sheet.features.Add(SxfFeatureRec(SxfLineRec{1, 2, 1, 1, 200, 20, 200, 150}));
   SxfTextRec text{};
   text.layer = 1, text.color = 2;
   text.t.font = 1;
   CopyText(text.t.text, "平面図 1:100");
   text.t.x = 30, text.t.y = 160, text.t.height = 5, text.t.width = 5, text.t.basePoint = 1, text.t.direction = 1;
-  sheet.features.push_back(std::make_unique<SxfFeatureRec>(text));
+  sheet.features.Add(SxfFeatureRec(text));
   SxfLinearDimRec dim{};
   dim.layer = 1, dim.color = 2, dim.lineType = 1, dim.lineWidth = 1;
   dim.x1 = 20, dim.y1 = 10, dim.x2 = 200, dim.y2 = 10;
@@ -122,16 +122,16 @@ SxfDrawing SmallDrawing() {
   dim.text.t = text.t;
   CopyText(dim.text.t.text, "180");
   dim.text.t.x = 105, dim.text.t.y = 11;
-  sheet.features.push_back(std::make_unique<SxfFeatureRec>(dim));
+  sheet.features.Add(SxfFeatureRec(dim));
   SxfFillColourRec fill{};
   fill.layer = 1, fill.color = 3, fill.b.outer = 1;
-  sheet.features.push_back(std::make_unique<SxfFeatureRec>(fill));
+  sheet.features.Add(SxfFeatureRec(fill));
   for (double x : {60.0, 120.0}) {
     SxfLocateRec p{};
     p.layer = 1;
     CopyText(p.name, "mark");
     p.x = x, p.y = 80, p.scaleX = p.scaleY = 2;
-    sheet.features.push_back(std::make_unique<SxfFeatureRec>(p));
+    sheet.features.Add(SxfFeatureRec(p));
   }
   return d;
 }

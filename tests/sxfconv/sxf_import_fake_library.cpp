@@ -90,7 +90,7 @@ int ReadFeature(char* Name, void*& Record, int* End) {
     return 0;
   }
   *End = 0;
-  const SxfFeatureRec& f = *State.current->features[State.featureNext++];
+  const SxfFeatureRec f = State.current->features.At(State.featureNext++);
   State.features.push_back(std::make_unique<SxfFeatureRec>(f));
   std::strcpy(Name, KindInfo(KindOf(f)).callName);
   Record = RecordPointer(*State.features.back());

@@ -35,7 +35,7 @@ sxflib::SxfAssembly& AddSheet(sxflib::SxfDrawing& D, std::int32_t PaperKind = 3,
 sxflib::SxfAssembly& AddSymbol(sxflib::SxfDrawing& D, const char* Name, std::int32_t Kind);
 sxflib::SxfAssembly& AddCurve(sxflib::SxfDrawing& D, std::int32_t Color, std::int32_t Visible = 1);
 template <class R> void AddFeature(sxflib::SxfAssembly& A, const R& Rec) {
-  A.features.push_back(std::make_unique<sxflib::SxfFeatureRec>(Rec));
+  A.features.Add(Rec);
 }
 
 }  // namespace kvtest

@@ -67,9 +67,9 @@ void ReadFeatures(const SxfCalls& C, SxfAssembly& A) {
     if (r <= 0 || !rec) continue;
     SxfKind kind;
     if (KindFromCallName(name, kind)) {
-      auto f = std::make_unique<SxfFeatureRec>(MakeFeature(kind));
-      std::visit([&](auto& R) { R = *static_cast<const std::decay_t<decltype(R)>*>(rec); }, *f);
-      A.features.push_back(std::move(f));
+      SxfFeatureRec f = MakeFeature(kind);
+      std::visit([&](auto& R) { R = *static_cast<const std::decay_t<decltype(R)>*>(rec); }, f);
+      A.features.Add(std::move(f));
     }
     C.DeleteFeature(name, rec);
   }
@@ -146,8 +146,8 @@ bool WriteThroughCalls(const SxfCalls& C, const std::string& Path, const SxfDraw
   for (auto r : D.widths) check(C.WriteTable(6, &r), "width");
   for (auto r : D.fonts) check(C.WriteTable(7, &r), "font");
   auto features = [&](const SxfAssembly& A) {
-    for (const auto& f : A.features) {
-      SxfFeatureRec copy = *f;
+    for (std::size_t i = 0; i < A.features.size(); ++i) {
+      SxfFeatureRec copy = A.features.At(i);
       check(C.WriteFeature(KindInfo(KindOf(copy)).callName, RecordPointer(copy)), KindInfo(KindOf(copy)).callName);
     }
   };
@@ -370,24 +370,24 @@ SxfDrawing RandomDrawing(std::mt19937& Rng, int FeaturesPerKind) {
     a.type = SxfAssemblyCurve;
     a.curve = {r.Pick(0, 9), r.Pick(0, 9), r.Pick(0, 9), r.Pick(0, 1)};
     for (SxfKind k : {SxfKind::Arc, SxfKind::EllipseArc, SxfKind::Polyline, SxfKind::Spline}) {
-      auto f = std::make_unique<SxfFeatureRec>(MakeFeature(k));
-      std::visit([&](auto& R) { R.Visit(r); }, *f);
-      FixUp(r, *f);
-      a.features.push_back(std::move(f));
+      SxfFeatureRec f = MakeFeature(k);
+      std::visit([&](auto& R) { R.Visit(r); }, f);
+      FixUp(r, f);
+      a.features.Add(std::move(f));
     }
     d.curves.push_back(std::move(a));
   }
   auto everyKind = [&](SxfAssembly& A, const char* Placed) {
     for (int n = 0; n < FeaturesPerKind; ++n)
       for (int k = 0; k < SxfKindCount; ++k) {
-        auto f = std::make_unique<SxfFeatureRec>(MakeFeature(static_cast<SxfKind>(k)));
-        std::visit([&](auto& R) { R.Visit(r); }, *f);
-        FixUp(r, *f);
-        if (auto* loc = std::get_if<SxfLocateRec>(f.get())) {
+        SxfFeatureRec f = MakeFeature(static_cast<SxfKind>(k));
+        std::visit([&](auto& R) { R.Visit(r); }, f);
+        FixUp(r, f);
+        if (auto* loc = std::get_if<SxfLocateRec>(&f)) {
           if (!Placed) continue;
           CopyText(loc->name, Placed);
         }
-        A.features.push_back(std::move(f));
+        A.features.Add(std::move(f));
       }
   };
   for (int s = 0; s < 2; ++s) {
@@ -428,20 +428,17 @@ void ZeroProjection(SxfProjection& P) {
 
 void NormaliseForAp202(SxfDrawing& D) {
   for (auto& c : D.curves)
-    for (auto& f : c.features)
-      std::visit(
-          [](auto& R) {
-            using T = std::decay_t<decltype(R)>;
-            if constexpr (std::is_same_v<T, SxfArcRec> || std::is_same_v<T, SxfEllipseArcRec> ||
-                          std::is_same_v<T, SxfPolylineRec> || std::is_same_v<T, SxfSplineRec>)
-              R.layer = 0, R.color = 0, R.lineType = 0, R.lineWidth = 0;
-          },
-          *f);
+    for (std::size_t i = 0; i < c.features.size(); ++i)
+      c.features.Visit(i, [](auto& R) {
+        using T = std::decay_t<decltype(R)>;
+        if constexpr (std::is_same_v<T, SxfArcRec> || std::is_same_v<T, SxfEllipseArcRec> ||
+                      std::is_same_v<T, SxfPolylineRec> || std::is_same_v<T, SxfSplineRec>)
+          R.layer = 0, R.color = 0, R.lineType = 0, R.lineWidth = 0;
+      });
   for (auto* list : {&D.symbols, &D.sheets})
     for (auto& a : *list)
-      for (auto& f : a.features)
-        std::visit(
-            [](auto& R) {
+      for (std::size_t i = 0; i < a.features.size(); ++i)
+        a.features.Visit(i, [](auto& R) {
               using T = std::decay_t<decltype(R)>;
               if constexpr (std::is_same_v<T, SxfLabelRec> || std::is_same_v<T, SxfBalloonRec>) {
                 ZeroText(R.text);
@@ -457,8 +454,7 @@ void NormaliseForAp202(SxfDrawing& D) {
               }
               if constexpr (std::is_same_v<T, SxfExternalSymbolRec>)
                 if (!R.colorFlag) R.color = 0;
-            },
-            *f);
+            });
 }
 
 }  // namespace kvtest

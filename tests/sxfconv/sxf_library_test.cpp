@@ -40,12 +40,12 @@ void Put(const std::string& Path, const std::string& Text) {
 
 template <class R> const R& As(const SxfAssembly& A, std::size_t I) {
   EXPECT_LT(I, A.features.size());
-  return std::get<R>(*A.features.at(I));
+  return A.features.Get<R>(I);
 }
 
 std::vector<std::string> Kinds(const SxfAssembly& A) {
   std::vector<std::string> k;
-  for (const auto& f : A.features) k.push_back(KindInfo(KindOf(*f)).callName);
+  for (std::size_t i = 0; i < A.features.size(); ++i) k.push_back(KindInfo(A.features.Kind(i)).callName);
   return k;
 }
 
@@ -263,7 +263,7 @@ TEST_F(SxfLibraryTest, RealSamplesRead) {
   std::map<std::string, int> counts;
   for (const auto* list : {&b.drawing.symbols, &b.drawing.sheets})
     for (const auto& a : *list)
-      for (const auto& f : a.features) ++counts[KindInfo(KindOf(*f)).callName];
+      for (std::size_t k = 0; k < a.features.size(); ++k) ++counts[KindInfo(a.features.Kind(k)).callName];
   EXPECT_EQ(counts["TEXT"], 313);
   EXPECT_EQ(counts["LINEAR_DIMENSION"], 126);
   EXPECT_EQ(counts["LABEL"], 31);
@@ -311,9 +311,10 @@ TEST_F(SxfLibraryTest, RoundTripOfRandomRecordsInBothForms) {
         for (std::size_t i = 0; i < A.size(); ++i) {
           ASSERT_EQ(A[i].features.size(), B[i].features.size()) << What << i;
           for (std::size_t k = 0; k < A[i].features.size(); ++k) {
-            const std::string diff = FirstDifference(Flatten(*A[i].features[k]), Flatten(*B[i].features[k]), tol);
+            const std::string diff =
+                FirstDifference(Flatten(A[i].features.At(k)), Flatten(B[i].features.At(k)), tol);
             EXPECT_EQ(diff, "") << "form " << calls->Form << " seed " << seed << " " << What << i << " feature " << k
-                                << " " << KindInfo(KindOf(*B[i].features[k])).callName;
+                                << " " << KindInfo(B[i].features.Kind(k)).callName;
           }
         }
       };
@@ -337,7 +338,8 @@ TEST_F(SxfLibraryTest, RoundTripOfRandomRecordsInBothForms) {
         std::map<std::string, int> expected;
         for (const auto* list : {&d.curves, &d.symbols, &d.sheets})
           for (const auto& a : *list)
-            for (const auto& f : a.features) ++expected[KindInfo(KindOf(*f)).sfcKeyword];
+            for (std::size_t k = 0; k < a.features.size(); ++k)
+              ++expected[KindInfo(a.features.Kind(k)).sfcKeyword];
         for (const auto& [keyword, n] : expected)
           EXPECT_NE(report.find("\"" + keyword + "\": " + std::to_string(n)), std::string::npos) << keyword << report;
       } else {
@@ -347,15 +349,16 @@ TEST_F(SxfLibraryTest, RoundTripOfRandomRecordsInBothForms) {
         std::size_t texts = 0, subfigures = 0;
         for (const auto* list : {&d.symbols, &d.sheets})
           for (const auto& a : *list)
-            for (const auto& f : a.features) {
-              if (std::get_if<SxfTextRec>(f.get())) ++texts;
-              if (std::get_if<SxfLocateRec>(f.get())) ++subfigures;
-              if (auto* r = std::get_if<SxfLabelRec>(f.get())) texts += r->text.flag ? 1 : 0;
-              if (auto* r = std::get_if<SxfBalloonRec>(f.get())) texts += r->text.flag ? 1 : 0;
-              if (auto* r = std::get_if<SxfLinearDimRec>(f.get())) texts += r->text.flag ? 1 : 0;
-              if (auto* r = std::get_if<SxfAngularDimRec>(f.get())) texts += r->text.flag ? 1 : 0;
-              if (auto* r = std::get_if<SxfRadiusDimRec>(f.get())) texts += r->text.flag ? 1 : 0;
-              if (auto* r = std::get_if<SxfDiameterDimRec>(f.get())) texts += r->text.flag ? 1 : 0;
+            for (std::size_t k = 0; k < a.features.size(); ++k) {
+              const SxfFeatureList& f = a.features;
+              if (f.GetIf<SxfTextRec>(k)) ++texts;
+              if (f.GetIf<SxfLocateRec>(k)) ++subfigures;
+              if (auto* r = f.GetIf<SxfLabelRec>(k)) texts += r->text.flag ? 1 : 0;
+              if (auto* r = f.GetIf<SxfBalloonRec>(k)) texts += r->text.flag ? 1 : 0;
+              if (auto* r = f.GetIf<SxfLinearDimRec>(k)) texts += r->text.flag ? 1 : 0;
+              if (auto* r = f.GetIf<SxfAngularDimRec>(k)) texts += r->text.flag ? 1 : 0;
+              if (auto* r = f.GetIf<SxfRadiusDimRec>(k)) texts += r->text.flag ? 1 : 0;
+              if (auto* r = f.GetIf<SxfDiameterDimRec>(k)) texts += r->text.flag ? 1 : 0;
             }
         EXPECT_NE(report.find("\"TEXT_LITERAL_WITH_EXTENT\": " + std::to_string(texts)), std::string::npos) << report;
         EXPECT_NE(report.find("\"ANNOTATION_SUBFIGURE_OCCURRENCE\": " + std::to_string(subfigures)), std::string::npos)

@@ -241,8 +241,54 @@ void TangentCircles3(const TTangentPick& A, const TTangentPick& B, const TTangen
   KeepCircles(Out, n);
 }
 
+namespace {
+
+// The farthest a distance NearestCandidate takes may lie: beyond it no candidate is chosen.
+constexpr double NearestCandidateReach = 2147483647.0;
+
+// The circle candidate nearest to S by the curve distance, found in double precision:
+// when it stands clear of every other candidate by more than that precision can err
+// (a relative 1e-14 of the lengths, far above the few units of the last place the
+// rounding costs), it is the one the exact distances choose. -2 when it does not stand
+// clear, or a candidate is not a circle or not finite: the exact search decides then.
+std::int32_t ClearlyNearestCircle(const TTangentCandidates& C, const TPoint2D& S) {
+  constexpr int kMost = 16;
+  if (C.Count <= 0 || C.Count > kMost) return -2;
+  double lo[kMost], hi[kMost], d[kMost];
+  std::int32_t nearest = 0;
+  for (std::int32_t i = 0; i < C.Count; ++i) {
+    const TXorShape& s = C.Shapes[std::size_t(i)];
+    if (s.V8 != 1.0) return -2;
+    const double dx = s.V1 - S.X, dy = s.V2 - S.Y;
+    const double h = std::sqrt(dx * dx + dy * dy);
+    if (h < 1e-140) return -2;  // the squares may have lost their digits below the smallest doubles
+    d[i] = std::fabs(h - s.V4);
+    const double err = 1e-14 * (h + std::fabs(s.V4)) + 1e-290;
+    if (!std::isfinite(d[i]) || !std::isfinite(err)) return -2;
+    lo[i] = d[i] - err;
+    hi[i] = d[i] + err;
+    if (d[i] < d[nearest]) nearest = i;
+  }
+  if (!(hi[nearest] < NearestCandidateReach)) return -2;
+  for (std::int32_t i = 0; i < C.Count; ++i)
+    if (i != nearest && !(lo[i] > hi[nearest])) return -2;
+  return nearest;
+}
+
+}  // namespace
+
 std::int32_t NearestCandidate(const TTangentCandidates& C, const TPoint2D& S, bool ByCentre) {
-  double best = 2147483647.0;
+  // The preview asks on every mouse move: the long double distances are taken only
+  // when the double ones leave the choice open.
+  if (!ByCentre) {
+    const std::int32_t clear = ClearlyNearestCircle(C, S);
+    if (clear != -2) return clear;
+  }
+  return NearestCandidateExact(C, S, ByCentre);
+}
+
+std::int32_t NearestCandidateExact(const TTangentCandidates& C, const TPoint2D& S, bool ByCentre) {
+  double best = NearestCandidateReach;
   std::int32_t choice = -1;
   for (std::int32_t i = 0; i < C.Count; ++i) {
     const TXorShape& s = C.Shapes[std::size_t(i)];

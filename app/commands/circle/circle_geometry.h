@@ -69,3 +69,6 @@ void TangentCircles3(const TTangentPick& A, const TTangentPick& B, const TTangen
 // else to the curves (a distance that is not a number is skipped); of equal distances
 // the last wins.
 std::int32_t NearestCandidate(const TTangentCandidates& C, const TPoint2D& S, bool ByCentre);
+// The same choice from the long double distances alone (NearestCandidate takes a double
+// precision shortcut where the nearest candidate stands clear).
+std::int32_t NearestCandidateExact(const TTangentCandidates& C, const TPoint2D& S, bool ByCentre);

@@ -12,6 +12,14 @@
 namespace {
 constexpr std::int32_t CommitMargin = 45;
 
+// The result of the last snap search, kept between searches: the commands search on
+// every mouse move, and its lists keep their room instead of being allocated afresh
+// (the search resets every field it reports).
+TSnapResult& CommandSnapScratch() {
+  static TSnapResult r;
+  return r;
+}
+
 void ToCommandSnap(const TSnapResult& R, TCommandSnap& S) {
   S.Kind = R.Kind;
   S.X = R.X;
@@ -57,7 +65,7 @@ TCommandSnap TFCadSub::SnapSearchAt(double X, double Y, const TPoint2D& Prev, TS
   q.ExternalBlocks = 1;
   q.Blocks = 1;
   q.LayerMode = LastFlag ? 1 : 0;
-  TSnapResult r;
+  TSnapResult& r = CommandSnapScratch();
   d.FindSnapPoint(q, r);
   ToCommandSnap(r, snap);
   SnapKind = snap.Kind;
