@@ -147,7 +147,8 @@ std::size_t TFileStream::Write(const void* Buffer, std::size_t Count) {
       return 0;
     }
   } else {
-    if (Buf.size() < cBufferSize) Buf.resize(cBufferSize);
+    // The buffer grows with what is written: a small file never clears a whole buffer.
+    if (Buf.size() < BufLen + Count) Buf.resize(std::min(cBufferSize, std::max(BufLen + Count, Buf.size() * 2)));
     if (BufLen == 0) BufStart = Pos;
     std::memcpy(Buf.data() + BufLen, Buffer, Count);
     BufLen += Count;

@@ -181,9 +181,10 @@ struct TIniFile::TContent {
     e.Raw = Ident + "=" + Value;
     for (TSection& s : Sections) {
       if (!s.HasHeader || s.Name != Section) continue;
-      std::size_t at = 0;  // after the section's last key, before trailing blanks and comments
-      for (std::size_t i = 0; i < s.Entries.size(); ++i)
-        if (s.Entries[i].IsKey) at = i + 1;
+      // After the section's last key, before trailing blanks and comments; looked for
+      // from the end, so that a section written key by key is not walked once per key.
+      std::size_t at = s.Entries.size();
+      while (at > 0 && !s.Entries[at - 1].IsKey) --at;
       s.Entries.insert(s.Entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
       return;
     }

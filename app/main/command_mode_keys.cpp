@@ -13,16 +13,20 @@ std::uint8_t ReadMode(const TIniFile& Ini, const char* Key, int First, int Last)
 }
 }  // namespace
 
+void ExchangeCommandModeKeys(TIniFile& Ini, TMainLink& Main, bool Save) {
+  if (Save) {
+    const int trim = Main.LastTrimSubMode, fillet = Main.LastFilletSubMode;
+    Ini.WriteInteger("SubCmd", "Trim", trim >= TrimFirst && trim <= TrimLast ? trim - TrimFirst : 0);
+    Ini.WriteInteger("SubCmd", "Filleting", fillet >= FilletFirst && fillet <= FilletLast ? fillet - FilletFirst : 0);
+  } else {
+    Main.LastTrimSubMode = ReadMode(Ini, "Trim", TrimFirst, TrimLast);
+    Main.LastFilletSubMode = ReadMode(Ini, "Filleting", FilletFirst, FilletLast);
+  }
+}
+
 void ExchangeCommandModeKeys(TMainLink& Main, bool Save) {
   if (SettingsDir.empty()) return;
   TIniFile ini(SettingsDir + "formpos.ini", TIniMode::InMemory);
-  if (Save) {
-    const int trim = Main.LastTrimSubMode, fillet = Main.LastFilletSubMode;
-    ini.WriteInteger("SubCmd", "Trim", trim >= TrimFirst && trim <= TrimLast ? trim - TrimFirst : 0);
-    ini.WriteInteger("SubCmd", "Filleting", fillet >= FilletFirst && fillet <= FilletLast ? fillet - FilletFirst : 0);
-    ini.UpdateFile();
-  } else {
-    Main.LastTrimSubMode = ReadMode(ini, "Trim", TrimFirst, TrimLast);
-    Main.LastFilletSubMode = ReadMode(ini, "Filleting", FilletFirst, FilletLast);
-  }
+  ExchangeCommandModeKeys(ini, Main, Save);
+  if (Save) ini.UpdateFile();
 }

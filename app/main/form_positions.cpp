@@ -45,17 +45,21 @@ double SaneMeasureUnitFactor(double Factor) {
   return 1.0;
 }
 
+void ExchangeFormPosIni(TIniFile& Ini, TMainLink& Main, bool Save) {
+  if (Save) {
+    SaveSunpoDTL(Ini, CurSunpoDTL, SunZeroPad);
+    Ini.WriteFloat("SubCom", "寸法測定単位", Main.MeasureUnitFactor);
+    ExchangeDimensionKeys(Ini, Main, true);
+  } else {
+    LoadSunpoDTL(Ini, CurSunpoDTL, SunZeroPad);
+    Main.MeasureUnitFactor = SaneMeasureUnitFactor(Ini.ReadFloat("SubCom", "寸法測定単位", 1.0));
+    ExchangeDimensionKeys(Ini, Main, false);
+  }
+}
+
 void ExchangeFormPosIni(TMainLink& Main, bool Save) {
   if (SettingsDir.empty()) return;
   TIniFile ini(SettingsDir + "formpos.ini", TIniMode::InMemory);
-  if (Save) {
-    SaveSunpoDTL(ini, CurSunpoDTL, SunZeroPad);
-    ini.WriteFloat("SubCom", "寸法測定単位", Main.MeasureUnitFactor);
-    ExchangeDimensionKeys(ini, Main, true);
-    ini.UpdateFile();
-  } else {
-    LoadSunpoDTL(ini, CurSunpoDTL, SunZeroPad);
-    Main.MeasureUnitFactor = SaneMeasureUnitFactor(ini.ReadFloat("SubCom", "寸法測定単位", 1.0));
-    ExchangeDimensionKeys(ini, Main, false);
-  }
+  ExchangeFormPosIni(ini, Main, Save);
+  if (Save) ini.UpdateFile();
 }

@@ -9,6 +9,8 @@ class TMainLink;
 
 // Save false reads the file into the program's state and Main, true writes that state.
 void ExchangeFormPosIni(TMainLink& Main, bool Save);
+// The same on the file's contents already open; the caller updates the file.
+void ExchangeFormPosIni(TIniFile& Ini, TMainLink& Main, bool Save);
 
 // The measuring unit factor as read from the file: 1, 0.1 or 0.001; any other value
 // (a damaged or foreign entry) gives 1.

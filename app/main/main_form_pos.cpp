@@ -209,14 +209,15 @@ void ApplyShape(TMainWindowParts& P, std::uint8_t Shape) {
 
 void LoadFormPos(TFCadMain& M) {
   if (SettingsDir.empty()) return;
-  ExchangeFormPosIni(M, false);
-  ExchangeCommandModeKeys(M, false);
-  ExchangeTextFormPos(M, false);
-  TMainWindowParts& parts = MainParts(M);
   const std::string name = SettingsDir + "formpos.ini";
+  // The file is read once for every part of the program that keeps keys in it.
+  TIniFile ini(name, TIniMode::InMemory);
+  ExchangeFormPosIni(ini, M, false);
+  ExchangeCommandModeKeys(ini, M, false);
+  ExchangeTextFormPos(ini, M, false);
+  TMainWindowParts& parts = MainParts(M);
   // The first start takes the wide tool-bar layout of its template.
   if (!FileExists(name)) parts.PMK_ToolWideClick();
-  TIniFile ini(name, TIniMode::InMemory);
 
   const std::int32_t widths = ini.ReadInteger("TLine", "画面表示線太さ", 2);
   const std::int32_t colours = ini.ReadInteger("DSPColor", "画面表示色", 3);
@@ -278,11 +279,12 @@ void LoadFormPos(TFCadMain& M) {
 
 void SaveFormPos(TFCadMain& M) {
   if (SettingsDir.empty()) return;
-  ExchangeFormPosIni(M, true);
-  ExchangeCommandModeKeys(M, true);
-  ExchangeTextFormPos(M, true);
-  TMainWindowParts& parts = MainParts(M);
+  // One read and one write of the file for every part of the program that keeps keys in it.
   TIniFile ini(SettingsDir + "formpos.ini", TIniMode::InMemory);
+  ExchangeFormPosIni(ini, M, true);
+  ExchangeCommandModeKeys(ini, M, true);
+  ExchangeTextFormPos(ini, M, true);
+  TMainWindowParts& parts = MainParts(M);
   ini.WriteInteger("TLine", "画面表示線太さ", RenderShared().DisplayWidthMode);
   ini.WriteInteger("DSPColor", "画面表示色", RenderShared().DisplayColorMode);
   ini.WriteBool("Display", "補助線画面表示", RenderShared().ShowAuxLines);

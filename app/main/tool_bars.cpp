@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolBar>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/commands/dialog_launchers.h"
 #include "app/main/attribute_combos.h"
@@ -202,11 +205,15 @@ void TMainWindowParts::ApplyButtonLayout(std::uint8_t Layout) {
     for (TShineSpeedButton* b : form->Buttons) b->setFixedWidth(w - 5);
     form->setFixedWidth(w);
   }
+  // One walk over the window's widgets: a search by name walked all of them for every name.
+  std::unordered_map<std::string, std::vector<TShineSpeedButton*>> byName;
+  for (QWidget* w : Main.findChildren<QWidget*>())
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(w)) byName[w->objectName().toStdString()].push_back(b);
   for (const TWidthRow& row : WidthRows())
     for (const std::string& name : row.Buttons) {
-      for (QWidget* w : Main.findChildren<QWidget*>(QString::fromStdString(name))) {
-        auto* b = dynamic_cast<TShineSpeedButton*>(w);
-        if (!b) continue;
+      const auto found = byName.find(name);
+      if (found == byName.end()) continue;
+      for (TShineSpeedButton* b : found->second) {
         b->setFixedWidth(wide ? row.Wide : row.Simple);
         b->SetShowCaption(wide);
         if (!wide && b->Glyph().isNull()) {

@@ -848,6 +848,13 @@ void TSRichEdit::DrawPreedit() {
   c.LineTo(e.X, e.Y);
 }
 
+double TSRichEdit::PreeditAdvance() {
+  if (Preedit.isEmpty() || !BufferCanvas) return 0;
+  TCellInfo cell = MeasureCell(" ", CaretFormat);
+  SelectCellFont(cell, false);
+  return BufferCanvas->TextWidth(TypedTextToSjis(Preedit));
+}
+
 void TSRichEdit::EnsureBuffer() {
   const QSize size(std::max(1, width()), std::max(1, height()));
   if (BufferCanvas && Buffer.size() == size) return;
@@ -1060,6 +1067,9 @@ void TSRichEdit::AutoSizeToContent() {
       if (u.Pair && !(Vertical && VerticalRotate) && u.Col + 2 < item->Count())
         w += item->Items(u.Col + 2).Advance + item->Items(u.Col + 2).PixelSpace;
     }
+    // The composition sits in the caret's line while it lasts: a box sized to its
+    // content grows with it, or its window region would cut it off.
+    if (i == CaretLine && !Vertical) w += PreeditAdvance();
     widest = std::max(widest, w);
   }
   double total = 0;

@@ -223,6 +223,8 @@ private:
   double UnitAdvance(std::int32_t Line, const TUnit& U) const;
   void EnsureBuffer();
   void DrawPreedit();
+  // The width in pixels of the composition drawn at the caret; 0 without one.
+  double PreeditAdvance();
   void DrawBand(TCanvasPoint S, TCanvasPoint E, double A, double B, std::int32_t Colour, bool Outline);
   std::int32_t DrawnColor(const TCellInfo& Cell) const;
   void RunEdit(const std::function<void()>& Edit);

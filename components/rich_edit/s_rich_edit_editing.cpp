@@ -744,6 +744,7 @@ void TSRichEdit::inputMethodEvent(QInputMethodEvent* Event) {
     for (char ch : TypedTextToSjis(commit)) KeyPress(ch);
   if (Preedit != Event->preeditString()) {
     Preedit = Event->preeditString();
+    AutoSizeToContent();
     Repaint();
   }
   Event->accept();

@@ -14,6 +14,7 @@
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_extents.h"
+#include "model/environment/binary_settings.h"
 #include "model/text/mtext_convert.h"
 #include "model/records/string_pool.h"
 #include "model/text/rich_edit.h"
@@ -166,8 +167,7 @@ void TFCadSub::LoadTextForEdit(const TCadRec& Element, const std::string& Text) 
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   const std::string face = PoolText(d.Pool, Element.FontId);
-  // The writing direction goes with the box (the text panel has no direction choice yet).
-  if (TSRichEdit* box = TextBox(*this)) box->setProperty("Vertical", IsVerticalFontName(face));
+  SetControlChecked(FindPanelControl(8, IsVerticalFontName(face) ? "RB_FontTate" : "RB_FontYoko"), true);
   Sel.PendingTextType = Element.TextIniID;
   if (Element.TextIniID == 0) {
     TIni_MojiSyu& s = d.DrawData.TextStyles[0];
@@ -175,27 +175,30 @@ void TFCadSub::LoadTextForEdit(const TCadRec& Element, const std::string& Text) 
     s.Height = Element.Height;
     s.Width = Element.Width;
     s.Spacing = Element.Pitch;
+    IniMojiSyu[0] = s;  // the program's free size follows the loaded text
   }
   const TIni_MojiSyu& style = d.DrawData.TextStyles[Element.TextIniID];
   Main.TextType = Element.TextIniID;
-  TSRichEdit* box = TextBox(*this);
-  if (box && style.Height > 0) box->setProperty("Scale", 20.0 / style.Height);
-  if (!TextEditModel) TextEditModel = std::make_shared<TCustomSRichEdit>();
-  if (box) {
-    if (!Text.empty()) {
-      TMTextData def;
-      TextRecToMTextData(Element, d.Pool, def);
-      MTextToEditor(*TextEditModel, Text, Element.Dire == 1, def);
-      ShowLines(*box, EditorLines(*TextEditModel));
-    } else {
-      ShowLines(*box, "");
-    }
+  if (TSRichEdit* box = TextBox(*this)) {
+    if (style.Height > 0) box->SetScale(20.0 / style.Height);
+    // The box itself takes the formatted text, so that a confirm without an edit
+    // writes back the runs and styles the text had.
+    TMTextData def;
+    TextRecToMTextData(Element, d.Pool, def);
+    MTextToEditor(*box, Text, Element.Dire == 1, def);
+    // Several texts load none of their strings, only the first one's style.
+    if (Text.empty())
+      box->GetCurCellInfo().SetAll(def.FontName, def.Color, def.Width, def.Height, def.Spacing, def.Style,
+                                   def.ColorMode);
   }
+  // Shown, not typed: the linked width and the style must not follow the height.
+  TextLoadGuard = true;
   SetControlValue(FindPanelControl(8, "EB_FontH"), style.Height);
   SetControlValue(FindPanelControl(8, "EB_FontW"), style.Width);
   SetControlValue(FindPanelControl(8, "EB_FontP"), style.Spacing);
+  TextLoadGuard = false;
   EnableFontControls(Element.TextIniID == 0);
-  if (box) {
+  if (TSRichEdit* box = TextBox(*this)) {
     box->setEnabled(true);
     box->show();
     box->setFocus();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -422,6 +423,26 @@ TEST_F(RichEditTest, PreeditShowsAtTheCaretAndIsNeverStored) {
   EXPECT_NE(shown.copy(caretX, 0, 40, 20), before.copy(caretX, 0, 40, 20));
   Commit(QString());
   EXPECT_TRUE(edit->PreeditText().isEmpty());
+}
+
+// A box sized to its content widens while a composition lasts, so that its window
+// region shows the composition at the caret; it narrows again when it ends.
+TEST_F(RichEditTest, AnAutoSizedBoxWidensForTheComposition) {
+  edit->SetText("");
+  edit->SetMinWidth(5);
+  edit->SetAutoSize(true);
+  Focus();
+  const int narrow = edit->Width;
+  const QFont font = edit->inputMethodQuery(Qt::ImFont).value<QFont>();
+  const int composed = QFontMetrics(font).horizontalAdvance(SjisToQString("かんじ"));
+  ASSERT_GT(composed, 20);
+  QInputMethodEvent preedit(SjisToQString("かんじ"), {});
+  QApplication::sendEvent(edit, &preedit);
+  EXPECT_GE(edit->Width, narrow + composed - 3);
+  EXPECT_GE(edit->mask().boundingRect().width(), composed);
+  EXPECT_EQ(edit->GetText(), "");
+  Commit(QString());
+  EXPECT_EQ(edit->Width, narrow);
 }
 
 TEST_F(RichEditTest, CommitStringsAreTypedAsShiftJisBytes) {

@@ -11,10 +11,13 @@
 
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/text/text_panel.h"
+#include "app/panels/panel_values.h"
 #include "components/controls/rx_switch.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "app/window/selection/selection_pruning.h"
 #include "model/entities/entity_builders.h"
+#include "model/environment/binary_settings.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
 #include "model/records/string_pool.h"
@@ -752,6 +755,133 @@ TEST_F(SelectCommandTest, ASecondErrorWithinFiveSecondsAsksToEndTheCommand) {
   EXPECT_EQ(ShownMessageBoxes().back().Request.Text, "エラーが連続して発生しました。選択中のコマンドを中止しますか？");
   EXPECT_EQ(Main->OpeType, 1);
   Sub->OnApplyTextPanel = nullptr;
+}
+
+// The change command in its text mode, with the text panel: a pick loads the picked
+// texts' style (and a single text's content) into the panel and the text box.
+class ChangeTextLoadTest : public SelectCommandTest {
+protected:
+  void SetUp() override {
+    SelectCommandTest::SetUp();
+    RegisterTextPanel();
+    TIni_MojiSyu& s = W->DrawData.TextStyles[3];
+    s.FontName = "ＭＳ 明朝";
+    s.Height = 8;
+    s.Width = 6;
+    s.Spacing = 1.5;
+  }
+  void TearDown() override {
+    IniMojiSyu[0] = KeptFreeSize;
+    SelectCommandTest::TearDown();
+  }
+  void AddTypedText(double X, double Y, const char* Content, std::uint8_t Type, const char* Face = "ＭＳ ゴシック") {
+    TCadRec& t = W->Elements.Append();
+    t.Kind = CadKind::Text;
+    t.MKX = X, t.MKY = Y, t.Height = 4, t.Width = 3, t.Pitch = 0.5, t.Posi = 1;
+    t.TextIniID = Type;
+    t.Handle = std::uint32_t(W->Elements.Count());
+    t.TextId = StrPoolAdd(W->Pool, Content);
+    t.FontId = StrPoolAdd(W->Pool, Face);
+    W->UpdateAllExtents();
+  }
+  QPoint CentreOf(int I) const {
+    const TCadBox& b = W->Elements[I].Box;
+    return PixelOf(b.OrgX + b.Width / 2, b.OrgY + b.Height / 2);
+  }
+  QWidget* Panel(const char* Name) const { return Sub->PanelControl(8, Name); }
+  TSRichEdit* Box() const { return dynamic_cast<TSRichEdit*>(Sub->PanelControl(0, "CB_MTextBox")); }
+  void StartChange() {
+    StartMode("SB_Mode23", 3);
+    ASSERT_EQ(Main->OpeType, 15);
+    ASSERT_TRUE(ControlChecked(Panel("SC_Update_CHB_Text")));
+    ASSERT_NE(Box(), nullptr);
+  }
+  TIni_MojiSyu KeptFreeSize = IniMojiSyu[0];
+};
+
+// A rectangle round texts of one type loads that type into the panel; only a single
+// text brings its string; mixed types grey the font controls and load nothing.
+TEST_F(ChangeTextLoadTest, ARectangleLoadsTheSharedTypeOrGreysTheFontControls) {
+  const struct {
+    const char* Name;
+    std::uint8_t First, Second;  // 255: no second text
+    bool Loaded;
+    const char* BoxText;
+  } cases[] = {
+      {"two texts of type 3", 3, 3, true, ""},
+      {"one text of type 3", 3, 255, true, "abc"},
+      {"types 0 and 3", 0, 3, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    W->Elements.Clear();
+    AddTypedText(0, 0, "abc", c.First);
+    if (c.Second != 255) AddTypedText(0, 20, "de", c.Second);
+    Main->TextType = 0;
+    StartChange();
+    Sub->EnableFontControls(true);
+    const std::string heightBefore = ControlText(Panel("EB_FontH"));
+    Box()->SetText("old");
+    Drag(PixelOf(-10, -10), PixelOf(60, 40));
+    ASSERT_TRUE(W->SelExists);
+    EXPECT_FALSE(Panel("CB_Font")->isEnabled());
+    EXPECT_FALSE(Panel("EB_FontH")->isEnabled());
+    if (c.Loaded) {
+      EXPECT_EQ(Sub->Sel.PendingTextType, 3);
+      EXPECT_DOUBLE_EQ(ControlValue(Panel("EB_FontH")), 8);
+      EXPECT_DOUBLE_EQ(ControlValue(Panel("EB_FontW")), 6);
+      EXPECT_DOUBLE_EQ(ControlValue(Panel("EB_FontP")), 1.5);
+      EXPECT_EQ(Box()->GetText(), c.BoxText);
+      EXPECT_DOUBLE_EQ(Box()->UnitsPerPixel, 20.0 / 8);
+      EXPECT_FALSE(Box()->isHidden());
+      // The box types in the first text's style.
+      EXPECT_DOUBLE_EQ(Box()->GetCurCellInfo().Height, 4);
+      EXPECT_EQ(Box()->GetCurCellInfo().FontName, "ＭＳ ゴシック");
+    } else {
+      EXPECT_EQ(ControlText(Panel("EB_FontH")), heightBefore);
+      EXPECT_EQ(Box()->GetText(), "old");
+    }
+    EXPECT_EQ(UndoSteps(), 0);  // loading is no change yet
+  }
+}
+
+// A click on a free text loads its formatted string, its writing direction and its
+// sizes as the free size; the panel's button then writes it back as it was.
+TEST_F(ChangeTextLoadTest, AClickedFreeTextLoadsItsRunsAndTheFreeSize) {
+  AddTypedText(0, 0, "{\\fMS Gothic|b1;ab}cd", 0, "@ＭＳ ゴシック");
+  AddTypedText(0, 30, "xyz", 3);
+  StartChange();
+  const auto clickOn = [this](int I) {
+    MouseMoveTo(CentreOf(I));
+    QTest::mouseClick(W->DrawArea, Qt::LeftButton, Qt::NoModifier, CentreOf(I));
+  };
+  clickOn(2);  // horizontal first, so that the vertical one has to switch it
+  EXPECT_TRUE(ControlChecked(Panel("RB_FontYoko")));
+  EXPECT_EQ(Box()->GetText(), "xyz");
+  EXPECT_FALSE(Panel("EB_FontH")->isEnabled());
+  clickOn(1);
+  EXPECT_TRUE(ControlChecked(Panel("RB_FontTate")));
+  EXPECT_FALSE(ControlChecked(Panel("RB_FontYoko")));
+  EXPECT_EQ(Sub->Sel.PendingTextType, 0);
+  EXPECT_EQ(Box()->GetText(), "abcd");
+  EXPECT_TRUE(Panel("EB_FontH")->isEnabled());
+  EXPECT_DOUBLE_EQ(ControlValue(Panel("EB_FontH")), 4);
+  EXPECT_DOUBLE_EQ(ControlValue(Panel("EB_FontW")), 3);
+  EXPECT_DOUBLE_EQ(ControlValue(Panel("EB_FontP")), 0.5);
+  for (const TIni_MojiSyu* free : {&W->DrawData.TextStyles[0], &IniMojiSyu[0]}) {
+    EXPECT_EQ(free->FontName, "@ＭＳ ゴシック");
+    EXPECT_DOUBLE_EQ(free->Height, 4);
+    EXPECT_DOUBLE_EQ(free->Width, 3);
+    EXPECT_DOUBLE_EQ(free->Spacing, 0.5);
+  }
+  // The panel's button writes it back: the bold run survived the load.
+  auto* ok = dynamic_cast<TShineSpeedButton*>(Panel("SC_Update_Ok"));
+  ASSERT_TRUE(ok && ok->OnClick);
+  ok->OnClick(*ok);
+  const std::string back = *W->Pool.Find(W->Elements[1].TextId);
+  EXPECT_EQ(back.rfind("{\\f@MS Gothic|b1;ab\\f", 0), 0u) << back;
+  EXPECT_EQ(back.substr(back.size() - 6), "b0;cd}") << back;
+  EXPECT_EQ(UndoSteps(), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // clicking inside it; continuous placing; the single-line entry with its style codes.
 #include <QAction>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <cmath>
 
@@ -11,6 +12,8 @@
 #include "app/commands/text/text_panel.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/shape_panels.h"
+#include "components/combos/combo_control.h"
+#include "components/combos/inplace_combo.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "model/entities/entity_builders.h"
 #include "model/environment/settings_folder.h"
@@ -368,6 +371,55 @@ TEST_F(TextCommandTest, EnterInTheSingleLineEntryKeepsItInTheHistoryFile) {
   std::string saved;
   ASSERT_TRUE(ReadFileText(SettingsDir + "His_Text.ini", saved));
   EXPECT_NE(saved.find("壁芯 W-1"), std::string::npos) << saved;
+}
+
+// Characters that code page 932 cannot hold, typed into the single-line entry as keys
+// or committed there by an input method, are placed as "?" (a surrogate pair as one);
+// the characters it holds pass unchanged.
+TEST_F(TextCommandTest, CharactersCp932CannotHoldArePlacedAsQuestionMarks) {
+  Main->show();
+  QApplication::setActiveWindow(Main.get());
+  StartMode("SB_Mode07");
+  auto* entry = dynamic_cast<TComboControl*>(Sub->CB_TextBox.data());
+  ASSERT_NE(entry, nullptr);
+  const struct {
+    const char16_t* Typed;
+    bool ByInputMethod;
+    const char* Placed;
+  } cases[] = {
+      {u"caf\u00e9", false, "caf?"},
+      {u"\u20ac5", false, "?5"},
+      {u"漢字\u20ac", true, "漢字?"},
+      {u"A\U0001F600B", true, "A?B"},
+      {u"\uD55C\uAE00", true, "??"},
+      {u"ｶﾞ①", true, "ｶﾞ①"},
+  };
+  std::int32_t placed = 0;
+  for (const auto& c : cases) {
+    const QString typed = QString::fromUtf16(c.Typed);
+    SCOPED_TRACE(typed.toStdString());
+    // The focus opens the entry's editor, as a click on it does; placing takes it away.
+    W->DrawArea->setFocus(Qt::MouseFocusReason);
+    entry->setFocus(Qt::MouseFocusReason);
+    TInplaceCombo* editor = entry->SharedEditor();
+    ASSERT_TRUE(editor && editor->lineEdit() && editor->Served() == entry);
+    QLineEdit* edit = editor->lineEdit();
+    edit->clear();
+    if (c.ByInputMethod) {
+      QInputMethodEvent preedit(QStringLiteral("x"), {});
+      QApplication::sendEvent(editor, &preedit);
+      QInputMethodEvent commit;
+      commit.setCommitString(typed);
+      QApplication::sendEvent(editor, &commit);
+    } else {
+      for (QChar ch : typed) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    EXPECT_EQ(edit->text(), SjisToQString(c.Placed));  // the entry shows what it will place
+    EXPECT_EQ(ControlText(entry), c.Placed);
+    MouseClickAt(PixelOf(10, 10 + 10 * placed));
+    ASSERT_EQ(W->Elements.Count(), ++placed);
+    EXPECT_EQ(TextOf(placed), c.Placed);
+  }
 }
 
 }  // namespace
