@@ -2,7 +2,8 @@
 // KVD, KVP, DXF, JWW, JWC and JWK, about 1,000 elements a file) beside the readers
 // alone reading the same files through the browser's read routine. The run makes one
 // thumbnail per turn of the event loop; the longest gap between two turns is reported
-// too, since the browser must stay responsive while the run goes on.
+// too, since the browser must stay responsive while the run goes on. A run over the
+// same unchanged files again keeps their thumbnails: it is timed apart ("again").
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -158,37 +159,42 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
   const std::vector<std::string> files = b.ListedFiles();
 
-  int made = 0;
+  int made = 0, madeAfresh = 0, madeAgain = 0;
   double longestGap = 0;
   b.OnThumbnailMade = [&made](const std::string&, const QByteArray&, const QImage&) { ++made; };
+  // A run over the same files again keeps the thumbnails it made (nothing changed):
+  // "thumbnails" makes every one afresh, "again" is the run that follows it.
+  auto run = [&](bool Afresh) {
+    made = 0;
+    QEventLoop loop;
+    // A run that ends because another starts is not the last.
+    b.OnThumbnailRunEnd = [&] {
+      QTimer::singleShot(0, &loop, [&] {
+        if (!b.ThumbnailRunActive()) loop.quit();
+      });
+    };
+    // A zero timer fires on every turn of the event loop: the time between two
+    // firings is how long an event waited.
+    // Counted from the first turn after the view style is switched (its relayout
+    // of 300 items is no part of the run).
+    double last = 0;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+      const double now = WallSeconds();
+      if (last > 0) longestGap = std::max(longestGap, now - last);
+      last = now;
+    });
+    turn.start(0);
+    if (Afresh) b.ForgetKeptThumbnails();
+    b.SB_ListPtn1Click(4);  // a run starts from the list style
+    b.SB_ListPtn1Click(5);
+    loop.exec();
+    turn.stop();
+    (Afresh ? madeAfresh : madeAgain) = made;
+  };
   const std::vector<TContender> runs = {
-      {"thumbnails",
-       [&] {
-         made = 0;
-         QEventLoop loop;
-         // A run that ends because another starts is not the last.
-         b.OnThumbnailRunEnd = [&] {
-           QTimer::singleShot(0, &loop, [&] {
-             if (!b.ThumbnailRunActive()) loop.quit();
-           });
-         };
-         // A zero timer fires on every turn of the event loop: the time between two
-         // firings is how long an event waited.
-         // Counted from the first turn after the view style is switched (its relayout
-         // of 300 items is no part of the run).
-         double last = 0;
-         QTimer turn;
-         QObject::connect(&turn, &QTimer::timeout, [&] {
-           const double now = WallSeconds();
-           if (last > 0) longestGap = std::max(longestGap, now - last);
-           last = now;
-         });
-         turn.start(0);
-         b.SB_ListPtn1Click(4);  // a run starts afresh from the list style
-         b.SB_ListPtn1Click(5);
-         loop.exec();
-         turn.stop();
-       }},
+      {"thumbnails", [&] { run(true); }},
+      {"again", [&] { run(false); }},
       {"readers",
        [&] {
          TKvdDrawingStore set;
@@ -204,10 +210,13 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
     longestGap = 0;
     t = MedianSeconds(runs, 3);
   }
-  if (made < ThumbBenchFiles) State.SkipWithError("not every file got a thumbnail");
+  if (madeAfresh < ThumbBenchFiles) State.SkipWithError("not every file got a thumbnail");
+  if (madeAgain != 0) State.SkipWithError("a run over unchanged files made thumbnails again");
   State.counters["thumbnails_ms"] = t[0] * 1e3;
-  State.counters["readers_ms"] = t[1] * 1e3;
-  State.counters["ratio(<=1.3)"] = t[1] > 0 ? t[0] / t[1] : 0;
+  State.counters["again_ms"] = t[1] * 1e3;
+  State.counters["readers_ms"] = t[2] * 1e3;
+  State.counters["ratio(<=1.3)"] = t[2] > 0 ? t[0] / t[2] : 0;
+  State.counters["again_ratio"] = t[2] > 0 ? t[1] / t[2] : 0;
   State.counters["longest_wait_ms(<=100)"] = longestGap * 1e3;
   b.OnThumbnailMade = nullptr;
   b.OnThumbnailRunEnd = nullptr;

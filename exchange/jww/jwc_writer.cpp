@@ -1,6 +1,7 @@
-// The JWC export: the header from the template, then five passes over the drawing,
-// one per record section (counting, lines, arcs, texts with their text area, points),
-// each record turned into the sections' records as its kind allows.
+// The JWC export: the header from the template, then the record sections (lines,
+// arcs, texts with their text area, points). One walk over the drawing turns every
+// element, and every member of every insert, into its records once, each record going
+// to its section's buffer; the file is the header and the buffers in their order.
 #include "exchange/jww/jwc_writer.h"
 
 #include <cmath>
@@ -36,23 +37,17 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr double DegToRad = Pi / 180;
 
-namespace Mode {
-constexpr int Count = 0;
-constexpr int Records = 1;
-constexpr int TextArea = 2;
-}  // namespace Mode
-
-// The kinds of one pass, as bits.
-using TKinds = std::uint32_t;
-constexpr TKinds K(std::uint8_t Kind) { return TKinds{1} << Kind; }
-constexpr TKinds AllKinds = 0x7FF;
-
 struct TJwcWriter {
   const TJwwWriteDrawing& D;
   TPaintBoxView* Surface = nullptr;
-  TJwwBytes Out;
+  TJwwBytes Out;  // the header; the sections follow it
   std::int64_t Lines = 0, Arcs = 0, Texts = 0, Points = 0, ExtraArcCount = 0;
-  TJwwBytes ExtraArcs;
+  // The sections. The dots of end shapes follow the arcs.
+  TJwwBytes LineOut, ArcOut, ExtraArcs, TextOut, TextAreaOut, PointOut;
+  // The first record an arc or a text section could not take (lines and points take
+  // any). The file is refused with the first of the first section in the file's order,
+  // the refusal a writer of one section after the other would meet first.
+  std::string ArcRefusal, TextRefusal;
   double Unit = 1, F = 1;
   std::uint8_t ScaleSetting = 1;
   TAry_AreaPoly Outlines;
@@ -61,15 +56,24 @@ struct TJwcWriter {
   bool Curved = false;
   std::int64_t TextOffset = 0;
   std::vector<bool> Expanding;
-  std::int64_t ExpandedMembers = 0;  // in the current pass
-  int PassMode = Mode::Count;
-  TKinds PassKinds = AllKinds;
+  std::int64_t ExpandedMembers = 0;
 
   explicit TJwcWriter(const TJwwWriteDrawing& Drawing) : D(Drawing) {}
 
   float Conv(double V) const { return static_cast<float>(V / Unit / F); }
-  bool InPass(std::uint8_t Kind) const { return (PassKinds & K(Kind)) != 0; }
   const TDrawData& Env() const { return *D.Env; }
+
+  // Runs Write unless the section refused a record already; a refusal is kept.
+  template <typename F>
+  static void Guarded(std::string& Refusal, F Write) {
+    if (!Refusal.empty()) return;
+    try {
+      Write();
+    } catch (const TJwwWriteError& e) {
+      Refusal = e.what();
+      if (Refusal.empty()) Refusal = "JWC";
+    }
+  }
 
   std::uint8_t LineTypeOf(const TCadAttr& A) const {
     std::int32_t t = A.LStyle;
@@ -79,21 +83,16 @@ struct TJwcWriter {
   }
   static std::uint8_t PenOf(const TCadAttr& A) { return A.PenNo == 0 ? 1 : A.PenNo; }
 
-  // One line record (drawing coordinates), or its count.
+  // One line record (drawing coordinates).
   void Line(const TCadRec& R, double X1, double Y1, double X2, double Y2, std::uint8_t Run) {
-    if (!InPass(CadKind::Line)) return;
-    if (PassMode == Mode::Count) {
-      ++Lines;
-      return;
-    }
-    if (PassMode != Mode::Records) return;
-    for (double v : {X1, Y1, X2, Y2}) Out.F32(Conv(v));
-    Out.U8(LineTypeOf(R.Attr));
-    Out.U8(PenOf(R.Attr));
-    Out.U8(R.Attr.Layer);
-    Out.U8(0);
-    Out.U8(Run);
-    Out.U8(0);
+    ++Lines;
+    for (double v : {X1, Y1, X2, Y2}) LineOut.F32(Conv(v));
+    LineOut.U8(LineTypeOf(R.Attr));
+    LineOut.U8(PenOf(R.Attr));
+    LineOut.U8(R.Attr.Layer);
+    LineOut.U8(0);
+    LineOut.U8(Run);
+    LineOut.U8(0);
   }
 
   static std::uint32_t Angle65536(double Degrees) {
@@ -131,10 +130,15 @@ struct TJwcWriter {
     Target.U16(0);
   }
 
+  // An arc record of the arc section (or of the dots after it).
+  void Arc(TJwwBytes& Target, const TCadRec& R, double CX, double CY, double Rad, double SA, double EA, double Tilt,
+           double Ratio) {
+    Guarded(ArcRefusal, [&] { ArcRecord(Target, R, CX, CY, Rad, SA, EA, Tilt, Ratio); });
+  }
+
   void Dot(const TCadRec& R, double X, double Y, double Radius) {
-    if (!InPass(CadKind::Circle)) return;
-    if (PassMode == Mode::Count) ++ExtraArcCount;
-    else if (PassMode == Mode::Records) ArcRecord(ExtraArcs, R, X, Y, Radius, 0, 2 * Pi, 0, 1);
+    ++ExtraArcCount;
+    Arc(ExtraArcs, R, X, Y, Radius, 0, 2 * Pi, 0, 1);
   }
 
   bool InOutline(double X, double Y) const {
@@ -158,9 +162,11 @@ struct TJwcWriter {
   void LineRec(const TCadRec& R, bool Area, double DX, double DY);
   void ArcRec(const TCadRec& R, bool Area, double DX, double DY);
   void TextRec(const TCadRec& R, bool Area, double DX, double DY);
+  void TextRecords(const TCadRec& R, const std::vector<std::string>& Lines, const std::string& Font, double DX,
+                   double DY);
   void VertexRec(const TCadRec& R, bool Area, double DX, double DY);
   void InsertRec(const TCadRec& R, TAry_InsertBase& Stack, std::int32_t Depth, double DX, double DY);
-  void Pass(int PassModeValue, TKinds Kinds);
+  void WalkDrawing();
 };
 
 void TJwcWriter::EndShape(const TCadRec& R, std::uint8_t Code, double Size, double Theta, double PX, double PY) {
@@ -224,10 +230,8 @@ void TJwcWriter::PointMarker(const TCadRec& R, double X, double Y) {
   switch (R.DotType) {
     case 1: for (double deg : {30.0, 90.0, 150.0}) through(deg, s / 2); break;
     case 2:
-      if (InPass(CadKind::Circle)) {
-        if (PassMode == Mode::Count) ++Arcs;
-        else if (PassMode == Mode::Records) ArcRecord(Out, R, X, Y, s / 2, 0, 2 * Pi, 0, 1);
-      }
+      ++Arcs;
+      Arc(ArcOut, R, X, Y, s / 2, 0, 2 * Pi, 0, 1);
       break;
     case 3: through(0, s / 2); through(90, s / 2); break;
     case 4: {
@@ -243,16 +247,12 @@ void TJwcWriter::PointMarker(const TCadRec& R, double X, double Y) {
     }
     case 6: through(45, s / 2); through(135, s / 2); break;
     default:
-      if (!InPass(CadKind::Point)) break;
-      if (PassMode == Mode::Count) {
-        ++Points;
-      } else if (PassMode == Mode::Records) {
-        Out.F32(Conv(X));
-        Out.F32(Conv(Y));
-        Out.U8(R.Attr.Layer);
-        Out.U8(PenOf(R.Attr));
-        Out.U16(0);
-      }
+      ++Points;
+      PointOut.F32(Conv(X));
+      PointOut.F32(Conv(Y));
+      PointOut.U8(R.Attr.Layer);
+      PointOut.U8(PenOf(R.Attr));
+      PointOut.U16(0);
       break;
   }
 }
@@ -280,10 +280,8 @@ void TJwcWriter::ArcRec(const TCadRec& R, bool Area, double DX, double DY) {
   const double sa = full ? 0 : R.SA, ea = full ? 2 * Pi : R.EA;
   if (Area && !ArcInOutline(cx, cy, R.R, sa, ea)) return;
   const double ratio = R.FlatRatio == 0 ? 1.0 : R.FlatRatio;
-  if (InPass(R.Kind)) {
-    if (PassMode == Mode::Count) ++Arcs;
-    else if (PassMode == Mode::Records) ArcRecord(Out, R, cx, cy, R.R, sa, ea, R.Slant, ratio);
-  }
+  ++Arcs;
+  Arc(ArcOut, R, cx, cy, R.R, sa, ea, R.Slant, ratio);
   if (full || (R.Edge1 == 0 && R.Edge2 == 0)) return;
   TCadPrim prim;
   prim.PrimKind = 2;
@@ -309,7 +307,6 @@ void TJwcWriter::ArcRec(const TCadRec& R, bool Area, double DX, double DY) {
 }
 
 void TJwcWriter::TextRec(const TCadRec& R, bool Area, double DX, double DY) {
-  if (!InPass(CadKind::Text)) return;
   if (Area && !InOutline(R.MKX + DX, R.MKY + DY)) return;
   std::int32_t id = R.TextId;
   std::string text, font;
@@ -322,17 +319,17 @@ void TJwcWriter::TextRec(const TCadRec& R, bool Area, double DX, double DY) {
   for (const std::string& l : all)
     if (!l.empty()) lines.push_back(l);
   const std::size_t n = lines.size();
-  if (PassMode == Mode::Count) {
-    Texts += static_cast<std::int64_t>(n);
-    return;
+  Texts += static_cast<std::int64_t>(n);
+  for (const std::string& l : lines) {
+    TextAreaOut.Raw(l);
+    TextAreaOut.U8(0);
   }
-  if (PassMode == Mode::TextArea) {
-    for (const std::string& l : lines) {
-      Out.Raw(l);
-      Out.U8(0);
-    }
-    return;
-  }
+  Guarded(TextRefusal, [&] { TextRecords(R, lines, font, DX, DY); });
+}
+
+void TJwcWriter::TextRecords(const TCadRec& R, const std::vector<std::string>& Lines, const std::string& Font,
+                             double DX, double DY) {
+  const std::size_t n = Lines.size();
   TTextFramePoints frame{};
   CalcTextRecFrame(R, *D.Pool, R.TextIniID != 0, frame);
   const TPoint2D s0{frame[0].X + DX, frame[0].Y + DY}, e0{frame[1].X + DX, frame[1].Y + DY};
@@ -350,9 +347,9 @@ void TJwcWriter::TextRec(const TCadRec& R, bool Area, double DX, double DY) {
   const double h = R.TextIniID != 0 ? ownStyle.Height : R.Height;
   const double p = R.TextIniID != 0 ? ownStyle.Spacing : R.Pitch;
   const double a = R.Angle, ca = std::cos(a), sa = std::sin(a);
-  const bool vertical = !font.empty() && font[0] == '@';
+  const bool vertical = !Font.empty() && Font[0] == '@';
   for (std::size_t i = 0; i < n; ++i) {
-    const double len = static_cast<double>(lines[i].size()) * (h + p) / 2;
+    const double len = static_cast<double>(Lines[i].size()) * (h + p) / 2;
     TPoint2D st = s0, en = e0;
     if (R.Posi >= 1 && R.Posi <= 3) {
       en = TPoint2D{s0.X + len * ca, s0.Y + len * sa};
@@ -365,23 +362,22 @@ void TJwcWriter::TextRec(const TCadRec& R, bool Area, double DX, double DY) {
     }
     const double shift = (static_cast<double>(i) - static_cast<double>(n) + 1) * h / Unit / F;
     const double mx = shift * std::cos(a - Pi / 2), my = shift * std::sin(a - Pi / 2);
-    Out.F32(static_cast<float>(Conv(st.X) + mx));
-    Out.F32(static_cast<float>(Conv(st.Y) + my));
-    Out.F32(static_cast<float>(Conv(en.X) + mx));
-    Out.F32(static_cast<float>(Conv(en.Y) + my));
+    TextOut.F32(static_cast<float>(Conv(st.X) + mx));
+    TextOut.F32(static_cast<float>(Conv(st.Y) + my));
+    TextOut.F32(static_cast<float>(Conv(en.X) + mx));
+    TextOut.F32(static_cast<float>(Conv(en.Y) + my));
     // The readers keep 16 bits of an offset.
     if (TextOffset > 0xFFFF) throw TJwwWriteError("JWC: 文字データが 64KB を超えるため書き込めません");
-    Out.U32(static_cast<std::uint32_t>(TextOffset));
-    Out.U8(style);
-    Out.U8(R.Attr.Layer);
-    Out.U8(vertical ? JwcVerticalText : 0);
-    Out.U8(0);
-    TextOffset += static_cast<std::int64_t>(lines[i].size()) + 1;
+    TextOut.U32(static_cast<std::uint32_t>(TextOffset));
+    TextOut.U8(style);
+    TextOut.U8(R.Attr.Layer);
+    TextOut.U8(vertical ? JwcVerticalText : 0);
+    TextOut.U8(0);
+    TextOffset += static_cast<std::int64_t>(Lines[i].size()) + 1;
   }
 }
 
 void TJwcWriter::VertexRec(const TCadRec& R, bool Area, double DX, double DY) {
-  if (!InPass(CadKind::Vertex)) return;
   const TPoint2D pos{R.X, R.Y};
   auto differs = [&](double HX, double HY) {
     return !IsEqualTol(HX, R.X, LibEpsilon) || !IsEqualTol(HY, R.Y, LibEpsilon);
@@ -550,7 +546,7 @@ void TJwcWriter::Records(const TCadRec& Rec, TAry_InsertBase& Stack, std::int32_
       e.SA = 0;
       e.EA = 2 * Pi;
       e.Edge1 = e.Edge2 = 0;
-      if (e.R > 0 && InPass(CadKind::Circle)) ArcRec(e, area, dx, dy);
+      if (e.R > 0) ArcRec(e, area, dx, dy);
       return;
     }
     case CadKind::Insert: InsertRec(Rec, Stack, Depth, dx, dy); return;
@@ -558,36 +554,14 @@ void TJwcWriter::Records(const TCadRec& Rec, TAry_InsertBase& Stack, std::int32_
   }
 }
 
-// The passes an element of Kind can write into: its own records and the lines and dots
-// of its markers and end shapes. Inserts (whose members may be anything) and kinds not
-// listed go to every pass.
-TKinds PassesOfKind(std::uint8_t Kind) {
-  switch (Kind) {
-    case CadKind::Text: return K(CadKind::Text);
-    case CadKind::Vertex: return K(CadKind::Vertex);
-    case CadKind::Point: return K(CadKind::Point) | K(CadKind::Line) | K(CadKind::Circle);
-    case CadKind::Line:
-    case CadKind::Rectangle: return K(CadKind::Line) | K(CadKind::Circle);
-    case CadKind::Circle:
-    case CadKind::Arc: return K(CadKind::Circle) | K(CadKind::Arc) | K(CadKind::Line);
-    case CadKind::Oval: return K(CadKind::Circle);
-    default: return AllKinds;
-  }
-}
-
-void TJwcWriter::Pass(int PassModeValue, TKinds Kinds) {
-  PassMode = PassModeValue;
-  PassKinds = Kinds | K(CadKind::Insert);
-  ExpandedMembers = 0;
+void TJwcWriter::WalkDrawing() {
   const TDrawData& env = Env();
   const bool realSize = ScaleSetting != 2;
+  TAry_InsertBase none;
   for (std::int32_t i = 1; i <= D.Elements->Count(); ++i) {
-    // Each pass writes a few kinds; the others are not copied and moved for nothing.
-    if ((PassesOfKind((*D.Elements)[i].Kind) & PassKinds) == 0) continue;
     TCadRec r = (*D.Elements)[i];
     const double k = realSize && r.Attr.ParentNo == 0 ? F : 1.0;
     TransformRec(r, true, false, 0, 0, 0, -env.Origin.X * k, -env.Origin.Y * k, 1, 1);
-    TAry_InsertBase none;
     Records(r, none, 0);
   }
 }
@@ -700,11 +674,13 @@ void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
     else if (s < 0.001) w.F = 0.001 / s, s = 0.001;
   }
   h.GroupScalesFloat.fill(static_cast<float>(s));
-  w.Pass(Mode::Count, AllKinds);
+  w.WalkDrawing();
   w.Arcs += w.ExtraArcCount;
   if (w.Texts > MaxJwcTexts)
     throw TJwwWriteError("JWC: 文字が " + std::to_string(w.Texts) + " 行あるため書き込めません(最大 " +
                          std::to_string(MaxJwcTexts) + " 行)");
+  for (const std::string* refusal : {&w.ArcRefusal, &w.TextRefusal})
+    if (!refusal->empty()) throw TJwwWriteError(*refusal);
   first.Ints[1] = static_cast<std::int32_t>(w.Lines);
   first.Ints[2] = static_cast<std::int32_t>(w.Arcs);
   first.Ints[3] = static_cast<std::int32_t>(w.Texts);
@@ -714,8 +690,6 @@ void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
   StoreJwcCommaArea(h.Head.data(), JwcFirstAreaOffset, FormatJwcFirstArea(first));
 
   TJwwBytes& o = w.Out;
-  o.Data.reserve(static_cast<std::size_t>(2500 + w.Lines * JwcLineBytes + w.Arcs * JwcArcBytes +
-                                          w.Texts * (JwcTextBytes + 16) + w.Points * JwcPointBytes + 2300));
   o.Raw(std::string(reinterpret_cast<const char*>(h.Head.data()), JwcHeaderBytes));
   for (float x : h.PointX) o.F32(static_cast<float>(x / (w.Unit * w.F)));
   for (float y : h.PointY) o.F32(static_cast<float>(y / (w.Unit * w.F)));
@@ -735,33 +709,31 @@ void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
   for (const TIni_Layer& l : env.Layers) o.U8(l.Shown ? 1 : 0);
   o.Raw(std::string(h.Block3.begin(), h.Block3.end()));
 
-  w.Pass(Mode::Records, K(CadKind::Line) | K(CadKind::Vertex));
-  w.Pass(Mode::Records, K(CadKind::Circle) | K(CadKind::Arc));
-  o.Raw(w.ExtraArcs.Data);
-  w.TextOffset = 0;
-  w.Pass(Mode::Records, K(CadKind::Text));
-  const std::size_t areaStart = o.Size();
-  w.Pass(Mode::TextArea, K(CadKind::Text));
-  const std::size_t areaEnd = o.Size();
+  const std::size_t areaStart = o.Size() + w.LineOut.Size() + w.ArcOut.Size() + w.ExtraArcs.Size() + w.TextOut.Size();
+  const std::size_t areaEnd = areaStart + w.TextAreaOut.Size();
 
   const std::string hw = HexWord(static_cast<std::int64_t>(areaStart & 0xFFFF));
   second.Field1 = hw + ":0000";
   second.Field2 = hw + ":" + HexWord(static_cast<std::int64_t>((areaEnd - areaStart) & 0xFFFF));
   StoreJwcCommaArea(h.Head.data(), JwcSecondAreaOffset, FormatJwcSecondArea(second));
-  std::memcpy(&o.Data[0], h.Head.data(), JwcHeaderBytes);
+  o.PutAt(0, h.Head.data(), JwcHeaderBytes);
 
-  w.Pass(Mode::Records, K(CadKind::Point));
-  for (const TIni_Layer& l : env.Layers) o.Raw(LayerNameBytes(l.Name));
+  TJwwBytes names;
+  for (const TIni_Layer& l : env.Layers) names.Raw(LayerNameBytes(l.Name));
   for (const std::string& g : h.GroupNames) {
     std::string n = g.substr(0, JwcGroupNameBytes);
     n.resize(JwcGroupNameBytes, '\0');
-    o.Raw(n);
+    names.Raw(n);
   }
 
   const std::string folder = ExtractFilePath(FileName);
   if (!folder.empty() && !DirectoryExists(folder)) ForceDirectories(folder);
   MakeBackupCopy(FileName);
   TAtomicFileWriter out(FileName);
-  if (!out.IsOpen() || !out.WriteExact(o.Data.data(), o.Data.size()) || !out.Commit())
+  const auto write = [&out](const char* Bytes, std::size_t Count) { return out.WriteExact(Bytes, Count); };
+  bool written = out.IsOpen();
+  for (const TJwwBytes* part : {&o, &w.LineOut, &w.ArcOut, &w.ExtraArcs, &w.TextOut, &w.TextAreaOut, &w.PointOut, &names})
+    written = written && part->WriteTo(write);
+  if (!written || !out.Commit())
     throw TJwwWriteError("ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。");
 }

@@ -233,12 +233,8 @@ void WritePictureSection(TJwwWriteState& S) {
 }
 
 // The whole file: header and object count into S.FileStream, then objects, block
-// definitions and pictures into S.ObjStream. The objects' room is taken at once from an
-// estimate (most objects take under 64 bytes), so that the bytes are not copied over
-// and over while they grow.
+// definitions and pictures into S.ObjStream.
 void WriteJwwData(TJwwWriteState& S) {
-  const std::size_t records = static_cast<std::size_t>(S.Elements->Count()) + static_cast<std::size_t>(S.BlockRecs->Count());
-  S.ObjStream.Data.reserve(64 * records + 4096);
   WriteJwwHeader(S);
   S.ObjectCount = 0;
   S.ClassMap.fill(0);
@@ -283,8 +279,7 @@ void WriteJwwFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
   WriteJwwData(s);
   MakeBackupCopy(FileName);
   TAtomicFileWriter out(FileName);
-  const std::string &head = s.FileStream.Data, &objects = s.ObjStream.Data;
-  if (!out.IsOpen() || !out.WriteExact(head.data(), head.size()) || !out.WriteExact(objects.data(), objects.size()) ||
-      !out.Commit())
+  const auto write = [&out](const char* Bytes, std::size_t Count) { return out.WriteExact(Bytes, Count); };
+  if (!out.IsOpen() || !s.FileStream.WriteTo(write) || !s.ObjStream.WriteTo(write) || !out.Commit())
     throw TJwwWriteError("ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。");
 }

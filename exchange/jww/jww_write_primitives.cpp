@@ -2,6 +2,7 @@
 // archive's object tags and common attributes, the attributes an element takes from
 // its pen, layer or placing insert, and the SXF pen and line-type tables of the
 // header (version 420 on).
+#include <algorithm>
 #include <cstring>
 
 #include "exchange/jww/jww_write_state.h"
@@ -29,7 +30,7 @@ void TJwwBytes::CString(const std::string& S) {
     U8(0xFF);
     U16(static_cast<std::uint32_t>(S.size()));
   }
-  Data += S;
+  Raw(S);
 }
 
 void TJwwBytes::Count(std::uint32_t N) {
@@ -42,8 +43,35 @@ void TJwwBytes::Count(std::uint32_t N) {
 }
 
 void TJwwBytes::PutU16At(std::size_t Pos, std::uint32_t V) {
-  Data[Pos] = static_cast<char>(V & 0xFF);
-  Data[Pos + 1] = static_cast<char>((V >> 8) & 0xFF);
+  const char b[2] = {static_cast<char>(V & 0xFF), static_cast<char>((V >> 8) & 0xFF)};
+  PutAt(Pos, b, 2);
+}
+
+void TJwwBytes::PutAt(std::size_t Pos, const void* P, std::size_t Count) {
+  const char* from = static_cast<const char*>(P);
+  std::size_t start = 0;
+  for (const TPiece& piece : Pieces) {
+    for (; Count > 0 && Pos >= start && Pos < start + piece.Size; ++Pos, --Count) piece.Bytes[Pos - start] = *from++;
+    start += piece.Size;
+  }
+}
+
+void TJwwBytes::AppendToNewPieces(const char* P, std::size_t N) {
+  while (N > 0) {
+    if (Room == 0) {
+      const std::size_t size = Pieces.empty() ? 4096 : std::min<std::size_t>(Pieces.back().Size * 2, 4 << 20);
+      Pieces.push_back(TPiece{std::unique_ptr<char[]>(new char[size]), size});
+      At = Pieces.back().Bytes.get();
+      Room = size;
+    }
+    const std::size_t n = std::min(N, Room);
+    std::memcpy(At, P, n);
+    At += n;
+    Room -= n;
+    Len += n;
+    P += n;
+    N -= n;
+  }
 }
 
 void WriteObjectTag(TJwwWriteState& S, std::uint8_t Key) {

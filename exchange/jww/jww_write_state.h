@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,32 +19,63 @@
 #include "exchange/jww/jww_writer.h"
 #include "model/entities/block_explode.h"
 
-// Little-endian bytes gathered in memory. A field goes in as one append of its bytes
-// (a byte at a time made the appends most of the export's work).
+// Little-endian bytes gathered in memory, in pieces that are never moved: a field goes
+// in as one copy of its bytes (appending to a string that grew by copying itself was a
+// fifth of a large export's work), and the pieces go to the file one after the other.
 class TJwwBytes {
 public:
-  void U8(std::uint32_t V) { Data.push_back(static_cast<char>(V & 0xFF)); }
+  void U8(std::uint32_t V) {
+    const char c = static_cast<char>(V & 0xFF);
+    Append(&c, 1);
+  }
   void U16(std::uint32_t V) { Put<2>(V); }
   void U32(std::uint32_t V) { Put<4>(V); }
   void I32(std::int32_t V) { U32(static_cast<std::uint32_t>(V)); }
   void F64(double V);
   void F32(float V);
-  void Raw(const std::string& S) { Data += S; }
+  void Raw(const std::string& S) { Append(S.data(), S.size()); }
   // The archive's counted string; longer than MaxJwwStringBytes throws TJwwWriteError.
   void CString(const std::string& S);
   // A list count: uint16, or 0xFFFF and a uint32 from 65535 on.
   void Count(std::uint32_t N);
   void PutU16At(std::size_t Pos, std::uint32_t V);
-  std::size_t Size() const { return Data.size(); }
-  std::string Data;
+  // Overwrites Count bytes from Pos, which must have been written.
+  void PutAt(std::size_t Pos, const void* P, std::size_t Count);
+  std::size_t Size() const { return Len; }
+  // Calls Write(bytes, count) for each piece in order; stops at the first false.
+  template <typename F>
+  bool WriteTo(F Write) const {
+    for (std::size_t i = 0; i < Pieces.size(); ++i)
+      if (!Write(Pieces[i].Bytes.get(), PieceUsed(i))) return false;
+    return true;
+  }
 
 private:
   template <int N>
   void Put(std::uint64_t V) {
     char b[N];
     for (int i = 0; i < N; ++i) b[i] = static_cast<char>((V >> (8 * i)) & 0xFF);
-    Data.append(b, N);
+    Append(b, N);
   }
+  void Append(const char* P, std::size_t N) {
+    if (N <= Room && At != nullptr) {
+      std::memcpy(At, P, N);
+      At += N;
+      Room -= N;
+      Len += N;
+      return;
+    }
+    AppendToNewPieces(P, N);
+  }
+  void AppendToNewPieces(const char* P, std::size_t N);
+  std::size_t PieceUsed(std::size_t I) const { return I + 1 < Pieces.size() ? Pieces[I].Size : Pieces[I].Size - Room; }
+  struct TPiece {
+    std::unique_ptr<char[]> Bytes;
+    std::size_t Size;
+  };
+  std::vector<TPiece> Pieces;  // each twice the one before, up to 4 MB
+  char* At = nullptr;          // the next byte of the last piece
+  std::size_t Len = 0, Room = 0;
 };
 
 // Class keys of the writer's objects: one class index each in the archive.

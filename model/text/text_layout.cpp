@@ -129,10 +129,16 @@ double RecordBlockHeight(const TAry_MTextData& Runs, std::int32_t Count) {
 
 // A direction's cosine and sine, taken once: a frame steps along the same two
 // directions ten times, and each turn of an 80-bit angle costs as much as the rest of
-// the frame.
+// the frame. Most frames of a drawing share their angle, so the last angle's pair of
+// each direction is kept.
 struct TFrameTurn {
   Extended C, S;
-  explicit TFrameTurn(Extended A) : C(std::cos(A)), S(std::sin(A)) {}
+  TFrameTurn(Extended A, Extended& LastA, Extended& LastC, Extended& LastS) {
+    // The sign counts too: the sine of -0 is -0.
+    if (!(A == LastA && std::signbit(A) == std::signbit(LastA))) LastA = A, LastC = std::cos(A), LastS = std::sin(A);
+    C = LastC;
+    S = LastS;
+  }
   // PolarPoint along this direction.
   void Step(Extended X0, Extended Y0, Extended Len, double& X, double& Y) const {
     X = static_cast<double>(X0 + Len * C);
@@ -142,7 +148,8 @@ struct TFrameTurn {
 
 void BuildFrame(double BaseX, double BaseY, double Angle, double Wf, double Hb, std::uint8_t Code,
                 TTextFramePoints& Pts) {
-  const TFrameTurn along(Angle), up(Extended(Angle) + HalfPi);
+  static thread_local Extended alongA = 0, alongC = 1, alongS = 0, upA = 0, upC = 1, upS = 0;
+  const TFrameTurn along(Angle, alongA, alongC, alongS), up(Extended(Angle) + HalfPi, upA, upC, upS);
   TPoint2D p[5];
   p[0] = {BaseX, BaseY};
   along.Step(BaseX, BaseY, Wf, p[1].X, p[1].Y);

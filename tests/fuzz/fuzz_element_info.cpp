@@ -21,6 +21,7 @@
 #include "files/kvd_writer.h"
 #include "fuzz_scratch.h"
 #include "model/entities/entity_extents.h"
+#include "model/environment/main_settings.h"
 #include "model/records/cad_rec_bytes.h"
 #include "model/records/string_pool.h"
 #include "platform/program_path.h"
@@ -39,6 +40,9 @@ struct TFuzzSetup {
     static char name[] = "fuzz_element_info";
     static char* argv[] = {name, nullptr};
     App = new QApplication(argc, argv);
+    // Each input saves the edited drawing once; a backup of the previous input's file
+    // would only copy it (a tenth of every run).
+    DrawingSettings.MakeBackup = false;
   }
   QApplication* App;
 };

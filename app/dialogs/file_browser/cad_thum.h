@@ -182,6 +182,15 @@ public:
   void MakeThumbnailImage(TPicture& ImgFile);
   // The bitmap MakeThumbnailImage compresses, in DrawArea's mapping.
   QImage DrawThumbnailBitmap();
+  // The thumbnail's tables: the target drawing's in insert mode, else the program's.
+  void PrepareThumbEnv();
+  // What a drawing's thumbnail depends on besides its file: the read settings, the
+  // tables, the caller's paper and the background colour.
+  QString ThumbSettingsKey();
+  // The file's size and time with the run's settings key; empty for no file.
+  QString ThumbStamp(const std::string& FileName) const;
+  // The next run makes every thumbnail again.
+  void ForgetKeptThumbnails();
   static constexpr int ThumbnailSize = 150;
   QByteArray FLastThumbJpeg;  // the JPEG bytes of the last thumbnail made
   QImage FLastThumbBitmap;    // and the bitmap they were compressed from
@@ -277,6 +286,7 @@ private:
   int FShownPattern = 0;  // the view style shown
   std::int32_t ThumbRunPos = 0;
   std::vector<std::string> ThumbRunFiles;
+  QString ThumbRunKey;  // ThumbSettingsKey at the run's start
   std::uint32_t ThumbRunNumber = 0;
   TFCadProgress* FOwnProgress = nullptr;
   bool Closing = false;

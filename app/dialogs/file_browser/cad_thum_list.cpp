@@ -12,7 +12,9 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QListView>
@@ -20,6 +22,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <map>
 
 #include "app/dialogs/cad_progress.h"
@@ -34,6 +37,7 @@
 #include "components/combos/s_his_combo.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
+#include "model/environment/line_patterns.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
@@ -66,7 +70,7 @@ public:
   QVariant data(const QModelIndex& Index, int Role) const override {
     if (Role == Qt::DecorationRole && ThumbStyle && Index.column() == 0) {
       auto it = Thumbs.find(Files()->filePath(mapToSource(Index)));
-      if (it != Thumbs.end()) return it->second;
+      if (it != Thumbs.end()) return it->second.Pixmap;
     }
     if (Role == Qt::DisplayRole && Index.column() == 2) {
       // The kind column as the program names kinds: "KVD ファイル", "ファイル フォルダ".
@@ -109,12 +113,22 @@ public:
     }
     return m.fileName(A).compare(m.fileName(B), Qt::CaseInsensitive) < 0;
   }
-  void SetThumb(const QString& Path, const QPixmap& Pixmap) {
-    Thumbs[Path] = Pixmap;
+  // Stamp says what the thumbnail was made from (see ThumbStamp); empty for one that
+  // is made again by every run.
+  void SetThumb(const QString& Path, const QPixmap& Pixmap, const QString& Stamp = QString()) {
+    Thumbs[Path] = TThumbEntry{Pixmap, Stamp};
     const QModelIndex i = mapFromSource(Files()->index(Path));
     if (i.isValid()) emit dataChanged(i, i, {Qt::DecorationRole});
   }
+  // A thumbnail of Path made from what Stamp says is there.
+  bool HasThumbOf(const QString& Path, const QString& Stamp) const {
+    const auto it = Thumbs.find(Path);
+    return it != Thumbs.end() && !Stamp.isEmpty() && it->second.Stamp == Stamp;
+  }
   void ClearThumbs() { Thumbs.clear(); }
+  void ForgetStamps() {
+    for (auto& t : Thumbs) t.second.Stamp.clear();
+  }
   bool ThumbStyle = false;
 
 private:
@@ -131,7 +145,11 @@ private:
     }
     return Folder ? FolderIcon : FileIcon;
   }
-  std::map<QString, QPixmap> Thumbs;
+  struct TThumbEntry {
+    QPixmap Pixmap;
+    QString Stamp;
+  };
+  std::map<QString, TThumbEntry> Thumbs;
   mutable QStyle* IconStyle = nullptr;
   mutable QIcon FolderIcon, FileIcon;
 };
@@ -169,6 +187,9 @@ void TFCadThum::BuildList() {
   DetailBox->setModel(ListModel);
   DetailBox->setSelectionModel(ThumbnailBox1->selectionModel());
   DetailBox->setRootIsDecorated(false);
+  // Every row of the details is one line high. Without this the hidden details view
+  // measured its row again for every thumbnail the run made.
+  DetailBox->setUniformRowHeights(true);
   DetailBox->setItemsExpandable(false);
   DetailBox->setSortingEnabled(true);
   DetailBox->sortByColumn(0, Qt::AscendingOrder);
@@ -374,11 +395,7 @@ void TFCadThum::ListViewLoadPicture(const std::string& FileName, TPicture& ImgFi
   if (IsThumConverterExt(ext)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ClearThumSet(Thumb);
-  if (ThumInsertMode) FThumbEnv.Assign(&FInsertEnv);
-  else
-    GetEnvTables(FThumbEnv.LinePatCount, FThumbEnv.LinePats, FThumbEnv.Layers, FThumbEnv.Pens, FThumbEnv.TextStyles,
-                 true, true, true, true);
-  FThumbEnv.LayerStates.fill(2);
+  PrepareThumbEnv();
   // The read touches only the thumbnail's set and environment: the shown preview keeps
   // its own tables.
   std::string what;
@@ -395,6 +412,61 @@ void TFCadThum::ListViewLoadPicture(const std::string& FileName, TPicture& ImgFi
   ClearThumSet(Thumb);
   QApplication::restoreOverrideCursor();
 }
+
+void TFCadThum::PrepareThumbEnv() {
+  if (ThumInsertMode) FThumbEnv.Assign(&FInsertEnv);
+  else
+    GetEnvTables(FThumbEnv.LinePatCount, FThumbEnv.LinePats, FThumbEnv.Layers, FThumbEnv.Pens, FThumbEnv.TextStyles,
+                 true, true, true, true);
+  FThumbEnv.LayerStates.fill(2);
+}
+
+namespace {
+
+// The tables a thumbnail is drawn with, as bytes to compare.
+void AppendThumbEnvBytes(QByteArray& B, const TDrawData& E) {
+  auto raw = [&B](const auto& V) { B.append(reinterpret_cast<const char*>(&V), sizeof V); };
+  auto text = [&B, &raw](const std::string& S) {
+    raw(S.size());
+    B.append(S.data(), static_cast<qsizetype>(S.size()));
+  };
+  for (const TPenEntry& p : E.Pens) raw(p.Color), raw(p.Width), raw(p.LineType);
+  for (const TIni_Layer& l : E.Layers) {
+    raw(l.Shown), raw(l.Locked), raw(l.Color), raw(l.Width), raw(l.LineType);
+    text(l.Name), text(l.InName), text(l.OutName);
+  }
+  for (const TIni_MojiSyu& m : E.TextStyles) raw(m.PenNo), text(m.FontName), raw(m.Height), raw(m.Width), raw(m.Spacing);
+  const std::int32_t n = std::clamp<std::int32_t>(E.LinePatCount, 0, MaxLinePats);
+  raw(n);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const TLPat& p = E.LinePats[static_cast<std::size_t>(i)];
+    raw(p.No), text(p.DataName), raw(p.WDef), raw(p.Flag), raw(p.Stroke);
+    for (int k = 1; k <= 10; ++k) raw(LinePatDash(p, k));
+  }
+}
+
+}  // namespace
+
+QString TFCadThum::ThumbSettingsKey() {
+  PrepareThumbEnv();
+  const TThumReadArgs a = ReadArgsFor(std::string(), true);
+  QByteArray b;
+  AppendThumbEnvBytes(b, FThumbEnv);
+  const std::int32_t colour = ScreenColour(ScreenColor::Background);
+  for (double v : {a.ScaleNum, FCallerPaper.Width, FCallerPaper.Height}) b.append(reinterpret_cast<const char*>(&v), 8);
+  for (std::int32_t v : {a.ScaleDen, std::int32_t(a.InsertMode), std::int32_t(a.TextScale), std::int32_t(a.LinkFile),
+                         std::int32_t(a.LineWidthMode), colour})
+    b.append(reinterpret_cast<const char*>(&v), 4);
+  return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex());
+}
+
+QString TFCadThum::ThumbStamp(const std::string& FileName) const {
+  const QFileInfo f(OsPath(FileName));
+  if (!f.isFile() || ThumbRunKey.isEmpty()) return QString();
+  return QStringLiteral("%1:%2:").arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch()) + ThumbRunKey;
+}
+
+void TFCadThum::ForgetKeptThumbnails() { ListModel->ForgetStamps(); }
 
 QImage TFCadThum::DrawThumbnailBitmap() {
   TQPaintBox& box = *DrawArea;
@@ -486,6 +558,7 @@ void TFCadThum::StartThumbnailRun() {
       ThumbRunFiles.push_back(f);
   }
   if (ThumbRunFiles.empty()) return;
+  ThumbRunKey = ThumbSettingsKey();
   ThumbRunActive = true;
   ThumbRunPos = 0;
   const std::uint32_t run = ++ThumbRunNumber;
@@ -507,6 +580,9 @@ void TFCadThum::ThumbStep() {
   const std::string f = ThumbRunFiles[static_cast<std::size_t>(ThumbRunPos++)];
   const std::string ext = ExtractFileExt(f);
   QPixmap made;
+  // A drawing whose file, read settings and tables are as when its thumbnail was made
+  // keeps that thumbnail (switching the view style starts a run over the same files).
+  QString stamp;
   if (InList(ext, std::begin(AutoExtList), std::end(AutoExtList))) {
     QImageReader reader(OsPath(f));
     const QSize size = reader.size();
@@ -515,7 +591,7 @@ void TFCadThum::ThumbStep() {
       const QImage img = reader.read();
       if (!img.isNull()) made = QPixmap::fromImage(img);
     }
-  } else {
+  } else if (!ListModel->HasThumbOf(OsPath(f), stamp = ThumbStamp(f))) {
     TPicture picture;
     bool created = false;
     ListViewLoadPicture(f, picture, created);
@@ -523,8 +599,10 @@ void TFCadThum::ThumbStep() {
       made = QPixmap::fromImage(*picture.Image());
       if (OnThumbnailMade) OnThumbnailMade(f, FLastThumbJpeg, FLastThumbBitmap);
     }
+    // Read before the file was, the stamp would claim a newer file than was drawn.
+    if (stamp != ThumbStamp(f)) stamp.clear();
   }
-  if (!made.isNull()) ListModel->SetThumb(OsPath(f), made);
+  if (!made.isNull()) ListModel->SetThumb(OsPath(f), made, stamp);
   const std::uint32_t run = ThumbRunNumber;
   QTimer::singleShot(0, this, [this, run] {
     if (run == ThumbRunNumber) ThumbStep();

@@ -13,11 +13,14 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QListView>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <set>
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
@@ -406,6 +409,46 @@ TEST_F(FileBrowserPreviewTest, EveryDrawingKindGetsAJpegThumbnailLikeItsDrawing)
     EXPECT_TRUE(drawn) << name;
   }
   EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+// Switching the view style starts a run over the same files: a drawing whose file,
+// tables and read settings are as they were keeps its thumbnail; a rewritten file, or
+// another pen colour in the program's tables, makes them again.
+TEST_F(FileBrowserPreviewTest, ARunOverUnchangedFilesKeepsTheirThumbnails) {
+  PutEveryKind();
+  TFCadThum& b = Open(false);
+  ASSERT_EQ(RunThumbnails(6).size(), 6u);
+  auto shown = [&](const std::string& Name) {
+    const QModelIndex root = b.ThumbnailBox1->rootIndex();
+    QAbstractItemModel& m = *b.ThumbnailBox1->model();
+    for (int r = 0; r < m.rowCount(root); ++r)
+      if (m.index(r, 0, root).data().toString().toStdString() == Name)
+        return m.index(r, 0, root).data(Qt::DecorationRole).value<QPixmap>().size();
+    return QSize();
+  };
+  struct TKeepCase {
+    const char* What;
+    std::function<void()> Change;
+    std::set<std::string> MadeAgain;
+  };
+  const TPenTable pens = IniPens;
+  const std::vector<TKeepCase> cases = {
+      {"nothing changed", [] {}, {}},
+      {"one file rewritten", [&] { Put("c.dxf", std::string(TinyDxf).replace(0, 1, " 0")); }, {"c.dxf"}},
+      {"another pen colour", [] { IniPens[1].Color ^= 0x00FF00; },
+       {"a.kvd", "b.kvp", "c.dxf", "d.jww", "e.jwc", "f.jwk"}},
+  };
+  for (const TKeepCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Change();
+    b.SB_ListPtn1Click(4);
+    std::set<std::string> made;
+    for (const auto& m : RunThumbnails(c.MadeAgain.size())) made.insert(m.first);
+    EXPECT_EQ(made, c.MadeAgain);
+    for (const char* name : {"a.kvd", "b.kvp", "c.dxf", "d.jww", "e.jwc", "f.jwk"})
+      EXPECT_EQ(shown(name), QSize(150, 150)) << name;
+  }
+  IniPens = pens;
 }
 
 TEST_F(FileBrowserPreviewTest, DamagedFilesGetNoThumbnailQuietlyAndTheListStaysUsable) {

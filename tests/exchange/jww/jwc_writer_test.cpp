@@ -172,3 +172,31 @@ TEST_F(JwcWriterTest, TextsBeyondWhatTheReadersHoldAreRefused) {
 }
 
 }  // namespace
+
+// Vertices outside a run (a middle and a last one with no first before them) and a run
+// that never ends write nothing, and nothing of theirs leaks into another section: the
+// file is the file of the drawing without them.
+TEST_F(JwcWriterTest, VerticesOutsideARunWriteNothing) {
+  AddLine(10, 10, 60, 30);
+  AddArc(80, 80, 10, Deg(10), Deg(100));
+  const std::string without = WriteJwc("without.jwc");
+  WRecs.Clear();
+  auto stray = [&](std::uint8_t Flag, double X) {
+    TCadRec& v = Add(CadKind::Vertex);
+    v.PointFlag = Flag;
+    v.X = v.InX = v.OutX = X;
+    v.Y = v.InY = v.OutY = X / 2;
+  };
+  stray(VertexFlag::Middle, 1);
+  stray(VertexFlag::LastOpen, 2);
+  AddLine(10, 10, 60, 30);
+  AddArc(80, 80, 10, Deg(10), Deg(100));
+  stray(VertexFlag::First, 3);
+  stray(VertexFlag::Middle, 4);
+  const std::string with = WriteJwc("with.jwc");
+  EXPECT_EQ(with.size(), without.size());
+  EXPECT_TRUE(with == without);
+  const auto b = ReadJwc("with.jwc");
+  EXPECT_FALSE(b->Failed);
+  EXPECT_EQ(b->Recs.Count(), 2);
+}
