@@ -19,6 +19,8 @@ TRect2D CalcDrawingExtents(TPaintBoxView& Box, bool UseStart, double StartX, dou
     // Records of the other areas lie inside their area's frame.
     if (rec.Attr.ParentNo != 0 || !LayerShown[rec.Attr.Layer]) continue;
     if (rec.Kind >= KindShown.size() || !KindShown[rec.Kind]) continue;
+    // Most arcs lie well inside what is already taken in: their samples could not widen it.
+    if (RecExtentsSurelyWithin(rec, r)) continue;
     TRect2D e;
     GetRecExtents(Box, rec, Pool, e, Recs, i);
     if (e.MinX > e.MaxX || e.MinY > e.MaxY) continue;

@@ -591,6 +591,18 @@ void GetRecExtents(TPaintBoxView& Box, const TCadRec& Rec, const TStrPool& Pool,
   RecExtents(Box, Rec, Pool, R, &Recs, Index);
 }
 
+bool RecExtentsSurelyWithin(const TCadRec& Rec, const TRect2D& R) {
+  if (Rec.Kind != CadKind::Circle && Rec.Kind != CadKind::Arc) return false;
+  // Every sample lies within |R| + |R * FlatRatio| of the centre on each axis; the slack
+  // covers the rounding of the samples to double many times over.
+  const double reach = std::fabs(Rec.R) * (1 + std::fabs(Rec.FlatRatio));
+  if (!std::isfinite(reach) || !std::isfinite(Rec.CX) || !std::isfinite(Rec.CY)) return false;
+  const double slack = 1e-9 * (reach + std::fabs(Rec.CX) + std::fabs(Rec.CY));
+  const double spread = reach + slack;
+  return Rec.CX - spread >= R.MinX && Rec.CX + spread <= R.MaxX && Rec.CY - spread >= R.MinY &&
+         Rec.CY + spread <= R.MaxY;
+}
+
 void GetRecExtentsInLists(TPaintBoxView& Box, const TCadRec& Rec, const TStrPool& Pool, TRect2D& R,
                           const TAry_CadRec_D2& Lists, std::int32_t /*Unused*/, std::int32_t Index) {
   RecExtents(Box, Rec, Pool, R, Lists.empty() ? nullptr : &Lists.front(), Index);

@@ -10,6 +10,7 @@
 
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
+#include "components/view/qpaint_box.h"
 #include "files/kvd_reader.h"
 #include "fuzz_main_window.h"
 #include "fuzz_scratch.h"
@@ -59,9 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   m.OpenDrawingFile(false, p.Window, file, 0, 0, 1.0, (choice & 16) ? 2 : 1, false);
   m.OpenMode = true;
   m.LinkFlag = m.NewAreaFlag = false;
-  // Whatever was read, the window keeps its base area.
+  // Whatever was read, the window keeps its base area and can paint it. The view is
+  // painted directly: a quick read lets no events through, and running the main
+  // window's event loop for every input would cost more than the read.
   TFCadMDI& w = *p.Window;
   if (w.Areas.empty()) __builtin_trap();
+  if (w.DrawArea) w.DrawArea->Repaint();
   // A growing drawing would slow the run: start again from an empty one now and then.
   if (w.Elements.Count() > 5000 || w.Areas.size() > 40) {
     w.Elements.Clear();

@@ -258,6 +258,64 @@ TEST_F(EntityExtentsTest, RecordBoundsByKind) {
   EXPECT_TRUE(IsEmptyRect2D(r));
 }
 
+// The skip test of the extents pass: true only where the sampled bounds lie inside the
+// rectangle, so that leaving the record out widens nothing.
+TEST_F(EntityExtentsTest, AnArcIsSurelyWithinOnlyWhereItsSamplesAre) {
+  const auto arcRec = [](std::uint8_t Kind, double CX, double CY, double R, double Flat, double Slant, double SA,
+                         double EA) {
+    TCadRec a;
+    a.Kind = Kind;
+    a.CX = CX, a.CY = CY, a.R = R, a.FlatRatio = Flat, a.Slant = Slant, a.SA = SA, a.EA = EA;
+    return a;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const TRect2D box = MakeRect2D(-100, -50, 100, 50);
+  struct TWithinCase {
+    const char* Name;
+    TCadRec Rec;
+    bool Within;
+  } cases[] = {
+      {"circle well inside", arcRec(CadKind::Circle, 0, 0, 10, 1, 0, 0, 2 * Pi), true},
+      {"circle touching the top", arcRec(CadKind::Circle, 0, 40, 10, 1, 0, 0, 2 * Pi), false},
+      {"flat ellipse whose long axis reaches out", arcRec(CadKind::Circle, 0, 0, 30, 2, Pi / 2, 0, 2 * Pi), false},
+      {"negative radius inside", arcRec(CadKind::Arc, 10, 10, -10, 1, 0, 0, 1), true},
+      {"centre outside", arcRec(CadKind::Arc, 150, 0, 1, 1, 0, 0, 1), false},
+      {"NaN centre", arcRec(CadKind::Arc, nan, 0, 1, 1, 0, 0, 1), false},
+      {"infinite radius", arcRec(CadKind::Arc, 0, 0, std::numeric_limits<double>::infinity(), 1, 0, 0, 1), false},
+      {"a line is never told", [] {
+         TCadRec l;
+         l.Kind = CadKind::Line;
+         return l;
+       }(), false},
+  };
+  for (const TWithinCase& c : cases) EXPECT_EQ(RecExtentsSurelyWithin(c.Rec, box), c.Within) << c.Name;
+  EXPECT_FALSE(RecExtentsSurelyWithin(cases[0].Rec, EmptyRect2D())) << "nothing taken in yet";
+
+  // Random arcs against random rectangles near them, far from the origin too: whenever
+  // the test says within, every sample is inside.
+  std::mt19937 rng(90);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  TAry_CadRec one;
+  int within = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const double far = i % 4 == 0 ? 1e7 : 1;
+    TCadRec a = arcRec(i % 2 ? CadKind::Arc : CadKind::Circle, far * unit(rng) * 100, far * unit(rng) * 100,
+                       20 * unit(rng), 1 + unit(rng) * 0.9, Pi * unit(rng), Pi * unit(rng), Pi * unit(rng));
+    const double reach = std::fabs(a.R) * (1 + std::fabs(a.FlatRatio));
+    const double grow = reach * (0.9 + 0.2 * (unit(rng) + 1) / 2);  // just inside or just outside the reach
+    const TRect2D around = MakeRect2D(a.CX - grow, a.CY - grow, a.CX + grow, a.CY + grow);
+    if (!RecExtentsSurelyWithin(a, around)) continue;
+    ++within;
+    one.Clear();
+    one.Append(a);
+    TRect2D e;
+    GetRecExtents(View, one[1], Pool, e, one, 1);
+    EXPECT_TRUE(e.MinX >= around.MinX && e.MaxX <= around.MaxX && e.MinY >= around.MinY && e.MaxY <= around.MaxY)
+        << "arc " << i;
+  }
+  EXPECT_GT(within, 1000);
+}
+
 TEST_F(EntityExtentsTest, TextBoxesComeFromTheTextFrames) {
   TCadRec text;
   text.Kind = CadKind::Text;
