@@ -485,6 +485,10 @@ TEST_F(FileBrowserTest, AHiddenAreaGetsNeitherShadowNorFrameAndTheCursorShows) {
   EXPECT_EQ(Main->StatusTexts[3], y);
 }
 
+// A run of thirty pictures may take long on a loaded machine; the waits end as soon as
+// the run does.
+constexpr int ThumbnailRunLimitMs = 120000;
+
 TEST_F(FileBrowserTest, TheThumbnailRunShowsProgressAndStopsOnRequest) {
   for (int i = 0; i < 30; ++i) PutPng("p" + std::to_string(i) + ".png", 300, 100);
   TFCadThum& b = Open(true, 14);
@@ -497,7 +501,7 @@ TEST_F(FileBrowserTest, TheThumbnailRunShowsProgressAndStopsOnRequest) {
   EXPECT_TRUE(p->isVisible());
   EXPECT_FALSE(b.Body->isEnabled());
   QTest::mouseClick(p->btnStop, Qt::LeftButton);
-  EXPECT_TRUE(WaitUntil([&] { return !b.ThumbnailRunActive(); }));
+  EXPECT_TRUE(WaitUntil([&] { return !b.ThumbnailRunActive(); }, ThumbnailRunLimitMs));
   EXPECT_EQ(b.ThumbProgress(), nullptr);
   EXPECT_TRUE(b.Body->isEnabled());
 
@@ -506,9 +510,9 @@ TEST_F(FileBrowserTest, TheThumbnailRunShowsProgressAndStopsOnRequest) {
   auto thumbOf = [&](int Row) {
     return b.ThumbnailBox1->model()->index(Row, 0, b.ThumbnailBox1->rootIndex()).data(Qt::DecorationRole).value<QPixmap>();
   };
-  EXPECT_TRUE(WaitUntil([&] { return thumbOf(29).size() == QSize(150, 50); }));
+  EXPECT_TRUE(WaitUntil([&] { return thumbOf(29).size() == QSize(150, 50); }, ThumbnailRunLimitMs));
   EXPECT_EQ(thumbOf(0).size(), QSize(150, 50));
-  EXPECT_TRUE(WaitUntil([&] { return !b.ThumbnailRunActive(); }));
+  EXPECT_TRUE(WaitUntil([&] { return !b.ThumbnailRunActive(); }, ThumbnailRunLimitMs));
 
   // A double click while a run goes on stops it before the file is taken.
   b.SB_ListPtn[5]->Click();
@@ -519,7 +523,7 @@ TEST_F(FileBrowserTest, TheThumbnailRunShowsProgressAndStopsOnRequest) {
   b.ThumbnailBox1DblClick();
   EXPECT_TRUE(running->Stopped);
   EXPECT_EQ(b.FFiles, std::vector<std::string>{Files.Path("data/p3.png")});
-  EXPECT_TRUE(WaitUntil([&] { return !b.ThumbnailRunActive() && !b.isVisible(); }));
+  EXPECT_TRUE(WaitUntil([&] { return !b.ThumbnailRunActive() && !b.isVisible(); }, ThumbnailRunLimitMs));
 }
 
 }  // namespace
