@@ -123,7 +123,11 @@ double Field(const QString& Out, const QString& Name) {
   const qsizetype at = Out.indexOf(Name + QLatin1Char('='));
   if (at < 0) return -1;
   bool ok = false;
-  const double v = Out.mid(at + Name.size() + 1).section(QLatin1Char(' '), 0, 0).trimmed().toDouble(&ok);
+  // The number runs to the next blank or line end (the child's table follows it).
+  const QString rest = Out.mid(at + Name.size() + 1);
+  qsizetype end = 0;
+  while (end < rest.size() && !rest.at(end).isSpace()) ++end;
+  const double v = rest.left(end).toDouble(&ok);
   return ok ? v : -1;
 }
 

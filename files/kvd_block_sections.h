@@ -42,6 +42,11 @@ public:
     if (Item.Code == 150 && InheritAttributes) InheritRunAttributes(Recs, Current);
     return true;
   }
+  // After an item of the selected record: the plain values that follow go straight into
+  // it (at most MaxItems); how many were taken.
+  int ValuesAfter(TKvdItemCursor& Items, TKvdReadContext& Context, int MaxItems) {
+    return CurrentRec == nullptr ? 0 : Values.Read(Items, *CurrentRec, *Context.Ids, MaxItems);
+  }
   void ClearCurrent() {
     Current = 0;
     CurrentRec = nullptr;
@@ -54,6 +59,7 @@ private:
   TAry_CadRec& Recs;
   TCadRec Fill;  // what a new slot starts as
   TKvdGapAllowance Gaps;
+  TKvdElementValueReader Values;
   bool InheritAttributes;
   std::int32_t Current = 0;  // 0: no record selected
   TCadRec* CurrentRec = nullptr;

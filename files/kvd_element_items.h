@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "files/kvd_items.h"
 #include "files/kvd_read_context.h"
@@ -30,6 +31,29 @@ void WriteKvdElement(TKvdItemWriter& W, std::int32_t Index, const TCadRec& Rec, 
 // arrive (so the kind item comes first), others are ignored. Out-of-range style values
 // are clamped to what the painters know; ids raise the counters.
 void ReadKvdElementItem(TCadRec& Rec, const TKvdItem& Item, TKvdIdCounters& Ids);
+
+// Reads the number and Boolean items that follow straight from a cursor into a
+// record, as ReadKvdElementItem stores them: the bulk of a drawing's items goes by
+// without an item being formed for each. The records of one kind mostly repeat the
+// same codes, so the reader remembers the runs of codes it has read per kind and
+// checks the next record's bytes against them.
+class TKvdElementValueReader {
+public:
+  TKvdElementValueReader();
+  ~TKvdElementValueReader();
+  TKvdElementValueReader(const TKvdElementValueReader&) = delete;
+  TKvdElementValueReader& operator=(const TKvdElementValueReader&) = delete;
+
+  // Takes at most MaxItems items into Rec; stops before any item the reader's loop
+  // acts on (section, group and index items, the kind, picture data, texts, the string
+  // pool, damaged or cut data). Returns how many items it took.
+  int Read(TKvdItemCursor& Items, TCadRec& Rec, TKvdIdCounters& Ids, int MaxItems);
+
+private:
+  struct TRun;
+  struct TKnownRuns;
+  std::unique_ptr<TKnownRuns> Known;
+};
 
 // Called when the kind item of record Index arrives: a vertex that follows a vertex
 // which does not end its run takes that vertex's attribute block (the file stores it

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr std::size_t cBufferSize = 256 * 1024;
-// The longest item but a string pool: code, text length, 256 text bytes.
-constexpr std::size_t cLongestItem = 2 + 4 + MaxPCharTextBytes + 1;
 constexpr std::size_t cFirstInflateRead = 16 * 1024;
 
 std::uint16_t Le16(const std::uint8_t* P) { return static_cast<std::uint16_t>(P[0] | P[1] << 8); }
@@ -22,47 +20,37 @@ std::uint32_t Le32(const std::uint8_t* P) {
 }
 
 // Fixed-width values decode without a branch per value form: each code < 710 has its
-// width and the way its bytes become Int or Real; codes from 710 up hold nothing the
-// format knows. The table stays in the first-level cache.
-enum class TForm : std::uint8_t { Unsigned, Signed, Boolean, Double, Single, Special };
-struct TValueForm {
-  std::uint8_t Width = 0;
-  TForm Form = TForm::Special;
-};
-constexpr std::uint16_t cFirstRejectedCode = 710;
-
-TValueForm FormOf(TTagKind Kind) {
+// width and the way its bytes become Int or Real. The table stays in the first-level
+// cache.
+TKvdValueForm CursorFormOf(TTagKind Kind) {
+  using R = TKvdValueReading;
   switch (Kind) {
     case TTagKind::Word16:
-    case TTagKind::UInt16: return {2, TForm::Unsigned};
-    case TTagKind::Int16: return {2, TForm::Signed};
+    case TTagKind::UInt16: return {2, R::Unsigned};
+    case TTagKind::Int16: return {2, R::Signed};
     case TTagKind::Float64:
-    case TTagKind::Float64Late: return {8, TForm::Double};
-    case TTagKind::Float32: return {4, TForm::Single};
-    case TTagKind::Int32: return {4, TForm::Signed};
-    case TTagKind::UInt32: return {4, TForm::Unsigned};
-    case TTagKind::UInt8: return {1, TForm::Unsigned};
-    case TTagKind::Int8: return {1, TForm::Signed};
-    case TTagKind::Boolean: return {1, TForm::Boolean};
-    case TTagKind::NoValue: return {0, TForm::Unsigned};
-    default: return {0, TForm::Special};  // texts, the string pool, rejected codes
+    case TTagKind::Float64Late: return {8, R::Double};
+    case TTagKind::Float32: return {4, R::Single};
+    case TTagKind::Int32: return {4, R::Signed};
+    case TTagKind::UInt32: return {4, R::Unsigned};
+    case TTagKind::UInt8: return {1, R::Unsigned};
+    case TTagKind::Int8: return {1, R::Signed};
+    case TTagKind::Boolean: return {1, R::Boolean};
+    case TTagKind::NoValue: return {0, R::Unsigned};
+    default: return {0, R::Special};  // texts, the string pool, rejected codes
   }
 }
 
-struct TFormTable {
-  TValueForm Forms[cFirstRejectedCode];
-  TFormTable() {
-    for (std::uint16_t c = 0; c < cFirstRejectedCode; ++c) Forms[c] = FormOf(TagKindOf(c));
-  }
-  TValueForm operator[](std::uint16_t Code) const { return Code < cFirstRejectedCode ? Forms[Code] : TValueForm(); }
-};
-const TFormTable cForms;
-
-constexpr std::uint64_t cWidthMask[9] = {0, 0xFF, 0xFFFF, 0, 0xFFFFFFFFull, 0, 0, 0, ~0ull};
 // Bytes kept behind the data in the buffer, so an 8-byte load at any value stays inside.
 constexpr std::size_t cSlack = 8;
 
 }  // namespace
+
+const std::array<TKvdValueForm, cKvdFirstRejectedCode> KvdValueForms = [] {
+  std::array<TKvdValueForm, cKvdFirstRejectedCode> forms{};
+  for (std::uint16_t c = 0; c < cKvdFirstRejectedCode; ++c) forms[c] = CursorFormOf(TagKindOf(c));
+  return forms;
+}();
 
 namespace {
 
@@ -71,7 +59,7 @@ namespace {
 std::size_t InitialBufferSize(TStream& Source, const TInflateStream* Inflater) {
   if (Inflater != nullptr) return cBufferSize + cSlack;
   const std::int64_t rest = std::max<std::int64_t>(Source.Remaining(), 0);
-  return static_cast<std::size_t>(std::min<std::int64_t>(rest + cLongestItem, cBufferSize)) + cSlack;
+  return static_cast<std::size_t>(std::min<std::int64_t>(rest + TKvdItemCursor::cLongestItem, cBufferSize)) + cSlack;
 }
 
 }  // namespace
@@ -140,29 +128,10 @@ bool TKvdItemCursor::Next(TKvdItem& Item) {
   const std::uint16_t code = Le16(p);
   p += 2;
   Item.Code = code;
-  const TValueForm form = cForms[code];
-  if (form.Form == TForm::Special) return SpecialItem(p, end, Item);
+  const TKvdValueForm form = code < cKvdFirstRejectedCode ? KvdValueForms[code] : TKvdValueForm();
+  if (form.Reading == TKvdValueReading::Special) return SpecialItem(p, end, Item);
   if (end - p < form.Width) return false;
-  std::uint64_t raw;
-  std::memcpy(&raw, p, 8);  // little-endian, as the file; the buffer's slack covers the bytes beyond
-  raw &= cWidthMask[form.Width];
-  // Every reading of the bytes is formed and the right one selected, without a jump
-  // on the form (the forms of consecutive items follow no pattern a predictor learns).
-  const int unused = (64 - 8 * form.Width) & 63;
-  const std::int64_t extended = static_cast<std::int64_t>(raw << unused) >> unused;
-  float single;
-  const auto low = static_cast<std::uint32_t>(raw);
-  std::memcpy(&single, &low, 4);
-  double asDouble;
-  std::memcpy(&asDouble, &raw, 8);
-  const bool isReal = form.Form == TForm::Double || form.Form == TForm::Single;
-  std::int64_t value = form.Form == TForm::Signed ? extended : static_cast<std::int64_t>(raw);
-  value = form.Form == TForm::Boolean ? (raw != 0) : value;
-  value = isReal ? 0 : value;
-  double real = form.Form == TForm::Double ? asDouble : static_cast<double>(single);
-  real = isReal ? real : 0.0;
-  Item.Int = value;
-  Item.Real = real;
+  DecodeValue(p, form, Item.Int, Item.Real);
   Off = static_cast<std::size_t>(p + form.Width - Buf.data());
   return true;
 }

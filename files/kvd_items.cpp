@@ -3,6 +3,7 @@
 #include <cstring>
 #include <variant>
 
+#include "files/kvd_item_cursor.h"
 #include "foundation/sjis_string.h"
 #include "model/records/pchar_stream.h"
 #include "model/records/tagged_item.h"
@@ -37,21 +38,86 @@ bool ReadKvdItem(TStream& Stream, TKvdItem& Item) {
 
 namespace {
 
-void Put(TStream& S, std::uint16_t Code, const TTaggedValue& V) {
-  if (!WriteTaggedItem(S, Code, V)) throw EInOutError("drawing file: write failed");
+// A number item whose value goes into the file as it is (the code's width and form
+// are the value's own) takes the short way; other pairs of value and code convert
+// through the item layer.
+TKvdValueForm FormOfCode(std::uint16_t Code) {
+  return Code < cKvdFirstRejectedCode ? KvdValueForms[Code] : TKvdValueForm();
+}
+
+bool IsIntegerForm(TKvdValueForm F, std::size_t Width) {
+  return F.Width == Width && (F.Reading == TKvdValueReading::Unsigned || F.Reading == TKvdValueReading::Signed);
 }
 
 }  // namespace
 
-void TKvdItemWriter::Word(std::uint16_t Code, std::uint16_t V) { Put(S, Code, V); }
-void TKvdItemWriter::Text(std::uint16_t Code, const std::string& V) { Put(S, Code, KvdItemText(V)); }
-void TKvdItemWriter::Real(std::uint16_t Code, double V) { Put(S, Code, V); }
-void TKvdItemWriter::Int(std::uint16_t Code, std::int32_t V) { Put(S, Code, V); }
-void TKvdItemWriter::Byte(std::uint16_t Code, std::uint8_t V) { Put(S, Code, V); }
-void TKvdItemWriter::Bool(std::uint16_t Code, bool V) { Put(S, Code, V); }
-void TKvdItemWriter::SByte(std::uint16_t Code, std::int8_t V) { Put(S, Code, V); }
-void TKvdItemWriter::UInt(std::uint16_t Code, std::uint32_t V) { Put(S, Code, V); }
-void TKvdItemWriter::Bare(std::uint16_t Code) { Put(S, Code, std::monostate()); }
+TKvdItemWriter::~TKvdItemWriter() {
+  try {
+    Flush();
+  } catch (const EInOutError&) {
+    // Only a save that failed before its own Flush ends here with bytes left: its
+    // error is already on its way, and the file it wrote is not committed.
+  }
+}
+
+void TKvdItemWriter::Flush() {
+  if (PendingLen == 0) return;
+  const std::size_t n = PendingLen;
+  PendingLen = 0;
+  if (!S.WriteExact(Pending, n)) throw EInOutError("drawing file: write failed");
+}
+
+void TKvdItemWriter::PutRaw(std::uint16_t Code, std::uint64_t Bits, std::size_t Width) {
+  if (PendingLen + 2 + Width > sizeof Pending) Flush();
+  std::uint8_t* bytes = Pending + PendingLen;
+  bytes[0] = static_cast<std::uint8_t>(Code);
+  bytes[1] = static_cast<std::uint8_t>(Code >> 8);
+  for (std::size_t i = 0; i < Width; ++i) bytes[2 + i] = static_cast<std::uint8_t>(Bits >> (8 * i));
+  PendingLen += 2 + Width;
+  if (!Buffered) Flush();
+}
+
+void TKvdItemWriter::PutConverted(std::uint16_t Code, const TTaggedValue& V) {
+  Flush();
+  if (!WriteTaggedItem(S, Code, V)) throw EInOutError("drawing file: write failed");
+}
+
+void TKvdItemWriter::Word(std::uint16_t Code, std::uint16_t V) {
+  if (IsIntegerForm(FormOfCode(Code), 2)) return PutRaw(Code, V, 2);
+  PutConverted(Code, V);
+}
+void TKvdItemWriter::Text(std::uint16_t Code, const std::string& V) { PutConverted(Code, KvdItemText(V)); }
+void TKvdItemWriter::Real(std::uint16_t Code, double V) {
+  if (FormOfCode(Code).Reading == TKvdValueReading::Double) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &V, 8);
+    return PutRaw(Code, bits, 8);
+  }
+  PutConverted(Code, V);
+}
+void TKvdItemWriter::Int(std::uint16_t Code, std::int32_t V) {
+  const TKvdValueForm f = FormOfCode(Code);
+  if (f.Width == 4 && f.Reading == TKvdValueReading::Signed) return PutRaw(Code, static_cast<std::uint32_t>(V), 4);
+  PutConverted(Code, V);
+}
+void TKvdItemWriter::Byte(std::uint16_t Code, std::uint8_t V) {
+  if (IsIntegerForm(FormOfCode(Code), 1)) return PutRaw(Code, V, 1);
+  PutConverted(Code, V);
+}
+void TKvdItemWriter::Bool(std::uint16_t Code, bool V) {
+  if (FormOfCode(Code).Reading == TKvdValueReading::Boolean) return PutRaw(Code, V ? 1 : 0, 1);
+  PutConverted(Code, V);
+}
+void TKvdItemWriter::SByte(std::uint16_t Code, std::int8_t V) {
+  if (IsIntegerForm(FormOfCode(Code), 1)) return PutRaw(Code, static_cast<std::uint8_t>(V), 1);
+  PutConverted(Code, V);
+}
+void TKvdItemWriter::UInt(std::uint16_t Code, std::uint32_t V) {
+  const TKvdValueForm f = FormOfCode(Code);
+  if (f.Width == 4 && f.Reading == TKvdValueReading::Unsigned) return PutRaw(Code, V, 4);
+  PutConverted(Code, V);
+}
+void TKvdItemWriter::Bare(std::uint16_t Code) { PutConverted(Code, std::monostate()); }
 
 std::string KvdItemText(const std::string& S) {
   std::size_t len = std::strlen(S.c_str());

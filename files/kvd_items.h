@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/records/tagged_item.h"
 #include "platform/stream.h"
 
 // One item read from the main part. Int and Real hold 0 when the value is not of
@@ -31,10 +32,18 @@ struct TKvdItem {
 bool ReadKvdItem(TStream& Stream, TKvdItem& Item);
 
 // Writes items; any write the stream refuses throws EInOutError, so a writer can
-// build a whole section without checking every item.
+// build a whole section without checking every item. A buffered writer gathers the
+// number items in a small buffer of its own and hands them to the stream in large
+// writes (a drawing's save writes millions of them); Flush must then come before the
+// stream is used otherwise or its position is read, and a refusal throws there.
 class TKvdItemWriter {
 public:
-  explicit TKvdItemWriter(TStream& S) : S(S) {}
+  explicit TKvdItemWriter(TStream& S, bool Buffered = false) : S(S), Buffered(Buffered) {}
+  // Hands on what is still buffered, as far as the stream takes it (a save that ends
+  // here without its Flush has failed already).
+  ~TKvdItemWriter();
+  TKvdItemWriter(const TKvdItemWriter&) = delete;
+  TKvdItemWriter& operator=(const TKvdItemWriter&) = delete;
 
   void Word(std::uint16_t Code, std::uint16_t V);  // 0, 1 and 350..399
   void Text(std::uint16_t Code, const std::string& V);
@@ -46,10 +55,22 @@ public:
   void UInt(std::uint16_t Code, std::uint32_t V);
   void Bare(std::uint16_t Code);  // 650..699, and 700..709 (the program-wide StrPool)
 
-  TStream& Stream() { return S; }
+  void Flush();
+  TStream& Stream() {
+    Flush();
+    return S;
+  }
 
 private:
+  // An item whose value goes into the file as it is: code and Width value bytes.
+  void PutRaw(std::uint16_t Code, std::uint64_t Bits, std::size_t Width);
+  // Any other item, through the item layer's conversions.
+  void PutConverted(std::uint16_t Code, const TTaggedValue& V);
+
   TStream& S;
+  bool Buffered;
+  std::size_t PendingLen = 0;
+  std::uint8_t Pending[4096];
 };
 
 // A text as an item can carry it: at most 255 bytes, cut before a double-byte

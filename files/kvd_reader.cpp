@@ -91,6 +91,7 @@ private:
   bool ReadItem(TKvdItem& Item);
   bool OpenSection(std::uint16_t N);
   bool Dispatch(const TKvdItem& Item);
+  TKvdRecordListReader* ListTakingValues();
   void ClearCurrentRecords();
   void CloseAreas();
   void Close();
@@ -156,6 +157,16 @@ TMainPartReader::TEnd TMainPartReader::Loop() {
       sinceReport = 0;
       if (ReportLoadProgress(Options.Progress, Cursor->Position())) return TEnd::Cancelled;
     }
+    // The values of a record's fields follow without an item each, up to the next
+    // progress report, so that the reports come where they would item by item.
+    if (TKvdRecordListReader* list = ListTakingValues()) {
+      for (;;) {
+        sinceReport += list->ValuesAfter(*Cursor, Context, cItemsPerProgressReport - sinceReport);
+        if (sinceReport < cItemsPerProgressReport) break;
+        sinceReport = 0;
+        if (ReportLoadProgress(Options.Progress, Cursor->Position())) return TEnd::Cancelled;
+      }
+    }
   } while (Section != cEndSection && Section != cBeforeFirstSection);
   return Section == cEndSection ? TEnd::Finished : TEnd::Failed;
 }
@@ -212,6 +223,16 @@ bool TMainPartReader::Dispatch(const TKvdItem& Item) {
       if (Group == 1) return ReadKvdPictureItem(Item, PictureState, *D.Pictures, Context);
       return true;
     default: return true;  // an unknown section is stepped over item by item
+  }
+}
+
+// The record list whose items Dispatch would hand on now, if any.
+TKvdRecordListReader* TMainPartReader::ListTakingValues() {
+  switch (Section) {
+    case KvdSection::Elements: return Group == 1 ? &Elements : nullptr;
+    case KvdSection::Blocks: return Group == 2 && !Options.SummaryOnly ? &BlockRecs : nullptr;
+    case KvdSection::Hatchings: return Group == 2 && !Options.SummaryOnly ? &HatchRecs : nullptr;
+    default: return nullptr;
   }
 }
 

@@ -100,7 +100,7 @@ TPrintInfoXmlResult SaveKvdFile(const std::string& FileName, const TKvdDrawingRe
   std::unique_ptr<TDeflateStream> deflate;
   if (Options.Compressed) deflate = std::make_unique<TDeflateStream>(file);
   TStream& mainPart = deflate ? static_cast<TStream&>(*deflate) : file;
-  TKvdItemWriter w(mainPart);
+  TKvdItemWriter w(mainPart, true);
 
   WriteKvdHeaderSection(w, header, Or(Drawing.Paper, empty->Paper), drawData);
   TKvdTableSources tables;
@@ -123,6 +123,7 @@ TPrintInfoXmlResult SaveKvdFile(const std::string& FileName, const TKvdDrawingRe
   const std::vector<const TPicRec*> pictures =
       ChooseKvdPictures(Or(Drawing.Pictures, empty->Pictures), blocks, blockRecs, Options.IncludeExternal);
   w.Word(0, pictures.empty() ? KvdSection::End : KvdSection::Pictures);
+  w.Flush();
   // Everything up to here is the main part; what the compressor took is its length.
   const std::int64_t mainPartBytes = deflate ? deflate->Position() : 0;
   if (mainPartBytes - KvdLengthFieldBias > 0x7FFFFFFF)

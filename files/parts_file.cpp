@@ -141,11 +141,12 @@ void SavePartsFile(const std::string& FileName, const TPartsSource& Source) {
   if (!file.WriteExact(KvpMagic, sizeof KvpMagic) || !file.WriteI32(KvpVersion) || !file.WriteU8(1))
     throw EInOutError("parts file: write failed");
   TDeflateStream deflate(file);
-  TKvdItemWriter w(deflate);
+  TKvdItemWriter w(deflate, true);
   WriteMainPart(w, Source, pool, parts);
   std::vector<const TPicRec*> stored;
   for (const TPicRec& p : pictures) stored.push_back(&p);
   w.Word(0, stored.empty() ? 99 : 7);
+  w.Flush();
   if (!deflate.Finish()) throw EInOutError("parts file: write failed");
   if (!stored.empty()) {
     TKvdItemWriter trailer(file);

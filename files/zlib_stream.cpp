@@ -43,7 +43,7 @@ std::vector<std::uint8_t> CompressZlib(const void* Data, std::size_t Count, int 
 
 TDeflateStream::TDeflateStream(TStream& Target, int Level) : Z(new TZ), Target(Target) {
   if (deflateInit(&Z->S, Level) != Z_OK) throw std::runtime_error("zlib: deflateInit failed");
-  In.reserve(cChunk);
+  In.resize(cChunk);
   Out.resize(cChunk);
 }
 
@@ -52,7 +52,7 @@ TDeflateStream::~TDeflateStream() { deflateEnd(&Z->S); }
 bool TDeflateStream::Deflate(int Flush) {
   z_stream& s = Z->S;
   s.next_in = In.data();
-  s.avail_in = static_cast<uInt>(In.size());
+  s.avail_in = static_cast<uInt>(InLen);
   for (;;) {
     s.next_out = Out.data();
     s.avail_out = static_cast<uInt>(Out.size());
@@ -68,7 +68,7 @@ bool TDeflateStream::Deflate(int Flush) {
     }
     if (Flush == Z_FINISH ? rc == Z_STREAM_END : (s.avail_in == 0 && s.avail_out != 0)) break;
   }
-  In.clear();
+  InLen = 0;
   return true;
 }
 
@@ -77,11 +77,12 @@ std::size_t TDeflateStream::Write(const void* Buffer, std::size_t Count) {
   const auto* p = static_cast<const std::uint8_t*>(Buffer);
   std::size_t left = Count;
   while (left > 0) {
-    const std::size_t n = std::min(left, cChunk - In.size());
-    In.insert(In.end(), p, p + n);
+    const std::size_t n = std::min(left, cChunk - InLen);
+    std::memcpy(In.data() + InLen, p, n);
+    InLen += n;
     p += n;
     left -= n;
-    if (In.size() == cChunk && !Deflate(Z_NO_FLUSH)) return 0;
+    if (InLen == cChunk && !Deflate(Z_NO_FLUSH)) return 0;
   }
   BytesIn += static_cast<std::int64_t>(Count);
   return Count;

@@ -45,7 +45,8 @@ private:
   struct TZ;
   std::unique_ptr<TZ> Z;
   TStream& Target;
-  std::vector<std::uint8_t> In;   // uncompressed bytes not yet given to zlib
+  std::vector<std::uint8_t> In;   // uncompressed bytes not yet given to zlib: the first InLen
+  std::size_t InLen = 0;
   std::vector<std::uint8_t> Out;  // compressed bytes on their way to Target
   std::int64_t BytesIn = 0;
   std::int64_t BytesOut = 0;
