@@ -23,12 +23,12 @@ struct TRun {
 };
 
 // Runs Exe with Args, the message box answered from Answers ("6" Yes, "7" No).
-TRun RunProgram(const TInstallTestEnv& Env, const char* Exe, const QStringList& Args, const QString& Answers) {
+TRun RunProgram(const TInstallTestEnv& Env, const std::string& Exe, const QStringList& Args, const QString& Answers) {
   QProcess p;
   QProcessEnvironment env = Env.ChildEnvironment();
   env.insert(QStringLiteral("KVTEST_ANSWERS"), Answers);
   p.setProcessEnvironment(env);
-  p.start(QString::fromUtf8(Exe), Args);
+  p.start(QString::fromStdString(Exe), Args);
   EXPECT_TRUE(p.waitForFinished(60000));
   TRun run;
   run.ExitCode = p.exitCode();

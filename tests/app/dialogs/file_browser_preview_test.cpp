@@ -34,6 +34,7 @@
 #include "exchange/jww/jww_fixture_writer.h"
 #include "files/kvd_writer.h"
 #include "files/parts_file.h"
+#include "model/environment/binary_settings.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/system_colors.h"
