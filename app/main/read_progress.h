@@ -1,8 +1,7 @@
 #pragma once
-// A long read under the main window's progress window: once the read has run for a
-// while the window is shown and the main window disabled, and both are undone whatever
-// happens (TDelayedProgress). A reader that throws gives -101, as a reader's own
-// failure does.
+// A long read under the main window's progress window: the window is shown and the main
+// window disabled for the read, and both are undone whatever happens. A reader that
+// throws gives -101, as a reader's own failure does.
 
 #include <QWidget>
 #include <exception>
@@ -12,7 +11,17 @@
 
 template <class TRead>
 auto UnderProgress(QWidget& Main, TRead Read) -> decltype(Read()) {
-  TDelayedProgress progress(Main);
+  const bool own = ProgressWindow == nullptr;
+  ShowProgressWindow();
+  Main.setEnabled(false);
+  struct TEnd {
+    QWidget& M;
+    bool Own;
+    ~TEnd() {
+      M.setEnabled(true);
+      if (Own) HideProgressWindow();
+    }
+  } end{Main, own};
   try {
     return Read();
   } catch (const std::bad_alloc&) {

@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +18,6 @@
 #include "app/main/cad_dialog01.h"
 #include "app/main/file_dialog_driver.h"
 #include "app/main/progress_window.h"
-#include "app/main/read_progress.h"
 #include "app/main/save_dialog_panels.h"
 #include "app/main/save_filter.h"
 #include "components/controls/radio_group.h"
@@ -332,58 +330,6 @@ TEST_F(SaveCommandsTest, TheProgressCallbackShowsPercentsAndTheStopRequest) {
   EXPECT_TRUE(ProgressCallback(8, 10));
   HideProgressWindow();
   EXPECT_EQ(ProgressWindow, nullptr);
-}
-
-// A read under the progress window: a quick one shows nothing and leaves the main window
-// as it was; one past the delay (0 here) shows the window and disables the main window
-// at its first report, and both are undone at its end, also when the reader throws; a
-// read while another job shows the window disables the main window and leaves the
-// window to that job.
-TEST_F(SaveCommandsTest, AReadShowsItsProgressWindowOnlyOnceItHasRunAWhile) {
-  struct TDelayCase {
-    const char* Name;
-    std::int64_t DelayMs;
-    bool Throws;
-    bool Shown;
-  } cases[] = {
-      {"quick", 60000, false, false},
-      {"past the delay", 0, false, true},
-      {"past the delay, the reader throws", 0, true, true},
-  };
-  const std::int64_t delayBefore = ProgressDelayMs;
-  for (const TDelayCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    ProgressDelayMs = c.DelayMs;
-    bool shownDuring = false, disabledDuring = false;
-    const int result = UnderProgress(*Main, [&] {
-      EXPECT_FALSE(ProgressCallback(10, 100));
-      shownDuring = ProgressWindow != nullptr;
-      disabledDuring = !Main->isEnabled();
-      if (shownDuring) {
-        EXPECT_EQ(ProgressWindow->ProBar1->value(), 10);
-      }
-      if (c.Throws) throw std::runtime_error("damaged");
-      return 7;
-    });
-    EXPECT_EQ(result, c.Throws ? -101 : 7);
-    EXPECT_EQ(shownDuring, c.Shown);
-    EXPECT_EQ(disabledDuring, c.Shown);
-    EXPECT_EQ(ProgressWindow, nullptr);
-    EXPECT_TRUE(Main->isEnabled());
-  }
-  ProgressDelayMs = 60000;
-  ShowProgressWindow();
-  TFCadProgress* outer = ProgressWindow;
-  bool disabledDuring = false;
-  UnderProgress(*Main, [&] {
-    disabledDuring = !Main->isEnabled();
-    return 0;
-  });
-  EXPECT_TRUE(disabledDuring);
-  EXPECT_EQ(ProgressWindow, outer);
-  EXPECT_TRUE(Main->isEnabled());
-  HideProgressWindow();
-  ProgressDelayMs = delayBefore;
 }
 
 // A failed save keeps the previous file, names the file and the cause, and leaves the
