@@ -44,11 +44,6 @@ void EnableModeButtons(TMainLink& M, std::uint8_t Disabled) {
   if (TShineSpeedButton* b = M.FindModeButton("SB_OffsCopy")) b->setEnabled(Disabled != CopyMode);
 }
 
-bool SwitchOn(const TFCadSub& H, const char* Name) {
-  const auto* sw = dynamic_cast<const TRxSwitch*>(H.FindPanelControl(1, Name));
-  return sw && sw->StateOn();
-}
-
 // The region a record covers on the sheet, drawn again 45 pixels wider.
 void RedrawRecord(TFCadMDI& D, const TCadRec& R) {
   if (!D.DrawArea) return;

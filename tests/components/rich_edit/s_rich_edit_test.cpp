@@ -479,13 +479,13 @@ TEST_F(RichEditTest, RealInputMethodTypesKanjiWhenAsked) {
   xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(form.winId())});
   // The engine is chosen once the editor's input context exists and has the focus.
   run(QStringLiteral("ibus"), {QStringLiteral("engine"), QStringLiteral("mozc-jp")});
-  QTest::qWaitFor([&] { return false; }, 1500);
+  QTest::qWait(1500);
   if (!qgetenv("KV_IME_TOGGLE").isEmpty()) xdotool({QStringLiteral("key"), QString::fromLocal8Bit(qgetenv("KV_IME_TOGGLE"))});
-  QTest::qWaitFor([&] { return false; }, 500);
+  QTest::qWait(500);
   xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("kanji")});
-  QTest::qWaitFor([&] { return false; }, 1500);
+  QTest::qWait(1500);
   xdotool({QStringLiteral("key"), QStringLiteral("space")});
-  QTest::qWaitFor([&] { return false; }, 1500);
+  QTest::qWait(1500);
   const QString shot = QString::fromLocal8Bit(qgetenv("KV_IME_SHOT"));
   if (!shot.isEmpty()) form.grab().save(shot + QStringLiteral("_preedit.png"));
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
