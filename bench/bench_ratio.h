@@ -55,6 +55,15 @@ inline void KeepFreedMemory() {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
+// Undoes KeepFreedMemory for the benchmarks that follow: freed memory above the
+// allocator's usual 128 KB goes back to the system again, so that faulting it in afresh
+// is timed as part of the routine (as it is in the programs).
+inline void GiveBackFreedMemory() {
+  mallopt(M_MMAP_MAX, 65536);
+  mallopt(M_MMAP_THRESHOLD, 128 << 10);
+  mallopt(M_TRIM_THRESHOLD, 128 << 10);
+}
+
 // "10k/1k" style names for the sizes of a growth figure.
 inline std::string SizeName(long long N) {
   char text[32];

@@ -145,11 +145,13 @@ const TFiles& Files(long long N) {
   return it->second;
 }
 
-// Both sides keep freed memory (KeepFreedMemory): the library's tens of megabytes of
-// records handed back and faulted in again took three quarters of its time otherwise.
+// Both sides run with the allocator's usual settings, whatever an earlier benchmark set:
+// memory that goes back to the system and is faulted in again by the next file is part
+// of what a read or a write costs (the library keeps its large blocks for reuse as the
+// record arrays of the DXF side do).
 void BM_SxfReadOverDxf(benchmark::State& State) {
   EnsureBenchApplication();
-  KeepFreedMemory();
+  GiveBackFreedMemory();
   const TFiles& f = Files(100000);
   long long features = 0;
   std::int32_t records = 0;
@@ -163,12 +165,13 @@ void BM_SxfReadOverDxf(benchmark::State& State) {
   State.counters["sxf_ms"] = m[0] * 1e3;
   State.counters["dxf_ms"] = m[1] * 1e3;
   State.counters["dxf/sxf(>=1)"] = m[1] / m[0];
+  KeepFreedMemory();  // as the earlier benchmarks of a whole run leave it, for the later ones
 }
 BENCHMARK(BM_SxfReadOverDxf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SxfWriteOverDxf(benchmark::State& State) {
   EnsureBenchApplication();
-  KeepFreedMemory();
+  GiveBackFreedMemory();
   DrawingSettings.MakeBackup = false;
   const TFiles& f = Files(100000);
   TDxfLoadedDrawing d;
@@ -180,6 +183,7 @@ void BM_SxfWriteOverDxf(benchmark::State& State) {
   State.counters["sxf_ms"] = m[0] * 1e3;
   State.counters["dxf_ms"] = m[1] * 1e3;
   State.counters["dxf/sxf(>=1)"] = m[1] / m[0];
+  KeepFreedMemory();
 }
 BENCHMARK(BM_SxfWriteOverDxf)->Unit(benchmark::kMillisecond)->Iterations(1);
 

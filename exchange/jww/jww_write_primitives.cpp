@@ -75,7 +75,7 @@ void TJwwBytes::AppendToNewPieces(const char* P, std::size_t N) {
 }
 
 void WriteObjectTag(TJwwWriteState& S, std::uint8_t Key) {
-  if (S.ClassName != "CDataList") ++S.ObjectCount;
+  if (std::strcmp(S.ClassName, "CDataList") != 0) ++S.ObjectCount;
   if (Key >= JwwClassKey::Count) throw TJwwWriteError("JWW: クラス番号が範囲外です");
   if (S.FailAfterObjects > 0 && ++S.ObjectsWritten > S.FailAfterObjects)
     throw TJwwWriteError("JWW: 書き込みを中断しました(試験)");
@@ -85,8 +85,9 @@ void WriteObjectTag(TJwwWriteState& S, std::uint8_t Key) {
     k = S.MapIndex;
     o.U16(0xFFFF);
     o.U16(300);
-    o.U16(static_cast<std::uint32_t>(S.ClassName.size()));
-    o.Raw(S.ClassName);
+    const std::string name(S.ClassName);
+    o.U16(static_cast<std::uint32_t>(name.size()));
+    o.Raw(name);
     ++S.MapIndex;
   } else if (k < 0x7FFF) {
     o.U16(0x8000 + k);

@@ -103,7 +103,7 @@ void WriteFilledPolygon(TJwwWriteState& S, const TCadRec& Rec) {
 }
 
 void WriteCircleSolid(TJwwWriteState& S, const TCadRec& Rec, double CX, double CY, double StartA, double ArcA) {
-  const std::string savedClass = S.ClassName;
+  const char* const savedClass = S.ClassName;
   const TCData savedAttr = S.CurAttr;
   S.ClassName = "CDataSolid";
   WriteObjectTag(S, JwwClassKey::Solid);

@@ -125,7 +125,9 @@ struct TJwwWriteState {
   std::array<std::uint32_t, JwwClassKey::Count> ClassMap{};
   std::uint32_t MapIndex = 1;
   std::uint32_t ObjectCount = 0;
-  std::string ClassName;
+  // The class of the object being written: always one of the writer's literal names,
+  // so a pointer (an assigned string was a noticeable part of every object's cost).
+  const char* ClassName = "";
 
   // Block and area definitions.
   std::int32_t BlockDefCount = 0;

@@ -43,7 +43,8 @@ void AppendUnicode(std::u16string& Out, std::uint32_t C) {
 
 class TParser {
 public:
-  TParser(std::string_view Bytes, P21File& File, P21Error& Error) : S(Bytes), F(File), E(Error) {}
+  TParser(std::string_view Bytes, P21File& File, P21Error& Error, const P21CommentSink* Sink)
+      : S(Bytes), F(File), E(Error), Sink(Sink) {}
 
   bool Run();
 
@@ -77,9 +78,12 @@ private:
   std::int32_t Line = 1;
   bool InData = false;
   bool SkipFailed = false;
+  const P21CommentSink* Sink;
+  bool SinkFailed = false;  // the sink refused a comment: the parse stops with its error
 };
 
 bool TParser::Skip() {
+  if (SinkFailed) return false;
   while (P < S.size()) {
     const char c = S[P];
     if (c == '\n') {
@@ -97,7 +101,15 @@ bool TParser::Skip() {
       }
       for (std::size_t k = P; k < end; ++k)
         if (S[k] == '\n') ++Line;
-      F.Comments.push_back({start, S.substr(P + 2, end - P - 2), InData});
+      const P21Comment comment{start, S.substr(P + 2, end - P - 2), InData};
+      if (InData && Sink) {
+        if (!(*Sink)(comment)) {
+          SkipFailed = SinkFailed = true;
+          return false;
+        }
+      } else {
+        F.Comments.push_back(comment);
+      }
       P = end + 2;
     } else {
       break;
@@ -334,10 +346,10 @@ bool TParser::Run() {
 
 }  // namespace
 
-bool ParsePart21(std::string_view Bytes, P21File& File, P21Error& Error) {
+bool ParsePart21(std::string_view Bytes, P21File& File, P21Error& Error, const P21CommentSink* Sink) {
   File = P21File();
   Error = P21Error();
-  TParser parser(Bytes, File, Error);
+  TParser parser(Bytes, File, Error, Sink);
   return parser.Run();
 }
 

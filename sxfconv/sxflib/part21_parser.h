@@ -10,6 +10,7 @@
 // stops the parse with a message naming the line.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,9 +72,16 @@ struct P21Error {
   std::string Message;  // Japanese, names the line
 };
 
+// Takes the comments of the DATA section one by one in file order; false stops the
+// parse (having said why in the parse's Error).
+using P21CommentSink = std::function<bool(const P21Comment&)>;
+
 // Parses a whole file. False on a syntax error (Error says where and what). The
-// comments view Bytes, which must outlive them.
-bool ParsePart21(std::string_view Bytes, P21File& File, P21Error& Error);
+// comments view Bytes, which must outlive them. With a Sink, the DATA section's
+// comments go to it as they are met instead of into File.Comments (a feature comment
+// file holds one for each feature: kept, they were a large list built only to be walked
+// once).
+bool ParsePart21(std::string_view Bytes, P21File& File, P21Error& Error, const P21CommentSink* Sink = nullptr);
 
 // A string's content as written (between the apostrophes) decoded to Shift-JIS.
 std::string DecodePart21String(std::string_view Raw);

@@ -682,6 +682,7 @@ void TReader::Run() {
     const P21Record* comp = Simple(geometry, "COMPOSITE_CURVE");
     if (!comp) continue;
     SxfAssembly a;
+    a.features = SxfFeatureList(D.arena);
     a.type = SxfAssemblyCurve;
     CurveCodes(&I, a.curve.color, a.curve.lineType, a.curve.lineWidth);
     a.curve.visible = invisible.count(I.Id) ? 0 : 1;
@@ -701,6 +702,7 @@ void TReader::Run() {
   for (const P21Instance* I : subfigures) {
     const P21Record* s = Part(I, "DRAUGHTING_SUBFIGURE_REPRESENTATION");
     SxfAssembly a;
+    a.features = SxfFeatureList(D.arena);
     a.type = SxfAssemblySymbol;
     std::string name = Str(At(s, 0));
     a.symbol.kind = 4;
@@ -717,6 +719,7 @@ void TReader::Run() {
   if (!sheets.empty()) {
     const P21Record* s = Part(sheets.front(), "DRAWING_SHEET_REVISION");
     SxfAssembly a;
+    a.features = SxfFeatureList(D.arena);
     a.type = SxfAssemblySheet;
     const std::string size = Str(At(s, 0));
     if (size.size() >= 2 && size[0] == 'A' && size[1] >= '0' && size[1] <= '4') {

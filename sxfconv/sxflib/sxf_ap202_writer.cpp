@@ -25,8 +25,9 @@ constexpr double kHalfPi = 1.5707963267948966;
 
 class TWriter {
 public:
-  explicit TWriter(const SxfDrawing& D) : D(D) {}
+  explicit TWriter(const SxfDrawing& D, const SxfOutput* Sink = nullptr) : D(D), sink(Sink) {}
   std::string Run();
+  bool ok = true;  // every piece taken by the sink
 
 private:
   // One instance "#n=<body>;" with a fresh number.
@@ -38,7 +39,14 @@ private:
     out += '=';
     out += Body;
     out += ";\r\n";
+    Spill(false);
     return id;
+  }
+  // Hands what is gathered to the sink once it is a piece's worth (or at the end).
+  void Spill(bool End) {
+    if (!sink || (!End && out.size() < SxfOutputPieceBytes)) return;
+    ok = ok && (*sink)(out);
+    out.clear();
   }
   static std::string Ref(Id I) {
     if (I <= 0) return "$";
@@ -159,6 +167,7 @@ private:
   void Container(const SxfAssembly& A, std::vector<Id>& Items);
 
   const SxfDrawing& D;
+  const SxfOutput* sink;
   std::string out;
   Id next = 10;
   Id lengthUnit = 0, source = 0;
@@ -551,6 +560,7 @@ std::string TWriter::Run() {
   }
   if (!invisible.empty()) Put("INVISIBILITY(" + RefList(invisible) + ")");
   out += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+  Spill(true);
   return std::move(out);
 }
 
@@ -576,5 +586,11 @@ const char* TextSideWord(std::int32_t B) {
 }
 
 std::string WriteAp202(const SxfDrawing& D) { return TWriter(D).Run(); }
+
+bool WriteAp202(const SxfDrawing& D, const SxfOutput& Out) {
+  TWriter w(D, &Out);
+  w.Run();
+  return w.ok;
+}
 
 }  // namespace sxflib

@@ -5,7 +5,9 @@
 // it and written from it; the library's calls deliver and take its records.
 
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -14,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "sxfconv/sxflib/sxf_arena.h"
 #include "sxfconv/sxflib/sxf_records.h"
 
 namespace sxflib {
@@ -58,29 +61,81 @@ template <class R, std::size_t K = 0> constexpr SxfKind KindOfRecord() {
 
 // Records of one type in runs of at most 256: a long list grows without copying what it
 // holds into ever larger blocks (the first run grows as a vector does, so that a short
-// list takes no more room than it needs).
+// list takes no more room than it needs). The runs are cut from the arena given, or
+// taken from the heap without one.
 template <class R> class SxfRecordRuns {
 public:
+  explicit SxfRecordRuns(SxfArena* Arena = nullptr) : arena(Arena), runs(SxfArenaAllocator<Run>(Arena)) {}
+  SxfRecordRuns(const SxfRecordRuns& Other) : SxfRecordRuns(Other.arena) { *this = Other; }
+  SxfRecordRuns(SxfRecordRuns&& Other) noexcept
+      : arena(Other.arena), runs(std::move(Other.runs)), count(Other.count) {
+    Other.runs.clear();
+    Other.count = 0;
+  }
+  SxfRecordRuns& operator=(const SxfRecordRuns& Other) {
+    if (this == &Other) return *this;
+    clear();
+    for (std::size_t i = 0; i < Other.size(); ++i) push_back(R(Other[i]));
+    return *this;
+  }
+  SxfRecordRuns& operator=(SxfRecordRuns&& Other) noexcept {
+    if (this == &Other) return *this;
+    clear();
+    arena = Other.arena;
+    runs = std::move(Other.runs);
+    count = Other.count;
+    Other.runs.clear();
+    Other.count = 0;
+    return *this;
+  }
+  ~SxfRecordRuns() { clear(); }
+
   std::size_t size() const { return count; }
-  R& operator[](std::size_t I) { return runs[I / kRun][I % kRun]; }
-  const R& operator[](std::size_t I) const { return runs[I / kRun][I % kRun]; }
+  R& operator[](std::size_t I) { return runs[I / kRun].data[I % kRun]; }
+  const R& operator[](std::size_t I) const { return runs[I / kRun].data[I % kRun]; }
   R& push_back(R&& Rec) {
-    if (runs.empty() || runs.back().size() == kRun) {
-      runs.emplace_back();
-      if (runs.size() > 1) runs.back().reserve(kRun);
+    if (runs.empty() || runs.back().used == runs.back().capacity) {
+      if (runs.size() == 1 && runs.back().capacity < kRun) GrowFirstRun();
+      else runs.push_back(NewRun(runs.empty() ? 4 : kRun));
     }
-    runs.back().push_back(std::move(Rec));
+    Run& run = runs.back();
+    R* r = new (run.data + run.used) R(std::move(Rec));
+    ++run.used;
     ++count;
-    return runs.back().back();
+    return *r;
   }
   void clear() {
+    for (Run& run : runs) FreeRun(run);
     runs.clear();
     count = 0;
   }
 
 private:
   static constexpr std::size_t kRun = 256;
-  std::vector<std::vector<R>> runs;
+  struct Run {
+    R* data;
+    std::size_t capacity, used;
+  };
+  Run NewRun(std::size_t Capacity) {
+    void* p = arena ? arena->Allocate(Capacity * sizeof(R)) : ::operator new(Capacity * sizeof(R));
+    return Run{static_cast<R*>(p), Capacity, 0};
+  }
+  void FreeRun(Run& Run) {
+    for (std::size_t i = 0; i < Run.used; ++i) Run.data[i].~R();
+    if (!arena) ::operator delete(Run.data);
+    Run.used = 0;
+  }
+  void GrowFirstRun() {
+    Run& old = runs.back();
+    Run grown = NewRun(std::min(kRun, old.capacity * 2));
+    for (std::size_t i = 0; i < old.used; ++i) new (grown.data + i) R(std::move(old.data[i]));
+    grown.used = old.used;
+    FreeRun(old);
+    old = grown;
+  }
+
+  SxfArena* arena;
+  std::vector<Run, SxfArenaAllocator<Run>> runs;
   std::size_t count = 0;
 };
 
@@ -92,6 +147,10 @@ private:
 // excepted, while the list grows).
 class SxfFeatureList {
 public:
+  // Records and their order in Arena's storage (the heap's without one).
+  explicit SxfFeatureList(SxfArena* Arena = nullptr)
+      : order(SxfArenaAllocator<Entry>(Arena)), store(MakeStore(Arena, static_cast<SxfFeatureRec*>(nullptr))) {}
+
   std::size_t size() const { return order.size(); }
   bool empty() const { return order.empty(); }
   SxfKind Kind(std::size_t I) const { return order[I].kind; }
@@ -150,6 +209,9 @@ private:
   template <class... R> struct StoreOf<std::variant<R...>> {
     using type = std::tuple<SxfRecordRuns<R>...>;
   };
+  template <class... R> static std::tuple<SxfRecordRuns<R>...> MakeStore(SxfArena* Arena, std::variant<R...>*) {
+    return std::tuple<SxfRecordRuns<R>...>(SxfRecordRuns<R>(Arena)...);
+  }
   using Kinds = std::make_index_sequence<std::variant_size_v<SxfFeatureRec>>;
   template <std::size_t... K> void AddZeroedAt(SxfKind Kind, std::index_sequence<K...>) {
     const std::size_t k = static_cast<std::size_t>(Kind);
@@ -161,7 +223,7 @@ private:
     ((k == K ? (void)Fn(std::get<K>(List.store)[E.index]) : void()), ...);
   }
 
-  std::vector<Entry> order;
+  std::vector<Entry, SxfArenaAllocator<Entry>> order;
   StoreOf<SxfFeatureRec>::type store;
 };
 
@@ -179,6 +241,8 @@ struct SxfHeader {
 };
 
 struct SxfDrawing {
+  // Where the assemblies' features are stored (the heap's when null); not owned.
+  SxfArena* arena = nullptr;
   SxfHeader header;
   std::vector<SxfLayerRec> layers;
   std::vector<SxfPreColourRec> preColours;

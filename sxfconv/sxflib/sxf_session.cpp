@@ -7,7 +7,9 @@
 #include <exception>
 
 #include "platform/atomic_file.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/large_blocks.h"
 #include "platform/sjis_bytes.h"
 #include "sxfconv/sxflib/sxf_files.h"
 
@@ -82,6 +84,14 @@ template <class R> bool CheckValues(const R& Rec, bool Sfc, std::string& Why) {
   const_cast<R&>(Rec).Visit(c);
   Why = c.why;
   return c.ok;
+}
+
+bool ReadWholeFile(const std::string& Path, std::vector<char, TRecyclingAllocator<char>>& Bytes,
+                   std::int64_t MaxBytes) {
+  TFileStream f(Path, TFileMode::OpenRead);
+  if (!f.IsOpen() || f.Size() < 0 || f.Size() > MaxBytes) return false;
+  Bytes.resize(static_cast<std::size_t>(f.Size()));
+  return Bytes.empty() || f.ReadExact(Bytes.data(), Bytes.size());
 }
 
 bool InRange(std::int32_t V, std::int32_t Lo, std::int32_t Hi) { return V >= Lo && V <= Hi; }
@@ -221,7 +231,7 @@ void SxfDeliveredRecords::clear() {
   count = 0;
 }
 
-SxfSession::SxfSession() = default;
+SxfSession::SxfSession() { drawing.arena = &arena; }
 SxfSession::~SxfSession() = default;
 
 int SxfSession::Fail(std::int32_t Code, const std::string& Message, const std::string& Detail) {
@@ -241,10 +251,17 @@ int SxfSession::RefuseValue(const std::string& Detail) {
   return SxfErrValue;
 }
 
+void SxfSession::ClearDrawing() {
+  // The records go before the storage they lie in.
+  drawing = SxfDrawing();
+  arena.Release();
+  drawing.arena = &arena;
+}
+
 void SxfSession::Reset() {
   features.clear();
   assemblies.clear();
-  drawing = SxfDrawing();
+  ClearDrawing();
   current = nullptr;
   featureNext = 0;
   for (auto& n : tableNext) n = 0;
@@ -276,14 +293,15 @@ int SxfSession::Open(const char* FileName, int Mode, int Level, int Form, const 
       state = TState::Writing;
       return 0;
     }
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes, 1ll << 30))
+    // The file's bytes in a kept large block when they are many (see SxfArena).
+    std::vector<char, TRecyclingAllocator<char>> bytes;
+    if (!ReadWholeFile(path, bytes, 1ll << 30))
       return Fail(SxfErrOpenRead, "SXFファイルを開けません", "ファイルを読めません: " + path);
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string_view text(bytes.data(), bytes.size());
     P21Error error;
     const bool ok = Form == 1 ? ReadSfc(text, drawing, error) : ReadAp202(text, drawing, error);
     if (!ok) {
-      drawing = SxfDrawing();
+      ClearDrawing();
       return Fail(SxfErrSyntax, "SXFファイルを読めません", error.Message);
     }
     for (int t = 1; t <= 7; ++t) tableCodes[t] = TableCodes(drawing, t);
@@ -299,12 +317,17 @@ int SxfSession::Close() {
   try {
     if (state == TState::Closed) return Refuse("SXFファイルが開いていません");
     const bool writing = state == TState::Writing;
-    std::string bytes;
-    if (writing) bytes = form == 1 ? WriteSfc(drawing) : WriteAp202(drawing);
     const std::string target = path;
+    bool written = true;
+    if (writing) {
+      // Written piece by piece beside the target and put in its place at the end: a
+      // failure anywhere leaves the previous file as it was.
+      TAtomicFileWriter out(target);
+      const SxfOutput sink = [&out](std::string_view Piece) { return out.WriteExact(Piece.data(), Piece.size()); };
+      written = out.IsOpen() && (form == 1 ? WriteSfc(drawing, sink) : WriteAp202(drawing, sink)) && out.Commit();
+    }
     Reset();
-    if (writing && !WriteFileAtomic(target, bytes.data(), bytes.size()))
-      return Fail(SxfErrWrite, "SXFファイルを書き込めませんでした", "書き込みに失敗しました: " + target);
+    if (!written) return Fail(SxfErrWrite, "SXFファイルを書き込めませんでした", "書き込みに失敗しました: " + target);
     code = 0;
     return 0;
   } catch (const std::exception& e) {
@@ -481,6 +504,7 @@ int SxfSession::WriteAssembly(int Type, const void* Record) {
   if (state != TState::Writing || !Record || Type < 1 || Type > 3) return Refuse("アセンブリを書けません");
   try {
     SxfAssembly a;
+    a.features = SxfFeatureList(drawing.arena);
     a.type = Type;
     std::string why;
     if (Type == SxfAssemblySheet) {

@@ -88,11 +88,15 @@ private:
   int Refuse(const std::string& Detail);  // ≤ 0 for a call that cannot be served
   int RefuseValue(const std::string& Detail);
   void Reset();
+  // The drawing emptied and its storage given back.
+  void ClearDrawing();
   bool CheckFeature(SxfKind Kind, const SxfFeatureRec& F, std::string& Why) const;
 
   enum class TState { Closed, Reading, Writing } state = TState::Closed;
   std::string path;
   int form = 1;
+  // The open file's record storage; declared before the drawing, which stores into it.
+  SxfArena arena;
   SxfDrawing drawing;
   // Reading: the next entry of each table and assembly type, the assembly read last and
   // its next feature.

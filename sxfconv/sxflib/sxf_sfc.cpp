@@ -317,7 +317,7 @@ bool IsUncarriedStandard(std::string_view K) {
 
 class TSfcReader {
 public:
-  TSfcReader(SxfDrawing& D, P21Error& E) : D(D), E(E) {}
+  TSfcReader(SxfDrawing& D, P21Error& E) : D(D), E(E), pending(D.arena) {}
 
   bool Feature(const P21Comment& C);
   void Finish();
@@ -547,7 +547,16 @@ private:
 
 class TSfcWriter {
 public:
+  explicit TSfcWriter(const SxfOutput* Sink = nullptr) : sink(Sink) {}
   std::string out;
+  bool ok = true;  // every piece taken by the sink
+
+  // Hands what is gathered to the sink once it is a piece's worth (or at the end).
+  void Spill(bool End) {
+    if (!sink || (!End && out.size() < SxfOutputPieceBytes)) return;
+    ok = ok && (*sink)(out);
+    out.clear();
+  }
 
   template <class R> void Put(const char* Keyword, const R& Rec) {
     out += "/*SXF\r\n#";
@@ -559,6 +568,7 @@ public:
     TSfcFieldWriter w(out);
     const_cast<R&>(Rec).Visit(w);
     out += ")\r\nSXF*/\r\n\r\n";
+    Spill(false);
   }
   void Features(const SxfFeatureList& List) {
     for (std::size_t i = 0; i < List.size(); ++i)
@@ -566,40 +576,11 @@ public:
   }
 
 private:
+  const SxfOutput* sink;
   std::int64_t number = 10;
 };
 
-}  // namespace
-
-bool ReadSfc(std::string_view Bytes, SxfDrawing& D, P21Error& Error) {
-  P21File file;
-  if (!ParsePart21(Bytes, file, Error)) return false;
-  ReadSxfHeader(file, D.header);
-  TSfcReader reader(D, Error);
-  std::size_t features = 0;
-  for (const P21Comment& c : file.Comments) {
-    if (!c.InData) continue;
-    if (!reader.Feature(c)) return false;
-    ++features;
-  }
-  if (features == 0 && !file.Instances.empty()) {
-    Error.Line = file.Instances.front().Line;
-    Error.Message = "フィーチャコメントがありません（AP202 の SXF ファイルです）";
-    return false;
-  }
-  reader.Finish();
-  return true;
-}
-
-std::string WriteSfc(const SxfDrawing& D) {
-  TSfcWriter w;
-  // Room for the whole file at once (a feature's comment takes some 100 bytes), so that
-  // the text is not copied again and again while it grows.
-  std::size_t records = D.layers.size() + D.preColours.size() + D.userColours.size() + D.preLineTypes.size() +
-                        D.userLineTypes.size() + D.widths.size() + D.fonts.size();
-  for (const auto* list : {&D.curves, &D.symbols, &D.sheets})
-    for (const auto& a : *list) records += a.features.size() + 1;
-  w.out.reserve(128 * records + 4096);
+void WriteSfcTo(const SxfDrawing& D, TSfcWriter& w) {
   AppendSxfHeader(w.out, D.header, "feature_mode");
   for (const auto& r : D.layers) w.Put("layer_feature", r);
   for (const auto& r : D.preColours) w.Put("pre_defined_colour_feature", r);
@@ -621,7 +602,49 @@ std::string WriteSfc(const SxfDrawing& D) {
     w.Put("drawing_sheet_feature", a.sheet);
   }
   w.out += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+  w.Spill(true);
+}
+
+}  // namespace
+
+bool ReadSfc(std::string_view Bytes, SxfDrawing& D, P21Error& Error) {
+  P21File file;
+  TSfcReader reader(D, Error);
+  std::size_t features = 0;
+  // Each feature read as the parse meets its comment.
+  const P21CommentSink sink = [&](const P21Comment& C) {
+    ++features;
+    return reader.Feature(C);
+  };
+  if (!ParsePart21(Bytes, file, Error, &sink)) return false;
+  ReadSxfHeader(file, D.header);
+  if (features == 0 && !file.Instances.empty()) {
+    Error.Line = file.Instances.front().Line;
+    Error.Message = "フィーチャコメントがありません（AP202 の SXF ファイルです）";
+    return false;
+  }
+  reader.Finish();
+  return true;
+}
+
+std::string WriteSfc(const SxfDrawing& D) {
+  TSfcWriter w;
+  // Room for the whole file at once (a feature's comment takes some 100 bytes), so that
+  // the text is not copied again and again while it grows.
+  std::size_t records = D.layers.size() + D.preColours.size() + D.userColours.size() + D.preLineTypes.size() +
+                        D.userLineTypes.size() + D.widths.size() + D.fonts.size();
+  for (const auto* list : {&D.curves, &D.symbols, &D.sheets})
+    for (const auto& a : *list) records += a.features.size() + 1;
+  w.out.reserve(128 * records + 4096);
+  WriteSfcTo(D, w);
   return std::move(w.out);
+}
+
+bool WriteSfc(const SxfDrawing& D, const SxfOutput& Out) {
+  TSfcWriter w(&Out);
+  w.out.reserve(SxfOutputPieceBytes + 4096);
+  WriteSfcTo(D, w);
+  return w.ok;
 }
 
 }  // namespace sxflib

@@ -41,34 +41,44 @@ double NumberOfSxfFeature(const SxfFeatureList& L, std::size_t K) {
 }  // namespace
 
 TEST(SxfFeatureListTest, KeepsFileOrderAcrossKindsAndRuns) {
-  SxfFeatureList list, more;
-  constexpr int kFirst = 1000, kMore = 700;  // several runs of each kind
-  for (int i = 0; i < kFirst; ++i) list.Add(NumberedSxfFeature(i));
-  for (int i = kFirst; i < kFirst + kMore; ++i) more.Add(NumberedSxfFeature(i));
-  more.AddZeroed(SxfKind::Circle);
-  list.Append(std::move(more));
-  EXPECT_TRUE(more.empty());
-  ASSERT_EQ(list.size(), std::size_t(kFirst + kMore + 1));
-  for (int i = 0; i < kFirst + kMore; ++i) {
-    const SxfKind want = i % 3 == 0 ? SxfKind::Line : i % 3 == 1 ? SxfKind::Polyline : SxfKind::Text;
-    ASSERT_EQ(list.Kind(std::size_t(i)), want) << i;
-    ASSERT_EQ(NumberOfSxfFeature(list, std::size_t(i)), double(i)) << i;
-    ASSERT_EQ(KindOf(list.At(std::size_t(i))), want) << i;
+  // On the heap and in an arena, whose storage goes back only at its release.
+  SxfArena arena;
+  for (SxfArena* a : {static_cast<SxfArena*>(nullptr), &arena}) {
+    SCOPED_TRACE(a ? "arena" : "heap");
+    SxfFeatureList list(a), more(a);
+    constexpr int kFirst = 1000, kMore = 700;  // several runs of each kind
+    for (int i = 0; i < kFirst; ++i) list.Add(NumberedSxfFeature(i));
+    for (int i = kFirst; i < kFirst + kMore; ++i) more.Add(NumberedSxfFeature(i));
+    more.AddZeroed(SxfKind::Circle);
+    list.Append(std::move(more));
+    EXPECT_TRUE(more.empty());
+    ASSERT_EQ(list.size(), std::size_t(kFirst + kMore + 1));
+    for (int i = 0; i < kFirst + kMore; ++i) {
+      const SxfKind want = i % 3 == 0 ? SxfKind::Line : i % 3 == 1 ? SxfKind::Polyline : SxfKind::Text;
+      ASSERT_EQ(list.Kind(std::size_t(i)), want) << i;
+      ASSERT_EQ(NumberOfSxfFeature(list, std::size_t(i)), double(i)) << i;
+      ASSERT_EQ(KindOf(list.At(std::size_t(i))), want) << i;
+    }
+    const std::size_t last = list.size() - 1;
+    EXPECT_EQ(list.Kind(last), SxfKind::Circle);
+    EXPECT_EQ(list.Get<SxfCircleRec>(last).radius, 0);
+    EXPECT_EQ(list.GetIf<SxfLineRec>(last), nullptr);
+    EXPECT_THROW(list.Get<SxfLineRec>(last), std::bad_variant_access);
+    EXPECT_EQ(list.Pointer(3), static_cast<void*>(list.GetIf<SxfLineRec>(3)));
+    // Release gives the polyline's lists back and leaves a zeroed record in its place.
+    list.Release(1);
+    EXPECT_EQ(list.Kind(1), SxfKind::Polyline);
+    EXPECT_TRUE(list.Get<SxfPolylineRec>(1).x.empty());
+    EXPECT_EQ(list.Get<SxfPolylineRec>(1).number, 0);
+    EXPECT_EQ(NumberOfSxfFeature(list, 4), 4.0);  // its neighbours untouched
+    // A list moved keeps its storage's owner and stays usable.
+    SxfFeatureList moved(std::move(list));
+    moved.Add(NumberedSxfFeature(3));
+    EXPECT_EQ(NumberOfSxfFeature(moved, moved.size() - 1), 3.0);
+    moved.clear();
+    EXPECT_TRUE(moved.empty());
   }
-  const std::size_t last = list.size() - 1;
-  EXPECT_EQ(list.Kind(last), SxfKind::Circle);
-  EXPECT_EQ(list.Get<SxfCircleRec>(last).radius, 0);
-  EXPECT_EQ(list.GetIf<SxfLineRec>(last), nullptr);
-  EXPECT_THROW(list.Get<SxfLineRec>(last), std::bad_variant_access);
-  EXPECT_EQ(list.Pointer(3), static_cast<void*>(list.GetIf<SxfLineRec>(3)));
-  // Release gives the polyline's lists back and leaves a zeroed record in its place.
-  list.Release(1);
-  EXPECT_EQ(list.Kind(1), SxfKind::Polyline);
-  EXPECT_TRUE(list.Get<SxfPolylineRec>(1).x.empty());
-  EXPECT_EQ(list.Get<SxfPolylineRec>(1).number, 0);
-  EXPECT_EQ(NumberOfSxfFeature(list, 4), 4.0);  // its neighbours untouched
-  list.clear();
-  EXPECT_TRUE(list.empty());
+  arena.Release();
 }
 
 TEST(SxfFeatureListTest, DeliveredRecordsAgreeWithAMap) {

@@ -13,6 +13,7 @@
 
 #include "support/source_paths.h"
 #include "sxf_library_support.h"
+#include "sxfconv/sxflib/sxf_files.h"
 
 using namespace kvtest;
 using namespace sxflib;
@@ -57,5 +58,31 @@ TEST(SxfWrittenReferenceTest, BothFormsEqualTheirReferenceFiles) {
     ASSERT_FALSE(kept.empty()) << reference;
     EXPECT_EQ(written.size(), kept.size()) << name;
     EXPECT_TRUE(written == kept) << name;
+  }
+}
+
+// Both files handed out in pieces are the whole file, piece boundaries anywhere in it;
+// a piece refused stops the write with false.
+TEST(SxfWrittenReferenceTest, FilesWrittenInPiecesAreTheWholeFile) {
+  std::mt19937 rng(12);
+  SxfDrawing d = RandomDrawing(rng, 12);
+  d.header.timeStamp = "2026-1-2T3:4:5";
+  for (int form : {1, 2}) {
+    SCOPED_TRACE(form);
+    const std::string whole = form == 1 ? WriteSfc(d) : WriteAp202(d);
+    ASSERT_GT(whole.size(), 3 * SxfOutputPieceBytes);
+    std::string joined;
+    std::size_t pieces = 0;
+    const SxfOutput gather = [&](std::string_view Piece) {
+      joined += Piece;
+      ++pieces;
+      return true;
+    };
+    ASSERT_TRUE(form == 1 ? WriteSfc(d, gather) : WriteAp202(d, gather));
+    EXPECT_GT(pieces, 3u);
+    EXPECT_TRUE(joined == whole);
+    std::size_t offered = 0;
+    const SxfOutput refuseSecond = [&](std::string_view) { return ++offered < 2; };
+    EXPECT_FALSE(form == 1 ? WriteSfc(d, refuseSecond) : WriteAp202(d, refuseSecond));
   }
 }

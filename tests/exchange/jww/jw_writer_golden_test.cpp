@@ -7,10 +7,15 @@
 #include <QCryptographicHash>
 #include <QImage>
 
+#include <QDir>
+
+#include <cstdint>
 #include <ctime>
+#include <random>
 
 #include "jww_write_test_support.h"
 #include "platform/picture.h"
+#include "support/sample_files.h"
 
 using namespace kvtest;
 
@@ -67,12 +72,7 @@ protected:
     turned.XLine = 3, turned.YLine = 2, turned.XPitch = 6, turned.YPitch = 8, turned.Box.Angle = Deg(15);
     TCadRec& nested = AddInsert(2, 240, 130);
     nested.XScale = 2, nested.YScale = 1.5, nested.XLine = 2, nested.XPitch = 10;
-    TCadCutArea a;
-    a.Name = "1,x,area";
-    a.ScaleDen = 20;
-    a.Scale = 1;
-    a.Left = a.OrgX = 200, a.Bottom = a.OrgY = 150, a.Width = 50, a.Height = 40;
-    WAreas.push_back(a);
+    AddArea("1,x,area", 20, 200, 150, 50, 40);
     for (TCadRec* r : {&AddLine(190, 160, 230, 160), &AddArc(215, 170, 8, 0, Pi), &AddPoint(205, 155, 1),
                        &AddText(210, 165, "領域", 2), &AddInsert(1, 220, 175)})
       r->Attr.ParentNo = 1;
@@ -108,6 +108,158 @@ protected:
       if (v >= before && v <= after) bytes.replace(i, 4, 4, '\0');
     }
     return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha1).toHex().toStdString();
+  }
+  // A drawing of random elements of every kind the writers know, the same for a seed:
+  // attributes through pens, layers and blocks, end shapes, markers, curved, closed and
+  // filled runs, multi-line and vertical texts, kept and expanded arrays, an area.
+  void BuildRandomDrawing(std::uint32_t Seed) {
+    std::mt19937 rng(Seed);  // its numbers are fixed by the standard; no distribution is
+    auto u = [&](double Lo, double Hi) { return Lo + (Hi - Lo) * (static_cast<double>(rng()) / 4294967296.0); };
+    auto pick = [&](std::uint32_t N) { return static_cast<std::uint32_t>(rng() % N); };
+    static const std::uint16_t styles[] = {1, 2, 3, 4, 5, LineStyle::ByPen, LineStyle::ByLayer, LineStyle::Auxiliary,
+                                           LineStyle::Invisible};
+    auto dress = [&](TCadRec& R, bool Member) {
+      R.Attr.PenNo = static_cast<std::uint8_t>(1 + pick(12));
+      R.Attr.Layer = static_cast<std::uint8_t>(pick(256));
+      R.Attr.LStyle = Member && pick(4) == 0 ? LineStyle::ByBlock : styles[pick(9)];
+      R.Attr.LineUseWidthSw = static_cast<std::uint8_t>(pick(Member ? 4 : 3));
+      R.Attr.LineWidth = 0.05 * pick(20);
+      R.Attr.LineUseColSw = static_cast<std::uint8_t>(pick(Member ? 4 : 3));
+      R.Attr.LineCol = static_cast<std::int32_t>(rng() & 0xFFFFFF);
+    };
+    for (std::size_t p = 0; p < WEnv.Pens.size(); ++p) WEnv.Pens[p].Width = 0.01 * static_cast<double>(p % 7);
+    for (std::size_t l = 0; l < WEnv.Layers.size(); ++l) WEnv.Layers[l].LineType = static_cast<std::int32_t>(l % 6);
+    auto element = [&](std::uint32_t Owner, int Kinds) {
+      const double x = u(-20, 300), y = u(-20, 220);
+      switch (pick(static_cast<std::uint32_t>(Kinds))) {
+        case 0: {
+          TCadRec& r = AddLine(x, y, x + u(-40, 40), y + u(-40, 40), Owner);
+          if (pick(3) == 0) r.Edge1 = static_cast<std::uint8_t>(pick(14)), r.EdgeSize1 = u(0.5, 4);
+          if (pick(3) == 0) r.Edge2 = static_cast<std::uint8_t>(pick(14)), r.EdgeSize2 = u(0.5, 4);
+          dress(r, Owner != 0);
+          break;
+        }
+        case 1: {
+          TCadRec& r = AddArc(x, y, u(0.5, 30), u(-7, 7), u(-7, 7), Owner);
+          if (pick(2) == 0) r.FlatRatio = u(0.1, 3), r.Slant = u(-3, 3);
+          if (pick(3) == 0) r.Edge1 = static_cast<std::uint8_t>(pick(14)), r.EdgeSize1 = u(0.5, 4);
+          if (pick(3) == 0) r.Edge2 = static_cast<std::uint8_t>(pick(14)), r.EdgeSize2 = u(0.5, 4);
+          dress(r, Owner != 0);
+          break;
+        }
+        case 2: {
+          TCadRec& r = AddArc(x, y, u(0.5, 20), 0, 2 * Pi, Owner);
+          if (pick(2) == 0) r.FlatRatio = u(0.2, 2), r.Slant = u(-3, 3);
+          if (pick(4) == 0) r.Attr.FillPtn = FillPattern::Solid;
+          dress(r, Owner != 0);
+          break;
+        }
+        case 3: {
+          TCadRec& r = AddPoint(x, y, static_cast<std::uint8_t>(pick(8)), Owner);
+          r.DotAngle = u(-4, 4), r.DotSize = u(0.5, 5);
+          dress(r, Owner != 0);
+          break;
+        }
+        case 4: {
+          static const char* const texts[] = {"壁", "開口部 W=900", "一行目\\P二行目\\P", "A", "縦ABC"};
+          TCadRec& r = AddText(x, y, texts[pick(5)], u(1, 6), Owner);
+          r.Posi = static_cast<std::uint8_t>(1 + pick(9));
+          r.Angle = pick(2) == 0 ? 0 : u(-3, 3);
+          r.Pitch = 0.5 * pick(3);
+          if (pick(4) == 0) r.FontId = StrPoolAdd(WPool, "@ＭＳ 明朝");
+          if (pick(4) == 0) r.TextIniID = static_cast<std::uint8_t>(1 + pick(10));
+          dress(r, Owner != 0);
+          UpdateRecExtents(View, WPool, r);
+          break;
+        }
+        case 5: {
+          std::vector<TPoint2D> pts;
+          const std::uint32_t n = 2 + pick(5);
+          for (std::uint32_t k = 0; k < n; ++k) pts.push_back({x + u(-30, 30), y + u(-30, 30)});
+          const std::uint8_t last = pick(2) == 0 ? VertexFlag::LastOpen : VertexFlag::LastClosed;
+          const std::int32_t from = (Owner == 0 ? WRecs : WBlockRecs).Count() + 1;
+          AddRun(pts, last, last == VertexFlag::LastClosed && pick(2) == 0, Owner);
+          TAry_CadRec& recs = Owner == 0 ? WRecs : WBlockRecs;
+          const bool curved = pick(2) == 0;
+          for (std::int32_t i = from; i <= recs.Count(); ++i) {
+            if (curved) recs[i].InX += u(-3, 3), recs[i].OutY += u(-3, 3);
+            dress(recs[i], Owner != 0);
+            recs[i].Attr.LStyle = recs[from].Attr.LStyle;
+          }
+          break;
+        }
+        case 6: {
+          // Ovals only outside blocks and with sides of 5 to 20 either way: a turned
+          // insert turns the corners of an oval's box, and one flatter than 1:6.5 is
+          // more than JWC holds.
+          TCadRec& r = Add(Owner == 0 && pick(2) == 0 ? CadKind::Oval : CadKind::Rectangle, Owner);
+          r.X1 = x, r.Y1 = y, r.X2 = x + (pick(2) ? 1 : -1) * u(5, 20), r.Y2 = y + (pick(2) ? 1 : -1) * u(5, 20);
+          dress(r, Owner != 0);
+          break;
+        }
+        default: {
+          TCadRec& r = AddInsert(1 + pick(static_cast<std::uint32_t>(WBlocks.size())), x, y, Owner);
+          r.XScale = pick(5) == 0 ? 0 : u(0.2, 3);
+          r.YScale = r.XScale == 0 ? 1 : r.XScale;
+          r.Box.Angle = u(-3, 3);
+          r.XLine = 1 + pick(3), r.YLine = 1 + pick(2), r.XPitch = u(1, 20), r.YPitch = u(1, 20);
+          dress(r, Owner != 0);
+          break;
+        }
+      }
+    };
+    for (int b = 0; b < 4; ++b) {
+      TBlockG& blk = AddBlock("blk" + std::to_string(b), pick(2) == 0);
+      blk.BaseX = u(-5, 5), blk.BaseY = u(-5, 5);
+      const std::uint32_t owner = blk.BHandle;
+      // Later blocks may insert earlier ones (and the last itself, which is not followed).
+      for (std::uint32_t k = 0, n = 3 + pick(6); k < n; ++k) element(owner, b == 0 ? 7 : 8);
+    }
+    for (int k = 0; k < 300; ++k) element(0, 8);
+    AddArea("1,r,area", 50, 60, 40, 120, 90);
+    for (std::int32_t i = 1; i <= WRecs.Count(); i += 7) {
+      // Whole runs only: a run's records share one area.
+      std::int32_t j = i;
+      while (j > 1 && WRecs[j].Kind == CadKind::Vertex && WRecs[j].PointFlag != VertexFlag::First) --j;
+      for (std::int32_t k = j; k <= WRecs.Count(); ++k) {
+        WRecs[k].Attr.ParentNo = 1;
+        if (WRecs[k].Kind != CadKind::Vertex || IsLastVertexFlag(WRecs[k].PointFlag)) break;
+      }
+    }
+    WEnv.Origin = TPoint2D{u(-10, 10), u(-10, 10)};
+  }
+
+  // The digests of the writes of the drawing as it stands: JWW versions, block modes and
+  // areas, and JWC at both scale settings; a refused write is named by its message.
+  void DigestWrites(const std::string& Prefix, std::vector<std::pair<std::string, std::string>>& Got) {
+    for (std::uint32_t v : {230u, 420u, 700u})
+      for (std::uint8_t blockMode : {1, 2}) {
+        WOptions.Version = v;
+        WOptions.BlockMode = blockMode;
+        WOptions.AreasAsBlocks = blockMode == 1;
+        const std::string name = Prefix + "v" + std::to_string(v) + "b" + std::to_string(blockMode) + ".jww";
+        try {
+          Got.emplace_back(name, DigestOf([&] { return WriteJww(name); }));
+        } catch (const TJwwWriteError& e) {
+          Got.emplace_back(name, e.what());
+        }
+      }
+    for (std::uint8_t scale : {1, 2}) {
+      const std::string name = Prefix + "s" + std::to_string(scale) + ".jwc";
+      try {
+        Got.emplace_back(name, DigestOf([&] { return WriteJwc(name, scale); }));
+      } catch (const TJwwWriteError& e) {
+        Got.emplace_back(name, e.what());
+      }
+    }
+  }
+
+  static void ExpectDigests(const std::vector<std::pair<std::string, std::string>>& Got,
+                            const std::vector<std::pair<std::string, std::string>>& Expected) {
+    std::string table;
+    for (const auto& [name, digest] : Got) table += "      {\"" + name + "\", \"" + digest + "\"},\n";
+    ASSERT_EQ(Got.size(), Expected.size()) << table;
+    for (std::size_t i = 0; i < Got.size(); ++i) EXPECT_EQ(Got[i], Expected[i]) << table;
   }
 };
 
@@ -172,6 +324,162 @@ TEST_F(JwWriterGoldenTest, EveryFileIsWrittenAsBefore) {
   for (const auto& [name, digest] : got) table += "      {\"" + name + "\", \"" + digest + "\"},\n";
   ASSERT_EQ(got.size(), expected.size()) << table;
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << table;
+}
+
+// Random drawings of every kind, pinned the same way.
+TEST_F(JwWriterGoldenTest, RandomDrawingsAreWrittenAsBefore) {
+  std::vector<std::pair<std::string, std::string>> got;
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    WRecs.Clear();
+    WBlockRecs.Clear();
+    WBlocks.clear();
+    WAreas.resize(1);
+    BuildRandomDrawing(seed);
+    DigestWrites("r" + std::to_string(seed), got);
+  }
+  ExpectDigests(got, {
+    {"r1v230b1.jww", "ff72406b6e051c82c2afdd8ed1c8b1d5b43931f4"},
+    {"r1v230b2.jww", "ee4edc96283246cca4d56f70282f0bfcd612956d"},
+    {"r1v420b1.jww", "6718140df4b675e64298022b1772476e5107e7c9"},
+    {"r1v420b2.jww", "b7427297baf736f3c5c324f7daa1de499ce1b6bb"},
+    {"r1v700b1.jww", "46e05d57b23f442f635e32baa008551e2a56dd49"},
+    {"r1v700b2.jww", "33d21fab25ae87f2e31c88ebf0bb2976b6b64398"},
+    {"r1s1.jwc", "fd0d1dffd9cb53d3ccaf2183b3eb0550e15dd2ec"},
+    {"r1s2.jwc", "fd0d1dffd9cb53d3ccaf2183b3eb0550e15dd2ec"},
+    {"r2v230b1.jww", "a2fe3520543fb4756b3b9c83e1ef6b8204e50279"},
+    {"r2v230b2.jww", "0e3e4ffdf4d2d395d4928b9d200f6ee1d0da2e37"},
+    {"r2v420b1.jww", "a9ac37d1f76f52529d3af708acd96a7c8275cf9c"},
+    {"r2v420b2.jww", "38a181abd9b9b2c269f1a10c1f34723c290f2f4c"},
+    {"r2v700b1.jww", "c03bfd0e8dc3c59afb740d8b5663c8c068e62ed0"},
+    {"r2v700b2.jww", "172e172c3b16362f475a7fda0e690140db52681d"},
+    {"r2s1.jwc", "d912d67f752249f353dfec192891968f1d059f1d"},
+    {"r2s2.jwc", "d912d67f752249f353dfec192891968f1d059f1d"},
+    {"r3v230b1.jww", "735e9d882bf981150c22f1c6df1b4f86669ebf7f"},
+    {"r3v230b2.jww", "f27e7508f3b95d13405a448dcf2179656693c94c"},
+    {"r3v420b1.jww", "4cfd4c41d8ab7150d35b0fd73f619f02170efe4e"},
+    {"r3v420b2.jww", "567e8755542a5d7be1afd71d4c4a803578cfe446"},
+    {"r3v700b1.jww", "9bac1763c2f60c6bb570398f1d02a517ebf7e3ae"},
+    {"r3v700b2.jww", "d8f94e8cff9a992c4b7f0916a6d070921bbd1287"},
+    {"r3s1.jwc", "e2901138a7f84f2f93e426a04d3cabb7ba6f5534"},
+    {"r3s2.jwc", "e2901138a7f84f2f93e426a04d3cabb7ba6f5534"},
+  });
+}
+
+// Drawings of other programs read through our reader, pinned the same way.
+TEST_F(JwWriterGoldenTest, SampleDrawingsAreWrittenAsBefore) {
+  const std::string folder = SamplePath("jww");
+  if (folder.empty()) GTEST_SKIP() << "no shared samples";
+  QStringList files = QDir(QString::fromStdString(folder)).entryList({QStringLiteral("*.jww")});
+  files.sort();
+  std::vector<std::pair<std::string, std::string>> got;
+  int k = 0;
+  for (const QString& name : files) {
+    ++k;
+    TReadBack r;
+    TJwwReadOptions o;
+    o.IgnoreGroupScales = true;
+    TJwwTarget t{r.Env, r.Pool, r.Recs, r.Blocks, r.BlockRecs, r.Pics, r.EntityId, r.GroupId, r.BlockId, r.PicId};
+    std::string memo;
+    ReadJwwFile(View, o, t, OsPathToProgramPath(folder + "/" + name.toStdString()), memo, r.Failed);
+    if (r.Failed != 0) continue;
+    WEnv = r.Env;
+    for (TIni_Layer& l : WEnv.Layers) l.Shown = true;
+    WRecs = r.Recs;
+    WBlockRecs = r.BlockRecs;
+    WBlocks = r.Blocks;
+    WPool = r.Pool;
+    DigestWrites("s" + std::to_string(k), got);
+  }
+  ExpectDigests(got, {
+    {"s1v230b1.jww", "62af68c54a43c483f67cae7b3877841819b425c8"},
+    {"s1v230b2.jww", "e18fb98d9b1dce29caeac6ca7d3805fae98aa1d7"},
+    {"s1v420b1.jww", "1b7aec498ce118dab3cc2d5f68f20c3a0b98204c"},
+    {"s1v420b2.jww", "252a808e5d42645462456f60329379478b50eb8f"},
+    {"s1v700b1.jww", "4926a682905749b85e1a2c2602d8e6c071f9197d"},
+    {"s1v700b2.jww", "160cc2f67f7f0a03c57444b04bebe043c38817e4"},
+    {"s1s1.jwc", "f2dd7679e3e473efe5fd5d89634fe549458dd0ff"},
+    {"s1s2.jwc", "f2dd7679e3e473efe5fd5d89634fe549458dd0ff"},
+    {"s2v230b1.jww", "8987e8be233a0786083a271cccc42ce205602227"},
+    {"s2v230b2.jww", "20865c6da1e2811869476dc970b293ea9d5c4b70"},
+    {"s2v420b1.jww", "6a4609029b36e9aea3a9104acd782965f7e6b4a2"},
+    {"s2v420b2.jww", "139a4545fd7dc80fbfe009a68f46022210330490"},
+    {"s2v700b1.jww", "66881702d5240ddd3ad759d3e67f687c1396012f"},
+    {"s2v700b2.jww", "513e2304b51f331b935c0b0dd943edadc8cd641f"},
+    {"s2s1.jwc", "3952e088835dd76135527c6c59be8902fa6417f7"},
+    {"s2s2.jwc", "3952e088835dd76135527c6c59be8902fa6417f7"},
+    {"s3v230b1.jww", "4e7bbf873fc2d8ed1cef1fa8fceff9357a17c03d"},
+    {"s3v230b2.jww", "6cfe389465507ec71d744a837d7c5b3f5c781531"},
+    {"s3v420b1.jww", "121ce3eb345916440f8f415bf5e1d2e915a30b3d"},
+    {"s3v420b2.jww", "456aafbae3073e37a04cb37b79544378db545f29"},
+    {"s3v700b1.jww", "bf7680736f5911388c220da188fc1f5e3edef3b8"},
+    {"s3v700b2.jww", "b57c7268b24e0ad26a2741208a9ad88325ea86e0"},
+    {"s3s1.jwc", "f2dd7679e3e473efe5fd5d89634fe549458dd0ff"},
+    {"s3s2.jwc", "f2dd7679e3e473efe5fd5d89634fe549458dd0ff"},
+    {"s4v230b1.jww", "b1520ce5dbe180ff131780f988085a5e276c25cc"},
+    {"s4v230b2.jww", "b1520ce5dbe180ff131780f988085a5e276c25cc"},
+    {"s4v420b1.jww", "6e6423cf7fb1eb2256500c74ba035eed6c54d992"},
+    {"s4v420b2.jww", "6e6423cf7fb1eb2256500c74ba035eed6c54d992"},
+    {"s4v700b1.jww", "fd24422460d7dc9ed99b3a067944fd8466e44bec"},
+    {"s4v700b2.jww", "fd24422460d7dc9ed99b3a067944fd8466e44bec"},
+    {"s4s1.jwc", "9458bc4e67924cec63543e67797dd2a695f483d3"},
+    {"s4s2.jwc", "9458bc4e67924cec63543e67797dd2a695f483d3"},
+    {"s5v230b1.jww", "a28002f8fd542db65ae611be52d52d7343998fb9"},
+    {"s5v230b2.jww", "a28002f8fd542db65ae611be52d52d7343998fb9"},
+    {"s5v420b1.jww", "04a152568a37ea599de2e53cfde48ca88edaf414"},
+    {"s5v420b2.jww", "04a152568a37ea599de2e53cfde48ca88edaf414"},
+    {"s5v700b1.jww", "dbce9eb62597ca79349c51c06afee80373800b5c"},
+    {"s5v700b2.jww", "dbce9eb62597ca79349c51c06afee80373800b5c"},
+    {"s5s1.jwc", "58c1af6f3150fca18320c03f339189efdee80335"},
+    {"s5s2.jwc", "58c1af6f3150fca18320c03f339189efdee80335"},
+    {"s6v230b1.jww", "10d099732411c8abd83ce47aa2720e193e7bfbbd"},
+    {"s6v230b2.jww", "a3588ba54b9909cc1d5c744d313c3e976747fdc6"},
+    {"s6v420b1.jww", "1996ef653fd4f54a6e359e5d3b26da8047fd20de"},
+    {"s6v420b2.jww", "ee25eae555996e542e1f2d14659409fd2e1cfa3b"},
+    {"s6v700b1.jww", "5157d8e2346b461ec802936e921c961d71096dbb"},
+    {"s6v700b2.jww", "c2b3c72e54acdba68836cdad5515cf7171739e80"},
+    {"s6s1.jwc", "b3123abfc245a70315576d46111d28e803c1727a"},
+    {"s6s2.jwc", "b3123abfc245a70315576d46111d28e803c1727a"},
+    {"s7v230b1.jww", "77c9a7ea14efe8384e0972c12cc02724b6d8e5b3"},
+    {"s7v230b2.jww", "77c9a7ea14efe8384e0972c12cc02724b6d8e5b3"},
+    {"s7v420b1.jww", "cab45252ceea7c1cdb167f4cf2788ae300982025"},
+    {"s7v420b2.jww", "cab45252ceea7c1cdb167f4cf2788ae300982025"},
+    {"s7v700b1.jww", "6aba46fe082dc045d94a841a1d737d57b1d4036c"},
+    {"s7v700b2.jww", "6aba46fe082dc045d94a841a1d737d57b1d4036c"},
+    {"s7s1.jwc", "f2dd7679e3e473efe5fd5d89634fe549458dd0ff"},
+    {"s7s2.jwc", "f2dd7679e3e473efe5fd5d89634fe549458dd0ff"},
+    {"s8v230b1.jww", "d5dc4efd7d44f0c4e1bd0cb262362f598af20eeb"},
+    {"s8v230b2.jww", "e4c75832c31f019b559adde1c0a58e4297f7a62b"},
+    {"s8v420b1.jww", "a5e2202836d34b2d3e73602acaba78660a1a8ddc"},
+    {"s8v420b2.jww", "2112ea48f4f108e7ee202cd5b1f9d26f6cb6d8a4"},
+    {"s8v700b1.jww", "98a1566d915e531e1451761f6a349527e6e35e6c"},
+    {"s8v700b2.jww", "8cf042c537a1d9404a1a83298d74ebdba77074df"},
+    {"s8s1.jwc", "810831e0f7d5db3337e67fa4bbe88cb5a7db712e"},
+    {"s8s2.jwc", "810831e0f7d5db3337e67fa4bbe88cb5a7db712e"},
+    {"s9v230b1.jww", "8b3fa9bf3abe816577e98880fac34585665a535a"},
+    {"s9v230b2.jww", "5a7834bec00cff64aa4f113c220a586592221904"},
+    {"s9v420b1.jww", "396f8b24322a41c0e6ac25ee143b73b68528dfc1"},
+    {"s9v420b2.jww", "510d8546967524931800ed33bae14b40c97c6390"},
+    {"s9v700b1.jww", "b02b783d4a449d85b1a6b3ac9380f0f91a48767d"},
+    {"s9v700b2.jww", "8974b54d7b4aa2b854d3b1a5924ab6ea72a54097"},
+    {"s9s1.jwc", "874a2b460e69b604c4c2a388687b72fb8c5627fa"},
+    {"s9s2.jwc", "874a2b460e69b604c4c2a388687b72fb8c5627fa"},
+    {"s10v230b1.jww", "285dae8456e70e69dd0914689fd12ea2782dfeb3"},
+    {"s10v230b2.jww", "285dae8456e70e69dd0914689fd12ea2782dfeb3"},
+    {"s10v420b1.jww", "7df976bee736ab33485216b8a0516a1d07078193"},
+    {"s10v420b2.jww", "7df976bee736ab33485216b8a0516a1d07078193"},
+    {"s10v700b1.jww", "128b5d5763982c69b53202d744ee79a6b8640208"},
+    {"s10v700b2.jww", "128b5d5763982c69b53202d744ee79a6b8640208"},
+    {"s10s1.jwc", "35bfc5e322918b49064337356a5c329874395fc3"},
+    {"s10s2.jwc", "35bfc5e322918b49064337356a5c329874395fc3"},
+    {"s11v230b1.jww", "08a5504f7bf9bdd4f08ac4f30aa2af9abfcfada3"},
+    {"s11v230b2.jww", "08a5504f7bf9bdd4f08ac4f30aa2af9abfcfada3"},
+    {"s11v420b1.jww", "6ae2837463a2c8257124c0f765646f9528a0869d"},
+    {"s11v420b2.jww", "6ae2837463a2c8257124c0f765646f9528a0869d"},
+    {"s11v700b1.jww", "e63039dd729b32c049d8aced64a91347ab3273ec"},
+    {"s11v700b2.jww", "e63039dd729b32c049d8aced64a91347ab3273ec"},
+    {"s11s1.jwc", "8d4e4f08c647916fa76bf6cd7980356a479c3a67"},
+    {"s11s2.jwc", "8d4e4f08c647916fa76bf6cd7980356a479c3a67"},
+  });
 }
 
 }  // namespace

@@ -54,12 +54,7 @@ protected:
     AddInsert(1, 200, 100, 2);
     AddInsert(1, 220, 100).XLine = 2;
     AddInsert(2, 240, 100);
-    TCadCutArea a;
-    a.Name = "1,x,area";
-    a.ScaleDen = 20;
-    a.Scale = 1;
-    a.Left = a.OrgX = 200, a.Bottom = a.OrgY = 150, a.Width = 50, a.Height = 40;
-    WAreas.push_back(a);
+    AddArea("1,x,area", 20, 200, 150, 50, 40);
     AddLine(190, 160, 230, 160).Attr.ParentNo = 1;
     QImage image(3, 3, QImage::Format_RGB32);
     image.fill(Qt::blue);

@@ -224,6 +224,17 @@ protected:
     return r;
   }
 
+  // A drawing area of scale 1 / ScaleDen whose origin is its lower left corner.
+  void AddArea(const std::string& Name, std::int32_t ScaleDen, double Left, double Bottom, double Width,
+               double Height) {
+    TCadCutArea a;
+    a.Name = Name;
+    a.ScaleDen = ScaleDen;
+    a.Scale = 1;
+    a.Left = a.OrgX = Left, a.Bottom = a.OrgY = Bottom, a.Width = Width, a.Height = Height;
+    WAreas.push_back(a);
+  }
+
   // The file read back into fresh arrays at the paper's corner.
   struct TReadBack {
     TDrawData Env;
