@@ -1,13 +1,19 @@
-// The file browser preview's snap search per mouse move on previews of 10,000 and
+// The file browser preview's snap search per mouse move on previews of 10,000 to
 // 100,000 elements (lines, circles, polylines) over a 4 x 2.25 m sheet shown whole:
 // the search walks every element, so its time grows with the drawing.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "app/dialogs/file_browser/preview_snap.h"
 #include "bench_application.h"
+#include "bench_clock.h"
+#include "bench_ratio.h"
 #include "model/entities/entity_builders.h"
 #include "model/environment/main_settings.h"
 #include "model/geometry/paint_box_view.h"
@@ -33,8 +39,10 @@ struct TPreviewSnapBench {
     const TCadAttr attr = DefaultCadAttr;
     for (int i = 0; i < N; ++i) {
       double px = x(rng), py = y(rng);
-      // The spot searched stays empty at every size.
-      if (px > 1800 && px < 2200 && py > 900 && py < 1300) py += 500;
+      // The spot searched stays empty at every size, farther than the search radius
+      // (30 pixels of 10 units) and the elements' own size: what is timed is the walk,
+      // not the choice among candidates, whose number would change with the size.
+      if (px > 1600 && px < 2400 && py > 700 && py < 1500) py += 900;
       if (i % 5 == 0) {
         AddArcRec(true, id, 0, px, py, 4 + std::fabs(d(rng)) / 3, 0, 1, 0, 6.283185307179586, 0, 0, 0, 0, attr,
                   Set.Elements, Set.Areas);
@@ -48,18 +56,32 @@ struct TPreviewSnapBench {
   }
 };
 
+// One mouse move's search at 10k, 50k and 100k elements, sizes in turn: the time per
+// element stays about the same (the search is linear), and 100k stays within a frame
+// (16 ms).
 void BM_PreviewSnapMove(benchmark::State& State) {
-  TPreviewSnapBench b(int(State.range(0)));
-  TPreviewSnap search(b.Set, b.Box, false);
+  const std::vector<long long> sizes = {10000, 50000, 100000};
+  std::map<long long, std::unique_ptr<TPreviewSnapBench>> drawings;
+  for (long long n : sizes) drawings[n] = std::make_unique<TPreviewSnapBench>(int(n));
   const TSnapSet all = ~TSnapSet(0);
-  double x = 0, y = 0;
-  TCad_SnapType kind = cStNone;
-  for (auto _ : State) {
-    search.SnapPreviewPoint(all, 10.0, 2000, 1100, x, y, kind);
-    benchmark::DoNotOptimize(x);
-  }
-  State.counters["elements"] = double(b.Set.Elements.Count());
+  constexpr int Moves = 10;
+  double largestMs = 0;
+  ReportGrowth(State, sizes, 5, true, "<=1.3", [&](long long N) {
+    TPreviewSnapBench& b = *drawings[N];
+    TPreviewSnap search(b.Set, b.Box, false);
+    double x = 0, y = 0;
+    TCad_SnapType kind = cStNone;
+    const double t0 = CpuSeconds();
+    for (int i = 0; i < Moves; ++i) {
+      search.SnapPreviewPoint(all, 10.0, 2000 + i, 1100, x, y, kind);
+      benchmark::DoNotOptimize(x);
+    }
+    const double t = (CpuSeconds() - t0) / Moves;
+    if (N == sizes.back()) largestMs = std::max(largestMs, t * 1e3);
+    return t;
+  });
+  State.counters["100k_slowest_ms(<=16)"] = largestMs;
 }
-BENCHMARK(BM_PreviewSnapMove)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewSnapMove)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

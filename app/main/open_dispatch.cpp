@@ -490,11 +490,11 @@ bool TFCadMain::InsertPictureFile(TFCadMDI& W, const std::string& FileName, doub
     CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, &W);
     return false;
   }
-  const double dotsPerMm = PictureFileDotsPerMm(FileName);
-  double pw = picture->Width(), ph = picture->Height();
-  if (picture->IsMetafile() && (pw <= 0 || ph <= 0)) pw = ph = 100;
+  double w = 0, h = 0;
+  PictureSizeMm(*picture, PictureFileDotsPerMm(FileName), w, h);
   const double areaRatio = (area.Scale > 0 ? area.Scale : 1.0) / (area.ScaleDen > 0 ? area.ScaleDen : 1);
-  const double w = pw / dotsPerMm / areaRatio, h = ph / dotsPerMm / areaRatio;
+  w /= areaRatio;
+  h /= areaRatio;
 
   ResetReadBuffers();
   TKvdDrawingStore& s = *ReadSet;

@@ -61,10 +61,8 @@ bool DropPicture(TFCadMDI& W, const std::string& FileName, int X, int Y) {
     CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, &W);
     return false;
   }
-  const double dotsPerMm = PictureFileDotsPerMm(FileName);
-  double pw = picture->Width(), ph = picture->Height();
-  if (picture->IsMetafile() && (pw <= 0 || ph <= 0)) pw = ph = 100;
-  const double w = pw / dotsPerMm, h = ph / dotsPerMm;
+  double w = 0, h = 0;
+  PictureSizeMm(*picture, PictureFileDotsPerMm(FileName), w, h);
   const double bx = W.DrawArea->LocalToWorldX(X), by = W.DrawArea->LocalToWorldY(Y);
 
   TPicRec pic;

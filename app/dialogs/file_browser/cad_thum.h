@@ -198,7 +198,7 @@ public:
   std::function<void(const std::string&, const QByteArray&, const QImage&)> OnThumbnailMade;
   std::function<void()> OnThumbnailRunEnd;
   void ThumbnailBox1LoadStart(std::int32_t Max);
-  void ThumbnailBox1LoadPosition(std::int32_t Posotion, bool& StopFlg);
+  void ThumbnailBox1LoadPosition(std::int32_t Position, bool& StopFlg);
   void ThumbnailBox1LoadEnd();
   void StartThumbnailRun();
   // Starts a run after this turn of the event loop (once for several requests).
@@ -271,6 +271,10 @@ private:
   void BuildPreview();
   void ApplyListFilter(const std::vector<std::string>& Masks);
   void ThumbStep();
+  // One file's thumbnail into the list (kept when its drawing is unchanged).
+  void MakeListThumbnail(const std::string& FileName);
+  // How long one turn of the run makes thumbnails before the messages are handled.
+  static constexpr int ThumbSliceMs = 20;
   void FinishThumbnailRun();
   void SetListRoot(const std::string& Folder);
   void UpdatePathButtons();

@@ -14,6 +14,7 @@
 #include <QSortFilterProxyModel>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -502,7 +503,10 @@ void TFCadThum::MakeThumbnailImage(TPicture& ImgFile) {
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
   if (!bitmap.save(&buffer, "JPG", 90)) return;
-  if (!ImgFile.LoadImageData(jpeg.constData(), std::size_t(jpeg.size()))) return;
+  // The image keeps the bitmap it was compressed from and shows that, as a JPEG image
+  // assigned from a bitmap does: decoding the bytes again would cost a third of what
+  // reading a small drawing does.
+  ImgFile.SetImage(bitmap);
   FLastThumbJpeg = jpeg;
   FLastThumbBitmap = bitmap;
 }
@@ -519,13 +523,13 @@ void TFCadThum::ThumbnailBox1LoadStart(std::int32_t Max) {
   --ThumbEventDepth;
 }
 
-void TFCadThum::ThumbnailBox1LoadPosition(std::int32_t, bool& StopFlg) {
+void TFCadThum::ThumbnailBox1LoadPosition(std::int32_t Position, bool& StopFlg) {
   ++ThumbEventDepth;
   QApplication::processEvents();
   --ThumbEventDepth;
   TFCadProgress* p = ThumbProgress();
   StopFlg = p && p->Stopped;
-  if (p) p->StepIt();
+  if (p) p->SetPosition(Position + 1);
 }
 
 void TFCadThum::ThumbnailBox1LoadEnd() {
@@ -577,7 +581,23 @@ void TFCadThum::ThumbStep() {
     FinishThumbnailRun();
     return;
   }
-  const std::string f = ThumbRunFiles[static_cast<std::size_t>(ThumbRunPos++)];
+  // Files for a slice of time per turn of the event loop: handling the messages and
+  // painting the list and the progress after every small drawing cost as much as half
+  // of reading it, while a slice this short still answers the Stop button at once.
+  QElapsedTimer slice;
+  slice.start();
+  const std::uint32_t run = ThumbRunNumber;
+  do {
+    MakeListThumbnail(ThumbRunFiles[static_cast<std::size_t>(ThumbRunPos++)]);
+    // An error message's own message loop may have ended this run or started another.
+    if (!ThumbRunActive || run != ThumbRunNumber) return;
+  } while (ThumbRunPos < static_cast<std::int32_t>(ThumbRunFiles.size()) && !slice.hasExpired(ThumbSliceMs));
+  QTimer::singleShot(0, this, [this, run] {
+    if (run == ThumbRunNumber) ThumbStep();
+  });
+}
+
+void TFCadThum::MakeListThumbnail(const std::string& f) {
   const std::string ext = ExtractFileExt(f);
   QPixmap made;
   // A drawing whose file, read settings and tables are as when its thumbnail was made
@@ -603,10 +623,6 @@ void TFCadThum::ThumbStep() {
     if (stamp != ThumbStamp(f)) stamp.clear();
   }
   if (!made.isNull()) ListModel->SetThumb(OsPath(f), made, stamp);
-  const std::uint32_t run = ThumbRunNumber;
-  QTimer::singleShot(0, this, [this, run] {
-    if (run == ThumbRunNumber) ThumbStep();
-  });
 }
 
 void TFCadThum::FinishThumbnailRun() {

@@ -3,6 +3,7 @@
 // must be nearer (an intersection: not farther).
 #include "app/dialogs/file_browser/preview_snap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/window/snap/snap_shared.h"
@@ -78,6 +79,11 @@ void TPreviewSnap::Add(const TCadPrim& Prim, TCad_SnapType Kind, std::int32_t Re
 
 void TPreviewSnap::CollectSegment(double X1, double Y1, double X2, double Y2, std::int32_t RecIndex,
                                   std::int32_t MemberIndex) {
+  // A cursor farther than the radius from the segment's box is farther from the
+  // segment: most elements are passed over without the exact distance.
+  const double r = R * (1 + 1e-9) + 1e-9;
+  if (CX < std::min(X1, X2) - r || CX > std::max(X1, X2) + r || CY < std::min(Y1, Y2) - r || CY > std::max(Y1, Y2) + r)
+    return;
   if (DistPointToSegment(X1, Y1, X2, Y2, CX, CY) <= R) Add(SegmentOf(X1, Y1, X2, Y2), cStEP, RecIndex, MemberIndex);
 }
 
@@ -154,6 +160,12 @@ void TPreviewSnap::CollectSnapCandidates(const TCadRec& Rec, std::int32_t RecInd
 void TPreviewSnap::CollectArc(const TCadRec& Rec, std::int32_t RecIndex, std::int32_t MemberIndex, double OX,
                               double OY) {
   const double cx = Rec.CX + OX, cy = Rec.CY + OY;
+  // Neither its outline nor its centre can come within the radius of a cursor farther
+  // from the centre than the largest semi-axis plus the radius: such an arc is passed
+  // over before the view tests, which sample it and cost far more than the distance.
+  const double dC = DistPointToPoint(cx, cy, CX, CY);
+  const double reach = std::fabs(Rec.R) * std::max(1.0, std::fabs(Rec.FlatRatio)) + R;
+  if (dC > reach * (1 + 1e-9) + 1e-9) return;
   const double x1 = View.GetWorld(0), y1 = View.GetWorld(1), x2 = View.GetWorld(2), y2 = View.GetWorld(3);
   // A circle that encloses the view still offers its centre.
   TAry_Point2D samples;
@@ -174,7 +186,6 @@ void TPreviewSnap::CollectArc(const TCadRec& Rec, std::int32_t RecIndex, std::in
   }
   const double dA =
       double(RadialDistPointToEllipseArc(cx, cy, Rec.R, Rec.Slant, Rec.FlatRatio * 100, Rec.SA, Rec.EA, CX, CY));
-  const double dC = DistPointToPoint(cx, cy, CX, CY);
   TCad_SnapType kind = cStNone;
   if (dA <= R) kind = cStEP;
   else if (dC <= R) kind = cStCenRP;
@@ -219,6 +230,16 @@ void TPreviewSnap::CollectVertex(const TCadRec& Rec, std::int32_t RecIndex, std:
   if (flag == VertexFlag::First && placed(last).PointFlag != VertexFlag::LastOpen) return;
   const TCadRec prev = placed(index - 1);
   const TPoint2D own[4] = {{prev.X, prev.Y}, {prev.OutX, prev.OutY}, {v.InX, v.InY}, {v.X, v.Y}};
+  // The piece and its handles lie inside the box of its control points: a cursor
+  // farther than the radius from that box gets nothing of it, and the view test
+  // (28 points) is not needed.
+  double bx1 = own[0].X, by1 = own[0].Y, bx2 = own[0].X, by2 = own[0].Y;
+  for (const TPoint2D& q : own) {
+    bx1 = std::min(bx1, q.X), by1 = std::min(by1, q.Y);
+    bx2 = std::max(bx2, q.X), by2 = std::max(by2, q.Y);
+  }
+  const double gx = std::max({bx1 + OX - CX, CX - (bx2 + OX), 0.0}), gy = std::max({by1 + OY - CY, CY - (by2 + OY), 0.0});
+  if (std::hypot(gx, gy) > R * (1 + 1e-9) + 1e-9) return;
   // Some of the piece or its handles must lie in the view.
   const double x1 = View.GetWorld(0) - OX, y1 = View.GetWorld(1) - OY, x2 = View.GetWorld(2) - OX,
                y2 = View.GetWorld(3) - OY;
@@ -239,7 +260,9 @@ void TPreviewSnap::CollectVertex(const TCadRec& Rec, std::int32_t RecIndex, std:
 
 void TPreviewSnap::FindPreviewReference(const TCadRec& Rec, std::int32_t RecIndex, std::int32_t /*MemberIndex*/,
                                         const TInsertChain& Bases) {
-  if (!AreaShown(D, Rec.Attr.ParentNo) || Rec.Kind != CadKind::Insert) return;
+  // Only inserts can hold a reference: the kind is looked at first, as this pass sees
+  // every element of the preview at every mouse move.
+  if (Rec.Kind != CadKind::Insert || !AreaShown(D, Rec.Attr.ParentNo)) return;
   const TBlockG* blk = FindBlockG(D, Rec.BHandle);
   if (!blk) return;
   const TPoint2D o = RecOrigin(D, Rec);

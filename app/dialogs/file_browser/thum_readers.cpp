@@ -2,12 +2,11 @@
 // browser's data set, the picture kinds as one image record.
 #include "app/dialogs/file_browser/thum_readers.h"
 
-#include <QImage>
-#include <QImageReader>
 #include <cmath>
 #include <exception>
 #include <memory>
 
+#include "app/window/picture_file.h"
 #include "app/window/render/draw_context.h"
 #include "exchange/dxf/dxf_entity_reader.h"
 #include "exchange/dxf/dxf_header_pass.h"
@@ -22,8 +21,6 @@
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
 #include "model/environment/quiet_messages.h"
-#include "model/painting/picture_resolution.h"
-#include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/picture.h"
 #include "platform/program_path.h"
@@ -342,35 +339,12 @@ TThumReadResult ReadThumFile(const TThumReadArgs& A, TKvdDrawingStore& S, std::s
 
 bool ReadThumPicture(const std::string& FileName, TKvdDrawingStore& S) {
   const std::string ext = LowerExt(FileName);
+  std::string upper = ext.substr(ext.empty() ? 0 : 1);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   auto picture = std::make_shared<TPicture>();
-  bool loaded = false;
-  if (ext == ".wmf" || ext == ".emf") {
-    TFileStream in(FileName, TFileMode::OpenRead);
-    if (in.IsOpen() && in.Size() > 0 && in.Size() < (std::int64_t(64) << 20)) {
-      std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.Size()));
-      if (in.Read(bytes.data(), bytes.size()) == bytes.size()) loaded = picture->LoadMetafile(bytes.data(), bytes.size());
-    }
-  } else if (ext != ".ico") {
-    loaded = picture->LoadFromFile(FileName, std::int64_t(256) << 20);
-  }
-  if (!loaded) {
-    // GIF and icon files, and what the picture's own loader refused, through the
-    // platform's image readers; an icon at the system icon size.
-    QImageReader reader(QString::fromStdString(ProgramPathToOsPath(FileName)));
-    if (ext == ".ico") reader.setScaledSize(QSize(32, 32));
-    const QImage image = reader.read();
-    if (image.isNull()) return false;
-    picture->SetImage(image.convertToFormat(QImage::Format_ARGB32));
-  }
-  double dotsPerMm = 96.0 / 25.4;
-  try {
-    dotsPerMm = GetPictureDotsPerMm(FileName);
-  } catch (const std::exception&) {
-    // A resolution that cannot be read leaves the screen's.
-  }
-  if (!(dotsPerMm > 0) || !std::isfinite(dotsPerMm)) dotsPerMm = 96.0 / 25.4;
-  double pw = picture->Width(), ph = picture->Height();
-  if (picture->IsMetafile() && (pw <= 0 || ph <= 0)) pw = ph = 100;
+  // An icon at the system icon size.
+  if (!LoadPictureFile(FileName, upper, *picture, 32)) return false;
   TPicRec pic;
   pic.Id = 1;
   pic.PicFormat = ext == ".wmf" || ext == ".emf" ? 1 : ext == ".ico" ? 2 : 0;
@@ -385,8 +359,7 @@ bool ReadThumPicture(const std::string& FileName, TKvdDrawingStore& S) {
   img.Attr.LStyle = 1;
   const std::int32_t back = ScreenColour(ScreenColor::Background);
   img.Attr.LineCol = img.Attr.FillCol = img.Attr.Fill2Col = back;
-  img.Box.Width = pw / dotsPerMm;
-  img.Box.Height = ph / dotsPerMm;
+  PictureSizeMm(*picture, PictureFileDotsPerMm(FileName), img.Box.Width, img.Box.Height);
   img.Box.BaseType = 3;
   S.Elements.SetLength(0);
   S.Elements.Append(img);

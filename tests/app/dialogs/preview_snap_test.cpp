@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "app/dialogs/file_browser/preview_snap.h"
 #include "app/window/snap_scene.h"
@@ -108,6 +109,47 @@ TEST(PreviewSnapTest, PointAndKindByTheDrawing) {
     EXPECT_EQ(o.Kind, c.Kind) << c.Name;
     EXPECT_NEAR(o.X, c.X, 1e-6) << c.Name;
     EXPECT_NEAR(o.Y, c.Y, 1e-6) << c.Name;
+  }
+}
+
+// Elements far from the cursor are passed over by their boxes before the view tests;
+// one whose outline comes just within the radius still gives its candidate, one just
+// beyond gives none (radius 30 here).
+TEST(PreviewSnapTest, TheBoxTestsKeepElementsJustWithinTheRadius) {
+  struct TReachCase {
+    const char* Name;
+    std::function<void(TSnapScene&)> Build;
+    double CursorX, CursorY;
+    std::size_t Candidates;
+  };
+  auto bulging = [](TSnapScene& s) {
+    // The curve reaches 22.5 above the chord (y 122.5), its handles 30 (y 130).
+    const std::int32_t last = s.Run({{100, 100}, {200, 100}}, VertexFlag::LastOpen);
+    s.Elements[last - 1].OutX = 110;
+    s.Elements[last - 1].OutY = 130;
+    s.Elements[last].InX = 190;
+    s.Elements[last].InY = 130;
+  };
+  auto flattened = [](TSnapScene& s) {
+    // Semi-axes 20 across and 60 up (axis ratio 3): the top of the ellipse is at y 160.
+    const std::int32_t i = s.Arc(100, 100, 20);
+    s.Elements[i].FlatRatio = 3;
+  };
+  const std::vector<TReachCase> cases = {
+      {"a circle's outline 29.9 away", [](TSnapScene& s) { s.Arc(100, 100, 20); }, 149.9, 100, 1},
+      {"a circle's outline 30.1 away", [](TSnapScene& s) { s.Arc(100, 100, 20); }, 150.1, 100, 0},
+      {"a flattened ellipse's far end 29.9 away", flattened, 100, 189.9, 1},
+      {"a flattened ellipse's far end 30.1 away", flattened, 100, 190.1, 0},
+      {"a slanted line's end 29.9 away", [](TSnapScene& s) { s.Line(100, 100, 150, 150); }, 150, 179.9, 1},
+      {"a slanted line's end 30.1 away", [](TSnapScene& s) { s.Line(100, 100, 150, 150); }, 150, 180.1, 0},
+      {"a bulging piece's curve 29.8 away, above its control points", bulging, 150, 152.3, 1},
+      {"a bulging piece's handles 29.9 away", bulging, 110, 159.9, 1},
+      {"a bulging piece 30.1 above its handles", bulging, 150, 160.1, 0},
+  };
+  for (const TReachCase& c : cases) {
+    TSnapScene s;
+    c.Build(s);
+    EXPECT_EQ(CollectAt(s, c.CursorX, c.CursorY, 30).size(), c.Candidates) << c.Name;
   }
 }
 
