@@ -167,12 +167,15 @@ void BM_AreaGripSearchOverSnap(benchmark::State& State) {
   TSnapResult r;
   // Kept between the moves, as the move command keeps its own.
   TAreaGripIndex grips;
+  // Each side is timed over a batch large enough that the system call reading the
+  // process clock (a few microseconds here, some 30 searches) does not count.
+  constexpr int Searches = 5000;
   std::vector<double> m;
   for (auto _ : State) {
     m = MedianSeconds(
         {{"grips",
           [&] {
-            for (int i = 0; i < 100; ++i) {
+            for (int i = 0; i < Searches; ++i) {
               const TAreaGrip g = grips.Find(b.W->Areas, b.W->AreaPolys, true, 30, {q.CursorX, q.CursorY},
                                              box.WorldToLocalX(q.CursorX), box.WorldToLocalY(q.CursorY), box.Mapping());
               benchmark::DoNotOptimize(g.Area);
@@ -180,14 +183,16 @@ void BM_AreaGripSearchOverSnap(benchmark::State& State) {
           }},
          {"snap",
           [&] {
-            for (int i = 0; i < 100; ++i) {
+            for (int i = 0; i < Searches; ++i) {
               b.W->FindSnapPoint(q, r);
               benchmark::DoNotOptimize(r.Kind);
             }
           }}},
-        5);
+        9);
   }
   Report(State, m, "<=1");
+  State.counters["grip_ns"] = 1e9 * m[0] / Searches;
+  State.counters["snap_ns"] = 1e9 * m[1] / Searches;
 }
 BENCHMARK(BM_AreaGripSearchOverSnap)->Unit(benchmark::kMillisecond)->Iterations(1);
 

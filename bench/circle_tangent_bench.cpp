@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/circle/circle_geometry.h"
@@ -17,6 +18,7 @@
 #include "app/window/cad_mdi.h"
 #include "bench_main_window.h"
 #include "bench_clock.h"
+#include "bench_ratio.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
@@ -99,28 +101,35 @@ TTangentBench& Bench() {
   return *b;
 }
 
+// Each side is timed over a batch of moves: reading the process clock costs the machine
+// a system call of a few microseconds, more than a move itself, so a clock read around
+// every single move would time mostly the clock and hide the ratio.
 void BM_TangentCircleMoveOverSnap(benchmark::State& State) {
   TTangentBench& b = Bench();
+  constexpr int Moves = 200;
   TSnapResult r;
-  double moveCpu = 0, snapCpu = 0;
-  int i = 0;
+  std::vector<double> m;
   for (auto _ : State) {
-    double c = CpuSeconds();
-    b.Send(0, b.SpotX(i), b.SpotY(i));
-    moveCpu += CpuSeconds() - c;
-    const TSnapQuery q = b.Query(i + 1);
-    c = CpuSeconds();
-    b.W->FindSnapPoint(q, r);
-    snapCpu += CpuSeconds() - c;
-    benchmark::DoNotOptimize(r.Kind);
-    ++i;
+    m = MedianSeconds({{"move",
+                        [&b] {
+                          for (int i = 0; i < Moves; ++i) b.Send(0, b.SpotX(i), b.SpotY(i));
+                        }},
+                       {"snap",
+                        [&b, &r] {
+                          for (int i = 0; i < Moves; ++i) {
+                            b.W->FindSnapPoint(b.Query(i), r);
+                            benchmark::DoNotOptimize(r.Kind);
+                          }
+                        }}},
+                      15);
   }
   State.counters["step"] = b.Main->CadSub->Step;
   State.counters["candidates"] = b.Main->CadSub->TangentCandidatesShown().Count;
-  State.counters["move_us"] = 1e6 * moveCpu / double(State.iterations());
-  State.counters["move_over_snap_le_1.5"] = moveCpu / snapCpu;
+  State.counters["move_us"] = 1e6 * m[0] / Moves;
+  State.counters["snap_us"] = 1e6 * m[1] / Moves;
+  State.counters["move_over_snap_le_1.5"] = m[1] > 0 ? m[0] / m[1] : 0;
 }
-BENCHMARK(BM_TangentCircleMoveOverSnap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TangentCircleMoveOverSnap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -85,7 +85,11 @@ void BM_HatchPickOverSnap(benchmark::State& State) {
   }
   w.InvalidateElementIndex();
   b.Main->Sel_OpeBtn(b.Main->FindModeButton("SB_Mode50"));
-  double pickCpu = 0, snapCpu = 0;
+  // A pick cannot be repeated without the step back between, so each pick is timed
+  // alone; reading the process clock is a system call of a few microseconds here, as
+  // long as the pick itself, so the time of an empty reading is measured beside and
+  // taken off both sides.
+  double pickCpu = 0, snapCpu = 0, clockCpu = 0;
   TSnapResult r;
   int i = 0;
   for (auto _ : State) {
@@ -107,10 +111,16 @@ void BM_HatchPickOverSnap(benchmark::State& State) {
     w.FindSnapPoint(q, r);
     snapCpu += CpuSeconds() - c;
     benchmark::DoNotOptimize(r.Kind);
+    c = CpuSeconds();
+    clockCpu += CpuSeconds() - c;
     ++i;
   }
-  State.counters["pick_us"] = 1e6 * pickCpu / double(State.iterations());
-  State.counters["pick_over_snap_le_1.5"] = pickCpu / snapCpu;
+  const double n = double(State.iterations());
+  const double pick = pickCpu - clockCpu, snap = snapCpu - clockCpu;
+  State.counters["pick_us"] = 1e6 * pick / n;
+  State.counters["snap_us"] = 1e6 * snap / n;
+  State.counters["clock_us"] = 1e6 * clockCpu / n;
+  State.counters["pick_over_snap_le_1.5"] = snap > 0 ? pick / snap : 0;
 }
 BENCHMARK(BM_HatchPickOverSnap)->Unit(benchmark::kMicrosecond);
 

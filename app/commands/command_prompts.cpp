@@ -327,7 +327,15 @@ TPromptTexts CommandPrompt(const TPromptQuery& Query) {
 }
 
 bool PromptReadsOffsetRow(int Slot) {
-  for (const TPromptRow& row : PromptRows())
-    if (row.Slot == Slot && row.Variant == TVariant::OffsetRow) return true;
-  return false;
+  // Asked on every mouse move: the slots are looked up once.
+  static const std::vector<bool> reads = [] {
+    std::vector<bool> r;
+    for (const TPromptRow& row : PromptRows()) {
+      if (row.Variant != TVariant::OffsetRow || row.Slot < 0) continue;
+      if (std::size_t(row.Slot) >= r.size()) r.resize(std::size_t(row.Slot) + 1, false);
+      r[std::size_t(row.Slot)] = true;
+    }
+    return r;
+  }();
+  return Slot >= 0 && std::size_t(Slot) < reads.size() && reads[std::size_t(Slot)];
 }

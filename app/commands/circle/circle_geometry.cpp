@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "foundation/ellipse.h"
 #include "foundation/geometry2d.h"
@@ -140,6 +141,33 @@ TXorShape ShapeOf(const TTangentPick& P) {
 void Prepare(TTangentCandidates& Out) {
   if (Out.Shapes.size() < 11) Out.Shapes.resize(11);
   Out.Count = 0;
+  Out.KeptPickCount = 0;
+}
+
+bool SameBits(double A, double B) {
+  std::uint64_t a = 0, b = 0;
+  std::memcpy(&a, &A, sizeof a);
+  std::memcpy(&b, &B, sizeof b);
+  return a == b;
+}
+
+// Bit for bit: -0 and +0 may lead the constructions apart, and a NaN never repeats.
+bool SamePick(const TTangentPick& A, const TTangentPick& B) {
+  return A.Kind == B.Kind && SameBits(A.P1.X, B.P1.X) && SameBits(A.P1.Y, B.P1.Y) && SameBits(A.P2.X, B.P2.X) &&
+         SameBits(A.P2.Y, B.P2.Y) && SameBits(A.Radius, B.Radius);
+}
+
+bool KeptFor(const TTangentCandidates& Out, std::uint8_t Picks, double R, const TTangentPick& A,
+             const TTangentPick& B, const TTangentPick& C) {
+  return Out.KeptPickCount == Picks && SameBits(Out.KeptRadius, R) && SamePick(Out.KeptPicks[0], A) &&
+         SamePick(Out.KeptPicks[1], B) && SamePick(Out.KeptPicks[2], C);
+}
+
+void Keep(TTangentCandidates& Out, std::uint8_t Picks, double R, const TTangentPick& A, const TTangentPick& B,
+          const TTangentPick& C) {
+  Out.KeptPickCount = Picks;
+  Out.KeptRadius = R;
+  Out.KeptPicks[0] = A, Out.KeptPicks[1] = B, Out.KeptPicks[2] = C;
 }
 
 // Keeps the first N results that are circles (a finite centre and a radius above 0),
@@ -239,6 +267,20 @@ void TangentCircles3(const TTangentPick& A, const TTangentPick& B, const TTangen
     n = CirclesThroughPointTangentCircleLine(ShapeOf(*pts[0]), ShapeOf(*circles[0]), ShapeOf(*lines[0]), res);
   }
   KeepCircles(Out, n);
+}
+
+void KeptTangentCirclesR(double R, const TTangentPick& A, const TTangentPick& B, TTangentCandidates& Out) {
+  const TTangentPick none;
+  if (KeptFor(Out, 2, R, A, B, none)) return;
+  TangentCirclesR(R, A, B, Out);
+  Keep(Out, 2, R, A, B, none);
+}
+
+void KeptTangentCircles3(const TTangentPick& A, const TTangentPick& B, const TTangentPick& C,
+                         TTangentCandidates& Out) {
+  if (KeptFor(Out, 3, 0.0, A, B, C)) return;
+  TangentCircles3(A, B, C, Out);
+  Keep(Out, 3, 0.0, A, B, C);
 }
 
 namespace {

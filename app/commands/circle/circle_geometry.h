@@ -52,11 +52,14 @@ struct TTangentPick {
   double Radius = 0;   // a circle's (P1 its centre)
 };
 
-// Up to 11 candidate circles (kind 2 shapes), recomputed on every move without
-// allocating once it has grown.
+// Up to 11 candidate circles (kind 2 shapes), recomputed without allocating once it
+// has grown. Kept* name what the Kept functions below last worked them out from.
 struct TTangentCandidates {
   TXorShapeArray Shapes;
   std::int32_t Count = 0;
+  std::uint8_t KeptPickCount = 0;  // 0: nothing kept; 2: TangentCirclesR's; 3: TangentCircles3's
+  double KeptRadius = 0;
+  TTangentPick KeptPicks[3];
   TTangentCandidates() { Shapes.reserve(11); }
 };
 
@@ -64,6 +67,12 @@ struct TTangentCandidates {
 void TangentCirclesR(double R, const TTangentPick& A, const TTangentPick& B, TTangentCandidates& Out);
 // The circles through or touching three picks (kinds in any order).
 void TangentCircles3(const TTangentPick& A, const TTangentPick& B, const TTangentPick& C, TTangentCandidates& Out);
+// The same two, worked out again only when the picks (and R) are not bit for bit those
+// Out was last worked out from by these: the picks stay the same over the mouse moves
+// of one step, and the constructions cost several times the snap search of a move.
+void KeptTangentCirclesR(double R, const TTangentPick& A, const TTangentPick& B, TTangentCandidates& Out);
+void KeptTangentCircles3(const TTangentPick& A, const TTangentPick& B, const TTangentPick& C,
+                         TTangentCandidates& Out);
 
 // The candidate the cursor S chooses, -1 for none: ByCentre measures to the centres,
 // else to the curves (a distance that is not a number is skipped); of equal distances

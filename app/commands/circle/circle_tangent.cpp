@@ -101,12 +101,12 @@ void TFCadSub::CircleTangentInput(const TCommandSnap& Snap) {
     if (!fixed && Step <= 2) {
       PreviewFollowHit(mark, Snap, 0, THitTest::WholeList);
     } else if (!fixed && Step == 3 && ThreeDiffer(*this)) {
-      TangentCircles3(PickOf(*this, 1), PickOf(*this, 2), PickOf(*this, 3), found);
+      KeptTangentCircles3(PickOf(*this, 1), PickOf(*this, 2), PickOf(*this, 3), found);
       choice = NearestCandidate(found, s, false);
     } else if (fixed && Step == 1) {
       PreviewFollowHit(mark, Snap, 0, THitTest::WholeList);
     } else if (fixed && Step == 2 && Work.HitList[1] > 0 && !SamePicks(*this, 1, 2)) {
-      TangentCirclesR(R, PickOf(*this, 1), PickOf(*this, 2), found);
+      KeptTangentCirclesR(R, PickOf(*this, 1), PickOf(*this, 2), found);
       choice = NearestCandidate(found, s, true);
     }
     if (choice >= 0) PreviewRubberPair(found.Shapes[std::size_t(choice)], PreviewShape2, true);

@@ -2,7 +2,8 @@
 // precision that spares the long double distances gives the candidate the exact
 // distances give (the last of equal distances, none beyond the reach, a distance that
 // is not a number skipped), for random candidate sets, ties, near ties, far and tiny
-// figures, ellipses and the choice by centres.
+// figures, ellipses and the choice by centres; and the candidates kept between moves
+// are the ones worked out afresh.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,6 +84,57 @@ TEST(CircleNearestCandidateTest, TheShortcutChoosesAsTheExactDistances) {
         ++ties;
   }
   EXPECT_GT(ties, 50);  // the grid gave ties for the last-wins rule to decide
+}
+
+// The kept candidates of a move are those the constructions give for the same picks
+// again: a run of moves with random picks (points, lines, circles, the fixed-radius
+// pair), each pick set asked several times in a row, a pick changed in one coordinate
+// only, -0 for +0 and a NaN, against the constructions worked out afresh every time
+// on an object reused the same way.
+TEST(CircleNearestCandidateTest, KeptCandidatesEqualTheConstructionsAfresh) {
+  std::mt19937_64 rng(63);
+  std::uniform_int_distribution<int> grid(-4, 4);
+  const auto randomPick = [&rng, &grid] {
+    TTangentPick p;
+    p.Kind = TTangentPick::TKind(rng() % 3);
+    p.P1 = {10.0 * grid(rng), 10.0 * grid(rng)};
+    p.P2 = {10.0 * grid(rng) + 1, 10.0 * grid(rng)};
+    p.Radius = p.Kind == TTangentPick::Circle ? 1.0 + double(rng() % 20) : 0.0;
+    return p;
+  };
+  TTangentCandidates kept, fresh;
+  TTangentPick picks[3] = {randomPick(), randomPick(), randomPick()};
+  double radius = 5;
+  int recomputed = 0;
+  for (int move = 0; move < 6000; ++move) {
+    switch (rng() % 8) {
+      case 0: picks[rng() % 3] = randomPick(), ++recomputed; break;
+      case 1: picks[rng() % 3].P1.X += 1e-9, ++recomputed; break;
+      case 2: radius = 1.0 + double(rng() % 30), ++recomputed; break;
+      case 3: {
+        TTangentPick& p = picks[rng() % 3];
+        if (p.P1.Y == 0) p.P1.Y = -p.P1.Y;  // -0: the same value, other bits
+        if (rng() % 50 == 0) p.P2.Y = std::numeric_limits<double>::quiet_NaN();
+        break;
+      }
+      default: break;  // the same picks again, as most moves are
+    }
+    const bool three = move / 500 % 2 == 0;
+    if (three) {
+      KeptTangentCircles3(picks[0], picks[1], picks[2], kept);
+      TangentCircles3(picks[0], picks[1], picks[2], fresh);
+    } else {
+      KeptTangentCirclesR(radius, picks[0], picks[1], kept);
+      TangentCirclesR(radius, picks[0], picks[1], fresh);
+    }
+    ASSERT_EQ(kept.Count, fresh.Count) << "move " << move;
+    for (std::int32_t i = 0; i < fresh.Count; ++i)
+      ASSERT_TRUE(kept.Shapes[std::size_t(i)] == fresh.Shapes[std::size_t(i)]) << "move " << move << " circle " << i;
+    const TPoint2D s{double(grid(rng)), double(grid(rng))};
+    ASSERT_EQ(NearestCandidate(kept, s, !three), NearestCandidate(fresh, s, !three)) << "move " << move;
+    if (rng() % 97 == 0) TangentCircles3(picks[1], picks[0], picks[2], kept);  // worked out for other picks
+  }
+  EXPECT_GT(recomputed, 1000);
 }
 
 }  // namespace
