@@ -7,7 +7,13 @@
 //   edit      a line committed by the line command (two clicks), beside the snapshot
 //             written whole on the spot as every edit did before;
 //   hover     a mouse move of the line command's end-point step with snapping on,
-//             beside the window's snap search alone for the same spot.
+//             beside the window's snap search alone for the same spot;
+//   thick     a full repaint with line widths shown ("太線画面表示表現", every line three
+//             pixels wide), beside the same repaint with thin lines;
+//   memory    the 100,000-entity DXF drawing opened in a fresh program: the peak the
+//             process grows by while it opens and first paints, beside the drawing's
+//             records and the window's back buffer (run alone:
+//             --benchmark_filter=ProgramOpenMemory, so no earlier row's memory is kept).
 // Each row shows both sizes, the ratio to its counterpart at each size and the growth
 // from 10k to 100k. The interface thread's processor time is what is timed (the
 // snapshot thread's work is not the user's wait); the edit also shows its wall time.
@@ -18,6 +24,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,10 +34,12 @@
 #include "app/main/program_entry.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_painter.h"
+#include "app/window/render/render_shared.h"
 #include "bench_application.h"
 #include "bench_clock.h"
 #include "bench_ratio.h"
 #include "big_drawing.h"
+#include "dxf_bench_drawing.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "files/kvd_loader.h"
@@ -235,6 +244,75 @@ void BM_ProgramFullRepaint(benchmark::State& State) {
       });
 }
 BENCHMARK(BM_ProgramFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every layer and pen of W this many pixels wide at W's view, shown by layer width.
+void WidenLines(TFCadMDI& W, int Pixels) {
+  const double mm = Pixels * 1000.0 / std::max(1, W.DrawArea->WorldToLocalLen(1000));
+  for (auto& l : W.DrawData.Layers) l.Width = mm;
+  for (auto& p : W.DrawData.Pens) p.Width = mm;
+}
+
+void BM_ProgramThickLineRepaint(benchmark::State& State) {
+  const std::uint8_t mode = RenderShared().DisplayWidthMode;
+  RenderShared().DisplayWidthMode = 2;
+  const auto repaint = [](int N, bool Thick) {
+    TFCadMDI& w = *OpenDrawing(N);
+    WidenLines(w, 3);
+    Program().Main->SetThickLineDisplay(Thick);
+    const double t0 = ThreadCpuSeconds();
+    w.DrawArea->Repaint();
+    const double t = ThreadCpuSeconds() - t0;
+    Program().Main->SetThickLineDisplay(false);
+    return t;
+  };
+  ReportRow(State, "<=2", 5, [&](int N) { return repaint(N, true); }, [&](int N) { return repaint(N, false); });
+  RenderShared().DisplayWidthMode = mode;
+}
+BENCHMARK(BM_ProgramThickLineRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Resident and peak resident memory of the process, in bytes.
+void ReadMemory(double& Resident, double& Peak) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  Resident = Peak = 0;
+  while (status >> key) {
+    double kb = 0;
+    if (key == "VmRSS:" && status >> kb) Resident = kb * 1024;
+    else if (key == "VmHWM:" && status >> kb) Peak = kb * 1024;
+  }
+}
+
+void BM_ProgramOpenMemory(benchmark::State& State) {
+  TProgram& p = Program();
+  const std::string file = DxfBenchDrawing();
+  if (file.empty()) {
+    State.SkipWithError("the DXF drawing could not be written");
+    return;
+  }
+  double before = 0, peak = 0, after = 0;
+  TFCadMDI* w = nullptr;
+  for (auto _ : State) {
+    double ignored = 0;
+    ReadMemory(before, ignored);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    w = p.Open(file);
+    ReadMemory(after, peak);
+  }
+  if (w == nullptr) {
+    State.SkipWithError("the drawing did not open");
+    return;
+  }
+  const double records = double(w->Elements.Count() + w->BlockRecs.Count()) * sizeof(TCadRec);
+  const QImage& buffer = w->DrawArea->BackBuffer();
+  const double buffers = double(buffer.sizeInBytes());
+  State.counters["before_MB"] = before / 1e6;
+  State.counters["peak_MB"] = peak / 1e6;
+  State.counters["after_MB"] = after / 1e6;
+  State.counters["records_MB"] = records / 1e6;
+  State.counters["buffers_MB"] = buffers / 1e6;
+  State.counters["growth/records(<=1.5)"] = (peak - before - buffers) / records;
+}
+BENCHMARK(BM_ProgramOpenMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The line command in W, at its start step.
 void StartLineCommand(TFCadMDI& W) {

@@ -277,6 +277,9 @@ public:
   QWidget* MsgSCR1 = nullptr;
   TPathBuffers PathBuffers;
   void PMK_DspTraceLineClick();
+  // Line widths on screen: the menu's tick, this window's flag and the renderer's switch
+  // together.
+  void SetThickLineDisplay(bool On);
   void PMK_ScrollClick();
   void TB_1VisibleChanged(QWidget* Sender);
   void KeepToolWindowOnDesktop(QWidget* Window, int Left, int Top);

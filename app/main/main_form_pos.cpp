@@ -226,8 +226,7 @@ void LoadFormPos(TFCadMain& M) {
   ShowDisplayModes(M);
   RenderShared().ShowAuxLines = ini.ReadBool("Display", "補助線画面表示", true);
   if (M.PMK_DSPHojyo) M.PMK_DSPHojyo->setChecked(RenderShared().ShowAuxLines);
-  M.ThickLineDisplay = ini.ReadBool("Display", "太線画面表示表現", false);
-  if (M.PMK_DspTraceLine) M.PMK_DspTraceLine->setChecked(M.ThickLineDisplay);
+  M.SetThickLineDisplay(ini.ReadBool("Display", "太線画面表示表現", false));
   parts.ToolBarRemember = ini.ReadBool(MainWindow, KeepKey, true);
   ReadBounds(M, ini);
   const std::int32_t shape = ini.ReadInteger(MainWindow, ShapeKey, 1);

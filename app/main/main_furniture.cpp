@@ -11,15 +11,22 @@
 
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/render/render_shared.h"
 #include "components/controls/msg_scr.h"
 #include "components/view/qpaint_box.h"
 #include "platform/desktop_placement.h"
 
 void TFCadMain::PMK_DspTraceLineClick() {
   if (NoActiveDrawing()) return;
-  PMK_DspTraceLine->setChecked(!PMK_DspTraceLine->isChecked());
-  ThickLineDisplay = PMK_DspTraceLine->isChecked();
+  SetThickLineDisplay(!PMK_DspTraceLine->isChecked());
   CurrentDrawing->DrawArea->Invalidate();
+}
+
+void TFCadMain::SetThickLineDisplay(bool On) {
+  ThickLineDisplay = On;
+  // The renderer reads its own switch: the flag alone changed the tick and nothing drawn.
+  RenderShared().ShowThickLines = On;
+  if (PMK_DspTraceLine) PMK_DspTraceLine->setChecked(On);
 }
 
 void TFCadMain::PMK_ScrollClick() {

@@ -27,12 +27,18 @@ bool ProgressCallback(std::int64_t Position, std::int64_t Total) {
   if (!ProgressWindow) return false;
   const std::int32_t percent =
       Total > 0 ? static_cast<std::int32_t>(std::lround(static_cast<double>(Position) / Total * 100.0)) : 100;
-  ProgressWindow->SetPosition(percent);
-  const bool stop = ProgressWindow->Stopped;
-  // The messages are handled when the bar moves, and otherwise once the gap has passed:
-  // a read that reports every record would spend most of its time in the event loop.
-  if (percent != PercentHandled || !MessagesHandled.isValid() || MessagesHandled.elapsed() >= MessageGapMs) {
+  // The bar moves and the messages are handled once the gap has passed, and at the first
+  // and the last step: the bar and its counter repaint at once when they move, so a read
+  // that showed every percent (or handled messages on every record) would spend a good
+  // part of its time painting the window.
+  const bool due = !MessagesHandled.isValid() || MessagesHandled.elapsed() >= MessageGapMs;
+  const bool move = percent != PercentHandled && (due || PercentHandled < 0 || percent >= 100);
+  if (move) {
+    ProgressWindow->SetPosition(percent);
     PercentHandled = percent;
+  }
+  const bool stop = ProgressWindow->Stopped;
+  if (move || due) {
     MessagesHandled.start();
     QApplication::processEvents();
   }

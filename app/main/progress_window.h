@@ -1,9 +1,8 @@
 #pragma once
 // The one progress window of the main window's long reads and writes, and the
-// callback they report through: it moves the bar, lets the program handle its pending
-// messages (so the window repaints and Stop can be pressed: whenever the bar moves,
-// and at least every 30 ms while it stands still) and answers whether the user asked
-// to stop.
+// callback they report through: every 30 ms (and at the first and the last step) it
+// moves the bar and lets the program handle its pending messages, so that the window
+// repaints and Stop can be pressed, and it answers whether the user asked to stop.
 
 #include <cstdint>
 

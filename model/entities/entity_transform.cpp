@@ -58,8 +58,11 @@ void MapPoint(const TMap& M, double& X, double& Y) { Store(M.Map(X, Y), X, Y); }
 void ShiftPoint(const TMap& M, double& X, double& Y) { Store(M.Shift(X, Y), X, Y); }
 void RotatePointBy(const TMap& M, double& X, double& Y) { Store(M.Rotate(Pt(X, Y)), X, Y); }
 
-// The box angle, in degrees brought into 0..360, on one of the axis directions.
+// The box angle, in degrees brought into 0..360, on one of the axis directions. Most
+// boxes lie level, at exactly 0 (or -0), which lies on an axis and is no quarter turn:
+// they skip the reduction of the angle.
 bool IsAxisBoxAngle(double Angle) {
+  if (Angle == 0) return true;
   Extended deg = NormalizeDegrees(static_cast<Extended>(Angle) * 180 / PiExt);
   for (Extended axis : {0.0L, 90.0L, 180.0L, 270.0L, 360.0L})
     if (IsEqualTol(deg, axis, AngleTolerance)) return true;
@@ -68,6 +71,7 @@ bool IsAxisBoxAngle(double Angle) {
 
 // On 90 or 270 degrees: the box's own X axis runs along the sheet's Y axis.
 bool IsQuarterTurn(double Angle) {
+  if (Angle == 0) return false;
   Extended deg = NormalizeDegrees(static_cast<Extended>(Angle) * 180 / PiExt);
   return IsEqualTol(deg, 90, AngleTolerance) || IsEqualTol(deg, 270, AngleTolerance);
 }

@@ -8,10 +8,13 @@
 
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/main/file_dialog_driver.h"
+#include "app/main/form_positions.h"
 #include "app/main/save_dialog_panels.h"
 #include "app/window/render/render_shared.h"
 #include "components/dialogs/ot_save_dialog.h"
 #include "model/environment/main_settings.h"
+#include "model/environment/settings_folder.h"
+#include "platform/file_system.h"
 
 namespace kvtest::line_width_export_test {  // own namespace: the test sources are compiled several to a unit
 
@@ -110,6 +113,26 @@ TEST_F(LineWidthExportTest, ThinPensShowOnePixelAndTheExportsWriteEachPensWidth)
   const std::string info = RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(Files.Os("out/widths.PDF"))});
   EXPECT_EQ(info.find("\x1b"), std::string::npos) << info;
   EXPECT_EQ(info.find("Title:"), std::string::npos) << info;  // none given, none shown
+}
+
+// The view menu's "太線画面表示表現" is what the user has: it draws the heavy pen wide
+// and the thin one at one pixel, and taken off again draws both thin; the setting read
+// at start reaches the drawing the same way.
+TEST_F(LineWidthExportTest, TheThickLineMenuItemDrawsLineWidths) {
+  ASSERT_FALSE(Main->PMK_DspTraceLine->isChecked());
+  Main->PMK_DspTraceLine->trigger();
+  EXPECT_TRUE(Main->PMK_DspTraceLine->isChecked());
+  EXPECT_EQ(InkRowsAt(23, 13), 1);
+  const int wide = InkRowsAt(23, 47);
+  EXPECT_GT(wide, 2);
+  Main->PMK_DspTraceLine->trigger();
+  EXPECT_FALSE(Main->PMK_DspTraceLine->isChecked());
+  EXPECT_EQ(InkRowsAt(23, 47), 1);
+  const std::string formPos = "[TLine]\r\n画面表示線太さ=3\r\n[Display]\r\n太線画面表示表現=1\r\n";
+  ASSERT_TRUE(WriteFileBytes(SettingsDir + "formpos.ini", formPos.data(), formPos.size()));
+  LoadFormPos(*Main);
+  EXPECT_TRUE(Main->PMK_DspTraceLine->isChecked());
+  EXPECT_EQ(InkRowsAt(23, 47), wide);
 }
 
 }  // namespace

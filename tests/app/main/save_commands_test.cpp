@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -330,6 +331,25 @@ TEST_F(SaveCommandsTest, TheProgressCallbackShowsPercentsAndTheStopRequest) {
   EXPECT_TRUE(ProgressCallback(8, 10));
   HideProgressWindow();
   EXPECT_EQ(ProgressWindow, nullptr);
+}
+
+// A read that reports every record moves the bar (which repaints the bar and its
+// counter at once) at its first and last step and otherwise at most once per 30 ms, so
+// that showing the progress costs the read next to nothing.
+TEST_F(SaveCommandsTest, TheProgressBarMovesAtMostOnceInEachGap) {
+  ShowProgressWindow();
+  ASSERT_NE(ProgressWindow, nullptr);
+  const int before = ProgressWindow->CounterPaints;
+  QElapsedTimer clock;
+  clock.start();
+  constexpr int Steps = 20000;
+  for (int i = 0; i <= Steps; ++i) ASSERT_FALSE(ProgressCallback(i, Steps));
+  const qint64 elapsed = clock.elapsed();
+  EXPECT_EQ(ProgressWindow->ProBar1->value(), 100);
+  const int moves = ProgressWindow->CounterPaints - before;
+  EXPECT_GE(moves, 1);  // the first step's 0 is what the bar shows already
+  EXPECT_LE(moves, 2 + elapsed / 30) << elapsed << " ms";
+  HideProgressWindow();
 }
 
 // A failed save keeps the previous file, names the file and the cause, and leaves the
