@@ -4,7 +4,12 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/commands/dimension/dimension_panel.h"
+#include "app/commands/text/text_panel.h"
 #include "app/main/cad_main.h"
+#include "app/panels/command_panels.h"
+#include "app/panels/line_panels.h"
+#include "app/panels/shape_panels.h"
 #include "app/window/cad_mdi.h"
 #include "bench_application.h"
 #include "components/view/qpaint_box.h"
@@ -15,6 +20,13 @@ struct TBenchMainWindow {
 
   void Open() {
     EnsureBenchApplication();
+    // The option panels are registered program-wide: every window gets the program's
+    // own, as at its start, whatever an earlier benchmark of the run registered.
+    RegisterLinePanels();
+    RegisterShapePanels();
+    RegisterCommandPanels();
+    RegisterTextPanel();
+    RegisterDimensionPanel();
     Main = std::make_unique<TFCadMain>();
     Main->FormShow();
     Main->resize(1600, 1000);

@@ -7,6 +7,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/panels/sub_panel_form.h"
+#include "app/panels/sub_panel_table.h"
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "bench_application.h"
@@ -20,6 +21,8 @@ constexpr int Forms[] = {1, 2, 3, 4, 13, 17, 18};
 struct TPanelBench {
   TPanelBench() {
     EnsureBenchApplication();
+    std::vector<TSubPanelFactory> program;
+    for (int n : Forms) program.push_back(SubPanelFactory(n));
     kvtest::RegisterTestPanels(std::initializer_list<int>{1, 2, 3, 4, 13, 17, 18});
     Main = std::make_unique<TFCadMain>();
     Main->FormShow();
@@ -29,6 +32,9 @@ struct TPanelBench {
     Sub->NoActiveDrawing();
     for (int n : Forms) Sub->EnsureSubPanel(n);
     Sub->AttachLinePanel();
+    // Windows made later in the run get the forms registered before: the test forms
+    // lack controls the real commands look up.
+    for (std::size_t i = 0; i < program.size(); ++i) RegisterSubPanelFactory(Forms[i], program[i]);
     Main->OpeType = 4;
     Main->OpeSubMode = 32;
     // What the two routines touch, for the direct calls.

@@ -1,9 +1,10 @@
 // A DXF file opened at the scale its extents suggest keeps its size: the main window
 // opens it, saves it as DXF R14 and R12, and ezdxf finds the extents of the source's
-// geometry, and the boxes of its texts, in both.
+// geometry, and the boxes of its texts, in both, and audits both clean.
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRadioButton>
 
@@ -23,17 +24,19 @@
 namespace kvtest {
 namespace {
 
-// Runs the extents tool over the files; its JSON answer.
-QJsonArray EzdxfExtentsTool(const QStringList& Args) {
+// Runs one of the tests' ezdxf tools over Args; its JSON answer (empty when it failed).
+QJsonArray EzdxfTool(const char* Script, const QStringList& Args) {
   QProcess p;
   p.start(QStringLiteral("/usr/bin/python3"),
-          QStringList{QString::fromStdString(::kvtest::SourcePath("tests/tools/dxf_extents.py"))} + Args);
+          QStringList{QString::fromStdString(::kvtest::SourcePath(std::string("tests/tools/") + Script))} + Args);
   if (!p.waitForFinished(120000) || p.exitCode() != 0) {
     ADD_FAILURE() << p.readAllStandardError().toStdString();
     return QJsonArray();
   }
   return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
 }
+
+QJsonArray EzdxfExtentsTool(const QStringList& Args) { return EzdxfTool("dxf_extents.py", Args); }
 
 // The model-space extents ezdxf finds in each file: min x, min y, max x, max y, of the
 // geometric entities (a 3DFACE becomes the lines of its edges).
@@ -76,6 +79,18 @@ int ExpectSameTextBoxes(const QStringList& OsPaths, double Size) {
     }
   }
   return compared;
+}
+
+// ezdxf's audit of each saved file: neither errors nor fixes.
+void ExpectCleanAudit(const QStringList& OsPaths) {
+  const QJsonArray reports = EzdxfTool("audit_dxf_files.py", OsPaths);
+  EXPECT_EQ(reports.size(), OsPaths.size());
+  for (const auto& v : reports) {
+    const QJsonObject r = v.toObject();
+    const std::string messages = QJsonDocument(r[QStringLiteral("messages")].toArray()).toJson().toStdString();
+    EXPECT_EQ(r[QStringLiteral("errors")].toInt(), 0) << r[QStringLiteral("path")].toString().toStdString() << messages;
+    EXPECT_EQ(r[QStringLiteral("fixes")].toInt(), 0) << r[QStringLiteral("path")].toString().toStdString() << messages;
+  }
 }
 
 class DxfOpenScaleTest : public TAppTest {
@@ -146,6 +161,7 @@ TEST_F(DxfOpenScaleTest, OpenedAtTheEstimatedScaleItKeepsItsSizeInR14AndR12) {
             << (f == 1 ? "R14 " : "R12 ") << k;
     const int texts = ExpectSameTextBoxes(files, size);
     EXPECT_EQ(texts, c.Texts);
+    ExpectCleanAudit(files.mid(1));
     w->close();
   }
 }

@@ -15,6 +15,7 @@
 #include "dxf_entity_test_support.h"
 #include "dxf_writer_test_support.h"
 #include "exchange/dxf/dxf_tables_pass.h"
+#include "support/sample_files.h"
 
 namespace {
 
@@ -152,6 +153,40 @@ INSTANTIATE_TEST_SUITE_P(Versions, DxfWriterEzdxfTest,
                          ::testing::Values(TEzdxfCase{0, 2, false}, TEzdxfCase{1, 2, false}, TEzdxfCase{2, 2, false},
                                            TEzdxfCase{3, 2, false}, TEzdxfCase{0, 1, true}, TEzdxfCase{1, 1, true},
                                            TEzdxfCase{2, 1, true}, TEzdxfCase{3, 1, true}));
+
+// Real drawings saved by other programs, read by our import (blocks kept) and written
+// as R12 (handles on every entity, POLYLINEs inside BLOCKs) and as 2000 (objects with
+// owners), blocks kept and exploded: the suite's closing ezdxf audit finds neither
+// errors nor fixes in any of them.
+TEST_F(DxfWriterTest, SamplesReadAndWrittenAgainAuditClean) {
+  for (const char* name : {"ASCII_R12.dxf", "Minimal_DXF_AC1006.dxf", "hatches_1.dxf", "images.dxf",
+                           "mtext_complex_inline_codes.dxf", "no_layouts.dxf", "text.dxf", "uncommon.dxf",
+                           "wipeout_door.dxf"}) {
+    SCOPED_TRACE(name);
+    const std::string source = ::kvtest::SamplePath(std::string("dxf/") + name);
+    if (source.empty()) GTEST_SKIP() << "no shared samples folder (set KV_SHARED_DIR)";
+    TDxfWriteFixtureDrawing d;
+    ASSERT_TRUE(ReadDxfTables(false, source, DxfLayerNameMode::IntoDrawing, d.Data));
+    TDxfDrawing reader;
+    reader.Target.DrawRecs = &d.Recs;
+    reader.Target.BlockRecs = &d.BlockRecs;
+    reader.Target.BlockDefs = &d.Blocks;
+    reader.Target.Pool = &d.Pool;
+    reader.Target.KeepBlocks = true;
+    reader.Read(source);
+    ASSERT_FALSE(reader.Failed);
+    ASSERT_GT(d.Recs.Count(), 0);
+    std::int32_t pictures = 0;
+    for (const TCadRec& r : d.Recs) pictures += r.Kind == CadKind::Image;
+    for (std::uint8_t setting : {1, 2}) {
+      d.Options.BlockSetting = setting;
+      for (std::uint8_t version : {0, 3}) {
+        if (pictures > 0) PushQueuedMessageBoxAnswer(1);
+        Write(d, version);
+      }
+    }
+  }
+}
 
 namespace {
 
