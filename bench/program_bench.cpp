@@ -331,20 +331,31 @@ void SendLineInput(TFCadMDI& W, std::int32_t Event, double X, double Y) {
 
 double EditWallMs[2] = {0, 0};
 
+// One line committed by the line command in the drawing of N elements: the interface
+// thread's processor seconds (and its wall time in Wall). With WholeIndex the element
+// index is measured whole again, as every commit did before it followed the changes.
+double CommitOneLine(int N, bool WholeIndex, double* Wall = nullptr) {
+  static int round = 0;
+  TFCadMDI& w = *OpenDrawing(N);
+  StartLineCommand(w);
+  const double x = 100 + 7 * (round++ % 400);
+  SendLineInput(w, 1, x, 500);
+  if (WholeIndex) w.ElementIndex.Clear();
+  const double c0 = ThreadCpuSeconds(), w0 = WallSeconds();
+  SendLineInput(w, 1, x + 40, 530);
+  const double c = ThreadCpuSeconds() - c0;
+  if (Wall) *Wall = WallSeconds() - w0;
+  w.SettleSnapshotWrite();  // not the user's wait
+  return c;
+}
+
 void BM_ProgramCommitEdit(benchmark::State& State) {
-  int round = 0;
   ReportRow(
       State, "<=30ms", 5,
       [&](int N) {
-        TFCadMDI& w = *OpenDrawing(N);
-        StartLineCommand(w);
-        const double x = 100 + 7 * (round++ % 400);
-        SendLineInput(w, 1, x, 500);
-        const double c0 = ThreadCpuSeconds(), w0 = WallSeconds();
-        SendLineInput(w, 1, x + 40, 530);
-        const double c = ThreadCpuSeconds() - c0, wall = WallSeconds() - w0;
+        double wall = 0;
+        const double c = CommitOneLine(N, false, &wall);
         EditWallMs[N == Sizes[0] ? 0 : 1] = wall * 1e3;
-        w.SettleSnapshotWrite();  // not the user's wait
         return c;
       },
       [&](int N) {
@@ -356,6 +367,14 @@ void BM_ProgramCommitEdit(benchmark::State& State) {
       });
   State.counters["10k_wall_ms"] = EditWallMs[0];
   State.counters["100k_wall_ms(<30)"] = EditWallMs[1];
+  // Beside it, in turn, the same commit with the index measured whole.
+  std::vector<double> followed, whole;
+  for (int r = 0; r < 7; ++r) {
+    followed.push_back(CommitOneLine(Sizes.back(), false));
+    whole.push_back(CommitOneLine(Sizes.back(), true));
+  }
+  State.counters["100k_whole_index_ms"] = MedianOf(whole) * 1e3;
+  State.counters["100k_followed_index_ms"] = MedianOf(followed) * 1e3;
 }
 BENCHMARK(BM_ProgramCommitEdit)->Unit(benchmark::kMillisecond)->Iterations(1);
 

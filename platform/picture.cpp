@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -18,7 +19,12 @@ struct TPictureBmpCache {
   QByteArray Bytes;
 };
 
+namespace {
+std::atomic<std::uint64_t> LastContentId{0};
+}  // namespace
+
 struct TPicture::TImpl {
+  std::uint64_t ContentId = ++LastContentId;  // every change starts from a fresh TImpl
   QImage Raster;
   std::vector<std::uint8_t> Metafile;
   bool Enhanced = false;
@@ -93,6 +99,7 @@ TPicture& TPicture::operator=(const TPicture& Other) {
   return *this;
 }
 
+std::uint64_t TPicture::ContentId() const { return Impl->ContentId; }
 bool TPicture::Empty() const { return Impl->Raster.isNull() && Impl->Metafile.empty(); }
 bool TPicture::IsMetafile() const { return !Impl->Metafile.empty(); }
 bool TPicture::IsEnhancedMetafile() const { return IsMetafile() && Impl->Enhanced; }

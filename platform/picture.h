@@ -25,6 +25,9 @@ public:
   TPicture& operator=(const TPicture& Other);
 
   bool Empty() const;
+  // A number for the graphic as it is: copies share it, and every change of the graphic
+  // gives a number no picture has had before in this run.
+  std::uint64_t ContentId() const;
   bool IsMetafile() const;
   bool IsEnhancedMetafile() const;
   std::int32_t Width() const;   // pixels of a raster graphic; 0 for a metafile

@@ -88,7 +88,8 @@ TFCadMain::~TFCadMain() {
     const std::vector<std::int32_t> live = LiveSnapshotTags(TempDir);
     for (const std::string& f : FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true)) {
       std::int32_t tag = 0, slot = 0;
-      if (ParseSnapshotFileName(ExtractFileName(f), tag, slot) &&
+      const std::string name = ExtractFileName(f);
+      if ((ParseSnapshotFileName(name, tag, slot) || ParseSnapshotPictureFileName(name, tag, slot)) &&
           std::find(RunTags.begin(), RunTags.end(), tag) != RunTags.end() &&
           std::find(live.begin(), live.end(), tag) == live.end())
         DeleteFile(f);

@@ -281,6 +281,7 @@ void TFCadMain::RecoverUndoFiles() {
     for (const TFolderEntry& e : entries) {
       if (answer == mrYes && std::find(offered.begin(), offered.end(), tag) != offered.end()) continue;
       std::int32_t t = 0, s = 0;
-      if (ParseSnapshotFileName(e.Name, t, s) && t == tag) DeleteFile(TempDir + e.Name);
+      if ((ParseSnapshotFileName(e.Name, t, s) || ParseSnapshotPictureFileName(e.Name, t, s)) && t == tag)
+        DeleteFile(TempDir + e.Name);
     }
 }

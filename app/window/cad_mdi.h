@@ -276,6 +276,30 @@ public:
   // the oldest undo steps.
   void KeepSnapshotsWithinBudget(std::int32_t Index, std::int64_t NewBytes);
   void DropSlotFile(std::int32_t Slot);
+  // Large pictures go into picture files of their own that the slot files name, so an
+  // unchanged picture is written once however many generations hold it. Each file is
+  // known by the graphics written to it or read from it (several may share one file).
+  struct TUndoPictureFile {
+    std::int32_t No = 0;
+    std::int64_t Bytes = 0;
+    std::uint64_t Content = 0;  // TPicture::ContentId
+    bool Metafile = false;
+  };
+  std::vector<TUndoPictureFile> UndoPictureFiles;
+  std::array<std::vector<std::int32_t>, 101> SlotPictureFiles;  // the picture files each slot file names
+  std::vector<TUndoPictureFile> PendingPictureFiles;            // new ones the write in flight makes
+  std::vector<std::int32_t> PendingSlotPictureFiles;            // what its slot file names
+  std::int32_t LastPictureFileNo = 0;
+  // Where the data of each picture of the drawing goes in the next generation.
+  std::vector<TSnapshotPictureFile> PlanPictureFiles();
+  // The write into Index has put its slot file in place (Files: where each picture went).
+  void NotePictureFilesWritten(std::int32_t Index, const std::vector<TSnapshotPictureFile>& Files);
+  // Deletes the picture files no slot file names any more.
+  void DropUnusedPictureFiles();
+  // The write that was to make PendingPictureFiles failed: their files go.
+  void DropPendingPictureFiles();
+  std::int64_t PictureFileBytes(const std::vector<bool>& Slots) const;
+  TSnapshotPictureFolder PictureFolder() const;
   // Marks the current generation as the one saved to the drawing's file.
   void NoteSavedToFile();
 
@@ -288,17 +312,18 @@ public:
   // The view of this window that the snap, pick and selection routines read.
   TSnapDrawing SnapDrawing();
   // The element index follows the drawing: every change is followed by an undo save,
-  // which drops it; the next search rebuilds it once.
+  // which marks it changed; the next search brings it up to date once, measuring again
+  // only the records the change touched.
   TElementIndex ElementIndex;
   // The selected elements for the pick's status counts; every selection change other than
   // the pick's own marking drops it (the next pick rebuilds it once).
   TSelectionSummary SelectionSummary;
   void InvalidateElementIndex() {
-    ElementIndex.Clear();
+    ElementIndex.MarkChanged();
     SelectionSummary.Invalidate();
     FollowDrawingChange();
   }
-  // After a change (every change drops the index): the overview and the status bar's
+  // After a change (every change marks the index changed): the overview and the status bar's
   // element count follow once the change is done, in one go for a run of changes.
   void FollowDrawingChange();
   void ShowDrawingFollowers();

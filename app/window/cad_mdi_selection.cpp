@@ -33,12 +33,12 @@ TSnapDrawing TFCadMDI::SnapDrawing() {
 }
 
 void TFCadMDI::FindSnapPoint(const TSnapQuery& Query, TSnapResult& Result) {
-  if (!ElementIndex.BuiltFor(Elements)) ElementIndex.Build(Elements, Areas, &Blocks);
+  if (!ElementIndex.BuiltFor(Elements)) ElementIndex.Update(Elements, Areas, &Blocks);
   ::FindSnapPoint(SnapDrawing(), Query, Result);
 }
 
 std::int32_t TFCadMDI::PickRecAt(const TPickQuery& Query) {
-  if (!Query.Window && !ElementIndex.BuiltFor(Elements)) ElementIndex.Build(Elements, Areas, &Blocks);
+  if (!Query.Window && !ElementIndex.BuiltFor(Elements)) ElementIndex.Update(Elements, Areas, &Blocks);
   TPickStatus status;
   const std::int32_t last = ::PickRecAt(SnapDrawing(), Query, status);
   PickList = std::move(status.PickList);

@@ -12,6 +12,7 @@
 #include "platform/file_error_text.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/picture.h"
 
 std::string TFCadMDI::SnapshotFile(std::int32_t Slot) {
   SettleSnapshotWrite();
@@ -73,6 +74,92 @@ void TFCadMDI::DropSlotFile(std::int32_t Slot) {
   if (Slot < 0 || Slot >= static_cast<std::int32_t>(SlotBytes.size()) || SlotBytes[Slot] == 0) return;
   DeleteFile(SnapshotFile(Slot));
   SlotBytes[Slot] = 0;
+  SlotPictureFiles[std::size_t(Slot)].clear();
+  DropUnusedPictureFiles();
+}
+
+TSnapshotPictureFolder TFCadMDI::PictureFolder() const { return {TempDir, WindowNo}; }
+
+namespace {
+// Pictures from this size on are kept in picture files; smaller ones stay in the slot file.
+constexpr std::int64_t PictureFilePixels = 1 << 16;
+constexpr std::size_t PictureFileMetafileBytes = 256 << 10;
+
+bool InPictureFile(const TPicture& P) {
+  return P.IsMetafile() ? P.MetafileBytes().size() >= PictureFileMetafileBytes
+                        : std::int64_t(P.Width()) * P.Height() >= PictureFilePixels;
+}
+}  // namespace
+
+std::vector<TSnapshotPictureFile> TFCadMDI::PlanPictureFiles() {
+  PendingPictureFiles.clear();
+  PendingSlotPictureFiles.clear();
+  std::vector<TSnapshotPictureFile> plan(std::size_t(Pictures.Count()) + 1);
+  if (TempDir.empty()) return plan;
+  for (std::int32_t i = 1; i <= Pictures.Count(); ++i) {
+    const TPicRec& p = Pictures[i];
+    if (!p.Picture || p.Picture->Empty() || !InPictureFile(*p.Picture)) continue;
+    const std::uint64_t content = p.Picture->ContentId();
+    const bool metafile = p.PicFormat == 1;
+    const auto same = [&](const TUndoPictureFile& f) { return f.Content == content && f.Metafile == metafile; };
+    TSnapshotPictureFile& to = plan[std::size_t(i)];
+    const auto kept = std::find_if(UndoPictureFiles.begin(), UndoPictureFiles.end(), same);
+    const auto coming = std::find_if(PendingPictureFiles.begin(), PendingPictureFiles.end(), same);
+    if (kept != UndoPictureFiles.end()) {
+      to = {kept->No, kept->Bytes};
+    } else if (coming != PendingPictureFiles.end()) {
+      to = {coming->No, -1};  // the same graphic twice in the drawing: one file
+    } else {
+      // A number no file of this tag has, an earlier run's left-overs included.
+      do ++LastPictureFileNo;
+      while (FileExists(SnapshotPictureFileName(TempDir, WindowNo, LastPictureFileNo)));
+      to = {LastPictureFileNo, -1};
+      PendingPictureFiles.push_back({LastPictureFileNo, 0, content, metafile});
+    }
+    if (std::find(PendingSlotPictureFiles.begin(), PendingSlotPictureFiles.end(), to.No) == PendingSlotPictureFiles.end())
+      PendingSlotPictureFiles.push_back(to.No);
+  }
+  return plan;
+}
+
+void TFCadMDI::NotePictureFilesWritten(std::int32_t Index, const std::vector<TSnapshotPictureFile>& Files) {
+  for (TUndoPictureFile& f : PendingPictureFiles) {
+    for (const TSnapshotPictureFile& w : Files)
+      if (w.No == f.No) f.Bytes = w.Bytes;
+    UndoPictureFiles.push_back(f);
+  }
+  PendingPictureFiles.clear();
+  if (Index >= 0 && Index < static_cast<std::int32_t>(SlotPictureFiles.size()))
+    SlotPictureFiles[std::size_t(Index)] = std::move(PendingSlotPictureFiles);
+  PendingSlotPictureFiles.clear();
+  DropUnusedPictureFiles();
+}
+
+void TFCadMDI::DropUnusedPictureFiles() {
+  std::vector<std::int32_t> named(PendingSlotPictureFiles);
+  for (const std::vector<std::int32_t>& slot : SlotPictureFiles) named.insert(named.end(), slot.begin(), slot.end());
+  const auto unused = [&](std::int32_t No) { return std::find(named.begin(), named.end(), No) == named.end(); };
+  for (const TUndoPictureFile& f : UndoPictureFiles)
+    if (unused(f.No)) DeleteFile(SnapshotPictureFileName(TempDir, WindowNo, f.No));  // once: DeleteFile of a gone file is a no-op
+  UndoPictureFiles.erase(std::remove_if(UndoPictureFiles.begin(), UndoPictureFiles.end(),
+                                        [&](const TUndoPictureFile& f) { return unused(f.No); }),
+                         UndoPictureFiles.end());
+}
+
+std::int64_t TFCadMDI::PictureFileBytes(const std::vector<bool>& Slots) const {
+  std::vector<std::int32_t> counted;
+  std::int64_t bytes = 0;
+  for (std::size_t slot = 0; slot < Slots.size() && slot < SlotPictureFiles.size(); ++slot) {
+    if (!Slots[slot]) continue;
+    for (std::int32_t no : SlotPictureFiles[slot]) {
+      if (std::find(counted.begin(), counted.end(), no) != counted.end()) continue;
+      counted.push_back(no);
+      const auto f = std::find_if(UndoPictureFiles.begin(), UndoPictureFiles.end(),
+                                  [no](const TUndoPictureFile& F) { return F.No == no; });
+      if (f != UndoPictureFiles.end()) bytes += f->Bytes;
+    }
+  }
+  return bytes;
 }
 
 void TFCadMDI::KeepSnapshotsWithinBudget(std::int32_t Index, std::int64_t NewBytes) {
@@ -90,9 +177,11 @@ void TFCadMDI::KeepSnapshotsWithinBudget(std::int32_t Index, std::int64_t NewByt
   }
   for (std::int32_t slot = 0; slot < ringSlots; ++slot)
     if (!reached[static_cast<std::size_t>(slot)]) DropSlotFile(slot);
+  // Each picture file counts once, however many of the kept generations name it.
   std::int32_t kept = steps;
-  while (kept > 0 && used > budget) {
+  while (kept > 0 && used + PictureFileBytes(reached) > budget) {
     used -= SlotBytes[back(kept)];
+    reached[static_cast<std::size_t>(back(kept))] = false;
     DropSlotFile(back(kept));
     --kept;
   }
@@ -148,11 +237,16 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
   if (InRing(*this, Index)) KeepSnapshotsWithinBudget(Index, LastSnapshotBytes);
   const std::string file = SnapshotFileName(TempDir, WindowNo, Index);
   int error = 0;
+  std::vector<TSnapshotPictureFile> pictureFiles = PlanPictureFiles();
+  TSnapshotSource source = SnapshotSource();
+  source.PictureFiles = &pictureFiles;
   if (SnapshotFailureReported) {
     // While writes fail (a full or closed work folder) each is made on the spot, so the
     // ring learns at once that the slot was not written.
-    if (SaveUndoSnapshotFile(file, SnapshotSource(), error)) {
+    error = WriteNewPictureFiles(Pictures, pictureFiles, PictureFolder());
+    if (error == 0 && SaveUndoSnapshotFile(file, source, error)) {
       NoteSlotTaken(*this, Index);
+      NotePictureFilesWritten(Index, pictureFiles);
       NoteSlotWritten(*this, Index);
       return;
     }
@@ -160,7 +254,7 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
     // A copy of the drawing goes to a thread that writes it into the slot's temporary
     // file, which takes the slot's name only once it is whole.
     auto write = std::make_unique<TBackgroundSnapshotWrite>();
-    if (write->Start(file, SnapshotSource(), error)) {
+    if (write->Start(file, source, error, PictureFolder())) {
       PendingSnapshot = std::move(write);
       PendingSlot = Index;
       PendingFromRing = OpeUndo.InSave();
@@ -169,8 +263,15 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
     }
   }
   // The edit stays in the drawing; the ring keeps what it has and the work goes on.
+  DropPendingPictureFiles();
   OpeUndo.SaveFailed();
   ReportSnapshotFailure(error);
+}
+
+void TFCadMDI::DropPendingPictureFiles() {
+  for (const TUndoPictureFile& f : PendingPictureFiles) DeleteFile(SnapshotPictureFileName(TempDir, WindowNo, f.No));
+  PendingPictureFiles.clear();
+  PendingSlotPictureFiles.clear();
 }
 
 void TFCadMDI::SettleSnapshotWrite(bool Quiet) {
@@ -179,9 +280,11 @@ void TFCadMDI::SettleSnapshotWrite(bool Quiet) {
   const std::int32_t index = PendingSlot;
   int error = 0;
   if (write->Finish(error)) {
+    NotePictureFilesWritten(index, write->PictureFiles());
     NoteSlotWritten(*this, index);
     return;
   }
+  DropPendingPictureFiles();
   // The slot file holds what it held: the window stands where it stood before the save.
   UndoSlot = PendingUndoSlotBefore;
   SavedSlot = PendingSavedSlotBefore;
@@ -210,8 +313,18 @@ bool TFCadMDI::LoadSnapshotBytes(const std::vector<std::uint8_t>& Bytes) {
 bool TFCadMDI::LoadSnapshotFrom(TStream& In) {
   TSnapshotDrawing s;
   // Only a whole read replaces the drawing.
-  if (ReadUndoSnapshot(In, s) != TSnapshotRead::Ok) return false;
+  const TSnapshotPictureFolder folder = PictureFolder();
+  if (ReadUndoSnapshot(In, s, TempDir.empty() ? nullptr : &folder) != TSnapshotRead::Ok) return false;
   TakeSnapshot(std::move(s));
+  // A picture read from a picture file is that file's graphic: while it stays unchanged
+  // the next generations name the file again instead of writing it anew.
+  for (std::int32_t i = 1; i <= Pictures.Count() && std::size_t(i) < s.PictureFiles.size(); ++i) {
+    const TSnapshotPictureFile& f = s.PictureFiles[std::size_t(i)];
+    const TPicRec& p = Pictures[i];
+    if (f.No == 0 || !p.Picture) continue;
+    UndoPictureFiles.push_back({f.No, f.Bytes, p.Picture->ContentId(), p.PicFormat == 1});
+    LastPictureFileNo = std::max(LastPictureFileNo, f.No);
+  }
   InvalidateElementIndex();
   DrawData.LayerHasRecs.fill(0);
   DrawData.LayerHasRecsValid.fill(0);
@@ -225,6 +338,8 @@ void TFCadMDI::OpeUndoFinalize() {
     const std::string file = SnapshotFile(slot);
     if (FileExists(file)) DeleteFile(file);
   }
+  for (std::vector<std::int32_t>& slot : SlotPictureFiles) slot.clear();
+  DropUnusedPictureFiles();
 }
 
 void TFCadMDI::OpeUndoChange() {

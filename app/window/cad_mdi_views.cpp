@@ -304,7 +304,7 @@ void TFCadMDI::PaintView(int View) {
   // there; every change drops the index, and the first such repaint after it (or the
   // next snap search) builds it again.
   if (View == 1 && box->GetCanvas().HasClipRegion() && !ElementIndex.BuiltFor(Elements))
-    ElementIndex.Build(Elements, Areas, &Blocks);
+    ElementIndex.Update(Elements, Areas, &Blocks);
   data.Index = &ElementIndex;
   // The overview's extents box is tinted first and outlined after the drawing: a
   // filled box over the drawing would hide it, and the overview is there to show it.

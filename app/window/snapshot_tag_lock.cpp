@@ -63,7 +63,7 @@ std::vector<std::int32_t> SnapshotTagsWithFiles(const std::string& Folder) {
   if (Folder.empty() || !ListFolder(Folder, entries)) return tags;
   for (const TFolderEntry& e : entries) {
     std::int32_t tag = 0, slot = 0;
-    if (!e.IsDirectory && ParseSnapshotFileName(e.Name, tag, slot) &&
+    if (!e.IsDirectory && (ParseSnapshotFileName(e.Name, tag, slot) || ParseSnapshotPictureFileName(e.Name, tag, slot)) &&
         std::find(tags.begin(), tags.end(), tag) == tags.end())
       tags.push_back(tag);
   }

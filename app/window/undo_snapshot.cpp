@@ -8,6 +8,7 @@
 #include "model/records/cad_rec_bytes.h"
 #include "model/records/pchar_stream.h"
 #include "platform/atomic_file.h"
+#include "platform/file_stream.h"
 #include "platform/picture.h"
 
 namespace {
@@ -158,7 +159,9 @@ void WritePictureData(TWriter& W, const TPicRec& P) {
          W.S.SetPosition(end);
 }
 
-void WritePictures(TWriter& W, const TAry_PicRec& Pics) {
+constexpr std::uint8_t PictureInFile = 2;  // image flag: the data is in a picture file
+
+void WritePictures(TWriter& W, const TAry_PicRec& Pics, const std::vector<TSnapshotPictureFile>* Files) {
   W.I32(Pics.Count());
   for (std::int32_t i = 1; i <= Pics.Count(); ++i) {
     const TPicRec& p = Pics[i];
@@ -166,6 +169,16 @@ void WritePictures(TWriter& W, const TAry_PicRec& Pics) {
     W.U8(p.PicFormat);
     W.Str(p.FileName);
     const bool hasImage = p.Picture && !p.Picture->Empty();
+    const TSnapshotPictureFile* file =
+        Files && std::size_t(i) < Files->size() && (*Files)[std::size_t(i)].No != 0 ? &(*Files)[std::size_t(i)] : nullptr;
+    if (hasImage && file) {
+      // A file whose length is not known was not written: the snapshot would name nothing.
+      if (file->Bytes < 0 || file->Bytes > 0x7FFFFFFF) W.Ok = false;
+      W.U8(PictureInFile);
+      W.I32(file->No);
+      W.I32(static_cast<std::int32_t>(file->Bytes));
+      continue;
+    }
     W.Bool(hasImage);
     if (hasImage) WritePictureData(W, p);
   }
@@ -321,6 +334,14 @@ bool ReadEnvironment(TReader& R, TDrawData& E) {
 
 // Loads one picture's data by kind and moves on to the end of its data, whatever the
 // loader made of it.
+void LoadPictureData(TPicRec& P, const std::vector<std::uint8_t>& Data) {
+  P.Picture = std::make_shared<TPicture>();
+  if (P.PicFormat == 1)
+    P.Picture->LoadMetafile(Data.data(), Data.size());
+  else
+    P.Picture->LoadBmp(Data.data(), Data.size());
+}
+
 bool ReadPictureData(TReader& R, TPicRec& P) {
   const std::int32_t n = R.I32();
   if (!R.Ok || n < 0 || n > R.S.Remaining()) return false;
@@ -328,26 +349,42 @@ bool ReadPictureData(TReader& R, TPicRec& P) {
   std::vector<std::uint8_t> data(static_cast<std::size_t>(n));
   R.Bytes(data.data(), data.size());
   if (!R.Ok) return false;
-  P.Picture = std::make_shared<TPicture>();
-  if (P.PicFormat == 1)
-    P.Picture->LoadMetafile(data.data(), data.size());
-  else
-    P.Picture->LoadBmp(data.data(), data.size());
+  LoadPictureData(P, data);
   return R.S.SetPosition(start + n);
 }
 
-bool ReadPictures(TReader& R, TAry_PicRec& Pics) {
+// The data of a picture kept in a picture file: the file must be there, of the length
+// the snapshot gives.
+bool ReadPictureFile(TReader& R, TPicRec& P, const TSnapshotPictureFolder* Folder, TSnapshotPictureFile& File) {
+  File.No = R.I32();
+  File.Bytes = R.I32();
+  if (!R.Ok || !Folder || File.No <= 0 || File.Bytes < 0) return false;
+  TFileStream in(SnapshotPictureFileName(Folder->Folder, Folder->Tag, File.No), TFileMode::OpenRead);
+  if (!in.IsOpen() || in.Size() != File.Bytes) return false;
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(File.Bytes));
+  if (!in.ReadExact(data.data(), data.size())) return false;
+  LoadPictureData(P, data);
+  return true;
+}
+
+bool ReadPictures(TReader& R, TSnapshotDrawing& D, const TSnapshotPictureFolder* Folder) {
+  TAry_PicRec& pics = D.Pictures;
   const std::int32_t p = R.Count(MinPictureBytes);
   if (!R.Ok) return false;
-  Pics.SetLength(p);
+  pics.SetLength(p);
+  D.PictureFiles.assign(std::size_t(p) + 1, TSnapshotPictureFile{});
   for (std::int32_t i = 1; i <= p; ++i) {
-    TPicRec& x = Pics[i];
+    TPicRec& x = pics[i];
     x.Id = static_cast<std::uint32_t>(R.I32());
     x.PicFormat = R.U8();
     x.FileName = R.Str();
-    const bool hasImage = R.Bool();
+    const std::uint8_t image = R.U8();
     if (!R.Ok) return false;
-    if (hasImage && !ReadPictureData(R, x)) return false;
+    if (image == PictureInFile) {
+      if (!ReadPictureFile(R, x, Folder, D.PictureFiles[std::size_t(i)])) return false;
+    } else if (image != 0 && !ReadPictureData(R, x)) {
+      return false;
+    }
   }
   return true;
 }
@@ -391,7 +428,7 @@ int ReadHeader(TReader& R) {
   return 0;
 }
 
-bool ReadBody(TReader& R, TSnapshotDrawing& D, bool WithLayerUse) {
+bool ReadBody(TReader& R, TSnapshotDrawing& D, bool WithLayerUse, const TSnapshotPictureFolder* Folder) {
   D.DrawingName = R.Str();
   if (!R.Ok || !ReadAreas(R, D) || !ReadRecs(R, D.Elements) || !ReadRecs(R, D.BlockRecs) ||
       !ReadBlocks(R, D.Blocks, WithLayerUse) || !ReadHatchings(R, D.Hatchings))
@@ -403,7 +440,7 @@ bool ReadBody(TReader& R, TSnapshotDrawing& D, bool WithLayerUse) {
   D.Ids.LastPictureId = R.I32();
   if (!R.Ok || !ReadEnvironment(R, D.DrawData)) return false;
   if (!LoadStrPool(D.Pool, R.S)) return false;
-  return ReadPictures(R, D.Pictures) && ReadTrailer(R, D);
+  return ReadPictures(R, D, Folder) && ReadTrailer(R, D);
 }
 
 }  // namespace
@@ -441,6 +478,10 @@ TSnapshotDrawing CopyOfSource(const TSnapshotSource& D) {
   c.DrawData = D.DrawData;
   c.Pool = D.Pool;
   c.Pictures = D.Pictures;
+  // Pictures of their own: the window may load another graphic into one of its pictures
+  // while the thread writes (the copies share the raster until then).
+  for (TPicRec& p : c.Pictures)
+    if (p.Picture) p.Picture = std::make_shared<TPicture>(*p.Picture);
   c.Paper = D.Paper;
   c.Title = D.Title;
   c.AreaTitle = D.AreaTitle;
@@ -448,6 +489,28 @@ TSnapshotDrawing CopyOfSource(const TSnapshotSource& D) {
   return c;
 }
 }  // namespace
+
+int WriteNewPictureFiles(const TAry_PicRec& Pictures, std::vector<TSnapshotPictureFile>& Files,
+                         const TSnapshotPictureFolder& Folder) {
+  for (std::int32_t i = 1; i <= Pictures.Count() && std::size_t(i) < Files.size(); ++i) {
+    TSnapshotPictureFile& f = Files[std::size_t(i)];
+    const TPicRec& p = Pictures[i];
+    if (f.No == 0 || f.Bytes >= 0 || !p.Picture || p.Picture->Empty()) continue;
+    TAtomicFileWriter file(SnapshotPictureFileName(Folder.Folder, Folder.Tag, f.No));
+    const auto cause = [&file] { return file.LastError() != 0 ? file.LastError() : EIO; };
+    if (!file.IsOpen()) return cause();
+    const bool written = p.PicFormat == 1 ? p.Picture->SaveMetafile(file) : p.Picture->SaveAsBmp(file);
+    const std::int64_t bytes = file.Position();
+    if (!written) {
+      const int error = cause();
+      file.Discard();
+      return error;
+    }
+    if (!file.Commit()) return cause();
+    f.Bytes = bytes;
+  }
+  return 0;
+}
 
 bool SaveUndoSnapshotFile(const std::string& FileName, const TSnapshotSource& D, int& Error) {
   TAtomicFileWriter file(FileName);
@@ -465,7 +528,8 @@ TBackgroundSnapshotWrite::~TBackgroundSnapshotWrite() {
   if (Worker.joinable()) Worker.join();
 }
 
-bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapshotSource& D, int& Error) {
+bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapshotSource& D, int& Error,
+                                     const TSnapshotPictureFolder& Pictures) {
   File = std::make_unique<TAtomicFileWriter>(FileName);
   if (!File->IsOpen()) {
     Error = File->LastError() != 0 ? File->LastError() : EIO;
@@ -473,8 +537,20 @@ bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapsho
     return false;
   }
   Copy = std::make_unique<TSnapshotDrawing>(CopyOfSource(D));
-  // The thread touches only the copy and the writer until Finish joins it.
-  Worker = std::thread([this] { Result = WriteAndCommit(*File, SnapshotSourceOf(*Copy)); });
+  Files = D.PictureFiles ? *D.PictureFiles : std::vector<TSnapshotPictureFile>{};
+  Folder = Pictures;
+  // The thread touches only the copy, the picture list and the writer until Finish joins
+  // it. The picture files go first: the slot file names them once it is in place.
+  Worker = std::thread([this] {
+    Result = WriteNewPictureFiles(Copy->Pictures, Files, Folder);
+    if (Result != 0) {
+      File->Discard();
+      return;
+    }
+    TSnapshotSource source = SnapshotSourceOf(*Copy);
+    source.PictureFiles = &Files;
+    Result = WriteAndCommit(*File, source);
+  });
   Error = 0;
   return true;
 }
@@ -501,17 +577,17 @@ bool WriteUndoSnapshot(TStream& S, const TSnapshotSource& D) {
     w.I32(id);
   WriteEnvironment(w, D.DrawData);
   w.Ok = w.Ok && SaveStrPool(D.Pool, S);
-  WritePictures(w, D.Pictures);
+  WritePictures(w, D.Pictures, D.PictureFiles);
   WriteTrailer(w, D);
   return w.Ok;
 }
 
-TSnapshotRead ReadUndoSnapshot(TStream& S, TSnapshotDrawing& Out) {
+TSnapshotRead ReadUndoSnapshot(TStream& S, TSnapshotDrawing& Out, const TSnapshotPictureFolder* Pictures) {
   TReader r(S);
   const int version = ReadHeader(r);
   if (version == 0) return TSnapshotRead::NotSnapshot;
   try {
-    return ReadBody(r, Out, version == 6) ? TSnapshotRead::Ok : TSnapshotRead::Damaged;
+    return ReadBody(r, Out, version == 6, Pictures) ? TSnapshotRead::Ok : TSnapshotRead::Damaged;
   } catch (const std::exception&) {
     // The pool's reader throws on an id that is not a number.
     return TSnapshotRead::Damaged;
@@ -520,6 +596,10 @@ TSnapshotRead ReadUndoSnapshot(TStream& S, TSnapshotDrawing& Out) {
 
 std::string SnapshotFileName(const std::string& Folder, std::int32_t Tag, std::int32_t Slot) {
   return Folder + "~Kivad" + std::to_string(Tag) + "_" + std::to_string(Slot) + ".TMP";
+}
+
+std::string SnapshotPictureFileName(const std::string& Folder, std::int32_t Tag, std::int32_t No) {
+  return Folder + "~Kivad" + std::to_string(Tag) + "_P" + std::to_string(No) + ".TMP";
 }
 
 namespace {
@@ -545,4 +625,15 @@ bool ParseSnapshotFileName(const std::string& Name, std::int32_t& Tag, std::int3
   if (underscore == std::string::npos || underscore > dot) return false;
   return ReadDecimal(Name.substr(prefix.size(), underscore - prefix.size()), Tag) &&
          ReadDecimal(Name.substr(underscore + 1, dot - underscore - 1), Slot);
+}
+
+bool ParseSnapshotPictureFileName(const std::string& Name, std::int32_t& Tag, std::int32_t& No) {
+  const std::size_t p = Name.find("_P");
+  if (p == std::string::npos) return false;
+  // "~Kivad<Tag>_<No>.TMP" with the P taken out reads as a slot file name.
+  std::int32_t tag = 0, no = 0;
+  if (!ParseSnapshotFileName(Name.substr(0, p + 1) + Name.substr(p + 2), tag, no)) return false;
+  Tag = tag;
+  No = no;
+  return true;
 }

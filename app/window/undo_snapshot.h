@@ -19,6 +19,11 @@
 //   string pool        its stream form
 //   pictures           P (i32), each: id, kind, file name, image flag, [length, bytes]
 //
+// A picture's data may instead live in a picture file of its own beside the slot files
+// ("~Kivad<Tag>_P<No>.TMP", the bytes the entry would carry), which the generations of
+// a window share while the picture stays unchanged: its image flag is then 2, followed
+// by the file's number and length (i32 each).
+//
 // After the pictures this program appends what a recovered drawing would otherwise
 // lose: the marker "KVS1", the paper, the title, the area title and the memo. Readers
 // that stop after the pictures never see it; a file without it keeps the window's own.
@@ -31,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "model/environment/draw_data.h"
 #include "model/environment/paper_sizes.h"
@@ -48,6 +54,19 @@ struct TSnapshotIds {
   std::int32_t LastPictureId = 0;
 };
 
+// Where the data of one picture of a snapshot goes: into the snapshot itself (No 0) or
+// into picture file No, whose length is Bytes (-1: written with this snapshot).
+struct TSnapshotPictureFile {
+  std::int32_t No = 0;
+  std::int64_t Bytes = -1;
+};
+
+// The folder and tag whose picture files a snapshot names.
+struct TSnapshotPictureFolder {
+  std::string Folder;
+  std::int32_t Tag = 0;
+};
+
 // Everything a snapshot carries.
 struct TSnapshotDrawing {
   TSnapshotDrawing() : Areas(1), AreaPolys(1) {}
@@ -62,6 +81,8 @@ struct TSnapshotDrawing {
   TDrawData DrawData;
   TStrPool Pool;
   TAry_PicRec Pictures;
+  // Per picture (1..P, entry 0 unused) the picture file its data was read from.
+  std::vector<TSnapshotPictureFile> PictureFiles;
   // The part this program appends.
   bool HasTrailer = false;  // set by the reader when the file carried it
   TPaperSize Paper;
@@ -93,6 +114,8 @@ struct TSnapshotSource {
   const std::string& Title;
   const std::string& AreaTitle;
   const std::string& Memo;
+  // Per picture (1..P) where its data goes; null: into the snapshot, as with No 0.
+  const std::vector<TSnapshotPictureFile>* PictureFiles = nullptr;
 };
 TSnapshotSource SnapshotSourceOf(const TSnapshotDrawing& D);
 
@@ -104,6 +127,12 @@ bool WriteUndoSnapshot(TStream& S, const TSnapshotDrawing& D);
 // through the atomic file writer: a crash or a failed write never leaves a torn file
 // under that name. False with the cause (an errno value) in Error when it failed.
 bool SaveUndoSnapshotFile(const std::string& FileName, const TSnapshotSource& D, int& Error);
+
+// Writes the picture files Files marks as new (Bytes -1) from Pictures into Folder, each
+// whole and synced under its name before it is named by any snapshot, and fills in their
+// lengths. 0, or the cause of the failure (files written so far stay for the caller).
+int WriteNewPictureFiles(const TAry_PicRec& Pictures, std::vector<TSnapshotPictureFile>& Files,
+                         const TSnapshotPictureFolder& Folder);
 
 class TAtomicFileWriter;
 
@@ -118,14 +147,20 @@ public:
   TBackgroundSnapshotWrite(const TBackgroundSnapshotWrite&) = delete;
   TBackgroundSnapshotWrite& operator=(const TBackgroundSnapshotWrite&) = delete;
   // False with the cause in Error when the file could not be opened (nothing started).
-  bool Start(const std::string& FileName, const TSnapshotSource& D, int& Error);
+  // The new picture files D names are written first, into Pictures' folder.
+  bool Start(const std::string& FileName, const TSnapshotSource& D, int& Error,
+             const TSnapshotPictureFolder& Pictures = {});
   // Waits for the write; false with the cause in Error when it failed (the slot file is
   // then as it was).
   bool Finish(int& Error);
+  // After Finish: where each picture went, new picture files' lengths filled in.
+  const std::vector<TSnapshotPictureFile>& PictureFiles() const { return Files; }
 
 private:
   std::unique_ptr<TAtomicFileWriter> File;
   std::unique_ptr<TSnapshotDrawing> Copy;
+  std::vector<TSnapshotPictureFile> Files;
+  TSnapshotPictureFolder Folder;
   std::thread Worker;
   int Result = 0;  // errno value, 0 when written
 };
@@ -139,11 +174,15 @@ enum class TSnapshotRead {
 // Reads a snapshot into Out, which should be a fresh drawing: on anything but Ok the
 // caller drops it. Picture data is loaded by kind (0 and 2 as BMP, 1 as a metafile);
 // data a loader refuses leaves that picture empty, and reading goes on after its
-// length.
-TSnapshotRead ReadUndoSnapshot(TStream& S, TSnapshotDrawing& Out);
+// length. Picture files are read from Pictures' folder; without one, or when the file
+// is missing or of another length, the snapshot is damaged.
+TSnapshotRead ReadUndoSnapshot(TStream& S, TSnapshotDrawing& Out, const TSnapshotPictureFolder* Pictures = nullptr);
 
 // "~Kivad<Tag>_<Slot>.TMP" in Folder (which ends with a delimiter).
 std::string SnapshotFileName(const std::string& Folder, std::int32_t Tag, std::int32_t Slot);
+// "~Kivad<Tag>_P<No>.TMP" in Folder, and the tag and number back from such a name.
+std::string SnapshotPictureFileName(const std::string& Folder, std::int32_t Tag, std::int32_t No);
+bool ParseSnapshotPictureFileName(const std::string& Name, std::int32_t& Tag, std::int32_t& No);
 // Reads the tag and slot back from a file name (no folder part); false when the name is
 // not of that form or its numbers do not read.
 bool ParseSnapshotFileName(const std::string& Name, std::int32_t& Tag, std::int32_t& Slot);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QTabBar>
 #include <linux/capability.h>
@@ -19,6 +20,7 @@
 #include "platform/file_error_text.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/picture.h"
 #include "platform/termination_signals.h"
 
 namespace kvtest::snapshot_safety_test {  // own namespace: the test sources are compiled several to a unit
@@ -46,6 +48,33 @@ void AddLines(TFCadMDI& W, int Count) {
     r.Kind = 1;
     r.X2 = 10 + i;
   }
+}
+
+// A photograph-like raster, different for every seed.
+QImage Photo(int W, int H, int Seed) {
+  QImage image(W, H, QImage::Format_RGB32);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) image.setPixel(x, y, qRgb((x * 7 + Seed * 31) % 256, (y * 5 + Seed) % 256, (x + y) % 256));
+  return image;
+}
+
+void SetPhoto(TFCadMDI& W, const QImage& Image) {
+  if (W.Pictures.Count() == 0) {
+    TPicRec& p = W.Pictures.Append();
+    p.Id = 1;
+  }
+  W.Pictures[1].Picture = std::make_shared<TPicture>();
+  W.Pictures[1].Picture->SetImage(Image);
+}
+
+// The window's photograph as it is now (null when it has none).
+QImage PhotoOf(const TFCadMDI& W) {
+  if (W.Pictures.Count() == 0 || !W.Pictures[1].Picture || !W.Pictures[1].Picture->Image()) return QImage();
+  return W.Pictures[1].Picture->Image()->convertToFormat(QImage::Format_RGB32);
+}
+
+std::vector<std::string> PictureFiles(const std::string& Folder, std::int32_t Tag) {
+  return FindMatchingFiles(Folder + "~Kivad" + std::to_string(Tag) + "_P*.TMP", true);
 }
 
 // The bytes of the snapshot files of one tag in Folder.
@@ -220,6 +249,99 @@ TEST_F(SnapshotSafetyTest, ADrawingsSnapshotsStayWithinTheBudget) {
   EXPECT_EQ(w->Elements.Count(), count - steps + 1);
 }
 
+// A large picture goes into a picture file of its own, written once and named by every
+// generation that holds it unchanged; undo and redo through line edits and picture
+// changes (a new picture, another graphic loaded into the same picture) restore each
+// generation's pixels exactly; files no generation names any more go, and the end of
+// the program takes the rest.
+TEST_F(SnapshotSafetyTest, AnUnchangedPhotographIsWrittenOnceAndEveryGenerationComesBack) {
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  const std::int32_t tag = w->WindowNo;
+  struct TGeneration {
+    std::int32_t Lines;
+    QImage Image;
+  };
+  std::vector<TGeneration> kept{{0, QImage()}};
+  const auto save = [&] {
+    w->OpeUndo.Save();
+    kept.push_back({w->Elements.Count(), PhotoOf(*w)});
+  };
+  SetPhoto(*w, Photo(400, 300, 1));
+  AddLines(*w, 1);
+  save();
+  w->SettleSnapshotWrite();
+  const std::vector<std::string> one = PictureFiles(TempDir, tag);
+  ASSERT_EQ(one.size(), 1u);
+  const std::int64_t photoBytes = FileSizeOf(one[0]);
+  EXPECT_GE(photoBytes, 400 * 300 * 3);
+  // Dated back: a file written again would carry the time of its writing.
+  const std::int64_t written = QDateTime::currentMSecsSinceEpoch() - 3600000;
+  ASSERT_TRUE(SetFileModifiedTime(one[0], written));
+  for (int edit = 0; edit < 3; ++edit) {
+    AddLines(*w, 1);
+    save();
+  }
+  w->SettleSnapshotWrite();
+  EXPECT_EQ(PictureFiles(TempDir, tag), one);
+  std::int64_t modified = 0;
+  ASSERT_TRUE(FileModifiedTime(one[0], modified));
+  EXPECT_EQ(modified, written);
+  EXPECT_LT(FileSizeOf(SnapshotFileName(TempDir, tag, w->UndoSlot)), photoBytes / 4);
+  SetPhoto(*w, Photo(320, 240, 2));
+  save();
+  w->Pictures[1].Picture->SetImage(Photo(300, 300, 3));  // the same picture object, another graphic
+  AddLines(*w, 1);
+  save();
+  w->SettleSnapshotWrite();
+  EXPECT_EQ(PictureFiles(TempDir, tag).size(), 3u);
+  const auto expectGeneration = [&](std::size_t G) {
+    SCOPED_TRACE(testing::Message() << "generation " << G);
+    EXPECT_EQ(w->Elements.Count(), kept[G].Lines);
+    const QImage now = PhotoOf(*w);
+    EXPECT_EQ(now.isNull(), kept[G].Image.isNull());
+    EXPECT_TRUE(now == kept[G].Image);
+  };
+  for (std::size_t g = kept.size() - 1; g-- > 0;) {
+    Main->SB_UndoClick();
+    expectGeneration(g);
+  }
+  for (std::size_t g = 1; g < kept.size(); ++g) {
+    Main->SB_RedoClick();
+    expectGeneration(g);
+  }
+  // Back to the first photograph and on from there: the later graphics' files go with
+  // the generations that named them.
+  for (int i = 0; i < 3; ++i) Main->SB_UndoClick();
+  expectGeneration(kept.size() - 4);
+  AddLines(*w, 1);
+  w->OpeUndo.Save();
+  w->SettleSnapshotWrite();
+  EXPECT_EQ(PictureFiles(TempDir, tag), one);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  Main.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(PictureFiles(TempDir, tag).empty());
+  EXPECT_FALSE(FileExists(SnapshotFileName(TempDir, tag, 0)));
+}
+
+// A generation whose picture file is gone is refused whole: the drawing stays as it is.
+TEST_F(SnapshotSafetyTest, AGenerationWithoutItsPictureFileIsRefused) {
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  SetPhoto(*w, Photo(400, 300, 4));
+  AddLines(*w, 1);
+  w->OpeUndo.Save();
+  w->SettleSnapshotWrite();
+  std::vector<std::uint8_t> slot;
+  ASSERT_TRUE(ReadFileBytes(SnapshotFileName(TempDir, w->WindowNo, w->UndoSlot), slot));
+  for (const std::string& f : PictureFiles(TempDir, w->WindowNo)) DeleteFile(f);
+  AddLines(*w, 2);
+  EXPECT_FALSE(w->LoadSnapshotBytes(slot));
+  EXPECT_EQ(w->Elements.Count(), 3);
+  EXPECT_FALSE(PhotoOf(*w).isNull());
+}
+
 // Files on the command line wait for the question about an earlier run's drawings, and
 // take none of their numbers.
 TEST_F(SnapshotSafetyTest, GivenFilesStillMeetTheRecoveryQuestion) {
@@ -301,6 +423,7 @@ TEST_F(SnapshotSafetyTest, ChildEditsAndWaitsToBeKilled) {
   Start();
   TFCadMDI* w = Windows().at(0);
   w->Title = "再起動後";
+  SetPhoto(*w, Photo(400, 300, 5));  // kept in a picture file of its own
   for (int edit = 0; edit < 3; ++edit) {
     AddLines(*w, 1);
     w->OpeUndo.Save();
@@ -339,6 +462,7 @@ TEST_F(SnapshotSafetyTest, KilledEditsComeBackAfterAReboot) {
   TFCadMDI* w = Windows()[0];
   EXPECT_EQ(w->Elements.Count(), 3);
   EXPECT_EQ(w->Title, "再起動後");
+  EXPECT_TRUE(PhotoOf(*w) == Photo(400, 300, 5));
 }
 
 // Open messages say what happened, and a failed open leaves the untouched window as it was.

@@ -62,7 +62,10 @@ take('105s')                               # grid record
 take('%ds' % take('i'))                    # string pool
 for _ in range(take('i')):                 # pictures
     take('i B'); string()
-    if take('B'):
+    image = take('B')
+    if image == 2:                         # in a picture file: its number and length
+        take('i i')
+    elif image:
         take('%ds' % take('i'))
 # What this program appends: marker, paper, title, area title, memo.
 if pos < len(data):

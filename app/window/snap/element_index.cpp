@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "app/window/render/draw_context.h"
 #include "model/entities/entity_builders.h"
@@ -48,29 +50,100 @@ bool IsExternalBlock(const TAry_BlockG* Blocks, std::uint32_t Handle) {
   return false;
 }
 
-// The vertices of a run draw together: the buffers fill from its first vertex and the
-// last one draws it, so every vertex up to the next first one takes the union.
-void JoinRuns(const TAry_CadRec& Elements, std::vector<TRect2D>& Bounds) {
-  const std::int32_t n = Elements.Count();
-  for (std::int32_t i = 1; i <= n;) {
-    if (Elements[i].Kind != CadKind::Vertex) {
-      ++i;
-      continue;
-    }
-    std::int32_t last = i;
-    TRect2D u = Bounds[i];
-    for (std::int32_t j = i + 1; j <= n; ++j) {
-      const TCadRec& v = Elements[j];
-      if (v.Kind != CadKind::Vertex) continue;
-      if (v.PointFlag == VertexFlag::First) break;
-      UnionRect2D(u, Bounds[j], u);
-      last = j;
-    }
-    if (!Finite(u)) u = Everywhere;
-    for (std::int32_t j = i; j <= last; ++j)
-      if (Elements[j].Kind == CadKind::Vertex) Bounds[j] = u;
-    i = last + 1;
+// The fields the bounds of a record come from (ElementReach, ElementPaintBounds and the
+// own line width), folded into one number: records whose keys differ are measured again.
+// Doubles go in by their bits, so -0 and 0 count as a change, which only costs a measure.
+class TKeyFold {
+public:
+  void Add(double V) {
+    std::uint64_t b;
+    std::memcpy(&b, &V, sizeof b);
+    Add(b);
   }
+  void Add(std::uint64_t V) { H = (H ^ V) * 0x100000001B3ull + (H >> 29); }
+  std::uint64_t Value() const { return H; }
+
+private:
+  std::uint64_t H = 0xCBF29CE484222325ull;
+};
+
+std::uint64_t BoundsKey(const TCadRec& R) {
+  TKeyFold k;
+  k.Add(std::uint64_t(R.Kind) | std::uint64_t(R.PointFlag) << 8 | std::uint64_t(R.Attr.ParentNo) << 16 |
+        std::uint64_t(R.Attr.LineUseWidthSw) << 24 | std::uint64_t(R.Edge1) << 32 | std::uint64_t(R.Edge2) << 40 |
+        std::uint64_t(R.Box.AreaNo) << 48 | std::uint64_t(R.Box.BaseType) << 56);
+  k.Add(std::uint64_t(R.Handle) | std::uint64_t(R.BHandle) << 32);
+  for (double v : {R.Box.BaseX, R.Box.BaseY, R.Box.OrgX, R.Box.OrgY, R.Box.Width, R.Box.Height, R.Box.Angle,
+                   R.Attr.LineWidth})
+    k.Add(v);
+  switch (R.Kind) {
+    case CadKind::Point:
+      for (double v : {R.X, R.Y, R.DotSize}) k.Add(v);
+      break;
+    case CadKind::Line:
+    case CadKind::Rectangle:
+    case CadKind::Oval:
+      for (double v : {R.X1, R.Y1, R.X2, R.Y2, R.EdgeSize1, R.EdgeSize2}) k.Add(v);
+      break;
+    case CadKind::Circle:
+    case CadKind::Arc:
+      for (double v : {R.CX, R.CY, R.R, R.FlatRatio, R.EdgeSize1, R.EdgeSize2}) k.Add(v);
+      break;
+    case CadKind::Text:
+      for (double v : {R.MKX, R.MKY, R.Height, R.Width}) k.Add(v);
+      break;
+    case CadKind::Vertex:
+      for (double v : {R.X, R.Y, R.InX, R.InY, R.OutX, R.OutY}) k.Add(v);
+      break;
+    case CadKind::Insert:
+      for (double v : {R.BX, R.BY}) k.Add(v);
+      break;
+    default: break;
+  }
+  return k.Value();
+}
+
+bool SameRect(const TRect2D& A, const TRect2D& B) { return std::memcmp(&A, &B, sizeof A) == 0; }
+
+// The first vertex of the run that holds vertex V: runs begin at a first vertex, or at
+// the array's first vertex; other records between vertices belong to no run.
+std::int32_t RunFirst(const TAry_CadRec& Elements, std::int32_t V, std::int64_t& Budget) {
+  std::int32_t first = V;
+  for (std::int32_t i = V; i >= 1 && Budget > 0; --i, --Budget) {
+    const TCadRec& r = Elements[i];
+    if (r.Kind != CadKind::Vertex) continue;
+    first = i;
+    if (r.PointFlag == VertexFlag::First) break;
+  }
+  return first;
+}
+
+// The last vertex of the run that starts at vertex First: the one before the next first
+// vertex, or the array's last vertex.
+std::int32_t RunLast(const TAry_CadRec& Elements, std::int32_t First, std::int64_t& Budget) {
+  const std::int32_t n = Elements.Count();
+  std::int32_t last = First;
+  for (std::int32_t j = First + 1; j <= n && Budget > 0; ++j, --Budget) {
+    const TCadRec& v = Elements[j];
+    if (v.Kind != CadKind::Vertex) continue;
+    if (v.PointFlag == VertexFlag::First) break;
+    last = j;
+  }
+  return last;
+}
+
+// Moves the entries of a vector to the new numbers NewOf gives them (0: dropped), in
+// place: the numbers keep their order, so those moving down go in rising order and those
+// moving up in falling order without overwriting one still to move.
+template <class T>
+void MoveToNewNumbers(std::vector<T>& V, const std::vector<std::int32_t>& NewOf, std::int32_t NewCount) {
+  const std::int32_t old = std::int32_t(NewOf.size()) - 1;
+  if (NewCount + 1 > std::int32_t(V.size())) V.resize(std::size_t(NewCount) + 1);
+  for (std::int32_t i = 1; i <= old; ++i)
+    if (NewOf[i] != 0 && NewOf[i] < i) V[std::size_t(NewOf[i])] = V[std::size_t(i)];
+  for (std::int32_t i = old; i >= 1; --i)
+    if (NewOf[i] > i) V[std::size_t(NewOf[i])] = V[std::size_t(i)];
+  V.resize(std::size_t(NewCount) + 1);
 }
 
 }  // namespace
@@ -165,12 +238,15 @@ TRect2D ElementPaintBounds(const TCadRec& R, const TAry_CadCutArea& Areas, const
 }
 
 void TElementIndex::Clear() {
-  Reaches.clear();
-  Paints.clear();
-  Framed.clear();
+  Entries.clear();
   SnapGrid = TGrid();
   PaintGrid = TGrid();
   FramedGrid = TGrid();
+  Loose.clear();
+  AreaOrigins.clear();
+  BlockKinds.clear();
+  HadBlocks = false;
+  Changed = false;
   PaintAll = TRect2D{};
   OwnWidthMax = 0;
   BuiltData = nullptr;
@@ -178,7 +254,7 @@ void TElementIndex::Clear() {
 }
 
 bool TElementIndex::BuiltFor(const TAry_CadRec& Elements) const {
-  return BuiltCount == Elements.Count() && (BuiltCount == 0 || BuiltData == &Elements[1]);
+  return !Changed && BuiltCount == Elements.Count() && (BuiltCount == 0 || BuiltData == &Elements[1]);
 }
 
 bool TElementIndex::TGrid::CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2,
@@ -201,23 +277,25 @@ bool TElementIndex::TGrid::CellRange(const TRect2D& R, std::int32_t& C1, std::in
   return true;
 }
 
-void TElementIndex::TGrid::Build(const std::vector<TRect2D>& Rects, std::int32_t N, TRect2D& All) {
-  All = EmptyRect2D();
+void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TRect2D TEntry::*Rect, std::int32_t N) {
+  *this = TGrid();
+  TRect2D all = EmptyRect2D();
   bool any = false;
   for (std::int32_t i = 1; i <= N; ++i) {
-    if (!Finite(Rects[i])) continue;
-    if (!any) All = Rects[i];
-    UnionRect2D(All, Rects[i], All);
+    const TRect2D& r = Entries[std::size_t(i)].*Rect;
+    if (!Finite(r)) continue;
+    if (!any) all = r;
+    UnionRect2D(all, r, all);
     any = true;
   }
   if (!any) {
     for (std::int32_t i = 1; i <= N; ++i) Large.push_back(i);
     return;
   }
-  const double w = std::max(All.MaxX - All.MinX, 1e-6), h = std::max(All.MaxY - All.MinY, 1e-6);
+  const double w = std::max(all.MaxX - all.MinX, 1e-6), h = std::max(all.MaxY - all.MinY, 1e-6);
   CellSize = std::max(std::sqrt(w * h / std::max(N, 1)), std::max(w, h) / MaxAxisCells);
-  OriginX = All.MinX;
-  OriginY = All.MinY;
+  OriginX = all.MinX;
+  OriginY = all.MinY;
   Cols = std::min<std::int32_t>(MaxAxisCells, std::int32_t(w / CellSize) + 1);
   Rows = std::min<std::int32_t>(MaxAxisCells, std::int32_t(h / CellSize) + 1);
   // Two passes: count the entries of every cell, then fill them in array order.
@@ -229,15 +307,15 @@ void TElementIndex::TGrid::Build(const std::vector<TRect2D>& Rects, std::int32_t
   };
   std::vector<TCells> cells(std::size_t(N) + 1, TCells{0, 0, -1, -1});
   for (std::int32_t i = 1; i <= N; ++i) {
+    const TRect2D& r = Entries[std::size_t(i)].*Rect;
     std::int32_t c1, r1, c2, r2;
-    if (!Finite(Rects[i]) || !CellRange(Rects[i], c1, r1, c2, r2) ||
-        std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) > MaxCellsPerItem) {
+    if (!Finite(r) || !CellRange(r, c1, r1, c2, r2) || std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) > MaxCellsPerItem) {
       Large.push_back(i);
       continue;
     }
     cells[std::size_t(i)] = {c1, r1, c2, r2};
-    for (std::int32_t r = r1; r <= r2; ++r)
-      for (std::int32_t c = c1; c <= c2; ++c) ++counts[std::size_t(r) * Cols + c];
+    for (std::int32_t y = r1; y <= r2; ++y)
+      for (std::int32_t x = c1; x <= c2; ++x) ++counts[std::size_t(y) * Cols + x];
   }
   CellStart.assign(counts.size(), 0);
   for (std::size_t k = 1; k < counts.size(); ++k) CellStart[k] = CellStart[k - 1] + counts[k - 1];
@@ -245,36 +323,314 @@ void TElementIndex::TGrid::Build(const std::vector<TRect2D>& Rects, std::int32_t
   std::vector<std::int32_t> fill(CellStart.begin(), CellStart.end());
   for (std::int32_t i = 1; i <= N; ++i) {
     const TCells& k = cells[std::size_t(i)];
-    for (std::int32_t r = k.R1; r <= k.R2; ++r)
-      for (std::int32_t c = k.C1; c <= k.C2; ++c) CellItems[std::size_t(fill[std::size_t(r) * Cols + c]++)] = i;
+    for (std::int32_t y = k.R1; y <= k.R2; ++y)
+      for (std::int32_t x = k.C1; x <= k.C2; ++x) CellItems[std::size_t(fill[std::size_t(y) * Cols + x]++)] = i;
   }
 }
+
+void TElementIndex::TGrid::Renumber(const std::vector<std::int32_t>& NewOf) {
+  auto kept = [&](std::vector<std::int32_t>& List) {
+    std::size_t to = 0;
+    for (std::int32_t i : List)
+      if (NewOf[std::size_t(i)] != 0) List[to++] = NewOf[std::size_t(i)];
+    List.resize(to);
+  };
+  kept(Large);
+  if (CellStart.empty()) return;
+  std::size_t to = 0;
+  std::int32_t from = 0;
+  for (std::size_t c = 0; c + 1 < CellStart.size(); ++c) {
+    const std::int32_t end = CellStart[c + 1];
+    CellStart[c] = std::int32_t(to);
+    for (; from < end; ++from)
+      if (const std::int32_t i = NewOf[std::size_t(CellItems[std::size_t(from)])]) CellItems[to++] = i;
+  }
+  CellStart.back() = std::int32_t(to);
+  CellItems.resize(to);
+}
+
+void TElementIndex::SumExtents() {
+  const std::int32_t n = BuiltCount;
+  TRect2D paint = EmptyRect2D(), framed = EmptyRect2D();
+  bool anyPaint = false, anyFramed = false;
+  OwnWidthMax = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const TEntry& e = Entries[std::size_t(i)];
+    OwnWidthMax = std::max(OwnWidthMax, e.OwnWidth);
+    if (Finite(e.Paint)) {
+      if (!anyPaint) paint = e.Paint;
+      UnionRect2D(paint, e.Paint, paint);
+      anyPaint = true;
+    }
+    if (Finite(e.Framed)) {
+      if (!anyFramed) framed = e.Framed;
+      UnionRect2D(framed, e.Framed, framed);
+      anyFramed = true;
+    }
+  }
+  UnionRect2D(paint, framed, PaintAll);
+}
+
+void TElementIndex::BuildGrids() {
+  const std::int32_t n = BuiltCount;
+  SnapGrid.Build(Entries, &TEntry::Reach, n);
+  PaintGrid.Build(Entries, &TEntry::Paint, n);
+  FramedGrid.Build(Entries, &TEntry::Framed, n);
+  for (std::int32_t i : Loose) Entries[std::size_t(i)].Loose = false;
+  Loose.clear();
+}
+
+void TElementIndex::KeepSurroundings(const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks) {
+  AreaOrigins.resize(Areas.size());
+  for (std::size_t a = 0; a < Areas.size(); ++a)
+    AreaOrigin(std::int32_t(a), AreaOrigins[a].first, AreaOrigins[a].second, Areas);
+  HadBlocks = Blocks != nullptr;
+  BlockKinds.clear();
+  if (Blocks)
+    for (const TBlockG& b : *Blocks) BlockKinds.emplace_back(b.BHandle, b.External);
+}
+
+bool TElementIndex::SameSurroundings(const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks) const {
+  if (AreaOrigins.size() != Areas.size() || HadBlocks != (Blocks != nullptr)) return false;
+  for (std::size_t a = 0; a < Areas.size(); ++a) {
+    std::pair<double, double> o;
+    AreaOrigin(std::int32_t(a), o.first, o.second, Areas);
+    if (std::memcmp(&o.first, &AreaOrigins[a].first, sizeof(double)) != 0 ||
+        std::memcmp(&o.second, &AreaOrigins[a].second, sizeof(double)) != 0)
+      return false;
+  }
+  if (!Blocks) return true;
+  if (Blocks->size() != BlockKinds.size()) return false;
+  for (std::size_t b = 0; b < BlockKinds.size(); ++b)
+    if ((*Blocks)[b].BHandle != BlockKinds[b].first || (*Blocks)[b].External != BlockKinds[b].second) return false;
+  return true;
+}
+
+namespace {
+double OwnWidthOf(const TCadRec& R) {
+  return R.Attr.LineUseWidthSw == UseSw::Own && std::isfinite(R.Attr.LineWidth) ? R.Attr.LineWidth : 0.0;
+}
+}  // namespace
 
 void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks) {
   Clear();
   const std::int32_t n = Elements.Count();
-  Reaches.resize(std::size_t(n) + 1);
-  Paints.resize(std::size_t(n) + 1);
-  Framed.resize(std::size_t(n) + 1);
+  Entries.resize(std::size_t(n) + 1);
   for (std::int32_t i = 1; i <= n; ++i) {
-    Reaches[i] = ElementReach(Elements, i, Areas);
-    Paints[i] = ElementPaintBounds(Elements[i], Areas, Blocks, false);
-    Framed[i] = ElementPaintBounds(Elements[i], Areas, Blocks, true);
-    if (Elements[i].Attr.LineUseWidthSw == UseSw::Own && std::isfinite(Elements[i].Attr.LineWidth))
-      OwnWidthMax = std::max(OwnWidthMax, Elements[i].Attr.LineWidth);
+    TEntry& e = Entries[std::size_t(i)];
+    const TCadRec& r = Elements[i];
+    e.Reach = ElementReach(Elements, i, Areas);
+    e.Paint = ElementPaintBounds(r, Areas, Blocks, false);
+    e.Framed = ElementPaintBounds(r, Areas, Blocks, true);
+    e.Key = BoundsKey(r);
+    e.OwnWidth = OwnWidthOf(r);
+    e.Vertex = r.Kind == CadKind::Vertex;
+    e.FirstVertex = e.Vertex && r.PointFlag == VertexFlag::First;
   }
-  JoinRuns(Elements, Paints);
-  JoinRuns(Elements, Framed);
+  // The vertices of a run draw together: the buffers fill from its first vertex and the
+  // last one draws it, so every vertex of the run takes the union of their bounds.
+  std::int64_t unbounded = std::numeric_limits<std::int64_t>::max();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (Elements[i].Kind != CadKind::Vertex) continue;
+    const std::int32_t last = RunLast(Elements, i, unbounded);
+    TRect2D paint = Entries[std::size_t(i)].Paint, framed = Entries[std::size_t(i)].Framed;
+    for (std::int32_t j = i + 1; j <= last; ++j)
+      if (Elements[j].Kind == CadKind::Vertex) {
+        UnionRect2D(paint, Entries[std::size_t(j)].Paint, paint);
+        UnionRect2D(framed, Entries[std::size_t(j)].Framed, framed);
+      }
+    if (!Finite(paint)) paint = Everywhere;
+    if (!Finite(framed)) framed = Everywhere;
+    for (std::int32_t j = i; j <= last; ++j)
+      if (Elements[j].Kind == CadKind::Vertex) {
+        Entries[std::size_t(j)].Paint = paint;
+        Entries[std::size_t(j)].Framed = framed;
+      }
+    i = last;
+  }
   BuiltData = n > 0 ? &Elements[1] : nullptr;
   BuiltCount = n;
   Stamps.assign(std::size_t(n) + 1, 0);
   Stamp = 0;
-  TRect2D all;
-  SnapGrid.Build(Reaches, n, all);
-  PaintGrid.Build(Paints, n, PaintAll);
-  TRect2D framedAll;
-  FramedGrid.Build(Framed, n, framedAll);
-  UnionRect2D(PaintAll, framedAll, PaintAll);
+  KeepSurroundings(Areas, Blocks);
+  BuildGrids();
+  SumExtents();
+}
+
+void TElementIndex::MakeLoose(std::int32_t I) {
+  TEntry& e = Entries[std::size_t(I)];
+  if (e.Loose) return;
+  e.Loose = true;
+  Loose.push_back(I);
+}
+
+void TElementIndex::Remeasure(const TAry_CadRec& Elements, std::int32_t I, const TAry_CadCutArea& Areas,
+                              const TAry_BlockG* Blocks) {
+  TEntry& e = Entries[std::size_t(I)];
+  const TCadRec& r = Elements[I];
+  const TRect2D reach = ElementReach(Elements, I, Areas);
+  const TRect2D paint = ElementPaintBounds(r, Areas, Blocks, false);
+  const TRect2D framed = ElementPaintBounds(r, Areas, Blocks, true);
+  if (!SameRect(reach, e.Reach) || !SameRect(paint, e.Paint) || !SameRect(framed, e.Framed)) MakeLoose(I);
+  e.Reach = reach;
+  e.Paint = paint;
+  e.Framed = framed;
+  e.OwnWidth = OwnWidthOf(r);
+}
+
+bool TElementIndex::RemeasureRun(const TAry_CadRec& Elements, std::int32_t V, const TAry_CadCutArea& Areas,
+                                 const TAry_BlockG* Blocks, std::int32_t& First, std::int32_t& Last,
+                                 std::int64_t& Budget) {
+  const std::int32_t first = First = RunFirst(Elements, V, Budget);
+  Last = RunLast(Elements, first, Budget);
+  if (Budget <= 0) return false;
+  TRect2D paint = EmptyRect2D(), framed = EmptyRect2D();
+  bool any = false;
+  for (std::int32_t j = first; j <= Last; ++j) {
+    if (Elements[j].Kind != CadKind::Vertex) continue;
+    const TRect2D p = ElementPaintBounds(Elements[j], Areas, Blocks, false);
+    const TRect2D f = ElementPaintBounds(Elements[j], Areas, Blocks, true);
+    if (any) {
+      UnionRect2D(paint, p, paint);
+      UnionRect2D(framed, f, framed);
+    } else {
+      paint = p;
+      framed = f;
+    }
+    any = true;
+    --Budget;
+  }
+  if (!Finite(paint)) paint = Everywhere;
+  if (!Finite(framed)) framed = Everywhere;
+  for (std::int32_t j = first; j <= Last; ++j) {
+    if (Elements[j].Kind != CadKind::Vertex) continue;
+    TEntry& e = Entries[std::size_t(j)];
+    const TRect2D reach = ElementReach(Elements, j, Areas);
+    if (!SameRect(reach, e.Reach) || !SameRect(paint, e.Paint) || !SameRect(framed, e.Framed)) MakeLoose(j);
+    e.Reach = reach;
+    e.Paint = paint;
+    e.Framed = framed;
+    e.OwnWidth = OwnWidthOf(Elements[j]);
+  }
+  return Budget > 0;
+}
+
+void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks) {
+  if (BuiltFor(Elements)) return;
+  const std::int32_t old = BuiltCount, n = Elements.Count();
+  if (old < 0 || !SameSurroundings(Areas, Blocks)) return Build(Elements, Areas, Blocks);
+  // A change touching more than this many records is measured whole.
+  const std::int64_t limit = std::max<std::int64_t>(256, n / 8);
+  std::vector<std::uint64_t> keys(std::size_t(n) + 1);
+  for (std::int32_t i = 1; i <= n; ++i) keys[std::size_t(i)] = BoundsKey(Elements[i]);
+  const auto same = [&](std::int32_t OldI, std::int32_t NewI) {
+    return Entries[std::size_t(OldI)].Key == keys[std::size_t(NewI)];
+  };
+  std::int32_t head = 0, tail = 0;
+  while (head < std::min(old, n) && same(head + 1, head + 1)) ++head;
+  while (tail < std::min(old, n) - head && same(old - tail, n - tail)) ++tail;
+  const std::int32_t oldEnd = old - tail, newEnd = n - tail;
+  if (std::int64_t(oldEnd - head) + (newEnd - head) > 2 * limit) return Build(Elements, Areas, Blocks);
+  // The middles in order: records of equal keys pair up; else, while both middles have
+  // as many left, the records pair as changed, otherwise the longer one's record was
+  // added or removed (at new number J: the place of the record after it).
+  enum : std::uint8_t { WasAdded, WasChanged, WasRemoved };
+  struct TDirty {
+    std::int32_t J;
+    std::uint8_t How;
+    bool OldVertex, OldFirst;  // what the record changed or removed was
+  };
+  std::vector<std::int32_t> newOf(std::size_t(old) + 1, 0);
+  std::vector<TDirty> dirty;
+  for (std::int32_t i = 1; i <= head; ++i) newOf[std::size_t(i)] = i;
+  for (std::int32_t k = 1; k <= tail; ++k) newOf[std::size_t(oldEnd + k)] = newEnd + k;
+  bool moved = tail > 0 && oldEnd != newEnd;
+  for (std::int32_t i = head + 1, j = head + 1; i <= oldEnd || j <= newEnd;) {
+    const std::int32_t oldLeft = oldEnd - i + 1, newLeft = newEnd - j + 1;
+    if (oldLeft > 0 && newLeft > 0 && (oldLeft == newLeft || same(i, j))) {
+      if (!same(i, j)) dirty.push_back({j, WasChanged, Entries[std::size_t(i)].Vertex, Entries[std::size_t(i)].FirstVertex});
+      moved = moved || i != j;
+      newOf[std::size_t(i++)] = j++;
+    } else if (oldLeft > newLeft) {
+      dirty.push_back({j, WasRemoved, Entries[std::size_t(i)].Vertex, Entries[std::size_t(i)].FirstVertex});
+      ++i;
+      moved = true;
+    } else {
+      dirty.push_back({j++, WasAdded, false, false});
+    }
+  }
+  if (std::int64_t(dirty.size()) > limit) return Build(Elements, Areas, Blocks);
+  if (moved || n < old) {
+    MoveToNewNumbers(Entries, newOf, n);
+    for (TGrid* g : {&SnapGrid, &PaintGrid, &FramedGrid}) g->Renumber(newOf);
+    std::size_t to = 0;
+    for (std::int32_t i : Loose)
+      if (newOf[std::size_t(i)] != 0) Loose[to++] = newOf[std::size_t(i)];
+    Loose.resize(to);
+  } else {
+    Entries.resize(std::size_t(n) + 1);
+  }
+  BuiltData = n > 0 ? &Elements[1] : nullptr;
+  BuiltCount = n;
+  for (const TDirty& d : dirty)
+    if (d.How == WasAdded) {
+      Entries[std::size_t(d.J)] = TEntry{};
+      MakeLoose(d.J);
+    }
+  // A vertex's reach reads the record before it and a closing vertex its run's first one,
+  // and a run's vertices share their paint bounds: where vertices came, went or changed,
+  // the runs on either side are measured again whole; where another record came or went,
+  // the run of the vertex right after it.
+  std::int64_t budget = 4 * limit;
+  // The vertices of the runs measured so far. A run's vertices are consecutive among the
+  // vertices, yet other records may lie between them, so a run reaching far on does not
+  // make those records' runs done.
+  std::vector<bool> measured(std::size_t(n) + 1, false);
+  const auto isVertex = [&](std::int32_t I) { return I >= 1 && I <= n && Elements[I].Kind == CadKind::Vertex; };
+  const auto nearVertex = [&](std::int32_t From, std::int32_t Step) {
+    for (std::int32_t v = From; v >= 1 && v <= n && budget > 0; v += Step, --budget)
+      if (Elements[v].Kind == CadKind::Vertex) return v;
+    return 0;
+  };
+  const auto runAt = [&](std::int32_t V) {
+    if (V == 0 || measured[std::size_t(V)]) return true;
+    std::int32_t first = 0, last = 0;
+    if (!RemeasureRun(Elements, V, Areas, Blocks, first, last, budget)) return false;
+    for (std::int32_t k = first; k <= last; ++k) measured[std::size_t(k)] = true;
+    return true;
+  };
+  for (const TDirty& d : dirty) {
+    const bool vertex = d.How != WasRemoved && isVertex(d.J);
+    if (d.How != WasRemoved && !vertex) Remeasure(Elements, d.J, Areas, Blocks);
+    bool ok = true;
+    if (vertex || d.OldVertex) {
+      // A first vertex that came where no vertex was leaves the run before it as it was,
+      // unless that run went on after it.
+      bool before = true;
+      if (vertex && Elements[d.J].PointFlag == VertexFlag::First && !d.OldVertex) {
+        const std::int32_t next = nearVertex(d.J + 1, 1);
+        before = next != 0 && Elements[next].PointFlag != VertexFlag::First;
+      }
+      if (before) ok = runAt(nearVertex(d.J - 1, -1));
+      ok = ok && runAt(nearVertex(d.J, 1));
+    } else if (d.How != WasChanged) {
+      const std::int32_t after = d.How == WasAdded ? d.J + 1 : d.J;
+      if (isVertex(after)) ok = runAt(after);
+    }
+    if (!ok || budget <= 0) return Build(Elements, Areas, Blocks);
+  }
+  for (const TDirty& d : dirty)
+    if (d.How != WasRemoved) {
+      TEntry& e = Entries[std::size_t(d.J)];
+      e.Key = keys[std::size_t(d.J)];
+      e.Vertex = Elements[d.J].Kind == CadKind::Vertex;
+      e.FirstVertex = e.Vertex && Elements[d.J].PointFlag == VertexFlag::First;
+    }
+  Stamps.assign(std::size_t(n) + 1, 0);
+  Stamp = 0;
+  Changed = false;
+  if (std::int64_t(Loose.size()) > limit) BuildGrids();
+  SumExtents();
 }
 
 template <class F>
@@ -296,6 +652,7 @@ void TElementIndex::Visit(const TGrid& G, const TRect2D& R, F Take) const {
     Take(i);
   };
   for (std::int32_t i : G.Large) once(i);
+  for (std::int32_t i : Loose) once(i);
   if (!inGrid) return;
   for (std::int32_t r = r1; r <= r2; ++r)
     for (std::int32_t c = c1; c <= c2; ++c) {
@@ -309,7 +666,8 @@ void TElementIndex::Query(double X, double Y, double Margin, std::vector<std::in
   if (BuiltCount <= 0) return;
   const TRect2D q{X - Margin, Y - Margin, X + Margin, Y + Margin};
   Visit(SnapGrid, q, [&](std::int32_t i) {
-    if (!Finite(Reaches[i]) || Holds(Reaches[i], X, Y, Margin)) Out.push_back(i);
+    const TRect2D& r = Entries[std::size_t(i)].Reach;
+    if (!Finite(r) || Holds(r, X, Y, Margin)) Out.push_back(i);
   });
   std::sort(Out.begin(), Out.end());
 }
@@ -317,9 +675,10 @@ void TElementIndex::Query(double X, double Y, double Margin, std::vector<std::in
 void TElementIndex::QueryPaint(const TRect2D& R, bool FrameSelected, std::vector<std::int32_t>& Out) const {
   Out.clear();
   if (BuiltCount <= 0) return;
-  const std::vector<TRect2D>& bounds = FrameSelected ? Framed : Paints;
+  TRect2D TEntry::*bounds = FrameSelected ? &TEntry::Framed : &TEntry::Paint;
   Visit(FrameSelected ? FramedGrid : PaintGrid, R, [&](std::int32_t i) {
-    if (!Finite(bounds[i]) || Touches(bounds[i], R)) Out.push_back(i);
+    const TRect2D& b = Entries[std::size_t(i)].*bounds;
+    if (!Finite(b) || Touches(b, R)) Out.push_back(i);
   });
   std::sort(Out.begin(), Out.end());
 }

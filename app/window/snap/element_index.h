@@ -1,6 +1,6 @@
 #pragma once
-// Uniform grids over the elements of a drawing, built when the drawing changes, never
-// per mouse move or paint:
+// Uniform grids over the elements of a drawing, brought up to date when the drawing
+// changes, never per mouse move or paint:
 // - the reach of every element (its extents box and its own points, moved by its
 //   area's origin), so that the snap and click searches visit only the elements that
 //   can lie near the cursor; a point query gives exactly the elements whose reach,
@@ -19,13 +19,24 @@
 class TElementIndex {
 public:
   void Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks = nullptr);
+  // Brings the index from the array it was last built or updated for to Elements as it
+  // is now: the records the change added, changed or removed are found by a key of the
+  // fields their bounds come from (the array's unchanged head and tail first, then the
+  // middle in order), and only they, and the runs they touch, are measured again; they
+  // are visited beside the grids until they are many, then the grids are built afresh.
+  // New areas' origins or blocks, or a change touching much of the array, build anew.
+  // The answers are always those of Build over the same array.
+  void Update(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks = nullptr);
   void Clear();
+  // The array has changed: the index answers nothing until the next Update, which keeps
+  // what it can of the last state.
+  void MarkChanged() { Changed = true; }
   // Whether the index was built for this array as it is now (same records, same count).
   bool BuiltFor(const TAry_CadRec& Elements) const;
   // Elements whose reach grown by Margin holds (X, Y), ascending.
   void Query(double X, double Y, double Margin, std::vector<std::int32_t>& Out) const;
   // The reach of element I (1-based).
-  const TRect2D& Reach(std::int32_t I) const { return Reaches[std::size_t(I)]; }
+  const TRect2D& Reach(std::int32_t I) const { return Entries[std::size_t(I)].Reach; }
 
   // Elements whose paint bounds touch R (world units), ascending. The vertices of one
   // run share the run's bounds, so a run comes whole or not at all. Elements whose
@@ -39,26 +50,55 @@ public:
   double MaxOwnLineWidth() const { return OwnWidthMax; }
 
 private:
+  // What the index keeps of one record.
+  struct TEntry {
+    TRect2D Reach, Paint, Framed;
+    std::uint64_t Key = 0;
+    double OwnWidth = 0;  // the own line width, 0 where none applies
+    bool Loose = false;
+    bool Vertex = false, FirstVertex = false;
+  };
   // Cells over a set of rectangles: per cell the rectangles that touch it; rectangles
   // too large or not finite are kept apart and always visited.
   struct TGrid {
-    std::vector<std::int32_t> Large;
+    std::vector<std::int32_t> Large;  // visited by every query, as are Loose below
     std::vector<std::int32_t> CellStart;  // per cell: first entry in CellItems; one more at the end
     std::vector<std::int32_t> CellItems;
     double OriginX = 0, OriginY = 0, CellSize = 1;
     std::int32_t Cols = 0, Rows = 0;
 
-    void Build(const std::vector<TRect2D>& Rects, std::int32_t N, TRect2D& All);
+    void Build(const std::vector<TEntry>& Entries, TRect2D TEntry::*Rect, std::int32_t N);
     bool CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2, std::int32_t& R2) const;
+    // New numbers for the entries (NewOf[old], 0 for a record removed); order is kept.
+    void Renumber(const std::vector<std::int32_t>& NewOf);
   };
+  void BuildGrids();
+  // Measures record I again; one whose bounds are not those the grids hold becomes loose.
+  void Remeasure(const TAry_CadRec& Elements, std::int32_t I, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks);
+  // Measures the run holding vertex V again (its vertices share its joined paint bounds);
+  // First and Last are its ends. False when finding them walked past Budget records.
+  bool RemeasureRun(const TAry_CadRec& Elements, std::int32_t V, const TAry_CadCutArea& Areas,
+                    const TAry_BlockG* Blocks, std::int32_t& First, std::int32_t& Last, std::int64_t& Budget);
+  void MakeLoose(std::int32_t I);
+  // Whether the areas' origins and the blocks the bounds read are those kept.
+  bool SameSurroundings(const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks) const;
+  void KeepSurroundings(const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks);
+  void SumExtents();
   // Calls Take for every element the grid keeps in the cells R touches (duplicates
   // removed) and for the large ones; a query over too many cells scans instead.
   template <class F>
   void Visit(const TGrid& G, const TRect2D& R, F Take) const;
 
-  std::vector<TRect2D> Reaches;  // element 0 unused
-  std::vector<TRect2D> Paints, Framed;
+  std::vector<TEntry> Entries;  // entry 0 unused
   TGrid SnapGrid, PaintGrid, FramedGrid;
+  // Records measured since the grids were built, whose cells the grids do not hold: every
+  // query visits them (the grids' entries of their old bounds only ever add candidates
+  // the bounds test then drops).
+  std::vector<std::int32_t> Loose;
+  std::vector<std::pair<double, double>> AreaOrigins;
+  std::vector<std::pair<std::uint32_t, bool>> BlockKinds;
+  bool HadBlocks = false;
+  bool Changed = false;
   TRect2D PaintAll{};
   double OwnWidthMax = 0;
   const TCadRec* BuiltData = nullptr;

@@ -3,6 +3,8 @@
 // result through the index equals the plain scan of the whole array, field by field.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <random>
 
 #include "app/window/selection/selection_summary.h"
@@ -138,6 +140,178 @@ TEST(SelectionSummary, StatusEqualsThePlainCount) {
       for (std::int32_t i = 1; i <= plain.Elements.Count(); ++i) ASSERT_EQ(summed.Tag(i), plain.Tag(i)) << i;
     }
   }
+}
+
+// An index kept up to date through Update answers as one built afresh: every reach, the
+// extents, the widest own width and the point and paint queries over the whole drawing.
+void ExpectSameAsRebuild(const TElementIndex& Kept, const TSnapScene& S, std::mt19937& Rng) {
+  TElementIndex fresh;
+  fresh.Build(S.Elements, S.Areas, &S.Blocks);
+  ASSERT_TRUE(Kept.BuiltFor(S.Elements));
+  for (std::int32_t i = 1; i <= S.Elements.Count(); ++i)
+    ASSERT_EQ(std::memcmp(&Kept.Reach(i), &fresh.Reach(i), sizeof(TRect2D)), 0) << "reach of " << i;
+  EXPECT_EQ(std::memcmp(&Kept.PaintExtent(), &fresh.PaintExtent(), sizeof(TRect2D)), 0);
+  EXPECT_EQ(Kept.MaxOwnLineWidth(), fresh.MaxOwnLineWidth());
+  std::uniform_real_distribution<double> x(-60, 380), y(-60, 300), size(0, 90);
+  std::vector<std::int32_t> a, b;
+  for (int probe = 0; probe < 40; ++probe) {
+    const double px = x(Rng), py = y(Rng), m = size(Rng) / 10;
+    Kept.Query(px, py, m, a);
+    fresh.Query(px, py, m, b);
+    ASSERT_EQ(a, b) << "point " << px << ", " << py;
+    const TRect2D r{px, py, px + size(Rng), py + size(Rng)};
+    for (bool framed : {false, true}) {
+      Kept.QueryPaint(r, framed, a);
+      fresh.QueryPaint(r, framed, b);
+      ASSERT_EQ(a, b) << "paint " << px << ", " << py << (framed ? " framed" : "");
+    }
+  }
+  // Each record's own paint bounds, found by a query over their middle.
+  for (std::int32_t i = 1; i <= S.Elements.Count(); ++i) {
+    const TRect2D& r = fresh.Reach(i);
+    if (!std::isfinite(r.MinX) || !std::isfinite(r.MaxX) || !std::isfinite(r.MinY) || !std::isfinite(r.MaxY)) continue;
+    const TRect2D q{(r.MinX + r.MaxX) / 2, (r.MinY + r.MaxY) / 2, (r.MinX + r.MaxX) / 2, (r.MinY + r.MaxY) / 2};
+    Kept.QueryPaint(q, false, a);
+    fresh.QueryPaint(q, false, b);
+    ASSERT_EQ(a, b) << "paint at the middle of " << i;
+  }
+}
+
+std::vector<TCadRec> RecordsOf(const TAry_CadRec& A) { return std::vector<TCadRec>(A.begin(), A.end()); }
+
+void SetRecords(TAry_CadRec& A, const std::vector<TCadRec>& V) {
+  A.Clear();
+  for (const TCadRec& r : V) A.Append(r);
+}
+
+void Shift(TCadRec& R, double DX, double DY) {
+  for (double* v : {&R.X, &R.X1, &R.X2, &R.CX, &R.MKX, &R.InX, &R.OutX, &R.BX, &R.Box.OrgX, &R.Box.BaseX}) *v += DX;
+  for (double* v : {&R.Y, &R.Y1, &R.Y2, &R.CY, &R.MKY, &R.InY, &R.OutY, &R.BY, &R.Box.OrgY, &R.Box.BaseY}) *v += DY;
+}
+
+// Random sessions of edits (records added at the end or among others, removed one by one
+// or scattered, vertices of runs included, moved, changed into other records, and undo
+// and redo back and forth through the states), the index updated after each.
+TEST(ElementIndex, UpdatedIndexAnswersAsARebuild) {
+  for (unsigned seed : {11u, 12u, 13u, 14u}) {
+    std::mt19937 rng(seed);
+    TSnapScene s, donor;
+    BuildRandomDrawing(s, rng, 400);
+    BuildRandomDrawing(donor, rng, 200);
+    TElementIndex index;
+    index.Build(s.Elements, s.Areas, &s.Blocks);
+    std::vector<std::vector<TCadRec>> states{RecordsOf(s.Elements)};
+    std::size_t at = 0;
+    std::uniform_int_distribution<int> action(0, 9);
+    for (int step = 0; step < 60; ++step) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
+      std::vector<TCadRec> v = RecordsOf(s.Elements);
+      const auto any = [&](std::size_t N) { return N == 0 ? std::size_t(0) : std::size_t(rng() % N); };
+      const auto donorRun = [&] {
+        // A few consecutive donor records, often vertices of a run, cut anywhere.
+        const std::size_t from = any(std::size_t(donor.Elements.Count()));
+        const std::size_t n = 1 + any(5);
+        std::vector<TCadRec> d = RecordsOf(donor.Elements);
+        return std::vector<TCadRec>(d.begin() + std::ptrdiff_t(from),
+                                    d.begin() + std::ptrdiff_t(std::min(d.size(), from + n)));
+      };
+      const int a = action(rng);
+      bool history = true;
+      if (a == 0 || a == 1) {  // added at the end, as a command does
+        for (const TCadRec& r : donorRun()) v.push_back(r);
+      } else if (a == 2) {  // added among the others
+        const std::vector<TCadRec> d = donorRun();
+        v.insert(v.begin() + std::ptrdiff_t(any(v.size() + 1)), d.begin(), d.end());
+      } else if (a == 3 && !v.empty()) {  // one removed
+        v.erase(v.begin() + std::ptrdiff_t(any(v.size())));
+      } else if (a == 4) {  // a scattered selection removed
+        std::vector<TCadRec> kept;
+        for (const TCadRec& r : v)
+          if (rng() % 40 != 0) kept.push_back(r);
+        v = kept;
+      } else if (a == 5 || a == 6) {  // a few moved in place
+        for (int k = 0; k < 1 + int(rng() % 3) && !v.empty(); ++k) Shift(v[any(v.size())], 3.5, -2.25);
+      } else if (a == 7 && !v.empty()) {  // one changed into another record
+        v[any(v.size())] = donor.Elements[1 + std::int32_t(any(std::size_t(donor.Elements.Count())))];
+      } else if (a == 8 && at > 0) {  // undo
+        v = states[--at];
+        history = false;
+      } else if (a == 9 && at + 1 < states.size()) {  // redo
+        v = states[++at];
+        history = false;
+      }
+      if (history) {
+        states.resize(at + 1);
+        states.push_back(v);
+        at = states.size() - 1;
+      }
+      SetRecords(s.Elements, v);
+      index.MarkChanged();
+      EXPECT_FALSE(index.BuiltFor(s.Elements));
+      index.Update(s.Elements, s.Areas, &s.Blocks);
+      ExpectSameAsRebuild(index, s, rng);
+    }
+  }
+}
+
+// Every field a record's bounds come from is part of what Update compares: changing
+// only that field on a record of the fitting kind is noticed; so is an area's origin.
+TEST(ElementIndex, UpdateNoticesEveryFieldTheBoundsReadAndTheAreaOrigins) {
+  struct TCase {
+    const char* Name;
+    std::uint8_t Kind;  // 255: any kind
+    std::function<void(TCadRec&)> Change;
+  };
+  const TCase cases[] = {
+      {"Box.OrgX", 255, [](TCadRec& r) { r.Box.OrgX += 40; }},
+      {"Box.Width", 255, [](TCadRec& r) { r.Box.Width += 40; }},
+      {"Box.Angle", 255, [](TCadRec& r) { r.Box.Angle += 0.7; }},
+      {"Box.BaseY", 255, [](TCadRec& r) { r.Box.BaseY += 50; }},
+      {"Attr.ParentNo", CadKind::Line, [](TCadRec& r) { r.Attr.ParentNo = r.Attr.ParentNo == 0 ? 1 : 0; }},
+      {"Attr.LineWidth", 255, [](TCadRec& r) { r.Attr.LineUseWidthSw = UseSw::Own, r.Attr.LineWidth = 3.5; }},
+      {"Point X", CadKind::Point, [](TCadRec& r) { r.X += 60; }},
+      {"DotSize", CadKind::Point, [](TCadRec& r) { r.DotSize = 30; }},
+      {"Line X2", CadKind::Line, [](TCadRec& r) { r.X2 += 60; }},
+      {"Line end shape", CadKind::Line, [](TCadRec& r) { r.Edge2 = 1, r.EdgeSize2 = 25; }},
+      {"Arc R", CadKind::Arc, [](TCadRec& r) { r.R += 30; }},
+      {"Arc FlatRatio", CadKind::Arc, [](TCadRec& r) { r.FlatRatio = 3; }},
+      {"Arc CY", CadKind::Arc, [](TCadRec& r) { r.CY += 45; }},
+      {"Text MKX", CadKind::Text, [](TCadRec& r) { r.MKX += 70; }},
+      {"Text Height", CadKind::Text, [](TCadRec& r) { r.Height = 60; }},
+      {"Vertex X", CadKind::Vertex, [](TCadRec& r) { r.X += 80; }},
+      {"Vertex OutY", CadKind::Vertex, [](TCadRec& r) { r.OutY += 80; }},
+      {"Vertex flag", CadKind::Vertex, [](TCadRec& r) { r.PointFlag = VertexFlag::First; }},
+      {"Vertex Handle", CadKind::Vertex, [](TCadRec& r) { r.Handle += 1000; }},
+      {"Insert BX", CadKind::Insert, [](TCadRec& r) { r.BX += 80; }},
+      {"Insert BHandle", CadKind::Insert, [](TCadRec& r) { r.BHandle = 999; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::mt19937 rng(77);
+    TSnapScene s;
+    BuildRandomDrawing(s, rng, 300);
+    TElementIndex index;
+    index.Build(s.Elements, s.Areas, &s.Blocks);
+    std::int32_t changed = 0;
+    for (std::int32_t i = 1; i <= s.Elements.Count() && changed < 3; ++i)
+      if (c.Kind == 255 || s.Elements[i].Kind == c.Kind) {
+        c.Change(s.Elements[i]);
+        ++changed;
+      }
+    ASSERT_GT(changed, 0);
+    index.MarkChanged();
+    index.Update(s.Elements, s.Areas, &s.Blocks);
+    ExpectSameAsRebuild(index, s, rng);
+  }
+  std::mt19937 rng(78);
+  TSnapScene s;
+  BuildRandomDrawing(s, rng, 300);
+  TElementIndex index;
+  index.Build(s.Elements, s.Areas, &s.Blocks);
+  s.Areas[1].OrgX += 25;
+  index.MarkChanged();
+  index.Update(s.Elements, s.Areas, &s.Blocks);
+  ExpectSameAsRebuild(index, s, rng);
 }
 
 }  // namespace
