@@ -166,7 +166,9 @@ private:
 
   TPropGrid* Owner;
   std::vector<std::unique_ptr<TPropGridItem>> List;
-  std::unordered_map<std::string, int> Names;  // case-folded names in use
+  // Every item by its case-folded name (names are unique), so a lookup by name folds
+  // only the name asked for.
+  std::unordered_map<std::string, TPropGridItem*> Names;
   int NextNumber = 1;                          // no lower "ItemN" is free
   int UpdateCount = 0;
   bool Pending = false;

@@ -75,7 +75,7 @@ void TPropGridItem::SetName(const std::string& Value) {
   if (Owner->NameTaken(folded)) throw EComponentError("Duplicate Item Name");
   Owner->ForgetName(FName);
   FName = name;
-  ++Owner->Names[folded];
+  Owner->Names[folded] = this;
   Changed();
 }
 
@@ -119,7 +119,7 @@ std::string TPropGridItems::Folded(const std::string& Name) { return UpperCaseAs
 void TPropGridItems::ForgetName(const std::string& Name) {
   if (Name.empty()) return;
   auto it = Names.find(Folded(Name));
-  if (it != Names.end() && --it->second <= 0) Names.erase(it);
+  if (it != Names.end()) Names.erase(it);
   NextNumber = 1;  // a lower number may have come free
 }
 
@@ -132,7 +132,7 @@ TPropGridItem& TPropGridItems::Add() {
   auto item = std::make_unique<TPropGridItem>(*this);
   while (NameTaken(Folded("Item" + std::to_string(NextNumber)))) ++NextNumber;
   item->FName = "Item" + std::to_string(NextNumber);
-  ++Names[Folded(item->FName)];
+  Names[Folded(item->FName)] = item.get();
   List.push_back(std::move(item));
   Changed();
   return *List.back();
@@ -187,10 +187,8 @@ std::string TPropGridItems::ColumnText(int Index, int Column) const {
 // --- Grid: lookups and the row list ---
 
 TPropGridItem* TPropGrid::ItemByName(const std::string& Name) const {
-  const std::string folded = TPropGridItems::Folded(TrimBlanks(Name));
-  for (const auto& item : FItems->List)
-    if (TPropGridItems::Folded(item->Name()) == folded) return item.get();
-  return nullptr;
+  const auto found = FItems->Names.find(TPropGridItems::Folded(TrimBlanks(Name)));
+  return found == FItems->Names.end() ? nullptr : found->second;
 }
 
 int TPropGrid::SelectedIndex() const { return CurrentItem ? CurrentItem->Index() : -1; }

@@ -160,14 +160,28 @@ std::vector<std::uint8_t> Bytes(const TKvdDrawingStore& S) {
   return m.Bytes();
 }
 
+// One dialog for every input, made as new before each: building its widgets was most
+// of a run. Never destroyed: at exit it would outlive the Qt statics it uses.
+TFCad_GetInfo& Dialog() {
+  static TFuzzSetup setup;
+  static TFCad_GetInfo* const made = new TFCad_GetInfo;
+  return *made;
+}
+
 }  // namespace
 
+// Made before the first input, so that under AFL++ every forked run starts with it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Dialog();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  static TFuzzSetup setup;
+  TFCad_GetInfo& dialog = Dialog();
+  dialog.ResetForNextShowing();
   TBytes in(Data, Size);
   TKvdDrawingStore s;
   MixedDrawing(s, std::uint8_t(in.U8() | 1));
-  TFCad_GetInfo dialog;
   std::int32_t first = 0;
   for (std::int32_t i = 1; i <= s.Elements.Count() && first == 0; ++i)
     if (s.Elements[i].Attr.Tag == 1) first = i;

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <memory>
 
@@ -34,5 +36,19 @@ struct TFuzzMainWindow {
     App = std::make_unique<QApplication>(argc, argv);
     LoadProgramSettings();
     Main = std::make_unique<TFCadMain>();
+  }
+
+  // Under AFL++ the process forks after its set-up, and a fork keeps only the calling
+  // thread: the pooled threads Qt's raster engine starts for large fills (a shown window
+  // paints some) would be missing in every child, whose next large fill then waits for
+  // them for ever. Idle pooled threads end after 30 seconds, so the set-up waits for
+  // that (40 seconds at most; scripts/fuzz gives the fork server a minute to start, and
+  // the corpus replay never calls it).
+  static void WaitForHelperThreadsToEnd() {
+    QElapsedTimer waited;
+    waited.start();
+    while (QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 1 &&
+           waited.elapsed() < 40000)
+      QThread::msleep(50);
   }
 };

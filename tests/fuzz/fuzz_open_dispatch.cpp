@@ -37,6 +37,17 @@ TFuzzProgram& Program() {
 
 }  // namespace
 
+// The window is made before the first input: under AFL++ the program forks after this,
+// and a first input that also built the window ran past the time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Program();
+  // Whatever the start left to lay out and paint is done here once, not by the first
+  // input of every forked run.
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  TFuzzMainWindow::WaitForHelperThreadsToEnd();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TFuzzProgram& p = Program();
   ResetKvdReaderState();

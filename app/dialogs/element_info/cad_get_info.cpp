@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -172,6 +173,33 @@ void TFCad_GetInfo::FormCreate() {
   FAreaCount = 0;
   FAreas.assign(1, TCadCutArea{});
   resize(ClientWidth, ClientHeight);
+}
+
+void TFCad_GetInfo::ResetForNextShowing() {
+  TB_AlphaBlend->hide();
+  {
+    const QSignalBlocker quiet(TrackBar1);
+    TrackBar1->setValue(100);
+  }
+  E_Per->SetText("100");
+  E_Per->SetValue(100);
+  // New rows rather than rows put back one property at a time: a row property the
+  // loader or an edit sets and a reset forgot would carry one selection into the next.
+  PG_CadInfo->Items().Clear();
+  AddInfoRows(*PG_CadInfo);
+  ConnectRowEvents();
+  FChanged.fill(false);
+  FOnlyText = FLayerSame = FPenSame = false;
+  FEnv = TDrawData();
+  FLinePatternCount = 0;
+  FLinePatterns = TLinePatTable();
+  FFillImageIndex.fill(0);
+  FBlocks = nullptr;
+  FBlockCount = 0;
+  FBlockIndex = -1;
+  FontList.clear();
+  FormTag = 0;
+  FormCreate();
 }
 
 void TFCad_GetInfo::FormActivate() {

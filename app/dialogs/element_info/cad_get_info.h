@@ -2,7 +2,8 @@
 // "要素情報": the attributes and geometry of the selected elements of a drawing as rows
 // of a property grid in four sections. A value is shown only where every selected
 // element agrees; coordinates are shown in the units of the first element's area. The
-// dialog is made for one showing and released afterwards.
+// dialog is made for one showing and released afterwards; `ResetForNextShowing` makes a
+// shown one as it was made, for callers that show many selections in turn.
 
 #include <QDialog>
 #include <array>
@@ -67,6 +68,9 @@ public:
   bool HasEditedRows() const;
   // 1 after OK, 2 after cancel.
   int ShowModal();
+  // Every row back as it was made (key, value, list, visibility, marks, events) and no
+  // state of the showing before: the next LoadEntityInfo fills it as a new dialog.
+  void ResetForNextShowing();
 
   // The row of that name (a name no row carries throws std::logic_error).
   TPropGridItem& Row(const char* Name) const;

@@ -17,6 +17,7 @@
 #include "app/dialogs/element_info/cad_get_info.h"
 #include "app/dialogs/element_info/info_edit_rules.h"
 #include "app/dialogs/element_info/info_lists.h"
+#include "app/dialogs/element_info/info_rows.h"
 #include "app/main/file_dialog_driver.h"
 #include "components/controls/prop_grid.h"
 #include "components/controls/sa_num_edit.h"
@@ -132,12 +133,15 @@ struct TEditFixture {
 
   std::unique_ptr<TFCad_GetInfo> Load() {
     auto d = std::make_unique<TFCad_GetInfo>();
+    LoadInto(*d);
+    return d;
+  }
+  void LoadInto(TFCad_GetInfo& D) {
     std::int32_t first = 0;
     for (std::int32_t i = 1; i <= Recs.Count() && first == 0; ++i)
       if (Recs[i].Attr.Tag == 1) first = i;
-    d->LoadEntityInfo(first, Recs.Count(), Env, Areas, std::int32_t(Areas.size()) - 1, Pool, Pictures,
-                      Pictures.Count(), Blocks, std::int32_t(Blocks.size()), Recs);
-    return d;
+    D.LoadEntityInfo(first, Recs.Count(), Env, Areas, std::int32_t(Areas.size()) - 1, Pool, Pictures,
+                     Pictures.Count(), Blocks, std::int32_t(Blocks.size()), Recs);
   }
   void Apply(TFCad_GetInfo& D) {
     TInfoApplyTarget t{nullptr, Env, Pool, Areas, Pictures, BlockRecs, Blocks, Recs};
@@ -237,6 +241,50 @@ TEST_F(ElementInfoEditTest, TheFillPatternRenamesTheSecondFillRowsOfAHatch) {
   EXPECT_EQ(d->Row("PG_Fill2Col").Key(), "塗りつぶし色2");
   EXPECT_EQ(d->Row("PG_Fill2UseColSw").Key(), "適用塗りつぶし色2");
   EXPECT_FALSE(d->Row("PG_FillBGUseSW").Enabled());
+}
+
+// A dialog shown, edited and made ready again shows the next selection exactly as a
+// new dialog does: every row's key, value, list, visibility, state and marks.
+TEST_F(ElementInfoEditTest, ADialogResetForTheNextShowingShowsAsANewOne) {
+  TEditFixture first, next;
+  TCadRec& circle = first.Circle(5);
+  circle.Attr.PenNo = 7;
+  first.Text();
+  next.Text("@ＭＳ 明朝");
+  next.Line(0, 0, 3, 4).Attr.Tag = 0;
+  auto reused = first.Load();
+  const auto edit = [&](const char* Name, const std::string& Value) {
+    TPropGridItem& row = reused->Row(Name);
+    const std::string before = row.Value();
+    row.SetValue(Value);
+    reused->PG_CadInfoValueChange(row, Name, before, Value);
+  };
+  edit("PG_FillPtn", " 4.[Cross]");
+  edit("PG_LineUseColSw", ColourSourceList()[1]);
+  edit("PG_Alpha", "40");
+  edit("PG_ParentNo", reused->Row("PG_ParentNo").PickList().back());
+  ASSERT_EQ(reused->Row("PG_Fill2Col").Key(), "塗りつぶし背景色");
+  reused->ResetForNextShowing();
+  next.LoadInto(*reused);
+  const auto fresh = next.Load();
+  ASSERT_EQ(reused->PG_CadInfo->Items().Count(), fresh->PG_CadInfo->Items().Count());
+  for (const TInfoRowDef& def : InfoRowDefs()) {
+    const TPropGridItem &a = reused->Row(def.Name), &b = fresh->Row(def.Name);
+    EXPECT_EQ(a.Index(), b.Index()) << def.Name;
+    EXPECT_EQ(a.Key(), b.Key()) << def.Name;
+    EXPECT_EQ(a.Value(), b.Value()) << def.Name;
+    EXPECT_EQ(a.PickList(), b.PickList()) << def.Name;
+    EXPECT_EQ(a.Visible(), b.Visible()) << def.Name;
+    EXPECT_EQ(a.Enabled(), b.Enabled()) << def.Name;
+    EXPECT_EQ(a.Expanded(), b.Expanded()) << def.Name;
+    EXPECT_EQ(a.KeyFontColor(), b.KeyFontColor()) << def.Name;
+    EXPECT_EQ(a.ValueFontColor(), b.ValueFontColor()) << def.Name;
+  }
+  EXPECT_EQ(reused->FChanged, fresh->FChanged);
+  EXPECT_EQ(reused->PG_CadInfo->Rows(), fresh->PG_CadInfo->Rows());
+  EXPECT_EQ(reused->FBlockIndex, fresh->FBlockIndex);
+  EXPECT_EQ(reused->CheckValues(), fresh->CheckValues());
+  EXPECT_FALSE(reused->HasEditedRows());
 }
 
 TEST_F(ElementInfoEditTest, ASourceRowFillsItsTargetWhereTheSelectionAgrees) {

@@ -81,6 +81,14 @@ TEST_F(PropGridTest, NamingAndIndexErrorsCarryTheirMessages) {
   EXPECT_EQ(Add("e").Name(), "Item5");
   EXPECT_EQ(Grid->ItemByName(" item4 "), &Grid->Items()[1]);
   EXPECT_EQ(Grid->Items().ColumnText(1, 4), "psEdit");
+  // The lookup follows renames, deletions and a clear.
+  EXPECT_EQ(Grid->ItemByName("ITEM2"), &Grid->Items()[3]);
+  Grid->Items().Delete(1);
+  EXPECT_EQ(Grid->ItemByName("Item4"), nullptr);
+  EXPECT_EQ(Grid->ItemByName("item2"), &Grid->Items()[2]);
+  Grid->Items().Clear();
+  EXPECT_EQ(Grid->ItemByName("Item1"), nullptr);
+  EXPECT_EQ(Add("f").Name(), "Item1");
 }
 
 TEST_F(PropGridTest, CollapsedAndInvisibleParentsHideTheirSubtrees) {
