@@ -44,6 +44,7 @@ struct TTangentBench : TBenchMainWindow {
     Send(0, 1470, 1000), Send(1, 1470, 1000);
     Send(0, 1530, 1000), Send(1, 1530, 1000);
     Send(0, 1500, 1040), Send(1, 1500, 1040);
+    MakeSpots();
   }
   void Fill() {
     W->DrawData.LayerStates.fill(2);
@@ -74,15 +75,32 @@ struct TTangentBench : TBenchMainWindow {
     W->Input.CurY = Y;
     W->OpeItems[7]->DoInput();
   }
-  double SpotX(int I) const { return I % 2 ? 1500.5 : 1503.4; }
-  double SpotY(int I) const { return I % 2 ? 1010.3 : 985.6; }
+  // The cursor positions of the moves: one stroke of the mouse across the working part
+  // of the sheet the view shows, corner to corner in equal steps of a few pixels, as a
+  // drafter's cursor crosses the drawing looking for the circle to take: near elements
+  // at some positions (the snap search finds and weighs them), near none at others, the
+  // previewed candidate changing now and then. Both sides search at the same positions.
+  static constexpr int Spots = 200;
+  std::vector<TPoint2D> Spread;
+  void MakeSpots() {
+    for (int i = 0; i < Spots; ++i) {
+      const double t = (i + 0.5) / Spots;
+      Spread.push_back({1400.3 + 199.1 * t, 900.7 + 198.6 * t});
+    }
+  }
+  // With Empty, the two spots between the picked circles where nothing lies within the
+  // snap radius (the snap search is nearly free there).
+  bool Empty = false;
+  double SpotX(int I) const { return Empty ? (I % 2 ? 1500.5 : 1503.4) : Spread[std::size_t(I % Spots)].X; }
+  double SpotY(int I) const { return Empty ? (I % 2 ? 1010.3 : 985.6) : Spread[std::size_t(I % Spots)].Y; }
   TSnapQuery Query(int I) const {
     TSnapQuery q;
     q.Step = 3;
     q.Kinds = SnapBit(cStEP) | SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStCircle) | SnapBit(cStBez);
     q.PixelSize = W->DrawArea->GetScale();
-    q.PrevX = W->Input.CurX;
-    q.PrevY = W->Input.CurY;
+    // The move's own search measures from the command's base point.
+    q.PrevX = Main->CadSub->Work.BasePoint.X;
+    q.PrevY = Main->CadSub->Work.BasePoint.Y;
     q.CursorX = SpotX(I);
     q.CursorY = SpotY(I);
     q.ElementKinds = 511;
@@ -103,31 +121,60 @@ TTangentBench& Bench() {
 
 // Each side is timed over a batch of moves: reading the process clock costs the machine
 // a system call of a few microseconds, more than a move itself, so a clock read around
-// every single move would time mostly the clock and hide the ratio.
+// every single move would time mostly the clock and hide the ratio. The figure is taken
+// along the stroke across the view (the goal's figure), and beside it at the two empty
+// spots alone, where the snap search has nothing to look at and the move's own fixed
+// work shows.
+std::vector<double> MoveAndSnap(TTangentBench& B, int Moves) {
+  TSnapResult r;
+  return MedianSeconds({{"move",
+                         [&B, Moves] {
+                           for (int i = 0; i < Moves; ++i) B.Send(0, B.SpotX(i), B.SpotY(i));
+                         }},
+                        {"snap",
+                         [&B, &r, Moves] {
+                           for (int i = 0; i < Moves; ++i) {
+                             B.W->FindSnapPoint(B.Query(i), r);
+                             benchmark::DoNotOptimize(r.Kind);
+                           }
+                         }}},
+                       15);
+}
+
 void BM_TangentCircleMoveOverSnap(benchmark::State& State) {
   TTangentBench& b = Bench();
-  constexpr int Moves = 200;
-  TSnapResult r;
-  std::vector<double> m;
+  constexpr int Moves = TTangentBench::Spots;
+  std::vector<double> m, e;
+  int snapped = 0;
   for (auto _ : State) {
-    m = MedianSeconds({{"move",
-                        [&b] {
-                          for (int i = 0; i < Moves; ++i) b.Send(0, b.SpotX(i), b.SpotY(i));
-                        }},
-                       {"snap",
-                        [&b, &r] {
-                          for (int i = 0; i < Moves; ++i) {
-                            b.W->FindSnapPoint(b.Query(i), r);
-                            benchmark::DoNotOptimize(r.Kind);
-                          }
-                        }}},
-                      15);
+    b.Empty = false;
+    m = MoveAndSnap(b, Moves);
+    b.Empty = true;
+    e = MoveAndSnap(b, Moves);
+    b.Empty = false;
   }
+  // How often along the stroke the nearest candidate, which the move previews, changes.
+  TSnapResult r;
+  int changes = 0;
+  std::int32_t shown = -1;
+  for (int i = 0; i < Moves; ++i) {
+    b.W->FindSnapPoint(b.Query(i), r);
+    snapped += r.Kind != cStNone;
+    const std::int32_t c = NearestCandidate(b.Main->CadSub->TangentCandidatesShown(), {r.X, r.Y}, false);
+    changes += c != shown;
+    shown = c;
+  }
+  State.counters["preview_changes"] = changes;
   State.counters["step"] = b.Main->CadSub->Step;
   State.counters["candidates"] = b.Main->CadSub->TangentCandidatesShown().Count;
+  State.counters["snapped_of_200"] = snapped;
+  State.counters["pixels_a_step"] = std::hypot(199.1, 198.6) / TTangentBench::Spots / b.W->DrawArea->GetScale();
   State.counters["move_us"] = 1e6 * m[0] / Moves;
   State.counters["snap_us"] = 1e6 * m[1] / Moves;
   State.counters["move_over_snap_le_1.5"] = m[1] > 0 ? m[0] / m[1] : 0;
+  State.counters["empty_move_us"] = 1e6 * e[0] / Moves;
+  State.counters["empty_snap_us"] = 1e6 * e[1] / Moves;
+  State.counters["empty_move_over_snap"] = e[1] > 0 ? e[0] / e[1] : 0;
 }
 BENCHMARK(BM_TangentCircleMoveOverSnap)->Iterations(1)->Unit(benchmark::kMillisecond);
 

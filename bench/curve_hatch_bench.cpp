@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <vector>
 
 #include "app/commands/cad_sub.h"
 #include "app/panels/line_panels.h"
@@ -86,41 +87,67 @@ void BM_HatchPickOverSnap(benchmark::State& State) {
   w.InvalidateElementIndex();
   b.Main->Sel_OpeBtn(b.Main->FindModeButton("SB_Mode50"));
   // A pick cannot be repeated without the step back between, so each pick is timed
-  // alone; reading the process clock is a system call of a few microseconds here, as
-  // long as the pick itself, so the time of an empty reading is measured beside and
-  // taken off both sides.
-  double pickCpu = 0, snapCpu = 0, clockCpu = 0;
+  // alone, in processor time (the process clock, a system call of one to three
+  // microseconds here) and in wall time (the time-stamp counter, a few nanoseconds);
+  // each side's figure is its median over all events, which leaves out the events the
+  // busy machine interrupted, less the median of an empty reading of the same clock.
+  // The snap search needs no step back: it is timed in processor time over batches of
+  // 200 at the same points after the picks, where the clock's reading does not count,
+  // and alone in wall time beside each pick.
+  constexpr int Batch = 200;
+  std::vector<double> pickCpu, pickTicks, snapTicks, emptyCpu, emptyTicks, snapBatches;
   TSnapResult r;
-  int i = 0;
-  for (auto _ : State) {
-    const double px = 1480 + (i % 7) * 5.0;
-    b.Send(0, px, 1000);
-    double c = CpuSeconds();
-    b.Send(1, px, 1000);
-    pickCpu += CpuSeconds() - c;
-    b.Send(3, px, 1000);  // stepped back: every pick is the first
+  auto query = [&w](double X) {
     TSnapQuery q;
     q.Step = 100;
     q.Kinds = SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStCircle) | SnapBit(cStBez);
     q.PixelSize = w.DrawArea->GetScale();
-    q.PrevX = px, q.PrevY = 1000, q.CursorX = px, q.CursorY = 1000;
+    q.PrevX = X, q.PrevY = 1000, q.CursorX = X, q.CursorY = 1000;
     q.ElementKinds = 511;
     q.ExternalBlocks = 1;
     q.Blocks = 1;
-    c = CpuSeconds();
+    return q;
+  };
+  auto spot = [](int I) { return 1480 + (I % 7) * 5.0; };
+  int i = 0;
+  for (auto _ : State) {
+    const double px = spot(i);
+    b.Send(0, px, 1000);
+    const double c0 = CpuSeconds();
+    const std::uint64_t t0 = StampTicks();
+    b.Send(1, px, 1000);
+    const std::uint64_t t1 = StampTicks();
+    pickCpu.push_back(CpuSeconds() - c0);
+    pickTicks.push_back(double(t1 - t0));
+    b.Send(3, px, 1000);  // stepped back: every pick is the first
+    const TSnapQuery q = query(px);
+    const std::uint64_t s0 = StampTicks();
     w.FindSnapPoint(q, r);
-    snapCpu += CpuSeconds() - c;
+    snapTicks.push_back(double(StampTicks() - s0));
     benchmark::DoNotOptimize(r.Kind);
-    c = CpuSeconds();
-    clockCpu += CpuSeconds() - c;
+    const double e0 = CpuSeconds();
+    emptyCpu.push_back(CpuSeconds() - e0);
+    const std::uint64_t e1 = StampTicks();
+    emptyTicks.push_back(double(StampTicks() - e1));
     ++i;
   }
-  const double n = double(State.iterations());
-  const double pick = pickCpu - clockCpu, snap = snapCpu - clockCpu;
-  State.counters["pick_us"] = 1e6 * pick / n;
-  State.counters["snap_us"] = 1e6 * snap / n;
-  State.counters["clock_us"] = 1e6 * clockCpu / n;
+  for (int k = 0; k < 20; ++k) {
+    const double b0 = CpuSeconds();
+    for (int j = 0; j < Batch; ++j) {
+      w.FindSnapPoint(query(spot(j)), r);
+      benchmark::DoNotOptimize(r.Kind);
+    }
+    snapBatches.push_back((CpuSeconds() - b0) / Batch);
+  }
+  const double pick = MedianOf(pickCpu) - MedianOf(emptyCpu), snap = MedianOf(snapBatches);
+  const double tick = 1 / StampTicksPerSecond(), emptyTick = MedianOf(emptyTicks);
+  const double pickWall = (MedianOf(pickTicks) - emptyTick) * tick, snapWall = (MedianOf(snapTicks) - emptyTick) * tick;
+  State.counters["pick_us"] = 1e6 * pick;
+  State.counters["snap_us"] = 1e6 * snap;
   State.counters["pick_over_snap_le_1.5"] = snap > 0 ? pick / snap : 0;
+  State.counters["pick_wall_us"] = 1e6 * pickWall;
+  State.counters["snap_wall_us"] = 1e6 * snapWall;
+  State.counters["wall_pick_over_snap"] = snapWall > 0 ? pickWall / snapWall : 0;
 }
 BENCHMARK(BM_HatchPickOverSnap)->Unit(benchmark::kMicrosecond);
 

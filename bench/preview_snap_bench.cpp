@@ -1,6 +1,8 @@
 // The file browser preview's snap search per mouse move on previews of 10,000 to
 // 100,000 elements (lines, circles, polylines) over a 4 x 2.25 m sheet shown whole:
-// the search walks every element, so its time grows with the drawing.
+// the search reads the element boxes the browser keeps for the preview (made with the
+// read in insert mode, else at the first search), so its time grows with the drawing;
+// making the boxes is timed on its own.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -26,6 +28,7 @@ struct TPreviewSnapBench {
   TCanvas Canvas{&Image};
   TPlainPaintBoxView Box{Canvas, 10.0, 0, 2250};
   TKvdDrawingStore Set;
+  TPreviewSnapIndex Index;  // kept between the moves, as the browser keeps it
 
   explicit TPreviewSnapBench(int N) {
     EnsureBenchApplication();
@@ -66,21 +69,35 @@ void BM_PreviewSnapMove(benchmark::State& State) {
   const TSnapSet all = ~TSnapSet(0);
   constexpr int Moves = 10;
   double largestMs = 0;
-  ReportGrowth(State, sizes, 5, true, "<=1.3", [&](long long N) {
-    TPreviewSnapBench& b = *drawings[N];
-    TPreviewSnap search(b.Set, b.Box, false);
+  // The browser's search: the boxes made at its first search, then read.
+  auto search = [&](TPreviewSnapBench& B, double X) {
+    if (!B.Index.BuiltFor(B.Set)) B.Index.Build(B.Set);
+    TPreviewSnap s(B.Set, B.Box, false);
+    s.UseIndex(&B.Index);
     double x = 0, y = 0;
     TCad_SnapType kind = cStNone;
+    s.SnapPreviewPoint(all, 10.0, X, 1100, x, y, kind);
+    benchmark::DoNotOptimize(x);
+  };
+  // Making the boxes of the largest preview, five times.
+  TPreviewSnapBench& largest = *drawings[sizes.back()];
+  std::vector<double> builds;
+  for (int k = 0; k < 5; ++k) {
     const double t0 = CpuSeconds();
-    for (int i = 0; i < Moves; ++i) {
-      search.SnapPreviewPoint(all, 10.0, 2000 + i, 1100, x, y, kind);
-      benchmark::DoNotOptimize(x);
-    }
+    largest.Index.Build(largest.Set);
+    builds.push_back(CpuSeconds() - t0);
+  }
+  const double buildMs = MedianOf(builds) * 1e3;
+  ReportGrowth(State, sizes, 5, true, "<=1.3", [&](long long N) {
+    TPreviewSnapBench& b = *drawings[N];
+    const double t0 = CpuSeconds();
+    for (int i = 0; i < Moves; ++i) search(b, 2000 + i);
     const double t = (CpuSeconds() - t0) / Moves;
     if (N == sizes.back()) largestMs = std::max(largestMs, t * 1e3);
     return t;
   });
   State.counters["100k_slowest_ms(<=16)"] = largestMs;
+  State.counters["100k_boxes_ms"] = buildMs;
 }
 BENCHMARK(BM_PreviewSnapMove)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -187,9 +187,13 @@ void TFCadSub::ShowPrompt() {
   q.ArcRow = ArcRow;
   q.OffsetRow = SC_Offs_SG_Mode && PromptReadsOffsetRow(q.Slot) ? SC_Offs_SG_Mode->currentRow() : 0;
   q.PolygonMode = CurrentDrawing ? CurrentDrawing->InpData.PolygonMode : 1;
-  // The arc form's base-point button counts only for a circle, not an ellipse.
-  if (QWidget* base = PanelControl(11, "SI_Arc_SB_RKiten"))
-    ArcDiameterDown = ArcRatio == 1.0 && (ArcRow == 0 || ArcRow == 2) && ControlChecked(base);
+  // The arc form's base-point button counts only for a circle, not an ellipse; the
+  // button is looked up only where it can count (the prompt is shown on every move).
+  if (ArcRatio == 1.0 && (ArcRow == 0 || ArcRow == 2)) {
+    if (QWidget* base = PanelControl(11, "SI_Arc_SB_RKiten")) ArcDiameterDown = ControlChecked(base);
+  } else if (SubPanel(11)) {
+    ArcDiameterDown = false;
+  }
   q.ArcDiameterDown = ArcDiameterDown;
   q.TextBoxHasText = MTextBoxHasText;
   q.LineCutCursor = LineCutCursor;

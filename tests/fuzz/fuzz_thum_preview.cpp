@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -99,13 +100,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TPlainPaintBoxView view(canvas, scale, x1, y1 + 200 * scale);
   set.DrawData.LayerStates.fill(2);
   set.DrawData.GridRec.PickDistance = 30;
-  TPreviewSnap snap(set, view, (choice & 128) != 0);
+  // The search through the browser's kept element boxes must answer as the plain walk
+  // over every element does, bit for bit.
+  TPreviewSnap snap(set, view, (choice & 128) != 0), kept(set, view, (choice & 128) != 0);
+  TPreviewSnapIndex index;
+  index.Build(set);
+  kept.UseIndex(&index);
   const TSnapSet all = ~TSnapSet(0);
   for (int i = 0; i <= 4; ++i)
     for (int j = 0; j <= 4; ++j) {
-      double x = 0, y = 0;
-      TCad_SnapType k = cStNone;
-      snap.SnapPreviewPoint(all, scale, x1 + (x2 - x1) * i / 4, y1 + (y2 - y1) * j / 4, x, y, k);
+      const double cx = x1 + (x2 - x1) * i / 4, cy = y1 + (y2 - y1) * j / 4;
+      double x = 0, y = 0, kx = 0, ky = 0;
+      TCad_SnapType k = cStNone, kk = cStNone;
+      snap.SnapPreviewPoint(all, scale, cx, cy, x, y, k);
+      kept.SnapPreviewPoint(all, scale, cx, cy, kx, ky, kk);
+      if (k != kk || std::memcmp(&x, &kx, sizeof x) != 0 || std::memcmp(&y, &ky, sizeof y) != 0 ||
+          snap.RefIndex != kept.RefIndex)
+        std::abort();
     }
   return 0;
 }

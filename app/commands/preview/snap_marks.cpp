@@ -178,13 +178,17 @@ std::string SnapKindLabel(std::uint8_t Kind) {
   }
 }
 
+bool PreviewDrawsSnapMark(std::int32_t OpeType, std::int32_t SubMode, std::int32_t Step) {
+  return Step != 78 && !(OpeType == OpeCircle && SubMode == 10);
+}
+
 void DrawSnapMarkStage(TPreviewFrame& F, std::int32_t aMode, bool Highlights) {
   TPreviewState& s = F.State;
   const std::uint8_t kind = aMode == XorMode::Hide ? s.ShownSnapKind : s.SnapKind;
   if (aMode == XorMode::Hide) s.XorShown = 0;
   else if (aMode == XorMode::Show) s.XorShown = 1;
   const TPreviewCommand& c = F.Command;
-  if (c.Step == 78 || (c.OpeType == OpeCircle && c.OpeSubMode == 10)) return;
+  if (!PreviewDrawsSnapMark(c.OpeType, c.OpeSubMode, c.Step)) return;
   // A hide must draw the hits the show drew, whatever the snap search found since.
   const TSnapHits& hits = aMode == XorMode::Hide ? s.ShownSnapHits : s.SnapHits;
   F.Stage([&] { DrawMarkOf(F, kind, Highlights, hits); });

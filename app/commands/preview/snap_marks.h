@@ -22,6 +22,10 @@ std::string SnapKindLabel(std::uint8_t Kind);
 
 // The mark stage of a preview: the kind is ShownSnapKind for a hide and SnapKind
 // otherwise; XorShown follows the mode. With Highlights the hit elements of line, arc,
-// circle and polyline snaps are drawn too. Nothing at step 78 or in the circle
-// command's variant 10 (and ShownSnapKind then stays).
+// circle and polyline snaps are drawn too. Nothing where PreviewDrawsSnapMark says so
+// (and ShownSnapKind then stays).
 void DrawSnapMarkStage(TPreviewFrame& F, std::int32_t aMode, bool Highlights);
+// Whether the preview of the command in this variant and step shows a snap mark: not at
+// step 78, nor in the circle command's variant 10, where a change of the snap kind
+// alone changes nothing on the screen.
+bool PreviewDrawsSnapMark(std::int32_t OpeType, std::int32_t SubMode, std::int32_t Step);

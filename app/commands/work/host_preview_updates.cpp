@@ -3,6 +3,7 @@
 // nothing at all. Only then is the preview hidden, the state changed and the preview
 // shown again, so that the XOR pixels on the screen always match the stored shapes.
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/snap_marks.h"
 #include "app/window/cad_mdi.h"
 
 namespace {
@@ -17,6 +18,13 @@ void Show(TFCadSub& Host) {
 // The shown mark is of another snap kind than the stored one: it must be drawn again
 // even when the shapes are equal.
 bool MarkKindChanged(const TFCadSub& Host) { return Host.XorShown && Host.SnapKind != Host.ShownSnapKind; }
+
+// For a redraw of the same rubber-band shapes: a new snap kind changes the screen only
+// where the preview shows a mark (the tangent circles' preview, following every move
+// over the drawing, shows none).
+bool ShownMarkKindChanged(const TFCadSub& Host) {
+  return MarkKindChanged(Host) && PreviewDrawsSnapMark(Host.Main.OpeType, Host.Main.OpeSubMode, Host.Step);
+}
 
 void CopyPreviewHits(TCommandWork& W, const TCommandSnap& Snap) {
   for (std::size_t i = 0; i < W.PreviewHits.size(); ++i) W.PreviewHits[i] = Snap.HitList[i];
@@ -93,14 +101,14 @@ void TFCadSub::PreviewMarkWithHits(const TXorShape& Shape, const TCommandSnap& S
 }
 
 void TFCadSub::PreviewRubberLine(const TXorShape& Shape, bool HiddenTest) {
-  if (Shape == PreviewShape && !MarkKindChanged(*this) && !(HiddenTest && Work.PreviewHidden)) return;
+  if (Shape == PreviewShape && !ShownMarkKindChanged(*this) && !(HiddenTest && Work.PreviewHidden)) return;
   Hide(*this);
   PreviewShape = Shape;
   Show(*this);
 }
 
 void TFCadSub::PreviewRubberPair(const TXorShape& B, const TXorShape& C, bool HiddenTest) {
-  if (B == PreviewShape && C == PreviewShape2 && !MarkKindChanged(*this) && !(HiddenTest && Work.PreviewHidden))
+  if (B == PreviewShape && C == PreviewShape2 && !ShownMarkKindChanged(*this) && !(HiddenTest && Work.PreviewHidden))
     return;
   Hide(*this);
   PreviewShape = B;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/file_browser/preview_snap.h"
 #include "app/dialogs/file_browser/thum_readers.h"
 #include "app/window/ope_input.h"
 #include "app/window/snap/snap_types.h"
@@ -218,6 +219,9 @@ public:
   // The preview's snap search (its mask, the preview box's scale, the cursor).
   void SnapPreviewPoint(TSnapSet Mask, double Scale, double CursorX, double CursorY, double& X, double& Y,
                         TCad_SnapType& SnapKind);
+  // The boxes of the preview's elements for its snap search, built at the first search
+  // after the preview was read.
+  TPreviewSnapIndex PreviewSnapIndex;
   bool ClipLock() const;
   void BindPreviewView(TViewRecord& View, TQPaintBox* Box, QLineEdit* Edit, std::int32_t DragColour,
                        std::int32_t ZoomColour, std::int32_t BackColour);

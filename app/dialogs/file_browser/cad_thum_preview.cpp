@@ -128,7 +128,10 @@ std::uint8_t& TFCadThum::OpeSlot() { return ThumHost.Main ? ThumHost.Main->OpeTy
 
 double* TFCadThum::InsertBase() { return ThumHost.InsertBase ? ThumHost.InsertBase : FOwnBase; }
 
-void TFCadThum::ClearPreviewSet() { ClearThumSet(Preview); }
+void TFCadThum::ClearPreviewSet() {
+  ClearThumSet(Preview);
+  PreviewSnapIndex.Clear();
+}
 
 TThumReadArgs TFCadThum::ReadArgsFor(const std::string& FileName, bool Thumbnail) {
   TThumReadArgs a;
@@ -197,6 +200,9 @@ void TFCadThum::LoadPreviewOf(const std::string& path) {
   double x1, y1, x2, y2;
   const bool any = PreviewExtents(x1, y1, x2, y2);
   for (TCadRec& r : Preview.Elements) r.Attr.Tag = 0;
+  // In insert mode the user snaps to the preview: the boxes its search reads are made
+  // with the read, not at the first mouse move.
+  if (ThumInsertMode) PreviewSnapIndex.Build(Preview);
   if (any) {
     FPreviewCentre[0] = (x1 + x2) / 2;
     FPreviewCentre[1] = (y1 + y2) / 2;
@@ -479,6 +485,9 @@ bool TFCadThum::ClipLock() const { return ThumHost.ClipLock && ThumHost.ClipLock
 
 void TFCadThum::SnapPreviewPoint(TSnapSet Mask, double Scale, double CursorX, double CursorY, double& X, double& Y,
                                  TCad_SnapType& SnapKind) {
+  // The preview stays as read while the mouse moves over it: the boxes are made once.
+  if (!PreviewSnapIndex.BuiltFor(Preview)) PreviewSnapIndex.Build(Preview);
   TPreviewSnap search(Preview, *DrawAreaSub, ClipLock());
+  search.UseIndex(&PreviewSnapIndex);
   search.SnapPreviewPoint(Mask, Scale, CursorX, CursorY, X, Y, SnapKind);
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 
 #include "app/window/snap/snap_shared.h"
 #include "foundation/ellipse.h"
@@ -46,6 +48,83 @@ bool IsFullTurn(const TCadPrim& P) { return P.PrimKind == PrimKindArc && PrimIsC
 }  // namespace
 
 std::int64_t PreviewSnapContentLimit = 250000;
+
+namespace {
+
+constexpr double Endless = std::numeric_limits<double>::infinity();
+constexpr TPreviewSnapIndex::TBox EndlessBox{-Endless, -Endless, Endless, Endless};
+constexpr TPreviewSnapIndex::TBox EmptyBox{Endless, Endless, -Endless, -Endless};
+
+// The box of the points grown by Reach, and by a millionth of its size and of a unit
+// more: far more than the walks' own tests and their sums can round. Endless when a
+// coordinate is not finite, as those tests then decide alone.
+TPreviewSnapIndex::TBox BoxAround(std::initializer_list<TPoint2D> Points, double Reach = 0) {
+  double x1 = Endless, y1 = Endless, x2 = -Endless, y2 = -Endless;
+  for (const TPoint2D& q : Points) {
+    if (!std::isfinite(q.X) || !std::isfinite(q.Y)) return EndlessBox;
+    x1 = std::min(x1, q.X), y1 = std::min(y1, q.Y), x2 = std::max(x2, q.X), y2 = std::max(y2, q.Y);
+  }
+  if (!std::isfinite(Reach)) return EndlessBox;
+  const double grow = Reach + 1e-6 * (1 + std::fabs(x1) + std::fabs(y1) + std::fabs(x2) + std::fabs(y2) + Reach);
+  return {x1 - grow, y1 - grow, x2 + grow, y2 + grow};
+}
+
+// The box of what CollectSnapCandidates can take of top-level element I: the parts
+// its tests measure against the radius.
+TPreviewSnapIndex::TBox CandidateBox(const TSnapDrawing& D, const TAry_CadRec& Recs, std::int32_t I) {
+  const TCadRec& r = Recs[I];
+  const TPoint2D o = RecOrigin(D, r);
+  switch (r.Kind) {
+    case CadKind::Point: return BoxAround({{r.X + o.X, r.Y + o.Y}});
+    case CadKind::Line:
+    case CadKind::Rectangle: return BoxAround({{r.X1 + o.X, r.Y1 + o.Y}, {r.X2 + o.X, r.Y2 + o.Y}});
+    case CadKind::Circle:
+    case CadKind::Arc:
+      // Neither the outline nor the centre lies farther from the centre than this.
+      return BoxAround({{r.CX + o.X, r.CY + o.Y}}, std::fabs(r.R) * std::max(1.0, std::fabs(r.FlatRatio)));
+    case CadKind::Vertex: {
+      // Its dangling handles, and the piece from the vertex before with both handles,
+      // which is looked at only when that vertex belongs to the same run and this one
+      // does not begin it.
+      const TPoint2D p{r.X + o.X, r.Y + o.Y}, in{r.InX + o.X, r.InY + o.Y}, out{r.OutX + o.X, r.OutY + o.Y};
+      if (I < 2 || r.PointFlag == VertexFlag::First) return BoxAround({p, in, out});
+      const TCadRec& b = Recs[I - 1];
+      if (b.Kind != CadKind::Vertex || b.Handle != r.Handle) return BoxAround({p, in, out});
+      return BoxAround({p, in, out, {b.X + o.X, b.Y + o.Y}, {b.OutX + o.X, b.OutY + o.Y}});
+    }
+    case CadKind::Image: {
+      const std::array<TPoint2D, 5> c = BoxCorners(r.Box, o);
+      return BoxAround({c[0], c[1], c[2], c[3]});
+    }
+    case CadKind::Insert: return EndlessBox;
+    default: return EmptyBox;  // the kinds that offer nothing
+  }
+}
+
+}  // namespace
+
+bool TPreviewSnapIndex::BuiltFor(const TKvdDrawingStore& Set) const {
+  return Built && Elements == &Set.Elements && Count == Set.Elements.Count() &&
+         First == (Count > 0 ? &Set.Elements[1] : nullptr) && AreasData == Set.Areas.data() &&
+         AreasSize == Set.Areas.size();
+}
+
+void TPreviewSnapIndex::Build(const TKvdDrawingStore& Set) {
+  TSnapDrawing d;
+  d.Areas = &Set.Areas;
+  Elements = &Set.Elements;
+  Count = Set.Elements.Count();
+  First = Count > 0 ? &Set.Elements[1] : nullptr;
+  AreasData = Set.Areas.data();
+  AreasSize = Set.Areas.size();
+  Boxes.assign(std::size_t(Count) + 1, EmptyBox);
+  Inserts.clear();
+  for (std::int32_t i = Count; i >= 1; --i) {
+    Boxes[std::size_t(i)] = CandidateBox(d, Set.Elements, i);
+    if (Set.Elements[i].Kind == CadKind::Insert) Inserts.push_back(i);
+  }
+  Built = true;
+}
 
 TPreviewSnap::TPreviewSnap(TKvdDrawingStore& Set, TPaintBoxView& V, bool ClipLock) : S(Set), View(V) {
   D.Elements = &S.Elements;
@@ -290,10 +369,32 @@ void TPreviewSnap::SnapPreviewPoint(TSnapSet Mask, double Scale, double CursorX,
   const std::int32_t count = S.Elements.Count();
   const TInsertChain none;
   auto shown = [&](const TCadRec& Rec) { return S.DrawData.LayerStates[Rec.Attr.Layer] == 2; };
-  for (std::int32_t i = count; i >= 1 && !GaveUp(); --i)
-    if (shown(S.Elements[i])) FindPreviewReference(S.Elements[i], i, 0, none);
-  for (std::int32_t i = count; i >= std::max(1, RefIndex) && !GaveUp(); --i)
-    if (shown(S.Elements[i])) CollectSnapCandidates(S.Elements[i], i, 0, none);
+  // Through the index only the inserts can hold a reference, and an element whose box
+  // lies beyond the radius (and a little more) offers nothing: what remains is walked
+  // in the same order as every element is without it.
+  const bool indexed = Idx && Idx->BuiltFor(S) && R >= 0;
+  if (indexed) {
+    for (const std::int32_t i : Idx->Inserts) {
+      if (GaveUp()) break;
+      if (shown(S.Elements[i])) FindPreviewReference(S.Elements[i], i, 0, none);
+    }
+  } else {
+    for (std::int32_t i = count; i >= 1 && !GaveUp(); --i)
+      if (shown(S.Elements[i])) FindPreviewReference(S.Elements[i], i, 0, none);
+  }
+  const std::int32_t lowest = std::max(1, RefIndex);
+  if (indexed) {
+    const double m = R * (1 + 1e-6) + 1e-6 * (1 + std::fabs(CursorX) + std::fabs(CursorY));
+    const TPreviewSnapIndex::TBox* boxes = Idx->Boxes.data();
+    for (std::int32_t i = count; i >= lowest && !GaveUp(); --i) {
+      const TPreviewSnapIndex::TBox& b = boxes[i];
+      if (CursorX < b.X1 - m || CursorX > b.X2 + m || CursorY < b.Y1 - m || CursorY > b.Y2 + m) continue;
+      if (shown(S.Elements[i])) CollectSnapCandidates(S.Elements[i], i, 0, none);
+    }
+  } else {
+    for (std::int32_t i = count; i >= lowest && !GaveUp(); --i)
+      if (shown(S.Elements[i])) CollectSnapCandidates(S.Elements[i], i, 0, none);
+  }
   if (GaveUp()) {
     Cands.clear();
     return;

@@ -33,6 +33,38 @@ constexpr std::size_t PreviewSnapMaxCandidates = 20;
 // of the drawing; the fuzz target lowers it.
 extern std::int64_t PreviewSnapContentLimit;
 
+// The sheet boxes of a preview's top-level elements, kept between mouse moves: with it a
+// search reads a small array to find the few elements whose box comes within its radius
+// of the cursor, instead of every element of the drawing twice, and walks the inserts
+// alone for the references. It looks at those elements in the plain walk's order, so
+// its answers are the plain walk's. Built for one set as it is; cleared when the set is
+// read again.
+class TPreviewSnapIndex {
+public:
+  void Clear() { Built = false; }
+  // Whether the index was built for this set (its arrays where and as long as they were).
+  bool BuiltFor(const TKvdDrawingStore& Set) const;
+  void Build(const TKvdDrawingStore& Set);
+
+  struct TBox {
+    double X1, Y1, X2, Y2;
+  };
+
+private:
+  friend class TPreviewSnap;
+  bool Built = false;
+  const TAry_CadRec* Elements = nullptr;
+  const TCadRec* First = nullptr;
+  std::int32_t Count = 0;
+  const TCadCutArea* AreasData = nullptr;
+  std::size_t AreasSize = 0;
+  // Per element (0 unused): a box no candidate of the element lies outside of, a little
+  // wider than the element; empty for the kinds that offer nothing, endless for inserts
+  // and elements with coordinates that are not finite.
+  std::vector<TBox> Boxes;
+  std::vector<std::int32_t> Inserts;  // the inserts' indices, last first
+};
+
 class TPreviewSnap {
 public:
   // Set and its environment (Set.DrawData: layer display states, the grid record's
@@ -43,6 +75,10 @@ public:
   // The whole search at the cursor (CursorX, CursorY) with Scale world units per pixel.
   void SnapPreviewPoint(TSnapSet Mask, double Scale, double CursorX, double CursorY, double& X, double& Y,
                         TCad_SnapType& SnapKind);
+
+  // Searches through Index (built for this search's set) from now on; nullptr walks
+  // every element.
+  void UseIndex(const TPreviewSnapIndex* Index) { Idx = Index; }
 
   // The walks, for a cursor C and radius R set by Begin (the search calls them).
   void Begin(double CX, double CY, double R);
@@ -60,6 +96,7 @@ private:
   TSnapDrawing D;
   TKvdDrawingStore& S;
   TPaintBoxView& View;
+  const TPreviewSnapIndex* Idx = nullptr;
   double CX = 0, CY = 0, R = 0;
   std::vector<TPreviewSnapCandidate> Cands;
   std::int64_t ContentSeen = 0;  // block content records looked at by this search

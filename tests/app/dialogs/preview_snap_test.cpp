@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
 
 #include "app/dialogs/file_browser/preview_snap.h"
 #include "app/window/snap_scene.h"
@@ -309,6 +312,144 @@ TEST(PreviewSnapTest, ANestedInsertIsPlacedInnerFirst) {
   EXPECT_NEAR(c[0].Prim.X, 100, 1e-9);
   EXPECT_NEAR(c[0].Prim.Y, 125, 1e-9);
   EXPECT_EQ(c[0].RecIndex, i);
+}
+
+// The search through the kept element boxes gives the plain walk's answer, bit for bit,
+// on random drawings (every kind, an area with an origin and a hidden one, a hidden
+// layer group, flattened and slanted arcs, bulging pieces, array inserts, an unloaded
+// reference, coordinates that are not finite, crowds past the candidate limit), with
+// and without the clip lock, at cursors spread over the view and on and at the reach
+// of the elements' own points.
+TEST(PreviewSnapTest, TheKeptBoxesGiveThePlainWalksAnswers) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const TSnapSet masks[] = {AllKinds, SnapBit(cStEP) | SnapBit(cStMidP), SnapBit(cStCenRP) | SnapBit(cSt4RP), 0};
+  int compared = 0, snapped = 0, gaveUp = 0, references = 0;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    TSnapScene s;
+    std::mt19937 rng(seed);
+    BuildRandomDrawing(s, rng, seed % 3 == 0 ? 400 : 120);
+    std::uniform_real_distribution<double> u(0, 1), x(-20, 340), y(-20, 260);
+    const std::uint8_t hidden = s.AddArea(-30, 40, false);
+    const std::uint8_t shifted = s.AddArea(40.5, 25.25);
+    for (int k = 0; k < 25; ++k) {
+      const double px = x(rng), py = y(rng);
+      const std::int32_t a = s.Arc(px, py, 5 + 30 * u(rng), u(rng) * 6, u(rng) * 6);
+      s.Elements[a].FlatRatio = 0.2 + 3 * u(rng);
+      s.Elements[a].Slant = u(rng) * 3;
+      s.Elements[a].Attr.ParentNo = k % 3 == 0 ? shifted : k % 3 == 1 ? hidden : 0;
+      const std::int32_t last = s.Run({{px, py}, {px + 40 * u(rng), py - 20 * u(rng)}, {px + 10, py + 30}},
+                                      k % 2 ? VertexFlag::LastOpen : VertexFlag::LastClosed);
+      s.Elements[last - 1].OutX = px + 60 * u(rng), s.Elements[last - 1].OutY = py + 60 * u(rng);
+      s.Elements[last].InX = px - 50 * u(rng), s.Elements[last].InY = py - 50 * u(rng);
+      s.Elements[last - 2].InX = px - 35, s.Elements[last - 2].InY = py + 20;  // a dangling first handle
+      s.Elements[last].OutX = px + 25, s.Elements[last].OutY = py - 33;       // and a last one
+      TCadRec rect;
+      rect.Kind = CadKind::Rectangle;
+      rect.Attr = s.Attr(k % 4 == 0 ? shifted : 0);
+      rect.X1 = px, rect.Y1 = py, rect.X2 = px + 30 * u(rng), rect.Y2 = py - 20 * u(rng);
+      s.Elements.Append(rect);
+      const std::int32_t pic = s.Picture(px, py, 10 + 20 * u(rng), 5 + 10 * u(rng));
+      s.Elements[pic].Box.Angle = u(rng) * 3;
+      s.Elements[pic].Attr.ParentNo = k % 5 == 0 ? shifted : 0;
+      s.Line(px, py, px + 12, py - 7, shifted);
+    }
+    // Elements whose coordinates are not finite.
+    s.Line(nan, 10, 20, 20);
+    s.Line(10, std::numeric_limits<double>::infinity(), 20, 20);
+    s.Elements[s.Arc(150, 150, 10)].FlatRatio = nan;
+    s.Elements[s.Arc(nan, 150, 10)].R = nan;
+    // A crowd that makes the search give up, and an unloaded reference over part of the view.
+    if (seed % 2 == 0)
+      for (int k = 0; k < 25; ++k) s.Line(200, 60 + k * 0.5, 260, 60 + k * 0.5);
+    if (seed % 4 == 1) {
+      const std::uint32_t ext = s.Block({TSnapScene::LineRec(0, 0, 10, 0)}, true, false);
+      TCadBox frame;
+      frame.OrgX = 60, frame.OrgY = 40, frame.Width = 90, frame.Height = 70, frame.BaseType = 3;
+      BoxBasePoint(frame);
+      const std::int32_t at = std::int32_t(u(rng) * s.Elements.Count());
+      TCadRec ref = s.InsertRec(ext, 60, 40);
+      ref.Box = frame;
+      ref.Handle = ++s.NextId;
+      TAry_CadRec moved;
+      for (std::int32_t i = 1; i <= s.Elements.Count(); ++i) {
+        if (i == std::max(1, at)) moved.Append(ref);
+        moved.Append(s.Elements[i]);
+      }
+      s.Elements = moved;
+    }
+    // Every seventh element on a layer shown but not snapped to.
+    if (seed % 5 == 0) {
+      s.Env.LayerStates[9] = 1;
+      for (std::int32_t i = 1; i <= s.Elements.Count(); i += 7) s.Elements[i].Attr.Layer = 9;
+    }
+    // The cursors: a grid over the view and beyond, each element's own points, and
+    // points at about the radius (30) from them.
+    std::vector<TPoint2D> cursors;
+    for (double cx = -40; cx <= 360; cx += 37) for (double cy = -40; cy <= 280; cy += 29) cursors.push_back({cx, cy});
+    for (std::int32_t i = 1; i <= s.Elements.Count(); i += 3) {
+      const TCadRec& r = s.Elements[i];
+      const double qx = r.Kind == CadKind::Line ? r.X2 : r.Kind == CadKind::Vertex ? r.OutX : r.CX;
+      const double qy = r.Kind == CadKind::Line ? r.Y2 : r.Kind == CadKind::Vertex ? r.OutY : r.CY;
+      if (!std::isfinite(qx) || !std::isfinite(qy)) continue;
+      cursors.push_back({qx, qy});
+      cursors.push_back({qx + 30, qy});
+      cursors.push_back({qx, qy - 30.0000001});
+      cursors.push_back({qx + 21.2132, qy + 21.2132});
+    }
+    for (const bool clip : {false, true}) {
+      TKvdDrawingStore st = StoreOf(s);
+      TPreviewSnapIndex index;
+      EXPECT_FALSE(index.BuiltFor(st));
+      index.Build(st);
+      ASSERT_TRUE(index.BuiltFor(st));
+      for (std::size_t c = 0; c < cursors.size(); ++c) {
+        const TSnapSet mask = masks[c % 4];
+        const double scale = c % 7 == 0 ? 0.5 : 1.0;
+        TPreviewSnap plain(st, s.Box, clip), kept(st, s.Box, clip);
+        kept.UseIndex(&index);
+        TSnapOutcome a, b;
+        plain.SnapPreviewPoint(mask, scale, cursors[c].X, cursors[c].Y, a.X, a.Y, a.Kind);
+        kept.SnapPreviewPoint(mask, scale, cursors[c].X, cursors[c].Y, b.X, b.Y, b.Kind);
+        const bool same = a.Kind == b.Kind && std::memcmp(&a.X, &b.X, sizeof a.X) == 0 &&
+                          std::memcmp(&a.Y, &b.Y, sizeof a.Y) == 0 && plain.RefIndex == kept.RefIndex;
+        EXPECT_TRUE(same) << "seed " << seed << " clip " << clip << " at " << cursors[c].X << ", " << cursors[c].Y
+                          << ": kind " << a.Kind << " / " << b.Kind;
+        if (!same) return;
+        ++compared;
+        snapped += a.Kind != cStNone && a.Kind != cStBezPoly;
+        references += a.Kind == cStBezPoly;
+        gaveUp += a.Kind == cStNone && a.X == cursors[c].X && plain.RefIndex == 0 && mask == AllKinds;
+      }
+    }
+  }
+  // The cases compared include many snaps, references and empty answers.
+  EXPECT_GT(compared, 5000);
+  EXPECT_GT(snapped, compared / 6);
+  EXPECT_GT(references, 20);
+  EXPECT_GT(gaveUp, 50);
+}
+
+// The index belongs to the set it was built for: another set, or the same one grown,
+// is not served by it.
+TEST(PreviewSnapTest, TheKeptBoxesServeOnlyTheirSet) {
+  TSnapScene s;
+  s.Line(100, 100, 200, 100);
+  TKvdDrawingStore a = StoreOf(s), b = StoreOf(s);
+  TPreviewSnapIndex index;
+  index.Build(a);
+  EXPECT_TRUE(index.BuiltFor(a));
+  EXPECT_FALSE(index.BuiltFor(b));
+  a.Elements.Append(a.Elements[1]);
+  EXPECT_FALSE(index.BuiltFor(a));
+  // A search handed an index of another set walks every element.
+  TPreviewSnap p(a, s.Box, false);
+  p.UseIndex(&index);
+  TSnapOutcome o;
+  p.SnapPreviewPoint(AllKinds, 1.0, 150, 101, o.X, o.Y, o.Kind);
+  EXPECT_EQ(o.Kind, cStMidP);
+  index.Build(a);
+  index.Clear();
+  EXPECT_FALSE(index.BuiltFor(a));
 }
 
 }  // namespace

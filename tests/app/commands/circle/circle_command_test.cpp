@@ -9,6 +9,7 @@
 #include "app/commands/look_shot.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/shape_panels.h"
+#include "components/commands/qope_item.h"
 #include "components/controls/radio_grid.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"
@@ -418,6 +419,58 @@ TEST_F(CircleCommandTest, TangentPicksInOtherAreasKeepTheirOwnOrigin) {
   EXPECT_NEAR(El(3).CX, 115, 1e-9);
   EXPECT_NEAR(El(3).CY, 5, 1e-9);
   EXPECT_NEAR(El(3).R, 5, 1e-9);
+}
+
+// At the last pick step the preview follows the cursor with the nearest tangent circle
+// and shows no snap mark: a move that only changes what the snap search finds under
+// the cursor draws nothing, a move to another circle draws it, and after every move the
+// screen holds exactly the previewed circle (hiding it gives back the bare drawing).
+TEST_F(CircleCommandTest, TangentPreviewIsDrawnOnlyWhenItsCircleChanges) {
+  StartCircle(10);
+  AddLine(0, 0, 40, 0);
+  AddLine(0, 0, 0, 40);
+  AddLine(40, 0, 0, 40);
+  // Short lines across the cursor's path (below), far apart: the snap kind changes as
+  // it comes to each and leaves it.
+  for (int k = 0; k < 3; ++k) AddLine(-20 + 55 * k, 78, -20 + 55 * k, 82);
+  Click(20, 0);
+  Click(0, 20);
+  Click(20, 20);
+  ASSERT_EQ(Sub->Step, 3);
+  TQopeItem& item = *W->OpeItems[Main->OpeType];
+  int draws = 0;
+  const TQopeItem::TQopeDrawXEvent draw = item.OnDrawX;
+  item.OnDrawX = [&draws, draw](TQopeItem& I, std::int32_t Mode) {
+    ++draws;
+    draw(I, Mode);
+  };
+  Move(-45, 80);
+  W->SetXorPreview(1, XorMode::Hide);
+  const QImage bare = BackBuffer();
+  W->SetXorPreview(1, XorMode::Show);
+  EXPECT_NE(BackBuffer(), bare);  // the preview is drawn where the test looks
+  int kindOnly = 0, changed = 0;
+  for (int i = 0; i <= 120; ++i) {
+    const double x = -45 + i * 1.5, y = 80 + i * 0.05;
+    const TXorShape before = Sub->PreviewShape;
+    const std::uint8_t kindBefore = Sub->SnapKind;
+    draws = 0;
+    Move(x, y);
+    const bool same = Sub->PreviewShape == before;
+    if (same) {
+      EXPECT_EQ(draws, 0) << "move " << i;
+      kindOnly += Sub->SnapKind != kindBefore;
+    } else {
+      EXPECT_EQ(draws, 2) << "move " << i;  // one hide, one show
+      ++changed;
+    }
+    W->SetXorPreview(1, XorMode::Hide);
+    EXPECT_EQ(BackBuffer(), bare) << "move " << i;
+    W->SetXorPreview(1, XorMode::Show);
+  }
+  item.OnDrawX = draw;
+  EXPECT_GT(kindOnly, 3);
+  EXPECT_GE(changed, 1);
 }
 
 }  // namespace
