@@ -17,6 +17,7 @@
 #include "app/dialogs/file_browser/preview_snap.h"
 #include "app/dialogs/file_browser/thum_readers.h"
 #include "app/window/drawing_extents.h"
+#include "exchange/dxf/dxf_entity_reader.h"
 #include "exchange/jww/jww_blocks.h"
 #include "exchange/jww/jww_pictures.h"
 #include "exchange/jww/jww_reader.h"
@@ -43,6 +44,9 @@ struct TFuzzSetup {
     ForceDirectories(TempDir);
     JwwPictureByteLimit = 1 << 20;
     JwwExplodeRecordLimit = 50000;
+    // A few kilobytes of nested DXF blocks can stand for millions of records; at the
+    // program's limit one such input ran for seconds and starved the fuzzer.
+    DxfMaxRecords = 20000;
     // Each input is searched at 25 points: arrays of many cells would make every input
     // as slow as its cells are many.
     PreviewSnapContentLimit = 2000;
