@@ -20,6 +20,9 @@
 struct TContender {
   std::string Name;
   std::function<void()> Run;
+  // Untimed, after each run: waits for work the run left going on other threads, so
+  // that it is not counted in the next contender's time.
+  std::function<void()> After = nullptr;
 };
 
 inline double MedianOf(std::vector<double> V) {
@@ -32,13 +35,17 @@ inline double MedianOf(std::vector<double> V) {
 // The median processor seconds of each contender over Rounds rounds (after one round
 // not counted, which fills the caches and the kept memory blocks).
 inline std::vector<double> MedianSeconds(const std::vector<TContender>& Contenders, int Rounds) {
-  for (const TContender& c : Contenders) c.Run();
+  for (const TContender& c : Contenders) {
+    c.Run();
+    if (c.After) c.After();
+  }
   std::vector<std::vector<double>> times(Contenders.size());
   for (int r = 0; r < Rounds; ++r) {
     for (std::size_t i = 0; i < Contenders.size(); ++i) {
       const double t0 = CpuSeconds();
       Contenders[i].Run();
       times[i].push_back(CpuSeconds() - t0);
+      if (Contenders[i].After) Contenders[i].After();
     }
   }
   std::vector<double> medians;

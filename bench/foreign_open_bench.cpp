@@ -77,6 +77,10 @@ void Open(TForeignProgram& P, const std::string& File) {
   P.Main->OpenDrawingFile(false, P.Window, File, 0, 0, 1.0, 1, false);
 }
 
+// After an open, untimed: the background write of the drawing's first undo generation
+// is waited for, so that what is left of it is not counted in the readers' time.
+void SettleOpen(TForeignProgram& P) { P.Window->SettleSnapshotWrite(); }
+
 void BM_OpenDxfThroughDispatcher(benchmark::State& State) {
   TForeignProgram& p = Program();
   const std::string file = DxfBenchDrawing();
@@ -85,7 +89,7 @@ void BM_OpenDxfThroughDispatcher(benchmark::State& State) {
     return;
   }
   std::vector<TContender> contenders = {
-      {"dispatcher", [&] { Open(p, file); }},
+      {"dispatcher", [&] { Open(p, file); }, [&] { SettleOpen(p); }},
       {"readers",
        [&] {
          TKvdDrawingStore s;
@@ -126,7 +130,7 @@ void BM_OpenJwwThroughDispatcher(benchmark::State& State) {
     out.Write(bytes.data(), bytes.size());
   }
   std::vector<TContender> contenders = {
-      {"dispatcher", [&] { Open(p, file); }},
+      {"dispatcher", [&] { Open(p, file); }, [&] { SettleOpen(p); }},
       {"readers",
        [&] {
          TKvdDrawingStore s;

@@ -80,7 +80,10 @@ void BM_OpenNativeThroughDispatcher(benchmark::State& State) {
        [&] {
          p.Main->OpenMode = true;
          p.Main->OpenDrawingFile(false, p.Window, file, 0, 0, 1.0, 1, false);
-       }},
+       },
+       // Untimed: the background write of the first undo generation is waited for, so
+       // that what is left of it is not counted in the loader's time.
+       [&] { p.Window->SettleSnapshotWrite(); }},
       {"loader",
        [&] {
          TKvdDrawingStore s;

@@ -1,5 +1,6 @@
 // The undo snapshot of a large drawing, written and read as the drawing window does
-// after every change, against one bare write and read of the same bytes.
+// after every change, against one bare write and read of the same bytes; and the part of
+// a background write an edit waits for.
 #include <benchmark/benchmark.h>
 
 #include "app/window/undo_snapshot.h"
@@ -32,6 +33,20 @@ void BM_SnapshotSave(benchmark::State& State) {
   const TSnapshotSource source = SnapshotSourceOf(d);
   int error = 0;
   for (auto _ : State) benchmark::DoNotOptimize(SaveUndoSnapshotFile(BenchFile(), source, error));
+}
+
+// What an edit waits for: the start of the background write, which lays the snapshot
+// out in memory (wall time; the thread's write and sync that follow are not timed).
+void BM_SnapshotBackgroundStart(benchmark::State& State) {
+  const TSnapshotSource source = SnapshotSourceOf(LargeDrawing());
+  int error = 0;
+  for (auto _ : State) {
+    TBackgroundSnapshotWrite write;
+    benchmark::DoNotOptimize(write.Start(BenchFile(), source, error));
+    State.PauseTiming();
+    write.Finish(error);
+    State.ResumeTiming();
+  }
 }
 
 void BM_SnapshotLoad(benchmark::State& State) {
@@ -67,5 +82,6 @@ void BM_SnapshotBareRead(benchmark::State& State) {
 
 BENCHMARK(BM_SnapshotSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotBareWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotBackgroundStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SnapshotLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotBareRead)->Unit(benchmark::kMillisecond);

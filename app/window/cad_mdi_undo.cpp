@@ -251,8 +251,8 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
       return;
     }
   } else {
-    // A copy of the drawing goes to a thread that writes it into the slot's temporary
-    // file, which takes the slot's name only once it is whole.
+    // The drawing is laid out here as the snapshot's bytes, which a thread writes into
+    // the slot's temporary file; that takes the slot's name only once it is whole.
     auto write = std::make_unique<TBackgroundSnapshotWrite>();
     if (write->Start(file, source, error, PictureFolder())) {
       PendingSnapshot = std::move(write);

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <new>
+#include <stdexcept>
 
 #include "model/records/cad_arrays_bytes.h"
 #include "model/records/cad_rec_bytes.h"
 #include "model/records/pchar_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/file_stream.h"
+#include "platform/large_blocks.h"
 #include "platform/picture.h"
 
 namespace {
@@ -201,6 +205,22 @@ void WriteTrailer(TWriter& W, const TSnapshotSource& D) {
   const std::size_t n = std::min<std::size_t>(D.Memo.size(), MaxSnapshotMemoBytes);
   W.I32(static_cast<std::int32_t>(n));
   W.Bytes(D.Memo.data(), n);
+}
+
+// Everything up to the pictures.
+void WriteBeforePictures(TWriter& W, const TSnapshotSource& D) {
+  WriteHeader(W);
+  W.Str(D.DrawingName);
+  WriteAreas(W, D);
+  WriteRecs(W, D.Elements);
+  WriteRecs(W, D.BlockRecs);
+  WriteBlocks(W, D.Blocks);
+  WriteHatchings(W, D.Hatchings);
+  for (std::int32_t id : {D.Ids.LastEntityId, D.Ids.LastGroupId, D.Ids.LastBlockId, D.Ids.LastOtherId,
+                          D.Ids.LastPictureId})
+    W.I32(id);
+  WriteEnvironment(W, D.DrawData);
+  W.Ok = W.Ok && SaveStrPool(D.Pool, W.S);
 }
 
 // ---- reading ----
@@ -445,6 +465,67 @@ bool ReadBody(TReader& R, TSnapshotDrawing& D, bool WithLayerUse, const TSnapsho
 
 }  // namespace
 
+// The bytes of a snapshot in the order the file takes them, in blocks that never move
+// once written (a growing buffer would copy itself as it grew). A large drawing's go
+// into large blocks, which the block store keeps backed for the next generation; each
+// block is given back as soon as the file has it.
+class TSnapshotBytes : public TStream {
+public:
+  // ExpectedBytes: about how many bytes will come, to pick the block size.
+  explicit TSnapshotBytes(std::int64_t ExpectedBytes)
+      : BlockBytes(ExpectedBytes >= std::int64_t(LargeBlockBytes) ? LargeBlockBytes : SmallBlockBytes) {}
+  ~TSnapshotBytes() override {
+    for (const TBlock& b : Blocks) Alloc.deallocate(b.Data, BlockBytes);
+  }
+  TSnapshotBytes(const TSnapshotBytes&) = delete;
+  TSnapshotBytes& operator=(const TSnapshotBytes&) = delete;
+
+  std::size_t Read(void*, std::size_t) override { return 0; }
+  std::size_t Write(const void* Buffer, std::size_t Count) override {
+    const auto* from = static_cast<const std::uint8_t*>(Buffer);
+    std::size_t left = Count;
+    while (left > 0) {
+      if (Blocks.empty() || Blocks.back().Used == BlockBytes) Blocks.push_back({Alloc.allocate(BlockBytes), 0});
+      TBlock& b = Blocks.back();
+      const std::size_t n = std::min(left, BlockBytes - b.Used);
+      std::memcpy(b.Data + b.Used, from, n);
+      b.Used += n;
+      from += n;
+      left -= n;
+    }
+    Total += static_cast<std::int64_t>(Count);
+    return Count;
+  }
+  std::int64_t Position() const override { return Total; }
+  // Written bytes stay as they are: the only position is the end.
+  bool SetPosition(std::int64_t P) override { return P == Total; }
+  std::int64_t Size() const override { return Total; }
+
+  // Writes the bytes to To in order, each block given back once written; empty after.
+  bool MoveTo(TStream& To) {
+    bool ok = true;
+    while (!Blocks.empty()) {
+      const TBlock b = Blocks.front();
+      ok = ok && To.WriteExact(b.Data, b.Used);
+      Blocks.pop_front();
+      Alloc.deallocate(b.Data, BlockBytes);
+    }
+    Total = 0;
+    return ok;
+  }
+
+private:
+  static constexpr std::size_t SmallBlockBytes = std::size_t{64} << 10;
+  struct TBlock {
+    std::uint8_t* Data;
+    std::size_t Used;
+  };
+  TRecyclingAllocator<std::uint8_t> Alloc;
+  const std::size_t BlockBytes;
+  std::deque<TBlock> Blocks;
+  std::int64_t Total = 0;
+};
+
 TSnapshotSource SnapshotSourceOf(const TSnapshotDrawing& D) {
   return {D.DrawingName, D.Areas,    D.AreaPolys, D.Elements, D.BlockRecs, D.Blocks,    D.Hatchings, D.Ids,
           D.DrawData,    D.Pool,     D.Pictures,  D.Paper,    D.Title,     D.AreaTitle, D.Memo};
@@ -455,9 +536,9 @@ bool WriteUndoSnapshot(TStream& S, const TSnapshotDrawing& D) { return WriteUndo
 namespace {
 // Writes the snapshot into an open atomic writer and puts the file in place: 0, or the
 // cause of the failure (the target is then as it was).
-int WriteAndCommit(TAtomicFileWriter& File, const TSnapshotSource& D) {
+int CommitWritten(TAtomicFileWriter& File, bool Written) {
   const auto cause = [&File] { return File.LastError() != 0 ? File.LastError() : EIO; };
-  if (!WriteUndoSnapshot(File, D)) {
+  if (!Written) {
     const int error = cause();
     File.Discard();
     return error;
@@ -465,28 +546,17 @@ int WriteAndCommit(TAtomicFileWriter& File, const TSnapshotSource& D) {
   return File.Commit() ? 0 : cause();
 }
 
-TSnapshotDrawing CopyOfSource(const TSnapshotSource& D) {
-  TSnapshotDrawing c;
-  c.DrawingName = D.DrawingName;
-  c.Areas = D.Areas;
-  c.AreaPolys = D.AreaPolys;
-  c.Elements = D.Elements;
-  c.BlockRecs = D.BlockRecs;
-  c.Blocks = D.Blocks;
-  c.Hatchings = D.Hatchings;
-  c.Ids = D.Ids;
-  c.DrawData = D.DrawData;
-  c.Pool = D.Pool;
-  c.Pictures = D.Pictures;
-  // Pictures of their own: the window may load another graphic into one of its pictures
-  // while the thread writes (the copies share the raster until then).
-  for (TPicRec& p : c.Pictures)
+int WriteAndCommit(TAtomicFileWriter& File, const TSnapshotSource& D) {
+  return CommitWritten(File, WriteUndoSnapshot(File, D));
+}
+
+// Pictures of their own: the window may load another graphic into one of its pictures
+// while the thread writes (the copies share the raster until then).
+TAry_PicRec OwnPictures(const TAry_PicRec& Pictures) {
+  TAry_PicRec own = Pictures;
+  for (TPicRec& p : own)
     if (p.Picture) p.Picture = std::make_shared<TPicture>(*p.Picture);
-  c.Paper = D.Paper;
-  c.Title = D.Title;
-  c.AreaTitle = D.AreaTitle;
-  c.Memo = D.Memo;
-  return c;
+  return own;
 }
 }  // namespace
 
@@ -536,20 +606,50 @@ bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapsho
     File.reset();
     return false;
   }
-  Copy = std::make_unique<TSnapshotDrawing>(CopyOfSource(D));
+  // Everything but the pictures is laid out here, as the file will hold it: the bytes
+  // are well under half the size of the records they come from and cost less to make
+  // than a copy of the drawing would.
+  const std::int64_t recordBytes = std::int64_t{CadRecBytes} * (std::int64_t{D.Elements.Count()} + D.BlockRecs.Count());
+  Head = std::make_unique<TSnapshotBytes>(recordBytes);
+  Tail = std::make_unique<TSnapshotBytes>(0);
+  int cause = 0;  // why the layout failed
+  try {
+    TWriter head(*Head), tail(*Tail);
+    WriteBeforePictures(head, D);
+    WriteTrailer(tail, D);
+  } catch (const std::overflow_error&) {
+    cause = EFBIG;  // a string pool past 2 GB: no snapshot can hold it
+  } catch (const std::bad_alloc&) {
+    cause = ENOMEM;
+  }
+  if (cause != 0) {
+    Head.reset();
+    Tail.reset();
+    File->Discard();
+    File.reset();
+    Error = cause;
+    return false;
+  }
+  Pics = OwnPictures(D.Pictures);
   Files = D.PictureFiles ? *D.PictureFiles : std::vector<TSnapshotPictureFile>{};
   Folder = Pictures;
-  // The thread touches only the copy, the picture list and the writer until Finish joins
-  // it. The picture files go first: the slot file names them once it is in place.
+  // The thread touches only the laid-out bytes, its pictures, the picture list and the
+  // writer until Finish joins it. The picture files go first: the slot file names them
+  // once it is in place.
   Worker = std::thread([this] {
-    Result = WriteNewPictureFiles(Copy->Pictures, Files, Folder);
+    Result = WriteNewPictureFiles(Pics, Files, Folder);
     if (Result != 0) {
       File->Discard();
-      return;
+    } else {
+      TWriter w(*File);
+      w.Ok = Head->MoveTo(*File);
+      WritePictures(w, Pics, &Files);
+      w.Ok = w.Ok && Tail->MoveTo(*File);
+      Result = CommitWritten(*File, w.Ok);
     }
-    TSnapshotSource source = SnapshotSourceOf(*Copy);
-    source.PictureFiles = &Files;
-    Result = WriteAndCommit(*File, source);
+    // The laid-out bytes are not kept waiting for Finish.
+    Head.reset();
+    Tail.reset();
   });
   Error = 0;
   return true;
@@ -558,25 +658,16 @@ bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapsho
 bool TBackgroundSnapshotWrite::Finish(int& Error) {
   if (Worker.joinable()) Worker.join();
   File.reset();
-  Copy.reset();
+  Head.reset();
+  Tail.reset();
+  Pics = TAry_PicRec();
   Error = Result;
   return Result == 0;
 }
 
 bool WriteUndoSnapshot(TStream& S, const TSnapshotSource& D) {
   TWriter w(S);
-  WriteHeader(w);
-  w.Str(D.DrawingName);
-  WriteAreas(w, D);
-  WriteRecs(w, D.Elements);
-  WriteRecs(w, D.BlockRecs);
-  WriteBlocks(w, D.Blocks);
-  WriteHatchings(w, D.Hatchings);
-  for (std::int32_t id : {D.Ids.LastEntityId, D.Ids.LastGroupId, D.Ids.LastBlockId, D.Ids.LastOtherId,
-                          D.Ids.LastPictureId})
-    w.I32(id);
-  WriteEnvironment(w, D.DrawData);
-  w.Ok = w.Ok && SaveStrPool(D.Pool, S);
+  WriteBeforePictures(w, D);
   WritePictures(w, D.Pictures, D.PictureFiles);
   WriteTrailer(w, D);
   return w.Ok;

@@ -135,19 +135,24 @@ int WriteNewPictureFiles(const TAry_PicRec& Pictures, std::vector<TSnapshotPictu
                          const TSnapshotPictureFolder& Folder);
 
 class TAtomicFileWriter;
+class TSnapshotBytes;
 
 // A snapshot written on a thread of its own, so an edit returns at once however large the
-// drawing: Start copies the drawing (the window may change it right after) and opens the
-// slot's temporary file here; the thread writes and syncs it and only then gives it the
-// slot's name, so a crash meanwhile leaves the slot's previous generation whole.
+// drawing: Start lays out the snapshot's bytes in memory from the drawing as it stands
+// (the window may change it right after), keeps copies of its pictures and opens the
+// slot's temporary file here; the thread writes the bytes, the pictures between them,
+// syncs the file and only then gives it the slot's name, so a crash meanwhile leaves the
+// slot's previous generation whole. The file's bytes are those SaveUndoSnapshotFile
+// writes.
 class TBackgroundSnapshotWrite {
 public:
   TBackgroundSnapshotWrite();
   ~TBackgroundSnapshotWrite();  // waits for the thread
   TBackgroundSnapshotWrite(const TBackgroundSnapshotWrite&) = delete;
   TBackgroundSnapshotWrite& operator=(const TBackgroundSnapshotWrite&) = delete;
-  // False with the cause in Error when the file could not be opened (nothing started).
-  // The new picture files D names are written first, into Pictures' folder.
+  // False with the cause in Error when the file could not be opened or the drawing does
+  // not fit a snapshot (nothing started). The new picture files D names are written
+  // first, into Pictures' folder.
   bool Start(const std::string& FileName, const TSnapshotSource& D, int& Error,
              const TSnapshotPictureFolder& Pictures = {});
   // Waits for the write; false with the cause in Error when it failed (the slot file is
@@ -158,7 +163,9 @@ public:
 
 private:
   std::unique_ptr<TAtomicFileWriter> File;
-  std::unique_ptr<TSnapshotDrawing> Copy;
+  std::unique_ptr<TSnapshotBytes> Head;  // the snapshot up to its pictures
+  std::unique_ptr<TSnapshotBytes> Tail;  // what follows them
+  TAry_PicRec Pics;
   std::vector<TSnapshotPictureFile> Files;
   TSnapshotPictureFolder Folder;
   std::thread Worker;

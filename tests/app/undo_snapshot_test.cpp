@@ -5,7 +5,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "platform/picture.h"
+#include "platform/scratch_folder.h"
 
 namespace {
 
@@ -73,6 +75,21 @@ std::vector<std::uint8_t> Bytes(const TSnapshotDrawing& D) {
   TMemoryStream s;
   EXPECT_TRUE(WriteUndoSnapshot(s, D));
   return s.Bytes();
+}
+
+std::shared_ptr<TPicture> Gradient(int W, int H, int Blue) {
+  QImage image(W, H, QImage::Format_RGB32);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, Blue));
+  auto p = std::make_shared<TPicture>();
+  p->SetImage(image);
+  return p;
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& Name) {
+  std::vector<std::uint8_t> b;
+  EXPECT_TRUE(ReadFileBytes(Name, b));
+  return b;
 }
 
 TSnapshotRead Read(const std::vector<std::uint8_t>& B, TSnapshotDrawing& Out) {
@@ -144,6 +161,69 @@ TEST(UndoSnapshotTest, APictureComesBackAsTheSamePixels) {
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) EXPECT_EQ(back.pixel(x, y) & 0xFFFFFF, image.pixel(x, y) & 0xFFFFFF) << x << "," << y;
   EXPECT_EQ(r.Pictures[1].FileName, "photo.jpg");
+}
+
+// The background write lays the drawing out at Start and writes it on its thread: its file
+// holds exactly the bytes of the write on the spot, whatever the window changes once Start
+// has returned, for drawings whose bytes fill less than one block and several large ones
+// (records cut at the blocks' seams), with pictures inline and in a picture file.
+TEST(UndoSnapshotTest, ABackgroundWriteGivesTheBytesOfTheDrawingAtItsStart) {
+  struct Case {
+    const char* Name;
+    int Records;
+    bool PictureFile;
+  } cases[] = {{"small", 0, false}, {"several large blocks", 70000, false}, {"with a picture file", 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScratchFolder dir;
+    TSnapshotDrawing d = FilledDrawing();
+    for (int i = 0; i < c.Records; ++i) {
+      TCadRec& r = d.Elements.Append();
+      r.Kind = static_cast<std::uint8_t>(i % 4);
+      r.Handle = static_cast<std::uint32_t>(100 + i);
+      r.X1 = i * 0.5;
+      r.R = i;
+    }
+    TPicRec& inline_ = d.Pictures.Append();
+    inline_.Id = 1;
+    inline_.FileName = "small.bmp";
+    inline_.Picture = Gradient(7, 5, 10);
+    TPicRec& big = d.Pictures.Append();
+    big.Id = 2;
+    big.FileName = "photo.bmp";
+    big.Picture = Gradient(300, 220, 90);
+    d.PictureFiles.assign(3, TSnapshotPictureFile{});
+    if (c.PictureFile) d.PictureFiles[2] = {4, -1};
+    const TSnapshotPictureFolder onSpot{dir.Path("spot") + "\\", 1}, inThread{dir.Path("thread") + "\\", 1};
+    ASSERT_TRUE(ForceDirectories(onSpot.Folder) && ForceDirectories(inThread.Folder));
+
+    std::vector<TSnapshotPictureFile> spotFiles = d.PictureFiles;
+    ASSERT_EQ(WriteNewPictureFiles(d.Pictures, spotFiles, onSpot), 0);
+    TSnapshotSource spot = SnapshotSourceOf(d);
+    spot.PictureFiles = &spotFiles;
+    int error = 0;
+    ASSERT_TRUE(SaveUndoSnapshotFile(SnapshotFileName(onSpot.Folder, 1, 0), spot, error));
+
+    TBackgroundSnapshotWrite write;
+    TSnapshotSource source = SnapshotSourceOf(d);
+    source.PictureFiles = &d.PictureFiles;
+    ASSERT_TRUE(write.Start(SnapshotFileName(inThread.Folder, 1, 0), source, error, inThread));
+    // The window goes on editing at once.
+    d.Elements[1].X1 = 99;
+    d.Elements.Append().Kind = 1;
+    d.Pool.Append(3, "新しい文字");
+    d.Memo = "changed";
+    d.Pictures[1].Picture->SetImage(QImage(3, 3, QImage::Format_RGB32));
+    d.Pictures[2].Picture = Gradient(10, 10, 0);
+    ASSERT_TRUE(write.Finish(error)) << error;
+
+    EXPECT_EQ(FileBytes(SnapshotFileName(inThread.Folder, 1, 0)), FileBytes(SnapshotFileName(onSpot.Folder, 1, 0)));
+    if (c.PictureFile) {
+      ASSERT_EQ(write.PictureFiles().size(), 3u);
+      EXPECT_EQ(write.PictureFiles()[2].Bytes, spotFiles[2].Bytes);
+      EXPECT_EQ(FileBytes(SnapshotPictureFileName(inThread.Folder, 1, 4)), FileBytes(SnapshotPictureFileName(onSpot.Folder, 1, 4)));
+    }
+  }
 }
 
 // The earlier version's files carry no layer-use block in their block definitions.
