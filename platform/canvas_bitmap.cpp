@@ -74,7 +74,10 @@ bool TCanvas::DrawImageRect(const TCanvasRect& Dest, const QImage& Image, const 
   const bool flipX = (Dest.Width() < 0) != (Source.Width() < 0), flipY = (Dest.Height() < 0) != (Source.Height() < 0);
   const QRect src = QRect(QPoint(Source.Left, Source.Top), QPoint(Source.Right - 1, Source.Bottom - 1)).normalized();
   const QRect dst = QRect(QPoint(Dest.Left, Dest.Top), QPoint(Dest.Right - 1, Dest.Bottom - 1)).normalized();
-  QImage part = Opaque(Image.copy(src));
+  // The whole of another image is drawn as it is (shared, not copied); a part, or the
+  // canvas's own image, is copied first.
+  const bool whole = src == Image.rect() && &Image != Target;
+  QImage part = Opaque(whole ? Image : Image.copy(src));
   if (flipX || flipY) part = part.mirrored(flipX, flipY);
   p->setCompositionMode(mode);
   p->setRenderHint(QPainter::SmoothPixmapTransform, StretchMode == HALFTONE);

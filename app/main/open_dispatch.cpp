@@ -32,6 +32,7 @@
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
 #include "model/painting/picture_resolution.h"
+#include "model/text/text_layout.h"
 #include "platform/codepage.h"
 #include "platform/file_error_text.h"
 #include "platform/file_stream.h"
@@ -122,6 +123,10 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
     }
   }
   THourglass hourglass;
+  // The reader measures every text frame; the zoom-all that shows the drawing takes the
+  // same frames from the memo instead of measuring them again.
+  TTextFrameMemo frames;
+  const TTextFrameMemoUse useFrames(frames);
   if (LinkFlag) {
     // A link is read at full size; the browser's scale applies to its insert.
     LinkScaleNum = Scale;

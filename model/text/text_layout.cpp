@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "foundation/geometry2d.h"
 #include "foundation/sjis_string.h"
@@ -219,7 +221,59 @@ double WidestLine(std::uint8_t Mode, TPaintBoxView& Box, const TAry_MTextData& R
   return static_cast<double>(widest);
 }
 
+// What a frame's size comes from (everything CalcTextFrame reads but the base point),
+// compared bit for bit: -0 is not 0, and a NaN matches the same NaN.
+struct TFrameKey {
+  const TPaintBoxView* Box = nullptr;
+  const TCanvas* Canvas = nullptr;
+  std::uint64_t Bits[5] = {};  // view scale, angle, width, height, spacing
+  std::uint8_t Code = 0;
+  bool Uniform = false, Vertical = false;
+  std::string Text, Face;
+  bool operator==(const TFrameKey& O) const {
+    return Box == O.Box && Canvas == O.Canvas && std::memcmp(Bits, O.Bits, sizeof Bits) == 0 && Code == O.Code &&
+           Uniform == O.Uniform && Vertical == O.Vertical && Text == O.Text && Face == O.Face;
+  }
+};
+
+struct TFrameKeyHash {
+  std::size_t operator()(const TFrameKey& K) const {
+    std::size_t h = std::hash<std::string>()(K.Text) ^ (std::hash<std::string>()(K.Face) * 31);
+    for (std::uint64_t b : K.Bits) h = (h ^ std::hash<std::uint64_t>()(b)) * 1099511628211ull;
+    return h ^ (std::size_t(K.Code) << 1) ^ (std::size_t(K.Uniform) << 9) ^ (std::size_t(K.Vertical) << 10) ^
+           std::hash<const void*>()(K.Box) ^ (std::hash<const void*>()(K.Canvas) << 2);
+  }
+};
+
+std::uint64_t BitsOf(double V) {
+  std::uint64_t b = 0;
+  std::memcpy(&b, &V, sizeof b);
+  return b;
+}
+
+thread_local TTextFrameMemo::TData* ActiveFrameMemo = nullptr;
+
 }  // namespace
+
+struct TTextFrameMemo::TData {
+  std::unordered_map<TFrameKey, std::pair<double, double>, TFrameKeyHash> Sizes;  // width, height
+  std::int64_t Measured = 0, Reused = 0;
+};
+
+TTextFrameMemo::TTextFrameMemo() : Data(std::make_unique<TData>()) {}
+TTextFrameMemo::~TTextFrameMemo() = default;
+std::int64_t TTextFrameMemo::Measured() const { return Data->Measured; }
+std::int64_t TTextFrameMemo::Reused() const { return Data->Reused; }
+
+TTextFrameMemoUse::TTextFrameMemoUse(TTextFrameMemo& Memo) {
+  if (ActiveFrameMemo) return;
+  ActiveFrameMemo = Memo.Data.get();
+  Own = true;
+}
+
+TTextFrameMemoUse::~TTextFrameMemoUse() {
+  if (Own) ActiveFrameMemo = nullptr;
+}
 
 std::int32_t CanvasTextWidthMB(TCanvas& Canvas, const std::string& Text) { return Canvas.TextWidth(Text); }
 
@@ -228,6 +282,25 @@ double CalcTextFrame(std::uint8_t Mode, TPaintBoxView& Box, std::uint8_t Code, d
                      const std::string& Text, const std::string& FontName, std::uint8_t /*LineMode*/,
                      double /*LineGap*/, double /*LineRatio*/, double /*Extra*/, bool Vertical,
                      TTextFramePoints& Pts) {
+  TTextFrameMemo::TData* memo = Mode == 0 ? ActiveFrameMemo : nullptr;
+  TFrameKey key;
+  if (memo) {
+    key.Box = &Box;
+    key.Canvas = &Box.GetCanvas();
+    const double bits[5] = {Box.Mapping().Scale, Angle, Width, Height, Spacing};
+    for (int i = 0; i < 5; ++i) key.Bits[i] = BitsOf(bits[i]);
+    key.Code = Code;
+    key.Uniform = Uniform;
+    key.Vertical = Vertical;
+    key.Text = Text;
+    key.Face = FontName;
+    const auto kept = memo->Sizes.find(key);
+    if (kept != memo->Sizes.end()) {
+      ++memo->Reused;
+      BuildFrame(BaseX, BaseY, Angle, kept->second.first, kept->second.second, Code, Pts);
+      return kept->second.first;
+    }
+  }
   TCanvas& canvas = Box.GetCanvas();
   if (Width == 0)
     SetCanvasFont(canvas, FontName, Box.WorldToLocalLen(Height), 0, 0, Angle, canvas.FontColor());
@@ -235,6 +308,10 @@ double CalcTextFrame(std::uint8_t Mode, TPaintBoxView& Box, std::uint8_t Code, d
   const std::int32_t count = ParseFrameRuns(Text, FrameTemplate(FontName, Height, Width, Spacing, Uniform), Vertical, runs);
   const double hb = FormattedBlockHeight(runs, count, Height);
   const double wf = WidestLine(Mode, Box, runs, count, Angle, Code, Vertical);
+  if (memo) {
+    ++memo->Measured;
+    memo->Sizes.emplace(std::move(key), std::make_pair(wf, hb));
+  }
   BuildFrame(BaseX, BaseY, Angle, wf, hb, Code, Pts);
   return wf;
 }

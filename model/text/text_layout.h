@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,45 @@ double CalcTextFrame(std::uint8_t Mode, TPaintBoxView& Box, std::uint8_t Code, d
                      double Angle, double Width, double Height, double Spacing, bool Uniform,
                      const std::string& Text, const std::string& FontName, std::uint8_t LineMode, double LineGap,
                      double LineRatio, double Extra, bool Vertical, TTextFramePoints& Pts);
+// The frame sizes measured while one drawing is read and shown: a reader measures every
+// text of the file, and the zoom-all that shows the drawing measures the same texts
+// again (after the drawing has been moved into place). While a memo is in use on this
+// thread, CalcTextFrame on a view's canvas keeps the width and height of every frame it
+// measures by all the values they come from (the view, its canvas and scale, the text
+// and face, the sizes, angle, spacing, base-point code, uniform style and direction;
+// the base point only places the frame) and gives the kept size back for the same
+// values, bit for bit, placing the frame as it always does. A memo is in use only for
+// one read and the zoom-all after it, run without a pause: fonts and settings stay as
+// they are meanwhile. A memo used while another is in use leaves the first in use.
+class TTextFrameMemo {
+public:
+  TTextFrameMemo();
+  ~TTextFrameMemo();
+  TTextFrameMemo(const TTextFrameMemo&) = delete;
+  TTextFrameMemo& operator=(const TTextFrameMemo&) = delete;
+  // How many frames were measured and how many given back from the memo.
+  std::int64_t Measured() const;
+  std::int64_t Reused() const;
+
+  struct TData;
+
+private:
+  friend class TTextFrameMemoUse;
+  std::unique_ptr<TData> Data;
+};
+
+// Puts Memo in use on this thread for the scope, unless one is in use already.
+class TTextFrameMemoUse {
+public:
+  explicit TTextFrameMemoUse(TTextFrameMemo& Memo);
+  ~TTextFrameMemoUse();
+  TTextFrameMemoUse(const TTextFrameMemoUse&) = delete;
+  TTextFrameMemoUse& operator=(const TTextFrameMemoUse&) = delete;
+
+private:
+  bool Own = false;
+};
+
 // The frame of a text record with the width stored in its box; no canvas is touched.
 double CalcTextRecFrame(const TCadRec& Rec, const TStrPool& Pool, bool Uniform, TTextFramePoints& Pts);
 // The same for the record's text taken as plain lines with its line gaps.

@@ -442,6 +442,32 @@ TEST(CanvasTest, StretchDrawMirrorsOnNegativeExtent) {
   EXPECT_EQ(c.Pixel(3, 0), kRed);
 }
 
+// A whole image is drawn as it is and a part of one through a copy: both give the same
+// pixels, colour bits only for an image with alpha. The canvas's own image copied onto
+// itself, overlapping, shows what it held before the copy.
+TEST(CanvasTest, WholeImagesAndPartsDrawTheSamePixels) {
+  QImage wide(3, 1, QImage::Format_ARGB32);
+  wide.setPixel(0, 0, qRgba(255, 0, 0, 0));
+  wide.setPixel(1, 0, qRgba(0, 0, 255, 128));
+  wide.setPixel(2, 0, qRgba(0, 255, 0, 255));
+  const QImage whole = wide.copy(0, 0, 2, 1);
+  const TCanvas source(&wide);
+  for (const TCanvasRect& to : {TCanvasRect{0, 0, 2, 1}, TCanvasRect{0, 0, 4, 2}, TCanvasRect{4, 2, 0, 0}}) {
+    TCanvas a(4, 2), b(4, 2);
+    a.FillRect(TCanvasRect{0, 0, 4, 2}, 0x123456);
+    b.FillRect(TCanvasRect{0, 0, 4, 2}, 0x123456);
+    a.StretchDraw(to, whole);
+    b.CopyRect(to, source, TCanvasRect{0, 0, 2, 1});
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(a.Pixel(x, y), b.Pixel(x, y)) << x << "," << y << " to " << to.Right;
+  }
+  TCanvas c(4, 1);
+  const std::int32_t colours[] = {kRed, 0x00FF00, kBlue, 0xFFFFFF};
+  for (int x = 0; x < 4; ++x) c.FillRect(TCanvasRect{x, 0, x + 1, 1}, colours[x]);
+  c.CopyRect(TCanvasRect{1, 0, 5, 1}, c, TCanvasRect{0, 0, 4, 1});
+  for (int x = 1; x < 4; ++x) EXPECT_EQ(c.Pixel(x, 0), colours[x - 1]) << x;
+}
+
 TEST(CanvasTest, SaveAndRestoreState) {
   TCanvas c(4, 4);
   c.SetPenColor(kRed);

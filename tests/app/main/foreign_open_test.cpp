@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/app_test_env.h"
 #include "app/dialogs/file_browser_driver.h"
@@ -38,6 +39,7 @@
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/stream.h"
+#include "support/sample_files.h"
 #include "support/test_support.h"
 
 namespace kvtest {
@@ -267,6 +269,32 @@ TEST_F(ForeignOpenTest, JwwOpensWithItsPaperCentredAndRefusesOthers) {
     ASSERT_EQ(ShownMessageBoxes().size(), 1u) << c.File;
     EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, c.Message);
     EXPECT_EQ(Current().DrawingName, file);
+  }
+}
+
+// The view an open shows (its zoom-all over text frames the reader measured before the
+// drawing was moved into place) is the view a later zoom-all of the same window gives,
+// bit for bit: a JWW whose texts reach past its lines, and a DXF of texts.
+TEST_F(ForeignOpenTest, TheOpenedViewIsTheViewOfALaterZoomAll) {
+  Files.Put("texts.jww", JwwManyLines(700, 400, true));
+  std::vector<std::string> files = {Files.Path("texts.jww")};
+  const std::string dxf = SamplePath("dxf/text.dxf");
+  if (!dxf.empty()) files.push_back(dxf);
+  for (const std::string& file : files) {
+    OpenGiven(file);
+    TFCadMDI& w = Current();
+    ASSERT_EQ(w.DrawingName, file);
+    bool texts = false;
+    for (const TCadRec& r : w.Elements) texts = texts || r.Kind == CadKind::Text;
+    EXPECT_TRUE(texts) << file;
+    double opened[8];
+    for (int i = 0; i < 4; ++i) opened[i] = w.DrawArea->GetWorld(i);
+    opened[4] = w.Views[1].X1, opened[5] = w.Views[1].Y1, opened[6] = w.Views[1].X2, opened[7] = w.Views[1].Y2;
+    w.ZoomToExtents();
+    double again[8];
+    for (int i = 0; i < 4; ++i) again[i] = w.DrawArea->GetWorld(i);
+    again[4] = w.Views[1].X1, again[5] = w.Views[1].Y1, again[6] = w.Views[1].X2, again[7] = w.Views[1].Y2;
+    EXPECT_EQ(std::memcmp(opened, again, sizeof opened), 0) << file;
   }
 }
 

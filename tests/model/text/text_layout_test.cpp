@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "model/text/font_table.h"
 #include "model/records/cad_rec.h"
@@ -211,6 +214,82 @@ TEST_F(TextLayoutTest, RunListWidthsAndBlocks) {
   MeasureMTextRun(runs[0], canvas, false, false, 1, 0, 4, 0, 1, offset, w);
   EXPECT_DOUBLE_EQ(w, 5);  // measured: 2 + 2 at the height's scale, one spacing between
   EXPECT_EQ(canvas.GetLogFont().Height, 40);  // the measurer leaves the font it found
+}
+
+// A frame given back from the memo is the frame measured without it, bit for bit, for
+// every kind of frame (counted and measured widths, formatted lines, vertical texts,
+// turned frames, -0 beside 0) wherever its base point lies; values that differ in any
+// input are measured on their own; a memo in use stays in use through a nested one and
+// ends with its scope.
+TEST_F(TextLayoutTest, FrameMemoGivesTheMeasuredFramesBack) {
+  struct Case {
+    const char* Text;
+    const char* Face;
+    double Width, Height, Spacing, Angle;
+    std::uint8_t Code;
+    bool Uniform, Vertical;
+  } cases[] = {
+      {"AB漢字", "ＭＳ ゴシック", 3, 3, 0, 0, 1, false, false},
+      {"Proportional 比例", "ＭＳ Ｐゴシック", 0, 10, 0.5, 0.3, 5, false, false},
+      {"Proportional 比例", "ＭＳ Ｐゴシック", 5, 10, 0.5, 0.3, 5, false, false},
+      {"一行目\\P二行目は長い\\P三", "ＭＳ Ｐ明朝", 0, 4, 0.2, 1.2, 9, true, false},
+      {"縦書きAB", "@ＭＳ ゴシック", 0, 6, 0.1, 0, 3, false, true},
+      {"縦書きAB", "@ＭＳ ゴシック", 0, 6, 0.1, -0.0, 3, false, true},
+      {"{\\fＭＳ Ｐゴシック|b1;太字}と普通", "", 2.5, 2.5, 0, 3.7, 7, false, false},
+      {"", "ＭＳ ゴシック", 3, 3, 0, 0, 2, false, false},
+  };
+  TCanvas canvas;
+  TPlainPaintBoxView box(canvas, 0.05);
+  const double bases[][2] = {{0, 0}, {1e5 + 0.125, -3.3e4}, {-0.1, 7}};
+  auto frame = [&](const Case& c, const double* Base, TTextFramePoints& Pts) {
+    return CalcTextFrame(0, box, c.Code, Base[0], Base[1], c.Angle, c.Width, c.Height, c.Spacing, c.Uniform, c.Text,
+                         c.Face, 0, 0, 0, 0, c.Vertical, Pts);
+  };
+  auto same = [](const TTextFramePoints& A, const TTextFramePoints& B) {
+    return std::memcmp(A.data(), B.data(), sizeof(TTextFramePoints)) == 0;
+  };
+  std::vector<TTextFramePoints> plain;
+  std::vector<double> widths;
+  for (const Case& c : cases)
+    for (const auto& b : bases) {
+      TTextFramePoints p;
+      widths.push_back(frame(c, b, p));
+      plain.push_back(p);
+    }
+  TTextFrameMemo memo;
+  {
+    const TTextFrameMemoUse use(memo);
+    TTextFrameMemo inner;
+    for (int round = 0; round < 2; ++round) {
+      const TTextFrameMemoUse nested(inner);  // the outer memo stays in use
+      std::size_t k = 0;
+      for (const Case& c : cases)
+        for (const auto& b : bases) {
+          TTextFramePoints p;
+          const double w = frame(c, b, p);
+          EXPECT_EQ(std::memcmp(&w, &widths[k], sizeof w), 0) << c.Text << " round " << round;
+          EXPECT_TRUE(same(p, plain[k])) << c.Text << " round " << round;
+          ++k;
+        }
+    }
+    EXPECT_EQ(inner.Measured() + inner.Reused(), 0);
+    // The -0 angle is measured apart from 0; every other frame once, then reused.
+    const std::int64_t n = std::size(cases);
+    EXPECT_EQ(memo.Measured(), n);
+    EXPECT_EQ(memo.Reused(), n * 3 * 2 - n);
+    // Another view scale or another canvas is measured anew.
+    TTextFramePoints p;
+    TPlainPaintBoxView other(canvas, 0.5);
+    CalcTextFrame(0, other, 1, 0, 0, 0, 3, 3, 0, false, "AB漢字", "ＭＳ ゴシック", 0, 0, 0, 0, false, p);
+    TCanvas second;
+    TPlainPaintBoxView elsewhere(second, 0.05);
+    CalcTextFrame(0, elsewhere, 1, 0, 0, 0, 3, 3, 0, false, "AB漢字", "ＭＳ ゴシック", 0, 0, 0, 0, false, p);
+    EXPECT_EQ(memo.Measured(), n + 2);
+  }
+  TTextFramePoints p;
+  frame(cases[0], bases[0], p);
+  const std::int64_t n = std::size(cases);
+  EXPECT_EQ(memo.Measured() + memo.Reused(), n + 2 + n * 3 * 2 - n);
 }
 
 }  // namespace
