@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "model/environment/file_operations.h"
+#include "model/records/record_prefetch.h"
 
 namespace {
 
@@ -115,6 +116,9 @@ bool TKvdRecordListReader::Select(const TKvdItem& Item) {
   if (!SelectListEntry(Recs, Item.Int, Gaps, Fill)) return false;
   Current = Item.I32();
   CurrentRec = &Recs[Current];
+  // The slot a few records on, which a following index item fills with a copy of Fill.
+  constexpr std::int32_t ahead = 4;
+  if (Current + ahead <= Recs.Capacity()) PrefetchRecord<true>(Recs.begin() + (Current + ahead - 1));
   return true;
 }
 

@@ -710,9 +710,12 @@ void PackElementRecords(TAry_CadRec& Recs) {
 }
 
 void CompleteElementExtents(TAry_CadRec& Recs, const TRecExtentsUpdater& Update) {
+  // Walked through pointers: Update may not change the array's size, and an index
+  // check per record is a noticeable part of a large drawing's read.
+  TCadRec* const first = Recs.begin();
   const std::int32_t count = Recs.Count();
   for (std::int32_t i = 1; i <= count; ++i) {
-    TCadRec& rec = Recs[i];
+    TCadRec& rec = first[i - 1];
     const bool vertex = rec.Kind == CadKind::Vertex;
     if (vertex && !IsLastVertexFlag(rec.PointFlag)) continue;
     if (static_cast<std::int32_t>(rec.Attr.Tag) != cKvdFullExtentsMask) {
@@ -720,11 +723,16 @@ void CompleteElementExtents(TAry_CadRec& Recs, const TRecExtentsUpdater& Update)
     } else if (vertex) {
       // The file keeps a run's box on its last vertex; every vertex holds it in memory.
       const TCadBox box = rec.Box;
-      for (std::int32_t j = i - 1; j >= 1 && IsRunVertexBefore(Recs[j]) && Recs[j].Handle == rec.Handle; --j) {
-        Recs[j].Box = box;
-        if (Recs[j].PointFlag == VertexFlag::First) break;
+      for (std::int32_t j = i - 1; j >= 1 && IsRunVertexBefore(first[j - 1]) && first[j - 1].Handle == rec.Handle; --j) {
+        first[j - 1].Box = box;
+        if (first[j - 1].PointFlag == VertexFlag::First) break;
       }
     }
   }
-  for (TCadRec& rec : Recs) rec.Attr.Tag = 0;
+  // One more pass over the records, which no longer fit any cache: the mask goes, and
+  // each box takes its record's area.
+  for (TCadRec& rec : Recs) {
+    rec.Attr.Tag = 0;
+    rec.Box.AreaNo = rec.Attr.ParentNo;
+  }
 }

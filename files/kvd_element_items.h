@@ -71,5 +71,6 @@ using TRecExtentsUpdater = std::function<void(TAry_CadRec& Recs, std::int32_t In
 // After the main part: every record read without all seven extents items gets its box
 // recomputed (of a run only the last vertex asks, for the whole run); a run whose last
 // vertex carried its box gives it to the vertices before it. Then every record's
-// Attr.Tag (the extents mask while reading) is cleared.
+// Attr.Tag (the extents mask while reading) is cleared and its Box.AreaNo set to its
+// Attr.ParentNo.
 void CompleteElementExtents(TAry_CadRec& Recs, const TRecExtentsUpdater& Update);

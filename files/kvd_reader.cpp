@@ -259,8 +259,6 @@ void TMainPartReader::Close() {
   // selection mark.
   for (TCadRec& r : *D.HatchRecs) r.Attr.Tag = 0;
   CloseAreas();
-  for (TCadRec& r : *D.Elements) r.Box.AreaNo = r.Attr.ParentNo;
-  for (TCadRec& r : *D.BlockRecs) r.Box.AreaNo = r.Attr.ParentNo;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "model/geometry/hit_test.h"
 #include "model/geometry/prim_query.h"
 #include "model/painting/curve_flattening.h"
+#include "model/records/record_prefetch.h"
 #include "model/records/string_pool.h"
 #include "model/text/mtext.h"
 #include "model/text/text_layout.h"
@@ -558,7 +559,9 @@ void TJwcWriter::WalkDrawing() {
   const TDrawData& env = Env();
   const bool realSize = ScaleSetting != 2;
   TAry_InsertBase none;
-  for (std::int32_t i = 1; i <= D.Elements->Count(); ++i) {
+  const std::int32_t count = D.Elements->Count();
+  for (std::int32_t i = 1; i <= count; ++i) {
+    if (i + 4 <= count) PrefetchRecord<false>(&(*D.Elements)[i + 4]);  // each record is copied whole
     TCadRec r = (*D.Elements)[i];
     const double k = realSize && r.Attr.ParentNo == 0 ? F : 1.0;
     TransformRec(r, true, false, 0, 0, 0, -env.Origin.X * k, -env.Origin.Y * k, 1, 1);

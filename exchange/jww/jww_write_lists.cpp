@@ -12,6 +12,7 @@
 #include "model/entities/entity_extents.h"
 #include "model/entities/entity_transform.h"
 #include "model/geometry/hit_test.h"
+#include "model/records/record_prefetch.h"
 
 namespace {
 
@@ -211,8 +212,10 @@ void NumberBlocksAndWriteAreaInserts(TJwwWriteState& S) {
 void WriteObjectList(TJwwWriteState& S) {
   const double ox = S.Env->Origin.X, oy = S.Env->Origin.Y;
   TAry_InsertBase none;
-  for (std::int32_t i = 1; i <= S.Elements->Count(); ++i) {
+  const std::int32_t count = S.Elements->Count();
+  for (std::int32_t i = 1; i <= count; ++i) {
     const TCadRec& r = (*S.Elements)[i];
+    if (i + 4 <= count) PrefetchRecord<false>(&r + 4);  // each record is copied whole below
     const std::uint8_t area = r.Attr.ParentNo;
     if (S.AreasAsBlocks && area != 0) continue;
     const char* cls = JwwClassNameOfKind(r.Kind);

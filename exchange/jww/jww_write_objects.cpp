@@ -53,9 +53,7 @@ void WritePoint(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
   S.CurAttr.PenStyle = S.Version >= 300 && Rec.DotType != 0 ? JwwSpecialPointStyle : 0;
   BeginObject(S, "CDataTen", JwwClassKey::Ten, Rec);
   TJwwBytes& o = S.ObjStream;
-  o.F64(S.OffsetX + x);
-  o.F64(S.OffsetY + y);
-  o.U32(0);
+  o.Fields(TJwwFields().F64(S.OffsetX + x).F64(S.OffsetY + y).U32(0));
   if (S.CurAttr.PenStyle == JwwSpecialPointStyle) {
     static const std::int32_t mapped[7] = {2, 0, 1, 3, 4, 5, 6};
     o.I32(~(Rec.DotType <= 6 ? mapped[Rec.DotType] : 2));
@@ -213,15 +211,7 @@ void WriteMoji(TJwwWriteState& S, const TCadRec& Rec, double X1, double Y1, doub
                const std::string& Font, const std::string& Text) {
   BeginObject(S, "CDataMoji", JwwClassKey::Moji, Rec);
   TJwwBytes& o = S.ObjStream;
-  o.F64(X1);
-  o.F64(Y1);
-  o.F64(X2);
-  o.F64(Y2);
-  o.U32(Style);
-  o.F64(Width);
-  o.F64(Height);
-  o.F64(Spacing);
-  o.F64(AngleDeg);
+  o.Fields(TJwwFields().F64(X1).F64(Y1).F64(X2).F64(Y2).U32(Style).F64(Width).F64(Height).F64(Spacing).F64(AngleDeg));
   o.CString(Font);
   o.CString(Text);
 }
@@ -507,19 +497,14 @@ void SetCDataFromRec(const TJwwWriteState& S, TCData& A, const TCadRec& Rec) {
 
 void WriteSenObject(TJwwWriteState& S, const TCadRec& Rec, double X1, double Y1, double X2, double Y2) {
   BeginObject(S, "CDataSen", JwwClassKey::Sen, Rec);
-  TJwwBytes& o = S.ObjStream;
-  o.F64(X1);
-  o.F64(Y1);
-  o.F64(X2);
-  o.F64(Y2);
+  S.ObjStream.Fields(TJwwFields().F64(X1).F64(Y1).F64(X2).F64(Y2));
 }
 
 void WriteEnkoObject(TJwwWriteState& S, const TCadRec& Rec, std::uint8_t Key, double CX, double CY, double R,
                      double StartA, double ArcA, double Tilt, double Ratio) {
   BeginObject(S, "CDataEnko", Key, Rec);
-  TJwwBytes& o = S.ObjStream;
-  for (double d : {CX, CY, R, StartA, ArcA, Tilt, Ratio}) o.F64(d);
-  o.U32(Key == JwwClassKey::Circle ? 1 : 0);
+  S.ObjStream.Fields(TJwwFields().F64(CX).F64(CY).F64(R).F64(StartA).F64(ArcA).F64(Tilt).F64(Ratio).U32(
+      Key == JwwClassKey::Circle ? 1 : 0));
 }
 
 void WriteJwwObject(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, TAry_InsertBase& Placements) {

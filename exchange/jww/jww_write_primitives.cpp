@@ -75,7 +75,7 @@ void TJwwBytes::AppendToNewPieces(const char* P, std::size_t N) {
 }
 
 void WriteObjectTag(TJwwWriteState& S, std::uint8_t Key) {
-  if (std::strcmp(S.ClassName, "CDataList") != 0) ++S.ObjectCount;
+  if (Key != JwwClassKey::List) ++S.ObjectCount;  // block definitions are counted apart
   if (Key >= JwwClassKey::Count) throw TJwwWriteError("JWW: クラス番号が範囲外です");
   if (S.FailAfterObjects > 0 && ++S.ObjectsWritten > S.FailAfterObjects)
     throw TJwwWriteError("JWW: 書き込みを中断しました(試験)");
@@ -99,14 +99,11 @@ void WriteObjectTag(TJwwWriteState& S, std::uint8_t Key) {
 }
 
 void WriteCData(TJwwWriteState& S, const TCData& A) {
-  TJwwBytes& o = S.ObjStream;
-  o.I32(A.Group);
-  o.U8(A.PenStyle);
-  o.U16(A.PenColor);
-  if (S.Version != 230 && S.Version != 300) o.U16(A.PenWidth);
-  o.U16(A.Layer);
-  o.U16(A.LayerGroup);
-  o.U16(A.Flags);
+  TJwwFields f;
+  f.I32(A.Group).U8(A.PenStyle).U16(A.PenColor);
+  if (S.Version != 230 && S.Version != 300) f.U16(A.PenWidth);
+  f.U16(A.Layer).U16(A.LayerGroup).U16(A.Flags);
+  S.ObjStream.Fields(f);
 }
 
 void ResolveAttrBlock(const TJwwWriteState& S, TCadAttr& Attr, const TCadRec& Insert) {

@@ -19,6 +19,34 @@
 #include "exchange/jww/jww_writer.h"
 #include "model/entities/block_explode.h"
 
+// A few little-endian fields packed on the stack, so that an object's fixed part goes
+// into the file's bytes in one copy (field by field, the checks for room were a
+// noticeable part of a large export).
+class TJwwFields {
+public:
+  TJwwFields& U8(std::uint32_t V) { return Put<1>(V); }
+  TJwwFields& U16(std::uint32_t V) { return Put<2>(V); }
+  TJwwFields& U32(std::uint32_t V) { return Put<4>(V); }
+  TJwwFields& I32(std::int32_t V) { return Put<4>(static_cast<std::uint32_t>(V)); }
+  TJwwFields& F64(double V) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &V, sizeof bits);
+    return Put<8>(bits);
+  }
+  const char* Data() const { return B; }
+  std::size_t Size() const { return N; }
+
+private:
+  template <int K>
+  TJwwFields& Put(std::uint64_t V) {
+    for (int i = 0; i < K; ++i) B[N + static_cast<std::size_t>(i)] = static_cast<char>((V >> (8 * i)) & 0xFF);
+    N += K;
+    return *this;
+  }
+  char B[96];
+  std::size_t N = 0;
+};
+
 // Little-endian bytes gathered in memory, in pieces that are never moved: a field goes
 // in as one copy of its bytes (appending to a string that grew by copying itself was a
 // fifth of a large export's work), and the pieces go to the file one after the other.
@@ -34,6 +62,7 @@ public:
   void F64(double V);
   void F32(float V);
   void Raw(const std::string& S) { Append(S.data(), S.size()); }
+  void Fields(const TJwwFields& F) { Append(F.Data(), F.Size()); }
   // The archive's counted string; longer than MaxJwwStringBytes throws TJwwWriteError.
   void CString(const std::string& S);
   // A list count: uint16, or 0xFFFF and a uint32 from 65535 on.

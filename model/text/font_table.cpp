@@ -54,24 +54,28 @@ const std::vector<TFontTable>& FontTableItems() { return Table(); }
 
 int FontTableCount() { return static_cast<int>(Table().size()); }
 
-void PromoteEntry(int Index) {
+int PromoteEntry(int Index) {
   auto& table = Table();
-  if (Index < 0 || Index >= FontTableCount()) return;
+  if (Index < 0 || Index >= FontTableCount()) return Index;
   const auto firstUnused =
       std::find_if(table.begin(), table.end(), [](const TFontTable& e) { return e.UsedFlag == 0; });
   const int b = firstUnused == table.end() ? 0 : static_cast<int>(firstUnused - table.begin());
   table[static_cast<std::size_t>(Index)].UsedFlag = 1;
   // Entries b .. Index-1 move one place back; the entry takes place b.
-  if (b < Index) std::rotate(table.begin() + b, table.begin() + Index, table.begin() + Index + 1);
+  if (b >= Index) return Index;
+  std::rotate(table.begin() + b, table.begin() + Index, table.begin() + Index + 1);
+  return b;
 }
 
-void GetFontTableByFaceName(const std::string& Name, std::uint8_t Mode, TFontTable& Entry) {
+namespace {
+
+int FaceNameIndex(const std::string& Name) {
   for (int i = 0; i < FontTableCount(); ++i)
-    if (Table()[static_cast<std::size_t>(i)].FaceName == Name) return Take(i, Entry);
-  Entry = Mode == 1 ? TFontTable{} : NotFoundEntry(Name);
+    if (Table()[static_cast<std::size_t>(i)].FaceName == Name) return i;
+  return -1;
 }
 
-void GetFontTableByAnyName(const std::string& Name, TFontTable& Entry) {
+int AnyNameIndex(const std::string& Name) {
   // Texts look their face up one after another, mostly under the same name, and the
   // lower case goes through the platform's string conversion twice.
   static std::string lastName, lastLower = LowerCaseName(lastName);
@@ -82,10 +86,35 @@ void GetFontTableByAnyName(const std::string& Name, TFontTable& Entry) {
   const std::string& lower = lastLower;
   for (int i = 0; i < FontTableCount(); ++i) {
     const TFontTable& e = Table()[static_cast<std::size_t>(i)];
-    if (e.EnglishNameLower == lower || e.FaceNameLower == lower) return Take(i, Entry);
+    if (e.EnglishNameLower == lower || e.FaceNameLower == lower) return i;
   }
+  return -1;
+}
+
+// Entry Index in place, moved to the faces in use when it is not there yet.
+const TFontTable* Used(int Index) {
+  if (Index < 0) return nullptr;
+  if (Table()[static_cast<std::size_t>(Index)].UsedFlag == 0) Index = PromoteEntry(Index);
+  return &Table()[static_cast<std::size_t>(Index)];
+}
+
+}  // namespace
+
+void GetFontTableByFaceName(const std::string& Name, std::uint8_t Mode, TFontTable& Entry) {
+  const int i = FaceNameIndex(Name);
+  if (i >= 0) return Take(i, Entry);
+  Entry = Mode == 1 ? TFontTable{} : NotFoundEntry(Name);
+}
+
+void GetFontTableByAnyName(const std::string& Name, TFontTable& Entry) {
+  const int i = AnyNameIndex(Name);
+  if (i >= 0) return Take(i, Entry);
   Entry = NotFoundEntry(Name);
 }
+
+const TFontTable* FindFontTableByFaceName(const std::string& Name) { return Used(FaceNameIndex(Name)); }
+
+const TFontTable* FindFontTableByAnyName(const std::string& Name) { return Used(AnyNameIndex(Name)); }
 
 void GetFontTableByEnglishName(const std::string& Name, TFontTable& Entry) {
   const std::string lower = LowerCaseName(Name);

@@ -45,6 +45,12 @@ void GetFontTableByFaceName(const std::string& Name, std::uint8_t Mode, TFontTab
 // The entry whose English or face name is Name, case ignored. Missing: the default
 // entry with Name as FaceName and EnglishName and VariablePitch 1.
 void GetFontTableByAnyName(const std::string& Name, TFontTable& Entry);
+// The entries the two lookups above copy out, moved to the faces in use the same way,
+// in place (valid until the table changes); null where they give the entry for a
+// missing face. Lookups made for every text use these: the copy of an entry's strings
+// cost more than the search.
+const TFontTable* FindFontTableByFaceName(const std::string& Name);
+const TFontTable* FindFontTableByAnyName(const std::string& Name);
 // The entry whose English name is Name, case ignored; the default entry when missing.
 // Unlike the two lookups above it does not move the entry to the faces in use.
 void GetFontTableByEnglishName(const std::string& Name, TFontTable& Entry);
@@ -55,8 +61,8 @@ TFontTable DefaultFontTableEntry(const std::string& RequestedName);
 // The valid entries; those in use stand at the front in the order they were first found.
 const std::vector<TFontTable>& FontTableItems();
 int FontTableCount();
-// Marks entry Index used and moves it behind the entries already in use.
-void PromoteEntry(int Index);
+// Marks entry Index used and moves it behind the entries already in use; its new index.
+int PromoteEntry(int Index);
 
 // The steps of BuildFontTable, in order, for callers that build from other sources.
 // Adds the Windows Japanese faces ("ＭＳ ゴシック" ...) as copies of the installed faces

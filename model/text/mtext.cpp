@@ -84,9 +84,9 @@ public:
         Printing(Printing), PerChar(PerChar) {
     D = Default;
     if (D.FontName.empty()) D.FontName = DefaultFaceName;
-    TFontTable entry;
-    GetFontTableByFaceName(D.FontName, 0, entry);
-    D.FontName = entry.EnglishName;
+    // A face the table does not hold keeps its name (the missing face's entry has it as
+    // its English name).
+    if (const TFontTable* entry = FindFontTableByFaceName(D.FontName)) D.FontName = entry->EnglishName;
     C = D;
     O = D;
     D.Color = CorrectMTextColour(D.Color, Printing);
@@ -323,12 +323,11 @@ std::int32_t ParseMTextRuns(const std::string& Text, const TMTextData& Default, 
   parser.Parse(Text, runs);
 
   for (TMTextData& run : runs) {
-    TFontTable entry;
-    GetFontTableByAnyName(run.FontName, entry);
-    run.FontName = entry.FaceName;
-    // The table marks a face it does not hold as one of variable pitch; both have to be
-    // measured rather than counted in cells.
-    run.FontNotInTable = entry.VariablePitch != 0;
+    // The table marks a face it does not hold (which keeps its name) as one of variable
+    // pitch; both have to be measured rather than counted in cells.
+    const TFontTable* entry = FindFontTableByAnyName(run.FontName);
+    if (entry != nullptr) run.FontName = entry->FaceName;
+    run.FontNotInTable = entry == nullptr || entry->VariablePitch != 0;
     if (!KeepColours) {
       if (run.ColorMode == mcLayer) run.Color = LayerColour;
       if (run.ColorMode == mcPen) run.Color = PenColour;
@@ -341,10 +340,10 @@ std::int32_t ParseMTextRuns(const std::string& Text, const TMTextData& Default, 
   if (!runs.empty()) {
     const TMTextData& d = parser.DefaultStyle();
     if (d.UniformStyle) {
-      TFontTable entry;
-      GetFontTableByAnyName(d.FontName, entry);
+      const TFontTable* entry = FindFontTableByAnyName(d.FontName);
+      const std::string face = entry != nullptr ? entry->FaceName : d.FontName;
       for (TMTextData& run : runs) {
-        run.FontName = entry.FaceName;
+        run.FontName = face;
         run.Color = d.Color;
         run.Width = d.Width;
         run.Height = d.Height;

@@ -198,12 +198,14 @@ double WidestLine(std::uint8_t Mode, TPaintBoxView& Box, const TAry_MTextData& R
       line = 0;
       continue;
     }
-    std::string s = r.Text;
-    bool single = ClassifyTextChars(s, classes);
+    const std::string* s = &r.Text;  // copied only when it changes
+    std::string zen;
+    bool single = ClassifyTextChars(*s, classes);
     const bool verticalFace = Vertical && IsFaceVertical(r.FontName);
     if (verticalFace && single) {
-      s = HanToZen(s);
-      single = ClassifyTextChars(s, classes);
+      zen = HanToZen(*s);
+      s = &zen;
+      single = ClassifyTextChars(*s, classes);
       SetCanvasFontEx(canvas, r.FontName, r.Style, false, r.FontNotInTable, 0, Angle, Box.WorldToLocalLen(r.Spacing),
                       Box.WorldToLocalLen(r.Width != 0 ? r.Width : r.Height), Box.WorldToLocalLen(r.Height / 2));
     } else {
@@ -212,7 +214,7 @@ double WidestLine(std::uint8_t Mode, TPaintBoxView& Box, const TAry_MTextData& R
     }
     TPoint2D offset;
     double w = 0;
-    MeasureTextRun(Mode, verticalFace && single, Box, offset, w, r.FontNotInTable, s, r.Spacing, r.Width, r.Height,
+    MeasureTextRun(Mode, verticalFace && single, Box, offset, w, r.FontNotInTable, *s, r.Spacing, r.Width, r.Height,
                    Angle, classes, Code);
     line += w;
     if (i != Count - 1) line += r.Spacing;

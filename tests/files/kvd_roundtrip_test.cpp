@@ -175,6 +175,46 @@ TEST_P(KvdRoundTrip, EveryPartAndFieldComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(PlainAndCompressed, KvdRoundTrip, ::testing::Values(false, true));
 
+// A drawing whose zlib part runs through many of the reader's buffers (items and
+// string pool lines cut at every place) loads the same records and pool as its plain
+// save, which has no zlib part at all.
+TEST(KvdLargeDrawing, CompressedLoadEqualsThePlainLoad) {
+  ResetEnvironmentState();
+  TScratchFolder dir;
+  TKvdDrawingStore saved;
+  kvtest::FillSampleDrawing(saved);
+  double seed = 3.25;
+  const std::uint8_t kinds[] = {CadKind::Line, CadKind::Circle, CadKind::Arc, CadKind::Text, CadKind::Point};
+  for (std::uint32_t h = 1000; saved.Elements.Count() < 14000; ++h) {
+    if (h % 7 == 0) kvtest::AppendPolyline(saved.Elements, h, seed, 2 + h % 5);
+    else saved.Elements.Append(kvtest::FullRecord(kinds[h % 5], h, seed));
+  }
+  for (std::int32_t i = 0; i < 3000; ++i) saved.StringPool.Append(100 + i, "文字 " + std::to_string(i * 7919));
+  TKvdDrawingStore read[2];
+  for (int compressed = 0; compressed < 2; ++compressed) {
+    TKvdSaveOptions options;
+    options.Compressed = compressed != 0;
+    const std::string file = dir.Path(compressed ? "large_z.kvd" : "large.kvd");
+    SaveKvdFile(file, saved.Refs(), options);
+    ASSERT_TRUE(kvtest::LoadKvd(file, read[compressed], TKvdReadOptions()));
+  }
+  // Every stored field of every record, as one string per list.
+  auto packed = [](const TAry_CadRec& Recs) {
+    TMemoryStream s;
+    WriteCadRecs(s, Recs);
+    return s.Bytes();
+  };
+  EXPECT_TRUE(packed(read[1].Elements) == packed(read[0].Elements));
+  EXPECT_TRUE(packed(read[1].Elements) == packed(saved.Elements));
+  EXPECT_TRUE(packed(read[1].BlockRecs) == packed(read[0].BlockRecs));
+  EXPECT_TRUE(packed(read[1].HatchRecs) == packed(read[0].HatchRecs));
+  EXPECT_EQ(read[1].Elements.Count(), saved.Elements.Count());
+  ASSERT_EQ(read[1].StringPool.Count(), read[0].StringPool.Count());
+  EXPECT_EQ(*read[1].StringPool.Find(2999 + 100), "文字 " + std::to_string(2999 * 7919));
+  for (std::int32_t id = 100; id < 3100; ++id) EXPECT_EQ(*read[1].StringPool.Find(id), *read[0].StringPool.Find(id));
+  ResetEnvironmentState();
+}
+
 class KvdOnDisk : public ::testing::Test {
 protected:
   void SetUp() override { ResetEnvironmentState(); }

@@ -292,6 +292,43 @@ TEST_F(FontTableTest, LookupsFindByNameAndMoveFacesInUseToTheFront) {
   EXPECT_EQ(e.EnglishName, "nothing");
 }
 
+// The in-place lookups give the entries the copying ones give, null where those give
+// a missing face's entry, and move the faces in use to the front in the same order.
+TEST_F(FontTableTest, InPlaceLookupsFindAndPromoteAsTheCopyingOnes) {
+  std::vector<TFontTable> entries = {Named("A", "Alpha"), Named("Ｂ書体", "Beta"), Named("C", "Gamma"),
+                                     Named("D", "Delta"), Named("E", "Epsilon")};
+  AddVerticalTwins(entries);  // which also folds the names the lookups compare
+  entries.resize(5);
+  entries[3].VariablePitch = 1;
+  struct Lookup { bool any; const char* name; } lookups[] = {
+      {false, "D"}, {true, "gamma"}, {true, "gamma"}, {false, "c"}, {true, "ｂ書体"}, {false, "Missing"},
+      {true, "E"},  {false, "D"},    {true, "alpha"}, {true, "nothing"}, {false, "A"}};
+  auto order = [] {
+    std::string o;
+    for (const TFontTable& t : FontTableItems()) o += t.FaceName + (t.UsedFlag ? "* " : " ");
+    return o;
+  };
+  std::vector<std::string> copied, inPlace, copiedOrder, inPlaceOrder;
+  InstallFontTable(entries);
+  for (const Lookup& l : lookups) {
+    TFontTable e;
+    if (l.any) GetFontTableByAnyName(l.name, e);
+    else GetFontTableByFaceName(l.name, 0, e);
+    copied.push_back(e.FaceName + "|" + e.EnglishName + "|" + std::to_string(e.VariablePitch));
+    copiedOrder.push_back(order());
+  }
+  InstallFontTable(entries);
+  for (const Lookup& l : lookups) {
+    const TFontTable* e = l.any ? FindFontTableByAnyName(l.name) : FindFontTableByFaceName(l.name);
+    inPlace.push_back(e != nullptr ? e->FaceName + "|" + e->EnglishName + "|" + std::to_string(e->VariablePitch)
+                                   : std::string(l.name) + "|" + l.name + "|1");
+    inPlaceOrder.push_back(order());
+  }
+  EXPECT_EQ(inPlace, copied);
+  EXPECT_EQ(inPlaceOrder, copiedOrder);
+  EXPECT_EQ(copiedOrder.back(), "D* C* Ｂ書体* E* A* ");
+}
+
 TEST_F(FontTableTest, BuiltFromTheInstalledFonts) {
   ResetMessageBoxTestState();
   BuildFontTable();
