@@ -39,6 +39,25 @@ function(kv_batch_sources target batch)
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
+# The test build parses the standard and Qt headers a target's units include most once,
+# into a precompiled header of that target (the flags of a library and of a test program
+# differ, so each has its own). Parsing them was a quarter of a unit's compile time.
+# Release builds are left as they are.
+option(KV_PRECOMPILED_HEADERS "Precompile the most used standard, Qt and GoogleTest headers" ${KV_SANITIZE})
+set(KV_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstdio> <cstring> <functional> <map> <memory>
+    <stdexcept> <string> <unordered_map> <vector>)
+set(KV_PCH_QT_WIDGETS <QAction> <QApplication> <QCheckBox> <QComboBox> <QCursor> <QDockWidget>
+    <QEvent> <QFileDialog> <QFontMetrics> <QFrame> <QGridLayout> <QGuiApplication> <QHBoxLayout>
+    <QHeaderView> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QMdiArea> <QMdiSubWindow> <QMenu>
+    <QMenuBar> <QPainter> <QPixmap> <QPointer> <QRadioButton> <QScreen> <QScrollBar>
+    <QSignalBlocker> <QSpinBox> <QStatusBar> <QTableWidget> <QTimer> <QToolBar> <QVBoxLayout>
+    <QWidget>)
+function(kv_precompile_headers target)
+  if(KV_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # One library target per subsystem folder. Sources are globbed so that adding a file
 # to a folder needs no edit here; CONFIGURE_DEPENDS re-globs on every build.
 function(kv_add_library name folder)
@@ -92,6 +111,19 @@ function(kv_batch_test_sources target)
   kv_batch_sources(${target} ${KV_TEST_UNITY_BATCH})
 endfunction()
 
+# What every test program and corpus replay runs with: the offscreen platform, the
+# leak suppressions for the font system's caches, and temporary files in memory where
+# there is a memory-backed folder. Every test makes a scratch home of settings folders
+# and files and the writers sync what they save: on a disk that is most of a program
+# test's time (creating inodes and waiting for syncs), in memory it costs nothing.
+function(kv_test_environment out)
+  set(env "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  if(IS_DIRECTORY /dev/shm)
+    list(APPEND env "TMPDIR=/dev/shm")
+  endif()
+  set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest executable per tested folder (tests/<folder>/*.cpp).
 function(kv_add_test_folder folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -108,10 +140,11 @@ function(kv_add_test_folder folder)
   # start-up of a GUI application under the sanitizers costs more than most tests.
   set(shards 4)
   math(EXPR last "${shards} - 1")
+  kv_test_environment(env)
   foreach(i RANGE ${last})
     add_test(NAME ${exe}_shard${i} COMMAND ${exe})
     set_tests_properties(${exe}_shard${i} PROPERTIES ENVIRONMENT
-        "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+        "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};${env}")
   endforeach()
 endfunction()
 
@@ -139,11 +172,6 @@ function(kv_add_fuzz_target name source)
            COMMAND fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
   # Targets that measure texts start a GUI application, whose font system keeps its
   # caches: the suppressions of the test executables apply.
-  # Their temporary files go to memory where there is a memory-backed folder: the
-  # writers' targets sync every file they save.
-  set(replay_env "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
-  if(IS_DIRECTORY /dev/shm)
-    list(APPEND replay_env "TMPDIR=/dev/shm")
-  endif()
+  kv_test_environment(replay_env)
   set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT "${replay_env}")
 endfunction()

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "exchange/dxf/dxf_write_state.h"
 #include "foundation/tolerance.h"
@@ -122,15 +125,25 @@ void NameLayers(TDxfWriteState& S, const std::vector<bool>& Used) {
     S.LayerNames[i] = DxfHexDigit(k / 16) + "-" + DxfHexDigit(k % 16);
     ++k;
   }
+  // A later layer whose name an earlier one already has gets the first free "_n"
+  // suffix. The names are compared folded once each, and the free suffix is looked up
+  // in a count of the folded names: most of the 256 names are usually the same empty
+  // one, and comparing every candidate with every name took seconds.
+  std::vector<std::string> folded(256);
+  std::unordered_map<std::string, int> taken;
+  for (int i = 0; i < 256; ++i) ++taken[folded[i] = UpperCaseAscii(S.LayerNames[i])];
   for (int i = 0; i < 255; ++i)
     for (int j = i + 1; j < 256; ++j) {
-      if (!SameTextAscii(S.LayerNames[i], S.LayerNames[j])) continue;
+      if (folded[i] != folded[j]) continue;
       for (std::int32_t n = 1;; ++n) {
         std::string candidate = S.LayerNames[j] + "_" + std::to_string(n);
-        if (!DxfNameInList(candidate, S.LayerNames)) {
-          S.LayerNames[j] = candidate;
-          break;
-        }
+        std::string key = UpperCaseAscii(candidate);
+        if (const auto it = taken.find(key); it != taken.end() && it->second > 0) continue;
+        --taken[folded[j]];
+        ++taken[key];
+        S.LayerNames[j] = std::move(candidate);
+        folded[j] = std::move(key);
+        break;
       }
     }
 }
