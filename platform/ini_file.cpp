@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <unordered_map>
 
 #include "platform/atomic_file.h"
 #include "platform/file_stream.h"
@@ -61,11 +63,17 @@ std::size_t FindSingleByte(const std::string& S, char Ch, bool Last) {
   return found;
 }
 
-bool HasLineBreakOrZero(const std::string& S) { return S.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+bool HasLineBreakOrZero(const std::string& S) { return S.find_first_of("\r\n\0", 0, 3) != std::string::npos; }
 
 bool IsPlainName(const std::string& S) {
-  return !S.empty() && !HasLineBreakOrZero(S) && Trim(S) == S && FindSingleByte(S, ']', false) == std::string::npos &&
-         S.find('=') == std::string::npos;
+  return !S.empty() && !HasLineBreakOrZero(S) && !IsBlank(S.front()) && !IsBlank(S.back()) &&
+         FindSingleByte(S, ']', false) == std::string::npos && S.find('=') == std::string::npos;
+}
+
+// Raw == Ident + "=" + Value, without building that line.
+bool IsKeyLine(const std::string& Raw, const std::string& Ident, const std::string& Value) {
+  return Raw.size() == Ident.size() + 1 + Value.size() && Raw.compare(0, Ident.size(), Ident) == 0 &&
+         Raw[Ident.size()] == '=' && Raw.compare(Ident.size() + 1, Value.size(), Value) == 0;
 }
 
 TStamp StampOf(const std::string& OsPath) {
@@ -133,8 +141,23 @@ struct TIniFile::TContent {
   bool Unreadable = false;  // exists but could not be read, or too large: never overwrite
   TStamp Stamp;
 
+  // Where the first key of a name sits among the sections of one name.
+  struct TKeyPlace {
+    std::size_t Section, Entry;
+  };
+  // Every section name: its sections in file order, and the first place of each of
+  // their keys (the one that is read and written). A name that is not here has no
+  // section. Without it every read and write walked the whole file, and a writer of
+  // many keys ran in quadratic time.
+  struct TNameIndex {
+    std::vector<std::size_t> Sections;
+    std::unordered_map<std::string, TKeyPlace> Keys;
+  };
+  std::unordered_map<std::string, TNameIndex> Index;
+
   void Load(const std::string& FileName) {
     Sections.assign(1, TSection());
+    Index.clear();
     Unreadable = false;
     const std::string os = ProgramPathToOsPath(FileName);
     Stamp = StampOf(os);
@@ -150,22 +173,47 @@ struct TIniFile::TContent {
       return;
     }
     Sections = Parse(text);
+    Reindex();
+  }
+
+  // Builds the index afresh, after sections were removed.
+  void Reindex() {
+    Index.clear();
+    for (std::size_t i = 0; i < Sections.size(); ++i)
+      if (Sections[i].HasHeader) Index[Sections[i].Name].Sections.push_back(i);
+    for (auto& [name, index] : Index) ReindexKeys(index);
+  }
+
+  // The first places of the keys of one name, after keys of its sections were removed.
+  void ReindexKeys(TNameIndex& Names) {
+    Names.Keys.clear();
+    for (std::size_t i : Names.Sections) {
+      const std::vector<TEntry>& entries = Sections[i].Entries;
+      for (std::size_t j = 0; j < entries.size(); ++j)
+        if (entries[j].IsKey) Names.Keys.try_emplace(entries[j].Key, TKeyPlace{i, j});
+    }
+  }
+
+  const TNameIndex* FindSection(const std::string& Name) const {
+    const auto it = Index.find(Name);
+    return it != Index.end() ? &it->second : nullptr;
   }
 
   // Sections of that name in file order.
   template <typename F>
   void ForSections(const std::string& Name, F Visit) {
-    for (TSection& s : Sections)
-      if (s.HasHeader && s.Name == Name) Visit(s);
+    if (const TNameIndex* names = FindSection(Name))
+      for (std::size_t i : names->Sections) Visit(Sections[i]);
+  }
+
+  TEntry* FindKey(const TNameIndex& Names, const std::string& Ident) {
+    const auto it = Names.Keys.find(Ident);
+    return it != Names.Keys.end() ? &Sections[it->second.Section].Entries[it->second.Entry] : nullptr;
   }
 
   TEntry* FindKey(const std::string& Section, const std::string& Ident) {
-    TEntry* found = nullptr;
-    ForSections(Section, [&](TSection& s) {
-      for (TEntry& e : s.Entries)
-        if (found == nullptr && e.IsKey && e.Key == Ident) found = &e;
-    });
-    return found;
+    const TNameIndex* names = FindSection(Section);
+    return names != nullptr ? FindKey(*names, Ident) : nullptr;
   }
 
   void Set(const std::string& Section, const std::string& Ident, const std::string& Value) {
@@ -179,13 +227,15 @@ struct TIniFile::TContent {
     e.Key = Ident;
     e.Value = Value;
     e.Raw = Ident + "=" + Value;
-    for (TSection& s : Sections) {
-      if (!s.HasHeader || s.Name != Section) continue;
-      // After the section's last key, before trailing blanks and comments; looked for
-      // from the end, so that a section written key by key is not walked once per key.
-      std::size_t at = s.Entries.size();
-      while (at > 0 && !s.Entries[at - 1].IsKey) --at;
-      s.Entries.insert(s.Entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
+    if (const auto it = Index.find(Section); it != Index.end()) {
+      // Into the first section of the name, after its last key, before trailing blanks
+      // and comments. Only lines that are no keys move, so no key's place changes.
+      const std::size_t first = it->second.Sections.front();
+      std::vector<TEntry>& entries = Sections[first].Entries;
+      std::size_t at = entries.size();
+      while (at > 0 && !entries[at - 1].IsKey) --at;
+      entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
+      it->second.Keys.emplace(Ident, TKeyPlace{first, at});
       return;
     }
     TSection& last = Sections.back();
@@ -198,6 +248,9 @@ struct TIniFile::TContent {
     s.Header = "[" + Section + "]";
     s.Entries.push_back(std::move(e));
     Sections.push_back(std::move(s));
+    TNameIndex& names = Index[Section];
+    names.Sections.push_back(Sections.size() - 1);
+    names.Keys.emplace(Ident, TKeyPlace{Sections.size() - 1, 0});
   }
 };
 
@@ -256,10 +309,14 @@ bool TIniFile::WriteString(const std::string& Section, const std::string& Ident,
   if (!ValidSectionName(Section) || !ValidKeyName(Ident) || !ValidValue(Value)) return false;
   Refresh();
   if (Content->Unreadable) return false;
-  if (const TEntry* e = Content->FindKey(Section, Ident); e != nullptr && e->Value == Value && e->Raw == Ident + "=" + Value)
+  if (const TEntry* e = Content->FindKey(Section, Ident); e != nullptr && e->Value == Value && IsKeyLine(e->Raw, Ident, Value))
     return true;
+  if (Mode == TIniMode::InMemory) {
+    Content->Set(Section, Ident, Value);
+    return true;
+  }
   // Only a write to the file itself may have to be taken back.
-  TContent before = Mode == TIniMode::Direct ? *Content : TContent{};
+  TContent before = *Content;
   Content->Set(Section, Ident, Value);
   return Commit(before);
 }
@@ -279,9 +336,11 @@ bool TIniFile::WriteBool(const std::string& Section, const std::string& Ident, b
 std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const {
   Refresh();
   std::vector<std::string> keys;
+  const TContent::TNameIndex* names = Content->FindSection(Section);
+  if (names == nullptr) return keys;
   Content->ForSections(Section, [&](TSection& s) {
     for (const TEntry& e : s.Entries)
-      if (e.IsKey && Content->FindKey(Section, e.Key) == &e) keys.push_back(e.Key);
+      if (e.IsKey && Content->FindKey(*names, e.Key) == &e) keys.push_back(e.Key);
   });
   return keys;
 }
@@ -289,12 +348,9 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const
 std::vector<std::string> TIniFile::ReadSections() const {
   Refresh();
   std::vector<std::string> names;
-  for (const TSection& s : Content->Sections) {
-    if (!s.HasHeader) continue;
-    bool seen = false;
-    for (const std::string& n : names) seen = seen || n == s.Name;
-    if (!seen) names.push_back(s.Name);
-  }
+  const std::vector<TSection>& all = Content->Sections;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (all[i].HasHeader && Content->FindSection(all[i].Name)->Sections.front() == i) names.push_back(all[i].Name);
   return names;
 }
 
@@ -311,8 +367,9 @@ bool TIniFile::EraseSection(const std::string& Section) {
   // Only a write to the file itself may have to be taken back.
   TContent before = Mode == TIniMode::Direct ? *Content : TContent{};
   std::vector<TSection>& all = Content->Sections;
-  for (std::size_t i = all.size(); i-- > 0;)
-    if (all[i].HasHeader && all[i].Name == Section) all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+  all.erase(std::remove_if(all.begin(), all.end(), [&](const TSection& s) { return s.HasHeader && s.Name == Section; }),
+            all.end());
+  Content->Reindex();
   return Commit(before);
 }
 
@@ -328,14 +385,13 @@ bool TIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
       if (!(e.IsKey && e.Key == Ident)) kept.push_back(std::move(e));
     s.Entries = std::move(kept);
   });
+  Content->ReindexKeys(Content->Index.at(Section));
   return Commit(before);
 }
 
 bool TIniFile::SectionExists(const std::string& Section) const {
   Refresh();
-  bool found = false;
-  Content->ForSections(Section, [&](TSection&) { found = true; });
-  return found;
+  return Content->FindSection(Section) != nullptr;
 }
 
 bool TIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {

@@ -5,6 +5,7 @@
 // hang.
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,9 +24,18 @@ struct TFuzzProgram : TFuzzMainWindow {
   TFCadMDI* Window = nullptr;
 
   TFuzzProgram() : TFuzzMainWindow("fuzz_open_dispatch") {
+    // Shown and laid out, so that the drawing window has a user's size, but never
+    // painted: every read disables the main window and enables it again, and the
+    // repaint of all its controls that followed took most of an input's time. The
+    // drawing itself is still painted into the view's buffer after every input.
+    Main->setUpdatesEnabled(false);
     Main->show();
     Window = Main->NewDrawingWindow(false, -1);
     QApplication::processEvents();
+    // The menus stay disabled for good: each change of their enabled state with the
+    // main window's measured the whole menu bar again. The dispatcher only fills them
+    // (the file history), which a disabled menu takes as well.
+    for (QMenu* menu : Main->findChildren<QMenu*>()) menu->setEnabled(false);
   }
 };
 
@@ -72,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   m.OpenMode = true;
   m.LinkFlag = m.NewAreaFlag = false;
   // Whatever was read, the window keeps its base area and can paint it. The view is
-  // painted directly: a quick read lets no events through, and running the main
-  // window's event loop for every input would cost more than the read.
+  // painted into its buffer directly: a quick read lets no events through, and running
+  // the main window's event loop for every input would cost more than the read.
   TFCadMDI& w = *p.Window;
   if (w.Areas.empty()) __builtin_trap();
   if (w.DrawArea) w.DrawArea->Repaint();
