@@ -32,6 +32,7 @@ void ClearWindowDrawing(TFCadMDI& W) {
   W.Hatchings.Clear();
   W.Pictures.Clear();
   W.Pool.Clear();
+  W.DxfTexts.clear();
   W.Guides1.Clear();
   W.Guides2.Clear();
   W.Areas.assign(1, ShownBaseArea());
@@ -113,6 +114,7 @@ TDxfEntityTarget EntityTargetFor(const TDxfDrawingTarget& T, TDxfReadCounters& C
   t.NextBlockId = &C.NextBlock;
   t.NextGroupId = &C.NextGroup;
   t.KeepBlocks = true;
+  t.TextSources = T.DxfTexts;
   return t;
 }
 
@@ -178,7 +180,8 @@ std::int32_t ReadDwgIntoWindow(const std::string& FileName, TFCadMDI& Window, QW
                                bool& Reported) {
   ClearWindowDrawing(Window);
   const TDxfDrawingTarget target{Window.DrawArea, &Window.DrawData, &Window.Elements, &Window.BlockRecs,
-                                 &Window.Pictures, &Window.Blocks,  &Window.Pool,     &Window.Areas};
+                                 &Window.Pictures, &Window.Blocks,  &Window.Pool,     &Window.Areas,
+                                 &Window.DxfTexts};
   const std::int32_t result = ReadDwgDrawing(FileName, target, Window.Ids, Owner, Failed, Reported);
   if (!Failed) Window.IdsBackup = Window.Ids;
   return result;
@@ -187,7 +190,8 @@ std::int32_t ReadDwgIntoWindow(const std::string& FileName, TFCadMDI& Window, QW
 bool ReadDxfIntoWindow(const std::string& FileName, TFCadMDI& Window) {
   ClearWindowDrawing(Window);
   const TDxfDrawingTarget target{Window.DrawArea, &Window.DrawData, &Window.Elements, &Window.BlockRecs,
-                                 &Window.Pictures, &Window.Blocks,  &Window.Pool,     &Window.Areas};
+                                 &Window.Pictures, &Window.Blocks,  &Window.Pool,     &Window.Areas,
+                                 &Window.DxfTexts};
   if (!ReadDxfDrawing(FileName, target, Window.Ids)) return false;
   Window.IdsBackup = Window.Ids;
   return true;
@@ -236,6 +240,7 @@ TDxfWriteDrawing DxfDrawingOf(TFCadMDI& Window) {
   d.AreaCount = static_cast<std::int32_t>(Window.Areas.size()) - 1;
   d.Areas = &Window.Areas;
   d.AreaPolys = &Window.AreaPolys;
+  d.TextSources = &Window.DxfTexts;
   return d;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/window/undo_snapshot.h"
+#include "exchange/dxf/dxf_text_sources.h"
 #include "model/environment/draw_data.h"
 #include "model/records/cad_arrays.h"
 #include "model/records/string_pool.h"
@@ -25,6 +26,7 @@ struct TDxfDrawingTarget {
   TAry_BlockG* Blocks;
   TStrPool* Pool;
   TAry_CadCutArea* Areas = nullptr;  // gets the base area at the file's scale, when given
+  TDxfTextSources* DxfTexts = nullptr;  // gets what the file said of its texts, when given
 };
 // Starts the DXF unit (colour table, code-page library) the first time it is called.
 void StartDxfUnitOnce();

@@ -274,6 +274,12 @@ bool ReadDxf(TForeignRead& R) {
     fileScale = EstimateDxfScale(false, R.FileName);
     TReadCounters counters;
     TDxfEntityTarget t = DxfTargetOf(R, counters, factor);
+    // An opened drawing keeps what its file said of its texts for a later DXF save; an
+    // inserted one becomes part of another drawing and keeps nothing.
+    if (!R.Insert) {
+      R.W.DxfTexts.clear();
+      t.TextSources = &R.W.DxfTexts;
+    }
     bool failed = false;
     R.Result = UnderProgress(R.M, [&] { return ReadDxfEntities(failed, R.FileName, t); });
     R.Failed = R.Result < 0 || (failed && R.Result == 0);

@@ -26,6 +26,7 @@
 #include "app/window/view_record.h"
 #include "components/commands/qope_item.h"
 #include "components/commands/undo_ring.h"
+#include "exchange/dxf/dxf_text_sources.h"
 #include "files/kvd_document.h"
 #include "model/environment/frame_data.h"
 #include "model/environment/draw_data.h"
@@ -135,6 +136,8 @@ public:
   TAry_CadRec BlockRecs;
   TAry_Hatching Hatchings;
   TAry_CadRec HatchRecs;
+  // What the DXF file the drawing was opened from said of texts their records cannot hold.
+  TDxfTextSources DxfTexts;
   TAry_Line2D PickedSegments;  // segments picked or built by the running command
   TPaperSize Paper, FirstPaper, SettingsPaper;
   std::string DrawingName;

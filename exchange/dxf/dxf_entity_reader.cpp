@@ -121,7 +121,12 @@ TEntityFamily FamilyOf(std::uint8_t Keyword) {
 
 void EntityGroup(TDxfReader& R, const _Group& G) {
   if (G.Code == 101) R.InEmbeddedObject = true;
-  if (R.InEmbeddedObject) return;
+  if (R.InEmbeddedObject) {
+    // An MTEXT's column object measures the whole text: its width (42) and height (43).
+    if (R.Keyword == DxfKeyword::MText && G.Code == 42) R.Text.ColumnsWidth = G.RealValue;
+    if (R.Keyword == DxfKeyword::MText && G.Code == 43) R.Text.ColumnsHeight = G.RealValue;
+    return;
+  }
   // Words that start no record of their own (ENDBLK, a SEQEND after attributes) still
   // carry common groups: they land in a work record nobody commits.
   if (R.WorkIndex < 1) {

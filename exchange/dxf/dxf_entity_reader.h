@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "exchange/dxf/dxf_text_sources.h"
 #include "model/records/cad_arrays.h"
 #include "model/records/cad_rec.h"
 #include "model/records/string_pool.h"
@@ -44,6 +45,8 @@ struct TDxfEntityTarget {
   // The records the read will add to DrawRecs, when the caller knows them: the array is
   // then sized to exactly that many more instead of from the file's size.
   std::int32_t KnownRecordCount = 0;
+  // Gets what the file said of its texts that their records cannot hold (none when null).
+  TDxfTextSources* TextSources = nullptr;
 };
 
 // Results besides the record count.

@@ -130,6 +130,11 @@ struct TDxfTextState {
   double WidthFactor = 1.0;
   std::string MTextBuffer;
   TDxfPoint Direction;
+  // An MTEXT's reference column width (41), its measured width and height (42, 43), and
+  // those its embedded column object gives (they win when non-zero).
+  double ColumnWidth = 0;
+  double BoxWidth = 0, BoxHeight = 0;
+  double ColumnsWidth = 0, ColumnsHeight = 0;
 };
 
 struct TDxfDimension {

@@ -154,7 +154,9 @@ bool MTextGroup(TDxfReader& R, const _Group& G) {
     case 11: t.Direction.X = G.RealValue; return true;
     case 21: t.Direction.Y = G.RealValue; return true;
     case 40: w.Height = R.CvLen(G.RealValue) / R.TextScaleDiv; return true;
-    case 41: t.WidthFactor = G.RealValue; return true;
+    case 41: t.WidthFactor = t.ColumnWidth = G.RealValue; return true;
+    case 42: t.BoxWidth = G.RealValue; return true;
+    case 43: t.BoxHeight = G.RealValue; return true;
     case 50:
       w.Angle = G.RealValue * static_cast<double>(PiExt / 180);
       if (w.FontId != 0 && StyleIsVertical(t.Style)) MakeVertical(w, false);
@@ -165,6 +167,57 @@ bool MTextGroup(TDxfReader& R, const _Group& G) {
       else t.AttachPoint = G.IntValue;
       return true;
     default: return false;
+  }
+}
+
+bool UsableLength(double V) { return std::isfinite(V) && V > 0; }
+
+// Texts are kept only from a read at full size (as the open reads), where their heights
+// and positions are the file's own.
+bool KeepsTexts(const TDxfReader& R) {
+  return R.Target->TextSources != nullptr && R.Scale == 1.0 && R.TextScaleDiv == 1.0;
+}
+
+// The kept entry of a text record, filled in by the caller.
+TDxfTextSource& KeepText(TDxfReader& R, const TCadRec& Rec, const std::string& Text) {
+  TDxfTextSource& k = (*R.Target->TextSources)[Rec.Handle];
+  k = TDxfTextSource();
+  k.Posi = Rec.Posi;
+  k.Dire = Rec.Dire;
+  k.Horizontal = Rec.Horizontal;
+  k.Vertical = Rec.Vertical;
+  k.Width = Rec.Width / Rec.Height;
+  k.TextHash = DxfTextSourceHash(Text);
+  return k;
+}
+
+// A TEXT whose justification the base-point type cannot say back (fit, aligned, middle,
+// bottom-aligned) keeps it with the file's two alignment points.
+void KeepTextJustification(TDxfReader& R, const TCadRec& Rec, const std::string& Text, const TDxfTextState& T,
+                           const TPoint2D& First, const TPoint2D& Second) {
+  if (!KeepsTexts(R) || Rec.Dire != 0 || Rec.Posi < 1 || Rec.Posi > 9) return;
+  if (!UsableLength(Rec.Height) || T.HAlign < 0 || T.HAlign > 5 || T.VAlign < 0 || T.VAlign > 3) return;
+  if (T.HAlign == DxfTextHAlign[Rec.Posi] && T.VAlign == DxfTextVAlign[Rec.Posi]) return;
+  TDxfTextSource& k = KeepText(R, Rec, Text);
+  k.IsText = true;
+  k.HAlign = T.HAlign;
+  k.VAlign = T.VAlign;
+  k.First = DxfTextRelative(First, Rec.MKX, Rec.MKY, Rec.Angle, Rec.Height);
+  k.Second = DxfTextRelative(Second, Rec.MKX, Rec.MKY, Rec.Angle, Rec.Height);
+}
+
+// An MTEXT keeps its column width and measured size, those of its column object first.
+void KeepMTextSize(TDxfReader& R, const TCadRec& Rec, const std::string& Text, const TDxfTextState& T) {
+  if (!KeepsTexts(R) || !UsableLength(Rec.Height)) return;
+  const bool columns = UsableLength(T.ColumnsWidth) && UsableLength(T.ColumnsHeight);
+  const double w = columns ? T.ColumnsWidth : T.BoxWidth, h = columns ? T.ColumnsHeight : T.BoxHeight;
+  const double column = UsableLength(T.ColumnWidth) ? T.ColumnWidth : 0;
+  if (column == 0 && !(UsableLength(w) && UsableLength(h))) return;
+  TDxfTextSource& k = KeepText(R, Rec, Text);
+  k.ColumnWidth = column / Rec.Height;
+  if (UsableLength(w) && UsableLength(h)) {
+    k.BoxWidth = w / Rec.Height;
+    k.BoxHeight = h / Rec.Height;
   }
 }
 
@@ -184,6 +237,7 @@ void CommitText(TDxfReader& R) {
   rec.Width = rec.Height * t.WidthFactor;
   const double len = static_cast<double>(text.size()) * rec.Width;
   if (rec.FontId == 0 && ApplyStyleFont(R, rec, "STANDARD")) MakeVertical(rec, false);
+  const TPoint2D first{rec.MKX, rec.MKY}, second{rec.MKX2, rec.MKY2};
   AlignText(rec, t.HAlign, t.VAlign, rec.MKX, rec.MKY);
   rec.Handle = R.NewEntityId();
   rec.OwnerBHandle = 0;
@@ -201,6 +255,8 @@ void CommitText(TDxfReader& R) {
   if (StyleIsVertical(t.Style)) {
     if (rec.Posi == 1 || rec.Posi == 4 || rec.Posi == 7) Move(rec, rec.Angle + cHalfPi, rec.Height / 2);
     else if (rec.Posi == 3 || rec.Posi == 6 || rec.Posi == 9) Move(rec, rec.Angle - cHalfPi, rec.Height / 2);
+  } else {
+    KeepTextJustification(R, rec, text, t, first, second);
   }
   PlaceDxfTextEnd(R, rec);
   R.Output(rec);
@@ -251,6 +307,7 @@ void CommitMText(TDxfReader& R) {
   rec.Handle = R.NewEntityId();
   rec.OwnerBHandle = 0;
   if (rec.FontId != 0 && StyleIsVertical(t.Style)) MoveVerticalMText(R, rec);
+  else if (rec.Dire == 0) KeepMTextSize(R, rec, text, t);
   PlaceDxfTextEnd(R, rec);
   R.Output(rec);
 }

@@ -70,6 +70,7 @@ struct TDxfWriteState {
   const TAry_BlockG* BlockDefs = nullptr;
   std::int32_t BlockDefCount = 0;
   const TStrPool* StrPool = nullptr;
+  const TDxfTextSources* TextSources = nullptr;
   const TDrawData* DrawData = nullptr;
   TDrawData Env;                 // line patterns with safe DXF names
   TAry_CadCutArea Areas;         // a working copy: transformed while sections are written

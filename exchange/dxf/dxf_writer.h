@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "exchange/dxf/dxf_text_sources.h"
 #include "model/environment/draw_data.h"
 #include "model/records/cad_arrays.h"
 #include "model/records/cad_rec.h"
@@ -53,6 +54,8 @@ struct TDxfWriteDrawing {
   std::int32_t AreaCount = 0;           // areas 0..AreaCount
   const TAry_CadCutArea* Areas = nullptr;
   const TAry_AreaPoly* AreaPolys = nullptr;
+  // What the DXF file the drawing was read from said of its texts (none when null).
+  const TDxfTextSources* TextSources = nullptr;
 };
 
 // What a failed export throws: the file could not be written (the previous file is

@@ -59,6 +59,7 @@ void InitState(TDxfWriteState& S, TPaintBoxView* Surface, const TDxfWriteOptions
   S.BlockDefs = D.BlockDefs != nullptr ? D.BlockDefs : &EmptyBlocks;
   S.BlockDefCount = std::min<std::int32_t>(D.BlockDefCount, static_cast<std::int32_t>(S.BlockDefs->size()));
   S.StrPool = D.StrPool != nullptr ? D.StrPool : &EmptyPool;
+  S.TextSources = D.TextSources;
   S.Surface = Surface != nullptr ? Surface : &MeasuringSurface();
   S.Env.Assign(D.DrawData);
   for (std::int32_t i = 1; i <= std::min<std::int32_t>(S.Env.LinePatCount, MaxLinePats); ++i)

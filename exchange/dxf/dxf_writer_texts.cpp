@@ -21,11 +21,9 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr double DegPerRad = 180.0 / Pi;
 
-// Attachment (MTEXT 71) and justification (TEXT 72, 73) codes by base-point type; 0 is
-// "not written".
+// Attachment codes (MTEXT 71) by base-point type; 0 is "not written". The TEXT
+// justification codes are DxfTextHAlign and DxfTextVAlign.
 constexpr int MTextAttach[10] = {0, 0, 4, 7, 2, 5, 8, 3, 6, 9};
-constexpr int TextH[10] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2};
-constexpr int TextV[10] = {0, 3, 2, 0, 3, 2, 0, 3, 2, 0};
 
 int BaseType(const TCadRec& Rec) { return Rec.Posi >= 1 && Rec.Posi <= 9 ? Rec.Posi : 3; }
 
@@ -57,6 +55,19 @@ void WriteStyleName(TDxfWriteState& S, const std::string& Font) {
     }
 }
 
+// What the DXF file this text was read from said of it, while the text still stands as
+// it was read; null otherwise.
+const TDxfTextSource* KeptSource(const TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
+  if (S.TextSources == nullptr || V.VerticalFont || !(Rec.Height > 0)) return nullptr;
+  const auto it = S.TextSources->find(Rec.Handle);
+  if (it == S.TextSources->end()) return nullptr;
+  const TDxfTextSource& k = it->second;
+  if (k.Posi != Rec.Posi || k.Dire != Rec.Dire || k.Horizontal != Rec.Horizontal || k.Vertical != Rec.Vertical)
+    return nullptr;
+  if (!IsEqualTol(k.Width, Rec.Width / Rec.Height, 1e-12) || k.TextHash != DxfTextSourceHash(V.Text)) return nullptr;
+  return &k;
+}
+
 bool NeedsDxfMText(const TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
   if (S.TextMode == 3) return true;
   if (S.TextMode != 1) return false;
@@ -70,7 +81,8 @@ bool NeedsDxfMText(const TDxfWriteState& S, const TCadRec& Rec, const TTextValue
   return n > 1 || (n == 1 && runs[0].Style != 0);
 }
 
-void WriteMText(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
+// Kept: the column width and measured size the file gave, at the file's insertion point.
+void WriteMText(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, const TDxfTextSource* Kept) {
   WriteDxfEntityHead(S, "MTEXT", DxfLayerName(S, Rec.Attr));
   WriteDxfColor(S, Rec, V.Fill, V.Fill);
   AddDxfGroup(S, 100, "AcDbMText");
@@ -78,11 +90,12 @@ void WriteMText(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
   Frame(S, Rec, V, Rec.MKX, Rec.MKY, V.Text, f);
   const TPoint2D pick[10] = {f[0],          f[3],          Mid(f[0], f[3]), f[0], Mid(f[3], f[2]),
                              Mid(f[0], f[2]), Mid(f[0], f[1]), f[2],          Mid(f[1], f[2]), f[1]};
-  const TPoint2D p = pick[BaseType(Rec)];
+  const TPoint2D p = Kept != nullptr ? TPoint2D{Rec.MKX, Rec.MKY} : pick[BaseType(Rec)];
   AddDxfNumber(S, 10, p.X + S.OffX);
   AddDxfNumber(S, 20, p.Y + S.OffY);
   AddDxfNumber(S, 40, V.H);
-  AddDxfGroup(S, 41, "  0.0");
+  if (Kept != nullptr && Kept->ColumnWidth > 0) AddDxfNumber(S, 41, Kept->ColumnWidth * V.H);
+  else AddDxfGroup(S, 41, "  0.0");
   TFontTable entry;
   GetFontTableByAnyName(V.Font, entry);
   std::string code;
@@ -93,6 +106,10 @@ void WriteMText(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
   if (Rec.Angle != 0) {
     AddDxfReal(S, 11, std::cos(Rec.Angle));
     AddDxfReal(S, 21, std::sin(Rec.Angle));
+  }
+  if (Kept != nullptr && Kept->BoxWidth > 0) {
+    AddDxfNumber(S, 42, Kept->BoxWidth * V.H);
+    AddDxfNumber(S, 43, Kept->BoxHeight * V.H);
   }
 }
 
@@ -107,14 +124,18 @@ double LineShift(int Type, std::int32_t I, std::int32_t N, double H, double& Dir
   return row == 0 ? I * H : I * H - H * (N - 1) / 2.0;
 }
 
-void WriteJustification(TDxfWriteState& S, int Type, const TPoint2D& Align) {
-  if (Type != 3) {
-    if (TextH[Type] != 0) AddDxfGroup(S, 72, std::to_string(TextH[Type]));
+void WriteJustificationCodes(TDxfWriteState& S, int HAlign, int VAlign, bool AlignPoint, const TPoint2D& Align) {
+  if (HAlign != 0) AddDxfGroup(S, 72, std::to_string(HAlign));
+  if (AlignPoint) {
     AddDxfNumber(S, 11, Align.X);
     AddDxfNumber(S, 21, Align.Y);
   }
   if (S.Version > 0) AddDxfGroup(S, 100, "AcDbText");
-  if (Type != 3 && TextV[Type] != 0) AddDxfGroup(S, 73, std::to_string(TextV[Type]));
+  if (VAlign != 0) AddDxfGroup(S, 73, std::to_string(VAlign));
+}
+
+void WriteJustification(TDxfWriteState& S, int Type, const TPoint2D& Align) {
+  WriteJustificationCodes(S, DxfTextHAlign[Type], DxfTextVAlign[Type], Type != 3, Align);
 }
 
 // A text mirrored left to right (TEXT 71 bit 2) runs from its DXF anchor the other
@@ -129,8 +150,10 @@ TPoint2D MirrorAnchorShift(const TCadRec& Rec, int Type, double Length, double H
   return d;
 }
 
+// Kept: the justification and alignment points the file gave this one-line text.
 void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, const std::string& Line,
-                   std::int32_t I, std::int32_t N, const TPoint2D& Base, int E, bool R12Vertical) {
+                   std::int32_t I, std::int32_t N, const TPoint2D& Base, int E, bool R12Vertical,
+                   const TDxfTextSource* Kept) {
   WriteDxfEntityHead(S, "TEXT", DxfLayerName(S, Rec.Attr));
   WriteDxfColor(S, Rec, V.Fill, V.Fill);
   if (S.Version > 0) AddDxfGroup(S, 100, "AcDbText");
@@ -147,6 +170,8 @@ void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, 
   q = Along(q, dir, shift);
   const TPoint2D flip = MirrorAnchorShift(Rec, E, static_cast<double>(Line.size()) * V.W, V.H);
   q = TPoint2D{q.X + flip.X, q.Y + flip.Y};
+  const TPoint2D base{Base.X + S.OffX, Base.Y + S.OffY};
+  if (Kept != nullptr) q = DxfTextAbsolute(Kept->First, base.X, base.Y, Rec.Angle, V.H);
   WriteDxfLineType(S, Rec.Attr);
   AddDxfNumber(S, 10, q.X);
   AddDxfNumber(S, 20, q.Y);
@@ -162,7 +187,12 @@ void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, 
   if (!IsNearZero(angle)) AddDxfReal(S, 50, angle * DegPerRad);
   const int generation = (Rec.Horizontal ? 2 : 0) | (Rec.Vertical ? 4 : 0);
   if (generation != 0) AddDxfGroup(S, 71, std::to_string(generation));
-  const TPoint2D align = Along(TPoint2D{Base.X + S.OffX + flip.X, Base.Y + S.OffY + flip.Y}, dir, shift);
+  if (Kept != nullptr) {
+    WriteJustificationCodes(S, Kept->HAlign, Kept->VAlign, true,
+                            DxfTextAbsolute(Kept->Second, base.X, base.Y, Rec.Angle, V.H));
+    return;
+  }
+  const TPoint2D align = Along(TPoint2D{base.X + flip.X, base.Y + flip.Y}, dir, shift);
   WriteJustification(S, E, align);
 }
 
@@ -207,7 +237,7 @@ void WriteTextChars(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V,
   }
 }
 
-void WriteTextEntities(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V) {
+void WriteTextEntities(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, const TDxfTextSource* Kept) {
   std::vector<std::string> lines;
   MTextToPlainLines(V.Text, S.LineFlags, lines);
   // The list marks the end of every line with an empty entry; only the lines with
@@ -227,8 +257,10 @@ void WriteTextEntities(TDxfWriteState& S, const TCadRec& Rec, const TTextValues&
     else if (row == 2) base = Along(base, Rec.Angle + Pi / 2, V.H / 2);
     e = (e - 1) / 3 * 3 + 2;
   }
+  // The file's own justification fits only the one line it was read as.
+  if (n != 1 || r12Vertical) Kept = nullptr;
   for (std::int32_t i = 0; i < n; ++i)
-    WriteTextLine(S, Rec, V, lines[static_cast<std::size_t>(i)], i, n, base, e, r12Vertical);
+    WriteTextLine(S, Rec, V, lines[static_cast<std::size_t>(i)], i, n, base, e, r12Vertical, Kept);
 }
 
 }  // namespace
@@ -263,6 +295,10 @@ void WriteDxfText(TDxfWriteState& S, const TCadRec& Rec, const TCadAttr& TextAtt
   v.W = (Rec.Width <= 0 || IsNearZero(Rec.Width)) ? v.H : Rec.Width;
   v.Fill = Rec.Attr.FillPtn >= 1 && Rec.Attr.FillPtn <= 23;
   v.VerticalFont = IsVerticalFontName(v.Font);
-  if (S.Version > 0 && NeedsDxfMText(S, Rec, v)) WriteMText(S, Rec, v);
-  else WriteTextEntities(S, Rec, v);
+  const TDxfTextSource* kept = KeptSource(S, Rec, v);
+  // An MTEXT read with a column width stays one (TEXT has no width to wrap at), unless
+  // every text is to be written as TEXT.
+  const bool keptMText = kept != nullptr && !kept->IsText && S.TextMode != 2;
+  if (S.Version > 0 && (keptMText || NeedsDxfMText(S, Rec, v))) WriteMText(S, Rec, v, keptMText ? kept : nullptr);
+  else WriteTextEntities(S, Rec, v, kept != nullptr && kept->IsText ? kept : nullptr);
 }

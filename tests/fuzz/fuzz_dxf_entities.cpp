@@ -77,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   t.OffsetX = (last & 8) != 0 ? 10 : 0;
   t.ScaleTexts = (last & 16) != 0;
   t.DefaultTextHeight = 2.5;
+  // What the texts said beyond their records is kept, as the open command keeps it.
+  TDxfTextSources kept;
+  t.TextSources = &kept;
   bool failed = false;
   {
     TTextFile f;

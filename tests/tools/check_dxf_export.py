@@ -35,9 +35,17 @@ def entity_values(e):
         d["insert"] = list(e.dxf.insert)[:2]
         d["height"] = e.dxf.height
         d["generation"] = e.dxf.get("text_generation_flag", 0)
+        d["halign"] = e.dxf.get("halign", 0)
+        d["valign"] = e.dxf.get("valign", 0)
+        d["align"] = list(e.dxf.align_point)[:2] if e.dxf.hasattr("align_point") else None
     elif t == "MTEXT":
         d["text"] = e.text
         d["plain"] = e.plain_text()
+        d["insert"] = list(e.dxf.insert)[:2]
+        d["attachment"] = e.dxf.get("attachment_point", 1)
+        d["width"] = e.dxf.get("width", 0)
+        d["rect_width"] = e.dxf.get("rect_width", 0)
+        d["rect_height"] = e.dxf.get("rect_height", 0)
     elif t == "INSERT":
         d["name"] = e.dxf.name
         d["insert"] = list(e.dxf.insert)[:2]

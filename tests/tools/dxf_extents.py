@@ -5,7 +5,11 @@ a list of [min x, min y, max x, max y] (null for a file without entities).
   dxf_extents.py [--types LINE,ARC,...] FILE...   only entities of those types count
   dxf_extents.py --texts FILE...   for each file, every TEXT of the model space and every
       ATTRIB of its inserts as [text, horizontal and vertical alignment, min x, min y,
-      max x, max y]"""
+      max x, max y]
+  dxf_extents.py --mtexts FILE...   for each file, every MTEXT of the model space as
+      [plain text without blanks at the ends of its lines, measured (true when the file
+      gives its width and height), caret (true when its text holds a caret-encoded
+      control character such as ^J), min x, min y, max x, max y]"""
 import json
 import sys
 
@@ -34,10 +38,31 @@ def texts(path):
     return found
 
 
+def measured(mtext):
+    columns = mtext.columns
+    if columns is not None:
+        return columns.total_width > 0 and columns.total_height > 0
+    return mtext.dxf.hasattr("rect_width") and mtext.dxf.hasattr("rect_height")
+
+
+def mtexts(path):
+    doc = ezdxf.readfile(path)
+    found = []
+    for e in doc.modelspace().query("MTEXT"):
+        box = bbox.extents([e], fast=True)
+        if box.has_data:
+            # Blanks at the ends of lines say nothing of the box and need not survive.
+            text = "\n".join(line.strip() for line in e.plain_text(split=True)).strip()
+            caret = any(c == "^" and n != " " for c, n in zip(e.text, e.text[1:]))
+            found.append([text, measured(e), caret,
+                          box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y])
+    return found
+
+
 if __name__ == "__main__":
     args = sys.argv[1:]
-    if args and args[0] == "--texts":
-        json.dump([texts(p) for p in args[1:]], sys.stdout)
+    if args and args[0] in ("--texts", "--mtexts"):
+        json.dump([(texts if args[0] == "--texts" else mtexts)(p) for p in args[1:]], sys.stdout)
         sys.exit(0)
     types = None
     if args and args[0] == "--types":

@@ -1,6 +1,7 @@
 // A DXF file opened at the scale its extents suggest keeps its size: the main window
-// opens it, saves it as DXF R14 and R12, and ezdxf finds the extents of the source's
-// geometry, and the boxes of its texts, in both, and audits both clean.
+// opens it, saves it as DXF R14 and R12, and ezdxf finds the extents of the source in
+// both (of everything in R14), the boxes of its texts and of its measured MTEXTs, and
+// audits both clean.
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "app/app_test_env.h"
 #include "app/main/cad_dialog01.h"
@@ -39,46 +41,75 @@ QJsonArray EzdxfTool(const char* Script, const QStringList& Args) {
 QJsonArray EzdxfExtentsTool(const QStringList& Args) { return EzdxfTool("dxf_extents.py", Args); }
 
 // The model-space extents ezdxf finds in each file: min x, min y, max x, max y, of the
-// geometric entities (a 3DFACE becomes the lines of its edges).
-std::vector<std::array<double, 4>> EzdxfExtents(const QStringList& OsPaths) {
+// entities of the given types (all when empty; a 3DFACE becomes the lines of its edges).
+std::vector<std::array<double, 4>> EzdxfExtents(const QStringList& OsPaths, const QString& Types) {
   std::vector<std::array<double, 4>> boxes;
-  for (const auto& v : EzdxfExtentsTool(QStringList{QStringLiteral("--types"),
-                                                    QStringLiteral("LINE,LWPOLYLINE,POLYLINE,CIRCLE,ARC,ELLIPSE,SPLINE,3DFACE")} +
-                                        OsPaths)) {
+  const QStringList types = Types.isEmpty() ? QStringList() : QStringList{QStringLiteral("--types"), Types};
+  for (const auto& v : EzdxfExtentsTool(types + OsPaths)) {
     const QJsonArray b = v.toArray();
     boxes.push_back({b[0].toDouble(), b[1].toDouble(), b[2].toDouble(), b[3].toDouble()});
   }
   return boxes;
 }
 
-// Every TEXT and ATTRIB of the source whose alignment the drawing keeps has a TEXT of the
-// same string in each saved file, with the box ezdxf gives it (mirrored ones included).
-// Fit, aligned and middle texts and bottom-aligned ones become other base-point types,
-// and MTEXTs keep no column width, so ezdxf's estimate of those differs by its rules.
-// Answers how many source texts it compared.
-int ExpectSameTextBoxes(const QStringList& OsPaths, double Size) {
-  const QJsonArray files = EzdxfExtentsTool(QStringList{QStringLiteral("--texts")} + OsPaths);
+// The extents of each saved file (Files[1..]) equal the source's (Files[0]) to 1e-9 of
+// its size; answers that size.
+double ExpectSameExtents(const QStringList& Files, const QString& Types, const char* What) {
+  const auto boxes = EzdxfExtents(Files, Types);
+  EXPECT_EQ(boxes.size(), static_cast<std::size_t>(Files.size())) << What;
+  if (boxes.size() != static_cast<std::size_t>(Files.size())) return 0;
+  const double size = std::max(boxes[0][2] - boxes[0][0], boxes[0][3] - boxes[0][1]);
+  for (std::size_t f = 1; f < boxes.size(); ++f)
+    for (std::size_t k = 0; k < 4; ++k)
+      EXPECT_NEAR(boxes[f][k], boxes[0][k], 1e-9 * std::max(size, std::fabs(boxes[0][k])))
+          << What << " of " << Files[static_cast<qsizetype>(f)].toStdString() << ", value " << k;
+  return size;
+}
+
+// Every box the tool lists for the source (files[0]) with Kept true is listed with the
+// same string and box for each saved file. Entries: string, then Kept's flag at Flag,
+// then the box at From..From+3. Answers how many source entries it compared.
+int ExpectSameBoxes(const QJsonArray& Files, const QStringList& OsPaths, double Size, int From,
+                    const std::function<bool(const QJsonArray&)>& Kept) {
   int compared = 0;
-  EXPECT_EQ(files.size(), OsPaths.size());
-  if (files.size() != OsPaths.size()) return compared;
-  for (const auto& t : files[0].toArray()) {
+  EXPECT_EQ(Files.size(), OsPaths.size());
+  if (Files.size() != OsPaths.size()) return compared;
+  for (const auto& t : Files[0].toArray()) {
     const QJsonArray s = t.toArray();
-    if (s[1].toInt() > 2 || s[2].toInt() == 1) continue;
+    if (!Kept(s)) continue;
     ++compared;
-    for (int f = 1; f < files.size(); ++f) {
+    for (int f = 1; f < Files.size(); ++f) {
       bool found = false;
-      for (const auto& o : files[f].toArray()) {
+      for (const auto& o : Files[f].toArray()) {
         const QJsonArray b = o.toArray();
         if (b[0].toString() != s[0].toString()) continue;
         bool same = true;
-        for (int k = 3; k < 7; ++k) same = same && std::fabs(b[k].toDouble() - s[k].toDouble()) <= 1e-9 * Size;
+        for (int k = From; k < From + 4; ++k)
+          same = same && std::fabs(b[k].toDouble() - s[k].toDouble()) <= 1e-9 * Size;
         found = found || same;
       }
       EXPECT_TRUE(found) << OsPaths[f].toStdString() << ": " << s[0].toString().toStdString() << " at "
-                         << s[3].toDouble() << " " << s[4].toDouble() << " " << s[5].toDouble() << " " << s[6].toDouble();
+                         << s[From].toDouble() << " " << s[From + 1].toDouble() << " " << s[From + 2].toDouble()
+                         << " " << s[From + 3].toDouble();
     }
   }
   return compared;
+}
+
+// Every TEXT and ATTRIB of the source has a TEXT of the same string in each saved file,
+// with the box ezdxf gives it: whatever its justification (fit, aligned and middle
+// texts, bottom-aligned ones and mirrored ones included).
+int ExpectSameTextBoxes(const QStringList& OsPaths, double Size) {
+  return ExpectSameBoxes(EzdxfExtentsTool(QStringList{QStringLiteral("--texts")} + OsPaths), OsPaths, Size, 3,
+                         [](const QJsonArray&) { return true; });
+}
+
+// Every MTEXT of the source whose measured size the file gives has an MTEXT of the same
+// text and box in each saved file (R13 and later). Our reader keeps a caret-encoded
+// control character (^J) as its two characters, so those texts read otherwise.
+int ExpectSameMTextBoxes(const QStringList& OsPaths, double Size) {
+  return ExpectSameBoxes(EzdxfExtentsTool(QStringList{QStringLiteral("--mtexts")} + OsPaths), OsPaths, Size, 3,
+                         [](const QJsonArray& S) { return S[1].toBool() && !S[2].toBool(); });
 }
 
 // ezdxf's audit of each saved file: neither errors nor fixes.
@@ -130,9 +161,18 @@ protected:
 TEST_F(DxfOpenScaleTest, OpenedAtTheEstimatedScaleItKeepsItsSizeInR14AndR12) {
   const struct {
     const char* File;
-    double Scale;  // what the import estimates
-    int Texts;     // source texts whose boxes are compared
-  } cases[] = {{"no_layouts.dxf", 1000, 0}, {"text.dxf", 28, 54}, {"wipeout_door.dxf", 17, 0}, {"Minimal_DXF_AC1006.dxf", 3, 0}};
+    double Scale;       // what the import estimates
+    int Texts;          // source TEXTs and ATTRIBs whose boxes are compared
+    int MTexts;         // source MTEXTs with a measured size, compared in R14
+    bool R12Everything; // the extents of everything are compared in R12 too
+  } cases[] = {{"no_layouts.dxf", 1000, 0, 0, true},
+               {"text.dxf", 28, 66, 25, false},
+               {"wipeout_door.dxf", 17, 0, 4, false},
+               {"Minimal_DXF_AC1006.dxf", 3, 0, 0, true}};
+  // R12 has no MTEXT: an MTEXT that wraps at its column width becomes TEXT lines as long
+  // as their strings, so only the geometry's extents are compared there for drawings
+  // whose MTEXTs reach their edges.
+  const QString geometry = QStringLiteral("LINE,LWPOLYLINE,POLYLINE,CIRCLE,ARC,ELLIPSE,SPLINE,3DFACE");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
     const std::string source = SamplePath(std::string("dxf/") + c.File);
@@ -149,19 +189,15 @@ TEST_F(DxfOpenScaleTest, OpenedAtTheEstimatedScaleItKeepsItsSizeInR14AndR12) {
     const QString stem = QFileInfo(QString::fromStdString(source)).completeBaseName();
     SaveAsDxf(stem + QStringLiteral("_r14"), false);
     SaveAsDxf(stem + QStringLiteral("_r12"), true);
-    const QStringList files = {QString::fromStdString(source),
-                               QString::fromStdString(Files.Os("out/" + stem.toStdString() + "_r14.DXF")),
-                               QString::fromStdString(Files.Os("out/" + stem.toStdString() + "_r12.DXF"))};
-    const auto boxes = EzdxfExtents(files);
-    ASSERT_EQ(boxes.size(), 3u);
-    const double size = std::max(boxes[0][2] - boxes[0][0], boxes[0][3] - boxes[0][1]);
-    for (std::size_t f = 1; f < 3; ++f)
-      for (std::size_t k = 0; k < 4; ++k)
-        EXPECT_NEAR(boxes[f][k], boxes[0][k], 1e-9 * std::max(size, std::fabs(boxes[0][k])))
-            << (f == 1 ? "R14 " : "R12 ") << k;
-    const int texts = ExpectSameTextBoxes(files, size);
-    EXPECT_EQ(texts, c.Texts);
-    ExpectCleanAudit(files.mid(1));
+    const QString src = QString::fromStdString(source);
+    const QString r14 = QString::fromStdString(Files.Os("out/" + stem.toStdString() + "_r14.DXF"));
+    const QString r12 = QString::fromStdString(Files.Os("out/" + stem.toStdString() + "_r12.DXF"));
+    const double size = ExpectSameExtents({src, r14, r12}, geometry, "geometry");
+    ExpectSameExtents({src, r14}, QString(), "everything");
+    if (c.R12Everything) ExpectSameExtents({src, r12}, QString(), "everything");
+    EXPECT_EQ(ExpectSameTextBoxes({src, r14, r12}, size), c.Texts);
+    EXPECT_EQ(ExpectSameMTextBoxes({src, r14}, size), c.MTexts);
+    ExpectCleanAudit({r14, r12});
     w->close();
   }
 }

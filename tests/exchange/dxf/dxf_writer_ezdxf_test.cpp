@@ -154,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Versions, DxfWriterEzdxfTest,
                                            TEzdxfCase{3, 2, false}, TEzdxfCase{0, 1, true}, TEzdxfCase{1, 1, true},
                                            TEzdxfCase{2, 1, true}, TEzdxfCase{3, 1, true}));
 
-// Real drawings saved by other programs, read by our import (blocks kept) and written
-// as R12 (handles on every entity, POLYLINEs inside BLOCKs) and as 2000 (objects with
-// owners), blocks kept and exploded: the suite's closing ezdxf audit finds neither
+// Real drawings saved by other programs, read by our import (blocks kept, texts' own
+// justifications and MTEXT sizes kept) and written as R12 (handles on every entity,
+// POLYLINEs inside BLOCKs) and as 2000 (objects with owners), blocks kept and exploded: the suite's closing ezdxf audit finds neither
 // errors nor fixes in any of them.
 TEST_F(DxfWriterTest, SamplesReadAndWrittenAgainAuditClean) {
   for (const char* name : {"ASCII_R12.dxf", "Minimal_DXF_AC1006.dxf", "hatches_1.dxf", "images.dxf",
@@ -173,6 +173,10 @@ TEST_F(DxfWriterTest, SamplesReadAndWrittenAgainAuditClean) {
     reader.Target.BlockDefs = &d.Blocks;
     reader.Target.Pool = &d.Pool;
     reader.Target.KeepBlocks = true;
+    // What the texts said beyond their records is written back, as after an open.
+    TDxfTextSources kept;
+    reader.Target.TextSources = &kept;
+    d.TextSources = &kept;
     reader.Read(source);
     ASSERT_FALSE(reader.Failed);
     ASSERT_GT(d.Recs.Count(), 0);
@@ -330,6 +334,114 @@ TEST_P(DxfWriterRoundTripTest, MirroredTextsKeepTheirFlagsAndPlace) {
     EXPECT_TRUE(Near(r.MKX, s.MKX) && Near(r.MKY, s.MKY)) << r.MKX << " " << r.MKY;
     EXPECT_EQ(entities[i - 1].toObject()[QStringLiteral("generation")].toInt(), (s.Horizontal ? 2 : 0) | (s.Vertical ? 4 : 0));
   }
+}
+
+// The justification and sizes of the file's texts that the nine base-point types cannot
+// say (fit, aligned, middle and bottom-aligned TEXTs, an MTEXT's column width and
+// measured size, its own or its column object's) are written back as the file gave
+// them, and follow the text when it is moved or scaled; a text changed in a way they no
+// longer describe (string, base-point type, mirroring, character width) is written by
+// its record alone.
+TEST_P(DxfWriterRoundTripTest, TextsKeepTheJustificationAndSizesOfTheirFile) {
+  const std::uint8_t version = GetParam();
+  auto text = [](const char* S, TDxfPairs Groups) {
+    return DxfText({{0, "TEXT"}, {8, "0"}, {40, "5"}, {1, S}}) + DxfText(Groups);
+  };
+  const std::string entities =
+      text("FIT ME", {{10, "10"}, {20, "20"}, {41, "0.8"}, {72, "5"}, {11, "60"}, {21, "20"}}) +
+      text("ALIGNED", {{10, "10"}, {20, "40"}, {50, "7.125016348901798"}, {72, "3"}, {11, "50"}, {21, "45"}}) +
+      text("MIDDLE", {{10, "0"}, {20, "0"}, {50, "30"}, {72, "4"}, {11, "30"}, {21, "60"}}) +
+      text("BL", {{10, "10"}, {20, "80"}, {11, "10"}, {21, "78.8"}, {73, "1"}}) +
+      text("BR", {{10, "10"}, {20, "90"}, {72, "2"}, {11, "20"}, {21, "88.8"}, {73, "1"}}) +
+      text("CB", {{10, "10"}, {20, "100"}, {72, "1"}, {11, "15"}, {21, "100"}}) +
+      DxfText({{0, "MTEXT"}, {8, "0"}, {10, "100"}, {20, "20"}, {40, "5"}, {41, "40"}, {42, "35.5"}, {43, "12.25"},
+               {71, "3"}, {1, "wrap me please"}}) +
+      DxfText({{0, "MTEXT"}, {8, "0"}, {10, "100"}, {20, "60"}, {40, "5"}, {41, "40"}, {71, "1"}, {1, "in columns"},
+               {101, "Embedded Object"}, {70, "1"}, {10, "1.0"}, {20, "0.0"}, {11, "100"}, {21, "60"}, {40, "40"},
+               {41, "0"}, {42, "33"}, {43, "11"}, {71, "2"}, {72, "1"}, {44, "40"}, {45, "1"}}) +
+      DxfText({{0, "MTEXT"}, {8, "0"}, {10, "100"}, {20, "100"}, {40, "5"}, {71, "1"}, {1, "no width"}});
+  TDxfTextSources kept;
+  TDxfDrawing read;
+  read.Target.TextSources = &kept;
+  read.Read(Put("in.dxf", DxfText({{0, "SECTION"}, {2, "ENTITIES"}}) + entities +
+                              DxfText({{0, "ENDSEC"}, {0, "EOF"}})));
+  ASSERT_FALSE(read.Failed);
+  EXPECT_EQ(kept.size(), 7u);  // all but the centred baseline TEXT and the MTEXT without sizes
+
+  TDxfWriteFixtureDrawing d;
+  d.Recs = read.Recs;
+  d.Pool = read.Pool;
+  d.TextSources = &kept;
+  Write(d, version, "as_read.dxf");
+  // The edits: the fit text's string, the aligned one's base-point type, the middle one
+  // moved, the bottom-left one mirrored, the wrapping MTEXT's character width, the
+  // column MTEXT scaled by 2 about the origin.
+  for (TCadRec& r : d.Recs) {
+    const std::string s = read.Text(r);
+    if (s == "FIT ME") StrPoolSet(d.Pool, r.TextId, "FIT YOU");
+    if (s == "ALIGNED") r.Posi = 1;
+    if (s == "MIDDLE") r.MKX += 100, r.MKY += 50;
+    if (s == "BL") r.Horizontal = true;
+    if (s == "wrap me please") r.Width = 2 * r.Height;
+    if (s == "in columns") r.MKX *= 2, r.MKY *= 2, r.Height *= 2, r.Width *= 2;
+  }
+  Write(d, version, "edited.dxf");
+
+  const struct {
+    const char* Text;
+    int HAlign, VAlign;
+    double X, Y, AlignX, AlignY;  // insertion (10/20) and alignment (11/21) points
+  } asRead[] = {{"FIT ME", 5, 0, 10, 20, 60, 20},   {"ALIGNED", 3, 0, 10, 40, 50, 45}, {"MIDDLE", 4, 0, 0, 0, 30, 60},
+                {"BL", 0, 1, 10, 80, 10, 78.8},     {"BR", 2, 1, 10, 90, 20, 88.8},    {"CB", 1, 0, NAN, NAN, 15, 100}},
+    edited[] = {{"FIT YOU", 0, 0, NAN, NAN, NAN, NAN}, {"ALIGNED", 0, 3, NAN, NAN, NAN, NAN},
+                {"MIDDLE", 4, 0, 100, 50, 130, 110},   {"BL", 0, 0, NAN, NAN, NAN, NAN}};
+  const struct {
+    const char* Text;
+    double X, Y, Width, BoxWidth, BoxHeight;
+  } mtextsAsRead[] = {{"wrap me please", 100, 20, 40, 35.5, 12.25},
+                      {"in columns", 100, 60, 40, 33, 11},
+                      {"no width", NAN, NAN, 0, 0, 0}},
+    mtextsEdited[] = {{"wrap me please", NAN, NAN, 0, 0, 0}, {"in columns", 200, 120, 80, 66, 22}};
+  auto near = [](double A, double B) { return std::isnan(B) || std::fabs(A - B) < 1e-9; };
+  auto check = [&](const char* File, const auto& Texts, const auto& MTexts) {
+    SCOPED_TRACE(File);
+    const QJsonArray entities = Ezdxf(File)[QStringLiteral("entities")].toArray();
+    for (const auto& c : Texts) {
+      SCOPED_TRACE(c.Text);
+      QJsonObject e;
+      for (const auto& v : entities)
+        if (v.toObject()[QStringLiteral("type")] == QStringLiteral("TEXT") &&
+            v.toObject()[QStringLiteral("plain")].toString() == QString::fromUtf8(c.Text))
+          e = v.toObject();
+      ASSERT_FALSE(e.isEmpty());
+      EXPECT_EQ(e[QStringLiteral("halign")].toInt(), c.HAlign);
+      EXPECT_EQ(e[QStringLiteral("valign")].toInt(), c.VAlign);
+      const QJsonArray at = e[QStringLiteral("insert")].toArray(), align = e[QStringLiteral("align")].toArray();
+      EXPECT_TRUE(near(at[0].toDouble(), c.X) && near(at[1].toDouble(), c.Y)) << at[0].toDouble() << " " << at[1].toDouble();
+      if (!std::isnan(c.AlignX)) {
+        ASSERT_EQ(align.size(), 2);
+        EXPECT_TRUE(near(align[0].toDouble(), c.AlignX) && near(align[1].toDouble(), c.AlignY))
+            << align[0].toDouble() << " " << align[1].toDouble();
+      }
+    }
+    if (version == 0) return;  // R12 has no MTEXT
+    for (const auto& c : MTexts) {
+      SCOPED_TRACE(c.Text);
+      QJsonObject e;
+      for (const auto& v : entities)
+        if (v.toObject()[QStringLiteral("plain")].toString() == QString::fromUtf8(c.Text)) e = v.toObject();
+      ASSERT_FALSE(e.isEmpty());
+      if (std::isnan(c.X) && e[QStringLiteral("type")] == QStringLiteral("TEXT")) continue;
+      ASSERT_EQ(e[QStringLiteral("type")].toString(), QStringLiteral("MTEXT"));
+      const QJsonArray at = e[QStringLiteral("insert")].toArray();
+      EXPECT_TRUE(near(at[0].toDouble(), c.X) && near(at[1].toDouble(), c.Y)) << at[0].toDouble() << " " << at[1].toDouble();
+      EXPECT_TRUE(near(e[QStringLiteral("width")].toDouble(), c.Width)) << e[QStringLiteral("width")].toDouble();
+      EXPECT_TRUE(near(e[QStringLiteral("rect_width")].toDouble(), c.BoxWidth));
+      EXPECT_TRUE(near(e[QStringLiteral("rect_height")].toDouble(), c.BoxHeight));
+    }
+  };
+  check("as_read.dxf", asRead, mtextsAsRead);
+  check("edited.dxf", edited, mtextsEdited);
 }
 
 TEST_P(DxfWriterRoundTripTest, BlockDefinitionsInsertsAndArrays) {

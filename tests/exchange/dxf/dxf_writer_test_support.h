@@ -35,6 +35,7 @@ struct TDxfWriteFixtureDrawing {
   TAry_CadCutArea Areas;
   TAry_AreaPoly Polys;
   TDxfWriteOptions Options;
+  const TDxfTextSources* TextSources = nullptr;
 
   TDxfWriteFixtureDrawing() {
     TCadCutArea base;
@@ -134,6 +135,7 @@ struct TDxfWriteFixtureDrawing {
     d.AreaCount = static_cast<std::int32_t>(Areas.size()) - 1;
     d.Areas = &Areas;
     d.AreaPolys = &Polys;
+    d.TextSources = TextSources;
     return d;
   }
 };
