@@ -157,7 +157,16 @@ bool TFCadMain::LayerHasData(int Layer) {
   std::array<std::uint8_t, 256> has{};
   std::unordered_map<std::uint32_t, const TBlockG*> blocks;
   for (const TBlockG& b : d.Blocks) blocks.emplace(b.BHandle, &b);
+  // The layer and the kind of a record lie on two cache lines for most records; fetching
+  // a few records ahead keeps the pass close to a plain scan of memory.
+  constexpr std::ptrdiff_t fetchAhead = 12;
+  const TCadRec* const endRec = d.Elements.end();
   for (const TCadRec& r : d.Elements) {
+    if (endRec - &r > fetchAhead) {
+      const TCadRec& ahead = (&r)[fetchAhead];
+      __builtin_prefetch(&ahead.Attr.Layer);
+      __builtin_prefetch(&ahead.Kind);
+    }
     has[r.Attr.Layer] = 1;
     if (r.Kind != CadKind::Insert) continue;
     const auto at = blocks.find(r.BHandle);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableWidget>
+#include <random>
 
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/work/command_work.h"
@@ -234,6 +235,48 @@ TEST_F(LayerPanelsTest, AGroupWithDataOnlyInsideAnInsertShowsItsButtonMarked) {
   EXPECT_TRUE(marked.font().underline());
   EXPECT_EQ(marked.FontColor(), 0xFF0000);
   EXPECT_FALSE(Main->SB_Lay[3]->font().bold());
+}
+
+// Over random edit sessions (records added, removed, put on another layer, inserts of
+// blocks holding other layers), each layer's answer after every undo save is that of a
+// plain reading of the records; the drawings are shorter and longer than the records
+// the pass fetches ahead, and the one record of a layer is often first or last.
+TEST_F(LayerPanelsTest, LayerDataAfterEveryEditIsThatOfAPlainReading) {
+  for (std::uint32_t h : {7u, 8u}) {
+    TBlockG b;
+    b.BHandle = h;
+    b.LayerSet[std::size_t(200 + h)] = true;
+    W->Blocks.push_back(b);
+  }
+  std::mt19937 rng(4242);
+  const auto randomRec = [&] {
+    TCadRec r;
+    r.Kind = rng() % 4 == 0 ? CadKind::Insert : CadKind::Line;
+    if (r.Kind == CadKind::Insert) r.BHandle = 7 + rng() % 3;  // 9 names no block
+    r.Attr.Layer = std::uint8_t(rng() % 3 == 0 ? rng() % 256 : rng() % 4);
+    return r;
+  };
+  for (int step = 0; step < 120; ++step) {
+    SCOPED_TRACE(step);
+    const int n = W->Elements.Count(), a = int(rng() % 4);
+    if (a == 0 || n < 3) {
+      W->Elements.Append(randomRec());
+    } else if (a == 1) {
+      const std::int32_t at = rng() % 2 ? n : 1 + std::int32_t(rng() % std::uint32_t(n));
+      W->Elements.RemoveIf([&, i = 0](const TCadRec&) mutable { return ++i == at; });
+    } else if (a == 2) {
+      W->Elements[rng() % 2 ? n : 1].Attr.Layer = std::uint8_t(rng() % 256);
+    } else {
+      W->Elements[1 + std::int32_t(rng() % std::uint32_t(n))] = randomRec();
+    }
+    W->OpeUndo.Save();
+    std::array<bool, 256> plain{};
+    for (const TCadRec& r : W->Elements) {
+      plain[r.Attr.Layer] = true;
+      if (r.Kind == CadKind::Insert && (r.BHandle == 7 || r.BHandle == 8)) plain[200 + r.BHandle] = true;
+    }
+    for (int l = 0; l < 256; ++l) ASSERT_EQ(Main->LayerHasData(l), plain[std::size_t(l)]) << "layer " << l;
+  }
 }
 
 TEST_F(LayerPanelsTest, GroupColourIsOneUndoGeneration) {
