@@ -2,6 +2,7 @@
 // its start does, and writes the state back as its close does (which the next input then
 // replaces). Any input must leave a window of a size a screen can show, never a crash or
 // a hang.
+#include <QApplication>
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
@@ -40,5 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const QRect g = m.geometry();
   if (g.width() < 1 || g.height() < 1 || g.width() > 20000 || g.height() > 20000) __builtin_trap();
   SaveFormPos(m);
+  // The program's event loop delivers what the load posted (moves, resizes, layout
+  // requests) before the window closes; left queued, every later input's posts are
+  // compared with all of them, and the runs slow down as the queue grows.
+  QApplication::processEvents();
   return 0;
 }
