@@ -55,12 +55,6 @@ namespace {
 
 const std::vector<int> Sizes = {10000, 100000};
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // The program in a home of its own, shown as the user sees it.
 struct TProgram {
   QTemporaryDir Home;

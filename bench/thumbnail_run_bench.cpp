@@ -1,8 +1,8 @@
 // The file browser's thumbnail run over a folder of 300 mixed drawings (50 each of
 // KVD, KVP, DXF, JWW, JWC and JWK, about 1,000 elements a file) beside the readers
-// alone reading the same files through the browser's read routine. The run makes one
-// thumbnail per turn of the event loop; the longest gap between two turns is reported
-// too, since the browser must stay responsive while the run goes on. A run over the
+// alone reading the same files through the browser's read routine. The run makes
+// thumbnails for a slice of time per turn of the event loop; the longest gap between two
+// turns is reported too, since the browser must stay responsive while the run goes on. A run over the
 // same unchanged files again keeps their thumbnails: it is timed apart ("again").
 #include <benchmark/benchmark.h>
 
@@ -160,7 +160,7 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
   const std::vector<std::string> files = b.ListedFiles();
 
   int made = 0, madeAfresh = 0, madeAgain = 0;
-  double longestGap = 0;
+  double longestGap = 0, longestCpuGap = 0;
   b.OnThumbnailMade = [&made](const std::string&, const QByteArray&, const QImage&) { ++made; };
   // A run over the same files again keeps the thumbnails it made (nothing changed):
   // "thumbnails" makes every one afresh, "again" is the run that follows it.
@@ -174,19 +174,26 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
       });
     };
     // A zero timer fires on every turn of the event loop: the time between two
-    // firings is how long an event waited.
-    // Counted from the first turn after the view style is switched (its relayout
-    // of 300 items is no part of the run).
-    double last = 0;
+    // firings is how long an event waited. Counted from the click on the thumbnail
+    // style, which starts the run: an event that comes with the click waits for the
+    // relayout of the 300 items and the run's start too.
+    // The same gap in the interface thread's processor time is the program's own
+    // part of the wait: a shared virtual machine whose host takes the processor away
+    // for a while lengthens the other alone.
+    double last = WallSeconds(), lastCpu = ThreadCpuSeconds();
     QTimer turn;
     QObject::connect(&turn, &QTimer::timeout, [&] {
-      const double now = WallSeconds();
-      if (last > 0) longestGap = std::max(longestGap, now - last);
+      const double now = WallSeconds(), nowCpu = ThreadCpuSeconds();
+      longestGap = std::max(longestGap, now - last);
+      longestCpuGap = std::max(longestCpuGap, nowCpu - lastCpu);
       last = now;
+      lastCpu = nowCpu;
     });
     turn.start(0);
     if (Afresh) b.ForgetKeptThumbnails();
     b.SB_ListPtn1Click(4);  // a run starts from the list style
+    last = WallSeconds();
+    lastCpu = ThreadCpuSeconds();
     b.SB_ListPtn1Click(5);
     loop.exec();
     turn.stop();
@@ -207,8 +214,10 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
   };
   std::vector<double> t;
   for (auto _ : State) {
-    longestGap = 0;
-    t = MedianSeconds(runs, 3);
+    longestGap = longestCpuGap = 0;
+    // Seven rounds: with three, the ratio moved by a third from run to run on the
+    // shared machine.
+    t = MedianSeconds(runs, 7);
   }
   if (madeAfresh < ThumbBenchFiles) State.SkipWithError("not every file got a thumbnail");
   if (madeAgain != 0) State.SkipWithError("a run over unchanged files made thumbnails again");
@@ -218,6 +227,7 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
   State.counters["ratio(<=1.3)"] = t[2] > 0 ? t[0] / t[2] : 0;
   State.counters["again_ratio"] = t[2] > 0 ? t[1] / t[2] : 0;
   State.counters["longest_wait_ms(<=100)"] = longestGap * 1e3;
+  State.counters["longest_wait_cpu_ms"] = longestCpuGap * 1e3;
   b.OnThumbnailMade = nullptr;
   b.OnThumbnailRunEnd = nullptr;
 }

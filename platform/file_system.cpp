@@ -252,6 +252,15 @@ bool FileModifiedTime(const std::string& Path, std::int64_t& MsSinceEpoch) {
   return true;
 }
 
+bool RegularFileStamp(const std::string& FileName, std::int64_t& Size, std::int64_t& ModifiedMs) {
+  struct stat st {};
+  if (FileName.empty() || !StatOs(OsNoTrailing(FileName), st)) return FailErrno();
+  if (!S_ISREG(st.st_mode)) return Fail(EINVAL);
+  Size = st.st_size;
+  ModifiedMs = MTimeMs(st);
+  return true;
+}
+
 bool SetFileModifiedTime(const std::string& Path, std::int64_t MsSinceEpoch) {
   struct timespec times[2];
   times[0].tv_nsec = UTIME_OMIT;

@@ -43,6 +43,9 @@ std::int64_t FileSizeOf(const std::string& FileName);
 // Modification time in milliseconds since 1970-01-01 UTC.
 bool FileModifiedTime(const std::string& Path, std::int64_t& MsSinceEpoch);
 bool SetFileModifiedTime(const std::string& Path, std::int64_t MsSinceEpoch);
+// Size and modification time of a regular file (or a link to one) from one look at it;
+// false for a folder, another kind of entry or no such file.
+bool RegularFileStamp(const std::string& FileName, std::int64_t& Size, std::int64_t& ModifiedMs);
 
 struct TFolderEntry {
   std::string Name;  // program string, no folder part

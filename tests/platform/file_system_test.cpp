@@ -50,6 +50,31 @@ TEST(FileSystemTest, DeleteTreeDoesNotFollowLinks) {
   EXPECT_EQ(outside.Get("keep.txt"), "keep");
 }
 
+// One look gives a regular file's size and time; a folder, a link to one or nothing
+// gives none.
+TEST(FileSystemTest, RegularFileStampTakesOnlyRegularFiles) {
+  TScratchFolder dir;
+  dir.Put("a.kvd", "twelve bytes");
+  dir.Put("sub/x", "");
+  const std::string a = dir.Path() + "\\a.kvd";
+  ASSERT_TRUE(SetFileModifiedTime(a, 1000000000123));
+  ASSERT_EQ(::symlink(dir.Os("a.kvd").c_str(), dir.Os("link.kvd").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.Os("sub").c_str(), dir.Os("folder-link").c_str()), 0);
+  struct TCase {
+    const char* Name;
+    bool Regular;
+  };
+  const TCase cases[] = {{"a.kvd", true}, {"link.kvd", true}, {"sub", false}, {"folder-link", false}, {"none", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::int64_t size = -1, ms = -1;
+    EXPECT_EQ(RegularFileStamp(dir.Path() + "\\" + c.Name, size, ms), c.Regular);
+    if (!c.Regular) continue;
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(ms, 1000000000123);
+  }
+}
+
 TEST(FileSystemTest, CopyKeepsTimeAndHonoursFailIfExists) {
   TScratchFolder dir;
   dir.Put("src.kvd", "source");

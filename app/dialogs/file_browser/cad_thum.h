@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QByteArray>
 #include <QImage>
+#include <QPersistentModelIndex>
 #include <array>
 #include <functional>
 #include <cstdint>
@@ -276,7 +277,7 @@ private:
   void ApplyListFilter(const std::vector<std::string>& Masks);
   void ThumbStep();
   // One file's thumbnail into the list (kept when its drawing is unchanged).
-  void MakeListThumbnail(const std::string& FileName);
+  void MakeListThumbnail(const std::string& FileName, const QPersistentModelIndex& Item);
   // How long one turn of the run makes thumbnails before the messages are handled.
   static constexpr int ThumbSliceMs = 20;
   void FinishThumbnailRun();
@@ -294,6 +295,7 @@ private:
   int FShownPattern = 0;  // the view style shown
   std::int32_t ThumbRunPos = 0;
   std::vector<std::string> ThumbRunFiles;
+  std::vector<QPersistentModelIndex> ThumbRunItems;  // their list items, which follow a sort
   QString ThumbRunKey;  // ThumbSettingsKey at the run's start
   std::uint32_t ThumbRunNumber = 0;
   TFCadProgress* FOwnProgress = nullptr;

@@ -3,7 +3,6 @@
 // selection, accepting files, and the thumbnail run that makes one thumbnail per turn
 // of the event loop under the progress window.
 #include <QApplication>
-#include <QBuffer>
 #include <QIcon>
 #include <QStyle>
 #include <QCheckBox>
@@ -13,7 +12,6 @@
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -44,6 +42,7 @@
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/jpeg_encoder.h"
 #include "platform/picture.h"
 #include "platform/program_path.h"
 
@@ -116,9 +115,12 @@ public:
   }
   // Stamp says what the thumbnail was made from (see ThumbStamp); empty for one that
   // is made again by every run.
-  void SetThumb(const QString& Path, const QPixmap& Pixmap, const QString& Stamp = QString()) {
+  // Item is the list's item of Path when known (looking a path up in the file model
+  // walks its folders again).
+  void SetThumb(const QString& Path, const QPixmap& Pixmap, const QString& Stamp = QString(),
+                const QModelIndex& Item = QModelIndex()) {
     Thumbs[Path] = TThumbEntry{Pixmap, Stamp};
-    const QModelIndex i = mapFromSource(Files()->index(Path));
+    const QModelIndex i = Item.isValid() ? Item : mapFromSource(Files()->index(Path));
     if (i.isValid()) emit dataChanged(i, i, {Qt::DecorationRole});
   }
   // A thumbnail of Path made from what Stamp says is there.
@@ -462,9 +464,9 @@ QString TFCadThum::ThumbSettingsKey() {
 }
 
 QString TFCadThum::ThumbStamp(const std::string& FileName) const {
-  const QFileInfo f(OsPath(FileName));
-  if (!f.isFile() || ThumbRunKey.isEmpty()) return QString();
-  return QStringLiteral("%1:%2:").arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch()) + ThumbRunKey;
+  std::int64_t size = 0, modified = 0;
+  if (ThumbRunKey.isEmpty() || !RegularFileStamp(FileName, size, modified)) return QString();
+  return QString::number(size) + QLatin1Char(':') + QString::number(modified) + QLatin1Char(':') + ThumbRunKey;
 }
 
 void TFCadThum::ForgetKeptThumbnails() { ListModel->ForgetStamps(); }
@@ -500,9 +502,11 @@ QImage TFCadThum::DrawThumbnailBitmap() {
 void TFCadThum::MakeThumbnailImage(TPicture& ImgFile) {
   const QImage bitmap = DrawThumbnailBitmap();
   QByteArray jpeg;
-  QBuffer buffer(&jpeg);
-  buffer.open(QIODevice::WriteOnly);
-  if (!bitmap.save(&buffer, "JPG", 90)) return;
+  const TByteSink out = [&jpeg](const void* Data, std::size_t Count) {
+    jpeg.append(static_cast<const char*>(Data), static_cast<qsizetype>(Count));
+    return true;
+  };
+  if (!WriteJpeg(bitmap, 90, out)) return;
   // The image keeps the bitmap it was compressed from and shows that, as a JPEG image
   // assigned from a bitmap does: decoding the bytes again would cost a third of what
   // reading a small drawing does.
@@ -556,10 +560,17 @@ void TFCadThum::StartThumbnailRun() {
   if (FShownPattern != 5 || Closing || !isVisible() || !ListLoaded() || ThumbEventDepth > 0) return;
   if (ThumbRunActive) FinishThumbnailRun();
   ThumbRunFiles.clear();
-  for (const std::string& f : ListedFiles()) {
+  ThumbRunItems.clear();
+  const QModelIndex root = ThumbnailBox1->rootIndex();
+  for (int r = 0; r < ListModel->rowCount(root); ++r) {
+    const QModelIndex item = ListModel->index(r, 0, root);
+    const std::string f = ProgPath(FileModel->filePath(ListModel->mapToSource(item)));
     const std::string ext = ExtractFileExt(f);
-    if (InList(ext, std::begin(ExtList), std::end(ExtList)) || InList(ext, std::begin(AutoExtList), std::end(AutoExtList)))
+    const bool drawn = InList(ext, std::begin(ExtList), std::end(ExtList));
+    if (drawn || InList(ext, std::begin(AutoExtList), std::end(AutoExtList))) {
       ThumbRunFiles.push_back(f);
+      ThumbRunItems.emplace_back(item);
+    }
   }
   if (ThumbRunFiles.empty()) return;
   ThumbRunKey = ThumbSettingsKey();
@@ -588,7 +599,8 @@ void TFCadThum::ThumbStep() {
   slice.start();
   const std::uint32_t run = ThumbRunNumber;
   do {
-    MakeListThumbnail(ThumbRunFiles[static_cast<std::size_t>(ThumbRunPos++)]);
+    const auto k = static_cast<std::size_t>(ThumbRunPos++);
+    MakeListThumbnail(ThumbRunFiles[k], ThumbRunItems[k]);
     // An error message's own message loop may have ended this run or started another.
     if (!ThumbRunActive || run != ThumbRunNumber) return;
   } while (ThumbRunPos < static_cast<std::int32_t>(ThumbRunFiles.size()) && !slice.hasExpired(ThumbSliceMs));
@@ -597,7 +609,7 @@ void TFCadThum::ThumbStep() {
   });
 }
 
-void TFCadThum::MakeListThumbnail(const std::string& f) {
+void TFCadThum::MakeListThumbnail(const std::string& f, const QPersistentModelIndex& Item) {
   const std::string ext = ExtractFileExt(f);
   QPixmap made;
   // A drawing whose file, read settings and tables are as when its thumbnail was made
@@ -622,7 +634,7 @@ void TFCadThum::MakeListThumbnail(const std::string& f) {
     // Read before the file was, the stamp would claim a newer file than was drawn.
     if (stamp != ThumbStamp(f)) stamp.clear();
   }
-  if (!made.isNull()) ListModel->SetThumb(OsPath(f), made, stamp);
+  if (!made.isNull()) ListModel->SetThumb(OsPath(f), made, stamp, Item);
 }
 
 void TFCadThum::FinishThumbnailRun() {
