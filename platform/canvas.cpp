@@ -301,12 +301,29 @@ bool TCanvas::RestoreDC(std::int32_t Level) {
 
 void TCanvas::SetFont(const TLogFont& Value) {
   if (Real && Value == Font) return;
+  if (Real) {
+    bool kept = false;
+    for (const auto& recent : RecentFonts) kept = kept || recent.second == Real;
+    if (!kept) {
+      RecentFonts[NextRecentFont] = {Font, Real};
+      NextRecentFont = static_cast<std::uint8_t>((NextRecentFont + 1) % RecentFonts.size());
+    }
+  }
   Font = Value;
   Real.reset();
 }
 
 const TRealFont& TCanvas::RealFont() const {
-  if (!Real) Real = RealiseFont(Font);
+  if (!Real) {
+    // A font held before is the one the cache would give: a realised font depends on
+    // nothing but its logical font.
+    for (const auto& recent : RecentFonts)
+      if (recent.second && recent.first == Font) {
+        Real = recent.second;
+        return *Real;
+      }
+    Real = RealiseFont(Font);
+  }
   return *Real;
 }
 

@@ -34,10 +34,12 @@
 #include <QImage>
 #include <QRectF>
 #include <QRegion>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas_font.h"
@@ -394,6 +396,11 @@ private:
   std::unique_ptr<TPainterState> Applied;
   TLogFont Font;
   mutable std::shared_ptr<const TRealFont> Real;
+  // The fonts this canvas held last, with their logical fonts: measuring a text sets
+  // the face at the measuring height and back again, and each change would otherwise
+  // look the font up in the shared cache again.
+  mutable std::array<std::pair<TLogFont, std::shared_ptr<const TRealFont>>, 4> RecentFonts;
+  mutable std::uint8_t NextRecentFont = 0;
   std::int32_t Color = 0;
   std::int32_t CharExtra = 0;
   std::int32_t Mapping = mmText;

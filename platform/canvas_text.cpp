@@ -23,27 +23,37 @@ struct TTextChar {
   std::uint8_t Bytes;
 };
 
-// The characters of Text, cut as the code-page conversion cuts them, so that each
-// character's bytes and its decoded unit stay together.
+// Visits the characters of Text in order, cut as the code-page conversion cuts them,
+// so that each character's bytes and its decoded unit stay together. Nothing is kept:
+// measuring a text visits each character once.
+template <typename F>
+void ForEachTextChar(const std::string& Text, F Visit) {
+  const std::u16string decoded = CodePageToUtf16(cpShiftJis, Text);
+  const auto bytesAt = [&Text](std::size_t I) -> std::uint8_t {
+    const unsigned char b = static_cast<unsigned char>(Text[I]);
+    return (IsLead932(b) && I + 1 < Text.size() && Text[I + 1] != 0) ? 2 : 1;
+  };
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < Text.size(); ++count) i += bytesAt(i);
+  const bool whole = decoded.size() == count;
+  for (std::size_t i = 0, k = 0; i < Text.size(); ++k) {
+    const std::uint8_t n = bytesAt(i);
+    char16_t ch = 0;
+    if (whole) {
+      ch = decoded[k];
+    } else {
+      const std::u16string one = CodePageToUtf16(cpShiftJis, std::string_view(Text).substr(i, n));
+      ch = one.empty() ? u'\u30FB' : one[0];
+    }
+    Visit(TTextChar{ch, std::uint32_t(i), n});
+    i += n;
+  }
+}
+
 std::vector<TTextChar> SplitChars(const std::string& Text) {
   std::vector<TTextChar> chars;
   chars.reserve(Text.size());
-  const QString decoded = SjisToQString(Text);
-  std::size_t i = 0;
-  while (i < Text.size()) {
-    const unsigned char b = static_cast<unsigned char>(Text[i]);
-    const std::uint8_t n = (IsLead932(b) && i + 1 < Text.size() && Text[i + 1] != 0) ? 2 : 1;
-    chars.push_back({0, std::uint32_t(i), n});
-    i += n;
-  }
-  if (static_cast<std::size_t>(decoded.size()) == chars.size()) {
-    for (std::size_t k = 0; k < chars.size(); ++k) chars[k].Ch = decoded[qsizetype(k)].unicode();
-  } else {
-    for (TTextChar& c : chars) {
-      const QString one = SjisToQString(std::string_view(Text).substr(c.Offset, c.Bytes));
-      c.Ch = one.isEmpty() ? u'\u30FB' : one[0].unicode();
-    }
-  }
+  ForEachTextChar(Text, [&chars](const TTextChar& C) { chars.push_back(C); });
   return chars;
 }
 
@@ -121,7 +131,7 @@ TCanvasSize TCanvas::TextExtent(const std::string& Text) const {
   size.cy = font.Metrics().Height;
   if (Text.empty()) return size;
   std::int64_t width = 0;
-  for (const TTextChar& c : SplitChars(Text)) width += font.CharAdvance(c.Ch) + CharExtra;
+  ForEachTextChar(Text, [&](const TTextChar& C) { width += font.CharAdvance(C.Ch) + CharExtra; });
   size.cx = static_cast<std::int32_t>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
   return size;
 }

@@ -228,8 +228,13 @@ bool IsSupportedCodePage(int CodePage) { return Tables(CodePage) != nullptr; }
 
 std::u16string CodePageToUtf16(int CodePage, std::string_view Bytes) {
   const TCodePageTables& t = TablesOrThrow(CodePage);
+  // Reserved to the number of characters, not of bytes: a short text then stays in the
+  // string itself.
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < Bytes.size(); ++i, ++units)
+    if (t.IsLead[static_cast<std::uint8_t>(Bytes[i])] && i + 1 < Bytes.size() && Bytes[i + 1] != '\0') ++i;
   std::u16string out;
-  out.reserve(Bytes.size());
+  out.reserve(units);
   for (std::size_t i = 0; i < Bytes.size(); ++i) {
     const std::uint8_t b = static_cast<std::uint8_t>(Bytes[i]);
     if (!t.IsLead[b]) {

@@ -87,13 +87,9 @@ struct TJwcWriter {
   // One line record (drawing coordinates).
   void Line(const TCadRec& R, double X1, double Y1, double X2, double Y2, std::uint8_t Run) {
     ++Lines;
-    for (double v : {X1, Y1, X2, Y2}) LineOut.F32(Conv(v));
-    LineOut.U8(LineTypeOf(R.Attr));
-    LineOut.U8(PenOf(R.Attr));
-    LineOut.U8(R.Attr.Layer);
-    LineOut.U8(0);
-    LineOut.U8(Run);
-    LineOut.U8(0);
+    TJwwFields f;
+    for (double v : {X1, Y1, X2, Y2}) f.F32(Conv(v));
+    LineOut.Fields(f.U8(LineTypeOf(R.Attr)).U8(PenOf(R.Attr)).U8(R.Attr.Layer).U8(0).U8(Run).U8(0));
   }
 
   static std::uint32_t Angle65536(double Degrees) {

@@ -3,6 +3,7 @@
 // references, block inserts), clipped to its drawing area; polylines are collected
 // vertex by vertex, block inserts kept as inserts or expanded into their members.
 #include <cmath>
+#include <utility>
 #include <zlib.h>
 
 #include "exchange/jww/jww_write_state.h"
@@ -229,7 +230,7 @@ void WriteText(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
   MTextToPlainLines(text, allFlags, all);
   // Only lines with characters become texts, one line height apart.
   for (std::size_t i = 0; i < all.size(); ++i)
-    if (!all[i].empty()) lines.push_back(all[i]), flags.push_back(i < allFlags.size() ? allFlags[i] : 0);
+    if (!all[i].empty()) lines.push_back(std::move(all[i])), flags.push_back(i < allFlags.size() ? allFlags[i] : 0);
   if (font.empty()) font = DefaultFont;
   if (font[0] == '@') {
     font.erase(0, 1);

@@ -28,6 +28,11 @@ public:
   TJwwFields& U16(std::uint32_t V) { return Put<2>(V); }
   TJwwFields& U32(std::uint32_t V) { return Put<4>(V); }
   TJwwFields& I32(std::int32_t V) { return Put<4>(static_cast<std::uint32_t>(V)); }
+  TJwwFields& F32(float V) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &V, sizeof bits);
+    return Put<4>(bits);
+  }
   TJwwFields& F64(double V) {
     std::uint64_t bits;
     std::memcpy(&bits, &V, sizeof bits);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "foundation/geometry2d.h"
 #include "foundation/sjis_string.h"
@@ -27,26 +29,52 @@ TPointExt Polar(const TPointExt& From, Extended Angle, Extended Len) {
 Extended Dist(const TPointExt& A, const TPointExt& B) { return DistPointToPoint(A.X, A.Y, B.X, B.Y); }
 Extended Direction(const TPointExt& A, const TPointExt& B) { return GetLineAngle(A.X, A.Y, B.X, B.Y); }
 
-// The map of one TransformRec call.
+// A NaN with its quiet bit set, any other value as it is: what the value becomes as
+// an Extended, kept as a double.
+double QuietNaN(double V) {
+  if (!std::isnan(V)) return V;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &V, sizeof bits);
+  bits |= std::uint64_t(1) << 51;
+  std::memcpy(&V, &bits, sizeof V);
+  return V;
+}
+
+// The map of one TransformRec call. Its values are kept as doubles and read as
+// Extended: the same numbers as Extended members (a signalling NaN quiet, as the
+// conversion makes it), but loading a double is one cheap instruction where an 80-bit
+// value in memory takes several slow ones, and a move reads each value a few times.
 struct TMap {
-  Extended Rotation, PivotX, PivotY, MoveX, MoveY, ScaleX, ScaleY;
+  TMap(double Rotation, double PivotX, double PivotY, double MoveX, double MoveY, double ScaleX, double ScaleY)
+      : RotationArg(QuietNaN(Rotation)), PivotXArg(QuietNaN(PivotX)), PivotYArg(QuietNaN(PivotY)),
+        MoveXArg(QuietNaN(MoveX)), MoveYArg(QuietNaN(MoveY)), ScaleXArg(QuietNaN(ScaleX)),
+        ScaleYArg(QuietNaN(ScaleY)) {}
+  double RotationArg, PivotXArg, PivotYArg, MoveXArg, MoveYArg, ScaleXArg, ScaleYArg;
+  Extended Rotation() const { return RotationArg; }
+  Extended PivotX() const { return PivotXArg; }
+  Extended PivotY() const { return PivotYArg; }
+  Extended MoveX() const { return MoveXArg; }
+  Extended MoveY() const { return MoveYArg; }
+  Extended ScaleX() const { return ScaleXArg; }
+  Extended ScaleY() const { return ScaleYArg; }
 
   // Steps 1 and 2: translate, then scale about the pivot.
   TPointExt Shift(Extended X, Extended Y) const {
-    return Pt((X + MoveX) * ScaleX + (1 - ScaleX) * PivotX, (Y + MoveY) * ScaleY + (1 - ScaleY) * PivotY);
+    return Pt((X + MoveX()) * ScaleX() + (1 - ScaleX()) * PivotX(),
+              (Y + MoveY()) * ScaleY() + (1 - ScaleY()) * PivotY());
   }
   // Step 3 alone.
   TPointExt Rotate(const TPointExt& P) const {
-    if (Rotation == 0) return P;
+    if (Rotation() == 0) return P;
     TPointExt r;
-    RotatePointExt(P.X, P.Y, PivotX, PivotY, Rotation, r.X, r.Y);
+    RotatePointExt(P.X, P.Y, PivotX(), PivotY(), Rotation(), r.X, r.Y);
     return r;
   }
   TPointExt Map(Extended X, Extended Y) const { return Rotate(Shift(X, Y)); }
 
-  bool ScalesAreOne() const { return ScaleX == 1.0L && ScaleY == 1.0L; }
-  bool MirrorsX() const { return SignTol(ScaleX) == -1; }
-  bool MirrorsY() const { return SignTol(ScaleY) == -1; }
+  bool ScalesAreOne() const { return ScaleX() == 1.0L && ScaleY() == 1.0L; }
+  bool MirrorsX() const { return SignTol(ScaleX()) == -1; }
+  bool MirrorsY() const { return SignTol(ScaleY()) == -1; }
 };
 
 void Store(const TPointExt& P, double& X, double& Y) {
@@ -78,7 +106,7 @@ bool IsQuarterTurn(double Angle) {
 
 // |box angle| and |Rotation| differ by the angle tolerance or more.
 bool BoxAngleDiffers(double BoxAngle, const TMap& M) {
-  return !IsEqualTol(std::fabs(static_cast<Extended>(BoxAngle)), std::fabs(M.Rotation), AngleTolerance);
+  return !IsEqualTol(std::fabs(static_cast<Extended>(BoxAngle)), std::fabs(M.Rotation()), AngleTolerance);
 }
 
 // Anchor of a box (types 1..9, column by column).
@@ -112,12 +140,12 @@ void ShiftedCornerBounds(const TCadBox& Box, const TMap& M, Extended FrameAngle,
 // Carries the extents box of kinds 0 to 7 along with the geometry.
 void CarryBox(TCadBox& Box, const TMap& M, bool KeepSize) {
   ShiftPoint(M, Box.BaseX, Box.BaseY);
-  if (M.ScaleX > 0 && M.ScaleY > 0 && IsAxisBoxAngle(Box.Angle)) {
+  if (M.ScaleX() > 0 && M.ScaleY() > 0 && IsAxisBoxAngle(Box.Angle)) {
     ShiftPoint(M, Box.OrgX, Box.OrgY);
     if (!KeepSize) {
       bool quarter = IsQuarterTurn(Box.Angle);
-      Box.Width = static_cast<double>(Box.Width * (quarter ? M.ScaleY : M.ScaleX));
-      Box.Height = static_cast<double>(Box.Height * (quarter ? M.ScaleX : M.ScaleY));
+      Box.Width = static_cast<double>(Box.Width * (quarter ? M.ScaleY() : M.ScaleX()));
+      Box.Height = static_cast<double>(Box.Height * (quarter ? M.ScaleX() : M.ScaleY()));
     }
   } else {
     TPointExt origin;
@@ -131,13 +159,13 @@ void CarryBox(TCadBox& Box, const TMap& M, bool KeepSize) {
   }
   RotatePointBy(M, Box.BaseX, Box.BaseY);
   RotatePointBy(M, Box.OrgX, Box.OrgY);
-  Box.Angle = static_cast<double>(Box.Angle + M.Rotation);
+  Box.Angle = static_cast<double>(Box.Angle + M.Rotation());
 }
 
 void ScaleEdges(TCadRec& Rec, const TMap& M) {
   if (Rec.EdgeScaleFix) return;
-  Rec.EdgeSize1 = static_cast<double>(Rec.EdgeSize1 * std::fabs(M.ScaleX));
-  Rec.EdgeSize2 = static_cast<double>(Rec.EdgeSize2 * std::fabs(M.ScaleX));
+  Rec.EdgeSize1 = static_cast<double>(Rec.EdgeSize1 * std::fabs(M.ScaleX()));
+  Rec.EdgeSize2 = static_cast<double>(Rec.EdgeSize2 * std::fabs(M.ScaleX()));
 }
 
 // Radius, slant and axis ratio of an ellipse measured again after a scaling whose two
@@ -147,21 +175,21 @@ void ScaleEdges(TCadRec& Rec, const TMap& M) {
 void RemeasureEllipse(TCadRec& Rec, const TMap& M, const TPointExt& NewCentre, const TPointExt& OldCentre,
                       Extended OldR) {
   TPointExt q = Polar(NewCentre, Rec.Slant, Rec.R);
-  q = Pt(q.X * M.ScaleX + (1 - M.ScaleX) * NewCentre.X, q.Y * M.ScaleY + (1 - M.ScaleY) * NewCentre.Y);
+  q = Pt(q.X * M.ScaleX() + (1 - M.ScaleX()) * NewCentre.X, q.Y * M.ScaleY() + (1 - M.ScaleY()) * NewCentre.Y);
   Extended r = Dist(NewCentre, q);
   Extended slant = Direction(NewCentre, q);
   if (M.MirrorsX()) slant -= PiExt;
   Rec.R = static_cast<double>(r);
   Rec.Slant = static_cast<double>(slant);
-  TPointExt m = Polar(Pt(OldCentre.X + M.MoveX, OldCentre.Y + M.MoveY), slant + HalfPi, OldR * Rec.FlatRatio);
-  m = Pt(m.X * M.ScaleX + (1 - M.ScaleX) * M.PivotX, m.Y * M.ScaleY + (1 - M.ScaleY) * M.PivotY);
+  TPointExt m = Polar(Pt(OldCentre.X + M.MoveX(), OldCentre.Y + M.MoveY()), slant + HalfPi, OldR * Rec.FlatRatio);
+  m = Pt(m.X * M.ScaleX() + (1 - M.ScaleX()) * M.PivotX(), m.Y * M.ScaleY() + (1 - M.ScaleY()) * M.PivotY());
   // A radius scaled to nothing leaves the ratio as it was rather than a NaN.
   if (r != 0) Rec.FlatRatio = static_cast<double>(Dist(NewCentre, m) / r);
 }
 
 // A map whose scales differ in size does not keep right angles: the images of an
 // ellipse's axes are conjugate diameters of the image, not its axes.
-bool ScalesDifferInSize(const TMap& M) { return std::fabs(M.ScaleX) != std::fabs(M.ScaleY); }
+bool ScalesDifferInSize(const TMap& M) { return std::fabs(M.ScaleX()) != std::fabs(M.ScaleY()); }
 
 // The image of an ellipse under the scales of M, exactly. The images p and q of the
 // two semi-axis vectors are conjugate semi-diameters: the image point at parameter t
@@ -177,8 +205,8 @@ bool ScalesDifferInSize(const TMap& M) { return std::fabs(M.ScaleX) != std::fabs
 bool MeasureEllipseImage(TCadRec& Rec, const TMap& M, Extended& ParamShift) {
   const Extended r = Rec.R, minor = static_cast<Extended>(Rec.R) * Rec.FlatRatio;
   const Extended c = std::cos(static_cast<Extended>(Rec.Slant)), s = std::sin(static_cast<Extended>(Rec.Slant));
-  const TPointExt p = Pt(r * c * M.ScaleX, r * s * M.ScaleY);
-  const TPointExt q = Pt(-minor * s * M.ScaleX, minor * c * M.ScaleY);
+  const TPointExt p = Pt(r * c * M.ScaleX(), r * s * M.ScaleY());
+  const TPointExt q = Pt(-minor * s * M.ScaleX(), minor * c * M.ScaleY());
   Extended tau = std::atan2(2 * (p.X * q.X + p.Y * q.Y), p.X * p.X + p.Y * p.Y - q.X * q.X - q.Y * q.Y) / 2;
   if (tau > PiExt / 4) tau -= HalfPi;
   if (tau < -PiExt / 4) tau += HalfPi;
@@ -218,7 +246,7 @@ void TransformCircle(TCadRec& Rec, const TMap& M) {
   if (M.ScalesAreOne() && Rec.FlatRatio == 1.0 && BoxAngleDiffers(Rec.Box.Angle, M))
     Rec.Slant = 0;
   else
-    Rec.Slant = static_cast<double>(Rec.Slant + M.Rotation);
+    Rec.Slant = static_cast<double>(Rec.Slant + M.Rotation());
   Store(M.Rotate(centre), Rec.CX, Rec.CY);
 }
 
@@ -266,10 +294,10 @@ void TransformArc(TCadRec& Rec, const TMap& M) {
     if (!M.ScalesAreOne()) RemeasureEllipse(Rec, M, centre, oldCentre, oldR);
   }
   if (Rec.FlatRatio == 1.0) {
-    Rec.SA = static_cast<double>(Rec.SA + M.Rotation);
-    Rec.EA = static_cast<double>(Rec.EA + M.Rotation);
+    Rec.SA = static_cast<double>(Rec.SA + M.Rotation());
+    Rec.EA = static_cast<double>(Rec.EA + M.Rotation());
   } else {
-    Rec.Slant = static_cast<double>(Rec.Slant + M.Rotation);
+    Rec.Slant = static_cast<double>(Rec.Slant + M.Rotation());
   }
   Store(M.Rotate(centre), Rec.CX, Rec.CY);
 }
@@ -292,7 +320,7 @@ void ScaleTextUnequally(TCadRec& Rec, const TMap& M, Extended OldAngle) {
     RotateVecExt(P.X - o.X, P.Y - o.Y, -angle, t.X, t.Y);
     return t;
   };
-  Rec.Angle = static_cast<double>(angle + M.Rotation);
+  Rec.Angle = static_cast<double>(angle + M.Rotation());
   Rec.Width = static_cast<double>(std::fabs(turned(w).X));
   Rec.Height = static_cast<double>(std::fabs(turned(h).Y));
   if (!IsEqualTol(Rec.Pitch, 0, LibEpsilon)) Rec.Pitch = static_cast<double>(turned(p).X);
@@ -311,14 +339,14 @@ void TransformText(TCadRec& Rec, const TMap& M) {
   TPointExt base = M.Shift(Rec.MKX, Rec.MKY);
   TPointExt end = M.Shift(Rec.MKX2, Rec.MKY2);
   const Extended oldAngle = Rec.Angle;
-  Rec.Angle = static_cast<double>(Rec.Angle + M.Rotation);
-  if (Rec.TextIniID != 0 && !IsEqualTol(M.ScaleX, 1, LibEpsilon)) Rec.TextIniID = 0;
+  Rec.Angle = static_cast<double>(Rec.Angle + M.Rotation());
+  if (Rec.TextIniID != 0 && !IsEqualTol(M.ScaleX(), 1, LibEpsilon)) Rec.TextIniID = 0;
   // Scales of one size (a mirror included) keep the text's angle and show the mirror
   // through its flags.
-  if (IsEqualTol(std::fabs(M.ScaleX), std::fabs(M.ScaleY), LibEpsilon)) {
-    Rec.Height = static_cast<double>(std::fabs(Rec.Height * M.ScaleX));
-    Rec.Width = static_cast<double>(std::fabs(Rec.Width * M.ScaleX));
-    Rec.Pitch = static_cast<double>(std::fabs(Rec.Pitch * M.ScaleX));
+  if (IsEqualTol(std::fabs(M.ScaleX()), std::fabs(M.ScaleY()), LibEpsilon)) {
+    Rec.Height = static_cast<double>(std::fabs(Rec.Height * M.ScaleX()));
+    Rec.Width = static_cast<double>(std::fabs(Rec.Width * M.ScaleX()));
+    Rec.Pitch = static_cast<double>(std::fabs(Rec.Pitch * M.ScaleX()));
     if (M.MirrorsX()) {
       Rec.Horizontal = !Rec.Horizontal;
       Rec.Posi = FlipBaseCodeH(Rec.Posi);
@@ -347,8 +375,8 @@ void TransformInsert(TCadRec& Rec, const TMap& M) {
     // On a quarter turn the insert's own X axis lies along the sheet's Y axis, so the
     // sheet's Y factor scales its X side.
     const bool quarter = IsQuarterTurn(oldAngle);
-    const Extended fx = quarter ? M.ScaleY : M.ScaleX;
-    const Extended fy = quarter ? M.ScaleX : M.ScaleY;
+    const Extended fx = quarter ? M.ScaleY() : M.ScaleX();
+    const Extended fy = quarter ? M.ScaleX() : M.ScaleY();
     ShiftPoint(M, Rec.BX, Rec.BY);
     ShiftPoint(M, box.BaseX, box.BaseY);
     ShiftPoint(M, box.OrgX, box.OrgY);
@@ -356,7 +384,7 @@ void TransformInsert(TCadRec& Rec, const TMap& M) {
     ScaleInsertScale(Rec.YScale, fy);
     Rec.XPitch = static_cast<double>(Rec.XPitch * fx);
     Rec.YPitch = static_cast<double>(Rec.YPitch * fy);
-    box.Angle = static_cast<double>(box.Angle + M.Rotation);
+    box.Angle = static_cast<double>(box.Angle + M.Rotation());
     Extended w = box.Width * fx, h = box.Height * fy;
     TPointExt origin = Pt(box.OrgX, box.OrgY);
     // Measured along the box angle before the rotation, which follows for all points.
@@ -368,7 +396,7 @@ void TransformInsert(TCadRec& Rec, const TMap& M) {
   } else {
     // A mirror of one size turns the insert's axes to minus the angle (a reflection is a
     // turn and a mirror of the X axis); other scales keep the angle.
-    const bool mirror = IsEqualTol(std::fabs(M.ScaleX), std::fabs(M.ScaleY), LibEpsilon) &&
+    const bool mirror = IsEqualTol(std::fabs(M.ScaleX()), std::fabs(M.ScaleY()), LibEpsilon) &&
                         (M.MirrorsX() != M.MirrorsY());
     const Extended newAngle = mirror ? -static_cast<Extended>(oldAngle) : static_cast<Extended>(oldAngle);
     ShiftPoint(M, Rec.BX, Rec.BY);
@@ -379,11 +407,11 @@ void TransformInsert(TCadRec& Rec, const TMap& M) {
     Store(origin, box.OrgX, box.OrgY);
     box.Width = static_cast<double>(w);
     box.Height = static_cast<double>(h);
-    ScaleInsertScale(Rec.XScale, M.ScaleX);
-    ScaleInsertScale(Rec.YScale, M.ScaleY);
-    Rec.XPitch = static_cast<double>(Rec.XPitch * M.ScaleX);
-    Rec.YPitch = static_cast<double>(Rec.YPitch * M.ScaleY);
-    box.Angle = static_cast<double>(newAngle + M.Rotation);
+    ScaleInsertScale(Rec.XScale, M.ScaleX());
+    ScaleInsertScale(Rec.YScale, M.ScaleY());
+    Rec.XPitch = static_cast<double>(Rec.XPitch * M.ScaleX());
+    Rec.YPitch = static_cast<double>(Rec.YPitch * M.ScaleY());
+    box.Angle = static_cast<double>(newAngle + M.Rotation());
   }
   RotatePointBy(M, Rec.BX, Rec.BY);
   RotatePointBy(M, box.BaseX, box.BaseY);
@@ -396,7 +424,7 @@ void TransformInsert(TCadRec& Rec, const TMap& M) {
 // a half turn, which the picture can follow.
 void TransformImage(TCadRec& Rec, const TMap& M) {
   TCadBox& box = Rec.Box;
-  const Extended w = std::fabs(box.Width * M.ScaleX), h = std::fabs(box.Height * M.ScaleY);
+  const Extended w = std::fabs(box.Width * M.ScaleX()), h = std::fabs(box.Height * M.ScaleY());
   ShiftPoint(M, box.BaseX, box.BaseY);
   if (M.MirrorsX() != M.MirrorsY()) {
     TPointExt o = M.Shift(box.OrgX, box.OrgY);
@@ -412,7 +440,7 @@ void TransformImage(TCadRec& Rec, const TMap& M) {
   box.Height = static_cast<double>(h);
   RotatePointBy(M, box.BaseX, box.BaseY);
   RotatePointBy(M, box.OrgX, box.OrgY);
-  box.Angle = static_cast<double>(box.Angle + M.Rotation);
+  box.Angle = static_cast<double>(box.Angle + M.Rotation());
 }
 
 }  // namespace
@@ -429,14 +457,60 @@ std::uint8_t FlipBaseCodeV(std::uint8_t Code) {
   return Code;
 }
 
+namespace {
+
+// A plain move (no turn, scales 1, pivot at 0) of points, lines, rectangles, ovals,
+// vertices and texts: the general map's steps with the turns by 0 and the checks for
+// mirrors and unequal scales left out, which changes no bit. False for the other
+// kinds, which take the general map.
+bool MoveOnly(TCadRec& Rec, const TMap& M) {
+  const Extended rotation = M.Rotation();
+  // The shift of the general map (a turn by 0 leaves its point as it is).
+  const auto move = [&M](double& X, double& Y) { ShiftPoint(M, X, Y); };
+  switch (Rec.Kind) {
+    case CadKind::Point:
+      move(Rec.X, Rec.Y);
+      Rec.DotAngle = static_cast<double>(Rec.DotAngle + rotation);
+      return true;
+    case CadKind::Line:
+    case CadKind::Rectangle:
+    case CadKind::Oval:
+      move(Rec.X1, Rec.Y1);
+      move(Rec.X2, Rec.Y2);
+      ScaleEdges(Rec, M);
+      return true;
+    case CadKind::Vertex:
+      move(Rec.X, Rec.Y);
+      move(Rec.InX, Rec.InY);
+      move(Rec.OutX, Rec.OutY);
+      return true;
+    case CadKind::Text:
+      // TransformText with both scales 1: the style stays, the sizes lose their sign.
+      move(Rec.MKX, Rec.MKY);
+      move(Rec.MKX2, Rec.MKY2);
+      Rec.Angle = static_cast<double>(Rec.Angle + rotation);
+      Rec.Height = std::fabs(QuietNaN(Rec.Height));
+      Rec.Width = std::fabs(QuietNaN(Rec.Width));
+      Rec.Pitch = std::fabs(QuietNaN(Rec.Pitch));
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void TransformRec(TCadRec& Rec, bool IncludeInserts, bool UpdateBox, double Rotation, double PivotX,
                   double PivotY, double MoveX, double MoveY, double ScaleX, double ScaleY) {
   const TMap m{Rotation, PivotX, PivotY, MoveX, MoveY, ScaleX, ScaleY};
+  // Moves are most of the calls (an export moves every record to the sheet's origin).
+  if (Rotation == 0 && ScaleX == 1 && ScaleY == 1 && PivotX == 0 && PivotY == 0 && !UpdateBox && MoveOnly(Rec, m))
+    return;
   bool carryBox = UpdateBox;
   switch (Rec.Kind) {
     case CadKind::Point:
       MapPoint(m, Rec.X, Rec.Y);
-      Rec.DotAngle = static_cast<double>(Rec.DotAngle + m.Rotation);
+      Rec.DotAngle = static_cast<double>(Rec.DotAngle + m.Rotation());
       break;
     case CadKind::Line:
     case CadKind::Rectangle:

@@ -371,6 +371,9 @@ std::int32_t ParseMTextRuns(const std::string& Text, const TMTextData& Default, 
 }
 
 std::string EscapeMTextChars(const std::string& S) {
+  std::size_t first = 0;  // the first character to escape, S.size() when none
+  while (first < S.size() && !(S[first] == '\\' || S[first] == '{' || S[first] == '}')) first += CharLength(S, first);
+  if (first >= S.size()) return S;
   std::string out;
   out.reserve(S.size() + 8);
   for (std::size_t i = 0; i < S.size();) {
@@ -417,7 +420,7 @@ public:
           code.append(Text, pos, 2);
         else {
           code.clear();
-          Add(Text.substr(pos, 2));
+          Add(Text.data() + pos, 2);
         }
         pos += 2;
         continue;
@@ -441,7 +444,7 @@ public:
             Italic = SavedItalic;
           }
         } else {
-          Add(std::string(1, ch));
+          Add(&ch, 1);
         }
       } else if (code.size() == 1) {
         code.clear();
@@ -450,7 +453,7 @@ public:
         else if (ch == 'U' || ch == 'u' || ch == 'L')
           EndPiece();
         else if (ch == '\\' || ch == '{' || ch == '}')
-          Add(std::string(1, ch));
+          Add(&ch, 1);
         else if (ch != 'l')  // "\l" ends no piece
           code = std::string("\\") + ch;
       } else if (ch != ';') {
@@ -472,8 +475,9 @@ private:
       if (!part.empty() && part[0] == 'i') Italic = part.size() > 1 && part[1] == '1';
     }
   }
-  void Add(const std::string& Ch) {
-    Line += Ch;
+  // The bytes of one character, appended in place (no string made for it).
+  void Add(const char* Ch, std::size_t Bytes) {
+    Line.append(Ch, Bytes);
     PieceHasText = true;
     if (!Italic) AllItalic = false;
     if (!Bold) AllBold = false;

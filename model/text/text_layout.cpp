@@ -365,7 +365,10 @@ void MeasureTextRun(std::uint8_t Mode, bool VerticalAt, TPaintBoxView& Box, TPoi
       w = Extended(n) * Height;  // every character one square cell
     else
       w = MeasuredWidth(*canvas, font.FaceName, StyleOfFont(font), Missing, Text, Width != 0 ? Width : Height);
-    if (n > 1) w += Extended(LengthMB(HanToZen(Text)) - 1) * Spacing;
+    // The spacing between the characters as they stand in full width; with no spacing
+    // that is the spacing itself (a count of 0 or more times a zero keeps its sign, and
+    // a text of two or more characters never turns into none).
+    if (n > 1) w += Spacing == 0 ? Extended(Spacing) : Extended(LengthMB(HanToZen(Text)) - 1) * Spacing;
     RunWidth = static_cast<double>(w);
     RunOffset(Code, w - Spacing, Height, LastFontAngle, Offset);
     return;

@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/canvas_ink.h"
 
@@ -76,6 +78,48 @@ TEST(CanvasFontTest, SameFontIsRealisedOnce) {
   b.SetFont(f);
   b.TextWidth("x");
   EXPECT_EQ(RealisedFontCount(), 2);
+}
+
+// A canvas switched back and forth between fonts (as measuring does: a face at the
+// measuring height and back) measures each font as a canvas that only ever held it.
+TEST(CanvasFontTest, FontsSwitchedBackAndForthMeasureAsFresh) {
+  std::vector<TLogFont> fonts;
+  for (const char* face : {"ＭＳ ゴシック", "ＭＳ 明朝", "@ＭＳ ゴシック", "Arial"})
+    for (std::int32_t height : {12, -40, 1000})
+      for (std::int32_t width : {0, 7}) {
+        TLogFont f = Gothic(height, width);
+        f.FaceName = face;
+        f.Weight = width == 0 ? 700 : 400;
+        fonts.push_back(f);
+      }
+  const std::string text = "Aあ字ｱﾞ1";
+  TCanvas switched;
+  for (std::size_t k = 0; k < 200; ++k) {
+    const TLogFont& f = fonts[(k * 7 + k / 5) % fonts.size()];
+    switched.SetFont(f);
+    TCanvas fresh;
+    fresh.SetFont(f);
+    ASSERT_EQ(switched.TextExtent(text).cx, fresh.TextExtent(text).cx) << f.FaceName << " " << f.Height;
+    ASSERT_EQ(switched.GetTextMetrics().AveCharWidth, fresh.GetTextMetrics().AveCharWidth);
+    ASSERT_EQ(switched.GetTextMetrics().Height, fresh.GetTextMetrics().Height);
+  }
+}
+
+// A text measures as the sum of its characters, broken bytes included (a lead byte
+// before a zero byte or at the end, bytes no character has): the text is cut into
+// characters the same way whether it decodes whole or not.
+TEST(CanvasFontTest, ATextMeasuresAsItsCharacters) {
+  TCanvas c;
+  c.SetFont(Gothic(1000));
+  c.SetTextCharacterExtra(3);
+  const std::vector<std::string> chars = {"A",    "あ",    "\x81",     std::string("\x82\0", 2),
+                                          "\xA0", "\xFD", "\x85\x40", "ｶ"};
+  for (std::size_t a = 0; a < chars.size(); ++a)
+    for (std::size_t b = 0; b < chars.size(); ++b) {
+      if (a == 2) continue;  // a lone lead byte takes the next byte with it
+      const std::string two = chars[a] + chars[b];
+      EXPECT_EQ(c.TextExtent(two).cx, c.TextExtent(chars[a]).cx + c.TextExtent(chars[b]).cx) << a << " " << b;
+    }
 }
 
 TEST(CanvasFontTest, TextStandsBelowAndRightOfItsPointAndTurnsWithTheEscapement) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <random>
 
 #include "entity_fixtures.h"
 #include "model/records/cad_rec_bytes.h"
@@ -67,6 +69,38 @@ TEST(EntityTransformTest, APlainMoveMovesEveryKindAndNothingElse) {
   EXPECT_EQ(text.MKX, 12);
   EXPECT_EQ(text.MKY2, -4);
   EXPECT_EQ(text.TextIniID, 4);
+}
+
+// A move about the origin takes a shorter way than the general map; moved about any
+// other pivot (whose term of the shift is the same zero) the general map must give
+// every record bit for bit the same: every kind, zeros of both signs, NaN, infinities,
+// negative sizes, fixed end shapes, text styles, turns by +0 and -0.
+TEST(EntityTransformTest, AMoveAboutTheOriginIsTheGeneralMapBitForBit) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const double values[] = {0.0, -0.0, 1.0, -2.5, 1e-310, 3e300, -inf, inf, nan, 0.1, 7.25, -1234.5678};
+  std::mt19937 rng(5);
+  const auto value = [&] { return values[rng() % std::size(values)]; };
+  const std::uint8_t kinds[] = {CadKind::Point, CadKind::Line, CadKind::Circle, CadKind::Arc, CadKind::Text,
+                                CadKind::Vertex, CadKind::Rectangle, CadKind::Oval, CadKind::Insert, CadKind::Image};
+  for (int i = 0; i < 4000; ++i) {
+    TCadRec r;
+    r.Kind = kinds[static_cast<std::size_t>(i) % std::size(kinds)];
+    for (double* f : {&r.X, &r.Y, &r.X1, &r.Y1, &r.X2, &r.Y2, &r.CX, &r.CY, &r.R, &r.SA, &r.EA, &r.Slant, &r.MKX,
+                      &r.MKY, &r.MKX2, &r.MKY2, &r.Height, &r.Width, &r.Pitch, &r.Angle, &r.DotAngle, &r.EdgeSize1,
+                      &r.EdgeSize2, &r.InX, &r.InY, &r.OutX, &r.OutY, &r.BX, &r.BY, &r.XScale, &r.YScale,
+                      &r.Box.OrgX, &r.Box.OrgY, &r.Box.Width, &r.Box.Height, &r.Box.Angle})
+      *f = value();
+    r.FlatRatio = i % 3 == 0 ? 1.0 : value();
+    r.EdgeScaleFix = i % 4 == 0;
+    r.TextIniID = static_cast<std::uint8_t>(i % 3);
+    r.Posi = static_cast<std::uint8_t>(1 + i % 9);
+    const double dx = value(), dy = value(), turn = i % 2 == 0 ? 0.0 : -0.0;
+    const bool inserts = i % 5 != 0;
+    TCadRec shortWay = r, general = r;
+    TransformRec(shortWay, inserts, false, turn, 0.0, -0.0, dx, dy, 1, 1);
+    TransformRec(general, inserts, false, turn, 1.0, -1.0, dx, dy, 1, 1);
+    ASSERT_EQ(WriteCadRecBytes(shortWay), WriteCadRecBytes(general)) << "case " << i << ", kind " << int(r.Kind);
+  }
 }
 
 TEST(EntityTransformTest, EndShapesFollowTheXScaleUnlessFixed) {
