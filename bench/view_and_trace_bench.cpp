@@ -80,7 +80,7 @@ BENCHMARK(BM_AreaOriginMoveOverTransformLoop)->Unit(benchmark::kMillisecond)->It
 
 // A 600 x 400 pixel frame traced from inside it, beside a photograph over the right half
 // of the view (what the command is for) and 2,000 lines, against the render of the view
-// alone. Each trace's lines are taken off again after it.
+// alone. Each trace's lines are taken off again after it, untimed.
 void BM_TraceOverRender(benchmark::State& State) {
   KeepFreedMemory();
   TViewBench& b = ViewBench();
@@ -124,29 +124,48 @@ void BM_TraceOverRender(benchmark::State& State) {
   TFCadSub& sub = *b.Main->CadSub;
   std::int32_t traced = 0;
   std::vector<double> m;
+  // What a contender leaves to the event loop is painted inside its own time: the user
+  // sees a trace when the window shows it, and paints left over would otherwise fall
+  // into the next contender's (only the paints: other posted events would lay the
+  // window out again and give the view back its own size). The background write of an
+  // undo generation is waited for after the run, untimed, as the user does not wait for
+  // it; left running it would count in whichever contender comes next.
+  const auto paint = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); };
+  const auto settle = [&] { b.W->SettleSnapshotWrite(); };
+  paint();
   for (auto _ : State) {
     m = MedianSeconds({{"trace",
                         [&] {
                           traced = TraceFromPixel(sub, *b.W, 400, 500);
+                          paint();
+                        },
+                        [&] {
+                          settle();
                           b.W->Elements.SetLength(kept);
                         }},
-                       {"render", [&] { benchmark::DoNotOptimize(b.W->DrawingViewImage().width()); }},
+                       {"render",
+                        [&] {
+                          benchmark::DoNotOptimize(b.W->DrawingViewImage().width());
+                          paint();
+                        }},
                        {"render+save",
                         [&] {
                           benchmark::DoNotOptimize(b.W->DrawingViewImage().width());
                           b.W->OpeUndo.Save();
-                        }}},
+                          paint();
+                        },
+                        settle}},
                       7);
   }
   // The trace records one undo generation (the snapshot of the drawing, its photograph
-  // with it), which costs more than the render: it is measured against the render with
-  // that one save, and the ratio to the render alone is shown beside it.
+  // with it), which the render alone does not: the ratio to the render with that one
+  // save is shown beside it.
   State.counters["lines"] = traced;
   State.counters["command_ms"] = m[0] * 1e3;
   State.counters["render_ms"] = m[1] * 1e3;
   State.counters["base_ms"] = m[2] * 1e3;
-  State.counters["over_render"] = m[1] > 0 ? m[0] / m[1] : 0;
-  State.counters["over_base(<=1.5)"] = m[2] > 0 ? m[0] / m[2] : 0;
+  State.counters["over_render(<=1.5)"] = m[1] > 0 ? m[0] / m[1] : 0;
+  State.counters["over_render+save"] = m[2] > 0 ? m[0] / m[2] : 0;
 }
 BENCHMARK(BM_TraceOverRender)->Unit(benchmark::kMillisecond)->Iterations(1);
 

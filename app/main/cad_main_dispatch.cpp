@@ -214,7 +214,8 @@ void TFCadMain::SetWriteArea(std::int32_t Area, bool Rescale) {
   // The "In." mark of the area grid moves to the write area's row.
   if (SG_Area) {
     const QSignalBlocker block(SG_Area);
-    for (int r = 1; r < SG_Area->rowCount(); ++r) SetGridImage(*SG_Area, r, 0, 0);
+    for (int r = 1; r < SG_Area->rowCount(); ++r)
+      SetGridImage(*SG_Area, r, 0, r == d.WriteArea + 1 ? GridImage::Current : 0);
     SetGridImage(*SG_Area, d.WriteArea + 1, 0, GridImage::Current);
     SG_Area->setCurrentCell(d.WriteArea + 1, 0);
   }

@@ -70,36 +70,34 @@ void TFCadMain::LoadAreaRows(TFCadMDI* D) {
   if (!SG_Area) return;
   QTableWidget& g = *SG_Area;
   const QSignalBlocker block(&g);
+  // Each cell is set once to what it shows: a cell set to its own value is left alone,
+  // so that a load after every edit repaints only the cells that changed.
+  const std::int32_t count =
+      D ? std::min<std::int32_t>(static_cast<std::int32_t>(D->Areas.size()) - 1, g.rowCount() - 2) : -1;
   for (int r = 1; r < g.rowCount(); ++r) {
-    SetGridImage(g, r, 0, 0);
-    SetGridImage(g, r, 1, 0);
-    SetGridImage(g, r, 2, 0);
-    for (int c = 0; c < 4; ++c) {
-      SetGridText(g, r, c, "");
-      GridCell(g, r, c).setFlags(Qt::NoItemFlags);
-    }
-  }
-  SetGridText(g, 1, 3, " ベースエリア");
-  if (!D) return;
-  const std::int32_t count = std::min<std::int32_t>(static_cast<std::int32_t>(D->Areas.size()) - 1, g.rowCount() - 2);
-  for (std::int32_t i = 0; i <= count; ++i) {
-    const TCadCutArea& a = D->Areas[std::size_t(i)];
-    const int r = i + 1;
-    SetGridImage(g, r, 1, a.Visible || i == 0 ? GridImage::Shown : GridImage::Hidden);
-    SetGridImage(g, r, 2, i == 0 ? GridImage::BaseScale : GridImage::AreaScale);
-    SetGridText(g, r, 2, ScaleText(a.Scale, a.ScaleDen));
-    if (i > 0) {
-      std::string name;
-      GetCsvField(a.Name, 3, name);
-      SetGridText(g, r, 3, name);
+    const std::int32_t i = r - 1;
+    const bool used = i <= count;
+    const TCadCutArea* a = used ? &D->Areas[std::size_t(i)] : nullptr;
+    SetGridImage(g, r, 0, D && r == D->WriteArea + 1 ? GridImage::Current : 0);
+    SetGridImage(g, r, 1, !a ? 0 : a->Visible || i == 0 ? GridImage::Shown : GridImage::Hidden);
+    SetGridImage(g, r, 2, !a ? 0 : i == 0 ? GridImage::BaseScale : GridImage::AreaScale);
+    SetGridText(g, r, 0, "");
+    SetGridText(g, r, 1, "");
+    SetGridText(g, r, 2, a ? ScaleText(a->Scale, a->ScaleDen) : "");
+    std::string name = r == 1 ? " ベースエリア" : "";
+    if (a && i > 0) {
+      GetCsvField(a->Name, 3, name);
       MakeAreaPoly(i, D->Areas, D->AreaPolys);
     }
+    SetGridText(g, r, 3, name);
     for (int c = 0; c < 4; ++c) {
       const bool editable = c == 2 || (c == 3 && i > 0);
-      GridCell(g, r, c).setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable ? Qt::ItemIsEditable : Qt::NoItemFlags));
+      SetGridFlags(g, r, c,
+                   a ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable ? Qt::ItemIsEditable : Qt::NoItemFlags)
+                     : Qt::NoItemFlags);
     }
   }
-  SetGridImage(g, D->WriteArea + 1, 0, GridImage::Current);
+  if (D) SetGridImage(g, D->WriteArea + 1, 0, GridImage::Current);
 }
 
 void TFCadMain::SyncWithDrawing() {
@@ -114,8 +112,8 @@ void TFCadMain::SyncWithDrawing() {
   }
   if (group >= 0 && group < 16 && SB_Lay[std::size_t(group)]) SB_Lay[std::size_t(group)]->SetDown(true);
   if (SG_Layer) {
-    for (int r = 1; r <= 16; ++r) SetGridImage(*SG_Layer, r, 1, 0);
-    SetGridImage(*SG_Layer, (d.InpData.Layer & 15) + 1, 1, GridImage::Current);
+    const int current = (d.InpData.Layer & 15) + 1;
+    for (int r = 1; r <= 16; ++r) SetGridImage(*SG_Layer, r, 1, r == current ? GridImage::Current : 0);
   }
   ShowPrintRate(d.InpData.PrintRate);
   if (CB_LineColor) {
@@ -193,8 +191,8 @@ void TFCadMain::UpdateLayerButton(int Group) {
   f.setBold(has);
   f.setUnderline(has);
   b->setFont(f);
+  // Either change repaints the button; neither, nothing.
   b->SetFontColor(has ? 0xFF0000 : 0x000000);
-  b->update();
 }
 
 void TFCadMain::UpdateLayerButtons(int Group) {

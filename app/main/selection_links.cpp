@@ -23,7 +23,8 @@ void TFCadMain::EnableSelectionItems(bool On) {
 
 void TFCadMain::RefreshLayerMarks() {
   // Column 0 of the layer grid marks the layers that hold elements.
-  if (auto* grid = findChild<QTableWidget*>(QStringLiteral("SG_Layer"))) grid->viewport()->update();
+  if (auto* grid = findChild<QTableWidget*>(QStringLiteral("SG_Layer")))
+    grid->viewport()->update(QRect(grid->columnViewportPosition(0), 0, grid->columnWidth(0), grid->viewport()->height()));
 }
 
 QAction* TFCadMain::EditMenuItem(const std::string& Name) const {

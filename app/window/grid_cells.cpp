@@ -89,8 +89,18 @@ void SetGridText(QTableWidget& Grid, int Row, int Col, const std::string& Text) 
 
 void SetGridImage(QTableWidget& Grid, int Row, int Col, int Image) {
   QTableWidgetItem& it = GridCell(Grid, Row, Col);
+  // The icon is made from the number alone. Icons never compare equal, so setting the
+  // same one again would repaint the cell: the panels set every cell after each edit.
+  const QVariant held = it.data(ImageRole);
+  if (held.isValid() && held.toInt() == Image) return;
   it.setData(ImageRole, Image);
   it.setIcon(GridImageIcon(Image));
+}
+
+void SetGridFlags(QTableWidget& Grid, int Row, int Col, Qt::ItemFlags Flags) {
+  QTableWidgetItem& it = GridCell(Grid, Row, Col);
+  // Setting flags repaints the cell even when they are the same.
+  if (it.flags() != Flags) it.setFlags(Flags);
 }
 
 int GridImageOf(const QTableWidget& Grid, int Row, int Col) {

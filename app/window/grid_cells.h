@@ -29,6 +29,8 @@ void SetGridText(QTableWidget& Grid, int Row, int Col, const std::string& Text);
 // Image 16..22 in the cell, or none (0).
 void SetGridImage(QTableWidget& Grid, int Row, int Col, int Image);
 int GridImageOf(const QTableWidget& Grid, int Row, int Col);
+// The cell's flags; unchanged flags leave the cell alone.
+void SetGridFlags(QTableWidget& Grid, int Row, int Col, Qt::ItemFlags Flags);
 QIcon GridImageIcon(int Image);
 
 // The "Di." and "Lo." texts of a layer state: 0 "0" "1", 1 "1" "1", 2 "1" "0", 3 "0" "0".

@@ -36,7 +36,8 @@ void TFCadMDI::SyncMainPanels() {
 
 void FillLayerGridRows(QTableWidget& Grid, int Group, const TLayerTable& Layers, const TLayerStates& States) {
   if (Group < 0 || Group > 15) Group = 0;
-  Grid.setUpdatesEnabled(false);
+  // The cells repaint themselves when their values change; refilling a grid with what
+  // it already shows, as the sync after every edit does, paints nothing.
   for (int r = 1; r <= 16; ++r) {
     const int layer = Group * 16 + r - 1;
     const TIni_Layer& l = Layers[std::size_t(layer)];
@@ -59,8 +60,6 @@ void FillLayerGridRows(QTableWidget& Grid, int Group, const TLayerTable& Layers,
     GridCell(Grid, r, 5).setForeground(colour);
     GridCell(Grid, r, 0).setToolTip(SjisToQString("レイヤ番号 [" + std::to_string(Group) + "-" + std::to_string(r - 1) + "]"));
   }
-  Grid.setUpdatesEnabled(true);
-  Grid.viewport()->update();
 }
 
 void TFCadMDI::ShowLayerGroup(int Group) {

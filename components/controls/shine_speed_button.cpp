@@ -79,7 +79,11 @@ void TShineSpeedButton::SetDown(bool Value) {
   FDown = Value;
   UpdateExclusive(FGroupIndex);
   FDrawState = FDown ? sdDown : sdUp;
-  repaint();
+  // Scheduled, not painted at once: the program sets many buttons in one pass (the
+  // panels' sync after every edit), and a paint at once would paint every other
+  // pending change of the window with it, again for each button. The event loop paints
+  // them all together. A release by the mouse paints at once itself (MouseUp).
+  update();
 }
 
 // --- Mouse ---
@@ -117,8 +121,9 @@ void TShineSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     FDown = false;
     if (inside) repaint();
   } else if (inside) {
+    // Painted before the click's handler runs, which may take a while.
     SetDown(!FDown);
-    if (FDown) repaint();
+    repaint();
   } else {
     FDrawState = FDown ? sdDownActive : sdActive;
     repaint();
@@ -153,7 +158,7 @@ void TShineSpeedButton::MouseEnter(TShiftState Shift, int X, int Y) {
   FMouseInControl = true;
   if (FDrawState == sdUp) FDrawState = sdActive;
   if (FDrawState == sdDown) FDrawState = sdDownActive;
-  repaint();
+  update();
   HoverTimer.start();
 }
 
@@ -164,7 +169,7 @@ void TShineSpeedButton::MouseLeave(TShiftState Shift, int X, int Y) {
   FMouseInControl = false;
   if (FDrawState == sdActive) FDrawState = sdUp;
   if (FDrawState == sdDownActive) FDrawState = sdDown;
-  repaint();
+  update();
 }
 
 void TShineSpeedButton::UpdateTracking() {

@@ -123,6 +123,21 @@ void TQPaintBox::ShowBufferRect(int X1, int Y1, int X2, int Y2) {
   update(QRect(QPoint(std::min(X1, X2), std::min(Y1, Y2)), QPoint(std::max(X1, X2), std::max(Y1, Y2))));
 }
 
+void TQPaintBox::DrawWholeBuffer(QImage&& Picture) {
+  TCanvas& canvas = *BufferCanvas;
+  const TCanvasPoint origin = canvas.GetWindowOrg();
+  const bool plainCopy = !canvas.HasClipRegion() && origin.X == 0 && origin.Y == 0 &&
+                         canvas.MappingMode() == mmText && canvas.CopyMode() == SRCCOPY;
+  if (plainCopy && Picture.size() == Buffer.size() && Picture.format() == Buffer.format() &&
+      Picture.devicePixelRatio() == Buffer.devicePixelRatio()) {
+    // The canvas's painter is open on the buffer's pixels: it lets go of them first.
+    canvas.ReleaseDevice();
+    Buffer.swap(Picture);
+    return;
+  }
+  canvas.StretchDraw(TCanvasRect{0, 0, Buffer.width(), Buffer.height()}, Picture);
+}
+
 // The repaint of the back buffer: it wipes the guide and the cross-hair, so their flags
 // go down first; an overlay that was wanted is drawn again after the owner's drawing.
 void TQPaintBox::RunPaint() {

@@ -137,6 +137,10 @@ public:
   void Invalidate();
   // Shows a rectangle of the back buffer that was drawn on directly.
   void ShowBufferRect(int X1, int Y1, int X2, int Y2);
+  // Draws Picture over the whole back buffer as the buffer's canvas stretches it (not
+  // shown yet). A picture of the buffer's size and format that the canvas would copy
+  // unchanged becomes the buffer itself instead of being copied into it.
+  void DrawWholeBuffer(QImage&& Picture);
   const QImage& BackBuffer() const { return Buffer; }
   // How many times the back buffer was drawn whole (what a full render costs is paid
   // once per count).

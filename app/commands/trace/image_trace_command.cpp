@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/commands/cad_sub.h"
@@ -88,7 +89,7 @@ std::int32_t TraceFromPixel(TFCadSub& H, TFCadMDI& d, std::int32_t PX, std::int3
   // The rendered picture with the outline in blue goes over the view at once; the lines
   // themselves show at the next repaint.
   d.SetXorPreview(1, XorMode::Hide);
-  box.GetCanvas().StretchDraw(TCanvasRect{0, 0, box.width(), box.height()}, image);
+  box.DrawWholeBuffer(std::move(image));
   box.ShowBufferRect(0, 0, box.width(), box.height());
   if (added > 0) {
     d.InvalidateElementIndex();

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <random>
+#include <vector>
 
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/work/command_work.h"
@@ -106,6 +107,43 @@ TEST_F(LayerPanelsTest, AreaGridShowsTheAreasAndSwitchesWriteAreaAndVisibility) 
   TypeInCell(g, 2, 3, "改名");
   EXPECT_EQ(W->Areas[1].Name, "平面,1F,改名");
   EXPECT_EQ(GridText(g, 2, 3), "改名");
+}
+
+// The panels' sync after every undo generation sets every cell of both grids: cells that
+// already show their value are left alone (nothing to repaint), and a change shows, down
+// to the images and flags of a row that lost its area.
+TEST_F(LayerPanelsTest, SyncLeavesCellsThatShowTheirValueAlone) {
+  AddArea("平面,1F,第一エリア", 1, 100);
+  AddArea("単独", 1, 50);
+  Main->SyncWithDrawing();
+  int changed = 0;
+  std::vector<QMetaObject::Connection> watches;
+  for (QTableWidget* g : {Main->SG_Area, Main->SG_Layer})
+    watches.push_back(QObject::connect(g->model(), &QAbstractItemModel::dataChanged, [&changed] { ++changed; }));
+  W->OpeUndo.Save();
+  Main->SyncWithDrawing();
+  EXPECT_EQ(changed, 0);
+  W->Areas.pop_back();
+  W->WriteArea = 1;
+  Main->SyncWithDrawing();
+  EXPECT_GT(changed, 0);
+  for (const QMetaObject::Connection& c : watches) QObject::disconnect(c);
+  QTableWidget& g = *Main->SG_Area;
+  const Qt::ItemFlags used = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(g.item(3, c)->flags(), Qt::NoItemFlags) << c;
+  EXPECT_EQ(GridText(g, 3, 2), "");
+  EXPECT_EQ(GridText(g, 3, 3), "");
+  EXPECT_EQ(g.item(2, 3)->flags(), used | Qt::ItemIsEditable);
+  EXPECT_EQ(g.item(2, 1)->flags(), used);
+  EXPECT_EQ(GridText(g, 2, 3), "第一エリア");
+  const struct {
+    int Row, Col, Image;
+  } images[] = {{1, 0, 0}, {2, 0, GridImage::Current}, {3, 0, 0}, {1, 1, GridImage::Shown}, {2, 2, GridImage::AreaScale},
+                {3, 1, 0}, {3, 2, 0}};
+  for (const auto& i : images) {
+    EXPECT_EQ(GridImageOf(g, i.Row, i.Col), i.Image) << i.Row << "," << i.Col;
+    EXPECT_EQ(g.item(i.Row, i.Col)->icon().isNull(), i.Image == 0) << i.Row << "," << i.Col;
+  }
 }
 
 TEST_F(LayerPanelsTest, WriteAreaMarkMovesToTheNewWriteAreaAtOnce) {

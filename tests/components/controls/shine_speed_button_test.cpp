@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -192,6 +193,45 @@ QImage Paint(TShineSpeedButton& B) {
 QRgb Rgb(TColor C) { return ColorToQColor(C).rgb(); }
 
 }  // namespace
+
+// What the window shows of a button against the button's own look. A change of Down is
+// painted by the event loop with the window's other changes, not at once; a release by
+// the mouse is shown before the click's handler runs.
+TEST_F(ToolButtonGroup, WindowShowsTheStateAfterTheEventLoop) {
+  const auto shown = [this](TShineSpeedButton* B) {
+    return form.screen()->grabWindow(form.winId(), B->x(), B->y(), B->width(), B->height()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  int paints = 0;
+  struct TPaintCount : QObject {
+    int& Count;
+    explicit TPaintCount(int& C) : Count(C) {}
+    bool eventFilter(QObject*, QEvent* E) override {
+      if (E->type() == QEvent::Paint) ++Count;
+      return false;
+    }
+  } counter(paints);
+  group[0]->installEventFilter(&counter);
+  group[1]->SetDown(true);
+  QCoreApplication::processEvents();
+  paints = 0;
+  group[0]->SetDown(true);
+  EXPECT_EQ(paints, 0);
+  QCoreApplication::processEvents();
+  EXPECT_GE(paints, 1);
+  for (TShineSpeedButton* b : {group[0], group[1]}) {
+    EXPECT_EQ(b->DrawState(), b == group[0] ? sdDown : sdUp);
+    EXPECT_EQ(shown(b), Paint(*b)) << (b == group[0]);
+  }
+  QImage during, look;
+  group[2]->OnClick = [&](TShineSpeedButton& B) {
+    during = shown(&B);
+    look = Paint(B);
+  };
+  Click(group[2]);
+  EXPECT_TRUE(group[2]->Down());
+  EXPECT_FALSE(look.isNull());
+  EXPECT_EQ(during, look);
+}
 
 TEST(ToolButtonPaintTest, NormalFrameAndFaceAreExact) {
   TShineSpeedButton b;

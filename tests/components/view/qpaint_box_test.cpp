@@ -266,3 +266,41 @@ TEST_F(PaintBoxTest, CrossHairFollowsAndErasesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole-view picture drawn over the buffer: taken as the buffer where that gives the
+// canvas's own copy, drawn through the canvas (stretched, clipped) otherwise.
+TEST_F(PaintBoxTest, WholeBufferPictureEqualsTheCanvasCopy) {
+  QImage picture(200, 200, QImage::Format_RGB32);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) picture.setPixel(x, y, qRgb(x, y, (x * y) % 256));
+  struct TCase {
+    const char* Name;
+    QImage Picture;
+    bool Clip;
+  } cases[] = {{"same size", picture, false},
+               {"other size", picture.scaled(100, 50), false},
+               {"other format", picture.convertToFormat(QImage::Format_ARGB32), false},
+               {"clipped", picture, true}};
+  for (TCase& c : cases) {
+    TQPaintBox expected;
+    expected.resize(200, 200);
+    expected.show();
+    for (TQPaintBox* b : {&Box, &expected}) {
+      b->Repaint();
+      if (c.Clip) b->GetCanvas().IntersectClipRect(10, 20, 120, 90);
+    }
+    expected.GetCanvas().StretchDraw(TCanvasRect{0, 0, 200, 200}, c.Picture);
+    Box.DrawWholeBuffer(QImage(c.Picture));
+    // The buffer's canvas still draws on the buffer afterwards.
+    for (TQPaintBox* b : {&Box, &expected}) {
+      b->GetCanvas().SetPixel(5, 5, 0x0000FF);
+      b->GetCanvas().ReleaseDevice();
+    }
+    EXPECT_EQ(Box.BackBuffer(), expected.BackBuffer()) << c.Name;
+    if (c.Clip) Box.GetCanvas().SelectClipRgn(nullptr);
+  }
+}
+
+}  // namespace
