@@ -122,9 +122,18 @@ TEntityFamily FamilyOf(std::uint8_t Keyword) {
 void EntityGroup(TDxfReader& R, const _Group& G) {
   if (G.Code == 101) R.InEmbeddedObject = true;
   if (R.InEmbeddedObject) {
-    // An MTEXT's column object measures the whole text: its width (42) and height (43).
-    if (R.Keyword == DxfKeyword::MText && G.Code == 42) R.Text.ColumnsWidth = G.RealValue;
-    if (R.Keyword == DxfKeyword::MText && G.Code == 43) R.Text.ColumnsHeight = G.RealValue;
+    // An MTEXT's column object measures the whole text, its width (42) and height (43),
+    // and gives the width of one column (44), the kind of columns (71) and their count (72).
+    if (R.Keyword == DxfKeyword::MText) {
+      switch (G.Code) {
+        case 42: R.Text.ColumnsWidth = G.RealValue; break;
+        case 43: R.Text.ColumnsHeight = G.RealValue; break;
+        case 44: R.Text.ColumnsColumnWidth = G.RealValue; break;
+        case 71: R.Text.ColumnsType = G.IntValue; break;
+        case 72: R.Text.ColumnsCount = G.IntValue; break;
+        default: break;
+      }
+    }
     return;
   }
   // Words that start no record of their own (ENDBLK, a SEQEND after attributes) still

@@ -135,6 +135,10 @@ struct TDxfTextState {
   double ColumnWidth = 0;
   double BoxWidth = 0, BoxHeight = 0;
   double ColumnsWidth = 0, ColumnsHeight = 0;
+  double ColumnsColumnWidth = 0;  // the width of one of those columns (44 there)
+  std::int32_t ColumnsType = 0;   // 0 none, 1 static, 2 dynamic columns (71 there)
+  std::int32_t ColumnsCount = 0;  // how many (72 there; 0 where the file leaves it out)
+  double LineSpacing = 1;         // an MTEXT's line spacing factor (44)
 };
 
 struct TDxfDimension {

@@ -129,10 +129,18 @@ void DecodeDxfCarets(std::string& Text) {
   out.reserve(Text.size());
   for (std::size_t i = 0; i < Text.size();) {
     const std::size_t n = DxfCharLength(Text, i);
-    out.append(Text, i, n);
-    // "^ " is a literal caret; a double-byte character's trail byte is never one.
-    if (n == 1 && Text[i] == '^' && i + 1 < Text.size() && Text[i + 1] == ' ') ++i;
-    i += n;
+    // A double-byte character's trail byte is never a caret.
+    const char next = n == 1 && Text[i] == '^' && i + 1 < Text.size() ? Text[i + 1] : '\0';
+    if (next == ' ') {
+      out += '^';
+      i += 2;
+    } else if (next >= '@' && next <= '_') {
+      out += static_cast<char>(next - '@');  // ^@ .. ^_ are the control characters 0 .. 31
+      i += 2;
+    } else {
+      out.append(Text, i, n);
+      i += n;
+    }
   }
   Text = std::move(out);
 }

@@ -130,6 +130,21 @@ void RemoveGroupBraces(std::string& Text) {
 
 bool EmptyOrHoldsPlaceholder(const std::string& Text) { return Text.empty() || Text.find("<>") != std::string::npos; }
 
+// A line feed in MTEXT contents and dimension texts (written "^J", or "^M^J" with the
+// carriage return before it) breaks the line as "\P" does. Control characters are single
+// bytes and never the trail byte of a double-byte character.
+void LineFeedsToBreaks(std::string& Text) {
+  if (Text.find('\n') == std::string::npos) return;
+  std::string out;
+  out.reserve(Text.size() + 8);
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') continue;
+    if (Text[i] == '\n') out += "\\P";
+    else out += Text[i];
+  }
+  Text = std::move(out);
+}
+
 }  // namespace
 
 bool DecodeDxfText(std::string& Text) {
@@ -143,6 +158,7 @@ bool DecodeDxfDimText(std::string& Text) {
     Text.clear();
     return true;
   }
+  LineFeedsToBreaks(Text);
   RemoveGroupBraces(Text);
   ReplaceSpecialChars(Text, cAllSpecialRows);
   RemoveCodes(Text, {"\\F", "\\H", "\\S", "\\T", "\\Q", "\\W", "\\A", "\\f", "\\C"});
@@ -267,6 +283,7 @@ bool DecodeDxfMText(std::string& Text, const TCadRec& Rec) {
     Text.clear();
     return true;
   }
+  LineFeedsToBreaks(Text);
   ScanDxfEscapes(Text, TDxfEscapeSet::ShiftJisMOnly);
   ReplaceSpecialChars(Text, cAllSpecialRows);
   RemoveCodes(Text, {"\\F", "\\S", "\\Q", "\\A"});

@@ -13,8 +13,9 @@ struct TCadRec;
 // or AC followed by a number of at least the setting "INDXF-UTFVer".
 void CheckDxfUtf8Version();
 
-// Replaces DXF's caret escape of a literal caret, "^ ", by "^"; other caret sequences
-// (control characters) stay as written.
+// DXF's caret notation: "^ " is a literal caret, "^@" to "^_" the control characters
+// 0 to 31 ("^J" a line feed, "^I" a tab, "^M" a carriage return); a caret before
+// anything else, or at the end, stays as written.
 void DecodeDxfCarets(std::string& Text);
 // Replaces the escapes \U+XXXX and \M+nXXXX in a string value; a text with neither
 // "\U+" nor "\M+" is left as it is. An escape that does not convert stays as written;
@@ -39,8 +40,9 @@ bool DecodeDxfDimText(std::string& Text);
 // Template with every "<>" replaced by Value (unchanged when Value is itself "<>").
 void ReplaceDimMeasurement(const std::string& Template, const std::string& Value, std::string& Result);
 // MTEXT contents, with the height, character width and spacing of Rec (Height, Width,
-// Pitch) as the base values: escapes and special characters decoded, the font, stacking,
-// alignment and tracking codes removed, height codes rewritten relative to the base
-// height. True when the result is empty or holds "<>". A height, width or spacing code
-// whose value is no number throws std::invalid_argument.
+// Pitch) as the base values: a line feed (or CR LF) a line break "\P", escapes and
+// special characters decoded, the font, stacking, alignment and tracking codes
+// removed, height codes rewritten relative to the base height. True when the result is
+// empty or holds "<>". A height, width or spacing code whose value is no number throws
+// std::invalid_argument.
 bool DecodeDxfMText(std::string& Text, const TCadRec& Rec);

@@ -157,6 +157,7 @@ bool MTextGroup(TDxfReader& R, const _Group& G) {
     case 41: t.WidthFactor = t.ColumnWidth = G.RealValue; return true;
     case 42: t.BoxWidth = G.RealValue; return true;
     case 43: t.BoxHeight = G.RealValue; return true;
+    case 44: t.LineSpacing = G.RealValue; return true;
     case 50:
       w.Angle = G.RealValue * static_cast<double>(PiExt / 180);
       if (w.FontId != 0 && StyleIsVertical(t.Style)) MakeVertical(w, false);
@@ -206,7 +207,8 @@ void KeepTextJustification(TDxfReader& R, const TCadRec& Rec, const std::string&
   k.Second = DxfTextRelative(Second, Rec.MKX, Rec.MKY, Rec.Angle, Rec.Height);
 }
 
-// An MTEXT keeps its column width and measured size, those of its column object first.
+// An MTEXT keeps its column width and measured size, those of its column object first,
+// and its line spacing.
 void KeepMTextSize(TDxfReader& R, const TCadRec& Rec, const std::string& Text, const TDxfTextState& T) {
   if (!KeepsTexts(R) || !UsableLength(Rec.Height)) return;
   const bool columns = UsableLength(T.ColumnsWidth) && UsableLength(T.ColumnsHeight);
@@ -215,6 +217,12 @@ void KeepMTextSize(TDxfReader& R, const TCadRec& Rec, const std::string& Text, c
   if (column == 0 && !(UsableLength(w) && UsableLength(h))) return;
   TDxfTextSource& k = KeepText(R, Rec, Text);
   k.ColumnWidth = column / Rec.Height;
+  // Lines that flow on from column to column are not followed: only a text in one
+  // column keeps the width its lines break at.
+  const bool oneColumn = T.ColumnsType == 0 || T.ColumnsCount == 1;
+  if (oneColumn) k.WrapWidth = (UsableLength(T.ColumnsColumnWidth) ? T.ColumnsColumnWidth : column) / Rec.Height;
+  // DXF allows factors from 0.25 to 4; any other is no factor at all.
+  if (T.LineSpacing >= 0.25 && T.LineSpacing <= 4) k.LineSpacing = T.LineSpacing;
   if (UsableLength(w) && UsableLength(h)) {
     k.BoxWidth = w / Rec.Height;
     k.BoxHeight = h / Rec.Height;

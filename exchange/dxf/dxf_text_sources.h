@@ -2,11 +2,13 @@
 // What a DXF file said about a text that its text record has no field for: a TEXT's
 // own justification (fit, aligned, middle and bottom-aligned texts become one of the
 // nine base-point types, which cannot say them back) with its two alignment points,
-// and an MTEXT's reference column width and measured size. The entity reader keeps
-// them by the entity id of the record it made; the DXF export writes them back for as
-// long as the text still stands as it was read (same base-point type, writing
-// direction, mirroring, proportions and string). Nothing here changes how the program draws the
-// text, and nothing of it is saved in the program's own files.
+// and an MTEXT's reference column width, measured size and line spacing. The entity
+// reader keeps them by the entity id of the record it made; the DXF export writes them
+// back for as long as the text still stands as it was read (same base-point type,
+// writing direction, mirroring, proportions and string): as they were, or, where TEXT
+// stands for an MTEXT (R12), as lines broken at its column and spaced as its lines.
+// Nothing here changes how the program draws the text, and nothing of it is saved in
+// the program's own files.
 //
 // Points and sizes are in text heights, points relative to the record's base point
 // along and across the text's angle, so that they follow the text when the drawing
@@ -41,6 +43,12 @@ struct TDxfTextSource {
   double ColumnWidth = 0;
   double BoxWidth = 0;
   double BoxHeight = 0;
+  // The width its lines break at: that of one column of its column object (44), else
+  // its reference column width; 0 when it gives neither.
+  double WrapWidth = 0;
+  // Its line spacing factor (44): its lines stand 5/3 of the text height times this
+  // apart.
+  double LineSpacing = 1;
 };
 
 // The justification the export writes for each base-point type 1..9 (TEXT 72 and 73,

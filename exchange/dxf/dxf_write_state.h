@@ -112,6 +112,9 @@ struct TDxfWriteState {
 // Hands the gathered lines to the output file (each group adds calls it when they fill
 // a piece); a failed write is kept in OutFailed.
 void FlushDxfLines(TDxfWriteState& S);
+// A code line and a string value, the value in DXF's caret notation (a caret as "^ ",
+// a control character as "^" and the character 64 places on: a tab "^I", a line feed
+// "^J"), which the reader decodes back.
 void AddDxfGroup(TDxfWriteState& S, const char* Code, std::string_view Value);
 void AddDxfGroup(TDxfWriteState& S, int Code, std::string_view Value);
 // A real as DxfPlainReal writes it, a coordinate as FormatDxfNumber does, an integer in
@@ -164,8 +167,8 @@ void WriteDxfLine(TDxfWriteState& S, const TCadRec& Rec, double X1, double Y1, d
 void WriteDxfCircle(TDxfWriteState& S, const TCadRec& Rec, double CX, double CY, double R);
 void WriteDxfEndShape(TDxfWriteState& S, std::uint8_t Shape, const TCadRec& Rec, double Size, double Angle,
                       double X, double Y);
-// Text with every single-byte "%" written "%%%" and every "^" written "^ " (DXF's caret
-// escape); double-byte characters whole.
+// Text with every single-byte "%" written "%%%"; double-byte characters whole. (Carets
+// and control characters are written in caret notation by AddDxfGroup, in every value.)
 std::string EscapeDxfTextChars(const std::string& Text);
 void WriteDxfText(TDxfWriteState& S, const TCadRec& Rec, const TCadAttr& TextAttr);
 void WriteDxfInsert(TDxfWriteState& S, std::uint8_t Level, TCadRec& Rec, std::uint8_t PassOn1,

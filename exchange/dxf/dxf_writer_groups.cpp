@@ -69,6 +69,34 @@ char* PutHexDigits(char* Out, std::uint32_t V) {
   return Out;
 }
 
+// A string value in DXF's caret notation: a caret as "^ ", a control character (a tab,
+// a line feed …) as "^" and the character 64 places on ("^I", "^J"), so that no value
+// breaks its line and every value reads back as it was. Double-byte characters go
+// whole (their trail byte may be a caret's code).
+void AppendValue(std::string& Out, std::string_view Value) {
+  const bool plain = std::none_of(Value.begin(), Value.end(), [](char C) {
+    return C == '^' || static_cast<unsigned char>(C) < 0x20;
+  });
+  if (plain) {
+    Out += Value;
+    return;
+  }
+  for (std::size_t i = 0; i < Value.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(Value[i]);
+    if (IsSjisLeadByte(c) && i + 1 < Value.size()) {
+      Out.append(Value.data() + i, 2);
+      ++i;
+    } else if (c == '^') {
+      Out += "^ ";
+    } else if (c < 0x20) {
+      Out += '^';
+      Out += static_cast<char>(c + '@');
+    } else {
+      Out += static_cast<char>(c);
+    }
+  }
+}
+
 const TIni_Layer& LayerOf(const TDxfWriteState& S, const TCadAttr& Attr) { return S.Layers[Attr.Layer]; }
 const TPenEntry& PenOf(const TDxfWriteState& S, const TCadAttr& Attr) { return S.Pens[Attr.PenNo]; }
 
@@ -84,7 +112,7 @@ void FlushDxfLines(TDxfWriteState& S) {
 void AddDxfGroup(TDxfWriteState& S, const char* Code, std::string_view Value) {
   S.Lines += Code;
   S.Lines += "\r\n";
-  S.Lines += Value;
+  AppendValue(S.Lines, Value);
   S.Lines += "\r\n";
   FlushWhenFull(S);
 }
@@ -92,7 +120,7 @@ void AddDxfGroup(TDxfWriteState& S, const char* Code, std::string_view Value) {
 void AddDxfGroup(TDxfWriteState& S, int Code, std::string_view Value) {
   char head[cCodeRoom];
   S.Lines.append(head, static_cast<std::size_t>(PutCodeLine(head, Code) - head));
-  S.Lines += Value;
+  AppendValue(S.Lines, Value);
   S.Lines += "\r\n";
   FlushWhenFull(S);
 }

@@ -111,9 +111,10 @@ void WriteMText(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, con
     AddDxfNumber(S, 42, Kept->BoxWidth * V.H);
     AddDxfNumber(S, 43, Kept->BoxHeight * V.H);
   }
+  if (Kept != nullptr && Kept->LineSpacing != 1) AddDxfReal(S, 44, Kept->LineSpacing);
 }
 
-// The offset of line I of N from the first, by the base-point type's row.
+// The offset of line I of N, H apart, from the first, by the base-point type's row.
 double LineShift(int Type, std::int32_t I, std::int32_t N, double H, double& Dir, double Angle) {
   const int row = (Type - 1) % 3;
   if (row == 2) {
@@ -152,7 +153,7 @@ TPoint2D MirrorAnchorShift(const TCadRec& Rec, int Type, double Length, double H
 
 // Kept: the justification and alignment points the file gave this one-line text.
 void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, const std::string& Line,
-                   std::int32_t I, std::int32_t N, const TPoint2D& Base, int E, bool R12Vertical,
+                   std::int32_t I, std::int32_t N, double Pitch, const TPoint2D& Base, int E, bool R12Vertical,
                    const TDxfTextSource* Kept) {
   WriteDxfEntityHead(S, "TEXT", DxfLayerName(S, Rec.Attr));
   WriteDxfColor(S, Rec, V.Fill, V.Fill);
@@ -166,7 +167,7 @@ void WriteTextLine(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, 
     else if (row == 1) q = Along(q, Rec.Angle + Pi / 2, V.H / 2);
   }
   double dir = 0;
-  const double shift = LineShift(E, I, N, V.H, dir, Rec.Angle);
+  const double shift = LineShift(E, I, N, Pitch, dir, Rec.Angle);
   q = Along(q, dir, shift);
   const TPoint2D flip = MirrorAnchorShift(Rec, E, static_cast<double>(Line.size()) * V.W, V.H);
   q = TPoint2D{q.X + flip.X, q.Y + flip.Y};
@@ -237,12 +238,68 @@ void WriteTextChars(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V,
   }
 }
 
+bool IsBlank(const std::string& S) { return S.find_first_not_of(' ') == std::string::npos; }
+
+// The line as the MTEXT's column of Width breaks it (Width > 0): at blanks between
+// words, or between double-byte characters, wherever the next word would run past
+// the column as the program measures it; blanks at the break go, a word wider than the
+// column stands on a line of its own, blanks before a paragraph's first word stay.
+// Words are measured one by one and their widths added with the character spacing
+// between them, so that a long text costs one measurement a word.
+void WrapAtColumn(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, const std::string& Line,
+                  double Width, std::vector<std::string>& Out) {
+  auto width = [&](const std::string& T) {
+    TTextFramePoints f;
+    Frame(S, Rec, V, 0, 0, T, f);
+    return std::hypot(f[1].X - f[0].X, f[1].Y - f[0].Y);
+  };
+  auto trimmed = [](std::string T) { return T.erase(T.find_last_not_of(' ') + 1); };
+  std::string current;
+  double currentWidth = 0;
+  for (std::size_t i = 0; i < Line.size();) {
+    // The next piece: a run of blanks, a word, or one double-byte character.
+    const bool lead = IsSjisLeadByte(static_cast<unsigned char>(Line[i])) && i + 1 < Line.size();
+    std::size_t j = i + (lead ? 2 : 1);
+    if (!lead) {
+      const bool blank = Line[i] == ' ';
+      while (j < Line.size() && (Line[j] == ' ') == blank && !IsSjisLeadByte(static_cast<unsigned char>(Line[j])))
+        ++j;
+    }
+    const std::string t = Line.substr(i, j - i);
+    i = j;
+    const double w = width(t) + (current.empty() ? 0 : Rec.Pitch);
+    if (t[0] != ' ' && !IsBlank(current) && currentWidth + w > Width) {
+      Out.push_back(trimmed(current));
+      current = t;
+      currentWidth = w - Rec.Pitch;
+    } else {
+      current += t;
+      currentWidth += w;
+    }
+  }
+  if (!IsBlank(current)) Out.push_back(trimmed(current));
+}
+
+// MTEXT lines are 5/3 of the text height apart at line spacing 1 (DXF's "3 on 5").
+constexpr double MTextLinePitch = 5.0 / 3.0;
+
+// Kept: the justification of a TEXT read as it was, or what an MTEXT read with a column
+// width or measured size said; such an MTEXT's lines break where its column does and
+// stand as far apart as its line spacing sets, so that it looks as it did.
 void WriteTextEntities(TDxfWriteState& S, const TCadRec& Rec, const TTextValues& V, const TDxfTextSource* Kept) {
   std::vector<std::string> lines;
   MTextToPlainLines(V.Text, S.LineFlags, lines);
   // The list marks the end of every line with an empty entry; only the lines with
-  // characters become TEXT entities, one text height apart.
+  // characters become TEXT entities, one text height apart (a kept MTEXT's: one of its
+  // line pitches).
   lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
+  const TDxfTextSource* mtext = Kept != nullptr && !Kept->IsText ? Kept : nullptr;
+  if (mtext != nullptr && mtext->WrapWidth > 0) {
+    std::vector<std::string> wrapped;
+    for (const std::string& line : lines) WrapAtColumn(S, Rec, V, line, mtext->WrapWidth * V.H, wrapped);
+    lines = std::move(wrapped);
+  }
+  const double pitch = mtext != nullptr ? MTextLinePitch * mtext->LineSpacing * V.H : V.H;
   const std::int32_t n = static_cast<std::int32_t>(lines.size());
   const bool r12Vertical = S.Version == 0 && V.VerticalFont;
   if (r12Vertical && S.SplitVertical) {
@@ -258,9 +315,9 @@ void WriteTextEntities(TDxfWriteState& S, const TCadRec& Rec, const TTextValues&
     e = (e - 1) / 3 * 3 + 2;
   }
   // The file's own justification fits only the one line it was read as.
-  if (n != 1 || r12Vertical) Kept = nullptr;
+  if (n != 1 || r12Vertical || mtext != nullptr) Kept = nullptr;
   for (std::int32_t i = 0; i < n; ++i)
-    WriteTextLine(S, Rec, V, lines[static_cast<std::size_t>(i)], i, n, base, e, r12Vertical, Kept);
+    WriteTextLine(S, Rec, V, lines[static_cast<std::size_t>(i)], i, n, pitch, base, e, r12Vertical, Kept);
 }
 
 }  // namespace
@@ -275,8 +332,6 @@ std::string EscapeDxfTextChars(const std::string& Text) {
       ++i;
     } else if (c == '%') {
       r += "%%%";
-    } else if (c == '^') {
-      r += "^ ";  // a caret followed by another character is a control character in DXF
     } else {
       r += static_cast<char>(c);
     }
@@ -300,5 +355,5 @@ void WriteDxfText(TDxfWriteState& S, const TCadRec& Rec, const TCadAttr& TextAtt
   // every text is to be written as TEXT.
   const bool keptMText = kept != nullptr && !kept->IsText && S.TextMode != 2;
   if (S.Version > 0 && (keptMText || NeedsDxfMText(S, Rec, v))) WriteMText(S, Rec, v, keptMText ? kept : nullptr);
-  else WriteTextEntities(S, Rec, v, kept != nullptr && kept->IsText ? kept : nullptr);
+  else WriteTextEntities(S, Rec, v, kept);
 }

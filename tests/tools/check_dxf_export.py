@@ -46,6 +46,7 @@ def entity_values(e):
         d["width"] = e.dxf.get("width", 0)
         d["rect_width"] = e.dxf.get("rect_width", 0)
         d["rect_height"] = e.dxf.get("rect_height", 0)
+        d["spacing"] = e.dxf.get("line_spacing_factor", 1)
     elif t == "INSERT":
         d["name"] = e.dxf.name
         d["insert"] = list(e.dxf.insert)[:2]

@@ -8,8 +8,7 @@ a list of [min x, min y, max x, max y] (null for a file without entities).
       max x, max y]
   dxf_extents.py --mtexts FILE...   for each file, every MTEXT of the model space as
       [plain text without blanks at the ends of its lines, measured (true when the file
-      gives its width and height), caret (true when its text holds a caret-encoded
-      control character such as ^J), min x, min y, max x, max y]"""
+      gives its width and height), min x, min y, max x, max y]"""
 import json
 import sys
 
@@ -53,8 +52,7 @@ def mtexts(path):
         if box.has_data:
             # Blanks at the ends of lines say nothing of the box and need not survive.
             text = "\n".join(line.strip() for line in e.plain_text(split=True)).strip()
-            caret = any(c == "^" and n != " " for c, n in zip(e.text, e.text[1:]))
-            found.append([text, measured(e), caret,
+            found.append([text, measured(e),
                           box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y])
     return found
 

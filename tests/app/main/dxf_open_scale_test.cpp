@@ -1,7 +1,7 @@
 // A DXF file opened at the scale its extents suggest keeps its size: the main window
 // opens it, saves it as DXF R14 and R12, and ezdxf finds the extents of the source in
-// both (of everything in R14), the boxes of its texts and of its measured MTEXTs, and
-// audits both clean.
+// both (of everything in R14, and in R12 but for right edges that MTEXTs make), the
+// boxes of its texts and of its measured MTEXTs, and audits both clean.
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,6 +42,8 @@ QJsonArray EzdxfExtentsTool(const QStringList& Args) { return EzdxfTool("dxf_ext
 
 // The model-space extents ezdxf finds in each file: min x, min y, max x, max y, of the
 // entities of the given types (all when empty; a 3DFACE becomes the lines of its edges).
+// The drawing is flat: a source's z extent (Minimal_DXF_AC1006's -0.5 to 0.5) is saved
+// as 0 and not compared.
 std::vector<std::array<double, 4>> EzdxfExtents(const QStringList& OsPaths, const QString& Types) {
   std::vector<std::array<double, 4>> boxes;
   const QStringList types = Types.isEmpty() ? QStringList() : QStringList{QStringLiteral("--types"), Types};
@@ -53,16 +55,18 @@ std::vector<std::array<double, 4>> EzdxfExtents(const QStringList& OsPaths, cons
 }
 
 // The extents of each saved file (Files[1..]) equal the source's (Files[0]) to 1e-9 of
-// its size; answers that size.
-double ExpectSameExtents(const QStringList& Files, const QString& Types, const char* What) {
+// its size, in the values (min x, min y, max x, max y) Compared marks; answers that size.
+double ExpectSameExtents(const QStringList& Files, const QString& Types, const char* What,
+                         std::array<bool, 4> Compared = {true, true, true, true}) {
   const auto boxes = EzdxfExtents(Files, Types);
   EXPECT_EQ(boxes.size(), static_cast<std::size_t>(Files.size())) << What;
   if (boxes.size() != static_cast<std::size_t>(Files.size())) return 0;
   const double size = std::max(boxes[0][2] - boxes[0][0], boxes[0][3] - boxes[0][1]);
   for (std::size_t f = 1; f < boxes.size(); ++f)
     for (std::size_t k = 0; k < 4; ++k)
-      EXPECT_NEAR(boxes[f][k], boxes[0][k], 1e-9 * std::max(size, std::fabs(boxes[0][k])))
-          << What << " of " << Files[static_cast<qsizetype>(f)].toStdString() << ", value " << k;
+      if (Compared[k])
+        EXPECT_NEAR(boxes[f][k], boxes[0][k], 1e-9 * std::max(size, std::fabs(boxes[0][k])))
+            << What << " of " << Files[static_cast<qsizetype>(f)].toStdString() << ", value " << k;
   return size;
 }
 
@@ -105,11 +109,11 @@ int ExpectSameTextBoxes(const QStringList& OsPaths, double Size) {
 }
 
 // Every MTEXT of the source whose measured size the file gives has an MTEXT of the same
-// text and box in each saved file (R13 and later). Our reader keeps a caret-encoded
-// control character (^J) as its two characters, so those texts read otherwise.
+// text and box in each saved file (R13 and later); a line feed in caret notation (^J)
+// breaks its line as \P does.
 int ExpectSameMTextBoxes(const QStringList& OsPaths, double Size) {
-  return ExpectSameBoxes(EzdxfExtentsTool(QStringList{QStringLiteral("--mtexts")} + OsPaths), OsPaths, Size, 3,
-                         [](const QJsonArray& S) { return S[1].toBool() && !S[2].toBool(); });
+  return ExpectSameBoxes(EzdxfExtentsTool(QStringList{QStringLiteral("--mtexts")} + OsPaths), OsPaths, Size, 2,
+                         [](const QJsonArray& S) { return S[1].toBool(); });
 }
 
 // ezdxf's audit of each saved file: neither errors nor fixes.
@@ -161,17 +165,20 @@ protected:
 TEST_F(DxfOpenScaleTest, OpenedAtTheEstimatedScaleItKeepsItsSizeInR14AndR12) {
   const struct {
     const char* File;
-    double Scale;       // what the import estimates
-    int Texts;          // source TEXTs and ATTRIBs whose boxes are compared
-    int MTexts;         // source MTEXTs with a measured size, compared in R14
-    bool R12Everything; // the extents of everything are compared in R12 too
-  } cases[] = {{"no_layouts.dxf", 1000, 0, 0, true},
-               {"text.dxf", 28, 66, 25, false},
-               {"wipeout_door.dxf", 17, 0, 4, false},
-               {"Minimal_DXF_AC1006.dxf", 3, 0, 0, true}};
-  // R12 has no MTEXT: an MTEXT that wraps at its column width becomes TEXT lines as long
-  // as their strings, so only the geometry's extents are compared there for drawings
-  // whose MTEXTs reach their edges.
+    double Scale;                // what the import estimates
+    int Texts;                   // source TEXTs and ATTRIBs whose boxes are compared
+    int MTexts;                  // source MTEXTs with a measured size, compared in R14
+    std::array<bool, 4> R12Same; // which of min x, min y, max x, max y of everything R12 keeps
+  } cases[] = {{"no_layouts.dxf", 1000, 0, 0, {true, true, true, true}},
+               {"text.dxf", 28, 66, 26, {true, true, false, true}},
+               {"wipeout_door.dxf", 17, 0, 4, {true, true, false, true}},
+               {"Minimal_DXF_AC1006.dxf", 3, 0, 0, {true, true, true, true}}};
+  // R12 has no MTEXT: TEXT lines stand for it, broken at its column and spaced as its
+  // lines. ezdxf gives an MTEXT the box the file measured (or its whole column width)
+  // but a TEXT that of its characters counted one height wide each, so a right edge
+  // made by an MTEXT differs in R12: text.dxf's "ATTDEF IN BLOCK" measures 1233.9 wide
+  // and reads 1500 as TEXT, past the drawing's edge; wipeout_door's edge is an MTEXT's
+  // two columns, 2834.6 wide, whose one line reads 1600.
   const QString geometry = QStringLiteral("LINE,LWPOLYLINE,POLYLINE,CIRCLE,ARC,ELLIPSE,SPLINE,3DFACE");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
@@ -194,7 +201,7 @@ TEST_F(DxfOpenScaleTest, OpenedAtTheEstimatedScaleItKeepsItsSizeInR14AndR12) {
     const QString r12 = QString::fromStdString(Files.Os("out/" + stem.toStdString() + "_r12.DXF"));
     const double size = ExpectSameExtents({src, r14, r12}, geometry, "geometry");
     ExpectSameExtents({src, r14}, QString(), "everything");
-    if (c.R12Everything) ExpectSameExtents({src, r12}, QString(), "everything");
+    ExpectSameExtents({src, r12}, QString(), "everything", c.R12Same);
     EXPECT_EQ(ExpectSameTextBoxes({src, r14, r12}, size), c.Texts);
     EXPECT_EQ(ExpectSameMTextBoxes({src, r14}, size), c.MTexts);
     ExpectCleanAudit({r14, r12});

@@ -159,16 +159,26 @@ TEST_F(DxfGroupReaderTest, StringValuesOfUtf8Files) {
   EXPECT_EQ(G.Text, "?φ");
 }
 
-// "^ " is DXF's escape of a literal caret; other caret sequences stay as written, and a
+// DXF's caret notation in every string value: "^ " a literal caret, "^@" to "^_" the
+// control characters 0 to 31; a caret before anything else or at the end stays, and a
 // double-byte character whose trail byte is 0x5E is no caret.
-TEST_F(DxfGroupReaderTest, CaretEscapeOfALiteralCaret) {
-  Open("  1\n面積^ 8\n  1\n^J^ \n  1\n\x83\x5E x\n");
-  ReadDxfTableGroup(File, G);
-  EXPECT_EQ(G.Text, "面積^8");
-  ReadDxfTableGroup(File, G);
-  EXPECT_EQ(G.Text, "^J^");
-  ReadDxfTableGroup(File, G);
-  EXPECT_EQ(G.Text, "\x83\x5E x");
+TEST_F(DxfGroupReaderTest, CaretNotation) {
+  const struct {
+    const char* Line;
+    std::string Text;
+  } cases[] = {{"面積^ 8", "面積^8"},
+               {"^J^ ", "\n^"},
+               {"a^Ib^M^Jc", "a\tb\r\nc"},
+               {"^@^_^[", std::string("\0\x1F\x1B", 3)},
+               {"^j^?^^x^", "^j^?\x1Ex^"},
+               {"\x83\x5E x\x83\x5EJ", "\x83\x5E x\x83\x5EJ"}};
+  std::string lines;
+  for (const auto& c : cases) lines += std::string("  1\n") + c.Line + "\n";
+  Open(lines);
+  for (const auto& c : cases) {
+    ReadDxfTableGroup(File, G);
+    EXPECT_EQ(G.Text, c.Text) << c.Line;
+  }
 }
 
 TEST(DxfStartTest, TheEleventhOtherPairFails) {

@@ -84,6 +84,7 @@ TEST_F(DxfTextDecodingTest, DimensionTextCleaner) {
       {"", "", true},              {"{}", "", true},           {"\\S1/2;mm", "mm", false},
       {"\\Fgdt;X", "X", false},    {"\\C1", "", true},         {"\\{A\\}", "{A}", false},
       {"A\\\\B", "A\\B", false},   {"\\^I<>", "\\^I<>", true}, {"{A{B}C}", "ABC}", false},
+      {"<>\r\nmm\nA", "<>\\Pmm\\PA", true},  // a line feed breaks the line as \P does
   };
   for (const TTextCase& c : cases) {
     std::string t = c.In;
@@ -123,6 +124,10 @@ TEST_F(DxfTextDecodingTest, MTextCleaner) {
       {"{}", "", true},
       {"\\M+193FA\\M+2A4A1", "日\\M+2A4A1", false},  // only Shift-JIS escapes here
       {"A\\", "A", false},                          // the escape step drops a lone backslash
+      // A line feed (the reader's "^J") breaks the line as \P does, CR LF once; other
+      // control characters stay.
+      {"Xxp\nabc", "Xxp\\Pabc", false},
+      {"a\r\nb\n\nc\r\td", "a\\Pb\\P\\Pc\r\td", false},
   };
   for (const TTextCase& c : cases) {
     std::string t = c.In;

@@ -15,6 +15,7 @@
 #include "dxf_entity_test_support.h"
 #include "dxf_writer_test_support.h"
 #include "exchange/dxf/dxf_tables_pass.h"
+#include "platform/codepage.h"
 #include "support/sample_files.h"
 
 namespace {
@@ -282,22 +283,29 @@ TEST_P(DxfWriterRoundTripTest, GeometryLayersColoursWidthsAndTexts) {
   EXPECT_EQ(m->Posi, 5);
 }
 
-// A literal caret is written as DXF's caret escape "^ ": ezdxf and our reader both read
-// the text back as it was (unescaped, "^8" would be a control character).
-TEST_P(DxfWriterRoundTripTest, ACaretReadsBackTheSame) {
+// Carets and control characters are written in DXF's caret notation ("^ " a caret, "^I"
+// a tab, "^J" a line feed): ezdxf reads the same values, and our reader the texts as
+// they were (unescaped, "^8" would be a control character and a line feed would end
+// the value's line).
+TEST_P(DxfWriterRoundTripTest, CaretsAndControlCharactersReadBackTheSame) {
+  const struct {
+    std::string Text, Written;
+  } cases[] = {{"面積^8", "面積^ 8"}, {"a\tb\rc\nd", "a^Ib^Mc^Jd"}, {"\x83\x5E^", "\x83\x5E^ "}};
   TDxfWriteFixtureDrawing d;
-  d.Text("面積^8", 1, 5, 10);
+  for (const auto& c : cases) d.Text(c.Text, 1, 5, 10 + 10 * d.Recs.Count());
   TDxfDrawing back;
   TDrawData env;
   RoundTrip(d, back, env, false);
-  EXPECT_NE(Bytes.find("面積^ 8"), std::string::npos);
   const auto texts = back.OfKind(CadKind::Text);
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(back.Text(*texts[0]), "面積^8");
-  const QJsonObject r = Ezdxf();
-  ASSERT_FALSE(r.isEmpty());
-  const QJsonArray entities = r[QStringLiteral("entities")].toArray();
-  ASSERT_EQ(entities.size(), 1);
+  const QJsonArray entities = Ezdxf()[QStringLiteral("entities")].toArray();
+  ASSERT_EQ(texts.size(), std::size(cases));
+  ASSERT_EQ(entities.size(), static_cast<qsizetype>(std::size(cases)));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_NE(Bytes.find("\r\n" + cases[i].Written + "\r\n"), std::string::npos) << cases[i].Written;
+    EXPECT_EQ(back.Text(*texts[i]), cases[i].Text) << cases[i].Written;
+    const QJsonObject e = entities[static_cast<qsizetype>(i)].toObject();
+    EXPECT_EQ(e[QStringLiteral("text")].toString(), SjisToQString(cases[i].Written)) << cases[i].Written;
+  }
   EXPECT_EQ(entities[0].toObject()[QStringLiteral("plain")].toString(), QString::fromUtf8(u8"面積^8"));
 }
 
@@ -442,6 +450,63 @@ TEST_P(DxfWriterRoundTripTest, TextsKeepTheJustificationAndSizesOfTheirFile) {
   };
   check("as_read.dxf", asRead, mtextsAsRead);
   check("edited.dxf", edited, mtextsEdited);
+}
+
+// An MTEXT read with a column width keeps its line spacing (44) from R13 on; where TEXT
+// lines stand for it (R12), they break where its column does (that of its column
+// object, when it has one column; lines that flow on into further columns are not
+// followed and stay whole) and stand as far apart as its lines: 5/3 of the height times
+// the spacing, measured from its top line down. The words are wide letters, one
+// narrower than the column and two wider in any font.
+TEST_P(DxfWriterRoundTripTest, AnMTextWithAColumnKeepsItsLinesInEveryRelease) {
+  const std::uint8_t version = GetParam();
+  const auto columns = [](const char* Count) {
+    return DxfText({{41, "45"}, {101, "Embedded Object"}, {70, "1"}, {71, "2"}, {72, Count}, {44, "15"}});
+  };
+  const struct {
+    const char* Spacing;
+    double Pitch;  // between the lines' tops
+    std::string Columns;
+    std::vector<QString> Lines;
+  } cases[] = {{"1", 5 * 5 / 3.0, DxfText({{41, "15"}}), {QStringLiteral("MMM"), QStringLiteral("MMM"), QStringLiteral("MMM")}},
+               {"2", 2 * 5 * 5 / 3.0, DxfText({{41, "15"}}), {QStringLiteral("MMM"), QStringLiteral("MMM"), QStringLiteral("MMM")}},
+               {"1", 5 * 5 / 3.0, columns("1"), {QStringLiteral("MMM"), QStringLiteral("MMM"), QStringLiteral("MMM")}},
+               {"1", 5 * 5 / 3.0, columns("2"), {QStringLiteral("MMM MMM"), QStringLiteral("MMM")}}};
+  std::string entities;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    entities += DxfText({{0, "MTEXT"}, {8, "0"}, {10, std::to_string(100 * i)}, {20, "50"}, {40, "5"}, {71, "1"},
+                         {1, "MMM MMM\\PMMM"}, {44, cases[i].Spacing}}) +
+                cases[i].Columns;
+  TDxfTextSources kept;
+  TDxfDrawing read;
+  read.Target.TextSources = &kept;
+  read.Read(Put("in.dxf", DxfText({{0, "SECTION"}, {2, "ENTITIES"}}) + entities + DxfText({{0, "ENDSEC"}, {0, "EOF"}})));
+  ASSERT_FALSE(read.Failed);
+  TDxfWriteFixtureDrawing d;
+  d.Recs = read.Recs;
+  d.Pool = read.Pool;
+  d.TextSources = &kept;
+  Write(d, version);
+  const QJsonArray entitiesRead = Ezdxf()[QStringLiteral("entities")].toArray();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<QJsonObject> found;
+    for (const auto& v : entitiesRead)
+      if (std::fabs(v.toObject()[QStringLiteral("insert")].toArray()[0].toDouble() - 100.0 * i) < 1e-9)
+        found.push_back(v.toObject());
+    if (version > 0) {
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(found[0][QStringLiteral("type")].toString(), QStringLiteral("MTEXT"));
+      EXPECT_EQ(found[0][QStringLiteral("spacing")].toDouble(), std::stod(cases[i].Spacing));
+      continue;
+    }
+    ASSERT_EQ(found.size(), cases[i].Lines.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      EXPECT_EQ(found[k][QStringLiteral("plain")].toString(), cases[i].Lines[k]);
+      EXPECT_EQ(found[k][QStringLiteral("valign")].toInt(), 3);  // top
+      EXPECT_NEAR(found[k][QStringLiteral("align")].toArray()[1].toDouble(), 50 - cases[i].Pitch * k, 1e-9);
+    }
+  }
 }
 
 TEST_P(DxfWriterRoundTripTest, BlockDefinitionsInsertsAndArrays) {
