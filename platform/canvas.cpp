@@ -265,9 +265,13 @@ void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int
 
 // --- Saved states ---
 
+TCanvas::TState TCanvas::CurrentState() const {
+  return {Font, Color, CharExtra, Mapping, PenValue, BrushValue, BkMode, BkColor, FillMode, ArcDirection,
+          StretchMode, CopyModeValue, WindowOrg, Position, Clipped, Clip};
+}
+
 std::int32_t TCanvas::SaveDC() {
-  Saved.push_back({Font, Color, CharExtra, Mapping, PenValue, BrushValue, BkMode, BkColor, FillMode, ArcDirection,
-                   StretchMode, CopyModeValue, WindowOrg, Position, Clipped, Clip});
+  Saved.push_back(CurrentState());
   return std::int32_t(Saved.size());
 }
 
@@ -277,6 +281,22 @@ bool TCanvas::RestoreDC(std::int32_t Level) {
   if (index < 0 || index >= count) return false;
   const TState s = Saved[std::size_t(index)];
   Saved.resize(std::size_t(index));
+  ApplyState(s);
+  return true;
+}
+
+TCanvas::TKeptState::TKeptState() = default;
+TCanvas::TKeptState::~TKeptState() = default;
+
+void TCanvas::KeepState(TKeptState& Out) const {
+  Out.State = std::make_unique<TState>(CurrentState());
+}
+
+void TCanvas::PutBackState(const TKeptState& In) {
+  if (In.State) ApplyState(*In.State);
+}
+
+void TCanvas::ApplyState(const TState& s) {
   SetFont(s.Font);
   Color = s.Color;
   CharExtra = s.CharExtra;
@@ -294,7 +314,6 @@ bool TCanvas::RestoreDC(std::int32_t Level) {
   Clipped = s.Clipped;
   Clip = s.Clip;
   *Applied = TPainterState();
-  return true;
 }
 
 // --- Font ---

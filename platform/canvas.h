@@ -318,12 +318,28 @@ public:
   void InvertRgn(const QRegion& Region);
 
   // --- Saved states ---
+  struct TState;
   // Pushes pen, brush, font, modes, origin and clip; RestoreDC(-1) pops the last,
   // RestoreDC(n) goes back to the state SaveDC returned n for. False when there is none.
   std::int32_t SaveDC();
   bool RestoreDC(std::int32_t Saved);
+  // The same state held apart from that stack: a caller that puts back pixels it kept
+  // from an earlier drawing puts back the state that drawing left behind with them.
+  class TKeptState {
+  public:
+    TKeptState();
+    ~TKeptState();
+
+  private:
+    friend class TCanvas;
+    std::unique_ptr<TState> State;
+  };
+  void KeepState(TKeptState& Out) const;
+  void PutBackState(const TKeptState& In);
 
 private:
+  TState CurrentState() const;
+  void ApplyState(const TState& S);
   template <class T>
   void SetPenField(T TCanvasPen::*Field, T Value) {
     TCanvasPen pen = PenValue;
@@ -339,7 +355,6 @@ private:
     }
   }
 
-  struct TState;
   struct TPainterState;
   struct TDirectTarget;
   // An arc call's ellipse box (as Qt outlines it) and its angles in Qt's degrees.

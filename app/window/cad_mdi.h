@@ -18,6 +18,7 @@
 
 #include "app/window/drawing_painter.h"
 #include "app/window/ope_input.h"
+#include "app/window/overview_picture.h"
 #include "app/window/pick/pick_search.h"
 #include "app/window/selection/selection_summary.h"
 #include "app/window/snap/element_index.h"
@@ -318,6 +319,8 @@ public:
   // which marks it changed; the next search brings it up to date once, measuring again
   // only the records the change touched.
   TElementIndex ElementIndex;
+  // The overview's last picture of this drawing, put back while nothing it shows changes.
+  TOverviewPicture OverviewPicture;
   // The selected elements for the pick's status counts; every selection change other than
   // the pick's own marking drops it (the next pick rebuilds it once).
   TSelectionSummary SelectionSummary;

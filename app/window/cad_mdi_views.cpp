@@ -12,6 +12,7 @@
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_extents.h"
 #include "app/window/drawing_painter.h"
+#include "app/window/overview_picture.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/view/kv_ruler.h"
@@ -309,9 +310,21 @@ void TFCadMDI::PaintView(int View) {
   // The overview's extents box is tinted first and outlined after the drawing: a
   // filled box over the drawing would hide it, and the overview is there to show it.
   const bool overview = View == 2 && Views[1].PaintBox;
-  if (overview) PaintOverviewFrames(*box, Views[1], true);
-  NotePaintOutcome(PaintDrawing(*box, data));
-  if (overview) PaintOverviewFrames(*box, Views[1], false);
+  if (!overview) {
+    NotePaintOutcome(PaintDrawing(*box, data));
+    return;
+  }
+  // The overview's picture below its frames is put back when nothing it shows has
+  // changed since it was drawn; only the frames, the view's among them, are drawn anew.
+  const std::string key = OverviewPictureKey(*box, data, Views[1]);
+  if (!OverviewPicture.PutBack(*box, key)) {
+    OverviewPicture.Begin(*box, key);
+    PaintOverviewFrames(*box, Views[1], true);
+    const TPaintOutcome outcome = PaintDrawing(*box, data);
+    OverviewPicture.Keep(*box, outcome);
+    NotePaintOutcome(outcome);
+  }
+  PaintOverviewFrames(*box, Views[1], false);
 }
 
 void TFCadMDI::ClearView(int View) {

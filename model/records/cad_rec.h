@@ -15,7 +15,9 @@
 // between kinds are one member: X, Y, Z (point and vertex) and the end-shape fields
 // (line, rectangle, oval, circle and arc).
 
+#include <atomic>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "model/records/one_based_array.h"
@@ -82,10 +84,27 @@ constexpr std::uint8_t FirstPicture = 24;
 // values belong to the commands that set them. The mark-list tests compare it as an
 // 8-bit signed value, so every mark must lie in -128..127; assigning one outside
 // throws std::range_error at once instead of failing later in a comparison.
+// Every value assigned to a mark moves the count RecMarkWrites() on (a whole record
+// copied, or a mark assigned from another mark object, does not): a picture painted
+// from the marks is stale once the count has moved. Marks are set on the interface
+// thread; the count is atomic only so that a mark set on another thread is no data race.
+namespace rec_mark_detail {
+extern std::atomic<std::uint64_t> Writes;
+}  // namespace rec_mark_detail
+inline std::uint64_t RecMarkWrites() { return rec_mark_detail::Writes.load(std::memory_order_relaxed); }
+
 class TRecMark {
 public:
   constexpr TRecMark() = default;
   constexpr TRecMark(std::int32_t V) : Value(Checked(V)) {}  // NOLINT: assigned like an int
+  TRecMark& operator=(std::int32_t V) {
+    Value = Checked(V);
+    // A plain load and store: one writer, no locked instruction in the loops that mark
+    // every record.
+    std::atomic<std::uint64_t>& w = rec_mark_detail::Writes;
+    w.store(w.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return *this;
+  }
   constexpr operator std::int32_t() const { return Value; }
   constexpr std::int8_t AsShortInt() const { return static_cast<std::int8_t>(Value); }
 
@@ -244,6 +263,9 @@ struct TCadRec {
   std::uint32_t PicId = 0;         // TPicRec::Id
   std::uint8_t PicFlag = 0;
 };
+
+// Records are copied and moved as plain bytes.
+static_assert(std::is_trivially_copyable<TCadRec>::value, "TCadRec must stay a plain struct");
 
 // The records of one drawing (or of all block contents): elements 1..Count.
 using TAry_CadRec = TOneBasedArray<TCadRec>;

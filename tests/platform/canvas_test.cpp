@@ -483,6 +483,36 @@ TEST(CanvasTest, SaveAndRestoreState) {
   EXPECT_FALSE(c.RestoreDC(-1));
 }
 
+// A state kept apart from the stack comes back whole, as often as asked, and leaves
+// the stack alone.
+TEST(CanvasTest, KeptStateComesBackWhole) {
+  TCanvas c(4, 4);
+  c.SetPenColor(kRed);
+  c.SetBrushColor(kBlue);
+  c.SetBkMode(TRANSPARENT);
+  c.MoveTo(1, 2);
+  TCanvas::TKeptState kept;
+  c.KeepState(kept);
+  for (int round = 0; round < 2; ++round) {
+    c.SetPenColor(kBlue);
+    c.SetBrush({kRed, bsCross});
+    c.SetBkMode(OPAQUE);
+    c.SetWindowOrg(1, 1);
+    c.IntersectClipRect(0, 0, 1, 1);
+    c.MoveTo(3, 3);
+    c.PutBackState(kept);
+    EXPECT_EQ(c.Pen().Color, kRed) << round;
+    EXPECT_EQ(c.Brush().Color, kBlue) << round;
+    EXPECT_EQ(c.Brush().Style, bsSolid) << round;
+    EXPECT_EQ(c.GetBkMode(), TRANSPARENT) << round;
+    EXPECT_EQ(c.GetWindowOrg().X, 0) << round;
+    EXPECT_FALSE(c.HasClipRegion()) << round;
+    EXPECT_EQ(c.PenPos().X, 1) << round;
+    EXPECT_EQ(c.PenPos().Y, 2) << round;
+  }
+  EXPECT_FALSE(c.RestoreDC(-1));
+}
+
 // A copy of the image taken between drawing calls keeps what it showed.
 TEST(CanvasTest, ImageCopiesDoNotFollowLaterDrawing) {
   QImage image(10, 10, QImage::Format_RGB32);

@@ -107,7 +107,8 @@ void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
           if (recs[i].OwnerBHandle != block->BHandle) continue;
           TCadRec copy = recs[i];
           ResolveBlockAttributes(copy, ins, C.Env());
-          if (xorLook && copy.Attr.Tag == 0) copy.Attr.Tag = tag;
+          // The painter's own copy: its mark is no change of the drawing's marks.
+          if (xorLook && copy.Attr.Tag == 0) copy.Attr.Tag = TRecMark(tag);
           if (copy.Kind == CadKind::Insert) {
             chain.Bases.back() = here;
             DrawCadRec(highlight, C.Mode, false, copy, *C.Source, *C.Box, *C.Canvas, nullptr, true, &chain);

@@ -113,7 +113,7 @@ void MixedOutline(TDrawContext& C) {
   for (std::int32_t v = 1; v < s.VertexCount; ++v) {
     const TRunNode& end = s.Vertices[std::size_t(v)];
     if (end.Sel == 0) continue;
-    marked.Attr.Tag = end.Sel;
+    marked.Attr.Tag = TRecMark(end.Sel);  // the painter's own copy: not a change of the marks
     SetElementColors(C, end.Sel);
     StrokeShape(C, [&] {
       if (s.HasCurves) {

@@ -1,0 +1,51 @@
+#pragma once
+// The overview's picture of the drawing, kept between its paints. The overview is
+// painted again after every paint of the drawing area, since its view frame follows
+// the view, while what it shows of the drawing changes far less often; painting all of
+// a large drawing into it again each time cost about as much as the view itself.
+//
+// A paint reads the drawing, the records' marks, the display settings, the command's
+// state and the overview's own view. The key below holds all of them but the drawing's
+// records and tables, which it stands for by the program's count of drawing changes
+// (every change of a drawing ends in an undo save, which counts it, and so do undo,
+// redo, opening and closing) with the arrays' places and sizes, and the marks by the
+// count of mark assignments. A paint whose key equals the kept one, on the same
+// starting pixels, draws exactly the kept pixels and leaves the canvas in the kept
+// state, so they are put back instead. A command with marks of its own on show
+// (working records, pending points, record sets, print range, reference segment or cut
+// point), a clipped or shifted canvas or a paint that met failures keeps nothing.
+
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+#include "app/window/drawing_painter.h"
+#include "app/window/view_record.h"
+#include "platform/canvas.h"
+
+class TQPaintBox;
+
+// The key of a paint of Data on Box, the overview of a window whose view 1 is V1; empty
+// when such a paint is not to be kept.
+std::string OverviewPictureKey(TQPaintBox& Box, const TDrawingPaintData& Data, const TViewRecord& V1);
+
+class TOverviewPicture {
+public:
+  // When Key (not empty) is the kept paint's and Box holds the pixels that paint
+  // started from: puts its pixels and canvas state back and returns true.
+  bool PutBack(TQPaintBox& Box, const std::string& Key);
+  // Before a paint that may be kept: the pixels it starts from.
+  void Begin(TQPaintBox& Box, const std::string& Key);
+  // After that paint: what it drew, kept under the key Begin was given (nothing is kept
+  // for an empty key or a paint with failures).
+  void Keep(TQPaintBox& Box, const TPaintOutcome& Outcome);
+  void Drop();
+  // How many paints were put back (for the tests).
+  std::int64_t Reuses() const { return Reused; }
+
+private:
+  std::string Key, PendingKey;
+  QImage Before, PendingBefore, After;
+  TCanvas::TKeptState State;
+  std::int64_t Reused = 0;
+};
