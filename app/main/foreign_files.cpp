@@ -189,7 +189,7 @@ bool FinishOpen(TForeignRead& R) {
   // A reused empty window starts its history with this file; a reread adds the read
   // state to the history it has.
   if (!R.NewWindow) W.OpeUndo.Reset();
-  W.OpeUndo.Save();
+  W.SaveReadGeneration();
   W.NoteSavedToFile();
   // Painted once when the window is next shown, at its final size (see OpenNativeFile).
   if (W.DrawArea) W.DrawArea->Invalidate();

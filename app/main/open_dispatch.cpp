@@ -209,7 +209,7 @@ bool TFCadMain::OpenNativeFile(bool NewWindow, TFCadMDI& W, const std::string& F
   // file is still being laid out, and a paint now would be done again after its resize.
   if (W.DrawArea) W.DrawArea->Invalidate();
   AddFileHistory(FileName);
-  W.OpeUndo.Save();
+  W.SaveReadGeneration();
   W.NoteSavedToFile();
   W.RefreshNameTabs();
   ReadSet.reset();

@@ -249,6 +249,12 @@ public:
   // Starts writing the drawing as the slot's generation; the edit returns while the
   // file is written in the background.
   void OpeUndoSave(std::int32_t Index);
+  // Saves the drawing just taken over from a file as a new generation. Nothing of its
+  // records changed since the panels were filled, so the layers' answers found for
+  // them stay valid for the refill the new generation brings (a save otherwise forgets
+  // them, the edit before it may have moved records between layers).
+  void SaveReadGeneration();
+  bool RecordsUnchangedBySave = false;
   // Waits for the snapshot being written and takes in its outcome: a failed write is
   // told (unless Quiet) and the ring steps back as if the save had failed at once.
   void SettleSnapshotWrite(bool Quiet = false);

@@ -230,8 +230,10 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
   LastUndoAction = 2;
   InvalidateElementIndex();
   UndoGeneration = ++GenerationCounter;
-  DrawData.LayerHasRecs.fill(0);
-  DrawData.LayerHasRecsValid.fill(0);
+  if (!RecordsUnchangedBySave) {
+    DrawData.LayerHasRecs.fill(0);
+    DrawData.LayerHasRecsValid.fill(0);
+  }
   // Room for the new generation is made first (its size guessed from the last one), so
   // the files never pass the budget; the true size trims again once it is written.
   if (InRing(*this, Index)) KeepSnapshotsWithinBudget(Index, LastSnapshotBytes);
@@ -266,6 +268,15 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
   DropPendingPictureFiles();
   OpeUndo.SaveFailed();
   ReportSnapshotFailure(error);
+}
+
+void TFCadMDI::SaveReadGeneration() {
+  RecordsUnchangedBySave = true;
+  struct TRestore {
+    bool& Flag;
+    ~TRestore() { Flag = false; }
+  } restore{RecordsUnchangedBySave};
+  OpeUndo.Save();
 }
 
 void TFCadMDI::DropPendingPictureFiles() {

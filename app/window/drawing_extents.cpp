@@ -1,6 +1,7 @@
 #include "app/window/drawing_extents.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/entities/entity_extents.h"
 
@@ -14,18 +15,48 @@ TRect2D CalcDrawingExtents(TPaintBoxView& Box, bool UseStart, double StartX, dou
     WidenRect2D(r, a.OrgX, a.OrgY);
     WidenRect2D(r, a.OrgX + a.Width, a.OrgY + a.Height);
   }
+  const auto take = [&](const TCadRec& Rec, std::int32_t Index) {
+    TRect2D e;
+    GetRecExtents(Box, Rec, Pool, e, Recs, Index);
+    if (e.MinX > e.MaxX || e.MinY > e.MaxY) return;
+    WidenRect2D(r, e.MinX, e.MinY);
+    WidenRect2D(r, e.MaxX, e.MaxY);
+  };
+  // The extents are a union, which the order the records are taken in does not change.
+  // Circles and arcs are measured by sampling, far dearer than the other kinds, and most
+  // lie well inside what the rest of the drawing takes in: those not already inside come
+  // after the others, when the rectangle is widest, and only those that could still
+  // widen it then are sampled.
+  std::vector<std::int32_t> curves;
+  // A large drawing's records lie far beyond the caches, and the fields a record is
+  // tested and measured by sit on four or five of its cache lines: they are fetched a
+  // few records ahead, so that the pass is close to a plain scan of memory.
+  constexpr std::ptrdiff_t fetchAhead = 8;
+  const TCadRec* const endRec = Recs.end();
   for (std::int32_t i = 1; i <= Recs.Count(); ++i) {
     const TCadRec& rec = Recs[i];
+    if (endRec - &rec > fetchAhead) {
+      const TCadRec& ahead = (&rec)[fetchAhead];
+      __builtin_prefetch(&ahead.Attr.ParentNo);
+      __builtin_prefetch(&ahead.Kind);
+      __builtin_prefetch(&ahead.X1);
+      __builtin_prefetch(&ahead.Y2);
+      __builtin_prefetch(&ahead.FlatRatio);
+    }
     // Records of the other areas lie inside their area's frame.
     if (rec.Attr.ParentNo != 0 || !LayerShown[rec.Attr.Layer]) continue;
     if (rec.Kind >= KindShown.size() || !KindShown[rec.Kind]) continue;
-    // Most arcs lie well inside what is already taken in: their samples could not widen it.
+    // An arc inside what is already taken in stays inside: its samples could not widen it.
     if (RecExtentsSurelyWithin(rec, r)) continue;
-    TRect2D e;
-    GetRecExtents(Box, rec, Pool, e, Recs, i);
-    if (e.MinX > e.MaxX || e.MinY > e.MaxY) continue;
-    WidenRect2D(r, e.MinX, e.MinY);
-    WidenRect2D(r, e.MaxX, e.MaxY);
+    if (rec.Kind == CadKind::Circle || rec.Kind == CadKind::Arc) {
+      curves.push_back(i);
+      continue;
+    }
+    take(rec, i);
+  }
+  for (const std::int32_t i : curves) {
+    const TCadRec& rec = Recs[i];
+    if (!RecExtentsSurelyWithin(rec, r)) take(rec, i);
   }
   return r;
 }

@@ -593,10 +593,13 @@ void GetRecExtents(TPaintBoxView& Box, const TCadRec& Rec, const TStrPool& Pool,
 
 bool RecExtentsSurelyWithin(const TCadRec& Rec, const TRect2D& R) {
   if (Rec.Kind != CadKind::Circle && Rec.Kind != CadKind::Arc) return false;
-  // Every sample lies within |R| + |R * FlatRatio| of the centre on each axis; the slack
-  // covers the rounding of the samples to double many times over.
-  const double reach = std::fabs(Rec.R) * (1 + std::fabs(Rec.FlatRatio));
-  if (!std::isfinite(reach) || !std::isfinite(Rec.CX) || !std::isfinite(Rec.CY)) return false;
+  // A sample is the centre plus (a cos t, b sin t) turned by the slant, with semi-axes
+  // a = |R| and b = |R * FlatRatio|: on each axis it lies within sqrt((a c)^2 + (b s)^2)
+  // of the centre for the slant's cosine c and sine s, which is at most the larger
+  // semi-axis. The slack covers the rounding of the samples to double many times over.
+  const double reach = std::fabs(Rec.R) * std::max(1.0, std::fabs(Rec.FlatRatio));
+  if (!std::isfinite(reach) || !std::isfinite(Rec.FlatRatio) || !std::isfinite(Rec.CX) || !std::isfinite(Rec.CY))
+    return false;
   const double slack = 1e-9 * (reach + std::fabs(Rec.CX) + std::fabs(Rec.CY));
   const double spread = reach + slack;
   return Rec.CX - spread >= R.MinX && Rec.CX + spread <= R.MaxX && Rec.CY - spread >= R.MinY &&

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "model/records/record_prefetch.h"
+
 namespace {
 
 // Writes fields one after the other and remembers whether every write succeeded.
@@ -339,7 +341,13 @@ bool ReadCadRec(TStream& S, TCadRec& Rec) {
 bool WriteCadRecs(TStream& S, const TAry_CadRec& Recs) {
   std::vector<std::uint8_t> batch(RecordsPerBatch * CadRecBytes);
   std::size_t filled = 0;
+  // Every stored field of a record is read, from most of its cache lines: a large
+  // list's records lie far beyond the caches, and the one a few places on is fetched
+  // while this one is written.
+  constexpr std::ptrdiff_t fetchAhead = 4;
+  const TCadRec* const endRec = Recs.end();
   for (const TCadRec& r : Recs) {
+    if (endRec - &r > fetchAhead) PrefetchRecord<false>(&r + fetchAhead);
     TBufferFieldWriter f(batch.data() + filled * CadRecBytes);
     RecFields(f, r);
     if (++filled == RecordsPerBatch) {

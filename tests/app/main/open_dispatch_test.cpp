@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QtTest/QTest>
+#include <cmath>
 #include <map>
+#include <random>
 #include <set>
 
 #include "app/app_test_env.h"
@@ -16,13 +18,18 @@
 #include "app/main/open_dispatch.h"
 #include "app/main/progress_window.h"
 #include "app/dialogs/cad_progress.h"
+#include "app/window/drawing_extents.h"
 #include "app/window/grid_cells.h"
+#include "app/window/undo_snapshot.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "app/dialogs/file_browser_driver.h"
 #include "files/external_refs.h"
 #include "files/parts_file.h"
+#include "model/entities/entity_extents.h"
+#include "model/records/cad_rec_bytes.h"
 #include "platform/codepage.h"
+#include "platform/file_stream.h"
 #include "platform/ini_file.h"
 #include "platform/program_path.h"
 #include "support/sample_files.h"
@@ -226,6 +233,85 @@ TEST_F(OpenDispatchTest, UndoRingAfterOpenReuseAndReopen) {
   EXPECT_EQ(empty.Elements.Count(), 2);
   empty.OpeUndo.Undo();
   EXPECT_EQ(empty.Elements.Count(), 0);
+}
+
+// What an open shows and keeps is what the file holds: the zoom-all's extents take in
+// every shown record of the base area as measured one by one (every arc sampled), the
+// layer-group buttons mark exactly the groups holding records, and the first
+// generation reads back as the window's records.
+TEST_F(OpenDispatchTest, TheOpenedWindowShowsAndKeepsExactlyTheFile) {
+  std::mt19937 rng(64);
+  std::uniform_real_distribution<double> unit(0, 1);
+  TKvdDrawingStore s;
+  s.Paper = TPaperSize{420, 297, "A3", 1};
+  const std::uint8_t layers[] = {17, 18, 80, 150};  // groups 1, 5 and 9
+  for (int i = 0; i < 3000; ++i) {
+    TCadRec& r = s.Elements.Append();
+    r.Handle = static_cast<std::uint32_t>(i + 1);
+    r.Attr.Alpha = 100;
+    r.Attr.LStyle = 1;
+    r.Attr.Layer = layers[i % 4];
+    const double x = 2000 * unit(rng) - 500, y = 1400 * unit(rng) - 300;
+    switch (i % 5) {
+      case 0:
+      case 1:
+        r.Kind = CadKind::Line;
+        r.X1 = x, r.Y1 = y, r.X2 = x + 30 * unit(rng), r.Y2 = y - 30 * unit(rng);
+        break;
+      case 4:
+        if (i % 50 == 4) {
+          r.Kind = CadKind::Text;
+          r.MKX = x, r.MKY = y, r.Height = 5, r.Width = 5, r.Posi = 1, r.Angle = unit(rng);
+          r.TextId = StrPoolAdd(s.StringPool, "文字" + std::to_string(i));
+          r.FontId = StrPoolAdd(s.StringPool, "ＭＳ ゴシック");
+          break;
+        }
+        [[fallthrough]];
+      default:
+        // Circles, arcs and slanted ellipses, large ones reaching past the lines.
+        r.Kind = i % 3 ? CadKind::Arc : CadKind::Circle;
+        r.CX = x, r.CY = y, r.R = 400 * unit(rng) * unit(rng);
+        r.FlatRatio = i % 7 ? 1 : 0.2 + unit(rng);
+        r.Slant = i % 7 ? 0 : 6 * unit(rng);
+        r.SA = r.Kind == CadKind::Circle ? 0 : 6.28 * unit(rng);
+        r.EA = r.Kind == CadKind::Circle ? 2 * std::acos(-1.0) : 6.28 * unit(rng);
+        break;
+    }
+  }
+  const std::string file = Save("extents.kvd", s);
+  TFCadMDI& w = Current();
+  OpenGiven(file);
+  ASSERT_EQ(w.Elements.Count(), 3000);
+
+  TRect2D whole = MakeRect2D(0, 0, 420, 297);
+  std::array<bool, 16> groupUsed{};
+  for (std::int32_t i = 1; i <= w.Elements.Count(); ++i) {
+    const TCadRec& r = w.Elements[i];
+    groupUsed[r.Attr.Layer >> 4] = true;
+    if (r.Attr.ParentNo != 0 || !w.LayerMask[r.Attr.Layer] || !w.KindMask[r.Kind]) continue;
+    TRect2D e;
+    GetRecExtents(*w.DrawArea, r, w.Pool, e, w.Elements, i);
+    WidenRect2D(whole, e.MinX, e.MinY);
+    WidenRect2D(whole, e.MaxX, e.MaxY);
+  }
+  const TRect2D shown =
+      CalcDrawingExtents(*w.DrawArea, true, 420, 297, w.KindMask, w.LayerMask, w.Elements, w.Pool, w.Areas);
+  EXPECT_EQ(shown.MinX, whole.MinX);
+  EXPECT_EQ(shown.MinY, whole.MinY);
+  EXPECT_EQ(shown.MaxX, whole.MaxX);
+  EXPECT_EQ(shown.MaxY, whole.MaxY);
+  EXPECT_LT(whole.MinX, -500) << "the curves reach past the lines";
+  for (int g = 0; g < 16; ++g) EXPECT_EQ(Main->SB_Lay[std::size_t(g)]->font().bold(), groupUsed[std::size_t(g)]) << g;
+
+  w.SettleSnapshotWrite();
+  EXPECT_FALSE(w.OpeUndo.CanUndo());
+  TFileStream slot(w.SnapshotFile(w.UndoSlot), TFileMode::OpenRead);
+  TSnapshotDrawing kept;
+  ASSERT_EQ(ReadUndoSnapshot(slot, kept), TSnapshotRead::Ok);
+  TMemoryStream keptBytes, windowBytes;
+  ASSERT_TRUE(WriteCadRecs(keptBytes, kept.Elements));
+  ASSERT_TRUE(WriteCadRecs(windowBytes, w.Elements));
+  EXPECT_TRUE(keptBytes.Bytes() == windowBytes.Bytes());
 }
 
 TEST_F(OpenDispatchTest, PartsInsertAsGroupOrAsNewArea) {

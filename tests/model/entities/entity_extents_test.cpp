@@ -291,17 +291,22 @@ TEST_F(EntityExtentsTest, AnArcIsSurelyWithinOnlyWhereItsSamplesAre) {
   for (const TWithinCase& c : cases) EXPECT_EQ(RecExtentsSurelyWithin(c.Rec, box), c.Within) << c.Name;
   EXPECT_FALSE(RecExtentsSurelyWithin(cases[0].Rec, EmptyRect2D())) << "nothing taken in yet";
 
+  // A circle reaches its radius on every side, not more: one a hair inside is told.
+  EXPECT_TRUE(RecExtentsSurelyWithin(arcRec(CadKind::Circle, 0, 0, 49.99, 1, 0, 0, 2 * Pi), box));
+  EXPECT_FALSE(RecExtentsSurelyWithin(arcRec(CadKind::Circle, 0, 0, 10, nan, 0, 0, 2 * Pi), box)) << "NaN ratio";
+
   // Random arcs against random rectangles near them, far from the origin too: whenever
-  // the test says within, every sample is inside.
+  // the test says within, every sample is inside. The rectangles lie about the sum of
+  // the semi-axes and about the larger one (the bound the test takes), either side.
   std::mt19937 rng(90);
   std::uniform_real_distribution<double> unit(-1, 1);
   TAry_CadRec one;
   int within = 0;
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 8000; ++i) {
     const double far = i % 4 == 0 ? 1e7 : 1;
     TCadRec a = arcRec(i % 2 ? CadKind::Arc : CadKind::Circle, far * unit(rng) * 100, far * unit(rng) * 100,
                        20 * unit(rng), 1 + unit(rng) * 0.9, Pi * unit(rng), Pi * unit(rng), Pi * unit(rng));
-    const double reach = std::fabs(a.R) * (1 + std::fabs(a.FlatRatio));
+    const double reach = std::fabs(a.R) * (i / 4 % 2 ? 1 + std::fabs(a.FlatRatio) : std::max(1.0, std::fabs(a.FlatRatio)));
     const double grow = reach * (0.9 + 0.2 * (unit(rng) + 1) / 2);  // just inside or just outside the reach
     const TRect2D around = MakeRect2D(a.CX - grow, a.CY - grow, a.CX + grow, a.CY + grow);
     if (!RecExtentsSurelyWithin(a, around)) continue;
@@ -313,7 +318,7 @@ TEST_F(EntityExtentsTest, AnArcIsSurelyWithinOnlyWhereItsSamplesAre) {
     EXPECT_TRUE(e.MinX >= around.MinX && e.MaxX <= around.MaxX && e.MinY >= around.MinY && e.MaxY <= around.MaxY)
         << "arc " << i;
   }
-  EXPECT_GT(within, 1000);
+  EXPECT_GT(within, 2000);
 }
 
 TEST_F(EntityExtentsTest, TextBoxesComeFromTheTextFrames) {
