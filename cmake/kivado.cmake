@@ -104,8 +104,12 @@ endfunction()
 
 # Test and benchmark sources are batched the same way. Each file keeps its own helpers
 # apart from other files' of the same program: a file whose helpers share a name with
-# another's wraps its body in a namespace named after the file.
-set(KV_TEST_UNITY_BATCH 8 CACHE STRING
+# another's wraps its body in a namespace named after the file. Their units are twice
+# the libraries' size: at -O0 a unit emits its own copy of every standard, Qt and
+# GoogleTest template and inline function it uses (a third of test_app's code was such
+# copies), and fewer, larger units compile test_app in a quarter less time; larger
+# still gains nothing more, the files that share names split them anyway.
+set(KV_TEST_UNITY_BATCH 16 CACHE STRING
     "Test and benchmark sources compiled together in one unit (1: each file on its own)")
 function(kv_batch_test_sources target)
   kv_batch_sources(${target} ${KV_TEST_UNITY_BATCH})
