@@ -13,6 +13,9 @@
 
 namespace {
 
+// The farthest a tool window is placed from the screen origin, and its largest size.
+constexpr int MaxPlace = 20000;
+
 const char* const Suffixes[9] = {"_Dock", "_Pos", "_Row", "_Left", "_Top", "_Width", "_Height", "_FloatingWidth",
                                  "_RollUpState"};
 
@@ -144,11 +147,16 @@ void LoadToolbarLayout(QMainWindow& Main, const TIniFile& Ini, const std::string
       if (dock == DockNames[d].Name) r.Dock = d;
     r.Pos = Ini.ReadInteger(Section, prefix + "_Pos", r.Pos);
     r.Row = Ini.ReadInteger(Section, prefix + "_Row", r.Row);
-    r.Left = Ini.ReadInteger(Section, prefix + "_Left", r.Left);
-    r.Top = Ini.ReadInteger(Section, prefix + "_Top", r.Top);
-    r.Width = Ini.ReadInteger(Section, prefix + "_Width", r.Width);
-    r.Height = Ini.ReadInteger(Section, prefix + "_Height", r.Height);
-    r.FloatingWidth = Ini.ReadInteger(Section, prefix + "_FloatingWidth", r.FloatingWidth);
+    // A floating window's place and size stay within what a screen can show, as the
+    // main window's own do: a damaged file's huge numbers would overflow the geometry.
+    const auto readPlace = [&](const char* Suffix, int Now, int Lo, int Hi) {
+      return std::clamp(Ini.ReadInteger(Section, prefix + Suffix, Now), Lo, Hi);
+    };
+    r.Left = readPlace("_Left", r.Left, -MaxPlace, MaxPlace);
+    r.Top = readPlace("_Top", r.Top, -MaxPlace, MaxPlace);
+    r.Width = readPlace("_Width", r.Width, 0, MaxPlace);
+    r.Height = readPlace("_Height", r.Height, 0, MaxPlace);
+    r.FloatingWidth = readPlace("_FloatingWidth", r.FloatingWidth, 0, MaxPlace);
     r.RolledUp = Ini.ReadInteger(Section, prefix + "_RollUpState", r.RolledUp ? 1 : 0) != 0;
     if (r.Dock < 0) {
       r.Left += DX;

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <cstdlib>
 
 #include "app/app_test_env.h"
 #include "app/main/main_window_parts.h"
@@ -170,6 +171,26 @@ TEST_F(ToolBarsTest, SavedLayoutKeysLoadBackAndTheOldNameStandsForTB17) {
   EXPECT_EQ(Main->toolBarArea(tb17), Qt::RightToolBarArea);
 }
 
+
+// A damaged file's place of a floating tool bar (and the work area's shift added to it)
+// once overflowed the window geometry; it stays within what a screen can show.
+TEST_F(ToolBarsTest, AFloatingBarOfHugeNumbersStaysOnAScreen) {
+  Start();
+  QToolBar* tb3 = MainParts(*Main).ToolBars[3];
+  TIniFile damaged(SettingsDir + "damaged.ini", TIniMode::InMemory);
+  damaged.WriteString("ToolWindow", "TB_3_Dock", "");
+  damaged.WriteString("ToolWindow", "TB_3_Left", "2147483647");
+  damaged.WriteString("ToolWindow", "TB_3_Top", "-2147483648");
+  damaged.WriteString("ToolWindow", "TB_3_Width", "2147483647");
+  damaged.WriteString("ToolWindow", "TB_3_Height", "-5");
+  LoadToolbarLayout(*Main, damaged, "ToolWindow", 15, 15);
+  const QRect g = tb3->geometry();
+  EXPECT_TRUE(tb3->isWindow());
+  EXPECT_LE(std::abs(g.left()), 20015);
+  EXPECT_LE(std::abs(g.top()), 20015);
+  EXPECT_GE(g.width(), 1);
+  EXPECT_LE(g.width(), 20000);
+}
 TEST_F(ToolBarsTest, ScaleItemShowsTheAreaPanelAndEnableControlTreeReachesEveryDepth) {
   Start();
   MainParts(*Main).ToolBars[13]->hide();
