@@ -25,7 +25,24 @@ struct TSection {
   bool HasHeader = false;  // false only for the lines before the first section
   std::string Name;
   std::string Header;
-  std::vector<TEntry> Entries;
+  std::vector<TEntry> Entries;  // up to and including the last key
+  // The blank lines and comments after the last key. A new key goes between the two,
+  // so keeping them apart lets it be appended instead of moving every trailing line.
+  std::vector<TEntry> Tail;
+
+  const TEntry* LastLine() const {
+    return !Tail.empty() ? &Tail.back() : !Entries.empty() ? &Entries.back() : nullptr;
+  }
+
+  // Moves the lines after the last key of Entries to the front of Tail; no key moves.
+  void SettleTail() {
+    std::size_t end = Entries.size();
+    while (end > 0 && !Entries[end - 1].IsKey) --end;
+    if (end == Entries.size()) return;
+    Tail.insert(Tail.begin(), std::make_move_iterator(Entries.begin() + static_cast<std::ptrdiff_t>(end)),
+                std::make_move_iterator(Entries.end()));
+    Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(end), Entries.end());
+  }
 };
 
 struct TStamp {
@@ -122,6 +139,7 @@ std::vector<TSection> Parse(const std::string& Text) {
     first = false;
     start = end + ((end + 1 < Text.size() && Text[end] == '\r' && Text[end + 1] == '\n') ? 2 : 1);
   }
+  for (TSection& s : sections) s.SettleTail();
   return sections;
 }
 
@@ -130,6 +148,7 @@ std::string Serialize(const std::vector<TSection>& Sections) {
   for (const TSection& s : Sections) {
     if (s.HasHeader) out += s.Header + "\r\n";
     for (const TEntry& e : s.Entries) out += e.Raw + "\r\n";
+    for (const TEntry& e : s.Tail) out += e.Raw + "\r\n";
   }
   return out;
 }
@@ -229,19 +248,18 @@ struct TIniFile::TContent {
     e.Raw = Ident + "=" + Value;
     if (const auto it = Index.find(Section); it != Index.end()) {
       // Into the first section of the name, after its last key, before trailing blanks
-      // and comments. Only lines that are no keys move, so no key's place changes.
+      // and comments. No key's place changes.
       const std::size_t first = it->second.Sections.front();
       std::vector<TEntry>& entries = Sections[first].Entries;
-      std::size_t at = entries.size();
-      while (at > 0 && !entries[at - 1].IsKey) --at;
-      entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
-      it->second.Keys.emplace(Ident, TKeyPlace{first, at});
+      it->second.Keys.emplace(Ident, TKeyPlace{first, entries.size()});
+      entries.push_back(std::move(e));
       return;
     }
     TSection& last = Sections.back();
-    const bool fileEmpty = Sections.size() == 1 && last.Entries.empty();
-    const bool endsBlank = !last.Entries.empty() && Trim(last.Entries.back().Raw).empty();
-    if (!fileEmpty && !endsBlank) last.Entries.push_back(TEntry());  // a blank line between sections
+    const TEntry* lastLine = last.LastLine();
+    const bool fileEmpty = Sections.size() == 1 && lastLine == nullptr;
+    const bool endsBlank = lastLine != nullptr && Trim(lastLine->Raw).empty();
+    if (!fileEmpty && !endsBlank) last.Tail.push_back(TEntry());  // a blank line between sections
     TSection s;
     s.HasHeader = true;
     s.Name = Section;
@@ -384,6 +402,7 @@ bool TIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
     for (TEntry& e : s.Entries)
       if (!(e.IsKey && e.Key == Ident)) kept.push_back(std::move(e));
     s.Entries = std::move(kept);
+    s.SettleTail();
   });
   Content->ReindexKeys(Content->Index.at(Section));
   return Commit(before);

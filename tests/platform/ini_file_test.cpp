@@ -306,12 +306,13 @@ TEST(IniFileTest, RandomEditSessionGivesThePinnedResults) {
   EXPECT_EQ(digest, 0x3fb953b7368c1b8cull);
 }
 
-// A file of many keys, as a damaged or hostile settings file may be: every write and
-// read still finds the first of its name, and the keys keep their order.
+// A file of many keys and blank lines, as a damaged or hostile settings file may be:
+// every write and read still finds the first of its name, the keys keep their order
+// and new keys go before a section's trailing blank lines and comments.
 TEST(IniFileTest, ManyKeysKeepTheirOrderAndFirstValues) {
   std::string before = "[s]\n";
   for (int i = 0; i < 20000; ++i) before += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
-  before += "[t]\n[s]\n";
+  before += "[t]\n" + std::string(20000, '\n') + "; end of t\n[s]\n";
   for (int i = 0; i < 20000; i += 2) before += "k" + std::to_string(i) + "=again\n";
   TScratchFolder dir;
   dir.Put("a.ini", before);
@@ -332,5 +333,8 @@ TEST(IniFileTest, ManyKeysKeepTheirOrderAndFirstValues) {
   std::string text;
   ASSERT_TRUE(ini.Text(text));
   EXPECT_EQ(text.find("[t]\r\nn0=0\r\nn1=1\r\n"), text.find("[t]"));
+  std::string trailing = "n19999=19999\r\n";
+  for (int i = 0; i < 20000; ++i) trailing += "\r\n";
+  EXPECT_NE(text.find(trailing + "; end of t\r\n[s]\r\n"), std::string::npos);
   EXPECT_EQ(text.rfind("k19998=again\r\n"), text.size() - 14);
 }

@@ -82,7 +82,9 @@ TEST(JpegEncoderTest, GivesQtsBytesForEveryPictureResolutionAndQuality) {
     int parts = 0;
     const QByteArray own = ByOwnWriter(image, c.Quality, &parts);
     EXPECT_EQ(own, ByQtWriter(image, c.Quality));
-    if (c.Noise && c.Width == 400) EXPECT_GT(parts, 1);
+    if (c.Noise && c.Width == 400) {
+      EXPECT_GT(parts, 1);
+    }
   }
 }
 
