@@ -144,6 +144,74 @@ TEST(AreaGripReference, TheIndexFindsWhatThePlainSearchFinds) {
   EXPECT_GT(insides, 3000);
 }
 
+// Areas packed so that the grips of several lie within the tolerance at once, as on a
+// sheet of many small areas seen whole: a row like a sheet of details, a grid of areas
+// sharing edges and corners (equal distances to grips of neighbours), areas overlapping
+// others. Cursors on whole pixels as the commands give them, between pixels, and at the
+// tolerance's distance from a grip or halfway between two grips.
+TEST(AreaGripReference, PackedAreasFindTheSameGripAsThePlainSearch) {
+  struct TLayout {
+    const char* Name;
+    int Count, PerRow;
+    double Width, Height, StepX, StepY;
+  };
+  const TLayout layouts[] = {
+      {"row", 50, 50, 70, 70, 80, 0},
+      {"grid", 48, 8, 40, 30, 40, 30},
+      {"overlapping", 30, 6, 120, 90, 45, 35},
+  };
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::int64_t grips = 0, insides = 0;
+  for (const TLayout& l : layouts) {
+    TAry_CadCutArea areas(1);
+    areas[0].Visible = true;
+    TAry_AreaPoly polys(1);
+    for (int i = 0; i < l.Count; ++i) {
+      const double x = (i % l.PerRow) * l.StepX, y = (i / l.PerRow) * l.StepY;
+      AppendArea(areas, polys, {x, y}, {x + l.Width, y + l.Height}, "a", "1/1");
+    }
+    for (const double scale : {0.7, 2.0, 3.60036, 9.5}) {
+      TViewMapping view;
+      view.Scale = scale;
+      view.World[0] = -37.25, view.World[3] = 400 + scale;
+      view.Local[2] = 1111, view.Local[3] = 767;
+      TAreaGripIndex index;
+      for (int probe = 0; probe < 4000; ++probe) {
+        if (probe % 500 == 0)
+          for (std::size_t n = 1; n < areas.size(); ++n) areas[n].Visible = unit(rng) > 0.15;
+        // Near a grip of a random area, so that most probes have grips within reach.
+        const TCadCutArea& a = areas[std::size_t(1 + probe % l.Count)];
+        double gx[8], gy[8];
+        AreaGripPixels(AreaPixelsIn(view, a), gx, gy);
+        const int k = probe % 8;
+        const double tol = probe % 2 == 0 ? 10 : 30;
+        double qx = gx[k] + std::floor(unit(rng) * 81) - 40, qy = gy[k] + std::floor(unit(rng) * 81) - 40;
+        switch (probe % 6) {
+          case 1: qx += unit(rng) - 0.5, qy += unit(rng) - 0.5; break;  // between pixels
+          case 2: qx = gx[k] + 0.6 * tol, qy = gy[k] - 0.8 * tol; break;  // the tolerance away
+          case 3: qx = gx[k] - 0.8 * tol, qy = gy[k] + 0.6 * tol; break;
+          case 4: qx = (gx[k] + gx[(k + 3) % 8]) / 2, qy = (gy[k] + gy[(k + 3) % 8]) / 2; break;
+          default: break;
+        }
+        const double x = view.LocalToWorldX(qx), y = view.LocalToWorldY(qy);
+        // The commands' own pixels of the point, or the probe's (a point between pixels).
+        if (probe % 6 != 1) qx = view.WorldToLocalX(x), qy = view.WorldToLocalY(y);
+        const bool withGrips = probe % 9 != 0;
+        const TAreaGrip want = PlainAreaGripSearch(areas, polys, withGrips, tol, {x, y}, qx, qy, view.Scale,
+                                                   [&view](const TCadCutArea& b) { return GripRefPixels(view, b); });
+        const TAreaGrip got = index.Find(areas, polys, withGrips, tol, {x, y}, qx, qy, view);
+        ASSERT_EQ(got.Area, want.Area) << l.Name << " " << scale << " " << probe << " " << qx << "," << qy;
+        ASSERT_EQ(got.Handle, want.Handle) << l.Name << " " << scale << " " << probe << " " << qx << "," << qy;
+        grips += want.Handle >= 1 && want.Handle <= 8;
+        insides += want.Handle == 9;
+      }
+    }
+  }
+  EXPECT_GT(grips, 25000);
+  EXPECT_GT(insides, 5000);
+}
+
 // Edits of the same table (same array, same count): an area moved or resized is found
 // at its new place once the drawing change is counted, as every change of a drawing
 // window counts it; an area shown or hidden, a view scrolled and a table grown need no
