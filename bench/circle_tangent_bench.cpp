@@ -1,7 +1,8 @@
 // A mouse move of the circle command's tangent sub-mode at its last step in a drawing of
 // 100,000 elements: the snap search, the candidate circles of the three picks computed
 // again and the nearest previewed; beside it the drawing window's snap search alone for
-// the same moves. move_over_snap must stay at or below 1.5.
+// the same moves. move_over_snap must stay at or below 1.5. The command keeps the
+// candidates while the picks stay the same; here every move works them out afresh.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -68,6 +69,12 @@ struct TTangentBench : TBenchMainWindow {
     }
     W->InvalidateElementIndex();
   }
+  // The move as the figure means it: the candidates worked out again (the command
+  // would keep them, the picks being the same).
+  void MoveAfresh(double X, double Y) {
+    const_cast<TTangentCandidates&>(Main->CadSub->TangentCandidatesShown()).KeptPickCount = 0;
+    Send(0, X, Y);
+  }
   void Send(std::int32_t Event, double X, double Y) {
     W->Input.View = 1;
     W->Input.Event = Event;
@@ -125,20 +132,19 @@ TTangentBench& Bench() {
 // along the stroke across the view (the goal's figure), and beside it at the two empty
 // spots alone, where the snap search has nothing to look at and the move's own fixed
 // work shows.
-std::vector<double> MoveAndSnap(TTangentBench& B, int Moves) {
+void StrokeMoves(TTangentBench& B, int Count) {
+  for (int i = 0; i < Count; ++i) B.MoveAfresh(B.SpotX(i), B.SpotY(i));
+}
+void StrokeSnaps(TTangentBench& B, int Count) {
   TSnapResult r;
-  return MedianSeconds({{"move",
-                         [&B, Moves] {
-                           for (int i = 0; i < Moves; ++i) B.Send(0, B.SpotX(i), B.SpotY(i));
-                         }},
-                        {"snap",
-                         [&B, &r, Moves] {
-                           for (int i = 0; i < Moves; ++i) {
-                             B.W->FindSnapPoint(B.Query(i), r);
-                             benchmark::DoNotOptimize(r.Kind);
-                           }
-                         }}},
-                       15);
+  for (int i = 0; i < Count; ++i) {
+    B.W->FindSnapPoint(B.Query(i), r);
+    benchmark::DoNotOptimize(r.Kind);
+  }
+}
+std::vector<double> MoveAndSnap(TTangentBench& B, int Count) {
+  return MedianSeconds(
+      {{"move", [&B, Count] { StrokeMoves(B, Count); }}, {"snap", [&B, Count] { StrokeSnaps(B, Count); }}}, 15);
 }
 
 void BM_TangentCircleMoveOverSnap(benchmark::State& State) {
@@ -146,8 +152,18 @@ void BM_TangentCircleMoveOverSnap(benchmark::State& State) {
   constexpr int Moves = TTangentBench::Spots;
   std::vector<double> m, e;
   int snapped = 0;
+  double firstMove = 0, firstSnap = 0;
   for (auto _ : State) {
+    // The first stroke of all, timed once: the canvas has drawn none of the candidate
+    // circles yet (it keeps the pixels of those it drew for the moves after).
     b.Empty = false;
+    StrokeSnaps(b, 1);  // the element index built first, which neither side is timed for
+    double t0 = CpuSeconds();
+    StrokeMoves(b, Moves);
+    firstMove = CpuSeconds() - t0;
+    t0 = CpuSeconds();
+    StrokeSnaps(b, Moves);
+    firstSnap = CpuSeconds() - t0;
     m = MoveAndSnap(b, Moves);
     b.Empty = true;
     e = MoveAndSnap(b, Moves);
@@ -172,6 +188,7 @@ void BM_TangentCircleMoveOverSnap(benchmark::State& State) {
   State.counters["move_us"] = 1e6 * m[0] / Moves;
   State.counters["snap_us"] = 1e6 * m[1] / Moves;
   State.counters["move_over_snap_le_1.5"] = m[1] > 0 ? m[0] / m[1] : 0;
+  State.counters["first_stroke_move_over_snap"] = firstSnap > 0 ? firstMove / firstSnap : 0;
   State.counters["empty_move_us"] = 1e6 * e[0] / Moves;
   State.counters["empty_snap_us"] = 1e6 * e[1] / Moves;
   State.counters["empty_move_over_snap"] = e[1] > 0 ? e[0] / e[1] : 0;

@@ -52,7 +52,7 @@ QPainter* TCanvas::Painter() {
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     Paint = std::move(painter);
-    *Applied = TPainterState();
+    Applied->ResetKeepingOutlines();
   }
   if (!Applied->ClipValid) {
     // Clip regions are in device pixels: set them without the origin's translation.
@@ -313,7 +313,7 @@ void TCanvas::ApplyState(const TState& s) {
   Position = s.Position;
   Clipped = s.Clipped;
   Clip = s.Clip;
-  *Applied = TPainterState();
+  Applied->ResetKeepingOutlines();
 }
 
 // --- Font ---

@@ -422,6 +422,49 @@ void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvas
   }
 }
 
+void CopyRuns(const TImageRows& Image, const std::vector<TPixelRun>& Runs, std::vector<QRgb>& Into) {
+  Into.clear();
+  for (const TPixelRun& r : Runs) {
+    const QRgb* p = reinterpret_cast<const QRgb*>(Image.Bits + qsizetype(r.Y) * Image.Stride) + r.X;
+    Into.insert(Into.end(), p, p + r.Length);
+  }
+}
+
+void CollectChangedRuns(const TImageRows& Image, const std::vector<TPixelRun>& Where, const std::vector<QRgb>& Before,
+                        std::vector<TPixelRun>& Runs) {
+  std::size_t at = 0;
+  for (const TPixelRun& w : Where) {
+    const QRgb* now = reinterpret_cast<const QRgb*>(Image.Bits + qsizetype(w.Y) * Image.Stride) + w.X;
+    const QRgb* was = Before.data() + at;
+    at += std::size_t(w.Length);
+    for (int x = 0; x < w.Length;) {
+      // Most of the pixels are left as they were: eight at a time pass in one test.
+      if (x + 8 <= w.Length) {
+        QRgb differ = 0;
+        for (int i = 0; i < 8; ++i) differ |= now[x + i] ^ was[x + i];
+        if (differ == 0) {
+          x += 8;
+          continue;
+        }
+      }
+      if (now[x] == was[x]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < w.Length && now[x] != was[x]) ++x;
+      Runs.push_back({w.Y, w.X + start, x - start});
+    }
+  }
+}
+
+void ToggleRuns(const TImageRows& Image, const std::vector<TPixelRun>& Runs, QRgb Mask) {
+  for (const TPixelRun& r : Runs) {
+    QRgb* p = reinterpret_cast<QRgb*>(Image.Bits + qsizetype(r.Y) * Image.Stride) + r.X;
+    for (int i = 0; i < r.Length; ++i) p[i] ^= Mask;
+  }
+}
+
 void MixShape(QImage& Image, const QImage& Shape, QPoint At, TPenMode Mode) {
   const TImageRows rows(Image);
   TPixels px(rows);

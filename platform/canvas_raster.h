@@ -114,6 +114,20 @@ void RasterPixel(const TImageRows& Rows, const TRasterClip& Clip, int X, int Y, 
 // a box clip it spares the test of each point.
 void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX, int DY,
                   QRgb Colour, TPenMode Mode, const TCanvasRect* Bounds = nullptr);
+// A run of pixels of one row: Length pixels from (X, Y) rightwards.
+struct TPixelRun {
+  int Y = 0, X = 0, Length = 0;
+};
+// The 32-bit pixels of the runs (each inside the image), one run after another.
+void CopyRuns(const TImageRows& Image, const std::vector<TPixelRun>& Runs, std::vector<QRgb>& Into);
+// The runs of the pixels of Where (runs inside the image, none overlapping another)
+// whose 32-bit value differs from Before, CopyRuns's copy of them taken earlier;
+// appended to Runs.
+void CollectChangedRuns(const TImageRows& Image, const std::vector<TPixelRun>& Where, const std::vector<QRgb>& Before,
+                        std::vector<TPixelRun>& Runs);
+// XORs Mask into the 32-bit pixels of the runs, each of which lies inside the image.
+void ToggleRuns(const TImageRows& Image, const std::vector<TPixelRun>& Runs, QRgb Mask);
+
 // Mixes every opaque pixel of Shape (placed with its top left at At) into Image by the
 // mode; the shape's own colours are the colours mixed in.
 void MixShape(QImage& Image, const QImage& Shape, QPoint At, TPenMode Mode);

@@ -23,6 +23,86 @@ TCanvasRect NormalBox(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
 // filled without an outline it covers one pixel less on the right and at the bottom.
 QRect OutlineBox(const TCanvasRect& B) { return QRect(B.Left, B.Top, B.Width() - 1, B.Height() - 1); }
 
+// Where Qt's outline of the ellipse in Box (device pixels, the box as Qt outlines it)
+// may touch pixels of Area, row by row, when its pixels lie within Reach of the curve.
+// The gauge of a point (1 on the ellipse, its semi-axes' scale elsewhere) grows by at
+// most the point's movement over the smaller semi-axis, so the points within Reach
+// lie between the ellipse scaled by 1 ± Reach / smaller semi-axis; a pixel counts
+// where any point of its square does, and some pixels more.
+void EllipseBand(const QRectF& Box, double Reach, const QRect& Area, std::vector<TPixelRun>& Band) {
+  Band.clear();
+  const double a = Box.width() / 2, b = Box.height() / 2, cx = Box.center().x(), cy = Box.center().y();
+  const double least = std::min(a, b);
+  const bool ring = least > Reach;  // else every pixel of the area
+  const double out = ring ? 1 + Reach / least : 0, in = ring ? 1 - Reach / least : 0;
+  const int left = Area.left(), right = Area.right();
+  for (int y = Area.top(); y <= Area.bottom(); ++y) {
+    if (!ring) {
+      Band.push_back({y, left, right - left + 1});
+      continue;
+    }
+    const double d0 = y - cy, d1 = y + 1 - cy;  // the row's pixels span y .. y + 1
+    const double nearest = d0 <= 0 && d1 >= 0 ? 0 : std::min(std::fabs(d0), std::fabs(d1));
+    const double farthest = std::max(std::fabs(d0), std::fabs(d1));
+    const double outer = out * out - (nearest / b) * (nearest / b);
+    if (outer < 0) continue;
+    const double inner = in * in - (farthest / b) * (farthest / b);
+    const double xo = a * std::sqrt(outer), xi = inner > 0 ? a * std::sqrt(inner) : 0;
+    // The pixels meeting [from, to], cut to the area: first and last column, or an
+    // empty run.
+    const auto cols = [&](double From, double To) {
+      const double lo = std::max<double>(left, std::floor(From) - 1), hi = std::min<double>(right, std::ceil(To) + 1);
+      return std::pair<int, int>(int(lo), int(std::max(hi, lo - 1)));
+    };
+    const std::pair<int, int> l = cols(cx - xo, cx - xi), r = cols(cx + xi, cx + xo);
+    if (l.second + 1 >= r.first) {  // the two sides meet: one run, no pixel twice
+      const int from = std::min(l.first, r.first), to = std::max(l.second, r.second);
+      if (from <= to) Band.push_back({y, from, to - from + 1});
+      continue;
+    }
+    if (l.first <= l.second) Band.push_back({y, l.first, l.second - l.first + 1});
+    if (r.first <= r.second) Band.push_back({y, r.first, r.second - r.first + 1});
+  }
+}
+
+// What decides the pixels of an ellipse call (see TKeptOutline), with no pixels yet.
+TKeptOutline OutlineKey(const TCanvasRect& Box, TCanvasPoint Origin, const TCanvasPen& Pen, QSize Size,
+                        const QRegion* Clip) {
+  return {Box, Origin, Pen.Width, Pen.Style, Pen.Geometric, Pen.EndCap, Pen.Join, Size, Clip != nullptr,
+          Clip ? *Clip : QRegion(), {}, 0};
+}
+
+bool SameOutlineKey(const TKeptOutline& A, const TKeptOutline& B) {
+  return A.Box.Left == B.Box.Left && A.Box.Top == B.Box.Top && A.Box.Right == B.Box.Right &&
+         A.Box.Bottom == B.Box.Bottom && A.Origin.X == B.Origin.X && A.Origin.Y == B.Origin.Y &&
+         A.Width == B.Width && A.Style == B.Style && A.Geometric == B.Geometric && A.EndCap == B.EndCap &&
+         A.Join == B.Join && A.Size == B.Size && A.Clipped == B.Clipped && (!A.Clipped || A.Clip == B.Clip);
+}
+
+// The kept pixels of the call Key describes, marked used at Use; null when none are kept.
+const std::vector<TPixelRun>* KeptRuns(std::vector<TKeptOutline>& Kept, const TKeptOutline& Key, std::uint64_t Use) {
+  for (TKeptOutline& k : Kept)
+    if (SameOutlineKey(k, Key)) {
+      k.LastUse = Use;
+      return &k.Runs;
+    }
+  return nullptr;
+}
+
+// Keeps One, used at Use, in place of the least recently used once the canvas keeps as
+// many as a tangent-circle preview shows candidates and some more.
+void Keep(std::vector<TKeptOutline>& Kept, TKeptOutline&& One, std::uint64_t Use) {
+  constexpr std::size_t MostKept = 16;
+  One.LastUse = Use;
+  if (Kept.size() < MostKept) {
+    Kept.push_back(std::move(One));
+    return;
+  }
+  *std::min_element(Kept.begin(), Kept.end(), [](const TKeptOutline& A, const TKeptOutline& B) {
+    return A.LastUse < B.LastUse;
+  }) = std::move(One);
+}
+
 }  // namespace
 
 // --- Arc geometry ---
@@ -151,8 +231,51 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
     RecordClosedFigures(path);
     return;
   }
-  RenderShape(QRect(b.Left, b.Top, b.Width(), b.Height()), HasOutline(), HasInside(),
-              [&](QPainter& p) { p.drawEllipse(OutlineBox(b)); });
+  const QRect bounds(b.Left, b.Top, b.Width(), b.Height());
+  const auto draw = [&](QPainter& p) { p.drawEllipse(OutlineBox(b)); };
+  if (!HasOutline() || HasInside() || PenValue.Width <= 1 || (PenValue.Mode != pmXor && PenValue.Mode != pmNotXor)) {
+    RenderShape(bounds, HasOutline(), HasInside(), draw);
+    return;
+  }
+  // A wide outline in an XOR mode toggles the same pixels whatever the picture holds:
+  // once Qt has drawn it, the pixels it changed are kept and toggled again by the next
+  // equal call (a preview hides what it showed, and shows its few shapes again and
+  // again). Qt XORs the colour's 24 colour bits and leaves the fourth byte alone.
+  const QRgb pen = CanvasColorToPixel(PenValue.Color);
+  const QRgb mask = (PenValue.Mode == pmXor ? pen : ~pen) & 0x00FFFFFFu;
+  const bool toggles = mask != 0 && Target && Target->format() == QImage::Format_RGB32;
+  const TDirectTarget* direct = toggles ? PrepareDirect() : nullptr;
+  if (!direct) {
+    RenderShape(bounds, true, false, draw);
+    return;
+  }
+  TPainterState& a = *Applied;
+  TKeptOutline kept = OutlineKey(b, WindowOrg, PenValue, QSize(Width(), Height()), Clipped ? &Clip : nullptr);
+  if (const std::vector<TPixelRun>* runs = KeptRuns(a.Outlines, kept, ++a.OutlineUses)) {
+    ToggleRuns(direct->Rows, *runs, mask);
+    return;
+  }
+  // Where Qt may draw: within the pen's width of the curve, with room for its rounding
+  // and for the bulge of the curves Qt draws the ellipse with (below a thousandth of
+  // the larger semi-axis), on the image and in the clip. Those pixels are kept to see
+  // which of them Qt's drawing changes.
+  const QRectF outline = QRectF(OutlineBox(b)).translated(-WindowOrg.X, -WindowOrg.Y);
+  const double reach = PenValue.Width + 4 + std::max(outline.width(), outline.height()) / 2000;
+  const int margin = int(std::ceil(reach)) + 1;
+  const QRect area =
+      bounds.translated(-WindowOrg.X, -WindowOrg.Y).adjusted(-margin, -margin, margin, margin) & direct->Clip.Box;
+  if (!area.isEmpty()) {
+    EllipseBand(outline, reach, area, a.Band);
+    CopyRuns(direct->Rows, a.Band, a.BandPixels);
+  }
+  RenderShape(bounds, true, false, draw);
+  if (!area.isEmpty()) {
+    // Drawing may have opened the painter afresh, which describes the image anew.
+    direct = PrepareDirect();
+    if (!direct) return;
+    CollectChangedRuns(direct->Rows, a.Band, a.BandPixels, kept.Runs);
+  }
+  Keep(a.Outlines, std::move(kept), a.OutlineUses);
 }
 
 // --- Arcs ---

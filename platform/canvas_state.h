@@ -2,6 +2,7 @@
 // Inside the canvas: the state records its implementation files share.
 
 #include <QPainter>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/canvas_raster.h"
@@ -50,6 +51,29 @@ struct TCanvas::TDirectTarget {
   }
 };
 
+namespace canvas_detail {
+// The pixels an ellipse outline of a wide pen toggled in an XOR mode, with everything
+// that decides which pixels Qt's fill of the outline covers: the box, the pen's shape
+// (not its colour), the window origin, the clip and the image size. A preview shows and
+// hides the same few shapes again and again, and Qt's fill of a wide outline costs far
+// more (it hands the rows to worker threads and waits for them) than toggling the kept
+// pixels again, which the same drawing call would toggle on any picture.
+struct TKeptOutline {
+  TCanvasRect Box;
+  TCanvasPoint Origin;
+  std::int32_t Width = 0;
+  TPenStyle Style = psSolid;
+  bool Geometric = false;
+  TPenEndCap EndCap = pecRound;
+  TPenJoin Join = pjRound;
+  QSize Size;
+  bool Clipped = false;
+  QRegion Clip;
+  std::vector<TPixelRun> Runs;  // device pixels, row by row
+  std::uint64_t LastUse = 0;
+};
+}  // namespace canvas_detail
+
 // What the open painter has been given, so that a run of calls with the same tools
 // sets nothing again.
 struct TCanvas::TPainterState {
@@ -73,4 +97,22 @@ struct TCanvas::TPainterState {
   QSize RasterClipSize;
   canvas_detail::TRasterClip RasterClip;
   TDirectTarget Direct;
+  // The ellipse outlines drawn last (the kept ones survive a reset of the rest, see
+  // ResetKeepingOutlines), the least recently used given up first.
+  std::vector<canvas_detail::TKeptOutline> Outlines;
+  std::uint64_t OutlineUses = 0;
+  // Where the next outline may draw and those pixels before it does (room kept for the
+  // next outline).
+  std::vector<canvas_detail::TPixelRun> Band;
+  std::vector<QRgb> BandPixels;
+  // The state made afresh, the kept outlines carried over: they depend on nothing the
+  // painter was given.
+  void ResetKeepingOutlines() {
+    TPainterState fresh;
+    fresh.Outlines = std::move(Outlines);
+    fresh.OutlineUses = OutlineUses;
+    fresh.Band = std::move(Band);
+    fresh.BandPixels = std::move(BandPixels);
+    *this = std::move(fresh);
+  }
 };
