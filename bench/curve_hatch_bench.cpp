@@ -91,10 +91,11 @@ void BM_HatchPickOverSnap(benchmark::State& State) {
   // microseconds here) and in wall time (the time-stamp counter, a few nanoseconds);
   // each side's figure is its median over all events, which leaves out the events the
   // busy machine interrupted, less the median of an empty reading of the same clock.
-  // The snap search needs no step back: it is timed in processor time over batches of
-  // 200 at the same points after the picks, where the clock's reading does not count,
-  // and alone in wall time beside each pick.
-  constexpr int Batch = 200;
+  // The snap search needs no step back: it is timed in processor time over a batch of
+  // 20 at the next points after each pick (less the empty reading, shared by the 20),
+  // and alone in wall time beside each pick. Both sides are read in the same rounds, so
+  // a machine whose speed changes while the benchmark runs changes both alike.
+  constexpr int Batch = 20;
   std::vector<double> pickCpu, pickTicks, snapTicks, emptyCpu, emptyTicks, snapBatches;
   TSnapResult r;
   auto query = [&w](double X) {
@@ -129,17 +130,16 @@ void BM_HatchPickOverSnap(benchmark::State& State) {
     emptyCpu.push_back(CpuSeconds() - e0);
     const std::uint64_t e1 = StampTicks();
     emptyTicks.push_back(double(StampTicks() - e1));
-    ++i;
-  }
-  for (int k = 0; k < 20; ++k) {
     const double b0 = CpuSeconds();
-    for (int j = 0; j < Batch; ++j) {
-      w.FindSnapPoint(query(spot(j)), r);
+    for (int j = 1; j <= Batch; ++j) {
+      w.FindSnapPoint(query(spot(i + j)), r);
       benchmark::DoNotOptimize(r.Kind);
     }
-    snapBatches.push_back((CpuSeconds() - b0) / Batch);
+    snapBatches.push_back(CpuSeconds() - b0);
+    ++i;
   }
-  const double pick = MedianOf(pickCpu) - MedianOf(emptyCpu), snap = MedianOf(snapBatches);
+  const double emptyReading = MedianOf(emptyCpu);
+  const double pick = MedianOf(pickCpu) - emptyReading, snap = (MedianOf(snapBatches) - emptyReading) / Batch;
   const double tick = 1 / StampTicksPerSecond(), emptyTick = MedianOf(emptyTicks);
   const double pickWall = (MedianOf(pickTicks) - emptyTick) * tick, snapWall = (MedianOf(snapTicks) - emptyTick) * tick;
   State.counters["pick_us"] = 1e6 * pick;

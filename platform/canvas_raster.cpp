@@ -183,15 +183,28 @@ public:
   // Whether the present pixel is drawn; moves on by one pixel.
   bool Next() {
     if (!Dashes) return true;
-    const bool on = Index % 2 == 0;
-    if (--Left == 0) {
-      Index = (Index + 1) % Dashes->size();
-      Left = (*Dashes)[Index];
-    }
+    const bool on = On();
+    if (--Left == 0) NextDash();
     return on;
+  }
+  // Whether the present dash is drawn (a pattern is given), and how many pixels of it
+  // are left, the present one included.
+  bool On() const { return Index % 2 == 0; }
+  std::int64_t LeftOfDash() const { return Left; }
+  // Whether this walk stands where Other does.
+  bool AtStartOf(const TDashWalk& Other) const { return Index == Other.Index && Left == Other.Left; }
+  // Moves on by N pixels, N at most what is left of the present dash.
+  void Skip(std::int64_t N) {
+    Left -= N;
+    if (Left == 0) NextDash();
   }
 
 private:
+  void NextDash() {
+    if (++Index == Dashes->size()) Index = 0;
+    Left = (*Dashes)[Index];
+  }
+
   const std::vector<int>* Dashes;
   std::size_t Index = 0;
   std::int64_t Left = 0;
@@ -240,31 +253,72 @@ struct TSteps {
   std::int64_t Err, TwoMajor, TwoMinor;
 };
 
-void StoreSteps(QRgb* Bits, TSteps S, std::int64_t Count, QRgb Colour) {
+// Stores Count steps from S on (Store false: only walks them) and leaves S at the step
+// after them.
+template <bool Store>
+void WalkSteps(QRgb* Bits, TSteps& S, std::int64_t Count, QRgb Colour) {
+  qsizetype at = S.At;
+  std::int64_t err = S.Err;
   for (; Count > 0; --Count) {
-    Bits[S.At] = Colour;
-    S.At += S.StepMajor;
-    S.Err += S.TwoMinor;
-    if (S.Err >= S.TwoMajor) {
-      S.Err -= S.TwoMajor;
-      S.At += S.StepMinor;
-    }
+    if constexpr (Store) Bits[at] = Colour;
+    err += S.TwoMinor;
+    const bool minorStep = err >= S.TwoMajor;
+    err -= minorStep ? S.TwoMajor : 0;
+    at += S.StepMajor + (minorStep ? S.StepMinor : 0);
   }
+  S.At = at;
+  S.Err = err;
 }
+
+void StoreSteps(QRgb* Bits, TSteps S, std::int64_t Count, QRgb Colour) { WalkSteps<true>(Bits, S, Count, Colour); }
 
 // The same steps through a style pattern: Colour on its dashes, Gap between them when
 // the gaps are opaque, nothing there otherwise.
 void StoreDashedSteps(QRgb* Bits, TSteps S, std::int64_t Count, TDashWalk Dashes, QRgb Colour, bool OpaqueGaps,
                       QRgb Gap) {
-  for (; Count > 0; --Count) {
-    if (Dashes.Next()) Bits[S.At] = Colour;
-    else if (OpaqueGaps) Bits[S.At] = Gap;
-    S.At += S.StepMajor;
-    S.Err += S.TwoMinor;
-    if (S.Err >= S.TwoMajor) {
-      S.Err -= S.TwoMajor;
-      S.At += S.StepMinor;
+  if (!OpaqueGaps) {
+    // Dash by dash, the gaps walked over without a store: the pattern is looked at once
+    // a dash, and nothing of the image is read.
+    while (Count > 0) {
+      const std::int64_t run = std::min(Count, Dashes.LeftOfDash());
+      if (Dashes.On()) WalkSteps<true>(Bits, S, run, Colour);
+      else WalkSteps<false>(Bits, S, run, Colour);
+      Dashes.Skip(run);
+      Count -= run;
     }
+    return;
+  }
+  // Every step stores: the pattern is laid out once as one flag a pixel over its
+  // period, and each step takes its colour from it without a branch (the short dashes
+  // of the styles would otherwise turn the loop every few pixels).
+  constexpr int MaxPeriod = 64;
+  std::uint8_t on[MaxPeriod];
+  int period = 0;
+  for (TDashWalk walk = Dashes; period < MaxPeriod; ++period) {
+    on[period] = walk.On() ? 1 : 0;
+    walk.Skip(1);
+    if (walk.AtStartOf(Dashes)) break;
+  }
+  if (period == MaxPeriod) {  // no pattern of the canvas is this long: stepped dash by dash
+    while (Count > 0) {
+      const std::int64_t run = std::min(Count, Dashes.LeftOfDash());
+      WalkSteps<true>(Bits, S, run, Dashes.On() ? Colour : Gap);
+      Dashes.Skip(run);
+      Count -= run;
+    }
+    return;
+  }
+  ++period;
+  qsizetype at = S.At;
+  std::int64_t err = S.Err;
+  int pos = 0;
+  for (; Count > 0; --Count) {
+    Bits[at] = on[pos] ? Colour : Gap;
+    pos = pos + 1 == period ? 0 : pos + 1;
+    err += S.TwoMinor;
+    const bool minorStep = err >= S.TwoMajor;
+    err -= minorStep ? S.TwoMajor : 0;
+    at += S.StepMajor + (minorStep ? S.StepMinor : 0);
   }
 }
 

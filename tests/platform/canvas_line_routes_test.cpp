@@ -23,6 +23,35 @@ TCanvasPoint RandomEnd(std::mt19937_64& Rng, int W, int H) {
   }
 }
 
+QImage Filled(int W, int H, QImage::Format Format) {
+  QImage image(W, H, Format);
+  image.fill(0xFF405060u);
+  return image;
+}
+
+// The same drawing on two images: straight, clipped to Area when asked, and through
+// the general per-pixel route, which a clip of two boxes takes (Area and a second box
+// off the image: adjacent halves of one box would merge back into one).
+struct TRoutePair {
+  QImage Direct, General;
+  TCanvas D, G;
+  TRoutePair(int W, int H, QImage::Format Format, const QRect& Area, bool ClipDirect)
+      : Direct(Filled(W, H, Format)), General(Filled(W, H, Format)), D(&Direct), G(&General) {
+    if (ClipDirect) {
+      const QRegion box(Area);
+      D.SelectClipRgn(&box);
+    }
+    const QRegion twoBoxes = QRegion(Area) + QRegion(W + 3, H + 3, 2, 2);
+    EXPECT_EQ(twoBoxes.rectCount(), 2);
+    G.SelectClipRgn(&twoBoxes);
+  }
+  bool Same() {
+    D.ReleaseDevice();
+    G.ReleaseDevice();
+    return Direct == General;
+  }
+};
+
 TEST(CanvasLineRoutesTest, StoredLinesEqualTheGeneralRoute) {
   std::mt19937_64 rng(4711);
   constexpr int W = 97, H = 61;
@@ -149,21 +178,11 @@ TEST(CanvasLineRoutesTest, LevelAndUprightRunsEqualTheGeneralRoute) {
   const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
   std::uniform_int_distribution<int> step(-9, 9);
   for (int round = 0; round < 600; ++round) {
-    QImage direct(W, H, formats[round % 2]), general(W, H, formats[round % 2]);
-    direct.fill(0xFF405060u);
-    general.fill(0xFF405060u);
-    TCanvas d(&direct), g(&general);
     QRect area(0, 0, W, H);
-    if (round % 3 == 0) {
-      area = QRect(int(rng() % 12), int(rng() % 9), 1 + int(rng() % 30), 1 + int(rng() % 20));
-      const QRegion box(area);
-      d.SelectClipRgn(&box);
-    }
-    // A second box off the image makes the clip a region of two boxes (adjacent halves
-    // of one box would merge back into one), which only the per-pixel route takes.
-    const QRegion twoBoxes = QRegion(area) + QRegion(W + 3, H + 3, 2, 2);
-    ASSERT_EQ(twoBoxes.rectCount(), 2);
-    g.SelectClipRgn(&twoBoxes);
+    const bool boxClip = round % 3 == 0;
+    if (boxClip) area = QRect(int(rng() % 12), int(rng() % 9), 1 + int(rng() % 30), 1 + int(rng() % 20));
+    TRoutePair pair(W, H, formats[round % 2], area, boxClip);
+    TCanvas &d = pair.D, &g = pair.G;
     if (round % 5 == 0) {  // the window origin moves the points
       d.SetWindowOrg(step(rng), step(rng));
       g.SetWindowOrg(d.GetWindowOrg().X, d.GetWindowOrg().Y);
@@ -187,8 +206,46 @@ TEST(CanvasLineRoutesTest, LevelAndUprightRunsEqualTheGeneralRoute) {
       d.Polyline(p);
       g.Polyline(p);
     }
-    d.ReleaseDevice();
-    g.ReleaseDevice();
-    ASSERT_EQ(direct, general) << "round " << round;
+    ASSERT_TRUE(pair.Same()) << "round " << round;
+  }
+}
+
+// Level and upright lines through every style pattern, with opaque and clear gaps,
+// short and many periods long, either way along the axis, cut by the box clip and the
+// image edges: the dashes stored straight along the row or column give the general
+// per-pixel route's pixels, and the pattern goes on from side to side of a polyline.
+TEST(CanvasLineRoutesTest, PatternedLevelAndUprightLinesEqualTheGeneralRoute) {
+  std::mt19937_64 rng(77);
+  constexpr int W = 230, H = 170;
+  const TPenMode modes[] = {pmCopy, pmNotCopy, pmBlack, pmWhite};
+  const TPenStyle styles[] = {psDash, psDot, psDashDot, psDashDotDot};
+  std::uniform_int_distribution<int> length(-3 * W, 3 * W);
+  for (int round = 0; round < 300; ++round) {
+    QRect area(0, 0, W, H);
+    const bool boxClip = round % 3 == 0;
+    if (boxClip) area = QRect(int(rng() % 40), int(rng() % 30), 1 + int(rng() % 150), 1 + int(rng() % 120));
+    TRoutePair pair(W, H, QImage::Format_RGB32, area, boxClip);
+    TCanvas &d = pair.D, &g = pair.G;
+    for (int line = 0; line < 6; ++line) {
+      TCanvasPen pen;
+      pen.Color = std::int32_t(rng() & 0xFFFFFF);
+      pen.Mode = modes[rng() % 4];
+      pen.Style = styles[rng() % 4];
+      d.SetPen(pen);
+      g.SetPen(pen);
+      const int bkMode = rng() % 2 ? OPAQUE : TRANSPARENT;
+      const std::int32_t bk = std::int32_t(rng() & 0xFFFFFF);
+      for (TCanvas* c : {&d, &g}) c->SetBkMode(bkMode), c->SetBkColor(bk);
+      std::vector<TCanvasPoint> p(2 + rng() % 3);
+      p[0] = {int(rng() % (W + 40)) - 20, int(rng() % (H + 40)) - 20};
+      for (std::size_t i = 1; i < p.size(); ++i) {
+        p[i] = p[i - 1];
+        if (rng() % 2) p[i].X += length(rng);
+        else p[i].Y += length(rng);
+      }
+      d.Polyline(p);
+      g.Polyline(p);
+    }
+    ASSERT_TRUE(pair.Same()) << "round " << round;
   }
 }

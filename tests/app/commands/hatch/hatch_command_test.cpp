@@ -7,6 +7,7 @@
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/test_panels.h"
 #include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 
 namespace {
@@ -169,6 +170,43 @@ TEST_F(HatchCommandTest, AnArcPieceOfEqualAnglesBecomesAFullCircle) {
   EXPECT_DOUBLE_EQ(arc.SA, 0);  // the piece from the crossing to the end has no length
   EXPECT_DOUBLE_EQ(arc.EA, 2 * M_PI);
   EXPECT_NEAR(Main->HcRecs[1].Y2, 40, 1e-9);  // the line ends at the crossing
+}
+
+// A pick draws only what changes: the first record at once over the view, later ones by
+// repainting their region, the hover highlight hidden and shown around it. After every
+// pick and step back, moves between them, the view holds what a whole repaint of the
+// drawing with the boundary and the preview draws: the dotted first record, the solid
+// later ones, the trimmed pieces, the closed boundary.
+TEST_F(HatchCommandTest, EveryPickLeavesTheViewAsAWholeRepaintDrawsIt) {
+  // Clear of the origin, whose mark the repaint draws over everything.
+  AddLine(0, 10, 120, 10);
+  AddLine(110, 0, 110, 70);
+  AddLine(120, 60, 0, 60);
+  AddLine(10, 70, 10, 0);
+  AddLine(30, 0, 30, 70);
+  AddArc(60, 35, 15, 0, M_PI);
+  StartHatch();
+  W->RepaintViews();
+  const QImage& view = W->DrawArea->BackBuffer();
+  const QImage bare = view.copy();
+  struct TStep {
+    std::int32_t Event;
+    TPoint2D At;
+    std::int32_t Count;
+  };
+  const TStep steps[] = {{1, {60, 10}, 1},   {0, {110, 30}, 1}, {1, {110, 35}, 2}, {3, {110, 35}, 1},
+                         {1, {110, 40}, 2},  {1, {60, 60}, 3},  {0, {30, 40}, 3},  {1, {30, 40}, 4},
+                         {3, {30, 40}, 3},   {1, {10, 35}, 4},  {1, {70, 10}, 4}};
+  for (const TStep& s : steps) {
+    if (s.Event == 1) Move(s.At.X, s.At.Y);
+    Send(s.Event, s.At.X, s.At.Y);
+    ASSERT_EQ(Main->HcCount, s.Count) << s.At.X << ", " << s.At.Y;
+    const QImage picked = view.copy();
+    EXPECT_NE(picked, bare);
+    W->RepaintViews();
+    EXPECT_EQ(picked, view) << "event " << s.Event << " at " << s.At.X << ", " << s.At.Y;
+  }
+  EXPECT_TRUE(OkOn());
 }
 
 TEST_F(HatchCommandTest, BasePointModeStoresTheBasePoint) {
