@@ -103,8 +103,11 @@ std::int64_t CeilToInt64(Extended X) {
 
 std::int64_t FloorToInt64(Extended X) {
   const std::int64_t t = TruncToInt64(X);
-  // A fraction below zero means X > -2^63 - 1 and not integral, so t > INT64_MIN.
-  if (X - std::trunc(X) < 0) return t - 1;
+  // Within range t is X truncated, exactly (64 bits hold it), so X lies below it just
+  // when X has a fraction below zero; then X > -2^63 - 1 and not integral, so
+  // t > INT64_MIN. Outside the range (or for a NaN) X has no fraction and t stays
+  // INT64_MIN. Comparing with t spares the libm call of truncating X again.
+  if (t != std::numeric_limits<std::int64_t>::min() && X < static_cast<Extended>(t)) return t - 1;
   return t;
 }
 

@@ -54,6 +54,7 @@ struct TJwcWriter {
   TAry_AreaPoly Outlines;
   std::array<TPoint2D, 7> Outline{};
   TAry_Point2D Pts, Ctrl;
+  std::vector<TLine2D> Segs;  // the segments of the run being written
   bool Curved = false;
   std::int64_t TextOffset = 0;
   std::vector<bool> Expanding;
@@ -61,7 +62,9 @@ struct TJwcWriter {
 
   explicit TJwcWriter(const TJwwWriteDrawing& Drawing) : D(Drawing) {}
 
-  float Conv(double V) const { return static_cast<float>(V / Unit / F); }
+  // A coordinate in file units. Dividing by an F of 1 changes no bit, so it is left out
+  // (most drawings need no scale compensation, and each line writes four coordinates).
+  float Conv(double V) const { return static_cast<float>(F == 1 ? V / Unit : V / Unit / F); }
   const TDrawData& Env() const { return *D.Env; }
 
   // Runs Write unless the section refused a record already; a refusal is kept.
@@ -111,20 +114,14 @@ struct TJwcWriter {
   // An arc record into Target: centre and radius in drawing units, angles in radians.
   void ArcRecord(TJwwBytes& Target, const TCadRec& R, double CX, double CY, double Rad, double SA, double EA,
                  double Tilt, double Ratio) {
-    Target.F32(Conv(CX));
-    Target.F32(Conv(CY));
-    Target.F32(Conv(Rad));
-    Target.U16(Flatness(Ratio));
-    Target.U32(Angle65536(NonNegativeDegrees(SA)));
-    Target.U32(Angle65536(NonNegativeDegrees(EA)));
+    // Packed first and added in one copy (a refused field adds nothing).
+    TJwwFields f;
+    f.F32(Conv(CX)).F32(Conv(CY)).F32(Conv(Rad)).U16(Flatness(Ratio));
+    f.U32(Angle65536(NonNegativeDegrees(SA))).U32(Angle65536(NonNegativeDegrees(EA)));
     double tilt = static_cast<double>(NormalizeAngle(Tilt));
     if (tilt < 0) tilt += 2 * Pi;
-    Target.U32(Angle65536(tilt / DegToRad));
-    Target.U8(LineTypeOf(R.Attr));
-    Target.U8(PenOf(R.Attr));
-    Target.U8(R.Attr.Layer);
-    Target.U8(0);
-    Target.U16(0);
+    f.U32(Angle65536(tilt / DegToRad));
+    Target.Fields(f.U8(LineTypeOf(R.Attr)).U8(PenOf(R.Attr)).U8(R.Attr.Layer).U8(0).U16(0));
   }
 
   // An arc record of the arc section (or of the dots after it).
@@ -154,14 +151,31 @@ struct TJwcWriter {
   }
 
   void EndShape(const TCadRec& R, std::uint8_t Code, double Size, double Theta, double PX, double PY);
-  void PointMarker(const TCadRec& R, double X, double Y);
+  // A point's marker at (X, Y), turned by DotAngle (the record's, or its moved value).
+  void PointMarker(const TCadRec& R, double X, double Y, double DotAngle);
+  // Whether Rec is left out of the file (frame, auxiliary and hidden lines).
+  bool LeftOut(const TCadRec& Rec) const;
+  // Whether Rec lies in a drawing area; if so the area's origin and outline are loaded.
+  bool LoadArea(const TCadRec& Rec, double& DX, double& DY);
   void Records(const TCadRec& Rec, TAry_InsertBase& Stack, std::int32_t Depth);
-  void LineRec(const TCadRec& R, bool Area, double DX, double DY);
-  void ArcRec(const TCadRec& R, bool Area, double DX, double DY);
+  // The records of an element of the drawing moved by (MX, MY), as Records writes the
+  // moved copy of it; points, lines, rectangles, vertices, circles and arcs take
+  // their moved values without a copy.
+  void MovedRecords(const TCadRec& Rec, double MX, double MY);
+  // A line from (X1, Y1) to (X2, Y2) with the end shapes of R when Ends.
+  void LineRec(const TCadRec& R, double X1, double Y1, double X2, double Y2, bool Ends, bool Area, double DX,
+               double DY);
+  void RectangleRec(const TCadRec& R, double X1, double Y1, double X2, double Y2, bool Area, double DX, double DY);
+  // A circle or an arc of R centred at (CX, CY) from SA to EA with slant Slant (the
+  // record's own values, or their moved ones).
+  void ArcRec(const TCadRec& R, double CX, double CY, double SA, double EA, double Slant, bool Area, double DX,
+              double DY);
   void TextRec(const TCadRec& R, bool Area, double DX, double DY);
   void TextRecords(const TCadRec& R, const std::vector<std::string>& Lines, const std::string& Font, double DX,
                    double DY);
-  void VertexRec(const TCadRec& R, bool Area, double DX, double DY);
+  // A vertex of a run at Pos with its handles In and Out.
+  void VertexRec(const TCadRec& R, const TPoint2D& Pos, const TPoint2D& In, const TPoint2D& Out, bool Area,
+                 double DX, double DY);
   void InsertRec(const TCadRec& R, TAry_InsertBase& Stack, std::int32_t Depth, double DX, double DY);
   void WalkDrawing();
 };
@@ -211,10 +225,10 @@ void TJwcWriter::EndShape(const TCadRec& R, std::uint8_t Code, double Size, doub
   }
 }
 
-void TJwcWriter::PointMarker(const TCadRec& R, double X, double Y) {
+void TJwcWriter::PointMarker(const TCadRec& R, double X, double Y, double DotAngle) {
   // The marker keeps its size in file units whatever the scale compensation F: the lines
   // are built in drawing units, which are divided by Unit and F on writing.
-  const double s = R.DotSize * F, a = R.DotAngle;
+  const double s = R.DotSize * F, a = DotAngle;
   auto pt = [&](double Len, double Deg) {
     TPoint2D p;
     PolarPoint(X, Y, a + Deg * DegToRad, Len, p.X, p.Y);
@@ -254,8 +268,9 @@ void TJwcWriter::PointMarker(const TCadRec& R, double X, double Y) {
   }
 }
 
-void TJwcWriter::LineRec(const TCadRec& R, bool Area, double DX, double DY) {
-  const double ux1 = R.X1 + DX, uy1 = R.Y1 + DY, ux2 = R.X2 + DX, uy2 = R.Y2 + DY;
+void TJwcWriter::LineRec(const TCadRec& R, double X1, double Y1, double X2, double Y2, bool Ends, bool Area,
+                         double DX, double DY) {
+  const double ux1 = X1 + DX, uy1 = Y1 + DY, ux2 = X2 + DX, uy2 = Y2 + DY;
   double x1 = ux1, y1 = uy1, x2 = ux2, y2 = uy2;
   if (Area) {
     TOneBasedArray<TLine2D> pieces;
@@ -263,7 +278,7 @@ void TJwcWriter::LineRec(const TCadRec& R, bool Area, double DX, double DY) {
     x1 = pieces[1].P1.X, y1 = pieces[1].P1.Y, x2 = pieces[1].P2.X, y2 = pieces[1].P2.Y;
   }
   Line(R, x1, y1, x2, y2, 0);
-  if (R.Edge1 == 0 && R.Edge2 == 0) return;
+  if (!Ends || (R.Edge1 == 0 && R.Edge2 == 0)) return;
   const double angle = static_cast<double>(GetLineAngle(x1, y1, x2, y2));
   if (R.Edge1 != 0 && IsGreaterTol(R.EdgeSize1, 0, LibEpsilon) && (!Area || InOutline(ux1, uy1)))
     EndShape(R, R.Edge1, R.EdgeSize1, angle - Pi, x1, y1);
@@ -271,23 +286,24 @@ void TJwcWriter::LineRec(const TCadRec& R, bool Area, double DX, double DY) {
     EndShape(R, R.Edge2, R.EdgeSize2, angle, x2, y2);
 }
 
-void TJwcWriter::ArcRec(const TCadRec& R, bool Area, double DX, double DY) {
-  const double cx = R.CX + DX, cy = R.CY + DY;
+void TJwcWriter::ArcRec(const TCadRec& R, double CX, double CY, double SA, double EA, double Slant, bool Area,
+                        double DX, double DY) {
+  const double cx = CX + DX, cy = CY + DY;
   const bool full = R.Kind == CadKind::Circle;
-  const double sa = full ? 0 : R.SA, ea = full ? 2 * Pi : R.EA;
+  const double sa = full ? 0 : SA, ea = full ? 2 * Pi : EA;
   if (Area && !ArcInOutline(cx, cy, R.R, sa, ea)) return;
   const double ratio = R.FlatRatio == 0 ? 1.0 : R.FlatRatio;
   ++Arcs;
-  Arc(ArcOut, R, cx, cy, R.R, sa, ea, R.Slant, ratio);
+  Arc(ArcOut, R, cx, cy, R.R, sa, ea, Slant, ratio);
   if (full || (R.Edge1 == 0 && R.Edge2 == 0)) return;
   TCadPrim prim;
   prim.PrimKind = 2;
   prim.CX = cx;
   prim.CY = cy;
   prim.R = R.R;
-  prim.SA = R.SA;
-  prim.EA = R.EA;
-  prim.Slant = R.Slant;
+  prim.SA = SA;
+  prim.EA = EA;
+  prim.Slant = Slant;
   prim.FlatRatio = ratio;
   double x[2], y[2], z;
   GetPrimEndPoints(prim, x[0], y[0], z, x[1], y[1], z);
@@ -298,7 +314,7 @@ void TJwcWriter::ArcRec(const TCadRec& R, bool Area, double DX, double DY) {
     if (Area && !SegmentTouchesRect(x[k], y[k], x[k], y[k], Outline[0].X, Outline[0].Y, Outline[2].X, Outline[2].Y))
       continue;
     const double dir = static_cast<double>(
-        EllipseTangentAngle(k == 0 ? 255 : 1, cx, cy, R.R, R.Slant, ratio * 100, R.SA, R.EA, x[k], y[k]));
+        EllipseTangentAngle(k == 0 ? 255 : 1, cx, cy, R.R, Slant, ratio * 100, SA, EA, x[k], y[k]));
     EndShape(R, codes[k], sizes[k], dir, x[k], y[k]);
   }
 }
@@ -374,27 +390,28 @@ void TJwcWriter::TextRecords(const TCadRec& R, const std::vector<std::string>& L
   }
 }
 
-void TJwcWriter::VertexRec(const TCadRec& R, bool Area, double DX, double DY) {
-  const TPoint2D pos{R.X, R.Y};
-  auto differs = [&](double HX, double HY) {
-    return !IsEqualTol(HX, R.X, LibEpsilon) || !IsEqualTol(HY, R.Y, LibEpsilon);
+void TJwcWriter::VertexRec(const TCadRec& R, const TPoint2D& Pos, const TPoint2D& In, const TPoint2D& Out,
+                           bool Area, double DX, double DY) {
+  const TPoint2D pos = Pos;
+  auto differs = [&](const TPoint2D& H) {
+    return !IsEqualTol(H.X, Pos.X, LibEpsilon) || !IsEqualTol(H.Y, Pos.Y, LibEpsilon);
   };
   if (R.PointFlag == VertexFlag::First) {
     Pts.assign(1, pos);
-    Ctrl.assign({pos, TPoint2D{R.OutX, R.OutY}});
-    Curved = differs(R.OutX, R.OutY);
+    Ctrl.assign({pos, Out});
+    Curved = differs(Out);
     return;
   }
   if (Pts.empty()) return;
   if (!IsLastVertexFlag(R.PointFlag)) {
     Pts.push_back(pos);
-    Ctrl.insert(Ctrl.end(), {TPoint2D{R.InX, R.InY}, pos, TPoint2D{R.OutX, R.OutY}});
-    Curved = Curved || differs(R.InX, R.InY) || differs(R.OutX, R.OutY);
+    Ctrl.insert(Ctrl.end(), {In, pos, Out});
+    Curved = Curved || differs(In) || differs(Out);
     return;
   }
   Pts.push_back(pos);
-  Ctrl.insert(Ctrl.end(), {TPoint2D{R.InX, R.InY}, pos});
-  Curved = Curved || differs(R.InX, R.InY);
+  Ctrl.insert(Ctrl.end(), {In, pos});
+  Curved = Curved || differs(In);
   if (R.PointFlag == VertexFlag::LastClosed) {
     Pts.push_back(Pts.front());
     const TPoint2D first = Ctrl.front();
@@ -405,7 +422,8 @@ void TJwcWriter::VertexRec(const TCadRec& R, bool Area, double DX, double DY) {
     const std::int32_t last = FlattenBezierRun(static_cast<std::int32_t>(Ctrl.size()), Ctrl, flat, 0);
     if (last >= 0) Pts.assign(flat.begin(), flat.begin() + last + 1);
   }
-  std::vector<TLine2D> segs;
+  std::vector<TLine2D>& segs = Segs;
+  segs.clear();
   bool whole = true;
   for (std::size_t i = 0; i + 1 < Pts.size(); ++i) {
     const TLine2D s{TPoint2D{Pts[i].X + DX, Pts[i].Y + DY}, TPoint2D{Pts[i + 1].X + DX, Pts[i + 1].Y + DY}};
@@ -492,45 +510,50 @@ void TJwcWriter::InsertRec(const TCadRec& R, TAry_InsertBase& Stack, std::int32_
   }
 }
 
-void TJwcWriter::Records(const TCadRec& Rec, TAry_InsertBase& Stack, std::int32_t Depth) {
-  if (Rec.OwnerBHandle == 0 && Rec.Attr.GeAttr1 >= 10 && Rec.Attr.GeAttr1 <= 30 && Env().FrameShown == 0) return;
+bool TJwcWriter::LeftOut(const TCadRec& Rec) const {
+  if (Rec.OwnerBHandle == 0 && Rec.Attr.GeAttr1 >= 10 && Rec.Attr.GeAttr1 <= 30 && Env().FrameShown == 0) return true;
   const bool fill = Rec.Attr.FillPtn != 0;
   const bool exempt = Rec.Kind == CadKind::Insert || (Rec.Kind == CadKind::Text && fill) ||
                       (Rec.Kind == CadKind::Vertex && !IsLastVertexFlag(Rec.PointFlag));
-  if (!exempt && ((Rec.Attr.LStyle == LineStyle::Auxiliary && !DrawingSettings.DxfAuxLineOutput) ||
-                  (Rec.Attr.LStyle == LineStyle::Invisible && !DrawingSettings.HiddenAttrOutput)))
-    return;
+  return !exempt && ((Rec.Attr.LStyle == LineStyle::Auxiliary && !DrawingSettings.DxfAuxLineOutput) ||
+                     (Rec.Attr.LStyle == LineStyle::Invisible && !DrawingSettings.HiddenAttrOutput));
+}
+
+bool TJwcWriter::LoadArea(const TCadRec& Rec, double& DX, double& DY) {
   const std::uint8_t areaNo = Rec.Attr.ParentNo;
   const std::int32_t areaCount = D.Areas != nullptr ? static_cast<std::int32_t>(D.Areas->size()) - 1 : 0;
-  const bool area = areaNo != 0 && areaNo <= areaCount && areaNo < Outlines.size();
+  DX = DY = 0;
+  if (areaNo == 0 || areaNo > areaCount || areaNo >= Outlines.size()) return false;
+  AreaOrigin(areaNo, DX, DY, *D.Areas);
+  std::copy(Outlines[areaNo].begin(), Outlines[areaNo].end(), Outline.begin());
+  return true;
+}
+
+void TJwcWriter::RectangleRec(const TCadRec& R, double X1, double Y1, double X2, double Y2, bool Area, double DX,
+                              double DY) {
+  // The four sides of the outline, without end shapes.
+  const double xs[5] = {X1, X2, X2, X1, X1};
+  const double ys[5] = {Y1, Y1, Y2, Y2, Y1};
+  for (int k = 0; k < 4; ++k) LineRec(R, xs[k], ys[k], xs[k + 1], ys[k + 1], false, Area, DX, DY);
+}
+
+void TJwcWriter::Records(const TCadRec& Rec, TAry_InsertBase& Stack, std::int32_t Depth) {
+  if (LeftOut(Rec)) return;
   double dx = 0, dy = 0;
-  if (area) {
-    AreaOrigin(areaNo, dx, dy, *D.Areas);
-    std::copy(Outlines[areaNo].begin(), Outlines[areaNo].end(), Outline.begin());
-  }
+  const bool area = LoadArea(Rec, dx, dy);
   switch (Rec.Kind) {
     case CadKind::Point:
       if (area && !InOutline(Rec.X + dx, Rec.Y + dy)) return;
-      PointMarker(Rec, Rec.X + dx, Rec.Y + dy);
+      PointMarker(Rec, Rec.X + dx, Rec.Y + dy, Rec.DotAngle);
       return;
-    case CadKind::Line: LineRec(Rec, area, dx, dy); return;
+    case CadKind::Line: LineRec(Rec, Rec.X1, Rec.Y1, Rec.X2, Rec.Y2, true, area, dx, dy); return;
     case CadKind::Circle:
-    case CadKind::Arc: ArcRec(Rec, area, dx, dy); return;
+    case CadKind::Arc: ArcRec(Rec, Rec.CX, Rec.CY, Rec.SA, Rec.EA, Rec.Slant, area, dx, dy); return;
     case CadKind::Text: TextRec(Rec, area, dx, dy); return;
-    case CadKind::Vertex: VertexRec(Rec, area, dx, dy); return;
-    case CadKind::Rectangle: {
-      // The four sides of the outline, in every pass that writes lines.
-      TCadRec side = Rec;
-      side.Kind = CadKind::Line;
-      side.Edge1 = side.Edge2 = 0;
-      const double xs[5] = {Rec.X1, Rec.X2, Rec.X2, Rec.X1, Rec.X1};
-      const double ys[5] = {Rec.Y1, Rec.Y1, Rec.Y2, Rec.Y2, Rec.Y1};
-      for (int k = 0; k < 4; ++k) {
-        side.X1 = xs[k], side.Y1 = ys[k], side.X2 = xs[k + 1], side.Y2 = ys[k + 1];
-        LineRec(side, area, dx, dy);
-      }
+    case CadKind::Vertex:
+      VertexRec(Rec, TPoint2D{Rec.X, Rec.Y}, TPoint2D{Rec.InX, Rec.InY}, TPoint2D{Rec.OutX, Rec.OutY}, area, dx, dy);
       return;
-    }
+    case CadKind::Rectangle: RectangleRec(Rec, Rec.X1, Rec.Y1, Rec.X2, Rec.Y2, area, dx, dy); return;
     case CadKind::Oval: {
       TCadRec e = Rec;
       e.Kind = CadKind::Circle;
@@ -543,7 +566,7 @@ void TJwcWriter::Records(const TCadRec& Rec, TAry_InsertBase& Stack, std::int32_
       e.SA = 0;
       e.EA = 2 * Pi;
       e.Edge1 = e.Edge2 = 0;
-      if (e.R > 0) ArcRec(e, area, dx, dy);
+      if (e.R > 0) ArcRec(e, e.CX, e.CY, e.SA, e.EA, e.Slant, area, dx, dy);
       return;
     }
     case CadKind::Insert: InsertRec(Rec, Stack, Depth, dx, dy); return;
@@ -551,17 +574,43 @@ void TJwcWriter::Records(const TCadRec& Rec, TAry_InsertBase& Stack, std::int32_
   }
 }
 
+void TJwcWriter::MovedRecords(const TCadRec& Rec, double MX, double MY) {
+  TMovedCoordinates c;
+  if (!MoveCoordinates(Rec, MX, MY, c)) {
+    TCadRec r = Rec;
+    TransformRec(r, true, false, 0, 0, 0, MX, MY, 1, 1);
+    TAry_InsertBase none;
+    Records(r, none, 0);
+    return;
+  }
+  // The filter and the area read nothing the move changes.
+  if (LeftOut(Rec)) return;
+  double dx = 0, dy = 0;
+  const bool area = LoadArea(Rec, dx, dy);
+  if (Rec.Kind == CadKind::Point) {
+    if (area && !InOutline(c.X + dx, c.Y + dy)) return;
+    PointMarker(Rec, c.X + dx, c.Y + dy, c.DotAngle);
+  } else if (Rec.Kind == CadKind::Line) {
+    LineRec(Rec, c.X1, c.Y1, c.X2, c.Y2, true, area, dx, dy);
+  } else if (Rec.Kind == CadKind::Rectangle) {
+    RectangleRec(Rec, c.X1, c.Y1, c.X2, c.Y2, area, dx, dy);
+  } else if (Rec.Kind == CadKind::Circle || Rec.Kind == CadKind::Arc) {
+    ArcRec(Rec, c.CX, c.CY, c.SA, c.EA, c.Slant, area, dx, dy);
+  } else {
+    VertexRec(Rec, TPoint2D{c.X, c.Y}, TPoint2D{c.InX, c.InY}, TPoint2D{c.OutX, c.OutY}, area, dx, dy);
+  }
+}
+
 void TJwcWriter::WalkDrawing() {
   const TDrawData& env = Env();
   const bool realSize = ScaleSetting != 2;
-  TAry_InsertBase none;
-  const std::int32_t count = D.Elements->Count();
+  const TAry_CadRec& elements = *D.Elements;
+  const std::int32_t count = elements.Count();
   for (std::int32_t i = 1; i <= count; ++i) {
-    if (i + 4 <= count) PrefetchRecord<false>(&(*D.Elements)[i + 4]);  // each record is copied whole
-    TCadRec r = (*D.Elements)[i];
+    const TCadRec& r = elements[i];
+    if (i + 4 <= count) PrefetchRecord<false>(&r + 4);  // a moved copy takes the record whole
     const double k = realSize && r.Attr.ParentNo == 0 ? F : 1.0;
-    TransformRec(r, true, false, 0, 0, 0, -env.Origin.X * k, -env.Origin.Y * k, 1, 1);
-    Records(r, none, 0);
+    MovedRecords(r, -env.Origin.X * k, -env.Origin.Y * k);
   }
 }
 

@@ -211,11 +211,10 @@ void NumberBlocksAndWriteAreaInserts(TJwwWriteState& S) {
 
 void WriteObjectList(TJwwWriteState& S) {
   const double ox = S.Env->Origin.X, oy = S.Env->Origin.Y;
-  TAry_InsertBase none;
   const std::int32_t count = S.Elements->Count();
   for (std::int32_t i = 1; i <= count; ++i) {
     const TCadRec& r = (*S.Elements)[i];
-    if (i + 4 <= count) PrefetchRecord<false>(&r + 4);  // each record is copied whole below
+    if (i + 4 <= count) PrefetchRecord<false>(&r + 4);  // a moved copy takes the record whole
     const std::uint8_t area = r.Attr.ParentNo;
     if (S.AreasAsBlocks && area != 0) continue;
     const char* cls = JwwClassNameOfKind(r.Kind);
@@ -223,9 +222,7 @@ void WriteObjectList(TJwwWriteState& S) {
     S.ClassName = cls;
     SetCDataFromRec(S, S.CurAttr, r);
     if (area != 0 && area <= S.AreaCount) LoadOutline(S, area, -ox, -oy);
-    TCadRec copy = r;
-    MoveRec(copy, -ox, -oy);
-    WriteJwwObject(S, copy, 0, none);
+    WriteMovedJwwObject(S, r, -ox, -oy);
   }
 }
 

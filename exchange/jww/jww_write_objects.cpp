@@ -48,8 +48,9 @@ void ArcAngles(double SA, double EA, double& Start, double& Sweep) {
   if (IsEqualTol(Sweep, 2 * Pi, AngleTolerance)) Sweep = 0;
 }
 
-void WritePoint(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
-  const double x = Rec.X + S.AreaOriginX, y = Rec.Y + S.AreaOriginY;
+// A point at (X, Y) turned by DotAngle: the record's own values, or their moved ones.
+void WritePoint(TJwwWriteState& S, const TCadRec& Rec, double X, double Y, double DotAngle, bool Area) {
+  const double x = X + S.AreaOriginX, y = Y + S.AreaOriginY;
   if (Area && !PointInJwwArea(S, x, y)) return;
   S.CurAttr.PenStyle = S.Version >= 300 && Rec.DotType != 0 ? JwwSpecialPointStyle : 0;
   BeginObject(S, "CDataTen", JwwClassKey::Ten, Rec);
@@ -58,19 +59,21 @@ void WritePoint(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
   if (S.CurAttr.PenStyle == JwwSpecialPointStyle) {
     static const std::int32_t mapped[7] = {2, 0, 1, 3, 4, 5, 6};
     o.I32(~(Rec.DotType <= 6 ? mapped[Rec.DotType] : 2));
-    o.F64(static_cast<double>(NormalizeAngle(Rec.DotAngle)));
+    o.F64(static_cast<double>(NormalizeAngle(DotAngle)));
     o.F64(Rec.DotSize / 2.5);
   }
   S.CurAttr.PenStyle = 0;
 }
 
-void WriteLine(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
-  const double ux1 = Rec.X1 + S.AreaOriginX, uy1 = Rec.Y1 + S.AreaOriginY;
-  const double ux2 = Rec.X2 + S.AreaOriginX, uy2 = Rec.Y2 + S.AreaOriginY;
+// A line from (X1, Y1) to (X2, Y2) with the end shapes of Rec when Ends.
+void WriteLine(TJwwWriteState& S, const TCadRec& Rec, double X1, double Y1, double X2, double Y2, bool Ends,
+               bool Area) {
+  const double ux1 = X1 + S.AreaOriginX, uy1 = Y1 + S.AreaOriginY;
+  const double ux2 = X2 + S.AreaOriginX, uy2 = Y2 + S.AreaOriginY;
   double x1 = ux1, y1 = uy1, x2 = ux2, y2 = uy2;
   if (Area && !ClipToJwwArea(S, x1, y1, x2, y2)) return;
   WriteSenObject(S, Rec, S.OffsetX + x1, S.OffsetY + y1, S.OffsetX + x2, S.OffsetY + y2);
-  if (Rec.Edge1 == 0 && Rec.Edge2 == 0) return;
+  if (!Ends || (Rec.Edge1 == 0 && Rec.Edge2 == 0)) return;
   const double dir = static_cast<double>(GetLineAngle(x1, y1, x2, y2));
   if (Rec.Edge1 != 0 && IsGreaterTol(Rec.EdgeSize1, 0, LibEpsilon) && (!Area || PointInJwwArea(S, ux1, uy1)))
     WriteEndShape(S, Rec.Edge1, Rec, S.OffsetX + x1, S.OffsetY + y1, dir - Pi, Rec.EdgeSize1);
@@ -80,15 +83,17 @@ void WriteLine(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
 
 double RatioOf(const TCadRec& Rec) { return Rec.FlatRatio == 0 ? 1.0 : Rec.FlatRatio; }
 
-void WriteArcEndShapes(TJwwWriteState& S, const TCadRec& Rec, bool Area, double CX, double CY) {
+// The end shapes of an arc of Rec centred at (CX, CY) from SA to EA with slant Slant.
+void WriteArcEndShapes(TJwwWriteState& S, const TCadRec& Rec, bool Area, double CX, double CY, double SA, double EA,
+                       double Slant) {
   TCadPrim prim;
   prim.PrimKind = 2;
   prim.CX = CX;
   prim.CY = CY;
   prim.R = Rec.R;
-  prim.SA = Rec.SA;
-  prim.EA = Rec.EA;
-  prim.Slant = Rec.Slant;
+  prim.SA = SA;
+  prim.EA = EA;
+  prim.Slant = Slant;
   prim.FlatRatio = RatioOf(Rec);
   double x[2], y[2], z;
   GetPrimEndPoints(prim, x[0], y[0], z, x[1], y[1], z);
@@ -99,31 +104,34 @@ void WriteArcEndShapes(TJwwWriteState& S, const TCadRec& Rec, bool Area, double 
   for (int k = 0; k < 2; ++k) {
     if (codes[k] == 0 || !IsGreaterTol(sizes[k], 0, LibEpsilon)) continue;
     if (Area && !SegmentTouchesRect(x[k], y[k], x[k], y[k], c1.X, c1.Y, c3.X, c3.Y)) continue;
-    const double dir = static_cast<double>(EllipseTangentAngle(k == 0 ? 255 : 1, CX, CY, Rec.R, Rec.Slant,
-                                                               prim.FlatRatio * 100, Rec.SA, Rec.EA, x[k], y[k]));
+    const double dir = static_cast<double>(EllipseTangentAngle(k == 0 ? 255 : 1, CX, CY, Rec.R, Slant,
+                                                               prim.FlatRatio * 100, SA, EA, x[k], y[k]));
     WriteEndShape(S, codes[k], Rec, S.OffsetX + x[k], S.OffsetY + y[k], dir, sizes[k]);
   }
 }
 
-void WriteCircleOrArc(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
-  const double cx = Rec.CX + S.AreaOriginX, cy = Rec.CY + S.AreaOriginY;
+// A circle or an arc of Rec centred at (CX, CY) from SA to EA with slant Slant (the
+// record's own values, or their moved ones).
+void WriteCircleOrArc(TJwwWriteState& S, const TCadRec& Rec, double CX, double CY, double SA, double EA, double Slant,
+                      bool Area) {
+  const double cx = CX + S.AreaOriginX, cy = CY + S.AreaOriginY;
   const bool full = Rec.Kind == CadKind::Circle;
-  const double sa = full ? 0 : Rec.SA, ea = full ? 2 * Pi : Rec.EA;
+  const double sa = full ? 0 : SA, ea = full ? 2 * Pi : EA;
   if (Area && !ArcInJwwArea(S, cx, cy, Rec.R, sa, ea)) return;
   double start, sweep;
-  ArcAngles(Rec.SA, Rec.EA, start, sweep);
+  ArcAngles(SA, EA, start, sweep);
   if (full && Rec.Attr.FillPtn != 0) {
-    WriteCircleSolid(S, Rec, S.OffsetX + cx, S.OffsetY + cy, start, sweep);
+    WriteCircleSolid(S, Rec, S.OffsetX + cx, S.OffsetY + cy, start, sweep, Slant);
     // A filled shape without a line has no outline to write.
     if (Rec.Attr.LStyle == LineStyle::Invisible && !S.HiddenOutput) return;
   }
   WriteEnkoObject(S, Rec, full ? JwwClassKey::Circle : JwwClassKey::Arc, S.OffsetX + cx, S.OffsetY + cy, Rec.R,
-                  start, sweep, Rec.Slant, RatioOf(Rec));
-  if (!full && (Rec.Edge1 != 0 || Rec.Edge2 != 0)) WriteArcEndShapes(S, Rec, Area, cx, cy);
+                  start, sweep, Slant, RatioOf(Rec));
+  if (!full && (Rec.Edge1 != 0 || Rec.Edge2 != 0)) WriteArcEndShapes(S, Rec, Area, cx, cy, SA, EA, Slant);
 }
 
-bool HandleDiffers(double HX, double HY, const TCadRec& Rec) {
-  return !IsEqualTol(HX, Rec.X, LibEpsilon) || !IsEqualTol(HY, Rec.Y, LibEpsilon);
+bool HandleDiffers(const TPoint2D& Handle, const TPoint2D& Pos) {
+  return !IsEqualTol(Handle.X, Pos.X, LibEpsilon) || !IsEqualTol(Handle.Y, Pos.Y, LibEpsilon);
 }
 
 // Classifies the collected run against the area: 0 outside, 1 wholly inside, 2 partly.
@@ -145,7 +153,7 @@ int RunInArea(const TJwwWriteState& S) {
   return status;
 }
 
-void FinishRun(TJwwWriteState& S, TCadRec Rec, bool Area) {
+void FinishRun(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
   TAry_Point2D& v = S.VertexBuf;
   if (S.CurveFlag) {
     TAry_Point2D flat;
@@ -153,12 +161,14 @@ void FinishRun(TJwwWriteState& S, TCadRec Rec, bool Area) {
         FlattenBezierRun(static_cast<std::int32_t>(S.CurveBuf.size()), S.CurveBuf, flat, 0);
     if (last >= 0) v.assign(flat.begin(), flat.begin() + last + 1);
   }
+  // A run the area cuts is written as its lines, unfilled.
+  bool fill = Rec.Attr.FillPtn != 0;
   if (Area) {
     const int in = RunInArea(S);
     if (in == 0) return;
-    if (in == 2) Rec.Attr.FillPtn = 0;
+    if (in == 2) fill = false;
   }
-  if (v.size() > 1 && Rec.Attr.FillPtn == 0) {
+  if (v.size() > 1 && !fill) {
     for (std::size_t i = 0; i + 1 < v.size(); ++i) {
       double x1 = v[i].X + S.AreaOriginX, y1 = v[i].Y + S.AreaOriginY;
       double x2 = v[i + 1].X + S.AreaOriginX, y2 = v[i + 1].Y + S.AreaOriginY;
@@ -166,36 +176,38 @@ void FinishRun(TJwwWriteState& S, TCadRec Rec, bool Area) {
       WriteSenObject(S, Rec, S.OffsetX + x1, S.OffsetY + y1, S.OffsetX + x2, S.OffsetY + y2);
     }
   }
-  if (Rec.Attr.FillPtn != 0 && (Rec.PointFlag == VertexFlag::LastClosed || Rec.PointFlag == VertexFlag::LastOnFirst))
+  if (fill && (Rec.PointFlag == VertexFlag::LastClosed || Rec.PointFlag == VertexFlag::LastOnFirst))
     WriteFilledPolygon(S, Rec);
 }
 
-void AddVertex(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
+// A vertex of a run at Pos with its handles In and Out.
+void AddVertex(TJwwWriteState& S, const TCadRec& Rec, const TPoint2D& Pos, const TPoint2D& In, const TPoint2D& Out,
+               bool Area) {
   TAry_Point2D& v = S.VertexBuf;
   TAry_Point2D& c = S.CurveBuf;
-  const TPoint2D pos{Rec.X, Rec.Y};
+  const TPoint2D pos = Pos;
   if (Rec.PointFlag == VertexFlag::First) {
     v.clear();
     c.clear();
-    S.CurveFlag = HandleDiffers(Rec.OutX, Rec.OutY, Rec);
+    S.CurveFlag = HandleDiffers(Out, pos);
     v.push_back(pos);
     c.push_back(pos);
-    c.push_back(TPoint2D{Rec.OutX, Rec.OutY});
+    c.push_back(Out);
     return;
   }
   if (v.empty()) return;  // a run that never started
   if (!IsLastVertexFlag(Rec.PointFlag)) {
     v.push_back(pos);
-    c.push_back(TPoint2D{Rec.InX, Rec.InY});
+    c.push_back(In);
     c.push_back(pos);
-    c.push_back(TPoint2D{Rec.OutX, Rec.OutY});
-    S.CurveFlag = S.CurveFlag || HandleDiffers(Rec.InX, Rec.InY, Rec) || HandleDiffers(Rec.OutX, Rec.OutY, Rec);
+    c.push_back(Out);
+    S.CurveFlag = S.CurveFlag || HandleDiffers(In, pos) || HandleDiffers(Out, pos);
     return;
   }
   v.push_back(pos);
-  c.push_back(TPoint2D{Rec.InX, Rec.InY});
+  c.push_back(In);
   c.push_back(pos);
-  S.CurveFlag = S.CurveFlag || HandleDiffers(Rec.InX, Rec.InY, Rec);
+  S.CurveFlag = S.CurveFlag || HandleDiffers(In, pos);
   if (Rec.PointFlag == VertexFlag::LastClosed) {
     // The closing segment is straight.
     v.push_back(v.front());
@@ -396,6 +408,12 @@ void WriteInsert(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, TAry
 }
 
 // A rectangle outline as its four sides, an oval as the ellipse inscribed in its box.
+// The four sides of a rectangle's outline, without end shapes.
+void WriteRectangle(TJwwWriteState& S, const TCadRec& Rec, double X1, double Y1, double X2, double Y2, bool Area) {
+  const double xs[5] = {X1, X2, X2, X1, X1}, ys[5] = {Y1, Y1, Y2, Y2, Y1};
+  for (int k = 0; k < 4; ++k) WriteLine(S, Rec, xs[k], ys[k], xs[k + 1], ys[k + 1], false, Area);
+}
+
 void WriteTwoPointShape(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
   if (Rec.Kind == CadKind::Oval) {
     TCadRec e = Rec;
@@ -408,20 +426,10 @@ void WriteTwoPointShape(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
     e.FlatRatio = w > 0 ? h / w : 1.0;
     e.SA = 0;
     e.EA = 2 * Pi;
-    if (e.R > 0) WriteCircleOrArc(S, e, Area);
+    if (e.R > 0) WriteCircleOrArc(S, e, e.CX, e.CY, e.SA, e.EA, e.Slant, Area);
     return;
   }
-  TCadRec side = Rec;
-  side.Kind = CadKind::Line;
-  side.Edge1 = side.Edge2 = 0;
-  const double xs[5] = {Rec.X1, Rec.X2, Rec.X2, Rec.X1, Rec.X1}, ys[5] = {Rec.Y1, Rec.Y1, Rec.Y2, Rec.Y2, Rec.Y1};
-  for (int k = 0; k < 4; ++k) {
-    side.X1 = xs[k];
-    side.Y1 = ys[k];
-    side.X2 = xs[k + 1];
-    side.Y2 = ys[k + 1];
-    WriteLine(S, side, Area);
-  }
+  WriteRectangle(S, Rec, Rec.X1, Rec.Y1, Rec.X2, Rec.Y2, Area);
 }
 
 }  // namespace
@@ -508,22 +516,54 @@ void WriteEnkoObject(TJwwWriteState& S, const TCadRec& Rec, std::uint8_t Key, do
       Key == JwwClassKey::Circle ? 1 : 0));
 }
 
-void WriteJwwObject(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, TAry_InsertBase& Placements) {
-  if (JwwElementFiltered(S, Rec)) return;
+// Whether Rec lies in a drawing area; its area's origin (or the base area's) is loaded.
+bool LoadJwwArea(TJwwWriteState& S, const TCadRec& Rec) {
   const std::uint8_t area = Rec.Attr.ParentNo;
   const bool inArea = area != 0 && area <= S.AreaCount;
   AreaOrigin(inArea ? area : 0, S.AreaOriginX, S.AreaOriginY, S.Areas);
+  return inArea;
+}
+
+void WriteJwwObject(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, TAry_InsertBase& Placements) {
+  if (JwwElementFiltered(S, Rec)) return;
+  const bool inArea = LoadJwwArea(S, Rec);
   switch (Rec.Kind) {
-    case CadKind::Point: WritePoint(S, Rec, inArea); break;
-    case CadKind::Line: WriteLine(S, Rec, inArea); break;
+    case CadKind::Point: WritePoint(S, Rec, Rec.X, Rec.Y, Rec.DotAngle, inArea); break;
+    case CadKind::Line: WriteLine(S, Rec, Rec.X1, Rec.Y1, Rec.X2, Rec.Y2, true, inArea); break;
     case CadKind::Circle:
-    case CadKind::Arc: WriteCircleOrArc(S, Rec, inArea); break;
+    case CadKind::Arc: WriteCircleOrArc(S, Rec, Rec.CX, Rec.CY, Rec.SA, Rec.EA, Rec.Slant, inArea); break;
     case CadKind::Text: WriteText(S, Rec, inArea); break;
-    case CadKind::Vertex: AddVertex(S, Rec, inArea); break;
+    case CadKind::Vertex:
+      AddVertex(S, Rec, TPoint2D{Rec.X, Rec.Y}, TPoint2D{Rec.InX, Rec.InY}, TPoint2D{Rec.OutX, Rec.OutY}, inArea);
+      break;
     case CadKind::Rectangle:
     case CadKind::Oval: WriteTwoPointShape(S, Rec, inArea); break;
     case CadKind::Insert: WriteInsert(S, Rec, Depth, Placements); break;
     case CadKind::Image: WritePicture(S, Rec, inArea); break;
     default: break;
   }
+}
+
+void WriteMovedJwwObject(TJwwWriteState& S, const TCadRec& Rec, double MX, double MY) {
+  TMovedCoordinates c;
+  if (!MoveCoordinates(Rec, MX, MY, c)) {
+    TCadRec copy = Rec;
+    TransformRec(copy, true, false, 0, 0, 0, MX, MY, 1, 1);
+    TAry_InsertBase none;
+    WriteJwwObject(S, copy, 0, none);
+    return;
+  }
+  // The filter and the area read nothing the move changes.
+  if (JwwElementFiltered(S, Rec)) return;
+  const bool inArea = LoadJwwArea(S, Rec);
+  if (Rec.Kind == CadKind::Point)
+    WritePoint(S, Rec, c.X, c.Y, c.DotAngle, inArea);
+  else if (Rec.Kind == CadKind::Line)
+    WriteLine(S, Rec, c.X1, c.Y1, c.X2, c.Y2, true, inArea);
+  else if (Rec.Kind == CadKind::Rectangle)
+    WriteRectangle(S, Rec, c.X1, c.Y1, c.X2, c.Y2, inArea);
+  else if (Rec.Kind == CadKind::Circle || Rec.Kind == CadKind::Arc)
+    WriteCircleOrArc(S, Rec, c.CX, c.CY, c.SA, c.EA, c.Slant, inArea);
+  else
+    AddVertex(S, Rec, TPoint2D{c.X, c.Y}, TPoint2D{c.InX, c.InY}, TPoint2D{c.OutX, c.OutY}, inArea);
 }

@@ -102,7 +102,8 @@ void WriteFilledPolygon(TJwwWriteState& S, const TCadRec& Rec) {
   }
 }
 
-void WriteCircleSolid(TJwwWriteState& S, const TCadRec& Rec, double CX, double CY, double StartA, double ArcA) {
+void WriteCircleSolid(TJwwWriteState& S, const TCadRec& Rec, double CX, double CY, double StartA, double ArcA,
+                      double Slant) {
   const char* const savedClass = S.ClassName;
   const TCData savedAttr = S.CurAttr;
   S.ClassName = "CDataSolid";
@@ -112,7 +113,7 @@ void WriteCircleSolid(TJwwWriteState& S, const TCadRec& Rec, double CX, double C
   SetCDataPenWidth(S, S.CurAttr, Rec.Attr);
   WriteCData(S, S.CurAttr);
   const double ratio = Rec.FlatRatio == 0 ? 1.0 : Rec.FlatRatio;
-  for (double d : {CX, CY, Rec.R, ratio, Rec.Slant, StartA, ArcA, 100.0}) S.ObjStream.F64(d);
+  for (double d : {CX, CY, Rec.R, ratio, Slant, StartA, ArcA, 100.0}) S.ObjStream.F64(d);
   S.ObjStream.U32(JwwFillColour(S, Rec));
   S.ClassName = savedClass;
   S.CurAttr = savedAttr;

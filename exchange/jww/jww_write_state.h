@@ -216,6 +216,9 @@ void WriteJwwHeader(TJwwWriteState& S);
 bool JwwElementFiltered(const TJwwWriteState& S, const TCadRec& Rec);
 void SetCDataFromRec(const TJwwWriteState& S, TCData& A, const TCadRec& Rec);
 void WriteJwwObject(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, TAry_InsertBase& Placements);
+// WriteJwwObject of Rec moved by (MX, MY), as the moved copy of it writes: points,
+// lines, rectangles, vertices, circles and arcs take their moved values without a copy.
+void WriteMovedJwwObject(TJwwWriteState& S, const TCadRec& Rec, double MX, double MY);
 // Counts one block member placed by an expansion and stops the export with Format's
 // refusal once more than JwwExplodeRecordLimit are placed: arrays of blocks that
 // insert each other multiply, and a drawing of a few inserts could otherwise become a
@@ -226,7 +229,8 @@ const char* JwwClassNameOfKind(std::uint8_t Kind);
 // The polygon in VertexBuf (final coordinates) as solids; false when none was written.
 bool WriteSolidPolygon(TJwwWriteState& S, const TCadRec& Rec);
 void WriteFilledPolygon(TJwwWriteState& S, const TCadRec& Rec);
-void WriteCircleSolid(TJwwWriteState& S, const TCadRec& Rec, double CX, double CY, double StartA, double ArcA);
+void WriteCircleSolid(TJwwWriteState& S, const TCadRec& Rec, double CX, double CY, double StartA, double ArcA,
+                      double Slant);
 void WriteEndShape(TJwwWriteState& S, std::uint8_t Code, const TCadRec& Rec, double X, double Y, double Direction,
                    double Size);
 std::uint32_t JwwFillColour(const TJwwWriteState& S, const TCadRec& Rec);

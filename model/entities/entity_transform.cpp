@@ -546,6 +546,59 @@ void TransformRec(TCadRec& Rec, bool IncludeInserts, bool UpdateBox, double Rota
   if (carryBox) CarryBox(Rec.Box, m, Rec.Kind == CadKind::Point);
 }
 
+bool MoveCoordinates(const TCadRec& Rec, double MoveX, double MoveY, TMovedCoordinates& Out) {
+  const auto move = [MoveX, MoveY](double X, double Y, double& MovedX, double& MovedY) {
+    MovedX = MovedCoordinate(X, MoveX);
+    MovedY = MovedCoordinate(Y, MoveY);
+  };
+  switch (Rec.Kind) {
+    case CadKind::Point:
+      move(Rec.X, Rec.Y, Out.X, Out.Y);
+      Out.DotAngle = MovedCoordinate(Rec.DotAngle, 0);
+      return true;
+    case CadKind::Line:
+    case CadKind::Rectangle:
+      move(Rec.X1, Rec.Y1, Out.X1, Out.Y1);
+      move(Rec.X2, Rec.Y2, Out.X2, Out.Y2);
+      return true;
+    case CadKind::Vertex:
+      move(Rec.X, Rec.Y, Out.X, Out.Y);
+      move(Rec.InX, Rec.InY, Out.InX, Out.InY);
+      move(Rec.OutX, Rec.OutY, Out.OutX, Out.OutY);
+      return true;
+    case CadKind::Circle:
+    case CadKind::Arc: {
+      // TransformCircle and TransformArc under a map of no turn and scales 1: no mirror,
+      // no measuring again, the centre only shifted.
+      const TMap m{0, 0, 0, MoveX, MoveY, 1, 1};
+      const bool level = Rec.FlatRatio == 1.0 && BoxAngleDiffers(Rec.Box.Angle, m);
+      Out.SA = Rec.SA;
+      Out.EA = Rec.EA;
+      Out.Slant = Rec.Slant;
+      if (Rec.Kind == CadKind::Circle) {
+        Out.Slant = level ? 0 : static_cast<double>(Rec.Slant + m.Rotation());
+      } else {
+        if (level) {
+          Out.SA = static_cast<double>(Rec.SA + static_cast<Extended>(Rec.Slant));
+          Out.EA = static_cast<double>(Rec.EA + static_cast<Extended>(Rec.Slant));
+          NormalizeArcAngles(Out.SA, Out.EA);
+          Out.Slant = 0;
+        }
+        if (Rec.FlatRatio == 1.0) {
+          Out.SA = static_cast<double>(Out.SA + m.Rotation());
+          Out.EA = static_cast<double>(Out.EA + m.Rotation());
+        } else {
+          Out.Slant = static_cast<double>(Out.Slant + m.Rotation());
+        }
+      }
+      Store(m.Shift(Rec.CX, Rec.CY), Out.CX, Out.CY);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 void PlaceRec(TCadRec& Rec, bool IncludeInserts, double Rotation, double MoveX, double MoveY, double PivotX,
               double PivotY, double ScaleX, double ScaleY) {
   TransformRec(Rec, IncludeInserts, true, Rotation, PivotX, PivotY, 0, 0, ScaleX, ScaleY);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/geometry_types.h"
 #include "model/records/cad_rec.h"
 
 // Applies the map to Rec in place:
@@ -29,6 +30,28 @@
 // last vertex, which holds the run's box); inserts and images always carry theirs.
 void TransformRec(TCadRec& Rec, bool IncludeInserts, bool UpdateBox, double Rotation, double PivotX,
                   double PivotY, double MoveX, double MoveY, double ScaleX, double ScaleY);
+
+// One coordinate of a record as TransformRec moves it by Move when the map only moves
+// (no turn, both scales 1, the pivot at +0): the sum taken in Extended, which adds the
+// pivot's +0 term, then rounded to double. An export that moves every record to the
+// sheet's origin takes the coordinates it writes this way, bit for bit what the moved
+// copy of the record would hold, without copying the record.
+inline double MovedCoordinate(double V, double Move) {
+  return static_cast<double>((static_cast<Extended>(V) + static_cast<Extended>(Move)) * 1.0L + 0.0L);
+}
+
+// What a plain move by (MoveX, MoveY) changes of a point, line, rectangle, vertex,
+// circle or arc record: its coordinates (of its kind only), a point's angle (turned by
+// 0) and a circle's or arc's angles and slant (a level circle or arc loses its slant
+// into its angles, as under any map), the values the moved copy of the record would
+// hold. The rest of such a record stays as it is (end-shape sizes keep their value).
+struct TMovedCoordinates {
+  double X = 0, Y = 0, InX = 0, InY = 0, OutX = 0, OutY = 0, DotAngle = 0;  // points, vertices
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;                                     // lines, rectangles
+  double CX = 0, CY = 0, SA = 0, EA = 0, Slant = 0;                          // circles, arcs
+};
+// False, with nothing set, for the other kinds, which a move changes in more ways.
+bool MoveCoordinates(const TCadRec& Rec, double MoveX, double MoveY, TMovedCoordinates& Out);
 
 // Scales and rotates Rec about the pivot, then moves it by (MoveX, MoveY): the placement
 // of block content by an insert (the box is always carried).

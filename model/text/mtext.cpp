@@ -91,7 +91,7 @@ public:
     O = D;
     D.Color = CorrectMTextColour(D.Color, Printing);
     F = C.Height > 0 ? C.Width / C.Height : 1.0;
-    N = C;
+    // N is only read after a code has set it from C (Pending).
   }
 
   const TMTextData& DefaultStyle() const { return D; }
@@ -365,9 +365,14 @@ std::int32_t ParseMTextRuns(const std::string& Text, const TMTextData& Default, 
       for (TMTextData& run : runs) run.Color = CorrectMTextPrintColour(run.Color);
   }
 
-  if (Runs.size() < runs.size()) Runs.resize(runs.size());
-  std::move(runs.begin(), runs.end(), Runs.begin());  // the local runs are not used again
-  return static_cast<std::int32_t>(runs.size());
+  const std::int32_t count = static_cast<std::int32_t>(runs.size());
+  if (Runs.empty()) {
+    Runs.swap(runs);  // the same entries, without a second array
+  } else {
+    if (Runs.size() < runs.size()) Runs.resize(runs.size());
+    std::move(runs.begin(), runs.end(), Runs.begin());  // the local runs are not used again
+  }
+  return count;
 }
 
 std::string EscapeMTextChars(const std::string& S) {

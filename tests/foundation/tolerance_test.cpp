@@ -132,6 +132,15 @@ TEST(Tolerance, IntegerRounding) {
       {"CeilInfinityIsIndefinite", CeilToInt64(kInf), kIndefinite},
       {"CeilPastInt64IsIndefinite", CeilToInt64(9223372036854775807.5L), kIndefinite},
       {"FloorReachesInt64Min", FloorToInt64(-9223372036854775807.5L), kIndefinite},
+      {"FloorPositiveFraction", FloorToInt64(2.5L), 2},
+      {"FloorNegativeFraction", FloorToInt64(-2.5L), -3},
+      {"FloorNegativeZero", FloorToInt64(-0.0L), 0},
+      {"FloorTinyNegative", FloorToInt64(-1e-4000L), -1},
+      {"FloorLargeFraction", FloorToInt64(4611686018427387904.5L), 4611686018427387904LL},
+      {"FloorLargeNegativeFraction", FloorToInt64(-4611686018427387904.5L), -4611686018427387905LL},
+      {"FloorOfInt64Min", FloorToInt64(-9223372036854775808.0L), kIndefinite},
+      {"FloorMinusInfinityIsIndefinite", FloorToInt64(-kInf), kIndefinite},
+      {"FloorPastInt64IsIndefinite", FloorToInt64(9223372036854775808.0L), kIndefinite},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

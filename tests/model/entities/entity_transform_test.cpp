@@ -103,6 +103,62 @@ TEST(EntityTransformTest, AMoveAboutTheOriginIsTheGeneralMapBitForBit) {
   }
 }
 
+// The exports take a moved point, line, rectangle, vertex, circle or arc from MoveCoordinates
+// instead of moving a copy of the record: for every pair of values (both zeros, NaN,
+// infinities, subnormals, sums that round twice in Extended) it must give what the
+// moved record holds, bit for bit; the other kinds it leaves to the copy.
+TEST(EntityTransformTest, MovedCoordinatesAreTheMovedRecordsBitForBit) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const double values[] = {0.0,  -0.0, 1.0,        -2.5, 1e-310, -4e-320, 3e300, -inf, inf,
+                           nan,  0.1,  -1234.5678, 1e16, 1.0000000000000002, -3.0000000000000004, 1e-16,
+                           0x1.0000002p-53};  // 1 plus this rounds to a tie in Extended, then down to 1
+  constexpr int n = static_cast<int>(std::size(values));
+  std::mt19937 rng(11);
+  const auto random = [&] {
+    const double mantissa = static_cast<double>(rng() | 1);
+    return std::ldexp(rng() % 2 ? mantissa : -mantissa, static_cast<int>(rng() % 90) - 60);
+  };
+  const auto bits = [](double V) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &V, sizeof b);
+    return b;
+  };
+  const std::uint8_t kinds[] = {CadKind::Point, CadKind::Line, CadKind::Rectangle, CadKind::Vertex, CadKind::Circle,
+                                CadKind::Arc};
+  for (int i = 0; i < 20000; ++i) {
+    const double a = i < n * n ? values[i % n] : random(), m = i < n * n ? values[i / n] : random();
+    TCadRec r;
+    r.Kind = kinds[i % 6];
+    r.X = r.X1 = r.InY = r.DotAngle = r.CX = r.SA = a;
+    r.Y = r.Y1 = r.OutX = r.CY = m;
+    r.X2 = r.InX = r.EA = -a;
+    r.Y2 = r.OutY = r.Slant = a * 3;
+    r.FlatRatio = i % 3 == 0 ? 0.5 : 1.0;  // a level circle or arc takes its slant into its angles
+    r.Box.Angle = i % 5 == 0 ? 0.0 : i % 5 == 1 ? -0.0 : i % 5 == 2 ? 1e-9 : i % 5 == 3 ? nan : m;
+    TCadRec moved = r;
+    TransformRec(moved, true, false, 0, 0, 0, m, a, 1, 1);
+    TMovedCoordinates c;
+    ASSERT_TRUE(MoveCoordinates(r, m, a, c));
+    const bool point = r.Kind == CadKind::Point, vertex = r.Kind == CadKind::Vertex;
+    std::vector<std::pair<double, double>> fields;
+    if (point || vertex) fields = {{c.X, moved.X}, {c.Y, moved.Y}};
+    if (point) fields.push_back({c.DotAngle, moved.DotAngle});
+    if (vertex) fields.insert(fields.end(), {{c.InX, moved.InX}, {c.InY, moved.InY}, {c.OutX, moved.OutX}, {c.OutY, moved.OutY}});
+    if (r.Kind == CadKind::Line || r.Kind == CadKind::Rectangle)
+      fields = {{c.X1, moved.X1}, {c.Y1, moved.Y1}, {c.X2, moved.X2}, {c.Y2, moved.Y2}};
+    if (r.Kind == CadKind::Circle || r.Kind == CadKind::Arc)
+      fields = {{c.CX, moved.CX}, {c.CY, moved.CY}, {c.SA, moved.SA}, {c.EA, moved.EA}, {c.Slant, moved.Slant}};
+    for (std::size_t k = 0; k < fields.size(); ++k)
+      ASSERT_EQ(bits(fields[k].first), bits(fields[k].second)) << "case " << i << ", kind " << int(r.Kind) << ", field " << k;
+  }
+  TMovedCoordinates c;
+  for (std::uint8_t kind : {CadKind::Text, CadKind::Oval, CadKind::Insert, CadKind::Image}) {
+    TCadRec r;
+    r.Kind = kind;
+    EXPECT_FALSE(MoveCoordinates(r, 1, 2, c)) << int(kind);
+  }
+}
+
 TEST(EntityTransformTest, EndShapesFollowTheXScaleUnlessFixed) {
   TCadRec line = LineRec(0, 0, 1, 1);
   line.EdgeSize1 = 1;
