@@ -154,7 +154,6 @@ TRect2D ElementReach(const TAry_CadRec& Elements, std::int32_t I, const TAry_Cad
   AreaOrigin(r.Attr.ParentNo, ox, oy, Areas);
   TRect2D reach;
   RotatedBoxBounds(r.Box, reach, ox, oy);
-  WidenRect2D(reach, r.Box.BaseX + ox, r.Box.BaseY + oy);
   switch (r.Kind) {
     case CadKind::Point: WidenRect2D(reach, r.X + ox, r.Y + oy); break;
     case CadKind::Line:
@@ -189,6 +188,13 @@ TRect2D ElementReach(const TAry_CadRec& Elements, std::int32_t I, const TAry_Cad
     default: break;
   }
   return reach;
+}
+
+TRect2D ElementBasePoint(const TCadRec& R, const TAry_CadCutArea& Areas) {
+  double ox = 0, oy = 0;
+  AreaOrigin(R.Attr.ParentNo, ox, oy, Areas);
+  const double x = R.Box.BaseX + ox, y = R.Box.BaseY + oy;
+  return TRect2D{x, y, x, y};
 }
 
 TRect2D ElementPaintBounds(const TCadRec& R, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks, bool Framed) {
@@ -242,6 +248,7 @@ void TElementIndex::Clear() {
   SnapGrid = TGrid();
   PaintGrid = TGrid();
   FramedGrid = TGrid();
+  BaseGrid = TGrid();
   Loose.clear();
   AreaOrigins.clear();
   BlockKinds.clear();
@@ -374,6 +381,7 @@ void TElementIndex::SumExtents() {
 void TElementIndex::BuildGrids() {
   const std::int32_t n = BuiltCount;
   SnapGrid.Build(Entries, &TEntry::Reach, n);
+  BaseGrid.Build(Entries, &TEntry::Base, n);
   PaintGrid.Build(Entries, &TEntry::Paint, n);
   FramedGrid.Build(Entries, &TEntry::Framed, n);
   for (std::int32_t i : Loose) Entries[std::size_t(i)].Loose = false;
@@ -420,6 +428,7 @@ void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Ar
     TEntry& e = Entries[std::size_t(i)];
     const TCadRec& r = Elements[i];
     e.Reach = ElementReach(Elements, i, Areas);
+    e.Base = ElementBasePoint(r, Areas);
     e.Paint = ElementPaintBounds(r, Areas, Blocks, false);
     e.Framed = ElementPaintBounds(r, Areas, Blocks, true);
     e.Key = BoundsKey(r);
@@ -469,10 +478,13 @@ void TElementIndex::Remeasure(const TAry_CadRec& Elements, std::int32_t I, const
   TEntry& e = Entries[std::size_t(I)];
   const TCadRec& r = Elements[I];
   const TRect2D reach = ElementReach(Elements, I, Areas);
+  const TRect2D base = ElementBasePoint(r, Areas);
   const TRect2D paint = ElementPaintBounds(r, Areas, Blocks, false);
   const TRect2D framed = ElementPaintBounds(r, Areas, Blocks, true);
-  if (!SameRect(reach, e.Reach) || !SameRect(paint, e.Paint) || !SameRect(framed, e.Framed)) MakeLoose(I);
+  if (!SameRect(reach, e.Reach) || !SameRect(base, e.Base) || !SameRect(paint, e.Paint) || !SameRect(framed, e.Framed))
+    MakeLoose(I);
   e.Reach = reach;
+  e.Base = base;
   e.Paint = paint;
   e.Framed = framed;
   e.OwnWidth = OwnWidthOf(r);
@@ -506,8 +518,11 @@ bool TElementIndex::RemeasureRun(const TAry_CadRec& Elements, std::int32_t V, co
     if (Elements[j].Kind != CadKind::Vertex) continue;
     TEntry& e = Entries[std::size_t(j)];
     const TRect2D reach = ElementReach(Elements, j, Areas);
-    if (!SameRect(reach, e.Reach) || !SameRect(paint, e.Paint) || !SameRect(framed, e.Framed)) MakeLoose(j);
+    const TRect2D base = ElementBasePoint(Elements[j], Areas);
+    if (!SameRect(reach, e.Reach) || !SameRect(base, e.Base) || !SameRect(paint, e.Paint) || !SameRect(framed, e.Framed))
+      MakeLoose(j);
     e.Reach = reach;
+    e.Base = base;
     e.Paint = paint;
     e.Framed = framed;
     e.OwnWidth = OwnWidthOf(Elements[j]);
@@ -562,7 +577,7 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
   if (std::int64_t(dirty.size()) > limit) return Build(Elements, Areas, Blocks);
   if (moved || n < old) {
     MoveToNewNumbers(Entries, newOf, n);
-    for (TGrid* g : {&SnapGrid, &PaintGrid, &FramedGrid}) g->Renumber(newOf);
+    for (TGrid* g : {&SnapGrid, &BaseGrid, &PaintGrid, &FramedGrid}) g->Renumber(newOf);
     std::size_t to = 0;
     for (std::int32_t i : Loose)
       if (newOf[std::size_t(i)] != 0) Loose[to++] = newOf[std::size_t(i)];
@@ -669,7 +684,13 @@ void TElementIndex::Query(double X, double Y, double Margin, std::vector<std::in
     const TRect2D& r = Entries[std::size_t(i)].Reach;
     if (!Finite(r) || Holds(r, X, Y, Margin)) Out.push_back(i);
   });
+  Visit(BaseGrid, q, [&](std::int32_t i) {
+    const TRect2D& b = Entries[std::size_t(i)].Base;
+    if (!Finite(b) || Holds(b, X, Y, Margin)) Out.push_back(i);
+  });
+  // An element near by both its reach and its base point comes once.
   std::sort(Out.begin(), Out.end());
+  Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
 }
 
 void TElementIndex::QueryPaint(const TRect2D& R, bool FrameSelected, std::vector<std::int32_t>& Out) const {

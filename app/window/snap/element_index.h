@@ -2,9 +2,12 @@
 // Uniform grids over the elements of a drawing, brought up to date when the drawing
 // changes, never per mouse move or paint:
 // - the reach of every element (its extents box and its own points, moved by its
-//   area's origin), so that the snap and click searches visit only the elements that
-//   can lie near the cursor; a point query gives exactly the elements whose reach,
-//   grown by the margin, holds the point, in array order;
+//   area's origin) and apart from it its base point, so that the snap and click
+//   searches visit only the elements that can lie near the cursor; a point query gives
+//   exactly the elements whose reach or base point, grown by the margin, holds the
+//   point, in array order (the base point is kept apart because it may lie far from
+//   the element: joined into the reach it would make the element near everywhere
+//   between);
 // - the paint bounds of every element (the box the renderer culls by, the points its
 //   painter reaches, and for a polyline run the whole run), so that a redraw of part
 //   of a view visits only the elements that can draw there.
@@ -33,7 +36,7 @@ public:
   void MarkChanged() { Changed = true; }
   // Whether the index was built for this array as it is now (same records, same count).
   bool BuiltFor(const TAry_CadRec& Elements) const;
-  // Elements whose reach grown by Margin holds (X, Y), ascending.
+  // Elements whose reach or base point grown by Margin holds (X, Y), ascending.
   void Query(double X, double Y, double Margin, std::vector<std::int32_t>& Out) const;
   // The reach of element I (1-based).
   const TRect2D& Reach(std::int32_t I) const { return Entries[std::size_t(I)].Reach; }
@@ -52,7 +55,7 @@ public:
 private:
   // What the index keeps of one record.
   struct TEntry {
-    TRect2D Reach, Paint, Framed;
+    TRect2D Reach, Base, Paint, Framed;  // Base: the base point alone
     std::uint64_t Key = 0;
     double OwnWidth = 0;  // the own line width, 0 where none applies
     bool Loose = false;
@@ -90,7 +93,7 @@ private:
   void Visit(const TGrid& G, const TRect2D& R, F Take) const;
 
   std::vector<TEntry> Entries;  // entry 0 unused
-  TGrid SnapGrid, PaintGrid, FramedGrid;
+  TGrid SnapGrid, BaseGrid, PaintGrid, FramedGrid;
   // Records measured since the grids were built, whose cells the grids do not hold: every
   // query visits them (the grids' entries of their old bounds only ever add candidates
   // the bounds test then drops).
@@ -107,8 +110,10 @@ private:
   mutable std::uint32_t Stamp = 0;
 };
 
-// The reach of one record of Elements: what the snap and pick passes can find it by.
+// The reach of one record of Elements: what the snap and pick passes can find it by,
+// but for its base point (the pins'), which ElementBasePoint gives as a point rectangle.
 TRect2D ElementReach(const TAry_CadRec& Elements, std::int32_t I, const TAry_CadCutArea& Areas);
+TRect2D ElementBasePoint(const TCadRec& Rec, const TAry_CadCutArea& Areas);
 // What the renderer can draw of one record on the screen at zero pen width: the box
 // it culls by and the points its painter reaches (end shapes, markers, handles, a
 // text's height round its base point), with Framed the base point as well. A run's

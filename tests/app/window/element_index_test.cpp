@@ -1,6 +1,7 @@
 // The element index must change nothing: on random drawings (lines, points, circles,
-// arcs, texts, runs, pictures, array inserts, areas with origins) every snap and click
-// result through the index equals the plain scan of the whole array, field by field.
+// arcs, texts, runs, pictures, array inserts, areas with origins, base points away from
+// their elements) every snap and click result through the index equals the plain scan
+// of the whole array, field by field.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -38,7 +39,9 @@ TEST(ElementIndex, SnapAndClickEqualThePlainScan) {
   const TSnapSet sets[] = {2806, 0xFFFFFFFF & ~SnapBit(cStGrid), SnapBit(cStEP) | SnapBit(cStPinXY)};
   for (int drawing = 0; drawing < 6; ++drawing) {
     TSnapScene s;
-    BuildRandomDrawing(s, rng, 150 + 60 * drawing);
+    // Half the drawings with base points apart from their elements: the pins find
+    // them there.
+    BuildRandomDrawing(s, rng, 150 + 60 * drawing, drawing % 2 == 1);
     TElementIndex index;
     index.Build(s.Elements, s.Areas);
     for (int probe = 0; probe < 60; ++probe) {
@@ -197,7 +200,7 @@ TEST(ElementIndex, UpdatedIndexAnswersAsARebuild) {
     std::mt19937 rng(seed);
     TSnapScene s, donor;
     BuildRandomDrawing(s, rng, 400);
-    BuildRandomDrawing(donor, rng, 200);
+    BuildRandomDrawing(donor, rng, 200, true);
     TElementIndex index;
     index.Build(s.Elements, s.Areas, &s.Blocks);
     std::vector<std::vector<TCadRec>> states{RecordsOf(s.Elements)};

@@ -212,7 +212,8 @@ struct TSnapScene {
 
 // N random elements (lines, points, circles, arcs, texts, runs, pictures, array inserts,
 // some in an area with an origin) for the tests that compare a fast route with the plain one.
-inline void BuildRandomDrawing(TSnapScene& s, std::mt19937& rng, int N) {
+// With BasesApart about one element in five has its base point anywhere in the drawing.
+inline void BuildRandomDrawing(TSnapScene& s, std::mt19937& rng, int N, bool BasesApart = false) {
   std::uniform_real_distribution<double> x(-20, 340), y(-20, 260), len(-40, 40), r(2, 60);
   std::uniform_int_distribution<int> kind(0, 9), area(0, 2);
   const std::uint8_t a1 = s.AddArea(17, -11);
@@ -236,6 +237,13 @@ inline void BuildRandomDrawing(TSnapScene& s, std::mt19937& rng, int N) {
       case 7: s.Picture(px, py, r(rng), r(rng)); break;
       case 8: s.Insert(blk, px, py, 2, 3, 15, 11); break;
       default: s.Line(px, py, px + 300, py + 1); break;  // long lines cross many cells
+    }
+    // An insert's base point is its pivot and stays.
+    TCadRec& last = s.Elements[s.Elements.Count()];
+    if (BasesApart && last.Kind != CadKind::Insert && kind(rng) < 2) {
+      last.Box.BaseType = 10;
+      last.Box.BaseX = x(rng);
+      last.Box.BaseY = y(rng);
     }
   }
 }
