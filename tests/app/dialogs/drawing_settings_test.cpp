@@ -142,7 +142,9 @@ TEST_F(DrawingSettingsTest, PenThreeChangedThroughTheMenuIsWrittenBackAsOneUndoG
   EXPECT_DOUBLE_EQ(W->DrawData.Pens[3].Width, 0.5);
   EXPECT_EQ(W->DrawData.Pens[3].LineType, 1);
   for (int i = 1; i <= 255; ++i)
-    if (i != 3) EXPECT_EQ(W->DrawData.Pens[std::size_t(i)].Color, before[std::size_t(i)].Color) << i;
+    if (i != 3) {
+      EXPECT_EQ(W->DrawData.Pens[std::size_t(i)].Color, before[std::size_t(i)].Color) << i;
+    }
   EXPECT_EQ(W->GenerationCounter, generation + 1);
 }
 

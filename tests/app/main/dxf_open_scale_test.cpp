@@ -64,9 +64,10 @@ double ExpectSameExtents(const QStringList& Files, const QString& Types, const c
   const double size = std::max(boxes[0][2] - boxes[0][0], boxes[0][3] - boxes[0][1]);
   for (std::size_t f = 1; f < boxes.size(); ++f)
     for (std::size_t k = 0; k < 4; ++k)
-      if (Compared[k])
+      if (Compared[k]) {
         EXPECT_NEAR(boxes[f][k], boxes[0][k], 1e-9 * std::max(size, std::fabs(boxes[0][k])))
             << What << " of " << Files[static_cast<qsizetype>(f)].toStdString() << ", value " << k;
+      }
   return size;
 }
 
