@@ -282,8 +282,9 @@ TEST_F(AreaCommandTest, NeighbourStartsSetUpTheirCommands) {
       EXPECT_EQ(s18->Get<TShineSpeedButton>("SB_MeasureInpEn")->Down(), k.Circle == 1) << int(k.Kind);
     }
     for (const char* b : {"SB_Measure1", "SB_Measure2", "SB_Measure3", "SB_Measure4"})
-      if (auto* m = Main->findChild<QWidget*>(QStringLiteral("FCad_DDForm5"))->findChild<TShineSpeedButton*>(QString::fromLatin1(b)))
+      if (auto* m = Main->findChild<QWidget*>(QStringLiteral("FCad_DDForm5"))->findChild<TShineSpeedButton*>(QString::fromLatin1(b))) {
         EXPECT_EQ(m->isEnabled(), std::string(b) != k.Disabled) << b;
+      }
     EXPECT_EQ(Main->TB_SubMText->height(), 81);
     Sub->Item(37)->DoFinal();
   }

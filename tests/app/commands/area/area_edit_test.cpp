@@ -173,8 +173,9 @@ TEST(AreaEditTest, CandidatesByGripAndTheirRefusal) {
   for (const auto& c : cases) {
     double r[4] = {-1, -1, -1, -1};
     ASSERT_EQ(AreaCandidate(a, c.Handle, c.S, r), c.Ok) << int(c.Handle);
-    if (c.Ok)
+    if (c.Ok) {
       for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(r[k], c.Want[k]) << int(c.Handle) << " " << k;
+    }
   }
 }
 

@@ -320,7 +320,9 @@ TEST_F(ViewAndMarkCommandsTest, TraceFollowsTheRectangleAroundTheClickOneGenerat
     EXPECT_TRUE(onFrame(r.X1, r.Y1) && onFrame(r.X2, r.Y2)) << i;
     EXPECT_EQ(r.Handle, lastId + std::uint32_t(i - before)) << i;  // each its own id
     EXPECT_EQ(r.Attr.Tag, 0) << i;
-    if (i > before + 1) EXPECT_EQ(r.X1, W->Elements[i - 1].X2);  // one line per step, joined
+    if (i > before + 1) {
+      EXPECT_EQ(r.X1, W->Elements[i - 1].X2);  // one line per step, joined
+    }
   }
   // The traced outline shows in blue over the drawing at once.
   const QImage shown = BackBuffer();
