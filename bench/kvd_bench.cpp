@@ -2,12 +2,17 @@
 // plain, in MB/s of main part; the reader beside a bare inflate of the same zlib
 // stream (load/inflate: 2.0 means the parsing costs as much as the inflate itself) and
 // the compressed save beside a bare deflate of the same main part (save/deflate).
+// The bare inflate is zlib's streaming inflate, the reference the ratio keeps; the
+// reader decodes a whole main part with libdeflate, whose own bare whole-buffer inflate
+// of the same stream is printed beside it (what is left of the load over that is the
+// parse).
 //
 // The records take 134 MB in memory against 45 MB of main part. A cold load (a fresh
 // drawing) pays for the first touch of that memory, which on a virtual machine can
 // cost more than the whole parse; the warm load reads into arrays that keep their
 // capacity, as a drawing window reloading its drawing does, and measures the reader.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <QTemporaryDir>
@@ -138,7 +143,7 @@ bool LoadOnce(const std::string& File, TKvdDrawingStore& Into) {
   if (!ReadKvdFileHeader(f, h)) return false;
   TKvdReadOutcome outcome;
   if (!h.Compressed) return ReadKvdMainPart(f, nullptr, File, Into.Refs(), TKvdReadOptions(), outcome);
-  TInflateStream z(f);
+  TInflateStream z(f, KvdMainPartBytes(h));  // as the loader does for a whole read
   return ReadKvdMainPart(f, &z, File, Into.Refs(), TKvdReadOptions(), outcome);
 }
 
@@ -165,6 +170,25 @@ std::int64_t BareInflate(const std::string& File) {
   }
   inflateEnd(&s);
   return total;
+}
+
+// The file's zlib stream inflated whole by libdeflate into a buffer of the size the
+// length field gives, as the reader's whole-buffer path does (the compressed bytes read
+// into memory first); the decoded bytes. Both buffers are reused, so neither this nor
+// zlib's inflate above pays for fresh pages.
+std::int64_t BareLibdeflate(const std::string& File) {
+  static std::vector<std::uint8_t> in, out;
+  TFileStream f(File, TFileMode::OpenRead);
+  TKvdFileHeader h;
+  ReadKvdFileHeader(f, h);
+  in.resize(static_cast<std::size_t>(f.Remaining()));
+  in.resize(f.Read(in.data(), in.size()));
+  out.resize(static_cast<std::size_t>(std::max<std::int64_t>(KvdMainPartBytes(h), 0)));
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  std::size_t decoded = 0;
+  const bool ok = libdeflate_zlib_decompress(d, in.data(), in.size(), out.data(), out.size(), &decoded) == LIBDEFLATE_SUCCESS;
+  libdeflate_free_decompressor(d);
+  return ok ? static_cast<std::int64_t>(decoded) : -1;
 }
 
 void PrepareFile(const std::string& File, bool Compressed) {
@@ -224,11 +248,16 @@ void BM_ReaderOverInflate(benchmark::State& State) {
          ClearForLoad(*d);
          benchmark::DoNotOptimize(LoadOnce(file, *d));
        }},
-      {"inflate", [&] { benchmark::DoNotOptimize(BareInflate(file)); }}};
+      {"inflate", [&] { benchmark::DoNotOptimize(BareInflate(file)); }},
+      {"libdeflate", [&] { benchmark::DoNotOptimize(BareLibdeflate(file)); }}};
+  if (BareLibdeflate(file) != BareInflate(file)) State.SkipWithError("the two inflates disagree");
   for (auto _ : State) medians = MedianSeconds(contenders, 5);
   State.counters["load_ms"] = medians[0] * 1e3;
   State.counters["inflate_ms"] = medians[1] * 1e3;
+  State.counters["libdeflate_ms"] = medians[2] * 1e3;
   State.counters["load/inflate(<=1.5)"] = medians[0] / medians[1];
+  State.counters["libdeflate/inflate"] = medians[2] / medians[1];
+  State.counters["load/libdeflate"] = medians[0] / medians[2];
 }
 BENCHMARK(BM_ReaderOverInflate)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -530,17 +530,38 @@ inline void StoreElementValue(TCadRec& Rec, unsigned char* Record, const TElemen
 
 // The runs remembered per kind, and the run being read.
 constexpr std::size_t cElementRunsPerKind = 4;
-// Shorter runs are not worth remembering.
-constexpr std::size_t cShortestElementRun = 4;
+// Shorter runs are not worth remembering. The head of a record (entity id and display
+// value, before its kind) is a run of two.
+constexpr std::size_t cShortestElementRun = 2;
+
+// One item of a remembered run, resolved against its kind's field table once: where
+// the item starts from the run's start, its code, and its field when the value bytes
+// go there as they are (PlainBytes 0: through the table's slot). Reading a record of
+// the run then walks one small array, not the codes, their places and the table.
+struct TElementRunStep {
+  std::uint32_t At = 0;
+  std::uint16_t Code = 0;
+  std::uint16_t Field = 0;
+  std::uint8_t PlainBytes = 0;
+  std::uint8_t ExtentsBit = 0;
+};
 
 }  // namespace
 
 struct TKvdElementValueReader::TRun {
   std::vector<std::uint16_t> Codes;
   std::vector<std::uint32_t> Starts;  // of each item from the run's start, then the run's end
+  std::vector<TElementRunStep> Steps;  // of a remembered run, one per code
   void Clear() {
     Codes.clear();
     Starts.assign(1, 0);
+  }
+  void Resolve(const TElementFieldTable& Table) {
+    Steps.resize(Codes.size());
+    for (std::size_t i = 0; i < Codes.size(); ++i) {
+      const TElementFieldSlot& slot = Table[Codes[i]];
+      Steps[i] = {Starts[i], Codes[i], slot.Offset, slot.PlainBytes, slot.ExtentsBit};
+    }
   }
 };
 
@@ -556,14 +577,16 @@ struct TKvdElementValueReader::TKnownRuns {
   std::size_t ResumeNext = 0;
   bool ResumeRecording = false;
 
-  void Remember(std::uint8_t Kind) {
+  void Remember(std::uint8_t Kind, const TElementFieldTable& Table) {
     std::vector<TRun>& runs = ByKind[Kind];
     for (const TRun& r : runs)
       if (r.Codes == Reading.Codes) return;
     if (runs.size() < cElementRunsPerKind) {
       runs.push_back(Reading);
+      runs.back().Resolve(Table);
     } else {
       runs[NextToReplace[Kind]] = Reading;
+      runs[NextToReplace[Kind]].Resolve(Table);
       NextToReplace[Kind] = static_cast<std::uint8_t>((NextToReplace[Kind] + 1) % cElementRunsPerKind);
     }
     std::stable_sort(runs.begin(), runs.end(), [](const TRun& A, const TRun& B) { return A.Codes.size() > B.Codes.size(); });
@@ -579,25 +602,39 @@ namespace {
 // their places; how many it took (0: the bytes hold another run, or too few of them).
 // The places are known before anything is decoded, so neither the check nor the
 // stores wait item after item for the widths.
-template <typename TRunT, typename TTable>
+template <typename TRunT>
 std::size_t TakeKnownElementRun(const TRunT& Run, std::size_t First, std::size_t Max, const std::uint8_t* Bytes,
-                                std::size_t Count, const TTable& Table, TCadRec& Rec, TKvdIdCounters& Ids,
+                                std::size_t Count, const TElementFieldTable& Table, TCadRec& Rec, TKvdIdCounters& Ids,
                                 std::int32_t& ExtentsBits) {
-  if (First >= Run.Codes.size()) return 0;
-  const std::size_t k = std::min(Run.Codes.size() - First, Max);
-  const std::uint32_t base = Run.Starts[First];
+  if (First >= Run.Steps.size()) return 0;
+  const std::size_t k = std::min(Run.Steps.size() - First, Max);
+  const TElementRunStep* const steps = Run.Steps.data() + First;
+  const std::uint32_t base = steps[0].At;
   if (Run.Starts[First + k] - base > Count) return 0;
-  for (std::size_t i = First; i < First + k; ++i) {
-    const std::uint8_t* at = Bytes + (Run.Starts[i] - base);
-    if (static_cast<std::uint16_t>(at[0] | at[1] << 8) != Run.Codes[i]) return 0;
-  }
+  const auto codeAt = [Bytes, base](const TElementRunStep& S) {
+    const std::uint8_t* at = Bytes + (S.At - base);
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+  };
+  // The last code first: the runs of one kind mostly differ at their ends (a vertex
+  // that starts, continues or ends its polyline).
+  if (codeAt(steps[k - 1]) != steps[k - 1].Code) return 0;
+  for (std::size_t i = 0; i + 1 < k; ++i)
+    if (codeAt(steps[i]) != steps[i].Code) return 0;
   auto* const record = reinterpret_cast<unsigned char*>(&Rec);
   std::int32_t bits = 0;
-  for (std::size_t i = First; i < First + k; ++i) {
-    const TElementFieldSlot& slot = Table[Run.Codes[i]];
-    const std::uint8_t* value = Bytes + (Run.Starts[i] - base) + 2;
-    bits |= slot.ExtentsBit;
-    StoreElementValue(Rec, record, slot, value, Ids);
+  for (std::size_t i = 0; i < k; ++i) {
+    const TElementRunStep step = steps[i];
+    const std::uint8_t* value = Bytes + (step.At - base) + 2;
+    bits |= step.ExtentsBit;
+    if (step.PlainBytes != 0) {
+      PutPlainElementValue(record + step.Field, value, step.PlainBytes);
+    } else {
+      std::int64_t v = 0;
+      double real = 0;
+      const TElementFieldSlot& slot = Table[step.Code];
+      TKvdItemCursor::DecodeValue(value, slot.Form, v, real);
+      StoreElementField(Rec, slot, v, real, Ids);
+    }
   }
   ExtentsBits |= bits;
   return k;
@@ -684,7 +721,7 @@ int TKvdElementValueReader::Read(TKvdItemCursor& Items, TCadRec& Rec, TKvdIdCoun
     Items.Consume(static_cast<std::size_t>(p - start));
     if (p == start) break;
   }
-  if (recording && ended && reading.Codes.size() >= cShortestElementRun) known.Remember(kind);
+  if (recording && ended && reading.Codes.size() >= cShortestElementRun) known.Remember(kind, table);
   if (!ended && n == max) {
     known.ResumeRec = &Rec;
     known.ResumePosition = Items.Position();
@@ -714,6 +751,17 @@ void CompleteElementExtents(TAry_CadRec& Recs, const TRecExtentsUpdater& Update)
   // check per record is a noticeable part of a large drawing's read.
   TCadRec* const first = Recs.begin();
   const std::int32_t count = Recs.Count();
+  // The records no later step touches lose their mask and take their area while they
+  // are still in the cache (the array does not fit it): a record at once, the vertices
+  // of a run with its last one. Records from Pending on wait.
+  std::int32_t pending = 1;
+  const auto finish = [first](std::int32_t From, std::int32_t To) {
+    for (std::int32_t k = From; k <= To; ++k) {
+      TCadRec& r = first[k - 1];
+      r.Attr.Tag = 0;
+      r.Box.AreaNo = r.Attr.ParentNo;
+    }
+  };
   for (std::int32_t i = 1; i <= count; ++i) {
     TCadRec& rec = first[i - 1];
     const bool vertex = rec.Kind == CadKind::Vertex;
@@ -728,11 +776,8 @@ void CompleteElementExtents(TAry_CadRec& Recs, const TRecExtentsUpdater& Update)
         if (first[j - 1].PointFlag == VertexFlag::First) break;
       }
     }
+    finish(pending, i);
+    pending = i + 1;
   }
-  // One more pass over the records, which no longer fit any cache: the mask goes, and
-  // each box takes its record's area.
-  for (TCadRec& rec : Recs) {
-    rec.Attr.Tag = 0;
-    rec.Box.AreaNo = rec.Attr.ParentNo;
-  }
+  finish(pending, count);
 }

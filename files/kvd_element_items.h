@@ -65,7 +65,7 @@ void InheritRunAttributes(TAry_CadRec& Recs, std::int32_t Index);
 void PackElementRecords(TAry_CadRec& Recs);
 
 // Recomputes the extents box of one record (of a polyline run: given its last vertex,
-// the box of the whole run into every vertex).
+// the box of the whole run into every vertex); it reads and changes no other record.
 using TRecExtentsUpdater = std::function<void(TAry_CadRec& Recs, std::int32_t Index)>;
 
 // After the main part: every record read without all seven extents items gets its box

@@ -45,3 +45,11 @@ struct TKvdFileHeader {
 // magic is not there or the header is cut short. Afterwards Stream stands at the main
 // part.
 bool ReadKvdFileHeader(TStream& Stream, TKvdFileHeader& Header);
+
+// The decoded size of a compressed main part as the length field gives it, for a
+// reader that takes the whole part (TInflateStream's WholeSize); -1 for a plain file
+// or one without the field.
+inline std::int64_t KvdMainPartBytes(const TKvdFileHeader& Header) {
+  if (!Header.Compressed || Header.LengthField <= 0) return -1;
+  return std::int64_t{Header.LengthField} + KvdLengthFieldBias;
+}

@@ -68,11 +68,25 @@ TKvdItemCursor::TKvdItemCursor(TStream& Source, TInflateStream* Inflater)
     : Source(Source),
       Inflater(Inflater),
       Buf(InitialBufferSize(Source, Inflater)),
+      Data(Buf.data()),
       BufStart(Source.Position()),
       ReadChunk(Inflater != nullptr ? cFirstInflateRead : cBufferSize) {}
 
 std::size_t TKvdItemCursor::Fill(std::size_t Count) {
-  if (Ahead() >= Count) return Ahead();
+  if (Ahead() >= Count || InPlace) return Ahead();
+  if (Inflater != nullptr && Len == 0) {
+    // A zlib stream decoded whole is read where it lies.
+    std::size_t rest = 0;
+    if (const std::uint8_t* whole = Inflater->TakeRestWhole(rest)) {
+      BufStart += static_cast<std::int64_t>(Off);
+      Data = whole;
+      Off = 0;
+      Len = rest;
+      InPlace = true;
+      SourceEnded = true;
+      return Ahead();
+    }
+  }
   if (Off > 0) {
     std::memmove(Buf.data(), Buf.data() + Off, Ahead());
     BufStart += static_cast<std::int64_t>(Off);
@@ -81,6 +95,7 @@ std::size_t TKvdItemCursor::Fill(std::size_t Count) {
   }
   while (Len < Count && !SourceEnded) {
     if (Buf.size() - Len < cLongestItem + cSlack) Buf.resize(std::max(Buf.size() * 2, Len + cBufferSize + cSlack));
+    Data = Buf.data();
     const std::size_t room = Buf.size() - Len - cSlack;
     const std::size_t got = Source.Read(Buf.data() + Len, std::min(room, std::max(ReadChunk, Count - Len)));
     if (got == 0) SourceEnded = true;
@@ -109,11 +124,11 @@ bool TKvdItemCursor::ReadStringPool() {
   // The pool's byte count decides how far to read; only what really follows is read.
   std::size_t wanted = 4;
   if (Fill(4) >= 4) {
-    const auto count = static_cast<std::int32_t>(Le32(Buf.data() + Off));
+    const auto count = static_cast<std::int32_t>(Le32(Data + Off));
     if (count > 0) wanted += static_cast<std::size_t>(count);
   }
   Fill(wanted);
-  TReadOnlyMemoryStream pool(Buf.data() + Off, std::min(Ahead(), wanted));
+  TReadOnlyMemoryStream pool(Data + Off, std::min(Ahead(), wanted));
   const bool ok = LoadStrPool(StrPool, pool);
   Off += static_cast<std::size_t>(pool.Position());
   return ok;
@@ -122,8 +137,8 @@ bool TKvdItemCursor::ReadStringPool() {
 bool TKvdItemCursor::Next(TKvdItem& Item) {
   Item.Code = 0;
   if (Ahead() < cLongestItem) Fill(cLongestItem);
-  const std::uint8_t* p = Buf.data() + Off;
-  const std::uint8_t* end = Buf.data() + Len;
+  const std::uint8_t* p = Data + Off;
+  const std::uint8_t* end = Data + Len;
   if (end - p < 2) return false;
   const std::uint16_t code = Le16(p);
   p += 2;
@@ -132,7 +147,7 @@ bool TKvdItemCursor::Next(TKvdItem& Item) {
   if (form.Reading == TKvdValueReading::Special) return SpecialItem(p, end, Item);
   if (end - p < form.Width) return false;
   DecodeValue(p, form, Item.Int, Item.Real);
-  Off = static_cast<std::size_t>(p + form.Width - Buf.data());
+  Off = static_cast<std::size_t>(p + form.Width - Data);
   return true;
 }
 
@@ -143,7 +158,7 @@ bool TKvdItemCursor::SpecialItem(const std::uint8_t* P, const std::uint8_t* End,
     case TTagKind::String:
     case TTagKind::ShortString:
       if (!ReadText(P, End, Item)) return false;
-      Off = static_cast<std::size_t>(P - Buf.data());
+      Off = static_cast<std::size_t>(P - Data);
       return true;
     case TTagKind::StringPool:
       Off += 2;
@@ -176,7 +191,7 @@ bool TKvdItemCursor::Take(std::int64_t Count, std::vector<std::uint8_t>& Out) {
   Out.resize(static_cast<std::size_t>(Count));
   if (Out.empty()) return true;
   const std::size_t buffered = std::min(Ahead(), Out.size());
-  std::memcpy(Out.data(), Buf.data() + Off, buffered);
+  std::memcpy(Out.data(), Data + Off, buffered);
   Off += buffered;
   std::size_t done = buffered;
   if (done < Out.size()) {

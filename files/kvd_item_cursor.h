@@ -49,7 +49,7 @@ public:
   const std::uint8_t* Window(std::size_t& Count) {
     if (Ahead() < cLongestItem) Fill(cLongestItem);
     Count = Ahead();
-    return Buf.data() + Off;
+    return Data + Off;
   }
   void Consume(std::size_t Count) { Off += Count; }
 
@@ -100,9 +100,13 @@ private:
   TStream& Source;
   TInflateStream* Inflater;
   std::vector<std::uint8_t> Buf;
+  // The bytes decoded here: Buf's, or the rest of a zlib stream that was decoded whole,
+  // in place in the zlib stream's buffer.
+  const std::uint8_t* Data;
+  bool InPlace = false;
   std::size_t Off = 0;  // next byte to decode
-  std::size_t Len = 0;  // bytes in Buf
-  std::int64_t BufStart;  // position of Buf[0] in Source's data
+  std::size_t Len = 0;  // bytes at Data
+  std::int64_t BufStart;  // position of Data[0] in Source's data
   bool SourceEnded = false;
   // How much one read from a zlib stream asks for: small at first, doubling up to the
   // buffer, so a read that stops early (a summary, a header) decodes little more than

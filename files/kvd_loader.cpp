@@ -164,7 +164,10 @@ std::int32_t TKvdLoad::Read(TStream& File) {
     if (Version == 0) return KvdLoad::NotDrawing;
   }
   std::unique_ptr<TInflateStream> inflater;
-  if (header.Compressed) inflater = std::make_unique<TInflateStream>(File);
+  // A whole read takes the whole zlib stream, so it is decoded in one go; a header or
+  // summary read stops early and decodes little more than it reads.
+  const bool wholeRead = Version >= cTaggedVersion && !Args.HeaderOnly && !Args.SummaryOnly;
+  if (header.Compressed) inflater = std::make_unique<TInflateStream>(File, wholeRead ? KvdMainPartBytes(header) : -1);
   if (Cancel(File.Position())) return KvdLoad::Cancelled;
   std::int32_t result = KvdLoad::NotDrawing;
   TRepairs repairs;

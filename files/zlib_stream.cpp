@@ -1,11 +1,14 @@
 #include "files/zlib_stream.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+
+#include "platform/large_blocks.h"
 
 namespace {
 
@@ -18,6 +21,53 @@ constexpr std::size_t cKeepBehind = 4 * 1024;
 constexpr std::size_t cDecodeBuffer = 256 * 1024;
 // The least one inflate call is given room for.
 constexpr std::size_t cMinDecode = 16 * 1024;
+// The largest stream decoded whole; a larger one goes through the bounded buffers.
+constexpr std::int64_t cWholeLimit = std::int64_t{256} << 20;
+// Deflate never decodes to more than about 1,032 times its compressed size: a length
+// field that claims more is damaged, and is not given memory.
+constexpr std::int64_t cMaxDeflateRatio = 1032;
+// The first byte of every stream zlib's writer makes: deflate with a 32 KiB window.
+// zlib refuses a back reference beyond a smaller window the header announces, which
+// the whole-buffer decoder does not check, so only such streams are decoded whole.
+constexpr std::uint8_t cZlibDeflate32K = 0x78;
+
+// Readable bytes behind the decoded data of a whole stream (TakeRestWhole).
+constexpr std::size_t cWholeSlack = 8;
+// From this size on a buffer is a kept large block (rounded up to one).
+constexpr std::size_t cKeptBufferBytes = std::size_t{1} << 20;
+
+// Raw bytes, never cleared: a large buffer through the kept large blocks (already
+// backed when a drawing was read before, where fresh heap memory would cost a page
+// fault per 4 KiB on every read), a small one from the heap.
+class TRawBuffer {
+public:
+  explicit TRawBuffer(std::size_t Bytes)
+      : Large(Bytes >= cKeptBufferBytes),
+        Data(static_cast<std::uint8_t*>(Large ? TakeLargeBlock(std::max(Bytes, LargeBlockBytes))
+                                              : ::operator new(std::max<std::size_t>(Bytes, 1)))) {}
+  ~TRawBuffer() {
+    if (Large) GiveBackLargeBlock(Data);
+    else ::operator delete(Data);
+  }
+  TRawBuffer(const TRawBuffer&) = delete;
+  TRawBuffer& operator=(const TRawBuffer&) = delete;
+
+  std::uint8_t* Bytes() const { return Data; }
+
+private:
+  bool Large;
+  std::uint8_t* Data;
+};
+
+struct TDecompressor {
+  libdeflate_decompressor* D = libdeflate_alloc_decompressor();
+  TDecompressor() {
+    if (D == nullptr) throw std::bad_alloc();
+  }
+  ~TDecompressor() { libdeflate_free_decompressor(D); }
+  TDecompressor(const TDecompressor&) = delete;
+  TDecompressor& operator=(const TDecompressor&) = delete;
+};
 
 }  // namespace
 
@@ -27,6 +77,11 @@ struct TDeflateStream::TZ {
 
 struct TInflateStream::TZ {
   z_stream S{};
+};
+
+struct TInflateStream::TWhole {
+  explicit TWhole(std::size_t Bytes) : Data(Bytes) {}
+  TRawBuffer Data;
 };
 
 std::vector<std::uint8_t> CompressZlib(const void* Data, std::size_t Count, int Level) {
@@ -96,19 +151,62 @@ bool TDeflateStream::Finish() {
 
 // --- TInflateStream ---
 
-TInflateStream::TInflateStream(TStream& Source) : Z(new TZ), Source(Source) {
+TInflateStream::TInflateStream(TStream& Source, std::int64_t WholeSize)
+    : Z(new TZ), Source(Source), WholeSize(WholeSize) {
   if (inflateInit(&Z->S) != Z_OK) throw std::runtime_error("zlib: inflateInit failed");
   // Both buffers start small and grow with the data: a short stream (a preview, a
   // parts file) should not cost the clearing of buffers it never fills. No more
   // compressed bytes than the source holds are ever read at once.
   Buf.resize(cChunk);
+  Bytes = Buf.data();
   const std::int64_t rest = std::max<std::int64_t>(Source.Remaining(), 1);
   InBuf.resize(static_cast<std::size_t>(std::min<std::int64_t>(rest, cChunk)));
 }
 
 TInflateStream::~TInflateStream() { inflateEnd(&Z->S); }
 
+bool TInflateStream::InflateWhole() const {
+  const std::int64_t expected = WholeSize;
+  WholeSize = 0;
+  const std::int64_t start = Source.Position();
+  const std::int64_t rest = Source.Remaining();
+  if (expected > cWholeLimit || rest < 6 || expected > rest * cMaxDeflateRatio) return false;
+  // The compressed stream is hardly longer than what it decodes to (a stored block adds
+  // 5 bytes to 65,535): the picture trailer behind it is mostly left unread. A stream
+  // that is longer after all fails here and goes through zlib.
+  const std::int64_t inBytes = std::min(rest, expected + expected / 64 + 4096);
+  try {
+    TRawBuffer in(static_cast<std::size_t>(inBytes));
+    std::size_t got = 0;
+    while (got < static_cast<std::size_t>(inBytes)) {
+      const std::size_t n = Source.Read(in.Bytes() + got, static_cast<std::size_t>(inBytes) - got);
+      if (n == 0) break;
+      got += n;
+    }
+    if (got == static_cast<std::size_t>(inBytes) && in.Bytes()[0] == cZlibDeflate32K) {
+      auto whole = std::make_unique<TWhole>(static_cast<std::size_t>(expected) + cWholeSlack);
+      TDecompressor d;
+      std::size_t used = 0, decoded = 0;
+      if (libdeflate_zlib_decompress_ex(d.D, in.Bytes(), got, whole->Data.Bytes(), static_cast<std::size_t>(expected),
+                                        &used, &decoded) == LIBDEFLATE_SUCCESS &&
+          Source.SetPosition(start + static_cast<std::int64_t>(used))) {
+        Whole = std::move(whole);
+        Bytes = Whole->Data.Bytes();
+        BufLen = decoded;
+        BufOffset = 0;
+        Ended = true;
+        return true;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Not enough memory for the whole stream: zlib's bounded buffers take it.
+  }
+  Source.SetPosition(start);
+  return false;
+}
+
 bool TInflateStream::Refill(std::size_t Wanted) const {
+  if (WholeSize > 0 && BufLen == 0 && Pos == 0 && InflateWhole()) return Ahead() >= Wanted;
   z_stream& s = Z->S;
   while (Ahead() < Wanted && !Ended && !DataError) {
     // Make room: drop what lies well behind the position; grow (doubling) only when the
@@ -122,6 +220,7 @@ bool TInflateStream::Refill(std::size_t Wanted) const {
         BufOffset -= drop;
       }
       if (Buf.size() - BufLen < cChunk) Buf.resize(std::max(Buf.size() * 2, BufLen + cChunk));
+      Bytes = Buf.data();
     }
     if (s.avail_in == 0) {
       const std::size_t got = Source.Read(InBuf.data(), InBuf.size());
@@ -158,7 +257,7 @@ std::size_t TInflateStream::Read(void* Buffer, std::size_t Count) {
   while (done < Count) {
     if (Ahead() == 0 && !Refill(std::min(Count - done, cLookahead)) && Ahead() == 0) break;
     const std::size_t n = std::min(Count - done, Ahead());
-    std::memcpy(out + done, Buf.data() + BufOffset, n);
+    std::memcpy(out + done, Bytes + BufOffset, n);
     BufOffset += n;
     Pos += static_cast<std::int64_t>(n);
     done += n;
@@ -183,7 +282,7 @@ std::int64_t TInflateStream::EnsureAvailable(std::int64_t Count) {
 std::size_t TInflateStream::Peek(void* Buffer, std::size_t Count) {
   if (Ahead() < Count) Refill(Count);
   const std::size_t n = std::min(Count, Ahead());
-  std::memcpy(Buffer, Buf.data() + BufOffset, n);
+  std::memcpy(Buffer, Bytes + BufOffset, n);
   return n;
 }
 
@@ -196,6 +295,18 @@ bool TInflateStream::SkipAhead(std::int64_t Count) {
     Count -= static_cast<std::int64_t>(n);
   }
   return true;
+}
+
+const std::uint8_t* TInflateStream::TakeRestWhole(std::size_t& Count) {
+  Count = 0;
+  if (WholeSize > 0 && BufLen == 0 && Pos == 0) InflateWhole();
+  if (Whole == nullptr) return nullptr;
+  const std::uint8_t* rest = Bytes + BufOffset;
+  Count = Ahead();
+  std::memset(Whole->Data.Bytes() + BufLen, 0, cWholeSlack);
+  Pos += static_cast<std::int64_t>(Count);
+  BufOffset = BufLen;
+  return rest;
 }
 
 bool TInflateStream::FinishAndRewindSource() {

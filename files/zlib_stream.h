@@ -3,7 +3,8 @@
 // file is one complete zlib stream (header, deflate data, Adler-32) that starts right
 // after the file header, and the plain picture trailer follows its last byte. Both
 // directions work in bounded buffers, so a large drawing never sits whole in memory
-// twice.
+// twice; only a whole read of a drawing (see TInflateStream's WholeSize) holds its
+// decoded main part once, up to a fixed limit, for the speed of one inflate call.
 
 #include <cstdint>
 #include <memory>
@@ -63,9 +64,18 @@ private:
 //
 // Damaged or truncated data ends the decoded bytes where the damage is (Failed()
 // tells); nothing is delivered that zlib did not produce.
+//
+// A reader that will take the whole stream and knows its decoded size (a drawing's
+// file header gives it) passes that as WholeSize: the first decode then inflates the
+// whole stream in one call into one buffer (libdeflate, two to three times zlib's
+// speed), which costs the decoded size in memory once instead of bounded buffers.
+// Only a stream that decodes completely and whose Adler-32 holds is taken so; any
+// other (damaged, cut, larger than announced, or with a window or header zlib's
+// writer never makes) is decoded by zlib from its start as without WholeSize, so
+// what a reader sees, and where it fails, does not depend on the path.
 class TInflateStream : public TStream {
 public:
-  explicit TInflateStream(TStream& Source);
+  explicit TInflateStream(TStream& Source, std::int64_t WholeSize = -1);
   ~TInflateStream() override;
   TInflateStream(const TInflateStream&) = delete;
   TInflateStream& operator=(const TInflateStream&) = delete;
@@ -91,18 +101,31 @@ public:
   // Source to the first byte after the stream. False for damaged or truncated data.
   bool FinishAndRewindSource();
 
+  // When the stream was taken whole (see WholeSize; the first call decodes it): the
+  // decoded bytes from the position to the end (Count of them, with 8 readable bytes
+  // behind the last), which the position then moves over, so a reader can decode
+  // them in place. Null, with nothing moved, on the bounded-buffer path.
+  const std::uint8_t* TakeRestWhole(std::size_t& Count);
+
   bool StreamEnded() const { return Ended; }
   bool Failed() const { return DataError; }
 
 private:
   bool Refill(std::size_t Wanted) const;  // decode until Wanted bytes lie ahead
   std::size_t Ahead() const { return BufLen - BufOffset; }
+  // The whole stream in one call (see WholeSize); false leaves Source and the stream as
+  // they were.
+  bool InflateWhole() const;
 
   struct TZ;
+  struct TWhole;
   std::unique_ptr<TZ> Z;
   TStream& Source;
   // Decoding ahead changes what Size() can report but not what the stream is.
-  mutable std::vector<std::uint8_t> Buf;   // decoded bytes; Buf[BufOffset] is at Pos
+  mutable std::int64_t WholeSize;          // still to be tried when > 0
+  mutable std::unique_ptr<TWhole> Whole;   // the whole decoded stream, once taken
+  mutable const std::uint8_t* Bytes;       // decoded bytes: Buf's or Whole's; Bytes[BufOffset] is at Pos
+  mutable std::vector<std::uint8_t> Buf;   // decoded bytes of the zlib path
   mutable std::vector<std::uint8_t> InBuf;  // compressed bytes read from Source
   mutable std::size_t BufLen = 0;
   mutable std::size_t BufOffset = 0;

@@ -120,14 +120,17 @@ TEST_F(KvdContainer, PictureTrailerStartsRightAfterTheZlibStream) {
   EXPECT_EQ(r["trailer_tail"], "00006300");      // item 0 = 99 closes the file
   EXPECT_EQ(std::stol(r["length_field"]), std::stol(r["main_length"]) - 12);
 
-  // Our reader finds the trailer the same way and restores both pictures.
-  TKvdDrawingStore back;
-  ASSERT_TRUE(kvtest::LoadKvd(file, back));
-  ASSERT_EQ(back.Pictures.Count(), 2);
-  EXPECT_EQ(back.Pictures[2].Id, 41u);
-  ASSERT_TRUE(back.Pictures[2].Picture);
-  EXPECT_EQ(back.Pictures[2].Picture->Width(), 5);
-  EXPECT_EQ(back.Pictures[2].Picture->Image()->pixel(4, 2), qRgb(10, 200, 30));
+  // Our reader finds the trailer the same way and restores both pictures, whether it
+  // inflates the main part whole or through bounded buffers.
+  for (const kvtest::TInflateWay way : {kvtest::TInflateWay::AsTheLoader, kvtest::TInflateWay::Bounded}) {
+    TKvdDrawingStore back;
+    ASSERT_TRUE(kvtest::LoadKvd(file, back, TKvdReadOptions(), nullptr, way));
+    ASSERT_EQ(back.Pictures.Count(), 2);
+    EXPECT_EQ(back.Pictures[2].Id, 41u);
+    ASSERT_TRUE(back.Pictures[2].Picture);
+    EXPECT_EQ(back.Pictures[2].Picture->Width(), 5);
+    EXPECT_EQ(back.Pictures[2].Picture->Image()->pixel(4, 2), qRgb(10, 200, 30));
+  }
 }
 
 TEST_F(KvdContainer, PlainFileCarriesMainPartAndTrailerAsPlainItems) {

@@ -341,18 +341,24 @@ std::string RandomElementStream(std::mt19937& Rng, std::size_t Records) {
 // progress report), every other item one by one. The reference reads every item one by
 // one through the old switch. Records and counters must agree at every index item,
 // and both readers end at the same place.
-void ExpectBulkReadsAsItemByItem(const std::string& Bytes, bool ThroughZlib, std::uint32_t Seed) {
+// The bulk reader's source: the plain bytes, their zlib stream through bounded
+// buffers, or the zlib stream inflated whole (read in place).
+enum class TBulkSource { Plain, Zlib, ZlibWhole };
+
+void ExpectBulkReadsAsItemByItem(const std::string& Bytes, TBulkSource Source, std::uint32_t Seed) {
   std::mt19937 rng(Seed);
+  const bool throughZlib = Source != TBulkSource::Plain;
   TMemoryStream compressed;
-  if (ThroughZlib) {
+  if (throughZlib) {
     TDeflateStream z(compressed);
     z.WriteExact(Bytes.data(), Bytes.size());
     z.Finish();
   }
   TReadOnlyMemoryStream plainA(Bytes.data(), Bytes.size()), plainB(Bytes.data(), Bytes.size());
   TReadOnlyMemoryStream zipA(compressed.Bytes().data(), compressed.Bytes().size());
-  std::unique_ptr<TInflateStream> inflate = ThroughZlib ? std::make_unique<TInflateStream>(zipA) : nullptr;
-  TKvdItemCursor bulk = ThroughZlib ? TKvdItemCursor(*inflate, inflate.get()) : TKvdItemCursor(plainA, nullptr);
+  const std::int64_t whole = Source == TBulkSource::ZlibWhole ? static_cast<std::int64_t>(Bytes.size()) : -1;
+  std::unique_ptr<TInflateStream> inflate = throughZlib ? std::make_unique<TInflateStream>(zipA, whole) : nullptr;
+  TKvdItemCursor bulk = throughZlib ? TKvdItemCursor(*inflate, inflate.get()) : TKvdItemCursor(plainA, nullptr);
   TKvdItemCursor single(plainB, nullptr);
   TKvdElementValueReader values;
   TCadRec a = BlankElementRecord(cKvdUnfilledKind), b = a;
@@ -389,15 +395,17 @@ void ExpectBulkReadsAsItemByItem(const std::string& Bytes, bool ThroughZlib, std
   EXPECT_TRUE(SameElementRecord(a, b));
   EXPECT_TRUE(SameElementIds(idsA, idsB));
   EXPECT_GT(records, 10);
+  std::size_t rest = 0;
+  if (throughZlib) EXPECT_EQ(inflate->TakeRestWhole(rest) != nullptr, Source == TBulkSource::ZlibWhole);
 }
 
 TEST(KvdElementItems, BulkValuesReadAsItemByItem) {
   std::mt19937 rng(47);
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 48; ++round) {
     std::string bytes = RandomElementStream(rng, 20 + rng() % 400);
     if (round % 4 == 3) bytes.resize(bytes.size() / 2 + rng() % (bytes.size() / 2));  // cut short anywhere
     SCOPED_TRACE("round " + std::to_string(round));
-    ExpectBulkReadsAsItemByItem(bytes, round % 2 == 1, static_cast<std::uint32_t>(round));
+    ExpectBulkReadsAsItemByItem(bytes, static_cast<TBulkSource>(round % 3), static_cast<std::uint32_t>(round));
   }
 }
 

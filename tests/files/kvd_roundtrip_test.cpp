@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(PlainAndCompressed, KvdRoundTrip, ::testing::Values(fal
 
 // A drawing whose zlib part runs through many of the reader's buffers (items and
 // string pool lines cut at every place) loads the same records and pool as its plain
-// save, which has no zlib part at all.
+// save, which has no zlib part at all, whether the zlib part is inflated whole or
+// through bounded buffers.
 TEST(KvdLargeDrawing, CompressedLoadEqualsThePlainLoad) {
   ResetEnvironmentState();
   TScratchFolder dir;
@@ -190,13 +191,15 @@ TEST(KvdLargeDrawing, CompressedLoadEqualsThePlainLoad) {
     else saved.Elements.Append(kvtest::FullRecord(kinds[h % 5], h, seed));
   }
   for (std::int32_t i = 0; i < 3000; ++i) saved.StringPool.Append(100 + i, "文字 " + std::to_string(i * 7919));
-  TKvdDrawingStore read[2];
+  TKvdDrawingStore read[3];  // plain, compressed inflated whole, compressed through bounded buffers
   for (int compressed = 0; compressed < 2; ++compressed) {
     TKvdSaveOptions options;
     options.Compressed = compressed != 0;
     const std::string file = dir.Path(compressed ? "large_z.kvd" : "large.kvd");
     SaveKvdFile(file, saved.Refs(), options);
     ASSERT_TRUE(kvtest::LoadKvd(file, read[compressed], TKvdReadOptions()));
+    if (compressed)
+      ASSERT_TRUE(kvtest::LoadKvd(file, read[2], TKvdReadOptions(), nullptr, kvtest::TInflateWay::Bounded));
   }
   // Every stored field of every record, as one string per list.
   auto packed = [](const TAry_CadRec& Recs) {
@@ -204,6 +207,13 @@ TEST(KvdLargeDrawing, CompressedLoadEqualsThePlainLoad) {
     WriteCadRecs(s, Recs);
     return s.Bytes();
   };
+  for (const TKvdDrawingStore* d : {&read[0], &read[1]}) {
+    EXPECT_TRUE(packed(d->Elements) == packed(read[2].Elements));
+    EXPECT_TRUE(packed(d->BlockRecs) == packed(read[2].BlockRecs));
+    EXPECT_TRUE(packed(d->HatchRecs) == packed(read[2].HatchRecs));
+    ASSERT_EQ(d->StringPool.Count(), read[2].StringPool.Count());
+  }
+  for (std::int32_t id = 100; id < 3100; ++id) EXPECT_EQ(*read[1].StringPool.Find(id), *read[2].StringPool.Find(id));
   EXPECT_TRUE(packed(read[1].Elements) == packed(read[0].Elements));
   EXPECT_TRUE(packed(read[1].Elements) == packed(saved.Elements));
   EXPECT_TRUE(packed(read[1].BlockRecs) == packed(read[0].BlockRecs));
@@ -212,6 +222,59 @@ TEST(KvdLargeDrawing, CompressedLoadEqualsThePlainLoad) {
   ASSERT_EQ(read[1].StringPool.Count(), read[0].StringPool.Count());
   EXPECT_EQ(*read[1].StringPool.Find(2999 + 100), "文字 " + std::to_string(2999 * 7919));
   for (std::int32_t id = 100; id < 3100; ++id) EXPECT_EQ(*read[1].StringPool.Find(id), *read[0].StringPool.Find(id));
+  ResetEnvironmentState();
+}
+
+// A compressed drawing cut short or damaged anywhere reads as far, and fails the same
+// way, whether the reader asks for its zlib part whole (which cannot be had then) or
+// through bounded buffers from the start.
+TEST(KvdLargeDrawing, CutOrDamagedZlibPartReadsAsWithBoundedBuffers) {
+  ResetEnvironmentState();
+  TScratchFolder dir;
+  TKvdDrawingStore saved;
+  kvtest::FillSampleDrawing(saved);
+  double seed = 1.5;
+  for (std::uint32_t h = 1000; saved.Elements.Count() < 3000; ++h) saved.Elements.Append(kvtest::FullRecord(CadKind::Line, h, seed));
+  TKvdSaveOptions options;
+  options.Compressed = true;
+  const std::string file = dir.Path("z.kvd");
+  SaveKvdFile(file, saved.Refs(), options);
+  const std::string good = kvtest::FileBytes(file);
+  auto packed = [](const TAry_CadRec& Recs) {
+    TMemoryStream s;
+    WriteCadRecs(s, Recs);
+    return s.Bytes();
+  };
+  struct TCase {
+    std::size_t Keep;     // bytes of the file kept
+    std::size_t Damaged;  // a byte turned over, or 0
+  };
+  const std::size_t n = good.size();
+  std::size_t end = 0;  // of the zlib part (the picture trailer follows)
+  {
+    TReadOnlyMemoryStream f(good.data(), good.size());
+    ASSERT_TRUE(f.SetPosition(KvdMainPartOffset));
+    TInflateStream z(f);
+    ASSERT_TRUE(z.FinishAndRewindSource());
+    end = static_cast<std::size_t>(f.Position());
+    ASSERT_LT(end, n);
+  }
+  // Cut in the data, in the checksum, in the trailer; damaged in the zlib header, the
+  // data, its last bytes and the checksum.
+  for (const TCase c : {TCase{n / 4, 0}, TCase{n / 2, 0}, TCase{end - 3, 0}, TCase{end - 1, 0}, TCase{n - 1, 0},
+                        TCase{n, KvdMainPartOffset + 1}, TCase{n, n / 3}, TCase{n, end - 8}, TCase{n, end - 1}}) {
+    std::string bytes = good.substr(0, c.Keep);
+    if (c.Damaged != 0) bytes[c.Damaged] = static_cast<char>(bytes[c.Damaged] ^ 0x24);
+    SCOPED_TRACE("kept " + std::to_string(c.Keep) + ", damaged at " + std::to_string(c.Damaged));
+    TKvdDrawingStore whole, bounded;
+    TReadOnlyMemoryStream a(bytes.data(), bytes.size()), b(bytes.data(), bytes.size());
+    const bool okWhole = kvtest::ReadKvdStream(a, file, whole.Refs());
+    const bool okBounded = kvtest::ReadKvdStream(b, file, bounded.Refs(), TKvdReadOptions(), nullptr, kvtest::TInflateWay::Bounded);
+    EXPECT_FALSE(okBounded);
+    EXPECT_EQ(okWhole, okBounded);
+    EXPECT_EQ(whole.Elements.Count(), bounded.Elements.Count());
+    EXPECT_TRUE(packed(whole.Elements) == packed(bounded.Elements));
+  }
   ResetEnvironmentState();
 }
 

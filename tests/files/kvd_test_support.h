@@ -20,23 +20,31 @@
 
 namespace kvtest {
 
+// How a compressed main part is inflated: as the loader does (a whole read in one
+// go, a header or summary read through bounded buffers), or always through bounded
+// buffers.
+enum class TInflateWay { AsTheLoader, Bounded };
+
 // Reads the main part from a stream holding a whole drawing file.
 inline bool ReadKvdStream(TStream& File, const std::string& FileName, const TKvdDrawingRefs& Refs,
-                          const TKvdReadOptions& Options = TKvdReadOptions(), TKvdReadOutcome* Outcome = nullptr) {
+                          const TKvdReadOptions& Options = TKvdReadOptions(), TKvdReadOutcome* Outcome = nullptr,
+                          TInflateWay Way = TInflateWay::AsTheLoader) {
   TKvdReadOutcome local;
   TKvdReadOutcome& out = Outcome != nullptr ? *Outcome : local;
   TKvdFileHeader header;
   if (!ReadKvdFileHeader(File, header)) return false;
   if (!header.Compressed) return ReadKvdMainPart(File, nullptr, FileName, Refs, Options, out);
-  TInflateStream inflate(File);
+  const bool whole = Way == TInflateWay::AsTheLoader && !Options.HeaderOnly && !Options.SummaryOnly;
+  TInflateStream inflate(File, whole ? KvdMainPartBytes(header) : -1);
   return ReadKvdMainPart(File, &inflate, FileName, Refs, Options, out);
 }
 
 inline bool LoadKvd(const std::string& FileName, TKvdDrawingStore& Into,
-                    const TKvdReadOptions& Options = TKvdReadOptions(), TKvdReadOutcome* Outcome = nullptr) {
+                    const TKvdReadOptions& Options = TKvdReadOptions(), TKvdReadOutcome* Outcome = nullptr,
+                    TInflateWay Way = TInflateWay::AsTheLoader) {
   TFileStream file(FileName, TFileMode::OpenRead);
   if (!file.IsOpen()) return false;
-  return ReadKvdStream(file, FileName, Into.Refs(), Options, Outcome);
+  return ReadKvdStream(file, FileName, Into.Refs(), Options, Outcome, Way);
 }
 
 inline bool LoadKvdBytes(const std::string& Bytes, TKvdDrawingStore& Into,

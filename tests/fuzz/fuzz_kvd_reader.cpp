@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TKvdReadOutcome outcome;
   TKvdFileHeader header;
   if (ReadKvdFileHeader(file, header) && header.Compressed) {
-    TInflateStream inflate(file);
+    // As the loader does: a whole read inflates the stream in one go, by the length field.
+    const bool whole = !options.HeaderOnly && !options.SummaryOnly;
+    TInflateStream inflate(file, whole ? KvdMainPartBytes(header) : -1);
     ReadKvdMainPart(file, &inflate, "C:\\fuzz\\input.kvd", drawing.Refs(), options, outcome);
   } else {
     ReadKvdMainPart(file, nullptr, "C:\\fuzz\\input.kvd", drawing.Refs(), options, outcome);
