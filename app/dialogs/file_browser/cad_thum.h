@@ -50,6 +50,7 @@ class TQPaintBox;
 class TPaintBoxView;
 class TSHisCombo;
 class TShineSpeedButton;
+class TThumItemDelegate;
 class TThumListModel;
 
 class TFCadThum : public QDialog {
@@ -191,7 +192,7 @@ public:
   QString ThumbSettingsKey();
   // The file's size and time with the run's settings key; empty for no file.
   QString ThumbStamp(const std::string& FileName) const;
-  // The next run makes every thumbnail again.
+  // The next run makes every thumbnail again (and measures every item again).
   void ForgetKeptThumbnails();
   static constexpr int ThumbnailSize = 150;
   QByteArray FLastThumbJpeg;  // the JPEG bytes of the last thumbnail made
@@ -287,6 +288,7 @@ private:
   QFileSystemModel* DirModel = nullptr;
   QFileSystemModel* FileModel = nullptr;
   TThumListModel* ListModel = nullptr;
+  TThumItemDelegate* ItemDelegate = nullptr;
   std::uint8_t FOwnSlot = 0;
   double FOwnBase[2] = {0, 0};
   bool ThumbRunActive = false;

@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "app/dialogs/cad_progress.h"
@@ -157,6 +159,70 @@ private:
   mutable QIcon FolderIcon, FileIcon;
 };
 
+// The list's items as the style draws and measures them, with two changes. In the
+// thumbnail style every item's picture takes the thumbnail's whole box, the stand-in
+// icon as much as the thumbnail that replaces it (a smaller picture sits in the box's
+// middle): items keep their size and place while the run goes on. And an item's size is kept per
+// everything the style measures it by (the text, font, picture size, features,
+// alignments, rectangle): a thumbnail that comes changes none of these, and measuring
+// the item again would lay its name out again, which was most of what the run spent on
+// the list.
+class TThumItemDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  bool BoxedPictures = false;  // every picture in a box of the view's icon size
+  void ForgetSizes() { Sizes.clear(); }
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    const QVariant given = Index.data(Qt::SizeHintRole);
+    if (given.isValid()) return given.toSize();
+    QStyleOptionViewItem o = Option;
+    initStyleOption(&o, Index);
+    const QWidget* w = o.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    const TSizeKey key{o.text,
+                       o.font,
+                       style,
+                       {o.decorationSize.width(), o.decorationSize.height(), o.rect.width(), o.rect.height(),
+                        int(o.features), int(o.decorationPosition), int(o.decorationAlignment),
+                        int(o.displayAlignment), int(o.textElideMode), int(o.checkState), int(o.viewItemPosition),
+                        int(o.direction)}};
+    const auto it = Sizes.constFind(key);
+    if (it != Sizes.constEnd()) return *it;
+    // A bound on what is kept; sizes stay right across folders, as they depend only on
+    // the key.
+    if (Sizes.size() >= 8192) Sizes.clear();
+    const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), w);
+    Sizes.insert(key, size);
+    return size;
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
+    QStyledItemDelegate::initStyleOption(Option, Index);
+    if (!BoxedPictures || !(Option->features & QStyleOptionViewItem::HasDecoration)) return;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(Option->widget))
+      Option->decorationSize = view->iconSize();
+  }
+
+private:
+  struct TSizeKey {
+    QString Text;
+    QFont Font;
+    const QStyle* Style;
+    std::array<int, 12> Values;
+    bool operator==(const TSizeKey& K) const {
+      return Values == K.Values && Style == K.Style && Text == K.Text && Font == K.Font;
+    }
+  };
+  friend size_t qHash(const TSizeKey& K, size_t Seed) {
+    Seed = qHash(K.Text, Seed);
+    Seed = qHash(K.Font, Seed);
+    for (int v : K.Values) Seed = qHash(v, Seed);
+    return Seed;
+  }
+  mutable QHash<TSizeKey, QSize> Sizes;
+};
+
 void TFCadThum::BuildList() {
   DirModel = new QFileSystemModel(this);
   DirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -185,6 +251,8 @@ void TFCadThum::BuildList() {
   ThumbnailBox1 = new QListView(ListStack);
   ThumbnailBox1->setObjectName(QStringLiteral("ThumbnailBox1"));
   ThumbnailBox1->setModel(ListModel);
+  ItemDelegate = new TThumItemDelegate(ThumbnailBox1);
+  ThumbnailBox1->setItemDelegate(ItemDelegate);
   DetailBox = new QTreeView(ListStack);
   DetailBox->setObjectName(QStringLiteral("DetailBox"));
   DetailBox->setModel(ListModel);
@@ -270,6 +338,7 @@ void TFCadThum::SB_ListPtn1Click(int Tag) {
   FShownPattern = Tag;
   ListStack->setCurrentWidget(Tag == 4 ? static_cast<QWidget*>(DetailBox) : ThumbnailBox1);
   ListModel->ThumbStyle = Tag == 5;
+  ItemDelegate->BoxedPictures = Tag == 5;
   QListView& v = *ThumbnailBox1;
   switch (Tag) {
     case 1:
@@ -469,7 +538,10 @@ QString TFCadThum::ThumbStamp(const std::string& FileName) const {
   return QString::number(size) + QLatin1Char(':') + QString::number(modified) + QLatin1Char(':') + ThumbRunKey;
 }
 
-void TFCadThum::ForgetKeptThumbnails() { ListModel->ForgetStamps(); }
+void TFCadThum::ForgetKeptThumbnails() {
+  ListModel->ForgetStamps();
+  ItemDelegate->ForgetSizes();
+}
 
 QImage TFCadThum::DrawThumbnailBitmap() {
   TQPaintBox& box = *DrawArea;

@@ -412,6 +412,55 @@ TEST_F(FileBrowserPreviewTest, EveryDrawingKindGetsAJpegThumbnailLikeItsDrawing)
   EXPECT_TRUE(ShownMessageBoxes().empty());
 }
 
+// In the thumbnail style every item's picture takes the thumbnail's box from the start
+// (a stand-in icon and a smaller picture sit in its middle), so no item moves when its
+// thumbnail comes; the item sizes the list keeps follow a change of the look (here the
+// font) as measuring afresh does.
+TEST_F(FileBrowserPreviewTest, ThumbnailItemsKeepTheirBoxesAndKeptSizesFollowTheFont) {
+  PutEveryKind();
+  PutJwc("plan of the second floor after the last change, checked and sent.jwc");
+  Put("a name long enough to wrap over several lines of its item in the list.dxf", TinyDxf);
+  QImage wide(300, 100, QImage::Format_RGB32);
+  wide.fill(Qt::red);
+  ASSERT_TRUE(wide.save(QString::fromStdString(Os("wide.png")), "PNG"));
+  QDir().mkpath(QString::fromStdString(Os("folder")));
+  TFCadThum& b = Open(false);
+  QListView& v = *b.ThumbnailBox1;
+  auto rects = [&] {
+    v.doItemsLayout();
+    std::vector<std::pair<std::string, QRect>> r;
+    const QModelIndex root = v.rootIndex();
+    for (int row = 0; row < v.model()->rowCount(root); ++row) {
+      const QModelIndex i = v.model()->index(row, 0, root);
+      r.emplace_back(i.data().toString().toStdString(), v.visualRect(i));
+    }
+    return r;
+  };
+  auto expectSame = [](const auto& A, const auto& B, const char* What) {
+    ASSERT_EQ(A.size(), B.size()) << What;
+    for (std::size_t k = 0; k < A.size(); ++k) {
+      EXPECT_EQ(A[k].first, B[k].first) << What;
+      EXPECT_EQ(A[k].second, B[k].second) << What << " " << A[k].first;
+    }
+  };
+  b.SB_ListPtn1Click(4);  // no run in the details
+  ASSERT_TRUE(WaitUntil([&] { return v.model()->rowCount(v.rootIndex()) == 10; }));
+  b.SB_ListPtn1Click(5);  // its run makes the first thumbnail on a later turn
+  const auto standIns = rects();
+  ASSERT_EQ(standIns.size(), 10u);
+  ASSERT_EQ(RunThumbnails(8).size(), 8u);
+  expectSame(rects(), standIns, "with thumbnails");
+  QFont f = v.font();
+  f.setPointSizeF(f.pointSizeF() * 2);
+  v.setFont(f);
+  const auto kept = rects();
+  b.ForgetKeptThumbnails();
+  expectSame(rects(), kept, "measured afresh");
+  bool grew = false;
+  for (std::size_t k = 0; k < kept.size(); ++k) grew = grew || kept[k].second.height() > standIns[k].second.height();
+  EXPECT_TRUE(grew);  // the long names take more lines in the larger font
+}
+
 // Switching the view style starts a run over the same files: a drawing whose file,
 // tables and read settings are as they were keeps its thumbnail; a rewritten file, or
 // another pen colour in the program's tables, makes them again.
