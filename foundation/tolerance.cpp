@@ -11,11 +11,6 @@
 
 // --- Tolerance compares ---
 
-bool IsEqualTol(Extended A, Extended B, Extended Tol) {
-  // Written as "Tol greater than the difference" so that any NaN gives false.
-  return std::fabs(A - B) < Tol;
-}
-
 bool IsLessEqualTol(Extended A, Extended B, Extended Tol) { return A < B || IsEqualTol(A, B, Tol); }
 
 bool IsLessTol(Extended A, Extended B, Extended Tol) { return A < B && !IsEqualTol(A, B, Tol); }
@@ -112,6 +107,17 @@ std::int64_t FloorToInt64(Extended X) {
 }
 
 std::int64_t RoundHalfUp(Extended X) { return FloorToInt64(X + 0.5L); }
+
+std::int64_t RoundHalfUpOfDouble(double X) {
+  // X - floor(X) is exact but for X in (-1, 0), where rounding it keeps which side of
+  // 1/2 it lies on; X + 1/2 in extended precision is exact or (for |X| < 2^-11) stays
+  // strictly between 0 and 1, so both ways give the same integer.
+  constexpr double kTwo63 = 9223372036854775808.0;
+  const double f = std::floor(X);
+  const double r = X - f >= 0.5 ? f + 1 : f;
+  if (r >= -kTwo63 && r < kTwo63) return static_cast<std::int64_t>(r);
+  return std::numeric_limits<std::int64_t>::min();
+}
 
 std::int64_t RoundHalfAwayFromZero(Extended X) { return TruncToInt64(std::round(X)); }
 

@@ -6,6 +6,7 @@
 // Every compare is absolute (never relative) and written so that a NaN operand or a
 // NaN tolerance makes it false. All floating work is done in 80-bit Extended.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -22,7 +23,9 @@ constexpr Extended PiExt = 3.14159265358979323846264338327950288L;
 constexpr Extended TwoPiExt = 2 * PiExt;
 
 // --- Tolerance compares (Tol always last) ---
-bool IsEqualTol(Extended A, Extended B, Extended Tol);         // |A - B| < Tol
+// |A - B| < Tol, written as "Tol greater than the difference" so that any NaN gives
+// false; inline, as the writers and hit tests ask it for every coordinate.
+inline bool IsEqualTol(Extended A, Extended B, Extended Tol) { return std::fabs(A - B) < Tol; }
 bool IsLessEqualTol(Extended A, Extended B, Extended Tol);     // A < B or equal within Tol
 bool IsLessTol(Extended A, Extended B, Extended Tol);          // A < B and not equal within Tol
 bool IsGreaterEqualTol(Extended A, Extended B, Extended Tol);  // A > B or equal within Tol
@@ -53,6 +56,10 @@ std::int64_t FloorToInt64(Extended X);            // towards -infinity
 std::int64_t RoundHalfUp(Extended X);             // halves towards +infinity: -2.5 -> -2
 std::int64_t RoundHalfAwayFromZero(Extended X);   // halves away from zero: -2.5 -> -3
 std::int64_t RoundHalfToEven(Extended X);         // halves to the even neighbour: 2.5 -> 2
+// RoundHalfUp of a double, the same for every double, in double arithmetic: the x87
+// conversion switches the unit's control word twice, which counts in writers that
+// round every record's angles.
+std::int64_t RoundHalfUpOfDouble(double X);
 
 // --- Rounding to decimals ---
 // Mode 1 half up, 2 floor, 3 ceiling, anything else returns X unchanged.

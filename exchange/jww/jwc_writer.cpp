@@ -57,6 +57,11 @@ struct TJwcWriter {
   std::vector<TLine2D> Segs;  // the segments of the run being written
   bool Curved = false;
   std::int64_t TextOffset = 0;
+  // The moved values of the element being written, one set for the whole walk (each
+  // kind reads only what MoveCoordinates sets for it; clearing a fresh set for every
+  // element cost a noticeable part of the walk).
+  TMovedCoordinates Moved;
+  std::vector<std::string> TextLines;  // the plain lines of the text being written
   std::vector<bool> Expanding;
   std::int64_t ExpandedMembers = 0;
 
@@ -96,12 +101,12 @@ struct TJwcWriter {
   }
 
   static std::uint32_t Angle65536(double Degrees) {
-    const std::int64_t v = RoundHalfUp(Degrees * 65536);
+    const std::int64_t v = RoundHalfUpOfDouble(Degrees * 65536);
     if (v < 0 || v > 0xFFFFFFFFll) throw TJwwWriteError("JWC: 角度 " + std::to_string(Degrees) + " は書き込めません");
     return static_cast<std::uint32_t>(v);
   }
   static std::uint16_t Flatness(double Ratio) {
-    const std::int64_t v = RoundHalfUp(Ratio * 10000);
+    const std::int64_t v = RoundHalfUpOfDouble(Ratio * 10000);
     if (v < 0 || v > 0xFFFF) throw TJwwWriteError("JWC: 扁平率 " + std::to_string(Ratio) + " は書き込めません");
     return static_cast<std::uint16_t>(v);
   }
@@ -326,11 +331,19 @@ void TJwcWriter::TextRec(const TCadRec& R, bool Area, double DX, double DY) {
   StrPoolGet(*D.Pool, id, text);
   id = R.FontId;
   StrPoolGet(*D.Pool, id, font);
-  std::vector<std::uint8_t> flags;
-  std::vector<std::string> all, lines;
-  MTextToPlainLines(text, flags, all);
-  for (const std::string& l : all)
-    if (!l.empty()) lines.push_back(l);
+  // The lines with characters, in a list that keeps its room from text to text; a text
+  // without codes is its one line as it stands.
+  std::vector<std::string>& lines = TextLines;
+  lines.clear();
+  if (IsPlainMText(text)) {
+    if (!text.empty()) lines.push_back(std::move(text));
+  } else {
+    std::vector<std::uint8_t> flags;
+    std::vector<std::string> all;
+    MTextToPlainLines(text, flags, all);
+    for (std::string& l : all)
+      if (!l.empty()) lines.push_back(std::move(l));
+  }
   const std::size_t n = lines.size();
   Texts += static_cast<std::int64_t>(n);
   for (const std::string& l : lines) {
@@ -575,7 +588,7 @@ void TJwcWriter::Records(const TCadRec& Rec, TAry_InsertBase& Stack, std::int32_
 }
 
 void TJwcWriter::MovedRecords(const TCadRec& Rec, double MX, double MY) {
-  TMovedCoordinates c;
+  TMovedCoordinates& c = Moved;
   if (!MoveCoordinates(Rec, MX, MY, c)) {
     TCadRec r = Rec;
     TransformRec(r, true, false, 0, 0, 0, MX, MY, 1, 1);
@@ -626,7 +639,7 @@ std::int32_t PaperSizeCode(const TPaperSize& P, double& Width) {
 }
 
 std::int16_t Tenths(double V) {
-  const std::int64_t t = RoundHalfUp(V * 10);
+  const std::int64_t t = RoundHalfUpOfDouble(V * 10);
   if (t < -32768 || t > 32767) throw TJwwWriteError("JWC: 文字サイズ " + std::to_string(V) + " は書き込めません");
   return static_cast<std::int16_t>(t);
 }

@@ -237,12 +237,24 @@ void WriteText(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
   StrPoolGet(*S.Pool, id, text);
   id = Rec.FontId;
   StrPoolGet(*S.Pool, id, font);
-  std::vector<std::uint8_t> allFlags, flags;
-  std::vector<std::string> all, lines;
-  MTextToPlainLines(text, allFlags, all);
-  // Only lines with characters become texts, one line height apart.
-  for (std::size_t i = 0; i < all.size(); ++i)
-    if (!all[i].empty()) lines.push_back(std::move(all[i])), flags.push_back(i < allFlags.size() ? allFlags[i] : 0);
+  // The lines and their flags go into the state's lists, which keep their room from
+  // text to text.
+  std::vector<std::uint8_t>& flags = S.TextLineFlags;
+  std::vector<std::string>& lines = S.TextLines;
+  flags.clear();
+  lines.clear();
+  // A text without codes is its one line as it stands (most texts are plain).
+  const bool plain = IsPlainMText(text);
+  if (plain) {
+    if (!text.empty()) lines.push_back(std::move(text)), flags.push_back(0);
+  } else {
+    std::vector<std::uint8_t> allFlags;
+    std::vector<std::string> all;
+    MTextToPlainLines(text, allFlags, all);
+    // Only lines with characters become texts, one line height apart.
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (!all[i].empty()) lines.push_back(std::move(all[i])), flags.push_back(i < allFlags.size() ? allFlags[i] : 0);
+  }
   if (font.empty()) font = DefaultFont;
   if (font[0] == '@') {
     font.erase(0, 1);
@@ -253,8 +265,9 @@ void WriteText(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
   const std::uint8_t code = Rec.Posi;
   for (std::size_t i = 0; i < n; ++i) {
     TTextFramePoints pts{};
+    const std::string escaped = plain ? std::string() : EscapeMTextChars(lines[i]);
     CalcTextFrame(0, *S.Surface, code, bx, by, angle, Rec.Width, h, Rec.Pitch, Rec.TextIniID != 0,
-                  EscapeMTextChars(lines[i]), font, Rec.LineGapMode, Rec.LineGap1, Rec.LineGap2, Rec.TextExtra,
+                  plain ? lines[i] : escaped, font, Rec.LineGapMode, Rec.LineGap1, Rec.LineGap2, Rec.TextExtra,
                   Rec.Dire == 1, pts);
     double shift = 0, dir = angle + Pi / 2;
     const double k = static_cast<double>(i), count = static_cast<double>(n);
@@ -545,7 +558,7 @@ void WriteJwwObject(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, T
 }
 
 void WriteMovedJwwObject(TJwwWriteState& S, const TCadRec& Rec, double MX, double MY) {
-  TMovedCoordinates c;
+  TMovedCoordinates& c = S.Moved;
   if (!MoveCoordinates(Rec, MX, MY, c)) {
     TCadRec copy = Rec;
     TransformRec(copy, true, false, 0, 0, 0, MX, MY, 1, 1);

@@ -18,6 +18,7 @@
 #include "exchange/jww/jww_objects.h"
 #include "exchange/jww/jww_writer.h"
 #include "model/entities/block_explode.h"
+#include "model/entities/entity_transform.h"
 
 // A few little-endian fields packed on the stack, so that an object's fixed part goes
 // into the file's bytes in one copy (field by field, the checks for room were a
@@ -190,6 +191,13 @@ struct TJwwWriteState {
   mutable double LastPenWidth = std::numeric_limits<double>::quiet_NaN();  // none yet
   mutable std::uint16_t LastPenWidthCode = 0;
   double AreaOriginX = 0, AreaOriginY = 0;
+  // The moved values of the element being written, one set for the whole list: each
+  // kind reads only what MoveCoordinates sets for it, and clearing a fresh set for
+  // every element cost a noticeable part of the walk.
+  TMovedCoordinates Moved;
+  // The plain lines of the text being written and their italic and bold flags.
+  std::vector<std::string> TextLines;
+  std::vector<std::uint8_t> TextLineFlags;
   std::array<TPoint2D, 6> AreaOutline{};
   std::int32_t SolidGroup = 0;
   std::int32_t FailAfterObjects = 0;

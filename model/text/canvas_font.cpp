@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <QFont>
@@ -32,12 +33,25 @@ void ResetCanvasFontState() {
 }
 
 std::int32_t FontEscapement(double Angle, bool HiMetric) {
+  // The last angle's escapement is kept, compared bit for bit: most fonts of a drawing
+  // share their angle, and the extended rounding counts when every text of a large
+  // export makes its fonts.
+  static thread_local std::uint64_t lastBits = 0;
+  static thread_local bool lastHiMetric = false, kept = false;
+  static thread_local std::int32_t lastTenths = 0;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &Angle, sizeof bits);
+  if (kept && bits == lastBits && HiMetric == lastHiMetric) return lastTenths;
   const Extended a = HiMetric ? TwoPiExt - Extended(Angle) : Extended(Angle);
   // Rounded, not truncated: the double nearest pi / 2 is a hair below it and would
   // otherwise give 899.
   std::int64_t tenths = RoundHalfAwayFromZero(a * 1800 / PiExt);
   if (HiMetric && tenths < 0) tenths += 3600;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(tenths, INT32_MIN, INT32_MAX));
+  lastTenths = static_cast<std::int32_t>(std::clamp<std::int64_t>(tenths, INT32_MIN, INT32_MAX));
+  lastBits = bits;
+  lastHiMetric = HiMetric;
+  kept = true;
+  return lastTenths;
 }
 
 namespace {
@@ -73,7 +87,7 @@ void SetCanvasFont(TCanvas& Canvas, const std::string& Face, std::int32_t Height
 }
 
 void SetCanvasFontEx(TCanvas& Canvas, const std::string& Face, std::uint8_t Style, bool Swap, bool Missing,
-                     std::int32_t Colour, double Angle, std::int32_t Spacing, std::int32_t Width,
+                     std::int32_t Colour, double Angle, std::int32_t /*Spacing*/, std::int32_t Width,
                      std::int32_t Height) {
   if (Height == 0) Height = 1;
   TLogFont f = MakeLogFont(Canvas, Face, Height, Width, Angle);
@@ -89,11 +103,14 @@ void SetCanvasFontEx(TCanvas& Canvas, const std::string& Face, std::uint8_t Styl
     Canvas.SetFont(f);
     const std::int32_t average = Canvas.GetTextMetrics().AveCharWidth;
     const std::int32_t corrected = Round32(Extended(2) * average * Width / Height);
-    if (Swap)
-      SetCanvasFontEx(Canvas, Face, Style, Swap, false, Colour, Angle, Spacing, Height, corrected);
-    else
-      SetCanvasFontEx(Canvas, Face, Style, Swap, false, Colour, Angle, Spacing, corrected, Height);
-    return;
+    // The font of the corrected width (height and width exchanged when Swap): the same
+    // logical font but for those two, so it is not made again from the face.
+    if (Swap) {
+      f.Height = corrected == 0 ? 1 : corrected;
+      f.Width = SystemCharWidth(Height);
+    } else {
+      f.Width = SystemCharWidth(corrected);
+    }
   }
   Canvas.SetFontColor(Colour);
   Canvas.SetFont(f);

@@ -98,6 +98,15 @@ public:
 
   // Cuts the whole text into Out.
   void Parse(const std::string& Text, std::vector<TMTextData>& Out) {
+    if (!PerChar && !Text.empty() && IsPlainMText(Text)) {
+      // No codes: one run of the whole text in the starting style, as reading it
+      // character by character gives (most texts are plain, and the walk that builds
+      // the run a byte at a time was a noticeable part of measuring them).
+      Out.push_back(O);
+      Out.back().Width = O.Height * F;
+      Out.back().Text = Text;
+      return;
+    }
     Src = &Text;
     Pos = 0;
     while (Pos < Text.size()) {
@@ -375,10 +384,17 @@ std::int32_t ParseMTextRuns(const std::string& Text, const TMTextData& Default, 
   return count;
 }
 
+bool IsPlainMText(const std::string& S) {
+  // Most texts hold none of the three bytes at all; only then are characters walked.
+  std::size_t i = S.find_first_of("\\{}");
+  if (i == std::string::npos) return true;
+  i = 0;
+  while (i < S.size() && !(S[i] == '\\' || S[i] == '{' || S[i] == '}')) i += CharLength(S, i);
+  return i >= S.size();
+}
+
 std::string EscapeMTextChars(const std::string& S) {
-  std::size_t first = 0;  // the first character to escape, S.size() when none
-  while (first < S.size() && !(S[first] == '\\' || S[first] == '{' || S[first] == '}')) first += CharLength(S, first);
-  if (first >= S.size()) return S;
+  if (IsPlainMText(S)) return S;
   std::string out;
   out.reserve(S.size() + 8);
   for (std::size_t i = 0; i < S.size();) {

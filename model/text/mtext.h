@@ -79,6 +79,10 @@ std::string StripMTextCodes(const std::string& Text);
 
 // S with every "\", "{" and "}" escaped, for use as a formatted text.
 std::string EscapeMTextChars(const std::string& S);
+// Whether S holds no single-byte "\", "{" or "}" (a double-byte character may end in
+// one of those bytes): then S has no codes and is its own only plain line, and
+// EscapeMTextChars gives it back unchanged.
+bool IsPlainMText(const std::string& S);
 
 // The palette number 1..255 nearest to Colour by the sum of the channel differences
 // (the first of equals; 0, black, gives 7).

@@ -200,8 +200,14 @@ double WidestLine(std::uint8_t Mode, TPaintBoxView& Box, const TAry_MTextData& R
     }
     const std::string* s = &r.Text;  // copied only when it changes
     std::string zen;
-    bool single = ClassifyTextChars(*s, classes);
     const bool verticalFace = Vertical && IsFaceVertical(r.FontName);
+    // The classes are needed for a vertical face here, and by the run's measuring only
+    // when it counts the characters, which classifies them itself when given none.
+    bool single = false;
+    if (verticalFace)
+      single = ClassifyTextChars(*s, classes);
+    else
+      classes.clear();
     if (verticalFace && single) {
       zen = HanToZen(*s);
       s = &zen;

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace kvtest::tolerance_test {  // own namespace: the test sources are compiled several to a unit
 
@@ -146,6 +149,31 @@ TEST(Tolerance, IntegerRounding) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(c.Got, c.Expected);
   }
+}
+
+// The double rounding gives what the extended one gives for every double: the halves
+// and their neighbours, values whose sum with 1/2 does not fit a double, the range's
+// ends, tiny and non-finite values, and random bit patterns of every exponent.
+TEST(Tolerance, RoundHalfUpOfDoubleMatchesTheExtendedRounding) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994,
+                                -0.49999999999999994, 0.5000000000000001, -0.5000000000000001,
+                                4503599627370495.5, -4503599627370495.5, 4503599627370497.0, 9007199254740993.0,
+                                9223372036854774784.0, -9223372036854775808.0, 9223372036854775808.0,
+                                -9223372036854777856.0, 1e300, -1e300, 5e-324, -5e-324, 1e-30, -1e-30,
+                                -0.9999999999999999, inf, -inf, std::numeric_limits<double>::quiet_NaN()};
+  for (double v : std::vector<double>(values))
+    for (double d : {std::nextafter(v, inf), std::nextafter(v, -inf)}) values.push_back(d);
+  std::mt19937_64 random(20261218);
+  for (int i = 0; i < 200000; ++i) {
+    std::uint64_t bits = random();
+    if (i % 2 == 0) bits = (bits & 0x800FFFFFFFFFFFFFull) | (std::uint64_t(970 + random() % 130) << 52);  // |v| ~ 2^-53..2^76
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+    values.push_back(std::floor(v) + 0.5);
+  }
+  for (double v : values) ASSERT_EQ(RoundHalfUpOfDouble(v), RoundHalfUp(static_cast<Extended>(v))) << v;
 }
 
 TEST(Tolerance, RoundToDigits) {

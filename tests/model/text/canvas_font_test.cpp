@@ -61,6 +61,9 @@ TEST_F(CanvasFontTest, EscapementInTenthsOfADegree) {
   } cases[] = {
       {M_PI / 2, false, 900}, {M_PI, false, 1800},    {M_PI / 2, true, 2700}, {-M_PI / 2, false, -900},
       {0, true, 3600},        {2 * M_PI, true, 0},     {0.00008, false, 0},    {M_PI / 180 * 12.34, false, 123},
+      // The same angle again, on the other mapping, and its negative zero.
+      {M_PI / 2, false, 900}, {M_PI / 2, true, 2700},  {M_PI / 2, true, 2700}, {M_PI / 2, false, 900},
+      {0, false, 0},          {-0.0, true, 3600},      {0, true, 3600},        {-0.0, false, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FontEscapement(c.Angle, c.HiMetric), c.Tenths) << c.Angle;
   TCanvas canvas;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <string>
 
 #include "model/text/font_table.h"
 #include "model/environment/main_settings.h"
@@ -196,6 +198,57 @@ TEST_F(MTextTest, UniformStyleOverridesTheCodes) {
     EXPECT_EQ(r.FontName, "ＭＳ ゴシック");
   }
   EXPECT_EQ(runs[1].Style, msUnderline);  // style bits stay
+}
+
+// A text without codes is one run, the run that reading it code by code gives: the
+// same text followed by an empty group is read that way and must give the same run, for
+// faces in the table and not, vertical ones split or not, uniform style, and sizes of
+// no width, no height and a width that is no whole multiple of the height.
+TEST_F(MTextTest, PlainTextIsTheRunTheCodeReaderGives) {
+  const std::string texts[] = {"A", "漢字12", "ソ表\x83\x7B", "\xB6\xDE\xB1", "a b\t~"};
+  const char* const faces[] = {"ＭＳ ゴシック", "@ＭＳ ゴシック", "ＭＳ Ｐゴシック", "NoSuchFace", ""};
+  const double sizes[][3] = {{10, 10, 0}, {2.5, 0, 0.5}, {3, 0.7, 1}, {0, 4, 0}, {-2, 1, 0}};
+  for (const std::string& text : texts)
+    for (const char* face : faces)
+      for (const auto& size : sizes)
+        for (int k = 0; k < 4; ++k) {
+          TMTextData d = Default(size[0], size[1]);
+          d.Spacing = size[2];
+          d.FontName = face;
+          d.UniformStyle = (k & 1) != 0;
+          const bool split = (k & 2) != 0;
+          SCOPED_TRACE(text + " / " + face + " / " + std::to_string(size[1]) + " / " + std::to_string(k));
+          ASSERT_TRUE(IsPlainMText(text));
+          const TAry_MTextData plain = Parse(text, d, false, split), read = Parse(text + "{}", d, false, split);
+          ASSERT_EQ(plain.size(), read.size());
+          for (std::size_t i = 0; i < plain.size(); ++i) {
+            const TMTextData &a = plain[i], &b = read[i];
+            EXPECT_EQ(a.Text, b.Text);
+            EXPECT_EQ(a.FontName, b.FontName);
+            EXPECT_EQ(a.FontNotInTable, b.FontNotInTable);
+            EXPECT_EQ(a.Style, b.Style);
+            EXPECT_EQ(a.Color, b.Color);
+            EXPECT_EQ(a.ColorMode, b.ColorMode);
+            EXPECT_EQ(std::memcmp(&a.Width, &b.Width, sizeof a.Width), 0) << a.Width << " " << b.Width;
+            EXPECT_EQ(std::memcmp(&a.Height, &b.Height, sizeof a.Height), 0);
+            EXPECT_EQ(std::memcmp(&a.Spacing, &b.Spacing, sizeof a.Spacing), 0);
+          }
+        }
+  // A lone lead byte at the end is a character of its own.
+  EXPECT_EQ(Texts(Parse("ab\x83")), Strings{"ab\x83"});
+}
+
+TEST(MTextPlainTest, OnlySingleByteCodeCharactersCount) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", true},      {"abc", true},    {"ソ表", true},  // trail bytes 0x5C
+      {"\x83", true}, {"a\\b", false}, {"{", false}, {"x}", false}, {"表{", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsPlainMText(c.first), c.second) << c.first;
+    if (c.second) {
+      EXPECT_EQ(EscapeMTextChars(c.first), c.first);
+    }
+  }
 }
 
 TEST_F(MTextTest, RunsArrayGrowsAndKeepsWhatLiesBeyond) {
