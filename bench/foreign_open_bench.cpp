@@ -5,6 +5,7 @@
 // three-line texts split and measured) against the native save of the drawing.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -78,8 +79,13 @@ void Open(TForeignProgram& P, const std::string& File) {
 }
 
 // After an open, untimed: the background write of the drawing's first undo generation
-// is waited for, so that what is left of it is not counted in the readers' time.
-void SettleOpen(TForeignProgram& P) { P.Window->SettleSnapshotWrite(); }
+// is waited for, so that what is left of it is not counted in the readers' time, and
+// what the open queued for the event loop (the overview's repaint, the status count)
+// runs as it would once the open returns, not inside the next open's progress messages.
+void SettleOpen(TForeignProgram& P) {
+  P.Window->SettleSnapshotWrite();
+  QApplication::processEvents();
+}
 
 void BM_OpenDxfThroughDispatcher(benchmark::State& State) {
   TForeignProgram& p = Program();

@@ -4,6 +4,7 @@
 // records into a drawing of 200,000 records, which must grow linearly.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -82,8 +83,13 @@ void BM_OpenNativeThroughDispatcher(benchmark::State& State) {
          p.Main->OpenDrawingFile(false, p.Window, file, 0, 0, 1.0, 1, false);
        },
        // Untimed: the background write of the first undo generation is waited for, so
-       // that what is left of it is not counted in the loader's time.
-       [&] { p.Window->SettleSnapshotWrite(); }},
+       // that what is left of it is not counted in the loader's time, and what the open
+       // queued for the event loop (the overview's repaint, the status count) runs as
+       // it would once the open returns, not inside the next open's progress messages.
+       [&] {
+         p.Window->SettleSnapshotWrite();
+         QApplication::processEvents();
+       }},
       {"loader",
        [&] {
          TKvdDrawingStore s;

@@ -109,30 +109,54 @@ bool BoxAngleDiffers(double BoxAngle, const TMap& M) {
   return !IsEqualTol(std::fabs(static_cast<Extended>(BoxAngle)), std::fabs(M.Rotation()), AngleTolerance);
 }
 
-// Anchor of a box (types 1..9, column by column).
-TPointExt BoxCorner(const TCadBox& Box, int Type) {
+// Anchor of a box (types 1..9, column by column), with the cosine and sine of the box
+// angle given.
+TPointExt BoxCorner(const TCadBox& Box, int Type, Extended C, Extended S) {
   Extended along = Box.Width * static_cast<Extended>(BasePointColumn(Type)) / 2;
   Extended up = Box.Height * static_cast<Extended>(2 - BasePointRow(Type)) / 2;
-  Extended c = std::cos(static_cast<Extended>(Box.Angle)), s = std::sin(static_cast<Extended>(Box.Angle));
-  return Pt(Box.OrgX + along * c - up * s, Box.OrgY + along * s + up * c);
+  return Pt(Box.OrgX + along * C - up * S, Box.OrgY + along * S + up * C);
 }
+
+TPointExt BoxCorner(const TCadBox& Box, int Type) {
+  return BoxCorner(Box, Type, std::cos(static_cast<Extended>(Box.Angle)), std::sin(static_cast<Extended>(Box.Angle)));
+}
+
+// A turn by an angle whose cosine and sine are taken once: the same values, bit for bit,
+// as RotateVecExt gives for each vector (a whole move of a drawing turns four corners of
+// every slanted box there and back, and the cosine and sine were most of its time).
+struct TTurn {
+  explicit TTurn(Extended Angle) : None(Angle == 0), C(None ? 1 : std::cos(Angle)), S(None ? 0 : std::sin(Angle)) {}
+  void Apply(Extended VX, Extended VY, Extended& X, Extended& Y) const {
+    if (None) {
+      X = VX;
+      Y = VY;
+      return;
+    }
+    X = VX * C - VY * S;
+    Y = VX * S + VY * C;
+  }
+  bool None;
+  Extended C, S;
+};
 
 // The shifted corners of the box, turned about (0, 0) by minus FrameAngle: their bounds
 // give the new size, and the lower corner turned back the new origin.
 void ShiftedCornerBounds(const TCadBox& Box, const TMap& M, Extended FrameAngle, TPointExt& Origin,
                          Extended& Width, Extended& Height) {
   Extended minX = 1.7e308L, minY = 1.7e308L, maxX = -1.7e308L, maxY = -1.7e308L;
+  const Extended boxCos = std::cos(static_cast<Extended>(Box.Angle)), boxSin = std::sin(static_cast<Extended>(Box.Angle));
+  const TTurn back(-FrameAngle);
   for (int type : {3, 9, 7, 1}) {
-    TPointExt c = BoxCorner(Box, type);
+    TPointExt c = BoxCorner(Box, type, boxCos, boxSin);
     TPointExt s = M.Shift(c.X, c.Y);
     TPointExt t;
-    RotateVecExt(s.X, s.Y, -FrameAngle, t.X, t.Y);
+    back.Apply(s.X, s.Y, t.X, t.Y);
     minX = std::min(minX, t.X);
     minY = std::min(minY, t.Y);
     maxX = std::max(maxX, t.X);
     maxY = std::max(maxY, t.Y);
   }
-  RotateVecExt(minX, minY, FrameAngle, Origin.X, Origin.Y);
+  TTurn(FrameAngle).Apply(minX, minY, Origin.X, Origin.Y);
   Width = maxX - minX;
   Height = maxY - minY;
 }

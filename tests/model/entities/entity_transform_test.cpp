@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 
 #include "entity_fixtures.h"
@@ -100,6 +101,54 @@ TEST(EntityTransformTest, AMoveAboutTheOriginIsTheGeneralMapBitForBit) {
     TransformRec(shortWay, inserts, false, turn, 0.0, -0.0, dx, dy, 1, 1);
     TransformRec(general, inserts, false, turn, 1.0, -1.0, dx, dy, 1, 1);
     ASSERT_EQ(WriteCadRecBytes(shortWay), WriteCadRecBytes(general)) << "case " << i << ", kind " << int(r.Kind);
+  }
+}
+
+// Whole drawings of lines, rectangles, points, texts, circles and arcs whose boxes lie
+// level, on quarter turns, at -0 and slanted, moved (with and without their boxes),
+// turned, scaled and mirrored about pivots: the bytes of the results are pinned, so
+// that a faster way through the map must give every record bit for bit what it gave.
+TEST(EntityTransformTest, MapsOfWholeDrawingsArePinnedBitForBit) {
+  if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "pinned for the 80-bit extended type";
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(-1, 1);
+  TAry_CadRec recs;
+  const std::uint8_t kinds[] = {CadKind::Line, CadKind::Circle, CadKind::Arc, CadKind::Text, CadKind::Point,
+                                CadKind::Rectangle};
+  for (int i = 0; i < 60000; ++i) {
+    TCadRec& r = recs.Append();
+    r.Handle = static_cast<std::uint32_t>(i + 1);
+    r.Kind = kinds[i % 6];
+    r.X1 = 1000 * u(rng), r.Y1 = 1000 * u(rng), r.X2 = 1000 * u(rng), r.Y2 = 1000 * u(rng);
+    r.X = r.X1, r.Y = r.Y1, r.CX = r.X1, r.CY = r.Y1, r.R = 50 * u(rng);
+    r.FlatRatio = i % 5 ? 1 : 1 + u(rng) * 0.5;
+    r.SA = 3 * u(rng), r.EA = 3 * u(rng), r.Slant = i % 4 ? 0 : u(rng);
+    r.MKX = r.X1, r.MKY = r.Y1, r.Height = 5, r.Width = 5, r.Angle = i % 3 ? u(rng) : 0;
+    r.Box.OrgX = r.X1, r.Box.OrgY = r.Y1, r.Box.Width = 30 * (u(rng) + 1), r.Box.Height = 20 * (u(rng) + 1);
+    const double boxAngles[] = {0, 1.5707963267948966, -0.0, 3.141592653589793};
+    r.Box.Angle = i % 7 < 4 ? boxAngles[i % 7] : 3 * u(rng);
+    r.Box.BaseX = r.X1, r.Box.BaseY = r.Y1, r.Box.BaseType = static_cast<std::uint8_t>(1 + i % 9);
+  }
+  struct TMapCase {
+    double Rotation, PivotX, PivotY, MoveX, MoveY, ScaleX, ScaleY;
+    bool Box;
+    std::uint64_t Hash;
+  };
+  const TMapCase maps[] = {
+      {0, 0, 0, 12.5, -7.25, 1, 1, true, 0x8937a21fca1482a5}, {0, 0, 0, 12.5, -7.25, 1, 1, false, 0x70f61e18f9991f05},
+      {0.3, 5, 6, 1, 2, 1, 1, true, 0x0c7e30ef2ae250af},      {0, 3, 4, 0, 0, 2.5, 0.5, true, 0x968613f5829e6888},
+      {0, 0, 0, 0, 0, -1, 1, true, 0x6b7f7a746e61864c},       {1.1, -3, 2, 4, 4, -2, 3, true, 0x98b7bee0f7ce6e1c},
+      {0, 0, 0, 1e-3, 1e6, 1, 1, true, 0xc230fffdb1f17d97},
+  };
+  for (const TMapCase& m : maps) {
+    TAry_CadRec mapped = recs;
+    for (TCadRec& r : mapped) TransformRec(r, true, m.Box, m.Rotation, m.PivotX, m.PivotY, m.MoveX, m.MoveY, m.ScaleX, m.ScaleY);
+    TMemoryStream bytes;
+    ASSERT_TRUE(WriteCadRecs(bytes, mapped));
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (const std::uint8_t b : bytes.Bytes()) hash = (hash ^ b) * 1099511628211ull;
+    EXPECT_EQ(hash, m.Hash) << "turn " << m.Rotation << ", move " << m.MoveX << " " << m.MoveY << ", scales " << m.ScaleX
+                            << " " << m.ScaleY << (m.Box ? ", with boxes" : "");
   }
 }
 
