@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "app/commands/area/area_edit.h"
 #include "app/commands/cad_sub.h"
@@ -16,6 +19,7 @@
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_transform.h"
+#include "model/environment/settings_folder.h"
 #include "platform/picture.h"
 
 namespace {
@@ -26,8 +30,27 @@ void ReportPair(benchmark::State& State, const std::vector<double>& M, const cha
   State.counters[std::string("over_base(") + Bound + ")"] = M[1] > 0 ? M[0] / M[1] : 0;
 }
 
+// A work folder of the benchmark's own for the undo snapshots, removed at exit. The
+// program always has one (the work folder of its settings, else the system's temporary
+// folder); without it the snapshots would land in the folder the benchmark runs from, and
+// every generation would hold its photograph again instead of naming the picture file
+// the first one wrote, as the program's do.
+struct TBenchWorkFolder {
+  std::string Folder;
+  TBenchWorkFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kv_bench_XXXXXX").string();
+    if (::mkdtemp(pattern.data())) Folder = pattern + "/";
+  }
+  ~TBenchWorkFolder() {
+    std::error_code e;
+    if (!Folder.empty()) std::filesystem::remove_all(Folder, e);
+  }
+};
+
 struct TViewBench : TBenchMainWindow {
   TViewBench() {
+    static TBenchWorkFolder work;
+    TempDir = work.Folder;
     Open();
     W->DrawData.LayerStates.fill(2);
     for (TIni_Layer& l : W->DrawData.Layers) l.Shown = true;
@@ -88,7 +111,19 @@ void BM_TraceOverRender(benchmark::State& State) {
   b.W->AreaPolys.resize(1);
   b.W->Elements.Clear();
   TQPaintBox& box = *b.W->DrawArea;
-  box.resize(1920, 1080);
+  // The main window grows until its layout gives the view 1920 x 1080 pixels of its own,
+  // beside its rulers, scroll bars and drawing tabs as in the program (a view merely
+  // resized over them would repaint them with every paint of its own).
+  const QSize view(1920, 1080);
+  for (int i = 0; i < 4 && box.size() != view; ++i) {
+    b.Main->resize(b.Main->size() + view - box.size());
+    b.W->showMaximized();
+    QApplication::processEvents();
+  }
+  if (box.size() != view) {
+    State.SkipWithError("the view did not take 1920 x 1080");
+    return;
+  }
   box.ZoomArea(0, 0, 1920 * 0.26, 1080 * 0.26);
   std::uint32_t id = 0;
   const TCadAttr attr = DefaultCadAttr;

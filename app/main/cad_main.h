@@ -103,6 +103,11 @@ public:
   void PopupSelectionMenu(bool SingleSelected) override;
   void EnableSelectionItems(bool On) override;
   void RefreshLayerMarks() override;
+  // What the layer grid's marks showed at the last refresh: the drawing, the layer group
+  // and whether each of its sixteen layers held elements.
+  const TFCadMDI* LayerMarksDrawing = nullptr;
+  int LayerMarksGroup = -1;
+  std::array<std::uint8_t, 16> LayerMarks{};
   QAction* EditMenuItem(const std::string& Name) const override;
   void ExportSelectedParts(double BaseX, double BaseY) override;
   double PartsBaseX = 0, PartsBaseY = 0;  // the base point of the parts being exported

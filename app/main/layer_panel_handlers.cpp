@@ -592,13 +592,13 @@ bool TFCadMain::IsLineColorOpe() const { return OpeType != 8 && OpeType != 9 && 
 void TFCadMain::ShowPrintRate(std::int32_t Rate) {
   if (!EB_Kakusyuku) return;
   const QSignalBlocker block(EB_Kakusyuku);
-  if (Rate == 0) {
-    EB_Kakusyuku->setText(SjisToQString("自動"));
-    return;
-  }
-  EB_Kakusyuku->setText(QString::number(Rate));
+  // The panel sync after every edit shows the same rate again: a field that already
+  // shows it is left alone (each set repaints it and the bar behind it).
+  const QString text = Rate == 0 ? SjisToQString("自動") : QString::number(Rate);
+  if (EB_Kakusyuku->text() != text) EB_Kakusyuku->setText(text);
+  if (Rate == 0) return;
   const QSignalBlocker blockUpDown(UD_Kakusyuku);
-  UD_Kakusyuku->setValue(Rate);
+  if (UD_Kakusyuku->value() != Rate) UD_Kakusyuku->setValue(Rate);
 }
 
 void TFCadMain::SetPrintRate(std::int32_t Rate) {

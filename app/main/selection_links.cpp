@@ -2,9 +2,11 @@
 // popup, the selection-dependent menu items, the layer grid's marks and the edit items
 // the command host runs.
 #include <QAction>
+#include <QComboBox>
 #include <QCursor>
 #include <QMenu>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "app/main/cad_main.h"
 
@@ -22,9 +24,25 @@ void TFCadMain::EnableSelectionItems(bool On) {
 }
 
 void TFCadMain::RefreshLayerMarks() {
-  // Column 0 of the layer grid marks the layers that hold elements.
-  if (auto* grid = findChild<QTableWidget*>(QStringLiteral("SG_Layer")))
-    grid->viewport()->update(QRect(grid->columnViewportPosition(0), 0, grid->columnWidth(0), grid->viewport()->height()));
+  // Column 0 of the layer grid marks the layers that hold elements. Only the rows whose
+  // answer changed since the last refresh are repainted (the whole column when another
+  // drawing or layer group is shown): most edits leave every mark as it was.
+  if (!SG_Layer) return;
+  const int group = CB_LayerG ? std::clamp(CB_LayerG->currentIndex(), 0, 15) : 0;
+  std::array<std::uint8_t, 16> marks{};
+  for (int l = 0; l < 16; ++l) marks[std::size_t(l)] = LayerHasData(group * 16 + l) ? 1 : 0;
+  QWidget& port = *SG_Layer->viewport();
+  const int x = SG_Layer->columnViewportPosition(0), width = SG_Layer->columnWidth(0);
+  if (LayerMarksDrawing != CurrentDrawing || LayerMarksGroup != group) {
+    port.update(QRect(x, 0, width, port.height()));
+  } else {
+    for (int r = 1; r <= 16 && r < SG_Layer->rowCount(); ++r)
+      if (marks[std::size_t(r - 1)] != LayerMarks[std::size_t(r - 1)])
+        port.update(QRect(x, SG_Layer->rowViewportPosition(r), width, SG_Layer->rowHeight(r)));
+  }
+  LayerMarks = marks;
+  LayerMarksDrawing = CurrentDrawing;
+  LayerMarksGroup = group;
 }
 
 QAction* TFCadMain::EditMenuItem(const std::string& Name) const {

@@ -13,6 +13,7 @@
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/sjis_string.h"
+#include "model/environment/line_patterns.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
 
@@ -74,33 +75,74 @@ void TFCadMDI::ShowLayerGroup(int Group) {
   Main.UpdateLayerButtons(-1);
 }
 
+namespace {
+// What the line-style combos draw besides their entries' names: the drawing whose
+// patterns they sample (the settings' patterns without one), those patterns and the
+// settings' own. Equal keys paint alike.
+QByteArray LineStyleLook(const TFCadMDI* Drawing) {
+  QByteArray key;
+  key.append(reinterpret_cast<const char*>(&Drawing), sizeof Drawing);
+  const auto add = [&key](const TLinePatTable& Pats, std::int32_t Count) {
+    const int n = std::clamp<std::int32_t>(Count, 0, MaxLinePats);
+    key.append(reinterpret_cast<const char*>(&n), sizeof n);
+    for (int i = 1; i <= n; ++i) {
+      const TLPat& p = Pats[i];
+      const std::int32_t values[] = {p.No, p.P1, p.P2, p.P3, p.P4, p.P5, p.P6, p.P7, p.P8, p.P9, p.P10,
+                                     p.Stroke, p.WDef ? 1 : 0, p.Flag};
+      key.append(reinterpret_cast<const char*>(values), sizeof values);
+      key.append(p.DataName.data(), qsizetype(p.DataName.size()));
+      key.append('\0');
+    }
+  };
+  if (Drawing) add(Drawing->DrawData.LinePats, Drawing->DrawData.LinePatCount);
+  add(IniLinePats, IniLinePatCount);
+  return key;
+}
+
+constexpr char LineStyleLookProperty[] = "kvLineStyleLook";
+}  // namespace
+
 void TFCadMDI::FillLineStyleCombos() {
   const char* fixed[] = {"ﾍﾟﾝ線種", "ﾚｲﾔ線種", "ﾌﾞﾛｯｸ線種", "不可視", "実線"};
   const int count = std::min<int>(DrawData.LinePatCount, MaxLinePats);
-  auto fill = [&](QComboBox* Combo, std::int32_t& Type) {
+  QStringList entries;
+  for (const char* f : fixed) entries.append(SjisToQString(f));
+  for (int i = 1; i <= std::min(4, count); ++i) entries.append(SjisToQString(DrawData.LinePats[i].DataName));
+  // Patterns whose names hold "|" came with a block and are not offered.
+  for (int i = 5; i <= count; ++i)
+    if (DrawData.LinePats[i].DataName.find('|') == std::string::npos)
+      entries.append(SjisToQString(DrawData.LinePats[i].DataName));
+  // The sync after every edit fills the combos with what they already show: they are
+  // left as they are then, as refilling them repaints them and the bar behind them.
+  const QByteArray look = LineStyleLook(Main.CurrentDrawing);
+  bool changed[2] = {false, false};
+  auto fill = [&](QComboBox* Combo, std::int32_t& Type, bool& Changed) {
     if (!Combo) return;
     const QSignalBlocker block(Combo);
-    Combo->clear();
-    for (const char* f : fixed) Combo->addItem(SjisToQString(f));
-    for (int i = 1; i <= std::min(4, count); ++i) Combo->addItem(SjisToQString(DrawData.LinePats[i].DataName));
-    // Patterns whose names hold "|" came with a block and are not offered.
-    for (int i = 5; i <= count; ++i)
-      if (DrawData.LinePats[i].DataName.find('|') == std::string::npos)
-        Combo->addItem(SjisToQString(DrawData.LinePats[i].DataName));
+    Changed = Combo->count() != entries.size() || Combo->property(LineStyleLookProperty).toByteArray() != look;
+    for (int i = 0; !Changed && i < entries.size(); ++i) Changed = Combo->itemText(i) != entries[i];
+    if (Changed) {
+      Combo->clear();
+      for (const QString& e : entries) Combo->addItem(e);
+      Combo->setProperty(LineStyleLookProperty, look);
+    }
     int index = Main.LineTypeToComboIndex(Type);
     if (index < 0 || index >= Combo->count()) index = 4;
     Combo->setCurrentIndex(index);
     Type = Main.ComboIndexToLineType(index);
   };
-  fill(Main.CB_LStyle, InpData.LStyle);
-  fill(Main.CB_LStyleCL, InpData.WideLStyle);
+  fill(Main.CB_LStyle, InpData.LStyle, changed[0]);
+  fill(Main.CB_LStyleCL, InpData.WideLStyle, changed[1]);
+  int n = 0;
   for (auto [combo, type] : {std::pair<QComboBox*, std::int32_t>{Main.CB_LStyle, InpData.LStyle},
                              std::pair<QComboBox*, std::int32_t>{Main.CB_LStyleCL, InpData.WideLStyle}}) {
+    const bool refilled = changed[n++];
     if (!combo) continue;
     const QSignalBlocker block(combo);
     const int index = Main.LineTypeToComboIndex(type);
     if (index >= 0 && index < combo->count()) combo->setCurrentIndex(index);
-    combo->update();
+    // A change of the current entry repaints by itself.
+    if (refilled) combo->update();
   }
 }
 

@@ -6,7 +6,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPaintEvent>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <functional>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -144,6 +148,58 @@ TEST_F(LayerPanelsTest, SyncLeavesCellsThatShowTheirValueAlone) {
     EXPECT_EQ(GridImageOf(g, i.Row, i.Col), i.Image) << i.Row << "," << i.Col;
     EXPECT_EQ(g.item(i.Row, i.Col)->icon().isNull(), i.Image == 0) << i.Row << "," << i.Col;
   }
+}
+
+// What the panels repaint after an undo generation, counted as the paints the event loop
+// delivers: nothing when the print rate, the line styles and the layer marks show what
+// they showed; a change repaints its own control (in the layer grid only the row whose
+// layer came to hold elements).
+TEST_F(LayerPanelsTest, SyncRepaintsOnlyWhatChanged) {
+  Main->resize(2600, 1000);  // every bar in view, the line-style combos too
+  QCoreApplication::processEvents();
+  struct TPaints : QObject {
+    std::map<QObject*, QRegion> Painted;
+    bool eventFilter(QObject* O, QEvent* E) override {
+      if (E->type() == QEvent::Paint) Painted[O] += static_cast<QPaintEvent*>(E)->region();
+      return false;
+    }
+  } paints;
+  QTableWidget& grid = *Main->SG_Layer;
+  QWidget* port = grid.viewport();
+  const std::vector<QWidget*> watched = {port, Main->UD_Kakusyuku, Main->EB_Kakusyuku, Main->CB_LStyle, Main->CB_LStyleCL};
+  for (QWidget* w : watched) {
+    ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    w->installEventFilter(&paints);
+  }
+  W->InpData.PrintRate = 71;
+  const auto edit = [&](const std::function<void()>& Change) {
+    Change();
+    W->OpeUndo.Save();
+    Main->CadSub->RefreshLayerGrid();
+    QCoreApplication::processEvents();
+  };
+  edit([&] { AddLine(0, 0, 10, 0); });
+  paints.Painted.clear();
+  edit([&] { AddLine(0, 0, 10, 10); });  // layer 0 holds elements already
+  EXPECT_TRUE(paints.Painted.empty()) << paints.Painted.size();
+  edit([&] { AddLine(0, 0, 10, 20).Attr.Layer = 3; });
+  ASSERT_EQ(paints.Painted.size(), 1u);
+  const QRect row4(grid.columnViewportPosition(0), grid.rowViewportPosition(4), grid.columnWidth(0), grid.rowHeight(4));
+  EXPECT_EQ(paints.Painted[port].boundingRect(), row4);
+  paints.Painted.clear();
+  edit([&] { W->InpData.PrintRate = 50; });
+  EXPECT_EQ(Main->UD_Kakusyuku->value(), 50);
+  EXPECT_EQ(Main->EB_Kakusyuku->text(), QStringLiteral("50"));
+  EXPECT_EQ(paints.Painted.count(Main->UD_Kakusyuku), 1u);
+  EXPECT_EQ(paints.Painted.count(Main->CB_LStyle), 0u);
+  // A pattern the combos sample changes under the same name: both show it again.
+  paints.Painted.clear();
+  ASSERT_GE(W->DrawData.LinePatCount, 1);
+  edit([&] { W->DrawData.LinePats[1].P1 += 3; });
+  EXPECT_EQ(paints.Painted.count(Main->CB_LStyle), 1u);
+  EXPECT_EQ(paints.Painted.count(Main->CB_LStyleCL), 1u);
+  EXPECT_EQ(paints.Painted.count(port), 0u);
+  for (QWidget* w : watched) w->removeEventFilter(&paints);
 }
 
 TEST_F(LayerPanelsTest, WriteAreaMarkMovesToTheNewWriteAreaAtOnce) {
