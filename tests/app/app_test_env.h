@@ -4,12 +4,15 @@
 // scratch folder, the settings read as the program reads them at start, and the main
 // window.
 
+#include <QByteArray>
+#include <QFile>
 #include <QMdiArea>
 #include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +20,16 @@
 #include "app/main/program_entry.h"
 #include "app/window/cad_mdi.h"
 #include "files/kvd_writer.h"
+#include "model/environment/binary_settings.h"
+#include "model/environment/line_patterns.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/paper_sizes.h"
+#include "model/environment/scale_list.h"
 #include "model/environment/settings_folder.h"
 #include "model/environment/settings_test_env.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
+#include "platform/program_path.h"
 
 namespace kvtest {
 
@@ -46,11 +55,70 @@ private:
   bool Had = false;
 };
 
+// The binary settings tables as LoadEnvInb leaves them after reading a Kivad.inb of
+// these bytes into the emptied tables.
+struct TParsedEnvInb {
+  QByteArray Bytes;
+  TPenTable Pens;
+  TNameTable PenNames;
+  TLayerTable Layers;
+  TNameTable LayerNames;
+  TTextStyleTable TextStyles;
+  TNameTable TextStyleNames;
+  std::array<TAttrSet, AttrSetCount> AttrSets;
+  std::array<TNameTable, NamedAttrSetCount> AttrNames;
+  std::array<TSunAttrSet, AttrSetCount> SunAttrSets;
+  std::array<TNameTable, NamedAttrSetCount> SunAttrNames;
+};
+
+// LoadEnvInb for a test whose tables start empty. Every program test's home holds the
+// same installation's Kivad.inb, and reading its 70,000 items was the largest part of a
+// test's set-up: the tables read from the first one are kept for the process and given
+// by copy to every later test whose file has the same bytes. A different file (or none)
+// is read as the program reads it.
+inline void LoadEnvInbForTest() {
+  static std::optional<TParsedEnvInb> kept;
+  QFile file(QString::fromStdString(ProgramPathToOsPath(SettingsDir + "Kivad.inb")));
+  if (!file.open(QIODevice::ReadOnly)) {
+    LoadEnvInb();
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  if (kept && kept->Bytes == bytes) {
+    IniPens = kept->Pens;
+    IniPenNames = kept->PenNames;
+    IniLayers = kept->Layers;
+    IniLayerNames = kept->LayerNames;
+    IniMojiSyu = kept->TextStyles;
+    IniMojiSyuNames = kept->TextStyleNames;
+    IniAttrSets = kept->AttrSets;
+    IniAttrNames = kept->AttrNames;
+    IniSunAttrSets = kept->SunAttrSets;
+    IniSunAttrNames = kept->SunAttrNames;
+    return;
+  }
+  LoadEnvInb();
+  kept = TParsedEnvInb{bytes,        IniPens,        IniPenNames, IniLayers,      IniLayerNames, IniMojiSyu,
+                       IniMojiSyuNames, IniAttrSets, IniAttrNames, IniSunAttrSets, IniSunAttrNames};
+}
+
+// The settings read as LoadProgramSettings reads them at start, the binary settings
+// through LoadEnvInbForTest.
+inline bool LoadProgramSettingsForTest() {
+  if (InitSettingsFolder() == TSettingsInitResult::Fatal) return false;
+  LoadEnvIni();
+  LoadEnvInbForTest();
+  LoadLinePatterns();
+  LoadPaperIni();
+  LoadScaleList();
+  return true;
+}
+
 // The main window in a fresh home; files of the test go to Files.
 class TAppTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(LoadProgramSettings());
+    ASSERT_TRUE(LoadProgramSettingsForTest());
     Main = std::make_unique<TFCadMain>();
   }
   void TearDown() override {

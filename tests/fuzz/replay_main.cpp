@@ -1,29 +1,40 @@
 // Replays a fuzz target's saved corpus: every file under the folder given on the
-// command line is fed once to LLVMFuzzerTestOneInput. Built into the sanitizer test
-// build, so what a fuzzing session found keeps being checked by CI.
+// command line is fed once to the named target's entry point, after its initialisation
+// as a fuzzing engine would run it. Built into the sanitizer test build, so what a
+// fuzzing session found keeps being checked by CI.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size);
+#include "fuzz/replay_entries.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s corpus-folder\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s target corpus-folder\n", argv[0]);
     return 2;
   }
+  const TFuzzEntry* target = nullptr;
+  for (const TFuzzEntry& e : FuzzEntries())
+    if (std::strcmp(e.Name, argv[1]) == 0) target = &e;
+  if (!target) {
+    std::fprintf(stderr, "%s: no fuzz target %s\n", argv[0], argv[1]);
+    return 2;
+  }
+  const char* folder = argv[2];
+  if (target->Initialize) target->Initialize(&argc, &argv);
   std::size_t count = 0;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1], ec)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    target->TestOneInput(bytes.data(), bytes.size());
     ++count;
   }
-  std::printf("replayed %zu inputs from %s\n", count, argv[1]);
+  std::printf("replayed %zu inputs from %s\n", count, folder);
   return count > 0 ? 0 : 1;
 }
