@@ -158,15 +158,17 @@ TFCad_title::~TFCad_title() {
   QApplication::restoreOverrideCursor();
 }
 
-bool LoadProgramSettings() {
+bool LoadProgramSettings(void (*ReadEnvInb)()) {
   if (InitSettingsFolder() == TSettingsInitResult::Fatal) return false;
   LoadEnvIni();
-  LoadEnvInb();
+  ReadEnvInb();
   LoadLinePatterns();
   LoadPaperIni();
   LoadScaleList();
   return true;
 }
+
+bool LoadProgramSettings() { return LoadProgramSettings(LoadEnvInb); }
 
 int RunKivado(const std::vector<std::string>& Arguments) {
   const std::string exe = ExecutableFileName();

@@ -53,6 +53,9 @@ private:
 // The settings folder and the settings files, as the program reads them at start; false
 // when no settings folder could be had (the user has been told).
 bool LoadProgramSettings();
+// The same with another reader of the binary settings file (tests hand in one that keeps
+// what it parsed).
+bool LoadProgramSettings(void (*ReadEnvInb)());
 
 // The program entry after the application object exists: the single-instance check,
 // the main window, the splash window for 777 ms, then the event loop. Returns the exit

@@ -102,17 +102,9 @@ inline void LoadEnvInbForTest() {
                        IniMojiSyuNames, IniAttrSets, IniAttrNames, IniSunAttrSets, IniSunAttrNames};
 }
 
-// The settings read as LoadProgramSettings reads them at start, the binary settings
-// through LoadEnvInbForTest.
-inline bool LoadProgramSettingsForTest() {
-  if (InitSettingsFolder() == TSettingsInitResult::Fatal) return false;
-  LoadEnvIni();
-  LoadEnvInbForTest();
-  LoadLinePatterns();
-  LoadPaperIni();
-  LoadScaleList();
-  return true;
-}
+// The settings read as the program reads them at start, the binary settings through
+// LoadEnvInbForTest.
+inline bool LoadProgramSettingsForTest() { return LoadProgramSettings(LoadEnvInbForTest); }
 
 // The main window in a fresh home; files of the test go to Files.
 class TAppTest : public ::testing::Test {
