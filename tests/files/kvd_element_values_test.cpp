@@ -396,7 +396,9 @@ void ExpectBulkReadsAsItemByItem(const std::string& Bytes, TBulkSource Source, s
   EXPECT_TRUE(SameElementIds(idsA, idsB));
   EXPECT_GT(records, 10);
   std::size_t rest = 0;
-  if (throughZlib) EXPECT_EQ(inflate->TakeRestWhole(rest) != nullptr, Source == TBulkSource::ZlibWhole);
+  if (throughZlib) {
+    EXPECT_EQ(inflate->TakeRestWhole(rest) != nullptr, Source == TBulkSource::ZlibWhole);
+  }
 }
 
 TEST(KvdElementItems, BulkValuesReadAsItemByItem) {

@@ -198,8 +198,9 @@ TEST(KvdLargeDrawing, CompressedLoadEqualsThePlainLoad) {
     const std::string file = dir.Path(compressed ? "large_z.kvd" : "large.kvd");
     SaveKvdFile(file, saved.Refs(), options);
     ASSERT_TRUE(kvtest::LoadKvd(file, read[compressed], TKvdReadOptions()));
-    if (compressed)
+    if (compressed) {
       ASSERT_TRUE(kvtest::LoadKvd(file, read[2], TKvdReadOptions(), nullptr, kvtest::TInflateWay::Bounded));
+    }
   }
   // Every stored field of every record, as one string per list.
   auto packed = [](const TAry_CadRec& Recs) {

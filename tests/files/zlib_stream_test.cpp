@@ -181,7 +181,9 @@ TEST(ZlibStream, WholeInflateSeesWhatTheBoundedInflateSees) {
     EXPECT_FALSE(boundedWhole);
     EXPECT_EQ(whole, c.Whole);
     EXPECT_TRUE(seen == bounded) << seen.Bytes.size() << " against " << bounded.Bytes.size() << " bytes";
-    if (c.Whole) EXPECT_EQ(seen.SourceAfter, static_cast<std::int64_t>(c.File.size() - trailer.size()));
+    if (c.Whole) {
+      EXPECT_EQ(seen.SourceAfter, static_cast<std::int64_t>(c.File.size() - trailer.size()));
+    }
   }
   bool whole = false;
   EXPECT_EQ(ReadAll(good, size, whole).Bytes, data);
