@@ -5,7 +5,10 @@
 #include <cstring>
 #include <deque>
 #include <new>
+#include <functional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "model/records/cad_arrays_bytes.h"
 #include "model/records/cad_rec_bytes.h"
@@ -32,6 +35,138 @@ constexpr std::int64_t MinPictureBytes = 4 + 1 + 4 + 1;
 bool CountFits(TStream& S, std::int32_t Count, std::int64_t EachBytes) {
   return Count >= 0 && static_cast<std::int64_t>(Count) * EachBytes <= S.Remaining();
 }
+
+}  // namespace
+
+// The bytes of a snapshot in the order the file takes them, in blocks that never move
+// once written (a growing buffer would copy itself as it grew). A large drawing's go
+// into large blocks, which the block store keeps backed for the next generation; each
+// block is given back as soon as the file has it.
+class TSnapshotBytes : public TStream {
+public:
+  // ExpectedBytes: about how many bytes will come, to pick the block size.
+  explicit TSnapshotBytes(std::int64_t ExpectedBytes)
+      : BlockBytes(ExpectedBytes >= std::int64_t(LargeBlockBytes) ? LargeBlockBytes : SmallBlockBytes) {}
+  ~TSnapshotBytes() override {
+    for (const TBlock& b : Blocks) Alloc.deallocate(b.Data, BlockBytes);
+  }
+  TSnapshotBytes(const TSnapshotBytes&) = delete;
+  TSnapshotBytes& operator=(const TSnapshotBytes&) = delete;
+
+  std::size_t Read(void*, std::size_t) override { return 0; }
+  std::size_t Write(const void* Buffer, std::size_t Count) override {
+    const auto* from = static_cast<const std::uint8_t*>(Buffer);
+    std::size_t left = Count;
+    while (left > 0) {
+      if (Blocks.empty() || Blocks.back().Used == BlockBytes) Blocks.push_back({Alloc.allocate(BlockBytes), 0});
+      TBlock& b = Blocks.back();
+      const std::size_t n = std::min(left, BlockBytes - b.Used);
+      std::memcpy(b.Data + b.Used, from, n);
+      b.Used += n;
+      from += n;
+      left -= n;
+    }
+    Total += static_cast<std::int64_t>(Count);
+    return Count;
+  }
+  // Records packed straight into the blocks, whole ones where they fit and one cut at a
+  // block's end through a record's worth of bytes: the bytes Write would take from
+  // WriteCadRecs, without packing them elsewhere first. The runs of whole records go
+  // to their places first and are packed after, a large drawing's in two halves at once
+  // (the pass waits on memory, and each half on its own core waits for its own).
+  void WriteRecords(const TAry_CadRec& Recs) {
+    struct TRun {
+      const TCadRec* From;
+      std::size_t Count;
+      std::uint8_t* To;
+    };
+    std::vector<TRun> runs;
+    const TCadRec* r = Recs.begin();
+    std::size_t left = static_cast<std::size_t>(Recs.Count());
+    while (left > 0) {
+      if (Blocks.empty() || Blocks.back().Used == BlockBytes) Blocks.push_back({Alloc.allocate(BlockBytes), 0});
+      TBlock& b = Blocks.back();
+      const std::size_t fit = std::min(left, (BlockBytes - b.Used) / CadRecBytes);
+      if (fit == 0) {
+        std::uint8_t one[CadRecBytes];
+        PackCadRecs(r, 1, one);
+        Write(one, sizeof one);
+        ++r, --left;
+        continue;
+      }
+      runs.push_back({r, fit, b.Data + b.Used});
+      b.Used += fit * CadRecBytes;
+      Total += static_cast<std::int64_t>(fit * CadRecBytes);
+      r += fit;
+      left -= fit;
+    }
+    // The second half of the records, from the run and the record where it starts.
+    const std::size_t all = static_cast<std::size_t>(Recs.Count());
+    std::vector<TRun> later;
+    if (all >= ParallelPackRecords) {
+      std::size_t first = all / 2;
+      for (std::size_t k = 0; k < runs.size(); ++k) {
+        if (first >= runs[k].Count) {
+          first -= runs[k].Count;
+          continue;
+        }
+        TRun& cut = runs[k];
+        later.push_back({cut.From + first, cut.Count - first, cut.To + first * CadRecBytes});
+        later.insert(later.end(), runs.begin() + std::ptrdiff_t(k) + 1, runs.end());
+        cut.Count = first;
+        runs.resize(k + 1);
+        break;
+      }
+    }
+    const TCadRec* const end = Recs.end();
+    const auto pack = [end](const std::vector<TRun>& Runs) {
+      for (const TRun& run : Runs) PackCadRecs(run.From, run.Count, run.To, std::size_t(end - run.From) - run.Count);
+    };
+    std::thread helper;
+    if (!later.empty()) {
+      try {
+        helper = std::thread(pack, std::cref(later));
+      } catch (const std::system_error&) {
+        runs.insert(runs.end(), later.begin(), later.end());  // no thread to be had: all here
+        later.clear();
+      }
+    }
+    pack(runs);
+    if (helper.joinable()) helper.join();
+  }
+  std::int64_t Position() const override { return Total; }
+  // Written bytes stay as they are: the only position is the end.
+  bool SetPosition(std::int64_t P) override { return P == Total; }
+  std::int64_t Size() const override { return Total; }
+
+  // Writes the bytes to To in order, each block given back once written; empty after.
+  bool MoveTo(TStream& To) {
+    bool ok = true;
+    while (!Blocks.empty()) {
+      const TBlock b = Blocks.front();
+      ok = ok && To.WriteExact(b.Data, b.Used);
+      Blocks.pop_front();
+      Alloc.deallocate(b.Data, BlockBytes);
+    }
+    Total = 0;
+    return ok;
+  }
+
+private:
+  static constexpr std::size_t SmallBlockBytes = std::size_t{64} << 10;
+  // From this many records on, two threads pack them.
+  static constexpr std::size_t ParallelPackRecords = 20000;
+  struct TBlock {
+    std::uint8_t* Data;
+    std::size_t Used;
+  };
+  TRecyclingAllocator<std::uint8_t> Alloc;
+  const std::size_t BlockBytes;
+  std::deque<TBlock> Blocks;
+  std::int64_t Total = 0;
+};
+
+namespace {
 
 // ---- writing ----
 
@@ -69,6 +204,7 @@ void WriteAreas(TWriter& W, const TSnapshotSource& D) {
 
 void WriteRecs(TWriter& W, const TAry_CadRec& Recs) {
   W.I32(Recs.Count());
+  if (auto* bytes = dynamic_cast<TSnapshotBytes*>(&W.S); bytes && W.Ok) return bytes->WriteRecords(Recs);
   W.Ok = W.Ok && WriteCadRecs(W.S, Recs);
 }
 
@@ -464,67 +600,6 @@ bool ReadBody(TReader& R, TSnapshotDrawing& D, bool WithLayerUse, const TSnapsho
 }
 
 }  // namespace
-
-// The bytes of a snapshot in the order the file takes them, in blocks that never move
-// once written (a growing buffer would copy itself as it grew). A large drawing's go
-// into large blocks, which the block store keeps backed for the next generation; each
-// block is given back as soon as the file has it.
-class TSnapshotBytes : public TStream {
-public:
-  // ExpectedBytes: about how many bytes will come, to pick the block size.
-  explicit TSnapshotBytes(std::int64_t ExpectedBytes)
-      : BlockBytes(ExpectedBytes >= std::int64_t(LargeBlockBytes) ? LargeBlockBytes : SmallBlockBytes) {}
-  ~TSnapshotBytes() override {
-    for (const TBlock& b : Blocks) Alloc.deallocate(b.Data, BlockBytes);
-  }
-  TSnapshotBytes(const TSnapshotBytes&) = delete;
-  TSnapshotBytes& operator=(const TSnapshotBytes&) = delete;
-
-  std::size_t Read(void*, std::size_t) override { return 0; }
-  std::size_t Write(const void* Buffer, std::size_t Count) override {
-    const auto* from = static_cast<const std::uint8_t*>(Buffer);
-    std::size_t left = Count;
-    while (left > 0) {
-      if (Blocks.empty() || Blocks.back().Used == BlockBytes) Blocks.push_back({Alloc.allocate(BlockBytes), 0});
-      TBlock& b = Blocks.back();
-      const std::size_t n = std::min(left, BlockBytes - b.Used);
-      std::memcpy(b.Data + b.Used, from, n);
-      b.Used += n;
-      from += n;
-      left -= n;
-    }
-    Total += static_cast<std::int64_t>(Count);
-    return Count;
-  }
-  std::int64_t Position() const override { return Total; }
-  // Written bytes stay as they are: the only position is the end.
-  bool SetPosition(std::int64_t P) override { return P == Total; }
-  std::int64_t Size() const override { return Total; }
-
-  // Writes the bytes to To in order, each block given back once written; empty after.
-  bool MoveTo(TStream& To) {
-    bool ok = true;
-    while (!Blocks.empty()) {
-      const TBlock b = Blocks.front();
-      ok = ok && To.WriteExact(b.Data, b.Used);
-      Blocks.pop_front();
-      Alloc.deallocate(b.Data, BlockBytes);
-    }
-    Total = 0;
-    return ok;
-  }
-
-private:
-  static constexpr std::size_t SmallBlockBytes = std::size_t{64} << 10;
-  struct TBlock {
-    std::uint8_t* Data;
-    std::size_t Used;
-  };
-  TRecyclingAllocator<std::uint8_t> Alloc;
-  const std::size_t BlockBytes;
-  std::deque<TBlock> Blocks;
-  std::int64_t Total = 0;
-};
 
 TSnapshotSource SnapshotSourceOf(const TSnapshotDrawing& D) {
   return {D.DrawingName, D.Areas,    D.AreaPolys, D.Elements, D.BlockRecs, D.Blocks,    D.Hatchings, D.Ids,

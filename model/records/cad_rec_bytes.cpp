@@ -338,24 +338,29 @@ bool ReadCadRec(TStream& S, TCadRec& Rec) {
   return ReadWhole(S, CadRecBytes, Rec, ReadRecFields<TFieldReader>);
 }
 
-bool WriteCadRecs(TStream& S, const TAry_CadRec& Recs) {
-  std::vector<std::uint8_t> batch(RecordsPerBatch * CadRecBytes);
-  std::size_t filled = 0;
+void PackCadRecs(const TCadRec* First, std::size_t Count, std::uint8_t* Out, std::size_t Following) {
   // Every stored field of a record is read, from most of its cache lines: a large
   // list's records lie far beyond the caches, and the one a few places on is fetched
   // while this one is written.
-  constexpr std::ptrdiff_t fetchAhead = 4;
-  const TCadRec* const endRec = Recs.end();
-  for (const TCadRec& r : Recs) {
-    if (endRec - &r > fetchAhead) PrefetchRecord<false>(&r + fetchAhead);
-    TBufferFieldWriter f(batch.data() + filled * CadRecBytes);
-    RecFields(f, r);
-    if (++filled == RecordsPerBatch) {
-      if (!S.WriteExact(batch.data(), batch.size())) return false;
-      filled = 0;
-    }
+  constexpr std::size_t fetchAhead = 4;
+  const std::size_t readable = Count + Following;
+  for (std::size_t i = 0; i < Count; ++i) {
+    if (i + fetchAhead < readable) PrefetchRecord<false>(First + i + fetchAhead);
+    TBufferFieldWriter f(Out + i * CadRecBytes);
+    RecFields(f, First[i]);
   }
-  return filled == 0 || S.WriteExact(batch.data(), filled * CadRecBytes);
+}
+
+bool WriteCadRecs(TStream& S, const TAry_CadRec& Recs) {
+  std::vector<std::uint8_t> batch(RecordsPerBatch * CadRecBytes);
+  const std::size_t n = static_cast<std::size_t>(Recs.Count());
+  for (std::size_t done = 0; done < n;) {
+    const std::size_t k = std::min(n - done, RecordsPerBatch);
+    PackCadRecs(Recs.begin() + done, k, batch.data(), n - done - k);
+    if (!S.WriteExact(batch.data(), k * CadRecBytes)) return false;
+    done += k;
+  }
+  return true;
 }
 
 bool ReadCadRecs(TStream& S, std::int32_t Count, TAry_CadRec& Recs) {

@@ -37,6 +37,10 @@ bool ReadCadRec(TStream& S, TCadRec& Rec);
 
 // Records 1..Count, 257 bytes each, no count before them.
 bool WriteCadRecs(TStream& S, const TAry_CadRec& Recs);
+// Count records from First packed one after the other into Out, which holds
+// Count * CadRecBytes bytes: the bytes WriteCadRecs writes for them. Following: how
+// many records of the same array come after them (fetched ahead as well).
+void PackCadRecs(const TCadRec* First, std::size_t Count, std::uint8_t* Out, std::size_t Following = 0);
 // Reads Count records into Recs[1..Count] (Recs is resized to Count). A negative Count,
 // or one whose records do not fit in what remains of the stream (a damaged file),
 // gives false before anything is allocated or read; Recs is then unchanged.

@@ -9,6 +9,7 @@
 #include "app/window/render/draw_context.h"
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_extents.h"
+#include "model/records/record_prefetch.h"
 
 namespace {
 
@@ -67,40 +68,65 @@ private:
   std::uint64_t H = 0xCBF29CE484222325ull;
 };
 
+// Three folds of their own (the header, the box, the kind's fields), so that the
+// multiplications of one record do not wait on each other in a single chain. A field
+// only one kind's bounds read goes in with that kind's, so the key reads no cache line
+// of the record beyond the common part and the kind's geometry.
 std::uint64_t BoundsKey(const TCadRec& R) {
-  TKeyFold k;
-  k.Add(std::uint64_t(R.Kind) | std::uint64_t(R.PointFlag) << 8 | std::uint64_t(R.Attr.ParentNo) << 16 |
-        std::uint64_t(R.Attr.LineUseWidthSw) << 24 | std::uint64_t(R.Edge1) << 32 | std::uint64_t(R.Edge2) << 40 |
-        std::uint64_t(R.Box.AreaNo) << 48 | std::uint64_t(R.Box.BaseType) << 56);
-  k.Add(std::uint64_t(R.Handle) | std::uint64_t(R.BHandle) << 32);
-  for (double v : {R.Box.BaseX, R.Box.BaseY, R.Box.OrgX, R.Box.OrgY, R.Box.Width, R.Box.Height, R.Box.Angle,
-                   R.Attr.LineWidth})
-    k.Add(v);
+  TKeyFold head, box, own;
+  head.Add(std::uint64_t(R.Kind) | std::uint64_t(R.Attr.ParentNo) << 16 | std::uint64_t(R.Attr.LineUseWidthSw) << 24 |
+           std::uint64_t(R.Box.AreaNo) << 48 | std::uint64_t(R.Box.BaseType) << 56);
+  head.Add(std::uint64_t(R.Handle));
+  for (double v : {R.Box.BaseX, R.Box.BaseY, R.Attr.LineWidth}) head.Add(v);
+  for (double v : {R.Box.OrgX, R.Box.OrgY, R.Box.Width, R.Box.Height, R.Box.Angle}) box.Add(v);
   switch (R.Kind) {
     case CadKind::Point:
-      for (double v : {R.X, R.Y, R.DotSize}) k.Add(v);
+      for (double v : {R.X, R.Y, R.DotSize}) own.Add(v);
       break;
     case CadKind::Line:
     case CadKind::Rectangle:
     case CadKind::Oval:
-      for (double v : {R.X1, R.Y1, R.X2, R.Y2, R.EdgeSize1, R.EdgeSize2}) k.Add(v);
+      own.Add(std::uint64_t(R.Edge1) | std::uint64_t(R.Edge2) << 8);
+      for (double v : {R.X1, R.Y1, R.X2, R.Y2, R.EdgeSize1, R.EdgeSize2}) own.Add(v);
       break;
     case CadKind::Circle:
     case CadKind::Arc:
-      for (double v : {R.CX, R.CY, R.R, R.FlatRatio, R.EdgeSize1, R.EdgeSize2}) k.Add(v);
+      own.Add(std::uint64_t(R.Edge1) | std::uint64_t(R.Edge2) << 8);
+      for (double v : {R.CX, R.CY, R.R, R.FlatRatio, R.EdgeSize1, R.EdgeSize2}) own.Add(v);
       break;
     case CadKind::Text:
-      for (double v : {R.MKX, R.MKY, R.Height, R.Width}) k.Add(v);
+      for (double v : {R.MKX, R.MKY, R.Height, R.Width}) own.Add(v);
       break;
     case CadKind::Vertex:
-      for (double v : {R.X, R.Y, R.InX, R.InY, R.OutX, R.OutY}) k.Add(v);
+      own.Add(std::uint64_t(R.PointFlag));
+      for (double v : {R.X, R.Y, R.InX, R.InY, R.OutX, R.OutY}) own.Add(v);
       break;
     case CadKind::Insert:
-      for (double v : {R.BX, R.BY}) k.Add(v);
+      // Only an insert's bounds read the block it names.
+      own.Add(std::uint64_t(R.BHandle));
+      for (double v : {R.BX, R.BY}) own.Add(v);
       break;
     default: break;
   }
-  return k.Value();
+  TKeyFold all;
+  for (std::uint64_t v : {head.Value(), box.Value(), own.Value()}) all.Add(v);
+  return all.Value();
+}
+
+// The key of every record of Elements into Keys[1..Count]. The pass is bound by memory:
+// the key reads the common fields and the kind's geometry of each record, which are
+// fetched some records ahead.
+void BoundsKeys(const TAry_CadRec& Elements, std::vector<std::uint64_t>& Keys) {
+  const std::int32_t n = Elements.Count();
+  Keys.resize(std::size_t(n) + 1);
+  if (n == 0) return;
+  const TCadRec* const recs = &Elements[1];
+  constexpr std::int32_t headAhead = 8, geometryAhead = 4;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (i + headAhead < n) PrefetchRecordHead(recs + i + headAhead);
+    if (i + geometryAhead < n) PrefetchRecordGeometry(recs + i + geometryAhead);
+    Keys[std::size_t(i) + 1] = BoundsKey(recs[i]);
+  }
 }
 
 bool SameRect(const TRect2D& A, const TRect2D& B) { return std::memcmp(&A, &B, sizeof A) == 0; }
@@ -256,6 +282,8 @@ void TElementIndex::Clear() {
   Changed = false;
   PaintAll = TRect2D{};
   OwnWidthMax = 0;
+  Sums.clear();
+  SumStale.clear();
   BuiltData = nullptr;
   BuiltCount = -1;
 }
@@ -356,24 +384,42 @@ void TElementIndex::TGrid::Renumber(const std::vector<std::int32_t>& NewOf) {
   CellItems.resize(to);
 }
 
-void TElementIndex::SumExtents() {
+void TElementIndex::SumExtents(std::int32_t From) {
   const std::int32_t n = BuiltCount;
+  const std::size_t blocks = n > 0 ? std::size_t(n - 1) / SumBlockEntries + 1 : 0;
+  Sums.resize(blocks);
+  SumStale.resize(blocks, 1);
+  if (From <= 0) std::fill(SumStale.begin(), SumStale.end(), 1);
+  else
+    for (std::size_t k = std::size_t(From - 1) / SumBlockEntries; k < blocks; ++k) SumStale[k] = 1;
+  // One fold, as over every entry: the first finite bounds start it, ties keep what
+  // came first.
+  const auto fold = [](TRect2D& All, bool& Any, const TRect2D& R) {
+    if (!Any) All = R;
+    UnionRect2D(All, R, All);
+    Any = true;
+  };
+  for (std::size_t k = 0; k < blocks; ++k) {
+    if (!SumStale[k]) continue;
+    SumStale[k] = 0;
+    TBlockSum sum;
+    sum.Paint = sum.Framed = EmptyRect2D();
+    const std::int32_t last = std::min<std::int32_t>(n, std::int32_t(k + 1) * SumBlockEntries);
+    for (std::int32_t i = std::int32_t(k) * SumBlockEntries + 1; i <= last; ++i) {
+      const TEntry& e = Entries[std::size_t(i)];
+      sum.OwnWidth = std::max(sum.OwnWidth, e.OwnWidth);
+      if (Finite(e.Paint)) fold(sum.Paint, sum.AnyPaint, e.Paint);
+      if (Finite(e.Framed)) fold(sum.Framed, sum.AnyFramed, e.Framed);
+    }
+    Sums[k] = sum;
+  }
   TRect2D paint = EmptyRect2D(), framed = EmptyRect2D();
   bool anyPaint = false, anyFramed = false;
   OwnWidthMax = 0;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const TEntry& e = Entries[std::size_t(i)];
-    OwnWidthMax = std::max(OwnWidthMax, e.OwnWidth);
-    if (Finite(e.Paint)) {
-      if (!anyPaint) paint = e.Paint;
-      UnionRect2D(paint, e.Paint, paint);
-      anyPaint = true;
-    }
-    if (Finite(e.Framed)) {
-      if (!anyFramed) framed = e.Framed;
-      UnionRect2D(framed, e.Framed, framed);
-      anyFramed = true;
-    }
+  for (const TBlockSum& b : Sums) {
+    OwnWidthMax = std::max(OwnWidthMax, b.OwnWidth);
+    if (b.AnyPaint) fold(paint, anyPaint, b.Paint);
+    if (b.AnyFramed) fold(framed, anyFramed, b.Framed);
   }
   UnionRect2D(paint, framed, PaintAll);
 }
@@ -463,7 +509,7 @@ void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Ar
   Stamp = 0;
   KeepSurroundings(Areas, Blocks);
   BuildGrids();
-  SumExtents();
+  SumExtents(0);
 }
 
 void TElementIndex::MakeLoose(std::int32_t I) {
@@ -488,6 +534,7 @@ void TElementIndex::Remeasure(const TAry_CadRec& Elements, std::int32_t I, const
   e.Paint = paint;
   e.Framed = framed;
   e.OwnWidth = OwnWidthOf(r);
+  NoteEntryChanged(I);
 }
 
 bool TElementIndex::RemeasureRun(const TAry_CadRec& Elements, std::int32_t V, const TAry_CadCutArea& Areas,
@@ -526,6 +573,7 @@ bool TElementIndex::RemeasureRun(const TAry_CadRec& Elements, std::int32_t V, co
     e.Paint = paint;
     e.Framed = framed;
     e.OwnWidth = OwnWidthOf(Elements[j]);
+    NoteEntryChanged(j);
   }
   return Budget > 0;
 }
@@ -536,8 +584,8 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
   if (old < 0 || !SameSurroundings(Areas, Blocks)) return Build(Elements, Areas, Blocks);
   // A change touching more than this many records is measured whole.
   const std::int64_t limit = std::max<std::int64_t>(256, n / 8);
-  std::vector<std::uint64_t> keys(std::size_t(n) + 1);
-  for (std::int32_t i = 1; i <= n; ++i) keys[std::size_t(i)] = BoundsKey(Elements[i]);
+  BoundsKeys(Elements, NewKeys);
+  const std::vector<std::uint64_t>& keys = NewKeys;
   const auto same = [&](std::int32_t OldI, std::int32_t NewI) {
     return Entries[std::size_t(OldI)].Key == keys[std::size_t(NewI)];
   };
@@ -555,7 +603,8 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
     std::uint8_t How;
     bool OldVertex, OldFirst;  // what the record changed or removed was
   };
-  std::vector<std::int32_t> newOf(std::size_t(old) + 1, 0);
+  std::vector<std::int32_t>& newOf = NewOf;
+  newOf.assign(std::size_t(old) + 1, 0);
   std::vector<TDirty> dirty;
   for (std::int32_t i = 1; i <= head; ++i) newOf[std::size_t(i)] = i;
   for (std::int32_t k = 1; k <= tail; ++k) newOf[std::size_t(oldEnd + k)] = newEnd + k;
@@ -585,12 +634,17 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
   } else {
     Entries.resize(std::size_t(n) + 1);
   }
+  // Entries from the first one that moved (or came or went) on sit in other blocks of
+  // the sums now; before it only the blocks of the entries measured below change.
+  const std::int32_t sumFrom = moved || n < old ? head + 1 : std::max(1, std::min(old, n) + 1);
   BuiltData = n > 0 ? &Elements[1] : nullptr;
   BuiltCount = n;
+  SumStale.resize(n > 0 ? std::size_t(n - 1) / SumBlockEntries + 1 : 0, 1);
   for (const TDirty& d : dirty)
     if (d.How == WasAdded) {
       Entries[std::size_t(d.J)] = TEntry{};
       MakeLoose(d.J);
+      NoteEntryChanged(d.J);
     }
   // A vertex's reach reads the record before it and a closing vertex its run's first one,
   // and a run's vertices share their paint bounds: where vertices came, went or changed,
@@ -641,11 +695,11 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
       e.Vertex = Elements[d.J].Kind == CadKind::Vertex;
       e.FirstVertex = e.Vertex && Elements[d.J].PointFlag == VertexFlag::First;
     }
-  Stamps.assign(std::size_t(n) + 1, 0);
-  Stamp = 0;
+  // The stamps of a query are all below the next query's, wherever the entries moved.
+  Stamps.resize(std::size_t(n) + 1, 0);
   Changed = false;
   if (std::int64_t(Loose.size()) > limit) BuildGrids();
-  SumExtents();
+  SumExtents(sumFrom);
 }
 
 template <class F>

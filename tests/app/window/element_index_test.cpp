@@ -180,6 +180,23 @@ void ExpectSameAsRebuild(const TElementIndex& Kept, const TSnapScene& S, std::mt
   }
 }
 
+// A random drawing of N records with its index built; after an edit the index is brought
+// up to date and compared with a rebuild.
+struct TIndexedDrawing {
+  std::mt19937 Rng;
+  TSnapScene S;
+  TElementIndex Index;
+  TIndexedDrawing(unsigned Seed, int N) : Rng(Seed) {
+    BuildRandomDrawing(S, Rng, N);
+    Index.Build(S.Elements, S.Areas, &S.Blocks);
+  }
+  void UpdateAndCompare() {
+    Index.MarkChanged();
+    Index.Update(S.Elements, S.Areas, &S.Blocks);
+    ExpectSameAsRebuild(Index, S, Rng);
+  }
+};
+
 std::vector<TCadRec> RecordsOf(const TAry_CadRec& A) { return std::vector<TCadRec>(A.begin(), A.end()); }
 
 void SetRecords(TAry_CadRec& A, const std::vector<TCadRec>& V) {
@@ -290,31 +307,53 @@ TEST(ElementIndex, UpdateNoticesEveryFieldTheBoundsReadAndTheAreaOrigins) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::mt19937 rng(77);
-    TSnapScene s;
-    BuildRandomDrawing(s, rng, 300);
-    TElementIndex index;
-    index.Build(s.Elements, s.Areas, &s.Blocks);
+    TIndexedDrawing d(77, 300);
     std::int32_t changed = 0;
-    for (std::int32_t i = 1; i <= s.Elements.Count() && changed < 3; ++i)
-      if (c.Kind == 255 || s.Elements[i].Kind == c.Kind) {
-        c.Change(s.Elements[i]);
+    for (std::int32_t i = 1; i <= d.S.Elements.Count() && changed < 3; ++i)
+      if (c.Kind == 255 || d.S.Elements[i].Kind == c.Kind) {
+        c.Change(d.S.Elements[i]);
         ++changed;
       }
     ASSERT_GT(changed, 0);
-    index.MarkChanged();
-    index.Update(s.Elements, s.Areas, &s.Blocks);
-    ExpectSameAsRebuild(index, s, rng);
+    d.UpdateAndCompare();
   }
-  std::mt19937 rng(78);
-  TSnapScene s;
-  BuildRandomDrawing(s, rng, 300);
-  TElementIndex index;
-  index.Build(s.Elements, s.Areas, &s.Blocks);
-  s.Areas[1].OrgX += 25;
-  index.MarkChanged();
-  index.Update(s.Elements, s.Areas, &s.Blocks);
-  ExpectSameAsRebuild(index, s, rng);
+  TIndexedDrawing d(78, 300);
+  d.S.Areas[1].OrgX += 25;
+  d.UpdateAndCompare();
+}
+
+// The extents and the widest own width follow the record that makes them, wherever it
+// lies among many blocks of the sums: taken far out and back, made the widest and thin
+// again, removed, and a new record past every other at the end and in the middle.
+TEST(ElementIndex, ExtentsFollowTheRecordThatMakesThem) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TSnapScene&, std::int32_t)> Edit;  // on record I in the middle
+  };
+  const TCase cases[] = {
+      {"moved far out", [](TSnapScene& s, std::int32_t I) { Shift(s.Elements[I], 5000, -3000); }},
+      {"made widest", [](TSnapScene& s, std::int32_t I) {
+         s.Elements[I].Attr.LineUseWidthSw = UseSw::Own, s.Elements[I].Attr.LineWidth = 40;
+       }},
+      {"added far out at the end", [](TSnapScene& s, std::int32_t) { s.Line(-9000, -9000, 9000, 9000); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TIndexedDrawing d(91, 1500);
+    const std::int32_t at = 777;
+    std::vector<TCadRec> before = RecordsOf(d.S.Elements);
+    c.Edit(d.S, at);
+    std::vector<TCadRec> edited = RecordsOf(d.S.Elements);
+    std::vector<TCadRec> removed = edited, inserted = edited;
+    removed.erase(removed.begin() + (at - 1));
+    inserted.insert(inserted.begin() + 300, edited.back());
+    // The edit, back, the edit again, the edited record removed, then the last record
+    // copied into the middle.
+    for (const std::vector<TCadRec>* v : {&edited, &before, &edited, &removed, &inserted}) {
+      SetRecords(d.S.Elements, *v);
+      d.UpdateAndCompare();
+    }
+  }
 }
 
 }  // namespace

@@ -272,6 +272,29 @@ TEST(CadRecBytesTest, ShortDataFailsWithoutChangingAnything) {
   }
 }
 
+// A record array is its records one after the other, as each is written alone: every
+// field of every kind, over more records than one batch or one packing call takes.
+TEST(CadRecBytesTest, RecordArraysAreTheirRecordsOneByOne) {
+  TAry_CadRec recs;
+  std::vector<std::uint8_t> one;
+  for (int round = 0; round < 3; ++round)
+    for (const auto& c : RecordFields()) {
+      TCadRec& r = recs.Append();
+      r.Kind = c.Kind;
+      r.Handle = static_cast<std::uint32_t>(recs.Count());
+      c.Set(r);
+      const std::vector<std::uint8_t> b = RecBytes(r);
+      one.insert(one.end(), b.begin(), b.end());
+    }
+  ASSERT_GT(recs.Count(), 130);
+  TMemoryStream s;
+  ASSERT_TRUE(WriteCadRecs(s, recs));
+  EXPECT_EQ(s.Bytes(), one);
+  std::vector<std::uint8_t> packed(one.size());
+  PackCadRecs(recs.begin() + 5, std::size_t(recs.Count()) - 5, packed.data() + 5 * CadRecBytes);
+  EXPECT_TRUE(std::equal(one.begin() + 5 * CadRecBytes, one.end(), packed.begin() + 5 * CadRecBytes));
+}
+
 TEST(CadRecBytesTest, RecordArraysCheckTheirCountAgainstTheData) {
   TAry_CadRec recs;
   for (std::uint32_t h = 1; h <= 3; ++h) recs.Append().Handle = h;
