@@ -96,7 +96,7 @@ void BM_RepeatCopyGrowth(benchmark::State& State) {
     b->Open();
   }
   TFCadMDI& w = *b->W;
-  ReportGrowth(State, {10000, 100000}, 5, true, "<=1.5", [&w, b](long long N) {
+  ReportGrowth(State, {10000, 100000}, 5, true, "<=1.5", [&w](long long N) {
     w.Elements = Lines(std::int32_t(N));
     w.InvalidateElementIndex();
     w.RepOffsetX = w.RepOffsetY = w.RepAngle = w.RepScale = 0;

@@ -23,7 +23,7 @@ std::string TenThousandthsText(std::int64_t N) {
   text += std::to_string(magnitude / cScale);
   std::int64_t fraction = magnitude % cScale;
   if (fraction != 0) {
-    char digits[5];
+    char digits[24];  // four digits and the terminator; sized so the compiler sees any value fit
     std::snprintf(digits, sizeof digits, "%04lld", static_cast<long long>(fraction));
     std::string_view d(digits, 4);
     while (d.back() == '0') d.remove_suffix(1);

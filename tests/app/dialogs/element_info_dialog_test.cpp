@@ -890,7 +890,7 @@ TEST_F(ElementInfoWindowTest, ScreenPicturesOfALineATextAndABlock) {
     const QString file = QString::fromLocal8Bit(folder) + QStringLiteral("/element_info_%1.png").arg(i);
     bool shot = false;
     kvtest::WhenDialogShows<TFCad_GetInfo>([&](TFCad_GetInfo& D) {
-      QTest::qWaitForWindowExposed(&D);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&D));
       ProcessEventsFor(300);
       shot = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}) == 0;
       D.reject();

@@ -1,7 +1,6 @@
 // Screenshots of the main window for judging its look by eye: run under xvfb-run with
 // KV_SCREENSHOT_DIR set (the test is skipped otherwise), e.g.
-//   KV_SCREENSHOT_DIR=/tmp/shots xvfb-run -a -s "-screen 0 1400x1000x24" \
-//     build/test/tests/test_app --gtest_filter=LookScreenshots*
+//   KV_SCREENSHOT_DIR=/tmp/shots xvfb-run -a -s "-screen 0 1400x1000x24" build/test/tests/test_app --gtest_filter=LookScreenshots*
 // It writes the wide and simple layouts, an open menu, and a drawing with the pen
 // cursor drawn in at the pointer (a screen grab leaves the pointer out).
 #include <QGuiApplication>

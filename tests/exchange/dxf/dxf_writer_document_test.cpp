@@ -69,7 +69,9 @@ TEST_F(DxfWriterDocumentTest, R12EntitiesCarryHandlesBelowTheSeed) {
       inTables = p[i].second == "TABLES";
       inEntities = !inTables;
     }
-    if (inTables) EXPECT_NE(p[i].first, "  5") << "a table entry with a handle at pair " << i;
+    if (inTables) {
+      EXPECT_NE(p[i].first, "  5") << "a table entry with a handle at pair " << i;
+    }
     if (!inEntities || p[i].first != "  0" || p[i].second == "ENDSEC" || p[i].second == "SECTION" ||
         p[i].second == "EOF")
       continue;

@@ -108,6 +108,9 @@ TEST(EntityTransformTest, AMoveAboutTheOriginIsTheGeneralMapBitForBit) {
 // level, on quarter turns, at -0 and slanted, moved (with and without their boxes),
 // turned, scaled and mirrored about pivots: the bytes of the results are pinned, so
 // that a faster way through the map must give every record bit for bit what it gave.
+// Unequal scales re-measure ellipses through atan2 in extended precision, which is the
+// x87 FPATAN instruction, whose last bit can differ between processor makers (AMD and
+// Intel): such a case holds the pin of each.
 TEST(EntityTransformTest, MapsOfWholeDrawingsArePinnedBitForBit) {
   if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "pinned for the 80-bit extended type";
   std::mt19937 rng(5);
@@ -132,11 +135,12 @@ TEST(EntityTransformTest, MapsOfWholeDrawingsArePinnedBitForBit) {
   struct TMapCase {
     double Rotation, PivotX, PivotY, MoveX, MoveY, ScaleX, ScaleY;
     bool Box;
-    std::uint64_t Hash;
+    std::uint64_t Hash, OtherMakersHash = 0;
   };
   const TMapCase maps[] = {
       {0, 0, 0, 12.5, -7.25, 1, 1, true, 0x8937a21fca1482a5}, {0, 0, 0, 12.5, -7.25, 1, 1, false, 0x70f61e18f9991f05},
-      {0.3, 5, 6, 1, 2, 1, 1, true, 0x0c7e30ef2ae250af},      {0, 3, 4, 0, 0, 2.5, 0.5, true, 0x968613f5829e6888},
+      {0.3, 5, 6, 1, 2, 1, 1, true, 0x0c7e30ef2ae250af},
+      {0, 3, 4, 0, 0, 2.5, 0.5, true, 0x968613f5829e6888, 0x587bb7389f50ae8f},
       {0, 0, 0, 0, 0, -1, 1, true, 0x6b7f7a746e61864c},       {1.1, -3, 2, 4, 4, -2, 3, true, 0x98b7bee0f7ce6e1c},
       {0, 0, 0, 1e-3, 1e6, 1, 1, true, 0xc230fffdb1f17d97},
   };
@@ -147,8 +151,9 @@ TEST(EntityTransformTest, MapsOfWholeDrawingsArePinnedBitForBit) {
     ASSERT_TRUE(WriteCadRecs(bytes, mapped));
     std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
     for (const std::uint8_t b : bytes.Bytes()) hash = (hash ^ b) * 1099511628211ull;
-    EXPECT_EQ(hash, m.Hash) << "turn " << m.Rotation << ", move " << m.MoveX << " " << m.MoveY << ", scales " << m.ScaleX
-                            << " " << m.ScaleY << (m.Box ? ", with boxes" : "");
+    EXPECT_TRUE(hash == m.Hash || (m.OtherMakersHash != 0 && hash == m.OtherMakersHash))
+        << std::hex << hash << std::dec << ": turn " << m.Rotation << ", move " << m.MoveX << " " << m.MoveY
+        << ", scales " << m.ScaleX << " " << m.ScaleY << (m.Box ? ", with boxes" : "");
   }
 }
 
