@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bench_application.h"
@@ -21,7 +22,9 @@
 #include "exchange/jww/jww_reader.h"
 #include "jww_fixture_writer.h"
 #include "model/geometry/paint_box_view.h"
+#include "model/records/cad_rec.h"
 #include "platform/canvas.h"
+#include "platform/large_blocks.h"
 
 namespace kvtest::jww_bench {  // own namespace: the test sources are compiled several to a unit
 
@@ -111,7 +114,16 @@ void BM_JwwFirstReadChild(benchmark::State& State) {
     ReadInto(State, bytes, view, d, n);
     warm = CpuSeconds() - t0;
   }
-  std::printf("first_ms=%.3f warm_ms=%.3f\n", first * 1e3, warm * 1e3);
+  // The machine's own price of fresh memory: the first write of as many bytes as the
+  // read's record array, through the same allocator, with nothing read.
+  const std::size_t recordBytes = std::size_t{n} * sizeof(TCadRec);
+  void* fresh = TakeLargeBlock(recordBytes);
+  double t0 = CpuSeconds();
+  std::memset(fresh, 1, recordBytes);
+  const double touch = CpuSeconds() - t0;
+  benchmark::DoNotOptimize(fresh);
+  GiveBackLargeBlock(fresh);
+  std::printf("first_ms=%.3f warm_ms=%.3f touch_ms=%.3f\n", first * 1e3, warm * 1e3, touch * 1e3);
 }
 const bool kFirstReadChildRegistered = [] {
   if (std::getenv("KV_BENCH_JWW_FIRST") != nullptr)
@@ -133,7 +145,7 @@ double Field(const QString& Out, const QString& Name) {
 
 void BM_JwwFirstRead(benchmark::State& State) {
   EnsureBenchApplication();
-  std::vector<double> first, warm;
+  std::vector<double> first, warm, touch;
   for (auto _ : State) {
     for (int round = 0; round < 3; ++round) {
       QProcess p;
@@ -148,11 +160,16 @@ void BM_JwwFirstRead(benchmark::State& State) {
       const QString out = QString::fromUtf8(p.readAllStandardOutput());
       first.push_back(Field(out, QStringLiteral("first_ms")));
       warm.push_back(Field(out, QStringLiteral("warm_ms")));
+      touch.push_back(Field(out, QStringLiteral("touch_ms")));
     }
   }
   State.counters["first_ms"] = MedianOf(first);
   State.counters["warm_ms"] = MedianOf(warm);
   State.counters["first/warm(<=1.5)"] = MedianOf(first) / MedianOf(warm);
+  // What the first read costs beyond a warm read and the bare first write of its
+  // records' memory: the reader's own first-time work.
+  State.counters["touch_ms"] = MedianOf(touch);
+  State.counters["(first-touch)/warm"] = (MedianOf(first) - MedianOf(touch)) / MedianOf(warm);
 }
 BENCHMARK(BM_JwwFirstRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
