@@ -1,8 +1,36 @@
 #include "bench_application.h"
 
 #include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// Every drawing a benchmark opens or edits leaves undo snapshots (tens of megabytes at
+// 100,000 elements) in the program's state folder, where a real start would then offer
+// to recover them. A run of the benchmarks keeps its state in a folder of its own,
+// removed at exit.
+struct TBenchStateFolder {
+  std::string Folder;
+  TBenchStateFolder() {
+    std::error_code e;
+    std::string pattern = (std::filesystem::temp_directory_path(e) / "kv_bench_state_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    Folder = pattern;
+    ::setenv("XDG_STATE_HOME", Folder.c_str(), 1);
+  }
+  ~TBenchStateFolder() {
+    std::error_code e;
+    if (!Folder.empty()) std::filesystem::remove_all(Folder, e);
+  }
+};
+
+}  // namespace
 
 void EnsureBenchApplication() {
+  static TBenchStateFolder state;
   static int argc = 1;
   static char name[] = "kv_bench";
   static char* argv[] = {name, nullptr};
