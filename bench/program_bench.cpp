@@ -16,19 +16,25 @@
 //             --benchmark_filter=ProgramOpenMemory, so no earlier row's memory is kept).
 // Each row shows both sizes, the ratio to its counterpart at each size and the growth
 // from 10k to 100k. The interface thread's processor time is what is timed (the
-// snapshot thread's work is not the user's wait); the edit also shows its wall time.
+// snapshot thread's work is not the user's wait); the edit also shows its wall time
+// (median and largest), the interface thread's page faults and context switches during
+// it, the wall time of the events it queued, and that of the next line's first click
+// (the first input after a commit, which brings the element index up to date).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
+
+#include <sys/resource.h>
 
 #include "app/main/cad_main.h"
 #include "app/main/program_entry.h"
@@ -323,22 +329,51 @@ void SendLineInput(TFCadMDI& W, std::int32_t Event, double X, double Y) {
   W.OpeItems[4]->DoInput();
 }
 
-double EditWallMs[2] = {0, 0};
+// Per size, the commits' wall times, the page faults and context switches of the
+// interface thread while each ran, and the wall time of the events the commit queued
+// (the overview and the status bar follow the change once it is done).
+struct TCommitWaits {
+  std::vector<double> WallMs;
+  std::vector<double> Faults, Switches;
+  std::vector<double> QueuedMs;
+  std::vector<double> FirstClickMs;  // the line's first click, the first input after the last commit
+};
+TCommitWaits EditWaits[2];
+
+// The calling thread's minor and major page faults and its context switches so far.
+void ThreadWaits(double& Faults, double& Switches) {
+  rusage u{};
+  ::getrusage(RUSAGE_THREAD, &u);
+  Faults = double(u.ru_minflt + u.ru_majflt);
+  Switches = double(u.ru_nvcsw + u.ru_nivcsw);
+}
 
 // One line committed by the line command in the drawing of N elements: the interface
 // thread's processor seconds (and its wall time in Wall). With WholeIndex the element
 // index is measured whole again, as every commit did before it followed the changes.
-double CommitOneLine(int N, bool WholeIndex, double* Wall = nullptr) {
+double CommitOneLine(int N, bool WholeIndex, TCommitWaits* Waits = nullptr) {
   static int round = 0;
   TFCadMDI& w = *OpenDrawing(N);
   StartLineCommand(w);
   const double x = 100 + 7 * (round++ % 400);
+  const double first0 = WallSeconds();
   SendLineInput(w, 1, x, 500);
+  if (Waits) Waits->FirstClickMs.push_back((WallSeconds() - first0) * 1e3);
   if (WholeIndex) w.ElementIndex.Clear();
+  double f0 = 0, s0 = 0, f1 = 0, s1 = 0;
+  ThreadWaits(f0, s0);
   const double c0 = ThreadCpuSeconds(), w0 = WallSeconds();
   SendLineInput(w, 1, x + 40, 530);
-  const double c = ThreadCpuSeconds() - c0;
-  if (Wall) *Wall = WallSeconds() - w0;
+  const double c = ThreadCpuSeconds() - c0, wall = WallSeconds() - w0;
+  ThreadWaits(f1, s1);
+  if (Waits) {
+    Waits->WallMs.push_back(wall * 1e3);
+    Waits->Faults.push_back(f1 - f0);
+    Waits->Switches.push_back(s1 - s0);
+    const double q0 = WallSeconds();
+    QApplication::processEvents();
+    Waits->QueuedMs.push_back((WallSeconds() - q0) * 1e3);
+  }
   w.SettleSnapshotWrite();  // not the user's wait
   return c;
 }
@@ -346,12 +381,7 @@ double CommitOneLine(int N, bool WholeIndex, double* Wall = nullptr) {
 void BM_ProgramCommitEdit(benchmark::State& State) {
   ReportRow(
       State, "<=30ms", 5,
-      [&](int N) {
-        double wall = 0;
-        const double c = CommitOneLine(N, false, &wall);
-        EditWallMs[N == Sizes[0] ? 0 : 1] = wall * 1e3;
-        return c;
-      },
+      [&](int N) { return CommitOneLine(N, false, &EditWaits[N == Sizes[0] ? 0 : 1]); },
       [&](int N) {
         TFCadMDI& w = *OpenDrawing(N);
         int error = 0;
@@ -359,8 +389,19 @@ void BM_ProgramCommitEdit(benchmark::State& State) {
         SaveUndoSnapshotFile(Program().Path("~Kivad998_0.TMP"), w.SnapshotSource(), error);
         return ThreadCpuSeconds() - t0;
       });
-  State.counters["10k_wall_ms"] = EditWallMs[0];
-  State.counters["100k_wall_ms(<30)"] = EditWallMs[1];
+  // The first round of each size is not counted, as in the row.
+  for (int i = 0; i < 2; ++i) {
+    TCommitWaits& c = EditWaits[i];
+    const std::string n = SizeName(Sizes[std::size_t(i)]);
+    const auto counted = [](std::vector<double> V) { return V.size() > 1 ? std::vector<double>(V.begin() + 1, V.end()) : V; };
+    const std::vector<double> wall = counted(c.WallMs);
+    State.counters[n + "_wall_ms" + (i == 1 ? "(<30)" : "")] = MedianOf(wall);
+    State.counters[n + "_wall_max_ms"] = wall.empty() ? 0 : *std::max_element(wall.begin(), wall.end());
+    State.counters[n + "_faults"] = MedianOf(counted(c.Faults));
+    State.counters[n + "_switches"] = MedianOf(counted(c.Switches));
+    State.counters[n + "_queued_ms"] = MedianOf(counted(c.QueuedMs));
+    State.counters[n + "_first_click_ms"] = MedianOf(counted(c.FirstClickMs));
+  }
   // Beside it, in turn, the same commit with the index measured whole.
   std::vector<double> followed, whole;
   for (int r = 0; r < 7; ++r) {

@@ -5,14 +5,13 @@
 #include <cstring>
 #include <deque>
 #include <new>
-#include <functional>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 #include "model/records/cad_arrays_bytes.h"
 #include "model/records/cad_rec_bytes.h"
 #include "model/records/pchar_stream.h"
+#include "model/records/shared_pass.h"
 #include "platform/atomic_file.h"
 #include "platform/file_stream.h"
 #include "platform/large_blocks.h"
@@ -72,8 +71,9 @@ public:
   // Records packed straight into the blocks, whole ones where they fit and one cut at a
   // block's end through a record's worth of bytes: the bytes Write would take from
   // WriteCadRecs, without packing them elsewhere first. The runs of whole records go
-  // to their places first and are packed after, a large drawing's in two halves at once
-  // (the pass waits on memory, and each half on its own core waits for its own).
+  // to their places first and are packed after, a large drawing's in chunks that this
+  // thread and the shared pass's helper take in turn (the pass waits on memory, and
+  // each thread on its own core waits for its own).
   void WriteRecords(const TAry_CadRec& Recs) {
     struct TRun {
       const TCadRec* From;
@@ -83,10 +83,11 @@ public:
     std::vector<TRun> runs;
     const TCadRec* r = Recs.begin();
     std::size_t left = static_cast<std::size_t>(Recs.Count());
+    const std::size_t chunk = left >= SharedPackRecords ? PackChunkRecords : left;
     while (left > 0) {
       if (Blocks.empty() || Blocks.back().Used == BlockBytes) Blocks.push_back({Alloc.allocate(BlockBytes), 0});
       TBlock& b = Blocks.back();
-      const std::size_t fit = std::min(left, (BlockBytes - b.Used) / CadRecBytes);
+      const std::size_t fit = std::min({left, chunk, (BlockBytes - b.Used) / CadRecBytes});
       if (fit == 0) {
         std::uint8_t one[CadRecBytes];
         PackCadRecs(r, 1, one);
@@ -100,39 +101,11 @@ public:
       r += fit;
       left -= fit;
     }
-    // The second half of the records, from the run and the record where it starts.
-    const std::size_t all = static_cast<std::size_t>(Recs.Count());
-    std::vector<TRun> later;
-    if (all >= ParallelPackRecords) {
-      std::size_t first = all / 2;
-      for (std::size_t k = 0; k < runs.size(); ++k) {
-        if (first >= runs[k].Count) {
-          first -= runs[k].Count;
-          continue;
-        }
-        TRun& cut = runs[k];
-        later.push_back({cut.From + first, cut.Count - first, cut.To + first * CadRecBytes});
-        later.insert(later.end(), runs.begin() + std::ptrdiff_t(k) + 1, runs.end());
-        cut.Count = first;
-        runs.resize(k + 1);
-        break;
-      }
-    }
     const TCadRec* const end = Recs.end();
-    const auto pack = [end](const std::vector<TRun>& Runs) {
-      for (const TRun& run : Runs) PackCadRecs(run.From, run.Count, run.To, std::size_t(end - run.From) - run.Count);
-    };
-    std::thread helper;
-    if (!later.empty()) {
-      try {
-        helper = std::thread(pack, std::cref(later));
-      } catch (const std::system_error&) {
-        runs.insert(runs.end(), later.begin(), later.end());  // no thread to be had: all here
-        later.clear();
-      }
-    }
-    pack(runs);
-    if (helper.joinable()) helper.join();
+    RunSharedPass(runs.size(), [&runs, end](std::size_t K) {
+      const TRun& run = runs[K];
+      PackCadRecs(run.From, run.Count, run.To, std::size_t(end - run.From) - run.Count);
+    });
   }
   std::int64_t Position() const override { return Total; }
   // Written bytes stay as they are: the only position is the end.
@@ -154,8 +127,10 @@ public:
 
 private:
   static constexpr std::size_t SmallBlockBytes = std::size_t{64} << 10;
-  // From this many records on, two threads pack them.
-  static constexpr std::size_t ParallelPackRecords = 20000;
+  // From this many records on, two threads pack them, this many to a chunk (a chunk
+  // takes a fraction of a millisecond).
+  static constexpr std::size_t SharedPackRecords = 20000;
+  static constexpr std::size_t PackChunkRecords = 2048;
   struct TBlock {
     std::uint8_t* Data;
     std::size_t Used;

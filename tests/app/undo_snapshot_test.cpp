@@ -166,13 +166,14 @@ TEST(UndoSnapshotTest, APictureComesBackAsTheSamePixels) {
 // The background write lays the drawing out at Start and writes it on its thread: its file
 // holds exactly the bytes of the write on the spot, whatever the window changes once Start
 // has returned, for drawings whose bytes fill less than one block and several large ones
-// (records cut at the blocks' seams), with pictures inline and in a picture file.
+// (records cut at the blocks' seams, packed in chunks by two threads), with pictures
+// inline and in a picture file.
 TEST(UndoSnapshotTest, ABackgroundWriteGivesTheBytesOfTheDrawingAtItsStart) {
   struct Case {
     const char* Name;
     int Records;
     bool PictureFile;
-  } cases[] = {{"small", 0, false}, {"several large blocks", 70000, false}, {"with a picture file", 3, true}};
+  } cases[] = {{"small", 0, false}, {"at the size two threads pack", 20000, false}, {"several large blocks", 70000, false}, {"with a picture file", 3, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TScratchFolder dir;

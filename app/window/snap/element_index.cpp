@@ -10,6 +10,7 @@
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_extents.h"
 #include "model/records/record_prefetch.h"
+#include "model/records/shared_pass.h"
 
 namespace {
 
@@ -115,18 +116,23 @@ std::uint64_t BoundsKey(const TCadRec& R) {
 
 // The key of every record of Elements into Keys[1..Count]. The pass is bound by memory:
 // the key reads the common fields and the kind's geometry of each record, which are
-// fetched some records ahead.
+// fetched some records ahead; a large array's chunks are shared with the helper thread.
 void BoundsKeys(const TAry_CadRec& Elements, std::vector<std::uint64_t>& Keys) {
   const std::int32_t n = Elements.Count();
   Keys.resize(std::size_t(n) + 1);
   if (n == 0) return;
   const TCadRec* const recs = &Elements[1];
-  constexpr std::int32_t headAhead = 8, geometryAhead = 4;
-  for (std::int32_t i = 0; i < n; ++i) {
-    if (i + headAhead < n) PrefetchRecordHead(recs + i + headAhead);
-    if (i + geometryAhead < n) PrefetchRecordGeometry(recs + i + geometryAhead);
-    Keys[std::size_t(i) + 1] = BoundsKey(recs[i]);
-  }
+  constexpr std::int32_t sharedFrom = 20000, chunk = 4096;
+  const std::int32_t each = n >= sharedFrom ? chunk : n;
+  RunSharedPass(std::size_t((n + each - 1) / each), [recs, n, each, &Keys](std::size_t K) {
+    constexpr std::int32_t headAhead = 8, geometryAhead = 4;
+    const std::int32_t from = std::int32_t(K) * each, to = std::min(n, from + each);
+    for (std::int32_t i = from; i < to; ++i) {
+      if (i + headAhead < n) PrefetchRecordHead(recs + i + headAhead);
+      if (i + geometryAhead < n) PrefetchRecordGeometry(recs + i + geometryAhead);
+      Keys[std::size_t(i) + 1] = BoundsKey(recs[i]);
+    }
+  });
 }
 
 bool SameRect(const TRect2D& A, const TRect2D& B) { return std::memcmp(&A, &B, sizeof A) == 0; }

@@ -325,6 +325,34 @@ TEST(ElementIndex, UpdateNoticesEveryFieldTheBoundsReadAndTheAreaOrigins) {
 // The extents and the widest own width follow the record that makes them, wherever it
 // lies among many blocks of the sums: taken far out and back, made the widest and thin
 // again, removed, and a new record past every other at the end and in the middle.
+// A large drawing's key pass is shared between two threads in chunks: a change in any
+// chunk, at either side of a seam between chunks or at the array's ends, is noticed
+// (each key is made anew, none is left from the pass before). The reaches and the
+// extents are compared with a rebuild (the queries over them are the other tests').
+TEST(ElementIndex, ALargeDrawingsSharedKeyPassNoticesAChangeInEveryChunk) {
+  std::mt19937 rng(21);
+  TSnapScene s;
+  BuildRandomDrawing(s, rng, 30000);
+  TElementIndex index;
+  index.Build(s.Elements, s.Areas, &s.Blocks);
+  const auto updateAndCompare = [&] {
+    index.MarkChanged();
+    index.Update(s.Elements, s.Areas, &s.Blocks);
+    TElementIndex fresh;
+    fresh.Build(s.Elements, s.Areas, &s.Blocks);
+    ASSERT_TRUE(index.BuiltFor(s.Elements));
+    for (std::int32_t i = 1; i <= s.Elements.Count(); ++i)
+      ASSERT_EQ(std::memcmp(&index.Reach(i), &fresh.Reach(i), sizeof(TRect2D)), 0) << "reach of " << i;
+    EXPECT_EQ(std::memcmp(&index.PaintExtent(), &fresh.PaintExtent(), sizeof(TRect2D)), 0);
+  };
+  const TCadRec added = s.Elements[7];
+  s.Elements.Append(added);  // a record added at the end, as a command does
+  updateAndCompare();
+  const std::int32_t n = s.Elements.Count();
+  for (std::int32_t i : {1, 4096, 4097, 8192, 8193, 20000, n - 1, n}) Shift(s.Elements[i], 3.5, -2.25);
+  updateAndCompare();
+}
+
 TEST(ElementIndex, ExtentsFollowTheRecordThatMakesThem) {
   struct TCase {
     const char* Name;
