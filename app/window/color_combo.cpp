@@ -40,6 +40,9 @@ void TColorComboBox::Paint(int Index, std::int32_t Colour) {
 
 void TColorComboBox::SetUserColor(int Index, std::int32_t Colour) {
   if (Index < 0 || Index >= UserCount()) return;
+  // The panel sync after every edit sets the same colours again: a new icon would
+  // repaint the combo every time.
+  if (UserColors[std::size_t(Index)] == Colour) return;
   UserColors[std::size_t(Index)] = Colour;
   Paint(Index, Colour);
 }

@@ -5,6 +5,15 @@
 
 #include "model/entities/entity_extents.h"
 
+namespace {
+// The kinds whose extents are the rectangle of their two points.
+bool TwoPointKind(std::uint8_t Kind) {
+  return Kind == CadKind::Line || Kind == CadKind::Rectangle || Kind == CadKind::Oval;
+}
+// Within R, edges included (never for a NaN): widening R by the point leaves it as it is.
+bool Inside(const TRect2D& R, double X, double Y) { return X >= R.MinX && X <= R.MaxX && Y >= R.MinY && Y <= R.MaxY; }
+}  // namespace
+
 TRect2D CalcDrawingExtents(TPaintBoxView& Box, bool UseStart, double StartX, double StartY,
                            const std::array<std::uint8_t, 21>& KindShown, const std::array<std::uint8_t, 256>& LayerShown,
                            const TAry_CadRec& Recs, const TStrPool& Pool, const TAry_CadCutArea& Areas) {
@@ -48,6 +57,8 @@ TRect2D CalcDrawingExtents(TPaintBoxView& Box, bool UseStart, double StartX, dou
     if (rec.Kind >= KindShown.size() || !KindShown[rec.Kind]) continue;
     // An arc inside what is already taken in stays inside: its samples could not widen it.
     if (RecExtentsSurelyWithin(rec, r)) continue;
+    // Nor can a line, rectangle or oval, measured by its two points, with both inside.
+    if (TwoPointKind(rec.Kind) && Inside(r, rec.X1, rec.Y1) && Inside(r, rec.X2, rec.Y2)) continue;
     if (rec.Kind == CadKind::Circle || rec.Kind == CadKind::Arc) {
       curves.push_back(i);
       continue;

@@ -1,10 +1,12 @@
 // The main window's attribute panels filled from this drawing (the layer group in the
 // layer grid, the line-style, pen, width and colour combos), and attribute changes made
 // there written back into the selected elements.
+#include <QBrush>
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
+#include <array>
 
 #include "app/window/cad_mdi.h"
 #include "app/window/color_combo.h"
@@ -26,6 +28,15 @@ void ShowSpecialLayer(TShineSpeedButton* Show, TShineSpeedButton* Lock, std::uin
 }
 
 std::string WidthText(double W) { return FloatToStrGeneral(W) + "mm"; }
+
+// The hint of a layer number cell ("レイヤ番号 [group-layer]"), made once per layer: the
+// sync after every edit sets all sixteen again.
+const QString& LayerNumberHint(int Group, int Row) {
+  static std::array<QString, 256> hints;
+  QString& h = hints[std::size_t(Group * 16 + Row - 1)];
+  if (h.isNull()) h = SjisToQString("レイヤ番号 [" + std::to_string(Group) + "-" + std::to_string(Row - 1) + "]");
+  return h;
+}
 }  // namespace
 
 void TFCadMDI::SyncMainPanels() {
@@ -48,18 +59,21 @@ void FillLayerGridRows(QTableWidget& Grid, int Group, const TLayerTable& Layers,
     SetGridText(Grid, r, 6, FloatToStrGeneral(l.Width));
     SetGridText(Grid, r, 7, l.InName);
     SetGridText(Grid, r, 8, l.OutName);
-    SetGridText(Grid, r, 2, LayerShownText(state));
-    SetGridText(Grid, r, 3, LayerLockedText(state));
-    SetGridImage(Grid, r, 2, GridText(Grid, r, 2) != "0" ? GridImage::Shown : GridImage::Hidden);
-    SetGridImage(Grid, r, 3, GridText(Grid, r, 3) != "0" ? GridImage::Locked : GridImage::Unlocked);
+    const std::string shown = LayerShownText(state), locked = LayerLockedText(state);
+    SetGridText(Grid, r, 2, shown);
+    SetGridText(Grid, r, 3, locked);
+    SetGridImage(Grid, r, 2, shown != "0" ? GridImage::Shown : GridImage::Hidden);
+    SetGridImage(Grid, r, 3, locked != "0" ? GridImage::Locked : GridImage::Unlocked);
     // Only the images of the switches show; the colour cell is a square of its colour.
-    const QColor white(255, 255, 255);
+    // The brushes are made once: each made afresh would allocate, for cells that mostly
+    // hold them already.
+    static const QBrush white(QColor(255, 255, 255)), nameBack(QColor(0xFF, 0xFF, 0xE1));
     for (int c = 1; c <= 3; ++c) GridCell(Grid, r, c).setForeground(white);
-    GridCell(Grid, r, 4).setBackground(QColor(0xFF, 0xFF, 0xE1));
-    const QColor colour(l.Color & 0xFF, (l.Color >> 8) & 0xFF, (l.Color >> 16) & 0xFF);
+    GridCell(Grid, r, 4).setBackground(nameBack);
+    const QBrush colour(QColor(l.Color & 0xFF, (l.Color >> 8) & 0xFF, (l.Color >> 16) & 0xFF));
     GridCell(Grid, r, 5).setBackground(colour);
     GridCell(Grid, r, 5).setForeground(colour);
-    GridCell(Grid, r, 0).setToolTip(SjisToQString("レイヤ番号 [" + std::to_string(Group) + "-" + std::to_string(r - 1) + "]"));
+    GridCell(Grid, r, 0).setToolTip(LayerNumberHint(Group, r));
   }
 }
 

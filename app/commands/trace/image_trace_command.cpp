@@ -1,6 +1,7 @@
 #include "app/commands/trace/image_trace_command.h"
 
 #include <QImage>
+#include <QRect>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/environment/main_settings.h"
 #include "model/painting/outline_trace.h"
 #include "platform/canvas.h"
+#include "platform/system_colors.h"
 
 namespace {
 
@@ -58,6 +60,36 @@ void QoiImageTraceFinal(TFCadSub& H) {
   H.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
 }
 
+// The view already shows the drawing the trace rendered: only the outline's pixels are
+// marked on it, in the blue the walk painted them with, and only their rectangle is
+// shown again, at once (a whole view's repaint costs a third of the render; a region of
+// the outline's own pieces would be painted through Qt's slower clipped blending). A
+// view whose canvas draws through a clip or a mapping, or a buffer of another size or
+// pixel ratio, takes the whole rendered picture instead.
+void ShowTracedOutline(TQPaintBox& Box, QImage&& Rendered, const std::vector<TCanvasPoint>& Outline) {
+  if (Outline.empty()) return;
+  TCanvas& canvas = Box.GetCanvas();
+  const QImage& buffer = Box.BackBuffer();
+  const TCanvasPoint origin = canvas.GetWindowOrg();
+  const bool plain = !canvas.HasClipRegion() && origin.X == 0 && origin.Y == 0 && canvas.MappingMode() == mmText &&
+                     buffer.size() == Rendered.size() && buffer.format() == Rendered.format() &&
+                     buffer.devicePixelRatio() == Rendered.devicePixelRatio();
+  if (!plain) {
+    Box.DrawWholeBuffer(std::move(Rendered));
+    Box.ShowBufferRect(0, 0, Box.width(), Box.height());
+    return;
+  }
+  QRect bounds(Outline[0].X, Outline[0].Y, 1, 1);
+  for (const TCanvasPoint& p : Outline) {
+    bounds.setLeft(std::min(bounds.left(), p.X));
+    bounds.setTop(std::min(bounds.top(), p.Y));
+    bounds.setRight(std::max(bounds.right(), p.X));
+    bounds.setBottom(std::max(bounds.bottom(), p.Y));
+  }
+  canvas.SetPixels(Outline.data(), std::int32_t(Outline.size()), 0, 0, clBlue);
+  Box.repaint(bounds);
+}
+
 }  // namespace
 
 std::int32_t TraceFromPixel(TFCadSub& H, TFCadMDI& d, std::int32_t PX, std::int32_t PY) {
@@ -78,19 +110,21 @@ std::int32_t TraceFromPixel(TFCadSub& H, TFCadMDI& d, std::int32_t PX, std::int3
   const std::uint8_t fixed = DrawingSettings.LineEndSizeScaleFixed ? 1 : 0;
   std::int32_t added = 0;
   if (count > 1) d.Elements.ReserveMore(count - 1);
+  // Each line starts where the one before ended: every point is converted once.
+  double x = count > 0 ? box.LocalToWorldX(outline[0].X) : 0, y = count > 0 ? box.LocalToWorldY(outline[0].Y) : 0;
   for (std::int32_t i = 0; i + 1 < count; ++i) {
-    const TCanvasPoint& a = outline[std::size_t(i)];
     const TCanvasPoint& b = outline[std::size_t(i) + 1];
-    AddLineRec(true, id, fixed, box.LocalToWorldX(a.X), box.LocalToWorldY(a.Y), box.LocalToWorldX(b.X),
-               box.LocalToWorldY(b.Y), 0, 0, 0, 0, attr, d.Elements, d.Areas);
+    const double nextX = box.LocalToWorldX(b.X), nextY = box.LocalToWorldY(b.Y);
+    AddLineRec(true, id, fixed, x, y, nextX, nextY, 0, 0, 0, 0, attr, d.Elements, d.Areas);
+    x = nextX;
+    y = nextY;
     ++added;
   }
   d.Ids.LastEntityId = std::int32_t(id);
-  // The rendered picture with the outline in blue goes over the view at once; the lines
-  // themselves show at the next repaint.
+  // The traced outline shows in blue over the view at once; the lines themselves show at
+  // the next repaint.
   d.SetXorPreview(1, XorMode::Hide);
-  box.DrawWholeBuffer(std::move(image));
-  box.ShowBufferRect(0, 0, box.width(), box.height());
+  ShowTracedOutline(box, std::move(image), outline);
   if (added > 0) {
     d.InvalidateElementIndex();
     d.OpeUndo.Save();

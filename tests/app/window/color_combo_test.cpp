@@ -1,6 +1,10 @@
 // The colour combo of the attribute bar and the custom colours of the colour dialog.
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
 #include "app/window/color_combo.h"
 #include "model/environment/custom_colors.h"
 
@@ -20,6 +24,20 @@ TEST(ColorComboTest, AColourIsFoundAfterTheNamedEntriesOrBecomesTheCustomOne) {
     EXPECT_EQ(combo.ColorAt(combo.currentIndex()), c.Colour) << std::hex << c.Colour;
   }
   EXPECT_EQ(combo.CustomColor(), 0x123456);
+}
+
+// The panel sync sets the drawing's colours after every edit: the same colour again
+// keeps the entry's icon (a new one would repaint the combo), another one replaces it.
+TEST(ColorComboTest, TheSameUserColourAgainKeepsItsIcon) {
+  TColorComboBox combo(nullptr, {"ﾍﾟﾝ色", "ﾚｲﾔ色"});
+  combo.SetUserColor(1, 0x00FF00);
+  const qint64 green = combo.itemIcon(1).cacheKey();
+  combo.SetUserColor(1, 0x00FF00);
+  EXPECT_EQ(combo.itemIcon(1).cacheKey(), green);
+  combo.SetUserColor(1, 0x0000FF);
+  EXPECT_NE(combo.itemIcon(1).cacheKey(), green);
+  EXPECT_EQ(combo.UserColor(1), 0x0000FF);
+  EXPECT_EQ(combo.itemIcon(1).pixmap(12, 12).toImage().pixel(5, 5), qRgb(255, 0, 0));
 }
 
 TEST(CustomColorsTest, LinesRoundTripAndTheFirstBadValueEndsTheReading) {

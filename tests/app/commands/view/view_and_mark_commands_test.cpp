@@ -300,6 +300,7 @@ TEST_F(ViewAndMarkCommandsTest, TraceFollowsTheRectangleAroundTheClickOneGenerat
   QTest::keyClick(W->DrawArea, Qt::Key_A);
   EXPECT_EQ(W->Elements.Count(), before);
   const std::uint32_t lastId = std::uint32_t(W->Ids.LastEntityId);
+  const QImage beforeTrace = BackBuffer();
   MouseClickAt(PixelOf(10, 20));
   const std::int32_t added = W->Elements.Count() - before;
   ASSERT_GT(added, 100);
@@ -324,12 +325,28 @@ TEST_F(ViewAndMarkCommandsTest, TraceFollowsTheRectangleAroundTheClickOneGenerat
       EXPECT_EQ(r.X1, W->Elements[i - 1].X2);  // one line per step, joined
     }
   }
-  // The traced outline shows in blue over the drawing at once.
+  // The traced outline shows in blue over the drawing at once: every line's ends lie on
+  // blue pixels, and the view keeps what it showed everywhere else.
   const QImage shown = BackBuffer();
   const QPoint right = PixelOf(60, 20);
   bool blue = false;
   for (int dx = -2; dx <= 2; ++dx) blue = blue || shown.pixel(right.x() + dx, right.y()) == qRgb(0, 0, 255);
   EXPECT_TRUE(blue);
+  for (std::int32_t i = before + 1; i <= W->Elements.Count(); ++i) {
+    const TCadRec& r = W->Elements[i];
+    const QPoint end(W->DrawArea->WorldToLocalX(r.X2), W->DrawArea->WorldToLocalY(r.Y2));
+    ASSERT_EQ(shown.pixel(end), qRgb(0, 0, 255)) << i;
+  }
+  ASSERT_EQ(shown.size(), beforeTrace.size());
+  int changed = 0, otherwise = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) != beforeTrace.pixel(x, y)) {
+        ++changed;
+        if (shown.pixel(x, y) != qRgb(0, 0, 255)) ++otherwise;
+      }
+  EXPECT_GE(changed, 1);
+  EXPECT_EQ(otherwise, 0);
 }
 
 // Grid dots on the click's row, between the click and the frame, in the main and in the
