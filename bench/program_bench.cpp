@@ -104,8 +104,11 @@ struct TProgram {
     Main->SB_OpenClick();
     TFCadMDI* w = Main->FindOpenDrawing(File);
     if (w == nullptr) return nullptr;
+    // Paints of the still empty window while the file was read do not count: the wait
+    // is for the paint that shows the drawing, which comes once the open has returned.
+    const std::int64_t painted = w->DrawArea->PaintRuns();
     const double start = WallSeconds();
-    while (w->DrawArea->PaintRuns() == 0 && WallSeconds() - start < 60) QApplication::processEvents();
+    while (w->DrawArea->PaintRuns() == painted && WallSeconds() - start < 60) QApplication::processEvents();
     return w;
   }
   // A second name for the same drawing, opened and closed by the open row while the

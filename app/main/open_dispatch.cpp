@@ -98,6 +98,9 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
   ReadBegun = false;
   ReadCancelled = false;
   if (!Drawing) return false;
+  // A read generation still put off is the drawing as it stands: it is laid out before
+  // anything here can change the drawing.
+  Drawing->StartDeferredSnapshot();
   const std::string ext = DispatchExtension(FileName);
   const bool native = ext == "KVD", parts = ext == "KVP", picture = IsPictureExtension(ext);
   const bool foreign = IsForeignExtension(ext);

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/deferred_job.h"
 #include "app/window/drawing_painter.h"
 #include "app/window/ope_input.h"
 #include "app/window/overview_picture.h"
@@ -253,8 +254,25 @@ public:
   // records changed since the panels were filled, so the layers' answers found for
   // them stay valid for the refill the new generation brings (a save otherwise forgets
   // them, the edit before it may have moved records between layers).
+  //
+  // The read generation's snapshot is laid out only once the drawing has been painted,
+  // so the first paint does not wait for it (the file read holds the drawing meanwhile):
+  // its slot is taken at once, and the layout and write start on the event loop's turn
+  // after the paint, before the first input, before the ring moves or the window reads
+  // again, whichever is first (see TDeferredJob).
   void SaveReadGeneration();
   bool RecordsUnchangedBySave = false;
+  // Starts the read generation's write now, if it is still put off.
+  void StartDeferredSnapshot(bool Quiet = false);
+  struct TDeferredSnapshot {
+    std::string File;
+    std::int32_t Slot = -1;
+    bool FromRing = false;
+    std::vector<TSnapshotPictureFile> PictureFiles;
+  };
+  std::unique_ptr<TDeferredSnapshot> DeferredSnapshot;
+  bool DeferSnapshotLayout = false;  // the save being made is the read generation's
+  TDeferredJob DeferredSnapshotJob;
   // Waits for the snapshot being written and takes in its outcome: a failed write is
   // told (unless Quiet) and the ring steps back as if the save had failed at once.
   void SettleSnapshotWrite(bool Quiet = false);
@@ -279,6 +297,9 @@ public:
   std::int32_t PendingUndoSlotBefore = -1, PendingSavedSlotBefore = -1;
   std::int64_t PendingSlotGenerationBefore = 0;
   void ReportSnapshotFailure(int Error);
+  // A write into Index that failed after its save returned: the slot keeps its file and
+  // the window stands where it stood before the save.
+  void TakeBackFailedWrite(std::int32_t Index, bool FromRing, int Error, bool Quiet);
   // The program ends without questions: the slot files stay for the next start's recovery.
   bool KeepSnapshotFiles = false;
   // Gives back disk until the generations the ring keeps, with NewBytes for the one being

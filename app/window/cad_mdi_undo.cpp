@@ -252,6 +252,12 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
       NoteSlotWritten(*this, Index);
       return;
     }
+  } else if (DeferSnapshotLayout) {
+    DeferredSnapshot = std::make_unique<TDeferredSnapshot>(
+        TDeferredSnapshot{file, Index, OpeUndo.InSave(), std::move(pictureFiles)});
+    NoteSlotTaken(*this, Index);
+    DeferredSnapshotJob.Arm([this] { StartDeferredSnapshot(); });
+    return;
   } else {
     // The drawing is laid out here as the snapshot's bytes, which a thread writes into
     // the slot's temporary file; that takes the slot's name only once it is whole.
@@ -272,11 +278,41 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
 
 void TFCadMDI::SaveReadGeneration() {
   RecordsUnchangedBySave = true;
+  DeferSnapshotLayout = true;
   struct TRestore {
     bool& Flag;
-    ~TRestore() { Flag = false; }
-  } restore{RecordsUnchangedBySave};
+    bool& Defer;
+    ~TRestore() { Flag = Defer = false; }
+  } restore{RecordsUnchangedBySave, DeferSnapshotLayout};
   OpeUndo.Save();
+}
+
+void TFCadMDI::StartDeferredSnapshot(bool Quiet) {
+  if (!DeferredSnapshot) return;
+  const std::unique_ptr<TDeferredSnapshot> d = std::move(DeferredSnapshot);
+  DeferredSnapshotJob.RunNow();  // disarms it: nothing is left for it to do
+  TSnapshotSource source = SnapshotSource();
+  source.PictureFiles = &d->PictureFiles;
+  int error = 0;
+  auto write = std::make_unique<TBackgroundSnapshotWrite>();
+  if (write->Start(d->File, source, error, PictureFolder())) {
+    PendingSnapshot = std::move(write);
+    PendingSlot = d->Slot;
+    PendingFromRing = d->FromRing;
+    return;
+  }
+  TakeBackFailedWrite(d->Slot, d->FromRing, error, Quiet);
+}
+
+void TFCadMDI::TakeBackFailedWrite(std::int32_t Index, bool FromRing, int Error, bool Quiet) {
+  DropPendingPictureFiles();
+  // The slot file holds what it held: the window stands where it stood before the save.
+  UndoSlot = PendingUndoSlotBefore;
+  SavedSlot = PendingSavedSlotBefore;
+  if (InRing(*this, Index)) SlotGeneration[Index] = PendingSlotGenerationBefore;
+  if (FromRing) OpeUndo.SaveFailedLater();
+  if (Quiet) SnapshotFailureReported = true;  // the next writes are made on the spot
+  else ReportSnapshotFailure(Error);
 }
 
 void TFCadMDI::DropPendingPictureFiles() {
@@ -286,6 +322,7 @@ void TFCadMDI::DropPendingPictureFiles() {
 }
 
 void TFCadMDI::SettleSnapshotWrite(bool Quiet) {
+  StartDeferredSnapshot(Quiet);
   if (!PendingSnapshot) return;
   std::unique_ptr<TBackgroundSnapshotWrite> write = std::move(PendingSnapshot);
   const std::int32_t index = PendingSlot;
@@ -295,14 +332,7 @@ void TFCadMDI::SettleSnapshotWrite(bool Quiet) {
     NoteSlotWritten(*this, index);
     return;
   }
-  DropPendingPictureFiles();
-  // The slot file holds what it held: the window stands where it stood before the save.
-  UndoSlot = PendingUndoSlotBefore;
-  SavedSlot = PendingSavedSlotBefore;
-  if (InRing(*this, index)) SlotGeneration[index] = PendingSlotGenerationBefore;
-  if (PendingFromRing) OpeUndo.SaveFailedLater();
-  if (Quiet) SnapshotFailureReported = true;  // the next writes are made on the spot
-  else ReportSnapshotFailure(error);
+  TakeBackFailedWrite(index, PendingFromRing, error, Quiet);
 }
 
 bool TFCadMDI::OpeUndoLoad(std::int32_t Index) {

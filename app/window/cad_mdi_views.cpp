@@ -482,6 +482,8 @@ void TFCadMDI::DrawAreaPaint() {
   Ruler_Top->SetRatio(ratio);
   Ruler_Top->SetOffset(offsetX);
   UpdateZoomDisplays(view);
+  // The drawing is on the screen: the read generation's snapshot may be laid out now.
+  DeferredSnapshotJob.Due();
 }
 
 // The zoom percentage (26 world units per 100 pixels are 100 %), its track bar, the

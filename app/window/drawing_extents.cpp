@@ -32,10 +32,10 @@ TRect2D CalcDrawingExtents(TPaintBoxView& Box, bool UseStart, double StartX, dou
     WidenRect2D(r, e.MaxX, e.MaxY);
   };
   // The extents are a union, which the order the records are taken in does not change.
-  // Circles and arcs are measured by sampling, far dearer than the other kinds, and most
-  // lie well inside what the rest of the drawing takes in: those not already inside come
-  // after the others, when the rectangle is widest, and only those that could still
-  // widen it then are sampled.
+  // Circles, arcs and the curved segments of runs are measured by sampling, far dearer
+  // than the other kinds, and most lie well inside what the rest of the drawing takes
+  // in: those not already inside come after the others, when the rectangle is widest,
+  // and only those that could still widen it then are sampled.
   std::vector<std::int32_t> curves;
   // A large drawing's records lie far beyond the caches, and the fields a record is
   // tested and measured by sit on four or five of its cache lines: they are fetched a
@@ -59,7 +59,7 @@ TRect2D CalcDrawingExtents(TPaintBoxView& Box, bool UseStart, double StartX, dou
     if (RecExtentsSurelyWithin(rec, r)) continue;
     // Nor can a line, rectangle or oval, measured by its two points, with both inside.
     if (TwoPointKind(rec.Kind) && Inside(r, rec.X1, rec.Y1) && Inside(r, rec.X2, rec.Y2)) continue;
-    if (rec.Kind == CadKind::Circle || rec.Kind == CadKind::Arc) {
+    if (rec.Kind == CadKind::Circle || rec.Kind == CadKind::Arc || rec.Kind == CadKind::Vertex) {
       curves.push_back(i);
       continue;
     }
@@ -67,7 +67,7 @@ TRect2D CalcDrawingExtents(TPaintBoxView& Box, bool UseStart, double StartX, dou
   }
   for (const std::int32_t i : curves) {
     const TCadRec& rec = Recs[i];
-    if (!RecExtentsSurelyWithin(rec, r)) take(rec, i);
+    if (!RecExtentsSurelyWithin(rec, r) && !VertexExtentsSurelyWithin(Recs, i, r)) take(rec, i);
   }
   return r;
 }

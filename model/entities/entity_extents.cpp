@@ -591,6 +591,46 @@ void GetRecExtents(TPaintBoxView& Box, const TCadRec& Rec, const TStrPool& Pool,
   RecExtents(Box, Rec, Pool, R, &Recs, Index);
 }
 
+namespace {
+
+// The parameters the samples of an arc run over, From <= To in radians: from SA on by
+// the sweep the sampling takes (the end angle counter-clockwise from the start, equal
+// angles a whole turn), widened by far more than the summing of the steps can drift.
+// Where the choice between a short sweep and a whole turn hangs on the angle tolerance,
+// the whole turn is taken, which holds every shorter sweep from the same start. False
+// when the angles are not finite or the sweep is not a usual one.
+bool SampledArcParameters(const TCadRec& Rec, double& From, double& To) {
+  constexpr Extended toDeg = 180 / PiExt, toRad = PiExt / 180;
+  if (!std::isfinite(Rec.SA) || !std::isfinite(Rec.EA) || !(std::fabs(Rec.SA) <= 64)) return false;
+  Extended a = Rec.SA * toDeg, b = Rec.EA * toDeg;
+  if (a < 0) a += 360;
+  if (b < 0) b += 360;
+  const bool nearTolerance = std::fabs(std::fabs(a - b) - AngleTolerance) <= 1e-6L;
+  if (nearTolerance || IsGreaterEqualTol(a, b, AngleTolerance)) b += 360;
+  const Extended sweep = (b - a) * toRad;
+  if (!(std::fabs(sweep) <= 4 * PiExt)) return false;
+  const Extended first = Rec.SA, last = first + sweep;
+  const Extended pad = 1e-9L * (1 + std::fabs(first) + std::fabs(sweep));
+  From = static_cast<double>(std::min(first, last) - pad);
+  To = static_cast<double>(std::max(first, last) + pad);
+  return true;
+}
+
+// The range of C + P cos t + Q sin t for t in [From, To]: the sinusoid's amplitude on
+// either side of C where its crest or trough falls inside, else its values at the ends
+// (between a crest and a trough it only rises or only falls).
+void SinusoidRange(double C, double P, double Q, double From, double To, double& Lo, double& Hi) {
+  const double amplitude = std::hypot(P, Q), crest = std::atan2(Q, P);
+  const double turn = 2 * static_cast<double>(PiExt);
+  const auto reaches = [&](double Peak) { return Peak + turn * std::ceil((From - Peak) / turn) <= To; };
+  const double atFrom = C + P * std::cos(From) + Q * std::sin(From);
+  const double atTo = C + P * std::cos(To) + Q * std::sin(To);
+  Lo = reaches(crest + turn / 2) ? C - amplitude : std::min(atFrom, atTo);
+  Hi = reaches(crest) ? C + amplitude : std::max(atFrom, atTo);
+}
+
+}  // namespace
+
 bool RecExtentsSurelyWithin(const TCadRec& Rec, const TRect2D& R) {
   if (Rec.Kind != CadKind::Circle && Rec.Kind != CadKind::Arc) return false;
   // A sample is the centre plus (a cos t, b sin t) turned by the slant, with semi-axes
@@ -602,8 +642,42 @@ bool RecExtentsSurelyWithin(const TCadRec& Rec, const TRect2D& R) {
     return false;
   const double slack = 1e-9 * (reach + std::fabs(Rec.CX) + std::fabs(Rec.CY));
   const double spread = reach + slack;
-  return Rec.CX - spread >= R.MinX && Rec.CX + spread <= R.MaxX && Rec.CY - spread >= R.MinY &&
-         Rec.CY + spread <= R.MaxY;
+  if (Rec.CX - spread >= R.MinX && Rec.CX + spread <= R.MaxX && Rec.CY - spread >= R.MinY &&
+      Rec.CY + spread <= R.MaxY)
+    return true;
+  // Closer: each coordinate of a sample is a sinusoid of its parameter, and only the
+  // part of it the sweep runs over counts. A shallow arc of a large radius, as a bulge
+  // makes, lies far inside the circle about its centre.
+  double from = 0, to = 0;
+  if (!SampledArcParameters(Rec, from, to)) return false;
+  const double cs = std::cos(Rec.Slant), ss = std::sin(Rec.Slant);
+  if (!std::isfinite(cs) || !std::isfinite(ss)) return false;
+  const double rx = Rec.R, ry = Rec.R * Rec.FlatRatio;
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  SinusoidRange(Rec.CX, rx * cs, -ry * ss, from, to, minX, maxX);
+  SinusoidRange(Rec.CY, rx * ss, ry * cs, from, to, minY, maxY);
+  return minX - slack >= R.MinX && maxX + slack <= R.MaxX && minY - slack >= R.MinY && maxY + slack <= R.MaxY;
+}
+
+bool VertexExtentsSurelyWithin(const TAry_CadRec& Recs, std::int32_t Index, const TRect2D& R) {
+  if (Index < 1 || Index > Recs.Count() || Recs[Index].Kind != CadKind::Vertex) return false;
+  const TCadRec* prev = Index > 1 && Recs[Index - 1].Kind == CadKind::Vertex ? &Recs[Index - 1] : nullptr;
+  // What the vertex's part of the run takes in (the two vertices, their handles and the
+  // samples of the Bezier segment between them, which stay within its control points)
+  // lies in the box of both vertices and all their handles. The samples' weights are
+  // rounded, which the slack covers many times over.
+  TRect2D box = EmptyRect2D();
+  for (const TCadRec* v : {&Recs[Index], prev}) {
+    if (v == nullptr) continue;
+    Accumulate(box, v->X, v->Y);
+    Accumulate(box, v->InX, v->InY);
+    Accumulate(box, v->OutX, v->OutY);
+  }
+  const double slack = 1e-9 * (std::max(std::fabs(box.MinX), std::fabs(box.MaxX)) +
+                               std::max(std::fabs(box.MinY), std::fabs(box.MaxY)));
+  if (!std::isfinite(slack)) return false;
+  return box.MinX - slack >= R.MinX && box.MaxX + slack <= R.MaxX && box.MinY - slack >= R.MinY &&
+         box.MaxY + slack <= R.MaxY;
 }
 
 void GetRecExtentsInLists(TPaintBoxView& Box, const TCadRec& Rec, const TStrPool& Pool, TRect2D& R,

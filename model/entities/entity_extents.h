@@ -121,10 +121,15 @@ void GetRecExtents(TPaintBoxView& Box, const TCadRec& Rec, const TStrPool& Pool,
                    const TAry_CadRec& Recs, std::int32_t Index);
 // True when the bounds GetRecExtents gives Rec certainly lie inside R (its edges
 // included), told without sampling: a circle or arc from its centre and its larger
-// semi-axis, with room for rounding. False for every other kind, for values that are
+// semi-axis, or else from the stretch of each coordinate's sinusoid its sweep runs
+// over, with room for rounding. False for every other kind, for values that are
 // not finite and whenever it cannot be told; a pass that only widens a rectangle may
 // then skip the record and ends with the same rectangle.
 bool RecExtentsSurelyWithin(const TCadRec& Rec, const TRect2D& R);
+// The same for vertex Index of Recs, the part of its run GetRecExtents gives: told from
+// the box of the vertex, the one before it and their handles. False for every other
+// kind and for values that are not finite.
+bool VertexExtentsSurelyWithin(const TAry_CadRec& Recs, std::int32_t Index, const TRect2D& R);
 // The same for a record of the command host's work lists: the record before a vertex is
 // looked up in the first list. Unused is accepted and ignored.
 void GetRecExtentsInLists(TPaintBoxView& Box, const TCadRec& Rec, const TStrPool& Pool, TRect2D& R,

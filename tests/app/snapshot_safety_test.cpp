@@ -221,6 +221,34 @@ TEST_F(SnapshotSafetyTest, AnotherWriteFailureNamesItsCause) {
   EXPECT_EQ(w->Elements.Count(), 1);
 }
 
+// A read generation whose write, put off until after the paint, cannot be made: the
+// failure is told once with its cause when the write starts, the drawing read stays,
+// and the ring takes the next edit as usual once the folder can be written again.
+TEST_F(SnapshotSafetyTest, APutOffReadGenerationThatCannotBeWrittenSaysSoOnce) {
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  const std::string file = WriteDrawing("read.kvd", 4);
+  Main->OpenMode = true;
+  ASSERT_EQ(::chmod(ProgramPathToOsPath(TempDir).c_str(), 0500), 0);
+  {
+    TNoAccessOverride asUser;
+    ASSERT_TRUE(Main->OpenDrawingFile(false, w, file, 0, 0, 1.0, 1, false));
+    EXPECT_TRUE(ShownMessageBoxes().empty()) << "nothing is written before the paint";
+    w->SettleSnapshotWrite();
+  }
+  ::chmod(ProgramPathToOsPath(TempDir).c_str(), 0700);
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "作業フォルダに元に戻す情報を保存できません\r\n" + FileErrorText(EACCES));
+  EXPECT_EQ(w->Elements.Count(), 4);
+  EXPECT_EQ(w->DeferredSnapshot, nullptr);
+  AddLines(*w, 1);
+  w->OpeUndo.Save();
+  w->SettleSnapshotWrite();
+  EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_TRUE(FileExists(w->SnapshotFile(w->UndoSlot)));
+  EXPECT_EQ(w->Elements.Count(), 5);
+}
+
 // The budget: the files of one drawing never pass it; the oldest undo steps go, and the
 // newest still load.
 TEST_F(SnapshotSafetyTest, ADrawingsSnapshotsStayWithinTheBudget) {

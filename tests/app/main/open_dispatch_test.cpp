@@ -27,6 +27,7 @@
 #include "files/external_refs.h"
 #include "files/parts_file.h"
 #include "model/entities/entity_extents.h"
+#include "model/environment/settings_folder.h"
 #include "model/records/cad_rec_bytes.h"
 #include "platform/codepage.h"
 #include "platform/file_stream.h"
@@ -557,6 +558,132 @@ TEST_F(OpenDispatchTest, RecentFilesInTheHistoryFile) {
   }
   Main->LoadFileHistory();
   EXPECT_EQ(Main->FileHistory.size(), 2u);
+}
+
+// The zoom-all's skip tests for curves leave its rectangle as every record measured one
+// by one makes it: shallow arcs of large radii (as bulges make them), whole circles,
+// curved and straight runs, some reaching past everything else.
+TEST_F(OpenDispatchTest, ZoomAllTakesInArcsAndCurvedRunsAsMeasured) {
+  std::mt19937 rng(65);
+  std::uniform_real_distribution<double> unit(0, 1);
+  TFCadMDI& w = Current();
+  for (int round = 0; round < 4; ++round) {
+    TAry_CadRec recs;
+    for (int i = 0; i < 2000; ++i) {
+      const double x = 1000 * unit(rng), y = 700 * unit(rng);
+      if (i % 4 == 0) {
+        TCadRec& l = recs.Append();
+        l.Kind = CadKind::Line;
+        l.X1 = x, l.Y1 = y, l.X2 = x + 20 * unit(rng), l.Y2 = y + 20 * unit(rng);
+      } else if (i % 4 == 1) {
+        TCadRec& a = recs.Append();
+        a.Kind = i % 40 == 1 ? CadKind::Circle : CadKind::Arc;
+        const double r = i % 3 ? 3000 * unit(rng) : 50 * unit(rng);
+        a.R = i % 5 ? r : -r;
+        a.FlatRatio = i % 7 ? 1 : 0.3 + unit(rng);
+        a.Slant = i % 7 ? 0 : 6 * unit(rng);
+        a.SA = 6.28 * unit(rng);
+        a.EA = a.Kind == CadKind::Circle ? a.SA : a.SA + (i % 3 ? 0.05 : 3) * unit(rng);
+        // The arc's middle at (x, y).
+        const double mid = (a.SA + a.EA) / 2;
+        a.CX = x - a.R * std::cos(mid), a.CY = y - a.R * std::sin(mid);
+      } else {
+        const std::uint32_t handle = static_cast<std::uint32_t>(i);
+        for (int k = 0; k < 4; ++k) {
+          TCadRec& v = recs.Append();
+          v.Kind = CadKind::Vertex;
+          v.Handle = handle;
+          v.PointFlag = k == 0 ? VertexFlag::First : k == 3 ? VertexFlag::LastOpen : VertexFlag::Middle;
+          v.X = x + 40 * unit(rng), v.Y = y + 40 * unit(rng);
+          const double bend = i % 8 == 2 ? 0 : (round == 3 ? 400 : 25);
+          v.InX = v.X + bend * (unit(rng) - 0.5), v.InY = v.Y + bend * (unit(rng) - 0.5);
+          v.OutX = v.X + bend * (unit(rng) - 0.5), v.OutY = v.Y + bend * (unit(rng) - 0.5);
+        }
+      }
+    }
+    for (std::int32_t i = 1; i <= recs.Count(); ++i) {
+      recs[i].Handle = recs[i].Kind == CadKind::Vertex ? recs[i].Handle : static_cast<std::uint32_t>(100000 + i);
+      recs[i].Attr.Alpha = 100;
+    }
+    TRect2D whole = MakeRect2D(0, 0, 420, 297);
+    for (std::int32_t i = 1; i <= recs.Count(); ++i) {
+      TRect2D e;
+      GetRecExtents(*w.DrawArea, recs[i], w.Pool, e, recs, i);
+      if (IsEmptyRect2D(e)) continue;
+      WidenRect2D(whole, e.MinX, e.MinY);
+      WidenRect2D(whole, e.MaxX, e.MaxY);
+    }
+    const TRect2D shown = CalcDrawingExtents(*w.DrawArea, true, 420, 297, w.KindMask, w.LayerMask, recs, w.Pool, w.Areas);
+    EXPECT_EQ(shown.MinX, whole.MinX) << round;
+    EXPECT_EQ(shown.MinY, whole.MinY) << round;
+    EXPECT_EQ(shown.MaxX, whole.MaxX) << round;
+    EXPECT_EQ(shown.MaxY, whole.MaxY) << round;
+  }
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& File) {
+  TFileStream in(File, TFileMode::OpenRead);
+  std::vector<std::uint8_t> bytes(in.IsOpen() ? static_cast<std::size_t>(in.Size()) : 0);
+  if (!bytes.empty()) in.ReadExact(bytes.data(), bytes.size());
+  return bytes;
+}
+
+// The read generation's snapshot waits until the drawing has been painted, but never for
+// what could change the drawing: it is laid out on the event loop's turn after the
+// paint, before the first input event, and before the window reads again. Its file holds
+// the bytes a snapshot written on the spot holds, and the first undo after a second read
+// finds the drawing as first read.
+TEST_F(OpenDispatchTest, TheReadGenerationWaitsForThePaintButNotForAChange) {
+  const std::string first = WriteDrawing("first.kvd", 30), second = WriteDrawing("second.kvd", 5);
+  TFCadMDI& w = Current();
+  Main->OpenMode = true;
+  const auto slotFile = [&] { return SnapshotFileName(TempDir, w.WindowNo, w.UndoSlot); };
+  const auto onTheSpot = [&] {
+    const std::string file = Files.Path("on_the_spot.tmp");
+    int error = 0;
+    EXPECT_TRUE(SaveUndoSnapshotFile(file, w.SnapshotSource(), error));
+    return FileBytes(file);
+  };
+
+  ASSERT_TRUE(Main->OpenDrawingFile(false, &w, first, 0, 0, 1.0, 1, false));
+  ASSERT_NE(w.DeferredSnapshot, nullptr);
+  const std::vector<std::uint8_t> firstBytes = onTheSpot();
+  EXPECT_FALSE(FileBytes(slotFile()) == firstBytes) << "not laid out before the paint";
+  w.DrawArea->Repaint();
+  EXPECT_NE(w.DeferredSnapshot, nullptr) << "the paint is shown before the layout starts";
+  ProcessEventsFor(20);
+  EXPECT_EQ(w.DeferredSnapshot, nullptr);
+  w.SettleSnapshotWrite();
+  EXPECT_TRUE(FileBytes(slotFile()) == firstBytes);
+
+  // A reread keeps the ring; a key press is an input, which lays the generation out
+  // before anything hears of it.
+  ASSERT_TRUE(Main->OpenDrawingFile(true, &w, second, 0, 0, 1.0, 1, false));
+  ASSERT_NE(w.DeferredSnapshot, nullptr);
+  const std::vector<std::uint8_t> secondBytes = onTheSpot();
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+  QCoreApplication::sendEvent(Main.get(), &key);
+  EXPECT_EQ(w.DeferredSnapshot, nullptr);
+  w.SettleSnapshotWrite();
+  EXPECT_TRUE(FileBytes(slotFile()) == secondBytes);
+
+  // Two reads one after the other, nothing between them: the first generation is the
+  // first drawing, so the undo gives it back.
+  ASSERT_TRUE(Main->OpenDrawingFile(true, &w, first, 0, 0, 1.0, 1, false));
+  ASSERT_TRUE(Main->OpenDrawingFile(true, &w, second, 0, 0, 1.0, 1, false));
+  ASSERT_EQ(w.Elements.Count(), 5);
+  ASSERT_TRUE(w.OpeUndo.CanUndo());
+  w.OpeUndo.Undo();
+  EXPECT_EQ(w.Elements.Count(), 30);
+  TMemoryStream undone;
+  ASSERT_TRUE(WriteCadRecs(undone, w.Elements));
+  TFileStream kept(SnapshotFileName(TempDir, w.WindowNo, w.UndoSlot), TFileMode::OpenRead);
+  TSnapshotDrawing read;
+  ASSERT_EQ(ReadUndoSnapshot(kept, read), TSnapshotRead::Ok);
+  TMemoryStream asRead;
+  ASSERT_TRUE(WriteCadRecs(asRead, read.Elements));
+  EXPECT_TRUE(undone.Bytes() == asRead.Bytes());
+  EXPECT_TRUE(FileBytes(SnapshotFileName(TempDir, w.WindowNo, w.UndoSlot)) == firstBytes);
 }
 
 }  // namespace

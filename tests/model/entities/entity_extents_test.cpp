@@ -277,7 +277,10 @@ TEST_F(EntityExtentsTest, AnArcIsSurelyWithinOnlyWhereItsSamplesAre) {
   } cases[] = {
       {"circle well inside", arcRec(CadKind::Circle, 0, 0, 10, 1, 0, 0, 2 * Pi), true},
       {"circle touching the top", arcRec(CadKind::Circle, 0, 40, 10, 1, 0, 0, 2 * Pi), false},
-      {"flat ellipse whose long axis reaches out", arcRec(CadKind::Circle, 0, 0, 30, 2, Pi / 2, 0, 2 * Pi), false},
+      {"flat ellipse whose long axis reaches out", arcRec(CadKind::Circle, 0, 0, 30, 2, 0, 0, 2 * Pi), false},
+      {"the same ellipse turned to lie along the box", arcRec(CadKind::Circle, 0, 0, 30, 2, Pi / 2, 0, 2 * Pi), true},
+      {"shallow arc of a far centre, inside", arcRec(CadKind::Arc, 0, -5000, 5040, 1, 0, Pi / 2 - 0.01, Pi / 2 + 0.01), true},
+      {"shallow arc of a far centre, its middle above", arcRec(CadKind::Arc, 0, -5000, 5060, 1, 0, Pi / 2 - 0.01, Pi / 2 + 0.01), false},
       {"negative radius inside", arcRec(CadKind::Arc, 10, 10, -10, 1, 0, 0, 1), true},
       {"centre outside", arcRec(CadKind::Arc, 150, 0, 1, 1, 0, 0, 1), false},
       {"NaN centre", arcRec(CadKind::Arc, nan, 0, 1, 1, 0, 0, 1), false},
@@ -319,6 +322,101 @@ TEST_F(EntityExtentsTest, AnArcIsSurelyWithinOnlyWhereItsSamplesAre) {
         << "arc " << i;
   }
   EXPECT_GT(within, 2000);
+}
+
+// The closer test from the sweep: arcs of every shape and sweep (shallow arcs of large
+// radii as bulges make them, sweeps past a whole turn's end, equal angles, negative
+// radii, slanted ellipses, far from the origin) against rectangles about their sampled
+// bounds, a hair larger or smaller on each side. Whenever the test says within, every
+// sample is inside; a rectangle just around the samples of a shallow arc is told.
+TEST_F(EntityExtentsTest, AnArcIsSurelyWithinTheStretchItsSweepRunsOver) {
+  std::mt19937 rng(65);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  TAry_CadRec one;
+  int within = 0, shallowTold = 0, shallow = 0;
+  for (int i = 0; i < 20000; ++i) {
+    TCadRec a;
+    a.Kind = i % 5 == 0 ? CadKind::Circle : CadKind::Arc;
+    const double far = i % 3 == 0 ? 1e6 : 1;
+    a.CX = far * 100 * unit(rng), a.CY = far * 100 * unit(rng);
+    const bool bulge = i % 2 == 0;
+    a.R = (bulge ? 5000 : 20) * unit(rng);
+    a.FlatRatio = i % 4 == 1 ? 1 + 0.9 * unit(rng) : 1;
+    a.Slant = i % 4 == 1 ? Pi * unit(rng) : 0;
+    a.SA = 8 * unit(rng);
+    switch (i % 7) {
+      case 0: a.EA = a.SA; break;                            // a whole turn
+      case 1: a.EA = a.SA + 1e-11 * unit(rng); break;        // about the angle tolerance
+      case 2: a.EA = a.SA - 0.01 * (1 + unit(rng)); break;   // nearly a whole turn
+      default: a.EA = a.SA + (bulge ? 0.02 : 3) * unit(rng); break;
+    }
+    one.Clear();
+    one.Append(a);
+    TRect2D e;
+    GetRecExtents(View, one[1], Pool, e, one, 1);
+    ASSERT_FALSE(IsEmptyRect2D(e)) << "arc " << i;
+    const double size = std::max(e.MaxX - e.MinX, e.MaxY - e.MinY) + 1e-6 * (1 + std::fabs(a.CX) + std::fabs(a.CY));
+    const auto side = [&](double Edge, double Out) { return Edge + Out * size * 1e-3 * (unit(rng) + 0.5); };
+    const TRect2D around = MakeRect2D(side(e.MinX, -1), side(e.MinY, -1), side(e.MaxX, 1), side(e.MaxY, 1));
+    const bool inside = e.MinX >= around.MinX && e.MaxX <= around.MaxX && e.MinY >= around.MinY && e.MaxY <= around.MaxY;
+    const bool told = RecExtentsSurelyWithin(a, around);
+    if (told) {
+      ++within;
+      EXPECT_TRUE(inside) << "arc " << i;
+    }
+    // Room past the samples' stray from the curve between them and the test's slack.
+    const double room = 5e-4 * size + 3e-9 * (std::fabs(a.CX) + std::fabs(a.CY) + 3 * std::fabs(a.R));
+    const bool wide = e.MinX - around.MinX > room && around.MaxX - e.MaxX > room && e.MinY - around.MinY > room &&
+                      around.MaxY - e.MaxY > room;
+    if (bulge && i % 7 > 2 && wide) {
+      ++shallow;
+      shallowTold += told ? 1 : 0;
+    }
+  }
+  EXPECT_GT(within, 3000);
+  EXPECT_EQ(shallowTold, shallow) << "a shallow arc is told from its sweep, not from its whole circle";
+  EXPECT_GT(shallow, 200);
+}
+
+// A vertex is told from the box of its segment's control points and handles: whenever
+// the test says within, the part of the run GetRecExtents gives is inside.
+TEST_F(EntityExtentsTest, AVertexIsSurelyWithinItsControlPoints) {
+  std::mt19937 rng(66);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  int within = 0;
+  for (int i = 0; i < 4000; ++i) {
+    TAry_CadRec run;
+    const double far = i % 3 == 0 ? 1e6 : 1;
+    const double ox = far * unit(rng) * 100, oy = far * unit(rng) * 100;
+    for (int k = 0; k < 3; ++k) {
+      TCadRec& v = run.Append();
+      v.Kind = CadKind::Vertex;
+      v.Handle = 7;
+      v.PointFlag = k == 0 ? VertexFlag::First : k == 2 ? VertexFlag::LastOpen : VertexFlag::Middle;
+      v.X = ox + 50 * unit(rng), v.Y = oy + 50 * unit(rng);
+      const bool curved = i % 2 == 0;
+      v.InX = v.X + (curved ? 30 * unit(rng) : 0), v.InY = v.Y + (curved ? 30 * unit(rng) : 0);
+      v.OutX = v.X + (curved ? 30 * unit(rng) : 0), v.OutY = v.Y + (curved ? 30 * unit(rng) : 0);
+    }
+    for (std::int32_t k = 1; k <= run.Count(); ++k) {
+      TRect2D e;
+      GetRecExtents(View, run[k], Pool, e, run, k);
+      if (IsEmptyRect2D(e)) continue;
+      const double grow = 40 * (unit(rng) + 0.2);
+      const TRect2D around = MakeRect2D(e.MinX - grow, e.MinY - grow, e.MaxX + grow, e.MaxY + grow);
+      if (!VertexExtentsSurelyWithin(run, k, around)) continue;
+      ++within;
+      EXPECT_TRUE(e.MinX >= around.MinX && e.MaxX <= around.MaxX && e.MinY >= around.MinY && e.MaxY <= around.MaxY)
+          << "run " << i << " vertex " << k;
+    }
+  }
+  EXPECT_GT(within, 1500);
+  TAry_CadRec none;
+  TCadRec line;
+  line.Kind = CadKind::Line;
+  none.Append(line);
+  EXPECT_FALSE(VertexExtentsSurelyWithin(none, 1, MakeRect2D(-1e9, -1e9, 1e9, 1e9))) << "a line is never told";
+  EXPECT_FALSE(VertexExtentsSurelyWithin(none, 2, MakeRect2D(-1e9, -1e9, 1e9, 1e9))) << "past the end";
 }
 
 TEST_F(EntityExtentsTest, TextBoxesComeFromTheTextFrames) {
