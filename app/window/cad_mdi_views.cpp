@@ -13,6 +13,7 @@
 #include "app/window/drawing_extents.h"
 #include "app/window/drawing_painter.h"
 #include "app/window/overview_picture.h"
+#include "app/window/pending_redraw.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/view/kv_ruler.h"
@@ -349,11 +350,8 @@ void TFCadMDI::RepaintViews() {
 void TFCadMDI::InvalidateRecBox(double X1, double Y1, double X2, double Y2, std::int32_t Margin) {
   TQPaintBox* box = Views[1].PaintBox;
   if (!box) return;
-  const int xa = box->WorldToLocalX(X1), xb = box->WorldToLocalX(X2);
-  const int ya = box->WorldToLocalY(Y1), yb = box->WorldToLocalY(Y2);
-  const int l = std::max(0, std::min(xa, xb) - Margin), r = std::min(box->width(), std::max(xa, xb) + Margin + 1);
-  const int t = std::max(0, std::min(ya, yb) - Margin), b = std::min(box->height(), std::max(ya, yb) + Margin + 1);
-  LastInvalidatedRect = {l, t, r, b};
+  LastInvalidatedRect = AreaPixelRect(*box, X1, Y1, X2, Y2, Margin);
+  const auto [l, t, r, b] = LastInvalidatedRect;
   if (l >= r || t >= b) return;
   // The preview goes first and comes back after: drawn over a region that was redrawn
   // beneath it, its XOR pixels would no longer cancel out.

@@ -7,9 +7,10 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/draw_at_once.h"
+#include "app/commands/work/snap_search_into.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/pending_redraw.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/ellipse.h"
@@ -176,14 +177,14 @@ TRect2D BoundaryBox(const TCadRec& R) {
   return {R.CX - r, R.CY - r, R.CX + r, R.CY + r};
 }
 
+// The boundary's changed region is drawn again from the drawing, boundary and marks
+// included, when the drawing area is next painted: the pick itself draws nothing, and
+// the boundary lands in its order among the drawing's marks (the origin mark over it).
+// The preview is taken off and put back around that drawing, so the pick leaves it as
+// it is.
 void RedrawBoundary(TFCadMDI& D, const TRect2D& Region) {
-  if (!IsEmptyRect2D(Region)) D.InvalidateRecBox(Region.MinX, Region.MinY, Region.MaxX, Region.MaxY, BoundaryMargin);
-}
-
-// The first record of a boundary changes nothing beneath it: it is drawn at once over
-// the view, as the repaint draws it, without repainting what lies under it.
-void DrawFirstBoundaryRecord(TFCadMDI& D, const TCadRec& R) {
-  if (DrawRecordAtOnce(D, R)) ShowWorldBoxAtOnce(D, BoundaryBox(R), BoundaryMargin);
+  if (!IsEmptyRect2D(Region))
+    RequestRecBoxRedraw(D, Region.MinX, Region.MinY, Region.MaxX, Region.MaxY, BoundaryMargin);
 }
 
 void UniteBoundary(TFCadSub& H, TRect2D& Region, std::initializer_list<std::int32_t> Indices) {
@@ -250,7 +251,8 @@ void PickBoundaryElement(TFCadSub& H, const TCommandSnap& Snap) {
   H.Work.HitList = Snap.HitList;
   const std::int32_t index = Snap.HitList[0];
   if (index <= 0 || index > d.Elements.Count()) return;
-  TAry_Longint counts(Snap.Hits.RecCounts.begin(), Snap.Hits.RecCounts.end());
+  static TAry_Longint counts;  // kept, as the snap result is, with its room
+  counts.assign(Snap.Hits.RecCounts.begin(), Snap.Hits.RecCounts.end());
   const TKeptPick kept = KeepPickRows(H.Work, 1, Snap.HitRowCount(), Snap.Hits.RecSets, counts);
   if (!kept.Kept) return;
   if (d.PickedSegments.size() < 3) d.PickedSegments.resize(3);
@@ -258,7 +260,6 @@ void PickBoundaryElement(TFCadSub& H, const TCommandSnap& Snap) {
   const TCadRec picked = H.Work.PickRows[0][0][1];
   const TPoint2D cursor{d.Input.CurX, d.Input.CurY};
   if (picked.Kind == CadKind::Line || picked.Kind == CadKind::Arc || picked.Kind == CadKind::Vertex) {
-    d.SetXorPreview(1, XorMode::Hide);
     TRect2D region = EmptyRect2D();
     if (m.HcCount == 0) {
       H.Work.BasePoint = cursor;
@@ -266,9 +267,9 @@ void PickBoundaryElement(TFCadSub& H, const TCommandSnap& Snap) {
       AddBoundaryElement(H, picked, index);
       m.HcArea = picked.Attr.ParentNo;
       m.HcRecs[1].Attr.LStyle = FirstBoundaryStyle;
-      DrawFirstBoundaryRecord(d, m.HcRecs[1]);
+      UniteBoundary(H, region, {1});
+      RedrawBoundary(d, region);
       H.SetDrawCursor(SecondPickCursor);
-      d.SetXorPreview(1, XorMode::Show);
       return;
     }
     AddBoundaryElement(H, picked, index);
@@ -301,7 +302,6 @@ void PickBoundaryElement(TFCadSub& H, const TCommandSnap& Snap) {
     RedrawBoundary(d, region);
     EnableAuto(H);
     H.Work.BasePoint = cursor;
-    d.SetXorPreview(1, XorMode::Show);
     return;
   }
   if (d.Elements[index].Kind == CadKind::Circle && m.HcCount == 0) {
@@ -311,7 +311,7 @@ void PickBoundaryElement(TFCadSub& H, const TCommandSnap& Snap) {
     AddBoundaryElement(H, d.Elements[index], index);
     m.HcArea = d.Elements[index].Attr.ParentNo;
     m.HcRecs[1].Attr.LStyle = BoundaryStyle;
-    DrawFirstBoundaryRecord(d, m.HcRecs[1]);
+    RedrawBoundary(d, BoundaryBox(m.HcRecs[1]));
     H.Step = HatchStep::Confirmed;
     m.OpeSubMode = HatchConfirmedSubMode;
     H.HideCommandPanels();
@@ -325,7 +325,6 @@ void StepBackBoundary(TFCadSub& H) {
   TMainLink& m = H.Main;
   if (m.HcCount > 0) {
     EnableOk(H, false);
-    d.SetXorPreview(1, XorMode::Hide);
     TRect2D region = EmptyRect2D();
     UniteBoundary(H, region, {m.HcCount, m.HcCount - 1});
     --m.HcCount;
@@ -333,7 +332,6 @@ void StepBackBoundary(TFCadSub& H) {
     if (m.HcCount > 1) H.Work.BasePoint = ReferenceOfLast(H);
     else if (m.HcCount == 1 && !H.Hatch.PickPoints.empty()) H.Work.BasePoint = H.Hatch.PickPoints[0];
     if (m.HcCount == 0) H.SetDrawCursor(PickCursor);
-    d.SetXorPreview(1, XorMode::Show);
   }
   EnableAuto(H);
 }
@@ -405,7 +403,9 @@ void TFCadSub::QoiHatchInput() {
   TSnapSet mask = Main.SnapMask;
   if (Step == HatchStep::Pick && Main.HcCount == 0) mask = picks | SnapBit(cStCircle);
   else if (Step == HatchStep::Pick || Step == HatchStep::Confirmed) mask = picks;
-  const TCommandSnap snap = SnapSearch(mask, true);
+  // Kept from one input event to the next, so that its lists keep their room.
+  static TCommandSnap snap;
+  SnapSearchInto(*this, snap, mask, true);
   switch (d.Input.Event) {
     case cIeNone:
     case cIeShift:

@@ -2,6 +2,7 @@
 // attribute block of a new element, and the commit of a new element (drawn at once in
 // its region of the drawing area, one undo generation, the layer marks).
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/snap_search_into.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
@@ -49,10 +50,28 @@ TCommandSnap TFCadSub::SnapSearch(TSnapSet Kinds, bool LastFlag, TElementSet Ele
 TCommandSnap TFCadSub::SnapSearchAt(double X, double Y, const TPoint2D& Prev, TSnapSet Kinds, bool LastFlag,
                                     TElementSet ElementKinds) {
   TCommandSnap snap;
-  if (!CurrentDrawing || !CurrentDrawing->DrawArea) return snap;
-  TFCadMDI& d = *CurrentDrawing;
+  SnapSearchAtInto(*this, snap, X, Y, Prev, Kinds, LastFlag, ElementKinds);
+  return snap;
+}
+
+void SnapSearchInto(TFCadSub& Host, TCommandSnap& Out, TSnapSet Kinds, bool LastFlag, TElementSet ElementKinds) {
+  if (!Host.CurrentDrawing) {
+    Out = TCommandSnap();
+    return;
+  }
+  SnapSearchAtInto(Host, Out, Host.CurrentDrawing->Input.CurX, Host.CurrentDrawing->Input.CurY, Host.Work.BasePoint,
+                   Kinds, LastFlag, ElementKinds);
+}
+
+void SnapSearchAtInto(TFCadSub& Host, TCommandSnap& Out, double X, double Y, const TPoint2D& Prev, TSnapSet Kinds,
+                      bool LastFlag, TElementSet ElementKinds) {
+  if (!Host.CurrentDrawing || !Host.CurrentDrawing->DrawArea) {
+    Out = TCommandSnap();
+    return;
+  }
+  TFCadMDI& d = *Host.CurrentDrawing;
   TSnapQuery q;
-  q.Step = Step;
+  q.Step = Host.Step;
   q.Kinds = Kinds;
   q.PixelSize = d.DrawArea->GetScale();
   q.PrevX = Prev.X;
@@ -60,16 +79,15 @@ TCommandSnap TFCadSub::SnapSearchAt(double X, double Y, const TPoint2D& Prev, TS
   q.CursorX = X;
   q.CursorY = Y;
   q.ElementKinds = ElementKinds;
-  q.SelectedOnly = SnapSelectedOnly;
+  q.SelectedOnly = Host.SnapSelectedOnly;
   q.WorkingElement = 0;
   q.ExternalBlocks = 1;
   q.Blocks = 1;
   q.LayerMode = LastFlag ? 1 : 0;
   TSnapResult& r = CommandSnapScratch();
   d.FindSnapPoint(q, r);
-  ToCommandSnap(r, snap);
-  SnapKind = snap.Kind;
-  return snap;
+  ToCommandSnap(r, Out);
+  Host.SnapKind = Out.Kind;
 }
 
 TCadAttr TFCadSub::InputAttrBlock() const {

@@ -9,6 +9,7 @@
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
+#include "model/environment/main_settings.h"
 
 namespace {
 
@@ -172,21 +173,25 @@ TEST_F(HatchCommandTest, AnArcPieceOfEqualAnglesBecomesAFullCircle) {
   EXPECT_NEAR(Main->HcRecs[1].Y2, 40, 1e-9);  // the line ends at the crossing
 }
 
-// A pick draws only what changes: the first record at once over the view, later ones by
-// repainting their region, the hover highlight hidden and shown around it. After every
-// pick and step back, moves between them, the view holds what a whole repaint of the
-// drawing with the boundary and the preview draws: the dotted first record, the solid
-// later ones, the trimmed pieces, the closed boundary.
+// A pick, a step back and a move draw nothing at once: the region they change is drawn
+// again when the drawing area is painted, the hover highlight taken off and put back
+// around it. Once the event loop has run after each of them, the view holds what a
+// whole repaint of the drawing with the boundary and the preview draws: the dotted
+// first record under the origin mark it runs through, the solid later ones, the
+// trimmed pieces, the closed boundary.
 TEST_F(HatchCommandTest, EveryPickLeavesTheViewAsAWholeRepaintDrawsIt) {
-  // Clear of the origin, whose mark the repaint draws over everything.
-  AddLine(0, 10, 120, 10);
-  AddLine(110, 0, 110, 70);
-  AddLine(120, 60, 0, 60);
-  AddLine(10, 70, 10, 0);
-  AddLine(30, 0, 30, 70);
-  AddArc(60, 35, 15, 0, M_PI);
+  ASSERT_TRUE(ScreenSettings.ShowOrigin);
+  ASSERT_EQ(W->DrawData.Origin.X, 0);
+  ASSERT_EQ(W->DrawData.Origin.Y, 0);
+  AddLine(-10, 0, 120, 0);  // through the origin
+  AddLine(110, -10, 110, 60);
+  AddLine(120, 50, 0, 50);
+  AddLine(10, 60, 10, -10);
+  AddLine(30, -10, 30, 60);
+  AddArc(60, 25, 15, 0, M_PI);
   StartHatch();
   W->RepaintViews();
+  QApplication::processEvents();
   const QImage& view = W->DrawArea->BackBuffer();
   const QImage bare = view.copy();
   struct TStep {
@@ -194,19 +199,42 @@ TEST_F(HatchCommandTest, EveryPickLeavesTheViewAsAWholeRepaintDrawsIt) {
     TPoint2D At;
     std::int32_t Count;
   };
-  const TStep steps[] = {{1, {60, 10}, 1},   {0, {110, 30}, 1}, {1, {110, 35}, 2}, {3, {110, 35}, 1},
-                         {1, {110, 40}, 2},  {1, {60, 60}, 3},  {0, {30, 40}, 3},  {1, {30, 40}, 4},
-                         {3, {30, 40}, 3},   {1, {10, 35}, 4},  {1, {70, 10}, 4}};
+  const TStep steps[] = {{1, {60, 0}, 1},   {0, {110, 20}, 1}, {1, {110, 25}, 2}, {3, {110, 25}, 1},
+                         {1, {110, 30}, 2}, {1, {60, 50}, 3},  {0, {30, 30}, 3},  {1, {30, 30}, 4},
+                         {3, {30, 30}, 3},  {1, {10, 25}, 4},  {1, {70, 0}, 4},   {3, {70, 0}, 3}};
   for (const TStep& s : steps) {
     if (s.Event == 1) Move(s.At.X, s.At.Y);
     Send(s.Event, s.At.X, s.At.Y);
     ASSERT_EQ(Main->HcCount, s.Count) << s.At.X << ", " << s.At.Y;
+    QApplication::processEvents();
     const QImage picked = view.copy();
     EXPECT_NE(picked, bare);
     W->RepaintViews();
     EXPECT_EQ(picked, view) << "event " << s.Event << " at " << s.At.X << ", " << s.At.Y;
   }
-  EXPECT_TRUE(OkOn());
+  EXPECT_FALSE(OkOn());
+}
+
+// The first pick and a step back of every record in a row, with no paint between them:
+// the view drawn when the event loop runs is the whole repaint's, boundary gone.
+TEST_F(HatchCommandTest, PicksAndStepsBackBeforeAPaintAreDrawnOnce) {
+  Rectangle();
+  StartHatch();
+  Move(-40, -40);
+  W->RepaintViews();
+  QApplication::processEvents();
+  const QImage& view = W->DrawArea->BackBuffer();
+  const QImage bare = view.copy();
+  for (const TPoint2D& p : {TPoint2D{50, 0}, TPoint2D{100, 25}, TPoint2D{50, 50}}) Click(p.X, p.Y);
+  ASSERT_EQ(Main->HcCount, 3);
+  for (int k = 0; k < 3; ++k) Send(3, 50, 50);
+  ASSERT_EQ(Main->HcCount, 0);
+  Move(-40, -40);
+  QApplication::processEvents();
+  const QImage shown = view.copy();
+  W->RepaintViews();
+  EXPECT_EQ(shown, view);
+  EXPECT_EQ(shown, bare);
 }
 
 TEST_F(HatchCommandTest, BasePointModeStoresTheBasePoint) {
