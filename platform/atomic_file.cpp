@@ -12,7 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
+#include <functional>
+#include <mutex>
 #include <random>
+#include <string>
 
 #include "platform/program_path.h"
 
@@ -98,13 +102,34 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& Name) 
   ::closedir(d);
 }
 
+// False when this process has saved Folder and Name lately. Left-overs come from
+// writers that were killed, nearly always in an earlier run: the first save of a name
+// removes them, and looking through the whole folder again on every later save of it
+// (an undo generation is saved after every edit) would find nothing new but the files
+// of a writer killed since, which the next run removes. The last names saved are kept
+// as hashes in a plain array (no memory of its own, so nothing to free when the
+// process or a library that writes files ends); a name pushed out, or one whose hash
+// another shares, is looked for again or left for the next run, both harmless.
+bool FirstSaveOfNameInThisRun(const std::string& Folder, const std::string& Name) {
+  static std::mutex lock;
+  static std::array<std::size_t, 64> recent{};
+  static std::size_t next = 0;
+  const std::size_t key = std::hash<std::string>{}(Folder + '\0' + Name) | 1;  // never the empty 0
+  std::lock_guard<std::mutex> guard(lock);
+  for (const std::size_t k : recent)
+    if (k == key) return false;
+  recent[next] = key;
+  next = (next + 1) % recent.size();
+  return true;
+}
+
 // Opens a new temporary file beside Target: "<folder>/.<name>.<pid><boot><random>.tmp".
 int OpenTemporaryBeside(const std::string& Target, std::string& TempOut) {
   static std::mt19937_64 rng{std::random_device{}()};
   const std::size_t slash = Target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : Target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? Target : Target.substr(slash + 1);
-  RemoveStaleTemporaries(folder, name);
+  if (FirstSaveOfNameInThisRun(folder, name)) RemoveStaleTemporaries(folder, name);
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, ".%08x%s%08x.tmp", static_cast<unsigned>(::getpid()), BootKey().c_str(),
