@@ -195,11 +195,57 @@ std::from_chars_result ReadNumberBody(const char* First, const char* Last, Float
   return std::from_chars(First, Last, Value);
 }
 
+// The eight bytes at Text as a number when they are all decimal digits (the byte tricks
+// of the fast float readers: a digit is 0x30..0x39, and adding 6 keeps it below 0x40).
+bool TryEightDigits(const char* Text, std::uint32_t& Value) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first digit is taken as the lowest byte");
+  std::uint64_t v;
+  std::memcpy(&v, Text, 8);
+  if (((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
+      0x3333333333333333ull)
+    return false;
+  // Little-endian: the first digit is the lowest byte. Pairs, then fours, then all eight.
+  v -= 0x3030303030303030ull;
+  v = v * 10 + (v >> 8);
+  v = ((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+       ((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >> 32;
+  Value = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+// M / 10^Fraction for M of up to 18 digits beyond 2^53 (the 17 significant digits of the
+// shortest text of most doubles): M and the power of ten are exact in the 64-bit
+// mantissa of the extended type, whose division rounds the quotient to 64 bits. That
+// rounded to 53 bits is the correctly rounded quotient unless it lies exactly halfway
+// between two doubles (its 11 dropped bits 10000000000): no other halfway point can lie
+// between it and the exact quotient, as each is itself an extended value. False then
+// and where the extended type is not the x87 one.
+bool TryExtendedQuotient(std::uint64_t M, int Fraction, double& Value) {
+#if (defined(__x86_64__) || defined(__i386__)) && __LDBL_MANT_DIG__ == 64
+  static constexpr long double cExtendedPowersOfTen[] = {
+      1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L,
+      1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L};
+  if (M >= (std::uint64_t{1} << 63)) return false;
+  const long double q = static_cast<long double>(static_cast<std::int64_t>(M)) / cExtendedPowersOfTen[Fraction];
+  std::uint64_t mantissa;
+  std::memcpy(&mantissa, &q, sizeof mantissa);  // the low eight bytes: the whole mantissa
+  if ((mantissa & 0x7FF) == 0x400) return false;
+  Value = static_cast<double>(q);
+  return true;
+#else
+  (void)M;
+  (void)Fraction;
+  (void)Value;
+  return false;
+#endif
+}
+
 // Digits with an optional point and no exponent whose significant digits form an integer
 // M below 2^53 and whose fraction has at most 22 digits: M and the power of ten are
 // exact doubles, and one division rounds their quotient correctly, which is the value
-// std::from_chars gives. Most coordinates in drawing files are such numbers. Anything
-// else is std::from_chars's.
+// std::from_chars gives. Most coordinates in drawing files are such numbers; those of up
+// to 18 significant digits beyond 2^53 take the extended quotient. Anything else is
+// std::from_chars's.
 template <>
 std::from_chars_result ReadNumberBody(const char* First, const char* Last, double& Value) {
   static constexpr double cPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -214,14 +260,23 @@ std::from_chars_result ReadNumberBody(const char* First, const char* Last, doubl
     if (m != 0 && ++significant > 18) return std::from_chars(First, Last, Value);
   }
   if (p != Last && *p == '.') {
-    for (++p; p != Last && IsDigit(*p); ++p, ++digits, ++fraction) {
+    ++p;
+    // Eight fraction digits at a time while every one of them counts and they stay
+    // within the 18 significant digits.
+    for (std::uint32_t eight = 0; m != 0 && significant <= 10 && Last - p >= 8 && TryEightDigits(p, eight);
+         p += 8, digits += 8, fraction += 8, significant += 8)
+      m = m * 100000000 + eight;
+    for (; p != Last && IsDigit(*p); ++p, ++digits, ++fraction) {
       m = m * 10 + static_cast<unsigned>(*p - '0');
       if (m != 0 && ++significant > 18) return std::from_chars(First, Last, Value);
     }
   }
-  if (digits == 0 || fraction > 22 || m > cExactLimit || (p != Last && (*p == 'e' || *p == 'E')))
+  if (digits == 0 || fraction > 22 || (p != Last && (*p == 'e' || *p == 'E'))) return std::from_chars(First, Last, Value);
+  if (m <= cExactLimit) {
+    Value = static_cast<double>(m) / cPowersOfTen[fraction];
+  } else if (!TryExtendedQuotient(m, fraction, Value)) {
     return std::from_chars(First, Last, Value);
-  Value = static_cast<double>(m) / cPowersOfTen[fraction];
+  }
   return {p, std::errc()};
 }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/atomic_file.h"
 #include "platform/file_stream.h"
 
@@ -110,10 +114,22 @@ std::uint64_t BytesEqual(std::uint64_t Word, unsigned char C) {
 }
 
 // Where the first line end (LF or CR, and Ctrl-Z when it ends the file) lies in Data,
-// Size when there is none. Eight bytes are tested at a time: DXF lines are short and
-// many, and this runs for every one of them.
+// Size when there is none. Sixteen bytes, then eight, are tested at a time: DXF lines
+// are short and many, and this runs for every one of them.
 std::size_t FindLineStop(const char* Data, std::size_t Size, bool StopAtMark) {
   std::size_t n = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time where the processor has the vector compare (every x86-64
+  // does): most DXF lines end within the first block.
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), mark = _mm_set1_epi8(cEndOfFileMark);
+  for (; n + 16 <= Size; n += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + n));
+    __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr));
+    if (StopAtMark) stops = _mm_or_si128(stops, _mm_cmpeq_epi8(block, mark));
+    const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (bits != 0) return n + static_cast<std::size_t>(__builtin_ctz(bits));
+  }
+#endif
   for (; n + 8 <= Size; n += 8) {
     std::uint64_t w;
     std::memcpy(&w, Data + n, 8);

@@ -130,9 +130,19 @@ bool HasHighByte(const std::string& Text) {
   return false;
 }
 
+// Whether Text holds a byte any conversion below looks at: a high byte, a caret or a
+// backslash. Most values (layer names, subclass markers, handles) hold none, and one
+// pass over their few bytes settles them.
+bool MayNeedConversion(const std::string& Text) {
+  for (char c : Text)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '^' || c == '\\') return true;
+  return false;
+}
+
 // A string value: UTF-8 in the newer files, then the caret and character escapes. Whatever goes
 // wrong here leaves the value empty.
 void ConvertStringValue(std::string& Text) {
+  if (!MayNeedConversion(Text)) return;
   try {
     if (DxfUtf8Text && HasHighByte(Text)) {
       std::string sjis;

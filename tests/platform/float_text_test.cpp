@@ -184,6 +184,54 @@ TEST(FloatText, DoublesReadAsTheStandardConversionReadsThem) {
   }
 }
 
+// Numbers of 16 to 18 significant digits beyond 2^53, the shortest texts of most
+// coordinates, read as std::from_chars reads them: also those lying exactly halfway
+// between two doubles and their nearest decimal neighbours, where a rounding done twice
+// would go wrong.
+TEST(FloatText, LongDigitRunsAndHalfwayPointsReadAsTheStandardConversion) {
+  const auto expectSame = [](const std::string& Text) {
+    double expected = 0, v = 0;
+    const auto res = std::from_chars(Text.data(), Text.data() + Text.size(), expected);
+    ASSERT_TRUE(res.ec == std::errc() && res.ptr == Text.data() + Text.size()) << Text;
+    ASSERT_TRUE(TryStrToFloat(Text, v)) << Text;
+    ASSERT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << Text;
+  };
+  // N / 2^Halvings written exactly: the digits of N * 5^Halvings with Halvings decimals.
+  const auto exactText = [](std::uint64_t Scaled, int Decimals) {
+    std::string digits = std::to_string(Scaled);
+    if (Decimals == 0) return digits;
+    digits.insert(digits.size() - static_cast<std::size_t>(Decimals), ".");
+    return digits;
+  };
+  std::mt19937_64 random(47);
+  char text[64];
+  for (int i = 0; i < 20000; ++i) {
+    // An odd N in [2^53, 2^54) lies halfway between doubles, and so do N / 2, N / 4
+    // (their spacing halves with them) and 2N.
+    const std::uint64_t n = (std::uint64_t{1} << 53) + 2 * (random() % (std::uint64_t{1} << 52)) + 1;
+    for (int halvings = 0; halvings <= 2; ++halvings) {
+      std::uint64_t scaled = n;
+      for (int h = 0; h < halvings; ++h) scaled *= 5;
+      for (std::uint64_t s : {scaled - 1, scaled, scaled + 1}) expectSame(exactText(s, halvings));
+      expectSame(exactText(scaled, halvings) + (halvings == 0 ? ".0" : "0"));
+    }
+    for (std::uint64_t s : {2 * n - 1, 2 * n, 2 * n + 1}) expectSame(exactText(s, 0));
+    // The shortest texts of random coordinates, and the same with one digit more.
+    const double x = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 40) - 53) * 1e5;
+    for (int digits : {16, 17, 18}) {
+      std::snprintf(text, sizeof text, "%.*g", digits, x);
+      expectSame(text);
+    }
+    // Digit runs with the point anywhere, across every cut of the eight-digit blocks.
+    std::string run(1 + random() % 18, '0');
+    for (char& c : run) c = static_cast<char>('0' + random() % 10);
+    const std::size_t point = random() % (run.size() + 1);
+    expectSame(run.substr(0, point) + "." + run.substr(point));
+    expectSame("1." + run);
+    expectSame("0." + run);
+  }
+}
+
 // With 18 digits the general text holds every digit std::to_chars gives ("%.17e"), for
 // coordinates of every size, for neighbours of the powers of ten and for exact ties.
 TEST(FloatText, EighteenDigitsAreTheStandardConversions) {

@@ -111,12 +111,12 @@ TEST(TextFileTest, ReadsAStreamInMemory) {
 // the characters each rule drops.
 TEST(TextFileTest, LineViewsReadLikeReadLine) {
   const std::string big(70000, 'x');
-  // Lines of every length up to a few words, each with another ending or stray byte,
-  // between high bytes that must not read as line ends.
+  // Lines of every length up to several 16-byte blocks, each with another ending or
+  // stray byte, between high bytes that must not read as line ends.
   std::string mixed;
   const char* const endings[] = {"\n", "\r\n", "\r", "\x1A", "\r\r\n"};
-  for (int len = 0; len < 40; ++len) {
-    for (int k = 0; k < len; ++k) mixed += k % 3 == 0 ? '\x8D' : k % 3 == 1 ? '\x8A' : 'a';
+  for (int len = 0; len < 72; ++len) {
+    for (int k = 0; k < len; ++k) mixed += k % 4 == 0 ? '\x8D' : k % 4 == 1 ? '\x8A' : k % 4 == 2 ? '\x9A' : 'a';
     mixed += endings[len % 5];
   }
   const std::string texts[] = {
