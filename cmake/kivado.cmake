@@ -1,3 +1,11 @@
+# The configuration runs cmake/unity_groups.py once for every target. The system
+# interpreter (scripts/deps installs it) starts in a tenth of a second; a version
+# manager's wrapper found first on the PATH took seconds a call, most of the
+# configuration's time.
+find_program(KV_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(KV_SYSTEM_PYTHON AND NOT Python3_EXECUTABLE)
+  set(Python3_EXECUTABLE ${KV_SYSTEM_PYTHON})
+endif()
 find_package(Python3 COMPONENTS Interpreter)
 
 # Sources are compiled in units of several files (cmake/unity_groups.py says how they

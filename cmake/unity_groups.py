@@ -27,6 +27,7 @@ import os
 import re
 import sys
 
+EXTERN = 'extern "C"'
 TOKEN = re.compile(r'[A-Za-z_]\w*|::|->|\d[\w.\']*|\S')
 IDENT = re.compile(r'[A-Za-z_]\w*$')
 SPECIFIERS = {'static', 'inline', 'constexpr', 'const', 'volatile', 'mutable',
@@ -132,7 +133,14 @@ def declared_name(stmt):
 
 def scan(path):
     """(file-local names, reasons the file must compile on its own, the namespaces its
-    using-directives open)."""
+    using-directives open).
+
+    A name declared inside a namespace named after the file (kvtest::ellipse_test in
+    ellipse_test.cpp) is that file's alone: no other file's code lies in that namespace,
+    so it is kept qualified ("kvtest::ellipse_test::kPi") and meets only the same name of
+    a file with the same stem. Names in other named namespaces are kept both bare and
+    qualified: code of another file in an enclosing scope would see them."""
+    stem = os.path.splitext(os.path.basename(path))[0]
     text = strip_comments_and_literals(open(path, encoding='utf-8', errors='replace').read())
     text = re.sub(r'\\\n', ' ', text)
     defined, undefined, code = set(), set(), []
@@ -157,13 +165,15 @@ def scan(path):
               if w in toks]
 
     names = set()
-    scopes = []  # 'anon' or 'named', innermost last; only namespace scopes are walked
+    # Namespace scopes, innermost last: '' for an anonymous namespace, the label for a
+    # named one, EXTERN for a linkage block; only namespace scopes are walked.
+    scopes = []
     stmt = []
 
     def file_local(st):
         if not st or st[0] in ('extern', 'friend', 'namespace'):
             return False
-        if scopes and scopes[-1] == 'anon':
+        if scopes and scopes[-1] == '':
             return True
         head = st[:4]
         # Statics, namespace-scope constants (internal linkage) and types defined in a
@@ -172,6 +182,13 @@ def scan(path):
         variable = '(' not in (st[:st.index('=')] if '=' in st else st)
         return ('static' in head or (variable and ('constexpr' in head or st[0] == 'const'))
                 or st[0] in ('struct', 'class', 'enum', 'union', 'using', 'typedef'))
+
+    def qualified(found):
+        path = '::'.join(x for x in scopes if x and x != EXTERN)
+        if not path:
+            return found
+        qualified_names = {path + '::' + n for n in found}
+        return qualified_names if stem in path.split('::') else found | qualified_names
 
     def is_forward_declaration(st):
         # Declaring a type again changes nothing, in one unit or in several.
@@ -186,17 +203,17 @@ def scan(path):
                 label.append(toks[j])
                 j += 1
             if j < len(toks) and toks[j] == '{':
-                scopes.append('named' if label else 'anon')
+                scopes.append(''.join(label))
                 i, stmt = j + 1, []
                 continue
         if x == '{':
             if stmt and stmt[0] == 'extern' and all(t == '"' for t in stmt[1:]):
                 # extern "C" { ... } opens a linkage block, not a body
                 i, stmt = i + 1, []
-                scopes.append('named')
+                scopes.append(EXTERN)
                 continue
             if file_local(stmt):
-                names |= declared_names(stmt)
+                names |= qualified(declared_names(stmt))
             depth, j = 1, i + 1
             while j < len(toks) and depth:
                 if toks[j] == '{':
@@ -221,7 +238,7 @@ def scan(path):
             if stmt[:2] == ['using', 'namespace']:
                 directives.add(' '.join(stmt[2:]))
             elif file_local(stmt) and not is_forward_declaration(stmt):
-                names |= declared_names(stmt)
+                names |= qualified(declared_names(stmt))
             i, stmt = i + 1, []
             continue
         stmt.append(x)
@@ -356,7 +373,11 @@ SELF_TEST_CASES = [
     ('namespace { constexpr int IdleCursor = 18, PickCursor = 19; }', {'IdleCursor', 'PickCursor'}, False, set()),
     ('namespace { struct TRow { int A; }; using G = std::vector<TRow>; }', {'TRow', 'G'}, False, set()),
     ('namespace { template <class T> T Half(T v) { return v / 2; } }', {'Half'}, False, set()),
-    ('namespace kv { constexpr double kTol = 1e-9; struct TLocal {}; }', {'kTol', 'TLocal'}, False, set()),
+    ('namespace kv { constexpr double kTol = 1e-9; struct TLocal {}; }',
+     {'kTol', 'TLocal', 'kv::kTol', 'kv::TLocal'}, False, set()),
+    ('namespace kvtest::{stem} {\nnamespace { constexpr double kPi = 3.14; }\nstruct TFixture {};\nTEST(A, B) {}\n}',
+     {'kvtest::{stem}::kPi', 'kvtest::{stem}::TFixture'}, False, set()),
+    ('namespace kvtest { namespace { int Count; } }', {'Count', 'kvtest::Count'}, False, set()),
     ('struct TFwd;\nclass TOther;\nvoid Exported(int a, int b) {}\nvoid TFoo::Bar() { static int n = 0; }',
      set(), False, set()),
     ('extern "C" { int Entry(void) { return 0; } }', set(), False, set()),
@@ -376,20 +397,29 @@ def self_test():
     with tempfile.TemporaryDirectory() as folder:
         for k, (source, names, alone, opened) in enumerate(SELF_TEST_CASES):
             path = os.path.join(folder, 'case%d.cpp' % k)
+            source = source.replace('{stem}', 'case%d' % k)
+            names = {n.replace('{stem}', 'case%d' % k) for n in names}
             with open(path, 'w', encoding='utf-8') as f:
                 f.write(source)
             got_names, reasons, directives = scan(path)
             if (got_names, bool(reasons), set(directives)) != (names, alone, opened):
                 failures += 1
                 print('case %d: %r gives %r, %r, %r' % (k, source, got_names, reasons, set(directives)))
-        # Two files sharing a name never meet in one unit; the others fill it.
-        shared = [os.path.join(folder, n) for n in ('a.cpp', 'b.cpp', 'c.cpp', 'd.cpp')]
-        for path, text in zip(shared, ('namespace { int Deg; }', 'namespace { int Deg; }', 'using kv::T;',
-                                       'using kv::T;')):
+        # Two files sharing a name never meet in one unit; the others fill it, and so do
+        # files that keep the same name in namespaces of their own. Two files of the same
+        # stem share their namespace: the second goes to another unit.
+        names = ('a.cpp', 'b.cpp', 'c.cpp', 'd.cpp', 'e.cpp', 'f.cpp', 'g/f.cpp')
+        texts = ('namespace { int Deg; }', 'namespace { int Deg; }', 'using kv::T;', 'using kv::T;',
+                 'namespace kvtest::e { namespace { int Deg; } }', 'namespace kvtest::f { namespace { int Deg; } }',
+                 'namespace kvtest::f { namespace { int Deg; } }')
+        shared = [os.path.join(folder, n) for n in names]
+        os.makedirs(os.path.join(folder, 'g'), exist_ok=True)
+        for path, text in zip(shared, texts):
             with open(path, 'w', encoding='utf-8') as f:
                 f.write(text)
         units, alone = make_groups(shared, folder, 8)
-        if sorted(map(sorted, units)) != [sorted([shared[0], shared[2], shared[3]])] or alone != [shared[1]]:
+        expected = [sorted([shared[0], shared[2], shared[3], shared[4], shared[5]]), sorted([shared[1], shared[6]])]
+        if sorted(map(sorted, units)) != expected or alone:
             failures += 1
             print('grouping gives', units, alone)
     print('%d of %d cases wrong' % (failures, len(SELF_TEST_CASES) + 1))

@@ -43,9 +43,11 @@ struct FieldCase {
   std::function<bool(const Rec&)> IsSet;
 };
 
-template <typename Rec, typename Get>
-FieldCase<Rec> Field(const char* Name, std::uint8_t Kind, int Offset, Get get) {
-  using T = std::remove_reference_t<decltype(get(std::declval<Rec&>()))>;
+// The field is reached through a plain function (the captureless lambdas of REC and
+// AREA below), so the setters and checks differ only by the field's type: the table
+// instantiates a few of them rather than two for every one of its fields.
+template <typename Rec, typename T>
+FieldCase<Rec> Field(const char* Name, std::uint8_t Kind, int Offset, T& (*get)(Rec&)) {
   return {Name, Kind, Offset, kvtest::Hex(DistinctHex<T>()),
           [get](Rec& r) { get(r) = Distinct<T>(); },
           [get](const Rec& r) { return get(const_cast<Rec&>(r)) == Distinct<T>(); }};
@@ -57,7 +59,7 @@ constexpr int G = 138;  // geometry
 constexpr std::uint8_t AnyKind = CadKind::Line;
 
 #define REC(kind, field, offset) \
-  Field<TCadRec>(#field, kind, offset, [](TCadRec& r) -> auto& { return r.field; })
+  Field<TCadRec>(#field, kind, offset, +[](TCadRec& r) -> auto& { return r.field; })
 
 const std::vector<FieldCase<TCadRec>>& RecordFields() {
   static const std::vector<FieldCase<TCadRec>> cases = {
@@ -136,6 +138,7 @@ const std::vector<FieldCase<TCadRec>>& RecordFields() {
   };
   return cases;
 }
+#undef REC
 
 std::vector<std::uint8_t> RecBytes(const TCadRec& r) {
   TMemoryStream s;
@@ -322,7 +325,7 @@ TEST(CadRecBytesTest, RecordArraysCheckTheirCountAgainstTheData) {
 // ---- drawing-area record and outline ----
 
 #define AREA(field, offset) \
-  Field<TCadCutArea>(#field, 0, offset, [](TCadCutArea& a) -> auto& { return a.field; })
+  Field<TCadCutArea>(#field, 0, offset, +[](TCadCutArea& a) -> auto& { return a.field; })
 
 TEST(CadRecBytesTest, AreaFieldsLandAtTheirOffsets) {
   const std::vector<FieldCase<TCadCutArea>> cases = {
@@ -331,6 +334,7 @@ TEST(CadRecBytesTest, AreaFieldsLandAtTheirOffsets) {
       AREA(Height, 300),  AREA(AreaZ, 308),   AREA(OrgX, 316),    AREA(OrgY, 324),
       AREA(AreaX3, 332),  AREA(AreaY3, 340),  AREA(Visible, 348),
   };
+#undef AREA
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TCadCutArea a;
