@@ -3,6 +3,7 @@
 // drawing of 100,000 elements beside the drawing window's snap search alone for the
 // same points (pick_over_snap must stay at or below 1.5). The pick leaves the drawing
 // of its region to the drawing area's paint event, timed beside it.
+#include <QMdiArea>
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -87,6 +88,12 @@ void BM_HatchPickOverSnap(benchmark::State& State) {
     AddLineRec(true, id, 0, px, py, px + d(rng), py + d(rng), 0, 0, 0, 0, attr, w.Elements, w.Areas);
   }
   w.InvalidateElementIndex();
+  // The drawing window the user clicks in is the active one, as the window system makes
+  // it once the event loop has run.
+  QApplication::processEvents();
+  b.Main->MdiArea->setActiveSubWindow(&w);
+  QApplication::processEvents();
+  if (b.Main->GetActiveDrawing() != &w) State.SkipWithError("the drawing window is not the active one");
   b.Main->Sel_OpeBtn(b.Main->FindModeButton("SB_Mode50"));
   // A pick cannot be repeated without the step back between, so each pick is timed
   // alone, in processor time (the process clock, a system call of one to three
@@ -100,35 +107,51 @@ void BM_HatchPickOverSnap(benchmark::State& State) {
   constexpr int Batch = 20;
   std::vector<double> pickCpu, pickTicks, snapTicks, emptyCpu, emptyTicks, snapBatches, paintTicks;
   TSnapResult r;
-  auto query = [&w](double X) {
+  // The query the pick's own search makes: its step, kinds and layer option, the
+  // command's reference point as the previous point.
+  auto query = [&w](double X, const TPoint2D& Prev) {
     TSnapQuery q;
     q.Step = 100;
     q.Kinds = SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStCircle) | SnapBit(cStBez);
     q.PixelSize = w.DrawArea->GetScale();
-    q.PrevX = X, q.PrevY = 1000, q.CursorX = X, q.CursorY = 1000;
+    q.PrevX = Prev.X, q.PrevY = Prev.Y, q.CursorX = X, q.CursorY = 1000;
     q.ElementKinds = 511;
     q.ExternalBlocks = 1;
     q.Blocks = 1;
+    q.LayerMode = 1;
     return q;
   };
+  // The posted events the event loop would deliver between the user's inputs, the paints
+  // among them: the pick meets the window with nothing left to do, as after the move
+  // before a real click. All of them, as the loop does: delivering one kind only leaves
+  // the queue's delivered entries in place, and every later post would search them.
+  const auto paint = [] { QCoreApplication::sendPostedEvents(); };
+  const TPoint2D& reference = b.Main->CadSub->Work.BasePoint;
   auto spot = [](int I) { return 1480 + (I % 7) * 5.0; };
   int i = 0;
   for (auto _ : State) {
     const double px = spot(i);
     b.Send(0, px, 1000);
+    paint();
+    const TPoint2D prev = reference;
     const double c0 = CpuSeconds();
     const std::uint64_t t0 = StampTicks();
     b.Send(1, px, 1000);
     const std::uint64_t t1 = StampTicks();
     pickCpu.push_back(CpuSeconds() - c0);
     pickTicks.push_back(double(t1 - t0));
-    // What the pick left to the paint event of the drawing area: its region drawn again.
+    if (b.Main->HcCount != 1) {
+      State.SkipWithError("the click picked no boundary element");
+      break;
+    }
+    // What the pick left to the event loop: the paint that draws its region again.
     const std::uint64_t p0 = StampTicks();
-    RedrawPendingBox(w);
+    paint();
     paintTicks.push_back(double(StampTicks() - p0));
+    if (RedrawPendingBox(w)) State.SkipWithError("the paint left the pick's region undrawn");
     b.Send(3, px, 1000);  // stepped back: every pick is the first
-    RedrawPendingBox(w);
-    const TSnapQuery q = query(px);
+    paint();
+    const TSnapQuery q = query(px, prev);
     const std::uint64_t s0 = StampTicks();
     w.FindSnapPoint(q, r);
     snapTicks.push_back(double(StampTicks() - s0));
@@ -139,7 +162,7 @@ void BM_HatchPickOverSnap(benchmark::State& State) {
     emptyTicks.push_back(double(StampTicks() - e1));
     const double b0 = CpuSeconds();
     for (int j = 1; j <= Batch; ++j) {
-      w.FindSnapPoint(query(spot(i + j)), r);
+      w.FindSnapPoint(query(spot(i + j), prev), r);
       benchmark::DoNotOptimize(r.Kind);
     }
     snapBatches.push_back(CpuSeconds() - b0);

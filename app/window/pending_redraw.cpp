@@ -1,6 +1,7 @@
 #include "app/window/pending_redraw.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <algorithm>
 
 #include "app/window/cad_mdi.h"
@@ -49,9 +50,14 @@ private:
   std::int32_t BoxMargin = 0;
 };
 
+// The box last found, remembered: a search of the area's children costs more than the
+// rest of an ask. The guard clears when the box goes, with its area or alone.
+QPointer<TPendingRedraw> LastPending;
+
 TPendingRedraw* FindPending(const TQPaintBox& Area) {
+  if (LastPending && LastPending->parent() == &Area) return LastPending;
   for (QObject* child : Area.children())
-    if (auto* p = dynamic_cast<TPendingRedraw*>(child)) return p;
+    if (auto* p = dynamic_cast<TPendingRedraw*>(child)) return LastPending = p;
   return nullptr;
 }
 
@@ -72,7 +78,7 @@ void RequestRecBoxRedraw(TFCadMDI& D, double X1, double Y1, double X2, double Y2
   const auto [l, t, r, b] = AreaPixelRect(*area, X1, Y1, X2, Y2, Margin);
   if (l >= r || t >= b) return;
   TPendingRedraw* pending = FindPending(*area);
-  if (!pending) pending = new TPendingRedraw(D, *area);  // owned by the area
+  if (!pending) LastPending = pending = new TPendingRedraw(D, *area);  // owned by the area
   pending->Ask(X1, Y1, X2, Y2, Margin);
   area->ShowBufferRect(l, t, r, b);
 }

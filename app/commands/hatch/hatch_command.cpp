@@ -251,13 +251,11 @@ void PickBoundaryElement(TFCadSub& H, const TCommandSnap& Snap) {
   H.Work.HitList = Snap.HitList;
   const std::int32_t index = Snap.HitList[0];
   if (index <= 0 || index > d.Elements.Count()) return;
-  static TAry_Longint counts;  // kept, as the snap result is, with its room
-  counts.assign(Snap.Hits.RecCounts.begin(), Snap.Hits.RecCounts.end());
-  const TKeptPick kept = KeepPickRows(H.Work, 1, Snap.HitRowCount(), Snap.Hits.RecSets, counts);
+  const TKeptPick kept = KeepPickRows(H.Work, 1, Snap.HitRowCount(), Snap.Hits.RecSets, Snap.Hits.RecCounts);
   if (!kept.Kept) return;
   if (d.PickedSegments.size() < 3) d.PickedSegments.resize(3);
   d.PickedSegments[0] = kept.Segment;
-  const TCadRec picked = H.Work.PickRows[0][0][1];
+  const TCadRec& picked = H.Work.PickRows[0][0][1];  // the pick buffer stays as it is below
   const TPoint2D cursor{d.Input.CurX, d.Input.CurY};
   if (picked.Kind == CadKind::Line || picked.Kind == CadKind::Arc || picked.Kind == CadKind::Vertex) {
     TRect2D region = EmptyRect2D();

@@ -42,8 +42,11 @@ TKeptPick KeepPickRows(TCommandWork& Work, int N, std::int32_t HitRowCount, cons
   TAry_CadRec_D2& buffer = Work.PickRows[std::size_t(N - 1)];
   counts.assign(std::max<std::size_t>(2, std::size_t(rows) + 1), 0);
   counts[0] = first;
-  buffer.assign(std::size_t(rows) + 1, TAry_CadRec());
+  // Copied over the rows the buffer holds already, which keep their room: a command
+  // that picks on every click allocates nothing once its rows have grown.
+  buffer.resize(std::size_t(rows) + 1);
   for (std::int32_t r = 0; r < rows; ++r) buffer[std::size_t(r)] = HitRows[std::size_t(r)];
+  buffer[std::size_t(rows)].SetLength(0);
   TAry_CadRec& row0 = buffer[0];
   for (std::int32_t i = 1; i <= first; ++i) row0[i].Attr.Tag = row0[i].Attr.SrcIndex != 0 ? 1 : 0;
 

@@ -1,6 +1,8 @@
 // The steps every drawing command shares: the snap search of an input event, the
 // attribute block of a new element, and the commit of a new element (drawn at once in
 // its region of the drawing area, one undo generation, the layer marks).
+#include <algorithm>
+
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/snap_search_into.h"
 #include "app/window/main_link.h"
@@ -36,7 +38,7 @@ void ToCommandSnap(const TSnapResult& R, TCommandSnap& S) {
     const std::vector<TCadRec>& src = R.HitRecs[std::size_t(k)];
     TAry_CadRec& set = h.RecSets[std::size_t(k)];
     set.SetLength(std::int32_t(src.size()));
-    for (std::size_t i = 0; i < src.size(); ++i) set[std::int32_t(i) + 1] = src[i];
+    std::copy(src.begin(), src.end(), set.begin());
   }
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 #include "model/environment/main_settings.h"
+#include "platform/cursors.h"
 
 namespace {
 
@@ -235,6 +236,51 @@ TEST_F(HatchCommandTest, PicksAndStepsBackBeforeAPaintAreDrawnOnce) {
   W->RepaintViews();
   EXPECT_EQ(shown, view);
   EXPECT_EQ(shown, bare);
+}
+
+// The drawing area's cursor through the picks: the first pick's cursor until a record
+// is taken, the next pick's after it, the first pick's again once every record is
+// stepped back; the widget shows the cursor of that number.
+TEST_F(HatchCommandTest, TheCursorFollowsThePickStep) {
+  constexpr int first = 18, next = 19, basePoint = 10;
+  // Shapes of their own, so that the widget's cursor tells the numbers apart whatever
+  // the settings folder holds (the next window loads the program's cursors again).
+  RegisterCursor(first, QCursor(Qt::CrossCursor));
+  RegisterCursor(next, QCursor(Qt::PointingHandCursor));
+  RegisterCursor(basePoint, QCursor(Qt::SizeAllCursor));
+  Rectangle();
+  StartHatch();
+  const auto shows = [this](int Id) {
+    return WidgetCursorId(W->DrawArea) == Id && W->DrawArea->testAttribute(Qt::WA_SetCursor) &&
+           W->DrawArea->cursor() == CursorFromId(Id);
+  };
+  EXPECT_TRUE(shows(first));
+  struct TStep {
+    std::int32_t Event;
+    TPoint2D At;
+    std::int32_t Count;
+    int Cursor;
+  };
+  const TStep steps[] = {{0, {-40, -40}, 0, first}, {1, {-40, -40}, 0, first}, {1, {50, 0}, 1, next},
+                         {0, {100, 25}, 1, next},   {1, {100, 25}, 2, next},   {3, {100, 25}, 1, next},
+                         {3, {100, 25}, 0, first},  {3, {100, 25}, 0, first},  {1, {100, 25}, 1, next},
+                         {3, {0, 0}, 0, first}};
+  for (const TStep& s : steps) {
+    if (s.Event == 1) Move(s.At.X, s.At.Y);
+    Send(s.Event, s.At.X, s.At.Y);
+    ASSERT_EQ(Main->HcCount, s.Count) << s.At.X << ", " << s.At.Y;
+    EXPECT_TRUE(shows(s.Cursor)) << "event " << s.Event << " at " << s.At.X << ", " << s.At.Y << ": "
+                                 << WidgetCursorId(W->DrawArea);
+  }
+  // The base point is asked for with a cursor of its own; back to picking after it.
+  auto* base = dynamic_cast<TShineSpeedButton*>(Sub->PanelControl(10, "SI_HC_SB_Kiten"));
+  ASSERT_NE(base, nullptr);
+  base->SetDown(true);
+  Sub->StartHatchPick();
+  EXPECT_TRUE(shows(basePoint));
+  Main->SnapMask = SnapBit(cStVP_Abs);
+  Click(12.5, 7.5);
+  EXPECT_TRUE(shows(first));
 }
 
 TEST_F(HatchCommandTest, BasePointModeStoresTheBasePoint) {
