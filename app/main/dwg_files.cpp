@@ -6,6 +6,7 @@
 
 #include "app/dialogs/cad_progress.h"
 #include "app/main/drawing_files.h"
+#include "app/main/main_input_block.h"
 #include "app/main/progress_window.h"
 #include "exchange/dxf/dwg_exchange.h"
 #include "files/external_refs.h"
@@ -62,19 +63,23 @@ public:
 
 void InstallDwgExchange(QWidget* MainWindow) {
   QPointer<QWidget> main(MainWindow);
-  auto ownWindow = std::make_shared<bool>(false);
+  struct TRun {
+    bool OwnWindow = false;
+    std::unique_ptr<TMainInputBlock> Block;
+  };
+  auto run = std::make_shared<TRun>();
   TDwgRunHooks hooks;
-  hooks.Begin = [main, ownWindow] {
-    *ownWindow = ProgressWindow == nullptr;
+  hooks.Begin = [main, run] {
+    run->OwnWindow = ProgressWindow == nullptr;
     ShowProgressWindow();
     ProgressWindow->SetStopVisible(true);
     ProgressWindow->Stopped = false;
-    if (main) main->setEnabled(false);
+    if (main) run->Block = std::make_unique<TMainInputBlock>(*main);
   };
   hooks.Stop = [] { return ProgressWindow != nullptr && ProgressWindow->Stopped; };
-  hooks.End = [main, ownWindow] {
-    if (main) main->setEnabled(true);
-    if (*ownWindow) HideProgressWindow();
+  hooks.End = [run] {
+    run->Block.reset();
+    if (run->OwnWindow) HideProgressWindow();
   };
   SetDwgRunHooks(std::move(hooks));
   RegisterExternalRefReader(".DWG", std::make_shared<TDwgRefReader>());

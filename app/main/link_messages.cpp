@@ -13,6 +13,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/select/input_guard.h"
 #include "app/main/cad_main.h"
+#include "app/main/main_input_block.h"
 #include "app/main/main_window_parts.h"
 #include "app/main/hourglass.h"
 #include "app/main/settings_programs.h"
@@ -45,7 +46,8 @@ void TMainWindowParts::qcmMsg(const std::string& MsgSenderID, std::uint32_t Msg,
   switch (Msg) {
     case MsgPresence:
       // A modal dialog of this program leaves the main window unusable: not present.
-      MsgResult = Main.isEnabled() && Main.isVisible() && !QApplication::activeModalWidget() ? 1 : 0;
+      MsgResult =
+          Main.isEnabled() && !MainInputBlocked(Main) && Main.isVisible() && !QApplication::activeModalWidget() ? 1 : 0;
       break;
     case MsgToFront:
       Main.raise();

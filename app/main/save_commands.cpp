@@ -15,6 +15,7 @@
 #include "app/main/hourglass.h"
 #include "app/main/jw_export.h"
 #include "app/main/main_data_sets.h"
+#include "app/main/main_input_block.h"
 #include "app/main/main_services.h"
 #include "app/main/pdf_export.h"
 #include "app/main/picture_export.h"
@@ -154,9 +155,11 @@ void TFCadMain::SB_SaveClick() {
     return;
   }
   ShowProgressWindow();
-  setEnabled(false);
-  const bool written = WriteNativeFile(this, d, name);
-  setEnabled(true);
+  bool written = false;
+  {
+    const TMainInputBlock block(*this);
+    written = WriteNativeFile(this, d, name);
+  }
   HideProgressWindow();
   if (!written) return;
   d.NoteSavedToFile();

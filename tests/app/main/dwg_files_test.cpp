@@ -13,6 +13,7 @@
 #include "app/dialogs/cad_progress.h"
 #include "app/main/cad_dialog01.h"
 #include "app/main/file_dialog_driver.h"
+#include "app/main/main_input_block.h"
 #include "app/main/progress_window.h"
 #include "components/dialogs/ot_save_dialog.h"
 #include "exchange/dxf/dwg_exchange.h"
@@ -191,7 +192,7 @@ TEST_F(DwgFilesTest, AFailedSaveOrOpenLosesNothing) {
     if (c.stop) {
       QObject::connect(&stopper, &QTimer::timeout, [this, &stopper, &inputOff] {
         if (ProgressWindow == nullptr) return;
-        inputOff = !Main->isEnabled();
+        inputOff = MainInputBlocked(*Main);
         ProgressWindow->btnStop->click();
         stopper.stop();
       });

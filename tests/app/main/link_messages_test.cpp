@@ -8,6 +8,7 @@
 
 #include "app/app_test_env.h"
 #include "app/main/main_window_parts.h"
+#include "app/main/read_progress.h"
 #include "app/window/dropped_files.h"
 #include "app/commands/operation_slots.h"
 #include "components/controls/shine_speed_button.h"
@@ -47,6 +48,14 @@ TEST_F(LinkMessagesTest, PresenceFrontAndCloseAnswerAsTheWindowStands) {
   });
   modal.exec();
   EXPECT_EQ(underModal, 0);
+  // So it does while a read runs under the progress window, its controls not greyed.
+  std::int32_t underRead = -5;
+  UnderProgress(*Main, [&] {
+    underRead = peer.Probe(9217);
+    return 0;
+  });
+  EXPECT_EQ(underRead, 0);
+  EXPECT_EQ(peer.Probe(9217), 1);
   EXPECT_EQ(peer.Probe(9218), 0);  // brought forward; the message has no answer
   // 9219 closes through the close questions: a modified drawing asks, and a cancel keeps it.
   Windows()[0]->OpeUndo.Save();
