@@ -99,7 +99,10 @@ void TFCadMain::DrawingActivated(TFCadMDI* Window) {
   PMK_Undo->setEnabled(Window->OpeUndo.CanUndo());
   SB_Redo->setEnabled(Window->OpeUndo.CanRedo());
   PMK_Redo->setEnabled(Window->OpeUndo.CanRedo());
-  if (pntOver) pntOver->Repaint();
+  // Painted with the window's next paint rather than at once: a repaint now would paint
+  // the whole main window there and then, a new window still empty while its file is
+  // read included, and the window's own paint invalidates the overview again anyway.
+  if (pntOver) pntOver->Invalidate();
   SetStatusPanel(6, std::to_string(Window->Elements.Count()));
   SetWriteArea(Window->WriteArea, true);
   SyncWithDrawing();

@@ -370,6 +370,11 @@ void TFCadMDI::RefreshNameTabs() {
     selected = previous < TC_MdiName->count() ? previous : previous - 1;
   }
   if (selected >= 0) TC_MdiName->setCurrentIndex(selected);
+  // The bottom bar is as tall as its tabs. Laid out now rather than in a later pass of
+  // the event loop, the drawing area above it is painted at its final height only,
+  // not once before the tabs come and again after.
+  for (QWidget* w : {Panel1, Pnl_RulerBottom, Pnl_MDIBase})
+    if (QLayout* l = w->layout()) l->activate();
 }
 
 bool TFCadMDI::IsModified() const { return UndoGeneration != SavedGeneration; }

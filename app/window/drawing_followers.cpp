@@ -24,5 +24,9 @@ void TFCadMDI::FollowDrawingChange() {
 void TFCadMDI::ShowDrawingFollowers() {
   if (Closing || Main.CurrentDrawing != this) return;
   Main.SetStatusPanel(6, std::to_string(Elements.Count()));
-  if (Main.pntOver && Views[2].PaintBox == Main.pntOver) Main.pntOver->Repaint();
+  // A paint of the drawing area that is due brings the overview along, at the view the
+  // area then shows: painted here first, the overview would show the view it had
+  // before (a new drawing's zoom-all not yet followed) and be painted again.
+  const bool areaPaintDue = DrawArea && DrawArea->isVisible() && DrawArea->PaintPending();
+  if (Main.pntOver && Views[2].PaintBox == Main.pntOver && !areaPaintDue) Main.pntOver->Repaint();
 }

@@ -135,6 +135,8 @@ public:
   void Repaint();
   // Redraws the back buffer before the next time the widget is shown.
   void Invalidate();
+  // Whether the back buffer waits for that redraw.
+  bool PaintPending() const { return Dirty; }
   // Shows a rectangle of the back buffer that was drawn on directly.
   void ShowBufferRect(int X1, int Y1, int X2, int Y2);
   // Draws Picture over the whole back buffer as the buffer's canvas stretches it (not

@@ -3,6 +3,7 @@
 #include "app/app_test_env.h"
 #include "app/main/file_dialog_driver.h"
 #include "app/dialogs/file_browser_driver.h"
+#include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
 
 namespace kvtest {
@@ -52,6 +53,30 @@ TEST_F(OpenCommandsTest, AnUntouchedEmptyWindowIsReusedAnEditedOneIsNot) {
   EXPECT_TRUE(fresh->DrawingName.empty());
   EXPECT_EQ(Windows()[3]->DrawingName, c);
   EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+// A file opened into a window of its own, maximised with the name tabs below: the new
+// window's drawing area is painted once while it is still empty (the file is read
+// under the progress window) and once with the drawing, always at its final size (the
+// tabs make the bar below it taller); the overview shows the drawing with one paint.
+TEST_F(OpenCommandsTest, ANewWindowPaintsOnceEmptyAndOnceWithItsDrawing) {
+  const std::string a = WriteDrawing("a.kvd", 2), b = WriteDrawing("b.kvd", 3);
+  Main->FileToOpen = a;
+  Main->SB_OpenClick();
+  Windows()[0]->showMaximized();
+  ProcessEventsFor(20);
+  Main->FileToOpen = b;
+  Main->SB_OpenClick();
+  TFCadMDI* w = Main->FindOpenDrawing(b);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->isMaximized());
+  const QSize sizeAfterOpen = w->DrawArea->size();
+  const std::int64_t overviewRuns = Main->pntOver->PaintRuns();
+  ProcessEventsFor(20);
+  EXPECT_EQ(w->DrawArea->PaintRuns(), 2);
+  EXPECT_EQ(w->DrawArea->size(), sizeAfterOpen);
+  EXPECT_EQ(Main->pntOver->PaintRuns() - overviewRuns, 1);
+  EXPECT_EQ(w->Elements.Count(), 3);
 }
 
 TEST_F(OpenCommandsTest, AFileAlreadyOpenAsksAndNoKeepsTheChanges) {
