@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
 // One polygon vertex in the circular ring. Links are indices into the node table,
 // which grows with the polygon, so no polygon size can overrun it.
 struct TTriNode {
-  int Index = 0;  // position in the input
   double X = 0;
   double Y = 0;
   bool Ear = false;
@@ -22,16 +28,36 @@ struct TTriNode {
 // instead of walking the whole ring. Neighbouring edges of a polygon lie near each
 // other, so the boxes of a subtree stay small. Each node holds two boxes: the union of
 // its edges' boxes and the union of their reaches (see EdgeReach). Leaf boxes are
-// exact; an inner box is the union of its children's, kept up to date as ears are cut.
+// exact up to their rounding outwards to single precision; an inner box is the union of
+// its children's, kept up to date as ears are cut.
+//
+// The tree has exactly one leaf per node, leaf i at position Leaves + i, and the
+// children of node k at 2k and 2k + 1: when the count is not a power of two, the
+// leaves' order from left to right is the input order turned round by some places,
+// so every subtree still holds neighbouring edges of the ring.
 struct TEdgeTree {
-  struct TBox {
-    double Lo[2];
-    double Hi[2];
+  // A box in single precision as {lower X, lower Y, -upper X, -upper Y}, rounded
+  // outwards. Single precision halves the tree, which keeps the tree of a large polygon
+  // within the processor's caches; a box rounded outwards only makes a search look at a
+  // few more edges, never at fewer. With the upper corner negated, the union of two
+  // boxes is the lane-wise minimum and each test of a box is one lane-wise comparison
+  // (a single vector instruction each).
+  struct TStoredBox {
+    float L[4];
   };
-  std::size_t Leaves = 0;     // a power of two, at least the node count
-  std::vector<TBox> Boxes;    // heap order: root 1, children 2k and 2k + 1, leaf i at Leaves + i
-  std::vector<TBox> Reaches;  // likewise
-  std::vector<bool> InRing;   // per node: its edge is still part of the ring
+  struct TNodeBoxes {
+    TStoredBox Box;
+    TStoredBox Reach;
+  };
+  std::size_t Leaves = 0;        // the node count
+  std::vector<TNodeBoxes> Tree;  // heap order: root 1, children 2k and 2k + 1, leaf i at Leaves + i
+  std::vector<bool> InRing;      // per node: its edge is still part of the ring
+};
+
+// A box in double precision, as the tests compute it.
+struct TBox {
+  double Lo[2];
+  double Hi[2];
 };
 
 struct TTriState {
@@ -90,9 +116,9 @@ bool InCone(int A, int B) {
   return !(LeftOn(a, b, a1) && LeftOn(b, a, a0));
 }
 
-constexpr TEdgeTree::TBox EmptyBox{{HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}};
+constexpr TBox EmptyBox{{HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}};
 
-TEdgeTree::TBox EdgeBox(const TTriNode& A, const TTriNode& B) {
+TBox EdgeBox(const TTriNode& A, const TTriNode& B) {
   return {{std::min(A.X, B.X), std::min(A.Y, B.Y)}, {std::max(A.X, B.X), std::max(A.Y, B.Y)}};
 }
 
@@ -101,8 +127,8 @@ TEdgeTree::TBox EdgeBox(const TTriNode& A, const TTriNode& B) {
 // there within Tol / |dx| of AB's range of Y (the orientation tolerance is one of
 // area); within AB's range of Y otherwise, and there within Tol / |dy| of A.X, or at
 // any X when A and B coincide. The slack covers the rounding of the product.
-TEdgeTree::TBox EdgeReach(const TTriNode& A, const TTriNode& B, double Tol) {
-  TEdgeTree::TBox r = EdgeBox(A, B);
+TBox EdgeReach(const TTriNode& A, const TTriNode& B, double Tol) {
+  TBox r = EdgeBox(A, B);
   const double dx = std::fabs(B.X - A.X), dy = std::fabs(B.Y - A.Y);
   const double slack = 1e-9 * (std::fabs(A.X) + std::fabs(A.Y) + std::fabs(B.X) + std::fabs(B.Y)) + 1e-300;
   for (int k = 0; k < 2; ++k) {
@@ -124,50 +150,126 @@ TEdgeTree::TBox EdgeReach(const TTriNode& A, const TTriNode& B, double Tol) {
   return r;
 }
 
-TEdgeTree::TBox Union(const TEdgeTree::TBox& P, const TEdgeTree::TBox& Q) {
-  return {{std::min(P.Lo[0], Q.Lo[0]), std::min(P.Lo[1], Q.Lo[1])},
-          {std::max(P.Hi[0], Q.Hi[0]), std::max(P.Hi[1], Q.Hi[1])}};
+// The single-precision value next below a finite float F.
+float FloatBelow(float F) {
+  if (F == 0) return -std::numeric_limits<float>::denorm_min();
+  std::uint32_t bits;
+  std::memcpy(&bits, &F, sizeof F);
+  bits = F > 0 ? bits - 1 : bits + 1;  // the magnitude down for a positive F, up for a negative one
+  std::memcpy(&F, &bits, sizeof F);
+  return F;
+}
+
+// The nearest single-precision value at or below V (a box's upper corner is stored
+// negated, so this rounds every side outwards). Values beyond the single range go down
+// to minus infinity, or to the largest finite value from above it: a box with an
+// infinite side is searched by every test (see NodeMayTouch). Not a number stays not a
+// number.
+float FloatAtOrBelow(double V) {
+  if (V > std::numeric_limits<float>::max()) return V == HUGE_VAL ? HUGE_VALF : std::numeric_limits<float>::max();
+  if (V < -std::numeric_limits<float>::max()) return -HUGE_VALF;
+  const float f = static_cast<float>(V);
+  return f > V ? FloatBelow(f) : f;
+}
+
+TEdgeTree::TStoredBox Stored(const TBox& B) {
+  return {{FloatAtOrBelow(B.Lo[0]), FloatAtOrBelow(B.Lo[1]), FloatAtOrBelow(-B.Hi[0]), FloatAtOrBelow(-B.Hi[1])}};
+}
+
+TBox Widened(const TEdgeTree::TStoredBox& B) { return {{B.L[0], B.L[1]}, {-B.L[2], -B.L[3]}}; }
+
+// Lane-wise std::min(P, Q).
+TEdgeTree::TStoredBox Union(const TEdgeTree::TStoredBox& P, const TEdgeTree::TStoredBox& Q) {
+  TEdgeTree::TStoredBox u;
+#ifdef __SSE__
+  _mm_storeu_ps(u.L, _mm_min_ps(_mm_loadu_ps(Q.L), _mm_loadu_ps(P.L)));  // (Q < P) ? Q : P, as std::min
+#else
+  for (int i = 0; i < 4; ++i) u.L[i] = std::min(P.L[i], Q.L[i]);
+#endif
+  return u;
+}
+
+TEdgeTree::TNodeBoxes Union(const TEdgeTree::TNodeBoxes& P, const TEdgeTree::TNodeBoxes& Q) {
+  return {Union(P.Box, Q.Box), Union(P.Reach, Q.Reach)};
+}
+
+bool SameBoxes(const TEdgeTree::TNodeBoxes& P, const TEdgeTree::TNodeBoxes& Q) {
+  return std::memcmp(&P, &Q, sizeof P) == 0;
+}
+
+TEdgeTree::TNodeBoxes LeafBoxes(int I) {
+  const TTriState& s = State();
+  if (!s.Edges.InRing[static_cast<std::size_t>(I)]) return {Stored(EmptyBox), Stored(EmptyBox)};
+  const TTriNode& a = s.Nodes[static_cast<std::size_t>(I)];
+  const TTriNode& b = s.Nodes[static_cast<std::size_t>(a.Next)];
+  return {Stored(EdgeBox(a, b)), Stored(EdgeReach(a, b, s.Tol))};
 }
 
 // Leaf I takes the boxes of node I's current edge (empty once it left the ring) and
-// the boxes above it follow.
+// the boxes above it follow, up to the first that the change leaves as it was: the
+// ones above that one are unions of unchanged boxes.
 void RefreshEdge(int I) {
-  TTriState& s = State();
-  TEdgeTree& t = s.Edges;
+  TEdgeTree& t = State().Edges;
   std::size_t k = t.Leaves + static_cast<std::size_t>(I);
-  const bool in = t.InRing[static_cast<std::size_t>(I)];
-  const TTriNode& a = s.Nodes[I];
-  const TTriNode& b = s.Nodes[a.Next];
-  t.Boxes[k] = in ? EdgeBox(a, b) : EmptyBox;
-  t.Reaches[k] = in ? EdgeReach(a, b, s.Tol) : EmptyBox;
+  t.Tree[k] = LeafBoxes(I);
   for (k /= 2; k >= 1; k /= 2) {
-    t.Boxes[k] = Union(t.Boxes[2 * k], t.Boxes[2 * k + 1]);
-    t.Reaches[k] = Union(t.Reaches[2 * k], t.Reaches[2 * k + 1]);
+    const TEdgeTree::TNodeBoxes merged = Union(t.Tree[2 * k], t.Tree[2 * k + 1]);
+    if (SameBoxes(merged, t.Tree[k])) break;
+    t.Tree[k] = merged;
   }
 }
 
 void BuildEdgeTree() {
   TTriState& s = State();
   TEdgeTree& t = s.Edges;
-  t.Leaves = 1;
-  while (t.Leaves < s.Nodes.size()) t.Leaves *= 2;
-  t.Boxes.assign(2 * t.Leaves, EmptyBox);
-  t.Reaches.assign(2 * t.Leaves, EmptyBox);
+  t.Leaves = s.Nodes.size();
+  t.Tree.resize(2 * t.Leaves);
   t.InRing.assign(s.Nodes.size(), true);
-  for (std::size_t i = 0; i < s.Nodes.size(); ++i) {
-    const TTriNode& a = s.Nodes[i];
-    const TTriNode& b = s.Nodes[static_cast<std::size_t>(a.Next)];
-    t.Boxes[t.Leaves + i] = EdgeBox(a, b);
-    t.Reaches[t.Leaves + i] = EdgeReach(a, b, s.Tol);
-  }
-  for (std::size_t k = t.Leaves - 1; k >= 1; --k) {
-    t.Boxes[k] = Union(t.Boxes[2 * k], t.Boxes[2 * k + 1]);
-    t.Reaches[k] = Union(t.Reaches[2 * k], t.Reaches[2 * k + 1]);
-  }
+  for (std::size_t i = 0; i < t.Leaves; ++i) t.Tree[t.Leaves + i] = LeafBoxes(static_cast<int>(i));
+  for (std::size_t k = t.Leaves - 1; k >= 1; --k) t.Tree[k] = Union(t.Tree[2 * k], t.Tree[2 * k + 1]);
 }
 
-bool Contains(const TEdgeTree::TBox& Box, const TTriNode& P) {
-  return !(P.X < Box.Lo[0] || P.X > Box.Hi[0] || P.Y < Box.Lo[1] || P.Y > Box.Hi[1]);
+// The lane-wise bounds that a stored box must not pass to meet box B: B's upper
+// corner, then its lower corner negated. A box meets B when no lane passes them (not a
+// number passes none).
+struct TMeetBounds {
+  float L[4];
+};
+
+TMeetBounds MeetBounds(const TEdgeTree::TStoredBox& B) { return {{-B.L[2], -B.L[3], -B.L[0], -B.L[1]}}; }
+
+bool MayMeet(const TEdgeTree::TStoredBox& P, const TMeetBounds& Q) {
+#ifdef __SSE__
+  return _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(P.L), _mm_loadu_ps(Q.L))) == 0;
+#else
+  bool apart = false;
+  for (int i = 0; i < 4; ++i) apart |= P.L[i] > Q.L[i];
+  return !apart;
+#endif
+}
+
+// A diagonal AB as the search of the tree meets it: the ends exact, and the ends and
+// AB's reach also rounded outwards to single precision, so that most nodes are turned
+// away by comparisons of single-precision values (each of which turns away only what
+// the comparison of the exact values would).
+struct TDiagonalQuery {
+  const TTriNode& A;
+  const TTriNode& B;
+  double Tol;
+  TMeetBounds Ends[2];  // A's and B's point, rounded outwards
+  // AB's reach rounded outwards; everywhere when an end is not a number. It holds both
+  // ends, so a node whose reach misses it neither holds an end nor meets AB's reach.
+  TMeetBounds Reach;
+};
+
+TDiagonalQuery MakeQuery(const TTriNode& A, const TTriNode& B, double Tol) {
+  const bool number = !(std::isnan(A.X) || std::isnan(A.Y) || std::isnan(B.X) || std::isnan(B.Y));
+  const TEdgeTree::TStoredBox everywhere{{-HUGE_VALF, -HUGE_VALF, -HUGE_VALF, -HUGE_VALF}};
+  return {A,
+          B,
+          Tol,
+          {MeetBounds(Stored({{A.X, A.Y}, {A.X, A.Y}})), MeetBounds(Stored({{B.X, B.Y}, {B.X, B.Y}}))},
+          MeetBounds(number ? Stored(EdgeReach(A, B, Tol)) : everywhere)};
 }
 
 // Whether an edge of a tree node could touch AB in Intersect's sense. Intersect answers
@@ -178,58 +280,61 @@ bool Contains(const TEdgeTree::TBox& Box, const TTriNode& P) {
 //    and within the orientation tolerance of AB's line;
 //  - A or B placed on the edge by the collinear test: it lies in the edge's reach.
 // So a node whose boxes meet AB's reach with a point not beyond the tolerance on one
-// side of AB's line, or whose reaches hold A or B, is searched; any other is not.
-// Comparisons are written so that a coordinate that is not a number searches the node.
-bool NodeMayTouch(const TEdgeTree::TBox& Box, const TEdgeTree::TBox& Reach, const TTriNode& A, const TTriNode& B,
-                  const TEdgeTree::TBox& ReachAB) {
-  if (Contains(Reach, A) || Contains(Reach, B)) return true;
-  if (Box.Lo[0] > ReachAB.Hi[0] || Box.Hi[0] < ReachAB.Lo[0] || Box.Lo[1] > ReachAB.Hi[1] ||
-      Box.Hi[1] < ReachAB.Lo[1])
-    return false;
+// side of AB's line, or whose reaches may hold A or B, is searched; any other is not.
+// Comparisons are written so that a coordinate that is not a number searches the node,
+// and so does an infinite side (its products make the limit infinite or not a number).
+bool NodeMayTouch(const TEdgeTree::TNodeBoxes& Node, const TDiagonalQuery& Q) {
+  if (!MayMeet(Node.Reach, Q.Reach)) return false;  // the one test of most nodes far away
+  if (MayMeet(Node.Reach, Q.Ends[0]) || MayMeet(Node.Reach, Q.Ends[1])) return true;
+  if (!MayMeet(Node.Box, Q.Reach)) return false;
   // The products in double: their rounding, far below the slack, cannot hide a corner
   // that the orientation test (in extended precision) would place on the line.
+  const TBox box = Widened(Node.Box);
+  const TTriNode &A = Q.A, &B = Q.B;
   const double dx = B.X - A.X, dy = B.Y - A.Y;
-  const double qx0 = Box.Lo[0] - A.X, qx1 = Box.Hi[0] - A.X, qy0 = Box.Lo[1] - A.Y, qy1 = Box.Hi[1] - A.Y;
+  const double qx0 = box.Lo[0] - A.X, qx1 = box.Hi[0] - A.X, qy0 = box.Lo[1] - A.Y, qy1 = box.Hi[1] - A.Y;
   const double h00 = dx * qy0 - qx0 * dy, h10 = dx * qy0 - qx1 * dy, h01 = dx * qy1 - qx0 * dy,
                h11 = dx * qy1 - qx1 * dy;
   const double lo = std::min(std::min(h00, h10), std::min(h01, h11));
   const double hi = std::max(std::max(h00, h10), std::max(h01, h11));
   const double size = (std::fabs(dx) + std::fabs(dy)) *
                       (std::max(std::fabs(qx0), std::fabs(qx1)) + std::max(std::fabs(qy0), std::fabs(qy1)));
-  const double limit = State().Tol + 1e-12 * size + 1e-300;
+  const double limit = Q.Tol + 1e-12 * size + 1e-300;
   return !(lo > limit || hi < -limit);
 }
 
 // No edge of the current ring, other than those at A or B, touches AB. The answer does
 // not depend on the order the edges are looked at, so the tree is searched instead of
-// the ring.
-bool DiagonalFree(int A, int B, int /*Head*/) {
+// the ring: from A's leaf upwards (its edge, from A, never counts), the other subtree
+// of each level in turn, nearest first. A level far away costs one box test (a search
+// from the root would test two at every level on its way down).
+bool DiagonalFree(int A, int B) {
   const TTriState& s = State();
   const auto& n = s.Nodes;
   const TEdgeTree& t = s.Edges;
-  const TEdgeTree::TBox reachAB = EdgeReach(n[A], n[B], s.Tol);
-  std::size_t pending[128];
-  int top = 0;
-  pending[top++] = 1;
-  while (top > 0) {
-    const std::size_t k = pending[--top];
-    if (!NodeMayTouch(t.Boxes[k], t.Reaches[k], n[A], n[B], reachAB)) continue;
-    if (k < t.Leaves) {
-      pending[top++] = 2 * k;
-      pending[top++] = 2 * k + 1;
-      continue;
+  const TDiagonalQuery query = MakeQuery(n[A], n[B], s.Tol);
+  std::size_t pending[64];  // at most two per level below the subtree being searched
+  for (std::size_t level = t.Leaves + static_cast<std::size_t>(A); level > 1; level /= 2) {
+    int top = 0;
+    pending[top++] = level ^ 1;
+    while (top > 0) {
+      const std::size_t k = pending[--top];
+      if (!NodeMayTouch(t.Tree[k], query)) continue;
+      if (k < t.Leaves) {
+        pending[top++] = 2 * k;
+        pending[top++] = 2 * k + 1;
+        continue;
+      }
+      const int c = static_cast<int>(k - t.Leaves);
+      if (!t.InRing[static_cast<std::size_t>(c)]) continue;
+      const int c1 = n[c].Next;
+      if (c != A && c1 != A && c != B && c1 != B && Intersect(n[A], n[B], n[c], n[c1])) return false;
     }
-    const int c = static_cast<int>(k - t.Leaves);
-    if (!t.InRing[static_cast<std::size_t>(c)]) continue;
-    const int c1 = n[c].Next;
-    if (c != A && c1 != A && c != B && c1 != B && Intersect(n[A], n[B], n[c], n[c1])) return false;
   }
   return true;
 }
 
-bool Diagonal(int A, int B, int Head) {
-  return InCone(A, B) && InCone(B, A) && DiagonalFree(A, B, Head);
-}
+bool Diagonal(int A, int B) { return InCone(A, B) && InCone(B, A) && DiagonalFree(A, B); }
 
 void AppendTriangle(int A, int B, int C) {
   TTriState& s = State();
@@ -255,7 +360,7 @@ bool ClipEars() {
   BuildEdgeTree();
   int v = head;
   do {
-    n[v].Ear = Diagonal(n[v].Prev, n[v].Next, head);
+    n[v].Ear = Diagonal(n[v].Prev, n[v].Next);
     v = n[v].Next;
   } while (v != head);
 
@@ -269,8 +374,8 @@ bool ClipEars() {
     const int nx = n[e].Next;
     const int pp = n[p].Prev;
     const int nn = n[nx].Next;
-    n[p].Ear = Diagonal(pp, nx, head);
-    n[nx].Ear = Diagonal(p, nn, head);
+    n[p].Ear = Diagonal(pp, nx);
+    n[nx].Ear = Diagonal(p, nn);
     AppendTriangle(p, e, nx);
     n[p].Next = nx;
     n[nx].Prev = p;
@@ -297,7 +402,6 @@ bool TriSetPolygon(int N, const std::vector<TPoint2D>& Points) {
   if (static_cast<std::size_t>(N) > Points.size()) return false;
   s.Nodes.resize(N);
   for (int i = 0; i < N; ++i) {
-    s.Nodes[i].Index = i;
     s.Nodes[i].X = Points[i].X;
     s.Nodes[i].Y = Points[i].Y;
   }

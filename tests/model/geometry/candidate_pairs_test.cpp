@@ -375,6 +375,25 @@ TEST_F(CandidatePairsTriangulationTest, MatchesTheRingWalkOnRandomPolygons) {
   }
 }
 
+// The tree keeps its boxes in single precision, rounded outwards: polygons whose
+// details are finer than the single-precision steps where they lie (small stars far
+// from the origin), or whose coordinates pass its range, must still find every edge
+// that touches a diagonal.
+TEST_F(CandidatePairsTriangulationTest, MatchesTheRingWalkBeyondSinglePrecision) {
+  const struct {
+    double Scale, Offset;
+  } places[] = {{1e-3, 1e6}, {1e-9, -3e4}, {1e32, 3.4028e38}, {1e39, 0}, {1e300, -1e305}, {1e-41, 0}};
+  std::mt19937 rng(5150);
+  std::uniform_int_distribution<int> count(3, 40);
+  for (int round = 0; round < 3000; ++round) {
+    const auto& at = places[round % 6];
+    std::vector<TPoint2D> p = Star(rng, count(rng), round % 4 == 0);
+    for (TPoint2D& q : p) q = {at.Offset + at.Scale * q.X, at.Offset + at.Scale * q.Y};
+    const double tol[] = {0.0, 1e-8, 0.5 * at.Scale * at.Scale};  // the last a tie tolerance at the polygon's size
+    ASSERT_TRUE(TriangulationMatches(p, tol[round % 3])) << "round " << round;
+  }
+}
+
 }  // namespace
 
 }  // namespace kvtest::candidate_pairs_test
