@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,35 +98,48 @@ void BM_ReadJwwLinesWarm(benchmark::State& State) {
 }
 BENCHMARK(BM_ReadJwwLinesWarm)->Arg(10000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
+// The processor time the kernel spent on behalf of this process so far (page faults
+// and the zeroing of fresh pages among it).
+double KernelSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
+}
+
 // Runs only in the processes BM_JwwFirstRead starts (registered only there): the first
-// read of the process and a warm one after it, in processor milliseconds.
+// read of the process and a warm one after it, in processor milliseconds, with the
+// kernel's share of the first.
 void BM_JwwFirstReadChild(benchmark::State& State) {
   EnsureBenchApplication();
   const std::uint32_t n = 400000;
   const std::string bytes = kvtest::JwwManyLines(700, n);
   TCanvas canvas;
   TPlainPaintBoxView view(canvas, 0.1);
-  double first = 0, warm = 0;
+  double first = 0, firstKernel = 0, warm = 0;
   for (auto _ : State) {
     TBenchDrawing d;
+    const double k0 = KernelSeconds();
     double t0 = CpuSeconds();
     ReadInto(State, bytes, view, d, n);
     first = CpuSeconds() - t0;
+    firstKernel = KernelSeconds() - k0;
     d.Clear();
     t0 = CpuSeconds();
     ReadInto(State, bytes, view, d, n);
     warm = CpuSeconds() - t0;
   }
   // The machine's own price of fresh memory: the first write of as many bytes as the
-  // read's record array, through the same allocator, with nothing read.
+  // read's record array, with nothing read, in a block of the same allocator too large
+  // for it to keep, so that it is a fresh mapping and not the one the reads gave back.
   const std::size_t recordBytes = std::size_t{n} * sizeof(TCadRec);
-  void* fresh = TakeLargeBlock(recordBytes);
+  void* fresh = TakeLargeBlock(std::max(recordBytes, KeptLargeBlockBytes + 1));
   double t0 = CpuSeconds();
   std::memset(fresh, 1, recordBytes);
   const double touch = CpuSeconds() - t0;
   benchmark::DoNotOptimize(fresh);
   GiveBackLargeBlock(fresh);
-  std::printf("first_ms=%.3f warm_ms=%.3f touch_ms=%.3f\n", first * 1e3, warm * 1e3, touch * 1e3);
+  std::printf("first_ms=%.3f first_kernel_ms=%.3f warm_ms=%.3f touch_ms=%.3f\n", first * 1e3, firstKernel * 1e3,
+              warm * 1e3, touch * 1e3);
 }
 const bool kFirstReadChildRegistered = [] {
   if (std::getenv("KV_BENCH_JWW_FIRST") != nullptr)
@@ -145,7 +161,7 @@ double Field(const QString& Out, const QString& Name) {
 
 void BM_JwwFirstRead(benchmark::State& State) {
   EnsureBenchApplication();
-  std::vector<double> first, warm, touch;
+  std::vector<double> first, firstKernel, warm, touch;
   for (auto _ : State) {
     for (int round = 0; round < 3; ++round) {
       QProcess p;
@@ -159,11 +175,15 @@ void BM_JwwFirstRead(benchmark::State& State) {
       }
       const QString out = QString::fromUtf8(p.readAllStandardOutput());
       first.push_back(Field(out, QStringLiteral("first_ms")));
+      firstKernel.push_back(Field(out, QStringLiteral("first_kernel_ms")));
       warm.push_back(Field(out, QStringLiteral("warm_ms")));
       touch.push_back(Field(out, QStringLiteral("touch_ms")));
     }
   }
   State.counters["first_ms"] = MedianOf(first);
+  // The kernel's part of the first read: on a virtual machine, nearly all of what the
+  // first read costs beyond a warm one (the first write of the record array's pages).
+  State.counters["first_kernel_ms"] = MedianOf(firstKernel);
   State.counters["warm_ms"] = MedianOf(warm);
   State.counters["first/warm(<=1.5)"] = MedianOf(first) / MedianOf(warm);
   // What the first read costs beyond a warm read and the bare first write of its
