@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 
-#ifdef __SSE__
-#include <xmmintrin.h>
-#endif
+#include <emmintrin.h>
 
 namespace {
 
@@ -150,30 +147,35 @@ TBox EdgeReach(const TTriNode& A, const TTriNode& B, double Tol) {
   return r;
 }
 
-// The single-precision value next below a finite float F.
-float FloatBelow(float F) {
-  if (F == 0) return -std::numeric_limits<float>::denorm_min();
-  std::uint32_t bits;
-  std::memcpy(&bits, &F, sizeof F);
-  bits = F > 0 ? bits - 1 : bits + 1;  // the magnitude down for a positive F, up for a negative one
-  std::memcpy(&F, &bits, sizeof F);
-  return F;
+// Lane by lane: Mask ? A : B.
+__m128i Select(__m128i Mask, __m128i A, __m128i B) {
+  return _mm_or_si128(_mm_and_si128(Mask, A), _mm_andnot_si128(Mask, B));
 }
 
-// The nearest single-precision value at or below V (a box's upper corner is stored
-// negated, so this rounds every side outwards). Values beyond the single range go down
-// to minus infinity, or to the largest finite value from above it: a box with an
-// infinite side is searched by every test (see NodeMayTouch). Not a number stays not a
-// number.
-float FloatAtOrBelow(double V) {
-  if (V > std::numeric_limits<float>::max()) return V == HUGE_VAL ? HUGE_VALF : std::numeric_limits<float>::max();
-  if (V < -std::numeric_limits<float>::max()) return -HUGE_VALF;
-  const float f = static_cast<float>(V);
-  return f > V ? FloatBelow(f) : f;
-}
-
+// The box in single precision, each lane the nearest float at or below its value (the
+// upper corner is stored negated, so every side rounds outwards). Without a branch per
+// value, since which of them the conversion rounds up is a toss-up: the conversion
+// rounds to nearest, a value beyond the single range going to the infinity on its side
+// (a box with an infinite side is searched by every test, see NodeMayTouch) and not a
+// number staying not a number; a lane it rounded up steps to the float below (the bits
+// one down for a positive float, one up for a negative one, the smallest negative float
+// for a zero), which takes an infinity from above to the largest finite float.
 TEdgeTree::TStoredBox Stored(const TBox& B) {
-  return {{FloatAtOrBelow(B.Lo[0]), FloatAtOrBelow(B.Lo[1]), FloatAtOrBelow(-B.Hi[0]), FloatAtOrBelow(-B.Hi[1])}};
+  const __m128d v01 = _mm_set_pd(B.Lo[1], B.Lo[0]), v23 = _mm_set_pd(-B.Hi[1], -B.Hi[0]);
+  const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(v01), _mm_cvtpd_ps(v23));
+  const __m128d up01 = _mm_cmpgt_pd(_mm_cvtps_pd(f), v01);
+  const __m128d up23 = _mm_cmpgt_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), v23);
+  const __m128i up =
+      _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(up01), _mm_castpd_ps(up23), _MM_SHUFFLE(2, 0, 2, 0)));
+  const __m128 zero = _mm_setzero_ps();
+  const __m128i bits = _mm_castps_si128(f);
+  const __m128i below = Select(_mm_castps_si128(_mm_cmpeq_ps(f, zero)),
+                               _mm_castps_si128(_mm_set1_ps(-std::numeric_limits<float>::denorm_min())),
+                               _mm_sub_epi32(_mm_add_epi32(bits, _mm_castps_si128(_mm_cmpgt_ps(f, zero))),
+                                             _mm_castps_si128(_mm_cmplt_ps(f, zero))));
+  TEdgeTree::TStoredBox r;
+  _mm_storeu_ps(r.L, _mm_castsi128_ps(Select(up, below, bits)));
+  return r;
 }
 
 TBox Widened(const TEdgeTree::TStoredBox& B) { return {{B.L[0], B.L[1]}, {-B.L[2], -B.L[3]}}; }
@@ -181,11 +183,7 @@ TBox Widened(const TEdgeTree::TStoredBox& B) { return {{B.L[0], B.L[1]}, {-B.L[2
 // Lane-wise std::min(P, Q).
 TEdgeTree::TStoredBox Union(const TEdgeTree::TStoredBox& P, const TEdgeTree::TStoredBox& Q) {
   TEdgeTree::TStoredBox u;
-#ifdef __SSE__
   _mm_storeu_ps(u.L, _mm_min_ps(_mm_loadu_ps(Q.L), _mm_loadu_ps(P.L)));  // (Q < P) ? Q : P, as std::min
-#else
-  for (int i = 0; i < 4; ++i) u.L[i] = std::min(P.L[i], Q.L[i]);
-#endif
   return u;
 }
 
@@ -239,13 +237,7 @@ struct TMeetBounds {
 TMeetBounds MeetBounds(const TEdgeTree::TStoredBox& B) { return {{-B.L[2], -B.L[3], -B.L[0], -B.L[1]}}; }
 
 bool MayMeet(const TEdgeTree::TStoredBox& P, const TMeetBounds& Q) {
-#ifdef __SSE__
   return _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(P.L), _mm_loadu_ps(Q.L))) == 0;
-#else
-  bool apart = false;
-  for (int i = 0; i < 4; ++i) apart |= P.L[i] > Q.L[i];
-  return !apart;
-#endif
 }
 
 // A diagonal AB as the search of the tree meets it: the ends exact, and the ends and
