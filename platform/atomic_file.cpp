@@ -17,6 +17,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "platform/program_path.h"
 
@@ -124,8 +125,9 @@ bool FirstSaveOfNameInThisRun(const std::string& Folder, const std::string& Name
 }
 
 // Opens a new temporary file beside Target: "<folder>/.<name>.<pid><boot><random>.tmp".
+// Background writers make theirs too: each thread draws from its own generator.
 int OpenTemporaryBeside(const std::string& Target, std::string& TempOut) {
-  static std::mt19937_64 rng{std::random_device{}()};
+  thread_local std::mt19937_64 rng{std::random_device{}()};
   const std::size_t slash = Target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : Target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? Target : Target.substr(slash + 1);
@@ -152,12 +154,61 @@ void SyncFolder(const std::string& Folder) {
   ::close(fd);
 }
 
+// Made is still the empty file it was made as, at its name, in Target's folder, and the
+// folder may still be written (a renamed or deleted file, a folder made read-only
+// since: a temporary made afresh meets what the save would meet).
+bool UsableBeside(const std::string& Target, int Fd, const std::string& Path) {
+  const std::string folder = FolderOf(Target);
+  if (Fd < 0 || FolderOf(Path) != folder) return false;
+  struct stat opened {}, named {};
+  return ::fstat(Fd, &opened) == 0 && ::lstat(Path.c_str(), &named) == 0 && S_ISREG(opened.st_mode) &&
+         opened.st_size == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+         ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
-TAtomicFileWriter::TTempFile TAtomicFileWriter::OpenTempFor(const std::string& FileName) {
+TAtomicTemporary::TAtomicTemporary(const std::string& FileName) {
+  const std::string target = ResolveTarget(ProgramPathToOsPath(FileName));
+  if (!target.empty()) Fd = OpenTemporaryBeside(target, Path);
+  if (Fd < 0) Path.clear();
+}
+
+TAtomicTemporary::~TAtomicTemporary() { Drop(); }
+
+TAtomicTemporary::TAtomicTemporary(TAtomicTemporary&& Other) noexcept
+    : Fd(std::exchange(Other.Fd, -1)), Path(std::move(Other.Path)) {
+  Other.Path.clear();
+}
+
+TAtomicTemporary& TAtomicTemporary::operator=(TAtomicTemporary&& Other) noexcept {
+  if (this != &Other) {
+    Drop();
+    Fd = std::exchange(Other.Fd, -1);
+    Path = std::move(Other.Path);
+    Other.Path.clear();
+  }
+  return *this;
+}
+
+void TAtomicTemporary::Drop() {
+  if (Fd >= 0) ::close(Fd);
+  if (!Path.empty()) ::unlink(Path.c_str());
+  Fd = -1;
+  Path.clear();
+}
+
+TAtomicFileWriter::TTempFile TAtomicFileWriter::OpenTempFor(const std::string& FileName, TAtomicTemporary* Made) {
   TTempFile t{-1, std::string(), ResolveTarget(ProgramPathToOsPath(FileName))};
   if (t.Target.empty()) return t;
-  t.Fd = OpenTemporaryBeside(t.Target, t.Path);
+  if (Made && UsableBeside(t.Target, Made->Fd, Made->Path)) {
+    t.Fd = std::exchange(Made->Fd, -1);
+    t.Path = std::move(Made->Path);
+    Made->Path.clear();
+  } else {
+    if (Made) Made->Drop();
+    t.Fd = OpenTemporaryBeside(t.Target, t.Path);
+  }
   struct stat st {};
   if (t.Fd >= 0 && ::stat(t.Target.c_str(), &st) == 0) ::fchmod(t.Fd, st.st_mode & 07777);
   return t;
@@ -167,6 +218,9 @@ void SetAtomicWriteFault(TAtomicWriteFault Fault) { gFault = Fault; }
 
 TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName, TSaveDurability Durability)
     : TAtomicFileWriter(FileName, OpenTempFor(FileName), Durability) {}
+
+TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName, TAtomicTemporary&& Made, TSaveDurability Durability)
+    : TAtomicFileWriter(FileName, OpenTempFor(FileName, &Made), Durability) {}
 
 TAtomicFileWriter::TAtomicFileWriter(const std::string& FileName, TTempFile Temp, TSaveDurability Durability)
     : TFileStream(Temp.Fd, FileName),

@@ -15,6 +15,10 @@
 //
 // A target that is a symbolic link is written through the link (the link stays). A
 // replaced file keeps its permission bits; a new one gets 0666 less the umask.
+//
+// A writer that saves into one folder again and again (the undo generations) may make
+// the next save's temporary file ahead, off the path the user waits on: making a file
+// costs some file systems more than writing a megabyte into it.
 
 #include <string>
 
@@ -26,10 +30,34 @@ enum class TSaveDurability { Synced, Cached };
 // writer made meanwhile keeps failing after the reset).
 enum class TAtomicWriteFault { None, Write, Sync, Rename };
 
+// A temporary file made ahead beside a file to be saved, for a later writer of a file in
+// the same folder; removed when dropped unused.
+class TAtomicTemporary {
+public:
+  TAtomicTemporary() = default;
+  // Made beside FileName (a program path); Ready() is false when it could not be.
+  explicit TAtomicTemporary(const std::string& FileName);
+  ~TAtomicTemporary();
+  TAtomicTemporary(TAtomicTemporary&& Other) noexcept;
+  TAtomicTemporary& operator=(TAtomicTemporary&& Other) noexcept;
+  bool Ready() const { return Fd >= 0; }
+
+private:
+  friend class TAtomicFileWriter;
+  void Drop();
+  int Fd = -1;
+  std::string Path;  // operating-system path
+};
+
 class TAtomicFileWriter : public TFileStream {
 public:
   // FileName is a program path.
   explicit TAtomicFileWriter(const std::string& FileName, TSaveDurability Durability = TSaveDurability::Synced);
+  // Writes into Made when it still stands, empty, beside FileName's target in a folder
+  // this process may write (else Made is removed and a temporary made as usual), so a
+  // folder that can no longer be written still fails here, at once.
+  TAtomicFileWriter(const std::string& FileName, TAtomicTemporary&& Made,
+                    TSaveDurability Durability = TSaveDurability::Synced);
   ~TAtomicFileWriter() override;
 
   // Flush, fsync (when Synced), rename. False when any write failed or the file could not be put in
@@ -46,7 +74,7 @@ private:
     int Fd;
     std::string Path, Target;
   };
-  static TTempFile OpenTempFor(const std::string& FileName);
+  static TTempFile OpenTempFor(const std::string& FileName, TAtomicTemporary* Made = nullptr);
   TAtomicFileWriter(const std::string& FileName, TTempFile Temp, TSaveDurability Durability);
   TSaveDurability Durability;
   // The test fault in force when the writer was made: a writer finished on another

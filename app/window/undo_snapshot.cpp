@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -600,6 +601,42 @@ int WriteAndCommit(TAtomicFileWriter& File, const TSnapshotSource& D) {
   return CommitWritten(File, WriteUndoSnapshot(File, D));
 }
 
+// The temporary file the next background write takes: made by the write before it once
+// that one's file is in place, so that the edit saving next does not wait for the file
+// system to make a file (which costs some more than writing the megabytes into it). One
+// is kept for the whole program; one beside another folder than the next write's is
+// removed then and a file made on the spot.
+class TNextTemporary {
+public:
+  void MakeBeside(const std::string& FileName) {
+    {
+      std::lock_guard<std::mutex> guard(Lock);
+      if (Kept.Ready()) return;
+    }
+    TAtomicTemporary made(FileName);
+    std::lock_guard<std::mutex> guard(Lock);
+    if (!Kept.Ready()) Kept = std::move(made);
+  }
+  TAtomicTemporary Take() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return std::move(Kept);
+  }
+
+private:
+  std::mutex Lock;
+  TAtomicTemporary Kept;
+};
+
+// Never destroyed, as a window closed during the program's exit may still write; the
+// kept file is removed at exit all the same.
+TNextTemporary& NextTemporary() {
+  static TNextTemporary* const next = new TNextTemporary;
+  static const struct TRemoveAtExit {
+    ~TRemoveAtExit() { next->Take(); }
+  } removeAtExit;
+  return *next;
+}
+
 // Pictures of their own: the window may load another graphic into one of its pictures
 // while the thread writes (the copies share the raster until then).
 TAry_PicRec OwnPictures(const TAry_PicRec& Pictures) {
@@ -650,7 +687,7 @@ TBackgroundSnapshotWrite::~TBackgroundSnapshotWrite() {
 
 bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapshotSource& D, int& Error,
                                      const TSnapshotPictureFolder& Pictures) {
-  File = std::make_unique<TAtomicFileWriter>(FileName);
+  File = std::make_unique<TAtomicFileWriter>(FileName, NextTemporary().Take());
   if (!File->IsOpen()) {
     Error = File->LastError() != 0 ? File->LastError() : EIO;
     File.reset();
@@ -686,7 +723,7 @@ bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapsho
   // The thread touches only the laid-out bytes, its pictures, the picture list and the
   // writer until Finish joins it. The picture files go first: the slot file names them
   // once it is in place.
-  Worker = std::thread([this] {
+  Worker = std::thread([this, FileName] {
     Result = WriteNewPictureFiles(Pics, Files, Folder);
     if (Result != 0) {
       File->Discard();
@@ -696,6 +733,7 @@ bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapsho
       WritePictures(w, Pics, &Files);
       w.Ok = w.Ok && Tail->MoveTo(*File);
       Result = CommitWritten(*File, w.Ok);
+      if (Result == 0) NextTemporary().MakeBeside(FileName);
     }
     // The laid-out bytes are not kept waiting for Finish.
     Head.reset();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "platform/scratch_folder.h"
 #include "support/test_support.h"
 
@@ -122,4 +123,43 @@ TEST(AtomicFileTest, DroppedWriterAndLinksAndMissingFolder) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 
   EXPECT_FALSE(WriteFileAtomic(dir.Path() + "\\missing\\x", "x", 1));
+}
+
+// A temporary made ahead becomes the next save's file when it still stands, empty, beside
+// the target; otherwise it is removed and the save makes its own. (A folder made
+// read-only since is met by the drawing window's snapshot tests.)
+TEST(AtomicFileTest, TemporaryMadeAheadIsTakenOnlyWhereTheSaveWouldMakeIt) {
+  enum class Then { Nothing, MadeElsewhere, Removed, Written };
+  const struct {
+    Then Change;
+    bool Taken;
+  } cases[] = {{Then::Nothing, true}, {Then::MadeElsewhere, false}, {Then::Removed, false}, {Then::Written, false}};
+  for (const auto& c : cases) {
+    const int at = static_cast<int>(c.Change);
+    TScratchFolder dir;
+    dir.Put("a.kvd", "previous");
+    ASSERT_TRUE(ForceDirectories(dir.Path() + "\\other"));
+    const std::string folder = c.Change == Then::MadeElsewhere ? "other" : "";
+    TAtomicTemporary ahead(dir.Path() + (folder.empty() ? "" : "\\" + folder) + "\\b.kvd");
+    ASSERT_TRUE(ahead.Ready()) << at;
+    const QStringList made = dir.Entries(folder).filter(QStringLiteral(".tmp"));
+    ASSERT_EQ(made.size(), 1) << at;
+    const std::string name = (folder.empty() ? "" : folder + "/") + made[0].toStdString();
+    if (c.Change == Then::Removed) ASSERT_EQ(::unlink(dir.Os(name).c_str()), 0);
+    if (c.Change == Then::Written) dir.Put(name, "someone's");
+    {
+      TAtomicFileWriter w(dir.Path() + "\\a.kvd", std::move(ahead));
+      ASSERT_TRUE(w.IsOpen()) << at;
+      EXPECT_EQ(dir.Exists(name), c.Taken) << at;  // the writer's file, else removed
+      ASSERT_TRUE(w.WriteExact("replacement", 11) && w.Commit()) << at;
+    }
+    EXPECT_EQ(dir.Get("a.kvd"), "replacement") << at;
+    // Nothing is left but the saved file and the folder made for the test.
+    EXPECT_EQ(dir.Entries(), (QStringList{QStringLiteral("a.kvd"), QStringLiteral("other")})) << at;
+    EXPECT_TRUE(dir.Entries("other").isEmpty()) << at;
+  }
+  // One dropped unused is removed.
+  TScratchFolder dir;
+  { TAtomicTemporary unused(dir.Path() + "\\a.kvd"); }
+  EXPECT_TRUE(dir.Entries().isEmpty());
 }

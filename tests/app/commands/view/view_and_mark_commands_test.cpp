@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <cmath>
+#include <vector>
 
 #include "app/commands/compass/compass_command.h"
 #include "app/commands/area/area_edit.h"
@@ -347,6 +348,19 @@ TEST_F(ViewAndMarkCommandsTest, TraceFollowsTheRectangleAroundTheClickOneGenerat
       }
   EXPECT_GE(changed, 1);
   EXPECT_EQ(otherwise, 0);
+  // The generation holds the drawing with the traced lines: undo goes back past them (to
+  // the empty drawing: the frame was drawn without a generation of its own), redo brings
+  // every line back as it was.
+  const std::vector<TCadRec> traced(W->Elements.begin(), W->Elements.end());
+  Main->SB_UndoClick();
+  EXPECT_EQ(W->Elements.Count(), 0);
+  Main->SB_RedoClick();
+  ASSERT_EQ(W->Elements.Count(), before + added);
+  for (std::int32_t i = 0; i < before + added; ++i) {
+    const TCadRec &now = W->Elements[i + 1], &then = traced[std::size_t(i)];
+    ASSERT_EQ(now.Handle, then.Handle) << i;
+    ASSERT_TRUE(now.X1 == then.X1 && now.Y1 == then.Y1 && now.X2 == then.X2 && now.Y2 == then.Y2) << i;
+  }
 }
 
 // Grid dots on the click's row, between the click and the frame, in the main and in the
