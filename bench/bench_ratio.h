@@ -33,8 +33,10 @@ inline double MedianOf(std::vector<double> V) {
 }
 
 // The median processor seconds of each contender over Rounds rounds (after one round
-// not counted, which fills the caches and the kept memory blocks).
-inline std::vector<double> MedianSeconds(const std::vector<TContender>& Contenders, int Rounds) {
+// not counted, which fills the caches and the kept memory blocks). Clock may be the
+// wall clock instead, for contenders whose work is shared out between threads.
+inline std::vector<double> MedianSeconds(const std::vector<TContender>& Contenders, int Rounds,
+                                         double (*Clock)() = CpuSeconds) {
   for (const TContender& c : Contenders) {
     c.Run();
     if (c.After) c.After();
@@ -42,9 +44,9 @@ inline std::vector<double> MedianSeconds(const std::vector<TContender>& Contende
   std::vector<std::vector<double>> times(Contenders.size());
   for (int r = 0; r < Rounds; ++r) {
     for (std::size_t i = 0; i < Contenders.size(); ++i) {
-      const double t0 = CpuSeconds();
+      const double t0 = Clock();
       Contenders[i].Run();
-      times[i].push_back(CpuSeconds() - t0);
+      times[i].push_back(Clock() - t0);
       if (Contenders[i].After) Contenders[i].After();
     }
   }

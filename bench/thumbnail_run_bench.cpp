@@ -4,6 +4,9 @@
 // thumbnails for a slice of time per turn of the event loop; the longest gap between two
 // turns is reported too, since the browser must stay responsive while the run goes on. A run over the
 // same unchanged files again keeps their thumbnails: it is timed apart ("again").
+// The run reads on a thread of its own while the interface thread draws, so the figures
+// are wall-clock times (the processor time would add the two threads up); the run's
+// processor time over both threads is given beside them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -213,15 +216,18 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
        }},
   };
   std::vector<double> t;
+  double cpu = 0;
   for (auto _ : State) {
     longestGap = longestCpuGap = 0;
     // Seven rounds: with three, the ratio moved by a third from run to run on the
     // shared machine.
-    t = MedianSeconds(runs, 7);
+    t = MedianSeconds(runs, 7, WallSeconds);
+    cpu = MedianSeconds({runs[0]}, 3)[0];
   }
   if (madeAfresh < ThumbBenchFiles) State.SkipWithError("not every file got a thumbnail");
   if (madeAgain != 0) State.SkipWithError("a run over unchanged files made thumbnails again");
   State.counters["thumbnails_ms"] = t[0] * 1e3;
+  State.counters["thumbnails_cpu_ms"] = cpu * 1e3;
   State.counters["again_ms"] = t[1] * 1e3;
   State.counters["readers_ms"] = t[2] * 1e3;
   State.counters["ratio(<=1.3)"] = t[2] > 0 ? t[0] / t[2] : 0;

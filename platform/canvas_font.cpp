@@ -22,7 +22,7 @@ constexpr std::size_t CacheCapacity = 64;
 std::int32_t RoundToUnit(double X) { return static_cast<std::int32_t>(std::lround(X)); }
 
 std::unordered_map<const TRealFont*, std::unordered_map<char16_t, std::int32_t>>& AdvanceTables() {
-  static std::unordered_map<const TRealFont*, std::unordered_map<char16_t, std::int32_t>> tables;
+  static thread_local std::unordered_map<const TRealFont*, std::unordered_map<char16_t, std::int32_t>> tables;
   return tables;
 }
 
@@ -35,7 +35,11 @@ bool UsesEmSquareCell(const QString& Family) {
   return false;
 }
 
-// The installed face at the reference size, one per family and style.
+// The installed face at the reference size, one per family and style. The faces, the
+// realised fonts and their advances are kept per thread: a font realised and measured
+// on one thread is never touched by another (the file browser reads drawings on a
+// worker thread while the interface thread draws), and each thread's faces come from
+// the font system on that thread.
 struct TFaceKey {
   QString Family;
   int Weight;
@@ -54,7 +58,7 @@ struct TFace {
 };
 
 const TFace& FaceFor(const std::string& FaceName, int Weight, bool Italic) {
-  static std::map<TFaceKey, TFace> faces;
+  static thread_local std::map<TFaceKey, TFace> faces;
   TFaceKey key{QtFamilyForFaceName(FaceName), Weight, Italic};
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;
@@ -86,7 +90,7 @@ const TFace& FaceFor(const std::string& FaceName, int Weight, bool Italic) {
 int NormalWeight(std::int32_t Weight) { return Weight <= 0 ? 400 : std::min<std::int32_t>(Weight, 1000); }
 
 std::int64_t& RealisedCounter() {
-  static std::int64_t count = 0;
+  static thread_local std::int64_t count = 0;
   return count;
 }
 
@@ -182,7 +186,7 @@ struct TFontCache {
 };
 
 TFontCache& Cache() {
-  static TFontCache cache;
+  static thread_local TFontCache cache;
   return cache;
 }
 

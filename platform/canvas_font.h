@@ -93,10 +93,11 @@ private:
 
 // The realised font for a logical font. Realised fonts are kept in a small cache keyed
 // by face and size, so that a font selected again (the same style measured at the same
-// height, frame after frame) is not made again.
+// height, frame after frame) is not made again; each thread has its own cache.
 std::shared_ptr<const TRealFont> RealiseFont(const TLogFont& Font);
 
-// How many fonts were realised (made, not taken from the cache) since the last reset;
-// the measuring benchmark and its tests watch it.
+// How many fonts were realised on this thread (made, not taken from the cache) since
+// the last reset, which empties this thread's cache; the measuring benchmark and its
+// tests watch it.
 std::int64_t RealisedFontCount();
 void ResetRealisedFontCache();

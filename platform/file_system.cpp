@@ -18,7 +18,7 @@
 
 namespace {
 
-int gLastError = 0;
+thread_local int gLastError = 0;  // per thread, as errno
 
 bool Fail(int Error) {
   gLastError = Error;

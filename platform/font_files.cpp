@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <mutex>
 #include <set>
 
 #include "platform/codepage.h"
@@ -65,8 +66,12 @@ void LoadInstalledFonts(TInstalledFonts& Fonts) {
   if (all) FcPatternDestroy(all);
 }
 
+// Loaded once under a lock: fonts are realised on more than one thread (the file
+// browser measures the texts of the drawings it reads on a thread of its own).
 const TInstalledFonts& Installed() {
+  static std::mutex lock;
   TInstalledFonts& fonts = Cache();
+  const std::lock_guard<std::mutex> guard(lock);
   if (!fonts.Loaded) LoadInstalledFonts(fonts);
   return fonts;
 }

@@ -284,8 +284,8 @@ void ResetTablesPassState(const TDrawData& Data) {
 bool ReadDxfTables(bool Strict, const std::string& FileName, std::uint8_t LayerNameMode, TDrawData& Data) {
   if (!FileExists(FileName)) {
     ResetTablesPassState(Data);
-    ShowMessage(FileName + "が見つかりません！");
-    PlatformMessageBeep(TBeepSound::Default);
+    // Quiet with the read (the file browser's thumbnails read on a thread of their own).
+    ShowPlainMessage(FileName + "が見つかりません！");
     return false;
   }
   TTextFile file;

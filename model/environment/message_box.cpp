@@ -63,7 +63,9 @@ TMessageBoxRequest CadMessageBoxRequest(const std::string& Msg, TMsgDlgType DlgT
 }
 
 namespace {
-int QuietDepth = 0;
+// Per thread: a read made quiet on a worker thread leaves the interface thread's
+// messages as they are.
+thread_local int QuietDepth = 0;
 }  // namespace
 
 TQuietMessages::TQuietMessages() { ++QuietDepth; }

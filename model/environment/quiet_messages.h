@@ -1,5 +1,5 @@
 #pragma once
-// While a TQuietMessages lives, CadMessageDlg and ShowPlainMessage show nothing, sound
+// While a TQuietMessages lives on a thread, CadMessageDlg on that thread and ShowPlainMessage show nothing, sound
 // nothing and answer mrNone: for reads that must stay quiet (the file browser's
 // thumbnails) although their readers report through the common message box.
 

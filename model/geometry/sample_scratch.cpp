@@ -6,8 +6,10 @@
 #include "foundation/tolerance.h"
 
 namespace {
+// Each thread samples into its own buffer (the file browser reads drawings on a worker
+// while the interface thread draws).
 std::vector<TPoint2D>& Buffer() {
-  static std::vector<TPoint2D> buffer;
+  static thread_local std::vector<TPoint2D> buffer;
   return buffer;
 }
 }  // namespace

@@ -236,6 +236,6 @@ bool LoadStrPool(TStrPool& Pool, TStream& Stream) {
   return text.size() == static_cast<std::size_t>(count);
 }
 
-TStrPool StrPool;
+thread_local TStrPool StrPool;
 
 void ResetStrPool() { StrPool.Clear(); }

@@ -89,7 +89,9 @@ bool SaveStrPool(const TStrPool& Pool, TStream& Stream);
 bool LoadStrPool(TStrPool& Pool, TStream& Stream);
 
 // The program-wide pool (the environment unit's `StrPool`), which the tagged item
-// stream writes and loads whole.
-extern TStrPool StrPool;
+// stream writes and loads whole. One per thread: it only carries a pool between the
+// item layer and the file reader or writer that called it, so a file read on another
+// thread (the file browser's thumbnails) cannot meet a save on the interface thread.
+extern thread_local TStrPool StrPool;
 // Empties the program-wide pool; tests call it so that no state leaks between them.
 void ResetStrPool();

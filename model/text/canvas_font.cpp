@@ -20,7 +20,7 @@
 #include "platform/font_map.h"
 
 std::int32_t FontCharSet = 0;
-double LastFontAngle = 0;
+thread_local double LastFontAngle = 0;
 
 namespace {
 void ClearTextBlockCache();

@@ -19,9 +19,9 @@ class TPaintBoxView;
 
 // Character set written into every font made here (0 at load; the main window sets 1).
 extern std::int32_t FontCharSet;
-// Angle in radians of the last font SetCanvasFont or SetCanvasFontEx made; measuring
-// and drawing turn their offsets by it.
-extern double LastFontAngle;
+// Angle in radians of the last font SetCanvasFont or SetCanvasFontEx made on this
+// thread; measuring and drawing turn their offsets by it.
+extern thread_local double LastFontAngle;
 
 // Escapement in tenths of a degree for a text angle in radians, rounded to the nearest
 // tenth (pi / 2 gives 900). On an MM_HIMETRIC canvas (y upwards) the angle is

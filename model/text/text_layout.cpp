@@ -29,9 +29,9 @@ std::uint8_t StyleOfFont(const TLogFont& F) {
 
 // The printer's canvas. Widths are measured at the measuring height in device units,
 // which do not depend on a device's resolution here, so one measuring canvas with the
-// printer's font stands for it.
+// printer's font stands for it. One per thread, as a canvas keeps the font last set.
 TCanvas& PrinterCanvas() {
-  static TCanvas canvas;
+  static thread_local TCanvas canvas;
   return canvas;
 }
 

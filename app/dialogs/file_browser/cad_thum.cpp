@@ -1,6 +1,7 @@
 // The file browser's window: its controls, creation, placement (formpos.ini section
 // "ThumWindow"), first activation, closing, and the call the main window shows it by.
 #include "app/dialogs/file_browser/cad_thum.h"
+#include "app/dialogs/file_browser/thum_read_ahead.h"
 
 #include <QApplication>
 #include <QButtonGroup>

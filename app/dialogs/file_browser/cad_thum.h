@@ -52,6 +52,8 @@ class TSHisCombo;
 class TShineSpeedButton;
 class TThumItemDelegate;
 class TThumListModel;
+class TThumReadAhead;
+struct TThumRead;
 
 class TFCadThum : public QDialog {
 public:
@@ -115,8 +117,8 @@ public:
   std::int32_t FLinkPathMode = 1;
   TPaperSize FPaper, FCallerPaper;
   TDrawData FInsertEnv;
-  // The preview set and the thumbnail set; their environments are FPreviewEnv and
-  // FThumbEnv.
+  // The preview set and the thumbnail set of ListViewLoadPicture (the run reads into
+  // sets of its own); their environments are FPreviewEnv and FThumbEnv.
   TKvdDrawingStore Preview, Thumb;
   TDrawData& FPreviewEnv = Preview.DrawData;
   TDrawData& FThumbEnv = Thumb.DrawData;
@@ -181,12 +183,20 @@ public:
 
   // --- Thumbnails ---
   void ListViewLoadPicture(const std::string& FileName, TPicture& ImgFile, bool& CreateFlg);
-  // Draws the thumbnail set into a 150 x 150 JPEG image and gives it to ImgFile.
-  void MakeThumbnailImage(TPicture& ImgFile);
+  // Draws Set (the thumbnail set, or a set the run read) into a 150 x 150 JPEG image and
+  // gives it to ImgFile.
+  void MakeThumbnailImage(TKvdDrawingStore& Set, TPicture& ImgFile);
   // The bitmap MakeThumbnailImage compresses, in DrawArea's mapping.
-  QImage DrawThumbnailBitmap();
+  QImage DrawThumbnailBitmap(TKvdDrawingStore& Set);
   // The thumbnail's tables: the target drawing's in insert mode, else the program's.
-  void PrepareThumbEnv();
+  void PrepareThumbEnv(TDrawData& Env);
+  // The environment every thumbnail's read starts from: a new set's with those tables,
+  // so that no thumbnail depends on the file read before it.
+  TDrawData ThumbReadEnv();
+  // Draws the thumbnail of a read into Set (showing a reader's exception What first);
+  // CreateFlg stays false for a failed read or one of another kind.
+  void ThumbnailOfRead(TKvdDrawingStore& Set, const TThumReadResult& Result, const std::string& What,
+                       TPicture& ImgFile, bool& CreateFlg);
   // What a drawing's thumbnail depends on besides its file: the read settings, the
   // tables, the caller's paper and the background colour.
   QString ThumbSettingsKey();
@@ -277,8 +287,11 @@ private:
   void BuildPreview();
   void ApplyListFilter(const std::vector<std::string>& Masks);
   void ThumbStep();
-  // One file's thumbnail into the list (kept when its drawing is unchanged).
-  void MakeListThumbnail(const std::string& FileName, const QPersistentModelIndex& Item);
+  // One file's thumbnail into the list: a picture scaled, a drawing from its Read (none
+  // for a drawing that keeps its thumbnail). Stamp is the file's stamp before the read.
+  // Taken by value: a message shown meanwhile may start another run.
+  void MakeListThumbnail(std::string FileName, QPersistentModelIndex Item, QString Stamp,
+                         std::unique_ptr<TThumRead> Read);
   // How long one turn of the run makes thumbnails before the messages are handled.
   static constexpr int ThumbSliceMs = 20;
   void FinishThumbnailRun();
@@ -298,6 +311,9 @@ private:
   std::int32_t ThumbRunPos = 0;
   std::vector<std::string> ThumbRunFiles;
   std::vector<QPersistentModelIndex> ThumbRunItems;  // their list items, which follow a sort
+  std::vector<QString> ThumbRunStamps;   // the drawings' stamps at the run's start
+  std::vector<bool> ThumbRunReadsFile;   // the drawings made afresh, read by ThumbReads
+  std::unique_ptr<TThumReadAhead> ThumbReads;  // the run's reads, on a thread of their own
   QString ThumbRunKey;  // ThumbSettingsKey at the run's start
   std::uint32_t ThumbRunNumber = 0;
   TFCadProgress* FOwnProgress = nullptr;

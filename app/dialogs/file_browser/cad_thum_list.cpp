@@ -13,7 +13,6 @@
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -24,10 +23,12 @@
 #include <QTreeView>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
 
 #include "app/dialogs/cad_progress.h"
 #include "app/dialogs/file_browser/cad_thum.h"
+#include "app/dialogs/file_browser/thum_read_ahead.h"
 #include "app/dialogs/file_browser/thum_readers.h"
 #include "app/dialogs/file_browser/thum_settings.h"
 #include "app/window/drawing_extents.h"
@@ -57,6 +58,16 @@ bool InList(const std::string& Ext, const char* const* Begin, const char* const*
   for (auto* p = Begin; p != End; ++p)
     if (SameTextAscii(Ext, *p)) return true;
   return false;
+}
+
+// A file the browser draws a thumbnail of: a drawing kind of the list, but none whose
+// reading would start an outside converter (DWG, SXF).
+bool IsThumbnailDrawing(const std::string& FileName) {
+  std::string ext = ExtractFileExt(FileName);
+  if (!InList(ext, std::begin(ExtList), std::end(ExtList))) return false;
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return !IsThumConverterExt(ext);
 }
 
 QString OsPath(const std::string& ProgramPath) { return QString::fromStdString(ProgramPathToOsPath(ProgramPath)); }
@@ -308,6 +319,8 @@ bool TFCadThum::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TFCadThum::SetListRoot(const std::string& Folder) {
+  // The run over the folder shown before ends at once.
+  if (ThumbRunActive) FinishThumbnailRun();
   const QString os = OsPath(Folder);
   ListModel->ClearThumbs();
   const QModelIndex root = ListModel->mapFromSource(FileModel->setRootPath(os));
@@ -324,6 +337,7 @@ void TFCadThum::ApplyListFilter(const std::vector<std::string>& Masks) {
   QStringList filters;
   for (const std::string& m : Masks) filters << SjisToQString(m);
   if (filters == QStringList{QStringLiteral("*.*")}) filters = QStringList{QStringLiteral("*")};
+  if (ThumbRunActive) FinishThumbnailRun();
   FileModel->setNameFilters(filters);
   ListModel->ClearThumbs();
   // Assigning the masks refreshes the list, which starts a new thumbnail run.
@@ -459,38 +473,41 @@ TFCadProgress* TFCadThum::ThumbProgress() const { return ThumHost.Progress ? *Th
 
 void TFCadThum::ListViewLoadPicture(const std::string& FileName, TPicture& ImgFile, bool& CreateFlg) {
   CreateFlg = false;
-  std::string ext = ExtractFileExt(FileName);
-  // Pictures the list draws itself; DWG and SXF files would start an outside converter.
-  if (!InList(ext, std::begin(ExtList), std::end(ExtList))) return;
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  if (IsThumConverterExt(ext)) return;
+  // Pictures the list draws itself.
+  if (!IsThumbnailDrawing(FileName)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ClearThumSet(Thumb);
-  PrepareThumbEnv();
+  FThumbEnv = ThumbReadEnv();
   // The read touches only the thumbnail's set and environment: the shown preview keeps
   // its own tables.
   std::string what;
   const TThumReadResult r = ReadThumFile(ReadArgsFor(FileName, true), Thumb, what);
-  if (!what.empty()) {
-    QApplication::restoreOverrideCursor();
-    CadMessageDlg(what, mtError, {mbOK}, 0, this);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  if (r.Known && !r.Failed && what.empty()) {
-    MakeThumbnailImage(ImgFile);
-    CreateFlg = !ImgFile.Empty();
-  }
-  ClearThumSet(Thumb);
   QApplication::restoreOverrideCursor();
+  ThumbnailOfRead(Thumb, r, what, ImgFile, CreateFlg);
+  ClearThumSet(Thumb);
 }
 
-void TFCadThum::PrepareThumbEnv() {
-  if (ThumInsertMode) FThumbEnv.Assign(&FInsertEnv);
-  else
-    GetEnvTables(FThumbEnv.LinePatCount, FThumbEnv.LinePats, FThumbEnv.Layers, FThumbEnv.Pens, FThumbEnv.TextStyles,
-                 true, true, true, true);
-  FThumbEnv.LayerStates.fill(2);
+void TFCadThum::ThumbnailOfRead(TKvdDrawingStore& Set, const TThumReadResult& Result, const std::string& What,
+                                TPicture& ImgFile, bool& CreateFlg) {
+  CreateFlg = false;
+  if (!What.empty()) CadMessageDlg(What, mtError, {mbOK}, 0, this);
+  if (!Result.Known || Result.Failed || !What.empty()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  MakeThumbnailImage(Set, ImgFile);
+  QApplication::restoreOverrideCursor();
+  CreateFlg = !ImgFile.Empty();
+}
+
+void TFCadThum::PrepareThumbEnv(TDrawData& Env) {
+  if (ThumInsertMode) Env.Assign(&FInsertEnv);
+  else GetEnvTables(Env.LinePatCount, Env.LinePats, Env.Layers, Env.Pens, Env.TextStyles, true, true, true, true);
+  Env.LayerStates.fill(2);
+}
+
+TDrawData TFCadThum::ThumbReadEnv() {
+  TDrawData env;
+  PrepareThumbEnv(env);
+  return env;
 }
 
 namespace {
@@ -520,10 +537,9 @@ void AppendThumbEnvBytes(QByteArray& B, const TDrawData& E) {
 }  // namespace
 
 QString TFCadThum::ThumbSettingsKey() {
-  PrepareThumbEnv();
   const TThumReadArgs a = ReadArgsFor(std::string(), true);
   QByteArray b;
-  AppendThumbEnvBytes(b, FThumbEnv);
+  AppendThumbEnvBytes(b, ThumbReadEnv());
   const std::int32_t colour = ScreenColour(ScreenColor::Background);
   for (double v : {a.ScaleNum, FCallerPaper.Width, FCallerPaper.Height}) b.append(reinterpret_cast<const char*>(&v), 8);
   for (std::int32_t v : {a.ScaleDen, std::int32_t(a.InsertMode), std::int32_t(a.TextScale), std::int32_t(a.LinkFile),
@@ -543,19 +559,20 @@ void TFCadThum::ForgetKeptThumbnails() {
   ItemDelegate->ForgetSizes();
 }
 
-QImage TFCadThum::DrawThumbnailBitmap() {
+QImage TFCadThum::DrawThumbnailBitmap(TKvdDrawingStore& Set) {
   TQPaintBox& box = *DrawArea;
   box.SetLocalRect(0, 0, ThumbnailSize, ThumbnailSize);
   box.SetScale(1.0);
-  for (TCadRec& rec : Thumb.Elements) rec.Attr.Tag = 0;
+  for (TCadRec& rec : Set.Elements) rec.Attr.Tag = 0;
   box.ZoomArea(0, 0, 100, 100);
   std::array<std::uint8_t, 21> kinds{};
   kinds.fill(1);
   std::array<std::uint8_t, 256> layers{};
-  for (std::size_t l = 0; l < 256; ++l) layers[l] = FThumbEnv.LayerStates[l] == 1 || FThumbEnv.LayerStates[l] == 2;
+  const TLayerStates& states = Set.DrawData.LayerStates;
+  for (std::size_t l = 0; l < 256; ++l) layers[l] = states[l] == 1 || states[l] == 2;
   const bool paper = FCallerPaper.Width > 0 && FCallerPaper.Height > 0;
   const TRect2D e = CalcDrawingExtents(box, paper, FCallerPaper.Width, FCallerPaper.Height, kinds, layers,
-                                       Thumb.Elements, Thumb.StringPool, Thumb.Areas);
+                                       Set.Elements, Set.StringPool, Set.Areas);
   if (e.MinX <= e.MaxX && e.MinY <= e.MaxY) {
     double x1 = e.MinX, y1 = e.MinY, x2 = e.MaxX, y2 = e.MaxY;
     box.ZoomArea(x1, y1, x2, y2);
@@ -567,12 +584,12 @@ QImage TFCadThum::DrawThumbnailBitmap() {
   TCanvas canvas(&bitmap);
   TPlainPaintBoxView view(canvas, box.Scale());
   view.View = box.Mapping();
-  DrawPreview(Thumb, false, false, view);
+  DrawPreview(Set, false, false, view);
   return bitmap;
 }
 
-void TFCadThum::MakeThumbnailImage(TPicture& ImgFile) {
-  const QImage bitmap = DrawThumbnailBitmap();
+void TFCadThum::MakeThumbnailImage(TKvdDrawingStore& Set, TPicture& ImgFile) {
+  const QImage bitmap = DrawThumbnailBitmap(Set);
   QByteArray jpeg;
   const TByteSink out = [&jpeg](const void* Data, std::size_t Count) {
     jpeg.append(static_cast<const char*>(Data), static_cast<qsizetype>(Count));
@@ -646,6 +663,22 @@ void TFCadThum::StartThumbnailRun() {
   }
   if (ThumbRunFiles.empty()) return;
   ThumbRunKey = ThumbSettingsKey();
+  // A drawing whose file, read settings and tables are as when its thumbnail was made
+  // keeps that thumbnail (switching the view style starts a run over the same files);
+  // the others are read in order on the run's own thread.
+  ThumbRunStamps.assign(ThumbRunFiles.size(), QString());
+  ThumbRunReadsFile.assign(ThumbRunFiles.size(), false);
+  std::vector<std::string> reads;
+  for (std::size_t k = 0; k < ThumbRunFiles.size(); ++k) {
+    const std::string& f = ThumbRunFiles[k];
+    if (!InList(ExtractFileExt(f), std::begin(ExtList), std::end(ExtList))) continue;
+    ThumbRunStamps[k] = ThumbStamp(f);
+    if (ListModel->HasThumbOf(OsPath(f), ThumbRunStamps[k]) || !IsThumbnailDrawing(f)) continue;
+    ThumbRunReadsFile[k] = true;
+    reads.push_back(f);
+  }
+  ThumbReads = std::make_unique<TThumReadAhead>(std::move(reads), ReadArgsFor(std::string(), true), ThumbReadEnv(),
+                                                DrawAreaSub->Mapping(), DrawArea->Mapping());
   ThumbRunActive = true;
   ThumbRunPos = 0;
   const std::uint32_t run = ++ThumbRunNumber;
@@ -666,27 +699,29 @@ void TFCadThum::ThumbStep() {
   }
   // Files for a slice of time per turn of the event loop: handling the messages and
   // painting the list and the progress after every small drawing cost as much as half
-  // of reading it, while a slice this short still answers the Stop button at once.
-  QElapsedTimer slice;
-  slice.start();
+  // of reading it, while a slice this short still answers the Stop button at once. A
+  // drawing not read yet is waited for until the slice ends at most.
+  const auto sliceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(ThumbSliceMs);
   const std::uint32_t run = ThumbRunNumber;
   do {
-    const auto k = static_cast<std::size_t>(ThumbRunPos++);
-    MakeListThumbnail(ThumbRunFiles[k], ThumbRunItems[k]);
+    const auto k = static_cast<std::size_t>(ThumbRunPos);
+    std::unique_ptr<TThumRead> read;
+    if (ThumbRunReadsFile[k] && !(read = ThumbReads->Next(sliceEnd))) break;
+    ++ThumbRunPos;
+    MakeListThumbnail(ThumbRunFiles[k], ThumbRunItems[k], ThumbRunStamps[k], std::move(read));
     // An error message's own message loop may have ended this run or started another.
     if (!ThumbRunActive || run != ThumbRunNumber) return;
-  } while (ThumbRunPos < static_cast<std::int32_t>(ThumbRunFiles.size()) && !slice.hasExpired(ThumbSliceMs));
+  } while (ThumbRunPos < static_cast<std::int32_t>(ThumbRunFiles.size()) &&
+           std::chrono::steady_clock::now() < sliceEnd);
   QTimer::singleShot(0, this, [this, run] {
     if (run == ThumbRunNumber) ThumbStep();
   });
 }
 
-void TFCadThum::MakeListThumbnail(const std::string& f, const QPersistentModelIndex& Item) {
+void TFCadThum::MakeListThumbnail(std::string f, QPersistentModelIndex Item, QString Stamp,
+                                  std::unique_ptr<TThumRead> Read) {
   const std::string ext = ExtractFileExt(f);
   QPixmap made;
-  // A drawing whose file, read settings and tables are as when its thumbnail was made
-  // keeps that thumbnail (switching the view style starts a run over the same files).
-  QString stamp;
   if (InList(ext, std::begin(AutoExtList), std::end(AutoExtList))) {
     QImageReader reader(OsPath(f));
     const QSize size = reader.size();
@@ -695,24 +730,26 @@ void TFCadThum::MakeListThumbnail(const std::string& f, const QPersistentModelIn
       const QImage img = reader.read();
       if (!img.isNull()) made = QPixmap::fromImage(img);
     }
-  } else if (!ListModel->HasThumbOf(OsPath(f), stamp = ThumbStamp(f))) {
+  } else if (Read) {
     TPicture picture;
     bool created = false;
-    ListViewLoadPicture(f, picture, created);
+    ThumbnailOfRead(Read->Set, Read->Result, Read->What, picture, created);
+    if (ThumbReads) ThumbReads->Recycle(std::move(Read));
     if (created && picture.Image()) {
       made = QPixmap::fromImage(*picture.Image());
       if (OnThumbnailMade) OnThumbnailMade(f, FLastThumbJpeg, FLastThumbBitmap);
     }
-    // Read before the file was, the stamp would claim a newer file than was drawn.
-    if (stamp != ThumbStamp(f)) stamp.clear();
+    // Taken before the file was read, the stamp would claim a newer file than was drawn.
+    if (Stamp != ThumbStamp(f)) Stamp.clear();
   }
-  if (!made.isNull()) ListModel->SetThumb(OsPath(f), made, stamp, Item);
+  if (!made.isNull()) ListModel->SetThumb(OsPath(f), made, Stamp, Item);
 }
 
 void TFCadThum::FinishThumbnailRun() {
   if (!ThumbRunActive) return;
   ThumbRunActive = false;
   ++ThumbRunNumber;
+  ThumbReads.reset();  // the thread ends with the read it is in
   ThumbnailBox1LoadEnd();
   if (OnThumbnailRunEnd) OnThumbnailRunEnd();
 }

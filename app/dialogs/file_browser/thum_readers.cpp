@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 #include "app/window/picture_file.h"
 #include "app/window/render/draw_context.h"
@@ -38,6 +39,14 @@ bool InTable(const std::string& Ext, std::initializer_list<const char*> Table) {
   for (const char* t : Table)
     if (Ext == t) return true;
   return false;
+}
+
+// The readers keep program-wide state between their passes (the DXF and Jw_cad
+// readers' tables, the font table's order, the native reader's header fields): the
+// browser's reads, which the thumbnail run makes on a thread of its own, take turns.
+std::mutex& ReadTurn() {
+  static std::mutex turn;
+  return turn;
 }
 
 void StartDxfUnitForBrowser() {
@@ -318,6 +327,7 @@ TThumReadResult ReadThumFile(const TThumReadArgs& A, TKvdDrawingStore& S, std::s
   if (!out.Known || !A.Surface || !A.NativeSurface) return out;
   std::unique_ptr<TQuietMessages> quiet;
   if (A.Thumbnail) quiet = std::make_unique<TQuietMessages>();
+  const std::lock_guard<std::mutex> turn(ReadTurn());
   try {
     if (ext == ".jwc") ReadJwc(A, S, out, ext);
     else if (ext == ".jww") ReadJww(A, S, out, ext);

@@ -24,6 +24,8 @@
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
+#include "app/dialogs/cad_progress.h"
+#include "app/dialogs/file_browser/thum_read_ahead.h"
 #include "app/dialogs/file_browser/thum_readers.h"
 #include "app/dialogs/file_browser/thum_settings.h"
 #include "app/dialogs/file_browser_driver.h"
@@ -519,6 +521,94 @@ TEST_F(FileBrowserPreviewTest, DamagedFilesGetNoThumbnailQuietlyAndTheListStaysU
   ASSERT_TRUE(Click("g.dwg"));
   EXPECT_TRUE(WaitUntil([&] { return Loaded("g.dwg"); }));
   EXPECT_EQ(b.FPreviewReadCount, reads);
+}
+
+// The run reads on a thread of its own, measuring texts there, and draws on the
+// interface thread: each thumbnail is byte for byte the one the browser makes of that
+// file alone on the interface thread, and none depends on the file read before it
+// (here a DXF's line-type scale before dashed Jw_cad lines).
+TEST_F(FileBrowserPreviewTest, TheRunMakesEachThumbnailAsTheFileAloneGetsIt) {
+  Put("a.dxf",
+      "0\nSECTION\n2\nHEADER\n9\n$LTSCALE\n40\n25.0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\n0\n6\nDASHED\n10\n0.0\n20\n0.0\n11\n100.0\n21\n50.0\n"
+      "0\nTEXT\n8\n0\n10\n10.0\n20\n30.0\n40\n8.0\n1\nPlan A\n0\nENDSEC\n0\nEOF\n");
+  TJwcSpec jwc;
+  for (int i = 0; i < 6; ++i) {
+    TJwcLineSpec l{0, float(10 * i), 100, float(10 * i + 40)};
+    l.Type = std::uint8_t(2 + i % 3);
+    jwc.Lines.push_back(l);
+  }
+  jwc.Texts = {{5, 5, 60, 5, "平面図 1F"}, {5, 20, 40, 20, "Room 101"}};
+  Put("b.jwc", JwcBytes(jwc));
+  PutDrawing("c.kvd", {"平面,工事,符号"});
+  Put("d.jww", JwwManyLines(700, 40));
+  const std::string alone = Folder + "/alone";
+  QDir().mkpath(QString::fromStdString(alone));
+  Files.Put("data/alone/b.jwc", JwcBytes(jwc));
+
+  TFCadThum& b = Open(false);
+  const auto made = RunThumbnails(4);
+  ASSERT_EQ(made.size(), 4u);
+  for (const char* name : {"a.dxf", "b.jwc", "c.kvd", "d.jww"}) {
+    TPicture picture;
+    bool created = false;
+    b.ListViewLoadPicture(Prog(name), picture, created);
+    ASSERT_TRUE(created) << name;
+    EXPECT_EQ(b.FLastThumbJpeg, made.at(name).first) << name;
+  }
+  b.SB_ListPtn1Click(4);  // no run starts with the other folder
+  ASSERT_TRUE(ShowFolderInBrowser(b, alone));
+  const auto single = RunThumbnails(1);
+  ASSERT_EQ(single.count("b.jwc"), 1u);
+  EXPECT_EQ(single.at("b.jwc").first, made.at("b.jwc").first);
+}
+
+// A run ends at once on the Stop button, on another folder, on closing the browser and
+// with the browser itself: no thumbnail comes after it, and its reading thread is gone.
+TEST_F(FileBrowserPreviewTest, ARunStopsAtOnceAndLeavesNoThreadRunning) {
+  TJwcSpec jwc;
+  for (int i = 0; i < 2000; ++i) jwc.Lines.push_back({float(i % 50), float(i / 50), float(i % 50 + 10), float(i / 50 + 5)});
+  const std::string bytes = JwcBytes(jwc);
+  for (int i = 0; i < 40; ++i) Put("p" + std::to_string(100 + i) + ".jwc", bytes);
+  const std::string other = Folder + "/other";
+  QDir().mkpath(QString::fromStdString(other));
+  struct TEndCase {
+    const char* What;
+    std::function<void(TFCadThum&)> End;
+  };
+  const std::vector<TEndCase> cases = {
+      {"the Stop button", [](TFCadThum& B) { QTest::mouseClick(B.ThumbProgress()->btnStop, Qt::LeftButton); }},
+      {"another folder", [&](TFCadThum& B) { B.MoveTreeTo(OsPathToProgramPath(other)); }},
+      {"closing the browser", [](TFCadThum& B) { B.reject(); }},
+      // As when the window is gone while the run goes on: it is destroyed below, once
+      // the turn of the event loop that ran the run's step is over.
+      {"the browser destroyed", nullptr},
+  };
+  for (const TEndCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFCadThum& b = Open(false);
+    int made = 0, madeAfter = -1;
+    QObject ender;
+    // Ended from the event loop, as the user ends it, while the run goes on.
+    b.OnThumbnailMade = [&](const std::string&, const QByteArray&, const QImage&) {
+      if (++made == 3) QTimer::singleShot(0, &ender, [&] {
+          if (c.End) c.End(b);
+          madeAfter = made;
+        });
+    };
+    b.SB_ListPtn1Click(5);
+    ASSERT_TRUE(WaitUntil([&] { return madeAfter >= 0; }, 120000));
+    if (c.End) {
+      EXPECT_TRUE(WaitUntil([&] { return !b.ThumbnailRunActive(); }));
+      for (int i = 0; i < 20; ++i) QApplication::processEvents();
+      EXPECT_EQ(made, madeAfter);
+      EXPECT_LT(made, 40);
+    } else {
+      ASSERT_TRUE(b.ThumbnailRunActive());
+      B.reset();
+    }
+    EXPECT_EQ(TThumReadAhead::Serving(), 0);
+  }
 }
 
 TEST_F(FileBrowserPreviewTest, AThumbnailNeverChangesTheShownPreviewsTables) {

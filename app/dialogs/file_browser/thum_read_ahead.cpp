@@ -1,0 +1,177 @@
+#include "app/dialogs/file_browser/thum_read_ahead.h"
+
+#include <QThread>
+#include <atomic>
+#include <exception>
+#include <system_error>
+
+#include "platform/canvas.h"
+
+namespace {
+std::atomic<int> ServingThreads{0};
+}  // namespace
+
+// The measuring surfaces of the thread that reads: a canvas of its own (fonts are
+// realised per thread) under each of the two mappings.
+struct TThumReadAhead::TReader {
+  TReader(const TViewMapping& Surface, const TViewMapping& Native)
+      : Canvas(8, 8), SurfaceView(Canvas, Surface.Scale), NativeView(Canvas, Native.Scale) {
+    SurfaceView.View = Surface;
+    NativeView.View = Native;
+  }
+  TCanvas Canvas;
+  TPlainPaintBoxView SurfaceView, NativeView;
+};
+
+TThumReadAhead::TThumReadAhead(std::vector<std::string> Files_, const TThumReadArgs& Args_, const TDrawData& Env_,
+                               const TViewMapping& Surface, const TViewMapping& NativeSurface)
+    : Files(std::move(Files_)),
+      Args(Args_),
+      Env(Env_),
+      InsertEnv(Args_.InsertEnv ? *Args_.InsertEnv : TDrawData()),
+      SurfaceMapping(Surface),
+      NativeMapping(NativeSurface) {
+  Args.InsertEnv = Args_.InsertEnv ? &InsertEnv : nullptr;
+  Args.Owner = nullptr;  // a thumbnail read is quiet
+  Args.Thumbnail = true;
+  // With a single processor to run on, the thread would only take turns with the
+  // interface thread: Next then reads each file itself.
+  if (Files.empty() || QThread::idealThreadCount() < 2) return;
+  try {
+    Worker = std::thread(&TThumReadAhead::Serve, this);
+  } catch (const std::system_error&) {
+    // No thread to be had: Next reads each file itself.
+  }
+}
+
+TThumReadAhead::~TThumReadAhead() {
+  {
+    const std::lock_guard<std::mutex> guard(Lock);
+    Stopping = true;
+  }
+  Changed.notify_all();
+  if (Worker.joinable()) Worker.join();
+}
+
+namespace {
+
+std::int64_t RecordCount(const TKvdDrawingStore& S) {
+  return std::int64_t(S.Elements.Count()) + S.BlockRecs.Count() + S.HatchRecs.Count();
+}
+
+std::int64_t RecordRoom(const TKvdDrawingStore& S) {
+  return std::int64_t(S.Elements.Capacity()) + S.BlockRecs.Capacity() + S.HatchRecs.Capacity();
+}
+
+}  // namespace
+
+void TThumReadAhead::Renew(TThumRead& Read) {
+  // Every part of the set but its environment starts as in a new set, the arrays
+  // keeping their room; the environment (86 KB) is overwritten whole by the next read's,
+  // its texts keeping theirs. So this thread frees what it allocated and allocates
+  // little, and no 86 KB are cleared and moved for nothing.
+  TKvdDrawingStore& s = Read.Set;
+  s.Header = TKvdHeader();
+  s.InpData = TInpData();
+  s.Paper = TPaperSize();
+  s.FrameName.clear();
+  s.FrameEntryTexts = TFrameEntryTexts();
+  s.Guides1.SetLength(0);
+  s.Guides2.SetLength(0);
+  s.StringPool = TStrPool();
+  s.Elements.SetLength(0);
+  s.BlockRecs.SetLength(0);
+  s.HatchRecs.SetLength(0);
+  s.Blocks.clear();
+  s.Hatchings.SetLength(0);
+  s.Pictures.SetLength(0);
+  s.Areas.assign(1, TCadCutArea());
+  s.AreaPolys.clear();
+  s.Ids = TKvdIdCounters();
+  Read.Result = TThumReadResult();
+  Read.What.clear();
+}
+
+std::unique_ptr<TThumRead> TThumReadAhead::ReadOne(TReader& Reader, const std::string& File) {
+  std::unique_ptr<TThumRead> read;
+  {
+    const std::lock_guard<std::mutex> guard(Lock);
+    if (!Spare.empty()) {
+      read = std::move(Spare.back());
+      Spare.pop_back();
+    }
+  }
+  if (read) Renew(*read);
+  else read = std::make_unique<TThumRead>();
+  read->Set.DrawData = Env;
+  TThumReadArgs a = Args;
+  a.FileName = File;
+  a.Surface = &Reader.SurfaceView;
+  a.NativeSurface = &Reader.NativeView;
+  read->Result = ReadThumFile(a, read->Set, read->What);
+  return read;
+}
+
+int TThumReadAhead::Serving() { return ServingThreads.load(); }
+
+void TThumReadAhead::Serve() {
+  ++ServingThreads;
+  struct TEnd {
+    ~TEnd() { --ServingThreads; }
+  } end;
+  // Made here: its canvas realises fonts on this thread.
+  TReader reader(SurfaceMapping, NativeMapping);
+  for (std::size_t k = 0; k < Files.size(); ++k) {
+    {
+      std::unique_lock<std::mutex> guard(Lock);
+      Changed.wait(guard, [this] {
+        return Stopping || Done.empty() || (Done.size() < ReadsAhead && DoneRecords < ReadAheadRecords);
+      });
+      if (Stopping) return;
+    }
+    // The read itself never throws; making its set may (no memory): null stands for a
+    // failed read then, as an exception must not leave the thread.
+    std::unique_ptr<TThumRead> read;
+    try {
+      read = ReadOne(reader, Files[k]);
+    } catch (const std::exception&) {
+    }
+    {
+      const std::lock_guard<std::mutex> guard(Lock);
+      if (read) DoneRecords += RecordCount(read->Set);
+      Done.push_back(std::move(read));
+    }
+    Changed.notify_all();
+  }
+}
+
+void TThumReadAhead::Recycle(std::unique_ptr<TThumRead> Read) {
+  if (!Read) return;
+  // A large drawing's room is not kept: a folder of them would hold several at once.
+  if (RecordRoom(Read->Set) > SpareRecords) return;
+  const std::lock_guard<std::mutex> guard(Lock);
+  if (Spare.size() < Spares) Spare.push_back(std::move(Read));
+}
+
+std::unique_ptr<TThumRead> TThumReadAhead::Next(std::chrono::steady_clock::time_point Deadline) {
+  if (Taken >= Files.size()) return nullptr;
+  if (!Worker.joinable()) {
+    if (!Inline) Inline = std::make_unique<TReader>(SurfaceMapping, NativeMapping);
+    return ReadOne(*Inline, Files[Taken++]);
+  }
+  std::unique_ptr<TThumRead> read;
+  {
+    std::unique_lock<std::mutex> guard(Lock);
+    if (!Changed.wait_until(guard, Deadline, [this] { return !Done.empty(); })) return nullptr;
+    read = std::move(Done.front());
+    Done.pop_front();
+    if (read) DoneRecords -= RecordCount(read->Set);
+    ++Taken;
+  }
+  Changed.notify_all();
+  if (!read) {
+    read = std::make_unique<TThumRead>();
+    read->Result.Failed = true;
+  }
+  return read;
+}
