@@ -44,8 +44,11 @@ bool InTable(const std::string& Ext, std::initializer_list<const char*> Table) {
 // The readers keep program-wide state between their passes (the DXF and Jw_cad
 // readers' tables, the font table's order, the native reader's header fields): the
 // browser's reads, which the thumbnail run makes on a thread of its own, take turns.
-std::mutex& ReadTurn() {
-  static std::mutex turn;
+// Recursive: a preview read that shows a message runs the event loop with its turn
+// held, and a thumbnail read inline on the interface thread (a single processor) may
+// start in that loop; it must not wait for itself.
+std::recursive_mutex& ReadTurn() {
+  static std::recursive_mutex turn;
   return turn;
 }
 
@@ -327,7 +330,7 @@ TThumReadResult ReadThumFile(const TThumReadArgs& A, TKvdDrawingStore& S, std::s
   if (!out.Known || !A.Surface || !A.NativeSurface) return out;
   std::unique_ptr<TQuietMessages> quiet;
   if (A.Thumbnail) quiet = std::make_unique<TQuietMessages>();
-  const std::lock_guard<std::mutex> turn(ReadTurn());
+  const std::lock_guard<std::recursive_mutex> turn(ReadTurn());
   try {
     if (ext == ".jwc") ReadJwc(A, S, out, ext);
     else if (ext == ".jww") ReadJww(A, S, out, ext);
