@@ -121,6 +121,21 @@ std::size_t TFileStream::Read(void* Buffer, std::size_t Count) {
   std::size_t done = 0;
   while (done < Count && Pos < FileSize) {
     if (Pos < BufStart || Pos >= BufStart + static_cast<std::int64_t>(BufLen)) {
+      // A request as large as the buffer is read straight into the caller's memory:
+      // buffered text files read their own 64 KB at a time, and a copy through this
+      // buffer would only move every byte once more.
+      const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(Count - done, FileSize - Pos));
+      if (wanted >= cBufferSize) {
+        ssize_t n;
+        do {
+          n = ::pread(Fd, out + done, wanted, Pos);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) Error = errno;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+        Pos += n;
+        continue;
+      }
       if (!Fill()) break;
     }
     const std::size_t offset = static_cast<std::size_t>(Pos - BufStart);

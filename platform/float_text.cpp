@@ -213,6 +213,29 @@ bool TryEightDigits(const char* Text, std::uint32_t& Value) {
   return true;
 }
 
+// The run of decimal digits that starts the eight bytes at Text when it ends inside
+// them: its length (0 to 7) and in Value its number; 8 when all eight are digits (Value
+// is then not set). The digit test of TryEightDigits, byte by byte: a carry out of a
+// byte only follows a byte that is no digit itself, so the first mismatch is true.
+int ShortDigitRun(const char* Text, std::uint32_t& Value) {
+  std::uint64_t v;
+  std::memcpy(&v, Text, 8);
+  const std::uint64_t mismatch =
+      ((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ^
+      0x3333333333333333ull;
+  if (mismatch == 0) return 8;
+  const int n = __builtin_ctzll(mismatch) / 8;
+  if (n == 0) return 0;
+  // The n digits moved to the top as the last of eight, behind zeros, and combined as
+  // TryEightDigits does.
+  v = (v - 0x3030303030303030ull) << (8 * (8 - n));
+  v = v * 10 + (v >> 8);
+  v = ((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+       ((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >> 32;
+  Value = static_cast<std::uint32_t>(v);
+  return n;
+}
+
 // M / 10^Fraction for M of up to 18 digits beyond 2^53 (the 17 significant digits of the
 // shortest text of most doubles): M and the power of ten are exact in the 64-bit
 // mantissa of the extended type, whose division rounds the quotient to 64 bits. That
@@ -255,6 +278,17 @@ std::from_chars_result ReadNumberBody(const char* First, const char* Last, doubl
   const char* p = First;
   std::uint64_t m = 0;
   int significant = 0, fraction = 0, digits = 0;
+  // An integer part of up to seven digits that starts with a non-zero one (so every
+  // digit counts) is read at once where eight bytes are there to look at.
+  std::uint32_t run = 0;
+  if (Last - p >= 8 && *p >= '1' && *p <= '9') {
+    const int n = ShortDigitRun(p, run);
+    if (n < 8) {
+      m = run;
+      significant = digits = n;
+      p += n;
+    }
+  }
   for (; p != Last && IsDigit(*p); ++p, ++digits) {
     m = m * 10 + static_cast<unsigned>(*p - '0');
     if (m != 0 && ++significant > 18) return std::from_chars(First, Last, Value);

@@ -5,6 +5,7 @@
 // rules instead (see there). Writing goes through the atomic writer: Close() puts the
 // new file in place, and a file that is dropped or fails is never left half written.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,15 @@ public:
       return false;
     return EofSlow();
   }
+  // The bytes read ahead into the buffer and not yet taken (none once the file has
+  // ended): a reader that recognises the lines of its own format there moves past them
+  // with Skip, and leaves every other line to ReadLine. The view lasts until the next
+  // read.
+  std::string_view Ahead() const {
+    if (!Reader || AtEndMark) return std::string_view();
+    return std::string_view(Buffer.data() + BufPos, BufLen - BufPos);
+  }
+  void Skip(std::size_t Count) { BufPos += std::min(Count, BufLen - BufPos); }
   bool Write(std::string_view Text);
   bool WriteLine(std::string_view Text);  // Text and CR LF
 

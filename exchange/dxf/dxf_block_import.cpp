@@ -379,7 +379,7 @@ void StartDxfBlockEntity(TDxfReader& R) {
       ResetInsert(R);
       break;
     // A picture starts from a record of its own kind, not from the entity before it.
-    case DxfKeyword::Image: NewDxfEntityRec(R, R.Work(), CadKind::Image); break;
+    case DxfKeyword::Image: SetDxfEntityKind(R.Work(), CadKind::Image); break;
     default: break;
   }
 }
@@ -441,6 +441,8 @@ void DxfImageDefGroup(TDxfReader& R, const _Group& G) {
 void DropPendingDxfImages(TDxfReader& R) {
   // A picture whose IMAGEDEF never came stays a picture record without a picture.
   R.PendingImages.clear();
+  // Without any IMAGE record there is nothing to look for in the (large) record arrays.
+  if (!R.ImagesOutput) return;
   auto clear = [](TAry_CadRec& Recs, std::int32_t First) {
     for (std::int32_t i = First; i <= Recs.Count(); ++i)
       if (Recs[i].Kind == CadKind::Image) Recs[i].Kind11Int = 0;

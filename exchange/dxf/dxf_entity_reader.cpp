@@ -4,6 +4,7 @@
 #include "exchange/dxf/dxf_entity_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -41,27 +42,26 @@ public:
   EDxfTooManyRecords() : std::runtime_error(DxfTooManyRecordsMessage) {}
 };
 
-bool IsKw(const TDxfReader& R, std::initializer_list<std::uint8_t> Words) {
-  for (std::uint8_t w : Words)
-    if (R.Keyword == w) return true;
-  return false;
+// What the common groups do for each word, one table consulted for every group.
+enum : std::uint8_t { kOwnAttributes = 1, kStoresLineType = 2, kStoresColor = 4 };
+
+constexpr std::array<std::uint8_t, 256> MakeWordTraits() {
+  using namespace DxfKeyword;
+  std::array<std::uint8_t, 256> t{};
+  // Kinds whose layer, line type and colour go into a gathering state of their own.
+  for (std::uint8_t w : {Spline, MLine, Trace, Solid, Dimension}) t[w] |= kOwnAttributes;
+  for (std::uint8_t w : {Point, Line, Arc, Circle, Ellipse, Text, Insert, Polyline, LwPolyline, Vertex, Face3D})
+    t[w] |= kStoresLineType;
+  for (std::uint8_t w : {Point, Line, Arc, Circle, Ellipse, Text, MText, Insert, Polyline, LwPolyline, Face3D})
+    t[w] |= kStoresColor;
+  return t;
 }
 
-// Kinds whose layer, line type and colour go into a gathering state of their own.
-bool KeepsOwnAttributes(const TDxfReader& R) {
-  using namespace DxfKeyword;
-  return IsKw(R, {Spline, MLine, Trace, Solid, Dimension});
-}
+constexpr std::array<std::uint8_t, 256> cWordTraits = MakeWordTraits();
 
-bool StoresLineType(const TDxfReader& R) {
-  using namespace DxfKeyword;
-  return IsKw(R, {Point, Line, Arc, Circle, Ellipse, Text, Insert, Polyline, LwPolyline, Vertex, Face3D});
-}
-
-bool StoresColor(const TDxfReader& R) {
-  using namespace DxfKeyword;
-  return IsKw(R, {Point, Line, Arc, Circle, Ellipse, Text, MText, Insert, Polyline, LwPolyline, Face3D});
-}
+bool KeepsOwnAttributes(const TDxfReader& R) { return (cWordTraits[R.Keyword] & kOwnAttributes) != 0; }
+bool StoresLineType(const TDxfReader& R) { return (cWordTraits[R.Keyword] & kStoresLineType) != 0; }
+bool StoresColor(const TDxfReader& R) { return (cWordTraits[R.Keyword] & kStoresColor) != 0; }
 
 // The groups every entity of the BLOCKS and ENTITIES sections shares; false for the
 // kinds' own.
@@ -69,7 +69,7 @@ bool CommonGroup(TDxfReader& R, const _Group& G) {
   switch (G.Code) {
     case 8:
       if (KeepsOwnAttributes(R)) return false;
-      DxfLayerGroup(R.Work().Attr, G);
+      R.Work().Attr.Layer = R.LayerIndexOf(G.Text);
       return true;
     case 6:
       if (KeepsOwnAttributes(R)) return false;
@@ -185,6 +185,20 @@ void ReserveForFile(TAry_CadRec& Recs, std::int64_t FileBytes, std::int32_t Know
   if (wanted > Recs.Capacity()) Recs.Reserve(static_cast<std::int32_t>(wanted));
 }
 
+// Kinds whose extents follow from their own geometry alone, which nothing after their
+// commit changes (the widths set at the end are no part of them): a drawing's records
+// of these kinds get their extents as they are appended, still in the cache, instead
+// of in a second pass over the whole array at the end.
+bool HasOwnExtents(std::uint8_t Kind) {
+  switch (Kind) {
+    case CadKind::Point: case CadKind::Line: case CadKind::Rectangle: case CadKind::Oval: case CadKind::Circle:
+    case CadKind::Arc:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The records of one commit go to the block being read or to the drawing.
 void FlushOutput(TDxfReader& R) {
   if (R.Section == DxfSection::Blocks) {
@@ -202,7 +216,10 @@ void FlushOutput(TDxfReader& R) {
     // blocks) the drawing grows by doubling, appending every record once or twice.
     TAry_CadRec& recs = *R.Target->DrawRecs;
     recs.ReserveMore(R.OutCount);
-    for (std::int32_t i = 1; i <= R.OutCount; ++i) recs.Append(R.OutRecs[i]);
+    for (std::int32_t i = 1; i <= R.OutCount; ++i) {
+      TCadRec& rec = recs.Append(R.OutRecs[i]);
+      if (recs.Count() >= R.OwnExtentsFrom && HasOwnExtents(rec.Kind)) UpdateRecExtents(*R.Surface, R.Pool(), rec);
+    }
   }
   R.WorkIndex = 0;
   R.OutCount = 0;
@@ -216,7 +233,8 @@ void StartEntity(TDxfReader& R) {
   if (R.Keyword == Vertex) return StartDxfVertex(R);
   if (R.Keyword == SeqEnd) return StartDxfSeqEnd(R);
   // Every other word starts from a fresh work record, so that no entity (an IMAGE, a
-  // word the reader does not know) inherits the fields of the one before it.
+  // word the reader does not know) inherits the fields of the one before it; the
+  // kinds' starts below give it its kind (SetDxfEntityKind).
   R.WorkIndex = 1;
   GrowDxfWorkRecs(R);
   NewDxfEntityRec(R, R.Work(), CadKind::Point);
@@ -253,7 +271,7 @@ bool NextWord(TDxfReader& R, const _Group& G) {
   }
   R.SkipEntity = false;
   R.InEmbeddedObject = false;
-  R.EntityWord = DxfWord(G.Text);
+  AssignDxfWord(R.EntityWord, G.Text);
   R.Keyword = DxfKeywordCode(R.EntityWord);
   switch (R.Keyword) {
     case DxfKeyword::Eof:
@@ -284,7 +302,7 @@ void ChangeSection(TDxfReader& R, const _Group& G) {
 
 void HeaderGroup(TDxfReader& R, const _Group& G) {
   if (G.Code == 9) {
-    R.HeaderVar = DxfWord(G.Text);
+    AssignDxfWord(R.HeaderVar, G.Text);
     R.EntityWord = R.HeaderVar;
     R.Keyword = DxfKeyword::Other;
   } else if (G.Code == 1 && R.HeaderVar == "$ACADVER") {
@@ -369,9 +387,12 @@ void FixInsertedWidths(TDxfReader& R, TAry_CadRec& Recs, std::int32_t First) {
   }
 }
 
-void UpdateNewExtents(TDxfReader& R, TAry_CadRec& Recs, std::int32_t First) {
+// The extents of the records from First on, except those given to the records from
+// Done on at their commit.
+void UpdateNewExtents(TDxfReader& R, TAry_CadRec& Recs, std::int32_t First, std::int32_t Done) {
   for (std::int32_t i = First; i <= Recs.Count(); ++i) {
-    TCadRec& rec = Recs[i];
+    TCadRec& rec = Recs.begin()[i - 1];
+    if (i >= Done && HasOwnExtents(rec.Kind)) continue;
     if (rec.Kind == CadKind::Insert) {
       rec.BX = rec.Box.BaseX;
       rec.BY = rec.Box.BaseY;
@@ -386,8 +407,8 @@ void EndProcessing(TDxfReader& R) {
   if (t.InsertMode) FixInsertedWidths(R, *t.DrawRecs, R.EntryDrawRecCount + 1);
   SetBlockRecRanges(static_cast<std::int32_t>(t.BlockDefs->size()), *t.BlockDefs, t.BlockRecs->Count(),
                     *t.BlockRecs);
-  UpdateNewExtents(R, *t.DrawRecs, R.EntryDrawRecCount + 1);
-  UpdateNewExtents(R, *t.BlockRecs, R.EntryBlockRecCount + 1);
+  UpdateNewExtents(R, *t.DrawRecs, R.EntryDrawRecCount + 1, R.OwnExtentsFrom);
+  UpdateNewExtents(R, *t.BlockRecs, R.EntryBlockRecCount + 1, std::numeric_limits<std::int32_t>::max());
 }
 
 std::string MessageOf(const std::exception& E) {
@@ -399,6 +420,30 @@ std::string MessageOf(const std::exception& E) {
 }  // namespace
 
 double TDxfReader::CvLen(double V) const { return std::fabs(V / Scale); }
+
+TCadRec& TDxfReader::CheckedWork() { return WorkRecs[WorkIndex]; }
+
+std::uint8_t TDxfReader::LayerIndexOf(const std::string& Name) {
+  auto forgetIfAdded = [this] {
+    if (LayerSlotsCount == DxfLayerCount) return;
+    for (TLayerSlot& s : LayerSlots) s.Used = false;
+    LayerSlotsCount = DxfLayerCount;
+  };
+  forgetIfAdded();
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : Name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  TLayerSlot& slot = LayerSlots[(hash ^ hash >> 16) % LayerSlots.size()];
+  if (slot.Used && SameDxfWord(slot.Name, Name)) return slot.Index;
+  const auto index = static_cast<std::uint8_t>(DxfLayerIndex(Name));
+  forgetIfAdded();  // Name itself may just have been added
+  // A name that found no room maps to layer 0 without being its name: not kept.
+  if (DxfLayers[index].Name == Name) {
+    slot.Name = Name;
+    slot.Index = index;
+    slot.Used = true;
+  }
+  return index;
+}
 
 void TDxfReader::CountRecords(std::int64_t N) {
   CheckRecords(N);
@@ -414,13 +459,16 @@ void TDxfReader::CountExplodeVisit() {
   ++ExplodeVisits;
 }
 
-void TDxfReader::Output(const TCadRec& Rec) {
+TCadRec& TDxfReader::Output(const TCadRec& Rec) {
   CountRecords(1);
   ++OutCount;
   GrowDxfOutRecs(*this);
-  OutRecs[OutCount] = Rec;
-  OutRecs[OutCount].OwnerBHandle = 0;
-  OutRecs[OutCount].ExtValue = 0;
+  if (Rec.Kind == CadKind::Image) ImagesOutput = true;
+  TCadRec& out = OutRecs[OutCount];
+  out = Rec;
+  out.OwnerBHandle = 0;
+  out.ExtValue = 0;
+  return out;
 }
 
 std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::string& FileName,
@@ -447,6 +495,8 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
       }
       ++sinceProgress;
       if (!startTest.Check(g)) return DxfReadNotDxf;
+      if (r.OwnExtentsFrom == std::numeric_limits<std::int32_t>::max() && startTest.Passed())
+        r.OwnExtentsFrom = Target.DrawRecs->Count() + 1;
       if (!Dispatch(r, g)) break;
     }
   } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -200,6 +201,23 @@ struct TDxfReader : TDxfEntityPass {
   // IMAGE records still waiting for their IMAGEDEF: handle -> (in blocks, index).
   std::unordered_multimap<std::uint32_t, std::pair<bool, std::int32_t>> PendingImages;
   bool PendingImagesIndexed = false;
+  // Layer names this pass has met with their indexes in the collected layers, each in
+  // the slot of its hash (a later name of the same hash takes the slot over). A name
+  // added to the layers (DxfLayerCount grows) may take the place of a name found past
+  // the count, so the slots are emptied whenever the count has changed.
+  struct TLayerSlot {
+    std::string Name;
+    std::uint8_t Index = 0;
+    bool Used = false;
+  };
+  std::array<TLayerSlot, 64> LayerSlots;
+  std::int32_t LayerSlotsCount = -2;  // DxfLayerCount when the slots were filled
+  bool ImagesOutput = false;
+  // The drawing records from this index on were given their extents as they came, if
+  // they are of a kind that has them of its own (HasOwnExtents); those before it were
+  // appended while the file could still turn out no DXF file, which leaves the records
+  // read as they are.
+  std::int32_t OwnExtentsFrom = std::numeric_limits<std::int32_t>::max();  // some commit made an IMAGE record (copies come from those)
   bool EntitiesStarted = false;
   // Block list indexes by name, built when the ENTITIES section starts.
   std::unordered_map<std::string, std::vector<std::int32_t>> BlocksByName;
@@ -215,12 +233,21 @@ struct TDxfReader : TDxfEntityPass {
   double CvX(double V) const { return V / Scale + Target->OffsetX; }
   double CvY(double V) const { return V / Scale + Target->OffsetY; }
   double CvLen(double V) const;
-  TCadRec& Work() { return WorkRecs[WorkIndex]; }
+  // The work record, reached for nearly every group of a file: its index is checked
+  // here inline, and only a bad one goes to the array's own check, which throws.
+  TCadRec& Work() {
+    if (WorkIndex < 1 || WorkIndex > WorkRecs.Count()) return CheckedWork();
+    return WorkRecs.begin()[WorkIndex - 1];
+  }
+  TCadRec& CheckedWork();
   TStrPool& Pool() { return *Target->Pool; }
+  // DxfLayerIndex(Name), remembered.
+  std::uint8_t LayerIndexOf(const std::string& Name);
   std::uint32_t NewEntityId() { return ++*Target->NextEntityId; }
   std::int32_t NewGroupId() { return ++*Target->NextGroupId; }
-  // Appends Rec to the commit's output (counted against the record limit).
-  void Output(const TCadRec& Rec);
+  // Appends Rec to the commit's output (counted against the record limit); the
+  // appended copy.
+  TCadRec& Output(const TCadRec& Rec);
   // Counts N more records; throws when the pass would exceed DxfMaxRecords.
   void CountRecords(std::int64_t N);
   // Throws as CountRecords would for N more records, without counting them.

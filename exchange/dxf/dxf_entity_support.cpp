@@ -47,7 +47,10 @@ TBlockCadRec* BlockAt(TDxfEntityPass& Pass, std::int32_t Block) {
 }  // namespace
 
 void NewDxfEntityRec(const TDxfEntityPass& Pass, TCadRec& Rec, std::uint8_t Kind) {
-  Rec = TCadRec();
+  // One copy of a blank record: assigning a fresh TCadRec() builds it field by field
+  // first, for every entity of the file.
+  static const TCadRec cBlank{};
+  Rec = cBlank;
   TCadAttr& a = Rec.Attr;
   a = Pass.DefaultAttr;
   a.Layer = 0;
@@ -59,6 +62,10 @@ void NewDxfEntityRec(const TDxfEntityPass& Pass, TCadRec& Rec, std::uint8_t Kind
   a.PenNo = 1;
   a.FillPtn = FillPattern::None;
   a.Alpha = 100;
+  SetDxfEntityKind(Rec, Kind);
+}
+
+void SetDxfEntityKind(TCadRec& Rec, std::uint8_t Kind) {
   Rec.Kind = Kind;
   if (Kind == CadKind::Circle || Kind == CadKind::Arc) {
     Rec.R = 1.0;

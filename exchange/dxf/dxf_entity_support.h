@@ -75,6 +75,10 @@ struct TDxfEntityPass {
 // circles and arcs a unit circle at the origin (0 to 2 pi), texts height 5 at base
 // point 3.
 void NewDxfEntityRec(const TDxfEntityPass& Pass, TCadRec& Rec, std::uint8_t Kind);
+// Makes a record fresh from NewDxfEntityRec the one NewDxfEntityRec makes of Kind: the
+// kind and its starting values (the entity pass starts every word's record as a point,
+// and each kind's start only sets its kind so).
+void SetDxfEntityKind(TCadRec& Rec, std::uint8_t Kind);
 
 // The line width of a committed record: a polyline's constant width when it has one,
 // else by the lineweight (hundredths of a millimetre; -3 the setting

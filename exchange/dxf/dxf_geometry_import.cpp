@@ -82,14 +82,18 @@ bool SimpleGroup(TDxfReader& R, const _Group& G) {
 }
 
 void CommitSimple(TDxfReader& R) {
-  TCadRec rec = R.Work();
-  if ((rec.Kind == CadKind::Circle || rec.Kind == CadKind::Arc) && IsZero(rec.R)) return;
-  rec.Handle = R.NewEntityId();
-  ResolveDxfLineWidth(R, rec.Attr);
+  const TCadRec& work = R.Work();
+  const bool curve = work.Kind == CadKind::Circle || work.Kind == CadKind::Arc;
+  if (curve && IsZero(work.R)) return;
+  // The work record is output as it stands and finished in place, one copy fewer for
+  // the commonest entities.
+  const std::uint32_t id = R.NewEntityId();
   const std::int32_t from = R.OutCount + 1;
-  R.Output(rec);
+  TCadRec& rec = R.Output(work);
+  rec.Handle = id;
+  ResolveDxfLineWidth(R, rec.Attr);
   // Points and lines are given in world coordinates whatever their extrusion.
-  if (rec.Kind == CadKind::Circle || rec.Kind == CadKind::Arc) MirrorOutput(R, from);
+  if (curve) MirrorOutput(R, from);
 }
 
 // --- ELLIPSE ---
@@ -375,12 +379,12 @@ void CommitFace3D(TDxfReader& R) {
 void StartDxfGeometry(TDxfReader& R) {
   using namespace DxfKeyword;
   switch (R.Keyword) {
-    case Point: NewDxfEntityRec(R, R.Work(), CadKind::Point); break;
-    case Line: NewDxfEntityRec(R, R.Work(), CadKind::Line); break;
-    case Circle: NewDxfEntityRec(R, R.Work(), CadKind::Circle); break;
-    case Arc: NewDxfEntityRec(R, R.Work(), CadKind::Arc); break;
+    case Point: break;
+    case Line: SetDxfEntityKind(R.Work(), CadKind::Line); break;
+    case Circle: SetDxfEntityKind(R.Work(), CadKind::Circle); break;
+    case Arc: SetDxfEntityKind(R.Work(), CadKind::Arc); break;
     case Ellipse:
-      NewDxfEntityRec(R, R.Work(), CadKind::Arc);
+      SetDxfEntityKind(R.Work(), CadKind::Arc);
       R.Ellipse = TDxfEllipseState();
       break;
     case Spline:
@@ -389,7 +393,7 @@ void StartDxfGeometry(TDxfReader& R) {
       break;
     case MLine: case Trace: R.MLine = TDxfMLineState(); break;
     case Face3D:
-      NewDxfEntityRec(R, R.Work(), CadKind::Line);
+      SetDxfEntityKind(R.Work(), CadKind::Line);
       R.Solid = TDxfSolidState();
       break;
     case Solid:

@@ -57,6 +57,8 @@ public:
     }
     return ++OtherPairs <= 10;
   }
+  // The file has shown its SECTION: every later pair passes.
+  bool Passed() const { return SectionSeen; }
 
 private:
   bool SectionSeen = false;

@@ -9,6 +9,7 @@
 #include "exchange/dxf/dxf_text_decoding.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
+#include "platform/line_scan.h"
 #include "platform/text_file.h"
 
 const char* const DxfInvalidFileMessage = "無効なDXF ファイル";
@@ -132,10 +133,20 @@ bool HasHighByte(const std::string& Text) {
 
 // Whether Text holds a byte any conversion below looks at: a high byte, a caret or a
 // backslash. Most values (layer names, subclass markers, handles) hold none, and one
-// pass over their few bytes settles them.
-bool MayNeedConversion(const std::string& Text) {
-  for (char c : Text)
+// pass over their few bytes, eight at a time, settles them.
+bool MayNeedConversion(std::string_view Text) {
+  using line_scan::BytesEqual;
+  std::size_t i = 0;
+  for (; i + 8 <= Text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, Text.data() + i, 8);
+    const std::uint64_t marks = (w & (line_scan::cEachByte << 7)) | BytesEqual(w, '^') | BytesEqual(w, '\\');
+    if (marks != 0) return true;
+  }
+  for (; i < Text.size(); ++i) {
+    const char c = Text[i];
     if (static_cast<unsigned char>(c) >= 0x80 || c == '^' || c == '\\') return true;
+  }
   return false;
 }
 
@@ -174,16 +185,87 @@ std::int32_t HandleValue(std::string_view Line) {
   return static_cast<std::int32_t>(v);
 }
 
+// The code line at the start of Ahead when it is the usual one: blanks, one to four
+// digits, LF or CR LF. Its bytes with the line end go to Taken. False for any other
+// line, which ReadCodeLine reads to the same code where it is one.
+bool PlainCodeLine(std::string_view Ahead, std::int32_t& Code, std::size_t& Taken) {
+  const char* p = Ahead.data();
+  const char* const end = p + Ahead.size();
+  while (p != end && *p == ' ') ++p;
+  const char* const digits = p;
+  std::int32_t v = 0;
+  for (; p != end && p - digits < 5; ++p) {
+    const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (d > 9) break;
+    v = v * 10 + static_cast<std::int32_t>(d);
+  }
+  const std::ptrdiff_t count = p - digits;
+  if (count == 0 || count > 4 || p == end) return false;
+  if (*p == '\r' && p + 1 != end) ++p;
+  if (*p != '\n') return false;
+  Code = v;
+  Taken = static_cast<std::size_t>(p + 1 - Ahead.data());
+  return true;
+}
+
+// The commonest code line of all, three characters right-aligned ("  0", " 10",
+// "100") and LF, at P, which has four bytes: the code, as PlainCodeLine reads it.
+bool ThreeCharacterCode(const char* P, std::int32_t& Code) {
+  if (P[3] != '\n') return false;
+  const unsigned a = static_cast<unsigned char>(P[0]) - unsigned{'0'};
+  const unsigned b = static_cast<unsigned char>(P[1]) - unsigned{'0'};
+  const unsigned c = static_cast<unsigned char>(P[2]) - unsigned{'0'};
+  if (c > 9) return false;
+  if (a <= 9) {
+    if (b > 9) return false;
+    Code = static_cast<std::int32_t>(a * 100 + b * 10 + c);
+  } else if (P[0] != ' ') {
+    return false;
+  } else if (b <= 9) {
+    Code = static_cast<std::int32_t>(b * 10 + c);
+  } else if (P[1] == ' ') {
+    Code = static_cast<std::int32_t>(c);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Both lines of a pair as they lie in the file's buffer, taken from it, when the code
+// line is a usual one and the value line ends plainly there too: nearly every pair of
+// a file. False with nothing taken for any other pair.
+bool TakePlainPair(TTextFile& File, std::int32_t& Code, std::string_view& Value) {
+  const std::string_view ahead = File.Ahead();
+  std::size_t codeBytes = 4, valueLength = 0, valueBytes = 0;
+  const bool threeCharacters = ahead.size() >= 4 && ThreeCharacterCode(ahead.data(), Code);
+  if (!threeCharacters && !PlainCodeLine(ahead, Code, codeBytes)) return false;
+  const char* value = ahead.data() + codeBytes;
+  if (!FindPlainLine(value, ahead.size() - codeBytes, true, valueLength, valueBytes)) return false;
+  Value = std::string_view(value, valueLength);
+  File.Skip(codeBytes + valueBytes);
+  return true;
+}
+
 void ReadPair(TPass Pass, TTextFile& File, _Group& G, std::int32_t* LineCount) {
   G.IntValue = 0;
   G.RealValue = 0;
   // Lines are read as views into the file's buffer; Text serves as the spill for lines
   // that do not lie whole in it, and only string values are copied into it.
-  G.Code = ReadCodeLine(File, G.Text, LineCount);
-  const std::string_view value = ReadCountedLine(File, G.Text, LineCount);
+  std::string_view value;
+  if (TakePlainPair(File, G.Code, value)) {
+    if (LineCount != nullptr) *LineCount += 2;
+  } else {
+    G.Code = ReadCodeLine(File, G.Text, LineCount);
+    value = ReadCountedLine(File, G.Text, LineCount);
+  }
   switch (ClassOf(Pass, G.Code)) {
     case vcString:
-      if (value.data() != G.Text.data()) G.Text.assign(value);
+      if (value.data() != G.Text.data()) {
+        // Appended to the emptied text rather than assigned: the general assignment
+        // first checks whether the source lies inside the text, for every string.
+        G.Text.clear();
+        G.Text.append(value.data(), value.size());
+      }
       ConvertStringValue(G.Text);
       return;
     case vcReal:

@@ -30,12 +30,12 @@ void ReadHeaderSection(TTextFile& File, TExtents& Ext) {
     if (!start.Check(g)) throw EDxfInvalidFile();
     switch (g.Code) {
       case 0:
-        word = DxfWord(g.Text);
+        AssignDxfWord(word, g.Text);
         if (word == "EOF") return;
         if (word == "ENDSEC") section = DxfSection::None;
         break;
       case 9:
-        word = DxfWord(g.Text);
+        AssignDxfWord(word, g.Text);
         break;
       case 2:
         if (word == "SECTION") {

@@ -46,7 +46,7 @@ bool IsBlank(char C) { return static_cast<unsigned char>(C) <= ' '; }
 std::uint8_t DxfKeywordCode(const std::string& Word) {
   if (Word.empty()) return DxfKeyword::Empty;
   for (const TKeyword& k : cKeywords)
-    if (Word == k.Word) return k.Code;
+    if (SameDxfWord(Word, k.Word)) return k.Code;
   return DxfKeyword::Other;
 }
 
@@ -66,3 +66,20 @@ std::string TrimDxfBlanks(const std::string& Text) {
 }
 
 std::string DxfWord(const std::string& Text) { return UpperCaseAscii(TrimDxfBlanks(Text)); }
+
+void AssignDxfWord(std::string& Word, const std::string& Text) {
+  std::size_t first = 0, last = Text.size();
+  while (first < last && IsBlank(Text[first])) ++first;
+  while (last > first && IsBlank(Text[last - 1])) --last;
+  for (std::size_t i = first; i < last; ++i) {
+    // A high byte may start a Shift-JIS character, whose second byte is no letter:
+    // such words take the character-wise fold.
+    if (static_cast<unsigned char>(Text[i]) >= 0x80) {
+      Word = DxfWord(Text);
+      return;
+    }
+  }
+  Word.assign(Text, first, last - first);
+  for (char& c : Word)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace DxfKeyword {
 constexpr std::uint8_t Section = 0;
@@ -59,6 +60,15 @@ constexpr std::uint8_t Objects = 6;
 constexpr std::uint8_t Other = 7;
 }  // namespace DxfSection
 
+// A == B, byte by byte: the words and layer names the passes compare for every entity
+// are a few bytes long, shorter than the set-up of the library's compare.
+inline bool SameDxfWord(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (A[i] != B[i]) return false;
+  return true;
+}
+
 // The keyword code of Word, which the caller has already trimmed and upper-cased; the
 // match is exact.
 std::uint8_t DxfKeywordCode(const std::string& Word);
@@ -69,3 +79,6 @@ std::uint8_t DxfSectionCode(const std::string& Name);
 std::string TrimDxfBlanks(const std::string& Text);
 // A group value as the passes compare words: trimmed and with ASCII letters upper-cased.
 std::string DxfWord(const std::string& Text);
+// Word := DxfWord(Text), in the room Word already has (the passes do it for every
+// group 0).
+void AssignDxfWord(std::string& Word, const std::string& Text);

@@ -282,7 +282,7 @@ void StartDxfPolyline(TDxfReader& R) {
   R.Poly = TDxfPolylineState();
   R.Poly.Open = true;
   R.WorkIndex = 1;
-  NewDxfEntityRec(R, R.Work(), CadKind::Line);
+  SetDxfEntityKind(R.Work(), CadKind::Line);
 }
 
 void StartDxfVertex(TDxfReader& R) {

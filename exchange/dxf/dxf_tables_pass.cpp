@@ -145,7 +145,7 @@ bool TTablesPass::OnWord() {
     Layer().Shown = true;
     Layer().Locked = false;
   }
-  Word = DxfWord(G.Text);
+  AssignDxfWord(Word, G.Text);
   Keyword = DxfKeywordCode(Word);
   if (Section == DxfSection::Tables && Keyword == DxfKeyword::Layer && !LayerTableStarted) {
     LayerTableStarted = true;

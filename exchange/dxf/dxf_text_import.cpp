@@ -349,7 +349,7 @@ void DxfStyleTableGroup(TDxfReader& R, const _Group& G) {
 }
 
 void StartDxfText(TDxfReader& R) {
-  NewDxfEntityRec(R, R.Work(), CadKind::Text);
+  SetDxfEntityKind(R.Work(), CadKind::Text);
   R.Text = TDxfTextState();
   R.Text.AttachPoint = IsMText(R) ? 1 : 3;
 }

@@ -163,3 +163,33 @@ TEST(AtomicFileTest, TemporaryMadeAheadIsTakenOnlyWhereTheSaveWouldMakeIt) {
   { TAtomicTemporary unused(dir.Path() + "\\a.kvd"); }
   EXPECT_TRUE(dir.Entries().isEmpty());
 }
+
+// Reads of at least the stream's 64 KB buffer go straight to the caller's memory: mixed
+// with small buffered reads, seeks and a write on the same stream they still give the
+// file's bytes in order, and the end of the file stops them.
+TEST(FileStreamTest, LargeReadsMixWithBufferedOnes) {
+  TScratchFolder dir;
+  std::string bytes(300000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  dir.Put("big.bin", bytes);
+  TFileStream f(dir.Path() + "\\big.bin", TFileMode::OpenReadWrite);
+  std::string got(bytes.size() + 100000, '\0');  // room for a read past the end
+  const std::size_t steps[] = {10, 70000, 3, 65536, 100000, 1};
+  std::size_t at = 0;
+  for (std::size_t n : steps) {
+    ASSERT_EQ(f.Read(&got[at], n), n);
+    at += n;
+  }
+  ASSERT_TRUE(f.SetPosition(5));
+  ASSERT_EQ(f.Read(&got[5], 80000), 80000u);
+  ASSERT_TRUE(f.SetPosition(static_cast<std::int64_t>(at)));
+  EXPECT_EQ(f.Read(&got[at], bytes.size() - at + 100000), bytes.size() - at);  // only what is left
+  EXPECT_EQ(got.substr(0, bytes.size()), bytes);
+
+  ASSERT_TRUE(f.SetPosition(200000));
+  ASSERT_TRUE(f.WriteU8(0x5A));  // waits in the buffer until the next read flushes it
+  ASSERT_TRUE(f.SetPosition(199999));
+  ASSERT_EQ(f.Read(&got[0], 70000), 70000u);
+  bytes[200000] = 0x5A;
+  EXPECT_EQ(got.substr(0, 70000), bytes.substr(199999, 70000));
+}

@@ -165,6 +165,11 @@ TEST(FloatText, DoublesReadAsTheStandardConversionReadsThem) {
       ASSERT_EQ(std::memcmp(&v, &want, sizeof v), 0) << sign << Body;
     }
   };
+  // Integer parts of every length around the eight bytes read at once, each followed
+  // by what may follow it.
+  for (const char* suffix : {"", ".25", "e2", "E-3", ".0000001", "00000000.5"})
+    for (std::string integer = "9"; integer.size() <= 10; integer += static_cast<char>('0' + integer.size()))
+      check(integer + suffix);
   char text[64];
   for (int i = 0; i < 20000; ++i) {
     const double x = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 90);

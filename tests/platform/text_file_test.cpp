@@ -146,3 +146,25 @@ TEST(TextFileTest, LineViewsReadLikeReadLine) {
     }
   }
 }
+
+// A reader that takes lines from the bytes read ahead moves on with Skip, and the lines
+// after them read as before; past a Ctrl-Z that ended a DXF-style file nothing is ahead.
+TEST(TextFileTest, AheadShowsTheBufferedBytes) {
+  TScratchFolder dir;
+  dir.Put("t.txt", std::string("  0\nLINE\n 10\n1.5\n\x1A" "after\n"));
+  TTextFile f;
+  ASSERT_TRUE(f.OpenRead(dir.Path("t.txt"), TLineEnding::LineFeed));
+  EXPECT_TRUE(f.Ahead().empty());  // nothing is read before the first question
+  ASSERT_FALSE(f.Eof());
+  EXPECT_EQ(f.Ahead().substr(0, 9), "  0\nLINE\n");
+  f.Skip(9);
+  std::string line;
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, " 10");
+  EXPECT_EQ(f.Position(), 13);
+  f.Skip(4);
+  EXPECT_TRUE(f.Eof());
+  EXPECT_TRUE(f.Ahead().empty());
+  f.Skip(100);  // no further than the buffer
+  EXPECT_FALSE(f.ReadLine(line));
+}

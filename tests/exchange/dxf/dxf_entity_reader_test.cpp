@@ -8,6 +8,7 @@
 
 #include "dxf_entity_test_support.h"
 #include "exchange/dxf/dxf_group.h"
+#include "model/entities/entity_extents.h"
 #include "platform/file_stream.h"
 #include "platform/stream.h"
 #include "platform/text_file.h"
@@ -257,4 +258,77 @@ TEST_F(DxfEntityReaderTest, KnownRecordCountReservesExactly) {
     if (c.Exact) EXPECT_EQ(D.Recs.Capacity(), 50);
     else EXPECT_GE(D.Recs.Capacity(), static_cast<std::int32_t>(Scratch.Get("lines.dxf").size() / 40));
   }
+}
+
+// Lines, points, circles and arcs get their extents as they are committed, the other
+// kinds at the end of the pass: every box is still that of the finished record, in a
+// read into an open drawing (whose widths are set at the end), for mirrored curves,
+// among texts and polylines, and for records committed before a late SECTION let the
+// file pass as a DXF file.
+TEST_F(DxfEntityReaderTest, ExtentsAreThoseOfTheFinishedRecords) {
+  const std::string entities = DxfText({
+      {0, "LINE"}, {8, "A"}, {10, "1"}, {20, "2"}, {11, "30"}, {21, "-4"},
+      {0, "LINE"}, {10, "5"}, {20, "5"}, {11, "5"}, {21, "5"},
+      {0, "CIRCLE"}, {10, "3"}, {20, "4"}, {40, "2"}, {230, "-1"},
+      {0, "ARC"}, {10, "0"}, {20, "0"}, {40, "7"}, {50, "30"}, {51, "300"}, {230, "-1"},
+      {0, "POINT"}, {10, "8"}, {20, "9"},
+      {0, "TEXT"}, {10, "1"}, {20, "1"}, {40, "2.5"}, {1, "abc"},
+      {0, "LWPOLYLINE"}, {100, "AcDbPolyline"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "0.5"}, {10, "10"}, {20, "0"},
+      {10, "10"}, {20, "10"}});
+  // Ten pairs that do not yet pass the start test (a SECTION with blanks is a section
+  // to the reader, not to the test) commit one line; the exact SECTION passes.
+  const std::string late = "  0\nSECTION  \n  2\nENTITIES\n" +
+                           DxfText({{0, "LINE"}, {10, "1"}, {20, "1"}, {11, "2"}, {21, "3"}, {0, "LINE"},
+                                    {10, "4"}, {20, "4"}}) +
+                           DxfText({{0, "SECTION"}, {2, "ENTITIES"}}) + entities + DxfText({{0, "ENDSEC"}, {0, "EOF"}});
+  const std::string plain = DxfText({{0, "SECTION"}, {2, "ENTITIES"}}) + entities + DxfText({{0, "ENDSEC"}, {0, "EOF"}});
+  const struct {
+    const char* Name;
+    std::string Text;
+    bool InsertMode;
+  } cases[] = {{"plain", plain, false}, {"inserted", plain, true}, {"late start", late, false}};
+  auto sameBox = [](const TCadBox& A, const TCadBox& B) {
+    return A.AreaNo == B.AreaNo && A.BaseType == B.BaseType && A.BaseX == B.BaseX && A.BaseY == B.BaseY &&
+           A.OrgX == B.OrgX && A.OrgY == B.OrgY && A.Width == B.Width && A.Height == B.Height && A.Angle == B.Angle;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    D.Reset();
+    D.Target.InsertMode = c.InsertMode;
+    D.Target.LineWidthMode = c.InsertMode ? 2 : 0;
+    ASSERT_GE(D.Read(Put("mix.dxf", c.Text)), 8);
+    ASSERT_FALSE(D.Failed);
+    int simple = 0;
+    for (const TCadRec& rec : D.Recs) {
+      TCadRec again = rec;
+      switch (rec.Kind) {
+        case CadKind::Point: UpdatePointExtents(again); break;
+        case CadKind::Line: UpdateLineExtents(again); break;
+        case CadKind::Circle: case CadKind::Arc: UpdateArcExtents(again); break;
+        default: continue;
+      }
+      ++simple;
+      EXPECT_GT(rec.Box.Width + rec.Box.Height, 0) << simple;
+      EXPECT_TRUE(sameBox(rec.Box, again.Box)) << simple;
+    }
+    EXPECT_GE(simple, 5);
+  }
+}
+
+// A name not among the collected layers is added after their count, where a layer of
+// the drawing may still hold a name: that name is then gone, and an entity naming it
+// later adds it again. Every name reads so however often the pass has met it.
+TEST_F(DxfEntityReaderTest, LayerNamesFollowTheCollectedLayersAsTheyGrow) {
+  DxfLayers[0].Name = "0";
+  DxfLayers[2].Name = "Kept";  // a layer of the drawing past the file's one layer
+  DxfLayerCount = 1;
+  const std::string file = Put("layers.dxf", DxfEntities({
+      {0, "LINE"}, {8, "Kept"}, {0, "LINE"}, {8, "0"}, {0, "LINE"}, {8, "New"}, {0, "LINE"}, {8, "Kept"},
+      {0, "LINE"}, {8, "Kept"}, {0, "LINE"}, {8, "New"}, {0, "LINE"}, {8, "0"}}));
+  ASSERT_EQ(D.Read(file), 7);
+  const int expected[] = {2, 0, 2, 3, 3, 2, 0};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(D.Recs[i + 1].Attr.Layer, expected[i]) << i;
+  EXPECT_EQ(DxfLayerCount, 3);
+  EXPECT_EQ(DxfLayers[2].Name, "New");
+  EXPECT_EQ(DxfLayers[3].Name, "Kept");
 }

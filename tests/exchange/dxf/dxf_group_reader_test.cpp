@@ -57,6 +57,10 @@ const TPairCase kPairCases[] = {
     {"Code360Dropped", "360\n1F\n", 360, D, D, D},
     {"NegativeCodeDropped", " -1\nanything\n", -1, D, D, D},
     {"ExtendedString", "1000\nxdata\n", 1000, S("xdata"), S("xdata"), S("xdata")},
+    {"CrLfLineEnds", " 10\r\n1.5\r\n", 10, R(1.5), R(1.5), R(1.5)},
+    {"CarriageReturnInsideIsDropped", "  1\r\nA\rB\n", 1, S("AB"), S("AB"), S("AB")},
+    {"CodeOfFiveDigits", "01000\nxdata\n", 1000, S("xdata"), S("xdata"), S("xdata")},
+    {"CodeWithLeadingZeros", "0040\n2.5\n", 40, R(2.5), R(2.5), R(2.5)},
 };
 
 void ExpectPair(const _Group& G, std::int32_t Code, const TExpect& E, const char* Name, const char* Pass) {
@@ -98,6 +102,33 @@ TEST_F(DxfGroupReaderTest, OneTableOverTheThreeVariants) {
       ExpectPair(G, c.Code, c.*r.Expect, c.Name, r.Pass);
     }
     EXPECT_EQ(Lines, 4) << c.Name;  // the entity reader counts every line
+  }
+}
+
+// The end of the file's buffer falls at every place of a pair in turn (a comment of
+// growing length shifts them); each pair still reads as it does inside the buffer.
+TEST_F(DxfGroupReaderTest, PairsAcrossTheFileBuffer) {
+  for (int shift = 0; shift < 24; ++shift) {
+    std::string text = "999\n" + std::string(static_cast<std::size_t>(shift), 'c') + "\n";
+    constexpr int cPairs = 7000;
+    for (int i = 0; i < cPairs; ++i)
+      text += i % 2 == 0 ? " 10\n" + std::to_string(i) + ".25\n" : "  8\r\nL" + std::to_string(i) + "\r\n";
+    Open(text);
+    Lines = 0;
+    ReadDxfGroup(File, G, Lines);
+    ASSERT_EQ(G.Text, std::string(static_cast<std::size_t>(shift), 'c'));
+    for (int i = 0; i < cPairs; ++i) {
+      ReadDxfGroup(File, G, Lines);
+      if (i % 2 == 0) {
+        ASSERT_EQ(G.Code, 10) << shift << " " << i;
+        ASSERT_EQ(G.RealValue, i + 0.25) << shift << " " << i;
+      } else {
+        ASSERT_EQ(G.Code, 8) << shift << " " << i;
+        ASSERT_EQ(G.Text, "L" + std::to_string(i)) << shift << " " << i;
+      }
+    }
+    EXPECT_TRUE(File.Eof());
+    EXPECT_EQ(Lines, 2 * (cPairs + 1));
   }
 }
 
