@@ -40,6 +40,7 @@ class QToolBar;
 class TFCadDialog01;
 class TFCadMDI;
 class TFCadSub;
+struct TOpenedDrawingFacts;
 class TOtSaveDialog;
 struct TJwcHeaderRec;
 class TSaveDialogPanels;
@@ -399,8 +400,9 @@ public:
   double LinkScaleNum = 1.0;   // the browser's scale, kept while a link is read at 1/1
   std::int32_t LinkScaleDen = 1;
   std::string ReadExtension;   // of the file being read, upper-cased, without the point
-  // Moves the reading buffers into W and brings the panels and the view into line.
-  void AcceptReadData(TFCadMDI& W);
+  // Moves the reading buffers into W and brings the panels and the view into line;
+  // Scanned: what a pass over the read records took for their first showing, if one did.
+  void AcceptReadData(TFCadMDI& W, const TOpenedDrawingFacts* Scanned = nullptr);
   // Empties the reading buffers and reloads the reading environment from the settings.
   void ResetReadBuffers();
   // Prepares the read data of an insert: one external-reference insert (link), or the

@@ -14,6 +14,7 @@
 #include "app/main/read_progress.h"
 #include "app/window/area_scale.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/opened_drawing_scan.h"
 #include "app/window/clipboard/paste_preparation.h"
 #include "components/view/qpaint_box.h"
 #include "exchange/dxf/dwg_exchange.h"
@@ -35,6 +36,7 @@
 #include "model/environment/number_text.h"
 #include "model/environment/paper_sizes.h"
 #include "model/environment/scale_list.h"
+#include "model/records/record_prefetch.h"
 #include "platform/float_text.h"
 
 double JwOpenFactor(std::uint8_t ViewScaleMode, std::uint8_t JwScaleMode, double S, double ListNum,
@@ -165,7 +167,8 @@ void SetLayerStates(TDrawData& Env) {
 }
 
 // The open completion: the read drawing becomes the window's, under the file's name.
-bool FinishOpen(TForeignRead& R) {
+// Scanned: what a pass over the read records has taken for the first showing, if one did.
+bool FinishOpen(TForeignRead& R, const TOpenedDrawingFacts* Scanned = nullptr) {
   TFCadMain& M = R.M;
   TFCadMDI& W = R.W;
   if (R.Failed || R.Result < 0) {
@@ -179,7 +182,7 @@ bool FinishOpen(TForeignRead& R) {
     return false;
   }
   M.ReadBegun = true;
-  M.AcceptReadData(W);
+  M.AcceptReadData(W, Scanned);
   W.DrawingName = R.FileName;
   W.SetCaption(R.FileName);
   W.RefreshNameTabs();
@@ -388,6 +391,30 @@ bool InsertDwg(TForeignRead& R) {
   return FinishInsert(R);
 }
 
+// JWW coordinates start at the paper's centre, the drawing's at its corner: the base
+// area's elements are moved by (CX, CY) with their boxes, and no element is left marked.
+// The same pass takes what the first showing of the drawing asks of every element (see
+// TOpenedDrawingScan), each record as soon as it is moved: a large drawing's records lie
+// far beyond the caches, and a second pass would fetch them all again.
+TOpenedDrawingFacts MoveFromPaperCentre(TForeignRead& R, double CX, double CY) {
+  TKvdDrawingStore& s = R.S();
+  TAry_CadRec& recs = s.Elements;
+  TOpenedDrawingScan scan(*R.W.DrawArea, OpenedPaper(s.Paper, R.M.MainPaper), R.W.KindMask, R.W.LayerMask,
+                          s.StringPool, s.Areas, s.Blocks);
+  const std::int32_t count = recs.Count();
+  TCadRec* const first = count > 0 ? &recs[1] : nullptr;
+  constexpr std::int32_t headAhead = 8, geometryAhead = 4;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (i + headAhead < count) PrefetchRecordHead(first + i + headAhead);
+    if (i + geometryAhead < count) PrefetchRecordGeometry(first + i + geometryAhead);
+    TCadRec& r = first[i];
+    if (r.Attr.ParentNo == 0) TransformRec(r, true, true, 0, 0, 0, CX, CY, 1, 1);
+    r.Attr.Tag = 0;
+    scan.Take(recs, i + 1);
+  }
+  return scan.Finish(recs, s.DrawData);
+}
+
 // The drawing scale n/d of a Jw_cad file scale.
 void JwDrawingScale(double S, double& Num, std::int32_t& Den) { DxfDrawingScale(S, Num, Den); }
 
@@ -459,11 +486,6 @@ bool ReadJww(TForeignRead& R) {
     cx *= n / d * fileScale;
     cy *= n / d * fileScale;
   }
-  for (TCadRec& r : s.Elements) {
-    if (r.Attr.ParentNo != 0) continue;
-    r.Attr.Tag = 1;
-    TransformRec(r, true, true, 0, 0, 0, cx, cy, 1, 1);
-  }
   for (std::size_t a = 1; a < s.Areas.size(); ++a) {
     s.Areas[a].OrgX += cx;
     s.Areas[a].OrgY += cy;
@@ -474,10 +496,8 @@ bool ReadJww(TForeignRead& R) {
   }
   s.Header.Memo = memo;
   GetJwwPaperSize(paperCode, s.Paper);
-  const bool opened = FinishOpen(R);
-  if (opened)
-    for (TCadRec& r : R.W.Elements) r.Attr.Tag = 0;
-  return opened;
+  const TOpenedDrawingFacts facts = MoveFromPaperCentre(R, cx, cy);
+  return FinishOpen(R, &facts);
 }
 
 bool ReadJwc(TForeignRead& R) {

@@ -19,6 +19,7 @@
 #include "app/window/color_combo.h"
 #include "app/window/drawing_extents.h"
 #include "app/window/grid_cells.h"
+#include "app/window/layer_presence.h"
 #include "app/window/selection/selection_states.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/rich_edit/s_rich_edit.h"
@@ -152,9 +153,7 @@ bool TFCadMain::LayerHasData(int Layer) {
   TDrawData& env = d.DrawData;
   if (env.LayerHasRecsValid[std::size_t(Layer)]) return env.LayerHasRecs[std::size_t(Layer)] != 0;
   // One pass over the elements answers every layer at once.
-  std::array<std::uint8_t, 256> has{};
-  std::unordered_map<std::uint32_t, const TBlockG*> blocks;
-  for (const TBlockG& b : d.Blocks) blocks.emplace(b.BHandle, &b);
+  TLayerPresence presence(d.Blocks);
   // The layer and the kind of a record lie on two cache lines for most records; fetching
   // a few records ahead keeps the pass close to a plain scan of memory.
   constexpr std::ptrdiff_t fetchAhead = 12;
@@ -165,16 +164,10 @@ bool TFCadMain::LayerHasData(int Layer) {
       __builtin_prefetch(&ahead.Attr.Layer);
       __builtin_prefetch(&ahead.Kind);
     }
-    has[r.Attr.Layer] = 1;
-    if (r.Kind != CadKind::Insert) continue;
-    const auto at = blocks.find(r.BHandle);
-    if (at == blocks.end()) continue;
-    for (int l = 0; l < 256; ++l)
-      if (at->second->LayerSet[std::size_t(l)]) has[std::size_t(l)] = 1;
+    presence.Take(r);
   }
-  env.LayerHasRecs = has;
-  env.LayerHasRecsValid.fill(1);
-  return has[std::size_t(Layer)] != 0;
+  presence.Store(env);
+  return presence.Layers()[std::size_t(Layer)] != 0;
 }
 
 bool TFCadMain::LayerGroupHasData(int Group) {

@@ -19,6 +19,7 @@
 #include "app/main/progress_window.h"
 #include "app/main/read_progress.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/opened_drawing_scan.h"
 #include "app/window/picture_file.h"
 #include "app/window/clipboard/paste_preparation.h"
 #include "app/window/selection/element_array_services.h"
@@ -164,6 +165,10 @@ std::string ReadFailureMessage(std::int32_t Result, const std::string& FileName)
   }
 }
 
+TPaperSize OpenedPaper(const TPaperSize& Read, const TPaperSize& MainPaper) {
+  return Read.Width <= 0 || Read.Height <= 0 ? MainPaper : Read;
+}
+
 // --- Native drawings ---
 
 namespace {
@@ -219,7 +224,7 @@ bool TFCadMain::OpenNativeFile(bool NewWindow, TFCadMDI& W, const std::string& F
   return true;
 }
 
-void TFCadMain::AcceptReadData(TFCadMDI& W) {
+void TFCadMain::AcceptReadData(TFCadMDI& W, const TOpenedDrawingFacts* Scanned) {
   if (!ReadSet) ResetReadBuffers();
   TKvdDrawingStore& s = *ReadSet;
   const bool insert = !OpenMode;
@@ -255,8 +260,7 @@ void TFCadMain::AcceptReadData(TFCadMDI& W) {
     W.AreaTitle = W.Header.ProjectName;
     W.Memo = W.Header.Memo;
     W.FrameTexts = s.FrameEntryTexts;
-    W.FirstPaper = s.Paper;
-    if (W.FirstPaper.Width <= 0 || W.FirstPaper.Height <= 0) W.FirstPaper = MainPaper;
+    W.FirstPaper = OpenedPaper(s.Paper, MainPaper);
     W.Paper = W.FirstPaper;
     W.SettingsPaper = W.FirstPaper;
     TPaperSize shown = W.Paper;
@@ -269,13 +273,23 @@ void TFCadMain::AcceptReadData(TFCadMDI& W) {
     W.ReadFrameFile(W.FrameName + ".kvf");
   }
   W.InvalidateElementIndex();
+  // What the layer buttons and the zoom-all below ask of every element, in one pass over
+  // them unless the reader's branch made one.
+  TOpenedDrawingFacts facts;
+  if (Scanned) {
+    facts = *Scanned;
+  } else if (W.DrawArea) {
+    TOpenedDrawingScan scan(*W.DrawArea, W.Paper, W.KindMask, W.LayerMask, W.Pool, W.Areas, W.Blocks);
+    scan.TakeAll(W.Elements);
+    facts = scan.Finish(W.Elements, W.DrawData);
+  }
   // The panels: the area grid, the layer group of the current layer, its row mark, the
   // pen, width, colour and line-style combos, the print rate, the grid and frame switches.
   SyncWithDrawing();
   W.ShowPenAndLineWidth();
   W.ShowPenAndLayerColors();
   if (SB_WakuDsp) SB_WakuDsp->SetDown(W.DrawData.FrameShown != 0);
-  if (W.DrawArea) W.ZoomToExtents();
+  if (W.DrawArea) W.ZoomToExtents(facts.Extents ? &*facts.Extents : nullptr);
 }
 
 bool TFCadMain::InsertNativeFile(TFCadMDI& W, const std::string& FileName, double X, double Y) {

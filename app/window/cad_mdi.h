@@ -43,6 +43,7 @@ class QLockFile;
 class QScrollBar;
 class QTabBar;
 class QTimer;
+struct TGatheredExtents;
 class TMainLink;
 class TFileDrop;
 class TKvRuler;
@@ -236,7 +237,9 @@ public:
   // The world rectangle (X1..X2, Y1..Y2) of Box, widened by Margin pixels, is redrawn.
   void InvalidateWorldRect(TQPaintBox& Box, double X1, double Y1, double X2, double Y2, std::int32_t Margin);
   void DrawAreaPaint();
-  void ZoomToExtents();
+  // Zoom-all. Gathered: the drawing's extents as a pass over its records has just taken
+  // them (see TDrawingExtentsPass), used when they start from this window's paper.
+  void ZoomToExtents(const TGatheredExtents* Gathered = nullptr);
   // Painting failures: the first within a while is reported, one that follows within
   // five seconds offers to undo. Both questions come after painting, through the event
   // loop, and the drawing is never changed while it is painted.

@@ -433,12 +433,14 @@ void TFCadMDI::ShowCursorPos(int X, int Y) {
 
 // Zoom-all: with "図面表示" the drawing's extents grown from the paper, else the paper;
 // either widened by the border space.
-void TFCadMDI::ZoomToExtents() {
+void TFCadMDI::ZoomToExtents(const TGatheredExtents* Gathered) {
   TViewRecord& v = Views[1];
   PaperExtents(Paper, v.X1, v.Y1, v.X2, v.Y2);
   if (DrawingSettings.ShowDrawing) {
-    const TRect2D e =
-        CalcDrawingExtents(*DrawArea, true, v.X2, v.Y2, KindMask, LayerMask, Elements, Pool, Areas);
+    const bool gathered = Gathered && Gathered->StartX == v.X2 && Gathered->StartY == v.Y2;
+    const TRect2D e = gathered ? Gathered->Extents
+                               : CalcDrawingExtents(*DrawArea, true, v.X2, v.Y2, KindMask, LayerMask, Elements,
+                                                    Pool, Areas);
     if (e.MinX < e.MaxX && e.MinY < e.MaxY) {
       v.X1 = e.MinX;
       v.Y1 = e.MinY;

@@ -3,7 +3,9 @@
 // area on shown layers and of shown kinds, optionally starting from the paper.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/geometry/rect2d.h"
 #include "model/records/cad_arrays.h"
@@ -16,6 +18,59 @@ class TPaintBoxView;
 TRect2D CalcDrawingExtents(TPaintBoxView& Box, bool UseStart, double StartX, double StartY,
                            const std::array<std::uint8_t, 21>& KindShown, const std::array<std::uint8_t, 256>& LayerShown,
                            const TAry_CadRec& Recs, const TStrPool& Pool, const TAry_CadCutArea& Areas);
+
+// CalcDrawingExtents taken record by record, for a pass over a drawing's records that
+// has other work to do on each of them while it is in the cache: Take every record
+// 1..Count in order, each once it is final, then Finish. The result is the one
+// CalcDrawingExtents gives for the records as they stand at the end, bit for bit.
+class TDrawingExtentsPass {
+public:
+  TDrawingExtentsPass(TPaintBoxView& Box, bool UseStart, double StartX, double StartY,
+                      const std::array<std::uint8_t, 21>& KindShown, const std::array<std::uint8_t, 256>& LayerShown,
+                      const TStrPool& Pool, const TAry_CadCutArea& Areas);
+  // Record Index of Recs; a vertex's predecessor must be final too.
+  void Take(const TAry_CadRec& Recs, std::int32_t Index);
+  TRect2D Finish(const TAry_CadRec& Recs);
+
+private:
+  void TakeMeasured(const TAry_CadRec& Recs, std::int32_t Index);
+  TPaintBoxView& Box;
+  const std::array<std::uint8_t, 21>& KindShown;
+  const std::array<std::uint8_t, 256>& LayerShown;
+  const TStrPool& Pool;
+  TRect2D R;
+  // Circles, arcs and vertices, taken last (see CalcDrawingExtents).
+  std::vector<std::int32_t> Curves;
+};
+
+// Visit(Index) for records 1..Count of Recs in order. The fields a zoom-all pass tests
+// and measures a record by sit on four or five of its cache lines, and a large drawing's
+// records lie far beyond the caches: they are fetched a few records ahead, so that the
+// pass is close to a plain scan of memory.
+template <class TVisit>
+void VisitFetchingAhead(const TAry_CadRec& Recs, TVisit&& Visit) {
+  constexpr std::ptrdiff_t fetchAhead = 8;
+  const TCadRec* const endRec = Recs.end();
+  for (std::int32_t i = 1; i <= Recs.Count(); ++i) {
+    const TCadRec& rec = Recs[i];
+    if (endRec - &rec > fetchAhead) {
+      const TCadRec& ahead = (&rec)[fetchAhead];
+      __builtin_prefetch(&ahead.Attr.ParentNo);
+      __builtin_prefetch(&ahead.Kind);
+      __builtin_prefetch(&ahead.X1);
+      __builtin_prefetch(&ahead.Y2);
+      __builtin_prefetch(&ahead.FlatRatio);
+    }
+    Visit(i);
+  }
+}
+
+// The zoom-all extents a pass over the records gathered, with the paper corner they
+// started from: good for a zoom-all of the same records that starts from that corner.
+struct TGatheredExtents {
+  double StartX = 0, StartY = 0;
+  TRect2D Extents;
+};
 
 // The world rectangle (MinX, MinY, MaxX, MaxY) around the selected elements 1..Count,
 // each shifted by its area's origin offset; from (2147483647, 2147483647) to

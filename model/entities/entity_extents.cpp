@@ -218,13 +218,18 @@ void ArcSampleBounds(const TCadPrim& Prim, int N, TRect2D& R) {
   SamplePrimArcBounds(N, Prim, R.MinX, R.MinY, R.MaxX, R.MaxY);
 }
 
+// The pool's string of Id, read where it lies; empty for none (as StrPoolGet gives it).
+const std::string& PooledString(const TStrPool& Pool, std::int32_t Id) {
+  static const std::string none;
+  const std::string* s = Id > 0 ? Pool.Find(Id) : nullptr;
+  return s ? *s : none;
+}
+
 // The frame of the text measured with all its fields, from the left-bottom corner
 // counter-clockwise.
 void MeasureTextFrameCorners(TPaintBoxView& Box, const TStrPool& Pool, const TCadRec& Rec, TPoint2D (&Corners)[4]) {
-  std::int32_t textId = Rec.TextId, fontId = Rec.FontId;
-  std::string text, face;
-  StrPoolGet(Pool, textId, text);
-  StrPoolGet(Pool, fontId, face);
+  const std::string& text = PooledString(Pool, Rec.TextId);
+  const std::string& face = PooledString(Pool, Rec.FontId);
   TTextFramePoints pts;
   CalcTextFrame(0, Box, Rec.Posi, Rec.MKX, Rec.MKY, Rec.Angle, Rec.Width, Rec.Height, Rec.Pitch, Rec.TextIniID != 0,
                 text, face, Rec.LineGapMode, Rec.LineGap1, Rec.LineGap2, Rec.TextExtra, Rec.Dire == 1, pts);
@@ -631,7 +636,7 @@ void SinusoidRange(double C, double P, double Q, double From, double To, double&
 
 }  // namespace
 
-bool RecExtentsSurelyWithin(const TCadRec& Rec, const TRect2D& R) {
+bool ArcReachSurelyWithin(const TCadRec& Rec, const TRect2D& R) {
   if (Rec.Kind != CadKind::Circle && Rec.Kind != CadKind::Arc) return false;
   // A sample is the centre plus (a cos t, b sin t) turned by the slant, with semi-axes
   // a = |R| and b = |R * FlatRatio|: on each axis it lies within sqrt((a c)^2 + (b s)^2)
@@ -642,12 +647,21 @@ bool RecExtentsSurelyWithin(const TCadRec& Rec, const TRect2D& R) {
     return false;
   const double slack = 1e-9 * (reach + std::fabs(Rec.CX) + std::fabs(Rec.CY));
   const double spread = reach + slack;
-  if (Rec.CX - spread >= R.MinX && Rec.CX + spread <= R.MaxX && Rec.CY - spread >= R.MinY &&
-      Rec.CY + spread <= R.MaxY)
-    return true;
-  // Closer: each coordinate of a sample is a sinusoid of its parameter, and only the
-  // part of it the sweep runs over counts. A shallow arc of a large radius, as a bulge
-  // makes, lies far inside the circle about its centre.
+  return Rec.CX - spread >= R.MinX && Rec.CX + spread <= R.MaxX && Rec.CY - spread >= R.MinY &&
+         Rec.CY + spread <= R.MaxY;
+}
+
+bool RecExtentsSurelyWithin(const TCadRec& Rec, const TRect2D& R) {
+  if (Rec.Kind != CadKind::Circle && Rec.Kind != CadKind::Arc) return false;
+  if (ArcReachSurelyWithin(Rec, R)) return true;
+  // Closer, with the same slack for rounding.
+  const double reach = std::fabs(Rec.R) * std::max(1.0, std::fabs(Rec.FlatRatio));
+  if (!std::isfinite(reach) || !std::isfinite(Rec.FlatRatio) || !std::isfinite(Rec.CX) || !std::isfinite(Rec.CY))
+    return false;
+  const double slack = 1e-9 * (reach + std::fabs(Rec.CX) + std::fabs(Rec.CY));
+  // Each coordinate of a sample is a sinusoid of its parameter, and only the part of it
+  // the sweep runs over counts. A shallow arc of a large radius, as a bulge makes, lies
+  // far inside the circle about its centre.
   double from = 0, to = 0;
   if (!SampledArcParameters(Rec, from, to)) return false;
   const double cs = std::cos(Rec.Slant), ss = std::sin(Rec.Slant);

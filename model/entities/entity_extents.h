@@ -126,6 +126,10 @@ void GetRecExtents(TPaintBoxView& Box, const TCadRec& Rec, const TStrPool& Pool,
 // not finite and whenever it cannot be told; a pass that only widens a rectangle may
 // then skip the record and ends with the same rectangle.
 bool RecExtentsSurelyWithin(const TCadRec& Rec, const TRect2D& R);
+// Its first, cheap test alone: a circle or arc from its centre and larger semi-axis.
+// Whatever it finds within R, RecExtentsSurelyWithin finds within R too. Both tests
+// hold for any rectangle holding R once they hold for R.
+bool ArcReachSurelyWithin(const TCadRec& Rec, const TRect2D& R);
 // The same for vertex Index of Recs, the part of its run GetRecExtents gives: told from
 // the box of the vertex, the one before it and their handles. False for every other
 // kind and for values that are not finite.

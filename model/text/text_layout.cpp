@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "foundation/geometry2d.h"
@@ -230,27 +231,31 @@ double WidestLine(std::uint8_t Mode, TPaintBoxView& Box, const TAry_MTextData& R
 }
 
 // What a frame's size comes from (everything CalcTextFrame reads but the base point),
-// compared bit for bit: -0 is not 0, and a NaN matches the same NaN.
-struct TFrameKey {
+// compared bit for bit: -0 is not 0, and a NaN matches the same NaN. The texts are
+// looked at where they lie, and copied only into a kept key.
+struct TFrameValues {
   const TPaintBoxView* Box = nullptr;
   const TCanvas* Canvas = nullptr;
   std::uint64_t Bits[5] = {};  // view scale, angle, width, height, spacing
   std::uint8_t Code = 0;
   bool Uniform = false, Vertical = false;
-  std::string Text, Face;
-  bool operator==(const TFrameKey& O) const {
+  bool SameNumbers(const TFrameValues& O) const {
     return Box == O.Box && Canvas == O.Canvas && std::memcmp(Bits, O.Bits, sizeof Bits) == 0 && Code == O.Code &&
-           Uniform == O.Uniform && Vertical == O.Vertical && Text == O.Text && Face == O.Face;
+           Uniform == O.Uniform && Vertical == O.Vertical;
+  }
+  std::size_t Hash(std::string_view Text, std::string_view Face) const {
+    std::size_t h = std::hash<std::string_view>()(Text) ^ (std::hash<std::string_view>()(Face) * 31);
+    for (std::uint64_t b : Bits) h = (h ^ std::hash<std::uint64_t>()(b)) * 1099511628211ull;
+    return h ^ (std::size_t(Code) << 1) ^ (std::size_t(Uniform) << 9) ^ (std::size_t(Vertical) << 10) ^
+           std::hash<const void*>()(Box) ^ (std::hash<const void*>()(Canvas) << 2);
   }
 };
 
-struct TFrameKeyHash {
-  std::size_t operator()(const TFrameKey& K) const {
-    std::size_t h = std::hash<std::string>()(K.Text) ^ (std::hash<std::string>()(K.Face) * 31);
-    for (std::uint64_t b : K.Bits) h = (h ^ std::hash<std::uint64_t>()(b)) * 1099511628211ull;
-    return h ^ (std::size_t(K.Code) << 1) ^ (std::size_t(K.Uniform) << 9) ^ (std::size_t(K.Vertical) << 10) ^
-           std::hash<const void*>()(K.Box) ^ (std::hash<const void*>()(K.Canvas) << 2);
-  }
+// A measured frame: its values, texts and sizes.
+struct TKeptFrame {
+  TFrameValues Values;
+  std::string Text, Face;
+  double Width = 0, Height = 0;
 };
 
 std::uint64_t BitsOf(double V) {
@@ -264,8 +269,17 @@ thread_local TTextFrameMemo::TData* ActiveFrameMemo = nullptr;
 }  // namespace
 
 struct TTextFrameMemo::TData {
-  std::unordered_map<TFrameKey, std::pair<double, double>, TFrameKeyHash> Sizes;  // width, height
+  std::unordered_multimap<std::size_t, TKeptFrame> Frames;  // by the hash of their values
   std::int64_t Measured = 0, Reused = 0;
+  const TKeptFrame* Find(std::size_t Hash, const TFrameValues& Values, const std::string& Text,
+                         const std::string& Face) const {
+    const auto [from, to] = Frames.equal_range(Hash);
+    for (auto at = from; at != to; ++at) {
+      const TKeptFrame& f = at->second;
+      if (f.Values.SameNumbers(Values) && f.Text == Text && f.Face == Face) return &f;
+    }
+    return nullptr;
+  }
 };
 
 TTextFrameMemo::TTextFrameMemo() : Data(std::make_unique<TData>()) {}
@@ -291,22 +305,21 @@ double CalcTextFrame(std::uint8_t Mode, TPaintBoxView& Box, std::uint8_t Code, d
                      double /*LineGap*/, double /*LineRatio*/, double /*Extra*/, bool Vertical,
                      TTextFramePoints& Pts) {
   TTextFrameMemo::TData* memo = Mode == 0 ? ActiveFrameMemo : nullptr;
-  TFrameKey key;
+  TFrameValues values;
+  std::size_t hash = 0;
   if (memo) {
-    key.Box = &Box;
-    key.Canvas = &Box.GetCanvas();
+    values.Box = &Box;
+    values.Canvas = &Box.GetCanvas();
     const double bits[5] = {Box.Mapping().Scale, Angle, Width, Height, Spacing};
-    for (int i = 0; i < 5; ++i) key.Bits[i] = BitsOf(bits[i]);
-    key.Code = Code;
-    key.Uniform = Uniform;
-    key.Vertical = Vertical;
-    key.Text = Text;
-    key.Face = FontName;
-    const auto kept = memo->Sizes.find(key);
-    if (kept != memo->Sizes.end()) {
+    for (int i = 0; i < 5; ++i) values.Bits[i] = BitsOf(bits[i]);
+    values.Code = Code;
+    values.Uniform = Uniform;
+    values.Vertical = Vertical;
+    hash = values.Hash(Text, FontName);
+    if (const TKeptFrame* kept = memo->Find(hash, values, Text, FontName)) {
       ++memo->Reused;
-      BuildFrame(BaseX, BaseY, Angle, kept->second.first, kept->second.second, Code, Pts);
-      return kept->second.first;
+      BuildFrame(BaseX, BaseY, Angle, kept->Width, kept->Height, Code, Pts);
+      return kept->Width;
     }
   }
   TCanvas& canvas = Box.GetCanvas();
@@ -318,7 +331,7 @@ double CalcTextFrame(std::uint8_t Mode, TPaintBoxView& Box, std::uint8_t Code, d
   const double wf = WidestLine(Mode, Box, runs, count, Angle, Code, Vertical);
   if (memo) {
     ++memo->Measured;
-    memo->Sizes.emplace(std::move(key), std::make_pair(wf, hb));
+    memo->Frames.emplace(hash, TKeptFrame{values, Text, FontName, wf, hb});
   }
   BuildFrame(BaseX, BaseY, Angle, wf, hb, Code, Pts);
   return wf;

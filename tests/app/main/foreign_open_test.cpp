@@ -272,29 +272,95 @@ TEST_F(ForeignOpenTest, JwwOpensWithItsPaperCentredAndRefusesOthers) {
   }
 }
 
-// The view an open shows (its zoom-all over text frames the reader measured before the
-// drawing was moved into place) is the view a later zoom-all of the same window gives,
-// bit for bit: a JWW whose texts reach past its lines, and a DXF of texts.
-TEST_F(ForeignOpenTest, TheOpenedViewIsTheViewOfALaterZoomAll) {
+// A JWW of every kind the reader makes, spread over layers of several groups, with a
+// nested block whose inner contents lie on a layer of their own: texts reach past the
+// lines, a turned text and a tilted arc past both.
+std::string MixedJww() {
+  TJwwHeaderSpec h;
+  h.PaperCode = 3;
+  TJwwWriter w(h);
+  TJwwAttrSpec a, b, c, inner;
+  b.Layer = 5;
+  c.LayerGroup = 2;
+  c.Layer = 9;
+  inner.LayerGroup = 3;
+  inner.Layer = 2;
+  w.Count(10);
+  w.Line(a, -150, -100, 150, 100);
+  w.Line(b, 0, 0, 10, 0);
+  w.Arc(c, 140, 90, 30, 0.3, 2.5, 0.4, 0.5);
+  w.Arc(a, -120, 80, 12, 0, 0, 0, 1, 1);
+  w.Point(b, 155, -99);
+  w.Text(a, 148, 0, 160, 0, "はみ出す文字");
+  w.Text(c, -140, -90, -135, -80, "斜めの文字");
+  w.Solid(b, {0, 0, 5, 0, 5, 5, 0, 5});
+  w.Insert(c, 100, -80, 2, 2, 0.5, 1);
+  w.Insert(a, -100, 60, -1, 1, 0, 2);
+  w.Count(2);
+  w.Definition(1, "outer", 2);
+  w.Line(b, 0, 0, 20, 20);
+  w.Insert(a, 0, 0, 1, 1, 0, 2);
+  w.Definition(2, "inner", 1);
+  w.Arc(inner, 0, 0, 8, 0, 1.5);
+  w.Pictures({});
+  return w.Bytes();
+}
+
+// Every layer an element lies on or the block of an insert uses.
+std::array<std::uint8_t, 256> LayersInUse(const TFCadMDI& W) {
+  std::array<std::uint8_t, 256> used{};
+  for (const TCadRec& r : W.Elements) {
+    used[r.Attr.Layer] = 1;
+    if (r.Kind != CadKind::Insert) continue;
+    for (const TBlockG& b : W.Blocks)
+      if (b.BHandle == r.BHandle)
+        for (std::size_t l = 0; l < used.size(); ++l) used[l] |= b.LayerSet[l] ? 1 : 0;
+  }
+  return used;
+}
+
+// What an open shows is what the window would find again on its own, bit for bit: the
+// view of its zoom-all (over text frames the reader measured before the drawing was
+// moved into place, and taken in the pass that moves it) and the layers the layer
+// buttons mark, those the elements and their inserts' blocks use. JWW drawings of the
+// fixture writer and of other programs, DXF texts and hatches, and a native drawing
+// with blocks, texts and arcs.
+TEST_F(ForeignOpenTest, TheOpenedViewAndLayerMarksAreThoseOfALaterZoomAllAndTheLayersInUse) {
   Files.Put("texts.jww", JwwManyLines(700, 400, true));
-  std::vector<std::string> files = {Files.Path("texts.jww")};
-  const std::string dxf = SamplePath("dxf/text.dxf");
-  if (!dxf.empty()) files.push_back(dxf);
+  Files.Put("mixed.jww", MixedJww());
+  std::vector<std::string> files = {Files.Path("texts.jww"), Files.Path("mixed.jww")};
+  for (const char* sample : {"jww/2-circles-blocks.jww", "jww/Test1.jww", "dxf/text.dxf", "dxf/hatches_1.dxf"}) {
+    const std::string file = SamplePath(sample);
+    if (!file.empty()) files.push_back(file);
+  }
+  // The mixed drawing as opened, saved as a native drawing and opened last.
+  const std::string native = Files.Path("mixed.kvd");
+  files.push_back(native);
   for (const std::string& file : files) {
+    SCOPED_TRACE(file);
     OpenGiven(file);
     TFCadMDI& w = Current();
     ASSERT_EQ(w.DrawingName, file);
-    bool texts = false;
-    for (const TCadRec& r : w.Elements) texts = texts || r.Kind == CadKind::Text;
-    EXPECT_TRUE(texts) << file;
+    ASSERT_GT(w.Elements.Count(), 0);
+    for (const TCadRec& r : w.Elements) ASSERT_EQ(r.Attr.Tag, 0);
     double opened[8];
     for (int i = 0; i < 4; ++i) opened[i] = w.DrawArea->GetWorld(i);
     opened[4] = w.Views[1].X1, opened[5] = w.Views[1].Y1, opened[6] = w.Views[1].X2, opened[7] = w.Views[1].Y2;
+    std::array<std::uint8_t, 256> allValid;
+    allValid.fill(1);
+    EXPECT_EQ(w.DrawData.LayerHasRecsValid, allValid);
+    EXPECT_EQ(w.DrawData.LayerHasRecs, LayersInUse(w));
     w.ZoomToExtents();
     double again[8];
     for (int i = 0; i < 4; ++i) again[i] = w.DrawArea->GetWorld(i);
     again[4] = w.Views[1].X1, again[5] = w.Views[1].Y1, again[6] = w.Views[1].X2, again[7] = w.Views[1].Y2;
-    EXPECT_EQ(std::memcmp(opened, again, sizeof opened), 0) << file;
+    EXPECT_EQ(std::memcmp(opened, again, sizeof opened), 0);
+    if (file != Files.Path("mixed.jww")) continue;
+    // The inner block's own layer is marked through the inserts alone.
+    EXPECT_EQ(w.DrawData.LayerHasRecs[3 * 16 + 2], 1);
+    EXPECT_TRUE(std::none_of(w.Elements.begin(), w.Elements.end(),
+                             [](const TCadRec& R) { return R.Attr.Layer == 3 * 16 + 2; }));
+    SaveKvdFile(native, w.DrawingRefs(), TKvdSaveOptions{});
   }
 }
 

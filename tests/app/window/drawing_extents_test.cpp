@@ -1,6 +1,7 @@
 // The extents of a drawing's records: the pass skips records that cannot widen what it
 // has taken in already, and must give bit for bit what measuring every record gives, on
-// drawings of every kind with the odd values (signed zeros, infinities, NaN) included.
+// drawings of lines, points, circles, arcs and vertex runs with the odd values (signed
+// zeros, infinities, NaN) included.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -19,8 +20,9 @@ namespace {
 const double Inf = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// Every shown record measured, in the pass's order: the others first, then the circles
-// and arcs that do not surely lie within.
+// Every shown record measured, in the pass's order: the others first, then the circles,
+// arcs and vertices. (Measuring a record inside the rectangle changes nothing, signed
+// zeros included: it only widens by values outside.)
 TRect2D MeasuringEveryRecord(TPaintBoxView& Box, const TAry_CadRec& Recs, const TStrPool& Pool,
                              const std::array<std::uint8_t, 21>& Kinds, const std::array<std::uint8_t, 256>& Layers) {
   TRect2D r{2147483647.0, 2147483647.0, -2147483646.0, -2147483646.0};
@@ -35,15 +37,13 @@ TRect2D MeasuringEveryRecord(TPaintBoxView& Box, const TAry_CadRec& Recs, const 
   for (std::int32_t i = 1; i <= Recs.Count(); ++i) {
     const TCadRec& rec = Recs[i];
     if (rec.Attr.ParentNo != 0 || !Layers[rec.Attr.Layer] || rec.Kind >= Kinds.size() || !Kinds[rec.Kind]) continue;
-    if (RecExtentsSurelyWithin(rec, r)) continue;
-    if (rec.Kind == CadKind::Circle || rec.Kind == CadKind::Arc) {
+    if (rec.Kind == CadKind::Circle || rec.Kind == CadKind::Arc || rec.Kind == CadKind::Vertex) {
       curves.push_back(i);
       continue;
     }
     take(rec, i);
   }
-  for (const std::int32_t i : curves)
-    if (!RecExtentsSurelyWithin(Recs[i], r)) take(Recs[i], i);
+  for (const std::int32_t i : curves) take(Recs[i], i);
   return r;
 }
 
@@ -69,8 +69,10 @@ TEST(DrawingExtentsTest, SkippingRecordsInsideGivesWhatMeasuringEveryRecordGives
   std::array<std::uint8_t, 256> layers{};
   layers.fill(1);
   layers[3] = 0;
-  const std::uint8_t recKinds[] = {CadKind::Line, CadKind::Rectangle, CadKind::Oval, CadKind::Point, CadKind::Circle,
-                                   CadKind::Arc};
+  const std::uint8_t recKinds[] = {CadKind::Line,   CadKind::Rectangle, CadKind::Oval,  CadKind::Point,
+                                   CadKind::Circle, CadKind::Arc,       CadKind::Vertex};
+  const std::uint8_t vertexFlags[] = {VertexFlag::First, VertexFlag::Middle, VertexFlag::Middle, VertexFlag::LastOpen,
+                                      VertexFlag::LastClosed};
   std::mt19937 rng(7);
   for (int drawing = 0; drawing < 400; ++drawing) {
     TAry_CadRec recs;
@@ -90,6 +92,11 @@ TEST(DrawingExtentsTest, SkippingRecordsInsideGivesWhatMeasuringEveryRecordGives
       r.FlatRatio = 1;
       r.SA = 0;
       r.EA = r.Kind == CadKind::Arc ? 1.5 : 6.283185307179586;
+      // Runs of straight and curved segments: handles on the point or off it.
+      r.PointFlag = vertexFlags[std::uniform_int_distribution<std::size_t>(0, std::size(vertexFlags) - 1)(rng)];
+      const bool curved = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+      r.InX = curved ? value() : r.X, r.InY = curved ? value() : r.Y;
+      r.OutX = curved ? value() : r.X, r.OutY = curved ? value() : r.Y;
     }
     const TRect2D expected = MeasuringEveryRecord(box, recs, pool, kinds, layers);
     const TRect2D got = CalcDrawingExtents(box, false, 0, 0, kinds, layers, recs, pool, areas);

@@ -230,6 +230,10 @@ TEST_F(TextLayoutTest, FrameMemoGivesTheMeasuredFramesBack) {
     bool Uniform, Vertical;
   } cases[] = {
       {"AB漢字", "ＭＳ ゴシック", 3, 3, 0, 0, 1, false, false},
+      // The same values with another text, another face: frames of their own.
+      {"AB漢字AB漢字", "ＭＳ ゴシック", 3, 3, 0, 0, 1, false, false},
+      {"AB漢字", "ＭＳ 明朝", 0, 3, 0, 0, 1, false, false},
+      {"AB漢字", "ＭＳ Ｐ明朝", 0, 3, 0, 0, 1, false, false},
       {"Proportional 比例", "ＭＳ Ｐゴシック", 0, 10, 0.5, 0.3, 5, false, false},
       {"Proportional 比例", "ＭＳ Ｐゴシック", 5, 10, 0.5, 0.3, 5, false, false},
       {"一行目\\P二行目は長い\\P三", "ＭＳ Ｐ明朝", 0, 4, 0.2, 1.2, 9, true, false},

@@ -1,0 +1,46 @@
+#pragma once
+// What the first showing of an opened drawing asks of all its elements, taken in one
+// pass: the zoom-all extents (when zoom-all shows the drawing) and which layers hold
+// elements (the layer buttons). A large drawing's records lie far beyond the caches,
+// and each question asked on its own would fetch them all again.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "app/window/drawing_extents.h"
+#include "app/window/layer_presence.h"
+#include "model/environment/draw_data.h"
+#include "model/environment/paper_sizes.h"
+#include "model/records/cad_arrays.h"
+#include "model/records/string_pool.h"
+
+class TPaintBoxView;
+
+// What the scan found beyond the layers it stored.
+struct TOpenedDrawingFacts {
+  std::optional<TGatheredExtents> Extents;  // when zoom-all shows the drawing
+};
+
+class TOpenedDrawingScan {
+public:
+  // The drawing as the window is to hold it: the paper it takes, its areas, string pool
+  // and blocks; Box is the view whose canvas measures its texts.
+  TOpenedDrawingScan(TPaintBoxView& Box, const TPaperSize& Paper, const std::array<std::uint8_t, 21>& KindShown,
+                     const std::array<std::uint8_t, 256>& LayerShown, const TStrPool& Pool,
+                     const TAry_CadCutArea& Areas, const TAry_BlockG& Blocks);
+  // Record Index of Recs: every record once, in order, each once it is final.
+  void Take(const TAry_CadRec& Recs, std::int32_t Index) {
+    Layers.Take(Recs[Index]);
+    if (Extents) Extents->Take(Recs, Index);
+  }
+  // Every record of Recs.
+  void TakeAll(const TAry_CadRec& Recs);
+  // Stores the layers into Env's cache.
+  TOpenedDrawingFacts Finish(const TAry_CadRec& Recs, TDrawData& Env);
+
+private:
+  TLayerPresence Layers;
+  double StartX = 0, StartY = 0;
+  std::optional<TDrawingExtentsPass> Extents;
+};
