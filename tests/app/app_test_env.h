@@ -5,6 +5,7 @@
 // window.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QTimer>
@@ -123,15 +124,26 @@ protected:
     Main->Arguments = Arguments;
     Main->show();
     Main->ProcessCommandLine();
-    // The start timer fires 100 ms later; a loaded machine may take much longer.
+    // The program makes its first drawing window from a timer 100 ms after the start
+    // events; the tests let those events through and fire it at once.
+    ProcessPendingEvents();
+    if (Main->CreateTimer->isActive()) Main->CreateTimer->start(0);
     ASSERT_TRUE(WaitUntil([this] { return !Main->CreateTimer->isActive(); }));
     ProcessEventsFor(20);
   }
   // Lets events through until Done holds; false when it still does not after the
-  // timeout, which is generous so that a loaded machine never fails a test.
+  // timeout, which is generous so that a loaded machine never fails a test. Done is
+  // asked again after every pass over the events (QTest::qWaitFor sleeps 10 ms between
+  // its passes, which most of the program tests' waits spent idle).
   template <class TDone>
   static bool WaitUntil(TDone Done, int TimeoutMs = 10000) {
-    return QTest::qWaitFor(Done, TimeoutMs);
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done()) {
+      if (clock.elapsed() > TimeoutMs) return Done();
+      ProcessEventsFor(1);
+    }
+    return true;
   }
   std::vector<TFCadMDI*> Windows() const { return Main->DrawingWindows(); }
   TFCadMDI* NewWindow() {
