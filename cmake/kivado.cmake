@@ -71,6 +71,21 @@ function(kv_precompile_headers target)
     target_precompile_headers(${target} PRIVATE ${ARGN})
   endif()
 endfunction()
+# Targets compiled with the same flags and definitions as owner use its precompiled
+# header instead of building one of their own (GCC would refuse it otherwise, and
+# -Winvalid-pch says so).
+function(kv_reuse_precompiled_headers owner)
+  if(KV_PRECOMPILED_HEADERS)
+    foreach(target ${ARGN})
+      if(TARGET ${target})
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+      endif()
+    endforeach()
+  endif()
+endfunction()
+# What the libraries below the user interface include most: the standard headers and
+# Qt's strings, images, colours and painting.
+set(KV_PCH_LIBRARY ${KV_PCH_STD} <QColor> <QImage> <QPainter> <QRectF> <QRegion> <QString>)
 
 # One library target per subsystem folder. Sources are globbed so that adding a file
 # to a folder needs no edit here; CONFIGURE_DEPENDS re-globs on every build.
