@@ -1,6 +1,8 @@
 #include "exchange/dxf/dxf_entity_support.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -132,9 +134,26 @@ void GrowDxfBlockList(TDxfEntityPass& Pass, std::int32_t Block) {
   GrowToHold(Pass.Blocks, Block == 0 ? Pass.BlockCount : Block, Pass.BlockCapacity);
 }
 
-double BulgeToArc(double X1, double Y1, double X2, double Y2, double Bulge, double& CX, double& CY,
-                  double& StartAngle, double& EndAngle) {
-  const Extended half = std::hypot(static_cast<Extended>(X2) - X1, static_cast<Extended>(Y2) - Y1) / 2;
+namespace {
+
+// What a bulge alone decides of its arc: the included angle, counter-clockwise, and
+// whether the arc turns the other way, and the sine of half the angle.
+struct TBulgeTurn {
+  std::uint64_t BulgeBits = 0;
+  Extended Theta = 0;
+  Extended SinHalf = 0;
+  bool Reversed = false;
+  bool Valid = false;
+};
+
+const TBulgeTurn& BulgeTurn(double Bulge) {
+  // Polylines repeat their bulges (every rounded corner of one radius has the same), so
+  // the last one's turn is kept: the two extended-precision calls are the costliest
+  // part of a segment. One per thread, as drawings are read on more than one.
+  thread_local TBulgeTurn last;
+  std::uint64_t bits;
+  std::memcpy(&bits, &Bulge, sizeof bits);
+  if (last.Valid && last.BulgeBits == bits) return last;
   // A negative bulge turns clockwise: the arc is built counter-clockwise over the full
   // turn's rest and its ends exchanged afterwards.
   Extended theta = 4 * std::atan(static_cast<Extended>(Bulge));
@@ -143,14 +162,29 @@ double BulgeToArc(double X1, double Y1, double X2, double Y2, double Bulge, doub
     theta += TwoPiExt;
     reversed = true;
   }
-  const Extended r = half / std::sin(theta / 2);
+  last.BulgeBits = bits;
+  last.Theta = theta;
+  last.SinHalf = std::sin(theta / 2);
+  last.Reversed = reversed;
+  last.Valid = true;
+  return last;
+}
+
+}  // namespace
+
+double BulgeToArc(double X1, double Y1, double X2, double Y2, double Bulge, double& CX, double& CY,
+                  double& StartAngle, double& EndAngle) {
+  const Extended half = std::hypot(static_cast<Extended>(X2) - X1, static_cast<Extended>(Y2) - Y1) / 2;
+  const TBulgeTurn& turn = BulgeTurn(Bulge);
+  const Extended theta = turn.Theta;
+  const Extended r = half / turn.SinHalf;
   const Extended a = GetLineAngle(X1, Y1, X2, Y2);
   const Extended start = a - PiExt / 2 - theta / 2;
   StartAngle = static_cast<double>(start);
   EndAngle = static_cast<double>(a - PiExt / 2 + theta / 2);
   CX = static_cast<double>(X1 + r * std::cos(start + PiExt));
   CY = static_cast<double>(Y1 + r * std::sin(start + PiExt));
-  if (reversed) std::swap(StartAngle, EndAngle);
+  if (turn.Reversed) std::swap(StartAngle, EndAngle);
   return static_cast<double>(std::fabs(r));
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "dxf_test_support.h"
 #include "model/environment/main_settings.h"
@@ -184,6 +186,56 @@ TEST_F(DxfEntitySupportTest, BulgeToArc) {
       EXPECT_NEAR(ea, c.End, 1e-12) << c.Bulge;
     }
   }
+}
+
+// The arc of a bulge worked out in full every time, in extended precision.
+struct TArc {
+  double R, CX, CY, SA, EA;
+  bool operator==(const TArc& O) const { return std::memcmp(this, &O, sizeof *this) == 0; }
+};
+TArc ReferenceArc(double X1, double Y1, double X2, double Y2, double Bulge) {
+  using L = long double;
+  const L half = std::hypot(static_cast<L>(X2) - X1, static_cast<L>(Y2) - Y1) / 2;
+  L theta = 4 * std::atan(static_cast<L>(Bulge));
+  bool reversed = false;
+  while (theta < 0) {
+    theta += 2 * 3.14159265358979323846264338327950288L;
+    reversed = true;
+  }
+  const L pi = 3.14159265358979323846264338327950288L;
+  const L r = half / std::sin(theta / 2);
+  L a = std::atan2(static_cast<L>(Y2) - Y1, static_cast<L>(X2) - X1);
+  if (std::isnan(a)) a = 0;
+  const L start = a - pi / 2 - theta / 2;
+  TArc arc{};
+  arc.SA = static_cast<double>(start);
+  arc.EA = static_cast<double>(a - pi / 2 + theta / 2);
+  arc.CX = static_cast<double>(X1 + r * std::cos(start + pi));
+  arc.CY = static_cast<double>(Y1 + r * std::sin(start + pi));
+  if (reversed) std::swap(arc.SA, arc.EA);
+  arc.R = static_cast<double>(std::fabs(r));
+  return arc;
+}
+
+// The turn of the last bulge is kept for the next segment: every arc is bit for bit
+// the one worked out in full, whether its bulge repeats the last one, follows another
+// one, its neighbouring double or its negation.
+TEST_F(DxfEntitySupportTest, BulgeToArcAsWorkedOutInFull) {
+  const double bulges[] = {0.5, std::nextafter(0.5, 1.0), -0.5, 0.41421356237309503, 3.0, -1e-7, 1e-300};
+  int step = 0;
+  auto check = [&step](double Bulge) {
+    const double x1 = 1.5 * step - 40, y1 = -2.5, x2 = 7.25, y2 = 0.75 * step;
+    ++step;
+    TArc got{};
+    got.R = BulgeToArc(x1, y1, x2, y2, Bulge, got.CX, got.CY, got.SA, got.EA);
+    EXPECT_TRUE(got == ReferenceArc(x1, y1, x2, y2, Bulge)) << Bulge << " at step " << step;
+  };
+  for (double b : bulges)
+    for (double other : bulges) {
+      check(b);
+      check(b);
+      check(other);
+    }
 }
 
 TEST_F(DxfEntitySupportTest, AreaOriginOffset) {
