@@ -12,6 +12,7 @@
 #include "exchange/dxf/dxf_entity_state.h"
 #include "exchange/dxf/dxf_import_state.h"
 #include "exchange/dxf/dxf_keywords.h"
+#include "exchange/dxf/dxf_run_box.h"
 #include "exchange/dxf/dxf_tables_pass.h"
 #include "exchange/dxf/dxf_text_decoding.h"
 #include "foundation/system_helpers.h"
@@ -199,6 +200,15 @@ bool HasOwnExtents(std::uint8_t Kind) {
   }
 }
 
+// The same holds for a vertex run, whose box its last vertex carries: a commit appends
+// all of a run's vertices, so they are in place (and warm) when its last one comes.
+bool ExtentsAtAppend(std::uint8_t Kind) { return HasOwnExtents(Kind) || Kind == CadKind::Vertex; }
+
+void UpdateAppendedExtents(TDxfReader& R, TAry_CadRec& Recs, TCadRec& Rec) {
+  if (Rec.Kind == CadKind::Vertex) UpdateDxfRunExtents(Recs, Recs.Count());
+  else if (HasOwnExtents(Rec.Kind)) UpdateRecExtents(*R.Surface, R.Pool(), Rec);
+}
+
 // The records of one commit go to the block being read or to the drawing.
 void FlushOutput(TDxfReader& R) {
   if (R.Section == DxfSection::Blocks) {
@@ -218,7 +228,7 @@ void FlushOutput(TDxfReader& R) {
     recs.ReserveMore(R.OutCount);
     for (std::int32_t i = 1; i <= R.OutCount; ++i) {
       TCadRec& rec = recs.Append(R.OutRecs[i]);
-      if (recs.Count() >= R.OwnExtentsFrom && HasOwnExtents(rec.Kind)) UpdateRecExtents(*R.Surface, R.Pool(), rec);
+      if (recs.Count() >= R.OwnExtentsFrom) UpdateAppendedExtents(R, recs, rec);
     }
   }
   R.WorkIndex = 0;
@@ -392,7 +402,11 @@ void FixInsertedWidths(TDxfReader& R, TAry_CadRec& Recs, std::int32_t First) {
 void UpdateNewExtents(TDxfReader& R, TAry_CadRec& Recs, std::int32_t First, std::int32_t Done) {
   for (std::int32_t i = First; i <= Recs.Count(); ++i) {
     TCadRec& rec = Recs.begin()[i - 1];
-    if (i >= Done && HasOwnExtents(rec.Kind)) continue;
+    if (i >= Done && ExtentsAtAppend(rec.Kind)) continue;
+    if (rec.Kind == CadKind::Vertex) {
+      UpdateDxfRunExtents(Recs, i);
+      continue;
+    }
     if (rec.Kind == CadKind::Insert) {
       rec.BX = rec.Box.BaseX;
       rec.BY = rec.Box.BaseY;

@@ -260,11 +260,11 @@ TEST_F(DxfEntityReaderTest, KnownRecordCountReservesExactly) {
   }
 }
 
-// Lines, points, circles and arcs get their extents as they are committed, the other
-// kinds at the end of the pass: every box is still that of the finished record, in a
-// read into an open drawing (whose widths are set at the end), for mirrored curves,
-// among texts and polylines, and for records committed before a late SECTION let the
-// file pass as a DXF file.
+// Lines, points, circles, arcs and vertex runs get their extents as they are committed,
+// the other kinds at the end of the pass: every box is still that of the finished
+// record, in a read into an open drawing (whose widths are set at the end), for
+// mirrored curves and runs, among texts and bent polylines, and for records committed
+// before a late SECTION let the file pass as a DXF file.
 TEST_F(DxfEntityReaderTest, ExtentsAreThoseOfTheFinishedRecords) {
   const std::string entities = DxfText({
       {0, "LINE"}, {8, "A"}, {10, "1"}, {20, "2"}, {11, "30"}, {21, "-4"},
@@ -274,7 +274,11 @@ TEST_F(DxfEntityReaderTest, ExtentsAreThoseOfTheFinishedRecords) {
       {0, "POINT"}, {10, "8"}, {20, "9"},
       {0, "TEXT"}, {10, "1"}, {20, "1"}, {40, "2.5"}, {1, "abc"},
       {0, "LWPOLYLINE"}, {100, "AcDbPolyline"}, {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "0.5"}, {10, "10"}, {20, "0"},
-      {10, "10"}, {20, "10"}});
+      {10, "10"}, {20, "10"},
+      {0, "LWPOLYLINE"}, {100, "AcDbPolyline"}, {90, "4"}, {70, "0"}, {10, "1"}, {20, "2"}, {10, "7"}, {20, "3"},
+      {10, "4"}, {20, "9"}, {10, "-2"}, {20, "5"},
+      {0, "LWPOLYLINE"}, {100, "AcDbPolyline"}, {90, "3"}, {70, "1"}, {230, "-1"}, {10, "2"}, {20, "1"}, {10, "6"},
+      {20, "1"}, {10, "3"}, {20, "4"}});
   // Ten pairs that do not yet pass the start test (a SECTION with blanks is a section
   // to the reader, not to the test) commit one line; the exact SECTION passes.
   const std::string late = "  0\nSECTION  \n  2\nENTITIES\n" +
@@ -298,20 +302,29 @@ TEST_F(DxfEntityReaderTest, ExtentsAreThoseOfTheFinishedRecords) {
     D.Target.LineWidthMode = c.InsertMode ? 2 : 0;
     ASSERT_GE(D.Read(Put("mix.dxf", c.Text)), 8);
     ASSERT_FALSE(D.Failed);
-    int simple = 0;
-    for (const TCadRec& rec : D.Recs) {
+    int simple = 0, runs = 0;
+    TAry_CadRec runsAgain = D.Recs;
+    for (std::int32_t i = 1; i <= D.Recs.Count(); ++i) {
+      const TCadRec& rec = D.Recs[i];
       TCadRec again = rec;
       switch (rec.Kind) {
         case CadKind::Point: UpdatePointExtents(again); break;
         case CadKind::Line: UpdateLineExtents(again); break;
         case CadKind::Circle: case CadKind::Arc: UpdateArcExtents(again); break;
+        case CadKind::Vertex:
+          if (!IsLastVertexFlag(rec.PointFlag)) continue;
+          UpdateRunExtentsAt(rec.Attr.ParentNo, 5, true, true, runsAgain, i);
+          again = runsAgain[i];
+          ++runs;
+          break;
         default: continue;
       }
       ++simple;
       EXPECT_GT(rec.Box.Width + rec.Box.Height, 0) << simple;
       EXPECT_TRUE(sameBox(rec.Box, again.Box)) << simple;
     }
-    EXPECT_GE(simple, 5);
+    EXPECT_GE(simple, 7);
+    EXPECT_EQ(runs, 2);
   }
 }
 
