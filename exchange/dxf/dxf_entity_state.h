@@ -234,8 +234,9 @@ struct TDxfReader : TDxfEntityPass {
   double CvY(double V) const { return V / Scale + Target->OffsetY; }
   double CvLen(double V) const;
   // The work record, reached for nearly every group of a file: its index is checked
-  // here inline, and only a bad one goes to the array's own check, which throws.
-  TCadRec& Work() {
+  // here inline (the compiler is told to keep it so), and only a bad one goes to the
+  // array's own check, which throws.
+  [[gnu::always_inline]] TCadRec& Work() {
     if (WorkIndex < 1 || WorkIndex > WorkRecs.Count()) return CheckedWork();
     return WorkRecs.begin()[WorkIndex - 1];
   }
