@@ -19,6 +19,7 @@
 #include "app/main/progress_window.h"
 #include "app/main/read_progress.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/layer_presence.h"
 #include "app/window/opened_drawing_scan.h"
 #include "app/window/picture_file.h"
 #include "app/window/clipboard/paste_preparation.h"
@@ -207,6 +208,7 @@ bool TFCadMain::OpenNativeFile(bool NewWindow, TFCadMDI& W, const std::string& F
   ReadBegun = true;
   W.Printed = printed ? 1 : 0;
   W.PrintCount = printCount;
+  CollectBlockLayerSets(s.Blocks, s.BlockRecs);
   AcceptReadData(W);
   W.DrawingName = FileName;
   W.SetCaption(FileName);

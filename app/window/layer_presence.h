@@ -11,6 +11,12 @@
 #include "model/records/cad_arrays.h"
 #include "model/records/cad_rec.h"
 
+// Fills every block's LayerSet from its content: the layers of its records and of the
+// blocks they insert, through every level of nesting (a block met again inside itself,
+// or nesting past MaxBlockNesting, adds nothing more). A native drawing's file does not
+// carry the sets, and the layer marks of its inserts are taken from them.
+void CollectBlockLayerSets(TAry_BlockG& Blocks, const TAry_CadRec& BlockRecs);
+
 class TLayerPresence {
 public:
   // Blocks: the drawing's definitions, whose layer sets are final.

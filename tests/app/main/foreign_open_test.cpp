@@ -12,6 +12,7 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <cstring>
 
@@ -306,15 +307,25 @@ std::string MixedJww() {
   return w.Bytes();
 }
 
-// Every layer an element lies on or the block of an insert uses.
+// Every layer an element lies on or the contents of an insert's block use, nested
+// blocks included, counted from the block records themselves.
 std::array<std::uint8_t, 256> LayersInUse(const TFCadMDI& W) {
   std::array<std::uint8_t, 256> used{};
+  std::vector<std::uint32_t> pending, seen;
   for (const TCadRec& r : W.Elements) {
     used[r.Attr.Layer] = 1;
-    if (r.Kind != CadKind::Insert) continue;
-    for (const TBlockG& b : W.Blocks)
-      if (b.BHandle == r.BHandle)
-        for (std::size_t l = 0; l < used.size(); ++l) used[l] |= b.LayerSet[l] ? 1 : 0;
+    if (r.Kind == CadKind::Insert) pending.push_back(r.BHandle);
+  }
+  while (!pending.empty()) {
+    const std::uint32_t block = pending.back();
+    pending.pop_back();
+    if (std::find(seen.begin(), seen.end(), block) != seen.end()) continue;
+    seen.push_back(block);
+    for (const TCadRec& c : W.BlockRecs) {
+      if (c.OwnerBHandle != block) continue;
+      used[c.Attr.Layer] = 1;
+      if (c.Kind == CadKind::Insert) pending.push_back(c.BHandle);
+    }
   }
   return used;
 }
@@ -355,12 +366,13 @@ TEST_F(ForeignOpenTest, TheOpenedViewAndLayerMarksAreThoseOfALaterZoomAllAndTheL
     for (int i = 0; i < 4; ++i) again[i] = w.DrawArea->GetWorld(i);
     again[4] = w.Views[1].X1, again[5] = w.Views[1].Y1, again[6] = w.Views[1].X2, again[7] = w.Views[1].Y2;
     EXPECT_EQ(std::memcmp(opened, again, sizeof opened), 0);
-    if (file != Files.Path("mixed.jww")) continue;
-    // The inner block's own layer is marked through the inserts alone.
+    if (file != Files.Path("mixed.jww") && file != native) continue;
+    // The inner block's own layer is marked through the inserts alone, read from the
+    // JWW file and from the native file alike.
     EXPECT_EQ(w.DrawData.LayerHasRecs[3 * 16 + 2], 1);
     EXPECT_TRUE(std::none_of(w.Elements.begin(), w.Elements.end(),
                              [](const TCadRec& R) { return R.Attr.Layer == 3 * 16 + 2; }));
-    SaveKvdFile(native, w.DrawingRefs(), TKvdSaveOptions{});
+    if (file != native) SaveKvdFile(native, w.DrawingRefs(), TKvdSaveOptions{});
   }
 }
 
