@@ -73,6 +73,10 @@ TForeignProgram& Program() {
   return p;
 }
 
+// Rounds of an open and its readers side by side: on a shared machine one slow round of
+// either moves a median of three by a quarter, a median of nine far less.
+constexpr int OpenRounds = 9;
+
 void Open(TForeignProgram& P, const std::string& File) {
   P.Main->OpenMode = true;
   P.Main->OpenDrawingFile(false, P.Window, File, 0, 0, 1.0, 1, false);
@@ -120,7 +124,7 @@ void BM_OpenDxfThroughDispatcher(benchmark::State& State) {
        }},
   };
   std::vector<double> medians;
-  for (auto _ : State) medians = MedianSeconds(contenders, 3);
+  for (auto _ : State) medians = MedianSeconds(contenders, OpenRounds);
   State.counters["dispatcher_ms"] = medians[0] * 1e3;
   State.counters["readers_ms"] = medians[1] * 1e3;
   State.counters["dispatcher/readers(<=1.15)"] = medians[0] / medians[1];
@@ -155,7 +159,7 @@ void BM_OpenJwwThroughDispatcher(benchmark::State& State) {
        }},
   };
   std::vector<double> medians;
-  for (auto _ : State) medians = MedianSeconds(contenders, 3);
+  for (auto _ : State) medians = MedianSeconds(contenders, OpenRounds);
   State.counters["dispatcher_ms"] = medians[0] * 1e3;
   State.counters["readers_ms"] = medians[1] * 1e3;
   State.counters["dispatcher/readers(<=1.15)"] = medians[0] / medians[1];

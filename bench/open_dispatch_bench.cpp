@@ -99,8 +99,10 @@ void BM_OpenNativeThroughDispatcher(benchmark::State& State) {
          LoadKvdFile(file, args);
        }},
   };
+  // Nine alternating rounds: on a shared machine one slow round of either side moves a
+  // median of fewer rounds by a good part of the margin.
   std::vector<double> medians;
-  for (auto _ : State) medians = MedianSeconds(contenders, 5);
+  for (auto _ : State) medians = MedianSeconds(contenders, 9);
   State.counters["dispatcher_ms"] = medians[0] * 1e3;
   State.counters["loader_ms"] = medians[1] * 1e3;
   State.counters["dispatcher/loader(<=1.15)"] = medians[0] / medians[1];
