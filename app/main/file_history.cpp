@@ -9,6 +9,7 @@
 #include "components/controls/shine_speed_button.h"
 #include "model/environment/message_box.h"
 #include "model/environment/settings_folder.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -39,10 +40,17 @@ void TFCadMain::LoadFileHistory() {
 void TFCadMain::SaveFileHistory() {
   const std::string file = HistoryFile();
   if (file.empty()) return;
+  // The file is read afresh, so what another instance wrote there stays.
   TIniFile ini(file, TIniMode::InMemory);
   for (std::size_t i = 0; i < HistoryLength; ++i)
     ini.WriteString("OPEN", std::to_string(i + 1), i < FileHistory.size() ? FileHistory[i] : std::string());
-  ini.UpdateFile();
+  // Written on every open and save: replaced whole by a rename, as every settings file,
+  // but not synced to the disk, which would hold up each open for the sake of a list
+  // of recent names.
+  std::string text;
+  if (!ini.Text(text)) return;
+  TAtomicFileWriter out(file, TSaveDurability::Cached);
+  if (out.IsOpen() && out.WriteExact(text.data(), text.size())) out.Commit();
 }
 
 void TFCadMain::BuildHistoryMenu() {

@@ -504,9 +504,27 @@ TEST_F(OpenDispatchTest, ReferenceReportReloadAndMenuEnabling) {
 TEST_F(OpenDispatchTest, RecentFilesInTheHistoryFile) {
   std::vector<std::string> names;
   for (int i = 1; i <= 11; ++i) names.push_back(WriteDrawing("f" + std::to_string(i) + ".kvd"));
-  Main->AddFileHistory(names[0]);
-  Main->AddFileHistory(names[1]);
   const std::string ini = SettingsDir + "His_File.ini";
+  // What else the file holds stays, a comment included, and so does what another
+  // instance writes there between two entries.
+  {
+    const std::string other = "; kept\r\n[OTHER]\r\nkey=値\r\n";
+    TFileStream f(ini, TFileMode::Create);
+    ASSERT_TRUE(f.WriteExact(other.data(), other.size()));
+  }
+  Main->AddFileHistory(names[0]);
+  ASSERT_TRUE(TIniFile(ini).WriteString("OTHER", "later", "1"));
+  Main->AddFileHistory(names[1]);
+  {
+    const TIniFile kept(ini);
+    EXPECT_EQ(kept.ReadString("OTHER", "key", ""), "値");
+    EXPECT_EQ(kept.ReadString("OTHER", "later", ""), "1");
+    EXPECT_EQ(kept.ReadString("OPEN", "1", ""), names[1]);
+    TFileStream f(ini, TFileMode::OpenRead);
+    std::string head(8, '\0');
+    ASSERT_TRUE(f.Read(&head[0], head.size()) == head.size());
+    EXPECT_EQ(head, "; kept\r\n");
+  }
   // Python's configparser reads it as cp932: keys 1..10, the empty ones present.
   auto readIni = [&] {
     QProcess py;
