@@ -1,6 +1,7 @@
 #include "app/dialogs/file_browser/thum_read_ahead.h"
 
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <system_error>
@@ -49,7 +50,7 @@ TThumReadAhead::~TThumReadAhead() {
     const std::lock_guard<std::mutex> guard(Lock);
     Stopping = true;
   }
-  Changed.notify_all();
+  Room.notify_all();
   if (Worker.joinable()) Worker.join();
 }
 
@@ -67,9 +68,9 @@ std::int64_t RecordRoom(const TKvdDrawingStore& S) {
 
 void TThumReadAhead::Renew(TThumRead& Read) {
   // Every part of the set but its environment starts as in a new set, the arrays
-  // keeping their room; the environment (86 KB) is overwritten whole by the next read's,
-  // its texts keeping theirs. So this thread frees what it allocated and allocates
-  // little, and no 86 KB are cleared and moved for nothing.
+  // keeping their room; the environment (86 KB) is overwritten whole by the run's, its
+  // texts keeping theirs. So little is freed and allocated again, and no 86 KB are
+  // cleared and moved for nothing.
   TKvdDrawingStore& s = Read.Set;
   s.Header = TKvdHeader();
   s.InpData = TInpData();
@@ -101,15 +102,21 @@ std::unique_ptr<TThumRead> TThumReadAhead::ReadOne(TReader& Reader, const std::s
       Spare.pop_back();
     }
   }
-  if (read) Renew(*read);
-  else read = std::make_unique<TThumRead>();
-  read->Set.DrawData = Env;
+  // A recycled read comes renewed, with the run's environment.
+  if (!read) {
+    read = std::make_unique<TThumRead>();
+    read->Set.DrawData = Env;
+  }
   TThumReadArgs a = Args;
   a.FileName = File;
   a.Surface = &Reader.SurfaceView;
   a.NativeSurface = &Reader.NativeView;
   read->Result = ReadThumFile(a, read->Set, read->What);
   return read;
+}
+
+bool TThumReadAhead::HasRoom() const {
+  return Done.empty() || (Done.size() < ReadsAhead && DoneRecords < ReadAheadRecords);
 }
 
 int TThumReadAhead::Serving() { return ServingThreads.load(); }
@@ -124,9 +131,10 @@ void TThumReadAhead::Serve() {
   for (std::size_t k = 0; k < Files.size(); ++k) {
     {
       std::unique_lock<std::mutex> guard(Lock);
-      Changed.wait(guard, [this] {
-        return Stopping || Done.empty() || (Done.size() < ReadsAhead && DoneRecords < ReadAheadRecords);
-      });
+      // Full, the done reads are what Next waits for (large drawings fill the room
+      // before a batch is done).
+      if (!HasRoom() && Wanted > 0) Ready.notify_one();
+      Room.wait(guard, [this] { return Stopping || HasRoom(); });
       if (Stopping) return;
     }
     // The read itself never throws; making its set may (no memory): null stands for a
@@ -136,12 +144,14 @@ void TThumReadAhead::Serve() {
       read = ReadOne(reader, Files[k]);
     } catch (const std::exception&) {
     }
+    bool wake = false;
     {
       const std::lock_guard<std::mutex> guard(Lock);
       if (read) DoneRecords += RecordCount(read->Set);
       Done.push_back(std::move(read));
+      wake = Wanted > 0 && Done.size() >= Wanted;
     }
-    Changed.notify_all();
+    if (wake) Ready.notify_one();
   }
 }
 
@@ -149,6 +159,14 @@ void TThumReadAhead::Recycle(std::unique_ptr<TThumRead> Read) {
   if (!Read) return;
   // A large drawing's room is not kept: a folder of them would hold several at once.
   if (RecordRoom(Read->Set) > SpareRecords) return;
+  {
+    const std::lock_guard<std::mutex> guard(Lock);
+    if (Spare.size() >= Spares) return;
+  }
+  // Renewed here, on the thread that is done with it: the reads are the run's longest
+  // chain, and the thread that waits for them has the time.
+  Renew(*Read);
+  Read->Set.DrawData = Env;
   const std::lock_guard<std::mutex> guard(Lock);
   if (Spare.size() < Spares) Spare.push_back(std::move(Read));
 }
@@ -162,13 +180,19 @@ std::unique_ptr<TThumRead> TThumReadAhead::Next(std::chrono::steady_clock::time_
   std::unique_ptr<TThumRead> read;
   {
     std::unique_lock<std::mutex> guard(Lock);
-    if (!Changed.wait_until(guard, Deadline, [this] { return !Done.empty(); })) return nullptr;
+    if (Done.empty()) {
+      // Woken when a few are done, or the last: what is done by the deadline is taken.
+      Wanted = std::min(WakeBatch, Files.size() - Taken);
+      Ready.wait_until(guard, Deadline, [this] { return Done.size() >= Wanted || !HasRoom(); });
+      Wanted = 0;
+      if (Done.empty()) return nullptr;
+    }
     read = std::move(Done.front());
     Done.pop_front();
     if (read) DoneRecords -= RecordCount(read->Set);
     ++Taken;
   }
-  Changed.notify_all();
+  Room.notify_one();
   if (!read) {
     read = std::make_unique<TThumRead>();
     read->Result.Failed = true;

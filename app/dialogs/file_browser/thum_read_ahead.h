@@ -52,25 +52,33 @@ public:
   std::unique_ptr<TThumRead> Next(std::chrono::steady_clock::time_point Deadline);
 
   // A read the interface thread is done with: a read to come takes it over, its set
-  // started afresh but with the room of its arrays and texts kept, instead of
-  // allocating its own (and the interface thread freeing it).
+  // started afresh here (with the room of its arrays and texts kept, and the run's
+  // environment) instead of allocating its own (and the interface thread freeing it).
   void Recycle(std::unique_ptr<TThumRead> Read);
 
   // How many threads of read-aheads are running (a run that ended leaves none).
   static int Serving();
 
   // How many reads may wait, done, for the interface thread: enough to ride out its
-  // handling of the messages; and how many records they may hold together (one read
-  // of any size may always wait), so that large drawings do not pile up.
-  static constexpr std::size_t ReadsAhead = 4;
+  // handling of the messages and the relayout of the list at the run's start (with
+  // four, the reads, the run's longest chain, stopped there for a few milliseconds and,
+  // on a loaded machine, for up to a quarter of the run); and how many records they
+  // may hold together (one read of any size may always wait), so that large drawings
+  // do not pile up.
+  static constexpr std::size_t ReadsAhead = 16;
   static constexpr std::int64_t ReadAheadRecords = 200000;
   // How many recycled reads are kept, and up to how many records' room each.
-  static constexpr std::size_t Spares = 2;
+  static constexpr std::size_t Spares = 4;
   static constexpr std::int64_t SpareRecords = 20000;
+  // How many done reads wake the interface thread when it waits for one (or the last
+  // ones, or as many as the room holds): it draws faster than the files are read and
+  // would otherwise be woken, a switch on both threads, for every one.
+  static constexpr std::size_t WakeBatch = 4;
 
 private:
   struct TReader;
   void Serve();
+  bool HasRoom() const;  // for another read to be done (Lock held)
   static void Renew(TThumRead& Read);
   std::unique_ptr<TThumRead> ReadOne(TReader& Reader, const std::string& File);
 
@@ -80,7 +88,9 @@ private:
   const TViewMapping SurfaceMapping, NativeMapping;
 
   std::mutex Lock;
-  std::condition_variable Changed;  // a read done, one taken, or the stop
+  std::condition_variable Room;   // a read taken, or the stop: for the thread
+  std::condition_variable Ready;  // reads done, as many as Next waits for
+  std::size_t Wanted = 0;         // how many done reads Next waits for, 0 when it does not wait
   std::deque<std::unique_ptr<TThumRead>> Done;
   std::vector<std::unique_ptr<TThumRead>> Spare;  // recycled reads
   std::size_t Taken = 0;  // reads handed out

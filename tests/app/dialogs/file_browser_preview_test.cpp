@@ -18,7 +18,9 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <set>
 
@@ -561,6 +563,77 @@ TEST_F(FileBrowserPreviewTest, TheRunMakesEachThumbnailAsTheFileAloneGetsIt) {
   const auto single = RunThumbnails(1);
   ASSERT_EQ(single.count("b.jwc"), 1u);
   EXPECT_EQ(single.at("b.jwc").first, made.at("b.jwc").first);
+}
+
+// A long run reads most files into sets drawn before, emptied and given the run's tables
+// again: every copy of a file gets the thumbnail the file alone gets, wherever it comes,
+// though the file before it had another line-type scale, dashes or areas.
+TEST_F(FileBrowserPreviewTest, ALongRunReadsIntoDrawnSetsAndEveryCopyGetsItsOwnThumbnail) {
+  struct TKind {
+    const char* Ext;
+    std::function<void(const std::string&)> Put;
+  };
+  TJwcSpec jwc;
+  for (int i = 0; i < 6; ++i) {
+    TJwcLineSpec l{0, float(10 * i), 100, float(10 * i + 40)};
+    l.Type = std::uint8_t(2 + i % 3);
+    jwc.Lines.push_back(l);
+  }
+  jwc.Texts = {{5, 5, 60, 5, "平面図 1F"}};
+  const std::vector<TKind> kinds = {
+      {".dxf",
+       [&](const std::string& N) {
+         Put(N,
+             "0\nSECTION\n2\nHEADER\n9\n$LTSCALE\n40\n25.0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+             "0\nLINE\n8\n0\n6\nDASHED\n10\n0.0\n20\n0.0\n11\n100.0\n21\n50.0\n0\nENDSEC\n0\nEOF\n");
+       }},
+      {".jwc", [&](const std::string& N) { Put(N, JwcBytes(jwc)); }},
+      {".kvd", [&](const std::string& N) { PutDrawing(N, {"平面,工事,符号", "立面,工事,符号"}); }},
+  };
+  // More files than wait read for the interface thread and than sets are kept.
+  const int copies = int(TThumReadAhead::ReadsAhead + TThumReadAhead::Spares) / 3 + 4;
+  std::vector<std::string> names;
+  for (int i = 0; i < copies * 3; ++i) {
+    names.push_back("p" + std::to_string(100 + i) + kinds[std::size_t(i % 3)].Ext);
+    kinds[std::size_t(i % 3)].Put(names.back());
+  }
+  TFCadThum& b = Open(false);
+  const auto made = RunThumbnails(names.size());
+  ASSERT_EQ(made.size(), names.size());
+  for (std::size_t k = 0; k < 3; ++k) {
+    TPicture picture;
+    bool created = false;
+    b.ListViewLoadPicture(Prog(names[k]), picture, created);
+    ASSERT_TRUE(created) << names[k];
+    for (std::size_t i = k; i < names.size(); i += 3) EXPECT_TRUE(made.at(names[i]).first == b.FLastThumbJpeg) << names[i];
+  }
+}
+
+// The reads are handed over as soon as a few are done, and the last ones when they are
+// done, not when the wait's deadline comes (a read awaited past its deadline comes
+// back null).
+TEST_F(FileBrowserPreviewTest, ReadsAheadAreHandedOverBeforeTheDeadline) {
+  if (QThread::idealThreadCount() < 2) GTEST_SKIP() << "the reads are made inline on one processor";
+  std::vector<std::string> files;
+  for (int i = 0; i < int(TThumReadAhead::WakeBatch) + 1; ++i) {
+    Put("t" + std::to_string(i) + ".dxf", TinyDxf);
+    files.push_back(Prog("t" + std::to_string(i) + ".dxf"));
+  }
+  TThumReadArgs args;
+  args.Thumbnail = true;
+  TDrawData env;
+  InitNewDrawData(env);
+  TThumReadAhead reads(files, args, env, TViewMapping(), TViewMapping());
+  // Far enough never to come in a passing run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+  for (const std::string& f : files) {
+    const std::unique_ptr<TThumRead> read = reads.Next(deadline);
+    ASSERT_TRUE(read) << f;
+    EXPECT_TRUE(read->Result.Known && !read->Result.Failed) << f;
+    EXPECT_EQ(read->Set.Elements.Count(), 2) << f;
+    EXPECT_LT(std::chrono::steady_clock::now(), deadline);
+  }
+  EXPECT_FALSE(reads.Next(deadline));
 }
 
 // A run ends at once on the Stop button, on another folder, on closing the browser and
