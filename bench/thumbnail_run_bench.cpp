@@ -6,7 +6,8 @@
 // same unchanged files again keeps their thumbnails: it is timed apart ("again").
 // The run reads on a thread of its own while the interface thread draws, so the figures
 // are wall-clock times (the processor time would add the two threads up); the run's
-// processor time over both threads is given beside them.
+// processor time over both threads is given beside them. Every thumbnail of the run
+// is then checked to be the one its file gets alone, byte for byte.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QListView>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "model/geometry/paint_box_view.h"
 #include "model/records/string_pool.h"
 #include "platform/canvas.h"
+#include "platform/picture.h"
 #include "platform/program_path.h"
 #include "support/source_paths.h"
 
@@ -164,7 +167,11 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
 
   int made = 0, madeAfresh = 0, madeAgain = 0;
   double longestGap = 0, longestCpuGap = 0;
-  b.OnThumbnailMade = [&made](const std::string&, const QByteArray&, const QImage&) { ++made; };
+  std::map<std::string, QByteArray> jpegs;  // of the last run, by file
+  b.OnThumbnailMade = [&made, &jpegs](const std::string& File, const QByteArray& Jpeg, const QImage&) {
+    ++made;
+    jpegs[File] = Jpeg;
+  };
   // A run over the same files again keeps the thumbnails it made (nothing changed):
   // "thumbnails" makes every one afresh, "again" is the run that follows it.
   auto run = [&](bool Afresh) {
@@ -226,6 +233,18 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
   }
   if (madeAfresh < ThumbBenchFiles) State.SkipWithError("not every file got a thumbnail");
   if (madeAgain != 0) State.SkipWithError("a run over unchanged files made thumbnails again");
+  // The run's thumbnails are the ones each file gets alone, byte for byte.
+  run(true);
+  b.OnThumbnailMade = nullptr;
+  for (const std::string& f : files) {
+    TPicture picture;
+    bool created = false;
+    b.ListViewLoadPicture(f, picture, created);
+    if (!created || jpegs[f] != b.FLastThumbJpeg) {
+      State.SkipWithError("a thumbnail of the run differs from the one of its file alone");
+      break;
+    }
+  }
   State.counters["thumbnails_ms"] = t[0] * 1e3;
   State.counters["thumbnails_cpu_ms"] = cpu * 1e3;
   State.counters["again_ms"] = t[1] * 1e3;
