@@ -39,6 +39,7 @@ void GiveBackLargeBlock(void* Data) {
 }
 
 std::size_t KeptLargeBlockTotal() { return 0; }
+std::size_t LazyKeptLargeBlockTotal() { return 0; }
 #else
 namespace {
 
@@ -69,19 +70,64 @@ void* MapHugeAligned(std::size_t Bytes) {
 struct TBlock {
   void* Data;
   std::size_t Bytes;
+  bool Lazy;  // handed to the kernel with MADV_FREE: its pages may be taken back
 };
 
 struct TBlockStore {
   std::mutex Lock;
   std::unordered_map<void*, std::size_t> InUse;  // block -> its mapped bytes
   std::deque<TBlock> Kept;                        // free blocks, oldest first
-  std::size_t KeptBytes = 0;
+  std::size_t KeptBytes = 0;                      // of the backed ones
+  std::size_t LazyBytes = 0;
 };
 
 TBlockStore& Store() {
   // Never destroyed: arrays of static objects may give blocks back after exit began.
   static auto* store = new TBlockStore;
   return *store;
+}
+
+// The pages of a free block become the kernel's to take when memory runs short; until
+// then they stay mapped and are used again without a fault (a write cancels the free).
+// Done under the store's lock: once the block is listed free, another thread may take
+// it, and a late MADV_FREE would throw away what that thread wrote.
+bool FreeLazily(const TBlock& B) {
+#ifdef MADV_FREE
+  return ::madvise(B.Data, B.Bytes, MADV_FREE) == 0;
+#else
+  (void)B;
+  return false;
+#endif
+}
+
+// Keeps the store under its caps: the oldest backed blocks past the first become lazy,
+// the oldest lazy ones past the second (and any the kernel refuses to free lazily) go
+// to Released for unmapping outside the lock.
+void KeepUnderCaps(TBlockStore& S, std::deque<TBlock>& Released) {
+  for (auto it = S.Kept.begin(); S.KeptBytes > KeptLargeBlockBytes && it != S.Kept.end();) {
+    if (it->Lazy) {
+      ++it;
+      continue;
+    }
+    S.KeptBytes -= it->Bytes;
+    if (!FreeLazily(*it)) {
+      Released.push_back(*it);
+      it = S.Kept.erase(it);
+      continue;
+    }
+    it->Lazy = true;
+    S.LazyBytes += it->Bytes;
+    ++it;
+  }
+  for (auto it = S.Kept.begin(); S.LazyBytes > LazyKeptLargeBlockBytes && it != S.Kept.end();) {
+    if (!it->Lazy) {
+      ++it;
+      continue;
+    }
+    S.LazyBytes -= it->Bytes;
+    Released.push_back(*it);
+    it = S.Kept.erase(it);
+  }
 }
 
 }  // namespace
@@ -91,15 +137,19 @@ void* TakeLargeBlock(std::size_t Bytes) {
   TBlockStore& s = Store();
   {
     std::lock_guard<std::mutex> guard(s.Lock);
-    // The smallest kept block that holds the request (a large one stays for a large
-    // need), the newest of equal ones.
+    // The smallest kept block that holds the request, and not more than twice over (a
+    // large one stays for a large need, and a small array does not hold it meanwhile);
+    // of equal ones a backed one before a lazy one, then the newest.
     auto best = s.Kept.end();
-    for (auto it = s.Kept.begin(); it != s.Kept.end(); ++it)
-      if (it->Bytes >= wanted && (best == s.Kept.end() || it->Bytes <= best->Bytes)) best = it;
+    for (auto it = s.Kept.begin(); it != s.Kept.end(); ++it) {
+      if (it->Bytes < wanted || it->Bytes / 2 > wanted) continue;
+      if (best == s.Kept.end() || it->Bytes < best->Bytes || (it->Bytes == best->Bytes && (best->Lazy || !it->Lazy)))
+        best = it;
+    }
     if (best != s.Kept.end()) {
       const TBlock b = *best;
       s.Kept.erase(best);
-      s.KeptBytes -= b.Bytes;
+      (b.Lazy ? s.LazyBytes : s.KeptBytes) -= b.Bytes;
       s.InUse.emplace(b.Data, b.Bytes);
       return b.Data;
     }
@@ -118,15 +168,11 @@ void GiveBackLargeBlock(void* Data) {
     std::lock_guard<std::mutex> guard(s.Lock);
     const auto it = s.InUse.find(Data);
     if (it == s.InUse.end()) return;  // not ours: nothing to give back
-    const TBlock b{Data, it->second};
+    const TBlock b{Data, it->second, false};
     s.InUse.erase(it);
     s.Kept.push_back(b);
     s.KeptBytes += b.Bytes;
-    while (s.KeptBytes > KeptLargeBlockBytes) {
-      released.push_back(s.Kept.front());
-      s.KeptBytes -= s.Kept.front().Bytes;
-      s.Kept.pop_front();
-    }
+    KeepUnderCaps(s, released);
   }
   for (const TBlock& b : released) ::munmap(b.Data, b.Bytes);
 }
@@ -135,5 +181,11 @@ std::size_t KeptLargeBlockTotal() {
   TBlockStore& s = Store();
   std::lock_guard<std::mutex> guard(s.Lock);
   return s.KeptBytes;
+}
+
+std::size_t LazyKeptLargeBlockTotal() {
+  TBlockStore& s = Store();
+  std::lock_guard<std::mutex> guard(s.Lock);
+  return s.LazyBytes;
 }
 #endif

@@ -7,22 +7,32 @@
 // more than reading the whole drawing file. The blocks of a drawing that was closed, or
 // of an array that grew, are therefore kept (up to a cap) and handed to the next large
 // array, already backed. Small requests never come here.
+//
+// Beyond the first cap, freed blocks are still kept but handed to the kernel lazily
+// (MADV_FREE): their pages stay with the process, reused without a fault, until the
+// system runs short of memory and takes them back like clean file cache. So a drawing
+// of a million records closed and reopened (or an array exploded twice) reuses its
+// block, yet the memory is the system's whenever another program or drawing needs it.
 
 #include <cstddef>
 #include <new>
 
 // Requests of at least this many bytes are served as large blocks.
 constexpr std::size_t LargeBlockBytes = std::size_t{8} << 20;
-// Kept free blocks never exceed this many bytes in all; the oldest go first.
+// Kept free blocks that stay backed never exceed this many bytes in all; beyond it the
+// oldest are kept lazily.
 constexpr std::size_t KeptLargeBlockBytes = std::size_t{512} << 20;
+// Lazily kept blocks never exceed this many bytes in all; the oldest are unmapped.
+constexpr std::size_t LazyKeptLargeBlockBytes = std::size_t{2} << 30;
 
 // A block of at least Bytes (>= LargeBlockBytes): a kept one when one is big enough,
 // else a fresh mapping on huge pages. Throws std::bad_alloc when memory is exhausted.
 void* TakeLargeBlock(std::size_t Bytes);
 // Gives a block from TakeLargeBlock back for reuse.
 void GiveBackLargeBlock(void* Data);
-// The bytes of free blocks kept now (for tests).
+// The bytes of free blocks kept now, backed and lazily (for tests).
 std::size_t KeptLargeBlockTotal();
+std::size_t LazyKeptLargeBlockTotal();
 
 // The allocator of the record arrays: large requests through the kept blocks, the rest
 // through operator new.

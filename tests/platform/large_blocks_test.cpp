@@ -1,7 +1,10 @@
 #include "platform/large_blocks.h"
 
 #include <cstring>
+#include <set>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -54,6 +57,65 @@ TEST(LargeBlocks, KeptBlocksStayUnderTheCapOldestFirst) {
   GiveBackLargeBlock(nullptr);  // harmless, as is a pointer that is not a large block
   int local = 0;
   GiveBackLargeBlock(&local);
+}
+
+
+// mincore answers for mapped pages only: whether Block is still the process's memory.
+bool Mapped(void* Block) {
+  unsigned char resident = 0;
+  return ::mincore(Block, 4096, &resident) == 0;
+}
+
+TEST(LargeBlocks, BlocksPastTheCapAreKeptLazilyAndServeTheNextRequests) {
+  // Larger than any block the other tests leave kept, so best fit picks only these.
+  const std::size_t each = KeptLargeBlockBytes / 4 + (std::size_t{6} << 20);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 6; ++i) blocks.push_back(TakeLargeBlock(each));
+  for (void* b : blocks) std::memset(b, 0x33, 4096);
+  for (void* b : blocks) GiveBackLargeBlock(b);
+  EXPECT_LE(KeptLargeBlockTotal(), KeptLargeBlockBytes);
+  EXPECT_GE(LazyKeptLargeBlockTotal(), 2 * each);  // at least the two oldest went lazy
+  // All six come back, none a fresh mapping; the backed ones first.
+  std::set<void*> again;
+  for (int i = 0; i < 6; ++i) {
+    const std::size_t lazyBefore = LazyKeptLargeBlockTotal();
+    void* b = TakeLargeBlock(each);
+    again.insert(b);
+    if (i < 3) EXPECT_EQ(LazyKeptLargeBlockTotal(), lazyBefore) << "a lazy block taken before a backed one";
+    auto* bytes = static_cast<volatile unsigned char*>(b);
+    bytes[0] = bytes[each - 1] = 0x44;  // a lazy block written again is the owner's memory
+    EXPECT_EQ(bytes[0] + bytes[each - 1], 2 * 0x44);
+  }
+  EXPECT_EQ(again, std::set<void*>(blocks.begin(), blocks.end()));
+  for (void* b : blocks) GiveBackLargeBlock(b);
+}
+
+TEST(LargeBlocks, AKeptBlockMoreThanTwiceARequestIsLeftForALargeOne) {
+  const std::size_t large = std::size_t{1} << 30;  // no other test keeps a block near it
+  void* big = TakeLargeBlock(large);
+  GiveBackLargeBlock(big);
+  void* small = TakeLargeBlock(large / 2 - (std::size_t{4} << 20));
+  void* half = TakeLargeBlock(large / 2);  // exactly half: the kept block serves it
+  EXPECT_NE(small, big);
+  EXPECT_EQ(half, big);
+  GiveBackLargeBlock(small);
+  GiveBackLargeBlock(half);
+}
+
+TEST(LargeBlocks, LazyBlocksPastTheirCapAreUnmappedOldestFirst) {
+  // Never written: mapping them costs address space only.
+  const std::size_t each = LazyKeptLargeBlockBytes / 4 + (std::size_t{2} << 20);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 7; ++i) blocks.push_back(TakeLargeBlock(each));
+  for (void* b : blocks) GiveBackLargeBlock(b);
+  EXPECT_LE(KeptLargeBlockTotal(), KeptLargeBlockBytes);
+  EXPECT_LE(LazyKeptLargeBlockTotal(), LazyKeptLargeBlockBytes);
+  EXPECT_FALSE(Mapped(blocks.front()));
+  EXPECT_TRUE(Mapped(blocks.back()));
+  // What is kept is not lost to later requests: the newest block serves the next one.
+  void* again = TakeLargeBlock(each);
+  EXPECT_EQ(again, blocks.back());
+  GiveBackLargeBlock(again);
 }
 
 #endif
