@@ -129,10 +129,10 @@ void BM_JwwFirstReadChild(benchmark::State& State) {
     warm = CpuSeconds() - t0;
   }
   // The machine's own price of fresh memory: the first write of as many bytes as the
-  // read's record array, with nothing read, in a block of the same allocator too large
-  // for it to keep, so that it is a fresh mapping and not the one the reads gave back.
+  // read's record array, with nothing read, in a block of the same allocator larger than
+  // twice the one the reads gave back, so that it is a fresh mapping and not that block.
   const std::size_t recordBytes = std::size_t{n} * sizeof(TCadRec);
-  void* fresh = TakeLargeBlock(std::max(recordBytes, KeptLargeBlockBytes + 1));
+  void* fresh = TakeLargeBlock(2 * recordBytes + LargeBlockBytes);
   double t0 = CpuSeconds();
   std::memset(fresh, 1, recordBytes);
   const double touch = CpuSeconds() - t0;
