@@ -22,11 +22,14 @@ constexpr std::size_t LargeBlockBytes = std::size_t{8} << 20;
 // Kept free blocks that stay backed never exceed this many bytes in all; beyond it the
 // oldest are kept lazily.
 constexpr std::size_t KeptLargeBlockBytes = std::size_t{512} << 20;
-// Lazily kept blocks never exceed this many bytes in all; the oldest are unmapped.
+// Lazily kept blocks never exceed this many bytes in all; the oldest are unmapped. The
+// kernel may take their pages at any time, so the cap only bounds what the process
+// appears to hold while memory is plentiful.
 constexpr std::size_t LazyKeptLargeBlockBytes = std::size_t{2} << 30;
 
-// A block of at least Bytes (>= LargeBlockBytes): a kept one when one is big enough,
-// else a fresh mapping on huge pages. Throws std::bad_alloc when memory is exhausted.
+// A block of at least Bytes (>= LargeBlockBytes): a kept one when one is big enough and
+// at most twice that, else a fresh mapping on huge pages. Throws std::bad_alloc when
+// memory is exhausted.
 void* TakeLargeBlock(std::size_t Bytes);
 // Gives a block from TakeLargeBlock back for reuse.
 void GiveBackLargeBlock(void* Data);
