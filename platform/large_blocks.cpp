@@ -139,13 +139,12 @@ void* TakeLargeBlock(std::size_t Bytes) {
     std::lock_guard<std::mutex> guard(s.Lock);
     // The smallest kept block that holds the request, and not more than twice over (a
     // large one stays for a large need, and a small array does not hold it meanwhile);
-    // of equal ones a backed one before a lazy one, then the newest.
+    // of equal ones the newest, which is a backed one if any is (blocks turn lazy
+    // oldest first).
     auto best = s.Kept.end();
-    for (auto it = s.Kept.begin(); it != s.Kept.end(); ++it) {
-      if (it->Bytes < wanted || it->Bytes / 2 > wanted) continue;
-      if (best == s.Kept.end() || it->Bytes < best->Bytes || (it->Bytes == best->Bytes && (best->Lazy || !it->Lazy)))
+    for (auto it = s.Kept.begin(); it != s.Kept.end(); ++it)
+      if (it->Bytes >= wanted && it->Bytes / 2 <= wanted && (best == s.Kept.end() || it->Bytes <= best->Bytes))
         best = it;
-    }
     if (best != s.Kept.end()) {
       const TBlock b = *best;
       s.Kept.erase(best);
