@@ -408,7 +408,7 @@ TOpenedDrawingFacts MoveFromPaperCentre(TForeignRead& R, double CX, double CY) {
     if (i + headAhead < count) PrefetchRecordHead(first + i + headAhead);
     if (i + geometryAhead < count) PrefetchRecordGeometry(first + i + geometryAhead);
     TCadRec& r = first[i];
-    if (r.Attr.ParentNo == 0) TransformRec(r, true, true, 0, 0, 0, CX, CY, 1, 1);
+    if (r.Attr.ParentNo == 0) MoveRecWithBox(r, CX, CY);
     r.Attr.Tag = 0;
     scan.Take(recs, i + 1);
   }

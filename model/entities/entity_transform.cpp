@@ -570,6 +570,106 @@ void TransformRec(TCadRec& Rec, bool IncludeInserts, bool UpdateBox, double Rota
   if (carryBox) CarryBox(Rec.Box, m, Rec.Kind == CadKind::Point);
 }
 
+namespace {
+
+// A move by (MoveX, MoveY) as the general map takes it with no turn, scales 1 and the
+// pivot at +0, one step per field it changes:
+// - a coordinate: MovedCoordinate;
+// - a size scaled by 1: the same value through Extended (a signalling NaN quiet);
+// - an angle turned by +0: -0 becomes +0;
+// - the points a turn by 0 stores again: nothing (they are already moved).
+struct TPlainMove {
+  double MoveX, MoveY;
+  void Point(double& X, double& Y) const {
+    X = MovedCoordinate(X, MoveX);
+    Y = MovedCoordinate(Y, MoveY);
+  }
+  static double ScaledByOne(double V) { return QuietNaN(V); }
+  static double TurnedByZero(double A) { return static_cast<double>(static_cast<Extended>(A) + 0.0L); }
+  // CarryBox of a box on an axis (a box off the axes is measured from its turned corners).
+  void LevelBox(TCadBox& Box, bool KeepSize) const {
+    Point(Box.BaseX, Box.BaseY);
+    Point(Box.OrgX, Box.OrgY);
+    if (!KeepSize) {
+      Box.Width = ScaledByOne(Box.Width);
+      Box.Height = ScaledByOne(Box.Height);
+    }
+    Box.Angle = TurnedByZero(Box.Angle);
+  }
+  // ScaleEdges by 1.
+  static void Edges(TCadRec& Rec) {
+    if (Rec.EdgeScaleFix) return;
+    Rec.EdgeSize1 = ScaledByOne(Rec.EdgeSize1);
+    Rec.EdgeSize2 = ScaledByOne(Rec.EdgeSize2);
+  }
+};
+
+// The records MoveRecWithBox moves by the plain steps: false, with nothing changed, for those
+// the general map must take.
+bool MovePlainly(TCadRec& Rec, const TPlainMove& M) {
+  // Asked only of the records that carry their box (a vertex before the last does not).
+  const auto levelBox = [&Rec] { return IsAxisBoxAngle(Rec.Box.Angle); };
+  switch (Rec.Kind) {
+    case CadKind::Point:
+      if (!levelBox()) return false;
+      M.Point(Rec.X, Rec.Y);
+      Rec.DotAngle = M.TurnedByZero(Rec.DotAngle);
+      M.LevelBox(Rec.Box, true);
+      return true;
+    case CadKind::Line:
+    case CadKind::Rectangle:
+    case CadKind::Oval:
+      if (!levelBox()) return false;
+      M.Point(Rec.X1, Rec.Y1);
+      M.Point(Rec.X2, Rec.Y2);
+      M.Edges(Rec);
+      M.LevelBox(Rec.Box, false);
+      return true;
+    case CadKind::Text:
+      // TransformText with both scales 1: the style stays, the sizes lose their sign.
+      if (!levelBox()) return false;
+      M.Point(Rec.MKX, Rec.MKY);
+      M.Point(Rec.MKX2, Rec.MKY2);
+      Rec.Angle = M.TurnedByZero(Rec.Angle);
+      Rec.Height = std::fabs(M.ScaledByOne(Rec.Height));
+      Rec.Width = std::fabs(M.ScaledByOne(Rec.Width));
+      Rec.Pitch = std::fabs(M.ScaledByOne(Rec.Pitch));
+      M.LevelBox(Rec.Box, false);
+      return true;
+    case CadKind::Vertex: {
+      // Only the last vertex of a run carries the box.
+      const bool carry = IsLastVertexFlag(Rec.PointFlag);
+      if (carry && !levelBox()) return false;
+      M.Point(Rec.X, Rec.Y);
+      M.Point(Rec.InX, Rec.InY);
+      M.Point(Rec.OutX, Rec.OutY);
+      if (carry) M.LevelBox(Rec.Box, false);
+      return true;
+    }
+    case CadKind::Insert:
+      // TransformInsert by scales 1: the scales stay; a negative side would move the
+      // box's origin along it.
+      if (!levelBox() || Rec.Box.Width < 0 || Rec.Box.Height < 0) return false;
+      M.Point(Rec.BX, Rec.BY);
+      M.Point(Rec.Box.BaseX, Rec.Box.BaseY);
+      M.Point(Rec.Box.OrgX, Rec.Box.OrgY);
+      Rec.XPitch = M.ScaledByOne(Rec.XPitch);
+      Rec.YPitch = M.ScaledByOne(Rec.YPitch);
+      Rec.Box.Angle = M.TurnedByZero(Rec.Box.Angle);
+      Rec.Box.Width = std::fabs(M.ScaledByOne(Rec.Box.Width));
+      Rec.Box.Height = std::fabs(M.ScaledByOne(Rec.Box.Height));
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void MoveRecWithBox(TCadRec& Rec, double MoveX, double MoveY) {
+  if (!MovePlainly(Rec, TPlainMove{MoveX, MoveY})) TransformRec(Rec, true, true, 0, 0, 0, MoveX, MoveY, 1, 1);
+}
+
 bool MoveCoordinates(const TCadRec& Rec, double MoveX, double MoveY, TMovedCoordinates& Out) {
   const auto move = [MoveX, MoveY](double X, double Y, double& MovedX, double& MovedY) {
     MovedX = MovedCoordinate(X, MoveX);

@@ -31,6 +31,13 @@
 void TransformRec(TCadRec& Rec, bool IncludeInserts, bool UpdateBox, double Rotation, double PivotX,
                   double PivotY, double MoveX, double MoveY, double ScaleX, double ScaleY);
 
+// TransformRec(Rec, true, true, 0, 0, 0, MoveX, MoveY, 1, 1), bit for bit: the move of
+// a whole drawing's records with their boxes (an open moves every record of a drawing
+// from the paper's centre to its corner). Points, lines, rectangles, ovals, texts,
+// vertices and inserts whose boxes lie on an axis (an insert's box also not negative)
+// take the steps of the map that change something; the other records take the map.
+void MoveRecWithBox(TCadRec& Rec, double MoveX, double MoveY);
+
 // One coordinate of a record as TransformRec moves it by Move when the map only moves
 // (no turn, both scales 1, the pivot at +0): the sum taken in Extended, which adds the
 // pivot's +0 term, then rounded to double. An export that moves every record to the

@@ -4,6 +4,10 @@
 
 #include "jww_test_support.h"
 #include "support/sample_files.h"
+#include "exchange/jww/jww_fixture_writer.h"
+#include "exchange/jww/jww_paper.h"
+#include "model/entities/entity_transform.h"
+#include "model/records/cad_rec_bytes.h"
 #include "model/entities/entity_extents.h"
 #include "model/text/mtext.h"
 
@@ -65,6 +69,42 @@ TEST_F(JwwSamplesTest, EverySampleChecksAndReadsToTheEnd) {
 
 // The ezjww regressions store every string in the Unicode form; their layer names come
 // back as Shift-JIS and their blocks as definitions with inserts.
+// The open moves every record from the paper's centre to its corner by the plain move
+// with boxes: on the records of every sample and of a written drawing of lines and texts
+// it must give what the general map gives, bit for bit, for the centre of every paper.
+TEST_F(JwwSamplesTest, RecordsMoveFromThePaperCentreAsTheGeneralMapMovesThem) {
+  const auto bytes = [](const TCadRec& R) {
+    TMemoryStream s;
+    WriteCadRec(s, R);
+    return s.Bytes();
+  };
+  const auto compareMoves = [&](const TAry_CadRec& Read) {
+    for (std::int32_t code : {0, 2, 14}) {
+      double cx = 0, cy = 0;
+      GetJwwPaperCenter(code, cx, cy);
+      for (const double f : {1.0, 1.0 / 3}) {
+        for (const TCadRec& r : Read) {
+          TCadRec plain = r, general = r;
+          MoveRecWithBox(plain, cx * f, cy * f);
+          TransformRec(general, true, true, 0, 0, 0, cx * f, cy * f, 1, 1);
+          ASSERT_EQ(bytes(plain), bytes(general)) << "paper " << code << ", kind " << int(r.Kind);
+        }
+      }
+    }
+  };
+  ReadFile(JwwManyLines(700, 2000, true));
+  ASSERT_EQ(Failed, 0);
+  ASSERT_GE(Recs.Count(), 2000);
+  compareMoves(Recs);
+  for (const char* name : AllSamples) {
+    SCOPED_TRACE(name);
+    SKIP_WITHOUT_SAMPLES(ReadSample(name));
+    ASSERT_EQ(Failed, 0);
+    compareMoves(Recs);
+    compareMoves(BlkRecs);
+  }
+}
+
 TEST_F(JwwSamplesTest, UnicodeStringsAndBlocksOfTwoBlocks) {
   SKIP_WITHOUT_SAMPLES(ReadSample("2blocks.jww"));
   EXPECT_EQ(Failed, 0);

@@ -104,6 +104,68 @@ TEST(EntityTransformTest, AMoveAboutTheOriginIsTheGeneralMapBitForBit) {
   }
 }
 
+// The stored bytes of every kind's fields of R, whatever its kind: a move that touched a
+// field of another kind shows too.
+std::vector<std::uint8_t> EveryKindsBytes(TCadRec R) {
+  std::vector<std::uint8_t> all;
+  for (std::uint8_t kind : {CadKind::Point, CadKind::Line, CadKind::Circle, CadKind::Text, CadKind::Vertex,
+                            CadKind::Insert, CadKind::Kind11, CadKind::Image}) {
+    R.Kind = kind;
+    const std::vector<std::uint8_t> b = WriteCadRecBytes(R);
+    all.insert(all.end(), b.begin(), b.end());
+  }
+  return all;
+}
+
+// MoveRecWithBox is the general map of a move with the boxes, bit for bit, for every kind: both
+// zeros, NaN in the records (a signalling one too), infinities, subnormals, sums that round twice in
+// Extended, boxes level, on quarter turns, slanted and negative, first, middle and last
+// vertices, fixed end shapes and text styles.
+TEST(EntityTransformTest, MoveRecIsTheGeneralMoveWithBoxesBitForBit) {
+  const double nan = std::nan(""), inf = HUGE_VAL, snan = std::numeric_limits<double>::signaling_NaN();
+  const double values[] = {0.0,  -0.0,  1.0,  -2.5,   1e-310, -4e-320, 3e300, -1.7e308, -inf, inf, nan, snan, -nan,
+                           0.1,  7.25,  1e16, -1234.5678, 1.0000000000000002, 0x1.0000002p-53};
+  const double boxAngles[] = {0.0, -0.0, Pi / 2, Pi, -Pi / 2, 3 * Pi / 2, 2 * Pi, 1e-12, 0.3, -2.1, nan, inf};
+  std::mt19937 rng(17);
+  const auto value = [&] {
+    if (rng() % 4 == 0) return std::ldexp(static_cast<double>(rng()) - 2147483648.0, static_cast<int>(rng() % 80) - 50);
+    return values[rng() % std::size(values)];
+  };
+  const std::uint8_t kinds[] = {CadKind::Point, CadKind::Line,      CadKind::Circle, CadKind::Arc,
+                                CadKind::Text,  CadKind::Vertex,    CadKind::Rectangle, CadKind::Oval,
+                                CadKind::Insert, CadKind::Kind11,   CadKind::Image};
+  for (int i = 0; i < 6000; ++i) {
+    TCadRec r;
+    r.Kind = kinds[static_cast<std::size_t>(i) % std::size(kinds)];
+    for (double* f : {&r.X, &r.Y, &r.X1, &r.Y1, &r.X2, &r.Y2, &r.CX, &r.CY, &r.R, &r.SA, &r.EA, &r.Slant, &r.MKX,
+                      &r.MKY, &r.MKX2, &r.MKY2, &r.Height, &r.Width, &r.Pitch, &r.Angle, &r.DotAngle, &r.EdgeSize1,
+                      &r.EdgeSize2, &r.InX, &r.InY, &r.OutX, &r.OutY, &r.BX, &r.BY, &r.XScale, &r.YScale, &r.XPitch,
+                      &r.YPitch, &r.Box.BaseX, &r.Box.BaseY, &r.Box.OrgX, &r.Box.OrgY, &r.Box.Width, &r.Box.Height})
+      *f = value();
+    if (i % 3 == 0) r.Box.Width = std::fabs(r.Box.Width), r.Box.Height = std::fabs(r.Box.Height);
+    r.Box.Angle = i % 2 == 0 ? boxAngles[(i / 2) % std::size(boxAngles)] : value();
+    r.Box.BaseType = static_cast<std::uint8_t>(1 + i % 9);
+    r.FlatRatio = i % 3 == 0 ? 1.0 : value();
+    r.EdgeScaleFix = i % 4 == 0;
+    r.TextIniID = static_cast<std::uint8_t>(i % 3);
+    r.Posi = static_cast<std::uint8_t>(1 + i % 9);
+    r.PointFlag = static_cast<std::uint8_t>(i % 5);
+    // Never a move by a NaN: which of two NaNs an x87 sum keeps depends on the order
+    // the compiler loads them in, in the general map as in any other.
+    const auto move = [&] {
+      for (;;)
+        if (const double v = value(); !std::isnan(v)) return v;
+    };
+    const double dx = move(), dy = move();
+    TCadRec moved = r, general = r;
+    MoveRecWithBox(moved, dx, dy);
+    TransformRec(general, true, true, 0, 0, 0, dx, dy, 1, 1);
+    const std::vector<std::uint8_t> a = EveryKindsBytes(moved), b = EveryKindsBytes(general);
+    ASSERT_TRUE(a == b) << "case " << i << ", kind " << int(r.Kind) << ", byte "
+                        << std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
+  }
+}
+
 // Whole drawings of lines, rectangles, points, texts, circles and arcs whose boxes lie
 // level, on quarter turns, at -0 and slanted, moved (with and without their boxes),
 // turned, scaled and mirrored about pivots: the bytes of the results are pinned, so
