@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/dialogs/cad_progress.h"
 #include "app/main/cad_main.h"
 #include "app/main/drawing_files.h"
 #include "app/main/hourglass.h"
@@ -173,6 +174,24 @@ TPaperSize OpenedPaper(const TPaperSize& Read, const TPaperSize& MainPaper) {
 // --- Native drawings ---
 
 namespace {
+// The native reader reports every 50 values, hundreds of thousands of times for a large
+// drawing, and each report to the progress window asks the clock and works out the
+// percentage. Only every 16th report goes there, and every report from 99 % on, so that
+// the bar reaches its end as before; the others answer whether Stop was pressed, as the
+// window does between its steps. The reports come microseconds apart: the bar moves and
+// the messages are handled as often as before.
+class TThinnedReadProgress {
+public:
+  bool operator()(std::int64_t Position, std::int64_t Total) {
+    if (Reports++ % EveryNth == 0 || Position * 100 >= Total * 99) return ProgressCallback(Position, Total);
+    return ProgressWindow && ProgressWindow->Stopped;
+  }
+
+private:
+  static constexpr std::uint32_t EveryNth = 16;
+  std::uint32_t Reports = 0;
+};
+
 // Reads a native drawing into the reading buffers with W's surface for text metrics.
 std::int32_t LoadIntoReadSet(QWidget& Main, TKvdDrawingStore& S, TFCadMDI& W, const std::string& FileName,
                              bool& Printed, std::uint8_t& PrintCount) {
@@ -182,7 +201,7 @@ std::int32_t LoadIntoReadSet(QWidget& Main, TKvdDrawingStore& S, TFCadMDI& W, co
   args.OwnerWindow = &W;
   args.Printed = &Printed;
   args.PrintCount = &PrintCount;
-  args.Progress = ProgressCallback;
+  args.Progress = TThinnedReadProgress();
   return UnderProgress(Main, [&] { return LoadKvdFile(FileName, args); });
 }
 }  // namespace

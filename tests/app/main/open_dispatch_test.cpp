@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <cmath>
 #include <map>
@@ -214,6 +216,24 @@ TEST_F(OpenDispatchTest, AStoppedReadSaysSoAndStopsTheDropWalk) {
   EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "ファイル「" + a + "」\r\r読込を中止しました");
   EXPECT_TRUE(Main->ReadCancelled);
   for (TFCadMDI* w : Windows()) EXPECT_TRUE(w->DrawingName.empty());
+}
+
+// A native read reports to the progress window only now and then, but the bar still
+// reaches its end, and Stop pressed while the messages are handled stops the read.
+TEST_F(OpenDispatchTest, ANativeReadMovesTheBarToItsEndAndStops) {
+  const std::string a = WriteDrawing("a.kvd", 3000);
+  ShowProgressWindow();
+  ASSERT_TRUE(Main->OpenDrawingFile(false, &Current(), a, 0, 0, 1.0, 1, false));
+  EXPECT_EQ(ProgressWindow->ProBar1->value(), 100);
+  EXPECT_EQ(Current().Elements.Count(), 3000);
+  const std::string b = WriteDrawing("b.kvd", 3000);
+  ShowProgressWindow();  // the same window, its bar at the start again
+  QTimer::singleShot(0, ProgressWindow, [] { ProgressWindow->Stopped = true; });
+  EXPECT_FALSE(Main->OpenDrawingFile(false, &Current(), b, 0, 0, 1.0, 1, false));
+  EXPECT_LT(ProgressWindow->ProBar1->value(), 100);
+  EXPECT_TRUE(Main->ReadCancelled);
+  HideProgressWindow();
+  EXPECT_EQ(Current().Elements.Count(), 3000);
 }
 
 TEST_F(OpenDispatchTest, UndoRingAfterOpenReuseAndReopen) {
