@@ -578,6 +578,8 @@ namespace {
 // - a size scaled by 1: the same value through Extended (a signalling NaN quiet);
 // - an angle turned by +0: -0 becomes +0;
 // - the points a turn by 0 stores again: nothing (they are already moved).
+// A move by a NaN is the one case left open: which of two NaNs an x87 sum keeps depends
+// on the order the compiler loads them in, here as in the general map.
 struct TPlainMove {
   double MoveX, MoveY;
   void Point(double& X, double& Y) const {
