@@ -94,22 +94,37 @@ void ForEachInsertContent(const TSnapDrawing& D, const TCadRec& Insert, const TB
     any = rk.OwnerBHandle == Insert.BHandle && (!InsertsOnly || rk.Kind == CadKind::Insert);
   }
   if (!any) return;
+  // An array walks its block once per cell: the records handed on are picked out once,
+  // so that a cell costs what it hands on, not the whole block (a large block with one
+  // nested insert, repeated over thousands of cells, would otherwise scan the block in
+  // every cell while the visitor's own limits see only the one insert).
+  const bool array = Insert.XLine > 1 || Insert.YLine > 1;
+  std::vector<std::int32_t> handed;
+  if (array)
+    for (std::int32_t k = std::max(1, Blk.FirstRec); k <= last; ++k) {
+      const TCadRec& rk = (*D.BlockRecs)[k];
+      if (rk.OwnerBHandle == Insert.BHandle && (!InsertsOnly || rk.Kind == CadKind::Insert)) handed.push_back(k);
+    }
+  auto hand = [&](std::int32_t k) {
+    const TCadRec& rk = (*D.BlockRecs)[k];
+    if (rk.OwnerBHandle != Insert.BHandle) return true;
+    if (rk.Kind == CadKind::Insert) return bool(Visit(TInsertContent{&rk, k, &inner}));
+    if (InsertsOnly) return true;
+    TCadRec placed = rk;
+    PlaceByChain(placed, inner);
+    return bool(Visit(TInsertContent{&placed, k, rk.Kind == CadKind::Vertex ? &inner : &empty}));
+  };
   for (std::int32_t c = 1; c <= Insert.XLine; ++c) {
     for (std::int32_t r = 1; r <= Insert.YLine; ++r) {
       GetArrayCellPoint(c, r, O.X - Blk.BaseX, O.Y - Blk.BaseY, Insert.Box.Angle, Insert.XPitch, Insert.YPitch,
                         Insert.BX, Insert.BY, e.MoveX, e.MoveY);
       inner.Bases.back() = e;
-      for (std::int32_t k = std::max(1, Blk.FirstRec); k <= last; ++k) {
-        const TCadRec& rk = (*D.BlockRecs)[k];
-        if (rk.OwnerBHandle != Insert.BHandle) continue;
-        if (rk.Kind == CadKind::Insert) {
-          if (!Visit(TInsertContent{&rk, k, &inner})) return;
-          continue;
-        }
-        if (InsertsOnly) continue;
-        TCadRec placed = rk;
-        PlaceByChain(placed, inner);
-        if (!Visit(TInsertContent{&placed, k, rk.Kind == CadKind::Vertex ? &inner : &empty})) return;
+      if (array) {
+        for (const std::int32_t k : handed)
+          if (!hand(k)) return;
+      } else {
+        for (std::int32_t k = std::max(1, Blk.FirstRec); k <= last; ++k)
+          if (!hand(k)) return;
       }
     }
   }
