@@ -28,8 +28,16 @@ struct TCanvasRect {
   std::int32_t Top = 0;
   std::int32_t Right = 0;   // exclusive
   std::int32_t Bottom = 0;  // exclusive
-  std::int32_t Width() const { return Right - Left; }
-  std::int32_t Height() const { return Bottom - Top; }
+  // A box between pixels held at the view's ±2^30 spans 2^31, one more than an int32
+  // holds: a span beyond the int32 range is held at its end.
+  std::int32_t Width() const { return Span(Left, Right); }
+  std::int32_t Height() const { return Span(Top, Bottom); }
+
+private:
+  static std::int32_t Span(std::int32_t From, std::int32_t To) {
+    const std::int64_t d = std::int64_t(To) - From;
+    return d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : std::int32_t(d);
+  }
 };
 
 // Pen styles (the canvas pen's style codes). A pen wider than one pixel draws the

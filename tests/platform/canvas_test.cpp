@@ -119,6 +119,48 @@ TEST(CanvasTest, HugeLineDrawsItsVisiblePart) {
   EXPECT_GT(InkOf(whole).Count, 50);
 }
 
+// A box between pixels held at the view's ±2^30 spans one more than an int32 holds: its
+// size is held at the int32 range, and it fills the image as a box just beyond it does.
+TEST(CanvasTest, BoxesAsWideAsTheHeldPixelsFillTheImage) {
+  constexpr std::int32_t held = 1 << 30;
+  const struct {
+    TCanvasRect Box;
+    std::int32_t Width, Height;
+  } spans[] = {
+      {{-held, -held, held, held}, INT32_MAX, INT32_MAX},
+      {{held, held, -held, -held}, INT32_MIN, INT32_MIN},
+      {{INT32_MIN, 0, INT32_MAX, held}, INT32_MAX, held},
+      {{-5, held, 35, -held}, 40, INT32_MIN},
+  };
+  for (const auto& k : spans) {
+    EXPECT_EQ(k.Box.Width(), k.Width) << k.Box.Left << " " << k.Box.Right;
+    EXPECT_EQ(k.Box.Height(), k.Height) << k.Box.Top << " " << k.Box.Bottom;
+  }
+  const struct {
+    const char* Name;
+    std::function<void(TCanvas&, const TCanvasRect&)> Draw;
+  } shapes[] = {
+      {"Rectangle", [](TCanvas& c, const TCanvasRect& r) { c.Rectangle(r); }},
+      {"Rectangle, clear pen",
+       [](TCanvas& c, const TCanvasRect& r) {
+         c.SetPenStyle(psClear);
+         c.Rectangle(r);
+       }},
+      {"FillRect", [](TCanvas& c, const TCanvasRect& r) { c.FillRect(r); }},
+  };
+  for (const auto& k : shapes) {
+    TCanvas beyond(30, 30), huge(30, 30);
+    for (TCanvas* c : {&beyond, &huge}) {
+      WhitePen(*c);
+      c->SetBrushColor(kRed);
+    }
+    k.Draw(beyond, {-5, -5, 35, 35});
+    k.Draw(huge, {-held, -held, held, held});
+    EXPECT_EQ(beyond.Pixel(15, 15), kRed) << k.Name;
+    EXPECT_EQ(PixelsOf(beyond), PixelsOf(huge)) << k.Name;
+  }
+}
+
 TEST(CanvasTest, DashedPenFollowsTheStylePattern) {
   TCanvas c(40, 4);
   WhitePen(c);
