@@ -12,7 +12,6 @@
 #include "exchange/dxf/dxf_entity_state.h"
 #include "exchange/dxf/dxf_import_state.h"
 #include "exchange/dxf/dxf_keywords.h"
-#include "exchange/dxf/dxf_run_box.h"
 #include "exchange/dxf/dxf_tables_pass.h"
 #include "exchange/dxf/dxf_text_decoding.h"
 #include "foundation/system_helpers.h"
@@ -205,7 +204,7 @@ bool HasOwnExtents(std::uint8_t Kind) {
 bool ExtentsAtAppend(std::uint8_t Kind) { return HasOwnExtents(Kind) || Kind == CadKind::Vertex; }
 
 void UpdateAppendedExtents(TDxfReader& R, TAry_CadRec& Recs, TCadRec& Rec) {
-  if (Rec.Kind == CadKind::Vertex) UpdateDxfRunExtents(Recs, Recs.Count());
+  if (Rec.Kind == CadKind::Vertex) UpdateRunExtentsAt(Rec.Attr.ParentNo, 5, true, true, Recs, Recs.Count());
   else if (HasOwnExtents(Rec.Kind)) UpdateRecExtents(*R.Surface, R.Pool(), Rec);
 }
 
@@ -404,7 +403,7 @@ void UpdateNewExtents(TDxfReader& R, TAry_CadRec& Recs, std::int32_t First, std:
     TCadRec& rec = Recs.begin()[i - 1];
     if (i >= Done && ExtentsAtAppend(rec.Kind)) continue;
     if (rec.Kind == CadKind::Vertex) {
-      UpdateDxfRunExtents(Recs, i);
+      UpdateRunExtentsAt(rec.Attr.ParentNo, 5, true, true, Recs, i);
       continue;
     }
     if (rec.Kind == CadKind::Insert) {

@@ -129,13 +129,34 @@ TPoint2D VertexPoint(const TCadRec& R) { return MakePoint2D(R.X, R.Y); }
 TPoint2D InHandle(const TCadRec& R) { return MakePoint2D(R.InX, R.InY); }
 TPoint2D OutHandle(const TCadRec& R) { return MakePoint2D(R.OutX, R.OutY); }
 
+// The four Bernstein weights of each of the 26 sample parameters, worked out once as
+// BezierPoint works them out (rounded to doubles before they weigh the control points),
+// so that a sample is BezierPoint's bit for bit: imports box every run they read.
+struct TSegmentWeights {
+  double B[BezierExtentSteps + 1][4];
+  TSegmentWeights() {
+    for (int k = 0; k <= BezierExtentSteps; ++k) {
+      const double t = static_cast<double>(k) / BezierExtentSteps;
+      const double u = 1 - t;
+      B[k][0] = static_cast<double>(static_cast<Extended>(u) * u * u);
+      B[k][3] = static_cast<double>(static_cast<Extended>(t) * t * t);
+      B[k][1] = static_cast<double>(3 * static_cast<Extended>(t) * u * u);
+      B[k][2] = static_cast<double>(3 * static_cast<Extended>(t) * t * u);
+    }
+  }
+};
+
+const TSegmentWeights SegmentWeights;
+
 // Calls Add for the 26 points of the Bezier segment from vertex A to vertex B.
 template <typename AddFn>
 void AddSegmentPoints(const TCadRec& A, const TCadRec& B, AddFn Add) {
-  TPoint2D p0 = VertexPoint(A), p1 = OutHandle(A), p2 = InHandle(B), p3 = VertexPoint(B);
-  for (int k = 0; k <= BezierExtentSteps; ++k) {
-    TPoint2D p = BezierPoint(p0, p1, p2, p3, static_cast<double>(k) / BezierExtentSteps);
-    Add(p.X, p.Y);
+  for (const auto& b : SegmentWeights.B) {
+    const Extended x = static_cast<Extended>(b[0]) * A.X + static_cast<Extended>(b[1]) * A.OutX +
+                       static_cast<Extended>(b[2]) * B.InX + static_cast<Extended>(b[3]) * B.X;
+    const Extended y = static_cast<Extended>(b[0]) * A.Y + static_cast<Extended>(b[1]) * A.OutY +
+                       static_cast<Extended>(b[2]) * B.InY + static_cast<Extended>(b[3]) * B.Y;
+    Add(static_cast<double>(x), static_cast<double>(y));
   }
 }
 
