@@ -1,6 +1,9 @@
 // Bitmap copies of the canvas: drawing and stretching images, block copies with the
 // raster operations, and the source-invert copy of the reversible previews.
 #include <QPainter>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -29,6 +32,19 @@ bool SourceComposition(std::uint32_t Rop, QPainter::CompositionMode& Mode) {
 QImage Opaque(const QImage& Image) {
   if (!Image.hasAlphaChannel()) return Image;
   return Image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The box a normalized QRect of Dest covers (from the smaller side, |span| pixels), made in
+// 64 bits: QRect's width overflows for the 2^31-pixel span between the held ±2^30.
+QRectF NormalizedDeviceRect(const TCanvasRect& Dest) {
+  const auto side = [](std::int32_t From, std::int32_t To, double& Start, double& Span) {
+    Start = double(std::min(From, To));
+    Span = double(std::abs(std::int64_t(To) - From));
+  };
+  double x = 0, y = 0, w = 0, h = 0;
+  side(Dest.Left, Dest.Right, x, w);
+  side(Dest.Top, Dest.Bottom, y, h);
+  return QRectF(x, y, w, h);
 }
 
 }  // namespace
@@ -73,7 +89,7 @@ bool TCanvas::DrawImageRect(const TCanvasRect& Dest, const QImage& Image, const 
   // Negative extents mirror, as in the Windows stretched copies.
   const bool flipX = (Dest.Width() < 0) != (Source.Width() < 0), flipY = (Dest.Height() < 0) != (Source.Height() < 0);
   const QRect src = QRect(QPoint(Source.Left, Source.Top), QPoint(Source.Right - 1, Source.Bottom - 1)).normalized();
-  const QRect dst = QRect(QPoint(Dest.Left, Dest.Top), QPoint(Dest.Right - 1, Dest.Bottom - 1)).normalized();
+  const QRectF dst = NormalizedDeviceRect(Dest);
   // The whole of another image is drawn as it is (shared, not copied); a part, or the
   // canvas's own image, is copied first.
   const bool whole = src == Image.rect() && &Image != Target;

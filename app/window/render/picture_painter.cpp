@@ -164,8 +164,12 @@ void DrawAvailable(TDrawContext& C, const TPicture& Picture, double OffX, double
     r.Top = std::min(r.Top, d.Y);
     r.Bottom = std::max(r.Bottom, d.Y);
   }
-  const std::int32_t W = box.WorldToLocalX(b.OrgX + OffX + b.Width) - box.WorldToLocalX(b.OrgX + OffX);
-  const std::int32_t H = box.WorldToLocalY(b.OrgY + OffY) - box.WorldToLocalY(b.OrgY + OffY + b.Height);
+  // Taken as boxes so that a picture spanning the whole held pixel range (2^31) keeps
+  // its width at the int32 end instead of wrapping negative.
+  const std::int32_t W =
+      TCanvasRect{box.WorldToLocalX(b.OrgX + OffX), 0, box.WorldToLocalX(b.OrgX + OffX + b.Width), 0}.Width();
+  const std::int32_t H =
+      TCanvasRect{0, box.WorldToLocalY(b.OrgY + OffY + b.Height), 0, box.WorldToLocalY(b.OrgY + OffY)}.Height();
   if (W < 1 || H < 1 || r.Width() <= 0 || r.Height() <= 0) return;
   const double kx = double(r.Width()) / W, ky = double(r.Height()) / H;
   TClipKeeper keep(cv);

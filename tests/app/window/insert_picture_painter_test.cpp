@@ -181,6 +181,15 @@ TEST(PicturePainterTest, PicturesBlendAndPlaceholdersStayOffThePrinter) {
     p->Draw(ppic, DrawMode::Printer);
     EXPECT_EQ(p->Image, before);
   }
+  {
+    // Zoomed so far in that the picture's sides fall at the held ±2^30 pixels: its width
+    // is 2^31 pixels, one past what an int32 holds, and the picture still covers the view.
+    auto [s, pic] = scene(100, true);
+    pic.Box.OrgX = pic.Box.OrgY = -1e15;
+    pic.Box.Width = pic.Box.Height = 2e15;
+    s->Draw(pic);
+    EXPECT_EQ(s->At(160, 110), 0x0000FFu);
+  }
 }
 
 }  // namespace
