@@ -31,7 +31,8 @@ struct TTriNode {
 // The tree has exactly one leaf per node, leaf i at position Leaves + i, and the
 // children of node k at 2k and 2k + 1: when the count is not a power of two, the
 // leaves' order from left to right is the input order turned round by some places,
-// so every subtree still holds neighbouring edges of the ring.
+// so every subtree still holds neighbouring edges of the ring. The leaves then lie at
+// two depths, one apart.
 struct TEdgeTree {
   // A box in single precision as {lower X, lower Y, -upper X, -upper Y}, rounded
   // outwards. Single precision halves the tree, which keeps the tree of a large polygon
@@ -48,7 +49,7 @@ struct TEdgeTree {
   };
   std::size_t Leaves = 0;        // the node count
   std::vector<TNodeBoxes> Tree;  // heap order: root 1, children 2k and 2k + 1, leaf i at Leaves + i
-  std::vector<bool> InRing;      // per node: its edge is still part of the ring
+  std::vector<char> InRing;      // per node: its edge is still part of the ring
 };
 
 // A box in double precision, as the tests compute it.
@@ -178,8 +179,6 @@ TEdgeTree::TStoredBox Stored(const TBox& B) {
   return r;
 }
 
-TBox Widened(const TEdgeTree::TStoredBox& B) { return {{B.L[0], B.L[1]}, {-B.L[2], -B.L[3]}}; }
-
 // Lane-wise std::min(P, Q).
 TEdgeTree::TStoredBox Union(const TEdgeTree::TStoredBox& P, const TEdgeTree::TStoredBox& Q) {
   TEdgeTree::TStoredBox u;
@@ -222,7 +221,7 @@ void BuildEdgeTree() {
   TEdgeTree& t = s.Edges;
   t.Leaves = s.Nodes.size();
   t.Tree.resize(2 * t.Leaves);
-  t.InRing.assign(s.Nodes.size(), true);
+  t.InRing.assign(s.Nodes.size(), 1);
   for (std::size_t i = 0; i < t.Leaves; ++i) t.Tree[t.Leaves + i] = LeafBoxes(static_cast<int>(i));
   for (std::size_t k = t.Leaves - 1; k >= 1; --k) t.Tree[k] = Union(t.Tree[2 * k], t.Tree[2 * k + 1]);
 }
@@ -252,16 +251,24 @@ struct TDiagonalQuery {
   // AB's reach rounded outwards; everywhere when an end is not a number. It holds both
   // ends, so a node whose reach misses it neither holds an end nor meets AB's reach.
   TMeetBounds Reach;
+  __m128d Origin;  // A
+  __m128d DX, DY;  // B - A, each in both lanes
+  double Size;     // |B.X - A.X| + |B.Y - A.Y|
 };
 
 TDiagonalQuery MakeQuery(const TTriNode& A, const TTriNode& B, double Tol) {
   const bool number = !(std::isnan(A.X) || std::isnan(A.Y) || std::isnan(B.X) || std::isnan(B.Y));
   const TEdgeTree::TStoredBox everywhere{{-HUGE_VALF, -HUGE_VALF, -HUGE_VALF, -HUGE_VALF}};
+  const double dx = B.X - A.X, dy = B.Y - A.Y;
   return {A,
           B,
           Tol,
           {MeetBounds(Stored({{A.X, A.Y}, {A.X, A.Y}})), MeetBounds(Stored({{B.X, B.Y}, {B.X, B.Y}}))},
-          MeetBounds(number ? Stored(EdgeReach(A, B, Tol)) : everywhere)};
+          MeetBounds(number ? Stored(EdgeReach(A, B, Tol)) : everywhere),
+          _mm_set_pd(A.Y, A.X),
+          _mm_set1_pd(dx),
+          _mm_set1_pd(dy),
+          std::fabs(dx) + std::fabs(dy)};
 }
 
 // Whether an edge of a tree node could touch AB in Intersect's sense. Intersect answers
@@ -279,36 +286,43 @@ bool NodeMayTouch(const TEdgeTree::TNodeBoxes& Node, const TDiagonalQuery& Q) {
   if (!MayMeet(Node.Reach, Q.Reach)) return false;  // the one test of most nodes far away
   if (MayMeet(Node.Reach, Q.Ends[0]) || MayMeet(Node.Reach, Q.Ends[1])) return true;
   if (!MayMeet(Node.Box, Q.Reach)) return false;
-  // The products in double: their rounding, far below the slack, cannot hide a corner
-  // that the orientation test (in extended precision) would place on the line.
-  const TBox box = Widened(Node.Box);
-  const TTriNode &A = Q.A, &B = Q.B;
-  const double dx = B.X - A.X, dy = B.Y - A.Y;
-  const double qx0 = box.Lo[0] - A.X, qx1 = box.Hi[0] - A.X, qy0 = box.Lo[1] - A.Y, qy1 = box.Hi[1] - A.Y;
-  const double h00 = dx * qy0 - qx0 * dy, h10 = dx * qy0 - qx1 * dy, h01 = dx * qy1 - qx0 * dy,
-               h11 = dx * qy1 - qx1 * dy;
-  const double lo = std::min(std::min(h00, h10), std::min(h01, h11));
-  const double hi = std::max(std::max(h00, h10), std::max(h01, h11));
-  const double size = (std::fabs(dx) + std::fabs(dy)) *
-                      (std::max(std::fabs(qx0), std::fabs(qx1)) + std::max(std::fabs(qy0), std::fabs(qy1)));
+  // The products in double, two corners at a time: their rounding, far below the
+  // slack, cannot hide a corner that the orientation test (in extended precision) would
+  // place on the line. The node is turned away only when all four corners lie beyond
+  // the limit on one side, so a product or a limit that is not a number searches it.
+  const __m128 box = _mm_loadu_ps(Node.Box.L);
+  const __m128d negate = _mm_set1_pd(-0.0);
+  const __m128d q0 = _mm_sub_pd(_mm_cvtps_pd(box), Q.Origin);  // lower corner - A
+  const __m128d q1 = _mm_sub_pd(_mm_xor_pd(_mm_cvtps_pd(_mm_movehl_ps(box, box)), negate), Q.Origin);  // upper - A
+  const __m128d qx = _mm_unpacklo_pd(q0, q1), qy = _mm_unpackhi_pd(q0, q1);
+  const __m128d dxqy = _mm_mul_pd(Q.DX, qy), qxdy = _mm_mul_pd(qx, Q.DY);
+  const __m128d h0 = _mm_sub_pd(dxqy, qxdy);                           // corners (x0, y0) and (x1, y1)
+  const __m128d h1 = _mm_sub_pd(dxqy, _mm_shuffle_pd(qxdy, qxdy, 1));  // corners (x1, y0) and (x0, y1)
+  const __m128d reach = _mm_max_pd(_mm_andnot_pd(negate, q0), _mm_andnot_pd(negate, q1));
+  const double size = Q.Size * (_mm_cvtsd_f64(reach) + _mm_cvtsd_f64(_mm_unpackhi_pd(reach, reach)));
   const double limit = Q.Tol + 1e-12 * size + 1e-300;
-  return !(lo > limit || hi < -limit);
+  const __m128d above = _mm_set1_pd(limit), below = _mm_set1_pd(-limit);
+  const int beyond = _mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(h0, above), _mm_cmpgt_pd(h1, above))) |
+                     _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(h0, below), _mm_cmplt_pd(h1, below))) << 2;
+  return (beyond & 3) != 3 && (beyond & 12) != 12;
 }
 
 // No edge of the current ring, other than those at A or B, touches AB. The answer does
 // not depend on the order the edges are looked at, so the tree is searched instead of
-// the ring: from A's leaf upwards (its edge, from A, never counts), the other subtree
-// of each level in turn, nearest first. A level far away costs one box test (a search
-// from the root would test two at every level on its way down).
+// the ring. The edges from A and from B never count, and the boxes above their leaves
+// hold A or B, so every node on the paths from the two leaves up would pass its test:
+// those nodes are not tested (leaving out a test only ever searches more). The search
+// climbs both paths together, a level at a time, until they join, and searches each
+// subtree hanging off them, nearest first; one far away costs one box test.
 bool DiagonalFree(int A, int B) {
   const TTriState& s = State();
   const auto& n = s.Nodes;
   const TEdgeTree& t = s.Edges;
   const TDiagonalQuery query = MakeQuery(n[A], n[B], s.Tol);
-  std::size_t pending[64];  // at most two per level below the subtree being searched
-  for (std::size_t level = t.Leaves + static_cast<std::size_t>(A); level > 1; level /= 2) {
+  std::size_t pending[64];  // at most one per level below the subtree being searched, two at the deepest
+  const auto subtreeTouches = [&](std::size_t Root) {
     int top = 0;
-    pending[top++] = level ^ 1;
+    pending[top++] = Root;
     while (top > 0) {
       const std::size_t k = pending[--top];
       if (!NodeMayTouch(t.Tree[k], query)) continue;
@@ -320,9 +334,20 @@ bool DiagonalFree(int A, int B) {
       const int c = static_cast<int>(k - t.Leaves);
       if (!t.InRing[static_cast<std::size_t>(c)]) continue;
       const int c1 = n[c].Next;
-      if (c != A && c1 != A && c != B && c1 != B && Intersect(n[A], n[B], n[c], n[c1])) return false;
+      if (c != A && c1 != A && c != B && c1 != B && Intersect(n[A], n[B], n[c], n[c1])) return true;
     }
+    return false;
+  };
+  std::size_t a = t.Leaves + static_cast<std::size_t>(A), b = t.Leaves + static_cast<std::size_t>(B);
+  if (__builtin_clzll(a) != __builtin_clzll(b)) {  // one leaf a level deeper: its first step alone
+    std::size_t& deeper = a > b ? a : b;
+    if (subtreeTouches(deeper ^ 1)) return false;
+    deeper /= 2;
   }
+  for (; (a ^ b) > 1; a /= 2, b /= 2)  // two paths at one depth, until they are children of one node
+    if (subtreeTouches(a ^ 1) || subtreeTouches(b ^ 1)) return false;
+  for (a /= 2; a > 1; a /= 2)
+    if (subtreeTouches(a ^ 1)) return false;
   return true;
 }
 
@@ -371,7 +396,7 @@ bool ClipEars() {
     AppendTriangle(p, e, nx);
     n[p].Next = nx;
     n[nx].Prev = p;
-    s.Edges.InRing[static_cast<std::size_t>(e)] = false;
+    s.Edges.InRing[static_cast<std::size_t>(e)] = 0;
     RefreshEdge(e);
     RefreshEdge(p);
     head = nx;

@@ -375,6 +375,32 @@ TEST_F(CandidatePairsTriangulationTest, MatchesTheRingWalkOnRandomPolygons) {
   }
 }
 
+// Large polygons make deep trees, where a search climbs from both ends of the diagonal
+// and the two paths join far up, or only at the root: the fan that cuts a convex
+// polygon joins its last corner to corners all round the ring. Sizes around a power of
+// two, where the tree gains a level; a comb, whose ears are found past reflex corners.
+TEST_F(CandidatePairsTriangulationTest, MatchesTheRingWalkOnLargePolygons) {
+  std::vector<std::vector<TPoint2D>> polygons;
+  for (int n : {255, 256, 257, 700}) {
+    std::vector<TPoint2D> convex;
+    for (int i = 0; i < n; ++i) {
+      const double a = 6.283185307179586 * i / n;
+      convex.push_back({1e6 * std::cos(a), 1e6 * std::sin(a)});
+    }
+    polygons.push_back(convex);
+  }
+  std::vector<TPoint2D> comb = {{0, 0}, {299, 0}};
+  for (int x = 298; x >= 0; x -= 2) {
+    comb.insert(comb.end(), {{x + 1.0, 5}, {x + 0.0, 5}});
+    if (x > 0) comb.insert(comb.end(), {{x + 0.0, 1}, {x - 1.0, 1}});
+  }
+  polygons.push_back(comb);
+  std::mt19937 rng(8128);
+  for (int round = 0; round < 9; ++round) polygons.push_back(Star(rng, 100 + 60 * round, round % 3 == 0));
+  for (std::size_t i = 0; i < polygons.size(); ++i)
+    for (double tol : {0.0, 1e-8, 0.5}) EXPECT_TRUE(TriangulationMatches(polygons[i], tol)) << "polygon " << i << " tolerance " << tol;
+}
+
 // The tree keeps its boxes in single precision, rounded outwards: polygons whose
 // details are finer than the single-precision steps where they lie (small stars far
 // from the origin), or whose coordinates pass its range, must still find every edge
