@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "foundation/tolerance.h"
+#include "model/geometry/view_pixels.h"
 #include "platform/canvas.h"
 
 namespace {
@@ -25,30 +26,25 @@ std::int32_t ToPixel(Extended X) {
   return i;
 }
 
-// The double route's margin: a value this far from a half rounds as in long double.
-constexpr double QuotientMargin = 1e-6;
-
 }  // namespace
 
 std::int32_t TViewMapping::WorldToLocalX(double X) const {
   std::int32_t pixel;
-  if (NearestPixelSurely((ReverseX ? World[2] - X : X - World[0]) / Scale + Local[0], QuotientMargin, pixel))
-    return pixel;
+  if (NearestPixelSurely(ViewQuotientX(*this, X), ViewQuotientMargin, pixel)) return pixel;
   const Extended Offset = ReverseX ? Extended(World[2]) - X : Extended(X) - World[0];
   return ToPixel(Offset / Scale + Local[0]);
 }
 
 std::int32_t TViewMapping::WorldToLocalY(double Y) const {
   std::int32_t pixel;
-  if (NearestPixelSurely((ReverseY ? World[3] - Y : Y - World[1]) / Scale + Local[1], QuotientMargin, pixel))
-    return pixel;
+  if (NearestPixelSurely(ViewQuotientY(*this, Y), ViewQuotientMargin, pixel)) return pixel;
   const Extended Offset = ReverseY ? Extended(World[3]) - Y : Extended(Y) - World[1];
   return ToPixel(Offset / Scale + Local[1]);
 }
 
 std::int32_t TViewMapping::WorldToLocalLen(double L) const {
   std::int32_t pixel;
-  if (NearestPixelSurely(L / Scale, QuotientMargin, pixel)) return pixel;
+  if (NearestPixelSurely(L / Scale, ViewQuotientMargin, pixel)) return pixel;
   return ToPixel(Extended(L) / Scale);
 }
 

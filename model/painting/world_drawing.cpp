@@ -14,6 +14,7 @@
 #include "model/geometry/paint_box_view.h"
 #include "model/geometry/prim_query.h"
 #include "model/geometry/segment_clip.h"
+#include "model/geometry/view_pixels.h"
 #include "platform/canvas.h"
 
 namespace {
@@ -23,7 +24,8 @@ constexpr Extended kHugeArcStep = 0.017453292519943295L;    // 1 degree
 constexpr double kHugeArcPixels = 2000;
 
 TCanvasPoint Device(const TPaintBoxView& Box, double X, double Y) {
-  return {Box.WorldToLocalX(X), Box.WorldToLocalY(Y)};
+  const TViewMapping& view = Box.Mapping();
+  return {ViewPixelX(view, X), ViewPixelY(view, Y)};
 }
 
 // A point of the ellipse at parameter angle A: R along the slant, R x Ratio across it.
@@ -128,8 +130,8 @@ void DrawLineW(TCanvas& Canvas, TPaintBoxView& Box, double X1, double Y1, double
   if (!(inside(X1, Y1) && inside(X2, Y2)) &&
       !ClipSegmentToRect(cx1, cy1, cx2, cy2, minX, minY, maxX, maxY, X1, Y1, X2, Y2))
     return;
-  Canvas.MoveTo(view.WorldToLocalX(cx1), view.WorldToLocalY(cy1));
-  Canvas.LineTo(view.WorldToLocalX(cx2), view.WorldToLocalY(cy2));
+  Canvas.MoveTo(ViewPixelX(view, cx1), ViewPixelY(view, cy1));
+  Canvas.LineTo(ViewPixelX(view, cx2), ViewPixelY(view, cy2));
 }
 
 void DrawBezierW(TCanvas& Canvas, TPaintBoxView& Box, double X0, double Y0, double X1, double Y1, double X2,

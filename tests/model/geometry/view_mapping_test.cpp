@@ -5,6 +5,7 @@
 #include <random>
 
 #include "model/geometry/paint_box_view.h"
+#include "model/geometry/view_pixels.h"
 
 namespace {
 
@@ -47,12 +48,17 @@ TEST(ViewMappingTest, QuickPixelsEqualTheLongDoubleRounding) {
       const long double oy = map.ReverseY ? (long double)map.World[3] - y : (long double)y - map.World[1];
       ASSERT_EQ(map.WorldToLocalX(x), ReferencePixel(ox / map.Scale + map.Local[0])) << m << " " << i;
       ASSERT_EQ(map.WorldToLocalY(y), ReferencePixel(oy / map.Scale + map.Local[1])) << m << " " << i;
+      // The painters' inline conversion, which must never part from the mapping's.
+      ASSERT_EQ(ViewPixelX(map, x), map.WorldToLocalX(x)) << m << " " << i;
+      ASSERT_EQ(ViewPixelY(map, y), map.WorldToLocalY(y)) << m << " " << i;
       const double length = (px - 0.5 * (i % 2)) * map.Scale;
       ASSERT_EQ(map.WorldToLocalLen(length), ReferencePixel((long double)length / map.Scale)) << m << " " << i;
     }
   }
   TViewMapping map;
   EXPECT_EQ(map.WorldToLocalX(std::nan("")), 0);
+  EXPECT_EQ(ViewPixelX(map, std::nan("")), 0);
+  EXPECT_EQ(ViewPixelY(map, 1e300), -MaxViewPixel);
   EXPECT_EQ(map.WorldToLocalLen(-1e300), -MaxViewPixel);
 }
 
