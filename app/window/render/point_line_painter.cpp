@@ -15,6 +15,18 @@ namespace {
 
 constexpr double Deg = 3.14159265358979323846 / 180.0;
 
+// SegmentTouchesRect of the view, answered at once when an end lies in the view: that
+// end's outcode is zero, which makes the full test true. The view must be ordered for
+// its corners to be the minimum and maximum the full test takes.
+bool SegmentInView(const TDrawContext& C, double X1, double Y1, double X2, double Y2) {
+  const double l = C.ViewMinX(), b = C.ViewMinY(), r = C.ViewMaxX(), t = C.ViewMaxY();
+  if (l <= r && b <= t) {
+    auto within = [&](double X, double Y) { return !(X < l) && !(X > r) && !(Y < b) && !(Y > t); };
+    if (within(X1, Y1) || within(X2, Y2)) return true;
+  }
+  return SegmentTouchesRect(X1, Y1, X2, Y2, l, b, r, t);
+}
+
 void Segment(TDrawContext& C, double X1, double Y1, double X2, double Y2) {
   DrawLineW(*C.Canvas, *C.Box, X1, Y1, X2, Y2);
 }
@@ -128,7 +140,7 @@ void PaintLineRectOval(TDrawContext& C, double OffX, double OffY) {
     EndElementPen(C);
     return;
   }
-  if (!SegmentTouchesRect(x1, y1, x2, y2, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY())) return;
+  if (!SegmentInView(C, x1, y1, x2, y2)) return;
   BeginElementPen(C);
   StrokeShape(C, [&] { Segment(C, x1, y1, x2, y2); });
   EndElementPen(C);

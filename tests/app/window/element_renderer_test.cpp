@@ -355,6 +355,30 @@ TEST(ElementRendererPrintTest, MonochromePrintingGivesGreys) {
   }
 }
 
+// A line is drawn when any part of it lies in the view: an end inside, or both ends
+// outside on a course across it; one that passes by a corner draws nothing.
+TEST(LinePainterTest, LinesMeetingTheViewAreDrawn) {
+  struct TCase {
+    double X1, Y1, X2, Y2;
+    bool Drawn;
+  };
+  const TCase cases[] = {
+      {10, 10, 100, 50, true},         // wholly inside
+      {160, 120, 5000, -3000, true},   // one end inside
+      {-4000, 900, 160, 120, true},    // the other end inside
+      {-100, -100, 500, 400, true},    // both outside, across the view
+      {-50, 120, 400, 120, true},      // both outside, level through it
+      {-40, 230, 20, 290, false},      // by the top left corner
+      {300, -40, 360, 20, false},      // by the bottom right corner
+      {-10, 300, 400, 300, false},     // above the view
+  };
+  for (const TCase& k : cases) {
+    TRenderScene s;
+    s.Draw(LineRec(k.X1, k.Y1, k.X2, k.Y2));
+    EXPECT_EQ(s.CountNot(Black) > 0, k.Drawn) << k.X1 << " " << k.Y1 << " " << k.X2 << " " << k.Y2;
+  }
+}
+
 TEST(CirclePainterTest, HugeAndEnclosingCircles) {
   {
     TRenderScene s;  // encloses the whole view: still filled
