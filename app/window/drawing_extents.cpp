@@ -21,6 +21,7 @@ TDrawingExtentsPass::TDrawingExtentsPass(TPaintBoxView& Box, bool UseStart, doub
     : Box(Box), KindShown(KindShown), LayerShown(LayerShown), Pool(Pool),
       R{2147483647.0, 2147483647.0, -2147483646.0, -2147483646.0} {
   if (UseStart) R = {0, 0, StartX, StartY};
+  AnyOrder = UseStart && StartX > 0 && StartY > 0;
   for (std::size_t n = 1; n < Areas.size(); ++n) {
     const TCadCutArea& a = Areas[n];
     WidenRect2D(R, a.OrgX, a.OrgY);
@@ -44,8 +45,7 @@ void TDrawingExtentsPass::TakeMeasured(const TAry_CadRec& Recs, std::int32_t Ind
 void TDrawingExtentsPass::Take(const TAry_CadRec& Recs, std::int32_t Index) {
   const TCadRec& rec = Recs[Index];
   // Records of the other areas lie inside their area's frame.
-  if (rec.Attr.ParentNo != 0 || !LayerShown[rec.Attr.Layer]) return;
-  if (rec.Kind >= KindShown.size() || !KindShown[rec.Kind]) return;
+  if (!Shown(rec)) return;
   // A line, rectangle or oval, measured by its two points, with both inside what is
   // already taken in stays inside.
   if (TwoPointKind(rec.Kind)) {
@@ -67,10 +67,29 @@ void TDrawingExtentsPass::Take(const TAry_CadRec& Recs, std::int32_t Index) {
   TakeMeasured(Recs, Index);
 }
 
+// A text is measured in full, far dearer than what it takes to know that its frame lies
+// inside what is already taken in. A record's extents start from the empty rectangle's
+// corners, and a record that lies beyond one of them on an axis still reaches it: what
+// measuring the text gives lies within Within taken out to those corners.
+void TDrawingExtentsPass::TakeTextWithin(const TAry_CadRec& Recs, std::int32_t Index, const TRect2D& Within) {
+  if (!Shown(Recs[Index])) return;
+  const TRect2D empty = EmptyRect2D();
+  const TRect2D measured{std::min(Within.MinX, empty.MinX), std::min(Within.MinY, empty.MinY),
+                         std::max(Within.MaxX, empty.MaxX), std::max(Within.MaxY, empty.MaxY)};
+  if (Inside(R, measured.MinX, measured.MinY) && Inside(R, measured.MaxX, measured.MaxY)) return;
+  if (AnyOrder)
+    Texts.push_back({Index, measured});
+  else
+    TakeMeasured(Recs, Index);
+}
+
 TRect2D TDrawingExtentsPass::Finish(const TAry_CadRec& Recs) {
   for (const std::int32_t i : Curves)
     if (!RecExtentsSurelyWithin(Recs[i], R) && !VertexExtentsSurelyWithin(Recs, i, R)) TakeMeasured(Recs, i);
   Curves.clear();
+  for (const TTextWithin& t : Texts)
+    if (!Inside(R, t.Within.MinX, t.Within.MinY) || !Inside(R, t.Within.MaxX, t.Within.MaxY)) TakeMeasured(Recs, t.Index);
+  Texts.clear();
   return R;
 }
 

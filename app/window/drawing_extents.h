@@ -21,8 +21,9 @@ TRect2D CalcDrawingExtents(TPaintBoxView& Box, bool UseStart, double StartX, dou
 
 // CalcDrawingExtents taken record by record, for a pass over a drawing's records that
 // has other work to do on each of them while it is in the cache: Take every record
-// 1..Count in order, each once it is final, then Finish. The result is the one
-// CalcDrawingExtents gives for the records as they stand at the end, bit for bit.
+// 1..Count once, each once it is final, in order unless TakenInAnyOrder, then Finish.
+// The result is the one CalcDrawingExtents gives for the records as they stand at the
+// end, bit for bit.
 class TDrawingExtentsPass {
 public:
   TDrawingExtentsPass(TPaintBoxView& Box, bool UseStart, double StartX, double StartY,
@@ -30,10 +31,23 @@ public:
                       const TStrPool& Pool, const TAry_CadCutArea& Areas);
   // Record Index of Recs; a vertex's predecessor must be final too.
   void Take(const TAry_CadRec& Recs, std::int32_t Index);
+  // Take of a text record whose frame's corners are known to lie within Within (see
+  // MovedTextFrameWithin): the text is measured only when Within could still widen the
+  // rectangle, and then once the other records are in, unless the order they are taken
+  // in could matter (see TakenInAnyOrder).
+  void TakeTextWithin(const TAry_CadRec& Recs, std::int32_t Index, const TRect2D& Within);
   TRect2D Finish(const TAry_CadRec& Recs);
+  // Whether the result is the same, bit for bit, whatever the order the records are
+  // taken in: the rectangle is a union, and with a start corner beyond zero on both
+  // axes a zero of either sign never becomes one of its sides (a value only replaces a
+  // side it lies beyond), so that no signed zero depends on which record came first.
+  bool TakenInAnyOrder() const { return AnyOrder; }
 
 private:
   void TakeMeasured(const TAry_CadRec& Recs, std::int32_t Index);
+  bool Shown(const TCadRec& Rec) const {
+    return Rec.Attr.ParentNo == 0 && LayerShown[Rec.Attr.Layer] && Rec.Kind < KindShown.size() && KindShown[Rec.Kind];
+  }
   TPaintBoxView& Box;
   const std::array<std::uint8_t, 21>& KindShown;
   const std::array<std::uint8_t, 256>& LayerShown;
@@ -41,6 +55,14 @@ private:
   TRect2D R;
   // Circles, arcs and vertices, taken last (see CalcDrawingExtents).
   std::vector<std::int32_t> Curves;
+  // Texts known to lie within a rectangle that did not lie within this one when they
+  // were taken.
+  struct TTextWithin {
+    std::int32_t Index;
+    TRect2D Within;
+  };
+  std::vector<TTextWithin> Texts;
+  bool AnyOrder = false;
 };
 
 // Visit(Index) for records 1..Count of Recs in order. The fields a zoom-all pass tests
@@ -55,6 +77,25 @@ void VisitFetchingAhead(const TAry_CadRec& Recs, TVisit&& Visit) {
     const TCadRec& rec = Recs[i];
     if (endRec - &rec > fetchAhead) {
       const TCadRec& ahead = (&rec)[fetchAhead];
+      __builtin_prefetch(&ahead.Attr.ParentNo);
+      __builtin_prefetch(&ahead.Kind);
+      __builtin_prefetch(&ahead.X1);
+      __builtin_prefetch(&ahead.Y2);
+      __builtin_prefetch(&ahead.FlatRatio);
+    }
+    Visit(i);
+  }
+}
+
+// VisitFetchingAhead from the last record to the first: a pass right after a read finds
+// the records read last still in the cache, and going back from them it meets them
+// before they are pushed out by the fetches of the others.
+template <class TVisit>
+void VisitFromLastFetchingAhead(const TAry_CadRec& Recs, TVisit&& Visit) {
+  constexpr std::int32_t fetchAhead = 8;
+  for (std::int32_t i = Recs.Count(); i >= 1; --i) {
+    if (i > fetchAhead) {
+      const TCadRec& ahead = Recs[i - fetchAhead];
       __builtin_prefetch(&ahead.Attr.ParentNo);
       __builtin_prefetch(&ahead.Kind);
       __builtin_prefetch(&ahead.X1);

@@ -16,8 +16,9 @@ TOpenedDrawingScan::TOpenedDrawingScan(TPaintBoxView& Box, const TPaperSize& Pap
 }
 
 void TOpenedDrawingScan::TakeAll(const TAry_CadRec& Recs) {
-  // The layer sits on the cache line of the area number the extents read first.
-  VisitFetchingAhead(Recs, [&](std::int32_t Index) { Take(Recs, Index); });
+  // The layer sits on the cache line of the area number the extents read first. The
+  // records just read are taken from the last on (see Take).
+  VisitFromLastFetchingAhead(Recs, [&](std::int32_t Index) { Take(Recs, Index); });
 }
 
 TOpenedDrawingFacts TOpenedDrawingScan::Finish(const TAry_CadRec& Recs, TDrawData& Env) {

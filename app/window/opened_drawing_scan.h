@@ -29,10 +29,18 @@ public:
   TOpenedDrawingScan(TPaintBoxView& Box, const TPaperSize& Paper, const std::array<std::uint8_t, 21>& KindShown,
                      const std::array<std::uint8_t, 256>& LayerShown, const TStrPool& Pool,
                      const TAry_CadCutArea& Areas, const TAry_BlockG& Blocks);
-  // Record Index of Recs: every record once, in order, each once it is final.
+  // Record Index of Recs: every record once, each once it is final (a vertex once its
+  // predecessor is final too), in any order: the layers are a set, and the extents
+  // start from the paper's corner, beyond zero on both axes (see
+  // TDrawingExtentsPass::TakenInAnyOrder).
   void Take(const TAry_CadRec& Recs, std::int32_t Index) {
     Layers.Take(Recs[Index]);
     if (Extents) Extents->Take(Recs, Index);
+  }
+  // Take of a text record whose frame lies within Within (see MovedTextFrameWithin).
+  void TakeTextWithin(const TAry_CadRec& Recs, std::int32_t Index, const TRect2D& Within) {
+    Layers.Take(Recs[Index]);
+    if (Extents) Extents->TakeTextWithin(Recs, Index, Within);
   }
   // Every record of Recs.
   void TakeAll(const TAry_CadRec& Recs);

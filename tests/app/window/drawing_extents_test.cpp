@@ -12,7 +12,11 @@
 
 #include "app/window/drawing_extents.h"
 #include "model/entities/entity_extents.h"
+#include "model/entities/entity_transform.h"
+#include "model/entities/moved_text_frame.h"
 #include "model/geometry/paint_box_view.h"
+#include "model/text/canvas_font.h"
+#include "model/text/font_table.h"
 #include "platform/canvas.h"
 
 namespace {
@@ -104,6 +108,105 @@ TEST(DrawingExtentsTest, SkippingRecordsInsideGivesWhatMeasuringEveryRecordGives
                                          << got.MaxY << " / " << expected.MinX << " " << expected.MinY << " "
                                          << expected.MaxX << " " << expected.MaxY;
   }
+}
+
+// A drawing read with its texts measured and boxed, then moved: taken from the last record
+// on, each text by the rectangle its box gives, the pass must give what measuring every
+// record of the moved drawing in order gives, the start corner included; and so it must
+// in order, without the start corner, for texts moved past the empty rectangle inside an
+// area's frame.
+TEST(DrawingExtentsTest, MovedTextsTakenByTheirBoxesInAnyOrderGiveWhatMeasuringGives) {
+  BuildFontTable();
+  ResetCanvasFontState();
+  QImage image(16, 16, QImage::Format_RGB32);
+  TCanvas canvas(&image);
+  TPlainPaintBoxView box(canvas, 0.1);
+  TStrPool pool;
+  TAry_CadCutArea areas(1);
+  std::array<std::uint8_t, 21> kinds{};
+  kinds.fill(1);
+  std::array<std::uint8_t, 256> layers{};
+  layers.fill(1);
+  layers[3] = 0;
+  const char* const texts[] = {"abc", "図面", "一\\P二行目", ""};
+  std::mt19937 rng(5);
+  int skipped = 0;
+  for (int drawing = 0; drawing < 120; ++drawing) {
+    TAry_CadRec recs;
+    std::vector<TCadRec> measured;
+    const int count = std::uniform_int_distribution<int>(0, 40)(rng);
+    // Some drawings spread wide, so that texts lie at their edges.
+    const double spread = drawing % 3 == 0 ? 5 : 400;
+    const auto value = [&] { return std::uniform_real_distribution<double>(-spread, spread)(rng); };
+    // Far away and without the start corner, where the records' extents reach the empty
+    // rectangle's corners, a drawing of texts alone is taken in order.
+    const bool far = drawing % 4 == 1;
+    for (int i = 0; i < count; ++i) {
+      TCadRec& r = recs.Append();
+      r.Attr.Layer = std::uint8_t(std::uniform_int_distribution<int>(0, 4)(rng));
+      r.Attr.ParentNo = std::uniform_int_distribution<int>(0, 9)(rng) == 0 ? 1 : 0;
+      if (!far && std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+        r.Kind = CadKind::Line;
+        r.X1 = value(), r.Y1 = value(), r.X2 = value(), r.Y2 = value();
+        UpdateLineExtents(r);
+      } else {
+        r.Kind = CadKind::Text;
+        r.MKX = value(), r.MKY = value();
+        r.Angle = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? value() : 0;
+        r.Posi = std::uint8_t(std::uniform_int_distribution<int>(1, 9)(rng));
+        r.Height = std::uniform_real_distribution<double>(1, 60)(rng);
+        r.Width = std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? 0 : r.Height;
+        r.TextId = StrPoolAdd(pool, texts[std::uniform_int_distribution<std::size_t>(0, std::size(texts) - 1)(rng)]);
+        r.FontId = StrPoolAdd(pool, "ＭＳ ゴシック");
+        UpdateTextExtents(box, pool, r);
+      }
+      measured.push_back(r);
+    }
+    const double cx = far ? 3e12 : value() * 3, cy = far ? -4e15 : value() * 3;
+    for (TCadRec& r : recs) MoveRecWithBox(r, cx, cy);
+    // There an area's frame, which the extents take in as it is, holds the drawing.
+    TAry_CadCutArea farAreas(2);
+    farAreas[1].OrgX = cx - 1e9, farAreas[1].OrgY = cy - 1e9, farAreas[1].Width = farAreas[1].Height = 2e9;
+    const TAry_CadCutArea& drawingAreas = far ? farAreas : areas;
+    const TRect2D expected = CalcDrawingExtents(box, !far, 42, 29.7, kinds, layers, recs, pool, drawingAreas);
+    TDrawingExtentsPass pass(box, !far, 42, 29.7, kinds, layers, pool, drawingAreas);
+    ASSERT_EQ(pass.TakenInAnyOrder(), !far);
+    for (std::int32_t n = 1; n <= recs.Count(); ++n) {
+      const std::int32_t i = far ? n : recs.Count() + 1 - n;
+      TRect2D within;
+      if (recs[i].Kind == CadKind::Text && MovedTextFrameWithin(measured[std::size_t(i - 1)], recs[i], within)) {
+        pass.TakeTextWithin(recs, i, within);
+        ++skipped;
+      } else {
+        pass.Take(recs, i);
+      }
+    }
+    const TRect2D got = pass.Finish(recs);
+    EXPECT_TRUE(SameBits(got, expected)) << drawing << ": " << got.MinX << " " << got.MinY << " " << got.MaxX << " "
+                                         << got.MaxY << " / " << expected.MinX << " " << expected.MinY << " "
+                                         << expected.MaxX << " " << expected.MaxY;
+  }
+  EXPECT_GT(skipped, 500);
+  ResetFontTable();
+}
+
+TEST(DrawingExtentsTest, OnlyAStartCornerBeyondZeroFreesTheOrder) {
+  QImage image(16, 16, QImage::Format_RGB32);
+  TCanvas canvas(&image);
+  TPlainPaintBoxView box(canvas, 1.0);
+  TStrPool pool;
+  TAry_CadCutArea areas(1);
+  std::array<std::uint8_t, 21> kinds{};
+  std::array<std::uint8_t, 256> layers{};
+  const struct {
+    bool UseStart;
+    double X, Y;
+    bool AnyOrder;
+  } cases[] = {{true, 297, 210, true}, {false, 297, 210, false}, {true, 0, 210, false},
+               {true, 297, -0.0, false}, {true, NaN, 210, false}, {true, Inf, Inf, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TDrawingExtentsPass(box, c.UseStart, c.X, c.Y, kinds, layers, pool, areas).TakenInAnyOrder(), c.AnyOrder)
+        << c.UseStart << " " << c.X << " " << c.Y;
 }
 
 }  // namespace
