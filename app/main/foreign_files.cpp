@@ -30,6 +30,7 @@
 #include "foundation/tolerance.h"
 #include "model/entities/block_extents.h"
 #include "model/entities/entity_transform.h"
+#include "model/entities/moved_text_frame.h"
 #include "model/environment/line_patterns.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
@@ -391,26 +392,56 @@ bool InsertDwg(TForeignRead& R) {
   return FinishInsert(R);
 }
 
+// A record of the base area moved by (CX, CY) with its box, and left unmarked; a text's
+// frame, measured when it was read, is carried along with it for the scan.
+struct TMovedRecord {
+  bool TextWithin = false;
+  TRect2D Within;
+};
+TMovedRecord MoveRecord(TCadRec& Rec, double CX, double CY) {
+  TMovedRecord moved;
+  if (Rec.Attr.ParentNo == 0) {
+    if (Rec.Kind == CadKind::Text) {
+      const TCadRec measured = Rec;
+      MoveRecWithBox(Rec, CX, CY);
+      moved.TextWithin = MovedTextFrameWithin(measured, Rec, moved.Within);
+    } else {
+      MoveRecWithBox(Rec, CX, CY);
+    }
+  }
+  Rec.Attr.Tag = 0;
+  return moved;
+}
+
 // JWW coordinates start at the paper's centre, the drawing's at its corner: the base
 // area's elements are moved by (CX, CY) with their boxes, and no element is left marked.
 // The same pass takes what the first showing of the drawing asks of every element (see
 // TOpenedDrawingScan), each record as soon as it is moved: a large drawing's records lie
-// far beyond the caches, and a second pass would fetch them all again.
+// far beyond the caches, and a second pass would fetch them all again. It goes from the
+// last record to the first, which the reader's last steps left in the cache; a record is
+// moved one step before it is taken, as a vertex is taken with its predecessor final.
+// The reader measured every text's frame and boxed it, and the frame memo of the open
+// gives a text's size back as the reader measured it: the scan takes a moved text by its
+// box, and measures it again only when the box could widen the extents.
 TOpenedDrawingFacts MoveFromPaperCentre(TForeignRead& R, double CX, double CY) {
   TKvdDrawingStore& s = R.S();
   TAry_CadRec& recs = s.Elements;
   TOpenedDrawingScan scan(*R.W.DrawArea, OpenedPaper(s.Paper, R.M.MainPaper), R.W.KindMask, R.W.LayerMask,
                           s.StringPool, s.Areas, s.Blocks);
   const std::int32_t count = recs.Count();
-  TCadRec* const first = count > 0 ? &recs[1] : nullptr;
+  if (count == 0) return scan.Finish(recs, s.DrawData);
+  TCadRec* const first = &recs[1];
   constexpr std::int32_t headAhead = 8, geometryAhead = 4;
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (i + headAhead < count) PrefetchRecordHead(first + i + headAhead);
-    if (i + geometryAhead < count) PrefetchRecordGeometry(first + i + geometryAhead);
-    TCadRec& r = first[i];
-    if (r.Attr.ParentNo == 0) MoveRecWithBox(r, CX, CY);
-    r.Attr.Tag = 0;
-    scan.Take(recs, i + 1);
+  TMovedRecord next = MoveRecord(first[count - 1], CX, CY);
+  for (std::int32_t i = count - 1; i >= 0; --i) {
+    if (i - headAhead >= 0) PrefetchRecordHead(first + i - headAhead);
+    if (i - geometryAhead >= 0) PrefetchRecordGeometry(first + i - geometryAhead);
+    const TMovedRecord current = next;
+    if (i > 0) next = MoveRecord(first[i - 1], CX, CY);
+    if (current.TextWithin)
+      scan.TakeTextWithin(recs, i + 1, current.Within);
+    else
+      scan.Take(recs, i + 1);
   }
   return scan.Finish(recs, s.DrawData);
 }
