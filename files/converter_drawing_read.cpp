@@ -145,7 +145,7 @@ void FitAreasToElements(TAry_CadCutArea& Areas, TAry_AreaPoly& Polys, TAry_CadRe
     const std::int32_t a = r.Attr.ParentNo;
     if (a < 1 || a > count || !found[std::size_t(a)]) continue;
     const TPoint2D d = offset[std::size_t(a)];
-    TransformRec(r, true, true, 0, 0, 0, d.X, d.Y, 1, 1);
+    MoveRecWithBox(r, d.X, d.Y);
   }
 }
 

@@ -197,7 +197,7 @@ void TFCadMDI::FitDrawingToPaper() {
   }
   const double x1 = e.MinX * factor, y1 = e.MinY * factor, x2 = e.MaxX * factor, y2 = e.MaxY * factor;
   const double sx = x1 - (Paper.Width - (x2 - x1)) / 2, sy = y1 - (Paper.Height - (y2 - y1)) / 2;
-  for (TCadRec& r : Elements) TransformRec(r, true, true, 0, 0, 0, -sx, -sy, 1, 1);
+  for (TCadRec& r : Elements) MoveRecWithBox(r, -sx, -sy);
   for (std::size_t i = 1; i < Areas.size(); ++i) {
     Areas[i].OrgX -= sx;
     Areas[i].OrgY -= sy;
