@@ -420,9 +420,10 @@ TMovedRecord MoveRecord(TCadRec& Rec, double CX, double CY) {
 // far beyond the caches, and a second pass would fetch them all again. It goes from the
 // last record to the first, which the reader's last steps left in the cache; a record is
 // moved one step before it is taken, as a vertex is taken with its predecessor final.
-// The reader measured every text's frame and boxed it, and the frame memo of the open
-// gives a text's size back as the reader measured it: the scan takes a moved text by its
-// box, and measures it again only when the box could widen the extents.
+// The reader measured every text's frame and boxed it, and a text measured again gives
+// the size it gave then (what the frame memo of the other opens rests on): the scan takes
+// a moved text by its box, and measures it again only when the box could widen the
+// extents.
 TOpenedDrawingFacts MoveFromPaperCentre(TForeignRead& R, double CX, double CY) {
   TKvdDrawingStore& s = R.S();
   TAry_CadRec& recs = s.Elements;

@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/commands/cad_sub.h"
 #include "app/dialogs/cad_progress.h"
@@ -130,9 +131,12 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
   }
   THourglass hourglass;
   // The reader measures every text frame; the zoom-all that shows the drawing takes the
-  // same frames from the memo instead of measuring them again.
+  // same frames from the memo instead of measuring them again. The JWW open's scan takes
+  // a text by the box the reader gave it and measures only those at the drawing's edge
+  // again: there keeping every frame would cost the read more than it saves.
   TTextFrameMemo frames;
-  const TTextFrameMemoUse useFrames(frames);
+  std::optional<TTextFrameMemoUse> useFrames;
+  if (ext != "JWW") useFrames.emplace(frames);
   if (LinkFlag) {
     // A link is read at full size; the browser's scale applies to its insert.
     LinkScaleNum = Scale;
