@@ -11,6 +11,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The decimal digits a text is made from: value = 0.D1 D2 ... x 10^Exponent.
@@ -236,7 +240,7 @@ int ShortDigitRun(const char* Text, std::uint32_t& Value) {
   return n;
 }
 
-// M / 10^Fraction for M of up to 18 digits beyond 2^53 (the 17 significant digits of the
+// M / 10^Fraction for M beyond 2^53 and below 2^63 (the 17 significant digits of the
 // shortest text of most doubles): M and the power of ten are exact in the 64-bit
 // mantissa of the extended type, whose division rounds the quotient to 64 bits. That
 // rounded to 53 bits is the correctly rounded quotient unless it lies exactly halfway
@@ -313,6 +317,110 @@ std::from_chars_result ReadNumberBody(const char* First, const char* Last, doubl
   }
   return {p, std::errc()};
 }
+
+// The value of eight digit bytes less '0' each, the first byte the most significant
+// (the lowest, on a little-endian machine): pairs, then fours, then all eight.
+std::uint32_t EightDigitsValue(std::uint64_t V) {
+  V = V * 10 + (V >> 8);
+  V = ((V & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+       ((V >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >> 32;
+  return static_cast<std::uint32_t>(V);
+}
+
+constexpr std::uint64_t cIntegerPowersOfTen[] = {1ull,
+                                                 10ull,
+                                                 100ull,
+                                                 1000ull,
+                                                 10000ull,
+                                                 100000ull,
+                                                 1000000ull,
+                                                 10000000ull,
+                                                 100000000ull,
+                                                 1000000000ull,
+                                                 10000000000ull,
+                                                 100000000000ull,
+                                                 1000000000000ull,
+                                                 10000000000000ull,
+                                                 100000000000000ull,
+                                                 1000000000000000ull,
+                                                 10000000000000000ull};
+
+// The number of the Count (0 to 16) decimal digits at Text, known to be digits, without
+// a branch on Count: the first eight of them (or all, when fewer) from the eight bytes at
+// Text, the rest from the eight bytes that end with the last digit, so that nothing past
+// Text + max(Count, 8) is read. The bytes beyond a short run are shifted out before they
+// count; taking '0' off them cannot disturb the digits, as a borrow only runs upwards,
+// towards the later bytes.
+std::uint64_t DigitRunValue(const char* Text, unsigned Count) {
+  constexpr std::uint64_t cZeros = 0x3030303030303030ull;
+  const unsigned first = Count < 8 ? Count : 8, rest = Count - first;
+  std::uint64_t head, tail;
+  std::memcpy(&head, Text, 8);
+  std::memcpy(&tail, Text + (first + rest > 8 ? first + rest : 8) - 8, 8);
+  // Shifts by up to 64 bits, made in two halves (a single shift by 64 is undefined).
+  const unsigned headShift = (8 - first) * 4, tailShift = (8 - rest) * 4;
+  const std::uint64_t headDigits = ((head - cZeros) << headShift) << headShift;
+  const std::uint64_t tailDigits = ((((tail - cZeros) >> tailShift) >> tailShift) << tailShift) << tailShift;
+  return EightDigitsValue(headDigits) * cIntegerPowersOfTen[rest] + EightDigitsValue(tailDigits);
+}
+
+// Bit I set where byte I of the 32 at Text is a decimal digit, and in Points where it is
+// a point.
+void MarkDigitsAndPoints(const char* Text, std::uint32_t& Digits, std::uint32_t& Points) {
+#ifdef __SSE2__
+  const __m128i below = _mm_set1_epi8('0' - 1), above = _mm_set1_epi8('9' + 1), point = _mm_set1_epi8('.');
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text + 16));
+  // Bytes from 0x80 on compare as negative numbers, below '0'.
+  const auto digits = [&](__m128i Block) {
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(Block, below), _mm_cmplt_epi8(Block, above))));
+  };
+  const auto points = [&](__m128i Block) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, point)));
+  };
+  Digits = digits(low) | digits(high) << 16;
+  Points = points(low) | points(high) << 16;
+#else
+  Digits = Points = 0;
+  for (unsigned i = 0; i < 32; ++i) {
+    Digits |= static_cast<std::uint32_t>(IsDigit(Text[i])) << i;
+    Points |= static_cast<std::uint32_t>(Text[i] == '.') << i;
+  }
+#endif
+}
+
+}  // namespace
+
+std::size_t ReadPlainDecimal(const char* Text, double& Value) {
+  static constexpr double cPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                            1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+  constexpr std::uint64_t cExactLimit = std::uint64_t{1} << 53;
+  std::uint32_t digits, points;
+  MarkDigitsAndPoints(Text, digits, points);
+  const unsigned sign = Text[0] == '-' || Text[0] == '+';
+  const std::uint32_t numberBytes = digits | points | sign;
+  if (numberBytes == ~std::uint32_t{0}) return 0;
+  // The number runs up to the first byte that cannot be part of it.
+  const unsigned length = static_cast<unsigned>(__builtin_ctz(~numberBytes));
+  const std::uint32_t inside = (std::uint32_t{1} << length) - 1;
+  points &= inside;
+  if ((points & (points - 1)) != 0 || (digits & inside) == 0) return 0;
+  const unsigned point = points != 0 ? static_cast<unsigned>(__builtin_ctz(points)) : length;
+  const unsigned integerDigits = point - sign;
+  const unsigned fractionDigits = points != 0 ? length - point - 1 : 0;
+  if (integerDigits > 16 || fractionDigits > 16 || integerDigits + fractionDigits > 19) return 0;
+  // All digits as one integer M below 10^19: the number is M / 10^fractionDigits.
+  const std::uint64_t m = DigitRunValue(Text + sign, integerDigits) * cIntegerPowersOfTen[fractionDigits] +
+                          DigitRunValue(Text + point + 1, fractionDigits);
+  double v;
+  if (m <= cExactLimit) v = static_cast<double>(m) / cPowersOfTen[fractionDigits];
+  else if (!TryExtendedQuotient(m, static_cast<int>(fractionDigits), v)) return 0;
+  Value = Text[0] == '-' ? -v : v;
+  return length;
+}
+
+namespace {
 
 template <typename Float>
 bool TryPlainNumber(std::string_view Text, Float& Value) {
@@ -511,7 +619,20 @@ std::string FloatToStrFixed(Extended X, int Decimals) {
 
 bool TryStrToFloat(std::string_view Text, Extended& Value) { return TryStrToFloatAs(Text, Value); }
 
-bool TryStrToFloat(std::string_view Text, double& Value) { return TryStrToFloatAs(Text, Value); }
+bool TryStrToFloat(std::string_view Text, double& Value) {
+  // Most texts are plain decimals, read here from a copy with the room the plain reading
+  // looks at.
+  if (!Text.empty() && Text.size() < PlainDecimalLookahead) {
+    char padded[PlainDecimalLookahead] = {};
+    std::memcpy(padded, Text.data(), Text.size());
+    double v;
+    if (ReadPlainDecimal(padded, v) == Text.size()) {
+      Value = v;
+      return true;
+    }
+  }
+  return TryStrToFloatAs(Text, Value);
+}
 
 Extended StrToFloat(const std::string& Text) {
   Extended v = 0;

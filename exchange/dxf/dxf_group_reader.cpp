@@ -231,17 +231,41 @@ bool ThreeCharacterCode(const char* P, std::int32_t& Code) {
   return true;
 }
 
+// The bytes of a real value line at Value (Room of them in the buffer) with its line
+// end, when it holds a plain decimal and ends plainly right after it; its value then
+// goes to Real. 0 for any other line, which the line reader and TryStrToFloat take.
+std::size_t PlainRealLine(const char* Value, std::size_t Room, double& Real) {
+  if (Room < PlainDecimalLookahead) return 0;
+  double v;
+  const std::size_t n = ReadPlainDecimal(Value, v);
+  if (n == 0) return 0;
+  std::size_t taken;
+  if (Value[n] == '\n') taken = n + 1;
+  else if (Value[n] == '\r' && Value[n + 1] == '\n') taken = n + 2;
+  else return 0;
+  Real = v;
+  return taken;
+}
+
 // Both lines of a pair as they lie in the file's buffer, taken from it, when the code
 // line is a usual one and the value line ends plainly there too: nearly every pair of
-// a file. False with nothing taken for any other pair.
-bool TakePlainPair(TTextFile& File, std::int32_t& Code, std::string_view& Value) {
+// a file. A real value that is a plain decimal is read on the way (in Real, with Value
+// left empty), the line and the number in one pass. False with nothing taken for any
+// other pair.
+bool TakePlainPair(TTextFile& File, TPass Pass, std::int32_t& Code, std::string_view& Value, bool& Read,
+                   double& Real) {
   const std::string_view ahead = File.Ahead();
   std::size_t codeBytes = 4, valueLength = 0, valueBytes = 0;
   const bool threeCharacters = ahead.size() >= 4 && ThreeCharacterCode(ahead.data(), Code);
   if (!threeCharacters && !PlainCodeLine(ahead, Code, codeBytes)) return false;
   const char* value = ahead.data() + codeBytes;
-  if (!FindPlainLine(value, ahead.size() - codeBytes, true, valueLength, valueBytes)) return false;
-  Value = std::string_view(value, valueLength);
+  const std::size_t room = ahead.size() - codeBytes;
+  if (ClassOf(Pass, Code) == vcReal && (valueBytes = PlainRealLine(value, room, Real)) != 0) {
+    Read = true;
+  } else {
+    if (!FindPlainLine(value, room, true, valueLength, valueBytes)) return false;
+    Value = std::string_view(value, valueLength);
+  }
   File.Skip(codeBytes + valueBytes);
   return true;
 }
@@ -252,8 +276,13 @@ void ReadPair(TPass Pass, TTextFile& File, _Group& G, std::int32_t* LineCount) {
   // Lines are read as views into the file's buffer; Text serves as the spill for lines
   // that do not lie whole in it, and only string values are copied into it.
   std::string_view value;
-  if (TakePlainPair(File, G.Code, value)) {
+  bool read = false;
+  if (TakePlainPair(File, Pass, G.Code, value, read, G.RealValue)) {
     if (LineCount != nullptr) *LineCount += 2;
+    if (read) {
+      G.Text.clear();
+      return;
+    }
   } else {
     G.Code = ReadCodeLine(File, G.Text, LineCount);
     value = ReadCountedLine(File, G.Text, LineCount);

@@ -237,6 +237,70 @@ TEST(FloatText, LongDigitRunsAndHalfwayPointsReadAsTheStandardConversion) {
   }
 }
 
+// The plain decimal at the start of a buffer is read up to its first byte that can be no
+// part of it, whatever the buffer holds after that, with the value std::from_chars gives;
+// a number beyond its limits (19 digits, 16 on either side of the point) or no number
+// at all is left to TryStrToFloat, with the value untouched.
+TEST(FloatText, PlainDecimalsReadAtTheStartOfABuffer) {
+  struct {
+    const char* Text;  // followed in the buffer by "\n" and junk
+    std::size_t Length;
+    double Value;
+  } cases[] = {
+      {"12.5", 4, 12.5},        {"-0.0", 4, -0.0},  {"+7", 2, 7},          {".5", 2, 0.5},
+      {"5.", 2, 5},             {"007", 3, 7},      {"1e5", 1, 1},         {"3 ", 1, 3},
+      {"1-2", 1, 1},            {"", 0, 0},         {".", 0, 0},           {"-", 0, 0},
+      {"--1", 0, 0},            {"1.2.3", 0, 0},    {"e5", 0, 0},          {"1234567890123456.5", 18, 1234567890123456.5},
+      {"12345678901234567", 0, 0}, {"0.12345678901234567", 0, 0}, {"1234567890.1234567890", 0, 0},
+      {"123456789012345.6789", 20, 123456789012345.6789}, {"99999999999999999999999999999999", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    char buffer[64];
+    std::memset(buffer, '7', sizeof buffer);
+    const std::size_t n = std::strlen(c.Text);
+    std::memcpy(buffer, c.Text, n);
+    if (n < 32) buffer[n] = '\n';
+    double v = -99;
+    EXPECT_EQ(ReadPlainDecimal(buffer, v), c.Length);
+    const double want = c.Length > 0 ? c.Value : -99;
+    EXPECT_EQ(std::memcmp(&v, &want, sizeof v), 0) << v;
+  }
+  // Random decimals of every shape, each followed by a byte that ends it and by junk.
+  std::mt19937_64 random(32);
+  const char ends[] = {'\n', '\r', ' ', 'e', 'E', 'x', '\0', '\x80', '-', '+'};
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = random() % 3 == 0 ? "-" : random() % 8 == 0 ? "+" : "";
+    const int integerDigits = static_cast<int>(random() % 19), fractionDigits = static_cast<int>(random() % 19);
+    for (int d = 0; d < integerDigits; ++d) text += static_cast<char>('0' + random() % 10);
+    const bool point = integerDigits == 0 || random() % 6 != 0;
+    if (point) text += '.';
+    for (int d = 0; d < fractionDigits && point; ++d) text += static_cast<char>('0' + random() % 10);
+    const int digits = integerDigits + (point ? fractionDigits : 0);
+    char buffer[64];
+    for (char& b : buffer) b = static_cast<char>(random());
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = ends[random() % sizeof ends];
+    double v = -99;
+    const std::size_t n = ReadPlainDecimal(buffer, v);
+    const bool inLimits = digits > 0 && integerDigits <= 16 && (point ? fractionDigits : 0) <= 16 && digits <= 19;
+    if (!inLimits) {
+      ASSERT_EQ(n, 0u) << text;
+      ASSERT_EQ(v, -99) << text;
+      continue;
+    }
+    // Beyond 2^53 (16 digits and more) the extended quotient leaves exact ties between
+    // two doubles to the full reading.
+    if (n == 0 && digits >= 16) continue;
+    ASSERT_EQ(n, text.size()) << text;
+    const std::size_t body = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    double expected = 0;
+    std::from_chars(text.data() + body, text.data() + text.size(), expected);
+    if (text[0] == '-') expected = -expected;
+    ASSERT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << text;
+  }
+}
+
 // With 18 digits the general text holds every digit std::to_chars gives ("%.17e"), for
 // coordinates of every size, for neighbours of the powers of ten and for exact ties.
 TEST(FloatText, EighteenDigitsAreTheStandardConversions) {

@@ -61,6 +61,15 @@ const TPairCase kPairCases[] = {
     {"CarriageReturnInsideIsDropped", "  1\r\nA\rB\n", 1, S("AB"), S("AB"), S("AB")},
     {"CodeOfFiveDigits", "01000\nxdata\n", 1000, S("xdata"), S("xdata"), S("xdata")},
     {"CodeWithLeadingZeros", "0040\n2.5\n", 40, R(2.5), R(2.5), R(2.5)},
+    // Real values that are more than a plain decimal up to the line end.
+    {"RealWithTrailingBlank", " 10\n-1.5 \n", 10, R(-1.5), R(-1.5), R(-1.5)},
+    {"RealWithExponentAfterDigits", " 10\n1.5e3\n", 10, R(1500), R(1500), R(1500)},
+    {"RealWithLetterAfterDigits", " 10\n1.5x\n", 10, R(0), R(0), R(0)},
+    {"RealWithCarriageReturnInside", " 10\n12\r3\n", 10, R(123), R(123), R(123)},
+    {"RealOfTwentyDigits", " 10\n12345678901234567890\n", 10, R(12345678901234567890.0), R(12345678901234567890.0),
+     R(12345678901234567890.0)},
+    {"RealPointOnly", " 10\n.\n", 10, R(0), R(0), R(0)},
+    {"RealSignedPoint", " 10\n+.5\n", 10, R(0.5), R(0.5), R(0.5)},
 };
 
 void ExpectPair(const _Group& G, std::int32_t Code, const TExpect& E, const char* Name, const char* Pass) {
