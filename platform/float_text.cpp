@@ -320,7 +320,7 @@ std::from_chars_result ReadNumberBody(const char* First, const char* Last, doubl
 
 // The value of eight digit bytes less '0' each, the first byte the most significant
 // (the lowest, on a little-endian machine): pairs, then fours, then all eight.
-std::uint32_t EightDigitsValue(std::uint64_t V) {
+[[gnu::always_inline]] inline std::uint32_t EightDigitsValue(std::uint64_t V) {
   V = V * 10 + (V >> 8);
   V = ((V & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
        ((V >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >> 32;
@@ -345,23 +345,33 @@ constexpr std::uint64_t cIntegerPowersOfTen[] = {1ull,
                                                  1000000000000000ull,
                                                  10000000000000000ull};
 
+constexpr std::uint64_t cDigitZeros = 0x3030303030303030ull;
+
+std::uint64_t EightBytesAt(const char* Text) {
+  std::uint64_t v;
+  std::memcpy(&v, Text, 8);
+  return v;
+}
+
+// The number of the first Count (0 to 8) of the eight bytes at Text, known to be digits.
+// The bytes beyond them are shifted out before they count (by up to 64 bits, in two
+// halves, as a single shift by 64 is undefined); taking '0' off them cannot disturb the
+// digits, as a borrow only runs upwards, towards the later bytes.
+[[gnu::always_inline]] inline std::uint64_t ShortDigitRunValue(const char* Text, unsigned Count) {
+  const unsigned shift = (8 - Count) * 4;
+  return EightDigitsValue(((EightBytesAt(Text) - cDigitZeros) << shift) << shift);
+}
+
 // The number of the Count (0 to 16) decimal digits at Text, known to be digits, without
 // a branch on Count: the first eight of them (or all, when fewer) from the eight bytes at
 // Text, the rest from the eight bytes that end with the last digit, so that nothing past
-// Text + max(Count, 8) is read. The bytes beyond a short run are shifted out before they
-// count; taking '0' off them cannot disturb the digits, as a borrow only runs upwards,
-// towards the later bytes.
-std::uint64_t DigitRunValue(const char* Text, unsigned Count) {
-  constexpr std::uint64_t cZeros = 0x3030303030303030ull;
+// Text + max(Count, 8) is read.
+[[gnu::always_inline]] inline std::uint64_t DigitRunValue(const char* Text, unsigned Count) {
   const unsigned first = Count < 8 ? Count : 8, rest = Count - first;
-  std::uint64_t head, tail;
-  std::memcpy(&head, Text, 8);
-  std::memcpy(&tail, Text + (first + rest > 8 ? first + rest : 8) - 8, 8);
-  // Shifts by up to 64 bits, made in two halves (a single shift by 64 is undefined).
-  const unsigned headShift = (8 - first) * 4, tailShift = (8 - rest) * 4;
-  const std::uint64_t headDigits = ((head - cZeros) << headShift) << headShift;
-  const std::uint64_t tailDigits = ((((tail - cZeros) >> tailShift) >> tailShift) << tailShift) << tailShift;
-  return EightDigitsValue(headDigits) * cIntegerPowersOfTen[rest] + EightDigitsValue(tailDigits);
+  const unsigned tailShift = (8 - rest) * 4;
+  const std::uint64_t tail = EightBytesAt(Text + rest) - cDigitZeros;  // ends at Text + max(Count, 8)
+  const std::uint64_t tailDigits = (((tail >> tailShift) >> tailShift) << tailShift) << tailShift;
+  return ShortDigitRunValue(Text, first) * cIntegerPowersOfTen[rest] + EightDigitsValue(tailDigits);
 }
 
 // Bit I set where byte I of the 32 at Text is a decimal digit, and in Points where it is
@@ -411,12 +421,18 @@ std::size_t ReadPlainDecimal(const char* Text, double& Value) {
   const unsigned fractionDigits = points != 0 ? length - point - 1 : 0;
   if (integerDigits > 16 || fractionDigits > 16 || integerDigits + fractionDigits > 19) return 0;
   // All digits as one integer M below 10^19: the number is M / 10^fractionDigits.
-  const std::uint64_t m = DigitRunValue(Text + sign, integerDigits) * cIntegerPowersOfTen[fractionDigits] +
-                          DigitRunValue(Text + point + 1, fractionDigits);
+  // Integer parts of up to eight digits are the common ones.
+  const std::uint64_t integer = integerDigits <= 8 ? ShortDigitRunValue(Text + sign, integerDigits)
+                                                   : DigitRunValue(Text + sign, integerDigits);
+  const std::uint64_t m = integer * cIntegerPowersOfTen[fractionDigits] + DigitRunValue(Text + point + 1, fractionDigits);
   double v;
-  if (m <= cExactLimit) v = static_cast<double>(m) / cPowersOfTen[fractionDigits];
+  if (m <= cExactLimit) v = static_cast<double>(static_cast<std::int64_t>(m)) / cPowersOfTen[fractionDigits];
   else if (!TryExtendedQuotient(m, static_cast<int>(fractionDigits), v)) return 0;
-  Value = Text[0] == '-' ? -v : v;
+  // The sign set on the bits: the value is never a NaN, and -0.0 comes out as negation gives it.
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits |= static_cast<std::uint64_t>(Text[0] == '-') << 63;
+  std::memcpy(&Value, &bits, sizeof bits);
   return length;
 }
 
