@@ -52,9 +52,11 @@ constexpr std::size_t PlainDecimalLookahead = 32;
 // point (at least one digit), up to the first byte that can be no part of it. Its length,
 // with its value in Value, when the number has at most 19 digits and at most 16 on either
 // side of the point (the coordinates drawing files write); 0, with Value unchanged, for
-// anything else, which TryStrToFloat reads. The value is the one TryStrToFloat gives the
-// same characters. The PlainDecimalLookahead bytes from Text on must be readable; past
-// the number they may hold anything.
+// anything else and for the few such numbers it leaves to the full reading (those whose
+// digits make an integer beyond 2^53 and lie exactly halfway between two doubles, or
+// make 2^63 or more), which TryStrToFloat reads. The value is the one TryStrToFloat gives the same characters. The
+// PlainDecimalLookahead bytes from Text on must be readable; past the number they may
+// hold anything.
 std::size_t ReadPlainDecimal(const char* Text, double& Value);
 
 // TryStrToFloat that throws std::invalid_argument naming the text on failure.
