@@ -62,6 +62,7 @@ struct TDrawContext : TDrawArgs {
   const TCadRec* Record;
   const TCadRec& Rec() const { return *Record; }
   std::int32_t LType = 0;           // effective line type
+  std::int32_t RecordLType = 0;     // the record's resolved line type, before the pen's changes
   double OffX = 0, OffY = 0;        // page offset plus area origin
   double PageOffX = 0, PageOffY = 0;
   std::int32_t FillCol1 = 0, FillCol2 = 0;
@@ -118,7 +119,10 @@ private:
 // Algorithm of the line type: resolves by-pen, by-layer and by-block types; with
 // SetStyle the canvas pen style follows.
 void ResolveLineType(TDrawContext& C, bool SetStyle);
-void SetElementPenWidth(TDrawContext& C);
+// The record's line type (RecordLType and LType, without the canvas style) and pen width
+// (PenWidth, given to the canvas and the style line), once per element: BeginElementPen
+// starts from them.
+void TakeElementLineTypeAndWidth(TDrawContext& C);
 void SetElementColors(TDrawContext& C, std::int32_t SelValue);
 void BeginElementPen(TDrawContext& C);
 void EndElementPen(TDrawContext& C);

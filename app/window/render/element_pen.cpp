@@ -122,7 +122,7 @@ void CreateGeometricPen(TDrawContext& C) {
   cv.SetPen(pen);
 }
 
-// The bodies of ResolveLineType and SetElementPenWidth, which BeginElementPen can take
+// The bodies of ResolveLineType and TakeElementLineTypeAndWidth, which can take them
 // inline.
 void ResolveType(TDrawContext& C, bool SetStyle) {
   const TCadRec& r = C.Rec();
@@ -167,11 +167,19 @@ void TakePenWidth(TDrawContext& C) {
 }  // namespace
 
 void ResolveLineType(TDrawContext& C, bool SetStyle) { ResolveType(C, SetStyle); }
-void SetElementPenWidth(TDrawContext& C) { TakePenWidth(C); }
+
+void TakeElementLineTypeAndWidth(TDrawContext& C) {
+  TakePenWidth(C);
+  ResolveType(C, false);
+  C.RecordLType = C.LType;
+}
 
 void BeginElementPen(TDrawContext& C) {
   TCanvas& cv = *C.Canvas;
-  ResolveType(C, true);
+  // The type and width the record resolved to when its drawing began: nothing they
+  // depend on changes while it is drawn, but a pen begun before has changed the type.
+  C.LType = C.RecordLType;
+  SetStyleForLineType(C);
   if (C.Rec().Kind == CadKind::Point && C.LType != 0) C.LType = 1;
   C.PatternFlag = false;
   C.SolidFlag = false;
@@ -191,8 +199,10 @@ void BeginElementPen(TDrawContext& C) {
       patternFound = true;
     }
   }
-  cv.SetPenWidth(1);
-  TakePenWidth(C);
+  // Set again: the canvas and the style line are shared, and an insert's contents drawn
+  // since set widths of their own.
+  cv.SetPenWidth(C.PenWidth);
+  C.Shared->StyleLine.SetPenWidth(C.PenWidth);
   if (!C.PatternFlag && DrawingSettings.LineEndShape == 1) C.PatternFlag = true;
   BuildPenPattern(C);
   // A pattern whose dashes come to a few pixels reads as a solid line. The canvas's own

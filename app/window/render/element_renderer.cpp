@@ -353,12 +353,9 @@ void DrawCadRec(const TDrawPass& Pass, const TCadRec& Rec) {
   c.OffX = ox;
   c.OffY = oy;
   if (Culled(c, Rec)) return;
-  c.LType = Rec.Attr.LStyle;
   c.Shared->StyleLine.Canvas = c.Canvas;
   c.Shared->StyleLine.SetLineType(0);
-  c.Shared->StyleLine.SetPenWidth(1);
-  SetElementPenWidth(c);
-  ResolveLineType(c, false);
+  TakeElementLineTypeAndWidth(c);
   if (IsLineHidden(c)) {
     const TCadRec& r = c.Rec();
     const bool filled = r.Attr.FillPtn != 0;
