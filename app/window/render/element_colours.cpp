@@ -31,25 +31,37 @@ std::int32_t ColourBySwitch(const TDrawContext& C, std::uint8_t Sw, std::int32_t
 
 bool IsDimensionRole(std::uint8_t Role) { return (Role >= 1 && Role <= 9) || (Role >= 70 && Role <= 79); }
 
-void SelectedLook(TDrawContext& C) {
-  TCanvas& cv = *C.Canvas;
+// The pen, font and brush colours an element ends with: worked out here and given to the
+// canvas once, so that an element whose colours come back to those of the one before
+// leaves the canvas's pen as it was.
+struct TElementLook {
+  std::int32_t Pen, Font, Brush;
+  void SetLine(std::int32_t Colour) { Pen = Font = Colour; }
+};
+
+void SelectedLook(TDrawContext& C, TElementLook& Look) {
   const std::int32_t sel = ScreenColour(ScreenColor::Selected);
-  cv.SetPenColor(C.Rec().Attr.LStyle == 21 ? 0xFF0000 : sel);
-  cv.SetFontColor(sel);
+  Look.Pen = C.Rec().Attr.LStyle == 21 ? 0xFF0000 : sel;
+  Look.Font = sel;
   C.ColorFixed = true;
 }
 
-void InvertEqual(TDrawContext& C, std::int32_t Match, std::int32_t To, bool Lines, bool Fills) {
-  TCanvas& cv = *C.Canvas;
+void InvertEqual(TDrawContext& C, TElementLook& Look, std::int32_t Match, std::int32_t To, bool Lines, bool Fills) {
   if (Lines) {
-    if ((cv.Pen().Color & 0xFFFFFF) == Match) cv.SetPenColor(To);
-    if ((cv.FontColor() & 0xFFFFFF) == Match) cv.SetFontColor(To);
+    if ((Look.Pen & 0xFFFFFF) == Match) Look.Pen = To;
+    if ((Look.Font & 0xFFFFFF) == Match) Look.Font = To;
   }
   if (Fills && C.Rec().Attr.FillPtn < 8) {
-    if ((cv.Brush().Color & 0xFFFFFF) == Match) cv.SetBrushColor(To);
+    if ((Look.Brush & 0xFFFFFF) == Match) Look.Brush = To;
     if ((C.FillCol1 & 0xFFFFFF) == Match) C.FillCol1 = To;
     if ((C.FillCol2 & 0xFFFFFF) == Match) C.FillCol2 = To;
   }
+}
+
+void PutLook(TCanvas& Canvas, const TElementLook& Look) {
+  Canvas.SetBrushColor(Look.Brush);
+  Canvas.SetPenColor(Look.Pen);
+  Canvas.SetFontColor(Look.Font);
 }
 
 std::int32_t ColourByDisplayMode(const TDrawContext& C, bool& Known) {
@@ -77,30 +89,26 @@ void SetElementColors(TDrawContext& C, std::int32_t SelValue) {
   const TCadAttr& a = C.Rec().Attr;
   C.FillCol1 = ColourBySwitch(C, a.FillUseColSw, a.FillCol);
   C.FillCol2 = ColourBySwitch(C, a.Fill2UseColSw, a.Fill2Col);
-  cv.SetBrushColor(C.FillCol1);
+  TElementLook look{cv.Pen().Color, cv.FontColor(), C.FillCol1};
   const std::int32_t bg = BackgroundColour();
   if (C.Highlight) {
-    SelectedLook(C);
+    SelectedLook(C, look);
   } else {
     bool known = false;
     const std::int32_t colour = ColourByDisplayMode(C, known);
-    auto setLine = [&](std::int32_t Col) {
-      cv.SetPenColor(Col);
-      cv.SetFontColor(Col);
-    };
     const std::int32_t v = SelValue;
     if (v == 0 || v == 3) {
-      if (known) setLine(colour);
+      if (known) look.SetLine(colour);
     } else if (v == 1 || v == 20 || (v >= 11 && v <= 16)) {
-      SelectedLook(C);
+      SelectedLook(C, look);
     } else if (v == 2 || v == -2) {
-      setLine(bg);
+      look.SetLine(bg);
       C.ColorFixed = true;
     } else if (v == -1 || (v >= -16 && v <= -11) || (v >= -22 && v <= -20)) {
       const std::int32_t m = (colour & 0xFFFFFF) == bg ? InvertColour(bg) : colour;
-      setLine(XorColor(ScreenColour(ScreenColor::Selected), m));
+      look.SetLine(XorColor(ScreenColour(ScreenColor::Selected), m));
     }
-    if (v == -2) return;
+    if (v == -2) return PutLook(cv, look);
   }
   // On the screen and in pictures the background colour is inverted, on paper white
   // becomes black.
@@ -109,5 +117,6 @@ void SetElementColors(TDrawContext& C, std::int32_t SelValue) {
   const bool lines =
       screenLike ? DrawingSettings.InvertBackgroundColor && SelValue != 2 : DrawingSettings.InvertPrintColor;
   const bool fills = screenLike ? DrawingSettings.InvertBackgroundFill : DrawingSettings.InvertPrintFill;
-  InvertEqual(C, match, InvertColour(match), lines, fills);
+  InvertEqual(C, look, match, InvertColour(match), lines, fills);
+  PutLook(cv, look);
 }
