@@ -90,6 +90,41 @@ TEST(ElementColoursTest, SelectionValuesChooseTheLook) {
   }
 }
 
+// Lines and fills in the background colour are inverted on the screen and in pictures by
+// their switches; each element starts from its own colours, whatever the one before ended
+// with.
+TEST(ElementColoursTest, TheBackgroundColourIsInvertedByItsSwitches) {
+  constexpr std::int32_t Red = 0x0000FF;  // as a colour value; the pixel is 0xFF0000
+  struct TCase {
+    const char* Name;
+    std::uint8_t Mode;
+    bool InvertLines, InvertFills;
+    std::int32_t LineCol;
+    QRgb Line, Fill, Next;  // the circle's outline and fill, then a red line after it
+  } cases[] = {
+      {"inverted lines, fills as they are", DrawMode::Screen, true, false, 0, White, Black, 0xFF0000},
+      {"fills inverted too", DrawMode::Screen, true, true, 0, White, White, 0xFF0000},
+      {"nothing inverted", DrawMode::Screen, false, false, 0, Black, Black, 0xFF0000},
+      {"a colour other than the background stays", DrawMode::Screen, true, true, Red, 0xFF0000, White, 0xFF0000},
+      {"pictures invert as the screen does", DrawMode::Picture, true, true, 0, White, White, 0xFF0000},
+  };
+  for (const TCase& t : cases) {
+    TRenderScene s;
+    ScreenSettings.Colors[ScreenColor::Background] = 0;
+    DrawingSettings.InvertBackgroundColor = t.InvertLines;
+    DrawingSettings.InvertBackgroundFill = t.InvertFills;
+    TCadRec circle = CircleRec(100, 120, 40, FillPattern::Solid);
+    circle.Attr.LineCol = t.LineCol;
+    circle.Attr.FillCol = 0;
+    TCadRec next = LineRec(200, 120, 300, 120);
+    next.Attr.LineCol = Red;
+    s.DrawAll({circle, next}, t.Mode);
+    EXPECT_EQ(s.At(60, 120), t.Line) << t.Name;
+    EXPECT_EQ(s.At(100, 120), t.Fill) << t.Name;
+    EXPECT_EQ(s.At(250, 120), t.Next) << t.Name;
+  }
+}
+
 // Something under the preview, so that XOR must give back more than a black picture.
 void Backdrop(TRenderScene& S) {
   QPainter p(&S.Image);
