@@ -65,24 +65,26 @@ private:
   bool AnyOrder = false;
 };
 
-// Visit(Index) for records 1..Count of Recs in order. The fields a zoom-all pass tests
-// and measures a record by sit on four or five of its cache lines, and a large drawing's
-// records lie far beyond the caches: they are fetched a few records ahead, so that the
-// pass is close to a plain scan of memory.
+// The fields a zoom-all pass tests and measures a record by sit on four or five of its
+// cache lines: asks for them.
+inline void FetchTakenFields(const TCadRec& Rec) {
+  __builtin_prefetch(&Rec.Attr.ParentNo);
+  __builtin_prefetch(&Rec.Kind);
+  __builtin_prefetch(&Rec.X1);
+  __builtin_prefetch(&Rec.Y2);
+  __builtin_prefetch(&Rec.FlatRatio);
+}
+
+// Visit(Index) for records 1..Count of Recs in order. A large drawing's records lie far
+// beyond the caches: they are fetched a few records ahead, so that the pass is close to
+// a plain scan of memory.
 template <class TVisit>
 void VisitFetchingAhead(const TAry_CadRec& Recs, TVisit&& Visit) {
   constexpr std::ptrdiff_t fetchAhead = 8;
   const TCadRec* const endRec = Recs.end();
   for (std::int32_t i = 1; i <= Recs.Count(); ++i) {
     const TCadRec& rec = Recs[i];
-    if (endRec - &rec > fetchAhead) {
-      const TCadRec& ahead = (&rec)[fetchAhead];
-      __builtin_prefetch(&ahead.Attr.ParentNo);
-      __builtin_prefetch(&ahead.Kind);
-      __builtin_prefetch(&ahead.X1);
-      __builtin_prefetch(&ahead.Y2);
-      __builtin_prefetch(&ahead.FlatRatio);
-    }
+    if (endRec - &rec > fetchAhead) FetchTakenFields((&rec)[fetchAhead]);
     Visit(i);
   }
 }
@@ -94,14 +96,7 @@ template <class TVisit>
 void VisitFromLastFetchingAhead(const TAry_CadRec& Recs, TVisit&& Visit) {
   constexpr std::int32_t fetchAhead = 8;
   for (std::int32_t i = Recs.Count(); i >= 1; --i) {
-    if (i > fetchAhead) {
-      const TCadRec& ahead = Recs[i - fetchAhead];
-      __builtin_prefetch(&ahead.Attr.ParentNo);
-      __builtin_prefetch(&ahead.Kind);
-      __builtin_prefetch(&ahead.X1);
-      __builtin_prefetch(&ahead.Y2);
-      __builtin_prefetch(&ahead.FlatRatio);
-    }
+    if (i > fetchAhead) FetchTakenFields(Recs[i - fetchAhead]);
     Visit(i);
   }
 }
