@@ -164,6 +164,9 @@ void ExpandDxfBlock(TDxfReader& R, std::int32_t BlockIndex, std::int32_t EntryIn
     const TBlockCadRec& src = R.Blocks[m];
     R.CountRecords(CellCount(e) * src.RecCount);
     GrowDxfBlockRecsFor(R, BlockIndex, static_cast<std::int32_t>(CellCount(e) * src.RecCount));
+    // An empty block places nothing in any cell: its cells are not walked, which for an
+    // array of millions of rows and columns would take minutes for nothing.
+    if (src.RecCount == 0) continue;
     TBlockCadRec& dst = R.Blocks[BlockIndex];
     for (std::int32_t c = 1; c <= e.Cols; ++c)
       for (std::int32_t r = 1; r <= e.Rows; ++r) {
@@ -220,7 +223,9 @@ void ExplodeDxfInsert(TDxfReader& R, const DxfInsertEntry& Entry, TAry_CadRec& O
     for (std::int32_t n = 1; n <= src.InsertCount; ++n) ExplodeDxfInsert(R, src.Inserts[n], content);
     R.CountRecords(cells * content.Count());
     Out.ReserveMore(static_cast<std::int32_t>(cells * content.Count()));
-    for (std::int32_t c = 1; c <= e.Cols; ++c)
+    // Nothing to place, however many cells: they are not walked.
+    const std::int32_t cols = content.Count() > 0 ? e.Cols : 0;
+    for (std::int32_t c = 1; c <= cols; ++c)
       for (std::int32_t r = 1; r <= e.Rows; ++r) {
         const std::int32_t first = Out.Count() + 1;
         for (const TCadRec& rec : content) {

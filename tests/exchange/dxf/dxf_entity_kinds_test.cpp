@@ -181,6 +181,23 @@ TEST_F(DxfEntityKindsTest, BlockCyclesAndHugeArraysEndInBoundedTime) {
     EXPECT_FALSE(d.Failed) << keep;
     EXPECT_GE(d.Recs.Count() + d.BlockRecs.Count(), 1);
   }
+  // An array of a block that comes out empty (it holds only an insert of a missing block),
+  // 30000 x 30000000 cells, inside an anonymous block (always expanded) and among the
+  // entities: nothing to place, and read at once.
+  const std::string empty = DxfSectionText("BLOCKS", {
+      {0, "BLOCK"}, {2, "*U1"}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {2, "NONE"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"},
+      {0, "BLOCK"}, {2, "*U2"}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {2, "*U1"}, {10, "0"}, {20, "0"},
+      {70, "30000"}, {71, "30000000"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {0, "ENDBLK"}});
+  for (bool keep : {false, true}) {
+    TDxfDrawing d;
+    d.Target.KeepBlocks = keep;
+    d.Read(Put("e.dxf", empty + DxfSectionText("ENTITIES", {{0, "INSERT"}, {2, "*U2"}, {10, "0"}, {20, "0"},
+                                                            {0, "INSERT"}, {2, "*U1"}, {10, "0"}, {20, "0"},
+                                                            {70, "30000"}, {71, "30000000"}}) +
+                           DxfText({{0, "EOF"}})));
+    EXPECT_FALSE(d.Failed) << keep;
+    EXPECT_GE(d.Recs.Count() + d.BlockRecs.Count(), 1) << keep;
+  }
   DxfMaxRecords = DxfDefaultMaxRecords;
 }
 
