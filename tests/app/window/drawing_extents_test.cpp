@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -62,17 +63,26 @@ double Coordinate(std::mt19937& Rng) {
 
 bool SameBits(const TRect2D& A, const TRect2D& B) { return std::memcmp(&A, &B, sizeof A) == 0; }
 
-TEST(DrawingExtentsTest, SkippingRecordsInsideGivesWhatMeasuringEveryRecordGives) {
-  QImage image(16, 16, QImage::Format_RGB32);
-  TCanvas canvas(&image);
-  TPlainPaintBoxView box(canvas, 1.0);
+// What a pass reads besides the records: a small canvas for the views, an empty pool and
+// one area, every kind shown, every layer but 3.
+class DrawingExtentsTest : public ::testing::Test {
+protected:
+  DrawingExtentsTest() : areas(1) {
+    kinds.fill(1);
+    layers.fill(1);
+    layers[3] = 0;
+  }
+
+  QImage image{16, 16, QImage::Format_RGB32};
+  TCanvas canvas{&image};
   TStrPool pool;
-  TAry_CadCutArea areas(1);
+  TAry_CadCutArea areas;
   std::array<std::uint8_t, 21> kinds{};
-  kinds.fill(1);
   std::array<std::uint8_t, 256> layers{};
-  layers.fill(1);
-  layers[3] = 0;
+};
+
+TEST_F(DrawingExtentsTest, SkippingRecordsInsideGivesWhatMeasuringEveryRecordGives) {
+  TPlainPaintBoxView box(canvas, 1.0);
   const std::uint8_t recKinds[] = {CadKind::Line,   CadKind::Rectangle, CadKind::Oval,  CadKind::Point,
                                    CadKind::Circle, CadKind::Arc,       CadKind::Vertex};
   const std::uint8_t vertexFlags[] = {VertexFlag::First, VertexFlag::Middle, VertexFlag::Middle, VertexFlag::LastOpen,
@@ -115,19 +125,10 @@ TEST(DrawingExtentsTest, SkippingRecordsInsideGivesWhatMeasuringEveryRecordGives
 // record of the moved drawing in order gives, the start corner included; and so it must
 // in order, without the start corner, for texts moved past the empty rectangle inside an
 // area's frame.
-TEST(DrawingExtentsTest, MovedTextsTakenByTheirBoxesInAnyOrderGiveWhatMeasuringGives) {
+TEST_F(DrawingExtentsTest, MovedTextsTakenByTheirBoxesInAnyOrderGiveWhatMeasuringGives) {
   BuildFontTable();
   ResetCanvasFontState();
-  QImage image(16, 16, QImage::Format_RGB32);
-  TCanvas canvas(&image);
   TPlainPaintBoxView box(canvas, 0.1);
-  TStrPool pool;
-  TAry_CadCutArea areas(1);
-  std::array<std::uint8_t, 21> kinds{};
-  kinds.fill(1);
-  std::array<std::uint8_t, 256> layers{};
-  layers.fill(1);
-  layers[3] = 0;
   const char* const texts[] = {"abc", "図面", "一\\P二行目", ""};
   std::mt19937 rng(5);
   int skipped = 0;
@@ -190,14 +191,8 @@ TEST(DrawingExtentsTest, MovedTextsTakenByTheirBoxesInAnyOrderGiveWhatMeasuringG
   ResetFontTable();
 }
 
-TEST(DrawingExtentsTest, OnlyAStartCornerBeyondZeroFreesTheOrder) {
-  QImage image(16, 16, QImage::Format_RGB32);
-  TCanvas canvas(&image);
+TEST_F(DrawingExtentsTest, OnlyAStartCornerBeyondZeroFreesTheOrder) {
   TPlainPaintBoxView box(canvas, 1.0);
-  TStrPool pool;
-  TAry_CadCutArea areas(1);
-  std::array<std::uint8_t, 21> kinds{};
-  std::array<std::uint8_t, 256> layers{};
   const struct {
     bool UseStart;
     double X, Y;
