@@ -746,7 +746,7 @@ void PackElementRecords(TAry_CadRec& Recs) {
   Recs.RemoveIf([](const TCadRec& R) { return R.Handle == 0 && R.Kind != cKvdUnfilledKind; });
 }
 
-void CompleteElementExtents(TAry_CadRec& Recs, const TRecExtentsUpdater& Update) {
+void CompleteElementExtents(TAry_CadRec& Recs, const TRecExtentsUpdater& Update, TKvdElementWatcher* Watcher) {
   // Walked through pointers: Update may not change the array's size, and an index
   // check per record is a noticeable part of a large drawing's read.
   TCadRec* const first = Recs.begin();
@@ -755,12 +755,13 @@ void CompleteElementExtents(TAry_CadRec& Recs, const TRecExtentsUpdater& Update)
   // are still in the cache (the array does not fit it): a record at once, the vertices
   // of a run with its last one. Records from Pending on wait.
   std::int32_t pending = 1;
-  const auto finish = [first](std::int32_t From, std::int32_t To) {
+  const auto finish = [first, &Recs, Watcher](std::int32_t From, std::int32_t To) {
     for (std::int32_t k = From; k <= To; ++k) {
       TCadRec& r = first[k - 1];
       r.Attr.Tag = 0;
       r.Box.AreaNo = r.Attr.ParentNo;
     }
+    if (Watcher != nullptr && From <= To) Watcher->TakeFinal(Recs, From, To);
   };
   for (std::int32_t i = 1; i <= count; ++i) {
     TCadRec& rec = first[i - 1];

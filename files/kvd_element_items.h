@@ -68,9 +68,12 @@ void PackElementRecords(TAry_CadRec& Recs);
 // the box of the whole run into every vertex); it reads and changes no other record.
 using TRecExtentsUpdater = std::function<void(TAry_CadRec& Recs, std::int32_t Index)>;
 
+class TKvdElementWatcher;  // see kvd_reader.h
+
 // After the main part: every record read without all seven extents items gets its box
 // recomputed (of a run only the last vertex asks, for the whole run); a run whose last
 // vertex carried its box gives it to the vertices before it. Then every record's
 // Attr.Tag (the extents mask while reading) is cleared and its Box.AreaNo set to its
-// Attr.ParentNo.
-void CompleteElementExtents(TAry_CadRec& Recs, const TRecExtentsUpdater& Update);
+// Attr.ParentNo, and Watcher (when there is one) takes it.
+void CompleteElementExtents(TAry_CadRec& Recs, const TRecExtentsUpdater& Update,
+                            TKvdElementWatcher* Watcher = nullptr);

@@ -205,6 +205,7 @@ std::int32_t TKvdLoad::ReadTagged(TStream& File, TInflateStream* Inflater, const
   options.HeaderOnly = Args.HeaderOnly;
   options.SummaryOnly = Args.SummaryOnly;
   options.Progress = Args.Progress;
+  options.Watcher = Args.Watcher;
   if (Args.PaintBox != nullptr) options.UpdateExtents = RecExtentsUpdater(*Args.PaintBox, *D.StringPool);
   TKvdReadOutcome outcome;
   outcome.RecomputeAll = false;

@@ -38,6 +38,7 @@ struct TKvdLoadArgs {
   std::uint8_t* PrintCount = nullptr;
   TLoadProgressFunc Progress;
   bool Preview = false;          // a preview or thumbnail: no outside converter starts for a reference
+  TKvdElementWatcher* Watcher = nullptr;  // told of the elements as they are completed
 };
 
 // Reads FileName into Args.Drawing (emptied first). Returns the file's version or one

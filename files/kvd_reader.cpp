@@ -253,12 +253,15 @@ void TMainPartReader::Close() {
   PackElementRecords(*D.Elements);
   PackElementRecords(*D.BlockRecs);
   PackBlockTable(*D.Blocks);
-  CompleteElementExtents(*D.Elements, Options.UpdateExtents);
+  // The paper and the areas are settled before the elements are completed, for the
+  // watcher.
+  CloseAreas();
+  if (Options.Watcher != nullptr) Options.Watcher->Begin(D);
+  CompleteElementExtents(*D.Elements, Options.UpdateExtents, Options.Watcher);
   CompleteElementExtents(*D.BlockRecs, Options.UpdateExtents);
   // Hatch records keep their boxes as read, but the mask must not stay behind as a
   // selection mark.
   for (TCadRec& r : *D.HatchRecs) r.Attr.Tag = 0;
-  CloseAreas();
 }
 
 }  // namespace

@@ -33,6 +33,25 @@ extern std::int64_t KvdLoadProgressTotal;
 // Calls Progress (when there is one) with Position and the progress total.
 bool ReportLoadProgress(const TLoadProgressFunc& Progress, std::int64_t Position);
 
+// Told of a drawing's elements as the reader completes them, for a caller with a pass of
+// its own to make over every element: a large drawing's records lie far beyond the
+// caches, and here each is at hand. Begin comes once, when the header, the tables, the
+// areas and every element are read; then TakeFinal for every element, in order, in
+// runs, each record once it is complete. The later steps of a read change the inserts
+// (their blocks, copied where shared, and the boxes of external references) and the
+// boxes of pictures, and nothing else of the elements the caller can see: what the
+// caller learns of an insert's block or from the box of an insert or a picture it
+// takes at the end of the read. Only a read of the tagged layout tells of its elements.
+class TKvdElementWatcher {
+public:
+  virtual void Begin(const TKvdDrawingRefs& Drawing) = 0;
+  // Records First..Last of Elements.
+  virtual void TakeFinal(const TAry_CadRec& Elements, std::int32_t First, std::int32_t Last) = 0;
+
+protected:
+  ~TKvdElementWatcher() = default;
+};
+
 struct TKvdReadOptions {
   bool HeaderOnly = false;        // stop at the end of the header section
   // Stop where the elements begin: the header, the tables and the areas are read (the
@@ -43,6 +62,7 @@ struct TKvdReadOptions {
   // Recomputes the extents of records read without a full extents box (the drawing
   // surface's text metrics are behind it); empty leaves those boxes as read.
   TRecExtentsUpdater UpdateExtents;
+  TKvdElementWatcher* Watcher = nullptr;  // told of the elements as they are completed
 };
 
 struct TKvdReadOutcome {

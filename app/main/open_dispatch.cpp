@@ -17,6 +17,7 @@
 #include "app/main/cad_main.h"
 #include "app/main/drawing_files.h"
 #include "app/main/hourglass.h"
+#include "app/main/native_read_scan.h"
 #include "app/main/open_dispatch.h"
 #include "app/main/progress_window.h"
 #include "app/main/read_progress.h"
@@ -196,10 +197,12 @@ private:
   std::uint32_t Reports = 0;
 };
 
-// Reads a native drawing into the reading buffers with W's surface for text metrics.
+// Reads a native drawing into the reading buffers with W's surface for text metrics;
+// Scan, when given, is told of the elements as they are read.
 std::int32_t LoadIntoReadSet(QWidget& Main, TKvdDrawingStore& S, TFCadMDI& W, const std::string& FileName,
-                             bool& Printed, std::uint8_t& PrintCount) {
+                             bool& Printed, std::uint8_t& PrintCount, TNativeReadScan* Scan = nullptr) {
   TKvdLoadArgs args;
+  args.Watcher = Scan;
   args.Drawing = S.Refs();
   args.PaintBox = W.DrawArea;
   args.OwnerWindow = &W;
@@ -219,7 +222,10 @@ bool TFCadMain::OpenNativeFile(bool NewWindow, TFCadMDI& W, const std::string& F
   s.InpData.Layer = 0;
   bool printed = false;
   std::uint8_t printCount = 0;
-  const std::int32_t result = LoadIntoReadSet(*this, s, W, FileName, printed, printCount);
+  // What the first showing asks of every element is taken as the reader completes them.
+  std::optional<TNativeReadScan> scan;
+  if (W.DrawArea) scan.emplace(*W.DrawArea, MainPaper, W.KindMask, W.LayerMask);
+  const std::int32_t result = LoadIntoReadSet(*this, s, W, FileName, printed, printCount, scan ? &*scan : nullptr);
   if (result < 0) {
     // A failed read leaves the window as it was: its drawing, name and undo ring.
     ResetReadBuffers();
@@ -232,7 +238,8 @@ bool TFCadMain::OpenNativeFile(bool NewWindow, TFCadMDI& W, const std::string& F
   W.Printed = printed ? 1 : 0;
   W.PrintCount = printCount;
   CollectBlockLayerSets(s.Blocks, s.BlockRecs);
-  AcceptReadData(W);
+  const std::optional<TOpenedDrawingFacts> facts = scan ? scan->Finish(s) : std::nullopt;
+  AcceptReadData(W, facts ? &*facts : nullptr);
   W.DrawingName = FileName;
   W.SetCaption(FileName);
   // A reused empty window starts its history with this file; a reread adds the read

@@ -45,8 +45,9 @@ void CollectBlockLayerSets(TAry_BlockG& Blocks, const TAry_CadRec& BlockRecs) {
   for (std::size_t b = 0; b < Blocks.size(); ++b) collector.Collect(b, 0);
 }
 
-TLayerPresence::TLayerPresence(const TAry_BlockG& Blocks) {
+void TLayerPresence::UseBlocks(const TAry_BlockG& Blocks) {
   // The first definition of a handle answers for it.
+  this->Blocks.clear();
   for (const TBlockG& b : Blocks) this->Blocks.emplace(b.BHandle, &b);
 }
 

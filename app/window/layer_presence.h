@@ -20,7 +20,9 @@ void CollectBlockLayerSets(TAry_BlockG& Blocks, const TAry_CadRec& BlockRecs);
 class TLayerPresence {
 public:
   // Blocks: the drawing's definitions, whose layer sets are final.
-  explicit TLayerPresence(const TAry_BlockG& Blocks);
+  explicit TLayerPresence(const TAry_BlockG& Blocks) { UseBlocks(Blocks); }
+  // The definitions the inserts taken from now on are looked up in.
+  void UseBlocks(const TAry_BlockG& Blocks);
   void Take(const TCadRec& Rec) {
     Has[Rec.Attr.Layer] = 1;
     if (Rec.Kind == CadKind::Insert) TakeBlock(Rec.BHandle);

@@ -44,6 +44,12 @@ public:
   }
   // Every record of Recs.
   void TakeAll(const TAry_CadRec& Recs);
+  // Whether the records may be taken in any order (see Take).
+  bool TakesAnyOrder() const { return !Extents || Extents->TakenInAnyOrder(); }
+  // The definitions the inserts taken from now on belong to, for a scan made while the
+  // drawing was read and its blocks still changing (inserts are taken once they are
+  // final).
+  void UseBlocks(const TAry_BlockG& Blocks) { Layers.UseBlocks(Blocks); }
   // Stores the layers into Env's cache.
   TOpenedDrawingFacts Finish(const TAry_CadRec& Recs, TDrawData& Env);
 

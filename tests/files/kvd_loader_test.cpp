@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "files/kvd_loader.h"
+#include "files/kvd_sample_drawing.h"
+#include "files/kvd_test_support.h"
+#include "files/old_drawing_writer.h"
 #include "files/kvd_writer.h"
 #include "files/raw_layout_writer.h"
 #include "model/environment/environment_reset.h"
@@ -121,6 +124,63 @@ TEST(ParseVersionString, Fields) {
     EXPECT_EQ(release, c.Release) << c.Text;
     EXPECT_EQ(letter, c.Letter) << c.Text;
   }
+}
+
+// What a watcher of the elements is told, and when: once, after the paper and the areas
+// are read; then every element once, in order, as it stands at the end of the read (the
+// inserts and pictures, whose blocks and boxes later steps may change, aside). An old
+// file tells it nothing.
+class TRecordingWatcher final : public TKvdElementWatcher {
+public:
+  void Begin(const TKvdDrawingRefs& D) override {
+    ++Begun;
+    Paper = *D.Paper;
+    Areas = D.Areas->size();
+  }
+  void TakeFinal(const TAry_CadRec& Elements, std::int32_t First, std::int32_t Last) override {
+    EXPECT_EQ(Begun, 1);
+    EXPECT_EQ(First, static_cast<std::int32_t>(Taken.size()) + 1);
+    EXPECT_LE(First, Last);
+    for (std::int32_t i = First; i <= Last; ++i) Taken.push_back(kvtest::PackedRec(Elements[i]));
+  }
+  int Begun = 0;
+  TPaperSize Paper;
+  std::size_t Areas = 0;
+  std::vector<std::string> Taken;
+};
+
+TEST_F(KvdLoader, AWatcherIsToldOfEveryElementOnceAsTheReadLeavesIt) {
+  TKvdDrawingStore sample;
+  kvtest::FillSampleDrawing(sample);
+  // A second insert of the sample's block: the read copies a block inserted twice.
+  for (const TCadRec& r : TAry_CadRec(sample.Elements))
+    if (r.Kind == CadKind::Insert) sample.Elements.Append(r).Handle = 9000;
+  SaveKvdFile(Dir.Path("sample.kvd"), sample.Refs(), TKvdSaveOptions{});
+  TRecordingWatcher watcher;
+  TKvdLoadArgs args;
+  args.Drawing = D.Refs();
+  args.Watcher = &watcher;
+  ASSERT_GE(LoadKvdFile(Dir.Path("sample.kvd"), args), 1000);
+  EXPECT_EQ(watcher.Begun, 1);
+  EXPECT_EQ(watcher.Paper.Width, D.Paper.Width);
+  EXPECT_EQ(watcher.Paper.Height, D.Paper.Height);
+  EXPECT_EQ(watcher.Areas, D.Areas.size());
+  ASSERT_EQ(watcher.Taken.size(), std::size_t(D.Elements.Count()));
+  int compared = 0;
+  for (std::int32_t i = 1; i <= D.Elements.Count(); ++i) {
+    const TCadRec& r = D.Elements[i];
+    if (r.Kind == CadKind::Insert || r.Kind == CadKind::Image) continue;
+    EXPECT_EQ(watcher.Taken[std::size_t(i - 1)], kvtest::PackedRec(r)) << i;
+    ++compared;
+  }
+  EXPECT_GT(compared, 10);
+
+  TRecordingWatcher old;
+  args.Watcher = &old;
+  Dir.Put("old.kvd", kvtest::TOldDrawing(900, "9.0.00").File());
+  EXPECT_EQ(LoadKvdFile(Dir.Path("old.kvd"), args), 900);
+  EXPECT_EQ(old.Begun, 0);
+  EXPECT_TRUE(old.Taken.empty());
 }
 
 }  // namespace
