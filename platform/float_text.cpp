@@ -1,5 +1,6 @@
 #include "platform/float_text.h"
 #include "platform/float_chars.h"
+#include "platform/float_text_plain.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,9 +12,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -240,33 +238,6 @@ int ShortDigitRun(const char* Text, std::uint32_t& Value) {
   return n;
 }
 
-// M / 10^Fraction for M beyond 2^53 and below 2^63 (the 17 significant digits of the
-// shortest text of most doubles): M and the power of ten are exact in the 64-bit
-// mantissa of the extended type, whose division rounds the quotient to 64 bits. That
-// rounded to 53 bits is the correctly rounded quotient unless it lies exactly halfway
-// between two doubles (its 11 dropped bits 10000000000): no other halfway point can lie
-// between it and the exact quotient, as each is itself an extended value. False then
-// and where the extended type is not the x87 one.
-bool TryExtendedQuotient(std::uint64_t M, int Fraction, double& Value) {
-#if (defined(__x86_64__) || defined(__i386__)) && __LDBL_MANT_DIG__ == 64
-  static constexpr long double cExtendedPowersOfTen[] = {
-      1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L,
-      1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L};
-  if (M >= (std::uint64_t{1} << 63)) return false;
-  const long double q = static_cast<long double>(static_cast<std::int64_t>(M)) / cExtendedPowersOfTen[Fraction];
-  std::uint64_t mantissa;
-  std::memcpy(&mantissa, &q, sizeof mantissa);  // the low eight bytes: the whole mantissa
-  if ((mantissa & 0x7FF) == 0x400) return false;
-  Value = static_cast<double>(q);
-  return true;
-#else
-  (void)M;
-  (void)Fraction;
-  (void)Value;
-  return false;
-#endif
-}
-
 // Digits with an optional point and no exponent whose significant digits form an integer
 // M below 2^53 and whose fraction has at most 22 digits: M and the power of ten are
 // exact doubles, and one division rounds their quotient correctly, which is the value
@@ -312,129 +283,13 @@ std::from_chars_result ReadNumberBody(const char* First, const char* Last, doubl
   if (digits == 0 || fraction > 22 || (p != Last && (*p == 'e' || *p == 'E'))) return std::from_chars(First, Last, Value);
   if (m <= cExactLimit) {
     Value = static_cast<double>(m) / cPowersOfTen[fraction];
-  } else if (!TryExtendedQuotient(m, fraction, Value)) {
+  } else if (!plain_decimal::TryExtendedQuotient(m, fraction, Value)) {
     return std::from_chars(First, Last, Value);
   }
   return {p, std::errc()};
 }
 
-// The value of eight digit bytes less '0' each, the first byte the most significant
-// (the lowest, on a little-endian machine): pairs, then fours, then all eight.
-[[gnu::always_inline]] inline std::uint32_t EightDigitsValue(std::uint64_t V) {
-  V = V * 10 + (V >> 8);
-  V = ((V & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
-       ((V >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >> 32;
-  return static_cast<std::uint32_t>(V);
-}
-
-constexpr std::uint64_t cIntegerPowersOfTen[] = {1ull,
-                                                 10ull,
-                                                 100ull,
-                                                 1000ull,
-                                                 10000ull,
-                                                 100000ull,
-                                                 1000000ull,
-                                                 10000000ull,
-                                                 100000000ull,
-                                                 1000000000ull,
-                                                 10000000000ull,
-                                                 100000000000ull,
-                                                 1000000000000ull,
-                                                 10000000000000ull,
-                                                 100000000000000ull,
-                                                 1000000000000000ull,
-                                                 10000000000000000ull};
-
-constexpr std::uint64_t cDigitZeros = 0x3030303030303030ull;
-
-std::uint64_t EightBytesAt(const char* Text) {
-  std::uint64_t v;
-  std::memcpy(&v, Text, 8);
-  return v;
-}
-
-// The number of the first Count (0 to 8) of the eight bytes at Text, known to be digits.
-// The bytes beyond them are shifted out before they count (by up to 64 bits, in two
-// halves, as a single shift by 64 is undefined); taking '0' off them cannot disturb the
-// digits, as a borrow only runs upwards, towards the later bytes.
-[[gnu::always_inline]] inline std::uint64_t ShortDigitRunValue(const char* Text, unsigned Count) {
-  const unsigned shift = (8 - Count) * 4;
-  return EightDigitsValue(((EightBytesAt(Text) - cDigitZeros) << shift) << shift);
-}
-
-// The number of the Count (0 to 16) decimal digits at Text, known to be digits, without
-// a branch on Count: the first eight of them (or all, when fewer) from the eight bytes at
-// Text, the rest from the eight bytes that end with the last digit, so that nothing past
-// Text + max(Count, 8) is read.
-[[gnu::always_inline]] inline std::uint64_t DigitRunValue(const char* Text, unsigned Count) {
-  const unsigned first = Count < 8 ? Count : 8, rest = Count - first;
-  const unsigned tailShift = (8 - rest) * 4;
-  const std::uint64_t tail = EightBytesAt(Text + rest) - cDigitZeros;  // ends at Text + max(Count, 8)
-  const std::uint64_t tailDigits = (((tail >> tailShift) >> tailShift) << tailShift) << tailShift;
-  return ShortDigitRunValue(Text, first) * cIntegerPowersOfTen[rest] + EightDigitsValue(tailDigits);
-}
-
-// Bit I set where byte I of the 32 at Text is a decimal digit, and in Points where it is
-// a point.
-void MarkDigitsAndPoints(const char* Text, std::uint32_t& Digits, std::uint32_t& Points) {
-#ifdef __SSE2__
-  const __m128i below = _mm_set1_epi8('0' - 1), above = _mm_set1_epi8('9' + 1), point = _mm_set1_epi8('.');
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text + 16));
-  // Bytes from 0x80 on compare as negative numbers, below '0'.
-  const auto digits = [&](__m128i Block) {
-    return static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(Block, below), _mm_cmplt_epi8(Block, above))));
-  };
-  const auto points = [&](__m128i Block) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, point)));
-  };
-  Digits = digits(low) | digits(high) << 16;
-  Points = points(low) | points(high) << 16;
-#else
-  Digits = Points = 0;
-  for (unsigned i = 0; i < 32; ++i) {
-    Digits |= static_cast<std::uint32_t>(IsDigit(Text[i])) << i;
-    Points |= static_cast<std::uint32_t>(Text[i] == '.') << i;
-  }
-#endif
-}
-
 }  // namespace
-
-std::size_t ReadPlainDecimal(const char* Text, double& Value) {
-  static constexpr double cPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                                            1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
-  constexpr std::uint64_t cExactLimit = std::uint64_t{1} << 53;
-  std::uint32_t digits, points;
-  MarkDigitsAndPoints(Text, digits, points);
-  const unsigned sign = Text[0] == '-' || Text[0] == '+';
-  const std::uint32_t numberBytes = digits | points | sign;
-  if (numberBytes == ~std::uint32_t{0}) return 0;
-  // The number runs up to the first byte that cannot be part of it.
-  const unsigned length = static_cast<unsigned>(__builtin_ctz(~numberBytes));
-  const std::uint32_t inside = (std::uint32_t{1} << length) - 1;
-  points &= inside;
-  if ((points & (points - 1)) != 0 || (digits & inside) == 0) return 0;
-  const unsigned point = points != 0 ? static_cast<unsigned>(__builtin_ctz(points)) : length;
-  const unsigned integerDigits = point - sign;
-  const unsigned fractionDigits = points != 0 ? length - point - 1 : 0;
-  if (integerDigits > 16 || fractionDigits > 16 || integerDigits + fractionDigits > 19) return 0;
-  // All digits as one integer M below 10^19: the number is M / 10^fractionDigits.
-  // Integer parts of up to eight digits are the common ones.
-  const std::uint64_t integer = integerDigits <= 8 ? ShortDigitRunValue(Text + sign, integerDigits)
-                                                   : DigitRunValue(Text + sign, integerDigits);
-  const std::uint64_t m = integer * cIntegerPowersOfTen[fractionDigits] + DigitRunValue(Text + point + 1, fractionDigits);
-  double v;
-  if (m <= cExactLimit) v = static_cast<double>(static_cast<std::int64_t>(m)) / cPowersOfTen[fractionDigits];
-  else if (!TryExtendedQuotient(m, static_cast<int>(fractionDigits), v)) return 0;
-  // The sign set on the bits: the value is never a NaN, and -0.0 comes out as negation gives it.
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  bits |= static_cast<std::uint64_t>(Text[0] == '-') << 63;
-  std::memcpy(&Value, &bits, sizeof bits);
-  return length;
-}
 
 namespace {
 

@@ -45,19 +45,7 @@ std::string FloatToStrFixed(Extended X, int Decimals);
 bool TryStrToFloat(std::string_view Text, Extended& Value);
 bool TryStrToFloat(std::string_view Text, double& Value);
 
-// How many bytes ReadPlainDecimal looks at, whatever the length of the number.
-constexpr std::size_t PlainDecimalLookahead = 32;
-
-// The plain decimal that starts Text: an optional sign, then digits with at most one
-// point (at least one digit), up to the first byte that can be no part of it. Its length,
-// with its value in Value, when the number has at most 19 digits and at most 16 on either
-// side of the point (the coordinates drawing files write); 0, with Value unchanged, for
-// anything else and for the few such numbers it leaves to the full reading (those whose
-// digits make an integer beyond 2^53 and lie exactly halfway between two doubles, or
-// make 2^63 or more), which TryStrToFloat reads. The value is the one TryStrToFloat gives the same characters. The
-// PlainDecimalLookahead bytes from Text on must be readable; past the number they may
-// hold anything.
-std::size_t ReadPlainDecimal(const char* Text, double& Value);
+// The plain decimals alone: ReadPlainDecimal in platform/float_text_plain.h.
 
 // TryStrToFloat that throws std::invalid_argument naming the text on failure.
 Extended StrToFloat(const std::string& Text);

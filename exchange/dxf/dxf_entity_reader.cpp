@@ -65,7 +65,12 @@ bool StoresColor(const TDxfReader& R) { return (cWordTraits[R.Keyword] & kStores
 
 // The groups every entity of the BLOCKS and ENTITIES sections shares; false for the
 // kinds' own.
+// The codes below 64 that CommonGroup takes (6, 8 and 62), as bits.
+constexpr std::uint64_t cLowCommonCodes = std::uint64_t{1} << 6 | std::uint64_t{1} << 8 | std::uint64_t{1} << 62;
+
 bool CommonGroup(TDxfReader& R, const _Group& G) {
+  // Most groups are coordinates and the like, none of these: one bit test settles them.
+  if (G.Code >= 0 && G.Code < 64 && (cLowCommonCodes >> G.Code & 1) == 0) return false;
   switch (G.Code) {
     case 8:
       if (KeepsOwnAttributes(R)) return false;
@@ -225,8 +230,10 @@ void FlushOutput(TDxfReader& R) {
     // blocks) the drawing grows by doubling, appending every record once or twice.
     TAry_CadRec& recs = *R.Target->DrawRecs;
     recs.ReserveMore(R.OutCount);
-    for (std::int32_t i = 1; i <= R.OutCount; ++i) {
-      TCadRec& rec = recs.Append(R.OutRecs[i]);
+    // Output has made room for every one of them.
+    const TCadRec* const out = R.OutRecs.begin();
+    for (std::int32_t i = 0; i < R.OutCount; ++i) {
+      TCadRec& rec = recs.Append(out[i]);
       if (recs.Count() >= R.OwnExtentsFrom) UpdateAppendedExtents(R, recs, rec);
     }
   }
@@ -280,8 +287,13 @@ bool NextWord(TDxfReader& R, const _Group& G) {
   }
   R.SkipEntity = false;
   R.InEmbeddedObject = false;
-  AssignDxfWord(R.EntityWord, G.Text);
-  R.Keyword = DxfKeywordCode(R.EntityWord);
+  // Entities of one kind come in long runs. The word is always trimmed and upper-cased,
+  // which leaves such a word as it is: the same text again makes the same word.
+  if (!SameDxfWord(G.Text, R.EntityWord)) {
+    AssignDxfWord(R.EntityWord, G.Text);
+    R.EntityWordKeyword = DxfKeywordCode(R.EntityWord);
+  }
+  R.Keyword = R.EntityWordKeyword;
   switch (R.Keyword) {
     case DxfKeyword::Eof:
       return false;
@@ -313,6 +325,7 @@ void HeaderGroup(TDxfReader& R, const _Group& G) {
   if (G.Code == 9) {
     AssignDxfWord(R.HeaderVar, G.Text);
     R.EntityWord = R.HeaderVar;
+    R.EntityWordKeyword = DxfKeywordCode(R.EntityWord);
     R.Keyword = DxfKeyword::Other;
   } else if (G.Code == 1 && R.HeaderVar == "$ACADVER") {
     DxfAcadVer = G.Text;
@@ -477,7 +490,7 @@ TCadRec& TDxfReader::Output(const TCadRec& Rec) {
   ++OutCount;
   GrowDxfOutRecs(*this);
   if (Rec.Kind == CadKind::Image) ImagesOutput = true;
-  TCadRec& out = OutRecs[OutCount];
+  TCadRec& out = OutRecs.begin()[OutCount - 1];  // GrowDxfOutRecs has made room for it
   out = Rec;
   out.OwnerBHandle = 0;
   out.ExtValue = 0;
@@ -495,6 +508,7 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
   std::int32_t lines = 0;
   std::int32_t sinceProgress = 0;
   TDxfStartTest startTest;
+  bool started = false;
   bool failed = false;
   try {
     while (!File.Eof()) {
@@ -507,9 +521,14 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
         sinceProgress = 0;
       }
       ++sinceProgress;
-      if (!startTest.Check(g)) return DxfReadNotDxf;
-      if (r.OwnExtentsFrom == std::numeric_limits<std::int32_t>::max() && startTest.Passed())
-        r.OwnExtentsFrom = Target.DrawRecs->Count() + 1;
+      // Every pair from the file's SECTION on passes the start test.
+      if (!started) {
+        if (!startTest.Check(g)) return DxfReadNotDxf;
+        if (startTest.Passed()) {
+          started = true;
+          r.OwnExtentsFrom = Target.DrawRecs->Count() + 1;
+        }
+      }
       if (!Dispatch(r, g)) break;
     }
   } catch (const std::exception& e) {

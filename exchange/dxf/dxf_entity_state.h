@@ -162,6 +162,7 @@ struct TDxfReader : TDxfEntityPass {
 
   std::uint8_t Section = 0;
   std::string EntityWord;
+  std::uint8_t EntityWordKeyword = DxfKeyword::Empty;  // DxfKeywordCode(EntityWord)
   bool SkipEntity = false;
   // Group 101 began an embedded object (newer MTEXTs carry one after their own groups):
   // its groups repeat codes such as 10/20 and 11/21 with other meanings, so everything

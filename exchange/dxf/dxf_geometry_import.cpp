@@ -52,6 +52,12 @@ void SetLastY(TAry_Point2D& Points, double Y) {
 // --- POINT, LINE, CIRCLE, ARC ---
 
 bool SimpleGroup(TDxfReader& R, const _Group& G) {
+  // Most groups of these entities are none of theirs (handles, subclass markers, the
+  // third coordinates): those are settled before the work record is looked up.
+  switch (G.Code) {
+    case 10: case 20: case 11: case 21: case 40: case 50: case 51: break;
+    default: return false;
+  }
   TCadRec& w = R.Work();
   const bool point = R.Keyword == DxfKeyword::Point, line = R.Keyword == DxfKeyword::Line;
   switch (G.Code) {

@@ -9,6 +9,7 @@
 #include "exchange/dxf/dxf_text_decoding.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
+#include "platform/float_text_plain.h"
 #include "platform/line_scan.h"
 #include "platform/text_file.h"
 
@@ -107,8 +108,9 @@ bool TryPlainDecimal(std::string_view Line, std::int32_t& Value) {
   return true;
 }
 
-// An integer line without its trailing blanks; false when it is none.
-bool TryIntegerLine(std::string_view Line, std::int32_t& Value) {
+// An integer line without its trailing blanks; false when it is none. Built into the
+// pair reader, which reads every integer value with it.
+[[gnu::always_inline]] inline bool TryIntegerLine(std::string_view Line, std::int32_t& Value) {
   const std::string_view digits = WithoutTrailingBlanks(Line);
   return TryPlainDecimal(digits, Value) || TryStrToInt(digits, Value);
 }
@@ -150,10 +152,23 @@ bool MayNeedConversion(std::string_view Text) {
   return false;
 }
 
+// MayNeedConversion of a value of up to sixteen bytes that has sixteen readable bytes
+// from its start on (those past its end are not looked at): one block compare.
+bool ShortMayNeedConversion(const char* Text, std::size_t Size) {
+#ifdef __SSE2__
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text));
+  const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(block, _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('^')),
+                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))))));
+  return (marks & ((1u << Size) - 1)) != 0;
+#else
+  return MayNeedConversion(std::string_view(Text, Size));
+#endif
+}
+
 // A string value: UTF-8 in the newer files, then the caret and character escapes. Whatever goes
 // wrong here leaves the value empty.
 void ConvertStringValue(std::string& Text) {
-  if (!MayNeedConversion(Text)) return;
   try {
     if (DxfUtf8Text && HasHighByte(Text)) {
       std::string sjis;
@@ -234,7 +249,7 @@ bool ThreeCharacterCode(const char* P, std::int32_t& Code) {
 // The bytes of a real value line at Value (Room of them in the buffer) with its line
 // end, when it holds a plain decimal and ends plainly right after it; its value then
 // goes to Real. 0 for any other line, which the line reader and TryStrToFloat take.
-std::size_t PlainRealLine(const char* Value, std::size_t Room, double& Real) {
+[[gnu::always_inline]] inline std::size_t PlainRealLine(const char* Value, std::size_t Room, double& Real) {
   if (Room < PlainDecimalLookahead) return 0;
   double v;
   const std::size_t n = ReadPlainDecimal(Value, v);
@@ -252,8 +267,8 @@ std::size_t PlainRealLine(const char* Value, std::size_t Room, double& Real) {
 // a file. A real value that is a plain decimal is read on the way (in Real, with Value
 // left empty), the line and the number in one pass. False with nothing taken for any
 // other pair.
-bool TakePlainPair(TTextFile& File, TPass Pass, std::int32_t& Code, std::string_view& Value, bool& Read,
-                   double& Real) {
+[[gnu::always_inline]] inline bool TakePlainPair(TTextFile& File, TPass Pass, std::int32_t& Code, std::string_view& Value, std::size_t& Room,
+                   bool& Read, double& Real) {
   const std::string_view ahead = File.Ahead();
   std::size_t codeBytes = 4, valueLength = 0, valueBytes = 0;
   const bool threeCharacters = ahead.size() >= 4 && ThreeCharacterCode(ahead.data(), Code);
@@ -265,19 +280,22 @@ bool TakePlainPair(TTextFile& File, TPass Pass, std::int32_t& Code, std::string_
   } else {
     if (!FindPlainLine(value, room, true, valueLength, valueBytes)) return false;
     Value = std::string_view(value, valueLength);
+    Room = room;
   }
   File.Skip(codeBytes + valueBytes);
   return true;
 }
 
-void ReadPair(TPass Pass, TTextFile& File, _Group& G, std::int32_t* LineCount) {
+// Built into each pass's reader, where the pass is a constant: it runs for every pair.
+[[gnu::always_inline]] inline void ReadPair(TPass Pass, TTextFile& File, _Group& G, std::int32_t* LineCount) {
   G.IntValue = 0;
   G.RealValue = 0;
   // Lines are read as views into the file's buffer; Text serves as the spill for lines
   // that do not lie whole in it, and only string values are copied into it.
   std::string_view value;
+  std::size_t room = 0;  // bytes readable from the value's start when it lies in the file's buffer
   bool read = false;
-  if (TakePlainPair(File, Pass, G.Code, value, read, G.RealValue)) {
+  if (TakePlainPair(File, Pass, G.Code, value, room, read, G.RealValue)) {
     if (LineCount != nullptr) *LineCount += 2;
     if (read) {
       G.Text.clear();
@@ -295,7 +313,10 @@ void ReadPair(TPass Pass, TTextFile& File, _Group& G, std::int32_t* LineCount) {
         G.Text.clear();
         G.Text.append(value.data(), value.size());
       }
-      ConvertStringValue(G.Text);
+      // The value's bytes are still in the file's buffer when they were taken from it.
+      if (value.size() <= 16 && room >= 16 ? ShortMayNeedConversion(value.data(), value.size())
+                                           : MayNeedConversion(G.Text))
+        ConvertStringValue(G.Text);
       return;
     case vcReal:
       if (!TryStrToFloat(value, G.RealValue)) G.RealValue = 0;

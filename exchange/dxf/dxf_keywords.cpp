@@ -1,5 +1,6 @@
 #include "exchange/dxf/dxf_keywords.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -43,10 +44,36 @@ bool IsBlank(char C) { return static_cast<unsigned char>(C) <= ' '; }
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t cKeywordCount = sizeof cKeywords / sizeof cKeywords[0];
+
+// The keywords chained by their first letter: the first of each letter, and after each
+// keyword the next one of its letter (-1 ends a chain). Every entity's word is looked up.
+struct TKeywordChains {
+  std::array<std::int8_t, 256> First{};
+  std::array<std::int8_t, cKeywordCount> Next{};
+};
+
+constexpr TKeywordChains ChainKeywords() {
+  TKeywordChains c;
+  for (std::int8_t& f : c.First) f = -1;
+  for (std::size_t i = cKeywordCount; i-- > 0;) {
+    const auto letter = static_cast<unsigned char>(cKeywords[i].Word[0]);
+    c.Next[i] = c.First[letter];
+    c.First[letter] = static_cast<std::int8_t>(i);
+  }
+  return c;
+}
+
+constexpr TKeywordChains cKeywordChains = ChainKeywords();
+
+}  // namespace
+
 std::uint8_t DxfKeywordCode(const std::string& Word) {
   if (Word.empty()) return DxfKeyword::Empty;
-  for (const TKeyword& k : cKeywords)
-    if (SameDxfWord(Word, k.Word)) return k.Code;
+  for (int i = cKeywordChains.First[static_cast<unsigned char>(Word[0])]; i >= 0; i = cKeywordChains.Next[i])
+    if (SameDxfWord(Word, cKeywords[i].Word)) return cKeywords[i].Code;
   return DxfKeyword::Other;
 }
 

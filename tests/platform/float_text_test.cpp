@@ -1,4 +1,5 @@
 #include "platform/float_text.h"
+#include "platform/float_text_plain.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,12 @@ TEST(FloatText, PlainDecimalsReadAtTheStartOfABuffer) {
       {"--1", 0, 0},            {"1.2.3", 0, 0},    {"e5", 0, 0},          {"1234567890123456.5", 18, 1234567890123456.5},
       {"12345678901234567", 0, 0}, {"0.12345678901234567", 0, 0}, {"1234567890.1234567890", 0, 0},
       {"123456789012345.6789", 20, 123456789012345.6789}, {"99999999999999999999999999999999", 0, 0},
+      // Digits on both sides of sixteen in all, the point anywhere among the first sixteen.
+      {"1234567890123456.123", 20, 1234567890123456.123}, {".1234567890123456", 17, .1234567890123456},
+      {"-123.4567890123456", 18, -123.4567890123456},     {"2461394.6359953703", 18, 2461394.6359953703},
+      {"0000000000000000.001", 20, 0.001},
+      // Integers beyond 2^53 exactly halfway between two doubles: left to the full reading.
+      {"9999999999999999", 0, 0},                          {"-9007199254740993", 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "dxf_test_support.h"
 #include "exchange/dxf/dxf_import_state.h"
 #include "platform/text_file.h"
@@ -218,6 +221,31 @@ TEST_F(DxfGroupReaderTest, CaretNotation) {
   for (const auto& c : cases) {
     ReadDxfTableGroup(File, G);
     EXPECT_EQ(G.Text, c.Text) << c.Line;
+  }
+}
+
+// A caret pair at every place of values from 2 to 20 bytes, short values and long ones,
+// and one in the line after a value that has none: each value is decoded exactly.
+TEST_F(DxfGroupReaderTest, CaretsAtEveryPlaceOfAValue) {
+  std::string lines;
+  std::vector<std::string> expected;
+  for (std::size_t length = 2; length <= 20; ++length) {
+    for (std::size_t at = 0; at + 2 <= length; ++at) {
+      std::string value(length, 'x');
+      value.replace(at, 2, "^J");
+      lines += "  1\n" + value + "\n";
+      std::string text = value;
+      text.replace(at, 2, "\n");
+      expected.push_back(text);
+    }
+    lines += "  1\n" + std::string(length, 'y') + "\n  1\n^J\n";
+    expected.push_back(std::string(length, 'y'));
+    expected.push_back("\n");
+  }
+  Open(lines);
+  for (const std::string& e : expected) {
+    ReadDxfTableGroup(File, G);
+    EXPECT_EQ(G.Text, e);
   }
 }
 
