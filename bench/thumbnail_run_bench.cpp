@@ -167,10 +167,10 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
 
   int made = 0, madeAfresh = 0, madeAgain = 0;
   double longestGap = 0, longestCpuGap = 0;
-  std::map<std::string, QByteArray> jpegs;  // of the last run, by file
-  b.OnThumbnailMade = [&made, &jpegs](const std::string& File, const QByteArray& Jpeg, const QImage&) {
+  std::map<std::string, QImage> bitmaps;  // of the last run, by file
+  b.OnThumbnailMade = [&made, &bitmaps](const std::string& File, const QImage& Bitmap) {
     ++made;
-    jpegs[File] = Jpeg;
+    bitmaps[File] = Bitmap;
   };
   // A run over the same files again keeps the thumbnails it made (nothing changed):
   // "thumbnails" makes every one afresh, "again" is the run that follows it.
@@ -240,7 +240,7 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
     TPicture picture;
     bool created = false;
     b.ListViewLoadPicture(f, picture, created);
-    if (!created || jpegs[f] != b.FLastThumbJpeg) {
+    if (!created || TFCadThum::ThumbnailJpeg(bitmaps[f]) != b.LastThumbJpeg()) {
       State.SkipWithError("a thumbnail of the run differs from the one of its file alone");
       break;
     }

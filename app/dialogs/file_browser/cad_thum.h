@@ -184,7 +184,9 @@ public:
   // --- Thumbnails ---
   void ListViewLoadPicture(const std::string& FileName, TPicture& ImgFile, bool& CreateFlg);
   // Draws Set (the thumbnail set, or a set the run read) into a 150 x 150 JPEG image and
-  // gives it to ImgFile.
+  // gives it to ImgFile. The image shows the bitmap it is made from, as a JPEG image
+  // assigned from a bitmap does, and is compressed when its bytes are asked for
+  // (LastThumbJpeg): the list only shows it.
   void MakeThumbnailImage(TKvdDrawingStore& Set, TPicture& ImgFile);
   // The bitmap MakeThumbnailImage compresses, in DrawArea's mapping.
   QImage DrawThumbnailBitmap(TKvdDrawingStore& Set);
@@ -205,10 +207,14 @@ public:
   // The next run makes every thumbnail again (and measures every item again).
   void ForgetKeptThumbnails();
   static constexpr int ThumbnailSize = 150;
-  QByteArray FLastThumbJpeg;  // the JPEG bytes of the last thumbnail made
-  QImage FLastThumbBitmap;    // and the bitmap they were compressed from
-  // Called with each thumbnail made (file, JPEG bytes, bitmap) and when a run ends.
-  std::function<void(const std::string&, const QByteArray&, const QImage&)> OnThumbnailMade;
+  // The JPEG bytes of a thumbnail's bitmap (empty when it cannot be compressed).
+  static QByteArray ThumbnailJpeg(const QImage& Bitmap);
+  // The JPEG bytes of the last thumbnail made, compressed from FLastThumbBitmap when
+  // first asked for.
+  const QByteArray& LastThumbJpeg();
+  QImage FLastThumbBitmap;  // the bitmap of the last thumbnail made
+  // Called with each thumbnail made (file, bitmap) and when a run ends.
+  std::function<void(const std::string&, const QImage&)> OnThumbnailMade;
   std::function<void()> OnThumbnailRunEnd;
   void ThumbnailBox1LoadStart(std::int32_t Max);
   void ThumbnailBox1LoadPosition(std::int32_t Position, bool& StopFlg);
@@ -282,6 +288,8 @@ public:
   void reject() override;
 
 private:
+  QByteArray FLastThumbJpeg;       // LastThumbJpeg's bytes, once compressed
+  bool FLastThumbJpegMade = false;  // of FLastThumbBitmap
   void BuildControls();
   void BuildList();
   void BuildPreview();

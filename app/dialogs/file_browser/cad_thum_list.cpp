@@ -588,20 +588,34 @@ QImage TFCadThum::DrawThumbnailBitmap(TKvdDrawingStore& Set) {
   return bitmap;
 }
 
-void TFCadThum::MakeThumbnailImage(TKvdDrawingStore& Set, TPicture& ImgFile) {
-  const QImage bitmap = DrawThumbnailBitmap(Set);
+QByteArray TFCadThum::ThumbnailJpeg(const QImage& Bitmap) {
   QByteArray jpeg;
   const TByteSink out = [&jpeg](const void* Data, std::size_t Count) {
     jpeg.append(static_cast<const char*>(Data), static_cast<qsizetype>(Count));
     return true;
   };
-  if (!WriteJpeg(bitmap, 90, out)) return;
-  // The image keeps the bitmap it was compressed from and shows that, as a JPEG image
-  // assigned from a bitmap does: decoding the bytes again would cost a third of what
-  // reading a small drawing does.
+  if (!WriteJpeg(Bitmap, 90, out)) jpeg.clear();
+  return jpeg;
+}
+
+const QByteArray& TFCadThum::LastThumbJpeg() {
+  if (!FLastThumbJpegMade) {
+    FLastThumbJpeg = FLastThumbBitmap.isNull() ? QByteArray() : ThumbnailJpeg(FLastThumbBitmap);
+    FLastThumbJpegMade = true;
+  }
+  return FLastThumbJpeg;
+}
+
+void TFCadThum::MakeThumbnailImage(TKvdDrawingStore& Set, TPicture& ImgFile) {
+  // The image keeps the bitmap and shows that, as a JPEG image assigned from a bitmap
+  // does: decoding the bytes again would cost a third of what reading a small drawing
+  // does. The bytes are compressed from the bitmap when asked for, which the list never
+  // does: compressing took a third of the interface thread's share of a thumbnail run.
+  const QImage bitmap = DrawThumbnailBitmap(Set);
   ImgFile.SetImage(bitmap);
-  FLastThumbJpeg = jpeg;
   FLastThumbBitmap = bitmap;
+  FLastThumbJpeg.clear();
+  FLastThumbJpegMade = false;
 }
 
 void TFCadThum::ThumbnailBox1LoadStart(std::int32_t Max) {
@@ -737,7 +751,7 @@ void TFCadThum::MakeListThumbnail(std::string f, QPersistentModelIndex Item, QSt
     if (ThumbReads) ThumbReads->Recycle(std::move(Read));
     if (created && picture.Image()) {
       made = QPixmap::fromImage(*picture.Image());
-      if (OnThumbnailMade) OnThumbnailMade(f, FLastThumbJpeg, FLastThumbBitmap);
+      if (OnThumbnailMade) OnThumbnailMade(f, FLastThumbBitmap);
     }
     // Taken before the file was read, the stamp would claim a newer file than was drawn.
     if (Stamp != ThumbStamp(f)) Stamp.clear();

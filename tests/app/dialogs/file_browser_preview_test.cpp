@@ -196,8 +196,8 @@ protected:
   std::map<std::string, std::pair<QByteArray, QImage>> RunThumbnails(std::size_t Expected) {
     std::map<std::string, std::pair<QByteArray, QImage>> made;
     QEventLoop loop;
-    B->OnThumbnailMade = [&made](const std::string& File, const QByteArray& Jpeg, const QImage& Bitmap) {
-      made[ExtractFileName(File)] = {Jpeg, Bitmap};
+    B->OnThumbnailMade = [&made](const std::string& File, const QImage& Bitmap) {
+      made[ExtractFileName(File)] = {TFCadThum::ThumbnailJpeg(Bitmap), Bitmap};
     };
     int ends = 0;
     B->OnThumbnailRunEnd = [&] {
@@ -556,7 +556,7 @@ TEST_F(FileBrowserPreviewTest, TheRunMakesEachThumbnailAsTheFileAloneGetsIt) {
     bool created = false;
     b.ListViewLoadPicture(Prog(name), picture, created);
     ASSERT_TRUE(created) << name;
-    EXPECT_EQ(b.FLastThumbJpeg, made.at(name).first) << name;
+    EXPECT_EQ(b.LastThumbJpeg(), made.at(name).first) << name;
   }
   b.SB_ListPtn1Click(4);  // no run starts with the other folder
   ASSERT_TRUE(ShowFolderInBrowser(b, alone));
@@ -605,7 +605,7 @@ TEST_F(FileBrowserPreviewTest, ALongRunReadsIntoDrawnSetsAndEveryCopyGetsItsOwnT
     bool created = false;
     b.ListViewLoadPicture(Prog(names[k]), picture, created);
     ASSERT_TRUE(created) << names[k];
-    for (std::size_t i = k; i < names.size(); i += 3) EXPECT_TRUE(made.at(names[i]).first == b.FLastThumbJpeg) << names[i];
+    for (std::size_t i = k; i < names.size(); i += 3) EXPECT_TRUE(made.at(names[i]).first == b.LastThumbJpeg()) << names[i];
   }
 }
 
@@ -663,7 +663,7 @@ TEST_F(FileBrowserPreviewTest, ARunStopsAtOnceAndLeavesNoThreadRunning) {
     int made = 0, madeAfter = -1;
     QObject ender;
     // Ended from the event loop, as the user ends it, while the run goes on.
-    b.OnThumbnailMade = [&](const std::string&, const QByteArray&, const QImage&) {
+    b.OnThumbnailMade = [&](const std::string&, const QImage&) {
       if (++made == 3) QTimer::singleShot(0, &ender, [&] {
           if (c.End) c.End(b);
           madeAfter = made;
