@@ -167,10 +167,13 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
 
   int made = 0, madeAfresh = 0, madeAgain = 0;
   double longestGap = 0, longestCpuGap = 0;
-  std::map<std::string, QImage> bitmaps;  // of the last run, by file
-  b.OnThumbnailMade = [&made, &bitmaps](const std::string& File, const QImage& Bitmap) {
+  // The bitmaps of the untimed last run, by file: kept during the timed runs, 300 of
+  // them would be memory the program frees after each thumbnail.
+  bool keep = false;
+  std::map<std::string, QImage> bitmaps;
+  b.OnThumbnailMade = [&made, &keep, &bitmaps](const std::string& File, const QImage& Bitmap) {
     ++made;
-    bitmaps[File] = Bitmap;
+    if (keep) bitmaps[File] = Bitmap;
   };
   // A run over the same files again keeps the thumbnails it made (nothing changed):
   // "thumbnails" makes every one afresh, "again" is the run that follows it.
@@ -234,6 +237,7 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
   if (madeAfresh < ThumbBenchFiles) State.SkipWithError("not every file got a thumbnail");
   if (madeAgain != 0) State.SkipWithError("a run over unchanged files made thumbnails again");
   // The run's thumbnails are the ones each file gets alone, byte for byte.
+  keep = true;
   run(true);
   b.OnThumbnailMade = nullptr;
   for (const std::string& f : files) {
