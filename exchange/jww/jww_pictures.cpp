@@ -120,13 +120,16 @@ TJwwEmbeddedPictures::~TJwwEmbeddedPictures() {
 }
 
 void TJwwEmbeddedPictures::ReadSection(TJwwArchiveReader& Ar) {
-  if (Folder.empty()) {
+  const std::uint32_t count = Ar.U32();
+  // The folder the pictures are unpacked into is made for a section that has any: most
+  // drawings embed none, and making and removing a folder costs a small drawing's read
+  // a good part of its time.
+  if (count > 0 && Folder.empty()) {
     Folder = JwwPictureFolder();
     // A folder left behind (or put there) is replaced by a fresh one of ours.
     DeleteTree(ExcludeTrailingPathDelimiter(Folder));
     ForceDirectories(Folder);
   }
-  const std::uint32_t count = Ar.U32();
   for (std::uint32_t i = 0; i < count; ++i) {
     TEntry e;
     e.Name = Ar.CString();

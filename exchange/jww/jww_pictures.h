@@ -68,7 +68,7 @@ private:
   const TPicture* Picture(TJwwArchiveReader& Ar, std::size_t Index);
   bool Unpack(TJwwArchiveReader& Ar, std::size_t Index, const std::string& Target);
 
-  std::string Folder;  // "" until the section is read
+  std::string Folder;  // "" until a section with pictures is read
   std::vector<TEntry> Entries;
   std::unordered_map<std::string, std::size_t> ByName;  // the first picture of each name
 };
