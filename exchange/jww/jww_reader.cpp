@@ -12,6 +12,7 @@
 #include "foundation/tolerance.h"
 #include "model/entities/entity_extents.h"
 #include "model/environment/message_box.h"
+#include "model/records/record_prefetch.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/program_path.h"
@@ -78,11 +79,34 @@ void CheckTextStyles(TAry_CadRec& Recs, std::int32_t First, const TStrPool& Pool
   }
 }
 
-void UpdateExtents(TPaintBoxView& Surface, TJwwTarget& T, const TRecordRanges& R) {
+// The drawing's records' boxes. With Finished, from the last record to the first, each
+// handed to it once boxed: a run's box, worked out at its last vertex, reads only the
+// vertices before, which come after it.
+void UpdateRecordExtents(TPaintBoxView& Surface, TJwwTarget& T, std::int32_t First,
+                         const TJwwFinishedRecordFunc* Finished) {
+  if (!Finished) {
+    for (std::int32_t i = First; i <= T.Records.Count(); ++i)
+      if (T.Records[i].Kind != CadKind::Insert) UpdateRecExtents(Surface, T.Pool, T.Records, i);
+    return;
+  }
+  // The records lie far beyond the caches but for the last ones read: each is asked for
+  // a few records ahead (see record_prefetch.h).
+  constexpr std::int32_t headAhead = 8, geometryAhead = 4;
+  for (std::int32_t i = T.Records.Count(); i >= First; --i) {
+    if (i - headAhead >= First) PrefetchRecordHead(&T.Records[i - headAhead]);
+    if (i - geometryAhead >= First) PrefetchRecordGeometry(&T.Records[i - geometryAhead]);
+    if (T.Records[i].Kind != CadKind::Insert) UpdateRecExtents(Surface, T.Pool, T.Records, i);
+    (*Finished)(T.Records, i);
+  }
+}
+
+void UpdateExtents(TPaintBoxView& Surface, const TJwwReadOptions& Options, TJwwTarget& T, const TRecordRanges& R) {
   for (std::int32_t i = R.FirstBlockRecord; i <= T.BlockRecs.Count(); ++i)
     if (T.BlockRecs[i].Kind != CadKind::Insert) UpdateRecExtents(Surface, T.Pool, T.BlockRecs, i);
-  for (std::int32_t i = R.FirstRecord; i <= T.Records.Count(); ++i)
-    if (T.Records[i].Kind != CadKind::Insert) UpdateRecExtents(Surface, T.Pool, T.Records, i);
+  // Without block definitions there are no inserts, and the steps below leave the
+  // drawing's records as they are.
+  const bool handOver = Options.RecordFinished && T.Blocks.empty();
+  UpdateRecordExtents(Surface, T, R.FirstRecord, handOver ? &Options.RecordFinished : nullptr);
   // An insert's box comes from its block's contents, so those go first.
   for (std::int32_t i = R.FirstBlockRecord; i <= T.BlockRecs.Count(); ++i)
     if (T.BlockRecs[i].Kind == CadKind::Insert) UpdateInsertExtents(T.BlockRecs[i], T.BlockRecs, T.Blocks);
@@ -101,7 +125,7 @@ void FinishRead(TPaintBoxView& Surface, const TJwwReadOptions& Options, TJwwTarg
     for (std::int32_t i = R.FirstBlockRecord; i <= T.BlockRecs.Count(); ++i)
       T.BlockRecs[i].Attr.LineUseWidthSw = Options.WidthMode;
   }
-  UpdateExtents(Surface, T, R);
+  UpdateExtents(Surface, Options, T, R);
   MakeJwwBlockNamesUnique(T.Blocks);
 }
 

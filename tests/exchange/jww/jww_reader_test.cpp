@@ -2,8 +2,12 @@
 // after the objects.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "jww_test_support.h"
+#include "model/entities/entity_transform.h"
 #include "model/environment/main_settings.h"
+#include "model/records/cad_rec_bytes.h"
 
 using namespace kvtest;
 
@@ -163,6 +167,77 @@ TEST_F(JwwReaderTest, AMissingFileReadsNothing) {
   EXPECT_EQ(ReadJwwFile(View, Options, t, Dir.Path("none.jww"), Memo, Failed), 0);
   EXPECT_EQ(Failed, 1);
   EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+// A drawing of every kind of record the reader makes, but no blocks: two vertex runs
+// (four and three corners), texts, arcs, circle solids and points.
+std::string EveryRecordKindWithoutBlocks() {
+  TJwwWriter w(TJwwHeaderSpec{});
+  TJwwAttrSpec a, special, filled;
+  special.PenStyle = 100;
+  filled.PenStyle = 101;
+  w.Count(10);
+  w.Line(a, 0, 0, 10, 0);
+  w.Solid(a, {0, 0, 7, 0, 7, 3, 0, 3});
+  w.Arc(a, 5, 5, 3, 0, Pi, 0.2, 0.5);
+  w.Text(a, -4, 2, 6, 3, "文字");
+  w.Solid(a, {1, 1, 5, 1, 3, 4, 1, 1});
+  w.Point(special, 1, 1, 9, 0, 1);
+  w.Solid(filled, {5, 6, 3, 1, 0, 0, 2 * Pi, 0});
+  w.Text(a, 3, -2, 3, 8, "縦の文字");
+  w.Arc(a, -3, 4, 2, 0, 0, 0, 1, 1);
+  w.Point(a, 9, 9);
+  w.Count(0);
+  w.Pictures({});
+  return w.Bytes();
+}
+
+std::string HandedRecordBytes(const TCadRec& Rec) {
+  std::string bytes(CadRecBytes, '\0');
+  PackCadRecs(&Rec, 1, reinterpret_cast<std::uint8_t*>(bytes.data()));
+  return bytes;
+}
+
+// The last pass hands every record over once nothing of the read changes it, from the
+// last to the first: what a caller does to a record then (here a move with its box, as
+// an open does) comes on top of the finished record, and a vertex handed before its run
+// is boxed would give the run a box of moved and unmoved corners. A drawing with blocks
+// hands nothing over: its inserts are boxed again by the caller's block step.
+TEST_F(JwwReaderTest, TheLastPassHandsEveryRecordOverFinishedFromTheLastOn) {
+  const std::string bytes = EveryRecordKindWithoutBlocks();
+  Read(bytes);
+  ASSERT_EQ(Failed, 0);
+  ASSERT_GT(Recs.Count(), 10);  // the solids' corners are records of their own
+  std::vector<std::string> expected;
+  for (TCadRec r : Recs) {
+    MoveRecWithBox(r, 210, -148.5);
+    expected.push_back(HandedRecordBytes(r));
+  }
+  const std::int32_t count = Recs.Count();
+  Recs.Clear();
+  Pool.Clear();
+  EntityId = 0, GroupId = 0;
+  std::vector<std::int32_t> handed;
+  Options.RecordFinished = [&](TAry_CadRec& Records, std::int32_t Index) {
+    handed.push_back(Index);
+    MoveRecWithBox(Records[Index], 210, -148.5);
+  };
+  Read(bytes);
+  ASSERT_EQ(Failed, 0);
+  ASSERT_EQ(Recs.Count(), count);
+  ASSERT_EQ(handed.size(), std::size_t(count));
+  for (std::int32_t i = 1; i <= count; ++i) {
+    EXPECT_EQ(handed[std::size_t(count - i)], i);
+    EXPECT_EQ(HandedRecordBytes(Recs[i]), expected[std::size_t(i - 1)])
+        << "record " << i << " kind " << int(Recs[i].Kind);
+  }
+
+  handed.clear();
+  Recs.Clear();
+  Read(EveryClass(700));
+  EXPECT_EQ(Failed, 0);
+  EXPECT_FALSE(Blocks.empty());
+  EXPECT_TRUE(handed.empty());
 }
 
 }  // namespace
