@@ -5,6 +5,7 @@
 // A failed read leaves the target window as it was.
 #include <QAction>
 #include <cstdio>
+#include <optional>
 
 #include "app/main/cad_main.h"
 #include "app/main/drawing_files.h"
@@ -413,22 +414,67 @@ TMovedRecord MoveRecord(TCadRec& Rec, double CX, double CY) {
   return moved;
 }
 
+// The scan of an opened JWW drawing's records (see TOpenedDrawingScan) as the read set
+// holds them: its paper, areas, string pool and blocks.
+TOpenedDrawingScan OpenedJwwScan(TForeignRead& R) {
+  TKvdDrawingStore& s = R.S();
+  return TOpenedDrawingScan(*R.W.DrawArea, OpenedPaper(s.Paper, R.M.MainPaper), R.W.KindMask, R.W.LayerMask,
+                            s.StringPool, s.Areas, s.Blocks);
+}
+
+// The records of an opened JWW drawing moved from the paper's centre by (CX, CY) and
+// taken by the scan as the reader hands them over, from the last to the first (see
+// TJwwReadOptions::RecordFinished): each is taken once the one before it is moved too,
+// as a vertex is taken with its predecessor final.
+class TMoveAndScanHandedRecords {
+public:
+  TMoveAndScanHandedRecords(TForeignRead& R, double CX, double CY) : R(R), CX(CX), CY(CY) {}
+  void Hand(TAry_CadRec& Recs, std::int32_t Index) {
+    if (!Scan) Scan.emplace(OpenedJwwScan(R));
+    const TMovedRecord moved = MoveRecord(Recs.begin()[Index - 1], CX, CY);  // Index is the reader's
+    if (Waiting > 0) Take(Recs);
+    Waiting = Index;
+    WaitingMoved = moved;
+  }
+  // The scan's facts once every record was handed over; none when none was.
+  std::optional<TOpenedDrawingFacts> Finish(TAry_CadRec& Recs, TDrawData& Env) {
+    if (!Scan) return std::nullopt;
+    if (Waiting > 0) Take(Recs);
+    return Scan->Finish(Recs, Env);
+  }
+
+private:
+  // The reader measured every text's frame and boxed it, and a text measured again gives
+  // the size it gave then (what the frame memo of the other opens rests on): the scan
+  // takes a moved text by its box, and measures it again only when the box could widen
+  // the extents.
+  void Take(const TAry_CadRec& Recs) {
+    if (WaitingMoved.TextWithin)
+      Scan->TakeTextWithin(Recs, Waiting, WaitingMoved.Within);
+    else
+      Scan->Take(Recs, Waiting);
+    Waiting = 0;
+  }
+  TForeignRead& R;
+  double CX, CY;
+  std::optional<TOpenedDrawingScan> Scan;
+  std::int32_t Waiting = 0;  // the record moved last, not taken yet
+  TMovedRecord WaitingMoved;
+};
+
 // JWW coordinates start at the paper's centre, the drawing's at its corner: the base
 // area's elements are moved by (CX, CY) with their boxes, and no element is left marked.
 // The same pass takes what the first showing of the drawing asks of every element (see
 // TOpenedDrawingScan), each record as soon as it is moved: a large drawing's records lie
-// far beyond the caches, and a second pass would fetch them all again. It goes from the
-// last record to the first, which the reader's last steps left in the cache; a record is
-// moved one step before it is taken, as a vertex is taken with its predecessor final.
-// The reader measured every text's frame and boxed it, and a text measured again gives
-// the size it gave then (what the frame memo of the other opens rests on): the scan takes
-// a moved text by its box, and measures it again only when the box could widen the
-// extents.
+// far beyond the caches, and a second pass would fetch them all again. The reader's last
+// pass does this for a drawing without blocks (see ReadJww); this pass, for one with
+// them, goes from the last record to the first, which the reader's last steps left in
+// the cache, and a record is moved one step before it is taken, as a vertex is taken
+// with its predecessor final.
 TOpenedDrawingFacts MoveFromPaperCentre(TForeignRead& R, double CX, double CY) {
   TKvdDrawingStore& s = R.S();
   TAry_CadRec& recs = s.Elements;
-  TOpenedDrawingScan scan(*R.W.DrawArea, OpenedPaper(s.Paper, R.M.MainPaper), R.W.KindMask, R.W.LayerMask,
-                          s.StringPool, s.Areas, s.Blocks);
+  TOpenedDrawingScan scan = OpenedJwwScan(R);
   const std::int32_t count = recs.Count();
   if (count == 0) return scan.Finish(recs, s.DrawData);
   TCadRec* const first = &recs[1];
@@ -449,6 +495,40 @@ TOpenedDrawingFacts MoveFromPaperCentre(TForeignRead& R, double CX, double CY) {
 
 // The drawing scale n/d of a Jw_cad file scale.
 void JwDrawingScale(double S, double& Num, std::int32_t& Den) { DxfDrawingScale(S, Num, Den); }
+
+// An opened JWW drawing's base area takes its drawing scale, its other areas and its
+// elements move from the paper's centre to its corner by (CX, CY), and it takes its
+// paper. Nothing of this is read from the records, so that it is settled before they
+// are read.
+void PlaceOpenedJww(TForeignRead& R, std::int32_t PaperCode, double FileScale, bool Listed, double ListNum,
+                    std::int32_t ListDen, double& CX, double& CY) {
+  TKvdDrawingStore& s = R.S();
+  double n = 1;
+  std::int32_t d = 1;
+  JwDrawingScale(FileScale, n, d);
+  if (Listed) {
+    n = ListNum;
+    d = ListDen;
+  }
+  CX = 0, CY = 0;
+  GetJwwPaperCenter(PaperCode, CX, CY);
+  if (DrawingSettings.InputJwScaleMode == 2) {
+    CX *= n / d;
+    CY *= n / d;
+  } else if (!IsEqualTol(n / d, 1 / FileScale, LibEpsilon)) {
+    CX *= n / d * FileScale;
+    CY *= n / d * FileScale;
+  }
+  for (std::size_t a = 1; a < s.Areas.size(); ++a) {
+    s.Areas[a].OrgX += CX;
+    s.Areas[a].OrgY += CY;
+  }
+  if (!s.Areas.empty()) {
+    s.Areas[0].ScaleDen = d;
+    s.Areas[0].Scale = n;
+  }
+  GetJwwPaperSize(PaperCode, s.Paper);
+}
 
 bool ReadJww(TForeignRead& R) {
   TKvdDrawingStore& s = R.S();
@@ -485,18 +565,28 @@ bool ReadJww(TForeignRead& R) {
   // to the scale of group 0.
   o.IgnoreGroupScales = DrawingSettings.InputJwScaleMode != 1;
   o.Progress = [](std::int64_t Size, std::int64_t Position) { return ProgressCallback(Position, Size); };
+  // An open moves the records from the paper's centre and scans them in the reader's
+  // last pass, each record as soon as the reader is done with it, when the drawing has
+  // no blocks (whose inserts the block step below boxes again): the move and the scan
+  // find the record in the cache instead of fetching every record once more afterwards.
+  double cx = 0, cy = 0;
+  if (!R.Insert) PlaceOpenedJww(R, paperCode, fileScale, listed, listNum, listDen, cx, cy);
+  TMoveAndScanHandedRecords handed(R, cx, cy);
+  if (!R.Insert) o.RecordFinished = [&handed](TAry_CadRec& Recs, std::int32_t Index) { handed.Hand(Recs, Index); };
   TReadCounters c;
   TJwwTarget t{s.DrawData, s.StringPool, s.Elements, s.Blocks, s.BlockRecs, s.Pictures, c.Id, c.Group, c.Block, c.Pic};
   std::string memo;
   R.Result = UnderProgress(R.M, [&] { return ReadJwwFile(*R.W.DrawArea, o, t, R.FileName, memo, failed); });
   R.Failed = failed != 0 || R.Result < 0;
-  if (!R.Failed && R.W.DrawArea)
+  // The reader makes inserts only of the blocks it defines: without blocks the step
+  // would look at every record for nothing.
+  if (!R.Failed && R.W.DrawArea && !s.Blocks.empty())
     UpdateBlockExtents(*R.W.DrawArea, false, s.Elements, s.BlockRecs, s.Blocks, s.StringPool);
   StoreCounters(s, c);
-  double n = 1;
-  std::int32_t d = 1;
-  JwDrawingScale(fileScale, n, d);
   if (R.Insert) {
+    double n = 1;
+    std::int32_t d = 1;
+    JwDrawingScale(fileScale, n, d);
     const double f = d / n;
     if (f != 1)
       for (TCadRec& r : s.Elements) TransformRec(r, true, true, 0, 0, 0, 0, 0, f, f);
@@ -504,32 +594,10 @@ bool ReadJww(TForeignRead& R) {
     return FinishInsert(R);
   }
   if (R.Failed) return FinishOpen(R);
-  if (listed) {
-    n = listNum;
-    d = listDen;
-  }
-  // JWW coordinates start at the paper's centre; the drawing's start at its corner.
-  double cx = 0, cy = 0;
-  GetJwwPaperCenter(paperCode, cx, cy);
-  if (DrawingSettings.InputJwScaleMode == 2) {
-    cx *= n / d;
-    cy *= n / d;
-  } else if (!IsEqualTol(n / d, 1 / fileScale, LibEpsilon)) {
-    cx *= n / d * fileScale;
-    cy *= n / d * fileScale;
-  }
-  for (std::size_t a = 1; a < s.Areas.size(); ++a) {
-    s.Areas[a].OrgX += cx;
-    s.Areas[a].OrgY += cy;
-  }
-  if (!s.Areas.empty()) {
-    s.Areas[0].ScaleDen = d;
-    s.Areas[0].Scale = n;
-  }
   s.Header.Memo = memo;
-  GetJwwPaperSize(paperCode, s.Paper);
-  const TOpenedDrawingFacts facts = MoveFromPaperCentre(R, cx, cy);
-  return FinishOpen(R, &facts);
+  std::optional<TOpenedDrawingFacts> facts = handed.Finish(s.Elements, s.DrawData);
+  if (!facts) facts = MoveFromPaperCentre(R, cx, cy);
+  return FinishOpen(R, &*facts);
 }
 
 bool ReadJwc(TForeignRead& R) {

@@ -28,6 +28,7 @@
 #include "app/dialogs/cad_progress.h"
 #include "app/window/undo_snapshot.h"
 #include "components/combos/q_combo.h"
+#include "exchange/jww/jww_paper.h"
 #include "exchange/jww/jww_reader.h"
 #include "components/controls/shine_speed_button.h"
 #include "exchange/dxf/dwg_exchange.h"
@@ -35,7 +36,10 @@
 #include "exchange/pdf_sxf/sxf_bridge.h"
 #include "files/converter_drawing.h"
 #include "files/kvd_loader.h"
+#include "model/entities/block_extents.h"
+#include "model/entities/entity_transform.h"
 #include "model/environment/main_settings.h"
+#include "model/records/cad_rec_bytes.h"
 #include "model/environment/scale_list.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
@@ -373,6 +377,85 @@ TEST_F(ForeignOpenTest, TheOpenedViewAndLayerMarksAreThoseOfALaterZoomAllAndTheL
     EXPECT_TRUE(std::none_of(w.Elements.begin(), w.Elements.end(),
                              [](const TCadRec& R) { return R.Attr.Layer == 3 * 16 + 2; }));
     if (file != native) SaveKvdFile(native, w.DrawingRefs(), TKvdSaveOptions{});
+  }
+}
+
+// A JWW drawing without blocks holding every kind of record the reader makes: runs of
+// vertices of four and three corners, texts level and upright, arcs, a circle solid and
+// points.
+std::string JwwKindsWithoutBlocks() {
+  TJwwHeaderSpec h;
+  h.PaperCode = 2;  // A2
+  h.GroupScales.fill(1);
+  TJwwWriter w(h);
+  TJwwAttrSpec a, special, filled;
+  special.PenStyle = 100;
+  filled.PenStyle = 101;
+  w.Count(9);
+  w.Solid(a, {0, 0, 70, 0, 70, 30, 0, 30});
+  w.Line(a, -290, -200, 290, 200);
+  w.Text(a, 280, 0, 295, 0, "はみ出す文字");
+  w.Solid(a, {10, 10, 50, 10, 30, 40, 10, 10});
+  w.Arc(a, 5, 5, 3, 0, 3.1, 0.2, 0.5);
+  w.Point(special, 1, 1, 9, 0, 1);
+  w.Solid(filled, {5, 6, 3, 1, 0, 0, 6.2831853071795862, 0});
+  w.Text(a, -280, -190, -280, -150, "縦の文字");
+  w.Point(a, 9, 9);
+  w.Pictures({});
+  return w.Bytes();
+}
+
+std::string OpenedJwwRecordBytes(const TCadRec& Rec) {
+  std::string bytes(CadRecBytes, '\0');
+  PackCadRecs(&Rec, 1, reinterpret_cast<std::uint8_t*>(bytes.data()));
+  return bytes;
+}
+
+// An opened JWW drawing holds the records its reader gives, each moved from the paper's
+// centre with its box, bit for bit: drawings without blocks, whose records the open
+// moves as the reader's last pass hands them over, and one with blocks, whose records a
+// pass of their own moves after the block step.
+TEST_F(ForeignOpenTest, AnOpenedJwwHoldsItsReadRecordsMovedFromThePaperCentre) {
+  Files.Put("texts.jww", JwwManyLines(700, 400, true));
+  Files.Put("kinds.jww", JwwKindsWithoutBlocks());
+  Files.Put("mixed.jww", MixedJww());
+  for (const std::string name : {"texts.jww", "kinds.jww", "mixed.jww"}) {
+    SCOPED_TRACE(name);
+    const std::string file = Files.Path(name);
+    std::uint8_t failed = 1;
+    std::int32_t paper = 0;
+    double scale = 0;
+    ASSERT_EQ(CheckJwwFile(false, failed, file, paper, scale), 0);
+    ASSERT_EQ(scale, 1.0);  // read at full size, moved by half the paper
+    TKvdDrawingStore read;
+    InitNewDrawData(read.DrawData);
+    TJwwReadOptions o;
+    o.KeepBlocks = DrawingSettings.InputBlockMode == 1;
+    o.LayerNameMode = DrawingSettings.InputLayerNameTable;
+    o.IgnoreGroupScales = DrawingSettings.InputJwScaleMode != 1;
+    std::uint32_t id = 0, block = 0, pic = 0;
+    std::int32_t group = 0;
+    TJwwTarget t{read.DrawData, read.StringPool, read.Elements, read.Blocks, read.BlockRecs, read.Pictures,
+                 id,            group,           block,         pic};
+    std::string memo;
+    ReadJwwFile(*Current().DrawArea, o, t, file, memo, failed);
+    ASSERT_EQ(failed, 0);
+    UpdateBlockExtents(*Current().DrawArea, false, read.Elements, read.BlockRecs, read.Blocks, read.StringPool);
+    double cx = 0, cy = 0;
+    GetJwwPaperCenter(paper, cx, cy);
+
+    OpenGiven(file);
+    const TFCadMDI& w = Current();
+    ASSERT_EQ(w.DrawingName, file);
+    EXPECT_EQ(w.Blocks.empty(), name != "mixed.jww");
+    ASSERT_EQ(w.Elements.Count(), read.Elements.Count());
+    for (std::int32_t i = 1; i <= read.Elements.Count(); ++i) {
+      TCadRec moved = read.Elements[i];
+      MoveRecWithBox(moved, cx, cy);
+      EXPECT_EQ(OpenedJwwRecordBytes(w.Elements[i]), OpenedJwwRecordBytes(moved))
+          << "record " << i << " kind " << int(moved.Kind);
+      EXPECT_EQ(w.Elements[i].Attr.Tag, 0);
+    }
   }
 }
 
