@@ -36,6 +36,7 @@
 #include "exchange/pdf_sxf/sxf_bridge.h"
 #include "files/converter_drawing.h"
 #include "files/kvd_loader.h"
+#include "foundation/tolerance.h"
 #include "model/entities/block_extents.h"
 #include "model/entities/entity_transform.h"
 #include "model/environment/main_settings.h"
@@ -411,28 +412,48 @@ std::string OpenedJwwRecordBytes(const TCadRec& Rec) {
   return bytes;
 }
 
-// An opened JWW drawing holds the records its reader gives, each moved from the paper's
-// centre with its box, bit for bit: drawings without blocks, whose records the open
-// moves as the reader's last pass hands them over, and one with blocks, whose records a
-// pass of their own moves after the block step.
+// An opened JWW drawing holds the records its reader gives at the open's scale, each
+// moved from the paper's centre with its box, bit for bit: drawings without blocks, whose
+// records the open moves as the reader's last pass hands them over, and drawings with
+// blocks, whose records a pass of their own moves after the block step.
 TEST_F(ForeignOpenTest, AnOpenedJwwHoldsItsReadRecordsMovedFromThePaperCentre) {
   Files.Put("texts.jww", JwwManyLines(700, 400, true));
   Files.Put("kinds.jww", JwwKindsWithoutBlocks());
   Files.Put("mixed.jww", MixedJww());
-  for (const std::string name : {"texts.jww", "kinds.jww", "mixed.jww"}) {
-    SCOPED_TRACE(name);
-    const std::string file = Files.Path(name);
+  std::vector<std::string> files = {Files.Path("texts.jww"), Files.Path("kinds.jww"), Files.Path("mixed.jww")};
+  for (const char* sample : {"jww/non_block.jww", "jww/Test1.jww", "jww/2blocks.jww", "jww/天空率表.jww"}) {
+    const std::string file = SamplePath(sample);
+    if (!file.empty()) files.push_back(file);
+  }
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
     std::uint8_t failed = 1;
     std::int32_t paper = 0;
     double scale = 0;
     ASSERT_EQ(CheckJwwFile(false, failed, file, paper, scale), 0);
-    ASSERT_EQ(scale, 1.0);  // read at full size, moved by half the paper
+    // The scale and the move as the open works them out from the settings.
+    double listNum = 1;
+    std::int32_t listDen = 1;
+    const bool listed = DrawingSettings.InputInitialViewScale != 1 && ScaleListEntry(listNum, listDen);
+    const double factor = JwOpenFactor(listed ? 2 : 1, DrawingSettings.InputJwScaleMode, scale, listNum, listDen);
+    double n = 1;
+    std::int32_t d = 1;
+    DxfDrawingScale(scale, n, d);
+    if (listed) n = listNum, d = listDen;
+    double cx = 0, cy = 0;
+    GetJwwPaperCenter(paper, cx, cy);
+    if (DrawingSettings.InputJwScaleMode == 2)
+      cx *= n / d, cy *= n / d;
+    else if (!IsEqualTol(n / d, 1 / scale, LibEpsilon))
+      cx *= n / d * scale, cy *= n / d * scale;
+
     TKvdDrawingStore read;
     InitNewDrawData(read.DrawData);
     TJwwReadOptions o;
     o.KeepBlocks = DrawingSettings.InputBlockMode == 1;
     o.LayerNameMode = DrawingSettings.InputLayerNameTable;
     o.IgnoreGroupScales = DrawingSettings.InputJwScaleMode != 1;
+    o.Scale = o.TextScale = factor;
     std::uint32_t id = 0, block = 0, pic = 0;
     std::int32_t group = 0;
     TJwwTarget t{read.DrawData, read.StringPool, read.Elements, read.Blocks, read.BlockRecs, read.Pictures,
@@ -441,17 +462,16 @@ TEST_F(ForeignOpenTest, AnOpenedJwwHoldsItsReadRecordsMovedFromThePaperCentre) {
     ReadJwwFile(*Current().DrawArea, o, t, file, memo, failed);
     ASSERT_EQ(failed, 0);
     UpdateBlockExtents(*Current().DrawArea, false, read.Elements, read.BlockRecs, read.Blocks, read.StringPool);
-    double cx = 0, cy = 0;
-    GetJwwPaperCenter(paper, cx, cy);
 
     OpenGiven(file);
     const TFCadMDI& w = Current();
     ASSERT_EQ(w.DrawingName, file);
-    EXPECT_EQ(w.Blocks.empty(), name != "mixed.jww");
+    if (file == Files.Path("mixed.jww")) EXPECT_FALSE(w.Blocks.empty());
+    if (file == Files.Path("kinds.jww")) EXPECT_TRUE(w.Blocks.empty());
     ASSERT_EQ(w.Elements.Count(), read.Elements.Count());
     for (std::int32_t i = 1; i <= read.Elements.Count(); ++i) {
       TCadRec moved = read.Elements[i];
-      MoveRecWithBox(moved, cx, cy);
+      if (moved.Attr.ParentNo == 0) MoveRecWithBox(moved, cx, cy);
       EXPECT_EQ(OpenedJwwRecordBytes(w.Elements[i]), OpenedJwwRecordBytes(moved))
           << "record " << i << " kind " << int(moved.Kind);
       EXPECT_EQ(w.Elements[i].Attr.Tag, 0);
