@@ -1,5 +1,7 @@
 // Reads arbitrary bytes as a JWW file, as the open dispatcher does, in either block
-// mode with or without the layer-group scales (chosen by the last byte). Any input must
+// mode with or without the layer-group scales (chosen by the last byte), now and then
+// taking each finished record as the open does, which must come once each, from the
+// last record to the first. Any input must
 // end in a clean result, never in a crash, a hang, a read past the data, an allocation
 // the input cannot account for, or an unpacking folder left behind.
 #include <QGuiApplication>
@@ -61,11 +63,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::uint32_t entityId = 0, blockId = 0, picId = 0;
   std::int32_t groupId = 0;
   TJwwTarget target{env, pool, recs, blocks, blkRecs, pics, entityId, groupId, blockId, picId};
+  std::int32_t next = 0;
+  bool handed = false;
+  if ((mode & 0x20) != 0) {
+    options.RecordFinished = [&](TAry_CadRec& Recs, std::int32_t Index) {
+      if ((handed && Index != next) || Index < 1 || Index > Recs.Count()) __builtin_trap();
+      if (!handed && Index != Recs.Count()) __builtin_trap();
+      handed = true;
+      next = Index - 1;
+      Recs[Index].Attr.Tag = 0;
+    };
+  }
   TReadOnlyMemoryStream file(Data, Size);
   std::string memo;
   std::uint8_t failed = 0;
   const std::int32_t n = ReadJwwStream(file, view, options, target, "C:\\fuzz\\input.jww", memo, failed);
   if (n != JwwReadCancelled && n != recs.Count()) __builtin_trap();
+  // Every record handed over once, down to the first.
+  if (handed && n >= 0 && next != 0) __builtin_trap();
   if (file.Position() > file.Size()) __builtin_trap();
   if (DirectoryExists(JwwPictureFolder())) __builtin_trap();
   for (const TCadRec& r : recs)
