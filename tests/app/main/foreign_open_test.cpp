@@ -466,8 +466,12 @@ TEST_F(ForeignOpenTest, AnOpenedJwwHoldsItsReadRecordsMovedFromThePaperCentre) {
     OpenGiven(file);
     const TFCadMDI& w = Current();
     ASSERT_EQ(w.DrawingName, file);
-    if (file == Files.Path("mixed.jww")) EXPECT_FALSE(w.Blocks.empty());
-    if (file == Files.Path("kinds.jww")) EXPECT_TRUE(w.Blocks.empty());
+    if (file == Files.Path("mixed.jww")) {
+      EXPECT_FALSE(w.Blocks.empty());
+    }
+    if (file == Files.Path("kinds.jww")) {
+      EXPECT_TRUE(w.Blocks.empty());
+    }
     ASSERT_EQ(w.Elements.Count(), read.Elements.Count());
     for (std::int32_t i = 1; i <= read.Elements.Count(); ++i) {
       TCadRec moved = read.Elements[i];
