@@ -496,6 +496,18 @@ TOpenedDrawingFacts MoveFromPaperCentre(TForeignRead& R, double CX, double CY) {
 // The drawing scale n/d of a Jw_cad file scale.
 void JwDrawingScale(double S, double& Num, std::int32_t& Den) { DxfDrawingScale(S, Num, Den); }
 
+// The scale an opened Jw_cad drawing takes: the scale list's entry for the file when it
+// has one, else the file's own scale.
+void JwOpenedScale(double FileScale, bool Listed, double ListNum, std::int32_t ListDen, double& Num,
+                   std::int32_t& Den) {
+  Num = 1, Den = 1;
+  JwDrawingScale(FileScale, Num, Den);
+  if (Listed) {
+    Num = ListNum;
+    Den = ListDen;
+  }
+}
+
 // An opened JWW drawing's base area takes its drawing scale, its other areas and its
 // elements move from the paper's centre to its corner by (CX, CY), and it takes its
 // paper. Nothing of this is read from the records, so that it is settled before they
@@ -505,11 +517,7 @@ void PlaceOpenedJww(TForeignRead& R, std::int32_t PaperCode, double FileScale, b
   TKvdDrawingStore& s = R.S();
   double n = 1;
   std::int32_t d = 1;
-  JwDrawingScale(FileScale, n, d);
-  if (Listed) {
-    n = ListNum;
-    d = ListDen;
-  }
+  JwOpenedScale(FileScale, Listed, ListNum, ListDen, n, d);
   CX = 0, CY = 0;
   GetJwwPaperCenter(PaperCode, CX, CY);
   if (DrawingSettings.InputJwScaleMode == 2) {
@@ -648,11 +656,7 @@ bool ReadJwc(TForeignRead& R) {
   if (R.Failed) return FinishOpen(R);
   double n = 1;
   std::int32_t d = 1;
-  JwDrawingScale(fileScale, n, d);
-  if (listed) {
-    n = listNum;
-    d = listDen;
-  }
+  JwOpenedScale(fileScale, listed, listNum, listDen, n, d);
   s.Areas[0].ScaleDen = d;
   s.Areas[0].Scale = n;
   static const char* const papers[5] = {"A0", "A1", "A2", "A3", "A4"};
