@@ -138,5 +138,8 @@ std::string FormatJwcSecondArea(const TJwcSecondArea& A) {
 }
 
 void StoreJwcCommaArea(std::uint8_t* Head, int Offset, const std::string& Area) {
-  std::memcpy(Head + Offset, Padded(Area).data(), JwcCommaAreaBytes);
+  // As Padded does, in place: the text cut at the area's size or filled with spaces.
+  const std::size_t kept = std::min(Area.size(), static_cast<std::size_t>(JwcCommaAreaBytes));
+  std::memcpy(Head + Offset, Area.data(), kept);
+  std::memset(Head + Offset + kept, ' ', JwcCommaAreaBytes - kept);
 }
