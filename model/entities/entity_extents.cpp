@@ -34,14 +34,14 @@ void Accumulate(TRect2D& R, double X, double Y) {
 
 void Accumulate(TRect2D& R, const TPoint2D& P) { Accumulate(R, P.X, P.Y); }
 
-// The cosine and sine of the box's angle. Most boxes lie level: there the two are
-// exactly 1 and +0, which the long double functions give too, at a fraction of the cost
-// (a box of -0 takes the functions, whose sine keeps the sign).
+// The cosine and sine of a box's angle or a circle's slant. Most lie level: there the
+// two are exactly 1 and the zero itself, sign and all, which the long double functions
+// give too, at a fraction of the cost.
 struct TBoxTurn {
   Extended Cos, Sin;
   explicit TBoxTurn(double Angle) {
-    if (Angle == 0 && !std::signbit(Angle)) {
-      Cos = 1, Sin = 0;
+    if (Angle == 0) {
+      Cos = 1, Sin = Angle;
     } else {
       Cos = std::cos(static_cast<Extended>(Angle));
       Sin = std::sin(static_cast<Extended>(Angle));
@@ -480,7 +480,8 @@ void UpdateLineExtents(TCadRec& Rec) {
 
 void UpdateArcExtents(TCadRec& Rec) {
   Extended r = Rec.R, minor = static_cast<Extended>(Rec.R) * Rec.FlatRatio;
-  Extended c = std::cos(static_cast<Extended>(Rec.Slant)), s = std::sin(static_cast<Extended>(Rec.Slant));
+  const TBoxTurn turn(Rec.Slant);
+  const Extended c = turn.Cos, s = turn.Sin;
   Rec.Box.Width = static_cast<double>(2 * r);
   Rec.Box.Height = static_cast<double>(2 * minor);
   Rec.Box.Angle = Rec.Slant;
