@@ -214,7 +214,7 @@ inline void MarkNumberBytesAndPoints(const char* Text, std::uint32_t& Number, st
 // make 2^63 or more), which TryStrToFloat reads. The value is the one TryStrToFloat
 // gives the same characters. The PlainDecimalLookahead bytes from Text on must be
 // readable; past the number they may hold anything.
-inline std::size_t ReadPlainDecimal(const char* Text, double& Value) {
+[[gnu::always_inline]] inline std::size_t ReadPlainDecimal(const char* Text, double& Value) {
   using namespace plain_decimal;
   static constexpr double cPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
                                             1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};

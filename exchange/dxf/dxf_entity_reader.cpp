@@ -12,6 +12,7 @@
 #include "exchange/dxf/dxf_entity_state.h"
 #include "exchange/dxf/dxf_import_state.h"
 #include "exchange/dxf/dxf_keywords.h"
+#include "exchange/dxf/dxf_pair_reader.h"
 #include "exchange/dxf/dxf_tables_pass.h"
 #include "exchange/dxf/dxf_text_decoding.h"
 #include "foundation/system_helpers.h"
@@ -512,7 +513,7 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
   bool failed = false;
   try {
     while (!File.Eof()) {
-      ReadDxfGroup(File, g, lines);
+      ReadDxfEntityGroup(File, g, lines);
       if (sinceProgress >= cGroupsPerProgress && Target.Progress != nullptr) {
         if (Target.Progress(TextFilePos(File), TextFileSize(File))) {
           RestoreEntryCounts(r, entryPics);
