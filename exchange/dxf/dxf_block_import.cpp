@@ -151,7 +151,7 @@ void ExplodeBlock(TDxfReader& R, const DxfInsertEntry& E) {
           if (round && IsEqualTol(copy.R, 0, LibEpsilon)) continue;
           R.Output(copy);
         }
-        RenumberDxfCopies(R, R.OutRecs, first, R.OutCount);
+        RenumberDxfCopies(R, R.OutArray(), R.OutBase + first, R.OutBase + R.OutCount);
       }
   }
 }

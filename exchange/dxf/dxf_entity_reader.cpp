@@ -209,12 +209,16 @@ bool HasOwnExtents(std::uint8_t Kind) {
 // all of a run's vertices, so they are in place (and warm) when its last one comes.
 bool ExtentsAtAppend(std::uint8_t Kind) { return HasOwnExtents(Kind) || Kind == CadKind::Vertex; }
 
-void UpdateAppendedExtents(TDxfReader& R, TAry_CadRec& Recs, TCadRec& Rec) {
-  if (Rec.Kind == CadKind::Vertex) UpdateRunExtentsAt(Rec.Attr.ParentNo, 5, true, true, Recs, Recs.Count());
-  else if (HasOwnExtents(Rec.Kind)) UpdateRecExtents(*R.Surface, R.Pool(), Rec);
+// Record Index of the drawing, appended by the commit just made (a run's box reads only
+// the vertices up to its last one).
+void UpdateAppendedExtents(TDxfReader& R, TAry_CadRec& Recs, std::int32_t Index) {
+  TCadRec& rec = Recs.begin()[Index - 1];  // one the commit appended
+  if (rec.Kind == CadKind::Vertex) UpdateRunExtentsAt(rec.Attr.ParentNo, 5, true, true, Recs, Index);
+  else if (HasOwnExtents(rec.Kind)) UpdateRecExtents(*R.Surface, R.Pool(), rec);
 }
 
-// The records of one commit go to the block being read or to the drawing.
+// The records of one commit go to the block being read; those the drawing has got as
+// they came get their extents.
 void FlushOutput(TDxfReader& R) {
   if (R.Section == DxfSection::Blocks) {
     if (R.BlockCount > 0) {
@@ -227,19 +231,23 @@ void FlushOutput(TDxfReader& R) {
     }
     // An entity before the first BLOCK has no block to go to and is dropped.
   } else {
-    // Sized for the whole file before the pass; past that (records made by exploding
-    // blocks) the drawing grows by doubling, appending every record once or twice.
     TAry_CadRec& recs = *R.Target->DrawRecs;
-    recs.ReserveMore(R.OutCount);
-    // Output has made room for every one of them.
-    const TCadRec* const out = R.OutRecs.begin();
-    for (std::int32_t i = 0; i < R.OutCount; ++i) {
-      TCadRec& rec = recs.Append(out[i]);
-      if (recs.Count() >= R.OwnExtentsFrom) UpdateAppendedExtents(R, recs, rec);
-    }
+    const std::int32_t last = R.OutBase + R.OutCount;
+    for (std::int32_t i = std::max(R.OutBase + 1, R.OwnExtentsFrom); i <= last; ++i) UpdateAppendedExtents(R, recs, i);
   }
   R.WorkIndex = 0;
   R.OutCount = 0;
+}
+
+// The commit of the pending entity. A commit that fails leaves nothing of what it made
+// in the drawing.
+void CommitDrawingOrBlockEntity(TDxfReader& R) {
+  try {
+    CommitEntity(R);
+  } catch (...) {
+    if (R.OutToDrawing) R.Target->DrawRecs->SetLength(R.OutBase);
+    throw;
+  }
 }
 
 void StartEntity(TDxfReader& R) {
@@ -282,7 +290,9 @@ bool NextWord(TDxfReader& R, const _Group& G) {
   const bool inEntities = R.Section == DxfSection::Blocks || R.Section == DxfSection::Entities;
   if (!R.EntityWord.empty() && inEntities) {
     R.OutCount = 0;
-    if (!R.SkipEntity) CommitEntity(R);
+    R.OutToDrawing = R.Section != DxfSection::Blocks;
+    R.OutBase = R.OutToDrawing ? R.Target->DrawRecs->Count() : 0;
+    if (!R.SkipEntity) CommitDrawingOrBlockEntity(R);
     if (!R.SkipEntity && R.OutCount > 0) FlushOutput(R);
     if (R.Keyword != DxfKeyword::Polyline && R.Keyword != DxfKeyword::Vertex) R.PolyWidth = -1.0;
   }
@@ -489,13 +499,27 @@ void TDxfReader::CountExplodeVisit() {
 TCadRec& TDxfReader::Output(const TCadRec& Rec) {
   CountRecords(1);
   ++OutCount;
-  GrowDxfOutRecs(*this);
   if (Rec.Kind == CadKind::Image) ImagesOutput = true;
-  TCadRec& out = OutRecs.begin()[OutCount - 1];  // GrowDxfOutRecs has made room for it
-  out = Rec;
-  out.OwnerBHandle = 0;
-  out.ExtValue = 0;
-  return out;
+  TCadRec* out;
+  if (OutToDrawing) {
+    // Sized for the whole file before the pass; past that (records made by exploding
+    // blocks) the drawing grows by doubling.
+    TAry_CadRec& recs = *Target->DrawRecs;
+    if (recs.Count() < recs.Capacity()) {
+      out = &recs.Append(Rec);
+    } else {
+      const TCadRec copy = Rec;
+      recs.ReserveMore(1);
+      out = &recs.Append(copy);
+    }
+  } else {
+    GrowDxfOutRecs(*this);
+    out = &OutRecs.begin()[OutCount - 1];  // GrowDxfOutRecs has made room for it
+    *out = Rec;
+  }
+  out->OwnerBHandle = 0;
+  out->ExtValue = 0;
+  return *out;
 }
 
 std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::string& FileName,

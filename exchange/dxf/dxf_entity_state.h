@@ -250,6 +250,14 @@ struct TDxfReader : TDxfEntityPass {
   // Appends Rec to the commit's output (counted against the record limit); the
   // appended copy.
   TCadRec& Output(const TCadRec& Rec);
+  // Where the records of the commit being made go: the drawing's records from
+  // OutBase + 1 on, each written once where it stays, or (in the BLOCKS section)
+  // OutRecs from 1 on, copied into the block being read when the commit is done.
+  // Output record I (1..OutCount) of the commit lies in OutArray() at OutBase + I.
+  bool OutToDrawing = false;
+  std::int32_t OutBase = 0;
+  TAry_CadRec& OutArray() { return OutToDrawing ? *Target->DrawRecs : OutRecs; }
+  TCadRec& OutRec(std::int32_t I) { return OutArray()[OutBase + I]; }
   // Counts N more records; throws when the pass would exceed DxfMaxRecords.
   void CountRecords(std::int64_t N);
   // Throws as CountRecords would for N more records, without counting them.

@@ -32,7 +32,7 @@ TCadAttr FreshAttr(const TDxfReader& R) {
 void MirrorOutput(TDxfReader& R, std::int32_t From) {
   if (!R.Mirrored) return;
   for (std::int32_t i = From; i <= R.OutCount; ++i)
-    TransformRec(R.OutRecs[i], false, false, 0, R.Target->OffsetX, 0, 0, 0, -1, 1);
+    TransformRec(R.OutRec(i), false, false, 0, R.Target->OffsetX, 0, 0, 0, -1, 1);
 }
 
 // A vertex record of a run in the output.

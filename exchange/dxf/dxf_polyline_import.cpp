@@ -186,7 +186,7 @@ void OutputRun(TDxfReader& R, std::int32_t Count) {
     v.PointFlag = i == 1 ? VertexFlag::First : VertexFlag::Middle;
     R.Output(v);
   }
-  TCadRec& last = R.OutRecs[R.OutCount];
+  TCadRec& last = R.OutRec(R.OutCount);
   const TCadRec& end = R.WorkRecs[Count];
   const TDxfPoint endPoint{end.X2, end.Y2};
   if (p.Closed && !IsLw(R)) {
@@ -343,5 +343,5 @@ void CommitDxfPolyline(TDxfReader& R) {
   // A polyline seen from below lies mirrored in x about the drawing's origin line.
   if (p.Mirrored)
     for (std::int32_t i = from; i <= R.OutCount; ++i)
-      TransformRec(R.OutRecs[i], false, false, 0, R.Target->OffsetX, 0, 0, 0, -1, 1);
+      TransformRec(R.OutRec(i), false, false, 0, R.Target->OffsetX, 0, 0, 0, -1, 1);
 }

@@ -201,6 +201,44 @@ TEST_F(DxfEntityKindsTest, BlockCyclesAndHugeArraysEndInBoundedTime) {
   DxfMaxRecords = DxfDefaultMaxRecords;
 }
 
+TEST_F(DxfEntityKindsTest, AnEntityOverTheRecordLimitLeavesNoneOfItsRecords) {
+  // Each entity after a line makes several records one by one and reaches the limit
+  // half-way: the read stops and says so, and the drawing keeps the line alone, whole.
+  const std::string line = DxfText({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "4"}, {21, "2"}});
+  // The limit counts the block's own records too.
+  const struct {
+    const char* Name;
+    std::int32_t Limit;
+    std::string Blocks, Entity;
+  } cases[] = {
+      {"polyline", 3, "",
+       DxfText({{0, "LWPOLYLINE"}, {100, "AcDbPolyline"}, {90, "6"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "2"},
+                {20, "1"}, {10, "3"}, {20, "1"}, {10, "4"}, {20, "2"}, {10, "5"}, {20, "2"}})},
+      {"dimension block", 7,
+       DxfSectionText("BLOCKS", {{0, "BLOCK"}, {2, "*D1"}, {10, "0"}, {20, "0"},
+                                 {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                 {0, "LINE"}, {10, "0"}, {20, "1"}, {11, "1"}, {21, "1"},
+                                 {0, "LINE"}, {10, "0"}, {20, "2"}, {11, "1"}, {21, "2"},
+                                 {0, "LINE"}, {10, "0"}, {20, "3"}, {11, "1"}, {21, "3"}, {0, "ENDBLK"}}),
+       DxfText({{0, "DIMENSION"}, {2, "*D1"}, {70, "0"}, {10, "0"}, {20, "0"}})},
+  };
+  for (const auto& c : cases) {
+    DxfMaxRecords = c.Limit;
+    ResetMessageBoxTestState();
+    TDxfDrawing d;
+    d.Read(Put("limit.dxf", c.Blocks + DxfText({{0, "SECTION"}, {2, "ENTITIES"}}) + line + c.Entity +
+                                DxfText({{0, "ENDSEC"}, {0, "EOF"}})));
+    EXPECT_TRUE(d.Failed) << c.Name;
+    EXPECT_EQ(ShownMessageBoxes().size(), 1u) << c.Name;
+    if (!ShownMessageBoxes().empty()) EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, DxfTooManyRecordsMessage) << c.Name;
+    EXPECT_EQ(d.Recs.Count(), 1) << c.Name;
+    if (d.Recs.Count() < 1) continue;
+    EXPECT_EQ(d.Recs[1].Kind, CadKind::Line) << c.Name;
+    EXPECT_DOUBLE_EQ(d.Recs[1].Box.Width, 4) << c.Name;
+  }
+  DxfMaxRecords = DxfDefaultMaxRecords;
+}
+
 namespace {
 
 // Blocks L0 .. L(Depth-1), each inserting the next one twice, the last one empty, and a
