@@ -254,14 +254,16 @@ void StartEntity(TDxfReader& R) {
   using namespace DxfKeyword;
   R.LineWeight = -1;
   R.Mirrored = false;
-  ClearDxfOverrides(R);
+  // Few entities carry overrides: there are none to clear for most.
+  if (R.SetOverrides.empty()) R.OverrideSlot = 0;
+  else ClearDxfOverrides(R);
   if (R.Keyword == Vertex) return StartDxfVertex(R);
   if (R.Keyword == SeqEnd) return StartDxfSeqEnd(R);
   // Every other word starts from a fresh work record, so that no entity (an IMAGE, a
   // word the reader does not know) inherits the fields of the one before it; the
   // kinds' starts below give it its kind (SetDxfEntityKind).
   R.WorkIndex = 1;
-  GrowDxfWorkRecs(R);
+  if (R.WorkIndex >= R.WorkCapacity) GrowDxfWorkRecs(R);
   NewDxfEntityRec(R, R.Work(), CadKind::Point);
   switch (FamilyOf(R.Keyword)) {
     case TEntityFamily::Geometry: StartDxfGeometry(R); break;
@@ -497,7 +499,9 @@ void TDxfReader::CountExplodeVisit() {
 }
 
 TCadRec& TDxfReader::Output(const TCadRec& Rec) {
-  CountRecords(1);
+  // CountRecords(1), written out for the call every record makes.
+  if (ProducedRecs >= DxfMaxRecords) throw EDxfTooManyRecords();
+  ++ProducedRecs;
   ++OutCount;
   if (Rec.Kind == CadKind::Image) ImagesOutput = true;
   TCadRec* out;

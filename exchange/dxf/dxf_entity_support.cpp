@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
 #include "model/entities/entity_extents.h"
@@ -46,13 +50,22 @@ TBlockCadRec* BlockAt(TDxfEntityPass& Pass, std::int32_t Block) {
   return &Pass.Blocks[b];
 }
 
+// A blank record is all zero bytes (every field starts at zero): cleared sixteen bytes
+// at a time, for every entity of the file, rather than copied from one.
+void ClearToBlank(TCadRec& Rec) {
+#ifdef __SSE2__
+  static_assert(sizeof(TCadRec) % 16 == 0, "a record clears in whole blocks");
+  auto* block = reinterpret_cast<__m128i*>(&Rec);
+  for (std::size_t i = 0; i < sizeof(TCadRec) / 16; ++i) _mm_storeu_si128(block + i, _mm_setzero_si128());
+#else
+  std::memset(static_cast<void*>(&Rec), 0, sizeof Rec);
+#endif
+}
+
 }  // namespace
 
 void NewDxfEntityRec(const TDxfEntityPass& Pass, TCadRec& Rec, std::uint8_t Kind) {
-  // One copy of a blank record: assigning a fresh TCadRec() builds it field by field
-  // first, for every entity of the file.
-  static const TCadRec cBlank{};
-  Rec = cBlank;
+  ClearToBlank(Rec);
   TCadAttr& a = Rec.Attr;
   a = Pass.DefaultAttr;
   a.Layer = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -75,6 +76,19 @@ TEST_F(DxfEntitySupportTest, NewRecordsTakeTheTemplateButNotItsDrawingAttributes
   EXPECT_EQ(rec.Pitch, 0);
   EXPECT_EQ(rec.FontId, 0);
   EXPECT_EQ(rec.R, 0);
+
+  // Nothing of what the record held before is left: outside its attributes (checked
+  // above) it is what a blank record holds, byte for byte.
+  TCadRec stale;
+  std::memset(static_cast<void*>(&stale), 0xA5, sizeof stale);
+  NewDxfEntityRec(Pass, stale, CadKind::Point);
+  TCadRec blank{};
+  blank.Kind = CadKind::Point;
+  const auto* a = reinterpret_cast<const unsigned char*>(&stale);
+  const auto* b = reinterpret_cast<const unsigned char*>(&blank);
+  const std::size_t attrFrom = offsetof(TCadRec, Attr), attrTo = attrFrom + sizeof(TCadAttr);
+  EXPECT_EQ(std::memcmp(a, b, attrFrom), 0);
+  EXPECT_EQ(std::memcmp(a + attrTo, b + attrTo, sizeof(TCadRec) - attrTo), 0);
 }
 
 TEST_F(DxfEntitySupportTest, LineWidthFromLineweightOrPolylineWidth) {
