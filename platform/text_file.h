@@ -51,9 +51,16 @@ public:
   // Inline for the common case of bytes left in the buffer: readers ask before every
   // line.
   bool Eof() {
-    if (Reader && !AtEndMark && BufPos < BufLen && !(Ending == TLineEnding::LineFeed && Buffer[BufPos] == 26))
-      return false;
+    if (!AheadOfNextLine().empty()) return false;
     return EofSlow();
+  }
+  // Ahead() when Eof() can tell from the buffer alone that a line follows; empty when
+  // it cannot (Eof() then looks further). A reader that asks before every line takes
+  // the answer and the bytes in one step.
+  std::string_view AheadOfNextLine() const {
+    if (Reader && !AtEndMark && BufPos < BufLen && !(Ending == TLineEnding::LineFeed && Buffer[BufPos] == 26))
+      return std::string_view(Buffer.data() + BufPos, BufLen - BufPos);
+    return std::string_view();
   }
   // The bytes read ahead into the buffer and not yet taken (none once the file has
   // ended): a reader that recognises the lines of its own format there moves past them

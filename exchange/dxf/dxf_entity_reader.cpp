@@ -540,8 +540,14 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
   bool started = false;
   bool failed = false;
   try {
-    while (!File.Eof()) {
-      ReadDxfEntityGroup(File, g, lines);
+    for (;;) {
+      // The end test and the bytes ahead in one step where the buffer settles it.
+      std::string_view ahead = File.AheadOfNextLine();
+      if (ahead.empty()) {
+        if (File.Eof()) break;
+        ahead = File.Ahead();
+      }
+      ReadDxfEntityGroup(File, ahead, g, lines);
       if (sinceProgress >= cGroupsPerProgress && Target.Progress != nullptr) {
         if (Target.Progress(TextFilePos(File), TextFileSize(File))) {
           RestoreEntryCounts(r, entryPics);

@@ -56,11 +56,13 @@ void ConvertStringValue(std::string& Text) {
 }  // namespace dxf_pair_reader
 
 void ReadDxfHeaderGroup(TTextFile& File, _Group& Group) {
-  dxf_pair_reader::ReadPair(dxf_pair_reader::HeaderPass, File, Group, nullptr);
+  dxf_pair_reader::ReadPair(dxf_pair_reader::HeaderPass, File, File.Ahead(), Group, nullptr);
 }
 
 void ReadDxfTableGroup(TTextFile& File, _Group& Group) {
-  dxf_pair_reader::ReadPair(dxf_pair_reader::TablesPass, File, Group, nullptr);
+  dxf_pair_reader::ReadPair(dxf_pair_reader::TablesPass, File, File.Ahead(), Group, nullptr);
 }
 
-void ReadDxfGroup(TTextFile& File, _Group& Group, std::int32_t& LineCount) { ReadDxfEntityGroup(File, Group, LineCount); }
+void ReadDxfGroup(TTextFile& File, _Group& Group, std::int32_t& LineCount) {
+  ReadDxfEntityGroup(File, File.Ahead(), Group, LineCount);
+}

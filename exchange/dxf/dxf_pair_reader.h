@@ -233,14 +233,14 @@ inline bool ThreeCharacterCode(const char* P, std::int32_t& Code) {
   return taken;
 }
 
-// Both lines of a pair as they lie in the file's buffer, taken from it, when the code
-// line is a usual one and the value line ends plainly there too: nearly every pair of
-// a file. A real value that is a plain decimal is read on the way (in Real, with Value
-// left empty), the line and the number in one pass. False with nothing taken for any
-// other pair.
-[[gnu::always_inline]] inline bool TakePlainPair(TTextFile& File, TPass Pass, std::int32_t& Code, std::string_view& Value, std::size_t& Room,
-                   bool& Read, double& Real) {
-  const std::string_view ahead = File.Ahead();
+// Both lines of a pair as they lie in the file's buffer (Ahead, what File.Ahead()
+// gives), taken from it, when the code line is a usual one and the value line ends
+// plainly there too: nearly every pair of a file. A real value that is a plain decimal
+// is read on the way (in Real, with Value left empty), the line and the number in one
+// pass. False with nothing taken for any other pair.
+[[gnu::always_inline]] inline bool TakePlainPair(TTextFile& File, std::string_view Ahead, TPass Pass, std::int32_t& Code,
+                                                 std::string_view& Value, std::size_t& Room, bool& Read, double& Real) {
+  const std::string_view ahead = Ahead;
   std::size_t codeBytes = 4, valueLength = 0, valueBytes = 0;
   const bool threeCharacters = ahead.size() >= 4 && ThreeCharacterCode(ahead.data(), Code);
   if (!threeCharacters && !PlainCodeLine(ahead, Code, codeBytes)) return false;
@@ -258,7 +258,9 @@ inline bool ThreeCharacterCode(const char* P, std::int32_t& Code) {
 }
 
 // Built into each pass's reader, where the pass is a constant: it runs for every pair.
-[[gnu::always_inline]] inline void ReadPair(TPass Pass, TTextFile& File, _Group& G, std::int32_t* LineCount) {
+// Ahead is what File.Ahead() gives.
+[[gnu::always_inline]] inline void ReadPair(TPass Pass, TTextFile& File, std::string_view Ahead, _Group& G,
+                                            std::int32_t* LineCount) {
   G.IntValue = 0;
   G.RealValue = 0;
   // Lines are read as views into the file's buffer; Text serves as the spill for lines
@@ -266,7 +268,7 @@ inline bool ThreeCharacterCode(const char* P, std::int32_t& Code) {
   std::string_view value;
   std::size_t room = 0;  // bytes readable from the value's start when it lies in the file's buffer
   bool read = false;
-  if (TakePlainPair(File, Pass, G.Code, value, room, read, G.RealValue)) {
+  if (TakePlainPair(File, Ahead, Pass, G.Code, value, room, read, G.RealValue)) {
     if (LineCount != nullptr) *LineCount += 2;
     if (read) {
       G.Text.clear();
@@ -306,7 +308,9 @@ inline bool ThreeCharacterCode(const char* P, std::int32_t& Code) {
 
 }  // namespace dxf_pair_reader
 
-// ReadDxfGroup built into its caller: the entity pass's loop.
-[[gnu::always_inline]] inline void ReadDxfEntityGroup(TTextFile& File, _Group& Group, std::int32_t& LineCount) {
-  dxf_pair_reader::ReadPair(dxf_pair_reader::EntityPass, File, Group, &LineCount);
+// ReadDxfGroup built into its caller, the entity pass's loop, which has Ahead (what
+// File.Ahead() gives) from its test for the file's end.
+[[gnu::always_inline]] inline void ReadDxfEntityGroup(TTextFile& File, std::string_view Ahead, _Group& Group,
+                                                      std::int32_t& LineCount) {
+  dxf_pair_reader::ReadPair(dxf_pair_reader::EntityPass, File, Ahead, Group, &LineCount);
 }

@@ -168,3 +168,32 @@ TEST(TextFileTest, AheadShowsTheBufferedBytes) {
   f.Skip(100);  // no further than the buffer
   EXPECT_FALSE(f.ReadLine(line));
 }
+
+// The bytes ahead of the next line, where the buffer alone shows one follows, are what
+// Ahead() shows then and Eof() says false; where they are empty Eof() is asked, and at
+// a Ctrl-Z that ended a DXF-style file, or at the end, they stay empty.
+TEST(TextFileTest, AheadOfNextLineIsAheadWhereEofCanTellAtOnce) {
+  const std::string big(70000, 'y');
+  const std::string texts[] = {"  0\nLINE\n 10\n1.5\n\x1A" "after\n", "a\r\nb\rc\n", "20\n" + big + "\nlast", ""};
+  TScratchFolder dir;
+  for (TLineEnding ending : {TLineEnding::AnyBreak, TLineEnding::LineFeed}) {
+    for (const std::string& text : texts) {
+      dir.Put("t.txt", text);
+      TTextFile f;
+      ASSERT_TRUE(f.OpenRead(dir.Path("t.txt"), ending));
+      std::string line;
+      for (int n = 0;; ++n) {
+        const std::string ahead(f.AheadOfNextLine());
+        if (!ahead.empty()) {
+          EXPECT_FALSE(f.Eof()) << n;
+          EXPECT_EQ(ahead, f.Ahead()) << n;
+        }
+        if (f.Eof()) {
+          EXPECT_TRUE(f.AheadOfNextLine().empty()) << n;
+          break;
+        }
+        ASSERT_TRUE(f.ReadLine(line)) << n;
+      }
+    }
+  }
+}
