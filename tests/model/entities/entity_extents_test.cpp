@@ -86,6 +86,36 @@ TEST_F(EntityExtentsTest, AnArcHasTheBoxOfItsWholeEllipse) {
   EXPECT_NEAR(arc.Box.BaseY, 4, 1e-9);
 }
 
+// A circle or arc without slant takes the cosine 1 and the sine of its zero slant, sign
+// and all, as the long double functions give them: its box comes out bit for bit as
+// worked out with them (a slant of -0 keeps a -0 origin -0).
+TEST_F(EntityExtentsTest, ArcBoxesWithoutSlantAsTheLongDoubleFunctionsGiveThem) {
+  const struct {
+    double CX, CY, R, Ratio, Slant;
+  } cases[] = {
+      {-0.0, 5, 0, 1, -0.0}, {-0.0, -0.0, 0, 0.5, 0.0}, {3, 4, 10, 0.5, 0.0},
+      {1e15 + 1, -7.25, 1234.5678, 0.3, -0.0}, {2, 2, 3, 1, 1e-300}, {-1e-310, 1, 1e-310, 1, -0.0},
+  };
+  auto same = [](double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; };
+  for (const auto& c : cases) {
+    TCadRec arc;
+    arc.Kind = CadKind::Arc;
+    arc.CX = c.CX;
+    arc.CY = c.CY;
+    arc.R = c.R;
+    arc.FlatRatio = c.Ratio;
+    arc.Slant = c.Slant;
+    UpdateArcExtents(arc);
+    const Extended r = c.R, minor = static_cast<Extended>(c.R) * c.Ratio;
+    const Extended cs = std::cos(static_cast<Extended>(c.Slant)), sn = std::sin(static_cast<Extended>(c.Slant));
+    EXPECT_TRUE(same(arc.Box.OrgX, static_cast<double>(c.CX - r * cs + minor * sn))) << c.CX << " " << c.Slant;
+    EXPECT_TRUE(same(arc.Box.OrgY, static_cast<double>(c.CY - r * sn - minor * cs))) << c.CY << " " << c.Slant;
+    EXPECT_TRUE(same(arc.Box.Width, static_cast<double>(2 * r)));
+    EXPECT_TRUE(same(arc.Box.Height, static_cast<double>(2 * minor)));
+    EXPECT_TRUE(same(arc.Box.Angle, c.Slant));
+  }
+}
+
 TEST_F(EntityExtentsTest, RectangleRoutinesKeepTheirConventions) {
   TRect2D r;
   BoxFromPoints(0, TAry_Point2D(), r);
