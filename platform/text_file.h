@@ -71,6 +71,8 @@ public:
     return std::string_view(Buffer.data() + BufPos, BufLen - BufPos);
   }
   void Skip(std::size_t Count) { BufPos += std::min(Count, BufLen - BufPos); }
+  // Skip of bytes a reader found in Ahead(): Count is at most its size.
+  void SkipAhead(std::size_t Count) { BufPos += Count; }
   bool Write(std::string_view Text);
   bool WriteLine(std::string_view Text);  // Text and CR LF
 

@@ -253,7 +253,7 @@ inline bool ThreeCharacterCode(const char* P, std::int32_t& Code) {
     Value = std::string_view(value, valueLength);
     Room = room;
   }
-  File.Skip(codeBytes + valueBytes);
+  File.SkipAhead(codeBytes + valueBytes);
   return true;
 }
 
