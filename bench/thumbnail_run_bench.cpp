@@ -6,7 +6,8 @@
 // same unchanged files again keeps their thumbnails: it is timed apart ("again").
 // The run reads on a thread of its own while the interface thread draws, so the figures
 // are wall-clock times (the processor time would add the two threads up); the run's
-// processor time over both threads is given beside them. Every thumbnail of the run
+// processor time over both threads is given beside them, and the run beside the same
+// reads made as the run makes them, with nothing drawn. Every thumbnail of the run
 // is then checked to be the one its file gets alone, byte for byte.
 #include <benchmark/benchmark.h>
 
@@ -18,11 +19,14 @@
 #include <QListView>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/dialogs/file_browser/cad_thum.h"
+#include "app/dialogs/file_browser/thum_read_ahead.h"
 #include "app/dialogs/file_browser/thum_readers.h"
 #include "app/dialogs/file_browser/thum_settings.h"
 #include "bench_application.h"
@@ -224,6 +228,16 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
            ReadThumFile(b.ReadArgsFor(f, true), set, what);
          }
        }},
+      // The same reads as the run makes them (on the read-ahead's thread, into its
+      // recycled sets) with nothing drawn: what the read-ahead costs by itself, apart
+      // from what the drawing beside it costs the reads.
+      {"readers on a thread",
+       [&] {
+         const TThumReadArgs args = b.ReadArgsFor(std::string(), true);
+         TThumReadAhead reads(files, args, b.ThumbReadEnv(), args.Surface->Mapping(), args.NativeSurface->Mapping());
+         const auto far = std::chrono::steady_clock::now() + std::chrono::hours(1);
+         while (std::unique_ptr<TThumRead> read = reads.Next(far)) reads.Recycle(std::move(read));
+       }},
   };
   std::vector<double> t;
   double cpu = 0;
@@ -254,6 +268,8 @@ void BM_ThumbnailRunOf300Drawings(benchmark::State& State) {
   State.counters["again_ms"] = t[1] * 1e3;
   State.counters["readers_ms"] = t[2] * 1e3;
   State.counters["ratio(<=1.3)"] = t[2] > 0 ? t[0] / t[2] : 0;
+  State.counters["thread_readers_ms"] = t[3] * 1e3;
+  State.counters["ratio_to_thread_readers"] = t[3] > 0 ? t[0] / t[3] : 0;
   State.counters["again_ratio"] = t[2] > 0 ? t[1] / t[2] : 0;
   State.counters["longest_wait_ms(<=100)"] = longestGap * 1e3;
   State.counters["longest_wait_cpu_ms"] = longestCpuGap * 1e3;
