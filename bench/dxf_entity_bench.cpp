@@ -22,6 +22,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench_clock.h"
 #include "bench_application.h"
@@ -104,10 +105,21 @@ void BM_DxfImportOverEzdxf(benchmark::State& State) {
   // the reader's.
   std::int32_t records = ImportDxf(DxfBenchDrawing());
   for (auto _ : State) {
-    const double t0 = CpuSeconds();
-    benchmark::DoNotOptimize(records = ImportDxf(DxfBenchDrawing()));
-    ours += CpuSeconds() - t0;
+    // Ours is the median of five imports, two before ezdxf's read and three after it:
+    // one import lasts a fiftieth of ezdxf's read, so a moment of the shared host's own
+    // load falling on it alone moved the ratio by a quarter, where ezdxf's seconds
+    // average such moments out.
+    std::vector<double> imports;
+    auto timeImport = [&] {
+      const double t0 = CpuSeconds();
+      benchmark::DoNotOptimize(records = ImportDxf(DxfBenchDrawing()));
+      imports.push_back(CpuSeconds() - t0);
+    };
+    timeImport();
+    timeImport();
     const double e = EzdxfSeconds(DxfBenchDrawingOs());
+    for (int k = 0; k < 3; ++k) timeImport();
+    ours += MedianOf(imports);
     if (e < 0) {
       State.SkipWithError("ezdxf could not read the drawing");
       return;
