@@ -223,7 +223,10 @@ std::string RepeatedDrawing(int Times) {
 void BM_DxfEntityPassGrowth(benchmark::State& State) {
   if (!HaveDrawing(State)) return;
   const std::string file = RepeatedDrawing(static_cast<int>(State.range(0)));
-  std::int32_t records = 0;
+  // One untimed import first, as for the ratio to ezdxf: the twice-over drawing's one
+  // timed import otherwise paid the host's first backing of its memory, three times the
+  // parse, and looked like a pass growing faster than its entities.
+  std::int32_t records = ImportDxf(file);
   for (auto _ : State) benchmark::DoNotOptimize(records = ImportDxf(file));
   State.counters["time_per_entity"] = benchmark::Counter(
       static_cast<double>(State.iterations()) * 100000 * static_cast<double>(State.range(0)),
