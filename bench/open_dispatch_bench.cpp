@@ -12,6 +12,7 @@
 
 #include "app/main/cad_main.h"
 #include "app/main/program_entry.h"
+#include "app/main/progress_window.h"
 #include "app/window/cad_mdi.h"
 #include "bench_application.h"
 #include "bench_ratio.h"
@@ -124,6 +125,32 @@ void BM_InsertNativeIntoLargeDrawing(benchmark::State& State) {
   });
 }
 BENCHMARK(BM_InsertNativeIntoLargeDrawing)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the progress window costs a short read, its fixed part: shown, its messages
+// handled at the first step (its first paint), its bar at the end with the last, and
+// hidden. A longer read adds a move of the bar for every 30 ms.
+void BM_ProgressWindowOfARead(benchmark::State& State) {
+  TOpenProgram& p = Program();
+  (void)p;
+  const auto read = [] {
+    ShowProgressWindow();
+    ProgressCallback(0, 100);
+    ProgressCallback(100, 100);
+    HideProgressWindow();
+  };
+  read();
+  std::vector<double> times;
+  for (auto _ : State) {
+    times.clear();
+    for (int i = 0; i < 41; ++i) {
+      const double t0 = CpuSeconds();
+      read();
+      times.push_back(CpuSeconds() - t0);
+    }
+  }
+  State.counters["read_us"] = MedianOf(times) * 1e6;
+}
+BENCHMARK(BM_ProgressWindowOfARead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -34,11 +34,25 @@ TFCadProgress::TFCadProgress(QWidget* Parent)
   layout->addWidget(lbl1);
   layout->addWidget(ProBar1);
   layout->addWidget(btnStop, 0, Qt::AlignHCenter);
-  // Centred across, at a third of the free height.
+  PlaceOnScreen();
+}
+
+// Centred across, at a third of the free height.
+void TFCadProgress::PlaceOnScreen() {
   if (const QScreen* s = QGuiApplication::primaryScreen()) {
     const QRect r = s->geometry();
     move((r.width() - width()) / 2, (r.height() - height()) / 3);
   }
+}
+
+void TFCadProgress::Restart() {
+  Stopped = false;
+  CounterOn = true;
+  ProBar1->setRange(0, 100);
+  ProBar1->setValue(0);
+  lbl1->clear();
+  btnStop->setVisible(true);
+  PlaceOnScreen();
 }
 
 void TFCadProgress::SetMax(std::int32_t Value) { ProBar1->setMaximum(Value); }
@@ -47,6 +61,20 @@ void TFCadProgress::SetPosition(std::int32_t Value) {
   if (Value == ProBar1->value()) return;
   ProBar1->setValue(Value);
   if (ProBar1->value() == Value) ShowCounter();
+}
+
+void TFCadProgress::SetPositionForNextPaint(std::int32_t Value) {
+  if (Value == ProBar1->value()) return;
+  // A position the bar refuses (beyond a range that is not 0..0) leaves it and the
+  // counter as they are, with nothing to paint.
+  const std::int32_t low = ProBar1->minimum(), high = ProBar1->maximum();
+  if ((Value < low || Value > high) && (low != 0 || high != 0)) return;
+  // The bar repaints itself at once when its value changes: with its updates held for
+  // the change, it is only marked to be painted.
+  ProBar1->setUpdatesEnabled(false);
+  ProBar1->setValue(Value);
+  ProBar1->setUpdatesEnabled(true);
+  if (CounterOn) SetCounterText();
 }
 
 void TFCadProgress::StepIt() {
@@ -58,8 +86,12 @@ void TFCadProgress::SetStopVisible(bool Value) { btnStop->setVisible(Value); }
 
 void TFCadProgress::ShowCounter() {
   if (!CounterOn) return;
-  lbl1->setText(SjisToQString(std::to_string(ProBar1->value()) + " ／ " + std::to_string(ProBar1->maximum())));
+  SetCounterText();
   lbl1->repaint();
+}
+
+void TFCadProgress::SetCounterText() {
+  lbl1->setText(SjisToQString(std::to_string(ProBar1->value()) + " ／ " + std::to_string(ProBar1->maximum())));
   ++CounterPaints;
 }
 

@@ -26,14 +26,25 @@ public:
   void SetMax(std::int32_t Value);
   // A position beyond the bar's range is clipped by the bar and leaves the counter.
   void SetPosition(std::int32_t Value);
+  // SetPosition for a caller that has the messages handled right after: the bar and the
+  // counter are painted then, together with whatever else of the window waits for its
+  // paint (all of it once it is shown), instead of each at once in a paint of its own.
+  void SetPositionForNextPaint(std::int32_t Value);
+  // Back to the state a new window starts in, for a window kept hidden for its next
+  // use: not stopped, the bar at 0 of 0..100, no counter, Stop shown, centred.
+  void Restart();
   void StepIt();
   void SetStopVisible(bool Value);
   void ShowCounter();
   void btnStopClick() { Stopped = true; }
 
-  // How often the counter was painted (tests).
+  // How often the counter was shown anew (tests).
   std::int32_t CounterPaints = 0;
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  void SetCounterText();
+  void PlaceOnScreen();
 };

@@ -26,10 +26,28 @@ std::int64_t CoarseNowNs() {
 // When the messages were last handled (-1: not yet), and the percentage shown then.
 std::int64_t MessagesHandledNs = -1;
 std::int32_t PercentHandled = -1;
+
+// The window made here, kept hidden between the jobs and taken again as a new one would
+// start: making the window and its controls, laying it out at its first showing and
+// deleting it again cost a read of a large drawing about as much as its paints. Null
+// once someone else deleted it.
+TFCadProgress* OwnWindow = nullptr;
+
+TFCadProgress* MakeOwnWindow() {
+  auto* w = new TFCadProgress(nullptr);
+  QObject::connect(w, &QObject::destroyed, [] { OwnWindow = nullptr; });
+  return w;
+}
 }  // namespace
 
 void ShowProgressWindow() {
-  if (!ProgressWindow) ProgressWindow = new TFCadProgress(nullptr);
+  if (!ProgressWindow) {
+    if (OwnWindow)
+      OwnWindow->Restart();
+    else
+      OwnWindow = MakeOwnWindow();
+    ProgressWindow = OwnWindow;
+  }
   ProgressWindow->SetMax(100);
   ProgressWindow->show();
   PercentHandled = -1;
@@ -40,14 +58,15 @@ bool ProgressCallback(std::int64_t Position, std::int64_t Total) {
   const std::int32_t percent =
       Total > 0 ? static_cast<std::int32_t>(std::lround(static_cast<double>(Position) / Total * 100.0)) : 100;
   // The bar moves and the messages are handled once the gap has passed, and at the first
-  // and the last step: the bar and its counter repaint at once when they move, so a read
-  // that showed every percent (or handled messages on every record) would spend a good
-  // part of its time painting the window.
+  // and the last step: the bar and its counter are painted each time they move, so a
+  // read that showed every percent (or handled messages on every record) would spend a
+  // good part of its time painting the window. They are painted by the handling of the
+  // messages right after, in one paint (the window's first, when it was just shown).
   const std::int64_t now = CoarseNowNs();
   const bool due = MessagesHandledNs < 0 || now - MessagesHandledNs >= MessageGapNs;
   const bool move = percent != PercentHandled && (due || PercentHandled < 0 || percent >= 100);
   if (move) {
-    ProgressWindow->SetPosition(percent);
+    ProgressWindow->SetPositionForNextPaint(percent);
     PercentHandled = percent;
   }
   const bool stop = ProgressWindow->Stopped;
@@ -60,7 +79,11 @@ bool ProgressCallback(std::int64_t Position, std::int64_t Total) {
 
 void HideProgressWindow() {
   if (!ProgressWindow) return;
-  delete ProgressWindow;
+  // A window another part of the program made and put here goes, as it always did.
+  if (ProgressWindow == OwnWindow)
+    ProgressWindow->hide();
+  else
+    delete ProgressWindow;
   ProgressWindow = nullptr;
   QApplication::processEvents();
 }

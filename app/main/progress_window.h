@@ -10,8 +10,10 @@ class TFCadProgress;
 
 extern TFCadProgress* ProgressWindow;  // null while none is shown
 
-// Creates the window when there is none (maximum 100) and shows it, without modality.
+// Creates the window when there is none (maximum 100) and shows it, without modality; a
+// window hidden before is taken again, as a new one starts (not stopped, its bar at 0).
 void ShowProgressWindow();
 // False without a window; otherwise the stop request read before messages were handled.
 bool ProgressCallback(std::int64_t Position, std::int64_t Total);
+// Hides the window, kept for the next showing, and handles the pending messages once.
 void HideProgressWindow();

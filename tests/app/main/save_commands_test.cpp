@@ -6,13 +6,17 @@
 #include <QProcess>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <map>
 
 #include "app/app_test_env.h"
 #include "app/dialogs/cad_progress.h"
@@ -350,6 +354,74 @@ TEST_F(SaveCommandsTest, TheProgressBarMovesAtMostOnceInEachGap) {
   EXPECT_GE(moves, 1);  // the first step's 0 is what the bar shows already
   EXPECT_LE(moves, 2 + elapsed / 30) << elapsed << " ms";
   HideProgressWindow();
+}
+
+// Counts the paints of the widgets it watches.
+class TPaintCounter : public QObject {
+public:
+  std::map<const QObject*, int> Paints;
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++Paints[Watched];
+    return false;
+  }
+};
+
+// The window hidden after a job is kept for the next, which finds it as a new one: not
+// stopped, its bar at 0 of 100, no counter, Stop shown, modeless and of no owner. A move
+// of the bar is painted, bar and counter, by the time the callback returns, a bar that
+// did not move is not painted again; a window another part of the program put in the
+// slot is deleted as before.
+TEST_F(SaveCommandsTest, TheProgressWindowIsKeptForTheNextJobAsANewOneWouldStart) {
+  ShowProgressWindow();
+  TFCadProgress* first = ProgressWindow;
+  ASSERT_NE(first, nullptr);
+  TPaintCounter counter;
+  first->ProBar1->installEventFilter(&counter);
+  first->lbl1->installEventFilter(&counter);
+  EXPECT_FALSE(ProgressCallback(0, 100));  // the first showing
+  EXPECT_TRUE(first->isVisible());
+  const int shownPaints = counter.Paints[first->ProBar1];
+  EXPECT_GE(shownPaints, 1);
+  EXPECT_FALSE(ProgressCallback(0, 100));  // nothing moved
+  EXPECT_EQ(counter.Paints[first->ProBar1], shownPaints);
+  const int counterPaints = counter.Paints[first->lbl1];
+  EXPECT_FALSE(ProgressCallback(100, 100));
+  EXPECT_EQ(counter.Paints[first->ProBar1], shownPaints + 1);
+  EXPECT_EQ(counter.Paints[first->lbl1], counterPaints + 1);
+  EXPECT_EQ(QStringToSjis(first->lbl1->text()), "100 ／ 100");
+  first->btnStop->click();
+  first->SetStopVisible(false);
+  first->CounterOn = false;
+  const QPointer<TFCadProgress> kept(first);
+  HideProgressWindow();
+  EXPECT_EQ(ProgressWindow, nullptr);
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_FALSE(kept->isVisible());
+
+  ShowProgressWindow();
+  ASSERT_NE(ProgressWindow, nullptr);
+  TFCadProgress& again = *ProgressWindow;
+  EXPECT_TRUE(again.isVisible());
+  EXPECT_FALSE(again.Stopped);
+  EXPECT_TRUE(again.CounterOn);
+  EXPECT_EQ(again.ProBar1->minimum(), 0);
+  EXPECT_EQ(again.ProBar1->maximum(), 100);
+  EXPECT_EQ(again.ProBar1->value(), 0);
+  EXPECT_TRUE(again.lbl1->text().isEmpty());
+  EXPECT_TRUE(again.btnStop->isVisibleTo(&again));
+  EXPECT_EQ(again.parentWidget(), nullptr);
+  EXPECT_FALSE(again.isModal());
+  EXPECT_FALSE(ProgressCallback(1, 2));
+  EXPECT_EQ(again.ProBar1->value(), 50);
+  HideProgressWindow();
+
+  // The thumbnail list puts a window of its own in the slot.
+  auto* own = new TFCadProgress(Main.get());
+  const QPointer<TFCadProgress> watched(own);
+  ProgressWindow = own;
+  HideProgressWindow();
+  EXPECT_EQ(ProgressWindow, nullptr);
+  EXPECT_TRUE(watched.isNull());
 }
 
 // A failed save keeps the previous file, names the file and the cause, and leaves the
