@@ -9,6 +9,7 @@
 
 #include "app/main/cad_main.h"
 #include "app/main/drawing_files.h"
+#include "app/main/dxf_read_scan.h"
 #include "app/main/foreign_files.h"
 #include "app/main/open_dispatch.h"
 #include "app/main/progress_window.h"
@@ -123,8 +124,9 @@ void ConvertInsertPoint(TForeignRead& R, bool WithScale) {
 }
 
 // The base area of the read drawing at Num / Den: the elements read at full size are
-// scaled by it with their texts, as an area scale change makes it.
-void ChangeReadBaseAreaScale(TKvdDrawingStore& S, double Num, std::int32_t Den) {
+// scaled by it with their texts, as an area scale change makes it. Whether the elements
+// changed.
+bool ChangeReadBaseAreaScale(TKvdDrawingStore& S, double Num, std::int32_t Den) {
   if (S.Areas.empty()) S.Areas.assign(1, TCadCutArea{});
   TCadCutArea& base = S.Areas[0];
   const double oldNum = base.Scale > 0 ? base.Scale : 1.0;
@@ -138,9 +140,10 @@ void ChangeReadBaseAreaScale(TKvdDrawingStore& S, double Num, std::int32_t Den) 
   t.OriginScale = DrawingSettings.AreaOriginScale;
   t.ScaleChange = DrawingSettings.AreaScaleChange;
   t.TextScale = DrawingSettings.TextFollowsScale;
-  ApplyAreaScaleTo(t, oldDen, Den, 0, Num, oldNum);
+  const bool changed = ApplyAreaScaleTo(t, oldDen, Den, 0, Num, oldNum);
   S.Areas[0].ScaleDen = Den;
   S.Areas[0].Scale = Num;
+  return changed;
 }
 
 // The reading environment of the call: the target's tables when inserting, the
@@ -225,6 +228,15 @@ bool FinishInsert(TForeignRead& R) {
   return true;
 }
 
+// The scan of an opened drawing's records (see TOpenedDrawingScan) as the read set holds
+// them: the paper the window takes for it, its areas, string pool and blocks.
+TPaperSize OpenedReadPaper(TForeignRead& R) { return OpenedPaper(R.S().Paper, R.M.MainPaper); }
+TOpenedDrawingScan OpenedReadScan(TForeignRead& R) {
+  TKvdDrawingStore& s = R.S();
+  return TOpenedDrawingScan(*R.W.DrawArea, OpenedReadPaper(R), R.W.KindMask, R.W.LayerMask, s.StringPool, s.Areas,
+                            s.Blocks);
+}
+
 // The entity pass's target over the reading buffers.
 struct TReadCounters {
   std::uint32_t Id = 0, Pic = 0, Block = 0;
@@ -262,6 +274,7 @@ TDxfEntityTarget DxfTargetOf(TForeignRead& R, TReadCounters& C, double Factor) {
 bool ReadDxf(TForeignRead& R) {
   StartDxfUnitOnce();
   TKvdDrawingStore& s = R.S();
+  std::optional<TDxfReadScan> scan;
   const double factor = R.Insert && R.ScaleNum > 0 ? R.ScaleDen / R.ScaleNum : 1.0;
   if (R.Insert) {
     // The reading environment keeps the target's tables; the entity pass still looks its
@@ -284,6 +297,9 @@ bool ReadDxf(TForeignRead& R) {
     if (!R.Insert) {
       R.W.DxfTexts.clear();
       t.TextSources = &R.W.DxfTexts;
+      // What the first showing asks of every record is taken as the pass appends them.
+      scan.emplace(OpenedReadScan(R), OpenedReadPaper(R));
+      t.Watcher = &*scan;
     }
     bool failed = false;
     R.Result = UnderProgress(R.M, [&] { return ReadDxfEntities(failed, R.FileName, t); });
@@ -317,11 +333,15 @@ bool ReadDxf(TForeignRead& R) {
     s.Areas[0].Visible = true;
     s.AreaPolys.assign(1, TAreaPoly{});
     R.W.WriteArea = 0;
-    ChangeReadBaseAreaScale(s, num, den);
+    bool scaled = ChangeReadBaseAreaScale(s, num, den);
     // A second request of the same change finds the area at that scale already.
-    if (DrawingSettings.InputOtherScaleMode == 2) ChangeReadBaseAreaScale(s, num, den);
+    if (DrawingSettings.InputOtherScaleMode == 2) scaled = ChangeReadBaseAreaScale(s, num, den) || scaled;
+    // Scaled, the records are no longer those the scan took.
+    if (scaled && scan) scan->Forget();
   }
-  return FinishOpen(R);
+  std::optional<TOpenedDrawingFacts> facts;
+  if (scan && !R.Failed && R.Result >= 0) facts = scan->Finish(s, OpenedReadPaper(R));
+  return FinishOpen(R, facts ? &*facts : nullptr);
 }
 
 bool ReadSxf(TForeignRead& R) {
@@ -414,14 +434,6 @@ TMovedRecord MoveRecord(TCadRec& Rec, double CX, double CY) {
   return moved;
 }
 
-// The scan of an opened JWW drawing's records (see TOpenedDrawingScan) as the read set
-// holds them: its paper, areas, string pool and blocks.
-TOpenedDrawingScan OpenedJwwScan(TForeignRead& R) {
-  TKvdDrawingStore& s = R.S();
-  return TOpenedDrawingScan(*R.W.DrawArea, OpenedPaper(s.Paper, R.M.MainPaper), R.W.KindMask, R.W.LayerMask,
-                            s.StringPool, s.Areas, s.Blocks);
-}
-
 // The records of an opened JWW drawing moved from the paper's centre by (CX, CY) and
 // taken by the scan as the reader hands them over, from the last to the first (see
 // TJwwReadOptions::RecordFinished): each is taken once the one before it is moved too,
@@ -430,7 +442,7 @@ class TMoveAndScanHandedRecords {
 public:
   TMoveAndScanHandedRecords(TForeignRead& R, double CX, double CY) : R(R), CX(CX), CY(CY) {}
   void Hand(TAry_CadRec& Recs, std::int32_t Index) {
-    if (!Scan) Scan.emplace(OpenedJwwScan(R));
+    if (!Scan) Scan.emplace(OpenedReadScan(R));
     const TMovedRecord moved = MoveRecord(Recs.begin()[Index - 1], CX, CY);  // Index is the reader's
     if (Waiting > 0) Take(Recs);
     Waiting = Index;
@@ -474,7 +486,7 @@ private:
 TOpenedDrawingFacts MoveFromPaperCentre(TForeignRead& R, double CX, double CY) {
   TKvdDrawingStore& s = R.S();
   TAry_CadRec& recs = s.Elements;
-  TOpenedDrawingScan scan = OpenedJwwScan(R);
+  TOpenedDrawingScan scan = OpenedReadScan(R);
   const std::int32_t count = recs.Count();
   if (count == 0) return scan.Finish(recs, s.DrawData);
   TCadRec* const first = &recs[1];

@@ -233,7 +233,11 @@ void FlushOutput(TDxfReader& R) {
   } else {
     TAry_CadRec& recs = *R.Target->DrawRecs;
     const std::int32_t last = R.OutBase + R.OutCount;
-    for (std::int32_t i = std::max(R.OutBase + 1, R.OwnExtentsFrom); i <= last; ++i) UpdateAppendedExtents(R, recs, i);
+    TDxfRecordWatcher* const watcher = R.Target->Watcher;
+    for (std::int32_t i = std::max(R.OutBase + 1, R.OwnExtentsFrom); i <= last; ++i) {
+      UpdateAppendedExtents(R, recs, i);
+      if (watcher != nullptr && ExtentsAtAppend(recs[i].Kind)) watcher->TakeFinal(recs, i);
+    }
   }
   R.WorkIndex = 0;
   R.OutCount = 0;

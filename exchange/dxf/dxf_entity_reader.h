@@ -19,6 +19,20 @@ class TTextFile;
 // Called every 50 group pairs with the bytes read and the file size; true cancels.
 using TDxfProgressFunc = bool (*)(std::int64_t Pos, std::int64_t Total);
 
+// Told of the drawing's records the pass appends that nothing of it changes again once
+// they are appended (but for the widths an insert resolves at the end): points, lines,
+// rectangles, ovals, circles and arcs, whose extents follow from their own geometry, and
+// the vertices of runs, a run's box on its last. Each is told of as it is appended,
+// while it is in the cache, in the order of the records; the pass tells nothing of the
+// others (texts, inserts, pictures and the rest), which it may change up to its end.
+class TDxfRecordWatcher {
+public:
+  virtual void TakeFinal(const TAry_CadRec& Recs, std::int32_t Index) = 0;
+
+protected:
+  ~TDxfRecordWatcher() = default;
+};
+
 // What one entity pass appends to and reads from. Arrays hold elements 1..Count()
 // (block definitions 0..size() - 1); every id counter holds the last id handed out.
 struct TDxfEntityTarget {
@@ -47,6 +61,7 @@ struct TDxfEntityTarget {
   std::int32_t KnownRecordCount = 0;
   // Gets what the file said of its texts that their records cannot hold (none when null).
   TDxfTextSources* TextSources = nullptr;
+  TDxfRecordWatcher* Watcher = nullptr;  // told of the drawing's final records (may be null)
 };
 
 // Results besides the record count.

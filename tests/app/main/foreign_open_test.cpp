@@ -44,8 +44,10 @@
 #include "model/environment/scale_list.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
+#include "platform/program_path.h"
 #include "platform/stream.h"
 #include "support/sample_files.h"
+#include "support/source_paths.h"
 #include "support/test_support.h"
 
 namespace kvtest {
@@ -349,6 +351,13 @@ TEST_F(ForeignOpenTest, TheOpenedViewAndLayerMarksAreThoseOfALaterZoomAllAndTheL
     const std::string file = SamplePath(sample);
     if (!file.empty()) files.push_back(file);
   }
+  // DXF drawings whose lines, arcs, circles and runs the open takes as the reader
+  // appends them, the texts, inserts and dimensions after the read; the layered one opens
+  // at 1/100, which scales every record after they were taken.
+  for (const char* name : {"geometry_r2000.dxf", "geometry_r12.dxf", "blocks_r2000.dxf", "texts_r2000.dxf",
+                           "dimensions_r2000.dxf"})
+    files.push_back(OsPathToProgramPath(::kvtest::DataPath("dxf/") + name));
+  files.push_back(LayeredDxf("layered.dxf"));
   // The mixed drawing as opened, saved as a native drawing and opened last.
   const std::string native = Files.Path("mixed.kvd");
   files.push_back(native);
