@@ -443,6 +443,16 @@ public:
   TMoveAndScanHandedRecords(TForeignRead& R, double CX, double CY) : R(R), CX(CX), CY(CY) {}
   void Hand(TAry_CadRec& Recs, std::int32_t Index) {
     if (!Scan) Scan.emplace(OpenedReadScan(R));
+    // The move of a line waits for the memory of its end-shape sizes (on a cache line of
+    // their own, or shared with the second point), which the reader's pass asks for only
+    // a few records ahead, too late for a pass that moves the records too: asked for
+    // further ahead here, to be written.
+    constexpr std::int32_t sizesAhead = 12;
+    if (Index - 1 - sizesAhead >= 0) {
+      const TCadRec& ahead = Recs.begin()[Index - 1 - sizesAhead];
+      __builtin_prefetch(&ahead.EdgeSize1, 1);
+      __builtin_prefetch(&ahead.EdgeSize2, 1);
+    }
     const TMovedRecord moved = MoveRecord(Recs.begin()[Index - 1], CX, CY);  // Index is the reader's
     if (Waiting > 0) Take(Recs);
     Waiting = Index;
