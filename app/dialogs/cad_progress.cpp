@@ -55,6 +55,8 @@ void TFCadProgress::Restart() {
   PlaceOnScreen();
 }
 
+void TFCadProgress::KeepCounterSize() { lbl1->setFixedSize(lbl1->size()); }
+
 void TFCadProgress::SetMax(std::int32_t Value) { ProBar1->setMaximum(Value); }
 
 void TFCadProgress::SetPosition(std::int32_t Value) {

@@ -33,6 +33,10 @@ public:
   // Back to the state a new window starts in, for a window kept hidden for its next
   // use: not stopped, the bar at 0 of 0..100, no counter, Stop shown, centred.
   void Restart();
+  // The counter keeps the size the window's layout gave it, which its text does not
+  // change (it takes the window's width): a new count then shows without laying the
+  // window out again, which measures the text once more.
+  void KeepCounterSize();
   void StepIt();
   void SetStopVisible(bool Value);
   void ShowCounter();

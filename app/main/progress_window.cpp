@@ -41,15 +41,20 @@ TFCadProgress* MakeOwnWindow() {
 }  // namespace
 
 void ShowProgressWindow() {
+  bool made = false;
   if (!ProgressWindow) {
-    if (OwnWindow)
+    if (OwnWindow) {
       OwnWindow->Restart();
-    else
+    } else {
       OwnWindow = MakeOwnWindow();
+      made = true;
+    }
     ProgressWindow = OwnWindow;
   }
   ProgressWindow->SetMax(100);
   ProgressWindow->show();
+  // Laid out by its first showing: every percent then shows without laying it out again.
+  if (made) ProgressWindow->KeepCounterSize();
   PercentHandled = -1;
 }
 
