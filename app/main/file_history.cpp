@@ -49,6 +49,10 @@ void TFCadMain::SaveFileHistory() {
   // of recent names.
   std::string text;
   if (!ini.Text(text)) return;
+  // A file that already says so is left as it is: reopening a file in the list changes
+  // nothing, and replacing the file costs an open more than reading it.
+  std::string current;
+  if (ReadFileText(file, current, std::int64_t(text.size()) + 1) && current == text) return;
   TAtomicFileWriter out(file, TSaveDurability::Cached);
   if (out.IsOpen() && out.WriteExact(text.data(), text.size())) out.Commit();
 }

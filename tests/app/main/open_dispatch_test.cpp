@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QProcess>
+#include <sys/stat.h>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -570,6 +571,17 @@ TEST_F(OpenDispatchTest, RecentFilesInTheHistoryFile) {
   EXPECT_EQ(Main->FileHistory.front(), names[10]);
   EXPECT_EQ(Main->FileHistory.back(), names[1]);  // names[0] (and upper) dropped
   EXPECT_EQ(readIni(), "1=x|2=x|3=x|4=x|5=x|6=x|7=x|8=x|9=x|10=x");
+  // The first entry opened again: the file, which says so already, is not replaced.
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(ProgramPathToOsPath(ini).c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  const ino_t before = inode();
+  Main->AddFileHistory(names[10]);
+  EXPECT_EQ(inode(), before);
+  Main->AddFileHistory(names[9]);
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(TIniFile(ini).ReadString("OPEN", "1", ""), names[9]);
   // A vanished file is reported and stays.
   QFile::remove(QString::fromStdString(ProgramPathToOsPath(names[5])));
   Main->HistoryItemClick(names[5]);
