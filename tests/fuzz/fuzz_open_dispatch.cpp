@@ -1,6 +1,8 @@
-// Opens and inserts arbitrary bytes as a native drawing or a parts file through the
-// main window's open dispatcher into a drawing window: the reader, the hand-over into
-// the window and its panels, the insert's block and clipboard preparation. Any input
+// Opens and inserts arbitrary bytes as a native drawing, a parts file, a DXF, JWW or
+// JWC file through the main window's open dispatcher into a drawing window: the
+// reader, the scale rules, the hand-over into the window and its panels (with the
+// opened-drawing scan taken during the read), the insert's block and clipboard
+// preparation. Any input
 // must end in a drawing the window can hold or in a message, never in a crash or a
 // hang.
 #include <QApplication>
@@ -12,6 +14,10 @@
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "components/view/qpaint_box.h"
+#include "exchange/dxf/dxf_entity_reader.h"
+#include "exchange/jww/jww_blocks.h"
+#include "exchange/jww/jww_pictures.h"
+#include "exchange/jww/jww_reader.h"
 #include "files/kvd_reader.h"
 #include "fuzz_main_window.h"
 #include "fuzz_scratch.h"
@@ -24,6 +30,11 @@ struct TFuzzProgram : TFuzzMainWindow {
   TFCadMDI* Window = nullptr;
 
   TFuzzProgram() : TFuzzMainWindow("fuzz_open_dispatch") {
+    // A few kilobytes of nested DXF or JWW blocks can stand for millions of records;
+    // the readers' own targets cap them alike.
+    DxfMaxRecords = 20000;
+    JwwExplodeRecordLimit = 50000;
+    JwwPictureByteLimit = 1 << 20;
     // Shown and laid out, so that the drawing window has a user's size, but never
     // painted: every read disables the main window and enables it again, and the
     // repaint of all its controls that followed took most of an input's time. The
@@ -61,11 +72,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TFuzzProgram& p = Program();
   ResetKvdReaderState();
-  // The last byte chooses the type and the mode; the rest is the file.
+  ResetJwwReaderState();
+  // The last byte chooses the type and the mode; the rest is the file. Bits 5-6 pick a
+  // foreign kind (DXF, JWW, JWC) over the native ones of bit 0.
   const std::uint8_t choice = Size > 0 ? Data[Size - 1] : 0;
-  const bool parts = (choice & 1) != 0;
+  static const char* const Foreign[] = {nullptr, "in.dxf", "in.jww", "in.jwc"};
+  const char* const foreign = Foreign[(choice >> 5) & 3];
+  const bool parts = !foreign && (choice & 1) != 0;
   const bool insert = (choice & 2) != 0;
-  const std::string os = FuzzPath(parts ? "in.kvp" : "in.kvd");
+  const std::string os = FuzzPath(foreign ? foreign : parts ? "in.kvp" : "in.kvd");
   {
     QFile f(QString::fromStdString(os));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
