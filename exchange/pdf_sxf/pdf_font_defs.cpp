@@ -1,7 +1,5 @@
 #include "exchange/pdf_sxf/pdf_font_defs.h"
 
-#include <algorithm>
-
 #include "exchange/pdf_sxf/pdf_format.h"
 #include "exchange/pdf_sxf/pdf_width_array.h"
 #include "exchange/pdf_sxf/sjis_cid.h"
@@ -10,11 +8,6 @@
 namespace {
 
 constexpr char cCrLf[] = "\r\n";
-
-bool IsInstalledFace(const std::string& Name) {
-  const auto& faces = FontTableItems();
-  return std::any_of(faces.begin(), faces.end(), [&](const TFontTable& e) { return e.FaceName == Name; });
-}
 
 std::string NameLine(const char* Key, const std::string& Value) {
   return std::string(Key) + " /" + PdfNameText(Value) + cCrLf;
@@ -27,7 +20,7 @@ std::string TPDFFontDef::GetDictionary(TPdfGlyphAdvances&) { return std::string(
 void TPDFFontDef::SetFontName(const std::string& Name) {
   FaceName = Name;
   GetFontTableByFaceName(Name, 0, FontEntry);
-  FaceInstalled = IsInstalledFace(Name);
+  FaceInstalled = FontTableHasFace(Name);
   BaseFont = FontEntry.PostScriptName;
   if (Descendant) Descendant->BaseFont = BaseFont;
   if (Descriptor) Descriptor->FontName = BaseFont;

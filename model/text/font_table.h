@@ -46,22 +46,28 @@ void GetFontTableByFaceName(const std::string& Name, std::uint8_t Mode, TFontTab
 // entry with Name as FaceName and EnglishName and VariablePitch 1.
 void GetFontTableByAnyName(const std::string& Name, TFontTable& Entry);
 // The entries the two lookups above copy out, moved to the faces in use the same way,
-// in place (valid until the table changes); null where they give the entry for a
-// missing face. Lookups made for every text use these: the copy of an entry's strings
-// cost more than the search.
+// in place (valid until the table is installed or emptied again, whatever other
+// lookups do meanwhile, on any thread); null where they give the entry for a missing
+// face. Lookups made for every text use these: the copy of an entry's strings cost
+// more than the search.
 const TFontTable* FindFontTableByFaceName(const std::string& Name);
 const TFontTable* FindFontTableByAnyName(const std::string& Name);
 // The entry whose English name is Name, case ignored; the default entry when missing.
 // Unlike the two lookups above it does not move the entry to the faces in use.
 void GetFontTableByEnglishName(const std::string& Name, TFontTable& Entry);
 
+// Whether an entry's FaceName is Name (exact); unlike the lookups above it moves nothing.
+bool FontTableHasFace(const std::string& Name);
+
 // The MS Gothic entry every failed lookup starts from ("@" forms for "@" names).
 TFontTable DefaultFontTableEntry(const std::string& RequestedName);
 
-// The valid entries; those in use stand at the front in the order they were first found.
-const std::vector<TFontTable>& FontTableItems();
+// A copy of the valid entries; those in use stand at the front in the order they were
+// first found. The lookups may be made on several threads at once.
+std::vector<TFontTable> FontTableItems();
 int FontTableCount();
-// Marks entry Index used and moves it behind the entries already in use; its new index.
+// Marks the entry at place Index of FontTableItems' order used and moves it behind the
+// entries already in use; its new place.
 int PromoteEntry(int Index);
 
 // The steps of BuildFontTable, in order, for callers that build from other sources.

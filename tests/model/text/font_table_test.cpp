@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 #include "model/text/font_file_parser.h"
 #include "platform/font_files.h"
 #include "platform/message_box.h"
@@ -327,6 +331,50 @@ TEST_F(FontTableTest, InPlaceLookupsFindAndPromoteAsTheCopyingOnes) {
   EXPECT_EQ(inPlace, copied);
   EXPECT_EQ(inPlaceOrder, copiedOrder);
   EXPECT_EQ(copiedOrder.back(), "D* C* Ｂ書体* E* A* ");
+}
+
+// The thumbnail reads measure texts on their thread while the interface thread draws
+// texts: two threads looking faces up at once, each face's first lookup moving it to
+// the faces in use, get every entry whole and right, and the entry one thread holds
+// stays the same while the other's lookups move faces.
+TEST_F(FontTableTest, LookupsOnTwoThreadsAtOnceGetTheirOwnEntries) {
+  constexpr int Faces = 300;
+  std::vector<TFontTable> entries;
+  for (int i = 0; i < Faces; ++i) entries.push_back(Named("F" + std::to_string(i), "Face" + std::to_string(i)));
+  AddVerticalTwins(entries);
+  entries.resize(Faces);
+  for (int round = 0; round < 20; ++round) {
+    InstallFontTable(entries);
+    std::atomic<int> wrong{0};
+    // One thread from the last face down by face name, the other from the first up by
+    // English name, so that each moves faces the other is about to look at.
+    auto look = [&](bool Down) {
+      for (int k = 0; k < Faces; ++k) {
+        const int i = Down ? Faces - 1 - k : k;
+        const std::string face = "F" + std::to_string(i), english = "face" + std::to_string(i);
+        const TFontTable* e = Down ? FindFontTableByFaceName(face) : FindFontTableByAnyName(english);
+        TFontTable copy;
+        if (Down) GetFontTableByAnyName(english, copy);
+        else GetFontTableByFaceName(face, 0, copy);
+        if (e == nullptr || e->FaceName != face || e->EnglishName != "Face" + std::to_string(i) ||
+            copy.FaceName != face)
+          ++wrong;
+      }
+    };
+    std::thread other(look, true);
+    look(false);
+    other.join();
+    ASSERT_EQ(wrong.load(), 0) << "round " << round;
+    // Every face was looked up: all are in use, each once.
+    const std::vector<TFontTable> items = FontTableItems();
+    ASSERT_EQ(items.size(), std::size_t(Faces));
+    std::set<std::string> names;
+    for (const TFontTable& t : items) {
+      EXPECT_EQ(t.UsedFlag, 1);
+      names.insert(t.FaceName);
+    }
+    EXPECT_EQ(names.size(), std::size_t(Faces));
+  }
 }
 
 TEST_F(FontTableTest, BuiltFromTheInstalledFonts) {
