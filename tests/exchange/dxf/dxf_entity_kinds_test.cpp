@@ -230,7 +230,9 @@ TEST_F(DxfEntityKindsTest, AnEntityOverTheRecordLimitLeavesNoneOfItsRecords) {
                                 DxfText({{0, "ENDSEC"}, {0, "EOF"}})));
     EXPECT_TRUE(d.Failed) << c.Name;
     EXPECT_EQ(ShownMessageBoxes().size(), 1u) << c.Name;
-    if (!ShownMessageBoxes().empty()) EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, DxfTooManyRecordsMessage) << c.Name;
+    if (!ShownMessageBoxes().empty()) {
+      EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, DxfTooManyRecordsMessage) << c.Name;
+    }
     EXPECT_EQ(d.Recs.Count(), 1) << c.Name;
     if (d.Recs.Count() < 1) continue;
     EXPECT_EQ(d.Recs[1].Kind, CadKind::Line) << c.Name;
