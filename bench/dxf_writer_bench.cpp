@@ -11,8 +11,10 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "bench_clock.h"
+#include "bench_ratio.h"
 #include "bench_application.h"
 #include "dxf_bench_drawing.h"
 #include "dxf_loaded_drawing.h"
@@ -64,10 +66,20 @@ void BM_DxfExportOverEzdxf(benchmark::State& State) {
   const std::string out = DxfBenchDrawing() + ".out.dxf";
   double ours = 0, theirs = 0;
   for (auto _ : State) {
-    const double t0 = CpuSeconds();
-    d->Write(out);
-    ours += CpuSeconds() - t0;
+    // Ours is the median of five writes, two before ezdxf's save and three after it, as
+    // for the import: one write lasts a thirtieth of ezdxf's save and alone caught the
+    // shared host's moments of load.
+    std::vector<double> writes;
+    auto timeWrite = [&] {
+      const double t0 = CpuSeconds();
+      d->Write(out);
+      writes.push_back(CpuSeconds() - t0);
+    };
+    timeWrite();
+    timeWrite();
     const double e = EzdxfSaveSeconds(DxfBenchDrawingOs(), DxfBenchDrawingOs() + ".ezdxf.dxf");
+    for (int k = 0; k < 3; ++k) timeWrite();
+    ours += MedianOf(writes);
     if (e < 0) {
       State.SkipWithError("ezdxf could not save the drawing");
       return;
