@@ -7,6 +7,7 @@
 #include "exchange/dxf/dxf_entity_state.h"
 #include "exchange/dxf/dxf_import_state.h"
 #include "exchange/dxf/dxf_keywords.h"
+#include "exchange/dxf/dxf_pair_reader.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
 #include "platform/file_system.h"
@@ -307,18 +308,9 @@ void DefineBlock(TDxfReader& R, TBlockCadRec& B) {
 // --- IMAGEDEF ---
 
 std::uint32_t HexHandle(const std::string& Text) {
-  std::uint32_t v = 0;
   const std::string digits = TrimDxfBlanks(Text);
-  if (digits.empty() || digits.size() > 8) return 0;
-  for (char c : digits) {
-    unsigned d;
-    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-    else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-    else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-    else return 0;
-    v = v << 4 | d;
-  }
-  return v;
+  if (digits.size() > 8) return 0;
+  return dxf_pair_reader::HexDigitsValue(digits);
 }
 
 bool IsPictureExt(const std::string& Path) {

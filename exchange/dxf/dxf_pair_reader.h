@@ -153,14 +153,10 @@ inline bool ShortMayNeedConversion(const char* Text, std::size_t Size) {
 }
 
 
-// A handle of up to eight hexadecimal digits (counted before the trailing blanks go).
-// Anything else reads as 0: a damaged handle costs only the reference it names.
-inline std::int32_t HandleValue(std::string_view Line) {
-  if (Line.size() > 8) return 0;
-  const std::string_view digits = WithoutTrailingBlanks(Line);
-  if (digits.empty()) return 0;
+// The value of hexadecimal Digits (at most eight of them); 0 when any is no such digit.
+inline std::uint32_t HexDigitsValue(std::string_view Digits) {
   std::uint32_t v = 0;
-  for (char c : digits) {
+  for (char c : Digits) {
     unsigned d;
     if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
     else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
@@ -168,7 +164,14 @@ inline std::int32_t HandleValue(std::string_view Line) {
     else return 0;
     v = v << 4 | d;
   }
-  return static_cast<std::int32_t>(v);
+  return v;
+}
+
+// A handle of up to eight hexadecimal digits (counted before the trailing blanks go).
+// Anything else reads as 0: a damaged handle costs only the reference it names.
+inline std::int32_t HandleValue(std::string_view Line) {
+  if (Line.size() > 8) return 0;
+  return static_cast<std::int32_t>(HexDigitsValue(WithoutTrailingBlanks(Line)));
 }
 
 // The code line at the start of Ahead when it is the usual one: blanks, one to four
