@@ -106,6 +106,14 @@ double KernelSeconds() {
   return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
 }
 
+// The page faults of this process so far that found no page (each a fresh page, or
+// a fresh huge page, zeroed by the kernel).
+long MinorFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 // Runs only in the processes BM_JwwFirstRead starts (registered only there): the first
 // read of the process and a warm one after it, in processor milliseconds, with the
 // kernel's share of the first.
@@ -116,13 +124,16 @@ void BM_JwwFirstReadChild(benchmark::State& State) {
   TCanvas canvas;
   TPlainPaintBoxView view(canvas, 0.1);
   double first = 0, firstKernel = 0, warm = 0;
+  long firstFaults = 0;
   for (auto _ : State) {
     TBenchDrawing d;
     const double k0 = KernelSeconds();
+    const long f0 = MinorFaults();
     double t0 = CpuSeconds();
     ReadInto(State, bytes, view, d, n);
     first = CpuSeconds() - t0;
     firstKernel = KernelSeconds() - k0;
+    firstFaults = MinorFaults() - f0;
     d.Clear();
     t0 = CpuSeconds();
     ReadInto(State, bytes, view, d, n);
@@ -138,8 +149,8 @@ void BM_JwwFirstReadChild(benchmark::State& State) {
   const double touch = CpuSeconds() - t0;
   benchmark::DoNotOptimize(fresh);
   GiveBackLargeBlock(fresh);
-  std::printf("first_ms=%.3f first_kernel_ms=%.3f warm_ms=%.3f touch_ms=%.3f\n", first * 1e3, firstKernel * 1e3,
-              warm * 1e3, touch * 1e3);
+  std::printf("first_ms=%.3f first_kernel_ms=%.3f first_faults=%ld warm_ms=%.3f touch_ms=%.3f\n", first * 1e3,
+              firstKernel * 1e3, firstFaults, warm * 1e3, touch * 1e3);
 }
 const bool kFirstReadChildRegistered = [] {
   if (std::getenv("KV_BENCH_JWW_FIRST") != nullptr)
@@ -161,9 +172,11 @@ double Field(const QString& Out, const QString& Name) {
 
 void BM_JwwFirstRead(benchmark::State& State) {
   EnsureBenchApplication();
-  std::vector<double> first, firstKernel, warm, touch;
+  std::vector<double> first, firstKernel, warm, touch, faults, ratio, userRatio;
   for (auto _ : State) {
-    for (int round = 0; round < 3; ++round) {
+    // Five processes: the host backs a guest's fresh memory at its own pace, and now
+    // and then one process's first read pays ten times the usual for it.
+    for (int round = 0; round < 5; ++round) {
       QProcess p;
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
       env.insert(QStringLiteral("KV_BENCH_JWW_FIRST"), QStringLiteral("1"));
@@ -176,20 +189,27 @@ void BM_JwwFirstRead(benchmark::State& State) {
       const QString out = QString::fromUtf8(p.readAllStandardOutput());
       first.push_back(Field(out, QStringLiteral("first_ms")));
       firstKernel.push_back(Field(out, QStringLiteral("first_kernel_ms")));
+      faults.push_back(Field(out, QStringLiteral("first_faults")));
       warm.push_back(Field(out, QStringLiteral("warm_ms")));
       touch.push_back(Field(out, QStringLiteral("touch_ms")));
+      // Each process's first read beside its own warm one, a moment later: the speed
+      // of the machine drifts between processes more than within one.
+      ratio.push_back(first.back() / warm.back());
+      userRatio.push_back((first.back() - firstKernel.back()) / warm.back());
     }
   }
   State.counters["first_ms"] = MedianOf(first);
-  // The kernel's part of the first read: on a virtual machine, nearly all of what the
-  // first read costs beyond a warm one (the first write of the record array's pages).
+  // The kernel's part of the first read: the zeroing of the fresh pages of the record
+  // array, 2 MB at a time (the page faults counted beside it, about one per huge page).
   State.counters["first_kernel_ms"] = MedianOf(firstKernel);
+  State.counters["first_faults"] = MedianOf(faults);
   State.counters["warm_ms"] = MedianOf(warm);
-  State.counters["first/warm(<=1.5)"] = MedianOf(first) / MedianOf(warm);
-  // What the first read costs beyond a warm read and the bare first write of its
-  // records' memory: the reader's own first-time work.
+  State.counters["first/warm(<=1.5)"] = MedianOf(ratio);
+  // The first read without the kernel's part, beside a warm read: the reader's own
+  // first-time work.
+  State.counters["user_first/warm"] = MedianOf(userRatio);
+  // The bare first write of as many bytes as the record array, for comparison.
   State.counters["touch_ms"] = MedianOf(touch);
-  State.counters["(first-touch)/warm"] = (MedianOf(first) - MedianOf(touch)) / MedianOf(warm);
 }
 BENCHMARK(BM_JwwFirstRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
