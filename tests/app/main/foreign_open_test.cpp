@@ -337,6 +337,35 @@ std::array<std::uint8_t, 256> LayersInUse(const TFCadMDI& W) {
   return used;
 }
 
+// A JWW drawing without blocks holding every kind of record the reader makes: runs of
+// vertices of four and three corners, texts level and upright, arcs, a circle solid and
+// points; Copies times, each copy further up, so that many copies make runs of vertices
+// and texts among hundreds of records.
+std::string JwwKindsWithoutBlocks(int Copies = 1) {
+  TJwwHeaderSpec h;
+  h.PaperCode = 2;  // A2
+  h.GroupScales.fill(1);
+  TJwwWriter w(h);
+  TJwwAttrSpec a, special, filled;
+  special.PenStyle = 100;
+  filled.PenStyle = 101;
+  w.Count(static_cast<std::uint32_t>(9 * Copies));
+  for (int c = 0; c < Copies; ++c) {
+    const double up = 0.5 * c;
+    w.Solid(a, {0, up, 70, up, 70, 30 + up, 0, 30 + up});
+    w.Line(a, -290, -200 + up, 290, 200 + up);
+    w.Text(a, 280, up, 295, up, "はみ出す文字");
+    w.Solid(a, {10, 10 + up, 50, 10 + up, 30, 40 + up, 10, 10 + up});
+    w.Arc(a, 5, 5 + up, 3, 0, 3.1, 0.2, 0.5);
+    w.Point(special, 1, 1 + up, 9, 0, 1);
+    w.Solid(filled, {5, 6 + up, 3, 1, 0, 0, 6.2831853071795862, 0});
+    w.Text(a, -280, -190 + up, -280, -150 + up, "縦の文字");
+    w.Point(a, 9, 9 + up);
+  }
+  w.Pictures({});
+  return w.Bytes();
+}
+
 // What an open shows is what the window would find again on its own, bit for bit: the
 // view of its zoom-all (over text frames the reader measured before the drawing was
 // moved into place, and taken in the pass that moves it) and the layers the layer
@@ -346,7 +375,8 @@ std::array<std::uint8_t, 256> LayersInUse(const TFCadMDI& W) {
 TEST_F(ForeignOpenTest, TheOpenedViewAndLayerMarksAreThoseOfALaterZoomAllAndTheLayersInUse) {
   Files.Put("texts.jww", JwwManyLines(700, 400, true));
   Files.Put("mixed.jww", MixedJww());
-  std::vector<std::string> files = {Files.Path("texts.jww"), Files.Path("mixed.jww")};
+  Files.Put("many_kinds.jww", JwwKindsWithoutBlocks(37));
+  std::vector<std::string> files = {Files.Path("texts.jww"), Files.Path("mixed.jww"), Files.Path("many_kinds.jww")};
   for (const char* sample : {"jww/2-circles-blocks.jww", "jww/Test1.jww", "dxf/text.dxf", "dxf/hatches_1.dxf"}) {
     const std::string file = SamplePath(sample);
     if (!file.empty()) files.push_back(file);
@@ -390,31 +420,6 @@ TEST_F(ForeignOpenTest, TheOpenedViewAndLayerMarksAreThoseOfALaterZoomAllAndTheL
   }
 }
 
-// A JWW drawing without blocks holding every kind of record the reader makes: runs of
-// vertices of four and three corners, texts level and upright, arcs, a circle solid and
-// points.
-std::string JwwKindsWithoutBlocks() {
-  TJwwHeaderSpec h;
-  h.PaperCode = 2;  // A2
-  h.GroupScales.fill(1);
-  TJwwWriter w(h);
-  TJwwAttrSpec a, special, filled;
-  special.PenStyle = 100;
-  filled.PenStyle = 101;
-  w.Count(9);
-  w.Solid(a, {0, 0, 70, 0, 70, 30, 0, 30});
-  w.Line(a, -290, -200, 290, 200);
-  w.Text(a, 280, 0, 295, 0, "はみ出す文字");
-  w.Solid(a, {10, 10, 50, 10, 30, 40, 10, 10});
-  w.Arc(a, 5, 5, 3, 0, 3.1, 0.2, 0.5);
-  w.Point(special, 1, 1, 9, 0, 1);
-  w.Solid(filled, {5, 6, 3, 1, 0, 0, 6.2831853071795862, 0});
-  w.Text(a, -280, -190, -280, -150, "縦の文字");
-  w.Point(a, 9, 9);
-  w.Pictures({});
-  return w.Bytes();
-}
-
 std::string OpenedJwwRecordBytes(const TCadRec& Rec) {
   std::string bytes(CadRecBytes, '\0');
   PackCadRecs(&Rec, 1, reinterpret_cast<std::uint8_t*>(bytes.data()));
@@ -428,8 +433,10 @@ std::string OpenedJwwRecordBytes(const TCadRec& Rec) {
 TEST_F(ForeignOpenTest, AnOpenedJwwHoldsItsReadRecordsMovedFromThePaperCentre) {
   Files.Put("texts.jww", JwwManyLines(700, 400, true));
   Files.Put("kinds.jww", JwwKindsWithoutBlocks());
+  Files.Put("many_kinds.jww", JwwKindsWithoutBlocks(37));
   Files.Put("mixed.jww", MixedJww());
-  std::vector<std::string> files = {Files.Path("texts.jww"), Files.Path("kinds.jww"), Files.Path("mixed.jww")};
+  std::vector<std::string> files = {Files.Path("texts.jww"), Files.Path("kinds.jww"), Files.Path("many_kinds.jww"),
+                                    Files.Path("mixed.jww")};
   for (const char* sample : {"jww/non_block.jww", "jww/Test1.jww", "jww/2blocks.jww", "jww/天空率表.jww"}) {
     const std::string file = SamplePath(sample);
     if (!file.empty()) files.push_back(file);
