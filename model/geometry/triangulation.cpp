@@ -321,6 +321,9 @@ bool DiagonalFree(int A, int B) {
   const TDiagonalQuery query = MakeQuery(n[A], n[B], s.Tol);
   std::size_t pending[64];  // at most one per level below the subtree being searched, two at the deepest
   const auto subtreeTouches = [&](std::size_t Root) {
+    // Most subtrees off the paths lie far away: their one box test comes first, without
+    // a trip through the stack.
+    if (!MayMeet(t.Tree[Root].Reach, query.Reach)) return false;
     int top = 0;
     pending[top++] = Root;
     while (top > 0) {
