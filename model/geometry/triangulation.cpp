@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 
 #include <emmintrin.h>
@@ -190,8 +189,19 @@ TEdgeTree::TNodeBoxes Union(const TEdgeTree::TNodeBoxes& P, const TEdgeTree::TNo
   return {Union(P.Box, Q.Box), Union(P.Reach, Q.Reach)};
 }
 
-bool SameBoxes(const TEdgeTree::TNodeBoxes& P, const TEdgeTree::TNodeBoxes& Q) {
-  return std::memcmp(&P, &Q, sizeof P) == 0;
+// Node takes the union of Left's and Right's boxes (as Union); false when that leaves
+// its bits as they were. In registers, without a copy of the boxes on the stack: this
+// is the step of every level a refresh climbs.
+bool TakeUnion(TEdgeTree::TNodeBoxes& Node, const TEdgeTree::TNodeBoxes& Left, const TEdgeTree::TNodeBoxes& Right) {
+  const __m128 box = _mm_min_ps(_mm_loadu_ps(Right.Box.L), _mm_loadu_ps(Left.Box.L));
+  const __m128 reach = _mm_min_ps(_mm_loadu_ps(Right.Reach.L), _mm_loadu_ps(Left.Reach.L));
+  const __m128i same =
+      _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(box), _mm_castps_si128(_mm_loadu_ps(Node.Box.L))),
+                    _mm_cmpeq_epi32(_mm_castps_si128(reach), _mm_castps_si128(_mm_loadu_ps(Node.Reach.L))));
+  if (_mm_movemask_epi8(same) == 0xFFFF) return false;
+  _mm_storeu_ps(Node.Box.L, box);
+  _mm_storeu_ps(Node.Reach.L, reach);
+  return true;
 }
 
 TEdgeTree::TNodeBoxes LeafBoxes(int I) {
@@ -209,11 +219,9 @@ void RefreshEdge(int I) {
   TEdgeTree& t = State().Edges;
   std::size_t k = t.Leaves + static_cast<std::size_t>(I);
   t.Tree[k] = LeafBoxes(I);
-  for (k /= 2; k >= 1; k /= 2) {
-    const TEdgeTree::TNodeBoxes merged = Union(t.Tree[2 * k], t.Tree[2 * k + 1]);
-    if (SameBoxes(merged, t.Tree[k])) break;
-    t.Tree[k] = merged;
-  }
+  TEdgeTree::TNodeBoxes* tree = t.Tree.data();
+  for (k /= 2; k >= 1; k /= 2)
+    if (!TakeUnion(tree[k], tree[2 * k], tree[2 * k + 1])) break;
 }
 
 void BuildEdgeTree() {
