@@ -189,20 +189,8 @@ TEdgeTree::TNodeBoxes Union(const TEdgeTree::TNodeBoxes& P, const TEdgeTree::TNo
   return {Union(P.Box, Q.Box), Union(P.Reach, Q.Reach)};
 }
 
-// Node takes the union of Left's and Right's boxes (as Union); false when that leaves
-// its bits as they were. In registers, without a copy of the boxes on the stack: this
-// is the step of every level a refresh climbs.
-bool TakeUnion(TEdgeTree::TNodeBoxes& Node, const TEdgeTree::TNodeBoxes& Left, const TEdgeTree::TNodeBoxes& Right) {
-  const __m128 box = _mm_min_ps(_mm_loadu_ps(Right.Box.L), _mm_loadu_ps(Left.Box.L));
-  const __m128 reach = _mm_min_ps(_mm_loadu_ps(Right.Reach.L), _mm_loadu_ps(Left.Reach.L));
-  const __m128i same =
-      _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(box), _mm_castps_si128(_mm_loadu_ps(Node.Box.L))),
-                    _mm_cmpeq_epi32(_mm_castps_si128(reach), _mm_castps_si128(_mm_loadu_ps(Node.Reach.L))));
-  if (_mm_movemask_epi8(same) == 0xFFFF) return false;
-  _mm_storeu_ps(Node.Box.L, box);
-  _mm_storeu_ps(Node.Reach.L, reach);
-  return true;
-}
+// Lane by lane: Mask ? A : B.
+__m128 Select(__m128 Mask, __m128 A, __m128 B) { return _mm_or_ps(_mm_and_ps(Mask, A), _mm_andnot_ps(Mask, B)); }
 
 TEdgeTree::TNodeBoxes LeafBoxes(int I) {
   const TTriState& s = State();
@@ -217,11 +205,28 @@ TEdgeTree::TNodeBoxes LeafBoxes(int I) {
 // ones above that one are unions of unchanged boxes.
 void RefreshEdge(int I) {
   TEdgeTree& t = State().Edges;
-  std::size_t k = t.Leaves + static_cast<std::size_t>(I);
-  t.Tree[k] = LeafBoxes(I);
   TEdgeTree::TNodeBoxes* tree = t.Tree.data();
-  for (k /= 2; k >= 1; k /= 2)
-    if (!TakeUnion(tree[k], tree[2 * k], tree[2 * k + 1])) break;
+  std::size_t k = t.Leaves + static_cast<std::size_t>(I);
+  tree[k] = LeafBoxes(I);
+  // The climb keeps the boxes of the node it comes from in registers, so that no level
+  // waits on the store of the one below; each parent then takes the union with the
+  // other child read from the tree, in Union's order of operands (right child first),
+  // which decides the bits where a lane is not a number.
+  __m128 box = _mm_loadu_ps(tree[k].Box.L), reach = _mm_loadu_ps(tree[k].Reach.L);
+  for (; k > 1; k /= 2) {
+    const TEdgeTree::TNodeBoxes& other = tree[k ^ 1];
+    TEdgeTree::TNodeBoxes& parent = tree[k / 2];
+    const __m128 fromRight = _mm_castsi128_ps(_mm_set1_epi32(-static_cast<int>(k & 1)));
+    const __m128 otherBox = _mm_loadu_ps(other.Box.L), otherReach = _mm_loadu_ps(other.Reach.L);
+    box = _mm_min_ps(Select(fromRight, box, otherBox), Select(fromRight, otherBox, box));
+    reach = _mm_min_ps(Select(fromRight, reach, otherReach), Select(fromRight, otherReach, reach));
+    const __m128i same =
+        _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(box), _mm_castps_si128(_mm_loadu_ps(parent.Box.L))),
+                      _mm_cmpeq_epi32(_mm_castps_si128(reach), _mm_castps_si128(_mm_loadu_ps(parent.Reach.L))));
+    if (_mm_movemask_epi8(same) == 0xFFFF) return;  // the same bits: the boxes above stay as they are
+    _mm_storeu_ps(parent.Box.L, box);
+    _mm_storeu_ps(parent.Reach.L, reach);
+  }
 }
 
 void BuildEdgeTree() {
