@@ -178,19 +178,21 @@ TEdgeTree::TStoredBox Stored(const TBox& B) {
   return r;
 }
 
-// Lane-wise std::min(P, Q).
+// Lane by lane the lesser of P and Q, or not a number where either is one: a box
+// with a side that is not a number meets every box on that side (see MayMeet), so the
+// union must too, or a search would pass by an edge with an end that is not a number
+// where the collinear test places the edge's other end on the diagonal.
+__m128 Union(__m128 P, __m128 Q) { return _mm_or_ps(_mm_min_ps(P, Q), _mm_cmpunord_ps(P, Q)); }
+
 TEdgeTree::TStoredBox Union(const TEdgeTree::TStoredBox& P, const TEdgeTree::TStoredBox& Q) {
   TEdgeTree::TStoredBox u;
-  _mm_storeu_ps(u.L, _mm_min_ps(_mm_loadu_ps(Q.L), _mm_loadu_ps(P.L)));  // (Q < P) ? Q : P, as std::min
+  _mm_storeu_ps(u.L, Union(_mm_loadu_ps(P.L), _mm_loadu_ps(Q.L)));
   return u;
 }
 
 TEdgeTree::TNodeBoxes Union(const TEdgeTree::TNodeBoxes& P, const TEdgeTree::TNodeBoxes& Q) {
   return {Union(P.Box, Q.Box), Union(P.Reach, Q.Reach)};
 }
-
-// Lane by lane: Mask ? A : B.
-__m128 Select(__m128 Mask, __m128 A, __m128 B) { return _mm_or_ps(_mm_and_ps(Mask, A), _mm_andnot_ps(Mask, B)); }
 
 TEdgeTree::TNodeBoxes LeafBoxes(int I) {
   const TTriState& s = State();
@@ -210,16 +212,13 @@ void RefreshEdge(int I) {
   tree[k] = LeafBoxes(I);
   // The climb keeps the boxes of the node it comes from in registers, so that no level
   // waits on the store of the one below; each parent then takes the union with the
-  // other child read from the tree, in Union's order of operands (right child first),
-  // which decides the bits where a lane is not a number.
+  // other child read from the tree.
   __m128 box = _mm_loadu_ps(tree[k].Box.L), reach = _mm_loadu_ps(tree[k].Reach.L);
   for (; k > 1; k /= 2) {
     const TEdgeTree::TNodeBoxes& other = tree[k ^ 1];
     TEdgeTree::TNodeBoxes& parent = tree[k / 2];
-    const __m128 fromRight = _mm_castsi128_ps(_mm_set1_epi32(-static_cast<int>(k & 1)));
-    const __m128 otherBox = _mm_loadu_ps(other.Box.L), otherReach = _mm_loadu_ps(other.Reach.L);
-    box = _mm_min_ps(Select(fromRight, box, otherBox), Select(fromRight, otherBox, box));
-    reach = _mm_min_ps(Select(fromRight, reach, otherReach), Select(fromRight, otherReach, reach));
+    box = Union(box, _mm_loadu_ps(other.Box.L));
+    reach = Union(reach, _mm_loadu_ps(other.Reach.L));
     const __m128i same =
         _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(box), _mm_castps_si128(_mm_loadu_ps(parent.Box.L))),
                       _mm_cmpeq_epi32(_mm_castps_si128(reach), _mm_castps_si128(_mm_loadu_ps(parent.Reach.L))));

@@ -116,6 +116,20 @@ TEST_F(TriangulationTest, SelfCrossingPolygonFails) {
   EXPECT_FALSE(Run({{0, 0}, {4, 4}, {4, 0}, {0, 4}}));
 }
 
+TEST_F(TriangulationTest, EdgeToACornerThatIsNotANumberBlocksTheDiagonalsItReaches) {
+  // The edge from (0, -1) to (5, NaN) has orientations that are not numbers, so the
+  // collinear test compares X alone and places every point with 0 <= X <= 5 on it: no
+  // corner is an ear, as a walk of the whole ring finds. The edge's leaf is a right
+  // child in the box tree: the inner boxes above it must keep its sides that are not
+  // numbers, or the search of a diagonal passes it by.
+  const std::vector<TPoint2D> pts = {{-2, -2}, {0, -1}, {5, NAN}, {5, -3}, {6, -3}, {2, -1}, {2, 0}, {1, 0}};
+  for (double eps : {0.0, LibraryEps, 0.5}) {
+    SCOPED_TRACE(eps);
+    EXPECT_FALSE(Run(pts, eps));
+    EXPECT_EQ(TriCount(), 0);
+  }
+}
+
 // Simple counter-clockwise polygons with their exact areas from the shoelace formula
 // (tests/model/geometry/oracles/triangulation_oracle.py). A correct triangulation has n - 2
 // counter-clockwise triangles on the polygon's corners whose areas add up to it.
