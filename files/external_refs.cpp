@@ -12,7 +12,7 @@
 #include "platform/picture.h"
 #include "platform/program_path.h"
 
-std::int32_t ExternalRefFailures = 0;
+thread_local std::int32_t ExternalRefFailures = 0;
 
 namespace {
 

@@ -20,9 +20,9 @@
 class QWidget;
 class TPaintBoxView;
 
-// The number of references that failed to load in the last refresh; each refresh
-// sets it to 0 first, the main window reports and clears it.
-extern std::int32_t ExternalRefFailures;
+// The number of references that failed to load in the last refresh on this thread;
+// each refresh sets it to 0 first, the main window reports and clears it.
+extern thread_local std::int32_t ExternalRefFailures;
 
 // What a reader fills for one reference: entity records as for inserting the file at
 // the origin at full size, with their texts in Pool, their pictures and the line

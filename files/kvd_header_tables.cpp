@@ -7,8 +7,8 @@
 const char* const KvdProductName = "Kivado";
 const char* const KvdProgramVersion = "1.5.4";
 
-std::string KvdHeaderProductName;
-std::string KvdHeaderProgramVersion;
+thread_local std::string KvdHeaderProductName;
+thread_local std::string KvdHeaderProgramVersion;
 
 void ResetKvdHeaderState() {
   KvdHeaderProductName.clear();

@@ -14,11 +14,11 @@
 extern const char* const KvdProductName;     // "Kivado"
 extern const char* const KvdProgramVersion;  // "1.5.4"
 
-// The product name and program version of the last header read; the loader examines
-// them after the main part (they never reach the drawing). Emptied by
+// The product name and program version of the last header read on this thread; the
+// loader examines them after the main part (they never reach the drawing). Emptied by
 // ResetKvdHeaderState and before every load by the loader.
-extern std::string KvdHeaderProductName;
-extern std::string KvdHeaderProgramVersion;
+extern thread_local std::string KvdHeaderProductName;
+extern thread_local std::string KvdHeaderProgramVersion;
 void ResetKvdHeaderState();
 
 void WriteKvdHeaderSection(TKvdItemWriter& W, const TKvdHeader& Header, const TPaperSize& Paper,

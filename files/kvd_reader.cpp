@@ -15,7 +15,7 @@
 #include "model/records/tagged_item.h"
 #include "platform/program_path.h"
 
-std::int64_t KvdLoadProgressTotal = 0;
+thread_local std::int64_t KvdLoadProgressTotal = 0;
 
 bool ReportLoadProgress(const TLoadProgressFunc& Progress, std::int64_t Position) {
   return Progress && Progress(Position, KvdLoadProgressTotal);

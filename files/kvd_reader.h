@@ -26,10 +26,10 @@ class TPaintBoxView;
 // a compressed file) and the progress total. True asks the reader to stop.
 using TLoadProgressFunc = std::function<bool(std::int64_t Position, std::int64_t Total)>;
 
-// The progress total handed to the callback, process-wide as the loader sets it: the
+// The progress total handed to the callback, per thread as the loader sets it: the
 // file size, then the main part's expected end; the reader makes it the file size
 // when it moves to the picture trailer.
-extern std::int64_t KvdLoadProgressTotal;
+extern thread_local std::int64_t KvdLoadProgressTotal;
 // Calls Progress (when there is one) with Position and the progress total.
 bool ReportLoadProgress(const TLoadProgressFunc& Progress, std::int64_t Position);
 

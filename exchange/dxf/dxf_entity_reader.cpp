@@ -419,9 +419,10 @@ void RestoreEntryCounts(TDxfReader& R, std::int32_t EntryPicCount) {
 }
 
 void FixInsertedWidths(TDxfReader& R, TAry_CadRec& Recs, std::int32_t First) {
+  const TLayerTable& layers = DxfLayers;  // this thread's, looked up once
   for (std::int32_t i = First; i <= Recs.Count(); ++i) {
     TCadAttr& a = Recs[i].Attr;
-    if (a.LineUseWidthSw == UseSw::Layer) a.LineWidth = DxfLayers[a.Layer].Width;
+    if (a.LineUseWidthSw == UseSw::Layer) a.LineWidth = layers[a.Layer].Width;
     if (R.Target->LineWidthMode >= 1) a.LineUseWidthSw = R.Target->LineWidthMode;
   }
 }

@@ -2,13 +2,13 @@
 
 #include "exchange/dxf/dxf_code_page_binding.h"
 
-std::string DxfAcadVer;
-bool DxfUtf8Text = false;
-double DxfLtScale = 0;
-TLayerTable DxfLayers;
-std::int32_t DxfLayerCount = -1;
-TLinePatTable DxfLinePatterns;
-std::int32_t DxfLinePatternCount = 0;
+thread_local std::string DxfAcadVer;
+thread_local bool DxfUtf8Text = false;
+thread_local double DxfLtScale = 0;
+thread_local TLayerTable DxfLayers;
+thread_local std::int32_t DxfLayerCount = -1;
+thread_local TLinePatTable DxfLinePatterns;
+thread_local std::int32_t DxfLinePatternCount = 0;
 std::array<std::int32_t, 10> DxfColorTable{};
 
 void InitDxfColorTable() {

@@ -2,7 +2,7 @@
 
 const char* const JwwSignature = "JwwData.";
 
-TJWWHead JwwHead;
+thread_local TJWWHead JwwHead;
 
 namespace {
 

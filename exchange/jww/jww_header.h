@@ -119,8 +119,8 @@ struct TJWWHead {
   std::array<double, 3> VerticalOffsets{};
 };
 
-// The program's one header record.
-extern TJWWHead JwwHead;
+// The header record of the last file read on this thread.
+extern thread_local TJWWHead JwwHead;
 
 // Clears Head, stores Version and reads the header fields that follow the signature
 // and the version. False when the file ends early.

@@ -17,15 +17,15 @@
 #include "platform/file_system.h"
 #include "platform/program_path.h"
 
-std::uint32_t JwwLastVersion = 0;
-std::uint32_t JwwLostChars = 0;
-std::string JwwReadNote;
+thread_local std::uint32_t JwwLastVersion = 0;
+thread_local std::uint32_t JwwLostChars = 0;
+thread_local std::string JwwReadNote;
 
 namespace {
 
-// The block list and the inserts of the last object list read.
-TJWWBlockList JwwBlockList;
-std::vector<TCDataBlock> JwwInsertList;
+// The block list and the inserts of the last object list read on this thread.
+thread_local TJWWBlockList JwwBlockList;
+thread_local std::vector<TCDataBlock> JwwInsertList;
 
 constexpr std::int32_t CheckMissing = -1;
 constexpr std::int32_t CheckNotJww = -1000;

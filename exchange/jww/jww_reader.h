@@ -43,12 +43,13 @@ std::int32_t ReadJwwStream(TStream& File, TPaintBoxView& Surface, const TJwwRead
                            TJwwTarget& Target, const std::string& FileName, std::string& Memo,
                            std::uint8_t& Failed);
 
-// The version of the last file checked or read; 0 when that check failed.
-extern std::uint32_t JwwLastVersion;
-// The note of the last read: the number of characters of its Unicode strings that
+// The version of the last file checked or read on this thread; 0 when that check
+// failed.
+extern thread_local std::uint32_t JwwLastVersion;
+// The note of the last read on this thread: the number of characters of its Unicode strings that
 // Shift-JIS lacks (each read as "・"), and the message saying so (empty when none).
-extern std::uint32_t JwwLostChars;
-extern std::string JwwReadNote;
+extern thread_local std::uint32_t JwwLostChars;
+extern thread_local std::string JwwReadNote;
 
-// Empties the module state (tests call it between cases).
+// Empties this thread's module state (tests call it between cases).
 void ResetJwwReaderState();

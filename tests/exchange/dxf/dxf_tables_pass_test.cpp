@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "dxf_test_support.h"
 #include "exchange/dxf/dxf_header_pass.h"
 #include "exchange/dxf/dxf_import_state.h"
@@ -324,4 +326,55 @@ TEST_F(DxfTablesPassTest, HeaderPassOfBrokenFiles) {
   EXPECT_DOUBLE_EQ(EstimateDxfScale(true, Put("b.dxf", broken)), 1.0);
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "無効なDXF ファイル");
+}
+
+// Each thread has its own import state: an import on another thread starts from the
+// state of a thread that never imported and leaves this thread's tables, version and
+// scale as this thread's last passes left them (its caller reads them after its passes).
+TEST_F(DxfTablesPassTest, AnImportOnAnotherThreadLeavesThisThreadsState) {
+  const std::string mine = Section("HEADER", DxfText({{9, "$ACADVER"}, {1, "AC1021"}, {9, "$LTSCALE"}, {40, "25"}})) +
+                           Section("TABLES", Table("LTYPE", LineType("MINE", {{73, "2"}, {40, "3"}, {49, "2"}, {49, "-1"}})) +
+                                                 Table("LAYER", Layer("WALL") + Layer("DOOR"))) +
+                           DxfText({{0, "EOF"}});
+  ASSERT_TRUE(Read(mine));
+  EstimateDxfScale(false, Put("t.dxf", mine));
+  ASSERT_TRUE(DxfUtf8Text);
+  ASSERT_DOUBLE_EQ(GetDxfLtScale(), 25);
+  ASSERT_GT(DxfLinePatternCount, 0);
+  ASSERT_EQ(DxfLinePatterns[DxfLinePatternCount].DXFName, "MINE");
+  const std::int32_t count = DxfLayerCount, patterns = DxfLinePatternCount;
+  const std::vector<std::string> names = {DxfLayers[0].Name, DxfLayers[1].Name, DxfLayers[2].Name};
+
+  const std::string theirs = Put("o.dxf", DxfFile(Table("LAYER", Layer("ROOF")), DxfText({{9, "$LTSCALE"}, {40, "4"}})));
+  std::int32_t startCount = 0;
+  double startScale = -1, endScale = -1;
+  bool endUtf8 = true, roof = false;
+  std::thread other([&] {
+    startCount = DxfLayerCount;
+    startScale = GetDxfLtScale();
+    TDrawData data;
+    InitNewDrawData(data);
+    ReadDxfTables(false, theirs, DxfLayerNameMode::IntoDrawing, data);
+    EstimateDxfScale(false, theirs);
+    endScale = GetDxfLtScale();
+    endUtf8 = DxfUtf8Text;
+    for (const TIni_Layer& l : DxfLayers) roof = roof || l.Name == "ROOF";
+  });
+  other.join();
+  EXPECT_EQ(startCount, -1);
+  EXPECT_DOUBLE_EQ(startScale, 0);
+  EXPECT_DOUBLE_EQ(endScale, 4);
+  EXPECT_FALSE(endUtf8);
+  EXPECT_TRUE(roof);
+
+  EXPECT_EQ(DxfLayerCount, count);
+  EXPECT_EQ((std::vector<std::string>{DxfLayers[0].Name, DxfLayers[1].Name, DxfLayers[2].Name}), names);
+  EXPECT_EQ(DxfAcadVer, "AC1021");
+  EXPECT_TRUE(DxfUtf8Text);
+  EXPECT_DOUBLE_EQ(GetDxfLtScale(), 25);
+  EXPECT_EQ(DxfLinePatternCount, patterns);
+  TDrawData env;
+  InitNewDrawData(env);
+  ApplyDxfLinePatterns(env);
+  EXPECT_EQ(env.LinePats[patterns].DXFName, "MINE");
 }

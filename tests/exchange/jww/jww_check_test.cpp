@@ -1,7 +1,10 @@
 // The quick check of a JWW file before it is opened.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "exchange/jww/jww_archive.h"
+#include "exchange/jww/jww_header.h"
 #include "jww_test_support.h"
 
 using namespace kvtest;
@@ -103,6 +106,37 @@ TEST_F(JwwCheckTest, AFolderOfTheNameCannotBeOpened) {
   // A folder is no file: it does not exist as one.
   EXPECT_EQ(CheckJwwFile(false, failed, Dir.Path("folder.jww"), paper, scale), -1);
   EXPECT_EQ(failed, 1);
+}
+
+// The version and the header of the last check are this thread's: a check on another
+// thread, which starts from none, leaves them.
+TEST_F(JwwCheckTest, ACheckOnAnotherThreadLeavesThisThreadsVersionAndHeader) {
+  TJwwHeaderSpec mine, theirs;
+  mine.PaperCode = 3;
+  theirs.PaperCode = 4;
+  theirs.Version = 420;
+  Dir.Put("mine.jww", JwwHeaderBytes(mine));
+  Dir.Put("theirs.jww", JwwHeaderBytes(theirs));
+  std::uint8_t failed = 1;
+  std::int32_t paper = 0;
+  double scale = 0;
+  ASSERT_EQ(CheckJwwFile(false, failed, Dir.Path("mine.jww"), paper, scale), 0);
+  std::uint32_t before = 1, after = 0, theirPaper = 7;
+  std::thread other([&] {
+    before = JwwLastVersion;
+    std::uint8_t f = 1;
+    std::int32_t p = 0;
+    double s = 0;
+    CheckJwwFile(false, f, Dir.Path("theirs.jww"), p, s);
+    after = JwwLastVersion;
+    theirPaper = JwwHead.PaperCode;
+  });
+  other.join();
+  EXPECT_EQ(before, 0u);
+  EXPECT_EQ(after, 420u);
+  EXPECT_EQ(theirPaper, 4u);
+  EXPECT_EQ(JwwLastVersion, 700u);
+  EXPECT_EQ(JwwHead.PaperCode, 3u);
 }
 
 }  // namespace
