@@ -12,7 +12,7 @@ namespace {
 std::atomic<int> ServingThreads{0};
 }  // namespace
 
-// The measuring surfaces of the thread that reads: a canvas of its own (fonts are
+// The measuring surfaces of a thread that reads: a canvas of its own (fonts are
 // realised per thread) under each of the two mappings.
 struct TThumReadAhead::TReader {
   TReader(const TViewMapping& Surface, const TViewMapping& Native)
@@ -35,13 +35,21 @@ TThumReadAhead::TThumReadAhead(std::vector<std::string> Files_, const TThumReadA
   Args.InsertEnv = Args_.InsertEnv ? &InsertEnv : nullptr;
   Args.Owner = nullptr;  // a thumbnail read is quiet
   Args.Thumbnail = true;
-  // With a single processor to run on, the thread would only take turns with the
+  Slots.resize(Files.size());
+  SlotDone.assign(Files.size(), false);
+  // With a single processor to run on, the threads would only take turns with the
   // interface thread: Next then reads each file itself.
   if (Files.empty() || QThread::idealThreadCount() < 2) return;
+  // Started here, on the interface thread, rather than by a thread's first read: the
+  // start loads the code-page library again, which the interface thread's own DXF
+  // reads decode through.
+  StartThumReaders();
+  const std::size_t threads = std::min(ReadingThreads, Files.size());
   try {
-    Worker = std::thread(&TThumReadAhead::Serve, this);
+    while (Workers.size() < threads) Workers.emplace_back(&TThumReadAhead::Serve, this);
   } catch (const std::system_error&) {
-    // No thread to be had: Next reads each file itself.
+    // Fewer threads to be had: those there are read everything; with none, Next reads
+    // each file itself.
   }
 }
 
@@ -51,7 +59,7 @@ TThumReadAhead::~TThumReadAhead() {
     Stopping = true;
   }
   Room.notify_all();
-  if (Worker.joinable()) Worker.join();
+  for (std::thread& w : Workers) w.join();
 }
 
 namespace {
@@ -116,7 +124,8 @@ std::unique_ptr<TThumRead> TThumReadAhead::ReadOne(TReader& Reader, const std::s
 }
 
 bool TThumReadAhead::HasRoom() const {
-  return Done.empty() || (Done.size() < ReadsAhead && DoneRecords < ReadAheadRecords);
+  const std::size_t ahead = Started - Taken;
+  return ahead == 0 || (ahead < ReadsAhead && DoneRecords < ReadAheadRecords);
 }
 
 int TThumReadAhead::Serving() { return ServingThreads.load(); }
@@ -128,15 +137,21 @@ void TThumReadAhead::Serve() {
   } end;
   // Made here: its canvas realises fonts on this thread.
   TReader reader(SurfaceMapping, NativeMapping);
-  for (std::size_t k = 0; k < Files.size(); ++k) {
+  for (;;) {
+    std::size_t k = 0;
+    bool more = false;
     {
       std::unique_lock<std::mutex> guard(Lock);
       // Full, the done reads are what Next waits for (large drawings fill the room
       // before a batch is done).
-      if (!HasRoom() && Wanted > 0) Ready.notify_one();
-      Room.wait(guard, [this] { return Stopping || HasRoom(); });
-      if (Stopping) return;
+      if (!HasRoom() && Wanted > 0 && ReadyCount() > 0) Ready.notify_one();
+      Room.wait(guard, [this] { return Stopping || Started >= Files.size() || HasRoom(); });
+      if (Stopping || Started >= Files.size()) return;
+      k = Started++;
+      more = Started < Files.size() && HasRoom();
     }
+    // The other thread may take on the next file meanwhile.
+    if (more) Room.notify_one();
     // The read itself never throws; making its set may (no memory): null stands for a
     // failed read then, as an exception must not leave the thread.
     std::unique_ptr<TThumRead> read;
@@ -148,8 +163,10 @@ void TThumReadAhead::Serve() {
     {
       const std::lock_guard<std::mutex> guard(Lock);
       if (read) DoneRecords += RecordCount(read->Set);
-      Done.push_back(std::move(read));
-      wake = Wanted > 0 && Done.size() >= Wanted;
+      Slots[k] = std::move(read);
+      SlotDone[k] = true;
+      while (DoneUpTo < Files.size() && SlotDone[DoneUpTo]) ++DoneUpTo;
+      wake = Wanted > 0 && (ReadyCount() >= Wanted || (ReadyCount() > 0 && !HasRoom()));
     }
     if (wake) Ready.notify_one();
   }
@@ -173,24 +190,25 @@ void TThumReadAhead::Recycle(std::unique_ptr<TThumRead> Read) {
 
 std::unique_ptr<TThumRead> TThumReadAhead::Next(std::chrono::steady_clock::time_point Deadline) {
   if (Taken >= Files.size()) return nullptr;
-  if (!Worker.joinable()) {
+  if (Workers.empty()) {
     if (!Inline) Inline = std::make_unique<TReader>(SurfaceMapping, NativeMapping);
     return ReadOne(*Inline, Files[Taken++]);
   }
   std::unique_ptr<TThumRead> read;
   {
     std::unique_lock<std::mutex> guard(Lock);
-    if (Done.empty()) {
-      // Woken when a few are done, or the last: what is done by the deadline is taken.
+    if (ReadyCount() == 0) {
+      // Woken when a few are done, or the last, or as many as the room holds: what is
+      // done by the deadline is taken.
       Wanted = std::min(WakeBatch, Files.size() - Taken);
-      Ready.wait_until(guard, Deadline, [this] { return Done.size() >= Wanted || !HasRoom(); });
+      Ready.wait_until(guard, Deadline,
+                       [this] { return ReadyCount() >= Wanted || (ReadyCount() > 0 && !HasRoom()); });
       Wanted = 0;
-      if (Done.empty()) return nullptr;
+      if (ReadyCount() == 0) return nullptr;
     }
-    read = std::move(Done.front());
-    Done.pop_front();
-    if (read) DoneRecords -= RecordCount(read->Set);
+    read = std::move(Slots[Taken]);
     ++Taken;
+    if (read) DoneRecords -= RecordCount(read->Set);
   }
   Room.notify_one();
   if (!read) {

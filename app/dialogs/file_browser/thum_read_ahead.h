@@ -1,22 +1,23 @@
 #pragma once
-// The thumbnail run's reads on a thread of their own: the files are read in order,
-// a few ahead of the interface thread, which draws and shows each one as it comes. The
+// The thumbnail run's reads on threads of their own: the files are read in order, a
+// few ahead of the interface thread, which draws and shows each one as it comes. The
 // run's time then approaches the readers' alone, and the interface thread never waits
-// for a read longer than it chooses. One thread whatever the number of cores (none on
-// a single one): the interface thread's drawing is the other half of the work.
+// for a read longer than it chooses. Two threads read at once (none on a single
+// processor): the reads are the run's longest chain, the interface thread's drawing
+// the shorter half of the work beside them. Each read is handed out in the order of
+// the files, whichever thread made it.
 //
-// The thread works on what is its own: copies of the read arguments and of the
-// thumbnail's tables, and measuring surfaces of its own with the mappings of the
+// The threads work on what is their own: copies of the read arguments and of the
+// thumbnail's tables, and measuring surfaces of their own with the mappings of the
 // browser's boxes. What else the readers reach is read only while the browser is shown
-// (the settings tables), kept per thread (realised fonts, scratch buffers, the
-// program-wide string pool, the quiet messages) or taken in turns (the readers' own
-// program-wide state, see ReadThumFile).
+// (the settings tables), kept per thread (the readers' state between their passes,
+// realised fonts, scratch buffers, the program-wide string pool, the quiet messages)
+// or held under a lock of its own (the font table's order).
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,7 +42,7 @@ public:
   // map as Surface and NativeSurface do: copies of the browser boxes' mappings.
   TThumReadAhead(std::vector<std::string> Files, const TThumReadArgs& Args, const TDrawData& Env,
                  const TViewMapping& Surface, const TViewMapping& NativeSurface);
-  // Stops the thread after the read it is in and waits for it.
+  // Stops the threads after the reads they are in and waits for them.
   ~TThumReadAhead();
   TThumReadAhead(const TThumReadAhead&) = delete;
   TThumReadAhead& operator=(const TThumReadAhead&) = delete;
@@ -59,12 +60,15 @@ public:
   // How many threads of read-aheads are running (a run that ended leaves none).
   static int Serving();
 
-  // How many reads may wait, done, for the interface thread: enough to ride out its
-  // handling of the messages and the relayout of the list at the run's start (with
-  // four, the reads, the run's longest chain, stopped there for a few milliseconds and,
-  // on a loaded machine, for up to a quarter of the run); and how many records they
-  // may hold together (one read of any size may always wait), so that large drawings
-  // do not pile up.
+  // How many threads read at once when the processors allow.
+  static constexpr std::size_t ReadingThreads = 2;
+
+  // How many reads may be ahead of the interface thread, done or being read: enough to
+  // ride out its handling of the messages and the relayout of the list at the run's
+  // start (with four, the reads, the run's longest chain, stopped there for a few
+  // milliseconds and, on a loaded machine, for up to a quarter of the run); and how
+  // many records the done ones may hold together (a read may always start when none is
+  // ahead), so that large drawings do not pile up.
   static constexpr std::size_t ReadsAhead = 16;
   static constexpr std::int64_t ReadAheadRecords = 200000;
   // How many recycled reads are kept, and up to how many records' room each.
@@ -78,7 +82,8 @@ public:
 private:
   struct TReader;
   void Serve();
-  bool HasRoom() const;  // for another read to be done (Lock held)
+  bool HasRoom() const;  // for another read to start (Lock held)
+  std::size_t ReadyCount() const { return DoneUpTo - Taken; }  // done reads Next may take (Lock held)
   static void Renew(TThumRead& Read);
   std::unique_ptr<TThumRead> ReadOne(TReader& Reader, const std::string& File);
 
@@ -88,14 +93,19 @@ private:
   const TViewMapping SurfaceMapping, NativeMapping;
 
   std::mutex Lock;
-  std::condition_variable Room;   // a read taken, or the stop: for the thread
+  std::condition_variable Room;   // a read taken, or the stop: for the threads
   std::condition_variable Ready;  // reads done, as many as Next waits for
   std::size_t Wanted = 0;         // how many done reads Next waits for, 0 when it does not wait
-  std::deque<std::unique_ptr<TThumRead>> Done;
+  // A slot per file: the read once done (null for one whose set could not be made),
+  // from Taken until Next hands it out.
+  std::vector<std::unique_ptr<TThumRead>> Slots;
+  std::vector<bool> SlotDone;
+  std::size_t Taken = 0;     // reads handed out
+  std::size_t Started = 0;   // reads a thread took on
+  std::size_t DoneUpTo = 0;  // every read before it is done
   std::vector<std::unique_ptr<TThumRead>> Spare;  // recycled reads
-  std::size_t Taken = 0;  // reads handed out
-  std::int64_t DoneRecords = 0;  // the records of the reads in Done
+  std::int64_t DoneRecords = 0;  // the records of the done reads not handed out
   bool Stopping = false;
   std::unique_ptr<TReader> Inline;  // the surfaces for reading here when there is no thread
-  std::thread Worker;
+  std::vector<std::thread> Workers;
 };

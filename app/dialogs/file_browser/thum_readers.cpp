@@ -5,7 +5,6 @@
 #include <cmath>
 #include <exception>
 #include <memory>
-#include <mutex>
 
 #include "app/window/picture_file.h"
 #include "app/window/render/draw_context.h"
@@ -41,17 +40,7 @@ bool InTable(const std::string& Ext, std::initializer_list<const char*> Table) {
   return false;
 }
 
-// The readers keep program-wide state between their passes (the DXF and Jw_cad
-// readers' tables, the font table's order, the native reader's header fields): the
-// browser's reads, which the thumbnail run makes on a thread of its own, take turns.
-// Recursive: a preview read that shows a message runs the event loop with its turn
-// held, and a thumbnail read inline on the interface thread (a single processor) may
-// start in that loop; it must not wait for itself.
-std::recursive_mutex& ReadTurn() {
-  static std::recursive_mutex turn;
-  return turn;
-}
-
+// Once per program, by whichever thread comes first (the others wait for it).
 void StartDxfUnitForBrowser() {
   static const bool started = (StartDxfUnit(), true);
   (void)started;
@@ -309,6 +298,8 @@ bool ThumDxfTextFlag(const std::string& E, bool InsertMode, bool TextOrLink, boo
   return Thumbnail || E == ".dwg";
 }
 
+void StartThumReaders() { StartDxfUnitForBrowser(); }
+
 void ClearThumSet(TKvdDrawingStore& S) {
   S.Elements.SetLength(0);
   S.Areas.resize(1);
@@ -330,7 +321,6 @@ TThumReadResult ReadThumFile(const TThumReadArgs& A, TKvdDrawingStore& S, std::s
   if (!out.Known || !A.Surface || !A.NativeSurface) return out;
   std::unique_ptr<TQuietMessages> quiet;
   if (A.Thumbnail) quiet = std::make_unique<TQuietMessages>();
-  const std::lock_guard<std::recursive_mutex> turn(ReadTurn());
   try {
     if (ext == ".jwc") ReadJwc(A, S, out, ext);
     else if (ext == ".jww") ReadJww(A, S, out, ext);

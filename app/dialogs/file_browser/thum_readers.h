@@ -61,12 +61,16 @@ bool ThumDxfTextFlag(const std::string& LowerExt, bool InsertMode, bool TextOrLi
 // hatchings and pictures.
 void ClearThumSet(TKvdDrawingStore& Set);
 
+// Starts, once per program, what the readers need (the DXF unit's tables): the
+// thumbnail run calls it before its threads read; a read calls it too.
+void StartThumReaders();
+
 // Reads A.FileName by its extension into Set (emptied first) and Set.DrawData, which
 // the caller has prepared. Never throws: an exception of a reader empties the set and
 // is given back in What (empty when none), the caller deciding whether to show it.
-// Reads take turns whatever their thread: the readers keep program-wide state between
-// their passes. A thumbnail read may run on a thread other than the interface's; it
-// uses nothing of A's that another thread changes meanwhile.
+// Reads on different threads may run at once: what the readers keep between their
+// passes is kept per thread. A thumbnail read may run on a thread other than the
+// interface's; it uses nothing of A's that another thread changes meanwhile.
 TThumReadResult ReadThumFile(const TThumReadArgs& A, TKvdDrawingStore& Set, std::string& What);
 
 // A picture file as the preview's one image record (kind 20, picture id 1), its size in

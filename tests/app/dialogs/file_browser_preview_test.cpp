@@ -636,6 +636,36 @@ TEST_F(FileBrowserPreviewTest, ReadsAheadAreHandedOverBeforeTheDeadline) {
   EXPECT_FALSE(reads.Next(deadline));
 }
 
+// Two threads read at once, and a small file after a large one is done first: the
+// reads are handed out in the order of the files all the same, each with its own set,
+// through a run longer than the room ahead and with the sets recycled.
+TEST_F(FileBrowserPreviewTest, ReadsAheadComeInTheOrderOfTheFiles) {
+  TJwcSpec large;
+  for (int i = 0; i < 3000; ++i) large.Lines.push_back({float(i % 50), float(i / 50), float(i % 50 + 10), float(i / 50 + 5)});
+  Put("large.jwc", JwcBytes(large));
+  Put("tiny.dxf", TinyDxf);
+  std::vector<std::string> files;
+  std::vector<std::int32_t> counts;
+  for (int i = 0; i < int(TThumReadAhead::ReadsAhead) + 8; ++i) {
+    files.push_back(Prog(i % 3 == 0 ? "large.jwc" : "tiny.dxf"));
+    counts.push_back(i % 3 == 0 ? 3000 : 2);
+  }
+  TThumReadArgs args;
+  args.Thumbnail = true;
+  TDrawData env;
+  InitNewDrawData(env);
+  TThumReadAhead reads(files, args, env, TViewMapping(), TViewMapping());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    std::unique_ptr<TThumRead> read = reads.Next(deadline);
+    ASSERT_TRUE(read) << k;
+    EXPECT_TRUE(read->Result.Known && !read->Result.Failed) << k;
+    EXPECT_EQ(read->Set.Elements.Count(), counts[k]) << k;
+    reads.Recycle(std::move(read));
+  }
+  EXPECT_FALSE(reads.Next(deadline));
+}
+
 // A run ends at once on the Stop button, on another folder, on closing the browser and
 // with the browser itself: no thumbnail comes after it, and its reading thread is gone.
 TEST_F(FileBrowserPreviewTest, ARunStopsAtOnceAndLeavesNoThreadRunning) {
