@@ -199,9 +199,10 @@ public:
   // CreateFlg stays false for a failed read or one of another kind.
   void ThumbnailOfRead(TKvdDrawingStore& Set, const TThumReadResult& Result, const std::string& What,
                        TPicture& ImgFile, bool& CreateFlg);
-  // What a drawing's thumbnail depends on besides its file: the read settings, the
-  // tables, the caller's paper and the background colour.
-  QString ThumbSettingsKey();
+  // What a drawing's thumbnail depends on besides its file: the read settings A, the
+  // tables Env (ReadArgsFor and ThumbReadEnv of the run), the caller's paper and the
+  // background colour.
+  QString ThumbSettingsKey(const TThumReadArgs& A, const TDrawData& Env);
   // The file's size and time with the run's settings key; empty for no file.
   QString ThumbStamp(const std::string& FileName) const;
   // The next run makes every thumbnail again (and measures every item again).

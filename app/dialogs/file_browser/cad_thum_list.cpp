@@ -536,14 +536,13 @@ void AppendThumbEnvBytes(QByteArray& B, const TDrawData& E) {
 
 }  // namespace
 
-QString TFCadThum::ThumbSettingsKey() {
-  const TThumReadArgs a = ReadArgsFor(std::string(), true);
+QString TFCadThum::ThumbSettingsKey(const TThumReadArgs& A, const TDrawData& Env) {
   QByteArray b;
-  AppendThumbEnvBytes(b, ThumbReadEnv());
+  AppendThumbEnvBytes(b, Env);
   const std::int32_t colour = ScreenColour(ScreenColor::Background);
-  for (double v : {a.ScaleNum, FCallerPaper.Width, FCallerPaper.Height}) b.append(reinterpret_cast<const char*>(&v), 8);
-  for (std::int32_t v : {a.ScaleDen, std::int32_t(a.InsertMode), std::int32_t(a.TextScale), std::int32_t(a.LinkFile),
-                         std::int32_t(a.LineWidthMode), colour})
+  for (double v : {A.ScaleNum, FCallerPaper.Width, FCallerPaper.Height}) b.append(reinterpret_cast<const char*>(&v), 8);
+  for (std::int32_t v : {A.ScaleDen, std::int32_t(A.InsertMode), std::int32_t(A.TextScale), std::int32_t(A.LinkFile),
+                         std::int32_t(A.LineWidthMode), colour})
     b.append(reinterpret_cast<const char*>(&v), 4);
   return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex());
 }
@@ -676,7 +675,10 @@ void TFCadThum::StartThumbnailRun() {
     }
   }
   if (ThumbRunFiles.empty()) return;
-  ThumbRunKey = ThumbSettingsKey();
+  // The run's read arguments and tables, worked out once for its key and its reads.
+  const TThumReadArgs args = ReadArgsFor(std::string(), true);
+  const TDrawData env = ThumbReadEnv();
+  ThumbRunKey = ThumbSettingsKey(args, env);
   // A drawing whose file, read settings and tables are as when its thumbnail was made
   // keeps that thumbnail (switching the view style starts a run over the same files);
   // the others are read in order on the run's own thread.
@@ -691,8 +693,7 @@ void TFCadThum::StartThumbnailRun() {
     ThumbRunReadsFile[k] = true;
     reads.push_back(f);
   }
-  ThumbReads = std::make_unique<TThumReadAhead>(std::move(reads), ReadArgsFor(std::string(), true), ThumbReadEnv(),
-                                                DrawAreaSub->Mapping(), DrawArea->Mapping());
+  ThumbReads = std::make_unique<TThumReadAhead>(std::move(reads), args, env, DrawAreaSub->Mapping(), DrawArea->Mapping());
   ThumbRunActive = true;
   ThumbRunPos = 0;
   const std::uint32_t run = ++ThumbRunNumber;
