@@ -108,6 +108,7 @@ std::unique_ptr<TThumRead> TThumReadAhead::ReadOne(TReader& Reader, const std::s
     if (!Spare.empty()) {
       read = std::move(Spare.back());
       Spare.pop_back();
+      SpareRecordRoom -= RecordRoom(read->Set);
     }
   }
   // A recycled read comes renewed, with the run's environment.
@@ -175,17 +176,20 @@ void TThumReadAhead::Serve() {
 void TThumReadAhead::Recycle(std::unique_ptr<TThumRead> Read) {
   if (!Read) return;
   // A large drawing's room is not kept: a folder of them would hold several at once.
-  if (RecordRoom(Read->Set) > SpareRecords) return;
+  const std::int64_t room = RecordRoom(Read->Set);
+  if (room > SpareRecords) return;
   {
     const std::lock_guard<std::mutex> guard(Lock);
-    if (Spare.size() >= Spares) return;
+    if (Spare.size() >= Spares || SpareRecordRoom + room > SpareRoom) return;
   }
   // Renewed here, on the thread that is done with it: the reads are the run's longest
   // chain, and the thread that waits for them has the time.
   Renew(*Read);
   Read->Set.DrawData = Env;
   const std::lock_guard<std::mutex> guard(Lock);
-  if (Spare.size() < Spares) Spare.push_back(std::move(Read));
+  if (Spare.size() >= Spares || SpareRecordRoom + room > SpareRoom) return;
+  SpareRecordRoom += room;
+  Spare.push_back(std::move(Read));
 }
 
 std::unique_ptr<TThumRead> TThumReadAhead::Next(std::chrono::steady_clock::time_point Deadline) {

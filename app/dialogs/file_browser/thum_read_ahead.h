@@ -71,9 +71,13 @@ public:
   // ahead), so that large drawings do not pile up.
   static constexpr std::size_t ReadsAhead = 16;
   static constexpr std::int64_t ReadAheadRecords = 200000;
-  // How many recycled reads are kept, and up to how many records' room each.
-  static constexpr std::size_t Spares = 4;
+  // How many recycled reads are kept: as many as may be ahead and being read, so that
+  // the reads that come back after the interface thread caught up are filled again
+  // rather than freed (and fresh room allocated and faulted in for the next ones); up
+  // to how many records' room each, and how many records' room all of them together.
+  static constexpr std::size_t Spares = ReadsAhead + ReadingThreads;
   static constexpr std::int64_t SpareRecords = 20000;
+  static constexpr std::int64_t SpareRoom = 80000;
   // How many done reads wake the interface thread when it waits for one (or the last
   // ones, or as many as the room holds): it draws faster than the files are read and
   // would otherwise be woken, a switch on both threads, for every one.
@@ -104,6 +108,7 @@ private:
   std::size_t Started = 0;   // reads a thread took on
   std::size_t DoneUpTo = 0;  // every read before it is done
   std::vector<std::unique_ptr<TThumRead>> Spare;  // recycled reads
+  std::int64_t SpareRecordRoom = 0;  // the records' room of the reads in Spare
   std::int64_t DoneRecords = 0;  // the records of the done reads not handed out
   bool Stopping = false;
   std::unique_ptr<TReader> Inline;  // the surfaces for reading here when there is no thread
