@@ -45,10 +45,14 @@ bool IsUnimportedLineType(const std::string& Name) {
   return SameTextAscii(Name, "BYLAYER") || SameTextAscii(Name, "BYBLOCK") || SameTextAscii(Name, "CONTINUOUS");
 }
 
-// The collected pattern whose DXF name is Name (ignoring case), or nullptr.
+// The collected pattern whose DXF name is Name (ignoring case), or nullptr. The
+// entities' line types are looked up here: the thread's table is taken once, not at
+// every pattern.
 TLPat* FindDxfPattern(const std::string& Name) {
-  for (std::int32_t i = 1; i <= DxfLinePatternCount; ++i)
-    if (SameTextAscii(DxfLinePatterns[i].DXFName, Name)) return &DxfLinePatterns[i];
+  TLinePatTable& patterns = DxfLinePatterns;
+  const std::int32_t count = DxfLinePatternCount;
+  for (std::int32_t i = 1; i <= count; ++i)
+    if (SameTextAscii(patterns[i].DXFName, Name)) return &patterns[i];
   return nullptr;
 }
 
@@ -309,11 +313,12 @@ bool ReadDxfTablesFrom(bool Strict, TTextFile& File, std::uint8_t LayerNameMode,
 }
 
 std::int32_t DxfLayerIndex(const std::string& Name) {
-  for (std::size_t i = 0; i < DxfLayers.size(); ++i)
-    if (DxfLayers[i].Name == Name) return static_cast<std::int32_t>(i);
+  TLayerTable& layers = DxfLayers;  // this thread's, taken once for the search
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (layers[i].Name == Name) return static_cast<std::int32_t>(i);
   if (DxfLayerCount >= cMaxLayerIndex) return 0;
   ++DxfLayerCount;
-  DxfLayers[static_cast<std::size_t>(DxfLayerCount)].Name = Name;
+  layers[static_cast<std::size_t>(DxfLayerCount)].Name = Name;
   return DxfLayerCount;
 }
 
@@ -345,16 +350,18 @@ std::uint8_t DxfLineTypeIndex(const std::string& Name) {
 }
 
 void NumberDxfLinePatterns() {
+  TLinePatTable& patterns = DxfLinePatterns;  // this thread's, taken once
+  const std::int32_t count = DxfLinePatternCount;
   std::array<bool, 256> used{};
   for (int n = 1; n <= 6; ++n) used[static_cast<std::size_t>(n)] = true;
   used[AuxLinePatNo] = true;
-  for (std::int32_t i = 1; i <= DxfLinePatternCount; ++i)
-    if (DxfLinePatterns[i].No > 0 && DxfLinePatterns[i].No < used.size()) used[DxfLinePatterns[i].No] = true;
-  for (std::int32_t i = 1; i <= DxfLinePatternCount; ++i)
+  for (std::int32_t i = 1; i <= count; ++i)
+    if (patterns[i].No > 0 && patterns[i].No < used.size()) used[patterns[i].No] = true;
+  for (std::int32_t i = 1; i <= count; ++i)
     for (int k = 1; k <= LinePatValueCount; ++k)
-      if (LinePatValue(DxfLinePatterns[i], k) == -1) LinePatValue(DxfLinePatterns[i], k) = 0;
-  for (std::int32_t i = 1; i <= DxfLinePatternCount; ++i) {
-    TLPat& p = DxfLinePatterns[i];
+      if (LinePatValue(patterns[i], k) == -1) LinePatValue(patterns[i], k) = 0;
+  for (std::int32_t i = 1; i <= count; ++i) {
+    TLPat& p = patterns[i];
     if (p.No == 0) {
       for (std::uint16_t n = 7; n <= MaxLinePats; ++n) {
         if (used[n]) continue;
