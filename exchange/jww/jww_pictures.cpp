@@ -20,6 +20,11 @@ std::int64_t JwwPictureByteLimit = MaxJwwPictureBytes;
 
 namespace {
 
+std::recursive_mutex& PictureFolderTurn() {
+  static std::recursive_mutex turn;
+  return turn;
+}
+
 const char* const EmbeddedPrefix = "^@BM%temp%";
 constexpr std::size_t CopyBlockBytes = 1024;
 
@@ -125,6 +130,7 @@ void TJwwEmbeddedPictures::ReadSection(TJwwArchiveReader& Ar) {
   // drawings embed none, and making and removing a folder costs a small drawing's read
   // a good part of its time.
   if (count > 0 && Folder.empty()) {
+    FolderTurn = std::unique_lock<std::recursive_mutex>(PictureFolderTurn());
     Folder = JwwPictureFolder();
     // A folder left behind (or put there) is replaced by a fresh one of ours.
     DeleteTree(ExcludeTrailingPathDelimiter(Folder));

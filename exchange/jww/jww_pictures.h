@@ -7,10 +7,12 @@
 // "~kivad_img\" of the work folder only when a reference names it: copied out as
 // "_<i>.bmp", inflated into (or renamed to) "<i>.bmp" and loaded from there. The folder
 // goes with everything in it when this object does. Stored and inflated sizes are
-// capped (JwwPictureByteLimit), so a small file cannot fill the disk.
+// capped (JwwPictureByteLimit), so a small file cannot fill the disk. The folder is one
+// for the program: reads on other threads that unpack pictures wait while one has it.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +71,10 @@ private:
   bool Unpack(TJwwArchiveReader& Ar, std::size_t Index, const std::string& Target);
 
   std::string Folder;  // "" until a section with pictures is read
+  // The folder's turn, held from its making until it is deleted. Recursive: a read
+  // that shows a message runs the event loop, and a read on the same thread may come
+  // in that loop (it then empties the folder as it always did).
+  std::unique_lock<std::recursive_mutex> FolderTurn;
   std::vector<TEntry> Entries;
   std::unordered_map<std::string, std::size_t> ByName;  // the first picture of each name
 };

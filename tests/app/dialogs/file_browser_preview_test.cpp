@@ -666,6 +666,35 @@ TEST_F(FileBrowserPreviewTest, ReadsAheadComeInTheOrderOfTheFiles) {
   EXPECT_FALSE(reads.Next(deadline));
 }
 
+// Drawings with embedded pictures, read on two threads at once: each read unpacks its
+// pictures into the one picture folder in turn, and every read keeps its picture.
+TEST_F(FileBrowserPreviewTest, ReadsAheadOfDrawingsWithEmbeddedPicturesEachKeepTheirPicture) {
+  TJwwWriter w;
+  w.Count(1);
+  w.Text(TJwwAttrSpec(), 10, 20, 30, 20, "^@BM%temp%pic.bmp,40,30");
+  w.Count(0);
+  w.Pictures({{"pic.bmp.gz", Gzip(TinyBmp())}});
+  std::vector<std::string> files;
+  for (int i = 0; i < 80; ++i) {
+    Put("p" + std::to_string(i) + ".jww", w.Bytes());
+    files.push_back(Prog("p" + std::to_string(i) + ".jww"));
+  }
+  TThumReadArgs args;
+  args.Thumbnail = true;
+  TDrawData env;
+  InitNewDrawData(env);
+  TThumReadAhead reads(files, args, env, TViewMapping(), TViewMapping());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+  for (const std::string& f : files) {
+    std::unique_ptr<TThumRead> read = reads.Next(deadline);
+    ASSERT_TRUE(read) << f;
+    ASSERT_EQ(read->Set.Elements.Count(), 1) << f;
+    EXPECT_EQ(read->Set.Elements[1].Kind, CadKind::Image) << f;
+    EXPECT_EQ(read->Set.Pictures.Count(), 1) << f;
+    reads.Recycle(std::move(read));
+  }
+}
+
 // A run ends at once on the Stop button, on another folder, on closing the browser and
 // with the browser itself: no thumbnail comes after it, and its reading thread is gone.
 TEST_F(FileBrowserPreviewTest, ARunStopsAtOnceAndLeavesNoThreadRunning) {
