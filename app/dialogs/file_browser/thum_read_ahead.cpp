@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/canvas.h"
+#include "platform/thread_priority.h"
 
 namespace {
 std::atomic<int> ServingThreads{0};
@@ -136,6 +137,10 @@ void TThumReadAhead::Serve() {
   struct TEnd {
     ~TEnd() { --ServingThreads; }
   } end;
+  // The interface thread draws each read as it comes, and on two cores the readers and
+  // it make three busy threads: at equal weights the drawing, the run's longest chain,
+  // would get two thirds of a core. The readers take what the drawing leaves.
+  LowerCallingThreadPriority(ReaderNiceSteps);
   // Made here: its canvas realises fonts on this thread.
   TReader reader(SurfaceMapping, NativeMapping);
   for (;;) {

@@ -82,6 +82,9 @@ public:
   // ones, or as many as the room holds): it draws faster than the files are read and
   // would otherwise be woken, a switch on both threads, for every one.
   static constexpr std::size_t WakeBatch = 4;
+  // How many nice levels below the interface thread the reading threads run (at 6 a
+  // reader weighs about a quarter of it).
+  static constexpr int ReaderNiceSteps = 6;
 
 private:
   struct TReader;
