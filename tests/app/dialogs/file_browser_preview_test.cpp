@@ -609,6 +609,18 @@ TEST_F(FileBrowserPreviewTest, ALongRunReadsIntoDrawnSetsAndEveryCopyGetsItsOwnT
   }
 }
 
+// The reads a thumbnail run makes of Files, ahead of the interface thread.
+std::unique_ptr<TThumReadAhead> ThumbnailReadsOf(const std::vector<std::string>& Files) {
+  TThumReadArgs args;
+  args.Thumbnail = true;
+  TDrawData env;
+  InitNewDrawData(env);
+  return std::make_unique<TThumReadAhead>(Files, args, env, TViewMapping(), TViewMapping());
+}
+
+// A deadline far enough never to come in a passing run.
+std::chrono::steady_clock::time_point FarDeadline() { return std::chrono::steady_clock::now() + std::chrono::seconds(100); }
+
 // The reads are handed over as soon as a few are done, and the last ones when they are
 // done, not when the wait's deadline comes (a read awaited past its deadline comes
 // back null).
@@ -619,13 +631,9 @@ TEST_F(FileBrowserPreviewTest, ReadsAheadAreHandedOverBeforeTheDeadline) {
     Put("t" + std::to_string(i) + ".dxf", TinyDxf);
     files.push_back(Prog("t" + std::to_string(i) + ".dxf"));
   }
-  TThumReadArgs args;
-  args.Thumbnail = true;
-  TDrawData env;
-  InitNewDrawData(env);
-  TThumReadAhead reads(files, args, env, TViewMapping(), TViewMapping());
-  // Far enough never to come in a passing run.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+  const std::unique_ptr<TThumReadAhead> ahead = ThumbnailReadsOf(files);
+  TThumReadAhead& reads = *ahead;
+  const auto deadline = FarDeadline();
   for (const std::string& f : files) {
     const std::unique_ptr<TThumRead> read = reads.Next(deadline);
     ASSERT_TRUE(read) << f;
@@ -650,12 +658,9 @@ TEST_F(FileBrowserPreviewTest, ReadsAheadComeInTheOrderOfTheFiles) {
     files.push_back(Prog(i % 3 == 0 ? "large.jwc" : "tiny.dxf"));
     counts.push_back(i % 3 == 0 ? 3000 : 2);
   }
-  TThumReadArgs args;
-  args.Thumbnail = true;
-  TDrawData env;
-  InitNewDrawData(env);
-  TThumReadAhead reads(files, args, env, TViewMapping(), TViewMapping());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+  const std::unique_ptr<TThumReadAhead> ahead = ThumbnailReadsOf(files);
+  TThumReadAhead& reads = *ahead;
+  const auto deadline = FarDeadline();
   for (std::size_t k = 0; k < files.size(); ++k) {
     std::unique_ptr<TThumRead> read = reads.Next(deadline);
     ASSERT_TRUE(read) << k;
@@ -679,12 +684,9 @@ TEST_F(FileBrowserPreviewTest, ReadsAheadOfDrawingsWithEmbeddedPicturesEachKeepT
     Put("p" + std::to_string(i) + ".jww", w.Bytes());
     files.push_back(Prog("p" + std::to_string(i) + ".jww"));
   }
-  TThumReadArgs args;
-  args.Thumbnail = true;
-  TDrawData env;
-  InitNewDrawData(env);
-  TThumReadAhead reads(files, args, env, TViewMapping(), TViewMapping());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+  const std::unique_ptr<TThumReadAhead> ahead = ThumbnailReadsOf(files);
+  TThumReadAhead& reads = *ahead;
+  const auto deadline = FarDeadline();
   for (const std::string& f : files) {
     std::unique_ptr<TThumRead> read = reads.Next(deadline);
     ASSERT_TRUE(read) << f;
