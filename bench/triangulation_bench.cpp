@@ -41,7 +41,9 @@ void Triangulation(benchmark::State& State, std::vector<TPoint2D> (*Make)(int)) 
   const std::vector<long long> sizes = {1000, 10000, 100000};
   std::vector<std::vector<TPoint2D>> polygons;
   for (long long n : sizes) polygons.push_back(Make(static_cast<int>(n)));
-  ReportGrowth(State, sizes, 5, false, "<=12", [&](long long n) {
+  // Nine rounds: the 100k polygon's 15 MB lie in the cache the machine's other tenants
+  // share, and a burst of theirs through one or two rounds moved a median of five.
+  ReportGrowth(State, sizes, 9, false, "<=12", [&](long long n) {
     const auto& pts = polygons[n == 1000 ? 0 : n == 10000 ? 1 : 2];
     TriSetPolygon(static_cast<int>(pts.size()), pts);
     TriSetEpsilon(1e-8);
