@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "app/window/snap/snap_shared.h"
 #include "foundation/ellipse.h"
@@ -123,7 +126,100 @@ void TPreviewSnapIndex::Build(const TKvdDrawingStore& Set) {
     Boxes[std::size_t(i)] = CandidateBox(d, Set.Elements, i);
     if (Set.Elements[i].Kind == CadKind::Insert) Inserts.push_back(i);
   }
+  BuildGrid();
   Built = true;
+}
+
+namespace {
+// A box reaching over more cells than this is looked at by every search instead.
+constexpr std::int64_t WideBoxCells = 64;
+}  // namespace
+
+void TPreviewSnapIndex::BuildGrid() {
+  const auto finite = [](const TBox& B) {
+    return std::isfinite(B.X1) && std::isfinite(B.Y1) && std::isfinite(B.X2) && std::isfinite(B.Y2);
+  };
+  const auto empty = [](const TBox& B) { return B.X1 > B.X2 || B.Y1 > B.Y2; };
+  double x0 = Endless, y0 = Endless, x1 = -Endless, y1 = -Endless;
+  for (std::int32_t i = 1; i <= Count; ++i) {
+    const TBox& b = Boxes[std::size_t(i)];
+    if (empty(b) || !finite(b)) continue;
+    x0 = std::min(x0, b.X1), y0 = std::min(y0, b.Y1), x1 = std::max(x1, b.X2), y1 = std::max(y1, b.Y2);
+  }
+  Wide.clear();
+  CellItems.clear();
+  // About one cell an element, at most 1024 a side.
+  const std::int32_t side = std::int32_t(std::clamp(std::ceil(std::sqrt(double(std::max(Count, 1)))), 1.0, 1024.0));
+  Cols = Rows = x0 <= x1 ? side : 0;
+  GridX0 = x0, GridY0 = y0;
+  CellW = Cols > 0 && x1 > x0 ? (x1 - x0) / Cols : 1;
+  CellH = Rows > 0 && y1 > y0 ? (y1 - y0) / Rows : 1;
+  if (!std::isfinite(CellW) || !std::isfinite(CellH) || CellW <= 0 || CellH <= 0) Cols = Rows = 0;
+  CellStart.assign(std::size_t(Cols) * std::size_t(Rows) + 1, 0);
+  // The cells of a box, or false when it goes to the searches' own list.
+  const auto cells = [this, &finite, &empty](const TBox& B, std::int32_t& C0, std::int32_t& R0, std::int32_t& C1,
+                                             std::int32_t& R1) {
+    if (empty(B) || !finite(B) || Cols == 0) return false;
+    C0 = CellColumn(B.X1), C1 = CellColumn(B.X2), R0 = CellRow(B.Y1), R1 = CellRow(B.Y2);
+    return std::int64_t(C1 - C0 + 1) * (R1 - R0 + 1) <= WideBoxCells;
+  };
+  // Two passes in the same order, last element first: the counts, then the lists.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<std::int32_t> fill;
+    if (pass == 1) {
+      for (std::size_t k = 1; k < CellStart.size(); ++k) CellStart[k] += CellStart[k - 1];
+      CellItems.resize(std::size_t(CellStart.back()));
+      fill.assign(CellStart.begin(), CellStart.end() - 1);
+    }
+    for (std::int32_t i = Count; i >= 1; --i) {
+      const TBox& b = Boxes[std::size_t(i)];
+      // A side endless the wrong way (the empty box of the kinds that offer nothing) turns
+      // every search away at the box test.
+      if (b.X1 == Endless || b.Y1 == Endless || b.X2 == -Endless || b.Y2 == -Endless) continue;
+      std::int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+      if (!cells(b, c0, r0, c1, r1)) {
+        if (pass == 0) Wide.push_back(i);  // endless, not a number, turned round or large
+        continue;
+      }
+      for (std::int32_t r = r0; r <= r1; ++r)
+        for (std::int32_t c = c0; c <= c1; ++c) {
+          const std::size_t cell = std::size_t(r) * std::size_t(Cols) + std::size_t(c);
+          if (pass == 0) ++CellStart[cell + 1];
+          else CellItems[std::size_t(fill[cell]++)] = i;
+        }
+    }
+  }
+}
+
+std::int32_t TPreviewSnapIndex::CellColumn(double X) const {
+  return std::int32_t(std::clamp(std::floor((X - GridX0) / CellW), 0.0, double(Cols - 1)));
+}
+
+std::int32_t TPreviewSnapIndex::CellRow(double Y) const {
+  return std::int32_t(std::clamp(std::floor((Y - GridY0) / CellH), 0.0, double(Rows - 1)));
+}
+
+bool TPreviewSnapIndex::Near(double X0, double Y0, double X1, double Y1, std::vector<std::int32_t>& Out) const {
+  std::vector<std::int32_t> inCells;
+  if (Cols > 0) {
+    const std::int32_t c0 = CellColumn(X0), c1 = CellColumn(X1), r0 = CellRow(Y0), r1 = CellRow(Y1);
+    // A square over much of the grid is walked faster through every box in turn.
+    if (std::int64_t(c1 - c0 + 1) * (r1 - r0 + 1) * 4 > std::int64_t(Cols) * Rows) return false;
+    for (std::int32_t r = r0; r <= r1; ++r)
+      for (std::int32_t c = c0; c <= c1; ++c) {
+        const std::size_t cell = std::size_t(r) * std::size_t(Cols) + std::size_t(c);
+        inCells.insert(inCells.end(), CellItems.begin() + CellStart[cell], CellItems.begin() + CellStart[cell + 1]);
+      }
+    // A box over several of the cells is listed in each.
+    std::sort(inCells.begin(), inCells.end(), std::greater<std::int32_t>());
+    inCells.erase(std::unique(inCells.begin(), inCells.end()), inCells.end());
+  }
+  // No element is both in a cell and in the wide list; both run last first.
+  Out.clear();
+  Out.reserve(inCells.size() + Wide.size());
+  std::merge(inCells.begin(), inCells.end(), Wide.begin(), Wide.end(), std::back_inserter(Out),
+             std::greater<std::int32_t>());
+  return true;
 }
 
 TPreviewSnap::TPreviewSnap(TKvdDrawingStore& Set, TPaintBoxView& V, bool ClipLock) : S(Set), View(V) {
@@ -386,10 +482,26 @@ void TPreviewSnap::SnapPreviewPoint(TSnapSet Mask, double Scale, double CursorX,
   if (indexed) {
     const double m = R * (1 + 1e-6) + 1e-6 * (1 + std::fabs(CursorX) + std::fabs(CursorY));
     const TPreviewSnapIndex::TBox* boxes = Idx->Boxes.data();
-    for (std::int32_t i = count; i >= lowest && !GaveUp(); --i) {
-      const TPreviewSnapIndex::TBox& b = boxes[i];
-      if (CursorX < b.X1 - m || CursorX > b.X2 + m || CursorY < b.Y1 - m || CursorY > b.Y2 + m) continue;
-      if (shown(S.Elements[i])) CollectSnapCandidates(S.Elements[i], i, 0, none);
+    const auto near = [&](std::int32_t I) {
+      const TPreviewSnapIndex::TBox& b = boxes[I];
+      return !(CursorX < b.X1 - m || CursorX > b.X2 + m || CursorY < b.Y1 - m || CursorY > b.Y2 + m);
+    };
+    // The square a little wider than the box test reaches, so that no rounding of the
+    // two differently written comparisons lets a box pass the test from a cell outside it.
+    const double w = m * (1 + 1e-6) + 1e-9 * (1 + std::fabs(CursorX) + std::fabs(CursorY));
+    const double x0 = CursorX - w, x1 = CursorX + w, y0 = CursorY - w, y1 = CursorY + w;
+    std::vector<std::int32_t> candidates;
+    const bool finite = std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1);
+    if (finite && Idx->Near(x0, y0, x1, y1, candidates)) {
+      // Only the elements sharing a cell with the search's square can pass the box test;
+      // they are taken in the same order as the whole walk takes them.
+      for (const std::int32_t i : candidates) {
+        if (i < lowest || GaveUp()) break;
+        if (near(i) && shown(S.Elements[i])) CollectSnapCandidates(S.Elements[i], i, 0, none);
+      }
+    } else {
+      for (std::int32_t i = count; i >= lowest && !GaveUp(); --i)
+        if (near(i) && shown(S.Elements[i])) CollectSnapCandidates(S.Elements[i], i, 0, none);
     }
   } else {
     for (std::int32_t i = count; i >= lowest && !GaveUp(); --i)

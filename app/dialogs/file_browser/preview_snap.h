@@ -63,6 +63,23 @@ private:
   // and elements with coordinates that are not finite.
   std::vector<TBox> Boxes;
   std::vector<std::int32_t> Inserts;  // the inserts' indices, last first
+  // A uniform grid over the finite boxes, so that a search looks only at the elements
+  // whose boxes share a cell with its square instead of walking every box: the cells'
+  // element lists (last element first) one after another, where each cell's starts;
+  // and, last first, the elements whose boxes are endless or reach over too many cells,
+  // which every search looks at.
+  double GridX0 = 0, GridY0 = 0, CellW = 1, CellH = 1;
+  std::int32_t Cols = 0, Rows = 0;
+  std::vector<std::int32_t> CellStart;
+  std::vector<std::int32_t> CellItems;
+  std::vector<std::int32_t> Wide;
+  // The elements whose boxes may meet the square X0..X1, Y0..Y1 (finite), last first;
+  // false (Out unset) when the square covers so much of the grid that a walk through
+  // every box is the faster way.
+  bool Near(double X0, double Y0, double X1, double Y1, std::vector<std::int32_t>& Out) const;
+  void BuildGrid();
+  std::int32_t CellColumn(double X) const;  // the cell column of X, clamped to the grid
+  std::int32_t CellRow(double Y) const;
 };
 
 class TPreviewSnap {
