@@ -1,8 +1,9 @@
 // The file browser preview's snap search per mouse move on previews of 10,000 to
 // 100,000 elements (lines, circles, polylines) over a 4 x 2.25 m sheet shown whole:
-// the search reads the element boxes the browser keeps for the preview (made with the
-// read in insert mode, else at the first search), so its time grows with the drawing;
-// making the boxes is timed on its own.
+// the search looks up the element boxes the browser keeps for the preview (made with
+// the read in insert mode, else at the first search) in the grid they are filed in, so
+// a move costs about the same whatever the drawing's size; making the boxes and their
+// grid is timed on its own.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -60,8 +61,8 @@ struct TPreviewSnapBench {
 };
 
 // One mouse move's search at 10k, 50k and 100k elements, sizes in turn: the time per
-// element stays about the same (the search is linear), and 100k stays within a frame
-// (16 ms).
+// element stays about the same (the cells the search's square meets grow in number
+// with it, each holding about one element), and 100k stays within a frame (16 ms).
 void BM_PreviewSnapMove(benchmark::State& State) {
   const std::vector<long long> sizes = {10000, 50000, 100000};
   std::map<long long, std::unique_ptr<TPreviewSnapBench>> drawings;

@@ -4,9 +4,9 @@
 // thumbnails for a slice of time per turn of the event loop; the longest gap between two
 // turns is reported too, since the browser must stay responsive while the run goes on. A run over the
 // same unchanged files again keeps their thumbnails: it is timed apart ("again").
-// The run reads on a thread of its own while the interface thread draws, so the figures
-// are wall-clock times (the processor time would add the two threads up); the run's
-// processor time over both threads is given beside them, and the run beside the same
+// The run reads on threads of their own while the interface thread draws, so the
+// figures are wall-clock times (the processor time would add the threads up); the run's
+// processor time over all its threads is given beside them, and the run beside the same
 // reads made as the run makes them, with nothing drawn. Every thumbnail of the run
 // is then checked to be the one its file gets alone, byte for byte.
 #include <benchmark/benchmark.h>
