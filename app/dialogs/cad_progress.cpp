@@ -4,11 +4,11 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/dialogs/flat_progress_bar.h"
 #include "platform/codepage.h"
 
 TFCadProgress::TFCadProgress(QWidget* Parent)
@@ -20,7 +20,7 @@ TFCadProgress::TFCadProgress(QWidget* Parent)
   QFont f = lbl1->font();
   f.setPixelSize(16);
   lbl1->setFont(f);
-  ProBar1 = new QProgressBar(this);
+  ProBar1 = new TFlatProgressBar(this);
   ProBar1->setRange(0, 100);
   ProBar1->setValue(0);
   ProBar1->setTextVisible(false);
@@ -28,7 +28,7 @@ TFCadProgress::TFCadProgress(QWidget* Parent)
   btnStop->installEventFilter(this);
   QObject::connect(btnStop, &QPushButton::clicked, this, [this] { btnStopClick(); });
   lbl2 = new QLabel(this);
-  ProBar2 = new QProgressBar(this);
+  ProBar2 = new TFlatProgressBar(this);
   lbl2->hide();
   ProBar2->hide();
   layout->addWidget(lbl1);

@@ -3,8 +3,10 @@
 // that keep a dialog open, and texts that are no number.
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/dialogs/cad_progress.h"
+#include "app/dialogs/flat_progress_bar.h"
 #include "app/dialogs/params/compass_dialog.h"
 #include "app/dialogs/params/grid_dialog.h"
 #include "app/dialogs/params/param_dialogs.h"
@@ -337,6 +340,34 @@ TEST_F(ParamDialogsTest, SmallWindows) {
   EXPECT_FALSE(progress.Stopped);
   QTest::keyClick(progress.btnStop, Qt::Key_Escape);
   EXPECT_TRUE(progress.Stopped);
+}
+
+// The progress bar's part done, in the highlight colour across its share of the groove,
+// held to the range; an empty range shows none, and the busy bar is the style's.
+TEST(FlatProgressBar, PaintsThePartDone) {
+  struct TCase {
+    int Inner, Min, Max, Value, Done;
+  } cases[] = {{100, 0, 100, 50, 50}, {100, 0, 100, 100, 100}, {100, 0, 100, 130, 100}, {100, 0, 100, -5, 0},
+               {300, 0, 3, 1, 100},   {100, 10, 20, 15, 50},   {100, 5, 5, 5, 0},       {0, 0, 100, 50, 0},
+               {100, -2147483647 - 1, 2147483647, 0, 50}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(FlatProgressDoneWidth(c.Inner, c.Min, c.Max, c.Value), c.Done) << c.Inner << " " << c.Value;
+
+  TFlatProgressBar bar;
+  bar.setTextVisible(false);
+  bar.resize(202, 12);
+  bar.setRange(0, 100);
+  bar.setValue(25);
+  const QImage image = bar.grab().toImage();
+  const QColor done = bar.palette().color(QPalette::Highlight), rest = bar.palette().color(QPalette::Base);
+  EXPECT_EQ(image.pixelColor(10, 6), done);
+  EXPECT_EQ(image.pixelColor(50, 6), done);
+  EXPECT_EQ(image.pixelColor(52, 6), rest);
+  EXPECT_EQ(image.pixelColor(190, 6), rest);
+  bar.setInvertedAppearance(true);
+  const QImage inverted = bar.grab().toImage();
+  EXPECT_EQ(inverted.pixelColor(190, 6), done);
+  EXPECT_EQ(inverted.pixelColor(10, 6), rest);
 }
 
 // The grid dialog on the current drawing of the running program.
