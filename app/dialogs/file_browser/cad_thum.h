@@ -316,6 +316,12 @@ private:
   bool ThumbRunActive = false;
   bool RunRequested = false;
   int ThumbEventDepth = 0;  // inside the run's own message handling
+  // Inside a preview read: a message it shows handles the messages meanwhile, and a
+  // step of the run then would read a thumbnail on this thread (with one processor),
+  // into the readers' state the preview's read still holds. The step waits for it.
+  int PreviewReadDepth = 0;
+  bool ThumbStepWaiting = false;  // a step came while a preview read was under way
+  bool RunWaiting = false;        // so did a run's start
   int FShownPattern = 0;  // the view style shown
   std::int32_t ThumbRunPos = 0;
   std::vector<std::string> ThumbRunFiles;

@@ -654,6 +654,11 @@ void TFCadThum::RequestThumbnailRun() {
     RunRequested = false;
     // Not from inside the run's own message handling: asked again on a later turn.
     if (ThumbEventDepth > 0) return RequestThumbnailRun();
+    // Nor inside a preview read: asked again once it is over.
+    if (PreviewReadDepth > 0) {
+      RunWaiting = true;
+      return;
+    }
     StartThumbnailRun();
   });
 }
@@ -705,6 +710,10 @@ void TFCadThum::StartThumbnailRun() {
 
 void TFCadThum::ThumbStep() {
   if (!ThumbRunActive) return;
+  if (PreviewReadDepth > 0) {
+    ThumbStepWaiting = true;
+    return;
+  }
   bool stop = false;
   ThumbnailBox1LoadPosition(ThumbRunPos, stop);
   if (!ThumbRunActive) return;  // ended while messages were handled

@@ -14,8 +14,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <utility>
 
 #include "app/dialogs/file_browser/cad_thum.h"
 #include "app/dialogs/file_browser/preview_snap.h"
@@ -183,7 +185,21 @@ void TFCadThum::LoadPreviewOf(const std::string& path) {
         const bool enabled = Body->isEnabled();
         Body->setEnabled(false);
         std::string what;
-        FLastPreviewRead = ReadThumFile(ReadArgsFor(path, false), Preview, what);
+        {
+          struct TPreviewRead {
+            TFCadThum& B;
+            explicit TPreviewRead(TFCadThum& B) : B(B) { ++B.PreviewReadDepth; }
+            ~TPreviewRead() {
+              if (--B.PreviewReadDepth > 0) return;
+              if (std::exchange(B.ThumbStepWaiting, false))
+                QTimer::singleShot(0, &B, [&B = B, run = B.ThumbRunNumber] {
+                  if (run == B.ThumbRunNumber) B.ThumbStep();
+                });
+              if (std::exchange(B.RunWaiting, false)) B.RequestThumbnailRun();
+            }
+          } reading(*this);
+          FLastPreviewRead = ReadThumFile(ReadArgsFor(path, false), Preview, what);
+        }
         // An exception of a reader leaves the preview empty, without a message.
         Body->setEnabled(enabled);
         const TThumReadResult& r = FLastPreviewRead;

@@ -41,6 +41,7 @@
 #include "model/environment/binary_settings.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "platform/message_box_probe.h"
 #include "platform/system_colors.h"
 
 namespace kvtest::file_browser_preview_test {  // own namespace: the test sources are compiled several to a unit
@@ -743,6 +744,45 @@ TEST_F(FileBrowserPreviewTest, ARunStopsAtOnceAndLeavesNoThreadRunning) {
     }
     EXPECT_EQ(TThumReadAhead::Serving(), 0);
   }
+}
+
+// A preview read that shows a message handles the messages while the box is open: the
+// thumbnail run waits meanwhile (with one processor its step would read a drawing on this
+// thread, into the readers' state the preview's read still holds) and goes on after it.
+TEST_F(FileBrowserPreviewTest, TheRunWaitsWhileAPreviewReadShowsItsMessage) {
+  TJwcSpec jwc;
+  for (int i = 0; i < 500; ++i) jwc.Lines.push_back({float(i % 50), float(i / 50), float(i % 50 + 10), float(i / 50 + 5)});
+  const std::string bytes = JwcBytes(jwc);
+  constexpr int drawings = 30;
+  for (int i = 0; i < drawings; ++i) Put("p" + std::to_string(100 + i) + ".jwc", bytes);
+  TJwwHeaderSpec old;
+  old.Version = 500;
+  Put("old.jww", JwwHeaderBytes(old));
+  TFCadThum& b = Open(false);
+  int made = 0;
+  b.OnThumbnailMade = [&](const std::string&, const QImage&) { ++made; };
+  b.SB_ListPtn1Click(5);
+  ASSERT_TRUE(WaitUntil([&] { return made >= 2; }, 120000));
+  int madeAtBox = -1, madeAfterTurns = -1;
+  ResetMessageBoxTestState();
+  SetMessageBoxProbe([&](const TMessageBoxRequest&) {
+    madeAtBox = made;
+    // Turns of the event loop as an open box gives them, past the run's waiting step.
+    for (int turn = 0; turn < 5; ++turn) {
+      QEventLoop loop;
+      QTimer::singleShot(0, &loop, [&loop] { QTimer::singleShot(0, &loop, &QEventLoop::quit); });
+      loop.exec();
+    }
+    madeAfterTurns = made;
+  });
+  b.LoadPreviewOf(Prog("old.jww"));
+  SetMessageBoxProbe(nullptr);
+  ASSERT_FALSE(ShownMessageBoxes().empty());
+  EXPECT_EQ(ShownMessageBoxes().back().Request.Text, "JWW Ver.5.00 のデータには対応しておりません");
+  ASSERT_GE(madeAtBox, 2);
+  EXPECT_EQ(madeAfterTurns, madeAtBox);
+  EXPECT_TRUE(WaitUntil([&] { return !b.ThumbnailRunActive(); }, 120000));
+  EXPECT_EQ(made, drawings);
 }
 
 TEST_F(FileBrowserPreviewTest, AThumbnailNeverChangesTheShownPreviewsTables) {
