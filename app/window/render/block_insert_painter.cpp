@@ -34,6 +34,21 @@ void OutlineOfBox(TDrawContext& C, const TCadBox& Box, double OffX, double OffY)
   for (int i = 0; i < 4; ++i) DrawLineW(*C.Canvas, *C.Box, p[i].X, p[i].Y, p[(i + 1) % 4].X, p[(i + 1) % 4].Y);
 }
 
+// The box of a block's content (Extents, in content coordinates) placed in an array cell
+// by Here and the inserts enclosing it (the first Depth bases of Chain), as its records are.
+TCadBox PlacedContentBox(const TCadBox& Extents, const TInsertBase& Here, const TInsertChain& Chain,
+                         std::size_t Depth) {
+  TCadRec probe;
+  probe.Kind = CadKind::Rectangle;  // a kind whose box is carried as it is
+  probe.Box = Extents;
+  PlaceRec(probe, true, Here.Rotation, Here.MoveX, Here.MoveY, Here.PivotX, Here.PivotY, Here.ScaleX, Here.ScaleY);
+  for (std::size_t k = Depth; k-- > 0;) {
+    const TInsertBase& b = Chain.Bases[k];
+    PlaceRec(probe, true, b.Rotation, b.MoveX, b.MoveY, b.PivotX, b.PivotY, b.ScaleX, b.ScaleY);
+  }
+  return probe.Box;
+}
+
 }  // namespace
 
 void DrawMissingBlockFrame(TDrawContext& C, const std::string& Path, double OffX, double OffY) {
@@ -103,6 +118,10 @@ void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
         GetArrayCellPoint(col, row, ins.BX, ins.BY, ins.Box.Angle, ins.XPitch, ins.YPitch,
                           OffX - C.PageOffX - block->BaseX, OffY - C.PageOffY - block->BaseY, cx, cy);
         const TInsertBase here{ins.Box.Angle, cx, cy, block->BaseX, block->BaseY, sx, sy};
+        // A cell out of view or too small to show its content takes no look at it: nested
+        // arrays of a few bytes of file would otherwise draw millions of sub-pixel copies.
+        if (C.Mode == DrawMode::Screen && InsertCellDrawnAsBox(C, PlacedContentBox(block->Extents, here, chain, depth)))
+          continue;
         for (std::int32_t i = first; i <= last; ++i) {
           if (recs[i].OwnerBHandle != block->BHandle) continue;
           TCadRec copy = recs[i];

@@ -158,6 +158,11 @@ void ElementViewBounds(const TCadBox& Box, double OffX, double OffY, TRect2D& R)
 // The culling's test: the bounds of the box moved by the context's offsets miss the
 // view, as ElementViewBounds and RectTouchesRect decide it.
 bool BoxOutOfView(const TDrawContext& C, const TCadBox& Box);
+// One cell of the insert C paints, its block's content placed there with the box Placed
+// (in the coordinates the placed content is drawn in): on the screen, a cell out of view
+// is left out and one under 8 x 8 pixels is drawn as its box, in the insert's pen, as
+// a small insert is. True when the cell's content is not to be drawn.
+bool InsertCellDrawnAsBox(TDrawContext& C, const TCadBox& Placed);
 
 // Painters of the element kinds.
 void PaintPoint(TDrawContext& C, double OffX, double OffY);

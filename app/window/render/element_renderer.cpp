@@ -266,6 +266,32 @@ bool DrawnAsSmallBox(TDrawContext& C) {
   return true;
 }
 
+}  // namespace
+
+bool InsertCellDrawnAsBox(TDrawContext& C, const TCadBox& Placed) {
+  if (C.Mode != DrawMode::Screen) return false;
+  // A box never worked out (or of a block without width or height) says nothing of
+  // where the content lies.
+  if (!(Placed.Width > 0 && Placed.Height > 0) || !std::isfinite(Placed.Width + Placed.Height)) return false;
+  // The placed content is drawn with no offset but the page's, which the screen has not.
+  const double offX = C.OffX, offY = C.OffY;
+  C.OffX = C.PageOffX;
+  C.OffY = C.PageOffY;
+  struct TRestore {
+    TDrawContext& C;
+    double X, Y;
+    ~TRestore() { C.OffX = X, C.OffY = Y; }
+  } restore{C, offX, offY};
+  // Left out as the culling leaves out a record out of view, and in the same looks.
+  const std::int32_t tag = C.Rec().Attr.Tag;
+  if (C.Canvas->Pen().Mode == pmCopy && !(tag >= -16 && tag <= -11) && OutOfView(C, Placed)) return true;
+  if (C.Box->WorldToLocalLen(Placed.Width) >= 8 || C.Box->WorldToLocalLen(Placed.Height) >= 8) return false;
+  SmallBoxOutline(C, Placed);
+  return true;
+}
+
+namespace {
+
 void Dispatch(TDrawContext& C) {
   const double x = C.OffX, y = C.OffY;
   switch (C.Rec().Kind) {

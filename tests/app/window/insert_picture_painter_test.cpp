@@ -88,6 +88,46 @@ TEST(BlockInsertPainterTest, NestedContentIsPlacedByTheInnerInsertThenTheOuter) 
   EXPECT_EQ(s.CountOf(White), 20);
 }
 
+// On the screen an array cell out of view is left out and one under 8 x 8 pixels is its
+// content's box, as a small insert is: nested arrays of 100 x 100 cells (10^8 copies of a
+// line, most far out of view) draw their few hundred cells in view as boxes. A printer
+// draws the content of every cell.
+TEST(BlockInsertPainterTest, ArrayCellsOutOfViewAreLeftOutAndSmallOnesAreTheirBox) {
+  TBlockScene s;
+  s.AddBlock(1, {LineRec(0, 0, 6, 6)}).Extents.Width = 6;
+  s.Blocks.back().Extents.Height = 6;
+  TCadRec cells = InsertRec(1, 0, 0);
+  cells.XLine = cells.YLine = 100;
+  cells.XPitch = cells.YPitch = 10;
+  cells.Box.Width = cells.Box.Height = 1000;
+  s.AddBlock(2, {cells}).Extents.Width = 1000;
+  s.Blocks.back().Extents.Height = 1000;
+  TCadRec blocks = InsertRec(2, 20, 20);
+  blocks.XLine = blocks.YLine = 100;
+  blocks.XPitch = blocks.YPitch = 1000;
+  blocks.Box.Width = blocks.Box.Height = 100000;
+  s.Draw(blocks);
+  // Cell (c, r) of the first block's array: its box from (20 + 10c, 20 + 10r), 6 wide;
+  // its lower right corner, which the line does not reach, is lit.
+  for (const auto& [c, r] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{29, 21}}) {
+    EXPECT_EQ(s.At(26 + 10 * c, 220 - 10 * r), White) << c << "," << r;
+    EXPECT_EQ(s.At(23 + 10 * c, 217 - 10 * r), Black) << c << "," << r;  // inside the box
+  }
+  // Three cells on a printer: the lines, no boxes.
+  TBlockScene p;
+  p.AddBlock(1, {LineRec(0, 0, 6, 6)}).Extents.Width = 6;
+  p.Blocks.back().Extents.Height = 6;
+  TCadRec three = InsertRec(1, 20, 20);
+  three.XLine = 3;
+  three.XPitch = 10;
+  p.Image.fill(Qt::white);
+  p.Draw(three, DrawMode::Printer);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NE(p.At(26 + 10 * c, 220), p.At(23 + 10 * c, 217)) << c;  // the line's pixel, not the corner's
+    EXPECT_EQ(p.At(26 + 10 * c, 220), p.At(0, 0)) << c;
+  }
+}
+
 TEST(BlockInsertPainterTest, BlocksThatInsertThemselvesAreDrawnOnce) {
   TBlockScene s;
   TCadRec self = InsertRec(3, 0, 0);
