@@ -143,11 +143,15 @@ void TPickSearch::FillPass(const TCadRec& Rec, std::int32_t Elem, std::int32_t C
       AddFillHit(cEtPolygon, Elem, Content, Segment(c[3], c[4]));
     return;
   }
-  ForEachInsertContent(D, Rec, *blk, o, Chain,
-                       [&](const TInsertContent& C) {
-                         FillPass(*C.Rec, Elem, C.ContentIndex, *C.Chain);
-                         return true;
-                       });
+  // A click looks into the cells that may hold it; a window into all of them.
+  const TCellsNear near{Cursor, 0};
+  ForEachInsertContent(
+      D, Rec, *blk, o, Chain,
+      [&](const TInsertContent& C) {
+        FillPass(*C.Rec, Elem, C.ContentIndex, *C.Chain);
+        return true;
+      },
+      false, Q.Window ? nullptr : &near);
 }
 
 // The closed run ending at Rec holds the click; Edge is the last edge of its outline.
@@ -218,11 +222,15 @@ void TPickSearch::CandidatePass(const TCadRec& Rec, std::int32_t Elem, std::int3
         AddFrame(Rec, Elem, Content, o, true);
         return;
       }
-      ForEachInsertContent(D, Rec, *blk, o, Chain,
-                           [&](const TInsertContent& C) {
-                             CandidatePass(*C.Rec, Elem, C.ContentIndex, *C.Chain);
-                             return true;
-                           });
+      // A click looks into the cells near it; a window into all of them.
+      const TCellsNear near{Cursor, Tol};
+      ForEachInsertContent(
+          D, Rec, *blk, o, Chain,
+          [&](const TInsertContent& C) {
+            CandidatePass(*C.Rec, Elem, C.ContentIndex, *C.Chain);
+            return true;
+          },
+          false, Q.Window ? nullptr : &near);
       return;
     }
     default: return;

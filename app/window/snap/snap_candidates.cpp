@@ -263,8 +263,12 @@ void TSnapSearch::CollectInsert(const TCadRec& Rec, std::int32_t Elem, const TIn
     return;
   }
   // Candidates past the twentieth are cut anyway: the descent stops there.
-  ForEachInsertContent(D, Rec, *blk, O, Chain, [&](const TInsertContent& C) {
-    CollectCandidates(*C.Rec, Elem, C.ContentIndex, *C.Chain);
-    return !Full();
-  });
+  const TCellsNear near{Cursor, Tol};
+  ForEachInsertContent(
+      D, Rec, *blk, O, Chain,
+      [&](const TInsertContent& C) {
+        CollectCandidates(*C.Rec, Elem, C.ContentIndex, *C.Chain);
+        return !Full();
+      },
+      false, &near);
 }

@@ -70,11 +70,14 @@ void TSnapSearch::InsideTest(const TCadRec& Rec, std::int32_t Elem, std::int32_t
         if (PointInPolygon(c.data(), c.size(), 4, Cursor.X, Cursor.Y) != PolygonHit::Outside) hit(cStBezPoly);
         return;
       }
-      ForEachInsertContent(D, Rec, *blk, o, Chain,
-                           [&](const TInsertContent& C) {
-        InsideTest(*C.Rec, Elem, C.ContentIndex, *C.Chain);
-        return true;
-      });
+      const TCellsNear near{Cursor, 0};
+      ForEachInsertContent(
+          D, Rec, *blk, o, Chain,
+          [&](const TInsertContent& C) {
+            InsideTest(*C.Rec, Elem, C.ContentIndex, *C.Chain);
+            return true;
+          },
+          false, &near);
       return;
     }
     default: return;

@@ -2,6 +2,7 @@
 #include "app/window/snap/snap_shared.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
@@ -87,12 +88,31 @@ bool BoxPrefilter(const TSnapDrawing& D, const TCadBox& Box, TPoint2D O, TPoint2
   const TPaintBoxView& v = *D.View;
   if (!RectTouchesRect(x1, y1, x2, y2, v.GetWorld(0), v.GetWorld(1), v.GetWorld(2), v.GetWorld(3))) return false;
   if (v.WorldToLocalLen(r.MaxX - r.MinX) < 4 && v.WorldToLocalLen(r.MaxY - r.MinY) < 4) return false;
+  return CursorWithinBand(Box, O, Cursor, Band);
+}
+
+bool CursorWithinBand(const TCadBox& Box, TPoint2D O, TPoint2D Cursor, double Band) {
   if (PointInBox(Box, Cursor.X - O.X, Cursor.Y - O.Y)) return true;
   if (!(Band > 0)) return false;
   const std::array<TPoint2D, 5> c = BoxCorners(Box, O);
   for (int i = 0; i < 4; ++i)
     if (DistPointToSegment(c[i].X, c[i].Y, c[i + 1].X, c[i + 1].Y, Cursor.X, Cursor.Y) <= Band) return true;
   return false;
+}
+
+bool CellMayBeNear(const TBlockG& Blk, const TInsertChain& Chain, const TCellsNear& Near) {
+  const TCadBox& e = Blk.Extents;
+  if (!(e.Width > 0 && e.Height > 0) || !std::isfinite(e.Width + e.Height)) return true;
+  TCadRec probe;
+  probe.Kind = CadKind::Rectangle;  // a kind whose box is carried as it is
+  probe.Box = e;
+  PlaceByChain(probe, Chain);
+  // The content's own boxes, placed alike, lie within this one up to the rounding of
+  // the placement, which a slack far beyond it covers.
+  const TCadBox& b = probe.Box;
+  const double slack = 1e-9 * (std::fabs(b.OrgX) + std::fabs(b.OrgY) + b.Width + b.Height);
+  if (!std::isfinite(slack)) return true;
+  return CursorWithinBand(b, TPoint2D{0, 0}, Near.Cursor, Near.Band + slack);
 }
 
 const TBlockG* FindBlockG(const TSnapDrawing& D, std::uint32_t Id) {

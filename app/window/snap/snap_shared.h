@@ -37,6 +37,20 @@ std::array<TPoint2D, 5> BoxCorners(const TCadBox& Box, TPoint2D O);
 // least 4 pixels one way, and the cursor must lie in the box or, with Band above 0,
 // within Band of one of its sides.
 bool BoxPrefilter(const TSnapDrawing& D, const TCadBox& Box, TPoint2D O, TPoint2D Cursor, double Band);
+// The prefilter's last test: the cursor lies in the box (moved by O) or, with Band
+// above 0, within Band of one of its sides.
+bool CursorWithinBand(const TCadBox& Box, TPoint2D O, TPoint2D Cursor, double Band);
+
+// The cells of an array insert a search looks into: those whose content, placed in the
+// cell, lies within Band of the cursor (Band 0: holds it). A cell beyond gives nothing
+// that lies within Band of the cursor, whatever it holds.
+struct TCellsNear {
+  TPoint2D Cursor;
+  double Band = 0;
+};
+// Whether the cell placed by Chain (its last base the cell's) may hold what Near looks
+// for: always when the block's extents were never worked out (no width or height).
+bool CellMayBeNear(const TBlockG& Blk, const TInsertChain& Chain, const TCellsNear& Near);
 
 // The visible world rectangle of the drawing area as a closed polygon.
 std::array<TPoint2D, 5> ViewPolygon(const TSnapDrawing& D);
@@ -64,12 +78,14 @@ struct TInsertContent {
 };
 
 // Calls Visit for every content record of every array cell of Insert (block Blk), at
-// O the insert's origin, until Visit returns false. A block already on the chain, or a chain as deep as the
+// O the insert's origin, until Visit returns false; with Near, only of the cells near
+// its cursor. A block already on the chain, or a chain as deep as the
 // renderer follows, is not entered: a block that contains itself ends there. With
 // InsertsOnly only the nested inserts are handed on (nothing else is placed).
 template <class TVisit>
 void ForEachInsertContent(const TSnapDrawing& D, const TCadRec& Insert, const TBlockG& Blk, TPoint2D O,
-                          const TInsertChain& Chain, TVisit&& Visit, bool InsertsOnly = false) {
+                          const TInsertChain& Chain, TVisit&& Visit, bool InsertsOnly = false,
+                          const TCellsNear* Near = nullptr) {
   if (!D.BlockRecs) return;
   if (Chain.Bases.size() >= std::size_t(MaxInsertDepth)) return;
   for (std::uint32_t id : Chain.Blocks)
@@ -119,6 +135,9 @@ void ForEachInsertContent(const TSnapDrawing& D, const TCadRec& Insert, const TB
       GetArrayCellPoint(c, r, O.X - Blk.BaseX, O.Y - Blk.BaseY, Insert.Box.Angle, Insert.XPitch, Insert.YPitch,
                         Insert.BX, Insert.BY, e.MoveX, e.MoveY);
       inner.Bases.back() = e;
+      // Nested arrays of a few bytes of file hold millions of cells: those far from the
+      // cursor are passed by as a whole.
+      if (Near && !CellMayBeNear(Blk, inner, *Near)) continue;
       if (array) {
         for (const std::int32_t k : handed)
           if (!hand(k)) return;

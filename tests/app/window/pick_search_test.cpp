@@ -96,6 +96,21 @@ TEST(PickSearch, WindowAroundBlockContentMarksTheInsert) {
   EXPECT_EQ(s.Tag(ins), 1);
 }
 
+// A click on nested arrays of 100 x 100 cells (10^8 copies of a line) looks into the
+// cells near it only and marks the insert.
+TEST(PickSearch, AClickOnNestedArraysMarksTheInsert) {
+  TSnapScene s;
+  const std::uint32_t line = s.Block({TSnapScene::LineRec(0, 0, 6, 0)});
+  const std::uint32_t cells = s.Block({s.InsertRec(line, 0, 0, 100, 100, 10, 10)});
+  s.Blocks[0].Extents.Width = 6, s.Blocks[0].Extents.Height = 1e-3;
+  s.Blocks[1].Extents.Width = s.Blocks[1].Extents.Height = 1000;
+  TCadBox box;
+  box.Width = box.Height = 100000;
+  const std::int32_t ins = s.Insert(cells, 0, 0, 100, 100, 1000, 1000, &box);
+  EXPECT_EQ(s.Click(123, 30.5), ins);  // on the line of cell (13, 4)
+  EXPECT_EQ(s.Tag(ins), 1);
+}
+
 // A run outside any group is one element: a click on one of its segments marks all
 // its vertices, and the status bytes count it once.
 TEST(PickSearch, ClickOnARunOfNoGroupMarksTheRun) {

@@ -305,6 +305,30 @@ TEST(SnapSearch, ArrayInsertGivesOneCandidatePerCell) {
   EXPECT_NEAR(c[1].Prim.Y1, 120, 1e-9);
 }
 
+// Nested arrays of 100 x 100 cells (10^8 copies of a line): the search looks into the
+// cells near the cursor only, and finds the end point there as in any other cell; a
+// block whose extents were never worked out is looked into everywhere.
+TEST(SnapSearch, ArraysAreSearchedInTheCellsNearTheCursorOnly) {
+  for (const bool extents : {true, false}) {
+    SCOPED_TRACE(extents);
+    TSnapScene s;
+    const std::uint32_t line = s.Block({TSnapScene::LineRec(0, 0, 6, 0)});
+    const std::uint32_t cells = s.Block({s.InsertRec(line, 0, 0, 100, 100, 10, 10)});
+    if (extents) {
+      s.Blocks[0].Extents.Width = 6, s.Blocks[0].Extents.Height = 1e-3;
+      s.Blocks[1].Extents.Width = s.Blocks[1].Extents.Height = 1000;
+    }
+    TCadBox box;
+    box.Width = box.Height = 100000;
+    s.Insert(cells, 0, 0, extents ? 100 : 2, extents ? 100 : 2, 1000, 1000, &box);
+    // The end of the line in cell (13, 4) of the array in the first cell.
+    const TSnapResult r = s.Snap(126.2, 30.1, MainMask);
+    EXPECT_EQ(r.Kind, cStEP);
+    EXPECT_NEAR(r.X, 126, 1e-9);
+    EXPECT_NEAR(r.Y, 30, 1e-9);
+  }
+}
+
 TEST(SnapSearch, BlockThatContainsItselfEndsTheSearch) {
   TSnapScene s;
   // Block 1 holds a line and an insert of block 2, which holds an insert of block 1.
