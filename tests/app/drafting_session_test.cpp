@@ -231,16 +231,19 @@ TEST_F(DraftingSessionTest, TheSaveDialogPreviewsTheChosenDrawing) {
     D.setDirectory(QString::fromStdString(Files.Os("kvd")));
     auto* list = D.findChild<QAbstractItemView*>(QStringLiteral("listView"));
     ASSERT_NE(list, nullptr);
+    // The folder is listed by the dialog's own thread: waited for with the events let
+    // through as they come (a loop that only polls keeps a loaded processor from it).
     QModelIndex entry;
-    for (int i = 0; i < 2000 && !entry.isValid(); ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      const QModelIndex root = list->rootIndex();
-      for (int row = 0; row < list->model()->rowCount(root); ++row) {
-        const QModelIndex e = list->model()->index(row, 0, root);
-        if (e.data().toString().startsWith(QStringLiteral("shown"))) entry = e;
-      }
-    }
-    ASSERT_TRUE(entry.isValid());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const QModelIndex root = list->rootIndex();
+          for (int row = 0; row < list->model()->rowCount(root); ++row) {
+            const QModelIndex e = list->model()->index(row, 0, root);
+            if (e.data().toString().startsWith(QStringLiteral("shown"))) entry = e;
+          }
+          return entry.isValid();
+        },
+        60000));
     list->setCurrentIndex(entry);  // as a click on the entry does
     const QImage shot = Main->SavePanels->Pnt_Dlg->BackBuffer();
     const QRgb background = shot.pixel(1, 1);
