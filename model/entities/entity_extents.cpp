@@ -643,15 +643,33 @@ bool SampledArcParameters(const TCadRec& Rec, double& From, double& To) {
   return true;
 }
 
+// The cosines and sines of a sweep's ends, shared by the two coordinates' sinusoids.
+struct TSweepEnds {
+  double CosFrom, SinFrom, CosTo, SinTo;
+};
+
 // The range of C + P cos t + Q sin t for t in [From, To]: the sinusoid's amplitude on
 // either side of C where its crest or trough falls inside, else its values at the ends
-// (between a crest and a trough it only rises or only falls).
-void SinusoidRange(double C, double P, double Q, double From, double To, double& Lo, double& Hi) {
-  const double amplitude = std::hypot(P, Q), crest = std::atan2(Q, P);
+// (between a crest and a trough it only rises or only falls). A level arc's sinusoids
+// have one coefficient zero: their amplitude and crest are then the exact values the
+// library gives for them (|P|, and 0, pi or pi/2 with the zero's or Q's sign).
+void SinusoidRange(double C, double P, double Q, double From, double To, const TSweepEnds& Ends, double& Lo,
+                   double& Hi) {
+  double amplitude = 0, crest = 0;
+  if (Q == 0 && P != 0 && std::isfinite(P)) {
+    amplitude = std::fabs(P);
+    crest = P > 0 ? Q : std::copysign(M_PI, Q);
+  } else if (P == 0 && Q != 0 && std::isfinite(Q)) {
+    amplitude = std::fabs(Q);
+    crest = std::copysign(M_PI_2, Q);
+  } else {
+    amplitude = std::hypot(P, Q);
+    crest = std::atan2(Q, P);
+  }
   const double turn = 2 * static_cast<double>(PiExt);
   const auto reaches = [&](double Peak) { return Peak + turn * std::ceil((From - Peak) / turn) <= To; };
-  const double atFrom = C + P * std::cos(From) + Q * std::sin(From);
-  const double atTo = C + P * std::cos(To) + Q * std::sin(To);
+  const double atFrom = C + P * Ends.CosFrom + Q * Ends.SinFrom;
+  const double atTo = C + P * Ends.CosTo + Q * Ends.SinTo;
   Lo = reaches(crest + turn / 2) ? C - amplitude : std::min(atFrom, atTo);
   Hi = reaches(crest) ? C + amplitude : std::max(atFrom, atTo);
 }
@@ -686,12 +704,15 @@ bool RecExtentsSurelyWithin(const TCadRec& Rec, const TRect2D& R) {
   // far inside the circle about its centre.
   double from = 0, to = 0;
   if (!SampledArcParameters(Rec, from, to)) return false;
-  const double cs = std::cos(Rec.Slant), ss = std::sin(Rec.Slant);
+  // Most arcs lie level: the cosine is then exactly 1 and the sine the zero itself.
+  const bool level = Rec.Slant == 0;
+  const double cs = level ? 1.0 : std::cos(Rec.Slant), ss = level ? Rec.Slant : std::sin(Rec.Slant);
   if (!std::isfinite(cs) || !std::isfinite(ss)) return false;
   const double rx = Rec.R, ry = Rec.R * Rec.FlatRatio;
+  const TSweepEnds ends{std::cos(from), std::sin(from), std::cos(to), std::sin(to)};
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  SinusoidRange(Rec.CX, rx * cs, -ry * ss, from, to, minX, maxX);
-  SinusoidRange(Rec.CY, rx * ss, ry * cs, from, to, minY, maxY);
+  SinusoidRange(Rec.CX, rx * cs, -ry * ss, from, to, ends, minX, maxX);
+  SinusoidRange(Rec.CY, rx * ss, ry * cs, from, to, ends, minY, maxY);
   return minX - slack >= R.MinX && maxX + slack <= R.MaxX && minY - slack >= R.MinY && maxY + slack <= R.MaxY;
 }
 

@@ -354,6 +354,28 @@ TEST_F(EntityExtentsTest, AnArcIsSurelyWithinOnlyWhereItsSamplesAre) {
   EXPECT_GT(within, 2000);
 }
 
+// The closer test takes a level arc's cosine, sine, amplitudes and crests as exact
+// values instead of asking the library: these are the library's own results, bit for
+// bit, so that the test decides as it did when it asked.
+TEST(ArcSweepValuesTest, LevelValuesAreTheLibrarysOwn) {
+  const auto bits = [](double V) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &V, sizeof b);
+    return b;
+  };
+  volatile double zero = 0.0, negZero = -0.0;  // asked at run time, not folded
+  for (const double z : {double(zero), double(negZero)}) {
+    EXPECT_EQ(bits(std::cos(z)), bits(1.0));
+    EXPECT_EQ(bits(std::sin(z)), bits(z));
+    for (const double p : {3.5, -3.5, 1e-300, -1e300, 7e-310}) {
+      EXPECT_EQ(bits(std::hypot(p, z)), bits(std::fabs(p))) << p;
+      EXPECT_EQ(bits(std::hypot(z, p)), bits(std::fabs(p))) << p;
+      EXPECT_EQ(bits(std::atan2(z, p)), bits(p > 0 ? z : std::copysign(M_PI, z))) << p;
+      EXPECT_EQ(bits(std::atan2(p, z)), bits(std::copysign(M_PI_2, p))) << p;
+    }
+  }
+}
+
 // The closer test from the sweep: arcs of every shape and sweep (shallow arcs of large
 // radii as bulges make them, sweeps past a whole turn's end, equal angles, negative
 // radii, slanted ellipses, far from the origin) against rectangles about their sampled
