@@ -423,7 +423,7 @@ TMovedRecord MoveRecord(TCadRec& Rec, double CX, double CY) {
   TMovedRecord moved;
   if (Rec.Attr.ParentNo == 0) {
     if (Rec.Kind == CadKind::Text) {
-      const TCadRec measured = Rec;
+      const TMeasuredTextFrame measured = TMeasuredTextFrame::Of(Rec);
       MoveRecWithBox(Rec, CX, CY);
       moved.TextWithin = MovedTextFrameWithin(measured, Rec, moved.Within);
     } else {
