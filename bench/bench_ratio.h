@@ -32,11 +32,12 @@ inline double MedianOf(std::vector<double> V) {
   return n % 2 ? V[n / 2] : (V[n / 2 - 1] + V[n / 2]) / 2;
 }
 
-// The median processor seconds of each contender over Rounds rounds (after one round
-// not counted, which fills the caches and the kept memory blocks). Clock may be the
-// wall clock instead, for contenders whose work is shared out between threads.
-inline std::vector<double> MedianSeconds(const std::vector<TContender>& Contenders, int Rounds,
-                                         double (*Clock)() = CpuSeconds) {
+// Each contender's processor seconds in each of Rounds rounds (after one round not
+// counted, which fills the caches and the kept memory blocks), contender by contender.
+// Clock may be the wall clock instead, for contenders whose work is shared out between
+// threads.
+inline std::vector<std::vector<double>> RoundSeconds(const std::vector<TContender>& Contenders, int Rounds,
+                                                     double (*Clock)() = CpuSeconds) {
   for (const TContender& c : Contenders) {
     c.Run();
     if (c.After) c.After();
@@ -50,9 +51,29 @@ inline std::vector<double> MedianSeconds(const std::vector<TContender>& Contende
       if (Contenders[i].After) Contenders[i].After();
     }
   }
+  return times;
+}
+
+// The median processor seconds of each contender over Rounds rounds (see RoundSeconds).
+inline std::vector<double> MedianSeconds(const std::vector<TContender>& Contenders, int Rounds,
+                                         double (*Clock)() = CpuSeconds) {
   std::vector<double> medians;
-  for (const auto& t : times) medians.push_back(MedianOf(t));
+  for (const auto& t : RoundSeconds(Contenders, Rounds, Clock)) medians.push_back(MedianOf(t));
   return medians;
+}
+
+// The median over the rounds of A's time over B's time in the same round. A core of the
+// shared virtual machine runs at one of two speeds that change from one run to another
+// at random (the same JWW read takes some 45 or some 75 ms, with no page fault), and
+// where that falls near half and half, the median of each contender's own rounds lands
+// at either speed for either contender: ratios of 0.8 and 1.4 for the same build. The
+// ratio of two runs side by side at one speed is the work's; its median leaves out the
+// rounds whose two runs fell at different speeds, unless most of them did.
+inline double MedianRoundRatio(const std::vector<double>& A, const std::vector<double>& B) {
+  std::vector<double> ratios;
+  for (std::size_t r = 0; r < A.size() && r < B.size(); ++r)
+    if (B[r] > 0) ratios.push_back(A[r] / B[r]);
+  return MedianOf(ratios);
 }
 
 // Freed memory stays with the process, blocks of any size included: otherwise each run

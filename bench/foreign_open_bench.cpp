@@ -73,9 +73,10 @@ TForeignProgram& Program() {
   return p;
 }
 
-// Rounds of an open and its readers side by side: on a shared machine one slow round of
-// either moves a median of three by a quarter, a median of nine far less.
-constexpr int OpenRounds = 9;
+// Rounds of an open and its readers side by side, the figure the median of the rounds'
+// ratios (see MedianRoundRatio): of fifteen, up to seven may have their two runs at
+// different speeds of the shared machine.
+constexpr int OpenRounds = 15;
 
 void Open(TForeignProgram& P, const std::string& File) {
   P.Main->OpenMode = true;
@@ -123,11 +124,11 @@ void BM_OpenDxfThroughDispatcher(benchmark::State& State) {
          ApplyDxfLinePatterns(s.DrawData);
        }},
   };
-  std::vector<double> medians;
-  for (auto _ : State) medians = MedianSeconds(contenders, OpenRounds);
-  State.counters["dispatcher_ms"] = medians[0] * 1e3;
-  State.counters["readers_ms"] = medians[1] * 1e3;
-  State.counters["dispatcher/readers(<=1.15)"] = medians[0] / medians[1];
+  std::vector<std::vector<double>> rounds;
+  for (auto _ : State) rounds = RoundSeconds(contenders, OpenRounds);
+  State.counters["dispatcher_ms"] = MedianOf(rounds[0]) * 1e3;
+  State.counters["readers_ms"] = MedianOf(rounds[1]) * 1e3;
+  State.counters["dispatcher/readers(<=1.15)"] = MedianRoundRatio(rounds[0], rounds[1]);
 }
 BENCHMARK(BM_OpenDxfThroughDispatcher)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -158,11 +159,11 @@ void BM_OpenJwwThroughDispatcher(benchmark::State& State) {
          UpdateBlockExtents(*p.Window->DrawArea, false, s.Elements, s.BlockRecs, s.Blocks, s.StringPool);
        }},
   };
-  std::vector<double> medians;
-  for (auto _ : State) medians = MedianSeconds(contenders, OpenRounds);
-  State.counters["dispatcher_ms"] = medians[0] * 1e3;
-  State.counters["readers_ms"] = medians[1] * 1e3;
-  State.counters["dispatcher/readers(<=1.15)"] = medians[0] / medians[1];
+  std::vector<std::vector<double>> rounds;
+  for (auto _ : State) rounds = RoundSeconds(contenders, OpenRounds);
+  State.counters["dispatcher_ms"] = MedianOf(rounds[0]) * 1e3;
+  State.counters["readers_ms"] = MedianOf(rounds[1]) * 1e3;
+  State.counters["dispatcher/readers(<=1.15)"] = MedianRoundRatio(rounds[0], rounds[1]);
 }
 BENCHMARK(BM_OpenJwwThroughDispatcher)->Unit(benchmark::kMillisecond)->Iterations(1);
 
