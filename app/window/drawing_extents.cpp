@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/entities/entity_extents.h"
+#include "model/records/record_prefetch.h"
 
 namespace {
 // The kinds whose extents are the rectangle of their two points.
@@ -84,8 +85,14 @@ void TDrawingExtentsPass::TakeTextWithin(const TAry_CadRec& Recs, std::int32_t I
 }
 
 TRect2D TDrawingExtentsPass::Finish(const TAry_CadRec& Recs) {
-  for (const std::int32_t i : Curves)
+  // The curves taken last lie anywhere in a large drawing's records, out of the caches
+  // by now: each is asked for a few places ahead.
+  constexpr std::size_t curvesAhead = 8;
+  for (std::size_t k = 0; k < Curves.size(); ++k) {
+    if (k + curvesAhead < Curves.size()) PrefetchRecordCurve(&Recs[Curves[k + curvesAhead]]);
+    const std::int32_t i = Curves[k];
     if (!RecExtentsSurelyWithin(Recs[i], R) && !VertexExtentsSurelyWithin(Recs, i, R)) TakeMeasured(Recs, i);
+  }
   Curves.clear();
   for (const TTextWithin& t : Texts)
     if (!Inside(R, t.Within.MinX, t.Within.MinY) || !Inside(R, t.Within.MaxX, t.Within.MaxY)) TakeMeasured(Recs, t.Index);

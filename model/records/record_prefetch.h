@@ -47,3 +47,12 @@ inline void PrefetchRecordGeometry(const TCadRec* R) {
   for (std::size_t at = from; at < to; at += 64) __builtin_prefetch(p + at);
   __builtin_prefetch(p + to - 1);
 }
+
+// A hint for a pass that tests circles and arcs picked out of the records: the kind and
+// the centre, radius, angles, slant and flattening, on three cache lines.
+inline void PrefetchRecordCurve(const TCadRec* R) {
+  const char* p = reinterpret_cast<const char*>(R);
+  __builtin_prefetch(p + offsetof(TCadRec, Kind));
+  __builtin_prefetch(p + offsetof(TCadRec, CX));
+  __builtin_prefetch(p + offsetof(TCadRec, FlatRatio));
+}
