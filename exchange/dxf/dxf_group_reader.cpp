@@ -1,19 +1,53 @@
 // The readers of the three DXF passes over the pair reader, and its parts that most
 // pairs never reach.
+#include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
+#include "exchange/dxf/dxf_binary.h"
 #include "exchange/dxf/dxf_group.h"
 #include "exchange/dxf/dxf_import_state.h"
 #include "exchange/dxf/dxf_pair_reader.h"
 #include "exchange/dxf/dxf_text_decoding.h"
 #include "platform/codepage.h"
+#include "platform/file_stream.h"
+#include "platform/stream.h"
 #include "platform/text_file.h"
 
 const char* const DxfInvalidFileMessage = "無効なDXF ファイル";
 
 EDxfInvalidFile::EDxfInvalidFile() : std::runtime_error(DxfInvalidFileMessage) {}
 
+namespace {
+
+// The whole of FileName when it is a binary DXF file; false for any other file (or one
+// that cannot be read whole), which is read as text.
+bool ReadBinaryDxfFile(const std::string& FileName, std::vector<std::uint8_t>& Bytes) {
+  TFileStream file(FileName, TFileMode::OpenRead);
+  if (!file.IsOpen()) return false;
+  char head[22];
+  if (file.Read(head, sizeof head) != sizeof head || !IsBinaryDxf(std::string_view(head, sizeof head))) return false;
+  const std::int64_t size = file.Size();
+  if (size < static_cast<std::int64_t>(sizeof head) || !file.SetPosition(0)) return false;
+  try {
+    Bytes.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return file.Read(Bytes.data(), Bytes.size()) == Bytes.size();
+}
+
+}  // namespace
+
 bool OpenDxfTextFile(TTextFile& File, const std::string& FileName) {
+  // A binary DXF file is read as the text it stands for.
+  std::vector<std::uint8_t> binary;
+  if (ReadBinaryDxfFile(FileName, binary)) {
+    const std::string_view bytes(reinterpret_cast<const char*>(binary.data()), binary.size());
+    File.OpenRead(std::make_unique<TMemoryStream>(BinaryDxfAsText(bytes)), TLineEnding::LineFeed);
+    return true;
+  }
   return File.OpenRead(FileName, TLineEnding::LineFeed);
 }
 

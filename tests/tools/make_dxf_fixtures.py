@@ -5,6 +5,8 @@ Usage:
   make_dxf_fixtures.py tables OUT.dxf VERSION   layers and line types the tests check
   make_dxf_fixtures.py corpus FOLDER           seeds for the header and tables fuzz targets
   make_dxf_fixtures.py bench OUT.dxf           the 100,000-entity benchmark drawing
+  make_dxf_fixtures.py binary TEXT.dxf BIN.dxf VERSION
+                                               one drawing as a text and as a binary file
 
 Everything random is drawn from one seeded generator, so each run writes the same
 entities. VERSION is a DXF release name: R12 (Japanese names as \\U+ escapes), R2000
@@ -97,6 +99,32 @@ def write_bench(path):
     doc.saveas(path)
 
 
+def write_binary_pair(text_path, binary_path, version):
+    """The same drawing (the tables above, a block and an entity of each common kind,
+    Japanese texts, extended data with a binary chunk) saved as text and as binary DXF."""
+    doc = add_tables(new_drawing(version))
+    msp = doc.modelspace()
+    doc.appids.add("KIVADO_TEST")
+    block = doc.blocks.new("DOOR_BLOCK")
+    block.add_line((0, 0), (900, 0))
+    block.add_arc((0, 0), 900, 0, 90)
+    line = msp.add_line((0, 0), (29700, 21000), dxfattribs={"layer": "WALL", "color": 7})
+    line.set_xdata("KIVADO_TEST", [(1000, "note"), (1040, 1.25), (1070, -3), (1071, 70000), (1004, b"\x01\xab\xff")])
+    msp.add_line((1.0 / 3, -2.5e-7), (1e12, 123456.789), dxfattribs={"layer": "DOOR"})
+    msp.add_circle((5000, 4000), 1234.5678, dxfattribs={"layer": "\u58c1"})
+    msp.add_arc((8000, 6000), 750, 30, 300)
+    msp.add_text("\u58c1\u306e\u9ad8\u3055 2400", dxfattribs={"height": 350, "rotation": 15, "insert": (100, 200)})
+    corners = [(0, 0, 0, 0, 0.5), (1000, 0, 0, 0, -1), (1000, 1000, 0, 0, 0), (0, 1000, 0, 0, 0)]
+    if version == "R12":
+        msp.add_polyline2d([c[:2] for c in corners], close=True)
+    else:
+        msp.add_lwpolyline(corners, format="xyseb", close=True)
+        msp.add_mtext("\u4e00\u884c\u76ee\\P\u4e8c\u884c\u76ee", dxfattribs={"char_height": 250, "insert": (300, 400)})
+    msp.add_blockref("DOOR_BLOCK", (12000, 3000), dxfattribs={"rotation": 90, "xscale": 2, "yscale": 2})
+    doc.saveas(text_path)
+    doc.saveas(binary_path, fmt="bin")
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -107,6 +135,8 @@ def main():
         write_corpus(target)
     elif mode == "bench":
         write_bench(target)
+    elif mode == "binary":
+        write_binary_pair(target, sys.argv[3], sys.argv[4])
     else:
         sys.exit(__doc__)
 

@@ -38,7 +38,8 @@ protected:
 
   TScratchFolder Scratch;
 
-private:
+  // The unit's state and the settings as before the test (also between two reads that
+  // must start alike).
   static void ResetAll() {
     ResetEnvironmentState();
     ResetDxfImportState();
