@@ -1,15 +1,18 @@
 // Reads arbitrary bytes as a DXF file with all three passes of the import, as the open
 // command runs them (header, tables, entities), with the block mode and read scale the
 // last byte picks. Any input must end in bounded time without a crash, a leak or an
-// exception let out, and leave ids and block references consistent.
+// exception let out, and leave ids and block references consistent. A binary file is
+// read as the text it stands for, as the passes open one.
 #include <QByteArray>
 #include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 
+#include "exchange/dxf/dxf_binary.h"
 #include "exchange/dxf/dxf_entity_reader.h"
 #include "exchange/dxf/dxf_header_pass.h"
 #include "exchange/dxf/dxf_import_state.h"
@@ -33,8 +36,13 @@ void EnsureApplication() {
   BuildFontTable();
 }
 
+// As the passes open a file: a binary one as the text it stands for.
 void Open(TTextFile& File, const std::uint8_t* Data, std::size_t Size) {
-  File.OpenRead(std::make_unique<TReadOnlyMemoryStream>(Data, Size), TLineEnding::LineFeed);
+  const std::string_view bytes(reinterpret_cast<const char*>(Data), Size);
+  if (IsBinaryDxf(bytes))
+    File.OpenRead(std::make_unique<TMemoryStream>(BinaryDxfAsText(bytes)), TLineEnding::LineFeed);
+  else
+    File.OpenRead(std::make_unique<TReadOnlyMemoryStream>(Data, Size), TLineEnding::LineFeed);
 }
 
 }  // namespace
