@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::string_view Sentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
-
 // The binary forms of the values, by the ranges of group codes the DXF reference gives
 // them; every code outside these ranges carries a string.
 enum class TBinaryValue : std::uint8_t { String, Real, Int16, Int32, Int64, Flag, Chunk };
@@ -33,7 +31,7 @@ TBinaryValue ValueOf(std::uint32_t Code) {
 // The bytes after the sentinel, taken from the front.
 class TBinaryGroups {
 public:
-  explicit TBinaryGroups(std::string_view Bytes) : Bytes(Bytes), At(Sentinel.size()) {}
+  explicit TBinaryGroups(std::string_view Bytes) : Bytes(Bytes), At(BinaryDxfSentinel.size()) {}
   bool AtEnd() const { return At >= Bytes.size(); }
   // The next Count bytes as an unsigned little-endian number; false when fewer are left.
   bool Unsigned(std::size_t Count, std::uint64_t& Value) {
@@ -67,7 +65,8 @@ private:
 // later ones give every code two. The first group of every file is 0 "SECTION", whose
 // code's second byte is the zero of a two-byte code or the "S" of the string.
 bool TwoByteCodes(std::string_view Bytes) {
-  return Bytes.size() > Sentinel.size() + 1 && Bytes[Sentinel.size()] == 0 && Bytes[Sentinel.size() + 1] == 0;
+  const std::size_t first = BinaryDxfSentinel.size();
+  return Bytes.size() > first + 1 && Bytes[first] == 0 && Bytes[first + 1] == 0;
 }
 
 bool ReadCode(TBinaryGroups& In, bool TwoBytes, std::uint32_t& Code) {
@@ -153,7 +152,7 @@ bool AppendValueLine(TBinaryGroups& In, TBinaryValue V, std::vector<std::uint8_t
 
 }  // namespace
 
-bool IsBinaryDxf(std::string_view Bytes) { return Bytes.substr(0, Sentinel.size()) == Sentinel; }
+bool IsBinaryDxf(std::string_view Bytes) { return Bytes.substr(0, BinaryDxfSentinel.size()) == BinaryDxfSentinel; }
 
 std::vector<std::uint8_t> BinaryDxfAsText(std::string_view Bytes) {
   std::vector<std::uint8_t> text;

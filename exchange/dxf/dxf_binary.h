@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+// What every binary DXF file starts with.
+inline constexpr std::string_view BinaryDxfSentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
+
 // Whether Bytes start as a binary DXF file does.
 bool IsBinaryDxf(std::string_view Bytes);
 

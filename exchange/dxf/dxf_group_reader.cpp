@@ -26,12 +26,11 @@ namespace {
 bool ReadBinaryDxfFile(const std::string& FileName, std::vector<std::uint8_t>& Bytes) {
   TFileStream file(FileName, TFileMode::OpenRead);
   if (!file.IsOpen()) return false;
-  char head[22];
+  char head[BinaryDxfSentinel.size()];
   if (file.Read(head, sizeof head) != sizeof head || !IsBinaryDxf(std::string_view(head, sizeof head))) return false;
-  const std::int64_t size = file.Size();
-  if (size < static_cast<std::int64_t>(sizeof head) || !file.SetPosition(0)) return false;
+  if (!file.SetPosition(0)) return false;
   try {
-    Bytes.resize(static_cast<std::size_t>(size));
+    Bytes.resize(static_cast<std::size_t>(file.Size()));
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::string bytes(reinterpret_cast<const char*>(Data), Size);
   // Inputs that do not start as a binary file get its sentinel, so that every one
   // reaches the groups.
-  if (!IsBinaryDxf(bytes)) bytes.insert(0, std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
+  if (!IsBinaryDxf(bytes)) bytes.insert(0, BinaryDxfSentinel);
   const std::vector<std::uint8_t> text = BinaryDxfAsText(bytes);
   // A group of one code byte and one value byte at the least gives at most two code
   // characters, a 24-character real and two line ends.

@@ -34,21 +34,6 @@ void OutlineOfBox(TDrawContext& C, const TCadBox& Box, double OffX, double OffY)
   for (int i = 0; i < 4; ++i) DrawLineW(*C.Canvas, *C.Box, p[i].X, p[i].Y, p[(i + 1) % 4].X, p[(i + 1) % 4].Y);
 }
 
-// The box of a block's content (Extents, in content coordinates) placed in an array cell
-// by Here and the inserts enclosing it (the first Depth bases of Chain), as its records are.
-TCadBox PlacedContentBox(const TCadBox& Extents, const TInsertBase& Here, const TInsertChain& Chain,
-                         std::size_t Depth) {
-  TCadRec probe;
-  probe.Kind = CadKind::Rectangle;  // a kind whose box is carried as it is
-  probe.Box = Extents;
-  PlaceRec(probe, true, Here.Rotation, Here.MoveX, Here.MoveY, Here.PivotX, Here.PivotY, Here.ScaleX, Here.ScaleY);
-  for (std::size_t k = Depth; k-- > 0;) {
-    const TInsertBase& b = Chain.Bases[k];
-    PlaceRec(probe, true, b.Rotation, b.MoveX, b.MoveY, b.PivotX, b.PivotY, b.ScaleX, b.ScaleY);
-  }
-  return probe.Box;
-}
-
 }  // namespace
 
 void DrawMissingBlockFrame(TDrawContext& C, const std::string& Path, double OffX, double OffY) {
@@ -117,11 +102,10 @@ void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
         double cx = 0, cy = 0;
         GetArrayCellPoint(col, row, ins.BX, ins.BY, ins.Box.Angle, ins.XPitch, ins.YPitch,
                           OffX - C.PageOffX - block->BaseX, OffY - C.PageOffY - block->BaseY, cx, cy);
-        const TInsertBase here{ins.Box.Angle, cx, cy, block->BaseX, block->BaseY, sx, sy};
+        chain.Bases.back() = TInsertBase{ins.Box.Angle, cx, cy, block->BaseX, block->BaseY, sx, sy};
         // A cell out of view or too small to show its content takes no look at it: nested
         // arrays of a few bytes of file would otherwise draw millions of sub-pixel copies.
-        if (C.Mode == DrawMode::Screen && InsertCellDrawnAsBox(C, PlacedContentBox(block->Extents, here, chain, depth)))
-          continue;
+        if (C.Mode == DrawMode::Screen && InsertCellDrawnAsBox(C, PlacedByChain(block->Extents, chain))) continue;
         for (std::int32_t i = first; i <= last; ++i) {
           if (recs[i].OwnerBHandle != block->BHandle) continue;
           TCadRec copy = recs[i];
@@ -129,15 +113,10 @@ void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
           // The painter's own copy: its mark is no change of the drawing's marks.
           if (xorLook && copy.Attr.Tag == 0) copy.Attr.Tag = TRecMark(tag);
           if (copy.Kind == CadKind::Insert) {
-            chain.Bases.back() = here;
             DrawCadRec(highlight, C.Mode, false, copy, *C.Source, *C.Box, *C.Canvas, nullptr, true, &chain);
             continue;
           }
-          PlaceRec(copy, true, here.Rotation, here.MoveX, here.MoveY, here.PivotX, here.PivotY, here.ScaleX, here.ScaleY);
-          for (std::size_t k = depth; k-- > 0;) {
-            const TInsertBase& b = chain.Bases[k];
-            PlaceRec(copy, true, b.Rotation, b.MoveX, b.MoveY, b.PivotX, b.PivotY, b.ScaleX, b.ScaleY);
-          }
+          PlaceByChain(copy, chain);
           DrawCadRec(highlight, C.Mode, false, copy, *C.Source, *C.Box, *C.Canvas, nullptr, true, nullptr);
         }
       }

@@ -268,6 +268,22 @@ bool DrawnAsSmallBox(TDrawContext& C) {
 
 }  // namespace
 
+void PlaceByBase(TCadRec& Rec, const TInsertBase& B) {
+  PlaceRec(Rec, true, B.Rotation, B.MoveX, B.MoveY, B.PivotX, B.PivotY, B.ScaleX, B.ScaleY);
+}
+
+void PlaceByChain(TCadRec& Rec, const TInsertChain& Chain) {
+  for (auto it = Chain.Bases.rbegin(); it != Chain.Bases.rend(); ++it) PlaceByBase(Rec, *it);
+}
+
+TCadBox PlacedByChain(const TCadBox& Box, const TInsertChain& Chain) {
+  TCadRec probe;
+  probe.Kind = CadKind::Rectangle;  // a kind whose box is carried as it is
+  probe.Box = Box;
+  PlaceByChain(probe, Chain);
+  return probe.Box;
+}
+
 bool InsertCellDrawnAsBox(TDrawContext& C, const TCadBox& Placed) {
   if (C.Mode != DrawMode::Screen) return false;
   // A box never worked out (or of a block without width or height) says nothing of

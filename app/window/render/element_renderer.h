@@ -53,6 +53,14 @@ struct TInsertChain {
 // Nested inserts are followed this deep at most.
 constexpr int MaxInsertDepth = 32;
 
+// Places Rec by one insert level.
+void PlaceByBase(TCadRec& Rec, const TInsertBase& B);
+// Places Rec by the chain from its last entry to its first (innermost insert first).
+void PlaceByChain(TCadRec& Rec, const TInsertChain& Chain);
+// Box placed by the chain as a record's box is: where a block's content, whose extents
+// Box are, lies once placed.
+TCadBox PlacedByChain(const TCadBox& Box, const TInsertChain& Chain);
+
 // The arguments of DrawCadRec that the drawing of a record reads (see below).
 struct TDrawArgs {
   bool Highlight = false;

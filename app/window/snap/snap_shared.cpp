@@ -103,13 +103,9 @@ bool CursorWithinBand(const TCadBox& Box, TPoint2D O, TPoint2D Cursor, double Ba
 bool CellMayBeNear(const TBlockG& Blk, const TInsertChain& Chain, const TCellsNear& Near) {
   const TCadBox& e = Blk.Extents;
   if (!(e.Width > 0 && e.Height > 0) || !std::isfinite(e.Width + e.Height)) return true;
-  TCadRec probe;
-  probe.Kind = CadKind::Rectangle;  // a kind whose box is carried as it is
-  probe.Box = e;
-  PlaceByChain(probe, Chain);
   // The content's own boxes, placed alike, lie within this one up to the rounding of
   // the placement, which a slack far beyond it covers.
-  const TCadBox& b = probe.Box;
+  const TCadBox b = PlacedByChain(e, Chain);
   const double slack = 1e-9 * (std::fabs(b.OrgX) + std::fabs(b.OrgY) + b.Width + b.Height);
   if (!std::isfinite(slack)) return true;
   return CursorWithinBand(b, TPoint2D{0, 0}, Near.Cursor, Near.Band + slack);
@@ -120,14 +116,6 @@ const TBlockG* FindBlockG(const TSnapDrawing& D, std::uint32_t Id) {
   for (const TBlockG& b : *D.Blocks)
     if (b.BHandle == Id) return &b;
   return nullptr;
-}
-
-void PlaceByBase(TCadRec& Rec, const TInsertBase& B) {
-  PlaceRec(Rec, true, B.Rotation, B.MoveX, B.MoveY, B.PivotX, B.PivotY, B.ScaleX, B.ScaleY);
-}
-
-void PlaceByChain(TCadRec& Rec, const TInsertChain& Chain) {
-  for (auto it = Chain.Bases.rbegin(); it != Chain.Bases.rend(); ++it) PlaceByBase(Rec, *it);
 }
 
 std::int32_t ClosedRunOutline(const TAry_CadRec& Recs, std::int32_t First, std::int32_t Last, bool Placed,

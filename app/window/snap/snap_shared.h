@@ -57,11 +57,6 @@ std::array<TPoint2D, 5> ViewPolygon(const TSnapDrawing& D);
 
 const TBlockG* FindBlockG(const TSnapDrawing& D, std::uint32_t Id);
 
-// Places Rec by one insert level.
-void PlaceByBase(TCadRec& Rec, const TInsertBase& B);
-// Places Rec by the chain from its last entry to its first (innermost insert first).
-void PlaceByChain(TCadRec& Rec, const TInsertChain& Chain);
-
 // The outline of the closed run that ends at record Last of Recs (placed by Chain when
 // the run is block content), in the records' coordinates: straight through the
 // vertices, or flattened when a handle lies off its vertex. Outline is reused between
