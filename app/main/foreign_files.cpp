@@ -413,106 +413,54 @@ bool InsertDwg(TForeignRead& R) {
   return FinishInsert(R);
 }
 
-// A record of the base area moved by (CX, CY) with its box, and left unmarked; a text's
-// frame, measured when it was read, is carried along with it for the scan.
-struct TMovedRecord {
-  bool TextWithin = false;
-  TRect2D Within;
-};
-TMovedRecord MoveRecord(TCadRec& Rec, double CX, double CY) {
-  TMovedRecord moved;
-  if (Rec.Attr.ParentNo == 0) {
-    if (Rec.Kind == CadKind::Text) {
-      const TMeasuredTextFrame measured = TMeasuredTextFrame::Of(Rec);
-      MoveRecWithBox(Rec, CX, CY);
-      moved.TextWithin = MovedTextFrameWithin(measured, Rec, moved.Within);
-    } else {
-      MoveRecWithBox(Rec, CX, CY);
-    }
-  }
-  Rec.Attr.Tag = 0;
-  return moved;
+// Record Index of a JWW drawing just read taken by the open's scan. The reader measured
+// every text's frame and boxed it, and a text measured again gives the size it gave then
+// (what the frame memo of the other opens rests on): the scan takes a text by its box,
+// and measures it again only when the box could widen the extents.
+void TakeReadRecord(TOpenedDrawingScan& Scan, const TAry_CadRec& Recs, std::int32_t Index) {
+  const TCadRec& rec = Recs[Index];
+  TRect2D within;
+  if (rec.Kind == CadKind::Text && MovedTextFrameWithin(rec, rec, within))
+    Scan.TakeTextWithin(Recs, Index, within);
+  else
+    Scan.Take(Recs, Index);
 }
 
-// The records of an opened JWW drawing moved from the paper's centre by (CX, CY) and
-// taken by the scan as the reader hands them over, from the last to the first (see
-// TJwwReadOptions::RecordFinished): each is taken once the one before it is moved too,
-// as a vertex is taken with its predecessor final.
-class TMoveAndScanHandedRecords {
+// The records of an opened JWW drawing taken by the scan as the reader hands them over,
+// from the last to the first (see TJwwReadOptions::RecordsFinished): each is taken once
+// the one before it is handed over too, as a vertex is taken with its predecessor final.
+class TScanHandedRecords {
 public:
-  TMoveAndScanHandedRecords(TForeignRead& R, double CX, double CY) : R(R), CX(CX), CY(CY) {}
-  void Hand(TAry_CadRec& Recs, std::int32_t Index) {
+  explicit TScanHandedRecords(TForeignRead& R) : R(R) {}
+  void Hand(const TAry_CadRec& Recs, std::int32_t First, std::int32_t Last) {
     if (!Scan) Scan.emplace(OpenedReadScan(R));
-    // The move of a line waits for the memory of its end-shape sizes (on a cache line of
-    // their own, or shared with the second point), which the reader's pass asks for only
-    // a few records ahead, too late for a pass that moves the records too: asked for
-    // further ahead here, to be written.
-    constexpr std::int32_t sizesAhead = 12;
-    if (Index - 1 - sizesAhead >= 0) {
-      const TCadRec& ahead = Recs.begin()[Index - 1 - sizesAhead];
-      __builtin_prefetch(&ahead.EdgeSize1, 1);
-      __builtin_prefetch(&ahead.EdgeSize2, 1);
+    for (std::int32_t i = Last; i >= First; --i) {
+      if (Waiting > 0) TakeReadRecord(*Scan, Recs, Waiting);
+      Waiting = i;
     }
-    const TMovedRecord moved = MoveRecord(Recs.begin()[Index - 1], CX, CY);  // Index is the reader's
-    if (Waiting > 0) Take(Recs);
-    Waiting = Index;
-    WaitingMoved = moved;
   }
   // The scan's facts once every record was handed over; none when none was.
-  std::optional<TOpenedDrawingFacts> Finish(TAry_CadRec& Recs, TDrawData& Env) {
+  std::optional<TOpenedDrawingFacts> Finish(const TAry_CadRec& Recs, TDrawData& Env) {
     if (!Scan) return std::nullopt;
-    if (Waiting > 0) Take(Recs);
+    if (Waiting > 0) TakeReadRecord(*Scan, Recs, Waiting);
     return Scan->Finish(Recs, Env);
   }
 
 private:
-  // The reader measured every text's frame and boxed it, and a text measured again gives
-  // the size it gave then (what the frame memo of the other opens rests on): the scan
-  // takes a moved text by its box, and measures it again only when the box could widen
-  // the extents.
-  void Take(const TAry_CadRec& Recs) {
-    if (WaitingMoved.TextWithin)
-      Scan->TakeTextWithin(Recs, Waiting, WaitingMoved.Within);
-    else
-      Scan->Take(Recs, Waiting);
-    Waiting = 0;
-  }
   TForeignRead& R;
-  double CX, CY;
   std::optional<TOpenedDrawingScan> Scan;
-  std::int32_t Waiting = 0;  // the record moved last, not taken yet
-  TMovedRecord WaitingMoved;
+  std::int32_t Waiting = 0;  // the record handed over last, not taken yet
 };
 
-// JWW coordinates start at the paper's centre, the drawing's at its corner: the base
-// area's elements are moved by (CX, CY) with their boxes, and no element is left marked.
-// The same pass takes what the first showing of the drawing asks of every element (see
-// TOpenedDrawingScan), each record as soon as it is moved: a large drawing's records lie
-// far beyond the caches, and a second pass would fetch them all again. The reader's last
-// pass does this for a drawing without blocks (see ReadJww); this pass, for one with
-// them, goes from the last record to the first, which the reader's last steps left in
-// the cache, and a record is moved one step before it is taken, as a vertex is taken
-// with its predecessor final.
-TOpenedDrawingFacts MoveFromPaperCentre(TForeignRead& R, double CX, double CY) {
+// What the first showing of an opened JWW drawing asks of every element (see
+// TOpenedDrawingScan), for a drawing whose records the reader could not hand over (one
+// with blocks, whose inserts the block step boxes after the read): from the last record
+// to the first, which the reader's last steps left in the cache.
+TOpenedDrawingFacts ScanReadRecords(TForeignRead& R) {
   TKvdDrawingStore& s = R.S();
-  TAry_CadRec& recs = s.Elements;
   TOpenedDrawingScan scan = OpenedReadScan(R);
-  const std::int32_t count = recs.Count();
-  if (count == 0) return scan.Finish(recs, s.DrawData);
-  TCadRec* const first = &recs[1];
-  constexpr std::int32_t headAhead = 8, geometryAhead = 4;
-  TMovedRecord next = MoveRecord(first[count - 1], CX, CY);
-  for (std::int32_t i = count - 1; i >= 0; --i) {
-    if (i - headAhead >= 0) PrefetchRecordHead(first + i - headAhead);
-    if (i - geometryAhead >= 0) PrefetchRecordGeometry(first + i - geometryAhead);
-    const TMovedRecord current = next;
-    if (i > 0) next = MoveRecord(first[i - 1], CX, CY);
-    if (current.TextWithin)
-      scan.TakeTextWithin(recs, i + 1, current.Within);
-    else
-      scan.Take(recs, i + 1);
-  }
-  return scan.Finish(recs, s.DrawData);
+  VisitFromLastFetchingAhead(s.Elements, [&](std::int32_t Index) { TakeReadRecord(scan, s.Elements, Index); });
+  return scan.Finish(s.Elements, s.DrawData);
 }
 
 // The drawing scale n/d of a Jw_cad file scale.
@@ -530,10 +478,10 @@ void JwOpenedScale(double FileScale, bool Listed, double ListNum, std::int32_t L
   }
 }
 
-// An opened JWW drawing's base area takes its drawing scale, its other areas and its
-// elements move from the paper's centre to its corner by (CX, CY), and it takes its
-// paper. Nothing of this is read from the records, so that it is settled before they
-// are read.
+// An opened JWW drawing's base area takes its drawing scale, its other areas move from
+// the paper's centre to its corner by (CX, CY), which the reader adds to the elements'
+// coordinates, and it takes its paper. Nothing of this is read from the records, so
+// that it is settled before they are read.
 void PlaceOpenedJww(TForeignRead& R, std::int32_t PaperCode, double FileScale, bool Listed, double ListNum,
                     std::int32_t ListDen, double& CX, double& CY) {
   TKvdDrawingStore& s = R.S();
@@ -595,14 +543,20 @@ bool ReadJww(TForeignRead& R) {
   // to the scale of group 0.
   o.IgnoreGroupScales = DrawingSettings.InputJwScaleMode != 1;
   o.Progress = [](std::int64_t Size, std::int64_t Position) { return ProgressCallback(Position, Size); };
-  // An open moves the records from the paper's centre and scans them in the reader's
-  // last pass, each record as soon as the reader is done with it, when the drawing has
-  // no blocks (whose inserts the block step below boxes again): the move and the scan
-  // find the record in the cache instead of fetching every record once more afterwards.
+  // JWW coordinates start at the paper's centre, the drawing's at its corner: an open
+  // has the reader add the paper's centre to the drawing's coordinates, and scans the
+  // records in the reader's last pass, as the reader hands them over, when the drawing
+  // has no blocks (whose inserts the block step below boxes again): the scan finds each
+  // record in the cache instead of fetching every record once more afterwards.
   double cx = 0, cy = 0;
   if (!R.Insert) PlaceOpenedJww(R, paperCode, fileScale, listed, listNum, listDen, cx, cy);
-  TMoveAndScanHandedRecords handed(R, cx, cy);
-  if (!R.Insert) o.RecordFinished = [&handed](TAry_CadRec& Recs, std::int32_t Index) { handed.Hand(Recs, Index); };
+  o.OriginX = cx;
+  o.OriginY = cy;
+  TScanHandedRecords handed(R);
+  if (!R.Insert)
+    o.RecordsFinished = [&handed](TAry_CadRec& Recs, std::int32_t First, std::int32_t Last) {
+      handed.Hand(Recs, First, Last);
+    };
   TReadCounters c;
   TJwwTarget t{s.DrawData, s.StringPool, s.Elements, s.Blocks, s.BlockRecs, s.Pictures, c.Id, c.Group, c.Block, c.Pic};
   std::string memo;
@@ -626,7 +580,7 @@ bool ReadJww(TForeignRead& R) {
   if (R.Failed) return FinishOpen(R);
   s.Header.Memo = memo;
   std::optional<TOpenedDrawingFacts> facts = handed.Finish(s.Elements, s.DrawData);
-  if (!facts) facts = MoveFromPaperCentre(R, cx, cy);
+  if (!facts) facts = ScanReadRecords(R);
   return FinishOpen(R, &*facts);
 }
 

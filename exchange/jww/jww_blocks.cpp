@@ -222,12 +222,14 @@ TCadRec TJwwBlockStep::InsertRecord(const TCDataBlock& B, std::uint32_t BlockHan
   r.Attr = Options.AttrTemplate;
   r.Attr.LStyle = LineStyle::Solid;
   r.Attr.Layer = Conv.LayerOf(B.Attr);
+  r.Attr.Tag = 0;
   r.Kind = CadKind::Insert;
   r.BHandle = BlockHandle;
   r.XScale = B.ScaleX * Factor;
   r.YScale = B.ScaleY * Factor;
-  r.BX = r.Box.BaseX = B.BaseX * Factor;
-  r.BY = r.Box.BaseY = B.BaseY * Factor;
+  const bool inDrawing = Owner == 0;
+  r.BX = r.Box.BaseX = B.BaseX * Factor + (inDrawing ? Options.OriginX : 0);
+  r.BY = r.Box.BaseY = B.BaseY * Factor + (inDrawing ? Options.OriginY : 0);
   r.Box.Angle = B.Rotation;
   r.XLine = r.YLine = 1;
   r.XPitch = r.YPitch = 0;
@@ -283,6 +285,9 @@ void TJwwBlockStep::ExpandInsert(const TCDataBlock& Insert, int Depth) {
   if (pos < 0 || Depth >= MaxBlockNesting || Expanding[static_cast<std::size_t>(pos)]) return;
   Expanding[static_cast<std::size_t>(pos)] = true;
   TAry_CadRec& out = Target.Records;
+  // The contents are placed in the definition they are nested in, and the drawing's
+  // origin is added by the placement of the drawing's own insert.
+  const double originX = Depth == 0 ? Options.OriginX : 0, originY = Depth == 0 ? Options.OriginY : 0;
   for (std::int32_t j = 0; j < Defs.ItemCount(pos); ++j) {
     ChargeWork();
     const std::int32_t first = out.Count() + 1;
@@ -291,14 +296,14 @@ void TJwwBlockStep::ExpandInsert(const TCDataBlock& Insert, int Depth) {
       const double t = Conv.GroupScale(Insert.Attr.LayerGroup) * Options.Scale;
       for (std::int32_t k = first; k <= out.Count(); ++k) {
         ScaleJwwRecord(out[k], Insert.ScaleX, Insert.ScaleY);
-        PlaceJwwRecord(out[k], Insert.Rotation, Insert.BaseX * t, Insert.BaseY * t);
+        PlaceJwwRecord(out[k], Insert.Rotation, Insert.BaseX * t + originX, Insert.BaseY * t + originY);
       }
       continue;
     }
     const double t = Conv.GroupScale(Defs.ItemLayerGroup(pos, j)) * Options.Scale;
     ConvertItem(pos, j, TJwwPlacement{true, t * Insert.ScaleX, t * Insert.ScaleY, 0}, out);
     for (std::int32_t k = first; k <= out.Count(); ++k)
-      PlaceJwwRecord(out[k], Insert.Rotation, Insert.BaseX * t, Insert.BaseY * t);
+      PlaceJwwRecord(out[k], Insert.Rotation, Insert.BaseX * t + originX, Insert.BaseY * t + originY);
   }
   Expanding[static_cast<std::size_t>(pos)] = false;
 }

@@ -30,6 +30,8 @@ public:
   void Explode();
 
 private:
+  // An insert of block BlockHandle into Owner (0: the drawing, whose origin its base
+  // point takes).
   TCadRec InsertRecord(const TCDataBlock& B, std::uint32_t BlockHandle, double Factor, std::uint32_t Owner);
   std::uint32_t ReferencedBlock(std::uint32_t BlockNo) const;
   void ConvertItem(std::int32_t Position, std::int32_t J, const TJwwPlacement& P, TAry_CadRec& Out);

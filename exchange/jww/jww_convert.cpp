@@ -142,8 +142,8 @@ TCadRec TJwwConverter::NewRecord(const TCData& A, const TJwwPlacement& P) {
 }
 
 TJwwConverter::TScales TJwwConverter::ScalesFor(const TCData& A, const TJwwPlacement& P) const {
-  if (P.BlockMode)
-    return {P.XScale, P.YScale, Options.OriginX, Options.OriginY, std::fabs(P.XScale), std::fabs(P.YScale)};
+  // A block's contents lie about its own base point, wherever the drawing's origin is.
+  if (P.BlockMode) return {P.XScale, P.YScale, 0, 0, std::fabs(P.XScale), std::fabs(P.YScale)};
   const double g = GroupScale(A.LayerGroup);
   const double f = g * Options.Scale;
   const double t = Options.TextScale * g;
@@ -296,8 +296,8 @@ void TJwwConverter::ConvertCircleSolid(const TCDataSolid& S, const TJwwPlacement
   TCadRec r = NewRecord(S.Attr, P);
   r.Attr.Group = ++Target.GroupId;
   r.Kind = CadKind::Circle;
-  r.CX = a.CX;
-  r.CY = a.CY;
+  r.CX = a.CX + s.OX;
+  r.CY = a.CY + s.OY;
   r.R = std::fabs(a.R);
   r.FlatRatio = a.Ratio;
   r.Slant = a.Tilt;

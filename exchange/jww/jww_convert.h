@@ -6,8 +6,9 @@
 // Coordinates map in one of two ways. In the drawing, a file value v of an object in
 // layer group g becomes v * group scale(g) * Scale + origin, lengths the same without
 // the origin, text sizes v * TextScale * group scale(g). In block mode (the contents of
-// block definitions) an x and a y scale given with the call replace all of these, and
-// the records belong to the block given with the call.
+// block definitions, and of inserts exploded, which their placement moves) an x and a
+// y scale given with the call replace all of these, no origin is added, and the records
+// belong to the block given with the call.
 
 #include <cstdint>
 #include <string>

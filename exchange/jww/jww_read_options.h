@@ -13,8 +13,9 @@
 // Receives the file size and the current file position; true asks the reader to stop.
 using TJwwProgressFunc = std::function<bool(std::int64_t FileSize, std::int64_t Position)>;
 
-// Receives a record of the drawing (not of a block) once the read has finished it.
-using TJwwFinishedRecordFunc = std::function<void(TAry_CadRec& Records, std::int32_t Index)>;
+// Receives records First to Last of the drawing (not of a block) once the read has
+// finished them; a few dozen at a time, so that the call costs little beside the records.
+using TJwwFinishedRecordsFunc = std::function<void(TAry_CadRec& Records, std::int32_t First, std::int32_t Last)>;
 
 // The result of a read the progress callback stopped.
 constexpr std::int32_t JwwReadCancelled = -200;
@@ -35,12 +36,12 @@ struct TJwwReadOptions {
   double Scale = 1.0;            // factor for coordinates and lengths; not above 0 means 1
   bool IgnoreGroupScales = false;  // read every layer group at scale 1
   // May be empty. When the drawing read has no block definitions, the read's last pass
-  // over its records hands each record to it once nothing of the read touches it again,
-  // from the last record to the first, which the read's earlier steps left in the cache:
+  // over its records hands them to it once nothing of the read touches them again, from
+  // the last records to the first, which the read's earlier steps left in the cache:
   // a caller's own pass over the records read goes there instead of fetching them all
   // again. With block definitions it is not called at all: the boxes of their inserts
   // are settled only by the caller's block step.
-  TJwwFinishedRecordFunc RecordFinished;
+  TJwwFinishedRecordsFunc RecordsFinished;
 };
 
 // The caller's drawing. Records are appended from element 1 on (the caller passes empty

@@ -79,11 +79,12 @@ void CheckTextStyles(TAry_CadRec& Recs, std::int32_t First, const TStrPool& Pool
   }
 }
 
-// The drawing's records' boxes. With Finished, from the last record to the first, each
-// handed to it once boxed: a run's box, worked out at its last vertex, reads only the
-// vertices before, which come after it.
+// The drawing's records' boxes. With Finished, from the last record to the first, handed
+// to it a batch at a time once boxed: a run's box, worked out at its last vertex, reads
+// only the vertices before, which come after it. A batch is small enough to be still in
+// the cache when it is handed over.
 void UpdateRecordExtents(TPaintBoxView& Surface, TJwwTarget& T, std::int32_t First,
-                         const TJwwFinishedRecordFunc* Finished) {
+                         const TJwwFinishedRecordsFunc* Finished) {
   if (!Finished) {
     for (std::int32_t i = First; i <= T.Records.Count(); ++i)
       if (T.Records[i].Kind != CadKind::Insert) UpdateRecExtents(Surface, T.Pool, T.Records, i);
@@ -91,12 +92,16 @@ void UpdateRecordExtents(TPaintBoxView& Surface, TJwwTarget& T, std::int32_t Fir
   }
   // The records lie far beyond the caches but for the last ones read: each is asked for
   // a few records ahead (see record_prefetch.h).
-  constexpr std::int32_t headAhead = 8, geometryAhead = 4;
+  constexpr std::int32_t headAhead = 8, geometryAhead = 4, batch = 32;
+  std::int32_t batchLast = T.Records.Count();
   for (std::int32_t i = T.Records.Count(); i >= First; --i) {
     if (i - headAhead >= First) PrefetchRecordHead(&T.Records[i - headAhead]);
     if (i - geometryAhead >= First) PrefetchRecordGeometry(&T.Records[i - geometryAhead]);
     if (T.Records[i].Kind != CadKind::Insert) UpdateRecExtents(Surface, T.Pool, T.Records, i);
-    (*Finished)(T.Records, i);
+    if (i == First || batchLast - i + 1 == batch) {
+      (*Finished)(T.Records, i, batchLast);
+      batchLast = i - 1;
+    }
   }
 }
 
@@ -105,8 +110,8 @@ void UpdateExtents(TPaintBoxView& Surface, const TJwwReadOptions& Options, TJwwT
     if (T.BlockRecs[i].Kind != CadKind::Insert) UpdateRecExtents(Surface, T.Pool, T.BlockRecs, i);
   // Without block definitions there are no inserts, and the steps below leave the
   // drawing's records as they are.
-  const bool handOver = Options.RecordFinished && T.Blocks.empty();
-  UpdateRecordExtents(Surface, T, R.FirstRecord, handOver ? &Options.RecordFinished : nullptr);
+  const bool handOver = Options.RecordsFinished && T.Blocks.empty();
+  UpdateRecordExtents(Surface, T, R.FirstRecord, handOver ? &Options.RecordsFinished : nullptr);
   // An insert's box comes from its block's contents, so those go first.
   for (std::int32_t i = R.FirstBlockRecord; i <= T.BlockRecs.Count(); ++i)
     if (T.BlockRecs[i].Kind == CadKind::Insert) UpdateInsertExtents(T.BlockRecs[i], T.BlockRecs, T.Blocks);

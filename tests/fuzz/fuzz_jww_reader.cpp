@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a JWW file, as the open dispatcher does, in either block
 // mode with or without the layer-group scales (chosen by the last byte), now and then
-// taking each finished record as the open does, which must come once each, from the
-// last record to the first. Any input must
+// with the paper's centre as the origin and taking the finished records as the open
+// does, which must come once each, from the last record to the first. Any input must
 // end in a clean result, never in a crash, a hang, a read past the data, an allocation
 // the input cannot account for, or an unpacking folder left behind.
 #include <QGuiApplication>
@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   options.IgnoreGroupScales = (mode & 2) != 0;
   options.MatchTextStyles = (mode & 4) != 0;
   options.LayerNameMode = static_cast<std::uint8_t>((mode >> 3) & 3);
+  if ((mode & 0x40) != 0) options.OriginX = 420, options.OriginY = 297;
   TDrawData env;
   TStrPool pool;
   TAry_CadRec recs, blkRecs;
@@ -66,12 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::int32_t next = 0;
   bool handed = false;
   if ((mode & 0x20) != 0) {
-    options.RecordFinished = [&](TAry_CadRec& Recs, std::int32_t Index) {
-      if ((handed && Index != next) || Index < 1 || Index > Recs.Count()) __builtin_trap();
-      if (!handed && Index != Recs.Count()) __builtin_trap();
+    options.RecordsFinished = [&](TAry_CadRec& Recs, std::int32_t First, std::int32_t Last) {
+      if ((handed && Last != next) || First < 1 || First > Last || Last > Recs.Count()) __builtin_trap();
+      if (!handed && Last != Recs.Count()) __builtin_trap();
       handed = true;
-      next = Index - 1;
-      Recs[Index].Attr.Tag = 0;
+      next = First - 1;
+      for (std::int32_t i = First; i <= Last; ++i) Recs[i].Attr.Tag = 0;
     };
   }
   TReadOnlyMemoryStream file(Data, Size);

@@ -38,7 +38,6 @@
 #include "files/kvd_loader.h"
 #include "foundation/tolerance.h"
 #include "model/entities/block_extents.h"
-#include "model/entities/entity_transform.h"
 #include "model/environment/main_settings.h"
 #include "model/records/cad_rec_bytes.h"
 #include "model/environment/scale_list.h"
@@ -426,10 +425,10 @@ std::string OpenedJwwRecordBytes(const TCadRec& Rec) {
   return bytes;
 }
 
-// An opened JWW drawing holds the records its reader gives at the open's scale, each
-// moved from the paper's centre with its box, bit for bit: drawings without blocks, whose
-// records the open moves as the reader's last pass hands them over, and drawings with
-// blocks, whose records a pass of their own moves after the block step.
+// An opened JWW drawing holds the records its reader gives at the open's scale with the
+// paper's centre as their origin, bit for bit, unmarked: drawings without blocks, whose
+// records the open scans as the reader's last pass hands them over, and drawings with
+// blocks, whose records a pass of their own scans after the block step.
 TEST_F(ForeignOpenTest, AnOpenedJwwHoldsItsReadRecordsMovedFromThePaperCentre) {
   Files.Put("texts.jww", JwwManyLines(700, 400, true));
   Files.Put("kinds.jww", JwwKindsWithoutBlocks());
@@ -470,6 +469,7 @@ TEST_F(ForeignOpenTest, AnOpenedJwwHoldsItsReadRecordsMovedFromThePaperCentre) {
     o.LayerNameMode = DrawingSettings.InputLayerNameTable;
     o.IgnoreGroupScales = DrawingSettings.InputJwScaleMode != 1;
     o.Scale = o.TextScale = factor;
+    o.OriginX = cx, o.OriginY = cy;
     std::uint32_t id = 0, block = 0, pic = 0;
     std::int32_t group = 0;
     TJwwTarget t{read.DrawData, read.StringPool, read.Elements, read.Blocks, read.BlockRecs, read.Pictures,
@@ -490,10 +490,8 @@ TEST_F(ForeignOpenTest, AnOpenedJwwHoldsItsReadRecordsMovedFromThePaperCentre) {
     }
     ASSERT_EQ(w.Elements.Count(), read.Elements.Count());
     for (std::int32_t i = 1; i <= read.Elements.Count(); ++i) {
-      TCadRec moved = read.Elements[i];
-      if (moved.Attr.ParentNo == 0) MoveRecWithBox(moved, cx, cy);
-      EXPECT_EQ(OpenedJwwRecordBytes(w.Elements[i]), OpenedJwwRecordBytes(moved))
-          << "record " << i << " kind " << int(moved.Kind);
+      EXPECT_EQ(OpenedJwwRecordBytes(w.Elements[i]), OpenedJwwRecordBytes(read.Elements[i]))
+          << "record " << i << " kind " << int(read.Elements[i].Kind);
       EXPECT_EQ(w.Elements[i].Attr.Tag, 0);
     }
   }

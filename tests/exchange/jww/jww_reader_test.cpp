@@ -2,6 +2,7 @@
 // after the objects.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "jww_test_support.h"
@@ -170,23 +171,27 @@ TEST_F(JwwReaderTest, AMissingFileReadsNothing) {
 }
 
 // A drawing of every kind of record the reader makes, but no blocks: two vertex runs
-// (four and three corners), texts, arcs, circle solids and points.
-std::string EveryRecordKindWithoutBlocks() {
+// (four and three corners), texts, arcs, circle solids and points, Copies times over
+// (each copy shifted, so that the runs meet the reader's batches at different corners).
+std::string EveryRecordKindWithoutBlocks(int Copies) {
   TJwwWriter w(TJwwHeaderSpec{});
   TJwwAttrSpec a, special, filled;
   special.PenStyle = 100;
   filled.PenStyle = 101;
-  w.Count(10);
-  w.Line(a, 0, 0, 10, 0);
-  w.Solid(a, {0, 0, 7, 0, 7, 3, 0, 3});
-  w.Arc(a, 5, 5, 3, 0, Pi, 0.2, 0.5);
-  w.Text(a, -4, 2, 6, 3, "文字");
-  w.Solid(a, {1, 1, 5, 1, 3, 4, 1, 1});
-  w.Point(special, 1, 1, 9, 0, 1);
-  w.Solid(filled, {5, 6, 3, 1, 0, 0, 2 * Pi, 0});
-  w.Text(a, 3, -2, 3, 8, "縦の文字");
-  w.Arc(a, -3, 4, 2, 0, 0, 0, 1, 1);
-  w.Point(a, 9, 9);
+  w.Count(static_cast<std::uint32_t>(10 * Copies));
+  for (int c = 0; c < Copies; ++c) {
+    const double d = 20.0 * c;
+    w.Line(a, d, 0, d + 10, 0);
+    w.Solid(a, {d, 0, d + 7, 0, d + 7, 3, d, 3});
+    w.Arc(a, d + 5, 5, 3, 0, Pi, 0.2, 0.5);
+    w.Text(a, d - 4, 2, d + 6, 3, "文字");
+    w.Solid(a, {d + 1, 1, d + 5, 1, d + 3, 4, d + 1, 1});
+    w.Point(special, d + 1, 1, 9, 0, 1);
+    w.Solid(filled, {d + 5, 6, 3, 1, 0, 0, 2 * Pi, 0});
+    w.Text(a, d + 3, -2, d + 3, 8, "縦の文字");
+    w.Arc(a, d - 3, 4, 2, 0, 0, 0, 1, 1);
+    w.Point(a, d + 9, 9);
+  }
   w.Count(0);
   w.Pictures({});
   return w.Bytes();
@@ -204,10 +209,10 @@ std::string HandedRecordBytes(const TCadRec& Rec) {
 // is boxed would give the run a box of moved and unmoved corners. A drawing with blocks
 // hands nothing over: its inserts are boxed again by the caller's block step.
 TEST_F(JwwReaderTest, TheLastPassHandsEveryRecordOverFinishedFromTheLastOn) {
-  const std::string bytes = EveryRecordKindWithoutBlocks();
+  const std::string bytes = EveryRecordKindWithoutBlocks(9);
   Read(bytes);
   ASSERT_EQ(Failed, 0);
-  ASSERT_GT(Recs.Count(), 10);  // the solids' corners are records of their own
+  ASSERT_GT(Recs.Count(), 100);  // the solids' corners are records of their own: several batches
   std::vector<std::string> expected;
   for (TCadRec r : Recs) {
     MoveRecWithBox(r, 210, -148.5);
@@ -218,9 +223,11 @@ TEST_F(JwwReaderTest, TheLastPassHandsEveryRecordOverFinishedFromTheLastOn) {
   Pool.Clear();
   EntityId = 0, GroupId = 0;
   std::vector<std::int32_t> handed;
-  Options.RecordFinished = [&](TAry_CadRec& Records, std::int32_t Index) {
-    handed.push_back(Index);
-    MoveRecWithBox(Records[Index], 210, -148.5);
+  Options.RecordsFinished = [&](TAry_CadRec& Records, std::int32_t First, std::int32_t Last) {
+    for (std::int32_t i = Last; i >= First; --i) {
+      handed.push_back(i);
+      MoveRecWithBox(Records[i], 210, -148.5);
+    }
   };
   Read(bytes);
   ASSERT_EQ(Failed, 0);
@@ -238,6 +245,59 @@ TEST_F(JwwReaderTest, TheLastPassHandsEveryRecordOverFinishedFromTheLastOn) {
   EXPECT_EQ(Failed, 0);
   EXPECT_FALSE(Blocks.empty());
   EXPECT_TRUE(handed.empty());
+}
+
+// Rec with Near's value in each coordinate, angle and box value that lies within
+// rounding of Rec's: whatever differs after that differs by more than rounding.
+TCadRec WithRoundingOf(TCadRec Rec, const TCadRec& Near) {
+  const auto take = [](double& Value, double Other) {
+    if (std::fabs(Value - Other) <= 1e-9) Value = Other;
+  };
+  for (double TCadRec::*f : {&TCadRec::X, &TCadRec::Y, &TCadRec::DotAngle, &TCadRec::X1, &TCadRec::Y1, &TCadRec::X2,
+                             &TCadRec::Y2, &TCadRec::CX, &TCadRec::CY, &TCadRec::SA, &TCadRec::EA, &TCadRec::Slant,
+                             &TCadRec::MKX, &TCadRec::MKY, &TCadRec::MKX2, &TCadRec::MKY2, &TCadRec::Angle,
+                             &TCadRec::InX, &TCadRec::InY, &TCadRec::OutX, &TCadRec::OutY, &TCadRec::BX, &TCadRec::BY})
+    take(Rec.*f, Near.*f);
+  for (double TCadBox::*f : {&TCadBox::BaseX, &TCadBox::BaseY, &TCadBox::OrgX, &TCadBox::OrgY, &TCadBox::Width,
+                             &TCadBox::Height, &TCadBox::Angle})
+    take(Rec.Box.*f, Near.Box.*f);
+  return Rec;
+}
+
+// The origin is added to the drawing's records, kept inserts and exploded contents alike,
+// and to nothing of a block's own contents: the records read are those read without it
+// moved by it with their boxes, but for rounding (a box is measured where the record
+// lies, and a point worked out from another is worked out from the moved one).
+TEST_F(JwwReaderTest, TheOriginMovesTheDrawingsRecordsButNotTheBlocksContents) {
+  const std::string withBlocks = EveryClass(700), withoutBlocks = EveryRecordKindWithoutBlocks(1);
+  for (const std::string* bytes : {&withBlocks, &withoutBlocks})
+    for (const bool keep : {true, false}) {
+      SCOPED_TRACE(std::string(bytes == &withBlocks ? "blocks" : "no blocks") + (keep ? ", kept" : ", exploded"));
+      const auto read = [&](double X, double Y) {
+        Recs.Clear(), BlkRecs.Clear(), Blocks.clear(), Pics.Clear(), Pool.Clear();
+        EntityId = 0, GroupId = 0, BlockId = 0, PicId = 0;
+        Options.KeepBlocks = keep;
+        Options.OriginX = X, Options.OriginY = Y;
+        Read(*bytes);
+        ASSERT_EQ(Failed, 0);
+      };
+      read(0, 0);
+      const TAry_CadRec atZero = Recs, blockRecs = BlkRecs;
+      read(210, -148.5);
+      ASSERT_EQ(Recs.Count(), atZero.Count());
+      for (std::int32_t i = 1; i <= Recs.Count(); ++i) {
+        TCadRec moved = atZero[i];
+        MoveRecWithBox(moved, 210, -148.5);
+        EXPECT_EQ(HandedRecordBytes(WithRoundingOf(Recs[i], moved)), HandedRecordBytes(moved))
+            << "record " << i << " kind " << int(moved.Kind);
+      }
+      ASSERT_EQ(BlkRecs.Count(), blockRecs.Count());
+      for (std::int32_t i = 1; i <= BlkRecs.Count(); ++i)
+        EXPECT_EQ(HandedRecordBytes(BlkRecs[i]), HandedRecordBytes(blockRecs[i])) << "block record " << i;
+      if (bytes == &withBlocks) {
+        EXPECT_EQ(Blocks.empty(), !keep);
+      }
+    }
 }
 
 }  // namespace
