@@ -30,7 +30,9 @@ struct TJwwReadOptions {
   // other values layer states and grid from the file with the default names.
   std::uint8_t LayerNameMode = 1;
   TCadAttr AttrTemplate;         // copied into every new record
-  double OriginX = 0;            // added to converted coordinates
+  // Added to the drawing's coordinates as they are converted: its records', its inserts'
+  // base points and exploded contents'; a block's own contents lie about its base point.
+  double OriginX = 0;
   double OriginY = 0;
   double TextScale = 1.0;        // factor for text sizes
   double Scale = 1.0;            // factor for coordinates and lengths; not above 0 means 1
