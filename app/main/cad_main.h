@@ -402,7 +402,15 @@ public:
   std::string ReadExtension;   // of the file being read, upper-cased, without the point
   // Moves the reading buffers into W and brings the panels and the view into line;
   // Scanned: what a pass over the read records took for their first showing, if one did.
+  // The drawing W held is freed once the event loop turns (see RetireReadSet).
   void AcceptReadData(TFCadMDI& W, const TOpenedDrawingFacts* Scanned = nullptr);
+  // The reading buffers, holding what a window gave up for them, are freed once the
+  // event loop turns: a large drawing's texts and records take a millisecond or more to
+  // free, which the user would wait for before the new drawing shows. At most one set
+  // waits: a second before the loop turns frees the first at once.
+  void RetireReadSet();
+  std::unique_ptr<TKvdDrawingStore> RetiredReadSet;
+  bool RetiredReleaseQueued = false;
   // Empties the reading buffers and reloads the reading environment from the settings.
   void ResetReadBuffers();
   // Prepares the read data of an insert: one external-reference insert (link), or the

@@ -260,15 +260,17 @@ void TFCadMain::AcceptReadData(TFCadMDI& W, const TOpenedDrawingFacts* Scanned) 
   if (!ReadSet) ResetReadBuffers();
   TKvdDrawingStore& s = *ReadSet;
   const bool insert = !OpenMode;
-  W.Pool = std::move(s.StringPool);
-  W.Elements = std::move(s.Elements);
-  W.BlockRecs = std::move(s.BlockRecs);
-  W.HatchRecs = std::move(s.HatchRecs);
-  W.Blocks = std::move(s.Blocks);
-  W.Hatchings = std::move(s.Hatchings);
-  W.Pictures = std::move(s.Pictures);
-  W.Guides1 = std::move(s.Guides1);
-  W.Guides2 = std::move(s.Guides2);
+  // The window's drawing changes places with the read one, and goes with the reading
+  // buffers (see RetireReadSet).
+  std::swap(W.Pool, s.StringPool);
+  std::swap(W.Elements, s.Elements);
+  std::swap(W.BlockRecs, s.BlockRecs);
+  std::swap(W.HatchRecs, s.HatchRecs);
+  std::swap(W.Blocks, s.Blocks);
+  std::swap(W.Hatchings, s.Hatchings);
+  std::swap(W.Pictures, s.Pictures);
+  std::swap(W.Guides1, s.Guides1);
+  std::swap(W.Guides2, s.Guides2);
   // The environment whole: origin, scale, frame switch, pens, layers, text styles, line
   // patterns, grid and layer states.
   W.DrawData = s.DrawData;
@@ -277,8 +279,8 @@ void TFCadMain::AcceptReadData(TFCadMDI& W, const TOpenedDrawingFacts* Scanned) 
   if (s.Areas.empty()) s.Areas.assign(1, TCadCutArea{});
   if (s.Areas[0].ScaleDen == 0) s.Areas[0].ScaleDen = 1;
   if (s.Areas[0].Scale == 0) s.Areas[0].Scale = 1.0;
-  W.Areas = std::move(s.Areas);
-  W.AreaPolys = std::move(s.AreaPolys);
+  std::swap(W.Areas, s.Areas);
+  std::swap(W.AreaPolys, s.AreaPolys);
   W.AreaPolys.resize(W.Areas.size());
   if (W.WriteArea < 0 || std::size_t(W.WriteArea) >= W.Areas.size()) W.WriteArea = 0;
   W.Ids.LastEntityId = static_cast<std::int32_t>(s.Ids.LastEntityId);
@@ -322,6 +324,20 @@ void TFCadMain::AcceptReadData(TFCadMDI& W, const TOpenedDrawingFacts* Scanned) 
   W.ShowPenAndLayerColors();
   if (SB_WakuDsp) SB_WakuDsp->SetDown(W.DrawData.FrameShown != 0);
   if (W.DrawArea) W.ZoomToExtents(facts.Extents ? &*facts.Extents : nullptr);
+  RetireReadSet();
+}
+
+void TFCadMain::RetireReadSet() {
+  RetiredReadSet = std::move(ReadSet);
+  if (RetiredReleaseQueued) return;
+  RetiredReleaseQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        RetiredReleaseQueued = false;
+        RetiredReadSet.reset();
+      },
+      Qt::QueuedConnection);
 }
 
 bool TFCadMain::InsertNativeFile(TFCadMDI& W, const std::string& FileName, double X, double Y) {

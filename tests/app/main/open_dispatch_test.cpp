@@ -4,6 +4,7 @@
 // clashing block names), the reference commands and the recent-file list.
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QProcess>
 #include <sys/stat.h>
@@ -255,6 +256,26 @@ TEST_F(OpenDispatchTest, UndoRingAfterOpenReuseAndReopen) {
   EXPECT_EQ(empty.Elements.Count(), 2);
   empty.OpeUndo.Undo();
   EXPECT_EQ(empty.Elements.Count(), 0);
+}
+
+// The drawing a window gives up for the one read waits for the event loop to be freed,
+// and no more than one waits: opens in a row free the one before at once.
+TEST_F(OpenDispatchTest, TheDrawingGivenUpIsFreedOnceTheEventLoopTurns) {
+  const std::string two = WriteDrawing("two.kvd", 2), five = WriteDrawing("five.kvd", 5);
+  OpenGiven(two);
+  TFCadMDI& w = Current();
+  ASSERT_EQ(w.Elements.Count(), 2);
+  ASSERT_TRUE(Main->OpenDrawingFile(false, &w, five, 0, 0, 1.0, 1, false));
+  EXPECT_EQ(w.Elements.Count(), 5);
+  ASSERT_TRUE(Main->RetiredReadSet);
+  EXPECT_EQ(Main->RetiredReadSet->Elements.Count(), 2);
+  ASSERT_TRUE(Main->OpenDrawingFile(false, &w, two, 0, 0, 1.0, 1, false));
+  EXPECT_EQ(w.Elements.Count(), 2);
+  ASSERT_TRUE(Main->RetiredReadSet);
+  EXPECT_EQ(Main->RetiredReadSet->Elements.Count(), 5);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Main->RetiredReadSet);
+  EXPECT_EQ(w.Elements.Count(), 2);
 }
 
 // What an open shows and keeps is what the file holds: the zoom-all's extents take in
