@@ -32,7 +32,6 @@
 #include "foundation/tolerance.h"
 #include "model/entities/block_extents.h"
 #include "model/entities/entity_transform.h"
-#include "model/entities/moved_text_frame.h"
 #include "model/environment/line_patterns.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
@@ -413,36 +412,25 @@ bool InsertDwg(TForeignRead& R) {
   return FinishInsert(R);
 }
 
-// Record Index of a JWW drawing just read taken by the open's scan. The reader measured
-// every text's frame and boxed it, and a text measured again gives the size it gave then
-// (what the frame memo of the other opens rests on): the scan takes a text by its box,
-// and measures it again only when the box could widen the extents.
-void TakeReadRecord(TOpenedDrawingScan& Scan, const TAry_CadRec& Recs, std::int32_t Index) {
-  const TCadRec& rec = Recs[Index];
-  TRect2D within;
-  if (rec.Kind == CadKind::Text && MovedTextFrameWithin(rec, rec, within))
-    Scan.TakeTextWithin(Recs, Index, within);
-  else
-    Scan.Take(Recs, Index);
-}
-
 // The records of an opened JWW drawing taken by the scan as the reader hands them over,
 // from the last to the first (see TJwwReadOptions::RecordsFinished): each is taken once
 // the one before it is handed over too, as a vertex is taken with its predecessor final.
+// The reader measured every text's frame and boxed it, and a text measured again gives
+// the size it gave then (what the frame memo of the other opens rests on): the scan
+// takes a text by its box (see TOpenedDrawingScan::TakeReadFromLast).
 class TScanHandedRecords {
 public:
   explicit TScanHandedRecords(TForeignRead& R) : R(R) {}
   void Hand(const TAry_CadRec& Recs, std::int32_t First, std::int32_t Last) {
     if (!Scan) Scan.emplace(OpenedReadScan(R));
-    for (std::int32_t i = Last; i >= First; --i) {
-      if (Waiting > 0) TakeReadRecord(*Scan, Recs, Waiting);
-      Waiting = i;
-    }
+    // Waiting, the first of the batch handed before, is Last + 1.
+    Scan->TakeReadFromLast(Recs, First + 1, Waiting > 0 ? Waiting : Last);
+    Waiting = First;
   }
   // The scan's facts once every record was handed over; none when none was.
   std::optional<TOpenedDrawingFacts> Finish(const TAry_CadRec& Recs, TDrawData& Env) {
     if (!Scan) return std::nullopt;
-    if (Waiting > 0) TakeReadRecord(*Scan, Recs, Waiting);
+    if (Waiting > 0) Scan->TakeReadFromLast(Recs, Waiting, Waiting);
     return Scan->Finish(Recs, Env);
   }
 
@@ -459,7 +447,7 @@ private:
 TOpenedDrawingFacts ScanReadRecords(TForeignRead& R) {
   TKvdDrawingStore& s = R.S();
   TOpenedDrawingScan scan = OpenedReadScan(R);
-  VisitFromLastFetchingAhead(s.Elements, [&](std::int32_t Index) { TakeReadRecord(scan, s.Elements, Index); });
+  VisitFromLastFetchingAhead(s.Elements, [&](std::int32_t Index) { scan.TakeReadFromLast(s.Elements, Index, Index); });
   return scan.Finish(s.Elements, s.DrawData);
 }
 

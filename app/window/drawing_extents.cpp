@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/entities/entity_extents.h"
+#include "model/entities/moved_text_frame.h"
 #include "model/records/record_prefetch.h"
 
 namespace {
@@ -43,10 +44,7 @@ void TDrawingExtentsPass::TakeMeasured(const TAry_CadRec& Recs, std::int32_t Ind
 // than the other kinds, and most lie well inside what the rest of the drawing takes in:
 // those not already inside come after the others, when the rectangle is widest, and
 // only those that could still widen it then are sampled, in the order they came.
-void TDrawingExtentsPass::Take(const TAry_CadRec& Recs, std::int32_t Index) {
-  const TCadRec& rec = Recs[Index];
-  // Records of the other areas lie inside their area's frame.
-  if (!Shown(rec)) return;
+inline void TDrawingExtentsPass::TakeShown(const TCadRec& rec, const TAry_CadRec& Recs, std::int32_t Index) {
   // A line, rectangle or oval, measured by its two points, with both inside what is
   // already taken in stays inside.
   if (TwoPointKind(rec.Kind)) {
@@ -68,12 +66,37 @@ void TDrawingExtentsPass::Take(const TAry_CadRec& Recs, std::int32_t Index) {
   TakeMeasured(Recs, Index);
 }
 
+void TDrawingExtentsPass::Take(const TAry_CadRec& Recs, std::int32_t Index) {
+  const TCadRec& rec = Recs[Index];
+  // Records of the other areas lie inside their area's frame.
+  if (Shown(rec)) TakeShown(rec, Recs, Index);
+}
+
+void TDrawingExtentsPass::TakeReadFromLast(const TAry_CadRec& Recs, std::int32_t First, std::int32_t Last) {
+  if (First > Last) return;
+  // One loop over the records at hand, which a reader's hand-over has in the cache:
+  // taken one call at a time, the calls and index checks cost as much as the tests.
+  const TCadRec* const first = &Recs[First];
+  const TCadRec* rec = &Recs[Last];
+  for (std::int32_t i = Last; rec >= first; --rec, --i) {
+    if (!Shown(*rec)) continue;
+    TRect2D within;
+    if (rec->Kind == CadKind::Text && MovedTextFrameWithin(*rec, *rec, within))
+      TakeShownTextWithin(Recs, i, within);
+    else
+      TakeShown(*rec, Recs, i);
+  }
+}
+
 // A text is measured in full, far dearer than what it takes to know that its frame lies
 // inside what is already taken in. A record's extents start from the empty rectangle's
 // corners, and a record that lies beyond one of them on an axis still reaches it: what
 // measuring the text gives lies within Within taken out to those corners.
 void TDrawingExtentsPass::TakeTextWithin(const TAry_CadRec& Recs, std::int32_t Index, const TRect2D& Within) {
-  if (!Shown(Recs[Index])) return;
+  if (Shown(Recs[Index])) TakeShownTextWithin(Recs, Index, Within);
+}
+
+void TDrawingExtentsPass::TakeShownTextWithin(const TAry_CadRec& Recs, std::int32_t Index, const TRect2D& Within) {
   const TRect2D empty = EmptyRect2D();
   const TRect2D measured{std::min(Within.MinX, empty.MinX), std::min(Within.MinY, empty.MinY),
                          std::max(Within.MaxX, empty.MaxX), std::max(Within.MaxY, empty.MaxY)};

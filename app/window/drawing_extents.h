@@ -36,6 +36,10 @@ public:
   // rectangle, and then once the other records are in, unless the order they are taken
   // in could matter (see TakenInAnyOrder).
   void TakeTextWithin(const TAry_CadRec& Recs, std::int32_t Index, const TRect2D& Within);
+  // Take of records First..Last, from the last to the first, of a drawing just read
+  // whose texts' boxes were set from their measured frames: such a text is taken by
+  // TakeTextWithin the box its frame lies within (see MovedTextFrameWithin).
+  void TakeReadFromLast(const TAry_CadRec& Recs, std::int32_t First, std::int32_t Last);
   TRect2D Finish(const TAry_CadRec& Recs);
   // Whether the result is the same, bit for bit, whatever the order the records are
   // taken in: the rectangle is a union, and with a start corner beyond zero on both
@@ -44,6 +48,8 @@ public:
   bool TakenInAnyOrder() const { return AnyOrder; }
 
 private:
+  void TakeShown(const TCadRec& Rec, const TAry_CadRec& Recs, std::int32_t Index);
+  void TakeShownTextWithin(const TAry_CadRec& Recs, std::int32_t Index, const TRect2D& Within);
   void TakeMeasured(const TAry_CadRec& Recs, std::int32_t Index);
   bool Shown(const TCadRec& Rec) const {
     return Rec.Attr.ParentNo == 0 && LayerShown[Rec.Attr.Layer] && Rec.Kind < KindShown.size() && KindShown[Rec.Kind];

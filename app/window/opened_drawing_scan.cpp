@@ -15,6 +15,12 @@ TOpenedDrawingScan::TOpenedDrawingScan(TPaintBoxView& Box, const TPaperSize& Pap
   Extents.emplace(Box, true, StartX, StartY, KindShown, LayerShown, Pool, Areas);
 }
 
+void TOpenedDrawingScan::TakeReadFromLast(const TAry_CadRec& Recs, std::int32_t First, std::int32_t Last) {
+  if (First > Last) return;
+  for (const TCadRec *rec = &Recs[First], *last = &Recs[Last]; rec <= last; ++rec) Layers.Take(*rec);
+  if (Extents) Extents->TakeReadFromLast(Recs, First, Last);
+}
+
 void TOpenedDrawingScan::TakeAll(const TAry_CadRec& Recs) {
   // The layer sits on the cache line of the area number the extents read first. The
   // records just read are taken from the last on (see Take).

@@ -42,6 +42,10 @@ public:
     Layers.Take(Recs[Index]);
     if (Extents) Extents->TakeTextWithin(Recs, Index, Within);
   }
+  // Take of records First..Last, from the last to the first, of a drawing just read
+  // whose texts' boxes the reader set from their measured frames (see
+  // TDrawingExtentsPass::TakeReadFromLast).
+  void TakeReadFromLast(const TAry_CadRec& Recs, std::int32_t First, std::int32_t Last);
   // Every record of Recs.
   void TakeAll(const TAry_CadRec& Recs);
   // Whether the records may be taken in any order (see Take).

@@ -124,7 +124,8 @@ TEST_F(DrawingExtentsTest, SkippingRecordsInsideGivesWhatMeasuringEveryRecordGiv
 // on, each text by the rectangle its box gives, the pass must give what measuring every
 // record of the moved drawing in order gives, the start corner included; and so it must
 // in order, without the start corner, for texts moved past the empty rectangle inside an
-// area's frame.
+// area's frame. The drawing as read, before the move, taken in a reader's batches, must
+// give what measuring gives too.
 TEST_F(DrawingExtentsTest, MovedTextsTakenByTheirBoxesInAnyOrderGiveWhatMeasuringGives) {
   BuildFontTable();
   ResetCanvasFontState();
@@ -162,6 +163,18 @@ TEST_F(DrawingExtentsTest, MovedTextsTakenByTheirBoxesInAnyOrderGiveWhatMeasurin
         UpdateTextExtents(box, pool, r);
       }
       measured.push_back(r);
+    }
+    // As read, before the move, taken in batches from the last record on as a reader
+    // hands them over: each text by the box it was measured with.
+    if (!far) {
+      TDrawingExtentsPass read(box, true, 42, 29.7, kinds, layers, pool, areas);
+      for (std::int32_t last = recs.Count(); last >= 1;) {
+        const std::int32_t first = std::max(1, last - std::uniform_int_distribution<int>(0, 6)(rng));
+        read.TakeReadFromLast(recs, first, last);
+        last = first - 1;
+      }
+      const TRect2D got = read.Finish(recs);
+      EXPECT_TRUE(SameBits(got, CalcDrawingExtents(box, true, 42, 29.7, kinds, layers, recs, pool, areas))) << drawing;
     }
     const double cx = far ? 3e12 : value() * 3, cy = far ? -4e15 : value() * 3;
     for (TCadRec& r : recs) MoveRecWithBox(r, cx, cy);
