@@ -74,9 +74,11 @@ TForeignProgram& Program() {
 }
 
 // Rounds of an open and its readers side by side, the figure the median of the rounds'
-// ratios (see MedianRoundRatio): of fifteen, up to seven may have their two runs at
-// different speeds of the shared machine.
-constexpr int OpenRounds = 15;
+// ratios (see MedianRoundRatio): of thirty-one, up to fifteen may have their two runs at
+// different speeds of the shared machine. A round that straddles a change of speed reads
+// anywhere from 0.65 to 1.6, and with fifteen rounds, in a run whose speed changed every
+// few rounds, the median could still land a tenth off the work's ratio.
+constexpr int OpenRounds = 31;
 
 void Open(TForeignProgram& P, const std::string& File) {
   P.Main->OpenMode = true;
