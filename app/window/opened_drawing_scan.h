@@ -37,11 +37,6 @@ public:
     Layers.Take(Recs[Index]);
     if (Extents) Extents->Take(Recs, Index);
   }
-  // Take of a text record whose frame lies within Within (see MovedTextFrameWithin).
-  void TakeTextWithin(const TAry_CadRec& Recs, std::int32_t Index, const TRect2D& Within) {
-    Layers.Take(Recs[Index]);
-    if (Extents) Extents->TakeTextWithin(Recs, Index, Within);
-  }
   // Take of records First..Last, from the last to the first, of a drawing just read
   // whose texts' boxes the reader set from their measured frames (see
   // TDrawingExtentsPass::TakeReadFromLast).
