@@ -102,6 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TFCadMDI& w = *p.Window;
   if (w.Areas.empty()) __builtin_trap();
   if (w.DrawArea) w.DrawArea->Repaint();
+  // The background write of the drawing's undo snapshot ends with the input: left
+  // running, the last one met the process's exit, whose static destructors had already
+  // taken the code-page tables its file names are converted with.
+  w.SettleSnapshotWrite(true);
   // A growing drawing would slow the run: start again from an empty one now and then.
   if (w.Elements.Count() > 5000 || w.Areas.size() > 40) {
     w.Elements.Clear();
