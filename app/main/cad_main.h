@@ -410,7 +410,6 @@ public:
   // waits: a second before the loop turns frees the first at once.
   void RetireReadSet();
   std::unique_ptr<TKvdDrawingStore> RetiredReadSet;
-  bool RetiredReleaseQueued = false;
   // Empties the reading buffers and reloads the reading environment from the settings.
   void ResetReadBuffers();
   // Prepares the read data of an insert: one external-reference insert (link), or the

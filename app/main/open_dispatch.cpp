@@ -328,16 +328,11 @@ void TFCadMain::AcceptReadData(TFCadMDI& W, const TOpenedDrawingFacts* Scanned) 
 }
 
 void TFCadMain::RetireReadSet() {
+  // A set already waiting has its release queued.
+  const bool queued = RetiredReadSet != nullptr;
   RetiredReadSet = std::move(ReadSet);
-  if (RetiredReleaseQueued) return;
-  RetiredReleaseQueued = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        RetiredReleaseQueued = false;
-        RetiredReadSet.reset();
-      },
-      Qt::QueuedConnection);
+  if (queued || !RetiredReadSet) return;
+  QMetaObject::invokeMethod(this, [this] { RetiredReadSet.reset(); }, Qt::QueuedConnection);
 }
 
 bool TFCadMain::InsertNativeFile(TFCadMDI& W, const std::string& FileName, double X, double Y) {
