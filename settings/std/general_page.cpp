@@ -271,13 +271,19 @@ void TFEnv_Std::FillPaperLists() {
   }
   TPaperSize& ini = DrawingSettings.InitialPaper;
   const int count = CB_IniPSize->count();
-  if (ini.Name.empty() && DrawingSettings.InitialPaperNo >= 0 && DrawingSettings.InitialPaperNo < count)
-    ini = IniPapers[static_cast<std::size_t>(DrawingSettings.InitialPaperNo)];
   const auto find = [&](auto Same) {
     for (int n = 0; n < count; ++n)
       if (Same(IniPapers[static_cast<std::size_t>(n)])) return n;
     return -1;
   };
+  // An initial paper without a name is the listed paper of its size and orientation;
+  // the stored index names it only when no paper has that size. Taking the index alone
+  // made the first save turn a 297 x 210 paper into whatever paper the index pointed at.
+  if (ini.Name.empty()) {
+    int n = find([&](const TPaperSize& p) { return p.Width == ini.Width && p.Height == ini.Height && p.Direction == ini.Direction; });
+    if (n < 0 && DrawingSettings.InitialPaperNo >= 0 && DrawingSettings.InitialPaperNo < count) n = DrawingSettings.InitialPaperNo;
+    if (n >= 0) ini = IniPapers[static_cast<std::size_t>(n)];
+  }
   int n = find([&](const TPaperSize& p) { return p.Name == ini.Name; });
   if (n < 0) n = find([&](const TPaperSize& p) { return p.Width == ini.Width && p.Height == ini.Height && p.Direction == ini.Direction; });
   if (n < 0) n = find([&](const TPaperSize& p) { return p.Width == ini.Width && p.Height == ini.Height; });
@@ -286,6 +292,8 @@ void TFEnv_Std::FillPaperLists() {
     ini = IniPapers[0];
   }
   CB_IniPSize->setCurrentIndex(n);
+  // The index is saved beside the paper: both name the same paper.
+  if (n >= 0) DrawingSettings.InitialPaperNo = n;
 }
 
 void TFEnv_Std::CB_IniPSizeChange() {

@@ -110,6 +110,32 @@ TEST_F(TEnvStdTest, CancelWritesNothingAndSaveWritesTheSettingsFiles) {
   for (const TFolderEntry& e : entries) EXPECT_EQ(e.Name.find(".~new"), std::string::npos) << e.Name;
 }
 
+// The first save of a fresh settings folder keeps the initial paper of new drawings:
+// the shipped settings, and settings whose initial paper has a size but no name (the
+// reader's defaults: index 4, 297 x 210, landscape).
+TEST_F(TEnvStdTest, FirstSaveKeepsNewDrawingsPaper) {
+  for (const bool shipped : {true, false}) {
+    SCOPED_TRACE(shipped ? "shipped settings" : "a paper without a name");
+    if (!shipped) {
+      TIniFile ini(SettingsDir + "Kivad.ini", TIniMode::InMemory);
+      ini.WriteInteger("作図全般", "図面編集初期用紙サイズ", 4);
+      ini.WriteString("作図全般", "図面編集初期用紙サイズ名称", "");
+      ASSERT_TRUE(ini.UpdateFile());
+    }
+    Open();
+    Form->BB_SaveEnd->click();
+    EXPECT_TRUE(Messages().empty());
+    ResetEnvironmentState();
+    ASSERT_EQ(InitSettingsFolder(), TSettingsInitResult::Ready);
+    LoadEnvIni();
+    const TPaperSize& p = DrawingSettings.InitialPaper;
+    EXPECT_EQ(std::tie(p.Name, p.Width, p.Height, p.Direction), std::make_tuple(std::string("A4横"), 297.0, 210.0, std::uint8_t(1)));
+    // The shipped file's index names the same paper (the writer leaves the key alone).
+    ASSERT_LT(DrawingSettings.InitialPaperNo, IniPaperCount);
+    if (shipped) EXPECT_EQ(IniPapers[std::size_t(DrawingSettings.InitialPaperNo)].Name, "A4横");
+  }
+}
+
 TEST_F(TEnvStdTest, MissingLinePatternFileIsMadeBeforeTheFormShows) {
   DeleteFile(SettingsDir + "LPat.Ini");
   TFEnv_Std f;

@@ -1,6 +1,7 @@
 #include "model/environment/main_settings.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "model/environment/paper_sizes.h"
 #include "model/environment/scale_list.h"
@@ -161,6 +162,13 @@ TEST_F(MainSettingsTest, ShippedDefaultsReadAsTheDefaults) {
   EXPECT_EQ(DrawingSettings.MakeBackup, d.MakeBackup);
   for (int i = 0; i < ScreenColorCount; ++i) EXPECT_EQ(ScreenSettings.Colors[i], DefaultScreenColor(i)) << i;
   EXPECT_EQ(IniZumenSyu[17].AreaToGridBottom, 20);
+  // The initial paper is one paper by index, size and name: A4 landscape.
+  const TPaperSize& p = DrawingSettings.InitialPaper;
+  EXPECT_EQ(std::tie(p.Name, p.Width, p.Height, p.Direction), std::make_tuple(std::string("A4横"), 297.0, 210.0, std::uint8_t(1)));
+  ASSERT_GE(DrawingSettings.InitialPaperNo, 0);
+  ASSERT_LT(DrawingSettings.InitialPaperNo, IniPaperCount);
+  const TPaperSize& listed = IniPapers[std::size_t(DrawingSettings.InitialPaperNo)];
+  EXPECT_EQ(std::tie(listed.Name, listed.Width, listed.Height, listed.Direction), std::tie(p.Name, p.Width, p.Height, p.Direction));
   EXPECT_TRUE(ShownMessageBoxes().empty());
 }
 
