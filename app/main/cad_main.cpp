@@ -193,6 +193,7 @@ void TFCadMain::FormCreate() {
   // The start-up's own settings code above has set the lists and the input state; the
   // paper list and the cursors come from here.
   parts->FillPaperCombo();
+  ShowPaperInCombo(MainPaper);
   parts->FillAreaScaleList();
   parts->LoadCursors();
   (new TMainAttributes(*this))->Bind();

@@ -385,6 +385,9 @@ public:
   // A drawing just read is the file's: name, caption, a fresh undo history.
   void FinishOpenedDrawing(TFCadMDI& Drawing, const std::string& FileName);
   void SelectPaperInCombo(TPaperSize& Paper);
+  // Selects Paper's row of CBox1 ("カスタム" for a size the list lacks) without
+  // touching the paper or running the combo's change.
+  void ShowPaperInCombo(const TPaperSize& Paper);
   bool ReusedXref = false;  // the last InsertReadAsBlock reused a reference of the drawing
 
   // --- Open and insert dispatcher (open_dispatch.cpp, inserted_blocks.cpp) ---

@@ -117,6 +117,7 @@ void TFCadMain::SyncWithDrawing() {
     for (int r = 1; r <= 16; ++r) SetGridImage(*SG_Layer, r, 1, r == current ? GridImage::Current : 0);
   }
   ShowPrintRate(d.InpData.PrintRate);
+  ShowPaperInCombo(d.Paper);
   if (CB_LineColor) {
     CB_LineColor->SetUserColor(0, d.DrawData.Pens[d.InpData.PenNo].Color);
     CB_LineColor->SetUserColor(1, d.DrawData.Layers[d.InpData.Layer].Color);

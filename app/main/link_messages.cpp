@@ -125,13 +125,13 @@ void TMainWindowParts::ReloadSettings() {
   Main.ClearMainSelection();
   const std::vector<TFCadMDI*> windows = Main.DrawingWindows();
   if (windows.empty()) {
-    Main.SelectPaperInCombo(Main.MainPaper);
+    Main.ShowPaperInCombo(Main.MainPaper);
   } else {
     RebuildFrames(windows);
     if (!Main.NoActiveDrawing()) {
       Main.SyncWithDrawing();
       Main.CurrentDrawing->FillLineStyleCombos();
-      Main.SelectPaperInCombo(Main.CurrentDrawing->Paper);
+      Main.ShowPaperInCombo(Main.CurrentDrawing->Paper);
     }
   }
   if (textBox) textBox->SetVerticalRotate(DrawingSettings.VerticalFontRotatesHalfWidth);

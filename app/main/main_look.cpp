@@ -270,6 +270,7 @@ void TMainWindowParts::ApplySettings(bool StartUp, bool KeepSelection, bool Rebu
     Main.RememberedPaper = paper;
   }
   FillPaperCombo();
+  Main.ShowPaperInCombo(Main.CurrentDrawing ? Main.CurrentDrawing->Paper : Main.MainPaper);
   if (StartUp && Main.btnShwGrd) {
     Main.btnShwGrd->SetDown(UISettings.GridShown);
     if (Main.PMK_Grd) Main.PMK_Grd->setChecked(UISettings.GridShown);

@@ -3,6 +3,8 @@
 // with the open dispatcher that reads a file of any known type.
 #include <QComboBox>
 #include <QMdiArea>
+#include <QSignalBlocker>
+#include <algorithm>
 
 #include "app/main/cad_main.h"
 #include "app/main/drawing_files.h"
@@ -39,14 +41,38 @@ bool SamePaper(const TPaperSize& A, const TPaperSize& B) {
 
 void TFCadMain::NewClick() { SB_NewClick(); }
 
+namespace {
+// The row of the paper combo for Paper: the listed paper of its name, size and
+// orientation; else, for a paper whose name the list does not hold (a paper stored
+// without a name, or one whose listed name changed since), the first listed paper of
+// its size and orientation; -1 for a size the list lacks.
+int PaperComboRow(const TPaperSize& Paper) {
+  const std::int32_t count = std::min<std::int32_t>(IniPaperCount, static_cast<std::int32_t>(IniPapers.size()));
+  for (std::int32_t i = 0; i < count; ++i)
+    if (SamePaper(IniPapers[std::size_t(i)], Paper)) return i;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const TPaperSize& p = IniPapers[std::size_t(i)];
+    if (p.Width == Paper.Width && p.Height == Paper.Height && p.Direction == Paper.Direction) return i;
+  }
+  return -1;
+}
+}  // namespace
+
 void TFCadMain::SelectPaperInCombo(TPaperSize& Paper) {
-  for (std::int32_t i = 0; i < IniPaperCount && i < static_cast<std::int32_t>(IniPapers.size()); ++i) {
-    if (!SamePaper(IniPapers[i], Paper)) continue;
-    if (CBox1) CBox1->setCurrentIndex(i);
+  const int row = PaperComboRow(Paper);
+  if (row >= 0) {
+    if (CBox1) CBox1->setCurrentIndex(row);
     return;
   }
   Paper.Name = "カスタム";
   if (CBox1) CBox1->setCurrentIndex(CBox1->count() - 1);
+}
+
+void TFCadMain::ShowPaperInCombo(const TPaperSize& Paper) {
+  if (!CBox1) return;
+  const int row = PaperComboRow(Paper);
+  const QSignalBlocker block(CBox1);
+  CBox1->setCurrentIndex(row >= 0 ? row : CBox1->count() - 1);
 }
 
 void TFCadMain::SB_NewClick() {

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/cursors.h"
 #include "platform/file_system.h"
+#include "platform/ini_file.h"
 #include "support/test_support.h"
 
 namespace kvtest {
@@ -36,6 +37,32 @@ TEST_F(TAppTest, PaperListShowsEachSizeRightAlignedInFourPlaces) {
   for (int i = 0; i < Main->CBox1->count(); ++i)
     found |= QStringToSjis(Main->CBox1->itemText(i)) == "A3横[ 420 x  297]";  // the built-in A3
   EXPECT_TRUE(found);
+}
+
+// The paper combo shows the current drawing's paper: at the start, after a reload
+// (also for a paper kept without a name, which is the listed paper of its size), and
+// when another drawing becomes current. Showing it never renames the paper.
+TEST_F(TAppTest, PaperComboShowsTheCurrentDrawingsPaper) {
+  Start();
+  auto shown = [this] { return QStringToSjis(Main->CBox1->currentText()); };
+  EXPECT_EQ(shown(), "A4横[ 297 x  210]");
+  TIniFile ini(SettingsDir + "Kivad.ini", TIniMode::InMemory);
+  ini.WriteString("作図全般", "図面編集初期用紙サイズ名称", "");
+  ASSERT_TRUE(ini.UpdateFile());
+  MainParts(*Main).ReloadSettings();
+  EXPECT_EQ(shown(), "A4横[ 297 x  210]");
+  TFCadMDI* first = Windows()[0];
+  EXPECT_EQ(first->Paper.Name, "A4横");
+  first->Paper = TPaperSize{297.0, 210.0, std::string(), 1};
+  MainParts(*Main).ReloadSettings();
+  EXPECT_EQ(shown(), "A4横[ 297 x  210]");
+  EXPECT_EQ(first->Paper.Name, "");
+  TFCadMDI* second = NewWindow();
+  second->Paper = TPaperSize{420.0, 297.0, "A3横", 1};
+  ASSERT_FALSE(Main->NoActiveDrawing());
+  ASSERT_EQ(Main->CurrentDrawing, second);
+  Main->SyncWithDrawing();
+  EXPECT_EQ(shown(), "A3横[ 420 x  297]");
 }
 
 TEST_F(TAppTest, AReloadKeepsALineStyleThatStillExistsElseFallsBackToSolid) {
