@@ -146,8 +146,8 @@ bool ExecOverlapDialog(bool& ByLayer, bool& ByColor, bool& ByPen);
 // current origin the dialog shows for absolute entry. On OK (true) X and Y are the
 // typed values, absolute or relative to the current origin as Absolute says.
 bool ExecOriginDialog(double OriginX, double OriginY, double& X, double& Y, bool& Absolute);
-// The about box, shown modally.
-void ExecAboutDialog();
+// The about box owned by Owner, shown modally.
+void ExecAboutDialog(QWidget* Owner = nullptr);
 
 // The current drawing's grid; true on OK.
 bool ExecGridDialog();

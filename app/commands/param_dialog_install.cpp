@@ -130,7 +130,7 @@ bool ExecOriginDialog(double OriginX, double OriginY, double& X, double& Y, bool
   return true;
 }
 
-void ExecAboutDialog() {
-  TFCad_Ver d;
+void ExecAboutDialog(QWidget* Owner) {
+  TFCad_Ver d(Owner);
   d.ShowModal();
 }

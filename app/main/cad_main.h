@@ -102,6 +102,7 @@ public:
   // What the selection commands ask of the main window.
   void PMK_SelNonClick() override;
   void PopupSelectionMenu(bool SingleSelected) override;
+  void PopupTabMenu(const QPoint& At) override;
   void EnableSelectionItems(bool On) override;
   void RefreshLayerMarks() override;
   // What the layer grid's marks showed at the last refresh: the drawing, the layer group

@@ -35,6 +35,10 @@ void TFCadMain::PM_SelPopup() {
 
 bool TFCadMain::SelectionInOneArea() { return NoActiveDrawing() || CurrentDrawing->IsSelectionInOneArea(); }
 
+void TFCadMain::PopupTabMenu(const QPoint& At) {
+  if (PM_MDITab) PM_MDITab->popup(At);
+}
+
 void TFCadMain::PM_MDITabPopup() {
   // The side bar names the drawing the menu acts on; a plain menu shows it as its title.
   PM_MDITab->setTitle(CurrentDrawing ? CurrentDrawing->windowTitle() : QString());

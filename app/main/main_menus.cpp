@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "app/main/main_window_parts.h"
+#include "app/commands/dialog_launchers.h"
 #include "app/main/cad_main.h"
 #include "app/main/env_backup_menu.h"
 #include "app/main/frame_command.h"
@@ -331,7 +332,7 @@ void TFCadMain::BuildMenus() {
   AddMenuAction(settings, "環境設定バックアップ", [this] { PMK_EnvRecClick(*this, 1); })
       ->setObjectName(QStringLiteral("PMK_EnvBak"));
   AddMenuAction(settings, "環境設定復元", [this] { PMK_EnvRecClick(*this, 2); })->setObjectName(QStringLiteral("PMK_EnvRec"));
-  PMK_About = AddMenuAction(other, "Kivadoについて...(&A)", [this] { NotAvailable("バージョン情報"); });
+  PMK_About = AddMenuAction(other, "Kivadoについて...(&A)", [this] { ExecAboutDialog(this); });
   other->addSeparator();
   AddMenuAction(other, "重ねて表示(&C)", [this] { CascadeDrawings(); });
   AddMenuAction(other, "並べて表示(&T)", [this] { MdiArea->tileSubWindows(); });
@@ -460,6 +461,15 @@ void TFCadMain::BuildPopupMenus() {
   BindSelectionEditMenus();
 
   PM_MDITab = new QMenu(this);
+  PM_MDITab->setObjectName(QStringLiteral("PM_MDITab"));
+  AddMenuAction(PM_MDITab, "このページを閉じる(&C)", [this] { PMK_MDIEXITClick(); })->setObjectName(QStringLiteral("PMK_MDITabClose"));
+  PM_MDITab->addSeparator();
+  AddMenuAction(PM_MDITab, "このページを上書保存(&S)", [this] { SB_SaveClick(); })->setObjectName(QStringLiteral("Save1"));
+  AddMenuAction(PM_MDITab, "このページを別名保存(&A)", [this] { PMK_SAVEASClick(); })->setObjectName(QStringLiteral("Print1"));
+  PM_MDITab->addSeparator();
+  AddMenuAction(PM_MDITab, "このページを印刷(&P)", [] {
+    if (PrintTool) PrintTool->SB_PRINTOUTClick();
+  })->setObjectName(QStringLiteral("PMK_MDITabPlot"));
   QObject::connect(PM_MDITab, &QMenu::aboutToShow, this, [this] { PM_MDITabPopup(); });
   SetEditShortCuts(true);
 }

@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "app/window/drawing_change_count.h"
 #include "app/window/main_link.h"
@@ -38,6 +40,24 @@ constexpr int QuickZoomColourIndex = 8;    // "クイックズーム色"
 constexpr int GuideColourIndex = 17;       // "ガイドライン"
 
 QString Q(const std::string& Sjis) { return SjisToQString(Sjis); }
+
+// The right button pressed on the drawing-name tabs: OnPress gets the tab under it
+// (-1 beside the tabs); the press goes no further.
+class TTabRightButton : public QObject {
+public:
+  TTabRightButton(QTabBar* Tabs, std::function<void(int)> OnPress) : QObject(Tabs), Tabs(Tabs), OnPress(std::move(OnPress)) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched != Tabs || Event->type() != QEvent::MouseButtonPress) return false;
+    auto* m = static_cast<QMouseEvent*>(Event);
+    if (m->button() != Qt::RightButton) return false;
+    OnPress(Tabs->tabAt(m->position().toPoint()));
+    return true;
+  }
+
+private:
+  QTabBar* Tabs;
+  std::function<void(int)> OnPress;
+};
 }  // namespace
 
 TFCadMDI::TFCadMDI(TMainLink& MainWindow, QWidget* Parent) : QMdiSubWindow(Parent), Main(MainWindow) {
@@ -162,6 +182,11 @@ void TFCadMDI::BuildControls() {
   JWZoomTimer->setInterval(500);
   QObject::connect(JWZoomTimer, &QTimer::timeout, this, [this] { JWZoomTimerTimer(); });
 
+  TC_MdiName->installEventFilter(new TTabRightButton(TC_MdiName, [this](int Index) {
+    // The tab under the button becomes the current drawing, then the pop-up names it.
+    if (Index >= 0 && Index != TC_MdiName->currentIndex()) TC_MdiName->setCurrentIndex(Index);
+    Main.PopupTabMenu(QCursor::pos() - QPoint(60, 150));
+  }));
   QObject::connect(TC_MdiName, &QTabBar::currentChanged, this, [this](int Index) {
     if (Index < 0 || !TC_MdiName->isVisible()) return;
     std::vector<TFCadMDI*> ws = Main.DrawingWindows();

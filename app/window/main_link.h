@@ -25,6 +25,7 @@ class QComboBox;
 class QLineEdit;
 class QMdiArea;
 class QObject;
+class QPoint;
 class QSlider;
 class QTableWidget;
 class QToolBar;
@@ -88,6 +89,9 @@ public:
   virtual void StartPasteMode() {}
   virtual void PMK_SelNonClick() {}
   virtual void PopupSelectionMenu(bool /*SingleSelected*/) {}
+  // The drawing-name tabs' pop-up (close, save, save as, print of the current drawing)
+  // with its top-left corner at At (screen coordinates).
+  virtual void PopupTabMenu(const QPoint& /*At*/) {}
   virtual void EnableSelectionItems(bool /*On*/) {}
   virtual void RefreshLayerMarks() {}
   // The area grid's rows rewritten from D's areas, and the write area of the current

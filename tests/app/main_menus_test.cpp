@@ -3,15 +3,20 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
 #include <QWidgetAction>
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
+#include "app/dialogs/params/small_dialogs.h"
 #include "app/main/menu_separator.h"
 #include "app/window/render/render_shared.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "platform/codepage.h"
+#include "platform/message_box.h"
 
 using kvtest::TAppTest;
 
@@ -231,4 +236,49 @@ TEST_F(MainMenusTest, TheMeasureSeparatorEndsItsWordAndItsLineShortOfTheEdge) {
   EXPECT_GE(inkLeft, 200 - tw - 10);
   EXPECT_LT(inkRight, 190);
   EXPECT_GT(inkRight, 190 - 6);
+}
+
+// "Kivadoについて" opens the about box owned by the main window, with the version.
+TEST_F(MainMenusTest, TheAboutItemShowsTheAboutBox) {
+  QWidget* owner = nullptr;
+  std::string version;
+  QTimer::singleShot(0, qApp, [&] {
+    auto* d = dynamic_cast<TFCad_Ver*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    owner = d->parentWidget();
+    version = QStringToSjis(d->Label1->text());
+    d->Button1->click();
+  });
+  Item({"その他(&O)", "Kivadoについて...(&A)"})->trigger();
+  EXPECT_EQ(owner, Main.get());
+  EXPECT_EQ(version, "Ver. 1.5.4");
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+// A right press on a drawing-name tab makes that drawing current and opens the tabs'
+// pop-up with its close, save, save-as and print items; its caption names the drawing.
+TEST_F(MainMenusTest, ARightPressOnANameTabOpensTheTabMenuForThatDrawing) {
+  TFCadMDI* second = NewWindow();
+  W->showMaximized();
+  second->showMaximized();
+  ProcessEventsFor(20);
+  W->RefreshNameTabs();
+  second->RefreshNameTabs();
+  QTabBar* tabs = second->TC_MdiName;
+  ASSERT_EQ(tabs->count(), 2);
+  Main->MdiArea->setActiveSubWindow(second);
+  ASSERT_TRUE(WaitUntil([&] { return Main->GetActiveDrawing() == second; }));
+  // Tab 0 is the first window by number.
+  QTest::mousePress(tabs, Qt::RightButton, {}, tabs->tabRect(0).center());
+  ASSERT_TRUE(WaitUntil([&] { return Main->PM_MDITab->isVisible(); }));
+  EXPECT_EQ(Main->GetActiveDrawing(), W);
+  EXPECT_EQ(Main->PM_MDITab->title(), W->windowTitle());
+  QStringList items;
+  for (QAction* a : Main->PM_MDITab->actions())
+    if (!a->isSeparator()) items << a->text();
+  QStringList expected;
+  for (const char* t : {"このページを閉じる(&C)", "このページを上書保存(&S)", "このページを別名保存(&A)", "このページを印刷(&P)"})
+    expected << SjisToQString(t);
+  EXPECT_EQ(items, expected);
+  Main->PM_MDITab->close();
 }

@@ -108,7 +108,7 @@ void TFCadGenten::showEvent(QShowEvent* Event) {
 
 // --- About ---
 
-TFCad_Ver::TFCad_Ver() {
+TFCad_Ver::TFCad_Ver(QWidget* Owner) : QDialog(Owner) {
   DialogLook(*this, "Kivadoについて", 586, 358);
   auto* name = Named(new QLabel(QStringLiteral("Kivado"), this), "LB_Name", 24, 40, 538, 60);
   QFont big = name->font();

@@ -62,7 +62,7 @@ private:
 // The about box: the program's name and version; "閉じる" closes it with 1.
 class TFCad_Ver : public QDialog {
 public:
-  TFCad_Ver();
+  explicit TFCad_Ver(QWidget* Owner = nullptr);
   QLabel* Label1 = nullptr;
   QPushButton* Button1 = nullptr;
   int ShowModal() { return exec(); }
