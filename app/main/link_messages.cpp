@@ -112,10 +112,25 @@ void RebuildFrames(const std::vector<TFCadMDI*>& Windows) {
     if (w->DrawArea) w->DrawArea->Invalidate();
   }
 }
+
+// After a settings reload only the windows whose frame is built from something else now
+// (another frame file or a changed one, the paper's frame switch, the frame layer or
+// pen), or that take title-block texts handed over, get their frame rebuilt: a reload
+// that leaves the frames as they were changes no drawing, its undo ring or its
+// modified state.
+std::vector<TFCadMDI*> FramesToRebuild(const std::vector<TFCadMDI*>& Windows, const std::vector<std::string>& Before) {
+  const bool texts = FileExists(FrameDir + "zuwaku.$$$");
+  std::vector<TFCadMDI*> out;
+  for (std::size_t i = 0; i < Windows.size(); ++i)
+    if (texts || i >= Before.size() || Windows[i]->FrameSource() != Before[i]) out.push_back(Windows[i]);
+  return out;
+}
 }  // namespace
 
 void TMainWindowParts::ReloadSettings() {
   THourglass hourglass;
+  std::vector<std::string> framesBefore;
+  for (TFCadMDI* w : Main.DrawingWindows()) framesBefore.push_back(w->FrameSource());
   ApplySettings(false, true, true);
   Main.SetupFileTypes();
   // The command host's multi-line text box lies over the drawing: it takes the screen's
@@ -127,7 +142,7 @@ void TMainWindowParts::ReloadSettings() {
   if (windows.empty()) {
     Main.ShowPaperInCombo(Main.MainPaper);
   } else {
-    RebuildFrames(windows);
+    RebuildFrames(FramesToRebuild(windows, framesBefore));
     if (!Main.NoActiveDrawing()) {
       Main.SyncWithDrawing();
       Main.CurrentDrawing->FillLineStyleCombos();

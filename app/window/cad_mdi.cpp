@@ -280,10 +280,18 @@ void TFCadMDI::ApplyWindowSettings(bool Full) {
   DrawArea->QPDragDist = UISettings.ClickDragDistance;
   DrawArea->CLineCursor = UISettings.CrossLineCursor;
   DrawArea->SetCLineColor(ScreenSettings.Colors[GuideColourIndex]);
+  // Settings taken again keep the view where it is (scale and position) and the
+  // overview's extents: only a new window's first paint shows its whole content.
+  const QVariant firstPaint = DrawArea->property("kvFirstPaint");
+  const TViewRecord overview = Views[2];
   for (TViewRecord& v : Views) v = TViewRecord{};
   InitViewRecord(Views[1], DrawArea, Main.edtDrawArea);
   InitViewRecord(Views[2], Main.pntOver, Main.edtOver);
   PaperExtents(Paper, Views[1].X1, Views[1].Y1, Views[1].X2, Views[1].Y2);
+  if (!Full) {
+    DrawArea->setProperty("kvFirstPaint", firstPaint);
+    Views[2].X1 = overview.X1, Views[2].Y1 = overview.Y1, Views[2].X2 = overview.X2, Views[2].Y2 = overview.Y2;
+  }
 }
 
 void TFCadMDI::ShowRulersAndScrollBars() {

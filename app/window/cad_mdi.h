@@ -417,6 +417,10 @@ public:
   void BuildFrame(bool Force);
   // The frame of the paper's frame file, replacing the old frame's elements.
   void RebuildFrame(bool ReadTexts);
+  // What the frame of the window's paper is built from under the current settings (the
+  // frame file with its size and time, the paper's frame switch, the frame layer and
+  // pen): equal texts before and after a settings change give the same frame.
+  std::string FrameSource() const;
   void ChangePaper(const TPaperSize& NewPaper);
   // Scales and centres the drawing on its paper.
   void FitDrawingToPaper();

@@ -16,6 +16,7 @@
 #include "model/environment/number_text.h"
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
+#include "platform/file_system.h"
 #include "platform/program_path.h"
 
 namespace {
@@ -137,6 +138,16 @@ void TFCadMDI::RebuildFrame(bool ReadTexts) {
   DeleteSelection();
   ClearAllSelection();
   BuildFrame(false);
+}
+
+std::string TFCadMDI::FrameSource() const {
+  const std::string file = FrameFileOf(Paper);
+  std::int64_t size = -1, modified = 0;
+  if (!file.empty() && !RegularFileStamp(FrameDir + file, size, modified)) size = -1;
+  const TDrawingSettings& d = DrawingSettings;
+  return FrameDir + file + "|" + std::to_string(size) + "|" + std::to_string(modified) + "|" +
+         (FrameSwitchOn(Paper) ? "1" : "0") + "|" + std::to_string(d.FrameLayer) + "|" + std::to_string(d.FramePen) +
+         "|" + (d.FrameUsesLayer ? "1" : "0") + (d.FrameUsesPen ? "1" : "0");
 }
 
 void TFCadMDI::ChangePaper(const TPaperSize& NewPaper) {

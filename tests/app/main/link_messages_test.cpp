@@ -125,10 +125,10 @@ TEST_F(LinkMessagesTest, SavedSettingsRebuildListsAndFramesOnceIdle) {
     Main->InputNesting = 0;
   }
   ASSERT_TRUE(WaitUntil([this] { return MainParts(*Main).LinkQueue.empty(); }));
-  // Every frame rebuilt, each as one generation; the lists rebuilt from the files read
-  // again (the added paper is gone, the file never had it).
-  EXPECT_EQ(Windows()[0]->UndoGeneration, g1 + 1);
-  EXPECT_EQ(second->UndoGeneration, g2 + 1);
+  // The frames are built from what they were built from before, so no drawing changes
+  // (no generation is recorded); the lists are rebuilt from the files read again (the
+  // added paper is gone, the file never had it).
+  unchanged();
   EXPECT_EQ(Main->CBox1->count(), IniPaperCount + 1);  // and "カスタム" last
   EXPECT_EQ(QStringToSjis(Main->CBox1->itemText(0)).find("test"), std::string::npos);
 }

@@ -65,6 +65,52 @@ TEST_F(TAppTest, PaperComboShowsTheCurrentDrawingsPaper) {
   EXPECT_EQ(shown(), "A3横[ 420 x  297]");
 }
 
+// Settings taken again (9221 from a settings program that saved) change no drawing:
+// its modified state, its undo generation and its view (scale and position) stay; the
+// settings' own things (here the screen background) change.
+TEST_F(TAppTest, AReloadKeepsEveryDrawingsStateUndoAndView) {
+  Start();
+  TFCadMDI* clean = Windows()[0];
+  TFCadMDI* edited = NewWindow();
+  TCadRec& r = edited->Elements.Append();
+  r.Kind = 1;
+  r.X2 = 40;
+  r.Y2 = 30;
+  edited->OpeUndo.Save();
+  struct TState {
+    bool Modified;
+    std::int64_t Generation;
+    double Scale, X, Y;
+  };
+  auto state = [](TFCadMDI* W) {
+    W->DrawArea->Repaint();
+    return TState{W->IsModified(), W->UndoGeneration, W->DrawArea->Scale(), W->DrawArea->GetWorld(0), W->DrawArea->GetWorld(1)};
+  };
+  for (TFCadMDI* w : {clean, edited}) {
+    w->DrawArea->Repaint();
+    w->DrawArea->ZoomArea(20, 10, 60, 40);
+  }
+  const TState before[2] = {state(clean), state(edited)};
+  EXPECT_TRUE(before[1].Modified);
+  TIniFile ini(SettingsDir + "Kivad.ini", TIniMode::InMemory);
+  ini.WriteInteger("色", "背景色", 0x123456);
+  ASSERT_TRUE(ini.UpdateFile());
+  MainParts(*Main).ReloadSettings();
+  ProcessEventsFor(20);
+  int i = 0;
+  for (TFCadMDI* w : {clean, edited}) {
+    SCOPED_TRACE(i);
+    const TState after = state(w);
+    EXPECT_EQ(after.Modified, before[i].Modified);
+    EXPECT_EQ(after.Generation, before[i].Generation);
+    EXPECT_DOUBLE_EQ(after.Scale, before[i].Scale);
+    EXPECT_DOUBLE_EQ(after.X, before[i].X);
+    EXPECT_DOUBLE_EQ(after.Y, before[i].Y);
+    EXPECT_EQ(w->DrawArea->Color(), 0x123456);
+    ++i;
+  }
+}
+
 TEST_F(TAppTest, AReloadKeepsALineStyleThatStillExistsElseFallsBackToSolid) {
   Start();
   const std::string twelve = LinePatternFile(12), four = LinePatternFile(4);
