@@ -195,8 +195,10 @@ void WriteTables(TItemOut& W, const ConvDrawing& D) {
   }
   W.I16(350, 256);
   W.Byte(150, state(256));
+  // The state of every figure that is not a text: shown and editable, as after any
+  // other open; a 0 here would open the drawing with its figures hidden and locked.
   W.I16(350, 257);
-  W.Byte(150, 0);
+  W.Byte(150, 2);
 
   W.Record(2);
   W.Real(10, 1.0);

@@ -3,6 +3,7 @@
 // export menu write files that open again as the same geometry.
 #include <QCheckBox>
 #include <cmath>
+#include <map>
 
 #include "app/app_test_env.h"
 #include "support/source_paths.h"
@@ -10,7 +11,10 @@
 #include "app/main/save_dialog_panels.h"
 #include "components/dialogs/ot_save_dialog.h"
 #include "exchange/pdf_sxf/sxf_bridge.h"
+#include "components/view/qpaint_box.h"
+#include "model/entities/entity_extents.h"
 #include "model/environment/message_box.h"
+#include "support/sample_files.h"
 #include "platform/file_system.h"
 #include "platform/program_path.h"
 #include "support/test_support.h"
@@ -120,6 +124,70 @@ TEST_F(SxfSaveTest, SamplesOpenAndSaveAsAndExportWriteFilesThatOpenToTheSameGeom
         OpenGiven(Files.Path(name));
         ExpectReadBack(expected, Geometry(*Main->GetActiveDrawing()), name);
       }
+  }
+}
+
+
+// The share of the figures (lines, circles, arcs, polyline and curve vertices) that
+// show on the screen: a pixel other than the background at or next to a point of each.
+double ShownFigureShare(TFCadMDI& W, int& Figures) {
+  W.DrawArea->resize(1000, 700);
+  W.ZoomToExtents();
+  W.RepaintViews();
+  const QImage& img = W.DrawArea->BackBuffer();
+  // The background is what most of the view shows.
+  std::map<QRgb, int> colours;
+  for (int y = 0; y < img.height(); y += 7)
+    for (int x = 0; x < img.width(); x += 7) ++colours[img.pixel(x, y)];
+  QRgb background = 0;
+  int most = 0;
+  for (const auto& c : colours)
+    if (c.second > most) most = c.second, background = c.first;
+  int shown = 0;
+  Figures = 0;
+  for (int i = 1; i <= W.Elements.Count(); ++i) {
+    const TCadRec& r = W.Elements[i];
+    double x, y;
+    if (r.Kind == CadKind::Line) x = (r.X1 + r.X2) / 2, y = (r.Y1 + r.Y2) / 2;
+    else if (r.Kind == CadKind::Circle || r.Kind == CadKind::Arc) {
+      const double ratio = r.FlatRatio == 0 ? 1.0 : r.FlatRatio;
+      const double a = (r.SA + r.EA) / 2 + (r.EA < r.SA ? 3.141592653589793 : 0);
+      const double lx = r.R * std::cos(a), ly = r.R * ratio * std::sin(a);
+      x = r.CX + lx * std::cos(r.Slant) - ly * std::sin(r.Slant);
+      y = r.CY + lx * std::sin(r.Slant) + ly * std::cos(r.Slant);
+    } else if (r.Kind == CadKind::Vertex) x = r.X, y = r.Y;
+    else continue;
+    double ox = 0, oy = 0;
+    AreaOrigin(r.Attr.ParentNo, ox, oy, W.Areas);
+    const int px = W.DrawArea->WorldToLocalX(x + ox), py = W.DrawArea->WorldToLocalY(y + oy);
+    if (px < 1 || py < 1 || px + 1 >= img.width() || py + 1 >= img.height()) continue;
+    ++Figures;
+    bool ink = false;
+    for (int dy = -1; dy <= 1 && !ink; ++dy)
+      for (int dx = -1; dx <= 1 && !ink; ++dx) ink = img.pixel(px + dx, py + dy) != background;
+    shown += ink;
+  }
+  return Figures > 0 ? double(shown) / Figures : 0;
+}
+
+// An opened SXF drawing shows its figures and lets them be picked, as after any other
+// open; the layers keep the show and lock states the file gave them.
+TEST_F(SxfSaveTest, OpenedDrawingsShowEveryFigure) {
+  std::vector<std::string> files{OsPathToProgramPath(::kvtest::DataPath("sxf/figures.sfc"))};
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (!real.empty()) files.push_back(real);
+  for (const std::string& f : files) {
+    OpenGiven(f);
+    TFCadMDI* w = Main->GetActiveDrawing();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->Elements.Count(), 5) << f;
+    EXPECT_EQ(w->DrawData.LayerStates[LayerStateVectors], LayerState::ShownEditable) << f;
+    EXPECT_EQ(w->DrawData.LayerStates[LayerStateTexts], LayerState::ShownEditable) << f;
+    EXPECT_EQ(w->DrawData.LayerStates[0], LayerState::ShownEditable) << f;
+    int figures = 0;
+    const double share = ShownFigureShare(*w, figures);
+    EXPECT_GT(figures, 5) << f;
+    EXPECT_GE(share, 0.97) << f << ": " << figures << " figures";
   }
 }
 
