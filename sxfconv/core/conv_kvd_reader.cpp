@@ -515,8 +515,8 @@ void TKvdExportReader::ApplyGeometry(ConvEntity& E, const TItem& I) {
         case 11: g.x2 = d; break;
         case 21: g.y2 = d; break;
         case 40: g.angle = d; break;
-        case 41: g.charWidth = d; break;
-        case 42: g.height = d; break;
+        case 41: g.height = d; break;
+        case 42: g.charWidth = d; break;
         case 43: g.spacing = d; break;
         case 44: g.real44 = d; break;
         case 45: g.real45 = d; break;

@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/program_path.h"
 #include "support/test_support.h"
+#include "sxf_library_support.h"
 
 namespace kvtest {
 namespace {
@@ -188,6 +189,34 @@ TEST_F(SxfSaveTest, OpenedDrawingsShowEveryFigure) {
     const double share = ShownFigureShare(*w, figures);
     EXPECT_GT(figures, 5) << f;
     EXPECT_GE(share, 0.97) << f << ": " << figures << " figures";
+  }
+}
+
+// A text saved as SXF keeps its height as the height and its width as the width: a
+// DXF text 0.1 high is written 0.1 high in either file.
+TEST_F(SxfSaveTest, SavedTextsKeepTheirHeight) {
+  const std::string dxf =
+      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n12.5\n20\n7.5\n30\n0.0\n40\n0.1\n1\nABC\n0\nENDSEC\n0\nEOF\n";
+  ASSERT_TRUE(WriteFileBytes(Files.Path("small.dxf"), dxf.data(), dxf.size()));
+  OpenGiven(Files.Path("small.dxf"));
+  TFCadMDI* source = Main->GetActiveDrawing();
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(source->Elements.Count(), 1);
+  ASSERT_DOUBLE_EQ(source->Elements[1].Height, 0.1);
+  AnswerSave(4, false, false, Files.Os("small.sfc"));
+  Main->PMK_SAVEASClick();
+  AnswerSave(3, false, false, Files.Os("small.p21"));
+  Main->OUTClick(3);
+  for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
+  for (const SxfCalls* calls : {&Part21Calls(), &Ap202Calls()}) {
+    const SxfReadBack back = ReadThroughCalls(*calls, Files.Path(calls->Form == 1 ? "small.sfc" : "small.p21"));
+    ASSERT_EQ(back.openResult, 0) << back.detail;
+    ASSERT_EQ(back.drawing.sheets.size(), 1u);
+    const sxflib::SxfFeatureList& f = back.drawing.sheets[0].features;
+    ASSERT_EQ(f.size(), 1u);
+    const auto* t = f.GetIf<sxflib::SxfTextRec>(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->t.height, 0.1, 1e-9) << calls->Form;
   }
 }
 
