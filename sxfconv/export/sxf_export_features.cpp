@@ -352,11 +352,20 @@ void SxfExporter::WriteText(const SxfWriteContext& C, const ConvEntity& E) {
 void SxfExporter::Accumulate(const ConvEntity& E) {
   const ConvVertexGeo& v = E.geo.vertex;
   const bool outOnP = SamePoint(v.outX, v.outY, v.x, v.y), inOnP = SamePoint(v.inX, v.inY, v.x, v.y);
-  if (v.vertexFlag == 1) {
+  // A run starts at its first vertex, or afresh at a vertex of another element than the
+  // run gathered so far (its first vertex missing): never on what an earlier run left.
+  const bool fresh = v.vertexFlag == 1 || ptX.empty() || E.id != runId;
+  if (fresh) {
+    runId = E.id;
     ctlX = {v.x, v.outX}, ctlY = {v.y, v.outY};
     ptX = {v.x}, ptY = {v.y};
     straight = outOnP;
     closedFlag = 0;
+    if (v.vertexFlag == 0 || v.vertexFlag == 1) return;
+    // A lone last vertex: a run of one point, which nothing writes.
+    ctlX.resize(1), ctlY.resize(1);
+    straight = true;
+    closedFlag = v.vertexFlag == 3 || v.vertexFlag == 4 ? 1 : 0;
     return;
   }
   if (v.vertexFlag == 0) {
@@ -387,9 +396,16 @@ void DropRepeats(std::vector<double>& X, std::vector<double>& Y) {
 }
 }  // namespace
 
+// The gathered run is consumed by the last vertex that writes it.
+struct SxfExporter::RunConsumed {
+  SxfExporter& x;
+  ~RunConsumed() { x.ptX.clear(), x.ptY.clear(), x.ctlX.clear(), x.ctlY.clear(); }
+};
+
 void SxfExporter::WriteRun(const SxfWriteContext& C, const ConvEntity& E) {
   Accumulate(E);
   if (E.geo.vertex.vertexFlag < 2) return;
+  const RunConsumed consumed{*this};
   const double s = C.scaleOn ? C.scale : 1.0;
   const std::int32_t head[4] = {LayerCode(E), LineColourCode(E), LineTypeCodeOf(E), WidthCode(E)};
   const bool fill = closedFlag == 1 && E.attr.filled != 0;
@@ -493,6 +509,7 @@ void SxfExporter::BoundaryRun(const SxfWriteContext& C, const ConvEntity& E) {
   if (flag == 2) return;
   Accumulate(E);
   if (flag != 3 && flag != 4) return;
+  const RunConsumed consumed{*this};
   if (E.attr.filled == 0) return;
   const double s = C.scaleOn ? C.scale : 1.0;
   const std::int32_t head[4] = {LayerCode(E), LineColourCode(E), LineTypeCodeOf(E), WidthCode(E)};

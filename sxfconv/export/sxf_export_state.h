@@ -115,8 +115,10 @@ private:
   bool ClipSegment(double& X1, double& Y1, double& X2, double& Y2) const;
   std::int32_t OwnPen(const ConvEntity& E) const;
 
-  // The run accumulator.
+  // The run accumulator, with the element id of the run it gathers.
+  struct RunConsumed;
   std::vector<double> ctlX, ctlY, ptX, ptY;
+  std::int32_t runId = 0;
   bool straight = true;
   std::int32_t closedFlag = 0;
   // Nested expansion: the frames and the block chain of the insert being expanded.

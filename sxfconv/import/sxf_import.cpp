@@ -1,6 +1,7 @@
 #include "sxfconv/import/sxf_import.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -92,6 +93,7 @@ private:
   void BuildBlocks();
   void PlaceInSheet(SxfLocateRec P);
   ConvEntity InsertRecord(const SxfLocateRec& P, std::int32_t BlockIndex);
+  static void FitAreaFrame(ConvArea& A, const ConvRecords<ConvEntity>& Elements, std::int32_t First);
   void AppendRenumbered(ConvRecords<ConvEntity>& To, const ConvRecords<ConvEntity>& From, const SxfLocateRec* P,
                         std::uint8_t Area, std::int32_t BlockId);
   void AppendStoredFeatures(ConvRecords<ConvEntity>& To, const SxfSymbol& S, const SxfLocateRec* P,
@@ -791,8 +793,58 @@ void TSxfImport::PlaceInSheet(SxfLocateRec P) {
     P.x = P.y = 0;
   }
   Spend(s->elements.count);
+  const std::int32_t first = d.elements.count + 1;
   AppendRenumbered(d.elements, s->elements, &P, area, 0);
   AppendStoredFeatures(d.elements, *s, &P, area, 0);
+  if (area != 0) FitAreaFrame(d.areas.back(), d.elements, first);
+}
+
+namespace {
+
+// Every point a record of the converted drawing is drawn through, for its frame.
+template <class F> void RecordPoints(const ConvEntity& E, F&& Add) {
+  const ConvGeometry& g = E.geo;
+  switch (E.kind) {
+    case ConvKind::Point: Add(g.point.x, g.point.y); break;
+    case ConvKind::Line: Add(g.line.x1, g.line.y1), Add(g.line.x2, g.line.y2); break;
+    case ConvKind::Circle:
+    case ConvKind::Arc: {
+      const double r = std::fabs(g.circle.radius);
+      for (int k = 0; k < 4; ++k) Add(g.circle.cx + (k & 1 ? r : -r), g.circle.cy + (k & 2 ? r : -r));
+      break;
+    }
+    case ConvKind::Text: Add(g.text.x, g.text.y), Add(g.text.x2, g.text.y2); break;
+    case ConvKind::Vertex:
+      Add(g.vertex.x, g.vertex.y), Add(g.vertex.inX, g.vertex.inY), Add(g.vertex.outX, g.vertex.outY);
+      break;
+    case ConvKind::Insert: Add(g.insert.x, g.insert.y); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+// A partial drawing's frame holds all of its contents: the frame from the placement
+// point, turned with the placement, grown to take in every point of the records from
+// First on (at least the 100 x 100 of an empty frame), its origin at its corner. Those
+// who write the drawing out again clip each area's records to its frame, so a fixed
+// frame would cut away what lies beyond it.
+void TSxfImport::FitAreaFrame(ConvArea& A, const ConvRecords<ConvEntity>& Elements, std::int32_t First) {
+  const double px = A.left, py = A.bottom, c = std::cos(A.real30), sn = std::sin(A.real30);
+  double minU = 0, minV = 0, maxU = 0, maxV = 0;
+  auto add = [&](double X, double Y) {
+    if (!std::isfinite(X) || !std::isfinite(Y)) return;
+    const double u = (X - px) * c + (Y - py) * sn, v = -(X - px) * sn + (Y - py) * c;
+    minU = std::min(minU, u), maxU = std::max(maxU, u), minV = std::min(minV, v), maxV = std::max(maxV, v);
+  };
+  for (std::int32_t i = First; i <= Elements.count; ++i) RecordPoints(Elements[i], add);
+  // A little room, so that points on the frame's edge stay inside it.
+  const double room = 1e-6 * std::max({1.0, maxU - minU, maxV - minV});
+  minU -= room, minV -= room, maxU += room, maxV += room;
+  A.width = std::max(100.0, maxU - minU);
+  A.height = std::max(100.0, maxV - minV);
+  A.left = A.originX = px + minU * c - minV * sn;
+  A.bottom = A.originY = py + minU * sn + minV * c;
 }
 
 bool TSxfImport::ReadSheet() {

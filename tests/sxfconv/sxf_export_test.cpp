@@ -443,6 +443,37 @@ TEST_F(SxfExportTest, RunsOfAnAreaAreWholeInsideClippedToLinesWhereTheyLeaveItAn
   }
 }
 
+// Each run is written from its own vertices with its own attributes: after a run that
+// ends, a run whose first vertex is missing starts afresh at the vertex it has, and a
+// lone last vertex writes nothing.
+TEST_F(SxfExportTest, EveryRunStartsAfreshWithItsOwnAttributes) {
+  ConvDrawing d;
+  d.elements.Append(Vertex(1, 1, 0, 0));
+  d.elements.Append(Vertex(1, 0, 10, 0));
+  d.elements.Append(Vertex(1, 2, 10, 10));
+  ConvEntity red = Vertex(2, 0, 20, 0);  // its first vertex is not there
+  red.attr.lineColor = 0x0000FF, red.attr.lineWidth = 0.5;
+  d.elements.Append(red);
+  red.geo.vertex.vertexFlag = 2, red.geo.vertex.x = red.geo.vertex.inX = red.geo.vertex.outX = 30;
+  d.elements.Append(red);
+  d.elements.Append(Vertex(3, 2, 40, 40));  // a run of one point
+  d.elements.Append(Vertex(4, 1, 50, 0));
+  d.elements.Append(Vertex(4, 2, 60, 0));
+  const SxfReadBack r = Export(d);
+  const auto polylines = Features(r, SxfKind::Polyline);
+  ASSERT_EQ(polylines.size(), 3u);
+  const auto& a = std::get<SxfPolylineRec>(*polylines[0]);
+  const auto& b = std::get<SxfPolylineRec>(*polylines[1]);
+  const auto& c = std::get<SxfPolylineRec>(*polylines[2]);
+  EXPECT_EQ(a.x, (std::vector<double>{0, 10, 10}));
+  EXPECT_EQ(b.x, (std::vector<double>{20, 30}));
+  EXPECT_EQ(c.x, (std::vector<double>{50, 60}));
+  EXPECT_EQ(b.color, 2);       // red
+  EXPECT_EQ(b.lineWidth, 5);   // 0.5
+  EXPECT_EQ(a.lineWidth, 3);   // 0.25
+  EXPECT_EQ(c.color, a.color);
+}
+
 TEST_F(SxfExportTest, StoppedExportsKeepThePreviousFileAndSayWhy) {
   Dir.Put("out.sfc", "previous");
   const struct {

@@ -220,5 +220,44 @@ TEST_F(SxfSaveTest, SavedTextsKeepTheirHeight) {
   }
 }
 
+// The real drawing opened and saved as SFC through the main window: every line and text
+// once, and the polylines with the drawing's vertices and those of its arrowheads.
+TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (real.empty()) GTEST_SKIP() << "no shared samples folder";
+  OpenGiven(real);
+  TFCadMDI* w = Main->GetActiveDrawing();
+  ASSERT_NE(w, nullptr);
+  long vertices = 0, lines = 0, texts = 0, arrowPoints = 0;
+  auto points = [](std::uint8_t K) { return (K >= 1 && K <= 3) || (K >= 11 && K <= 13) ? 3 : K >= 6 && K <= 9 ? 5 : 0; };
+  for (int i = 1; i <= w->Elements.Count(); ++i) {
+    const TCadRec& r = w->Elements[i];
+    vertices += r.Kind == CadKind::Vertex;
+    texts += r.Kind == CadKind::Text;
+    if (r.Kind == CadKind::Line) ++lines, arrowPoints += points(r.Edge1) + points(r.Edge2);
+  }
+  // The attribute group becomes a block placed once; its outline is written with the rest.
+  for (int i = 1; i <= w->BlockRecs.Count(); ++i) vertices += w->BlockRecs[i].Kind == CadKind::Vertex;
+  AnswerSave(4, false, false, Files.Os("real.sfc"));
+  Main->PMK_SAVEASClick();
+  for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
+  const SxfReadBack back = ReadThroughCalls(Part21Calls(), Files.Path("real.sfc"));
+  ASSERT_EQ(back.openResult, 0) << back.detail;
+  long written[3] = {0, 0, 0};
+  auto count = [&](const sxflib::SxfAssembly& A) {
+    for (std::size_t i = 0; i < A.features.size(); ++i) {
+      written[0] += A.features.Kind(i) == sxflib::SxfKind::Line;
+      written[1] += A.features.Kind(i) == sxflib::SxfKind::Text;
+      if (const auto* p = A.features.GetIf<sxflib::SxfPolylineRec>(i)) written[2] += p->number;
+    }
+  };
+  for (const auto& a : back.drawing.symbols) count(a);
+  for (const auto& a : back.drawing.sheets) count(a);
+  EXPECT_EQ(written[0], lines);
+  EXPECT_EQ(written[1], texts);
+  EXPECT_EQ(written[2], vertices + arrowPoints);
+  EXPECT_LE(FileSizeOf(Files.Path("real.sfc")), FileSizeOf(real) * 3 / 2);
+}
+
 }  // namespace
 }  // namespace kvtest

@@ -8,6 +8,7 @@
 #include "files/kvd_loader.h"
 #include "files/kvd_test_support.h"
 #include "model/environment/environment_reset.h"
+#include "platform/file_system.h"
 #include "platform/program_path.h"
 #include "platform/scratch_folder.h"
 #include "platform/shared_library.h"
@@ -26,6 +27,30 @@ using TImportEntry = std::int32_t (*)(const char*, const char*, const char*, uns
 using TExportEntry = std::int32_t (*)(const char*, const char*, const char*, std::int32_t, std::int32_t,
                                       std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                       std::int32_t, std::int32_t, std::int32_t, char**, std::int32_t*, char**);
+
+// What an SXF file holds, by kind, over every assembly; polyline vertices summed.
+struct TCounts {
+  std::map<SxfKind, int> kinds;
+  long vertices = 0;
+  std::map<int, int> perSymbol;
+};
+
+TCounts CountFeatures(const SxfDrawing& D) {
+  TCounts c;
+  auto count = [&](const SxfAssembly& A) {
+    for (std::size_t i = 0; i < A.features.size(); ++i) {
+      ++c.kinds[A.features.Kind(i)];
+      if (const auto* p = A.features.GetIf<SxfPolylineRec>(i)) c.vertices += p->number;
+    }
+  };
+  for (const auto& a : D.curves) count(a);
+  for (std::size_t s = 0; s < D.symbols.size(); ++s) {
+    count(D.symbols[s]);
+    c.perSymbol[static_cast<int>(s) + 1] = static_cast<int>(D.symbols[s].features.size());
+  }
+  for (const auto& a : D.sheets) count(a);
+  return c;
+}
 
 class SxfRoundTrip : public ::testing::Test {
 protected:
@@ -115,6 +140,79 @@ TEST_F(SxfRoundTrip, TextsOpenWithTheirOwnHeightAndWidth) {
       ratio = opened.Areas[area].ScaleDen / opened.Areas[area].Scale;
     EXPECT_NEAR(r.Height * ratio, c.height, 1e-9) << c.text;
     EXPECT_NEAR(r.Width * ratio, c.width, 1e-9) << c.text;
+  }
+}
+
+// Points of the polyline that draws a line end shape of the kind (0: none, a circle or
+// a stroke).
+int EndShapePoints(std::uint8_t Kind) {
+  if ((Kind >= 1 && Kind <= 3) || (Kind >= 11 && Kind <= 13)) return 3;
+  if (Kind >= 6 && Kind <= 9) return 5;
+  return 0;
+}
+
+// The real drawing imported and written again by the entries alone, as SFC and as P21,
+// and the SFC imported and written once more: every line, text, arc and circle is
+// written once, the polylines hold the drawing's vertices and those of the arrowheads
+// drawn as polylines, and nothing grows on the second round.
+TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (real.empty()) GTEST_SKIP() << "no shared samples folder";
+  TImportEntry importSfc = reinterpret_cast<TImportEntry>(sfcLib.Symbol("SXFpart21ToKVD"));
+  auto import = [&](TImportEntry Entry, const std::string& From, const std::string& Kvd) {
+    char* message = nullptr;
+    char* detail = nullptr;
+    std::int32_t code = 0;
+    ASSERT_EQ(Entry(From.c_str(), Kvd.c_str(), "", 0, 0, 0, &message, &code, &detail), 0) << From;
+  };
+  auto exportTo = [&](TExportEntry Entry, const std::string& Kvd, const std::string& To) {
+    char mbuf[256] = {}, dbuf[256] = {};
+    char* m = mbuf;
+    char* d = dbuf;
+    std::int32_t code = 0;
+    ASSERT_EQ(Entry(Kvd.c_str(), To.c_str(), "", 0, 0, 0, 0, 0, 1, 3, 3, 0, 0, &m, &code, &d), 0) << dbuf;
+  };
+  const std::string kvd = Dir.Path("~temp.kvd");
+  import(importP21, real, kvd);
+  TKvdDrawingStore opened;
+  TKvdLoadArgs args;
+  args.Drawing = opened.Refs();
+  ASSERT_EQ(LoadKvdFile(kvd, args), 1000);
+  std::map<int, int> kinds;
+  long arrowPoints = 0;
+  for (std::int32_t i = 1; i <= opened.Elements.Count(); ++i) {
+    const TCadRec& r = opened.Elements[i];
+    ++kinds[r.Kind];
+    if (r.Kind == CadKind::Line) arrowPoints += EndShapePoints(r.Edge1) + EndShapePoints(r.Edge2);
+  }
+  EXPECT_EQ(kinds[CadKind::Line], 1023);
+  EXPECT_EQ(kinds[CadKind::Text], 460);
+  EXPECT_EQ(kinds[CadKind::Arc], 21);
+  EXPECT_EQ(kinds[CadKind::Circle], 15);
+  const std::int64_t sourceBytes = FileSizeOf(real);
+
+  const std::string sfc = Dir.Path("out.sfc"), p21 = Dir.Path("out.p21"), again = Dir.Path("again.sfc");
+  exportTo(exportSfc, kvd, sfc);
+  exportTo(exportP21, kvd, p21);
+  import(importSfc, sfc, Dir.Path("again.kvd"));
+  exportTo(exportSfc, Dir.Path("again.kvd"), again);
+  TCounts first;
+  for (const auto& [file, calls] : {std::pair{sfc, &Part21Calls()}, std::pair{p21, &Ap202Calls()},
+                                     std::pair{again, &Part21Calls()}}) {
+    const SxfReadBack back = ReadThroughCalls(*calls, file);
+    ASSERT_EQ(back.openResult, 0) << file << ": " << back.detail;
+    const TCounts c = CountFeatures(back.drawing);
+    EXPECT_EQ(c.kinds.count(SxfKind::Line) ? c.kinds.at(SxfKind::Line) : 0, 1023) << file;
+    EXPECT_EQ(c.kinds.count(SxfKind::Text) ? c.kinds.at(SxfKind::Text) : 0, 460) << file;
+    EXPECT_EQ(c.kinds.count(SxfKind::Arc) ? c.kinds.at(SxfKind::Arc) : 0, 21) << file;
+    EXPECT_EQ(c.kinds.count(SxfKind::Circle) ? c.kinds.at(SxfKind::Circle) : 0, 15) << file;
+    EXPECT_EQ(c.vertices, kinds[CadKind::Vertex] + arrowPoints) << file;
+    EXPECT_LE(FileSizeOf(file), sourceBytes * 3 / 2) << file;
+    if (file == sfc) first = c;
+    if (file == again) {
+      EXPECT_EQ(c.kinds, first.kinds);
+      EXPECT_EQ(c.perSymbol, first.perSymbol);
+    }
   }
 }
 
