@@ -118,6 +118,33 @@ bool SxfExporter::ClipSegment(double& X1, double& Y1, double& X2, double& Y2) co
 
 // ---- feature pass ---------------------------------------------------------------------
 
+// The fill of a filled element bounded by the composite curve Curve: a hatching for the
+// drawing program's hatch fills (2 "/", 3 "\\", 4 "+", 5 "x", 6 "-", 7 "|"), its lines
+// in the fill colour Spacing apart from (X, Y); otherwise a colour fill.
+void SxfExporter::WriteFill(const ConvEntity& E, std::int32_t Curve, const std::int32_t (&Head)[4], double X,
+                            double Y, double Spacing) {
+  const std::int32_t colour = E.attr.filled <= 23 ? FillColourCode(E) : Head[1];
+  if (E.attr.filled >= 2 && E.attr.filled <= 7) {
+    static const double angles[6][2] = {{45, -1}, {135, -1}, {0, 90}, {45, 135}, {0, -1}, {90, -1}};
+    SxfFillHatchRec f{};
+    f.layer = Head[0];
+    for (double a : angles[E.attr.filled - 2]) {
+      if (a < 0) continue;
+      SxfHatchLine& l = f.lines[f.count++];
+      l.color = colour, l.lineType = Head[2], l.lineWidth = Head[3];
+      l.startX = X, l.startY = Y, l.spacing = Spacing, l.angle = a;
+    }
+    f.b.outer = Curve;
+    Feature("FILL_AREA_STYLE_HATCHING", &f);
+    return;
+  }
+  SxfFillColourRec f{};
+  f.layer = Head[0];
+  f.color = colour;
+  f.b.outer = Curve;
+  Feature("FILL_AREA_STYLE_COLOUR", &f);
+}
+
 void SxfExporter::WriteElement(const SxfWriteContext& C, ConvEntity E) {
   if (!PassesFilter(E)) return;
   const double s = C.scaleOn ? C.scale : 1.0;
@@ -252,13 +279,7 @@ void SxfExporter::WriteCircleLike(const SxfWriteContext& C, const ConvEntity& E)
   const double ry = circular ? r : g.ratio * r;
   if (E.kind == ConvKind::Circle && E.attr.filled != 0) {
     const std::int32_t curve = TakeBoundaryCurveId(E.id);
-    if (curve > 0) {
-      SxfFillColourRec f{};
-      f.layer = head[0];
-      f.color = E.attr.filled <= 23 ? FillColourCode(E) : head[1];
-      f.b.outer = curve;
-      Feature("FILL_AREA_STYLE_COLOUR", &f);
-    }
+    if (curve > 0) WriteFill(E, curve, head, cx, cy, HatchSpacing * s);
   } else {
     const bool full = AngleNearlyEqual(g.startAngle, g.endAngle, ConvTol);
     if (circular && full) {
@@ -411,12 +432,7 @@ void SxfExporter::WriteRun(const SxfWriteContext& C, const ConvEntity& E) {
   const bool fill = closedFlag == 1 && E.attr.filled != 0;
   auto writeFill = [&] {
     const std::int32_t curve = TakeBoundaryCurveId(E.id);
-    if (curve <= 0) return;
-    SxfFillColourRec f{};
-    f.layer = head[0];
-    f.color = E.attr.filled <= 23 ? FillColourCode(E) : head[1];
-    f.b.outer = curve;
-    Feature("FILL_AREA_STYLE_COLOUR", &f);
+    if (curve > 0 && !ptX.empty()) WriteFill(E, curve, head, ptX[0] * s + C.dx, ptY[0] * s + C.dy, HatchSpacing * s);
   };
   if (straight) {
     std::vector<double> xs = ptX, ys = ptY;

@@ -107,6 +107,10 @@ private:
   void Accumulate(const ConvEntity& E);
   void WriteCircleLike(const SxfWriteContext& C, const ConvEntity& E);
   void WriteText(const SxfWriteContext& C, const ConvEntity& E);
+  void WriteFill(const ConvEntity& E, std::int32_t Curve, const std::int32_t (&Head)[4], double X, double Y,
+                 double Spacing);
+  // Paper millimetres between the lines of a hatching written for a hatch fill.
+  static constexpr double HatchSpacing = 3.0;
   void WriteLineFeature(const SxfWriteContext& C, const ConvEntity& E, double X1, double Y1, double X2,
                         double Y2, bool WithShapes, std::uint8_t StartKind, std::uint8_t EndKind, double StartSize,
                         double EndSize, std::uint8_t FixedSize);

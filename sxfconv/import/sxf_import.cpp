@@ -398,15 +398,41 @@ void TSxfImport::ConvertCurve(SxfCurve& C) {
   }
 }
 
-// The outline of a fill: a copy of its boundary curve's run.
+namespace {
+
+// The drawing program's hatch fill (2 "/", 3 "\\", 4 "+", 5 "x", 6 "-", 7 "|") that
+// draws the directions of a hatching's pattern lines.
+std::uint8_t HatchFillOf(const SxfFillHatchRec& R) {
+  bool along[4] = {false, false, false, false};  // 0, 45, 90, 135 degrees
+  for (std::int32_t k = 0; k < std::min<std::int32_t>(std::max<std::int32_t>(R.count, 0), 4); ++k) {
+    double a = std::isfinite(R.lines[k].angle) ? std::fmod(R.lines[k].angle, 180.0) : 0;
+    if (a < 0) a += 180;
+    along[static_cast<int>(std::lround(a / 45.0)) % 4] = true;
+  }
+  if (along[0] && along[2]) return 4;
+  if (along[1] && along[3]) return 5;
+  if (along[1]) return 2;
+  if (along[3]) return 3;
+  if (along[0]) return 6;
+  if (along[2]) return 7;
+  return 2;
+}
+
+}  // namespace
+
+// The outline of a fill: a copy of its boundary curve's run; a colour fill is filled with
+// its colour and a hatching hatched in its first pattern line's colour.
 void TSxfImport::CopyFill(const std::string& Name, const void* Record, ConvRecords<ConvEntity>& To) {
   std::int32_t layer = 0, boundary = 0, fillColor = -1;
+  std::uint8_t fill = 1;
   if (Name == "FILL_AREA_STYLE_COLOUR") {
     const auto& r = *static_cast<const SxfFillColourRec*>(Record);
     layer = r.layer, boundary = r.b.outer, fillColor = r.color;
   } else if (Name == "FILL_AREA_STYLE_HATCHING") {
     const auto& r = *static_cast<const SxfFillHatchRec*>(Record);
     layer = r.layer, boundary = r.b.outer;
+    fill = HatchFillOf(r);
+    fillColor = r.count >= 1 ? r.lines[0].color : 1;
   } else if (Name == "EXTERNALLY_DEFINED_HATCH") {
     const auto& r = *static_cast<const SxfExternalHatchRec*>(Record);
     layer = r.layer, boundary = r.b.outer;
@@ -432,7 +458,7 @@ void TSxfImport::CopyFill(const std::string& Name, const void* Record, ConvRecor
     e.attr.groupId = group;
     e.attr.layer = static_cast<std::uint8_t>(static_cast<std::uint32_t>(layer) - 1u);
     e.attr.fillColorMode = 0;
-    e.attr.filled = colour ? 1 : 0;
+    e.attr.filled = colour ? fill : 0;
     if (colour) {
       e.attr.fillColor = SxfColorToRgb(fillColor);
       e.attr.lineType = curve->flag == 0 ? 0 : MapSxfLineType(curve->lineType & 0xFF);

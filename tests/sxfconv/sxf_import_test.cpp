@@ -307,9 +307,10 @@ TEST_F(SxfImport, FillCopiesTakeTheFeaturesLayerAndLineType) {
   ASSERT_EQ(out.elements.count, 9);
   EXPECT_EQ(out.elements[1].attr.lineType, 0);  // display flag 0: a filled run of line type 0
   EXPECT_EQ(out.elements[1].attr.fillColor, SxfColorToRgb(5));
-  EXPECT_EQ(out.elements[4].attr.filled, 0);
+  // A hatching is hatched (no pattern line given: "/"), its hidden boundary without a line.
+  EXPECT_EQ(out.elements[4].attr.filled, 2);
   EXPECT_EQ(out.elements[4].attr.layer, 3);
-  EXPECT_EQ(out.elements[4].attr.lineType, 1);
+  EXPECT_EQ(out.elements[4].attr.lineType, 0);
   // Two copies of one curve: ids and groups of their own.
   EXPECT_NE(out.elements[1].id, out.elements[7].id);
   EXPECT_NE(out.elements[1].attr.groupId, out.elements[7].attr.groupId);

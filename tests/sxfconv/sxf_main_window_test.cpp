@@ -251,12 +251,46 @@ TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
       if (const auto* p = A.features.GetIf<sxflib::SxfPolylineRec>(i)) written[2] += p->number;
     }
   };
+  for (const auto& a : back.drawing.curves) count(a);
   for (const auto& a : back.drawing.symbols) count(a);
   for (const auto& a : back.drawing.sheets) count(a);
   EXPECT_EQ(written[0], lines);
   EXPECT_EQ(written[1], texts);
   EXPECT_EQ(written[2], vertices + arrowPoints);
   EXPECT_LE(FileSizeOf(Files.Path("real.sfc")), FileSizeOf(real) * 3 / 2);
+}
+
+// A full ellipse opened and saved again is a full ellipse, the real drawing's hatching a
+// hatching, through the main window.
+TEST_F(SxfSaveTest, EllipsesAndHatchingsSurviveOpenAndSave) {
+  sxflib::SxfDrawing d;
+  sxflib::SxfLayerRec layer{};
+  sxflib::CopyText(layer.name, "楕円");
+  layer.shown = 1;
+  d.layers.push_back(layer);
+  d.sheets.emplace_back();
+  d.sheets.back().type = sxflib::SxfAssemblySheet;
+  d.sheets.back().sheet.paperKind = 3;
+  d.sheets.back().features.Add(sxflib::SxfFeatureRec(sxflib::SxfEllipseRec{1, 1, 1, 1, 100, 80, 40, 20, 30}));
+  std::string why;
+  ASSERT_TRUE(WriteThroughCalls(Part21Calls(), Files.Path("ellipse.sfc"), d, why)) << why;
+  std::vector<std::pair<std::string, sxflib::SxfKind>> cases{{Files.Path("ellipse.sfc"), sxflib::SxfKind::Ellipse}};
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (!real.empty()) cases.push_back({real, sxflib::SxfKind::FillHatch});
+  for (const auto& [file, kind] : cases) {
+    OpenGiven(file);
+    const std::string saved = "again" + std::to_string(static_cast<int>(kind)) + ".sfc";
+    AnswerSave(4, false, false, Files.Os(saved));
+    Main->PMK_SAVEASClick();
+    for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
+    const SxfReadBack back = ReadThroughCalls(Part21Calls(), Files.Path(saved));
+    ASSERT_EQ(back.openResult, 0) << back.detail;
+    int n = 0;
+    for (const auto* list : {&back.drawing.symbols, &back.drawing.sheets})
+      for (const auto& a : *list)
+        for (std::size_t i = 0; i < a.features.size(); ++i) n += a.features.Kind(i) == kind;
+    EXPECT_EQ(n, 1) << file;
+  }
 }
 
 }  // namespace

@@ -216,4 +216,78 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
   }
 }
 
+// Hatchings and full ellipses come back as what they were: the real drawing's hatching
+// with its composite curve, a drawing's ellipse as an ellipse and its elliptic arc as an
+// elliptic arc, through import and export in either file.
+TEST_F(SxfRoundTrip, HatchingsAndEllipsesSurvive) {
+  SxfDrawing d;
+  SxfLayerRec layer{};
+  CopyText(layer.name, "楕円");
+  layer.shown = 1;
+  d.layers.push_back(layer);
+  d.sheets.emplace_back();
+  d.sheets.back().type = SxfAssemblySheet;
+  CopyText(d.sheets.back().sheet.name, "図面1");
+  d.sheets.back().sheet.paperKind = 3;
+  d.sheets.back().features.Add(SxfFeatureRec(SxfEllipseRec{1, 1, 1, 1, 100, 80, 40, 20, 30}));
+  d.sheets.back().features.Add(SxfFeatureRec(SxfEllipseArcRec{1, 1, 1, 1, 200, 80, 40, 20, 0, 30, 10, 200}));
+  std::string why;
+  const std::string small = Dir.Path("ellipse.sfc");
+  ASSERT_TRUE(WriteThroughCalls(Part21Calls(), small, d, why)) << why;
+  TImportEntry importSfc = reinterpret_cast<TImportEntry>(sfcLib.Symbol("SXFpart21ToKVD"));
+  struct TCase {
+    TImportEntry entry;
+    std::string from;
+  };
+  std::vector<TCase> cases{{importSfc, small}};
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (!real.empty()) cases.push_back({importP21, real});
+  for (const TCase& c : cases) {
+    char* message = nullptr;
+    char* detail = nullptr;
+    std::int32_t code = 0;
+    const std::string kvd = Dir.Path("~temp.kvd");
+    ASSERT_EQ(c.entry(c.from.c_str(), kvd.c_str(), "", 0, 0, 0, &message, &code, &detail), 0) << c.from;
+    for (const auto& [entry, calls] : {std::pair{exportSfc, &Part21Calls()}, std::pair{exportP21, &Ap202Calls()}}) {
+      const std::string out = Dir.Path(calls->Form == 1 ? "out.sfc" : "out.p21");
+      char mbuf[256] = {}, dbuf[256] = {};
+      char* m = mbuf;
+      char* t = dbuf;
+      ASSERT_EQ(entry(kvd.c_str(), out.c_str(), "", 0, 0, 0, 0, 0, 1, 3, 3, 0, 0, &m, &code, &t), 0) << dbuf;
+      const SxfReadBack back = ReadThroughCalls(*calls, out);
+      ASSERT_EQ(back.openResult, 0) << back.detail;
+      const TCounts n = CountFeatures(back.drawing);
+      auto count = [&](SxfKind K) { return n.kinds.count(K) ? n.kinds.at(K) : 0; };
+      if (c.from == small) {
+        EXPECT_EQ(count(SxfKind::Ellipse), 1) << out;
+        EXPECT_EQ(count(SxfKind::EllipseArc), 1) << out;
+        const SxfFeatureList& f = back.drawing.sheets.at(0).features;
+        for (std::size_t i = 0; i < f.size(); ++i)
+          if (const auto* e = f.GetIf<SxfEllipseRec>(i)) {
+            EXPECT_NEAR(e->rx, 40, 1e-9);
+            EXPECT_NEAR(e->ry, 20, 1e-9);
+            EXPECT_NEAR(e->rotation, 30, 1e-9);
+          }
+        continue;
+      }
+      // The hatching at 45 degrees, bounded by a composite curve of its own.
+      EXPECT_EQ(count(SxfKind::FillHatch), 1) << out;
+      EXPECT_GE(back.drawing.curves.size(), 1u) << out;
+      bool found = false;
+      for (const auto* list : {&back.drawing.symbols, &back.drawing.sheets})
+        for (const SxfAssembly& a : *list)
+          for (std::size_t i = 0; i < a.features.size(); ++i)
+            if (const auto* h = a.features.GetIf<SxfFillHatchRec>(i)) {
+              found = true;
+              ASSERT_GE(h->count, 1);
+              EXPECT_NEAR(h->lines[0].angle, 45, 1e-9);
+              ASSERT_GE(h->b.outer, 1);
+              ASSERT_LE(h->b.outer, static_cast<std::int32_t>(back.drawing.curves.size()));
+              EXPECT_GT(back.drawing.curves[static_cast<std::size_t>(h->b.outer - 1)].features.size(), 0u);
+            }
+      EXPECT_TRUE(found) << out;
+    }
+  }
+}
+
 }  // namespace
