@@ -359,7 +359,11 @@ void SxfExporter::WriteText(const SxfWriteContext& C, const ConvEntity& E) {
     r.t.font = fontCode;
     SxfPutText(r.t.text, lines[static_cast<std::size_t>(i)]);
     r.t.x = p.x, r.t.y = p.y;
-    r.t.height = g.height * s, r.t.width = g.charWidth * s, r.t.spacing = g.spacing * s;
+    // A text is never 0 high: without a height of its own it takes its style's, else 2.5.
+    double height = g.height;
+    if (!(height > 0) && g.byte170 != 0) height = D.textStyles[g.byte170].size41;
+    if (!(height > 0)) height = 2.5;
+    r.t.height = height * s, r.t.width = g.charWidth * s, r.t.spacing = g.spacing * s;
     r.t.angle = Reduced(vertical ? RadToDeg(g.angle) - 270 : RadToDeg(g.angle));
     r.t.slant = E.attr.styleBytes[0] != 0 ? 15.0 : 0.0;
     r.t.direction = direction;

@@ -131,6 +131,9 @@ private:
       } else if (c == '\\' && P + 1 < S.size() && S[P + 1] == '\\') {
         Out += '\\';
         P += 2;
+      } else if (c == '\'' && P + 1 < S.size() && S[P + 1] == '\'') {
+        Out += '\'';  // an apostrophe of the text, doubled
+        P += 2;
       } else if (c == '\\' && Escape(Out)) {
       } else {
         Out += static_cast<char>(c);
@@ -491,7 +494,8 @@ public:
         Out.append(t.data() + i, 2);
         ++i;
       } else {
-        if (c == '\\') Out += '\\';
+        // A backslash and an apostrophe of the text are doubled, as in a Part 21 string.
+        if (c == '\\' || c == '\'') Out += static_cast<char>(c);
         Out += static_cast<char>(c);
       }
     }
