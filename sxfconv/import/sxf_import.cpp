@@ -177,8 +177,9 @@ void TSxfImport::AddLineTypeMap(std::int32_t Code, std::int32_t Number) {
 // The number of a new line type, 0 when the table is full (the map stays without it).
 std::int32_t TSxfImport::NextLineTypeNumber() {
   std::int32_t n = highestLineType + 1;
-  if (n == 99) n = 100;
-  if (n > 255 || d.lineTypeCount >= ConvLineTypeMax) return 0;
+  if (n == 99) n = 100;  // the auxiliary line
+  // 251 and above stand for the pen's, the layer's and the insert's line type.
+  if (n > 250 || d.lineTypeCount >= ConvLineTypeMax) return 0;
   highestLineType = n;
   return n;
 }
@@ -201,7 +202,9 @@ void TSxfImport::ReadTables() {
   highestLineType = 0;
   for (std::int32_t i = 1; i <= d.lineTypeCount; ++i)
     highestLineType = std::max<std::int32_t>(highestLineType, d.lineTypes[static_cast<std::size_t>(i)].number);
-  if (highestLineType == 5) highestLineType = 6;
+  // The numbers up to 6 are the program's own (0 hidden, 1 solid, 2 to 5 its patterns,
+  // 6 kept free): a line type numbered here starts at 7 whatever the pattern file holds.
+  if (highestLineType < 6) highestLineType = 6;
   auto findByName = [&](const std::string& Name) -> std::int32_t {
     for (std::int32_t i = 1; i <= d.lineTypeCount; ++i)
       if (d.lineTypes[static_cast<std::size_t>(i)].name.Str() == Name) return i;

@@ -761,6 +761,7 @@ void TReader::Run() {
 bool ReadAp202(std::string_view Bytes, SxfDrawing& D, P21Error& Error) {
   P21File file;
   if (!ParsePart21(Bytes, file, Error)) return false;
+  if (!CheckSxfSchema(file, Error)) return false;
   ReadSxfHeader(file, D.header);
   if (file.Instances.empty()) {
     bool sfc = false;

@@ -616,11 +616,17 @@ bool ReadSfc(std::string_view Bytes, SxfDrawing& D, P21Error& Error) {
   TSfcReader reader(D, Error);
   std::size_t features = 0;
   // Each feature read as the parse meets its comment.
+  // Only the feature comments count: a file with plain comments and entity instances is
+  // an AP202 file, not a feature comment file.
   const P21CommentSink sink = [&](const P21Comment& C) {
-    ++features;
+    std::string_view t = C.Text;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\r' || t.front() == '\n'))
+      t.remove_prefix(1);
+    if (t.substr(0, 3) == "SXF") ++features;
     return reader.Feature(C);
   };
   if (!ParsePart21(Bytes, file, Error, &sink)) return false;
+  if (!CheckSxfSchema(file, Error)) return false;
   ReadSxfHeader(file, D.header);
   if (features == 0 && !file.Instances.empty()) {
     Error.Line = file.Instances.front().Line;

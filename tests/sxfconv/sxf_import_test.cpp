@@ -98,7 +98,11 @@ TEST_F(SxfImport, SheetPaperSizes) {
 }
 
 TEST_F(SxfImport, LineTypesNumberOnFromThePatternFile) {
-  struct TCase { std::int16_t highest; std::int16_t first, second; } cases[] = {{5, 7, 8}, {4, 5, 6}, {98, 100, 101}, {0, 1, 2}};
+  // A line type numbered here never takes one of the program's own numbers (1 is solid,
+  // 2 to 5 its patterns): without a pattern file, or with only low numbers in it, the
+  // first is 7.
+  struct TCase { std::int16_t highest; std::int16_t first, second; } cases[] = {
+      {5, 7, 8}, {4, 7, 8}, {98, 100, 101}, {0, 7, 8}, {7, 8, 9}};
   for (const TCase& c : cases) {
     ResetFakeSxf();
     SxfUserLineTypeRec a{}, b{};

@@ -293,5 +293,40 @@ TEST_F(SxfSaveTest, EllipsesAndHatchingsSurviveOpenAndSave) {
   }
 }
 
+// A file that is not SXF is refused with a message and opens no window: a STEP file of
+// another schema under either extension, an SFC file named .p21 and a P21 file named .sfc.
+TEST_F(SxfSaveTest, FilesThatAreNotSxfAreRefused) {
+  const std::string step =
+      "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('a part'),'2;1');\r\n"
+      "FILE_NAME('part.stp','2024-01-01T00:00:00',(''),(''),'','','');\r\n"
+      "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\r\nENDSEC;\r\nDATA;\r\n"
+      "#10=CARTESIAN_POINT('',(0.,0.,0.));\r\n#20=CARTESIAN_POINT('',(1.,0.,0.));\r\nENDSEC;\r\nEND-ISO-10303-21;\r\n";
+  ASSERT_TRUE(WriteFileBytes(Files.Path("part.p21"), step.data(), step.size()));
+  ASSERT_TRUE(WriteFileBytes(Files.Path("part.sfc"), step.data(), step.size()));
+  std::vector<std::uint8_t> sfc, p21;
+  ASSERT_TRUE(ReadFileBytes(::kvtest::DataPath("sxf/every_feature.sfc"), sfc, 1 << 20));
+  ASSERT_TRUE(ReadFileBytes(::kvtest::DataPath("sxf/every_feature.p21"), p21, 1 << 20));
+  ASSERT_TRUE(WriteFileBytes(Files.Path("features.p21"), sfc.data(), sfc.size()));
+  ASSERT_TRUE(WriteFileBytes(Files.Path("features.sfc"), p21.data(), p21.size()));
+  const struct {
+    const char* file;
+    const char* shown;
+  } cases[] = {{"part.p21", "SXFファイルではありません"},
+               {"part.sfc", "SXFファイルではありません"},
+               {"features.p21", "AP202"},
+               {"features.sfc", "フィーチャコメント"}};
+  for (const auto& c : cases) {
+    const std::vector<TFCadMDI*> before = Windows();
+    ResetMessageBoxTestState();
+    PushQueuedMessageBoxAnswer(mrOk);
+    OpenGiven(Files.Path(c.file));
+    EXPECT_EQ(Windows(), before) << c.file;
+    for (TFCadMDI* w : Windows()) EXPECT_EQ(w->DrawingName.find(c.file), std::string::npos) << c.file;
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u) << c.file;
+    EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find(c.shown), std::string::npos)
+        << c.file << ": " << ShownMessageBoxes()[0].Request.Text;
+  }
+}
+
 }  // namespace
 }  // namespace kvtest
