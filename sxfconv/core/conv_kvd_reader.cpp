@@ -515,8 +515,8 @@ void TKvdExportReader::ApplyGeometry(ConvEntity& E, const TItem& I) {
         case 11: g.x2 = d; break;
         case 21: g.y2 = d; break;
         case 40: g.angle = d; break;
-        case 41: g.charWidth = d; break;
-        case 42: g.height = d; break;
+        case 41: g.height = d; break;
+        case 42: g.charWidth = d; break;
         case 43: g.spacing = d; break;
         case 44: g.real44 = d; break;
         case 45: g.real45 = d; break;
@@ -633,6 +633,20 @@ void ParseStringPool(const std::uint8_t* Bytes, std::size_t N, ConvStringPool& P
   }
 }
 
+// The file keeps a run's attributes on its first vertex only: every later vertex of
+// the run takes them from the one before it, as the drawing program reads them, so
+// that the run's area, line type, pen and fill are those of the whole run.
+void InheritRunAttributes(ConvRecords<ConvEntity>& Elements) {
+  for (std::int32_t i = 2; i <= Elements.count; ++i) {
+    ConvEntity& e = Elements[i];
+    const ConvEntity& prev = Elements[i - 1];
+    if (e.kind != ConvKind::Vertex || prev.kind != ConvKind::Vertex || prev.geo.vertex.vertexFlag >= 2) continue;
+    const std::int32_t select = e.attr.select;
+    e.attr = prev.attr;
+    e.attr.select = select;
+  }
+}
+
 void PackEntities(ConvRecords<ConvEntity>& Elements) {
   std::int32_t kept = 0;
   for (std::int32_t i = 1; i <= Elements.count; ++i) {
@@ -658,6 +672,8 @@ std::int32_t ReadKvdForExport(TStream& File, ConvDrawing& Drawing) {
   if (!(h.paperWidth > 0) || !(h.paperHeight > 0)) h.paperWidth = 297, h.paperHeight = 210;
   PackEntities(Drawing.elements);
   PackEntities(Drawing.blockContents);
+  InheritRunAttributes(Drawing.elements);
+  InheritRunAttributes(Drawing.blockContents);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < Drawing.blocks.size(); ++i)
     if (Drawing.blocks[i].id != 0) Drawing.blocks[kept++] = Drawing.blocks[i];

@@ -93,7 +93,7 @@ bool WriteGeometry(TItemOut& W, const ConvEntity& E) {
       W.Byte(160, t.byte160);
       W.Real(44, t.real44), W.Real(45, t.real45);
       W.Byte(170, t.byte170), W.Byte(171, t.vertical), W.Byte(180, t.baseType);
-      W.Real(41, t.charWidth), W.Real(42, t.height), W.Real(43, t.spacing), W.Real(40, t.angle);
+      W.Real(41, t.height), W.Real(42, t.charWidth), W.Real(43, t.spacing), W.Real(40, t.angle);
       W.Real(50, t.real50);
       W.Byte(210, t.flag1), W.Byte(211, t.flag2), W.Byte(212, t.flag3);
       W.I32(110, t.fontId), W.I32(111, t.textId);
@@ -195,8 +195,10 @@ void WriteTables(TItemOut& W, const ConvDrawing& D) {
   }
   W.I16(350, 256);
   W.Byte(150, state(256));
+  // The state of every figure that is not a text: shown and editable, as after any
+  // other open; a 0 here would open the drawing with its figures hidden and locked.
   W.I16(350, 257);
-  W.Byte(150, 0);
+  W.Byte(150, 2);
 
   W.Record(2);
   W.Real(10, 1.0);

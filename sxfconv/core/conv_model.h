@@ -7,9 +7,8 @@
 // Record arrays are 1-based (element 0 exists and is unused) with the count beside the
 // storage; they grow by ConvGrowCapacity.
 //
-// Beware the text's two size fields: the native file carries `charWidth` under code 41
-// and `height` under code 42, and the drawing program reads code 41 as the character
-// height. The converter only carries the values under their codes.
+// A text's two sizes are the drawing program's: `height` under code 41 (the character
+// height) and `charWidth` under code 42, so that an SXF text's height opens as its height.
 
 #include <array>
 #include <cstdint>
@@ -147,8 +146,8 @@ struct ConvTextGeo {
   std::uint8_t byte170;   // 170
   std::uint8_t vertical;  // 171
   std::uint8_t baseType;  // 180: 1..9
-  double height;     // 42
-  double charWidth;  // 41
+  double height;     // 41
+  double charWidth;  // 42
   double spacing;    // 43
   double angle;      // 40
   double real50;     // 50

@@ -213,15 +213,15 @@ void RunExport(SxfExporter& X, const std::string& SxfPath) {
   }
 
   // The sheet.
+  // The sheet is named (the drawing's paper name, else the file's name, else "図面1")
+  // and carries its size in millimetres, a standard sheet's too, as strict readers ask.
   sxflib::SxfSheetRec sheet{};
-  SxfPutText(sheet.name, D.header.paperName.Str());
+  SxfPutText(sheet.name, SxfSheetName(D.header.paperName.Str(), SxfPath));
   const double H = D.header.paperHeight, W = D.header.paperWidth;
   sheet.paperKind = SxfSheetSizeCode(H, W, D.header.orientation);
   sheet.orientation = D.header.orientation != 0 ? 1 : 0;
-  if (sheet.paperKind == 9) {
-    sheet.width = std::isfinite(W) && std::fabs(W) < 1e9 ? static_cast<std::int32_t>(W) : 0;
-    sheet.height = std::isfinite(H) && std::fabs(H) < 1e9 ? static_cast<std::int32_t>(H) : 0;
-  }
+  sheet.width = std::isfinite(W) && W > 0 && W < 1e9 ? static_cast<std::int32_t>(W) : 0;
+  sheet.height = std::isfinite(H) && H > 0 && H < 1e9 ? static_cast<std::int32_t>(H) : 0;
   X.Assembly(sxflib::SxfAssemblySheet, &sheet);
   const bool keep = O.keepAreaScale != 0, move = O.moveAreas != 0 && !keep;
   for (std::int32_t i = 1; i <= areaCount; ++i) {
@@ -283,6 +283,13 @@ SxfExportResult SxfExportDrawing(const SxfWriteCalls& Calls, ConvDrawing& Drawin
   const std::string staged =
       IncludeTrailingPathDelimiter(folder) + (cut == std::string::npos ? SxfPath : SxfPath.substr(cut + 1));
   bool opened = false;
+  // The staged file and its folder go again, whatever the export's end: a stopped export
+  // takes the folder away before the library's close, which then has nowhere to write.
+  auto discard = [&] {
+    DeleteFile(staged);
+    std::vector<TFolderEntry> left;
+    if (ListFolder(folder, left) && left.empty()) DeleteTree(folder);
+  };
   try {
     if (!ForceDirectories(folder))
       throw SxfExportStop{SxfExportErrWrite, "SXFファイルを作成できません", "作業フォルダを作れません: " + folder};
@@ -292,25 +299,27 @@ SxfExportResult SxfExportDrawing(const SxfWriteCalls& Calls, ConvDrawing& Drawin
       RunExport(x, staged);
     } catch (const SxfExportStop&) {
       // The staged file is thrown away, whatever the library still holds of it.
+      discard();
       Calls.close();
-      DeleteFile(staged);
+      discard();
       throw;
     }
     opened = false;
     if (Calls.close() < 0) {
-      DeleteFile(staged);
+      discard();
       x.StopWithLibrary();
     }
     std::vector<std::uint8_t> bytes;
     const bool moved = ReadFileBytes(staged, bytes, std::int64_t(1) << 40) &&
                        WriteFileAtomic(SxfPath, bytes.data(), bytes.size());
-    DeleteFile(staged);
+    discard();
     if (!moved) throw SxfExportStop{SxfExportErrWrite, "SXFファイルを書き込めませんでした", "書き込みに失敗しました: " + SxfPath};
     result.note = NoteOf(x);
   } catch (const SxfExportStop& s) {
     result.code = s.code, result.message = s.message, result.detail = s.detail;
   } catch (const std::bad_alloc&) {
-    if (opened) Calls.close(), DeleteFile(staged);
+    if (opened) discard(), Calls.close();
+    discard();
     result.code = SxfExportErrMemory, result.message = "SXFファイルに出力できません";
     result.detail = "メモリが足りません";
   }

@@ -118,6 +118,33 @@ bool SxfExporter::ClipSegment(double& X1, double& Y1, double& X2, double& Y2) co
 
 // ---- feature pass ---------------------------------------------------------------------
 
+// The fill of a filled element bounded by the composite curve Curve: a hatching for the
+// drawing program's hatch fills (2 "/", 3 "\\", 4 "+", 5 "x", 6 "-", 7 "|"), its lines
+// in the fill colour Spacing apart from (X, Y); otherwise a colour fill.
+void SxfExporter::WriteFill(const ConvEntity& E, std::int32_t Curve, const std::int32_t (&Head)[4], double X,
+                            double Y, double Spacing) {
+  const std::int32_t colour = E.attr.filled <= 23 ? FillColourCode(E) : Head[1];
+  if (E.attr.filled >= 2 && E.attr.filled <= 7) {
+    static const double angles[6][2] = {{45, -1}, {135, -1}, {0, 90}, {45, 135}, {0, -1}, {90, -1}};
+    SxfFillHatchRec f{};
+    f.layer = Head[0];
+    for (double a : angles[E.attr.filled - 2]) {
+      if (a < 0) continue;
+      SxfHatchLine& l = f.lines[f.count++];
+      l.color = colour, l.lineType = Head[2], l.lineWidth = Head[3];
+      l.startX = X, l.startY = Y, l.spacing = Spacing, l.angle = a;
+    }
+    f.b.outer = Curve;
+    Feature("FILL_AREA_STYLE_HATCHING", &f);
+    return;
+  }
+  SxfFillColourRec f{};
+  f.layer = Head[0];
+  f.color = colour;
+  f.b.outer = Curve;
+  Feature("FILL_AREA_STYLE_COLOUR", &f);
+}
+
 void SxfExporter::WriteElement(const SxfWriteContext& C, ConvEntity E) {
   if (!PassesFilter(E)) return;
   const double s = C.scaleOn ? C.scale : 1.0;
@@ -252,13 +279,7 @@ void SxfExporter::WriteCircleLike(const SxfWriteContext& C, const ConvEntity& E)
   const double ry = circular ? r : g.ratio * r;
   if (E.kind == ConvKind::Circle && E.attr.filled != 0) {
     const std::int32_t curve = TakeBoundaryCurveId(E.id);
-    if (curve > 0) {
-      SxfFillColourRec f{};
-      f.layer = head[0];
-      f.color = E.attr.filled <= 23 ? FillColourCode(E) : head[1];
-      f.b.outer = curve;
-      Feature("FILL_AREA_STYLE_COLOUR", &f);
-    }
+    if (curve > 0) WriteFill(E, curve, head, cx, cy, HatchSpacing * s);
   } else {
     const bool full = AngleNearlyEqual(g.startAngle, g.endAngle, ConvTol);
     if (circular && full) {
@@ -338,7 +359,11 @@ void SxfExporter::WriteText(const SxfWriteContext& C, const ConvEntity& E) {
     r.t.font = fontCode;
     SxfPutText(r.t.text, lines[static_cast<std::size_t>(i)]);
     r.t.x = p.x, r.t.y = p.y;
-    r.t.height = g.height * s, r.t.width = g.charWidth * s, r.t.spacing = g.spacing * s;
+    // A text is never 0 high: without a height of its own it takes its style's, else 2.5.
+    double height = g.height;
+    if (!(height > 0) && g.byte170 != 0) height = D.textStyles[g.byte170].size41;
+    if (!(height > 0)) height = 2.5;
+    r.t.height = height * s, r.t.width = g.charWidth * s, r.t.spacing = g.spacing * s;
     r.t.angle = Reduced(vertical ? RadToDeg(g.angle) - 270 : RadToDeg(g.angle));
     r.t.slant = E.attr.styleBytes[0] != 0 ? 15.0 : 0.0;
     r.t.direction = direction;
@@ -352,11 +377,20 @@ void SxfExporter::WriteText(const SxfWriteContext& C, const ConvEntity& E) {
 void SxfExporter::Accumulate(const ConvEntity& E) {
   const ConvVertexGeo& v = E.geo.vertex;
   const bool outOnP = SamePoint(v.outX, v.outY, v.x, v.y), inOnP = SamePoint(v.inX, v.inY, v.x, v.y);
-  if (v.vertexFlag == 1) {
+  // A run starts at its first vertex, or afresh at a vertex of another element than the
+  // run gathered so far (its first vertex missing): never on what an earlier run left.
+  const bool fresh = v.vertexFlag == 1 || ptX.empty() || E.id != runId;
+  if (fresh) {
+    runId = E.id;
     ctlX = {v.x, v.outX}, ctlY = {v.y, v.outY};
     ptX = {v.x}, ptY = {v.y};
     straight = outOnP;
     closedFlag = 0;
+    if (v.vertexFlag == 0 || v.vertexFlag == 1) return;
+    // A lone last vertex: a run of one point, which nothing writes.
+    ctlX.resize(1), ctlY.resize(1);
+    straight = true;
+    closedFlag = v.vertexFlag == 3 || v.vertexFlag == 4 ? 1 : 0;
     return;
   }
   if (v.vertexFlag == 0) {
@@ -387,20 +421,22 @@ void DropRepeats(std::vector<double>& X, std::vector<double>& Y) {
 }
 }  // namespace
 
+// The gathered run is consumed by the last vertex that writes it.
+struct SxfExporter::RunConsumed {
+  SxfExporter& x;
+  ~RunConsumed() { x.ptX.clear(), x.ptY.clear(), x.ctlX.clear(), x.ctlY.clear(); }
+};
+
 void SxfExporter::WriteRun(const SxfWriteContext& C, const ConvEntity& E) {
   Accumulate(E);
   if (E.geo.vertex.vertexFlag < 2) return;
+  const RunConsumed consumed{*this};
   const double s = C.scaleOn ? C.scale : 1.0;
   const std::int32_t head[4] = {LayerCode(E), LineColourCode(E), LineTypeCodeOf(E), WidthCode(E)};
   const bool fill = closedFlag == 1 && E.attr.filled != 0;
   auto writeFill = [&] {
     const std::int32_t curve = TakeBoundaryCurveId(E.id);
-    if (curve <= 0) return;
-    SxfFillColourRec f{};
-    f.layer = head[0];
-    f.color = E.attr.filled <= 23 ? FillColourCode(E) : head[1];
-    f.b.outer = curve;
-    Feature("FILL_AREA_STYLE_COLOUR", &f);
+    if (curve > 0 && !ptX.empty()) WriteFill(E, curve, head, ptX[0] * s + C.dx, ptY[0] * s + C.dy, HatchSpacing * s);
   };
   if (straight) {
     std::vector<double> xs = ptX, ys = ptY;
@@ -493,6 +529,7 @@ void SxfExporter::BoundaryRun(const SxfWriteContext& C, const ConvEntity& E) {
   if (flag == 2) return;
   Accumulate(E);
   if (flag != 3 && flag != 4) return;
+  const RunConsumed consumed{*this};
   if (E.attr.filled == 0) return;
   const double s = C.scaleOn ? C.scale : 1.0;
   const std::int32_t head[4] = {LayerCode(E), LineColourCode(E), LineTypeCodeOf(E), WidthCode(E)};

@@ -107,6 +107,10 @@ private:
   void Accumulate(const ConvEntity& E);
   void WriteCircleLike(const SxfWriteContext& C, const ConvEntity& E);
   void WriteText(const SxfWriteContext& C, const ConvEntity& E);
+  void WriteFill(const ConvEntity& E, std::int32_t Curve, const std::int32_t (&Head)[4], double X, double Y,
+                 double Spacing);
+  // Paper millimetres between the lines of a hatching written for a hatch fill.
+  static constexpr double HatchSpacing = 3.0;
   void WriteLineFeature(const SxfWriteContext& C, const ConvEntity& E, double X1, double Y1, double X2,
                         double Y2, bool WithShapes, std::uint8_t StartKind, std::uint8_t EndKind, double StartSize,
                         double EndSize, std::uint8_t FixedSize);
@@ -115,8 +119,10 @@ private:
   bool ClipSegment(double& X1, double& Y1, double& X2, double& Y2) const;
   std::int32_t OwnPen(const ConvEntity& E) const;
 
-  // The run accumulator.
+  // The run accumulator, with the element id of the run it gathers.
+  struct RunConsumed;
   std::vector<double> ctlX, ctlY, ptX, ptY;
+  std::int32_t runId = 0;
   bool straight = true;
   std::int32_t closedFlag = 0;
   // Nested expansion: the frames and the block chain of the insert being expanded.
@@ -138,6 +144,9 @@ std::string SxfFieldText(const std::string& Text);
 // The unique names of blocks (empty: "Group") then areas 1..N (empty: "A"): a name
 // already taken gets "_n" with the smallest free n; every name fits 256 bytes.
 std::vector<std::string> SxfAssemblyNames(const std::vector<std::string>& Blocks, const std::vector<std::string>& Areas);
+// The sheet's name: the paper name, else the SXF file's name without folder and
+// extension, else "図面1"; cut to 256 bytes.
+std::string SxfSheetName(const std::string& PaperName, const std::string& SxfPath);
 // Size code of the sheet from height, width and orientation byte (9 for a free size).
 std::int32_t SxfSheetSizeCode(double Height, double Width, std::uint8_t Orientation);
 

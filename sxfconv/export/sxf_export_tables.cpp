@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/sjis_bytes.h"
 #include "sxfconv/core/conv_helpers.h"
 #include "sxfconv/core/sxf_code_tables.h"
 #include "sxfconv/export/sxf_export_state.h"
@@ -102,6 +103,23 @@ std::vector<std::string> SxfAssemblyNames(const std::vector<std::string>& Blocks
   for (const std::string& b : Blocks) add(b, "Group");
   for (const std::string& a : Areas) add(a, "A");
   return list;
+}
+
+std::string SxfSheetName(const std::string& PaperName, const std::string& SxfPath) {
+  std::string name = SxfFieldText(PaperName);
+  if (name.find_first_not_of(' ') != std::string::npos) return name;
+  // The file's name without its folder and extension.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < SxfPath.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(SxfPath[i]);
+    if (IsSjisLeadByte(c)) ++i;
+    else if (c == '/' || c == '\\') start = i + 1;
+  }
+  name = SxfPath.substr(start);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  name = SxfFieldText(name);
+  return name.empty() ? std::string("図面1") : name;
 }
 
 std::int32_t SxfSheetSizeCode(double H, double W, std::uint8_t O) {

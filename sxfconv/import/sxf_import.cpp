@@ -1,6 +1,7 @@
 #include "sxfconv/import/sxf_import.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -92,6 +93,7 @@ private:
   void BuildBlocks();
   void PlaceInSheet(SxfLocateRec P);
   ConvEntity InsertRecord(const SxfLocateRec& P, std::int32_t BlockIndex);
+  static void FitAreaFrame(ConvArea& A, const ConvRecords<ConvEntity>& Elements, std::int32_t First);
   void AppendRenumbered(ConvRecords<ConvEntity>& To, const ConvRecords<ConvEntity>& From, const SxfLocateRec* P,
                         std::uint8_t Area, std::int32_t BlockId);
   void AppendStoredFeatures(ConvRecords<ConvEntity>& To, const SxfSymbol& S, const SxfLocateRec* P,
@@ -175,8 +177,9 @@ void TSxfImport::AddLineTypeMap(std::int32_t Code, std::int32_t Number) {
 // The number of a new line type, 0 when the table is full (the map stays without it).
 std::int32_t TSxfImport::NextLineTypeNumber() {
   std::int32_t n = highestLineType + 1;
-  if (n == 99) n = 100;
-  if (n > 255 || d.lineTypeCount >= ConvLineTypeMax) return 0;
+  if (n == 99) n = 100;  // the auxiliary line
+  // 251 and above stand for the pen's, the layer's and the insert's line type.
+  if (n > 250 || d.lineTypeCount >= ConvLineTypeMax) return 0;
   highestLineType = n;
   return n;
 }
@@ -199,7 +202,9 @@ void TSxfImport::ReadTables() {
   highestLineType = 0;
   for (std::int32_t i = 1; i <= d.lineTypeCount; ++i)
     highestLineType = std::max<std::int32_t>(highestLineType, d.lineTypes[static_cast<std::size_t>(i)].number);
-  if (highestLineType == 5) highestLineType = 6;
+  // The numbers up to 6 are the program's own (0 hidden, 1 solid, 2 to 5 its patterns,
+  // 6 kept free): a line type numbered here starts at 7 whatever the pattern file holds.
+  if (highestLineType < 6) highestLineType = 6;
   auto findByName = [&](const std::string& Name) -> std::int32_t {
     for (std::int32_t i = 1; i <= d.lineTypeCount; ++i)
       if (d.lineTypes[static_cast<std::size_t>(i)].name.Str() == Name) return i;
@@ -396,15 +401,41 @@ void TSxfImport::ConvertCurve(SxfCurve& C) {
   }
 }
 
-// The outline of a fill: a copy of its boundary curve's run.
+namespace {
+
+// The drawing program's hatch fill (2 "/", 3 "\\", 4 "+", 5 "x", 6 "-", 7 "|") that
+// draws the directions of a hatching's pattern lines.
+std::uint8_t HatchFillOf(const SxfFillHatchRec& R) {
+  bool along[4] = {false, false, false, false};  // 0, 45, 90, 135 degrees
+  for (std::int32_t k = 0; k < std::min<std::int32_t>(std::max<std::int32_t>(R.count, 0), 4); ++k) {
+    double a = std::isfinite(R.lines[k].angle) ? std::fmod(R.lines[k].angle, 180.0) : 0;
+    if (a < 0) a += 180;
+    along[static_cast<int>(std::lround(a / 45.0)) % 4] = true;
+  }
+  if (along[0] && along[2]) return 4;
+  if (along[1] && along[3]) return 5;
+  if (along[1]) return 2;
+  if (along[3]) return 3;
+  if (along[0]) return 6;
+  if (along[2]) return 7;
+  return 2;
+}
+
+}  // namespace
+
+// The outline of a fill: a copy of its boundary curve's run; a colour fill is filled with
+// its colour and a hatching hatched in its first pattern line's colour.
 void TSxfImport::CopyFill(const std::string& Name, const void* Record, ConvRecords<ConvEntity>& To) {
   std::int32_t layer = 0, boundary = 0, fillColor = -1;
+  std::uint8_t fill = 1;
   if (Name == "FILL_AREA_STYLE_COLOUR") {
     const auto& r = *static_cast<const SxfFillColourRec*>(Record);
     layer = r.layer, boundary = r.b.outer, fillColor = r.color;
   } else if (Name == "FILL_AREA_STYLE_HATCHING") {
     const auto& r = *static_cast<const SxfFillHatchRec*>(Record);
     layer = r.layer, boundary = r.b.outer;
+    fill = HatchFillOf(r);
+    fillColor = r.count >= 1 ? r.lines[0].color : 1;
   } else if (Name == "EXTERNALLY_DEFINED_HATCH") {
     const auto& r = *static_cast<const SxfExternalHatchRec*>(Record);
     layer = r.layer, boundary = r.b.outer;
@@ -430,7 +461,7 @@ void TSxfImport::CopyFill(const std::string& Name, const void* Record, ConvRecor
     e.attr.groupId = group;
     e.attr.layer = static_cast<std::uint8_t>(static_cast<std::uint32_t>(layer) - 1u);
     e.attr.fillColorMode = 0;
-    e.attr.filled = colour ? 1 : 0;
+    e.attr.filled = colour ? fill : 0;
     if (colour) {
       e.attr.fillColor = SxfColorToRgb(fillColor);
       e.attr.lineType = curve->flag == 0 ? 0 : MapSxfLineType(curve->lineType & 0xFF);
@@ -791,8 +822,58 @@ void TSxfImport::PlaceInSheet(SxfLocateRec P) {
     P.x = P.y = 0;
   }
   Spend(s->elements.count);
+  const std::int32_t first = d.elements.count + 1;
   AppendRenumbered(d.elements, s->elements, &P, area, 0);
   AppendStoredFeatures(d.elements, *s, &P, area, 0);
+  if (area != 0) FitAreaFrame(d.areas.back(), d.elements, first);
+}
+
+namespace {
+
+// Every point a record of the converted drawing is drawn through, for its frame.
+template <class F> void RecordPoints(const ConvEntity& E, F&& Add) {
+  const ConvGeometry& g = E.geo;
+  switch (E.kind) {
+    case ConvKind::Point: Add(g.point.x, g.point.y); break;
+    case ConvKind::Line: Add(g.line.x1, g.line.y1), Add(g.line.x2, g.line.y2); break;
+    case ConvKind::Circle:
+    case ConvKind::Arc: {
+      const double r = std::fabs(g.circle.radius);
+      for (int k = 0; k < 4; ++k) Add(g.circle.cx + (k & 1 ? r : -r), g.circle.cy + (k & 2 ? r : -r));
+      break;
+    }
+    case ConvKind::Text: Add(g.text.x, g.text.y), Add(g.text.x2, g.text.y2); break;
+    case ConvKind::Vertex:
+      Add(g.vertex.x, g.vertex.y), Add(g.vertex.inX, g.vertex.inY), Add(g.vertex.outX, g.vertex.outY);
+      break;
+    case ConvKind::Insert: Add(g.insert.x, g.insert.y); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+// A partial drawing's frame holds all of its contents: the frame from the placement
+// point, turned with the placement, grown to take in every point of the records from
+// First on (at least the 100 x 100 of an empty frame), its origin at its corner. Those
+// who write the drawing out again clip each area's records to its frame, so a fixed
+// frame would cut away what lies beyond it.
+void TSxfImport::FitAreaFrame(ConvArea& A, const ConvRecords<ConvEntity>& Elements, std::int32_t First) {
+  const double px = A.left, py = A.bottom, c = std::cos(A.real30), sn = std::sin(A.real30);
+  double minU = 0, minV = 0, maxU = 0, maxV = 0;
+  auto add = [&](double X, double Y) {
+    if (!std::isfinite(X) || !std::isfinite(Y)) return;
+    const double u = (X - px) * c + (Y - py) * sn, v = -(X - px) * sn + (Y - py) * c;
+    minU = std::min(minU, u), maxU = std::max(maxU, u), minV = std::min(minV, v), maxV = std::max(maxV, v);
+  };
+  for (std::int32_t i = First; i <= Elements.count; ++i) RecordPoints(Elements[i], add);
+  // A little room, so that points on the frame's edge stay inside it.
+  const double room = 1e-6 * std::max({1.0, maxU - minU, maxV - minV});
+  minU -= room, minV -= room, maxU += room, maxV += room;
+  A.width = std::max(100.0, maxU - minU);
+  A.height = std::max(100.0, maxV - minV);
+  A.left = A.originX = px + minU * c - minV * sn;
+  A.bottom = A.originY = py + minU * sn + minV * c;
 }
 
 bool TSxfImport::ReadSheet() {

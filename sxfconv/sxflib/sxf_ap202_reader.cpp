@@ -500,9 +500,22 @@ bool TReader::Item(Id ItemId, SxfFeatureRec& Out) {
     return it == layerOf.end() ? 0 : it->second;
   }();
   auto setLayer = [&] { std::visit([&](auto& R) { R.layer = layer; }, Out); };
-  if (Part(I, "DRAUGHTING_CALLOUT") && !Part(I, "STRUCTURED_DIMENSION_CALLOUT")) {
+  if (const P21Record* callout = Part(I, "DRAUGHTING_CALLOUT");
+      callout && !Part(I, "STRUCTURED_DIMENSION_CALLOUT")) {
     if (!Callout(I, Out)) return false;
-    setLayer();
+    // A dimension's or leader's layer lists its parts (lines, terminators, text), not
+    // the callout itself: the first part on a layer gives it.
+    std::int32_t own = layer;
+    if (own == 0)
+      if (const auto* parts = ListOf(At(callout, 0)))
+        for (const auto& v : *parts) {
+          const auto it = layerOf.find(RefOf(&v));
+          if (it != layerOf.end()) {
+            own = it->second;
+            break;
+          }
+        }
+    std::visit([&](auto& R) { R.layer = own; }, Out);
     return true;
   }
   const P21Record* styled = Part(I, "STYLED_ITEM");
@@ -748,6 +761,7 @@ void TReader::Run() {
 bool ReadAp202(std::string_view Bytes, SxfDrawing& D, P21Error& Error) {
   P21File file;
   if (!ParsePart21(Bytes, file, Error)) return false;
+  if (!CheckSxfSchema(file, Error)) return false;
   ReadSxfHeader(file, D.header);
   if (file.Instances.empty()) {
     bool sfc = false;

@@ -33,6 +33,9 @@ constexpr std::size_t SxfOutputPieceBytes = std::size_t{64} << 10;
 // Shared by both: the header texts, and the header lines of a written file for the mode
 // word ("feature_mode", "AP202_mode").
 void ReadSxfHeader(const P21File& File, SxfHeader& H);
+// False, with "SXFファイルではありません" and the schema in Error, for a STEP file whose
+// FILE_SCHEMA names no SXF schema (ASSOCIATIVE_DRAUGHTING).
+bool CheckSxfSchema(const P21File& File, P21Error& Error);
 void AppendSxfHeader(std::string& Out, const SxfHeader& H, const char* Mode);
 
 }  // namespace sxflib

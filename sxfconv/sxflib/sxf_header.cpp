@@ -27,6 +27,29 @@ void AppendString(std::string& Out, const std::string& Sjis) {
 
 }  // namespace
 
+bool CheckSxfSchema(const P21File& File, P21Error& Error) {
+  for (const P21Record& r : File.Header) {
+    if (r.Name != "FILE_SCHEMA") continue;
+    const P21Value* names = Param(r, 0);
+    if (!names || names->Kind != P21Kind::List) return true;
+    std::string first;
+    for (const P21Value& v : names->Items) {
+      if (v.Kind != P21Kind::String) continue;
+      // "ASSOCIATIVE_DRAUGHTING", also with the object identifier after it.
+      std::string upper = v.Text;
+      for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (upper.compare(0, 22, "ASSOCIATIVE_DRAUGHTING") == 0) return true;
+      if (first.empty()) first = v.Text.substr(0, 64);
+    }
+    if (names->Items.empty()) return true;
+    Error.Line = 0;
+    Error.Message = "SXFファイルではありません（スキーマ " + first + "）";
+    return false;
+  }
+  return true;  // no schema named: read as SXF
+}
+
 void ReadSxfHeader(const P21File& File, SxfHeader& H) {
   for (const P21Record& r : File.Header) {
     if (r.Name == "FILE_DESCRIPTION") {

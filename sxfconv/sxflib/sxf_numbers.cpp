@@ -7,17 +7,14 @@ namespace sxflib {
 
 void AppendReal(std::string& Out, double X) {
   if (!std::isfinite(X)) X = 0;  // the writers refuse such values before they get here
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, X);
+  // Below the smallest magnitude the files tell from 0 (description, section 2.2).
+  if (std::fabs(X) < 1e-15) X = 0;
+  // Fixed decimals, never an exponent, with the fewest digits that give X back.
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, X, std::chars_format::fixed);
   const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-  const std::size_t e = text.find('e');
-  const std::string_view mantissa = text.substr(0, e);
-  Out += mantissa;
-  if (mantissa.find('.') == std::string_view::npos) Out += ".0";
-  if (e != std::string_view::npos) {
-    Out += 'E';
-    Out += text.substr(e + 1);
-  }
+  Out += text;
+  if (text.find('.') == std::string_view::npos) Out += ".0";
 }
 
 void AppendInt(std::string& Out, std::int64_t X) {

@@ -1,7 +1,8 @@
 #pragma once
-// Numbers as both SXF files write them: reals in the shortest text that reads back to the
-// same double, always with a decimal point (ISO 10303-21 real syntax, "1.0E-05"), and the
-// tolerant parsers of the readers.
+// Numbers as both SXF files write them: reals in fixed decimals, never an exponent, with
+// the fewest digits that read back to the same double and always a decimal point
+// ("0.00001", "15500.0"; magnitudes below 1e-15 as 0.0), and the tolerant parsers of the
+// readers (which take an exponent too).
 
 #include <cstdint>
 #include <string>

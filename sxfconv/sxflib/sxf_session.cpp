@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -95,6 +96,25 @@ bool ReadWholeFile(const std::string& Path, std::vector<char, TRecyclingAllocato
 }
 
 bool InRange(std::int32_t V, std::int32_t Lo, std::int32_t Hi) { return V >= Lo && V <= Hi; }
+
+// With KV_SXF_KEEP_WRITTEN naming a folder, every file written is copied into it under a
+// name of its own, for a checker of the written files to read afterwards (the test
+// suites set it; nothing else does).
+void KeepWrittenCopy(const std::string& Path) {
+  const char* folder = std::getenv("KV_SXF_KEEP_WRITTEN");
+  if (!folder || !*folder) return;
+  static int serial = 0;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(Path, bytes, std::int64_t(1) << 30)) return;
+  const std::size_t dot = Path.rfind('.');
+  const std::string ext = dot == std::string::npos ? std::string() : Path.substr(dot);
+  // Each loaded copy of the library counts its own files: the counter's address keeps
+  // their names apart.
+  const std::string copy = std::string(folder) + "/" +
+                           std::to_string(reinterpret_cast<std::uintptr_t>(&serial) % 1000003u) + "_" +
+                           std::to_string(++serial) + ext;
+  WriteFileBytes(copy, bytes.data(), bytes.size());
+}
 
 // The codes of the feature's head, where it has one.
 bool CheckCodes(const SxfFeatureRec& F, std::string& Why) {
@@ -325,6 +345,7 @@ int SxfSession::Close() {
       TAtomicFileWriter out(target);
       const SxfOutput sink = [&out](std::string_view Piece) { return out.WriteExact(Piece.data(), Piece.size()); };
       written = out.IsOpen() && (form == 1 ? WriteSfc(drawing, sink) : WriteAp202(drawing, sink)) && out.Commit();
+      if (written) KeepWrittenCopy(target);
     }
     Reset();
     if (!written) return Fail(SxfErrWrite, "SXFファイルを書き込めませんでした", "書き込みに失敗しました: " + target);
@@ -516,6 +537,15 @@ int SxfSession::WriteAssembly(int Type, const void* Record) {
           s.height < 0)
         return RefuseValue("用紙の大きさか向きが正しくありません");
       if (!CheckValues(a.sheet, form == 1, why)) return RefuseValue(why);
+      // Strict readers ask every sheet for a name and its size in millimetres, that of
+      // a standard sheet too (portrait: the landscape size turned).
+      if (FieldText(a.sheet.name).find_first_not_of(' ') == std::string_view::npos) CopyText(a.sheet.name, "図面1");
+      if (a.sheet.paperKind >= 0 && a.sheet.paperKind <= 4) {
+        static const std::int32_t sizes[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
+        const std::int32_t* z = sizes[a.sheet.paperKind];
+        a.sheet.width = a.sheet.orientation == 1 ? z[0] : z[1];
+        a.sheet.height = a.sheet.orientation == 1 ? z[1] : z[0];
+      }
       drawing.sheets.push_back(std::move(a));
       current = &drawing.sheets.back();
       return 1;

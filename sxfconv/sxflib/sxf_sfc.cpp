@@ -131,6 +131,9 @@ private:
       } else if (c == '\\' && P + 1 < S.size() && S[P + 1] == '\\') {
         Out += '\\';
         P += 2;
+      } else if (c == '\'' && P + 1 < S.size() && S[P + 1] == '\'') {
+        Out += '\'';  // an apostrophe of the text, doubled
+        P += 2;
       } else if (c == '\\' && Escape(Out)) {
       } else {
         Out += static_cast<char>(c);
@@ -491,7 +494,8 @@ public:
         Out.append(t.data() + i, 2);
         ++i;
       } else {
-        if (c == '\\') Out += '\\';
+        // A backslash and an apostrophe of the text are doubled, as in a Part 21 string.
+        if (c == '\\' || c == '\'') Out += static_cast<char>(c);
         Out += static_cast<char>(c);
       }
     }
@@ -612,11 +616,17 @@ bool ReadSfc(std::string_view Bytes, SxfDrawing& D, P21Error& Error) {
   TSfcReader reader(D, Error);
   std::size_t features = 0;
   // Each feature read as the parse meets its comment.
+  // Only the feature comments count: a file with plain comments and entity instances is
+  // an AP202 file, not a feature comment file.
   const P21CommentSink sink = [&](const P21Comment& C) {
-    ++features;
+    std::string_view t = C.Text;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\r' || t.front() == '\n'))
+      t.remove_prefix(1);
+    if (t.substr(0, 3) == "SXF") ++features;
     return reader.Feature(C);
   };
   if (!ParsePart21(Bytes, file, Error, &sink)) return false;
+  if (!CheckSxfSchema(file, Error)) return false;
   ReadSxfHeader(file, D.header);
   if (features == 0 && !file.Instances.empty()) {
     Error.Line = file.Instances.front().Line;

@@ -282,7 +282,7 @@ TEST_F(ConvKvdFile, GapsStayAndDroppedElementsGo) {
   b.I32(100, 4), b.I32(400, 0), b.Byte(150, 1);  // dropped by the file
   b.I32(100, 5), b.I32(400, 6), b.Byte(150, 6), b.Real(10, 9.0), b.Byte(198, 150);
   b.I32(100, 6), b.I32(400, 7), b.Byte(150, 2), b.Byte(198, 150), b.Byte(194, 9), b.Real(512, 1);
-  b.I32(100, 7), b.I32(400, 8), b.Byte(150, 4), b.Real(42, 2.5);  // a text without its width
+  b.I32(100, 7), b.I32(400, 8), b.Byte(150, 4), b.Real(41, 2.5);  // a text without its width
   b.I16(0, 99);
   ConvDrawing d;
   ASSERT_EQ(ReadBytes(b.File(), d), 0);

@@ -268,7 +268,7 @@ void ExpectSameElement(const ConvEntity& C, const TCadRec& R, bool InBlock, TWay
       EXPECT_EQ(g.text.real44, R.LineGap1); EXPECT_EQ(g.text.real45, R.LineGap2);
       EXPECT_EQ(g.text.byte170, R.TextIniID); EXPECT_EQ(g.text.vertical, R.Dire); EXPECT_EQ(g.text.baseType, R.Posi);
       // Code 41 is the program's character height, 42 its width.
-      EXPECT_EQ(g.text.charWidth, R.Height); EXPECT_EQ(g.text.height, R.Width);
+      EXPECT_EQ(g.text.height, R.Height); EXPECT_EQ(g.text.charWidth, R.Width);
       EXPECT_EQ(g.text.spacing, R.Pitch); EXPECT_EQ(g.text.angle, R.Angle); EXPECT_EQ(g.text.real50, R.TextExtra);
       EXPECT_EQ(g.text.flag1, R.OutLine ? 1 : 0); EXPECT_EQ(g.text.flag2, R.Horizontal ? 1 : 0);
       EXPECT_EQ(g.text.flag3, R.Vertical ? 1 : 0);

@@ -443,6 +443,75 @@ TEST_F(SxfExportTest, RunsOfAnAreaAreWholeInsideClippedToLinesWhereTheyLeaveItAn
   }
 }
 
+// Each run is written from its own vertices with its own attributes: after a run that
+// ends, a run whose first vertex is missing starts afresh at the vertex it has, and a
+// lone last vertex writes nothing.
+TEST_F(SxfExportTest, EveryRunStartsAfreshWithItsOwnAttributes) {
+  ConvDrawing d;
+  d.elements.Append(Vertex(1, 1, 0, 0));
+  d.elements.Append(Vertex(1, 0, 10, 0));
+  d.elements.Append(Vertex(1, 2, 10, 10));
+  ConvEntity red = Vertex(2, 0, 20, 0);  // its first vertex is not there
+  red.attr.lineColor = 0x0000FF, red.attr.lineWidth = 0.5;
+  d.elements.Append(red);
+  red.geo.vertex.vertexFlag = 2, red.geo.vertex.x = red.geo.vertex.inX = red.geo.vertex.outX = 30;
+  d.elements.Append(red);
+  d.elements.Append(Vertex(3, 2, 40, 40));  // a run of one point
+  d.elements.Append(Vertex(4, 1, 50, 0));
+  d.elements.Append(Vertex(4, 2, 60, 0));
+  const SxfReadBack r = Export(d);
+  const auto polylines = Features(r, SxfKind::Polyline);
+  ASSERT_EQ(polylines.size(), 3u);
+  const auto& a = std::get<SxfPolylineRec>(*polylines[0]);
+  const auto& b = std::get<SxfPolylineRec>(*polylines[1]);
+  const auto& c = std::get<SxfPolylineRec>(*polylines[2]);
+  EXPECT_EQ(a.x, (std::vector<double>{0, 10, 10}));
+  EXPECT_EQ(b.x, (std::vector<double>{20, 30}));
+  EXPECT_EQ(c.x, (std::vector<double>{50, 60}));
+  EXPECT_EQ(b.color, 2);       // red
+  EXPECT_EQ(b.lineWidth, 5);   // 0.5
+  EXPECT_EQ(a.lineWidth, 3);   // 0.25
+  EXPECT_EQ(c.color, a.color);
+}
+
+// What strict readers ask of a written file: a named sheet with its real size, numbers
+// in fixed decimals, an apostrophe of a text doubled, and no text 0 high (a text without
+// a height takes its style's, else 2.5).
+TEST_F(SxfExportTest, WrittenFilesFollowTheStrictRules) {
+  ConvDrawing d;
+  d.header.paperWidth = 420, d.header.paperHeight = 297, d.header.orientation = 1;
+  d.textStyles.resize(256);
+  d.textStyles[3].size41 = 4;
+  std::int32_t id = 0;
+  for (std::uint8_t style : {0, 3}) {
+    ConvEntity t = Make(ConvKind::Text, ++id);
+    t.geo.text.height = 0, t.geo.text.byte170 = style;
+    t.geo.text.x = 1.5e-7, t.geo.text.y = 123456789012.25;
+    t.geo.text.textId = AddPoolString(d.pool, "it's");
+    d.elements.Append(t);
+  }
+  const SxfReadBack r = Export(d);
+  ASSERT_EQ(r.openResult, 0) << r.detail;
+  EXPECT_EQ(std::string(FieldText(r.drawing.sheets.at(0).sheet.name)), "out");  // the file's name
+  EXPECT_EQ(r.drawing.sheets.at(0).sheet.paperKind, 3);
+  EXPECT_EQ(r.drawing.sheets.at(0).sheet.width, 420);
+  EXPECT_EQ(r.drawing.sheets.at(0).sheet.height, 297);
+  const auto texts = Features(r, SxfKind::Text);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(std::get<SxfTextRec>(*texts[0]).t.height, 2.5);
+  EXPECT_EQ(std::get<SxfTextRec>(*texts[1]).t.height, 4);
+  EXPECT_EQ(std::string(FieldText(std::get<SxfTextRec>(*texts[0]).t.text)), "it's");
+  EXPECT_EQ(std::get<SxfTextRec>(*texts[0]).t.x, 1.5e-7);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ReadFileBytes(Dir.Path("out.sfc"), bytes, 1 << 20));
+  const std::string file(bytes.begin(), bytes.end());
+  EXPECT_NE(file.find("\\'it''s\\'"), std::string::npos);
+  EXPECT_NE(file.find("'0.00000015'"), std::string::npos);
+  EXPECT_NE(file.find("'123456789012.25'"), std::string::npos);
+  EXPECT_NE(file.find("drawing_sheet_feature(\\'out\\','3','1','420','297')"), std::string::npos);
+  EXPECT_EQ(file.find("E-"), std::string::npos);
+}
+
 TEST_F(SxfExportTest, StoppedExportsKeepThePreviousFileAndSayWhy) {
   Dir.Put("out.sfc", "previous");
   const struct {
@@ -479,10 +548,13 @@ TEST_F(SxfExportTest, StoppedExportsKeepThePreviousFileAndSayWhy) {
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(Dir.Path("out.sfc"), bytes, 1 << 20));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "previous") << c.what;
+    // Nothing is left in the work folder: neither the staged file nor its folder.
+    EXPECT_FALSE(DirectoryExists(Dir.Path("~sxfout"))) << c.what;
   }
-  // The library is free for the next export.
+  // The library is free for the next export, which leaves no folder behind either.
   ConvDrawing empty;
   Export(empty);
+  EXPECT_FALSE(DirectoryExists(Dir.Path("~sxfout")));
 }
 
 // ---- the loadable libraries and the bridge --------------------------------------------

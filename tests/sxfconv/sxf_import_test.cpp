@@ -98,7 +98,11 @@ TEST_F(SxfImport, SheetPaperSizes) {
 }
 
 TEST_F(SxfImport, LineTypesNumberOnFromThePatternFile) {
-  struct TCase { std::int16_t highest; std::int16_t first, second; } cases[] = {{5, 7, 8}, {4, 5, 6}, {98, 100, 101}, {0, 1, 2}};
+  // A line type numbered here never takes one of the program's own numbers (1 is solid,
+  // 2 to 5 its patterns): without a pattern file, or with only low numbers in it, the
+  // first is 7.
+  struct TCase { std::int16_t highest; std::int16_t first, second; } cases[] = {
+      {5, 7, 8}, {4, 7, 8}, {98, 100, 101}, {0, 7, 8}, {7, 8, 9}};
   for (const TCase& c : cases) {
     ResetFakeSxf();
     SxfUserLineTypeRec a{}, b{};
@@ -307,9 +311,10 @@ TEST_F(SxfImport, FillCopiesTakeTheFeaturesLayerAndLineType) {
   ASSERT_EQ(out.elements.count, 9);
   EXPECT_EQ(out.elements[1].attr.lineType, 0);  // display flag 0: a filled run of line type 0
   EXPECT_EQ(out.elements[1].attr.fillColor, SxfColorToRgb(5));
-  EXPECT_EQ(out.elements[4].attr.filled, 0);
+  // A hatching is hatched (no pattern line given: "/"), its hidden boundary without a line.
+  EXPECT_EQ(out.elements[4].attr.filled, 2);
   EXPECT_EQ(out.elements[4].attr.layer, 3);
-  EXPECT_EQ(out.elements[4].attr.lineType, 1);
+  EXPECT_EQ(out.elements[4].attr.lineType, 0);
   // Two copies of one curve: ids and groups of their own.
   EXPECT_NE(out.elements[1].id, out.elements[7].id);
   EXPECT_NE(out.elements[1].attr.groupId, out.elements[7].attr.groupId);
@@ -363,7 +368,10 @@ TEST_F(SxfImport, SymbolsBecomeBlocksAreasOrFigures) {
   EXPECT_EQ(out.areas[1].name.Str(), "partial");
   EXPECT_EQ(out.areas[1].scaleDenominator, 50);
   EXPECT_EQ(out.areas[2].scale, 2);
-  EXPECT_EQ(out.areas[2].originX, 40);
+  // Its frame holds the placement point and the figures, its origin at its corner.
+  EXPECT_EQ(out.areas[2].originX, out.areas[2].left);
+  EXPECT_LE(out.areas[2].left, 0);
+  EXPECT_GE(out.areas[2].left + out.areas[2].width, 40);
   EXPECT_EQ(out.elements[2].attr.area, 1);
   EXPECT_EQ(out.elements[4].attr.area, 2);
   EXPECT_EQ(out.elements[4].geo.line.x2, 2);  // moved about the area's own origin

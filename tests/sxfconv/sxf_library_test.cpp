@@ -279,6 +279,49 @@ TEST_F(SxfLibraryTest, RealSamplesRead) {
   EXPECT_EQ(b.drawing.curves[0].curve.visible, 0);
 }
 
+// The real drawing's dimensions and leaders stand on the layers that list their parts,
+// and its P21 reading, written as an SFC file and read again, agrees record for record
+// with the layers.
+TEST_F(SxfLibraryTest, RealDrawingDimensionsAndLabelsKeepTheirLayers) {
+  const std::string p21 = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (p21.empty()) GTEST_SKIP() << "no shared samples folder (set KV_SHARED_DIR)";
+  const SxfReadBack b = ReadThroughCalls(Ap202Calls(), p21);
+  ASSERT_EQ(b.openResult, 0) << b.detail;
+  std::map<std::string, std::map<std::string, int>> onLayer;  // kind, layer name: count
+  for (const auto* list : {&b.drawing.symbols, &b.drawing.sheets})
+    for (const auto& a : *list)
+      for (std::size_t k = 0; k < a.features.size(); ++k) {
+        const SxfKind kind = a.features.Kind(k);
+        if (kind != SxfKind::LinearDim && kind != SxfKind::Label) continue;
+        const std::int32_t layer = std::visit([](const auto& R) { return R.layer; }, a.features.At(k));
+        const std::string name = layer >= 1 && layer <= static_cast<std::int32_t>(b.drawing.layers.size())
+                                     ? std::string(FieldText(b.drawing.layers[layer - 1].name))
+                                     : "(" + std::to_string(layer) + ")";
+        ++onLayer[KindInfo(kind).callName][name];
+      }
+  EXPECT_EQ(onLayer["LINEAR_DIMENSION"], (std::map<std::string, int>{{"D-STR-DIM", 126}}));
+  EXPECT_EQ(onLayer["LABEL"], (std::map<std::string, int>{{"D-STR-HTXT", 31}}));
+
+  const std::string sfc = Temp("real.sfc");
+  std::string why;
+  ASSERT_TRUE(WriteThroughCalls(Part21Calls(), sfc, b.drawing, why)) << why;
+  const SxfReadBack c = ReadThroughCalls(Part21Calls(), sfc);
+  ASSERT_EQ(c.openResult, 0) << c.detail;
+  ASSERT_EQ(c.drawing.layers.size(), b.drawing.layers.size());
+  for (std::size_t i = 0; i < b.drawing.layers.size(); ++i)
+    EXPECT_EQ(FlattenRecord(c.drawing.layers[i]), FlattenRecord(b.drawing.layers[i]));
+  for (const auto& [a, z] : {std::pair{&b.drawing.symbols, &c.drawing.symbols}, std::pair{&b.drawing.sheets, &c.drawing.sheets},
+                             std::pair{&b.drawing.curves, &c.drawing.curves}}) {
+    ASSERT_EQ(a->size(), z->size());
+    for (std::size_t i = 0; i < a->size(); ++i) {
+      ASSERT_EQ((*a)[i].features.size(), (*z)[i].features.size());
+      for (std::size_t k = 0; k < (*a)[i].features.size(); ++k)
+        EXPECT_EQ(FirstDifference(Flatten((*a)[i].features.At(k)), Flatten((*z)[i].features.At(k)), 1e-6), "")
+            << i << " " << k;
+    }
+  }
+}
+
 // Random records of every kind, written through one build's calls and read back through
 // the same build: equal and in order (reals bit for bit in the feature comment file; in
 // the AP202 file what it converts, radians and moved text anchors, to 1e-9).

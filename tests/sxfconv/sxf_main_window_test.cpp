@@ -3,6 +3,7 @@
 // export menu write files that open again as the same geometry.
 #include <QCheckBox>
 #include <cmath>
+#include <map>
 
 #include "app/app_test_env.h"
 #include "support/source_paths.h"
@@ -10,10 +11,14 @@
 #include "app/main/save_dialog_panels.h"
 #include "components/dialogs/ot_save_dialog.h"
 #include "exchange/pdf_sxf/sxf_bridge.h"
+#include "components/view/qpaint_box.h"
+#include "model/entities/entity_extents.h"
 #include "model/environment/message_box.h"
+#include "support/sample_files.h"
 #include "platform/file_system.h"
 #include "platform/program_path.h"
 #include "support/test_support.h"
+#include "sxf_library_support.h"
 
 namespace kvtest {
 namespace {
@@ -120,6 +125,206 @@ TEST_F(SxfSaveTest, SamplesOpenAndSaveAsAndExportWriteFilesThatOpenToTheSameGeom
         OpenGiven(Files.Path(name));
         ExpectReadBack(expected, Geometry(*Main->GetActiveDrawing()), name);
       }
+  }
+}
+
+
+// The share of the figures (lines, circles, arcs, polyline and curve vertices) that
+// show on the screen: a pixel other than the background at or next to a point of each.
+double ShownFigureShare(TFCadMDI& W, int& Figures) {
+  W.DrawArea->resize(1000, 700);
+  W.ZoomToExtents();
+  W.RepaintViews();
+  const QImage& img = W.DrawArea->BackBuffer();
+  // The background is what most of the view shows.
+  std::map<QRgb, int> colours;
+  for (int y = 0; y < img.height(); y += 7)
+    for (int x = 0; x < img.width(); x += 7) ++colours[img.pixel(x, y)];
+  QRgb background = 0;
+  int most = 0;
+  for (const auto& c : colours)
+    if (c.second > most) most = c.second, background = c.first;
+  int shown = 0;
+  Figures = 0;
+  for (int i = 1; i <= W.Elements.Count(); ++i) {
+    const TCadRec& r = W.Elements[i];
+    double x, y;
+    if (r.Kind == CadKind::Line) x = (r.X1 + r.X2) / 2, y = (r.Y1 + r.Y2) / 2;
+    else if (r.Kind == CadKind::Circle || r.Kind == CadKind::Arc) {
+      const double ratio = r.FlatRatio == 0 ? 1.0 : r.FlatRatio;
+      const double a = (r.SA + r.EA) / 2 + (r.EA < r.SA ? 3.141592653589793 : 0);
+      const double lx = r.R * std::cos(a), ly = r.R * ratio * std::sin(a);
+      x = r.CX + lx * std::cos(r.Slant) - ly * std::sin(r.Slant);
+      y = r.CY + lx * std::sin(r.Slant) + ly * std::cos(r.Slant);
+    } else if (r.Kind == CadKind::Vertex) x = r.X, y = r.Y;
+    else continue;
+    double ox = 0, oy = 0;
+    AreaOrigin(r.Attr.ParentNo, ox, oy, W.Areas);
+    const int px = W.DrawArea->WorldToLocalX(x + ox), py = W.DrawArea->WorldToLocalY(y + oy);
+    if (px < 1 || py < 1 || px + 1 >= img.width() || py + 1 >= img.height()) continue;
+    ++Figures;
+    bool ink = false;
+    for (int dy = -1; dy <= 1 && !ink; ++dy)
+      for (int dx = -1; dx <= 1 && !ink; ++dx) ink = img.pixel(px + dx, py + dy) != background;
+    shown += ink;
+  }
+  return Figures > 0 ? double(shown) / Figures : 0;
+}
+
+// An opened SXF drawing shows its figures and lets them be picked, as after any other
+// open; the layers keep the show and lock states the file gave them.
+TEST_F(SxfSaveTest, OpenedDrawingsShowEveryFigure) {
+  std::vector<std::string> files{OsPathToProgramPath(::kvtest::DataPath("sxf/figures.sfc"))};
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (!real.empty()) files.push_back(real);
+  for (const std::string& f : files) {
+    OpenGiven(f);
+    TFCadMDI* w = Main->GetActiveDrawing();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->Elements.Count(), 5) << f;
+    EXPECT_EQ(w->DrawData.LayerStates[LayerStateVectors], LayerState::ShownEditable) << f;
+    EXPECT_EQ(w->DrawData.LayerStates[LayerStateTexts], LayerState::ShownEditable) << f;
+    EXPECT_EQ(w->DrawData.LayerStates[0], LayerState::ShownEditable) << f;
+    int figures = 0;
+    const double share = ShownFigureShare(*w, figures);
+    EXPECT_GT(figures, 5) << f;
+    EXPECT_GE(share, 0.97) << f << ": " << figures << " figures";
+  }
+}
+
+// A text saved as SXF keeps its height as the height and its width as the width: a
+// DXF text 0.1 high is written 0.1 high in either file.
+TEST_F(SxfSaveTest, SavedTextsKeepTheirHeight) {
+  const std::string dxf =
+      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n12.5\n20\n7.5\n30\n0.0\n40\n0.1\n1\nABC\n0\nENDSEC\n0\nEOF\n";
+  ASSERT_TRUE(WriteFileBytes(Files.Path("small.dxf"), dxf.data(), dxf.size()));
+  OpenGiven(Files.Path("small.dxf"));
+  TFCadMDI* source = Main->GetActiveDrawing();
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(source->Elements.Count(), 1);
+  ASSERT_DOUBLE_EQ(source->Elements[1].Height, 0.1);
+  AnswerSave(4, false, false, Files.Os("small.sfc"));
+  Main->PMK_SAVEASClick();
+  AnswerSave(3, false, false, Files.Os("small.p21"));
+  Main->OUTClick(3);
+  for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
+  for (const SxfCalls* calls : {&Part21Calls(), &Ap202Calls()}) {
+    const SxfReadBack back = ReadThroughCalls(*calls, Files.Path(calls->Form == 1 ? "small.sfc" : "small.p21"));
+    ASSERT_EQ(back.openResult, 0) << back.detail;
+    ASSERT_EQ(back.drawing.sheets.size(), 1u);
+    const sxflib::SxfFeatureList& f = back.drawing.sheets[0].features;
+    ASSERT_EQ(f.size(), 1u);
+    const auto* t = f.GetIf<sxflib::SxfTextRec>(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->t.height, 0.1, 1e-9) << calls->Form;
+  }
+}
+
+// The real drawing opened and saved as SFC through the main window: every line and text
+// once, and the polylines with the drawing's vertices and those of its arrowheads.
+TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (real.empty()) GTEST_SKIP() << "no shared samples folder";
+  OpenGiven(real);
+  TFCadMDI* w = Main->GetActiveDrawing();
+  ASSERT_NE(w, nullptr);
+  long vertices = 0, lines = 0, texts = 0, arrowPoints = 0;
+  auto points = [](std::uint8_t K) { return (K >= 1 && K <= 3) || (K >= 11 && K <= 13) ? 3 : K >= 6 && K <= 9 ? 5 : 0; };
+  for (int i = 1; i <= w->Elements.Count(); ++i) {
+    const TCadRec& r = w->Elements[i];
+    vertices += r.Kind == CadKind::Vertex;
+    texts += r.Kind == CadKind::Text;
+    if (r.Kind == CadKind::Line) ++lines, arrowPoints += points(r.Edge1) + points(r.Edge2);
+  }
+  // The attribute group becomes a block placed once; its outline is written with the rest.
+  for (int i = 1; i <= w->BlockRecs.Count(); ++i) vertices += w->BlockRecs[i].Kind == CadKind::Vertex;
+  AnswerSave(4, false, false, Files.Os("real.sfc"));
+  Main->PMK_SAVEASClick();
+  for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
+  const SxfReadBack back = ReadThroughCalls(Part21Calls(), Files.Path("real.sfc"));
+  ASSERT_EQ(back.openResult, 0) << back.detail;
+  long written[3] = {0, 0, 0};
+  auto count = [&](const sxflib::SxfAssembly& A) {
+    for (std::size_t i = 0; i < A.features.size(); ++i) {
+      written[0] += A.features.Kind(i) == sxflib::SxfKind::Line;
+      written[1] += A.features.Kind(i) == sxflib::SxfKind::Text;
+      if (const auto* p = A.features.GetIf<sxflib::SxfPolylineRec>(i)) written[2] += p->number;
+    }
+  };
+  for (const auto& a : back.drawing.curves) count(a);
+  for (const auto& a : back.drawing.symbols) count(a);
+  for (const auto& a : back.drawing.sheets) count(a);
+  EXPECT_EQ(written[0], lines);
+  EXPECT_EQ(written[1], texts);
+  EXPECT_EQ(written[2], vertices + arrowPoints);
+  EXPECT_LE(FileSizeOf(Files.Path("real.sfc")), FileSizeOf(real) * 3 / 2);
+}
+
+// A full ellipse opened and saved again is a full ellipse, the real drawing's hatching a
+// hatching, through the main window.
+TEST_F(SxfSaveTest, EllipsesAndHatchingsSurviveOpenAndSave) {
+  sxflib::SxfDrawing d;
+  sxflib::SxfLayerRec layer{};
+  sxflib::CopyText(layer.name, "楕円");
+  layer.shown = 1;
+  d.layers.push_back(layer);
+  d.sheets.emplace_back();
+  d.sheets.back().type = sxflib::SxfAssemblySheet;
+  d.sheets.back().sheet.paperKind = 3;
+  d.sheets.back().features.Add(sxflib::SxfFeatureRec(sxflib::SxfEllipseRec{1, 1, 1, 1, 100, 80, 40, 20, 30}));
+  std::string why;
+  ASSERT_TRUE(WriteThroughCalls(Part21Calls(), Files.Path("ellipse.sfc"), d, why)) << why;
+  std::vector<std::pair<std::string, sxflib::SxfKind>> cases{{Files.Path("ellipse.sfc"), sxflib::SxfKind::Ellipse}};
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (!real.empty()) cases.push_back({real, sxflib::SxfKind::FillHatch});
+  for (const auto& [file, kind] : cases) {
+    OpenGiven(file);
+    const std::string saved = "again" + std::to_string(static_cast<int>(kind)) + ".sfc";
+    AnswerSave(4, false, false, Files.Os(saved));
+    Main->PMK_SAVEASClick();
+    for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
+    const SxfReadBack back = ReadThroughCalls(Part21Calls(), Files.Path(saved));
+    ASSERT_EQ(back.openResult, 0) << back.detail;
+    int n = 0;
+    for (const auto* list : {&back.drawing.symbols, &back.drawing.sheets})
+      for (const auto& a : *list)
+        for (std::size_t i = 0; i < a.features.size(); ++i) n += a.features.Kind(i) == kind;
+    EXPECT_EQ(n, 1) << file;
+  }
+}
+
+// A file that is not SXF is refused with a message and opens no window: a STEP file of
+// another schema under either extension, an SFC file named .p21 and a P21 file named .sfc.
+TEST_F(SxfSaveTest, FilesThatAreNotSxfAreRefused) {
+  const std::string step =
+      "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('a part'),'2;1');\r\n"
+      "FILE_NAME('part.stp','2024-01-01T00:00:00',(''),(''),'','','');\r\n"
+      "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\r\nENDSEC;\r\nDATA;\r\n"
+      "#10=CARTESIAN_POINT('',(0.,0.,0.));\r\n#20=CARTESIAN_POINT('',(1.,0.,0.));\r\nENDSEC;\r\nEND-ISO-10303-21;\r\n";
+  ASSERT_TRUE(WriteFileBytes(Files.Path("part.p21"), step.data(), step.size()));
+  ASSERT_TRUE(WriteFileBytes(Files.Path("part.sfc"), step.data(), step.size()));
+  std::vector<std::uint8_t> sfc, p21;
+  ASSERT_TRUE(ReadFileBytes(::kvtest::DataPath("sxf/every_feature.sfc"), sfc, 1 << 20));
+  ASSERT_TRUE(ReadFileBytes(::kvtest::DataPath("sxf/every_feature.p21"), p21, 1 << 20));
+  ASSERT_TRUE(WriteFileBytes(Files.Path("features.p21"), sfc.data(), sfc.size()));
+  ASSERT_TRUE(WriteFileBytes(Files.Path("features.sfc"), p21.data(), p21.size()));
+  const struct {
+    const char* file;
+    const char* shown;
+  } cases[] = {{"part.p21", "SXFファイルではありません"},
+               {"part.sfc", "SXFファイルではありません"},
+               {"features.p21", "AP202"},
+               {"features.sfc", "フィーチャコメント"}};
+  for (const auto& c : cases) {
+    const std::vector<TFCadMDI*> before = Windows();
+    ResetMessageBoxTestState();
+    PushQueuedMessageBoxAnswer(mrOk);
+    OpenGiven(Files.Path(c.file));
+    EXPECT_EQ(Windows(), before) << c.file;
+    for (TFCadMDI* w : Windows()) EXPECT_EQ(w->DrawingName.find(c.file), std::string::npos) << c.file;
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u) << c.file;
+    EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find(c.shown), std::string::npos)
+        << c.file << ": " << ShownMessageBoxes()[0].Request.Text;
   }
 }
 

@@ -1,0 +1,293 @@
+// The real drawing through both converter libraries: imported and exported again, by the
+// entries alone, the counts of what it holds stay as they were.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+
+#include "files/kvd_loader.h"
+#include "files/kvd_test_support.h"
+#include "model/environment/environment_reset.h"
+#include "platform/file_system.h"
+#include "platform/program_path.h"
+#include "platform/scratch_folder.h"
+#include "platform/shared_library.h"
+#include "support/sample_files.h"
+#include "support/source_paths.h"
+#include "support/test_support.h"
+#include "sxf_library_support.h"
+
+using namespace kvtest;
+using namespace sxflib;
+
+namespace {
+
+using TImportEntry = std::int32_t (*)(const char*, const char*, const char*, unsigned char, unsigned char,
+                                      unsigned char, char**, std::int32_t*, char**);
+using TExportEntry = std::int32_t (*)(const char*, const char*, const char*, std::int32_t, std::int32_t,
+                                      std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                      std::int32_t, std::int32_t, std::int32_t, char**, std::int32_t*, char**);
+
+// What an SXF file holds, by kind, over every assembly; polyline vertices summed.
+struct TCounts {
+  std::map<SxfKind, int> kinds;
+  long vertices = 0;
+  std::map<int, int> perSymbol;
+};
+
+TCounts CountFeatures(const SxfDrawing& D) {
+  TCounts c;
+  auto count = [&](const SxfAssembly& A) {
+    for (std::size_t i = 0; i < A.features.size(); ++i) {
+      ++c.kinds[A.features.Kind(i)];
+      if (const auto* p = A.features.GetIf<SxfPolylineRec>(i)) c.vertices += p->number;
+    }
+  };
+  for (const auto& a : D.curves) count(a);
+  for (std::size_t s = 0; s < D.symbols.size(); ++s) {
+    count(D.symbols[s]);
+    c.perSymbol[static_cast<int>(s) + 1] = static_cast<int>(D.symbols[s].features.size());
+  }
+  for (const auto& a : D.sheets) count(a);
+  return c;
+}
+
+class SxfRoundTrip : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetEnvironmentState();
+    const std::string folder = OsPathToProgramPath(::kvtest::BuiltPath(::kvtest::TBuilt::SxfconvFolder));
+    ASSERT_TRUE(p21Lib.Load(folder + "/libsxf202conv.so"));
+    ASSERT_TRUE(sfcLib.Load(folder + "/libsxfconv.so"));
+    importP21 = reinterpret_cast<TImportEntry>(p21Lib.Symbol("SXFAP202ToKVD"));
+    exportSfc = reinterpret_cast<TExportEntry>(sfcLib.Symbol("KVDToSXFpart21"));
+    exportP21 = reinterpret_cast<TExportEntry>(p21Lib.Symbol("KVDToSXFAP202"));
+  }
+  TSharedLibrary p21Lib, sfcLib;
+  TImportEntry importP21 = nullptr;
+  TExportEntry exportSfc = nullptr, exportP21 = nullptr;
+  TScratchFolder Dir;
+};
+
+
+// The texts of an opened drawing by their strings: the first record of each.
+std::map<std::string, TCadRec> TextsByString(const TKvdDrawingStore& S) {
+  std::map<std::string, TCadRec> texts;
+  for (std::int32_t i = 1; i <= S.Elements.Count(); ++i) {
+    const TCadRec& r = S.Elements[i];
+    if (r.Kind != CadKind::Text) continue;
+    if (const std::string* t = S.StringPool.Find(r.TextId)) texts.emplace(*t, r);
+  }
+  return texts;
+}
+
+// An SXF text's height opens as the text's height and its width as its width, from
+// either file: the real drawing's texts and one another program wrote 5 high, 15 wide.
+TEST_F(SxfRoundTrip, TextsOpenWithTheirOwnHeightAndWidth) {
+  SxfDrawing d;
+  SxfFontRec font{};
+  CopyText(font.name, "ＭＳ ゴシック");
+  d.fonts.push_back(font);
+  SxfLayerRec layer{};
+  CopyText(layer.name, "文字");
+  layer.shown = 1;
+  d.layers.push_back(layer);
+  d.sheets.emplace_back();
+  d.sheets.back().type = SxfAssemblySheet;
+  CopyText(d.sheets.back().sheet.name, "図面1");
+  d.sheets.back().sheet.paperKind = 3;
+  SxfTextRec text{};
+  text.layer = 1, text.color = 1;
+  text.t.font = 1;
+  CopyText(text.t.text, "ABCDEF");
+  text.t.x = 10, text.t.y = 20, text.t.height = 5, text.t.width = 15, text.t.basePoint = 1, text.t.direction = 1;
+  d.sheets.back().features.Add(SxfFeatureRec(text));
+  std::string why;
+  const std::string sfc = Dir.Path("text.sfc");
+  ASSERT_TRUE(WriteThroughCalls(Part21Calls(), sfc, d, why)) << why;
+  TImportEntry importSfc = reinterpret_cast<TImportEntry>(sfcLib.Symbol("SXFpart21ToKVD"));
+  ASSERT_NE(importSfc, nullptr);
+
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  struct TCase {
+    TImportEntry entry;
+    std::string file, text;
+    double height, width;
+  };
+  std::vector<TCase> cases{{importSfc, sfc, "ABCDEF", 5, 15}};
+  if (!real.empty()) {
+    cases.push_back({importP21, real, "P", 3.5, 1.75});
+    // In its partial drawing at 1:10: 35 there, 3.5 on the sheet like the lines around it.
+    cases.push_back({importP21, real, "歩道部", 35, 105});
+  }
+  for (const TCase& c : cases) {
+    char* message = nullptr;
+    char* detail = nullptr;
+    std::int32_t code = 0;
+    const std::string kvd = Dir.Path("~temp.kvd");
+    ASSERT_EQ(c.entry(c.file.c_str(), kvd.c_str(), "", 0, 0, 0, &message, &code, &detail), 0) << c.file;
+    TKvdDrawingStore opened;
+    TKvdLoadArgs args;
+    args.Drawing = opened.Refs();
+    ASSERT_EQ(LoadKvdFile(kvd, args), 1000);
+    const auto texts = TextsByString(opened);
+    ASSERT_EQ(texts.count(c.text), 1u) << c.text;
+    const TCadRec& r = texts.at(c.text);
+    // The sizes in the units of the text's drawing area (the sheet's for area 0).
+    double ratio = 1;
+    const std::size_t area = r.Attr.ParentNo;
+    if (area > 0 && area < opened.Areas.size() && opened.Areas[area].Scale != 0)
+      ratio = opened.Areas[area].ScaleDen / opened.Areas[area].Scale;
+    EXPECT_NEAR(r.Height * ratio, c.height, 1e-9) << c.text;
+    EXPECT_NEAR(r.Width * ratio, c.width, 1e-9) << c.text;
+  }
+}
+
+// Points of the polyline that draws a line end shape of the kind (0: none, a circle or
+// a stroke).
+int EndShapePoints(std::uint8_t Kind) {
+  if ((Kind >= 1 && Kind <= 3) || (Kind >= 11 && Kind <= 13)) return 3;
+  if (Kind >= 6 && Kind <= 9) return 5;
+  return 0;
+}
+
+// The real drawing imported and written again by the entries alone, as SFC and as P21,
+// and the SFC imported and written once more: every line, text, arc and circle is
+// written once, the polylines hold the drawing's vertices and those of the arrowheads
+// drawn as polylines, and nothing grows on the second round.
+TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (real.empty()) GTEST_SKIP() << "no shared samples folder";
+  TImportEntry importSfc = reinterpret_cast<TImportEntry>(sfcLib.Symbol("SXFpart21ToKVD"));
+  auto import = [&](TImportEntry Entry, const std::string& From, const std::string& Kvd) {
+    char* message = nullptr;
+    char* detail = nullptr;
+    std::int32_t code = 0;
+    ASSERT_EQ(Entry(From.c_str(), Kvd.c_str(), "", 0, 0, 0, &message, &code, &detail), 0) << From;
+  };
+  auto exportTo = [&](TExportEntry Entry, const std::string& Kvd, const std::string& To) {
+    char mbuf[256] = {}, dbuf[256] = {};
+    char* m = mbuf;
+    char* d = dbuf;
+    std::int32_t code = 0;
+    ASSERT_EQ(Entry(Kvd.c_str(), To.c_str(), "", 0, 0, 0, 0, 0, 1, 3, 3, 0, 0, &m, &code, &d), 0) << dbuf;
+  };
+  const std::string kvd = Dir.Path("~temp.kvd");
+  import(importP21, real, kvd);
+  TKvdDrawingStore opened;
+  TKvdLoadArgs args;
+  args.Drawing = opened.Refs();
+  ASSERT_EQ(LoadKvdFile(kvd, args), 1000);
+  std::map<int, int> kinds;
+  long arrowPoints = 0;
+  for (std::int32_t i = 1; i <= opened.Elements.Count(); ++i) {
+    const TCadRec& r = opened.Elements[i];
+    ++kinds[r.Kind];
+    if (r.Kind == CadKind::Line) arrowPoints += EndShapePoints(r.Edge1) + EndShapePoints(r.Edge2);
+  }
+  EXPECT_EQ(kinds[CadKind::Line], 1023);
+  EXPECT_EQ(kinds[CadKind::Text], 460);
+  EXPECT_EQ(kinds[CadKind::Arc], 21);
+  EXPECT_EQ(kinds[CadKind::Circle], 15);
+  const std::int64_t sourceBytes = FileSizeOf(real);
+
+  const std::string sfc = Dir.Path("out.sfc"), p21 = Dir.Path("out.p21"), again = Dir.Path("again.sfc");
+  exportTo(exportSfc, kvd, sfc);
+  exportTo(exportP21, kvd, p21);
+  import(importSfc, sfc, Dir.Path("again.kvd"));
+  exportTo(exportSfc, Dir.Path("again.kvd"), again);
+  TCounts first;
+  for (const auto& [file, calls] : {std::pair{sfc, &Part21Calls()}, std::pair{p21, &Ap202Calls()},
+                                     std::pair{again, &Part21Calls()}}) {
+    const SxfReadBack back = ReadThroughCalls(*calls, file);
+    ASSERT_EQ(back.openResult, 0) << file << ": " << back.detail;
+    const TCounts c = CountFeatures(back.drawing);
+    EXPECT_EQ(c.kinds.count(SxfKind::Line) ? c.kinds.at(SxfKind::Line) : 0, 1023) << file;
+    EXPECT_EQ(c.kinds.count(SxfKind::Text) ? c.kinds.at(SxfKind::Text) : 0, 460) << file;
+    EXPECT_EQ(c.kinds.count(SxfKind::Arc) ? c.kinds.at(SxfKind::Arc) : 0, 21) << file;
+    EXPECT_EQ(c.kinds.count(SxfKind::Circle) ? c.kinds.at(SxfKind::Circle) : 0, 15) << file;
+    EXPECT_EQ(c.vertices, kinds[CadKind::Vertex] + arrowPoints) << file;
+    EXPECT_LE(FileSizeOf(file), sourceBytes * 3 / 2) << file;
+    if (file == sfc) first = c;
+    if (file == again) {
+      EXPECT_EQ(c.kinds, first.kinds);
+      EXPECT_EQ(c.perSymbol, first.perSymbol);
+    }
+  }
+}
+
+// Hatchings and full ellipses come back as what they were: the real drawing's hatching
+// with its composite curve, a drawing's ellipse as an ellipse and its elliptic arc as an
+// elliptic arc, through import and export in either file.
+TEST_F(SxfRoundTrip, HatchingsAndEllipsesSurvive) {
+  SxfDrawing d;
+  SxfLayerRec layer{};
+  CopyText(layer.name, "楕円");
+  layer.shown = 1;
+  d.layers.push_back(layer);
+  d.sheets.emplace_back();
+  d.sheets.back().type = SxfAssemblySheet;
+  CopyText(d.sheets.back().sheet.name, "図面1");
+  d.sheets.back().sheet.paperKind = 3;
+  d.sheets.back().features.Add(SxfFeatureRec(SxfEllipseRec{1, 1, 1, 1, 100, 80, 40, 20, 30}));
+  d.sheets.back().features.Add(SxfFeatureRec(SxfEllipseArcRec{1, 1, 1, 1, 200, 80, 40, 20, 0, 30, 10, 200}));
+  std::string why;
+  const std::string small = Dir.Path("ellipse.sfc");
+  ASSERT_TRUE(WriteThroughCalls(Part21Calls(), small, d, why)) << why;
+  TImportEntry importSfc = reinterpret_cast<TImportEntry>(sfcLib.Symbol("SXFpart21ToKVD"));
+  struct TCase {
+    TImportEntry entry;
+    std::string from;
+  };
+  std::vector<TCase> cases{{importSfc, small}};
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (!real.empty()) cases.push_back({importP21, real});
+  for (const TCase& c : cases) {
+    char* message = nullptr;
+    char* detail = nullptr;
+    std::int32_t code = 0;
+    const std::string kvd = Dir.Path("~temp.kvd");
+    ASSERT_EQ(c.entry(c.from.c_str(), kvd.c_str(), "", 0, 0, 0, &message, &code, &detail), 0) << c.from;
+    for (const auto& [entry, calls] : {std::pair{exportSfc, &Part21Calls()}, std::pair{exportP21, &Ap202Calls()}}) {
+      const std::string out = Dir.Path(calls->Form == 1 ? "out.sfc" : "out.p21");
+      char mbuf[256] = {}, dbuf[256] = {};
+      char* m = mbuf;
+      char* t = dbuf;
+      ASSERT_EQ(entry(kvd.c_str(), out.c_str(), "", 0, 0, 0, 0, 0, 1, 3, 3, 0, 0, &m, &code, &t), 0) << dbuf;
+      const SxfReadBack back = ReadThroughCalls(*calls, out);
+      ASSERT_EQ(back.openResult, 0) << back.detail;
+      const TCounts n = CountFeatures(back.drawing);
+      auto count = [&](SxfKind K) { return n.kinds.count(K) ? n.kinds.at(K) : 0; };
+      if (c.from == small) {
+        EXPECT_EQ(count(SxfKind::Ellipse), 1) << out;
+        EXPECT_EQ(count(SxfKind::EllipseArc), 1) << out;
+        const SxfFeatureList& f = back.drawing.sheets.at(0).features;
+        for (std::size_t i = 0; i < f.size(); ++i)
+          if (const auto* e = f.GetIf<SxfEllipseRec>(i)) {
+            EXPECT_NEAR(e->rx, 40, 1e-9);
+            EXPECT_NEAR(e->ry, 20, 1e-9);
+            EXPECT_NEAR(e->rotation, 30, 1e-9);
+          }
+        continue;
+      }
+      // The hatching at 45 degrees, bounded by a composite curve of its own.
+      EXPECT_EQ(count(SxfKind::FillHatch), 1) << out;
+      EXPECT_GE(back.drawing.curves.size(), 1u) << out;
+      bool found = false;
+      for (const auto* list : {&back.drawing.symbols, &back.drawing.sheets})
+        for (const SxfAssembly& a : *list)
+          for (std::size_t i = 0; i < a.features.size(); ++i)
+            if (const auto* h = a.features.GetIf<SxfFillHatchRec>(i)) {
+              found = true;
+              ASSERT_GE(h->count, 1);
+              EXPECT_NEAR(h->lines[0].angle, 45, 1e-9);
+              ASSERT_GE(h->b.outer, 1);
+              ASSERT_LE(h->b.outer, static_cast<std::int32_t>(back.drawing.curves.size()));
+              EXPECT_GT(back.drawing.curves[static_cast<std::size_t>(h->b.outer - 1)].features.size(), 0u);
+            }
+      EXPECT_TRUE(found) << out;
+    }
+  }
+}
+
+}  // namespace
