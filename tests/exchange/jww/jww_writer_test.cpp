@@ -470,7 +470,9 @@ TEST_F(JwwWriterTest, SampleFilesReadWriteReadTheSame) {
         case CadKind::Point: std::snprintf(s, sizeof s, "P%.5f,%.5f", r.X, r.Y); break;
         case CadKind::Text:
           if (text == nullptr) continue;
-          std::snprintf(s, sizeof s, "T%.5f,%.5f,%.5f,%s", r.MKX, r.MKY, r.Height, text->c_str());
+          // Both ends as read: the start and the end point each text carries.
+          std::snprintf(s, sizeof s, "T%.5f,%.5f,%.5f,%.5f,%.5f,%s", r.MKX, r.MKY, r.MKX2, r.MKY2, r.Height,
+                        text->c_str());
           break;
         case CadKind::Vertex: std::snprintf(s, sizeof s, "V%.5f,%.5f", r.X, r.Y); break;
         case CadKind::Insert: std::snprintf(s, sizeof s, "I%.5f,%.5f,%u", r.BX, r.BY, r.BHandle); break;
