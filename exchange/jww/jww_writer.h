@@ -43,6 +43,15 @@ struct TJwwWriteDrawing {
   const TAry_AreaPoly* AreaPolys = nullptr;
 };
 
+// What a written JWW or JWC file could not hold as the drawing has it, for the save to
+// tell the user once.
+struct TJwWriteNotes {
+  std::int64_t AuxLinesLeftOut = 0;  // auxiliary lines, left out by the setting "ＤＸＦ補助線出力SW"
+  std::int64_t TextsCut = 0;         // text lines cut to what a record holds (JWC)
+};
+// The message of Notes ("" when there is nothing to tell).
+std::string JwWriteNotesText(const TJwWriteNotes& Notes);
+
 // What a failed export throws; the text (Shift-JIS) names the cause.
 class TJwwWriteError : public std::runtime_error {
 public:

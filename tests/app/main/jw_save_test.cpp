@@ -9,6 +9,7 @@
 #include "app/main/save_dialog_panels.h"
 #include "app/main/save_filter.h"
 #include "components/dialogs/ot_save_dialog.h"
+#include "exchange/jww/jwc_public_layout.h"
 #include "exchange/jww/jwc_reader.h"
 #include "exchange/jww/jww_reader.h"
 #include "model/environment/main_settings.h"
@@ -89,6 +90,7 @@ TEST_F(JwSaveTest, SaveAsJwwAndJwcWritesTheChosenTypeAndNamesTheDrawing) {
   ReadJwcHeader(false, failed, jwc, 0, 0, 0, g0, h);
   EXPECT_FALSE(failed);
   EXPECT_TRUE(ShownMessageBoxes().empty());
+  EXPECT_EQ(JwcLayoutReport(Files.Get("kvd/plan.JWC")), "");
 }
 
 TEST_F(JwSaveTest, AFailedJwwSaveNamesItsCauseAndKeepsThePreviousFile) {
