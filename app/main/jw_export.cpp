@@ -47,7 +47,9 @@ bool SaveJwwFromWindow(QWidget* Owner, TFCadMDI& Window, const std::string& File
   // Pen colours are chosen as the screen shows the drawing.
   o.ColourDisplayMode = RenderShared().DisplayColorMode;
   try {
-    WriteJwwFile(Window.DrawArea, FileName, o, DrawingOf(Window));
+    TJwWriteNotes notes;
+    WriteJwwFile(Window.DrawArea, FileName, o, DrawingOf(Window), &notes);
+    ReportNotes(Owner, FileName, notes);
     return true;
   } catch (const std::exception& e) {
     ReportFailure(Owner, e);

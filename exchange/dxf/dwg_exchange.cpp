@@ -340,6 +340,7 @@ bool ExportDwg(const TDwgExportArgs& A) {
   o.AreasAsBlocks = o.BlockSetting == 1 && DrawingSettings.OutputAreasAsBlocks;
   o.LayerNameSetting = DrawingSettings.OutputLayerNameTable;
   o.AuxLineOutput = false;
+  o.TellAuxLinesLeftOut = false;  // not the user's setting: a DWG never takes them
   std::string cause;
   {
     TRunGuard guard;

@@ -518,16 +518,34 @@ const char* JwwClassNameOfKind(std::uint8_t Kind) {
   }
 }
 
-bool JwwElementFiltered(const TJwwWriteState& S, const TCadRec& Rec) {
-  if (Rec.OwnerBHandle == 0 && S.Env->FrameShown == 0 && Rec.Attr.GeAttr1 >= 10 && Rec.Attr.GeAttr1 <= 30) return true;
+namespace {
+
+// Why the element filter drops an element.
+enum class TJwwDrop { None, Frame, AuxLine, Other };
+
+TJwwDrop JwwDropOf(const TJwwWriteState& S, const TCadRec& Rec) {
+  if (Rec.OwnerBHandle == 0 && S.Env->FrameShown == 0 && Rec.Attr.GeAttr1 >= 10 && Rec.Attr.GeAttr1 <= 30)
+    return TJwwDrop::Frame;
   const bool fill = Rec.Attr.FillPtn != 0;
   const bool exempt = Rec.Kind == CadKind::Insert || (Rec.Kind == CadKind::Text && fill) ||
                       (Rec.Kind == CadKind::Circle && fill) ||
                       (Rec.Kind == CadKind::Vertex && (!IsLastVertexFlag(Rec.PointFlag) || fill));
-  if (!exempt && ((Rec.Attr.LStyle == LineStyle::Auxiliary && !S.AuxLines) ||
-                  (Rec.Attr.LStyle == LineStyle::Invisible && !S.HiddenOutput)))
-    return true;
-  return JwwClassNameOfKind(Rec.Kind) == nullptr;
+  if (!exempt && Rec.Attr.LStyle == LineStyle::Auxiliary && !S.AuxLines) return TJwwDrop::AuxLine;
+  if (!exempt && Rec.Attr.LStyle == LineStyle::Invisible && !S.HiddenOutput) return TJwwDrop::Other;
+  return JwwClassNameOfKind(Rec.Kind) == nullptr ? TJwwDrop::Other : TJwwDrop::None;
+}
+
+// The filter where an element is written: an auxiliary line it drops is counted.
+bool JwwWriteFiltered(TJwwWriteState& S, const TCadRec& Rec) {
+  const TJwwDrop drop = JwwDropOf(S, Rec);
+  if (drop == TJwwDrop::AuxLine) ++S.AuxLinesLeftOut;
+  return drop != TJwwDrop::None;
+}
+
+}  // namespace
+
+bool JwwElementFiltered(const TJwwWriteState& S, const TCadRec& Rec) {
+  return JwwDropOf(S, Rec) != TJwwDrop::None;
 }
 
 void SetCDataFromRec(const TJwwWriteState& S, TCData& A, const TCadRec& Rec) {
@@ -564,7 +582,7 @@ bool LoadJwwArea(TJwwWriteState& S, const TCadRec& Rec) {
 }
 
 void WriteJwwObject(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, TAry_InsertBase& Placements) {
-  if (JwwElementFiltered(S, Rec)) return;
+  if (JwwWriteFiltered(S, Rec)) return;
   const bool inArea = LoadJwwArea(S, Rec);
   switch (Rec.Kind) {
     case CadKind::Point: WritePoint(S, Rec, Rec.X, Rec.Y, Rec.DotAngle, inArea); break;
@@ -593,7 +611,7 @@ void WriteMovedJwwObject(TJwwWriteState& S, const TCadRec& Rec, double MX, doubl
     return;
   }
   // The filter and the area read nothing the move changes.
-  if (JwwElementFiltered(S, Rec)) return;
+  if (JwwWriteFiltered(S, Rec)) return;
   const bool inArea = LoadJwwArea(S, Rec);
   if (Rec.Kind == CadKind::Point)
     WritePoint(S, Rec, c.X, c.Y, c.DotAngle, inArea);

@@ -65,8 +65,9 @@ constexpr std::uint32_t MaxJwwStringBytes = 65533;
 // Writes the drawing into FileName (a backup copy of an existing file first, when the
 // settings ask for one). Surface measures texts (a private measuring view when null).
 // Throws TJwwWriteError when the drawing cannot be written or the file not saved.
+// Notes, when given, learns what the file was written without (auxiliary lines).
 void WriteJwwFile(TPaintBoxView* Surface, const std::string& FileName, const TJwwWriteOptions& Options,
-                  const TJwwWriteDrawing& Drawing);
+                  const TJwwWriteDrawing& Drawing, TJwWriteNotes* Notes = nullptr);
 
 // Test hook: the save fails after this many objects were written (0 never).
 void SetJwwWriteFailAfterObjects(std::int32_t Count);

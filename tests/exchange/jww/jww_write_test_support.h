@@ -143,9 +143,10 @@ protected:
   }
   // Writes the drawing as Name in the scratch folder and returns the file's bytes.
   std::string WriteJww(const std::string& Name = "out.jww") {
-    WriteJwwFile(&View, Dir.Path(Name), WOptions, Drawing());
+    WriteJwwFile(&View, Dir.Path(Name), WOptions, Drawing(), &JwwNotes);
     return Dir.Get(Name);
   }
+  TJwWriteNotes JwwNotes;  // of the last JWW written
   TJwcHeaderRec JwcTemplate() {
     TJwcHeaderRec h;
     bool failed = true;
