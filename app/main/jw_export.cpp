@@ -26,6 +26,12 @@ TJwwWriteDrawing DrawingOf(TFCadMDI& W) {
 
 void ReportFailure(QWidget* Owner, const std::exception& E) { CadMessageDlg(E.what(), mtError, {mbOK}, 0, Owner); }
 
+// Once after a save: what the file could not hold as the drawing has it.
+void ReportNotes(QWidget* Owner, const std::string& FileName, const TJwWriteNotes& Notes) {
+  const std::string text = JwWriteNotesText(Notes);
+  if (!text.empty()) CadMessageDlg("ファイル " + FileName + " を保存しました。\r\r" + text, mtInformation, {mbOK}, 0, Owner);
+}
+
 }  // namespace
 
 bool SaveJwwFromWindow(QWidget* Owner, TFCadMDI& Window, const std::string& FileName, std::uint32_t Version,
@@ -41,7 +47,9 @@ bool SaveJwwFromWindow(QWidget* Owner, TFCadMDI& Window, const std::string& File
   // Pen colours are chosen as the screen shows the drawing.
   o.ColourDisplayMode = RenderShared().DisplayColorMode;
   try {
-    WriteJwwFile(Window.DrawArea, FileName, o, DrawingOf(Window));
+    TJwWriteNotes notes;
+    WriteJwwFile(Window.DrawArea, FileName, o, DrawingOf(Window), &notes);
+    ReportNotes(Owner, FileName, notes);
     return true;
   } catch (const std::exception& e) {
     ReportFailure(Owner, e);
@@ -53,7 +61,9 @@ bool SaveJwcFromWindow(QWidget* Owner, TFCadMDI& Window, const std::string& File
   TJwcHeaderRec header;
   if (!PrepareJwcHeader(Window.Memo, Window.DrawData, header)) return false;
   try {
-    WriteJwcFile(Window.DrawArea, FileName, header, DrawingSettings.OutputScaleMode, DrawingOf(Window));
+    TJwWriteNotes notes;
+    WriteJwcFile(Window.DrawArea, FileName, header, DrawingSettings.OutputScaleMode, DrawingOf(Window), &notes);
+    ReportNotes(Owner, FileName, notes);
     return true;
   } catch (const std::exception& e) {
     ReportFailure(Owner, e);

@@ -149,6 +149,9 @@ TFCad_title::TFCad_title(TFCadMain& MainWindow)
 }
 
 TFCad_title::~TFCad_title() {
+  // The splash stays above every other window while it is shown: it goes before the
+  // given files open, so that no message they bring lies under it.
+  hide();
   try {
     Main.ProcessCommandLine();
   } catch (...) {

@@ -108,6 +108,10 @@ void ReportConverterFailure(QWidget* Owner, const std::string& Cause) {
                 {mbOK}, 0, Owner);
 }
 
+// Where the settings program names the converter.
+const char* const cConverterSetting =
+    "環境設定の「ＣＡＤ詳細設定」→「外部データ入出力設定」→「DWG設定...」で、変換プログラムのファイルを指定してください";
+
 void ReportBusy(QWidget* Owner) {
   CadMessageDlg("DWG の変換中です。\r\r変換が終わってから、もう一度操作してください。", mtWarning, {mbOK}, 0, Owner);
 }
@@ -241,11 +245,27 @@ bool MakeDwgWorkNames(std::uint8_t Kind, TDwgWorkNames& N) {
   return false;
 }
 
+std::string DwgConverterProblem() {
+  const std::string program = GetDwgConverterPath();
+  if (program.empty() || (DrawingSettings.DwgType == 0 && DwgConverterKind == 0))
+    return std::string("DWG変換プログラムが設定されていません（") + cConverterSetting + "）";
+  if (!FileExists(program) || DirectoryExists(program))
+    return "DWG変換プログラム \"" + program + "\" が見つかりません（" + cConverterSetting + "）";
+  if (!IsExecutableFile(program))
+    return "DWG変換プログラム \"" + program + "\" を実行できません（実行の権限がありません。" + cConverterSetting + "）";
+  return std::string();
+}
+
 std::int32_t ImportDwg(TDwgImportArgs& A, bool& Failed) {
   A.Reported = false;
-  if (!IsDwgConverterReady()) {
+  const std::string problem = DwgConverterProblem();
+  if (!problem.empty()) {
     Failed = true;
     PlatformMessageBeep(TBeepSound::Default);
+    if (A.ShowErrors) {
+      CadMessageDlg("ファイル " + A.FileName + " を開けません。\r\r" + problem, mtError, {mbOK}, 0, A.Owner);
+      A.Reported = true;
+    }
     return 0;
   }
   if (Running) {
@@ -297,8 +317,12 @@ std::int32_t ImportDwg(TDwgImportArgs& A, bool& Failed) {
 }
 
 bool ExportDwg(const TDwgExportArgs& A) {
-  if (!IsDwgConverterReady2()) {
-    ShowPlainMessage("AutoCAD 図面データの出力は出来ません！", A.Owner);
+  const std::string problem = DwgConverterProblem();
+  if (!problem.empty() || !IsDwgConverterReady2()) {
+    // A converter that only reads says the first line alone; a missing one says why.
+    ShowPlainMessage(problem.empty() ? std::string("AutoCAD 図面データの出力は出来ません！")
+                                     : "AutoCAD 図面データの出力は出来ません！\r\r" + problem,
+                     A.Owner);
     return false;
   }
   if (Running) {
@@ -316,6 +340,7 @@ bool ExportDwg(const TDwgExportArgs& A) {
   o.AreasAsBlocks = o.BlockSetting == 1 && DrawingSettings.OutputAreasAsBlocks;
   o.LayerNameSetting = DrawingSettings.OutputLayerNameTable;
   o.AuxLineOutput = false;
+  o.TellAuxLinesLeftOut = false;  // not the user's setting: a DWG never takes them
   std::string cause;
   {
     TRunGuard guard;

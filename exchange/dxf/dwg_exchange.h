@@ -90,6 +90,10 @@ struct TDwgExportArgs {
 // leaves an existing target as it was, without a backup copy.
 bool ExportDwg(const TDwgExportArgs& Args);
 
+// Why no converter can run, naming the setting that chooses it: none configured, the
+// configured or found program missing, or not executable; "" when one is ready.
+std::string DwgConverterProblem();
+
 // The message a failed open shows for an import result with Failed set ("" for a
 // cancelled one or one the converter failure already reported).
 std::string DwgOpenFailedMessage(std::int32_t Result, const std::string& FileName);

@@ -55,6 +55,7 @@ struct TDxfWriteState {
   bool DisplayScale = false;
   std::uint8_t LayerNameSetting = 1;
   bool AuxLineOutput = false;
+  std::int64_t AuxLinesLeftOut = 0;  // elements of the auxiliary line type not written
   bool HiddenOutput = false;  // elements of line type 0 are written
   std::uint8_t ColorMode = 3;
   std::uint8_t WidthMode = 3;
@@ -157,6 +158,8 @@ bool DxfNameInList(const std::string& Name, const std::vector<std::string>& List
 void WriteDxfEntity(TDxfWriteState& S, std::uint8_t Level, const TCadAttr& TextAttr, TCadRec& Rec,
                     std::uint8_t PassOn1, std::uint8_t PassOn2, std::uint8_t ScaleFlag, TAry_InsertBase& Stack);
 bool DxfSkippedByVisibility(const TDxfWriteState& S, const TCadRec& Rec);
+// Whether Rec is an auxiliary line that the visibility rule leaves out.
+bool DxfAuxLineLeftOut(const TDxfWriteState& S, const TCadRec& Rec);
 void WriteDxfSolids(TDxfWriteState& S, const TAry_Point2D& Points, std::int32_t Count, const TCadRec& Rec,
                     bool Fill = true);
 void WriteDxfPolyline(TDxfWriteState& S, const TAry_Point2D& Points, std::int32_t Count, const TCadRec& Rec,

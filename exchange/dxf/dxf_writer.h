@@ -32,6 +32,7 @@ struct TDxfWriteOptions {
   bool AreasAsBlocks = false;         // drawing areas as blocks (only with BlockSetting 1)
   std::uint8_t LayerNameSetting = 1;  // 1 the drawing's layer names, 2 the standard output names
   bool AuxLineOutput = false;         // elements of the auxiliary line type are written
+  bool TellAuxLinesLeftOut = true;    // without them, the save says how many (the switch is the user's setting)
   bool SplitVertical = false;         // vertical texts of R12 become one TEXT per character
   bool RoundCoords = false;
   std::uint8_t Digits = 5;            // 0..16
@@ -66,8 +67,9 @@ public:
 };
 
 // Writes the drawing into FileName. Surface measures texts (a private measuring view
-// when null). Picture records cannot be written; when the drawing has any, the user is
-// told once how many were left out. Throws TDxfWriteError when the file cannot be saved.
+// when null). Picture records cannot be written, nor auxiliary lines without
+// AuxLineOutput: when the drawing has any, the user is told once how many were left
+// out. Throws TDxfWriteError when the file cannot be saved.
 void WriteDxfFile(TPaintBoxView* Surface, const std::string& FileName, const TDxfWriteOptions& Options,
                   const TDxfWriteDrawing& Drawing);
 // The message of a failed save.

@@ -9,6 +9,7 @@
 #include "foundation/tolerance.h"
 #include "model/entities/entity_builders.h"
 #include "model/environment/data_folders.h"
+#include "model/environment/export_notes.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
 #include "model/geometry/paint_box_view.h"
@@ -186,7 +187,12 @@ void WriteEntities(TDxfWriteState& S) {
   std::int32_t handed = 0;
   for (std::int32_t i = 1; i <= S.DrawRecCount; ++i) {
     const TCadRec& rec = (*S.DrawRecs)[i];
-    if (SkippedInEntities(S, rec)) continue;
+    if (SkippedInEntities(S, rec)) {
+      // An area's elements go into its block, where they are counted.
+      const bool inAreaBlock = S.AreasAsBlocks && rec.Attr.ParentNo != 0;
+      if (!inAreaBlock && !DxfHiddenFrameRecord(S, rec, false) && DxfAuxLineLeftOut(S, rec)) ++S.AuxLinesLeftOut;
+      continue;
+    }
     const std::uint8_t area = rec.Attr.ParentNo;
     if (area != 0 && area <= S.AreaCount)
       std::copy(S.AreaPolys[area].begin(), S.AreaPolys[area].begin() + 6, S.AreaPoly.begin());
@@ -323,8 +329,13 @@ void WriteDxfFile(TPaintBoxView* Surface, const std::string& FileName, const TDx
     s.Lines.reserve(256 * 1024);
     if (!WriteDocument(s, out, seedWidth)) continue;  // the temporary file is dropped
     if (s.OutFailed || !out.Commit()) throw TDxfWriteError(DxfWriteFailedMessage(FileName));
+    // Once, what the file was written without.
+    std::string note;
     const std::int32_t pictures = PictureCount(s);
-    if (pictures > 0) CadMessageDlg(DxfImagesLeftOutMessage(pictures), mtInformation, TMsgDlgButtons{mbOK});
+    if (pictures > 0) note = DxfImagesLeftOutMessage(pictures);
+    if (Options.TellAuxLinesLeftOut && s.AuxLinesLeftOut > 0)
+      note += (note.empty() ? "" : "\r") + AuxLinesLeftOutNote(s.AuxLinesLeftOut);
+    if (!note.empty()) CadMessageDlg(note, mtInformation, TMsgDlgButtons{mbOK});
     return;
   }
 }

@@ -535,9 +535,16 @@ bool DxfSkippedByVisibility(const TDxfWriteState& S, const TCadRec& Rec) {
          (Rec.Attr.LStyle == LineStyle::Invisible && !S.HiddenOutput);
 }
 
+bool DxfAuxLineLeftOut(const TDxfWriteState& S, const TCadRec& Rec) {
+  return DxfSkippedByVisibility(S, Rec) && Rec.Attr.LStyle == LineStyle::Auxiliary;
+}
+
 void WriteDxfEntity(TDxfWriteState& S, std::uint8_t Level, const TCadAttr& TextAttr, TCadRec& Rec,
                     std::uint8_t PassOn1, std::uint8_t PassOn2, std::uint8_t ScaleFlag, TAry_InsertBase& Stack) {
-  if (DxfSkippedByVisibility(S, Rec)) return;
+  if (DxfSkippedByVisibility(S, Rec)) {
+    if (DxfAuxLineLeftOut(S, Rec)) ++S.AuxLinesLeftOut;
+    return;
+  }
   const std::uint8_t area = Rec.Attr.ParentNo;
   GetAreaOriginOffset(area, S.OffX, S.OffY, S.Areas);
   switch (Rec.Kind) {

@@ -22,10 +22,6 @@ std::string TrimmedField(const std::string& S) {
   return S.substr(b, e - b);
 }
 
-std::string Padded(std::string Area) {
-  Area.resize(JwcCommaAreaBytes, ' ');
-  return Area;
-}
 
 }  // namespace
 
@@ -84,7 +80,14 @@ double JwcFieldToFloat(const std::string& Field) {
 }
 
 std::string JwcCommaArea(const std::uint8_t* Head, int Offset) {
-  return std::string(reinterpret_cast<const char*>(Head + Offset), JwcCommaAreaBytes);
+  // The text ends at its zero byte (what follows it is no part of it) and before the
+  // line's line feed.
+  const char* text = reinterpret_cast<const char*>(Head + Offset);
+  const void* nul = std::memchr(text, '\0', JwcCommaTextBytes);
+  std::size_t n = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : JwcCommaTextBytes;
+  // The blanks that pad it are no part of its last field.
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return std::string(text, n);
 }
 
 TJwcFirstArea ParseJwcFirstArea(const std::string& Area) {
@@ -128,18 +131,26 @@ std::string FormatJwcFirstArea(const TJwcFirstArea& A) {
   s += std::to_string(A.Field13) + "," + std::to_string(A.Field14) + ",";
   for (const std::string& kept : A.Kept) s += kept + ",";
   s += std::to_string(A.Resolution == 0 ? JwcDefaultResolution : A.Resolution) + ",";
-  return Padded(s);
+  return s;
 }
 
 std::string FormatJwcSecondArea(const TJwcSecondArea& A) {
   std::string s = A.Field1 + "," + A.Field2 + ",";
   for (const std::string& kept : A.Kept) s += "," + kept;
-  return Padded(s);
+  return s;
 }
 
 void StoreJwcCommaArea(std::uint8_t* Head, int Offset, const std::string& Area) {
-  // As Padded does, in place: the text cut at the area's size or filled with spaces.
-  const std::size_t kept = std::min(Area.size(), static_cast<std::size_t>(JwcCommaAreaBytes));
+  // The text (cut where it would reach the zero byte's place, and at a zero byte of its
+  // own), its zero byte, blanks, and the line feed that ends every 200-byte line.
+  std::size_t kept = std::min(Area.size(), static_cast<std::size_t>(JwcCommaTextBytes - 1));
+  kept = std::min(kept, Area.find('\0'));
   std::memcpy(Head + Offset, Area.data(), kept);
-  std::memset(Head + Offset + kept, ' ', JwcCommaAreaBytes - kept);
+  Head[Offset + kept] = '\0';
+  std::memset(Head + Offset + kept + 1, ' ', JwcCommaTextBytes - kept - 1);
+  Head[Offset + JwcCommaTextBytes] = '\n';
+}
+
+void FrameJwcHeaderLines(std::uint8_t* Head, int Bytes) {
+  for (int end = JwcCommaAreaBytes - 1; end < Bytes; end += JwcCommaAreaBytes) Head[end] = '\n';
 }

@@ -28,6 +28,16 @@ constexpr int JwkHeaderBytes = 400;
 constexpr int JwcFirstAreaOffset = 200;
 constexpr int JwcSecondAreaOffset = 600;
 constexpr int JwcCommaAreaBytes = 200;
+// Each 200-byte line of the header holds at most 199 bytes of text and ends in a line
+// feed; a comma area's text ends in a zero byte, blanks after it.
+constexpr int JwcCommaTextBytes = JwcCommaAreaBytes - 1;
+// Byte 20 of the header as the files of Jw_cad have it.
+constexpr int JwcFormatByte = 20;
+constexpr std::uint8_t JwcFormatByteValue = 'a';
+// The segment the text area's far addresses name (the files of Jw_cad: "4000:0000"): a
+// text record holds this segment in its high 16 bits and its offset in the text area
+// in the low ones.
+constexpr std::uint16_t JwcTextSegment = 0x4000;
 constexpr int JwcFloatFormByte = 22;  // "f": float group scales
 constexpr int JwcLineBytes = 22;
 constexpr int JwcArcBytes = 32;
@@ -111,14 +121,16 @@ std::uint8_t LineTypeToJwc(std::uint16_t LineType);
 std::int32_t JwcFieldToInt(const std::string& Field);
 double JwcFieldToFloat(const std::string& Field);
 
-// The comma area at Offset of Head as a string (its 200 bytes).
+// The text of the comma area at Offset of Head: up to its zero byte, at most 199 bytes.
 std::string JwcCommaArea(const std::uint8_t* Head, int Offset);
 TJwcFirstArea ParseJwcFirstArea(const std::string& Area);
 TJwcSecondArea ParseJwcSecondArea(const std::string& Area);
 // The normal forms: the fields joined by commas (the first area with one more comma
-// after field 31, the second with an empty field after field 2), then blanks to 200
-// bytes, cut at 200.
+// after field 31, the second with an empty field after field 2).
 std::string FormatJwcFirstArea(const TJwcFirstArea& A);
 std::string FormatJwcSecondArea(const TJwcSecondArea& A);
-// Writes a 200-byte area into Head at Offset.
+// Writes an area's 200-byte line into Head at Offset: the text (cut at 198 bytes), a
+// zero byte, blanks, a line feed.
 void StoreJwcCommaArea(std::uint8_t* Head, int Offset, const std::string& Area);
+// Ends every 200-byte line of a header of Bytes bytes with its line feed.
+void FrameJwcHeaderLines(std::uint8_t* Head, int Bytes);

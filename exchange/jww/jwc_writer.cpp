@@ -30,6 +30,7 @@
 #include "platform/file_system.h"
 #include "platform/program_path.h"
 #include "platform/sjis_bytes.h"
+#include "platform/system_colors.h"
 
 const char* const JwcTemplateName = "jwchead.dta";
 
@@ -37,6 +38,31 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr double DegToRad = Pi / 180;
+// A whole turn in the file's angle unit (degrees times 65536).
+constexpr std::int64_t FullTurn65536 = 360LL * 65536;
+
+// The colours of Jw_cad's pens 1 to 9 (Windows colour values), which a JWC file names
+// by number only.
+constexpr std::int32_t JwcPenColours[10] = {0,        0xFFFF00, 0x000000, 0x00FF00, 0x00FFFF,
+                                            0xFF00FF, 0xFF0000, 0x808000, 0x0000FF, 0xC0C0C0};
+// The pens of text styles 0 to 10 where neither the template nor the drawing gives one
+// of 1 to 9 (Jw_cad's own).
+constexpr std::uint16_t DefaultStylePens[11] = {2, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5};
+
+std::int32_t PlainRgb(std::int32_t Colour) { return (Colour < 0 ? SystemColorToRgb(Colour) : Colour) & 0xFFFFFF; }
+
+// A text line cut to what a text of the file holds, at a character boundary.
+bool CutToJwcText(std::string& Line) {
+  if (Line.size() <= MaxJwcTextBytes) return false;
+  std::size_t end = 0;
+  while (end < Line.size()) {
+    const std::size_t next = end + (IsSjisLeadByte(static_cast<unsigned char>(Line[end])) ? 2 : 1);
+    if (next > MaxJwcTextBytes) break;
+    end = next;
+  }
+  Line.resize(end);
+  return true;
+}
 
 struct TJwcWriter {
   const TJwwWriteDrawing& D;
@@ -64,6 +90,7 @@ struct TJwcWriter {
   std::vector<std::string> TextLines;  // the plain lines of the text being written
   std::vector<bool> Expanding;
   std::int64_t ExpandedMembers = 0;
+  TJwWriteNotes Notes;  // what the file could not hold as it is
 
   explicit TJwcWriter(const TJwwWriteDrawing& Drawing) : D(Drawing) {}
 
@@ -90,7 +117,7 @@ struct TJwcWriter {
     else if (t == LineStyle::ByLayer) t = Env().Layers[A.Layer].LineType;
     return LineTypeToJwc(static_cast<std::uint16_t>(t < 0 ? 1 : t));
   }
-  static std::uint8_t PenOf(const TCadAttr& A) { return A.PenNo == 0 ? 1 : A.PenNo; }
+  std::uint8_t PenOf(const TCadAttr& A) const { return JwcPenOf(A.PenNo, Env()); }
 
   // One line record (drawing coordinates).
   void Line(const TCadRec& R, double X1, double Y1, double X2, double Y2, std::uint8_t Run) {
@@ -100,44 +127,57 @@ struct TJwcWriter {
     LineOut.Fields(f.U8(LineTypeOf(R.Attr)).U8(PenOf(R.Attr)).U8(R.Attr.Layer).U8(0).U8(Run).U8(0));
   }
 
-  static std::uint32_t Angle65536(double Degrees) {
-    const std::int64_t v = RoundHalfUpOfDouble(Degrees * 65536);
-    if (v < 0 || v > 0xFFFFFFFFll) throw TJwwWriteError("JWC: 角度 " + std::to_string(Degrees) + " は書き込めません");
+  // An angle in the file's unit brought into one turn from 0 (0 included, a whole turn
+  // not); what cannot be written (not a number) is refused.
+  static std::uint32_t Angle65536(double Radians) {
+    const double degrees = Radians / DegToRad;
+    if (!std::isfinite(degrees) || std::fabs(degrees) > 1e12)
+      throw TJwwWriteError("JWC: 角度 " + std::to_string(degrees) + " は書き込めません");
+    std::int64_t v = RoundHalfUpOfDouble(degrees * 65536) % FullTurn65536;
+    if (v < 0) v += FullTurn65536;
     return static_cast<std::uint32_t>(v);
   }
   static std::uint16_t Flatness(double Ratio) {
     const std::int64_t v = RoundHalfUpOfDouble(Ratio * 10000);
-    if (v < 0 || v > 0xFFFF) throw TJwwWriteError("JWC: 扁平率 " + std::to_string(Ratio) + " は書き込めません");
-    return static_cast<std::uint16_t>(v);
-  }
-  static double NonNegativeDegrees(double Radians) {
-    double d = Radians / DegToRad;
-    while (d < 0) d += 360;
-    return d;
+    if (!(Ratio > 0) || v > 10000) throw TJwwWriteError("JWC: 扁平率 " + std::to_string(Ratio) + " は書き込めません");
+    return static_cast<std::uint16_t>(std::max<std::int64_t>(v, 1));
   }
 
   // An arc record into Target: centre and radius in drawing units, angles in radians.
+  // A full circle or ellipse is written from 0 to a whole turn; an arc's ends each within
+  // one turn. A ratio above 1 (the minor axis the longer) is written as the ellipse it
+  // is with its axes swapped: the major axis turned by 90 degrees, the angles taken from
+  // it.
   void ArcRecord(TJwwBytes& Target, const TCadRec& R, double CX, double CY, double Rad, double SA, double EA,
-                 double Tilt, double Ratio) {
+                 double Tilt, double Ratio, bool Full) {
+    if (Ratio > 1) {
+      Rad *= Ratio;
+      Ratio = 1 / Ratio;
+      Tilt += Pi / 2;
+      SA -= Pi / 2;
+      EA -= Pi / 2;
+    }
     // Packed first and added in one copy (a refused field adds nothing).
     TJwwFields f;
     f.F32(Conv(CX)).F32(Conv(CY)).F32(Conv(Rad)).U16(Flatness(Ratio));
-    f.U32(Angle65536(NonNegativeDegrees(SA))).U32(Angle65536(NonNegativeDegrees(EA)));
-    double tilt = static_cast<double>(NormalizeAngle(Tilt));
-    if (tilt < 0) tilt += 2 * Pi;
-    f.U32(Angle65536(tilt / DegToRad));
+    if (Full) {
+      f.U32(0).U32(static_cast<std::uint32_t>(FullTurn65536));
+    } else {
+      f.U32(Angle65536(SA)).U32(Angle65536(EA));
+    }
+    f.U32(Angle65536(static_cast<double>(NormalizeAngle(Tilt))));
     Target.Fields(f.U8(LineTypeOf(R.Attr)).U8(PenOf(R.Attr)).U8(R.Attr.Layer).U8(0).U16(0));
   }
 
   // An arc record of the arc section (or of the dots after it).
   void Arc(TJwwBytes& Target, const TCadRec& R, double CX, double CY, double Rad, double SA, double EA, double Tilt,
-           double Ratio) {
-    Guarded(ArcRefusal, [&] { ArcRecord(Target, R, CX, CY, Rad, SA, EA, Tilt, Ratio); });
+           double Ratio, bool Full) {
+    Guarded(ArcRefusal, [&] { ArcRecord(Target, R, CX, CY, Rad, SA, EA, Tilt, Ratio, Full); });
   }
 
   void Dot(const TCadRec& R, double X, double Y, double Radius) {
     ++ExtraArcCount;
-    Arc(ExtraArcs, R, X, Y, Radius, 0, 2 * Pi, 0, 1);
+    Arc(ExtraArcs, R, X, Y, Radius, 0, 2 * Pi, 0, 1, true);
   }
 
   bool InOutline(double X, double Y) const {
@@ -158,8 +198,9 @@ struct TJwcWriter {
   void EndShape(const TCadRec& R, std::uint8_t Code, double Size, double Theta, double PX, double PY);
   // A point's marker at (X, Y), turned by DotAngle (the record's, or its moved value).
   void PointMarker(const TCadRec& R, double X, double Y, double DotAngle);
-  // Whether Rec is left out of the file (frame, auxiliary and hidden lines).
-  bool LeftOut(const TCadRec& Rec) const;
+  // Whether Rec is left out of the file (frame, auxiliary and hidden lines); an
+  // auxiliary line left out is counted.
+  bool LeftOut(const TCadRec& Rec);
   // Whether Rec lies in a drawing area; if so the area's origin and outline are loaded.
   bool LoadArea(const TCadRec& Rec, double& DX, double& DY);
   void Records(const TCadRec& Rec, TAry_InsertBase& Stack, std::int32_t Depth);
@@ -247,7 +288,7 @@ void TJwcWriter::PointMarker(const TCadRec& R, double X, double Y, double DotAng
     case 1: for (double deg : {30.0, 90.0, 150.0}) through(deg, s / 2); break;
     case 2:
       ++Arcs;
-      Arc(ArcOut, R, X, Y, s / 2, 0, 2 * Pi, 0, 1);
+      Arc(ArcOut, R, X, Y, s / 2, 0, 2 * Pi, 0, 1, true);
       break;
     case 3: through(0, s / 2); through(90, s / 2); break;
     case 4: {
@@ -297,9 +338,9 @@ void TJwcWriter::ArcRec(const TCadRec& R, double CX, double CY, double SA, doubl
   const bool full = R.Kind == CadKind::Circle;
   const double sa = full ? 0 : SA, ea = full ? 2 * Pi : EA;
   if (Area && !ArcInOutline(cx, cy, R.R, sa, ea)) return;
-  const double ratio = R.FlatRatio == 0 ? 1.0 : R.FlatRatio;
+  const double ratio = R.FlatRatio == 0 ? 1.0 : std::fabs(R.FlatRatio);
   ++Arcs;
-  Arc(ArcOut, R, cx, cy, R.R, sa, ea, Slant, ratio);
+  Arc(ArcOut, R, cx, cy, R.R, sa, ea, Slant, ratio, full);
   if (full || (R.Edge1 == 0 && R.Edge2 == 0)) return;
   TCadPrim prim;
   prim.PrimKind = 2;
@@ -344,6 +385,8 @@ void TJwcWriter::TextRec(const TCadRec& R, bool Area, double DX, double DY) {
     for (std::string& l : all)
       if (!l.empty()) lines.push_back(std::move(l));
   }
+  for (std::string& l : lines)
+    if (CutToJwcText(l)) ++Notes.TextsCut;
   const std::size_t n = lines.size();
   Texts += static_cast<std::int64_t>(n);
   for (const std::string& l : lines) {
@@ -394,7 +437,8 @@ void TJwcWriter::TextRecords(const TCadRec& R, const std::vector<std::string>& L
     TextOut.F32(static_cast<float>(Conv(en.Y) + my));
     // The readers keep 16 bits of an offset.
     if (TextOffset > 0xFFFF) throw TJwwWriteError("JWC: 文字データが 64KB を超えるため書き込めません");
-    TextOut.U32(static_cast<std::uint32_t>(TextOffset));
+    // A far address: the text area's segment, the offset inside it.
+    TextOut.U32(static_cast<std::uint32_t>(JwcTextSegment) << 16 | static_cast<std::uint32_t>(TextOffset));
     TextOut.U8(style);
     TextOut.U8(R.Attr.Layer);
     TextOut.U8(vertical ? JwcVerticalText : 0);
@@ -523,13 +567,17 @@ void TJwcWriter::InsertRec(const TCadRec& R, TAry_InsertBase& Stack, std::int32_
   }
 }
 
-bool TJwcWriter::LeftOut(const TCadRec& Rec) const {
+bool TJwcWriter::LeftOut(const TCadRec& Rec) {
   if (Rec.OwnerBHandle == 0 && Rec.Attr.GeAttr1 >= 10 && Rec.Attr.GeAttr1 <= 30 && Env().FrameShown == 0) return true;
   const bool fill = Rec.Attr.FillPtn != 0;
   const bool exempt = Rec.Kind == CadKind::Insert || (Rec.Kind == CadKind::Text && fill) ||
                       (Rec.Kind == CadKind::Vertex && !IsLastVertexFlag(Rec.PointFlag));
-  return !exempt && ((Rec.Attr.LStyle == LineStyle::Auxiliary && !DrawingSettings.DxfAuxLineOutput) ||
-                     (Rec.Attr.LStyle == LineStyle::Invisible && !DrawingSettings.HiddenAttrOutput));
+  if (exempt) return false;
+  if (Rec.Attr.LStyle == LineStyle::Auxiliary && !DrawingSettings.DxfAuxLineOutput) {
+    ++Notes.AuxLinesLeftOut;
+    return true;
+  }
+  return Rec.Attr.LStyle == LineStyle::Invisible && !DrawingSettings.HiddenAttrOutput;
 }
 
 bool TJwcWriter::LoadArea(const TCadRec& Rec, double& DX, double& DY) {
@@ -644,8 +692,9 @@ std::int16_t Tenths(double V) {
   return static_cast<std::int16_t>(t);
 }
 
+// Four hexadecimal digits, in lower case as the files of Jw_cad have them.
 std::string HexWord(std::int64_t V) {
-  static const char digits[] = "0123456789ABCDEF";
+  static const char digits[] = "0123456789abcdef";
   std::string s(4, '0');
   for (int i = 3; i >= 0; --i, V >>= 4) s[static_cast<std::size_t>(i)] = digits[V & 0xF];
   return s;
@@ -664,9 +713,31 @@ std::string LayerNameBytes(const std::string& Name) {
 
 }  // namespace
 
+std::uint8_t JwcPenOf(std::uint8_t Pen, const TDrawData& Env) {
+  if (Pen == 0) return 1;
+  if (Pen <= 9) return Pen;
+  const std::int32_t c = PlainRgb(Env.Pens[Pen].Color);
+  std::uint8_t best = 1;
+  std::int64_t bestDistance = INT64_MAX;
+  for (std::uint8_t k = 1; k <= 9; ++k) {
+    const std::int32_t q = JwcPenColours[k];
+    std::int64_t d = 0;
+    for (int shift : {0, 8, 16}) {
+      const std::int64_t a = (c >> shift) & 0xFF, b = (q >> shift) & 0xFF;
+      d += (a - b) * (a - b);
+    }
+    if (d < bestDistance) bestDistance = d, best = k;
+  }
+  return best;
+}
+
 void WriteJwcTextStyles(TJwcHeaderRec& Header, const TDrawData& DrawData) {
   for (std::size_t i = 0; i <= 10; ++i) {
     const TIni_MojiSyu& s = DrawData.TextStyles[i];
+    // The style's pen, one of 1 to 9 (Jw_cad's own where the drawing's style has none).
+    const std::uint16_t pen = s.PenNo != 0 ? JwcPenOf(s.PenNo, DrawData) : DefaultStylePens[i];
+    Header.Bytes22[2 * i] = static_cast<std::uint8_t>(pen);
+    Header.Bytes22[2 * i + 1] = 0;
     const double w = s.Width != 0 ? s.Width : s.Height != 0 ? s.Height : 3;
     Header.StyleWidth[i] = static_cast<float>(w);
     Header.StyleHeight[i] = static_cast<float>(s.Height != 0 ? s.Height : 3);
@@ -688,7 +759,7 @@ bool PrepareJwcHeader(const std::string& Memo, const TDrawData& DrawData, TJwcHe
 }
 
 void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJwcHeaderRec& Template,
-                  std::uint8_t ScaleSetting, const TJwwWriteDrawing& Drawing) {
+                  std::uint8_t ScaleSetting, const TJwwWriteDrawing& Drawing, TJwWriteNotes* Notes) {
   if (Drawing.Env == nullptr) throw TJwwWriteError("JWC: 図面の環境がありません");
   static const TAry_CadRec emptyRecs;
   static const TAry_BlockG emptyBlocks;
@@ -749,6 +820,14 @@ void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
   first.Scale = s;
   first.PaperSize = sizeCode;
   StoreJwcCommaArea(h.Head.data(), JwcFirstAreaOffset, FormatJwcFirstArea(first));
+  // The framing of the files of Jw_cad, whatever the template holds.
+  h.Head[JwcFormatByte] = JwcFormatByteValue;
+  FrameJwcHeaderLines(h.Head.data(), JwcHeaderBytes);
+  // Text styles name pens 1 to 9; a template's other value would read as no colour.
+  for (std::size_t i = 0; i <= 10; ++i) {
+    const std::uint16_t pen = static_cast<std::uint16_t>(h.Bytes22[2 * i] | h.Bytes22[2 * i + 1] << 8);
+    if (pen < 1 || pen > 9) h.Bytes22[2 * i] = static_cast<std::uint8_t>(DefaultStylePens[i]), h.Bytes22[2 * i + 1] = 0;
+  }
 
   TJwwBytes& o = w.Out;
   o.Raw(std::string(reinterpret_cast<const char*>(h.Head.data()), JwcHeaderBytes));
@@ -773,7 +852,8 @@ void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
   const std::size_t areaStart = o.Size() + w.LineOut.Size() + w.ArcOut.Size() + w.ExtraArcs.Size() + w.TextOut.Size();
   const std::size_t areaEnd = areaStart + w.TextAreaOut.Size();
 
-  const std::string hw = HexWord(static_cast<std::int64_t>(areaStart & 0xFFFF));
+  // The text area's far addresses, start and end, in the segment its texts name.
+  const std::string hw = HexWord(JwcTextSegment);
   second.Field1 = hw + ":0000";
   second.Field2 = hw + ":" + HexWord(static_cast<std::int64_t>((areaEnd - areaStart) & 0xFFFF));
   StoreJwcCommaArea(h.Head.data(), JwcSecondAreaOffset, FormatJwcSecondArea(second));
@@ -797,4 +877,5 @@ void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
     written = written && part->WriteTo(write);
   if (!written || !out.Commit())
     throw TJwwWriteError("ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。");
+  if (Notes != nullptr) *Notes = w.Notes;
 }

@@ -251,6 +251,10 @@ std::string JwwCheckMessage(std::int32_t Result, bool& Warning) {
   Warning = false;
   if (Result == -1) return "ファイルが存在しません";
   if (Result == -1000) return "JWWファイルではありません";
+  // Minus an accepted version: the file ends inside its header, as a file cut short
+  // does (a cut after the header is reported by the reader itself).
+  if (Result < 0 && Result > -0x7FFFFFFF && IsAcceptedJwwVersion(static_cast<std::uint32_t>(-Result)))
+    return JwwTruncatedMessage;
   if (Result > 0) {
     Warning = true;
     char version[32];

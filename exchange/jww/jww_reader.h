@@ -25,8 +25,9 @@ class TPaintBoxView;
 std::int32_t CheckJwwFile(bool ShowErrors, std::uint8_t& Failed, const std::string& FileName,
                           std::int32_t& PaperCode, double& Scale);
 
-// The message of CheckJwwFile's result ("" for 0 and for a header cut short); Warning
-// tells the kind (a refused version warns, the others are errors).
+// The message of CheckJwwFile's result ("" for 0; a header cut short says that the file
+// ends inside its data); Warning tells the kind (a refused version warns, the others are
+// errors).
 std::string JwwCheckMessage(std::int32_t Result, bool& Warning);
 
 // Reads FileName into Target (appending from element 1 of its empty arrays). Memo gets

@@ -273,7 +273,7 @@ void WriteJwwHeader(TJwwWriteState& S) {
 void SetJwwWriteFailAfterObjects(std::int32_t Count) { FailAfterObjects = Count; }
 
 void WriteJwwFile(TPaintBoxView* Surface, const std::string& FileName, const TJwwWriteOptions& Options,
-                  const TJwwWriteDrawing& Drawing) {
+                  const TJwwWriteDrawing& Drawing, TJwWriteNotes* Notes) {
   TJwwWriteState s;
   InitState(s, Surface, FileName, Options, Drawing);
   WriteJwwData(s);
@@ -282,4 +282,8 @@ void WriteJwwFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
   const auto write = [&out](const char* Bytes, std::size_t Count) { return out.WriteExact(Bytes, Count); };
   if (!out.IsOpen() || !s.FileStream.WriteTo(write) || !s.ObjStream.WriteTo(write) || !out.Commit())
     throw TJwwWriteError("ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。");
+  if (Notes != nullptr) {
+    *Notes = TJwWriteNotes();
+    Notes->AuxLinesLeftOut = s.AuxLinesLeftOut;
+  }
 }

@@ -2,6 +2,7 @@
 // several archive objects (points, lines, circles and arcs, text lines, picture
 // references, block inserts), clipped to its drawing area; polylines are collected
 // vertex by vertex, block inserts kept as inserts or expanded into their members.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <zlib.h>
@@ -229,6 +230,18 @@ void WriteMoji(TJwwWriteState& S, const TCadRec& Rec, double X1, double Y1, doub
   o.CString(Text);
 }
 
+// Whether a text's end point is its own: on the base line from its base point in the
+// text's direction, or on the base point itself (a text of no length). A text that never
+// had one holds (0, 0) there, moved with it, which lies off that line.
+bool TextCarriesEndPoint(const TCadRec& Rec) {
+  const double dx = Rec.MKX2 - Rec.MKX, dy = Rec.MKY2 - Rec.MKY;
+  const double len = std::hypot(dx, dy);
+  const double scale = std::max({1.0, std::fabs(Rec.MKX), std::fabs(Rec.MKY)});
+  if (len <= 1e-9 * scale) return true;
+  const double c = std::cos(Rec.Angle), s = std::sin(Rec.Angle);
+  return dx * c + dy * s > 0 && std::fabs(dy * c - dx * s) <= 1e-9 * std::max(scale, len);
+}
+
 void WriteText(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
   const double bx = Rec.MKX + S.AreaOriginX, by = Rec.MKY + S.AreaOriginY;
   if (Area && !PointInJwwArea(S, bx, by)) return;
@@ -263,6 +276,19 @@ void WriteText(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
   const std::size_t n = lines.size();
   const double h = Rec.Height, angle = Rec.Angle;
   const std::uint8_t code = Rec.Posi;
+  // A one-line text based at its start (as every text read from a JWW file is) that
+  // carries its end point keeps both as they stand: a measured end would move it, and
+  // a text of no length would gain one. Only a text without an end point is measured.
+  if (n == 1 && code == 3 && TextCarriesEndPoint(Rec)) {
+    std::uint32_t style = Rec.TextIniID;
+    if ((flags[0] & 1) != 0) style += 10000;
+    if ((flags[0] & 2) != 0) style += 20000;
+    WriteMoji(S, Rec, S.OffsetX + bx, S.OffsetY + by, S.OffsetX + Rec.MKX2 + S.AreaOriginX,
+              S.OffsetY + Rec.MKY2 + S.AreaOriginY, style, Rec.Width == 0 ? h : Rec.Width, h, Rec.Pitch,
+              angle * 180 / Pi, font, lines[0]);
+    S.CurAttr.Flags = 0;
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     TTextFramePoints pts{};
     const std::string escaped = plain ? std::string() : EscapeMTextChars(lines[i]);
@@ -492,16 +518,34 @@ const char* JwwClassNameOfKind(std::uint8_t Kind) {
   }
 }
 
-bool JwwElementFiltered(const TJwwWriteState& S, const TCadRec& Rec) {
-  if (Rec.OwnerBHandle == 0 && S.Env->FrameShown == 0 && Rec.Attr.GeAttr1 >= 10 && Rec.Attr.GeAttr1 <= 30) return true;
+namespace {
+
+// Why the element filter drops an element.
+enum class TJwwDrop { None, Frame, AuxLine, Other };
+
+TJwwDrop JwwDropOf(const TJwwWriteState& S, const TCadRec& Rec) {
+  if (Rec.OwnerBHandle == 0 && S.Env->FrameShown == 0 && Rec.Attr.GeAttr1 >= 10 && Rec.Attr.GeAttr1 <= 30)
+    return TJwwDrop::Frame;
   const bool fill = Rec.Attr.FillPtn != 0;
   const bool exempt = Rec.Kind == CadKind::Insert || (Rec.Kind == CadKind::Text && fill) ||
                       (Rec.Kind == CadKind::Circle && fill) ||
                       (Rec.Kind == CadKind::Vertex && (!IsLastVertexFlag(Rec.PointFlag) || fill));
-  if (!exempt && ((Rec.Attr.LStyle == LineStyle::Auxiliary && !S.AuxLines) ||
-                  (Rec.Attr.LStyle == LineStyle::Invisible && !S.HiddenOutput)))
-    return true;
-  return JwwClassNameOfKind(Rec.Kind) == nullptr;
+  if (!exempt && Rec.Attr.LStyle == LineStyle::Auxiliary && !S.AuxLines) return TJwwDrop::AuxLine;
+  if (!exempt && Rec.Attr.LStyle == LineStyle::Invisible && !S.HiddenOutput) return TJwwDrop::Other;
+  return JwwClassNameOfKind(Rec.Kind) == nullptr ? TJwwDrop::Other : TJwwDrop::None;
+}
+
+// The filter where an element is written: an auxiliary line it drops is counted.
+bool JwwWriteFiltered(TJwwWriteState& S, const TCadRec& Rec) {
+  const TJwwDrop drop = JwwDropOf(S, Rec);
+  if (drop == TJwwDrop::AuxLine) ++S.AuxLinesLeftOut;
+  return drop != TJwwDrop::None;
+}
+
+}  // namespace
+
+bool JwwElementFiltered(const TJwwWriteState& S, const TCadRec& Rec) {
+  return JwwDropOf(S, Rec) != TJwwDrop::None;
 }
 
 void SetCDataFromRec(const TJwwWriteState& S, TCData& A, const TCadRec& Rec) {
@@ -538,7 +582,7 @@ bool LoadJwwArea(TJwwWriteState& S, const TCadRec& Rec) {
 }
 
 void WriteJwwObject(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, TAry_InsertBase& Placements) {
-  if (JwwElementFiltered(S, Rec)) return;
+  if (JwwWriteFiltered(S, Rec)) return;
   const bool inArea = LoadJwwArea(S, Rec);
   switch (Rec.Kind) {
     case CadKind::Point: WritePoint(S, Rec, Rec.X, Rec.Y, Rec.DotAngle, inArea); break;
@@ -567,7 +611,7 @@ void WriteMovedJwwObject(TJwwWriteState& S, const TCadRec& Rec, double MX, doubl
     return;
   }
   // The filter and the area read nothing the move changes.
-  if (JwwElementFiltered(S, Rec)) return;
+  if (JwwWriteFiltered(S, Rec)) return;
   const bool inArea = LoadJwwArea(S, Rec);
   if (Rec.Kind == CadKind::Point)
     WritePoint(S, Rec, c.X, c.Y, c.DotAngle, inArea);

@@ -138,6 +138,7 @@ struct TJwwWriteState {
   TJwwBytes ObjStream;    // objects, block definitions, pictures
   std::string FileName, Folder, BaseName;
   bool AuxLines = false, HiddenOutput = false;
+  std::int64_t AuxLinesLeftOut = 0;  // elements of the auxiliary line type not written (AuxLines off)
   double ArrowAngle = 40.0;  // degrees
   bool EmbedPictures = false, AreasAsBlocks = false;
   std::uint8_t ScaleMode = 1, BlockMode = 1, LayerNameMode = 1, ColourDisplayMode = 3;

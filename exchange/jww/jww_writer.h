@@ -43,6 +43,15 @@ struct TJwwWriteDrawing {
   const TAry_AreaPoly* AreaPolys = nullptr;
 };
 
+// What a written JWW or JWC file could not hold as the drawing has it, for the save to
+// tell the user once.
+struct TJwWriteNotes {
+  std::int64_t AuxLinesLeftOut = 0;  // auxiliary lines, left out by the setting "ＤＸＦ補助線出力SW"
+  std::int64_t TextsCut = 0;         // text lines cut to what a record holds (JWC)
+};
+// The message of Notes ("" when there is nothing to tell).
+std::string JwWriteNotesText(const TJwWriteNotes& Notes);
+
 // What a failed export throws; the text (Shift-JIS) names the cause.
 class TJwwWriteError : public std::runtime_error {
 public:
@@ -56,8 +65,9 @@ constexpr std::uint32_t MaxJwwStringBytes = 65533;
 // Writes the drawing into FileName (a backup copy of an existing file first, when the
 // settings ask for one). Surface measures texts (a private measuring view when null).
 // Throws TJwwWriteError when the drawing cannot be written or the file not saved.
+// Notes, when given, learns what the file was written without (auxiliary lines).
 void WriteJwwFile(TPaintBoxView* Surface, const std::string& FileName, const TJwwWriteOptions& Options,
-                  const TJwwWriteDrawing& Drawing);
+                  const TJwwWriteDrawing& Drawing, TJwWriteNotes* Notes = nullptr);
 
 // Test hook: the save fails after this many objects were written (0 never).
 void SetJwwWriteFailAfterObjects(std::int32_t Count);

@@ -7,6 +7,9 @@
 #include "app/app_test_env.h"
 #include "support/source_paths.h"
 #include "app/main/command_line.h"
+#include "model/environment/main_settings.h"
+#include "model/environment/settings_folder.h"
+#include "platform/message_box.h"
 #include "platform/local_link.h"
 
 #include <QCoreApplication>
@@ -163,6 +166,40 @@ TEST_F(ProgramEntryTest, TheCommandLineRunsWhenTheSplashGoesAfterTheMainWindowSh
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Main->CommandLineRuns, 1);
   EXPECT_TRUE(Main->CommandLineAfterShow);
+}
+
+// A given file that brings a message (a DWG drawing without a converter) shows it only
+// after the splash has gone, never under it.
+TEST_F(ProgramEntryTest, NoMessageOfTheCommandLineLiesUnderTheSplash) {
+  DrawingSettings.DwgType = 0;
+  DwgConverterKind = 0;
+  Files.Put("plan.dwg", "not read");
+  Main->Arguments = {Files.Path("plan.dwg")};
+  auto* splash = new TFCad_title(*Main);
+  splash->show();
+  ProcessEventsFor(50);
+  // How many boxes had been shown when the splash went from the screen.
+  std::size_t boxesWhenGone = SIZE_MAX;
+  struct THideWatch : QObject {
+    std::size_t* Count;
+    explicit THideWatch(std::size_t* C) : Count(C) {}
+    bool eventFilter(QObject*, QEvent* E) override {
+      if (E->type() == QEvent::Hide && *Count == SIZE_MAX) *Count = ShownMessageBoxes().size();
+      return false;
+    }
+  } watch(&boxesWhenGone);
+  splash->installEventFilter(&watch);
+  QObject::connect(splash, &QObject::destroyed, [&boxesWhenGone] {
+    if (boxesWhenGone == SIZE_MAX) boxesWhenGone = ShownMessageBoxes().size();
+  });
+  ResetMessageBoxTestState();
+  Main->show();
+  splash->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_GE(ShownMessageBoxes().size(), 1u);
+  EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find("DWG変換プログラムが設定されていません"), std::string::npos)
+      << ShownMessageBoxes()[0].Request.Text;
+  EXPECT_EQ(boxesWhenGone, 0u);
 }
 
 }  // namespace kvtest::program_entry_test

@@ -220,9 +220,13 @@ def walk_jwc(data):
     if head[:20] != b"jw_cad(c)data.......":
         raise ValueError("signature")
     floats = head[22:23] == b"f"
-    fields = head[200:400].decode("ascii").rstrip(" ").split(",")
+    # Each 200-byte line ends in a line feed; a comma area's text in a zero byte.
+    for end in (199, 399, 599, 799):
+        if head[end] != 10:
+            raise ValueError("no line feed at %d" % end)
+    fields = head[200:399].split(b"\0")[0].decode("ascii").rstrip(" ").split(",")
     counts = [int(f) for f in fields[:4]]
-    second = head[600:800].decode("ascii").rstrip(" ").split(",")
+    second = head[600:799].split(b"\0")[0].decode("ascii").rstrip(" ").split(",")
     r.take(404 * 2 + 101 + 22)
     styles = [list(r.unpack("11h")) for _ in range(3)]
     scales = list(r.unpack("16f" if floats else "16h"))
@@ -236,15 +240,16 @@ def walk_jwc(data):
     texts = [r.unpack("4fIBBBB") for _ in range(counts[2])]
     area_start = r.pos
     strings = []
+    segment = int(second[0].split(":")[0], 16)
     for t in texts:
-        if r.pos - area_start != t[4] & 0xFFFF:
-            raise ValueError("text offset %d at %d" % (t[4], r.pos - area_start))
+        # A far address: the text area's segment, the offset inside it.
+        if t[4] >> 16 != segment or r.pos - area_start != t[4] & 0xFFFF:
+            raise ValueError("text address %08x at %d" % (t[4], r.pos - area_start))
         end = data.index(b"\0", r.pos)
         strings.append(r.take(end - r.pos).decode("cp932", "replace"))
         r.take(1)
     area_bytes = r.pos - area_start
-    area_hex = "%04X" % (area_start & 0xFFFF)
-    if second[0] != area_hex + ":0000" or second[1] != "%s:%04X" % (area_hex, area_bytes & 0xFFFF):
+    if segment == 0 or second[0] != "%04x:0000" % segment or second[1] != "%04x:%04x" % (segment, area_bytes & 0xFFFF):
         raise ValueError("second comma area %s" % second[:2])
     points = [r.unpack("2fBBH") for _ in range(counts[3])]
     names = [r.take(8).split(b"\0")[0].decode("cp932", "replace") for _ in range(256)]

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QProcess>
 #include <QtTest/QTest>
@@ -149,7 +150,7 @@ TEST_F(ForeignOpenTest, ScaleRulesAndMessagesAsTables) {
                   {-1, "ファイルが存在しません", false},
                   {-1000, "JWWファイルではありません", false},
                   {0, "", false},
-                  {-420, "", false}};
+                  {-420, "JWWファイルがデータの途中で終わっています", false}};
   for (const auto& c : messages) {
     bool warning = !c.Warning;
     EXPECT_EQ(JwwCheckMessage(c.Result, warning), c.Text) << c.Result;
@@ -276,6 +277,28 @@ TEST_F(ForeignOpenTest, JwwOpensWithItsPaperCentredAndRefusesOthers) {
     ASSERT_EQ(ShownMessageBoxes().size(), 1u) << c.File;
     EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, c.Message);
     EXPECT_EQ(Current().DrawingName, file);
+  }
+}
+
+// A real drawing cut short anywhere says so once: inside its header (which the check
+// reads) as after it (where the reader meets the end inside an object).
+TEST_F(ForeignOpenTest, AJwwCutShortSaysSoWhereverItEnds) {
+  const std::string sample = SamplePath("jww/Test1.jww");
+  if (sample.empty()) GTEST_SKIP() << "shared samples absent";
+  QFile f(QString::fromStdString(ProgramPathToOsPath(sample)));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray whole = f.readAll();
+  for (int length : {100, 1000, 4000, 8000, 30000, 90000}) {
+    SCOPED_TRACE(length);
+    ASSERT_LT(length, whole.size());
+    // A file of its own for each: a drawing cut after its header opens what was read.
+    const std::string name = "cut" + std::to_string(length) + ".jww";
+    Files.Put(name, std::string(whole.constData(), static_cast<std::size_t>(length)));
+    ResetMessageBoxTestState();
+    OpenGiven(Files.Path(name));
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find("JWWファイルがデータの途中で終わっています"), std::string::npos)
+        << ShownMessageBoxes()[0].Request.Text;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "app/main/save_dialog_panels.h"
 #include "app/main/save_filter.h"
 #include "components/dialogs/ot_save_dialog.h"
+#include "exchange/jww/jwc_public_layout.h"
 #include "exchange/jww/jwc_reader.h"
 #include "exchange/jww/jww_reader.h"
 #include "model/environment/main_settings.h"
@@ -89,6 +90,40 @@ TEST_F(JwSaveTest, SaveAsJwwAndJwcWritesTheChosenTypeAndNamesTheDrawing) {
   ReadJwcHeader(false, failed, jwc, 0, 0, 0, g0, h);
   EXPECT_FALSE(failed);
   EXPECT_TRUE(ShownMessageBoxes().empty());
+  EXPECT_EQ(JwcLayoutReport(Files.Get("kvd/plan.JWC")), "");
+}
+
+// What a file is written without, the save says once after it saved: auxiliary lines
+// the setting keeps out (JWW and JWC), text lines cut to what a JWC record holds.
+TEST_F(JwSaveTest, TheSaveSaysOnceWhatTheFileWasWrittenWithout) {
+  DrawingSettings.DxfAuxLineOutput = false;
+  TCadRec& aux = W->Elements.Append();
+  aux.Kind = CadKind::Line;
+  aux.Attr.LStyle = LineStyle::Auxiliary;
+  aux.X2 = 10;
+  TCadRec& text = W->Elements.Append();
+  text.Kind = CadKind::Text;
+  text.Attr.LStyle = 1;
+  text.MKX = 10, text.MKY = 10, text.Height = text.Width = 3, text.Posi = 3;
+  text.TextId = StrPoolAdd(W->Pool, std::string(300, 'x'));
+  text.FontId = StrPoolAdd(W->Pool, "ＭＳ ゴシック");
+  W->OpeUndo.Save();
+  const struct {
+    std::int32_t Tag;
+    const char* Name;
+    bool Cut;
+  } saves[] = {{5, "plan.JWW", false}, {6, "plan.JWC", true}};
+  for (const auto& c : saves) {
+    SCOPED_TRACE(c.Name);
+    ResetMessageBoxTestState();
+    ASSERT_TRUE(SaveAs(c.Tag, "plan"));
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    const std::string& said = ShownMessageBoxes()[0].Request.Text;
+    EXPECT_EQ(said.rfind("ファイル " + Files.Path(std::string("kvd/") + c.Name) + " を保存しました。", 0), 0u) << said;
+    EXPECT_NE(said.find("補助線 1 本は保存していません"), std::string::npos) << said;
+    EXPECT_EQ(said.find("255 バイトを超える文字列 1 行") != std::string::npos, c.Cut) << said;
+  }
+  EXPECT_EQ(JwcLayoutReport(Files.Get("kvd/plan.JWC")), "");
 }
 
 TEST_F(JwSaveTest, AFailedJwwSaveNamesItsCauseAndKeepsThePreviousFile) {

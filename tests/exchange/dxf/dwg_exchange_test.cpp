@@ -196,12 +196,13 @@ TEST_F(DwgExchangeTest, EachKindGetsItsCommandLines) {
 TEST_F(DwgExchangeTest, WhichConverterRuns) {
   const std::string dwg = Dwg("plan.dwg");
   bool failed = false;
-  // None at all: the import fails with a beep, the export says so.
+  // None at all: the import and the export fail, saying so (see below).
   EXPECT_EQ(Import(dwg, failed), 0);
   EXPECT_TRUE(failed);
+  EXPECT_TRUE(LastImport.Reported);
   EXPECT_FALSE(Export(Scratch.Path("out.dwg")));
-  EXPECT_EQ(Message(), "AutoCAD 図面データの出力は出来ません！");
-  EXPECT_EQ(SoundedBeeps().size(), 2u);
+  EXPECT_EQ(ShownMessageBoxes().size(), 2u);
+  EXPECT_EQ(Message(1).rfind("AutoCAD 図面データの出力は出来ません！\r\r", 0), 0u) << Message(1);
   EXPECT_TRUE(Calls().empty());
   ResetMessageBoxTestState();
 
@@ -234,6 +235,64 @@ TEST_F(DwgExchangeTest, WhichConverterRuns) {
   EXPECT_EQ(Message(), "AutoCAD 図面データの出力は出来ません！");
   EXPECT_EQ(SoundedBeeps().size(), 1u);
   EXPECT_FALSE(Scratch.Exists("out.dwg"));
+}
+
+// Without a converter that can run, the open and the save say why and which setting
+// chooses it, and start nothing; without showing errors the import only beeps.
+TEST_F(DwgExchangeTest, AMissingConverterIsNamedWithItsSetting) {
+  const std::string dwg = Dwg("plan.dwg");
+  QDir().mkpath(QString::fromStdString(Scratch.Os("conv.d")));
+  const std::string plain = Scratch.Path("plain");
+  Scratch.Put("plain", "#!/bin/sh\nexit 0\n");  // not executable
+  DwgConverterKind = 0;
+  const std::string setting = "環境設定の「ＣＡＤ詳細設定」→「外部データ入出力設定」→「DWG設定...」";
+  const struct {
+    const char* Name;
+    std::uint8_t Type;
+    std::string File, Says;
+  } cases[] = {
+      {"NoneConfigured", 0, "", "DWG変換プログラムが設定されていません（"},
+      {"NamedButEmpty", 1, "", "DWG変換プログラムが設定されていません（"},
+      {"NamedAndGone", 1, Scratch.Path("gone"), "DWG変換プログラム \"" + Scratch.Path("gone") + "\" が見つかりません（"},
+      {"NamedAFolder", 1, Scratch.Path("conv.d"), "DWG変換プログラム \"" + Scratch.Path("conv.d") + "\" が見つかりません（"},
+      {"NamedNotExecutable", 1, plain, "DWG変換プログラム \"" + plain + "\" を実行できません（実行の権限がありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DrawingSettings.DwgType = c.Type;
+    DrawingSettings.DwgFile = c.File;
+    const std::string problem = DwgConverterProblem();
+    EXPECT_EQ(problem.rfind(c.Says, 0), 0u) << problem;
+    EXPECT_NE(problem.find(setting), std::string::npos) << problem;
+    ResetMessageBoxTestState();
+    bool failed = false;
+    EXPECT_EQ(Import(dwg, failed), 0);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(LastImport.Reported);
+    EXPECT_FALSE(Export(Scratch.Path("out.dwg")));
+    ASSERT_EQ(ShownMessageBoxes().size(), 2u);
+    EXPECT_EQ(Message(0), "ファイル " + dwg + " を開けません。\r\r" + problem);
+    EXPECT_EQ(Message(1), "AutoCAD 図面データの出力は出来ません！\r\r" + problem);
+    EXPECT_FALSE(Scratch.Exists("out.dwg"));
+    // Quietly (previews, thumbnails): a beep, no box.
+    ResetMessageBoxTestState();
+    Drawing.Reset();
+    TDwgImportArgs quiet;
+    quiet.FileName = dwg;
+    quiet.DrawData = &Data;
+    quiet.ShowErrors = false;
+    quiet.Entities = Drawing.Target;
+    failed = false;
+    EXPECT_EQ(ImportDwg(quiet, failed), 0);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(quiet.Reported);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    EXPECT_EQ(SoundedBeeps().size(), 1u);
+  }
+  EXPECT_TRUE(Calls().empty());
+  // A ready converter has no problem.
+  Name(Install("conv", "elsewhere"));
+  EXPECT_EQ(DwgConverterProblem(), "");
 }
 
 TEST_F(DwgExchangeTest, ATakenWorkingNumberIsSkipped) {
@@ -408,10 +467,17 @@ TEST_F(DwgExchangeTest, FailedRunsLoseNothing) {
       DwgConverterTimeLimitMs = *c.delay != 0 && !c.stop ? 1000 : 60000;
       Scratch.Put("old.dwg", "the earlier drawing");
       if (kind3 && c.mode == 1) continue;
+      // A program that is gone or cannot be run is found out before anything starts,
+      // naming the setting that chooses it.
+      const std::string failure = "DWG 変換プログラム \"" + program + "\" による変換に失敗しました。\r\r" + c.cause;
+      const std::string notRun = c.mode != 0 ? DwgConverterProblem() : std::string();
+      if (c.mode != 0) {
+        EXPECT_NE(notRun.find(program), std::string::npos) << notRun;
+      }
       EXPECT_FALSE(Export(Scratch.Path("old.dwg")));
       EXPECT_EQ(Scratch.Get("old.dwg"), "the earlier drawing");
       EXPECT_FALSE(FileExists(BackupFileName(Scratch.Path("old.dwg"))));
-      EXPECT_EQ(Message(), "DWG 変換プログラム \"" + program + "\" による変換に失敗しました。\r\r" + c.cause);
+      EXPECT_EQ(Message(), c.mode != 0 ? "AutoCAD 図面データの出力は出来ません！\r\r" + notRun : failure);
       ExpectNoWorkFiles();
       if (std::string(c.output) == "none" || std::string(c.output) == "empty") continue;  // the import's own cases
       ResetMessageBoxTestState();
@@ -419,7 +485,7 @@ TEST_F(DwgExchangeTest, FailedRunsLoseNothing) {
       EXPECT_EQ(Import(dwg, failed), 0);
       EXPECT_TRUE(failed);
       EXPECT_TRUE(LastImport.Reported);
-      EXPECT_EQ(Message(), "DWG 変換プログラム \"" + program + "\" による変換に失敗しました。\r\r" + c.cause);
+      EXPECT_EQ(Message(), c.mode != 0 ? "ファイル " + dwg + " を開けません。\r\r" + notRun : failure);
     }
   }
   // The import's empty output.

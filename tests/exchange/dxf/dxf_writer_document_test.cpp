@@ -237,6 +237,46 @@ TEST_F(DxfWriterDocumentTest, AreasAreUnchangedAfterTheCallAndAfterAnError) {
   }
 }
 
+// Auxiliary lines that the switch keeps out of the file: the save says once how many
+// (a block's at its definition, a run once), and nothing with the switch on.
+TEST_F(DxfWriterDocumentTest, AuxiliaryLinesLeftOutAreToldOnce) {
+  TDxfWriteFixtureDrawing d;
+  d.Block("mark", 7);
+  d.BlockRecs[d.BlockRecs.Count()].Attr.LStyle = LineStyle::Auxiliary;
+  d.Insert(7, 10, 10);
+  d.Insert(7, 20, 10);
+  d.Line(0, 0, 5, 0).Attr.LStyle = LineStyle::Auxiliary;
+  d.Run({{0, 0}, {1, 0}, {1, 1}}, false);
+  for (std::int32_t i = d.Recs.Count() - 2; i <= d.Recs.Count(); ++i) d.Recs[i].Attr.LStyle = LineStyle::Auxiliary;
+  d.Line(0, 0, 5, 5);
+  const struct {
+    bool Output;
+    std::uint8_t Blocks;
+    int Left;
+  } cases[] = {{false, 1, 3}, {false, 2, 4}, {true, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Output) + " " + std::to_string(c.Blocks));
+    ResetMessageBoxTestState();
+    d.Options.AuxLineOutput = c.Output;
+    d.Options.BlockSetting = c.Blocks;
+    Write(d, 2);
+    if (c.Left == 0) {
+      EXPECT_TRUE(ShownMessageBoxes().empty());
+      continue;
+    }
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find("補助線 " + std::to_string(c.Left) + " 本は保存していません"),
+              std::string::npos)
+        << ShownMessageBoxes()[0].Request.Text;
+  }
+  // A DWG export's DXF is written without them whatever the setting, and says nothing.
+  ResetMessageBoxTestState();
+  d.Options.AuxLineOutput = false;
+  d.Options.TellAuxLinesLeftOut = false;
+  Write(d, 2);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
 TEST_F(DxfWriterDocumentTest, FailedSaveKeepsThePreviousFileAndSaysSo) {
   Scratch.Put("out.dxf", "previous");
   TDxfWriteFixtureDrawing d;

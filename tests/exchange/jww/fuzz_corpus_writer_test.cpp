@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "jww_fixture_writer.h"
+#include "jww_write_test_support.h"
 #include "platform/scratch_folder.h"
 
 using namespace kvtest;
@@ -92,6 +93,32 @@ TEST(FuzzCorpusWriter, WritesTheSeedsWhenAsked) {
   put(jwc + "float_form_field_ten_zero.jwc", Jwc(true));
   put(jwc + "integer_form.jwc", Jwc(false) + '\x01');
   put(jwc + "figure_with_run.jwk", Jwk());
+}
+
+// Seeds of the JWC reader as the writer makes them, in the framing of Jw_cad's files
+// (line feeds, zero bytes, text addresses with their segment).
+class FuzzCorpusJwcWriter : public JwwWriteTest {};
+
+TEST_F(FuzzCorpusJwcWriter, WritesTheWrittenSeedsWhenAsked) {
+  const char* root = std::getenv("KV_WRITE_FUZZ_CORPUS");
+  if (root == nullptr) GTEST_SKIP() << "set KV_WRITE_FUZZ_CORPUS to the corpus folder to write the seeds";
+  const std::string jwc = std::string(root) + "/jwc_reader/";
+  QDir().mkpath(QString::fromStdString(jwc));
+  Paper.Width = 420;
+  Paper.Height = 297;
+  AddLine(0, 0, 10, 5).Attr.PenNo = 12;
+  AddArc(20, 20, 5, 0, 2 * Pi);
+  AddArc(40, 20, 5, 1, 2).FlatRatio = 0.5;
+  AddPoint(5, 5);
+  AddText(10, 40, "文字列", 3);
+  AddText(10, 50, "二つ目", 4).TextIniID = 2;
+  for (char mode : {'\0', '\x05', '\x0b'}) {
+    const std::string bytes = WriteJwc();
+    QFile f(QString::fromStdString(jwc + "as_written_mode" + std::to_string(int(mode)) + ".jwc"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const std::string seed = bytes + mode;
+    f.write(seed.data(), static_cast<qint64>(seed.size()));
+  }
 }
 
 }  // namespace

@@ -85,11 +85,12 @@ TEST_F(JwcReaderTest, CommaAreasAreRewrittenInTheirNormalForm) {
   std::string expected = "2,0,0,0,0,0,0,0,0,50,0,3,0,0";
   for (int i = 15; i <= 30; ++i) expected += ",k" + std::to_string(i);
   expected += ",518,";  // field 31 of 0 reads and writes as 518
-  EXPECT_EQ(FirstArea(), expected + std::string(200 - expected.size(), ' '));
+  // Each line: its text, a zero byte, blanks, a line feed.
+  const auto line = [](const std::string& Text) { return Text + '\0' + std::string(198 - Text.size(), ' ') + '\n'; };
+  EXPECT_EQ(FirstArea(), line(expected));
   std::string second = "0000:0000,0000:0000,";
   for (int i = 0; i < 22; ++i) second += ",x" + std::to_string(i);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Header.Head.data()) + 600, 200),
-            second + std::string(200 - second.size(), ' '));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Header.Head.data()) + 600, 200), line(second));
   // The point table at Factor 0: 1 / the drawing scale.
   EXPECT_FLOAT_EQ(Header.PointY[1], static_cast<float>(2 * 420.0 / 518 / 50));
 }

@@ -157,12 +157,106 @@ TEST_F(JwcWriterTest, EveryKindReadsBackWithinFloatPrecision) {
   EXPECT_TRUE(upper);
 }
 
+// What Jw_cad itself writes and what readers built on its files take: pens 1 to 9 (any
+// other the nearest by colour), whole circles from 0 to 360 degrees and arcs within one
+// turn, ellipses flattened along their major axis, texts that name their segment and
+// hold at most 255 bytes (a longer one cut between characters, with a note), text
+// styles with pens. Every file the tests write is held to the layout as well.
+TEST_F(JwcWriterTest, RecordsAreWrittenAsJwCadWritesThem) {
+  Paper.Width = 420;
+  Paper.Height = 297;
+  WEnv.Pens[12].Color = 0x0000FF;   // red: Jw_cad's pen 8
+  WEnv.Pens[200].Color = 0x00F000;  // nearly green: pen 3
+  WEnv.TextStyles[3].PenNo = 12;
+  WEnv.TextStyles[4].PenNo = 0;
+  const struct {
+    std::uint8_t Pen, Written;
+  } pens[] = {{0, 1}, {5, 5}, {9, 9}, {12, 8}, {200, 3}};
+  for (const auto& p : pens) AddLine(0, p.Pen, 10, p.Pen).Attr.PenNo = p.Pen;
+  AddArc(50, 50, 5, 1, 1 + 2 * Pi).Attr.PenNo = 12;  // a circle that starts at 1 radian
+  AddArc(80, 50, 5, Deg(350), Deg(370));
+  AddArc(110, 50, 5, Deg(-30), Deg(-10));
+  AddArc(140, 50, 10, Deg(30), Deg(120)).FlatRatio = 2;  // its minor axis (along y) the longer
+  const TCadRec ellipse = WRecs[WRecs.Count()];
+  std::string kanji;
+  for (int i = 0; i < 150; ++i) kanji += "漢";
+  AddText(10, 100, kanji, 3);
+  AddText(10, 110, "a" + kanji, 3);
+  AddText(10, 120, "短い", 3);
+  const std::string bytes = WriteJwc();
+  EXPECT_EQ(JwcNotes.TextsCut, 2);
+  EXPECT_NE(JwWriteNotesText(JwcNotes).find("255 バイトを超える文字列 2 行"), std::string::npos);
+
+  const TJwcFirstArea f = First(bytes);
+  ASSERT_EQ(f.Ints[1], 5);
+  ASSERT_EQ(f.Ints[2], 4);
+  ASSERT_EQ(f.Ints[3], 3);
+  const std::size_t lines = 2421, arcs = lines + 5 * 22, texts = arcs + 4 * 32, area = texts + 3 * 24;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(static_cast<int>(static_cast<std::uint8_t>(bytes[lines + 22 * i + 17])), pens[i].Written) << i;
+  auto u32 = [&](std::size_t At) {
+    std::uint32_t v;
+    std::memcpy(&v, bytes.data() + At, 4);
+    return v;
+  };
+  auto u16 = [&](std::size_t At) { return static_cast<unsigned>(static_cast<std::uint8_t>(bytes[At]) | static_cast<std::uint8_t>(bytes[At + 1]) << 8); };
+  const struct {
+    double Start, End, Tilt;
+    unsigned Flatness;
+    float Radius;
+  } written[] = {{0, 360, 0, 10000, 5}, {350, 10, 0, 10000, 5}, {330, 350, 0, 10000, 5}, {300, 30, 90, 5000, 20}};
+  const double unit = 420.0 / 518;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const std::size_t r = arcs + 32 * static_cast<std::size_t>(i);
+    EXPECT_NEAR(u32(r + 14) / 65536.0, written[i].Start, 1e-4);
+    EXPECT_NEAR(u32(r + 18) / 65536.0, written[i].End, 1e-4);
+    EXPECT_NEAR(u32(r + 22) / 65536.0, written[i].Tilt, 1e-4);
+    EXPECT_EQ(u16(r + 12), written[i].Flatness);
+    EXPECT_FLOAT_EQ(F32At(bytes, r + 8), static_cast<float>(written[i].Radius / unit));
+  }
+  EXPECT_EQ(static_cast<int>(static_cast<std::uint8_t>(bytes[arcs + 27])), 8);
+  // Texts: the segment of the text area, the offset inside it; the cut ones end on a
+  // character.
+  const std::size_t cut[3] = {254, 255, 4};
+  std::size_t offset = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(u32(texts + 24 * i + 16), 0x40000000u | offset) << i;
+    EXPECT_EQ(bytes.find('\0', area + offset) - area - offset, cut[i]) << i;
+    offset += cut[i] + 1;
+  }
+  const std::string second = bytes.substr(600, 199);
+  char end[16];
+  std::snprintf(end, sizeof end, "4000:%04x,", static_cast<unsigned>(offset));
+  EXPECT_EQ(second.substr(0, 20), "4000:0000," + std::string(end));
+  // The styles' pens: 12 became 8, none the style's own default.
+  EXPECT_EQ(u16(1709 + 2 * 3), 8u);
+  EXPECT_EQ(u16(1709 + 2 * 4), 2u);
+
+  // Our own reader takes the ellipse back as the same curve.
+  const auto back = ReadJwc("out.jwc");
+  ASSERT_FALSE(back->Failed);
+  const TCadRec* e = nullptr;
+  for (const TCadRec& r : back->Recs)
+    if (r.Kind == CadKind::Arc && std::fabs(r.CX - 140) < 1e-3) e = &r;
+  ASSERT_NE(e, nullptr);
+  auto at = [](const TCadRec& R, double Angle) {
+    const double x = R.R * std::cos(Angle), y = R.R * R.FlatRatio * std::sin(Angle);
+    return TPoint2D{R.CX + x * std::cos(R.Slant) - y * std::sin(R.Slant), R.CY + x * std::sin(R.Slant) + y * std::cos(R.Slant)};
+  };
+  for (double a : {0.0, 0.5, 1.0, 1.5}) {
+    const double t = ellipse.SA + a * (ellipse.EA - ellipse.SA);
+    const TPoint2D want = at(ellipse, t), got = at(*e, e->SA + a * (e->EA - e->SA));
+    EXPECT_NEAR(got.X, want.X, 1e-3) << a;
+    EXPECT_NEAR(got.Y, want.Y, 1e-3) << a;
+  }
+}
+
 TEST_F(JwcWriterTest, TextsBeyondWhatTheReadersHoldAreRefused) {
   for (int i = 0; i <= MaxJwcTexts; ++i) AddText(1, 1, "x", 3);
   EXPECT_THROW(WriteJwc(), TJwwWriteError);
   EXPECT_FALSE(Dir.Exists("out.jwc"));
   WRecs.Clear();
-  for (int i = 0; i < 70; ++i) AddText(1, 1, std::string(1000, 'a'), 3);
+  for (int i = 0; i < 300; ++i) AddText(1, 1, std::string(255, 'a'), 3);
   try {
     WriteJwc();
     ADD_FAILURE();

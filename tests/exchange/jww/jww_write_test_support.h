@@ -14,6 +14,7 @@
 #include "exchange/jww/jww_header.h"
 #include "exchange/jww/jww_objects.h"
 #include "exchange/jww/jww_writer.h"
+#include "jwc_public_layout.h"
 #include "jww_test_support.h"
 #include "model/entities/entity_extents.h"
 #include "model/environment/main_settings.h"
@@ -142,9 +143,10 @@ protected:
   }
   // Writes the drawing as Name in the scratch folder and returns the file's bytes.
   std::string WriteJww(const std::string& Name = "out.jww") {
-    WriteJwwFile(&View, Dir.Path(Name), WOptions, Drawing());
+    WriteJwwFile(&View, Dir.Path(Name), WOptions, Drawing(), &JwwNotes);
     return Dir.Get(Name);
   }
+  TJwWriteNotes JwwNotes;  // of the last JWW written
   TJwcHeaderRec JwcTemplate() {
     TJwcHeaderRec h;
     bool failed = true;
@@ -154,10 +156,14 @@ protected:
     WriteJwcTextStyles(h, WEnv);
     return h;
   }
+  // Every file written is held to the layout as Jw_cad writes it, by a reader of its own.
   std::string WriteJwc(const std::string& Name = "out.jwc", std::uint8_t ScaleSetting = 1) {
-    WriteJwcFile(&View, Dir.Path(Name), JwcTemplate(), ScaleSetting, Drawing());
-    return Dir.Get(Name);
+    WriteJwcFile(&View, Dir.Path(Name), JwcTemplate(), ScaleSetting, Drawing(), &JwcNotes);
+    const std::string bytes = Dir.Get(Name);
+    EXPECT_EQ(::kvtest::JwcLayoutReport(bytes), "") << Name;
+    return bytes;
   }
+  TJwWriteNotes JwcNotes;  // of the last JWC written
 
   // Element builders: records of the drawing (or of a block with Owner).
   TCadRec& Add(std::uint8_t Kind, std::uint32_t Owner = 0) {

@@ -264,6 +264,43 @@ TEST_F(JwwWriterTest, KeptAndExpandedBlocksAndTheirArrays) {
   EXPECT_TRUE(WalkJww(WriteJww()).Ok);
 }
 
+// Auxiliary lines that the setting keeps out of the file are counted for the save's
+// note: once per line written without them (a kept block's once, an expanded block's
+// at every insert, a run once), in both formats; with the setting on, none.
+TEST_F(JwwWriterTest, AuxiliaryLinesLeftOutAreCountedForTheSave) {
+  AddBlock("mark");
+  AddLine(0, 0, 1, 0, 1).Attr.LStyle = LineStyle::Auxiliary;
+  AddLine(0, 0, 1, 1, 1);
+  AddInsert(1, 10, 10);
+  AddInsert(1, 20, 10);
+  AddLine(0, 0, 5, 0).Attr.LStyle = LineStyle::Auxiliary;
+  AddRun({{0, 0}, {1, 0}, {1, 1}}, VertexFlag::LastOpen);
+  for (std::int32_t i = WRecs.Count() - 2; i <= WRecs.Count(); ++i) WRecs[i].Attr.LStyle = LineStyle::Auxiliary;
+  AddLine(0, 0, 5, 5);
+  const struct {
+    bool Setting;
+    std::uint8_t BlockMode;
+    std::int64_t Jww, Jwc;
+  } cases[] = {{false, 1, 3, 4}, {false, 2, 4, 4}, {true, 1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Setting) + " " + std::to_string(c.BlockMode));
+    DrawingSettings.DxfAuxLineOutput = c.Setting;
+    WOptions.BlockMode = c.BlockMode;
+    const TWalkedFile w = WalkJww(WriteJww());
+    ASSERT_TRUE(w.Ok) << w.Fault;
+    EXPECT_EQ(JwwNotes.AuxLinesLeftOut, c.Jww);
+    WriteJwc();
+    EXPECT_EQ(JwcNotes.AuxLinesLeftOut, c.Jwc);
+    const std::string note = JwWriteNotesText(JwwNotes);
+    if (c.Jww == 0) {
+      EXPECT_EQ(note, "");
+    } else {
+      EXPECT_NE(note.find("補助線 " + std::to_string(c.Jww) + " 本は保存していません"), std::string::npos) << note;
+      EXPECT_NE(note.find("補助線属性の要素をデータに出力する"), std::string::npos);
+    }
+  }
+}
+
 // Arrays of blocks multiply: both writers stop an expansion that places more members
 // than the program takes when it explodes blocks, name the cause and keep the previous
 // file; up to the limit they write every member.
@@ -470,7 +507,9 @@ TEST_F(JwwWriterTest, SampleFilesReadWriteReadTheSame) {
         case CadKind::Point: std::snprintf(s, sizeof s, "P%.5f,%.5f", r.X, r.Y); break;
         case CadKind::Text:
           if (text == nullptr) continue;
-          std::snprintf(s, sizeof s, "T%.5f,%.5f,%.5f,%s", r.MKX, r.MKY, r.Height, text->c_str());
+          // Both ends as read: the start and the end point each text carries.
+          std::snprintf(s, sizeof s, "T%.5f,%.5f,%.5f,%.5f,%.5f,%s", r.MKX, r.MKY, r.MKX2, r.MKY2, r.Height,
+                        text->c_str());
           break;
         case CadKind::Vertex: std::snprintf(s, sizeof s, "V%.5f,%.5f", r.X, r.Y); break;
         case CadKind::Insert: std::snprintf(s, sizeof s, "I%.5f,%.5f,%u", r.BX, r.BY, r.BHandle); break;
