@@ -72,7 +72,8 @@ void TFCadMDI::TakeSnapshot(TSnapshotDrawing&& S) {
 
 void TFCadMDI::DropSlotFile(std::int32_t Slot) {
   if (Slot < 0 || Slot >= static_cast<std::int32_t>(SlotBytes.size()) || SlotBytes[Slot] == 0) return;
-  DeleteFile(SnapshotFile(Slot));
+  if (SlotMemory[std::size_t(Slot)].empty()) DeleteFile(SnapshotFile(Slot));
+  std::vector<std::uint8_t>().swap(SlotMemory[std::size_t(Slot)]);
   SlotBytes[Slot] = 0;
   SlotPictureFiles[std::size_t(Slot)].clear();
   DropUnusedPictureFiles();
@@ -219,6 +220,7 @@ void NoteSlotTaken(TFCadMDI& W, std::int32_t Index) {
 void NoteSlotWritten(TFCadMDI& W, std::int32_t Index) {
   W.SnapshotFailureReported = false;
   if (!InRing(W, Index)) return;
+  std::vector<std::uint8_t>().swap(W.SlotMemory[std::size_t(Index)]);
   W.LastSnapshotBytes = std::max<std::int64_t>(1, FileSizeOf(SnapshotFileName(TempDir, W.WindowNo, Index)));
   W.SlotBytes[Index] = W.LastSnapshotBytes;
   W.KeepSnapshotsWithinBudget(Index, W.LastSnapshotBytes);
@@ -262,7 +264,7 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
     // The drawing is laid out here as the snapshot's bytes, which a thread writes into
     // the slot's temporary file; that takes the slot's name only once it is whole.
     auto write = std::make_unique<TBackgroundSnapshotWrite>();
-    if (write->Start(file, source, error, PictureFolder())) {
+    if (write->Start(file, source, error, PictureFolder(), WriteEndedNotice())) {
       PendingSnapshot = std::move(write);
       PendingSlot = Index;
       PendingFromRing = OpeUndo.InSave();
@@ -270,10 +272,47 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
       return;
     }
   }
-  // The edit stays in the drawing; the ring keeps what it has and the work goes on.
+  // The edit stays in the drawing, and its generation in memory while the folder takes
+  // no file; only when memory runs out as well does the ring keep what it has.
   DropPendingPictureFiles();
-  OpeUndo.SaveFailed();
+  const std::int32_t undoBefore = UndoSlot, savedBefore = SavedSlot;
+  const std::int64_t generationBefore = InRing(*this, Index) ? SlotGeneration[Index] : 0;
+  NoteSlotTaken(*this, Index);
+  if (!KeepSlotInMemory(Index)) {
+    UndoSlot = undoBefore;
+    SavedSlot = savedBefore;
+    if (InRing(*this, Index)) SlotGeneration[Index] = generationBefore;
+    OpeUndo.SaveFailed();
+  }
   ReportSnapshotFailure(error);
+}
+
+bool TFCadMDI::KeepSlotInMemory(std::int32_t Index) {
+  std::vector<std::uint8_t> bytes;
+  return UndoSnapshotBytes(SnapshotSource(), bytes) && KeepSlotInMemory(Index, std::move(bytes));
+}
+
+bool TFCadMDI::KeepSlotInMemory(std::int32_t Index, std::vector<std::uint8_t>&& Bytes) {
+  if (!InRing(*this, Index) || Bytes.empty()) return false;
+  // The slot's file holds an older generation, which no step reaches any more: it goes,
+  // giving its room back (and a recovery never takes it for the newest).
+  if (SlotBytes[Index] != 0 && SlotMemory[std::size_t(Index)].empty()) DeleteFile(SnapshotFileName(TempDir, WindowNo, Index));
+  SlotPictureFiles[std::size_t(Index)].clear();
+  DropUnusedPictureFiles();
+  SlotMemory[std::size_t(Index)] = std::move(Bytes);
+  LastSnapshotBytes = static_cast<std::int64_t>(SlotMemory[std::size_t(Index)].size());
+  SlotBytes[Index] = LastSnapshotBytes;
+  KeepSnapshotsWithinBudget(Index, LastSnapshotBytes);
+  return true;
+}
+
+void TFCadMDI::NoteSnapshotWriteEnded() {
+  if (!PendingSnapshot || !PendingSnapshot->Ended()) return;
+  int error = 0;
+  // A write that landed is taken in with the ring's next move, as before.
+  if (PendingSnapshot->Finish(error)) return;
+  SettleSnapshotWrite();
+  OpeUndoChange();
 }
 
 void TFCadMDI::SaveReadGeneration() {
@@ -295,17 +334,38 @@ void TFCadMDI::StartDeferredSnapshot(bool Quiet) {
   source.PictureFiles = &d->PictureFiles;
   int error = 0;
   auto write = std::make_unique<TBackgroundSnapshotWrite>();
-  if (write->Start(d->File, source, error, PictureFolder())) {
+  if (write->Start(d->File, source, error, PictureFolder(), WriteEndedNotice())) {
     PendingSnapshot = std::move(write);
     PendingSlot = d->Slot;
     PendingFromRing = d->FromRing;
     return;
   }
+  // The drawing is still the generation the slot was taken for.
+  DropPendingPictureFiles();
+  if (KeepSlotInMemory(d->Slot)) {
+    if (Quiet) SnapshotFailureReported = true;
+    else ReportSnapshotFailure(error);
+    return;
+  }
   TakeBackFailedWrite(d->Slot, d->FromRing, error, Quiet);
 }
 
-void TFCadMDI::TakeBackFailedWrite(std::int32_t Index, bool FromRing, int Error, bool Quiet) {
+std::function<void()> TFCadMDI::WriteEndedNotice() {
+  // Called on the writing thread: the window hears of it on its own thread's next turn.
+  // The window waits for the thread before it goes, so it is there to be posted to.
+  return [this] { QMetaObject::invokeMethod(this, [this] { NoteSnapshotWriteEnded(); }, Qt::QueuedConnection); };
+}
+
+void TFCadMDI::TakeBackFailedWrite(std::int32_t Index, bool FromRing, int Error, bool Quiet,
+                                   TBackgroundSnapshotWrite* Write) {
   DropPendingPictureFiles();
+  std::vector<std::uint8_t> bytes;
+  if (Write && Write->KeepBytes(bytes) && KeepSlotInMemory(Index, std::move(bytes))) {
+    // The generation stays reachable; the window stands where the save put it.
+    if (Quiet) SnapshotFailureReported = true;
+    else ReportSnapshotFailure(Error);
+    return;
+  }
   // The slot file holds what it held: the window stands where it stood before the save.
   UndoSlot = PendingUndoSlotBefore;
   SavedSlot = PendingSavedSlotBefore;
@@ -332,13 +392,14 @@ void TFCadMDI::SettleSnapshotWrite(bool Quiet) {
     NoteSlotWritten(*this, index);
     return;
   }
-  TakeBackFailedWrite(index, PendingFromRing, error, Quiet);
+  TakeBackFailedWrite(index, PendingFromRing, error, Quiet, write.get());
 }
 
 bool TFCadMDI::OpeUndoLoad(std::int32_t Index) {
   LastUndoAction = 1;
   UndoSlot = Index;
   if (Index >= 0 && Index < static_cast<std::int32_t>(SlotGeneration.size())) UndoGeneration = SlotGeneration[Index];
+  if (InRing(*this, Index) && !SlotMemory[std::size_t(Index)].empty()) return LoadSnapshotBytes(SlotMemory[std::size_t(Index)]);
   // Read straight from the slot file, so its bytes are never held whole beside the
   // records decoded from them.
   TFileStream in(SnapshotFile(Index), TFileMode::OpenRead);

@@ -178,33 +178,49 @@ TEST_F(SnapshotSafetyTest, TheWorkFolderIsOnDiskAndTheLocksInTheRuntimeFolder) {
   EXPECT_EQ(TempDir, Files.Path("own") + "\\");
 }
 
-// A full work folder: the edit stays, one clear message, undo keeps what it has.
-TEST_F(SnapshotSafetyTest, AFullWorkFolderKeepsTheEditAndSaysSoOnce) {
+// A full work folder: every edit stays one undo step (the generations whose files do
+// not fit are kept in memory), and the message comes once, as the first write fails.
+TEST_F(SnapshotSafetyTest, AFullWorkFolderLosesNoUndoStep) {
   TSmallDisk disk(Files.Os("full"), "40k");
   if (!disk.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
   TempDir = Files.Path("full") + "\\";
   Start();  // the first generation (about 24 KB) still fits
   TFCadMDI* w = Windows().at(0);
+  w->SettleSnapshotWrite();
   ASSERT_TRUE(FileExists(w->SnapshotFile(0)));
   ASSERT_TRUE(ShownMessageBoxes().empty());
-  for (int edit = 1; edit <= 3; ++edit) {
-    AddLines(*w, 5);
+  for (int line = 1; line <= 3; ++line) {
+    AddLines(*w, 1);
     w->OpeUndo.Save();  // the window's change: two copies of the drawing do not fit
-    EXPECT_EQ(w->Elements.Count(), 5 * edit);
+    // The failed write is told as it fails, before any further edit.
+    if (line == 1) {
+      EXPECT_TRUE(WaitFor([] { return !ShownMessageBoxes().empty(); }));
+    }
+    EXPECT_EQ(w->Elements.Count(), line);
   }
+  w->SettleSnapshotWrite();
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "作業フォルダの空き容量が不足しているため、元に戻す情報を保存できません");
-  EXPECT_TRUE(Main->SB_Undo->isEnabled());
-  EXPECT_EQ(QDir(QString::fromStdString(Files.Os("full"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
-  // Undo returns to the last generation written, and the program goes on.
-  Main->SB_UndoClick();
-  EXPECT_EQ(w->Elements.Count(), 0);
-  EXPECT_FALSE(w->OpeUndo.CanRedo());
+  for (int lines = 2; lines >= 0; --lines) {
+    ASSERT_TRUE(Main->SB_Undo->isEnabled());
+    Main->SB_UndoClick();
+    EXPECT_EQ(w->Elements.Count(), lines);
+    EXPECT_TRUE(Main->SB_Redo->isEnabled());
+  }
   EXPECT_FALSE(w->OpeUndo.CanUndo());
   EXPECT_EQ(w->UndoGeneration, w->SlotGeneration[0]);
+  for (int lines = 1; lines <= 3; ++lines) {
+    Main->SB_RedoClick();
+    EXPECT_EQ(w->Elements.Count(), lines);
+  }
+  EXPECT_FALSE(Main->SB_Redo->isEnabled());
+  // The work goes on with the folder still full: no second message, undo still one step.
   AddLines(*w, 1);
   w->OpeUndo.Save();
+  w->SettleSnapshotWrite();
   EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+  Main->SB_UndoClick();
+  EXPECT_EQ(w->Elements.Count(), 3);
 }
 
 // Another write failure names its cause; the slot file is as it was.
