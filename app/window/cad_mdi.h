@@ -35,11 +35,12 @@
 #include "model/environment/paper_sizes.h"
 #include "model/records/cad_arrays.h"
 #include "model/records/string_pool.h"
+#include "platform/owner_lock.h"
 #include "platform/shift_state.h"
 
 class QImage;
 class QLineEdit;
-class QLockFile;
+
 class QScrollBar;
 class QTabBar;
 class QTimer;
@@ -168,7 +169,7 @@ public:
   std::uint8_t LayoutPending = 1;
   std::array<TViewRecord, 4> Views{};  // views 1..3; element 0 unused
   // Held while the window is open: its snapshot files belong to a live program.
-  std::unique_ptr<QLockFile> TagLock;
+  std::unique_ptr<TOwnerLock> TagLock;
 
   // --- Creation and life (the form's events) ---
   void FormShow();
@@ -293,8 +294,8 @@ public:
   // kept in memory instead, every picture inside: undo and redo still reach each of
   // them, though a crash loses them.
   std::array<std::vector<std::uint8_t>, 101> SlotMemory;
-  // Keeps the current drawing (or Bytes) as the generation of Index in memory: the
-  // slot's older file goes. False when memory ran out too.
+  // Keeps the current drawing (or Bytes) as the generation of Index in memory. False
+  // when memory ran out too.
   bool KeepSlotInMemory(std::int32_t Index);
   bool KeepSlotInMemory(std::int32_t Index, std::vector<std::uint8_t>&& Bytes);
   // The write in flight has ended: a failure is taken in at once (told, and the

@@ -72,7 +72,7 @@ void TFCadMDI::TakeSnapshot(TSnapshotDrawing&& S) {
 
 void TFCadMDI::DropSlotFile(std::int32_t Slot) {
   if (Slot < 0 || Slot >= static_cast<std::int32_t>(SlotBytes.size()) || SlotBytes[Slot] == 0) return;
-  if (SlotMemory[std::size_t(Slot)].empty()) DeleteFile(SnapshotFile(Slot));
+  DeleteFile(SnapshotFile(Slot));
   std::vector<std::uint8_t>().swap(SlotMemory[std::size_t(Slot)]);
   SlotBytes[Slot] = 0;
   SlotPictureFiles[std::size_t(Slot)].clear();
@@ -294,9 +294,8 @@ bool TFCadMDI::KeepSlotInMemory(std::int32_t Index) {
 
 bool TFCadMDI::KeepSlotInMemory(std::int32_t Index, std::vector<std::uint8_t>&& Bytes) {
   if (!InRing(*this, Index) || Bytes.empty()) return false;
-  // The slot's file holds an older generation, which no step reaches any more: it goes,
-  // giving its room back (and a recovery never takes it for the newest).
-  if (SlotBytes[Index] != 0 && SlotMemory[std::size_t(Index)].empty()) DeleteFile(SnapshotFileName(TempDir, WindowNo, Index));
+  // The slot's file, if any, stays as it was (an older generation no step reaches now,
+  // which a recovery never takes for the newest) until the slot is dropped or written.
   SlotPictureFiles[std::size_t(Index)].clear();
   DropUnusedPictureFiles();
   SlotMemory[std::size_t(Index)] = std::move(Bytes);
@@ -402,8 +401,9 @@ bool TFCadMDI::OpeUndoLoad(std::int32_t Index) {
   if (InRing(*this, Index) && !SlotMemory[std::size_t(Index)].empty()) return LoadSnapshotBytes(SlotMemory[std::size_t(Index)]);
   // Read straight from the slot file, so its bytes are never held whole beside the
   // records decoded from them.
-  TFileStream in(SnapshotFile(Index), TFileMode::OpenRead);
-  if (!in.IsOpen()) throw EInOutError(SnapshotFile(Index), in.LastError());
+  const std::string file = SnapshotFile(Index);
+  TFileStream in(file, TFileMode::OpenRead);
+  if (!in.IsOpen()) throw EInOutError(file, in.LastError());
   return LoadSnapshotFrom(in);
 }
 
