@@ -304,6 +304,8 @@ public:
   // What a background write calls when it ends: NoteSnapshotWriteEnded on this thread.
   std::function<void()> WriteEndedNotice();
   std::int64_t LastSnapshotBytes = 0;
+  // The newest time given to one of the window's slot files (ms since the epoch).
+  std::int64_t NewestSlotTimeMs = 0;
   // A slot that could not be written is told once, until a write succeeds again.
   bool SnapshotFailureReported = false;
   // The write in flight: its slot, and whether the ring's own save started it.

@@ -1,5 +1,6 @@
 // The drawing window's undo generations: one snapshot file per slot of its ring.
 #include <QAction>
+#include <QDateTime>
 #include <algorithm>
 #include <cerrno>
 
@@ -216,11 +217,26 @@ void NoteSlotTaken(TFCadMDI& W, std::int32_t Index) {
   }
 }
 
+// The slot file now holds the generation the window stands at: its time becomes the
+// newest of the window's slot files, which is the one a recovery after a crash takes.
+// Undo and redo come back to older files, and two writes may share a millisecond, so
+// the time is set past every one given before when the clock has not passed it.
+void MarkCurrentSlotFile(TFCadMDI& W, const std::string& File, bool Loaded) {
+  std::int64_t t = 0;
+  if (!Loaded && FileModifiedTime(File, t) && t > W.NewestSlotTimeMs) {
+    W.NewestSlotTimeMs = t;
+    return;
+  }
+  t = std::max<std::int64_t>(QDateTime::currentMSecsSinceEpoch(), W.NewestSlotTimeMs + 1);
+  if (SetFileModifiedTime(File, t)) W.NewestSlotTimeMs = t;
+}
+
 // The slot's file is in place: its true size trims the ring to the budget.
 void NoteSlotWritten(TFCadMDI& W, std::int32_t Index) {
   W.SnapshotFailureReported = false;
   if (!InRing(W, Index)) return;
   std::vector<std::uint8_t>().swap(W.SlotMemory[std::size_t(Index)]);
+  MarkCurrentSlotFile(W, SnapshotFileName(TempDir, W.WindowNo, Index), false);
   W.LastSnapshotBytes = std::max<std::int64_t>(1, FileSizeOf(SnapshotFileName(TempDir, W.WindowNo, Index)));
   W.SlotBytes[Index] = W.LastSnapshotBytes;
   W.KeepSnapshotsWithinBudget(Index, W.LastSnapshotBytes);
@@ -404,7 +420,10 @@ bool TFCadMDI::OpeUndoLoad(std::int32_t Index) {
   const std::string file = SnapshotFile(Index);
   TFileStream in(file, TFileMode::OpenRead);
   if (!in.IsOpen()) throw EInOutError(file, in.LastError());
-  return LoadSnapshotFrom(in);
+  if (!LoadSnapshotFrom(in)) return false;
+  in.Close();
+  MarkCurrentSlotFile(*this, file, true);
+  return true;
 }
 
 bool TFCadMDI::LoadSnapshotBytes(const std::vector<std::uint8_t>& Bytes) {

@@ -581,6 +581,29 @@ TEST_F(SnapshotSafetyTest, ALockOfAnotherMachineIsLiveAndOneOfAnEndedBootIsNot) 
   EXPECT_TRUE(FileExists(SnapshotFileName(TempDir, 7, 1)));
 }
 
+// Recovery gives the drawing as it stood: edits undone before the kill stay undone.
+TEST_F(SnapshotSafetyTest, UndoneEditsStayUndoneAfterAKill) {
+  for (int undos : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << undos << " undone");
+    QProcess child;
+    const std::string ready = Files.Os("ready" + std::to_string(undos));
+    ASSERT_TRUE(StartEditingChild(child, ProgramPathToOsPath(TempDir), Runtime.Os(), ready, Files.Os("cache"), undos))
+        << child.readAllStandardOutput().toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    ResetMessageBoxTestState();
+    Main = std::make_unique<TFCadMain>();
+    PushQueuedMessageBoxAnswer(mrYes);
+    Start();
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Windows()[0]->Elements.Count(), 3 - undos);
+    EXPECT_EQ(PhotoOf(*Windows()[0]).isNull(), undos == 3);
+    Main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 // Open messages say what happened, and a failed open leaves the untouched window as it was.
 TEST_F(SnapshotSafetyTest, OpenMessagesNameTheAccessErrorAndTheEmptyFile) {
   Start();
