@@ -25,3 +25,5 @@ std::string FileErrorText(int Code) {
       return "ファイルに書き込めませんでした。";
   }
 }
+
+const char* const NotRegularFileMessage = "通常のファイルではありません";

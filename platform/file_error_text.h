@@ -5,3 +5,7 @@
 #include <string>
 
 std::string FileErrorText(int Code);
+
+// What is said of a name that is a folder, a pipe, a device or a socket rather than a
+// file: such a name is refused before it is opened.
+extern const char* const NotRegularFileMessage;

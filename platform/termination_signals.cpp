@@ -10,8 +10,11 @@ namespace {
 int gPipe[2] = {-1, -1};
 constexpr int HandledSignals[] = {SIGTERM, SIGHUP};
 
+volatile std::sig_atomic_t gRequested = 0;
+
 extern "C" void WriteSignalToPipe(int Signal) {
   const int saved = errno;
+  gRequested = 1;
   const unsigned char byte = static_cast<unsigned char>(Signal);
   // A full pipe already holds a signal for the event loop: dropping this one loses nothing.
   [[maybe_unused]] const ssize_t n = ::write(gPipe[1], &byte, 1);
@@ -52,4 +55,7 @@ void TTerminationSignals::Drain() {
     last = bytes[n - 1];
   }
   if (last != 0 && OnSignal) OnSignal(last);
+  gRequested = 0;
 }
+
+bool TerminationRequested() { return gRequested != 0; }

@@ -9,6 +9,10 @@
 
 class QSocketNotifier;
 
+// True from the arrival of an end signal until the event loop has handled it: a long
+// loop that lets no events through (a paint) asks, and cuts its work short.
+bool TerminationRequested();
+
 class TTerminationSignals : public QObject {
 public:
   // One object at a time; it owns the handlers until it is destroyed, and the default

@@ -146,7 +146,7 @@ TFCadMDI* TFCadMain::NewDrawingWindow(bool Snapshot, std::int32_t Tag) {
   }
   DrawingOpened();
   std::int32_t number = Tag;
-  std::unique_ptr<QLockFile> lock;
+  std::unique_ptr<TOwnerLock> lock;
   if (Tag == -1) {
     // A number whose snapshot files another running program writes, or an earlier run
     // left behind for recovery, is passed over.
@@ -280,11 +280,13 @@ void TFCadMain::RecoverUndoFiles() {
     }
   }
   // What was not taken back (all of it on No, the unchanged windows' files on Yes) goes.
-  for (std::int32_t tag : order)
+  for (std::int32_t tag : order) {
+    if (answer == mrYes && std::find(offered.begin(), offered.end(), tag) != offered.end()) continue;
     for (const TFolderEntry& e : entries) {
-      if (answer == mrYes && std::find(offered.begin(), offered.end(), tag) != offered.end()) continue;
       std::int32_t t = 0, s = 0;
       if ((ParseSnapshotFileName(e.Name, t, s) || ParseSnapshotPictureFileName(e.Name, t, s)) && t == tag)
         DeleteFile(TempDir + e.Name);
     }
+    DropLeftSnapshotTagLock(TempDir, tag);
+  }
 }

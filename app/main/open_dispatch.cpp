@@ -111,6 +111,13 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
   const bool foreign = IsForeignExtension(ext);
   // Any other type: nothing is read and nothing is shown.
   if (!native && !parts && !picture && !foreign) return false;
+  // A folder, a pipe or a device under a drawing's name is no drawing: it is refused
+  // before it is opened, as opening a pipe would wait for a writer and a device could
+  // give bytes without end.
+  if (DirectoryExists(FileName) || (FileExists(FileName) && !IsRegularFile(FileName))) {
+    CadMessageDlg(NotRegularFileMessage, mtError, {mbOK}, 0, this);
+    return false;
+  }
   if (!FileExists(FileName)) {
     CadMessageDlg("ファイル " + FileName + " が見つかりません", mtWarning, {mbOK}, 0, this);
     return false;

@@ -35,11 +35,12 @@
 #include "model/environment/paper_sizes.h"
 #include "model/records/cad_arrays.h"
 #include "model/records/string_pool.h"
+#include "platform/owner_lock.h"
 #include "platform/shift_state.h"
 
 class QImage;
 class QLineEdit;
-class QLockFile;
+
 class QScrollBar;
 class QTabBar;
 class QTimer;
@@ -168,7 +169,7 @@ public:
   std::uint8_t LayoutPending = 1;
   std::array<TViewRecord, 4> Views{};  // views 1..3; element 0 unused
   // Held while the window is open: its snapshot files belong to a live program.
-  std::unique_ptr<QLockFile> TagLock;
+  std::unique_ptr<TOwnerLock> TagLock;
 
   // --- Creation and life (the form's events) ---
   void FormShow();
@@ -287,9 +288,24 @@ public:
   bool LoadSnapshotFrom(TStream& In);
   void OpeUndoFinalize();
   void OpeUndoChange();
-  // The bytes each slot file holds (0: none of this window's).
+  // The bytes each slot holds, in its file or in memory (0: none of this window's).
   std::array<std::int64_t, 101> SlotBytes{};
+  // The generations whose files could not be written (a full or closed work folder),
+  // kept in memory instead, every picture inside: undo and redo still reach each of
+  // them, though a crash loses them.
+  std::array<std::vector<std::uint8_t>, 101> SlotMemory;
+  // Keeps the current drawing (or Bytes) as the generation of Index in memory. False
+  // when memory ran out too.
+  bool KeepSlotInMemory(std::int32_t Index);
+  bool KeepSlotInMemory(std::int32_t Index, std::vector<std::uint8_t>&& Bytes);
+  // The write in flight has ended: a failure is taken in at once (told, and the
+  // generation kept in memory), not only when the ring next moves.
+  void NoteSnapshotWriteEnded();
+  // What a background write calls when it ends: NoteSnapshotWriteEnded on this thread.
+  std::function<void()> WriteEndedNotice();
   std::int64_t LastSnapshotBytes = 0;
+  // The newest time given to one of the window's slot files (ms since the epoch).
+  std::int64_t NewestSlotTimeMs = 0;
   // A slot that could not be written is told once, until a write succeeds again.
   bool SnapshotFailureReported = false;
   // The write in flight: its slot, and whether the ring's own save started it.
@@ -302,7 +318,9 @@ public:
   void ReportSnapshotFailure(int Error);
   // A write into Index that failed after its save returned: the slot keeps its file and
   // the window stands where it stood before the save.
-  void TakeBackFailedWrite(std::int32_t Index, bool FromRing, int Error, bool Quiet);
+  // Write: the failed write, whose bytes are kept in memory when they can be.
+  void TakeBackFailedWrite(std::int32_t Index, bool FromRing, int Error, bool Quiet,
+                           TBackgroundSnapshotWrite* Write = nullptr);
   // The program ends without questions: the slot files stay for the next start's recovery.
   bool KeepSnapshotFiles = false;
   // Gives back disk until the generations the ring keeps, with NewBytes for the one being

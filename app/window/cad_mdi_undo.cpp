@@ -1,5 +1,6 @@
 // The drawing window's undo generations: one snapshot file per slot of its ring.
 #include <QAction>
+#include <QDateTime>
 #include <algorithm>
 #include <cerrno>
 
@@ -73,6 +74,7 @@ void TFCadMDI::TakeSnapshot(TSnapshotDrawing&& S) {
 void TFCadMDI::DropSlotFile(std::int32_t Slot) {
   if (Slot < 0 || Slot >= static_cast<std::int32_t>(SlotBytes.size()) || SlotBytes[Slot] == 0) return;
   DeleteFile(SnapshotFile(Slot));
+  std::vector<std::uint8_t>().swap(SlotMemory[std::size_t(Slot)]);
   SlotBytes[Slot] = 0;
   SlotPictureFiles[std::size_t(Slot)].clear();
   DropUnusedPictureFiles();
@@ -215,10 +217,26 @@ void NoteSlotTaken(TFCadMDI& W, std::int32_t Index) {
   }
 }
 
+// The slot file now holds the generation the window stands at: its time becomes the
+// newest of the window's slot files, which is the one a recovery after a crash takes.
+// Undo and redo come back to older files, and two writes may share a millisecond, so
+// the time is set past every one given before when the clock has not passed it.
+void MarkCurrentSlotFile(TFCadMDI& W, const std::string& File, bool Loaded) {
+  std::int64_t t = 0;
+  if (!Loaded && FileModifiedTime(File, t) && t > W.NewestSlotTimeMs) {
+    W.NewestSlotTimeMs = t;
+    return;
+  }
+  t = std::max<std::int64_t>(QDateTime::currentMSecsSinceEpoch(), W.NewestSlotTimeMs + 1);
+  if (SetFileModifiedTime(File, t)) W.NewestSlotTimeMs = t;
+}
+
 // The slot's file is in place: its true size trims the ring to the budget.
 void NoteSlotWritten(TFCadMDI& W, std::int32_t Index) {
   W.SnapshotFailureReported = false;
   if (!InRing(W, Index)) return;
+  std::vector<std::uint8_t>().swap(W.SlotMemory[std::size_t(Index)]);
+  MarkCurrentSlotFile(W, SnapshotFileName(TempDir, W.WindowNo, Index), false);
   W.LastSnapshotBytes = std::max<std::int64_t>(1, FileSizeOf(SnapshotFileName(TempDir, W.WindowNo, Index)));
   W.SlotBytes[Index] = W.LastSnapshotBytes;
   W.KeepSnapshotsWithinBudget(Index, W.LastSnapshotBytes);
@@ -262,7 +280,7 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
     // The drawing is laid out here as the snapshot's bytes, which a thread writes into
     // the slot's temporary file; that takes the slot's name only once it is whole.
     auto write = std::make_unique<TBackgroundSnapshotWrite>();
-    if (write->Start(file, source, error, PictureFolder())) {
+    if (write->Start(file, source, error, PictureFolder(), WriteEndedNotice())) {
       PendingSnapshot = std::move(write);
       PendingSlot = Index;
       PendingFromRing = OpeUndo.InSave();
@@ -270,10 +288,46 @@ void TFCadMDI::OpeUndoSave(std::int32_t Index) {
       return;
     }
   }
-  // The edit stays in the drawing; the ring keeps what it has and the work goes on.
+  // The edit stays in the drawing, and its generation in memory while the folder takes
+  // no file; only when memory runs out as well does the ring keep what it has.
   DropPendingPictureFiles();
-  OpeUndo.SaveFailed();
+  const std::int32_t undoBefore = UndoSlot, savedBefore = SavedSlot;
+  const std::int64_t generationBefore = InRing(*this, Index) ? SlotGeneration[Index] : 0;
+  NoteSlotTaken(*this, Index);
+  if (!KeepSlotInMemory(Index)) {
+    UndoSlot = undoBefore;
+    SavedSlot = savedBefore;
+    if (InRing(*this, Index)) SlotGeneration[Index] = generationBefore;
+    OpeUndo.SaveFailed();
+  }
   ReportSnapshotFailure(error);
+}
+
+bool TFCadMDI::KeepSlotInMemory(std::int32_t Index) {
+  std::vector<std::uint8_t> bytes;
+  return UndoSnapshotBytes(SnapshotSource(), bytes) && KeepSlotInMemory(Index, std::move(bytes));
+}
+
+bool TFCadMDI::KeepSlotInMemory(std::int32_t Index, std::vector<std::uint8_t>&& Bytes) {
+  if (!InRing(*this, Index) || Bytes.empty()) return false;
+  // The slot's file, if any, stays as it was (an older generation no step reaches now,
+  // which a recovery never takes for the newest) until the slot is dropped or written.
+  SlotPictureFiles[std::size_t(Index)].clear();
+  DropUnusedPictureFiles();
+  SlotMemory[std::size_t(Index)] = std::move(Bytes);
+  LastSnapshotBytes = static_cast<std::int64_t>(SlotMemory[std::size_t(Index)].size());
+  SlotBytes[Index] = LastSnapshotBytes;
+  KeepSnapshotsWithinBudget(Index, LastSnapshotBytes);
+  return true;
+}
+
+void TFCadMDI::NoteSnapshotWriteEnded() {
+  if (!PendingSnapshot || !PendingSnapshot->Ended()) return;
+  int error = 0;
+  // A write that landed is taken in with the ring's next move, as before.
+  if (PendingSnapshot->Finish(error)) return;
+  SettleSnapshotWrite();
+  OpeUndoChange();
 }
 
 void TFCadMDI::SaveReadGeneration() {
@@ -295,17 +349,38 @@ void TFCadMDI::StartDeferredSnapshot(bool Quiet) {
   source.PictureFiles = &d->PictureFiles;
   int error = 0;
   auto write = std::make_unique<TBackgroundSnapshotWrite>();
-  if (write->Start(d->File, source, error, PictureFolder())) {
+  if (write->Start(d->File, source, error, PictureFolder(), WriteEndedNotice())) {
     PendingSnapshot = std::move(write);
     PendingSlot = d->Slot;
     PendingFromRing = d->FromRing;
     return;
   }
+  // The drawing is still the generation the slot was taken for.
+  DropPendingPictureFiles();
+  if (KeepSlotInMemory(d->Slot)) {
+    if (Quiet) SnapshotFailureReported = true;
+    else ReportSnapshotFailure(error);
+    return;
+  }
   TakeBackFailedWrite(d->Slot, d->FromRing, error, Quiet);
 }
 
-void TFCadMDI::TakeBackFailedWrite(std::int32_t Index, bool FromRing, int Error, bool Quiet) {
+std::function<void()> TFCadMDI::WriteEndedNotice() {
+  // Called on the writing thread: the window hears of it on its own thread's next turn.
+  // The window waits for the thread before it goes, so it is there to be posted to.
+  return [this] { QMetaObject::invokeMethod(this, [this] { NoteSnapshotWriteEnded(); }, Qt::QueuedConnection); };
+}
+
+void TFCadMDI::TakeBackFailedWrite(std::int32_t Index, bool FromRing, int Error, bool Quiet,
+                                   TBackgroundSnapshotWrite* Write) {
   DropPendingPictureFiles();
+  std::vector<std::uint8_t> bytes;
+  if (Write && Write->KeepBytes(bytes) && KeepSlotInMemory(Index, std::move(bytes))) {
+    // The generation stays reachable; the window stands where the save put it.
+    if (Quiet) SnapshotFailureReported = true;
+    else ReportSnapshotFailure(Error);
+    return;
+  }
   // The slot file holds what it held: the window stands where it stood before the save.
   UndoSlot = PendingUndoSlotBefore;
   SavedSlot = PendingSavedSlotBefore;
@@ -332,18 +407,23 @@ void TFCadMDI::SettleSnapshotWrite(bool Quiet) {
     NoteSlotWritten(*this, index);
     return;
   }
-  TakeBackFailedWrite(index, PendingFromRing, error, Quiet);
+  TakeBackFailedWrite(index, PendingFromRing, error, Quiet, write.get());
 }
 
 bool TFCadMDI::OpeUndoLoad(std::int32_t Index) {
   LastUndoAction = 1;
   UndoSlot = Index;
   if (Index >= 0 && Index < static_cast<std::int32_t>(SlotGeneration.size())) UndoGeneration = SlotGeneration[Index];
+  if (InRing(*this, Index) && !SlotMemory[std::size_t(Index)].empty()) return LoadSnapshotBytes(SlotMemory[std::size_t(Index)]);
   // Read straight from the slot file, so its bytes are never held whole beside the
   // records decoded from them.
-  TFileStream in(SnapshotFile(Index), TFileMode::OpenRead);
-  if (!in.IsOpen()) throw EInOutError(SnapshotFile(Index), in.LastError());
-  return LoadSnapshotFrom(in);
+  const std::string file = SnapshotFile(Index);
+  TFileStream in(file, TFileMode::OpenRead);
+  if (!in.IsOpen()) throw EInOutError(file, in.LastError());
+  if (!LoadSnapshotFrom(in)) return false;
+  in.Close();
+  MarkCurrentSlotFile(*this, file, true);
+  return true;
 }
 
 bool TFCadMDI::LoadSnapshotBytes(const std::vector<std::uint8_t>& Bytes) {

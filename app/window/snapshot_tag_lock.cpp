@@ -1,58 +1,39 @@
 #include "app/window/snapshot_tag_lock.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/window/undo_snapshot.h"
 #include "platform/file_system.h"
-#include "platform/program_path.h"
 
 namespace {
-// The locks live in the private runtime folder, which ends with the session: a lock never
-// outlives a reboot, while the snapshot files it guards do. The work folder's name is part
-// of the lock's name, so programs with different work folders never hold each other's tags.
-std::string FolderKey(const std::string& Folder) {
-  std::uint32_t h = 2166136261u;  // FNV-1a
-  for (unsigned char c : Folder) h = (h ^ c) * 16777619u;
-  char key[16];
-  std::snprintf(key, sizeof key, "%08x", h);
-  return key;
-}
+// The locks lie beside the snapshot files they guard, where every program of the user
+// that writes into the folder sees them.
+const std::string LockPrefix = "~Kivad";
+const std::string LockSuffix = ".lock";
 
-std::string LockPrefix(const std::string& Folder) { return "~Kivad" + FolderKey(Folder) + "_"; }
 std::string LockName(const std::string& Folder, std::int32_t Tag) {
-  return LockPrefix(Folder) + std::to_string(Tag) + ".lock";
-}
-
-QString OsName(const std::string& ProgramPath) {
-  return QString::fromStdString(ProgramPathToOsPath(ProgramPath));
+  return Folder + LockPrefix + std::to_string(Tag) + LockSuffix;
 }
 }  // namespace
 
-std::unique_ptr<QLockFile> LockSnapshotTag(const std::string& Folder, std::int32_t Tag) {
-  const std::string locks = PrivateTempDir();
-  if (Folder.empty() || locks.empty()) return nullptr;
-  auto lock = std::make_unique<QLockFile>(OsName(locks + LockName(Folder, Tag)));
-  // A lock whose holder has ended is taken over at once.
-  lock->setStaleLockTime(0);
-  if (!lock->tryLock(0)) return nullptr;
-  return lock;
+std::unique_ptr<TOwnerLock> LockSnapshotTag(const std::string& Folder, std::int32_t Tag) {
+  if (Folder.empty()) return nullptr;
+  return TOwnerLock::TryTake(LockName(Folder, Tag));
 }
 
 std::vector<std::int32_t> LiveSnapshotTags(const std::string& Folder) {
   std::vector<std::int32_t> tags;
   std::vector<TFolderEntry> entries;
-  const std::string locks = PrivateTempDir();
-  if (Folder.empty() || locks.empty() || !ListFolder(locks, entries)) return tags;
-  const std::string prefix = LockPrefix(Folder), suffix = ".lock";
+  if (Folder.empty() || !ListFolder(Folder, entries)) return tags;
   for (const TFolderEntry& e : entries) {
-    if (e.IsDirectory || e.Name.size() <= prefix.size() + suffix.size() || e.Name.compare(0, prefix.size(), prefix) != 0 ||
-        e.Name.compare(e.Name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (e.IsDirectory || e.Name.size() <= LockPrefix.size() + LockSuffix.size() ||
+        e.Name.compare(0, LockPrefix.size(), LockPrefix) != 0 ||
+        e.Name.compare(e.Name.size() - LockSuffix.size(), LockSuffix.size(), LockSuffix) != 0)
       continue;
-    const std::string digits = e.Name.substr(prefix.size(), e.Name.size() - prefix.size() - suffix.size());
+    const std::string digits = e.Name.substr(LockPrefix.size(), e.Name.size() - LockPrefix.size() - LockSuffix.size());
     if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     const std::int32_t tag = std::stoi(digits);
-    if (!LockSnapshotTag(Folder, tag)) tags.push_back(tag);
+    if (TOwnerLock::IsHeld(Folder + e.Name)) tags.push_back(tag);
   }
   return tags;
 }
@@ -68,4 +49,10 @@ std::vector<std::int32_t> SnapshotTagsWithFiles(const std::string& Folder) {
       tags.push_back(tag);
   }
   return tags;
+}
+
+void DropLeftSnapshotTagLock(const std::string& Folder, std::int32_t Tag) {
+  if (Folder.empty()) return;
+  const std::string name = LockName(Folder, Tag);
+  if (FileExists(name) && !TOwnerLock::IsHeld(name)) DeleteFile(name);
 }

@@ -113,17 +113,12 @@ public:
   bool SetPosition(std::int64_t P) override { return P == Total; }
   std::int64_t Size() const override { return Total; }
 
-  // Writes the bytes to To in order, each block given back once written; empty after.
-  bool MoveTo(TStream& To) {
-    bool ok = true;
-    while (!Blocks.empty()) {
-      const TBlock b = Blocks.front();
-      ok = ok && To.WriteExact(b.Data, b.Used);
-      Blocks.pop_front();
-      Alloc.deallocate(b.Data, BlockBytes);
-    }
-    Total = 0;
-    return ok;
+  // Writes the bytes to To in order; they stay, so that a write that fails can still
+  // be kept elsewhere.
+  bool CopyTo(TStream& To) const {
+    for (const TBlock& b : Blocks)
+      if (!To.WriteExact(b.Data, b.Used)) return false;
+    return true;
   }
 
 private:
@@ -686,7 +681,7 @@ TBackgroundSnapshotWrite::~TBackgroundSnapshotWrite() {
 }
 
 bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapshotSource& D, int& Error,
-                                     const TSnapshotPictureFolder& Pictures) {
+                                     const TSnapshotPictureFolder& Pictures, std::function<void()> OnDone) {
   File = std::make_unique<TAtomicFileWriter>(FileName, NextTemporary().Take());
   if (!File->IsOpen()) {
     Error = File->LastError() != 0 ? File->LastError() : EIO;
@@ -723,21 +718,28 @@ bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapsho
   // The thread touches only the laid-out bytes, its pictures, the picture list and the
   // writer until Finish joins it. The picture files go first: the slot file names them
   // once it is in place.
-  Worker = std::thread([this, FileName] {
-    Result = WriteNewPictureFiles(Pics, Files, Folder);
-    if (Result != 0) {
+  Done = false;
+  Worker = std::thread([this, FileName, OnDone = std::move(OnDone)] {
+    int result = WriteNewPictureFiles(Pics, Files, Folder);
+    if (result != 0) {
       File->Discard();
     } else {
       TWriter w(*File);
-      w.Ok = Head->MoveTo(*File);
+      w.Ok = Head->CopyTo(*File);
       WritePictures(w, Pics, &Files);
-      w.Ok = w.Ok && Tail->MoveTo(*File);
-      Result = CommitWritten(*File, w.Ok);
-      if (Result == 0) NextTemporary().MakeBeside(FileName);
+      w.Ok = w.Ok && Tail->CopyTo(*File);
+      result = CommitWritten(*File, w.Ok);
+      if (result == 0) NextTemporary().MakeBeside(FileName);
     }
-    // The laid-out bytes are not kept waiting for Finish.
-    Head.reset();
-    Tail.reset();
+    // The laid-out bytes are not kept waiting for Finish once the file has them; a
+    // failed write keeps them for KeepBytes.
+    if (result == 0) {
+      Head.reset();
+      Tail.reset();
+    }
+    Result = result;
+    Done = true;
+    if (OnDone) OnDone();
   });
   Error = 0;
   return true;
@@ -746,11 +748,50 @@ bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapsho
 bool TBackgroundSnapshotWrite::Finish(int& Error) {
   if (Worker.joinable()) Worker.join();
   File.reset();
+  Error = Result;
+  if (Result == 0) {
+    Head.reset();
+    Tail.reset();
+    Pics = TAry_PicRec();
+  }
+  return Result == 0;
+}
+
+bool TBackgroundSnapshotWrite::KeepBytes(std::vector<std::uint8_t>& Out) {
+  if (Worker.joinable() || !Head || !Tail) return false;
+  bool ok = false;
+  try {
+    TMemoryStream s;
+    s.Reserve(static_cast<std::size_t>(Head->Size() + Tail->Size()));
+    TWriter w(s);
+    w.Ok = Head->CopyTo(s);
+    Head.reset();
+    WritePictures(w, Pics, nullptr);
+    w.Ok = w.Ok && Tail->CopyTo(s);
+    ok = w.Ok;
+    if (ok) Out = std::move(s.Bytes());
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
   Head.reset();
   Tail.reset();
   Pics = TAry_PicRec();
-  Error = Result;
-  return Result == 0;
+  return ok;
+}
+
+bool UndoSnapshotBytes(const TSnapshotSource& D, std::vector<std::uint8_t>& Out) {
+  try {
+    TMemoryStream s;
+    TSnapshotSource embedded = D;
+    embedded.PictureFiles = nullptr;  // every picture inside
+    if (!WriteUndoSnapshot(s, embedded)) return false;
+    Out = std::move(s.Bytes());
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::overflow_error&) {
+    return false;
+  }
 }
 
 bool WriteUndoSnapshot(TStream& S, const TSnapshotSource& D) {

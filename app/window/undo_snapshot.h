@@ -32,7 +32,9 @@
 // fills a fresh drawing: a damaged or cut-short file leaves the caller's drawing as it
 // was.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -153,11 +155,17 @@ public:
   // False with the cause in Error when the file could not be opened or the drawing does
   // not fit a snapshot (nothing started). The new picture files D names are written
   // first, into Pictures' folder.
+  // OnDone is called on the writing thread once the write has ended either way.
   bool Start(const std::string& FileName, const TSnapshotSource& D, int& Error,
-             const TSnapshotPictureFolder& Pictures = {});
+             const TSnapshotPictureFolder& Pictures = {}, std::function<void()> OnDone = {});
+  // True once the write has ended (Finish then returns at once).
+  bool Ended() const { return Done; }
   // Waits for the write; false with the cause in Error when it failed (the slot file is
   // then as it was).
   bool Finish(int& Error);
+  // After a failed Finish: the snapshot's bytes as the file would have held them, every
+  // picture inside; false when they could not be put together (memory). Once only.
+  bool KeepBytes(std::vector<std::uint8_t>& Out);
   // After Finish: where each picture went, new picture files' lengths filled in.
   const std::vector<TSnapshotPictureFile>& PictureFiles() const { return Files; }
 
@@ -169,8 +177,12 @@ private:
   std::vector<TSnapshotPictureFile> Files;
   TSnapshotPictureFolder Folder;
   std::thread Worker;
-  int Result = 0;  // errno value, 0 when written
+  std::atomic<int> Result{0};  // errno value, 0 when written
+  std::atomic<bool> Done{false};
 };
+
+// The whole snapshot in memory, every picture inside; false when memory ran out.
+bool UndoSnapshotBytes(const TSnapshotSource& D, std::vector<std::uint8_t>& Out);
 
 enum class TSnapshotRead {
   Ok,            // Out holds the drawing

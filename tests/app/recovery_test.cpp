@@ -159,7 +159,7 @@ TEST_F(RecoveryTest, NoDeletesTheLeftFiles) {
 // offered nor deleted, and a new window does not take their number.
 TEST_F(RecoveryTest, ALiveProgramsFilesAreLeftAlone) {
   // A live holder of tag 1 (this process stands in for the other program).
-  std::unique_ptr<QLockFile> other = LockSnapshotTag(TempDir, 1);
+  std::unique_ptr<TOwnerLock> other = LockSnapshotTag(TempDir, 1);
   ASSERT_TRUE(other);
   Put(1, 0, SnapshotWithLines(1, ""), Now() - 5000);
   Put(1, 1, SnapshotWithLines(1, ""), Now());

@@ -142,6 +142,7 @@ bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 60000) {
 constexpr const char* ChildWork = "KV_CHILD_WORK";
 constexpr const char* ChildRuntime = "KV_CHILD_RUNTIME";
 constexpr const char* ChildReady = "KV_CHILD_READY";
+constexpr const char* ChildUndos = "KV_CHILD_UNDOS";
 }  // namespace
 
 class SnapshotSafetyTest : public TAppTest {
@@ -154,8 +155,8 @@ protected:
 };
 
 // The work folder is disk-backed and private; the setting still names another; the
-// locks stay in the runtime folder.
-TEST_F(SnapshotSafetyTest, TheWorkFolderIsOnDiskAndTheLocksInTheRuntimeFolder) {
+// locks lie beside the snapshot files, where every program of the user sees them.
+TEST_F(SnapshotSafetyTest, TheWorkFolderIsOnDiskAndTheLocksBesideTheSnapshots) {
   const std::string state = Env.Folder().Path("state") + "\\ZOQ\\Kivado\\";
   EXPECT_EQ(TempDir, state);
   struct stat st {};
@@ -165,9 +166,9 @@ TEST_F(SnapshotSafetyTest, TheWorkFolderIsOnDiskAndTheLocksInTheRuntimeFolder) {
   TFCadMDI* w = Windows().at(0);
   EXPECT_TRUE(FileExists(SnapshotFileName(state, w->WindowNo, 0)));
   EXPECT_EQ(PrivateTempDir(), OsPathToProgramPath(Runtime.Os() + "/kivado") + "\\");
-  QStringList locks = QDir(QString::fromStdString(Runtime.Os() + "/kivado")).entryList({QStringLiteral("~Kivad*.lock")});
-  EXPECT_EQ(locks.size(), 1);
-  EXPECT_TRUE(QDir(QString::fromStdString(ProgramPathToOsPath(state))).entryList({QStringLiteral("*.lock")}).isEmpty());
+  const QStringList locks = QDir(QString::fromStdString(ProgramPathToOsPath(state))).entryList({QStringLiteral("*.lock")});
+  EXPECT_EQ(locks, QStringList{QStringLiteral("~Kivad%1.lock").arg(w->WindowNo)});
+  EXPECT_TRUE(QDir(QString::fromStdString(Runtime.Os() + "/kivado")).entryList({QStringLiteral("~Kivad*.lock")}).isEmpty());
 
   // "テンポラリパス" with the automatic folder off.
   TIniFile ini(Files.Path("Kivado.ini"));
@@ -178,33 +179,49 @@ TEST_F(SnapshotSafetyTest, TheWorkFolderIsOnDiskAndTheLocksInTheRuntimeFolder) {
   EXPECT_EQ(TempDir, Files.Path("own") + "\\");
 }
 
-// A full work folder: the edit stays, one clear message, undo keeps what it has.
-TEST_F(SnapshotSafetyTest, AFullWorkFolderKeepsTheEditAndSaysSoOnce) {
+// A full work folder: every edit stays one undo step (the generations whose files do
+// not fit are kept in memory), and the message comes once, as the first write fails.
+TEST_F(SnapshotSafetyTest, AFullWorkFolderLosesNoUndoStep) {
   TSmallDisk disk(Files.Os("full"), "40k");
   if (!disk.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
   TempDir = Files.Path("full") + "\\";
   Start();  // the first generation (about 24 KB) still fits
   TFCadMDI* w = Windows().at(0);
+  w->SettleSnapshotWrite();
   ASSERT_TRUE(FileExists(w->SnapshotFile(0)));
   ASSERT_TRUE(ShownMessageBoxes().empty());
-  for (int edit = 1; edit <= 3; ++edit) {
-    AddLines(*w, 5);
+  for (int line = 1; line <= 3; ++line) {
+    AddLines(*w, 1);
     w->OpeUndo.Save();  // the window's change: two copies of the drawing do not fit
-    EXPECT_EQ(w->Elements.Count(), 5 * edit);
+    // The failed write is told as it fails, before any further edit.
+    if (line == 1) {
+      EXPECT_TRUE(WaitFor([] { return !ShownMessageBoxes().empty(); }));
+    }
+    EXPECT_EQ(w->Elements.Count(), line);
   }
+  w->SettleSnapshotWrite();
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "作業フォルダの空き容量が不足しているため、元に戻す情報を保存できません");
-  EXPECT_TRUE(Main->SB_Undo->isEnabled());
-  EXPECT_EQ(QDir(QString::fromStdString(Files.Os("full"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
-  // Undo returns to the last generation written, and the program goes on.
-  Main->SB_UndoClick();
-  EXPECT_EQ(w->Elements.Count(), 0);
-  EXPECT_FALSE(w->OpeUndo.CanRedo());
+  for (int lines = 2; lines >= 0; --lines) {
+    ASSERT_TRUE(Main->SB_Undo->isEnabled());
+    Main->SB_UndoClick();
+    EXPECT_EQ(w->Elements.Count(), lines);
+    EXPECT_TRUE(Main->SB_Redo->isEnabled());
+  }
   EXPECT_FALSE(w->OpeUndo.CanUndo());
   EXPECT_EQ(w->UndoGeneration, w->SlotGeneration[0]);
+  for (int lines = 1; lines <= 3; ++lines) {
+    Main->SB_RedoClick();
+    EXPECT_EQ(w->Elements.Count(), lines);
+  }
+  EXPECT_FALSE(Main->SB_Redo->isEnabled());
+  // The work goes on with the folder still full: no second message, undo still one step.
   AddLines(*w, 1);
   w->OpeUndo.Save();
+  w->SettleSnapshotWrite();
   EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+  Main->SB_UndoClick();
+  EXPECT_EQ(w->Elements.Count(), 3);
 }
 
 // Another write failure names its cause; the slot file is as it was.
@@ -446,7 +463,10 @@ TEST_F(SnapshotSafetyTest, EndingOnASignalAsksNothingAndKeepsTheSnapshots) {
 TEST_F(SnapshotSafetyTest, ChildEditsAndWaitsToBeKilled) {
   const char* work = std::getenv(ChildWork);
   if (work == nullptr) GTEST_SKIP() << "runs as the second process of KilledEditsComeBackAfterAReboot";
-  setenv("XDG_RUNTIME_DIR", std::getenv(ChildRuntime), 1);
+  // No runtime folder at all: a start from ssh or su.
+  const char* runtime = std::getenv(ChildRuntime);
+  if (runtime != nullptr && runtime[0] != '\0') setenv("XDG_RUNTIME_DIR", runtime, 1);
+  else unsetenv("XDG_RUNTIME_DIR");
   TempDir = OsPathToProgramPath(work);
   Start();
   TFCadMDI* w = Windows().at(0);
@@ -456,6 +476,8 @@ TEST_F(SnapshotSafetyTest, ChildEditsAndWaitsToBeKilled) {
     AddLines(*w, 1);
     w->OpeUndo.Save();
   }
+  const char* undos = std::getenv(ChildUndos);
+  for (int undo = undos ? std::atoi(undos) : 0; undo > 0; --undo) Main->SB_UndoClick();
   w->SettleSnapshotWrite();  // the third edit's file has landed before the parent is told
   QFile ready(QString::fromLocal8Bit(std::getenv(ChildReady)));
   ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
@@ -463,20 +485,31 @@ TEST_F(SnapshotSafetyTest, ChildEditsAndWaitsToBeKilled) {
   for (;;) ProcessEventsFor(100);
 }
 
+// Starts the child half above with its own runtime folder (none when Runtime is empty)
+// and Undos undone edits; true once it has written them.
+bool StartEditingChild(QProcess& Child, const std::string& Work, const std::string& Runtime,
+                       const std::string& Ready, const std::string& Cache, int Undos = 0) {
+  QProcessEnvironment env = ChildEnvironment();
+  env.insert(QString::fromLatin1(ChildWork), QString::fromStdString(Work));
+  env.insert(QString::fromLatin1(ChildRuntime), QString::fromStdString(Runtime));
+  env.insert(QString::fromLatin1(ChildReady), QString::fromStdString(Ready));
+  env.insert(QString::fromLatin1(ChildUndos), QString::number(Undos));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), QString::fromStdString(Cache));
+  Child.setProcessEnvironment(env);
+  Child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=SnapshotSafetyTest.ChildEditsAndWaitsToBeKilled")});
+  if (!Child.waitForStarted()) return false;
+  const QString ready = QString::fromStdString(Ready);
+  WaitFor([&] { return QFile::exists(ready) || Child.state() == QProcess::NotRunning; }, 120000);
+  return QFile::exists(ready);
+}
+
 // kill -9, then a reboot (the runtime folder is emptied): the next start offers the
 // drawing and brings it back.
 TEST_F(SnapshotSafetyTest, KilledEditsComeBackAfterAReboot) {
   QProcess child;
-  QProcessEnvironment env = ChildEnvironment();
-  env.insert(QString::fromLatin1(ChildWork), QString::fromStdString(ProgramPathToOsPath(TempDir)));
-  env.insert(QString::fromLatin1(ChildRuntime), QString::fromStdString(Runtime.Os()));
-  env.insert(QString::fromLatin1(ChildReady), QString::fromStdString(Files.Os("ready")));
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=SnapshotSafetyTest.ChildEditsAndWaitsToBeKilled")});
-  ASSERT_TRUE(child.waitForStarted());
-  ASSERT_TRUE(WaitFor([&] { return Files.Exists("ready") || child.state() == QProcess::NotRunning; }, 120000));
-  ASSERT_TRUE(Files.Exists("ready")) << child.readAllStandardOutput().toStdString();
+  ASSERT_TRUE(StartEditingChild(child, ProgramPathToOsPath(TempDir), Runtime.Os(), Files.Os("ready"), Files.Os("cache")))
+      << child.readAllStandardOutput().toStdString();
   child.kill();
   ASSERT_TRUE(child.waitForFinished());
   QDir(QString::fromStdString(Runtime.Os())).removeRecursively();
@@ -491,6 +524,84 @@ TEST_F(SnapshotSafetyTest, KilledEditsComeBackAfterAReboot) {
   EXPECT_EQ(w->Elements.Count(), 3);
   EXPECT_EQ(w->Title, "再起動後");
   EXPECT_TRUE(PhotoOf(*w) == Photo(400, 300, 5));
+}
+
+// A second program started with another runtime folder, or none (as from ssh or su),
+// takes the first one's drawing for what it is, live: no question, nothing of it
+// removed, neither at its start nor at its end. Once the first is killed, its drawing
+// is offered.
+TEST_F(SnapshotSafetyTest, ASecondProgramLeavesALiveProgramsSnapshotsAlone) {
+  QProcess child;
+  ASSERT_TRUE(StartEditingChild(child, ProgramPathToOsPath(TempDir), "", Files.Os("ready"), Files.Os("cache")))
+      << child.readAllStandardOutput().toStdString();
+  const std::vector<std::string> theirs = FindMatchingFiles(TempDir + "~Kivad*_*.TMP", true);
+  ASSERT_GE(theirs.size(), 4u);  // four generations and the photograph's file
+  PushQueuedMessageBoxAnswer(mrNo);
+  Start();
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  ASSERT_EQ(Windows().size(), 1u);
+  const std::int32_t ours = Windows()[0]->WindowNo;
+  Main.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (const std::string& f : theirs) EXPECT_TRUE(FileExists(f)) << f;
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished());
+
+  ResetMessageBoxTestState();
+  Main = std::make_unique<TFCadMain>();
+  PushQueuedMessageBoxAnswer(mrYes);
+  Start();
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_NE(Windows()[0]->WindowNo, ours);
+  EXPECT_EQ(Windows()[0]->Elements.Count(), 3);
+}
+
+// A lock beside the snapshots that names another machine (one home on two machines) is
+// that machine's live drawing; one written before this machine's reboot is left behind.
+TEST_F(SnapshotSafetyTest, ALockOfAnotherMachineIsLiveAndOneOfAnEndedBootIsNot) {
+  Put(7, 0, SnapshotBytes(1, "", ""), 60000);
+  Put(7, 1, SnapshotBytes(3, "", ""), 1000);
+  Put(8, 0, SnapshotBytes(1, "", ""), 60000);
+  Put(8, 1, SnapshotBytes(5, "", ""), 1000);
+  const auto lock = [this](std::int32_t Tag, const std::string& Host, const std::string& Boot) {
+    const std::string text = "1\n" + Host + "\n" + Boot + "\n";
+    ASSERT_TRUE(WriteFileBytes(TempDir + "~Kivad" + std::to_string(Tag) + ".lock", text.data(), text.size()));
+  };
+  lock(7, OwnerLockHost() + "-elsewhere", OwnerLockBoot());
+  lock(8, OwnerLockHost(), "an-ended-boot");
+  PushQueuedMessageBoxAnswer(mrYes);
+  Start();
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(Windows()[0]->WindowNo, 8);
+  EXPECT_EQ(Windows()[0]->Elements.Count(), 5);
+  Main.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(FileExists(SnapshotFileName(TempDir, 7, 1)));
+}
+
+// Recovery gives the drawing as it stood: edits undone before the kill stay undone.
+TEST_F(SnapshotSafetyTest, UndoneEditsStayUndoneAfterAKill) {
+  for (int undos : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << undos << " undone");
+    QProcess child;
+    const std::string ready = Files.Os("ready" + std::to_string(undos));
+    ASSERT_TRUE(StartEditingChild(child, ProgramPathToOsPath(TempDir), Runtime.Os(), ready, Files.Os("cache"), undos))
+        << child.readAllStandardOutput().toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    ResetMessageBoxTestState();
+    Main = std::make_unique<TFCadMain>();
+    PushQueuedMessageBoxAnswer(mrYes);
+    Start();
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Windows()[0]->Elements.Count(), 3 - undos);
+    EXPECT_EQ(PhotoOf(*Windows()[0]).isNull(), undos == 3);
+    Main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // Open messages say what happened, and a failed open leaves the untouched window as it was.

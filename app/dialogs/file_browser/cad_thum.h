@@ -252,7 +252,9 @@ public:
   void InitPreviewOpe();
   void FinalPreviewOpe();
   void ShowPreviewCursorPos(int X, int Y);
-  void DrawPreview(const TKvdDrawingStore& Set, bool DrawBaseMark, bool DrawPaper, TPaintBoxView& Box);
+  // False when the drawing was not drawn whole: a block insert stopped at its budget of
+  // placed copies or time (the rest of it is drawn as its box).
+  bool DrawPreview(const TKvdDrawingStore& Set, bool DrawBaseMark, bool DrawPaper, TPaintBoxView& Box);
   void SetupPreviewOpeItems();
   void DrawAreaSubPaint();
   void DrawAreaSubZoomAll();

@@ -282,10 +282,22 @@ void TFCadThum::SetupPreviewOpeItems() {
 
 void TFCadThum::PaintPreview(std::uint8_t View) {
   if (View != 1 || !PreviewViews[1].PaintBox) return;
-  DrawPreview(Preview, true, false, *PreviewViews[1].PaintBox);
+  TQPaintBox& box = *PreviewViews[1].PaintBox;
+  const std::string text = "プレビューできません";
+  if (DrawPreview(Preview, true, false, box)) {
+    if (StatusBar1->currentMessage() == Q(text)) StatusBar1->clearMessage();
+    return;
+  }
+  // Nested inserts too many to draw: what is shown is not the drawing, and says so.
+  TCanvas& c = box.GetCanvas();
+  c.SetBrushStyle(bsClear);
+  c.SetFontColor(InvertColour(BackgroundColour()));
+  c.TextOut(8, 8, text);
+  StatusBar1->showMessage(Q(text));
 }
 
-void TFCadThum::DrawPreview(const TKvdDrawingStore& Set, bool DrawBaseMark, bool, TPaintBoxView& Box) {
+bool TFCadThum::DrawPreview(const TKvdDrawingStore& Set, bool DrawBaseMark, bool, TPaintBoxView& Box) {
+  const std::int64_t cutBefore = InsertPaintingsCut();
   TCanvas& c = Box.GetCanvas();
   c.SetPenColor(ScreenColour(ScreenColor::Selected));
   c.SetPenMode(pmCopy);
@@ -340,6 +352,7 @@ void TFCadThum::DrawPreview(const TKvdDrawingStore& Set, bool DrawBaseMark, bool
       // A damaged element of a previewed file is left out; the rest still shows.
     }
   }
+  return InsertPaintingsCut() == cutBefore;
 }
 
 void TFCadThum::DrawAreaSubPaint() {

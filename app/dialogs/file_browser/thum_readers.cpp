@@ -21,6 +21,7 @@
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
 #include "model/environment/quiet_messages.h"
+#include "platform/file_error_text.h"
 #include "platform/file_system.h"
 #include "platform/picture.h"
 #include "platform/program_path.h"
@@ -319,6 +320,12 @@ TThumReadResult ReadThumFile(const TThumReadArgs& A, TKvdDrawingStore& S, std::s
   const std::string ext = LowerExt(A.FileName);
   out.Known = IsThumPreviewExt(ext) && !IsThumConverterExt(ext);
   if (!out.Known || !A.Surface || !A.NativeSurface) return out;
+  // Opened, a pipe would wait for a writer and a device give bytes without end.
+  if (!IsRegularFile(A.FileName)) {
+    if (!A.Thumbnail) What = NotRegularFileMessage;
+    out.Failed = true;
+    return out;
+  }
   std::unique_ptr<TQuietMessages> quiet;
   if (A.Thumbnail) quiet = std::make_unique<TQuietMessages>();
   try {

@@ -3,6 +3,7 @@
 // taken from the insert; an external block whose file is not loaded shows as a dotted
 // box with its file name.
 #include <algorithm>
+#include <chrono>
 
 #include "app/window/render/draw_context.h"
 #include "model/entities/block_content.h"
@@ -12,6 +13,7 @@
 #include "model/painting/world_drawing.h"
 #include "model/text/text_paint.h"
 #include "platform/canvas.h"
+#include "platform/termination_signals.h"
 
 namespace {
 
@@ -67,6 +69,29 @@ void DrawMissingBlockFrame(TDrawContext& C, const std::string& Path, double OffX
   if (v.HeightPx > 0) PaintTextElement(v, *C.Box, cv, C.Shared->Path, C.Shared->TextBitmap, {run}, 1);
 }
 
+namespace {
+std::int64_t MonotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+thread_local std::int64_t PaintingsCut = 0;
+}  // namespace
+
+TInsertBudget::TInsertBudget() : DeadlineMs(MonotonicMs() + InsertTimeBudgetMs) {}
+
+bool TInsertBudget::Take() {
+  if (Out) return false;
+  // The clock and the end signals are asked every few thousand copies only.
+  if (--CopiesLeft <= 0 || ((CopiesLeft & 1023) == 0 && (MonotonicMs() > DeadlineMs || TerminationRequested()))) {
+    Out = true;
+    ++PaintingsCut;
+    return false;
+  }
+  return true;
+}
+
+std::int64_t InsertPaintingsCut() { return PaintingsCut; }
+
 void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
   const TCadRec& ins = C.Rec();
   const TBlockG* block = FindBlock(C, ins.BHandle);
@@ -84,6 +109,9 @@ void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
     TInsertChain chain = C.Chain ? *C.Chain : TInsertChain();
     chain.Bases.emplace_back();
     chain.Blocks.push_back(block->BHandle);
+    // The outermost insert's painting holds the budget its nested inserts spend too.
+    TInsertBudget budget;
+    if (!chain.Budget) chain.Budget = &budget;
     const TAry_CadRec& recs = *C.Source->BlockRecs;
     std::int32_t first = std::max(block->FirstRec, 1), last = std::min(block->LastRec, recs.Count());
     // A block whose range was never found (a drawing just read) is looked for in the
@@ -99,6 +127,8 @@ void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
     if (xorLook && !C.KeepPenMode) C.Canvas->SetPenMode(pmXor);
     for (std::int32_t col = 1; col <= ins.XLine; ++col) {
       for (std::int32_t row = 1; row <= ins.YLine; ++row) {
+        // Every cell counts, also one drawn as its box.
+        if (!chain.Budget->Take()) break;
         double cx = 0, cy = 0;
         GetArrayCellPoint(col, row, ins.BX, ins.BY, ins.Box.Angle, ins.XPitch, ins.YPitch,
                           OffX - C.PageOffX - block->BaseX, OffY - C.PageOffY - block->BaseY, cx, cy);
@@ -108,6 +138,7 @@ void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
         if (C.Mode == DrawMode::Screen && InsertCellDrawnAsBox(C, PlacedByChain(block->Extents, chain))) continue;
         for (std::int32_t i = first; i <= last; ++i) {
           if (recs[i].OwnerBHandle != block->BHandle) continue;
+          if (!chain.Budget->Take()) break;
           TCadRec copy = recs[i];
           ResolveBlockAttributes(copy, ins, C.Env());
           // The painter's own copy: its mark is no change of the drawing's marks.
@@ -119,7 +150,15 @@ void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
           PlaceByChain(copy, chain);
           DrawCadRec(highlight, C.Mode, false, copy, *C.Source, *C.Box, *C.Canvas, nullptr, true, nullptr);
         }
+        if (chain.Budget->Spent()) break;
       }
+      if (chain.Budget->Spent()) break;
+    }
+    // What the budget did not reach shows as the insert's box.
+    if (chain.Budget == &budget && budget.Spent()) {
+      BeginElementPen(C);
+      OutlineOfBox(C, ins.Box, OffX, OffY);
+      EndElementPen(C);
     }
   }
   if (C.FrameSelected && C.OnScreen() && ins.Attr.Tag == 1) {

@@ -43,11 +43,34 @@ struct TDrawCadSource {
 // When given, a record is drawn only when the filter returns 1.
 using TRecFilter = std::int32_t (*)(const TCadRec& Rec);
 
+// What the painting of one insert, the inserts inside it included, may spend. Arrays of
+// blocks that insert arrays multiply: a file of a few hundred bytes can ask for billions
+// of placed copies. Past InsertCopyBudget copies or InsertTimeBudgetMs, or once a signal
+// has asked the program to end, the rest of the insert is drawn as its box.
+constexpr std::int64_t InsertCopyBudget = 1000000;
+constexpr std::int64_t InsertTimeBudgetMs = 1000;
+struct TInsertBudget {
+  TInsertBudget();
+  // One copy more; false (for good) once the budget is spent.
+  bool Take();
+  bool Spent() const { return Out; }
+
+private:
+  std::int64_t CopiesLeft = InsertCopyBudget;
+  std::int64_t DeadlineMs = 0;  // on the monotonic clock
+  bool Out = false;
+};
+// How many insert paintings of this thread stopped at their budget so far: a caller that
+// must say its picture is incomplete compares the count before and after.
+std::int64_t InsertPaintingsCut();
+
 // The chain of inserts that encloses a record, outermost first, with the blocks they
-// place (so that a block already on the chain is not entered again).
+// place (so that a block already on the chain is not entered again), and the budget of
+// the outermost insert's painting.
 struct TInsertChain {
   TAry_InsertBase Bases;
   std::vector<std::uint32_t> Blocks;
+  TInsertBudget* Budget = nullptr;
 };
 
 // Nested inserts are followed this deep at most.

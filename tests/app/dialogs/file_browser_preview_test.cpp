@@ -805,6 +805,35 @@ TEST_F(FileBrowserPreviewTest, AThumbnailNeverChangesTheShownPreviewsTables) {
 // "任意": the cursor near a line end shows the end-point mark on the preview (XOR: a
 // second drawing restores the pixels), a click makes the snapped end the insertion base
 // point with its mark, and leaving "任意" ends the item with its mark erased.
+// A DXF of a few hundred bytes whose blocks nest overlapping arrays of 30 x 30 cells
+// three deep (7 x 10^8 copies of a line): the preview stops at its budget and says so.
+TEST_F(FileBrowserPreviewTest, NestedArraysTooManyToDrawSayThePreviewCannotBeShown) {
+  std::string dxf = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB0\n70\n0\n10\n0\n20\n0\n"
+                    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n50\n21\n50\n0\nENDBLK\n";
+  for (int level = 1; level <= 3; ++level)
+    dxf += "0\nBLOCK\n8\n0\n2\nB" + std::to_string(level) + "\n70\n0\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nB" +
+           std::to_string(level - 1) + "\n10\n0\n20\n0\n70\n30\n71\n30\n44\n0.1\n45\n0.1\n0\nENDBLK\n";
+  dxf += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nB3\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+  ASSERT_LT(dxf.size(), 600u);
+  Put("nested.dxf", dxf);
+  PutDrawing("a.kvd", {});
+  TFCadThum& b = Open(false);
+  ASSERT_TRUE(Click("nested.dxf"));
+  ASSERT_TRUE(WaitUntil([&] { return Loaded("nested.dxf"); }));
+  ASSERT_EQ(b.Preview.Elements.Count(), 1);
+  const std::int64_t cut = InsertPaintingsCut();
+  const auto started = std::chrono::steady_clock::now();
+  b.DrawAreaSub->Repaint();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  EXPECT_GT(InsertPaintingsCut(), cut);
+  EXPECT_EQ(S(b.StatusBar1->currentMessage()), "プレビューできません");
+  // A drawing drawn whole says nothing of the kind.
+  ASSERT_TRUE(Click("a.kvd"));
+  ASSERT_TRUE(WaitUntil([&] { return Loaded("a.kvd"); }));
+  b.DrawAreaSub->Repaint();
+  EXPECT_NE(S(b.StatusBar1->currentMessage()), "プレビューできません");
+}
+
 TEST_F(FileBrowserPreviewTest, TheBasePointIsPickedOnThePreviewWithSnapping) {
   PutDrawing("a.kvd", {}, 100, 50);
   ThumHost.Main = Main.get();

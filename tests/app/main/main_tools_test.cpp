@@ -441,7 +441,7 @@ TEST_F(MainToolsTest, TheEndDeletesOnlyThisRunsTemporaryFiles) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return gone.isNull();
   }));
-  std::unique_ptr<QLockFile> other = LockSnapshotTag(TempDir, givenUpTag);
+  std::unique_ptr<TOwnerLock> other = LockSnapshotTag(TempDir, givenUpTag);
   ASSERT_TRUE(other);
   const std::string own = SnapshotFileName(TempDir, ownTag, 1), others = SnapshotFileName(TempDir, givenUpTag, 1),
                     earlier = SnapshotFileName(TempDir, 977, 1), unrelated = TempDir + "~Kivado_notes.txt";

@@ -28,6 +28,7 @@
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "app/dialogs/file_browser_driver.h"
+#include "app/dialogs/file_browser/thum_readers.h"
 #include "files/external_refs.h"
 #include "files/parts_file.h"
 #include "model/entities/entity_extents.h"
@@ -205,6 +206,32 @@ TEST_F(OpenDispatchTest, ReadFailuresShowTheirMessagesAndLeaveTheWindowAsItWas) 
   OpenGiven(Files.Path("note.txt"));
   EXPECT_TRUE(ShownMessageBoxes().empty());
   EXPECT_EQ(Windows().size(), 1u);
+}
+
+// A folder, a pipe or a device under a drawing's name is refused before it is opened
+// (opening the pipe would wait for a writer for good, the device give zeros without end),
+// in the open and in the file browser's preview.
+TEST_F(OpenDispatchTest, WhatIsNoRegularFileIsRefusedBeforeItIsOpened) {
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Files.Os("folder.dxf"))));
+  ASSERT_EQ(::mkfifo(Files.Os("pipe.dxf").c_str(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QString::fromStdString(Files.Os("zeros.jww"))));
+  TFCadMDI& w = Current();
+  for (const char* name : {"folder.dxf", "pipe.dxf", "zeros.jww"}) {
+    SCOPED_TRACE(name);
+    ResetMessageBoxTestState();
+    OpenGiven(Files.Path(name));
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "通常のファイルではありません");
+    EXPECT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(w.Elements.Count(), 0);
+    TKvdDrawingStore set;
+    std::string what;
+    TThumReadArgs args;
+    args.FileName = Files.Path(name);
+    args.Surface = args.NativeSurface = w.DrawArea;
+    EXPECT_TRUE(ReadThumFile(args, set, what).Failed);
+    EXPECT_EQ(what, "通常のファイルではありません");
+  }
 }
 
 TEST_F(OpenDispatchTest, AStoppedReadSaysSoAndStopsTheDropWalk) {

@@ -1,7 +1,13 @@
 // Block inserts (arrays, scales, nesting, cycles, external blocks not loaded) and
 // pictures (resampling sizes, opacity, placeholders).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <csignal>
+
 #include "app/window/render/picture_painter.h"
 #include "platform/picture.h"
+#include "platform/termination_signals.h"
 #include "render_scene.h"
 
 namespace kvtest::insert_picture_painter_test {  // own namespace: the test sources are compiled several to a unit
@@ -126,6 +132,71 @@ TEST(BlockInsertPainterTest, ArrayCellsOutOfViewAreLeftOutAndSmallOnesAreTheirBo
     EXPECT_NE(p.At(26 + 10 * c, 220), p.At(23 + 10 * c, 217)) << c;  // the line's pixel, not the corner's
     EXPECT_EQ(p.At(26 + 10 * c, 220), p.At(0, 0)) << c;
   }
+}
+
+// Overlapping arrays of 30 x 30 cells three deep (7 x 10^8 copies of a line, every cell
+// in view and large): the painting stops at its budget, on the screen and on a printer,
+// and what it did not reach shows as the insert's box.
+TEST(BlockInsertPainterTest, NestedArraysStopAtTheBudgetAndShowTheirBox) {
+  for (std::uint8_t mode : {DrawMode::Screen, DrawMode::Printer}) {
+    SCOPED_TRACE(int(mode));
+    TBlockScene s;
+    s.AddBlock(1, {LineRec(0, 0, 50, 50)}).Extents.Width = 50;
+    s.Blocks.back().Extents.Height = 50;
+    for (std::uint32_t level = 2; level <= 3; ++level) {
+      TCadRec cells = InsertRec(level - 1, 0, 0);
+      cells.XLine = cells.YLine = 30;
+      cells.XPitch = cells.YPitch = 0.1;
+      cells.Box.Width = cells.Box.Height = 53;
+      s.AddBlock(level, {cells}).Extents.Width = 53;
+      s.Blocks.back().Extents.Height = 53;
+    }
+    TCadRec top = InsertRec(3, 100, 50);
+    top.XLine = top.YLine = 30;
+    top.XPitch = top.YPitch = 0.1;
+    top.Box.Width = 120;
+    top.Box.Height = 110;
+    top.Attr = LineRec(0, 0, 1, 1).Attr;  // drawn in white
+    if (mode == DrawMode::Printer) s.Image.fill(Qt::white);  // paper
+    const std::int64_t cut = InsertPaintingsCut();
+    const auto started = std::chrono::steady_clock::now();
+    s.Draw(top, mode);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(InsertPaintingsCut(), cut + 1);
+    // The budget's second, with room for a slow machine; all of it would take hours.
+    EXPECT_LT(took, std::chrono::seconds(20));
+    // The box's right side, which no line of the content reaches.
+    int lit = 0;
+    for (int y = 85; y < 185; ++y) {
+      bool any = false;
+      for (int x = 217; x <= 223; ++x) any = any || s.At(x, y) != s.At(250, y);
+      lit += any;
+    }
+    EXPECT_GT(lit, 90);
+  }
+}
+
+// An end signal spends every budget at once, so a long paint ends within a few
+// thousand copies and the event loop gets to the signal.
+TEST(BlockInsertPainterTest, AnEndSignalSpendsTheBudget) {
+  TInsertBudget before;
+  for (int i = 0; i < 5000; ++i) ASSERT_TRUE(before.Take());
+  TTerminationSignals handlers([](int) {});
+  ASSERT_EQ(::raise(SIGTERM), 0);
+  EXPECT_TRUE(TerminationRequested());
+  TInsertBudget after;
+  int taken = 0;
+  while (taken < 5000 && after.Take()) ++taken;
+  EXPECT_LT(taken, 1024);
+  EXPECT_TRUE(after.Spent());
+  for (int i = 0; i < 1024 && before.Take(); ++i) {
+  }
+  EXPECT_TRUE(before.Spent()) << "a budget that runs on stops too";
+  // The event loop takes the signal in.
+  QElapsedTimer clock;
+  clock.start();
+  while (TerminationRequested() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(TerminationRequested());
 }
 
 TEST(BlockInsertPainterTest, BlocksThatInsertThemselvesAreDrawnOnce) {
