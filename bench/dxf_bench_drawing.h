@@ -10,3 +10,6 @@
 const std::string& DxfBenchDrawing();
 // Its OS path.
 std::string DxfBenchDrawingOs();
+// The same mix of N entities (a multiple of ten), written on the first call for N;
+// empty when it could not be written.
+std::string DxfBenchDrawingOf(int N);

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
@@ -53,6 +54,7 @@
 #include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 #include "platform/program_path.h"
+#include "platform/virtual_keys.h"
 #include "bench_program_home.h"
 
 namespace kvtest::program_bench {  // own namespace: the test sources are compiled several to a unit
@@ -462,6 +464,196 @@ void BM_ProgramHover(benchmark::State& State) {
       });
 }
 BENCHMARK(BM_ProgramHover)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- The dense mix ---
+// The DXF mix of 60 % long lines, circles, arcs and five-point polylines spread over a
+// sheet of 100 x 70 m, opened from its DXF file through the open command, maximised
+// and zoomed to all, so that it covers the drawing area as a user sees it.
+
+const std::vector<int> DenseSizes = {10000, 100000};
+
+TFCadMDI* OpenDense(int N) {
+  static std::map<int, TFCadMDI*> open;
+  TFCadMDI*& w = open[N];
+  if (w == nullptr) {
+    const std::string file = DxfBenchDrawingOf(N);
+    if (file.empty()) return nullptr;
+    w = Program().Open(file);
+    if (w == nullptr) return nullptr;
+    Program().Main->SelectDrawing(w);
+    w->showMaximized();
+    QApplication::processEvents();
+    w->DrawArea->DoZoomAll();
+    w->DrawArea->Repaint();
+  }
+  Program().Main->SelectDrawing(w);
+  w->showMaximized();
+  QApplication::processEvents();
+  return w;
+}
+
+// Lets events through until the window has painted what the last input changed.
+void SettlePaint(TFCadMDI& W) {
+  QApplication::processEvents();
+  while (W.DrawArea->PaintPending()) {
+    W.DrawArea->repaint();
+    QApplication::processEvents();
+  }
+}
+
+// The same shapes at the same pixels drawn by a bare QPainter without antialiasing,
+// one pixel wide in one colour: lines, circles, arcs and the straight segments of the
+// runs, with none of the renderer's tables, looks and rules.
+struct TBareShapes {
+  std::vector<QLine> Lines;
+  struct TArc {
+    QRect Box;
+    int Start, Span;  // sixteenths of a degree; a whole turn for a circle
+  };
+  std::vector<TArc> Arcs;
+  std::vector<std::vector<QPoint>> Runs;
+  QImage Image;
+  explicit TBareShapes(TFCadMDI& W) : Image(W.DrawArea->width(), W.DrawArea->height(), QImage::Format_RGB32) {
+    const TQPaintBox& b = *W.DrawArea;
+    auto px = [&](double X, double Y) { return QPoint(b.WorldToLocalX(X), b.WorldToLocalY(Y)); };
+    for (const TCadRec& r : W.Elements) {
+      switch (r.Kind) {
+        case CadKind::Line: Lines.emplace_back(px(r.X1, r.Y1), px(r.X2, r.Y2)); break;
+        case CadKind::Circle:
+        case CadKind::Arc: {
+          const int rad = b.WorldToLocalLen(r.R);
+          const QPoint c = px(r.CX, r.CY);
+          const bool whole = r.Kind == CadKind::Circle || r.SA == r.EA;
+          double span = r.EA - r.SA;
+          if (span <= 0) span += 2 * M_PI;
+          Arcs.push_back({QRect(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad), whole ? 0 : int(r.SA * 180 / M_PI * 16),
+                          whole ? 5760 : int(span * 180 / M_PI * 16)});
+          break;
+        }
+        case CadKind::Vertex:
+          if (r.PointFlag == VertexFlag::First || Runs.empty()) Runs.emplace_back();
+          Runs.back().push_back(px(r.X, r.Y));
+          break;
+        default: break;
+      }
+    }
+  }
+  void Paint() {
+    Image.fill(0);
+    QPainter p(&Image);
+    p.setPen(QPen(QColor(255, 255, 255), 0));
+    p.setBrush(Qt::NoBrush);
+    for (const QLine& l : Lines) p.drawLine(l);
+    for (const TArc& a : Arcs) p.drawArc(a.Box, a.Start, a.Span);
+    for (const auto& run : Runs) p.drawPolyline(run.data(), int(run.size()));
+  }
+};
+
+// A full repaint of the dense mix at zoom-all beside the bare painter of its shapes.
+void BM_ProgramDenseRepaint(benchmark::State& State) {
+  KeepFreedMemory();
+  std::map<int, std::unique_ptr<TBareShapes>> bare;
+  std::vector<std::vector<double>> prog(DenseSizes.size()), lib(DenseSizes.size()), ratio(DenseSizes.size());
+  for (auto _ : State) {
+    for (int r = -1; r < 5; ++r)
+      for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
+        TFCadMDI* w = OpenDense(DenseSizes[i]);
+        if (w == nullptr) {
+          State.SkipWithError("the dense drawing did not open");
+          return;
+        }
+        std::unique_ptr<TBareShapes>& shapes = bare[DenseSizes[i]];
+        if (!shapes) shapes = std::make_unique<TBareShapes>(*w);
+        const double t0 = ThreadCpuSeconds();
+        w->DrawArea->Repaint();
+        const double t1 = ThreadCpuSeconds();
+        shapes->Paint();
+        const double t2 = ThreadCpuSeconds();
+        if (r < 0) continue;
+        prog[i].push_back(t1 - t0);
+        lib[i].push_back(t2 - t1);
+      }
+  }
+  for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
+    const std::string n = SizeName(DenseSizes[i]);
+    State.counters[n + "_ms"] = MedianOf(prog[i]) * 1e3;
+    State.counters[n + "_bare_ms"] = MedianOf(lib[i]) * 1e3;
+    State.counters[n + "_ratio" + (i + 1 == DenseSizes.size() ? "(<=0.4)" : "")] = MedianRoundRatio(prog[i], lib[i]);
+  }
+  State.counters["growth_100k/10k"] = MedianOf(prog[1]) / std::max(1e-9, MedianOf(prog[0]));
+  State.counters["bare_growth_100k/10k"] = MedianOf(lib[1]) / std::max(1e-9, MedianOf(lib[0]));
+}
+BENCHMARK(BM_ProgramDenseRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Edits of one element in the dense mix at zoom-all, each timed up to and including the
+// repaint it causes: a line drawn by the line command (its second click), one selected
+// element moved by an arrow key, then deleted by the Delete key, and the delete undone.
+// Beside them, a full repaint of the window.
+void BM_ProgramDenseEdits(benchmark::State& State) {
+  KeepFreedMemory();
+  const char* names[] = {"commit", "move", "delete", "undo", "repaint"};
+  constexpr int Kinds = 5;
+  std::vector<std::vector<double>> times[Kinds];
+  for (auto& t : times) t.resize(DenseSizes.size());
+  TFCadMain& m = *Program().Main;
+  int round = 0;
+  const auto timed = [](TFCadMDI& W, const std::function<void()>& Edit) {
+    const double t0 = ThreadCpuSeconds();
+    Edit();
+    SettlePaint(W);
+    return ThreadCpuSeconds() - t0;
+  };
+  for (auto _ : State) {
+    for (int r = -1; r < 5; ++r)
+      for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
+        TFCadMDI* pw = OpenDense(DenseSizes[i]);
+        if (pw == nullptr) {
+          State.SkipWithError("the dense drawing did not open");
+          return;
+        }
+        TFCadMDI& w = *pw;
+        SettlePaint(w);
+        double t[Kinds];
+        // A line across part of the view.
+        StartLineCommand(w);
+        const double x = w.DrawArea->LocalToWorldX(100 + 3 * (round % 100)), y = w.DrawArea->LocalToWorldY(200);
+        const double x2 = w.DrawArea->LocalToWorldX(400 + 3 * (round++ % 100)), y2 = w.DrawArea->LocalToWorldY(260);
+        SendLineInput(w, 1, x, y);
+        SettlePaint(w);
+        t[0] = timed(w, [&] { SendLineInput(w, 1, x2, y2); });
+        w.SettleSnapshotWrite();
+        // The line just drawn, selected in the selection command.
+        m.SnapMask = 2806;
+        m.Sel_OpeBtn(m.OpeButtons[1]);
+        SettlePaint(w);
+        w.ClearSelectFlags();
+        w.Elements[w.Elements.Count()].Attr.Tag = 1;
+        w.SelectionSummary.Invalidate();
+        w.SelExists = 1;
+        const auto key = [&](std::int32_t Code) {
+          w.Input.View = 1;
+          w.Input.Event = OpeEvent::Key + Code;
+          w.OpeItems[1]->DoInput();
+        };
+        t[1] = timed(w, [&] { key(VK_RIGHT); });
+        w.SettleSnapshotWrite();
+        t[2] = timed(w, [&] { key(VK_DELETE); });
+        w.SettleSnapshotWrite();
+        t[3] = timed(w, [&] { m.SB_UndoClick(); });
+        w.SettleSnapshotWrite();
+        t[4] = timed(w, [&] { w.DrawArea->Repaint(); });
+        if (r < 0) continue;
+        for (int k = 0; k < Kinds; ++k) times[k][i].push_back(t[k]);
+      }
+  }
+  for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
+    const std::string n = SizeName(DenseSizes[i]);
+    for (int k = 0; k < Kinds; ++k)
+      State.counters[n + "_" + names[k] + "_ms" + (i + 1 == DenseSizes.size() && k < 4 ? "(<30)" : "")] =
+          MedianOf(times[k][i]) * 1e3;
+  }
+}
+BENCHMARK(BM_ProgramDenseEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

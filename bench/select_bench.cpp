@@ -170,6 +170,62 @@ void BM_PruningGrowth(benchmark::State& State) {
 }
 BENCHMARK(BM_PruningGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Small lines with every tenth element a five-point polyline of its own group (as the
+// DXF reader gives them), N in all, over the same sheet as the benchmark's drawing.
+void FillWithGroupedRuns(TSelectBench& B, int N) {
+  B.W->Elements.Clear();
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> x(0, 4000), y(0, 2250), d(-15, 15);
+  std::uint32_t id = 0;
+  std::int32_t group = 0;
+  TCadAttr attr = DefaultCadAttr;
+  TAry_Point2D pts(5);
+  for (int i = 0; i < N; ++i) {
+    const double px = x(rng), py = y(rng);
+    attr.Layer = std::uint8_t(i % 16);
+    if (i % 10 == 9) {
+      for (TPoint2D& p : pts) p = {px + d(rng), py + d(rng)};
+      attr.Group = ++group;
+      AddPolylineRec(true, id, VertexFlag::LastOpen, pts, 4, attr, B.W->Elements, B.W->Areas);
+      attr.Group = 0;
+    } else {
+      AddLineRec(true, id, 0, px, py, px + d(rng), py + d(rng), 0, 0, 0, 0, attr, B.W->Elements, B.W->Areas);
+    }
+  }
+  B.W->InvalidateElementIndex();
+}
+
+// A window over a tenth of the sheet dragged by the selection command (the pick, the
+// selection's frame and centre, the repaint it asks for), at 100,000 and 1,000,000
+// elements: the time per element stays the same.
+void BM_RectangleSelectGrowth(benchmark::State& State) {
+  TSelectBench& b = SelectBench();
+  const double side = std::sqrt(0.1);
+  long long filled = 0;
+  ReportGrowth(State, {100000, 1000000}, 3, true, "<=1.3", [&](long long N) {
+    if (filled != N) {
+      FillWithGroupedRuns(b, int(filled = N));
+      b.Send(0, 50, 50);  // the element index is built, as the mouse moves before a drag
+    }
+    b.W->ClearSelectFlags();
+    b.W->SelectionSummary.Invalidate();
+    b.W->Input.DragStartX = 100;
+    b.W->Input.DragStartY = 100;
+    b.W->Input.DragEndX = 100 + 4000 * side;
+    b.W->Input.DragEndY = 100 + 2250 * side;
+    const double t0 = CpuSeconds();
+    b.Send(5, b.W->Input.DragEndX, b.W->Input.DragEndY);
+    b.W->DrawArea->Repaint();
+    const double t = CpuSeconds() - t0;
+    benchmark::DoNotOptimize(b.W->PickList.size());
+    return t;
+  });
+  State.counters["picked_at_1M"] = double(b.W->PickList.size());
+  b.W->ClearSelectFlags();
+  b.Fill(Elements);
+}
+BENCHMARK(BM_RectangleSelectGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 }  // namespace kvtest::select_bench

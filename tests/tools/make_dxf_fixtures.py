@@ -4,7 +4,8 @@
 Usage:
   make_dxf_fixtures.py tables OUT.dxf VERSION   layers and line types the tests check
   make_dxf_fixtures.py corpus FOLDER           seeds for the header and tables fuzz targets
-  make_dxf_fixtures.py bench OUT.dxf           the 100,000-entity benchmark drawing
+  make_dxf_fixtures.py bench OUT.dxf [N]       the 100,000-entity benchmark drawing (or
+                                               N entities in the same proportions)
   make_dxf_fixtures.py binary TEXT.dxf BIN.dxf VERSION
                                                one drawing as a text and as a binary file
 
@@ -74,7 +75,7 @@ def write_corpus(folder):
         cut_before_blocks(path)
 
 
-def write_bench(path):
+def write_bench(path, total=100000):
     rnd = random.Random(SEED)
     doc = new_drawing("R2000")
     for i in range(8):
@@ -87,13 +88,14 @@ def write_bench(path):
     def attribs():
         return {"layer": "L%d" % rnd.randrange(8), "color": rnd.randrange(1, 256)}
 
-    for _ in range(60000):
+    tenth = total // 10
+    for _ in range(6 * tenth):
         msp.add_line(point(), point(), dxfattribs=attribs())
-    for _ in range(20000):
+    for _ in range(2 * tenth):
         msp.add_circle(point(), rnd.uniform(1, 5000), dxfattribs=attribs())
-    for _ in range(10000):
+    for _ in range(tenth):
         msp.add_arc(point(), rnd.uniform(1, 5000), rnd.uniform(0, 360), rnd.uniform(0, 360), dxfattribs=attribs())
-    for _ in range(10000):
+    for _ in range(tenth):
         pts = [point() + (0, 0, rnd.choice((0, 0, 0.5))) for _ in range(5)]
         msp.add_lwpolyline(pts, format="xyseb", dxfattribs=attribs())
     doc.saveas(path)
@@ -134,7 +136,7 @@ def main():
     elif mode == "corpus":
         write_corpus(target)
     elif mode == "bench":
-        write_bench(target)
+        write_bench(target, int(sys.argv[3]) if len(sys.argv) > 3 else 100000)
     elif mode == "binary":
         write_binary_pair(target, sys.argv[3], sys.argv[4])
     else:

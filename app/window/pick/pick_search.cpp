@@ -187,8 +187,8 @@ void TPickSearch::MarkGroupOrRun(std::int32_t Index, bool VerticesOnly) {
   const TAry_CadRec& e = *D.Elements;
   const TCadRec& r = e[Index];
   if (r.Attr.Group > 0) {
-    for (std::int32_t j = 1; j <= Count; ++j)
-      if (e[j].Attr.Group == r.Attr.Group && (!VerticesOnly || e[j].Kind == CadKind::Vertex)) MarkPicked(j);
+    for (std::int32_t j : GroupOf(r.Attr.Group).Members)
+      if (!VerticesOnly || e[j].Kind == CadKind::Vertex) MarkPicked(j);
     return;
   }
   if (r.Kind != CadKind::Vertex) {
@@ -200,26 +200,51 @@ void TPickSearch::MarkGroupOrRun(std::int32_t Index, bool VerticesOnly) {
   for (std::int32_t j = std::max(first, 1); j <= std::min(last, Count); ++j) MarkPicked(j);
 }
 
+namespace {
+
+void WidenByVertex(TRect2D& B, const TCadRec& V, TPoint2D O) {
+  B.MinX = std::min(B.MinX, V.X + O.X);
+  B.MinY = std::min(B.MinY, V.Y + O.Y);
+  B.MaxX = std::max(B.MaxX, V.X + O.X);
+  B.MaxY = std::max(B.MaxY, V.Y + O.Y);
+}
+
+}  // namespace
+
 TRect2D TPickSearch::GroupOrRunBounds(std::int32_t Index) const {
   const TAry_CadRec& e = *D.Elements;
   const TCadRec& r = e[Index];
+  if (r.Attr.Group > 0) return GroupOf(r.Attr.Group).VertexBounds;
   TRect2D b = EmptyRect2D();
-  auto widen = [&](const TCadRec& V) {
-    const TPoint2D o = RecOrigin(D, V);
-    b.MinX = std::min(b.MinX, V.X + o.X);
-    b.MinY = std::min(b.MinY, V.Y + o.Y);
-    b.MaxX = std::max(b.MaxX, V.X + o.X);
-    b.MaxY = std::max(b.MaxY, V.Y + o.Y);
-  };
-  if (r.Attr.Group > 0) {
-    for (std::int32_t j = 1; j <= Count; ++j)
-      if (e[j].Attr.Group == r.Attr.Group && e[j].Kind == CadKind::Vertex) widen(e[j]);
-    return b;
-  }
   std::int32_t last = 0;
   const std::int32_t first = FindPolylineRun(Index, r.Handle, e, last);
-  for (std::int32_t j = std::max(first, 1); j <= std::min(last, Count); ++j) widen(e[j]);
+  for (std::int32_t j = std::max(first, 1); j <= std::min(last, Count); ++j) WidenByVertex(b, e[j], RecOrigin(D, e[j]));
   return b;
+}
+
+// A click meets one group: a walk for it alone. A window may meet thousands: every
+// group is gathered in one walk, the first time one is needed.
+const TPickSearch::TGroupMembers& TPickSearch::GroupOf(std::int32_t Group) const {
+  const TAry_CadRec& e = *D.Elements;
+  auto add = [&](TGroupMembers& G, std::int32_t J) {
+    G.Members.push_back(J);
+    if (e[J].Kind == CadKind::Vertex) WidenByVertex(G.VertexBounds, e[J], RecOrigin(D, e[J]));
+  };
+  if (!Q.Window) {
+    TGroupMembers& g = Groups[0];
+    g = TGroupMembers();
+    for (std::int32_t j = 1; j <= Count; ++j)
+      if (e[j].Attr.Group == Group) add(g, j);
+    return g;
+  }
+  if (!GroupsGathered) {
+    GroupsGathered = true;
+    for (std::int32_t j = 1; j <= Count; ++j)
+      if (e[j].Attr.Group > 0) add(Groups[e[j].Attr.Group], j);
+  }
+  static const TGroupMembers none;
+  const auto it = Groups.find(Group);
+  return it == Groups.end() ? none : it->second;
 }
 
 void TPickSearch::MarkPicked(std::int32_t Index) {
@@ -243,10 +268,8 @@ void TPickSearch::MarkPicked(std::int32_t Index) {
 void TPickSearch::MarkPickedGroup(std::int32_t Index) {
   const TAry_CadRec& e = *D.Elements;
   if (Q.Window && Q.SubMode == 4 && Index >= 1 && e[Index].Attr.Group > 0) {
-    const std::int32_t group = e[Index].Attr.Group;
     Role = 0;
-    for (std::int32_t j = 1; j <= Count; ++j)
-      if (e[j].Attr.Group == group) MarkPicked(j);
+    for (std::int32_t j : GroupOf(e[Index].Attr.Group).Members) MarkPicked(j);
     return;
   }
   MarkPicked(Index);

@@ -1,6 +1,7 @@
 #pragma once
 // The state of one pick search and its passes. Private to the pick search's files.
 
+#include <unordered_map>
 #include <vector>
 
 #include "app/window/pick/pick_search.h"
@@ -40,6 +41,15 @@ private:
   std::int32_t LastFill = 0;
   std::int32_t LastMarked = 0;
   std::vector<TPickCandidate> Cands;
+  // Groups' members in drawing order and the bounds of their vertices (see GroupOf);
+  // for a click, the one group met, under 0. Marking changes selection values only,
+  // never groups or places, so what is gathered holds for the whole search.
+  struct TGroupMembers {
+    std::vector<std::int32_t> Members;
+    TRect2D VertexBounds = EmptyRect2D();
+  };
+  mutable std::unordered_map<std::int32_t, TGroupMembers> Groups;
+  mutable bool GroupsGathered = false;
 
   bool In(TElementSet K, TCad_ElementType T) const { return InElementSet(K, T); }
   bool IsPickableRec(const TCadAttr& Attr, std::uint8_t Kind, bool InBlock) const;
@@ -63,5 +73,6 @@ private:
   void MarkPickedGroup(std::int32_t Index);
   void MarkGroupOrRun(std::int32_t Index, bool VerticesOnly);
   TRect2D GroupOrRunBounds(std::int32_t Index) const;
+  const TGroupMembers& GroupOf(std::int32_t Group) const;
   void StatusBytes();
 };

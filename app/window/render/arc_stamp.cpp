@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -78,11 +80,15 @@ struct TStamp {
   std::vector<TTieUse> Uses;
   TCanvasRect Reach;  // of the pieces' points about the centre, whichever way the ties round
   bool Usable = true;  // not too many ties
+  bool Met = false;    // drawn once already: the pixels are taken at the second time
   std::vector<TStampPixels> Variants;
 };
 
-// The stamps, with the two used last in front: a drawing's arcs come in runs of a few
-// sizes, so most look-ups end there without the hash.
+// The stamps, the one used longest ago given up first when the store is full, with
+// the two used last in front: a drawing's arcs come in runs of a few sizes, so most
+// look-ups end there without the hash. A drawing whose arcs each have angles of their
+// own brings more new arcs than the store holds to every repaint; given up by use,
+// the stamps of the arcs that do repeat (circles of a few sizes) stay.
 class TStampStore {
 public:
   TStamp* Find(const TStampKey& K) {
@@ -93,25 +99,39 @@ public:
       return Recent[0];
     }
     auto it = Map.find(K);
-    if (it == Map.end()) {
-      if (Map.size() >= MaxStamps) Clear();
-      it = Map.emplace(K, MakeStamp(K)).first;
+    if (it != Map.end()) {
+      Order.splice(Order.begin(), Order, it->second);
+    } else {
+      if (Map.size() >= MaxStamps) GiveUpOldest();
+      Order.emplace_front(K, MakeStamp(K));
+      it = Map.emplace(K, Order.begin()).first;
     }
     Recent[1] = Recent[0];
     RecentKey[1] = RecentKey[0];
-    Recent[0] = &it->second;
+    Recent[0] = &it->second->second;
     RecentKey[0] = K;
     return Recent[0];
   }
   void Clear() {
     Map.clear();
+    Order.clear();
     Recent[0] = Recent[1] = nullptr;
   }
+  bool Holds(const TStampKey& K) const { return Map.count(K) != 0; }
 
 private:
+  using TEntry = std::pair<TStampKey, TStamp>;
+  void GiveUpOldest() {
+    const TStamp* oldest = &Order.back().second;
+    for (int i = 0; i < 2; ++i)
+      if (Recent[i] == oldest) Recent[i] = nullptr;
+    Map.erase(Order.back().first);
+    Order.pop_back();
+  }
   // Out of line: it runs once a stamp, and inlined it would widen every look-up's frame.
   [[gnu::noinline]] static TStamp MakeStamp(const TStampKey& K);
-  std::unordered_map<TStampKey, TStamp, TStampKeyHash> Map;
+  std::list<TEntry> Order;  // the one used last in front
+  std::unordered_map<TStampKey, std::list<TEntry>::iterator, TStampKeyHash> Map;
   TStamp* Recent[2] = {nullptr, nullptr};
   TStampKey RecentKey[2] = {};
 };
@@ -190,13 +210,29 @@ std::uint32_t TieRounding(const TStamp& S, std::int32_t CX, std::int32_t CY) {
   return bits;
 }
 
+// Stamps are stroked on one scratch image kept black, their centre at its middle. The
+// control points of a quarter arc lie within 1.15 times its radius, so the points of
+// every stamp stay well clear of the edges; a stamp that would not (none so far) gets
+// a scratch image of its own.
+constexpr std::int32_t ScratchCentre = MaxStampRadius * 5 / 4 + 8;
+constexpr std::int32_t ScratchSide = 2 * ScratchCentre + 1;
+
+TCanvas& SharedScratch() {
+  static TCanvas scratch(ScratchSide, ScratchSide);
+  return scratch;
+}
+
 // The arc's pixels for one rounding of its ties, stroked by the canvas itself from the
-// same integer points about a centre at (M, M) of a scratch image that holds every
-// point two pixels clear of its edges.
+// same integer points about the scratch image's centre, every point two pixels clear
+// of its edges. Only the rows and columns the pieces' points reach (a stroke stays
+// within the box of its points) are read, a row at a time, and set back to black.
 [[gnu::noinline]] TStampPixels MakeStampPixels(const TStamp& S, std::uint32_t Rounding, const TCanvasPen& Pen) {
   const TCanvasRect& r = S.Reach;
-  const std::int32_t m = std::max({-r.Left, -r.Top, r.Right, r.Bottom}) + 2;
-  TCanvas scratch(2 * m + 1, 2 * m + 1);
+  const std::int32_t need = std::max({-r.Left, -r.Top, r.Right, r.Bottom}) + 2;
+  std::unique_ptr<TCanvas> own;
+  if (need > ScratchCentre) own = std::make_unique<TCanvas>(2 * need + 1, 2 * need + 1);
+  TCanvas& scratch = own ? *own : SharedScratch();
+  const std::int32_t m = own ? need : ScratchCentre, side = 2 * m + 1;
   TCanvasPen pen = Pen;
   pen.Color = 0xFFFFFF;
   scratch.SetPen(pen);
@@ -218,12 +254,19 @@ std::uint32_t TieRounding(const TStamp& S, std::int32_t CX, std::int32_t CY) {
   }
   scratch.ReleaseDevice();
   TStampPixels out{Rounding, {}, EmptyBox};
-  for (std::int32_t y = 0; y <= 2 * m; ++y)
-    for (std::int32_t x = 0; x <= 2 * m; ++x)
-      if (scratch.Pixel(x, y) != 0) {
-        out.Pixels.push_back({x - m, y - m});
-        Include(out.Box, x - m, y - m);
-      }
+  // Two pixels more on each side to spare; the rows read are set back to black whole.
+  QImage& image = const_cast<QImage&>(*scratch.Image());
+  const std::int32_t x0 = std::max(0, m + r.Left - 2), x1 = std::min(side, m + r.Right + 2);
+  const std::int32_t y0 = std::max(0, m + r.Top - 2), y1 = std::min(side, m + r.Bottom + 2);
+  for (std::int32_t y = y0; y < y1; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (std::int32_t x = x0; x < x1; ++x) {
+      if ((row[x] & 0xFFFFFFu) == 0) continue;
+      out.Pixels.push_back({x - m, y - m});
+      Include(out.Box, x - m, y - m);
+    }
+    std::fill(row, row + side, QRgb(0xFF000000u));
+  }
   return out;
 }
 
@@ -266,9 +309,21 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
   TStamp& stamp = *Stamps().Find({RX, RY, Tilt, StartAngle, EndAngle});
   if (!stamp.Usable || !StampFits(Canvas, stamp, CX, CY)) return false;
   if (stamp.Pieces.empty()) return true;  // the stroke draws nothing either
+  if (!stamp.Met && stamp.Variants.empty()) {
+    // An arc met once is stroked: most arcs of a drawing have angles of their own, and
+    // taking their pixels would cost more than the stroke. The same arc met again is
+    // stamped.
+    stamp.Met = true;
+    ArcToBezierPath(Canvas, CX, CY, RX, RY, Tilt, StartAngle, EndAngle);
+    return true;
+  }
   const TStampPixels& px = PixelsFor(stamp, TieRounding(stamp, CX, CY), Canvas.Pen());
   Canvas.SetPixels(px.Pixels.data(), std::int32_t(px.Pixels.size()), CX, CY, Canvas.Pen().Color, &px.Box);
   return true;
 }
 
 void ClearArcStamps() { Stamps().Clear(); }
+
+bool ArcStampKept(std::int32_t RX, std::int32_t RY, double Tilt, double StartAngle, double EndAngle) {
+  return Stamps().Holds({RX, RY, Tilt, StartAngle, EndAngle});
+}

@@ -19,3 +19,5 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
                   double StartAngle, double EndAngle);
 // Forgets the stamps (tests).
 void ClearArcStamps();
+// Whether the store holds the arc's stamp (tests).
+bool ArcStampKept(std::int32_t RX, std::int32_t RY, double Tilt, double StartAngle, double EndAngle);

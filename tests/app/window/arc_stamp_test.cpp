@@ -161,5 +161,27 @@ TEST(ArcStampTest, PointsNearATieRoundAsTheStrokeRoundsThem) {
   EXPECT_GT(stamped, 250);
 }
 
+// A drawing whose arcs each have angles of their own brings more arcs than the store
+// holds; the stamp of a circle met all along stays, and draws as the stroke does.
+TEST(ArcStampTest, TheStoreGivesUpTheStampUsedLongestAgo) {
+  ClearArcStamps();
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(0);
+  TCanvas c(&image);
+  c.SetPen({0xFFFFFF, 1, psSolid, pmCopy});
+  c.SetBrushStyle(bsClear);
+  const TArcCase circle{10, 10, 0, 0, 0};
+  ASSERT_TRUE(DrawArcStamp(c, 100, 100, circle.RX, circle.RY, circle.Tilt, circle.Start, circle.End));
+  for (int i = 1; i <= 6000; ++i) {
+    ASSERT_TRUE(DrawArcStamp(c, 100, 100, 5, 5, 0, 0.001 * i, 1 + 0.001 * i));
+    if (i % 1000 == 0) EXPECT_TRUE(DrawArcStamp(c, 100, 100, circle.RX, circle.RY, circle.Tilt, circle.Start, circle.End));
+  }
+  EXPECT_TRUE(DrawArcStamp(c, 100, 100, 5, 5, 0, 7, 8));
+  EXPECT_TRUE(ArcStampKept(circle.RX, circle.RY, circle.Tilt, circle.Start, circle.End));
+  EXPECT_FALSE(ArcStampKept(5, 5, 0, 0.001, 1.001));  // met once, long ago
+  c.ReleaseDevice();
+  EXPECT_TRUE(CompareAt(200, 200, {0, 0}, 77, 91, circle));
+}
+
 }  // namespace
 }  // namespace kvtest

@@ -2,6 +2,10 @@
 // block content standing for its insert, runs and groups, and the status bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "snap_scene.h"
 
 namespace kvtest::pick_search_test {  // own namespace: the test sources are compiled several to a unit
@@ -155,6 +159,62 @@ TEST(PickSearch, ElementSnapOffLeavesTheSelection) {
   EXPECT_EQ(s.Click(100, 100), 0);
   EXPECT_EQ(s.Tag(1), 1);
   EXPECT_EQ(s.Status.SelOne, 1);
+}
+
+// Groups met by a window: a run is marked with its whole group only when every vertex
+// of the group lies inside (a crossing window: when the run lies wholly outside); a
+// grouped line is marked alone. Each group is met through several of its members, with
+// other groups' members between them.
+TEST(PickSearch, WindowMarksGroupsByTheirWholeBounds) {
+  struct Case {
+    const char* Name;
+    std::uint8_t Mode, SubMode;
+    std::vector<int> Marked;  // of the elements below, by name
+  };
+  // The window spans (50, 50)-(150, 150).
+  const Case cases[] = {
+      {"inside", PickMode::Mark, 0, {'C', 'D', 'L'}},
+      {"crossing", PickMode::Crossing, 0, {'E', 'M'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSnapScene s;
+    std::vector<std::pair<int, std::int32_t>> first;  // name, first record
+    auto run = [&](int Name, std::vector<TPoint2D> Pts, std::int32_t Group) {
+      first.emplace_back(Name, s.Elements.Count() + 1);
+      s.Run(Pts, VertexFlag::LastOpen, 0, Group);
+    };
+    auto line = [&](int Name, double X1, double Y1, double X2, double Y2, std::int32_t Group) {
+      first.emplace_back(Name, s.Elements.Count() + 1);
+      TCadAttr a = s.Attr();
+      a.Group = Group;
+      AddLineRec(true, s.NextId, 0, X1, Y1, X2, Y2, 0, 0, 0, 0, a, s.Elements, s.Areas);
+    };
+    run('A', {{60, 60}, {80, 60}, {80, 80}}, 1);      // inside, but its group reaches out (B)
+    run('C', {{100, 120}, {120, 120}, {120, 140}}, 2);  // group 2: inside
+    line('L', 100, 70, 140, 70, 3);                     // a line inside, group 3 ...
+    run('B', {{100, 100}, {120, 100}, {200, 100}}, 1);
+    run('D', {{60, 100}, {70, 110}, {60, 130}}, 2);
+    line('M', 200, 200, 230, 200, 3);  // ... which reaches out
+    run('E', {{200, 20}, {220, 30}, {240, 20}}, 4);  // wholly outside
+    first.emplace_back(0, s.Elements.Count() + 1);
+    TPickQuery q;
+    q.Window = true;
+    q.X1 = 50;
+    q.Y1 = 50;
+    q.X2 = 150;
+    q.Y2 = 150;
+    q.Mode = c.Mode;
+    q.SubMode = c.SubMode;
+    PickRecAt(s.D, q, s.Status);
+    for (std::size_t k = 0; k + 1 < first.size(); ++k) {
+      const bool marked = std::find(c.Marked.begin(), c.Marked.end(), first[k].first) != c.Marked.end();
+      for (std::int32_t i = first[k].second; i < first[k + 1].second; ++i) {
+        SCOPED_TRACE(std::string(1, char(first[k].first)) + std::to_string(i));
+        EXPECT_EQ(s.Tag(i), marked ? 1 : 0);
+      }
+    }
+  }
 }
 
 }  // namespace
