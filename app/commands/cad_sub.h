@@ -727,6 +727,9 @@ public:
   void QoiText3Input();
   void QoiText3Final();
   void AddTextFromEntry(double X, double Y);
+  void FocusEntryForNextText();
+  // Whether Esc has input of the running command to take back (else it leaves the command).
+  bool HoldsInputForEsc();
   // --- The leader text command ---
   struct TLeaderWork {
     // The leader's start is the work base point (a typed start point lands there too).
