@@ -553,6 +553,12 @@ public:
   std::array<std::uint32_t, 3> ChainHandles{};
   std::int32_t ChainCount = 0;
   bool ChainIntact() const;
+  // The run's first segment (its records, their ids and its start point): a run that
+  // comes back to its start joins its closing corner to it.
+  std::array<std::int32_t, 3> RunFirstRecs{};
+  std::array<std::uint32_t, 3> RunFirstHandles{};
+  TPoint2D RunStart{};
+  bool RunFirstIntact() const;
 
   // --- The centre line command ---
   void QoiCenterLineInit();
