@@ -80,13 +80,18 @@ std::unique_ptr<QMessageBox> BuildPlatformMessageBox(const TMessageBoxRequest& R
   box->setText(SjisToQString(ShownPathText(Request.Text)));
   box->setIcon(StandardIcon(Request.IconId));
   QAbstractButton* single = nullptr;
+  QAbstractButton* no = nullptr;
   for (const TMessageBoxButton& b : Request.Buttons) {
     // One role for all keeps the caller's order: the button box sorts by role.
     QPushButton* button = box->addButton(SjisToQString(b.Caption), QMessageBox::ActionRole);
     if (!box->defaultButton()) box->setDefaultButton(button);
     if (b.Id == IDCANCEL) box->setEscapeButton(button);
+    if (b.Id == IDNO && !no) no = button;
     single = button;
   }
+  // Esc and the window's close button answer Cancel, else No (a question is never left
+  // without a way out), else the only button.
+  if (!box->escapeButton() && no) box->setEscapeButton(no);
   if (!box->escapeButton() && Request.Buttons.size() == 1) box->setEscapeButton(single);
   return box;
 }

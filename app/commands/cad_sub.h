@@ -553,6 +553,12 @@ public:
   std::array<std::uint32_t, 3> ChainHandles{};
   std::int32_t ChainCount = 0;
   bool ChainIntact() const;
+  // The run's first segment (its records, their ids and its start point): a run that
+  // comes back to its start joins its closing corner to it.
+  std::array<std::int32_t, 3> RunFirstRecs{};
+  std::array<std::uint32_t, 3> RunFirstHandles{};
+  TPoint2D RunStart{};
+  bool RunFirstIntact() const;
 
   // --- The centre line command ---
   void QoiCenterLineInit();
@@ -727,6 +733,9 @@ public:
   void QoiText3Input();
   void QoiText3Final();
   void AddTextFromEntry(double X, double Y);
+  void FocusEntryForNextText();
+  // Whether Esc has input of the running command to take back (else it leaves the command).
+  bool HoldsInputForEsc();
   // --- The leader text command ---
   struct TLeaderWork {
     // The leader's start is the work base point (a typed start point lands there too).

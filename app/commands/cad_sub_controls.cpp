@@ -79,7 +79,13 @@ QWidget* MakeControl(const char* Name, QWidget* Parent) {
     f->setFrameShadow(QFrame::Sunken);
     w = f;
   } else if (std::strcmp(Name, "CB_TextBox") == 0) {
-    w = new TQHisCombo(Parent);  // keeps the typed texts as a history
+    auto* entry = new TQHisCombo(Parent);  // keeps the typed texts as a history
+    entry->SetHint("文字列入力：　[Enterｷｰ]で文字列確定");
+    entry->SetShowHint(true);
+    // A self-painted combo has no width of its own in a row: give it room for a line
+    // of text, as wide as the text bar it sits in.
+    entry->setMinimumWidth(330);
+    w = entry;
   } else if (Has(Name, "CB_")) {
     w = new QComboBox(Parent);
   } else if (Has(Name, "EB_")) {

@@ -246,7 +246,7 @@ void PlacePointBar(TMainLink& Main) {
 }  // namespace
 
 void TFCadSub::SettleCommandBars() {
-  for (QWidget* bar : {Main.Pnl_SubCmd, Main.pnl_SubInp, Main.Pnl_SubInp2}) SettleBar(bar);
+  for (QWidget* bar : {Main.Pnl_SubCmd, Main.pnl_SubInp, Main.Pnl_SubInp2, Main.pnl_SubMText}) SettleBar(bar);
   PlacePointBar(Main);
 }
 

@@ -104,6 +104,7 @@ TFCadMain::~TFCadMain() {
 
 void TFCadMain::FormCreate() {
   InstallKeyStateTracker();
+  InstallDrawingUndoKeys();
   OpeningGivenFiles = false;
   ClosingDrawing = false;
   setWindowTitle(Q(ProductTitle));

@@ -553,6 +553,8 @@ public:
   void SB_SnapAllClick();
   void ShowSnapButtons() override;
   void SetEditShortCuts(bool On) override;
+  // Ctrl+Z and Ctrl+Y in a panel's value field act on the drawing.
+  void InstallDrawingUndoKeys();
   void QoiNoneInit() override;
   int SlotOfButton(const QObject* Button) const override;
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/main/cad_main.h"
+#include "app/commands/cad_sub.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/grid_cells.h"
 #include "app/window/point_mark.h"
@@ -78,6 +79,27 @@ void TFCadMain::ReselectOpeBtn() {
   Sel_OpeBtn(sender);
 }
 
+namespace {
+// The selection commands (select, anchor select, paste, move, copy, delete, change,
+// properties, the parts save's pick) are the state Esc returns to; they keep their own Esc.
+bool EscLeavesCommand(int Ope) {
+  switch (Ope) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 39:
+    case 40: return false;
+    default: return true;
+  }
+}
+}  // namespace
+
 void TFCadMain::PreviewMouseInput(int View) {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
@@ -106,9 +128,19 @@ void TFCadMain::KeyInput(int View, std::int32_t Event) {
   d.Input.Event = Event;
   TQopeItem* item = d.OpeItems[OpeType];
   if (!item) return;
+  // Esc takes back what the drawing command holds; where it holds nothing, Esc leaves
+  // the command for the selection, as a drafter expects of every command.
+  const int ope = OpeType;
+  const bool leaveOnEsc = Event == OpeEvent::Key + VK_ESCAPE && InputNesting == 0 && EscLeavesCommand(ope) &&
+                          CadSub && !CadSub->HoldsInputForEsc();
   ++InputNesting;
   item->DoInput();
   if (--InputNesting == 0) d.RepaintIfRequested();
+  if (leaveOnEsc && OpeType == ope && CurrentDrawing == &d && !QApplication::activePopupWidget())
+    if (TShineSpeedButton* select = FindModeButton("SB_Mode99")) {
+      select->SetDown(true);
+      select->Click();
+    }
 }
 
 void TFCadMain::RepaintIfPending() {

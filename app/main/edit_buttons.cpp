@@ -1,8 +1,13 @@
 // Switching the editing commands off while a paste is pending, the edit shortcuts that
 // an option panel's edit takes while it has the focus, the start of the paste command
 // and the curve explode of the polygon menu.
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <stdexcept>
 #include <string>
@@ -11,7 +16,9 @@
 #include "app/main/edit_buttons.h"
 #include "app/main/selected_curves.h"
 #include "app/window/cad_mdi.h"
+#include "components/combos/inplace_combo.h"
 #include "components/controls/shine_speed_button.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 
 namespace {
@@ -28,7 +35,63 @@ public:
 private:
   TFCadMain& Main;
 };
+
+// Whether a focused control of the main window is a field for a value (a coordinate, a
+// distance, a scale), where Ctrl+Z and Ctrl+Y are meant for the drawing: the text
+// entries (the single-line text, the in-place text box, names) keep their own undo.
+bool IsValueField(QWidget* W, QWidget& Main) {
+  if (!W || W->window() != &Main) return false;
+  for (QWidget* p = W; p && p != &Main; p = p->parentWidget()) {
+    if (dynamic_cast<TSRichEdit*>(p)) return false;
+    const QString name = p->objectName();
+    if (name == QStringLiteral("CB_TextBox") || name.contains(QStringLiteral("Name")) ||
+        name == QStringLiteral("CB_Font"))
+      return false;
+    if (auto* editor = dynamic_cast<TInplaceCombo*>(p); editor && editor->Served()) {
+      const QString served = editor->Served()->objectName();
+      if (served == QStringLiteral("CB_TextBox") || served.contains(QStringLiteral("Name"))) return false;
+    }
+  }
+  if (qobject_cast<QLineEdit*>(W) || qobject_cast<QAbstractSpinBox*>(W)) return true;
+  auto* combo = qobject_cast<QComboBox*>(W);
+  return combo && combo->isEditable();
+}
+
+// Ctrl+Z and Ctrl+Y (Ctrl+Shift+Z, Ctrl+Alt+Z) typed into a value field of a panel undo
+// and redo the drawing instead of the field's last typing.
+class TDrawingUndoKeys : public QObject {
+public:
+  explicit TDrawingUndoKeys(TFCadMain& Main) : QObject(&Main), Main(Main) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::ShortcutOverride)
+      return QObject::eventFilter(Watched, Event);
+    auto* key = static_cast<QKeyEvent*>(Event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const bool undo = key->key() == Qt::Key_Z && mods == Qt::ControlModifier;
+    const bool redo = (key->key() == Qt::Key_Y && mods == Qt::ControlModifier) ||
+                      (key->key() == Qt::Key_Z && (mods == (Qt::ControlModifier | Qt::ShiftModifier) ||
+                                                   mods == (Qt::ControlModifier | Qt::AltModifier)));
+    if ((!undo && !redo) || Watched != QApplication::focusWidget() ||
+        !IsValueField(qobject_cast<QWidget*>(Watched), Main))
+      return QObject::eventFilter(Watched, Event);
+    if (Event->type() == QEvent::ShortcutOverride) {
+      // Taken here: the field neither undoes its typing nor lets the menu act twice.
+      Event->accept();
+      return true;
+    }
+    if (undo && Main.PMK_Undo->isEnabled()) Main.SB_UndoClick();
+    if (redo && Main.PMK_Redo->isEnabled()) Main.SB_RedoClick();
+    return true;
+  }
+
+private:
+  TFCadMain& Main;
+};
 }  // namespace
+
+void TFCadMain::InstallDrawingUndoKeys() {
+  if (qApp) qApp->installEventFilter(new TDrawingUndoKeys(*this));
+}
 
 void TFCadMain::SetEditButtons(bool Enable) {
   if (!Enable) {
@@ -62,9 +125,11 @@ void TFCadMain::SetEditShortCuts(bool On) {
   PMK_ComPaste->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+V")) : QKeySequence());
   if (PMK_ComDel) PMK_ComDel->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+Del")) : QKeySequence());
   PMK_Undo->setShortcut(On ? QKeySequence(QStringLiteral("Ctrl+Z")) : QKeySequence());
-  // The drawing window's shortcut for redo; Ctrl+Shift+Z, the menu's own, stays too.
+  // The drawing window's shortcut for redo; Ctrl+Shift+Z, the menu's own, and Ctrl+Y stay too.
   if (!PMK_Redo) return;
-  if (On) PMK_Redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Alt+Z")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+  if (On)
+    PMK_Redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Alt+Z")), QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                            QKeySequence(QStringLiteral("Ctrl+Y"))});
   else PMK_Redo->setShortcuts(QList<QKeySequence>());
 }
 

@@ -273,6 +273,7 @@ void TFCadMain::BuildMenus() {
   // --- Edit ---
   PMK_Undo = AddMenuAction(edit, "元に戻す(&U)", [this] { SB_UndoClick(); }, Keys("Ctrl+Z"));
   PMK_Redo = AddMenuAction(edit, "やり直し(&R)", [this] { SB_RedoClick(); }, Keys("Ctrl+Alt+Z"));
+  PMK_Redo->setShortcuts({Keys("Ctrl+Alt+Z"), Keys("Ctrl+Y")});
   PMK_Undo->setEnabled(false);
   PMK_Redo->setEnabled(false);
   AddCaptionSeparator(edit, "cut and paste");

@@ -204,6 +204,17 @@ bool TFCadSub::ChainIntact() const {
   return true;
 }
 
+bool TFCadSub::RunFirstIntact() const {
+  if (!CurrentDrawing) return false;
+  const TAry_CadRec& e = CurrentDrawing->Elements;
+  for (std::size_t k = 0; k < RunFirstRecs.size(); ++k) {
+    const std::int32_t i = RunFirstRecs[k];
+    if (i == 0) continue;
+    if (i < 1 || i > e.Count() || e[i].Kind != CadKind::Line || e[i].Handle != RunFirstHandles[k]) return false;
+  }
+  return true;
+}
+
 void TFCadSub::CommitDoubleLineSegment() {
   TFCadMDI& d = *CurrentDrawing;
   const double s = WriteAreaRatio();
@@ -247,8 +258,40 @@ void TFCadSub::CommitDoubleLineSegment() {
       UniteElements(d, {prev, next}, region);
     }
   }
+  // A run whose segment ends on the run's start closes: its last corner is joined as
+  // the others, and the run is done.
+  const bool closes = joined && previous != RunFirstRecs && RunFirstIntact() &&
+                      IsEqualTol(DistPointToPoint(p2.X, p2.Y, RunStart.X, RunStart.Y), 0.0, CoordTolerance);
+  if (closes) {
+    for (const std::size_t k : {std::size_t(1), std::size_t(2), std::size_t(0)}) {
+      const std::int32_t last = added[k], first = RunFirstRecs[k];
+      if (last == 0 || first == 0) continue;
+      UniteElements(d, {first}, region);
+      const TPoint2D keepLast = SheetEnd(d, d.Elements[last], true);
+      const TPoint2D keepFirst = SheetEnd(d, d.Elements[first], false);
+      MakeCorner(last, first, keepLast.X, keepLast.Y, keepFirst.X, keepFirst.Y);
+      if (d.DrawArea) {
+        UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, last);
+        UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, first);
+      }
+      UniteElements(d, {last, first}, region);
+    }
+  } else if (Main.ContinuousOn && !joined) {
+    RunFirstRecs = added;
+    for (std::size_t k = 0; k < added.size(); ++k) RunFirstHandles[k] = added[k] ? d.Elements[added[k]].Handle : 0;
+    RunStart = p1;
+  }
 
-  if (Main.ContinuousOn) {
+  if (closes) {
+    d.SetXorPreview(1, XorMode::Hide);
+    Step = DoubleStep::Start;
+    Zz1EnableChange(true);
+    Zz2EnableChange(false);
+    EnableLineOk(*this, false);
+    ChainStarted = false;
+    ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", &p2);
+    SetDrawCursor(FirstPointCursor);
+  } else if (Main.ContinuousOn) {
     EnableLineOk(*this, true);
     ShowOnPointRow(*this, "EB_Zz1X", "EB_Zz1Y", &p2);
     ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", nullptr);

@@ -12,6 +12,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "components/combos/inplace_combo.h"
 #include "components/combos/q_his_combo.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
@@ -107,6 +108,11 @@ void TFCadSub::QoiText3Init() {
     CB_TextBox->setProperty("EnterBound", true);
     Main.WatchEditShortCuts(CB_TextBox);
     RelayPanelKeys(CB_TextBox, [this](int Key) {
+      if (Key == 27) {
+        // Esc in the entry is the command's, as on the drawing.
+        if (CurrentDrawing) CurrentDrawing->DrawAreaKeyDown(27);
+        return true;
+      }
       if (Key != 13) return false;
       if (auto* his = dynamic_cast<TQHisCombo*>(CB_TextBox.data())) {
         his->AddHistory();
@@ -175,6 +181,18 @@ void TFCadSub::AddTextFromEntry(double X, double Y) {
   if (at > 0 && ControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"))) AddTextFrameLines(at);
   d.SetXorPreview(1, XorMode::Hide);
   CommitDrawnElement(first);
+  FocusEntryForNextText();
+}
+
+// After a placement the keys belong to the entry again, its text selected: typing gives
+// the next text, a click places the same one once more, and no key reaches the drawing
+// as a shortcut (a space there would switch every snap off).
+void TFCadSub::FocusEntryForNextText() {
+  auto* entry = dynamic_cast<TComboControl*>(CB_TextBox.data());
+  if (!entry || !entry->isVisible() || !entry->isEnabled()) return;
+  entry->setFocus(Qt::OtherFocusReason);
+  if (TInplaceCombo* editor = entry->SharedEditor(); editor && editor->Served() == entry && editor->lineEdit())
+    editor->lineEdit()->selectAll();
 }
 
 void TFCadSub::QoiText3Final() {

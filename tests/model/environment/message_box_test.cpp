@@ -126,28 +126,37 @@ TEST_F(MessageBoxTest, WidgetShowsPlainTextAndReturnsTheClickedButtonsId) {
   }
 }
 
-TEST_F(MessageBoxTest, EscapeAnswersCancelOnlyWhenTheBoxHasIt) {
+// Esc and the window's close button answer Cancel where the box has it, else No, else
+// its only button; a box of other choices (abort, retry, ignore) waits for one.
+TEST_F(MessageBoxTest, EscapeAndTheCloseButtonAnswerCancelOrNo) {
   struct Case { TMsgDlgButtons buttons; bool closes; int expected; } cases[] = {
       {mbYesNoCancel, true, mrCancel},
       {{mbOK}, true, mrOk},
-      {mbYesNo, false, mrNone},
+      {mbYesNo, true, mrNo},
+      {mbOKCancel, true, mrCancel},
+      {mbAbortRetryIgnore, false, mrNone},
   };
-  for (const auto& c : cases) {
-    const TMessageBoxRequest request = CadMessageBoxRequest("?", mtConfirmation, c.buttons);
-    std::unique_ptr<QMessageBox> box = BuildPlatformMessageBox(request);
-    bool closedByEscape = false;
-    QTimer::singleShot(0, box.get(), [&] {
-      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QCoreApplication::sendEvent(box.get(), &esc);
-      closedByEscape = !box->isVisible();
-      if (!closedByEscape) box->buttons().first()->click();  // end the test's loop
-    });
-    box->exec();
-    EXPECT_EQ(closedByEscape, c.closes) << Captions(request);
-    if (c.closes) {
-      EXPECT_EQ(PlatformMessageBoxResult(*box, request), c.expected);
+  for (bool byCloseButton : {false, true})
+    for (const auto& c : cases) {
+      const TMessageBoxRequest request = CadMessageBoxRequest("?", mtConfirmation, c.buttons);
+      std::unique_ptr<QMessageBox> box = BuildPlatformMessageBox(request);
+      bool closed = false;
+      QTimer::singleShot(0, box.get(), [&] {
+        if (byCloseButton) {
+          box->close();
+        } else {
+          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QCoreApplication::sendEvent(box.get(), &esc);
+        }
+        closed = !box->isVisible();
+        if (!closed) box->buttons().first()->click();  // end the test's loop
+      });
+      box->exec();
+      EXPECT_EQ(closed, c.closes) << Captions(request) << (byCloseButton ? " close button" : " Esc");
+      if (c.closes) {
+        EXPECT_EQ(PlatformMessageBoxResult(*box, request), c.expected) << Captions(request);
+      }
     }
-  }
 }
 
 TEST_F(MessageBoxTest, WithoutAnOwnerTheActiveWindowOwnsTheBox) {

@@ -1,0 +1,20 @@
+// Whether the running command holds input that Esc takes back (a step, an open text
+// box, a held text, picked boundaries); a command that holds none is left by Esc.
+#include "app/commands/cad_sub.h"
+#include "app/commands/hatch/hatch_work.h"
+#include "app/window/main_link.h"
+#include "components/rich_edit/s_rich_edit.h"
+
+namespace {
+constexpr int MultiTextSlot = 8;
+constexpr int HatchSlot = 33;
+}  // namespace
+
+bool TFCadSub::HoldsInputForEsc() {
+  if (NoActiveDrawing()) return false;
+  if (Main.OpeType == HatchSlot) return !(Step == HatchStep::Pick && Main.HcCount == 0);
+  if (Step != 0) return true;
+  if (TSRichEdit* box = MTextBox(); box && box->isVisible()) return true;
+  if (Main.OpeType == MultiTextSlot && (!Main.PlacingText.empty() || !PreviewText.empty())) return true;
+  return false;
+}
