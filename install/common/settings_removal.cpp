@@ -19,50 +19,10 @@
 
 namespace {
 
-std::string TrimBlanks(const std::string& S) {
-  const std::size_t first = S.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return S.substr(first, S.find_last_not_of(' ') - first + 1);
-}
-
-bool ListHolds(const std::vector<std::string>& List, const std::string& Folder) {
-  return std::any_of(List.begin(), List.end(), [&](const std::string& f) { return SameTextAscii(f, Folder); });
-}
-
 const char* const AskOwn = "環境設定ファイルを削除しますか？";
 const char* const AskAll = "全てのユーザーの環境設定ファイルを削除しますか？";
 
 }  // namespace
-
-std::string AddTrailingDelimiter(const std::string& Path) {
-  const std::string p = TrimBlanks(Path);
-  if (p.empty()) return p;
-  if (p.size() == 2 && p[1] == ':') return p + "\\";
-  if (p.back() == '\\' && IsPathDelimiterAt(p, p.size() - 1)) return p;
-  return p + "\\";
-}
-
-std::string RemoveTrailingDelimiter(const std::string& Path) {
-  std::string p = TrimBlanks(Path);
-  while (!p.empty() && p.back() == '\\' && IsPathDelimiterAt(p, p.size() - 1)) p.pop_back();
-  return p;
-}
-
-std::string OwnSettingsFolder() {
-  const std::string config = UserConfigFolder();
-  if (config.empty()) return std::string();
-  return IncludeTrailingPathDelimiter(config) + "ZOQ\\Kivado\\" + SettingsFolderName + "\\";
-}
-
-std::string GetLoginUserName() { return CurrentUserName(); }
-
-void ReadEnvFolderList(std::vector<std::string>& List) {
-  List.clear();
-  const std::string listFile = SettingsListFile();
-  if (!listFile.empty()) ReadSettingsList(listFile, List);
-  const std::string own = OwnSettingsFolder();
-  if (!own.empty() && !ListHolds(List, own) && FileExists(own + "Kivad.ini")) List.push_back(own);
-}
 
 int DeletePath(const std::string& Path, int Mode) {
   if (!FileExists(Path) && !DirectoryExists(Path)) return 0;
@@ -75,27 +35,6 @@ int DeletePath(const std::string& Path, int Mode) {
   }
   ShellFileOperation(nullptr, sfoDelete, Path, std::string(), options);
   return 1;
-}
-
-bool ReachedWithoutLinks(const std::string& Folder) {
-  const std::string config = IncludeTrailingPathDelimiter(UserConfigFolder());
-  std::string current = ExcludeTrailingPathDelimiter(Folder);
-  while (!current.empty()) {
-    const std::string parent = ExtractFilePath(current);
-    const std::string name = ExtractFileName(current);
-    if (parent.empty() || name.empty()) break;
-    // The folders the user's own configuration folder lies in are the user's set-up.
-    const std::string asFolder = current + "\\";
-    const bool onTheWayToConfig = config.size() > 1 && config.compare(0, asFolder.size(), asFolder) == 0;
-    if (!onTheWayToConfig) {
-      std::vector<TFolderEntry> entries;
-      if (!ListFolder(parent, entries)) return false;
-      for (const TFolderEntry& e : entries)
-        if (e.Name == name && e.IsLink) return false;
-    }
-    current = ExcludeTrailingPathDelimiter(parent);
-  }
-  return true;
 }
 
 namespace {

@@ -11,35 +11,12 @@
 #include <string>
 #include <vector>
 
-// Blanks trimmed; "" stays ""; "X:" gets "\"; a text ending in a single-byte "\" is
-// kept; anything else gets "\" (a "\" that is the trail byte of a double-byte
-// character does not count).
-std::string AddTrailingDelimiter(const std::string& Path);
-// Blanks trimmed, then every trailing single-byte "\" removed.
-std::string RemoveTrailingDelimiter(const std::string& Path);
-
-// The user's own settings folder (configuration folder + "ZOQ\Kivado\Kivad_ENV\"),
-// "" when the system names no configuration folder.
-std::string OwnSettingsFolder();
-
-// The user whose settings are removed or marked (the installing user's name in
-// info.txt). Every user may act on their own settings: the list and the folders are
-// the user's own, so there is no administrator test and no access list to grant.
-std::string GetLoginUserName();
-
-// The listed folders in file order (empty entries dropped), then the user's own
-// settings folder when it is not listed (case-insensitive) and holds "Kivad.ini".
-void ReadEnvFolderList(std::vector<std::string>& List);
+#include "install/common/env_folder_list.h"
 
 // Nothing and 0 when Path is neither an existing file nor folder; otherwise deletes it
 // (mode 0 to the trash without asking, 1 to the trash, 2 for good without asking, other
 // modes for good, asking) and gives 1 whatever the outcome.
 int DeletePath(const std::string& Path, int Mode);
-
-// Whether Folder (a program path) is reached without a symbolic link on the way: no
-// folder of the path is a link, except those on the way to the user's own
-// configuration folder, which the user set up.
-bool ReachedWithoutLinks(const std::string& Folder);
 
 // Removes from the settings folder Folder the files a settings folder is made of
 // (SettingsFilesIn), then its sub-folders "cursor" and "STD_T" and Folder itself when
