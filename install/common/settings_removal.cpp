@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/program_path.h"
+#include "platform/qt_translations.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ int KveUnMain(int argc, char** argv) {
   if (chosen || !screens.isEmpty()) {
     if (!chosen) qputenv("QT_QPA_PLATFORM", screens + "offscreen");
     QApplication app(argc, argv);
+    InstallQtTranslations(app);  // the message box's Yes and No in Japanese
     // A message box needs a screen (or an answer queued for it).
     if (QGuiApplication::platformName() != QLatin1String("offscreen") || QueuedMessageBoxAnswerCount() > 0) {
       RemoveEnvFolders(MessageBoxDialogue());
