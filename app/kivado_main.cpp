@@ -6,7 +6,7 @@
 
 #include "app/main/program_entry.h"
 #include "platform/application_exception.h"
-#include "app/main/qt_translations.h"
+#include "platform/qt_translations.h"
 #include "platform/codepage.h"
 #include "platform/program_path.h"
 

@@ -57,3 +57,5 @@ TRANZEL_EXPORT std::int32_t GetWansung(const char* Src, BSTR* Dest) {
 TRANZEL_EXPORT std::int32_t GetJohab(const char* Src, BSTR* Dest) { return DecodeHexText(cpJohab, Src, Dest); }
 
 TRANZEL_EXPORT std::int32_t GetGb2312(const char* Src, BSTR* Dest) { return DecodeHexText(cpGb2312Alt, Src, Dest); }
+
+TRANZEL_EXPORT void FreeTranzelString(BSTR Str) { SysFreeString(Str); }

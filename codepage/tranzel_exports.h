@@ -9,10 +9,13 @@
 // digit is ignored); each pair is one byte, and the bytes are decoded as the code page's
 // text (a lead byte and its trail byte make one character, an undefined sequence the
 // default character "?"). Dest receives the result as a system wide string, replacing
-// any string it held; the caller frees it with SysFreeString. The result is 1 unless
+// any string it held; the caller frees it with FreeTranzelString. The result is 1 unless
 // the decoded text is exactly "?", 0 then; a Src with a pair that is not hexadecimal
 // gives 0 and an empty Dest. The functions keep no state, never let an exception out
 // and may be called from any thread.
+//   FreeTranzelString  frees a string the decoders returned (null does nothing), so
+//                      that a caller needs no allocator of its own to match the
+//                      library's.
 
 #include <cstdint>
 
@@ -20,11 +23,13 @@
 
 extern "C" {
 using TTranzelDecodeFunc = std::int32_t (*)(const char* Src, BSTR* Dest);
+using TTranzelFreeFunc = void (*)(BSTR Str);
 
 std::int32_t GetBig5(const char* Src, BSTR* Dest);
 std::int32_t GetWansung(const char* Src, BSTR* Dest);
 std::int32_t GetJohab(const char* Src, BSTR* Dest);
 std::int32_t GetGb2312(const char* Src, BSTR* Dest);
+void FreeTranzelString(BSTR Str);
 }
 
 // The library's name for SharedLibraryFileName.

@@ -7,9 +7,13 @@
 #include "model/environment/settings_folder.h"
 #include "platform/application_exception.h"
 #include "platform/codepage.h"
+#include "platform/qt_translations.h"
 
 int main(int argc, char** argv) {
   TReportingApplication app(argc, argv);
+  // Qt's own dialogs (the colour and font dialogs, the buttons of the name queries) in
+  // Japanese, as the drawing program's.
+  InstallQtTranslations(app);
   QApplication::setApplicationName(QStringLiteral("KVE_COL"));
   QApplication::setApplicationDisplayName(SjisToQString("Kivado 環境設定プログラム"));
   std::vector<std::string> arguments;

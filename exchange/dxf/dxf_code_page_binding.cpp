@@ -17,6 +17,7 @@ constexpr const char* cExportNames[ExportCount] = {"GetBig5", "GetWansung", "Get
 struct TCodePageBinding {
   TSharedLibrary Library;
   TTranzelDecodeFunc Exports[ExportCount] = {};
+  TTranzelFreeFunc Free = nullptr;  // the library's own free of the strings it returns
 };
 
 TCodePageBinding& Binding() {
@@ -25,13 +26,15 @@ TCodePageBinding& Binding() {
 }
 
 bool DecodeThrough(TExport Which, const std::string& Hex, std::string& Ch) {
-  const TTranzelDecodeFunc decode = Binding().Exports[Which];
+  const TCodePageBinding& b = Binding();
+  const TTranzelDecodeFunc decode = b.Exports[Which];
   if (decode == nullptr) return false;
   const TCountedString src(Hex);
   BSTR wide = nullptr;
   const std::int32_t result = decode(src.Chars(), &wide);
-  const TSysStringHolder holder(wide);
   Ch = Utf16ToCodePage(cpShiftJis, std::u16string_view(wide != nullptr ? wide : u"", SysStringLen(wide)));
+  if (b.Free != nullptr) b.Free(wide);
+  else SysFreeString(wide);  // a library without its own free shares the program's
   return (result & 0xFF) != 0;
 }
 
@@ -46,11 +49,13 @@ void LoadCodePageLibraryFrom(const std::string& Folder) {
   if (!b.Library.Load(IncludeTrailingPathDelimiter(Folder) + SharedLibraryFileName(TranzelLibraryName))) return;
   for (int e = 0; e < ExportCount; ++e)
     b.Exports[e] = reinterpret_cast<TTranzelDecodeFunc>(b.Library.Symbol(cExportNames[e]));
+  b.Free = reinterpret_cast<TTranzelFreeFunc>(b.Library.Symbol("FreeTranzelString"));
 }
 
 void FreeCodePageLibrary() {
   TCodePageBinding& b = Binding();
   for (TTranzelDecodeFunc& e : b.Exports) e = nullptr;
+  b.Free = nullptr;
   b.Library.Free();
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "install/common/settings_removal.h"
+#include "install/common/env_folder_list.h"
 #include "model/environment/settings_folder.h"
 #include "platform/app_folders.h"
 #include "platform/file_system.h"

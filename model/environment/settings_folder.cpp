@@ -19,7 +19,6 @@
 #include "platform/stream.h"
 
 std::string ExeDir;
-std::string InstallDir;
 std::string TempDir;
 std::string CurrentUser;
 std::string UserBaseDir;
@@ -44,14 +43,12 @@ std::int32_t TextMeasureHeight = 10000;
 std::string LastPath;
 
 const char* const SettingsVersion = "1.5.4";
-const char* const SettingsFolderName = "Kivad_ENV";
 
 namespace {
 
 const char* const FatalMessage = "環境設定ファイルがコピーできなかったため起動できません";
 const char* const VersionSection = "KIV";
 // The folders a settings folder lies in below a user's configuration folder.
-const char* const UserBaseSubFolder = "ZOQ\\Kivado\\";
 
 bool InitDone = false;
 TSettingsInitResult InitResult = TSettingsInitResult::Ready;
@@ -212,16 +209,6 @@ TSettingsInitResult InitSettingsFolder() {
 bool GetAppDataAndAdmin(std::string& AppData) {
   AppData = UserConfigFolder();
   return IsAdministrator();
-}
-
-std::int32_t LeadingNumber(const std::string& Text) {
-  std::int64_t value = 0;
-  std::size_t i = 0;
-  for (; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; ++i) {
-    value = value * 10 + (Text[i] - '0');
-    if (value > 0x7FFFFFFF) return 0;  // does not fit
-  }
-  return static_cast<std::int32_t>(value);
 }
 
 bool CheckSettingsVersion(bool Seeded, std::int32_t& Sw) {
@@ -395,75 +382,6 @@ void RelocateFrameFolder(std::string& FramePath) {
   ForceDirectories(FramePath);
   CopyFilesFlat(source, FramePath, "*.kvf");
   CopyFilesFlat(source, FramePath, "*.dxf");
-}
-
-// --- The list of settings folders --------------------------------------------------
-
-std::string SettingsListFile() {
-  const std::string common = UserDataFolder();
-  if (common.empty()) return InstallDir.empty() ? std::string() : InstallDir + ".logs";
-  return common + UserBaseSubFolder + ".logs";
-}
-
-bool ParseSettingsList(const std::uint8_t* Data, std::size_t Size, std::vector<std::string>& Folders) {
-  Folders.clear();
-  TReadOnlyMemoryStream in(Data, Size);
-  std::string header;
-  std::uint8_t mark = 0;
-  std::int32_t count = 0;
-  if (!ReadStreamPChar(in, header) || header != SettingsListHeader || !in.ReadU8(mark) || mark != SettingsListMark ||
-      !in.ReadI32(count) || count < 0)
-    return false;
-  for (std::int32_t i = 0; i < count; ++i) {
-    std::string folder;
-    if (!ReadStreamPChar(in, folder)) return false;  // damaged: keep what was read before
-    if (!folder.empty()) Folders.push_back(folder);
-  }
-  return true;
-}
-
-bool ReadSettingsList(const std::string& FileName, std::vector<std::string>& Folders) {
-  Folders.clear();
-  std::vector<std::uint8_t> bytes;
-  // A list of a few hundred folders is a few kilobytes; a huge file is not a list.
-  if (!ReadFileBytes(FileName, bytes, 16 * 1024 * 1024)) return false;
-  return ParseSettingsList(bytes.data(), bytes.size(), Folders);
-}
-
-bool WriteSettingsList(const std::string& FileName, const std::vector<std::string>& Folders) {
-  TMemoryStream out;
-  bool ok = WriteStreamPChar(out, SettingsListHeader) && out.WriteU8(SettingsListMark) &&
-            out.WriteI32(static_cast<std::int32_t>(Folders.size()));
-  for (const std::string& folder : Folders) ok = ok && WriteStreamPChar(out, folder);
-  return ok && WriteFileBytes(FileName, out.Bytes().data(), out.Bytes().size());
-}
-
-namespace {
-
-// The shape of a settings folder's name: absolute, normalised, ending in
-// "ZOQ\Kivado\Kivad_ENV\", and short enough to be written into the list whole.
-bool HasSettingsFolderShape(const std::string& Folder) {
-  const std::string tail = std::string("\\") + UserBaseSubFolder + SettingsFolderName + "\\";
-  return Folder.size() > tail.size() && static_cast<int>(Folder.size()) <= MaxPCharTextBytes &&
-         IsAbsoluteProgramPath(Folder) && !HasWildcard(Folder) && NormalizeProgramPath(Folder) == Folder &&
-         Folder.compare(Folder.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// Whether the entry Name of Folder is a symbolic link (false when it is missing).
-bool IsLinkEntry(const std::string& Folder, const std::string& Name) {
-  std::vector<TFolderEntry> entries;
-  if (!ListFolder(Folder, entries)) return false;
-  return std::any_of(entries.begin(), entries.end(),
-                     [&](const TFolderEntry& e) { return e.Name == Name && e.IsLink; });
-}
-
-}  // namespace
-
-bool IsRealSettingsFolder(const std::string& Folder) {
-  if (!HasSettingsFolderShape(Folder) || !DirectoryExists(Folder)) return false;
-  const std::string parent = ExtractFilePath(ExcludeTrailingPathDelimiter(Folder));
-  return !IsLinkEntry(parent, SettingsFolderName) && FileExists(Folder + "kivver.ini") &&
-         !IsLinkEntry(Folder, "kivver.ini");
 }
 
 void RegisterSettingsFolder() {

@@ -64,6 +64,9 @@ std::string DefaultWorkFolder();
 // The settings version this program writes into "kivver.ini".
 extern const char* const SettingsVersion;  // "1.5.4"
 extern const char* const SettingsFolderName;  // "Kivad_ENV"
+// The folder below the user's configuration and data folders that the program's
+// folders lie in.
+extern const char* const UserBaseSubFolder;  // "ZOQ\\Kivado\\"
 
 // Runs the start-up once (a second call returns the first result and does nothing).
 // On Fatal the common message box has shown the reason; the caller ends the program.
@@ -122,6 +125,9 @@ bool WriteSettingsList(const std::string& FileName, const std::vector<std::strin
 // symbolic link and holds "kivver.ini". Whatever reads the list must check each entry
 // with it before acting on it.
 bool IsRealSettingsFolder(const std::string& Folder);
+// The shape alone: absolute, normalised, ending in "ZOQ\Kivado\Kivad_ENV\" and short
+// enough to be written into the list whole (other users' folders are judged by it).
+bool HasSettingsFolderShape(const std::string& Folder);
 // Adds SettingsDir to the list when the list exists and the folder is not in it.
 void RegisterSettingsFolder();
 

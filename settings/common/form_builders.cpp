@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,7 +21,8 @@ namespace envform {
 QLabel* Label(QWidget* Parent, const std::string& Name, const std::string& Text, int X, int Y, int Width) {
   auto* l = new QLabel(SjisToQString(Text), Parent);
   const int w = Width > 0 ? Width : l->sizeHint().width() + 2;
-  return Place(l, Name, X, Y, w, 20);
+  // A note of several lines is as high as its lines.
+  return Place(l, Name, X, Y, w, std::max(20, l->sizeHint().height()));
 }
 
 QLineEdit* Edit(QWidget* Parent, const std::string& Name, int X, int Y, int Width) {
@@ -51,6 +55,29 @@ QPushButton* Button(QWidget* Parent, const std::string& Name, const std::string&
 
 QComboBox* List(QWidget* Parent, const std::string& Name, int X, int Y, int Width) {
   return Place(new QComboBox(Parent), Name, X, Y, Width, 22);
+}
+
+QString TNameFaceCombo::FaceText() const {
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+  const QString whole = currentText();
+  const int bracket = whole.indexOf(QLatin1Char('['));
+  if (fontMetrics().horizontalAdvance(whole) <= field.width() || bracket <= 0) return whole;
+  return whole.left(bracket).trimmed();
+}
+
+void TNameFaceCombo::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  opt.currentText = FaceText();
+  p.drawComplexControl(QStyle::CC_ComboBox, opt);
+  p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}
+
+TNameFaceCombo* NameFaceList(QWidget* Parent, const std::string& Name, int X, int Y, int Width) {
+  return Place(new TNameFaceCombo(Parent), Name, X, Y, Width, 22);
 }
 
 TRxCalcEdit* Calc(QWidget* Parent, const std::string& Name, int X, int Y, int Width, double Low, double High) {

@@ -3,11 +3,11 @@
 // (the name the handlers and the tests find it by) and a fixed place, as the forms are
 // laid out by hand.
 
+#include <QComboBox>
 #include <QWidget>
 #include <string>
 
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +34,20 @@ QRadioButton* Radio(QWidget* Parent, const std::string& Name, const std::string&
 QGroupBox* Group(QWidget* Parent, const std::string& Name, const std::string& Title, int X, int Y, int Width, int Height);
 QPushButton* Button(QWidget* Parent, const std::string& Name, const std::string& Text, int X, int Y, int Width, int Height = 24);
 QComboBox* List(QWidget* Parent, const std::string& Name, int X, int Y, int Width);
+
+// A drop-down list of names followed by details in brackets ("A4横[ 297 x  210]"): the
+// list shows the items whole; the closed face shows the name alone when the whole item
+// does not fit, rather than a cut text.
+class TNameFaceCombo : public QComboBox {
+public:
+  explicit TNameFaceCombo(QWidget* Parent) : QComboBox(Parent) {}
+  // The text the closed face shows.
+  QString FaceText() const;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+};
+TNameFaceCombo* NameFaceList(QWidget* Parent, const std::string& Name, int X, int Y, int Width);
 // A calculator edit in the form ",0.###" (three decimals) with the range Low..High.
 TRxCalcEdit* Calc(QWidget* Parent, const std::string& Name, int X, int Y, int Width, double Low, double High);
 // The value of a calculator edit after the text typed last, within its range.

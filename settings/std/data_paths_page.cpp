@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "components/dialogs/folder_browser.h"
 #include "model/environment/main_settings.h"
@@ -19,6 +20,17 @@
 using namespace envform;
 
 namespace {
+
+// The folder edits show paths in the form of this system ("/"); the settings keep the
+// program's form ("\"), so a typed "/" becomes "\" (never a trail byte: those are
+// 0x40 and above).
+std::string PathOfEdit(const QLineEdit* Edit) {
+  std::string path = TextOf(Edit);
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+void ShowPath(QLineEdit* Edit, const std::string& Path) { SetTextOf(Edit, ShownPathText(Path)); }
 
 struct TDataPathRow {
   const char* Label;
@@ -88,7 +100,7 @@ void TFEnv_Std::BuildDataPathPage() {
     SB_DataPath[i] = Button(p, row.Button, "参照...", 684, y - 1, 74);
     SB_DataPath[i]->setProperty("Tag", t);
     connect(EB_DataPath[i], &QLineEdit::textChanged, this,
-            [this, t](const QString&) { DataPathOf(t) = TextOf(EB_DataPath[static_cast<std::size_t>(t)]); });
+            [this, t](const QString&) { DataPathOf(t) = PathOfEdit(EB_DataPath[static_cast<std::size_t>(t)]); });
     connect(SB_DataPath[i], &QPushButton::clicked, this, [this, t] { SB_DataPathClick(t); });
     OnExit(EB_DataPath[i], [this, t] { EB_DataPathExit(t); });
   }
@@ -98,7 +110,7 @@ void TFEnv_Std::BuildDataPathPage() {
   EB_TempPath = Edit(p, "EB_TempPath", 220, 368, 456);
   SB_TempPath = Button(p, "SB_TempPath", "参照...", 684, 367, 74);
   connect(CB_Temp, &QCheckBox::clicked, this, [this] { CB_TempClick(); });
-  connect(EB_TempPath, &QLineEdit::textChanged, this, [this](const QString&) { TempDir = TextOf(EB_TempPath); });
+  connect(EB_TempPath, &QLineEdit::textChanged, this, [this](const QString&) { TempDir = PathOfEdit(EB_TempPath); });
   connect(SB_TempPath, &QPushButton::clicked, this, [this] { SB_TempPathClick(); });
   OnExit(EB_TempPath, [this] { EB_TempPathExit(); });
   LB_Temp->setEnabled(false);
@@ -109,16 +121,16 @@ void TFEnv_Std::BuildDataPathPage() {
 void TFEnv_Std::FillDataPathPage() {
   CB_Temp->setChecked(!AutoTempDir);
   CB_TempClick();
-  if (!AutoTempDir) SetTextOf(EB_TempPath, TempDir);
-  for (int t = 1; t <= DataPathCount; ++t) SetTextOf(EB_DataPath[static_cast<std::size_t>(t)], DataPathOf(t));
+  if (!AutoTempDir) ShowPath(EB_TempPath, TempDir);
+  for (int t = 1; t <= DataPathCount; ++t) ShowPath(EB_DataPath[static_cast<std::size_t>(t)], DataPathOf(t));
   (UseLastPath ? RB_LastPath1 : RB_LastPath2)->setChecked(true);
   RB_LastPath1Click();
 }
 
 void TFEnv_Std::CollectDataPathPage() {
   AutoTempDir = !CB_Temp->isChecked();
-  TempDir = TextOf(EB_TempPath);
-  for (int t = 1; t <= DataPathCount; ++t) DataPathOf(t) = TextOf(EB_DataPath[static_cast<std::size_t>(t)]);
+  TempDir = PathOfEdit(EB_TempPath);
+  for (int t = 1; t <= DataPathCount; ++t) DataPathOf(t) = PathOfEdit(EB_DataPath[static_cast<std::size_t>(t)]);
   UseLastPath = RB_LastPath1->isChecked();
 }
 
@@ -128,7 +140,7 @@ void TFEnv_Std::SB_DataPathClick(int Tag) {
   browser.SelectFolderName = ExcludeTrailingPathDelimiter(DataPathOf(Tag));
   if (!browser.Execute()) return;
   DataPathOf(Tag) = IncludeTrailingPathDelimiter(browser.FolderName());
-  SetTextOf(EB_DataPath[static_cast<std::size_t>(Tag)], DataPathOf(Tag));
+  ShowPath(EB_DataPath[static_cast<std::size_t>(Tag)], DataPathOf(Tag));
 }
 
 void TFEnv_Std::SB_TempPathClick() {
@@ -137,20 +149,21 @@ void TFEnv_Std::SB_TempPathClick() {
   if (!browser.Execute()) return;
   browser.SelectFolderName = browser.FolderName();
   TempDir = IncludeTrailingPathDelimiter(browser.FolderName());
-  SetTextOf(EB_TempPath, TempDir);
+  ShowPath(EB_TempPath, TempDir);
 }
 
 void TFEnv_Std::EB_DataPathExit(int Tag) {
   QLineEdit* e = EB_DataPath[static_cast<std::size_t>(Tag)];
-  const std::string text = TextOf(e);
+  const std::string text = PathOfEdit(e);
   // A final 0x5C that is the trail byte of a double-byte character is no delimiter.
-  if (text.empty()) SetTextOf(e, "\\");
-  else if (!EndsWithPathDelimiter(text) || text.back() == '/') SetTextOf(e, text + "\\");
+  if (text.empty()) ShowPath(e, "\\");
+  else if (!EndsWithPathDelimiter(text)) ShowPath(e, text + "\\");
+  else ShowPath(e, text);
 }
 
 void TFEnv_Std::EB_TempPathExit() {
-  const std::string text = TextOf(EB_TempPath);
-  if (text.empty() || text.back() != '\\') SetTextOf(EB_TempPath, text + "\\");
+  const std::string text = PathOfEdit(EB_TempPath);
+  ShowPath(EB_TempPath, text.empty() || text.back() != '\\' ? text + "\\" : text);
 }
 
 void TFEnv_Std::CB_TempClick() {
@@ -160,7 +173,7 @@ void TFEnv_Std::CB_TempClick() {
   SB_TempPath->setEnabled(manual);
   // The automatic work folder is the private per-user one; its name keeps its case,
   // as every Linux path must.
-  if (!manual) SetTextOf(EB_TempPath, DefaultWorkFolder());
+  if (!manual) ShowPath(EB_TempPath, DefaultWorkFolder());
 }
 
 void TFEnv_Std::RB_LastPath1Click() {
@@ -182,8 +195,8 @@ void TFEnv_Std::CreateDataFoldersAtActivation() {
   }
   if (!FrameDir.empty() && !DirectoryExists(FrameDir)) ForceDirectories(FrameDir);
   SHBrowseForFolderEx[3]->SelectFolderName = ExcludeTrailingPathDelimiter(TempDir);
-  SetTextOf(EB_TempPath, TempDir);
-  for (int t = 1; t <= DataPathCount; ++t) SetTextOf(EB_DataPath[static_cast<std::size_t>(t)], DataPathOf(t));
+  ShowPath(EB_TempPath, TempDir);
+  for (int t = 1; t <= DataPathCount; ++t) ShowPath(EB_DataPath[static_cast<std::size_t>(t)], DataPathOf(t));
 }
 
 bool TFEnv_Std::CheckDataFolders() {

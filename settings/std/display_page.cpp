@@ -90,7 +90,7 @@ void TFEnv_Std::BuildUIPage() {
   const auto gridBlock = [&](QWidget* Parent, bool Sub, int Y) {
     const std::string pre = Sub ? "Sub" : "Main";
     Label(Parent, "LB_GridPtn" + pre, "グリッド形状", 10, Y);
-    auto* shapeRow = Place(new QWidget(Parent), "PN_GridPtn" + pre, 10, Y + 20, 276, 22);
+    auto* shapeRow = Place(new QWidget(Parent), "PN_GridPtn" + pre, 10, Y + 20, Parent->width() - 14, 22);
     auto& radios = Sub ? RB_GridSubPtn : RB_GridPtn;
     for (int i = 1; i <= 3; ++i)
       radios[static_cast<std::size_t>(i)] =

@@ -62,6 +62,8 @@ constexpr int SetKindCount = 10;
 
 // The data-path page's folders, numbered by the Tag of their edit.
 constexpr int DataPathCount = 7;
+// The top of the named-set row at the foot of a page; the page's content ends above it.
+constexpr int NamedSetRowY = 440;
 
 class TFEnv_Std : public QWidget {
 public:

@@ -48,7 +48,8 @@ std::uint8_t ChoiceValue(const TFEnv_Std::TChoice& Choice) {
 
 void TFEnv_Std::BuildExchangePage() {
   // The groups carry long captions; the page scrolls rather than cut them.
-  auto* scroll = Place(new QScrollArea(TS_Format), "SC_Format", 0, 0, PC_2->width() - 8, PC_2->height() - 32);
+  // The named exchange set row lies below the scrolled groups, beside them, not on top.
+  auto* scroll = Place(new QScrollArea(TS_Format), "SC_Format", 0, 0, PC_2->width() - 8, NamedSetRowY - 4);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* p = new QWidget;

@@ -95,7 +95,9 @@ void TFEnv_Std::BuildDrawingPage() {
   CB_IniScale = List(scale, "CB_IniScale", 6, 18, 92);
   SetHint(CB_IniScale, "図面編集初期縮尺");
   auto* paper = Group(p, "GB_IniPSize", "初期用紙サイズ", 114, 22, 108, 48);
-  CB_IniPSize = List(paper, "CB_IniPSize", 6, 18, 96);
+  CB_IniPSize = NameFaceList(paper, "CB_IniPSize", 6, 18, 96);
+  // The list shows each paper with its size in full.
+  CB_IniPSize->view()->setMinimumWidth(180);
   CB_IniPSize->setMaxVisibleItems(24);
   SetHint(CB_IniPSize, "用紙サイズ設定");
   connect(CB_IniPSize, qOverload<int>(&QComboBox::activated), this, [this](int) { CB_IniPSizeChange(); });
@@ -117,7 +119,7 @@ void TFEnv_Std::BuildDrawingPage() {
   EB_YaAng = real(dim, "EB_YaAng", "　角度", "度", 8, 90);
   EB_RTomeDai = real(dim, "EB_RTomeDai", "丸止め [●]  半径", "mm", 8, 114, "寸法線の丸止めの半径");
   Label(dim, "LB_End", "寸法線止め種類", 8, 140);
-  CB_End = List(dim, "CB_End", 120, 138, 88);
+  CB_End = List(dim, "CB_End", 116, 138, 94);
   SetHint(CB_End, "端部記号種類");
   const int endImages[] = {0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 24, 25, 26};
   for (int i = 0; i < 14; ++i)
@@ -144,7 +146,7 @@ void TFEnv_Std::BuildDrawingPage() {
   EB_AsiTuki = real(dim, "EB_AsiTuki", "突出し", "", 8, 320, "寸法補助線の寸法線止め側の突出寸法（マイナス値で隙間）");
 
   // Middle column: number presentation, point size, offsets, output choices.
-  const int mx = 228;
+  const int mx = 222;
   const auto listRow = [&](const std::string& Name, const char* Caption, std::initializer_list<const char*> Items, int Y) {
     Label(p, "LB_" + Name.substr(3), Caption, mx + 4, Y + 1);
     QComboBox* c = List(p, Name, mx + 92, Y, 114);
@@ -188,9 +190,9 @@ void TFEnv_Std::BuildDrawingPage() {
   SetHint(RB_Mono, "モノクロ印刷");
   SetHint(RB_Color, "画面表示色で出力系にコマンドを送る");
   auto* print = Group(p, "GB_Prn", "印刷時、及びPDF出力データ設定", mx, 336, 208, 46);
-  RB_Prn1 = Radio(print, "RB_Prn1", "自動", 4, 20, 56);
-  RB_Prn2 = Radio(print, "RB_Prn2", "ベクター", 60, 20, 74);
-  RB_Prn3 = Radio(print, "RB_Prn3", "ラスター", 134, 20, 72);
+  RB_Prn1 = Radio(print, "RB_Prn1", "自動", 4, 20, 54);
+  RB_Prn2 = Radio(print, "RB_Prn2", "ベクター", 58, 20, 74);
+  RB_Prn3 = Radio(print, "RB_Prn3", "ラスター", 132, 20, 74);
   SetHint(RB_Prn1, "通常はベクトルデータとして出力。透過率が設定されたデータが存在する場合はラスターでデータを転送する。");
   SetHint(RB_Prn2, "ベクトルデータのまま出力系にデータ送信する");
   SetHint(RB_Prn3, "ベクトルデータをイメージデータに変換して出力系にデータ送信する");
@@ -199,7 +201,7 @@ void TFEnv_Std::BuildDrawingPage() {
   RB_View2 = Radio(view, "RB_View2", "用紙全体", 110, 18, 100);
 
   // Right column: line ends and joins, the frame dialog, the switches.
-  const int rx = 440;
+  const int rx = 430;
   auto* edge = Group(p, "GB_LineEdge", "線端の形状", rx, 22, 162, 48);
   CB_LineEdge = List(edge, "CB_LineEdge", 6, 18, 150);
   auto* join = Group(p, "GB_PolyJoin", "多角形の角の形状", rx + 168, 22, 164, 48);
@@ -241,13 +243,15 @@ void TFEnv_Std::BuildDrawingPage() {
       {&CHB_ArrowFixed, "CHB_ArrowFixed", "線先のサイズを縮尺固定にする", nullptr},
       {&CHB_NotSelectLayer, "CHB_NotSelectLayer", "非表示レイヤを選択しない", nullptr},
   };
-  auto* box = Place(new QWidget(p), "PN_Switches", rx, 104, 334, 328);
+  // The switches take the page's width right of the middle column.
+  const int switchesWidth = PC_2->width() - 8 - rx - 2;
+  auto* box = Place(new QWidget(p), "PN_Switches", rx, 104, switchesWidth, 328);
   QFont small = box->font();
   small.setPixelSize(10);
   box->setFont(small);
   int y = 0;
   for (const TSwitch& s : switches) {
-    *s.Box = Check(box, s.Name, s.Caption, 0, y, 334);
+    *s.Box = Check(box, s.Name, s.Caption, 0, y, switchesWidth);
     SetHint(*s.Box, s.Hint ? s.Hint : s.Caption);
     y += 20;
   }

@@ -80,13 +80,13 @@ void TFEnv_Std::BuildSetRow(QWidget* Parent, int Kind, int X, int Y) {
 
 void TFEnv_Std::BuildSetRows() {
   BuildSetRow(this, SetWhole, 110, 545);  // beside its label below the pages
-  BuildSetRow(TS_01, SetPaths, 8, 440);
-  BuildSetRow(TS_02, SetUI, 8, 440);
-  BuildSetRow(TS_Std, SetDrawing, 450, 440);
-  BuildSetRow(TS_Format, SetExchange, 8, 440);
-  BuildSetRow(TS_Pen, SetPens, 8, 440);
-  BuildSetRow(TS_Lay, SetLayers, 8, 440);
-  BuildSetRow(TS_Txt, SetTextStyles, 8, 440);
+  BuildSetRow(TS_01, SetPaths, 8, NamedSetRowY);
+  BuildSetRow(TS_02, SetUI, 8, NamedSetRowY);
+  BuildSetRow(TS_Std, SetDrawing, 450, NamedSetRowY);
+  BuildSetRow(TS_Format, SetExchange, 8, NamedSetRowY);
+  BuildSetRow(TS_Pen, SetPens, 8, NamedSetRowY);
+  BuildSetRow(TS_Lay, SetLayers, 8, NamedSetRowY);
+  BuildSetRow(TS_Txt, SetTextStyles, 8, NamedSetRowY);
 }
 
 void TFEnv_Std::FillSetLists() {

@@ -82,6 +82,23 @@ std::string HexPair(int Pair) {
   return buf;
 }
 
+// The library frees what it returned with its own export, and it is a decoder: it
+// needs no part of the user interface, printing, network or window system.
+TEST_F(TranzelTest, TheLibraryFreesItsStringsAndLinksOnlyWhatItUses) {
+  ASSERT_TRUE(Library->Loaded());
+  const auto release = reinterpret_cast<TTranzelFreeFunc>(Library->Symbol("FreeTranzelString"));
+  ASSERT_NE(release, nullptr);
+  const TCountedString src("A4A4");
+  BSTR dest = nullptr;
+  ASSERT_EQ(Export("GetBig5")(src.Chars(), &dest), 1);
+  release(dest);  // LeakSanitizer checks that it went
+  release(nullptr);
+  const std::string needed = ::kvtest::NeededLibraries(::kvtest::BuiltPath(::kvtest::TBuilt::TranzelFolder) + "/libTranzel.so");
+  ASSERT_NE(needed.find("libc.so"), std::string::npos) << needed;
+  for (const char* unwanted : {"Widgets", "Gui", "Network", "PrintSupport", "libX11", "libxcb", "fontconfig"})
+    EXPECT_EQ(needed.find(unwanted), std::string::npos) << unwanted << " in " << needed;
+}
+
 }  // namespace
 
 // Where the system's tables and Python's differ, the library keeps the system's, as

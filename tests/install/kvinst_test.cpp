@@ -7,6 +7,7 @@
 #include "platform/app_folders.h"
 #include "platform/ini_file.h"
 #include "platform/shared_library.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -116,6 +117,16 @@ TEST_F(KvInstTest, CopyEnvCreatesAMissingListAndRefusesAMissingInstallation) {
   EXPECT_EQ(Copy(Install().c_str(), "B", "A"), 0);
   EXPECT_EQ(Env.Folder().Get(TInstallTestEnv::ListFile), "");  // an empty list for the programs to fill
   EXPECT_EQ(Mark(TInstallTestEnv::Own), 1);  // the user's own folder, though not listed
+}
+
+// An installer's helper: it needs none of the user interface, printing, network or
+// window system.
+TEST(KvInstLinkTest, TheLibraryLinksOnlyWhatItUses) {
+  const std::string needed =
+      ::kvtest::NeededLibraries(::kvtest::BuiltPath(::kvtest::TBuilt::KvinstFolder) + "/" + SharedLibraryFileName(KvInstLibraryName));
+  ASSERT_NE(needed.find("libc.so"), std::string::npos) << needed;
+  for (const char* unwanted : {"Widgets", "Gui", "Network", "PrintSupport", "libX11", "libxcb", "fontconfig", "libzip"})
+    EXPECT_EQ(needed.find(unwanted), std::string::npos) << unwanted << " in " << needed;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
+#include "platform/program_path.h"
 #include "settings/std/env_dwg.h"
 #include "settings/std/env_zuwaku.h"
 #include "env_std_test_env.h"
@@ -40,16 +41,22 @@ TEST_F(TEnvStdTest, LeavingADataFolderEditEndsItWithOneDelimiter) {
     QLineEdit* e = Form->EB_DataPath[3];
     SetTextOf(e, c.Typed);
     Leave(e);
-    EXPECT_EQ(TextOf(e), c.Left) << c.Typed;
+    // Shown in this system's form, kept in the program's.
+    EXPECT_EQ(TextOf(e), ShownPathText(c.Left)) << c.Typed;
     EXPECT_EQ(DataFolders.Dxf, c.Left) << c.Typed;
   }
+  // A folder typed with "/" is kept with "\".
+  SetTextOf(Form->EB_DataPath[3], "/home/user/dxf");
+  Leave(Form->EB_DataPath[3]);
+  EXPECT_EQ(TextOf(Form->EB_DataPath[3]), "/home/user/dxf/");
+  EXPECT_EQ(DataFolders.Dxf, "\\home\\user\\dxf\\");
   // Enter moves on as leaving does, and goes no further.
   QLineEdit* dxf = Form->EB_DataPath[3];
   SetTextOf(dxf, "C:\\x");
   dxf->setFocus();
   QTest::keyClick(dxf, Qt::Key_Return);
   EXPECT_FALSE(dxf->hasFocus());
-  EXPECT_EQ(TextOf(dxf), "C:\\x\\");
+  EXPECT_EQ(TextOf(dxf), "C:/x/");
   EXPECT_TRUE(Form->isVisible());
 
   Form->CB_Temp->click();
@@ -58,7 +65,7 @@ TEST_F(TEnvStdTest, LeavingADataFolderEditEndsItWithOneDelimiter) {
   EXPECT_EQ(TempDir, "\\");
   // Back to the automatic work folder: the private per-user one, its case kept.
   Form->CB_Temp->click();
-  EXPECT_EQ(TextOf(Form->EB_TempPath), DefaultWorkFolder());
+  EXPECT_EQ(TextOf(Form->EB_TempPath), ShownPathText(DefaultWorkFolder()));
   EXPECT_EQ(TempDir, DefaultWorkFolder());
   EXPECT_FALSE(Form->EB_TempPath->isEnabled());
 }
@@ -90,7 +97,7 @@ TEST_F(TEnvStdTest, LastPathSwitchLeavesOnlyTheFrameFolderChecked) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"データパス設定のフォルダが存在しません\r作成しますか？"}));
   EXPECT_TRUE(Form->isVisible());
   EXPECT_EQ(SettingsFiles(), before);
-  EXPECT_EQ(TextOf(Form->EB_DataPath[2]), frame);
+  EXPECT_EQ(TextOf(Form->EB_DataPath[2]), frame);  // as typed
 
   // A folder that cannot be made (below a file) is reported.
   Files.Put("file", "x");

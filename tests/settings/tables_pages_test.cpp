@@ -519,6 +519,21 @@ TEST_F(TEnvStdTest, PagePicturesWhenAsked) {
   Form->LV->setCurrentItem(Form->LV->topLevelItem(3));
   QApplication::processEvents();
   Form->grab().save(dir + QStringLiteral("/line_types_page.png"));
+  // Every other page as the form shows it.
+  const struct {
+    QWidget* Outer;
+    QWidget* Inner;
+    const char* File;
+  } pages[] = {{Form->TS_01, nullptr, "data_paths_page"}, {Form->TS_02, nullptr, "display_page"},
+               {Form->TS03, Form->TS_Std, "general_page"},  {Form->TS03, Form->TS_Format, "exchange_page"},
+               {Form->TS03, Form->TS_Pen, "pen_page"},      {Form->TS03, Form->TS_Lay, "layer_page"},
+               {Form->TS03, Form->TS_Txt, "text_style_page"}};
+  for (const auto& p : pages) {
+    Form->PC_1->setCurrentWidget(p.Outer);
+    if (p.Inner) Form->PC_2->setCurrentWidget(p.Inner);
+    QApplication::processEvents();
+    Form->grab().save(dir + QLatin1Char('/') + QLatin1String(p.File) + QStringLiteral(".png"));
+  }
 }
 
 }  // namespace kvtest

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <cctype>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -40,6 +41,16 @@ std::string ToHex(const std::vector<std::uint8_t>& Bytes) {
 
 std::string ToHex(const std::string& Bytes) {
   return ToHex(std::vector<std::uint8_t>(Bytes.begin(), Bytes.end()));
+}
+
+std::string NeededLibraries(const std::string& OsPath) {
+  QProcess readelf;
+  readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QString::fromStdString(OsPath)});
+  if (!readelf.waitForFinished(30000) || readelf.exitCode() != 0) return std::string();
+  std::string out;
+  for (const QByteArray& line : readelf.readAllStandardOutput().split('\n'))
+    if (line.contains("(NEEDED)")) out += line.mid(line.indexOf('[')).toStdString() + "\n";
+  return out;
 }
 
 std::string SamplePath(const std::string& Relative) {

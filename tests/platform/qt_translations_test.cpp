@@ -1,6 +1,8 @@
-// Qt's own texts in Japanese: the file dialogs' labels and standard buttons after the
-// program loaded Qt's translations at start.
+// Qt's own texts in Japanese after a program loaded Qt's translations at start: the file
+// dialogs' labels and standard buttons, the colour dialog and the text queries.
 #include <QApplication>
+#include <QColorDialog>
+#include <QInputDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -8,7 +10,7 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
-#include "app/main/qt_translations.h"
+#include "platform/qt_translations.h"
 
 namespace {
 
@@ -32,6 +34,31 @@ TEST(QtTranslations, FileDialogsSpeakJapanese) {
     const auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     ASSERT_NE(buttons, nullptr);
     for (QAbstractButton* b : buttons->buttons()) EXPECT_TRUE(HasJapanese(b->text())) << b->text().toStdString();
+  }
+  {
+    // The colour dialog of the settings programs and the name queries' buttons.
+    QColorDialog colours;
+    colours.setOption(QColorDialog::DontUseNativeDialog);
+    const auto* buttons = colours.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    // "OK" stays "OK" in Japanese; the other buttons ("キャンセル") are translated.
+    auto translated = [](const QDialogButtonBox& Box) {
+      int japanese = 0;
+      for (QAbstractButton* b : Box.buttons()) {
+        const QString t = QString(b->text()).remove(QLatin1Char('&'));
+        if (HasJapanese(t)) ++japanese;
+        else EXPECT_EQ(t, QStringLiteral("OK"));
+      }
+      return japanese;
+    };
+    EXPECT_GE(translated(*buttons), 1);
+    QInputDialog query;
+    query.setOption(QInputDialog::UsePlainTextEditForTextInput, false);
+    query.show();
+    const auto* queryButtons = query.findChild<QDialogButtonBox*>();
+    ASSERT_NE(queryButtons, nullptr);
+    EXPECT_GE(translated(*queryButtons), 1);
+    query.hide();
   }
   // The other tests keep Qt's own texts.
   for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
