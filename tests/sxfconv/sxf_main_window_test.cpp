@@ -230,14 +230,18 @@ TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
   ASSERT_NE(w, nullptr);
   long vertices = 0, lines = 0, texts = 0, arrowPoints = 0;
   auto points = [](std::uint8_t K) { return (K >= 1 && K <= 3) || (K >= 11 && K <= 13) ? 3 : K >= 6 && K <= 9 ? 5 : 0; };
+  // A hidden element without fill (the invisible boundary of the external hatching) is
+  // not written without the hidden-element switch.
+  auto shown = [](const TCadRec& R) { return R.Attr.LStyle != 0 || R.Attr.FillPtn != 0; };
   for (int i = 1; i <= w->Elements.Count(); ++i) {
     const TCadRec& r = w->Elements[i];
-    vertices += r.Kind == CadKind::Vertex;
+    vertices += r.Kind == CadKind::Vertex && shown(r);
     texts += r.Kind == CadKind::Text;
     if (r.Kind == CadKind::Line) ++lines, arrowPoints += points(r.Edge1) + points(r.Edge2);
   }
   // The attribute group becomes a block placed once; its outline is written with the rest.
-  for (int i = 1; i <= w->BlockRecs.Count(); ++i) vertices += w->BlockRecs[i].Kind == CadKind::Vertex;
+  for (int i = 1; i <= w->BlockRecs.Count(); ++i)
+    vertices += w->BlockRecs[i].Kind == CadKind::Vertex && shown(w->BlockRecs[i]);
   AnswerSave(4, false, false, Files.Os("real.sfc"));
   Main->PMK_SAVEASClick();
   for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
