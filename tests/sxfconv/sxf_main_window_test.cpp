@@ -332,5 +332,26 @@ TEST_F(SxfSaveTest, FilesThatAreNotSxfAreRefused) {
   }
 }
 
+// An opened SXF text is as high as the file says and as long: the real drawing's "P" is
+// 3.5 high with a box 1.75 wide (the width the file gives for the whole string).
+TEST_F(SxfSaveTest, OpenedTextsKeepTheirHeightAndLength) {
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (real.empty()) GTEST_SKIP() << "no shared samples folder";
+  OpenGiven(real);
+  TFCadMDI* w = Main->GetActiveDrawing();
+  ASSERT_NE(w, nullptr);
+  const TCadRec* p = nullptr;
+  for (int i = 1; i <= w->Elements.Count() && !p; ++i) {
+    const TCadRec& r = w->Elements[i];
+    if (r.Kind != CadKind::Text) continue;
+    const std::string* t = w->Pool.Find(r.TextId);
+    if (t && *t == "P") p = &r;
+  }
+  ASSERT_NE(p, nullptr);
+  EXPECT_DOUBLE_EQ(p->Height, 3.5);
+  EXPECT_NEAR(p->Box.Width, 1.75, 0.2);
+  EXPECT_NEAR(p->Box.Height, 3.5, 0.5);
+}
+
 }  // namespace
 }  // namespace kvtest
