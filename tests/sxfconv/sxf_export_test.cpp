@@ -480,6 +480,7 @@ TEST_F(SxfExportTest, EveryRunStartsAfreshWithItsOwnAttributes) {
 TEST_F(SxfExportTest, WrittenFilesFollowTheStrictRules) {
   ConvDrawing d;
   d.header.paperWidth = 420, d.header.paperHeight = 297, d.header.orientation = 1;
+  d.header.paperName = std::string("A3横");  // names the paper, not the drawing
   d.textStyles.resize(256);
   d.textStyles[3].size41 = 4;
   std::int32_t id = 0;
