@@ -144,8 +144,8 @@ std::string SxfFieldText(const std::string& Text);
 // The unique names of blocks (empty: "Group") then areas 1..N (empty: "A"): a name
 // already taken gets "_n" with the smallest free n; every name fits 256 bytes.
 std::vector<std::string> SxfAssemblyNames(const std::vector<std::string>& Blocks, const std::vector<std::string>& Areas);
-// The sheet's name: the paper name, else the SXF file's name without folder and
-// extension, else "図面1"; cut to 256 bytes.
+// The sheet's name: the paper name unless it only names a paper size ("A4横"), else the
+// SXF file's name without folder and extension, else "図面1"; cut to 256 bytes.
 std::string SxfSheetName(const std::string& PaperName, const std::string& SxfPath);
 // Size code of the sheet from height, width and orientation byte (9 for a free size).
 std::int32_t SxfSheetSizeCode(double Height, double Width, std::uint8_t Orientation);

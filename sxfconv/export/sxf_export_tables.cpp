@@ -105,9 +105,25 @@ std::vector<std::string> SxfAssemblyNames(const std::vector<std::string>& Blocks
   return list;
 }
 
+namespace {
+
+// A paper size's name ("A4横", "A3縦", "B4"), which names the paper, not the drawing.
+bool IsPaperSizeName(const std::string& Name) {
+  std::size_t i = 0;
+  if (i >= Name.size() || (Name[i] != 'A' && Name[i] != 'B')) return false;
+  ++i;
+  const std::size_t digits = i;
+  while (i < Name.size() && Name[i] >= '0' && Name[i] <= '9') ++i;
+  if (i == digits) return false;
+  const std::string rest = Name.substr(i);
+  return rest.empty() || rest == "横" || rest == "縦";
+}
+
+}  // namespace
+
 std::string SxfSheetName(const std::string& PaperName, const std::string& SxfPath) {
   std::string name = SxfFieldText(PaperName);
-  if (name.find_first_not_of(' ') != std::string::npos) return name;
+  if (name.find_first_not_of(' ') != std::string::npos && !IsPaperSizeName(name)) return name;
   // The file's name without its folder and extension.
   std::size_t start = 0;
   for (std::size_t i = 0; i < SxfPath.size(); ++i) {

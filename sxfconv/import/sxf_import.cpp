@@ -465,6 +465,8 @@ void TSxfImport::CopyFill(const std::string& Name, const void* Record, ConvRecor
     if (colour) {
       e.attr.fillColor = SxfColorToRgb(fillColor);
       e.attr.lineType = curve->flag == 0 ? 0 : MapSxfLineType(curve->lineType & 0xFF);
+    } else if (curve->flag == 0) {
+      e.attr.lineType = 0;  // a hidden boundary is no line to be seen
     }
     e.geo.vertex.vertexFlag = i == 1 ? 1 : i == curve->run.count ? 4 : 0;
     To.Append(e);

@@ -43,7 +43,7 @@ bool CheckSxfSchema(const P21File& File, P21Error& Error) {
       if (first.empty()) first = v.Text.substr(0, 64);
     }
     if (names->Items.empty()) return true;
-    Error.Line = 0;
+    Error.Line = 1;  // the header's; its records keep no line of their own
     Error.Message = "SXFファイルではありません（スキーマ " + first + "）";
     return false;
   }

@@ -480,6 +480,7 @@ TEST_F(SxfExportTest, EveryRunStartsAfreshWithItsOwnAttributes) {
 TEST_F(SxfExportTest, WrittenFilesFollowTheStrictRules) {
   ConvDrawing d;
   d.header.paperWidth = 420, d.header.paperHeight = 297, d.header.orientation = 1;
+  d.header.paperName = std::string("A3横");  // names the paper, not the drawing
   d.textStyles.resize(256);
   d.textStyles[3].size41 = 4;
   std::int32_t id = 0;
@@ -738,8 +739,11 @@ TEST_F(SxfBridgeTest, SamplesOpenSaveAndReadBackToTheSameGeometryThroughBothLibr
         const std::vector<std::vector<double>> a = Geometry(first), b = Geometry(second);
         std::size_t next = 0;
         for (std::size_t i = 0; i < a.size(); ++i) {
-          // A line of no length has no feature to be written as.
+          // A line of no length has no feature to be written as, and a hidden element
+          // (an invisible fill boundary) none without the hidden-element option.
           if (a[i][0] == ConvKind::Line && a[i][1] == a[i][3] && a[i][2] == a[i][4]) continue;
+          const ConvEntity& src = first.elements[static_cast<std::int32_t>(i) + 1];
+          if (src.attr.lineType == 0 && src.attr.filled == 0) continue;
           std::size_t k = next;
           while (k < b.size() && !SameGeometry(a[i], b[k])) ++k;
           std::string seen;

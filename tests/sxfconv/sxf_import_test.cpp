@@ -307,8 +307,14 @@ TEST_F(SxfImport, FillCopiesTakeTheFeaturesLayerAndLineType) {
   hatch.layer = 4, hatch.b.outer = 1;
   AddFeature(sheet, hatch);
   AddFeature(sheet, FillColour(1, 5));
+  SxfExternalHatchRec external{};
+  external.layer = 2, external.b.outer = 1;
+  AddFeature(sheet, external);
   ASSERT_EQ(Run(), 0);
-  ASSERT_EQ(out.elements.count, 9);
+  ASSERT_EQ(out.elements.count, 12);
+  // An external hatching keeps only its outline, which its hidden boundary leaves unseen.
+  EXPECT_EQ(out.elements[10].attr.filled, 0);
+  EXPECT_EQ(out.elements[10].attr.lineType, 0);
   EXPECT_EQ(out.elements[1].attr.lineType, 0);  // display flag 0: a filled run of line type 0
   EXPECT_EQ(out.elements[1].attr.fillColor, SxfColorToRgb(5));
   // A hatching is hatched (no pattern line given: "/"), its hidden boundary without a line.

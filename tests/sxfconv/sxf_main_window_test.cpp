@@ -230,14 +230,18 @@ TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
   ASSERT_NE(w, nullptr);
   long vertices = 0, lines = 0, texts = 0, arrowPoints = 0;
   auto points = [](std::uint8_t K) { return (K >= 1 && K <= 3) || (K >= 11 && K <= 13) ? 3 : K >= 6 && K <= 9 ? 5 : 0; };
+  // A hidden element without fill (the invisible boundary of the external hatching) is
+  // not written without the hidden-element switch.
+  auto shown = [](const TCadRec& R) { return R.Attr.LStyle != 0 || R.Attr.FillPtn != 0; };
   for (int i = 1; i <= w->Elements.Count(); ++i) {
     const TCadRec& r = w->Elements[i];
-    vertices += r.Kind == CadKind::Vertex;
+    vertices += r.Kind == CadKind::Vertex && shown(r);
     texts += r.Kind == CadKind::Text;
     if (r.Kind == CadKind::Line) ++lines, arrowPoints += points(r.Edge1) + points(r.Edge2);
   }
   // The attribute group becomes a block placed once; its outline is written with the rest.
-  for (int i = 1; i <= w->BlockRecs.Count(); ++i) vertices += w->BlockRecs[i].Kind == CadKind::Vertex;
+  for (int i = 1; i <= w->BlockRecs.Count(); ++i)
+    vertices += w->BlockRecs[i].Kind == CadKind::Vertex && shown(w->BlockRecs[i]);
   AnswerSave(4, false, false, Files.Os("real.sfc"));
   Main->PMK_SAVEASClick();
   for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
@@ -326,6 +330,27 @@ TEST_F(SxfSaveTest, FilesThatAreNotSxfAreRefused) {
     EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find(c.shown), std::string::npos)
         << c.file << ": " << ShownMessageBoxes()[0].Request.Text;
   }
+}
+
+// An opened SXF text is as high as the file says and as long: the real drawing's "P" is
+// 3.5 high with a box 1.75 wide (the width the file gives for the whole string).
+TEST_F(SxfSaveTest, OpenedTextsKeepTheirHeightAndLength) {
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (real.empty()) GTEST_SKIP() << "no shared samples folder";
+  OpenGiven(real);
+  TFCadMDI* w = Main->GetActiveDrawing();
+  ASSERT_NE(w, nullptr);
+  const TCadRec* p = nullptr;
+  for (int i = 1; i <= w->Elements.Count() && !p; ++i) {
+    const TCadRec& r = w->Elements[i];
+    if (r.Kind != CadKind::Text) continue;
+    const std::string* t = w->Pool.Find(r.TextId);
+    if (t && *t == "P") p = &r;
+  }
+  ASSERT_NE(p, nullptr);
+  EXPECT_DOUBLE_EQ(p->Height, 3.5);
+  EXPECT_NEAR(p->Box.Width, 1.75, 0.2);
+  EXPECT_NEAR(p->Box.Height, 3.5, 0.5);
 }
 
 }  // namespace

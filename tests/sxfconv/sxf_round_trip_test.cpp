@@ -179,12 +179,15 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
   args.Drawing = opened.Refs();
   ASSERT_EQ(LoadKvdFile(kvd, args), 1000);
   std::map<int, int> kinds;
-  long arrowPoints = 0;
+  long arrowPoints = 0, shownVertices = 0;
   for (std::int32_t i = 1; i <= opened.Elements.Count(); ++i) {
     const TCadRec& r = opened.Elements[i];
     ++kinds[r.Kind];
     if (r.Kind == CadKind::Line) arrowPoints += EndShapePoints(r.Edge1) + EndShapePoints(r.Edge2);
+    // The hidden boundary of the external hatching is not written without hidden elements.
+    if (r.Kind == CadKind::Vertex && (r.Attr.LStyle != 0 || r.Attr.FillPtn != 0)) ++shownVertices;
   }
+  EXPECT_EQ(shownVertices, 1756);
   EXPECT_EQ(kinds[CadKind::Line], 1023);
   EXPECT_EQ(kinds[CadKind::Text], 460);
   EXPECT_EQ(kinds[CadKind::Arc], 21);
@@ -206,7 +209,7 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
     EXPECT_EQ(c.kinds.count(SxfKind::Text) ? c.kinds.at(SxfKind::Text) : 0, 460) << file;
     EXPECT_EQ(c.kinds.count(SxfKind::Arc) ? c.kinds.at(SxfKind::Arc) : 0, 21) << file;
     EXPECT_EQ(c.kinds.count(SxfKind::Circle) ? c.kinds.at(SxfKind::Circle) : 0, 15) << file;
-    EXPECT_EQ(c.vertices, kinds[CadKind::Vertex] + arrowPoints) << file;
+    EXPECT_EQ(c.vertices, shownVertices + arrowPoints) << file;
     EXPECT_LE(FileSizeOf(file), sourceBytes * 3 / 2) << file;
     if (file == sfc) first = c;
     if (file == again) {
