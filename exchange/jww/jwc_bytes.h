@@ -31,6 +31,15 @@ public:
     for (std::uint8_t b = U8(); b != 0; b = U8()) s += static_cast<char>(b);
     return s;
   }
+  // The same, refusing the file when the text would pass Limit bytes.
+  std::string ZeroEnded(std::int64_t Limit) {
+    std::string s;
+    for (std::uint8_t b = U8(); b != 0; b = U8()) {
+      if (static_cast<std::int64_t>(s.size()) >= Limit) throw EJwcReadError(TooMuchTextMessage);
+      s += static_cast<char>(b);
+    }
+    return s;
+  }
   void Seek(std::int64_t Position) {
     if (Position < 0 || Position > S.Size() || !S.SetPosition(Position)) Fail();
   }
@@ -39,6 +48,7 @@ public:
 
   [[noreturn]] static void Fail() { throw EJwcReadError(TruncatedMessage); }
   static const char* const TruncatedMessage;
+  static const char* const TooMuchTextMessage;
 
 private:
   template <typename T>

@@ -307,9 +307,16 @@ void TJwcRecordReader::ReadTexts(std::int64_t Count, std::size_t MaxTexts) {
   texts.reserve(static_cast<std::size_t>(Count));
   for (std::int64_t i = 0; i < Count; ++i) texts.push_back(ReadText(In));
   const std::int64_t area = In.Position();
+  // The texts lie one after the other in a text area that 16-bit offsets reach, so a
+  // file's texts hold no more than 64 KB together. Records that name one long stretch
+  // of bytes over and over (a damaged file) would make each of them a text as long as
+  // what is left of the file, and measuring them all could take minutes: past four times
+  // the area's reach the file is refused.
+  std::int64_t budget = 4 * 0x10000;
   for (const TTextRec& t : texts) {
     In.Seek(area + t.Offset);
-    std::string text = In.ZeroEnded();
+    std::string text = In.ZeroEnded(budget);
+    budget -= static_cast<std::int64_t>(text.size()) + 1;
     if (LengthMB(text) == 0) continue;
     const double s = ScaleOf(t.Layer);
     TCadRec r = NewRecord(CadKind::Text, t.Layer, LineStyle::Solid, 1);

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 
 const char* const TJwcBytes::TruncatedMessage = "ファイルがデータの途中で終わっています";
+const char* const TJwcBytes::TooMuchTextMessage = "ファイルの文字列が正しくありません（文字列の領域を超えています）";
 
 namespace {
 

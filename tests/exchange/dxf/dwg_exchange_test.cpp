@@ -97,10 +97,11 @@ protected:
   std::string WorkOs(const std::string& Name = std::string()) const { return Run + "/kivado/" + Name; }
   std::string Work(const std::string& Name) const { return OsPathToProgramPath(WorkOs(Name)); }
 
-  std::int32_t Import(const std::string& File, bool& Failed) {
+  std::int32_t Import(const std::string& File, bool& Failed, bool ShowErrors = true) {
     Drawing.Reset();
     TDwgImportArgs a;
     a.FileName = File;
+    a.ShowErrors = ShowErrors;
     a.DrawData = &Data;
     a.KeepLayerAttrs = KeepLayers;
     a.Entities = Drawing.Target;
@@ -276,16 +277,9 @@ TEST_F(DwgExchangeTest, AMissingConverterIsNamedWithItsSetting) {
     EXPECT_FALSE(Scratch.Exists("out.dwg"));
     // Quietly (previews, thumbnails): a beep, no box.
     ResetMessageBoxTestState();
-    Drawing.Reset();
-    TDwgImportArgs quiet;
-    quiet.FileName = dwg;
-    quiet.DrawData = &Data;
-    quiet.ShowErrors = false;
-    quiet.Entities = Drawing.Target;
-    failed = false;
-    EXPECT_EQ(ImportDwg(quiet, failed), 0);
+    EXPECT_EQ(Import(dwg, failed, false), 0);
     EXPECT_TRUE(failed);
-    EXPECT_FALSE(quiet.Reported);
+    EXPECT_FALSE(LastImport.Reported);
     EXPECT_TRUE(ShownMessageBoxes().empty());
     EXPECT_EQ(SoundedBeeps().size(), 1u);
   }

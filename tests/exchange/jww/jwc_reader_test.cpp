@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "jww_test_support.h"
 #include "model/environment/binary_settings.h"
 #include "model/environment/main_settings.h"
@@ -248,6 +250,48 @@ TEST_F(JwcReaderTest, DamagedFilesReadNoRecords) {
     const std::int32_t n = ReadData(bytes.substr(0, cut));
     EXPECT_LE(n, 0) << cut;
     EXPECT_EQ(Recs.Count(), 0);
+  }
+}
+
+// A file's texts lie one after the other in a text area of at most 64 KB: records that
+// together read far more than that (one long stretch named by a thousand records, as a
+// damaged file can) refuse the file at once instead of measuring every one of them;
+// texts that lie apart read, however many.
+TEST_F(JwcReaderTest, TextRecordsThatReadOneStretchOverAndOverAreRefused) {
+  JwcOptions.ShowErrors = true;
+  // Every record but the first names the first one's 60,000 bytes.
+  const auto overlapping = [](std::string Bytes, std::size_t Records) {
+    for (std::size_t i = 1; i < 1000; ++i) std::memset(&Bytes[Records + 24 * i + 16], 0, 4);
+    return Bytes;
+  };
+  const struct {
+    const char* Name;
+    bool Overlap;
+  } cases[] = {{"apart", false}, {"overlapping", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetMessageBoxTestState();
+    Recs.Clear();
+    TJwcSpec jwc;
+    jwc.Texts.assign(1000, TJwcTextSpec{0, 0, 1, 0, "y"});
+    jwc.Texts[0].Text = std::string(60000, 'x');
+    std::string bytes = JwcBytes(jwc);
+    if (c.Overlap) bytes = overlapping(bytes, 2421);
+    EXPECT_EQ(ReadData(bytes), c.Overlap ? 0 : 1000);
+    EXPECT_EQ(DataFailed, c.Overlap);
+    Recs.Clear();
+    TJwkSpec jwk;
+    jwk.Texts = jwc.Texts;
+    bytes = JwkBytes(jwk);
+    if (c.Overlap) bytes = overlapping(bytes, 400);
+    Dir.Put("figure.jwk", bytes);
+    bool failed = true;
+    ReadJwkHeader(true, failed, Dir.Path("figure.jwk"), JwkHeader);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(ReadJwkData(View, failed, Dir.Path("figure.jwk"), JwkHeader, JwkOptions, Recs, Pool), c.Overlap ? 0 : 1000);
+    ASSERT_EQ(ShownMessageBoxes().size(), c.Overlap ? 2u : 0u);
+    for (const TShownMessageBox& b : ShownMessageBoxes())
+      EXPECT_NE(b.Request.Text.find("文字列の領域を超えています"), std::string::npos) << b.Request.Text;
   }
 }
 

@@ -251,6 +251,29 @@ TEST_F(JwcWriterTest, RecordsAreWrittenAsJwCadWritesThem) {
   }
 }
 
+// A comma area ends at its zero byte: what Jw_cad leaves behind it (bytes of its memory)
+// is no part of the last field, so the reader's normal form of the header holds none of
+// it and the file reads as it was written.
+TEST_F(JwcWriterTest, WhatFollowsACommaAreasZeroByteIsNoPartOfIt) {
+  AddLine(0, 0, 10, 0);
+  AddText(5, 5, "文字", 3);
+  std::string bytes = WriteJwc();
+  for (std::size_t line : {200u, 600u}) {
+    const std::size_t nul = bytes.find('\0', line);
+    ASSERT_LT(nul, line + 199);
+    bytes.replace(nul + 1, 6, "7,7,7,");
+  }
+  Dir.Put("left.jwc", bytes);
+  const auto back = ReadJwc("left.jwc");
+  ASSERT_FALSE(back->Failed);
+  EXPECT_EQ(back->Recs.Count(), 2);
+  for (std::size_t line : {200u, 600u}) {
+    const std::string area(reinterpret_cast<const char*>(back->Header.Head.data()) + line, 199);
+    EXPECT_EQ(area.find("7,7,7"), std::string::npos) << area;
+    EXPECT_EQ(back->Header.Head[line + 199], '\n');
+  }
+}
+
 TEST_F(JwcWriterTest, TextsBeyondWhatTheReadersHoldAreRefused) {
   for (int i = 0; i <= MaxJwcTexts; ++i) AddText(1, 1, "x", 3);
   EXPECT_THROW(WriteJwc(), TJwwWriteError);
