@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,6 +21,7 @@ struct TPrintSetupState {
   std::deque<TPrintDialogAnswer> Answers;
   std::optional<std::vector<std::string>> Printers;
   int Shown = 0;
+  std::optional<QPageSize> Proposed;  // the drawing's paper last given to the printer
 };
 
 TPrintSetupState& State() {
@@ -69,6 +71,23 @@ TPrinterMetrics PrinterMetrics(const QPrinter& Printer) {
 
 void SetPrinterOrientation(QPrinter& Printer, int Orientation) {
   Printer.setPageOrientation(Orientation == 0 ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+void SetPrinterPaper(QPrinter& Printer, double WidthMm, double HeightMm) {
+  const double w = std::min(WidthMm, HeightMm), h = std::max(WidthMm, HeightMm);
+  if (!(w > 0) || !(h < 1e5)) return;
+  // A standard sheet by its name (A3, B4 ...), which the print dialog then shows; any
+  // other size as it stands.
+  const QPageSize size(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+  const QPageLayout::Orientation turn = Printer.pageLayout().orientation();
+  Printer.setPageSize(size);
+  Printer.setPageOrientation(turn);
+  State().Proposed = size;
+}
+
+bool PrinterPaperChosenByUser(const QPrinter& Printer) {
+  const std::optional<QPageSize>& proposed = State().Proposed;
+  return proposed && !Printer.pageLayout().pageSize().isEquivalentTo(*proposed);
 }
 
 std::vector<std::string> InstalledPrinters() {
@@ -133,4 +152,5 @@ void ResetPrintSetupForTests() {
   s.Printers.reset();
   s.Printer.reset();
   s.Shown = 0;
+  s.Proposed.reset();
 }

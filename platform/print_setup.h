@@ -41,6 +41,12 @@ QPrinter& ProgramPrinter();
 TPrinterMetrics PrinterMetrics(const QPrinter& Printer);
 // Orientation 0 portrait, anything else landscape.
 void SetPrinterOrientation(QPrinter& Printer, int Orientation);
+// Gives the printer a drawing's sheet (either side first; the orientation stays), so
+// that a drawing prints on its own paper and the print dialog proposes it.
+void SetPrinterPaper(QPrinter& Printer, double WidthMm, double HeightMm);
+// Whether the printer's paper is no longer the one last given by SetPrinterPaper: the
+// user picked another in a print dialog.
+bool PrinterPaperChosenByUser(const QPrinter& Printer);
 
 // The installed printers: the system's (CUPS) printers and Qt's PDF file printer,
 // which the dialogs always offer. A test may replace the list.

@@ -154,15 +154,22 @@ def item(tag, value=None):
 FONT = "ＭＳ ゴシック"  # with a half-width blank
 
 
+# Pen widths in millimetres, graded as drafting pens are: pen 1 the finest, each next
+# one the next standard width; pens past the ninth repeat the grades.
+PEN_WIDTHS = [0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0]
+# Every layer draws a medium line until the user sets another width.
+LAYER_WIDTH = 0.25
+
+
 def kivad_inb():
     b = struct.pack("<i", 101)
     b += item(0, 1)
     for n in range(1, 256):
-        b += item(150, n) + item(2, "") + item(10, 1.0) + item(100, 1) + item(101, 0)
+        b += item(150, n) + item(2, "") + item(10, PEN_WIDTHS[(n - 1) % len(PEN_WIDTHS)]) + item(100, 1) + item(101, 0)
     b += item(0, 98)
     b += item(0, 2)
     for n in range(256):
-        b += (item(150, n) + item(200, True) + item(201, False) + item(100, 1) + item(101, 0) + item(10, 1.0)
+        b += (item(150, n) + item(200, True) + item(201, False) + item(100, 1) + item(101, 0) + item(10, LAYER_WIDTH)
               + item(2, "") + item(3, "") + item(4, ""))
     b += item(0, 98)
     b += item(0, 3)

@@ -670,6 +670,8 @@ public:
   void QoiHatchInit();
   void QoiHatchInput();
   void QoiHatchFinal();
+  // Forgets the picked boundary (Esc, an undo or redo under it) and picks anew.
+  void DropHatchBoundary();
   // The boundary pick (step 100 or 101 by the sub-mode, 0 while the base-point button
   // is down).
   void StartHatchPick() override;

@@ -275,6 +275,8 @@ void TFCadMain::SB_UndoClick() {
   TFCadMDI& d = *CurrentDrawing;
   d.OpeUndo.Undo();
   d.ClearAllSelection();
+  // A hatch boundary picked on the elements as they were is not left on the screen.
+  if (CadSub) CadSub->DropHatchBoundary();
   d.DrawArea->Repaint();
 }
 
@@ -282,6 +284,7 @@ void TFCadMain::SB_RedoClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   d.OpeUndo.Redo();
+  if (CadSub) CadSub->DropHatchBoundary();
   d.DrawArea->Repaint();
 }
 

@@ -108,6 +108,8 @@ void TPrintTool::SB_PRINTOUTClick() {
   TFCadMDI& d = *Main.CurrentDrawing;
   try {
     PreparePrintPanel(1);
+    // The drawing's own sheet, unless the user picks another in the dialog.
+    SetPrinterPaper(ProgramPrinter(), d.Paper.Width, d.Paper.Height);
     if (!ExecPrintDialog(&Main, Pnl_Print, false)) return;
     ReadPrintPanel();
     if (Chk_PrintPos->isChecked()) {
@@ -208,6 +210,7 @@ void TPrintTool::SB_PrevClick() {
   int prints = 0;
   try {
     PreparePrintPanel(2);
+    SetPrinterPaper(ProgramPrinter(), d.Paper.Width, d.Paper.Height);
     if (!ExecPrintDialog(&Main, Pnl_Print, true)) return;
     ReadPrintPanel();
     QPrinter& printer = ProgramPrinter();

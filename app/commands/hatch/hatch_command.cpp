@@ -439,8 +439,38 @@ void TFCadSub::QoiHatchInput() {
         EnableAuto(*this);
       }
       return;
+    case cKeyEsc:
+      if (Step == HatchStep::BasePoint) {
+        if (TShineSpeedButton* base = BasePointButton(*this)) base->SetDown(false);
+        StartHatchPick();
+      } else {
+        DropHatchBoundary();
+      }
+      return;
     default: return;
   }
+}
+
+void TFCadSub::DropHatchBoundary() {
+  if (NoActiveDrawing() || Main.OpeType != HatchSlot) return;
+  TFCadMDI& d = *CurrentDrawing;
+  const bool confirmed = Step == HatchStep::Confirmed;
+  d.SetXorPreview(1, XorMode::Hide);
+  Main.HcCount = 0;
+  Main.HcIdx.assign(1, 0);
+  Main.HcRecs.SetLength(0);
+  Hatch.SourceRecs.SetLength(0);
+  Hatch.PickPoints.clear();
+  Main.OpeSubMode = 0;
+  StartHatchPick();
+  if (confirmed) {
+    HideCommandPanels();
+    if (TQopeItem* item = Item(HatchSlot)) ShowCommandPanels(*item);
+  }
+  EnableOk(*this, false);
+  EnableAuto(*this);
+  ShowPrompt();
+  d.RepaintViews();
 }
 
 void TFCadSub::QoiHatchFinal() {

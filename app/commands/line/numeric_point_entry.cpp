@@ -102,6 +102,19 @@ void TFCadSub::TakeTypedStartPoint() {
     return;
   }
   if (ope == CircleOpe) {
+    double fixedRadius = 0;
+    if (Step == 0 && ArcRow == 0 && FixedRadiusOn(fixedRadius) &&
+        !(ArcRatio == 1.0 && ControlChecked(PanelControl(11, "SI_Arc_SB_RKiten")))) {
+      // A circle of the fixed radius is placed at its typed centre at once, as a click
+      // places it.
+      d.SetXorPreview(1, XorMode::Hide);
+      PreviewShape = PreviewShape2 = TXorShape();
+      const std::int32_t event = d.Input.Event;
+      d.Input.Event = cIeLeft;
+      CirclePointInput(TypedSnap(s));
+      d.Input.Event = event;
+      return;
+    }
     if (Step == 0) {
       d.SetXorPreview(1, XorMode::Hide);
       Work.BasePoint = s;

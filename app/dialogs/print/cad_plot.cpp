@@ -391,6 +391,8 @@ bool TFCadPlot::PrintOne(const std::string& FileName, QTreeWidgetItem& Item) {
   }
   if (version < 0) return false;
   QPrinter& printer = ProgramPrinter();
+  // Each drawing on its own sheet, unless the user picked one paper for the run.
+  if (!PrinterPaperChosenByUser(printer)) SetPrinterPaper(printer, b.Paper.Width, b.Paper.Height);
   SetPrinterOrientation(printer, b.Paper.Direction);
   const TPrinterMetrics m = PrinterMetrics(printer);
   const double r = PrintRatio(PlotRate, b.Paper, m);

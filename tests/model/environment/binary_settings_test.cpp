@@ -90,7 +90,10 @@ TEST_F(BinarySettingsTest, ShippedTaggedFileReadsAsTheSettingsProgramsReset) {
   QFile::copy(QString::fromStdString(::kvtest::SourcePath("data/BASE_ENV/Kivad.inb")), QString::fromStdString(Env.Folder().Os("set/Kivad.inb")));
   IniAttrSets[4][9].Bytes[3] = 77;
   LoadEnvInb();
-  EXPECT_EQ(IniPens[1].Width, 1.0);
+  // The shipped pens are graded (pen 1 the finest), the layers a medium line.
+  EXPECT_EQ(IniPens[1].Width, 0.13);
+  EXPECT_EQ(IniPens[7].Width, 1.0);
+  EXPECT_EQ(IniLayers[0].Width, 0.25);
   EXPECT_EQ(IniPens[255].LineType, 1);
   EXPECT_TRUE(IniLayers[255].Shown);
   EXPECT_FALSE(IniLayers[0].Locked);

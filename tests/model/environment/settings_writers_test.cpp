@@ -106,8 +106,17 @@ TEST_F(SettingsWritersTest, InbAfterResetHoldsTheTaggedItemsAnIndependentReaderD
   SaveEnvInb();
   const std::string bytes = File("Kivad.inb");
   EXPECT_EQ(kvtest::ToHex(bytes.substr(0, 4)), "65 00 00 00");
-  // The shipped defaults are the reset tables, written by a script of their own.
-  EXPECT_EQ(bytes, Env.Folder().Get("install/BASE_ENV/Kivad.inb"));
+  // The shipped defaults are the reset tables with graded pen widths and medium layer
+  // widths, written by a script of their own.
+  {
+    const double grades[] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
+    for (int n = 1; n <= 255; ++n) IniPens[std::size_t(n)].Width = grades[(n - 1) % 9];
+    for (TIni_Layer& l : IniLayers) l.Width = 0.25;
+    TMemoryStream shipped;
+    BuildEnvInb(shipped);
+    EXPECT_EQ(std::string(shipped.Bytes().begin(), shipped.Bytes().end()), Env.Folder().Get("install/BASE_ENV/Kivad.inb"));
+    ResetEnvTables();
+  }
 
   const QJsonObject doc = ReadWithPython("inb", Env.Folder().Os("set/Kivad.inb")).object();
   EXPECT_EQ(doc[QStringLiteral("format")].toInt(), 101);
