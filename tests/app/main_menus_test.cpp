@@ -281,4 +281,6 @@ TEST_F(MainMenusTest, ARightPressOnANameTabOpensTheTabMenuForThatDrawing) {
     expected << SjisToQString(t);
   EXPECT_EQ(items, expected);
   Main->PM_MDITab->close();
+  // The button goes up again, so that no later click finds it still held.
+  QTest::mouseRelease(tabs, Qt::RightButton, {}, tabs->tabRect(0).center());
 }
