@@ -65,6 +65,11 @@ constexpr int DataPathCount = 7;
 // The top of the named-set row at the foot of a page; the page's content ends above it.
 constexpr int NamedSetRowY = 440;
 
+// A stored face name as the text-style grid shows it: itself when that face is
+// installed, else followed by the family that draws it in its place
+// ("ＭＳ ゴシック（IPAGothic）"). The stored name is never rewritten.
+QString ShownFaceName(const QString& Stored);
+
 class TFEnv_Std : public QWidget {
 public:
   // Arguments: the program's command line without the program name.

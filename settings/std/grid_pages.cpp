@@ -2,7 +2,9 @@
 // line types and pens drawn as pictures and colours as cell backgrounds.
 #include <QColorDialog>
 #include <QComboBox>
+#include <QApplication>
 #include <QDoubleSpinBox>
+#include <QFontInfo>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include "model/environment/number_text.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
+#include "platform/font_map.h"
 #include "platform/system_colors.h"
 #include "settings/std/env_std.h"
 #include "settings/common/form_builders.h"
@@ -30,6 +33,16 @@ namespace {
 enum TGridKind { PenGrid = 1, LayerGrid = 2, TextGrid = 3 };
 
 QColor CellColour(std::int32_t Rgb) { return ColorToQColor(static_cast<TColor>(Rgb)); }
+
+}  // namespace
+
+QString ShownFaceName(const QString& Stored) {
+  if (Stored.isEmpty() || QFontDatabase::hasFamily(Stored)) return Stored;
+  const QString used = QFontInfo(QFont(QtFamilyForFaceName(QStringToSjis(Stored)))).family();
+  return used.isEmpty() || used == Stored ? Stored : Stored + QStringLiteral("\uFF08") + used + QStringLiteral("\uFF09");
+}
+
+namespace {
 std::int32_t RgbOf(const QColor& C) { return C.red() | (C.green() << 8) | (C.blue() << 16); }
 
 std::string TwoDecimals(double V) {
@@ -142,6 +155,27 @@ public:
         P->drawText(Option.rect.adjusted(1, 1, -1, 0), Qt::AlignRight | Qt::AlignTop, shown);
       }
       P->restore();
+      return;
+    }
+    if ((Kind == PenGrid && c == 1) || (Kind == LayerGrid && c == 3)) {
+      // A colour cell shows its colour also when selected: the selection is a frame.
+      P->save();
+      P->fillRect(Option.rect, Index.data(Qt::BackgroundRole).value<QBrush>());
+      if (Option.state & QStyle::State_Selected) {
+        P->setPen(QPen(Option.palette.color(QPalette::Highlight), 2));
+        P->setBrush(Qt::NoBrush);
+        P->drawRect(Option.rect.adjusted(1, 1, -1, -1));
+      }
+      P->restore();
+      return;
+    }
+    if (Kind == TextGrid && c == 2) {
+      // A face that is not installed is drawn with another: the cell names that one too.
+      QStyleOptionViewItem opt(Option);
+      initStyleOption(&opt, Index);
+      opt.text = ShownFaceName(opt.text);
+      const QWidget* view = Option.widget;
+      (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, P, view);
       return;
     }
     QStyledItemDelegate::paint(P, Option, Index);

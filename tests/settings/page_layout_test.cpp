@@ -9,9 +9,12 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include "env_std_test_env.h"
+#include "platform/codepage.h"
 #include "settings/common/form_builders.h"
+#include "settings/std/env_std.h"
 
 namespace kvtest {
 namespace {
@@ -91,6 +94,33 @@ TEST_F(TEnvStdTest, NoPageCutsOrCoversWhatItShows) {
       ExpectNothingCutOrCovered(tabs->widget(i), tabs->widget(i)->objectName().toStdString(), faults);
     }
   for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// A selected colour cell of the pen and layer grids still shows its colour.
+TEST_F(TEnvStdTest, ASelectedColourCellShowsItsColour) {
+  Open();
+  Form->PC_1->setCurrentWidget(Form->TS03);
+  for (QTableWidget* grid : {Form->SG_IniPens, Form->SG_IniLays}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    Form->PC_2->setCurrentWidget(grid->parentWidget());
+    const int column = grid == Form->SG_IniPens ? 1 : 3;
+    grid->item(2, column)->setBackground(QColor(0, 200, 0));
+    grid->setCurrentCell(2, column);
+    grid->selectionModel()->select(grid->model()->index(2, column), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    const QRect cell = grid->visualItemRect(grid->item(2, column));
+    const QImage shown = grid->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(cell.center()), QColor(0, 200, 0));
+  }
+}
+
+// The text-style grid names a face that is not installed with the face that draws it;
+// an installed face is shown as it is.
+TEST(SettingsFaceNames, AFaceThatIsNotInstalledIsShownWithTheFaceUsed) {
+  const QString ms = SjisToQString("ＭＳ ゴシック");
+  EXPECT_EQ(ShownFaceName(ms), ms + QStringLiteral("\uFF08IPAGothic\uFF09"));
+  EXPECT_EQ(ShownFaceName(QStringLiteral("IPAGothic")), QStringLiteral("IPAGothic"));
+  EXPECT_EQ(ShownFaceName(QString()), QString());
 }
 
 }  // namespace
