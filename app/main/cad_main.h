@@ -237,8 +237,6 @@ public:
   void PickOperation(const std::string& Button, std::uint8_t Variant, int Measure);
   // The selection commands: a pick of element selection, only with a drawing open.
   void PickSelection(std::uint8_t Variant);
-  // What a menu item says when the command it stands for is not in this program.
-  void NotAvailable(const std::string& What);
   void PMK_GrdClick();
   void PMK_DotClick(int Tag);
   void PMK_GrdConfClick();

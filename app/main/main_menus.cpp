@@ -220,10 +220,6 @@ void TFCadMain::PickSelection(std::uint8_t Variant) {
   PickOperation("SB_Mode99", Variant, NoMeasure);
 }
 
-void TFCadMain::NotAvailable(const std::string& What) {
-  CadMessageDlg("「" + What + "」の機能がないため、実行できません。", mtWarning, {mbOK}, 0, this);
-}
-
 void TFCadMain::BuildMenus() {
   QMenu* file = menuBar()->addMenu(Q("ﾌｧｲﾙ(&F)"));
   QMenu* edit = menuBar()->addMenu(Q("編集(&E)"));
