@@ -3,7 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <algorithm>
@@ -13,6 +17,7 @@
 
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/s_check_box.h"
+#include "components/controls/check_pictures.h"
 #include "platform/codepage.h"
 #include "platform/system_colors.h"
 
@@ -29,8 +34,47 @@ QLineEdit* Edit(QWidget* Parent, const std::string& Name, int X, int Y, int Widt
   return Place(new QLineEdit(Parent), Name, X, Y, Width, 22);
 }
 
+namespace {
+
+// The check boxes of both settings programs look alike: a plain check box draws its box
+// with the pictures of the owner-drawn ones (the sunken box, the red cross when
+// checked, the empty box when disabled).
+class TCheckPictureStyle : public QProxyStyle {
+public:
+  TCheckPictureStyle() : QProxyStyle(QApplication::style()->name()) {}
+  void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                     const QWidget* Widget) const override {
+    if (Element != PE_IndicatorCheckBox) return QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+    const bool enabled = Option->state & State_Enabled;
+    const bool on = Option->state & State_On;
+    const TCheckPicture picture = !enabled ? TCheckPicture::Disabled : on ? TCheckPicture::Mark : TCheckPicture::Blank;
+    const QImage& image = CheckPictureToDraw(picture, igCrossRed);
+    const QRect& r = Option->rect;
+    Painter->drawImage(QPoint(r.left() + (r.width() - image.width()) / 2, r.top() + (r.height() - image.height()) / 2), image);
+  }
+  int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override {
+    if (Metric == PM_IndicatorWidth || Metric == PM_IndicatorHeight) return 16;
+    if (Metric == PM_CheckBoxLabelSpacing) return 4;  // the caption's place beside the picture
+    return QProxyStyle::pixelMetric(Metric, Option, Widget);
+  }
+};
+
+QStyle* CheckPictureStyle() {
+  // One style for every check box, living as long as the application.
+  static QPointer<TCheckPictureStyle> style;
+  if (!style) {
+    style = new TCheckPictureStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
+}  // namespace
+
 QCheckBox* Check(QWidget* Parent, const std::string& Name, const std::string& Text, int X, int Y, int Width) {
-  return Place(new QCheckBox(SjisToQString(Text), Parent), Name, X, Y, Width, 20);
+  auto* box = new QCheckBox(SjisToQString(Text), Parent);
+  box->setStyle(CheckPictureStyle());
+  return Place(box, Name, X, Y, Width, 20);
 }
 
 TSCheckBox* OwnerCheck(QWidget* Parent, const std::string& Name, const std::string& Text, int X, int Y, int Width) {

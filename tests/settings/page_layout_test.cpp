@@ -12,6 +12,8 @@
 #include <QTableWidget>
 
 #include "env_std_test_env.h"
+#include "components/controls/check_pictures.h"
+#include "components/controls/s_check_box.h"
 #include "platform/codepage.h"
 #include "settings/common/form_builders.h"
 #include "settings/std/env_std.h"
@@ -112,6 +114,39 @@ TEST_F(TEnvStdTest, ASelectedColourCellShowsItsColour) {
     const QImage shown = grid->viewport()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(cell.center()), QColor(0, 200, 0));
   }
+}
+
+// Whether Shown holds Picture (its opaque pixels) somewhere near its left edge.
+bool HoldsPicture(const QImage& Shown, const QImage& Picture) {
+  const QImage shown = Shown.convertToFormat(QImage::Format_ARGB32);
+  for (int x0 = 0; x0 + Picture.width() <= std::min(shown.width(), 24); ++x0)
+    for (int y0 = 0; y0 + Picture.height() <= shown.height(); ++y0) {
+      bool same = true;
+      for (int y = 0; y < Picture.height() && same; ++y)
+        for (int x = 0; x < Picture.width() && same; ++x) {
+          const QRgb p = Picture.pixel(x, y);
+          if (qAlpha(p) == 255 && (shown.pixel(x0 + x, y0 + y) & 0xFFFFFF) != (p & 0xFFFFFF)) same = false;
+        }
+      if (same) return true;
+    }
+  return false;
+}
+
+// Every check box of the settings program shows the same box: the plain ones (the
+// general page's switches) draw the pictures the owner-drawn ones (the display page's,
+// and those of the colour settings program) draw.
+TEST_F(TEnvStdTest, EveryCheckBoxHasTheOneLook) {
+  Open();
+  Form->CHB_BackUp->setChecked(true);
+  Form->CHB_SaveXML->setChecked(false);
+  Form->CHB_XorText->SetChecked(true);
+  Form->CHB_CC->SetChecked(false);
+  const QImage mark = CheckPictureToDraw(TCheckPicture::Mark, igCrossRed);
+  const QImage blank = CheckPictureToDraw(TCheckPicture::Blank, igCrossRed);
+  EXPECT_TRUE(HoldsPicture(Form->CHB_XorText->grab().toImage(), mark));
+  EXPECT_TRUE(HoldsPicture(Form->CHB_CC->grab().toImage(), blank));
+  EXPECT_TRUE(HoldsPicture(Form->CHB_BackUp->grab().toImage(), mark));
+  EXPECT_TRUE(HoldsPicture(Form->CHB_SaveXML->grab().toImage(), blank));
 }
 
 // The text-style grid names a face that is not installed with the face that draws it;
