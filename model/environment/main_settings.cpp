@@ -73,7 +73,7 @@ const char* const DataPathSection = "デ－タパス";
 struct TDataFolderKey {
   const char* Key;
   std::string TDataFolders::*Folder;
-  const char* Default;  // below the installation's folder
+  const char* Default;  // below the user's own folder of the program
 };
 
 const TDataFolderKey DataFolderKeys[7] = {
@@ -138,7 +138,7 @@ void ReadIniDataPaths(TIniFile& Ini) {
       for (const TDataFolderKey& k : DataFolderKeys) {
         std::string& folder = DataFolders.*k.Folder;
         if (EnsureFolder(folder)) continue;
-        folder = InstallDir + k.Default;
+        folder = IncludeTrailingPathDelimiter(UserBaseDir) + k.Default;
         if (EnsureFolder(folder)) reset = true;
       }
     }

@@ -87,13 +87,16 @@ void CheckClearType() { TextMeasureHeight = 10000; }
 void SetProgramGlobals() {
   StdTDir = SettingsDir + "STD_T\\";
   const std::string program = ExcludeTrailingPathDelimiter(InstallDir);
-  DataFolders.Kvd = program + "\\DATA\\KVD\\";
-  DataFolders.Dxf = program + "\\DATA\\DXF\\";
-  DataFolders.Sxf = program + "\\DATA\\SXF\\";
-  DataFolders.Jwc = program + "\\DATA\\JWC\\";
-  DataFolders.Jwk = program + "\\DATA\\JWK\\";
-  DataFolders.Pdf = program + "\\DATA\\PDF\\";
-  DataFolders.Dwg = program + "\\DATA\\DWG\\";
+  // The data folders lie below the user's own folder of the program: the installation's
+  // folder is the system's and cannot be written, so folders there could not be made.
+  const std::string data = IncludeTrailingPathDelimiter(UserBaseDir) + "DATA\\";
+  DataFolders.Kvd = data + "KVD\\";
+  DataFolders.Dxf = data + "DXF\\";
+  DataFolders.Sxf = data + "SXF\\";
+  DataFolders.Jwc = data + "JWC\\";
+  DataFolders.Jwk = data + "JWK\\";
+  DataFolders.Pdf = data + "PDF\\";
+  DataFolders.Dwg = data + "DWG\\";
   FrameDir = program + "\\ZUWAKU\\";
   KvfFlag = false;
   ScanFile = TempDir + "SCANTEMP.BMP";

@@ -14,6 +14,7 @@
 #include "model/environment/binary_settings.h"
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/program_path.h"
 #include "settings/std/env_dwg.h"
@@ -68,6 +69,21 @@ TEST_F(TEnvStdTest, LeavingADataFolderEditEndsItWithOneDelimiter) {
   EXPECT_EQ(TextOf(Form->EB_TempPath), ShownPathText(DefaultWorkFolder()));
   EXPECT_EQ(TempDir, DefaultWorkFolder());
   EXPECT_FALSE(Form->EB_TempPath->isEnabled());
+}
+
+// The default data folders lie in the user's own folder of the program (the
+// installation's cannot be written) and are made when the settings use them.
+TEST_F(TEnvStdTest, DefaultDataFoldersAreTheUsersAndAreMade) {
+  TIniFile ini(SettingsDir + "Kivad.ini", TIniMode::InMemory);
+  ini.WriteBool("デ－タパス", "ラストパス参照フラグ", false);
+  ASSERT_TRUE(ini.UpdateFile());
+  Open();
+  for (const std::string* f : {&DataFolders.Kvd, &DataFolders.Dxf, &DataFolders.Sxf, &DataFolders.Jwc, &DataFolders.Jwk, &DataFolders.Pdf}) {
+    EXPECT_EQ(f->rfind(UserBaseDir + "DATA\\", 0), 0u) << *f;
+    EXPECT_TRUE(DirectoryExists(*f)) << *f;
+  }
+  Form->BB_SaveEnd->click();
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(TEnvStdTest, LastPathSwitchLeavesOnlyTheFrameFolderChecked) {

@@ -6,6 +6,7 @@
 #include "model/environment/paper_sizes.h"
 #include "model/environment/scale_list.h"
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "settings_test_env.h"
 #include "support/test_support.h"
@@ -115,15 +116,16 @@ TEST_F(MainSettingsTest, UnreachableDataFolderIsReplacedWrittenBackAndReportedOn
       "\\\r\nJWCデ－タパス=" + Env.Folder().Path("jwc") + "\\\r\nPDFデ－タパス=" + Env.Folder().Path("pdf") +
       "\\\r\nDWGデ－タパス=" + Env.Folder().Path("dwg") + "\\\r\n");
   LoadEnvIni();
-  EXPECT_EQ(DataFolders.Kvd, InstallDir + "DATA\\KVD\\");
-  EXPECT_EQ(DataFolders.Jwk, InstallDir + "DATA\\JWK\\");
+  EXPECT_EQ(DataFolders.Kvd, UserBaseDir + "DATA\\KVD\\");
+  EXPECT_EQ(DataFolders.Jwk, UserBaseDir + "DATA\\JWK\\");
   EXPECT_EQ(DataFolders.Dxf, Env.Folder().Path("dxf") + "\\");
-  EXPECT_TRUE(Env.Folder().Exists("install/DATA/KVD"));
+  EXPECT_TRUE(DirectoryExists(UserBaseDir + "DATA\\KVD\\"));
+  EXPECT_FALSE(Env.Folder().Exists("install/DATA/KVD"));
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "データパスが作成できませんでした。初期値を設定しました。");
   EXPECT_EQ(ShownMessageBoxes()[0].Request.Title, "情報");
   TIniFile saved(SettingsDir + "Kivad.ini");
-  EXPECT_EQ(saved.ReadString("デ－タパス", "KVDデ－タパス", ""), InstallDir + "DATA\\KVD\\");
+  EXPECT_EQ(saved.ReadString("デ－タパス", "KVDデ－タパス", ""), UserBaseDir + "DATA\\KVD\\");
   EXPECT_EQ(saved.ReadString("デ－タパス", "KVFデ－タパス", ""), FrameDir);
   EXPECT_TRUE(saved.ReadBool("デ－タパス", "KVFFlag", false));
 }

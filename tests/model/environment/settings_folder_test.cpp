@@ -63,8 +63,9 @@ TEST(SettingsFolderTest, FirstStartSeedsTheFolderFromTheBaseSettings) {
 
   // The rest of the start-up values.
   EXPECT_EQ(StdTDir, SettingsDir + "STD_T\\");
-  EXPECT_EQ(DataFolders.Kvd, InstallDir + "DATA\\KVD\\");
-  EXPECT_EQ(DataFolders.Dwg, InstallDir + "DATA\\DWG\\");
+  // The data folders lie in the user's own folder, which the user can write.
+  EXPECT_EQ(DataFolders.Kvd, UserBaseDir + "DATA\\KVD\\");
+  EXPECT_EQ(DataFolders.Dwg, UserBaseDir + "DATA\\DWG\\");
   EXPECT_EQ(FrameDir, InstallDir + "ZUWAKU\\");
   EXPECT_FALSE(TempDir.empty());
   EXPECT_EQ(ScanFile, TempDir + "SCANTEMP.BMP");
