@@ -19,6 +19,7 @@
 #include "app/dialogs/drawing_env/env_all.h"
 #include "app/dialogs/drawing_env/env_line_style.h"
 #include "app/dialogs/drawing_env/env_pen_lay.h"
+#include "app/window/color_combo.h"
 #include "app/dialogs/drawing_env/line_kinds.h"
 #include "app/dialogs/drawing_env/line_style_rules.h"
 #include "app/dialogs/layers/env_layer_list.h"
@@ -146,6 +147,26 @@ TEST_F(DrawingSettingsTest, PenThreeChangedThroughTheMenuIsWrittenBackAsOneUndoG
       EXPECT_EQ(W->DrawData.Pens[std::size_t(i)].Color, before[std::size_t(i)].Color) << i;
     }
   EXPECT_EQ(W->GenerationCounter, generation + 1);
+}
+
+// A pen colour saved in the dialog shows at once in the bar's swatches: the pen list's
+// face and the colour list's pen entry.
+TEST_F(DrawingSettingsTest, ASavedPenColourReachesTheBarsSwatchesAtOnce) {
+  W->DrawData.Pens[3] = {0x0000FF, 0.25, 1};
+  W->InpData.PenNo = 3;
+  Main->SyncWithDrawing();
+  W->ShowPenAndLineWidth();
+  W->ShowPenAndLayerColors();
+  ASSERT_EQ(Main->CB_LineColor->UserColor(0), 0x0000FF);
+  RunFromMenu<TFCadEnvPen>("現在データのペン設定(&P)", [&](TFCadEnvPen& D) {
+    AnswerColourDialog(QColor(0, 255, 0));
+    ClickCell(*D.SG_IniPens, 2, 1);
+    QTest::mouseClick(D.BB_SaveEnd, Qt::LeftButton);
+  });
+  ASSERT_EQ(W->DrawData.Pens[3].Color, 0x00FF00);
+  EXPECT_EQ(Main->CB_LineColor->UserColor(0), 0x00FF00);
+  const QImage face = Main->CB_Pen->grab().toImage();
+  EXPECT_EQ(face.pixelColor(6, 6), QColor(0, 255, 0));
 }
 
 TEST_F(DrawingSettingsTest, DefaultsLoadedThenCancelOrEscapeChangeNothing) {
