@@ -257,7 +257,10 @@ void TMainAttributes::CB_PenChange() {
   const int pen = std::clamp(M.CB_Pen->currentIndex() + 1, 1, 255);
   d.InpData.PenNo = std::uint8_t(pen);
   M.RememberedInput.PenNo = std::uint8_t(pen);
-  const std::int32_t colour = IniPens[std::size_t(pen)].Color;
+  // The drawing's own pen, as the pen list paints it and the drawing draws with it: the
+  // settings' table holds the pens of new drawings, which a saved pen colour of this
+  // drawing (or of the settings program) need not match.
+  const std::int32_t colour = d.DrawData.Pens[std::size_t(pen)].Color;
   if (M.CB_LineColor) M.CB_LineColor->SetUserColor(0, colour);
   if (M.CadSub) {
     if (auto* fill = qobject_cast<QComboBox*>(M.CadSub->FindPanelControl(0, "CB_FillColor")); fill && fill->count() > 0)

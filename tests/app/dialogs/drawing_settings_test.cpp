@@ -167,6 +167,15 @@ TEST_F(DrawingSettingsTest, ASavedPenColourReachesTheBarsSwatchesAtOnce) {
   EXPECT_EQ(Main->CB_LineColor->UserColor(0), 0x00FF00);
   const QImage face = Main->CB_Pen->grab().toImage();
   EXPECT_EQ(face.pixelColor(6, 6), QColor(0, 255, 0));
+  // Choosing the pen again in the list keeps the drawing's colour in the colour list,
+  // whatever the settings' pen of that number (the pens of new drawings) is.
+  IniPens[3].Color = 0xFF0000;
+  Main->CB_Pen->setCurrentIndex(0);
+  QMetaObject::invokeMethod(Main->CB_Pen, "activated", Q_ARG(int, 0));
+  Main->CB_Pen->setCurrentIndex(2);
+  QMetaObject::invokeMethod(Main->CB_Pen, "activated", Q_ARG(int, 2));
+  EXPECT_EQ(W->InpData.PenNo, 3);
+  EXPECT_EQ(Main->CB_LineColor->UserColor(0), 0x00FF00);
 }
 
 TEST_F(DrawingSettingsTest, DefaultsLoadedThenCancelOrEscapeChangeNothing) {
