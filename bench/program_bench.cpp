@@ -597,11 +597,26 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
   for (auto& t : times) t.resize(DenseSizes.size());
   TFCadMain& m = *Program().Main;
   int round = 0;
-  const auto timed = [](TFCadMDI& W, const std::function<void()>& Edit) {
+  // Per edit, at the larger size: the whole repaints of the drawing area and the
+  // overview's paints that were drawn whole, in the last round.
+  double wholeArea[Kinds] = {}, wholeOverview[Kinds] = {};
+  int kind = 0;
+  const auto timed = [&](TFCadMDI& W, const std::function<void()>& Edit) {
+    // The overview follows what came before the edit (a command chosen, a selection
+    // made) first: the edit's own wait is what is timed.
+    if (Program().Main->pntOver) Program().Main->pntOver->Repaint();
+    const std::int64_t area0 = W.DrawArea->PaintRuns();
+    const std::int64_t over0 = Program().Main->pntOver ? Program().Main->pntOver->PaintRuns() : 0;
+    const std::int64_t kept0 = W.OverviewPicture.Reuses() + W.OverviewPicture.Patches();
     const double t0 = ThreadCpuSeconds();
     Edit();
     SettlePaint(W);
-    return ThreadCpuSeconds() - t0;
+    const double t = ThreadCpuSeconds() - t0;
+    const std::int64_t over = Program().Main->pntOver ? Program().Main->pntOver->PaintRuns() - over0 : 0;
+    wholeArea[kind] = double(W.DrawArea->PaintRuns() - area0);
+    wholeOverview[kind] = double(over - (W.OverviewPicture.Reuses() + W.OverviewPicture.Patches() - kept0));
+    kind = (kind + 1) % Kinds;
+    return t;
   };
   for (auto _ : State) {
     for (int r = -1; r < 5; ++r)
@@ -651,6 +666,10 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
     for (int k = 0; k < Kinds; ++k)
       State.counters[n + "_" + names[k] + "_ms" + (i + 1 == DenseSizes.size() && k < 4 ? "(<30)" : "")] =
           MedianOf(times[k][i]) * 1e3;
+  }
+  for (int k = 0; k < Kinds; ++k) {
+    State.counters[std::string("100k_") + names[k] + "_whole_area_paints"] = wholeArea[k];
+    State.counters[std::string("100k_") + names[k] + "_whole_overview_paints"] = wholeOverview[k];
   }
 }
 BENCHMARK(BM_ProgramDenseEdits)->Unit(benchmark::kMillisecond)->Iterations(1);

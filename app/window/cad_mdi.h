@@ -203,6 +203,13 @@ public:
   void InvalidateRecBox(double X1, double Y1, double X2, double Y2, std::int32_t Margin);
   // The pixel rectangle (left, top, right, bottom) the last InvalidateRecBox redrew.
   std::array<std::int32_t, 4> LastInvalidatedRect{};
+  // Tells the overview that the change being made (until the event loop runs again)
+  // touches the drawing only inside the world box grown by Margin pixels of view 1 and
+  // of the overview: its kept picture is then drawn again there alone. Every part of
+  // the drawing area drawn again after a change notes its box; a change made while no
+  // box is noted, or a whole repaint of the drawing area meanwhile, has the overview
+  // drawn whole.
+  void NoteChangeBox(double X1, double Y1, double X2, double Y2, std::int32_t Margin);
   void SetXorPreview(int View, int Mode);
   // The cut point's X mark shown at the main window's pending cut point, or taken off:
   // its box is drawn again from the drawing, so that nothing under it is lost.
@@ -464,6 +471,15 @@ protected:
 private:
   std::string CaptionText;
   bool FollowersPending = false;
+  // What changed of the drawing since the overview's picture was kept (see
+  // NoteChangeBox): the world box, its margin in pixels, or the whole drawing; the
+  // changes counted since, which must all be this window's.
+  TRect2D OverviewDamage{};
+  std::int32_t OverviewDamageMargin = 0;
+  bool OverviewDamageNone = true, OverviewDamageWhole = true, ChangeBoxArmed = false, ChangeBoxDisarmQueued = false;
+  std::uint64_t OverviewKeptAtChange = 0, ChangesSinceOverview = 0;
+  bool PatchOverview(TQPaintBox& Box, TDrawingPaintData& Data, const TOverviewKey& Keys);
+  void OverviewKept();
 
   void BuildControls();
   void FormCreate();

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QComboBox>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/drawing_change_count.h"
 #include "app/window/drawing_extents.h"
 #include "app/window/drawing_painter.h"
 #include "app/window/overview_picture.h"
@@ -316,16 +318,90 @@ void TFCadMDI::PaintView(int View) {
     return;
   }
   // The overview's picture below its frames is put back when nothing it shows has
-  // changed since it was drawn; only the frames, the view's among them, are drawn anew.
-  const std::string key = OverviewPictureKey(*box, data, Views[1]);
+  // changed since it was drawn, and drawn again only where the drawing changed when
+  // that is known; only the frames, the view's among them, are drawn anew.
+  const TOverviewKey keys = OverviewPictureKeyParts(*box, data, Views[1]);
+  const std::string key = keys.Whole();
   if (!OverviewPicture.PutBack(*box, key)) {
-    OverviewPicture.Begin(*box, key);
-    PaintOverviewFrames(*box, Views[1], true);
-    const TPaintOutcome outcome = PaintDrawing(*box, data);
-    OverviewPicture.Keep(*box, outcome);
-    NotePaintOutcome(outcome);
+    if (!PatchOverview(*box, data, keys)) {
+      OverviewPicture.Begin(*box, key, keys.Rest);
+      PaintOverviewFrames(*box, Views[1], true);
+      const TPaintOutcome outcome = PaintDrawing(*box, data);
+      OverviewPicture.Keep(*box, outcome);
+      NotePaintOutcome(outcome);
+    }
+    OverviewKept();
   }
   PaintOverviewFrames(*box, Views[1], false);
+}
+
+namespace {
+// The pixels round a change the overview draws again: the widest pens a small view
+// shows and the marks drawn at a size in pixels (the selection frame's handles).
+constexpr std::int32_t OverviewMargin = 16;
+}  // namespace
+
+bool TFCadMDI::PatchOverview(TQPaintBox& Box, TDrawingPaintData& Data, const TOverviewKey& Keys) {
+  if (Keys.Drawing.empty() || OverviewDamageWhole || DrawingChangeCount() - OverviewKeptAtChange != ChangesSinceOverview)
+    return false;
+  if (!OverviewPicture.PutBackBelow(Box, Keys.Rest)) return false;
+  TPaintOutcome outcome;
+  if (!OverviewDamageNone) {
+    // The box already holds the margin the drawing area drew again around the change;
+    // in the overview's own pixels, room for the pens and the marks drawn in pixels.
+    const auto [l, t, r, b] = AreaPixelRect(Box, OverviewDamage.MinX, OverviewDamage.MinY, OverviewDamage.MaxX,
+                                            OverviewDamage.MaxY, std::min(OverviewDamageMargin, OverviewMargin));
+    if (l < r && t < b) {
+      // As a whole paint draws it, inside the box: the pixels it starts from, the tint,
+      // the drawing.
+      if (!ElementIndex.BuiltFor(Elements)) ElementIndex.Update(Elements, Areas, &Blocks);
+      TCanvas& c = Box.GetCanvas();
+      c.SelectClipRgn(nullptr);
+      c.IntersectClipRect(l, t, r, b);
+      c.SetCopyMode(SRCCOPY);
+      c.Draw(0, 0, OverviewPicture.StartPixels());
+      PaintOverviewFrames(Box, Views[1], true);
+      outcome = PaintDrawing(Box, Data);
+      c.SelectClipRgn(nullptr);
+      NotePaintOutcome(outcome);
+    }
+  }
+  OverviewPicture.KeepPatched(Box, Keys.Whole(), outcome);
+  return true;
+}
+
+void TFCadMDI::OverviewKept() {
+  OverviewDamage = TRect2D{};
+  OverviewDamageNone = true;
+  OverviewDamageMargin = 0;
+  OverviewDamageWhole = false;
+  OverviewKeptAtChange = DrawingChangeCount();
+  ChangesSinceOverview = 0;
+}
+
+void TFCadMDI::NoteChangeBox(double X1, double Y1, double X2, double Y2, std::int32_t Margin) {
+  double grow = 0;
+  if (TQPaintBox* box = Views[1].PaintBox) grow = std::abs(box->LocalToWorldX(Margin) - box->LocalToWorldX(0));
+  const TRect2D box{std::min(X1, X2) - grow, std::min(Y1, Y2) - grow, std::max(X1, X2) + grow,
+                    std::max(Y1, Y2) + grow};
+  if (OverviewDamageNone) {
+    OverviewDamage = box;
+    OverviewDamageNone = false;
+  } else {
+    OverviewDamage = {std::min(OverviewDamage.MinX, box.MinX), std::min(OverviewDamage.MinY, box.MinY),
+                      std::max(OverviewDamage.MaxX, box.MaxX), std::max(OverviewDamage.MaxY, box.MaxY)};
+  }
+  OverviewDamageMargin = std::max(OverviewDamageMargin, Margin);
+  ChangeBoxArmed = true;
+  if (ChangeBoxDisarmQueued) return;
+  ChangeBoxDisarmQueued = true;
+  // The change ends with the input that made it. A whole repaint of the drawing area
+  // still due then was asked for by it: what it changed may lie outside the box.
+  QTimer::singleShot(0, this, [this] {
+    ChangeBoxDisarmQueued = false;
+    ChangeBoxArmed = false;
+    if (DrawArea && DrawArea->PaintPending() && ChangesSinceOverview > 0) OverviewDamageWhole = true;
+  });
 }
 
 void TFCadMDI::ClearView(int View) {
@@ -350,6 +426,7 @@ void TFCadMDI::RepaintViews() {
 void TFCadMDI::InvalidateRecBox(double X1, double Y1, double X2, double Y2, std::int32_t Margin) {
   TQPaintBox* box = Views[1].PaintBox;
   if (!box) return;
+  NoteChangeBox(X1, Y1, X2, Y2, Margin);
   LastInvalidatedRect = AreaPixelRect(*box, X1, Y1, X2, Y2, Margin);
   const auto [l, t, r, b] = LastInvalidatedRect;
   if (l >= r || t >= b) return;
@@ -464,6 +541,8 @@ void TFCadMDI::DrawAreaPaint() {
     DrawArea->setProperty("kvFirstPaint", 0);
     ZoomToExtents();
   }
+  // A whole repaint while a change notes its box: what the change did may lie outside.
+  if (view == 1 && ChangeBoxArmed) OverviewDamageWhole = true;
   RepaintView(view);
   if (PreviewRestore && Main.OpeType != 30) SetXorPreview(view, 2);
   PreviewRestore = 1;

@@ -11,6 +11,8 @@
 void TFCadMDI::FollowDrawingChange() {
   // Counted at once, queued or not: what is kept beside the drawing goes stale now.
   CountDrawingChange();
+  ++ChangesSinceOverview;
+  if (!ChangeBoxArmed) OverviewDamageWhole = true;
   if (FollowersPending) return;
   FollowersPending = true;
   // Queued, so that a command's run of changes (append, draw, undo save) is shown once

@@ -2,6 +2,7 @@
 #include "app/window/painted_rect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "app/window/render/draw_context.h"
@@ -325,6 +326,31 @@ void PaintOne(const TDrawPass& Pass, const TCadRec& Rec, TPaintOutcome& Outcome)
   }
 }
 
+// Whether a plain line (no end shapes, not selected, so no frame marks) certainly
+// draws nothing inside R, which holds the part being painted grown by the widest pen
+// and some pixels: its segment passes R by. The index finds a line by its box, which
+// for a long slanted line is mostly empty: a small part painted again after an edit
+// would otherwise draw, clipped away, most long lines of the drawing.
+bool LinePassesBy(const TCadRec& Rec, const TRect2D& R, const TAry_CadCutArea* Areas) {
+  if (Rec.Kind != CadKind::Line || Rec.Edge1 != 0 || Rec.Edge2 != 0 || Rec.Attr.Tag != 0) return false;
+  double ox = 0, oy = 0;
+  if (Areas) AreaOrigin(Rec.Attr.ParentNo, ox, oy, *Areas);
+  const double x1 = Rec.X1 + ox, y1 = Rec.Y1 + oy, dx = Rec.X2 - Rec.X1, dy = Rec.Y2 - Rec.Y1;
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(dx) || !std::isfinite(dy)) return false;
+  // The corners' sides of the line through the segment: all on one side, clear of it
+  // by more than rounding, and the segment misses the rectangle.
+  const double tol = 1e-9 * (std::fabs(dx) + std::fabs(dy)) * (std::fabs(x1) + std::fabs(y1) + (R.MaxX - R.MinX) +
+                                                             (R.MaxY - R.MinY) + 1);
+  int above = 0, below = 0;
+  for (const double cx : {R.MinX, R.MaxX})
+    for (const double cy : {R.MinY, R.MaxY}) {
+      const double side = dx * (cy - y1) - dy * (cx - x1);
+      if (side > tol) ++above;
+      else if (side < -tol) ++below;
+    }
+  return above == 4 || below == 4;
+}
+
 // The drawing's own elements in array order: those the index finds in the part of the
 // view being painted, or every one.
 void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
@@ -350,7 +376,9 @@ void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCa
       D.Index->QueryPaint(query, FrameSelected, hits);
       for (std::size_t k = 0; k < hits.size(); ++k) {
         if (k + 2 < hits.size()) PrefetchRecord(recs[hits[k + 2]]);
-        PaintOne(pass, recs[hits[k]], Outcome);
+        const TCadRec& rec = recs[hits[k]];
+        if (LinePassesBy(rec, query, D.Areas)) continue;
+        PaintOne(pass, rec, Outcome);
       }
       return;
     }

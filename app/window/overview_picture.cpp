@@ -88,14 +88,14 @@ void AddAreas(TKeyBytes& K, const TAry_CadCutArea& Areas) {
 
 }  // namespace
 
-std::string OverviewPictureKey(TQPaintBox& Box, const TDrawingPaintData& D, const TViewRecord& V1) {
+TOverviewKey OverviewPictureKeyParts(TQPaintBox& Box, const TDrawingPaintData& D, const TViewRecord& V1) {
   TCanvas& c = Box.GetCanvas();
   if (D.DrawMode != DrawMode::Screen || CommandMarksShown(D) || c.HasClipRegion()) return {};
   const TCanvasPoint org = c.GetWindowOrg();
   if (org.X != 0 || org.Y != 0) return {};
   TKeyBytes k;
-  // The drawing and its marks, by their counts.
-  k << DrawingChangeCount() << RecMarkWrites();
+  // The drawing, by its count of changes.
+  k << DrawingChangeCount();
   if (D.Elements) k.Array(*D.Elements);
   if (D.BlockRecs) k.Array(*D.BlockRecs);
   if (D.Hatchings) k.Array(*D.Hatchings);
@@ -104,6 +104,11 @@ std::string OverviewPictureKey(TQPaintBox& Box, const TDrawingPaintData& D, cons
   if (D.Pool) k << D.Pool->Count();
   if (D.Pictures)
     for (const TPicRec& p : *D.Pictures) k << p.Id << static_cast<const void*>(p.Picture.get());
+  TOverviewKey key;
+  key.Drawing = std::move(k.Bytes);
+  k.Bytes.clear();
+  // The records' marks, by their count.
+  k << RecMarkWrites();
   // The tables and settings the painters read, whole.
   if (D.Areas) AddAreas(k, *D.Areas);
   if (D.DrawData) AddDrawData(k, *D.DrawData);
@@ -117,7 +122,12 @@ std::string OverviewPictureKey(TQPaintBox& Box, const TDrawingPaintData& D, cons
   for (int i = 0; i < 4; ++i) k << m.World[i] << m.Local[i];
   k << m.Scale << m.ReverseX << m.ReverseY << Box.width() << Box.height() << Box.Color();
   k << V1.X1 << V1.Y1 << V1.X2 << V1.Y2;
-  return std::move(k.Bytes);
+  key.Rest = std::move(k.Bytes);
+  return key;
+}
+
+std::string OverviewPictureKey(TQPaintBox& Box, const TDrawingPaintData& D, const TViewRecord& V1) {
+  return OverviewPictureKeyParts(Box, D, V1).Whole();
 }
 
 bool TOverviewPicture::PutBack(TQPaintBox& Box, const std::string& PaintKey) {
@@ -130,8 +140,9 @@ bool TOverviewPicture::PutBack(TQPaintBox& Box, const std::string& PaintKey) {
   return true;
 }
 
-void TOverviewPicture::Begin(TQPaintBox& Box, const std::string& PaintKey) {
+void TOverviewPicture::Begin(TQPaintBox& Box, const std::string& PaintKey, const std::string& Rest) {
   PendingKey = PaintKey;
+  PendingRest = PaintKey.empty() ? std::string() : Rest;
   if (!PaintKey.empty()) PendingBefore = Box.BackBuffer().copy();
 }
 
@@ -141,14 +152,37 @@ void TOverviewPicture::Keep(TQPaintBox& Box, const TPaintOutcome& Outcome) {
     return;
   }
   Key = std::move(PendingKey);
+  RestKey = std::move(PendingRest);
   Before = std::move(PendingBefore);
   After = Box.BackBuffer().copy();
   Box.GetCanvas().KeepState(State);
   PendingKey.clear();
 }
 
+bool TOverviewPicture::PutBackBelow(TQPaintBox& Box, const std::string& Rest) {
+  if (Key.empty() || Rest.empty() || Rest != RestKey || Box.BackBuffer() != Before) return false;
+  TCanvas& c = Box.GetCanvas();
+  c.SetCopyMode(SRCCOPY);
+  c.Draw(0, 0, After);
+  c.PutBackState(State);
+  return true;
+}
+
+void TOverviewPicture::KeepPatched(TQPaintBox& Box, const std::string& PaintKey, const TPaintOutcome& Outcome) {
+  if (PaintKey.empty() || Outcome.Failures != 0) {
+    Drop();
+    return;
+  }
+  Key = PaintKey;
+  After = Box.BackBuffer().copy();
+  Box.GetCanvas().KeepState(State);
+  ++Patched;
+}
+
 void TOverviewPicture::Drop() {
   Key.clear();
   PendingKey.clear();
+  RestKey.clear();
+  PendingRest.clear();
   Before = PendingBefore = After = QImage();
 }

@@ -75,6 +75,7 @@ std::array<std::int32_t, 4> AreaPixelRect(const TQPaintBox& Box, double X1, doub
 void RequestRecBoxRedraw(TFCadMDI& D, double X1, double Y1, double X2, double Y2, std::int32_t Margin) {
   TQPaintBox* area = D.Views[1].PaintBox;
   if (!area) return;
+  D.NoteChangeBox(X1, Y1, X2, Y2, Margin);
   const auto [l, t, r, b] = AreaPixelRect(*area, X1, Y1, X2, Y2, Margin);
   if (l >= r || t >= b) return;
   TPendingRedraw* pending = FindPending(*area);

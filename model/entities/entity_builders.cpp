@@ -101,7 +101,8 @@ TCadAttr MakeAttrBlock(std::uint8_t ParentNo, std::int32_t LinkNo, std::uint8_t 
   a.LineUseWidthSw = LineUseWidthSw;
   a.Alpha = Alpha;
   a.Layer = Layer;
-  a.Tag = Tag;
+  // A fresh attribute's mark is 0 already; writing it would move the marks' count.
+  if (Tag != 0) a.Tag = Tag;
   a.SrcIndex = SrcIndex;
   a.FillBG = FillBG;
   return a;

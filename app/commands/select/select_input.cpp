@@ -14,6 +14,7 @@
 #include "app/window/cad_mdi.h"
 #include "app/window/key_shift.h"
 #include "app/window/main_link.h"
+#include "app/window/pending_redraw.h"
 #include "app/window/selection/element_array_services.h"
 #include "app/window/selection/selection_states.h"
 #include "components/controls/s_check_box.h"
@@ -42,6 +43,37 @@ bool IsReleaseAfterDrag(std::int32_t E) {
   return E == 5 || E == 13 || E == 37 || E == 45 || E == 69 || E == 101;
 }
 bool SelectCommand(std::uint8_t Ope) { return Ope == SelectSlot || Ope == DirectSelectSlot; }
+
+// The world box of the selected elements as the drawing shows them (a selected vertex
+// with the curve on to the next vertex of its run, which it moves too); false when
+// nothing is selected.
+bool SelectedRecsBox(TFCadMDI& D, TRect2D& Box) {
+  if (!D.DrawArea) return false;
+  TAry_CadRec& e = D.Elements;
+  if (!D.SelectionSummary.ValidFor(e)) D.SelectionSummary.Rebuild(e);
+  Box = EmptyRect2D();
+  auto widen = [&](std::int32_t I) {
+    TRect2D one = EmptyRect2D();
+    GetRecExtents(*D.DrawArea, e[I], D.Pool, one, e, I);
+    if (IsEmptyRect2D(one)) return;
+    double ox = 0, oy = 0;
+    AreaOrigin(e[I].Attr.ParentNo, ox, oy, D.Areas);
+    Box = {std::min(Box.MinX, one.MinX + ox), std::min(Box.MinY, one.MinY + oy), std::max(Box.MaxX, one.MaxX + ox),
+           std::max(Box.MaxY, one.MaxY + oy)};
+  };
+  for (std::int32_t i : D.SelectionSummary.Selected(e)) {
+    if (i < 1 || i > e.Count() || e[i].Attr.Tag == 0) continue;
+    widen(i);
+    if (e[i].Kind == CadKind::Vertex && i < e.Count() && e[i + 1].Kind == CadKind::Vertex &&
+        e[i + 1].Handle == e[i].Handle && e[i + 1].PointFlag != VertexFlag::First)
+      widen(i + 1);
+  }
+  return !IsEmptyRect2D(Box);
+}
+
+// The pixels an edit of the selection changes, the selection's box before and after it
+// grown by the frame's margin, drawn again from the drawing; the rest of the view stays.
+constexpr std::int32_t EditMargin = 45;
 
 bool HostDown(const TFCadSub& H, const char* Name) {
   const auto* b = dynamic_cast<const TShineSpeedButton*>(H.FindPanelControl(0, Name));
@@ -318,7 +350,15 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
     if (area < d.Areas.size() && d.Areas[area].ScaleDen != 0) step = d.Areas[area].Scale / d.Areas[area].ScaleDen;
     const std::vector<TPoint2D> moves =
         ArrowMoves(key, s & ssShift, s & ssCtrl, s & ssAlt, d.DrawArea->Scale(), step);
+    TRect2D box;
+    const bool boxed = !moves.empty() && SelectedRecsBox(d, box);
     for (const TPoint2D& m : moves) {
+      const TCadBox frameBefore = d.SelFrame;
+      const TRect2D moved{box.MinX + m.X, box.MinY + m.Y, box.MaxX + m.X, box.MaxY + m.Y};
+      if (boxed) {
+        d.NoteChangeBox(std::min(box.MinX, moved.MinX), std::min(box.MinY, moved.MinY), std::max(box.MaxX, moved.MaxX),
+                        std::max(box.MaxY, moved.MaxY), EditMargin);
+      }
       if (!d.OffsetRecs(false, m.X, m.Y)) continue;
       d.OpeUndo.Save();
       OffsetBox(d.SelFrame, m.X, m.Y);
@@ -327,8 +367,16 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
       Main.SelBounds[1] += m.Y, Main.SelBounds[3] += m.Y;
       Main.SelCenterX = (Main.SelBounds[0] + Main.SelBounds[2]) / 2;
       Main.SelCenterY = (Main.SelBounds[1] + Main.SelBounds[3]) / 2;
-      d.DrawArea->Invalidate();
-      d.DrawArea->update();
+      if (boxed) {
+        RequestRecBoxRedraw(d, std::min(box.MinX, moved.MinX), std::min(box.MinY, moved.MinY),
+                            std::max(box.MaxX, moved.MaxX), std::max(box.MaxY, moved.MaxY), EditMargin);
+        InvalidateFrameBox(d, frameBefore);
+        InvalidateFrameBox(d, d.SelFrame);
+        box = moved;
+      } else {
+        d.DrawArea->Invalidate();
+        d.DrawArea->update();
+      }
     }
     return;
   }

@@ -18,8 +18,12 @@ bool IsSelectableRec(const TSnapDrawing& D, const TCadAttr& Attr, std::uint8_t K
 }
 
 void ClearSelectFlags(std::int32_t Count, TAry_CadRec& Elements, std::int32_t BlockCount, TAry_CadRec& BlockRecs) {
-  for (std::int32_t i = 1; i <= std::min(Count, Elements.Count()); ++i) Elements[i].Attr.Tag = 0;
-  for (std::int32_t i = 1; i <= std::min(BlockCount, BlockRecs.Count()); ++i) BlockRecs[i].Attr.Tag = 0;
+  // Only marks that are set are written: a write moves the marks' count, which tells
+  // kept pictures of the drawing that the marks changed.
+  for (std::int32_t i = 1; i <= std::min(Count, Elements.Count()); ++i)
+    if (Elements[i].Attr.Tag != 0) Elements[i].Attr.Tag = 0;
+  for (std::int32_t i = 1; i <= std::min(BlockCount, BlockRecs.Count()); ++i)
+    if (BlockRecs[i].Attr.Tag != 0) BlockRecs[i].Attr.Tag = 0;
 }
 
 void ClearArraySelection(std::int32_t Count, TAry_CadRec& Recs) {

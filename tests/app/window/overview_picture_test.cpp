@@ -140,5 +140,58 @@ TEST_F(OverviewPictureTest, TheKeptPictureIsPutBackOnlyWhileNothingShownChanged)
   }
 }
 
+// An edit of a few elements (a line drawn, a nudge) draws the overview again only where
+// the drawing changed, over its kept picture; the result equals the overview painted
+// afresh. A change that names no box (an undo), or one of what else the overview shows
+// (the command, the selection), has it drawn whole.
+TEST_F(OverviewPictureTest, EditsDrawTheOverviewAgainOnlyWhereTheyChanged) {
+  const auto clickAt = [&](double X, double Y) {
+    const QPoint p = PixelOf(X, Y);
+    MouseMoveTo(p);
+    QTest::mouseClick(W->DrawArea, Qt::LeftButton, Qt::NoModifier, p);
+  };
+  struct TStep {
+    const char* Name;
+    std::function<void()> Act;
+    bool Patched;
+  };
+  const TStep steps[] = {
+      {"line command", [&] {
+         StartMode("SB_Mode01");
+         Main->SnapMask = SnapBit(cStVP_Abs);
+         MouseClickAt(PixelOf(100, 100));
+       }, false},
+      {"line drawn inside the drawing", [&] { MouseClickAt(PixelOf(150, 120)); }, true},
+      {"a line picked", [&] {
+         StartMode("SB_Mode99");
+         clickAt(110, 248);
+       }, false},
+      {"nudged", [&] { QTest::keyClick(W->DrawArea, Qt::Key_Right); }, true},
+      {"nudged again", [&] { QTest::keyClick(W->DrawArea, Qt::Key_Up); }, true},
+      {"nudged past the view", [&] {
+         for (int i = 0; i < 3; ++i) QTest::keyClick(W->DrawArea, Qt::Key_Left, Qt::ShiftModifier);
+       }, true},
+      // A delete repaints the drawing area whole, and ends the selection, which the
+      // overview shows.
+      {"deleted", [&] { QTest::keyClick(W->DrawArea, Qt::Key_Delete); }, false},
+      {"undo", [&] { Main->SB_UndoClick(); }, false},
+  };
+  for (const TStep& s : steps) {
+    // The overview as the program leaves it after the step's input.
+    Shown();
+    s.Act();
+    const std::int64_t patched = W->OverviewPicture.Patches();
+    QCoreApplication::processEvents();
+    Main->pntOver->Repaint();
+    const QImage shown = Main->pntOver->BackBuffer().copy();
+    EXPECT_EQ(W->OverviewPicture.Patches() > patched, s.Patched) << s.Name;
+    EXPECT_EQ(shown, Fresh()) << s.Name;
+    // The drawing area, drawn again in part, equals its whole repaint too.
+    const QImage area = W->DrawArea->BackBuffer().copy();
+    W->DrawArea->Repaint();
+    EXPECT_EQ(area, W->DrawArea->BackBuffer()) << s.Name;
+  }
+}
+
 }  // namespace
 }  // namespace kvtest
