@@ -555,6 +555,8 @@ public:
   void SetEditShortCuts(bool On) override;
   // Ctrl+Z and Ctrl+Y in a panel's value field act on the drawing.
   void InstallDrawingUndoKeys();
+  // Empties the layer and area panels when the last drawing has closed.
+  void ClearDrawingPanels();
   void QoiNoneInit() override;
   int SlotOfButton(const QObject* Button) const override;
 
