@@ -214,6 +214,7 @@ void TFCadMain::ProcessCommandLine() {
   // The question about an earlier run's drawings comes before any given file takes a
   // window, so that it is asked at all and no window takes their files meanwhile.
   if (!files.empty() && !plan.PrintOnly) RecoverUndoFiles();
+  const std::vector<TFCadMDI*> before = DrawingWindows();
   for (const std::string& f : files) OpenGivenFile(f);
   if (!plan.DataFolder.empty()) {
     DataFolderOverride = plan.DataFolder;
@@ -224,6 +225,20 @@ void TFCadMain::ProcessCommandLine() {
   SaveNameOverride = plan.SaveName;
   HasSaveName = !SaveNameOverride.empty();
   PrintOnlyRun = plan.PrintOnly;
+  if (PrintOnlyRun && !files.empty()) {
+    // The named drawings are printed and closed, the main window never shown; the
+    // program ends with them.
+    hide();
+    std::vector<TFCadMDI*> opened;
+    for (TFCadMDI* w : DrawingWindows())
+      if (std::find(before.begin(), before.end(), w) == before.end()) opened.push_back(w);
+    QTimer::singleShot(0, this, [this, opened] {
+      PrintAndCloseDrawings(opened);
+      close();
+      QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+    });
+    return;
+  }
   if (PrintOnlyRun) {
     // The batch print alone, the main window hidden; it closes after the dialog.
     hide();
@@ -237,6 +252,17 @@ void TFCadMain::ProcessCommandLine() {
   } else {
     show();
     CreateTimer->stop();
+  }
+}
+
+void TFCadMain::PrintAndCloseDrawings(const std::vector<TFCadMDI*>& Windows) {
+  for (TFCadMDI* w : Windows) {
+    const std::vector<TFCadMDI*> open = DrawingWindows();
+    if (std::find(open.begin(), open.end(), w) == open.end()) continue;
+    CurrentDrawing = w;
+    if (PrintTool) PrintTool->PrintWithoutDialog(*w);
+    // Printing changes nothing worth a question: the window goes as it came.
+    w->close();
   }
 }
 
