@@ -553,6 +553,10 @@ public:
   void SetEditShortCuts(bool On) override;
   // Ctrl+Z and Ctrl+Y in a panel's value field act on the drawing.
   void InstallDrawingUndoKeys();
+  // Empties the layer and area panels when the last drawing has closed.
+  void ClearDrawingPanels();
+  // The batch of "/P": prints each of the windows whole without asking and closes it.
+  void PrintAndCloseDrawings(const std::vector<TFCadMDI*>& Windows);
   void QoiNoneInit() override;
   int SlotOfButton(const QObject* Button) const override;
 

@@ -78,11 +78,24 @@ void TFCadMain::RunHandOverQueue() {
   }
   OpeningGivenFiles = true;
   TFlagGuard guard{OpeningGivenFiles};
+  // "/P" handed over prints the drawings it names and closes them again, leaving the
+  // running program's own drawings and window as they are.
+  bool print = false;
+  for (const std::string& a : HandOverQueue) print = print || a == "/P" || a == "/p";
+  const std::vector<TFCadMDI*> before = DrawingWindows();
+  TFCadMDI* current = CurrentDrawing;
   while (!HandOverQueue.empty()) {
     const std::string path = ExpandLongPath(HandOverQueue.front());
     HandOverQueue.pop_front();
     if (IsCommandLineDrawing(path)) OpenGivenFile(path);
   }
+  if (!print) return;
+  std::vector<TFCadMDI*> opened;
+  for (TFCadMDI* w : DrawingWindows())
+    if (std::find(before.begin(), before.end(), w) == before.end()) opened.push_back(w);
+  PrintAndCloseDrawings(opened);
+  const std::vector<TFCadMDI*> left = DrawingWindows();
+  if (current && std::find(left.begin(), left.end(), current) != left.end()) MdiArea->setActiveSubWindow(current);
 }
 
 void TFCadMain::FileDrop1FileDrop(const std::vector<std::string>& Files) {

@@ -17,9 +17,11 @@
 #include "app/main/command_line.h"
 #include "app/main/drawing_files.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/grid_cells.h"
 #include "app/window/snapshot_tag_lock.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
+#include "model/environment/binary_settings.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
 #include "model/environment/settings_folder.h"
@@ -90,6 +92,9 @@ void TFCadMain::DrawingActivated(TFCadMDI* Window) {
     PMK_Undo->setEnabled(false);
     SB_Redo->setEnabled(false);
     PMK_Redo->setEnabled(false);
+    bool open = false;
+    for (TFCadMDI* w : DrawingWindows()) open = open || !w->Closing;
+    if (!open) ClearDrawingPanels();
     return;
   }
   CurrentDrawing = Window;
@@ -106,6 +111,19 @@ void TFCadMain::DrawingActivated(TFCadMDI* Window) {
   SetStatusPanel(6, std::to_string(Window->Elements.Count()));
   SetWriteArea(Window->WriteArea, true);
   SyncWithDrawing();
+}
+
+void TFCadMain::ClearDrawingPanels() {
+  // No drawing is open: the layer rows show the settings' layers as a new drawing gets
+  // them, the area rows none, so nothing of a closed drawing stays.
+  LoadAreaRows(nullptr);
+  if (SG_Layer) {
+    TLayerStates states;
+    states.fill(2);
+    FillLayerGridRows(*SG_Layer, 0, IniLayers, states);
+    for (int r = 1; r <= 16; ++r) SetGridImage(*SG_Layer, r, 1, 0);
+  }
+  if (pntOver) pntOver->Invalidate();
 }
 
 void TFCadMain::EnableDrawingControls(bool Enable) {
@@ -173,6 +191,9 @@ TFCadMDI* TFCadMain::NewDrawingWindow(bool Snapshot, std::int32_t Tag) {
   MdiArea->setActiveSubWindow(w);
   w->RefreshNameTabs();
   PMK_WALLCLOSE->setEnabled(true);
+  // The panels were filled when the window came up, before its layers and areas were
+  // set: they show the new drawing's own now.
+  SyncWithDrawing();
   return w;
 }
 
@@ -193,6 +214,7 @@ void TFCadMain::ProcessCommandLine() {
   // The question about an earlier run's drawings comes before any given file takes a
   // window, so that it is asked at all and no window takes their files meanwhile.
   if (!files.empty() && !plan.PrintOnly) RecoverUndoFiles();
+  const std::vector<TFCadMDI*> before = DrawingWindows();
   for (const std::string& f : files) OpenGivenFile(f);
   if (!plan.DataFolder.empty()) {
     DataFolderOverride = plan.DataFolder;
@@ -203,6 +225,20 @@ void TFCadMain::ProcessCommandLine() {
   SaveNameOverride = plan.SaveName;
   HasSaveName = !SaveNameOverride.empty();
   PrintOnlyRun = plan.PrintOnly;
+  if (PrintOnlyRun && !files.empty()) {
+    // The named drawings are printed and closed, the main window never shown; the
+    // program ends with them.
+    hide();
+    std::vector<TFCadMDI*> opened;
+    for (TFCadMDI* w : DrawingWindows())
+      if (std::find(before.begin(), before.end(), w) == before.end()) opened.push_back(w);
+    QTimer::singleShot(0, this, [this, opened] {
+      PrintAndCloseDrawings(opened);
+      close();
+      QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+    });
+    return;
+  }
   if (PrintOnlyRun) {
     // The batch print alone, the main window hidden; it closes after the dialog.
     hide();
@@ -216,6 +252,17 @@ void TFCadMain::ProcessCommandLine() {
   } else {
     show();
     CreateTimer->stop();
+  }
+}
+
+void TFCadMain::PrintAndCloseDrawings(const std::vector<TFCadMDI*>& Windows) {
+  for (TFCadMDI* w : Windows) {
+    const std::vector<TFCadMDI*> open = DrawingWindows();
+    if (std::find(open.begin(), open.end(), w) == open.end()) continue;
+    CurrentDrawing = w;
+    if (PrintTool) PrintTool->PrintWithoutDialog(*w);
+    // Printing changes nothing worth a question: the window goes as it came.
+    w->close();
   }
 }
 

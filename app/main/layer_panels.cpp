@@ -283,7 +283,8 @@ void TFCadMain::BuildLayerPanels() {
   sw->addStretch(1);
   lg->addWidget(switches, 3, 0, 1, 9);
 
-  SG_Layer = MakeGrid(layers, "SG_Layer", LayerRows, 9, {18, 19, 19, 18, 49, 17, 29}, 17);
+  // The width column holds "0.25" whole; the name column gives up the room.
+  SG_Layer = MakeGrid(layers, "SG_Layer", LayerRows, 9, {18, 19, 19, 18, 42, 17, 36}, 17);
   // All sixteen rows at once: the panel scrolls, the grid does not.
   SG_Layer->setMinimumHeight(LayerRows * 17 + 4);
   SG_Layer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

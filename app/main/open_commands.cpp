@@ -81,7 +81,9 @@ void TFCadMain::SB_NewClick() {
   SelectPaperInCombo(MainPaper);
   PreviewPaper = MainPaper;
   TFCadMDI* w = NewDrawingWindow(true, -1);
-  FillLayerRowsFromSettings(0);
+  // The rows show the new drawing's layers as they are (shown and unlocked as the
+  // settings give them), not the program's own table of states.
+  w->ShowLayerGroup(0);
   if (SG_Layer) {
     for (int r = 1; r <= 16; ++r) SetGridImage(*SG_Layer, r, 1, 0);
     SetGridImage(*SG_Layer, 1, 1, GridImage::Current);

@@ -137,6 +137,29 @@ void TPrintTool::SB_PRINTOUTClick() {
   f.FrameActive = frameActive;
 }
 
+bool TPrintTool::PrintWithoutDialog(TFCadMDI& D) {
+  TPrintGuard guard(*this);
+  if (!guard.Entered) return false;
+  TPrintFrameFields& f = PrintFrameOf(D);
+  f.PrintPaper = TPaperSize();
+  const bool frameActive = f.FrameActive;
+  f.FrameActive = false;
+  bool printed = true;
+  try {
+    SetPrinterPaper(ProgramPrinter(), D.Paper.Width, D.Paper.Height);
+    PreparePrinter(D);
+    const TPrinterMetrics m = PrinterMetrics(ProgramPrinter());
+    RenderToPrinter(D, true, 0, 0, 0, m.PhysW / 10.0, m.PhysH / 10.0, 1);
+    StartPrintJob(D);
+  } catch (const std::exception& e) {
+    PrintCanvas.reset();
+    ShowPrintError(e, &Main);
+    printed = false;
+  }
+  f.FrameActive = frameActive;
+  return printed;
+}
+
 void TPrintTool::PreparePrinter(TFCadMDI& D) {
   CheckPrinter();
   QPrinter& printer = ProgramPrinter();

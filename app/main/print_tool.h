@@ -47,6 +47,9 @@ public:
   bool PrintBusy = false;
   std::unique_ptr<TCanvas> PrintCanvas;  // the open print document
   void SB_PRINTOUTClick();
+  // Prints drawing D whole on the program's printer without asking (its own sheet);
+  // false when it could not (the message was shown).
+  bool PrintWithoutDialog(TFCadMDI& D);
   void SB_PrevClick();
   void SB_AnyPlotClick();
   void PreparePrinter(TFCadMDI& D);

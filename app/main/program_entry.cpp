@@ -114,9 +114,13 @@ std::unique_ptr<TLocalLinkServer> ListenForHandOvers(const std::string& ExeName,
     const std::string data = Frame.Data;
     // The sender only waits for the answer; the files open from the event loop.
     QTimer::singleShot(0, main, [main, word, data] {
-      if (main->isMinimized()) main->showNormal();
-      main->raise();
-      main->activateWindow();
+      // A print-only hand-over prints behind the user's work; anything else comes forward.
+      const std::vector<std::string> args = SplitHandOverText(data);
+      if (std::find(args.begin(), args.end(), "/P") == args.end() && std::find(args.begin(), args.end(), "/p") == args.end()) {
+        if (main->isMinimized()) main->showNormal();
+        main->raise();
+        main->activateWindow();
+      }
       main->WMCopyData(word, data);
     });
     return 1;
@@ -207,7 +211,8 @@ int RunKivado(const std::vector<std::string>& Arguments) {
   splash->show();
   splash->repaint();
   ProcessEventsFor(777);
-  main.show();
+  // "/P" prints without the main window ever showing.
+  if (!PlanCommandLine(CommandLineTokens(Arguments), [](const std::string&) { return false; }).PrintOnly) main.show();
   // The splash goes from the event loop, after the main window is shown: its end runs
   // the command line.
   splash->deleteLater();

@@ -146,6 +146,10 @@ void TMainWindowParts::RegisterToolBars(QMenu* View) {
     } else {
       bar->addWidget(new QLabel(Q(" 数値入力 "), bar));
     }
+    // As tall as the text bar beside them: the bottom row keeps its height when a text
+    // command shows that bar or hides it, so the drawing does not jump.
+    if (QToolBar* text = Main.findChild<QToolBar*>(QStringLiteral("TB_SubMText")))
+      bar->setMinimumHeight(text->sizeHint().height());
   }
   auto* watch = new TToolBarCloseWatch(*this, Main);
   for (int n = 1; n <= 17; ++n) {

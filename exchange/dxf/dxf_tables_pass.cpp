@@ -27,6 +27,12 @@ constexpr std::int32_t cMaxDrawingPatterns = 249;  // the drawing's own, copied 
 constexpr std::int32_t cNewPatternStroke = 20000;
 constexpr double cLayerZeroWidth = 0.13;
 
+// "h-h" with two lower-case hexadecimal digits: the DXF writer's name for an unnamed layer.
+bool IsNameForUnnamedLayer(const std::string& Name) {
+  const auto hex = [](char C) { return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f'); };
+  return Name.size() == 3 && hex(Name[0]) && Name[1] == '-' && hex(Name[2]);
+}
+
 // A length in thousandths, to the nearest integer (halves to even). A value no 32-bit
 // number holds ends the pass, as the conversion would overflow.
 std::int32_t Thousandths(double Value) {
@@ -94,6 +100,7 @@ private:
   std::uint8_t Keyword = DxfKeyword::Empty;
   std::string Word, TableName;
   std::int32_t LayerIndex = -1;  // counts every group 0 of the LAYER table
+  bool CommentSeen = false, OwnFile = false;
   bool LayerTableStarted = false;
   TLPat* Pattern = nullptr;  // the LTYPE entry being read
 };
@@ -124,6 +131,11 @@ bool TTablesPass::Dispatch() {
       return true;
     case 2:
       return OnName();
+    case 999:
+      // The file's first comment says whether Kivado wrote it.
+      if (!CommentSeen) OwnFile = G.Text.rfind("Outputted By Kivado", 0) == 0;
+      CommentSeen = true;
+      return true;
     case 6:
     case 62:
     case 70:
@@ -172,7 +184,9 @@ bool TTablesPass::OnName() {
   } else if (TableName == "LTYPE" && Word == "LTYPE") {
     BeginLineType(G.Text);
   } else if (InLayerEntry()) {
-    if (LayerNameMode == DxfLayerNameMode::IntoDrawing) Layer().Name = G.Text;
+    // The name Kivado gives an unnamed layer in the table ("0-0" .. "f-f") names the
+    // entities' layer, but the layer itself comes back unnamed, as it was drawn.
+    if (LayerNameMode == DxfLayerNameMode::IntoDrawing) Layer().Name = OwnFile && IsNameForUnnamedLayer(G.Text) ? std::string() : G.Text;
     CollectedLayer().Name = G.Text;
   }
   return true;

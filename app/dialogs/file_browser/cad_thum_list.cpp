@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QDateTime>
 #include <QFileSystemModel>
+#include <QLocale>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
@@ -91,6 +93,12 @@ public:
       if (Files()->isDir(source)) return SjisToQString("ファイル フォルダ");
       const QString suffix = Files()->fileInfo(source).suffix().toUpper();
       return suffix.isEmpty() ? SjisToQString("ファイル") : suffix + SjisToQString(" ファイル");
+    }
+    // The time a file was changed in the Japanese form, whatever the desktop's language.
+    if (Role == Qt::DisplayRole && Index.column() == 3) {
+      const QDateTime t = Files()->lastModified(mapToSource(Index));
+      return t.isValid() ? QLocale(QLocale::Japanese, QLocale::Japan).toString(t, QStringLiteral("yyyy/MM/dd HH:mm"))
+                         : QString();
     }
     QVariant v = QSortFilterProxyModel::data(Index, Role);
     // Without an icon theme the desktop gives no icons: the style's stand in.

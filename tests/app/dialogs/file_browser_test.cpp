@@ -526,7 +526,30 @@ TEST_F(FileBrowserTest, TheThumbnailRunShowsProgressAndStopsOnRequest) {
   EXPECT_TRUE(WaitUntil([&] { return !b.ThumbnailRunActive() && !b.isVisible(); }, ThumbnailRunLimitMs));
 }
 
+
+// The details list gives a file's change time in the Japanese form, whatever language
+// the desktop speaks.
+TEST_F(FileBrowserTest, TheDetailsListDatesInTheJapaneseForm) {
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  Put("plan.kvd");
+  TFCadThum& b = Open(false, 0);
+  ShowData();
+  ASSERT_TRUE(ListShows(1));
+  QAbstractItemModel* model = b.DetailBox->model();
+  QModelIndex file;
+  for (int r = 0; r < model->rowCount(b.DetailBox->rootIndex()); ++r) {
+    const QModelIndex i = model->index(r, 0, b.DetailBox->rootIndex());
+    if (i.data().toString() == QStringLiteral("plan.kvd")) file = i;
+  }
+  ASSERT_TRUE(file.isValid());
+  const QString shown = model->index(file.row(), 3, file.parent()).data().toString();
+  const QDateTime now = QDateTime::currentDateTime();
+  EXPECT_TRUE(shown.startsWith(now.toString(QStringLiteral("yyyy/MM/dd")))) << shown.toStdString();
+  EXPECT_EQ(shown.size(), 16) << shown.toStdString();
+  QLocale::setDefault(saved);
+}
+
 }  // namespace
 }  // namespace kvtest
-
 }  // namespace kvtest::file_browser_test

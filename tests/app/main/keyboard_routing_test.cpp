@@ -195,4 +195,17 @@ TEST_F(KeyboardRoutingTest, EscStepsBackThenLeavesEveryDrawingCommand) {
   EXPECT_EQ(W->Elements.Count(), 0);
 }
 
+// The drawing keeps its place and size when a text command shows its text bar and
+// when the command ends.
+TEST_F(KeyboardRoutingTest, TheDrawingDoesNotJumpWhenATextCommandStartsOrEnds) {
+  StartMode("SB_Mode99");
+  QApplication::processEvents();
+  const QRect at(W->DrawArea->mapTo(Main.get(), QPoint(0, 0)), W->DrawArea->size());
+  for (const char* name : {"SB_Mode07", "SB_Mode99", "SB_Mode05", "SB_Mode01", "SB_Mode07", "SB_Mode99"}) {
+    StartMode(name);
+    QApplication::processEvents();
+    EXPECT_EQ(QRect(W->DrawArea->mapTo(Main.get(), QPoint(0, 0)), W->DrawArea->size()), at) << name;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dxf_writer_test_support.h"
+#include "exchange/dxf/dxf_tables_pass.h"
 #include "exchange/dxf/dxf_write_state.h"
 #include "platform/atomic_file.h"
 
@@ -290,4 +291,33 @@ TEST_F(DxfWriterDocumentTest, FailedSaveKeepsThePreviousFileAndSaysSo) {
   }
   SetAtomicWriteFault(TAtomicWriteFault::None);
   EXPECT_EQ(Scratch.Get("out.dxf"), "previous");
+}
+
+// A DXF we wrote with every layer in its table reopens with the drawing's own layer
+// names only: the names the table gives the unnamed layers ("0-0" ...) name nothing.
+// A file another program wrote keeps such names as they stand.
+TEST_F(DxfWriterDocumentTest, ReopenedLayerTableGivesBackTheDrawingsOwnNamesOnly) {
+  const std::uint8_t mode = DrawingSettings.LayerTableSaveMode;
+  DrawingSettings.LayerTableSaveMode = 1;
+  TDxfWriteFixtureDrawing d;
+  const char* named[] = {"0", "壁", "建具", "寸法", "文字", "ハッチ"};
+  for (int i = 0; i < 6; ++i) d.Data.Layers[std::size_t(i)].Name = named[i];
+  d.Line(0, 0, 1, 1).Attr.Layer = 1;
+  d.Line(0, 0, 2, 1).Attr.Layer = 9;  // an unnamed layer in use
+  Write(d, 3);
+  ASSERT_EQ(Count(Pairs(Bytes), "  2", "0-0"), 1);
+  TDrawData back;
+  ASSERT_TRUE(ReadDxfTables(true, Scratch.Path("out.dxf"), DxfLayerNameMode::IntoDrawing, back));
+  for (int i = 0; i < 256; ++i)
+    EXPECT_EQ(back.Layers[std::size_t(i)].Name, i < 6 ? named[i] : "") << i;
+  // Without our comment the names are another program's.
+  std::string foreign = Bytes;
+  const std::size_t at = foreign.find("999\r\nOutputted By Kivado");
+  ASSERT_NE(at, std::string::npos);
+  foreign.replace(at, foreign.find("\r\n", at + 5) - at, "999\r\nOther program");
+  Scratch.Put("foreign.dxf", foreign);
+  TDrawData other;
+  ASSERT_TRUE(ReadDxfTables(true, Scratch.Path("foreign.dxf"), DxfLayerNameMode::IntoDrawing, other));
+  EXPECT_EQ(other.Layers[6].Name, "0-0");
+  DrawingSettings.LayerTableSaveMode = mode;
 }
