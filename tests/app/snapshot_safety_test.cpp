@@ -13,6 +13,8 @@
 #include <sys/syscall.h>
 
 #include "app/app_test_env.h"
+#include "app/main/drawing_files.h"
+#include "app/main/jw_export.h"
 #include "app/window/snapshot_tag_lock.h"
 #include "components/controls/shine_speed_button.h"
 #include "model/environment/main_settings.h"
@@ -222,6 +224,49 @@ TEST_F(SnapshotSafetyTest, AFullWorkFolderLosesNoUndoStep) {
   EXPECT_EQ(ShownMessageBoxes().size(), 1u);
   Main->SB_UndoClick();
   EXPECT_EQ(w->Elements.Count(), 3);
+}
+
+// A save onto a full disk says that the disk is full, whatever the format, and the
+// file there stays as it was.
+TEST_F(SnapshotSafetyTest, ASaveOnAFullDiskSaysTheDiskIsFull) {
+  TSmallDisk disk(Files.Os("disk"), "64k");
+  if (!disk.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  for (int i = 0; i < 2000; ++i) {
+    TCadRec& r = w->Elements.Append();
+    r.Kind = CadKind::Line;
+    r.X1 = i, r.X2 = i + 10.5, r.Y2 = 3.25;
+  }
+  const std::string full = "ディスクの空き容量が不足しています。";
+  const auto path = [this](const char* Name) { return Files.Path(std::string("disk/") + Name); };
+  for (const char* name : {"a.kvd", "a.dxf", "a.jww", "a.jwc"}) Files.Put(std::string("disk/") + name, "before");
+  {
+    // The rest of the disk taken by another file.
+    QFile filler(QString::fromStdString(Files.Os("disk/filler")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+  try {
+    WriteKvdFromWindow(path("a.kvd"), *w);
+    ADD_FAILURE() << "the native save claimed success";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(FileErrorText(e.ErrorCode), full);
+  }
+  try {
+    WriteDxfFromWindow(path("a.dxf"), *w, TDxfSaveChoices{});
+    ADD_FAILURE() << "the DXF save claimed success";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find(full), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(SaveJwwFromWindow(Main.get(), *w, path("a.jww"), 700, false));
+  EXPECT_FALSE(SaveJwcFromWindow(Main.get(), *w, path("a.jwc")));
+  ASSERT_EQ(ShownMessageBoxes().size(), 2u);
+  for (const TShownMessageBox& m : ShownMessageBoxes())
+    EXPECT_NE(m.Request.Text.find(full), std::string::npos) << m.Request.Text;
+  for (const char* name : {"a.kvd", "a.dxf", "a.jww", "a.jwc"}) EXPECT_EQ(Files.Get(std::string("disk/") + name), "before");
 }
 
 // Another write failure names its cause; the slot file is as it was.
