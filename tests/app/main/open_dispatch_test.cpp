@@ -234,6 +234,30 @@ TEST_F(OpenDispatchTest, WhatIsNoRegularFileIsRefusedBeforeItIsOpened) {
   }
 }
 
+// Any file named .jwc that is no JWC file gets the format message, in the open and in
+// the file browser's preview alike.
+TEST_F(OpenDispatchTest, ARandomFileNamedJwcGetsTheFormatMessage) {
+  std::mt19937 rng(121);
+  std::string bytes(3000, '\0');
+  for (char& c : bytes) c = static_cast<char>(rng());
+  Files.Put("random.jwc", bytes);
+  TFCadMDI& w = Current();
+  OpenGiven(Files.Path("random.jwc"));
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "データ形式が正しくないため、読込を中止します");
+  EXPECT_EQ(w.Elements.Count(), 0);
+  EXPECT_TRUE(w.DrawingName.empty());
+  ResetMessageBoxTestState();
+  TKvdDrawingStore set;
+  std::string what;
+  TThumReadArgs args;
+  args.FileName = Files.Path("random.jwc");
+  args.Surface = args.NativeSurface = w.DrawArea;
+  EXPECT_TRUE(ReadThumFile(args, set, what).Failed);
+  const std::string shown = ShownMessageBoxes().empty() ? what : ShownMessageBoxes()[0].Request.Text;
+  EXPECT_EQ(shown, "データ形式が正しくないため、読込を中止します");
+}
+
 TEST_F(OpenDispatchTest, AStoppedReadSaysSoAndStopsTheDropWalk) {
   const std::string a = WriteDrawing("a.kvd", 2), b = WriteDrawing("b.kvd", 2);
   ShowProgressWindow();
