@@ -33,6 +33,8 @@ std::int32_t DxfMaxRecords = DxfDefaultMaxRecords;
 const char* const DxfTooManyRecordsMessage =
     "DXF ファイルの要素が多すぎるため、読み込みを途中で終了しました（ブロックの配列や入れ子が大きすぎます）";
 
+const char* const DxfTruncatedMessage = "DXF ファイルがデータの途中で終わっています";
+
 namespace {
 
 constexpr std::int32_t cGroupsPerProgress = 50;
@@ -544,12 +546,17 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
   TDxfStartTest startTest;
   bool started = false;
   bool failed = false;
+  // The file ended inside a section: what was read opens, with a warning.
+  bool cut = false;
   try {
     for (;;) {
       // The end test and the bytes ahead in one step where the buffer settles it.
       std::string_view ahead = File.AheadOfNextLine();
       if (ahead.empty()) {
-        if (File.Eof()) break;
+        if (File.Eof()) {
+          cut = started && r.Section != DxfSection::None;
+          break;
+        }
         ahead = File.Ahead();
       }
       ReadDxfEntityGroup(File, ahead, g, lines);
@@ -582,6 +589,7 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
     ReadFailed = true;
     if (!failed) CadMessageDlg(MessageOf(e), mtError, {mbOK});
   }
+  if (cut && !ReadFailed) CadMessageDlg(DxfTruncatedMessage, mtWarning, {mbOK});
   return Target.DrawRecs->Count();
 }
 

@@ -84,6 +84,8 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
 // included); the pass stops with a message when a file would need more. Tests and the
 // fuzz target lower it.
 extern std::int32_t DxfMaxRecords;
+// The warning of a file that ends inside a section: what was read before is kept.
+extern const char* const DxfTruncatedMessage;
 constexpr std::int32_t DxfDefaultMaxRecords = 4000000;
 // The message of that stop.
 extern const char* const DxfTooManyRecordsMessage;

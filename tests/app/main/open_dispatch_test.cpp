@@ -258,6 +258,41 @@ TEST_F(OpenDispatchTest, ARandomFileNamedJwcGetsTheFormatMessage) {
   EXPECT_EQ(shown, "データ形式が正しくないため、読込を中止します");
 }
 
+// A DXF file cut short opens what was read before the cut, and says it was cut; one
+// that ends where it should says nothing.
+TEST_F(OpenDispatchTest, ADxfCutShortOpensWhatWasReadWithAWarning) {
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 3; ++i) dxf += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n50\n21\n" + std::to_string(i) + "\n";
+  const std::string whole = dxf + "0\nENDSEC\n0\nEOF\n";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::int32_t Lines;
+    bool Warned;
+  } cases[] = {
+      {"whole.dxf", whole, 3, false},
+      {"in_entity.dxf", dxf.substr(0, dxf.rfind("11\n50")), 2, true},
+      {"in_group.dxf", dxf.substr(0, dxf.rfind("\n21\n") + 4), 2, true},
+      {"after_entity.dxf", dxf, 2, true},  // the last entity may have been cut too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetMessageBoxTestState();
+    Files.Put(c.Name, c.Bytes);
+    PushQueuedMessageBoxAnswer(mrOk);
+    OpenGiven(Files.Path(c.Name));
+    TFCadMDI& w = Current();
+    EXPECT_EQ(w.DrawingName, Files.Path(c.Name));
+    EXPECT_EQ(w.Elements.Count(), c.Lines);
+    if (c.Warned) {
+      ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "DXF ファイルがデータの途中で終わっています");
+    } else {
+      EXPECT_TRUE(ShownMessageBoxes().empty());
+    }
+  }
+}
+
 TEST_F(OpenDispatchTest, AStoppedReadSaysSoAndStopsTheDropWalk) {
   const std::string a = WriteDrawing("a.kvd", 2), b = WriteDrawing("b.kvd", 2);
   ShowProgressWindow();
