@@ -30,6 +30,12 @@
 #include "platform/text_file.h"
 
 std::int32_t DxfMaxRecords = DxfDefaultMaxRecords;
+std::int64_t DxfRecordMemoryBytes = DxfDefaultRecordMemoryBytes;
+
+std::int32_t DxfRecordLimit() {
+  const std::int64_t byMemory = std::max<std::int64_t>(0, DxfRecordMemoryBytes) / std::int64_t{sizeof(TCadRec)};
+  return static_cast<std::int32_t>(std::min<std::int64_t>(DxfMaxRecords, byMemory));
+}
 const char* const DxfTooManyRecordsMessage =
     "DXF ファイルの要素が多すぎるため、読み込みを途中で終了しました（ブロックの配列や入れ子が大きすぎます）";
 
@@ -189,7 +195,7 @@ void CommitEntity(TDxfReader& R) {
 void ReserveForFile(TAry_CadRec& Recs, std::int64_t FileBytes, std::int32_t KnownRecords) {
   constexpr std::int64_t cBytesPerEntity = 40;
   const std::int64_t more = KnownRecords > 0 ? KnownRecords : FileBytes / cBytesPerEntity;
-  const std::int64_t wanted = std::min<std::int64_t>(std::int64_t{Recs.Count()} + more, DxfMaxRecords);
+  const std::int64_t wanted = std::min<std::int64_t>(std::int64_t{Recs.Count()} + more, DxfRecordLimit());
   if (wanted > Recs.Capacity()) Recs.Reserve(static_cast<std::int32_t>(wanted));
 }
 
@@ -387,6 +393,7 @@ bool Dispatch(TDxfReader& R, const _Group& G) {
 void InitReader(TDxfReader& R, TDxfEntityTarget& T, const std::string& FileName) {
   R.Target = &T;
   R.FileName = FileName;
+  R.RecordLimit = DxfRecordLimit();
   R.DefaultAttr = T.DefaultAttr != nullptr ? *T.DefaultAttr : DefaultCadAttr;
   R.Keyword = DxfKeyword::Empty;
   R.EntryDrawRecCount = T.DrawRecs->Count();
@@ -497,17 +504,17 @@ void TDxfReader::CountRecords(std::int64_t N) {
 }
 
 void TDxfReader::CheckRecords(std::int64_t N) const {
-  if (N < 0 || ProducedRecs + N > DxfMaxRecords) throw EDxfTooManyRecords();
+  if (N < 0 || ProducedRecs + N > RecordLimit) throw EDxfTooManyRecords();
 }
 
 void TDxfReader::CountExplodeVisit() {
-  if (ExplodeVisits >= DxfMaxRecords) throw EDxfTooManyRecords();
+  if (ExplodeVisits >= RecordLimit) throw EDxfTooManyRecords();
   ++ExplodeVisits;
 }
 
 TCadRec& TDxfReader::Output(const TCadRec& Rec) {
   // CountRecords(1), written out for the call every record makes.
-  if (ProducedRecs >= DxfMaxRecords) throw EDxfTooManyRecords();
+  if (ProducedRecs >= RecordLimit) throw EDxfTooManyRecords();
   ++ProducedRecs;
   ++OutCount;
   if (Rec.Kind == CadKind::Image) ImagesOutput = true;
