@@ -149,6 +149,16 @@ constexpr const char* ChildUndos = "KV_CHILD_UNDOS";
 
 class SnapshotSafetyTest : public TAppTest {
 protected:
+  // A new start that answers Yes to the recovery question, which must come, and brings
+  // back one drawing.
+  void RestartAndRecover() {
+    ResetMessageBoxTestState();
+    Main = std::make_unique<TFCadMain>();
+    PushQueuedMessageBoxAnswer(mrYes);
+    Start();
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    ASSERT_EQ(Windows().size(), 1u);
+  }
   void Put(std::int32_t Tag, std::int32_t Slot, const std::vector<std::uint8_t>& Bytes, std::int64_t AgeMs) {
     const std::string f = SnapshotFileName(TempDir, Tag, Slot);
     ASSERT_TRUE(WriteFileBytes(f, Bytes.data(), Bytes.size()));
@@ -592,12 +602,7 @@ TEST_F(SnapshotSafetyTest, ASecondProgramLeavesALiveProgramsSnapshotsAlone) {
   child.kill();
   ASSERT_TRUE(child.waitForFinished());
 
-  ResetMessageBoxTestState();
-  Main = std::make_unique<TFCadMain>();
-  PushQueuedMessageBoxAnswer(mrYes);
-  Start();
-  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
-  ASSERT_EQ(Windows().size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(RestartAndRecover());
   EXPECT_NE(Windows()[0]->WindowNo, ours);
   EXPECT_EQ(Windows()[0]->Elements.Count(), 3);
 }
@@ -636,12 +641,7 @@ TEST_F(SnapshotSafetyTest, UndoneEditsStayUndoneAfterAKill) {
         << child.readAllStandardOutput().toStdString();
     child.kill();
     ASSERT_TRUE(child.waitForFinished());
-    ResetMessageBoxTestState();
-    Main = std::make_unique<TFCadMain>();
-    PushQueuedMessageBoxAnswer(mrYes);
-    Start();
-    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
-    ASSERT_EQ(Windows().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(RestartAndRecover());
     EXPECT_EQ(Windows()[0]->Elements.Count(), 3 - undos);
     EXPECT_EQ(PhotoOf(*Windows()[0]).isNull(), undos == 3);
     Main.reset();
