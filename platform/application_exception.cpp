@@ -47,6 +47,11 @@ void ReportErrorText(const std::string& Text, const char* Where) {
   qCritical("%s: %s", Where, SjisToQString(Text).toUtf8().constData());
 }
 
+void ReportErrorTextInBox(const std::string& Text, const char* Where) {
+  qCritical("%s: %s", Where, SjisToQString(Text).toUtf8().constData());
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) ShowErrorBox(Text);
+}
+
 void ReportCaughtException(const char* Where) { ReportErrorText(CaughtExceptionText(Where), Where); }
 
 bool DeliverReportingExceptions(const std::function<bool()>& Deliver, const char* Where) {

@@ -21,6 +21,9 @@ std::string CaughtExceptionText(const char* Where);
 void ReportCaughtException(const char* Where);
 // A text the user must read: the error box while the program shows a window, else the log.
 void ReportErrorText(const std::string& Text, const char* Where);
+// A text the user must read although no window is shown yet (a start that ends at
+// once): in the error box whenever the program has a screen, and in the log as well.
+void ReportErrorTextInBox(const std::string& Text, const char* Where);
 
 // Runs Deliver; an exception it lets through is reported and the answer is false.
 bool DeliverReportingExceptions(const std::function<bool()>& Deliver, const char* Where);

@@ -90,18 +90,9 @@ const std::string& OwnerLockBoot() {
       if (std::fgets(text, sizeof text, f)) id = Trimmed(text);
       std::fclose(f);
     }
-    if (id.empty()) {
-      // Without the kernel's id, the boot's start time stands for it.
-      long long btime = 0;
-      if (std::FILE* f = std::fopen("/proc/stat", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-          if (std::sscanf(line, "btime %lld", &btime) == 1) break;
-        std::fclose(f);
-      }
-      id = "btime-" + std::to_string(btime);
-    }
-    return id;
+    // Without the kernel's id every boot looks alike: a lock of this machine is then
+    // judged by its file lock alone.
+    return id.empty() ? std::string("unknown") : id;
   }();
   return boot;
 }

@@ -87,6 +87,10 @@ public:
 
   // --- Zoom controls (zoom_controls.cpp) ---
   std::string ScaleTextBefore;
+  // A key the zoom field refused since its text was last taken.
+  bool ScaleKeyRefused = false;
+  // Enter on the zoom field: true (told, text put back) when its text is no zoom.
+  bool RefuseScaleText(QComboBox& Sender, const std::string& Text);
   std::int32_t OvZoomPosition = -1;
   void BindZoom();
   void SB_ZoomInClick();

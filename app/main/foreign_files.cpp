@@ -578,6 +578,9 @@ bool ReadJwc(TForeignRead& R) {
   bool failed = true;
   double fileScale = 1.0;
   ReadJwcHeader(true, failed, R.FileName, 0, 0, 0, fileScale, *header);
+  // The header reader passes a file without the signature over in silence.
+  if (failed && FileExists(R.FileName) && !FileHasJwcSignature(R.FileName))
+    CadMessageDlg(JwcNotJwcMessage, mtError, {mbOK}, 0, &R.W);
   R.M.JwcHeader = header;
   InitNewDrawData(s.DrawData);
   if (R.Insert) {

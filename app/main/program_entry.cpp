@@ -177,15 +177,18 @@ bool LoadProgramSettings(void (*ReadEnvInb)()) {
 
 bool LoadProgramSettings() { return LoadProgramSettings(LoadEnvInb); }
 
+bool HandOverToRunningProgram(const std::string& ExeName, const std::vector<std::string>& Arguments) {
+  if (SendHandOver(ExeName, Arguments, HandOverWaitMs)) return true;
+  // The files would be lost without a word: the user must know the first one hangs. A
+  // start from the desktop has no terminal, so the box says it, not only the log.
+  ReportErrorTextInBox("起動中のKivadoが応答しません", "single instance");
+  return false;
+}
+
 int RunKivado(const std::vector<std::string>& Arguments) {
   const std::string exe = ExecutableFileName();
   std::unique_ptr<QLockFile> instance = TakeInstanceLock(exe);
-  if (!instance) {
-    if (SendHandOver(exe, Arguments, HandOverWaitMs)) return 0;
-    // The files would be lost without a word: the user must know the first one hangs.
-    ReportErrorText("起動中のKivadoが応答しません", "single instance");
-    return 1;
-  }
+  if (!instance) return HandOverToRunningProgram(exe, Arguments) ? 0 : 1;
   QApplication::setApplicationName(QStringLiteral("Kivado"));
   if (!LoadProgramSettings()) return 1;
   RegisterLinePanels();

@@ -34,6 +34,9 @@ bool SendHandOver(const std::string& ExeName, const std::vector<std::string>& Ar
 // How long a second start waits for the first to take its hand-over; then it says that
 // the first does not answer and ends with status 1.
 constexpr std::int32_t HandOverWaitMs = 5000;
+// A second start's whole work: the hand-over, or, when the running program does not
+// take it, the message box that says so (the log gets it too). True when handed over.
+bool HandOverToRunningProgram(const std::string& ExeName, const std::vector<std::string>& Arguments);
 
 // The first start's receiving end: hand-overs reach Main.WMCopyData once the event loop
 // runs, and bring the main window forward.

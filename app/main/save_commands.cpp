@@ -90,15 +90,12 @@ bool WritePartsFile(QWidget* Owner, TFCadMDI& D, const std::string& FileName, do
 
 // Writes the window's drawing as DXF; false (reported) when it was not written.
 bool WriteDxfSave(QWidget* Owner, TFCadMDI& D, const std::string& FileName, const TDxfSaveChoices& Choices) {
-  errno = 0;
   try {
     WriteDxfFromWindow(FileName, D, Choices);
     return true;
   } catch (const std::exception& e) {
-    const int error = errno;
-    std::string text = e.what();
-    if (error != 0) text += "\r\r" + FileErrorText(error);
-    CadMessageDlg(text, mtError, {mbOK}, 0, Owner);
+    // A failed write's message names its cause (a full disk among them).
+    CadMessageDlg(e.what(), mtError, {mbOK}, 0, Owner);
     return false;
   }
 }

@@ -97,11 +97,22 @@ void TMainAttributes::CB_DspScaleExit(QComboBox& Sender) {
   if (QStringToSjis(Sender.currentText()) != ScaleTextBefore) Sender.setEditText(SjisToQString(ScaleTextBefore));
 }
 
+bool TMainAttributes::RefuseScaleText(QComboBox& Sender, const std::string& Text) {
+  const bool refused = ScaleKeyRefused || !PercentTextIsPlainNumber(Text);
+  ScaleKeyRefused = false;
+  if (!refused) return false;
+  // The digits of "1e308" or "-20" are not the zoom the user asked for.
+  CadMessageDlg("表示倍率には数値を入力してください", mtWarning, {mbOK});
+  Sender.setEditText(SjisToQString(ScaleTextBefore));
+  return true;
+}
+
 void TMainAttributes::CB_DspScaleKeyPress(QComboBox& Sender, char& Key) {
   if (Key == '\r') {
     const std::string text = QStringToSjis(Sender.currentText());
-    ScaleTextBefore = text;
     Key = 0;
+    if (RefuseScaleText(Sender, text)) return;
+    ScaleTextBefore = text;
     if (M.NoActiveDrawing()) return;
     if (TQPaintBox* view = M.CurrentDrawing->DrawArea) {
       view->SetScale(ScaleOfPercent(PercentTextToInt(text)));
@@ -111,9 +122,13 @@ void TMainAttributes::CB_DspScaleKeyPress(QComboBox& Sender, char& Key) {
   }
   if (IsNumberComboChar(Key, false)) return;
   if (Key == 27) {
+    ScaleKeyRefused = false;
     Sender.setEditText(SjisToQString(ScaleTextBefore));
     return;
   }
+  // A character the field does not take: what is left of the text is no longer what was
+  // typed, and Enter refuses it.
+  if (Key != 8 && Key != 0) ScaleKeyRefused = true;
   Key = 0;
 }
 

@@ -12,6 +12,8 @@
 #include "components/combos/his_popup_menu.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/shine_speed_button.h"
+#include "foundation/geometry_types.h"
+#include "model/environment/message_box.h"
 
 namespace {
 struct TRowNames {
@@ -33,6 +35,8 @@ void FocusControl(QWidget* W) {
 }
 }  // namespace
 
+const char* const PointEntryRefusal = "座標には -1E15 から 1E15 までの数値を入力してください";
+
 TFCadSubS04::TFCadSubS04(TPanelHost& Owner) : TFCadSubPanel(Owner, 4, "端部形状") {
   WallpaperPanels = {"GE_pnl_Zz1", "GE_pnl_Zz2"};
   for (const TRowNames* row : {&StartRow, &EndRow}) {
@@ -46,7 +50,10 @@ TFCadSubS04::TFCadSubS04(TPanelHost& Owner) : TFCadSubPanel(Owner, 4, "端部形
     TRxCalcEdit* ey = MakeNumEdit(box, row->Y, x, 80);
     TShineSpeedButton* take = MakeToolButton(box, row->Take, "→", x, 22);
     TShineSpeedButton* history = MakeHistoryButton(box, row->History, x, start ? 1 : 2);
-    for (TRxCalcEdit* e : {ex, ey}) Host.Main.WatchEditShortCuts(e);
+    for (TRxCalcEdit* e : {ex, ey}) {
+      Host.Main.WatchEditShortCuts(e);
+      e->SetMaxMagnitude(MaxDrawingCoordinate);
+    }
     RelayPanelKeys(ex, [ey](int Key) {
       if (Key != 13) return false;
       ey->setFocus();
@@ -78,15 +85,29 @@ void TFCadSubS04::SB_PosClick() {
 }
 
 void TFCadSubS04::SB_Zz1Click() {
-  if (IsNoDrawing()) return;
+  if (IsNoDrawing() || !RowTypedAsNumbers(true)) return;
   CachedDrawing->Input.View = 1;
   Host.SB_Zz1Click();
 }
 
 void TFCadSubS04::SB_Zz2Click() {
-  if (IsNoDrawing()) return;
+  if (IsNoDrawing() || !RowTypedAsNumbers(false)) return;
   CachedDrawing->Input.View = 1;
   Host.SB_Zz2Click();
+}
+
+bool TFCadSubS04::RowTypedAsNumbers(bool Start) {
+  const TRowNames& row = Start ? StartRow : EndRow;
+  for (const char* name : {row.X, row.Y}) {
+    auto* edit = dynamic_cast<TRxCalcEdit*>(Find(name));
+    if (!edit || !edit->TakeRefusal()) continue;
+    // A point of what was there before would be drawn where nobody asked for it.
+    CadMessageDlg(PointEntryRefusal, mtError, {mbOK}, 0, this);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+  }
+  return true;
 }
 
 void TFCadSubS04::ConfirmRow(bool Start) {

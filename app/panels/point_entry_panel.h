@@ -17,6 +17,9 @@ public:
   // Enter on a row's Y edit: the typed points go to the histories, the row's button
   // takes the point, and the focus moves on for the next entry.
   void ConfirmRow(bool StartRow);
+  // The row's edits hold numbers as typed; otherwise the user is told and the focus goes
+  // to the edit that does not.
+  bool RowTypedAsNumbers(bool StartRow);
 
 protected:
   void Setup() override;
@@ -25,3 +28,6 @@ protected:
 // Enables or disables the start-point (StartRow) or end-point row of the form: its
 // edits, its history and its take button; the values stay.
 void EnablePointEntryRow(const TPanelHost& Host, bool StartRow, bool On);
+
+// What a point typed as no number, or beyond the drawing's limits, is told.
+extern const char* const PointEntryRefusal;

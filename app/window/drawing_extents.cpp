@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/geometry_types.h"
 #include "model/entities/entity_extents.h"
 #include "model/entities/moved_text_frame.h"
 #include "model/records/record_prefetch.h"
@@ -35,6 +36,10 @@ void TDrawingExtentsPass::TakeMeasured(const TAry_CadRec& Recs, std::int32_t Ind
   TRect2D e;
   GetRecExtents(Box, Recs[Index], Pool, e, Recs, Index);
   if (e.MinX > e.MaxX || e.MinY > e.MaxY) return;
+  // An element beyond the drawing's limits would shrink the rest to nothing.
+  if (!DrawingCoordinateFits(e.MinX) || !DrawingCoordinateFits(e.MinY) || !DrawingCoordinateFits(e.MaxX) ||
+      !DrawingCoordinateFits(e.MaxY))
+    return;
   WidenRect2D(R, e.MinX, e.MinY);
   WidenRect2D(R, e.MaxX, e.MaxY);
 }

@@ -67,6 +67,7 @@ void TRxCalcEdit::SetValue(double Value) {
     if (std::isfinite(rounded)) Value = rounded;
   }
   FValue = Value;
+  FRefused = false;
   ShowValue();
 }
 
@@ -83,14 +84,25 @@ void TRxCalcEdit::SetDecimalPlaces(int Count) {
 void TRxCalcEdit::ShowValue() { setText(SjisToQString(FormatCalcValue(FValue, FFormat))); }
 
 bool TRxCalcEdit::CommitText() {
+  const std::string shown = QStringToSjis(text());
+  // The value's own text: nothing was typed since it was shown.
+  if (shown == FormatCalcValue(FValue, FFormat)) return true;
   std::string typed;
-  for (char c : QStringToSjis(text()))
+  for (char c : shown)
     if (c != ',') typed += c;
   double v = 0;
-  const bool ok = TryStrToFloat(typed, v) && std::isfinite(v);
+  const bool ok = TryStrToFloat(typed, v) && std::isfinite(v) && std::fabs(v) <= FMaxMagnitude;
   if (ok) SetValue(v);
   else ShowValue();
+  FRefused = !ok;
   return ok;
+}
+
+bool TRxCalcEdit::TakeRefusal() {
+  CommitText();
+  const bool refused = FRefused;
+  FRefused = false;
+  return refused;
 }
 
 void TRxCalcEdit::focusOutEvent(QFocusEvent* Event) {

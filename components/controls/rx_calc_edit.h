@@ -30,9 +30,14 @@ public:
   int DecimalPlaces() const { return FDecimals; }
   void SetDecimalPlaces(int Count);
 
-  // Reads the typed text into the value; a text that is no number keeps the value
-  // (and its display) and returns false.
+  // Reads the typed text into the value; a text that is no number, or a number beyond
+  // the largest magnitude, keeps the value (and its display) and returns false.
   bool CommitText();
+  void SetMaxMagnitude(double Value) { FMaxMagnitude = Value; }
+  // Commits what is typed, then tells whether a typed text was refused since the value
+  // was last set or taken, and forgets it: the caller that is to use the value says so
+  // rather than using the old one.
+  bool TakeRefusal();
 
 protected:
   void focusOutEvent(QFocusEvent* Event) override;
@@ -41,6 +46,8 @@ protected:
 private:
   void ShowValue();
   double FValue = 0;
+  double FMaxMagnitude = 1.7976931348623157e308;
+  bool FRefused = false;
   std::string FFormat = ",0.############";
   int FDecimals = 12;
 };

@@ -47,6 +47,7 @@ void TSaNumEdit::StoreText(const std::string& Value) {
 }
 
 void TSaNumEdit::SetText(const std::string& Value) {
+  FKeyRefused = false;
   if (Value != FText) StoreText(Value);
 }
 

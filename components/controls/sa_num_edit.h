@@ -95,6 +95,10 @@ public:
 
   // --- State ---
   bool Selected() const { return FSelected; }
+  // A character that is no part of a number here was refused since the text was last
+  // set ("1e308" leaves "1308", "-5" leaves "5" where no sign is allowed): the text is
+  // not the number the user typed. A digit past the length does not count.
+  bool KeyRefused() const { return FKeyRefused; }
   bool UndoAvailable() const { return FUndoAvailable; }
   int LetterHeight() const { return FLetterHeight; }
   int CaretWidth() const { return FCaretWidth; }
@@ -170,6 +174,9 @@ private:
   void Refresh();  // repaint and move the caret
   void RebuildDisplay();
   void Reject();
+  // A typed character refused: what is left is not what was typed.
+  void RejectKey();
+  bool FKeyRefused = false;
   // Clears a selection before typing; true when the text changed by it.
   bool ClearSelectionForTyping();
   // A clear the user asked for (menu, Backspace or Delete on a selection).

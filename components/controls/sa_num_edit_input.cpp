@@ -35,6 +35,11 @@ void TSaNumEdit::Reject() {
   if (ErrorBeep) PlatformMessageBeep(TBeepSound::Default);
 }
 
+void TSaNumEdit::RejectKey() {
+  FKeyRefused = true;
+  Reject();
+}
+
 bool TSaNumEdit::ClearSelectionForTyping() {
   if (!FSelected) return false;
   const std::string before = FText;
@@ -60,35 +65,35 @@ void TSaNumEdit::KeyPress(char Key) {
         MoveFocus(true);
       else
         Reject();
-      return;
+      return;  // Enter refuses no character
     case '-': TypeMinus(); return;
     case '.': TypePoint(); return;
     default:
       if (Key >= '0' && Key <= '9')
         TypeDigit(Key);
       else
-        Reject();
+        RejectKey();
   }
 }
 
 // A selection the typing clears and a keystroke that is then refused still changed the
 // text: that change is reported, so Value and the handlers never lag behind it.
 void TSaNumEdit::TypeMinus() {
-  if (!FRules.Minus) return Reject();
+  if (!FRules.Minus) return RejectKey();
   const bool cleared = ClearSelectionForTyping();
   if (!FText.empty() && FText[0] == '-') return AcceptChange(FText.substr(1));
   const std::string candidate = "-" + FText;
   if (FitsWidth(candidate)) return AcceptChange(candidate);
-  Reject();
+  RejectKey();
   if (cleared) Change();
 }
 
 void TSaNumEdit::TypePoint() {
-  if (FRules.DecimalLength == 0) return Reject();
+  if (FRules.DecimalLength == 0) return RejectKey();
   const bool cleared = ClearSelectionForTyping();
   const std::string candidate = StripLeadingZeros(FText + ".");
   if (FText.find('.') == std::string::npos && FitsWidth(candidate)) return AcceptChange(candidate);
-  Reject();
+  RejectKey();
   if (cleared) Change();
 }
 
@@ -100,7 +105,7 @@ void TSaNumEdit::TypeDigit(char Digit) {
                         : DigitCount(FText) >= FRules.IntegerLength;
   std::string candidate = StripLeadingZeros(FText + Digit);
   if (full || !FitsWidth(candidate)) {
-    Reject();
+    Reject();  // a digit past the length: the number typed so far stands
     if (cleared) Change();
     return;
   }
@@ -350,7 +355,7 @@ void TSaNumEdit::inputMethodEvent(QInputMethodEvent* Event) {
     if (half > 0)
       KeyPress(static_cast<char>(half));
     else
-      Reject();
+      RejectKey();
   }
   Event->accept();
 }

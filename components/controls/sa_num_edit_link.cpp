@@ -1,6 +1,7 @@
 #include "components/controls/sa_num_edit_link.h"
 
 #include "components/controls/sa_num_edit.h"
+#include "model/environment/message_box.h"
 #include "platform/codepage.h"
 
 TSaNumEditLink::TSaNumEditLink(QObject* Owner) : QStyledItemDelegate(Owner) {}
@@ -53,9 +54,18 @@ void TSaNumEditLink::setEditorData(QWidget* Editor, const QModelIndex& Index) co
 }
 
 void TSaNumEditLink::setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const {
-  if (auto* edit = dynamic_cast<TSaNumEdit*>(Editor))
-    Model->setData(Index, SjisToQString(edit->Text()), Qt::EditRole);
+  auto* edit = dynamic_cast<TSaNumEdit*>(Editor);
+  if (!edit) return;
+  // What is left of a text whose characters were refused is not the number typed: the
+  // cell keeps its value, and says so.
+  if (edit->KeyRefused()) {
+    CadMessageDlg(RefusedNumberMessage, mtWarning, {mbOK});
+    return;
+  }
+  Model->setData(Index, SjisToQString(edit->Text()), Qt::EditRole);
 }
+
+const char* const RefusedNumberMessage = "数値を正しく入力してください";
 
 void TSaNumEditLink::updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& Option,
                                           const QModelIndex&) const {

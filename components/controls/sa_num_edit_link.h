@@ -10,6 +10,9 @@
 
 class TSaNumEdit;
 
+// What a cell says when its edit refused a typed character and keeps its value.
+extern const char* const RefusedNumberMessage;
+
 class TSaNumEditLink : public QStyledItemDelegate {
 public:
   explicit TSaNumEditLink(QObject* Owner = nullptr);

@@ -30,8 +30,16 @@
 #include "platform/text_file.h"
 
 std::int32_t DxfMaxRecords = DxfDefaultMaxRecords;
+std::int64_t DxfRecordMemoryBytes = DxfDefaultRecordMemoryBytes;
+
+std::int32_t DxfRecordLimit() {
+  const std::int64_t byMemory = std::max<std::int64_t>(0, DxfRecordMemoryBytes) / std::int64_t{sizeof(TCadRec)};
+  return static_cast<std::int32_t>(std::min<std::int64_t>(DxfMaxRecords, byMemory));
+}
 const char* const DxfTooManyRecordsMessage =
     "DXF ファイルの要素が多すぎるため、読み込みを途中で終了しました（ブロックの配列や入れ子が大きすぎます）";
+
+const char* const DxfTruncatedMessage = "DXF ファイルがデータの途中で終わっています";
 
 namespace {
 
@@ -187,7 +195,7 @@ void CommitEntity(TDxfReader& R) {
 void ReserveForFile(TAry_CadRec& Recs, std::int64_t FileBytes, std::int32_t KnownRecords) {
   constexpr std::int64_t cBytesPerEntity = 40;
   const std::int64_t more = KnownRecords > 0 ? KnownRecords : FileBytes / cBytesPerEntity;
-  const std::int64_t wanted = std::min<std::int64_t>(std::int64_t{Recs.Count()} + more, DxfMaxRecords);
+  const std::int64_t wanted = std::min<std::int64_t>(std::int64_t{Recs.Count()} + more, DxfRecordLimit());
   if (wanted > Recs.Capacity()) Recs.Reserve(static_cast<std::int32_t>(wanted));
 }
 
@@ -385,6 +393,7 @@ bool Dispatch(TDxfReader& R, const _Group& G) {
 void InitReader(TDxfReader& R, TDxfEntityTarget& T, const std::string& FileName) {
   R.Target = &T;
   R.FileName = FileName;
+  R.RecordLimit = DxfRecordLimit();
   R.DefaultAttr = T.DefaultAttr != nullptr ? *T.DefaultAttr : DefaultCadAttr;
   R.Keyword = DxfKeyword::Empty;
   R.EntryDrawRecCount = T.DrawRecs->Count();
@@ -495,17 +504,17 @@ void TDxfReader::CountRecords(std::int64_t N) {
 }
 
 void TDxfReader::CheckRecords(std::int64_t N) const {
-  if (N < 0 || ProducedRecs + N > DxfMaxRecords) throw EDxfTooManyRecords();
+  if (N < 0 || ProducedRecs + N > RecordLimit) throw EDxfTooManyRecords();
 }
 
 void TDxfReader::CountExplodeVisit() {
-  if (ExplodeVisits >= DxfMaxRecords) throw EDxfTooManyRecords();
+  if (ExplodeVisits >= RecordLimit) throw EDxfTooManyRecords();
   ++ExplodeVisits;
 }
 
 TCadRec& TDxfReader::Output(const TCadRec& Rec) {
   // CountRecords(1), written out for the call every record makes.
-  if (ProducedRecs >= DxfMaxRecords) throw EDxfTooManyRecords();
+  if (ProducedRecs >= RecordLimit) throw EDxfTooManyRecords();
   ++ProducedRecs;
   ++OutCount;
   if (Rec.Kind == CadKind::Image) ImagesOutput = true;
@@ -544,12 +553,17 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
   TDxfStartTest startTest;
   bool started = false;
   bool failed = false;
+  // The file ended inside a section: what was read opens, with a warning.
+  bool cut = false;
   try {
     for (;;) {
       // The end test and the bytes ahead in one step where the buffer settles it.
       std::string_view ahead = File.AheadOfNextLine();
       if (ahead.empty()) {
-        if (File.Eof()) break;
+        if (File.Eof()) {
+          cut = started && r.Section != DxfSection::None;
+          break;
+        }
         ahead = File.Ahead();
       }
       ReadDxfEntityGroup(File, ahead, g, lines);
@@ -582,6 +596,7 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
     ReadFailed = true;
     if (!failed) CadMessageDlg(MessageOf(e), mtError, {mbOK});
   }
+  if (cut && !ReadFailed) CadMessageDlg(DxfTruncatedMessage, mtWarning, {mbOK});
   return Target.DrawRecs->Count();
 }
 

@@ -84,6 +84,16 @@ std::int32_t ReadDxfEntitiesFrom(bool& ReadFailed, TTextFile& File, const std::s
 // included); the pass stops with a message when a file would need more. Tests and the
 // fuzz target lower it.
 extern std::int32_t DxfMaxRecords;
+// The warning of a file that ends inside a section: what was read before is kept.
+extern const char* const DxfTruncatedMessage;
 constexpr std::int32_t DxfDefaultMaxRecords = 4000000;
+// The memory the records of one pass may take: the pass's record limit is the smaller of
+// DxfMaxRecords and what this holds (a record in memory is far larger than the text it
+// comes from: 4,000,000 would be gigabytes, and a long polyline is held twice while it is
+// read). Tests lower it.
+extern std::int64_t DxfRecordMemoryBytes;
+constexpr std::int64_t DxfDefaultRecordMemoryBytes = std::int64_t{1} << 30;
+// The record limit of a pass under both bounds.
+std::int32_t DxfRecordLimit();
 // The message of that stop.
 extern const char* const DxfTooManyRecordsMessage;

@@ -175,7 +175,8 @@ struct TDxfReader : TDxfEntityPass {
   std::int32_t EntryDrawRecCount = 0;
   std::int32_t EntryBlockRecCount = 0;
   std::int32_t EntryBlockDefCount = 0;
-  std::int32_t ProducedRecs = 0;  // against DxfMaxRecords
+  std::int32_t ProducedRecs = 0;  // against RecordLimit
+  std::int32_t RecordLimit = 0;   // DxfRecordLimit() when the pass began
 
   double HdrDimScale = 1.0;
   double HdrDimTxt = 0;

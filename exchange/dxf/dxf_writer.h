@@ -73,7 +73,8 @@ public:
 void WriteDxfFile(TPaintBoxView* Surface, const std::string& FileName, const TDxfWriteOptions& Options,
                   const TDxfWriteDrawing& Drawing);
 // The message of a failed save.
-std::string DxfWriteFailedMessage(const std::string& FileName);
+// With the cause (an errno value) when one is known.
+std::string DxfWriteFailedMessage(const std::string& FileName, int Error = 0);
 // The message that tells how many pictures were left out.
 std::string DxfImagesLeftOutMessage(std::int32_t Count);
 

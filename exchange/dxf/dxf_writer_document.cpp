@@ -14,6 +14,7 @@
 #include "model/environment/message_box.h"
 #include "model/geometry/paint_box_view.h"
 #include "platform/atomic_file.h"
+#include "platform/file_error_text.h"
 #include "platform/canvas.h"
 
 namespace {
@@ -304,8 +305,10 @@ void SetDxfDisplayModes(const TDxfDisplayModes& Modes) { DisplayModes = Modes; }
 TDxfDisplayModes GetDxfDisplayModes() { return DisplayModes; }
 void SetDxfWriteFailAfterRecords(std::int32_t Count) { FailAfterRecords = Count; }
 
-std::string DxfWriteFailedMessage(const std::string& FileName) {
-  return "ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。";
+std::string DxfWriteFailedMessage(const std::string& FileName, int Error) {
+  std::string text = "ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。";
+  if (Error != 0) text += "\r\r" + FileErrorText(Error);
+  return text;
 }
 
 std::string DxfImagesLeftOutMessage(std::int32_t Count) {
@@ -321,14 +324,14 @@ void WriteDxfFile(TPaintBoxView* Surface, const std::string& FileName, const TDx
     if (attempt == 0) MakeBackupCopy(FileName);
     else if (attempt > 1) throw TDxfWriteError(DxfWriteFailedMessage(FileName));  // the export is not repeatable
     TAtomicFileWriter out(FileName);
-    if (!out.IsOpen()) throw TDxfWriteError(DxfWriteFailedMessage(FileName));
+    if (!out.IsOpen()) throw TDxfWriteError(DxfWriteFailedMessage(FileName, out.LastError()));
     s.Out = &out;
     s.HandSeedWidth = seedWidth != 0 ? seedWidth : HandSeedWidthFor(s);
     // The lines go to the file in pieces; one small buffer for them, filled again and
     // again, stays in the cache.
     s.Lines.reserve(256 * 1024);
     if (!WriteDocument(s, out, seedWidth)) continue;  // the temporary file is dropped
-    if (s.OutFailed || !out.Commit()) throw TDxfWriteError(DxfWriteFailedMessage(FileName));
+    if (s.OutFailed || !out.Commit()) throw TDxfWriteError(DxfWriteFailedMessage(FileName, out.LastError()));
     // Once, what the file was written without.
     std::string note;
     const std::int32_t pictures = PictureCount(s);

@@ -11,6 +11,7 @@
 
 const char* const TJwcBytes::TruncatedMessage = "ファイルがデータの途中で終わっています";
 const char* const TJwcBytes::TooMuchTextMessage = "ファイルの文字列が正しくありません（文字列の領域を超えています）";
+const char* const JwcNotJwcMessage = "データ形式が正しくないため、読込を中止します";
 
 namespace {
 
@@ -125,6 +126,13 @@ void ReadJwcHeaderFields(TStream& File, double Factor, double OffsetX, double Of
 }
 
 }  // namespace
+
+bool FileHasJwcSignature(const std::string& FileName) {
+  TFileStream file(FileName, TFileMode::OpenRead);
+  char head[JwcSignatureBytes];
+  return file.IsOpen() && file.Read(head, sizeof head) == sizeof head &&
+         std::memcmp(head, JwcSignature, JwcSignatureBytes) == 0;
+}
 
 std::string JwcMissingHeaderMessage(const std::string& FileName) {
   return "参照ヘッダファイル：" + FileName + "が見つかりません！";

@@ -20,6 +20,11 @@ class TPaintBoxView;
 using TJwcProgressFunc = std::function<void(std::int64_t FileSize, std::int64_t Position)>;
 
 // The message shown (always, with a beep) when a header file is missing.
+// What a file named .jwc that carries no JWC signature is told by those who open it
+// (the header reader itself fails silently on it).
+extern const char* const JwcNotJwcMessage;
+// The file begins with the JWC signature.
+bool FileHasJwcSignature(const std::string& FileName);
 std::string JwcMissingHeaderMessage(const std::string& FileName);
 
 // Reads the header of a JWC file (or of the export template). Factor, OffsetX and

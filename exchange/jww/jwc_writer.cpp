@@ -27,6 +27,7 @@
 #include "model/text/mtext.h"
 #include "model/text/text_layout.h"
 #include "platform/atomic_file.h"
+#include "platform/file_error_text.h"
 #include "platform/file_system.h"
 #include "platform/program_path.h"
 #include "platform/sjis_bytes.h"
@@ -876,6 +877,7 @@ void WriteJwcFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
   for (const TJwwBytes* part : {&o, &w.LineOut, &w.ArcOut, &w.ExtraArcs, &w.TextOut, &w.TextAreaOut, &w.PointOut, &names})
     written = written && part->WriteTo(write);
   if (!written || !out.Commit())
-    throw TJwwWriteError("ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。");
+    throw TJwwWriteError("ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。\r\r" +
+                         FileErrorText(out.LastError()));
   if (Notes != nullptr) *Notes = w.Notes;
 }

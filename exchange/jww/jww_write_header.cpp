@@ -11,6 +11,7 @@
 #include "model/environment/main_settings.h"
 #include "model/geometry/paint_box_view.h"
 #include "platform/atomic_file.h"
+#include "platform/file_error_text.h"
 #include "platform/canvas.h"
 #include "platform/program_path.h"
 #include "platform/system_colors.h"
@@ -281,7 +282,8 @@ void WriteJwwFile(TPaintBoxView* Surface, const std::string& FileName, const TJw
   TAtomicFileWriter out(FileName);
   const auto write = [&out](const char* Bytes, std::size_t Count) { return out.WriteExact(Bytes, Count); };
   if (!out.IsOpen() || !s.FileStream.WriteTo(write) || !s.ObjStream.WriteTo(write) || !out.Commit())
-    throw TJwwWriteError("ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。");
+    throw TJwwWriteError("ファイル " + FileName + " に書き込めませんでした。元のファイルはそのまま残っています。\r\r" +
+                         FileErrorText(out.LastError()));
   if (Notes != nullptr) {
     *Notes = TJwWriteNotes();
     Notes->AuxLinesLeftOut = s.AuxLinesLeftOut;

@@ -141,6 +141,16 @@ Extended ScaleTextToNumer(const std::string& Text) {
   return std::min(numer, kMaxNumer);
 }
 
+bool PercentTextIsPlainNumber(const std::string& Text) {
+  std::string number = Text;
+  if (!number.empty() && number.back() == '%') number.pop_back();
+  if (number.empty()) return false;
+  for (char c : number)
+    if ((c < '0' || c > '9') && c != '.') return false;
+  double v = 0;
+  return TryStrToFloat(number, v);
+}
+
 std::int32_t PercentTextToInt(const std::string& Text) {
   if (Text.empty()) return 0;
   Extended value = 0;

@@ -33,6 +33,10 @@ std::int32_t ScaleTextToDenom(const std::string& Text);
 Extended ScaleTextToNumer(const std::string& Text);
 // "150%" or "150": 1..10000000 (empty text 0; an unreadable number such as "-." gives 1).
 std::int32_t PercentTextToInt(const std::string& Text);
+// The text is a plain number as typed ("150", "150%", "12.5"; PercentTextToInt brings it
+// into range), not one whose digits alone PercentTextToInt would read ("1e308" as 1308,
+// "-20" as 20, "abc").
+bool PercentTextIsPlainNumber(const std::string& Text);
 
 // Numerator, denominator and the text "n/d" of a scale factor. Factors of 1 and more
 // (within LibEpsilon) become Numer/1 with Numer rounded to Digits decimals, smaller

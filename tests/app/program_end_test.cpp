@@ -65,3 +65,12 @@ TEST_F(ProgramEndTest, ASecondStartSaysWhenTheFirstDoesNotAnswer) {
   EXPECT_EQ(second.exitCode(), 1);
   EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("起動中のKivadoが応答しません")));
 }
+
+// Started from the desktop a second start has no terminal: the message is a box.
+TEST_F(ProgramEndTest, TheFirstStartNotAnsweringIsToldInABox) {
+  std::unique_ptr<QLockFile> first = TakeInstanceLock("Kivado");  // holds the lock, never listens
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(HandOverToRunningProgram("Kivado", {"a.kvd"}));
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "起動中のKivadoが応答しません");
+}

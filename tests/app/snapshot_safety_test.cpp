@@ -13,6 +13,8 @@
 #include <sys/syscall.h>
 
 #include "app/app_test_env.h"
+#include "app/main/drawing_files.h"
+#include "app/main/jw_export.h"
 #include "app/window/snapshot_tag_lock.h"
 #include "components/controls/shine_speed_button.h"
 #include "model/environment/main_settings.h"
@@ -147,6 +149,16 @@ constexpr const char* ChildUndos = "KV_CHILD_UNDOS";
 
 class SnapshotSafetyTest : public TAppTest {
 protected:
+  // A new start that answers Yes to the recovery question, which must come, and brings
+  // back one drawing.
+  void RestartAndRecover() {
+    ResetMessageBoxTestState();
+    Main = std::make_unique<TFCadMain>();
+    PushQueuedMessageBoxAnswer(mrYes);
+    Start();
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    ASSERT_EQ(Windows().size(), 1u);
+  }
   void Put(std::int32_t Tag, std::int32_t Slot, const std::vector<std::uint8_t>& Bytes, std::int64_t AgeMs) {
     const std::string f = SnapshotFileName(TempDir, Tag, Slot);
     ASSERT_TRUE(WriteFileBytes(f, Bytes.data(), Bytes.size()));
@@ -222,6 +234,49 @@ TEST_F(SnapshotSafetyTest, AFullWorkFolderLosesNoUndoStep) {
   EXPECT_EQ(ShownMessageBoxes().size(), 1u);
   Main->SB_UndoClick();
   EXPECT_EQ(w->Elements.Count(), 3);
+}
+
+// A save onto a full disk says that the disk is full, whatever the format, and the
+// file there stays as it was.
+TEST_F(SnapshotSafetyTest, ASaveOnAFullDiskSaysTheDiskIsFull) {
+  TSmallDisk disk(Files.Os("disk"), "64k");
+  if (!disk.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  Start();
+  TFCadMDI* w = Windows().at(0);
+  for (int i = 0; i < 2000; ++i) {
+    TCadRec& r = w->Elements.Append();
+    r.Kind = CadKind::Line;
+    r.X1 = i, r.X2 = i + 10.5, r.Y2 = 3.25;
+  }
+  const std::string full = "ディスクの空き容量が不足しています。";
+  const auto path = [this](const char* Name) { return Files.Path(std::string("disk/") + Name); };
+  for (const char* name : {"a.kvd", "a.dxf", "a.jww", "a.jwc"}) Files.Put(std::string("disk/") + name, "before");
+  {
+    // The rest of the disk taken by another file.
+    QFile filler(QString::fromStdString(Files.Os("disk/filler")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+  try {
+    WriteKvdFromWindow(path("a.kvd"), *w);
+    ADD_FAILURE() << "the native save claimed success";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(FileErrorText(e.ErrorCode), full);
+  }
+  try {
+    WriteDxfFromWindow(path("a.dxf"), *w, TDxfSaveChoices{});
+    ADD_FAILURE() << "the DXF save claimed success";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find(full), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(SaveJwwFromWindow(Main.get(), *w, path("a.jww"), 700, false));
+  EXPECT_FALSE(SaveJwcFromWindow(Main.get(), *w, path("a.jwc")));
+  ASSERT_EQ(ShownMessageBoxes().size(), 2u);
+  for (const TShownMessageBox& m : ShownMessageBoxes())
+    EXPECT_NE(m.Request.Text.find(full), std::string::npos) << m.Request.Text;
+  for (const char* name : {"a.kvd", "a.dxf", "a.jww", "a.jwc"}) EXPECT_EQ(Files.Get(std::string("disk/") + name), "before");
 }
 
 // Another write failure names its cause; the slot file is as it was.
@@ -547,12 +602,7 @@ TEST_F(SnapshotSafetyTest, ASecondProgramLeavesALiveProgramsSnapshotsAlone) {
   child.kill();
   ASSERT_TRUE(child.waitForFinished());
 
-  ResetMessageBoxTestState();
-  Main = std::make_unique<TFCadMain>();
-  PushQueuedMessageBoxAnswer(mrYes);
-  Start();
-  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
-  ASSERT_EQ(Windows().size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(RestartAndRecover());
   EXPECT_NE(Windows()[0]->WindowNo, ours);
   EXPECT_EQ(Windows()[0]->Elements.Count(), 3);
 }
@@ -591,12 +641,7 @@ TEST_F(SnapshotSafetyTest, UndoneEditsStayUndoneAfterAKill) {
         << child.readAllStandardOutput().toStdString();
     child.kill();
     ASSERT_TRUE(child.waitForFinished());
-    ResetMessageBoxTestState();
-    Main = std::make_unique<TFCadMain>();
-    PushQueuedMessageBoxAnswer(mrYes);
-    Start();
-    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
-    ASSERT_EQ(Windows().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(RestartAndRecover());
     EXPECT_EQ(Windows()[0]->Elements.Count(), 3 - undos);
     EXPECT_EQ(PhotoOf(*Windows()[0]).isNull(), undos == 3);
     Main.reset();

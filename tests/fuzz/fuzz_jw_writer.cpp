@@ -36,9 +36,11 @@ struct TFuzzSetup {
     if (Dir.isValid()) Folder = OsPathToProgramPath(Dir.path().toStdString()) + "\\";
     TempDir = Folder;
     DrawingSettings.MakeBackup = false;
-    // Expansions of block arrays stop at this many members, as the readers' targets
-    // stop theirs, so that one input takes milliseconds, not seconds.
-    JwwExplodeRecordLimit = 50000;
+    // Expansions of block arrays stop at this many members, so that one input takes
+    // milliseconds, not seconds: a drawing of some 15 elements whose blocks insert 3 x 3
+    // arrays of each other places tens of thousands of members, each written twice and
+    // read back twice (texts measured each time).
+    JwwExplodeRecordLimit = 5000;
   }
   QGuiApplication* App;
   QTemporaryDir Dir;  // removed with everything in it at the end

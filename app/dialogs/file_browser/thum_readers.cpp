@@ -61,6 +61,10 @@ void ReadJwc(const TThumReadArgs& A, TKvdDrawingStore& S, TThumReadResult& Out, 
   double fileScale = 1.0;
   ReadJwcHeader(!A.Thumbnail, failed, A.FileName, 0, 0, 0, fileScale, header);
   if (failed) {
+    // As the open says it: the header reader passes a file without the signature over
+    // in silence.
+    if (!A.Thumbnail && FileExists(A.FileName) && !FileHasJwcSignature(A.FileName))
+      CadMessageDlg(JwcNotJwcMessage, mtError, {mbOK}, 0, A.Owner);
     Out.Failed = true;
     return;
   }

@@ -292,6 +292,38 @@ TEST_F(DrawingSettingsTest, WithoutALayerListFileTheNameEditorOffersTheFiveNames
   EXPECT_EQ(d.LayerNames, (std::vector<std::string>{"汎用", "通り芯", "躯体", "仕上げ", "寸法"}));
 }
 
+// A width typed with characters the cell's edit refuses ("1e308" leaves "1308", "-5"
+// leaves "5") is refused as a whole when the edit ends: the cell keeps its value and
+// says so, rather than taking the digits that were left.
+TEST_F(DrawingSettingsTest, AWidthTypedWithRefusedCharactersKeepsTheCell) {
+  TFCadEnvPen d;
+  d.Pens[1] = {0, 0.3, 1};
+  d.show();
+  QTableWidget& g = *d.SG_IniPens;
+  const QString before = g.item(0, 2)->text();
+  for (const char* bad : {"1e308", "-5", "0.5x"}) {
+    SCOPED_TRACE(bad);
+    ResetMessageBoxTestState();
+    g.setCurrentCell(0, 2);
+    g.editItem(g.item(0, 2));
+    auto* link = dynamic_cast<TSaNumEditLink*>(g.itemDelegateForColumn(2));
+    ASSERT_TRUE(link && link->Edit());
+    TSaNumEdit* edit = link->Edit();
+    QTest::keyClick(edit, Qt::Key_End);
+    for (int i = 0; i < 12; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+    for (const char* c = bad; *c; ++c) edit->KeyPress(*c);
+    emit link->commitData(edit);
+    emit link->closeEditor(edit);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "数値を正しく入力してください");
+    EXPECT_EQ(g.item(0, 2)->text(), before);
+  }
+  ResetMessageBoxTestState();
+  TypeWidth(g, 0, 2, "0.5");
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  d.hide();
+}
+
 TEST_F(DrawingSettingsTest, BadCellsAreRefusedOrClamped) {
   TFCadEnvPen d;
   d.Pens[1] = {0, 0.3, 1};

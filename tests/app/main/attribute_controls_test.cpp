@@ -304,6 +304,20 @@ TEST_F(AttributeControlsTest, ZoomButtonsScaleComboAndTrackBar) {
   EXPECT_NEAR(v.Scale(), 0.104, 1e-12);
   Confirm(scale, "0", true);
   EXPECT_DOUBLE_EQ(v.Scale(), v.LimitScale(26.0));
+  // What is no plain number is refused, typed or pasted, rather than read by its digits
+  // ("1e308" as 1308 %, "-20" as 20 %): the zoom stays, the text before comes back.
+  Confirm(scale, "250", true);
+  for (const bool typed : {true, false})
+    for (const char* bad : {"1e308", "-20", "abc"}) {
+      SCOPED_TRACE(testing::Message() << bad << (typed ? " typed" : " pasted"));
+      ResetMessageBoxTestState();
+      Confirm(scale, bad, typed);
+      ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "表示倍率には数値を入力してください");
+      EXPECT_NEAR(v.Scale(), 0.104, 1e-12);
+      EXPECT_EQ(QStringToSjis(scale.currentText()), "250");
+    }
+  ResetMessageBoxTestState();
 
   Main->ZoomTrackLive = true;
   for (auto [position, text] : {std::pair<int, const char*>{150, "850%"}, {200, "1600%"}, {2, "2%"}}) {

@@ -234,6 +234,65 @@ TEST_F(OpenDispatchTest, WhatIsNoRegularFileIsRefusedBeforeItIsOpened) {
   }
 }
 
+// Any file named .jwc that is no JWC file gets the format message, in the open and in
+// the file browser's preview alike.
+TEST_F(OpenDispatchTest, ARandomFileNamedJwcGetsTheFormatMessage) {
+  std::mt19937 rng(121);
+  std::string bytes(3000, '\0');
+  for (char& c : bytes) c = static_cast<char>(rng());
+  Files.Put("random.jwc", bytes);
+  TFCadMDI& w = Current();
+  OpenGiven(Files.Path("random.jwc"));
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "データ形式が正しくないため、読込を中止します");
+  EXPECT_EQ(w.Elements.Count(), 0);
+  EXPECT_TRUE(w.DrawingName.empty());
+  ResetMessageBoxTestState();
+  TKvdDrawingStore set;
+  std::string what;
+  TThumReadArgs args;
+  args.FileName = Files.Path("random.jwc");
+  args.Surface = args.NativeSurface = w.DrawArea;
+  EXPECT_TRUE(ReadThumFile(args, set, what).Failed);
+  const std::string shown = ShownMessageBoxes().empty() ? what : ShownMessageBoxes()[0].Request.Text;
+  EXPECT_EQ(shown, "データ形式が正しくないため、読込を中止します");
+}
+
+// A DXF file cut short opens what was read before the cut, and says it was cut; one
+// that ends where it should says nothing.
+TEST_F(OpenDispatchTest, ADxfCutShortOpensWhatWasReadWithAWarning) {
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 3; ++i) dxf += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n50\n21\n" + std::to_string(i) + "\n";
+  const std::string whole = dxf + "0\nENDSEC\n0\nEOF\n";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::int32_t Lines;
+    bool Warned;
+  } cases[] = {
+      {"whole.dxf", whole, 3, false},
+      {"in_entity.dxf", dxf.substr(0, dxf.rfind("11\n50")), 2, true},
+      {"in_group.dxf", dxf.substr(0, dxf.rfind("\n21\n") + 4), 2, true},
+      {"after_entity.dxf", dxf, 2, true},  // the last entity may have been cut too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetMessageBoxTestState();
+    Files.Put(c.Name, c.Bytes);
+    PushQueuedMessageBoxAnswer(mrOk);
+    OpenGiven(Files.Path(c.Name));
+    TFCadMDI& w = Current();
+    EXPECT_EQ(w.DrawingName, Files.Path(c.Name));
+    EXPECT_EQ(w.Elements.Count(), c.Lines);
+    if (c.Warned) {
+      ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "DXF ファイルがデータの途中で終わっています");
+    } else {
+      EXPECT_TRUE(ShownMessageBoxes().empty());
+    }
+  }
+}
+
 TEST_F(OpenDispatchTest, AStoppedReadSaysSoAndStopsTheDropWalk) {
   const std::string a = WriteDrawing("a.kvd", 2), b = WriteDrawing("b.kvd", 2);
   ShowProgressWindow();

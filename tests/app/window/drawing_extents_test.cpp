@@ -35,6 +35,9 @@ TRect2D MeasuringEveryRecord(TPaintBoxView& Box, const TAry_CadRec& Recs, const 
     TRect2D e;
     GetRecExtents(Box, Rec, Pool, e, Recs, Index);
     if (e.MinX > e.MaxX || e.MinY > e.MaxY) return;
+    // Beyond the drawing's limits (or no number): left out.
+    for (double v : {e.MinX, e.MinY, e.MaxX, e.MaxY})
+      if (!(std::fabs(v) <= 1e15)) return;
     WidenRect2D(r, e.MinX, e.MinY);
     WidenRect2D(r, e.MaxX, e.MaxY);
   };
@@ -117,6 +120,41 @@ TEST_F(DrawingExtentsTest, SkippingRecordsInsideGivesWhatMeasuringEveryRecordGiv
     EXPECT_TRUE(SameBits(got, expected)) << drawing << ": " << got.MinX << " " << got.MinY << " " << got.MaxX << " "
                                          << got.MaxY << " / " << expected.MinX << " " << expected.MinY << " "
                                          << expected.MaxX << " " << expected.MaxY;
+  }
+}
+
+// A drawing that already holds an element beyond the drawing's limits (a point typed
+// as 1e308 before such points were refused) still shows the rest at the zoom to all.
+TEST_F(DrawingExtentsTest, AnElementBeyondTheLimitsLeavesTheRestItsExtents) {
+  QImage image(100, 100, QImage::Format_RGB32);
+  TCanvas canvas(&image);
+  TPlainPaintBoxView box(canvas, 1.0);
+  std::array<std::uint8_t, 21> kinds{};
+  kinds.fill(1);
+  std::array<std::uint8_t, 256> layers{};
+  layers.fill(1);
+  TStrPool pool;
+  TAry_CadCutArea areas(1);
+  for (const double far : {1e308, -1e308, 1e20, Inf, NaN}) {
+    SCOPED_TRACE(far);
+    TAry_CadRec recs;
+    TCadRec& line = recs.Append();
+    line.Kind = CadKind::Line;
+    line.X2 = 100, line.Y2 = 50;
+    TCadRec& point = recs.Append();
+    point.Kind = CadKind::Point;
+    point.X = far, point.Y = 10;
+    // A line reaching that far goes too (one with a NaN end is taken by its other end).
+    if (!std::isnan(far)) {
+      TCadRec& other = recs.Append();
+      other.Kind = CadKind::Line;
+      other.X1 = -5, other.Y1 = -5, other.X2 = far, other.Y2 = 0;
+    }
+    const TRect2D got = CalcDrawingExtents(box, false, 0, 0, kinds, layers, recs, pool, areas);
+    EXPECT_EQ(got.MinX, 0);
+    EXPECT_EQ(got.MinY, 0);
+    EXPECT_EQ(got.MaxX, 100);
+    EXPECT_EQ(got.MaxY, 50);
   }
 }
 

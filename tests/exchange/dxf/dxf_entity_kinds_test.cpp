@@ -241,6 +241,35 @@ TEST_F(DxfEntityKindsTest, AnEntityOverTheRecordLimitLeavesNoneOfItsRecords) {
   DxfMaxRecords = DxfDefaultMaxRecords;
 }
 
+// The record limit follows memory: a record is hundreds of bytes, far more than the text
+// of a vertex, so a polyline of millions of vertices (a few hundred megabytes of file)
+// stops with the limit's message once its records would take the pass's memory, whatever
+// DxfMaxRecords allows.
+TEST_F(DxfEntityKindsTest, TheRecordLimitFollowsTheMemoryItTakes) {
+  EXPECT_EQ(DxfRecordLimit(), std::int32_t(DxfDefaultRecordMemoryBytes / std::int64_t(sizeof(TCadRec))));
+  EXPECT_LT(std::int64_t(DxfRecordLimit()) * std::int64_t(sizeof(TCadRec)), std::int64_t{1} << 30);
+  std::string polyline = DxfText({{0, "LWPOLYLINE"}, {100, "AcDbPolyline"}, {90, "300"}, {70, "0"}});
+  for (int i = 0; i < 300; ++i) polyline += DxfText({{10, std::to_string(i)}, {20, std::to_string(i % 7)}});
+  const std::string file = Put("long.dxf", DxfText({{0, "SECTION"}, {2, "ENTITIES"}}) + polyline +
+                                               DxfText({{0, "ENDSEC"}, {0, "EOF"}}));
+  for (const bool small : {true, false}) {
+    SCOPED_TRACE(small);
+    DxfRecordMemoryBytes = small ? 200 * std::int64_t(sizeof(TCadRec)) : DxfDefaultRecordMemoryBytes;
+    ResetMessageBoxTestState();
+    TDxfDrawing d;
+    d.Read(file);
+    EXPECT_EQ(d.Failed, small);
+    if (small) {
+      ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, DxfTooManyRecordsMessage);
+    } else {
+      EXPECT_TRUE(ShownMessageBoxes().empty());
+      EXPECT_GE(d.Recs.Count(), 299);
+    }
+  }
+  DxfRecordMemoryBytes = DxfDefaultRecordMemoryBytes;
+}
+
 namespace {
 
 // Blocks L0 .. L(Depth-1), each inserting the next one twice, the last one empty, and a

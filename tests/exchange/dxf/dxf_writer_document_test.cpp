@@ -287,7 +287,7 @@ TEST_F(DxfWriterDocumentTest, FailedSaveKeepsThePreviousFileAndSaysSo) {
     Write(d, 3);
     ADD_FAILURE() << "no error";
   } catch (const TDxfWriteError& e) {
-    EXPECT_EQ(std::string(e.what()), DxfWriteFailedMessage(Scratch.Path("out.dxf")));
+    EXPECT_EQ(std::string(e.what()).rfind(DxfWriteFailedMessage(Scratch.Path("out.dxf")), 0), 0u);
   }
   SetAtomicWriteFault(TAtomicWriteFault::None);
   EXPECT_EQ(Scratch.Get("out.dxf"), "previous");

@@ -75,6 +75,32 @@ TEST_F(NumericPointEntryTest, EnterInTheYEditsDrawsALineAndRemembersThePoints) {
   EXPECT_EQ(saved.ReadString("PMH_Zz1", "0", ""), "12.5, -3");
 }
 
+// A coordinate that is no number or lies beyond the drawing's limits is told and makes
+// no element; the old value of the edit is never taken in its place.
+TEST_F(NumericPointEntryTest, ACoordinateThatIsNoNumberOrBeyondTheLimitsMakesNothing) {
+  StartMode("SB_Mode01");
+  for (const char* bad : {"1e308", "-1e308", "1e20", "NaN", "inf", "abc", "1e400"}) {
+    SCOPED_TRACE(bad);
+    for (bool inX : {true, false}) {
+      ResetMessageBoxTestState();
+      TypeKeys(true, "10", "20");
+      ASSERT_EQ(Sub->Step, 1);
+      TypeKeys(false, inX ? bad : "30", inX ? "40" : bad);
+      ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, "座標には -1E15 から 1E15 までの数値を入力してください");
+      EXPECT_EQ(W->Elements.Count(), 0);
+      EXPECT_EQ(Sub->Step, 1);
+      StartMode("SB_Mode01");
+    }
+  }
+  ResetMessageBoxTestState();
+  TypeKeys(true, "10", "20");
+  TypeKeys(false, "1e3", "-40");
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  ASSERT_EQ(W->Elements.Count(), 1);
+  EXPECT_EQ(El(1).X2, 1000.0);
+}
+
 TEST_F(NumericPointEntryTest, TypedLinesInTheWriteAreasUnits) {
   struct TCase {
     const char* Name;
