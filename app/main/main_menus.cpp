@@ -298,7 +298,9 @@ void TFCadMain::BuildMenus() {
   SubMenu(edit, "エリア編集", made)->addSeparator();
   PMK_AreaHaichi = AddMenuAction(SubMenu(edit, "エリア編集", made), "配置(&E)", [this] { MainParts(*this).SB_HaichiClick(); },
                                  Keys("F10"));
-  AddMenuAction(SubMenu(edit, "寸法線", made), "反転(&H)", [] {});
+  // The dimension flip has no action behind it: shown greyed, so that no click on it
+  // seems lost.
+  AddMenuAction(SubMenu(edit, "寸法線", made), "反転(&H)", [] {})->setEnabled(false);
   // The other commands' variants.
   edit->addSeparator();
   for (const TVariantMenu& m : VariantMenus()) {

@@ -121,32 +121,23 @@ void TPrintTool::SB_PRINTOUTClick() {
     ShowPrintError(e, &Main);
     return;
   }
-  TPrintFrameFields& f = PrintFrameOf(d);
-  f.PrintPaper = TPaperSize();
-  const bool frameActive = f.FrameActive;
-  f.FrameActive = false;
-  try {
-    PreparePrinter(d);
-    const TPrinterMetrics m = PrinterMetrics(ProgramPrinter());
-    RenderToPrinter(d, true, 0, 0, 0, m.PhysW / 10.0, m.PhysH / 10.0, 1);
-    StartPrintJob(d);
-  } catch (const std::exception& e) {
-    PrintCanvas.reset();
-    ShowPrintError(e, &Main);
-  }
-  f.FrameActive = frameActive;
+  PrintWholePage(d);
 }
 
 bool TPrintTool::PrintWithoutDialog(TFCadMDI& D) {
   TPrintGuard guard(*this);
   if (!guard.Entered) return false;
+  SetPrinterPaper(ProgramPrinter(), D.Paper.Width, D.Paper.Height);
+  return PrintWholePage(D);
+}
+
+bool TPrintTool::PrintWholePage(TFCadMDI& D) {
   TPrintFrameFields& f = PrintFrameOf(D);
   f.PrintPaper = TPaperSize();
   const bool frameActive = f.FrameActive;
   f.FrameActive = false;
   bool printed = true;
   try {
-    SetPrinterPaper(ProgramPrinter(), D.Paper.Width, D.Paper.Height);
     PreparePrinter(D);
     const TPrinterMetrics m = PrinterMetrics(ProgramPrinter());
     RenderToPrinter(D, true, 0, 0, 0, m.PhysW / 10.0, m.PhysH / 10.0, 1);

@@ -50,6 +50,8 @@ public:
   // Prints drawing D whole on the program's printer without asking (its own sheet);
   // false when it could not (the message was shown).
   bool PrintWithoutDialog(TFCadMDI& D);
+  // The whole sheet of D on the printer as it is set; false when it failed (said so).
+  bool PrintWholePage(TFCadMDI& D);
   void SB_PrevClick();
   void SB_AnyPlotClick();
   void PreparePrinter(TFCadMDI& D);

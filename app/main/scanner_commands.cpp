@@ -66,7 +66,15 @@ void TMainTools::N11Click() {
   bool scanned = false;
   {
     THourglass hourglass;
-    if (!ListScannerSources(sources) || sources.empty()) return;
+    ListScannerSources(sources);
+  }
+  if (sources.empty()) {
+    // Nothing to scan from: said at once, as the source choice says it.
+    CadMessageDlg("読み取り機器が見つかりません。", mtWarning, {mbOK}, 0, &Main);
+    return;
+  }
+  {
+    THourglass hourglass;
     // The chosen source while it is still there, else the first one listed.
     const bool chosen = std::find(sources.begin(), sources.end(), ChosenScanSource) != sources.end();
     const std::string source = chosen ? ChosenScanSource : sources.front();

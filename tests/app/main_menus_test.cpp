@@ -71,6 +71,9 @@ TEST_F(MainMenusTest, TheMainMenuHasItsSevenMenus) {
   EXPECT_EQ(Item({"ﾌｧｲﾙ(&F)", "終了(&X)"})->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
   EXPECT_EQ(Item({"編集(&E)", "やり直し(&R)"})->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+Z")));
   EXPECT_EQ(Item({"編集(&E)", "削除(&D)"})->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
+  // Redo answers Ctrl+Y too; the dimension flip, which has nothing behind it, is greyed.
+  EXPECT_TRUE(Item({"編集(&E)", "やり直し(&R)"})->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
+  EXPECT_FALSE(Item({"編集(&E)", "寸法線", "反転(&H)"})->isEnabled());
 }
 
 TEST_F(MainMenusTest, EveryOperationPickWritesItsVariantAndPressesItsButton) {

@@ -241,41 +241,30 @@ void TFCadSub::CommitDoubleLineSegment() {
 
   TRect2D region = EmptyRect2D();
   UniteElements(d, {added[0], added[1], added[2]}, region);
-  if (joined) {
-    // Side 1, side 2, then the core: each previous line cut or lengthened to meet its
-    // successor, keeping its start and the new line's end.
+  // Side 1, side 2, then the core: each line of Before cut or lengthened to meet its
+  // line of After, keeping Before's start and After's end.
+  const auto joinCorners = [&](const std::array<std::int32_t, 3>& Before, const std::array<std::int32_t, 3>& After) {
     for (const std::size_t k : {std::size_t(1), std::size_t(2), std::size_t(0)}) {
-      const std::int32_t prev = previous[k], next = added[k];
-      if (prev == 0 || next == 0) continue;
-      UniteElements(d, {prev}, region);
-      const TPoint2D keepPrev = SheetEnd(d, d.Elements[prev], true);
-      const TPoint2D keepNext = SheetEnd(d, d.Elements[next], false);
-      MakeCorner(prev, next, keepPrev.X, keepPrev.Y, keepNext.X, keepNext.Y);
+      const std::int32_t first = Before[k], second = After[k];
+      if (first == 0 || second == 0) continue;
+      UniteElements(d, {first, second}, region);
+      const TPoint2D keepFirst = SheetEnd(d, d.Elements[first], true);
+      const TPoint2D keepSecond = SheetEnd(d, d.Elements[second], false);
+      MakeCorner(first, second, keepFirst.X, keepFirst.Y, keepSecond.X, keepSecond.Y);
       if (d.DrawArea) {
-        UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, prev);
-        UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, next);
+        UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, first);
+        UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, second);
       }
-      UniteElements(d, {prev, next}, region);
+      UniteElements(d, {first, second}, region);
     }
-  }
+  };
+  if (joined) joinCorners(previous, added);
   // A run whose segment ends on the run's start closes: its last corner is joined as
   // the others, and the run is done.
   const bool closes = joined && previous != RunFirstRecs && RunFirstIntact() &&
                       IsEqualTol(DistPointToPoint(p2.X, p2.Y, RunStart.X, RunStart.Y), 0.0, CoordTolerance);
   if (closes) {
-    for (const std::size_t k : {std::size_t(1), std::size_t(2), std::size_t(0)}) {
-      const std::int32_t last = added[k], first = RunFirstRecs[k];
-      if (last == 0 || first == 0) continue;
-      UniteElements(d, {first}, region);
-      const TPoint2D keepLast = SheetEnd(d, d.Elements[last], true);
-      const TPoint2D keepFirst = SheetEnd(d, d.Elements[first], false);
-      MakeCorner(last, first, keepLast.X, keepLast.Y, keepFirst.X, keepFirst.Y);
-      if (d.DrawArea) {
-        UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, last);
-        UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, first);
-      }
-      UniteElements(d, {last, first}, region);
-    }
+    joinCorners(added, RunFirstRecs);
   } else if (Main.ContinuousOn && !joined) {
     RunFirstRecs = added;
     for (std::size_t k = 0; k < added.size(); ++k) RunFirstHandles[k] = added[k] ? d.Elements[added[k]].Handle : 0;

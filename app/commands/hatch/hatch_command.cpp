@@ -42,6 +42,15 @@ std::vector<std::string> InputBarControls() {
   return names;
 }
 
+// The boundary list empty, as the command starts.
+void ForgetBoundary(TFCadSub& H) {
+  H.Main.HcCount = 0;
+  H.Main.HcIdx.assign(1, 0);
+  H.Main.HcRecs.SetLength(0);
+  H.Hatch.SourceRecs.SetLength(0);
+  H.Hatch.PickPoints.clear();
+}
+
 void EnableOk(TFCadSub& H, bool On) {
   H.Hatch.OkEnabled = On;
   if (QWidget* w = H.FindPanelControl(10, "SC_HC_Ok")) w->setEnabled(On);
@@ -379,11 +388,7 @@ void TFCadSub::QoiHatchInit() {
   ApplyEditDecimals();
   if (d.DrawArea) d.DrawArea->EnableDblClick = false;
   EnableOk(*this, false);
-  Main.HcCount = 0;
-  Main.HcIdx.assign(1, 0);
-  Main.HcRecs.SetLength(0);
-  Hatch.SourceRecs.SetLength(0);
-  Hatch.PickPoints.clear();
+  ForgetBoundary(*this);
   Main.OpeSubMode = 0;
   EnableAuto(*this);
   StartHatchPick();
@@ -456,11 +461,7 @@ void TFCadSub::DropHatchBoundary() {
   TFCadMDI& d = *CurrentDrawing;
   const bool confirmed = Step == HatchStep::Confirmed;
   d.SetXorPreview(1, XorMode::Hide);
-  Main.HcCount = 0;
-  Main.HcIdx.assign(1, 0);
-  Main.HcRecs.SetLength(0);
-  Hatch.SourceRecs.SetLength(0);
-  Hatch.PickPoints.clear();
+  ForgetBoundary(*this);
   Main.OpeSubMode = 0;
   StartHatchPick();
   if (confirmed) {
@@ -476,11 +477,7 @@ void TFCadSub::DropHatchBoundary() {
 void TFCadSub::QoiHatchFinal() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  Main.HcCount = 0;
-  Main.HcIdx.assign(1, 0);
-  Main.HcRecs.SetLength(0);
-  Hatch.SourceRecs.SetLength(0);
-  Hatch.PickPoints.clear();
+  ForgetBoundary(*this);
   d.RepaintViews();
   GiveBack(10, CommandBarControls);
   GiveBack(10, InputBarControls());

@@ -66,8 +66,9 @@ TEST_F(KeyboardRoutingTest, TheSingleLineEntryShowsAndKeepsTheKeysAfterAPlacemen
   EXPECT_GE(entry->width(), 200);
   // Nothing of the text bar lies over it.
   for (QWidget* other : Main->pnl_SubMText->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (other != entry && other->isVisible() && other->width() > 0 && other->height() > 0)
+    if (other != entry && other->isVisible() && other->width() > 0 && other->height() > 0) {
       EXPECT_FALSE(other->geometry().intersects(entry->geometry())) << other->objectName().toStdString();
+    }
   ASSERT_TRUE(FocusInTextEntry());
   kvtest::SaveLookShot(*Main, "single_text_entry.png");
   TypeIntoFocus(QStringLiteral("ABC"));

@@ -205,6 +205,14 @@ TEST_F(MainToolsTest, TheChosenSourceIsScannedAndBothItemsNeedSaneUtils) {
   EXPECT_EQ(Bin.Get("args.txt").substr(0, 10), "-d fake:1 ");
   QTest::keyClick(W->DrawArea, Qt::Key_Escape);
 
+  // No scanner attached: 取り込み says so at once and leaves the clipboard alone.
+  FakeScanner("");
+  const std::int32_t held = Main->ClipSets.ClipRecCount();
+  ResetMessageBoxTestState();
+  Action("N11")->trigger();
+  EXPECT_EQ(LastText(), "読み取り機器が見つかりません。");
+  EXPECT_EQ(Main->ClipSets.ClipRecCount(), held);
+
   // Without scanimage on the PATH both items say what is missing.
   TScratchFolder empty;
   TScopedEnv path("PATH", empty.Os(""));

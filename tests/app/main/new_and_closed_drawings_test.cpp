@@ -63,7 +63,9 @@ TEST_F(NewAndClosedDrawingsTest, ANewDrawingShowsItsLayersAndCloseAllEmptiesTheP
   // The area rows keep only their fixed caption.
   for (int r = 1; r < Areas()->rowCount(); ++r)
     for (int c = 0; c < Areas()->columnCount(); ++c)
-      if (!(r == 1 && c == 3)) EXPECT_EQ(Cell(Areas(), r, c), "") << r << "," << c;
+      if (!(r == 1 && c == 3)) {
+        EXPECT_EQ(Cell(Areas(), r, c), "") << r << "," << c;
+      }
 }
 
 }  // namespace
