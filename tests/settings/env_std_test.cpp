@@ -132,7 +132,9 @@ TEST_F(TEnvStdTest, FirstSaveKeepsNewDrawingsPaper) {
     EXPECT_EQ(std::tie(p.Name, p.Width, p.Height, p.Direction), std::make_tuple(std::string("A4横"), 297.0, 210.0, std::uint8_t(1)));
     // The shipped file's index names the same paper (the writer leaves the key alone).
     ASSERT_LT(DrawingSettings.InitialPaperNo, IniPaperCount);
-    if (shipped) EXPECT_EQ(IniPapers[std::size_t(DrawingSettings.InitialPaperNo)].Name, "A4横");
+    if (shipped) {
+      EXPECT_EQ(IniPapers[std::size_t(DrawingSettings.InitialPaperNo)].Name, "A4横");
+    }
   }
 }
 

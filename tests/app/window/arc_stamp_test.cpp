@@ -174,7 +174,9 @@ TEST(ArcStampTest, TheStoreGivesUpTheStampUsedLongestAgo) {
   ASSERT_TRUE(DrawArcStamp(c, 100, 100, circle.RX, circle.RY, circle.Tilt, circle.Start, circle.End));
   for (int i = 1; i <= 6000; ++i) {
     ASSERT_TRUE(DrawArcStamp(c, 100, 100, 5, 5, 0, 0.001 * i, 1 + 0.001 * i));
-    if (i % 1000 == 0) EXPECT_TRUE(DrawArcStamp(c, 100, 100, circle.RX, circle.RY, circle.Tilt, circle.Start, circle.End));
+    if (i % 1000 == 0) {
+      EXPECT_TRUE(DrawArcStamp(c, 100, 100, circle.RX, circle.RY, circle.Tilt, circle.Start, circle.End));
+    }
   }
   EXPECT_TRUE(DrawArcStamp(c, 100, 100, 5, 5, 0, 7, 8));
   EXPECT_TRUE(ArcStampKept(circle.RX, circle.RY, circle.Tilt, circle.Start, circle.End));
