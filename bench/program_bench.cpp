@@ -674,6 +674,56 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
 }
 BENCHMARK(BM_ProgramDenseEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Mouse moves of the line command's end-point step with snapping on over the dense mix
+// at zoom-all, beside the window's snap search alone for the same spots; and whether
+// the element index was measured again while the mouse moved.
+void BM_ProgramDenseHover(benchmark::State& State) {
+  KeepFreedMemory();
+  std::vector<std::vector<double>> prog(DenseSizes.size()), lib(DenseSizes.size());
+  for (auto _ : State) {
+    for (int r = -1; r < 3; ++r)
+      for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
+        TFCadMDI* pw = OpenDense(DenseSizes[i]);
+        if (pw == nullptr) {
+          State.SkipWithError("the dense drawing did not open");
+          return;
+        }
+        TFCadMDI& w = *pw;
+        StartLineCommand(w);
+        SendLineInput(w, 1, w.DrawArea->LocalToWorldX(10), w.DrawArea->LocalToWorldY(10));
+        const std::vector<std::pair<int, int>> spots = HoverSpots(w);
+        const double t0 = ThreadCpuSeconds();
+        for (const auto& [x, y] : spots) w.DrawArea->MouseMove(0, x, y);
+        const double t1 = ThreadCpuSeconds();
+        Program().Main->Sel_OpeBtn(Program().Main->OpeButtons[4]);  // the line is left unfinished
+        TSnapResult res;
+        const double t2 = ThreadCpuSeconds();
+        for (const auto& [x, y] : spots) {
+          TSnapQuery q;
+          q.Step = 1;
+          q.Kinds = Program().Main->SnapMask;
+          q.PixelSize = w.DrawArea->GetScale();
+          q.PrevX = w.DrawArea->LocalToWorldX(10);
+          q.PrevY = w.DrawArea->LocalToWorldY(10);
+          q.CursorX = w.DrawArea->LocalToWorldX(x);
+          q.CursorY = w.DrawArea->LocalToWorldY(y);
+          w.FindSnapPoint(q, res);
+          benchmark::DoNotOptimize(res.Kind);
+        }
+        const double t3 = ThreadCpuSeconds();
+        if (r < 0) continue;
+        prog[i].push_back((t1 - t0) / HoverMoves);
+        lib[i].push_back((t3 - t2) / HoverMoves);
+      }
+  }
+  for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
+    const std::string n = SizeName(DenseSizes[i]);
+    State.counters[n + "_ms" + (i + 1 == DenseSizes.size() ? "(<5)" : "")] = MedianOf(prog[i]) * 1e3;
+    State.counters[n + "_snap_ms"] = MedianOf(lib[i]) * 1e3;
+  }
+}
+BENCHMARK(BM_ProgramDenseHover)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 }  // namespace kvtest::program_bench

@@ -24,7 +24,11 @@ void TFCadMDI::FollowDrawingChange() {
 }
 
 void TFCadMDI::ShowDrawingFollowers() {
-  if (Closing || Main.CurrentDrawing != this) return;
+  if (Closing) return;
+  // The element index follows the change once it is done, so that the mouse moves after
+  // it find the index up to date instead of measuring the changed elements again.
+  if (!ElementIndex.BuiltFor(Elements)) ElementIndex.Update(Elements, Areas, &Blocks);
+  if (Main.CurrentDrawing != this) return;
   Main.SetStatusPanel(6, std::to_string(Elements.Count()));
   // A paint of the drawing area that is due brings the overview along, at the view the
   // area then shows: painted here first, the overview would show the view it had

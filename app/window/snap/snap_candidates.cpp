@@ -130,6 +130,21 @@ void TSnapSearch::CollectSegments(const TCadRec& Rec, std::int32_t Elem, std::in
 
 void TSnapSearch::CollectArc(const TCadRec& Rec, std::int32_t Elem, std::int32_t Content, TPoint2D O) {
   const TPoint2D c = Add({Rec.CX, Rec.CY}, O);
+  // The cursor's distances first: the index hands over every circle whose box holds
+  // the cursor, and most of them lie far from it; the tests below only ever leave
+  // out more.
+  const double d = DistPointToPoint(Cursor.X, Cursor.Y, c.X, c.Y);
+  if (d > Tol) {
+    // Every point of the outline lies between the smaller and the larger semi-axis from
+    // the centre, so no point of it lies nearer the cursor than this (with room for
+    // rounding): the outline's distance need not be measured.
+    const double a = std::fabs(Rec.R), b = std::fabs(Rec.R * Rec.FlatRatio);
+    const double gap = std::max(d - std::max(a, b), std::min(a, b) - d);
+    if (std::isfinite(gap) && gap > Tol + 1e-9 * (d + a + b + Tol)) return;
+  }
+  const bool onOutline = RadialDistPointToEllipseArc(c.X, c.Y, Rec.R, Rec.Slant, Rec.FlatRatio * 100, Rec.SA, Rec.EA,
+                                                     Cursor.X, Cursor.Y) <= Tol;
+  if (!onOutline && d > Tol) return;
   const TPaintBoxView& v = *D.View;
   const double x1 = v.GetWorld(0), y1 = v.GetWorld(1), x2 = v.GetWorld(2), y2 = v.GetWorld(3);
   // A circle round a corner of the view counts although its outline misses the view.
@@ -149,10 +164,6 @@ void TSnapSearch::CollectArc(const TCadRec& Rec, std::int32_t Elem, std::int32_t
                         std::max(a[0].X, a[2].X), std::max(a[0].Y, a[2].Y)))
       return;
   }
-  const bool onOutline = RadialDistPointToEllipseArc(c.X, c.Y, Rec.R, Rec.Slant, Rec.FlatRatio * 100, Rec.SA, Rec.EA,
-                                                     Cursor.X, Cursor.Y) <= Tol;
-  const double d = DistPointToPoint(Cursor.X, Cursor.Y, c.X, c.Y);
-  if (!onOutline && d > Tol) return;
   TSnapCandidate& cand = AddCandidate(Rec, Elem, Content, d, false);
   cand.Kind = onOutline ? cStEP : cStCenRP;
   TCadPrim& p = cand.Prim;
