@@ -14,6 +14,11 @@
 //             process grows by while it opens and first paints, beside the drawing's
 //             records and the window's back buffer (run alone:
 //             --benchmark_filter=ProgramOpenMemory, so no earlier row's memory is kept).
+//   dense     the DXF mix of long lines, circles, arcs and polylines at 10,000 and
+//             100,000 entities, zoomed to all: a full repaint beside a bare QPainter of
+//             the same shapes; a line drawn, one element nudged and deleted and the
+//             delete undone, each up to and including the paint it causes; mouse moves
+//             beside the snap search alone.
 // Each row shows both sizes, the ratio to its counterpart at each size and the growth
 // from 10k to 100k. The interface thread's processor time is what is timed (the
 // snapshot thread's work is not the user's wait); the edit also shows its wall time
@@ -429,39 +434,41 @@ std::vector<std::pair<int, int>> HoverSpots(const TFCadMDI& W) {
   return spots;
 }
 
+// The line command's end-point step in W after a first click near the top left corner,
+// the mouse moved over Spots: the interface thread's seconds a move.
+double HoverSeconds(TFCadMDI& W, const std::vector<std::pair<int, int>>& Spots) {
+  StartLineCommand(W);
+  SendLineInput(W, 1, W.DrawArea->LocalToWorldX(10), W.DrawArea->LocalToWorldY(10));
+  const double t0 = ThreadCpuSeconds();
+  for (const auto& [x, y] : Spots) W.DrawArea->MouseMove(0, x, y);
+  const double t = (ThreadCpuSeconds() - t0) / double(Spots.size());
+  Program().Main->Sel_OpeBtn(Program().Main->OpeButtons[4]);  // the line is left unfinished
+  return t;
+}
+
+// The window's snap search alone for the same spots: seconds a search.
+double SnapSearchSeconds(TFCadMDI& W, const std::vector<std::pair<int, int>>& Spots) {
+  TSnapResult r;
+  const double t0 = ThreadCpuSeconds();
+  for (const auto& [x, y] : Spots) {
+    TSnapQuery q;
+    q.Step = 1;
+    q.Kinds = Program().Main->SnapMask;
+    q.PixelSize = W.DrawArea->GetScale();
+    q.PrevX = W.DrawArea->LocalToWorldX(10);
+    q.PrevY = W.DrawArea->LocalToWorldY(10);
+    q.CursorX = W.DrawArea->LocalToWorldX(x);
+    q.CursorY = W.DrawArea->LocalToWorldY(y);
+    W.FindSnapPoint(q, r);
+    benchmark::DoNotOptimize(r.Kind);
+  }
+  return (ThreadCpuSeconds() - t0) / double(Spots.size());
+}
+
 void BM_ProgramHover(benchmark::State& State) {
   ReportRow(
-      State, "<=5ms", 3,
-      [&](int N) {
-        TFCadMDI& w = *OpenDrawing(N);
-        StartLineCommand(w);
-        SendLineInput(w, 1, w.DrawArea->LocalToWorldX(10), w.DrawArea->LocalToWorldY(10));
-        const std::vector<std::pair<int, int>> spots = HoverSpots(w);
-        const double t0 = ThreadCpuSeconds();
-        for (const auto& [x, y] : spots) w.DrawArea->MouseMove(0, x, y);
-        const double t = (ThreadCpuSeconds() - t0) / HoverMoves;
-        Program().Main->Sel_OpeBtn(Program().Main->OpeButtons[4]);  // the line is left unfinished
-        return t;
-      },
-      [&](int N) {
-        TFCadMDI& w = *OpenDrawing(N);
-        const std::vector<std::pair<int, int>> spots = HoverSpots(w);
-        TSnapResult r;
-        const double t0 = ThreadCpuSeconds();
-        for (const auto& [x, y] : spots) {
-          TSnapQuery q;
-          q.Step = 1;
-          q.Kinds = Program().Main->SnapMask;
-          q.PixelSize = w.DrawArea->GetScale();
-          q.PrevX = w.DrawArea->LocalToWorldX(10);
-          q.PrevY = w.DrawArea->LocalToWorldY(10);
-          q.CursorX = w.DrawArea->LocalToWorldX(x);
-          q.CursorY = w.DrawArea->LocalToWorldY(y);
-          w.FindSnapPoint(q, r);
-          benchmark::DoNotOptimize(r.Kind);
-        }
-        return (ThreadCpuSeconds() - t0) / HoverMoves;
-      });
+      State, "<=5ms", 3, [&](int N) { TFCadMDI& w = *OpenDrawing(N); return HoverSeconds(w, HoverSpots(w)); },
+      [&](int N) { TFCadMDI& w = *OpenDrawing(N); return SnapSearchSeconds(w, HoverSpots(w)); });
 }
 BENCHMARK(BM_ProgramHover)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -675,8 +682,7 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
 BENCHMARK(BM_ProgramDenseEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Mouse moves of the line command's end-point step with snapping on over the dense mix
-// at zoom-all, beside the window's snap search alone for the same spots; and whether
-// the element index was measured again while the mouse moved.
+// at zoom-all, beside the window's snap search alone for the same spots.
 void BM_ProgramDenseHover(benchmark::State& State) {
   KeepFreedMemory();
   std::vector<std::vector<double>> prog(DenseSizes.size()), lib(DenseSizes.size());
@@ -688,32 +694,11 @@ void BM_ProgramDenseHover(benchmark::State& State) {
           State.SkipWithError("the dense drawing did not open");
           return;
         }
-        TFCadMDI& w = *pw;
-        StartLineCommand(w);
-        SendLineInput(w, 1, w.DrawArea->LocalToWorldX(10), w.DrawArea->LocalToWorldY(10));
-        const std::vector<std::pair<int, int>> spots = HoverSpots(w);
-        const double t0 = ThreadCpuSeconds();
-        for (const auto& [x, y] : spots) w.DrawArea->MouseMove(0, x, y);
-        const double t1 = ThreadCpuSeconds();
-        Program().Main->Sel_OpeBtn(Program().Main->OpeButtons[4]);  // the line is left unfinished
-        TSnapResult res;
-        const double t2 = ThreadCpuSeconds();
-        for (const auto& [x, y] : spots) {
-          TSnapQuery q;
-          q.Step = 1;
-          q.Kinds = Program().Main->SnapMask;
-          q.PixelSize = w.DrawArea->GetScale();
-          q.PrevX = w.DrawArea->LocalToWorldX(10);
-          q.PrevY = w.DrawArea->LocalToWorldY(10);
-          q.CursorX = w.DrawArea->LocalToWorldX(x);
-          q.CursorY = w.DrawArea->LocalToWorldY(y);
-          w.FindSnapPoint(q, res);
-          benchmark::DoNotOptimize(res.Kind);
-        }
-        const double t3 = ThreadCpuSeconds();
+        const std::vector<std::pair<int, int>> spots = HoverSpots(*pw);
+        const double hover = HoverSeconds(*pw, spots), snap = SnapSearchSeconds(*pw, spots);
         if (r < 0) continue;
-        prog[i].push_back((t1 - t0) / HoverMoves);
-        lib[i].push_back((t3 - t2) / HoverMoves);
+        prog[i].push_back(hover);
+        lib[i].push_back(snap);
       }
   }
   for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
