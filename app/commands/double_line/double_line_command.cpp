@@ -27,6 +27,17 @@ namespace DoubleStep {
 constexpr std::uint8_t Start = 0, End = 1, AngleReference = cStepAngleRef;
 }
 using TNames = std::vector<std::string>;
+// Whether each remembered record (0: none) is still the line it was when remembered:
+// an undo or another command may have removed or replaced it since.
+bool LinesStillThere(const TAry_CadRec& E, const std::array<std::int32_t, 3>& Recs,
+                     const std::array<std::uint32_t, 3>& Handles) {
+  for (std::size_t k = 0; k < Recs.size(); ++k) {
+    const std::int32_t i = Recs[k];
+    if (i == 0) continue;
+    if (i < 1 || i > E.Count() || E[i].Kind != CadKind::Line || E[i].Handle != Handles[k]) return false;
+  }
+  return true;
+}
 const TNames Zz = {"GE_pnl_Zz1", "GE_pnl_Zz2"};
 const TNames WidthControls = {"SI_Line2_BV_1", "SI_Line2_BV_2", "SI_Line2_LB_1", "SI_Line2_LB_2",
                               "SI_Line2_LB_3", "SI_Line2_LB_4", "SI_Line2_CHB_1", "SI_Line2_SBLink",
@@ -195,24 +206,11 @@ void TFCadSub::Qoi2LineInput() {
 
 bool TFCadSub::ChainIntact() const {
   if (!CurrentDrawing || ChainCount != CurrentDrawing->Elements.Count()) return false;
-  const TAry_CadRec& e = CurrentDrawing->Elements;
-  for (std::size_t k = 0; k < ChainRecs.size(); ++k) {
-    const std::int32_t i = ChainRecs[k];
-    if (i == 0) continue;
-    if (i < 1 || i > e.Count() || e[i].Kind != CadKind::Line || e[i].Handle != ChainHandles[k]) return false;
-  }
-  return true;
+  return LinesStillThere(CurrentDrawing->Elements, ChainRecs, ChainHandles);
 }
 
 bool TFCadSub::RunFirstIntact() const {
-  if (!CurrentDrawing) return false;
-  const TAry_CadRec& e = CurrentDrawing->Elements;
-  for (std::size_t k = 0; k < RunFirstRecs.size(); ++k) {
-    const std::int32_t i = RunFirstRecs[k];
-    if (i == 0) continue;
-    if (i < 1 || i > e.Count() || e[i].Kind != CadKind::Line || e[i].Handle != RunFirstHandles[k]) return false;
-  }
-  return true;
+  return CurrentDrawing && LinesStillThere(CurrentDrawing->Elements, RunFirstRecs, RunFirstHandles);
 }
 
 void TFCadSub::CommitDoubleLineSegment() {
