@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Fails on an include that runs against the order of the libraries and of the rooms
 inside app/: every quoted include of a project header must name a folder the including
-file's folder may use. Prints each offending file and line; exits 1 when there is one.
+file's folder may use. The libraries below the user-interface components use no Qt
+widgets: given Qt's widget header folder, an include of one of its headers there fails
+too, and given the build's compile commands, so does a compile of those libraries that
+sees the widget headers (a link to Qt's widget library hands them on). Prints each
+offending file and line; exits 1 when there is one.
 
-Usage: check_include_order.py SOURCE_ROOT
+Usage: check_include_order.py SOURCE_ROOT [--qt-widgets DIR] [--compile-commands FILE]
        check_include_order.py --self-test   (checks the checker on a small made-up tree)
 """
+import json
 import os
 import re
 import sys
@@ -45,6 +50,12 @@ ALLOWED = {
 # component (a system or Qt header in quotes) is not checked.
 PROJECT_FOLDERS = set(LIBRARIES) | {"exchange", "codepage", "sxfconv", "settings", "colors", "install", "app"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>')
+# The folders of the libraries that compile without Qt's widget headers, and the
+# library targets built from them whose compile commands are checked.
+WIDGETLESS_FOLDERS = ["foundation", "graphics", "model", "files", "exchange", "sxfconv"]
+WIDGETLESS_TARGETS = ["kv_foundation", "kv_graphics", "kv_model", "kv_files", "kv_dxf", "kv_jww", "kv_pdf_sxf",
+                      "kv_sxfconv_core", "kv_sxflib", "kv_sxfimport", "kv_sxfexport"]
 
 
 def room_of(path):
@@ -64,6 +75,53 @@ def target_room(header):
     if parts[0] == "app":
         return "app/" + parts[1] if len(parts) > 2 else "app"
     return parts[0]
+
+
+def widget_headers(folder):
+    """The names Qt's widget headers are included by: the files of its header folder
+    without an extension (QWidget, QLabel ...)."""
+    return {name for name in os.listdir(folder) if "." not in name}
+
+
+def widget_includes(root, widgets):
+    """Includes of a Qt widget header (<QtWidgets/...>, or a name in widgets) in the
+    widget-free libraries' folders."""
+    found = []
+    for top in WIDGETLESS_FOLDERS:
+        for folder, _, names in os.walk(os.path.join(root, top)):
+            for name in sorted(names):
+                if not name.endswith((".h", ".cpp", ".hpp", ".inc")):
+                    continue
+                path = os.path.join(folder, name)
+                rel = os.path.relpath(path, root).replace(os.sep, "/")
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = SYSTEM_INCLUDE.match(line)
+                        if m and (m.group(1).startswith("QtWidgets/") or m.group(1) in widgets):
+                            found.append(f"{rel}:{number}: {top} uses no Qt widgets but includes <{m.group(1)}>")
+    return found
+
+
+def widget_compiles(commands_file):
+    """Compile commands of the widget-free library targets that see Qt's widget headers
+    or its widget library's definition, and such targets with no compile command at
+    all (a renamed target would otherwise pass unchecked)."""
+    with open(commands_file, encoding="utf-8") as f:
+        commands = json.load(f)
+    found, seen = [], set()
+    for entry in commands:
+        command = entry.get("command") or " ".join(entry.get("arguments", []))
+        output = entry.get("output") or (re.search(r"\s-o\s+(\S+)", command) or [None, ""])[1]
+        m = re.search(r"CMakeFiles/([^/]+)\.dir/", output)
+        if not m or m.group(1) not in WIDGETLESS_TARGETS:
+            continue
+        seen.add(m.group(1))
+        if re.search(r"[/\\]QtWidgets\b|-DQT_WIDGETS_LIB\b", command):
+            found.append(f"{entry.get('file')}: {m.group(1)} is compiled with Qt's widget headers")
+    for target in WIDGETLESS_TARGETS:
+        if target not in seen:
+            found.append(f"{commands_file}: no compile command of {target}")
+    return found
 
 
 def violations(root):
@@ -133,20 +191,92 @@ def self_test():
             found = violations(root)
             if bool(found) != refused or (found and not found[0].startswith(source + ":3:")):
                 failures.append(f"{source} including {header}: expected {'refused' if refused else 'accepted'}, got {found}")
+    failures += widget_self_test()
     for f in failures:
         print(f)
-    print(f"{len(cases) - len(failures)} passed, {len(failures)} failed")
+    total = len(cases) + len(WIDGET_INCLUDE_CASES) + len(WIDGET_COMPILE_CASES)
+    print(f"{total - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
+
+
+# (file, included header): refused?
+WIDGET_INCLUDE_CASES = {
+    ("model/a.cpp", "QWidget"): True,
+    ("foundation/a.h", "QtWidgets/QLabel"): True,
+    ("exchange/dxf/a.cpp", "QApplication"): True,
+    ("model/a.cpp", "QImage"): False,
+    ("model/a.cpp", "QtGui/QGuiApplication"): False,
+    ("components/a.cpp", "QWidget"): False,
+    ("platform/a.cpp", "QApplication"): False,
+}
+# (target of the command, its flags): refused?
+WIDGET_COMPILE_CASES = {
+    ("kv_model", "-isystem /usr/include/qt6/QtWidgets"): True,
+    ("kv_foundation", "-DQT_WIDGETS_LIB -isystem /usr/include/qt6/QtGui"): True,
+    ("kv_model", "-DQT_GUI_LIB -isystem /usr/include/qt6/QtGui"): False,
+    ("kv_components", "-DQT_WIDGETS_LIB -isystem /usr/include/qt6/QtWidgets"): False,
+}
+
+
+def widget_self_test():
+    import tempfile
+
+    failures = []
+    for (source, header), refused in WIDGET_INCLUDE_CASES.items():
+        with tempfile.TemporaryDirectory() as root:
+            qt = os.path.join(root, "qt", "QtWidgets")
+            os.makedirs(qt)
+            for name in ("QWidget", "QLabel", "QApplication", "qwidget.h"):
+                open(os.path.join(qt, name), "w").close()
+            path = os.path.join(root, source)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(f'#include <vector>\n\n#include <{header}>\n')
+            found = widget_includes(root, widget_headers(qt))
+            if bool(found) != refused or (found and not found[0].startswith(source + ":3:")):
+                failures.append(f"{source} including <{header}>: expected {'refused' if refused else 'accepted'}, got {found}")
+    for (target, flags), refused in WIDGET_COMPILE_CASES.items():
+        commands = [{"directory": "/b", "file": f"/b/unity/{t}/{t}_0.cpp",
+                     "command": f"g++ -DQT_CORE_LIB -isystem /usr/include/qt6/QtCore -o CMakeFiles/{t}.dir/a.o -c a.cpp"}
+                    for t in WIDGETLESS_TARGETS]
+        commands.append({"directory": "/b", "file": "/b/x.cpp",
+                         "command": f"g++ {flags} -o CMakeFiles/{target}.dir/x.cpp.o -c /b/x.cpp"})
+        with tempfile.TemporaryDirectory() as root:
+            path = os.path.join(root, "compile_commands.json")
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump(commands, f)
+            found = widget_compiles(path)
+            if bool(found) != refused:
+                failures.append(f"{target} compiled with {flags}: expected {'refused' if refused else 'accepted'}, got {found}")
+    # A widget-free library that has no compile command is reported, not passed.
+    with tempfile.TemporaryDirectory() as root:
+        path = os.path.join(root, "compile_commands.json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump([], f)
+        if len(widget_compiles(path)) != len(WIDGETLESS_TARGETS):
+            failures.append("an empty compile command list passed")
+    return failures
 
 
 def main():
     if sys.argv[1:] == ["--self-test"]:
         return self_test()
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
+    args = sys.argv[1:]
+    options = {}
+    for name in ("--qt-widgets", "--compile-commands"):
+        if name in args:
+            at = args.index(name)
+            options[name] = args[at + 1]
+            del args[at : at + 2]
+    root = args[0] if args else "."
     found = violations(root)
+    if "--qt-widgets" in options:
+        found += widget_includes(root, widget_headers(options["--qt-widgets"]))
+    if "--compile-commands" in options:
+        found += widget_compiles(options["--compile-commands"])
     for v in found:
         print(v)
-    print(f"{len(found)} include(s) against the order")
+    print(f"{len(found)} include(s) against the order or use(s) of Qt widgets below the components")
     return 1 if found else 0
 
 
