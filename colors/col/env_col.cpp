@@ -1,7 +1,5 @@
 #include "colors/col/env_col.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
@@ -48,11 +46,8 @@ int ScreenColorOfPanel(int Panel) {
   return -1;
 }
 
-TFEnv_Col::TFEnv_Col(std::vector<std::string> Arguments_) : Arguments(std::move(Arguments_)) { FormCreate(); }
-
-TFEnv_Col::~TFEnv_Col() {
-  qcm.OnMsg = nullptr;
-  DisconnectChildrenFrom(*this);
+TFEnv_Col::TFEnv_Col(std::vector<std::string> Arguments_) : TSettingsForm(std::move(Arguments_), "画面表示設定の読込み") {
+  FormCreate();
 }
 
 TColorPanel* TFEnv_Col::AddPanel(QWidget* Parent, int Number, int X, int Y) {
@@ -65,11 +60,7 @@ TColorPanel* TFEnv_Col::AddPanel(QWidget* Parent, int Number, int X, int Y) {
 }
 
 void TFEnv_Col::FormCreate() {
-  setObjectName(QStringLiteral("FEnv_Col"));
-  setWindowTitle(SjisToQString("環境設定 [画面表示設定]"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
-  setAttribute(Qt::WA_QuitOnClose, true);
+  StartForm("FEnv_Col", "環境設定 [画面表示設定]", FormWidth, FormHeight);
   DblClickMark = 0;
 
   BuildBackground();
@@ -81,16 +72,8 @@ void TFEnv_Col::FormCreate() {
   ColDlg->setObjectName(QStringLiteral("ColDlg"));
   ColDlg->setOption(QColorDialog::DontUseNativeDialog);
 
-  BB_SaveEnd = Button(this, "BB_SaveEnd", "保存終了", FormWidth - 236, FormHeight - 40, 110, 30);
-  BB_CancelEnd = Button(this, "BB_CancelEnd", "破棄終了", FormWidth - 118, FormHeight - 40, 110, 30);
-  connect(BB_SaveEnd, &QPushButton::clicked, this, [this] { RunReporting("保存終了", [this] { BB_SaveEndClick(); }); });
-  connect(BB_CancelEnd, &QPushButton::clicked, this, [this] { BB_CancelEndClick(); });
-
-  setFixedSize(FormWidth, FormHeight);
-
-  qcm.OnMsg = [this](TQcomm&, const std::string& From, std::uint32_t Msg, std::int32_t W, std::int32_t L,
-                     std::int32_t& Result) { qcmMsg(From, Msg, W, L, Result); };
-  qcm.SetID(EnvColLinkID);
+  AddEndButtons();
+  FinishForm(EnvColLinkID);
 }
 
 void TFEnv_Col::BuildBackground() {
@@ -222,61 +205,27 @@ void TFEnv_Col::BuildSwitchesAndSets() {
   note->setText(note->text().remove(QLatin1Char('\r')));
 }
 
-bool TFEnv_Col::event(QEvent* Event) {
-  if (Event->type() == QEvent::WindowActivate) RunReporting("画面表示設定の読込み", [this] { FormActivate(); });
-  return QWidget::event(Event);
-}
-
-void TFEnv_Col::showEvent(QShowEvent* Event) {
-  // The controls are filled before the form first appears, then it is placed and the
-  // drawing program told.
-  if (!Event->spontaneous()) {
-    RunReporting("画面表示設定の読込み", [this] { FormActivate(); });
-    FormShow();
-  }
-  QWidget::showEvent(Event);
-}
-
 void TFEnv_Col::FormActivate() {
-  if (Tag != 0) return;
-  Tag = 99;
-  SavedFlag = 0;
+  if (!StartActivation()) return;
   DblClickMark = 0;
   FillSetLists();
-  // A damaged file costs only its own settings; the controls are still filled.
-  std::string firstError;
-  const auto step = [&firstError](void (*Read)()) {
-    try {
-      Read();
-    } catch (const std::exception& e) {
-      if (firstError.empty()) firstError = e.what();
-    }
-  };
+  TSettingsReads reads;
   ResetEnvTables();
-  step(LoadEnvIni);
+  reads.Run(LoadEnvIni);
   CB_IniAll->setEditText(SjisToQString(SettingsSetNames.System));
   CB_IniCol->setEditText(SjisToQString(SettingsSetNames.Screen));
   FillControls();
-  step(LoadEnvInb);
-  if (!firstError.empty()) CadMessageDlg(firstError, mtError, {mbOK}, 0, this);
+  reads.Run(LoadEnvInb);
+  reads.ShowFirstError(this);
 }
 
-void TFEnv_Col::FormShow() {
-  CentredOn = CentreOnOwnerScreen(*this, Arguments);
-  qcm.Post(DrawingProgramLinkID, LinkShown, 0, 0);
-}
-
-void TFEnv_Col::qcmMsg(const std::string&, std::uint32_t Msg, std::int32_t, std::int32_t, std::int32_t& MsgResult) {
-  if (AnswerDrawingProgram(*this, Msg, MsgResult)) return;
+void TFEnv_Col::qcmMsg(const std::string&, std::uint32_t Msg, std::int32_t, std::int32_t, std::int32_t&) {
   // The settings program's closing message means nothing to this program.
   if (Msg == LinkClosed) Beep();
 }
 
 void TFEnv_Col::BB_SaveEndClick() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct TRestoreCursor {
-    ~TRestoreCursor() { QApplication::restoreOverrideCursor(); }
-  } restore;
+  const TSaveCursor cursor;
   SettingsSetNames.System = TextOf(CB_IniAll);
   SettingsSetNames.Screen = TextOf(CB_IniCol);
   CollectControls();
@@ -293,15 +242,4 @@ void TFEnv_Col::BB_SaveEndClick() {
   if (!CommitSettingsFilesReporting(files, this)) return;
   SavedFlag = 1;
   close();
-}
-
-void TFEnv_Col::BB_CancelEndClick() {
-  SavedFlag = 0;
-  close();
-}
-
-void TFEnv_Col::closeEvent(QCloseEvent* Event) {
-  qcm.Post(DrawingProgramLinkID, LinkClosed, 0, SavedFlag);
-  Tag = 0;
-  Event->accept();
 }

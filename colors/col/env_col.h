@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "components/commands/qcomm.h"
 #include "settings/common/named_set_lists.h"
 #include "settings/common/program_link.h"
+#include "settings/common/settings_form.h"
 
 class QColorDialog;
 class QComboBox;
@@ -36,19 +36,12 @@ constexpr int ColorPanelCount = 31;
 // colours, 17 to 31 the last fifteen; -1 for panel 16, which shows none.
 int ScreenColorOfPanel(int Panel);
 
-class TFEnv_Col : public QWidget {
+class TFEnv_Col : public TSettingsForm {
 public:
   // Arguments: the program's command line without the program name.
   explicit TFEnv_Col(std::vector<std::string> Arguments = {});
-  ~TFEnv_Col() override;
 
-  std::vector<std::string> Arguments;
-  TQcomm qcm;
-  std::uint8_t SavedFlag = 0;
-  int Tag = 0;                   // 0 until the first activation has filled the controls, then 99
   std::uint8_t DblClickMark = 0;  // set by a double click on a panel, cleared by the next press
-  // The screen the form was centred on by FormShow.
-  QRect CentredOn;
 
   std::array<TColorPanel*, ColorPanelCount + 1> pnlC{};  // 1..31
   TPCheck *CHB_Cursor = nullptr, *CHB_UseSnapText = nullptr, *CHB_SunUse = nullptr, *CHB_S = nullptr,
@@ -60,18 +53,16 @@ public:
          *LB_P31 = nullptr, *LB_S1 = nullptr, *LB_S2 = nullptr;
   QComboBox *CB_IniCol = nullptr, *CB_IniAll = nullptr;
   QPushButton *BB_IniSaveCol = nullptr, *BB_IniDelCol = nullptr, *BB_IniSave = nullptr, *BB_IniDel = nullptr,
-              *BitBtn1 = nullptr, *BB_SaveEnd = nullptr, *BB_CancelEnd = nullptr;
+              *BitBtn1 = nullptr;
   QColorDialog* ColDlg = nullptr;
   // The name query of the set buttons; tests replace it.
   TAskSetNameEvent OnAskSetName;
 
-  // The life cycle.
-  void FormActivate();
-  void FormShow();
+  // The life cycle (TSettingsForm has the rest).
+  void FormActivate() override;
   void qcmMsg(const std::string& MsgSenderID, std::uint32_t Msg, std::int32_t WParam, std::int32_t LParam,
-              std::int32_t& MsgResult);
-  void BB_SaveEndClick();
-  void BB_CancelEndClick();
+              std::int32_t& MsgResult) override;
+  void BB_SaveEndClick() override;
 
   // Controls and settings.
   void FillControls();
@@ -103,11 +94,6 @@ public:
   void CB_IniAllClick();
   void BB_IniSaveClick();
   void BB_IniDelClick();
-
-protected:
-  void showEvent(QShowEvent* Event) override;
-  void closeEvent(QCloseEvent* Event) override;
-  bool event(QEvent* Event) override;
 
 private:
   void FormCreate();

@@ -1,7 +1,5 @@
 #include "settings/std/env_std.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,7 +21,6 @@
 #include "model/environment/scale_list.h"
 #include "model/environment/message_box.h"
 #include "model/environment/settings_folder.h"
-#include "platform/application_exception.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/float_text.h"
@@ -64,19 +61,12 @@ std::int32_t EditInteger(const QLineEdit* Edit, const std::string& Field) {
   return v;
 }
 
-TFEnv_Std::TFEnv_Std(std::vector<std::string> Arguments_) : Arguments(std::move(Arguments_)) { FormCreate(); }
-
-TFEnv_Std::~TFEnv_Std() {
-  qcm.OnMsg = nullptr;
-  DisconnectChildrenFrom(*this);
+TFEnv_Std::TFEnv_Std(std::vector<std::string> Arguments_) : TSettingsForm(std::move(Arguments_), "環境設定の読込み") {
+  FormCreate();
 }
 
 void TFEnv_Std::FormCreate() {
-  setObjectName(QStringLiteral("FEnv_Std"));
-  setWindowTitle(SjisToQString("環境設定"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
-  setAttribute(Qt::WA_QuitOnClose, true);
+  StartForm("FEnv_Std", "環境設定", FormWidth, FormHeight);
 
   PC_1 = Place(new TPageControlEx(this), "PC_1", 4, 4, FormWidth - 8, FormHeight - 50);
   TS_01 = Page(PC_1, "TS_01", "データパス設定");
@@ -96,10 +86,7 @@ void TFEnv_Std::FormCreate() {
   PC_2->setCurrentWidget(TS_Std);
 
   Label(this, "Label_IniAll", "システム初期値", 10, FormHeight - 38);
-  BB_SaveEnd = Button(this, "BB_SaveEnd", "保存終了", FormWidth - 236, FormHeight - 40, 110, 30);
-  BB_CancelEnd = Button(this, "BB_CancelEnd", "破棄終了", FormWidth - 118, FormHeight - 40, 110, 30);
-  connect(BB_SaveEnd, &QPushButton::clicked, this, [this] { RunReporting("保存終了", [this] { BB_SaveEndClick(); }); });
-  connect(BB_CancelEnd, &QPushButton::clicked, this, [this] { BB_CancelEndClick(); });
+  AddEndButtons();
 
   for (int i = 1; i <= 4; ++i) SHBrowseForFolderEx[static_cast<std::size_t>(i)] = new TSHBrowseForFolderEx(this);
   FocusManager1 = new TFocusManager(this);
@@ -127,11 +114,7 @@ void TFEnv_Std::FormCreate() {
   LoadLinePatterns();
   FillLineTypeList();
 
-  setFixedSize(FormWidth, FormHeight);
-
-  qcm.OnMsg = [this](TQcomm&, const std::string& From, std::uint32_t Msg, std::int32_t W, std::int32_t L,
-                     std::int32_t& Result) { qcmMsg(From, Msg, W, L, Result); };
-  qcm.SetID(EnvStdLinkID);
+  FinishForm(EnvStdLinkID);
 }
 
 void TFEnv_Std::CreateDefaultLinePatternFile() {
@@ -214,44 +197,19 @@ bool TFEnv_Std::eventFilter(QObject* Watched, QEvent* Event) {
   return QWidget::eventFilter(Watched, Event);
 }
 
-bool TFEnv_Std::event(QEvent* Event) {
-  if (Event->type() == QEvent::WindowActivate) RunReporting("環境設定の読込み", [this] { FormActivate(); });
-  return QWidget::event(Event);
-}
-
-void TFEnv_Std::showEvent(QShowEvent* Event) {
-  // The controls are filled before the form first appears, then it is placed and the
-  // drawing program told.
-  if (!Event->spontaneous()) {
-    RunReporting("環境設定の読込み", [this] { FormActivate(); });
-    FormShow();
-  }
-  QWidget::showEvent(Event);
-}
-
 void TFEnv_Std::FormActivate() {
-  if (Tag != 0) return;
-  Tag = 99;
-  SavedFlag = 0;
-  // A damaged file costs only its own settings; every page is still filled.
-  std::string firstError;
-  const auto step = [&firstError](void (*Read)()) {
-    try {
-      Read();
-    } catch (const std::exception& e) {
-      if (firstError.empty()) firstError = e.what();
-    }
-  };
-  step(LoadScaleList);
+  if (!StartActivation()) return;
+  TSettingsReads reads;
+  reads.Run(LoadScaleList);
   FillScaleLists();
   FillScaleGrid();
   FillSetLists();
   ResetEnvTables();
-  step(LoadEnvIni);
+  reads.Run(LoadEnvIni);
   FillDataPathPage();
   ShowSetNames();
   FillUIPage();
-  step(LoadEnvInb);
+  reads.Run(LoadEnvInb);
   FillDrawingPage();
   FillGrids();
   FillExchangePage();
@@ -260,16 +218,10 @@ void TFEnv_Std::FormActivate() {
   CreateDataFoldersAtActivation();
   FillDimTextStyleList();
   CHB_AsiFixClick();
-  if (!firstError.empty()) CadMessageDlg(firstError, mtError, {mbOK}, 0, this);
+  reads.ShowFirstError(this);
 }
 
-void TFEnv_Std::FormShow() {
-  CentredOn = CentreOnOwnerScreen(*this, Arguments);
-  qcm.Post(DrawingProgramLinkID, LinkShown, 0, 0);
-}
-
-void TFEnv_Std::qcmMsg(const std::string&, std::uint32_t Msg, std::int32_t WParam, std::int32_t, std::int32_t& MsgResult) {
-  if (AnswerDrawingProgram(*this, Msg, MsgResult)) return;
+void TFEnv_Std::qcmMsg(const std::string&, std::uint32_t Msg, std::int32_t WParam, std::int32_t, std::int32_t&) {
   if (Msg == LinkLimitPages && WParam == 1) {
     PC_1->setTabVisible(PC_1->indexOf(TS_01), false);
     PC_1->setTabVisible(PC_1->indexOf(TS_02), false);
@@ -282,10 +234,7 @@ void TFEnv_Std::qcmMsg(const std::string&, std::uint32_t Msg, std::int32_t WPara
 void TFEnv_Std::BB_SaveEndClick() {
   CollectDataPathPage();
   if (!CheckDataFolders()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct TRestoreCursor {
-    ~TRestoreCursor() { QApplication::restoreOverrideCursor(); }
-  } restore;
+  const TSaveCursor cursor;
   // Every page is read back before the first file is touched, so a value that cannot
   // be read leaves all files as they were.
   try {
@@ -309,15 +258,4 @@ void TFEnv_Std::BB_SaveEndClick() {
   if (!CommitSettingsFilesReporting(files, this)) return;
   SavedFlag = 1;
   close();
-}
-
-void TFEnv_Std::BB_CancelEndClick() {
-  SavedFlag = 0;
-  close();
-}
-
-void TFEnv_Std::closeEvent(QCloseEvent* Event) {
-  qcm.Post(DrawingProgramLinkID, LinkClosed, 0, SavedFlag);
-  Tag = 0;
-  Event->accept();
 }

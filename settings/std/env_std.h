@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "components/commands/qcomm.h"
 #include "model/environment/line_patterns.h"
 #include "settings/common/named_set_lists.h"
 #include "settings/common/program_link.h"
+#include "settings/common/settings_form.h"
 
 class QCheckBox;
 class QComboBox;
@@ -70,27 +70,19 @@ constexpr int NamedSetRowY = 440;
 // ("ＭＳ ゴシック（IPAGothic）"). The stored name is never rewritten.
 QString ShownFaceName(const QString& Stored);
 
-class TFEnv_Std : public QWidget {
+class TFEnv_Std : public TSettingsForm {
 public:
   // Arguments: the program's command line without the program name.
   explicit TFEnv_Std(std::vector<std::string> Arguments = {});
-  ~TFEnv_Std() override;
 
-  std::vector<std::string> Arguments;
-  TQcomm qcm;
-  std::uint8_t SavedFlag = 0;
-  int Tag = 0;  // 0 until the first activation has filled the controls, then 99
   // The five patterns a new "LPat.Ini" gets (1..5).
   std::array<TLPat, 6> DefaultLinePats{};
-  // The screen the form was centred on by FormShow.
-  QRect CentredOn;
 
   // Pages.
   TPageControlEx *PC_1 = nullptr, *PC_2 = nullptr;
   QWidget *TS_01 = nullptr, *TS_02 = nullptr, *TS03 = nullptr, *TS_Std = nullptr, *TS_Format = nullptr,
           *TS_Pen = nullptr, *TS_Lay = nullptr, *TS_Txt = nullptr, *TS_LineType = nullptr, *TS_Siyo = nullptr,
           *TS_Paper = nullptr;
-  QPushButton *BB_SaveEnd = nullptr, *BB_CancelEnd = nullptr;
   TFocusManager* FocusManager1 = nullptr;
   std::array<TSHBrowseForFolderEx*, 5> SHBrowseForFolderEx{};  // 1..4
 
@@ -189,13 +181,11 @@ public:
   QPushButton* BB_IniSaveScale = nullptr;
   std::string LastScaleCell;
 
-  // The life cycle.
-  void FormActivate();
-  void FormShow();
+  // The life cycle (TSettingsForm has the rest).
+  void FormActivate() override;
   void qcmMsg(const std::string& MsgSenderID, std::uint32_t Msg, std::int32_t WParam, std::int32_t LParam,
-              std::int32_t& MsgResult);
-  void BB_SaveEndClick();
-  void BB_CancelEndClick();
+              std::int32_t& MsgResult) override;
+  void BB_SaveEndClick() override;
 
   // Data paths page.
   void FillDataPathPage();
@@ -272,9 +262,6 @@ public:
   void BB_IniSaveScaleClick();
 
 protected:
-  void showEvent(QShowEvent* Event) override;
-  void closeEvent(QCloseEvent* Event) override;
-  bool event(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
