@@ -1,20 +1,26 @@
 #!/usr/bin/python3
 """Writes the default settings files the installation ships under data/.
 
-    /usr/bin/python3 scripts/make_default_settings.py
+    /usr/bin/python3 scripts/make_default_settings.py [--check | --out FOLDER]
 
 The files are what the settings program writes for its reset values: ini files in
 Shift-JIS with CR LF, the binary tables in the tagged layout (format 101), the scale
-list in the "2.0.00" layout. The results are committed; run this again only when a
-default changes, and review the diff.
+list in the "2.0.00" layout, the JWC export template. The results are committed; run
+this again only when a default changes, and review the diff. --out writes the files
+into FOLDER (its BASE_ENV and Kivad_ENV) instead; --check writes them into a temporary
+folder and compares them byte for byte with the committed ones (exit status 1 and the
+names of the files that differ when any does).
 """
 
+import filecmp
 import os
+import re
 import struct
+import sys
+import tempfile
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
-BASE = os.path.join(ROOT, "BASE_ENV")
-INSTALL_ENV = os.path.join(ROOT, "Kivad_ENV")
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+ROOT = os.path.join(SOURCE, "data")
 
 
 def real(v):
@@ -82,8 +88,9 @@ UI = [
 ]
 
 DRAWING = [
-    ("図面編集初期縮尺", 1), ("図面編集初期用紙サイズ", 4), ("図面編集初期用紙サイズW", 297.0),
-    ("図面編集初期用紙サイズH", 210.0), ("図面編集初期用紙サイズ名称", ""), ("図面編集初期用紙サイズ方向", 1),
+    # A4 landscape, by its index in the paper list (8), its size and its name.
+    ("図面編集初期縮尺", 1), ("図面編集初期用紙サイズ", 8), ("図面編集初期用紙サイズW", 297.0),
+    ("図面編集初期用紙サイズH", 210.0), ("図面編集初期用紙サイズ名称", "A4横"), ("図面編集初期用紙サイズ方向", 1),
     ("線端形状", 0), ("多角形接合形状", 0), ("寸法値初期文字種", 4), ("小数点以下有効桁数", 2),
     ("距離入力値有効桁数", 2), ("座標入力値有効桁数", 2), ("角度入力値有効桁数", 4),
     ("寸法止め半径", 0.25), ("寸法文字浮き", 0.2), ("丸止め大きさ", 0.25), ("矢止め大きさ", 1.0),
@@ -154,11 +161,20 @@ def item(tag, value=None):
 FONT = "ＭＳ ゴシック"  # with a half-width blank
 
 
+def default_widths():
+    """The pen grades and the layer width of the settings reset, read from the header
+    that defines them, so that the shipped tables and the reset cannot drift apart."""
+    with open(os.path.join(SOURCE, "model", "environment", "binary_settings_writer.h"), encoding="utf-8") as f:
+        text = f.read()
+    pens = re.search(r"DefaultPenWidths\[\d+\] = \{([^}]*)\}", text).group(1)
+    layer = re.search(r"DefaultLayerWidth = ([0-9.]+);", text).group(1)
+    return [float(w) for w in pens.split(",")], float(layer)
+
+
 # Pen widths in millimetres, graded as drafting pens are: pen 1 the finest, each next
-# one the next standard width; pens past the ninth repeat the grades.
-PEN_WIDTHS = [0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0]
-# Every layer draws a medium line until the user sets another width.
-LAYER_WIDTH = 0.25
+# one the next standard width; pens past the ninth repeat the grades. Every layer draws
+# a medium line until the user sets another width.
+PEN_WIDTHS, LAYER_WIDTH = default_widths()
 
 
 def kivad_inb():
@@ -235,46 +251,90 @@ JWC_STYLES = [(3.0, 0.5), (2.0, 0.0), (2.5, 0.0), (3.0, 0.5), (4.0, 0.5), (5.0, 
               (6.0, 0.5), (7.0, 1.0), (8.0, 1.0), (9.0, 1.0), (10.0, 1.0)]
 
 
-def padded(text, size):
+# The pens of text styles 0..10, as Jw_cad's own template gives them.
+JWC_STYLE_PENS = [2, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5]
+
+
+def header_line(text):
+    """One 200-byte line of the JWC header: the text, blanks, a line feed."""
     b = text.encode("cp932")
-    return (b + b" " * size)[:size]
+    assert len(b) <= 199
+    return b + b" " * (199 - len(b)) + b"\n"
+
+
+def comma_line(text):
+    """A comma area's line: the text ended by a zero byte, blanks, a line feed."""
+    return header_line(text + "\0")
 
 
 def jwc_template():
     """The export template of the JWC writer: a JWC drawing of no records on A3 paper
-    at 1:1, float group scales, every layer shown and editable."""
+    at 1:1, float group scales, every layer group and layer shown and editable, framed
+    as the files of Jw_cad are (byte 20 'a', each 200-byte header line ending in a line
+    feed, the comma areas' texts in a zero byte, the text area in segment 4000)."""
     first = ",".join(["0"] * 9 + ["1", "0", "3", "0", "0"] + ["0"] * 16 + ["518"]) + ","
-    second = "0000:0000,0000:0000," + "".join("," + "0" for _ in range(22))
-    head = b"jw_cad(c)data......." + padded("  f", 20) + padded("", 64) + padded("", 96)
-    head += padded(first, 200) + padded("", 200) + padded(second, 200)
+    second = "4000:0000,4000:0000," + "".join("," + "0" for _ in range(22))
+    head = header_line("jw_cad(c)data.......a.f.m" + "." * 15) + comma_line(first) + comma_line("0")
+    head += comma_line(second)
     assert len(head) == 800
-    b = head + b"\0" * (404 * 2 + 101 + 22)
+    b = head + b"\0" * (404 * 2 + 101)
+    b += b"".join(struct.pack("<H", pen) for pen in JWC_STYLE_PENS)
     for column in (0, 0, 1):  # widths, heights, spacings in tenths of a millimetre
         for size, spacing in JWC_STYLES:
             b += struct.pack("<h", round((spacing if column else size) * 10))
     b += struct.pack("<16f", *([1.0] * 16))
-    b += b"\0" * 16 + b"\1" * 256 + b"\0" * 16 + b"\1" * 256 + b"\0" * 16
+    # Edit flags of the 16 groups and 256 layers, then their show flags.
+    b += b"\1" * 16 + b"\1" * 256 + b"\1" * 16 + b"\1" * 256 + b"\0" * 16
     assert len(b) == 2421
     return b + b"\0" * (256 * 8 + 16 * 16)
 
 
-def main():
-    for folder in (BASE, INSTALL_ENV):
+def write_all(root):
+    base = os.path.join(root, "BASE_ENV")
+    install_env = os.path.join(root, "Kivad_ENV")
+    for folder in (base, install_env):
         os.makedirs(folder, exist_ok=True)
     version = [("KIV", [("Version", "1.5.4"), ("ENVSW", 2)])]
-    write_ini(os.path.join(BASE, "kivver.ini"), version)
-    write_ini(os.path.join(BASE, "Kivad.ini"), kivad_ini())
-    write_ini(os.path.join(BASE, "LPat.Ini"), lpat_ini())
-    with open(os.path.join(BASE, "Kivad.inb"), "wb") as f:
+    write_ini(os.path.join(base, "kivver.ini"), version)
+    write_ini(os.path.join(base, "Kivad.ini"), kivad_ini())
+    write_ini(os.path.join(base, "LPat.Ini"), lpat_ini())
+    with open(os.path.join(base, "Kivad.inb"), "wb") as f:
         f.write(kivad_inb())
-    with open(os.path.join(BASE, "ScaleList.inb"), "wb") as f:
+    with open(os.path.join(base, "ScaleList.inb"), "wb") as f:
         f.write(scale_list())
-    with open(os.path.join(BASE, "jwchead.dta"), "wb") as f:
+    with open(os.path.join(base, "jwchead.dta"), "wb") as f:
         f.write(jwc_template())
     # The installation's own settings folder holds only its version mark; it becomes
     # the source of new settings only when an administrator puts a full set there.
-    write_ini(os.path.join(INSTALL_ENV, "kivver.ini"), version)
+    write_ini(os.path.join(install_env, "kivver.ini"), version)
+    return [os.path.relpath(os.path.join(d, n), root) for d, _, names in os.walk(root) for n in sorted(names)]
+
+
+def check():
+    """Every file this script writes, byte for byte as committed."""
+    with tempfile.TemporaryDirectory() as scratch:
+        written = write_all(scratch)
+        differing = [name for name in sorted(written)
+                     if not os.path.isfile(os.path.join(ROOT, name))
+                     or not filecmp.cmp(os.path.join(scratch, name), os.path.join(ROOT, name), shallow=False)]
+    for name in differing:
+        print("differs from the committed file: data/%s" % name)
+    print("%d files compared, %d differ" % (len(written), len(differing)))
+    return 1 if differing else 0
+
+
+def main(args):
+    if args == ["--check"]:
+        return check()
+    if len(args) == 2 and args[0] == "--out":
+        write_all(args[1])
+        return 0
+    if args:
+        print(__doc__)
+        return 2
+    write_all(ROOT)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

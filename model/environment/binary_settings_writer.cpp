@@ -31,7 +31,7 @@ void ResetEnvTables() {
   for (int n = 1; n <= 255; ++n) {
     TPenEntry& p = IniPens[static_cast<std::size_t>(n)];
     p.Color = 0;
-    p.Width = 1.0;
+    p.Width = DefaultPenWidth(n);
     p.LineType = 1;
     IniPenNames[static_cast<std::size_t>(n)].clear();
   }
@@ -40,7 +40,7 @@ void ResetEnvTables() {
     l.Shown = true;
     l.Locked = false;
     l.Color = 0;
-    l.Width = 1.0;
+    l.Width = DefaultLayerWidth;
     l.LineType = 1;
   }
   IniLayerNames = TNameTable();

@@ -12,8 +12,18 @@
 
 constexpr std::int32_t InbFormat = 101;
 
+// The line widths the tables start from, in millimetres: the pens graded as drafting
+// pens are (pen 1 the finest, each next one the next standard width, pens past the
+// ninth repeating the grades), every layer a medium line. The shipped settings and the
+// reset both take these; scripts/make_default_settings.py reads them from here.
+constexpr double DefaultPenWidths[9] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
+constexpr double DefaultLayerWidth = 0.25;
+// The default width of pen PenNo (1..255).
+constexpr double DefaultPenWidth(int PenNo) { return DefaultPenWidths[(PenNo - 1) % 9]; }
+
 // Puts the pen, layer, text-style, attribute-set and dimension-attribute-set tables
-// to the values the settings programs start from (and empties the layer texts).
+// to the values the settings programs start from, those of the shipped Kivad.inb (and
+// empties the layer texts).
 void ResetEnvTables();
 
 // One counted text: cut at a character boundary to at most 255 bytes.

@@ -106,17 +106,8 @@ TEST_F(SettingsWritersTest, InbAfterResetHoldsTheTaggedItemsAnIndependentReaderD
   SaveEnvInb();
   const std::string bytes = File("Kivad.inb");
   EXPECT_EQ(kvtest::ToHex(bytes.substr(0, 4)), "65 00 00 00");
-  // The shipped defaults are the reset tables with graded pen widths and medium layer
-  // widths, written by a script of their own.
-  {
-    const double grades[] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
-    for (int n = 1; n <= 255; ++n) IniPens[std::size_t(n)].Width = grades[(n - 1) % 9];
-    for (TIni_Layer& l : IniLayers) l.Width = 0.25;
-    TMemoryStream shipped;
-    BuildEnvInb(shipped);
-    EXPECT_EQ(std::string(shipped.Bytes().begin(), shipped.Bytes().end()), Env.Folder().Get("install/BASE_ENV/Kivad.inb"));
-    ResetEnvTables();
-  }
+  // The shipped defaults are the reset tables, written by a script of their own.
+  EXPECT_EQ(bytes, Env.Folder().Get("install/BASE_ENV/Kivad.inb"));
 
   const QJsonObject doc = ReadWithPython("inb", Env.Folder().Os("set/Kivad.inb")).object();
   EXPECT_EQ(doc[QStringLiteral("format")].toInt(), 101);
@@ -138,7 +129,11 @@ TEST_F(SettingsWritersTest, InbAfterResetHoldsTheTaggedItemsAnIndependentReaderD
   }
   const QJsonArray pens = items[0].toObject()[QStringLiteral("entries")].toArray();
   ASSERT_EQ(pens.size(), 255);
-  EXPECT_EQ(Compact(pens[149].toArray()), QStringLiteral("[[150,150],[2,\"\"],[10,1],[100,1],[101,0]]"));
+  // Pen widths graded from the finest (pen 1, 0.13 mm), repeating from pen 10 on.
+  EXPECT_EQ(Compact(pens[0].toArray()), QStringLiteral("[[150,1],[2,\"\"],[10,0.13],[100,1],[101,0]]"));
+  EXPECT_EQ(Compact(pens[8].toArray()), QStringLiteral("[[150,9],[2,\"\"],[10,2],[100,1],[101,0]]"));
+  EXPECT_EQ(Compact(pens[9].toArray()), QStringLiteral("[[150,10],[2,\"\"],[10,0.13],[100,1],[101,0]]"));
+  EXPECT_EQ(Compact(pens[149].toArray()), QStringLiteral("[[150,150],[2,\"\"],[10,0.7],[100,1],[101,0]]"));
   const QJsonArray attrs = items[3].toObject()[QStringLiteral("entries")].toArray();
   EXPECT_EQ(tags(attrs[0].toArray()), (std::vector<int>{150, 100, 151, 152, 153, 200, 2}));  // byte 3 has no tag
   const QJsonArray dims = items[4].toObject()[QStringLiteral("entries")].toArray();
