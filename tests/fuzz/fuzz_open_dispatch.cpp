@@ -106,6 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   // running, the last one met the process's exit, whose static destructors had already
   // taken the code-page tables its file names are converted with.
   w.SettleSnapshotWrite(true);
+  // What the input had deleted later (the option panel of the command an open or insert
+  // ends in, replaced at every input) is deleted now, as the event loop would: left
+  // queued, the main window's children grew with every input, and every search of them
+  // and every event posted took longer the longer a fuzzer's process lived.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // A growing drawing would slow the run: start again from an empty one now and then.
   if (w.Elements.Count() > 5000 || w.Areas.size() > 40) {
     w.Elements.Clear();
