@@ -230,9 +230,9 @@ TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
   ASSERT_NE(w, nullptr);
   long vertices = 0, lines = 0, texts = 0, arrowPoints = 0;
   auto points = [](std::uint8_t K) { return (K >= 1 && K <= 3) || (K >= 11 && K <= 13) ? 3 : K >= 6 && K <= 9 ? 5 : 0; };
-  // A hidden element without fill (the invisible boundary of the external hatching) is
-  // not written without the hidden-element switch.
-  auto shown = [](const TCadRec& R) { return R.Attr.LStyle != 0 || R.Attr.FillPtn != 0; };
+  // A hidden element without fill is not written without the hidden-element switch,
+  // except the invisible boundary of the external hatch, which goes out as its curve.
+  auto shown = [](const TCadRec& R) { return R.Attr.LStyle != 0 || R.Attr.FillPtn != 0 || R.Attr.LinkNo != 0; };
   for (int i = 1; i <= w->Elements.Count(); ++i) {
     const TCadRec& r = w->Elements[i];
     vertices += r.Kind == CadKind::Vertex && shown(r);
@@ -265,7 +265,8 @@ TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
 }
 
 // A full ellipse opened and saved again is a full ellipse, the real drawing's hatching a
-// hatching, through the main window.
+// hatching of its own lines and its externally defined hatch the same, through the main
+// window.
 TEST_F(SxfSaveTest, EllipsesAndHatchingsSurviveOpenAndSave) {
   sxflib::SxfDrawing d;
   sxflib::SxfLayerRec layer{};
@@ -290,10 +291,25 @@ TEST_F(SxfSaveTest, EllipsesAndHatchingsSurviveOpenAndSave) {
     const SxfReadBack back = ReadThroughCalls(Part21Calls(), Files.Path(saved));
     ASSERT_EQ(back.openResult, 0) << back.detail;
     int n = 0;
+    std::vector<std::string> outside;
     for (const auto* list : {&back.drawing.symbols, &back.drawing.sheets})
       for (const auto& a : *list)
-        for (std::size_t i = 0; i < a.features.size(); ++i) n += a.features.Kind(i) == kind;
+        for (std::size_t i = 0; i < a.features.size(); ++i) {
+          n += a.features.Kind(i) == kind;
+          if (const auto* e = a.features.GetIf<sxflib::SxfExternalHatchRec>(i)) outside.push_back(e->name);
+          const auto* h = a.features.GetIf<sxflib::SxfFillHatchRec>(i);
+          if (!h) continue;
+          // Its three lines 3 apart at 45 degrees, each from its own start point.
+          ASSERT_EQ(h->count, 3) << file;
+          for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(h->lines[k].spacing, 3, 1e-9) << file;
+            EXPECT_NEAR(h->lines[k].angle, 45, 1e-9) << file;
+          }
+          EXPECT_NEAR(h->lines[0].startX, 376.791865, 1e-9) << file;
+          EXPECT_NEAR(h->lines[2].startY, 453.858788, 1e-9) << file;
+        }
     EXPECT_EQ(n, 1) << file;
+    if (kind == sxflib::SxfKind::FillHatch) EXPECT_EQ(outside, std::vector<std::string>{"Area_control"}) << file;
   }
 }
 

@@ -2,6 +2,8 @@
 // entries alone, the counts of what it holds stay as they were.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -179,15 +181,18 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
   args.Drawing = opened.Refs();
   ASSERT_EQ(LoadKvdFile(kvd, args), 1000);
   std::map<int, int> kinds;
-  long arrowPoints = 0, shownVertices = 0;
+  long arrowPoints = 0, shownVertices = 0, outsideHatchVertices = 0;
   for (std::int32_t i = 1; i <= opened.Elements.Count(); ++i) {
     const TCadRec& r = opened.Elements[i];
     ++kinds[r.Kind];
     if (r.Kind == CadKind::Line) arrowPoints += EndShapePoints(r.Edge1) + EndShapePoints(r.Edge2);
-    // The hidden boundary of the external hatching is not written without hidden elements.
-    if (r.Kind == CadKind::Vertex && (r.Attr.LStyle != 0 || r.Attr.FillPtn != 0)) ++shownVertices;
+    if (r.Kind == CadKind::Vertex && (r.Attr.LStyle != 0 || r.Attr.FillPtn != 0))
+      ++shownVertices;
+    else if (r.Kind == CadKind::Vertex && r.Attr.LinkNo != 0)
+      ++outsideHatchVertices;  // the hidden boundary of the external hatch, written as its curve
   }
   EXPECT_EQ(shownVertices, 1756);
+  EXPECT_EQ(outsideHatchVertices, 5);
   EXPECT_EQ(kinds[CadKind::Line], 1023);
   EXPECT_EQ(kinds[CadKind::Text], 460);
   EXPECT_EQ(kinds[CadKind::Arc], 21);
@@ -209,7 +214,7 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
     EXPECT_EQ(c.kinds.count(SxfKind::Text) ? c.kinds.at(SxfKind::Text) : 0, 460) << file;
     EXPECT_EQ(c.kinds.count(SxfKind::Arc) ? c.kinds.at(SxfKind::Arc) : 0, 21) << file;
     EXPECT_EQ(c.kinds.count(SxfKind::Circle) ? c.kinds.at(SxfKind::Circle) : 0, 15) << file;
-    EXPECT_EQ(c.vertices, shownVertices + arrowPoints) << file;
+    EXPECT_EQ(c.vertices, shownVertices + outsideHatchVertices + arrowPoints) << file;
     EXPECT_LE(FileSizeOf(file), sourceBytes * 3 / 2) << file;
     if (file == sfc) first = c;
     if (file == again) {
@@ -219,9 +224,57 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
   }
 }
 
-// Hatchings and full ellipses come back as what they were: the real drawing's hatching
-// with its composite curve, a drawing's ellipse as an ellipse and its elliptic arc as an
-// elliptic arc, through import and export in either file.
+// The hatchings of an SXF drawing, in file order: each pattern hatching's lines (start
+// point, spacing, angle) and each outside hatch's name, with the number of features of
+// the composite curve that bounds it.
+struct THatchings {
+  std::vector<std::vector<std::array<double, 4>>> patterns;
+  std::vector<std::string> outside;
+  std::vector<std::size_t> boundaries;
+};
+
+THatchings HatchingsOf(const SxfDrawing& D) {
+  THatchings h;
+  auto boundary = [&](std::int32_t Code) {
+    return Code >= 1 && Code <= static_cast<std::int32_t>(D.curves.size())
+               ? D.curves[static_cast<std::size_t>(Code - 1)].features.size()
+               : 0u;
+  };
+  for (const auto* list : {&D.symbols, &D.sheets})
+    for (const SxfAssembly& a : *list)
+      for (std::size_t i = 0; i < a.features.size(); ++i) {
+        if (const auto* f = a.features.GetIf<SxfFillHatchRec>(i)) {
+          h.patterns.emplace_back();
+          for (std::int32_t k = 0; k < f->count; ++k) {
+            const SxfHatchLine& l = f->lines[k];
+            h.patterns.back().push_back({l.startX, l.startY, l.spacing, std::fmod(l.angle + 360, 360.0)});
+          }
+          h.boundaries.push_back(boundary(f->b.outer));
+        } else if (const auto* e = a.features.GetIf<SxfExternalHatchRec>(i)) {
+          h.outside.push_back(e->name);
+          h.boundaries.push_back(boundary(e->b.outer));
+        }
+      }
+  return h;
+}
+
+void ExpectSameHatchings(const THatchings& Want, const THatchings& Got, const std::string& Name) {
+  EXPECT_EQ(Got.outside, Want.outside) << Name;
+  EXPECT_EQ(Got.boundaries, Want.boundaries) << Name;
+  ASSERT_EQ(Got.patterns.size(), Want.patterns.size()) << Name;
+  for (std::size_t p = 0; p < Want.patterns.size(); ++p) {
+    ASSERT_EQ(Got.patterns[p].size(), Want.patterns[p].size()) << Name << " hatching " << p;
+    for (std::size_t l = 0; l < Want.patterns[p].size(); ++l)
+      for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(Got.patterns[p][l][k], Want.patterns[p][l][k], 1e-9) << Name << " hatching " << p << " line " << l;
+  }
+}
+
+// Hatchings and full ellipses come back as what they were: the real drawing's hatching of
+// three lines 3 apart at 45 degrees and its externally defined hatch 'Area_control', each
+// with its composite curve, through import and export in either file, with its symbols
+// expanded or kept as blocks, and once more from our own file; a drawing's ellipse as an
+// ellipse and its elliptic arc as an elliptic arc.
 TEST_F(SxfRoundTrip, HatchingsAndEllipsesSurvive) {
   SxfDrawing d;
   SxfLayerRec layer{};
@@ -241,22 +294,40 @@ TEST_F(SxfRoundTrip, HatchingsAndEllipsesSurvive) {
   struct TCase {
     TImportEntry entry;
     std::string from;
+    unsigned char symbolMode;
   };
-  std::vector<TCase> cases{{importSfc, small}};
+  std::vector<TCase> cases{{importSfc, small, 0}};
   const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
-  if (!real.empty()) cases.push_back({importP21, real});
+  THatchings source;
+  if (!real.empty()) {
+    const SxfReadBack back = ReadThroughCalls(Ap202Calls(), real);
+    ASSERT_EQ(back.openResult, 0) << back.detail;
+    source = HatchingsOf(back.drawing);
+    ASSERT_EQ(source.patterns.size(), 1u);
+    ASSERT_EQ(source.patterns[0].size(), 3u);
+    EXPECT_EQ(source.patterns[0][0][2], 3.0);
+    EXPECT_NEAR(source.patterns[0][0][3], 45, 1e-9);
+    ASSERT_EQ(source.outside, std::vector<std::string>{"Area_control"});
+    EXPECT_EQ(back.drawing.curves.size(), 2u);
+    cases.push_back({importP21, real, 0});
+    cases.push_back({importP21, real, 1});
+  }
+  auto exportTo = [&](TExportEntry Entry, const std::string& Kvd, const std::string& To, std::int32_t Blocks) {
+    char mbuf[256] = {}, dbuf[256] = {};
+    char* m = mbuf;
+    char* t = dbuf;
+    std::int32_t code = 0;
+    ASSERT_EQ(Entry(Kvd.c_str(), To.c_str(), "", 0, 0, 0, Blocks, 1, 1, 3, 3, 0, 0, &m, &code, &t), 0) << dbuf;
+  };
   for (const TCase& c : cases) {
     char* message = nullptr;
     char* detail = nullptr;
     std::int32_t code = 0;
     const std::string kvd = Dir.Path("~temp.kvd");
-    ASSERT_EQ(c.entry(c.from.c_str(), kvd.c_str(), "", 0, 0, 0, &message, &code, &detail), 0) << c.from;
+    ASSERT_EQ(c.entry(c.from.c_str(), kvd.c_str(), "", c.symbolMode, 0, 0, &message, &code, &detail), 0) << c.from;
     for (const auto& [entry, calls] : {std::pair{exportSfc, &Part21Calls()}, std::pair{exportP21, &Ap202Calls()}}) {
       const std::string out = Dir.Path(calls->Form == 1 ? "out.sfc" : "out.p21");
-      char mbuf[256] = {}, dbuf[256] = {};
-      char* m = mbuf;
-      char* t = dbuf;
-      ASSERT_EQ(entry(kvd.c_str(), out.c_str(), "", 0, 0, 0, 0, 0, 1, 3, 3, 0, 0, &m, &code, &t), 0) << dbuf;
+      exportTo(entry, kvd, out, c.symbolMode);
       const SxfReadBack back = ReadThroughCalls(*calls, out);
       ASSERT_EQ(back.openResult, 0) << back.detail;
       const TCounts n = CountFeatures(back.drawing);
@@ -273,22 +344,17 @@ TEST_F(SxfRoundTrip, HatchingsAndEllipsesSurvive) {
           }
         continue;
       }
-      // The hatching at 45 degrees, bounded by a composite curve of its own.
-      EXPECT_EQ(count(SxfKind::FillHatch), 1) << out;
-      EXPECT_GE(back.drawing.curves.size(), 1u) << out;
-      bool found = false;
-      for (const auto* list : {&back.drawing.symbols, &back.drawing.sheets})
-        for (const SxfAssembly& a : *list)
-          for (std::size_t i = 0; i < a.features.size(); ++i)
-            if (const auto* h = a.features.GetIf<SxfFillHatchRec>(i)) {
-              found = true;
-              ASSERT_GE(h->count, 1);
-              EXPECT_NEAR(h->lines[0].angle, 45, 1e-9);
-              ASSERT_GE(h->b.outer, 1);
-              ASSERT_LE(h->b.outer, static_cast<std::int32_t>(back.drawing.curves.size()));
-              EXPECT_GT(back.drawing.curves[static_cast<std::size_t>(h->b.outer - 1)].features.size(), 0u);
-            }
-      EXPECT_TRUE(found) << out;
+      const std::string name = out + " blocks " + std::to_string(c.symbolMode);
+      ExpectSameHatchings(source, HatchingsOf(back.drawing), name);
+      EXPECT_EQ(back.drawing.curves.size(), 2u) << name;
+      // Our own file imported and written again keeps them as well.
+      const std::string kvd2 = Dir.Path("again.kvd"), again = Dir.Path(calls->Form == 1 ? "again.sfc" : "again.p21");
+      TImportEntry own = calls->Form == 1 ? importSfc : importP21;
+      ASSERT_EQ(own(out.c_str(), kvd2.c_str(), "", c.symbolMode, 0, 0, &message, &code, &detail), 0) << out;
+      exportTo(entry, kvd2, again, c.symbolMode);
+      const SxfReadBack second = ReadThroughCalls(*calls, again);
+      ASSERT_EQ(second.openResult, 0) << second.detail;
+      ExpectSameHatchings(source, HatchingsOf(second.drawing), again);
     }
   }
 }
