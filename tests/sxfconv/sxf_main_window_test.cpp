@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "app/app_test_env.h"
 #include "support/source_paths.h"
@@ -242,6 +243,20 @@ TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
   // The attribute group becomes a block placed once; its outline is written with the rest.
   for (int i = 1; i <= w->BlockRecs.Count(); ++i)
     vertices += w->BlockRecs[i].Kind == CadKind::Vertex && shown(w->BlockRecs[i]);
+  // Area 1, the partial drawing '部分図-2', is 388 elements (a run of vertices is one)
+  // with 71 end shapes, each written as a feature of its own.
+  std::set<std::uint32_t> area1;
+  long area1Shapes = 0;
+  for (int i = 1; i <= w->Elements.Count(); ++i) {
+    const TCadRec& r = w->Elements[i];
+    if (r.Attr.ParentNo != 1) continue;
+    area1.insert(r.Handle);
+    area1Shapes += (r.Edge1 != 0 && r.EdgeSize1 > 0) + (r.Edge2 != 0 && r.EdgeSize2 > 0);
+  }
+  EXPECT_EQ(area1.size(), 388u);
+  EXPECT_EQ(area1Shapes, 71);
+  ASSERT_GE(w->Areas.size(), 2u);
+  const std::string area1Name = w->Areas[1].Name;
   AnswerSave(4, false, false, Files.Os("real.sfc"));
   Main->PMK_SAVEASClick();
   for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
@@ -262,6 +277,10 @@ TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
   EXPECT_EQ(written[1], texts);
   EXPECT_EQ(written[2], vertices + arrowPoints);
   EXPECT_LE(FileSizeOf(Files.Path("real.sfc")), FileSizeOf(real) * 3 / 2);
+  long area1Features = -1;
+  for (const auto& a : back.drawing.symbols)
+    if (a.symbol.kind == 1 && area1Name == a.symbol.name) area1Features = static_cast<long>(a.features.size());
+  EXPECT_EQ(area1Features, 388 + 71);
 }
 
 // A full ellipse opened and saved again is a full ellipse, the real drawing's hatching a

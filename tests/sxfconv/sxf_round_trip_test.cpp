@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "files/kvd_loader.h"
 #include "files/kvd_test_support.h"
@@ -153,6 +154,36 @@ int EndShapePoints(std::uint8_t Kind) {
   return 0;
 }
 
+// A drawing area's figure: its elements (a run of vertices is one) and the end shapes
+// of its lines and arcs, which SXF draws as features of their own.
+struct TAreaFigure {
+  std::string name;
+  std::size_t elements = 0;
+  long endShapes = 0;
+};
+
+TAreaFigure AreaFigure(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, std::uint8_t Area) {
+  TAreaFigure f;
+  if (Area < Areas.size()) f.name = Areas[Area].Name;
+  std::set<std::uint32_t> ids;
+  for (std::int32_t i = 1; i <= Elements.Count(); ++i) {
+    const TCadRec& r = Elements[i];
+    if (r.Attr.ParentNo != Area) continue;
+    ids.insert(r.Handle);
+    if (r.Kind == CadKind::Line || r.Kind == CadKind::Arc || r.Kind == CadKind::Circle)
+      f.endShapes += (r.Edge1 != 0 && r.EdgeSize1 > 0) + (r.Edge2 != 0 && r.EdgeSize2 > 0);
+  }
+  f.elements = ids.size();
+  return f;
+}
+
+// The features of the symbol an area became in an SXF file, -1 without one.
+long SymbolFeatures(const SxfDrawing& D, const std::string& Name) {
+  for (const SxfAssembly& a : D.symbols)
+    if (a.symbol.kind == 1 && Name == a.symbol.name) return static_cast<long>(a.features.size());
+  return -1;
+}
+
 // The real drawing imported and written again by the entries alone, as SFC and as P21,
 // and the SFC imported and written once more: every line, text, arc and circle is
 // written once, the polylines hold the drawing's vertices and those of the arrowheads
@@ -197,6 +228,13 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
   EXPECT_EQ(kinds[CadKind::Text], 460);
   EXPECT_EQ(kinds[CadKind::Arc], 21);
   EXPECT_EQ(kinds[CadKind::Circle], 15);
+  // Area 1, the partial drawing '部分図-2' of 279 features, is 388 elements.
+  const TAreaFigure area1 = AreaFigure(opened.Elements, opened.Areas, 1);
+  EXPECT_EQ(area1.elements, 388u);
+  EXPECT_EQ(area1.endShapes, 71);
+  const SxfReadBack source = ReadThroughCalls(Ap202Calls(), real);
+  ASSERT_EQ(source.openResult, 0) << source.detail;
+  EXPECT_EQ(SymbolFeatures(source.drawing, area1.name), 279);
   const std::int64_t sourceBytes = FileSizeOf(real);
 
   const std::string sfc = Dir.Path("out.sfc"), p21 = Dir.Path("out.p21"), again = Dir.Path("again.sfc");
@@ -216,6 +254,8 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
     EXPECT_EQ(c.kinds.count(SxfKind::Circle) ? c.kinds.at(SxfKind::Circle) : 0, 15) << file;
     EXPECT_EQ(c.vertices, shownVertices + outsideHatchVertices + arrowPoints) << file;
     EXPECT_LE(FileSizeOf(file), sourceBytes * 3 / 2) << file;
+    // Every element of area 1 written once into the area's symbol, with its end shapes.
+    if (file != again) EXPECT_EQ(SymbolFeatures(back.drawing, area1.name), long(area1.elements) + area1.endShapes) << file;
     if (file == sfc) first = c;
     if (file == again) {
       EXPECT_EQ(c.kinds, first.kinds);
