@@ -898,27 +898,28 @@ template <class F> void RecordPoints(const ConvEntity& E, F&& Add) {
 
 }  // namespace
 
-// A partial drawing's frame holds all of its contents: the frame from the placement
-// point, turned with the placement, grown to take in every point of the records from
-// First on (at least the 100 x 100 of an empty frame), its origin at its corner. Those
-// who write the drawing out again clip each area's records to its frame, so a fixed
-// frame would cut away what lies beyond it.
+// A partial drawing's frame holds all of its contents: upright in the drawing's own
+// coordinates (the contents are already turned and scaled by their placement, and lie
+// relative to its point), grown from the placement point to take in every point of the
+// records from First on (at least the 100 x 100 of an empty frame). On the sheet the
+// frame's corner is moved by the placement point, so that the contents stand where the
+// file places them. Those who write the drawing out again clip each area's records to
+// its frame, so a fixed frame would cut away what lies beyond it.
 void TSxfImport::FitAreaFrame(ConvArea& A, const ConvRecords<ConvEntity>& Elements, std::int32_t First) {
-  const double px = A.left, py = A.bottom, c = std::cos(A.real30), sn = std::sin(A.real30);
-  double minU = 0, minV = 0, maxU = 0, maxV = 0;
+  const double px = A.originX, py = A.originY;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
   auto add = [&](double X, double Y) {
     if (!std::isfinite(X) || !std::isfinite(Y)) return;
-    const double u = (X - px) * c + (Y - py) * sn, v = -(X - px) * sn + (Y - py) * c;
-    minU = std::min(minU, u), maxU = std::max(maxU, u), minV = std::min(minV, v), maxV = std::max(maxV, v);
+    minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
   };
   for (std::int32_t i = First; i <= Elements.count; ++i) RecordPoints(Elements[i], add);
   // A little room, so that points on the frame's edge stay inside it.
-  const double room = 1e-6 * std::max({1.0, maxU - minU, maxV - minV});
-  minU -= room, minV -= room, maxU += room, maxV += room;
-  A.width = std::max(100.0, maxU - minU);
-  A.height = std::max(100.0, maxV - minV);
-  A.left = A.originX = px + minU * c - minV * sn;
-  A.bottom = A.originY = py + minU * sn + minV * c;
+  const double room = 1e-6 * std::max({1.0, maxX - minX, maxY - minY});
+  minX -= room, minY -= room, maxX += room, maxY += room;
+  A.width = std::max(100.0, maxX - minX);
+  A.height = std::max(100.0, maxY - minY);
+  A.left = minX, A.bottom = minY;
+  A.originX = px + minX, A.originY = py + minY;
 }
 
 bool TSxfImport::ReadSheet() {

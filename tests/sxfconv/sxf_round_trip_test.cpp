@@ -154,6 +154,111 @@ int EndShapePoints(std::uint8_t Kind) {
   return 0;
 }
 
+// A partial drawing placed anywhere, turned and scaled, opens with its figures where the
+// file places them, and is written back as a symbol whose placement puts them there
+// again: nothing of it is clipped away.
+TEST_F(SxfRoundTrip, PartialDrawingsStandWhereTheyArePlaced) {
+  TImportEntry importSfc = reinterpret_cast<TImportEntry>(sfcLib.Symbol("SXFpart21ToKVD"));
+  struct TCase {
+    double x, y, angle, scale;
+  };
+  const TCase cases[] = {{0, 0, 0, 1}, {100, 50, 0, 1}, {0, 0, 30, 1}, {0, 0, 0, 0.5}, {100, 50, 30, 0.5}, {-40, 7, 250, 2}};
+  // The symbol's own points: a polyline's and a line's.
+  const std::vector<std::array<double, 2>> local{{0, 40}, {20, 40}, {20, 50}, {5, 5}, {30, 8}};
+  for (const TCase& c : cases) {
+    const std::string name = std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.angle) + "° ×" +
+                             std::to_string(c.scale);
+    SxfDrawing d;
+    SxfLayerRec layer{};
+    CopyText(layer.name, "部分図");
+    layer.shown = 1;
+    d.layers.push_back(layer);
+    d.symbols.emplace_back();
+    d.symbols.back().type = SxfAssemblySymbol;
+    CopyText(d.symbols.back().symbol.name, "部分図-1");
+    d.symbols.back().symbol.kind = 1;
+    SxfPolylineRec p{};
+    p.layer = p.color = p.lineType = p.lineWidth = 1;
+    p.number = 3;
+    for (int k = 0; k < 3; ++k) p.x.push_back(local[k][0]), p.y.push_back(local[k][1]);
+    d.symbols.back().features.Add(SxfFeatureRec(p));
+    d.symbols.back().features.Add(SxfFeatureRec(SxfLineRec{1, 1, 1, 1, 5, 5, 30, 8}));
+    d.sheets.emplace_back();
+    d.sheets.back().type = SxfAssemblySheet;
+    CopyText(d.sheets.back().sheet.name, "図面1");
+    d.sheets.back().sheet.paperKind = 3;
+    SxfLocateRec at{};
+    at.layer = 1;
+    CopyText(at.name, "部分図-1");
+    at.x = c.x, at.y = c.y, at.angle = c.angle, at.scaleX = at.scaleY = c.scale;
+    d.sheets.back().features.Add(SxfFeatureRec(at));
+    std::string why;
+    const std::string sfc = Dir.Path("placed.sfc"), kvd = Dir.Path("~temp.kvd"), out = Dir.Path("out.sfc");
+    ASSERT_TRUE(WriteThroughCalls(Part21Calls(), sfc, d, why)) << why;
+    // Where the file puts the points on the sheet.
+    const double t = c.angle * 3.14159265358979323846 / 180;
+    std::vector<std::array<double, 2>> want;
+    for (const auto& q : local)
+      want.push_back({c.x + c.scale * (q[0] * std::cos(t) - q[1] * std::sin(t)),
+                      c.y + c.scale * (q[0] * std::sin(t) + q[1] * std::cos(t))});
+    auto expectPoints = [&](const std::vector<std::array<double, 2>>& Got, const std::string& Where) {
+      ASSERT_EQ(Got.size(), want.size()) << name << " " << Where;
+      for (std::size_t k = 0; k < want.size(); ++k) {
+        EXPECT_NEAR(Got[k][0], want[k][0], 1e-6) << name << " " << Where << " point " << k;
+        EXPECT_NEAR(Got[k][1], want[k][1], 1e-6) << name << " " << Where << " point " << k;
+      }
+    };
+
+    char* message = nullptr;
+    char* detail = nullptr;
+    std::int32_t code = 0;
+    ASSERT_EQ(importSfc(sfc.c_str(), kvd.c_str(), "", 0, 0, 0, &message, &code, &detail), 0);
+    TKvdDrawingStore opened;
+    TKvdLoadArgs args;
+    args.Drawing = opened.Refs();
+    ASSERT_EQ(LoadKvdFile(kvd, args), 1000);
+    // The polyline's points, then the line's.
+    std::vector<std::array<double, 2>> onSheet, lineEnds;
+    for (std::int32_t i = 1; i <= opened.Elements.Count(); ++i) {
+      const TCadRec& r = opened.Elements[i];
+      ASSERT_EQ(r.Attr.ParentNo, 1) << name;
+      const TCadCutArea& a = opened.Areas.at(1);
+      const double dx = a.OrgX - a.Left, dy = a.OrgY - a.Bottom;
+      if (r.Kind == CadKind::Vertex) onSheet.push_back({r.X + dx, r.Y + dy});
+      if (r.Kind == CadKind::Line) lineEnds.push_back({r.X1 + dx, r.Y1 + dy}), lineEnds.push_back({r.X2 + dx, r.Y2 + dy});
+    }
+    onSheet.insert(onSheet.end(), lineEnds.begin(), lineEnds.end());
+    expectPoints(onSheet, "opened");
+
+    char mbuf[256] = {}, dbuf[256] = {};
+    char* m = mbuf;
+    char* dt = dbuf;
+    ASSERT_EQ(exportSfc(kvd.c_str(), out.c_str(), "", 0, 0, 0, 0, 1, 1, 3, 3, 1, 0, &m, &code, &dt), 0) << dbuf;
+    const SxfReadBack back = ReadThroughCalls(Part21Calls(), out);
+    ASSERT_EQ(back.openResult, 0) << back.detail;
+    ASSERT_EQ(back.drawing.symbols.size(), 1u) << name;
+    const SxfLocateRec* placed = nullptr;
+    for (std::size_t i = 0; i < back.drawing.sheets.at(0).features.size(); ++i)
+      if (const auto* l = back.drawing.sheets[0].features.GetIf<SxfLocateRec>(i)) placed = l;
+    ASSERT_NE(placed, nullptr) << name;
+    const double u = placed->angle * 3.14159265358979323846 / 180;
+    auto place = [&](double X, double Y) {
+      return std::array<double, 2>{placed->x + placed->scaleX * (X * std::cos(u) - Y * std::sin(u)),
+                                   placed->y + placed->scaleY * (X * std::sin(u) + Y * std::cos(u))};
+    };
+    std::vector<std::array<double, 2>> written, writtenEnds;
+    const SxfFeatureList& f = back.drawing.symbols[0].features;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      if (const auto* q = f.GetIf<SxfPolylineRec>(i))
+        for (std::int32_t k = 0; k < q->number; ++k) written.push_back(place(q->x[k], q->y[k]));
+      if (const auto* l = f.GetIf<SxfLineRec>(i))
+        writtenEnds.push_back(place(l->x1, l->y1)), writtenEnds.push_back(place(l->x2, l->y2));
+    }
+    written.insert(written.end(), writtenEnds.begin(), writtenEnds.end());
+    expectPoints(written, "written");
+  }
+}
+
 // A drawing area's figure: its elements (a run of vertices is one) and the end shapes
 // of its lines and arcs, which SXF draws as features of their own.
 struct TAreaFigure {
