@@ -332,6 +332,68 @@ TEST_F(SxfSaveTest, EllipsesAndHatchingsSurviveOpenAndSave) {
   }
 }
 
+// The real drawing's hatching follows its boundary when that is moved in the drawing and
+// gives way to the boundary's new fill when that is changed: saved as SFC, its lines
+// start moved with it, 3 apart at 45 degrees, or the area is a colour fill.
+TEST_F(SxfSaveTest, AHatchingFollowsItsEditedBoundary) {
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (real.empty()) GTEST_SKIP() << "no shared samples folder";
+  const SxfReadBack source = ReadThroughCalls(Ap202Calls(), real);
+  ASSERT_EQ(source.openResult, 0) << source.detail;
+  const sxflib::SxfFillHatchRec* original = nullptr;
+  for (const auto& a : source.drawing.sheets)
+    for (std::size_t i = 0; i < a.features.size(); ++i)
+      if (const auto* h = a.features.GetIf<sxflib::SxfFillHatchRec>(i)) original = h;
+  ASSERT_NE(original, nullptr);
+  struct TCase {
+    const char* name;
+    double dx, dy;
+    std::uint8_t fill;  // 0: as it is
+  };
+  for (const TCase& c : {TCase{"moved", 10, 5, 0}, TCase{"filled", 0, 0, FillPattern::Solid}}) {
+    OpenGiven(real);
+    TFCadMDI* w = Main->GetActiveDrawing();
+    ASSERT_NE(w, nullptr);
+    int edited = 0;
+    for (int i = 1; i <= w->Elements.Count(); ++i) {
+      TCadRec& r = w->Elements[i];
+      if (r.Kind != CadKind::Vertex || r.Attr.LinkNo == 0 || r.Attr.FillPtn < 2 || r.Attr.FillPtn > 7) continue;
+      for (double* x : {&r.X, &r.InX, &r.OutX}) *x += c.dx;
+      for (double* y : {&r.Y, &r.InY, &r.OutY}) *y += c.dy;
+      if (c.fill) r.Attr.FillPtn = c.fill;
+      ++edited;
+    }
+    EXPECT_EQ(edited, 16) << c.name;
+    const std::string saved = std::string(c.name) + ".sfc";
+    AnswerSave(4, false, false, Files.Os(saved));
+    Main->PMK_SAVEASClick();
+    for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
+    const SxfReadBack back = ReadThroughCalls(Part21Calls(), Files.Path(saved));
+    ASSERT_EQ(back.openResult, 0) << back.detail;
+    std::vector<const sxflib::SxfFillHatchRec*> hatchings;
+    int colourFills = 0;
+    for (const auto& a : back.drawing.sheets)
+      for (std::size_t i = 0; i < a.features.size(); ++i) {
+        if (const auto* h = a.features.GetIf<sxflib::SxfFillHatchRec>(i)) hatchings.push_back(h);
+        colourFills += a.features.Kind(i) == sxflib::SxfKind::FillColour;
+      }
+    if (c.fill) {
+      EXPECT_TRUE(hatchings.empty()) << c.name;
+      EXPECT_EQ(colourFills, 1) << c.name;
+      continue;
+    }
+    ASSERT_EQ(hatchings.size(), 1u) << c.name;
+    const sxflib::SxfFillHatchRec& h = *hatchings[0];
+    ASSERT_EQ(h.count, original->count) << c.name;
+    for (int k = 0; k < h.count; ++k) {
+      EXPECT_NEAR(h.lines[k].startX, original->lines[k].startX + c.dx, 1e-9) << c.name << k;
+      EXPECT_NEAR(h.lines[k].startY, original->lines[k].startY + c.dy, 1e-9) << c.name << k;
+      EXPECT_NEAR(h.lines[k].spacing, 3, 1e-9) << c.name << k;
+      EXPECT_NEAR(h.lines[k].angle, 45, 1e-9) << c.name << k;
+    }
+  }
+}
+
 // A file that is not SXF is refused with a message and opens no window: a STEP file of
 // another schema under either extension, an SFC file named .p21 and a P21 file named .sfc.
 TEST_F(SxfSaveTest, FilesThatAreNotSxfAreRefused) {
