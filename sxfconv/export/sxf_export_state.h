@@ -101,6 +101,9 @@ public:
   std::vector<std::string> fonts;
   std::vector<std::pair<std::int32_t, std::int32_t>> curves;  // curve id, entity id
   ConvHatchIndex hatchIndex;
+  bool LinkWritten(std::int32_t Link);
+  std::vector<std::int32_t> writtenLinks;
+  bool linksGathered = false;
   std::int64_t work = 0;
 
   ConvPoint outline[5];

@@ -152,6 +152,23 @@ std::int32_t SxfSheetSizeCode(double H, double W, std::uint8_t O) {
   return 9;
 }
 
+// Whether a written filled run carries the link number: only the lines of such runs'
+// hatchings need their colours, widths and line types in the tables.
+bool SxfExporter::LinkWritten(std::int32_t Link) {
+  if (!linksGathered) {
+    for (const auto* recs : {&D.elements, &D.blockContents})
+      for (std::int32_t i = 1; i <= recs->count; ++i) {
+        const ConvEntity& e = (*recs)[i];
+        if (e.kind == ConvKind::Vertex && e.attr.int1 != 0 && e.attr.filled != 0 && e.geo.vertex.vertexFlag >= 2 &&
+            Written(e))
+          writtenLinks.push_back(e.attr.int1);
+      }
+    std::sort(writtenLinks.begin(), writtenLinks.end());
+    linksGathered = true;
+  }
+  return Link != 0 && std::binary_search(writtenLinks.begin(), writtenLinks.end(), Link);
+}
+
 bool SxfExporter::Written(const ConvEntity& E) const {
   if (WrittenAsIs(E)) return true;
   return E.kind == ConvKind::Vertex && E.geo.vertex.vertexFlag >= 3 && hatchIndex.HasOutside(E.attr.int1);
@@ -254,7 +271,7 @@ void SxfExporter::CollectColours() {
   if (O.colourSource == 3)
     for (std::int32_t i = 1; i <= D.hatchings.count; ++i) {
       const ConvHatch& h = D.hatchings[i];
-      if (h.byte150 == ConvHatchLine && std::isfinite(h.d21) && h.d21 >= 0 && h.d21 <= 0xFFFFFF)
+      if (h.byte150 == ConvHatchLine && h.d21 >= 0 && h.d21 <= 0xFFFFFF && LinkWritten(h.id))
         add(static_cast<std::int32_t>(h.d21));
     }
 }
@@ -348,7 +365,8 @@ void SxfExporter::CollectWidths() {
         if (Written((*recs)[i])) add(ElementWidth(D, (*recs)[i], 3));
     // The own widths of kept hatching lines.
     for (std::int32_t i = 1; i <= D.hatchings.count; ++i)
-      if (D.hatchings[i].byte150 == ConvHatchLine && D.hatchings[i].d11 > 0 && D.hatchings[i].d11 < 1e6)
+      if (D.hatchings[i].byte150 == ConvHatchLine && D.hatchings[i].d11 > 0 && D.hatchings[i].d11 < 1e6 &&
+          LinkWritten(D.hatchings[i].id))
         add(D.hatchings[i].d11);
   }
   droppedWidths = static_cast<std::int32_t>(dropped.size());
@@ -428,7 +446,8 @@ void SxfExporter::WriteTables() {
         used[static_cast<std::uint16_t>(EffectiveLineType((*recs)[i], D.pens, D.layers))] = true;
   for (std::int32_t i = 1; i <= D.hatchings.count; ++i) {
     const ConvHatch& h = D.hatchings[i];
-    if (h.byte150 == ConvHatchLine && h.d12 >= 1 && h.d12 <= 250) used[static_cast<std::uint16_t>(h.d12)] = true;
+    if (h.byte150 == ConvHatchLine && h.d12 >= 1 && h.d12 <= 250 && LinkWritten(h.id))
+      used[static_cast<std::uint16_t>(h.d12)] = true;
   }
   const std::int32_t count = std::clamp<std::int32_t>(D.lineTypeCount, 0, ConvLineTypeMax);
   lineTypeNumbers.assign(static_cast<std::size_t>(count) + 2, -1);

@@ -370,10 +370,10 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
 }
 
 // The hatchings of an SXF drawing, in file order: each pattern hatching's lines (start
-// point, spacing, angle) and each outside hatch's name, with the number of features of
-// the composite curve that bounds it.
+// point, spacing, angle, then colour, line type and width codes) and each outside hatch's
+// name, with the number of features of the composite curve that bounds it.
 struct THatchings {
-  std::vector<std::vector<std::array<double, 4>>> patterns;
+  std::vector<std::vector<std::array<double, 7>>> patterns;
   std::vector<std::string> outside;
   std::vector<std::size_t> boundaries;
 };
@@ -392,7 +392,8 @@ THatchings HatchingsOf(const SxfDrawing& D) {
           h.patterns.emplace_back();
           for (std::int32_t k = 0; k < f->count; ++k) {
             const SxfHatchLine& l = f->lines[k];
-            h.patterns.back().push_back({l.startX, l.startY, l.spacing, std::fmod(l.angle + 360, 360.0)});
+            h.patterns.back().push_back({l.startX, l.startY, l.spacing, std::fmod(l.angle + 360, 360.0),
+                                         double(l.color), double(l.lineType), double(l.lineWidth)});
           }
           h.boundaries.push_back(boundary(f->b.outer));
         } else if (const auto* e = a.features.GetIf<SxfExternalHatchRec>(i)) {
@@ -410,7 +411,7 @@ void ExpectSameHatchings(const THatchings& Want, const THatchings& Got, const st
   for (std::size_t p = 0; p < Want.patterns.size(); ++p) {
     ASSERT_EQ(Got.patterns[p].size(), Want.patterns[p].size()) << Name << " hatching " << p;
     for (std::size_t l = 0; l < Want.patterns[p].size(); ++l)
-      for (std::size_t k = 0; k < 4; ++k)
+      for (std::size_t k = 0; k < 7; ++k)
         EXPECT_NEAR(Got.patterns[p][l][k], Want.patterns[p][l][k], 1e-9) << Name << " hatching " << p << " line " << l;
   }
 }
