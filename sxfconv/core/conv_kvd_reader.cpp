@@ -86,6 +86,7 @@ constexpr std::int64_t MinItemBytes = 6;
 // width) takes at least this many bytes; a guess of the element count from it.
 constexpr std::int64_t MinElementBytes = 40;
 constexpr std::int64_t MaxReservedElements = 1 << 20;
+constexpr std::int64_t MinHatchingBytes = 6 + 6 + 3 + 3 + 10 * 10 + 2 * 7;
 
 // 0, 1, 2 or 3 for the modes that are kept; anything else follows the layer.
 std::uint8_t UseMode(std::uint8_t V) { return V == 0 || V == 1 || V == 3 ? V : 2; }
@@ -93,7 +94,7 @@ std::uint8_t UseMode(std::uint8_t V) { return V == 0 || V == 1 || V == 3 ? V : 2
 class TKvdExportReader {
 public:
   TKvdExportReader(TStream& File, ConvDrawing& D)
-      : F(File), D(D), MaxIndex(File.Size() / MinItemBytes + 1) {}
+      : F(File), D(D), MaxIndex(File.Size() / MinItemBytes + 1), MaxHatchings(File.Size() / MinHatchingBytes + 1) {}
 
   // True once section 99 was reached.
   bool ReadItems();
@@ -106,16 +107,17 @@ private:
   void ApplyTables(const TItem& I);
   void ApplyBlock(const TItem& I);
   void ApplyArea(const TItem& I);
+  void ApplyHatching(const TItem& I);
   bool ApplyElementIndex(ConvRecords<ConvEntity>& Recs, std::int64_t N);
   void ApplyEntityItem(const TItem& I);
   void ApplyGeometry(ConvEntity& E, const TItem& I);
 
   TByteCursor F;
   ConvDrawing& D;
-  const std::int64_t MaxIndex;
+  const std::int64_t MaxIndex, MaxHatchings;
   std::int32_t Section = 0, Record = 0;
   std::int32_t CurLayer = -1, CurLineType = -1, CurValue = -1, CurPen = -1, CurStyle = -1;
-  std::int64_t CurBlock = -1, CurArea = -1;
+  std::int64_t CurBlock = -1, CurArea = -1, CurHatching = 0;
   ConvRecords<ConvEntity>* CurRecs = nullptr;  // the array of the current element
   std::int32_t CurElement = 0;
   std::uint32_t SkipLength = 0;  // the last item 440
@@ -216,10 +218,13 @@ void TKvdExportReader::Apply(const TItem& I) {
     case 3:
       if (Record == 1) ApplyBlock(I);
       break;
+    case 4:
+      if (Record == 1) ApplyHatching(I);
+      break;
     case 5:
       if (Record == 1) ApplyArea(I);
       break;
-    default: break;  // hatchings, pictures and unknown sections are skipped
+    default: break;  // hatch elements, pictures and unknown sections are skipped
   }
 }
 
@@ -372,6 +377,46 @@ void TKvdExportReader::ApplyArea(const TItem& I) {
     case 13: a.real13 = I.d; break;
     case 23: a.real23 = I.d; break;
     case 200: a.visible = I.u8(); break;
+    default: break;
+  }
+}
+
+void TKvdExportReader::ApplyHatching(const TItem& I) {
+  if (I.code == 100) {
+    CurHatching = I.i;
+    // No more hatchings than the file could write whole (every one takes its index, id,
+    // two bytes, ten reals and two texts); one beyond is left out, as nothing needs it.
+    if (CurHatching < 1 || CurHatching > MaxHatchings) {
+      CurHatching = 0;
+      return;
+    }
+    ConvRecords<ConvHatch>& h = D.hatchings;
+    if (CurHatching > h.count) {
+      const std::int32_t n = static_cast<std::int32_t>(CurHatching);
+      if (n > h.Capacity()) h.items.resize(static_cast<std::size_t>(ConvGrowCapacity(n + 1)) + 1);
+      for (std::int32_t k = h.count + 1; k <= n; ++k) h[k] = ConvHatch();
+      h.count = n;
+    }
+    return;
+  }
+  if (CurHatching < 1 || CurHatching > D.hatchings.count) return;
+  ConvHatch& h = D.hatchings[static_cast<std::int32_t>(CurHatching)];
+  switch (I.code) {
+    case 400: h.id = I.i32(); break;
+    case 150: h.byte150 = I.u8(); break;
+    case 151: h.byte151 = I.u8(); break;
+    case 30: h.d30 = I.d; break;
+    case 31: h.d31 = I.d; break;
+    case 10: h.d10 = I.d; break;
+    case 20: h.d20 = I.d; break;
+    case 11: h.d11 = I.d; break;
+    case 21: h.d21 = I.d; break;
+    case 12: h.d12 = I.d; break;
+    case 22: h.d22 = I.d; break;
+    case 40: h.d40 = I.d; break;
+    case 41: h.d41 = I.d; break;
+    case 2: h.text2 = I.text; break;
+    case 3: h.text3 = I.text; break;
     default: break;
   }
 }

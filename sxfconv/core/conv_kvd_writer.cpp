@@ -275,7 +275,9 @@ void WriteHatchings(TItemOut& W, const ConvDrawing& D) {
     W.Text(2, h.text2.Str());
     W.Text(3, h.text3.Str());
   }
-  W.Record(1);
+  // The hatch elements follow as the second record: under the first again, a reader
+  // would take their indexes for hatchings.
+  W.Record(2);
   WriteElements(W, D.hatchElements, false);
 }
 

@@ -27,6 +27,7 @@ struct TAreaFrame {
   ConvArea area;
   double ratio = 1;
   bool scaled = false;
+  bool turned = false;  // the area's angle is not 0: its elements are turned back by it
   ConvPoint outline[5];
   double dx = 0, dy = 0;
 };
@@ -37,6 +38,7 @@ TAreaFrame MakeAreaFrame(const ConvDrawing& D, std::int32_t I) {
   ConvArea& a = f.area;
   f.ratio = Ratio(a);
   f.scaled = std::fabs(f.ratio - 1) >= ConvTol;
+  f.turned = std::isfinite(a.real30) && std::fabs(NormalizeAngle(a.real30)) >= ConvTol;
   if (f.scaled) {
     a.width *= f.ratio, a.height *= f.ratio;
     a.originX = a.left - (a.left - a.originX) * f.ratio;
@@ -53,11 +55,12 @@ TAreaFrame MakeAreaFrame(const ConvDrawing& D, std::int32_t I) {
   return f;
 }
 
-// An element of the area in the area's frame: scaled about the area's corner and turned
-// about its frame centre when the area's ratio is not 1, then moved by minus the corner.
+// An element of the area in the area's frame: scaled about the area's corner when the
+// area's ratio is not 1 and turned about its frame centre when it has an angle (which
+// its placement gives back), then moved by minus the corner.
 void MapIntoArea(const TAreaFrame& F, ConvEntity& E) {
   const ConvArea& a = F.area;
-  if (F.scaled) {
+  if (F.scaled || F.turned) {
     const double R = F.ratio, theta = a.real30;
     const double cx = 2 * a.left - a.originX, cy = 2 * a.bottom - a.originY;
     auto map = [&](double& X, double& Y) {

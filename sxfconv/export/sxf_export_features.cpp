@@ -33,7 +33,7 @@ bool SamePoint(double X1, double Y1, double X2, double Y2) {
 }  // namespace
 
 SxfExporter::SxfExporter(const SxfWriteCalls& Calls, ConvDrawing& Drawing, const SxfExportOptions& Options)
-    : L(Calls), D(Drawing), O(Options) {
+    : L(Calls), D(Drawing), O(Options), hatchIndex(Drawing.hatchings) {
   for (ConvPoint& p : outline) p = ConvPoint();
 }
 
@@ -118,12 +118,51 @@ bool SxfExporter::ClipSegment(double& X1, double& Y1, double& X2, double& Y2) co
 
 // ---- feature pass ---------------------------------------------------------------------
 
-// The fill of a filled element bounded by the composite curve Curve: a hatching for the
-// drawing program's hatch fills (2 "/", 3 "\\", 4 "+", 5 "x", 6 "-", 7 "|"), its lines
-// in the fill colour Spacing apart from (X, Y); otherwise a colour fill.
+// The fill of a filled element bounded by the composite curve Curve. With hatching
+// records kept for it (Kept, for the run of Frame): the outside hatch they name, or the
+// hatching of their lines. Otherwise a hatching for the drawing program's hatch fills
+// (2 "/", 3 "\\", 4 "+", 5 "x", 6 "-", 7 "|"), its lines in the fill colour Spacing apart
+// from (X, Y), or else a colour fill.
 void SxfExporter::WriteFill(const ConvEntity& E, std::int32_t Curve, const std::int32_t (&Head)[4], double X,
-                            double Y, double Spacing) {
+                            double Y, double Spacing, const ConvRunFrame* Frame,
+                            const std::vector<const ConvHatch*>& Kept) {
   const std::int32_t colour = E.attr.filled <= 23 ? FillColourCode(E) : Head[1];
+  if (Frame && !Kept.empty() && Kept[0]->byte150 == ConvHatchExternal) {
+    SxfExternalHatchRec f{};
+    f.layer = Head[0];
+    SxfPutText(f.name, Kept[0]->text2.Str());
+    f.b.outer = Curve;
+    Feature("EXTERNALLY_DEFINED_HATCH", &f);
+    return;
+  }
+  SxfFillHatchRec pattern{};
+  pattern.layer = Head[0];
+  for (std::size_t k = 0; Frame && k < Kept.size() && Kept[k]->byte150 == ConvHatchLine; ++k) {
+    const ConvHatch* h = Kept[k];
+    const ConvHatchLineGeo g = HatchLineOf(*Frame, *h);
+    if (!std::isfinite(g.startX) || !std::isfinite(g.startY) || !std::isfinite(g.spacing)) continue;
+    SxfHatchLine& l = pattern.lines[pattern.count++];
+    // The line's own colour, width and line type where the tables hold them.
+    const std::int32_t own =
+        h->d21 >= 0 && h->d21 <= 0xFFFFFF ? KnownColourCode(static_cast<std::int32_t>(h->d21)) : 0;
+    l.color = own > 0 && O.colourSource == 3 ? own : colour;
+    l.lineWidth = Head[3];
+    if (O.widthSource == 3 && h->d11 > 0)
+      for (const WidthSlot& w : widths)
+        if (w.width > 0 && w.code > 0 && std::fabs(w.width - h->d11) < ConvTol) l.lineWidth = w.code;
+    l.lineType = Head[2];
+    if (h->d12 >= 1 && h->d12 <= 250) {
+      ConvEntity t;
+      t.attr.lineType = static_cast<std::int16_t>(h->d12);
+      l.lineType = LineTypeCodeOf(t);
+    }
+    l.startX = g.startX, l.startY = g.startY, l.spacing = g.spacing, l.angle = g.angle;
+  }
+  if (pattern.count > 0) {
+    pattern.b.outer = Curve;
+    Feature("FILL_AREA_STYLE_HATCHING", &pattern);
+    return;
+  }
   if (E.attr.filled >= 2 && E.attr.filled <= 7) {
     static const double angles[6][2] = {{45, -1}, {135, -1}, {0, 90}, {45, 135}, {0, -1}, {90, -1}};
     SxfFillHatchRec f{};
@@ -410,6 +449,17 @@ void SxfExporter::Accumulate(const ConvEntity& E) {
   closedFlag = v.vertexFlag == 3 || v.vertexFlag == 4 ? 1 : 0;
 }
 
+ConvRunFrame SxfExporter::GatheredFrame(const SxfWriteContext& C, std::uint8_t LastFlag) const {
+  const double s = C.scaleOn ? C.scale : 1.0;
+  // The vertices themselves: a run closed by a segment back to its first vertex has
+  // that vertex once more at its end.
+  std::size_t n = ptX.size();
+  if (LastFlag == 3 && n > 1) --n;
+  std::vector<ConvPoint> points(n);
+  for (std::size_t i = 0; i < n; ++i) points[i] = {ptX[i] * s + C.dx, ptY[i] * s + C.dy};
+  return RunFrameOf(points);
+}
+
 namespace {
 void DropRepeats(std::vector<double>& X, std::vector<double>& Y) {
   std::size_t keep = 0;
@@ -433,10 +483,20 @@ void SxfExporter::WriteRun(const SxfWriteContext& C, const ConvEntity& E) {
   const RunConsumed consumed{*this};
   const double s = C.scaleOn ? C.scale : 1.0;
   const std::int32_t head[4] = {LayerCode(E), LineColourCode(E), LineTypeCodeOf(E), WidthCode(E)};
-  const bool fill = closedFlag == 1 && E.attr.filled != 0;
+  ConvRunFrame frame;
+  std::vector<const ConvHatch*> kept;
+  if (closedFlag == 1 && hatchIndex.Has(E.attr.int1)) {
+    frame = GatheredFrame(C, E.geo.vertex.vertexFlag);
+    kept = hatchIndex.Take(E.attr.int1, E.attr.filled, frame);
+  }
+  const bool outside = !kept.empty() && kept[0]->byte150 == ConvHatchExternal;
+  const bool fill = closedFlag == 1 && (E.attr.filled != 0 || outside);
+  // A last vertex let through for an outside hatch that it no longer bounds.
+  if (!fill && !WrittenAsIs(E)) return;
   auto writeFill = [&] {
     const std::int32_t curve = TakeBoundaryCurveId(E.id);
-    if (curve > 0 && !ptX.empty()) WriteFill(E, curve, head, ptX[0] * s + C.dx, ptY[0] * s + C.dy, HatchSpacing * s);
+    if (curve > 0 && !ptX.empty())
+      WriteFill(E, curve, head, ptX[0] * s + C.dx, ptY[0] * s + C.dy, HatchSpacing * s, &frame, kept);
   };
   if (straight) {
     std::vector<double> xs = ptX, ys = ptY;
@@ -530,7 +590,12 @@ void SxfExporter::BoundaryRun(const SxfWriteContext& C, const ConvEntity& E) {
   Accumulate(E);
   if (flag != 3 && flag != 4) return;
   const RunConsumed consumed{*this};
-  if (E.attr.filled == 0) return;
+  if (E.attr.filled == 0) {
+    // An outside hatch's boundary is written although the run has no fill of its own.
+    if (!hatchIndex.HasOutside(E.attr.int1)) return;
+    const std::vector<const ConvHatch*> kept = hatchIndex.Take(E.attr.int1, 0, GatheredFrame(C, flag));
+    if (kept.empty() || kept[0]->byte150 != ConvHatchExternal) return;
+  }
   const double s = C.scaleOn ? C.scale : 1.0;
   const std::int32_t head[4] = {LayerCode(E), LineColourCode(E), LineTypeCodeOf(E), WidthCode(E)};
   SxfCurveRec curve{head[1], head[2], head[3], 1};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sxfconv/core/conv_geometry.h"
+#include "sxfconv/core/conv_hatch_link.h"
 #include "sxfconv/core/conv_model.h"
 #include "sxfconv/export/sxf_export.h"
 
@@ -48,11 +49,15 @@ public:
   void WriteTables();
   std::int32_t LayerCode(const ConvEntity& E) const;
   std::int32_t ColourCodeOf(std::int32_t Value) const;
+  std::int32_t KnownColourCode(std::int32_t Value) const;  // 0 when the tables lack it
   std::int32_t LineColourCode(const ConvEntity& E) const;
   std::int32_t FillColourCode(const ConvEntity& E) const;
   std::int32_t WidthCode(const ConvEntity& E) const;
   std::int32_t LineTypeCodeOf(const ConvEntity& E) const;
   bool Written(const ConvEntity& E) const;  // the output filter
+  // The filter without the hatching records: an unfilled last vertex linked to a record
+  // passes the filter, as it may close the boundary of an outside hatch.
+  bool WrittenAsIs(const ConvEntity& E) const;
   bool PassesFilter(const ConvEntity& E) const { return Written(E) || IsRunVertex(E); }
   static bool IsRunVertex(const ConvEntity& E) { return E.kind == ConvKind::Vertex && E.geo.vertex.vertexFlag <= 1; }
   std::int32_t TakeBoundaryCurveId(std::int32_t EntityId);
@@ -95,6 +100,10 @@ public:
   std::vector<std::string> names;  // blocks, then areas 1..N
   std::vector<std::string> fonts;
   std::vector<std::pair<std::int32_t, std::int32_t>> curves;  // curve id, entity id
+  ConvHatchIndex hatchIndex;
+  bool LinkWritten(std::int32_t Link);
+  std::vector<std::int32_t> writtenLinks;
+  bool linksGathered = false;
   std::int64_t work = 0;
 
   ConvPoint outline[5];
@@ -108,7 +117,10 @@ private:
   void WriteCircleLike(const SxfWriteContext& C, const ConvEntity& E);
   void WriteText(const SxfWriteContext& C, const ConvEntity& E);
   void WriteFill(const ConvEntity& E, std::int32_t Curve, const std::int32_t (&Head)[4], double X, double Y,
-                 double Spacing);
+                 double Spacing, const ConvRunFrame* Frame = nullptr,
+                 const std::vector<const ConvHatch*>& Kept = {});
+  // The frame of the gathered run in written coordinates.
+  ConvRunFrame GatheredFrame(const SxfWriteContext& C, std::uint8_t LastFlag) const;
   // Paper millimetres between the lines of a hatching written for a hatch fill.
   static constexpr double HatchSpacing = 3.0;
   void WriteLineFeature(const SxfWriteContext& C, const ConvEntity& E, double X1, double Y1, double X2,

@@ -152,7 +152,29 @@ std::int32_t SxfSheetSizeCode(double H, double W, std::uint8_t O) {
   return 9;
 }
 
+// Whether a written filled run carries the link number: only the lines of such runs'
+// hatchings need their colours, widths and line types in the tables.
+bool SxfExporter::LinkWritten(std::int32_t Link) {
+  if (!linksGathered) {
+    for (const auto* recs : {&D.elements, &D.blockContents})
+      for (std::int32_t i = 1; i <= recs->count; ++i) {
+        const ConvEntity& e = (*recs)[i];
+        if (e.kind == ConvKind::Vertex && e.attr.int1 != 0 && e.attr.filled != 0 && e.geo.vertex.vertexFlag >= 2 &&
+            Written(e))
+          writtenLinks.push_back(e.attr.int1);
+      }
+    std::sort(writtenLinks.begin(), writtenLinks.end());
+    linksGathered = true;
+  }
+  return Link != 0 && std::binary_search(writtenLinks.begin(), writtenLinks.end(), Link);
+}
+
 bool SxfExporter::Written(const ConvEntity& E) const {
+  if (WrittenAsIs(E)) return true;
+  return E.kind == ConvKind::Vertex && E.geo.vertex.vertexFlag >= 3 && hatchIndex.HasOutside(E.attr.int1);
+}
+
+bool SxfExporter::WrittenAsIs(const ConvEntity& E) const {
   if (E.kind == ConvKind::Insert) return true;
   if ((E.kind == ConvKind::Circle || E.kind == ConvKind::Text) && E.attr.filled != 0) return true;
   if (E.kind == ConvKind::Vertex && E.geo.vertex.vertexFlag >= 2 && E.attr.filled != 0) return true;
@@ -245,6 +267,22 @@ void SxfExporter::CollectColours() {
       const std::uint8_t m = e.attr.fillColorMode;
       add(m == 1 ? penColour(OwnPen(e)) : m == 2 ? layerColour(e.attr.layer) : e.attr.fillColor);
     }
+  // The own colours of kept hatching lines.
+  if (O.colourSource == 3)
+    for (std::int32_t i = 1; i <= D.hatchings.count; ++i) {
+      const ConvHatch& h = D.hatchings[i];
+      if (h.byte150 == ConvHatchLine && h.d21 >= 0 && h.d21 <= 0xFFFFFF && LinkWritten(h.id))
+        add(static_cast<std::int32_t>(h.d21));
+    }
+}
+
+std::int32_t SxfExporter::KnownColourCode(std::int32_t V) const {
+  V &= 0xFFFFFF;
+  if (V == 0) return colourSlots[1] >= 0 ? 1 : 0;
+  if (const std::int32_t c = PredefinedColourCode(V)) return colourSlots[c] >= 0 ? c : 0;
+  for (std::int32_t i = 17; i <= colourCount; ++i)
+    if (colourSlots[i] == V) return i;
+  return 0;
 }
 
 std::int32_t SxfExporter::ColourCodeOf(std::int32_t V) const {
@@ -325,6 +363,11 @@ void SxfExporter::CollectWidths() {
     for (const auto* recs : {&D.elements, &D.blockContents})
       for (std::int32_t i = 1; i <= recs->count; ++i)
         if (Written((*recs)[i])) add(ElementWidth(D, (*recs)[i], 3));
+    // The own widths of kept hatching lines.
+    for (std::int32_t i = 1; i <= D.hatchings.count; ++i)
+      if (D.hatchings[i].byte150 == ConvHatchLine && D.hatchings[i].d11 > 0 && D.hatchings[i].d11 < 1e6 &&
+          LinkWritten(D.hatchings[i].id))
+        add(D.hatchings[i].d11);
   }
   droppedWidths = static_cast<std::int32_t>(dropped.size());
 }
@@ -401,6 +444,11 @@ void SxfExporter::WriteTables() {
     for (std::int32_t i = 1; i <= recs->count; ++i)
       if (PassesFilter((*recs)[i]))
         used[static_cast<std::uint16_t>(EffectiveLineType((*recs)[i], D.pens, D.layers))] = true;
+  for (std::int32_t i = 1; i <= D.hatchings.count; ++i) {
+    const ConvHatch& h = D.hatchings[i];
+    if (h.byte150 == ConvHatchLine && h.d12 >= 1 && h.d12 <= 250 && LinkWritten(h.id))
+      used[static_cast<std::uint16_t>(h.d12)] = true;
+  }
   const std::int32_t count = std::clamp<std::int32_t>(D.lineTypeCount, 0, ConvLineTypeMax);
   lineTypeNumbers.assign(static_cast<std::size_t>(count) + 2, -1);
   lineTypeCodes.assign(static_cast<std::size_t>(count) + 2, -1);

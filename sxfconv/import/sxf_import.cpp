@@ -11,6 +11,7 @@
 
 #include "platform/file_system.h"
 #include "sxfconv/core/conv_geometry.h"
+#include "sxfconv/core/conv_hatch_link.h"
 #include "sxfconv/core/conv_helpers.h"
 #include "sxfconv/core/conv_kvd_file.h"
 #include "sxfconv/core/sxf_code_tables.h"
@@ -82,6 +83,8 @@ private:
   std::int32_t NextLineTypeNumber();
   void ConvertCurve(SxfCurve& C);
   void CopyFill(const std::string& Name, const void* Record, ConvRecords<ConvEntity>& To);
+  void KeepHatching(const std::string& Name, const void* Record, const SxfCurve& Curve, ConvRecords<ConvEntity>& To,
+                    std::int32_t From);
   void Spend(std::int64_t Records);
 
   // Sheet features and placements.
@@ -111,6 +114,7 @@ private:
   std::vector<SxfCurve> curves;
   std::vector<SxfSymbol> symbols;
   std::int32_t idCounter = 0;
+  std::int32_t hatchLinks = 0;  // link numbers of the hatching records
   std::int32_t highestLineType = 0;
   std::int64_t copied = 0;
 
@@ -471,6 +475,45 @@ void TSxfImport::CopyFill(const std::string& Name, const void* Record, ConvRecor
     e.geo.vertex.vertexFlag = i == 1 ? 1 : i == curve->run.count ? 4 : 0;
     To.Append(e);
   }
+  if (Name == "FILL_AREA_STYLE_HATCHING" || Name == "EXTERNALLY_DEFINED_HATCH")
+    KeepHatching(Name, Record, *curve, To, To.count - curve->run.count + 1);
+}
+
+// The pattern lines of a hatching, or the name of an outside one, kept in hatching
+// records under a link number that the run's vertices From.. carry.
+void TSxfImport::KeepHatching(const std::string& Name, const void* Record, const SxfCurve& Curve,
+                              ConvRecords<ConvEntity>& To, std::int32_t From) {
+  std::vector<ConvPoint> points;
+  points.reserve(static_cast<std::size_t>(Curve.run.count));
+  for (std::int32_t i = 1; i <= Curve.run.count; ++i) points.push_back({Curve.run[i].geo.vertex.x, Curve.run[i].geo.vertex.y});
+  const ConvRunFrame frame = RunFrameOf(points);
+  if (!frame.valid) return;
+  const std::int32_t link = ++hatchLinks;
+  const std::uint8_t filled = To[From].attr.filled;
+  if (Name == "EXTERNALLY_DEFINED_HATCH") {
+    ConvHatch h = MakeHatchRecord(frame, link, ConvHatchExternal, 1, {}, filled);
+    h.text2 = Field(static_cast<const SxfExternalHatchRec*>(Record)->name);
+    d.hatchings.Append(h);
+  } else {
+    const auto& r = *static_cast<const SxfFillHatchRec*>(Record);
+    const std::int32_t n = std::clamp<std::int32_t>(r.count, 0, 4);
+    if (n == 0) return;
+    for (std::int32_t k = 0; k < n; ++k) {
+      const SxfHatchLine& l = r.lines[k];
+      if (!std::isfinite(l.startX) || !std::isfinite(l.startY) || !std::isfinite(l.spacing) ||
+          !std::isfinite(l.angle))
+        continue;
+      ConvHatch h = MakeHatchRecord(frame, link, ConvHatchLine, static_cast<std::uint8_t>(k + 1),
+                                    {l.startX, l.startY, l.spacing, l.angle}, filled);
+      ConvAttr a;
+      LookupWidthCode(l.lineWidth, a, widths);
+      h.d11 = a.lineWidth;
+      h.d21 = SxfColorToRgb(l.color);
+      h.d12 = MapSxfLineType(l.lineType & 0xFF);
+      d.hatchings.Append(h);
+    }
+  }
+  for (std::int32_t i = From; i <= To.count; ++i) To[i].attr.int1 = link;
 }
 
 bool IsFillName(const std::string& Name) {
@@ -855,27 +898,28 @@ template <class F> void RecordPoints(const ConvEntity& E, F&& Add) {
 
 }  // namespace
 
-// A partial drawing's frame holds all of its contents: the frame from the placement
-// point, turned with the placement, grown to take in every point of the records from
-// First on (at least the 100 x 100 of an empty frame), its origin at its corner. Those
-// who write the drawing out again clip each area's records to its frame, so a fixed
-// frame would cut away what lies beyond it.
+// A partial drawing's frame holds all of its contents: upright in the drawing's own
+// coordinates (the contents are already turned and scaled by their placement, and lie
+// relative to its point), grown from the placement point to take in every point of the
+// records from First on (at least the 100 x 100 of an empty frame). On the sheet the
+// frame's corner is moved by the placement point, so that the contents stand where the
+// file places them. Those who write the drawing out again clip each area's records to
+// its frame, so a fixed frame would cut away what lies beyond it.
 void TSxfImport::FitAreaFrame(ConvArea& A, const ConvRecords<ConvEntity>& Elements, std::int32_t First) {
-  const double px = A.left, py = A.bottom, c = std::cos(A.real30), sn = std::sin(A.real30);
-  double minU = 0, minV = 0, maxU = 0, maxV = 0;
+  const double px = A.originX, py = A.originY;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
   auto add = [&](double X, double Y) {
     if (!std::isfinite(X) || !std::isfinite(Y)) return;
-    const double u = (X - px) * c + (Y - py) * sn, v = -(X - px) * sn + (Y - py) * c;
-    minU = std::min(minU, u), maxU = std::max(maxU, u), minV = std::min(minV, v), maxV = std::max(maxV, v);
+    minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
   };
   for (std::int32_t i = First; i <= Elements.count; ++i) RecordPoints(Elements[i], add);
   // A little room, so that points on the frame's edge stay inside it.
-  const double room = 1e-6 * std::max({1.0, maxU - minU, maxV - minV});
-  minU -= room, minV -= room, maxU += room, maxV += room;
-  A.width = std::max(100.0, maxU - minU);
-  A.height = std::max(100.0, maxV - minV);
-  A.left = A.originX = px + minU * c - minV * sn;
-  A.bottom = A.originY = py + minU * sn + minV * c;
+  const double room = 1e-6 * std::max({1.0, maxX - minX, maxY - minY});
+  minX -= room, minY -= room, maxX += room, maxY += room;
+  A.width = std::max(100.0, maxX - minX);
+  A.height = std::max(100.0, maxY - minY);
+  A.left = minX, A.bottom = minY;
+  A.originX = px + minX, A.originY = py + minY;
 }
 
 bool TSxfImport::ReadSheet() {

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (result < 0 || result > 4) __builtin_trap();
   if (drawing.layers.size() != sxfconv::ConvLayerCount || drawing.pens.size() != sxfconv::ConvPenCount ||
       drawing.lineTypeCount > sxfconv::ConvLineTypeMax || drawing.elements.count > drawing.elements.Capacity() ||
+      drawing.hatchings.count > drawing.hatchings.Capacity() ||
       drawing.areas.size() != static_cast<std::size_t>(drawing.areaCount) + 1)
     __builtin_trap();
   return 0;

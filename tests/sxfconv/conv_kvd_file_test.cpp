@@ -358,6 +358,69 @@ TEST_F(ConvKvdFile, DamagedCountsLengthsAndIndicesAreChecked) {
   EXPECT_EQ(t.areas[0].name.Size(), 255u);
 }
 
+// Hatching records (what an imported SXF hatching keeps beside its boundary) go from the
+// converter to the drawing program and back field for field; a hatching index no file of
+// its size could hold is left out, the rest of the file read.
+TEST_F(ConvKvdFile, HatchingsTravelBothWays) {
+  ConvDrawing d;
+  convtest::FillSampleConvDrawing(d);
+  for (std::int32_t k = 1; k <= 2; ++k) {
+    ConvHatch h;
+    h.id = 40 + k, h.byte150 = static_cast<std::uint8_t>(k), h.byte151 = static_cast<std::uint8_t>(k + 2);
+    double* reals[10] = {&h.d30, &h.d31, &h.d10, &h.d20, &h.d11, &h.d21, &h.d12, &h.d22, &h.d41, &h.d40};
+    for (int i = 0; i < 10; ++i) *reals[i] = k * 100 + i + 0.25;
+    h.text2 = std::string(k == 1 ? "Area_control" : "");
+    h.text3 = std::string("第二");
+    d.hatchings.Append(h);
+  }
+  const std::string path = Dir.Path("~temp.kvd");
+  ASSERT_EQ(WriteConvertedKvd(path, d), 0);
+  TKvdDrawingStore read;
+  ASSERT_TRUE(kvtest::LoadKvd(path, read));
+  ASSERT_EQ(read.Hatchings.Count(), 2);
+  EXPECT_EQ(read.HatchRecs.Count(), 0);
+  for (std::int32_t k = 1; k <= 2; ++k) {
+    const THatching& h = read.Hatchings[k];
+    EXPECT_EQ(h.IntField, 40 + k);
+    EXPECT_EQ(h.ByteField1, k);
+    EXPECT_EQ(h.ByteField2, k + 2);
+    // The program's fields in declaration order carry the items 30, 31, 10, 20, 11, 21,
+    // 12, 22, 41 and 40.
+    const double reals[10] = {h.D1, h.D2, h.D3, h.D4, h.D5, h.D6, h.D7, h.D8, h.D9, h.D10};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(reals[i], k * 100 + i + 0.25) << k << " " << i;
+    EXPECT_EQ(h.Text1, k == 1 ? "Area_control" : "");
+    EXPECT_EQ(h.Text2, "第二");
+  }
+
+  const std::string saved = Dir.Path("saved.kvd");
+  TKvdSaveOptions options;
+  options.Compressed = false;
+  SaveKvdFile(saved, read.Refs(), options);
+  ConvDrawing back;
+  ASSERT_EQ(ReadKvdForExport(saved, back), KvdExport::Ok);
+  ASSERT_EQ(back.hatchings.count, 2);
+  for (std::int32_t k = 1; k <= 2; ++k) {
+    const ConvHatch& a = d.hatchings[k];
+    const ConvHatch& b = back.hatchings[k];
+    EXPECT_EQ(b.id, a.id);
+    EXPECT_EQ(b.byte150, a.byte150);
+    EXPECT_EQ(b.byte151, a.byte151);
+    EXPECT_EQ(std::vector<double>({b.d30, b.d31, b.d10, b.d20, b.d11, b.d21, b.d12, b.d22, b.d41, b.d40}),
+              std::vector<double>({a.d30, a.d31, a.d10, a.d20, a.d11, a.d21, a.d12, a.d22, a.d41, a.d40}));
+    EXPECT_EQ(b.text2.Str(), a.text2.Str());
+    EXPECT_EQ(b.text3.Str(), a.text3.Str());
+  }
+
+  TItemBytes far;
+  far.I16(0, 4), far.I16(1, 1), far.I32(100, 2147483647), far.I32(400, 9), far.Real(30, 1);
+  far.I32(100, 1), far.I32(400, 7), far.I16(0, 99);
+  ConvDrawing f;
+  ASSERT_EQ(ReadBytes(far.File(), f), 0);
+  ASSERT_EQ(f.hatchings.count, 1);
+  EXPECT_EQ(f.hatchings[1].id, 7);
+  EXPECT_LT(f.hatchings.items.size(), 100u);
+}
+
 TEST_F(ConvKvdFile, PoolEntriesAreCutAtLineFeeds) {
   const std::string block = std::string("1\x08one\r\n\n\n7\x08?0?2?3?4?x?1gone\r\n", 29) + "x8\x08" "late\n" +
                             "12\r\n" + "tail";

@@ -374,10 +374,12 @@ TEST_F(SxfImport, SymbolsBecomeBlocksAreasOrFigures) {
   EXPECT_EQ(out.areas[1].name.Str(), "partial");
   EXPECT_EQ(out.areas[1].scaleDenominator, 50);
   EXPECT_EQ(out.areas[2].scale, 2);
-  // Its frame holds the placement point and the figures, its origin at its corner.
-  EXPECT_EQ(out.areas[2].originX, out.areas[2].left);
+  // Its frame holds its own origin and the figures; on the sheet its corner lies moved
+  // by the placement point, so that the figures stand where the file places them.
+  EXPECT_EQ(out.areas[2].originX, out.areas[2].left + 40);
+  EXPECT_EQ(out.areas[2].originY, out.areas[2].bottom + 30);
   EXPECT_LE(out.areas[2].left, 0);
-  EXPECT_GE(out.areas[2].left + out.areas[2].width, 40);
+  EXPECT_GE(out.areas[2].left + out.areas[2].width, 2);
   EXPECT_EQ(out.elements[2].attr.area, 1);
   EXPECT_EQ(out.elements[4].attr.area, 2);
   EXPECT_EQ(out.elements[4].geo.line.x2, 2);  // moved about the area's own origin

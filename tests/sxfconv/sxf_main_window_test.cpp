@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "app/app_test_env.h"
 #include "support/source_paths.h"
@@ -230,9 +231,9 @@ TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
   ASSERT_NE(w, nullptr);
   long vertices = 0, lines = 0, texts = 0, arrowPoints = 0;
   auto points = [](std::uint8_t K) { return (K >= 1 && K <= 3) || (K >= 11 && K <= 13) ? 3 : K >= 6 && K <= 9 ? 5 : 0; };
-  // A hidden element without fill (the invisible boundary of the external hatching) is
-  // not written without the hidden-element switch.
-  auto shown = [](const TCadRec& R) { return R.Attr.LStyle != 0 || R.Attr.FillPtn != 0; };
+  // A hidden element without fill is not written without the hidden-element switch,
+  // except the invisible boundary of the external hatch, which goes out as its curve.
+  auto shown = [](const TCadRec& R) { return R.Attr.LStyle != 0 || R.Attr.FillPtn != 0 || R.Attr.LinkNo != 0; };
   for (int i = 1; i <= w->Elements.Count(); ++i) {
     const TCadRec& r = w->Elements[i];
     vertices += r.Kind == CadKind::Vertex && shown(r);
@@ -242,6 +243,20 @@ TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
   // The attribute group becomes a block placed once; its outline is written with the rest.
   for (int i = 1; i <= w->BlockRecs.Count(); ++i)
     vertices += w->BlockRecs[i].Kind == CadKind::Vertex && shown(w->BlockRecs[i]);
+  // Area 1, the partial drawing '部分図-2', is 388 elements (a run of vertices is one)
+  // with 71 end shapes, each written as a feature of its own.
+  std::set<std::uint32_t> area1;
+  long area1Shapes = 0;
+  for (int i = 1; i <= w->Elements.Count(); ++i) {
+    const TCadRec& r = w->Elements[i];
+    if (r.Attr.ParentNo != 1) continue;
+    area1.insert(r.Handle);
+    area1Shapes += (r.Edge1 != 0 && r.EdgeSize1 > 0) + (r.Edge2 != 0 && r.EdgeSize2 > 0);
+  }
+  EXPECT_EQ(area1.size(), 388u);
+  EXPECT_EQ(area1Shapes, 71);
+  ASSERT_GE(w->Areas.size(), 2u);
+  const std::string area1Name = w->Areas[1].Name;
   AnswerSave(4, false, false, Files.Os("real.sfc"));
   Main->PMK_SAVEASClick();
   for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
@@ -262,10 +277,15 @@ TEST_F(SxfSaveTest, TheRealDrawingSavedAsSfcKeepsItsCounts) {
   EXPECT_EQ(written[1], texts);
   EXPECT_EQ(written[2], vertices + arrowPoints);
   EXPECT_LE(FileSizeOf(Files.Path("real.sfc")), FileSizeOf(real) * 3 / 2);
+  long area1Features = -1;
+  for (const auto& a : back.drawing.symbols)
+    if (a.symbol.kind == 1 && area1Name == a.symbol.name) area1Features = static_cast<long>(a.features.size());
+  EXPECT_EQ(area1Features, 388 + 71);
 }
 
 // A full ellipse opened and saved again is a full ellipse, the real drawing's hatching a
-// hatching, through the main window.
+// hatching of its own lines and its externally defined hatch the same, through the main
+// window.
 TEST_F(SxfSaveTest, EllipsesAndHatchingsSurviveOpenAndSave) {
   sxflib::SxfDrawing d;
   sxflib::SxfLayerRec layer{};
@@ -290,10 +310,87 @@ TEST_F(SxfSaveTest, EllipsesAndHatchingsSurviveOpenAndSave) {
     const SxfReadBack back = ReadThroughCalls(Part21Calls(), Files.Path(saved));
     ASSERT_EQ(back.openResult, 0) << back.detail;
     int n = 0;
+    std::vector<std::string> outside;
     for (const auto* list : {&back.drawing.symbols, &back.drawing.sheets})
       for (const auto& a : *list)
-        for (std::size_t i = 0; i < a.features.size(); ++i) n += a.features.Kind(i) == kind;
+        for (std::size_t i = 0; i < a.features.size(); ++i) {
+          n += a.features.Kind(i) == kind;
+          if (const auto* e = a.features.GetIf<sxflib::SxfExternalHatchRec>(i)) outside.push_back(e->name);
+          const auto* h = a.features.GetIf<sxflib::SxfFillHatchRec>(i);
+          if (!h) continue;
+          // Its three lines 3 apart at 45 degrees, each from its own start point.
+          ASSERT_EQ(h->count, 3) << file;
+          for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(h->lines[k].spacing, 3, 1e-9) << file;
+            EXPECT_NEAR(h->lines[k].angle, 45, 1e-9) << file;
+          }
+          EXPECT_NEAR(h->lines[0].startX, 376.791865, 1e-9) << file;
+          EXPECT_NEAR(h->lines[2].startY, 453.858788, 1e-9) << file;
+        }
     EXPECT_EQ(n, 1) << file;
+    if (kind == sxflib::SxfKind::FillHatch) EXPECT_EQ(outside, std::vector<std::string>{"Area_control"}) << file;
+  }
+}
+
+// The real drawing's hatching follows its boundary when that is moved in the drawing and
+// gives way to the boundary's new fill when that is changed: saved as SFC, its lines
+// start moved with it, 3 apart at 45 degrees, or the area is a colour fill.
+TEST_F(SxfSaveTest, AHatchingFollowsItsEditedBoundary) {
+  const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
+  if (real.empty()) GTEST_SKIP() << "no shared samples folder";
+  const SxfReadBack source = ReadThroughCalls(Ap202Calls(), real);
+  ASSERT_EQ(source.openResult, 0) << source.detail;
+  const sxflib::SxfFillHatchRec* original = nullptr;
+  for (const auto& a : source.drawing.sheets)
+    for (std::size_t i = 0; i < a.features.size(); ++i)
+      if (const auto* h = a.features.GetIf<sxflib::SxfFillHatchRec>(i)) original = h;
+  ASSERT_NE(original, nullptr);
+  struct TCase {
+    const char* name;
+    double dx, dy;
+    std::uint8_t fill;  // 0: as it is
+  };
+  for (const TCase& c : {TCase{"moved", 10, 5, 0}, TCase{"filled", 0, 0, FillPattern::Solid}}) {
+    OpenGiven(real);
+    TFCadMDI* w = Main->GetActiveDrawing();
+    ASSERT_NE(w, nullptr);
+    int edited = 0;
+    for (int i = 1; i <= w->Elements.Count(); ++i) {
+      TCadRec& r = w->Elements[i];
+      if (r.Kind != CadKind::Vertex || r.Attr.LinkNo == 0 || r.Attr.FillPtn < 2 || r.Attr.FillPtn > 7) continue;
+      for (double* x : {&r.X, &r.InX, &r.OutX}) *x += c.dx;
+      for (double* y : {&r.Y, &r.InY, &r.OutY}) *y += c.dy;
+      if (c.fill) r.Attr.FillPtn = c.fill;
+      ++edited;
+    }
+    EXPECT_EQ(edited, 16) << c.name;
+    const std::string saved = std::string(c.name) + ".sfc";
+    AnswerSave(4, false, false, Files.Os(saved));
+    Main->PMK_SAVEASClick();
+    for (const auto& b : ShownMessageBoxes()) ADD_FAILURE() << b.Request.Text;
+    const SxfReadBack back = ReadThroughCalls(Part21Calls(), Files.Path(saved));
+    ASSERT_EQ(back.openResult, 0) << back.detail;
+    std::vector<const sxflib::SxfFillHatchRec*> hatchings;
+    int colourFills = 0;
+    for (const auto& a : back.drawing.sheets)
+      for (std::size_t i = 0; i < a.features.size(); ++i) {
+        if (const auto* h = a.features.GetIf<sxflib::SxfFillHatchRec>(i)) hatchings.push_back(h);
+        colourFills += a.features.Kind(i) == sxflib::SxfKind::FillColour;
+      }
+    if (c.fill) {
+      EXPECT_TRUE(hatchings.empty()) << c.name;
+      EXPECT_EQ(colourFills, 1) << c.name;
+      continue;
+    }
+    ASSERT_EQ(hatchings.size(), 1u) << c.name;
+    const sxflib::SxfFillHatchRec& h = *hatchings[0];
+    ASSERT_EQ(h.count, original->count) << c.name;
+    for (int k = 0; k < h.count; ++k) {
+      EXPECT_NEAR(h.lines[k].startX, original->lines[k].startX + c.dx, 1e-9) << c.name << k;
+      EXPECT_NEAR(h.lines[k].startY, original->lines[k].startY + c.dy, 1e-9) << c.name << k;
+      EXPECT_NEAR(h.lines[k].spacing, 3, 1e-9) << c.name << k;
+      EXPECT_NEAR(h.lines[k].angle, 45, 1e-9) << c.name << k;
+    }
   }
 }
 

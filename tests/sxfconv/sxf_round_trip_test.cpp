@@ -2,8 +2,11 @@
 // entries alone, the counts of what it holds stay as they were.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "files/kvd_loader.h"
 #include "files/kvd_test_support.h"
@@ -151,6 +154,141 @@ int EndShapePoints(std::uint8_t Kind) {
   return 0;
 }
 
+// A partial drawing placed anywhere, turned and scaled, opens with its figures where the
+// file places them, and is written back as a symbol whose placement puts them there
+// again: nothing of it is clipped away.
+TEST_F(SxfRoundTrip, PartialDrawingsStandWhereTheyArePlaced) {
+  TImportEntry importSfc = reinterpret_cast<TImportEntry>(sfcLib.Symbol("SXFpart21ToKVD"));
+  struct TCase {
+    double x, y, angle, scale;
+  };
+  const TCase cases[] = {{0, 0, 0, 1}, {100, 50, 0, 1}, {0, 0, 30, 1}, {0, 0, 0, 0.5}, {100, 50, 30, 0.5}, {-40, 7, 250, 2}};
+  // The symbol's own points: a polyline's and a line's.
+  const std::vector<std::array<double, 2>> local{{0, 40}, {20, 40}, {20, 50}, {5, 5}, {30, 8}};
+  for (const TCase& c : cases) {
+    const std::string name = std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.angle) + "° ×" +
+                             std::to_string(c.scale);
+    SxfDrawing d;
+    SxfLayerRec layer{};
+    CopyText(layer.name, "部分図");
+    layer.shown = 1;
+    d.layers.push_back(layer);
+    d.symbols.emplace_back();
+    d.symbols.back().type = SxfAssemblySymbol;
+    CopyText(d.symbols.back().symbol.name, "部分図-1");
+    d.symbols.back().symbol.kind = 1;
+    SxfPolylineRec p{};
+    p.layer = p.color = p.lineType = p.lineWidth = 1;
+    p.number = 3;
+    for (int k = 0; k < 3; ++k) p.x.push_back(local[k][0]), p.y.push_back(local[k][1]);
+    d.symbols.back().features.Add(SxfFeatureRec(p));
+    d.symbols.back().features.Add(SxfFeatureRec(SxfLineRec{1, 1, 1, 1, 5, 5, 30, 8}));
+    d.sheets.emplace_back();
+    d.sheets.back().type = SxfAssemblySheet;
+    CopyText(d.sheets.back().sheet.name, "図面1");
+    d.sheets.back().sheet.paperKind = 3;
+    SxfLocateRec at{};
+    at.layer = 1;
+    CopyText(at.name, "部分図-1");
+    at.x = c.x, at.y = c.y, at.angle = c.angle, at.scaleX = at.scaleY = c.scale;
+    d.sheets.back().features.Add(SxfFeatureRec(at));
+    std::string why;
+    const std::string sfc = Dir.Path("placed.sfc"), kvd = Dir.Path("~temp.kvd"), out = Dir.Path("out.sfc");
+    ASSERT_TRUE(WriteThroughCalls(Part21Calls(), sfc, d, why)) << why;
+    // Where the file puts the points on the sheet.
+    const double t = c.angle * 3.14159265358979323846 / 180;
+    std::vector<std::array<double, 2>> want;
+    for (const auto& q : local)
+      want.push_back({c.x + c.scale * (q[0] * std::cos(t) - q[1] * std::sin(t)),
+                      c.y + c.scale * (q[0] * std::sin(t) + q[1] * std::cos(t))});
+    auto expectPoints = [&](const std::vector<std::array<double, 2>>& Got, const std::string& Where) {
+      ASSERT_EQ(Got.size(), want.size()) << name << " " << Where;
+      for (std::size_t k = 0; k < want.size(); ++k) {
+        EXPECT_NEAR(Got[k][0], want[k][0], 1e-6) << name << " " << Where << " point " << k;
+        EXPECT_NEAR(Got[k][1], want[k][1], 1e-6) << name << " " << Where << " point " << k;
+      }
+    };
+
+    char* message = nullptr;
+    char* detail = nullptr;
+    std::int32_t code = 0;
+    ASSERT_EQ(importSfc(sfc.c_str(), kvd.c_str(), "", 0, 0, 0, &message, &code, &detail), 0);
+    TKvdDrawingStore opened;
+    TKvdLoadArgs args;
+    args.Drawing = opened.Refs();
+    ASSERT_EQ(LoadKvdFile(kvd, args), 1000);
+    // The polyline's points, then the line's.
+    std::vector<std::array<double, 2>> onSheet, lineEnds;
+    for (std::int32_t i = 1; i <= opened.Elements.Count(); ++i) {
+      const TCadRec& r = opened.Elements[i];
+      ASSERT_EQ(r.Attr.ParentNo, 1) << name;
+      const TCadCutArea& a = opened.Areas.at(1);
+      const double dx = a.OrgX - a.Left, dy = a.OrgY - a.Bottom;
+      if (r.Kind == CadKind::Vertex) onSheet.push_back({r.X + dx, r.Y + dy});
+      if (r.Kind == CadKind::Line) lineEnds.push_back({r.X1 + dx, r.Y1 + dy}), lineEnds.push_back({r.X2 + dx, r.Y2 + dy});
+    }
+    onSheet.insert(onSheet.end(), lineEnds.begin(), lineEnds.end());
+    expectPoints(onSheet, "opened");
+
+    char mbuf[256] = {}, dbuf[256] = {};
+    char* m = mbuf;
+    char* dt = dbuf;
+    ASSERT_EQ(exportSfc(kvd.c_str(), out.c_str(), "", 0, 0, 0, 0, 1, 1, 3, 3, 1, 0, &m, &code, &dt), 0) << dbuf;
+    const SxfReadBack back = ReadThroughCalls(Part21Calls(), out);
+    ASSERT_EQ(back.openResult, 0) << back.detail;
+    ASSERT_EQ(back.drawing.symbols.size(), 1u) << name;
+    const SxfLocateRec* placed = nullptr;
+    for (std::size_t i = 0; i < back.drawing.sheets.at(0).features.size(); ++i)
+      if (const auto* l = back.drawing.sheets[0].features.GetIf<SxfLocateRec>(i)) placed = l;
+    ASSERT_NE(placed, nullptr) << name;
+    const double u = placed->angle * 3.14159265358979323846 / 180;
+    auto place = [&](double X, double Y) {
+      return std::array<double, 2>{placed->x + placed->scaleX * (X * std::cos(u) - Y * std::sin(u)),
+                                   placed->y + placed->scaleY * (X * std::sin(u) + Y * std::cos(u))};
+    };
+    std::vector<std::array<double, 2>> written, writtenEnds;
+    const SxfFeatureList& f = back.drawing.symbols[0].features;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      if (const auto* q = f.GetIf<SxfPolylineRec>(i))
+        for (std::int32_t k = 0; k < q->number; ++k) written.push_back(place(q->x[k], q->y[k]));
+      if (const auto* l = f.GetIf<SxfLineRec>(i))
+        writtenEnds.push_back(place(l->x1, l->y1)), writtenEnds.push_back(place(l->x2, l->y2));
+    }
+    written.insert(written.end(), writtenEnds.begin(), writtenEnds.end());
+    expectPoints(written, "written");
+  }
+}
+
+// A drawing area's figure: its elements (a run of vertices is one) and the end shapes
+// of its lines and arcs, which SXF draws as features of their own.
+struct TAreaFigure {
+  std::string name;
+  std::size_t elements = 0;
+  long endShapes = 0;
+};
+
+TAreaFigure AreaFigure(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, std::uint8_t Area) {
+  TAreaFigure f;
+  if (Area < Areas.size()) f.name = Areas[Area].Name;
+  std::set<std::uint32_t> ids;
+  for (std::int32_t i = 1; i <= Elements.Count(); ++i) {
+    const TCadRec& r = Elements[i];
+    if (r.Attr.ParentNo != Area) continue;
+    ids.insert(r.Handle);
+    if (r.Kind == CadKind::Line || r.Kind == CadKind::Arc || r.Kind == CadKind::Circle)
+      f.endShapes += (r.Edge1 != 0 && r.EdgeSize1 > 0) + (r.Edge2 != 0 && r.EdgeSize2 > 0);
+  }
+  f.elements = ids.size();
+  return f;
+}
+
+// The features of the symbol an area became in an SXF file, -1 without one.
+long SymbolFeatures(const SxfDrawing& D, const std::string& Name) {
+  for (const SxfAssembly& a : D.symbols)
+    if (a.symbol.kind == 1 && Name == a.symbol.name) return static_cast<long>(a.features.size());
+  return -1;
+}
+
 // The real drawing imported and written again by the entries alone, as SFC and as P21,
 // and the SFC imported and written once more: every line, text, arc and circle is
 // written once, the polylines hold the drawing's vertices and those of the arrowheads
@@ -179,19 +317,29 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
   args.Drawing = opened.Refs();
   ASSERT_EQ(LoadKvdFile(kvd, args), 1000);
   std::map<int, int> kinds;
-  long arrowPoints = 0, shownVertices = 0;
+  long arrowPoints = 0, shownVertices = 0, outsideHatchVertices = 0;
   for (std::int32_t i = 1; i <= opened.Elements.Count(); ++i) {
     const TCadRec& r = opened.Elements[i];
     ++kinds[r.Kind];
     if (r.Kind == CadKind::Line) arrowPoints += EndShapePoints(r.Edge1) + EndShapePoints(r.Edge2);
-    // The hidden boundary of the external hatching is not written without hidden elements.
-    if (r.Kind == CadKind::Vertex && (r.Attr.LStyle != 0 || r.Attr.FillPtn != 0)) ++shownVertices;
+    if (r.Kind == CadKind::Vertex && (r.Attr.LStyle != 0 || r.Attr.FillPtn != 0))
+      ++shownVertices;
+    else if (r.Kind == CadKind::Vertex && r.Attr.LinkNo != 0)
+      ++outsideHatchVertices;  // the hidden boundary of the external hatch, written as its curve
   }
   EXPECT_EQ(shownVertices, 1756);
+  EXPECT_EQ(outsideHatchVertices, 5);
   EXPECT_EQ(kinds[CadKind::Line], 1023);
   EXPECT_EQ(kinds[CadKind::Text], 460);
   EXPECT_EQ(kinds[CadKind::Arc], 21);
   EXPECT_EQ(kinds[CadKind::Circle], 15);
+  // Area 1, the partial drawing '部分図-2' of 279 features, is 388 elements.
+  const TAreaFigure area1 = AreaFigure(opened.Elements, opened.Areas, 1);
+  EXPECT_EQ(area1.elements, 388u);
+  EXPECT_EQ(area1.endShapes, 71);
+  const SxfReadBack source = ReadThroughCalls(Ap202Calls(), real);
+  ASSERT_EQ(source.openResult, 0) << source.detail;
+  EXPECT_EQ(SymbolFeatures(source.drawing, area1.name), 279);
   const std::int64_t sourceBytes = FileSizeOf(real);
 
   const std::string sfc = Dir.Path("out.sfc"), p21 = Dir.Path("out.p21"), again = Dir.Path("again.sfc");
@@ -209,8 +357,10 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
     EXPECT_EQ(c.kinds.count(SxfKind::Text) ? c.kinds.at(SxfKind::Text) : 0, 460) << file;
     EXPECT_EQ(c.kinds.count(SxfKind::Arc) ? c.kinds.at(SxfKind::Arc) : 0, 21) << file;
     EXPECT_EQ(c.kinds.count(SxfKind::Circle) ? c.kinds.at(SxfKind::Circle) : 0, 15) << file;
-    EXPECT_EQ(c.vertices, shownVertices + arrowPoints) << file;
+    EXPECT_EQ(c.vertices, shownVertices + outsideHatchVertices + arrowPoints) << file;
     EXPECT_LE(FileSizeOf(file), sourceBytes * 3 / 2) << file;
+    // Every element of area 1 written once into the area's symbol, with its end shapes.
+    if (file != again) EXPECT_EQ(SymbolFeatures(back.drawing, area1.name), long(area1.elements) + area1.endShapes) << file;
     if (file == sfc) first = c;
     if (file == again) {
       EXPECT_EQ(c.kinds, first.kinds);
@@ -219,9 +369,58 @@ TEST_F(SxfRoundTrip, TheRealDrawingKeepsItsCountsThroughImportAndExport) {
   }
 }
 
-// Hatchings and full ellipses come back as what they were: the real drawing's hatching
-// with its composite curve, a drawing's ellipse as an ellipse and its elliptic arc as an
-// elliptic arc, through import and export in either file.
+// The hatchings of an SXF drawing, in file order: each pattern hatching's lines (start
+// point, spacing, angle, then colour, line type and width codes) and each outside hatch's
+// name, with the number of features of the composite curve that bounds it.
+struct THatchings {
+  std::vector<std::vector<std::array<double, 7>>> patterns;
+  std::vector<std::string> outside;
+  std::vector<std::size_t> boundaries;
+};
+
+THatchings HatchingsOf(const SxfDrawing& D) {
+  THatchings h;
+  auto boundary = [&](std::int32_t Code) {
+    return Code >= 1 && Code <= static_cast<std::int32_t>(D.curves.size())
+               ? D.curves[static_cast<std::size_t>(Code - 1)].features.size()
+               : 0u;
+  };
+  for (const auto* list : {&D.symbols, &D.sheets})
+    for (const SxfAssembly& a : *list)
+      for (std::size_t i = 0; i < a.features.size(); ++i) {
+        if (const auto* f = a.features.GetIf<SxfFillHatchRec>(i)) {
+          h.patterns.emplace_back();
+          for (std::int32_t k = 0; k < f->count; ++k) {
+            const SxfHatchLine& l = f->lines[k];
+            h.patterns.back().push_back({l.startX, l.startY, l.spacing, std::fmod(l.angle + 360, 360.0),
+                                         double(l.color), double(l.lineType), double(l.lineWidth)});
+          }
+          h.boundaries.push_back(boundary(f->b.outer));
+        } else if (const auto* e = a.features.GetIf<SxfExternalHatchRec>(i)) {
+          h.outside.push_back(e->name);
+          h.boundaries.push_back(boundary(e->b.outer));
+        }
+      }
+  return h;
+}
+
+void ExpectSameHatchings(const THatchings& Want, const THatchings& Got, const std::string& Name) {
+  EXPECT_EQ(Got.outside, Want.outside) << Name;
+  EXPECT_EQ(Got.boundaries, Want.boundaries) << Name;
+  ASSERT_EQ(Got.patterns.size(), Want.patterns.size()) << Name;
+  for (std::size_t p = 0; p < Want.patterns.size(); ++p) {
+    ASSERT_EQ(Got.patterns[p].size(), Want.patterns[p].size()) << Name << " hatching " << p;
+    for (std::size_t l = 0; l < Want.patterns[p].size(); ++l)
+      for (std::size_t k = 0; k < 7; ++k)
+        EXPECT_NEAR(Got.patterns[p][l][k], Want.patterns[p][l][k], 1e-9) << Name << " hatching " << p << " line " << l;
+  }
+}
+
+// Hatchings and full ellipses come back as what they were: the real drawing's hatching of
+// three lines 3 apart at 45 degrees and its externally defined hatch 'Area_control', each
+// with its composite curve, through import and export in either file, with its symbols
+// expanded or kept as blocks, and once more from our own file; a drawing's ellipse as an
+// ellipse and its elliptic arc as an elliptic arc.
 TEST_F(SxfRoundTrip, HatchingsAndEllipsesSurvive) {
   SxfDrawing d;
   SxfLayerRec layer{};
@@ -241,22 +440,40 @@ TEST_F(SxfRoundTrip, HatchingsAndEllipsesSurvive) {
   struct TCase {
     TImportEntry entry;
     std::string from;
+    unsigned char symbolMode;
   };
-  std::vector<TCase> cases{{importSfc, small}};
+  std::vector<TCase> cases{{importSfc, small, 0}};
   const std::string real = SamplePath("sxf/ezsxf_D0LS004Z.P21");
-  if (!real.empty()) cases.push_back({importP21, real});
+  THatchings source;
+  if (!real.empty()) {
+    const SxfReadBack back = ReadThroughCalls(Ap202Calls(), real);
+    ASSERT_EQ(back.openResult, 0) << back.detail;
+    source = HatchingsOf(back.drawing);
+    ASSERT_EQ(source.patterns.size(), 1u);
+    ASSERT_EQ(source.patterns[0].size(), 3u);
+    EXPECT_EQ(source.patterns[0][0][2], 3.0);
+    EXPECT_NEAR(source.patterns[0][0][3], 45, 1e-9);
+    ASSERT_EQ(source.outside, std::vector<std::string>{"Area_control"});
+    EXPECT_EQ(back.drawing.curves.size(), 2u);
+    cases.push_back({importP21, real, 0});
+    cases.push_back({importP21, real, 1});
+  }
+  auto exportTo = [&](TExportEntry Entry, const std::string& Kvd, const std::string& To, std::int32_t Blocks) {
+    char mbuf[256] = {}, dbuf[256] = {};
+    char* m = mbuf;
+    char* t = dbuf;
+    std::int32_t code = 0;
+    ASSERT_EQ(Entry(Kvd.c_str(), To.c_str(), "", 0, 0, 0, Blocks, 1, 1, 3, 3, 0, 0, &m, &code, &t), 0) << dbuf;
+  };
   for (const TCase& c : cases) {
     char* message = nullptr;
     char* detail = nullptr;
     std::int32_t code = 0;
     const std::string kvd = Dir.Path("~temp.kvd");
-    ASSERT_EQ(c.entry(c.from.c_str(), kvd.c_str(), "", 0, 0, 0, &message, &code, &detail), 0) << c.from;
+    ASSERT_EQ(c.entry(c.from.c_str(), kvd.c_str(), "", c.symbolMode, 0, 0, &message, &code, &detail), 0) << c.from;
     for (const auto& [entry, calls] : {std::pair{exportSfc, &Part21Calls()}, std::pair{exportP21, &Ap202Calls()}}) {
       const std::string out = Dir.Path(calls->Form == 1 ? "out.sfc" : "out.p21");
-      char mbuf[256] = {}, dbuf[256] = {};
-      char* m = mbuf;
-      char* t = dbuf;
-      ASSERT_EQ(entry(kvd.c_str(), out.c_str(), "", 0, 0, 0, 0, 0, 1, 3, 3, 0, 0, &m, &code, &t), 0) << dbuf;
+      exportTo(entry, kvd, out, c.symbolMode);
       const SxfReadBack back = ReadThroughCalls(*calls, out);
       ASSERT_EQ(back.openResult, 0) << back.detail;
       const TCounts n = CountFeatures(back.drawing);
@@ -273,22 +490,17 @@ TEST_F(SxfRoundTrip, HatchingsAndEllipsesSurvive) {
           }
         continue;
       }
-      // The hatching at 45 degrees, bounded by a composite curve of its own.
-      EXPECT_EQ(count(SxfKind::FillHatch), 1) << out;
-      EXPECT_GE(back.drawing.curves.size(), 1u) << out;
-      bool found = false;
-      for (const auto* list : {&back.drawing.symbols, &back.drawing.sheets})
-        for (const SxfAssembly& a : *list)
-          for (std::size_t i = 0; i < a.features.size(); ++i)
-            if (const auto* h = a.features.GetIf<SxfFillHatchRec>(i)) {
-              found = true;
-              ASSERT_GE(h->count, 1);
-              EXPECT_NEAR(h->lines[0].angle, 45, 1e-9);
-              ASSERT_GE(h->b.outer, 1);
-              ASSERT_LE(h->b.outer, static_cast<std::int32_t>(back.drawing.curves.size()));
-              EXPECT_GT(back.drawing.curves[static_cast<std::size_t>(h->b.outer - 1)].features.size(), 0u);
-            }
-      EXPECT_TRUE(found) << out;
+      const std::string name = out + " blocks " + std::to_string(c.symbolMode);
+      ExpectSameHatchings(source, HatchingsOf(back.drawing), name);
+      EXPECT_EQ(back.drawing.curves.size(), 2u) << name;
+      // Our own file imported and written again keeps them as well.
+      const std::string kvd2 = Dir.Path("again.kvd"), again = Dir.Path(calls->Form == 1 ? "again.sfc" : "again.p21");
+      TImportEntry own = calls->Form == 1 ? importSfc : importP21;
+      ASSERT_EQ(own(out.c_str(), kvd2.c_str(), "", c.symbolMode, 0, 0, &message, &code, &detail), 0) << out;
+      exportTo(entry, kvd2, again, c.symbolMode);
+      const SxfReadBack second = ReadThroughCalls(*calls, again);
+      ASSERT_EQ(second.openResult, 0) << second.detail;
+      ExpectSameHatchings(source, HatchingsOf(second.drawing), again);
     }
   }
 }
