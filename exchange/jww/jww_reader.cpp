@@ -113,10 +113,7 @@ void UpdateExtents(TPaintBoxView& Surface, const TJwwReadOptions& Options, TJwwT
   const bool handOver = Options.RecordsFinished && T.Blocks.empty();
   UpdateRecordExtents(Surface, T, R.FirstRecord, handOver ? &Options.RecordsFinished : nullptr);
   // An insert's box comes from its block's contents, so those go first.
-  for (std::int32_t i = R.FirstBlockRecord; i <= T.BlockRecs.Count(); ++i)
-    if (T.BlockRecs[i].Kind == CadKind::Insert) UpdateInsertExtents(T.BlockRecs[i], T.BlockRecs, T.Blocks);
-  for (std::int32_t i = R.FirstRecord; i <= T.Records.Count(); ++i)
-    if (T.Records[i].Kind == CadKind::Insert) UpdateInsertExtents(T.Records[i], T.BlockRecs, T.Blocks);
+  UpdateAllInsertExtents(T.BlockRecs, R.FirstBlockRecord, T.Records, R.FirstRecord, T.Blocks);
 }
 
 void FinishRead(TPaintBoxView& Surface, const TJwwReadOptions& Options, TJwwTarget& T, const TRecordRanges& R) {

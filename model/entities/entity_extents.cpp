@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
@@ -547,37 +549,49 @@ void CalcRunBoxAt(std::uint8_t AreaNo, bool Curve, TCadBox& Box, const TAry_CadR
   BoxBasePoint(Box);
 }
 
-void UpdateInsertExtents(TCadRec& Insert, const TAry_CadRec& BlkRecs, const TAry_BlockG& Blocks) {
-  std::int32_t b = FindBlockIndex(Blocks, Insert.BHandle);
-  if (b < 0) return;
-  const TBlockG& block = Blocks[static_cast<std::size_t>(b)];
-  TBlockRun run = FindBlockContent(block, BlkRecs);
-  if (run.Empty()) return;
+namespace {
 
-  const double sx = InsertScale(Insert.XScale), sy = InsertScale(Insert.YScale);
+// The bounds of a block's content in content coordinates: the corners of every record's
+// box (a run of vertices by its last vertex's box).
+struct TContentBounds {
+  TRect2D R = EmptyRect2D();
+  bool Found = false;
+  void Add(const TCadRec& Rec) {
+    if (Rec.Kind == CadKind::Vertex && !IsLastVertexFlag(Rec.PointFlag)) return;
+    TPoint2D corners[4];
+    BoxCorners(Rec.Box, corners);
+    for (const TPoint2D& p : corners) Accumulate(R, p);
+    Found = true;
+  }
+};
+
+TContentBounds BoundsOfRun(const TAry_CadRec& BlkRecs, const TBlockRun& Run) {
+  TContentBounds b;
+  for (std::int32_t i = Run.First; i <= Run.Last; ++i) b.Add(BlkRecs[i]);
+  return b;
+}
+
+// The insert's box from its block's content bounds. Turned back by minus the insert's
+// angle about its box's base point, every placed copy is the content scaled about the
+// block's base point and moved by the insert point turned the same way, and the cells
+// only move it along the frame's axes: the bounds of the content give the bounds of
+// every copy.
+void PlaceInsertBox(TCadRec& Insert, const TBlockG& Block, const TContentBounds& B) {
+  if (!B.Found) return;
+  const Extended sx = InsertScale(Insert.XScale), sy = InsertScale(Insert.YScale);
   const double angle = Insert.Box.Angle;
   const double pivotX = Insert.Box.BaseX, pivotY = Insert.Box.BaseY;
-  // Every cell is the first one moved along the insert's own axes, so in the frame
-  // turned by minus the angle the cells only widen the bounds of cell (1, 1).
-  double cellX = 0, cellY = 0;
-  GetArrayCellPoint(1, 1, Insert.BX, Insert.BY, angle, Insert.XPitch, Insert.YPitch, -block.BaseX, -block.BaseY,
-                    cellX, cellY);
-  TRect2D bounds = EmptyRect2D();
-  bool found = false;
-  for (std::int32_t i = run.First; i <= run.Last; ++i) {
-    TCadRec copy = BlkRecs[i];
-    if (copy.Kind == CadKind::Vertex && !IsLastVertexFlag(copy.PointFlag)) continue;
-    PlaceRec(copy, true, angle, cellX, cellY, block.BaseX, block.BaseY, sx, sy);
-    TPoint2D corners[4];
-    BoxCorners(copy.Box, corners);
-    for (const TPoint2D& p : corners) {
-      double x = 0, y = 0;
-      RotatePoint(p.X, p.Y, pivotX, pivotY, -angle, x, y);
-      Accumulate(bounds, x, y);
-    }
-    found = true;
-  }
-  if (!found) return;
+  double moveX = Insert.BX, moveY = Insert.BY;
+  if (angle != 0) RotatePoint(Insert.BX, Insert.BY, pivotX, pivotY, -angle, moveX, moveY);
+  auto side = [](double Min, double Max, double Base, Extended Scale, double Move, double& Lo, double& Hi) {
+    const double a = static_cast<double>((Min - Base) * Scale + Move);
+    const double b = static_cast<double>((Max - Base) * Scale + Move);
+    Lo = std::min(a, b);
+    Hi = std::max(a, b);
+  };
+  TRect2D bounds;
+  side(B.R.MinX, B.R.MaxX, Block.BaseX, sx, moveX, bounds.MinX, bounds.MaxX);
+  side(B.R.MinY, B.R.MaxY, Block.BaseY, sy, moveY, bounds.MinY, bounds.MaxY);
   const std::int32_t columns = std::max<std::int32_t>(Insert.XLine, 1);
   const std::int32_t rows = std::max<std::int32_t>(Insert.YLine, 1);
   const double spanX = (columns - 1) * Insert.XPitch, spanY = (rows - 1) * Insert.YPitch;
@@ -585,12 +599,112 @@ void UpdateInsertExtents(TCadRec& Insert, const TAry_CadRec& BlkRecs, const TAry
   bounds.MaxX += std::max(0.0, spanX);
   bounds.MinY += std::min(0.0, spanY);
   bounds.MaxY += std::max(0.0, spanY);
-  double ox = 0, oy = 0;
-  RotatePoint(bounds.MinX, bounds.MinY, pivotX, pivotY, angle, ox, oy);
+  double ox = bounds.MinX, oy = bounds.MinY;
+  if (angle != 0) RotatePoint(bounds.MinX, bounds.MinY, pivotX, pivotY, angle, ox, oy);
   Insert.Box.OrgX = ox;
   Insert.Box.OrgY = oy;
   Insert.Box.Width = bounds.MaxX - bounds.MinX;
   Insert.Box.Height = bounds.MaxY - bounds.MinY;
+}
+
+// The content bounds of every block, each measured once, the inserts inside a block
+// boxed before the block is measured.
+class TInsertBoxPass {
+public:
+  TInsertBoxPass(TAry_CadRec& BlkRecs, const TAry_BlockG& Blocks)
+      : BlkRecs(BlkRecs), Blocks(Blocks), Index(Blocks), State(Blocks.size(), 0), Bounds(Blocks.size()) {
+    // The first contiguous run of each owner, for blocks whose stored range holds none of
+    // their records (looked for once here instead of once per block).
+    for (std::int32_t i = 1; i <= BlkRecs.Count(); ++i) {
+      const std::uint32_t owner = BlkRecs[i].OwnerBHandle;
+      if (i > 1 && BlkRecs[i - 1].OwnerBHandle == owner) continue;
+      FirstRuns.emplace(owner, i);
+    }
+  }
+
+  void Update(TCadRec& Insert) {
+    const std::int32_t b = Index.Find(Insert.BHandle);
+    if (b < 0) return;
+    PlaceInsertBox(Insert, Blocks[static_cast<std::size_t>(b)], BoundsOf(static_cast<std::size_t>(b)));
+  }
+
+private:
+  TBlockRun RunOf(const TBlockG& Block) const {
+    TBlockRun run = BlockContentRun(Block, BlkRecs);
+    if (!run.Empty()) return run;
+    auto it = FirstRuns.find(Block.BHandle);
+    if (it == FirstRuns.end()) return run;
+    run.First = run.Last = it->second;
+    while (run.Last < BlkRecs.Count() && BlkRecs[run.Last + 1].OwnerBHandle == Block.BHandle) ++run.Last;
+    return run;
+  }
+
+  // A block met again while its own content is being measured (one that inserts itself,
+  // directly or through others) gives the bounds of what was measured of it so far.
+  const TContentBounds& BoundsOf(std::size_t B) {
+    if (State[B] != 0) return Bounds[B];
+    State[B] = 1;
+    // Explicit stack: a chain of blocks each inserting the next may be as long as the
+    // file has blocks.
+    struct TStep {
+      std::size_t Block;
+      TBlockRun Run;
+      std::int32_t Next;
+    };
+    std::vector<TStep> stack;
+    const TBlockRun first = RunOf(Blocks[B]);
+    stack.push_back({B, first, first.First});
+    while (!stack.empty()) {
+      TStep& top = stack.back();
+      if (top.Next > top.Run.Last) {
+        State[top.Block] = 2;
+        stack.pop_back();
+        continue;
+      }
+      TCadRec& rec = BlkRecs[top.Next];
+      if (rec.Kind == CadKind::Insert) {
+        const std::int32_t inner = Index.Find(rec.BHandle);
+        if (inner >= 0 && State[static_cast<std::size_t>(inner)] == 0) {
+          const std::size_t n = static_cast<std::size_t>(inner);
+          State[n] = 1;
+          const TBlockRun run = RunOf(Blocks[n]);
+          stack.push_back({n, run, run.First});  // top is not used past this point
+          continue;
+        }
+        if (inner >= 0)
+          PlaceInsertBox(rec, Blocks[static_cast<std::size_t>(inner)], Bounds[static_cast<std::size_t>(inner)]);
+      }
+      Bounds[top.Block].Add(rec);
+      ++top.Next;
+    }
+    return Bounds[B];
+  }
+
+  TAry_CadRec& BlkRecs;
+  const TAry_BlockG& Blocks;
+  TBlockIndex Index;
+  std::vector<std::uint8_t> State;  // 0 not measured, 1 being measured, 2 measured
+  std::vector<TContentBounds> Bounds;
+  std::unordered_map<std::uint32_t, std::int32_t> FirstRuns;
+};
+
+}  // namespace
+
+void UpdateInsertExtents(TCadRec& Insert, const TAry_CadRec& BlkRecs, const TAry_BlockG& Blocks) {
+  std::int32_t b = FindBlockIndex(Blocks, Insert.BHandle);
+  if (b < 0) return;
+  const TBlockG& block = Blocks[static_cast<std::size_t>(b)];
+  PlaceInsertBox(Insert, block, BoundsOfRun(BlkRecs, FindBlockContent(block, BlkRecs)));
+}
+
+void UpdateAllInsertExtents(TAry_CadRec& BlkRecs, std::int32_t FirstBlockRec, TAry_CadRec& Recs,
+                            std::int32_t FirstRec, const TAry_BlockG& Blocks) {
+  if (Blocks.empty()) return;
+  TInsertBoxPass pass(BlkRecs, Blocks);
+  for (std::int32_t i = std::max(FirstBlockRec, 1); i <= BlkRecs.Count(); ++i)
+    if (BlkRecs[i].Kind == CadKind::Insert) pass.Update(BlkRecs[i]);
+  for (std::int32_t i = std::max(FirstRec, 1); i <= Recs.Count(); ++i)
+    if (Recs[i].Kind == CadKind::Insert) pass.Update(Recs[i]);
 }
 
 void ArcPrimBox(std::uint8_t AreaNo, std::uint8_t BaseType, TCadBox& Box, double CX, double CY, double R,

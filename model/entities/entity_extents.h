@@ -105,6 +105,13 @@ void CalcRunBoxAt(std::uint8_t AreaNo, bool Curve, TCadBox& Box, const TAry_CadR
 // every array cell included; left unchanged when the block or its content is missing.
 // Angle, BaseType and the base point stay.
 void UpdateInsertExtents(TCadRec& Insert, const TAry_CadRec& BlkRecs, const TAry_BlockG& Blocks);
+// The boxes of every insert of a drawing just read: those of the block content from
+// FirstBlockRec on and those of Recs from FirstRec on. Each block's content is measured
+// once, the inserts inside it boxed first, so the work grows with the records of the
+// file, not with the copies its nested arrays place. A block that inserts itself,
+// directly or through others, counts what was measured of it when it is met again.
+void UpdateAllInsertExtents(TAry_CadRec& BlkRecs, std::int32_t FirstBlockRec, TAry_CadRec& Recs,
+                            std::int32_t FirstRec, const TAry_BlockG& Blocks);
 
 // The axis-parallel box (angle 0) of 3,051 samples of the elliptic arc.
 void ArcPrimBox(std::uint8_t AreaNo, std::uint8_t BaseType, TCadBox& Box, double CX, double CY, double R,

@@ -208,6 +208,38 @@ TEST_F(JwwBlocksTest, AnExplosionBeyondItsBoundsEndsWithAnError) {
   EXPECT_NE(ShownMessageBoxes()[0].Request.Text.find("ブロック"), std::string::npos);
 }
 
+// Four levels of kept definitions, listed outermost first, place 3.6 * 10^9 copies of a
+// line: the boxes come from each definition measured once, inner ones first.
+TEST_F(JwwBlocksTest, DeeplyNestedKeptDefinitionsOpenQuicklyWithBoxesAroundTheirCopies) {
+  const auto start = std::chrono::steady_clock::now();
+  ReadBlocks(true, 2, [](TJwwWriter& w) {
+    w.Insert(TJwwAttrSpec(), 100, 200, 2, 2, 0, 4);
+    w.Insert(TJwwAttrSpec(), 0, 0, 1, 1, Deg(30), 4);
+  }, 4, [](TJwwWriter& w) {
+    w.Definition(4, "L4", 30);
+    for (int k = 0; k < 30; ++k) w.Insert(TJwwAttrSpec(), 0, 15 * k, 1, 1, 0, 3);
+    w.Definition(3, "L3", 30);
+    for (int k = 0; k < 30; ++k) w.Insert(TJwwAttrSpec(), 20 * k, 0, 1, 1, 0, 2);
+    w.Definition(2, "L2", 2000);
+    for (int i = 0; i < 2000; ++i) w.Insert(TJwwAttrSpec(), i / 200.0, i / 200.0, 1, 1, 0, 1);
+    w.Definition(1, "L1", 2000);
+    for (int j = 0; j < 2000; ++j) w.Line(TJwwAttrSpec(), j / 400.0, 0, 10, 5 - j / 400.0);
+  });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(Failed, 0);
+  ASSERT_EQ(Recs.Count(), 2);
+  // Content of L1 [0, 10] x [0, 5]; L2 moves it by up to 9.995 both ways, L3 by 580 along
+  // X, L4 by 435 along Y.
+  const TCadBox& b = Recs[1].Box;
+  EXPECT_NEAR(b.OrgX, 100, 1e-6);
+  EXPECT_NEAR(b.OrgY, 200, 1e-6);
+  EXPECT_NEAR(b.Width, 2 * 599.995, 1e-6);
+  EXPECT_NEAR(b.Height, 2 * 449.995, 1e-6);
+  EXPECT_NEAR(Recs[2].Box.Width, 599.995, 1e-6);
+  EXPECT_NEAR(Recs[2].Box.Height, 449.995, 1e-6);
+  EXPECT_NEAR(Recs[2].Box.Angle, Deg(30), 1e-12);
+}
+
 TEST(JwwBlockNamesTest, GeneratedNamesAreBijectiveBaseTwentySix) {
   const std::pair<std::int64_t, const char*> cases[] = {{1, "A"},   {26, "Z"},   {27, "AA"},  {52, "AZ"},
                                                         {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};

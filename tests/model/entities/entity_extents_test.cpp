@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 
+#include "model/entities/entity_transform.h"
 #include "model/text/font_table.h"
 #include "entity_fixtures.h"
 #include "model/text/canvas_font.h"
@@ -538,6 +539,80 @@ TEST_F(EntityExtentsTest, InsertBoxesComeFromTheirBlockContent) {
   orphan.Box.Width = 3;
   UpdateInsertExtents(orphan, blk, blocks);
   EXPECT_EQ(orphan.Box.Width, 3);
+}
+
+// The box, turned back by its angle, is exactly the bounds of every placed copy's end
+// points, whatever the turn, scales (mirrors too) and array.
+TEST_F(EntityExtentsTest, InsertBoxesAreTheBoundsOfTheirPlacedCopies) {
+  TAry_CadRec blk;
+  for (TCadRec line : {LineRec(10, 10, 30, 20), LineRec(12, 4, 18, 30)}) {
+    UpdateLineExtents(line);
+    AddContent(blk, 1, line);
+  }
+  const TAry_BlockG blocks{Block(1, 1, 2, 10, 10)};
+  struct TCase {
+    double Angle, XScale, YScale;
+    std::int32_t Columns, Rows;
+  };
+  const TCase cases[] = {{0, 2, 1, 1, 1},         {Pi / 6, 1, 1, 1, 1},  {Pi / 2, -1, 1, 2, 1},
+                         {-3 * Pi / 4, 1, -3, 1, 3}, {2.5, 0.5, 0.25, 3, 2}, {0, -2, -2, 2, 2}};
+  for (const TCase& c : cases) {
+    TCadRec ins = InsertRec(1, 100, 50, c.XScale, c.YScale);
+    ins.Box.Angle = c.Angle;
+    ins.Box.BaseX = 90;  // the box turns about its base point, not the insert point
+    ins.Box.BaseY = 40;
+    ins.XLine = c.Columns;
+    ins.YLine = c.Rows;
+    ins.XPitch = 7;
+    ins.YPitch = -5;
+    UpdateInsertExtents(ins, blk, blocks);
+    // Copies placed as the painter places them, their ends turned into the box's frame.
+    TRect2D ends = EmptyRect2D();
+    for (std::int32_t col = 1; col <= c.Columns; ++col)
+      for (std::int32_t row = 1; row <= c.Rows; ++row)
+        for (const TCadRec& content : blk) {
+          double cx = 0, cy = 0;
+          GetArrayCellPoint(col, row, ins.BX, ins.BY, c.Angle, ins.XPitch, ins.YPitch, -10, -10, cx, cy);
+          TCadRec copy = content;
+          PlaceRec(copy, true, c.Angle, cx, cy, 10, 10, c.XScale, c.YScale);
+          for (const auto& [x, y] : {std::pair{copy.X1, copy.Y1}, std::pair{copy.X2, copy.Y2}}) {
+            const double dx = x - ins.Box.OrgX, dy = y - ins.Box.OrgY;
+            const double u = dx * std::cos(c.Angle) + dy * std::sin(c.Angle);
+            const double v = -dx * std::sin(c.Angle) + dy * std::cos(c.Angle);
+            ends.MinX = std::min(ends.MinX, u), ends.MaxX = std::max(ends.MaxX, u);
+            ends.MinY = std::min(ends.MinY, v), ends.MaxY = std::max(ends.MaxY, v);
+          }
+        }
+    const std::string what = "angle " + std::to_string(c.Angle) + " scales " + std::to_string(c.XScale) + ", " +
+                             std::to_string(c.YScale);
+    EXPECT_NEAR(ends.MinX, 0, 1e-9) << what;
+    EXPECT_NEAR(ends.MinY, 0, 1e-9) << what;
+    EXPECT_NEAR(ends.MaxX, ins.Box.Width, 1e-9) << what;
+    EXPECT_NEAR(ends.MaxY, ins.Box.Height, 1e-9) << what;
+  }
+}
+
+// Blocks listed outermost first: each insert inside a block is boxed before the block
+// that holds it is measured. A block that inserts itself ends the walk.
+TEST_F(EntityExtentsTest, NestedInsertBoxesFollowTheirInnerBlocksInAnyOrder) {
+  TAry_CadRec blk, recs;
+  TCadRec inner = InsertRec(2, 100, 0);
+  inner.Box.Width = inner.Box.Height = 1;  // as a reader leaves it before the boxes are known
+  AddContent(blk, 1, inner);
+  AddContent(blk, 2, InsertRec(3, 0, 50, 2, 2));
+  TCadRec line = LineRec(0, 0, 10, 5);
+  UpdateLineExtents(line);
+  AddContent(blk, 3, line);
+  AddContent(blk, 4, line);
+  AddContent(blk, 4, InsertRec(4, 1000, 1000));
+  const TAry_BlockG blocks{Block(1, 1, 1), Block(2, 2, 2), Block(3, 3, 3), Block(4, 4, 5)};
+  recs.Append(InsertRec(1, 0, 0));
+  recs.Append(InsertRec(4, 0, 0));
+  UpdateAllInsertExtents(blk, 1, recs, 1, blocks);
+  ExpectBox(blk[1].Box, 100, 50, 20, 10, "insert inside the outer block");
+  ExpectBox(recs[1].Box, 100, 50, 20, 10, "outer insert");
+  EXPECT_LE(recs[2].Box.OrgX, 0);
+  EXPECT_GE(recs[2].Box.OrgX + recs[2].Box.Width, 10);
 }
 
 }  // namespace
