@@ -17,6 +17,61 @@ namespace {
 constexpr std::int32_t MaxCellsPerItem = 256;   // a larger reach is always visited
 constexpr std::int32_t MaxAxisCells = 4096;
 constexpr std::int64_t MaxQueryCells = 4096;    // a wider query scans the reaches directly
+constexpr std::int32_t MaxCrossedCells = 16;    // a line crossing more goes a level up
+constexpr std::int32_t MaxUpperCells = 16;      // in the levels of the reach grid, a larger box goes further up
+
+// The cell of V on an axis of N cells from Origin, clamped to the grid, without a call to
+// floor: below or at the grid's start cell 0, from the last cell's start on the last,
+// else the whole part.
+std::int32_t CellOf(double V, double Origin, double CellSize, std::int32_t N) {
+  const double c = (V - Origin) / CellSize;
+  if (!(c > 0)) return 0;
+  if (c >= double(N - 1)) return N - 1;
+  return std::int32_t(c);
+}
+
+// The segment of a line's entry: the corners of its box, rising or falling.
+struct TSegment {
+  double X1, Y1, X2, Y2;
+};
+TSegment SegmentOf(const TRect2D& R, bool Rising) {
+  return Rising ? TSegment{R.MinX, R.MinY, R.MaxX, R.MaxY} : TSegment{R.MinX, R.MaxY, R.MaxX, R.MinY};
+}
+
+// Whether the segment of a line's entry, whose box holds (X, Y) grown by M, passes
+// within M of it along either axis: the square round the point lies on neither side of
+// the segment's line. With room for rounding, so that it never leaves out a segment the
+// distance tests of the searches would find.
+bool SegmentNear(const TRect2D& R, bool Rising, double X, double Y, double M) {
+  const TSegment s = SegmentOf(R, Rising);
+  const double dx = s.X2 - s.X1, dy = s.Y2 - s.Y1, ux = X - s.X1, uy = Y - s.Y1;
+  const double span = std::fabs(dx) + std::fabs(dy);
+  const double cross = dx * uy - dy * ux;
+  return std::fabs(cross) <= M * span + 1e-7 * span * (std::fabs(ux) + std::fabs(uy) + M + span);
+}
+
+// Calls Take with every cell of G that the segment of a line's entry crosses (and
+// perhaps a neighbour, where it passes at a cell's edge): per column the rows its part
+// in that column spans.
+template <class TCellsOf, class F>
+void ForCrossedCells(const TCellsOf& G, double OX, double OY, const TRect2D& R, bool Rising, F&& Take) {
+  const TSegment s = SegmentOf(R, Rising);
+  const std::int32_t c1 = CellOf(R.MinX, OX, G.CellSize, G.Cols), c2 = CellOf(R.MaxX, OX, G.CellSize, G.Cols);
+  const double dx = s.X2 - s.X1, slope = dx != 0 ? (s.Y2 - s.Y1) / dx : 0;
+  const double room = 1e-9 * (std::fabs(R.MinY) + std::fabs(R.MaxY) + (R.MaxY - R.MinY) + G.CellSize);
+  for (std::int32_t c = c1; c <= c2; ++c) {
+    double lo = R.MinY, hi = R.MaxY;
+    if (dx != 0) {
+      const double xa = c == c1 ? R.MinX : std::max(R.MinX, OX + c * G.CellSize);
+      const double xb = c == c2 ? R.MaxX : std::min(R.MaxX, OX + (c + 1) * G.CellSize);
+      const double ya = s.Y1 + (xa - s.X1) * slope, yb = s.Y1 + (xb - s.X1) * slope;
+      lo = std::max(R.MinY, std::min(ya, yb) - room);
+      hi = std::min(R.MaxY, std::max(ya, yb) + room);
+    }
+    const std::int32_t r1 = CellOf(lo, OY, G.CellSize, G.Rows), r2 = CellOf(hi, OY, G.CellSize, G.Rows);
+    for (std::int32_t r = r1; r <= r2; ++r) Take(std::size_t(r) * G.Cols + c);
+  }
+}
 
 void WidenVertex(TRect2D& R, const TCadRec& V, double OX, double OY) {
   WidenRect2D(R, V.X + OX, V.Y + OY);
@@ -298,27 +353,20 @@ bool TElementIndex::BuiltFor(const TAry_CadRec& Elements) const {
   return !Changed && BuiltCount == Elements.Count() && (BuiltCount == 0 || BuiltData == &Elements[1]);
 }
 
-bool TElementIndex::TGrid::CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2,
-                                     std::int32_t& R2) const {
-  // The cell's floor clamped to the grid, without a call to floor: below or at the
-  // grid's start cell 0, from the last cell's start on the last, else the whole part.
-  auto cell = [&](double V, double Origin, std::int32_t N) {
-    const double c = (V - Origin) / CellSize;
-    if (!(c > 0)) return std::int32_t(0);
-    if (c >= double(N - 1)) return N - 1;
-    return std::int32_t(c);
-  };
+bool TElementIndex::TCells::CellRange(double OriginX, double OriginY, const TRect2D& R, std::int32_t& C1,
+                                      std::int32_t& R1, std::int32_t& C2, std::int32_t& R2) const {
   if (Cols == 0 || R.MaxX < OriginX || R.MaxY < OriginY || R.MinX > OriginX + Cols * CellSize ||
       R.MinY > OriginY + Rows * CellSize)
     return false;
-  C1 = cell(R.MinX, OriginX, Cols);
-  C2 = cell(R.MaxX, OriginX, Cols);
-  R1 = cell(R.MinY, OriginY, Rows);
-  R2 = cell(R.MaxY, OriginY, Rows);
+  C1 = CellOf(R.MinX, OriginX, CellSize, Cols);
+  C2 = CellOf(R.MaxX, OriginX, CellSize, Cols);
+  R1 = CellOf(R.MinY, OriginY, CellSize, Rows);
+  R2 = CellOf(R.MaxY, OriginY, CellSize, Rows);
   return true;
 }
 
-void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TRect2D TEntry::*Rect, std::int32_t N) {
+void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TRect2D TEntry::*Rect, std::int32_t N,
+                                 bool Segments) {
   *this = TGrid();
   TRect2D all = EmptyRect2D();
   bool any = false;
@@ -334,49 +382,99 @@ void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TRect2D TEn
     return;
   }
   const double w = std::max(all.MaxX - all.MinX, 1e-6), h = std::max(all.MaxY - all.MinY, 1e-6);
-  CellSize = std::max(std::sqrt(w * h / std::max(N, 1)), std::max(w, h) / MaxAxisCells);
+  Base.CellSize = std::max(std::sqrt(w * h / std::max(N, 1)), std::max(w, h) / MaxAxisCells);
   OriginX = all.MinX;
   OriginY = all.MinY;
-  Cols = std::min<std::int32_t>(MaxAxisCells, std::int32_t(w / CellSize) + 1);
-  Rows = std::min<std::int32_t>(MaxAxisCells, std::int32_t(h / CellSize) + 1);
-  // Two passes: count the entries of every cell, then fill them in array order.
-  // The cell ranges are found once, in the counting pass, and kept for the filling one
-  // (a large or unplaced element keeps an empty range).
-  std::vector<std::int32_t> counts(std::size_t(Cols) * Rows + 1, 0);
-  struct TCells {
-    std::int32_t C1, R1, C2, R2;
+  Base.Cols = std::min<std::int32_t>(MaxAxisCells, std::int32_t(w / Base.CellSize) + 1);
+  Base.Rows = std::min<std::int32_t>(MaxAxisCells, std::int32_t(h / Base.CellSize) + 1);
+  // Where every entry goes: its level (0 the base cells, -1 none) and whether it sits
+  // in the cells of its box or those its segment crosses.
+  struct TPlace {
+    std::int8_t Level;
+    bool Crossed;
   };
-  std::vector<TCells> cells(std::size_t(N) + 1, TCells{0, 0, -1, -1});
+  std::vector<TPlace> place(std::size_t(N) + 1, TPlace{-1, false});
+  const auto level = [&](std::int32_t L) -> const TCells& { return L == 0 ? Base : Upper[std::size_t(L - 1)]; };
+  const auto addLevel = [&](std::int32_t L) {
+    if (L == 0 || std::size_t(L) <= Upper.size()) return;
+    const TCells& below = level(L - 1);
+    TCells up;
+    up.CellSize = below.CellSize * 2;
+    up.Cols = (below.Cols + 1) / 2;
+    up.Rows = (below.Rows + 1) / 2;
+    Upper.push_back(std::move(up));
+  };
   for (std::int32_t i = 1; i <= N; ++i) {
-    const TRect2D& r = Entries[std::size_t(i)].*Rect;
+    const TEntry& e = Entries[std::size_t(i)];
+    const TRect2D& r = e.*Rect;
     std::int32_t c1, r1, c2, r2;
-    if (!Finite(r) || !CellRange(r, c1, r1, c2, r2) || std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) > MaxCellsPerItem) {
+    if (!Finite(r) || !CellRange(r, c1, r1, c2, r2)) {
       Large.push_back(i);
       continue;
     }
-    cells[std::size_t(i)] = {c1, r1, c2, r2};
-    for (std::int32_t y = r1; y <= r2; ++y)
-      for (std::int32_t x = c1; x <= c2; ++x) ++counts[std::size_t(y) * Cols + x];
+    if (Segments && e.Segment) {
+      // A monotone path through cols x rows cells crosses at most cols + rows - 1.
+      for (std::int32_t l = 0;; ++l) {
+        addLevel(l);
+        const TCells& g = level(l);
+        g.CellRange(OriginX, OriginY, r, c1, r1, c2, r2);
+        if ((c2 - c1 + 1) + (r2 - r1 + 1) - 1 <= MaxCrossedCells || (g.Cols == 1 && g.Rows == 1)) {
+          place[std::size_t(i)] = {std::int8_t(l), true};
+          break;
+        }
+      }
+      continue;
+    }
+    if (std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) <= (Segments ? MaxUpperCells : MaxCellsPerItem)) {
+      place[std::size_t(i)] = {0, false};
+      continue;
+    }
+    if (!Segments) {
+      Large.push_back(i);
+      continue;
+    }
+    // A large box goes up to the first level where it covers few cells.
+    for (std::int32_t l = 1;; ++l) {
+      addLevel(l);
+      const TCells& g = level(l);
+      g.CellRange(OriginX, OriginY, r, c1, r1, c2, r2);
+      if ((c2 - c1 + 1) * (r2 - r1 + 1) <= MaxUpperCells || (g.Cols == 1 && g.Rows == 1)) {
+        place[std::size_t(i)] = {std::int8_t(l), false};
+        break;
+      }
+    }
   }
-  CellStart.assign(counts.size(), 0);
-  for (std::size_t k = 1; k < counts.size(); ++k) CellStart[k] = CellStart[k - 1] + counts[k - 1];
-  CellItems.resize(std::size_t(CellStart.back()));
-  std::vector<std::int32_t> fill(CellStart.begin(), CellStart.end());
-  for (std::int32_t i = 1; i <= N; ++i) {
-    const TCells& k = cells[std::size_t(i)];
-    for (std::int32_t y = k.R1; y <= k.R2; ++y)
-      for (std::int32_t x = k.C1; x <= k.C2; ++x) CellItems[std::size_t(fill[std::size_t(y) * Cols + x]++)] = i;
+  // Two passes over every level: count the entries of every cell, then fill them in
+  // array order.
+  for (std::int32_t l = 0; l <= std::int32_t(Upper.size()); ++l) {
+    TCells& g = l == 0 ? Base : Upper[std::size_t(l - 1)];
+    std::vector<std::int32_t> counts(std::size_t(g.Cols) * g.Rows + 1, 0);
+    const auto each = [&](auto&& Take) {
+      for (std::int32_t i = 1; i <= N; ++i) {
+        const TPlace& p = place[std::size_t(i)];
+        if (p.Level != l) continue;
+        const TEntry& e = Entries[std::size_t(i)];
+        if (p.Crossed) {
+          ForCrossedCells(g, OriginX, OriginY, e.*Rect, e.Rising, [&](std::size_t K) { Take(K, i); });
+        } else {
+          std::int32_t c1, r1, c2, r2;
+          g.CellRange(OriginX, OriginY, e.*Rect, c1, r1, c2, r2);
+          for (std::int32_t y = r1; y <= r2; ++y)
+            for (std::int32_t x = c1; x <= c2; ++x) Take(std::size_t(y) * g.Cols + x, i);
+        }
+      }
+    };
+    each([&](std::size_t K, std::int32_t) { ++counts[K]; });
+    g.CellStart.assign(counts.size(), 0);
+    for (std::size_t k = 1; k < counts.size(); ++k) g.CellStart[k] = g.CellStart[k - 1] + counts[k - 1];
+    g.CellItems.resize(std::size_t(g.CellStart.back()));
+    std::vector<std::int32_t>& fill = counts;
+    std::copy(g.CellStart.begin(), g.CellStart.end(), fill.begin());
+    each([&](std::size_t K, std::int32_t I) { g.CellItems[std::size_t(fill[K]++)] = I; });
   }
 }
 
-void TElementIndex::TGrid::Renumber(const std::vector<std::int32_t>& NewOf) {
-  auto kept = [&](std::vector<std::int32_t>& List) {
-    std::size_t to = 0;
-    for (std::int32_t i : List)
-      if (NewOf[std::size_t(i)] != 0) List[to++] = NewOf[std::size_t(i)];
-    List.resize(to);
-  };
-  kept(Large);
+void TElementIndex::TCells::Renumber(const std::vector<std::int32_t>& NewOf) {
   if (CellStart.empty()) return;
   std::size_t to = 0;
   std::int32_t from = 0;
@@ -388,6 +486,15 @@ void TElementIndex::TGrid::Renumber(const std::vector<std::int32_t>& NewOf) {
   }
   CellStart.back() = std::int32_t(to);
   CellItems.resize(to);
+}
+
+void TElementIndex::TGrid::Renumber(const std::vector<std::int32_t>& NewOf) {
+  std::size_t to = 0;
+  for (std::int32_t i : Large)
+    if (NewOf[std::size_t(i)] != 0) Large[to++] = NewOf[std::size_t(i)];
+  Large.resize(to);
+  Base.Renumber(NewOf);
+  for (TCells& g : Upper) g.Renumber(NewOf);
 }
 
 void TElementIndex::SumExtents(std::int32_t From) {
@@ -432,10 +539,10 @@ void TElementIndex::SumExtents(std::int32_t From) {
 
 void TElementIndex::BuildGrids() {
   const std::int32_t n = BuiltCount;
-  SnapGrid.Build(Entries, &TEntry::Reach, n);
-  BaseGrid.Build(Entries, &TEntry::Base, n);
-  PaintGrid.Build(Entries, &TEntry::Paint, n);
-  FramedGrid.Build(Entries, &TEntry::Framed, n);
+  SnapGrid.Build(Entries, &TEntry::Reach, n, true);
+  BaseGrid.Build(Entries, &TEntry::Base, n, false);
+  PaintGrid.Build(Entries, &TEntry::Paint, n, false);
+  FramedGrid.Build(Entries, &TEntry::Framed, n, false);
   for (std::int32_t i : Loose) Entries[std::size_t(i)].Loose = false;
   Loose.clear();
 }
@@ -467,6 +574,27 @@ bool TElementIndex::SameSurroundings(const TAry_CadCutArea& Areas, const TAry_Bl
 }
 
 namespace {
+// Whether a line's reach is the box of its segment, and which way the segment runs in it.
+void NoteSegment(const TCadRec& R, const TRect2D& Reach, const TAry_CadCutArea& Areas, bool& Segment, bool& Rising) {
+  Segment = Rising = false;
+  if (R.Kind != CadKind::Line || !Finite(Reach)) return;
+  double ox = 0, oy = 0;
+  AreaOrigin(R.Attr.ParentNo, ox, oy, Areas);
+  const double x1 = R.X1 + ox, y1 = R.Y1 + oy, x2 = R.X2 + ox, y2 = R.Y2 + oy;
+  // The reach holds the end points, and its box part (measured in other steps) may
+  // stand out by a rounding: the segment from its corners is then that far off, which
+  // the tests of SegmentNear and ForCrossedCells leave room for.
+  const TRect2D box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  const double room = 1e-12 * (std::fabs(box.MinX) + std::fabs(box.MaxX) + std::fabs(box.MinY) + std::fabs(box.MaxY));
+  if (box.MinX - Reach.MinX > room || box.MinY - Reach.MinY > room || Reach.MaxX - box.MaxX > room ||
+      Reach.MaxY - box.MaxY > room)
+    return;
+  // A short line far out keeps its box: the rounding above would be large beside it.
+  if ((box.MaxX - box.MinX) + (box.MaxY - box.MinY) < 1e9 * room) return;
+  Segment = true;
+  Rising = (x1 <= x2) == (y1 <= y2);
+}
+
 double OwnWidthOf(const TCadRec& R) {
   return R.Attr.LineUseWidthSw == UseSw::Own && std::isfinite(R.Attr.LineWidth) ? R.Attr.LineWidth : 0.0;
 }
@@ -483,6 +611,7 @@ void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Ar
     e.Base = ElementBasePoint(r, Areas);
     e.Paint = ElementPaintBounds(r, Areas, Blocks, false);
     e.Framed = ElementPaintBounds(r, Areas, Blocks, true);
+    NoteSegment(r, e.Reach, Areas, e.Segment, e.Rising);
     e.Key = BoundsKey(r);
     e.OwnWidth = OwnWidthOf(r);
     e.Vertex = r.Kind == CadKind::Vertex;
@@ -533,8 +662,13 @@ void TElementIndex::Remeasure(const TAry_CadRec& Elements, std::int32_t I, const
   const TRect2D base = ElementBasePoint(r, Areas);
   const TRect2D paint = ElementPaintBounds(r, Areas, Blocks, false);
   const TRect2D framed = ElementPaintBounds(r, Areas, Blocks, true);
-  if (!SameRect(reach, e.Reach) || !SameRect(base, e.Base) || !SameRect(paint, e.Paint) || !SameRect(framed, e.Framed))
+  bool segment = false, rising = false;
+  NoteSegment(r, reach, Areas, segment, rising);
+  if (!SameRect(reach, e.Reach) || !SameRect(base, e.Base) || !SameRect(paint, e.Paint) ||
+      !SameRect(framed, e.Framed) || segment != e.Segment || rising != e.Rising)
     MakeLoose(I);
+  e.Segment = segment;
+  e.Rising = rising;
   e.Reach = reach;
   e.Base = base;
   e.Paint = paint;
@@ -572,8 +706,10 @@ bool TElementIndex::RemeasureRun(const TAry_CadRec& Elements, std::int32_t V, co
     TEntry& e = Entries[std::size_t(j)];
     const TRect2D reach = ElementReach(Elements, j, Areas);
     const TRect2D base = ElementBasePoint(Elements[j], Areas);
-    if (!SameRect(reach, e.Reach) || !SameRect(base, e.Base) || !SameRect(paint, e.Paint) || !SameRect(framed, e.Framed))
+    if (!SameRect(reach, e.Reach) || !SameRect(base, e.Base) || !SameRect(paint, e.Paint) ||
+        !SameRect(framed, e.Framed) || e.Segment)
       MakeLoose(j);
+    e.Segment = e.Rising = false;  // the record may have been a line before
     e.Reach = reach;
     e.Base = base;
     e.Paint = paint;
@@ -729,21 +865,38 @@ void TElementIndex::Visit(const TGrid& G, const TRect2D& R, F Take) const {
   for (std::int32_t i : G.Large) once(i);
   for (std::int32_t i : Loose) once(i);
   if (!inGrid) return;
-  for (std::int32_t r = r1; r <= r2; ++r)
-    for (std::int32_t c = c1; c <= c2; ++c) {
-      const std::size_t k = std::size_t(r) * G.Cols + c;
-      for (std::int32_t e = G.CellStart[k]; e < G.CellStart[k + 1]; ++e) once(G.CellItems[std::size_t(e)]);
-    }
+  const auto cells = [&](const TCells& L) {
+    for (std::int32_t r = r1; r <= r2; ++r)
+      for (std::int32_t c = c1; c <= c2; ++c) {
+        const std::size_t k = std::size_t(r) * L.Cols + c;
+        for (std::int32_t e = L.CellStart[k]; e < L.CellStart[k + 1]; ++e) once(L.CellItems[std::size_t(e)]);
+      }
+  };
+  cells(G.Base);
+  for (const TCells& L : G.Upper) {
+    L.CellRange(G.OriginX, G.OriginY, R, c1, r1, c2, r2);
+    cells(L);
+  }
 }
 
 void TElementIndex::Query(double X, double Y, double Margin, std::vector<std::int32_t>& Out) const {
   Out.clear();
   if (BuiltCount <= 0) return;
   const TRect2D q{X - Margin, Y - Margin, X + Margin, Y + Margin};
-  Visit(SnapGrid, q, [&](std::int32_t i) {
-    const TRect2D& r = Entries[std::size_t(i)].Reach;
-    if (!Finite(r) || Holds(r, X, Y, Margin)) Out.push_back(i);
-  });
+  // The cells' entries first, then their reaches, fetched some entries ahead: the
+  // entries lie all over the array, and their reads need not wait on each other.
+  std::vector<std::int32_t>& seen = QuerySeen;
+  seen.clear();
+  Visit(SnapGrid, q, [&](std::int32_t i) { seen.push_back(i); });
+  constexpr std::size_t ahead = 8;
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    if (k + ahead < seen.size()) __builtin_prefetch(&Entries[std::size_t(seen[k + ahead])].Reach);
+    const std::int32_t i = seen[k];
+    const TEntry& e = Entries[std::size_t(i)];
+    const TRect2D& r = e.Reach;
+    if (!Finite(r) || (Holds(r, X, Y, Margin) && (!e.Segment || SegmentNear(r, e.Rising, X, Y, Margin))))
+      Out.push_back(i);
+  }
   Visit(BaseGrid, q, [&](std::int32_t i) {
     const TRect2D& b = Entries[std::size_t(i)].Base;
     if (!Finite(b) || Holds(b, X, Y, Margin)) Out.push_back(i);

@@ -7,7 +7,10 @@
 //   exactly the elements whose reach or base point, grown by the margin, holds the
 //   point, in array order (the base point is kept apart because it may lie far from
 //   the element: joined into the reach it would make the element near everywhere
-//   between);
+//   between); a plain line counts by its segment rather than its box, as nothing of a
+//   line is found away from the segment, and the grid keeps it in the cells the segment
+//   crosses (long ones in coarser cells), so that a query meets only the lines that pass
+//   near it;
 // - the paint bounds of every element (the box the renderer culls by, the points its
 //   painter reaches, and for a polyline run the whole run), so that a redraw of part
 //   of a view visits only the elements that can draw there.
@@ -36,7 +39,9 @@ public:
   void MarkChanged() { Changed = true; }
   // Whether the index was built for this array as it is now (same records, same count).
   bool BuiltFor(const TAry_CadRec& Elements) const;
-  // Elements whose reach or base point grown by Margin holds (X, Y), ascending.
+  // Elements whose reach or base point grown by Margin holds (X, Y), ascending; a plain
+  // line whose reach is its segment's box comes where its segment passes within Margin
+  // of the point along either axis.
   void Query(double X, double Y, double Margin, std::vector<std::int32_t>& Out) const;
   // The reach of element I (1-based).
   const TRect2D& Reach(std::int32_t I) const { return Entries[std::size_t(I)].Reach; }
@@ -60,18 +65,37 @@ private:
     double OwnWidth = 0;  // the own line width, 0 where none applies
     bool Loose = false;
     bool Vertex = false, FirstVertex = false;
+    // A line whose reach is the box of its segment (up to a rounding), which runs from
+    // the box's lower left corner to its upper right one (Rising) or from its upper left
+    // to its lower right.
+    bool Segment = false, Rising = false;
   };
   // Cells over a set of rectangles: per cell the rectangles that touch it; rectangles
   // too large or not finite are kept apart and always visited.
-  struct TGrid {
-    std::vector<std::int32_t> Large;  // visited by every query, as are Loose below
+  // With Segments (the reach grid), lines (TEntry::Segment) sit in the cells their
+  // segment crosses, in the base cells where they cross few of them, else in the first
+  // of the coarser levels (each of cells twice as wide as the one below) where they do;
+  // and the other rectangles too large for the base cells in the first level where they
+  // cover few cells.
+  struct TCells {
     std::vector<std::int32_t> CellStart;  // per cell: first entry in CellItems; one more at the end
     std::vector<std::int32_t> CellItems;
-    double OriginX = 0, OriginY = 0, CellSize = 1;
+    double CellSize = 1;
     std::int32_t Cols = 0, Rows = 0;
+    bool CellRange(double OriginX, double OriginY, const TRect2D& R, std::int32_t& C1, std::int32_t& R1,
+                   std::int32_t& C2, std::int32_t& R2) const;
+    void Renumber(const std::vector<std::int32_t>& NewOf);
+  };
+  struct TGrid {
+    std::vector<std::int32_t> Large;  // visited by every query, as are Loose below
+    TCells Base;
+    std::vector<TCells> Upper;  // the coarser levels, finest first
+    double OriginX = 0, OriginY = 0;
 
-    void Build(const std::vector<TEntry>& Entries, TRect2D TEntry::*Rect, std::int32_t N);
-    bool CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2, std::int32_t& R2) const;
+    void Build(const std::vector<TEntry>& Entries, TRect2D TEntry::*Rect, std::int32_t N, bool Segments);
+    bool CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2, std::int32_t& R2) const {
+      return Base.CellRange(OriginX, OriginY, R, C1, R1, C2, R2);
+    }
     // New numbers for the entries (NewOf[old], 0 for a record removed); order is kept.
     void Renumber(const std::vector<std::int32_t>& NewOf);
   };
@@ -125,6 +149,7 @@ private:
   std::vector<std::int32_t> NewOf;
   const TCadRec* BuiltData = nullptr;
   std::int32_t BuiltCount = -1;
+  mutable std::vector<std::int32_t> QuerySeen;  // scratch of Query
   mutable std::vector<std::uint32_t> Stamps;
   mutable std::uint32_t Stamp = 0;
 };

@@ -226,6 +226,20 @@ void TSnapSearch::CollectRunSegment(const TCadPrim& B, TPoint2D O, const std::ve
                                     std::int32_t Elem, std::int32_t Content) {
   TPoint2D ctrl[4];
   GetPrimCtrlPoints(B, ctrl, 4);
+  // The curve and its control points lie in the box of the control points: a cursor
+  // farther than the snap radius from that box (with room for rounding) finds nothing
+  // here, and the sampling below need not run.
+  {
+    double x1 = ctrl[0].X, y1 = ctrl[0].Y, x2 = x1, y2 = y1;
+    for (int k = 1; k < 4; ++k) {
+      x1 = std::min(x1, ctrl[k].X), x2 = std::max(x2, ctrl[k].X);
+      y1 = std::min(y1, ctrl[k].Y), y2 = std::max(y2, ctrl[k].Y);
+    }
+    const double cx = Cursor.X - O.X, cy = Cursor.Y - O.Y;
+    const double gx = std::max({x1 - cx, cx - x2, 0.0}), gy = std::max({y1 - cy, cy - y2, 0.0});
+    const double room = 1e-9 * (std::fabs(cx) + std::fabs(cy) + (x2 - x1) + (y2 - y1) + Tol);
+    if (std::isfinite(gx + gy) && std::max(gx, gy) > Tol + room) return;
+  }
   std::array<TPoint2D, 5> view = ViewPolygon(D);
   for (TPoint2D& p : view) p = {p.X - O.X, p.Y - O.Y};
   bool visible = false;

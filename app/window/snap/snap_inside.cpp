@@ -16,6 +16,11 @@ void TSnapSearch::InsideTest(const TCadRec& Rec, std::int32_t Elem, std::int32_t
   if (k != CadKind::Circle && k != CadKind::Text && k != CadKind::Vertex && k != CadKind::Insert &&
       k != CadKind::Image)
     return;
+  // Circles and texts count only where their fill or frame is snapped to: asked before
+  // the box is measured.
+  if (k == CadKind::Circle && (!InSnapSet(Q.Kinds, cStFillCircle) || Rec.Attr.FillPtn == FillPattern::None)) return;
+  if (k == CadKind::Text && (!InSnapSet(Q.Kinds, cStFillText) || !D.Pool)) return;
+  if (k == CadKind::Vertex && (!InSnapSet(Q.Kinds, cStFillBez) || Rec.Attr.FillPtn == FillPattern::None)) return;
   const bool guide = GuidePresent && Elem == GuideIndex() && Content == 0;
   if (!guide && (!AreaShown(D, Rec.Attr.ParentNo) || !SnapLayerTest(D, Rec.Attr, k, Q.LayerMode))) return;
   const TPoint2D o = RecOrigin(D, Rec);

@@ -4,11 +4,15 @@
 // of the whole array, field by field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
 
 #include "app/window/selection/selection_summary.h"
+#include "foundation/geometry2d.h"
+#include "model/entities/entity_extents.h"
+#include "model/geometry/hit_test.h"
 #include "snap_scene.h"
 
 using namespace kvtest;
@@ -33,15 +37,29 @@ void ExpectSameSnap(const TSnapResult& A, const TSnapResult& B) {
   }
 }
 
+// N lines across the sheet at every angle, a tenth as many circles as large as the
+// sheet and long open runs.
+void AddLongElements(TSnapScene& S, std::mt19937& Rng, int N) {
+  std::uniform_real_distribution<double> x(-20, 340), y(-20, 260), r(80, 400);
+  const std::uint8_t moved = S.AddArea(-13, 9);
+  for (int i = 0; i < N; ++i) S.Line(x(Rng), y(Rng), x(Rng), y(Rng), i % 7 == 0 ? moved : 0);
+  for (int i = 0; i < N / 10; ++i) {
+    S.Arc(x(Rng), y(Rng), r(Rng));
+    S.Run({{x(Rng), y(Rng)}, {x(Rng), y(Rng)}, {x(Rng), y(Rng)}}, VertexFlag::LastOpen);
+  }
+}
+
 TEST(ElementIndex, SnapAndClickEqualThePlainScan) {
   std::mt19937 rng(20261215);
   std::uniform_real_distribution<double> cx(0, 320), cy(0, 240);
   const TSnapSet sets[] = {2806, 0xFFFFFFFF & ~SnapBit(cStGrid), SnapBit(cStEP) | SnapBit(cStPinXY)};
-  for (int drawing = 0; drawing < 6; ++drawing) {
+  for (int drawing = 0; drawing < 8; ++drawing) {
     TSnapScene s;
     // Half the drawings with base points apart from their elements: the pins find
-    // them there.
+    // them there. The last two are dense in long lines at every angle, large circles
+    // and long runs, which the index keeps in its coarser cells.
     BuildRandomDrawing(s, rng, 150 + 60 * drawing, drawing % 2 == 1);
+    if (drawing >= 6) AddLongElements(s, rng, 300);
     TElementIndex index;
     index.Build(s.Elements, s.Areas);
     for (int probe = 0; probe < 60; ++probe) {
@@ -89,6 +107,48 @@ TEST(ElementIndex, SnapAndClickEqualThePlainScan) {
       EXPECT_EQ(tags(), plainTags);
       // Keep some selection for the next probes, as a session would.
       if (probe % 5 != 0) restore();
+    }
+  }
+}
+
+// A point query gives the lines by their segments: every line passing within the margin
+// of the point comes, and no line whose segment (and base point) lies farther along
+// either axis than the margin does, however long and at whatever angle; every other
+// element comes by its reach.
+TEST(ElementIndex, PointQueryGivesLinesBySegment) {
+  std::mt19937 rng(20261225);
+  TSnapScene s;
+  BuildRandomDrawing(s, rng, 200);
+  AddLongElements(s, rng, 2000);
+  TElementIndex index;
+  index.Build(s.Elements, s.Areas);
+  std::uniform_real_distribution<double> px(-40, 360), py(-40, 280), pm(0, 12);
+  std::vector<std::int32_t> got;
+  for (int probe = 0; probe < 300; ++probe) {
+    const double x = px(rng), y = py(rng), m = pm(rng);
+    index.Query(x, y, m, got);
+    SCOPED_TRACE(testing::Message() << "point " << x << ", " << y << " margin " << m);
+    for (std::int32_t i = 1; i <= s.Elements.Count(); ++i) {
+      const TRect2D& r = index.Reach(i);
+      const bool boxHolds = x >= r.MinX - m && x <= r.MaxX + m && y >= r.MinY - m && y <= r.MaxY + m;
+      const bool found = std::binary_search(got.begin(), got.end(), i);
+      const TCadRec& e = s.Elements[i];
+      if (e.Kind != CadKind::Line) {
+        if (boxHolds) EXPECT_TRUE(found) << i;
+        continue;
+      }
+      double ox = 0, oy = 0;
+      AreaOrigin(e.Attr.ParentNo, ox, oy, s.Areas);
+      const double x1 = e.X1 + ox, y1 = e.Y1 + oy, x2 = e.X2 + ox, y2 = e.Y2 + oy;
+      const double d = DistPointToSegment(x1, y1, x2, y2, x, y);
+      if (d <= m) EXPECT_TRUE(found) << "line " << i << " at " << d;
+      // Farther than the margin along both axes from every point of the segment, and
+      // from its base point, by which every element is found too.
+      const double grow = m * (1 + 1e-6) + 1e-6;
+      const TRect2D b = ElementBasePoint(e, s.Areas);
+      const bool baseNear = std::fabs(b.MinX - x) <= grow && std::fabs(b.MinY - y) <= grow;
+      if (!baseNear && !SegmentTouchesRect(x1, y1, x2, y2, x - grow, y - grow, x + grow, y + grow))
+        EXPECT_FALSE(found) << "line " << i;
     }
   }
 }
