@@ -93,10 +93,8 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     case 20: case 21: case 22: case 23: case 98: case 99: case 101: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
   }
-  // Set once, after the command chose its width; never wider than the main window
-  // has room for, so that a narrow window does not grow to hold the bar.
-  if (Main.Pnl_SubCmd)
-    Main.Pnl_SubCmd->setFixedWidth(std::max(0, std::min(PendingBarWidth, Main.MainWidget().width() - 40)));
+  // Set once, after the command chose its width (a narrow window scrolls the bar).
+  if (Main.Pnl_SubCmd) Main.Pnl_SubCmd->setFixedWidth(std::max(0, PendingBarWidth));
   SettleCommandBars();
 }
 

@@ -2,9 +2,15 @@
 // back: the attach routines the command starts share, the detach routines their ends
 // share, and the reset of the dimension panel.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLayout>
-#include <QToolBar>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QToolBar>
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
@@ -13,8 +19,9 @@
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
-#include "components/rich_edit/s_rich_edit.h"
+#include "components/controls/radio_grid.h"
 #include "components/controls/rx_switch.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -127,6 +134,48 @@ namespace {
 // together in the panel forms may share a place, and a bar's own (laid-out) controls
 // may sit where a lent one was put. Each shown control that overlaps one before it
 // moves right past it, so no caption overprints another or a combo.
+// A caption (a label's, a check box's) that the panel's width would cut takes the width
+// it needs: the panels give their captions the widths of another system's font.
+// A list of choices is as wide as its longest choice needs.
+int NeededWidth(QWidget* W) {
+  auto* combo = qobject_cast<QComboBox*>(W);
+  if (!combo) return W->sizeHint().width();
+  if (combo->isEditable()) return W->width();
+  int widest = 0;
+  for (int i = 0; i < combo->count(); ++i)
+    widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+  QStyleOptionComboBox opt;
+  opt.initFrom(combo);
+  const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+  return W->width() + std::max(0, widest - field.width());
+}
+
+void WidenCaption(QWidget* W) {
+  const bool captioned = qobject_cast<QLabel*>(W) || qobject_cast<QCheckBox*>(W) || qobject_cast<QRadioButton*>(W) ||
+                         qobject_cast<QComboBox*>(W);
+  if (!captioned || W->layout() || W->minimumWidth() == W->maximumWidth()) return;
+  if (W->parentWidget() && W->parentWidget()->layout() && W->parentWidget()->layout()->indexOf(W) >= 0) return;
+  const int need = NeededWidth(W), grow = need - W->width();
+  if (grow <= 0) return;
+  // In a panel box, what follows on the caption's row moves over by what it grew.
+  const QRect before = W->geometry();
+  W->resize(need, W->height());
+  QWidget* box = W->parentWidget();
+  if (!box || box->layout()) return;
+  for (QWidget* s : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (s != W && !s->isWindow() && s->x() >= before.right() - 1 && s->y() <= before.bottom() &&
+        s->geometry().bottom() >= before.top())
+      s->move(s->x() + grow, s->y());
+}
+
+// A variant list taller than the bar shows the rows that fit and scrolls to the others.
+void FitGridToBar(QWidget* W, const QWidget* Bar) {
+  auto* grid = dynamic_cast<TRadioGrid*>(W);
+  if (!grid) return;
+  const int room = Bar->height() - W->mapTo(Bar, QPoint(0, 0)).y();
+  grid->SetShownRows(grid->RowsInHeight(room));
+}
+
 void SettleBar(QWidget* Bar) {
   if (!Bar) return;
   if (Bar->layout()) Bar->layout()->activate();
@@ -136,6 +185,15 @@ void SettleBar(QWidget* Bar) {
     if (!w || w->isHidden() || w->isWindow()) continue;
     const bool laidOut = Bar->layout() && Bar->layout()->indexOf(w) >= 0;
     (laidOut ? fixed : free).push_back(w);
+  }
+  for (QWidget* w : free) {
+    QList<QWidget*> all = w->findChildren<QWidget*>();
+    all.push_back(w);
+    for (QWidget* c : all) {
+      if (c->isHidden()) continue;
+      WidenCaption(c);
+      FitGridToBar(c, Bar);
+    }
   }
   // Each lending form's controls stay together, the forms in the order they came (the
   // bar's own controls first), and within a form from left to right: forms whose own
@@ -202,9 +260,6 @@ void SettleBar(QWidget* Bar) {
   if (!Bar->property(base).isValid()) Bar->setProperty(base, Bar->minimumWidth());
   int reach = Bar->property(base).toInt();
   for (const QRect& t : taken) reach = std::max(reach, t.right() + 1 + Gap);
-  // Within the main window's width: a narrow window clips the bar rather than grow.
-  if (QWidget* top = Bar->window(); top && top->width() > 0)
-    reach = std::min(reach, std::max(Bar->property(base).toInt(), top->width() - Bar->mapTo(top, QPoint(0, 0)).x() - 40));
   if (reach != Bar->minimumWidth()) Bar->setMinimumWidth(reach);
 }
 }  // namespace

@@ -85,6 +85,15 @@ std::string PenItemText(int Pen, double Width) {
   return "Pen." + InfoNumRight(Pen, Pen >= 100 ? 3 : 2) + " [" + PenWidthText(Width) + "mm]";
 }
 
+int PenEntryWidth() {
+  QImage probe(1, 1, QImage::Format_RGB32);
+  TCanvas c(&probe);
+  // The widest entry: a three-digit pen and a width of four characters.
+  const int text = c.TextWidth(PenItemText(255, 0.25));
+  c.ReleaseDevice();
+  return PenEntryTextX + text + 2;
+}
+
 bool LineWidthFromText(const std::string& Text, std::uint8_t& Switch, double& Width) {
   const char* const sources[] = {"ﾍﾟﾝ幅", "ﾚｲﾔ幅", "ﾌﾞﾛｯｸ幅"};
   for (int s = 0; s < 3; ++s)
@@ -133,6 +142,22 @@ std::vector<std::pair<int, int>> LineSampleRuns(const TLPat& Pattern, int X0) {
 
 TOwnerDrawCombo::TOwnerDrawCombo(QWidget* Parent) : QComboBox(Parent) {
   setItemDelegate(new TOwnerDrawDelegate(*this));
+}
+
+int TOwnerDrawCombo::FieldWidth() const {
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  return style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).width();
+}
+
+void TOwnerDrawCombo::FitFieldTo(int Width) {
+  // The frame and the arrow take what they take at any width.
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  constexpr int Probe = 400;
+  opt.rect = QRect(0, 0, Probe, height());
+  const int field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).width();
+  setFixedWidth(Width + Probe - field);
 }
 
 void TOwnerDrawCombo::paintEvent(QPaintEvent* Event) {
@@ -285,7 +310,7 @@ void TMainAttributes::CB_PenDrawItem(QImage& Image, int Index, bool Focused) {
   c.FillRect(TCanvasRect{1, 1, 13, 13}, p.Color);
   c.SetBkMode(1);
   c.SetFontColor(0);
-  c.TextOut(16, 1, PenItemText(pen, p.Width));
+  c.TextOut(PenEntryTextX, 1, PenItemText(pen, p.Width));
   c.ReleaseDevice();
 }
 
@@ -572,8 +597,10 @@ void TMainAttributes::Bind() {
   // The opened lists are as wide as their entries, whatever the combos' width on the bar.
   for (QComboBox* combo : {M.CB_Pen, M.CB_LStyle, M.CB_LStyleCL})
     if (combo) combo->view()->setMinimumWidth(124);
-  if (auto* pen = dynamic_cast<TOwnerDrawCombo*>(M.CB_Pen))
+  if (auto* pen = dynamic_cast<TOwnerDrawCombo*>(M.CB_Pen)) {
     pen->DrawItem = [this](QImage& I, int Index, bool Focused) { CB_PenDrawItem(I, Index, Focused); };
+    pen->FitFieldTo(PenEntryWidth());
+  }
   for (QComboBox* combo : {M.CB_LStyle, M.CB_LStyleCL})
     if (auto* styles = dynamic_cast<TOwnerDrawCombo*>(combo))
       styles->DrawItem = [this](QImage& I, int Index, bool Focused) { CB_LStyleDrawItem(I, Index, Focused); };

@@ -18,6 +18,10 @@ struct TPaperSize;
 // What a pen entry of the pen list reads: "Pen." + the number right-aligned in two
 // places (three from 100 on) + " [" + the width in at most four characters + "mm]".
 std::string PenItemText(int Pen, double Width);
+// Where a pen entry's text starts (after the colour swatch), and how wide a picture of
+// the widest entry is.
+constexpr int PenEntryTextX = 16;
+int PenEntryWidth();
 
 // A confirmed text of the width combo: the three source names give their switch
 // (1 pen, 2 layer, 3 block) and width -1.0; any other text switch 0 and its number
@@ -41,6 +45,10 @@ public:
   using TDrawItem = std::function<void(QImage& Image, int Index, bool Focused)>;
   explicit TOwnerDrawCombo(QWidget* Parent);
   TDrawItem DrawItem;
+  // The width of the closed combo's picture of its chosen entry.
+  int FieldWidth() const;
+  // Makes the combo as wide as a picture of Width needs.
+  void FitFieldTo(int Width);
 
 protected:
   void paintEvent(QPaintEvent* Event) override;

@@ -1,10 +1,15 @@
 // The bars under the main tool bars in which the running command shows its options
 // (the sub-command bar for buttons that act, the sub-input bar for values), the text
 // input tool window, and the creation of the command host that fills them.
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "app/commands/cad_sub.h"
@@ -16,7 +21,82 @@
 #include "platform/codepage.h"
 
 namespace {
-// A bar in a tool bar, or in a holder (a plain row that a tool bar holds).
+// A command bar seen through a strip as wide as its tool bar gives it. The bar is as wide
+// as its command's controls reach; where the window is narrower, arrows at the strip's
+// ends (and the mouse wheel) scroll the bar, and a control that takes the focus is
+// scrolled into view. The window never grows to hold a command's bar, so the drawing
+// keeps its size whatever command starts.
+class TBarStrip : public QScrollArea {
+public:
+  TBarStrip(QWidget* Bar, QWidget* Parent) : QScrollArea(Parent) {
+    setObjectName(Bar->objectName() + QStringLiteral("Strip"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setWidget(Bar);
+    setFixedHeight(Bar->maximumHeight());
+    Bar->installEventFilter(this);
+    for (int side = 0; side < 2; ++side) {
+      auto* arrow = new QToolButton(this);
+      arrow->setObjectName(side == 0 ? QStringLiteral("ScrollLeft") : QStringLiteral("ScrollRight"));
+      arrow->setArrowType(side == 0 ? Qt::LeftArrow : Qt::RightArrow);
+      arrow->setAutoRepeat(true);
+      arrow->setFocusPolicy(Qt::NoFocus);
+      arrow->hide();
+      QObject::connect(arrow, &QToolButton::clicked, this, [this, side] { Step(side == 0 ? -1 : 1); });
+      Arrows[side] = arrow;
+    }
+    QObject::connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { PlaceArrows(); });
+    QObject::connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceArrows(); });
+  }
+  // As wide as the whole bar when there is room; narrow enough for any window else.
+  QSize sizeHint() const override {
+    const QWidget* bar = widget();
+    return {bar ? std::max(bar->minimumWidth(), bar->minimumSizeHint().width()) : 0, height()};
+  }
+  QSize minimumSizeHint() const override { return {std::min(sizeHint().width(), MinimumStrip), height()}; }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    // A bar whose controls changed asks for another width.
+    if (Watched == widget() && (Event->type() == QEvent::LayoutRequest || Event->type() == QEvent::Resize))
+      updateGeometry();
+    return QScrollArea::eventFilter(Watched, Event);
+  }
+  void resizeEvent(QResizeEvent* Event) override {
+    QScrollArea::resizeEvent(Event);
+    PlaceArrows();
+  }
+  void wheelEvent(QWheelEvent* Event) override {
+    const QPoint d = Event->angleDelta();
+    const int delta = d.x() != 0 ? d.x() : d.y();
+    if (delta == 0) return;
+    Step(delta > 0 ? -1 : 1);
+    Event->accept();
+  }
+
+private:
+  static constexpr int MinimumStrip = 120;
+  void Step(int Direction) {
+    QScrollBar* s = horizontalScrollBar();
+    s->setValue(s->value() + Direction * std::max(20, viewport()->width() * 3 / 4));
+  }
+  void PlaceArrows() {
+    const QScrollBar* s = horizontalScrollBar();
+    const int w = std::max(12, height() / 2);
+    Arrows[0]->setGeometry(0, 0, w, height());
+    Arrows[1]->setGeometry(width() - w, 0, w, height());
+    Arrows[0]->setVisible(s->value() > s->minimum());
+    Arrows[1]->setVisible(s->value() < s->maximum());
+    for (QToolButton* a : Arrows) a->raise();
+  }
+  QToolButton* Arrows[2] = {nullptr, nullptr};
+};
+
+// A bar in a tool bar (seen through a strip), or in a holder (a plain row that a tool
+// bar holds).
 QWidget* MakeBar(QWidget* Holder, const char* Name, int MinimumWidth) {
   auto* bar = new QWidget(Holder);
   bar->setObjectName(QString::fromLatin1(Name));
@@ -28,7 +108,7 @@ QWidget* MakeBar(QWidget* Holder, const char* Name, int MinimumWidth) {
   // One height for every command: the tallest control the commands lend (a variant
   // grid of two rows) fits, so that no panel pushes the palettes and views down.
   bar->setFixedHeight(std::max(26, 2 * bar->fontMetrics().height() + 6));
-  if (auto* toolBar = qobject_cast<QToolBar*>(Holder)) toolBar->addWidget(bar);
+  if (auto* toolBar = qobject_cast<QToolBar*>(Holder)) toolBar->addWidget(new TBarStrip(bar, toolBar));
   else Holder->layout()->addWidget(bar);
   return bar;
 }

@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/program_path.h"
 
 namespace {
 constexpr std::size_t HistoryLength = 10;
@@ -63,7 +64,8 @@ void TFCadMain::BuildHistoryMenu() {
   const std::size_t n = std::min(FileHistory.size(), HistoryLength);
   for (std::size_t i = 0; i < n; ++i) {
     const std::string name = FileHistory[i];
-    QAction* a = PMK_HISTORY->addAction(SjisToQString(name));
+    // Shown in this system's form; the entry keeps the name as stored.
+    QAction* a = PMK_HISTORY->addAction(SjisToQString(ShownPathText(name)));
     QObject::connect(a, &QAction::triggered, this, [this, name] { HistoryItemClick(name); });
   }
   if (n > 0) {

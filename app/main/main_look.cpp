@@ -138,6 +138,15 @@ void TMenuItemStyle::drawControl(ControlElement Element, const QStyleOption* Opt
   if (item->checked) {
     Painter->drawText(QRect(r.left() + 8, r.top(), 24, r.height()), Qt::AlignCenter, QStringLiteral("\u2713"));
   }
+  // An item that opens a submenu shows the arrow that says so, in the caption's colour.
+  if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
+    const int side = std::max(6, r.height() / 3);
+    const int x = r.right() + 1 - 6 - side / 2, y = r.center().y();
+    const QPolygon arrow({QPoint(x - side / 2, y - side), QPoint(x + side / 2, y), QPoint(x - side / 2, y + side)});
+    Painter->setPen(Qt::NoPen);
+    Painter->setBrush(text);
+    Painter->drawPolygon(arrow);
+  }
   Painter->restore();
 }
 

@@ -67,6 +67,7 @@ void BuildPrinting(TFCadMain& Main) {
   TFCadMain* m = &Main;
   PrintToolLink.Show = [tool](TFCadMDI& D) { tool->ShowFor(D); };
   PrintToolLink.Hide = [tool] { tool->Hide(); };
+  PrintToolLink.ReleaseRangeMove = [tool] { tool->SB_PrintRange->SetDown(false); };
   PrintToolLink.FinishAfterPrint = [tool] { return tool->Chk_PrintOutExit->isChecked(); };
   PrintToolLink.EnableCut = [m](bool On) {
     if (m->PMK_ComCut) m->PMK_ComCut->setEnabled(On);

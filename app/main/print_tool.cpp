@@ -214,14 +214,18 @@ void TPrintTool::ShowBasePoint(std::uint8_t Code) {
 void TPrintTool::ShowFor(TFCadMDI& D) {
   Chk_PrintOutExit->setChecked(PrintFrameOf(D).FinishAfterPrint);
   tw97Print->show();
-  // A window left off every screen comes back onto the main window's monitor.
+  // The whole window, title bar included, lies on the main window's monitor: one left
+  // off it comes back to the monitor's upper right, one partly off moves just inside.
   const QScreen* screen = Main.screen() ? Main.screen() : QGuiApplication::primaryScreen();
   if (screen) {
-    const QRect desk = screen->virtualGeometry();
-    const QPoint p = tw97Print->pos();
-    if (p.x() < desk.left() || p.x() > desk.right() - 10 || p.y() < desk.top() || p.y() > desk.bottom() - 10) {
-      const QRect m = screen->geometry();
-      tw97Print->move(m.left() + m.width() * 2 / 3 - tw97Print->width() / 2, m.top() + m.height() / 3);
+    const QRect avail = screen->availableGeometry();
+    QRect r = tw97Print->frameGeometry();
+    if (!avail.contains(r)) {
+      if (!avail.intersects(r))
+        r.moveTopLeft({avail.left() + avail.width() * 2 / 3 - r.width() / 2, avail.top() + avail.height() / 3});
+      r.moveLeft(std::max(avail.left(), std::min(r.left(), avail.right() + 1 - r.width())));
+      r.moveTop(std::max(avail.top(), std::min(r.top(), avail.bottom() + 1 - r.height())));
+      tw97Print->move(r.topLeft());
     }
   }
   ShowBasePoint(PrintFrameOf(D).FrameBasePoint);

@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -144,7 +143,9 @@ void TMainWindowParts::RegisterToolBars(QMenu* View) {
       BtnCol->OnClick = [this](TShineSpeedButton&) { BtnColClick(); };
       bar->addWidget(BtnCol);
     } else {
-      bar->addWidget(new QLabel(Q(" 数値入力 "), bar));
+      // The numeric input bar is always there, but holds nothing of its own: the values of
+      // a command are typed in the command's bars. No handle either, so it takes no room.
+      bar->setMovable(false);
     }
     // As tall as the text bar beside them: the bottom row keeps its height when a text
     // command shows that bar or hides it, so the drawing does not jump.

@@ -278,7 +278,8 @@ void TFCadSubS10::FinishRun() {
   m.HcIdx.resize(1);
   m.HcRecs.SetLength(0);
   m.HcPoly.resize(1);
-  if (d.DrawArea) d.DrawArea->update();
+  // The new lines show at once, the picked boundary goes with the same paint.
+  if (d.DrawArea) d.DrawArea->Repaint();
   Host.ShowPrompt();
   if (d.DrawArea) SetWidgetCursor(d.DrawArea, HatchCursor);
   d.OpeUndo.Save();

@@ -43,20 +43,36 @@ void TRadioGrid::SetRows(const std::vector<std::string>& Captions) {
 
 int TRadioGrid::HeightForRows(int Rows) const { return Rows * fontMetrics().height() + 2 * frameWidth(); }
 
+int TRadioGrid::RowsInHeight(int Height) const {
+  return std::max(1, (Height - 2 * frameWidth()) / std::max(1, fontMetrics().height()));
+}
+
+void TRadioGrid::SetShownRows(int Rows) {
+  if (Rows == ShownRowsLimit) return;
+  ShownRowsLimit = std::max(0, Rows);
+  FitToRows();
+}
+
 QSize TRadioGrid::sizeHint() const {
   int widest = 0;
   for (int r = 0; r < rowCount(); ++r)
     if (const QTableWidgetItem* i = item(r, 0)) widest = std::max(widest, fontMetrics().horizontalAdvance(i->text()));
   // The check mark and the cell's margins before the caption.
   const int mark = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 12;
-  return {widest + mark + 2 * frameWidth(), HeightForRows(std::max(rowCount(), 1))};
+  const int rows = std::max(rowCount(), 1);
+  const bool scrolls = ShownRowsLimit > 0 && ShownRowsLimit < rows;
+  const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+  return {widest + mark + bar + 2 * frameWidth(), HeightForRows(scrolls ? ShownRowsLimit : rows)};
 }
 
 void TRadioGrid::FitToRows() {
   verticalHeader()->setDefaultSectionSize(fontMetrics().height());
   for (int r = 0; r < rowCount(); ++r) setRowHeight(r, fontMetrics().height());
+  const bool scrolls = ShownRowsLimit > 0 && ShownRowsLimit < rowCount();
+  setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   setFixedSize(sizeHint());
   updateGeometry();
+  if (currentItem()) scrollToItem(currentItem());
 }
 
 void TRadioGrid::SetRow(int Row) {
@@ -64,6 +80,7 @@ void TRadioGrid::SetRow(int Row) {
 }
 
 void TRadioGrid::MarkRow(int Row) {
+  if (QTableWidgetItem* chosen = item(Row, 0)) scrollToItem(chosen);
   for (int r = 0; r < rowCount(); ++r)
     if (QTableWidgetItem* i = item(r, 0)) i->setCheckState(r == Row ? Qt::Checked : Qt::Unchecked);
 }

@@ -24,8 +24,14 @@ public:
   QSize minimumSizeHint() const override { return sizeHint(); }
   // The height of Rows rows as the grid draws them, frame included.
   int HeightForRows(int Rows) const;
+  // How many rows a grid of Height shows (at least one).
+  int RowsInHeight(int Height) const;
+  // Shows at most Rows rows (0: all) and scrolls to the others; the chosen row is
+  // kept in view.
+  void SetShownRows(int Rows);
 
 private:
+  int ShownRowsLimit = 0;
   void MarkRow(int Row);
   void FitToRows();
 };

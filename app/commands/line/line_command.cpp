@@ -1,7 +1,9 @@
 // The line command's start and finish: the option panels it lends to the main window
 // (distance, angle, end symbols, numeric points, line input, measuring), the sub-mode
 // it runs in, and what it settles or drops when it ends.
+#include <QLayout>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/line_panel_services.h"
@@ -114,12 +116,18 @@ void PressSubModeButtons(TFCadSub& Host, std::uint8_t Sub) {
   }
 }
 
-// The command bar's controls one after the other: the sub-mode buttons, the
-// continuous-input box, its confirm button, then the measuring results.
+// The command bar's controls one after the other, after the bar's own leading ones: the
+// sub-mode buttons, the continuous-input box, its confirm button, then the measuring
+// results.
 void LayOutCommandBar(TFCadSub& Host) {
   const std::pair<int, const char*> order[] = {
       {17, "GE_Pnl_Line"}, {17, "SC_Line_BV_1"}, {17, "SC_Line_CHB_Cnt"}, {17, "SC_Line_SB_Ok"}, {18, "GE_Pnl_Measure2"}};
   int x = 0;
+  if (QWidget* bar = Host.Main.Pnl_SubCmd; bar && bar->layout()) {
+    bar->layout()->activate();
+    for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!w->isHidden() && bar->layout()->indexOf(w) >= 0) x = std::max(x, w->geometry().right() + 1 + 2);
+  }
   for (const auto& c : order)
     if (QWidget* w = Host.PanelControl(c.first, c.second); w && !w->isHidden()) {
       w->move(x, w->y());

@@ -69,7 +69,13 @@ TPoint2D WriteOrigin(const TFCadMDI& D) {
 // A new movement constraint or reading of the typed position: the drawing is painted
 // again, and with it the preview of the copies as the new setting places them.
 void SI_Select2_CB_MModeChange(TFCadSub& H) {
-  if (H.CurrentDrawing && H.CurrentDrawing->DrawArea) H.CurrentDrawing->DrawArea->Repaint();
+  TFCadMDI* d = H.CurrentDrawing;
+  if (!d || !d->DrawArea) return;
+  // The preview counts as shown through the repaint, which would leave it out: it is
+  // taken down first and drawn again at the new place.
+  d->SetXorPreview(1, XorMode::Hide);
+  d->DrawArea->Repaint();
+  d->SetXorPreview(1, XorMode::Show);
 }
 
 void ClickModeButton(TFCadSub& H, const char* Name) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/command_codes.h"
 #include "app/commands/print_range/print_range.h"
 #include "app/commands/print_range/print_tool_link.h"
 #include "app/window/cad_mdi.h"
@@ -78,6 +79,15 @@ void QoiPrintInput(TFCadSub& H) {
   TMainLink& Main = H.Main;
   TPrintFrameFields& f = PrintFrameOf(d);
   TPrintRangeWork& w = PrintRangeWork();
+  // Esc ends the frame's move: the frame stays where it was last placed.
+  if (H.Step == 1 && d.Input.Event == cKeyEsc) {
+    d.SetXorPreview(1, XorMode::Hide);
+    w.OutlineValid = false;
+    H.CursorShape = TXorShape();
+    H.Step = 0;
+    if (PrintToolLink.ReleaseRangeMove) PrintToolLink.ReleaseRangeMove();
+    return;
+  }
   if (d.Input.View != 1 || H.Step != 1) return;
   const TCommandSnap snap = H.SnapSearch(Main.SnapMask, true);
   TLine2D frame;

@@ -13,6 +13,8 @@ struct TPrintToolLink {
   // "範囲移動" released, the rate and the orientation buttons.
   std::function<void(TFCadMDI&)> Show;
   std::function<void()> Hide;
+  // Releases "範囲移動" (the frame no longer follows the cursor).
+  std::function<void()> ReleaseRangeMove;
   // The state of "印刷後、指定位置印刷を終了する".
   std::function<bool()> FinishAfterPrint;
   // Shows a drawing's print rate in the main window's paper bar.

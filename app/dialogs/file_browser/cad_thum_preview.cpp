@@ -234,7 +234,7 @@ void TFCadThum::LoadPreviewOf(const std::string& path) {
   }
   RG_KtnClick();
   if (RG_KtnIndex() == 2) RepaintPreviewView(1);
-  setWindowTitle(Q(path));
+  setWindowTitle(Q(ShownPathText(path)));
   QApplication::restoreOverrideCursor();
   AdjustOptionsForKind(UpperCaseAscii(ExtractFileExt(path).size() > 1 ? ExtractFileExt(path).substr(1) : ""));
   if (listFocused) CurrentListView()->setFocus();

@@ -206,7 +206,7 @@ void TFCadPlot::showEvent(QShowEvent* Event) {
   if (PlotAutoRate) PlotRate = 0;
   if (!folder.empty() && !DirectoryExists(folder)) ForceDirectories(folder);
   if (StartFolder.empty()) StartFolder = folder;
-  CB_DataPath->SetText(StartFolder);
+  CB_DataPath->SetText(ShownPathText(StartFolder));
   if (DirectoryExists(StartFolder)) SB_UPDATEClick();
   if (!SettingsDir.empty()) {
     CB_DataPath->SetHisIniFile(SettingsDir + "His_prn.ini");
@@ -240,6 +240,9 @@ void TFCadPlot::AddItem(const std::string& FileName, bool FrameElements, bool Fr
                                Batch->Paper.Name,
                                DateText(h.Modified)};
   for (int k = 0; k < 10; ++k) item->setText(k + 1, Q(texts[k]));
+  // The list shows the name in this system's form and keeps it as read for the print.
+  item->setText(ColFile, Q(ShownPathText(FileName)));
+  item->setData(ColFile, Qt::UserRole, Q(FileName));
   item->setTextAlignment(ColFrame, Qt::AlignCenter);
   item->setTextAlignment(ColFrameText, Qt::AlignCenter);
   item->setTextAlignment(ColCount, Qt::AlignRight | Qt::AlignVCenter);
@@ -293,7 +296,7 @@ std::int32_t TFCadPlot::ListDrawings(const std::string& Folder) {
 void TFCadPlot::SB_UPDATEClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::string folder = IncludeTrailingPathDelimiter(CB_DataPath->Text());
-  CB_DataPath->SetText(folder);
+  CB_DataPath->SetText(ShownPathText(folder));
   PlotCount = ListDrawings(folder);
   QApplication::restoreOverrideCursor();
   Lv_Kvd->viewport()->update();
@@ -303,7 +306,7 @@ void TFCadPlot::SB_DataPathClick() {
   const QString chosen =
       QFileDialog::getExistingDirectory(this, Q("データパス"), QString::fromStdString(ProgramPathToOsPath(CB_DataPath->Text())));
   if (chosen.isEmpty()) return;
-  CB_DataPath->SetText(IncludeTrailingPathDelimiter(OsPathToProgramPath(chosen.toStdString())));
+  CB_DataPath->SetText(ShownPathText(IncludeTrailingPathDelimiter(OsPathToProgramPath(chosen.toStdString()))));
   SB_UPDATEClick();
 }
 
@@ -480,7 +483,7 @@ void TFCadPlot::SB_PrintOutClick() {
       PGB->setValue(int(RoundHalfUp(100.0 / n * i)));
       ShowProgress(i, n);
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      PrintOne(S(ticked[std::size_t(i - 1)]->text(ColFile)), *ticked[std::size_t(i - 1)]);
+      PrintOne(S(ticked[std::size_t(i - 1)]->data(ColFile, Qt::UserRole).toString()), *ticked[std::size_t(i - 1)]);
     }
   } catch (const std::exception& e) {
     DrawingSettings.ColorOutput = colour;

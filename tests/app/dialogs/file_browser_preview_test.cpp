@@ -292,6 +292,7 @@ TEST_F(FileBrowserPreviewTest, TheSameFileIsReadOnceAFolderEmptiesThePreviewAndK
   ASSERT_TRUE(WaitUntil([&] { return Loaded("a.kvd"); }));
   EXPECT_EQ(b.FPreviewReadCount, 1);
   EXPECT_EQ(b.Preview.Elements.Count(), 1);
+  EXPECT_EQ(b.windowTitle().toStdString(), Os("a.kvd"));  // the path with "/"
   EXPECT_EQ(S(b.EB_Dlg01->text()), "図面A");
   EXPECT_EQ(S(b.EB_Dlg02->text()), "メモA");
   EXPECT_EQ(S(b.Memo_Dlg->toPlainText()),

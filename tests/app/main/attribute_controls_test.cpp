@@ -25,6 +25,7 @@
 #include "model/environment/custom_colors.h"
 #include "model/environment/line_patterns.h"
 #include "model/environment/settings_folder.h"
+#include "platform/canvas.h"
 #include "platform/ini_file.h"
 
 namespace kvtest {
@@ -112,6 +113,20 @@ TEST_F(AttributeControlsTest, PenEntryTexts) {
   } cases[] = {{5, 0.35, "Pen. 5 [0.35mm]"}, {100, 1, "Pen.100 [1.00mm]"}, {7, 0.5, "Pen. 7 [0.50mm]"},
                {12, 12.5, "Pen.12 [12.5mm]"}};
   for (const TCase& c : cases) EXPECT_EQ(PenItemText(c.Pen, c.Width), c.Text) << c.Pen;
+}
+
+// The closed pen combo shows the chosen entry whole, "Pen. 3 [0.25mm]" as the three-digit pens.
+TEST_F(AttributeControlsTest, ThePenComboShowsItsEntryWhole) {
+  auto* pen = dynamic_cast<TOwnerDrawCombo*>(Main->CB_Pen);
+  ASSERT_NE(pen, nullptr);
+  QImage probe(1, 1, QImage::Format_RGB32);
+  TCanvas c(&probe);
+  for (const int p : {3, 99, 100, 255}) {
+    pen->setCurrentIndex(p - 1);
+    const TPenEntry& e = W->DrawData.Pens[std::size_t(p)];
+    EXPECT_GE(pen->FieldWidth(), PenEntryTextX + c.TextWidth(PenItemText(p, e.Width))) << p;
+  }
+  c.ReleaseDevice();
 }
 
 TEST_F(AttributeControlsTest, LineStyleSamplesDashGapAndEndWithTheLine) {

@@ -222,6 +222,30 @@ TEST_F(TAppTest, ASelectedMenuItemRunsBlueToNavyAndItsShortcutEndsFifteenPixelsE
   menu.hide();
 }
 
+// An item that opens a submenu shows an arrow at its right end; a plain item shows none.
+TEST_F(TAppTest, SubmenuItemsShowTheirArrow) {
+  Start();
+  QMenu menu;
+  TMenuItemStyle style;
+  menu.setStyle(&style);
+  QMenu* sub = menu.addMenu(SjisToQString("エリア編集"));
+  sub->addAction(SjisToQString("配置(&E)"));
+  QAction* plain = menu.addAction(SjisToQString("次"));
+  menu.popup(QPoint(10, 10));
+  ASSERT_TRUE(WaitUntil([&] { return menu.isVisible(); }));
+  const QImage shot = menu.grab().toImage();
+  auto inkAtEnd = [&](QAction* A) {
+    const QRect r = menu.actionGeometry(A);
+    int ink = 0;
+    for (int x = r.right() - 14; x <= r.right() - 2; ++x)
+      for (int y = r.top() + 2; y < r.bottom() - 1; ++y) ink += shot.pixelColor(x, y).lightness() < 100;
+    return ink;
+  };
+  EXPECT_GT(inkAtEnd(sub->menuAction()), 8);
+  EXPECT_EQ(inkAtEnd(plain), 0);
+  menu.hide();
+}
+
 // The area grid's scale editor offers the scale list as the settings last gave it:
 // numerator "/" denominator, refilled when the settings are taken again.
 TEST_F(TAppTest, TheAreaGridsScaleEditorOffersTheScaleListOfTheSettings) {

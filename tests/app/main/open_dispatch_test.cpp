@@ -153,7 +153,9 @@ TEST_F(OpenDispatchTest, OpenFillsTheWindowItsPanelsAndTheHistory) {
   EXPECT_NE(QStringToSjis(Main->CB_LineWidth->currentText()).find("0.35"), std::string::npos);
   ASSERT_FALSE(Main->FileHistory.empty());
   EXPECT_EQ(Main->FileHistory[0], file);
-  EXPECT_EQ(MenuTexts(Main->PMK_HISTORY).front(), file);
+  // Shown with "/"; the entry opens the file as stored.
+  EXPECT_EQ(MenuTexts(Main->PMK_HISTORY).front(), ShownPathText(file));
+  EXPECT_EQ(MenuTexts(Main->PMK_HISTORY).front().find('\\'), std::string::npos);
   EXPECT_EQ(MenuTexts(Main->PM_FileOpen), MenuTexts(Main->PMK_HISTORY));
   EXPECT_TRUE(ShownMessageBoxes().empty());
 }

@@ -1,5 +1,6 @@
 // The seventeen tool bars on the real main window: the wide and simple layouts from
 // their files, hiding them all, the visibility flags and the layout keys.
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -110,6 +111,16 @@ TEST_F(ToolBarsTest, SimpleAndWideSetTheButtonWidthsAndTheFileSaysWhatShows) {
   for (const TRow& r : rows) EXPECT_EQ(Width(r.Button), r.Wide) << r.Button;
   EXPECT_EQ(Main->DDForms[1]->Panel->width(), 89);
   EXPECT_TRUE(MainParts(*Main).PMK_ToolWide->isChecked());
+}
+
+// The numeric input bar is there but holds no control that does nothing.
+TEST_F(ToolBarsTest, TheNumericInputBarIsThereAndHoldsNoDeadControl) {
+  Start();
+  QToolBar* bar = Main->findChild<QToolBar*>(QStringLiteral("TB_17"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(Shown(17));
+  EXPECT_TRUE(bar->findChildren<QLabel*>().isEmpty());
+  EXPECT_TRUE(bar->actions().isEmpty());
 }
 
 TEST_F(ToolBarsTest, ClosingAFloatingToolBarUnticksItsRowInTheDialog) {

@@ -25,11 +25,6 @@ protected:
     StartMode("SB_Mode50");
     ASSERT_EQ(Main->OpeType, 33);
     ASSERT_EQ(Sub->Step, 100);
-    // The hatch bars ask for a wider main window, which takes that size through posted
-    // events; a loaded machine may deliver them only after a test's first look at the
-    // drawing area, whose pictures would then be of two sizes.
-    ASSERT_TRUE(WaitUntil([this] { return Main->size() == Main->size().expandedTo(Main->minimumSizeHint()); }));
-    ProcessPendingEvents();
   }
   TCadRec& AddArc(double CX, double CY, double R, double SA, double EA) {
     TCadRec& r = W->Elements.Append();

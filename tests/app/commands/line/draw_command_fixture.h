@@ -31,6 +31,13 @@ protected:
     W = Windows()[0];
     Sub = Main->CadSub;
     ASSERT_TRUE(Sub && !Sub->NoActiveDrawing());
+    // The window's layout has settled before the drawing area is zoomed: no growth is
+    // pending and the area's picture has the area's size. No command changes the
+    // window's size after this, so every picture of a test is of the one size.
+    ASSERT_TRUE(WaitUntil([this] {
+      return Main->size() == Main->size().expandedTo(Main->minimumSizeHint()) &&
+             W->DrawArea->size() == W->DrawArea->BackBuffer().size();
+    }));
     W->DrawData.LayerStates.fill(2);
     W->DrawData.Layers[0].Shown = true;
     W->DrawData.Layers[0].Locked = false;

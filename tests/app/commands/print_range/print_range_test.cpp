@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QFocusEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QToolButton>
 #include <QtPrintSupport/QPrinter>
 
@@ -80,6 +81,52 @@ TEST_F(PrintRangeTest, StartShowsTheToolWindowAndTheFittedRateForAutomatic) {
   EXPECT_EQ(W->InpData.PrintRate, 0);
   EXPECT_EQ(F().FrameRate, fitted);
   EXPECT_FALSE(Main->CommandMarks.PrintToolShown);
+}
+
+// Wherever the tool window was left, it opens wholly on the main window's screen.
+TEST_F(PrintRangeTest, TheToolWindowOpensInsideTheScreen) {
+  const QRect screen = Main->screen()->availableGeometry();
+  QWidget* tool = Tool().tw97Print;
+  const QSize size = tool->frameGeometry().size();
+  const QPoint places[] = {{screen.right() - size.width() / 2, screen.top() + 10},
+                           {screen.left() + 10, screen.bottom() - size.height() / 3},
+                           {screen.left() - size.width() / 2, screen.top() - size.height() / 2},
+                           {screen.right() + 500, screen.bottom() + 500}};
+  for (const QPoint& at : places) {
+    SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
+    tool->move(at);
+    StartPrintRange();
+    EXPECT_TRUE(screen.contains(tool->frameGeometry()));
+    ClickTool(Tool().SB_PrintExit);
+  }
+  // One left inside stays where it was.
+  const QPoint inside = screen.topLeft() + QPoint(40, 40);
+  tool->move(inside);
+  StartPrintRange();
+  EXPECT_EQ(tool->pos(), inside);
+}
+
+// Esc while the frame follows the cursor ends the move (the frame stays where it was
+// placed); a second Esc leaves the command.
+TEST_F(PrintRangeTest, EscEndsTheFrameMoveThenTheCommand) {
+  StartPrintRange();
+  const double x0 = F().FrameX, y0 = F().FrameY;
+  ClickTool(Tool().SB_PrintRange);
+  ASSERT_TRUE(Tool().SB_PrintRange->Down());
+  ASSERT_EQ(Sub->Step, 1);
+  MouseMoveTo(PixelOf(50, 40));
+  QTest::keyClick(W->DrawArea, Qt::Key_Escape);
+  EXPECT_EQ(Sub->Step, 0);
+  EXPECT_FALSE(Tool().SB_PrintRange->Down());
+  EXPECT_EQ(Main->OpeType, 43);
+  EXPECT_EQ(F().FrameX, x0);
+  EXPECT_EQ(F().FrameY, y0);
+  // A click no longer moves the frame.
+  MouseClickAt(PixelOf(50, 40));
+  EXPECT_EQ(F().FrameX, x0);
+  QTest::keyClick(W->DrawArea, Qt::Key_Escape);
+  EXPECT_EQ(Main->OpeType, 1);
+  EXPECT_FALSE(Tool().tw97Print->isVisible());
 }
 
 TEST_F(PrintRangeTest, RateEditMenuAndArrows) {

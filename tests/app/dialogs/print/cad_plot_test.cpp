@@ -14,6 +14,7 @@
 #include "app/dialogs/print/cad_plot.h"
 #include "app/main/file_dialog_driver.h"
 #include "app/main/print_tool.h"
+#include "components/combos/q_his_combo.h"
 #include "files/kvd_writer.h"
 #include "files/xml_side_file.h"
 #include "model/environment/main_settings.h"
@@ -76,6 +77,10 @@ TEST_F(CadPlotTest, ListsNativeDrawingsOfEveryCaseAndNothingElse) {
   for (const std::string& f : Column(d, 1)) names.push_back(Base(f));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"X.KVD", "w.kvd", "x.kvd", "y.kvd", "z.kvd"}));
+  // Paths show with "/", the folder's as the list's.
+  for (const std::string& f : Column(d, 1)) EXPECT_EQ(f.find('\\'), std::string::npos) << f;
+  EXPECT_EQ(d.CB_DataPath->Text(), ShownPathText(DataFolders.Kvd));
+  EXPECT_EQ(d.CB_DataPath->Text().find('\\'), std::string::npos);
   // Without subfolders the folder's own drawings only.
   d.CHB_SubSearch->setChecked(false);
   d.SB_UPDATE->click();
