@@ -12,6 +12,7 @@
 
 #include "app/commands/dimension/dimension_panel.h"
 #include "app/commands/dimension/dimension_state.h"
+#include "app/commands/look_shot.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/main/file_dialog_driver.h"
 #include "app/main/save_dialog_panels.h"
@@ -165,6 +166,9 @@ TEST_F(DrawingRoundTripTest, DxfAndJwwReopenWithTheColoursLayersAndGridTheDrawin
   g.MainBaseX = g.SubBaseX = 20, g.MainBaseY = g.SubBaseY = 30;
   W->OpeUndo.Save();
 
+  W->DrawArea->ZoomArea(-10, 0, 60, 130);
+  W->DrawArea->Repaint();
+  kvtest::SaveLookShot(*Main, "round_trip_drawn.png");
   const std::vector<TSeen> drawn = Seen(*W);
   ASSERT_EQ(drawn.size(), 7u + 2 * 4);  // each dimension: a line, two extension lines, a text
   std::set<std::int32_t> colours;
@@ -193,6 +197,9 @@ TEST_F(DrawingRoundTripTest, DxfAndJwwReopenWithTheColoursLayersAndGridTheDrawin
     ASSERT_TRUE(Files.Exists(file));
     TFCadMDI* back = Reopen(Files.Path(file));
     ASSERT_NE(back, nullptr);
+    back->DrawArea->ZoomArea(-10, 0, 60, 130);
+    back->DrawArea->Repaint();
+    kvtest::SaveLookShot(*Main, std::string(file).find("JWW") != std::string::npos ? "round_trip_jww.png" : "round_trip_dxf.png");
     const std::vector<TSeen> seen = Seen(*back);
     // Every element drawn is there as it was seen; what a file adds to a dimension (its
     // arrowheads as lines) is in the dimension colour.
