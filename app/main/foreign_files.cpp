@@ -496,6 +496,17 @@ void PlaceOpenedJww(TForeignRead& R, std::int32_t PaperCode, double FileScale, b
   GetJwwPaperSize(PaperCode, s.Paper);
 }
 
+// The grid's origin of an opened JWW drawing, read from the paper's centre as its
+// elements are, moves with them by (DX, DY); a grid in the drawing's scale counts in the
+// base area's units.
+void MoveOpenedJwwGrid(TGridRec& Grid, double DX, double DY, const TCadCutArea& Base) {
+  const double ratio = Grid.CoordSystem != 0 && Base.ScaleDen != 0 && Base.Scale != 0 ? Base.Scale / Base.ScaleDen : 1.0;
+  Grid.MainBaseX += DX / ratio;
+  Grid.MainBaseY += DY / ratio;
+  Grid.SubBaseX = Grid.MainBaseX;
+  Grid.SubBaseY = Grid.MainBaseY;
+}
+
 bool ReadJww(TForeignRead& R) {
   TKvdDrawingStore& s = R.S();
   std::uint8_t failed = 1;
@@ -566,6 +577,7 @@ bool ReadJww(TForeignRead& R) {
     return FinishInsert(R);
   }
   if (R.Failed) return FinishOpen(R);
+  if (o.LayerNameMode != 2 && !s.Areas.empty()) MoveOpenedJwwGrid(s.DrawData.GridRec, cx, cy, s.Areas[0]);
   s.Header.Memo = memo;
   std::optional<TOpenedDrawingFacts> facts = handed.Finish(s.Elements, s.DrawData);
   if (!facts) facts = ScanReadRecords(R);

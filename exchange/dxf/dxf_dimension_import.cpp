@@ -89,6 +89,20 @@ void PlaceDimCopy(TDxfReader& R, TCadRec& Rec) {
   TransformRec(Rec, false, false, 0, t.OffsetX, t.OffsetY, moveX, moveY, s, s);
 }
 
+// A by-block colour of a copy (the dimension's block is the DIMENSION's to show, as an
+// insert's block is the INSERT's) is the DIMENSION's own.
+void TakeDimColour(const TDxfDimension& D, TCadAttr& A) {
+  if (A.LineUseColSw == UseSw::Block) {
+    A.LineUseColSw = D.ColourSw;
+    A.LineCol = D.Colour;
+    A.PenNo = D.Pen;
+  }
+  if (A.FillUseColSw == UseSw::Block) {
+    A.FillUseColSw = D.ColourSw;
+    A.FillCol = D.Colour;
+  }
+}
+
 bool CopyDimBlock(TDxfReader& R) {
   bool copied = false;
   for (std::int32_t m : DxfBlocksNamed(R, R.Dim.BlockName)) {
@@ -98,6 +112,7 @@ bool CopyDimBlock(TDxfReader& R) {
       if (b.Recs[j].Kind == CadKind::Point) continue;  // the definition points
       TCadRec copy = b.Recs[j];
       PlaceDimCopy(R, copy);
+      TakeDimColour(R.Dim, copy.Attr);
       R.Output(copy);
     }
     TDxfScratchLevel nested(R);
@@ -105,6 +120,7 @@ bool CopyDimBlock(TDxfReader& R) {
     for (const TCadRec& rec : nested.Recs) {
       TCadRec copy = rec;
       PlaceDimCopy(R, copy);
+      TakeDimColour(R.Dim, copy.Attr);
       R.Output(copy);
     }
     copied = true;
@@ -123,6 +139,9 @@ TCadRec DimRec(TDxfReader& R, std::uint8_t Kind, std::uint8_t Part, std::uint32_
   rec.Attr.Group = Group;
   rec.Attr.Alpha = 100;
   rec.Attr.GeAttr1 = Part;
+  rec.Attr.LineUseColSw = R.Dim.ColourSw;
+  rec.Attr.LineCol = R.Dim.Colour;
+  rec.Attr.PenNo = R.Dim.Pen;
   rec.Handle = Id;
   ResolveDxfLineWidth(R, rec.Attr);
   return rec;
@@ -267,7 +286,19 @@ bool DxfDimensionGroup(TDxfReader& R, const _Group& G) {
     case 15: case 25: SetPoint(R, d.Point15, G); return true;
     case 16: case 26: SetPoint(R, d.ArcPoint, G); return true;
     case 50: d.Angle = G.RealValue / cRadToDeg; return true;
-    default: return G.Code == 62 || G.Code == 420;
+    case 62:
+    case 420: {
+      TCadAttr a;
+      a.LineUseColSw = d.ColourSw, a.LineCol = d.Colour, a.PenNo = d.Pen;
+      if (G.Code == 62) DxfColorGroup(a, G);
+      else DxfTrueColorGroup(a, G);
+      // A DIMENSION by block has no block around it: its contents go by layer.
+      d.ColourSw = a.LineUseColSw == UseSw::Block ? UseSw::Layer : a.LineUseColSw;
+      d.Colour = a.LineCol;
+      d.Pen = a.PenNo;
+      return true;
+    }
+    default: return false;
   }
 }
 

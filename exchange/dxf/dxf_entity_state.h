@@ -151,6 +151,11 @@ struct TDxfDimension {
   std::uint8_t Layer = 0;
   TDxfPoint DefPoint, TextPoint, ClonePoint, ExtPoint1, ExtPoint2, Point15, ArcPoint;
   double Angle = 0;
+  // The DIMENSION's own colour (groups 62 and 420; by layer without them), which the
+  // by-block entities of its block take.
+  std::uint8_t ColourSw = UseSw::Layer;
+  std::int32_t Colour = 0;
+  std::uint8_t Pen = 1;
 };
 
 struct TDxfReader : TDxfEntityPass {

@@ -9,6 +9,7 @@
 
 #include "exchange/dxf/dxf_write_state.h"
 #include "foundation/tolerance.h"
+#include "model/dimensions/dimension_builders.h"
 #include "model/environment/number_text.h"
 #include "model/text/mtext.h"
 #include "platform/atomic_file.h"
@@ -235,6 +236,9 @@ void WriteDxfLineType(TDxfWriteState& S, const TCadAttr& Attr) {
 
 std::int32_t DxfRecordColor(const TDxfWriteState& S, const TCadRec& Rec, bool Fill) {
   const TCadAttr& a = Rec.Attr;
+  // A piece of a dimension goes in the colour it is shown and printed in.
+  std::int32_t dimension = 0;
+  if (!Fill && DimensionShownColour(a, dimension)) return dimension;
   std::int32_t penColour = PenOf(S, a).Color;
   if (Rec.Kind == CadKind::Text && Rec.TextIniID > 0 && S.DrawData != nullptr)
     penColour = S.Pens[S.DrawData->TextStyles[Rec.TextIniID].PenNo].Color;
@@ -252,6 +256,8 @@ std::int32_t DxfRecordColor(const TDxfWriteState& S, const TCadRec& Rec, bool Fi
 }
 
 std::int32_t DxfColorOverride(const TDxfWriteState& S, const TCadRec& Rec, bool Fill) {
+  std::int32_t dimension = 0;
+  if (!Fill && DimensionShownColour(Rec.Attr, dimension)) return -1;
   const std::uint8_t source = Fill ? Rec.Attr.FillUseColSw : (S.ColorMode == 3 ? Rec.Attr.LineUseColSw : 255);
   if (source == UseSw::Layer) return 256;
   if (source == UseSw::Block) return 0;
@@ -267,7 +273,8 @@ void WriteDxfTrueColor(TDxfWriteState& S, std::int32_t Colour, std::int32_t Numb
 }
 
 void WriteDxfColor(TDxfWriteState& S, const TCadRec& Rec, bool Force, bool Fill) {
-  if (!Force) {
+  std::int32_t dimension = 0;
+  if (!Force && !(!Fill && DimensionShownColour(Rec.Attr, dimension))) {
     const bool written = Fill ? Rec.Attr.FillUseColSw != UseSw::Layer
                               : S.ColorMode == 1 || (S.ColorMode == 3 && Rec.Attr.LineUseColSw != UseSw::Layer);
     if (!written) return;

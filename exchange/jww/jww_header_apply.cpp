@@ -1,6 +1,8 @@
 #include "exchange/jww/jww_header_apply.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "foundation/tolerance.h"
 #include "model/environment/binary_settings.h"
@@ -23,23 +25,27 @@ void ApplyLayers(const TJWWHead& Head, bool NamesFromFile, TDrawData& Env) {
   LayerFlagsToStates(Env.Layers, Env.LayerStates);
 }
 
+// The grid mode's units digit: 0 no grid, else shown, with a sub-grid of that many steps
+// to a main step from 2 on; its tens digit: 1 in the drawing's scale, 0 on the paper. A
+// negative mode (a grid that snaps nothing) is read by its digits all the same. One
+// origin serves both grids; a pitch no grid can have is the settings' one.
 void ApplyGrid(const TJWWHead& Head, TGridRec& Grid) {
+  const auto finite = [](double V) { return std::isfinite(V) ? V : 0.0; };
   Grid.MainPitchX = Head.GridPitchX;
   Grid.MainPitchY = Head.GridPitchY;
-  Grid.MainBaseX = Head.GridOriginX;
-  Grid.MainBaseY = Head.GridOriginY;
-  const std::uint32_t division = Head.GridMode % 10;
+  FixGridRecPitches(Grid);
+  Grid.MainBaseX = Grid.SubBaseX = finite(Head.GridOriginX);
+  Grid.MainBaseY = Grid.SubBaseY = finite(Head.GridOriginY);
+  const std::int64_t mode = std::llabs(static_cast<std::int64_t>(static_cast<std::int32_t>(Head.GridMode)));
+  const std::int64_t division = mode % 10;
   Grid.SubShown = 0;
   Grid.MainShown = division >= 1 ? 1 : 0;
   if (division > 1) {
     Grid.SubShown = 1;
-    Grid.SubPitchX = Head.GridPitchX / division;
-    Grid.SubPitchY = Head.GridPitchY / division;
+    Grid.SubPitchX = Grid.MainPitchX / static_cast<double>(division);
+    Grid.SubPitchY = Grid.MainPitchY / static_cast<double>(division);
   }
-  if ((Head.GridMode / 10) % 10 == 1)
-    Grid.CoordSystem = 1;
-  else
-    Grid.MainShown = 0;
+  Grid.CoordSystem = (mode / 10) % 10 == 1 ? 1 : 0;
 }
 
 bool UsableSxfLineType(const TJWWLType4& T) {

@@ -6,6 +6,7 @@
 #include "exchange/jww/jww_paper.h"
 #include "exchange/jww/jww_write_state.h"
 #include "foundation/sjis_string.h"
+#include "foundation/tolerance.h"
 #include "model/environment/binary_settings.h"
 #include "model/environment/data_folders.h"
 #include "model/environment/main_settings.h"
@@ -88,6 +89,38 @@ std::uint32_t ScreenRgb(std::int32_t Colour) {
   return static_cast<std::uint32_t>(Colour < 0 ? SystemColorToRgb(Colour) : Colour) & 0xFFFFFF;
 }
 
+// Field 9, the drawing's grid: the mode's units digit 0 for a grid not shown, else the
+// number of sub-grid steps in a main step (1 without a sub-grid, which the mode holds
+// only as such a division); its tens digit 1 for a grid in the drawing's scale (the
+// pitches and origin in its units), 0 for one on the paper. The origin is given as the
+// elements are, from the paper's centre.
+void WriteGridField(TJwwWriteState& S) {
+  TJwwBytes& f = S.FileStream;
+  const TGridRec& g = S.Env->GridRec;
+  std::uint32_t steps = 0;
+  if (g.MainShown != 0) {
+    steps = 1;
+    if (g.SubShown == 1 && g.MainPitchX > 0 && g.SubPitchX > 0) {
+      const double k = std::round(g.MainPitchX / g.SubPitchX);
+      if (k >= 2 && k <= 9 && IsEqualTol(g.MainPitchX / k, g.SubPitchX, LibEpsilon) &&
+          IsEqualTol(g.MainPitchY / k, g.SubPitchY, LibEpsilon))
+        steps = static_cast<std::uint32_t>(k);
+    }
+  }
+  const bool scaled = g.CoordSystem != 0;
+  // The grid's base point lies about the drawing's origin unless the settings put it
+  // about the sheet's corner; a scaled grid counts in the base area's units.
+  const TCadCutArea& base = S.Areas[0];
+  const double ratio = scaled && base.ScaleDen != 0 && base.Scale != 0 ? base.Scale / base.ScaleDen : 1.0;
+  const TPoint2D from = UISettings.GridOrigin != 0 ? S.Env->Origin : TPoint2D{0, 0};
+  f.U32(steps + (scaled ? 10 : 0));
+  f.F64(15.0);
+  f.F64(g.MainPitchX);
+  f.F64(g.MainPitchY);
+  f.F64(g.MainBaseX + (S.PaperOffsetX - from.X) / ratio);
+  f.F64(g.MainBaseY + (S.PaperOffsetY - from.Y) / ratio);
+}
+
 // Fields 4 to 9.
 void WriteLayoutFields(TJwwWriteState& S) {
   TJwwBytes& f = S.FileStream;
@@ -111,8 +144,7 @@ void WriteLayoutFields(TJwwWriteState& S) {
   f.F64(0.0);
   f.F64(1.0);
   f.U32(0);
-  f.U32(0);
-  for (double d : {15.0, 5.0, 5.0, 0.0, 0.0}) f.F64(d);
+  WriteGridField(S);
 }
 
 // Fields 10 to 18.
@@ -254,6 +286,7 @@ void WriteJwwData(TJwwWriteState& S) {
   }
   if (!lists || S.BlockDefCount == 0) S.ObjStream.U16(0);
   S.FileStream.Count(S.ObjectCount);
+  FillJwwOwnColours(S);
   if (S.Version >= 700) WritePictureSection(S);
 }
 

@@ -548,17 +548,12 @@ bool JwwElementFiltered(const TJwwWriteState& S, const TCadRec& Rec) {
   return JwwDropOf(S, Rec) != TJwwDrop::None;
 }
 
-void SetCDataFromRec(const TJwwWriteState& S, TCData& A, const TCadRec& Rec) {
+void SetCDataFromRec(TJwwWriteState& S, TCData& A, const TCadRec& Rec) {
   A = TCData();
   A.PenStyle = JwwPenStyleOf(S, Rec.Attr);
-  switch (S.ColourDisplayMode) {
-    case 2: A.PenColor = Rec.Attr.Layer; break;
-    case 3: A.PenColor = Rec.Attr.LineUseColSw == UseSw::Layer ? Rec.Attr.Layer : Rec.Attr.PenNo; break;
-    default: A.PenColor = Rec.Attr.PenNo; break;
-  }
+  A.PenColor = JwwPenColourOf(S, Rec.Attr);
   A.Layer = Rec.Attr.Layer & 15;
   A.LayerGroup = Rec.Attr.Layer >> 4;
-  ClampPenColour(A);
 }
 
 void WriteSenObject(TJwwWriteState& S, const TCadRec& Rec, double X1, double Y1, double X2, double Y2) {

@@ -7,6 +7,8 @@
 
 #include "exchange/jww/jww_write_state.h"
 #include "foundation/tolerance.h"
+#include "model/dimensions/dimension_builders.h"
+#include "platform/system_colors.h"
 
 void TJwwBytes::F64(double V) {
   std::uint64_t bits;
@@ -151,8 +153,74 @@ std::uint8_t JwwPenStyleOf(const TJwwWriteState& S, const TCadAttr& Attr) {
   }
 }
 
-void ClampPenColour(TCData& A) {
-  if (A.PenColor == 0 || A.PenColor > 8) A.PenColor = 1;
+namespace {
+
+// The first SXF colour a file may define itself, and the last; the reader's pen colour
+// of SXF colour n is 100 + n.
+constexpr int FirstOwnSxfColour = 17, LastSxfColour = 256;
+constexpr std::uint16_t SxfPenColourBase = 100;
+
+std::int32_t PlainRgb(std::int32_t Colour) { return (Colour < 0 ? SystemColorToRgb(Colour) : Colour) & 0xFFFFFF; }
+
+std::int64_t ColourDistance(std::int32_t A, std::int32_t B) {
+  std::int64_t d = 0;
+  for (int shift : {0, 8, 16}) {
+    const std::int64_t a = (A >> shift) & 0xFF, b = (B >> shift) & 0xFF;
+    d += (a - b) * (a - b);
+  }
+  return d;
+}
+
+}  // namespace
+
+std::uint16_t JwwPenColourOf(TJwwWriteState& S, const TCadAttr& Attr) {
+  const TDrawData& env = *S.Env;
+  std::uint8_t source = UseSw::Pen;
+  if (S.ColourDisplayMode == 2) source = UseSw::Layer;
+  else if (S.ColourDisplayMode == 3 && (Attr.LineUseColSw == UseSw::Layer || Attr.LineUseColSw == UseSw::Own))
+    source = Attr.LineUseColSw;
+  std::int32_t colour = 0;
+  // A piece of a dimension goes in the colour it is shown and printed in.
+  const bool dimension = DimensionShownColour(Attr, colour);
+  if (!dimension && source == UseSw::Pen) {
+    // Pens 1 to 9 are the file's own pens, whose colours the header carries.
+    if (Attr.PenNo >= 1 && Attr.PenNo <= 9) return Attr.PenNo;
+    if (Attr.PenNo == 0) return 1;
+    colour = env.Pens[Attr.PenNo].Color;
+  } else if (!dimension) {
+    colour = source == UseSw::Layer ? env.Layers[Attr.Layer].Color : Attr.LineCol;
+  }
+  colour = PlainRgb(colour);
+  const auto known = S.OwnColourPens.find(colour);
+  if (known != S.OwnColourPens.end()) return known->second;
+  std::uint16_t pen = 0;
+  for (std::uint16_t k = 1; k <= 9 && pen == 0; ++k)
+    if (PlainRgb(env.Pens[k].Color) == colour) pen = k;
+  if (pen == 0 && S.Version >= 420 && !S.SxfPrinterColourAt.empty() &&
+      FirstOwnSxfColour + static_cast<int>(S.OwnColours.size()) <= LastSxfColour) {
+    pen = static_cast<std::uint16_t>(SxfPenColourBase + FirstOwnSxfColour + S.OwnColours.size());
+    S.OwnColours.push_back(colour);
+  }
+  if (pen == 0) {
+    std::int64_t best = INT64_MAX;
+    for (std::uint16_t k = 1; k <= 9; ++k) {
+      const std::int64_t d = ColourDistance(colour, PlainRgb(env.Pens[k].Color));
+      if (d < best) best = d, pen = k;
+    }
+  }
+  S.OwnColourPens.emplace(colour, pen);
+  return pen;
+}
+
+void FillJwwOwnColours(TJwwWriteState& S) {
+  for (std::size_t i = 0; i < S.OwnColours.size(); ++i) {
+    const std::size_t n = FirstOwnSxfColour + i;
+    std::uint8_t b[4];
+    const std::uint32_t c = static_cast<std::uint32_t>(S.OwnColours[i]);
+    for (int k = 0; k < 4; ++k) b[k] = static_cast<std::uint8_t>(c >> (8 * k));
+    S.FileStream.PutAt(S.SxfScreenPensAt + 8 * n, b, 4);
+    S.FileStream.PutAt(S.SxfPrinterColourAt[n], b, 4);
+  }
 }
 
 void SetCDataPenWidth(const TJwwWriteState& S, TCData& A, const TCadAttr& Attr) {
@@ -238,13 +306,16 @@ void WriteSxfTables(TJwwWriteState& S) {
     for (std::size_t k = 0; k < rows[i].Segments.size(); ++k) t.Segments[k] = rows[i].Segments[k];
   }
   TJwwBytes& f = S.FileStream;
+  S.SxfScreenPensAt = f.Size();
   for (int i = 0; i < SxfPenEntries; ++i) {
     f.U32(SxfDefaultColour);
     f.U32(SxfDefaultWidth);
   }
+  S.SxfPrinterColourAt.assign(SxfPenEntries, 0);
   for (int i = 0; i < SxfPenEntries; ++i) {
     const bool named = i < 18;
     f.CString(named ? SxfPenRows[i].Name : "");
+    S.SxfPrinterColourAt[static_cast<std::size_t>(i)] = f.Size();
     f.U32(named ? SxfPenRows[i].Colour : SxfDefaultColour);
     f.U32(SxfDefaultWidth);
     f.F64(SxfDefaultRadius);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "exchange/jww/jww_blocks.h"
@@ -203,6 +204,15 @@ struct TJwwWriteState {
   std::int32_t SolidGroup = 0;
   std::int32_t FailAfterObjects = 0;
   std::int32_t ObjectsWritten = 0;
+
+  // Element colours that none of pens 1 to 9 has: from version 420 on each becomes one
+  // of the SXF colours the file defines itself (17 to 256, in the order first met), whose
+  // screen and printer colours in the header are filled in once every object is
+  // written; below 420 the nearest of pens 1 to 9 is taken.
+  std::unordered_map<std::int32_t, std::uint16_t> OwnColourPens;  // RGB -> pen colour
+  std::vector<std::int32_t> OwnColours;                            // by SXF colour from 17 on
+  std::size_t SxfScreenPensAt = 0;                                 // header offset of SXF colour 0's entry
+  std::vector<std::size_t> SxfPrinterColourAt;                     // header offset of each SXF colour's printer colour
 };
 
 // --- Primitives and SXF tables (jww_write_primitives.cpp) ---
@@ -212,7 +222,6 @@ void WriteCData(TJwwWriteState& S, const TCData& A);
 // Completes a block member's by-block attributes from the insert placing it.
 void ResolveAttrBlock(const TJwwWriteState& S, TCadAttr& Attr, const TCadRec& Insert);
 std::uint8_t JwwPenStyleOf(const TJwwWriteState& S, const TCadAttr& Attr);
-void ClampPenColour(TCData& A);
 void SetCDataPenWidth(const TJwwWriteState& S, TCData& A, const TCadAttr& Attr);
 // Header fields 27 to 30, built fresh.
 void WriteSxfTables(TJwwWriteState& S);
@@ -223,7 +232,13 @@ void WriteJwwHeader(TJwwWriteState& S);
 // --- Elements (jww_write_objects.cpp, jww_write_solids.cpp) ---
 // The element is left out of every output (frame, line type, kind).
 bool JwwElementFiltered(const TJwwWriteState& S, const TCadRec& Rec);
-void SetCDataFromRec(const TJwwWriteState& S, TCData& A, const TCadRec& Rec);
+void SetCDataFromRec(TJwwWriteState& S, TCData& A, const TCadRec& Rec);
+// The pen colour code of the colour Attr is drawn with by the colour display mode:
+// the pen number for pens 1 to 9 and for any colour one of them has, else an SXF colour
+// of the file's own (version 420 on) or the nearest of pens 1 to 9.
+std::uint16_t JwwPenColourOf(TJwwWriteState& S, const TCadAttr& Attr);
+// Puts the colours JwwPenColourOf gave SXF colours into the header's SXF tables.
+void FillJwwOwnColours(TJwwWriteState& S);
 void WriteJwwObject(TJwwWriteState& S, const TCadRec& Rec, std::int32_t Depth, TAry_InsertBase& Placements);
 // WriteJwwObject of Rec moved by (MX, MY), as the moved copy of it writes: points,
 // lines, rectangles, vertices, circles and arcs take their moved values without a copy.

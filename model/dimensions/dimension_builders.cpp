@@ -439,3 +439,9 @@ void BuildSingleDimension(const TDimBuild& B, bool IsRadius, double CX, double C
   }
   w.Finish();
 }
+
+bool DimensionShownColour(const TCadAttr& Attr, std::int32_t& Colour) {
+  if (!IsDimensionPartCode(Attr.GeAttr1) || !ScreenSettings.DimUsesScreenColor) return false;
+  Colour = ScreenSettings.Colors[9];  // "寸法要素色"
+  return true;
+}

@@ -39,6 +39,14 @@ constexpr std::uint8_t ExtLine1 = 77;
 constexpr std::uint8_t ExtLine2 = 78;
 }  // namespace DimPart
 
+// Whether a part code marks a record as a piece of a dimension: the codes above, and 1
+// to 9 as dimensions read from other files carry them.
+constexpr bool IsDimensionPartCode(std::uint8_t Part) { return (Part >= 1 && Part <= 9) || (Part >= 70 && Part <= 79); }
+// The colour a piece of a dimension is shown and printed in whatever its own colour
+// settings: the screen settings' dimension colour ("寸法要素色") while they ask for it
+// ("寸法線表示色に画面色を使用"). False for every other record, which keeps its own.
+bool DimensionShownColour(const TCadAttr& Attr, std::int32_t& Colour);
+
 // The text value bytes: the value with its prefix at most 60, with the suffix at most 70,
 // both cut at a character boundary.
 constexpr std::int32_t DimValueBytes = 60;

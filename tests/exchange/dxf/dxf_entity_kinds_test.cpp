@@ -373,3 +373,43 @@ TEST_F(DxfEntityKindsTest, DimensionsFromTheirBlockOrRebuilt) {
   EXPECT_EQ(D.Text(radius), "10R");
   EXPECT_DOUBLE_EQ(radius.Height, 0);
 }
+
+// A DIMENSION shows its block as an INSERT does: what the block draws by block takes
+// the DIMENSION's own colour, by layer when it has none; what has a colour of its own
+// keeps it. A rebuilt dimension is drawn in it too.
+TEST_F(DxfEntityKindsTest, ADimensionsByBlockContentsTakeItsColour) {
+  const std::string blocks = DxfSectionText("BLOCKS", {
+      {0, "BLOCK"}, {2, "*D1"}, {10, "0"}, {20, "0"},
+      {0, "LINE"}, {62, "0"}, {10, "0"}, {20, "10"}, {11, "50"}, {21, "10"},
+      {0, "LINE"}, {62, "3"}, {10, "0"}, {20, "0"}, {11, "0"}, {21, "10"},
+      {0, "ENDBLK"}});
+  const struct {
+    const char* Name;
+    std::string Colour;  // the DIMENSION's colour groups
+    std::uint8_t Sw;
+    std::int32_t Rgb;
+  } cases[] = {
+      {"none", "", UseSw::Layer, -1},
+      {"by block", DxfText({{62, "0"}}), UseSw::Layer, -1},
+      {"red", DxfText({{62, "1"}}), UseSw::Own, 0x0000FF},
+      {"true colour", DxfText({{62, "1"}, {420, "1193046"}}), UseSw::Own, 0x563412},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string entities =
+        DxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "DIMENSION"}, {2, "*D1"}, {70, "0"}, {10, "50"}, {20, "10"}}) +
+        c.Colour + DxfText({{0, "DIMENSION"}, {70, "4"}, {10, "0"}, {20, "0"}, {15, "10"}, {25, "0"}, {11, "5"}, {21, "0"}}) +
+        c.Colour + DxfText({{0, "ENDSEC"}, {0, "EOF"}});
+    TDxfDrawing D;
+    D.Read(Put("c.dxf", blocks + entities));
+    // The block's two lines, the rebuilt dimension's line and text.
+    ASSERT_EQ(D.Recs.Count(), 2 + 2);
+    for (int i : {1, 3, 4}) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(D.Recs[i].Attr.LineUseColSw, c.Sw);
+      if (c.Rgb >= 0) EXPECT_EQ(D.Recs[i].Attr.LineCol, c.Rgb);
+    }
+    EXPECT_EQ(D.Recs[2].Attr.LineUseColSw, UseSw::Own);  // its own green
+    EXPECT_EQ(D.Recs[2].Attr.LineCol, 0x00FF00);
+  }
+}

@@ -3,6 +3,7 @@
 // it is skipped. Each seed is named for what it holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "jww_fixture_writer.h"
@@ -90,6 +91,30 @@ TEST(FuzzCorpusWriter, WritesTheSeedsWhenAsked) {
   put(jww + "exploded_blocks_v420_without_group_scales", Drawing(420, true, false, 2));
   put(jww + "embedded_gzip_picture_v700", Drawing(700, false, true, 5));
   put(jww + "many_lines_and_texts_v600", JwwManyLines(600, 120, true));
+  // Grid modes of every kind: a sub-grid on the paper, a scaled grid that snaps nothing,
+  // and pitches and origins no grid can have.
+  const struct {
+    const char* Name;
+    std::uint32_t Version, Mode;
+    double PitchX, PitchY, OriginX;
+  } grids[] = {{"grid_paper_sub3_v420", 420, 3, 10, 10, -210},
+               {"grid_scaled_negative_v700", 700, static_cast<std::uint32_t>(-12), 910, 455, 1e300},
+               {"grid_zero_pitch_nan_origin_v600", 600, 11, 0, -1, std::nan("")}};
+  for (const auto& g : grids) {
+    TJwwHeaderSpec h;
+    h.Version = g.Version;
+    h.GridMode = g.Mode;
+    h.GridPitchX = g.PitchX;
+    h.GridPitchY = g.PitchY;
+    h.GridOriginX = g.OriginX;
+    TJwwWriter w(h);
+    w.Count(1);
+    TJwwAttrSpec a;
+    w.Line(a, 0, 0, 10, 0);
+    w.Count(0);
+    if (h.Version >= 700) w.Pictures({});
+    put(jww + g.Name, w.Bytes() + '\x40');
+  }
   put(jwc + "float_form_field_ten_zero.jwc", Jwc(true));
   put(jwc + "integer_form.jwc", Jwc(false) + '\x01');
   put(jwc + "figure_with_run.jwk", Jwk());
@@ -119,6 +144,30 @@ TEST_F(FuzzCorpusJwcWriter, WritesTheWrittenSeedsWhenAsked) {
     const std::string seed = bytes + mode;
     f.write(seed.data(), static_cast<qint64>(seed.size()));
   }
+}
+
+// A JWW as the writer makes it with a grid and colours no pen 1 to 9 has (the file's
+// own SXF colours), for the JWW reader.
+TEST_F(FuzzCorpusJwcWriter, WritesTheWrittenJwwSeedWhenAsked) {
+  const char* root = std::getenv("KV_WRITE_FUZZ_CORPUS");
+  if (root == nullptr) GTEST_SKIP() << "set KV_WRITE_FUZZ_CORPUS to the corpus folder to write the seeds";
+  const std::string jww = std::string(root) + "/jww_reader/";
+  QDir().mkpath(QString::fromStdString(jww));
+  WEnv.Pens[12].Color = 0x123456;
+  TGridRec& g = WEnv.GridRec;
+  g.MainShown = g.SubShown = g.CoordSystem = 1;
+  g.MainPitchX = g.MainPitchY = 910;
+  g.SubPitchX = g.SubPitchY = 455;
+  g.MainBaseX = 20;
+  AddLine(0, 0, 10, 5).Attr.PenNo = 12;
+  TCadRec& own = AddLine(0, 5, 10, 5);
+  own.Attr.LineUseColSw = UseSw::Own;
+  own.Attr.LineCol = 0x00AA00;
+  WOptions.Version = 700;
+  const std::string seed = WriteJww() + '\x40';
+  QFile f(QString::fromStdString(jww + "as_written_grid_own_colours_v700"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(seed.data(), static_cast<qint64>(seed.size()));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // What a JWW header sets in the drawing environment.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "jww_test_support.h"
 #include "model/environment/binary_settings.h"
 
@@ -72,7 +74,10 @@ TEST_F(JwwHeaderApplyTest, GridModeDigits) {
       {10, 0, 0, 1, 0},   // no division: no grid
       {11, 1, 0, 1, 0},
       {14, 1, 1, 1, 2.5},  // 4 divisions of pitch 10
-      {4, 0, 1, 0, 2.5},   // tens digit not 1: the grid is not shown
+      // The tens digit picks the paper or the drawing's scale, never whether it shows.
+      {4, 1, 1, 0, 2.5},
+      {1, 1, 0, 0, 0},
+      {static_cast<std::uint32_t>(-12), 1, 1, 1, 5},  // negative: a grid that snaps nothing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Mode);
@@ -89,8 +94,20 @@ TEST_F(JwwHeaderApplyTest, GridModeDigits) {
     EXPECT_EQ(Env.GridRec.MainBaseX, 3);
     if (c.Sub) {
       EXPECT_EQ(Env.GridRec.SubPitchY, c.SubPitch);
+      EXPECT_EQ(Env.GridRec.SubBaseX, 3);  // one origin for both grids
     }
   }
+  // A pitch no grid can have, or an origin that is no number, is not taken.
+  Env = TDrawData();
+  TJwwHeaderSpec h;
+  h.GridMode = 1;
+  h.GridPitchX = 0;
+  h.GridPitchY = std::nan("");
+  h.GridOriginX = HUGE_VAL;
+  ReadHeader(h);
+  EXPECT_EQ(Env.GridRec.MainPitchX, UISettings.MainPitchX);
+  EXPECT_EQ(Env.GridRec.MainPitchY, UISettings.MainPitchY);
+  EXPECT_EQ(Env.GridRec.MainBaseX, 0);
 }
 
 TEST_F(JwwHeaderApplyTest, AnUnacceptedFileChangesNothing) {

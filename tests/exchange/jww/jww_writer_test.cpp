@@ -12,6 +12,8 @@
 
 #include "exchange/jww/jww_blocks.h"
 #include "jww_write_test_support.h"
+#include "model/dimensions/dimension_builders.h"
+#include "model/environment/main_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/picture.h"
@@ -448,6 +450,48 @@ TEST_F(JwwWriterTest, EveryVersionAndOptionReadsBackToTheSameElements) {
       }
   EXPECT_EQ(reference.count("L200.000000,160.000000,230.000000,160.000000,0"), 1u);
   EXPECT_EQ(reference.size(), 9u);
+}
+
+// Each element reads back in the colour it was shown in: pens 1 to 9 as themselves
+// (pen 9 too), any other colour (a higher pen's, its own, its layer's, a dimension's) as
+// the file's own SXF colour from version 4.20 on, before that as the nearest pen.
+TEST_F(JwwWriterTest, ElementsReadBackInTheColourTheyWereShownIn) {
+  for (int p = 1; p <= 9; ++p) WEnv.Pens[std::size_t(p)].Color = 0x111111 * p;
+  WEnv.Pens[12].Color = 0x0000F0;
+  WEnv.Layers[3].Color = 0x00AA00;
+  const struct {
+    std::uint8_t Pen, Source, Layer, Part;
+    std::int32_t Own, Shown, Older;  // shown colour; what a file below 4.20 gives
+  } cases[] = {
+      {1, UseSw::Pen, 0, 0, 0, 0x111111, 0x111111},
+      {9, UseSw::Pen, 0, 0, 0, 0x999999, 0x999999},
+      {12, UseSw::Pen, 0, 0, 0, 0x0000F0, 0x555555},
+      {1, UseSw::Own, 0, 0, 0x123456, 0x123456, 0x333333},
+      {1, UseSw::Layer, 3, 0, 0, 0x00AA00, 0x333333},
+      {2, UseSw::Pen, 0, DimPart::DimLine, 0, 0xFF00FF, 0x999999},
+  };
+  const TScreenSettings screen = ScreenSettings;
+  ScreenSettings.DimUsesScreenColor = true;
+  ScreenSettings.Colors[9] = 0xFF00FF;
+  for (const auto& c : cases) {
+    TCadRec& r = AddLine(0, 0, 10, 0);
+    r.Attr.PenNo = c.Pen, r.Attr.LineUseColSw = c.Source, r.Attr.Layer = c.Layer, r.Attr.GeAttr1 = c.Part;
+    r.Attr.LineCol = c.Own;
+  }
+  WOptions.ColourDisplayMode = 3;
+  for (std::uint32_t v : Versions) {
+    SCOPED_TRACE(v);
+    WOptions.Version = v;
+    WriteJww();
+    const auto b = ReadBack("out.jww");
+    ASSERT_EQ(b->Recs.Count(), static_cast<std::int32_t>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const TCadRec& r = b->Recs[static_cast<std::int32_t>(i) + 1];
+      EXPECT_EQ(r.Attr.LineCol & 0xFFFFFF, v >= 420 ? cases[i].Shown : cases[i].Older) << i;
+      if (cases[i].Pen <= 9 && cases[i].Source == UseSw::Pen && cases[i].Part == 0) EXPECT_EQ(r.Attr.PenNo, cases[i].Pen) << i;
+    }
+  }
+  ScreenSettings = screen;
 }
 
 TEST_F(JwwWriterTest, AFailedSaveNamesItsCauseAndKeepsThePreviousFile) {
