@@ -156,7 +156,7 @@ int EndShapePoints(std::uint8_t Kind) {
 
 // A partial drawing placed anywhere, turned and scaled, opens with its figures where the
 // file places them, and is written back as a symbol whose placement puts them there
-// again: nothing of it is clipped away.
+// again in either file: nothing of it is clipped away.
 TEST_F(SxfRoundTrip, PartialDrawingsStandWhereTheyArePlaced) {
   TImportEntry importSfc = reinterpret_cast<TImportEntry>(sfcLib.Symbol("SXFpart21ToKVD"));
   struct TCase {
@@ -193,7 +193,7 @@ TEST_F(SxfRoundTrip, PartialDrawingsStandWhereTheyArePlaced) {
     at.x = c.x, at.y = c.y, at.angle = c.angle, at.scaleX = at.scaleY = c.scale;
     d.sheets.back().features.Add(SxfFeatureRec(at));
     std::string why;
-    const std::string sfc = Dir.Path("placed.sfc"), kvd = Dir.Path("~temp.kvd"), out = Dir.Path("out.sfc");
+    const std::string sfc = Dir.Path("placed.sfc"), kvd = Dir.Path("~temp.kvd");
     ASSERT_TRUE(WriteThroughCalls(Part21Calls(), sfc, d, why)) << why;
     // Where the file puts the points on the sheet.
     const double t = c.angle * 3.14159265358979323846 / 180;
@@ -230,32 +230,35 @@ TEST_F(SxfRoundTrip, PartialDrawingsStandWhereTheyArePlaced) {
     onSheet.insert(onSheet.end(), lineEnds.begin(), lineEnds.end());
     expectPoints(onSheet, "opened");
 
-    char mbuf[256] = {}, dbuf[256] = {};
-    char* m = mbuf;
-    char* dt = dbuf;
-    ASSERT_EQ(exportSfc(kvd.c_str(), out.c_str(), "", 0, 0, 0, 0, 1, 1, 3, 3, 1, 0, &m, &code, &dt), 0) << dbuf;
-    const SxfReadBack back = ReadThroughCalls(Part21Calls(), out);
-    ASSERT_EQ(back.openResult, 0) << back.detail;
-    ASSERT_EQ(back.drawing.symbols.size(), 1u) << name;
-    const SxfLocateRec* placed = nullptr;
-    for (std::size_t i = 0; i < back.drawing.sheets.at(0).features.size(); ++i)
-      if (const auto* l = back.drawing.sheets[0].features.GetIf<SxfLocateRec>(i)) placed = l;
-    ASSERT_NE(placed, nullptr) << name;
-    const double u = placed->angle * 3.14159265358979323846 / 180;
-    auto place = [&](double X, double Y) {
-      return std::array<double, 2>{placed->x + placed->scaleX * (X * std::cos(u) - Y * std::sin(u)),
-                                   placed->y + placed->scaleY * (X * std::sin(u) + Y * std::cos(u))};
-    };
-    std::vector<std::array<double, 2>> written, writtenEnds;
-    const SxfFeatureList& f = back.drawing.symbols[0].features;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-      if (const auto* q = f.GetIf<SxfPolylineRec>(i))
-        for (std::int32_t k = 0; k < q->number; ++k) written.push_back(place(q->x[k], q->y[k]));
-      if (const auto* l = f.GetIf<SxfLineRec>(i))
-        writtenEnds.push_back(place(l->x1, l->y1)), writtenEnds.push_back(place(l->x2, l->y2));
+    for (const auto& [entry, calls] : {std::pair{exportSfc, &Part21Calls()}, std::pair{exportP21, &Ap202Calls()}}) {
+      const std::string out = Dir.Path(calls->Form == 1 ? "out.sfc" : "out.p21");
+      char mbuf[256] = {}, dbuf[256] = {};
+      char* m = mbuf;
+      char* dt = dbuf;
+      ASSERT_EQ(entry(kvd.c_str(), out.c_str(), "", 0, 0, 0, 0, 1, 1, 3, 3, 1, 0, &m, &code, &dt), 0) << dbuf;
+      const SxfReadBack back = ReadThroughCalls(*calls, out);
+      ASSERT_EQ(back.openResult, 0) << back.detail;
+      ASSERT_EQ(back.drawing.symbols.size(), 1u) << name;
+      const SxfLocateRec* placed = nullptr;
+      for (std::size_t i = 0; i < back.drawing.sheets.at(0).features.size(); ++i)
+        if (const auto* l = back.drawing.sheets[0].features.GetIf<SxfLocateRec>(i)) placed = l;
+      ASSERT_NE(placed, nullptr) << name;
+      const double u = placed->angle * 3.14159265358979323846 / 180;
+      auto place = [&](double X, double Y) {
+        return std::array<double, 2>{placed->x + placed->scaleX * (X * std::cos(u) - Y * std::sin(u)),
+                                     placed->y + placed->scaleY * (X * std::sin(u) + Y * std::cos(u))};
+      };
+      std::vector<std::array<double, 2>> written, writtenEnds;
+      const SxfFeatureList& f = back.drawing.symbols[0].features;
+      for (std::size_t i = 0; i < f.size(); ++i) {
+        if (const auto* q = f.GetIf<SxfPolylineRec>(i))
+          for (std::int32_t k = 0; k < q->number; ++k) written.push_back(place(q->x[k], q->y[k]));
+        if (const auto* l = f.GetIf<SxfLineRec>(i))
+          writtenEnds.push_back(place(l->x1, l->y1)), writtenEnds.push_back(place(l->x2, l->y2));
+      }
+      written.insert(written.end(), writtenEnds.begin(), writtenEnds.end());
+      expectPoints(written, out);
     }
-    written.insert(written.end(), writtenEnds.begin(), writtenEnds.end());
-    expectPoints(written, "written");
   }
 }
 
