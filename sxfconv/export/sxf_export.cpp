@@ -184,11 +184,15 @@ void RunExport(SxfExporter& X, const std::string& SxfPath) {
     }
   };
 
-  // Boundary curves of every filled element, in the order the feature pass takes them.
+  // Boundary curves of every filled element, in the order the feature pass takes them;
+  // a block's curves as its symbol holds its figures, moved by minus its base point.
   SxfWriteContext c;
   c.boundaryPass = true;
   if (blocks)
-    for (const ConvBlock& b : D.blocks) ForBlockRun(D, b.id, [&](const ConvEntity& E) { X.WriteBoundary(c, E); });
+    for (const ConvBlock& b : D.blocks) {
+      c.dx = -b.baseX, c.dy = -b.baseY;
+      ForBlockRun(D, b.id, [&](const ConvEntity& E) { X.WriteBoundary(c, E); });
+    }
   for (std::int32_t i = 1; i <= areaCount; ++i)
     if (areaUsed[static_cast<std::size_t>(i)]) areaElements(i, true);
   sheetElements(true);

@@ -329,6 +329,9 @@ TEST_F(SxfExportTest, FilledElementsGetTheirCurvesAndInsertsArePlacedOrExpanded)
   const auto& half = r.drawing.curves[0].features.Get<SxfArcRec>(0);
   EXPECT_EQ(half.startAngle, 0);
   EXPECT_EQ(half.endAngle, 180);
+  // The block's disc bounded where its symbol holds its figures: by minus the base point.
+  EXPECT_EQ(half.cx, -10);
+  EXPECT_EQ(half.cy, -10);
   ASSERT_EQ(r.drawing.symbols.size(), 1u);
   ASSERT_EQ(r.drawing.symbols[0].features.size(), 2u);  // the point and the disc's fill
   EXPECT_EQ(r.drawing.symbols[0].features.Get<SxfFillColourRec>(1).b.outer, 1);
