@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -9,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/sjis_bytes.h"
 
 // Conversion is table-driven. The first use of a code page builds its tables once from
 // iconv (one cached handle per direction, kept open only while building): every single
@@ -357,4 +360,70 @@ bool TryUtf8ToSjis(std::string_view Utf8, std::string& Sjis) {
   if (!TryUtf8ToUtf16(Utf8, u)) return false;
   Sjis = Utf16ToCodePage(cpShiftJis, u);
   return true;
+}
+
+namespace {
+
+// The pair that carries byte B (0x80..0xFF) of a file name.
+void AppendNameByte(std::string& Out, std::uint8_t B) {
+  Out += static_cast<char>(0xF0 + (B >> 6) - 2);
+  Out += static_cast<char>(0x80 | (B & 0x3F));
+}
+
+bool IsNameBytePair(std::uint8_t Lead, std::uint8_t Trail) {
+  return (Lead == 0xF0 || Lead == 0xF1) && Trail >= 0x80 && Trail <= 0xBF;
+}
+
+// A character of the user-defined area that code page 932 writes as such a pair.
+bool IsNameByteChar(char32_t C) {
+  if (C < 0xE000 || C > 0xF8FF) return false;
+  const char16_t u = static_cast<char16_t>(C);
+  const std::string b = Utf16ToCodePage(cpShiftJis, std::u16string_view(&u, 1));
+  return b.size() == 2 && IsNameBytePair(static_cast<std::uint8_t>(b[0]), static_cast<std::uint8_t>(b[1]));
+}
+
+}  // namespace
+
+std::string OsNameToSjis(std::string_view Os) {
+  std::string out;
+  std::size_t run = 0;  // start of the well-formed text not yet converted
+  for (std::size_t i = 0; i < Os.size();) {
+    char32_t c = 0;
+    const std::size_t n = DecodeUtf8Sequence(Os, i, c);
+    if (n != 0 && !IsNameByteChar(c)) {
+      i += n;
+      continue;
+    }
+    out += Utf8ToSjis(Os.substr(run, i - run));
+    for (std::size_t k = 0; k < std::max<std::size_t>(n, 1); ++k) AppendNameByte(out, static_cast<std::uint8_t>(Os[i + k]));
+    i += std::max<std::size_t>(n, 1);
+    run = i;
+  }
+  if (run == 0) return Utf8ToSjis(Os);
+  out += Utf8ToSjis(Os.substr(run));
+  return out;
+}
+
+std::string SjisToOsName(std::string_view Sjis) {
+  std::string out;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < Sjis.size();) {
+    const std::uint8_t b = static_cast<std::uint8_t>(Sjis[i]);
+    if (!IsSjisLeadByte(b) || i + 1 == Sjis.size()) {
+      ++i;
+      continue;
+    }
+    const std::uint8_t t = static_cast<std::uint8_t>(Sjis[i + 1]);
+    if (!IsNameBytePair(b, t)) {
+      i += 2;
+      continue;
+    }
+    out += SjisToUtf8(Sjis.substr(run, i - run));
+    out += static_cast<char>(((b - 0xF0 + 2) << 6) | (t & 0x3F));
+    i += 2;
+    run = i;
+  }
+  if (run == 0) return SjisToUtf8(Sjis);
+  out += SjisToUtf8(Sjis.substr(run));
+  return out;
 }

@@ -32,6 +32,15 @@ QString SjisToQString(std::string_view Sjis);
 std::string QStringToSjis(const QString& Text);
 std::string SjisToUtf8(std::string_view Sjis);
 std::string Utf8ToSjis(std::string_view Utf8);
+// File names of the system and their program text, without loss either way. A name is
+// UTF-8 as a rule, but may hold bytes that are none (a Shift-JIS name copied from
+// Windows): each byte of 0x80 and above that is not part of a well-formed sequence
+// becomes one character of the user-defined area, lead 0xF0 for bytes 0x80..0xBF and
+// 0xF1 for 0xC0..0xFF, trail 0x80 plus the byte's low six bits; the UTF-8 of the
+// characters those pairs decode to is carried the same way byte by byte, so that
+// SjisToOsName gives every name back as it was.
+std::string OsNameToSjis(std::string_view Os);
+std::string SjisToOsName(std::string_view Sjis);
 // Strict UTF-8 (no overlong forms, no surrogates, nothing beyond U+10FFFF, no cut-off
 // sequence) to UTF-16; false and Text untouched when Utf8 is not well-formed.
 bool TryUtf8ToUtf16(std::string_view Utf8, std::u16string& Text);

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -272,6 +275,33 @@ bool SetFileModifiedTime(const std::string& Path, std::int64_t MsSinceEpoch) {
     times[1].tv_sec -= 1;
   }
   return ::utimensat(AT_FDCWD, OsNoTrailing(Path).c_str(), times, 0) == 0 || FailErrno();
+}
+
+std::string QtPathToProgramPath(const QString& Path) {
+  const QChar replaced(0xFFFD);
+  if (!Path.contains(replaced)) return OsPathToProgramPath(QFile::encodeName(Path).toStdString());
+  std::string os;
+  const QStringList parts = Path.split(QLatin1Char('/'));
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    if (i > 0) os += '/';
+    const QString& part = parts[i];
+    std::string name = QFile::encodeName(part).toStdString();
+    if (part.contains(replaced)) {
+      // The one entry of the folder so far whose name Qt reads as this part.
+      DIR* d = ::opendir(os.empty() ? "." : os.c_str());
+      int found = 0;
+      std::string match;
+      while (dirent* e = d ? ::readdir(d) : nullptr) {
+        if (QFile::decodeName(e->d_name) != part) continue;
+        ++found;
+        match = e->d_name;
+      }
+      if (d) ::closedir(d);
+      if (found == 1) name = match;
+    }
+    os += name;
+  }
+  return OsPathToProgramPath(os);
 }
 
 bool ListFolder(const std::string& Folder, std::vector<TFolderEntry>& Entries) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class QString;
+
 int LastFileError();
 
 // Something that is not a folder exists under the name (a file, or a link to one).
@@ -58,6 +60,11 @@ struct TFolderEntry {
 // then by bytes, so the order is the same on every machine). Entries whose OS names
 // Shift-JIS cannot hold are left out: no program path could name them.
 bool ListFolder(const std::string& Folder, std::vector<TFolderEntry>& Entries);
+// The program path of a path that Qt gives (a file dialog's choice, a file model's
+// entry). Qt reads a name that is no UTF-8 with U+FFFD for each bad byte, which names no
+// file: such a part is looked for in its folder among the names Qt reads alike and, when
+// one alone is, taken with that name's own bytes.
+std::string QtPathToProgramPath(const QString& Path);
 // Full program paths of the entries that a "folder\mask" pattern names ("*" and "?" in
 // the last part only); folders too unless FilesOnly.
 std::vector<std::string> FindMatchingFiles(const std::string& Pattern, bool FilesOnly);

@@ -134,7 +134,7 @@ std::string ProgramPathToOsPath(const std::string& Path) {
   std::string p = HasDriveLetter(Path) ? Path.substr(2) : Path;
   // In UTF-8 a 0x5C byte is only ever the backslash character, so after decoding the
   // delimiters can be replaced byte by byte.
-  std::string utf8 = SjisToUtf8(p);
+  std::string utf8 = SjisToOsName(p);
   for (char& c : utf8)
     if (c == '\\') c = '/';
   return utf8;
@@ -149,7 +149,7 @@ std::string ShownPathText(const std::string& Text) {
 }
 
 std::string OsPathToProgramPath(std::string_view OsPath) {
-  std::string sjis = Utf8ToSjis(OsPath);
+  std::string sjis = OsNameToSjis(OsPath);
   // 0x2F is never a trail byte, so every "/" here is the delimiter.
   for (char& c : sjis)
     if (c == '/') c = '\\';

@@ -11,7 +11,9 @@
 //   names the root of the one file tree: "C:\dir\file.kvd" is "/dir/file.kvd", and the
 //   relative "dir\file" stays relative ("dir/file"). A network name "\\server\share"
 //   has no counterpart: it becomes "//server/share", which Linux reads as "/server/share".
-// - OS to program: UTF-8 to Shift-JIS, "/" to "\". A name that Shift-JIS cannot hold
+// - OS to program: UTF-8 to Shift-JIS, "/" to "\". Bytes of a name that are no UTF-8 (a
+//   Shift-JIS name copied from Windows) are carried by characters of the user-defined
+//   area and come back as they were (OsNameToSjis). A name that Shift-JIS cannot hold
 //   comes out with "?" and then names no file; OsPathToProgramPathExact reports that, and
 //   folder listings leave such entries out.
 // Both "\" and "/" count as path delimiters in program paths, always at single-byte

@@ -612,6 +612,8 @@ public:
   void N1001Click();
   void EB_KakusyukuChange();
   void EB_KakusyukuExit();
+  // EB_Kakusyuku shows the 0 of a text that was no number.
+  bool PrintRateShowsZero = false;
   void UD_KakusyukuClick();
 
   // --- Services for the other parts ---

@@ -616,10 +616,17 @@ void TFCadMain::EB_KakusyukuChange() {
     CurrentDrawing->InpData.PrintRate = 0;
     return;
   }
-  std::int32_t rate = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9' || rate > 100000) break;
-    rate = rate * 10 + (c - '0');
+  const TTypedNumber step = TypedWholeNumber(text, PrintRateShowsZero);
+  // A character typed into the number is refused: "1e308" would otherwise end as 1308
+  // or 308, "-20" as 20.
+  if (step == TTypedNumber::Refuse) PlatformMessageBeep(TBeepSound::Default);
+  else PrintRateShowsZero = step == TTypedNumber::Zero;
+  std::int32_t rate = step == TTypedNumber::Refuse ? CurrentDrawing->InpData.PrintRate : 0;
+  if (step == TTypedNumber::Take) {
+    for (char c : text) {
+      if (rate > 100000) break;
+      rate = rate * 10 + (c - '0');
+    }
   }
   CurrentDrawing->InpData.PrintRate = rate;
   const QSignalBlocker block(EB_Kakusyuku);

@@ -222,7 +222,7 @@ void TMainTools::PMK_TextRepClick() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters({Q("テキストファイル(*.txt *.TXT)"), Q("すべてのファイル(*)")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const std::string file = OsPathToProgramPath(dialog.selectedFiles().first().toStdString());
+  const std::string file = QtPathToProgramPath(dialog.selectedFiles().first());
   TTextReplaceList list;
   LoadTextReplaceList(file, list);
   std::vector<std::int32_t> replaced;

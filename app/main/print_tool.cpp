@@ -22,6 +22,7 @@
 #include "components/controls/shine_speed_button.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
+#include "model/environment/number_text.h"
 #include "platform/beep.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
@@ -278,7 +279,16 @@ void TPrintTool::PMK_KitenRBClick(int Tag) {
 void TPrintTool::Edt_PrintRateChange() {
   if (WritingRate || Main.NoActiveDrawing()) return;
   TFCadMDI& d = *Main.CurrentDrawing;
-  const std::int32_t rate = IntOrZero(QStringToSjis(Edt_PrintRate->text()));
+  const std::string text = QStringToSjis(Edt_PrintRate->text());
+  const TTypedNumber step = TypedWholeNumber(text, RateShowsZero);
+  if (step == TTypedNumber::Refuse) {
+    // "1e308" typed would otherwise end as 308, "-20" as 20.
+    Beep();
+    ShowRate(d.InpData.PrintRate);
+    return;
+  }
+  RateShowsZero = step == TTypedNumber::Zero;
+  const std::int32_t rate = step == TTypedNumber::Zero ? 0 : IntOrZero(text);
   d.InpData.PrintRate = rate;
   if (Edt_PrintRate->text() != QString::number(rate)) ShowRate(rate);
   UDB_PrintRate->SetPosition(rate);

@@ -99,6 +99,8 @@ public:
 private:
   bool RefusingRate = false;
   bool WritingRate = false;
+  // The edit shows the 0 of a text that was no number.
+  bool RateShowsZero = false;
   void ShowRate(std::int32_t Rate);
 };
 

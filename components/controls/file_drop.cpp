@@ -7,6 +7,7 @@
 
 #include "components/controls/control_types.h"
 #include "platform/application_exception.h"
+#include "platform/file_system.h"
 #include "platform/program_path.h"
 
 namespace {
@@ -92,6 +93,6 @@ void TFileDrop::DropFiles(const QList<QUrl>& Urls, QPoint At) {
   if (!OnFileDrop) return;
   std::vector<std::string> files;
   for (const QUrl& url : Urls)
-    if (url.isLocalFile()) files.push_back(OsPathToProgramPath(url.toLocalFile().toStdString()));
+    if (url.isLocalFile()) files.push_back(QtPathToProgramPath(url.toLocalFile()));
   OnFileDrop(*this, static_cast<int>(files.size()), files, At.x(), At.y());
 }

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "platform/codepage.h"
+#include "platform/file_system.h"
 #include "platform/program_path.h"
 
 namespace {
@@ -116,7 +117,7 @@ void TSHBrowseForFolderEx::SelectionChanged(const QString& OsPath) {
   if (!FDialog) return;
   const QFileInfo info(OsPath);
   // Paths are handed over whole, however long.
-  const std::string path = info.isDir() ? OsPathToProgramPath(QDir::cleanPath(info.absoluteFilePath()).toStdString())
+  const std::string path = info.isDir() ? QtPathToProgramPath(QDir::cleanPath(info.absoluteFilePath()))
                                         : std::string();
   std::string showText;
   TOKButtonState state = obsDefault;
@@ -173,7 +174,7 @@ bool TSHBrowseForFolderEx::Execute() {
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return false;
   const QFileInfo info(QDir::cleanPath(files.first()));
-  FFolderName = OsPathToProgramPath(info.absoluteFilePath().toStdString());
+  FFolderName = QtPathToProgramPath(info.absoluteFilePath());
   FDisplayName = QStringToSjis(info.fileName().isEmpty() ? info.absoluteFilePath() : info.fileName());
   if (owner) owner->activateWindow();
   return true;

@@ -11,6 +11,7 @@
 
 #include "components/controls/control_types.h"
 #include "platform/codepage.h"
+#include "platform/file_system.h"
 #include "platform/program_path.h"
 
 namespace {
@@ -208,7 +209,7 @@ void TOtOpenDialog::SetFilterIndex(std::int32_t Value) {
 
 std::string TOtOpenDialog::FileName() const {
   const QStringList files = selectedFiles();
-  if (!files.isEmpty() && !files.first().isEmpty()) return OsPathToProgramPath(files.first().toStdString());
+  if (!files.isEmpty() && !files.first().isEmpty()) return QtPathToProgramPath(files.first());
   return CurrentName;
 }
 
@@ -239,7 +240,7 @@ TOtOpenDialog::TOtOpenDialog(QWidget* Parent) : QFileDialog(Parent), FExtras(*th
     if (i >= 0) Index = i + 1;
   });
   QObject::connect(this, &QFileDialog::currentChanged, this,
-                   [this](const QString& Path) { CurrentName = OsPathToProgramPath(Path.toStdString()); });
+                   [this](const QString& Path) { CurrentName = QtPathToProgramPath(Path); });
 }
 void TOtOpenDialog::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous() && !FExtras.Showing()) FExtras.ShowNotify();

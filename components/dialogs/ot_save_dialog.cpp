@@ -22,7 +22,7 @@ TOtSaveDialog::TOtSaveDialog(QWidget* Parent) : TOtOpenDialog(Parent) {
     if (OnTypeChange) OnTypeChange();
   });
   QObject::connect(this, &QFileDialog::currentChanged, this, [this](const QString& Path) {
-    CurrentName = OsPathToProgramPath(Path.toStdString());
+    CurrentName = QtPathToProgramPath(Path);
     if (OnSelectionChange) OnSelectionChange();
   });
 }

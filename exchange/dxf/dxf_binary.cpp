@@ -1,7 +1,9 @@
 #include "exchange/dxf/dxf_binary.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -28,46 +30,75 @@ TBinaryValue ValueOf(std::uint32_t Code) {
   return TBinaryValue::String;
 }
 
-// The bytes after the sentinel, taken from the front.
+}  // namespace
+
+// The bytes of a binary file, taken from the front through a window that holds the group
+// being read (a string as long as it is, the window doubling as it grows).
 class TBinaryGroups {
 public:
-  explicit TBinaryGroups(std::string_view Bytes) : Bytes(Bytes), At(BinaryDxfSentinel.size()) {}
-  bool AtEnd() const { return At >= Bytes.size(); }
+  explicit TBinaryGroups(TStream& In) : In(In) {}
+  bool AtEnd() { return !Ensure(1); }
   // The next Count bytes as an unsigned little-endian number; false when fewer are left.
   bool Unsigned(std::size_t Count, std::uint64_t& Value) {
-    if (Bytes.size() - At < Count) return false;
+    if (!Ensure(Count)) return false;
     Value = 0;
-    for (std::size_t i = 0; i < Count; ++i) Value |= std::uint64_t{static_cast<unsigned char>(Bytes[At + i])} << (8 * i);
+    for (std::size_t i = 0; i < Count; ++i) Value |= std::uint64_t{static_cast<unsigned char>(Window[At + i])} << (8 * i);
     At += Count;
     return true;
   }
-  // The bytes up to the next zero byte, which is passed; false when none follows.
+  // The bytes up to the next zero byte, which is passed; false when none follows. The
+  // text lasts until the next call.
   bool ZeroEnded(std::string_view& Text) {
-    const std::size_t end = Bytes.find('\0', At);
-    if (end == std::string_view::npos) return false;
-    Text = Bytes.substr(At, end - At);
-    At = end + 1;
-    return true;
+    std::size_t from = At;
+    for (;;) {
+      const void* zero = from < Window.size() ? std::memchr(Window.data() + from, 0, Window.size() - from) : nullptr;
+      if (zero) {
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(zero) - Window.data());
+        Text = std::string_view(Window.data() + At, end - At);
+        At = end + 1;
+        return true;
+      }
+      from = Window.size() - At;  // where the search goes on once the window moved
+      if (!More()) return false;
+    }
   }
   bool Take(std::size_t Count, std::string_view& Part) {
-    if (Bytes.size() - At < Count) return false;
-    Part = Bytes.substr(At, Count);
+    if (!Ensure(Count)) return false;
+    Part = std::string_view(Window.data() + At, Count);
     At += Count;
     return true;
   }
+  // The byte Offset bytes ahead, -1 beyond the end.
+  int Peek(std::size_t Offset) { return Ensure(Offset + 1) ? static_cast<unsigned char>(Window[At + Offset]) : -1; }
 
 private:
-  std::string_view Bytes;
-  std::size_t At;
+  bool Ensure(std::size_t Count) {
+    while (Window.size() - At < Count)
+      if (!More()) return false;
+    return true;
+  }
+  // Drops what was taken and reads more; false at the end of the file.
+  bool More() {
+    Window.erase(Window.begin(), Window.begin() + static_cast<std::ptrdiff_t>(At));
+    At = 0;
+    const std::size_t kept = Window.size(), chunk = std::max<std::size_t>(64 * 1024, kept);
+    Window.resize(kept + chunk);
+    const std::size_t got = In.Read(Window.data() + kept, chunk);
+    Window.resize(kept + got);
+    return got > 0;
+  }
+
+  TStream& In;
+  std::vector<char> Window;
+  std::size_t At = 0;
 };
+
+namespace {
 
 // Files of R12 and before give a code one byte (255 and two bytes for a larger one);
 // later ones give every code two. The first group of every file is 0 "SECTION", whose
 // code's second byte is the zero of a two-byte code or the "S" of the string.
-bool TwoByteCodes(std::string_view Bytes) {
-  const std::size_t first = BinaryDxfSentinel.size();
-  return Bytes.size() > first + 1 && Bytes[first] == 0 && Bytes[first + 1] == 0;
-}
+bool TwoByteCodes(TBinaryGroups& In) { return In.Peek(0) == 0 && In.Peek(1) == 0; }
 
 bool ReadCode(TBinaryGroups& In, bool TwoBytes, std::uint32_t& Code) {
   std::uint64_t v = 0;
@@ -154,22 +185,60 @@ bool AppendValueLine(TBinaryGroups& In, TBinaryValue V, std::vector<std::uint8_t
 
 bool IsBinaryDxf(std::string_view Bytes) { return Bytes.substr(0, BinaryDxfSentinel.size()) == BinaryDxfSentinel; }
 
+TBinaryDxfTextStream::TBinaryDxfTextStream(std::unique_ptr<TStream> Binary)
+    : In(std::move(Binary)), Groups(std::make_unique<TBinaryGroups>(*In)), BinarySize(In->Size()) {
+  std::string_view head;
+  Done = !Groups->Take(BinaryDxfSentinel.size(), head) || head != BinaryDxfSentinel;
+  if (!Done) TwoBytes = TwoByteCodes(*Groups);
+}
+
+TBinaryDxfTextStream::~TBinaryDxfTextStream() = default;
+
+bool TBinaryDxfTextStream::NextGroup() {
+  std::uint32_t code = 0;
+  if (Groups->AtEnd() || !ReadCode(*Groups, TwoBytes, code)) return false;
+  const std::size_t start = Pending.size();
+  AppendCodeLine(Pending, code);
+  if (!AppendValueLine(*Groups, ValueOf(code), Pending)) {
+    Pending.resize(start);
+    return false;
+  }
+  return true;
+}
+
+std::size_t TBinaryDxfTextStream::Read(void* Buffer, std::size_t Count) {
+  std::size_t given = 0;
+  auto* out = static_cast<std::uint8_t*>(Buffer);
+  while (given < Count) {
+    if (PendingAt == Pending.size()) {
+      Pending.clear();
+      PendingAt = 0;
+      // A group the bytes end inside, and anything after it, is left out.
+      while (!Done && Pending.size() < 16 * 1024)
+        if (!NextGroup()) Done = true;
+      if (Pending.empty()) break;
+    }
+    const std::size_t n = std::min(Count - given, Pending.size() - PendingAt);
+    std::memcpy(out + given, Pending.data() + PendingAt, n);
+    given += n;
+    PendingAt += n;
+  }
+  Given += static_cast<std::int64_t>(given);
+  return given;
+}
+
+std::int64_t TBinaryDxfTextStream::Size() const {
+  const std::int64_t known = Given + static_cast<std::int64_t>(Pending.size() - PendingAt);
+  return Done ? known : std::max(known + 1, BinarySize);
+}
+
 std::vector<std::uint8_t> BinaryDxfAsText(std::string_view Bytes) {
   std::vector<std::uint8_t> text;
   if (!IsBinaryDxf(Bytes)) return text;
   // Reals and integers take some two to three times their bytes as text.
   text.reserve(Bytes.size() / 2 * 5);
-  const bool twoBytes = TwoByteCodes(Bytes);
-  TBinaryGroups in(Bytes);
-  while (!in.AtEnd()) {
-    std::uint32_t code = 0;
-    if (!ReadCode(in, twoBytes, code)) break;
-    const std::size_t groupStart = text.size();
-    AppendCodeLine(text, code);
-    if (!AppendValueLine(in, ValueOf(code), text)) {
-      text.resize(groupStart);
-      break;
-    }
-  }
+  TBinaryDxfTextStream in(std::make_unique<TReadOnlyMemoryStream>(Bytes.data(), Bytes.size()));
+  std::uint8_t buffer[64 * 1024];
+  while (const std::size_t n = in.Read(buffer, sizeof buffer)) text.insert(text.end(), buffer, buffer + n);
   return text;
 }

@@ -5,11 +5,15 @@
 // and the value in the binary form of its code's range: a string ends at a zero byte,
 // reals take 8 bytes, 16-, 32- and 64-bit integers 2, 4 and 8, flags one byte, and a
 // binary chunk one byte of length and the bytes. The passes read DXF text by lines, so
-// a binary file is turned into the text it stands for before they read it.
+// a binary file is read as the text it stands for, made a few groups at a time as the
+// text is read.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "platform/stream.h"
 
 // What every binary DXF file starts with.
 inline constexpr std::string_view BinaryDxfSentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
@@ -24,3 +28,32 @@ bool IsBinaryDxf(std::string_view Bytes);
 // space. A group the bytes end inside, and anything after it, is left out, as the end of
 // a cut-off text file would be.
 std::vector<std::uint8_t> BinaryDxfAsText(std::string_view Bytes);
+
+class TBinaryGroups;
+
+// The text BinaryDxfAsText gives, read from the front of the stream of a binary DXF file
+// (its sentinel included; without it the text is empty) and made as it is read: neither
+// the file nor its text is ever held whole. It is read once, from its start: Size() is
+// the file's size until the end is reached and the text's size after; it cannot be
+// moved about nor written.
+class TBinaryDxfTextStream : public TStream {
+public:
+  explicit TBinaryDxfTextStream(std::unique_ptr<TStream> Binary);
+  ~TBinaryDxfTextStream() override;
+
+  std::size_t Read(void* Buffer, std::size_t Count) override;
+  std::size_t Write(const void*, std::size_t) override { return 0; }
+  std::int64_t Position() const override { return Given; }
+  bool SetPosition(std::int64_t Pos) override { return Pos == Given; }
+  std::int64_t Size() const override;
+
+private:
+  bool NextGroup();
+
+  std::unique_ptr<TStream> In;
+  std::unique_ptr<TBinaryGroups> Groups;
+  std::int64_t BinarySize = 0, Given = 0;
+  bool TwoBytes = false, Done = false;
+  std::vector<std::uint8_t> Pending;  // text made and not yet read
+  std::size_t PendingAt = 0;
+};

@@ -21,30 +21,23 @@ EDxfInvalidFile::EDxfInvalidFile() : std::runtime_error(DxfInvalidFileMessage) {
 
 namespace {
 
-// The whole of FileName when it is a binary DXF file; false for any other file (or one
-// that cannot be read whole), which is read as text.
-bool ReadBinaryDxfFile(const std::string& FileName, std::vector<std::uint8_t>& Bytes) {
-  TFileStream file(FileName, TFileMode::OpenRead);
-  if (!file.IsOpen()) return false;
+// FileName opened when it is a binary DXF file; null for any other file, which is read
+// as text.
+std::unique_ptr<TFileStream> OpenBinaryDxfFile(const std::string& FileName) {
+  auto file = std::make_unique<TFileStream>(FileName, TFileMode::OpenRead);
+  if (!file->IsOpen()) return nullptr;
   char head[BinaryDxfSentinel.size()];
-  if (file.Read(head, sizeof head) != sizeof head || !IsBinaryDxf(std::string_view(head, sizeof head))) return false;
-  if (!file.SetPosition(0)) return false;
-  try {
-    Bytes.resize(static_cast<std::size_t>(file.Size()));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return file.Read(Bytes.data(), Bytes.size()) == Bytes.size();
+  if (file->Read(head, sizeof head) != sizeof head || !IsBinaryDxf(std::string_view(head, sizeof head))) return nullptr;
+  if (!file->SetPosition(0)) return nullptr;
+  return file;
 }
 
 }  // namespace
 
 bool OpenDxfTextFile(TTextFile& File, const std::string& FileName) {
-  // A binary DXF file is read as the text it stands for.
-  std::vector<std::uint8_t> binary;
-  if (ReadBinaryDxfFile(FileName, binary)) {
-    const std::string_view bytes(reinterpret_cast<const char*>(binary.data()), binary.size());
-    File.OpenRead(std::make_unique<TMemoryStream>(BinaryDxfAsText(bytes)), TLineEnding::LineFeed);
+  // A binary DXF file is read as the text it stands for, made as it is read.
+  if (std::unique_ptr<TFileStream> binary = OpenBinaryDxfFile(FileName)) {
+    File.OpenRead(std::make_unique<TBinaryDxfTextStream>(std::move(binary)), TLineEnding::LineFeed);
     return true;
   }
   return File.OpenRead(FileName, TLineEnding::LineFeed);

@@ -151,6 +151,13 @@ bool PercentTextIsPlainNumber(const std::string& Text) {
   return TryStrToFloat(number, v);
 }
 
+TTypedNumber TypedWholeNumber(const std::string& Text, bool AfterZero) {
+  const bool digits = Text.find_first_of("0123456789") != std::string::npos;
+  if (!digits) return TTypedNumber::Zero;
+  if (Text.find_first_not_of("0123456789") != std::string::npos) return TTypedNumber::Refuse;
+  return AfterZero && Text.size() > 1 && Text[0] == '0' ? TTypedNumber::Refuse : TTypedNumber::Take;
+}
+
 std::int32_t PercentTextToInt(const std::string& Text) {
   if (Text.empty()) return 0;
   Extended value = 0;

@@ -37,6 +37,13 @@ std::int32_t PercentTextToInt(const std::string& Text);
 // into range), not one whose digits alone PercentTextToInt would read ("1e308" as 1308,
 // "-20" as 20, "abc").
 bool PercentTextIsPlainNumber(const std::string& Text);
+// What a whole-number field makes of its text after a change, as the user types: digits
+// alone are the number (Take); a text without digits is no number (Zero: the field shows
+// 0); digits with anything else ("1e" of "1e308", "-20"), or digits typed after the 0
+// that a text without digits left (AfterZero: "-" then "20"), are refused (Refuse: the
+// number shown before stays), so that what follows is never read as the digits alone.
+enum class TTypedNumber { Take, Zero, Refuse };
+TTypedNumber TypedWholeNumber(const std::string& Text, bool AfterZero);
 
 // Numerator, denominator and the text "n/d" of a scale factor. Factors of 1 and more
 // (within LibEpsilon) become Numer/1 with Numer rounded to Digits decimals, smaller

@@ -1,6 +1,7 @@
 // One program per executable name: a second start hands its arguments to the first and
 // ends; the splash window's end runs the command line, after the main window shows.
 #include <QFile>
+#include <cstdio>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -11,6 +12,7 @@
 #include "model/environment/settings_folder.h"
 #include "platform/message_box.h"
 #include "platform/local_link.h"
+#include "platform/program_path.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -115,6 +117,30 @@ TEST_F(ProgramEntryTest, ASecondStartHandsItsArgumentsToTheFirst) {
   ASSERT_EQ(first.Frames.size(), 2u);
   EXPECT_EQ(first.Frames[1].LParam, 0);
   EXPECT_EQ(first.Frames[1].Data, std::string(1, '\0'));
+}
+
+// A file name that is no UTF-8 (Shift-JIS bytes copied from Windows) reaches the first
+// instance as the program path that names that very file.
+TEST_F(ProgramEntryTest, AnArgumentThatIsNoUtf8ArrivesAsThePathOfItsFile) {
+  const std::string os = Files.Os("\x82\xA0.jww");
+  {
+    QFile f(QFile::decodeName(QByteArray::fromStdString(Files.Os())) + QStringLiteral("/x"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  ASSERT_EQ(std::rename(Files.Os("x").c_str(), os.c_str()), 0);
+  TFirstInstance first("Kivado");
+  ASSERT_TRUE(first.Lock);
+  // The shell builds the argument's bytes (Qt would pass them as UTF-8).
+  QProcess second;
+  ASSERT_EQ(RunToEnd(second, QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\""),
+                      QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::Kivado)),
+                      QString::fromStdString(Files.Os()) + QStringLiteral("/\\202\\240.jww")}),
+            0);
+  ASSERT_EQ(first.Frames.size(), 1u);
+  const std::string path = OsPathToProgramPath(os);
+  EXPECT_EQ(first.Frames[0].Data, "\"" + path + "\"" + '\0');
+  EXPECT_EQ(ProgramPathToOsPath(path), os);
 }
 
 // A second start while the first holds the lock but does not listen yet keeps trying.

@@ -158,3 +158,33 @@ TEST(CodePageTest, StrictUtf8RefusesWhatIsNotWellFormed) {
     EXPECT_EQ(sjis, "kept");
   }
 }
+
+// File names come back byte for byte; bytes that are no UTF-8 travel as characters of
+// the user-defined area, and the UTF-8 of those characters is carried the same way.
+TEST(CodePageTest, FileNamesSurviveTheTripWhateverTheirBytes) {
+  struct Case {
+    std::string Os, Sjis;
+  } cases[] = {
+      {"plan.kvd", "plan.kvd"},
+      {"\xE5\x9B\xB3\xE9\x9D\xA2.jww", Bytes("90 7D 96 CA") + ".jww"},  // 図面 in UTF-8
+      {"\x82\xA0.jww", Bytes("F0 82 F0 A0") + ".jww"},                  // あ in Shift-JIS
+      {"\x90\x7D\x96\xCA.jww", Bytes("F0 90") + "}" + Bytes("F0 96 F1 8A") + ".jww"},
+      {"a\xFF", "a" + Bytes("F1 BF")},
+      {"\xE5\x9B", Bytes("F1 A5 F0 9B")},                                // cut off
+      {"\xC0\xAF", Bytes("F1 80 F0 AF")},                                // overlong "/"
+      {"\xEE\x80\xBF", Bytes("F1 AE F0 80 F0 BF")},                      // U+E03F, which F0 80 decodes to
+      {"\xEE\x80\x80", Bytes("F0 40")},                                  // U+E000: an ordinary character
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OsNameToSjis(c.Os), c.Sjis) << kvtest::ToHex(c.Os);
+    EXPECT_EQ(SjisToOsName(c.Sjis), c.Os) << kvtest::ToHex(c.Os);
+  }
+  // Every byte before a few others; a well-formed pair is a character, which Shift-JIS
+  // may lack (then "?", as for any text).
+  for (int a = 1; a < 256; ++a)
+    for (int b : {0x41, 0x80, 0x9F, 0xA0, 0xBF, 0xE3}) {
+      if (a >= 0xC2 && a <= 0xDF && b >= 0x80 && b <= 0xBF) continue;
+      const std::string os{static_cast<char>(a), static_cast<char>(b)};
+      EXPECT_EQ(SjisToOsName(OsNameToSjis(os)), os) << kvtest::ToHex(os);
+    }
+}

@@ -1,10 +1,12 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "platform/atomic_file.h"
 #include "platform/scratch_folder.h"
@@ -126,6 +128,63 @@ TEST(FileSystemTest, ListingIsSortedAndSkipsUnreachableNames) {
   dir.Put("~Kivad5.TMP", "");
   const auto found = FindMatchingFiles(dir.Path() + "\\~Kivad*_*.TMP", true);
   EXPECT_EQ(found, (std::vector<std::string>{dir.Path() + "\\~Kivad1_2.TMP", dir.Path() + "\\~kivad3_4.tmp"}));
+}
+
+namespace raw_names_test {  // the test sources are compiled several to a unit
+
+// Files made and read under their OS names' own bytes, which Qt cannot name.
+void PutRaw(const std::string& OsName, const std::string& Bytes) {
+  const int fd = ::open(OsName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0) << OsName;
+  EXPECT_EQ(::write(fd, Bytes.data(), Bytes.size()), static_cast<ssize_t>(Bytes.size()));
+  ::close(fd);
+}
+std::string GetRaw(const std::string& OsName) {
+  const int fd = ::open(OsName.c_str(), O_RDONLY);
+  if (fd < 0) return "<missing>";
+  char buf[64];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  ::close(fd);
+  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+QString QtReading(const std::string& OsName) { return QFile::decodeName(QByteArray::fromStdString(OsName)); }
+
+}  // namespace raw_names_test
+
+using namespace raw_names_test;
+
+// A name that is no UTF-8 (Shift-JIS bytes copied from Windows) is listed, read and
+// written again under its own bytes, and found from the name Qt reads it as.
+TEST(FileSystemTest, NamesThatAreNoUtf8KeepTheirBytes) {
+  TScratchFolder dir;
+  const std::string raw = dir.Os("\x82\xA0\x90}.jww");  // あ図 in Shift-JIS, a trail byte '}'
+  PutRaw(raw, "old");
+  PutRaw(dir.Os("\x83\xA0.jww"), "other");
+  const std::string path = OsPathToProgramPath(raw);
+  EXPECT_EQ(ProgramPathToOsPath(path), raw);
+  std::vector<TFolderEntry> entries;
+  ASSERT_TRUE(ListFolder(dir.Path(), entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(entries[0].Name == ExtractFileName(path) || entries[1].Name == ExtractFileName(path));
+  EXPECT_TRUE(FileExists(path));
+  std::string text;
+  ASSERT_TRUE(ReadFileText(path, text));
+  EXPECT_EQ(text, "old");
+  ASSERT_TRUE(WriteFileBytes(path, "new", 3));
+  EXPECT_EQ(GetRaw(raw), "new");
+  ASSERT_TRUE(ListFolder(dir.Path(), entries));
+  EXPECT_EQ(entries.size(), 2u);
+
+  // Qt reads each bad byte as U+FFFD: the name leads back to the file while one name of
+  // its folder alone reads so, in a folder of such a name too.
+  EXPECT_EQ(QtPathToProgramPath(QtReading(raw)), path);
+  EXPECT_EQ(QtPathToProgramPath(QString::fromStdString(dir.Os("plain.kvd"))), dir.Path("plain.kvd"));
+  ASSERT_EQ(::mkdir(dir.Os("\x95\xCA").c_str(), 0755), 0);  // 面
+  PutRaw(dir.Os("\x95\xCA/\x82\xA0.kvd"), "in");
+  EXPECT_EQ(ProgramPathToOsPath(QtPathToProgramPath(QtReading(dir.Os("\x95\xCA/\x82\xA0.kvd")))),
+            dir.Os("\x95\xCA/\x82\xA0.kvd"));
+  PutRaw(dir.Os("\x82\xA1\x90}.jww"), "twin");  // read by Qt as the first name is
+  EXPECT_FALSE(FileExists(QtPathToProgramPath(QtReading(raw))));
 }
 
 TEST(FileSystemTest, WholeFileReadAndWrite) {

@@ -73,7 +73,7 @@ bool IsThumbnailDrawing(const std::string& FileName) {
 }
 
 QString OsPath(const std::string& ProgramPath) { return QString::fromStdString(ProgramPathToOsPath(ProgramPath)); }
-std::string ProgPath(const QString& Os) { return OsPathToProgramPath(Os.toStdString()); }
+std::string ProgPath(const QString& Os) { return QtPathToProgramPath(Os); }
 }  // namespace
 
 // The file model as the list shows it, in list order (folders first, then by the column

@@ -161,7 +161,7 @@ std::int32_t TFCadThum::ReadScaleDenom() const {
 std::string TFCadThum::TreePath() const {
   const QModelIndex i = TreeView->currentIndex();
   if (!i.isValid()) return "";
-  return WithTrailingBackslash(OsPathToProgramPath(DirModel->filePath(i).toStdString()));
+  return WithTrailingBackslash(QtPathToProgramPath(DirModel->filePath(i)));
 }
 
 bool TFCadThum::MoveTreeTo(const std::string& Folder) {

@@ -406,6 +406,26 @@ TEST_F(LayerPanelsTest, PrintRateOutOfRangeIsResetWithAMessage) {
   EXPECT_EQ(W->InpData.PrintRate, 100);
 }
 
+// A rate typed with anything but digits in it is never the number of its digits alone.
+TEST_F(LayerPanelsTest, PrintRateTextsThatAreNoWholeNumberAreRefused) {
+  QLineEdit& rate = *Main->EB_Kakusyuku;
+  const struct {
+    const char* Typed;
+    std::int32_t Rate;
+    bool Refused;
+  } cases[] = {{"1e308", 100, true}, {"-20", 100, true}, {"abc", 100, true}, {"1e400", 100, true}, {"250", 250, false}};
+  for (const auto& c : cases) {
+    ResetMessageBoxTestState();
+    PushQueuedMessageBoxAnswer(1);
+    rate.setFocus();
+    rate.selectAll();
+    QTest::keyClicks(&rate, QString::fromLatin1(c.Typed));
+    QTest::keyClick(&rate, Qt::Key_Return);
+    EXPECT_EQ(W->InpData.PrintRate, c.Rate) << c.Typed;
+    EXPECT_EQ(ShownMessageBoxes().size(), c.Refused ? 1u : 0u) << c.Typed;
+  }
+}
+
 TEST_F(LayerPanelsTest, AttributeCombosFollowTheDrawing) {
   W->DrawData.LinePatCount = 12;
   for (int i = 1; i <= 12; ++i) {

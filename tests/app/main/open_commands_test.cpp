@@ -4,7 +4,9 @@
 #include "app/main/file_dialog_driver.h"
 #include "app/dialogs/file_browser_driver.h"
 #include "components/view/qpaint_box.h"
+#include "files/kvd_loader.h"
 #include "model/environment/main_settings.h"
+#include "platform/file_system.h"
 
 namespace kvtest {
 namespace {
@@ -77,6 +79,36 @@ TEST_F(OpenCommandsTest, ANewWindowPaintsOnceEmptyAndOnceWithItsDrawing) {
   EXPECT_EQ(w->DrawArea->size(), sizeAfterOpen);
   EXPECT_EQ(Main->pntOver->PaintRuns() - overviewRuns, 1);
   EXPECT_EQ(w->Elements.Count(), 3);
+}
+
+// A name that is no UTF-8 (Shift-JIS bytes copied from Windows), given as the command
+// line gives it, opens and is saved again under the same bytes.
+TEST_F(OpenCommandsTest, AFileWhoseNameIsNoUtf8OpensAndSavesUnderItsName) {
+  ASSERT_TRUE(ForceDirectories(Files.Path("raw")));
+  const std::string os = Files.Os("raw/\x82\xA0\x90}.kvd");  // あ図 in Shift-JIS
+  const std::string path = WriteDrawing("raw/\x82\xA0\x90}.kvd", 2);
+  Main->FileToOpen = OsPathToProgramPath(os);
+  Main->OpeningGivenFiles = true;
+  Main->SB_OpenClick();
+  Main->OpeningGivenFiles = false;
+  ASSERT_EQ(Windows().size(), 1u);
+  TFCadMDI* w = Windows()[0];
+  EXPECT_EQ(w->DrawingName, path);
+  ASSERT_EQ(w->Elements.Count(), 2);
+  w->Elements.Append(w->Elements[1]);
+  Main->SB_SaveClick();
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  std::vector<TFolderEntry> entries;
+  ASSERT_TRUE(ListFolder(Files.Path("raw"), entries));
+  // The drawing and its backup, both under the file's own bytes.
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(ProgramPathToOsPath(Files.Path("raw") + "\\" + entries[0].Name), os);
+  EXPECT_EQ(ProgramPathToOsPath(Files.Path("raw") + "\\" + entries[1].Name), Files.Os("raw/\x82\xA0\x90}.~kvd"));
+  TKvdDrawingStore back;
+  TKvdLoadArgs args;
+  args.Drawing = back.Refs(false);
+  ASSERT_GE(LoadKvdFile(path, args), 0);
+  EXPECT_EQ(back.Elements.Count(), 3);
 }
 
 TEST_F(OpenCommandsTest, AFileAlreadyOpenAsksAndNoKeepsTheChanges) {

@@ -4,16 +4,22 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "dxf_entity_test_support.h"
 #include "dxf_test_support.h"
 #include "exchange/dxf/dxf_binary.h"
+#include "exchange/dxf/dxf_group.h"
 #include "exchange/dxf/dxf_header_pass.h"
 #include "exchange/dxf/dxf_tables_pass.h"
 #include "model/environment/draw_data.h"
 #include "model/records/cad_rec_bytes.h"
 #include "platform/stream.h"
+#include "platform/text_file.h"
 #include "support/sample_files.h"
 #include "support/test_support.h"
 
@@ -55,6 +61,7 @@ public:
     Bytes += Data;
     return *this;
   }
+  const std::string& Data() const { return Bytes; }
   std::string Text() const {
     const std::vector<std::uint8_t> t = BinaryDxfAsText(Bytes);
     return std::string(t.begin(), t.end());
@@ -183,6 +190,45 @@ TEST_P(BinaryDxfFilesTest, ReadsAsTheSameDrawingSavedAsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, BinaryDxfFilesTest, ::testing::Values("R12", "R2000"));
+
+// The peak resident size in KB since the last reset (false where the system keeps none).
+bool ResetPeakMemory() {
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  const bool ok = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && ok;
+}
+std::int64_t PeakMemoryKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6);
+  return -1;
+}
+
+// The passes read a binary file's text as it is made: neither the file nor its text (here
+// 20 MB, about twice that as text) is held whole.
+TEST_F(DxfTest, ABinaryFileIsReadAsItsTextWithoutBeingHeldWhole) {
+  constexpr int reals = 2000000;
+  {
+    TBinaryDxf file(true);
+    file.Str(0, "SECTION").Str(2, "ENTITIES");
+    for (int i = 0; i < reals; ++i) file.Real(10, i * 0.001);
+    file.Str(0, "ENDSEC").Str(0, "EOF");
+    Scratch.Put("big.dxf", file.Data());
+  }
+  const std::int64_t fileKb = static_cast<std::int64_t>(std::filesystem::file_size(Scratch.Os("big.dxf")) / 1024);
+  if (!ResetPeakMemory()) GTEST_SKIP() << "no peak memory to reset here";
+  const std::int64_t before = PeakMemoryKb();
+  TTextFile text;
+  ASSERT_TRUE(OpenDxfTextFile(text, Scratch.Path("big.dxf")));
+  std::string line, last;
+  std::int64_t lines = 0;
+  for (; text.ReadLine(line); ++lines) last = line;
+  EXPECT_EQ(last, "EOF");
+  EXPECT_EQ(lines, 2 * (reals + 4));
+  EXPECT_LT(PeakMemoryKb() - before, fileKb / 4);
+}
 
 // A binary file saved by another program: its one text, on layer 0.
 TEST_F(DxfTest, BinarySampleOpensWithItsText) {

@@ -129,6 +129,29 @@ TEST_F(PrintRangeTest, EscEndsTheFrameMoveThenTheCommand) {
   EXPECT_FALSE(Tool().tw97Print->isVisible());
 }
 
+// A number typed with anything but digits in it never becomes the number of its digits
+// alone: the character is refused as typed, and what is left is refused on leaving.
+TEST_F(PrintRangeTest, RateTextsThatAreNoWholeNumberAreRefused) {
+  StartPrintRange();
+  struct TCase {
+    const char* Typed;
+    const char* Shown;  // what the edit shows before it is left
+    std::int32_t Rate;  // after leaving it
+    bool Refused;
+  } cases[] = {{"1e308", "1308", 100, true}, {"-20", "0", 100, true}, {"abc", "0", 100, true},
+               {"1e400", "1400", 100, true}, {"2-5", "25", 25, false},  {"250", "250", 250, false}};
+  for (const TCase& c : cases) {
+    ResetMessageBoxTestState();
+    PushQueuedMessageBoxAnswer(mrOk);
+    TypeRate(QString::fromLatin1(c.Typed));
+    EXPECT_EQ(Tool().Edt_PrintRate->text(), QString::fromLatin1(c.Shown)) << c.Typed;
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(Tool().Edt_PrintRate, &leave);
+    EXPECT_EQ(W->InpData.PrintRate, c.Rate) << c.Typed;
+    EXPECT_EQ(ShownMessageBoxes().size(), c.Refused ? 1u : 0u) << c.Typed;
+  }
+}
+
 TEST_F(PrintRangeTest, RateEditMenuAndArrows) {
   StartPrintRange();
   const std::size_t beeps = Beeps();
