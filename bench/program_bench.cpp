@@ -42,6 +42,7 @@
 
 #include <sys/resource.h>
 
+#include "app/commands/select/select_services.h"
 #include "app/main/cad_main.h"
 #include "app/main/program_entry.h"
 #include "app/window/cad_mdi.h"
@@ -652,6 +653,9 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
         w.Elements[w.Elements.Count()].Attr.Tag = 1;
         w.SelectionSummary.Invalidate();
         w.SelExists = 1;
+        // The frame round the selection, as a pick makes it (a frame left from before
+        // would have the nudge draw again where that one stood, too).
+        w.SelFrame = SelectedFrame(w, {});
         const auto key = [&](std::int32_t Code) {
           w.Input.View = 1;
           w.Input.Event = OpeEvent::Key + Code;

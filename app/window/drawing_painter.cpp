@@ -327,8 +327,8 @@ void PaintOne(const TDrawPass& Pass, const TCadRec& Rec, TPaintOutcome& Outcome)
 }
 
 // Whether a plain line (no end shapes, not selected, so no frame marks) certainly
-// draws nothing inside R, which holds the part being painted grown by the widest pen
-// and some pixels: its segment passes R by. The index finds a line by its box, which
+// draws nothing inside R, which holds the part being painted grown by twice the widest
+// pen and some pixels: its segment passes R by. The index finds a line by its box, which
 // for a long slanted line is mostly empty: a small part painted again after an edit
 // would otherwise draw, clipped away, most long lines of the drawing.
 bool LinePassesBy(const TCadRec& Rec, const TRect2D& R, const TAry_CadCutArea* Areas) {
@@ -349,6 +349,32 @@ bool LinePassesBy(const TCadRec& Rec, const TRect2D& R, const TAry_CadCutArea* A
       else if (side < -tol) ++below;
     }
   return above == 4 || below == 4;
+}
+
+// Whether a plain circle, ellipse or arc (no end shapes, no fill, not selected)
+// certainly draws nothing inside R, as LinePassesBy decides for a line: every point of
+// its outline lies between its minor and major radius from its centre, and the ring
+// between them, widened by more than the piecewise curve and its rounding can stray,
+// misses R (R lies wholly inside the ring's hole or wholly outside the ring). A circle
+// whose box holds a small part being painted again mostly passes round it.
+bool ArcPassesBy(const TCadRec& Rec, const TRect2D& R, double PixelWorld, const TAry_CadCutArea* Areas) {
+  if ((Rec.Kind != CadKind::Circle && Rec.Kind != CadKind::Arc) || Rec.Edge1 != 0 || Rec.Edge2 != 0 ||
+      Rec.Attr.Tag != 0 || (Rec.Kind == CadKind::Circle && Rec.Attr.FillPtn != 0))
+    return false;
+  double ox = 0, oy = 0;
+  if (Areas) AreaOrigin(Rec.Attr.ParentNo, ox, oy, *Areas);
+  const double cx = Rec.CX + ox, cy = Rec.CY + oy;
+  const double ratio = std::fabs(Rec.FlatRatio == 0 ? 1.0 : Rec.FlatRatio), r = std::fabs(Rec.R);
+  const double outer = r * std::max(1.0, ratio), inner = r * std::min(1.0, ratio);
+  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(outer) || !(PixelWorld > 0)) return false;
+  // Two pixels and a thousandth of the radius for the curve's pieces and their integer
+  // points, and rounding of the world values.
+  const double slack = 2 * PixelWorld + 1e-3 * outer + 1e-9 * (std::fabs(cx) + std::fabs(cy) + outer);
+  const double nx = std::max({R.MinX - cx, 0.0, cx - R.MaxX}), ny = std::max({R.MinY - cy, 0.0, cy - R.MaxY});
+  const double fx = std::max(std::fabs(R.MinX - cx), std::fabs(R.MaxX - cx));
+  const double fy = std::max(std::fabs(R.MinY - cy), std::fabs(R.MaxY - cy));
+  const double nearest = std::hypot(nx, ny), farthest = std::hypot(fx, fy);
+  return nearest > outer + slack || farthest < inner - slack;
 }
 
 // The drawing's own elements in array order: those the index finds in the part of the
@@ -372,12 +398,20 @@ void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCa
     const bool coversAll = query.MinX <= all.MinX && query.MinY <= all.MinY && query.MaxX >= all.MaxX &&
                            query.MaxY >= all.MaxY;
     if (!coversAll) {
+      // A plain line or arc reaches past its outline by its pen and rounding only (the
+      // query's wider margin is for marks and handles, which they do not draw): it is
+      // tested against the part painted grown by that.
+      const double pixel = Box.LocalToWorldLen(1.0);
+      TRect2D near;
+      PaintedWorldRect(Box, near);
+      const double reach = Box.LocalToWorldLen(2.0 * WidestPenPixels(Box, D) + 3);
+      near = {near.MinX - reach, near.MinY - reach, near.MaxX + reach, near.MaxY + reach};
       std::vector<std::int32_t>& hits = shared.PaintHits;
       D.Index->QueryPaint(query, FrameSelected, hits);
       for (std::size_t k = 0; k < hits.size(); ++k) {
         if (k + 2 < hits.size()) PrefetchRecord(recs[hits[k + 2]]);
         const TCadRec& rec = recs[hits[k]];
-        if (LinePassesBy(rec, query, D.Areas)) continue;
+        if (LinePassesBy(rec, near, D.Areas) || ArcPassesBy(rec, near, pixel, D.Areas)) continue;
         PaintOne(pass, rec, Outcome);
       }
       return;

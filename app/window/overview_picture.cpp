@@ -35,6 +35,13 @@ public:
   std::string Bytes;
 };
 
+// The marks that are not 0, with the records they stand on (the records themselves are
+// the key's drawing part).
+void AddMarks(TKeyBytes& K, const TAry_CadRec& Recs) {
+  for (std::int32_t i = 1; i <= Recs.Count(); ++i)
+    if (const std::int32_t m = Recs[i].Attr.Tag; m != 0) K << i << std::int8_t(m);
+}
+
 // What the command shows of its own: the paint then depends on more than the key holds.
 bool CommandMarksShown(const TDrawingPaintData& D) {
   if (D.SelFrame || D.RefSegment || D.CutPoint) return true;
@@ -107,8 +114,12 @@ TOverviewKey OverviewPictureKeyParts(TQPaintBox& Box, const TDrawingPaintData& D
   TOverviewKey key;
   key.Drawing = std::move(k.Bytes);
   k.Bytes.clear();
-  // The records' marks, by their count.
-  k << RecMarkWrites();
+  // The records' marks (the selection among them), by place and value: the painters
+  // read only their values, so a picture painted from the same marks looks the same
+  // however often they were written meanwhile (a line drawn writes the marks of its
+  // new record).
+  if (D.Elements) AddMarks(k, *D.Elements);
+  if (D.BlockRecs) AddMarks(k, *D.BlockRecs);
   // The tables and settings the painters read, whole.
   if (D.Areas) AddAreas(k, *D.Areas);
   if (D.DrawData) AddDrawData(k, *D.DrawData);

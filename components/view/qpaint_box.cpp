@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWheelEvent>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/canvas.h"
 #include "platform/codepage.h"
@@ -18,6 +21,32 @@
 namespace {
 
 constexpr int WheelDelta = 120;
+
+// With KIVADO_PAINT_LOG naming a file, every input a paint box receives and every
+// picture it hands to the window system are written there, one line each with the
+// monotonic time and the interface thread's processor time in milliseconds, so that
+// the time from an input to what it shows can be read off the running program.
+// Without it nothing is written.
+std::FILE* PaintLogFile() {
+  static std::FILE* file = [] {
+    const char* name = std::getenv("KIVADO_PAINT_LOG");
+    return name && *name ? std::fopen(name, "a") : nullptr;
+  }();
+  return file;
+}
+
+void PaintLog(const QWidget& Box, const char* What, const QRect& Rect = QRect()) {
+  std::FILE* f = PaintLogFile();
+  if (!f) return;
+  timespec t{}, cpu{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  const auto ms = [](const timespec& T) { return double(T.tv_sec) * 1e3 + double(T.tv_nsec) * 1e-6; };
+  const QPoint at = Box.mapToGlobal(QPoint(0, 0));
+  std::fprintf(f, "%.3f %s %s %d,%d %dx%d rect %d,%d %dx%d cpu %.3f\n", ms(t), What, Box.objectName().toUtf8().constData(),
+               at.x(), at.y(), Box.width(), Box.height(), Rect.x(), Rect.y(), Rect.width(), Rect.height(), ms(cpu));
+  std::fflush(f);
+}
 
 TShiftState ShiftOf(const QMouseEvent& Event) { return ShiftStateFromQt(Event.modifiers(), Event.buttons()); }
 
@@ -161,6 +190,7 @@ void TQPaintBox::paintEvent(QPaintEvent* Event) {
   BufferCanvas->ReleaseDevice();
   QPainter Painter(this);
   Painter.drawImage(Event->rect(), Buffer, Event->rect());
+  PaintLog(*this, "shown", Event->rect());
 }
 
 void TQPaintBox::resizeEvent(QResizeEvent* Event) {
@@ -185,6 +215,7 @@ void TQPaintBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 }
 
 void TQPaintBox::mousePressEvent(QMouseEvent* Event) {
+  PaintLog(*this, "input");
   MouseDown(ButtonOf(Event->button()), PressShift(*Event), PixelX(*Event), PixelY(*Event));
 }
 
@@ -195,6 +226,7 @@ void TQPaintBox::mouseDoubleClickEvent(QMouseEvent* Event) {
 void TQPaintBox::mouseMoveEvent(QMouseEvent* Event) { MouseMove(ShiftOf(*Event), PixelX(*Event), PixelY(*Event)); }
 
 void TQPaintBox::mouseReleaseEvent(QMouseEvent* Event) {
+  PaintLog(*this, "input");
   MouseUp(ButtonOf(Event->button()), ShiftOf(*Event), PixelX(*Event), PixelY(*Event));
 }
 
@@ -204,6 +236,7 @@ void TQPaintBox::leaveEvent(QEvent* Event) {
 }
 
 void TQPaintBox::keyPressEvent(QKeyEvent* Event) {
+  PaintLog(*this, "input");
   const TShiftState Shift = ShiftStateFromQt(Event->modifiers(), Qt::NoButton);
   std::uint16_t Key = static_cast<std::uint16_t>(VirtualKeyFromQtKey(Event->key(), Event->modifiers()));
   if (Key != 0 && OnKeyDown) OnKeyDown(*this, Key, Shift);
@@ -232,6 +265,7 @@ void TQPaintBox::focusOutEvent(QFocusEvent* Event) {
 // The owner may take the turn whole; otherwise every full notch of the accumulated
 // delta is one wheel-down or wheel-up step, as the platform's wheel handling gives.
 void TQPaintBox::wheelEvent(QWheelEvent* Event) {
+  PaintLog(*this, "input");
   const TShiftState Shift = ShiftStateFromQt(Event->modifiers(), Event->buttons());
   const int X = static_cast<int>(Event->position().x());
   const int Y = static_cast<int>(Event->position().y());

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -15,9 +16,11 @@
 namespace {
 
 // Larger arcs are few on a screen and cost their painter paths; their stamps would
-// only fill the store.
+// only fill the store. The store holds so many stamps, and so many of their pixels in
+// all (8 MB), whichever limit a drawing's arcs reach first.
 constexpr std::int32_t MaxStampRadius = 64;
 constexpr std::size_t MaxStamps = 4096;
+constexpr std::size_t MaxStampPixels = std::size_t(1) << 20;
 // Centres (logical pixels) up to this far from the origin keep the rounding of every
 // piece point clear of a tie to the same offset, by the margin below.
 constexpr std::int32_t MaxStampCentre = 1 << 24;
@@ -116,6 +119,17 @@ public:
     Map.clear();
     Order.clear();
     Recent[0] = Recent[1] = nullptr;
+    Pixels = 0;
+  }
+  // The pixels of a variant added to Current: stamps used longest ago, never Current
+  // (the look-ups served by the two in front do not move it up), are given up while the
+  // store holds more pixels than it may.
+  void AddedPixels(const TStamp& Current, std::size_t Count) {
+    Pixels += Count;
+    while (Pixels > MaxStampPixels && Order.size() > 1) {
+      if (&Order.back().second == &Current) Order.splice(Order.begin(), Order, std::prev(Order.end()));
+      GiveUpOldest();
+    }
   }
   bool Holds(const TStampKey& K) const { return Map.count(K) != 0; }
 
@@ -125,6 +139,7 @@ private:
     const TStamp* oldest = &Order.back().second;
     for (int i = 0; i < 2; ++i)
       if (Recent[i] == oldest) Recent[i] = nullptr;
+    for (const TStampPixels& v : oldest->Variants) Pixels -= v.Pixels.size();
     Map.erase(Order.back().first);
     Order.pop_back();
   }
@@ -134,6 +149,7 @@ private:
   std::unordered_map<TStampKey, std::list<TEntry>::iterator, TStampKeyHash> Map;
   TStamp* Recent[2] = {nullptr, nullptr};
   TStampKey RecentKey[2] = {};
+  std::size_t Pixels = 0;  // of every variant held
 };
 
 TStampStore& Stamps() {
@@ -212,8 +228,8 @@ std::uint32_t TieRounding(const TStamp& S, std::int32_t CX, std::int32_t CY) {
 
 // Stamps are stroked on one scratch image kept black, their centre at its middle. The
 // control points of a quarter arc lie within 1.15 times its radius, so the points of
-// every stamp stay well clear of the edges; a stamp that would not (none so far) gets
-// a scratch image of its own.
+// every stamp of a radius up to 64 stay well clear of the edges; a larger stamp gets a
+// scratch image of its own.
 constexpr std::int32_t ScratchCentre = MaxStampRadius * 5 / 4 + 8;
 constexpr std::int32_t ScratchSide = 2 * ScratchCentre + 1;
 
@@ -274,14 +290,16 @@ const TStampPixels& PixelsFor(TStamp& S, std::uint32_t Rounding, const TCanvasPe
   for (const TStampPixels& v : S.Variants)
     if (v.Rounding == Rounding) return v;
   S.Variants.push_back(MakeStampPixels(S, Rounding, Pen));
+  Stamps().AddedPixels(S, S.Variants.back().Pixels.size());
   return S.Variants.back();
 }
 
 // The pen and canvas a stamp stands in for: a plain one-pixel copy pen on an image,
-// without clip or open path.
+// without open path. A clip leaves the stroke's pixels where they are and drops those
+// outside it, as the stamp's pixel writes drop them.
 bool PenAndCanvasAllowStamp(const TCanvas& C) {
   const TCanvasPen& pen = C.Pen();
-  if (!C.HasImage() || C.InPath() || C.HasClipRegion()) return false;
+  if (!C.HasImage() || C.InPath()) return false;
   return pen.Style == psSolid && pen.Width <= 1 && pen.Mode == pmCopy && !pen.Geometric && pen.Color >= 0;
 }
 
@@ -313,7 +331,9 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
     // An arc met once is stroked: most arcs of a drawing have angles of their own, and
     // taking their pixels would cost more than the stroke. The same arc met again is
     // stamped.
+    // On a clipped canvas the caller strokes only the pieces that reach the clip.
     stamp.Met = true;
+    if (Canvas.HasClipRegion()) return false;
     ArcToBezierPath(Canvas, CX, CY, RX, RY, Tilt, StartAngle, EndAngle);
     return true;
   }

@@ -12,9 +12,9 @@
 class TCanvas;
 
 // Draws the arc as ArcToBezierPath with the canvas pen would, through a stamp when the
-// pen and canvas allow one (a plain one-pixel copy pen on an image, no clip, no open
-// path, every point of its pieces on the image); false when the caller must draw it
-// itself.
+// pen and canvas allow one (a plain one-pixel copy pen on an image, no open path, every
+// point of its pieces on the image; a clip drops the pixels outside it); false when the
+// caller must draw it itself, as also for an arc met the first time on a clipped canvas.
 bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_t RX, std::int32_t RY, double Tilt,
                   double StartAngle, double EndAngle);
 // Forgets the stamps (tests).

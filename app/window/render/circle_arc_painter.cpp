@@ -1,6 +1,8 @@
 // Circles, ellipses and arcs: outline (only the pieces near the view for huge ones),
 // end shapes, and the fill of closed circles and ellipses.
+#include <QRegion>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "app/window/render/arc_stamp.h"
@@ -86,11 +88,42 @@ void WorldPieces(TDrawContext& C, const TEllipse& E, double T0, double T1) {
   for (int i = 0; i < n; ++i) BezierPiece(C, E, T0 + (T1 - T0) * i / n, T0 + (T1 - T0) * (i + 1) / n);
 }
 
+// The arc as ArcToBezierPath strokes it on a clipped canvas: a piece whose points' box,
+// widened by two pixels, misses the clip's box draws nothing there (a piece's stroke
+// stays within a pixel of the box of its points) and is left out. A small part of the
+// view painted again thus strokes only the pieces of the large arcs round it that
+// reach it.
+void ClippedArcPx(TCanvas& Canvas, const QRect& Clip, std::int32_t CX, std::int32_t CY, std::int32_t RX,
+                  std::int32_t RY, double Tilt, double SA, double EA) {
+  for (const TArcBezierPiece& piece : ArcBezierPieces(RX, RY, Tilt, SA, EA)) {
+    TCanvasPoint pts[4];
+    std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (int j = 0; j < 4; ++j) {
+      pts[j] = ArcBezierPixel(CX, CY, piece.Point[j]);
+      minX = std::min<std::int64_t>(minX, pts[j].X);
+      maxX = std::max<std::int64_t>(maxX, pts[j].X);
+      minY = std::min<std::int64_t>(minY, pts[j].Y);
+      maxY = std::max<std::int64_t>(maxY, pts[j].Y);
+    }
+    if (maxX + 2 < Clip.left() || minX - 2 > Clip.right() || maxY + 2 < Clip.top() || minY - 2 > Clip.bottom())
+      continue;
+    Canvas.PolyBezier(pts, 4);
+  }
+}
+
 void WholeArcPx(TDrawContext& C, const TEllipse& E, double SA, double EA) {
   TPaintBoxView& b = *C.Box;
   const std::int32_t cx = b.WorldToLocalX(E.CX), cy = b.WorldToLocalY(E.CY);
   const std::int32_t rx = b.WorldToLocalLen(E.A), ry = b.WorldToLocalLen(E.B);
-  if (!DrawArcStamp(*C.Canvas, cx, cy, rx, ry, E.Slant, SA, EA)) ArcToBezierPath(*C.Canvas, cx, cy, rx, ry, E.Slant, SA, EA);
+  TCanvas& canvas = *C.Canvas;
+  if (DrawArcStamp(canvas, cx, cy, rx, ry, E.Slant, SA, EA)) return;
+  QRegion clip;
+  if (!canvas.InPath() && canvas.GetClipRgn(clip)) {
+    const TCanvasPoint org = canvas.GetWindowOrg();
+    ClippedArcPx(canvas, clip.boundingRect().translated(org.X, org.Y), cx, cy, rx, ry, E.Slant, SA, EA);
+    return;
+  }
+  ArcToBezierPath(canvas, cx, cy, rx, ry, E.Slant, SA, EA);
 }
 
 bool InRect(double X, double Y, const double (&R)[4]) { return X >= R[0] && X <= R[2] && Y >= R[1] && Y <= R[3]; }

@@ -2,6 +2,7 @@
 // they stand, and the stamps step aside where they cannot stand in.
 #include <gtest/gtest.h>
 
+#include <QRegion>
 #include <cmath>
 #include <random>
 
@@ -51,11 +52,44 @@ TEST(ArcStampTest, PensAndPlacesAStampCannotServeAreLeftToTheCaller) {
   EXPECT_FALSE(DrawArcStamp(c, 50, 50, 90, 90, 0, 0, 0));  // too large to keep
   c.SetWindowOrg(1 << 25, 0);
   EXPECT_FALSE(DrawArcStamp(c, (1 << 25) + 50, 50, 5, 5, 0, 0, 0));  // too far out to round alike
-  c.SetWindowOrg(0, 0);
-  c.IntersectClipRect(0, 0, 60, 60);
-  EXPECT_FALSE(DrawArcStamp(c, 50, 50, 5, 5, 0, 0, 0));
   c.ReleaseDevice();
-  EXPECT_EQ(image.pixel(55, 50) & 0xFFFFFF, 0u);  // nothing was drawn
+  EXPECT_EQ(image, [] {
+    QImage blank(100, 100, QImage::Format_RGB32);
+    blank.fill(0);
+    return blank;
+  }());  // nothing was drawn
+}
+
+// On a clipped canvas a stamp sets the stroke's pixels inside the clip and none outside
+// it, for a clip box and a region of two boxes; an arc met the first time is left to
+// the caller.
+TEST(ArcStampTest, ClippedStampsSetTheStrokesPixelsInsideTheClip) {
+  ClearArcStamps();
+  const QRegion clips[] = {QRegion(30, 35, 40, 25), QRegion(30, 35, 40, 25) + QRegion(10, 70, 25, 20)};
+  for (const QRegion& clip : clips)
+    for (int round = 0; round < 3; ++round)
+      for (std::int32_t r : {3, 17, 40}) {
+        QImage whole(100, 100, QImage::Format_RGB32), clipped(100, 100, QImage::Format_RGB32);
+        whole.fill(0);
+        clipped.fill(0);
+        TCanvas w(&whole), c(&clipped);
+        for (TCanvas* k : {&w, &c}) {
+          k->SetPen({0x3080FF, 1, psSolid, pmCopy});
+          k->SetBrushStyle(bsClear);
+        }
+        c.SelectClipRgn(&clip);
+        ArcToBezierPath(w, 50, 52, r, r, 0, 0.4, 5.1);
+        // Met the first time, the arc is the caller's to stroke.
+        const bool stamped = DrawArcStamp(c, 50, 52, r, r, 0, 0.4, 5.1);
+        EXPECT_EQ(stamped, round > 0 || &clip != clips) << "radius " << r;
+        if (!stamped) ArcToBezierPath(c, 50, 52, r, r, 0, 0.4, 5.1);
+        w.ReleaseDevice();
+        c.ReleaseDevice();
+        for (int y = 0; y < 100; ++y)
+          for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(clipped.pixel(x, y), clip.contains(QPoint(x, y)) ? whole.pixel(x, y) : 0xFF000000u)
+                << "radius " << r << " round " << round << " at " << x << "," << y;
+      }
 }
 
 struct TArcCase {

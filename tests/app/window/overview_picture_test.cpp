@@ -140,6 +140,25 @@ TEST_F(OverviewPictureTest, TheKeptPictureIsPutBackOnlyWhileNothingShownChanged)
   }
 }
 
+// Marks written with the values they hold (a record made or a selection cleared writes
+// them) leave the overview as it was: its picture is put back. A mark changed is not.
+TEST_F(OverviewPictureTest, MarksWrittenWithTheirValuesKeepThePicture) {
+  Shown();
+  const std::int64_t reused = W->OverviewPicture.Reuses();
+  W->Elements[7].Attr.Tag = 0;
+  W->Elements[3].Attr.Tag = std::int32_t(W->Elements[3].Attr.Tag);
+  Main->pntOver->Repaint();
+  EXPECT_EQ(W->OverviewPicture.Reuses(), reused + 1);
+  const QImage kept = Main->pntOver->BackBuffer().copy();
+  EXPECT_EQ(kept, Fresh());
+  Shown();
+  const std::int64_t reusedAgain = W->OverviewPicture.Reuses();
+  W->Elements[7].Attr.Tag = 1;
+  Main->pntOver->Repaint();
+  EXPECT_EQ(W->OverviewPicture.Reuses(), reusedAgain);
+  EXPECT_NE(Main->pntOver->BackBuffer(), kept);
+}
+
 // An edit of a few elements (a line drawn, a nudge) draws the overview again only where
 // the drawing changed, over its kept picture; the result equals the overview painted
 // afresh. A change that names no box (an undo), or one of what else the overview shows

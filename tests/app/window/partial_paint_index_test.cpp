@@ -119,6 +119,41 @@ TEST(PartialPaintIndexTest, PartsOfRandomDrawingsLookAsTheFullVisitPaintsThem) {
   EXPECT_GT(visited, 0);
 }
 
+// Inside the part painted again, a clipped paint looks as the paint of the whole view
+// does there: large circles and arcs round a small part, only some of whose pieces
+// reach it, and those whose ring passes round it.
+TEST(PartialPaintIndexTest, ClippedPartsOfLargeArcsLookAsTheWholePaintShowsThem) {
+  std::mt19937 rng(20261225);
+  std::uniform_real_distribution<double> x(-150, 470), y(-150, 390), r(2, 420), angle(-7, 7);
+  int compared = 0;
+  for (int drawing = 0; drawing < 6; ++drawing) {
+    TSnapScene s;
+    for (int i = 0; i < 150; ++i) {
+      if (i % 3 == 0) s.Arc(x(rng), y(rng), r(rng));
+      else s.Arc(x(rng), y(rng), r(rng), angle(rng), angle(rng));
+      s.Elements[s.Elements.Count()].Attr.PenNo = std::uint8_t(rng() % 4);
+      if (i % 5 == 0) s.Line(x(rng), y(rng), x(rng), y(rng));
+    }
+    for (int p = 0; p < 4; ++p) s.Env.Pens[std::size_t(p)].Color = std::int32_t(0x203040 + 0x3F1F0F * p);
+    TElementIndex index;
+    index.Build(s.Elements, s.Areas, &s.Blocks);
+    const QImage whole = Paint(s, nullptr, 320, 240, 0, 240, nullptr);
+    for (int part = 0; part < 8; ++part) {
+      const QRect clip(int(rng() % 300), int(rng() % 220), 4 + int(rng() % 60), 4 + int(rng() % 60));
+      SCOPED_TRACE(testing::Message() << "drawing " << drawing << " clip " << clip.x() << "," << clip.y() << " "
+                                      << clip.width() << "x" << clip.height());
+      const TElementIndex* routes[] = {&index, nullptr};
+      for (const TElementIndex* route : routes) {
+        const QImage part = Paint(s, route, 320, 240, 0, 240, &clip);
+        const QRect inside = clip & whole.rect();
+        EXPECT_EQ(part.copy(inside), whole.copy(inside));
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 96);
+}
+
 // The index route is taken only for the array it was built for, and a paint through
 // it visits only the elements near the part painted.
 TEST(PartialPaintIndexTest, QueriesFollowTheArrayAndFindOnlyNearbyElements) {

@@ -1,0 +1,86 @@
+#!/usr/bin/python3
+"""Times inputs through the running program from its paint log (KIVADO_PAINT_LOG).
+
+usage: drive.py LOG XT
+
+Waits until the program has shown the opened drawing and gone quiet, finds the drawing
+area (the largest paint box shown), then: ten wheel turns over its middle, in and out in
+turn; six lines drawn with the line command (its button clicked first) and each undone
+with the undo button. For each input it prints the wall time from the input (as the box
+received it; for the undo button, as it was sent) to the last picture shown, the
+interface thread's processor time over the same span, and the pictures shown. The
+buttons are found at their place on a 1600 x 1000 screen with the shipped layout.
+"""
+import statistics
+import subprocess
+import sys
+import time
+
+LOG, XT = sys.argv[1], sys.argv[2]
+LINE_BUTTON = (77, 293)
+UNDO_BUTTON = (232, 50)
+
+
+def lines():
+    try:
+        with open(LOG) as f:
+            return [l.split() for l in f.read().splitlines()]
+    except FileNotFoundError:
+        return []
+
+
+def settle(quiet):
+    """Until the log has not grown for QUIET seconds (the program is idle)."""
+    count, since = -1, time.time()
+    while True:
+        n = len(lines())
+        if n != count:
+            count, since = n, time.time()
+        elif n > 0 and time.time() - since > quiet:
+            return
+        time.sleep(0.05)
+
+
+def send(*args):
+    subprocess.run([XT] + [str(a) for a in args], check=True)
+
+
+def measure(action, box=None):
+    """(wall ms, processor ms, pictures) from the input to the last picture shown."""
+    before = lines()
+    sent = time.clock_gettime(time.CLOCK_MONOTONIC) * 1e3
+    action()
+    settle(1.0)
+    new = lines()[len(before):]
+    shown = [l for l in new if l[1] == 'shown' and (box is None or l[2] == box)]
+    inputs = [l for l in new if l[1] == 'input']
+    if not shown:
+        return None
+    start_wall = float(inputs[0][0]) if inputs else sent
+    start_cpu = float(inputs[0][-1]) if inputs else float(before[-1][-1])
+    return (round(float(shown[-1][0]) - start_wall, 1), round(float(shown[-1][-1]) - start_cpu, 1), len(shown))
+
+
+def report(name, rows):
+    rows = [r for r in rows if r]
+    print('%-7s wall %6.1f ms  processor %6.1f ms  (medians of %d; pictures %s)' %
+          (name, statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows), len(rows),
+           sorted(set(r[2] for r in rows))))
+    print('        each (wall, processor, pictures):', rows)
+
+
+settle(3.0)
+boxes = {(l[2], *map(int, l[3].split(',')), *map(int, l[4].split('x'))) for l in lines() if l[1] == 'shown'}
+name, ax, ay, aw, ah = max(boxes, key=lambda b: b[3] * b[4])
+print('drawing area %s at %d,%d, %d x %d' % (name, ax, ay, aw, ah))
+cx, cy = ax + aw // 2, ay + ah // 2
+report('zoom', [measure(lambda r=r: send('wheel', 'up' if r % 2 == 0 else 'down', cx, cy), name) for r in range(10)])
+commits, undos = [], []
+for r in range(6):
+    send('click', *LINE_BUTTON)
+    settle(1.0)
+    measure(lambda: send('click', ax + 100 + 3 * r, ay + 200))
+    commits.append(measure(lambda: send('click', ax + 400 + 3 * r, ay + 260)))
+    undos.append(measure(lambda: send('click', *UNDO_BUTTON), name))
+report('line', commits)
+report('undo', undos)
