@@ -295,26 +295,32 @@ void ReadMemory(double& Resident, double& Peak) {
   }
 }
 
+// File opened in the program, with its resident memory before the open and after it
+// and the peak between; null (the row skipped) when it did not open.
+TFCadMDI* OpenMeasured(benchmark::State& State, const std::string& File, double& Before, double& Peak,
+                       double& After) {
+  TProgram& p = Program();  // shown before the measure begins
+  TFCadMDI* w = nullptr;
+  for (auto _ : State) {
+    double ignored = 0;
+    ReadMemory(Before, ignored);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    w = p.Open(File);
+    ReadMemory(After, Peak);
+  }
+  if (w == nullptr) State.SkipWithError("the drawing did not open");
+  return w;
+}
+
 void BM_ProgramOpenMemory(benchmark::State& State) {
-  TProgram& p = Program();
   const std::string file = DxfBenchDrawing();
   if (file.empty()) {
     State.SkipWithError("the DXF drawing could not be written");
     return;
   }
   double before = 0, peak = 0, after = 0;
-  TFCadMDI* w = nullptr;
-  for (auto _ : State) {
-    double ignored = 0;
-    ReadMemory(before, ignored);
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    w = p.Open(file);
-    ReadMemory(after, peak);
-  }
-  if (w == nullptr) {
-    State.SkipWithError("the drawing did not open");
-    return;
-  }
+  TFCadMDI* w = OpenMeasured(State, file, before, peak, after);
+  if (w == nullptr) return;
   const double records = double(w->Elements.Count() + w->BlockRecs.Count()) * sizeof(TCadRec);
   const QImage& buffer = w->DrawArea->BackBuffer();
   const double buffers = double(buffer.sizeInBytes());
@@ -343,20 +349,9 @@ void BM_ProgramDenseOpenMemory(benchmark::State& State) {
     State.SkipWithError("the drawing is missing (the DXF row writes the native file)");
     return;
   }
-  TProgram& p = Program();
   double before = 0, peak = 0, after = 0;
-  TFCadMDI* w = nullptr;
-  for (auto _ : State) {
-    double ignored = 0;
-    ReadMemory(before, ignored);
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    w = p.Open(file);
-    ReadMemory(after, peak);
-  }
-  if (w == nullptr) {
-    State.SkipWithError("the drawing did not open");
-    return;
-  }
+  TFCadMDI* w = OpenMeasured(State, file, before, peak, after);
+  if (w == nullptr) return;
   State.counters["before_MB"] = before / 1e6;
   State.counters["peak_MB"] = peak / 1e6;
   State.counters["growth_MB"] = (peak - before) / 1e6;
