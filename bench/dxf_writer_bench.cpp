@@ -3,13 +3,21 @@
 // the same run (/usr/bin/python3 reports the processor time of the save alone): the
 // counter ezdxf/ours is how many times longer ezdxf takes. BM_DxfExportGrowth
 // writes the drawing's records once and twice over; time_per_entity stays flat when
-// the export grows linearly.
+// the export grows linearly. BM_DxfExportDenseGrowth writes the benchmark drawing, a dense
+// mix of long lines, circles, arcs and runs, at 100,000 and 1,000,000 entities:
+// the processor time per entity at each size and the growth of that time from the
+// smaller to the larger (1 when linear); the larger is the smaller's records ten times
+// over with handles of their own (a file of a million such entities would need more
+// records than one DXF pass may read).
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <ctime>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +116,55 @@ void BM_DxfExportGrowth(benchmark::State& State) {
   State.counters["records"] = d.Recs.Count();
 }
 BENCHMARK(BM_DxfExportGrowth)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The benchmark drawing (the mix of long lines, circles, arcs and runs over the sheet)
+// Copies times over, each copy's entities with handles of their own: 100,000 entities
+// once, 1,000,000 ten times.
+TDxfLoadedDrawing* DenseDrawing(benchmark::State& State, int Copies) {
+  static std::map<int, std::unique_ptr<TDxfLoadedDrawing>> made;
+  std::unique_ptr<TDxfLoadedDrawing>& d = made[Copies];
+  if (!d) {
+    TBenchDrawing* base = LoadedDrawing(State);
+    if (base == nullptr) return nullptr;
+    d = std::make_unique<TDxfLoadedDrawing>(*base);
+    std::uint32_t top = 0;
+    for (const TCadRec& r : base->Recs) top = std::max(top, r.Handle);
+    for (int k = 1; k < Copies; ++k)
+      for (std::int32_t i = 1; i <= base->Recs.Count(); ++i) {
+        TCadRec r = base->Recs[i];
+        r.Handle += std::uint32_t(k) * top;
+        d->Recs.Append(r);
+      }
+  }
+  return d.get();
+}
+
+void BM_DxfExportDenseGrowth(benchmark::State& State) {
+  EnsureBenchApplication();
+  DrawingSettings.MakeBackup = false;
+  const int sizes[] = {100000, 1000000};
+  double perEntity[2] = {0, 0};
+  for (auto _ : State) {
+    for (int k = 0; k < 2; ++k) {
+      TDxfLoadedDrawing* d = DenseDrawing(State, sizes[k] / sizes[0]);
+      if (d == nullptr) return;
+      const std::string out = DxfBenchDrawing() + ".dense.dxf";
+      // The median of three writes.
+      std::vector<double> writes;
+      for (int w = 0; w < 3; ++w) {
+        const double t0 = CpuSeconds();
+        d->Write(out);
+        writes.push_back(CpuSeconds() - t0);
+      }
+      perEntity[k] = MedianOf(writes) / sizes[k];
+      State.counters[std::string(k == 0 ? "100k" : "1M") + "_ms"] = MedianOf(writes) * 1e3;
+    }
+  }
+  State.counters["100k_us_per_entity"] = perEntity[0] * 1e6;
+  State.counters["1M_us_per_entity"] = perEntity[1] * 1e6;
+  State.counters["growth_1M/100k(~1)"] = perEntity[1] / perEntity[0];
+}
+BENCHMARK(BM_DxfExportDenseGrowth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

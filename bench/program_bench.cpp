@@ -13,7 +13,8 @@
 //   memory    the 100,000-entity DXF drawing opened in a fresh program: the peak the
 //             process grows by while it opens and first paints, beside the drawing's
 //             records and the window's back buffer (run alone:
-//             --benchmark_filter=ProgramOpenMemory, so no earlier row's memory is kept).
+//             --benchmark_filter=ProgramOpenMemory, so no earlier row's memory is kept);
+//             the dense mix below likewise from its DXF file and from a native file.
 //   dense     the DXF mix of long lines, circles, arcs and polylines at 10,000 and
 //             100,000 entities, zoomed to all: a full repaint beside a bare QPainter of
 //             the same shapes; a line drawn, one element nudged and deleted and the
@@ -44,6 +45,7 @@
 
 #include "app/commands/select/select_services.h"
 #include "app/main/cad_main.h"
+#include "app/main/drawing_files.h"
 #include "app/main/program_entry.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_painter.h"
@@ -62,6 +64,7 @@
 #include "platform/program_path.h"
 #include "platform/virtual_keys.h"
 #include "bench_program_home.h"
+#include "support/source_paths.h"
 
 namespace kvtest::program_bench {  // own namespace: the test sources are compiled several to a unit
 
@@ -293,26 +296,32 @@ void ReadMemory(double& Resident, double& Peak) {
   }
 }
 
+// File opened in the program, with its resident memory before the open and after it
+// and the peak between; null (the row skipped) when it did not open.
+TFCadMDI* OpenMeasured(benchmark::State& State, const std::string& File, double& Before, double& Peak,
+                       double& After) {
+  TProgram& p = Program();  // shown before the measure begins
+  TFCadMDI* w = nullptr;
+  for (auto _ : State) {
+    double ignored = 0;
+    ReadMemory(Before, ignored);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    w = p.Open(File);
+    ReadMemory(After, Peak);
+  }
+  if (w == nullptr) State.SkipWithError("the drawing did not open");
+  return w;
+}
+
 void BM_ProgramOpenMemory(benchmark::State& State) {
-  TProgram& p = Program();
   const std::string file = DxfBenchDrawing();
   if (file.empty()) {
     State.SkipWithError("the DXF drawing could not be written");
     return;
   }
   double before = 0, peak = 0, after = 0;
-  TFCadMDI* w = nullptr;
-  for (auto _ : State) {
-    double ignored = 0;
-    ReadMemory(before, ignored);
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    w = p.Open(file);
-    ReadMemory(after, peak);
-  }
-  if (w == nullptr) {
-    State.SkipWithError("the drawing did not open");
-    return;
-  }
+  TFCadMDI* w = OpenMeasured(State, file, before, peak, after);
+  if (w == nullptr) return;
   const double records = double(w->Elements.Count() + w->BlockRecs.Count()) * sizeof(TCadRec);
   const QImage& buffer = w->DrawArea->BackBuffer();
   const double buffers = double(buffer.sizeInBytes());
@@ -324,6 +333,33 @@ void BM_ProgramOpenMemory(benchmark::State& State) {
   State.counters["growth/records(<=1.5)"] = (peak - before - buffers) / records;
 }
 BENCHMARK(BM_ProgramOpenMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The dense mix of 100,000 entities opened in a fresh program from its DXF file (row 0)
+// and from the same drawing saved as a native file (row 1, which the DXF row writes
+// after its own measure): the process's peak resident memory, its growth while the
+// drawing opened and first painted, and that growth per entity. Each row runs alone
+// (--benchmark_filter=BM_ProgramDenseOpenMemory/0, then /1), so that no earlier row's
+// memory is kept.
+std::string DenseKvdFile() { return ::kvtest::BenchDataPath("dense_100k.kvd"); }
+
+void BM_ProgramDenseOpenMemory(benchmark::State& State) {
+  const bool native = State.range(0) == 1;
+  const std::string dxf = DxfBenchDrawingOf(100000);
+  const std::string file = native ? OsPathToProgramPath(DenseKvdFile()) : dxf;
+  if (dxf.empty() || (native && !QFile::exists(QString::fromStdString(DenseKvdFile())))) {
+    State.SkipWithError("the drawing is missing (the DXF row writes the native file)");
+    return;
+  }
+  double before = 0, peak = 0, after = 0;
+  TFCadMDI* w = OpenMeasured(State, file, before, peak, after);
+  if (w == nullptr) return;
+  State.counters["before_MB"] = before / 1e6;
+  State.counters["peak_MB"] = peak / 1e6;
+  State.counters["growth_MB"] = (peak - before) / 1e6;
+  State.counters["growth_KB_per_entity"] = (peak - before) / 1e3 / 100000;
+  if (!native) WriteKvdFromWindow(OsPathToProgramPath(DenseKvdFile()), *w);
+}
+BENCHMARK(BM_ProgramDenseOpenMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The line command in W, at its start step.
 void StartLineCommand(TFCadMDI& W) {

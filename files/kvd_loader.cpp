@@ -1,5 +1,6 @@
 #include "files/kvd_loader.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -29,6 +30,25 @@ struct TRepairs {
   bool RecomputeAll = false;
   bool RecomputeTexts = false;
 };
+
+// Room for the elements a main part of the length the header gives can hold, made
+// before the read so that the drawing's array is not moved while it fills: a move late
+// in a large drawing holds the old array and the new one at once, and every smaller
+// array it grew through stays behind as a kept block, nearly three times the memory of
+// the records in all. An element takes 48 bytes of the main part or more (its index,
+// id, kind and display items alone come to 18, its geometry, extents and attributes to
+// far more); a denser file grows by doubling past the room. The room is generous and
+// mostly never written, and memory never written costs nothing. The length is believed
+// only as far as the file's FileBytes can hold (a drawing's main part compresses to
+// well over a sixteenth), so that a damaged field takes no more than the file warrants.
+void ReserveForMainPart(TAry_CadRec& Elements, const TKvdFileHeader& Header, std::int64_t FileBytes) {
+  if (Header.LengthField <= 0) return;
+  constexpr std::int64_t cBytesPerElement = 48, cMaxExpansion = 16;
+  const std::int64_t bytes =
+      std::min(std::int64_t{Header.LengthField} + KvdLengthFieldBias, std::max<std::int64_t>(FileBytes, 0) * cMaxExpansion);
+  const std::int64_t room = bytes / cBytesPerElement;
+  if (room > Elements.Capacity()) Elements.Reserve(static_cast<std::int32_t>(room));
+}
 
 void ClearOutputs(const TKvdDrawingRefs& D) {
   D.FrameName->clear();
@@ -200,7 +220,7 @@ std::int32_t TKvdLoad::Read(TStream& File) {
 
 std::int32_t TKvdLoad::ReadTagged(TStream& File, TInflateStream* Inflater, const TKvdFileHeader& Header,
                                   TRepairs& R) {
-  (void)Header;
+  if (!Args.HeaderOnly && !Args.SummaryOnly) ReserveForMainPart(*D.Elements, Header, File.Remaining());
   TKvdReadOptions options;
   options.HeaderOnly = Args.HeaderOnly;
   options.SummaryOnly = Args.SummaryOnly;

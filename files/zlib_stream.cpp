@@ -36,9 +36,10 @@ constexpr std::size_t cWholeSlack = 8;
 // From this size on a buffer is a kept large block (rounded up to one).
 constexpr std::size_t cKeptBufferBytes = std::size_t{1} << 20;
 
-// Raw bytes, never cleared: a large buffer through the kept large blocks (already
-// backed when a drawing was read before, where fresh heap memory would cost a page
-// fault per 4 KiB on every read), a small one from the heap.
+// Raw bytes, never cleared: a large buffer from the kept large blocks (taken already
+// backed where one is free, where fresh heap memory would cost a page fault per 4 KiB)
+// and given back to the system once used, so that a drawing's decoded file does not
+// stay in memory beside its records; a small one from the heap.
 class TRawBuffer {
 public:
   explicit TRawBuffer(std::size_t Bytes)
@@ -46,7 +47,7 @@ public:
         Data(static_cast<std::uint8_t*>(Large ? TakeLargeBlock(std::max(Bytes, LargeBlockBytes))
                                               : ::operator new(std::max<std::size_t>(Bytes, 1)))) {}
   ~TRawBuffer() {
-    if (Large) GiveBackLargeBlock(Data);
+    if (Large) ReleaseLargeBlock(Data);
     else ::operator delete(Data);
   }
   TRawBuffer(const TRawBuffer&) = delete;

@@ -38,6 +38,8 @@ void GiveBackLargeBlock(void* Data) {
   ::operator delete(Data);
 }
 
+void ReleaseLargeBlock(void* Data) { GiveBackLargeBlock(Data); }
+
 std::size_t KeptLargeBlockTotal() { return 0; }
 std::size_t LazyKeptLargeBlockTotal() { return 0; }
 #else
@@ -174,6 +176,20 @@ void GiveBackLargeBlock(void* Data) {
     KeepUnderCaps(s, released);
   }
   for (const TBlock& b : released) ::munmap(b.Data, b.Bytes);
+}
+
+void ReleaseLargeBlock(void* Data) {
+  if (Data == nullptr) return;
+  TBlockStore& s = Store();
+  std::size_t bytes = 0;
+  {
+    std::lock_guard<std::mutex> guard(s.Lock);
+    const auto it = s.InUse.find(Data);
+    if (it == s.InUse.end()) return;  // not ours: nothing to give back
+    bytes = it->second;
+    s.InUse.erase(it);
+  }
+  ::munmap(Data, bytes);
 }
 
 std::size_t KeptLargeBlockTotal() {

@@ -33,6 +33,9 @@ constexpr std::size_t LazyKeptLargeBlockBytes = std::size_t{2} << 30;
 void* TakeLargeBlock(std::size_t Bytes);
 // Gives a block from TakeLargeBlock back for reuse.
 void GiveBackLargeBlock(void* Data);
+// Gives a block from TakeLargeBlock back to the system at once: for a buffer whose
+// memory should not outlast its use (it is not kept for reuse).
+void ReleaseLargeBlock(void* Data);
 // The bytes of free blocks kept now, backed and lazily (for tests).
 std::size_t KeptLargeBlockTotal();
 std::size_t LazyKeptLargeBlockTotal();

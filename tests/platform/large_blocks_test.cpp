@@ -7,11 +7,25 @@
 #include <sys/mman.h>
 
 #include <gtest/gtest.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
 
 namespace {
+
+// Both builds: a released block is never kept for reuse.
+TEST(LargeBlocks, ReleasedBlockIsNotKept) {
+  const std::size_t keptBefore = KeptLargeBlockTotal(), lazyBefore = LazyKeptLargeBlockTotal();
+  void* block = TakeLargeBlock(LargeBlockBytes);
+  std::memset(block, 0x5A, LargeBlockBytes);
+  ReleaseLargeBlock(block);
+  EXPECT_EQ(KeptLargeBlockTotal(), keptBefore);
+  EXPECT_EQ(LazyKeptLargeBlockTotal(), lazyBefore);
+  int local = 0;
+  ReleaseLargeBlock(&local);  // not a large block: nothing happens
+  ReleaseLargeBlock(nullptr);
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer blocks are not kept: a freed large array must be memory the

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr std::int32_t MaxCellsPerItem = 256;   // a larger reach is always visited
+constexpr std::int32_t MaxCellsPerItem = 16;    // a larger box goes to a coarser level
 constexpr std::int32_t MaxAxisCells = 4096;
 constexpr std::int64_t MaxQueryCells = 4096;    // a wider query scans the reaches directly
 constexpr std::int32_t MaxCrossedCells = 16;    // a line crossing more goes a level up
-constexpr std::int32_t MaxUpperCells = 16;      // in the levels of the reach grid, a larger box goes further up
+constexpr std::int32_t MaxUpperCells = 16;      // in the coarser levels, a larger box goes further up
 
 // The cell of V on an axis of N cells from Origin, clamped to the grid, without a call to
 // floor: below or at the grid's start cell 0, from the last cell's start on the last,
@@ -425,12 +425,8 @@ void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TRect2D TEn
       }
       continue;
     }
-    if (std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) <= (Segments ? MaxUpperCells : MaxCellsPerItem)) {
+    if (std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) <= MaxCellsPerItem) {
       place[std::size_t(i)] = {0, false};
-      continue;
-    }
-    if (!Segments) {
-      Large.push_back(i);
       continue;
     }
     // A large box goes up to the first level where it covers few cells.

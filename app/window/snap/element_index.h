@@ -70,13 +70,12 @@ private:
     // to its lower right.
     bool Segment = false, Rising = false;
   };
-  // Cells over a set of rectangles: per cell the rectangles that touch it; rectangles
-  // too large or not finite are kept apart and always visited.
-  // With Segments (the reach grid), lines (TEntry::Segment) sit in the cells their
-  // segment crosses, in the base cells where they cross few of them, else in the first
-  // of the coarser levels (each of cells twice as wide as the one below) where they do;
-  // and the other rectangles too large for the base cells in the first level where they
-  // cover few cells.
+  // Cells over a set of rectangles: per cell the rectangles that touch it, each in the
+  // base cells where it covers few of them, else in the first of the coarser levels
+  // (each of cells twice as wide as the one below) where it does; rectangles not finite
+  // are kept apart and always visited. With Segments (the reach grid), lines
+  // (TEntry::Segment) sit in the cells their segment crosses, in the first level where
+  // they cross few.
   struct TCells {
     std::vector<std::int32_t> CellStart;  // per cell: first entry in CellItems; one more at the end
     std::vector<std::int32_t> CellItems;
