@@ -128,5 +128,20 @@ TEST_F(PanelsFitTest, EveryCommandsBarsShowTheirControlsWholeAndApart) {
   }
 }
 
+// The text commands show the text box's bar and hide it again: the drawing area keeps
+// its place and size throughout, so the drawing does not jump.
+TEST_F(PanelsFitTest, TheDrawingStaysPutWhileATextCommandStartsAndEnds) {
+  const auto area = [this] { return QRect(W->DrawArea->mapTo(Main.get(), QPoint(0, 0)), W->DrawArea->size()); };
+  Begin({"SB_Mode99", 0});
+  const QRect before = area();
+  for (const char* text : {"SB_Mode05", "SB_Mode07", "SB_Mode10"}) {
+    SCOPED_TRACE(text);
+    Begin({text, 0});
+    EXPECT_EQ(area(), before);
+    Begin({"SB_Mode99", 0});
+    EXPECT_EQ(area(), before);
+  }
+}
+
 }  // namespace
 }  // namespace kvtest::panels_fit_test
