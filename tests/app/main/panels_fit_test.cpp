@@ -113,6 +113,8 @@ TEST_F(PanelsFitTest, NoCommandWidensTheWindow) {
     Begin(c);
     EXPECT_LE(Main->minimumSizeHint().width(), narrow.width());
     EXPECT_EQ(Main->size(), narrow);
+    const std::string shot = "narrow_" + c.Button + "_" + std::to_string(c.SubMode) + ".png";
+    kvtest::SaveLookShot(*Main, shot.c_str());
   }
 }
 
