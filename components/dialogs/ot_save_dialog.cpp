@@ -2,7 +2,9 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QShowEvent>
+#include <QSplitter>
 
 #include "model/environment/message_box.h"
 #include "platform/codepage.h"
@@ -34,6 +36,16 @@ void TOtSaveDialog::SetPanels(QWidget* Bottom, QWidget* Right) {
   const int rows = grid->rowCount(), columns = grid->columnCount();
   if (Right) grid->addWidget(Right, 0, columns, rows, 1);
   if (Bottom) grid->addWidget(Bottom, rows, 0, 1, columns + (Right ? 1 : 0));
+  // Room the dialog gains goes to the file list, not to the panel under it.
+  if (QWidget* list = findChild<QSplitter*>(QStringLiteral("splitter"))) {
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    const int at = grid->indexOf(list);
+    if (at >= 0) {
+      grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+      grid->setRowStretch(row, 1);
+      if (Bottom) grid->setRowStretch(rows, 0);
+    }
+  }
 }
 
 void TOtSaveDialog::accept() {
@@ -55,5 +67,20 @@ void TOtSaveDialog::accept() {
 
 void TOtSaveDialog::showEvent(QShowEvent* Event) {
   TOtOpenDialog::showEvent(Event);
-  if (OnShow && !Event->spontaneous()) OnShow();
+  if (Event->spontaneous()) return;
+  // Large enough for the file list to show a good number of entries above the caller's
+  // panels, never larger than the screen, and centred on the screen of the window it
+  // belongs to.
+  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  const QScreen* screen = owner && owner->screen() ? owner->screen() : this->screen();
+  if (screen) {
+    const QRect avail = screen->availableGeometry();
+    const QSize frameExtra = frameGeometry().size() - size();
+    const int listRows = 10 * fontMetrics().height();
+    const QSize wanted = size().expandedTo(sizeHint() + QSize(0, listRows)).expandedTo(QSize(760, 0));
+    resize(wanted.boundedTo(avail.size() - frameExtra));
+    const QSize outer = size() + frameExtra;
+    move(avail.left() + (avail.width() - outer.width()) / 2, avail.top() + (avail.height() - outer.height()) / 2);
+  }
+  if (OnShow) OnShow();
 }

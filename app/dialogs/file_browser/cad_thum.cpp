@@ -280,11 +280,11 @@ void TFCadThum::FormCreate() {
 
   if (!SettingsDir.empty()) E_path->SetHisIniFile(SettingsDir + "His_Path.ini");
   E_path->LoadHistory();
-  E_path->SetBottomFixedItems(ThumDataFolderItems());
+  E_path->SetBottomFixedItems(ShownFolders(ThumDataFolderItems()));
   std::vector<std::string> history = E_path->Items();
   for (std::size_t i = history.size(); i-- > 0;)
     if (!DirectoryExists(history[i])) history.erase(history.begin() + static_cast<std::ptrdiff_t>(i));
-  E_path->SetItems(history);
+  E_path->SetItems(ShownFolders(history));
 
   std::string start = kindFolder;
   if (!history.empty()) {

@@ -450,7 +450,7 @@ void TFCadThum::ThumbnailBox1DblClick() {
   if (TFCadProgress* p = ThumbProgress(); p && !p->Stopped) p->Stopped = true;
   PaintAttached = false;
   const bool dwg = IsDwgConverterReady();
-  const std::string pathText = E_path->Text();
+  const std::string pathText = FolderFromShown(E_path->Text());
   bool accepted = false;
   for (const std::string& f : chosen) {
     if (DirectoryExists(f) || !ThumAcceptsFile(f, ThumInsertMode, dwg)) continue;

@@ -182,7 +182,7 @@ void TFCadThum::FolderTree1Change() {
   ClearPreviewSet();
   RepaintPreviewView(1);
   ThumCurrentFolder = TreePath();
-  E_path->SetText(ThumCurrentFolder);
+  E_path->SetText(ShownFolder(ThumCurrentFolder));
   SetListRoot(ThumCurrentFolder);
   if (FRecordFolders) FFolderBackList.push_back(ThumCurrentFolder);
   UpdatePathButtons();
@@ -202,7 +202,7 @@ void TFCadThum::btn_upClick() {
 void TFCadThum::btn_backClick() {
   if (FFolderBackList.size() < 2) return;
   const std::string previous = FFolderBackList[FFolderBackList.size() - 2];
-  E_path->SetText(previous);
+  E_path->SetText(ShownFolder(previous));
   FFolderBackList.pop_back();
   btn_back->setEnabled(FFolderBackList.size() > 1);
   FRecordFolders = false;
@@ -211,7 +211,7 @@ void TFCadThum::btn_backClick() {
 }
 
 void TFCadThum::E_pathClick() {
-  const std::string text = E_path->Text();
+  const std::string text = FolderFromShown(E_path->Text());
   if (!DirectoryExists(text) || SameTextAscii(WithTrailingBackslash(text), TreePath())) return;
   TWaitCursor wait;
   MoveTreeTo(text);
@@ -220,14 +220,14 @@ void TFCadThum::E_pathClick() {
 void TFCadThum::E_pathEnter() {
   TWaitCursor wait;
   const std::string remembered = TreePath();
-  const std::string typed = WithTrailingBackslash(E_path->Text());
-  E_path->SetText(typed);
+  const std::string typed = WithTrailingBackslash(FolderFromShown(E_path->Text()));
+  E_path->SetText(ShownFolder(typed));
   MoveTreeTo(typed);
   if (!SameTextAscii(TreePath(), typed)) {
     Beep();
     if (!remembered.empty()) {
       MoveTreeTo(remembered);
-      E_path->SetText(remembered);
+      E_path->SetText(ShownFolder(remembered));
     }
     return;
   }
@@ -236,7 +236,7 @@ void TFCadThum::E_pathEnter() {
     history.pop_back();
     E_path->SetItems(history);
   }
-  E_path->SetText(typed);
+  E_path->SetText(ShownFolder(typed));
   E_path->AddHistory();
   E_path->SaveHistory();
 }

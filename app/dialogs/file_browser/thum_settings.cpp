@@ -107,6 +107,21 @@ std::string NormaliseThumScaleText(const std::string& Text) {
   return FloatToStrGeneral(numer) + "/" + std::to_string(denom < 1 ? 1 : denom);
 }
 
+std::string ShownFolder(const std::string& Folder) { return ShownPathText(Folder); }
+
+std::string FolderFromShown(const std::string& Shown) {
+  std::string out = Shown;
+  for (char& c : out)
+    if (c == '/') c = '\\';
+  return out;
+}
+
+std::vector<std::string> ShownFolders(const std::vector<std::string>& Folders) {
+  std::vector<std::string> out;
+  for (const std::string& f : Folders) out.push_back(ShownFolder(f));
+  return out;
+}
+
 std::string WithTrailingBackslash(const std::string& Folder) {
   if (Folder.empty() || EndsWithPathDelimiter(Folder)) return Folder;
   return Folder + "\\";

@@ -79,6 +79,11 @@ std::string NormaliseThumScaleText(const std::string& Text);
 // A folder with a trailing backslash (one at a single-byte position; a 0x5C trail byte
 // of a double-byte character does not count).
 std::string WithTrailingBackslash(const std::string& Folder);
+// The path box shows folders in this system's form ("/"); what is typed or chosen there
+// is taken back into the program's form ("\\": a "/" is never a trail byte).
+std::string ShownFolder(const std::string& Folder);
+std::string FolderFromShown(const std::string& Shown);
+std::vector<std::string> ShownFolders(const std::vector<std::string>& Folders);
 // The existing data folders as the path box's fixed items: the native, DXF, JWC, DWG and
 // SXF folders of the settings, each with a trailing backslash.
 std::vector<std::string> ThumDataFolderItems();

@@ -328,7 +328,7 @@ TEST_F(FileBrowserTest, FoldersTypedMissingGoBackAndTheHistoryKeepsTen) {
   b.E_pathEnter();
   EXPECT_EQ(SoundedBeeps().size(), 1u);
   EXPECT_EQ(b.TreePath(), shown);
-  EXPECT_EQ(b.E_path->Text(), shown);
+  EXPECT_EQ(b.E_path->Text(), ShownPathText(shown));  // the path box shows "/"
 
   std::vector<std::string> ten;
   for (int i = 0; i < 10; ++i) ten.push_back(Files.Path("data/f" + std::to_string(i)) + "\\");
@@ -337,10 +337,10 @@ TEST_F(FileBrowserTest, FoldersTypedMissingGoBackAndTheHistoryKeepsTen) {
   b.E_pathEnter();
   EXPECT_EQ(b.TreePath(), Files.Path("data/f10") + "\\");
   ASSERT_EQ(b.E_path->Items().size(), 10u);
-  EXPECT_EQ(b.E_path->Items().front(), Files.Path("data/f10") + "\\");
+  EXPECT_EQ(b.E_path->Items().front(), ShownPathText(Files.Path("data/f10") + "\\"));
   EXPECT_EQ(b.E_path->Items().back(), ten[8]);  // the oldest went first
   TIniFile his(SettingsDir + "His_Path.ini");
-  EXPECT_EQ(his.ReadString("E_path", "0", ""), Files.Path("data/f10") + "\\");
+  EXPECT_EQ(his.ReadString("E_path", "0", ""), ShownPathText(Files.Path("data/f10") + "\\"));
 
   // Back returns to the folder shown before the last.
   ASSERT_TRUE(b.MoveTreeTo(Files.Path("data/f3")));
@@ -349,9 +349,15 @@ TEST_F(FileBrowserTest, FoldersTypedMissingGoBackAndTheHistoryKeepsTen) {
   EXPECT_EQ(b.TreePath(), Files.Path("data/f10") + "\\");
   b.btn_up->Click();
   EXPECT_EQ(b.TreePath(), Files.Path("data") + "\\");
+
+  // A folder typed with "/" is taken as well, and shown so.
+  b.E_path->SetText(Files.Os("data/f5"));
+  b.E_pathEnter();
+  EXPECT_EQ(b.TreePath(), Files.Path("data/f5") + "\\");
+  EXPECT_EQ(b.E_path->Text(), Files.Os("data/f5") + "/");
 }
 
-TEST_F(FileBrowserTest, ExistingDataFoldersAreFixedItemsWithABackslash) {
+TEST_F(FileBrowserTest, ExistingDataFoldersAreFixedItemsWithATrailingDelimiter) {
   QDir().mkpath(QString::fromStdString(Files.Os(u8"表")));
   DataFolders.Kvd = Files.Path(u8"表");
   DataFolders.Dxf = Files.Path("gone");
@@ -360,7 +366,8 @@ TEST_F(FileBrowserTest, ExistingDataFoldersAreFixedItemsWithABackslash) {
   DataFolders.Sxf.clear();
   TFCadThum& b = Open(false, 1);
   EXPECT_EQ(b.E_path->BottomFixedItems(),
-            (std::vector<std::string>{Files.Path(u8"表") + "\\", Files.Path("data") + "\\"}));
+            (std::vector<std::string>{ShownPathText(Files.Path(u8"表") + "\\"), ShownPathText(Files.Path("data") + "\\")}));
+  for (const std::string& item : b.E_path->BottomFixedItems()) EXPECT_EQ(item.back(), '/');
 }
 
 TEST_F(FileBrowserTest, TheReadScaleIsNormalisedAndEscRestoresIt) {

@@ -113,6 +113,8 @@ TEST_F(PanelsFitTest, NoCommandWidensTheWindow) {
     Begin(c);
     EXPECT_LE(Main->minimumSizeHint().width(), narrow.width());
     EXPECT_EQ(Main->size(), narrow);
+    const std::string shot = "narrow_" + c.Button + "_" + std::to_string(c.SubMode) + ".png";
+    kvtest::SaveLookShot(*Main, shot.c_str());
   }
 }
 
@@ -125,6 +127,21 @@ TEST_F(PanelsFitTest, EveryCommandsBarsShowTheirControlsWholeAndApart) {
     EXPECT_EQ(Misfits(), std::vector<std::string>{});
     const std::string shot = "bars_" + c.Button + "_" + std::to_string(c.SubMode) + ".png";
     kvtest::SaveLookShot(*Main, shot.c_str());
+  }
+}
+
+// The text commands show the text box's bar and hide it again: the drawing area keeps
+// its place and size throughout, so the drawing does not jump.
+TEST_F(PanelsFitTest, TheDrawingStaysPutWhileATextCommandStartsAndEnds) {
+  const auto area = [this] { return QRect(W->DrawArea->mapTo(Main.get(), QPoint(0, 0)), W->DrawArea->size()); };
+  Begin({"SB_Mode99", 0});
+  const QRect before = area();
+  for (const char* text : {"SB_Mode05", "SB_Mode07", "SB_Mode10"}) {
+    SCOPED_TRACE(text);
+    Begin({text, 0});
+    EXPECT_EQ(area(), before);
+    Begin({"SB_Mode99", 0});
+    EXPECT_EQ(area(), before);
   }
 }
 

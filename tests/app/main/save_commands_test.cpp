@@ -1,5 +1,6 @@
 // Save and save as through the main window's save dialog, its type tables and options,
 // the progress window, and saves that fail.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,11 +26,15 @@
 #include "app/main/file_dialog_driver.h"
 #include "app/main/progress_window.h"
 #include "app/main/save_dialog_panels.h"
+#include "app/main/main_data_sets.h"
 #include "app/main/save_filter.h"
+#include "app/commands/look_shot.h"
 #include "components/controls/radio_group.h"
 #include "components/dialogs/ot_save_dialog.h"
+#include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
 #include "files/kvd_loader.h"
+#include "model/entities/entity_extents.h"
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/codepage.h"
@@ -74,6 +80,82 @@ protected:
   }
   TFCadMDI* W = nullptr;
 };
+
+// The save dialog opens centred on the main window's screen and wholly on it, for the
+// native type and for DXF with its options: its file list shows several rows, every
+// option is inside the dialog, and a drawing chosen in the list shows in the preview.
+TEST_F(SaveCommandsTest, TheDialogOpensCentredAndWholeWithAUsableListAndAPreview) {
+  TKvdDrawingStore plan;
+  plan.DrawData.LayerStates.fill(2);
+  plan.DrawData.Layers[0].Shown = true;
+  TCadRec& line = plan.Elements.Append();
+  line.Kind = 1;
+  line.Attr.LStyle = 1;
+  line.Attr.PenNo = 1;
+  line.X1 = 10, line.Y1 = 10, line.X2 = 150, line.Y2 = 90;
+  UpdateLineExtents(line);
+  ASSERT_EQ(SaveKvdFile(Files.Path("kvd/plan.kvd"), plan.Refs(false), TKvdSaveOptions{}), 0);
+  for (const char* type : {"KVD", "DXF"}) {
+    SCOPED_TRACE(type);
+    std::vector<std::string> misfits;
+    QRect frame, screen;
+    int listRows = 0, previewInk = 0;
+    WhenDialogShows<TOtSaveDialog>([&](TOtSaveDialog& D) {
+      const QStringList filters = D.nameFilters();
+      for (int i = 0; i < filters.size(); ++i)
+        if (filters[i].contains(QLatin1String(type), Qt::CaseInsensitive) && i > 0) {
+          D.SetFilterIndex(i + 1);
+          emit D.filterSelected(filters[i]);
+          break;
+        }
+      QApplication::processEvents();
+      frame = D.frameGeometry();
+      screen = D.screen()->availableGeometry();
+      for (QWidget* w : D.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&D) || w->isWindow() || w->width() <= 0) continue;
+        const QRect r(w->mapTo(&D, QPoint(0, 0)), w->size());
+        if (!D.rect().contains(r)) misfits.push_back(w->objectName().toStdString() + " cut");
+      }
+      for (const char* view : {"listView", "treeView"})  // whichever the dialog shows
+        if (auto* list = D.findChild<QAbstractItemView*>(QLatin1String(view)); list && list->isVisibleTo(&D))
+          listRows = list->viewport()->height() / std::max(1, list->fontMetrics().height());
+      if (auto* preview = D.findChild<TQPaintBox*>(QStringLiteral("Pnt_Dlg")); preview && type[0] == 'K') {
+        auto ink = [preview] {
+          const QImage pic = preview->grab().toImage();
+          const QRgb ground = pic.pixel(1, 1);
+          int n = 0;
+          for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x) n += pic.pixel(x, y) != ground;
+          return n;
+        };
+        // The list reads the folder in the background: the file is chosen once it is there.
+        WaitUntil([&] {
+          for (const char* name : {"listView", "treeView"}) {
+            auto* view = D.findChild<QAbstractItemView*>(QLatin1String(name));
+            if (!view || !view->isVisibleTo(&D) || !view->model()) continue;
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < view->model()->rowCount(root); ++r) {
+              const QModelIndex i = view->model()->index(r, 0, root);
+              if (i.data().toString() == QStringLiteral("plan.kvd") && view->currentIndex() != i)
+                view->setCurrentIndex(i);
+            }
+          }
+          return ink() > 20;
+        });
+        previewInk = ink();
+      }
+      SaveLookShot(D, (std::string("save_dialog_") + type + ".png").c_str());
+      D.reject();
+    });
+    Main->PMK_SAVEASClick();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 2);
+    EXPECT_EQ(misfits, std::vector<std::string>{});
+    EXPECT_GE(listRows, 5) << frame.width() << "x" << frame.height() << " on " << screen.width() << "x" << screen.height();
+    if (type[0] == 'K') EXPECT_GT(previewInk, 20);
+  }
+}
 
 TEST_F(SaveCommandsTest, SaveAsOffersTheDataFolderAndNamesTheDrawing) {
   std::string folder, offered = "?";
