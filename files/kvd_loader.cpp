@@ -38,15 +38,16 @@ struct TRepairs {
 // the records in all. An element takes 48 bytes of the main part or more (its index,
 // id, kind and display items alone come to 18, its geometry, extents and attributes to
 // far more); a denser file grows by doubling past the room. The room is generous and
-// mostly never written, and memory never written costs nothing. The length is believed
-// only as far as the file's FileBytes can hold (a drawing's main part compresses to
-// well over a sixteenth), so that a damaged field takes no more than the file warrants.
+// mostly never written, and memory never written costs nothing; it stays within 1 GB
+// of records, as a DXF read's does. The length is believed only as far as the file's
+// FileBytes can hold (a drawing's main part compresses to well over a sixteenth), so
+// that a damaged field takes no more than the file warrants.
 void ReserveForMainPart(TAry_CadRec& Elements, const TKvdFileHeader& Header, std::int64_t FileBytes) {
   if (Header.LengthField <= 0) return;
-  constexpr std::int64_t cBytesPerElement = 48, cMaxExpansion = 16;
+  constexpr std::int64_t cBytesPerElement = 48, cMaxExpansion = 16, cRecordMemoryBytes = std::int64_t{1} << 30;
   const std::int64_t bytes =
       std::min(std::int64_t{Header.LengthField} + KvdLengthFieldBias, std::max<std::int64_t>(FileBytes, 0) * cMaxExpansion);
-  const std::int64_t room = bytes / cBytesPerElement;
+  const std::int64_t room = std::min(bytes / cBytesPerElement, cRecordMemoryBytes / std::int64_t{sizeof(TCadRec)});
   if (room > Elements.Capacity()) Elements.Reserve(static_cast<std::int32_t>(room));
 }
 
