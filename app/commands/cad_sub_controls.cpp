@@ -62,6 +62,36 @@ const THostControl HostControls[] = {
     {"SI_Select_BV_6", TBar::SubInput},       {"CB_TextBox", TBar::Text},
 };
 
+struct THostCaption {
+  const char* Name;
+  const char* Caption;
+  const char* Hint;
+};
+const THostCaption HostCaptions[] = {
+    {"SI_Select_CHB_SelRevRange", "範囲外選択", "矩形の範囲外の要素の選択状態を切り替えます。"},
+    {"SI_Select_SB_SelAll", "すべて選択", nullptr},
+    {"SI_Select_SB_SelOff", "選択解除", nullptr},
+    {"SI_Select_SB_SelRev", "選択反転", nullptr},
+    {"SI_Select_SB_KitenSel", "移動基点指示", nullptr},
+    {"SI_Select_SB_Rev", "反転基準線指示", nullptr},
+    {"SI_Select_SB_Overlap", "重複線処理実行", "重複線要素を除去"},
+    {"SC_Select_SB_SelOk", "確定", nullptr},
+    {"SC_Select_SB_Del", "選択データ削除", nullptr},
+    {"SC_Select_SB_DelNon", "非選択データ削除", nullptr},
+    {"SC_Select_SB_Copy", "コピー", nullptr},
+    {"SC_Select_SB_Cut", "切り取り", nullptr},
+    {"SC_Select_SB_Delete", "削除", nullptr},
+    {"SB_Rep", "連続複写", "連続複写処理実行 [Enterキー]"},
+    {"CHB_WRay", "記入レイヤに貼付", nullptr},
+    {"CHB_WStyle", "記入線種で貼付", nullptr},
+    {"SC_Houraku_Ok", "確定", nullptr},
+    {"SC_Overlap_SB_Ok", "確定", nullptr},
+    {"SC_Overlap_CHB_Joint", "連結処理", nullptr},
+    {"SC_Overlap_CHB_Attr", "属性検索", nullptr},
+    {"SC_Param_Ok", "変形範囲確定", "パラメトリック選択範囲の確定"},
+    {"SC_Param_ReSel", "再選択", "選択範囲を再選択"},
+};
+
 bool Has(const char* Name, const char* Part) { return std::strstr(Name, Part) != nullptr; }
 
 // A control of the kind its name prefix says.
@@ -120,6 +150,14 @@ void TFCadSub::BuildControls() {
     if (std::strcmp(c.Name, "SB_Mode101") == 0) continue;  // the main window's own button
     QWidget* w = MakeControl(c.Name, c.Name == std::string("SC_Offs_SG_Mode") ? SubCmd_Arc.data() : this);
     OwnControls.push_back(w);
+  }
+  // The captions of the host's buttons and check boxes (the commands change some while
+  // they run), so that each shows what it does and takes the room its caption needs.
+  for (const THostCaption& c : HostCaptions) {
+    QWidget* w = findChild<QWidget*>(QString::fromLatin1(c.Name));
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(w)) b->SetCaption(c.Caption);
+    else if (auto* box = qobject_cast<QCheckBox*>(w)) box->setText(SjisToQString(c.Caption));
+    if (w && c.Hint) w->setToolTip(SjisToQString(c.Hint));
   }
   SC_Offs_SG_Mode = findChild<QTableWidget*>(QStringLiteral("SC_Offs_SG_Mode"));
   SG_Ts = findChild<QTableWidget*>(QStringLiteral("SG_Ts"));

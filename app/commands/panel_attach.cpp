@@ -178,7 +178,13 @@ void FitGridToBar(QWidget* W, const QWidget* Bar) {
 
 void SettleBar(QWidget* Bar) {
   if (!Bar) return;
-  if (Bar->layout()) Bar->layout()->activate();
+  if (QLayout* row = Bar->layout()) {
+    // The bar's own controls are never squeezed below what they need.
+    const int need = row->minimumSize().width();
+    if (Bar->minimumWidth() != Bar->maximumWidth() && Bar->minimumWidth() < need) Bar->setMinimumWidth(need);
+    if (Bar->width() < Bar->minimumWidth()) Bar->resize(Bar->minimumWidth(), Bar->height());
+    row->activate();
+  }
   std::vector<QWidget*> fixed, free;
   for (QObject* o : Bar->children()) {
     auto* w = qobject_cast<QWidget*>(o);

@@ -98,6 +98,14 @@ const QImage& TShineSpeedButton::GradientFace(const TShineBtnColors& Set) {
   return FaceCache;
 }
 
+QSize TShineSpeedButton::sizeHint() const {
+  const bool caption = FShowCaption && !FCaption.empty();
+  const QSize text = caption ? QFontMetrics(font()).size(Qt::TextShowMnemonic, CaptionText) : QSize(0, 0);
+  const QSize glyph = FGlyph.isNull() ? QSize(0, 0) : FGlyph.size();
+  const int gap = caption && !glyph.isEmpty() ? 4 : 0;
+  return {std::max(22, text.width() + glyph.width() + gap + 12), std::max({22, text.height() + 8, glyph.height() + 6})};
+}
+
 QSize TShineSpeedButton::CaptionSize(bool Active) {
   TMeasured& m = Measured[Active ? 1 : 0];
   if (!m.Valid) {

@@ -89,6 +89,9 @@ public:
   TColor FontShadow() const { return FFontShadow; }
   void SetFontShadow(TColor Value);
   const std::string& Caption() const { return FCaption; }
+  // Room for the glyph and the caption shown (a button sized by its owner keeps that).
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
   void SetCaption(const std::string& Value);
   bool ShowCaption() const { return FShowCaption; }
   void SetShowCaption(bool Value) { Store(FShowCaption, Value); }

@@ -79,6 +79,13 @@ protected:
           if (c->fontMetrics().horizontalAdvance(c->currentText()) > field.width())
             out.push_back(name(w) + " cuts \"" + c->currentText().toStdString() + "\"");
         }
+        // The bar's own buttons (those its row lays out) show a caption that fits.
+        const bool own = w->parentWidget() == bar && bar->layout() && bar->layout()->indexOf(w) >= 0;
+        if (const auto* b = dynamic_cast<const TShineSpeedButton*>(w); b && own) {
+          const int text = b->fontMetrics().horizontalAdvance(SjisToQString(b->Caption()));
+          if (b->Caption().empty() && b->Glyph().isNull()) out.push_back(name(w) + " blank");
+          else if (b->ShowCaption() && text > b->width()) out.push_back(name(w) + " cuts \"" + b->Caption() + "\"");
+        }
         if (const auto* grid = dynamic_cast<const TRadioGrid*>(w)) {
           const int rows = grid->rowCount(), fit = grid->viewport()->height() / std::max(1, grid->rowHeight(0));
           if (fit < rows && !grid->verticalScrollBar()->isVisible()) out.push_back(name(w) + " hides rows");
