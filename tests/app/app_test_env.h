@@ -5,7 +5,9 @@
 // window.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QMdiArea>
 #include <QTimer>
@@ -33,6 +35,32 @@
 #include "platform/program_path.h"
 
 namespace kvtest {
+
+// Lets through what is already queued and what it queues in turn (posted events, queued
+// signals, deferred deletions, 0 ms timers) until a pass delivers no event; it never
+// waits for time to pass. A test that asserts something did not happen first waits for
+// what must come, then settles the queue so that nothing still queued can come after
+// its assertion.
+inline void SettleEvents() {
+  if (QCoreApplication::instance() == nullptr) return;
+  struct TCounter : QObject {
+    int Events = 0;
+    bool eventFilter(QObject*, QEvent*) override {
+      ++Events;
+      return false;
+    }
+  } counter;
+  QCoreApplication::instance()->installEventFilter(&counter);
+  // The bound only ends a queue that refills itself (a repeating 0 ms timer).
+  for (int pass = 0; pass < 1000; ++pass) {
+    counter.Events = 0;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (counter.Events == 0) break;
+  }
+  QCoreApplication::instance()->removeEventFilter(&counter);
+}
 
 class TRuntimeFolder {
 public:
@@ -129,7 +157,7 @@ protected:
     ProcessPendingEvents();
     if (Main->CreateTimer->isActive()) Main->CreateTimer->start(0);
     ASSERT_TRUE(WaitUntil([this] { return !Main->CreateTimer->isActive(); }));
-    ProcessEventsFor(20);
+    SettleEvents();
   }
   // Lets events through until Done holds; false when it still does not after the
   // timeout, which is generous so that a loaded machine never fails a test. Done is
@@ -148,7 +176,7 @@ protected:
   std::vector<TFCadMDI*> Windows() const { return Main->DrawingWindows(); }
   TFCadMDI* NewWindow() {
     TFCadMDI* w = Main->NewDrawingWindow(true, -1);
-    ProcessEventsFor(20);
+    SettleEvents();
     return w;
   }
   // A native drawing with N line elements; returns its program path.

@@ -191,7 +191,7 @@ TEST_F(DraftingSessionTest, TheElementCountIsTheDrawingsCount) {
   EXPECT_EQ(Main->CurrentDrawing->Elements.Count(), 3);
   EXPECT_EQ(ElementCountShown(), "3");
   Main->CurrentDrawing->close();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_EQ(Windows().size(), 1u);
   EXPECT_EQ(ElementCountShown(), "1");
 }
@@ -296,7 +296,7 @@ TEST_F(DraftingSessionTest, TheOverviewFollowsTheDrawing) {
   EXPECT_NE(Main->pntOver->BackBuffer(), drawn);
   PushQueuedMessageBoxAnswer(mrNo);  // leave without saving
   W->close();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_TRUE(Windows().empty());
   const QImage empty = Main->pntOver->BackBuffer();
   const QRgb first = empty.pixel(0, 0);

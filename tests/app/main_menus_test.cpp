@@ -155,7 +155,7 @@ TEST_F(MainMenusTest, ClearingTheSelectionAndCancelAreOneCommand) {
 TEST_F(MainMenusTest, WithoutADrawingAPickStartsNothingAndSelectAllChangesNothing) {
   for (int s = 0; s < OpeSlotCount; ++s) W->OpeItems[std::size_t(s)] = FCadSub->Item(s);
   W->close();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_TRUE(Windows().empty());
   Main->SubMode = 3;
   Main->MenuPickCount = 0;
@@ -264,7 +264,7 @@ TEST_F(MainMenusTest, ARightPressOnANameTabOpensTheTabMenuForThatDrawing) {
   TFCadMDI* second = NewWindow();
   W->showMaximized();
   second->showMaximized();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   W->RefreshNameTabs();
   second->RefreshNameTabs();
   QTabBar* tabs = second->TC_MdiName;

@@ -28,7 +28,7 @@ TEST_F(MainWindowTest, StartsWithOneEmptyDrawingAfterTheWindowShows) {
   EXPECT_TRUE(Windows().empty());  // the start timer has not fired yet
   // It fires 100 ms later; a loaded machine may take longer.
   ASSERT_TRUE(WaitUntil([this] { return !Main->CreateTimer->isActive(); }));
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_EQ(Windows().size(), 1u);
   EXPECT_EQ(Windows()[0]->Caption(), "新しい図面1");
   EXPECT_EQ(Windows()[0]->WindowNo, 1);
@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, PrintOnlyRunHidesTheWindowAndOffersNoRecovery) {
   });
   Start({"/P"});
   ASSERT_TRUE(WaitUntil([&] { return batchShown; }));
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_FALSE(Main->isVisible());
   EXPECT_TRUE(Windows().empty());
   // No recovery question, and the snapshots stay for the next start.
@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, ADamagedDrawingLeavesNoWindow) {
   PushQueuedMessageBoxAnswer(mrOk);
   Main->FileToOpen = bad;
   Main->SB_OpenClick();
-  ProcessEventsFor(50);
+  ::kvtest::SettleEvents();
   EXPECT_EQ(Windows().size(), 1u);
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   // Its version field reads as a version far above this program's: the version message.
@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, CloseAsksOnlyAboutChangesAndCancelKeepsTheRest) {
   Start();
   TFCadMDI* first = Windows()[0];
   first->close();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_TRUE(Windows().empty());  // unchanged: no question
   EXPECT_TRUE(ShownMessageBoxes().empty());
 
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, CloseAsksOnlyAboutChangesAndCancelKeepsTheRest) {
   b->OpeUndo.Save();
   PushQueuedMessageBoxAnswer(mrCancel);
   Main->PMK_WALLCLOSEClick();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_EQ(Windows().size(), 2u);
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, a->Caption() + "への変更を保存しますか？");
@@ -143,6 +143,6 @@ TEST_F(MainWindowTest, CloseAsksOnlyAboutChangesAndCancelKeepsTheRest) {
   PushQueuedMessageBoxAnswer(mrNo);
   PushQueuedMessageBoxAnswer(mrNo);
   Main->PMK_WALLCLOSEClick();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_TRUE(Windows().empty());
 }

@@ -151,11 +151,11 @@ TEST_F(ProgramEntryTest, ASecondStartWaitsForTheFirstToListen) {
   second.setProcessEnvironment(ChildEnvironment());
   second.start(QString::fromStdString(::kvtest::BuiltPath(::kvtest::TBuilt::Kivado)), {QStringLiteral("late.kvd")});
   ASSERT_TRUE(second.waitForStarted());
+  // The time the second one is kept waiting on a first that does not listen yet is the
+  // very thing under test, not a wait for an event.
   ProcessEventsFor(1500);
   first.Listen();
-  QElapsedTimer t;
-  t.start();
-  while (second.state() != QProcess::NotRunning && t.elapsed() < 60000) ProcessEventsFor(20);
+  WaitUntil([&second] { return second.state() == QProcess::NotRunning; }, 60000);
   ASSERT_EQ(first.Frames.size(), 1u);
   EXPECT_EQ(first.Frames[0].Data, std::string("\"late.kvd\"") + '\0');
 }
@@ -171,9 +171,7 @@ TEST_F(ProgramEntryTest, ACopyUnderAnotherNameRunsApart) {
   ASSERT_TRUE(other.waitForStarted());
   // It takes its own lock and listens under its own name.
   const QString socket = QString::fromStdString(LinkSocketPath(HandOverLinkName("KivadoCopy")));
-  QElapsedTimer t;
-  t.start();
-  while (!QFile::exists(socket) && other.state() == QProcess::Running && t.elapsed() < 60000) ProcessEventsFor(50);
+  WaitUntil([&] { return QFile::exists(socket) || other.state() != QProcess::Running; }, 60000);
   EXPECT_TRUE(QFile::exists(socket));
   EXPECT_EQ(other.state(), QProcess::Running);
   EXPECT_TRUE(first.Frames.empty());
@@ -184,7 +182,7 @@ TEST_F(ProgramEntryTest, ACopyUnderAnotherNameRunsApart) {
 TEST_F(ProgramEntryTest, TheCommandLineRunsWhenTheSplashGoesAfterTheMainWindowShows) {
   auto* splash = new TFCad_title(*Main);
   splash->show();
-  ProcessEventsFor(100);
+  ::kvtest::SettleEvents();
   EXPECT_EQ(Main->CommandLineRuns, 0);  // never during the splash's wait
   Main->show();
   splash->deleteLater();
@@ -203,7 +201,7 @@ TEST_F(ProgramEntryTest, NoMessageOfTheCommandLineLiesUnderTheSplash) {
   Main->Arguments = {Files.Path("plan.dwg")};
   auto* splash = new TFCad_title(*Main);
   splash->show();
-  ProcessEventsFor(50);
+  ::kvtest::SettleEvents();
   // How many boxes had been shown when the splash went from the screen.
   std::size_t boxesWhenGone = SIZE_MAX;
   struct THideWatch : QObject {

@@ -83,7 +83,7 @@ TEST_F(RecoveryTest, TheRingReusesItsSlotsButModifiedFollowsTheGenerations) {
   // Closing leaves none of the 101 files behind, slot 100 included.
   PushQueuedMessageBoxAnswer(mrNo);
   w->close();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the window goes
   EXPECT_TRUE(FindMatchingFiles(TempDir + "~Kivad1_*.TMP", true).empty());
 }

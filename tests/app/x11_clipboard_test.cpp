@@ -107,11 +107,11 @@ TEST_F(X11ClipboardTest, MenuScreenshotWhenAsked) {
   const QByteArray shot = qgetenv("KV_MENU_SHOT");
   if (shot.isEmpty()) GTEST_SKIP() << "KV_MENU_SHOT not set";
   Main->showMaximized();
-  ProcessEventsFor(100);
+  ::kvtest::SettleEvents();
   const QByteArray menuName = qgetenv("KV_MENU_SHOT_MENU");
   QAction* menu = Main->menuBar()->actions().at(menuName.isEmpty() ? 1 : menuName.toInt());
   Main->menuBar()->setActiveAction(menu);
-  ProcessEventsFor(300);
+  ::kvtest::SettleEvents();
   int code = 0;
   RunServing(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QString::fromLocal8Bit(shot)},
              &code);

@@ -90,7 +90,7 @@ TEST_F(EnvBackupDialogTest, OpenDrawingsRefuseAndTheRequestClosesTheProgram) {
   EXPECT_EQ(LastText(), "全ての図面を閉じてから行ってください。");
   PushQueuedMessageBoxAnswer(IDNO);
   for (TFCadMDI* w : Windows()) w->close();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_TRUE(Windows().empty());
   TFEnvBackup::ExecHook = [&](TFEnvBackup& D) {
     EXPECT_EQ(D.Mode(), 0);
@@ -115,7 +115,7 @@ TEST_F(EnvBackupDialogTest, StayOnTopWindowsAreLoweredWhileTheBackupReports) {
   palette.show();
   QWidget plain;
   plain.show();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   struct TSeen {
     bool OnTop, Shown;
   };

@@ -110,7 +110,7 @@ TEST_F(FrameDialogsTest, PenCellsArePaintedWithSwatchesAndPenAndFontColumnsHaveT
   QTableWidget& g = *e->SG_ZWText;
   // The cell of item 1 (pen 1): a swatch at its left painted by the grid itself.
   g.scrollToItem(g.item(0, ZwColPen));
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_FALSE(g.item(0, ZwColPen)->data(Qt::DecorationRole).isValid());
   const QRect cell = g.visualItemRect(g.item(0, ZwColPen));
   const QImage grid = g.viewport()->grab().toImage();
@@ -136,7 +136,7 @@ TEST_F(FrameDialogsTest, PenCellsArePaintedWithSwatchesAndPenAndFontColumnsHaveT
   EXPECT_EQ(line.pixelColor(7, 8), QColor(255, 0, 0));
   QTest::keyClick(pens, Qt::Key_Down);
   QTest::keyClick(pens, Qt::Key_Return);
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_EQ(Cell(&g, 0, ZwColPen), "  ペ ン 2");
 
   // The font column picks from the installed faces.
@@ -149,7 +149,7 @@ TEST_F(FrameDialogsTest, PenCellsArePaintedWithSwatchesAndPenAndFontColumnsHaveT
   const std::string face = fonts->Value();
   ASSERT_FALSE(face.empty());
   QTest::keyClick(fonts, Qt::Key_Return);
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_EQ(Cell(&g, 1, ZwColFont), face);
 
   TypeName(*e, "P1");
@@ -327,7 +327,7 @@ TEST_F(FrameDialogsTest, LookPictures) {
   PutFrame("a.kvf", 3, "A");
   PutFrame("b.kvf", 1, "B");
   auto e = Editor();
-  ProcessEventsFor(200);
+  ::kvtest::SettleEvents();
   EXPECT_TRUE(e->grab().save(QString::fromLatin1(folder) + QStringLiteral("/frame_editor.png")));
   // The pen column's editor opened on item 1.
   QTableWidget& g = *e->SG_ZWText;
@@ -336,14 +336,14 @@ TEST_F(FrameDialogsTest, LookPictures) {
   g.editItem(g.item(0, ZwColPen));
   if (auto* pens = g.findChild<QComboBox*>(QStringLiteral("el_CB_Pen"))) {
     pens->showPopup();
-    ProcessEventsFor(200);
+    ::kvtest::SettleEvents();
     EXPECT_TRUE(pens->view()->window()->grab().save(QString::fromLatin1(folder) + QStringLiteral("/frame_pen_list.png")));
     pens->hidePopup();
   }
-  ProcessEventsFor(100);
+  ::kvtest::SettleEvents();
   EXPECT_TRUE(e->grab().save(QString::fromLatin1(folder) + QStringLiteral("/frame_editor_pens.png")));
   auto s = Selection();
-  ProcessEventsFor(200);
+  ::kvtest::SettleEvents();
   EXPECT_TRUE(s->grab().save(QString::fromLatin1(folder) + QStringLiteral("/frame_selection.png")));
 }
 

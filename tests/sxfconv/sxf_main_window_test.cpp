@@ -41,7 +41,7 @@ protected:
   void OpenGiven(const std::string& File) {
     Main->FileToOpen = File;
     Main->SB_OpenClick();
-    ProcessEventsFor(10);
+    ::kvtest::SettleEvents();
   }
   // The save dialog answered with a filter (1-based), the two SXF boxes and a name.
   void AnswerSave(int Filter, bool Keep, bool Move, const std::string& OsName) {
@@ -110,7 +110,7 @@ TEST_F(SxfSaveTest, SamplesOpenAndSaveAsAndExportWriteFilesThatOpenToTheSameGeom
         const std::vector<TFCadMDI*> ws = Windows();
         for (std::size_t i = 0; i < ws.size(); ++i)
           if (ws[i] == source) Main->ActivateDrawingAt(static_cast<int>(i));
-        ProcessEventsFor(10);
+        ::kvtest::SettleEvents();
         ASSERT_EQ(Main->GetActiveDrawing(), source);
         const std::string name = std::string("out") + (keep ? "k" : "") + (move ? "m" : "") + "." + ext;
         ResetMessageBoxTestState();

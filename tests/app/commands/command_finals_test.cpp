@@ -70,7 +70,7 @@ TEST_F(CommandFinalsTest, EachHandlerFreesItsFormsAndResetsWhereItShould) {
       EXPECT_EQ(Sub->SubFormExists[std::size_t(n)], !freed) << r.Handler << " form " << n;
     }
     EXPECT_EQ(Main->LineCutCount1 == 0, r.Resets) << r.Handler;
-    ProcessEventsFor(1);
+    ::kvtest::SettleEvents();
   }
   EXPECT_NE(Sub->SubPanel(17), nullptr);  // never freed by a command
 }
@@ -78,7 +78,7 @@ TEST_F(CommandFinalsTest, EachHandlerFreesItsFormsAndResetsWhereItShould) {
 TEST_F(CommandFinalsTest, WithoutADrawingOnlyTheLineCutEndDoesAnything) {
   for (int n : {1, 2, 4, 13}) ASSERT_NE(Sub->EnsureSubPanel(n), nullptr);
   Main->MdiArea->closeAllSubWindows();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_TRUE(Sub->NoActiveDrawing());
   for (int slot : {6, 8, 9, 11, 24, 25, 16, 27, 29, 7, 26, 22, 15, 28, 23}) {
     Main->LineCutCount1 = 7;

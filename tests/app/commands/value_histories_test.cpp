@@ -174,7 +174,7 @@ TEST(HistoryBinding, TheLongHistoriesKeepTheirSavedEntriesAtStart) {
   kvtest::TRuntimeFolder runtime;
   TFCadMain main;
   main.show();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_NE(main.CadSub, nullptr);
   EXPECT_EQ(main.CadSub->PMH_Zz1->Captions().size(), 14u);
   EXPECT_EQ(main.CadSub->PMH_Zz1->HistoryCount(), UISettings.HistoryPopupMax);

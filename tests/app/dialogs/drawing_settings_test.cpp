@@ -549,16 +549,16 @@ TEST_F(DrawingSettingsTest, DialogPicturesWhenAsked) {
   if (shot.isEmpty()) GTEST_SKIP() << "KV_SETTINGS_SHOT not set";
   const QString dir = QString::fromLocal8Bit(shot);
   RunFromMenu<TFCadEnvPen>("現在データのペン設定(&P)", [&](TFCadEnvPen& D) {
-    ProcessEventsFor(100);
+    ::kvtest::SettleEvents();
     D.grab().save(dir + QStringLiteral("/pens.png"));
   });
   RunFromMenu<TFCadEnvLay>("現在データのレイヤ設定(&L)", [&](TFCadEnvLay& D) {
-    ProcessEventsFor(100);
+    ::kvtest::SettleEvents();
     D.grab().save(dir + QStringLiteral("/layers.png"));
   });
   RunFromMenu<TFCadEnvLStyle>("現在データの線種設定(&S)", [&](TFCadEnvLStyle& D) {
     D.SelectRow(6);
-    ProcessEventsFor(100);
+    ::kvtest::SettleEvents();
     D.grab().save(dir + QStringLiteral("/line_styles.png"));
   });
 }

@@ -850,7 +850,7 @@ TEST_F(ElementInfoWindowTest, NothingSelectedOpensNothing) {
   });
   const std::int64_t generation = W->UndoGeneration;
   Main->PMK_Sel_SelPropClick();
-  ProcessEventsFor(30);
+  ::kvtest::SettleEvents();
   EXPECT_FALSE(shown);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(W->UndoGeneration, generation);
@@ -891,7 +891,7 @@ TEST_F(ElementInfoWindowTest, ScreenPicturesOfALineATextAndABlock) {
     bool shot = false;
     kvtest::WhenDialogShows<TFCad_GetInfo>([&](TFCad_GetInfo& D) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(&D));
-      ProcessEventsFor(300);
+      ::kvtest::SettleEvents();
       shot = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}) == 0;
       D.reject();
     });

@@ -214,7 +214,7 @@ TEST_F(ParamDialogsTest, CompassDialTakesClicksAndTheSizeIsChecked) {
   EXPECT_GT(SoundedBeeps().size(), beeps);
   EXPECT_EQ(d.EB_R->text(), QStringLiteral("20"));
   EXPECT_DOUBLE_EQ(d.Size, 20);
-  QTest::qWait(0);
+  ::kvtest::SettleEvents();
   EXPECT_TRUE(d.EB_R->hasFocus());
 
   // The edits' keys: letters swallowed, Esc restores the text on entry.

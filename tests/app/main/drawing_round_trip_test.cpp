@@ -113,7 +113,7 @@ protected:
     PushQueuedMessageBoxAnswer(mrYes);
     Main->FileToOpen = File;
     Main->SB_OpenClick();
-    ProcessEventsFor(10);
+    ::kvtest::SettleEvents();
     return Main->GetActiveDrawing();
   }
 

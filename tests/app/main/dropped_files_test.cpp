@@ -31,7 +31,7 @@ protected:
     QApplication::sendEvent(W.DrawArea, &enter);
     QDropEvent drop(QPointF(At), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(W.DrawArea, &drop);
-    ProcessEventsFor(20);
+    ::kvtest::SettleEvents();
   }
   bool Run(const QString& Program, const QStringList& Args) {
     QProcess p;
@@ -75,7 +75,7 @@ TEST_F(DroppedFilesTest, ADroppedPictureBecomesAnElementCentredOnTheDropPoint) {
   const std::int32_t before = w.Elements.Count();
   const std::int64_t generation = w.UndoGeneration;
   const QPoint at(120, 90);
-  ProcessEventsFor(50);
+  ::kvtest::SettleEvents();
   const double cx = w.DrawArea->LocalToWorldX(at.x()), cy = w.DrawArea->LocalToWorldY(at.y());
   // Only the first picture is taken.
   Drop(w, {Files.Os("p.png"), Files.Os("q.bmp")}, at);

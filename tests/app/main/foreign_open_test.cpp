@@ -95,7 +95,7 @@ protected:
   void OpenGiven(const std::string& File) {
     Main->FileToOpen = File;
     Main->SB_OpenClick();
-    ProcessEventsFor(10);
+    ::kvtest::SettleEvents();
   }
   // Once the browser is up: the scale typed into its scale box, then the file opened.
   void WhenBrowserInserts(const std::string& Name, const char* Scale) {

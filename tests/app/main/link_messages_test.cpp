@@ -63,7 +63,7 @@ TEST_F(LinkMessagesTest, PresenceFrontAndCloseAnswerAsTheWindowStands) {
   PushQueuedMessageBoxAnswer(mrCancel);
   peer.PostToSettings(9219, 0);
   ASSERT_TRUE(WaitUntil([] { return !ShownMessageBoxes().empty(); }));
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_TRUE(Main->isVisible());
   PushQueuedMessageBoxAnswer(mrNo);
   peer.PostToSettings(9219, 0);
@@ -111,7 +111,7 @@ TEST_F(LinkMessagesTest, SavedSettingsRebuildListsAndFramesOnceIdle) {
     layout.PostToSettingsL(9221, 1);
     EXPECT_EQ(std_.Probe(9217), 1);
     EXPECT_EQ(layout.Probe(9217), 1);
-    ProcessEventsFor(50);
+    ::kvtest::SettleEvents();
     unchanged();
     EXPECT_EQ(Main->CBox1->count(), papers);
 
@@ -119,7 +119,7 @@ TEST_F(LinkMessagesTest, SavedSettingsRebuildListsAndFramesOnceIdle) {
     Main->InputNesting = 1;
     std_.PostToSettingsL(9221, 1);
     EXPECT_EQ(std_.Probe(9217), 1);
-    ProcessEventsFor(50);
+    ::kvtest::SettleEvents();
     unchanged();
     EXPECT_EQ(MainParts(*Main).LinkQueue.size(), 1u);
     Main->InputNesting = 0;
@@ -136,7 +136,7 @@ TEST_F(LinkMessagesTest, SavedSettingsRebuildListsAndFramesOnceIdle) {
 TEST_F(LinkMessagesTest, ALayoutWithNoWindowOpensANewDrawingAndStartsTheAreaMove) {
   Main->show();
   Main->CreateTimer->stop();  // no first empty drawing
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_TRUE(Windows().empty());
   WriteLayout();
   TDrawingProgramPeer layout("Kivado", "KVQ-Haichi");
@@ -144,7 +144,7 @@ TEST_F(LinkMessagesTest, ALayoutWithNoWindowOpensANewDrawingAndStartsTheAreaMove
   PushQueuedMessageBoxAnswer(mrOk);  // the note on the record that names an absent block
   layout.PostToSettings(9238, 1);
   ASSERT_TRUE(WaitUntil([this] { return !Windows().empty() && Windows()[0]->Areas.size() == 2; }));
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   TFCadMDI* w = Windows()[0];
   EXPECT_NE(QStringToSjis(w->windowTitle()).find("新しい図面"), std::string::npos);
   EXPECT_EQ(Main->OpeType, 18);
@@ -156,7 +156,7 @@ TEST_F(LinkMessagesTest, ALayoutWithNoWindowOpensANewDrawingAndStartsTheAreaMove
   layout.PostToSettings(9238, 0);
   EXPECT_EQ(other.Probe(9217), 1);
   EXPECT_EQ(layout.Probe(9217), 1);
-  ProcessEventsFor(50);
+  ::kvtest::SettleEvents();
   EXPECT_EQ(w->Areas.size(), 2u);
 }
 
@@ -181,7 +181,7 @@ TEST_F(LinkMessagesTest, TheSettingsButtonBringsARunningCopyForwardOrStartsIt) {
     const auto got = running.Records();
     EXPECT_EQ(got[0], (TDrawingProgramPeer::TRecord{9217, 2, 0}));
     EXPECT_EQ(got[1], (TDrawingProgramPeer::TRecord{9218, 2, 0}));
-    ProcessEventsFor(50);
+    ::kvtest::SettleEvents();
     EXPECT_FALSE(bin.Exists("args.txt"));
   }
   MainParts(*Main).SB_IniSet->Click();

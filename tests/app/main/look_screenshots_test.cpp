@@ -26,9 +26,9 @@ TEST_F(TAppTest, LookScreenshots) {
   const QString out = QString::fromLocal8Bit(dir) + QStringLiteral("/");
   Start();
   Main->showMaximized();
-  ProcessEventsFor(300);
+  ::kvtest::SettleEvents();
   auto grab = [&](const QString& Name) {
-    ProcessEventsFor(200);
+    ::kvtest::SettleEvents();
     QScreen* s = Main->screen();
     s->grabWindow(0).save(out + Name);
   };
@@ -43,7 +43,7 @@ TEST_F(TAppTest, LookScreenshots) {
     if (a->menu() && a->text().startsWith(QStringLiteral("\u8868\u793a"))) view = a->menu();
   ASSERT_NE(view, nullptr);
   view->popup(Main->mapToGlobal(QPoint(120, 30)));
-  ProcessEventsFor(200);
+  ::kvtest::SettleEvents();
   view->setActiveAction(view->actions().value(1));
   grab(QStringLiteral("menu.png"));
   view->hide();
@@ -53,7 +53,7 @@ TEST_F(TAppTest, LookScreenshots) {
   ScreenSettings.OriginalCursor = true;
   MainParts(*Main).LoadCursors();
   SetWidgetCursor(w->DrawArea, 8);
-  ProcessEventsFor(100);
+  ::kvtest::SettleEvents();
   QImage shot = Main->screen()->grabWindow(0).toImage();
   const QCursor pen = CursorFromId(8);
   ASSERT_EQ(pen.shape(), Qt::BitmapCursor);

@@ -96,7 +96,7 @@ TEST_F(TAppTest, AReloadKeepsEveryDrawingsStateUndoAndView) {
   ini.WriteInteger("色", "背景色", 0x123456);
   ASSERT_TRUE(ini.UpdateFile());
   MainParts(*Main).ReloadSettings();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   int i = 0;
   for (TFCadMDI* w : {clean, edited}) {
     SCOPED_TRACE(i);
@@ -200,7 +200,7 @@ TEST_F(TAppTest, ASelectedMenuItemRunsBlueToNavyAndItsShortcutEndsFifteenPixelsE
   menu.popup(QPoint(10, 10));
   ASSERT_TRUE(WaitUntil([&] { return menu.isVisible(); }));
   menu.setActiveAction(item);
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   const QImage shot = menu.grab().toImage();
   const QRect r = menu.actionGeometry(item);
   const int y = r.top() + 3;  // above the text, inside the gradient

@@ -263,7 +263,7 @@ TEST_F(MainToolsTest, OverviewSwitchFollowsTheWindow) {
   EXPECT_TRUE(dock->isHidden());
   // Without a drawing nothing changes, not even the check.
   W->close();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_TRUE(Windows().empty());
   item->trigger();
   EXPECT_FALSE(item->isChecked());

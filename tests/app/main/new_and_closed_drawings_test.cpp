@@ -32,7 +32,7 @@ TEST_F(NewAndClosedDrawingsTest, ANewDrawingShowsItsLayersAndCloseAllEmptiesTheP
   first->ShowLayerGroup(0);
   ASSERT_EQ(Cell(Layers(), 3, 3), "1");
   Main->SB_NewClick();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_EQ(Windows().size(), 2u);
   ASSERT_NE(Main->CurrentDrawing, first);
   SaveLookShot(*Main, "new_drawing_layers.png");
@@ -46,14 +46,14 @@ TEST_F(NewAndClosedDrawingsTest, ANewDrawingShowsItsLayersAndCloseAllEmptiesTheP
   }
   // Back to the first: its own rows.
   Main->MdiArea->setActiveSubWindow(first);
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_EQ(Main->CurrentDrawing, first);
   EXPECT_EQ(Cell(Layers(), 2, 4), "壁");
   EXPECT_EQ(Cell(Layers(), 3, 3), "1");
   ASSERT_GE(Areas()->rowCount(), 2);
   Main->PMK_WALLCLOSEClick();
   ASSERT_TRUE(WaitUntil([this] { return Windows().empty(); }));
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   SaveLookShot(*Main, "after_close_all.png");
   for (int r = 1; r <= 16; ++r) {
     EXPECT_EQ(Cell(Layers(), r, 4), "") << r;

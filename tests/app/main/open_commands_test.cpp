@@ -66,7 +66,7 @@ TEST_F(OpenCommandsTest, ANewWindowPaintsOnceEmptyAndOnceWithItsDrawing) {
   Main->FileToOpen = a;
   Main->SB_OpenClick();
   Windows()[0]->showMaximized();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   Main->FileToOpen = b;
   Main->SB_OpenClick();
   TFCadMDI* w = Main->FindOpenDrawing(b);
@@ -74,7 +74,8 @@ TEST_F(OpenCommandsTest, ANewWindowPaintsOnceEmptyAndOnceWithItsDrawing) {
   ASSERT_TRUE(w->isMaximized());
   const QSize sizeAfterOpen = w->DrawArea->size();
   const std::int64_t overviewRuns = Main->pntOver->PaintRuns();
-  ProcessEventsFor(20);
+  ASSERT_TRUE(WaitUntil([&] { return w->DrawArea->PaintRuns() >= 2 && Main->pntOver->PaintRuns() > overviewRuns; }));
+  ::kvtest::SettleEvents();
   EXPECT_EQ(w->DrawArea->PaintRuns(), 2);
   EXPECT_EQ(w->DrawArea->size(), sizeAfterOpen);
   EXPECT_EQ(Main->pntOver->PaintRuns() - overviewRuns, 1);
@@ -133,7 +134,7 @@ TEST_F(OpenCommandsTest, AFileAlreadyOpenAsksAndNoKeepsTheChanges) {
   Main->FileToOpen = a;
   Main->SB_OpenClick();
   Main->OpeningGivenFiles = false;
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_EQ(ShownMessageBoxes().size(), 2u);
   ASSERT_EQ(Windows().size(), 1u);
   EXPECT_NE(Windows()[0], w);

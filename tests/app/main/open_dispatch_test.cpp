@@ -65,7 +65,7 @@ protected:
   void OpenGiven(const std::string& File) {
     Main->FileToOpen = File;
     Main->SB_OpenClick();
-    ProcessEventsFor(10);
+    ::kvtest::SettleEvents();
   }
   // Inserts a named file into the current drawing through the insert command.
   void InsertGiven(const std::string& File) {
@@ -73,7 +73,7 @@ protected:
     Main->OpenMode = false;
     Main->SB_OpenClick();
     Main->OpenMode = true;
-    ProcessEventsFor(10);
+    ::kvtest::SettleEvents();
   }
   std::string Save(const std::string& Name, TKvdDrawingStore& S) {
     const std::string path = Files.Path(Name);
@@ -135,7 +135,7 @@ TEST_F(OpenDispatchTest, OpenFillsTheWindowItsPanelsAndTheHistory) {
   const std::string file = Save("panels.kvd", s);
   WhenBrowserShows(Files.Os(), {"panels.kvd"});
   QTest::mouseClick(Main->SB_Open, Qt::LeftButton);
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_EQ(Windows().size(), 1u);
   TFCadMDI& w = *Windows()[0];
   EXPECT_EQ(w.DrawingName, file);
@@ -810,7 +810,7 @@ TEST_F(OpenDispatchTest, TheReadGenerationWaitsForThePaintButNotForAChange) {
   EXPECT_FALSE(FileBytes(slotFile()) == firstBytes) << "not laid out before the paint";
   w.DrawArea->Repaint();
   EXPECT_NE(w.DeferredSnapshot, nullptr) << "the paint is shown before the layout starts";
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_EQ(w.DeferredSnapshot, nullptr);
   w.SettleSnapshotWrite();
   EXPECT_TRUE(FileBytes(slotFile()) == firstBytes);
@@ -891,7 +891,7 @@ protected:
   void OpenAndSettle(const std::string& File) {
     Main->FileToOpen = File;
     Main->SB_OpenClick();
-    for (int i = 0; i < 5; ++i) ProcessEventsFor(20);
+    ::kvtest::SettleEvents();
   }
   TDrawingRenderCounter Counter;
 };
@@ -905,7 +905,7 @@ TEST_F(OpenPaintsOnceTest, AnOpenedDrawingIsPaintedOnce) {
   const std::string intoEmpty = WriteDrawing("empty.kvd", 40);
   const std::string intoNew = WriteDrawing("new.kvd", 40);
   Start({atLaunch});
-  for (int i = 0; i < 5; ++i) ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   TFCadMDI* launched = WindowOf(atLaunch);
   ASSERT_NE(launched, nullptr);
   EXPECT_EQ(Counter.Renders[launched], 1);

@@ -201,7 +201,7 @@ TEST_F(PictureExportTest, APictureFromTheClosePromptKeepsTheWindow) {
   });
   PushQueuedMessageBoxAnswer(mrYes);
   W->close();
-  ProcessEventsFor(50);
+  ::kvtest::SettleEvents();
   EXPECT_TRUE(Files.Exists("close.png"));
   ASSERT_EQ(Windows().size(), 1u);
   EXPECT_TRUE(W->IsModified());

@@ -180,7 +180,7 @@ TEST_F(SaveCommandsTest, SaveAsOffersTheDataFolderAndNamesTheDrawing) {
   EXPECT_EQ(back.Elements[1].X2, 40);
   EXPECT_EQ(back.Elements[1].Y2, 25);
   W->close();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_TRUE(Windows().empty());
   EXPECT_TRUE(ShownMessageBoxes().empty());
 }
@@ -203,7 +203,7 @@ TEST_F(SaveCommandsTest, TheNameOfAnotherOpenDrawingIsRefusedInAnyCase) {
   TFCadMDI* b = NewWindow();
   b->DrawingName = Files.Path("b.KVD");
   Main->MdiArea->setActiveSubWindow(W);
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_EQ(Main->GetActiveDrawing(), W);
   bool stayed = false;
   WhenDialogShows<TOtSaveDialog>([&](TOtSaveDialog& D) {
@@ -536,7 +536,7 @@ TEST_F(SaveCommandsTest, AFailedWriteKeepsThePreviousFileAndTheDrawingUnsaved) {
   ResetMessageBoxTestState();
   PushQueuedMessageBoxAnswer(mrCancel);
   W->close();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, W->Caption() + "への変更を保存しますか？");
   EXPECT_EQ(Windows().size(), 1u);

@@ -154,7 +154,7 @@ TEST_F(SavePreviewTest, MainViewsAndSelectionExtents) {
                {Main->edtDrawArea, 1}, {Main->edtOver, 2}, {Main->edtDlg, 3}, {Main.get(), 3}};
   for (const auto& v : views) EXPECT_EQ(Main->FindMainView(v.Box), v.View) << v.View;
   for (TFCadMDI* w : Windows()) w->close();
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   P->Pnt_Dlg->resize(200, 100);
   P->Pnt_Dlg->ZoomArea(0, 0, 200, 100);
   TQPaintBox& box = *P->Pnt_Dlg;

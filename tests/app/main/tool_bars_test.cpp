@@ -157,7 +157,7 @@ TEST_F(ToolBarsTest, SavedLayoutKeysLoadBackAndTheOldNameStandsForTB17) {
   moved.WriteString("ToolWindow", "TB_SubNum_Dock", "Dock_R");
   moved.WriteInteger("ToolWindow", "TB_SubNum_Left", 0);
   LoadToolbarLayout(*Main, moved, "ToolWindow", 0, 0);
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_EQ(Main->toolBarArea(tb5), Qt::BottomToolBarArea);
   EXPECT_EQ(Main->toolBarArea(tb17), Qt::RightToolBarArea);
   EXPECT_TRUE(tb5->isVisible());

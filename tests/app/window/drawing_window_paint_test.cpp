@@ -51,11 +51,12 @@ TEST_F(DrawingWindowPaintTest, RepeatedPaintFailuresNeverEmptyTheDrawing) {
   w->Elements.Append(LineRec(0, 0, 10, 10));
   PushQueuedMessageBoxAnswer(mrOk);
   w->NotePaintOutcome({1, "broken element"});
-  ProcessEventsFor(20);
+  ASSERT_TRUE(WaitUntil([] { return !ShownMessageBoxes().empty(); }));
+  ::kvtest::SettleEvents();
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
   // Within five seconds, without an undo step: nothing asks to clear, nothing goes.
   w->NotePaintOutcome({1, "broken element"});
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_EQ(ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(w->Elements.Count(), 1);
 }

@@ -217,14 +217,7 @@ TEST(QcommAcrossProcesses, AfterAnIdentityChangeOnlyTheNewNameAnswers) {
   const std::string NewID = "P" + std::to_string(Tag);
   // The partner takes its new name after answering; on a busy machine that can take a
   // while, so ask until it answers or ten seconds have passed.
-  bool Answered = false;
-  QElapsedTimer Clock;
-  Clock.start();
-  while (!Answered && Clock.elapsed() < 10000) {
-    Answered = Link.Send(NewID, 0x500, 0, 0) && Link.LastResult() == 1;
-    if (!Answered) QTest::qWait(20);
-  }
-  EXPECT_TRUE(Answered);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Link.Send(NewID, 0x500, 0, 0) && Link.LastResult() == 1; }, 10000));
   EXPECT_FALSE(Link.Send(PeerID, 0x500, 0, 0));
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -43,8 +44,10 @@ TEST(TimedLabelTest, LabelShownOtherwiseStillHidesAndDiesCleanly) {
   label->ShowFor();
   QTRY_VERIFY_WITH_TIMEOUT(!label->isVisible(), 2000);
   label->ShowFor();
+  const QPointer<const QTimer> timer = label->HideTimer();
+  ASSERT_FALSE(timer.isNull());
   delete label;  // while shown: the timer goes with it
-  QTest::qWait(80);
+  EXPECT_TRUE(timer.isNull());
 }
 
 namespace {

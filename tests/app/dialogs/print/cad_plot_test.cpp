@@ -180,7 +180,7 @@ TEST_F(CadPlotTest, PrintOnlyStartShowsTheBatchAndEnds) {
   });
   Start({"/P"});
   ASSERT_TRUE(WaitUntil([&] { return shown; }));
-  ProcessEventsFor(20);
+  ::kvtest::SettleEvents();
   EXPECT_FALSE(Main->isVisible());
   EXPECT_TRUE(Windows().empty());
   EXPECT_TRUE(ShownMessageBoxes().empty());
