@@ -52,6 +52,7 @@ class TSHisCombo;
 class TShineSpeedButton;
 class TThumItemDelegate;
 class TThumListModel;
+class TFolderListModel;
 class TThumReadAhead;
 struct TThumRead;
 
@@ -310,7 +311,7 @@ private:
   void UpdatePathButtons();
 
   QFileSystemModel* DirModel = nullptr;
-  QFileSystemModel* FileModel = nullptr;
+  TFolderListModel* FileModel = nullptr;
   TThumListModel* ListModel = nullptr;
   TThumItemDelegate* ItemDelegate = nullptr;
   std::uint8_t FOwnSlot = 0;

@@ -1,5 +1,5 @@
-// The file browser's folder tree and file list: both over the file system model (files
-// are never executed, the Delete key never reaches them), the five view styles, the
+// The file browser's folder tree over the file system model and its file list over the
+// folder list model (files are never executed, the Delete key never reaches them), the five view styles, the
 // selection, accepting files, and the thumbnail run that makes one thumbnail per turn
 // of the event loop under the progress window.
 #include <QApplication>
@@ -30,6 +30,7 @@
 
 #include "app/dialogs/cad_progress.h"
 #include "app/dialogs/file_browser/cad_thum.h"
+#include "app/dialogs/file_browser/folder_list_model.h"
 #include "app/dialogs/file_browser/thum_read_ahead.h"
 #include "app/dialogs/file_browser/thum_readers.h"
 #include "app/dialogs/file_browser/thum_settings.h"
@@ -73,7 +74,6 @@ bool IsThumbnailDrawing(const std::string& FileName) {
 }
 
 QString OsPath(const std::string& ProgramPath) { return QString::fromStdString(ProgramPathToOsPath(ProgramPath)); }
-std::string ProgPath(const QString& Os) { return QtPathToProgramPath(Os); }
 }  // namespace
 
 // The file model as the list shows it, in list order (folders first, then by the column
@@ -84,26 +84,20 @@ public:
   explicit TThumListModel(QObject* Owner) : QSortFilterProxyModel(Owner) { setDynamicSortFilter(true); }
   QVariant data(const QModelIndex& Index, int Role) const override {
     if (Role == Qt::DecorationRole && ThumbStyle && Index.column() == 0) {
-      auto it = Thumbs.find(Files()->filePath(mapToSource(Index)));
+      auto it = Thumbs.find(Files()->ProgramPath(mapToSource(Index)));
       if (it != Thumbs.end()) return it->second.Pixmap;
-    }
-    if (Role == Qt::DisplayRole && Index.column() == 2) {
-      // The kind column as the program names kinds: "KVD ファイル", "ファイル フォルダ".
-      const QModelIndex source = mapToSource(Index);
-      if (Files()->isDir(source)) return SjisToQString("ファイル フォルダ");
-      const QString suffix = Files()->fileInfo(source).suffix().toUpper();
-      return suffix.isEmpty() ? SjisToQString("ファイル") : suffix + SjisToQString(" ファイル");
     }
     // The time a file was changed in the Japanese form, whatever the desktop's language.
     if (Role == Qt::DisplayRole && Index.column() == 3) {
-      const QDateTime t = Files()->lastModified(mapToSource(Index));
+      const TFolderEntry* e = Files()->Entry(mapToSource(Index));
+      const QDateTime t = e ? QDateTime::fromMSecsSinceEpoch(e->ModifiedMs) : QDateTime();
       return t.isValid() ? QLocale(QLocale::Japanese, QLocale::Japan).toString(t, QStringLiteral("yyyy/MM/dd HH:mm"))
                          : QString();
     }
     QVariant v = QSortFilterProxyModel::data(Index, Role);
     // Without an icon theme the desktop gives no icons: the style's stand in.
     if (Role == Qt::DecorationRole && Index.column() == 0 && v.value<QIcon>().isNull())
-      return StandInIcon(Files()->isDir(mapToSource(Index)));
+      return StandInIcon(IsDir(mapToSource(Index)));
     return v;
   }
   QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
@@ -114,38 +108,39 @@ public:
     return QSortFilterProxyModel::headerData(Section, Orientation, Role);
   }
   bool lessThan(const QModelIndex& A, const QModelIndex& B) const override {
-    const QFileSystemModel& m = *Files();
-    const bool dirA = m.isDir(A), dirB = m.isDir(B);
+    const TFolderEntry* a = Files()->Entry(A);
+    const TFolderEntry* b = Files()->Entry(B);
+    if (a == nullptr || b == nullptr) return a == nullptr && b != nullptr;
     // Folders stay first whichever way the list is sorted.
-    if (dirA != dirB) return (sortOrder() == Qt::AscendingOrder) == dirA;
+    if (a->IsDirectory != b->IsDirectory) return (sortOrder() == Qt::AscendingOrder) == a->IsDirectory;
     switch (A.column()) {
       case 1:
-        if (m.size(A) != m.size(B)) return m.size(A) < m.size(B);
+        if (a->Size != b->Size) return a->Size < b->Size;
         break;
       case 2: {
-        const int c = m.type(A).compare(m.type(B), Qt::CaseInsensitive);
+        const int c = TFolderListModel::KindText(*a).compare(TFolderListModel::KindText(*b), Qt::CaseInsensitive);
         if (c != 0) return c < 0;
         break;
       }
       case 3:
-        if (m.lastModified(A) != m.lastModified(B)) return m.lastModified(A) < m.lastModified(B);
+        if (a->ModifiedMs != b->ModifiedMs) return a->ModifiedMs < b->ModifiedMs;
         break;
       default: break;
     }
-    return m.fileName(A).compare(m.fileName(B), Qt::CaseInsensitive) < 0;
+    return TFolderListModel::ShownName(a->Name).compare(TFolderListModel::ShownName(b->Name), Qt::CaseInsensitive) < 0;
   }
   // Stamp says what the thumbnail was made from (see ThumbStamp); empty for one that
   // is made again by every run.
   // Item is the list's item of Path when known (looking a path up in the file model
   // walks its folders again).
-  void SetThumb(const QString& Path, const QPixmap& Pixmap, const QString& Stamp = QString(),
+  void SetThumb(const std::string& Path, const QPixmap& Pixmap, const QString& Stamp = QString(),
                 const QModelIndex& Item = QModelIndex()) {
     Thumbs[Path] = TThumbEntry{Pixmap, Stamp};
-    const QModelIndex i = Item.isValid() ? Item : mapFromSource(Files()->index(Path));
+    const QModelIndex i = Item.isValid() ? Item : mapFromSource(Files()->IndexOf(Path));
     if (i.isValid()) emit dataChanged(i, i, {Qt::DecorationRole});
   }
   // A thumbnail of Path made from what Stamp says is there.
-  bool HasThumbOf(const QString& Path, const QString& Stamp) const {
+  bool HasThumbOf(const std::string& Path, const QString& Stamp) const {
     const auto it = Thumbs.find(Path);
     return it != Thumbs.end() && !Stamp.isEmpty() && it->second.Stamp == Stamp;
   }
@@ -156,7 +151,11 @@ public:
   bool ThumbStyle = false;
 
 private:
-  QFileSystemModel* Files() const { return static_cast<QFileSystemModel*>(sourceModel()); }
+  TFolderListModel* Files() const { return static_cast<TFolderListModel*>(sourceModel()); }
+  bool IsDir(const QModelIndex& Source) const {
+    const TFolderEntry* e = Files()->Entry(Source);
+    return e && e->IsDirectory;
+  }
   // The style's folder and file icons, made once per style: making one reads its
   // pictures again, and the list asks for every item's icon at each layout and paint,
   // which made the thumbnail run's relayouts cost more than its readers.
@@ -173,7 +172,7 @@ private:
     QPixmap Pixmap;
     QString Stamp;
   };
-  std::map<QString, TThumbEntry> Thumbs;
+  std::map<std::string, TThumbEntry> Thumbs;  // by program path
   mutable QStyle* IconStyle = nullptr;
   mutable QIcon FolderIcon, FileIcon;
 };
@@ -260,10 +259,7 @@ void TFCadThum::BuildList() {
     if (TreeView->currentIndex().isValid()) TreeView->scrollTo(TreeView->currentIndex());
   });
 
-  FileModel = new QFileSystemModel(this);
-  FileModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-  FileModel->setNameFilterDisables(false);
-  FileModel->setReadOnly(false);  // labels may be edited (renamed)
+  FileModel = new TFolderListModel(this);  // labels may be edited (renamed)
   ListModel = new TThumListModel(this);
   ListModel->setSourceModel(FileModel);
   ListStack = new QStackedWidget(this);
@@ -296,12 +292,10 @@ void TFCadThum::BuildList() {
   TreeView->installEventFilter(this);
   connect(ThumbnailBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { ThumbnailBox1SelectItem(); });
-  // A folder listed anew (another folder, other masks) starts a new thumbnail run.
-  connect(FileModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& Path) {
-    if (Path == FileModel->rootPath()) RequestThumbnailRun();
-  });
-  // New masks take effect when the model sorts its folder again, after this turn.
-  connect(FileModel, &QFileSystemModel::layoutChanged, this, [this] { RequestThumbnailRun(); });
+  // A folder listed anew (another folder, other masks) or a file come into it starts a
+  // new thumbnail run.
+  connect(FileModel, &QAbstractItemModel::modelReset, this, [this] { RequestThumbnailRun(); });
+  connect(FileModel, &QAbstractItemModel::rowsInserted, this, [this] { RequestThumbnailRun(); });
 }
 
 bool TFCadThum::eventFilter(QObject* Watched, QEvent* Event) {
@@ -329,24 +323,17 @@ bool TFCadThum::eventFilter(QObject* Watched, QEvent* Event) {
 void TFCadThum::SetListRoot(const std::string& Folder) {
   // The run over the folder shown before ends at once.
   if (ThumbRunActive) FinishThumbnailRun();
-  const QString os = OsPath(Folder);
   ListModel->ClearThumbs();
-  const QModelIndex root = ListModel->mapFromSource(FileModel->setRootPath(os));
-  ThumbnailBox1->setRootIndex(root);
-  DetailBox->setRootIndex(root);
+  FileModel->SetFolder(Folder);
+  ThumbnailBox1->setRootIndex(QModelIndex());
+  DetailBox->setRootIndex(QModelIndex());
 }
 
-bool TFCadThum::ListLoaded() const {
-  const QModelIndex root = FileModel->index(FileModel->rootPath());
-  return root.isValid() && !FileModel->canFetchMore(root);
-}
+bool TFCadThum::ListLoaded() const { return FileModel->Loaded(); }
 
 void TFCadThum::ApplyListFilter(const std::vector<std::string>& Masks) {
-  QStringList filters;
-  for (const std::string& m : Masks) filters << SjisToQString(m);
-  if (filters == QStringList{QStringLiteral("*.*")}) filters = QStringList{QStringLiteral("*")};
   if (ThumbRunActive) FinishThumbnailRun();
-  FileModel->setNameFilters(filters);
+  FileModel->SetMasks(Masks);
   ListModel->ClearThumbs();
   // Assigning the masks refreshes the list, which starts a new thumbnail run.
   RequestThumbnailRun();
@@ -417,7 +404,7 @@ std::vector<std::string> TFCadThum::ListedFiles() const {
   std::vector<std::string> files;
   const QModelIndex root = ThumbnailBox1->rootIndex();
   for (int r = 0; r < ListModel->rowCount(root); ++r)
-    files.push_back(ProgPath(FileModel->filePath(ListModel->mapToSource(ListModel->index(r, 0, root)))));
+    files.push_back(FileModel->ProgramPath(ListModel->mapToSource(ListModel->index(r, 0, root))));
   return files;
 }
 
@@ -425,7 +412,7 @@ std::vector<std::string> TFCadThum::SelectedFiles() const {
   QModelIndexList rows = ThumbnailBox1->selectionModel()->selectedRows(0);
   std::sort(rows.begin(), rows.end(), [](const QModelIndex& A, const QModelIndex& B) { return A.row() < B.row(); });
   std::vector<std::string> files;
-  for (const QModelIndex& i : rows) files.push_back(ProgPath(FileModel->filePath(ListModel->mapToSource(i))));
+  for (const QModelIndex& i : rows) files.push_back(FileModel->ProgramPath(ListModel->mapToSource(i)));
   return files;
 }
 
@@ -679,7 +666,7 @@ void TFCadThum::StartThumbnailRun() {
   const QModelIndex root = ThumbnailBox1->rootIndex();
   for (int r = 0; r < ListModel->rowCount(root); ++r) {
     const QModelIndex item = ListModel->index(r, 0, root);
-    const std::string f = ProgPath(FileModel->filePath(ListModel->mapToSource(item)));
+    const std::string f = FileModel->ProgramPath(ListModel->mapToSource(item));
     const std::string ext = ExtractFileExt(f);
     const bool drawn = InList(ext, std::begin(ExtList), std::end(ExtList));
     if (drawn || InList(ext, std::begin(AutoExtList), std::end(AutoExtList))) {
@@ -702,7 +689,7 @@ void TFCadThum::StartThumbnailRun() {
     const std::string& f = ThumbRunFiles[k];
     if (!InList(ExtractFileExt(f), std::begin(ExtList), std::end(ExtList))) continue;
     ThumbRunStamps[k] = ThumbStamp(f);
-    if (ListModel->HasThumbOf(OsPath(f), ThumbRunStamps[k]) || !IsThumbnailDrawing(f)) continue;
+    if (ListModel->HasThumbOf(f, ThumbRunStamps[k]) || !IsThumbnailDrawing(f)) continue;
     ThumbRunReadsFile[k] = true;
     reads.push_back(f);
   }
@@ -774,7 +761,7 @@ void TFCadThum::MakeListThumbnail(std::string f, QPersistentModelIndex Item, QSt
     // Taken before the file was read, the stamp would claim a newer file than was drawn.
     if (Stamp != ThumbStamp(f)) Stamp.clear();
   }
-  if (!made.isNull()) ListModel->SetThumb(OsPath(f), made, Stamp, Item);
+  if (!made.isNull()) ListModel->SetThumb(f, made, Stamp, Item);
 }
 
 void TFCadThum::FinishThumbnailRun() {

@@ -105,7 +105,7 @@ void TFCadThum::CHB_TextScaleClick() {
 
 void TFCadThum::ReselectPreviewedFile() {
   if (FPreviewFile.empty()) return;
-  const QModelIndex source = FileModel->index(QString::fromStdString(ProgramPathToOsPath(FPreviewFile)));
+  const QModelIndex source = FileModel->IndexOf(FPreviewFile);
   const QModelIndex i = ThumbnailBox1->model() == nullptr ? QModelIndex() : ListIndexOf(source);
   if (!i.isValid() || i.parent() != ThumbnailBox1->rootIndex()) return;
   FReselecting = true;

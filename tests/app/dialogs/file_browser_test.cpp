@@ -271,6 +271,31 @@ TEST_F(FileBrowserTest, TheOpenButtonOpensBothDrawingsInListOrderAndKeepsTheFold
   EXPECT_EQ(Windows().size(), 2u);
 }
 
+// A drawing whose name is no UTF-8 (Shift-JIS bytes copied from Windows) is listed with
+// its bad bytes on their stand-in characters, and previews and opens under its own bytes.
+TEST_F(FileBrowserTest, AFileWhoseNameIsNoUtf8IsListedPreviewedAndOpened) {
+  const std::string path = WriteDrawing("data/\x82\xA0.kvd", 2);  // あ in Shift-JIS
+  ASSERT_EQ(ProgramPathToOsPath(path), Files.Os("data/\x82\xA0.kvd"));
+  WhenDialogShows<TFCadThum>([&](TFCadThum& D) {
+    D.CHB_Dlg->setChecked(true);
+    EXPECT_TRUE(ShowFolderInBrowser(D, Folder));
+    EXPECT_EQ(D.ListedFiles(), std::vector<std::string>{path});
+    QAbstractItemView* v = D.ThumbnailBox1;
+    const QModelIndex item = v->model()->index(0, 0, v->rootIndex());
+    EXPECT_EQ(item.data().toString(), SjisToQString(ExtractFileName(path)));
+    v->selectionModel()->select(item, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(WaitUntil([&] { return D.FPreviewFile == path; }));
+    EXPECT_EQ(D.Preview.Elements.Count(), 2);
+    D.SB_OpenClick();
+    if (D.FFiles.empty()) D.reject();
+  });
+  Main->SB_Open->Click();
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  ASSERT_EQ(Windows().size(), 1u);  // into the untouched empty window
+  EXPECT_EQ(Windows()[0]->DrawingName, path);
+  EXPECT_EQ(Windows()[0]->Elements.Count(), 2);
+}
+
 // The preview's snapping follows the main window's area clipping button, read while
 // the browser is open.
 TEST_F(FileBrowserTest, ThePreviewSnappingFollowsTheAreaClipButton) {
