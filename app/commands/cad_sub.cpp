@@ -11,6 +11,7 @@
 #include "app/commands/thum_select/thum_select.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 
@@ -25,7 +26,9 @@ TMainLink& CheckedOwner(QObject* Owner) {
 }
 
 // The commands whose start lets a double click through to them: selection and curves.
-bool ReportsDoubleClicks(int Slot) { return Slot == 1 || Slot == 2 || Slot == 40 || Slot == 5; }
+bool ReportsDoubleClicks(int Slot) {
+  return Slot == OpeSlot::Select || Slot == OpeSlot::DirectSelect || Slot == OpeSlot::BlockBase || Slot == OpeSlot::Curve;
+}
 
 bool SamePromptQuery(const TPromptQuery& A, const TPromptQuery& B) {
   return A.Slot == B.Slot && A.SubMode == B.SubMode && A.MeasureKind == B.MeasureKind && A.Step == B.Step &&
@@ -87,14 +90,16 @@ void TFCadSub::FormCreate() {
 
 void TFCadSub::BuildItems() {
   for (const TOperationSlot& s : OperationSlots()) {
-    if (s.Slot < 1 || s.Slot > 43 || s.Slot == 40) continue;
+    if (s.Slot < OpeSlot::Select || s.Slot > OpeSlot::Print || s.Slot == OpeSlot::BlockBase) continue;
     auto item = std::make_unique<TQopeItem>();
     item->Name = s.Item;
     item->Tag = s.Tag;
     const int slot = s.Slot;
     // The shared selection item starts whichever of its two slots was switched to.
-    item->OnInit = [this, slot](TQopeItem&) { StartCommand(slot == 1 && Main.OpeType == 40 ? 40 : slot); };
-    if (slot != 23) item->OnPaint = [this](TQopeItem&) { DefaultPaint(); };
+    item->OnInit = [this, slot](TQopeItem&) {
+      StartCommand(slot == OpeSlot::Select && Main.OpeType == OpeSlot::BlockBase ? OpeSlot::BlockBase : slot);
+    };
+    if (slot != OpeSlot::SunCP) item->OnPaint = [this](TQopeItem&) { DefaultPaint(); };
     Items[std::size_t(slot)] = std::move(item);
   }
   QoiThumSelect.Name = "QoiThumSelect";
@@ -103,8 +108,8 @@ void TFCadSub::BuildItems() {
 }
 
 TQopeItem* TFCadSub::Item(int Slot) const {
-  if (Slot == 40) Slot = 1;
-  if (Slot < 1 || Slot > 43) return nullptr;
+  if (Slot == OpeSlot::BlockBase) Slot = OpeSlot::Select;
+  if (Slot < OpeSlot::Select || Slot > OpeSlot::Print) return nullptr;
   return Items[std::size_t(Slot)].get();
 }
 

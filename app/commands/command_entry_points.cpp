@@ -8,6 +8,7 @@
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 
 void TFCadSub::ResetCommandState() {
@@ -33,7 +34,6 @@ void TFCadSub::CommitTextBox() {
 
 namespace {
 constexpr int FillPanelForm = 13;  // the fill panel, which holds the caption and opacity controls
-constexpr std::uint8_t CurveSlot = 5;
 }
 
 void TFCadSub::UpdateFillColorControls() {
@@ -51,7 +51,7 @@ void TFCadSub::UpdateFillColorControls() {
   // fill (translucent drawing is always available here). The other filling commands
   // keep the bars their panels laid out: showing more there moves the drawing area.
   const QWidget* ptn = PanelControl(FillPanelForm, "CB_Ptn");
-  if (Main.OpeType == CurveSlot && ptn && !ptn->isHidden() && ptn->parentWidget() != SubPanel(FillPanelForm)) {
+  if (Main.OpeType == OpeSlot::Curve && ptn && !ptn->isHidden() && ptn->parentWidget() != SubPanel(FillPanelForm)) {
     if (QWidget* caption = PanelControl(FillPanelForm, "LB_Poly2")) caption->setVisible(colour);
     for (const char* name : {"BV_Poly3", "LB_Poly4", "CB_Alpha", "LB_Poly5"})
       if (QWidget* w = PanelControl(FillPanelForm, name)) w->setVisible(p != 0);

@@ -10,6 +10,7 @@
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -246,12 +247,22 @@ void TFCadSub::QoiSunCPFinal() {
 
 void TFCadSub::BindFinals() {
   const std::pair<int, void (TFCadSub::*)()> finals[] = {
-      {30, &TFCadSub::QoiLineCutFinal},    {6, &TFCadSub::QoiRectFinal},         {8, &TFCadSub::QoiTextFinal},
-      {9, &TFCadSub::QoiText2Final},       {11, &TFCadSub::QoiDotFinal},         {24, &TFCadSub::Qoi2LineFinal},
-      {25, &TFCadSub::QoiCenterLineFinal}, {16, &TFCadSub::QoiGetInfoFinal},     {27, &TFCadSub::QoiTrimStretchFinal},
-      {29, &TFCadSub::QoiCornerFinal},     {7, &TFCadSub::QoiCircleFinal},       {26, &TFCadSub::QoiDoubleTrackFinal},
-      {22, &TFCadSub::QoiSun3PFinal},      {15, &TFCadSub::QoiChangeFinal},      {28, &TFCadSub::QoiFilletingFinal},
-      {23, &TFCadSub::QoiSunCPFinal},
+      {OpeSlot::LineCut, &TFCadSub::QoiLineCutFinal},
+      {OpeSlot::Rect, &TFCadSub::QoiRectFinal},
+      {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
+      {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
+      {OpeSlot::Point, &TFCadSub::QoiDotFinal},
+      {OpeSlot::DoubleLine, &TFCadSub::Qoi2LineFinal},
+      {OpeSlot::CentreLine, &TFCadSub::QoiCenterLineFinal},
+      {OpeSlot::Info, &TFCadSub::QoiGetInfoFinal},
+      {OpeSlot::Trim, &TFCadSub::QoiTrimStretchFinal},
+      {OpeSlot::Corner, &TFCadSub::QoiCornerFinal},
+      {OpeSlot::Circle, &TFCadSub::QoiCircleFinal},
+      {OpeSlot::Offset, &TFCadSub::QoiDoubleTrackFinal},
+      {OpeSlot::Dimension, &TFCadSub::QoiSun3PFinal},
+      {OpeSlot::Change, &TFCadSub::QoiChangeFinal},
+      {OpeSlot::Fillet, &TFCadSub::QoiFilletingFinal},
+      {OpeSlot::SunCP, &TFCadSub::QoiSunCPFinal},
   };
   for (const auto& f : finals)
     if (TQopeItem* item = Item(f.first)) {

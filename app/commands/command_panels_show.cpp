@@ -11,6 +11,7 @@
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"
 #include "platform/codepage.h"
@@ -260,7 +261,7 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
       break;
     case 101:
       host.Show({"SC_Select_BV_1", "SC_Select_BV_2"});
-      host.Show({"SB_Rep"}, SelectOpe == 13);
+      host.Show({"SB_Rep"}, SelectOpe == OpeSlot::Copy);
       host.Show({"SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete", "SI_Select2_LB_1", "SI_Select2_LB_2",
                  "SI_Select2_LB_3", "SI_Select2_LB_4", "SI_Select2_LB_5", "SI_Select2_BV_1", "SI_Select2_BV_2",
                  "SI_Select2_BV_3", "SI_Select2_CB_MMode", "GE_Pnl_PosXY", "CHB_WRay", "CHB_WStyle",

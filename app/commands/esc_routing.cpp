@@ -3,18 +3,14 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/hatch/hatch_work.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/rich_edit/s_rich_edit.h"
-
-namespace {
-constexpr int MultiTextSlot = 8;
-constexpr int HatchSlot = 33;
-}  // namespace
 
 bool TFCadSub::HoldsInputForEsc() {
   if (NoActiveDrawing()) return false;
-  if (Main.OpeType == HatchSlot) return !(Step == HatchStep::Pick && Main.HcCount == 0);
+  if (Main.OpeType == OpeSlot::Hatch) return !(Step == HatchStep::Pick && Main.HcCount == 0);
   if (Step != 0) return true;
   if (TSRichEdit* box = MTextBox(); box && box->isVisible()) return true;
-  if (Main.OpeType == MultiTextSlot && (!Main.PlacingText.empty() || !PreviewText.empty())) return true;
+  if (Main.OpeType == OpeSlot::MultiText && (!Main.PlacingText.empty() || !PreviewText.empty())) return true;
   return false;
 }

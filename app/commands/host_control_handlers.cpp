@@ -7,6 +7,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/s_check_box.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -116,9 +117,10 @@ void TFCadSub::CHB_SelSnap_AllClick() {
 
 void TFCadSub::PMK_CP_OkClick() {
   if (NoActiveDrawing()) return;
-  if (SelectOpe == 15) {
+  if (SelectOpe == OpeSlot::Change) {
     const int ope = Main.OpeType;
-    if (ope == 8 || ope == 9 || ope == 15 || ope == 37) ClickButton(PanelControl(8, "SC_Update_Ok"));
+    if (ope == OpeSlot::MultiText || ope == OpeSlot::LeaderText || ope == OpeSlot::Change ||
+        ope == OpeSlot::Measure) ClickButton(PanelControl(8, "SC_Update_Ok"));
     return;
   }
   ClickButton(PanelControl(0, "SC_Select_SB_SelOk"));

@@ -10,6 +10,7 @@
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
@@ -49,7 +50,7 @@ QComboBox* GradientCombo(const TFCadSub& Host) { return qobject_cast<QComboBox*>
 
 void TFCadSub::ApplyEditDecimals() {
   ApplyDecimals(*this, LengthEdits, DrawingSettings.DistanceInputDigits);
-  if (Main.OpeType == 28) ApplyDecimals(*this, FilletEdits, DrawingSettings.DistanceInputDigits);
+  if (Main.OpeType == OpeSlot::Fillet) ApplyDecimals(*this, FilletEdits, DrawingSettings.DistanceInputDigits);
   ApplyDecimals(*this, CoordEdits, DrawingSettings.CoordInputDigits);
   ApplyDecimals(*this, AngleEdits, DrawingSettings.AngleInputDigits);
 }
@@ -137,7 +138,7 @@ void TFCadSub::SetKkdHVButtonsEnabled(bool Enable) {
 }
 
 void TFCadSub::UpdateChangePanel() {
-  if (Main.OpeType != 15 || !Main.TB_SubMText) return;
+  if (Main.OpeType != OpeSlot::Change || !Main.TB_SubMText) return;
   const bool textChange = ControlChecked(PanelControl(8, "SC_Update_CHB_SyuMoji")) ||
                           ControlChecked(PanelControl(8, "SC_Update_CHB_Text"));
   Main.TB_SubMText->setVisible((Main.OpeSubMode == 1 || Main.OpeSubMode == 3) && textChange);
@@ -147,10 +148,10 @@ void TFCadSub::ResetStepAfterUndo() {
   if (!CurrentDrawing) return;
   TFCadMDI& d = *CurrentDrawing;
   switch (Main.OpeType) {
-    case 4:
+    case OpeSlot::Line:
       if (Step != 0) ShowPrompt();
       break;
-    case 24: {
+    case OpeSlot::DoubleLine: {
       const bool loaded = d.LastUndoAction == 1;
       if (loaded || (Step != 0 && !ChainStarted)) {
         ChainStarted = false;
@@ -161,7 +162,7 @@ void TFCadSub::ResetStepAfterUndo() {
         if (QWidget* ok = PanelControl(17, "SC_Line_SB_Ok")) ok->setEnabled(false);
       break;
     }
-    case 29:
+    case OpeSlot::Corner:
       if (Step == 0) break;
       d.SetXorPreview(1, 0);
       SetWidgetCursor(d.DrawArea, 18);
@@ -169,7 +170,7 @@ void TFCadSub::ResetStepAfterUndo() {
       Step = 0;
       ShowPrompt();
       break;
-    case 30:
+    case OpeSlot::LineCut:
       if (Step == 0) break;
       SetWidgetCursor(d.DrawArea, 1);
       d.HasSel = 0;

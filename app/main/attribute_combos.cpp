@@ -20,6 +20,7 @@
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/color_combo.h"
+#include "app/window/operation_slot.h"
 #include "components/combos/history_store.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
@@ -509,7 +510,7 @@ void TMainAttributes::AddWidthHistory(const std::string& Text) {
 
 void TMainAttributes::CB_LineColorChange() {
   if (!M.CB_LineColor) return;
-  if (M.OpeType == 0 && M.NoActiveDrawing()) return;
+  if (M.OpeType == OpeSlot::None && M.NoActiveDrawing()) return;
   if (!M.CurrentDrawing) return;
   TFCadMDI& d = *M.CurrentDrawing;
   const int item = M.CB_LineColor->currentIndex();
@@ -537,7 +538,7 @@ void TMainAttributes::CB_LineColorChange() {
   M.RememberedInput.TextUseColSw = d.InpData.TextUseColSw;
   M.RememberedInput.FillUseColSw = d.InpData.FillUseColSw;
   M.RememberedInput.Fill2UseColSw = d.InpData.Fill2UseColSw;
-  if (M.OpeType == 1) d.ApplyAttrToSelection(3);
+  if (M.OpeType == OpeSlot::Select) d.ApplyAttrToSelection(3);
 }
 
 void TMainAttributes::CB_LineColorButtonClickBefore(std::vector<std::string>& CustomList) {

@@ -35,6 +35,7 @@
 #include "app/main/save_dialog_panels.h"
 #include "app/commands/operation_slots.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/file_drop.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -245,7 +246,7 @@ void TFCadMain::BuildToolBars() {
   SB_Save->SetGroupIndex(2);
   SB_Save->SetAllowAllUp(true);
   SB_Save->OnClick = [this](TShineSpeedButton&) {
-    SB_Save->SetDown(OpeType == 39);
+    SB_Save->SetDown(OpeType == OpeSlot::PartsSave);
     SB_SaveClick();
   };
   main->addWidget(SB_Save);
@@ -354,8 +355,8 @@ void TFCadMain::BuildModeButtons() {
   pasteSub->SetAllowAllUp(true);
   pasteSub->setVisible(false);
   pasteSub->OnClick = [this](TShineSpeedButton& Sender) { Sel_OpeBtn(&Sender); };
-  OpeButtons[3] = pasteSub;
-  OpeButtons[39] = SB_Save;
+  OpeButtons[OpeSlot::Paste] = pasteSub;
+  OpeButtons[OpeSlot::PartsSave] = SB_Save;
 }
 
 void TFCadMain::BuildOverview() {
@@ -442,7 +443,7 @@ void TFCadMain::BuildStatusBar() {
 
 void TFCadMain::FillOperationTables() {
   OpeItems.fill(nullptr);
-  OpeItems[0] = &QoiNone;
+  OpeItems[OpeSlot::None] = &QoiNone;
   QoiNone.Name = "QoiNone";
   QoiNone.OnInit = [this](TQopeItem&) { QoiNoneInit(); };
   QoiNone.OnPaint = [this](TQopeItem&) { QoiNonePaint(); };
@@ -461,7 +462,7 @@ void TFCadMain::FillOperationTables() {
 
 void TFCadMain::FormShow() {
   if (FirstShowState == 0) {
-    OpeItems[0] = &QoiNone;
+    OpeItems[OpeSlot::None] = &QoiNone;
     CreateCommandHost();
     FirstShowState = 2;
   }

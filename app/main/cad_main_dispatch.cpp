@@ -13,6 +13,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/grid_cells.h"
+#include "app/window/operation_slot.h"
 #include "app/window/point_mark.h"
 #include "app/window/render/draw_context.h"
 #include "app/window/clipboard/paste_preparation.h"
@@ -75,7 +76,7 @@ void TFCadMain::Set_OpeType(int Index) {
 void TFCadMain::ReselectOpeBtn() {
   QObject* sender = LastOpeButton;
   // A window that becomes active never re-enters a paste: it selects instead.
-  if (sender && sender == OpeButtons[3]) sender = OpeButtons[1];
+  if (sender && sender == OpeButtons[OpeSlot::Paste]) sender = OpeButtons[OpeSlot::Select];
   Sel_OpeBtn(sender);
 }
 
@@ -84,17 +85,17 @@ namespace {
 // properties, the parts save's pick) are the state Esc returns to; they keep their own Esc.
 bool EscLeavesCommand(int Ope) {
   switch (Ope) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 39:
-    case 40: return false;
+    case OpeSlot::None:
+    case OpeSlot::Select:
+    case OpeSlot::DirectSelect:
+    case OpeSlot::Paste:
+    case OpeSlot::Move:
+    case OpeSlot::Copy:
+    case OpeSlot::Delete:
+    case OpeSlot::Change:
+    case OpeSlot::Info:
+    case OpeSlot::PartsSave:
+    case OpeSlot::BlockBase: return false;
     default: return true;
   }
 }
@@ -211,7 +212,8 @@ void MoveWriteAreaMark(TFCadMDI& D, std::int32_t OldArea) {
 // The envelope, the polygon area measure and the polygonal area line keep their
 // pending points in write-area coordinates.
 bool HoldsAreaPoints(const TMainLink& M) {
-  return M.OpeType == 35 || (M.OpeType == 37 && M.MeasureKind == 4) || (M.OpeType == 6 && M.SubMode == 23);
+  return M.OpeType == OpeSlot::Envelope || (M.OpeType == OpeSlot::Measure && M.MeasureKind == 4) ||
+      (M.OpeType == OpeSlot::Rect && M.SubMode == 23);
 }
 
 // The pending points move into the new area's coordinates so that they stay where they

@@ -18,6 +18,7 @@
 #include "app/main/drawing_files.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/grid_cells.h"
+#include "app/window/operation_slot.h"
 #include "app/window/snapshot_tag_lock.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -99,7 +100,7 @@ void TFCadMain::DrawingActivated(TFCadMDI* Window) {
   }
   CurrentDrawing = Window;
   RememberedInput.Assign(Window->InpData);
-  Window->OpeItems[0] = &Window->QoiNone;
+  Window->OpeItems[OpeSlot::None] = &Window->QoiNone;
   SB_Undo->setEnabled(Window->OpeUndo.CanUndo());
   PMK_Undo->setEnabled(Window->OpeUndo.CanUndo());
   SB_Redo->setEnabled(Window->OpeUndo.CanRedo());
@@ -127,7 +128,7 @@ void TFCadMain::ClearDrawingPanels() {
 }
 
 void TFCadMain::EnableDrawingControls(bool Enable) {
-  if (OpeButtons[1] && OpeButtons[1]->isEnabled() == Enable && Activated) return;
+  if (OpeButtons[OpeSlot::Select] && OpeButtons[OpeSlot::Select]->isEnabled() == Enable && Activated) return;
   if (!Enable) {
     SB_Undo->setEnabled(false);
     SB_Redo->setEnabled(false);

@@ -8,6 +8,7 @@
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/clipboard/paste_preparation.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
@@ -72,7 +73,7 @@ void TFCadMain::PMK_ComPasteClick() {
   ClipSets.PlacePending = true;
   PasteViaMenu = true;
   SB_Mode101->SetDown(true);
-  OpeButtons[3]->Click();
+  OpeButtons[OpeSlot::Paste]->Click();
 }
 
 void TFCadMain::PrepareOnePaste() {

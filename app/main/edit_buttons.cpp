@@ -16,6 +16,7 @@
 #include "app/main/edit_buttons.h"
 #include "app/main/selected_curves.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/combos/inplace_combo.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/rich_edit/s_rich_edit.h"
@@ -140,7 +141,7 @@ void TFCadMain::WatchEditShortCuts(QWidget* Edit) {
 
 void TFCadMain::StartPasteMode() {
   SB_Mode101->SetDown(true);
-  OpeButtons[3]->Click();
+  OpeButtons[OpeSlot::Paste]->Click();
 }
 
 void TFCadMain::SB_Mode101Click() { PMK_ComPaste->trigger(); }

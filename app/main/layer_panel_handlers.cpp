@@ -20,6 +20,7 @@
 #include "app/window/drawing_extents.h"
 #include "app/window/grid_cells.h"
 #include "app/window/layer_presence.h"
+#include "app/window/operation_slot.h"
 #include "app/window/selection/selection_states.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/rich_edit/s_rich_edit.h"
@@ -256,7 +257,7 @@ void TFCadMain::SG_LayerMouseDown(int Row, int Col) {
       SetGridImage(g, Row, 1, GridImage::Current);
       d.InpData.Layer = static_cast<std::uint8_t>(layer);
       if (CB_LineColor) CB_LineColor->SetUserColor(1, d.DrawData.Layers[std::size_t(layer)].Color);
-      if (OpeType == 1) d.ApplyAttrToSelection(0);
+      if (OpeType == OpeSlot::Select) d.ApplyAttrToSelection(0);
       break;
     }
     case 2:
@@ -270,7 +271,8 @@ void TFCadMain::SG_LayerMouseDown(int Row, int Col) {
       DropUnselectable();
       d.InvalidateElementIndex();
       d.OpeUndo.Save();
-      if (Col == 2 || OpeType == 1 || OpeType == 13 || OpeType == 14 || OpeType == 15) InvalidateDrawing(d);
+      if (Col == 2 || OpeType == OpeSlot::Select || OpeType == OpeSlot::Copy || OpeType == OpeSlot::Delete ||
+          OpeType == OpeSlot::Change) InvalidateDrawing(d);
       break;
     }
     case 5: {
@@ -579,7 +581,8 @@ int TFCadMain::ComboIndexToLineType(int Index) const {
   return 1;
 }
 
-bool TFCadMain::IsLineColorOpe() const { return OpeType != 8 && OpeType != 9 && OpeType != 15 && OpeType != 37; }
+bool TFCadMain::IsLineColorOpe() const { return OpeType != OpeSlot::MultiText && OpeType != OpeSlot::LeaderText &&
+    OpeType != OpeSlot::Change && OpeType != OpeSlot::Measure; }
 
 // --- Print rate ---
 

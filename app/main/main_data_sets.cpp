@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/window/operation_slot.h"
 #include "app/window/render/draw_context.h"
 #include "app/window/render/element_renderer.h"
 #include "model/entities/entity_extents.h"
@@ -54,7 +55,7 @@ void PaintAreaFrames(TPaintBoxView& Box, TCanvas& C, const TMainDataSet& Set, co
     const std::int32_t right = Box.WorldToLocalX(a.OrgX + A.ShiftX + a.Width);
     const std::int32_t top = Box.WorldToLocalY(a.OrgY + A.ShiftY + a.Height);
     C.Rectangle(left, top, right + 1, bottom + 1);
-    if (!screen || A.OpeType != 17) continue;
+    if (!screen || A.OpeType != OpeSlot::AreaResize) continue;
     const std::int32_t handle = ScreenColour(ScreenColor::ToggleMark);
     C.SetPenColor(handle);
     C.SetBrush({handle, bsSolid});
@@ -84,7 +85,7 @@ void PaintDataSet(TPaintBoxView& Box, const TMainDataSet& Set, const TDataSetPai
   src.Areas = &Set.Areas;
   src.DrawData = &Set.DrawData;
   src.AreaPolys = &Set.AreaPolys;
-  const bool selecting = Args.OpeType == 1 || Args.OpeType == 2;
+  const bool selecting = Args.OpeType == OpeSlot::Select || Args.OpeType == OpeSlot::DirectSelect;
   const std::int32_t count = std::min(Args.Count, Set.Elements.Count());
   for (std::int32_t i = 1; i <= count; ++i) {
     const TCadRec& r = Set.Elements[i];
@@ -108,12 +109,12 @@ void PaintDataSet(TPaintBoxView& Box, const TMainDataSet& Set, const TDataSetPai
 
 bool ShowsWorkingSets(std::uint8_t Ope, std::uint8_t Sub) {
   switch (Ope) {
-    case 25:
-    case 28:
-    case 29: return true;
-    case 22: return Sub != 24 && Sub != 25;
-    case 4: return Sub != 32 && Sub != 33;
-    case 7: return Sub == 10;
+    case OpeSlot::CentreLine:
+    case OpeSlot::Fillet:
+    case OpeSlot::Corner: return true;
+    case OpeSlot::Dimension: return Sub != 24 && Sub != 25;
+    case OpeSlot::Line: return Sub != 32 && Sub != 33;
+    case OpeSlot::Circle: return Sub == 10;
     default: return false;
   }
 }

@@ -10,6 +10,7 @@
 #include "app/main/save_dialog_panels.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_extents.h"
+#include "app/window/operation_slot.h"
 #include "app/window/render/draw_context.h"
 #include "components/view/qpaint_box.h"
 #include "app/window/drawing_painter.h"
@@ -110,8 +111,9 @@ void TFCadMain::PaintMainViewData(int View) {
   args.Paper = &MainPaper;
   args.OpeType = OpeType;
   args.SubMode = SubMode;
-  if (OpeType == 20) args.AlignLine = AlignGuide;
-  if (ClipSets.PlacePending && (OpeType == 1 || OpeType == 2) && args.Count > 0 && ShowPasteBase) args.BaseMark = PasteBase;
+  if (OpeType == OpeSlot::AreaSort) args.AlignLine = AlignGuide;
+  if (ClipSets.PlacePending && (OpeType == OpeSlot::Select || OpeType == OpeSlot::DirectSelect) && args.Count > 0 &&
+      ShowPasteBase) args.BaseMark = PasteBase;
   for (std::size_t k = 0; k < 3; ++k) args.WorkingSets[k] = &CommandMarks.CommandRecs[k];
   // The status bar counts the current drawing's elements, not those of this set.
   if (CurrentDrawing) SetStatusPanel(6, std::to_string(CurrentDrawing->Elements.Count()));

@@ -19,6 +19,7 @@
 #include "app/main/main_controls.h"
 #include "app/main/print_tool.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "app/window/print_render.h"
 #include "components/controls/shine_speed_button.h"
 #include "files/xml_side_file.h"
@@ -30,7 +31,6 @@
 #include "platform/program_path.h"
 
 namespace {
-constexpr int PrintRangeSlot = 43;
 
 // Disables the main window for a long run and refuses a second one meanwhile.
 class TPrintGuard {
@@ -115,7 +115,7 @@ void TPrintTool::SB_PRINTOUTClick() {
     ReadPrintPanel();
     if (Chk_PrintPos->isChecked()) {
       SetPrinterOrientation(ProgramPrinter(), d.Paper.Direction);
-      if (TShineSpeedButton* b = Main.OpeButtons[PrintRangeSlot]) b->Click();
+      if (TShineSpeedButton* b = Main.OpeButtons[OpeSlot::Print]) b->Click();
       return;
     }
   } catch (const std::exception& e) {
@@ -214,7 +214,7 @@ void TPrintTool::PrintFrame() {
     return;
   }
   if (Chk_PrintOutExit->isChecked())
-    if (TShineSpeedButton* select = Main.OpeButtons[1]) select->Click();
+    if (TShineSpeedButton* select = Main.OpeButtons[OpeSlot::Select]) select->Click();
 }
 
 void TPrintTool::SB_PrevClick() {

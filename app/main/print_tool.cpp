@@ -18,6 +18,7 @@
 #include "app/main/cad_main.h"
 #include "app/main/main_controls.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "app/window/print_render.h"
 #include "components/controls/shine_speed_button.h"
 #include "model/environment/main_settings.h"
@@ -258,7 +259,7 @@ void TPrintTool::SB_PrintExitClick(int Tag) {
       UpdatePrintFrame(d);
       break;
     case 99:
-      if (TShineSpeedButton* select = Main.OpeButtons[1]) select->Click();
+      if (TShineSpeedButton* select = Main.OpeButtons[OpeSlot::Select]) select->Click();
       break;
     default: break;
   }

@@ -19,6 +19,7 @@
 #include "app/main/selection_order.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/clipboard/paste_preparation.h"
+#include "app/window/operation_slot.h"
 #include "app/window/selection/element_array_services.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -474,10 +475,10 @@ void TFCadMain::DefineBlockFromSelection(bool Direct) {
     MakeBlockFromSelection();
   } else if (result == mrBlockPickBase) {
     NewBlockName = name;
-    OpeType = 40;
+    OpeType = OpeSlot::BlockBase;
     CadSub->OnBlockBasePoint = [this](double X, double Y) {
       NewBlockBaseX = X, NewBlockBaseY = Y;
-      OpeType = 1;
+      OpeType = OpeSlot::Select;
       DefineBlockFromSelection(false);
     };
     if (auto* k = dynamic_cast<TShineSpeedButton*>(CadSub->PanelControl(0, "SI_Select_SB_KitenSel"))) k->SetDown(true);
@@ -752,7 +753,7 @@ void TFCadMain::N16Click() {
   s.ClipBaseX = s.ClipBaseY = 0;
   s.ClipEnv.Assign(&d.DrawData);
   SelCenterX = SelCenterY = 0;
-  if (CadSub->SelectOpe == 0) CadSub->SelectOpe = 1;
+  if (CadSub->SelectOpe == OpeSlot::None) CadSub->SelectOpe = OpeSlot::Select;
   // Placed in the write area's scale: 1/1 content becomes model size there.
   PrepareOnePaste();
   s.PlacePending = true;

@@ -15,6 +15,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/radio_grid.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/s_check_box.h"
@@ -26,7 +27,6 @@
 #include "platform/float_text.h"
 
 namespace {
-constexpr int DivisionSlot = 31;
 const char* const ModeCaptions[] = {"[中心～頂点 (円に内接)]", "[中心～辺 (円に外接)]", "[辺長を指定 (２頂点)]",
                                     "[任意多角形 (ポリゴン)]"};
 const char* const BaseCaptions[] = {"基点 [頂点]", "基点 [辺中央]"};
@@ -171,7 +171,7 @@ void TFCadSubS13::CB_PolySuChange() {
 }
 
 void TFCadSubS13::CB_PolySuExit() {
-  const std::int32_t least = Host.Main.OpeType == DivisionSlot ? 2 : 3;
+  const std::int32_t least = Host.Main.OpeType == OpeSlot::Division ? 2 : 3;
   std::int32_t n = 0;
   if (!TryStrToInt(ControlText(CB_PolySu), n) || n < least) SetControlText(CB_PolySu, least == 2 ? "2" : "3");
 }

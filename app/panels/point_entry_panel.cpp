@@ -8,6 +8,7 @@
 #include "app/window/main_link.h"
 #include "app/panels/panel_controls.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "components/combos/his_popup_menu.h"
 #include "components/controls/rx_calc_edit.h"
@@ -124,10 +125,11 @@ void TFCadSubS04::ConfirmRow(bool Start) {
   PressAndClick(Find(row.Take));
   const int ope = Host.Main.OpeType;
   if (Start) {
-    const bool fixedRect = ope == 6 && ControlChecked(Host.PanelControl(7, "SI_Rect_SW_Size"));
-    if (fixedRect || ope == 7 || ope == 8 || ope == 11) FocusControl(Find("EB_Zz1X"));
-    else if (ope == 4 || ope == 6 || ope == 9 || ope == 24) FocusControl(Find("EB_Zz2X"));
-  } else if (ope != 9) {
+    const bool fixedRect = ope == OpeSlot::Rect && ControlChecked(Host.PanelControl(7, "SI_Rect_SW_Size"));
+    if (fixedRect || ope == OpeSlot::Circle || ope == OpeSlot::MultiText || ope == OpeSlot::Point) FocusControl(Find("EB_Zz1X"));
+    else if (ope == OpeSlot::Line || ope == OpeSlot::Rect || ope == OpeSlot::LeaderText ||
+        ope == OpeSlot::DoubleLine) FocusControl(Find("EB_Zz2X"));
+  } else if (ope != OpeSlot::LeaderText) {
     FocusControl(Find(Host.Main.ContinuousOn ? "EB_Zz2X" : "EB_Zz1X"));
   }
 }

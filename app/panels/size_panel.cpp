@@ -11,6 +11,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/combos/his_popup_menu.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/rx_switch.h"
@@ -21,7 +22,6 @@
 #include "platform/virtual_keys.h"
 
 namespace {
-constexpr int RectSlot = 6;
 constexpr std::uint8_t RectangleVariant = 22;
 // The nine base points in the order of their numbers: left, centre, right column, each
 // top to bottom.
@@ -126,7 +126,7 @@ void TFCadSubS07::SI_Rect_SW_SizeOn() {
   ShowEndPointRow(false);
   SB_RectKiten->show();
   Host.SettleCommandBars();
-  if (Host.Main.OpeType == RectSlot && Host.Main.SubMode == RectangleVariant) {
+  if (Host.Main.OpeType == OpeSlot::Rect && Host.Main.SubMode == RectangleVariant) {
     Host.Step = 0;
     if (d && d->DrawArea) SetWidgetCursor(d->DrawArea, 0);
   }
@@ -141,7 +141,7 @@ void TFCadSubS07::SI_Rect_SW_SizeOff() {
   SetSizeEntryEnabled(false);
   SB_RectKiten->hide();
   ShowEndPointRow(true);
-  if (Host.Main.OpeType == RectSlot && Host.Main.SubMode == RectangleVariant && d && d->DrawArea)
+  if (Host.Main.OpeType == OpeSlot::Rect && Host.Main.SubMode == RectangleVariant && d && d->DrawArea)
     SetWidgetCursor(d->DrawArea, Host.Step != 0 ? 14 : 13);
   Host.ShowPrompt();
 }

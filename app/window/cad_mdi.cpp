@@ -22,6 +22,7 @@
 #include "app/window/drawing_change_count.h"
 #include "app/window/main_link.h"
 #include "app/window/drawing_painter.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/file_drop.h"
 #include "components/controls/lb_show_hide.h"
 #include "components/rich_edit/s_rich_edit.h"
@@ -312,7 +313,7 @@ void TFCadMDI::FormShow() {
     ItemTableState = 1;
     OpeItems = Main.OpeItems;
   }
-  OpeItems[0] = &QoiNone;
+  OpeItems[OpeSlot::None] = &QoiNone;
   if (ItemTableState == 1) ItemTableState = 2;
 }
 
@@ -322,7 +323,7 @@ void TFCadMDI::FormActivate() {
     SequenceNo = ++Main.ActivationCounter;
     Main.TabsDirty = true;
     Main.ZoomTrackLive = true;
-    OpeItems[0] = &QoiNone;
+    OpeItems[OpeSlot::None] = &QoiNone;
     // Before any operation was chosen the window starts the idle one, whose prompt
     // asks for a choice.
     if (!Main.LastOpeButton) InitOpe();
@@ -371,7 +372,7 @@ void TFCadMDI::PlaceTextBox() {
   if (!box) return;
   QWidget* parent = box->parentWidget();
   if (parent != Pnl_MDIBase && parent != Main.pnl_SubMText && parent != Main.MTextBoxHome) box->Lines.Clear();
-  if (Main.OpeType != 1 && Main.OpeType != 8 && Main.OpeType != 9) return;
+  if (Main.OpeType != OpeSlot::Select && Main.OpeType != OpeSlot::MultiText && Main.OpeType != OpeSlot::LeaderText) return;
   if (parent != Pnl_MDIBase) {
     const bool shown = !box->isHidden();
     box->setParent(Pnl_MDIBase);

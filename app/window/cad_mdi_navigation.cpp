@@ -12,6 +12,7 @@
 #include "app/window/cad_mdi.h"
 #include "app/window/key_shift.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "app/window/view_record.h"
@@ -91,7 +92,7 @@ void TFCadMDI::DrawAreaKeyDown(std::uint16_t Key, TShiftState Shift) {
     case VK_CONTROL: {
       keyInput();
       const int ope = Main.OpeType;
-      if ((ope == 1 || ope == 2) && WidgetCursorId(&box) != CursorNearBase) {
+      if ((ope == OpeSlot::Select || ope == OpeSlot::DirectSelect) && WidgetCursorId(&box) != CursorNearBase) {
         double ox = 0, oy = 0;
         AreaOrigin(SelFrame.AreaNo, ox, oy, Areas);
         const double px = LeftDragging ? Input.DragStartX : Input.CurX;

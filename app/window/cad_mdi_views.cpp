@@ -14,6 +14,7 @@
 #include "app/window/drawing_change_count.h"
 #include "app/window/drawing_extents.h"
 #include "app/window/drawing_painter.h"
+#include "app/window/operation_slot.h"
 #include "app/window/overview_picture.h"
 #include "app/window/pending_redraw.h"
 #include "components/controls/shine_speed_button.h"
@@ -222,7 +223,8 @@ void TFCadMDI::DrawAreaMouseDown(int, int) {
 void TFCadMDI::DrawAreaMouseMove(int X, int Y) {
   if (Main.CurrentDrawing == this && !DrawArea->hasFocus() && isActiveWindow()) {
     const int ope = Main.OpeType;
-    if (ope != 8 && ope != 9 && ope != 10 && !(ope == 15 && Main.SubMode == 3)) DrawArea->setFocus();
+    if (ope != OpeSlot::MultiText && ope != OpeSlot::LeaderText && ope != OpeSlot::SingleText &&
+        !(ope == OpeSlot::Change && Main.SubMode == 3)) DrawArea->setFocus();
   }
   DispatchInput(FindView(DrawArea));
   ShowCursorPos(X, Y);
@@ -243,12 +245,13 @@ void TFCadMDI::DrawAreaKeyUp(std::uint16_t Key) {
   }
   if (Key != VK_SHIFT) return;
   const int ope = Main.OpeType;
-  if (ope == 1 || ope == 2) {
+  if (ope == OpeSlot::Select || ope == OpeSlot::DirectSelect) {
     Main.ShiftAnchor[0] = Main.ShiftAnchor[1] = 0;
     Main.ShiftAnchorSet = false;
   }
   if (!Main.ShiftLatch) return;
-  if (ope == 4 || ope == 5 || ope == 6 || ope == 9 || ope == 24 || ope == 35 || ope == 37) {
+  if (ope == OpeSlot::Line || ope == OpeSlot::Curve || ope == OpeSlot::Rect || ope == OpeSlot::LeaderText ||
+      ope == OpeSlot::DoubleLine || ope == OpeSlot::Envelope || ope == OpeSlot::Measure) {
     Main.InputConstraints.AngleStep = Main.SavedAngleStep;
     Main.InputConstraints.AngleStepOn = Main.SavedAngleStepOn;
   } else if (DrawArea) {
@@ -298,7 +301,7 @@ void TFCadMDI::PaintView(int View) {
   data.PendingRecs = &Main.InputPoints;
   data.PendingCount = Main.InputPointCount;
   // The hatch command's boundary stays on show while it is picked and confirmed.
-  if (Main.OpeType == 33) {
+  if (Main.OpeType == OpeSlot::Hatch) {
     data.PendingRecs = &Main.HcRecs;
     data.PendingCount = Main.HcCount;
   }
@@ -544,7 +547,7 @@ void TFCadMDI::DrawAreaPaint() {
   // A whole repaint while a change notes its box: what the change did may lie outside.
   if (view == 1 && ChangeBoxArmed) OverviewDamageWhole = true;
   RepaintView(view);
-  if (PreviewRestore && Main.OpeType != 30) SetXorPreview(view, 2);
+  if (PreviewRestore && Main.OpeType != OpeSlot::LineCut) SetXorPreview(view, 2);
   PreviewRestore = 1;
   Main.RepaintMark = 0;
   // Rulers follow the view, in the base area's scale when the grid asks for it.
@@ -604,7 +607,8 @@ void TFCadMDI::UpdateZoomDisplays(int) {
     Main.pntOver->ZoomArea(x1 - d, y1 - d, x2 + d, y2 + d, false);
   }
   // The text box over the drawing sizes its characters by the view's scale.
-  if (auto* box = dynamic_cast<TSRichEdit*>(Main.MTextBox.data()); box && Main.OpeType != 15 && Main.OpeType != 37)
+  if (auto* box = dynamic_cast<TSRichEdit*>(Main.MTextBox.data()); box && Main.OpeType != OpeSlot::Change &&
+      Main.OpeType != OpeSlot::Measure)
     box->SetScale(DrawArea->Scale());
   if (Main.pntOver && Main.CurrentDrawing == this) Main.pntOver->Invalidate();
 }

@@ -1,4 +1,5 @@
 #include "app/window/drawing_painter.h"
+#include "app/window/operation_slot.h"
 #include "app/window/painted_rect.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ void DrawAreaFrames(TPaintBoxView& Box, const TDrawingPaintData& D) {
     c.MoveTo(right - 5, top + 7);
     c.LineTo(right, top - 2);
     DrawArcW(c, Box, Box.LocalToWorldX(right), Box.LocalToWorldY(top), Box.LocalToWorldLen(2), 0, 1, 0, 0);
-    if (D.OpeType == 17) {
+    if (D.OpeType == OpeSlot::AreaResize) {
       c.SetPenColor(InvertColour(BackgroundColour()));
       c.SetBrush({ScreenColour(ScreenColor::ToggleMark), bsSolid});
       const std::int32_t mx = (left + right) / 2, my = (top + bottom) / 2;
@@ -178,19 +179,19 @@ void CommandMarks(TPaintBoxView& Box, const TDrawingPaintData& D) {
   c.SetPenStyle(psSolid);
   c.SetBrushStyle(bsClear);
   const std::int32_t count = D.Elements ? D.Elements->Count() : 0;
-  if (D.OpeType == 20 && D.RefSegment) {
+  if (D.OpeType == OpeSlot::AreaSort && D.RefSegment) {
     c.SetPenWidth(1);
     c.SetPenColor(ScreenColour(ScreenColor::Selected));
     DrawLineW(c, Box, D.RefSegment[0], D.RefSegment[1], D.RefSegment[2], D.RefSegment[3]);
   }
-  if (D.SelMany && (D.OpeType == 1 || D.OpeType == 2) && count > 0 && D.HasSelection && D.SelFrame) {
+  if (D.SelMany && (D.OpeType == OpeSlot::Select || D.OpeType == OpeSlot::DirectSelect) && count > 0 && D.HasSelection && D.SelFrame) {
     c.SetPenWidth(1);
     c.SetPenColor(ScreenColour(ScreenColor::MoveBase));
     double ox = 0, oy = 0;
     if (D.Areas) AreaOrigin(D.SelFrame->AreaNo, ox, oy, *D.Areas);
     DrawSelFrame(Box, c, *D.SelFrame, ox, oy);
   }
-  if ((D.OpeType == 30 || D.OpeType == 31) && count > 0 && D.HasSelection && D.CutPoint) {
+  if ((D.OpeType == OpeSlot::LineCut || D.OpeType == OpeSlot::Division) && count > 0 && D.HasSelection && D.CutPoint) {
     c.SetPenWidth(2);
     c.SetPenColor(ScreenColour(ScreenColor::Selected));
     DrawXMark(Box, c, 6, D.CutPoint[0], D.CutPoint[1]);
@@ -208,7 +209,7 @@ void ScreenBackground(TPaintBoxView& Box, const TDrawingPaintData& D) {
     PaintGrid(Box, D, false);
     if (D.DrawData && D.DrawData->GridRec.SubShown == 1) PaintGrid(Box, D, true);
   }
-  if (D.Paper && D.OpeType == 43 && D.Marks && D.Marks->PrintToolShown)
+  if (D.Paper && D.OpeType == OpeSlot::Print && D.Marks && D.Marks->PrintToolShown)
     DrawPrintRangePaper(Box, *D.Paper, D.Marks->PrintFrame);
   else if (D.Paper)
     DrawPaper(Box, *D.Paper);
@@ -230,7 +231,8 @@ void DrawRecordSet(TPaintBoxView& Box, const TDrawingPaintData& D, const TAry_Ca
 }
 
 bool JoinsMeasuredPoints(const TDrawingPaintData& D) {
-  return D.OpeType == 35 || (D.OpeType == 37 && D.MeasureKind == 4) || (D.OpeType == 6 && D.SubMode == 23);
+  return D.OpeType == OpeSlot::Envelope || (D.OpeType == OpeSlot::Measure && D.MeasureKind == 4) ||
+      (D.OpeType == OpeSlot::Rect && D.SubMode == 23);
 }
 
 bool ShowsCommandRecords(const TDrawingPaintData& D) {
@@ -279,7 +281,7 @@ void DrawPendingRecords(TPaintBoxView& Box, const TDrawingPaintData& D, const TD
     }
   }
   // A polygon being measured shows its closing edge dotted, in the pending look's pen.
-  if (D.OpeType == 37 && D.MeasureKind == 4 && n > 1 && D.Areas) {
+  if (D.OpeType == OpeSlot::Measure && D.MeasureKind == 4 && n > 1 && D.Areas) {
     const TCadRec& first = (*D.PendingRecs)[1];
     const TCadRec& last = (*D.PendingRecs)[n];
     double fx = 0, fy = 0, lx = 0, ly = 0;
@@ -298,7 +300,7 @@ void DrawCommandRecordSets(TPaintBoxView& Box, const TDrawingPaintData& D, const
                            TPaintOutcome& Outcome) {
   if (!D.Marks || !ShowsCommandRecords(D)) return;
   D.Marks->CommandRecordsPending = false;
-  const bool frameSelected = (D.OpeType == 1 || D.OpeType == 2) && D.SelOne;
+  const bool frameSelected = (D.OpeType == OpeSlot::Select || D.OpeType == OpeSlot::DirectSelect) && D.SelOne;
   for (const TAry_CadRec& set : D.Marks->CommandRecs) DrawRecordSet(Box, D, set, Own, frameSelected, Outcome);
 }
 
@@ -473,7 +475,7 @@ TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
   src.Areas = Data.Areas;
   src.DrawData = Data.DrawData;
   src.AreaPolys = Data.AreaPolys;
-  const bool frameSelected = (Data.OpeType == 1 || Data.OpeType == 2) && Data.SelOne;
+  const bool frameSelected = (Data.OpeType == OpeSlot::Select || Data.OpeType == OpeSlot::DirectSelect) && Data.SelOne;
   if (Data.Elements) PaintElements(Box, Data, src, frameSelected, outcome);
   if (screen) {
     DrawPendingRecords(Box, Data, src, outcome);

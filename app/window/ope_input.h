@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "app/window/operation_slot.h"
+
 struct TOpeInput {
   std::uint8_t View = 0;
   std::uint8_t XorView = 0;
@@ -33,9 +35,6 @@ constexpr std::int32_t Alt = 64;
 constexpr std::int32_t Key = 65536;
 }  // namespace OpeEvent
 
-// The operation slots, and the numbers of the slots the code tests by number.
-constexpr int OpeSlotCount = 45;
-constexpr std::uint8_t OpeSelect = 1, OpeLine = 4, OpeCurve = 5, OpeRect = 6, OpeCircle = 7, OpeMText = 8,
-                       OpeText2 = 9, OpeText3 = 10, OpeMove = 12, OpeCopy = 13, OpeProperty = 16, OpeNewArea = 21,
-                       OpeDim = 22, OpeTrim = 27, OpeMeasure = 37;
+// The size of the tables indexed by operation slot.
+constexpr int OpeSlotCount = OpeSlot::Count;
 constexpr std::uint8_t TrimFreeEnd = 20;  // the trim command's variant that stretches a free end

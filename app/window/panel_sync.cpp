@@ -12,6 +12,7 @@
 #include "app/window/color_combo.h"
 #include "app/window/grid_cells.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/sjis_string.h"
@@ -231,7 +232,7 @@ void TFCadMDI::CopyStylesToMain() {
 }
 
 bool TFCadMDI::ApplyAttrToSelection(int Kind) {
-  if (Main.OpeType != 1) return false;
+  if (Main.OpeType != OpeSlot::Select) return false;
   bool changed = false;
   for (TCadRec& r : Elements) {
     if (r.Attr.Tag == 0) continue;

@@ -5,7 +5,8 @@ file's folder may use. The libraries below the user-interface components use no 
 widgets: given Qt's widget header folder, an include of one of its headers there fails
 too, and given the build's compile commands, so does a compile of those libraries that
 sees the widget headers (a link to Qt's widget library hands them on). Prints each
-offending file and line; exits 1 when there is one.
+offending file and line; exits 1 when there is one. The operation slots are numbered
+in one header alone: a constant of a slot's number declared anywhere else fails too.
 
 Usage: check_include_order.py SOURCE_ROOT [--qt-widgets DIR] [--compile-commands FILE]
        check_include_order.py --self-test   (checks the checker on a small made-up tree)
@@ -83,22 +84,26 @@ def widget_headers(folder):
     return {name for name in os.listdir(folder) if "." not in name}
 
 
+def sources(root, tops):
+    """(top folder, path, path relative to root with /) of each source file under tops."""
+    for top in tops:
+        for folder, _, names in os.walk(os.path.join(root, top)):
+            for name in sorted(names):
+                if name.endswith((".h", ".cpp", ".hpp", ".inc")):
+                    path = os.path.join(folder, name)
+                    yield top, path, os.path.relpath(path, root).replace(os.sep, "/")
+
+
 def widget_includes(root, widgets):
     """Includes of a Qt widget header (<QtWidgets/...>, or a name in widgets) in the
     widget-free libraries' folders."""
     found = []
-    for top in WIDGETLESS_FOLDERS:
-        for folder, _, names in os.walk(os.path.join(root, top)):
-            for name in sorted(names):
-                if not name.endswith((".h", ".cpp", ".hpp", ".inc")):
-                    continue
-                path = os.path.join(folder, name)
-                rel = os.path.relpath(path, root).replace(os.sep, "/")
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for number, line in enumerate(f, 1):
-                        m = SYSTEM_INCLUDE.match(line)
-                        if m and (m.group(1).startswith("QtWidgets/") or m.group(1) in widgets):
-                            found.append(f"{rel}:{number}: {top} uses no Qt widgets but includes <{m.group(1)}>")
+    for top, path, rel in sources(root, WIDGETLESS_FOLDERS):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = SYSTEM_INCLUDE.match(line)
+                if m and (m.group(1).startswith("QtWidgets/") or m.group(1) in widgets):
+                    found.append(f"{rel}:{number}: {top} uses no Qt widgets but includes <{m.group(1)}>")
     return found
 
 
@@ -121,6 +126,29 @@ def widget_compiles(commands_file):
     for target in WIDGETLESS_TARGETS:
         if target not in seen:
             found.append(f"{commands_file}: no compile command of {target}")
+    return found
+
+
+# The one header that numbers the operation slots, and a constant declared elsewhere
+# whose name marks it as a slot's number (PointSlot, LineOpe, OpeLine) given a number.
+SLOT_HEADER = "app/window/operation_slot.h"
+SLOT_FOLDERS = ["app", "tests"]
+CONSTANTS = re.compile(r"\bconstexpr\s+[\w:]+\s+([^;{}()]*);")
+SLOT_NAME = re.compile(r"(?:^|,)\s*(\w*Slot|\w+Ope|Ope[A-Z]\w*)\s*=\s*\d+\s*(?=,|$)")
+
+
+def slot_constants(root):
+    """Constants of an operation slot's number declared outside the slot header."""
+    found = []
+    for _, path, rel in sources(root, SLOT_FOLDERS):
+        if rel == SLOT_HEADER:
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for m in CONSTANTS.finditer(text):
+            for n in SLOT_NAME.finditer(m.group(1)):
+                line = text.count("\n", 0, m.start()) + 1
+                found.append(f"{rel}:{line}: {n.group(1)} numbers an operation slot outside {SLOT_HEADER}")
     return found
 
 
@@ -192,9 +220,10 @@ def self_test():
             if bool(found) != refused or (found and not found[0].startswith(source + ":3:")):
                 failures.append(f"{source} including {header}: expected {'refused' if refused else 'accepted'}, got {found}")
     failures += widget_self_test()
+    failures += slot_self_test()
     for f in failures:
         print(f)
-    total = len(cases) + len(WIDGET_INCLUDE_CASES) + len(WIDGET_COMPILE_CASES)
+    total = len(cases) + len(WIDGET_INCLUDE_CASES) + len(WIDGET_COMPILE_CASES) + len(SLOT_CASES)
     print(f"{total - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
@@ -216,6 +245,37 @@ WIDGET_COMPILE_CASES = {
     ("kv_model", "-DQT_GUI_LIB -isystem /usr/include/qt6/QtGui"): False,
     ("kv_components", "-DQT_WIDGETS_LIB -isystem /usr/include/qt6/QtWidgets"): False,
 }
+
+
+# (file, its text): refused?
+SLOT_CASES = {
+    ("app/commands/point/a.cpp", "constexpr int PointSlot = 11;\nint Step = 0;"): True,
+    ("app/commands/a.cpp", "constexpr std::uint8_t Cursor = 3, MoveSlot = 12;"): True,
+    ("app/commands/a.cpp", "constexpr std::uint8_t SelectSlot = 1,\n                       ChangeSlot = 15;"): True,
+    ("app/commands/line/a.cpp", "constexpr int LineOpe = 4;"): True,
+    ("app/window/a.h", "constexpr std::uint8_t OpeLine = 4;"): True,
+    ("tests/app/a_test.cpp", "constexpr int MeasureSlot = 37;"): True,
+    ("app/window/operation_slot.h", "constexpr std::uint8_t Point = 11;\nconstexpr int PointSlot = 11;"): False,
+    ("app/window/a.h", "constexpr int OpeSlotCount = OpeSlot::Count;"): False,
+    ("app/commands/a.cpp", "constexpr std::uint8_t OpenRunEnd = 2, FilledRunEnd = 4;"): False,
+    ("app/commands/a.cpp", "constexpr int StretchTag = 55;\nstd::uint8_t FOwnSlot = 0;"): False,
+}
+
+
+def slot_self_test():
+    import tempfile
+
+    failures = []
+    for (source, text), refused in SLOT_CASES.items():
+        with tempfile.TemporaryDirectory() as root:
+            path = os.path.join(root, source)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("#include <cstdint>\n\n" + text + "\n")
+            found = slot_constants(root)
+            if bool(found) != refused or (found and not found[0].startswith(source + ":3:")):
+                failures.append(f"{source} declaring {text!r}: expected {'refused' if refused else 'accepted'}, got {found}")
+    return failures
 
 
 def widget_self_test():
@@ -269,14 +329,15 @@ def main():
             options[name] = args[at + 1]
             del args[at : at + 2]
     root = args[0] if args else "."
-    found = violations(root)
+    found = violations(root) + slot_constants(root)
     if "--qt-widgets" in options:
         found += widget_includes(root, widget_headers(options["--qt-widgets"]))
     if "--compile-commands" in options:
         found += widget_compiles(options["--compile-commands"])
     for v in found:
         print(v)
-    print(f"{len(found)} include(s) against the order or use(s) of Qt widgets below the components")
+    print(f"{len(found)} include(s) against the order, use(s) of Qt widgets below the components"
+          " or slot number(s) outside the slot header")
     return 1 if found else 0
 
 

@@ -10,6 +10,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
 #include "foundation/system_helpers.h"
@@ -20,7 +21,6 @@
 #include "platform/cursors.h"
 
 namespace {
-constexpr int ResizeSlot = 17, MoveSlot = 18, DeleteSlot = 19, SortSlot = 20, AddSlot = 21;
 constexpr int DefaultCursor = 0, FrameSlideCursor = 1, PinCursor = 6, DeleteCursor = 7, AreaFirstCursor = 30;
 constexpr double NoFrame = -999999.0;
 constexpr double AlignReach = 65535.0;
@@ -46,7 +46,6 @@ int GripCursor(std::uint8_t Handle) {
 
 std::int32_t AreaCount(const TFCadMDI& D) { return static_cast<std::int32_t>(D.Areas.size()) - 1; }
 
-
 // The line element (1-based) in sheet coordinates.
 TLine2D SheetLine(const TFCadMDI& D, std::int32_t Index) {
   const TCadRec& r = D.Elements[Index];
@@ -70,11 +69,11 @@ TLine2D Extended2(const TLine2D& L) {
 void TFCadSub::StartAreaCommand(int Slot) {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  const bool grips = Slot == ResizeSlot || Slot == MoveSlot;
+  const bool grips = Slot == OpeSlot::AreaResize || Slot == OpeSlot::AreaMove;
   ApplyEditDecimals();
   if (d.DrawArea) d.DrawArea->EnableDblClick = false;
   Main.OpeSubMode = 0;
-  SetDrawCursor(Slot == DeleteSlot ? DeleteCursor : DefaultCursor);
+  SetDrawCursor(Slot == OpeSlot::AreaDelete ? DeleteCursor : DefaultCursor);
   d.LeftDragging = false;
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
   if (grips) {
@@ -85,23 +84,23 @@ void TFCadSub::StartAreaCommand(int Slot) {
     AreaHandle = 0;
   }
   Main.OpeType = static_cast<std::uint8_t>(Slot);
-  if (Slot == ResizeSlot && d.DrawArea) d.DrawArea->Invalidate();
+  if (Slot == OpeSlot::AreaResize && d.DrawArea) d.DrawArea->Invalidate();
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Work.PreviewHidden = false;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
   PreviewShape = TXorShape();
   CursorShape = TXorShape();
-  if (Slot == ResizeSlot) SetFrame(*this, 0);
+  if (Slot == OpeSlot::AreaResize) SetFrame(*this, 0);
   AreaFrameShown = false;
   Step = 0;
-  if (Slot == MoveSlot && d.PlaceNewArea && AreaCount(d) >= 1) {
+  if (Slot == OpeSlot::AreaMove && d.PlaceNewArea && AreaCount(d) >= 1) {
     Step = 2;
     AreaIndex = AreaCount(d);
     AreaHandle = 9;
     SetDrawCursor(PinCursor);
   }
-  if (Slot == SortSlot) {
+  if (Slot == OpeSlot::AreaSort) {
     AlignRefRec = AlignRefArea = 0;
     Main.CommandMarks.HasRefSegment = false;
   }
@@ -110,10 +109,10 @@ void TFCadSub::StartAreaCommand(int Slot) {
   if (TQopeItem* item = Item(Slot)) ShowCommandPanels(*item);
 }
 
-void TFCadSub::QoiAreaResizeInit() { StartAreaCommand(ResizeSlot); }
-void TFCadSub::QoiAreaMoveInit() { StartAreaCommand(MoveSlot); }
-void TFCadSub::QoiAreaDeleteInit() { StartAreaCommand(DeleteSlot); }
-void TFCadSub::QoiAreaSortInit() { StartAreaCommand(SortSlot); }
+void TFCadSub::QoiAreaResizeInit() { StartAreaCommand(OpeSlot::AreaResize); }
+void TFCadSub::QoiAreaMoveInit() { StartAreaCommand(OpeSlot::AreaMove); }
+void TFCadSub::QoiAreaDeleteInit() { StartAreaCommand(OpeSlot::AreaDelete); }
+void TFCadSub::QoiAreaSortInit() { StartAreaCommand(OpeSlot::AreaSort); }
 
 void TFCadSub::QoiAreaAddInit() {
   if (NoActiveDrawing()) return;
@@ -128,7 +127,7 @@ void TFCadSub::QoiAreaAddInit() {
   if (QWidget* name = PanelControl(14, "Area_Add_CB_Name")) SetControlText(name, "");
   Main.OpeSubMode = 0;
   Main.InputConstraints.AngleStepOn = false;
-  Main.OpeType = AddSlot;
+  Main.OpeType = OpeSlot::AreaAdd;
   Step = 0;
   SetDrawCursor(AreaFirstCursor);
   d.DrawSelectedAsNormal();
@@ -137,7 +136,7 @@ void TFCadSub::QoiAreaAddInit() {
   CursorShape = TXorShape();
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(AddSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::AreaAdd)) ShowCommandPanels(*item);
   Main.ContinuousOn = false;
 }
 
@@ -201,7 +200,7 @@ void TFCadSub::ApplyAreaEdit() {
     TCadCutArea& a = d.Areas[std::size_t(AreaIndex)];
     const double x1 = AreaFrame[0], y1 = AreaFrame[1], x2 = AreaFrame[2], y2 = AreaFrame[3];
     double dx = 0, dy = 0;
-    if (Main.OpeType == ResizeSlot) {
+    if (Main.OpeType == OpeSlot::AreaResize) {
       dx = a.OrgX - x1, dy = a.OrgY - y1;
     } else {
       dx = x1 - a.OrgX, dy = y1 - a.OrgY;
@@ -234,7 +233,7 @@ void TFCadSub::QoiAreaResizeInput() {
   TQPaintBox& box = *d.DrawArea;
   const TCommandSnap snap = SnapSearch(Main.SnapMask, true);
   const TPoint2D S{snap.X, snap.Y}, Q{d.Input.CurX, d.Input.CurY};
-  const bool resize = Main.OpeType == ResizeSlot;
+  const bool resize = Main.OpeType == OpeSlot::AreaResize;
   const std::int32_t e = d.Input.Event;
   const bool held = AreaIndex >= 1 && AreaIndex <= AreaCount(d);
   switch (e) {
@@ -414,7 +413,7 @@ void TFCadSub::QoiAreaResizeFinal() {
   TFCadMDI& d = *CurrentDrawing;
   d.LeftDragging = false;
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
-  const bool aligning = Main.OpeType == SortSlot;
+  const bool aligning = Main.OpeType == OpeSlot::AreaSort;
   Main.OpeType = 0;
   if (aligning) {
     // The reference line is no longer drawn once the command ends.
@@ -442,11 +441,11 @@ void TFCadSub::BindAreaCommands() {
     void (TFCadSub::*Input)();
     void (TFCadSub::*Final)();
   } items[] = {
-      {ResizeSlot, &TFCadSub::QoiAreaResizeInit, &TFCadSub::QoiAreaResizeInput, &TFCadSub::QoiAreaResizeFinal},
-      {MoveSlot, &TFCadSub::QoiAreaMoveInit, &TFCadSub::QoiAreaResizeInput, &TFCadSub::QoiAreaResizeFinal},
-      {DeleteSlot, &TFCadSub::QoiAreaDeleteInit, &TFCadSub::QoiAreaDeleteInput, &TFCadSub::QoiAreaResizeFinal},
-      {SortSlot, &TFCadSub::QoiAreaSortInit, &TFCadSub::QoiAreaSortInput, &TFCadSub::QoiAreaResizeFinal},
-      {AddSlot, &TFCadSub::QoiAreaAddInit, &TFCadSub::QoiRectInput, &TFCadSub::QoiAreaAddFinal},
+      {OpeSlot::AreaResize, &TFCadSub::QoiAreaResizeInit, &TFCadSub::QoiAreaResizeInput, &TFCadSub::QoiAreaResizeFinal},
+      {OpeSlot::AreaMove, &TFCadSub::QoiAreaMoveInit, &TFCadSub::QoiAreaResizeInput, &TFCadSub::QoiAreaResizeFinal},
+      {OpeSlot::AreaDelete, &TFCadSub::QoiAreaDeleteInit, &TFCadSub::QoiAreaDeleteInput, &TFCadSub::QoiAreaResizeFinal},
+      {OpeSlot::AreaSort, &TFCadSub::QoiAreaSortInit, &TFCadSub::QoiAreaSortInput, &TFCadSub::QoiAreaResizeFinal},
+      {OpeSlot::AreaAdd, &TFCadSub::QoiAreaAddInit, &TFCadSub::QoiRectInput, &TFCadSub::QoiAreaAddFinal},
   };
   for (const auto& i : items)
     if (TQopeItem* item = Item(i.Slot)) {

@@ -13,6 +13,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/rx_switch.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int CentreLineSlot = 25;
 constexpr int NoCursor = 0, PickCursor = 18, SecondPickCursor = 19, FirstPointCursor = 13, NextPointCursor = 14;
 namespace CentreStep {
 constexpr std::uint8_t LineA = 0, LineB = 1, Start = 2, End = 3;
@@ -51,7 +51,7 @@ void MarkPicked(TFCadMDI& D, std::int32_t Index) {
 void TFCadSub::QoiCenterLineInit() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  Main.OpeType = CentreLineSlot;
+  Main.OpeType = OpeSlot::CentreLine;
   Main.OpeSubMode = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false, d.DrawArea->EnableDblClick = false;
   SetDrawCursor(NoCursor);
@@ -75,7 +75,7 @@ void TFCadSub::QoiCenterLineInit() {
   ShowPrompt();
   HideCommandPanels();
   ResetDistancePanel(*this);
-  if (TQopeItem* item = Item(CentreLineSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::CentreLine)) ShowCommandPanels(*item);
   if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(1, "SI_Line_SW_Dist"))) Main.FixedValueOn = sw->StateOn();
   Main.InputConstraints.FixedDistanceOn = Main.FixedValueOn;
 }

@@ -12,6 +12,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/radio_grid.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"
@@ -25,7 +26,6 @@
 #include "platform/float_text.h"
 
 namespace {
-constexpr int CircleSlot = 7;
 constexpr std::uint8_t FirstSub = 5, TangentSub = 10, TangentRow = 5;
 constexpr int FirstCursor = 13, SecondCursor = 14, ThirdCursor = 15, PickCursor = 18;
 constexpr std::int32_t EscKey = OpeEvent::Key + 27, F2Key = OpeEvent::Key + 113;
@@ -139,7 +139,7 @@ void TFCadSub::QoiCircleInit() {
   Main.FixedValueOn = false;
   Main.InputConstraints.FixedAngleOn = false;
   Main.InputConstraints.AngleStepOn = false;
-  Main.OpeType = CircleSlot;
+  Main.OpeType = OpeSlot::Circle;
   Step = 0;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
@@ -156,7 +156,7 @@ void TFCadSub::QoiCircleInit() {
   for (const char* name : {"SI_Arc_EB_R", "SB_PMH_R"})
     if (QWidget* w = PanelControl(11, name)) w->setEnabled(false);
   SetEditEnabledLook(PanelControl(11, "SI_Arc_EB_R"), false);
-  if (TQopeItem* item = Item(CircleSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Circle)) ShowCommandPanels(*item);
   if (auto* grid = dynamic_cast<TRadioGrid*>(PanelControl(11, "SG_ArcCom")); grid && grid->OnRowChanged)
     grid->OnRowChanged(*grid, ArcRow);
   else ArcRowChosen(ArcRow);

@@ -6,6 +6,7 @@
 #include "app/commands/dialog_launchers.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int CompassSlot = 38;
 constexpr long double CompassDegToRad = PiExt / 180;
 const char* const CompassLetter = "Ｎ";
 const char* const CompassFace = "ＭＳ ゴシック";
@@ -124,5 +124,5 @@ TPoint2D CompassLetterPoint(const TPoint2D& C, double D, double Angle) {
 
 void BindCompassCommand(TFCadSub& H) {
   TFCadSub* host = &H;
-  if (TQopeItem* item = H.Item(CompassSlot)) item->OnInput = [host](TQopeItem&) { QoiCompassMarkInput(*host); };
+  if (TQopeItem* item = H.Item(OpeSlot::Compass)) item->OnInput = [host](TQopeItem&) { QoiCompassMarkInput(*host); };
 }

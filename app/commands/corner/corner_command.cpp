@@ -9,12 +9,12 @@
 #include "app/commands/corner/pick_marks.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_extents.h"
 #include "model/geometry/rect2d.h"
 
 namespace {
-constexpr int CornerSlot = 29;
 constexpr int IdleCursor = 18, SecondPickCursor = 19;
 const TSnapSet LinesAndArcs = SnapBit(cStLine) | SnapBit(cStArc);
 }  // namespace
@@ -63,7 +63,7 @@ void TFCadSub::QoiCornerInit() {
   Main.InputConstraints.FixedAngleOn = false;
   Main.OpeSubMode = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Main.OpeType = CornerSlot;
+  Main.OpeType = OpeSlot::Corner;
   Work.PreviewHidden = false;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
@@ -73,7 +73,7 @@ void TFCadSub::QoiCornerInit() {
   SetDrawCursor(IdleCursor);
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(CornerSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Corner)) ShowCommandPanels(*item);
 }
 
 void TFCadSub::QoiCornerInput() {

@@ -13,6 +13,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/radio_grid.h"
 #include "components/controls/shine_speed_button.h"
 #include "app/window/render/element_renderer.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int CurveSlot = OpeCurve;
+constexpr int CurveSlot = OpeSlot::Curve;
 constexpr int FirstPointCursor = 13;
 constexpr int AnchorMargin = 10;
 constexpr int ResamplePixels = 15;
@@ -681,7 +682,7 @@ void TFCadSub::BindCurveAndHatchCommands() {
     curve->OnInput = [this](TQopeItem&) { QoiCurveInput(); };
     curve->OnFinal = [this](TQopeItem&) { QoiCurveFinal(); };
   }
-  if (TQopeItem* hatch = Item(33)) {
+  if (TQopeItem* hatch = Item(OpeSlot::Hatch)) {
     hatch->OnInit = [this](TQopeItem&) { QoiHatchInit(); };
     hatch->OnInput = [this](TQopeItem&) { QoiHatchInput(); };
     hatch->OnFinal = [this](TQopeItem&) { QoiHatchFinal(); };

@@ -27,7 +27,7 @@
 using namespace DimSub;
 
 namespace {
-constexpr int DimSlot = OpeDim;
+constexpr int DimSlot = OpeSlot::Dimension;
 
 // Every kind button of the main window enabled (the form's lent ones are never disabled).
 void EnableMainSunButtons(TMainLink& Main) {

@@ -13,6 +13,7 @@
 #include "app/panels/command_panels.h"
 #include "app/panels/panel_hooks.h"
 #include "app/panels/panel_values.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/rx_calc_edit.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -25,7 +26,6 @@
 #include "platform/beep.h"
 
 namespace {
-constexpr int DivisionSlot = 31;
 constexpr int IdleCursor = 1, StartCursor = 13, EndCursor = 14, PickCursor = 18;
 constexpr double Pi = 3.14159265358979323846;
 const std::vector<std::string> CommandBarPanels = {"pnl_Div1", "pnl_Div2"};
@@ -70,7 +70,7 @@ void TFCadSub::QoiDivisionInit() {
   Step = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   SetDrawCursor(IdleCursor);
-  Main.OpeType = DivisionSlot;
+  Main.OpeType = OpeSlot::Division;
   Work.PreviewHidden = false;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
@@ -79,7 +79,7 @@ void TFCadSub::QoiDivisionInit() {
   Work.DragRect = {EmptyAnchor, EmptyAnchor};
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(DivisionSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Division)) ShowCommandPanels(*item);
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
 

@@ -9,6 +9,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/s_check_box.h"
 #include "components/view/qpaint_box.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int DoubleLineSlot = 24;
 constexpr int StartCursor = 8, FirstPointCursor = 13, NextPointCursor = 14;
 namespace DoubleStep {
 constexpr std::uint8_t Start = 0, End = 1, AngleReference = cStepAngleRef;
@@ -78,7 +78,7 @@ TPoint2D SheetEnd(const TFCadMDI& D, const TCadRec& R, bool Start) {
 void TFCadSub::Qoi2LineInit() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  Main.OpeType = DoubleLineSlot;
+  Main.OpeType = OpeSlot::DoubleLine;
   Main.OpeSubMode = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false, d.DrawArea->EnableDblClick = false;
   SetDrawCursor(StartCursor);
@@ -110,7 +110,7 @@ void TFCadSub::Qoi2LineInit() {
   SetControlValue(PanelControl(12, "SI_EB_Haba"), Main.WideLineWidth);
   d.InpData.DoubleLineWidth = ControlValue(PanelControl(12, "SI_EB_Haba"), Main.WideLineWidth);
   Main.DoubleLineCore = ControlValue(PanelControl(12, "SI_EB_Offs"), Main.DoubleLineCore);
-  if (TQopeItem* item = Item(DoubleLineSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::DoubleLine)) ShowCommandPanels(*item);
   Main.FixedValueOn = SwitchOn(*this, 1, "SI_Line_SW_Dist");
   Main.InputConstraints.FixedDistanceOn = Main.FixedValueOn;
   Main.InputConstraints.AngleStepOn = SwitchOn(*this, 2, "GE_SW_SnapAng");

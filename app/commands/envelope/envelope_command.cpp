@@ -10,6 +10,7 @@
 #include "app/commands/work/edit_picks.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
@@ -19,7 +20,6 @@
 #include "platform/cursors.h"
 
 namespace {
-constexpr int EnvelopeSlot = 35;
 constexpr int IdleCursor = 12;
 constexpr int MeasureRows = 2;
 
@@ -29,7 +29,7 @@ void EnableOk(TFCadSub& H, bool On) {
 }  // namespace
 
 void TFCadSub::BindEnvelopeCommand() {
-  if (TQopeItem* item = Item(EnvelopeSlot)) {
+  if (TQopeItem* item = Item(OpeSlot::Envelope)) {
     item->OnInit = [this](TQopeItem&) { QoiHourakuInit(); };
     item->OnInput = [this](TQopeItem&) { QoiHourakuInput(); };
     item->OnFinal = [this](TQopeItem&) { QoiHourakuFinal(); };
@@ -48,7 +48,7 @@ void TFCadSub::QoiHourakuInit() {
   Main.OpeSubMode = 0;
   Main.InputConstraints.AngleStepOn = false;
   Main.InputConstraints.FixedAngle = 0;
-  Main.OpeType = EnvelopeSlot;
+  Main.OpeType = OpeSlot::Envelope;
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   ApplyEditDecimals();
   Step = 0;
@@ -61,7 +61,7 @@ void TFCadSub::QoiHourakuInit() {
   PreviewShape2 = TXorShape();
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(EnvelopeSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Envelope)) ShowCommandPanels(*item);
   Main.ContinuousOn = false;
   if (QWidget* ok = FindPanelControl(0, "SC_Param_Ok")) ok->setEnabled(false);
   d.ShowCurrentColor(Main.IsLineColorOpe());
@@ -94,7 +94,7 @@ bool TFCadSub::ApplyEnvelopeFrame(const TList_Point3D& Frame) {
 void TFCadSub::SC_Houraku_OkClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  if (Main.OpeType != EnvelopeSlot) return;
+  if (Main.OpeType != OpeSlot::Envelope) return;
   SetDrawCursor(crHourGlass);
   const TPoint2D o = AreaOriginOf(d, d.WriteArea);
   TList_Point3D frame;

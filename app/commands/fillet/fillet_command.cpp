@@ -12,6 +12,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/radio_grid.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/shine_speed_button.h"
@@ -23,7 +24,6 @@
 #include "platform/beep.h"
 
 namespace {
-constexpr int FilletSlot = 28;
 constexpr int IdleCursor = 18, SecondPickCursor = 19;
 constexpr std::uint8_t FirstKind = 42, LastKind = 45;
 
@@ -86,7 +86,7 @@ void TFCadSub::QoiFilletingInit() {
     d.DrawArea->EnableDblClick = false;
     d.DrawArea->QPDragDraw = false;
   }
-  Main.OpeType = FilletSlot;
+  Main.OpeType = OpeSlot::Fillet;
   if (Main.OpeSubMode < FirstKind || Main.OpeSubMode > LastKind) {
     Main.OpeSubMode = DrawingSettings.KeepSubCommand ? Main.LastFilletSubMode : FirstKind;
     if (Main.OpeSubMode < FirstKind || Main.OpeSubMode > LastKind) Main.OpeSubMode = FirstKind;
@@ -108,7 +108,7 @@ void TFCadSub::QoiFilletingInit() {
   SetDrawCursor(IdleCursor);
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(FilletSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Fillet)) ShowCommandPanels(*item);
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
 

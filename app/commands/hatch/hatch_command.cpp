@@ -10,6 +10,7 @@
 #include "app/commands/work/snap_search_into.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/pending_redraw.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int HatchSlot = 33;
 constexpr int PickCursor = 18, SecondPickCursor = 19, BasePointCursor = 10;
 constexpr std::uint16_t FirstBoundaryStyle = 21, BoundaryStyle = 20;
 constexpr double BoundaryBoxMark = 99999.0;
@@ -322,7 +322,7 @@ void PickBoundaryElement(TFCadSub& H, const TCommandSnap& Snap) {
     H.Step = HatchStep::Confirmed;
     m.OpeSubMode = HatchConfirmedSubMode;
     H.HideCommandPanels();
-    if (TQopeItem* item = H.Item(HatchSlot)) H.ShowCommandPanels(*item);
+    if (TQopeItem* item = H.Item(OpeSlot::Hatch)) H.ShowCommandPanels(*item);
     H.ShowPrompt();
   }
 }
@@ -350,7 +350,7 @@ void TFCadSub::StartHatchPick() {
   TFCadMDI& d = *CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
   SetDrawCursor(PickCursor);
-  Main.OpeType = HatchSlot;
+  Main.OpeType = OpeSlot::Hatch;
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
@@ -372,14 +372,14 @@ void TFCadSub::ConfirmHatchBoundary() {
   Step = HatchStep::Confirmed;
   Main.OpeSubMode = HatchConfirmedSubMode;
   HideCommandPanels();
-  if (TQopeItem* item = Item(HatchSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Hatch)) ShowCommandPanels(*item);
   ShowPrompt();
 }
 
 void TFCadSub::QoiHatchInit() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  Main.OpeType = HatchSlot;
+  Main.OpeType = OpeSlot::Hatch;
   EnsureSubPanel(10);
   LendControls(10, CommandBarControls, Main.Pnl_SubCmd);
   LendControls(10, InputBarControls(), Main.pnl_SubInp);
@@ -393,7 +393,7 @@ void TFCadSub::QoiHatchInit() {
   EnableAuto(*this);
   StartHatchPick();
   HideCommandPanels();
-  if (TQopeItem* item = Item(HatchSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Hatch)) ShowCommandPanels(*item);
   ShowPrompt();
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
@@ -439,7 +439,7 @@ void TFCadSub::QoiHatchInput() {
         StartHatchPick();
         ShowPrompt();
         HideCommandPanels();
-        if (TQopeItem* item = Item(HatchSlot)) ShowCommandPanels(*item);
+        if (TQopeItem* item = Item(OpeSlot::Hatch)) ShowCommandPanels(*item);
         EnableOk(*this, false);
         EnableAuto(*this);
       }
@@ -457,7 +457,7 @@ void TFCadSub::QoiHatchInput() {
 }
 
 void TFCadSub::DropHatchBoundary() {
-  if (NoActiveDrawing() || Main.OpeType != HatchSlot) return;
+  if (NoActiveDrawing() || Main.OpeType != OpeSlot::Hatch) return;
   TFCadMDI& d = *CurrentDrawing;
   const bool confirmed = Step == HatchStep::Confirmed;
   d.SetXorPreview(1, XorMode::Hide);
@@ -466,7 +466,7 @@ void TFCadSub::DropHatchBoundary() {
   StartHatchPick();
   if (confirmed) {
     HideCommandPanels();
-    if (TQopeItem* item = Item(HatchSlot)) ShowCommandPanels(*item);
+    if (TQopeItem* item = Item(OpeSlot::Hatch)) ShowCommandPanels(*item);
   }
   EnableOk(*this, false);
   EnableAuto(*this);

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int LineSlot = OpeLine;
+constexpr int LineSlot = OpeSlot::Line;
 constexpr std::uint8_t FreeLine = 32, SquareLine = 33, LastTangent = TangentLine::AtAngle;
 using TangentLine::FirstPointCursor;
 using TangentLine::PickCursor;

@@ -11,6 +11,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/rx_switch.h"
 #include "foundation/geometry2d.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int LineOpe = 4, RectOpe = 6, CircleOpe = 7, TextOpe = 8, LeaderOpe = 9, SimpleTextOpe = 10,
-              PointOpe = 11, DoubleLineOpe = 24;
 constexpr int NextPointCursor = 14;
 constexpr double DegToRad = M_PI / 180.0;
 
@@ -66,9 +65,9 @@ void TFCadSub::TakeTypedStartPoint() {
   if (!ReadRow(*this, "EB_Zz1X", "EB_Zz1Y", x, y)) return;
   const TPoint2D s = WriteAreaToSheet(*this, x, y);
   const int ope = Main.OpeType;
-  const bool fixedRect = ope == RectOpe && ControlChecked(PanelControl(7, "SI_Rect_SW_Size"));
+  const bool fixedRect = ope == OpeSlot::Rect && ControlChecked(PanelControl(7, "SI_Rect_SW_Size"));
 
-  if ((ope == LineOpe || ope == LeaderOpe || ope == DoubleLineOpe || ope == RectOpe) && Step == 1) {
+  if ((ope == OpeSlot::Line || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine || ope == OpeSlot::Rect) && Step == 1) {
     // The first point moves; the rubber band follows the mouse from it.
     d.SetXorPreview(1, XorMode::Hide);
     Work.BasePoint = s;
@@ -76,12 +75,12 @@ void TFCadSub::TakeTypedStartPoint() {
     ReplayMove(*this);
     return;
   }
-  if (ope == LineOpe || ope == LeaderOpe || ope == DoubleLineOpe || (ope == RectOpe && !fixedRect)) {
+  if (ope == OpeSlot::Line || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine || (ope == OpeSlot::Rect && !fixedRect)) {
     if (Step != 0) return;
     Work.BasePoint = s;
     FirstPoint = s;
     ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", nullptr);
-    if (ope == RectOpe) Work.HitList.fill(0), SnapKind = cStNone;
+    if (ope == OpeSlot::Rect) Work.HitList.fill(0), SnapKind = cStNone;
     PreviewShape = TXorShape();
     SetDrawCursor(NextPointCursor);
     Zz2EnableChange(true);
@@ -89,7 +88,7 @@ void TFCadSub::TakeTypedStartPoint() {
     ShowPrompt();
     return;
   }
-  if (ope == RectOpe) {
+  if (ope == OpeSlot::Rect) {
     if (Step != 0) return;
     // The fixed-size rectangle at its base point, as a click places it; the preview's
     // cursor position must not stand in for the typed point.
@@ -101,7 +100,7 @@ void TFCadSub::TakeTypedStartPoint() {
     d.Input.Event = event;
     return;
   }
-  if (ope == CircleOpe) {
+  if (ope == OpeSlot::Circle) {
     double fixedRadius = 0;
     if (Step == 0 && ArcRow == 0 && FixedRadiusOn(fixedRadius) &&
         !(ArcRatio == 1.0 && ControlChecked(PanelControl(11, "SI_Arc_SB_RKiten")))) {
@@ -133,12 +132,12 @@ void TFCadSub::TakeTypedStartPoint() {
     }
     return;
   }
-  if (ope == TextOpe || ope == SimpleTextOpe) {
+  if (ope == OpeSlot::MultiText || ope == OpeSlot::SingleText) {
     Work.BasePoint = s;
     if (TypedTextPointHook) TypedTextPointHook(ope, s, false);
     return;
   }
-  if (ope == PointOpe) {
+  if (ope == OpeSlot::Point) {
     Work.BasePoint = s;
     Work.HitList.fill(0);
     SnapKind = cStNone;
@@ -158,7 +157,7 @@ void TFCadSub::TakeTypedEndPoint() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   const int ope = Main.OpeType;
-  if (Step != 1 || !(ope == LineOpe || ope == RectOpe || ope == LeaderOpe || ope == DoubleLineOpe)) return;
+  if (Step != 1 || !(ope == OpeSlot::Line || ope == OpeSlot::Rect || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine)) return;
   double x = 0, y = 0;
   if (!ReadRow(*this, "EB_Zz2X", "EB_Zz2Y", x, y)) return;
   d.SetXorPreview(1, XorMode::Hide);
@@ -168,7 +167,7 @@ void TFCadSub::TakeTypedEndPoint() {
     y += start.Y;
   }
   const TPoint2D end = WriteAreaToSheet(*this, x, y);
-  if (ope == LeaderOpe) {
+  if (ope == OpeSlot::LeaderText) {
     // The bend point, handed to the leader text command (which checks S = E itself).
     if (TypedTextPointHook) TypedTextPointHook(ope, end, true);
     if (Step == 1) d.SetXorPreview(1, XorMode::Show);  // refused: the rubber line stays
@@ -184,9 +183,9 @@ void TFCadSub::TakeTypedEndPoint() {
   Work.EndPoint = end;
   Work.HitList = mouse.HitList;
   switch (ope) {
-    case LineOpe: AcceptLineEnd(end.X, end.Y, mouse, true); break;
-    case DoubleLineOpe: CommitDoubleLineSegment(); break;
-    case RectOpe: {
+    case OpeSlot::Line: AcceptLineEnd(end.X, end.Y, mouse, true); break;
+    case OpeSlot::DoubleLine: CommitDoubleLineSegment(); break;
+    case OpeSlot::Rect: {
       // Shift squaring belongs to a dragged corner, not to a typed one.
       const bool latch = Main.ShiftLatch;
       Main.ShiftLatch = false;
@@ -235,12 +234,12 @@ void TFCadSub::BindLineEditingCommands() {
   OnTakeStartPoint = [this] { TakeTypedStartPoint(); };
   OnTakeEndPoint = [this] { TakeTypedEndPoint(); };
   const std::pair<int, std::pair<void (TFCadSub::*)(), void (TFCadSub::*)()>> commands[] = {
-      {24, {&TFCadSub::Qoi2LineInit, &TFCadSub::Qoi2LineInput}},
-      {25, {&TFCadSub::QoiCenterLineInit, &TFCadSub::QoiCenterLineInput}},
-      {29, {&TFCadSub::QoiCornerInit, &TFCadSub::QoiCornerInput}},
-      {27, {&TFCadSub::QoiTrimStretchInit, &TFCadSub::QoiTrimStretchInput}},
-      {28, {&TFCadSub::QoiFilletingInit, &TFCadSub::QoiFilletingInput}},
-      {30, {&TFCadSub::QoiLineCutInit, &TFCadSub::QoiLineCutInput}},
+      {OpeSlot::DoubleLine, {&TFCadSub::Qoi2LineInit, &TFCadSub::Qoi2LineInput}},
+      {OpeSlot::CentreLine, {&TFCadSub::QoiCenterLineInit, &TFCadSub::QoiCenterLineInput}},
+      {OpeSlot::Corner, {&TFCadSub::QoiCornerInit, &TFCadSub::QoiCornerInput}},
+      {OpeSlot::Trim, {&TFCadSub::QoiTrimStretchInit, &TFCadSub::QoiTrimStretchInput}},
+      {OpeSlot::Fillet, {&TFCadSub::QoiFilletingInit, &TFCadSub::QoiFilletingInput}},
+      {OpeSlot::LineCut, {&TFCadSub::QoiLineCutInit, &TFCadSub::QoiLineCutInput}},
   };
   for (const auto& c : commands)
     if (TQopeItem* item = Item(c.first)) {

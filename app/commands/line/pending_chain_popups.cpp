@@ -10,6 +10,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_extents.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int LineSlot = 4, DoubleLineSlot = 24;
 constexpr int FirstPointCursor = 13;
 constexpr std::uint8_t OpenRunEnd = 2, FilledRunEnd = 4;
 constexpr int MeasureRowsKept = 4;
@@ -82,7 +82,7 @@ void TFCadSub::BuildChainPopups() {
 void TFCadSub::CommitPendingPolyline() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  if (Main.OpeType == DoubleLineSlot) {
+  if (Main.OpeType == OpeSlot::DoubleLine) {
     d.SetXorPreview(1, XorMode::Hide);
     Step = 0;
     Zz1EnableChange(true);
@@ -92,7 +92,7 @@ void TFCadSub::CommitPendingPolyline() {
     ShowPrompt();
     return;
   }
-  if (Main.OpeType == LineSlot && Main.InputPointCount > 0) {
+  if (Main.OpeType == OpeSlot::Line && Main.InputPointCount > 0) {
     d.SetXorPreview(1, XorMode::Hide);
     const std::int32_t first = d.Elements.Count() + 1;
     AppendChainRun(d, PendingVertices(Main, d, false), OpenRunEnd, InputAttrBlock(), HasGradient());

@@ -10,6 +10,7 @@
 #include "app/commands/trim/trim_extend.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
 #include "foundation/system_helpers.h"
@@ -19,7 +20,6 @@
 #include "platform/beep.h"
 
 namespace {
-constexpr int LineCutSlot = 30;
 constexpr int IdleCursor = 1, PointACursor = 16, SplitCursor = 29, PointBCursor = 17;
 
 bool Valid(const TFCadMDI& D, std::int32_t I) { return I >= 1 && I <= D.Elements.Count(); }
@@ -71,7 +71,7 @@ void TFCadSub::QoiLineCutInit() {
   Main.CommandMarks.HasCutPoint = false;
   LineCutCursor = false;
   SetDrawCursor(IdleCursor);
-  Main.OpeType = LineCutSlot;
+  Main.OpeType = OpeSlot::LineCut;
   Work.PreviewHidden = false;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
@@ -80,7 +80,7 @@ void TFCadSub::QoiLineCutInit() {
   Work.DragRect = {EmptyAnchor, EmptyAnchor};
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(LineCutSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::LineCut)) ShowCommandPanels(*item);
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
 

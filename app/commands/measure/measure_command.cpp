@@ -13,6 +13,7 @@
 #include "app/commands/work/command_work.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int MeasureSlot = 37;
 constexpr int MeasureCursor = 23;
 namespace MStep {
 constexpr std::uint8_t First = 0, Next = 1, Third = 2, Text = 77, Table = 79;
@@ -61,7 +61,7 @@ void DropGridRow(QTableWidget* Grid, int Keep) {
 }  // namespace
 
 void TFCadSub::BindMeasureCommand() {
-  if (TQopeItem* item = Item(MeasureSlot)) {
+  if (TQopeItem* item = Item(OpeSlot::Measure)) {
     item->OnInput = [this](TQopeItem&) { QoiMeasureInput(); };
     item->OnFinal = [this](TQopeItem&) { QoiMeasureFinal(); };
   }
@@ -81,7 +81,7 @@ void TFCadSub::StartMeasure() {
   Main.InputConstraints.FixedAngleOn = false;
   Main.InputConstraints.AngleStepOn = false;
   SetDrawCursor(MeasureCursor);
-  Main.OpeType = MeasureSlot;
+  Main.OpeType = OpeSlot::Measure;
   Work.PreviewHidden = false;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
@@ -92,7 +92,7 @@ void TFCadSub::StartMeasure() {
   Step = MStep::First;
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(MeasureSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Measure)) ShowCommandPanels(*item);
   d.SetXorPreview(1, XorMode::Hide);
   if (d.DrawArea) d.DrawArea->Repaint();
   WriteMeasureHeader();

@@ -12,6 +12,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/render/element_renderer.h"
 #include "components/controls/radio_grid.h"
 #include "components/controls/rx_switch.h"
@@ -25,7 +26,6 @@
 #include "platform/codepage.h"
 
 namespace {
-constexpr int OffsetSlot = 26;
 constexpr std::uint8_t MoveMode = 12, CopyMode = 13;
 constexpr std::uint8_t PickStep = 0, PlaceStep = 5;
 constexpr int PickCursor = 18, PlaceCursor = 19;
@@ -125,7 +125,7 @@ void TFCadSub::QoiDoubleTrackInit() {
   }
   EnableModeButtons(Main, Main.OpeSubMode);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Main.OpeType = OffsetSlot;
+  Main.OpeType = OpeSlot::Offset;
   Work.PreviewHidden = false;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
@@ -141,7 +141,7 @@ void TFCadSub::QoiDoubleTrackInit() {
   if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(1, "SI_Line_SW_Dist")); sw && sw->StateOn()) sw->click();
   Main.FixedValueOn = false;
   Main.InputConstraints.FixedDistanceOn = false;
-  if (TQopeItem* item = Item(OffsetSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Offset)) ShowCommandPanels(*item);
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
 
@@ -372,8 +372,8 @@ void TFCadSub::RepeatOffset() {
 void TFCadSub::BindOffsetDivisionOverlap() {
   OnOffsetRepeat = [this] { RepeatOffset(); };
   const std::pair<int, std::pair<void (TFCadSub::*)(), void (TFCadSub::*)()>> commands[] = {
-      {OffsetSlot, {&TFCadSub::QoiDoubleTrackInit, &TFCadSub::QoiDoubleTrackInput}},
-      {31, {&TFCadSub::QoiDivisionInit, &TFCadSub::QoiDivisionInput}},
+      {OpeSlot::Offset, {&TFCadSub::QoiDoubleTrackInit, &TFCadSub::QoiDoubleTrackInput}},
+      {OpeSlot::Division, {&TFCadSub::QoiDivisionInit, &TFCadSub::QoiDivisionInput}},
   };
   for (const auto& c : commands)
     if (TQopeItem* item = Item(c.first)) {
@@ -381,8 +381,8 @@ void TFCadSub::BindOffsetDivisionOverlap() {
       item->OnInit = [this, init](TQopeItem&) { (this->*init)(); };
       item->OnInput = [this, input](TQopeItem&) { (this->*input)(); };
     }
-  if (TQopeItem* item = Item(31)) item->OnFinal = [this](TQopeItem&) { QoiDivisionFinal(); };
-  if (TQopeItem* item = Item(36)) {
+  if (TQopeItem* item = Item(OpeSlot::Division)) item->OnFinal = [this](TQopeItem&) { QoiDivisionFinal(); };
+  if (TQopeItem* item = Item(OpeSlot::Overlap)) {
     item->OnInit = [this](TQopeItem&) { QoiOverlapInit(); };
     item->OnInput = [](TQopeItem&) {};
   }

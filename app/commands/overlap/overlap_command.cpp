@@ -13,6 +13,7 @@
 #include "app/dialogs/cad_progress.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/render/render_shared.h"
 #include "components/view/qpaint_box.h"
 #include "model/environment/message_box.h"
@@ -21,7 +22,6 @@
 #include "platform/message_box.h"
 
 namespace {
-constexpr int OverlapSlot = 36;
 
 // The main window takes no input while the run lets events through, and a second run
 // cannot start inside the first; both end with the run, also on an error.
@@ -55,7 +55,7 @@ void TFCadSub::QoiOverlapInit() {
   }
   Main.OpeSubMode = 0;
   SetDrawCursor(0);
-  Main.OpeType = OverlapSlot;
+  Main.OpeType = OpeSlot::Overlap;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
   CursorShape = TXorShape();
@@ -63,7 +63,7 @@ void TFCadSub::QoiOverlapInit() {
   Step = 0;
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(OverlapSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Overlap)) ShowCommandPanels(*item);
 }
 
 void TFCadSub::SI_Select_SB_OverlapClick() {

@@ -8,6 +8,7 @@
 #include "app/commands/preview/preview_pen.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/selection/element_array_services.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/block_content.h"
@@ -21,7 +22,6 @@
 
 namespace {
 constexpr double DegToRad = M_PI / 180.0;
-constexpr std::uint8_t OffsetSlot = 26;
 }  // namespace
 
 void TFCadSub::SB_RepClick() {
@@ -32,7 +32,7 @@ void TFCadSub::SB_RepClick() {
   d.RepOffsetX += d.RepStepX;
   d.RepOffsetY += d.RepStepY;
   // The offset command repeats its own element through its hook.
-  if (Main.OpeType == OffsetSlot) {
+  if (Main.OpeType == OpeSlot::Offset) {
     if (OnOffsetRepeat) OnOffsetRepeat();
     return;
   }

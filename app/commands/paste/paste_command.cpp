@@ -17,6 +17,7 @@
 #include "app/window/cad_mdi.h"
 #include "app/window/clipboard/paste_preparation.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/s_check_box.h"
 #include "components/controls/shine_speed_button.h"
@@ -31,16 +32,14 @@
 #include "platform/cursors.h"
 
 namespace {
-constexpr std::uint8_t SelectSlot = 1, DirectSelectSlot = 2, PasteSlot = 3, MoveSlot = 12, CopySlot = 13,
-                       DeleteSlot = 14, PartsSaveSlot = 39, BlockBaseSlot = 40;
 constexpr std::uint8_t DimensionPlaceStep = 5, DimensionPickMode = 4;
 constexpr double DegToRad = M_PI / 180.0;
 // The dimension placement's "no value yet" for its point and its radius.
 constexpr double NoPreviewValue = -88888888.0, NoPreviewScale = -8888888.0;
 
 bool SelectFamilySlot(std::uint8_t Ope) {
-  return Ope == SelectSlot || Ope == DirectSelectSlot || Ope == MoveSlot || Ope == CopySlot || Ope == DeleteSlot ||
-         Ope == 15 || Ope == PartsSaveSlot || Ope == BlockBaseSlot;
+  return Ope == OpeSlot::Select || Ope == OpeSlot::DirectSelect || Ope == OpeSlot::Move || Ope == OpeSlot::Copy || Ope == OpeSlot::Delete ||
+         Ope == OpeSlot::Change || Ope == OpeSlot::PartsSave || Ope == OpeSlot::BlockBase;
 }
 // The first element of the set is a circle or arc (an arc or angle dimension).
 bool RoundFirst(const TAry_CadRec& Recs) {
@@ -89,7 +88,7 @@ void ClickModeButton(TFCadSub& H, const char* Name) {
 // --- Binding ---
 
 void TFCadSub::BindPasteCommand() {
-  if (TQopeItem* item = Item(PasteSlot)) {
+  if (TQopeItem* item = Item(OpeSlot::Paste)) {
     item->OnInit = [this](TQopeItem&) { QoiSelect2Init(); };
     item->OnFinal = [this](TQopeItem&) { QoiSelect2Final(); };
     item->OnInput = [this](TQopeItem&) { QoiSelectInput(); };
@@ -168,7 +167,7 @@ void TFCadSub::QoiSelect2Init() {
     if (QWidget* w = FindPanelControl(0, name)) w->setEnabled(false);
   Step = cStepPlace;
   HideCommandPanels();
-  if (TQopeItem* item = Item(PasteSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Paste)) ShowCommandPanels(*item);
   TClipSets& s = Main.ClipSets;
   // A paste from the menus places the copied set by the base point it was copied at
   // (already converted to the write area's scale when the set was prepared).
@@ -344,7 +343,7 @@ bool TFCadSub::PlacementStepInput(const TCommandSnap& Snap) {
   const std::int32_t ev = d.Input.Event;
   const bool click = ev == 1 || ev == 9 || ev == 33 || ev == 41 || ev == 65 || ev == 97;
   if (Step == 0 || Step == cStepFileBase || Step == cStepBlockBase) {
-    if (click && (SelectOpe != SelectSlot || Main.OpeType == BlockBaseSlot || Step != 0)) BasePointClick(Snap);
+    if (click && (SelectOpe != OpeSlot::Select || Main.OpeType == OpeSlot::BlockBase || Step != 0)) BasePointClick(Snap);
     return IsMoveEvent(ev) ? false : true;
   }
   if (Step == cStepMirror) {
@@ -415,11 +414,11 @@ void TFCadSub::CommitPlacement() {
   TClipSets& s = Main.ClipSets;
   d.SetXorPreview(1, XorMode::Hide);
   BuildPlacementCopies();
-  const bool append = (Step == DimensionPlaceStep && Main.OpeType == CopySlot) ||
-                      (Step == cStepPlace && SelectOpe == CopySlot) ||
-                      (!PasteReplacesSource && Step == cStepPlace && Main.OpeType == PasteSlot &&
-                       (SelectOpe == SelectSlot || SelectOpe == DirectSelectSlot || SelectOpe == CopySlot ||
-                        SelectOpe == DeleteSlot));
+  const bool append = (Step == DimensionPlaceStep && Main.OpeType == OpeSlot::Copy) ||
+                      (Step == cStepPlace && SelectOpe == OpeSlot::Copy) ||
+                      (!PasteReplacesSource && Step == cStepPlace && Main.OpeType == OpeSlot::Paste &&
+                       (SelectOpe == OpeSlot::Select || SelectOpe == OpeSlot::DirectSelect || SelectOpe == OpeSlot::Copy ||
+                        SelectOpe == OpeSlot::Delete));
   const bool typedRelative = TypedRelativePosition();
   InvalidateSelectionFrame();
   if (append) {
@@ -467,8 +466,8 @@ void TFCadSub::CommitPlacement() {
     d.DrawArea->Invalidate();
     d.DrawArea->update();
   }
-  const bool goOn = Main.OpeType == PasteSlot &&
-                    (SelectOpe == CopySlot || ((SelectOpe == SelectSlot || SelectOpe == DirectSelectSlot) &&
+  const bool goOn = Main.OpeType == OpeSlot::Paste &&
+                    (SelectOpe == OpeSlot::Copy || ((SelectOpe == OpeSlot::Select || SelectOpe == OpeSlot::DirectSelect) &&
                                                (Sel.DragMode == DragMode::Copy || Main.PasteViaMenu)));
   PasteReplacesSource = false;
   if (!goOn) {
@@ -494,16 +493,16 @@ void TFCadSub::ReturnFromPaste() {
   d.SelExists = d.HasSelection() ? 1 : 0;
   UpdateSelectionButtons();
   switch (SelectOpe) {
-    case MoveSlot:
+    case OpeSlot::Move:
       Main.SubModePreset = 2;
       ClickModeButton(*this, "SB_Mode20");
       break;
-    case CopySlot:
+    case OpeSlot::Copy:
       Main.SubModePreset = 2;
       ClickModeButton(*this, "SB_Mode21");
       break;
-    case DeleteSlot: ClickModeButton(*this, "SB_Mode22"); break;
-    case PartsSaveSlot:
+    case OpeSlot::Delete: ClickModeButton(*this, "SB_Mode22"); break;
+    case OpeSlot::PartsSave:
       // The export menu's parts item starts the parts save again; the save button's
       // own click would save the drawing.
       Main.SubModePreset = 2;
@@ -542,7 +541,7 @@ void TFCadSub::BasePointClick(const TCommandSnap& Snap) {
   if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SI_Select_SB_KitenSel"))) b->SetDown(false);
   StartSelectPick();
   switch (Main.OpeType) {
-    case MoveSlot:
+    case OpeSlot::Move:
       if (d.OpeUndo.Count() == 0) d.OpeUndo.Save();
       if (!d.CopySelection(false, true)) return;
       StoreClipAreaScale();
@@ -550,7 +549,7 @@ void TFCadSub::BasePointClick(const TCommandSnap& Snap) {
       Main.SelCenterY = Snap.Y - o.Y;
       Main.StartPasteMode();
       break;
-    case CopySlot:
+    case OpeSlot::Copy:
       if (!d.CopySelection(false, true)) return;
       StoreClipAreaScale();
       ClearClipMarks();
@@ -558,14 +557,14 @@ void TFCadSub::BasePointClick(const TCommandSnap& Snap) {
       Main.SelCenterY = Snap.Y - o.Y;
       Main.StartPasteMode();
       break;
-    case PartsSaveSlot:
+    case OpeSlot::PartsSave:
       // The selection is written as a parts file whose origin is the clicked point.
       Main.ExportSelectedParts(Main.SelCenterX, Main.SelCenterY);
       d.DrawSelectedAsNormal();
       d.ClearSelectFlags();
       break;
-    case BlockBaseSlot:
-      Main.OpeType = SelectSlot;
+    case OpeSlot::BlockBase:
+      Main.OpeType = OpeSlot::Select;
       if (OnBlockBasePoint) OnBlockBasePoint(Snap.X, Snap.Y);
       break;
     default: break;
@@ -603,7 +602,7 @@ void TFCadSub::MirrorClick(const TCommandSnap& Snap) {
             : TPoint2D{a.X + 1, a.Y};
   }
   const double angle = std::atan2(b.Y - a.Y, b.X - a.X) / DegToRad;
-  const bool copy = Main.OpeType == CopySlot;
+  const bool copy = Main.OpeType == OpeSlot::Copy;
   std::uint32_t nextId = std::uint32_t(std::max(0, d.Ids.LastEntityId));
   std::uint32_t nextPic = std::uint32_t(std::max(0, d.Ids.LastPictureId));
   std::int32_t nextGroup = d.Ids.LastGroupId;
@@ -633,7 +632,7 @@ void TFCadSub::MirrorClick(const TCommandSnap& Snap) {
   d.SelFrame = SelectedFrame(d, {});
   d.OpeUndo.Save();
   RefreshLayerGrid();
-  if (Main.OpeType != SelectSlot && Main.OpeType != DirectSelectSlot) {
+  if (Main.OpeType != OpeSlot::Select && Main.OpeType != OpeSlot::DirectSelect) {
     for (TCadRec& r : d.Elements) r.Attr.Tag = 0;
     d.SelectionSummary.Invalidate();
   }

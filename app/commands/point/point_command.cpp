@@ -9,13 +9,13 @@
 #include "app/window/main_link.h"
 #include "app/panels/point_marker_panel.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_transform.h"
 #include "platform/cursors.h"
 
 namespace {
-constexpr int PointSlot = 11;
 constexpr int PenCursor = 8;
 constexpr double DegToRad = M_PI / 180.0;
 }  // namespace
@@ -23,7 +23,7 @@ constexpr double DegToRad = M_PI / 180.0;
 void TFCadSub::QoiDotInit() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  Main.OpeType = PointSlot;
+  Main.OpeType = OpeSlot::Point;
   auto* panel = dynamic_cast<TFCadSubS06*>(EnsureSubPanel(6));
   LendControls(6, {"PnlCom_Dot"}, Main.pnl_SubInp);
   if (d.DrawArea) d.DrawArea->EnableDblClick = false;
@@ -41,7 +41,7 @@ void TFCadSub::QoiDotInit() {
   Work.PreviewHidden = false;
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(PointSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Point)) ShowCommandPanels(*item);
   if (auto* shape = qobject_cast<QComboBox*>(PanelControl(6, "CB_DotPtn"))) Main.DotMarkShape = shape->currentIndex();
   SetControlValue(PanelControl(6, "EB_DotSize"), d.InpData.DotSize);
   Main.DotMarkSize = ControlValue(PanelControl(6, "EB_DotSize"), Main.DotMarkSize);

@@ -245,7 +245,7 @@ void DrawRubberBandStage(TPreviewFrame& F) {
   if (rect) F.Stage([&] { DrawRectangle(F); });
   if (c.OpeType == Ope::DoubleLine) F.Stage([&] { DrawDoubleLineSides(F); });
   bool dimension = false;
-  if (c.OpeType == OpeDim) F.Stage([&] { dimension = DrawDimensionPreview(F); });
+  if (c.OpeType == OpeSlot::Dimension) F.Stage([&] { dimension = DrawDimensionPreview(F); });
   if (!rect && !dimension) F.Stage([&] { DrawMainShape(F); });
   if (c.OpeType == Ope::Curve) F.Stage([&] { DrawPendingCurve(F); });
   if (c.OpeType == Ope::Measure && c.MeasureKind == 3 && c.Step == 1)

@@ -48,7 +48,7 @@ void DrawCommandPreview(TPreviewFrame& F, std::int32_t aMode, const TPreviewHook
   const TPreviewCommand& c = F.Command;
   if (Hooks.GripRotation) F.Stage([&] { Hooks.GripRotation(F); });
   if (DragStep(c.Step) && Hooks.DraggedElements) F.Stage([&] { Hooks.DraggedElements(F, aMode); });
-  if (c.Step == 0 && c.OpeType == OpeTrim && c.OpeSubMode == TrimFreeEnd) F.Stage([&] { DrawTrimCandidates(F); });
+  if (c.Step == 0 && c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) F.Stage([&] { DrawTrimCandidates(F); });
   DrawSnapMarkStage(F, aMode, true);
   F.Stage([&] { DrawPrintRangeStage(F); });
   F.Stage([&] { DrawFixedSizeStage(F); });

@@ -12,6 +12,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/print_range/print_range.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/picture_check_control.h"
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/command_preview.h"
@@ -31,11 +32,8 @@
 namespace {
 
 constexpr std::int64_t RepeatWindowMs = 5000;
-constexpr int SelectSlot = 1;
 // Slots whose items keep no preview of the shared kind: the area commands have their
 // own, area sort, the dimension on a line and the view pan none.
-constexpr int AreaResizeSlot = 17, AreaMoveSlot = 18, AreaDeleteSlot = 19, AreaSortSlot = 20, SunCPSlot = 23,
-              ViewMoveSlot = 32;
 
 std::int64_t TickCount() {
   using namespace std::chrono;
@@ -83,12 +81,12 @@ void TFCadSub::BindPreviews() {
     TQopeItem* item = Item(slot);
     if (!item) continue;
     switch (slot) {
-      case AreaResizeSlot:
-      case AreaMoveSlot: item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaResizeDrawX(aMode); }; break;
-      case AreaDeleteSlot: item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaDeleteDrawX(aMode); }; break;
-      case AreaSortSlot:
-      case SunCPSlot:
-      case ViewMoveSlot: break;
+      case OpeSlot::AreaResize:
+      case OpeSlot::AreaMove: item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaResizeDrawX(aMode); }; break;
+      case OpeSlot::AreaDelete: item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaDeleteDrawX(aMode); }; break;
+      case OpeSlot::AreaSort:
+      case OpeSlot::SunCP:
+      case OpeSlot::ViewMove: break;
       default: item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiLineDrawX(aMode); }; break;
     }
   }
@@ -121,7 +119,7 @@ TPreviewCommand TFCadSub::GatherPreviewCommand() const {
   c.PrintRangeValid = PrintRangeWork().OutlineValid;
   for (int k = 0; k < 4; ++k) c.PrintRange[k] = PrintRangeWork().Outline[k];
   c.TextOutline = Main.TextOutline[0], c.TextFlipH = Main.TextOutline[1], c.TextFlipV = Main.TextOutline[2];
-  if (c.OpeType == 9) {
+  if (c.OpeType == OpeSlot::LeaderText) {
     const auto* kind = qobject_cast<const QComboBox*>(PanelControl(8, "CB_Text2_End1"));
     c.LeaderEndKind = std::uint8_t(kind && kind->currentIndex() > 0 ? kind->currentIndex() : 0);
     c.LeaderEndSize = ControlValueOr(PanelControl(8, "CB_Text2_EndSize1"), 3.0);
@@ -172,10 +170,10 @@ void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
     TPreviewHooks hooks;
     hooks.GripRotation = [this](TPreviewFrame& Frame) { DrawGripRotation(Frame); };
     hooks.DraggedElements = [this](TPreviewFrame& Frame, std::int32_t Mode) {
-      if (Main.OpeType == 9) return;  // the leader's typing step drags nothing
-      if ((Frame.Command.Step == cStepPlace && Main.OpeType == 3) || DimensionPlacing()) DrawPastePlacement(Frame);
-      else if (Main.OpeType == 34) DrawStretchPreview(Frame);
-      else if (Main.OpeType == 26) DrawOffsetPlacement(Frame);
+      if (Main.OpeType == OpeSlot::LeaderText) return;  // the leader's typing step drags nothing
+      if ((Frame.Command.Step == cStepPlace && Main.OpeType == OpeSlot::Paste) || DimensionPlacing()) DrawPastePlacement(Frame);
+      else if (Main.OpeType == OpeSlot::Stretch) DrawStretchPreview(Frame);
+      else if (Main.OpeType == OpeSlot::Offset) DrawOffsetPlacement(Frame);
       else DrawSelectionDrag(Frame, Mode);
     };
     hooks.PlacedText = DrawPlacedTextStage;
@@ -220,7 +218,7 @@ void TFCadSub::NoteDrawErrors(const std::string& FirstMessage) {
     if (repeated) {
       if (CadMessageDlg("エラーが連続して発生しました。選択中のコマンドを中止しますか？", mtWarning, mbYesNo) == mrYes) {
         Main.CurvePointCount1 = Main.CurvePointCount2 = 0;
-        if (TShineSpeedButton* b = CommandButton(SelectSlot)) b->Click();
+        if (TShineSpeedButton* b = CommandButton(OpeSlot::Select)) b->Click();
       }
       return;
     }

@@ -53,7 +53,7 @@ void SetMarkPen(TPreviewFrame& F, std::int32_t Width) {
 void SetRubberBandPen(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   std::int32_t colour = XorColor(F.Settings.Background, F.Settings.InputColor);
-  if (c.OpeType == OpeTrim && c.OpeSubMode == TrimFreeEnd && c.Step == 1) colour = Yellow;
+  if (c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd && c.Step == 1) colour = Yellow;
   const TPenStyle style = PenStyleOfLineType(c.LineType, F.Canvas.Pen().Style);
   SetPlainXorPen(F, colour, c.LineType == 1 ? 2 : 1, style);
 }

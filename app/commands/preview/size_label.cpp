@@ -36,10 +36,10 @@ int Digits(std::int32_t D) { return std::max(0, std::min(D, 15)); }
 bool SizeLabelWanted(const TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   if (!F.Settings.SizeLabel) return false;
-  if (c.OpeType == OpeProperty || c.OpeType == OpeCurve || c.OpeType == OpeCircle) return false;
+  if (c.OpeType == OpeSlot::Info || c.OpeType == OpeSlot::Curve || c.OpeType == OpeSlot::Circle) return false;
   if (c.OpeSubMode == 10) return false;
-  if ((c.OpeType == OpeTrim && c.OpeSubMode == TrimFreeEnd) || (c.OpeType == OpeText2 && c.Step == 2)) return false;
-  if (c.OpeType == OpeDim) {
+  if ((c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) || (c.OpeType == OpeSlot::LeaderText && c.Step == 2)) return false;
+  if (c.OpeType == OpeSlot::Dimension) {
     if ((c.OpeSubMode == 24 || c.OpeSubMode == 25) && c.Step == 2) return false;
     if (c.OpeSubMode >= 26 && c.OpeSubMode <= 29) return false;
     if (c.Step == 5) return false;
@@ -66,7 +66,7 @@ bool BuildSizeLabel(const TPreviewFrame& F, TSizeLabel& Label) {
   PolarPoint(ex, ey, a, F.Px(41), Label.AnchorX, Label.AnchorY);
   const double r = c.AreaRatio > 0 ? c.AreaRatio : 1;
   const int d = Digits(F.Settings.DistanceDigits), g = Digits(F.Settings.AngleDigits);
-  if (c.OpeType == OpeRect || c.OpeType == OpeNewArea) {
+  if (c.OpeType == OpeSlot::Rect || c.OpeType == OpeSlot::AreaAdd) {
     double w, h;
     if (c.FixedValueOn) {
       w = c.PastePosX * r, h = c.PastePosY * r;

@@ -58,7 +58,7 @@ bool MarkedPolylineSegment(const TSnapHits& H, std::int32_t Row, TXorShape& Segm
 void DrawSnapHits(TPreviewFrame& F, std::uint8_t Kind, const TSnapHits& H) {
   if (H.Count < 1 || H.Indices.empty() || H.Indices[0] < 1) return;
   const TPreviewCommand& c = F.Command;
-  const bool fromDrawing = Kind == cStLine && (c.OpeType == OpeSelect || c.OpeType == OpeMove || c.OpeType == OpeCopy);
+  const bool fromDrawing = Kind == cStLine && (c.OpeType == OpeSlot::Select || c.OpeType == OpeSlot::Move || c.OpeType == OpeSlot::Copy);
   const TAry_CadRec* elements = c.Elements;
   auto recordOf = [&](std::int32_t k) -> const TCadRec* {
     if (fromDrawing) {
@@ -179,7 +179,7 @@ std::string SnapKindLabel(std::uint8_t Kind) {
 }
 
 bool PreviewDrawsSnapMark(std::int32_t OpeType, std::int32_t SubMode, std::int32_t Step) {
-  return Step != 78 && !(OpeType == OpeCircle && SubMode == 10);
+  return Step != 78 && !(OpeType == OpeSlot::Circle && SubMode == 10);
 }
 
 void DrawSnapMarkStage(TPreviewFrame& F, std::int32_t aMode, bool Highlights) {

@@ -18,8 +18,8 @@ std::int32_t ToPixels(const TPaintBoxView& Box, double Length) {
 }  // namespace
 
 bool PlacedTextWanted(const TPreviewCommand& C) {
-  if (C.Step == 78 || C.OpeType == OpeText3 || (C.OpeType == OpeMeasure && C.Step == 77)) return true;
-  return C.OpeType == OpeMText && C.RepeatPlacement && !C.PlacingText.empty() && !C.PlacedFromTextBox;
+  if (C.Step == 78 || C.OpeType == OpeSlot::SingleText || (C.OpeType == OpeSlot::Measure && C.Step == 77)) return true;
+  return C.OpeType == OpeSlot::MultiText && C.RepeatPlacement && !C.PlacingText.empty() && !C.PlacedFromTextBox;
 }
 
 void DrawPlacedTextStage(TPreviewFrame& F, std::int32_t aMode) {

@@ -11,15 +11,12 @@
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_extents.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/print_render.h"
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
 
 TPrintToolLink PrintToolLink;
-
-namespace {
-constexpr int PrintSlot = 43;
-}  // namespace
 
 TPrintRangeWork& PrintRangeWork() {
   static TPrintRangeWork work;
@@ -31,7 +28,7 @@ void QoiPrintInit(TFCadSub& H) {
   TFCadMDI& d = *H.CurrentDrawing;
   TMainLink& Main = H.Main;
   TPrintFrameFields& f = PrintFrameOf(d);
-  Main.OpeType = PrintSlot;
+  Main.OpeType = OpeSlot::Print;
   H.Step = 0;
   Main.OpeSubMode = 1;
   d.ClearSelectFlags();
@@ -41,7 +38,7 @@ void QoiPrintInit(TFCadSub& H) {
   H.Work.PreviewHidden = false;
   H.ShowPrompt();
   H.HideCommandPanels();
-  if (TQopeItem* item = H.Item(PrintSlot)) H.ShowCommandPanels(*item);
+  if (TQopeItem* item = H.Item(OpeSlot::Print)) H.ShowCommandPanels(*item);
 
   const TPrinterMetrics m = PrinterMetrics(ProgramPrinter());
   // A frame set up for another printer or paper is placed anew.
@@ -154,7 +151,7 @@ void EnableCutItem(bool Enable) {
 }
 
 void BindPrintRange(TFCadSub& H) {
-  if (TQopeItem* print = H.Item(PrintSlot)) {
+  if (TQopeItem* print = H.Item(OpeSlot::Print)) {
     TFCadSub* host = &H;
     print->OnInit = [host](TQopeItem&) { QoiPrintInit(*host); };
     print->OnInput = [host](TQopeItem&) { QoiPrintInput(*host); };

@@ -14,6 +14,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
@@ -25,7 +26,6 @@
 #include "platform/cursors.h"
 
 namespace {
-constexpr int RectSlot = 6, AreaAddSlot = 21;
 constexpr std::uint8_t SubRect = 22, SubPolygon = 23;
 constexpr int FirstCursor = 13, NextCursor = 14, AreaFirstCursor = 30, AreaNextCursor = 31;
 constexpr std::int32_t ShiftKey = OpeEvent::Key + 16, EscKey = OpeEvent::Key + 27;
@@ -109,7 +109,7 @@ void TFCadSub::QoiRectInit() {
   if (d.DrawArea) d.DrawArea->EnableDblClick = false;
   Zz1EnableChange(true);
   Zz2EnableChange(false);
-  Main.OpeType = RectSlot;
+  Main.OpeType = OpeSlot::Rect;
   Step = 0;
   SetDrawCursor(FirstCursor);
   if (Main.OpeSubMode != SubRect && Main.OpeSubMode != SubPolygon)
@@ -126,7 +126,7 @@ void TFCadSub::QoiRectInit() {
   Work.PreviewHidden = false;
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(RectSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Rect)) ShowCommandPanels(*item);
   if (QWidget* sw = PanelControl(7, "SI_Rect_SW_Size")) Main.FixedValueOn = ControlChecked(sw);
   Main.ContinuousOn = false;
   CurrentDrawing->ShowCurrentColor(Main.IsLineColorOpe());
@@ -139,7 +139,7 @@ void TFCadSub::PolyRowChosen(int Row) {
   Main.OpeSubMode = std::uint8_t(SubRect + Row);
   PolyRow = Row;
   HideCommandPanels();
-  if (TQopeItem* item = Item(RectSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Rect)) ShowCommandPanels(*item);
   Step = 0;
   SetDrawCursor(FirstCursor);
   ShowPrompt();
@@ -150,7 +150,7 @@ void TFCadSub::QoiRectInput() {
   TFCadMDI& d = *CurrentDrawing;
   if (d.Input.View != 1) return;
   ShareAngleWithPreview(Main);
-  const bool areaAdd = Main.OpeType == AreaAddSlot;
+  const bool areaAdd = Main.OpeType == OpeSlot::AreaAdd;
   if (areaAdd || Main.OpeSubMode == SubRect) {
     const TSnapSet mask = Step == 77 ? (SnapBit(cStLine) | SnapBit(cStBez)) : Main.SnapMask;
     RectangleInput(SnapSearch(mask, true));
@@ -166,7 +166,7 @@ void TFCadSub::QoiRectInput() {
 void TFCadSub::RectangleInput(const TCommandSnap& Snap) {
   TFCadMDI& d = *CurrentDrawing;
   const std::int32_t e = d.Input.Event;
-  const bool areaAdd = Main.OpeType == AreaAddSlot;
+  const bool areaAdd = Main.OpeType == OpeSlot::AreaAdd;
   const bool fixed = Main.FixedValueOn && !areaAdd;
   if ((e == ShiftKey || e == (OpeEvent::Shift | OpeEvent::Ctrl) ||
        e == (OpeEvent::Shift | OpeEvent::Ctrl | OpeEvent::Alt)) &&

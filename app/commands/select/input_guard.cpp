@@ -1,18 +1,18 @@
 #include "app/commands/select/input_guard.h"
 
+#include "app/window/operation_slot.h"
 #include "model/environment/message_box.h"
 
 namespace {
-constexpr std::uint8_t CurveSlot = 5, PropertySlot = 16, HatchSlot = 33, ParamSlot = 34;
 constexpr std::uint8_t PickStep = 100;
 }  // namespace
 
 bool IsInputInProgress(const TInputState& S) {
   switch (S.OpeType) {
-    case CurveSlot:
-    case HatchSlot: return S.InputPointCount != 0 || S.CurvePointCount1 != 0 || S.CurvePointCount2 != 0;
-    case ParamSlot: return S.SelExists;
-    case PropertySlot: return false;
+    case OpeSlot::Curve:
+    case OpeSlot::Hatch: return S.InputPointCount != 0 || S.CurvePointCount1 != 0 || S.CurvePointCount2 != 0;
+    case OpeSlot::Stretch: return S.SelExists;
+    case OpeSlot::Info: return false;
     default: return S.Step != 0 && S.Step != PickStep;
   }
 }

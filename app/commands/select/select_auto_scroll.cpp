@@ -7,12 +7,13 @@
 #include "app/commands/cad_sub.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 
 void TFCadSub::SelTimerTimer() {
   TFCadMDI* d = CurrentDrawing;
   const std::uint8_t ope = Main.OpeType;
-  const bool selecting = ope == 1 || ope == 2 || (ope >= 12 && ope <= 15);
+  const bool selecting = ope == OpeSlot::Select || ope == OpeSlot::DirectSelect || (ope >= OpeSlot::Move && ope <= OpeSlot::Change);
   // The drawing area tracks the button from its own events: it knows whether the left
   // button is still down.
   if (!d || !d->DrawArea || !selecting || !d->MousePressed || d->DrawArea->TrackButton != 1) {

@@ -13,6 +13,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/selection/element_array_services.h"
 #include "app/window/selection/selection_pruning.h"
 #include "components/controls/s_check_box.h"
@@ -25,8 +26,6 @@
 #include "platform/cursors.h"
 
 namespace {
-constexpr std::uint8_t SelectSlot = 1, DirectSelectSlot = 2, PasteSlot = 3, MoveSlot = 12, CopySlot = 13,
-                       DeleteSlot = 14, ChangeSlot = 15, InfoSlot = 16, PartsSaveSlot = 39, BlockBaseSlot = 40;
 constexpr int FrameMargin = 45;
 const char* const PickButtons[5] = {nullptr, "SB_Select_Any", "SB_Select_Line", "SB_Select_Text", "SB_Select_Sun"};
 constexpr int PickCursors[5] = {0, 0, SelectCursor::Line, SelectCursor::Text, SelectCursor::Dimension};
@@ -89,14 +88,14 @@ void TFCadSub::BindSelectionCommands() {
     if (Final) item->OnFinal = [this, Final](TQopeItem&) { (this->*Final)(); };
     if (Input) item->OnInput = [this](TQopeItem&) { QoiSelectInput(); };
   };
-  bind(SelectSlot, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
-  bind(DirectSelectSlot, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
-  bind(MoveSlot, &TFCadSub::QoiMoveInit, &TFCadSub::QoiMoveFinal);
-  bind(CopySlot, &TFCadSub::QoiCopyInit, &TFCadSub::QoiCopyFinal);
-  bind(DeleteSlot, &TFCadSub::QoiDeleteInit, &TFCadSub::QoiDeleteFinal);
-  bind(ChangeSlot, &TFCadSub::QoiChangeInit, nullptr);
-  bind(PartsSaveSlot, &TFCadSub::QoiKVPSaveInit, &TFCadSub::QoiKVPSaveFinal);
-  if (TQopeItem* info = Item(InfoSlot)) {
+  bind(OpeSlot::Select, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
+  bind(OpeSlot::DirectSelect, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
+  bind(OpeSlot::Move, &TFCadSub::QoiMoveInit, &TFCadSub::QoiMoveFinal);
+  bind(OpeSlot::Copy, &TFCadSub::QoiCopyInit, &TFCadSub::QoiCopyFinal);
+  bind(OpeSlot::Delete, &TFCadSub::QoiDeleteInit, &TFCadSub::QoiDeleteFinal);
+  bind(OpeSlot::Change, &TFCadSub::QoiChangeInit, nullptr);
+  bind(OpeSlot::PartsSave, &TFCadSub::QoiKVPSaveInit, &TFCadSub::QoiKVPSaveFinal);
+  if (TQopeItem* info = Item(OpeSlot::Info)) {
     info->OnInit = [this](TQopeItem&) { QoiGetInfoInit(); };
     info->OnInput = [this](TQopeItem&) { QoiGetInfoInput(); };
   }
@@ -148,9 +147,9 @@ void TFCadSub::QoiSelectInit() {
   SetControlText(FindPanelControl(0, "SI_Select2_CB_Ratio"), "1");
   // Slot 40 shares the item: started as slot 40 (a block's base point) it stays 40,
   // which its pick step reads.
-  const bool blockBase = Main.OpeType == BlockBaseSlot;
-  SelectOpe = SelectSlot;
-  Main.OpeType = blockBase ? BlockBaseSlot : SelectSlot;
+  const bool blockBase = Main.OpeType == OpeSlot::BlockBase;
+  SelectOpe = OpeSlot::Select;
+  Main.OpeType = blockBase ? OpeSlot::BlockBase : OpeSlot::Select;
   for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
     if (TShineSpeedButton* b = Button(*this, name)) b->SetDown(false);
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
@@ -160,8 +159,8 @@ void TFCadSub::QoiSelectInit() {
   Sel.DragStartFlag = false;
   Sel.GripKind = GripKind::None;
   HideCommandPanels();
-  if (TQopeItem* item = Item(SelectSlot)) ShowCommandPanels(*item);
-  if (!blockBase) PressCommandButton(SelectSlot);
+  if (TQopeItem* item = Item(OpeSlot::Select)) ShowCommandPanels(*item);
+  if (!blockBase) PressCommandButton(OpeSlot::Select);
   if (Main.SubModePreset != 0) {
     const char* preset = Main.OpeSubMode == 14   ? "SI_Select_SB_SelAll"
                          : Main.OpeSubMode == 15 ? "SI_Select_SB_SelOff"
@@ -182,7 +181,7 @@ void TFCadSub::QoiSelectFinal() {
   TFCadMDI& d = *CurrentDrawing;
   if (SelTimer) SelTimer->stop();
   EndDragConstraint(*this);  // a command switched in the middle of a Shift drag
-  if (Main.NextOpeType != PasteSlot) Main.PasteViaMenu = false;
+  if (Main.NextOpeType != OpeSlot::Paste) Main.PasteViaMenu = false;
   if (Sel.DragMode == DragMode::None) InvalidateSelectionFrame();
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
   if (TShineSpeedButton* any = Button(*this, "SB_Select_Any")) any->SetDown(true);
@@ -199,7 +198,7 @@ void StartEditPick(TFCadSub& H, std::uint8_t Slot) {
   TFCadMDI& d = *H.CurrentDrawing;
   H.ApplyEditDecimals();
   if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  if (Slot == MoveSlot || Slot == CopySlot) {
+  if (Slot == OpeSlot::Move || Slot == OpeSlot::Copy) {
     d.RepReady = false;
     Enable(H.FindPanelControl(0, "SB_Rep"), false);
     H.Main.OpeRatio = 1.0;
@@ -246,7 +245,7 @@ void RestorePasteItems(TFCadSub& H, bool Enabled) {
 
 void TFCadSub::QoiMoveInit() {
   if (NoActiveDrawing()) return;
-  StartEditPick(*this, MoveSlot);
+  StartEditPick(*this, OpeSlot::Move);
   PasteWasEnabled = Main.SB_Mode101 && Main.SB_Mode101->isEnabled();
   RestorePasteItems(*this, false);
   for (const char* name : {"PMK_ComCopy", "PMK_ComCut"})
@@ -255,12 +254,12 @@ void TFCadSub::QoiMoveInit() {
 
 void TFCadSub::QoiCopyInit() {
   if (NoActiveDrawing()) return;
-  StartEditPick(*this, CopySlot);
+  StartEditPick(*this, OpeSlot::Copy);
 }
 
 void TFCadSub::QoiDeleteInit() {
   if (NoActiveDrawing()) return;
-  StartEditPick(*this, DeleteSlot);
+  StartEditPick(*this, OpeSlot::Delete);
 }
 
 void TFCadSub::QoiChangeInit() {
@@ -269,8 +268,8 @@ void TFCadSub::QoiChangeInit() {
   AttachTextPanel();
   LoadTextStyleToPanel();
   AttachFillPanel();
-  Main.OpeType = ChangeSlot;
-  StartEditPick(*this, ChangeSlot);
+  Main.OpeType = OpeSlot::Change;
+  StartEditPick(*this, OpeSlot::Change);
   if (QWidget* text = FindPanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Main.OpeSubMode == 3);
   Sel.PendingText.clear();
 }
@@ -285,8 +284,8 @@ void TFCadSub::QoiKVPSaveInit() {
     Main.OpeSubMode = 1;
     if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
   }
-  SelectOpe = PartsSaveSlot;
-  Main.OpeType = PartsSaveSlot;
+  SelectOpe = OpeSlot::PartsSave;
+  Main.OpeType = OpeSlot::PartsSave;
   if (TShineSpeedButton* b = Button(*this, "SI_Select_SB_KitenSel")) {
     b->SetDown(false);
     b->SetCaption("データ基点指示");
@@ -297,8 +296,8 @@ void TFCadSub::QoiKVPSaveInit() {
   StartSelectPick();
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(PartsSaveSlot)) ShowCommandPanels(*item);
-  PressCommandButton(PartsSaveSlot);
+  if (TQopeItem* item = Item(OpeSlot::PartsSave)) ShowCommandPanels(*item);
+  PressCommandButton(OpeSlot::PartsSave);
 }
 
 void TFCadSub::QoiKVPSaveFinal() {
@@ -314,7 +313,7 @@ void TFCadSub::QoiMoveFinal() {
     if (QAction* a = MainMenuItem(*this, name)) a->setEnabled(true);
   RestorePasteItems(*this, PasteWasEnabled);
   // A drag-move hands the selection to the paste: it keeps it.
-  if (Main.NextOpeType == PasteSlot) return;
+  if (Main.NextOpeType == OpeSlot::Paste) return;
   CurrentDrawing->DrawSelectedAsNormal();
   CurrentDrawing->ClearSelectFlags();
   CurrentDrawing->SelExists = 0;
@@ -324,7 +323,7 @@ void TFCadSub::QoiCopyFinal() {
   if (NoActiveDrawing()) return;
   if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
   CurrentDrawing->DrawSelectedAsNormal();
-  if (Step != cStepPick && Main.NextOpeType != PasteSlot) {
+  if (Step != cStepPick && Main.NextOpeType != OpeSlot::Paste) {
     CurrentDrawing->ClearSelectFlags();
     CurrentDrawing->SelExists = 0;
   }
@@ -349,7 +348,7 @@ void TFCadSub::StartSelectPick() {
   if (Down(*this, "SI_Select_SB_KitenSel")) {
     SetDrawCursor(SelectCursor::Point);
     if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-    Step = Main.OpeType == PartsSaveSlot ? cStepFileBase : Main.OpeType == BlockBaseSlot ? cStepBlockBase : 0;
+    Step = Main.OpeType == OpeSlot::PartsSave ? cStepFileBase : Main.OpeType == OpeSlot::BlockBase ? cStepBlockBase : 0;
   }
   if (Down(*this, "SI_Select_SB_Rev")) {
     SetDrawCursor(0);
@@ -374,10 +373,10 @@ void TFCadSub::PickModeButtonClick(int Mode) {
   Main.OpeSubMode = std::uint8_t(Mode);
   if (d.DrawArea) d.DrawArea->QPDragDraw = Mode == 1;
   SetPickModeCursors();
-  if (Main.OpeType == ChangeSlot)
+  if (Main.OpeType == OpeSlot::Change)
     if (QWidget* text = FindPanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Mode == 3);
   if (Main.TB_SubMText && (Mode == 2 || Mode == 4)) Main.TB_SubMText->hide();
-  if (Main.TB_SubMText && Mode == 3 && Main.OpeType == ChangeSlot) Main.TB_SubMText->show();
+  if (Main.TB_SubMText && Mode == 3 && Main.OpeType == OpeSlot::Change) Main.TB_SubMText->show();
   if (Mode == 4)
     if (auto* m = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode"))) m->setCurrentIndex(0);
   UpdateSelectionButtons();
@@ -478,7 +477,7 @@ void TFCadSub::SC_Select_SB_SelOkClick() {
 void TFCadSub::SI_Select_SB_KitenSelClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  if (Main.OpeType == PartsSaveSlot && d.Areas.size() > 1 && !d.IsSelectionInOneArea()) {
+  if (Main.OpeType == OpeSlot::PartsSave && d.Areas.size() > 1 && !d.IsSelectionInOneArea()) {
     CadMessageDlg("同一エリアのデータを選択してください。", mtError, {mbOK});
     return;
   }
@@ -503,7 +502,8 @@ void TFCadSub::UpdateSelectionButtons() {
     Enable(FindPanelControl(0, name), on);
   if (QAction* ok = MenuItem(PM_CP, "PMK_CP_Ok")) ok->setEnabled(on);
   const int ope = Main.OpeType;
-  if (ope == 8 || ope == 9 || ope == ChangeSlot || ope == 37) Enable(FindPanelControl(8, "SC_Update_Ok"), on);
+  if (ope == OpeSlot::MultiText || ope == OpeSlot::LeaderText || ope == OpeSlot::Change ||
+      ope == OpeSlot::Measure) Enable(FindPanelControl(8, "SC_Update_Ok"), on);
 }
 
 void TFCadSub::InvalidateSelectionFrame() {
@@ -546,7 +546,7 @@ int TFCadSub::HandleCursor(std::uint8_t HandleKind, const TCadBox& Box) const {
 void TFCadSub::PruneSelection() {
   if (NoActiveDrawing()) return;
   const int ope = Main.OpeType;
-  if (ope != SelectSlot && ope != MoveSlot && ope != CopySlot && ope != DeleteSlot && ope != ChangeSlot) return;
+  if (ope != OpeSlot::Select && ope != OpeSlot::Move && ope != OpeSlot::Copy && ope != OpeSlot::Delete && ope != OpeSlot::Change) return;
   TFCadMDI& d = *CurrentDrawing;
   if (!PruneSelectedRecs(d.Elements, d.DrawData, d.Areas, DrawingSettings.HiddenLayerUnselectable)) return;
   d.SelectionSummary.Invalidate();

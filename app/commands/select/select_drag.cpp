@@ -11,6 +11,7 @@
 #include "app/commands/select/select_services.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/selection/element_array_services.h"
 #include "components/controls/s_check_box.h"
 #include "components/controls/shine_speed_button.h"
@@ -56,7 +57,7 @@ bool SameAsPoint(double X1, double Y1, double X2, double Y2) {
   return std::fabs(X1 - X2) <= double(CoordTolerance) && std::fabs(Y1 - Y2) <= double(CoordTolerance);
 }
 
-bool SelectCommand(std::uint8_t Ope) { return Ope == 1 || Ope == 2; }
+bool SelectCommand(std::uint8_t Ope) { return Ope == OpeSlot::Select || Ope == OpeSlot::DirectSelect; }
 
 bool LeftButtonDown(const TFCadMDI& D) { return D.DrawArea && D.DrawArea->TrackButton == 1; }
 

@@ -5,11 +5,12 @@
 #include "app/commands/select/select_services.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_extents.h"
 
 namespace {
-constexpr std::uint8_t InfoSlot = 16, InfoStep = 10;
+constexpr std::uint8_t InfoStep = 10;
 constexpr int FrameMargin = 45;
 
 void InvalidateBox(TFCadMDI& D, const TCadBox& B) {
@@ -32,14 +33,14 @@ void TFCadSub::QoiGetInfoInit() {
   FirstPoint = TPoint2D();
   Step = InfoStep;
   SetDrawCursor(SelectCursor::Spuit);
-  Main.OpeType = InfoSlot;
+  Main.OpeType = OpeSlot::Info;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(InfoSlot)) ShowCommandPanels(*item);
-  PressCommandButton(InfoSlot);
+  if (TQopeItem* item = Item(OpeSlot::Info)) ShowCommandPanels(*item);
+  PressCommandButton(OpeSlot::Info);
 }
 
 void TFCadSub::QoiGetInfoInput() {

@@ -14,6 +14,7 @@
 #include "app/window/cad_mdi.h"
 #include "app/window/key_shift.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/pending_redraw.h"
 #include "app/window/selection/element_array_services.h"
 #include "app/window/selection/selection_states.h"
@@ -29,8 +30,6 @@
 #include "platform/virtual_keys.h"
 
 namespace {
-constexpr std::uint8_t SelectSlot = 1, DirectSelectSlot = 2, MoveSlot = 12, CopySlot = 13, DeleteSlot = 14,
-                       ChangeSlot = 15, PartsSaveSlot = 39;
 constexpr std::uint8_t GripDragStep = 101;
 constexpr int FrameMargin = 45;
 constexpr TSnapSet SelectKinds = 0xF00000, HandleKinds = 0xF00008, PinKinds = 0x1000000, MirrorKinds = 4096;
@@ -42,7 +41,7 @@ bool IsClickEvent(std::int32_t E) { return E == 1 || E == 9 || E == 33 || E == 4
 bool IsReleaseAfterDrag(std::int32_t E) {
   return E == 5 || E == 13 || E == 37 || E == 45 || E == 69 || E == 101;
 }
-bool SelectCommand(std::uint8_t Ope) { return Ope == SelectSlot || Ope == DirectSelectSlot; }
+bool SelectCommand(std::uint8_t Ope) { return Ope == OpeSlot::Select || Ope == OpeSlot::DirectSelect; }
 
 // The world box of the selected elements as the drawing shows them (a selected vertex
 // with the curve on to the next vertex of its run, which it moves too); false when
@@ -92,7 +91,7 @@ TCommandSnap TFCadSub::SelectSnapAt(double X, double Y, TSnapSet Extra) {
   const std::int32_t ev = d.Input.Event;
   const std::uint8_t ope = Main.OpeType;
   TSnapSet mask = 0;
-  if (ope == DeleteSlot || ope == ChangeSlot) {
+  if (ope == OpeSlot::Delete || ope == OpeSlot::Change) {
     mask = SelectKinds;
   } else if (Step == cStepMirror) {
     mask = MirrorKinds;
@@ -145,7 +144,7 @@ void TFCadSub::RunSelectInput() {
   TCommandSnap snap = key ? TCommandSnap() : SelectSnapAt(d.Input.CurX, d.Input.CurY);
   const bool move = IsMoveEvent(ev);
   if (Step == cStepPick && move && SelTimer) {
-    if (d.MousePressed && Main.OpeType != PartsSaveSlot) {
+    if (d.MousePressed && Main.OpeType != OpeSlot::PartsSave) {
       if (!SelTimer->isActive()) SelTimer->start();
     } else {
       SelTimer->stop();
@@ -207,7 +206,7 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
   const bool frameAtEnd = !hit || (mode != 2 && mode != 3);
   if (!(frameAtEnd && SameFrame(before, d.SelFrame)))
     InvalidateFrameBox(d, before);  // what the old selection covered shows unselected now
-  if (SelectOpe == MoveSlot || SelectOpe == CopySlot || SelectOpe == DeleteSlot) d.SelSingleBox = 0;
+  if (SelectOpe == OpeSlot::Move || SelectOpe == OpeSlot::Copy || SelectOpe == OpeSlot::Delete) d.SelSingleBox = 0;
   d.RepReady = false;
   if (QWidget* rep = FindPanelControl(0, "SB_Rep")) rep->setEnabled(false);
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
@@ -221,7 +220,7 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
   }
   if (hit && (mode == 2 || mode == 3)) {
     switch (Main.OpeType) {
-      case MoveSlot: {
+      case OpeSlot::Move: {
         double ox = 0, oy = 0;
         AreaOrigin(d.WriteArea, ox, oy, d.Areas);
         Main.SelCenterX = d.Input.CurX - ox;
@@ -231,11 +230,11 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
         Main.StartPasteMode();
         return;
       }
-      case PartsSaveSlot:
+      case OpeSlot::PartsSave:
         SC_Select_SB_CutClick();
         Main.StartPasteMode();
         return;
-      case CopySlot:
+      case OpeSlot::Copy:
         SC_Select_SB_CopyClick();
         ClearClipMarks();
         // The reference is the click, relative to its area like the move's.
@@ -247,14 +246,14 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
         }
         Main.StartPasteMode();
         return;
-      case DeleteSlot: return DeletePicked();
-      case ChangeSlot: return ChangePicked();
+      case OpeSlot::Delete: return DeletePicked();
+      case OpeSlot::Change: return ChangePicked();
       default: return;
     }
   }
   // The dimension mode: the picked dimension is placed again (or deleted).
-  if (Main.OpeType == DeleteSlot) return DeletePicked();
-  if (Main.OpeType == ChangeSlot) return;
+  if (Main.OpeType == OpeSlot::Delete) return DeletePicked();
+  if (Main.OpeType == OpeSlot::Change) return;
   if (!d.CopySelection(false, false)) return;
   d.SetXorPreview(1, XorMode::Hide);
   const TClipSets& s = Main.ClipSets;
@@ -322,10 +321,10 @@ void TFCadSub::SelectRectanglePick() {
   d.PickRecAt(q);
   InvalidateFrameBox(d, before);
   d.SelFrame = SelectedFrame(d, {});
-  if (SelectOpe == MoveSlot || SelectOpe == CopySlot || SelectOpe == DeleteSlot) d.SelSingleBox = d.SelMultiple = 0;
+  if (SelectOpe == OpeSlot::Move || SelectOpe == OpeSlot::Copy || SelectOpe == OpeSlot::Delete) d.SelSingleBox = d.SelMultiple = 0;
   RecomputeSelCentre();
   d.SelExists = AnySelected(d) ? 1 : 0;
-  if (Main.OpeType == ChangeSlot && d.SelExists) LoadPickedTexts();
+  if (Main.OpeType == OpeSlot::Change && d.SelExists) LoadPickedTexts();
   UpdateSelectionButtons();
   InvalidateSelectionFrame();
 }
@@ -395,7 +394,7 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
     return;
   }
   if (Event == cKeyEsc) {
-    if (SelectOpe == SelectSlot || SelectOpe == DirectSelectSlot) Main.PMK_SelNonClick();
+    if (SelectOpe == OpeSlot::Select || SelectOpe == OpeSlot::DirectSelect) Main.PMK_SelNonClick();
     else PMK_CP_SelNonClick();
   }
 }
@@ -404,13 +403,13 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
 
 void TFCadSub::SelectRightClick() {
   TFCadMDI& d = *CurrentDrawing;
-  if (SelectOpe == SelectSlot || SelectOpe == DirectSelectSlot) {
+  if (SelectOpe == OpeSlot::Select || SelectOpe == OpeSlot::DirectSelect) {
     Sel.DragMode = DragMode::None;
     Main.PopupSelectionMenu(d.HasSingleSelection());
     return;
   }
   if (!PM_CP) return;
-  const bool deleting = SelectOpe == DeleteSlot;
+  const bool deleting = SelectOpe == OpeSlot::Delete;
   for (QAction* a : PM_CP->actions()) {
     const QString n = a->objectName();
     if (n == QLatin1String("PMK_CP_SelDel") || n == QLatin1String("PMK_CP_NonDel")) a->setVisible(deleting);

@@ -11,6 +11,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_extents.h"
@@ -23,7 +24,6 @@
 #include "platform/codepage.h"
 
 namespace {
-constexpr std::uint8_t ChangeSlot = 15;
 constexpr double ParkedMark = -333333.0;
 
 TSRichEdit* TextBox(const TFCadSub& H) { return dynamic_cast<TSRichEdit*>(H.FindPanelControl(0, "CB_MTextBox")); }
@@ -120,7 +120,7 @@ void TFCadSub::OpenTextEditor(const TCommandSnap& Snap) {
 }
 
 void TFCadSub::CommitPendingTextEdit() {
-  if (Sel.PendingText.empty() || Main.OpeType == ChangeSlot || !CurrentDrawing) return;
+  if (Sel.PendingText.empty() || Main.OpeType == OpeSlot::Change || !CurrentDrawing) return;
   TFCadMDI& d = *CurrentDrawing;
   TSRichEdit* box = TextBox(*this);
   if (box && TextEditModel) {

@@ -11,6 +11,7 @@
 #include "app/panels/sub_panel_form.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
@@ -18,7 +19,6 @@
 #include "platform/codepage.h"
 
 namespace {
-constexpr int SunCPSlot = 23, ViewMoveSlot = 32, MeasureSlot = 37, CompassSlot = 38;
 constexpr int DefaultCursor = 0, PickPlaceCursor = 8;
 constexpr int MeasureTextBarHeight = 81;
 const char* const MeasureButtons[] = {"SB_Measure1", "SB_Measure2", "SB_Measure3", "SB_Measure4"};
@@ -98,7 +98,7 @@ void TFCadSub::QoiMeasureInit() {
   for (int i = 0; i < 4; ++i) SetDownOn(panel, MeasureButtons[i], i == k.Button);
   if (k.Circle >= 0) SetDownOn(panel, "SB_MeasureInpEn", k.Circle == 1);
   if (TShineSpeedButton* off = MainMeasureButton(Main, MeasureButtons[k.Button])) off->setEnabled(false);
-  Main.OpeType = MeasureSlot;
+  Main.OpeType = OpeSlot::Measure;
   StartMeasure();
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
@@ -113,14 +113,14 @@ void TFCadSub::QoiCompassMarkInit() {
   ApplyEditDecimals();
   Main.OpeSubMode = 0;
   SetDrawCursor(PickPlaceCursor);
-  Main.OpeType = CompassSlot;
+  Main.OpeType = OpeSlot::Compass;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
   PreviewShape = PreviewShape2 = CursorShape = TXorShape();
   Step = 0;
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(CompassSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Compass)) ShowCommandPanels(*item);
 }
 
 void TFCadSub::QoiSunCPInit() {
@@ -139,14 +139,14 @@ void TFCadSub::QoiSunCPInit() {
   Main.ContinuousOn = false;
   ClearInputSwitches(Main);
   SetDrawCursor(PickPlaceCursor);
-  Main.OpeType = SunCPSlot;
+  Main.OpeType = OpeSlot::SunCP;
   Step = 0;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
   PreviewShape = PreviewShape2 = CursorShape = TXorShape();
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(SunCPSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::SunCP)) ShowCommandPanels(*item);
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
 
@@ -160,15 +160,15 @@ void TFCadSub::QoiViewMoveFinal() {
 
 void TFCadSub::BindNeighbourStarts() {
   const std::pair<int, void (TFCadSub::*)()> starts[] = {
-      {MeasureSlot, &TFCadSub::QoiMeasureInit},
-      {CompassSlot, &TFCadSub::QoiCompassMarkInit},
-      {SunCPSlot, &TFCadSub::QoiSunCPInit},
+      {OpeSlot::Measure, &TFCadSub::QoiMeasureInit},
+      {OpeSlot::Compass, &TFCadSub::QoiCompassMarkInit},
+      {OpeSlot::SunCP, &TFCadSub::QoiSunCPInit},
   };
   for (const auto& s : starts)
     if (TQopeItem* item = Item(s.first)) {
       const auto handler = s.second;
       item->OnInit = [this, handler](TQopeItem&) { (this->*handler)(); };
     }
-  if (TQopeItem* pan = Item(ViewMoveSlot)) pan->OnFinal = [this](TQopeItem&) { QoiViewMoveFinal(); };
+  if (TQopeItem* pan = Item(OpeSlot::ViewMove)) pan->OnFinal = [this](TQopeItem&) { QoiViewMoveFinal(); };
   BindMeasureCommand();
 }

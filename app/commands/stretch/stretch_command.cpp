@@ -14,6 +14,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/paste/placement_geometry.h"
 #include "app/panels/panel_values.h"
+#include "app/window/operation_slot.h"
 #include "foundation/system_helpers.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
@@ -36,7 +37,7 @@
 #include "platform/codepage.h"
 
 namespace {
-constexpr int StretchSlot = 34, StretchTag = 55, HatchTag = 50;
+constexpr int StretchTag = 55, HatchTag = 50;
 constexpr std::uint8_t CatchStep = 100, BaseStep = 101, DragStep = 105;
 constexpr int CatchCursor = 12, BaseCursor = 10, DragCursor = 0;
 
@@ -51,7 +52,7 @@ void EnableNamed(TFCadSub& H, const char* Name, bool On) {
 }  // namespace
 
 void TFCadSub::BindStretchAndEnvelope() {
-  if (TQopeItem* item = Item(StretchSlot)) {
+  if (TQopeItem* item = Item(OpeSlot::Stretch)) {
     item->OnInit = [this](TQopeItem&) { QoiParamInit(); };
     item->OnInput = [this](TQopeItem&) { QoiParamInput(); };
     item->OnFinal = [this](TQopeItem&) { QoiParamFinal(); };
@@ -98,7 +99,7 @@ void TFCadSub::QoiParamInit() {
   if (QWidget* angle = FindPanelControl(0, "SI_Select2_CB_Angle")) SetControlText(angle, "0");
   if (QWidget* ratio = FindPanelControl(0, "SI_Select2_CB_Ratio")) SetControlText(ratio, "1");
   Main.OpeRatio = 1.0;
-  Main.OpeType = StretchSlot;
+  Main.OpeType = OpeSlot::Stretch;
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   Step = CatchStep;
   SetDrawCursor(CatchCursor);
@@ -115,7 +116,7 @@ void TFCadSub::QoiParamInit() {
   s.Taken = false;
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(StretchSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Stretch)) ShowCommandPanels(*item);
   Main.ContinuousOn = false;
   EnableNamed(*this, "SC_Param_Ok", false);
   if (QAction* ok = PM_Param ? PM_Param->findChild<QAction*>(QStringLiteral("PMK_ParamOk")) : nullptr)
@@ -169,13 +170,13 @@ void TFCadSub::StretchPick(bool Window, bool Shift) {
 void TFCadSub::SC_Param_OkClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  if (Main.OpeType != StretchSlot || Step != CatchStep || !AnySelected(d)) return;
+  if (Main.OpeType != OpeSlot::Stretch || Step != CatchStep || !AnySelected(d)) return;
   Step = BaseStep;
   SetDrawCursor(BaseCursor);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(StretchSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Stretch)) ShowCommandPanels(*item);
 }
 
 // The base point: the caught elements are taken out of the drawing and follow the cursor.
@@ -216,7 +217,7 @@ void TFCadSub::StretchTakeCaught(const TCommandSnap& Snap) {
   Step = DragStep;
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(StretchSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Stretch)) ShowCommandPanels(*item);
   SetDrawCursor(DragCursor);
   if (d.DrawArea) d.DrawArea->Repaint();
   d.SetXorPreview(1, XorMode::Show);
@@ -229,7 +230,7 @@ void TFCadSub::StretchBackToCatch() {
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   ShowPrompt();
   HideCommandPanels();
-  if (TQopeItem* item = Item(StretchSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Stretch)) ShowCommandPanels(*item);
 }
 
 // The caught elements back where they were, as the drawing was before they were taken.
@@ -330,7 +331,7 @@ void TFCadSub::SC_Param_ReSelClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   auto* button = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SC_Param_ReSel"));
-  if (Main.OpeType == StretchSlot) {
+  if (Main.OpeType == OpeSlot::Stretch) {
     if (button) button->setProperty("Tag", StretchTag);
     if (Step == DragStep) StretchRestore();
     QoiParamInit();

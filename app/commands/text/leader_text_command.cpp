@@ -15,6 +15,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/rich_edit/s_rich_edit.h"
@@ -34,7 +35,6 @@
 void ShowOnPointRow(TFCadSub& Host, const char* EditX, const char* EditY, const TPoint2D* P);
 
 namespace {
-constexpr int LeaderSlot = 9;
 namespace LeaderStep {
 constexpr std::uint8_t Start = 0, Bend = 1, Place = 2, Typing = 5, AngleReference = 77;
 }
@@ -120,7 +120,7 @@ void TFCadSub::QoiText2Init() {
   Leader = TLeaderWork();
 
   SetDrawCursor(FirstPointCursor);
-  Main.OpeType = LeaderSlot;
+  Main.OpeType = OpeSlot::LeaderText;
   Step = LeaderStep::Start;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
@@ -133,7 +133,7 @@ void TFCadSub::QoiText2Init() {
   SetControlChecked(PanelControl(8, "CHB_Text2r"), BalloonOn(d));
   Main.BalloonRadius = 5.0;
   SetControlValue(PanelControl(8, "EB_Text2r"), 5);
-  if (TQopeItem* item = Item(LeaderSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::LeaderText)) ShowCommandPanels(*item);
   for (const char* name : {"GE_CB_KkdFix", "GE_LB_KkdFix"})
     if (QWidget* w = FindPanelControl(2, name)) w->setEnabled(false);
   SetEditEnabledLook(PanelControl(2, "GE_CB_KkdFix"), false);

@@ -14,6 +14,7 @@
 #include "app/panels/sub_panel_form.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
@@ -25,7 +26,6 @@
 #include "platform/cursors.h"
 
 namespace {
-constexpr int TextSlot = 8, SingleTextSlot = 10;
 constexpr int TextCursor = 11;
 constexpr double DegToRad = M_PI / 180.0;
 constexpr double ParkedMark = -333333.0;
@@ -46,16 +46,16 @@ std::int32_t LoadedCaretColour = 0;
 }  // namespace
 
 void TFCadSub::BindTextCommands() {
-  if (TQopeItem* text = Item(TextSlot)) {
+  if (TQopeItem* text = Item(OpeSlot::MultiText)) {
     text->OnInit = [this](TQopeItem&) { QoiTextInit(); };
     text->OnInput = [this](TQopeItem&) { QoiTextInput(); };
   }
-  if (TQopeItem* single = Item(SingleTextSlot)) {
+  if (TQopeItem* single = Item(OpeSlot::SingleText)) {
     single->OnInit = [this](TQopeItem&) { QoiText3Init(); };
     single->OnInput = [this](TQopeItem&) { QoiText3Input(); };
     single->OnFinal = [this](TQopeItem&) { QoiText3Final(); };
   }
-  if (TQopeItem* leader = Item(9)) {
+  if (TQopeItem* leader = Item(OpeSlot::LeaderText)) {
     leader->OnInit = [this](TQopeItem&) { QoiText2Init(); };
     leader->OnInput = [this](TQopeItem&) { QoiText2Input(); };
   }
@@ -63,14 +63,14 @@ void TFCadSub::BindTextCommands() {
   // text goes there, the multi-line box opens there (or a held copy is placed), the
   // leader takes it as its bend point.
   TypedTextPointHook = [this](int Ope, const TPoint2D& P, bool EndPoint) {
-    if (Ope == SingleTextSlot && !EndPoint) {
+    if (Ope == OpeSlot::SingleText && !EndPoint) {
       AddTextFromEntry(P.X, P.Y);
-    } else if (Ope == TextSlot && !EndPoint) {
+    } else if (Ope == OpeSlot::MultiText && !EndPoint) {
       TCommandSnap at;
       at.X = P.X;
       at.Y = P.Y;
       PlaceText(at);
-    } else if (Ope == 9 && EndPoint) {
+    } else if (Ope == OpeSlot::LeaderText && EndPoint) {
       const TCommandSnap mouse = SnapSearch(Main.SnapMask, true);
       TakeLeaderBendPoint(*this, P, mouse.X, mouse.Y);
     }
@@ -105,14 +105,14 @@ void TFCadSub::QoiTextInit() {
   if (Main.OpeSubMode == 11) SetControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"), true);
   else if (Main.OpeSubMode == 0) SetControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"), false);
   SetDrawCursor(TextCursor);
-  Main.OpeType = TextSlot;
+  Main.OpeType = OpeSlot::MultiText;
   Step = 0;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
   PreviewShape = TXorShape();
   CursorShape = TXorShape();
   HideCommandPanels();
-  if (TQopeItem* item = Item(TextSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::MultiText)) ShowCommandPanels(*item);
   if (auto* pen = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(Main.TextType == 0);
   ShowPrompt();
   if (d.DrawArea) d.DrawArea->setFocus(Qt::OtherFocusReason);
@@ -161,7 +161,7 @@ void TFCadSub::PlaceText(const TCommandSnap& Snap) {
   const bool boxOpen = box->isVisible() && box->isEnabled();
   std::string typed;
   RichEditToMText(*box, typed);
-  TextCmd.BoxHadText = Main.OpeType == TextSlot && boxOpen && continuous && !typed.empty();
+  TextCmd.BoxHadText = Main.OpeType == OpeSlot::MultiText && boxOpen && continuous && !typed.empty();
   if (continuous) {
     if (typed.empty()) return OpenNewTextBox(Snap.X, Snap.Y);
     if (TextCmd.BoxHadText) {

@@ -12,6 +12,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/combos/inplace_combo.h"
 #include "components/combos/q_his_combo.h"
 #include "components/view/qpaint_box.h"
@@ -22,7 +23,6 @@
 #include "platform/cursors.h"
 
 namespace {
-constexpr int SingleTextSlot = 10;
 constexpr int TextCursor = 11;
 constexpr double DegToRad = M_PI / 180.0;
 const char* const DefaultFace = "ＭＳ ゴシック";
@@ -96,14 +96,14 @@ void TFCadSub::QoiText3Init() {
   if (Main.OpeSubMode == 11) SetControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"), true);
   else if (Main.OpeSubMode == 0) SetControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"), false);
   SetDrawCursor(TextCursor);
-  Main.OpeType = SingleTextSlot;
+  Main.OpeType = OpeSlot::SingleText;
   Step = 0;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
   PreviewShape = TXorShape();
   CursorShape = TXorShape();
   HideCommandPanels();
-  if (TQopeItem* item = Item(SingleTextSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::SingleText)) ShowCommandPanels(*item);
   if (CB_TextBox && !CB_TextBox->property("EnterBound").toBool()) {
     CB_TextBox->setProperty("EnterBound", true);
     Main.WatchEditShortCuts(CB_TextBox);

@@ -21,6 +21,7 @@
 #include "app/panels/sub_panel_table.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/combos/font_name_combo_box.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/s_check_box.h"
@@ -30,7 +31,6 @@
 #include "platform/codepage.h"
 
 namespace {
-constexpr int TextSlot = 8, SingleTextSlot = 10, ChangeSlot = 15;
 
 QFrame* Bevel(QWidget* Parent, const char* Name, int& X) {
   auto* f = new QFrame(Parent);
@@ -199,7 +199,7 @@ void TFCadSubS08::btnClick(int Tag) {
                                                                "btnStrikeOut"}[std::size_t(Tag - 1)]);
   const bool down = b && b->Down();
   const std::uint8_t bit = std::uint8_t(1u << (Tag - 1));
-  if (Host.Main.OpeType == SingleTextSlot) {
+  if (Host.Main.OpeType == OpeSlot::SingleText) {
     // The single-line entry carries the styles in its font.
     if (QWidget* entry = Host.PanelControl(0, "CB_TextBox")) {
       QFont f = entry->font();
@@ -268,7 +268,7 @@ void TFCadSubS08::SI_Text_CB_TKkdFixChange() {
   if (!std::isfinite(a)) return;
   Host.Main.InputConstraints.FixedAngle = a;
   const int ope = Host.Main.OpeType;
-  if (ope == 1 || (ope >= TextSlot && ope <= SingleTextSlot))
+  if (ope == OpeSlot::Select || (ope >= OpeSlot::MultiText && ope <= OpeSlot::SingleText))
     if (TSRichEdit* box = BoxOf(Host)) box->SetAngle(std::floor(a + 0.5));
 }
 
@@ -313,7 +313,7 @@ void TFCadSubS08::RB_FontYokoClick(bool Vertical) {
   auto* faces = Get<TFontNameComboBox>("CB_Font");
   TSRichEdit* box = BoxOf(Host);
   const int ope = Host.Main.OpeType;
-  const bool previewed = ope == 1 || (ope >= TextSlot && ope <= SingleTextSlot);
+  const bool previewed = ope == OpeSlot::Select || (ope >= OpeSlot::MultiText && ope <= OpeSlot::SingleText);
   TFCadSub* host = HostOf(Host);
   const bool shown = previewed && host && host->XorShown;
   if (previewed) CachedDrawing->SetXorPreview(1, 0);
@@ -324,7 +324,7 @@ void TFCadSubS08::RB_FontYokoClick(bool Vertical) {
   Host.Main.InputConstraints.FixedAngle = angle;
   if (box) {
     box->SetVertical(Vertical);
-    if (!(Vertical && ope == ChangeSlot)) box->SetAngle(angle);
+    if (!(Vertical && ope == OpeSlot::Change)) box->SetAngle(angle);
   }
   if (faces) {
     const QSignalBlocker quiet(faces);

@@ -10,6 +10,7 @@
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_view_image.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/render/draw_context.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int TraceSlot = 41;
 constexpr int TraceCursor = 35;
 
 void QoiImageTraceInit(TFCadSub& H) {
@@ -35,13 +35,13 @@ void QoiImageTraceInit(TFCadSub& H) {
   H.Work.BasePoint = H.Work.EndPoint = TPoint2D{};
   H.Main.OpeSubMode = 0;
   H.Step = 0;
-  H.Main.OpeType = TraceSlot;
+  H.Main.OpeType = OpeSlot::Trace;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
   H.CursorShape = H.PreviewShape = H.PreviewShape2 = TXorShape();
   H.ShowPrompt();
   H.HideCommandPanels();
-  if (TQopeItem* item = H.Item(TraceSlot)) H.ShowCommandPanels(*item);
+  if (TQopeItem* item = H.Item(OpeSlot::Trace)) H.ShowCommandPanels(*item);
   d.ShowCurrentColor(H.Main.IsLineColorOpe());
 }
 
@@ -135,7 +135,7 @@ std::int32_t TraceFromPixel(TFCadSub& H, TFCadMDI& d, std::int32_t PX, std::int3
 
 void BindImageTraceCommand(TFCadSub& H) {
   TFCadSub* host = &H;
-  if (TQopeItem* item = H.Item(TraceSlot)) {
+  if (TQopeItem* item = H.Item(OpeSlot::Trace)) {
     item->OnInit = [host](TQopeItem&) { QoiImageTraceInit(*host); };
     item->OnInput = [host](TQopeItem&) { QoiImageTraceInput(*host); };
     item->OnFinal = [host](TQopeItem&) { QoiImageTraceFinal(*host); };

@@ -13,6 +13,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/radio_grid.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"
@@ -25,7 +26,6 @@
 #include "platform/beep.h"
 
 namespace {
-constexpr int TrimSlot = 27;
 constexpr std::uint8_t FreeEnd = 20, ToReference = 21;
 constexpr int FreeEndCursor = 25, PickCursor = 18, SecondCursor = 19;
 constexpr double Pi = 3.14159265358979323846;
@@ -114,7 +114,7 @@ void TFCadSub::QoiTrimStretchInit() {
   SetDrawCursor(Main.OpeSubMode == FreeEnd ? FreeEndCursor : PickCursor);
   EnableModeButtons(Main, Main.OpeSubMode);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Main.OpeType = TrimSlot;
+  Main.OpeType = OpeSlot::Trim;
   Work.PreviewHidden = false;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
@@ -129,7 +129,7 @@ void TFCadSub::QoiTrimStretchInit() {
   if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(1, "SI_Line_SW_Dist")); sw && sw->StateOn()) sw->click();
   Main.FixedValueOn = false;
   Main.InputConstraints.FixedDistanceOn = false;
-  if (TQopeItem* item = Item(TrimSlot)) ShowCommandPanels(*item);
+  if (TQopeItem* item = Item(OpeSlot::Trim)) ShowCommandPanels(*item);
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
 

@@ -14,13 +14,13 @@
 #include "app/commands/view/view_commands.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"
 
 namespace {
 
-constexpr int ViewMoveSlot = 32, OriginSlot = 42;
 constexpr int PanCommandCursor = 4, PanDraggingCursor = 32;
 // The screen round an origin point that shows its mark.
 constexpr std::int32_t OriginMarkMargin = 45;
@@ -39,10 +39,10 @@ void QoiViewMoveInit(TFCadSub& H) {
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   H.SetDrawCursor(PanCommandCursor);
   H.Main.OpeAngle = 0;
-  H.Main.OpeType = ViewMoveSlot;
+  H.Main.OpeType = OpeSlot::ViewMove;
   H.ShowPrompt();
   H.HideCommandPanels();
-  if (TQopeItem* item = H.Item(ViewMoveSlot)) H.ShowCommandPanels(*item);
+  if (TQopeItem* item = H.Item(OpeSlot::ViewMove)) H.ShowCommandPanels(*item);
 }
 
 void QoiViewMoveInput(TFCadSub& H) {
@@ -82,7 +82,7 @@ void QoiViewMoveInput(TFCadSub& H) {
 void QoiStPointInit(TFCadSub& H) {
   if (H.NoActiveDrawing()) return;
   TFCadMDI& d = *H.CurrentDrawing;
-  H.Main.OpeType = OriginSlot;
+  H.Main.OpeType = OpeSlot::Origin;
   H.Step = 0;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
@@ -90,7 +90,7 @@ void QoiStPointInit(TFCadSub& H) {
   H.Work.PreviewHidden = false;
   H.ShowPrompt();
   H.HideCommandPanels();
-  if (TQopeItem* item = H.Item(OriginSlot)) H.ShowCommandPanels(*item);
+  if (TQopeItem* item = H.Item(OpeSlot::Origin)) H.ShowCommandPanels(*item);
   d.ShowCurrentColor(H.Main.IsLineColorOpe());
 }
 
@@ -182,11 +182,11 @@ void OriginByNumbers(TFCadSub& H) {
 
 void BindViewCommands(TFCadSub& H) {
   TFCadSub* host = &H;
-  if (TQopeItem* pan = H.Item(ViewMoveSlot)) {
+  if (TQopeItem* pan = H.Item(OpeSlot::ViewMove)) {
     pan->OnInit = [host](TQopeItem&) { QoiViewMoveInit(*host); };
     pan->OnInput = [host](TQopeItem&) { QoiViewMoveInput(*host); };
   }
-  if (TQopeItem* origin = H.Item(OriginSlot)) {
+  if (TQopeItem* origin = H.Item(OpeSlot::Origin)) {
     origin->OnInit = [host](TQopeItem&) { QoiStPointInit(*host); };
     origin->OnInput = [host](TQopeItem&) { QoiStPointInput(*host); };
     origin->OnFinal = [host](TQopeItem&) { QoiStPointFinal(*host); };

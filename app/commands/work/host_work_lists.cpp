@@ -75,8 +75,8 @@ void TFCadSub::InvalidateWorkLists() {
   // The tangent commands that append their new element flagged (so that it falls in
   // this region) have it unflagged here.
   const bool flagsNewElement =
-      (Main.OpeType == OpeLine && Main.OpeSubMode == TangentLine::FromPoint) ||
-      (Main.OpeType == OpeCircle && Main.OpeSubMode == 10);
+      (Main.OpeType == OpeSlot::Line && Main.OpeSubMode == TangentLine::FromPoint) ||
+      (Main.OpeType == OpeSlot::Circle && Main.OpeSubMode == 10);
   if (flagsNewElement && d.Elements.Count() > 0) d.Elements.Last().Attr.Tag = 0;
   if (IsEmptyRect2D(r) || r.MaxX - r.MinX <= 0 || r.MaxY - r.MinY <= 0) return;
   d.InvalidateRecBox(r.MinX, r.MinY, r.MaxX, r.MaxY, RegionMargin);

@@ -26,6 +26,7 @@
 #include "app/window/drawing_extents.h"
 #include "app/window/drawing_painter.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/render/draw_context.h"
 #include "app/window/render/element_renderer.h"
 #include "components/controls/p_check.h"
@@ -276,8 +277,8 @@ std::uint8_t TFCadThum::FindPreviewView(const QObject* Sender) const {
 void TFCadThum::SetupPreviewOpeItems() {
   PreviewOpeItems.fill(nullptr);
   if (ThumHost.Main) PreviewOpeItems = ThumHost.Main->OpeItems;
-  PreviewOpeItems[0] = &QoiNone;
-  PreviewOpeItems[1] = ThumHost.ThumSelect;
+  PreviewOpeItems[OpeSlot::None] = &QoiNone;
+  PreviewOpeItems[OpeSlot::Select] = ThumHost.ThumSelect;
 }
 
 void TFCadThum::PaintPreview(std::uint8_t View) {

@@ -22,7 +22,7 @@ TPickSearch::TPickSearch(const TSnapDrawing& D, const TPickQuery& Q, TPickStatus
 
 std::int32_t TPickSearch::Run() {
   S.SelOne = 0;
-  AreaLock = D.OpeType == SnapOpe::SaveParts ? D.WriteArea : -1;
+  AreaLock = D.OpeType == OpeSlot::PartsSave ? D.WriteArea : -1;
   if (Q.SubMode == 2) Kinds = 239;
   else if (Q.SubMode == 3) Kinds = ElementBit(cEtText);
   else if (Q.SubMode == 4) Kinds = ElementBit(cEtSun);
@@ -251,7 +251,7 @@ void TPickSearch::MarkPicked(std::int32_t Index) {
   if (Index <= 0 || Index > Count) return;
   LastMarked = Index;
   TCadRec& r = (*D.Elements)[Index];
-  if (D.OpeType != SnapOpe::SaveParts) {
+  if (D.OpeType != OpeSlot::PartsSave) {
     if (AreaLock == -1) AreaLock = r.Attr.ParentNo;
     else if (r.Attr.ParentNo != AreaLock) return;
   }

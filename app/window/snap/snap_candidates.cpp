@@ -180,7 +180,7 @@ void TSnapSearch::CollectArc(const TCadRec& Rec, std::int32_t Elem, std::int32_t
 
 void TSnapSearch::CollectRun(const TCadRec& Rec, std::int32_t Elem, std::int32_t Content, const TInsertChain& Chain,
                              TPoint2D O) {
-  if (D.OpeType == SnapOpe::TrimStretch) return;
+  if (D.OpeType == OpeSlot::Trim) return;
   const TAry_CadRec& recs = Content == 0 ? *D.Elements : *D.BlockRecs;
   std::int32_t last = 0;
   const std::int32_t first = FindPolylineRun(Content == 0 ? Elem : Content, Rec.Handle, recs, last);

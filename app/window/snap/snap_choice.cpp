@@ -87,7 +87,7 @@ void TSnapSearch::ChooseCandidates() {
 }
 
 void TSnapSearch::ChooseNearest(const TSnapCandidate& C) {
-  if (!InSnapSet(Q.Kinds, cStPCon) || D.OpeType == SnapOpe::CenterLine || Q.Step == 77) return;
+  if (!InSnapSet(Q.Kinds, cStPCon) || D.OpeType == OpeSlot::CentreLine || Q.Step == 77) return;
   if (Q.SelectedOnly && !CandSelected(C)) return;
   if (C.Element == Q.WorkingElement || (GuidePresent && C.Element == GuideIndex())) return;
   const TCadPrim& p = C.Prim;
@@ -120,7 +120,7 @@ void TSnapSearch::ChooseNearest(const TSnapCandidate& C) {
 }
 
 void TSnapSearch::ChooseCrossings(std::size_t I) {
-  using namespace SnapOpe;
+  using namespace OpeSlot;
   const TSnapCandidate& a = Cands[I];
   const bool ints = InSnapSet(Q.Kinds, cStInts), pcon = InSnapSet(Q.Kinds, cStPCon);
   if (!ints && !pcon) return;
@@ -133,7 +133,7 @@ void TSnapSearch::ChooseCrossings(std::size_t I) {
     for (std::int8_t side : {std::int8_t(-1), std::int8_t(1)}) {
       Extended x = 0, y = 0;
       if (!RecsIntersection(side, a.Prim, b.Prim, Cursor.X, Cursor.Y, x, y)) continue;
-      const bool exempt = ope == Select || ope == DirectSelect || ope == Three || (side < 0 && ope == LineCut);
+      const bool exempt = ope == Select || ope == DirectSelect || ope == Paste || (side < 0 && ope == LineCut);
       const double penalty = withGuide && !exempt ? Px10 : 0;
       const double d = double(DistPointToPoint(Cursor.X, Cursor.Y, x, y)) + penalty;
       if (!(d <= Best) || !GuideTest(double(x), double(y))) continue;
@@ -157,7 +157,7 @@ void TSnapSearch::ChooseCrossings(std::size_t I) {
 bool TSnapSearch::TieRule(const TSnapCandidate& C, bool Handle, bool AllowOpe27) const {
   const bool better = R.Kind != Q.TieKind || C.ElementDist < BestElemDist;
   if (Handle) return C.Kind != Q.TieKind && better;
-  if (AllowOpe27 && D.OpeType == SnapOpe::TrimStretch) return true;
+  if (AllowOpe27 && D.OpeType == OpeSlot::Trim) return true;
   return C.Kind == Q.TieKind && better;
 }
 

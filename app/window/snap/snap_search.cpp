@@ -113,14 +113,14 @@ void TSnapSearch::CollectOnly() {
 }
 
 bool TSnapSearch::ConstraintGate() const {
-  using namespace SnapOpe;
+  using namespace OpeSlot;
   const std::uint8_t ope = D.OpeType, sub = D.SubMode, step = Q.Step;
   bool gate = ((ope == Select || ope == DirectSelect) && step == 101) || (ope == Rect && sub == 23 && step != 0) ||
-              (ope == Line && step == 3) || (ope == CenterLine && step >= 2) || (ope == Text2 && step == 2);
+              (ope == Line && step == 3) || (ope == CentreLine && step >= 2) || (ope == LeaderText && step == 2);
   if (!gate) {
-    gate = ope != Rect && ope != Filleting && ope != Corner && ope != Hatch && step != 20 &&
-           step == (ope == CenterLine ? 3 : 1) && !(ope == TrimStretch && sub == 21) && !(ope == Circle && sub == 10) &&
-           !(ope == Sun3P && sub == 27);
+    gate = ope != Rect && ope != Fillet && ope != Corner && ope != Hatch && step != 20 &&
+           step == (ope == CentreLine ? 3 : 1) && !(ope == Trim && sub == 21) && !(ope == Circle && sub == 10) &&
+           !(ope == Dimension && sub == 27);
   }
   const TInputConstraints& c = D.Constraints;
   return gate && (InSnapSet(Q.Kinds, cStPCon) || c.FixedDistanceOn || c.FixedAngleOn || c.AngleStepOn);
@@ -144,7 +144,7 @@ void TSnapSearch::ApplyConstraint() {
     if (t < 0) t += 360;
     a = ((t >= 0 && t <= 90) || (t >= 270 && t <= 360)) ? f + 180 : f;
   } else {
-    if (!fixedLength || (D.OpeType == SnapOpe::Circle && D.SubMode == 8)) {
+    if (!fixedLength || (D.OpeType == OpeSlot::Circle && D.SubMode == 8)) {
       fixedLength = false;
       len = toCursor;
     }
@@ -161,9 +161,9 @@ void TSnapSearch::ApplyConstraint() {
   R.X = p0.X + len * std::cos(a * Deg);
   R.Y = p0.Y + len * std::sin(a * Deg);
   MakeGuide(a);
-  using namespace SnapOpe;
+  using namespace OpeSlot;
   const std::uint8_t ope = D.OpeType;
-  if (ope != Select && ope != TrimStretch && ope != LineCut && ope != Division) {
+  if (ope != Select && ope != Trim && ope != LineCut && ope != Division) {
     const double radius = (D.DrawData ? D.DrawData->GridRec.PickDistance : 30) * D.View->GetScale();
     if (toCursor <= radius) GuidePresent = false;
   }
@@ -245,7 +245,7 @@ void TSnapSearch::PinBasePoints() {
 }
 
 void TSnapSearch::TryGrids() {
-  if ((D.OpeType == SnapOpe::Select || D.OpeType == SnapOpe::DirectSelect) && Q.Step == 100) return;
+  if ((D.OpeType == OpeSlot::Select || D.OpeType == OpeSlot::DirectSelect) && Q.Step == 100) return;
   if (!D.DrawData) return;
   const TGridRec& g = D.DrawData->GridRec;
   // Shape 0 is the dot grid, a grid like the others.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/window/operation_slot.h"
 #include "model/environment/draw_data.h"
 #include "model/records/cad_arrays.h"
 #include "model/records/cad_rec.h"
@@ -48,13 +49,6 @@ struct TInputConstraints {
   bool AngleStepOn = false;
   double AngleStep = 0;
 };
-
-// Operation slots the searches single out.
-namespace SnapOpe {
-constexpr std::uint8_t Select = 1, DirectSelect = 2, Three = 3, Line = 4, Rect = 6, Circle = 7, Text2 = 9,
-                       Sun3P = 22, CenterLine = 25, TrimStretch = 27, Filleting = 28, Corner = 29,
-                       LineCut = 30, Division = 31, Hatch = 33, SaveParts = 39;
-}
 
 // What the searches read of a drawing window. Elements and BlockRecs are written only
 // by the selection and pick routines.

@@ -8,6 +8,8 @@
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/operation_slots.h"
+#include "app/window/operation_slot.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 
@@ -206,6 +208,33 @@ TEST_F(CadSubTest, RealEventsArriveAsTheirEventCodes) {
     EXPECT_EQ(releases, c.Releases) << c.What;
   }
   for (int slot : {1, 4}) Sub->Item(slot)->OnInput = nullptr;
+}
+
+// The slot names the commands use index the item each names in the slot table.
+TEST(OperationSlotNames, EachNameIndexesItsItemInTheSlotTable) {
+  using namespace OpeSlot;
+  const std::pair<int, const char*> names[] = {
+      {None, "QoiNone"}, {Select, "QoiSelect"}, {DirectSelect, "QoiDirectSelect"}, {Paste, "QoiSelect2"},
+      {Line, "QoiLine"}, {Curve, "QoiCurve"}, {Rect, "QoiRect"}, {Circle, "QoiCircle"}, {MultiText, "QoiText"},
+      {LeaderText, "QoiText2"}, {SingleText, "QoiText3"}, {Point, "QoiDot"}, {Move, "QoiMove"},
+      {Copy, "QoiCopy"}, {Delete, "QoiDelete"}, {Change, "QoiChange"}, {Info, "QoiGetInfo"},
+      {AreaResize, "QoiAreaResize"}, {AreaMove, "QoiAreaMove"}, {AreaDelete, "QoiAreaDelete"},
+      {AreaSort, "QoiAreaSort"}, {AreaAdd, "QoiAreaAdd"}, {Dimension, "QoiSun3P"}, {SunCP, "QoiSunCP"},
+      {DoubleLine, "Qoi2Line"}, {CentreLine, "QoiCenterLine"}, {Offset, "QoiDoubleTrack"},
+      {Trim, "QoiTrimStretch"}, {Fillet, "QoiFilleting"}, {Corner, "QoiCorner"}, {LineCut, "QoiLineCut"},
+      {Division, "QoiDivision"}, {ViewMove, "QoiViewMove"}, {Hatch, "QoiHatch"}, {Stretch, "QoiParam"},
+      {Envelope, "QoiHouraku"}, {Overlap, "QoiOverlap"}, {Measure, "QoiMeasure"},
+      {Compass, "QoiCompassMark"}, {PartsSave, "QoiKVPSave"}, {BlockBase, "QoiSelect"},
+      {Trace, "QoiImageTrace"}, {Origin, "QoiStPoint"}, {Print, "QoiPrint"}, {Empty, nullptr},
+  };
+  const std::vector<TOperationSlot>& table = OperationSlots();
+  ASSERT_EQ(table.size(), std::size_t(Count));
+  ASSERT_EQ(std::size(names), std::size_t(Count));
+  for (const auto& [slot, item] : names) {
+    ASSERT_LT(slot, Count);
+    EXPECT_EQ(table[std::size_t(slot)].Slot, slot);
+    EXPECT_STREQ(table[std::size_t(slot)].Item, item) << slot;
+  }
 }
 
 TEST(FloatingPoint, ExceptionsStayMaskedSoADivisionByZeroGivesInfinity) {

@@ -73,7 +73,7 @@ TEST(ElementIndex, SnapAndClickEqualThePlainScan) {
       q.PrevY = cy(rng);
       q.ElementKinds = 0x3FF;
       q.SelectedOnly = probe % 7 == 0;
-      s.D.OpeType = probe % 4 == 0 ? SnapOpe::Line : 0;
+      s.D.OpeType = probe % 4 == 0 ? OpeSlot::Line : 0;
       TSnapResult plain, indexed;
       s.D.Index = nullptr;
       FindSnapPoint(s.D, q, plain);

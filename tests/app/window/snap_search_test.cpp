@@ -56,7 +56,7 @@ TEST(SnapSearch, NearestPointCountsTenPixelsMore) {
 // Two end points equally near: with the tie kind cStVP_Abs the first taken stays,
 // except in the trim-and-stretch operation.
 TEST(SnapSearch, EquallyNearEndPointKeepsTheBestExceptInTrimStretch) {
-  for (std::uint8_t ope : {std::uint8_t(0), SnapOpe::TrimStretch}) {
+  for (std::uint8_t ope : {std::uint8_t(0), OpeSlot::Trim}) {
     SCOPED_TRACE(int(ope));
     TSnapScene s;
     const std::int32_t a = s.Line(110, 100, 110, 200);
@@ -64,7 +64,7 @@ TEST(SnapSearch, EquallyNearEndPointKeepsTheBestExceptInTrimStretch) {
     s.D.OpeType = ope;
     const TSnapResult r = s.Snap(100, 100, S(cStEP));
     EXPECT_EQ(r.Kind, cStEP);
-    const bool replaced = ope == SnapOpe::TrimStretch;
+    const bool replaced = ope == OpeSlot::Trim;
     EXPECT_EQ(r.Hits[0], replaced ? a : b);
     EXPECT_DOUBLE_EQ(r.X, replaced ? 110 : 90);
   }
@@ -101,10 +101,10 @@ TEST(SnapSearch, GuideCrossingOfTheRubberBand) {
     TCad_SnapType Kind;
     bool Crossing;
   };
-  const Case cases[] = {{SnapOpe::Line, 1, cStPCon, false},
-                        {SnapOpe::CenterLine, 2, cStPCon, true},
-                        {SnapOpe::Select, 1, cStInts, true},
-                        {SnapOpe::DirectSelect, 1, cStInts, true}};
+  const Case cases[] = {{OpeSlot::Line, 1, cStPCon, false},
+                        {OpeSlot::CentreLine, 2, cStPCon, true},
+                        {OpeSlot::Select, 1, cStInts, true},
+                        {OpeSlot::DirectSelect, 1, cStInts, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.Ope));
     TSnapScene s;
@@ -128,7 +128,7 @@ TEST(SnapSearch, GuideCrossingOfTheRubberBand) {
   // Within the snap radius of the previous point the guide is dropped.
   TSnapScene s;
   s.Line(100, 50, 100, 250);
-  s.D.OpeType = SnapOpe::CenterLine;
+  s.D.OpeType = OpeSlot::CentreLine;
   EXPECT_EQ(s.Snap(103, 102, MainMask, 2, 90, 100).Kind, cStNone);
 }
 
@@ -173,7 +173,7 @@ TEST(SnapSearch, FixedAngleKeepsThePointOnItsDirection) {
   for (const Case c : {Case{150, 80, 150, 50}, Case{10, 70, 10, 50}}) {
     TSnapScene s;
     s.Line(200, 200, 250, 200);
-    s.D.OpeType = SnapOpe::Line;
+    s.D.OpeType = OpeSlot::Line;
     s.D.Constraints.FixedAngleOn = true;
     s.D.Constraints.FixedAngle = 0;
     const std::int32_t before = s.Elements.Count();
@@ -187,7 +187,7 @@ TEST(SnapSearch, FixedAngleKeepsThePointOnItsDirection) {
   for (double endY : {58.0, 50.0}) {
     TSnapScene s;
     s.Line(150, endY, 250, endY + 30);
-    s.D.OpeType = SnapOpe::Line;
+    s.D.OpeType = OpeSlot::Line;
     s.D.Constraints.FixedAngleOn = true;
     const TSnapResult r = s.Snap(152, 56, S(cStEP), 1, 50, 50);
     EXPECT_EQ(r.Kind, endY == 50.0 ? cStEP : cStNone);

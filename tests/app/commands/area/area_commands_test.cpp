@@ -13,12 +13,11 @@
 #include "app/panels/shape_panels.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/grid_cells.h"
+#include "app/window/operation_slot.h"
 #include "model/environment/scale_list.h"
 #include "platform/cursors.h"
 
 namespace {
-
-constexpr int AddSlot = 21;
 
 class AreaCommandTest : public kvtest::TDrawCommandTest {
 protected:
@@ -92,7 +91,7 @@ protected:
 TEST_F(AreaCommandTest, AddingAnAreaByTwoClicksWithScaleAndName) {
   W->OpeUndo.Save();
   StartMode("SB_Mode64");
-  ASSERT_EQ(Main->OpeType, AddSlot);
+  ASSERT_EQ(Main->OpeType, OpeSlot::AreaAdd);
   EXPECT_TRUE(StatusShows(0, "エリア追加"));
   EXPECT_EQ(DrawCursor(), 30);
   auto* scale = qobject_cast<QComboBox*>(Sub->PanelControl(14, "Area_Add_CB_Scale"));

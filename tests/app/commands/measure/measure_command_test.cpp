@@ -13,6 +13,7 @@
 #include "app/panels/panel_values.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/rich_edit/s_rich_edit.h"
+#include "app/window/operation_slot.h"
 #include "model/dimensions/dimension_detail.h"
 #include "model/environment/settings_folder.h"
 #include "platform/ini_file.h"
@@ -20,7 +21,6 @@
 namespace kvtest {
 namespace {
 
-constexpr int MeasureSlot = 37;
 
 class MeasureCommandTest : public TDrawCommandTest {
 protected:
@@ -41,7 +41,7 @@ protected:
     TShineSpeedButton* b = Main->FindModeButton("SB_Mode52");
     ASSERT_NE(b, nullptr);
     QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    ASSERT_EQ(Main->OpeType, MeasureSlot);
+    ASSERT_EQ(Main->OpeType, OpeSlot::Measure);
     ASSERT_NE(Sub->SubPanel(18), nullptr);
     ASSERT_EQ(Main->MeasureKind, 0);
     static const char* const kindButtons[6] = {nullptr, nullptr, "SB_Measure2", "SB_Measure3", "SB_Measure4",
@@ -177,7 +177,7 @@ TEST_F(MeasureCommandTest, DecimalsStopAtFifteenAndTheUnitIsKeptForTheNextComman
   EXPECT_EQ(Cell(1, 1), "0.100000000000000");
   // The next command makes the panel anew: "cm" and 15 decimals.
   QTest::mouseClick(Main->FindModeButton("SB_Mode04"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-  EXPECT_NE(Main->OpeType, MeasureSlot);
+  EXPECT_NE(Main->OpeType, OpeSlot::Measure);
   StartMeasuring(0);
   unit = qobject_cast<QComboBox*>(Sub->PanelControl(18, "CB_MeasureUnit"));
   EXPECT_EQ(unit->currentIndex(), 1);
@@ -321,7 +321,7 @@ TEST_F(MeasureCommandTest, TheResultWindowHoldsTheGridAndEndingFreesThePanel) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(Main->SG_M->rowCount(), 2);
-  EXPECT_NE(Main->OpeType, MeasureSlot);
+  EXPECT_NE(Main->OpeType, OpeSlot::Measure);
 }
 
 }  // namespace
