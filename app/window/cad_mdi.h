@@ -210,6 +210,14 @@ public:
   // box is noted, or a whole repaint of the drawing area meanwhile, has the overview
   // drawn whole.
   void NoteChangeBox(double X1, double Y1, double X2, double Y2, std::int32_t Margin);
+  // Tells the overview that, of the change noted by NoteChangeBox, the elements' marks
+  // and the selection state changed only on elements inside the noted box (their marks
+  // went with them): its kept picture is drawn again there alone although the marks
+  // differ, unless a mark is written before it is.
+  void NoteMarksChangedInBox() {
+    MarksChangedInBox = true;
+    MarksChangedInBoxAt = RecMarkWrites();
+  }
   void SetXorPreview(int View, int Mode);
   // The cut point's X mark shown at the main window's pending cut point, or taken off:
   // its box is drawn again from the drawing, so that nothing under it is lost.
@@ -478,6 +486,8 @@ private:
   std::int32_t OverviewDamageMargin = 0;
   bool OverviewDamageNone = true, OverviewDamageWhole = true, ChangeBoxArmed = false, ChangeBoxDisarmQueued = false;
   std::uint64_t OverviewKeptAtChange = 0, ChangesSinceOverview = 0;
+  bool MarksChangedInBox = false;
+  std::uint64_t MarksChangedInBoxAt = 0;
   bool PatchOverview(TQPaintBox& Box, TDrawingPaintData& Data, const TOverviewKey& Keys);
   void OverviewKept();
 

@@ -327,7 +327,7 @@ void TFCadMDI::PaintView(int View) {
   const std::string key = keys.Whole();
   if (!OverviewPicture.PutBack(*box, key)) {
     if (!PatchOverview(*box, data, keys)) {
-      OverviewPicture.Begin(*box, key, keys.Rest);
+      OverviewPicture.Begin(*box, key, keys.Marks, keys.Rest);
       PaintOverviewFrames(*box, Views[1], true);
       const TPaintOutcome outcome = PaintDrawing(*box, data);
       OverviewPicture.Keep(*box, outcome);
@@ -347,7 +347,9 @@ constexpr std::int32_t OverviewMargin = 16;
 bool TFCadMDI::PatchOverview(TQPaintBox& Box, TDrawingPaintData& Data, const TOverviewKey& Keys) {
   if (Keys.Drawing.empty() || OverviewDamageWhole || DrawingChangeCount() - OverviewKeptAtChange != ChangesSinceOverview)
     return false;
-  if (!OverviewPicture.PutBackBelow(Box, Keys.Rest)) return false;
+  // Marks changed only on elements inside the noted box, and none written since.
+  const bool marksInBox = MarksChangedInBox && RecMarkWrites() == MarksChangedInBoxAt;
+  if (!OverviewPicture.PutBackBelow(Box, Keys.Marks, Keys.Rest, marksInBox)) return false;
   TPaintOutcome outcome;
   if (!OverviewDamageNone) {
     // The box already holds the margin the drawing area drew again around the change;
@@ -369,7 +371,7 @@ bool TFCadMDI::PatchOverview(TQPaintBox& Box, TDrawingPaintData& Data, const TOv
       NotePaintOutcome(outcome);
     }
   }
-  OverviewPicture.KeepPatched(Box, Keys.Whole(), outcome);
+  OverviewPicture.KeepPatched(Box, Keys.Whole(), Keys.Marks, outcome);
   return true;
 }
 
@@ -378,6 +380,7 @@ void TFCadMDI::OverviewKept() {
   OverviewDamageNone = true;
   OverviewDamageMargin = 0;
   OverviewDamageWhole = false;
+  MarksChangedInBox = false;
   OverviewKeptAtChange = DrawingChangeCount();
   ChangesSinceOverview = 0;
 }

@@ -119,6 +119,9 @@ TOverviewKey OverviewPictureKeyParts(TQPaintBox& Box, const TDrawingPaintData& D
   // however often they were written meanwhile (a line drawn writes the marks of its
   // new record).
   if (D.Elements) AddMarks(k, *D.Elements);
+  k << D.SelMany << D.SelOne << D.HasSelection;
+  key.Marks = std::move(k.Bytes);
+  k.Bytes.clear();
   if (D.BlockRecs) AddMarks(k, *D.BlockRecs);
   // The tables and settings the painters read, whole.
   if (D.Areas) AddAreas(k, *D.Areas);
@@ -126,8 +129,7 @@ TOverviewKey OverviewPictureKeyParts(TQPaintBox& Box, const TDrawingPaintData& D
   if (D.Paper) k << D.Paper->Width << D.Paper->Height;
   AddSettings(k);
   // The window's state the screen marks read.
-  k << D.SkipBackground << D.ShowGrid << D.WriteArea << D.OpeType << D.SelMany << D.SelOne << D.HasSelection
-    << D.SubMode << D.MeasureKind;
+  k << D.SkipBackground << D.ShowGrid << D.WriteArea << D.OpeType << D.SubMode << D.MeasureKind;
   // The overview's view, its colour and the extents frame of view 1 it is tinted with.
   const TViewMapping& m = Box.Mapping();
   for (int i = 0; i < 4; ++i) k << m.World[i] << m.Local[i];
@@ -151,8 +153,10 @@ bool TOverviewPicture::PutBack(TQPaintBox& Box, const std::string& PaintKey) {
   return true;
 }
 
-void TOverviewPicture::Begin(TQPaintBox& Box, const std::string& PaintKey, const std::string& Rest) {
+void TOverviewPicture::Begin(TQPaintBox& Box, const std::string& PaintKey, const std::string& Marks,
+                             const std::string& Rest) {
   PendingKey = PaintKey;
+  PendingMarks = PaintKey.empty() ? std::string() : Marks;
   PendingRest = PaintKey.empty() ? std::string() : Rest;
   if (!PaintKey.empty()) PendingBefore = Box.BackBuffer().copy();
 }
@@ -163,6 +167,7 @@ void TOverviewPicture::Keep(TQPaintBox& Box, const TPaintOutcome& Outcome) {
     return;
   }
   Key = std::move(PendingKey);
+  MarksKey = std::move(PendingMarks);
   RestKey = std::move(PendingRest);
   Before = std::move(PendingBefore);
   After = Box.BackBuffer().copy();
@@ -170,8 +175,10 @@ void TOverviewPicture::Keep(TQPaintBox& Box, const TPaintOutcome& Outcome) {
   PendingKey.clear();
 }
 
-bool TOverviewPicture::PutBackBelow(TQPaintBox& Box, const std::string& Rest) {
+bool TOverviewPicture::PutBackBelow(TQPaintBox& Box, const std::string& Marks, const std::string& Rest,
+                                    bool MarksMayDiffer) {
   if (Key.empty() || Rest.empty() || Rest != RestKey || Box.BackBuffer() != Before) return false;
+  if (!MarksMayDiffer && Marks != MarksKey) return false;
   TCanvas& c = Box.GetCanvas();
   c.SetCopyMode(SRCCOPY);
   c.Draw(0, 0, After);
@@ -179,12 +186,14 @@ bool TOverviewPicture::PutBackBelow(TQPaintBox& Box, const std::string& Rest) {
   return true;
 }
 
-void TOverviewPicture::KeepPatched(TQPaintBox& Box, const std::string& PaintKey, const TPaintOutcome& Outcome) {
+void TOverviewPicture::KeepPatched(TQPaintBox& Box, const std::string& PaintKey, const std::string& Marks,
+                                   const TPaintOutcome& Outcome) {
   if (PaintKey.empty() || Outcome.Failures != 0) {
     Drop();
     return;
   }
   Key = PaintKey;
+  MarksKey = Marks;
   After = Box.BackBuffer().copy();
   Box.GetCanvas().KeepState(State);
   ++Patched;
@@ -193,6 +202,8 @@ void TOverviewPicture::KeepPatched(TQPaintBox& Box, const std::string& PaintKey,
 void TOverviewPicture::Drop() {
   Key.clear();
   PendingKey.clear();
+  MarksKey.clear();
+  PendingMarks.clear();
   RestKey.clear();
   PendingRest.clear();
   Before = PendingBefore = After = QImage();

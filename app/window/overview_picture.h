@@ -29,12 +29,13 @@ class TQPaintBox;
 // when such a paint is not to be kept.
 std::string OverviewPictureKey(TQPaintBox& Box, const TDrawingPaintData& Data, const TViewRecord& V1);
 
-// The same key in two parts: what stands for the drawing's records and tables (the
-// count of changes, the arrays' places and sizes), and everything else (the marks'
-// count among it). Both empty when the paint is not to be kept.
+// The same key in three parts: what stands for the drawing's records and tables (the
+// count of changes, the arrays' places and sizes), the elements' marks with the
+// window's selection state, and everything else. All empty when the paint is not to be
+// kept.
 struct TOverviewKey {
-  std::string Drawing, Rest;
-  std::string Whole() const { return Drawing + Rest; }
+  std::string Drawing, Marks, Rest;
+  std::string Whole() const { return Drawing + Marks + Rest; }
 };
 TOverviewKey OverviewPictureKeyParts(TQPaintBox& Box, const TDrawingPaintData& Data, const TViewRecord& V1);
 
@@ -43,28 +44,29 @@ public:
   // When Key (not empty) is the kept paint's and Box holds the pixels that paint
   // started from: puts its pixels and canvas state back and returns true.
   bool PutBack(TQPaintBox& Box, const std::string& Key);
-  // Before a paint that may be kept: the pixels it starts from. Rest is the key's part
-  // other than the drawing's (see PutBackBelow).
-  void Begin(TQPaintBox& Box, const std::string& Key, const std::string& Rest = {});
+  // Before a paint that may be kept: the pixels it starts from. Marks and Rest are the
+  // key's parts other than the drawing's (see PutBackBelow).
+  void Begin(TQPaintBox& Box, const std::string& Key, const std::string& Marks = {}, const std::string& Rest = {});
   // After that paint: what it drew, kept under the key Begin was given (nothing is kept
   // for an empty key or a paint with failures).
   void Keep(TQPaintBox& Box, const TPaintOutcome& Outcome);
   void Drop();
   // When the kept paint's key differs from the one to be drawn in the drawing's part
-  // alone (Rest equal) and Box holds the pixels that paint started from: puts its
-  // pixels and canvas state back and returns true, so that the caller draws again only
-  // the part of the drawing that changed, over StartPixels, and keeps the result with
-  // KeepPatched.
-  bool PutBackBelow(TQPaintBox& Box, const std::string& Rest);
+  // alone (Rest equal, and Marks too unless MarksMayDiffer: the caller knows the marks
+  // changed only on elements inside the part it draws again) and Box holds the pixels
+  // that paint started from: puts its pixels and canvas state back and returns true, so
+  // that the caller draws again only the part of the drawing that changed, over
+  // StartPixels, and keeps the result with KeepPatched.
+  bool PutBackBelow(TQPaintBox& Box, const std::string& Marks, const std::string& Rest, bool MarksMayDiffer);
+  void KeepPatched(TQPaintBox& Box, const std::string& Key, const std::string& Marks, const TPaintOutcome& Outcome);
   const QImage& StartPixels() const { return Before; }
-  void KeepPatched(TQPaintBox& Box, const std::string& Key, const TPaintOutcome& Outcome);
   // How many paints were drawn again in part only (for the tests).
   std::int64_t Patches() const { return Patched; }
   // How many paints were put back (for the tests).
   std::int64_t Reuses() const { return Reused; }
 
 private:
-  std::string Key, PendingKey, RestKey, PendingRest;
+  std::string Key, PendingKey, MarksKey, PendingMarks, RestKey, PendingRest;
   QImage Before, PendingBefore, After;
   TCanvas::TKeptState State;
   std::int64_t Reused = 0, Patched = 0;

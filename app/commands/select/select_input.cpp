@@ -70,6 +70,24 @@ bool SelectedRecsBox(TFCadMDI& D, TRect2D& Box) {
   return !IsEmptyRect2D(Box);
 }
 
+// The world box of all that the selected elements show: their extents and, as the
+// selection draws them, their frames' marks (the base point's circle may lie off the
+// element, at the origin for a record whose frame was never measured).
+bool DeletedRecsBox(TFCadMDI& D, TRect2D& Box) {
+  if (!SelectedRecsBox(D, Box)) return false;
+  const TAry_CadRec& e = D.Elements;
+  for (std::int32_t i : D.SelectionSummary.Selected(e)) {
+    if (i < 1 || i > e.Count() || e[i].Attr.Tag == 0) continue;
+    const TRect2D b = ElementPaintBounds(e[i], D.Areas, &D.Blocks, true);
+    if (IsEmptyRect2D(b) || !std::isfinite(b.MinX) || !std::isfinite(b.MinY) || !std::isfinite(b.MaxX) ||
+        !std::isfinite(b.MaxY))
+      return false;
+    Box = {std::min(Box.MinX, b.MinX), std::min(Box.MinY, b.MinY), std::max(Box.MaxX, b.MaxX),
+           std::max(Box.MaxY, b.MaxY)};
+  }
+  return true;
+}
+
 // The pixels an edit of the selection changes, the selection's box before and after it
 // grown by the frame's margin, drawn again from the drawing; the rest of the view stays.
 constexpr std::int32_t EditMargin = 45;
@@ -380,7 +398,13 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
     return;
   }
   if (Event == cKeyDelete) {
-    InvalidateSelectionFrame();
+    // What the deleted elements showed, their selection marks among them, taken while
+    // they are still there: only that and the selection's frame are drawn again.
+    TRect2D box;
+    const bool boxed = DeletedRecsBox(d, box);
+    const TCadBox frameBefore = d.SelFrame;
+    if (boxed) d.NoteChangeBox(box.MinX, box.MinY, box.MaxX, box.MaxY, EditMargin);
+    else InvalidateSelectionFrame();
     d.DeleteSelection();
     d.SelFrame = TCadBox();
     d.SelFrame.BaseType = 5;
@@ -390,7 +414,15 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
     d.SelSingleBox = d.SelMultiple = 0;
     UpdateSelectionButtons();
     StartSelectPick();
-    d.DrawArea->Repaint();
+    if (boxed && !AnySelected(d)) {
+      d.InvalidateRecBox(box.MinX, box.MinY, box.MaxX, box.MaxY, EditMargin);
+      InvalidateFrameBox(d, frameBefore);
+      d.NoteMarksChangedInBox();
+      // The command's preview comes back as a whole repaint brings it back.
+      if (d.PreviewRestore && Main.OpeType != OpeSlot::LineCut) d.SetXorPreview(1, 2);
+    } else {
+      d.DrawArea->Repaint();
+    }
     return;
   }
   if (Event == cKeyEsc) {

@@ -10,6 +10,7 @@
 #include "demo_drawing.h"
 #include "files/kvd_loader.h"
 #include "files/kvd_writer.h"
+#include "model/entities/entity_builders.h"
 #include "model/environment/main_settings.h"
 #include "platform/virtual_keys.h"
 
@@ -190,9 +191,8 @@ TEST_F(OverviewPictureTest, EditsDrawTheOverviewAgainOnlyWhereTheyChanged) {
       {"nudged past the view", [&] {
          for (int i = 0; i < 3; ++i) QTest::keyClick(W->DrawArea, Qt::Key_Left, Qt::ShiftModifier);
        }, true},
-      // A delete repaints the drawing area whole, and ends the selection, which the
-      // overview shows.
-      {"deleted", [&] { QTest::keyClick(W->DrawArea, Qt::Key_Delete); }, false},
+      // A delete draws again where the deleted element was: its selection went with it.
+      {"deleted", [&] { QTest::keyClick(W->DrawArea, Qt::Key_Delete); }, true},
       {"undo", [&] { Main->SB_UndoClick(); }, false},
   };
   for (const TStep& s : steps) {
@@ -209,6 +209,56 @@ TEST_F(OverviewPictureTest, EditsDrawTheOverviewAgainOnlyWhereTheyChanged) {
     const QImage area = W->DrawArea->BackBuffer().copy();
     W->DrawArea->Repaint();
     EXPECT_EQ(area, W->DrawArea->BackBuffer()) << s.Name;
+  }
+}
+
+// A Delete draws the drawing area and the overview again only where the deleted
+// elements and their selection marks were (no whole paint of either), and both equal
+// their whole repaints: one element alone (its frame's marks on show), and a few, one
+// of them at the origin.
+TEST_F(OverviewPictureTest, ADeleteDrawsAgainOnlyWhereTheDeletedElementsWere) {
+  TCadAttr attr = W->Elements[1].Attr;
+  attr.Tag = 0;
+  std::uint32_t next = 900000;
+  AddLineRec(true, next, 0, 0, 0, 30, 30, 0, 0, 0, 0, attr, W->Elements, W->Areas);
+  const auto clickAt = [&](double X, double Y, Qt::KeyboardModifiers M) {
+    const QPoint p = PixelOf(X, Y);
+    MouseMoveTo(p);
+    QTest::mouseClick(W->DrawArea, Qt::LeftButton, M, p);
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<std::array<double, 2>> Picks;
+    // The line away from the origin, picked, has its frame emptied: the selection then
+    // draws the frame's marks round the origin, far from the line.
+    bool EmptyFrame;
+  };
+  const TCase cases[] = {
+      {"one element, its selection marks on show", {{300, 20}}, false},
+      {"one element, its selection marks at the origin", {{300, 20}}, true},
+      {"a few, one at the origin", {{15, 15}, {110, 260}, {110, 236}}, false},
+  };
+  for (const TCase& c : cases) {
+    const std::int32_t away = AddLineRec(true, next, 0, 280, 20, 320, 20, 0, 0, 0, 0, attr, W->Elements, W->Areas);
+    W->InvalidateElementIndex();
+    StartMode("SB_Mode99");
+    const std::int32_t count = W->Elements.Count();
+    for (std::size_t k = 0; k < c.Picks.size(); ++k)
+      clickAt(c.Picks[k][0], c.Picks[k][1], k == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+    if (c.EmptyFrame) W->Elements[away].Box = TCadBox();
+    Shown();
+    const std::int64_t areaPaints = W->DrawArea->PaintRuns(), patched = W->OverviewPicture.Patches();
+    QTest::keyClick(W->DrawArea, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    Main->pntOver->Repaint();
+    ASSERT_EQ(W->Elements.Count(), count - std::int32_t(c.Picks.size())) << c.Name;
+    EXPECT_EQ(W->DrawArea->PaintRuns(), areaPaints) << c.Name;
+    EXPECT_GT(W->OverviewPicture.Patches(), patched) << c.Name;
+    const QImage overview = Main->pntOver->BackBuffer().copy();
+    EXPECT_EQ(overview, Fresh()) << c.Name;
+    const QImage area = W->DrawArea->BackBuffer().copy();
+    W->DrawArea->Repaint();
+    EXPECT_EQ(area, W->DrawArea->BackBuffer()) << c.Name;
   }
 }
 
