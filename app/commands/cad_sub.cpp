@@ -4,7 +4,9 @@
 
 #include <QTableWidget>
 
+#include "app/commands/cad_command.h"
 #include "app/commands/circle/circle_geometry.h"
+#include "app/commands/command_table.h"
 #include "app/commands/command_prompts.h"
 #include "app/window/main_link.h"
 #include "app/commands/operation_slots.h"
@@ -178,6 +180,24 @@ void TFCadSub::StartCommand(int Slot) {
   HideCommandPanels();
   if (TQopeItem* item = Item(Slot)) ShowCommandPanels(*item);
   PressCommandButton(Slot);
+}
+
+void TFCadSub::StartDrawingCommand(int Slot) {
+  if (NoActiveDrawing()) return;
+  CurrentDrawing->DrawSelectedAsNormal();
+  CurrentDrawing->ClearSelectFlags();
+  PreviewShape = TXorShape();
+  PreviewShape2 = TXorShape();
+  CursorShape = TXorShape();
+  Work.PreviewHidden = false;
+  StartCommand(Slot);
+}
+
+void TFCadSub::BuildCommandFamilies() {
+  for (const TCommandRow& row : CommandTable()) {
+    Commands.push_back(row.Make(*this));
+    Commands.back()->Bind();
+  }
 }
 
 void TFCadSub::ShowPrompt() {

@@ -58,6 +58,8 @@ struct TTangentCandidates;
 struct TStretchWork;
 
 // Raised when the host is created by anything but the main window.
+class TCadCommand;
+
 class TCadSubCreateError : public std::runtime_error {
 public:
   TCadSubCreateError() : std::runtime_error("UcadSub Create Error") {}
@@ -106,6 +108,16 @@ public:
   std::vector<QPointer<QWidget>> MovedControls;
   QWidget* Control(const std::string& Name) const;
 
+  // --- The command families, one object each, made from the command table ---
+  std::vector<std::unique_ptr<TCadCommand>> Commands;
+  // The family of type TFamily; a family that the table does not make stops the program.
+  template <class TFamily>
+  TFamily& Command() const {
+    for (const std::unique_ptr<TCadCommand>& c : Commands)
+      if (auto* family = dynamic_cast<TFamily*>(c.get())) return *family;
+    throw std::logic_error("the command table makes no such command family");
+  }
+
   // --- The current-drawing rule ---
   bool NoActiveDrawing();
   void SetCurrentDrawing(TFCadMDI* Form);
@@ -123,6 +135,9 @@ public:
   // The start every command shares: the slot, empty work buffers, step 0, the prompt,
   // the command panels and whether a double click reaches the command.
   void StartCommand(int Slot);
+  // The start of a command that draws or edits: the selection shown as normal and
+  // cleared, no preview shapes, then the common start.
+  void StartDrawingCommand(int Slot);
   void ResetWorkLists();
   // After a copy or cut: the scale of the clipboard's source area and its origin offset
   // divided by that scale, for the placing command (1/1 and 0 for an empty clipboard).
@@ -160,6 +175,8 @@ public:
   void LendControls(int N, const std::vector<std::string>& Names, QWidget* Bar);
   // Gives the named controls of form N back to it (Holder: a panel of the form).
   void GiveBack(int N, const std::vector<std::string>& Names, const char* Holder = nullptr);
+  // Gives the named controls of form N back and frees the form (a command's finish).
+  void ReturnControls(int N, const std::vector<std::string>& Names);
 
   // --- Command panel layout ---
   // Filled at the first hiding: what every hiding releases or hides.
@@ -233,7 +250,6 @@ public:
   void QoiRectFinal();
   void QoiTextFinal();
   void QoiText2Final();
-  void QoiDotFinal();
   void Qoi2LineFinal();
   void QoiCenterLineFinal();
   void QoiGetInfoFinal();
@@ -403,10 +419,6 @@ public:
   // the base-point step of slot 40 takes for a new block.
   std::function<void()> OnOffsetRepeat;
   std::function<void(double, double)> OnBlockBasePoint;
-
-  // --- The point command ---
-  void QoiDotInit();
-  void QoiDotInput();
 
   // --- The rectangle and polygon command (also the area-add command's rectangle) ---
   void QoiRectInit();
@@ -874,6 +886,7 @@ private:
   std::unique_ptr<TTangentCandidates> TangentFound;
 
   void BuildItems();
+  void BuildCommandFamilies();
   void BuildControls();
   void FillModeGrids();
   void MoveControlsIntoBars();

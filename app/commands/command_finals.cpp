@@ -34,11 +34,7 @@ void HidePreview(TFCadMDI& Drawing) { Drawing.SetXorPreview(1, 0); }
 }  // namespace
 
 namespace {
-// Gives the controls back and frees the form.
-void Return(TFCadSub& Host, int Form, const TNames& Names) {
-  Host.GiveBack(Form, Names);
-  Host.FreeSubPanel(Form);
-}
+void Return(TFCadSub& Host, int Form, const TNames& Names) { Host.ReturnControls(Form, Names); }
 
 void ClearCommandAngle(TMainLink& Main) {
   Main.OpeAngleSet = false;
@@ -128,11 +124,9 @@ void TFCadSub::QoiText2Final() {
   ResetCommandState();
 }
 
-void TFCadSub::QoiDotFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  Return(*this, 6, {"PnlCom_Dot"});
-  Return(*this, 4, Zz);
+void TFCadSub::ReturnControls(int N, const std::vector<std::string>& Names) {
+  GiveBack(N, Names);
+  FreeSubPanel(N);
 }
 
 void TFCadSub::Qoi2LineFinal() {
@@ -251,7 +245,6 @@ void TFCadSub::BindFinals() {
       {OpeSlot::Rect, &TFCadSub::QoiRectFinal},
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
       {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
-      {OpeSlot::Point, &TFCadSub::QoiDotFinal},
       {OpeSlot::DoubleLine, &TFCadSub::Qoi2LineFinal},
       {OpeSlot::CentreLine, &TFCadSub::QoiCenterLineFinal},
       {OpeSlot::Info, &TFCadSub::QoiGetInfoFinal},

@@ -6,7 +6,9 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include "app/commands/cad_command.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_view.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
@@ -19,33 +21,6 @@
 namespace {
 // Opacity controls need layered windows, which every supported system has.
 constexpr bool Windows2000OrLater = true;
-
-// The controls of form N (0: the host) that Names lists, found once per call.
-class TPanelView {
-public:
-  TPanelView(TFCadSub& Host, int Form) : Host(Host), Form(Form) {}
-  QWidget* operator[](const char* Name) const { return Host.PanelControl(Form, Name); }
-  void Show(std::initializer_list<const char*> Names, bool Visible = true) const {
-    for (const char* name : Names)
-      if (QWidget* w = (*this)[name]) w->setVisible(Visible);
-  }
-  void Enable(std::initializer_list<const char*> Names, bool Enabled) const {
-    for (const char* name : Names)
-      if (QWidget* w = (*this)[name]) w->setEnabled(Enabled);
-  }
-  void ShowAt(const char* Name, int Left, int Width = -1) const {
-    QWidget* w = (*this)[Name];
-    if (!w) return;
-    w->move(Left, w->y());
-    if (Width >= 0) w->resize(Width, w->height());
-    w->show();
-  }
-
-private:
-  TFCadSub& Host;
-  int Form;
-};
-
 
 // Runs a switch's handler again for the state it is in.
 void RerunSwitch(QWidget* Control) {
@@ -86,7 +61,10 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     if (slot < 0 || slot == Main.OpeType) b->SetDown(true);
   }
   PendingBarWidth = 1005;
-  switch (n) {
+  bool family = false;
+  for (const std::unique_ptr<TCadCommand>& c : Commands)
+    if ((family = c->ShowPanels(n, PendingBarWidth))) break;
+  if (!family) switch (n) {
     case 1: ShowLinePanels(); break;
     case 2: ShowRectPanels(); break;
     case 3: ShowCirclePanels(); break;
@@ -276,7 +254,7 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
 }
 
 void TFCadSub::ShowOtherPanels(int Tag) {
-  const TPanelView host(*this, 0), s01(*this, 1), s02(*this, 2), s03(*this, 3), s04(*this, 4), s06(*this, 6),
+  const TPanelView host(*this, 0), s01(*this, 1), s02(*this, 2), s03(*this, 3), s04(*this, 4),
       s09(*this, 9), s10(*this, 10), s12(*this, 12), s13(*this, 13), s14(*this, 14), s15(*this, 15), s16(*this, 16),
       s17(*this, 17), s18(*this, 18);
   switch (Tag) {
@@ -285,12 +263,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       SetEditEnabledLook(s13["CB_Ptn"], ControlChecked(s13["CHB_CClose"]));
       ShowFillControls();
       if (CurrentDrawing) CurrentDrawing->InpData.FillPtn = 0;
-      break;
-    case 6:
-      SetControlText(s04["LB_Zz1"], "始点");
-      s06.Show({"PnlCom_Dot"});
-      s04.Show({"GE_pnl_Zz1"});
-      PendingBarWidth = 500;
       break;
     case 11: case 12: case 13:
       if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(UnitIndex(Main.MeasureUnitFactor));

@@ -1,45 +1,17 @@
-// The prompt table. A row names a slot and, for commands with variants, where the
-// variant is read and which value it must have; its guides are tried in order and the
-// first whose step and condition match is shown. Rows are tried in order too, so a row
-// with the variant value kOther after the specific ones catches the remaining variants.
+// The prompt table: the rows of the commands that have no family of their own yet,
+// then each family's rows from the command table.
 #include "app/commands/command_prompts.h"
 
 #include <initializer_list>
 #include <vector>
 
+#include "app/commands/command_table.h"
+#include "app/commands/prompt_rows.h"
+
 namespace {
-constexpr int kAnyStep = -1;
-constexpr int kOther = -1;
-
-enum class TVariant : std::uint8_t { None, SubMode, CurveRow, PolyRow, ArcRow, OffsetRow, MeasureKind };
-
-enum class TCond : std::uint8_t {
-  Always,
-  FixedOn,
-  DiameterDown,
-  PolyMode12,
-  PolyMode1,
-  PolyMode2,
-  PolyMode3,
-  PolyMode4,
-  TextBoxHasText,
-  LineCutCursor,
-};
-
-struct TPromptGuide {
-  int Step;
-  const char* Text;
-  TCond Cond = TCond::Always;
-};
-
-struct TPromptRow {
-  int Slot;
-  TVariant Variant;
-  int Value;
-  const char* Title;  // nullptr: none
-  std::vector<TPromptGuide> Guides;
-  bool ClearGuideAtStart = false;
-};
+constexpr int kOther = kOtherVariant;
+using TVariant = TPromptVariant;
+using TCond = TPromptCond;
 
 using G = std::vector<TPromptGuide>;
 
@@ -185,7 +157,6 @@ const std::vector<TPromptRow>& PromptRows() {
          {{0, "文字記入位置をマウスで指示してください。", TCond::TextBoxHasText},
           {0, "文字列を入力してください。"},
           {77, "角度基準線をマウスで指示してください"}}},
-        {11, V::None, 0, "点入力", {{kAnyStep, "点挿入位置をマウスで指示してください。"}}},
         {12, V::None, 0, "要素移動モード", SelectionGuides()},
         {13, V::None, 0, "要素コピーモード", SelectionGuides()},
         {14, V::None, 0, "要素削除モード", SelectionGuides()},
@@ -268,6 +239,8 @@ const std::vector<TPromptRow>& PromptRows() {
         {42, V::None, 0, "原点変更", {{kAnyStep, "原点位置をマウスで指示してください。"}}},
     };
     for (int row = 0; row <= 5; ++row) r.push_back({7, V::ArcRow, row, "円入力", ArcGuides(row)});
+    for (const TCommandRow& family : CommandTable())
+      for (const TPromptRow& row : family.Prompts()) r.push_back(row);
     return r;
   }();
   return rows;

@@ -282,6 +282,7 @@ void TFCadSub::BuildPanelHostControls() {
   BindViewCommands(*this);
   BindCompassCommand(*this);
   BindImageTraceCommand(*this);
+  BuildCommandFamilies();
 }
 
 TSRichEdit* TFCadSub::MTextBox() const {

@@ -1,14 +1,15 @@
-// The point command: one point element per click at the snapped position, with the
-// marker style, size and angle the point panel shows at the moment of the click.
+#include "app/commands/point/point_command.h"
+
 #include <QComboBox>
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_view.h"
 #include "app/panels/panel_values.h"
-#include "app/panels/sub_panel_form.h"
-#include "app/window/main_link.h"
 #include "app/panels/point_marker_panel.h"
+#include "app/panels/sub_panel_form.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
@@ -17,63 +18,91 @@
 
 namespace {
 constexpr int PenCursor = 8;
+constexpr int PointTag = 6;  // the Tag of the point command's item and mode button
+constexpr int PointForm = 6, PointEntryForm = 4;
 constexpr double DegToRad = M_PI / 180.0;
 }  // namespace
 
-void TFCadSub::QoiDotInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  Main.OpeType = OpeSlot::Point;
-  auto* panel = dynamic_cast<TFCadSubS06*>(EnsureSubPanel(6));
-  LendControls(6, {"PnlCom_Dot"}, Main.pnl_SubInp);
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  if (panel) panel->CB_DotPtnChange();
-  EnsureSubPanel(4);
-  LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Main.Pnl_SubInp2);
-  ApplyEditDecimals();
-  Zz2EnableChange(false);  // a point has no end point
-  SetDrawCursor(PenCursor);
-  Step = 0;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  PreviewShape = TXorShape();
-  CursorShape = TXorShape();
-  Work.PreviewHidden = false;
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Point)) ShowCommandPanels(*item);
-  if (auto* shape = qobject_cast<QComboBox*>(PanelControl(6, "CB_DotPtn"))) Main.DotMarkShape = shape->currentIndex();
-  SetControlValue(PanelControl(6, "EB_DotSize"), d.InpData.DotSize);
-  Main.DotMarkSize = ControlValue(PanelControl(6, "EB_DotSize"), Main.DotMarkSize);
-  Main.InputConstraints.FixedAngle = ControlValue(PanelControl(6, "CB_DotAngle"), 0);
+const TPromptRows& PointPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Point, TPromptVariant::None, 0, "点入力", {{kAnyStep, "点挿入位置をマウスで指示してください。"}}},
+  };
+  return rows;
 }
 
-void TFCadSub::QoiDotInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TPointCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::Point);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiDotInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiDotInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiDotFinal(); };
+}
+
+bool TPointCommand::ShowPanels(int Tag, int& BarWidth) {
+  if (Tag != PointTag) return false;
+  const TPanelView point(Host, PointForm), entry(Host, PointEntryForm);
+  SetControlText(entry["LB_Zz1"], "始点");
+  point.Show({"PnlCom_Dot"});
+  entry.Show({"GE_pnl_Zz1"});
+  BarWidth = 500;
+  return true;
+}
+
+void TPointCommand::QoiDotInit() {
+  if (Host.NoActiveDrawing()) return;
+  TMainLink& main = Host.Main;
+  main.OpeType = OpeSlot::Point;
+  auto* panel = dynamic_cast<TFCadSubS06*>(Host.EnsureSubPanel(PointForm));
+  Host.LendControls(PointForm, {"PnlCom_Dot"}, main.pnl_SubInp);
+  if (panel) panel->CB_DotPtnChange();
+  Host.EnsureSubPanel(PointEntryForm);
+  Host.LendControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, main.Pnl_SubInp2);
+  Host.ApplyEditDecimals();
+  Host.Zz2EnableChange(false);  // a point has no end point
+  Host.SetDrawCursor(PenCursor);
+  Host.StartDrawingCommand(OpeSlot::Point);
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (auto* shape = qobject_cast<QComboBox*>(Host.PanelControl(PointForm, "CB_DotPtn")))
+    main.DotMarkShape = shape->currentIndex();
+  SetControlValue(Host.PanelControl(PointForm, "EB_DotSize"), d.InpData.DotSize);
+  main.DotMarkSize = ControlValue(Host.PanelControl(PointForm, "EB_DotSize"), main.DotMarkSize);
+  main.InputConstraints.FixedAngle = ControlValue(Host.PanelControl(PointForm, "CB_DotAngle"), 0);
+}
+
+void TPointCommand::QoiDotInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
   if (d.Input.View != 1) return;
-  const TCommandSnap snap = SnapSearch(Main.SnapMask, true);
+  const TCommandSnap snap = Host.SnapSearch(main.SnapMask, true);
   switch (d.Input.Event) {
     case 0:
     case OpeEvent::Shift:
-      PreviewCursorMark(CursorCircleAt(snap.X, snap.Y), snap);
-      ShowPrompt();
+      Host.PreviewCursorMark(Host.CursorCircleAt(snap.X, snap.Y), snap);
+      Host.ShowPrompt();
       return;
     case OpeEvent::Left:
     case OpeEvent::Left | OpeEvent::Shift: {
-      Work.BasePoint = {snap.X, snap.Y};
-      Work.HitList = snap.HitList;
-      const std::uint8_t style = PointStyleFromIndex(Main.DotMarkShape + 1);
+      Host.Work.BasePoint = {snap.X, snap.Y};
+      Host.Work.HitList = snap.HitList;
+      const std::uint8_t style = PointStyleFromIndex(main.DotMarkShape + 1);
       std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
-      AddPointRec(true, id, style, snap.X, snap.Y, Main.DotMarkSize, Main.InputConstraints.FixedAngle * DegToRad,
-                  InputAttrBlock(), d.Elements, d.Areas);
+      AddPointRec(true, id, style, snap.X, snap.Y, main.DotMarkSize, main.InputConstraints.FixedAngle * DegToRad,
+                  Host.InputAttrBlock(), d.Elements, d.Areas);
       d.Ids.LastEntityId = std::int32_t(id);
       d.SetXorPreview(1, XorMode::Hide);
-      CommitDrawnElement();
-      Step = 0;
-      ShowPrompt();
+      Host.CommitDrawnElement();
+      Host.Step = PointStep::Place;
+      Host.ShowPrompt();
       return;
     }
     default: return;
   }
+}
+
+void TPointCommand::QoiDotFinal() {
+  if (Host.NoActiveDrawing()) return;
+  Host.CurrentDrawing->SetXorPreview(1, 0);
+  Host.ReturnControls(PointForm, {"PnlCom_Dot"});
+  Host.ReturnControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
 }

@@ -22,8 +22,10 @@ using TNamedControl = std::pair<int, std::string>;
 // the panel views of the show routines with the names they show, enable or index.
 std::set<TNamedControl> NamesInSources() {
   std::set<TNamedControl> found;
-  const QRegularExpression direct(QStringLiteral(R"re(PanelControl\(\s*(\d+)\s*,\s*"(\w+)"(?!\s*\+))re"));
-  const QRegularExpression view(QStringLiteral(R"re(\b(\w+)\(\*this,\s*(\d+)\))re"));
+  // A form is a number or a constant of the file named ...Form (PointForm = 6).
+  const QRegularExpression direct(QStringLiteral(R"re(PanelControl\(\s*(\d+|\w+Form)\s*,\s*"(\w+)"(?!\s*\+))re"));
+  const QRegularExpression view(QStringLiteral(R"re(\b(\w+)\((?:\*this|Host),\s*(\d+|\w+Form)\))re"));
+  const QRegularExpression formConstant(QStringLiteral(R"re(\b(\w+Form)\s*=\s*(\d+)\b)re"));
   const QRegularExpression quoted(QStringLiteral(R"re("(\w+)")re"));
   QDirIterator it(QString::fromStdString(::kvtest::DataPath("../../app")), {QStringLiteral("*.cpp")}, QDir::Files,
                   QDirIterator::Subdirectories);
@@ -31,15 +33,24 @@ std::set<TNamedControl> NamesInSources() {
     QFile f(it.next());
     if (!f.open(QIODevice::ReadOnly)) continue;
     const QString text = QString::fromUtf8(f.readAll());
+    std::map<QString, int> constants;
+    for (auto m = formConstant.globalMatch(text); m.hasNext();) {
+      const auto hit = m.next();
+      constants[hit.captured(1)] = hit.captured(2).toInt();
+    }
+    const auto formOf = [&](const QString& Form) {
+      const auto named = constants.find(Form);
+      return named != constants.end() ? named->second : Form.toInt();
+    };
     for (auto m = direct.globalMatch(text); m.hasNext();) {
       const auto hit = m.next();
-      found.emplace(hit.captured(1).toInt(), hit.captured(2).toStdString());
+      found.emplace(formOf(hit.captured(1)), hit.captured(2).toStdString());
     }
     if (!text.contains(QStringLiteral("TPanelView"))) continue;
     std::map<QString, int> forms;  // view variable -> form (one meaning per file)
     for (auto m = view.globalMatch(text); m.hasNext();) {
       const auto hit = m.next();
-      forms[hit.captured(1)] = hit.captured(2).toInt();
+      forms[hit.captured(1)] = formOf(hit.captured(2));
     }
     for (const auto& [var, form] : forms) {
       const QRegularExpression use(QStringLiteral(R"re(\b%1(?:\.(?:Show|Enable)\(\{([^}]*)\}|\.ShowAt\(("\w+")|\[("\w+")\]))re")

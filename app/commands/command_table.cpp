@@ -1,0 +1,17 @@
+#include "app/commands/command_table.h"
+
+#include "app/commands/point/point_command.h"
+
+namespace {
+template <class TFamily>
+std::unique_ptr<TCadCommand> Make(TFCadSub& Host) {
+  return std::make_unique<TFamily>(Host);
+}
+}  // namespace
+
+const std::vector<TCommandRow>& CommandTable() {
+  static const std::vector<TCommandRow> table = {
+      {"point", &Make<TPointCommand>, &PointPrompts},
+  };
+  return table;
+}

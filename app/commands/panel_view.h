@@ -1,0 +1,33 @@
+#pragma once
+// The controls of one option form (0: the host's own) by name, for the code that shows,
+// hides and enables the controls a command uses.
+
+#include <QWidget>
+#include <initializer_list>
+
+#include "app/commands/cad_sub.h"
+
+class TPanelView {
+public:
+  TPanelView(TFCadSub& Host, int Form) : Host(Host), Form(Form) {}
+  QWidget* operator[](const char* Name) const { return Host.PanelControl(Form, Name); }
+  void Show(std::initializer_list<const char*> Names, bool Visible = true) const {
+    for (const char* name : Names)
+      if (QWidget* w = (*this)[name]) w->setVisible(Visible);
+  }
+  void Enable(std::initializer_list<const char*> Names, bool Enabled) const {
+    for (const char* name : Names)
+      if (QWidget* w = (*this)[name]) w->setEnabled(Enabled);
+  }
+  void ShowAt(const char* Name, int Left, int Width = -1) const {
+    QWidget* w = (*this)[Name];
+    if (!w) return;
+    w->move(Left, w->y());
+    if (Width >= 0) w->resize(Width, w->height());
+    w->show();
+  }
+
+private:
+  TFCadSub& Host;
+  int Form;
+};
