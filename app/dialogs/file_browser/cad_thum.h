@@ -30,7 +30,6 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QFileSystemModel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -53,6 +52,7 @@ class TShineSpeedButton;
 class TThumItemDelegate;
 class TThumListModel;
 class TFolderListModel;
+class TFolderTreeModel;
 class TThumReadAhead;
 struct TThumRead;
 
@@ -310,7 +310,7 @@ private:
   void SetListRoot(const std::string& Folder);
   void UpdatePathButtons();
 
-  QFileSystemModel* DirModel = nullptr;
+  TFolderTreeModel* DirModel = nullptr;
   TFolderListModel* FileModel = nullptr;
   TThumListModel* ListModel = nullptr;
   TThumItemDelegate* ItemDelegate = nullptr;

@@ -1,4 +1,4 @@
-// The file browser's folder tree over the file system model and its file list over the
+// The file browser's folder tree over the folder tree model and its file list over the
 // folder list model (files are never executed, the Delete key never reaches them), the five view styles, the
 // selection, accepting files, and the thumbnail run that makes one thumbnail per turn
 // of the event loop under the progress window.
@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDateTime>
-#include <QFileSystemModel>
 #include <QLocale>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
@@ -31,6 +30,7 @@
 #include "app/dialogs/cad_progress.h"
 #include "app/dialogs/file_browser/cad_thum.h"
 #include "app/dialogs/file_browser/folder_list_model.h"
+#include "app/dialogs/file_browser/folder_tree_model.h"
 #include "app/dialogs/file_browser/thum_read_ahead.h"
 #include "app/dialogs/file_browser/thum_readers.h"
 #include "app/dialogs/file_browser/thum_settings.h"
@@ -242,22 +242,14 @@ private:
 };
 
 void TFCadThum::BuildList() {
-  DirModel = new QFileSystemModel(this);
-  DirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-  DirModel->setReadOnly(true);
-  DirModel->setRootPath(QStringLiteral("/"));
+  DirModel = new TFolderTreeModel(this);
   TreeView = new QTreeView(this);
   TreeView->setObjectName(QStringLiteral("TreeView"));
   TreeView->setModel(DirModel);
-  for (int c = 1; c < DirModel->columnCount(); ++c) TreeView->hideColumn(c);
   TreeView->setHeaderHidden(true);
-  TreeView->setRootIndex(DirModel->index(QStringLiteral("/")));
+  TreeView->setRootIndex(DirModel->RootFolder());
   TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(TreeView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FolderTree1Change(); });
-  // The folders above the shown one load in the background: keep it in sight.
-  connect(DirModel, &QFileSystemModel::directoryLoaded, this, [this] {
-    if (TreeView->currentIndex().isValid()) TreeView->scrollTo(TreeView->currentIndex());
-  });
 
   FileModel = new TFolderListModel(this);  // labels may be edited (renamed)
   ListModel = new TThumListModel(this);

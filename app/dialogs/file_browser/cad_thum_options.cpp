@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 #include <QTreeView>
 
 #include "app/dialogs/file_browser/cad_thum.h"
+#include "app/dialogs/file_browser/folder_tree_model.h"
 #include "app/dialogs/file_browser/thum_settings.h"
 #include "app/window/main_link.h"
 #include "components/combos/q_combo.h"
@@ -161,14 +161,12 @@ std::int32_t TFCadThum::ReadScaleDenom() const {
 std::string TFCadThum::TreePath() const {
   const QModelIndex i = TreeView->currentIndex();
   if (!i.isValid()) return "";
-  return WithTrailingBackslash(QtPathToProgramPath(DirModel->filePath(i)));
+  return DirModel->ProgramPath(i);
 }
 
 bool TFCadThum::MoveTreeTo(const std::string& Folder) {
-  const std::string os = ProgramPathToOsPath(ExcludeTrailingPathDelimiter(Folder));
-  const QString q = QString::fromStdString(os.empty() ? std::string("/") : os);
   if (!DirectoryExists(Folder)) return false;
-  const QModelIndex i = DirModel->index(q);
+  const QModelIndex i = DirModel->IndexOf(Folder);
   if (!i.isValid()) return false;
   TreeView->setCurrentIndex(i);
   TreeView->scrollTo(i);

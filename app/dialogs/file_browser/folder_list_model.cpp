@@ -1,21 +1,21 @@
 #include "app/dialogs/file_browser/folder_list_model.h"
 
 #include <QDateTime>
-#include <QFileSystemWatcher>
 #include <QLocale>
 #include <QStringDecoder>
 #include <algorithm>
 
 #include "platform/codepage.h"
+#include "platform/folder_watcher.h"
 #include "platform/program_path.h"
 
 TFolderListModel::TFolderListModel(QObject* Owner) : QAbstractTableModel(Owner) {
-  FWatcher = new QFileSystemWatcher(this);
-  QObject::connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { Refresh(); });
+  FWatcher = new TFolderWatcher(this);
+  FWatcher->OnChanged = [this](const std::string&) { Refresh(); };
 }
 
 void TFolderListModel::SetFolder(const std::string& Folder) {
-  if (!FWatcher->directories().isEmpty()) FWatcher->removePaths(FWatcher->directories());
+  FWatcher->UnwatchAll();
   beginResetModel();
   FFolder = IncludeTrailingPathDelimiter(Folder);
   FEntries.clear();
@@ -23,7 +23,7 @@ void TFolderListModel::SetFolder(const std::string& Folder) {
   FLoaded = !Folder.empty() && ListFolder(FFolder, all);
   if (FLoaded) FEntries = ShownEntries();
   endResetModel();
-  if (FLoaded) FWatcher->addPath(QString::fromStdString(ProgramPathToOsPath(FFolder)));
+  if (FLoaded) FWatcher->Watch(FFolder);
 }
 
 void TFolderListModel::SetMasks(const std::vector<std::string>& Masks) {

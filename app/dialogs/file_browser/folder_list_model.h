@@ -13,7 +13,7 @@
 
 #include "platform/file_system.h"
 
-class QFileSystemWatcher;
+class TFolderWatcher;
 
 class TFolderListModel : public QAbstractTableModel {
 public:
@@ -50,5 +50,5 @@ private:
   std::vector<std::string> FMasks;
   std::vector<TFolderEntry> FEntries;
   bool FLoaded = false;
-  QFileSystemWatcher* FWatcher = nullptr;
+  TFolderWatcher* FWatcher = nullptr;
 };

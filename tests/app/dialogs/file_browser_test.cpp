@@ -2,6 +2,8 @@
 // window: placement and stored options, filters and options per kind, which files it
 // takes, folders and their history, the read scale, the preview box and its operation
 // items, and the thumbnail run.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QTreeView>
@@ -22,6 +24,7 @@
 
 #include "app/app_test_env.h"
 #include "app/dialogs/cad_progress.h"
+#include "app/dialogs/file_browser/folder_list_model.h"
 #include "app/dialogs/file_browser/thum_settings.h"
 #include "app/dialogs/file_browser_driver.h"
 #include "app/window/render/draw_context.h"
@@ -294,6 +297,63 @@ TEST_F(FileBrowserTest, AFileWhoseNameIsNoUtf8IsListedPreviewedAndOpened) {
   ASSERT_EQ(Windows().size(), 1u);  // into the untouched empty window
   EXPECT_EQ(Windows()[0]->DrawingName, path);
   EXPECT_EQ(Windows()[0]->Elements.Count(), 2);
+}
+
+// Folders whose names are no UTF-8 (Shift-JIS or Latin-1 bytes, made with those very
+// bytes) are in the tree: listed, expanded, chosen with the mouse, gone up from and back
+// to, typed into the path box; and the tree and the list follow the changes inside them.
+TEST_F(FileBrowserTest, FoldersWhoseNamesAreNoUtf8AreInTheTreeAndFollowed) {
+  const std::string aOs = Files.Os("data/\x82\xA0"), moonOs = aOs + "/\x8C\x8E";  // あ, 月 in Shift-JIS
+  for (const std::string& d : {aOs, moonOs, Files.Os("data/caf\xE9"), Files.Os("data/plain")})
+    ASSERT_EQ(::mkdir(d.c_str(), 0755), 0) << d;
+  const std::string a = OsPathToProgramPath(aOs) + "\\", moon = OsPathToProgramPath(moonOs) + "\\";
+  const std::string drawing = WriteDrawing("data/\x82\xA0/\x8C\x8E/\x90}.kvd", 1);  // 図
+  TFCadThum& b = Open(false, 1);
+  ShowData();
+  QTreeView& tree = *b.TreeView;
+  auto shown = [](const std::string& OsName) { return TFolderListModel::ShownName(OsPathToProgramPath(OsName)); };
+  auto children = [&tree](const QModelIndex& Parent) {
+    QStringList names;
+    for (int r = 0; r < tree.model()->rowCount(Parent); ++r) names << tree.model()->index(r, 0, Parent).data().toString();
+    return names;
+  };
+  const QModelIndex data = tree.currentIndex();
+  tree.expand(data);
+  // In the list's order: the bytes' stand-in characters come after the letters.
+  EXPECT_EQ(children(data), (QStringList{shown("caf\xE9"), QStringLiteral("plain"), shown("\x82\xA0")}));
+
+  // A click on あ shows it; its one subfolder is in the list and, expanded, in the tree.
+  const QModelIndex aItem = tree.model()->index(2, 0, data);
+  tree.scrollTo(aItem);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(aItem).center());
+  EXPECT_EQ(b.TreePath(), a);
+  EXPECT_EQ(b.E_path->Text(), ShownPathText(a));
+  EXPECT_TRUE(ListShows(1));
+  EXPECT_EQ(b.ListedFiles(), std::vector<std::string>{ExcludeTrailingPathDelimiter(moon)});
+  tree.expand(aItem);
+  EXPECT_EQ(children(aItem), QStringList{shown("\x8C\x8E")});
+
+  ASSERT_TRUE(b.MoveTreeTo(moon));
+  EXPECT_EQ(tree.currentIndex().parent(), aItem);
+  EXPECT_TRUE(ListShows(1));
+  EXPECT_EQ(b.ListedFiles(), std::vector<std::string>{drawing});
+  b.btn_up->Click();
+  EXPECT_EQ(b.TreePath(), a);
+  b.btn_back->Click();
+  EXPECT_EQ(b.TreePath(), moon);
+  b.E_path->SetText(ShownPathText(a));
+  b.E_pathEnter();
+  EXPECT_EQ(b.TreePath(), a);
+  EXPECT_EQ(b.E_path->Items().front(), ShownPathText(a));
+
+  // A folder made and removed inside あ comes and goes in the list and the tree.
+  const std::string newOs = aOs + "/\x93\xFA";  // 日
+  ASSERT_EQ(::mkdir(newOs.c_str(), 0755), 0);
+  EXPECT_TRUE(WaitUntil([&] { return children(aItem).size() == 2 && b.ListedFiles().size() == 2; }));
+  EXPECT_EQ(children(aItem), (QStringList{shown("\x8C\x8E"), shown("\x93\xFA")}));
+  ASSERT_EQ(::rmdir(newOs.c_str()), 0);
+  EXPECT_TRUE(WaitUntil([&] { return children(aItem).size() == 1 && b.ListedFiles().size() == 1; }));
+  EXPECT_EQ(b.TreePath(), a);
 }
 
 // The preview's snapping follows the main window's area clipping button, read while
