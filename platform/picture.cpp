@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <atomic>
 #include <cstring>
@@ -172,3 +173,27 @@ bool TPicture::SaveMetafile(TStream& Stream) const {
 }
 
 const std::vector<std::uint8_t>& TPicture::MetafileBytes() const { return Impl->Metafile; }
+
+QImage ReadImageFile(const std::string& FileName, std::int64_t MaxBytes, const QSize& Box, bool FitWithin) {
+  std::vector<std::uint8_t> bytes;
+  if (!IsRegularFile(FileName) || !ReadFileBytes(FileName, bytes, MaxBytes) || bytes.empty() ||
+      bytes.size() > 0x7FFFFFFF)
+    return QImage();
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  if (!Box.isValid()) return reader.read();
+  if (!FitWithin) {
+    reader.setScaledSize(Box);
+    return reader.read();
+  }
+  const QSize natural = reader.size();
+  if (natural.isEmpty()) {
+    // A format that tells no size before it is decoded: scaled once read.
+    const QImage whole = reader.read();
+    return whole.isNull() ? whole : whole.scaled(Box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  reader.setScaledSize(natural.scaled(Box, Qt::KeepAspectRatio));
+  return reader.read();
+}

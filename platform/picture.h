@@ -16,6 +16,7 @@
 #include "platform/stream.h"
 
 class QImage;
+class QSize;
 
 class TPicture {
 public:
@@ -63,3 +64,12 @@ private:
   struct TImpl;
   std::unique_ptr<TImpl> Impl;
 };
+
+// The picture file FileName (a program path, so a name that is no UTF-8 is read as well)
+// decoded from its bytes by the platform's image readers, the format told by the
+// content (BMP, JPEG, PNG, GIF, icons and what else the readers know). A valid Box reads
+// it scaled to that size, or with FitWithin to the largest size inside Box that keeps its
+// proportions (a JPEG reader then decodes only what that size needs). A null image for a
+// name that is not a regular file, a file larger than MaxBytes, or bytes the readers
+// cannot decode.
+QImage ReadImageFile(const std::string& FileName, std::int64_t MaxBytes, const QSize& Box, bool FitWithin);

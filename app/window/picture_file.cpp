@@ -2,7 +2,7 @@
 #include "app/window/picture_file.h"
 
 #include <QImage>
-#include <QImageReader>
+#include <QSize>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -23,9 +23,8 @@ bool LoadPictureFile(const std::string& FileName, const std::string& Ext, TPictu
   const bool sizedIcon = Ext == "ICO" && IconSize > 0;
   if (!sizedIcon && Picture.LoadFromFile(FileName, std::int64_t(256) << 20)) return true;
   // GIF and icon files through the platform's image readers.
-  QImageReader reader(QString::fromStdString(ProgramPathToOsPath(FileName)));
-  if (sizedIcon) reader.setScaledSize(QSize(IconSize, IconSize));
-  const QImage image = reader.read();
+  const QImage image =
+      ReadImageFile(FileName, std::int64_t(256) << 20, sizedIcon ? QSize(IconSize, IconSize) : QSize(), false);
   if (image.isNull()) return false;
   Picture.SetImage(image.convertToFormat(QImage::Format_ARGB32));
   return true;

@@ -1,13 +1,22 @@
 // Raster pictures read from BMP bytes: whole files load, and a file whose pixel rows
 // are not all there is refused before anything the size of its declared raster is
-// allocated.
+// allocated. Picture files of every format read by their bytes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <QBuffer>
+#include <QColor>
 #include <QImage>
+#include <QSize>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/gif_encoder.h"
 #include "platform/picture.h"
+#include "platform/program_path.h"
+#include "platform/scratch_folder.h"
 
 namespace {
 
@@ -108,3 +117,44 @@ TEST(PictureTest, SavedBitmapFollowsEveryChangeOfTheRaster) {
 }
 
 }  // namespace
+
+// Picture files are decoded from their bytes, so names that are no UTF-8 read as any
+// other: each format, as it is, scaled to a size, or fitted inside a box; a folder, a
+// file over the limit and bytes no reader knows give nothing.
+TEST(PictureTest, ImageFilesAreReadByTheirBytesWhateverTheirNames) {
+  TScratchFolder dir;
+  auto put = [&dir](const std::string& OsName, const QByteArray& Bytes) {
+    const int fd = ::open(dir.Os(OsName).c_str(), O_CREAT | O_WRONLY, 0644);
+    EXPECT_EQ(::write(fd, Bytes.constData(), static_cast<std::size_t>(Bytes.size())), Bytes.size());
+    ::close(fd);
+    return OsPathToProgramPath(dir.Os(OsName));
+  };
+  QImage img(40, 20, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  auto encoded = [&img](const char* Format) {
+    QByteArray b;
+    if (std::string(Format) == "GIF") {
+      WriteGif(img, [&b](const void* D, std::size_t N) { return b.append(static_cast<const char*>(D), qsizetype(N)), true; });
+      return b;
+    }
+    QBuffer buffer(&b);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, Format);
+    return b;
+  };
+  const std::int64_t limit = 1 << 20;
+  for (const char* format : {"PNG", "JPG", "BMP", "GIF"}) {
+    SCOPED_TRACE(format);
+    // あ in Shift-JIS, named as another kind: the content tells the format.
+    const std::string path = put(std::string("\x82\xA0.") + format + ".png", encoded(format));
+    const QImage whole = ReadImageFile(path, limit, QSize(), false);
+    ASSERT_EQ(whole.size(), QSize(40, 20));
+    EXPECT_EQ(QColor(whole.pixel(20, 10)).blue() > 200, true);
+    EXPECT_EQ(ReadImageFile(path, limit, QSize(16, 16), false).size(), QSize(16, 16));
+    EXPECT_EQ(ReadImageFile(path, limit, QSize(150, 150), true).size(), QSize(150, 75));
+    EXPECT_TRUE(ReadImageFile(path, 20, QSize(), false).isNull());
+  }
+  EXPECT_TRUE(ReadImageFile(put("\x82\xA1.png", QByteArray("not a picture")), limit, QSize(), false).isNull());
+  EXPECT_TRUE(ReadImageFile(dir.Path(), limit, QSize(), false).isNull());
+  EXPECT_TRUE(ReadImageFile(dir.Path("none.png"), limit, QSize(), false).isNull());
+}

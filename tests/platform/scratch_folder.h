@@ -2,9 +2,12 @@
 // A fresh temporary folder per test, removed afterwards, with plain OS-level helpers so
 // tests can set up and inspect files without the code under test.
 
+#include <ftw.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <string>
 
 #include "platform/program_path.h"
@@ -12,6 +15,15 @@
 class TScratchFolder {
 public:
   TScratchFolder() : Dir(QDir::tempPath() + QStringLiteral("/kvtest-XXXXXX")) {}
+  // Removed by the OS names of its entries: Qt cannot name, and so cannot remove, one
+  // whose name is no UTF-8. What this leaves (a folder made unwritable) Qt tries again.
+  ~TScratchFolder() {
+    if (!Dir.isValid()) return;
+    ::nftw(Dir.path().toStdString().c_str(), [](const char* Path, const struct stat*, int, FTW*) {
+      std::remove(Path);
+      return 0;
+    }, 16, FTW_DEPTH | FTW_PHYS);
+  }
 
   // OS path (UTF-8) of a name inside the folder; Name is UTF-8 with "/".
   std::string Os(const std::string& Name = std::string()) const {

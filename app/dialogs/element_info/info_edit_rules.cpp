@@ -1,7 +1,7 @@
 #include "app/dialogs/element_info/info_edit_rules.h"
 
 #include <QImage>
-#include <QImageReader>
+#include <QSize>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -95,8 +95,7 @@ bool LoadInfoPicture(const std::string& FileName, TPicture& Picture) {
   }
   if (Picture.LoadFromFile(FileName, MaxBytes)) return true;
   // Icons and the other formats of the platform's image readers.
-  QImageReader reader(QString::fromStdString(ProgramPathToOsPath(FileName)));
-  const QImage image = reader.read();
+  const QImage image = ReadImageFile(FileName, MaxBytes, QSize(), false);
   if (image.isNull()) return false;
   Picture.SetImage(image.convertToFormat(QImage::Format_ARGB32));
   return true;

@@ -15,7 +15,6 @@
 #include <QStyledItemDelegate>
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPixmap>
@@ -72,8 +71,6 @@ bool IsThumbnailDrawing(const std::string& FileName) {
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return !IsThumConverterExt(ext);
 }
-
-QString OsPath(const std::string& ProgramPath) { return QString::fromStdString(ProgramPathToOsPath(ProgramPath)); }
 }  // namespace
 
 // The file model as the list shows it, in list order (folders first, then by the column
@@ -734,13 +731,9 @@ void TFCadThum::MakeListThumbnail(std::string f, QPersistentModelIndex Item, QSt
   const std::string ext = ExtractFileExt(f);
   QPixmap made;
   if (InList(ext, std::begin(AutoExtList), std::end(AutoExtList))) {
-    QImageReader reader(OsPath(f));
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > 0 && size.height() > 0) {
-      reader.setScaledSize(size.scaled(150, 150, Qt::KeepAspectRatio));
-      const QImage img = reader.read();
-      if (!img.isNull()) made = QPixmap::fromImage(img);
-    }
+    // From the file's bytes: Qt's path text cannot name a file whose name is no UTF-8.
+    const QImage img = ReadImageFile(f, std::int64_t(256) << 20, QSize(ThumbnailSize, ThumbnailSize), true);
+    if (!img.isNull()) made = QPixmap::fromImage(img);
   } else if (Read) {
     TPicture picture;
     bool created = false;

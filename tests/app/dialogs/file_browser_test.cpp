@@ -2,9 +2,12 @@
 // window: placement and stored options, filters and options per kind, which files it
 // takes, folders and their history, the read scale, the preview box and its operation
 // items, and the thumbnail run.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QTreeView>
 #include <QCheckBox>
@@ -36,6 +39,7 @@
 #include "model/environment/main_settings.h"
 #include "model/environment/settings_folder.h"
 #include "platform/codepage.h"
+#include "platform/gif_encoder.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 
@@ -618,6 +622,60 @@ TEST_F(FileBrowserTest, TheThumbnailRunShowsProgressAndStopsOnRequest) {
   EXPECT_TRUE(WaitUntil([&] { return !b.ThumbnailRunActive() && !b.isVisible(); }, ThumbnailRunLimitMs));
 }
 
+// Pictures whose names are no UTF-8 get their thumbnails as any other does: read from
+// their bytes, in each format, scaled into 150 x 150.
+TEST_F(FileBrowserTest, PicturesWhoseNamesAreNoUtf8GetTheirThumbnails) {
+  struct TPictureCase {
+    const char* OsName;
+    const char* Format;
+    QSize Size, Thumb;
+    QColor Colour;
+  };
+  const std::vector<TPictureCase> cases = {
+      {"\x82\xA0.png", "PNG", {8, 4}, {150, 75}, Qt::red},        // あ in Shift-JIS
+      {"caf\xE9.jpg", "JPG", {300, 100}, {150, 50}, Qt::blue},     // café in Latin-1
+      {"\x90}.bmp", "BMP", {40, 80}, {75, 150}, Qt::green},        // 図, a trail byte '}'
+      {"\x93\xFA.gif", "GIF", {30, 30}, {150, 150}, Qt::yellow},   // 日
+      {"plain.png", "PNG", {10, 20}, {75, 150}, Qt::magenta},
+  };
+  for (const TPictureCase& c : cases) {
+    QImage img(c.Size, QImage::Format_RGB32);
+    img.fill(c.Colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // Qt writes no GIF: the program's own encoder does.
+    const TByteSink sink = [&bytes](const void* Data, std::size_t Count) {
+      bytes.append(static_cast<const char*>(Data), static_cast<qsizetype>(Count));
+      return true;
+    };
+    ASSERT_TRUE(std::string(c.Format) == "GIF" ? WriteGif(img, sink) : img.save(&buffer, c.Format)) << c.Format;
+    const int fd = ::open(Files.Os(std::string("data/") + c.OsName).c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0) << c.OsName;
+    EXPECT_EQ(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+    ::close(fd);
+  }
+  TFCadThum& b = Open(true, 14);
+  ChooseKind("すべてのファイル (*.*)");
+  ShowData();
+  ASSERT_TRUE(ListShows(cases.size())) << testing::PrintToString(Listed());
+  b.SB_ListPtn[5]->Click();
+  EXPECT_TRUE(WaitUntil([&] { return !b.ThumbnailRunActive(); }, ThumbnailRunLimitMs));
+  QAbstractItemModel& m = *b.ThumbnailBox1->model();
+  const QModelIndex root = b.ThumbnailBox1->rootIndex();
+  for (const TPictureCase& c : cases) {
+    SCOPED_TRACE(c.OsName);
+    const QString name = TFolderListModel::ShownName(OsPathToProgramPath(c.OsName));
+    QPixmap thumb;
+    for (int r = 0; r < m.rowCount(root); ++r)
+      if (m.index(r, 0, root).data().toString() == name) thumb = m.index(r, 0, root).data(Qt::DecorationRole).value<QPixmap>();
+    ASSERT_EQ(thumb.size(), c.Thumb);
+    const QColor middle = thumb.toImage().pixelColor(c.Thumb.width() / 2, c.Thumb.height() / 2);
+    EXPECT_LT(std::abs(middle.red() - c.Colour.red()) + std::abs(middle.green() - c.Colour.green()) +
+                  std::abs(middle.blue() - c.Colour.blue()),
+              40);
+  }
+}
 
 // The details list gives a file's change time in the Japanese form, whatever language
 // the desktop speaks.
