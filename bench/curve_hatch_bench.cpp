@@ -47,7 +47,7 @@ struct TCurveHatchBench : TBenchMainWindow {
     Main->OpeSubMode = 39;
     Main->Sel_OpeBtn(Main->FindModeButton("SB_Mode04"));
     TFCadSub& sub = *Main->CadSub;
-    if (auto* close = dynamic_cast<TSCheckBox*>(sub.FindPanelControl(13, "CHB_CClose"))) close->SetChecked(true);
+    if (auto* close = dynamic_cast<TSCheckBox*>(sub.PanelControl(13, "CHB_CClose"))) close->SetChecked(true);
     for (long long i = 0; i < N; ++i) {
       const double a = 6.283185307179586 * double(i) / double(N);
       sub.AddCurvePoint(1500 + 80 * std::cos(a), 1000 + 60 * std::sin(a));

@@ -156,11 +156,12 @@ public:
   // Creates form N (from its registered factory) unless it exists.
   TFCadSubPanel* EnsureSubPanel(int N);
   void FreeSubPanel(int N);
-  // Control Name of form N, or of the host itself for N = 0; nullptr when absent.
-  // A name that the existing form does not hold stops the program (a programming
-  // error); FindPanelControl only looks.
+  // Control Name of form N, or of the host itself for N = 0; nullptr only while form N
+  // is not created. A name that the existing form or the host does not hold stops the
+  // program (a programming error).
   QWidget* PanelControl(int N, std::string_view Name) const override;
-  QWidget* FindPanelControl(int N, std::string_view Name) const;
+  // Whether form N exists and holds Name: for the few controls a caller may lack.
+  bool HasPanelControl(int N, std::string_view Name) const;
   void ApplyPanelSkins();
   void AttachFillPanel();
   void DetachFillPanel();

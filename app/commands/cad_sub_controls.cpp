@@ -22,6 +22,7 @@
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
+#include "platform/named_child.h"
 
 namespace {
 enum class TBar : std::uint8_t { SubInput, SubCommand, Text };
@@ -154,14 +155,14 @@ void TFCadSub::BuildControls() {
   // The captions of the host's buttons and check boxes (the commands change some while
   // they run), so that each shows what it does and takes the room its caption needs.
   for (const THostCaption& c : HostCaptions) {
-    QWidget* w = findChild<QWidget*>(QString::fromLatin1(c.Name));
+    QWidget* w = NamedChild<QWidget>(*this, c.Name);
     if (auto* b = dynamic_cast<TShineSpeedButton*>(w)) b->SetCaption(c.Caption);
     else if (auto* box = qobject_cast<QCheckBox*>(w)) box->setText(SjisToQString(c.Caption));
     if (w && c.Hint) w->setToolTip(SjisToQString(c.Hint));
   }
-  SC_Offs_SG_Mode = findChild<QTableWidget*>(QStringLiteral("SC_Offs_SG_Mode"));
-  SG_Ts = findChild<QTableWidget*>(QStringLiteral("SG_Ts"));
-  CB_TextBox = findChild<QWidget*>(QStringLiteral("CB_TextBox"));
+  SC_Offs_SG_Mode = NamedChild<QTableWidget>(*this, "SC_Offs_SG_Mode");
+  SG_Ts = NamedChild<QTableWidget>(*this, "SG_Ts");
+  CB_TextBox = NamedChild<QWidget>(*this, "CB_TextBox");
 }
 
 void TFCadSub::FillModeGrids() {
@@ -179,13 +180,13 @@ void TFCadSub::LoadButtonWallpaper() {
   QImage picture;
   if (!LoadButtonWallpaperPicture(picture)) return;
   for (const char* name : {"Pnl_Sel_Snap", "GE_Pnl_PosXY", "GE_Pnl_Select", "SG_Ts", "SC_Offs_SG_Mode"})
-    SetWallpaper(findChild<QWidget*>(QString::fromLatin1(name)), picture);
+    SetWallpaper(NamedChild<QWidget>(*this, name), picture);
 }
 
 void TFCadSub::MoveControlsIntoBars() {
   for (const THostControl& c : HostControls) {
     QWidget* w = std::strcmp(c.Name, "SB_Mode101") == 0 ? static_cast<QWidget*>(Main.SB_Mode101)
-                                                         : findChild<QWidget*>(QString::fromLatin1(c.Name));
+                                                         : NamedChild<QWidget>(*this, c.Name);
     if (!w) continue;
     QWidget* bar = c.Bar == TBar::SubInput ? Main.pnl_SubInp : c.Bar == TBar::SubCommand ? Main.Pnl_SubCmd : Main.pnl_SubMText;
     Main.AddToCommandBar(bar, w);

@@ -112,7 +112,7 @@ void TFCadSub::QoiText2Final() {
   Main.PlacingText.clear();
   PreviewText.clear();
   // A leader text that was not placed is dropped with its box.
-  if (auto* box = dynamic_cast<TSRichEdit*>(FindPanelControl(0, "CB_MTextBox"))) {
+  if (auto* box = dynamic_cast<TSRichEdit*>(PanelControl(0, "CB_MTextBox"))) {
     box->SetText("");
     box->hide();
   }

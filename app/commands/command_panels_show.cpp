@@ -52,7 +52,9 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
   if (known == TagButtons.end()) {
     char name[16];
     std::snprintf(name, sizeof name, n > 99 ? "SB_Mode%03d" : "SB_Mode%02d", n);
-    known = TagButtons.emplace(n, Main.FindModeButton(name)).first;
+    // A command that only other commands or a menu start (the dimension on a line,
+    // 12) has no mode button of its own.
+    known = TagButtons.emplace(n, Main.HasModeButton(name) ? Main.FindModeButton(name) : nullptr).first;
   }
   // A Tag that names another command's button (the parts save's names the move
   // button) leaves it up: the slot table says which button shows a command.

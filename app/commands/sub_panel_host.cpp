@@ -28,6 +28,7 @@
 #include "components/controls/shine_speed_button.h"
 #include "platform/codepage.h"
 #include "platform/program_check.h"
+#include "platform/named_child.h"
 
 TFCadSubPanel* TFCadSub::SubPanel(int N) const {
   if (N < 1 || N > SubPanelLast || !SubFormExists[std::size_t(N)]) return nullptr;
@@ -55,25 +56,25 @@ void TFCadSub::FreeSubPanel(int N) {
   if (panel) panel->deleteLater();
 }
 
-QWidget* TFCadSub::FindPanelControl(int N, std::string_view Name) const {
-  if (N == 0) {
-    const auto at = HostIndex.find(Name);
-    return at == HostIndex.end() ? nullptr : at->second.data();
+QWidget* TFCadSub::PanelControl(int N, std::string_view Name) const {
+  if (N != 0) {
+    // A form that is not created has no controls yet: its commands' routines skip them.
+    const TFCadSubPanel* panel = SubPanel(N);
+    return panel ? panel->Find(Name) : nullptr;
   }
-  const TFCadSubPanel* panel = SubPanel(N);
-  return panel ? panel->Find(Name) : nullptr;
+  const auto at = HostIndex.find(Name);
+  QWidget* control = at == HostIndex.end() ? nullptr : at->second.data();
+  if (!control) ProgramCheckFailed("no control \"" + std::string(Name) + "\" on the command host");
+  return control;
 }
 
-QWidget* TFCadSub::PanelControl(int N, std::string_view Name) const {
-  // A form that is not created has no controls yet: its commands' routines skip them.
-  if (N != 0 && !SubPanel(N)) return nullptr;
-  QWidget* control = FindPanelControl(N, Name);
-  if (!control) {
-    const TSubPanelInfo* info = N == 0 ? nullptr : SubPanelInfo(N);
-    ProgramCheckFailed(std::string("no control \"") + std::string(Name) + "\" on " +
-                       (N == 0 ? std::string("the command host") : info ? info->ClassName : "form " + std::to_string(N)));
+bool TFCadSub::HasPanelControl(int N, std::string_view Name) const {
+  if (N != 0) {
+    const TFCadSubPanel* panel = SubPanel(N);
+    return panel && panel->Has(Name);
   }
-  return control;
+  const auto at = HostIndex.find(Name);
+  return at != HostIndex.end() && at->second;
 }
 
 void TFCadSub::GiveBack(int N, const std::vector<std::string>& Names, const char* Holder) {
@@ -223,7 +224,7 @@ void TFCadSub::BuildPanelHostControls() {
       b->setGeometry(x, 0, 40, 22);
       x += 42;
     }
-    if (auto* any = modes->findChild<TShineSpeedButton*>(QStringLiteral("SB_Select_Any"))) any->SetDown(true);
+    if (auto* any = NamedChild<TShineSpeedButton>(*modes, "SB_Select_Any")) any->SetDown(true);
     modes->setMinimumSize(x, 22);
   }
   auto* mtext = new TSRichEdit(this);

@@ -34,6 +34,7 @@
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
+#include "platform/named_child.h"
 
 namespace {
 constexpr std::int32_t WindowColour = 0xFFFFFF, FocusGrey = 0x808080;
@@ -236,7 +237,8 @@ public:
 }  // namespace
 
 TPaperSize& CustomPaperOf(TFCadMDI& D) {
-  auto* h = D.findChild<TCustomPaperHolder*>(QStringLiteral("CustomPaper"), Qt::FindDirectChildrenOnly);
+  // Made at the first use of the drawing's custom paper.
+  auto* h = FindNamedChild<TCustomPaperHolder>(D, "CustomPaper", Qt::FindDirectChildrenOnly);
   if (!h) h = new TCustomPaperHolder(&D);
   return h->Paper;
 }
@@ -246,10 +248,8 @@ TMainAttributes::TMainAttributes(TFCadMain& Main) : QObject(&Main), M(Main) {
 }
 
 TMainAttributes& TMainAttributes::Of(TFCadMain& Main) {
-  auto* a = Main.findChild<TMainAttributes*>(QStringLiteral("MainAttributes"), Qt::FindDirectChildrenOnly);
-  // Made by the main window at its start; a window without it is a fault of the program.
-  if (!a) qFatal("the main window has no attribute controls");
-  return *a;
+  // Made by the main window at its start.
+  return *NamedChild<TMainAttributes>(Main, "MainAttributes", Qt::FindDirectChildrenOnly);
 }
 
 // --- Paper ---
@@ -289,10 +289,10 @@ void TMainAttributes::CB_PenChange() {
   const std::int32_t colour = d.DrawData.Pens[std::size_t(pen)].Color;
   if (M.CB_LineColor) M.CB_LineColor->SetUserColor(0, colour);
   if (M.CadSub) {
-    if (auto* fill = qobject_cast<QComboBox*>(M.CadSub->FindPanelControl(0, "CB_FillColor")); fill && fill->count() > 0)
+    if (auto* fill = qobject_cast<QComboBox*>(M.CadSub->PanelControl(0, "CB_FillColor")); fill && fill->count() > 0)
       fill->setItemData(0, colour);
     M.CadSub->SetGradientColor(colour, 0);
-    if (auto* box = dynamic_cast<TSRichEdit*>(M.CadSub->FindPanelControl(0, "CB_MTextBox"))) box->SetPenColor(colour);
+    if (auto* box = dynamic_cast<TSRichEdit*>(M.CadSub->PanelControl(0, "CB_MTextBox"))) box->SetPenColor(colour);
   }
   d.ApplyAttrToSelection(4);
   d.SetXorPreview(1, XorMode::Show);
@@ -518,7 +518,7 @@ void TMainAttributes::CB_LineColorChange() {
   const std::uint8_t mode = item == 0 ? 1 : item == 1 ? 2 : item == 2 ? 3 : 0;
   const bool text = !M.IsLineColorOpe();
   const bool loading = M.CadSub && M.CadSub->TextLoadGuard;
-  TSRichEdit* box = M.CadSub ? dynamic_cast<TSRichEdit*>(M.CadSub->FindPanelControl(0, "CB_MTextBox")) : nullptr;
+  TSRichEdit* box = M.CadSub ? dynamic_cast<TSRichEdit*>(M.CadSub->PanelControl(0, "CB_MTextBox")) : nullptr;
   if (text) {
     d.InpData.TextCol = colour;
     d.InpData.TextUseColSw = mode;

@@ -275,6 +275,7 @@ public:
   void ModeButtonMouseUp(int N, TShineSpeedButton& Button, bool ReleasedOutside);
   int ArmedPalette = 0;
   TShineSpeedButton* FindModeButton(const std::string& Name) const override;
+  bool HasModeButton(const std::string& Name) const override;
 
   // --- View switches, tool windows, status bar, renderer buffers ---
   bool ThickLineDisplay = false;

@@ -10,6 +10,7 @@
 #include "components/controls/shine_speed_button.h"
 #include "platform/clipboard_formats.h"
 #include "platform/codepage.h"
+#include "platform/named_child.h"
 
 void TFCadMain::StartCommandVariant(TShineSpeedButton* ModeButton, std::uint8_t Variant) {
   if (!ModeButton) return;
@@ -47,5 +48,11 @@ void TFCadMain::PM_MDITabPopup() {
 TShineSpeedButton* TFCadMain::FindModeButton(const std::string& Name) const {
   for (TShineSpeedButton* b : OpeButtons)
     if (b && b->objectName() == QString::fromStdString(Name)) return b;
-  return findChild<TShineSpeedButton*>(QString::fromStdString(Name));
+  return NamedChild<TShineSpeedButton>(*this, Name);
+}
+
+bool TFCadMain::HasModeButton(const std::string& Name) const {
+  for (TShineSpeedButton* b : OpeButtons)
+    if (b && b->objectName() == QString::fromStdString(Name)) return true;
+  return FindNamedChild<TShineSpeedButton>(*this, Name) != nullptr;
 }

@@ -19,6 +19,7 @@
 #include "model/entities/entity_extents.h"
 #include "model/environment/layer_names.h"
 #include "platform/codepage.h"
+#include "platform/named_child.h"
 
 namespace {
 QString Q(const std::string& Text) { return SjisToQString(Text); }
@@ -73,10 +74,10 @@ void TFCadMain::BuildDrawingSettingsMenus(QMenu* Settings) {
 void TFCadMain::UpdateDrawingSettingsItems() {
   const bool open = !DrawingWindows().empty();
   for (QAction* a : {PMK_ENVPEN, PMK_ENVLAY, PMK_ENVSEN, PMK_ENVALL, MK_BDel,
-                     findChild<QAction*>(QStringLiteral("PMK_Zukakukmk"))})
+                     NamedChild<QAction>(*this, "PMK_Zukakukmk")})
     if (a) a->setEnabled(open);
   for (const char* name : {"PMK_ENVMOJI", "PMK_Zukakukmk"})
-    if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(open);
+    if (auto* a = NamedChild<QAction>(*this, name)) a->setEnabled(open);
 }
 
 void TFCadMain::PMK_ENVMOJIClick(int Tag) {

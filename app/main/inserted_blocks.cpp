@@ -26,6 +26,7 @@
 #include "model/environment/message_box.h"
 #include "platform/codepage.h"
 #include "platform/program_path.h"
+#include "platform/named_child.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ void TFCadMain::BuildOpenMenus(QMenu* File, QMenu* View) {
 }
 
 void TFCadMain::BuildOpenButtons() {
-  auto* bar = findChild<QToolBar*>(QStringLiteral("TB_1"));
+  auto* bar = NamedChild<QToolBar>(*this, "TB_1");
   if (!bar || !SB_Open || !SB_Save || !SB_ins) return;
   QAction* save = nullptr;
   QAction* afterSave = nullptr;

@@ -226,10 +226,10 @@ void TFCadMain::CB_LayerGChange() {
   const std::int32_t colour = d.DrawData.Layers[d.InpData.Layer].Color;
   if (CB_LineColor) CB_LineColor->SetUserColor(1, colour);
   if (CadSub) {
-    if (auto* fill = qobject_cast<QComboBox*>(CadSub->FindPanelControl(0, "CB_FillColor")); fill && fill->count() > 1)
+    if (auto* fill = qobject_cast<QComboBox*>(CadSub->PanelControl(0, "CB_FillColor")); fill && fill->count() > 1)
       fill->setItemData(1, colour);
     CadSub->SetGradientColor(colour, 1);
-    if (auto* box = dynamic_cast<TSRichEdit*>(CadSub->FindPanelControl(0, "CB_MTextBox"))) box->SetLayerColor(colour);
+    if (auto* box = dynamic_cast<TSRichEdit*>(CadSub->PanelControl(0, "CB_MTextBox"))) box->SetLayerColor(colour);
   }
 }
 

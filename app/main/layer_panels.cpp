@@ -28,6 +28,7 @@
 #include "app/window/grid_cells.h"
 #include "components/controls/shine_speed_button.h"
 #include "platform/codepage.h"
+#include "platform/named_child.h"
 
 namespace {
 QString Q(const std::string& Sjis) { return SjisToQString(Sjis); }
@@ -366,6 +367,6 @@ void TFCadMain::BuildLayerPanels() {
   body->setMinimumHeight(520);
   dock->setWidget(scroll);
   addDockWidget(Qt::RightDockWidgetArea, dock);
-  if (auto* over = findChild<QDockWidget*>(QStringLiteral("tw97Over"))) splitDockWidget(over, dock, Qt::Vertical);
+  if (auto* over = NamedChild<QDockWidget>(*this, "tw97Over")) splitDockWidget(over, dock, Qt::Vertical);
   LoadAreaRows(nullptr);
 }

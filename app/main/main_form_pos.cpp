@@ -29,6 +29,7 @@
 #include "model/environment/settings_folder.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/named_child.h"
 
 namespace {
 const char* const MainWindow = "MainWindow";
@@ -184,7 +185,7 @@ void ExchangeExportKeys(TIniFile& Ini, TFCadMain& M, bool Save) {
 }
 
 QDockWidget* OverviewWindow(TFCadMain& M) {
-  return M.findChild<QDockWidget*>(QStringLiteral("tw97Over"), Qt::FindDirectChildrenOnly);
+  return NamedChild<QDockWidget>(M, "tw97Over", Qt::FindDirectChildrenOnly);
 }
 
 // The screen modes and their menu checks: widths 1 pen, 2 layer, 3 own; colours the same.
@@ -326,9 +327,9 @@ const char* const SnapButtons[3] = {"SB_SelSnap_Mov", "SB_SelSnap_Mod", "SB_SelS
 
 void TMainAttributes::ApplySelSnapMode() {
   if (!M.CadSub) return;
-  auto* all = dynamic_cast<TSCheckBox*>(M.CadSub->FindPanelControl(0, "CHB_SelSnap_All"));
+  auto* all = dynamic_cast<TSCheckBox*>(M.CadSub->PanelControl(0, "CHB_SelSnap_All"));
   TShineSpeedButton* buttons[3] = {};
-  for (int i = 0; i < 3; ++i) buttons[i] = dynamic_cast<TShineSpeedButton*>(M.CadSub->FindPanelControl(0, SnapButtons[i]));
+  for (int i = 0; i < 3; ++i) buttons[i] = dynamic_cast<TShineSpeedButton*>(M.CadSub->PanelControl(0, SnapButtons[i]));
   if (!all || !buttons[0] || !buttons[1] || !buttons[2]) return;
   if (all->Checked()) {
     all->SetChecked(false);
@@ -350,10 +351,10 @@ void TMainAttributes::ApplySelSnapMode() {
 
 std::int32_t TMainAttributes::SelSnapModeShown() const {
   if (!M.CadSub) return SelSnapMode;
-  if (auto* all = dynamic_cast<TSCheckBox*>(M.CadSub->FindPanelControl(0, "CHB_SelSnap_All")); all && all->Checked())
+  if (auto* all = dynamic_cast<TSCheckBox*>(M.CadSub->PanelControl(0, "CHB_SelSnap_All")); all && all->Checked())
     return 4;
   for (int i = 2; i >= 0; --i)
-    if (auto* b = dynamic_cast<TShineSpeedButton*>(M.CadSub->FindPanelControl(0, SnapButtons[i])); b && b->Down())
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(M.CadSub->PanelControl(0, SnapButtons[i])); b && b->Down())
       return i + 1;
   return 0;
 }

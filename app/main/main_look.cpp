@@ -38,6 +38,7 @@
 #include "platform/file_system.h"
 #include "platform/float_text.h"
 #include "platform/program_path.h"
+#include "platform/named_child.h"
 
 namespace {
 
@@ -349,8 +350,6 @@ void TMainWindowParts::ApplyButtonStyle() {
 TMainWindowParts::TMainWindowParts(TFCadMain& M) : QObject(&M), Main(M) { setObjectName(QStringLiteral("MainWindowParts")); }
 
 TMainWindowParts& MainParts(TFCadMain& M) {
-  auto* parts = M.findChild<TMainWindowParts*>(QStringLiteral("MainWindowParts"), Qt::FindDirectChildrenOnly);
-  // Made by the main window at its start; a window without it is a fault of the program.
-  if (!parts) qFatal("the main window has no parts");
-  return *parts;
+  // Made by the main window at its start.
+  return *NamedChild<TMainWindowParts>(M, "MainWindowParts", Qt::FindDirectChildrenOnly);
 }

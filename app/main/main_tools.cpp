@@ -30,6 +30,7 @@
 #include "platform/ini_file.h"
 #include "platform/program_path.h"
 #include "platform/virtual_keys.h"
+#include "platform/named_child.h"
 
 namespace {
 QString Q(const std::string& Sjis) { return SjisToQString(Sjis); }
@@ -55,7 +56,7 @@ QMenu* TMainTools::TopMenu(const char* Title) const {
 }
 
 QDockWidget* TMainTools::Overview() const {
-  return Main.findChild<QDockWidget*>(QStringLiteral("tw97Over"), Qt::FindDirectChildrenOnly);
+  return NamedChild<QDockWidget>(Main, "tw97Over", Qt::FindDirectChildrenOnly);
 }
 
 void TMainTools::Bind() {

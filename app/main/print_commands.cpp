@@ -29,6 +29,7 @@
 #include "platform/codepage.h"
 #include "platform/print_setup.h"
 #include "platform/program_path.h"
+#include "platform/named_child.h"
 
 namespace {
 
@@ -73,12 +74,15 @@ void BuildPrinting(TFCadMain& Main) {
     if (m->PMK_ComCut) m->PMK_ComCut->setEnabled(On);
   };
   PrintToolLink.EnableRatePanel = [m](bool On) {
-    if (QWidget* p = m->findChild<QWidget*>(QStringLiteral("Panel7"))) p->setEnabled(On);
+    // The print rate field of the pen bar, with its up-down and its popup button.
+    for (QWidget* w : {static_cast<QWidget*>(m->EB_Kakusyuku), static_cast<QWidget*>(m->UD_Kakusyuku),
+                       static_cast<QWidget*>(m->SB_Kakusyuku)})
+      if (w) w->setEnabled(On);
   };
   PrintToolLink.ShowPrintRate = [m](std::int32_t Rate) { m->ShowPrintRate(Rate); };
 
   // The print buttons sit with the file buttons.
-  QToolBar* bar = Main.findChild<QToolBar*>(QStringLiteral("TB_1"));
+  QToolBar* bar = NamedChild<QToolBar>(Main, "TB_1");
   if (bar) {
     bar->addSeparator();
   } else {

@@ -759,7 +759,7 @@ void TFCadMain::N16Click() {
   s.PlacePending = true;
   PasteViaMenu = true;
   StartPasteMode();
-  if (QWidget* angle = CadSub->FindPanelControl(0, "SI_Select2_CB_Angle")) {
+  if (QWidget* angle = CadSub->PanelControl(0, "SI_Select2_CB_Angle")) {
     if (auto* c = qobject_cast<QComboBox*>(angle)) c->setEditText(QString::number(dlg->Angle));
   }
   Repaint(d);

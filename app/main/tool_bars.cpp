@@ -31,6 +31,7 @@
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/named_child.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ std::string ToolBarKey(int N) { return "ツールバー表示" + std::to_string(
 void TMainWindowParts::RegisterToolBars(QMenu* View) {
   // The buttons of the companion programs: the layout program and the settings.
   for (const TOwnBar& own : OwnBars) {
-    if (Main.findChild<QToolBar*>(QString::fromLatin1(own.Name))) continue;
+    if (FindNamedChild<QToolBar>(Main, own.Name)) continue;  // built at an earlier call
     // Along the bottom edge, so that the top rows keep the window's width.
     auto* bar = new QToolBar(Q(own.Title), &Main);
     Main.addToolBar(Qt::BottomToolBarArea, bar);
@@ -149,14 +150,12 @@ void TMainWindowParts::RegisterToolBars(QMenu* View) {
     }
     // As tall as the text bar beside them: the bottom row keeps its height when a text
     // command shows that bar or hides it, so the drawing does not jump.
-    if (QToolBar* text = Main.findChild<QToolBar*>(QStringLiteral("TB_SubMText")))
+    if (QToolBar* text = NamedChild<QToolBar>(Main, "TB_SubMText"))
       bar->setMinimumHeight(text->sizeHint().height());
   }
   auto* watch = new TToolBarCloseWatch(*this, Main);
   for (int n = 1; n <= 17; ++n) {
-    const QString name = QStringLiteral("TB_%1").arg(n);
-    auto* bar = Main.findChild<QToolBar*>(name);
-    if (!bar) qFatal("tool bar %s was not built", qPrintable(name));
+    auto* bar = NamedChild<QToolBar>(Main, "TB_" + std::to_string(n));
     bar->setProperty("Tag", n);
     bar->installEventFilter(watch);
     ToolBars[std::size_t(n)] = bar;

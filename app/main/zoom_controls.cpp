@@ -24,6 +24,7 @@
 #include "model/environment/number_text.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
+#include "platform/named_child.h"
 
 namespace {
 // The keys held down, for the maintenance gesture read at the moment of a click.
@@ -196,7 +197,7 @@ void TMainAttributes::BindZoom() {
     QObject::connect(c, qOverload<int>(&QComboBox::activated), this, [this, c](int) { CB_DspScaleClick(*c); });
   }
   // The zoom bar's buttons beside its combo.
-  if (auto* bar = M.findChild<QToolBar*>(QStringLiteral("TB_4")); bar && !M.findChild<QWidget*>(QStringLiteral("SB_ZoomIn"))) {
+  if (auto* bar = NamedChild<QToolBar>(M, "TB_4"); bar && !FindNamedChild<QWidget>(M, "SB_ZoomIn")) {
     const struct {
       const char *Name, *Caption, *Hint;
     } buttons[] = {{"SB_ZoomIn", "拡大", "拡大表示"}, {"SB_ZoomOut", "縮小", "縮小表示"}};
@@ -207,8 +208,8 @@ void TMainAttributes::BindZoom() {
     }
   }
   // Their twins in the overview window, on a row below its track bar.
-  if (auto* over = M.findChild<QDockWidget*>(QStringLiteral("tw97Over"));
-      over && over->widget() && !M.findChild<QWidget*>(QStringLiteral("SB_OvZoomIn")))
+  if (auto* over = NamedChild<QDockWidget>(M, "tw97Over");
+      over && over->widget() && !FindNamedChild<QWidget>(M, "SB_OvZoomIn"))
     if (auto* grid = qobject_cast<QGridLayout*>(over->widget()->layout())) {
       const struct {
         const char *Name, *Caption, *Hint;
@@ -224,7 +225,7 @@ void TMainAttributes::BindZoom() {
       grid->setRowStretch(row + 1, 1);
     }
   for (const char* name : {"SB_ZoomIn", "SB_OvZoomIn"})
-    if (auto* b = M.findChild<TShineSpeedButton*>(QString::fromLatin1(name))) b->OnClick = [this](TShineSpeedButton&) { SB_ZoomInClick(); };
+    if (auto* b = NamedChild<TShineSpeedButton>(M, name)) b->OnClick = [this](TShineSpeedButton&) { SB_ZoomInClick(); };
   for (const char* name : {"SB_ZoomOut", "SB_OvZoomOut"})
-    if (auto* b = M.findChild<TShineSpeedButton*>(QString::fromLatin1(name))) b->OnClick = [this](TShineSpeedButton&) { SB_ZoomOutClick(); };
+    if (auto* b = NamedChild<TShineSpeedButton>(M, name)) b->OnClick = [this](TShineSpeedButton&) { SB_ZoomOutClick(); };
 }

@@ -22,6 +22,7 @@
 #include "components/view/qpaint_box.h"
 #include "platform/cursors.h"
 #include "platform/float_text.h"
+#include "platform/named_child.h"
 
 namespace {
 constexpr double DegToRad = M_PI / 180.0;
@@ -116,7 +117,7 @@ TFCadSubS11::TFCadSubS11(TPanelHost& Owner) : TFCadSubPanel(Owner, 11, "円弧")
   SI_Arc_SB_RKiten->OnClick = [this](TShineSpeedButton&) { SI_Arc_SB_RKitenClick(); };
   angleHistory->OnClick = [this](TShineSpeedButton& B) { Host.SB_PMH_KKd1Click(&B); };
   radiusHistory->OnClick = [this](TShineSpeedButton&) {
-    if (auto* menu = Host.HostWidget().findChild<THisPopupMenu*>(QStringLiteral("PMH_R")))
+    if (auto* menu = NamedChild<THisPopupMenu>(Host.HostWidget(), "PMH_R"))
       menu->Popup(QCursor::pos().x(), QCursor::pos().y());
   };
   SG_ArcCom->OnRowChanged = [this](TRadioGrid&, int Row) { SG_ArcComRadioClick(Row); };
@@ -167,7 +168,7 @@ bool TFCadSubS11::SI_Arc_EB_RKeyDown(int VirtualKey) {
   if (VirtualKey == 13) {
     // The radius joins its history; the focus goes back to the drawing.
     SI_Arc_EB_R->CommitText();
-    if (auto* menu = Host.HostWidget().findChild<THisPopupMenu*>(QStringLiteral("PMH_R"))) {
+    if (auto* menu = NamedChild<THisPopupMenu>(Host.HostWidget(), "PMH_R")) {
       menu->AddHistory(FloatToStrGeneral(SI_Arc_EB_R->Value()));
       menu->SaveHistory();
     }

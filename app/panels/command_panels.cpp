@@ -28,10 +28,11 @@
 #include "platform/codepage.h"
 #include "platform/float_text.h"
 #include "platform/virtual_keys.h"
+#include "platform/named_child.h"
 
 namespace {
 THisPopupMenu* HostPopup(TPanelHost& Host, const char* Name) {
-  return Host.HostWidget().findChild<THisPopupMenu*>(QString::fromLatin1(Name));
+  return NamedChild<THisPopupMenu>(Host.HostWidget(), Name);
 }
 
 void PopupAtCursor(TPanelHost& Host, const char* Name) {

@@ -17,6 +17,7 @@
 #include "components/view/qpaint_box.h"
 #include "platform/float_text.h"
 #include "platform/virtual_keys.h"
+#include "platform/named_child.h"
 
 namespace {
 void MakeSeparator(QWidget* Parent, const char* Name, int& X) {
@@ -29,7 +30,7 @@ void MakeSeparator(QWidget* Parent, const char* Name, int& X) {
 
 // The host's value histories are its children, by name.
 THisPopupMenu* HostPopup(TPanelHost& Host, const char* Name) {
-  return Host.HostWidget().findChild<THisPopupMenu*>(QString::fromLatin1(Name));
+  return NamedChild<THisPopupMenu>(Host.HostWidget(), Name);
 }
 }  // namespace
 

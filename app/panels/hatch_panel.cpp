@@ -26,6 +26,7 @@
 #include "platform/cursors.h"
 #include "platform/float_text.h"
 #include "platform/virtual_keys.h"
+#include "platform/named_child.h"
 
 namespace {
 constexpr std::uint8_t HatchSourceMarker = 50;
@@ -42,7 +43,7 @@ void MakeSeparator(QWidget* Parent, const char* Name, int& X) {
 }
 
 THisPopupMenu* HostPopup(TPanelHost& Host, const char* Name) {
-  return Host.HostWidget().findChild<THisPopupMenu*>(QString::fromLatin1(Name));
+  return NamedChild<THisPopupMenu>(Host.HostWidget(), Name);
 }
 
 TRxCalcEdit* MakeLength(QWidget* Parent, const char* Name, int& X) {

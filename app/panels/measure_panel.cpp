@@ -16,6 +16,7 @@
 #include "components/controls/shine_speed_button.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "app/panels/panel_values.h"
+#include "platform/named_child.h"
 
 namespace {
 // Every button of the form belongs to the measure command's tool button.
@@ -104,7 +105,7 @@ void BuildKindBox(TFCadSubS18& Form) {
     TShineSpeedButton* b = MakeToolButton(box, k[0], k[1], x, 36, MeasureButtonTag);
     b->SetGroupIndex(1);
   }
-  box->findChild<TShineSpeedButton*>(QStringLiteral("SB_Measure1"))->SetDown(true);
+  NamedChild<TShineSpeedButton>(*box, "SB_Measure1")->SetDown(true);
   SetHint(MakeToolButton(box, "SB_MeasureInpEn", "円単体指示", x, 64, MeasureButtonTag, 2), "円要素単体の測定");
   SetHint(MakeToolButton(box, "SB_MCLS", "クリア", x, 40, MeasureButtonTag), "測定結果ををクリアする");
   MakeToolButton(box, "SB_MeasureInpText", "測定値記入", x, 64, MeasureButtonTag, 3);

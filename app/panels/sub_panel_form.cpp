@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/panels/panel_host.h"
+#include "app/panels/sub_panel_table.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/radio_grid.h"
@@ -13,6 +14,8 @@
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
+#include "platform/named_child.h"
+#include "platform/program_check.h"
 
 TFCadSubPanel::TFCadSubPanel(TPanelHost& Owner, int No, const char* Caption) : QWidget(&Owner.HostWidget()), Number(No), Host(Owner) {
   setObjectName(QString::asprintf("FCadSubS%02d", No));
@@ -44,11 +47,32 @@ void TFCadSubPanel::IndexControls() {
   Controls.clear();
   for (QWidget* w : findChildren<QWidget*>())
     if (!w->objectName().isEmpty()) Controls.emplace(QStringToSjis(w->objectName()), w);
+  Indexed = true;
 }
 
 QWidget* TFCadSubPanel::Find(std::string_view Name) const {
+  QWidget* control = nullptr;
+  if (Indexed) {
+    const auto at = Controls.find(Name);
+    control = at == Controls.end() ? nullptr : at->second.data();
+  } else {
+    // The panel's constructor, still building: its controls are all its children yet.
+    control = FindNamedChild<QWidget>(*this, Name);
+  }
+  if (!control) MissingControl(Name);
+  return control;
+}
+
+bool TFCadSubPanel::Has(std::string_view Name) const {
+  if (!Indexed) return FindNamedChild<QWidget>(*this, Name) != nullptr;
   const auto at = Controls.find(Name);
-  return at == Controls.end() ? nullptr : at->second.data();
+  return at != Controls.end() && at->second;
+}
+
+void TFCadSubPanel::MissingControl(std::string_view Name, const std::type_info* Kind) const {
+  const TSubPanelInfo* info = SubPanelInfo(Number);
+  ProgramCheckFailed("no control \"" + std::string(Name) + "\"" + (Kind ? " of kind " + TypeLabel(*Kind) : "") +
+                     " on " + (info ? info->ClassName : "form " + std::to_string(Number)));
 }
 
 std::vector<std::string> TFCadSubPanel::ControlNames() const {

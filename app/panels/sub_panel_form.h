@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 class TFCadMDI;
@@ -39,12 +40,20 @@ public:
   // True when no drawing window is current; the panel's handlers then do nothing.
   bool IsNoDrawing();
 
-  // The control of that name, wherever it is now; nullptr when the form has none.
+  // The control of that name, wherever it is now; never null: a name the form does
+  // not hold (or, for Get, a control of another kind) stops the program, naming the
+  // name and the form.
   QWidget* Find(std::string_view Name) const;
   template <class T>
   T* Get(std::string_view Name) const {
-    return dynamic_cast<T*>(Find(Name));
+    T* control = dynamic_cast<T*>(Find(Name));
+    if (!control) MissingControl(Name, &typeid(T));
+    return control;
   }
+  // Whether the form holds a control of that name (for the checks of the forms' tables).
+  bool Has(std::string_view Name) const;
+  // Stops the program: the form has no control Name (of kind Kind when given).
+  [[noreturn]] void MissingControl(std::string_view Name, const std::type_info* Kind = nullptr) const;
   std::vector<std::string> ControlNames() const;
   // Puts a control back onto the form (hidden, as the form is never shown).
   void TakeBack(QWidget* Control, QWidget* Holder = nullptr);
@@ -58,6 +67,7 @@ protected:
 private:
   void IndexControls();
   std::map<std::string, QPointer<QWidget>, std::less<>> Controls;
+  bool Indexed = false;
 };
 
 // The common look applied to every control of a panel (also to controls already in

@@ -87,6 +87,6 @@ std::vector<std::string> MissingSubPanelControls(const TFCadSubPanel& Panel) {
   std::vector<std::string> missing;
   if (const TSubPanelInfo* row = SubPanelInfo(Panel.Number))
     for (const char* name : row->Controls)
-      if (!Panel.Find(name)) missing.emplace_back(name);
+      if (!Panel.Has(name)) missing.emplace_back(name);
   return missing;
 }

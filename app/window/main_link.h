@@ -58,7 +58,11 @@ public:
   // Gives the edit shortcuts to Edit while it has the focus, and back when it loses it.
   virtual void WatchEditShortCuts(QWidget* Edit) = 0;
   virtual void AddToCommandBar(QWidget* Bar, QWidget* Control) = 0;
+  // The main window's button of that name (mode, palette and command bar buttons); never
+  // null: a name the window did not build stops the program.
   virtual TShineSpeedButton* FindModeButton(const std::string& Name) const = 0;
+  // Whether the window has a button of that name (for the few callers that may lack one).
+  virtual bool HasModeButton(const std::string& Name) const = 0;
   virtual int SlotOfButton(const QObject* Button) const = 0;
   // Starts the command of ModeButton in the sub-mode Variant (the menu pattern).
   virtual void StartCommandVariant(TShineSpeedButton* ModeButton, std::uint8_t Variant) = 0;

@@ -12,6 +12,7 @@
 #include "components/controls/control_types.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
+#include "platform/named_child.h"
 #include "platform/program_path.h"
 
 namespace {
@@ -216,7 +217,8 @@ std::string TOtOpenDialog::FileName() const {
 void TOtOpenDialog::SetFileName(const std::string& Name) {
   CurrentName = Name;
   if (Name.empty()) {
-    if (QLineEdit* e = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) e->clear();
+    // Qt's own name for the name box of its dialog, which a Qt version may change.
+    if (QLineEdit* e = FindNamedChild<QLineEdit>(*this, "fileNameEdit")) e->clear();
     return;
   }
   selectFile(QString::fromStdString(ProgramPathToOsPath(Name)));

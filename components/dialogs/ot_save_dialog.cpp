@@ -9,6 +9,7 @@
 #include "model/environment/message_box.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
+#include "platform/named_child.h"
 #include "platform/program_path.h"
 
 TOtSaveDialog::TOtSaveDialog(QWidget* Parent) : TOtOpenDialog(Parent) {
@@ -37,7 +38,8 @@ void TOtSaveDialog::SetPanels(QWidget* Bottom, QWidget* Right) {
   if (Right) grid->addWidget(Right, 0, columns, rows, 1);
   if (Bottom) grid->addWidget(Bottom, rows, 0, 1, columns + (Right ? 1 : 0));
   // Room the dialog gains goes to the file list, not to the panel under it.
-  if (QWidget* list = findChild<QSplitter*>(QStringLiteral("splitter"))) {
+  // Qt's own name for its dialog's list splitter, which a Qt version may change.
+  if (QWidget* list = FindNamedChild<QSplitter>(*this, "splitter")) {
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     const int at = grid->indexOf(list);
     if (at >= 0) {

@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include "platform/system_colors.h"
+#include "platform/named_child.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ void TImeStrGrid::SetImeMode(TImeMode Value) {
 }
 
 QWidget* TImeStrGrid::InplaceEditor() const {
-  return viewport()->findChild<QWidget*>(QStringLiteral("InplaceEditor"));
+  // Only while a cell is being edited.
+  return FindNamedChild<QWidget>(*viewport(), "InplaceEditor");
 }
 
 void TImeStrGrid::ApplyTo(QWidget* Editor) const {

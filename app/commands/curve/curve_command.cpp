@@ -41,7 +41,7 @@ bool Same(double AX, double AY, double BX, double BY) {
 }
 bool Same(const TPoint2D& A, const TPoint2D& B) { return Same(A.X, A.Y, B.X, B.Y); }
 
-bool Closed(const TFCadSub& H) { return ControlChecked(H.FindPanelControl(13, "CHB_CClose")); }
+bool Closed(const TFCadSub& H) { return ControlChecked(H.PanelControl(13, "CHB_CClose")); }
 
 TPoint2D WriteOrigin(const TFCadMDI& D) {
   TPoint2D o;
@@ -374,7 +374,7 @@ void TFCadSub::QoiCurveInit() {
   Curve.RememberedMode = sub;
   if (Main.SubModePreset != 0) EnableCurveButtons(Main, true);
   CurveRow = sub - CurveMode::Bezier;
-  if (auto* grid = dynamic_cast<TRadioGrid*>(FindPanelControl(13, "SG_Curve"))) grid->SetRow(CurveRow);
+  if (auto* grid = dynamic_cast<TRadioGrid*>(PanelControl(13, "SG_Curve"))) grid->SetRow(CurveRow);
   if (TShineSpeedButton* own = Main.FindModeButton("SB_Curve_" + std::to_string(CurveRow + 1))) own->setEnabled(false);
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
@@ -384,7 +384,7 @@ void TFCadSub::QoiCurveInit() {
   ShowPrompt();
   HideCommandPanels();
   if (TQopeItem* item = Item(CurveSlot)) ShowCommandPanels(*item);
-  if (QWidget* ok = FindPanelControl(13, "SB_CurveOk")) ok->hide();
+  if (QWidget* ok = PanelControl(13, "SB_CurveOk")) ok->hide();
   Main.ContinuousOn = false;
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
@@ -429,7 +429,7 @@ void TFCadSub::QoiCurveFinal() {
   Main.InputConstraints.FixedAngleOn = false;
   Main.InputConstraints.FixedAngle = 0.0;
   d.RepaintViews();
-  if (QWidget* dummy = FindPanelControl(0, "EB_FocusDumy")) dummy->setFocus();
+  if (QWidget* dummy = PanelControl(0, "EB_FocusDumy")) dummy->setFocus();
   DetachFillPanel();
 }
 
@@ -654,8 +654,8 @@ void TFCadSub::CHB_CCloseClick() {
   if (NoActiveDrawing() || Main.OpeType != CurveSlot) return;
   TFCadMDI& d = *CurrentDrawing;
   const bool closed = Closed(*this);
-  SetEditEnabledLook(FindPanelControl(13, "CB_Ptn"), closed);
-  if (QWidget* ptn = FindPanelControl(13, "CB_Ptn")) ptn->setEnabled(closed);
+  SetEditEnabledLook(PanelControl(13, "CB_Ptn"), closed);
+  if (QWidget* ptn = PanelControl(13, "CB_Ptn")) ptn->setEnabled(closed);
   d.SetXorPreview(1, XorMode::Hide);
   TCurveWork& c = Curve;
   if (Main.OpeSubMode == CurveMode::Bezier) {

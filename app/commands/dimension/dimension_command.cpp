@@ -108,7 +108,7 @@ void QoiSun3PInit(TFCadSub& H) {
   H.CursorShape = H.PreviewShape = H.PreviewShape2 = H.PreviewShape3 = TXorShape();
   H.ShowPrompt();
   H.HideCommandPanels();
-  if (auto* keta = qobject_cast<QSpinBox*>(H.FindPanelControl(18, "GE_EB_Keta"))) keta->setValue(CurSunpoDTL.Keta);
+  if (auto* keta = qobject_cast<QSpinBox*>(H.PanelControl(18, "GE_EB_Keta"))) keta->setValue(CurSunpoDTL.Keta);
   if (TQopeItem* item = H.Item(DimSlot)) H.ShowCommandPanels(*item);
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }

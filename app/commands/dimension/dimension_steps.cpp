@@ -545,11 +545,11 @@ void DropDimPicks(TFCadSub& H) {
 }
 
 void ShowDistancePanel(TFCadSub& H, bool Show) {
-  if (QWidget* group = H.FindPanelControl(15, "GE_Pnl_SunDist")) {
+  if (QWidget* group = H.PanelControl(15, "GE_Pnl_SunDist")) {
     group->setVisible(Show);
     if (Show) H.SettleCommandBars();
   }
-  auto* sw = dynamic_cast<TRxSwitch*>(H.FindPanelControl(15, "SW_SunDist"));
+  auto* sw = dynamic_cast<TRxSwitch*>(H.PanelControl(15, "SW_SunDist"));
   H.Main.FixedValueOn = Show && sw && sw->StateOn();
 }
 

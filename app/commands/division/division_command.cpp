@@ -134,7 +134,7 @@ void TFCadSub::QoiDivisionFinal() {
     if (r.Attr.Tag == 1) r.Attr.Tag = 0;
   Main.LineCutCount1 = 0;
   Main.CommandMarks.CutPoint[0] = Main.CommandMarks.CutPoint[1] = 0;
-  if (QWidget* f = FindPanelControl(0, "EB_FocusDumy")) f->setFocus();
+  if (QWidget* f = PanelControl(0, "EB_FocusDumy")) f->setFocus();
   DetachMeasurePanel();
   DetachFillPanel();
   GiveBack(9, CommandBarPanels);

@@ -24,7 +24,7 @@ constexpr int IdleCursor = 12;
 constexpr int MeasureRows = 2;
 
 void EnableOk(TFCadSub& H, bool On) {
-  if (QWidget* ok = H.FindPanelControl(0, "SC_Houraku_Ok")) ok->setEnabled(On);
+  if (QWidget* ok = H.PanelControl(0, "SC_Houraku_Ok")) ok->setEnabled(On);
 }
 }  // namespace
 
@@ -34,7 +34,7 @@ void TFCadSub::BindEnvelopeCommand() {
     item->OnInput = [this](TQopeItem&) { QoiHourakuInput(); };
     item->OnFinal = [this](TQopeItem&) { QoiHourakuFinal(); };
   }
-  if (auto* ok = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SC_Houraku_Ok"))) {
+  if (auto* ok = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SC_Houraku_Ok"))) {
     ok->SetCaption("確定");
     ok->OnClick = [this](TShineSpeedButton&) { SC_Houraku_OkClick(); };
   }
@@ -63,7 +63,7 @@ void TFCadSub::QoiHourakuInit() {
   HideCommandPanels();
   if (TQopeItem* item = Item(OpeSlot::Envelope)) ShowCommandPanels(*item);
   Main.ContinuousOn = false;
-  if (QWidget* ok = FindPanelControl(0, "SC_Param_Ok")) ok->setEnabled(false);
+  if (QWidget* ok = PanelControl(0, "SC_Param_Ok")) ok->setEnabled(false);
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
 

@@ -53,15 +53,15 @@ void ForgetBoundary(TFCadSub& H) {
 
 void EnableOk(TFCadSub& H, bool On) {
   H.Hatch.OkEnabled = On;
-  if (QWidget* w = H.FindPanelControl(10, "SC_HC_Ok")) w->setEnabled(On);
+  if (QWidget* w = H.PanelControl(10, "SC_HC_Ok")) w->setEnabled(On);
 }
 void EnableAuto(TFCadSub& H) {
   H.Hatch.AutoEnabled = H.Main.HcCount >= 2;
-  if (QWidget* w = H.FindPanelControl(10, "SC_HC_Auto")) w->setEnabled(H.Hatch.AutoEnabled);
+  if (QWidget* w = H.PanelControl(10, "SC_HC_Auto")) w->setEnabled(H.Hatch.AutoEnabled);
 }
 
 TShineSpeedButton* BasePointButton(const TFCadSub& H) {
-  return dynamic_cast<TShineSpeedButton*>(H.FindPanelControl(10, "SI_HC_SB_Kiten"));
+  return dynamic_cast<TShineSpeedButton*>(H.PanelControl(10, "SI_HC_SB_Kiten"));
 }
 
 // --- The junction geometry ---

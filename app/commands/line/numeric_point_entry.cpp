@@ -230,7 +230,7 @@ bool TFCadSub::SI_Select2_EB_PosXKeyDown(int VirtualKey) {
 
 void TFCadSub::BindLineEditingCommands() {
   for (const char* edit : {"SI_Select2_EB_PosX", "SI_Select2_EB_PosY"})
-    RelayPanelKeys(FindPanelControl(0, edit), [this](int Key) { return SI_Select2_EB_PosXKeyDown(Key); });
+    RelayPanelKeys(PanelControl(0, edit), [this](int Key) { return SI_Select2_EB_PosXKeyDown(Key); });
   OnTakeStartPoint = [this] { TakeTypedStartPoint(); };
   OnTakeEndPoint = [this] { TakeTypedEndPoint(); };
   const std::pair<int, std::pair<void (TFCadSub::*)(), void (TFCadSub::*)()>> commands[] = {

@@ -36,7 +36,7 @@ constexpr TSnapSet OffsetPickKinds = 0x47000;
 bool IsCurve(const TCadRec& R) { return R.Kind == CadKind::Circle || R.Kind == CadKind::Arc; }
 
 TShineSpeedButton* RepButton(const TFCadSub& H) {
-  return dynamic_cast<TShineSpeedButton*>(H.FindPanelControl(0, "SB_Rep"));
+  return dynamic_cast<TShineSpeedButton*>(H.PanelControl(0, "SB_Rep"));
 }
 
 void EnableModeButtons(TMainLink& M, std::uint8_t Disabled) {
@@ -386,7 +386,7 @@ void TFCadSub::BindOffsetDivisionOverlap() {
     item->OnInit = [this](TQopeItem&) { QoiOverlapInit(); };
     item->OnInput = [](TQopeItem&) {};
   }
-  if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SI_Select_SB_Overlap"))) {
+  if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SI_Select_SB_Overlap"))) {
     b->SetCaption("重複線処理実行");
     b->setToolTip(SjisToQString("重複線要素を除去"));
     b->OnClick = [this](TShineSpeedButton&) { SI_Select_SB_OverlapClick(); };

@@ -39,8 +39,8 @@ void TFCadSub::SB_RepClick() {
   const double dx = d.RepOffsetX, dy = d.RepOffsetY;
   const double cx = Main.SelCenterX + dx, cy = Main.SelCenterY + dy;
   const double turn = d.RepAngle * DegToRad, scale = d.RepScale == 0 ? 1.0 : d.RepScale;
-  const bool wRay = FindPanelControl(0, "CHB_WRay") && ControlCheckedByName("CHB_WRay");
-  const bool wStyle = FindPanelControl(0, "CHB_WStyle") && ControlCheckedByName("CHB_WStyle");
+  const bool wRay = PanelControl(0, "CHB_WRay") && ControlCheckedByName("CHB_WRay");
+  const bool wStyle = PanelControl(0, "CHB_WStyle") && ControlCheckedByName("CHB_WStyle");
   const std::int32_t n = d.Elements.Count();
   std::int32_t selected = 0;
   for (std::int32_t i = 1; i <= n; ++i)
@@ -111,7 +111,7 @@ void TFCadSub::SB_RepClick() {
 }
 
 bool TFCadSub::ControlCheckedByName(const char* Name) const {
-  const QWidget* w = FindPanelControl(0, Name);
+  const QWidget* w = PanelControl(0, Name);
   return w && ControlChecked(w);
 }
 

@@ -30,6 +30,7 @@
 #include "platform/codepage.h"
 #include "foundation/system_helpers.h"
 #include "platform/cursors.h"
+#include "platform/named_child.h"
 
 namespace {
 constexpr std::uint8_t DimensionPlaceStep = 5, DimensionPickMode = 4;
@@ -55,7 +56,7 @@ bool IsMoveEvent(std::int32_t E) {
 }
 
 bool Checked(const TFCadSub& H, const char* Name) {
-  const QWidget* w = H.FindPanelControl(0, Name);
+  const QWidget* w = H.PanelControl(0, Name);
   return w && ControlChecked(w);
 }
 
@@ -93,7 +94,7 @@ void TFCadSub::BindPasteCommand() {
     item->OnFinal = [this](TQopeItem&) { QoiSelect2Final(); };
     item->OnInput = [this](TQopeItem&) { QoiSelectInput(); };
   }
-  if (auto* ratio = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_Ratio"))) {
+  if (auto* ratio = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_Ratio"))) {
     if (ratio->count() == 0)
       for (const char* t : {"0.1", "0.5", "1", "2", "5", "10", "50", "100"}) ratio->addItem(QString::fromLatin1(t));
     ratio->setEditText(QStringLiteral("1"));
@@ -101,21 +102,21 @@ void TFCadSub::BindPasteCommand() {
     if (QLineEdit* e = ratio->lineEdit())
       QObject::connect(e, &QLineEdit::editingFinished, this, [this] { SI_Select2_CB_RatioChange(); });
   }
-  if (auto* angle = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_Angle")))
+  if (auto* angle = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_Angle")))
     QObject::connect(angle, &QComboBox::currentTextChanged, this, [this](const QString& T) {
       bool ok = false;
       const double a = T.toDouble(&ok);
       Main.OpeAngle = ok && std::isfinite(a) ? a : 0.0;
       if (CurrentDrawing && CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->update();
     });
-  if (auto* mode = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode"))) {
+  if (auto* mode = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode"))) {
     if (mode->count() == 0)
       for (const char* t : {"任意方向", "Ｘ 軸方向", "Ｙ 軸方向", "XY軸方向"}) mode->addItem(SjisToQString(t));
     QObject::connect(mode, &QComboBox::currentIndexChanged, this, [this] { SI_Select2_CB_MModeChange(*this); });
   }
   // The reading of the typed position sits beside the position edits.
-  if (QWidget* pos = FindPanelControl(0, "GE_Pnl_PosXY")) {
-    auto* abs = pos->findChild<QComboBox*>(QStringLiteral("CB_InpPosABS"));
+  if (QWidget* pos = PanelControl(0, "GE_Pnl_PosXY")) {
+    auto* abs = FindNamedChild<QComboBox>(*pos, "CB_InpPosABS");  // made at the first binding
     if (!abs) {
       abs = new QComboBox(pos);
       abs->setObjectName(QStringLiteral("CB_InpPosABS"));
@@ -129,12 +130,12 @@ void TFCadSub::BindPasteCommand() {
   // The base-point and mirror buttons stay down until their click is taken.
   int group = 61;
   for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
-    if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, name))) {
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, name))) {
       b->SetGroupIndex(group++);
       b->SetAllowAllUp(true);
     }
   // The paste entries of the selection family's popup.
-  if (PM_CP && !PM_CP->findChild<QAction*>(QStringLiteral("PMK_CP_GraPaste"))) {
+  if (PM_CP && !FindNamedChild<QAction>(*PM_CP, "PMK_CP_GraPaste")) {  // added at the first binding
     QAction* paste = PM_CP->addAction(SjisToQString("貼り付け(&P)"));
     paste->setObjectName(QStringLiteral("PMK_CP_Paste"));
     QObject::connect(paste, &QAction::triggered, this, [this] {
@@ -148,7 +149,7 @@ void TFCadSub::BindPasteCommand() {
     });
     QObject::connect(PM_CP, &QMenu::aboutToShow, this, [gra] { gra->setEnabled(ClipboardHasPicture()); });
   }
-  if (auto* rep = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SB_Rep"))) {
+  if (auto* rep = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SB_Rep"))) {
     rep->SetCaption("連続複写");
     rep->setToolTip(SjisToQString("連続複写処理実行 [Enterキー]"));
     rep->OnClick = [this](TShineSpeedButton&) { SB_RepClick(); };
@@ -164,7 +165,7 @@ void TFCadSub::QoiSelect2Init() {
     if (QAction* a = Main.EditMenuItem(name)) a->setEnabled(false);
   for (const char* name : {"SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete", "SI_Select_SB_Rev",
                            "SI_Select_SB_Overlap"})
-    if (QWidget* w = FindPanelControl(0, name)) w->setEnabled(false);
+    if (QWidget* w = PanelControl(0, name)) w->setEnabled(false);
   Step = cStepPlace;
   HideCommandPanels();
   if (TQopeItem* item = Item(OpeSlot::Paste)) ShowCommandPanels(*item);
@@ -204,7 +205,7 @@ void TFCadSub::QoiSelect2Final() {
     d.DrawArea->JWZoomOn = true;
     d.DrawArea->QPDragDraw = true;
   }
-  if (auto* mode = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode"))) mode->setCurrentIndex(0);
+  if (auto* mode = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode"))) mode->setCurrentIndex(0);
   for (const char* name : {"PMK_Sel_Copy", "PMK_Sel_Cut", "PMK_Sel_Del", "PMK_Sel_SelProp"})
     if (QAction* a = Main.EditMenuItem(name)) a->setEnabled(true);
   Main.SetEditButtons(true);
@@ -215,7 +216,7 @@ void TFCadSub::QoiSelect2Final() {
 void TFCadSub::SI_Select2_CB_RatioChange() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  QWidget* combo = FindPanelControl(0, "SI_Select2_CB_Ratio");
+  QWidget* combo = PanelControl(0, "SI_Select2_CB_Ratio");
   if (Main.OpeRatio == 0) Main.OpeRatio = 1.0;
   const double old = Main.OpeRatio;
   bool valid = false;
@@ -240,14 +241,14 @@ TPoint2D PlacementOffsetFrom(const TFCadSub& H, const TPoint2D& SheetReference) 
   in.P = H.Sel.PreviewPoint;
   in.AreaRatio = H.WriteAreaRatio();
   in.NumericOn = H.SI_Select2_SW_Pos && H.SI_Select2_SW_Pos->StateOn();
-  if (const auto* abs = H.FindPanelControl(0, "GE_Pnl_PosXY")) {
-    if (const auto* c = abs->findChild<QComboBox*>(QStringLiteral("CB_InpPosABS"))) in.PosMode = c->currentIndex();
+  if (const auto* abs = H.PanelControl(0, "GE_Pnl_PosXY")) {
+    if (const auto* c = NamedChild<QComboBox>(*abs, "CB_InpPosABS")) in.PosMode = c->currentIndex();
   }
   in.PosX = H.Main.PastePosX;
   in.PosY = H.Main.PastePosY;
   in.WriteCorner = o;
   in.ShiftHeld = H.Main.ShiftLatch && (GetShiftStateNow() & ssShift);
-  if (const auto* m = qobject_cast<const QComboBox*>(H.FindPanelControl(0, "SI_Select2_CB_MMode")))
+  if (const auto* m = qobject_cast<const QComboBox*>(H.PanelControl(0, "SI_Select2_CB_MMode")))
     in.MoveMode = m->currentIndex();
   return PlacementOffset(in);
 }
@@ -327,8 +328,8 @@ void TFCadSub::BuildPlacementCopies() {
 
 bool TFCadSub::TypedRelativePosition() const {
   if (!(SI_Select2_SW_Pos && SI_Select2_SW_Pos->StateOn())) return false;
-  const QWidget* pos = FindPanelControl(0, "GE_Pnl_PosXY");
-  const auto* c = pos ? pos->findChild<QComboBox*>(QStringLiteral("CB_InpPosABS")) : nullptr;
+  const QWidget* pos = PanelControl(0, "GE_Pnl_PosXY");
+  const auto* c = pos ? NamedChild<QComboBox>(*pos, "CB_InpPosABS") : nullptr;
   return !c || c->currentIndex() == PlacePosMode::Relative;
 }
 
@@ -380,7 +381,7 @@ void TFCadSub::PastePlacementInput(const TCommandSnap& Snap) {
     return;
   }
   if (ev == cKeyEnter) {
-    if (auto* rep = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SB_Rep")); rep && rep->isEnabled())
+    if (auto* rep = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SB_Rep")); rep && rep->isEnabled())
       SB_RepClick();
     return;
   }
@@ -447,7 +448,7 @@ void TFCadSub::CommitPlacement() {
   }
   d.InvalidateElementIndex();
   d.RepReady = true;
-  if (QWidget* rep = FindPanelControl(0, "SB_Rep")) rep->setEnabled(true);
+  if (QWidget* rep = PanelControl(0, "SB_Rep")) rep->setEnabled(true);
   const TPoint2D step = typedRelative ? TPoint2D{Main.PastePosX * WriteAreaRatio(), Main.PastePosY * WriteAreaRatio()}
                                       : PlacementOffsetUsed;
   d.RepStepX = d.RepOffsetX = step.X;
@@ -536,9 +537,9 @@ void TFCadSub::BasePointClick(const TCommandSnap& Snap) {
   Main.SelCenterX = Snap.X - o.X;
   Main.SelCenterY = Snap.Y - o.Y;
   d.RepReady = false;
-  if (QWidget* rep = FindPanelControl(0, "SB_Rep")) rep->setEnabled(false);
+  if (QWidget* rep = PanelControl(0, "SB_Rep")) rep->setEnabled(false);
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
-  if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SI_Select_SB_KitenSel"))) b->SetDown(false);
+  if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SI_Select_SB_KitenSel"))) b->SetDown(false);
   StartSelectPick();
   switch (Main.OpeType) {
     case OpeSlot::Move:
@@ -574,7 +575,7 @@ void TFCadSub::BasePointClick(const TCommandSnap& Snap) {
 
 void TFCadSub::MirrorClick(const TCommandSnap& Snap) {
   TFCadMDI& d = *CurrentDrawing;
-  if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SI_Select_SB_Rev"))) b->SetDown(false);
+  if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SI_Select_SB_Rev"))) b->SetDown(false);
   const std::int32_t hit = Snap.HitList[0];
   const bool onLine = Snap.Kind != cStNone && hit >= 1 && hit <= d.Elements.Count() &&
                       (d.Elements[hit].Kind == CadKind::Line || d.Elements[hit].Kind == CadKind::Vertex);

@@ -54,7 +54,7 @@ QAction* MenuItem(QMenu* Menu, const char* Name) {
 TShineSpeedButton* MainPickButton(const TFCadSub& Host, int Mode) {
   for (TShineSpeedButton* b :
        Host.Main.MainWidget().findChildren<TShineSpeedButton*>(QString::fromLatin1(PickButtons[Mode])))
-    if (b != Host.FindPanelControl(0, PickButtons[Mode])) return b;
+    if (b != Host.PanelControl(0, PickButtons[Mode])) return b;
   return nullptr;
 }
 
@@ -100,7 +100,7 @@ void TFCadSub::BindSelectionCommands() {
     info->OnInput = [this](TQopeItem&) { QoiGetInfoInput(); };
   }
   auto click = [this](const char* Name, void (TFCadSub::*Handler)()) {
-    if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, Name)))
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, Name)))
       b->OnClick = [this, Handler](TShineSpeedButton&) { (this->*Handler)(); };
   };
   click("SI_Select_SB_SelAll", &TFCadSub::SI_Select_SB_SelAllClick);
@@ -115,10 +115,10 @@ void TFCadSub::BindSelectionCommands() {
   click("SC_Select_SB_DelNon", &TFCadSub::SC_Select_SB_DelNonClick);
   click("SC_Select_SB_SelOk", &TFCadSub::SC_Select_SB_SelOkClick);
   for (int n = 1; n <= 4; ++n)
-    if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, PickButtons[n])))
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, PickButtons[n])))
       b->OnClick = [this, n](TShineSpeedButton&) { PickModeButtonClick(n); };
   for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
-    if (auto* b = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, name))) b->SetAllowAllUp(true);
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, name))) b->SetAllowAllUp(true);
   SelTimer = new QTimer(this);
   SelTimer->setInterval(500);
   QObject::connect(SelTimer, &QTimer::timeout, this, [this] { SelTimerTimer(); });
@@ -130,21 +130,21 @@ void TFCadSub::QoiSelectInit() {
   Sel.DragMode = DragMode::None;
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  if (QWidget* box = FindPanelControl(0, "CB_MTextBox")) {
+  if (QWidget* box = PanelControl(0, "CB_MTextBox")) {
     box->lower();
     box->hide();
   }
   if (d.DrawArea) d.DrawArea->EnableDblClick = true;
   d.RepReady = false;
-  Enable(FindPanelControl(0, "SB_Rep"), false);
+  Enable(PanelControl(0, "SB_Rep"), false);
   Main.OpeRatio = 1.0;
   Main.PastePosX = Main.PastePosY = 0;
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
   Main.ShiftLatch = false;
   Sel.CtrlLatch = false;
   Main.OpeAngle = 0;
-  SetControlText(FindPanelControl(0, "SI_Select2_CB_Angle"), "0");
-  SetControlText(FindPanelControl(0, "SI_Select2_CB_Ratio"), "1");
+  SetControlText(PanelControl(0, "SI_Select2_CB_Angle"), "0");
+  SetControlText(PanelControl(0, "SI_Select2_CB_Ratio"), "1");
   // Slot 40 shares the item: started as slot 40 (a block's base point) it stays 40,
   // which its pick step reads.
   const bool blockBase = Main.OpeType == OpeSlot::BlockBase;
@@ -186,7 +186,7 @@ void TFCadSub::QoiSelectFinal() {
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
   if (TShineSpeedButton* any = Button(*this, "SB_Select_Any")) any->SetDown(true);
   Sel.PendingText.clear();
-  if (QWidget* box = FindPanelControl(0, "CB_MTextBox")) {
+  if (QWidget* box = PanelControl(0, "CB_MTextBox")) {
     SetControlText(box, "");
     box->hide();
   }
@@ -200,7 +200,7 @@ void StartEditPick(TFCadSub& H, std::uint8_t Slot) {
   if (d.DrawArea) d.DrawArea->EnableDblClick = false;
   if (Slot == OpeSlot::Move || Slot == OpeSlot::Copy) {
     d.RepReady = false;
-    Enable(H.FindPanelControl(0, "SB_Rep"), false);
+    Enable(H.PanelControl(0, "SB_Rep"), false);
     H.Main.OpeRatio = 1.0;
     H.Main.PastePosX = H.Main.PastePosY = 0;
     d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
@@ -270,7 +270,7 @@ void TFCadSub::QoiChangeInit() {
   AttachFillPanel();
   Main.OpeType = OpeSlot::Change;
   StartEditPick(*this, OpeSlot::Change);
-  if (QWidget* text = FindPanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Main.OpeSubMode == 3);
+  if (QWidget* text = PanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Main.OpeSubMode == 3);
   Sel.PendingText.clear();
 }
 
@@ -374,11 +374,11 @@ void TFCadSub::PickModeButtonClick(int Mode) {
   if (d.DrawArea) d.DrawArea->QPDragDraw = Mode == 1;
   SetPickModeCursors();
   if (Main.OpeType == OpeSlot::Change)
-    if (QWidget* text = FindPanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Mode == 3);
+    if (QWidget* text = PanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Mode == 3);
   if (Main.TB_SubMText && (Mode == 2 || Mode == 4)) Main.TB_SubMText->hide();
   if (Main.TB_SubMText && Mode == 3 && Main.OpeType == OpeSlot::Change) Main.TB_SubMText->show();
   if (Mode == 4)
-    if (auto* m = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode"))) m->setCurrentIndex(0);
+    if (auto* m = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode"))) m->setCurrentIndex(0);
   UpdateSelectionButtons();
 }
 
@@ -466,7 +466,7 @@ void TFCadSub::SC_Select_SB_DelNonClick() {
 
 void TFCadSub::SC_Select_SB_SelOkClick() {
   if (NoActiveDrawing()) return;
-  Enable(FindPanelControl(0, "SC_Select_SB_SelOk"), false);
+  Enable(PanelControl(0, "SC_Select_SB_SelOk"), false);
   if (TShineSpeedButton* b = Button(*this, "SI_Select_SB_KitenSel")) {
     b->setEnabled(true);
     b->SetDown(true);
@@ -499,11 +499,11 @@ void TFCadSub::UpdateSelectionButtons() {
   Main.EnableSelectionItems(on);
   for (const char* name : {"SC_Param_Ok", "SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete",
                            "SI_Select_SB_Rev", "SI_Select_SB_Overlap", "SC_Select_SB_Del", "SC_Select_SB_SelOk"})
-    Enable(FindPanelControl(0, name), on);
+    Enable(PanelControl(0, name), on);
   if (QAction* ok = MenuItem(PM_CP, "PMK_CP_Ok")) ok->setEnabled(on);
   const int ope = Main.OpeType;
   if (ope == OpeSlot::MultiText || ope == OpeSlot::LeaderText || ope == OpeSlot::Change ||
-      ope == OpeSlot::Measure) Enable(FindPanelControl(8, "SC_Update_Ok"), on);
+      ope == OpeSlot::Measure) Enable(PanelControl(8, "SC_Update_Ok"), on);
 }
 
 void TFCadSub::InvalidateSelectionFrame() {

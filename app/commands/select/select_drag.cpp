@@ -34,11 +34,11 @@ constexpr double RadToDeg = 180.0 / M_PI;
 constexpr int FrameMargin = 45;
 
 bool HostDown(const TFCadSub& H, const char* Name) {
-  const auto* b = dynamic_cast<const TShineSpeedButton*>(H.FindPanelControl(0, Name));
+  const auto* b = dynamic_cast<const TShineSpeedButton*>(H.PanelControl(0, Name));
   return b && b->Down();
 }
 bool AllOn(const TFCadSub& H) {
-  const auto* c = dynamic_cast<const TSCheckBox*>(H.FindPanelControl(0, "CHB_SelSnap_All"));
+  const auto* c = dynamic_cast<const TSCheckBox*>(H.PanelControl(0, "CHB_SelSnap_All"));
   return c && c->Checked();
 }
 
@@ -176,7 +176,7 @@ void TFCadSub::SelectHover(TCommandSnap& Snap) {
   ShowPrompt();
   Sel.Resize = TResizeRect();
   d.RepReady = false;
-  if (QWidget* rep = FindPanelControl(0, "SB_Rep")) rep->setEnabled(false);
+  if (QWidget* rep = PanelControl(0, "SB_Rep")) rep->setEnabled(false);
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
   if (Sel.DragMode > 0) box.JWZoomOn = false;
   PasteReplacesSource = Sel.DragMode == DragMode::Move;
@@ -402,7 +402,7 @@ TPoint2D DragAnchor(const TFCadSub& H) {
 void TFCadSub::ConvertSelectionDrag(const TCommandSnap& Snap) {
   TFCadMDI& d = *CurrentDrawing;
   Sel.DragStartFlag = false;
-  if (TShineSpeedButton* base = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SI_Select_SB_KitenSel")))
+  if (TShineSpeedButton* base = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SI_Select_SB_KitenSel")))
     base->SetDown(false);
   if (Sel.DragMode == DragMode::EndPoint) {
     if (Sel.Dragged.empty()) MarkDraggedEnds(Sel.Stored);

@@ -93,11 +93,11 @@ bool DeletedRecsBox(TFCadMDI& D, TRect2D& Box) {
 constexpr std::int32_t EditMargin = 45;
 
 bool HostDown(const TFCadSub& H, const char* Name) {
-  const auto* b = dynamic_cast<const TShineSpeedButton*>(H.FindPanelControl(0, Name));
+  const auto* b = dynamic_cast<const TShineSpeedButton*>(H.PanelControl(0, Name));
   return b && b->Down();
 }
 bool HostChecked(const TFCadSub& H, const char* Name) {
-  const QWidget* w = H.FindPanelControl(0, Name);
+  const QWidget* w = H.PanelControl(0, Name);
   if (const auto* c = dynamic_cast<const TSCheckBox*>(w)) return c->Checked();
   if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->isChecked();
   return false;
@@ -226,7 +226,7 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
     InvalidateFrameBox(d, before);  // what the old selection covered shows unselected now
   if (SelectOpe == OpeSlot::Move || SelectOpe == OpeSlot::Copy || SelectOpe == OpeSlot::Delete) d.SelSingleBox = 0;
   d.RepReady = false;
-  if (QWidget* rep = FindPanelControl(0, "SB_Rep")) rep->setEnabled(false);
+  if (QWidget* rep = PanelControl(0, "SB_Rep")) rep->setEnabled(false);
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
   RecomputeSelCentre();
   if (frameAtEnd) {

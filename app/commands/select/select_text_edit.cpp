@@ -26,7 +26,7 @@
 namespace {
 constexpr double ParkedMark = -333333.0;
 
-TSRichEdit* TextBox(const TFCadSub& H) { return dynamic_cast<TSRichEdit*>(H.FindPanelControl(0, "CB_MTextBox")); }
+TSRichEdit* TextBox(const TFCadSub& H) { return dynamic_cast<TSRichEdit*>(H.PanelControl(0, "CB_MTextBox")); }
 
 std::string EditorLines(const TCustomSRichEdit& E) {
   std::string s;
@@ -167,7 +167,7 @@ void TFCadSub::LoadTextForEdit(const TCadRec& Element, const std::string& Text) 
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   const std::string face = PoolText(d.Pool, Element.FontId);
-  SetControlChecked(FindPanelControl(8, IsVerticalFontName(face) ? "RB_FontTate" : "RB_FontYoko"), true);
+  SetControlChecked(PanelControl(8, IsVerticalFontName(face) ? "RB_FontTate" : "RB_FontYoko"), true);
   Sel.PendingTextType = Element.TextIniID;
   if (Element.TextIniID == 0) {
     TIni_MojiSyu& s = d.DrawData.TextStyles[0];
@@ -193,9 +193,9 @@ void TFCadSub::LoadTextForEdit(const TCadRec& Element, const std::string& Text) 
   }
   // Shown, not typed: the linked width and the style must not follow the height.
   TextLoadGuard = true;
-  SetControlValue(FindPanelControl(8, "EB_FontH"), style.Height);
-  SetControlValue(FindPanelControl(8, "EB_FontW"), style.Width);
-  SetControlValue(FindPanelControl(8, "EB_FontP"), style.Spacing);
+  SetControlValue(PanelControl(8, "EB_FontH"), style.Height);
+  SetControlValue(PanelControl(8, "EB_FontW"), style.Width);
+  SetControlValue(PanelControl(8, "EB_FontP"), style.Spacing);
   TextLoadGuard = false;
   EnableFontControls(Element.TextIniID == 0);
   if (TSRichEdit* box = TextBox(*this)) {
@@ -209,7 +209,7 @@ void TFCadSub::ChangePicked() {
   TFCadMDI& d = *CurrentDrawing;
   d.SelExists = AnySelected(d) ? 1 : 0;
   UpdateSelectionButtons();
-  if (ControlChecked(FindPanelControl(8, "SC_Update_CHB_Text"))) {
+  if (ControlChecked(PanelControl(8, "SC_Update_CHB_Text"))) {
     for (std::int32_t i : SelectedIndices(d)) {
       const TCadRec& r = d.Elements[i];
       if (r.Kind != CadKind::Text) continue;
@@ -228,8 +228,8 @@ void TFCadSub::ChangePicked() {
 
 void TFCadSub::LoadPickedTexts() {
   TFCadMDI& d = *CurrentDrawing;
-  if (!ControlChecked(FindPanelControl(8, "SC_Update_CHB_Text")) ||
-      ControlChecked(FindPanelControl(8, "SC_Update_CHB_SyuMoji")))
+  if (!ControlChecked(PanelControl(8, "SC_Update_CHB_Text")) ||
+      ControlChecked(PanelControl(8, "SC_Update_CHB_SyuMoji")))
     return;
   const TCadRec* first = nullptr;
   std::int32_t count = 0;

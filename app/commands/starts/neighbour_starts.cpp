@@ -17,6 +17,7 @@
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
 #include "platform/codepage.h"
+#include "platform/named_child.h"
 
 namespace {
 constexpr int DefaultCursor = 0, PickPlaceCursor = 8;
@@ -32,7 +33,7 @@ void SetDownOn(TFCadSubPanel* Panel, const char* Name, bool Down) {
 // button of the same name that the measuring panel lends to the command bars.
 TShineSpeedButton* MainMeasureButton(TMainLink& Main, const char* Name) {
   QWidget* palette = Main.MainWidget().findChild<QWidget*>(QStringLiteral("FCad_DDForm5"));
-  return palette ? palette->findChild<TShineSpeedButton*>(QString::fromLatin1(Name)) : nullptr;
+  return palette ? NamedChild<TShineSpeedButton>(*palette, Name) : nullptr;
 }
 
 void ClearInputSwitches(TMainLink& Main) {

@@ -35,6 +35,7 @@
 #include "platform/beep.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
+#include "platform/named_child.h"
 
 namespace {
 constexpr int StretchTag = 55, HatchTag = 50;
@@ -47,7 +48,7 @@ bool Movable(const TCadRec& R, const TDrawData& D) {
 }
 
 void EnableNamed(TFCadSub& H, const char* Name, bool On) {
-  if (QWidget* w = H.FindPanelControl(0, Name)) w->setEnabled(On);
+  if (QWidget* w = H.PanelControl(0, Name)) w->setEnabled(On);
 }
 }  // namespace
 
@@ -57,18 +58,18 @@ void TFCadSub::BindStretchAndEnvelope() {
     item->OnInput = [this](TQopeItem&) { QoiParamInput(); };
     item->OnFinal = [this](TQopeItem&) { QoiParamFinal(); };
   }
-  if (auto* ok = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SC_Param_Ok"))) {
+  if (auto* ok = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SC_Param_Ok"))) {
     ok->SetCaption("変形範囲確定");
     ok->setToolTip(SjisToQString("パラメトリック選択範囲の確定"));
     ok->OnClick = [this](TShineSpeedButton&) { SC_Param_OkClick(); };
   }
-  if (auto* again = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SC_Param_ReSel"))) {
+  if (auto* again = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SC_Param_ReSel"))) {
     again->SetCaption("再選択");
     again->setToolTip(SjisToQString("選択範囲を再選択"));
     again->OnClick = [this](TShineSpeedButton&) { SC_Param_ReSelClick(); };
   }
   // The movement constraint the paste and the stretch read (filled once, for both).
-  if (auto* mode = qobject_cast<QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode")); mode && mode->count() == 0) {
+  if (auto* mode = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode")); mode && mode->count() == 0) {
     for (const char* t : {"任意方向", "Ｘ 軸方向", "Ｙ 軸方向", "XY軸方向"}) mode->addItem(SjisToQString(t));
     mode->setCurrentIndex(0);
   }
@@ -96,8 +97,8 @@ void TFCadSub::QoiParamInit() {
   Main.OpeSubMode = 0;
   Main.InputConstraints.AngleStepOn = false;
   Main.InputConstraints.FixedAngle = 0;
-  if (QWidget* angle = FindPanelControl(0, "SI_Select2_CB_Angle")) SetControlText(angle, "0");
-  if (QWidget* ratio = FindPanelControl(0, "SI_Select2_CB_Ratio")) SetControlText(ratio, "1");
+  if (QWidget* angle = PanelControl(0, "SI_Select2_CB_Angle")) SetControlText(angle, "0");
+  if (QWidget* ratio = PanelControl(0, "SI_Select2_CB_Ratio")) SetControlText(ratio, "1");
   Main.OpeRatio = 1.0;
   Main.OpeType = OpeSlot::Stretch;
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
@@ -119,7 +120,7 @@ void TFCadSub::QoiParamInit() {
   if (TQopeItem* item = Item(OpeSlot::Stretch)) ShowCommandPanels(*item);
   Main.ContinuousOn = false;
   EnableNamed(*this, "SC_Param_Ok", false);
-  if (QAction* ok = PM_Param ? PM_Param->findChild<QAction*>(QStringLiteral("PMK_ParamOk")) : nullptr)
+  if (QAction* ok = PM_Param ? NamedChild<QAction>(*PM_Param, "PMK_ParamOk") : nullptr)
     ok->setEnabled(false);
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
@@ -132,7 +133,7 @@ void TFCadSub::StretchPickDone() {
   d.SelExists = AnySelected(d) ? 1 : 0;
   UpdateSelectionButtons();
   if (PM_Param)
-    if (QAction* ok = PM_Param->findChild<QAction*>(QStringLiteral("PMK_ParamOk"))) ok->setEnabled(d.SelExists != 0);
+    if (QAction* ok = NamedChild<QAction>(*PM_Param, "PMK_ParamOk")) ok->setEnabled(d.SelExists != 0);
   InvalidateSelectionFrame();
 }
 
@@ -142,7 +143,7 @@ void TFCadSub::StretchPick(bool Window, bool Shift) {
   TQPaintBox& box = *d.DrawArea;
   box.JWZoomOn = true;
   InvalidateSelectionFrame();
-  const bool outside = Window && ControlChecked(FindPanelControl(0, "SI_Select_CHB_SelRevRange"));
+  const bool outside = Window && ControlChecked(PanelControl(0, "SI_Select_CHB_SelRevRange"));
   if (!Shift && !outside) {
     d.DeselectAndRedraw();
     ClearSelectionOf(d);
@@ -186,7 +187,7 @@ void TFCadSub::StretchTakeCaught(const TCommandSnap& Snap) {
   d.SetXorPreview(1, XorMode::Hide);
   ShowPrompt();
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  if (auto* kiten = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SI_Select_SB_KitenSel"))) kiten->SetDown(false);
+  if (auto* kiten = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SI_Select_SB_KitenSel"))) kiten->SetDown(false);
   if (!d.IsSelectionInOneArea()) {
     // Refused before anything is taken: the selection stays for another range.
     CadMessageDlg("同一エリアのデータを選択してください。", mtError, {mbOK});
@@ -256,7 +257,7 @@ TPoint2D TFCadSub::StretchOffset(const TPoint2D& To) const {
   TPlacementInput in;
   in.C = s.Base;
   in.P = To;
-  if (const auto* m = qobject_cast<const QComboBox*>(FindPanelControl(0, "SI_Select2_CB_MMode")))
+  if (const auto* m = qobject_cast<const QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode")))
     in.MoveMode = std::max(0, m->currentIndex());
   return PlacementOffset(in);
 }
@@ -330,7 +331,7 @@ void TFCadSub::QoiParamInput() {
 void TFCadSub::SC_Param_ReSelClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  auto* button = dynamic_cast<TShineSpeedButton*>(FindPanelControl(0, "SC_Param_ReSel"));
+  auto* button = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SC_Param_ReSel"));
   if (Main.OpeType == OpeSlot::Stretch) {
     if (button) button->setProperty("Tag", StretchTag);
     if (Step == DragStep) StretchRestore();
@@ -372,7 +373,7 @@ void TFCadSub::QoiParamFinal() {
     SetDrawCursor(CatchCursor);
     if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   }
-  if (QWidget* focus = FindPanelControl(0, "EB_FocusDumy")) focus->setFocus();
+  if (QWidget* focus = PanelControl(0, "EB_FocusDumy")) focus->setFocus();
   ResetCommandState();
 }
 

@@ -135,12 +135,12 @@ void TFCadSub::QoiText2Init() {
   SetControlValue(PanelControl(8, "EB_Text2r"), 5);
   if (TQopeItem* item = Item(OpeSlot::LeaderText)) ShowCommandPanels(*item);
   for (const char* name : {"GE_CB_KkdFix", "GE_LB_KkdFix"})
-    if (QWidget* w = FindPanelControl(2, name)) w->setEnabled(false);
+    if (QWidget* w = PanelControl(2, name)) w->setEnabled(false);
   SetEditEnabledLook(PanelControl(2, "GE_CB_KkdFix"), false);
   for (const char* name : {"EB_Text2r", "LB_Text2r", "PMH_Text2r", "LB_Text2rmm"})
     if (QWidget* w = PanelControl(8, name)) w->setEnabled(false);
   SetEditEnabledLook(PanelControl(8, "EB_Text2r"), false);
-  if (auto* snap = dynamic_cast<TRxSwitch*>(FindPanelControl(2, "GE_SW_SnapAng")))
+  if (auto* snap = dynamic_cast<TRxSwitch*>(PanelControl(2, "GE_SW_SnapAng")))
     Main.InputConstraints.AngleStepOn = snap->StateOn();
   ShowPrompt();
   if (d.DrawArea) d.DrawArea->setFocus(Qt::OtherFocusReason);
@@ -217,9 +217,9 @@ void TFCadSub::QoiText2Input() {
       ShowPrompt();
       return;
     }
-    case F3Key: ToggleSwitch(FindPanelControl(2, "GE_SW_KkdFix")); return;
+    case F3Key: ToggleSwitch(PanelControl(2, "GE_SW_KkdFix")); return;
     case F4Key:
-      if (auto* sw = dynamic_cast<TRxSwitch*>(FindPanelControl(2, "GE_SW_SnapAng")))
+      if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(2, "GE_SW_SnapAng")))
         sw->SetStateOn(sw->isEnabled() ? !sw->StateOn() : false);
       return;
     default: return;

@@ -29,6 +29,7 @@
 #include "components/rich_edit/s_rich_edit.h"
 #include "model/text/rich_edit_cells.h"
 #include "platform/codepage.h"
+#include "platform/named_child.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TFCadSubS08::TFCadSubS08(TPanelHost& Owner) : TFCadSubPanel(Owner, 8, "文字列
   }
 
   // The form indexes its controls only once built: they are found by their object names.
-  const auto box = [this](const char* Name) { return findChild<TSCheckBox*>(QString::fromLatin1(Name)); };
+  const auto box = [this](const char* Name) { return NamedChild<TSCheckBox>(*this, Name); };
   for (int i = 0; i < 3; ++i) {
     static const char* const names[] = {"CHB_FontOutLine", "CHB_FontHorizontal", "CHB_FontVertical"};
     if (auto* c = box(names[i])) c->OnClick = [this, i](TPictureCheckControl&) { CHB_DisplayClick(i); };

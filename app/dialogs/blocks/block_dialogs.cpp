@@ -33,6 +33,7 @@
 #include "platform/codepage.h"
 #include "platform/float_text.h"
 #include "platform/ini_file.h"
+#include "platform/named_child.h"
 
 namespace {
 QString Q(const std::string& Text) { return SjisToQString(Text); }
@@ -178,7 +179,7 @@ int TFCadBlockName::ShowModal() {
   EY->setText(Q(TBlockNameDialogContract::EY));
   if (!NameShown) {
     CB_Name->hide();
-    findChild<QLabel*>(QStringLiteral("lbl_name"))->hide();
+    NamedChild<QLabel>(*this, "lbl_name")->hide();
   }
   const int result = exec();
   Name = S(CB_Name->currentText());

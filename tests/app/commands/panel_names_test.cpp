@@ -1,5 +1,6 @@
 // Every control the command code reaches by name exists where it looks for it, and a
 // name that no form created stops the program, naming the form and the control.
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -87,7 +88,7 @@ TEST_F(PanelNamesTest, EveryNameTheCommandCodeAsksForIsFound) {
   for (const auto& [form, name] : names) {
     SCOPED_TRACE(std::to_string(form) + " " + name);
     if (form == 0) {
-      EXPECT_NE(Sub->FindPanelControl(0, name), nullptr);
+      EXPECT_NE(Sub->PanelControl(0, name), nullptr);
       continue;
     }
     const TSubPanelInfo* info = SubPanelInfo(form);
@@ -108,6 +109,18 @@ TEST_F(PanelNamesTest, ANameNoFormCreatedStopsTheProgramNamingFormAndControl) {
   EXPECT_EQ(Sub->PanelControl(9, "EB_Div"), nullptr);  // that form is not created
   EXPECT_DEATH(Sub->PanelControl(2, "GE_CB_NoSuch"), "GE_CB_NoSuch.*TFCadSubS02");
   EXPECT_DEATH(Sub->PanelControl(0, "SI_NoSuch"), "SI_NoSuch.*command host");
+  // The form's own lookups and the main window's buttons are as loud; the explicit
+  // queries only answer.
+  TFCadSubPanel* form = Sub->SubPanel(2);
+  EXPECT_DEATH(form->Find("GE_CB_NoSuch"), "GE_CB_NoSuch.*TFCadSubS02");
+  EXPECT_DEATH(form->Get<QComboBox>("GE_SW_SnapAng"), "GE_SW_SnapAng.*TFCadSubS02");
+  EXPECT_FALSE(form->Has("GE_CB_NoSuch"));
+  EXPECT_TRUE(Sub->HasPanelControl(2, "GE_CB_SnapAng"));
+  EXPECT_FALSE(Sub->HasPanelControl(2, "GE_CB_NoSuch"));
+  EXPECT_FALSE(Sub->HasPanelControl(9, "EB_Div"));
+  EXPECT_NE(Main->FindModeButton("SB_Mode01"), nullptr);
+  EXPECT_FALSE(Main->HasModeButton("SB_Mode12"));
+  EXPECT_DEATH(Main->FindModeButton("SB_Mode12"), "SB_Mode12.*FCadMain");
 }
 
 }  // namespace

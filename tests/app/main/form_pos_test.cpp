@@ -171,7 +171,7 @@ TEST_F(FormPosTest, CommandDefaultsOverviewSnapModeAndExportOptionsGoBothWays) {
   EXPECT_EQ(Main->DxfVersion, 0);
   // The host and the save dialog, made later, take what the file held.
   Main->CreateCommandHost();
-  auto button = [&](const char* Name) { return dynamic_cast<TShineSpeedButton*>(Main->CadSub->FindPanelControl(0, Name)); };
+  auto button = [&](const char* Name) { return dynamic_cast<TShineSpeedButton*>(Main->CadSub->PanelControl(0, Name)); };
   EXPECT_TRUE(button("SB_SelSnap_Rot")->Down());
   EXPECT_FALSE(button("SB_SelSnap_Mov")->Down());
   Main->SaveDialog();
@@ -206,7 +206,7 @@ TEST_F(FormPosTest, CommandDefaultsOverviewSnapModeAndExportOptionsGoBothWays) {
     EXPECT_EQ(file.value(U(k.Section)).toObject().value(U(k.Key)).toString(), U(k.Value)) << k.Section << " " << k.Key;
 
   // The tick box "all" is mode 4 and comes back ticked, its buttons disabled.
-  auto* all = dynamic_cast<TSCheckBox*>(Main->CadSub->FindPanelControl(0, "CHB_SelSnap_All"));
+  auto* all = dynamic_cast<TSCheckBox*>(Main->CadSub->PanelControl(0, "CHB_SelSnap_All"));
   QTest::mouseClick(all, Qt::LeftButton);
   SaveFormPos(*Main);
   EXPECT_EQ(ReadWithConfigParser(FormPos()).value(QStringLiteral("SELSNAP")).toObject().value(U("選択スナップモード")).toString(),

@@ -57,6 +57,25 @@ TEST_F(ShapePanelsTest, TheFormsHaveTheControlsTheHostReaches) {
   EXPECT_EQ(MissingSubPanelControls(*Sub->EnsureSubPanel(13)), std::vector<std::string>{});
 }
 
+// A fresh form shows the entries its switch governs disabled while the switch is off:
+// the size form's W, H and history, the double line's offset history and captions
+// while the offset is linked to the width.
+TEST_F(ShapePanelsTest, FreshFormsStartWithTheEntriesOfAnOffSwitchDisabled) {
+  TFCadSubPanel* size = Sub->EnsureSubPanel(7);
+  ASSERT_NE(size, nullptr);
+  for (const char* name : {"SB_PMH_SizeY", "SI_Size_EB_X", "SI_Size_EB_Y", "SI_Size_LB_X", "SI_Size_LB_Y"})
+    EXPECT_FALSE(size->Find(name)->isEnabled()) << name;
+  TFCadSubPanel* line2 = Sub->EnsureSubPanel(12);
+  ASSERT_NE(line2, nullptr);
+  for (const char* name : {"SB_PMH_Offs", "SI_Line2_LB_3", "SI_Line2_LB_4"})
+    EXPECT_FALSE(line2->Find(name)->isEnabled()) << name;
+  auto* link = line2->Get<TShineSpeedButton>("SI_Line2_SBLink");
+  link->SetDown(true);  // the offset typed apart from the width
+  link->Click();
+  for (const char* name : {"SB_PMH_Offs", "SI_Line2_LB_3", "SI_Line2_LB_4"})
+    EXPECT_TRUE(line2->Find(name)->isEnabled()) << name;
+}
+
 TEST_F(ShapePanelsTest, ArcFormKeepsTheHostsEllipseAndKind) {
   Main->OpeSubMode = 5;
   Main->Sel_OpeBtn(Main->FindModeButton("SB_Mode03"));

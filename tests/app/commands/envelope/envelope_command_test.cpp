@@ -78,7 +78,7 @@ protected:
     }
     QTest::mouseRelease(W->DrawArea, Qt::LeftButton, Qt::NoModifier, To);
   }
-  QWidget* Ok() const { return Sub->FindPanelControl(0, "SC_Houraku_Ok"); }
+  QWidget* Ok() const { return Sub->PanelControl(0, "SC_Houraku_Ok"); }
 };
 
 TEST_F(EnvelopeCommandTest, ADraggedRectangleSplitsAnXAtItsCrossingAndLeavesTheRestAlone) {

@@ -96,7 +96,7 @@ protected:
       d->Ck_Pen->setChecked(Pen);
       QTest::mouseClick(d->BB_SaveEnd, Qt::LeftButton);
     });
-    QWidget* button = Sub->FindPanelControl(0, "SI_Select_SB_Overlap");
+    QWidget* button = Sub->PanelControl(0, "SI_Select_SB_Overlap");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isVisible());
     ASSERT_TRUE(button->isEnabled());

@@ -83,6 +83,17 @@ TEST_F(PrintRangeTest, StartShowsTheToolWindowAndTheFittedRateForAutomatic) {
   EXPECT_FALSE(Main->CommandMarks.PrintToolShown);
 }
 
+// While the frame is placed, the tool window's rate is the one in use: the main window's
+// own print rate field, its arrows and its menu button are disabled until the end.
+TEST_F(PrintRangeTest, TheMainPrintRateFieldRestsWhileTheFrameIsPlaced) {
+  const std::vector<QWidget*> field = {Main->EB_Kakusyuku, Main->UD_Kakusyuku, Main->SB_Kakusyuku};
+  for (QWidget* w : field) ASSERT_TRUE(w && w->isEnabled());
+  StartPrintRange();
+  for (QWidget* w : field) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  ClickTool(Tool().SB_PrintExit);
+  for (QWidget* w : field) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+}
+
 // Wherever the tool window was left, it opens wholly on the main window's screen.
 TEST_F(PrintRangeTest, TheToolWindowOpensInsideTheScreen) {
   const QRect screen = Main->screen()->availableGeometry();

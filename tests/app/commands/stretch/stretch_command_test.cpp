@@ -45,7 +45,7 @@ protected:
     Send(Event, X2, Y2);
   }
   void ClickOk() {
-    auto* ok = dynamic_cast<TShineSpeedButton*>(Sub->FindPanelControl(0, "SC_Param_Ok"));
+    auto* ok = dynamic_cast<TShineSpeedButton*>(Sub->PanelControl(0, "SC_Param_Ok"));
     ASSERT_TRUE(ok);
     ok->Click();
   }
@@ -98,11 +98,11 @@ TEST_F(StretchCommandTest, ARangeOverTheRightHalfDraggedTenToTheRightMakesTheRec
   Start();
   EXPECT_TRUE(StatusShows(0, "ﾊﾟﾗﾒﾄﾘｯｸ変形"));
   EXPECT_TRUE(StatusShows(1, "変形範囲をマウス指示してください。"));
-  EXPECT_FALSE(Sub->FindPanelControl(0, "SC_Param_Ok")->isEnabled());
+  EXPECT_FALSE(Sub->PanelControl(0, "SC_Param_Ok")->isEnabled());
   MouseDrag(PixelOf(20, -2), PixelOf(46, 25));
   // Caught wholly, at the end only, at the start only, not at all.
   EXPECT_EQ(Tags(), (std::vector<std::int32_t>{12, 1, 11, 0, 0}));
-  EXPECT_TRUE(Sub->FindPanelControl(0, "SC_Param_Ok")->isEnabled());
+  EXPECT_TRUE(Sub->PanelControl(0, "SC_Param_Ok")->isEnabled());
   ClickOk();
   ASSERT_EQ(Sub->Step, BaseStep);
   EXPECT_TRUE(StatusShows(1, "変形基点をマウス指示してください。"));
@@ -111,7 +111,7 @@ TEST_F(StretchCommandTest, ARangeOverTheRightHalfDraggedTenToTheRightMakesTheRec
   ASSERT_EQ(Sub->Step, DragStep);
   // While they follow the cursor the caught elements are out of the drawing.
   EXPECT_EQ(W->Elements.Count(), 2);
-  auto* mode = qobject_cast<QComboBox*>(Sub->FindPanelControl(0, "SI_Select2_CB_MMode"));
+  auto* mode = qobject_cast<QComboBox*>(Sub->PanelControl(0, "SI_Select2_CB_MMode"));
   ASSERT_TRUE(mode && mode->count() > 1);
   mode->setCurrentIndex(1);
   MouseMoveTo(PixelOf(45, -3));
@@ -158,7 +158,7 @@ TEST_F(StretchCommandTest, ARightClickOrAnEndDuringTheDragPutsEverythingBack) {
       Send(3, 52, 3);
       EXPECT_EQ(Sub->Step, CatchStep);
     } else if (c.How == 1) {
-      dynamic_cast<TShineSpeedButton*>(Sub->FindPanelControl(0, "SC_Param_ReSel"))->Click();
+      dynamic_cast<TShineSpeedButton*>(Sub->PanelControl(0, "SC_Param_ReSel"))->Click();
       EXPECT_EQ(Sub->Step, CatchStep);
     } else {
       StartMode("SB_Mode01");
