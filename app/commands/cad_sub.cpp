@@ -193,6 +193,11 @@ void TFCadSub::StartDrawingCommand(int Slot) {
   StartCommand(Slot);
 }
 
+void TFCadSub::ShowCommandPanelsAgain(int Slot) {
+  HideCommandPanels();
+  if (TQopeItem* item = Item(Slot)) ShowCommandPanels(*item);
+}
+
 void TFCadSub::BuildCommandFamilies() {
   for (const TCommandRow& row : CommandTable()) {
     Commands.push_back(row.Make(*this));

@@ -138,6 +138,8 @@ public:
   // The start of a command that draws or edits: the selection shown as normal and
   // cleared, no preview shapes, then the common start.
   void StartDrawingCommand(int Slot);
+  // The command panels of the running command shown again (a variant chosen).
+  void ShowCommandPanelsAgain(int Slot);
   void ResetWorkLists();
   // After a copy or cut: the scale of the clipboard's source area and its origin offset
   // divided by that scale, for the placing command (1/1 and 0 for an empty clipboard).
@@ -189,6 +191,9 @@ public:
   void ApplyEditDecimals();
   void ShowFontControls(bool Visible);
   void FillCornerCounts();
+  void ShowFillControls();
+  // The focus handed to the host's hidden edit (away from a command bar's field).
+  void FocusDummy();
   void EnableTextTypeCombo(bool Enable);
   void EnableFontControls(bool Enable);
   bool HasGradient() const;
@@ -248,7 +253,6 @@ public:
 
   // --- Command finishing ---
   void QoiLineCutFinal();
-  void QoiRectFinal();
   void QoiTextFinal();
   void QoiText2Final();
   void Qoi2LineFinal();
@@ -421,19 +425,11 @@ public:
   std::function<void()> OnOffsetRepeat;
   std::function<void(double, double)> OnBlockBasePoint;
 
-  // --- The rectangle and polygon command (also the area-add command's rectangle) ---
-  void QoiRectInit();
+  // --- The rectangle command's entries for others (rect/): the fill form's grid, the
+  // area-add command's input and the numeric entry's typed corners ---
   void PolyRowChosen(int Row) override;
   void QoiRectInput();
   void RectangleInput(const TCommandSnap& Snap);
-  void PolygonInput(const TCommandSnap& Snap);
-  void FreePolygonInput(const TCommandSnap& Snap);
-  // The closed outline Pts (the first point again last) added as one polyline with
-  // LastFlag or as one line per side; drawn, one undo generation.
-  void CommitOutline(const TAry_Point2D& Pts, std::uint8_t LastFlag, bool RepeatFirst);
-  // The corner count of a polygon: the fill form's combo text, else this text.
-  std::string PolygonCornerText = "5";
-  double PolygonRadius = 0.0;
   // Where the area-add command hands its two corners; the drawing-area commands set it.
   // Unset, the area-add rectangle adds nothing (the undo generation is still recorded).
   std::function<void(const TPoint2D&, const TPoint2D&)> AddAreaHook;
@@ -859,7 +855,6 @@ private:
   void FormCreate();
   void BuildPanelHostControls();
   void HideOptionControls();
-  void FocusDummy();
   void IndexHostControls();
   // The host's controls by name, wherever they are (many live in the main window's bars).
   std::map<std::string, QPointer<QWidget>, std::less<>> HostIndex;
@@ -871,12 +866,10 @@ private:
   int SlotHiddenFor = -1;
   std::uint32_t PanelGeneration = 0, SlotHiddenGeneration = 0;
   void ShowLinePanels();
-  void ShowRectPanels();
   void ShowCirclePanels();
   void ShowTextPanels(int Tag);
   void ShowSelectionPanels(int Tag);
   void ShowOtherPanels(int Tag);
-  void ShowFillControls();
   // The circle command's step machines and commit.
   void CirclePointInput(const TCommandSnap& Snap);
   void CircleTangentInput(const TCommandSnap& Snap);

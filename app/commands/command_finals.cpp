@@ -54,31 +54,6 @@ void TFCadSub::QoiLineCutFinal() {
   ResetCommandState();
 }
 
-void TFCadSub::QoiRectFinal() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  // The polygon being entered is committed before anything is cleared, so it keeps its points.
-  if (d.InpData.PolygonMode == 4 && Main.InputPointCount > 0 &&
-      CadMessageDlg("入力中の多角形を確定しますか？", mtConfirmation, mbYesNo, 0, &d) == mrYes)
-    PMK_OC_OkClick();
-  Main.InputPointCount = 0;
-  if (Main.SG_M) Main.SG_M->setRowCount(2);
-  Main.InputPoints.Clear();
-  HidePreview(d);
-  ClearCommandAngle(Main);
-  if (d.DrawArea) d.DrawArea->update();
-  d.PickedSegments.clear();
-  FocusDummy();
-  Return(*this, 1, {"GE_Pnl_Dist"});
-  Return(*this, 2, {"GE_Pnl_Angle"});
-  Return(*this, 4, Zz);
-  Return(*this, 7, {"GE_Pnl_SizeXY", "SB_RectKiten"});
-  DetachFillPanel();
-  DetachMeasurePanel();
-  Main.FixedValueOn = false;
-  ResetCommandState();
-}
-
 void TFCadSub::QoiTextFinal() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
@@ -242,7 +217,6 @@ void TFCadSub::QoiSunCPFinal() {
 void TFCadSub::BindFinals() {
   const std::pair<int, void (TFCadSub::*)()> finals[] = {
       {OpeSlot::LineCut, &TFCadSub::QoiLineCutFinal},
-      {OpeSlot::Rect, &TFCadSub::QoiRectFinal},
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
       {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
       {OpeSlot::DoubleLine, &TFCadSub::Qoi2LineFinal},

@@ -68,7 +68,6 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     if ((family = c->ShowPanels(n, PendingBarWidth))) break;
   if (!family) switch (n) {
     case 1: ShowLinePanels(); break;
-    case 2: ShowRectPanels(); break;
     case 3: ShowCirclePanels(); break;
     case 5: case 7: case 10: ShowTextPanels(n); break;
     case 20: case 21: case 22: case 23: case 98: case 99: case 101: ShowSelectionPanels(n); break;
@@ -116,39 +115,6 @@ void TFCadSub::ShowLinePanels() {
   RerunSwitch(s02["GE_SW_SnapAng"]);
   s17.Enable({"SC_Line_SB_Ok"}, false);
   if (QWidget* end = s03["Ge_Pnl_End"]) end->move(480, end->y());
-}
-
-void TFCadSub::ShowRectPanels() {
-  const TPanelView s01(*this, 1), s02(*this, 2), s04(*this, 4), s07(*this, 7), s13(*this, 13);
-  SetControlChecked(s13["CHB_MakePolygon"], Main.MakePolygon);
-  s13.Show({"CHB_MakePolygon", "SG_Poly", "LB_Poly1"});
-  SetControlText(s13["LB_Poly3"], "角数");
-  SetEditEnabledLook(s13["CB_Ptn"], Main.MakePolygon);
-  ShowFillControls();
-  if (Main.OpeSubMode == 22) {
-    PendingBarWidth = 498;
-    s02.Enable({"GE_CB_KkdFix"}, false);
-    s02.Enable({"GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
-    SetControlText(s04["LB_Zz1"], "始点");
-    s04.Show({"GE_pnl_Zz1", "GE_pnl_Zz2"});
-    s13.Show({"SI_Rect_BV_2"});
-    s07.Show({"GE_Pnl_SizeXY"});
-    RerunSwitch(s07["SI_Rect_SW_Size"]);
-    s02.Show({"GE_Pnl_Angle", "SI_KKD_H", "SI_KKD_V"});
-    s13.Show({"SB_Poly_Ok"}, false);
-    s02.Show({"GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng", "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"},
-             false);
-  } else if (Main.OpeSubMode == 23) {
-    PendingBarWidth = 548;
-    s07.Show({"SB_RectKiten"}, false);
-    if (auto* sw = dynamic_cast<TRxSwitch*>(s07["SI_Rect_SW_Size"])) sw->SetStateOn(false);
-    SetControlText(s13["LB_Poly3"], "角数");
-    s01.ShowAt("GE_Pnl_Dist", 88);
-    s02.Show({"GE_Pnl_Angle"});
-    s13.Show({"SB_PolyMode", "SB_PolyPos", "CB_PolySu", "LB_Poly3"});
-    if (CurrentDrawing) CurrentDrawing->InpData.PolygonMode = 1;
-    FillCornerCounts();
-  }
 }
 
 void TFCadSub::ShowCirclePanels() {

@@ -1,6 +1,7 @@
 #include "app/commands/command_table.h"
 
 #include "app/commands/point/point_command.h"
+#include "app/commands/rect/rect_command.h"
 
 namespace {
 template <class TFamily>
@@ -12,6 +13,7 @@ std::unique_ptr<TCadCommand> Make(TFCadSub& Host) {
 const std::vector<TCommandRow>& CommandTable() {
   static const std::vector<TCommandRow> table = {
       {"point", &Make<TPointCommand>, &PointPrompts},
+      {"rect", &Make<TRectCommand>, &RectPrompts},
   };
   return table;
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "app/commands/cad_sub.h"
+#include "components/controls/rx_switch.h"
 
 class TPanelView {
 public:
@@ -18,6 +19,13 @@ public:
   void Enable(std::initializer_list<const char*> Names, bool Enabled) const {
     for (const char* name : Names)
       if (QWidget* w = (*this)[name]) w->setEnabled(Enabled);
+  }
+  // Runs the named switch's handler again for the state it is in.
+  void Rerun(const char* Name) const {
+    auto* sw = dynamic_cast<TRxSwitch*>((*this)[Name]);
+    if (!sw) return;
+    if (sw->StateOn() && sw->OnOn) sw->OnOn(*sw);
+    if (!sw->StateOn() && sw->OnOff) sw->OnOff(*sw);
   }
   void ShowAt(const char* Name, int Left, int Width = -1) const {
     QWidget* w = (*this)[Name];

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 899
+CAD_SUB_MAX_LINES = 892
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -64,7 +64,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/preview/snap_marks.cpp",
     "app/commands/preview/text_preview.cpp",
     "app/commands/print_range/print_range_command.cpp",
-    "app/commands/rect/rect_command.cpp",
     "app/commands/select/input_guard.cpp",
     "app/commands/select/input_guard.h",
     "app/commands/select/select_input.cpp",
@@ -116,7 +115,6 @@ START_NOT_YET_COMMON = {
     "app/commands/overlap/overlap_command.cpp",
     "app/commands/paste/paste_command.cpp",
     "app/commands/print_range/print_range_command.cpp",
-    "app/commands/rect/rect_command.cpp",
     "app/commands/select/select_commands.cpp",
     "app/commands/select/select_info_pick.cpp",
     "app/commands/starts/neighbour_starts.cpp",

@@ -3,11 +3,14 @@
 // their centre or one side, and free polygons clicked vertex by vertex; committed as
 // one closed polyline when the fill form's "P" box is ticked, else as one line per
 // side. The area-add command shares the two-corner rectangle.
+#include "app/commands/rect/rect_command.h"
+
 #include <QMenu>
 #include <QTableWidget>
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_view.h"
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/rect/polygon_geometry.h"
@@ -15,18 +18,21 @@
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
+#include "components/controls/rx_switch.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_transform.h"
 #include "model/environment/main_settings.h"
+#include "model/environment/message_box.h"
 #include "model/geometry/env_geometry.h"
 #include "platform/beep.h"
 #include "platform/cursors.h"
 
 namespace {
 constexpr std::uint8_t SubRect = 22, SubPolygon = 23;
+constexpr int RectTag = 2;  // the Tag of the rectangle command's item and mode button
 constexpr int FirstCursor = 13, NextCursor = 14, AreaFirstCursor = 30, AreaNextCursor = 31;
 constexpr std::int32_t ShiftKey = OpeEvent::Key + 16, EscKey = OpeEvent::Key + 27;
 constexpr std::int32_t F2Key = OpeEvent::Key + 113, F3Key = OpeEvent::Key + 114;
@@ -81,130 +87,197 @@ void ShareAngleWithPreview(TMainLink& M) {
   M.OpeAngle = M.InputConstraints.FixedAngle;
 }
 
+void ClearCommandAngle(TMainLink& Main) {
+  Main.OpeAngleSet = false;
+  Main.OpeAngle = 0.0;
+  // The angle panel's switch constrains the snap search through these.
+  Main.InputConstraints.FixedAngleOn = false;
+  Main.InputConstraints.FixedAngle = 0.0;
+}
+
 void ToggleControl(TFCadSub& Host, int Form, const char* Name) {
   if (QWidget* w = Host.PanelControl(Form, Name)) SetControlChecked(w, !ControlChecked(w));
 }
 }  // namespace
 
-void TFCadSub::QoiRectInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+const TPromptRows& RectPrompts() {
+  using S = TPromptCond;
+  static const TPromptRows rows = {
+      {OpeSlot::Rect, TPromptVariant::PolyRow, 0, "矩形入力",
+       {{RectStep::FirstPoint, "記入位置をマウスで指示してください", S::FixedOn},
+        {RectStep::FirstPoint, "始点をマウスで指示してください"},
+        {RectStep::SecondPoint, "終点をマウスで指示してください"},
+        {RectStep::AngleReference, "角度基準線をマウスで指示してください"}}},
+      {OpeSlot::Rect, TPromptVariant::PolyRow, 1, "多角形入力",
+       {{RectStep::FirstPoint, "多角形の中心点をマウスで指示してください", S::PolyMode12},
+        {RectStep::FirstPoint, "多角形の入力開始点をマウスで指示してください", S::PolyMode3},
+        {RectStep::FirstPoint, "多角形の入力点をマウスで指示してください 【右クリック：確定/ｷｬﾝｾﾙ】", S::PolyMode4},
+        {RectStep::SecondPoint, "多角形の頂点をマウスで指示してください", S::PolyMode1},
+        {RectStep::SecondPoint, "多角形の外接円上の点をマウスで指示してください", S::PolyMode2},
+        {RectStep::SecondPoint, "多角形の入力終了点（辺長）をマウスで指示してください", S::PolyMode3},
+        {RectStep::SecondPoint, "多角形の入力点をマウスで指示してください 【右クリック：確定/ｷｬﾝｾﾙ】", S::PolyMode4}}},
+  };
+  return rows;
+}
+
+void TRectCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::Rect);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiRectInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiRectInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiRectFinal(); };
+}
+
+// The host's ways into the command for others: the fill form's grid, the area-add
+// command's input and the numeric point entry's typed corners.
+void TFCadSub::PolyRowChosen(int Row) { Command<TRectCommand>().PolyRowChosen(Row); }
+void TFCadSub::QoiRectInput() { Command<TRectCommand>().QoiRectInput(); }
+void TFCadSub::RectangleInput(const TCommandSnap& Snap) { Command<TRectCommand>().RectangleInput(Snap); }
+
+bool TRectCommand::ShowPanels(int Tag, int& BarWidth) {
+  if (Tag != RectTag) return false;
+  TMainLink& main = Host.Main;
+  const TPanelView s01(Host, 1), s02(Host, 2), s04(Host, 4), s07(Host, 7), s13(Host, 13);
+  SetControlChecked(s13["CHB_MakePolygon"], main.MakePolygon);
+  s13.Show({"CHB_MakePolygon", "SG_Poly", "LB_Poly1"});
+  SetControlText(s13["LB_Poly3"], "角数");
+  SetEditEnabledLook(s13["CB_Ptn"], main.MakePolygon);
+  Host.ShowFillControls();
+  if (main.OpeSubMode == SubRect) {
+    BarWidth = 498;
+    s02.Enable({"GE_CB_KkdFix"}, false);
+    s02.Enable({"GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
+    SetControlText(s04["LB_Zz1"], "始点");
+    s04.Show({"GE_pnl_Zz1", "GE_pnl_Zz2"});
+    s13.Show({"SI_Rect_BV_2"});
+    s07.Show({"GE_Pnl_SizeXY"});
+    s07.Rerun("SI_Rect_SW_Size");
+    s02.Show({"GE_Pnl_Angle", "SI_KKD_H", "SI_KKD_V"});
+    s13.Show({"SB_Poly_Ok"}, false);
+    s02.Show({"GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng", "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"},
+             false);
+  } else if (main.OpeSubMode == SubPolygon) {
+    BarWidth = 548;
+    s07.Show({"SB_RectKiten"}, false);
+    if (auto* sw = dynamic_cast<TRxSwitch*>(s07["SI_Rect_SW_Size"])) sw->SetStateOn(false);
+    SetControlText(s13["LB_Poly3"], "角数");
+    s01.ShowAt("GE_Pnl_Dist", 88);
+    s02.Show({"GE_Pnl_Angle"});
+    s13.Show({"SB_PolyMode", "SB_PolyPos", "CB_PolySu", "LB_Poly3"});
+    if (Host.CurrentDrawing) Host.CurrentDrawing->InpData.PolygonMode = 1;
+    Host.FillCornerCounts();
+  }
+  return true;
+}
+
+void TRectCommand::QoiRectInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.InpData.FillPtn = 0;
-  for (int form : {1, 2, 4, 7}) EnsureSubPanel(form);
-  LendControls(1, {"GE_Pnl_Dist"}, Main.pnl_SubInp);
-  LendControls(2, {"GE_Pnl_Angle"}, Main.pnl_SubInp);
-  LendControls(7, {"GE_Pnl_SizeXY"}, Main.pnl_SubInp);
-  LendControls(7, {"SB_RectKiten"}, Main.Pnl_SubCmd);
-  LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Main.Pnl_SubInp2);
-  AttachFillPanel();
-  AttachMeasurePanel();
-  ResetWorkLists();
-  ApplyEditDecimals();
-  ReadFixedSize(*this);
+  for (int form : {1, 2, 4, 7}) Host.EnsureSubPanel(form);
+  Host.LendControls(1, {"GE_Pnl_Dist"}, Host.Main.pnl_SubInp);
+  Host.LendControls(2, {"GE_Pnl_Angle"}, Host.Main.pnl_SubInp);
+  Host.LendControls(7, {"GE_Pnl_SizeXY"}, Host.Main.pnl_SubInp);
+  Host.LendControls(7, {"SB_RectKiten"}, Host.Main.Pnl_SubCmd);
+  Host.LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Host.Main.Pnl_SubInp2);
+  Host.AttachFillPanel();
+  Host.AttachMeasurePanel();
+  Host.ResetWorkLists();
+  Host.ApplyEditDecimals();
+  ReadFixedSize(Host);
   // The size remembered from the last rectangle command (its edits keep the size in
   // use in step).
-  if (QWidget* w = PanelControl(7, "SI_Size_EB_X")) SetControlValue(w, Main.RectSizeW);
-  if (QWidget* h = PanelControl(7, "SI_Size_EB_Y")) SetControlValue(h, Main.RectSizeH);
+  if (QWidget* w = Host.PanelControl(7, "SI_Size_EB_X")) SetControlValue(w, Host.Main.RectSizeW);
+  if (QWidget* h = Host.PanelControl(7, "SI_Size_EB_Y")) SetControlValue(h, Host.Main.RectSizeH);
   d.PickedSegments.assign(3, TLine2D{});
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  Zz1EnableChange(true);
-  Zz2EnableChange(false);
-  Main.OpeType = OpeSlot::Rect;
-  Step = 0;
-  SetDrawCursor(FirstCursor);
-  if (Main.OpeSubMode != SubRect && Main.OpeSubMode != SubPolygon)
-    Main.OpeSubMode = DrawingSettings.KeepSubCommand && PolyRow == 1 ? SubPolygon : SubRect;
-  PolyRow = Main.OpeSubMode - SubRect;
+  Host.Zz1EnableChange(true);
+  Host.Zz2EnableChange(false);
+  Host.Main.OpeType = OpeSlot::Rect;
+  Host.SetDrawCursor(FirstCursor);
+  if (Host.Main.OpeSubMode != SubRect && Host.Main.OpeSubMode != SubPolygon)
+    Host.Main.OpeSubMode = DrawingSettings.KeepSubCommand && Host.PolyRow == 1 ? SubPolygon : SubRect;
+  Host.PolyRow = Host.Main.OpeSubMode - SubRect;
   if (d.InpData.PolygonMode < 1 || d.InpData.PolygonMode > 4) d.InpData.PolygonMode = 1;
   if (d.InpData.PolygonBase < 1 || d.InpData.PolygonBase > 2) d.InpData.PolygonBase = 1;
   if (d.InpData.RectBase < 1 || d.InpData.RectBase > 9) d.InpData.RectBase = 1;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  PreviewShape = TXorShape();
-  PreviewShape2 = TXorShape();
-  CursorShape = TXorShape();
-  Work.PreviewHidden = false;
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Rect)) ShowCommandPanels(*item);
-  if (QWidget* sw = PanelControl(7, "SI_Rect_SW_Size")) Main.FixedValueOn = ControlChecked(sw);
-  Main.ContinuousOn = false;
-  CurrentDrawing->ShowCurrentColor(Main.IsLineColorOpe());
+  Host.StartDrawingCommand(OpeSlot::Rect);
+  if (QWidget* sw = Host.PanelControl(7, "SI_Rect_SW_Size")) Host.Main.FixedValueOn = ControlChecked(sw);
+  Host.Main.ContinuousOn = false;
+  Host.CurrentDrawing->ShowCurrentColor(Host.Main.IsLineColorOpe());
 }
 
-void TFCadSub::PolyRowChosen(int Row) {
-  if (NoActiveDrawing() || (Row != 0 && Row != 1)) return;
-  CurrentDrawing->SetXorPreview(1, XorMode::Hide);
-  PreviewShape = PreviewShape2 = TXorShape();
-  Main.OpeSubMode = std::uint8_t(SubRect + Row);
-  PolyRow = Row;
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Rect)) ShowCommandPanels(*item);
-  Step = 0;
-  SetDrawCursor(FirstCursor);
-  ShowPrompt();
+void TRectCommand::PolyRowChosen(int Row) {
+  if (Host.NoActiveDrawing() || (Row != 0 && Row != 1)) return;
+  Host.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
+  Host.PreviewShape = Host.PreviewShape2 = TXorShape();
+  Host.Main.OpeSubMode = std::uint8_t(SubRect + Row);
+  Host.PolyRow = Row;
+  Host.ShowCommandPanelsAgain(OpeSlot::Rect);
+  Host.Step = RectStep::FirstPoint;
+  Host.SetDrawCursor(FirstCursor);
+  Host.ShowPrompt();
 }
 
-void TFCadSub::QoiRectInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TRectCommand::QoiRectInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
-  ShareAngleWithPreview(Main);
-  const bool areaAdd = Main.OpeType == OpeSlot::AreaAdd;
-  if (areaAdd || Main.OpeSubMode == SubRect) {
-    const TSnapSet mask = Step == 77 ? (SnapBit(cStLine) | SnapBit(cStBez)) : Main.SnapMask;
-    RectangleInput(SnapSearch(mask, true));
+  ShareAngleWithPreview(Host.Main);
+  const bool areaAdd = Host.Main.OpeType == OpeSlot::AreaAdd;
+  if (areaAdd || Host.Main.OpeSubMode == SubRect) {
+    const TSnapSet mask = Host.Step == RectStep::AngleReference ? (SnapBit(cStLine) | SnapBit(cStBez)) : Host.Main.SnapMask;
+    RectangleInput(Host.SnapSearch(mask, true));
     return;
   }
   if (d.InpData.PolygonMode == 4) {
-    FreePolygonInput(Step <= 1 ? SnapSearch(Main.SnapMask, true) : TCommandSnap{});
+    FreePolygonInput(Host.Step <= RectStep::SecondPoint ? Host.SnapSearch(Host.Main.SnapMask, true) : TCommandSnap{});
     return;
   }
-  PolygonInput(SnapSearch(Main.SnapMask, true));
+  PolygonInput(Host.SnapSearch(Host.Main.SnapMask, true));
 }
 
-void TFCadSub::RectangleInput(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TRectCommand::RectangleInput(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   const std::int32_t e = d.Input.Event;
-  const bool areaAdd = Main.OpeType == OpeSlot::AreaAdd;
-  const bool fixed = Main.FixedValueOn && !areaAdd;
+  const bool areaAdd = Host.Main.OpeType == OpeSlot::AreaAdd;
+  const bool fixed = Host.Main.FixedValueOn && !areaAdd;
   if ((e == ShiftKey || e == (OpeEvent::Shift | OpeEvent::Ctrl) ||
        e == (OpeEvent::Shift | OpeEvent::Ctrl | OpeEvent::Alt)) &&
-      !Main.ShiftLatch) {
-    Main.ShiftLatch = true;
-    PreviewRubberLine(PreviewShape, true);
+      !Host.Main.ShiftLatch) {
+    Host.Main.ShiftLatch = true;
+    Host.PreviewRubberLine(Host.PreviewShape, true);
   }
   if (IsMove(e)) {
-    PreviewCursorMark(CursorCircleAt(Snap.X, Snap.Y), Snap);
-    ShowPrompt();
-    if (fixed) PreviewRubberLine(Segment(Snap.X, Snap.Y, Snap.X, Snap.Y));
-    else if (Step == 1) PreviewRubberLine(Segment(Work.BasePoint.X, Work.BasePoint.Y, Snap.X, Snap.Y));
+    Host.PreviewCursorMark(Host.CursorCircleAt(Snap.X, Snap.Y), Snap);
+    Host.ShowPrompt();
+    if (fixed) Host.PreviewRubberLine(Segment(Snap.X, Snap.Y, Snap.X, Snap.Y));
+    else if (Host.Step == RectStep::SecondPoint) Host.PreviewRubberLine(Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, Snap.X, Snap.Y));
     return;
   }
-  if (IsLeft(e) && Step == 0 && !fixed) {
-    Work.BasePoint = {Snap.X, Snap.Y};
+  if (IsLeft(e) && Host.Step == RectStep::FirstPoint && !fixed) {
+    Host.Work.BasePoint = {Snap.X, Snap.Y};
     if (!areaAdd) {
-      ShowOnPointRow(*this, "EB_Zz1X", "EB_Zz1Y", &Work.BasePoint);
-      ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", nullptr);
-      Zz2EnableChange(true);
+      ShowOnPointRow(Host, "EB_Zz1X", "EB_Zz1Y", &Host.Work.BasePoint);
+      ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", nullptr);
+      Host.Zz2EnableChange(true);
     }
-    Work.HitList = Snap.HitList;
-    PreviewShape = TXorShape();
-    Step = 1;
-    ShowPrompt();
-    SetDrawCursor(areaAdd ? AreaNextCursor : NextCursor);
+    Host.Work.HitList = Snap.HitList;
+    Host.PreviewShape = TXorShape();
+    Host.Step = RectStep::SecondPoint;
+    Host.ShowPrompt();
+    Host.SetDrawCursor(areaAdd ? AreaNextCursor : NextCursor);
     return;
   }
-  if (IsLeft(e) && Step == 0) {
+  if (IsLeft(e) && Host.Step == RectStep::FirstPoint) {
     // A fixed-size rectangle placed at once by its base point, turned by the fixed
     // angle whether or not its switch is on.
     double bx = Snap.X, by = Snap.Y;
-    if (PreviewShape.Kind == kXorShapeSegment) bx = PreviewShape.V1, by = PreviewShape.V2;
-    ReadFixedSize(*this);
-    const double ratio = WriteAreaRatio();
+    if (Host.PreviewShape.Kind == kXorShapeSegment) bx = Host.PreviewShape.V1, by = Host.PreviewShape.V2;
+    ReadFixedSize(Host);
+    const double ratio = Host.WriteAreaRatio();
     TPoint2D c[5];
-    if (!RectOriginFromBase(d.InpData.RectBase, c, bx, by, Main.PastePosX * ratio, Main.PastePosY * ratio,
-                            Main.InputConstraints.FixedAngle * DegToRad)) {
+    if (!RectOriginFromBase(d.InpData.RectBase, c, bx, by, Host.Main.PastePosX * ratio, Host.Main.PastePosY * ratio,
+                            Host.Main.InputConstraints.FixedAngle * DegToRad)) {
       Beep();  // a width or height of 0 makes no rectangle
       return;
     }
@@ -212,202 +285,202 @@ void TFCadSub::RectangleInput(const TCommandSnap& Snap) {
     CommitOutline(TAry_Point2D(std::begin(c), std::end(c)), RunClosedRepeat, true);
     return;
   }
-  if (IsLeft(e) && Step == 1) {
+  if (IsLeft(e) && Host.Step == RectStep::SecondPoint) {
     TPoint2D end{Snap.X, Snap.Y};
-    const bool turned = Main.InputConstraints.FixedAngleOn;
-    if (Main.ShiftLatch)
-      SquareRectEnd(Work.BasePoint.X, Work.BasePoint.Y, end.X, end.Y,
-                    turned && !IsNearZero(Main.InputConstraints.FixedAngle), Main.InputConstraints.FixedAngle);
-    const double angle = turned ? Main.InputConstraints.FixedAngle : 0.0;
+    const bool turned = Host.Main.InputConstraints.FixedAngleOn;
+    if (Host.Main.ShiftLatch)
+      SquareRectEnd(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, end.X, end.Y,
+                    turned && !IsNearZero(Host.Main.InputConstraints.FixedAngle), Host.Main.InputConstraints.FixedAngle);
+    const double angle = turned ? Host.Main.InputConstraints.FixedAngle : 0.0;
     TPoint2D c[5];
-    CalcRectCornersOf(Work.BasePoint.X, Work.BasePoint.Y, end.X, end.Y, c, angle, false, 0, 0);
+    CalcRectCornersOf(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, end.X, end.Y, c, angle, false, 0, 0);
     // A rectangle without area (a zero diagonal, or a squared drag straight along one
     // side) is refused: it would be two lines on top of each other.
     const double w = std::hypot(c[1].X - c[0].X, c[1].Y - c[0].Y), h = std::hypot(c[2].X - c[1].X, c[2].Y - c[1].Y);
-    if (IsEqualTol(DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, end.X, end.Y), 0, CoordTolerance) ||
-        (Main.ShiftLatch && (w < CoordTolerance || h < CoordTolerance))) {
+    if (IsEqualTol(DistPointToPoint(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, end.X, end.Y), 0, CoordTolerance) ||
+        (Host.Main.ShiftLatch && (w < CoordTolerance || h < CoordTolerance))) {
       Beep();
       return;
     }
-    Work.EndPoint = end;
-    Work.HitList = Snap.HitList;
+    Host.Work.EndPoint = end;
+    Host.Work.HitList = Snap.HitList;
     if (!areaAdd) {
-      Zz1EnableChange(true);
-      Zz2EnableChange(false);
-      ClearPointRows(*this);
+      Host.Zz1EnableChange(true);
+      Host.Zz2EnableChange(false);
+      ClearPointRows(Host);
     }
     d.SetXorPreview(1, XorMode::Hide);
     if (areaAdd) {
-      if (AddAreaHook) AddAreaHook(Work.BasePoint, Work.EndPoint);
+      if (Host.AddAreaHook) Host.AddAreaHook(Host.Work.BasePoint, Host.Work.EndPoint);
       if (d.DrawArea) d.DrawArea->update();
       d.OpeUndo.Save();
-      RefreshLayerGrid();
+      Host.RefreshLayerGrid();
     } else {
       CommitOutline(TAry_Point2D(std::begin(c), std::end(c)), RunClosedRepeat, true);
     }
-    PreviewShape = TXorShape();
-    if (Main.ContinuousOn) {
-      Work.BasePoint = {Snap.X, Snap.Y};
-      SetDrawCursor(areaAdd ? AreaNextCursor : NextCursor);
+    Host.PreviewShape = TXorShape();
+    if (Host.Main.ContinuousOn) {
+      Host.Work.BasePoint = {Snap.X, Snap.Y};
+      Host.SetDrawCursor(areaAdd ? AreaNextCursor : NextCursor);
     } else {
-      Step = 0;
-      SetDrawCursor(areaAdd ? AreaFirstCursor : FirstCursor);
+      Host.Step = RectStep::FirstPoint;
+      Host.SetDrawCursor(areaAdd ? AreaFirstCursor : FirstCursor);
     }
-    ShowPrompt();
+    Host.ShowPrompt();
     return;
   }
   if (e == OpeEvent::Right || e == EscKey) {
-    if (Step == 1) {
+    if (Host.Step == RectStep::SecondPoint) {
       d.SetXorPreview(1, XorMode::Hide);
-      PreviewShape = TXorShape();
-      SetDrawCursor(areaAdd ? AreaFirstCursor : FirstCursor);
-      Zz1EnableChange(true);
-      Zz2EnableChange(false);
-      Step = 0;
-      ShowPrompt();
-    } else if (Step == 0 && fixed) {
-      if (auto* menu = Main.MainWidget().findChild<QMenu*>(QStringLiteral("PM_RectKiten"))) menu->popup(QCursor::pos());
+      Host.PreviewShape = TXorShape();
+      Host.SetDrawCursor(areaAdd ? AreaFirstCursor : FirstCursor);
+      Host.Zz1EnableChange(true);
+      Host.Zz2EnableChange(false);
+      Host.Step = RectStep::FirstPoint;
+      Host.ShowPrompt();
+    } else if (Host.Step == RectStep::FirstPoint && fixed) {
+      if (auto* menu = Host.Main.MainWidget().findChild<QMenu*>(QStringLiteral("PM_RectKiten"))) menu->popup(QCursor::pos());
     }
     return;
   }
-  if (e == F2Key) ToggleControl(*this, 7, "SI_Rect_SW_Size");
-  else if (e == F3Key) ToggleControl(*this, 2, "GE_SW_KkdFix");
+  if (e == F2Key) ToggleControl(Host, 7, "SI_Rect_SW_Size");
+  else if (e == F3Key) ToggleControl(Host, 2, "GE_SW_KkdFix");
 }
 
-void TFCadSub::PolygonInput(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TRectCommand::PolygonInput(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   const std::int32_t e = d.Input.Event;
   const int mode = d.InpData.PolygonMode;
-  if (Step == 1 && e == ShiftKey && !Main.ShiftLatch) {
-    TInputConstraints& c = Main.InputConstraints;
-    Main.SavedAngleStep = c.AngleStep;
-    Main.SavedAngleStepOn = c.AngleStepOn;
+  if (Host.Step == RectStep::SecondPoint && e == ShiftKey && !Host.Main.ShiftLatch) {
+    TInputConstraints& c = Host.Main.InputConstraints;
+    Host.Main.SavedAngleStep = c.AngleStep;
+    Host.Main.SavedAngleStepOn = c.AngleStepOn;
     c.AngleStep = 45;
     c.AngleStepOn = true;
-    Main.ShiftLatch = true;
+    Host.Main.ShiftLatch = true;
   }
-  const QWidget* count = PanelControl(13, "CB_PolySu");
+  const QWidget* count = Host.PanelControl(13, "CB_PolySu");
   const std::int32_t n = PolygonCornerCount(count ? ControlText(count) : PolygonCornerText);
   // The point of step 1: at the fixed radius or side length when that is on.
   auto pointOf = [&]() {
     TPoint2D p{Snap.X, Snap.Y};
-    if (Main.FixedValueOn) {
-      const double dir = std::atan2(p.Y - Work.BasePoint.Y, p.X - Work.BasePoint.X);
-      PolarPoint(Work.BasePoint.X, Work.BasePoint.Y, dir, Main.InputConstraints.FixedDistance * WriteAreaRatio(), p.X,
+    if (Host.Main.FixedValueOn) {
+      const double dir = std::atan2(p.Y - Host.Work.BasePoint.Y, p.X - Host.Work.BasePoint.X);
+      PolarPoint(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, dir, Host.Main.InputConstraints.FixedDistance * Host.WriteAreaRatio(), p.X,
                  p.Y);
     }
     return p;
   };
   auto polygonTo = [&](const TPoint2D& P) {
-    return mode == 3 ? PolygonFromSide(n, Work.BasePoint, P)
-                     : PolygonFromCentre(mode, d.InpData.PolygonBase == 2, n, Work.BasePoint, P);
+    return mode == 3 ? PolygonFromSide(n, Host.Work.BasePoint, P)
+                     : PolygonFromCentre(mode, d.InpData.PolygonBase == 2, n, Host.Work.BasePoint, P);
   };
   if (IsMove(e)) {
-    PreviewCursorMark(CursorCircleAt(Snap.X, Snap.Y), Snap);
-    ShowPrompt();
-    if (Step == 1 && n >= 3) {
+    Host.PreviewCursorMark(Host.CursorCircleAt(Snap.X, Snap.Y), Snap);
+    Host.ShowPrompt();
+    if (Host.Step == RectStep::SecondPoint && n >= 3) {
       const TPoint2D p = pointOf();
-      PreviewRubberPair(PolygonShape(polygonTo(p), mode), Segment(Work.BasePoint.X, Work.BasePoint.Y, p.X, p.Y));
+      Host.PreviewRubberPair(PolygonShape(polygonTo(p), mode), Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, p.X, p.Y));
     }
     return;
   }
-  if (IsLeft(e) && Step == 0) {
-    Work.BasePoint = {Snap.X, Snap.Y};
-    ShowOnPointRow(*this, "EB_Zz1X", "EB_Zz1Y", &Work.BasePoint);
-    Work.HitList = Snap.HitList;
-    PreviewShape = TXorShape();
-    PreviewShape2 = TXorShape();
-    SetDrawCursor(NextCursor);
-    Step = 1;
-    ShowPrompt();
+  if (IsLeft(e) && Host.Step == RectStep::FirstPoint) {
+    Host.Work.BasePoint = {Snap.X, Snap.Y};
+    ShowOnPointRow(Host, "EB_Zz1X", "EB_Zz1Y", &Host.Work.BasePoint);
+    Host.Work.HitList = Snap.HitList;
+    Host.PreviewShape = TXorShape();
+    Host.PreviewShape2 = TXorShape();
+    Host.SetDrawCursor(NextCursor);
+    Host.Step = RectStep::SecondPoint;
+    Host.ShowPrompt();
     return;
   }
-  if (IsLeft(e) && Step == 1) {
+  if (IsLeft(e) && Host.Step == RectStep::SecondPoint) {
     const TPoint2D p = pointOf();
-    const double r = DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, p.X, p.Y);
+    const double r = DistPointToPoint(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, p.X, p.Y);
     if (n < 3 || IsEqualTol(r, 0, CoordTolerance)) {
       Beep();  // no corner count, or a polygon without size
       return;
     }
-    Work.EndPoint = p;
-    Work.HitList = Snap.HitList;
+    Host.Work.EndPoint = p;
+    Host.Work.HitList = Snap.HitList;
     PolygonRadius = r;
     d.SetXorPreview(1, XorMode::Hide);
     // Modes 1 and 2 close without repeating vertex 0, mode 3 repeats it.
     CommitOutline(PolygonVertices(polygonTo(p)), mode == 3 ? RunClosedRepeat : RunClosedOnce, mode == 3);
-    PreviewShape = TXorShape();
-    PreviewShape2 = TXorShape();
-    Step = 0;
-    ShowPrompt();
-    SetDrawCursor(FirstCursor);
+    Host.PreviewShape = TXorShape();
+    Host.PreviewShape2 = TXorShape();
+    Host.Step = RectStep::FirstPoint;
+    Host.ShowPrompt();
+    Host.SetDrawCursor(FirstCursor);
     return;
   }
-  if ((e == OpeEvent::Right || e == EscKey) && Step == 1) {
+  if ((e == OpeEvent::Right || e == EscKey) && Host.Step == RectStep::SecondPoint) {
     d.SetXorPreview(1, XorMode::Hide);
-    PreviewShape = TXorShape();
-    PreviewShape2 = TXorShape();
-    Step = 0;
-    ShowPrompt();
-    SetDrawCursor(FirstCursor);
+    Host.PreviewShape = TXorShape();
+    Host.PreviewShape2 = TXorShape();
+    Host.Step = RectStep::FirstPoint;
+    Host.ShowPrompt();
+    Host.SetDrawCursor(FirstCursor);
     return;
   }
-  if (e == F2Key) ToggleControl(*this, 1, "SI_Line_SW_Dist");
-  else if (e == F3Key && mode != 3) ToggleControl(*this, 2, "GE_SW_KkdFix");
+  if (e == F2Key) ToggleControl(Host, 1, "SI_Line_SW_Dist");
+  else if (e == F3Key && mode != 3) ToggleControl(Host, 2, "GE_SW_KkdFix");
 }
 
-void TFCadSub::FreePolygonInput(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TRectCommand::FreePolygonInput(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   const std::int32_t e = d.Input.Event;
   if (IsMove(e)) {
-    PreviewCursorMark(CursorCircleAt(Snap.X, Snap.Y), Snap);
-    ShowPrompt();
-    if (Step == 1) PreviewRubberLine(Segment(Work.BasePoint.X, Work.BasePoint.Y, Snap.X, Snap.Y));
+    Host.PreviewCursorMark(Host.CursorCircleAt(Snap.X, Snap.Y), Snap);
+    Host.ShowPrompt();
+    if (Host.Step == RectStep::SecondPoint) Host.PreviewRubberLine(Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, Snap.X, Snap.Y));
     return;
   }
-  if (IsLeft(e) && Step == 0) {
-    Work.BasePoint = {Snap.X, Snap.Y};
-    Work.HitList = Snap.HitList;
-    PreviewShape = TXorShape();
-    Step = 1;
-    ShowMeasureResult();
-    ShowPrompt();
+  if (IsLeft(e) && Host.Step == RectStep::FirstPoint) {
+    Host.Work.BasePoint = {Snap.X, Snap.Y};
+    Host.Work.HitList = Snap.HitList;
+    Host.PreviewShape = TXorShape();
+    Host.Step = RectStep::SecondPoint;
+    Host.ShowMeasureResult();
+    Host.ShowPrompt();
     return;
   }
-  if (IsLeft(e) && Step == 1) {
+  if (IsLeft(e) && Host.Step == RectStep::SecondPoint) {
     const TPoint2D end{Snap.X, Snap.Y};
-    if (IsEqualTol(DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, end.X, end.Y), 0, CoordTolerance) ||
-        !ChainTakesAnotherPoint(Main.InputPointCount, true)) {
+    if (IsEqualTol(DistPointToPoint(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, end.X, end.Y), 0, CoordTolerance) ||
+        !ChainTakesAnotherPoint(Host.Main.InputPointCount, true)) {
       Beep();
       return;
     }
-    Work.HitList = Snap.HitList;
+    Host.Work.HitList = Snap.HitList;
     d.SetXorPreview(1, XorMode::Hide);
     const std::uint8_t area = d.WriteArea >= 0 && d.WriteArea < 256 ? std::uint8_t(d.WriteArea) : 0;
-    AppendPendingSegment(Main.InputPoints, Main.InputPointCount, Work.BasePoint, end, area, 0, d.Areas);
-    if (Main.SG_M) Main.SG_M->setRowCount(Main.SG_M->rowCount() + 1);
-    ShowMeasureResult();
-    DrawNewRecords(Main.InputPointCount, Main.InputPointCount, Main.InputPoints);
-    Work.BasePoint = end;
-    PreviewShape = TXorShape();
-    ShowPrompt();
+    AppendPendingSegment(Host.Main.InputPoints, Host.Main.InputPointCount, Host.Work.BasePoint, end, area, 0, d.Areas);
+    if (Host.Main.SG_M) Host.Main.SG_M->setRowCount(Host.Main.SG_M->rowCount() + 1);
+    Host.ShowMeasureResult();
+    Host.DrawNewRecords(Host.Main.InputPointCount, Host.Main.InputPointCount, Host.Main.InputPoints);
+    Host.Work.BasePoint = end;
+    Host.PreviewShape = TXorShape();
+    Host.ShowPrompt();
     return;
   }
-  if (e == OpeEvent::Right && PM_OC) PM_OC->popup(QCursor::pos());
+  if (e == OpeEvent::Right && Host.PM_OC) Host.PM_OC->popup(QCursor::pos());
 }
 
-void TFCadSub::CommitOutline(const TAry_Point2D& Pts, std::uint8_t LastFlag, bool RepeatFirst) {
-  TFCadMDI& d = *CurrentDrawing;
+void TRectCommand::CommitOutline(const TAry_Point2D& Pts, std::uint8_t LastFlag, bool RepeatFirst) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (Pts.size() < 3) return;
-  TCadAttr attr = InputAttrBlock();
-  attr.Alpha = std::uint8_t(GetFillAlpha());
+  TCadAttr attr = Host.InputAttrBlock();
+  attr.Alpha = std::uint8_t(Host.GetFillAlpha());
   const std::int32_t first = d.Elements.Count() + 1;
   std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
   // The fill form's "P" box when the form is there, else the switch it is shown from.
-  const QWidget* closed = PanelControl(13, "CHB_MakePolygon");
-  if (closed ? ControlChecked(closed) : Main.MakePolygon) {
+  const QWidget* closed = Host.PanelControl(13, "CHB_MakePolygon");
+  if (closed ? ControlChecked(closed) : Host.Main.MakePolygon) {
     ++d.Ids.LastGroupId;
     attr.Group = d.Ids.LastGroupId;
-    attr.FillBG = HasGradient();
+    attr.FillBG = Host.HasGradient();
     const std::int32_t last = std::int32_t(Pts.size()) - (RepeatFirst ? 1 : 2);
     AddPolylineRec(true, id, LastFlag, Pts, last, attr, d.Elements, d.Areas);
   } else {
@@ -417,5 +490,31 @@ void TFCadSub::CommitOutline(const TAry_Point2D& Pts, std::uint8_t LastFlag, boo
                  d.Areas);
   }
   d.Ids.LastEntityId = std::int32_t(id);
-  CommitDrawnElement(first);
+  Host.CommitDrawnElement(first);
+}
+
+void TRectCommand::QoiRectFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  // The polygon being entered is committed before anything is cleared, so it keeps its points.
+  if (d.InpData.PolygonMode == 4 && main.InputPointCount > 0 &&
+      CadMessageDlg("入力中の多角形を確定しますか？", mtConfirmation, mbYesNo, 0, &d) == mrYes)
+    Host.PMK_OC_OkClick();
+  main.InputPointCount = 0;
+  if (main.SG_M) main.SG_M->setRowCount(2);
+  main.InputPoints.Clear();
+  d.SetXorPreview(1, 0);
+  ClearCommandAngle(main);
+  if (d.DrawArea) d.DrawArea->update();
+  d.PickedSegments.clear();
+  Host.FocusDummy();
+  Host.ReturnControls(1, {"GE_Pnl_Dist"});
+  Host.ReturnControls(2, {"GE_Pnl_Angle"});
+  Host.ReturnControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
+  Host.ReturnControls(7, {"GE_Pnl_SizeXY", "SB_RectKiten"});
+  Host.DetachFillPanel();
+  Host.DetachMeasurePanel();
+  main.FixedValueOn = false;
+  Host.ResetCommandState();
 }

@@ -1,4 +1,4 @@
-// The handlers of the line, rectangle and circle commands bound to their operation items, and the
+// The handlers of the line and circle commands bound to their operation items, and the
 // popups of the chains the line and polygon commands enter.
 #include "app/commands/cad_sub.h"
 #include "app/window/operation_slot.h"
@@ -8,10 +8,6 @@ void TFCadSub::BindDrawingCommands() {
     line->OnInit = [this](TQopeItem&) { QoiLineInit(); };
     line->OnInput = [this](TQopeItem&) { QoiLineInput(); };
     line->OnFinal = [this](TQopeItem&) { QoiLineFinal(); };
-  }
-  if (TQopeItem* rect = Item(OpeSlot::Rect)) {
-    rect->OnInit = [this](TQopeItem&) { QoiRectInit(); };
-    rect->OnInput = [this](TQopeItem&) { QoiRectInput(); };
   }
   if (TQopeItem* circle = Item(OpeSlot::Circle)) {
     circle->OnInit = [this](TQopeItem&) { QoiCircleInit(); };

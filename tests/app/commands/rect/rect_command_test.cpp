@@ -6,6 +6,7 @@
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/look_shot.h"
 #include "app/commands/rect/polygon_geometry.h"
+#include "app/commands/rect/rect_command.h"
 #include "model/geometry/env_geometry.h"
 
 namespace {
@@ -167,7 +168,7 @@ TEST_F(RectCommandTest, OnePolylineWithP) {
     for (bool p : {true, false}) {
       W->Elements.SetLength(0);
       Main->MakePolygon = p;
-      Sub->PolygonCornerText = "6";
+      Sub->Command<TRectCommand>().PolygonCornerText = "6";
       StartRect(k.Sub, k.Mode);
       Click(0, 0);
       Click(10, 4);
@@ -185,7 +186,7 @@ TEST_F(RectCommandTest, OnePolylineWithP) {
 }
 
 TEST_F(RectCommandTest, PolygonCommitsAndRefusesBadCornerCounts) {
-  Sub->PolygonCornerText = "4";
+  Sub->Command<TRectCommand>().PolygonCornerText = "4";
   W->InpData.PolygonBase = 1;
   StartRect(23, 1);
   EXPECT_TRUE(StatusShows(1, "多角形の中心点をマウスで指示してください"));
@@ -195,7 +196,7 @@ TEST_F(RectCommandTest, PolygonCommitsAndRefusesBadCornerCounts) {
   ExpectCorners({{10, 0}, {0, 10}, {-10, 0}, {0, -10}}, "mode 1");
   for (const char* bad : {"0", "2", "256", "abc", "4.5", ""}) {
     W->Elements.SetLength(0);
-    Sub->PolygonCornerText = bad;
+    Sub->Command<TRectCommand>().PolygonCornerText = bad;
     const std::size_t beeps = Beeps();
     Click(0, 0);
     Move(10, 0);
