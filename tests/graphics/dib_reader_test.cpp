@@ -25,10 +25,15 @@ bool HaveImageMagick() { return QFile::exists(QString::fromLatin1(kConvert)); }
 
 QByteArray RunConvert(const QStringList& Args, const QByteArray& Input = QByteArray()) {
   QProcess p;
+  // ImageMagick's worker threads spin for seconds on a busy machine; one thread reads
+  // these few pixels at once.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
+  p.setProcessEnvironment(env);
   p.start(QString::fromLatin1(kConvert), Args);
   if (!Input.isEmpty()) p.write(Input);
   p.closeWriteChannel();
-  p.waitForFinished(30000);
+  p.waitForFinished(120000);
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   return p.readAllStandardOutput();
 }
