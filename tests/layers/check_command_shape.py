@@ -81,18 +81,11 @@ STEPS_NOT_YET_NAMED = {
 # Files of a family that still include another family's header.
 INCLUDES_NOT_YET_MOVED = {
     "app/commands/centre_line/centre_line_command.cpp",
-    "app/commands/dimension/dimension_command.cpp",
-    "app/commands/dimension/dimension_steps.cpp",
-    "app/commands/division/division_command.cpp",
-    "app/commands/division/division_geometry.cpp",
     "app/commands/double_line/double_line_command.cpp",
-    "app/commands/fillet/fillet_command.cpp",
-    "app/commands/line_cut/line_cut_command.cpp",
     "app/commands/paste/paste_command.cpp",
     "app/commands/select/select_drag.cpp",
     "app/commands/stretch/stretch_command.cpp",
     "app/commands/text/text_bulk_change.cpp",
-    "app/commands/trim/trim_command.cpp",
 }
 
 # Files of a family that still copy the common start (the command panels hidden and shown).

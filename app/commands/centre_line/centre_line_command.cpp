@@ -6,7 +6,7 @@
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/centre_line/centre_line_geometry.h"
-#include "app/commands/corner/pick_marks.h"
+#include "app/commands/work/pick_marks.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/line/line_panel_services.h"
 #include "app/panels/distance_panel.h"

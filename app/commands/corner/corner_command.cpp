@@ -5,8 +5,8 @@
 
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
-#include "app/commands/corner/corner_join.h"
-#include "app/commands/corner/pick_marks.h"
+#include "app/commands/work/corner_join.h"
+#include "app/commands/work/pick_marks.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/operation_slot.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/corner/pick_marks.h"
+#include "app/commands/work/pick_marks.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/dimension/dimension_geometry.h"
 #include "app/commands/preview/xor_shape_build.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/corner/pick_marks.h"
+#include "app/commands/work/pick_marks.h"
 #include "app/commands/division/division_geometry.h"
-#include "app/commands/trim/trim_extend.h"
+#include "app/commands/work/trim_extend.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/panels/command_panels.h"
 #include "app/panels/panel_hooks.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/commands/trim/trim_extend.h"
+#include "app/commands/work/trim_extend.h"
 #include "foundation/geometry2d.h"
 #include "model/geometry/env_geometry.h"
 

@@ -3,7 +3,7 @@
 // from side 1; in continuous input each segment starts where the last ended and the
 // lines of consecutive segments are joined at their corners.
 #include "app/commands/cad_sub.h"
-#include "app/commands/corner/pick_marks.h"
+#include "app/commands/work/pick_marks.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/line/line_panel_services.h"
 #include "app/panels/panel_values.h"

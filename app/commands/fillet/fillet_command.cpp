@@ -5,8 +5,8 @@
 
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
-#include "app/commands/corner/corner_join.h"
-#include "app/commands/corner/pick_marks.h"
+#include "app/commands/work/corner_join.h"
+#include "app/commands/work/pick_marks.h"
 #include "app/commands/fillet/corner_cut.h"
 #include "app/panels/command_panels.h"
 #include "app/panels/panel_values.h"

@@ -5,9 +5,9 @@
 
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
-#include "app/commands/corner/pick_marks.h"
+#include "app/commands/work/pick_marks.h"
 #include "app/commands/line_cut/line_cut_geometry.h"
-#include "app/commands/trim/trim_extend.h"
+#include "app/commands/work/trim_extend.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"

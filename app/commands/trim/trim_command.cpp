@@ -7,9 +7,9 @@
 
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
-#include "app/commands/corner/pick_marks.h"
+#include "app/commands/work/pick_marks.h"
 #include "app/commands/preview/xor_shape_build.h"
-#include "app/commands/trim/trim_extend.h"
+#include "app/commands/work/trim_extend.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"

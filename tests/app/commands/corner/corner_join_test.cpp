@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/commands/centre_line/centre_line_geometry.h"
-#include "app/commands/corner/corner_join.h"
+#include "app/commands/work/corner_join.h"
 
 namespace kvtest::corner_join_test {  // own namespace: the test sources are compiled several to a unit
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/commands/line/draw_command_fixture.h"
-#include "app/commands/trim/trim_extend.h"
+#include "app/commands/work/trim_extend.h"
 #include "app/main/command_mode_keys.h"
 #include "app/window/main_link.h"
 #include "components/controls/radio_grid.h"

@@ -1,4 +1,4 @@
-#include "app/commands/trim/trim_extend.h"
+#include "app/commands/work/trim_extend.h"
 
 #include <cmath>
 #include <limits>

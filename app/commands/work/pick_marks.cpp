@@ -1,4 +1,4 @@
-#include "app/commands/corner/pick_marks.h"
+#include "app/commands/work/pick_marks.h"
 
 #include "app/commands/cad_sub.h"
 #include "app/window/cad_mdi.h"

@@ -1,5 +1,5 @@
 #include "app/commands/work/edit_picks.h"
-#include "app/commands/corner/corner_join.h"
+#include "app/commands/work/corner_join.h"
 
 #include <cmath>
 
