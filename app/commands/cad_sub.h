@@ -259,7 +259,6 @@ public:
   void QoiCenterLineFinal();
   void QoiGetInfoFinal();
   void QoiTrimStretchFinal();
-  void QoiCornerFinal();
   void QoiCircleFinal();
   void QoiDoubleTrackFinal();
   void QoiSun3PFinal();
@@ -476,7 +475,7 @@ public:
   QMenu* PM_OC = nullptr;
   void BindDrawingCommands();
 
-  // --- The corner join and the commands built on it ---
+  // --- The corner join (work/host_corner_joins.cpp), which several commands use ---
   // Joins elements IndexA and IndexB (1-based) at their crossing in place, each kept on
   // the side of its sheet point; each element is read in its own area. No redraw, no
   // extents, no undo: the callers do those.
@@ -489,8 +488,6 @@ public:
   // piece nearer its sheet pick; parallel segments are returned as they are.
   void TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
                           double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
-  void QoiCornerInit();
-  void QoiCornerInput();
 
   // --- The chamfer and fillet, trim and extend and line cut commands ---
   // MakeCorner's join of IndexA and IndexB followed by the cut of their corner by the

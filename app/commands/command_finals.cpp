@@ -146,12 +146,6 @@ void TFCadSub::QoiTrimStretchFinal() {
   ResetCommandState();
 }
 
-void TFCadSub::QoiCornerFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  ResetCommandState();
-}
-
 void TFCadSub::QoiCircleFinal() {
   if (NoActiveDrawing()) return;
   HidePreview(*CurrentDrawing);
@@ -223,7 +217,6 @@ void TFCadSub::BindFinals() {
       {OpeSlot::CentreLine, &TFCadSub::QoiCenterLineFinal},
       {OpeSlot::Info, &TFCadSub::QoiGetInfoFinal},
       {OpeSlot::Trim, &TFCadSub::QoiTrimStretchFinal},
-      {OpeSlot::Corner, &TFCadSub::QoiCornerFinal},
       {OpeSlot::Circle, &TFCadSub::QoiCircleFinal},
       {OpeSlot::Offset, &TFCadSub::QoiDoubleTrackFinal},
       {OpeSlot::Dimension, &TFCadSub::QoiSun3PFinal},

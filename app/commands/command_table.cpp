@@ -1,5 +1,6 @@
 #include "app/commands/command_table.h"
 
+#include "app/commands/corner/corner_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
 
@@ -12,6 +13,7 @@ std::unique_ptr<TCadCommand> Make(TFCadSub& Host) {
 
 const std::vector<TCommandRow>& CommandTable() {
   static const std::vector<TCommandRow> table = {
+      {"corner", &Make<TCornerCommand>, &CornerPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
   };

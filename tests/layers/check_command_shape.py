@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 893
+CAD_SUB_MAX_LINES = 890
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -31,7 +31,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/command_prompts.cpp",
     "app/commands/command_prompts.h",
     "app/commands/compass/compass_command.cpp",
-    "app/commands/corner/corner_command.cpp",
     "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/dimension/dimension_steps.cpp",
@@ -93,7 +92,6 @@ START_NOT_YET_COMMON = {
     "app/commands/area/area_commands.cpp",
     "app/commands/centre_line/centre_line_command.cpp",
     "app/commands/circle/circle_command.cpp",
-    "app/commands/corner/corner_command.cpp",
     "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/division/division_command.cpp",

@@ -1,11 +1,9 @@
 // The corner command: two lines or arcs picked one after the other are joined at their
-// crossing, each keeping the side it was picked on; and the host's corner join that the
-// double line and the typed end point use as well, with its two segment forms.
-#include <cmath>
+// crossing, each keeping the side it was picked on (the host's corner join).
+#include "app/commands/corner/corner_command.h"
 
-#include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
-#include "app/commands/work/corner_join.h"
+#include "app/commands/work/edit_picks.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
@@ -19,133 +17,116 @@ constexpr int IdleCursor = 18, SecondPickCursor = 19;
 const TSnapSet LinesAndArcs = SnapBit(cStLine) | SnapBit(cStArc);
 }  // namespace
 
-void TFCadSub::MakeCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, double AY, double BX, double BY) {
-  if (!CurrentDrawing) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (IndexA < 1 || IndexB < 1 || IndexA > d.Elements.Count() || IndexB > d.Elements.Count() || IndexA == IndexB)
-    return;
-  TCadRec& a = d.Elements[IndexA];
-  TCadRec& b = d.Elements[IndexB];
-  const TPoint2D oa = AreaOriginOf(d, a.Attr.ParentNo), ob = AreaOriginOf(d, b.Attr.ParentNo);
-  // Each pick into its own element's area; B (and its pick) then into A's area, so that
-  // elements of two areas meet where they meet on the sheet.
-  const TPoint2D shift{ob.X - oa.X, ob.Y - oa.Y};
-  const TPoint2D pickA{AX - oa.X, AY - oa.Y};
-  const TPoint2D pickB{BX - ob.X + shift.X, BY - ob.Y + shift.Y};
-  JoinAtCorner(a, b, pickA, pickB, shift);
+const TPromptRows& CornerPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Corner, TPromptVariant::None, 0, "コーナー処理",
+       {{CornerStep::PickFirst, "対象線分Ａをマウスで指示してください"},
+        {CornerStep::PickSecond, "対象線分Ｂのコーナー接合側をマウスで指示してください"}}},
+  };
+  return rows;
 }
 
-void TFCadSub::DimLineIntersect(std::int32_t Area, const TLine2D& Line1, const TLine2D& Line2, double P1X,
-                                double P1Y, double P2X, double P2Y, TLine2D& Out1, TLine2D& Out2) {
-  TPoint2D o;
-  if (CurrentDrawing) o = AreaOriginOf(*CurrentDrawing, Area);
-  RaysFromCrossing(Line1, Line2, {P1X - o.X, P1Y - o.Y}, {P2X - o.X, P2Y - o.Y}, Out1, Out2);
+void TCornerCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::Corner);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiCornerInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiCornerInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiCornerFinal(); };
 }
 
-void TFCadSub::TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
-                                  double X2, double Y2, TLine2D& OutA, TLine2D& OutB) {
-  TPoint2D o;
-  if (CurrentDrawing) o = AreaOriginOf(*CurrentDrawing, Area);
-  TrimSegmentsToCrossing(SegA, SegB, {X1 - o.X, Y1 - o.Y}, {X2 - o.X, Y2 - o.Y}, OutA, OutB);
-}
-
-void TFCadSub::QoiCornerInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  ResetWorkLists();
-  ApplyEditDecimals();
+void TCornerCommand::QoiCornerInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.ApplyEditDecimals();
   d.PickedSegments.assign(3, TLine2D{});
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  ClearPickState(*this);
-  Work.HitRowCount = 0;
-  Step = 0;
-  Main.InputConstraints.FixedAngle = 0.0;
-  Main.InputConstraints.FixedAngleOn = false;
-  Main.OpeSubMode = 0;
+  ClearPickState(Host);
+  Host.Work.HitRowCount = 0;
+  Host.Main.InputConstraints.FixedAngle = 0.0;
+  Host.Main.InputConstraints.FixedAngleOn = false;
+  Host.Main.OpeSubMode = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Main.OpeType = OpeSlot::Corner;
-  Work.PreviewHidden = false;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Work.DragRect = {EmptyAnchor, EmptyAnchor};
-  SetDrawCursor(IdleCursor);
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Corner)) ShowCommandPanels(*item);
+  Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
+  Host.SetDrawCursor(IdleCursor);
+  Host.StartDrawingCommand(OpeSlot::Corner);
 }
 
-void TFCadSub::QoiCornerInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TCornerCommand::QoiCornerInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
   TCommandSnap snap;
-  if (Step <= 1) snap = SnapSearch(LinesAndArcs, true);
+  if (Host.Step <= CornerStep::PickSecond) snap = Host.SnapSearch(LinesAndArcs, true);
   switch (d.Input.Event) {
     case cIeNone:
     case cIeShift:
-      PreviewFollowHit(CursorCircleAt(snap.X, snap.Y), snap, 0, THitTest::WholeList);
-      ShowPrompt();
+      Host.PreviewFollowHit(Host.CursorCircleAt(snap.X, snap.Y), snap, 0, TFCadSub::THitTest::WholeList);
+      Host.ShowPrompt();
       return;
     case cIeLeft:
     case cIeLeft | cIeShift:
-      if (Step == 0) {
-        Work.BasePoint = {d.Input.CurX, d.Input.CurY};
-        Work.HitList = snap.HitList;
-        if (snap.HitList[0] < 1 || !KeepMarkedPick(*this, 1, snap)) return;
-        InvalidateWorkList1();
-        Work.PreviewHits.fill(0);
-        Work.HitRowCount = snap.HitRowCount();
-        Step = 1;
-        ShowPrompt();
-        SetDrawCursor(SecondPickCursor);
-      } else if (Step == 1 && snap.HitList[0] >= 1) {
+      if (Host.Step == CornerStep::PickFirst) {
+        Host.Work.BasePoint = {d.Input.CurX, d.Input.CurY};
+        Host.Work.HitList = snap.HitList;
+        if (snap.HitList[0] < 1 || !KeepMarkedPick(Host, 1, snap)) return;
+        Host.InvalidateWorkList1();
+        Host.Work.PreviewHits.fill(0);
+        Host.Work.HitRowCount = snap.HitRowCount();
+        Host.Step = CornerStep::PickSecond;
+        Host.ShowPrompt();
+        Host.SetDrawCursor(SecondPickCursor);
+      } else if (Host.Step == CornerStep::PickSecond && snap.HitList[0] >= 1) {
         d.SetXorPreview(1, XorMode::Hide);
-        if (!KeepMarkedPick(*this, 2, snap)) {
+        if (!KeepMarkedPick(Host, 2, snap)) {
           d.SetXorPreview(1, XorMode::Show);
           return;
         }
-        Work.HitList2 = snap.HitList;
-        Work.CursorPoint = {d.Input.CurX, d.Input.CurY};
-        const std::int32_t a = Work.HitList[0], b = Work.HitList2[0];
+        Host.Work.HitList2 = snap.HitList;
+        Host.Work.CursorPoint = {d.Input.CurX, d.Input.CurY};
+        const std::int32_t a = Host.Work.HitList[0], b = Host.Work.HitList2[0];
         // The old shapes and the new ones are drawn again.
         TRect2D region = EmptyRect2D();
         UniteElements(d, {a, b}, region);
-        MakeCorner(a, b, Work.BasePoint.X, Work.BasePoint.Y, Work.CursorPoint.X, Work.CursorPoint.Y);
+        const TPoint2D pickA = Host.Work.BasePoint, pickB = Host.Work.CursorPoint;
+        Host.MakeCorner(a, b, pickA.X, pickA.Y, pickB.X, pickB.Y);
         for (const std::int32_t i : {a, b})
           if (i >= 1 && i <= d.Elements.Count() && d.DrawArea) UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, i);
         UniteElements(d, {a, b}, region);
         d.ClearSelectFlags();
-        EmptyPickBuffers(Work);
-        Step = 0;
-        ShowPrompt();
-        SetDrawCursor(IdleCursor);
-        ClearPickState(*this);
-        Work.HitRowCount = snap.HitRowCount();
+        EmptyPickBuffers(Host.Work);
+        Host.Step = CornerStep::PickFirst;
+        Host.ShowPrompt();
+        Host.SetDrawCursor(IdleCursor);
+        ClearPickState(Host);
+        Host.Work.HitRowCount = snap.HitRowCount();
         // One generation for every completed second pick, even when nothing could join;
         // drawn after the save, whose dropped element index the redraw builds again for
         // the next snap search.
         d.OpeUndo.Save();
         RedrawRegion(d, region);
-        RefreshLayerGrid();
+        Host.RefreshLayerGrid();
       }
       return;
     case cIeRight:
     case cKeyEsc:
-      if (Step != 1) return;
-      Main.InputPointCount = 0;
+      if (Host.Step != CornerStep::PickSecond) return;
+      Host.Main.InputPointCount = 0;
       // Unflagged first, so that the region drawn again shows A as it is.
       d.ClearSelectFlags();
-      InvalidateWorkList1();
+      Host.InvalidateWorkList1();
       d.SetXorPreview(1, XorMode::Hide);
-      Work.PickCounts[0][0] = 0;
-      ClearPickState(*this);
-      Work.HitRowCount = snap.HitRowCount();
-      Step = 0;
-      ShowPrompt();
-      SetDrawCursor(IdleCursor);
+      Host.Work.PickCounts[0][0] = 0;
+      ClearPickState(Host);
+      Host.Work.HitRowCount = snap.HitRowCount();
+      Host.Step = CornerStep::PickFirst;
+      Host.ShowPrompt();
+      Host.SetDrawCursor(IdleCursor);
       return;
     default: return;
   }
+}
+
+void TCornerCommand::QoiCornerFinal() {
+  if (Host.NoActiveDrawing()) return;
+  Host.CurrentDrawing->SetXorPreview(1, 0);
+  Host.ResetCommandState();
 }

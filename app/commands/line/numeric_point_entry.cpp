@@ -236,7 +236,6 @@ void TFCadSub::BindLineEditingCommands() {
   const std::pair<int, std::pair<void (TFCadSub::*)(), void (TFCadSub::*)()>> commands[] = {
       {OpeSlot::DoubleLine, {&TFCadSub::Qoi2LineInit, &TFCadSub::Qoi2LineInput}},
       {OpeSlot::CentreLine, {&TFCadSub::QoiCenterLineInit, &TFCadSub::QoiCenterLineInput}},
-      {OpeSlot::Corner, {&TFCadSub::QoiCornerInit, &TFCadSub::QoiCornerInput}},
       {OpeSlot::Trim, {&TFCadSub::QoiTrimStretchInit, &TFCadSub::QoiTrimStretchInput}},
       {OpeSlot::Fillet, {&TFCadSub::QoiFilletingInit, &TFCadSub::QoiFilletingInput}},
       {OpeSlot::LineCut, {&TFCadSub::QoiLineCutInit, &TFCadSub::QoiLineCutInput}},
