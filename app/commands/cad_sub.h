@@ -263,7 +263,6 @@ public:
   void QoiDoubleTrackFinal();
   void QoiSun3PFinal();
   void QoiChangeFinal();
-  void QoiFilletingFinal();
   void QoiSunCPFinal();
   void BindFinals();
 
@@ -489,12 +488,7 @@ public:
   void TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
                           double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
 
-  // --- The chamfer and fillet, trim and extend and line cut commands ---
-  // MakeCorner's join of IndexA and IndexB followed by the cut of their corner by the
-  // chamfer form's kind and sizes; new pieces are appended. No redraw, extents or undo.
-  void FilletCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, double AY, double BX, double BY);
-  void QoiFilletingInit();
-  void QoiFilletingInput();
+  // --- The trim and extend and line cut commands ---
   // Target (1-based) cut at, or lengthened to, its crossing with Ref, keeping the side of
   // the sheet point (X, Y); Dist lengthens it further (element units). Each element is
   // read in its own area.

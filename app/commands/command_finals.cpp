@@ -190,14 +190,6 @@ void TFCadSub::QoiChangeFinal() {
   CurrentDrawing->ClearAllSelection();  // no element stays highlighted
 }
 
-void TFCadSub::QoiFilletingFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  CurrentDrawing->PickedSegments.clear();
-  Return(*this, 16, {"SG_Filleting", "GE_Pnl_Sunpo"});
-  ResetCommandState();
-}
-
 void TFCadSub::QoiSunCPFinal() {
   if (NoActiveDrawing()) return;
   HidePreview(*CurrentDrawing);
@@ -221,7 +213,6 @@ void TFCadSub::BindFinals() {
       {OpeSlot::Offset, &TFCadSub::QoiDoubleTrackFinal},
       {OpeSlot::Dimension, &TFCadSub::QoiSun3PFinal},
       {OpeSlot::Change, &TFCadSub::QoiChangeFinal},
-      {OpeSlot::Fillet, &TFCadSub::QoiFilletingFinal},
       {OpeSlot::SunCP, &TFCadSub::QoiSunCPFinal},
   };
   for (const auto& f : finals)

@@ -267,7 +267,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       host.Show({"SG_Ts"});
       s01.Show({"GE_Pnl_Dist"});
       break;
-    case 42: s16.Show({"SG_Filleting", "GE_Pnl_Sunpo"}); break;
     case 45:
       s09.Show({"pnl_Div3"});
       s09.Show({"pnl_Div1", "pnl_Div2", "CB_DivHasu", "LB_Div3"}, false);

@@ -55,14 +55,6 @@ const G& RadiusDimensionGuides() {
   return g;
 }
 
-const G& CornerGuides() {
-  static const G g = {
-      {0, "対象線分Ａをマウスで指示してください"},
-      {1, "対象線分Ｂのコーナー接合側をマウスで指示してください"},
-  };
-  return g;
-}
-
 const G& MeasurePointGuides() {
   static const G g = {
       {0, "測定始点をマウスで指示してください"},
@@ -189,7 +181,6 @@ const std::vector<TPromptRow>& PromptRows() {
         {27, V::SubMode, kOther, "基準線まで伸縮",
          {{0, "伸縮基準線をマウスで指示してください"},
           {1, "基準線まで伸縮させる線分の線を残す側をマウスで指示してください"}}},
-        {28, V::None, 0, "面取り", CornerGuides()},
         {30, V::None, 0, "線切断",
          {{0, "切断対象線分をマウスで指示してください"},
           {1, "切断ポイントＡをマウスで指示してください. 　[Ctrl]ｷｰを押しながらマウス指示で線分割", TCond::LineCutCursor},

@@ -1,6 +1,7 @@
 #include "app/commands/command_table.h"
 
 #include "app/commands/corner/corner_command.h"
+#include "app/commands/fillet/fillet_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
 
@@ -14,6 +15,7 @@ std::unique_ptr<TCadCommand> Make(TFCadSub& Host) {
 const std::vector<TCommandRow>& CommandTable() {
   static const std::vector<TCommandRow> table = {
       {"corner", &Make<TCornerCommand>, &CornerPrompts},
+      {"fillet", &Make<TFilletCommand>, &FilletPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
   };

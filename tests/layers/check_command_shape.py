@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 890
+CAD_SUB_MAX_LINES = 884
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -38,7 +38,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/double_line/double_line_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/esc_routing.cpp",
-    "app/commands/fillet/fillet_command.cpp",
     "app/commands/line/line_command.cpp",
     "app/commands/line/line_input.cpp",
     "app/commands/line/line_tangent_input.cpp",
@@ -97,7 +96,6 @@ START_NOT_YET_COMMON = {
     "app/commands/division/division_command.cpp",
     "app/commands/double_line/double_line_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
-    "app/commands/fillet/fillet_command.cpp",
     "app/commands/hatch/hatch_command.cpp",
     "app/commands/line/line_command.cpp",
     "app/commands/line_cut/line_cut_command.cpp",

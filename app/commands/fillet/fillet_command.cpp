@@ -1,13 +1,16 @@
 // The chamfer and fillet command: two lines or arcs picked one after the other are
 // joined at their crossing as the corner command joins them, and their corner is then
 // cut by a chamfer line, a notch or a tangent arc of the kind the chamfer form shows.
+#include "app/commands/fillet/fillet_command.h"
+
 #include <cmath>
 
-#include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
-#include "app/commands/work/corner_join.h"
-#include "app/commands/work/pick_marks.h"
 #include "app/commands/fillet/corner_cut.h"
+#include "app/commands/panel_view.h"
+#include "app/commands/work/corner_join.h"
+#include "app/commands/work/edit_picks.h"
+#include "app/commands/work/pick_marks.h"
 #include "app/panels/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -26,13 +29,40 @@
 namespace {
 constexpr int IdleCursor = 18, SecondPickCursor = 19;
 constexpr std::uint8_t FirstKind = 42, LastKind = 45;
+constexpr int ChamferFormNo = 16;
+constexpr int FilletTag = 42;  // the Tag of the chamfer command's item and mode button
 
-TFCadSubS16* ChamferForm(const TFCadSub& Host) { return dynamic_cast<TFCadSubS16*>(Host.SubPanel(16)); }
+TFCadSubS16* ChamferForm(const TFCadSub& Host) { return dynamic_cast<TFCadSubS16*>(Host.SubPanel(ChamferFormNo)); }
 }  // namespace
 
-void TFCadSub::FilletCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, double AY, double BX, double BY) {
-  if (!CurrentDrawing) return;
-  TFCadMDI& d = *CurrentDrawing;
+const TPromptRows& FilletPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Fillet, TPromptVariant::None, 0, "面取り",
+       {{FilletStep::PickFirst, "対象線分Ａをマウスで指示してください"},
+        {FilletStep::PickSecond, "対象線分Ｂのコーナー接合側をマウスで指示してください"}}},
+  };
+  return rows;
+}
+
+void TFilletCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::Fillet);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiFilletingInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiFilletingInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiFilletingFinal(); };
+}
+
+bool TFilletCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != FilletTag) return false;
+  TPanelView(Host, ChamferFormNo).Show({"SG_Filleting", "GE_Pnl_Sunpo"});
+  return true;
+}
+
+void TFilletCommand::FilletCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, double AY, double BX,
+                                  double BY) {
+  if (!Host.CurrentDrawing) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (IndexA < 1 || IndexB < 1 || IndexA > d.Elements.Count() || IndexB > d.Elements.Count() || IndexA == IndexB)
     return;
   TCadRec a = d.Elements[IndexA];
@@ -44,14 +74,15 @@ void TFCadSub::FilletCorner(std::int32_t IndexA, std::int32_t IndexB, double AX,
   ShiftRec(b, shift.X, shift.Y);
   const TPoint2D pickA{AX - oa.X, AY - oa.Y}, pickB{BX - oa.X, BY - oa.Y};
   if (!JoinAtCorner(a, b, pickA, pickB, {0, 0})) return;
-  TFCadSubS16* form = ChamferForm(*this);
-  const int row = form ? form->SG_Filleting->Row() : int(Main.OpeSubMode) - FirstKind;
+  TFCadSubS16* form = ChamferForm(Host);
+  const int row = form ? form->SG_Filleting->Row() : int(Host.Main.OpeSubMode) - FirstKind;
   if (row < 0 || row > 3) return;
-  const double ratio = WriteAreaRatio();
+  const double ratio = Host.WriteAreaRatio();
   // Without the form (no option panels in this program) the stored sizes of the kind.
   const int slot1 = FilletSizeSlot(42 + row, 1), slot2 = FilletSizeSlot(42 + row, 2);
-  const double s1 = (form ? ControlValue(form->EB_Sun1) : slot1 >= 0 ? Main.FilletSizes[std::size_t(slot1)] : 0.0) * ratio;
-  const double s2 = (form ? ControlValue(form->EB_Sun2) : slot2 >= 0 ? Main.FilletSizes[std::size_t(slot2)] : 0.0) * ratio;
+  const auto& stored = Host.Main.FilletSizes;
+  const double s1 = (form ? ControlValue(form->EB_Sun1) : slot1 >= 0 ? stored[std::size_t(slot1)] : 0.0) * ratio;
+  const double s2 = (form ? ControlValue(form->EB_Sun2) : slot2 >= 0 ? stored[std::size_t(slot2)] : 0.0) * ratio;
   const TCornerCut cut = CutJoinedCorner(a, b, TCornerKind(row), s1, s2, pickA, pickB);
   ShiftRec(b, -shift.X, -shift.Y);
   const TCadRec oldB = d.Elements[IndexB];
@@ -73,113 +104,112 @@ void TFCadSub::FilletCorner(std::int32_t IndexA, std::int32_t IndexB, double AX,
   d.Ids.LastEntityId = std::int32_t(id);
 }
 
-void TFCadSub::QoiFilletingInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  auto* form = dynamic_cast<TFCadSubS16*>(EnsureSubPanel(16));
-  LendControls(16, {"SG_Filleting"}, Main.Pnl_SubCmd);
-  LendControls(16, {"GE_Pnl_Sunpo"}, Main.pnl_SubInp);
-  ResetWorkLists();
-  ApplyEditDecimals();
+void TFilletCommand::QoiFilletingInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  auto* form = dynamic_cast<TFCadSubS16*>(Host.EnsureSubPanel(ChamferFormNo));
+  Host.LendControls(ChamferFormNo, {"SG_Filleting"}, main.Pnl_SubCmd);
+  Host.LendControls(ChamferFormNo, {"GE_Pnl_Sunpo"}, main.pnl_SubInp);
+  Host.ApplyEditDecimals();
   d.PickedSegments.assign(3, TLine2D{});
-  if (d.DrawArea) {
-    d.DrawArea->EnableDblClick = false;
-    d.DrawArea->QPDragDraw = false;
-  }
-  Main.OpeType = OpeSlot::Fillet;
-  if (Main.OpeSubMode < FirstKind || Main.OpeSubMode > LastKind) {
-    Main.OpeSubMode = DrawingSettings.KeepSubCommand ? Main.LastFilletSubMode : FirstKind;
-    if (Main.OpeSubMode < FirstKind || Main.OpeSubMode > LastKind) Main.OpeSubMode = FirstKind;
+  if (d.DrawArea) d.DrawArea->QPDragDraw = false;
+  main.OpeType = OpeSlot::Fillet;
+  if (main.OpeSubMode < FirstKind || main.OpeSubMode > LastKind) {
+    main.OpeSubMode = DrawingSettings.KeepSubCommand ? main.LastFilletSubMode : FirstKind;
+    if (main.OpeSubMode < FirstKind || main.OpeSubMode > LastKind) main.OpeSubMode = FirstKind;
     if (form) form->SelectFilletButton(0);
   }
-  Main.LastFilletSubMode = Main.OpeSubMode;
+  main.LastFilletSubMode = main.OpeSubMode;
   if (form) {
-    form->SelectFilletButton(Main.OpeSubMode - 41);
-    form->SetFilletMethod(Main.OpeSubMode - FirstKind);
+    form->SelectFilletButton(main.OpeSubMode - 41);
+    form->SetFilletMethod(main.OpeSubMode - FirstKind);
   }
-  Work.PreviewHidden = false;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Work.DragRect = {EmptyAnchor, EmptyAnchor};
-  ClearPickState(*this);
-  Step = 0;
-  SetDrawCursor(IdleCursor);
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Fillet)) ShowCommandPanels(*item);
-  d.ShowCurrentColor(Main.IsLineColorOpe());
+  Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
+  ClearPickState(Host);
+  Host.SetDrawCursor(IdleCursor);
+  Host.StartDrawingCommand(OpeSlot::Fillet);
+  d.ShowCurrentColor(main.IsLineColorOpe());
 }
 
-void TFCadSub::QoiFilletingInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TFilletCommand::QoiFilletingInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
-  const TFCadSubS16* form = ChamferForm(*this);
-  const int row = form ? form->SG_Filleting->Row() : int(Main.OpeSubMode) - FirstKind;
+  const TFCadSubS16* form = ChamferForm(Host);
+  const int row = form ? form->SG_Filleting->Row() : int(Host.Main.OpeSubMode) - FirstKind;
   TCommandSnap snap;
-  if (Step <= 1) snap = SnapSearch(row == 2 ? SnapBit(cStLine) | SnapBit(cStArc) : SnapBit(cStLine), true);
+  const TSnapSet kinds = row == 2 ? SnapBit(cStLine) | SnapBit(cStArc) : SnapBit(cStLine);
+  if (Host.Step <= FilletStep::PickSecond) snap = Host.SnapSearch(kinds, true);
   switch (d.Input.Event) {
     case cIeNone:
     case cIeShift:
-      PreviewFollowHit(CursorCircleAt(snap.X, snap.Y), snap, 0);
-      ShowPrompt();
+      Host.PreviewFollowHit(Host.CursorCircleAt(snap.X, snap.Y), snap, 0);
+      Host.ShowPrompt();
       return;
     case cIeLeft:
     case cIeLeft | cIeShift:
-      if (Step == 0) {
-        Work.BasePoint = {d.Input.CurX, d.Input.CurY};
-        Work.HitList = snap.HitList;
-        if (snap.HitList[0] < 1 || !KeepMarkedPick(*this, 1, snap)) return;
-        InvalidateWorkList1();
-        Work.PreviewHits.fill(0);
-        Work.HitRowCount = 0;
-        Step = 1;
-        ShowPrompt();
-        SetDrawCursor(SecondPickCursor);
-      } else if (Step == 1 && snap.HitList[0] >= 1) {
+      if (Host.Step == FilletStep::PickFirst) {
+        Host.Work.BasePoint = {d.Input.CurX, d.Input.CurY};
+        Host.Work.HitList = snap.HitList;
+        if (snap.HitList[0] < 1 || !KeepMarkedPick(Host, 1, snap)) return;
+        Host.InvalidateWorkList1();
+        Host.Work.PreviewHits.fill(0);
+        Host.Work.HitRowCount = 0;
+        Host.Step = FilletStep::PickSecond;
+        Host.ShowPrompt();
+        Host.SetDrawCursor(SecondPickCursor);
+      } else if (Host.Step == FilletStep::PickSecond && snap.HitList[0] >= 1) {
         d.SetXorPreview(1, XorMode::Hide);
-        if (!KeepMarkedPick(*this, 2, snap)) {
+        if (!KeepMarkedPick(Host, 2, snap)) {
           d.SetXorPreview(1, XorMode::Show);
           return;
         }
-        Work.HitList2 = snap.HitList;
-        Work.CursorPoint = {d.Input.CurX, d.Input.CurY};
-        const std::int32_t a = Work.HitList[0], b = Work.HitList2[0];
+        Host.Work.HitList2 = snap.HitList;
+        Host.Work.CursorPoint = {d.Input.CurX, d.Input.CurY};
+        const std::int32_t a = Host.Work.HitList[0], b = Host.Work.HitList2[0];
         const std::int32_t before = d.Elements.Count();
         TRect2D region = EmptyRect2D();
         UniteElements(d, {a, b}, region);
-        FilletCorner(a, b, Work.BasePoint.X, Work.BasePoint.Y, Work.CursorPoint.X, Work.CursorPoint.Y);
+        const TPoint2D pickA = Host.Work.BasePoint, pickB = Host.Work.CursorPoint;
+        FilletCorner(a, b, pickA.X, pickA.Y, pickB.X, pickB.Y);
         for (const std::int32_t i : {a, b})
           if (i >= 1 && i <= d.Elements.Count() && d.DrawArea) UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, i);
         UniteElements(d, {a, b}, region);
         for (std::int32_t i = before + 1; i <= d.Elements.Count(); ++i) UniteElements(d, {i}, region);
         d.ClearSelectFlags();
-        EmptyPickBuffers(Work);
-        Step = 0;
-        ShowPrompt();
-        SetDrawCursor(IdleCursor);
-        ClearPickState(*this);
-        Work.HitRowCount = 0;
+        EmptyPickBuffers(Host.Work);
+        Host.Step = FilletStep::PickFirst;
+        Host.ShowPrompt();
+        Host.SetDrawCursor(IdleCursor);
+        ClearPickState(Host);
+        Host.Work.HitRowCount = 0;
         // One generation for every completed second pick, also when nothing changed.
         d.OpeUndo.Save();
         RedrawRegion(d, region);
-        RefreshLayerGrid();
+        Host.RefreshLayerGrid();
       }
       return;
     case cIeRight:
     case cKeyEsc:
-      if (Step != 1) return;
+      if (Host.Step != FilletStep::PickSecond) return;
       d.ClearSelectFlags();
-      InvalidateWorkList1();
+      Host.InvalidateWorkList1();
       d.SetXorPreview(1, XorMode::Hide);
-      Work.PickCounts[0][0] = 0;
-      ClearPickState(*this);
-      Step = 0;
-      ShowPrompt();
-      SetDrawCursor(IdleCursor);
+      Host.Work.PickCounts[0][0] = 0;
+      ClearPickState(Host);
+      Host.Step = FilletStep::PickFirst;
+      Host.ShowPrompt();
+      Host.SetDrawCursor(IdleCursor);
       return;
     default: return;
   }
+}
+
+void TFilletCommand::QoiFilletingFinal() {
+  if (Host.NoActiveDrawing()) return;
+  Host.CurrentDrawing->SetXorPreview(1, 0);
+  Host.CurrentDrawing->PickedSegments.clear();
+  Host.ReturnControls(ChamferFormNo, {"SG_Filleting", "GE_Pnl_Sunpo"});
+  Host.ResetCommandState();
 }

@@ -237,7 +237,6 @@ void TFCadSub::BindLineEditingCommands() {
       {OpeSlot::DoubleLine, {&TFCadSub::Qoi2LineInit, &TFCadSub::Qoi2LineInput}},
       {OpeSlot::CentreLine, {&TFCadSub::QoiCenterLineInit, &TFCadSub::QoiCenterLineInput}},
       {OpeSlot::Trim, {&TFCadSub::QoiTrimStretchInit, &TFCadSub::QoiTrimStretchInput}},
-      {OpeSlot::Fillet, {&TFCadSub::QoiFilletingInit, &TFCadSub::QoiFilletingInput}},
       {OpeSlot::LineCut, {&TFCadSub::QoiLineCutInit, &TFCadSub::QoiLineCutInput}},
   };
   for (const auto& c : commands)

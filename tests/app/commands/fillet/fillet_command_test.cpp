@@ -3,6 +3,7 @@
 // generation and the prompts.
 #include <cmath>
 
+#include "app/commands/fillet/fillet_command.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/panels/command_panels.h"
 #include "app/panels/panel_values.h"
@@ -112,7 +113,7 @@ TEST_F(FilletCommandTest, ChamferAndNotchKindsCutTheCornerOfTwoLines) {
     AddLine(-20, 0, 100, 0);   // A, crossing B
     AddLine(0, -20, 0, 100);   // B
     StartKind(c.Kind, c.S1, c.S2);
-    Sub->FilletCorner(1, 2, 50, 0, 0, 50);
+    Sub->Command<TFilletCommand>().FilletCorner(1, 2, 50, 0, 0, 50);
     ASSERT_EQ(W->Elements.Count(), 2 + std::int32_t(c.NewLines.size()));
     EXPECT_NEAR(El(1).X1, c.AX, 1e-12);
     EXPECT_EQ(El(1).X2, 100.0);
@@ -139,7 +140,7 @@ TEST_F(FilletCommandTest, RadiusFilletsLinesAtAnyAngleTangentToBoth) {
     AddLine(0, 0, 100, 0);
     AddLine(0, 0, 100 * std::cos(a), 100 * std::sin(a));
     StartKind(44, 5);
-    Sub->FilletCorner(1, 2, 60, 0, 60 * std::cos(a), 60 * std::sin(a));
+    Sub->Command<TFilletCommand>().FilletCorner(1, 2, 60, 0, 60 * std::cos(a), 60 * std::sin(a));
     ASSERT_EQ(W->Elements.Count(), 3);
     const TCadRec& f = El(3);
     ASSERT_EQ(f.Kind, CadKind::Arc);
@@ -164,7 +165,7 @@ TEST_F(FilletCommandTest, CrossingLinesFilletTheAnglePickedOnEachSide) {
     AddLine(-100, 0, 100, 0);
     AddLine(0, -100, 0, 100);
     StartKind(44, 10);
-    Sub->FilletCorner(1, 2, c.PAX, c.PAY, c.PBX, c.PBY);
+    Sub->Command<TFilletCommand>().FilletCorner(1, 2, c.PAX, c.PAY, c.PBX, c.PBY);
     ASSERT_EQ(W->Elements.Count(), 3);
     EXPECT_NEAR(El(3).CX, 10 * c.SignX, 1e-9);
     EXPECT_NEAR(El(3).CY, 10 * c.SignY, 1e-9);
@@ -191,7 +192,7 @@ TEST_F(FilletCommandTest, RadiusFilletsLineArcArcLineAndTwoArcs) {
     W->Elements.SetLength(0);
     c.Build();
     StartKind(44, 5);
-    Sub->FilletCorner(1, 2, c.PAX, c.PAY, c.PBX, c.PBY);
+    Sub->Command<TFilletCommand>().FilletCorner(1, 2, c.PAX, c.PAY, c.PBX, c.PBY);
     ASSERT_EQ(W->Elements.Count(), 3);
     const TCadRec& f = El(3);
     ASSERT_EQ(f.Kind, CadKind::Arc);
@@ -209,7 +210,7 @@ TEST_F(FilletCommandTest, WithoutAFittingCircleTheComputerBeepsAndTheJoinStays) 
   AddLine(0, -20, 0, 100);
   StartKind(44, 0);
   const std::size_t beeps = Beeps();
-  Sub->FilletCorner(1, 2, 50, 0, 0, 50);
+  Sub->Command<TFilletCommand>().FilletCorner(1, 2, 50, 0, 0, 50);
   EXPECT_EQ(W->Elements.Count(), 2);
   EXPECT_EQ(Beeps(), beeps + 1);
   // Joined at the corner all the same.
@@ -274,7 +275,7 @@ TEST_F(FilletCommandTest, AChamferJoinsElementsOfTwoAreasWhereTheyMeetOnTheSheet
   TCadRec& b = AddLine(-100, 0, -100, 50);
   b.Attr.ParentNo = 1;
   StartKind(42, 5, 3);
-  Sub->FilletCorner(1, 2, 25, 0, 0, 25);
+  Sub->Command<TFilletCommand>().FilletCorner(1, 2, 25, 0, 0, 25);
   ASSERT_EQ(W->Elements.Count(), 3);
   EXPECT_NEAR(El(1).X1, 5, 1e-12);
   EXPECT_EQ(El(2).X1, -100.0);
