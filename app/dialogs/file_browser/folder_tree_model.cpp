@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QStyle>
 #include <algorithm>
+#include <set>
 
 #include "app/dialogs/file_browser/folder_list_model.h"
 #include "platform/file_system.h"
@@ -13,10 +14,10 @@
 namespace {
 // The tree's order: as the list sorts names (letters without case), then by bytes, so
 // that two names shown alike keep one order.
-bool ShownBefore(const QString& ShownA, const std::string& A, const QString& ShownB, const std::string& B) {
-  const int c = ShownA.compare(ShownB, Qt::CaseInsensitive);
-  return c != 0 ? c < 0 : A < B;
-}
+const auto ShownBeforeNode = [](const auto& A, const auto& B) {
+  const int c = A->Shown.compare(B->Shown, Qt::CaseInsensitive);
+  return c != 0 ? c < 0 : A->Name < B->Name;
+};
 
 // The parts of an absolute OS path ("/a//b/" -> a, b).
 std::vector<std::string> OsParts(const std::string& Os) {
@@ -55,10 +56,7 @@ TFolderTreeModel::TNode* TFolderTreeModel::NodeOf(const QModelIndex& Index) cons
 
 QModelIndex TFolderTreeModel::IndexOfNode(const TNode* Node) const {
   if (Node == nullptr || Node == &FTop || Node->Parent == nullptr) return QModelIndex();
-  const auto& siblings = Node->Parent->Children;
-  for (std::size_t r = 0; r < siblings.size(); ++r)
-    if (siblings[r].get() == Node) return createIndex(static_cast<int>(r), 0, const_cast<TNode*>(Node));
-  return QModelIndex();
+  return createIndex(Node->Row, 0, const_cast<TNode*>(Node));
 }
 
 std::unique_ptr<TFolderTreeModel::TNode> TFolderTreeModel::MakeChild(TNode* Parent, const std::string& Name) const {
@@ -72,37 +70,37 @@ std::unique_ptr<TFolderTreeModel::TNode> TFolderTreeModel::MakeChild(TNode* Pare
 
 void TFolderTreeModel::Update(TNode* Node) {
   const QModelIndex parent = IndexOfNode(Node);
+  auto& kids = Node->Children;
   std::vector<TFolderEntry> entries;
   const bool listed = ListFolder(Node->Path, entries);
   // The subfolders to show: those not hidden, and the hidden ones asked for that are
   // still there.
-  std::vector<std::string> wanted;
+  std::set<std::string> asked, wanted;
+  for (const auto& c : kids)
+    if (c->Asked) asked.insert(c->Name);
   if (listed)
-    for (const TFolderEntry& e : entries) {
-      if (!e.IsDirectory || e.Name.empty()) continue;
-      const bool asked = std::any_of(Node->Children.begin(), Node->Children.end(),
-                                     [&e](const auto& C) { return C->Asked && C->Name == e.Name; });
-      if (e.Name[0] != '.' || asked) wanted.push_back(e.Name);
-    }
-  for (int r = static_cast<int>(Node->Children.size()) - 1; r >= 0; --r) {
-    TNode* child = Node->Children[static_cast<std::size_t>(r)].get();
-    if (std::find(wanted.begin(), wanted.end(), child->Name) != wanted.end()) continue;
+    for (const TFolderEntry& e : entries)
+      if (e.IsDirectory && !e.Name.empty() && (e.Name[0] != '.' || asked.count(e.Name) != 0)) wanted.insert(e.Name);
+  for (int r = static_cast<int>(kids.size()) - 1; r >= 0; --r) {
+    TNode* child = kids[static_cast<std::size_t>(r)].get();
+    if (wanted.erase(child->Name) != 0) continue;  // there still, and not to be added
     beginRemoveRows(parent, r, r);
     Forget(child);
-    Node->Children.erase(Node->Children.begin() + r);
+    kids.erase(kids.begin() + r);
+    Renumber(Node);
     endRemoveRows();
   }
-  for (const std::string& name : wanted) {
-    auto& kids = Node->Children;
-    if (std::any_of(kids.begin(), kids.end(), [&name](const auto& C) { return C->Name == name; })) continue;
-    std::unique_ptr<TNode> child = MakeChild(Node, name);
-    const auto at = std::find_if(kids.begin(), kids.end(), [&child](const auto& C) {
-      return ShownBefore(child->Shown, child->Name, C->Shown, C->Name);
-    });
-    const int r = static_cast<int>(at - kids.begin());
-    beginInsertRows(parent, r, r);
-    kids.insert(at, std::move(child));
+  std::vector<std::unique_ptr<TNode>> added;
+  for (const std::string& name : wanted) added.push_back(MakeChild(Node, name));
+  std::sort(added.begin(), added.end(), ShownBeforeNode);
+  if (kids.empty() && !added.empty()) {
+    // A first listing: every row at once.
+    beginInsertRows(parent, 0, static_cast<int>(added.size()) - 1);
+    kids = std::move(added);
+    Renumber(Node);
     endInsertRows();
+  } else {
+    for (auto& child : added) InsertChild(Node, std::move(child));
   }
   if (!Node->Listed) {
     Node->Listed = true;
@@ -111,19 +109,26 @@ void TFolderTreeModel::Update(TNode* Node) {
   }
 }
 
+TFolderTreeModel::TNode* TFolderTreeModel::InsertChild(TNode* Node, std::unique_ptr<TNode> Child) {
+  auto& kids = Node->Children;
+  const auto at = std::lower_bound(kids.begin(), kids.end(), Child, ShownBeforeNode);
+  const int r = static_cast<int>(at - kids.begin());
+  beginInsertRows(IndexOfNode(Node), r, r);
+  TNode* made = kids.insert(at, std::move(Child))->get();
+  Renumber(Node);
+  endInsertRows();
+  return made;
+}
+
+void TFolderTreeModel::Renumber(TNode* Node) {
+  for (std::size_t r = 0; r < Node->Children.size(); ++r) Node->Children[r]->Row = static_cast<int>(r);
+}
+
 TFolderTreeModel::TNode* TFolderTreeModel::AddAsked(TNode* Node, const std::string& Name) {
   if (Name.empty() || !DirectoryExists(Node->Path + Name)) return nullptr;
   std::unique_ptr<TNode> child = MakeChild(Node, Name);
   child->Asked = true;
-  auto& kids = Node->Children;
-  const auto at = std::find_if(kids.begin(), kids.end(), [&child](const auto& C) {
-    return ShownBefore(child->Shown, child->Name, C->Shown, C->Name);
-  });
-  const int r = static_cast<int>(at - kids.begin());
-  beginInsertRows(IndexOfNode(Node), r, r);
-  TNode* made = kids.insert(at, std::move(child))->get();
-  endInsertRows();
-  return made;
+  return InsertChild(Node, std::move(child));
 }
 
 void TFolderTreeModel::Forget(TNode* Node) {

@@ -50,6 +50,7 @@ private:
     std::string Path;  // program path with its trailing delimiter
     QString Shown;     // the name as the tree shows it
     TNode* Parent = nullptr;
+    int Row = 0;  // among its parent's children
     std::vector<std::unique_ptr<TNode>> Children;  // in the tree's order
     bool Listed = false;
     bool Asked = false;  // a hidden folder shown because it was asked for
@@ -60,6 +61,9 @@ private:
   void Update(TNode* Node);
   // Inserts the asked-for hidden folder Name under Node; null when it is no folder.
   TNode* AddAsked(TNode* Node, const std::string& Name);
+  // Inserts Child among Node's children in the tree's order.
+  TNode* InsertChild(TNode* Node, std::unique_ptr<TNode> Child);
+  static void Renumber(TNode* Node);
   std::unique_ptr<TNode> MakeChild(TNode* Parent, const std::string& Name) const;
   void Forget(TNode* Node);  // stops watching Node and everything under it
   void FolderChanged(const std::string& Folder);
