@@ -49,6 +49,7 @@
 #include "app/main/program_entry.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_painter.h"
+#include "app/window/render/paint_bands.h"
 #include "app/window/render/render_shared.h"
 #include "bench_application.h"
 #include "bench_clock.h"
@@ -593,13 +594,16 @@ struct TBareShapes {
   }
 };
 
-// A full repaint of the dense mix at zoom-all beside the bare painter of its shapes.
+// A full repaint of the dense mix at zoom-all beside the bare painter of its shapes, on
+// the wall clock: the repaint shares its bands out between threads (the "threads"
+// counter; KIVADO_PAINT_THREADS sets it), the bare painter runs on one. Beside them
+// the repaint's processor time on all threads (_cpu_ms), the work it costs the machine.
 void BM_ProgramDenseRepaint(benchmark::State& State) {
   KeepFreedMemory();
   std::map<int, std::unique_ptr<TBareShapes>> bare;
-  std::vector<std::vector<double>> prog(DenseSizes.size()), lib(DenseSizes.size()), ratio(DenseSizes.size());
+  std::vector<std::vector<double>> prog(DenseSizes.size()), lib(DenseSizes.size()), cpu(DenseSizes.size());
   for (auto _ : State) {
-    for (int r = -1; r < 5; ++r)
+    for (int r = -1; r < 7; ++r)
       for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
         TFCadMDI* w = OpenDense(DenseSizes[i]);
         if (w == nullptr) {
@@ -608,24 +612,27 @@ void BM_ProgramDenseRepaint(benchmark::State& State) {
         }
         std::unique_ptr<TBareShapes>& shapes = bare[DenseSizes[i]];
         if (!shapes) shapes = std::make_unique<TBareShapes>(*w);
-        const double t0 = ThreadCpuSeconds();
+        const double c0 = CpuSeconds(), t0 = WallSeconds();
         w->DrawArea->Repaint();
-        const double t1 = ThreadCpuSeconds();
+        const double t1 = WallSeconds(), c1 = CpuSeconds();
         shapes->Paint();
-        const double t2 = ThreadCpuSeconds();
+        const double t2 = WallSeconds();
         if (r < 0) continue;
         prog[i].push_back(t1 - t0);
         lib[i].push_back(t2 - t1);
+        cpu[i].push_back(c1 - c0);
       }
   }
   for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
     const std::string n = SizeName(DenseSizes[i]);
     State.counters[n + "_ms"] = MedianOf(prog[i]) * 1e3;
+    State.counters[n + "_cpu_ms"] = MedianOf(cpu[i]) * 1e3;
     State.counters[n + "_bare_ms"] = MedianOf(lib[i]) * 1e3;
     State.counters[n + "_ratio" + (i + 1 == DenseSizes.size() ? "(<=0.4)" : "")] = MedianRoundRatio(prog[i], lib[i]);
   }
   State.counters["growth_100k/10k"] = MedianOf(prog[1]) / std::max(1e-9, MedianOf(prog[0]));
   State.counters["bare_growth_100k/10k"] = MedianOf(lib[1]) / std::max(1e-9, MedianOf(lib[0]));
+  State.counters["threads"] = PaintThreadCount();
 }
 BENCHMARK(BM_ProgramDenseRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -237,6 +237,8 @@ public:
   // Grows with every call that may have drawn, so that an owner keeping a copy of the
   // pixels knows when to take them again.
   std::uint64_t DrawCount() const { return Draws; }
+  // Counts a drawing made on the image by other canvases (the bands of a shared paint).
+  void NoteDrawnElsewhere() { ++Draws; }
 
   // --- Bitmaps ---
   // Draws the image with its top left at (X, Y), by the copy mode.

@@ -16,8 +16,9 @@ namespace {
 using TBrushMask = std::array<std::uint8_t, 8>;
 
 const TBrushMask* HatchMask(TBrushStyle Style) {
-  static std::array<TBrushMask, 8> masks;
-  static std::array<bool, 8> made{};
+  // Per thread: the bands of one picture are filled on several at once.
+  thread_local std::array<TBrushMask, 8> masks;
+  thread_local std::array<bool, 8> made{};
   const int index = int(Style);
   if (Style == bsSolid || index < 0 || index >= int(masks.size())) return nullptr;
   if (!made[std::size_t(index)]) {

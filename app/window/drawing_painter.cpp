@@ -2,12 +2,21 @@
 #include "app/window/operation_slot.h"
 #include "app/window/painted_rect.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/window/render/arc_stamp.h"
 #include "app/window/render/draw_context.h"
 #include "app/window/render/element_renderer.h"
+#include "app/window/render/paint_bands.h"
 #include "model/entities/entity_extents.h"
 #include "model/environment/main_settings.h"
 #include "model/geometry/arc_pixels.h"
@@ -315,7 +324,22 @@ std::int32_t WidestPenPixels(const TPaintBoxView& Box, const TDrawingPaintData& 
   return std::max(1, Box.WorldToLocalLen(w));
 }
 
-void PaintOne(const TDrawPass& Pass, const TCadRec& Rec, TPaintOutcome& Outcome) {
+// Where the failures of a paint go: straight into its outcome, or, for a band of a
+// paint shared out between threads, listed by element (an element across two bands
+// fails in both, and the paint's outcome counts it once).
+struct TFailures {
+  TPaintOutcome* Outcome = nullptr;
+  std::vector<std::pair<std::int32_t, std::string>>* Listed = nullptr;
+  void Note(std::int32_t Index, const std::exception& E) const {
+    if (Listed) {
+      Listed->emplace_back(Index, E.what());
+      return;
+    }
+    if (Outcome->Failures++ == 0) Outcome->FirstMessage = E.what();
+  }
+};
+
+void PaintOne(const TDrawPass& Pass, const TCadRec& Rec, std::int32_t Index, const TFailures& Failures) {
   TCanvas& c = *Pass.Canvas;
   c.SetPenMode(pmCopy);
   c.SetPenStyle(psSolid);
@@ -324,7 +348,7 @@ void PaintOne(const TDrawPass& Pass, const TCadRec& Rec, TPaintOutcome& Outcome)
   try {
     DrawCadRec(Pass, Rec);
   } catch (const std::exception& e) {
-    if (Outcome.Failures++ == 0) Outcome.FirstMessage = e.what();
+    Failures.Note(Index, e);
   }
 }
 
@@ -381,8 +405,8 @@ bool ArcPassesBy(const TCadRec& Rec, const TRect2D& R, double PixelWorld, const 
 
 // The drawing's own elements in array order: those the index finds in the part of the
 // view being painted, or every one.
-void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
-                   TPaintOutcome& Outcome) {
+void PaintElementsHere(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
+                       const TFailures& Outcome) {
   const TAry_CadRec& recs = *D.Elements;
   // Painting moves no view and changes none of the arguments: one pass for every element.
   TDrawPass pass;
@@ -414,7 +438,7 @@ void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCa
         if (k + 2 < hits.size()) PrefetchRecord(recs[hits[k + 2]]);
         const TCadRec& rec = recs[hits[k]];
         if (LinePassesBy(rec, near, D.Areas) || ArcPassesBy(rec, near, pixel, D.Areas)) continue;
-        PaintOne(pass, rec, Outcome);
+        PaintOne(pass, rec, hits[k], Outcome);
       }
       return;
     }
@@ -424,8 +448,155 @@ void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCa
     // waits on memory: ask for the records a few places ahead in time. (Fetching the
     // pixels under them ahead as well cost more than it saved.)
     if (i + 4 <= recs.Count()) PrefetchRecord(recs[i + 4]);
-    PaintOne(pass, recs[i], Outcome);
+    PaintOne(pass, recs[i], i, Outcome);
   }
+}
+
+// A screen paint shared out between threads takes bands of this many rows at least, and
+// a drawing of the renderer's BandMinElements at least: a smaller paint is over before
+// the threads would have started on it.
+constexpr int BandMinRows = 64;
+
+// Where the bands of the last shared paint of a part lay and the processor time each
+// took: the next paint of the same part moves the edges so that each band holds about
+// as much work (the time of a band taken as spread evenly over its rows). A drawing
+// seldom spreads its work evenly down the view, and the paint waits for its slowest band.
+struct TBandCosts {
+  QRect Area;
+  std::vector<int> Edges;  // Area's top, each band's bottom
+  std::vector<double> Seconds;
+};
+
+// Edges of Bands bands over Area by the costs of the last paint of it, or even ones.
+std::vector<int> BandEdges(const QRect& Area, int Bands, const TBandCosts& Last) {
+  std::vector<int> edges(std::size_t(Bands) + 1);
+  for (int i = 0; i <= Bands; ++i) edges[std::size_t(i)] = Area.top() + int(std::int64_t(Area.height()) * i / Bands);
+  if (Last.Area != Area || Last.Edges.size() != edges.size()) return edges;
+  double total = 0;
+  for (double t : Last.Seconds) total += t;
+  if (!(total > 0)) return edges;
+  // Walks the last bands, cutting where each share of the total is reached.
+  std::size_t band = 0;
+  double before = 0;  // the cost of the last bands above band
+  constexpr int MinRows = 16;
+  for (int k = 1; k < Bands; ++k) {
+    const double want = total * k / Bands;
+    while (band + 1 < Last.Seconds.size() && before + Last.Seconds[band] < want) before += Last.Seconds[band++];
+    const int top = Last.Edges[band], rows = Last.Edges[band + 1] - top;
+    const double share = Last.Seconds[band] > 0 ? (want - before) / Last.Seconds[band] : 0;
+    int edge = top + int(std::clamp(share, 0.0, 1.0) * rows);
+    edge = std::clamp(edge, edges[std::size_t(k) - 1] + MinRows, Area.bottom() + 1 - (Bands - k) * MinRows);
+    edges[std::size_t(k)] = edge;
+  }
+  return edges;
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The drawing's elements painted in horizontal bands of the part being painted, each
+// band by a thread as a paint of that band alone: a canvas on the same pixels clipped
+// to the band, in the state the caller's canvas is in, under the same mapping, with a
+// copy of the renderer's settings and scratch state of its own. A paint of part of the
+// view gives the pixels of the whole paint there, so the bands together give the
+// pixels of one paint of the whole. False, with nothing painted, where the paint is not
+// shared out: not on the screen, without the element index, a small drawing or part,
+// no 32-bit image, an open path, one thread.
+bool PaintElementsInBands(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src,
+                          bool FrameSelected, TPaintOutcome& Outcome) {
+  if (D.DrawMode != DrawMode::Screen || !D.Index || !D.Elements || !D.Index->BuiltFor(*D.Elements) ||
+      D.Elements->Count() < RenderShared().BandMinElements)
+    return false;
+  TCanvas& c = Box.GetCanvas();
+  if (!c.HasImage() || c.InPath() || c.Image()->depth() != 32 || c.Image()->isNull()) return false;
+  const int threads = PaintThreadCount();
+  if (threads < 2) return false;
+  QRect area(0, 0, c.Image()->width(), c.Image()->height());
+  QRegion clip;
+  if (c.GetClipRgn(clip)) area &= clip.boundingRect();
+  if (area.height() < 2 * BandMinRows) return false;
+  // One band a thread: each band strokes again the pieces of the arcs that cross into
+  // it, so that more bands cost more than they even out; their edges follow the work.
+  const int bands = std::min(threads, area.height() / BandMinRows);
+  thread_local TBandCosts last;  // of the paints of the calling thread
+  const std::vector<int> edges = BandEdges(area, bands, last);
+  static std::atomic<std::uint64_t> paints{0};
+  const std::uint64_t paint = ++paints;
+
+  // The caller's painter ends first: the bands' painters write the same rows.
+  c.ReleaseDevice();
+  QImage& image = const_cast<QImage&>(*c.Image());
+  uchar* const bits = image.bits();
+  TCanvas::TKeptState state;
+  c.KeepState(state);
+  struct TBand {
+    TRenderShared Shared;
+    std::vector<std::pair<std::int32_t, std::string>> Failed;
+    std::int64_t InsertsCut = 0;
+    double Seconds = 0;
+  };
+  std::vector<std::unique_ptr<TBand>> work;
+  for (int i = 0; i < bands; ++i) {
+    work.push_back(std::make_unique<TBand>());
+    TakeRenderSettings(work.back()->Shared, RenderShared());
+  }
+  const TViewMapping mapping = Box.Mapping();
+  const bool printer = Box.IsPrinter();
+  RunBands(bands, threads, [&](int Index) {
+    TBand& band = *work[std::size_t(Index)];
+    const TOwnRenderShared own(band.Shared);
+    SetArcStampBand(paint, Index);
+    struct TBandEnd {
+      ~TBandEnd() { SetArcStampBand(0, 0); }
+    } end;
+    QImage rows(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
+    TCanvas canvas(&rows);
+    canvas.PutBackState(state);
+    const double start = ThreadSeconds();
+    const int top = edges[std::size_t(Index)], bottom = edges[std::size_t(Index) + 1];
+    const QRegion strip(QRect(area.left(), top, area.width(), bottom - top));
+    canvas.ExtSelectClipRgn(&strip, RGN_AND);
+    TPlainPaintBoxView view(canvas, mapping.Scale);
+    view.View = mapping;
+    view.Printer = printer;
+    const std::int64_t cutBefore = InsertPaintingsCut();
+    TFailures failures;
+    failures.Listed = &band.Failed;
+    PaintElementsHere(view, D, Src, FrameSelected, failures);
+    canvas.ReleaseDevice();
+    band.InsertsCut = InsertPaintingsCut() - cutBefore;
+    band.Seconds = ThreadSeconds() - start;
+  });
+  last.Area = area;
+  last.Edges = edges;
+  last.Seconds.clear();
+  for (const auto& band : work) last.Seconds.push_back(band->Seconds);
+  // The failures by element, each once, the first one's message first.
+  std::vector<std::pair<std::int32_t, std::string>> failed;
+  std::int64_t cut = 0;
+  for (const auto& band : work) {
+    failed.insert(failed.end(), band->Failed.begin(), band->Failed.end());
+    cut += band->InsertsCut;
+  }
+  std::stable_sort(failed.begin(), failed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  for (std::size_t i = 0; i < failed.size(); ++i) {
+    if (i > 0 && failed[i].first == failed[i - 1].first) continue;
+    if (Outcome.Failures++ == 0) Outcome.FirstMessage = failed[i].second;
+  }
+  CountInsertPaintingsCut(cut);
+  c.NoteDrawnElsewhere();
+  return true;
+}
+
+void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
+                   TPaintOutcome& Outcome) {
+  if (PaintElementsInBands(Box, D, Src, FrameSelected, Outcome)) return;
+  TFailures failures;
+  failures.Outcome = &Outcome;
+  PaintElementsHere(Box, D, Src, FrameSelected, failures);
 }
 
 }  // namespace

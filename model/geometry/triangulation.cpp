@@ -66,7 +66,7 @@ struct TTriState {
 };
 
 TTriState& State() {
-  static TTriState state;
+  thread_local TTriState state;  // a thread's own: fills are painted on several at once
   return state;
 }
 

@@ -278,9 +278,10 @@ struct TTextBlockCache {
   }
 };
 
-// Never destroyed: its bitmaps would otherwise outlive the font system at exit.
+// Never destroyed: its bitmaps would otherwise outlive the font system at exit. One a
+// thread: the bands of one picture are painted on several at once.
 TTextBlockCache& TextBlockCache() {
-  static TTextBlockCache* cache = new TTextBlockCache;
+  thread_local TTextBlockCache* cache = new TTextBlockCache;
   return *cache;
 }
 

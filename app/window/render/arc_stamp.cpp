@@ -84,6 +84,9 @@ struct TStamp {
   TCanvasRect Reach;  // of the pieces' points about the centre, whichever way the ties round
   bool Usable = true;  // not too many ties
   bool Met = false;    // drawn once already: the pixels are taken at the second time
+  // The band of a shared paint it was met in (see SetArcStampBand).
+  std::uint64_t MetPaint = 0;
+  int MetBand = 0;
   std::vector<TStampPixels> Variants;
 };
 
@@ -152,8 +155,16 @@ private:
   std::size_t Pixels = 0;  // of every variant held
 };
 
+// One store a thread: the threads painting the bands of one picture each keep their own.
+// The band of a shared paint the calling thread paints, when it paints one.
+struct TStampBand {
+  std::uint64_t Paint = 0;
+  int Band = 0;
+};
+thread_local TStampBand CurrentBand;
+
 TStampStore& Stamps() {
-  static TStampStore store;
+  thread_local TStampStore store;
   return store;
 }
 
@@ -234,7 +245,7 @@ constexpr std::int32_t ScratchCentre = MaxStampRadius * 5 / 4 + 8;
 constexpr std::int32_t ScratchSide = 2 * ScratchCentre + 1;
 
 TCanvas& SharedScratch() {
-  static TCanvas scratch(ScratchSide, ScratchSide);
+  thread_local TCanvas scratch(ScratchSide, ScratchSide);
   return scratch;
 }
 
@@ -327,14 +338,25 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
   TStamp& stamp = *Stamps().Find({RX, RY, Tilt, StartAngle, EndAngle});
   if (!stamp.Usable || !StampFits(Canvas, stamp, CX, CY)) return false;
   if (stamp.Pieces.empty()) return true;  // the stroke draws nothing either
-  if (!stamp.Met && stamp.Variants.empty()) {
+  // An arc met again in another band of the same paint is the same arc met once more:
+  // one across two bands is met in both.
+  const bool otherBand = CurrentBand.Paint != 0 && stamp.MetPaint == CurrentBand.Paint &&
+                         stamp.MetBand != CurrentBand.Band;
+  if ((!stamp.Met || otherBand) && stamp.Variants.empty()) {
     // An arc met once is stroked: most arcs of a drawing have angles of their own, and
     // taking their pixels would cost more than the stroke. The same arc met again is
     // stamped.
     // On a clipped canvas the caller strokes only the pieces that reach the clip.
     stamp.Met = true;
+    stamp.MetPaint = CurrentBand.Paint;
+    stamp.MetBand = CurrentBand.Band;
     if (Canvas.HasClipRegion()) return false;
-    ArcToBezierPath(Canvas, CX, CY, RX, RY, Tilt, StartAngle, EndAngle);
+    // The stroke ArcToBezierPath makes, from the pieces the stamp holds already.
+    for (const TArcBezierPiece& piece : stamp.Pieces) {
+      TCanvasPoint pts[4];
+      for (int j = 0; j < 4; ++j) pts[j] = ArcBezierPixel(CX, CY, piece.Point[j]);
+      Canvas.PolyBezier(pts, 4);
+    }
     return true;
   }
   const TStampPixels& px = PixelsFor(stamp, TieRounding(stamp, CX, CY), Canvas.Pen());
@@ -343,6 +365,8 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
 }
 
 void ClearArcStamps() { Stamps().Clear(); }
+
+void SetArcStampBand(std::uint64_t Paint, int Band) { CurrentBand = {Paint, Band}; }
 
 bool ArcStampKept(std::int32_t RX, std::int32_t RY, double Tilt, double StartAngle, double EndAngle) {
   return Stamps().Holds({RX, RY, Tilt, StartAngle, EndAngle});

@@ -17,6 +17,10 @@ class TCanvas;
 // caller must draw it itself, as also for an arc met the first time on a clipped canvas.
 bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_t RX, std::int32_t RY, double Tilt,
                   double StartAngle, double EndAngle);
+// The band the calling thread paints next of a paint shared out between threads
+// (Paint a number of its own for each such paint, 0 for none): an arc across two bands
+// is met in both, which does not count as meeting it again.
+void SetArcStampBand(std::uint64_t Paint, int Band);
 // Forgets the stamps (tests).
 void ClearArcStamps();
 // Whether the store holds the arc's stamp (tests).

@@ -92,6 +92,8 @@ bool TInsertBudget::Take() {
 
 std::int64_t InsertPaintingsCut() { return PaintingsCut; }
 
+void CountInsertPaintingsCut(std::int64_t Count) { PaintingsCut += Count; }
+
 void PaintBlockInsert(TDrawContext& C, double OffX, double OffY) {
   const TCadRec& ins = C.Rec();
   const TBlockG* block = FindBlock(C, ins.BHandle);

@@ -116,7 +116,7 @@ TFillOutlineShape::TFillOutlineShape(const TCadRec& R, double OffX, double OffY)
       SS(R.Slant == 0 ? R.Slant : std::sin(R.Slant)) {}
 
 const TFillOutlineSteps& FillOutlineSteps(double StartAngle, double EndAngle) {
-  static TStepsCache cache;
+  thread_local TStepsCache cache;  // a thread's own: bands are painted on several
   const std::uint64_t s = Bits(StartAngle), e = Bits(EndAngle);
   for (int i = 0; i < TStepsCache::Size; ++i)
     if (cache.Used[i] && cache.Start[i] == s && cache.End[i] == e) return cache.Steps[i];

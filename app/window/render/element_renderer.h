@@ -63,6 +63,8 @@ private:
 // How many insert paintings of this thread stopped at their budget so far: a caller that
 // must say its picture is incomplete compares the count before and after.
 std::int64_t InsertPaintingsCut();
+// Adds insert paintings cut on other threads for this thread's paint (its bands).
+void CountInsertPaintingsCut(std::int64_t Count);
 
 // The chain of inserts that encloses a record, outermost first, with the blocks they
 // place (so that a block already on the chain is not entered again), and the budget of

@@ -17,7 +17,7 @@ void Grow(std::vector<TRunNode>& Buffer, std::int32_t N) {
 }
 }  // namespace
 
-TRenderShared* render_shared_detail::Current = nullptr;
+thread_local TRenderShared* render_shared_detail::Current = nullptr;
 
 TRenderShared& render_shared_detail::Create() {
   if (!Instance()) Instance() = std::make_unique<TRenderShared>();
@@ -31,8 +31,35 @@ void ResetRenderShared() {
   ClearArcStamps();
 }
 
+TOwnRenderShared::TOwnRenderShared(TRenderShared& Own) : Before(render_shared_detail::Current) {
+  render_shared_detail::Current = &Own;
+}
+
+TOwnRenderShared::~TOwnRenderShared() { render_shared_detail::Current = Before; }
+
 void EnsureNodeCapacity(std::int32_t N) { Grow(RenderShared().Nodes, N); }
 void EnsureVertexCapacity(std::int32_t N) { Grow(RenderShared().Vertices, N); }
+
+void TakeRenderSettings(TRenderShared& To, const TRenderShared& From) {
+  To.DisplayColorMode = From.DisplayColorMode;
+  To.DisplayWidthMode = From.DisplayWidthMode;
+  To.ShowAuxLines = From.ShowAuxLines;
+  To.ShowThickLines = From.ShowThickLines;
+  To.ClipLock = From.ClipLock;
+  To.StyleLine = From.StyleLine;
+  To.PenPattern = From.PenPattern;
+  To.AreaClips = From.AreaClips;
+  To.DirectFills = From.DirectFills;
+  To.DrawCoveredOutlines = From.DrawCoveredOutlines;
+  To.PaintThreads = From.PaintThreads;
+  To.BandMinElements = From.BandMinElements;
+  To.PrinterOffsetX = From.PrinterOffsetX;
+  To.PrinterOffsetY = From.PrinterOffsetY;
+  To.PrinterDpi = From.PrinterDpi;
+  To.PrinterScalePercent = From.PrinterScalePercent;
+  To.Wallpaper = From.Wallpaper;
+  To.WallpaperTried = From.WallpaperTried;
+}
 
 void TakePrinterPage(TRenderShared& Shared, const TPrinterPage& Page) {
   Shared.PrinterOffsetX = Page.OffsetX;

@@ -3,7 +3,9 @@
 // owns them on the other platform): the display switches of the menus, the area clip
 // button, the line-style helper, the scratch path and bitmap of the text painter, the
 // per-area clip regions, the vertex buffers of the polyline painter and the printer's
-// page geometry. One instance for the process; tests reset it.
+// page geometry. One instance for the process, which the interface thread paints with;
+// a thread painting a band of a picture (paint_bands.h) paints with a copy of its own,
+// so that no scratch state is shared between threads. Tests reset it.
 
 #include <QRegion>
 #include <array>
@@ -72,6 +74,12 @@ struct TRenderShared {
   // both are drawn (the reference route the tests compare with).
   bool DrawCoveredOutlines = false;
 
+  // How many threads a large screen paint is shared out to (paint_bands.h): 0 as
+  // KIVADO_PAINT_THREADS says (one thread without it), 1 none but the caller's.
+  std::int32_t PaintThreads = 0;
+  // A drawing of fewer elements is painted on the caller's thread alone (tests lower it).
+  std::int32_t BandMinElements = 20000;
+
   // Printer page geometry (mode 3): the physical offset of the printable area in
   // device pixels, the device resolution and the print scale in percent.
   double PrinterOffsetX = 0, PrinterOffsetY = 0;
@@ -83,13 +91,20 @@ struct TRenderShared {
   bool WallpaperTried = false;
 };
 
+// Gives To what a paint reads of From beside its scratch buffers (the display switches,
+// the line style and pen pattern, the area clips built so far, the routes, the printer
+// page and the wallpaper), so that a band painted with To looks as one painted with From.
+void TakeRenderSettings(TRenderShared& To, const TRenderShared& From);
+
 struct TPrinterPage;
 // Takes the printer's page offset and resolution into the page geometry above.
 void TakePrinterPage(TRenderShared& Shared, const TPrinterPage& Page);
 
 namespace render_shared_detail {
-// The instance while there is one; null before the first use and after a reset.
-extern TRenderShared* Current;
+// The calling thread's instance while there is one: on the interface thread the
+// process's, null before the first use and after a reset; on a band's thread the
+// band's copy while it paints.
+extern thread_local TRenderShared* Current;
 TRenderShared& Create();
 }  // namespace render_shared_detail
 
@@ -100,6 +115,17 @@ inline TRenderShared& RenderShared() {
 }
 // Back to the start-up state (tests).
 void ResetRenderShared();
+// While it lives, the calling thread paints with Own instead of the process's instance.
+class TOwnRenderShared {
+public:
+  explicit TOwnRenderShared(TRenderShared& Own);
+  ~TOwnRenderShared();
+  TOwnRenderShared(const TOwnRenderShared&) = delete;
+  TOwnRenderShared& operator=(const TOwnRenderShared&) = delete;
+
+private:
+  TRenderShared* Before;
+};
 
 // Grows the run buffers to hold at least N entries.
 void EnsureNodeCapacity(std::int32_t N);
