@@ -90,11 +90,13 @@ std::uint32_t AddJwwPicture(TJwwTarget& Target, std::shared_ptr<TPicture> Pictur
 }
 
 void TurnIntoPicture(TCadRec& Rec, std::uint32_t PicId, double Width, double Height, double Angle) {
+  // The text's place is taken before the picture's fields, which share its bytes, are
+  // set (its string ids stay readable: the caller gives them back).
+  Rec.Box.OrgX = Rec.MKX;
+  Rec.Box.OrgY = Rec.MKY;
   Rec.Kind = CadKind::Image;
   Rec.PicId = PicId;
   Rec.PicFlag = 0;
-  Rec.Box.OrgX = Rec.MKX;
-  Rec.Box.OrgY = Rec.MKY;
   Rec.Box.Width = Width;
   Rec.Box.Height = Height;
   Rec.Box.Angle = Angle;

@@ -10,12 +10,13 @@
 //
 // In memory the record is a plain struct whose fields are read and written directly.
 // Its 257-byte packed form (the undo snapshot files write records whole) is produced
-// and read field by field in cad_rec_bytes.h; the geometry of every kind starts at the
-// same byte there, while here each kind has fields of its own. Fields shared by name
-// between kinds are one member: X, Y, Z (point and vertex) and the end-shape fields
-// (line, rectangle, oval, circle and arc).
+// and read field by field in cad_rec_bytes.h. In both the geometry of every kind starts
+// at the same byte: the kinds' fields share one block. Fields shared by name between
+// kinds are one member: X, Y, Z (point and vertex) and the end-shape fields (line,
+// rectangle, oval, circle and arc).
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -130,139 +131,198 @@ struct TCadBox {
   double Angle = 0;           // radians; 0 for an axis-parallel box
 };
 
-// Attribute block.
+// Attribute block. The fields are ordered by size so that the block has no holes.
 struct TCadAttr {
-  std::uint8_t ParentNo = 0;   // drawing area (0 the base sheet)
-  std::int32_t LinkNo = 0;
   double Dist = 0;
-  std::uint8_t GroupL = 0;     // group level
-  std::int32_t Group = 0;      // group number; the parts of one dimension share one
+  double LineWidth = 0;            // millimetres
+  std::int32_t LinkNo = 0;
+  std::int32_t Group = 0;          // group number; the parts of one dimension share one
+  std::int32_t LineCol = 0;        // RGB; also the text colour of texts
+  std::int32_t FillCol = 0;
+  std::int32_t Fill2Col = 0;
+  TRecMark Tag;                    // run-time mark; never stored
+  std::int32_t SrcIndex = 0;       // run time: index of the record a work copy came from
   std::uint16_t KijunID = 0;
+  std::uint16_t ExAttr3 = 0;
+  std::uint16_t LStyle = 0;        // line type (LineStyle or a pattern number)
+  std::uint8_t ParentNo = 0;       // drawing area (0 the base sheet)
+  std::uint8_t GroupL = 0;         // group level
   std::uint8_t FugoExpNo = 0;
   std::uint8_t GeAttr1 = 0;
   std::uint8_t GeAttr2 = 0;
   std::uint8_t ExAttr1 = 0;
   std::uint8_t ExAttr2 = 0;
-  std::uint16_t ExAttr3 = 0;
-  std::uint16_t LStyle = 0;    // line type (LineStyle or a pattern number)
-  std::uint8_t PenNo = 0;      // index into the 256-entry pen table
-  std::uint8_t FillPtn = 0;    // FillPattern
-  std::uint8_t Layer = 0;      // index into the 256-entry layer table
-  bool FillBG = false;         // solid second-colour background under a hatch
-  std::int32_t LineCol = 0;    // RGB; also the text colour of texts
-  std::int32_t FillCol = 0;
-  std::int32_t Fill2Col = 0;
+  std::uint8_t PenNo = 0;          // index into the 256-entry pen table
+  std::uint8_t FillPtn = 0;        // FillPattern
+  std::uint8_t Layer = 0;          // index into the 256-entry layer table
+  bool FillBG = false;             // solid second-colour background under a hatch
   std::uint8_t LineUseColSw = 0;   // UseSw
   std::uint8_t FillUseColSw = 0;   // UseSw
   std::uint8_t Fill2UseColSw = 0;  // UseSw
-  double LineWidth = 0;            // millimetres
   std::uint8_t LineUseWidthSw = 0; // UseSw
   std::uint8_t Alpha = 0;          // opacity in percent, 1..100
-  TRecMark Tag;                    // run-time mark; never stored
-  std::int32_t SrcIndex = 0;       // run time: index of the record a work copy came from
 };
 
 // One entity record. A value-initialised record is all zero, as every builder starts.
+//
+// The fields every record has come first; the geometry of the kinds shares one block
+// after them (an anonymous union), so a record is as large as its largest kind, not as
+// all kinds together. A field belongs to the kinds named at it: it holds something
+// else in a record of another kind, and a record whose kind changes keeps the bytes
+// of its old geometry (zero the geometry, GeometryBytes, before filling another kind).
 struct TCadRec {
   std::uint32_t Handle = 0;        // entity id; shared by the vertices of one run
   std::uint32_t OwnerBHandle = 0;  // TBlockG::BHandle of the block this is content of
   std::uint32_t ExtValue = 0;
-  TCadBox Box;                     // derived: recomputed after every geometry change
   std::int8_t DspInfo = 0;
-  TCadAttr Attr;
   std::uint8_t Kind = 0;           // CadKind
+  TCadBox Box;                     // derived: recomputed after every geometry change
+  TCadAttr Attr;
 
-  // Kind 0, point (X, Y, Z also serve kind 5).
-  double X = 0;
-  double Y = 0;
-  double Z = 0;
-  std::uint8_t DotType = 0;        // 0 a dot, 1..6 a marker shape
-  double DotAngle = 0;
-  double DotSize = 0;
+  union {
+    // The whole geometry block, all zero in a new record.
+    unsigned char GeometryBytes[120] = {};
 
-  // Kinds 1, 6, 7: line, rectangle, oval (the end-shape fields also serve kinds 2, 3).
-  double X1 = 0;
-  double Y1 = 0;
-  double Z1 = 0;
-  double X2 = 0;
-  double Y2 = 0;
-  double Z2 = 0;
-  bool EdgeScaleFix = false;
-  std::uint8_t Edge1 = 0;          // end shape at the first point, 0 none, 1..13
-  std::uint8_t Edge2 = 0;
-  double EdgeSize1 = 0;
-  double EdgeSize2 = 0;
+    struct {
+      // The wide fields (numbers of four and eight bytes) of each kind.
+      union {
+        // Kinds 0 and 5: point, vertex of a run.
+        struct {
+          double X;
+          double Y;
+          double Z;
+          union {
+            struct {               // kind 0, point
+              double DotAngle;
+              double DotSize;
+            };
+            struct {               // kind 5, vertex
+              double VertexExtra;
+              double InX;          // incoming Bezier handle
+              double InY;
+              double OutX;         // outgoing Bezier handle
+              double OutY;
+              double AuxX;
+              double AuxY;
+            };
+          };
+        };
 
-  // Kinds 2, 3: circle or ellipse, arc (counter-clockwise from SA to EA).
-  double CX = 0;
-  double CY = 0;
-  double CZ = 0;
-  double R = 0;                    // radius, semi-major axis of an ellipse
-  double SA = 0;
-  double EA = 0;
-  double Slant = 0;                // rotation of the major axis
-  double FlatRatio = 0;            // minor / major axis; 1 for a circle
+        // Kinds 1, 6, 7 (line, rectangle, oval) and 2, 3 (circle or ellipse, arc),
+        // which share the end-shape sizes.
+        struct {
+          union {
+            struct {               // kinds 1, 6, 7
+              double X1;
+              double Y1;
+              double Z1;
+              double X2;
+              double Y2;
+              double Z2;
+            };
+            struct {               // kinds 2, 3: counter-clockwise from SA to EA
+              double CX;
+              double CY;
+              double CZ;
+              double R;            // radius, semi-major axis of an ellipse
+              double SA;
+              double EA;
+              double Slant;        // rotation of the major axis
+              double FlatRatio;    // minor / major axis; 1 for a circle
+            };
+          };
+          double EdgeSize1;
+          double EdgeSize2;
+        };
 
-  // Kind 4, text.
-  double MKX = 0;
-  double MKY = 0;
-  double MKZ = 0;
-  double MKX2 = 0;                 // nominal end point
-  double MKY2 = 0;
-  double TextZ2 = 0;
-  std::uint8_t LineGapMode = 0;    // 1 Height*LineGap2 - Height, 2 LineGap1*LineGap2
-  double LineGap1 = 0;
-  double LineGap2 = 0;
-  std::uint8_t TextIniID = 0;      // text style, 0 none
-  std::uint8_t Dire = 0;           // 1 vertical writing
-  std::uint8_t Posi = 0;           // base-point position 1..9
-  double Height = 0;
-  double Width = 0;                // 0: derived from the height
-  double Pitch = 0;
-  double Angle = 0;
-  double TextExtra = 0;
-  bool OutLine = false;
-  bool Horizontal = false;         // mirrored left to right
-  bool Vertical = false;           // mirrored upside down
-  std::int32_t FontId = 0;         // string-pool id of the font name
-  std::int32_t TextId = 0;         // string-pool id of the text
+        // Kind 4, text.
+        struct {
+          double MKX;
+          double MKY;
+          double MKZ;
+          double MKX2;             // nominal end point
+          double MKY2;
+          double TextZ2;
+          double LineGap1;
+          double LineGap2;
+          double Height;
+          double Width;            // 0: derived from the height
+          double Pitch;
+          double Angle;
+          double TextExtra;
+          std::int32_t FontId;     // string-pool id of the font name
+          std::int32_t TextId;     // string-pool id of the text
+        };
 
-  // Kind 5, vertex of a run (position in X, Y, Z above).
-  std::uint8_t PointFlag = 0;      // VertexFlag
-  std::uint8_t PointAttr1 = 0;
-  std::uint8_t PointAttr2 = 0;
-  double VertexExtra = 0;
-  double InX = 0;                  // incoming Bezier handle
-  double InY = 0;
-  double OutX = 0;                 // outgoing Bezier handle
-  double OutY = 0;
-  double AuxX = 0;
-  double AuxY = 0;
+        // Kind 10, block insert (its rotation is the angle of its box).
+        struct {
+          double BX;
+          double BY;
+          double XScale;           // 0 reads as 1 (InsertScale)
+          double YScale;
+          double XPitch;
+          double YPitch;
+          std::uint32_t BHandle;   // TBlockG::BHandle of the inserted block
+          std::int32_t XLine;      // copies along X and Y of an array insert
+          std::int32_t YLine;
+        };
 
-  // Kind 10, block insert (its rotation is the angle of its box).
-  std::uint32_t BHandle = 0;       // TBlockG::BHandle of the inserted block
-  double BX = 0;
-  double BY = 0;
-  double XScale = 0;               // 0 reads as 1 (InsertScale)
-  double YScale = 0;
-  std::int32_t XLine = 0;          // copies along X and Y of an array insert
-  std::int32_t YLine = 0;
-  double XPitch = 0;
-  double YPitch = 0;
+        // Kind 11: carried unchanged, meaning unknown here.
+        struct {
+          double Kind11Value1;
+          double Kind11X;
+          double Kind11Y;
+          double Kind11Z;
+          double Kind11Value2;
+          std::int32_t Kind11Int;
+        };
 
-  // Kind 11: carried unchanged, meaning unknown here.
-  std::int32_t Kind11Int = 0;
-  bool Kind11Flag = false;
-  double Kind11Value1 = 0;
-  double Kind11X = 0;
-  double Kind11Y = 0;
-  double Kind11Z = 0;
-  double Kind11Value2 = 0;
+        // Kind 20, image (placed by its box: OrgX/OrgY, Width, Height, Angle).
+        std::uint32_t PicId;       // TPicRec::Id
+      };
 
-  // Kind 20, image (placed by its box: OrgX/OrgY, Width, Height, Angle).
-  std::uint32_t PicId = 0;         // TPicRec::Id
-  std::uint8_t PicFlag = 0;
+      // The one-byte fields of each kind, after the wide ones. The flags of every kind
+      // come first, so that a flag's byte is a flag or zero in every kind.
+      union {
+        struct {                   // kind 4, text
+          bool OutLine;
+          bool Horizontal;         // mirrored left to right
+          bool Vertical;           // mirrored upside down
+          std::uint8_t LineGapMode;  // 1 Height*LineGap2 - Height, 2 LineGap1*LineGap2
+          std::uint8_t TextIniID;  // text style, 0 none
+          std::uint8_t Dire;       // 1 vertical writing
+          std::uint8_t Posi;       // base-point position 1..9
+        };
+        struct {                   // kinds 1, 6, 7, 2, 3
+          bool EdgeScaleFix;
+          std::uint8_t : 8;
+          std::uint8_t : 8;
+          std::uint8_t Edge1;      // end shape at the first point, 0 none, 1..13
+          std::uint8_t Edge2;
+        };
+        bool Kind11Flag;           // kind 11
+        struct {
+          std::uint8_t : 8;
+          std::uint8_t : 8;
+          std::uint8_t : 8;
+          union {
+            std::uint8_t DotType;  // kind 0: 0 a dot, 1..6 a marker shape
+            std::uint8_t PicFlag;  // kind 20
+            struct {               // kind 5
+              std::uint8_t PointFlag;  // VertexFlag
+              std::uint8_t PointAttr1;
+              std::uint8_t PointAttr2;
+            };
+          };
+        };
+      };
+    };
+  };
 };
+
+static_assert(sizeof(TCadRec) == 272, "the record's layout has holes or grew");
+static_assert(sizeof(TCadRec::GeometryBytes) + offsetof(TCadRec, GeometryBytes) == sizeof(TCadRec),
+              "GeometryBytes covers every kind's geometry");
 
 // Records are copied and moved as plain bytes.
 static_assert(std::is_trivially_copyable<TCadRec>::value, "TCadRec must stay a plain struct");

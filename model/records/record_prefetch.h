@@ -19,33 +19,17 @@ inline void PrefetchRecord(const TCadRec* R) {
 // Two hints for a pass that reads the fields every record has (the handles, the box,
 // the attribute block and the kind, all before the geometry) and only the geometry of
 // the record's own kind: it asks for the common part of a record far ahead with
-// PrefetchRecordHead, and for the geometry of a nearer one, whose kind has arrived by
-// then, with PrefetchRecordGeometry. About half the cache lines of a whole record.
+// PrefetchRecordHead, and for the geometry of a nearer one with PrefetchRecordGeometry.
 inline void PrefetchRecordHead(const TCadRec* R) {
   const char* p = reinterpret_cast<const char*>(R);
-  for (std::size_t at = 0; at < offsetof(TCadRec, X); at += 64) __builtin_prefetch(p + at);
-  __builtin_prefetch(p + offsetof(TCadRec, Kind));
+  for (std::size_t at = 0; at < offsetof(TCadRec, GeometryBytes); at += 64) __builtin_prefetch(p + at);
+  __builtin_prefetch(p + offsetof(TCadRec, GeometryBytes) - 1);
 }
 inline void PrefetchRecordGeometry(const TCadRec* R) {
-  std::size_t from = 0, to = 0;  // the geometry fields of the kind, [from, to)
-  switch (R->Kind) {
-    case CadKind::Point: from = offsetof(TCadRec, X), to = offsetof(TCadRec, X1); break;
-    case CadKind::Line:
-    case CadKind::Rectangle:
-    case CadKind::Oval: from = offsetof(TCadRec, X1), to = offsetof(TCadRec, CX); break;
-    case CadKind::Circle:
-    case CadKind::Arc: from = offsetof(TCadRec, EdgeScaleFix), to = offsetof(TCadRec, MKX); break;
-    case CadKind::Text: from = offsetof(TCadRec, MKX), to = offsetof(TCadRec, PointFlag); break;
-    case CadKind::Vertex:
-      // X, Y and Z first, then the vertex's own fields.
-      __builtin_prefetch(reinterpret_cast<const char*>(R) + offsetof(TCadRec, Z));
-      from = offsetof(TCadRec, PointFlag), to = offsetof(TCadRec, BHandle);
-      break;
-    default: from = offsetof(TCadRec, BHandle), to = sizeof(TCadRec); break;
-  }
+  // The kinds share one geometry block of two or three cache lines.
   const char* p = reinterpret_cast<const char*>(R);
-  for (std::size_t at = from; at < to; at += 64) __builtin_prefetch(p + at);
-  __builtin_prefetch(p + to - 1);
+  for (std::size_t at = offsetof(TCadRec, GeometryBytes); at < sizeof(TCadRec); at += 64) __builtin_prefetch(p + at);
+  __builtin_prefetch(p + sizeof(TCadRec) - 1);
 }
 
 // A hint for a pass that tests circles and arcs picked out of the records: the kind and

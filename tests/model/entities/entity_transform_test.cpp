@@ -184,15 +184,27 @@ TEST(EntityTransformTest, MapsOfWholeDrawingsArePinnedBitForBit) {
     TCadRec& r = recs.Append();
     r.Handle = static_cast<std::uint32_t>(i + 1);
     r.Kind = kinds[i % 6];
-    r.X1 = 1000 * u(rng), r.Y1 = 1000 * u(rng), r.X2 = 1000 * u(rng), r.Y2 = 1000 * u(rng);
-    r.X = r.X1, r.Y = r.Y1, r.CX = r.X1, r.CY = r.Y1, r.R = 50 * u(rng);
-    r.FlatRatio = i % 5 ? 1 : 1 + u(rng) * 0.5;
-    r.SA = 3 * u(rng), r.EA = 3 * u(rng), r.Slant = i % 4 ? 0 : u(rng);
-    r.MKX = r.X1, r.MKY = r.Y1, r.Height = 5, r.Width = 5, r.Angle = i % 3 ? u(rng) : 0;
-    r.Box.OrgX = r.X1, r.Box.OrgY = r.Y1, r.Box.Width = 30 * (u(rng) + 1), r.Box.Height = 20 * (u(rng) + 1);
+    // The values are drawn in one order for every kind; each kind takes its own (the
+    // kinds' geometry fields share their bytes).
+    const double x1 = 1000 * u(rng), y1 = 1000 * u(rng), x2 = 1000 * u(rng), y2 = 1000 * u(rng);
+    const double radius = 50 * u(rng);
+    const double flat = i % 5 ? 1 : 1 + u(rng) * 0.5;
+    const double sa = 3 * u(rng), ea = 3 * u(rng), slant = i % 4 ? 0 : u(rng);
+    const double angle = i % 3 ? u(rng) : 0;
+    switch (r.Kind) {
+      case CadKind::Line:
+      case CadKind::Rectangle: r.X1 = x1, r.Y1 = y1, r.X2 = x2, r.Y2 = y2; break;
+      case CadKind::Point: r.X = x1, r.Y = y1; break;
+      case CadKind::Circle:
+      case CadKind::Arc:
+        r.CX = x1, r.CY = y1, r.R = radius, r.FlatRatio = flat, r.SA = sa, r.EA = ea, r.Slant = slant;
+        break;
+      default: r.MKX = x1, r.MKY = y1, r.Height = 5, r.Width = 5, r.Angle = angle; break;
+    }
+    r.Box.OrgX = x1, r.Box.OrgY = y1, r.Box.Width = 30 * (u(rng) + 1), r.Box.Height = 20 * (u(rng) + 1);
     const double boxAngles[] = {0, 1.5707963267948966, -0.0, 3.141592653589793};
     r.Box.Angle = i % 7 < 4 ? boxAngles[i % 7] : 3 * u(rng);
-    r.Box.BaseX = r.X1, r.Box.BaseY = r.Y1, r.Box.BaseType = static_cast<std::uint8_t>(1 + i % 9);
+    r.Box.BaseX = x1, r.Box.BaseY = y1, r.Box.BaseType = static_cast<std::uint8_t>(1 + i % 9);
   }
   struct TMapCase {
     double Rotation, PivotX, PivotY, MoveX, MoveY, ScaleX, ScaleY;
