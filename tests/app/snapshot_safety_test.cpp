@@ -469,6 +469,10 @@ TEST_F(SnapshotSafetyTest, ANewWindowPassesOverAnOrphansNumber) {
   std::vector<std::uint8_t> before;
   ASSERT_TRUE(ReadFileBytes(SnapshotFileName(TempDir, 1, 0), before));
   Main->show();
+  // The question comes from the start timer a moment after the showing; held back here,
+  // so that a slow machine cannot ask it (unanswered, which removes the orphan) while
+  // the window opens.
+  Main->CreateTimer->stop();
   TFCadMDI* w = NewWindow();
   EXPECT_EQ(w->WindowNo, 2);
   EXPECT_EQ(w->Caption(), "新しい図面2");
