@@ -14,7 +14,8 @@
 //             process grows by while it opens and first paints, beside the drawing's
 //             records and the window's back buffer (run alone:
 //             --benchmark_filter=ProgramOpenMemory, so no earlier row's memory is kept);
-//             the dense mix below likewise from its DXF file and from a native file.
+//             the dense mix below likewise from its DXF file and from a native file,
+//             at 100k and 1M, each in a fresh copy of the program, in one row.
 //   dense     the DXF mix of long lines, circles, arcs and polylines at 10,000 and
 //             100,000 entities, zoomed to all: a full repaint beside a bare QPainter of
 //             the same shapes; a line drawn, one element nudged and deleted and the
@@ -34,6 +35,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -42,6 +45,7 @@
 #include <random>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/commands/select/select_services.h"
 #include "app/main/cad_main.h"
@@ -298,7 +302,9 @@ void ReadMemory(double& Resident, double& Peak) {
 }
 
 // File opened in the program, with its resident memory before the open and after it
-// and the peak between; null (the row skipped) when it did not open.
+// and the peak between; null (the row skipped) when it did not open. The open is
+// measured as the user has it once the window is idle: painted, and the first undo
+// generation written.
 TFCadMDI* OpenMeasured(benchmark::State& State, const std::string& File, double& Before, double& Peak,
                        double& After) {
   TProgram& p = Program();  // shown before the measure begins
@@ -308,6 +314,14 @@ TFCadMDI* OpenMeasured(benchmark::State& State, const std::string& File, double&
     ReadMemory(Before, ignored);
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     w = p.Open(File);
+    if (w != nullptr) {
+      QApplication::processEvents();
+      while (w->DrawArea->PaintPending()) {
+        w->DrawArea->repaint();
+        QApplication::processEvents();
+      }
+      w->SettleSnapshotWrite();
+    }
     ReadMemory(After, Peak);
   }
   if (w == nullptr) State.SkipWithError("the drawing did not open");
@@ -335,19 +349,23 @@ void BM_ProgramOpenMemory(benchmark::State& State) {
 }
 BENCHMARK(BM_ProgramOpenMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The dense mix of 100,000 entities opened in a fresh program from its DXF file (row 0)
-// and from the same drawing saved as a native file (row 1, which the DXF row writes
-// after its own measure): the process's peak resident memory, its growth while the
-// drawing opened and first painted, and that growth per entity. Each row runs alone
-// (--benchmark_filter=BM_ProgramDenseOpenMemory/0, then /1), so that no earlier row's
-// memory is kept.
-std::string DenseKvdFile() { return ::kvtest::BenchDataPath("dense_100k.kvd"); }
+// The dense mix of N entities (range 1: 100,000 or 1,000,000) opened in a fresh
+// program from its DXF file (range 0 = 0) and from the same drawing saved as a native
+// file (range 0 = 1, which the DXF row writes after its own measure): the process's
+// peak resident memory, its growth while the drawing opened and first painted, and
+// that growth per entity. Each row runs alone
+// (--benchmark_filter=BM_ProgramDenseOpenMemory/0/100000/, then /1/100000/), so that no
+// earlier row's memory is kept; BM_ProgramOpenMemoryMix runs all four so, in one run.
+std::string DenseKvdFile(int N) {
+  return ::kvtest::BenchDataPath(N == 100000 ? "dense_100k.kvd" : "dense_" + std::to_string(N) + ".kvd");
+}
 
 void BM_ProgramDenseOpenMemory(benchmark::State& State) {
   const bool native = State.range(0) == 1;
-  const std::string dxf = DxfBenchDrawingOf(100000);
-  const std::string file = native ? OsPathToProgramPath(DenseKvdFile()) : dxf;
-  if (dxf.empty() || (native && !QFile::exists(QString::fromStdString(DenseKvdFile())))) {
+  const int n = static_cast<int>(State.range(1));
+  const std::string dxf = DxfBenchDrawingOf(n);
+  const std::string file = native ? OsPathToProgramPath(DenseKvdFile(n)) : dxf;
+  if (dxf.empty() || (native && !QFile::exists(QString::fromStdString(DenseKvdFile(n))))) {
     State.SkipWithError("the drawing is missing (the DXF row writes the native file)");
     return;
   }
@@ -356,11 +374,61 @@ void BM_ProgramDenseOpenMemory(benchmark::State& State) {
   if (w == nullptr) return;
   State.counters["before_MB"] = before / 1e6;
   State.counters["peak_MB"] = peak / 1e6;
+  State.counters["after_MB"] = after / 1e6;
   State.counters["growth_MB"] = (peak - before) / 1e6;
-  State.counters["growth_KB_per_entity"] = (peak - before) / 1e3 / 100000;
-  if (!native) WriteKvdFromWindow(OsPathToProgramPath(DenseKvdFile()), *w);
+  State.counters["growth_KB_per_entity"] = (peak - before) / 1e3 / n;
+  State.counters["records"] = w->Elements.Count() + w->BlockRecs.Count();
+  if (!native) WriteKvdFromWindow(OsPathToProgramPath(DenseKvdFile(n)), *w);
 }
-BENCHMARK(BM_ProgramDenseOpenMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProgramDenseOpenMemory)
+    ->Args({0, 100000})
+    ->Args({1, 100000})
+    ->Args({0, 1000000})
+    ->Args({1, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The counter Name of the one row a fresh copy of this program runs with Filter, from
+// its JSON output; NaN when the row failed.
+double ChildRowCounter(const std::string& Filter, const std::string& Name) {
+  const std::string command = "'/proc/" + std::to_string(::getpid()) +
+                              "/exe' --benchmark_format=json '--benchmark_filter=" + Filter + "' 2>/dev/null";
+  FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) return std::nan("");
+  std::string text;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, out)) > 0;) text.append(chunk, n);
+  ::pclose(out);
+  const std::string key = "\"" + Name + "\": ";
+  const std::size_t at = text.find(key);
+  if (at == std::string::npos || text.find("\"error_occurred\": true") != std::string::npos) return std::nan("");
+  return std::atof(text.c_str() + at + key.size());
+}
+
+// The dense mix at 100,000 and 1,000,000 entities, each opened from DXF and then from
+// the native file in a fresh copy of this program (each case its own process, so that
+// none keeps another's memory): the peak resident memory of each, the growth over the
+// program before the open per entity, and the bounds: at 100k at most 170 MB and the
+// native file's peak no higher than the DXF's; at 1M at most 650 MB.
+void BM_ProgramOpenMemoryMix(benchmark::State& State) {
+  for (auto _ : State) {
+    for (const int n : {100000, 1000000}) {
+      const std::string size = n == 100000 ? "100k" : "1M";
+      double peak[2] = {0, 0};
+      for (const int native : {0, 1}) {
+        const std::string row = "^BM_ProgramDenseOpenMemory/" + std::to_string(native) + "/" + std::to_string(n) + "/";
+        const std::string from = native ? "kvd" : "dxf";
+        peak[native] = ChildRowCounter(row, "peak_MB");
+        State.counters[from + "_" + size + "_peak_MB"] = peak[native];
+        State.counters[from + "_" + size + "_KB_per_entity"] = ChildRowCounter(row, "growth_KB_per_entity");
+      }
+      State.counters["kvd/dxf_" + size + "(<=1)"] = peak[1] / peak[0];
+    }
+  }
+  State.counters["dxf_100k(<=170MB)"] = State.counters["dxf_100k_peak_MB"];
+  State.counters["dxf_1M(<=650MB)"] = State.counters["dxf_1M_peak_MB"];
+}
+BENCHMARK(BM_ProgramOpenMemoryMix)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The line command in W, at its start step.
 void StartLineCommand(TFCadMDI& W) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "exchange/dxf/dxf_entity_state.h"
@@ -52,6 +53,8 @@ void StartSegment(TDxfReader& R) {
   R.CountRecords(1);
   TCadRec& seg = R.Work();
   seg = R.WorkRecs[R.WorkIndex - 1];
+  // The one before may be an arc, whose fields share their bytes with a line's.
+  std::memset(seg.GeometryBytes, 0, sizeof seg.GeometryBytes);
   seg.Kind = CadKind::Line;
   seg.X1 = seg.X2 = p.Last.X;
   seg.Y1 = seg.Y2 = p.Last.Y;
@@ -260,6 +263,7 @@ void CommitMesh(TDxfReader& R) {
   const TCadRec base = R.WorkRecs[1];
   for (const TMeshEdge& e : edges) {
     TCadRec line = base;
+    std::memset(line.GeometryBytes, 0, sizeof line.GeometryBytes);
     line.Kind = CadKind::Line;
     line.Handle = R.NewEntityId();
     const TDxfPoint& a = p.MeshPoints[static_cast<std::size_t>(e.A)];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "exchange/dxf/dxf_entity_support.h"
 #include "exchange/dxf/dxf_write_state.h"
@@ -247,6 +248,7 @@ void WriteDxfTwoPointRec(TDxfWriteState& S, const TCadRec& Rec, std::uint8_t Are
     const double w = std::fabs(Rec.X2 - Rec.X1) / 2, h = std::fabs(Rec.Y2 - Rec.Y1) / 2;
     e.CX = (Rec.X1 + Rec.X2) / 2;
     e.CY = (Rec.Y1 + Rec.Y2) / 2;
+    e.CZ = 0;
     e.R = w;
     e.Slant = 0;
     e.FlatRatio = w > 0 ? h / w : 1.0;
@@ -259,6 +261,7 @@ void WriteDxfTwoPointRec(TDxfWriteState& S, const TCadRec& Rec, std::uint8_t Are
   if (Rec.Kind == CadKind::Rectangle) {
     // The four sides as one closed run.
     TCadRec v = Rec;
+    std::memset(v.GeometryBytes, 0, sizeof v.GeometryBytes);  // the vertex fields share the rectangle's bytes
     v.Kind = CadKind::Vertex;
     const double xs[4] = {Rec.X1, Rec.X2, Rec.X2, Rec.X1}, ys[4] = {Rec.Y1, Rec.Y1, Rec.Y2, Rec.Y2};
     for (int i = 0; i < 4; ++i) {
@@ -411,6 +414,7 @@ void WriteDxfEndShape(TDxfWriteState& S, std::uint8_t Shape, const TCadRec& Rec,
       if (filled) {
         TCadRec disc = Rec;
         disc.Kind = CadKind::Circle;
+        disc.CX = disc.CY = disc.CZ = disc.SA = disc.EA = 0;  // not the line's points, which share their bytes
         disc.R = s / 2;
         disc.FlatRatio = 1;
         disc.Slant = 0;

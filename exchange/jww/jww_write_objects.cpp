@@ -460,6 +460,7 @@ void WriteTwoPointShape(TJwwWriteState& S, const TCadRec& Rec, bool Area) {
     const double w = std::fabs(Rec.X2 - Rec.X1) / 2, h = std::fabs(Rec.Y2 - Rec.Y1) / 2;
     e.CX = (Rec.X1 + Rec.X2) / 2;
     e.CY = (Rec.Y1 + Rec.Y2) / 2;
+    e.CZ = 0;
     e.R = w > 0 ? w : h;
     e.Slant = w > 0 ? 0 : Pi / 2;
     e.FlatRatio = w > 0 ? h / w : 1.0;

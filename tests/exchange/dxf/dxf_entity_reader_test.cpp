@@ -203,6 +203,32 @@ TEST_F(DxfEntityReaderTest, PolylinesBecomeVertexRunsOrSegments) {
   EXPECT_NE(loose[0]->Handle, loose[1]->Handle);
 }
 
+// The segment after a bent one starts from a copy of it: it keeps nothing of the arc
+// (whose fields share their bytes with a line's), its height and end shapes are zero.
+TEST_F(DxfEntityReaderTest, ASegmentAfterABulgeKeepsNothingOfTheArc) {
+  std::string text = DxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LWPOLYLINE"}, {100, "AcDbEntity"},
+                              {100, "AcDbPolyline"}, {90, "4"}, {70, "0"}});
+  for (const char* x : {"0", "10", "20", "30"}) {
+    text += DxfText({{10, x}, {20, "0"}});
+    if (x[0] == '0') text += DxfText({{42, "0.7"}});
+  }
+  text += DxfText({{0, "ENDSEC"}, {0, "EOF"}});
+  D.Read(Put("b.dxf", text));
+  ASSERT_EQ(D.Recs.Count(), 3);
+  EXPECT_EQ(D.Recs[1].Kind, CadKind::Arc);
+  for (std::int32_t i = 2; i <= 3; ++i) {
+    const TCadRec& r = D.Recs[i];
+    ASSERT_EQ(r.Kind, CadKind::Line);
+    EXPECT_EQ(r.X1, 10.0 * (i - 1));
+    EXPECT_EQ(r.X2, 10.0 * i);
+    EXPECT_EQ(r.Z1, 0);
+    EXPECT_EQ(r.Z2, 0) << i;
+    EXPECT_EQ(r.EdgeSize1, 0);
+    EXPECT_EQ(r.EdgeSize2, 0);
+    EXPECT_EQ(r.Edge1 + r.Edge2 + int(r.EdgeScaleFix), 0);
+  }
+}
+
 TEST_F(DxfEntityReaderTest, SplinesSolidsTracesAndMirroredExtrusions) {
   auto spline = [](int Declared, int Points) {
     std::string s = DxfText({{0, "SPLINE"}, {73, std::to_string(Declared)}});
