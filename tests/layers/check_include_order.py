@@ -293,36 +293,30 @@ UPWARD_CASES = {
 }
 
 
-def upward_self_test():
+def text_cases_self_test(cases, check, first_line):
+    """Each (file, its text) of cases written below first_line and a blank line into a
+    made-up tree: check must refuse it (reporting its line 3) or accept it as marked."""
     import tempfile
 
     failures = []
-    for (source, text), refused in UPWARD_CASES.items():
+    for (source, text), refused in cases.items():
         with tempfile.TemporaryDirectory() as root:
             path = os.path.join(root, source)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w", encoding="utf-8") as f:
-                f.write("#include <QWidget>\n\n" + text + "\n")
-            found = upward_lookups(root)
+                f.write(first_line + "\n\n" + text + "\n")
+            found = check(root)
             if bool(found) != refused or (found and not found[0].startswith(source + ":3:")):
                 failures.append(f"{source} with {text!r}: expected {'refused' if refused else 'accepted'}, got {found}")
     return failures
 
 
-def slot_self_test():
-    import tempfile
+def upward_self_test():
+    return text_cases_self_test(UPWARD_CASES, upward_lookups, "#include <QWidget>")
 
-    failures = []
-    for (source, text), refused in SLOT_CASES.items():
-        with tempfile.TemporaryDirectory() as root:
-            path = os.path.join(root, source)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write("#include <cstdint>\n\n" + text + "\n")
-            found = slot_constants(root)
-            if bool(found) != refused or (found and not found[0].startswith(source + ":3:")):
-                failures.append(f"{source} declaring {text!r}: expected {'refused' if refused else 'accepted'}, got {found}")
-    return failures
+
+def slot_self_test():
+    return text_cases_self_test(SLOT_CASES, slot_constants, "#include <cstdint>")
 
 
 def widget_self_test():
