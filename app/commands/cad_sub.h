@@ -106,7 +106,7 @@ public:
   std::int32_t TextRenderFactor = 10000;   // text-size threshold of the text boxes
   // Every control the host moved into a bar, in the order moved.
   std::vector<QPointer<QWidget>> MovedControls;
-  QWidget* Control(const std::string& Name) const;
+  QWidget* Control(const std::string& Name) const;  // by name; never null
 
   // --- The command families, one object each, made from the command table ---
   std::vector<std::unique_ptr<TCadCommand>> Commands;
@@ -159,10 +159,9 @@ public:
   TFCadSubPanel* EnsureSubPanel(int N);
   void FreeSubPanel(int N);
   // Control Name of form N, or of the host itself for N = 0; nullptr only while form N
-  // is not created. A name that the existing form or the host does not hold stops the
-  // program (a programming error).
+  // is not created. A name the form or the host does not hold stops the program (a
+  // programming error); HasPanelControl asks, for the few controls a caller may lack.
   QWidget* PanelControl(int N, std::string_view Name) const override;
-  // Whether form N exists and holds Name: for the few controls a caller may lack.
   bool HasPanelControl(int N, std::string_view Name) const;
   void ApplyPanelSkins();
   void AttachFillPanel();

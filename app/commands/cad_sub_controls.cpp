@@ -23,6 +23,7 @@
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/named_child.h"
+#include "platform/program_check.h"
 
 namespace {
 enum class TBar : std::uint8_t { SubInput, SubCommand, Text };
@@ -173,7 +174,7 @@ void TFCadSub::FillModeGrids() {
 QWidget* TFCadSub::Control(const std::string& Name) const {
   for (const QPointer<QWidget>& w : MovedControls)
     if (w && w->objectName() == QString::fromStdString(Name)) return w;
-  return nullptr;
+  ProgramCheckFailed("no moved control \"" + Name + "\" on the command host");
 }
 
 void TFCadSub::LoadButtonWallpaper() {

@@ -57,7 +57,7 @@ void TFCadSub::QoiLineCutFinal() {
 void TFCadSub::QoiTextFinal() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  if (auto* pen = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(true);
+  if (QWidget* pen = Main.CB_Pen) pen->setEnabled(true);
   if (QWidget* box = PanelControl(0, "CB_MTextBox"); box && box->isVisible()) CommitTextBox();
   ClearCommandAngle(Main);
   Main.PlacingText.clear();
@@ -80,7 +80,7 @@ void TFCadSub::QoiTextFinal() {
 void TFCadSub::QoiText2Final() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
-  if (auto* pen = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(true);
+  if (QWidget* pen = Main.CB_Pen) pen->setEnabled(true);
   HidePreview(d);
   ClearCommandAngle(Main);
   d.PickedSegments.clear();

@@ -106,7 +106,7 @@ void TFCadSub::HideCommandPanels() {
     if (Main.SB_Mode101) AlwaysHidden.emplace_back(Main.SB_Mode101);
     for (const char* name : HostHidden)
       if (QWidget* w = PanelControl(0, name)) AlwaysHidden.emplace_back(w);
-    CB_LStyleCL = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_LStyleCL"));
+    CB_LStyleCL = Main.CB_LStyleCL;
   }
   for (const QPointer<TShineSpeedButton>& b : ReleasedModeButtons)
     if (b) b->SetDown(false);

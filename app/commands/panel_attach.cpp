@@ -99,11 +99,6 @@ void PlaceAll(TFCadSubPanel& Panel, const TNames& Names, QWidget* Bar) {
   for (const std::string& name : Names) PlaceInBar(Bar, Panel.Find(name));
 }
 
-QWidget* TextBarBelow(TMainLink& Main) {
-  if (auto* below = Main.MainWidget().findChild<QWidget*>(QStringLiteral("pnl_SubMTextDn"))) return below;
-  return Main.pnl_SubMText;
-}
-
 // The focus goes to a main-window edit first, so that no control being moved keeps it.
 void FocusAwayFromPanels(TMainLink& Main) {
   if (Main.edtOver) Main.edtOver->setFocus();
@@ -271,10 +266,9 @@ void SettleBar(QWidget* Bar) {
 }  // namespace
 
 namespace {
-QWidget* PointBarHolder(TMainLink& Main, const char* Name) {
-  QWidget* holder = Main.MainWidget().findChild<QWidget*>(QString::fromLatin1(Name));
-  if (!holder || !holder->layout()) throw std::logic_error(std::string("no point-entry bar holder ") + Name);
-  return holder;
+QWidget* PointBarHolder(QWidget* Holder, const char* Name) {
+  if (!Holder || !Holder->layout()) throw std::logic_error(std::string("no point-entry bar holder ") + Name);
+  return Holder;
 }
 
 // Where the point-entry rows fit: after the command's values, else beside its command
@@ -283,8 +277,8 @@ QWidget* PointBarHolder(TMainLink& Main, const char* Name) {
 void PlacePointBar(TMainLink& Main) {
   QWidget* points = Main.Pnl_SubInp2;
   if (!points || !Main.pnl_SubInp || !Main.Pnl_SubCmd) return;
-  QWidget* down = PointBarHolder(Main, "Pnl_SubInp2Down");
-  QWidget* up = PointBarHolder(Main, "Pnl_SubInp2Up");
+  QWidget* down = PointBarHolder(Main.Pnl_SubInp2Down, "Pnl_SubInp2Down");
+  QWidget* up = PointBarHolder(Main.Pnl_SubInp2Up, "Pnl_SubInp2Up");
   QWidget& top = Main.MainWidget();
   // The tool bar's handle, spacing and extension button, and a little air.
   constexpr int Slack = 48;
@@ -343,7 +337,8 @@ void TFCadSub::AttachTextPanel() {
   if (!panel) return;
   PlaceAll(*panel, TextToCommandBar, Main.Pnl_SubCmd);
   PlaceAll(*panel, TextToInputBar, Main.pnl_SubInp);
-  PlaceInBar(TextBarBelow(Main), panel->Find("PnlCom_Text"));
+  // The text bar holds the text box and, beside it, the font group.
+  PlaceInBar(Main.pnl_SubMText, panel->Find("PnlCom_Text"));
   const char* outline[] = {"CHB_FontOutLine", "CHB_FontHorizontal", "CHB_FontVertical"};
   for (std::size_t i = 0; i < 3; ++i) SetControlChecked(panel->Find(outline[i]), Main.TextOutline[i]);
   panel->ApplySkin();

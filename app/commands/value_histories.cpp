@@ -109,7 +109,7 @@ void TFCadSub::BindHistories() {
     };
   }
   // The main window's width combo may be a plain combo box: only a history combo loads one.
-  if (auto* width = dynamic_cast<TQHisCombo*>(Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_LineWidth"))))
+  if (auto* width = dynamic_cast<TQHisCombo*>(Main.CB_LineWidth))
     Load(*width, "His_PenW.ini", 10, *width);
 }
 

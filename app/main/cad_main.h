@@ -276,6 +276,7 @@ public:
   int ArmedPalette = 0;
   TShineSpeedButton* FindModeButton(const std::string& Name) const override;
   bool HasModeButton(const std::string& Name) const override;
+  TShineSpeedButton* PaletteButton(const std::string& Name) const override;
 
   // --- View switches, tool windows, status bar, renderer buffers ---
   bool ThickLineDisplay = false;

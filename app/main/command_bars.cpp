@@ -133,12 +133,13 @@ void TFCadMain::BuildCommandBars() {
   Pnl_SubCmd = MakeBar(TB_Sub1, "Pnl_SubCmd", 400);
   // The point-entry bar follows the value bar; where the two do not fit side by side it
   // moves up beside the command bar (the command host decides, TFCadSub::SettleCommandBars).
-  MakeHolder(TB_Sub1, "Pnl_SubInp2Up");
+  Pnl_SubInp2Up = MakeHolder(TB_Sub1, "Pnl_SubInp2Up");
   addToolBarBreak(Qt::TopToolBarArea);
   TB_Sub2 = addToolBar(SjisToQString("サブ入力"));
   TB_Sub2->setObjectName(QStringLiteral("TB_Sub2"));
   pnl_SubInp = MakeBar(TB_Sub2, "pnl_SubInp", 400);
-  Pnl_SubInp2 = MakeBar(MakeHolder(TB_Sub2, "Pnl_SubInp2Down"), "Pnl_SubInp2", 0);
+  Pnl_SubInp2Down = MakeHolder(TB_Sub2, "Pnl_SubInp2Down");
+  Pnl_SubInp2 = MakeBar(Pnl_SubInp2Down, "Pnl_SubInp2", 0);
 
   TB_SubMText = new QToolBar(SjisToQString("文字入力フォーム"), this);
   TB_SubMText->setObjectName(QStringLiteral("TB_SubMText"));

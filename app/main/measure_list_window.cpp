@@ -188,6 +188,7 @@ std::int32_t TMeasureListWindow::SG_MGetCellColor(int Row, int /*Col*/) const {
 void TFCadMain::BuildMeasureList() {
   auto* window = new TMeasureListWindow(*this);
   SG_M = window->SG_M;
+  TW_MeasureList = window;
   addDockWidget(Qt::RightDockWidgetArea, window);
   window->setFloating(true);
   window->hide();

@@ -9,6 +9,7 @@
 
 #include "app/main/cad_main.h"
 #include "components/controls/shine_speed_button.h"
+#include "platform/program_check.h"
 
 const std::vector<TPaletteSpec>& PaletteSpecs() {
   static const std::vector<TPaletteSpec> specs = {
@@ -125,6 +126,14 @@ void TFCadMain::BuildPalettes() {
   }
   DDForms[1]->Buttons[0]->setEnabled(false);
   DDForms[1]->Buttons[0]->SetDown(true);
+}
+
+TShineSpeedButton* TFCadMain::PaletteButton(const std::string& Name) const {
+  for (const TFCad_DDForm* form : DDForms)
+    if (form)
+      for (TShineSpeedButton* b : form->Buttons)
+        if (b->objectName() == QLatin1String(Name.c_str())) return b;
+  ProgramCheckFailed("no palette button \"" + Name + "\" on the main window");
 }
 
 // Only palette N's timer may run; it starts when the press is a left one.

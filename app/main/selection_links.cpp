@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/main/cad_main.h"
+#include "platform/program_check.h"
 
 void TFCadMain::PMK_SelNonClick() { PickSelection(15); }
 
@@ -57,5 +58,5 @@ QAction* TFCadMain::EditMenuItem(const std::string& Name) const {
   if (Name == "PMK_Sel_Del") return PMK_Sel_Del;
   if (Name == "PMK_Sel_SelProp") return PMK_Sel_SelProp;
   if (Name == "KVPOUT") return KVPOUT;
-  return nullptr;
+  ProgramCheckFailed("no edit menu item \"" + Name + "\" on the main window");
 }

@@ -79,7 +79,7 @@ void TFCadSubS12::EnableOffset(bool On) {
 
 void TFCadSubS12::SI_Line2_CHB_1Click() {
   const bool on = SI_Line2_CHB_1->Checked();
-  if (QWidget* style = Host.Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_LStyleCL"))) style->setEnabled(on);
+  if (QWidget* style = Host.Main.CB_LStyleCL) style->setEnabled(on);
   // The band on the screen was drawn with the old setting: it is erased with it.
   SI_Line2_CHB_1->SetChecked(!on);
   if (!IsNoDrawing()) ShowPreview(CachedDrawing, false);

@@ -156,7 +156,7 @@ void TFCadSubS18::Setup() {
       button->OnClick = [this, handler](TShineSpeedButton&) { (this->*handler)(); };
     }
   // The result window's state shows on its button.
-  if (QWidget* list = Host.Main.MainWidget().findChild<QWidget*>(QStringLiteral("TW_MeasureList")))
+  if (QWidget* list = Host.Main.TW_MeasureList)
     if (auto* b = Get<TShineSpeedButton>("SB_MeasureDspList")) b->SetDown(list->isVisible());
   for (const char* edit : {"EB_MeasureTotalDist", "EB_MeasureDist", "EB_MeasureKakudo"})
     Host.Main.WatchEditShortCuts(Find(edit));
@@ -280,7 +280,7 @@ void TFCadSubS18::SB_MeasureInpListClick() {
 
 void TFCadSubS18::SB_MeasureDspListClick() {
   if (IsNoDrawing()) return;
-  QWidget* list = Host.Main.MainWidget().findChild<QWidget*>(QStringLiteral("TW_MeasureList"));
+  QWidget* list = Host.Main.TW_MeasureList;
   if (!list) return;
   list->setVisible(!list->isVisible());
   if (auto* b = Get<TShineSpeedButton>("SB_MeasureDspList")) b->SetDown(list->isVisible());

@@ -43,7 +43,8 @@ public:
   TMainLink& operator=(const TMainLink&) = delete;
 
   // --- Calls up to the main window ---
-  // The main window as a widget: the parent of dialogs, where controls are found by name.
+  // The main window as a widget: the parent of dialogs. Its controls are reached through
+  // the members below, never looked up by name from the rooms below it.
   virtual QWidget& MainWidget() = 0;
   virtual TFCadMDI* GetActiveDrawing() const = 0;
   virtual std::vector<TFCadMDI*> DrawingWindows() const = 0;
@@ -63,6 +64,11 @@ public:
   virtual TShineSpeedButton* FindModeButton(const std::string& Name) const = 0;
   // Whether the window has a button of that name (for the few callers that may lack one).
   virtual bool HasModeButton(const std::string& Name) const = 0;
+  // The variant button of that name on one of the main window's palettes (the pick
+  // kinds "SB_Select_Any".., the dimension kinds "SB_Sun1".., the measuring kinds
+  // "SB_Measure1"..), never a form's button of the same name lent to the command bars;
+  // never null: a name no palette holds stops the program.
+  virtual TShineSpeedButton* PaletteButton(const std::string& Name) const = 0;
   virtual int SlotOfButton(const QObject* Button) const = 0;
   // Starts the command of ModeButton in the sub-mode Variant (the menu pattern).
   virtual void StartCommandVariant(TShineSpeedButton* ModeButton, std::uint8_t Variant) = 0;
@@ -103,7 +109,8 @@ public:
   virtual void LoadAreaRows(TFCadMDI* /*D*/) {}
   virtual void SetWriteArea(std::int32_t /*Area*/, bool /*Rescale*/) {}
   // The edit menu's item of that name ("PMK_ComCopy", "PMK_ComCut", "PMK_ComDel",
-  // "PMK_ComPaste", "PMK_Sel_Paste"), null for any other.
+  // "PMK_ComPaste", "PMK_Sel_Paste" and the like; the main window stops the program for
+  // a name it has no item of).
   virtual QAction* EditMenuItem(const std::string& /*Name*/) const { return nullptr; }
   // The parts save's export: the save dialog offers the parts file type, and the
   // selected elements of the current drawing are written with the base point
@@ -132,6 +139,9 @@ public:
   QWidget* Pnl_SubCmd = nullptr;
   QWidget* pnl_SubInp = nullptr;
   QWidget* Pnl_SubInp2 = nullptr;
+  // The two holders the point-entry bar moves between: beside the command bar, below it.
+  QWidget* Pnl_SubInp2Up = nullptr;
+  QWidget* Pnl_SubInp2Down = nullptr;
   QWidget* pnl_SubMText = nullptr;
   QToolBar* TB_SubMText = nullptr;
   // The command host's multi-line text box, which a drawing window borrows while a text
@@ -257,6 +267,7 @@ public:
   std::int32_t CurveRecCount = 0;
   std::int32_t CurvePointCount1 = 0, CurvePointCount2 = 0;
   QTableWidget* SG_M = nullptr;     // the measuring list
+  QWidget* TW_MeasureList = nullptr;  // its window
 
   // --- Window and start-up state the drawing windows keep up to date ---
   bool ClosingDrawing = false;

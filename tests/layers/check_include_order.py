@@ -7,6 +7,8 @@ too, and given the build's compile commands, so does a compile of those librarie
 sees the widget headers (a link to Qt's widget library hands them on). Prints each
 offending file and line; exits 1 when there is one. The operation slots are numbered
 in one header alone: a constant of a slot's number declared anywhere else fails too.
+The rooms below the main window reach its controls through the members of its link,
+never by looking them up by name: a MainWidget().findChild(ren) there fails too.
 
 Usage: check_include_order.py SOURCE_ROOT [--qt-widgets DIR] [--compile-commands FILE]
        check_include_order.py --self-test   (checks the checker on a small made-up tree)
@@ -152,6 +154,22 @@ def slot_constants(root):
     return found
 
 
+# The rooms below the main window, and a lookup by name from them up into it.
+BELOW_MAIN = ["app/window", "app/panels", "app/dialogs", "app/commands"]
+UPWARD_LOOKUP = re.compile(r"MainWidget\(\)\s*(?:\.|->)\s*findChild")
+
+
+def upward_lookups(root):
+    """Lookups by name from the rooms below the main window up into it."""
+    found = []
+    for _, path, rel in sources(root, BELOW_MAIN):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                if UPWARD_LOOKUP.search(line):
+                    found.append(f"{rel}:{number}: looks a control of the main window up by name (use its link's members)")
+    return found
+
+
 def violations(root):
     found = []
     for top in sorted(ALLOWED):
@@ -221,9 +239,10 @@ def self_test():
                 failures.append(f"{source} including {header}: expected {'refused' if refused else 'accepted'}, got {found}")
     failures += widget_self_test()
     failures += slot_self_test()
+    failures += upward_self_test()
     for f in failures:
         print(f)
-    total = len(cases) + len(WIDGET_INCLUDE_CASES) + len(WIDGET_COMPILE_CASES) + len(SLOT_CASES)
+    total = len(cases) + len(WIDGET_INCLUDE_CASES) + len(WIDGET_COMPILE_CASES) + len(SLOT_CASES) + len(UPWARD_CASES)
     print(f"{total - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
@@ -262,20 +281,42 @@ SLOT_CASES = {
 }
 
 
-def slot_self_test():
+# (file, its text): refused?
+UPWARD_CASES = {
+    ("app/panels/a.cpp", 'QWidget* w = Host.Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen"));'): True,
+    ("app/commands/text/a.cpp", 'auto* p = Main.MainWidget().findChild<QWidget*>(n);'): True,
+    ("app/commands/a.cpp", 'for (auto* b : Main.MainWidget().findChildren<TShineSpeedButton*>(n)) {}'): True,
+    ("app/window/a.cpp", 'auto* m = Main->MainWidget().findChild<QMenu*>(n);'): True,
+    ("app/dialogs/a.cpp", 'auto* m = Link.MainWidget() . findChild<QMenu*>(n);'): True,
+    ("app/main/a.cpp", 'auto* p = MainWidget().findChild<QWidget*>(n);'): False,
+    ("app/commands/a.cpp", 'QWidget* pen = Main.CB_Pen;\nQMessageBox box(&Main.MainWidget());'): False,
+}
+
+
+def text_cases_self_test(cases, check, first_line):
+    """Each (file, its text) of cases written below first_line and a blank line into a
+    made-up tree: check must refuse it (reporting its line 3) or accept it as marked."""
     import tempfile
 
     failures = []
-    for (source, text), refused in SLOT_CASES.items():
+    for (source, text), refused in cases.items():
         with tempfile.TemporaryDirectory() as root:
             path = os.path.join(root, source)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w", encoding="utf-8") as f:
-                f.write("#include <cstdint>\n\n" + text + "\n")
-            found = slot_constants(root)
+                f.write(first_line + "\n\n" + text + "\n")
+            found = check(root)
             if bool(found) != refused or (found and not found[0].startswith(source + ":3:")):
-                failures.append(f"{source} declaring {text!r}: expected {'refused' if refused else 'accepted'}, got {found}")
+                failures.append(f"{source} with {text!r}: expected {'refused' if refused else 'accepted'}, got {found}")
     return failures
+
+
+def upward_self_test():
+    return text_cases_self_test(UPWARD_CASES, upward_lookups, "#include <QWidget>")
+
+
+def slot_self_test():
+    return text_cases_self_test(SLOT_CASES, slot_constants, "#include <cstdint>")
 
 
 def widget_self_test():
@@ -329,15 +370,15 @@ def main():
             options[name] = args[at + 1]
             del args[at : at + 2]
     root = args[0] if args else "."
-    found = violations(root) + slot_constants(root)
+    found = violations(root) + slot_constants(root) + upward_lookups(root)
     if "--qt-widgets" in options:
         found += widget_includes(root, widget_headers(options["--qt-widgets"]))
     if "--compile-commands" in options:
         found += widget_compiles(options["--compile-commands"])
     for v in found:
         print(v)
-    print(f"{len(found)} include(s) against the order, use(s) of Qt widgets below the components"
-          " or slot number(s) outside the slot header")
+    print(f"{len(found)} include(s) against the order, use(s) of Qt widgets below the components,"
+          " slot number(s) outside the slot header or lookup(s) up into the main window")
     return 1 if found else 0
 
 

@@ -31,10 +31,7 @@ constexpr int DimSlot = OpeSlot::Dimension;
 
 // Every kind button of the main window enabled (the form's lent ones are never disabled).
 void EnableMainSunButtons(TMainLink& Main) {
-  for (int t = 1; t <= 8; ++t)
-    for (TShineSpeedButton* b :
-         Main.MainWidget().findChildren<TShineSpeedButton*>(QString::fromStdString("SB_Sun" + std::to_string(t))))
-      b->setEnabled(true);
+  for (int t = 1; t <= 8; ++t) Main.PaletteButton("SB_Sun" + std::to_string(t))->setEnabled(true);
 }
 
 std::uint8_t StartSubMode(TMainLink& Main) {
@@ -96,7 +93,7 @@ void QoiSun3PInit(TFCadSub& H) {
   CurSunpoDTL.FMoji = DimKeep().CadSunpoFMoji[std::size_t(n)];
   CurSunpoDTL.RMoji = DimKeep().CadSunpoRMoji[std::size_t(n)];
   EnableMainSunButtons(Main);
-  if (TShineSpeedButton* b = MainSunButton(Main, n, H.SubPanel(15))) b->setEnabled(false);
+  if (TShineSpeedButton* b = MainSunButton(Main, n)) b->setEnabled(false);
 
   Main.FixedValueOn = false;
   Main.InputConstraints.FixedDistanceOn = Main.InputConstraints.FixedAngleOn = false;

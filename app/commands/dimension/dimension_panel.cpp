@@ -47,12 +47,8 @@ constexpr std::uint8_t FirstDimSubMode = 24, LastDimSubMode = 31;
 
 }  // namespace
 
-TShineSpeedButton* MainSunButton(TMainLink& Main, int Tag, const TFCadSubPanel* Form) {
-  const QString name = QString::fromStdString("SB_Sun" + std::to_string(Tag));
-  const QWidget* own = Form ? Form->Find("SB_Sun" + std::to_string(Tag)) : nullptr;
-  for (TShineSpeedButton* b : Main.MainWidget().findChildren<TShineSpeedButton*>(name))
-    if (b != own) return b;
-  return nullptr;
+TShineSpeedButton* MainSunButton(TMainLink& Main, int Tag) {
+  return Main.PaletteButton("SB_Sun" + std::to_string(Tag));
 }
 
 bool DimSwitchKeepsStep(std::uint8_t From, std::uint8_t To) {
@@ -121,12 +117,12 @@ void TFCadSubS15::SB_Sun1Click(int Tag, TShineSpeedButton& Button) {
   if (IsNoDrawing()) return;
   TMainLink& m = Host.Main;
   for (int t = 1; t <= 8; ++t)
-    if (TShineSpeedButton* b = MainSunButton(m, t, this)) b->setEnabled(true);
+    if (TShineSpeedButton* b = MainSunButton(m, t)) b->setEnabled(true);
   if (!Button.Down() || Tag < 1 || Tag > 8) return;
   TFCadMDI& d = *CachedDrawing;
   const std::uint8_t sub = std::uint8_t(23 + Tag);
   SetWidgetCursor(d.DrawArea, Tag <= 2 ? FirstPointCursor : PickCursor);
-  if (TShineSpeedButton* b = MainSunButton(m, Tag, this)) b->setEnabled(false);
+  if (TShineSpeedButton* b = MainSunButton(m, Tag)) b->setEnabled(false);
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
   if (!DimSwitchKeepsStep(m.SubMode, sub))

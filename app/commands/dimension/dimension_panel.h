@@ -10,11 +10,11 @@
 class TMainLink;
 class TShineSpeedButton;
 
-// The main window's kind button of Tag (1..8). The form's own kind buttons carry the
-// same names and, lent to the command bar, sit in the main window too: they are passed
-// over (Form may be null), so that disabling the running kind's main button never
-// disables the form's, whose click restarts that kind.
-TShineSpeedButton* MainSunButton(TMainLink& Main, int Tag, const TFCadSubPanel* Form);
+// The main window's kind button of Tag (1..8), on its dimension palette. The form's own
+// kind buttons carry the same names and, lent to the command bar, sit in the main window
+// too: disabling the running kind's palette button never disables the form's, whose
+// click restarts that kind.
+TShineSpeedButton* MainSunButton(TMainLink& Main, int Tag);
 
 class TFCadSubS15 : public TFCadSubPanel {
 public:

@@ -160,5 +160,5 @@ void TFCadSub::ShowMeasureResult() {
 }
 
 void TFCadSub::ShowMeasureList(bool Visible) {
-  if (QWidget* w = Main.MainWidget().findChild<QWidget*>(QStringLiteral("TW_MeasureList"))) w->setVisible(Visible);
+  if (QWidget* w = Main.TW_MeasureList) w->setVisible(Visible);
 }

@@ -15,6 +15,7 @@
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/rect/polygon_geometry.h"
 #include "app/panels/panel_values.h"
+#include "app/panels/size_panel.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
@@ -339,7 +340,8 @@ void TRectCommand::RectangleInput(const TCommandSnap& Snap) {
       Host.Step = RectStep::FirstPoint;
       Host.ShowPrompt();
     } else if (Host.Step == RectStep::FirstPoint && fixed) {
-      if (auto* menu = Host.Main.MainWidget().findChild<QMenu*>(QStringLiteral("PM_RectKiten"))) menu->popup(QCursor::pos());
+      if (auto* size = dynamic_cast<TFCadSubS07*>(Host.SubPanel(7)); size && size->PM_RectKiten)
+        size->PM_RectKiten->popup(QCursor::pos());
     }
     return;
   }

@@ -24,6 +24,8 @@
 #include "model/environment/message_box.h"
 #include "platform/codepage.h"
 #include "platform/cursors.h"
+#include "platform/named_child.h"
+#include "platform/program_check.h"
 
 namespace {
 constexpr int FrameMargin = 45;
@@ -47,16 +49,11 @@ QAction* MenuItem(QMenu* Menu, const char* Name) {
   if (!Menu) return nullptr;
   for (QAction* a : Menu->actions())
     if (a->objectName() == QLatin1String(Name)) return a;
-  return nullptr;
+  ProgramCheckFailed("no menu item \"" + std::string(Name) + "\" on " + ObjectLabel(*Menu));
 }
 
 // The main window's pick-mode buttons (those of the selection palette), never the host's.
-TShineSpeedButton* MainPickButton(const TFCadSub& Host, int Mode) {
-  for (TShineSpeedButton* b :
-       Host.Main.MainWidget().findChildren<TShineSpeedButton*>(QString::fromLatin1(PickButtons[Mode])))
-    if (b != Host.PanelControl(0, PickButtons[Mode])) return b;
-  return nullptr;
-}
+TShineSpeedButton* MainPickButton(const TFCadSub& Host, int Mode) { return Host.Main.PaletteButton(PickButtons[Mode]); }
 
 void EnableMainPickButtons(const TFCadSub& Host) {
   for (int n = 1; n <= 4; ++n)

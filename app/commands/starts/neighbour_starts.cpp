@@ -32,8 +32,7 @@ void SetDownOn(TFCadSubPanel* Panel, const char* Name, bool Down) {
 // The main window's own measuring button (its measuring palette's), never the panel
 // button of the same name that the measuring panel lends to the command bars.
 TShineSpeedButton* MainMeasureButton(TMainLink& Main, const char* Name) {
-  QWidget* palette = Main.MainWidget().findChild<QWidget*>(QStringLiteral("FCad_DDForm5"));
-  return palette ? NamedChild<TShineSpeedButton>(*palette, Name) : nullptr;
+  return Main.PaletteButton(Name);
 }
 
 void ClearInputSwitches(TMainLink& Main) {

@@ -113,7 +113,7 @@ void TFCadSub::QoiTextInit() {
   CursorShape = TXorShape();
   HideCommandPanels();
   if (TQopeItem* item = Item(OpeSlot::MultiText)) ShowCommandPanels(*item);
-  if (auto* pen = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(Main.TextType == 0);
+  if (QWidget* pen = Main.CB_Pen) pen->setEnabled(Main.TextType == 0);
   ShowPrompt();
   if (d.DrawArea) d.DrawArea->setFocus(Qt::OtherFocusReason);
 }
@@ -422,7 +422,7 @@ void TFCadSub::OpenTextForEdit(std::int32_t Index) {
         base, QPoint(d.DrawArea->WorldToLocalX(TextCmd.BoxX), d.DrawArea->WorldToLocalY(TextCmd.BoxY)));
     box->SetPosition(at.x(), at.y());
   }
-  if (auto* pen = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(r.TextIniID == 0);
+  if (QWidget* pen = Main.CB_Pen) pen->setEnabled(r.TextIniID == 0);
   box->setEnabled(true);
   box->show();
   box->raise();

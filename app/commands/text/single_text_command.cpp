@@ -197,7 +197,7 @@ void TFCadSub::FocusEntryForNextText() {
 
 void TFCadSub::QoiText3Final() {
   if (NoActiveDrawing()) return;
-  if (auto* pen = Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen"))) pen->setEnabled(true);
+  if (QWidget* pen = Main.CB_Pen) pen->setEnabled(true);
   if (QWidget* box = PanelControl(0, "CB_MTextBox"); box && box->isVisible()) CommitTextBox();
   CurrentDrawing->SetXorPreview(1, XorMode::Hide);
   PreviewText.clear();

@@ -285,7 +285,7 @@ void TFCadSubS08::SI_Text_CB_TextTypeChange() {
     // Every character of the open box takes the type's face and sizes.
     if (TSRichEdit* box = BoxOf(Host); box && box->isVisible() && !box->GetText().empty())
       box->ApplyCellInfo(box->GetCurCellInfo());
-    if (QWidget* pen = Host.Main.MainWidget().findChild<QWidget*>(QStringLiteral("CB_Pen")))
+    if (QWidget* pen = Host.Main.CB_Pen)
       pen->setEnabled(Host.Main.TextType == 0);
   }
 }

@@ -121,6 +121,12 @@ TEST_F(PanelNamesTest, ANameNoFormCreatedStopsTheProgramNamingFormAndControl) {
   EXPECT_NE(Main->FindModeButton("SB_Mode01"), nullptr);
   EXPECT_FALSE(Main->HasModeButton("SB_Mode12"));
   EXPECT_DEATH(Main->FindModeButton("SB_Mode12"), "SB_Mode12.*FCadMain");
+  // What the rooms below the main window reach through its link is as loud.
+  EXPECT_NE(Main->PaletteButton("SB_Sun8"), nullptr);
+  EXPECT_NE(Main->PaletteButton("SB_Sun8"), Main->FindModeButton("SB_Mode11"));
+  EXPECT_DEATH(Main->PaletteButton("SB_Sun9"), "SB_Sun9");
+  EXPECT_DEATH(Main->EditMenuItem("PMK_ComNoSuch"), "PMK_ComNoSuch");
+  EXPECT_DEATH(Sub->Control("SI_NoSuch"), "SI_NoSuch.*command host");
 }
 
 }  // namespace

@@ -170,8 +170,8 @@ TEST_F(DimensionCommandTest, AlignedDimensionThroughTheMainWindowAddsOneGroupAnd
   StartDim(24);
   EXPECT_TRUE(StatusShows(0, "長さ寸法入力"));
   EXPECT_TRUE(StatusShows(1, "寸法記入始点をマウスで指示してください"));
-  EXPECT_FALSE(MainSunButton(*Main, 1, Form())->isEnabled());
-  EXPECT_TRUE(MainSunButton(*Main, 2, Form())->isEnabled());
+  EXPECT_FALSE(MainSunButton(*Main, 1)->isEnabled());
+  EXPECT_TRUE(MainSunButton(*Main, 2)->isEnabled());
   const std::int32_t undoBefore = UndoSteps();
 
   MouseClickAt(PixelOf(0, 0, 2, 2));
@@ -298,7 +298,7 @@ TEST_F(DimensionCommandTest, KindSwitchesKeepOrRestartTheStep) {
   EXPECT_EQ(Main->SubMode, 25);
   EXPECT_EQ(Sub->Step, 2) << "平行 to 長さ keeps the pending points";
   // The main window's button of the running kind is disabled, the form's stays usable.
-  TShineSpeedButton* mainSun2 = MainSunButton(*Main, 2, Form());
+  TShineSpeedButton* mainSun2 = MainSunButton(*Main, 2);
   ASSERT_NE(mainSun2, nullptr);
   EXPECT_NE(mainSun2, FormButton(2));
   EXPECT_FALSE(mainSun2->isEnabled());
