@@ -53,7 +53,6 @@
 #include "app/main/program_entry.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_painter.h"
-#include "app/window/render/paint_bands.h"
 #include "app/window/render/render_shared.h"
 #include "bench_application.h"
 #include "bench_clock.h"
@@ -663,16 +662,23 @@ struct TBareShapes {
 };
 
 // A full repaint of the dense mix at zoom-all beside the bare painter of its shapes, on
-// the wall clock: the repaint shares its bands out between threads (the "threads"
-// counter; KIVADO_PAINT_THREADS sets it), the bare painter runs on one. Beside them
-// the repaint's processor time on all threads (_cpu_ms), the work it costs the machine.
+// the wall clock, in rounds: the repaint on one thread (_ms), the same repaint shared
+// out in bands between threads (_banded_ms; KIVADO_PAINT_THREADS threads, four without
+// it; the drawing of 10,000 elements is below the size that is shared out), the bare
+// painter on one thread. Beside them the banded repaint's processor time on all threads
+// (_banded_cpu_ms). Ratios are to the bare painter in the same round.
 void BM_ProgramDenseRepaint(benchmark::State& State) {
   KeepFreedMemory();
+  const char* asked = std::getenv("KIVADO_PAINT_THREADS");
+  const int threads = asked && std::atoi(asked) > 0 ? std::min(4, std::atoi(asked)) : 4;
   std::map<int, std::unique_ptr<TBareShapes>> bare;
-  std::vector<std::vector<double>> prog(DenseSizes.size()), lib(DenseSizes.size()), cpu(DenseSizes.size());
+  const std::size_t n = DenseSizes.size();
+  std::vector<std::vector<double>> one(n), banded(n), lib(n), cpu(n);
+  TRenderShared& shared = RenderShared();
+  const std::int32_t keptThreads = shared.PaintThreads;
   for (auto _ : State) {
     for (int r = -1; r < 7; ++r)
-      for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
+      for (std::size_t i = 0; i < n; ++i) {
         TFCadMDI* w = OpenDense(DenseSizes[i]);
         if (w == nullptr) {
           State.SkipWithError("the dense drawing did not open");
@@ -680,27 +686,37 @@ void BM_ProgramDenseRepaint(benchmark::State& State) {
         }
         std::unique_ptr<TBareShapes>& shapes = bare[DenseSizes[i]];
         if (!shapes) shapes = std::make_unique<TBareShapes>(*w);
-        const double c0 = CpuSeconds(), t0 = WallSeconds();
+        shared.PaintThreads = 1;
+        const double t0 = WallSeconds();
         w->DrawArea->Repaint();
-        const double t1 = WallSeconds(), c1 = CpuSeconds();
+        const double t1 = WallSeconds();
+        shared.PaintThreads = threads;
+        const double c1 = CpuSeconds();
+        w->DrawArea->Repaint();
+        const double t2 = WallSeconds(), c2 = CpuSeconds();
+        shared.PaintThreads = keptThreads;
         shapes->Paint();
-        const double t2 = WallSeconds();
+        const double t3 = WallSeconds();
         if (r < 0) continue;
-        prog[i].push_back(t1 - t0);
-        lib[i].push_back(t2 - t1);
-        cpu[i].push_back(c1 - c0);
+        one[i].push_back(t1 - t0);
+        banded[i].push_back(t2 - t1);
+        cpu[i].push_back(c2 - c1);
+        lib[i].push_back(t3 - t2);
       }
   }
-  for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
-    const std::string n = SizeName(DenseSizes[i]);
-    State.counters[n + "_ms"] = MedianOf(prog[i]) * 1e3;
-    State.counters[n + "_cpu_ms"] = MedianOf(cpu[i]) * 1e3;
-    State.counters[n + "_bare_ms"] = MedianOf(lib[i]) * 1e3;
-    State.counters[n + "_ratio" + (i + 1 == DenseSizes.size() ? "(<=0.4)" : "")] = MedianRoundRatio(prog[i], lib[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string s = SizeName(DenseSizes[i]);
+    const std::string bound = i + 1 == n ? "(<=0.4)" : "";
+    State.counters[s + "_ms"] = MedianOf(one[i]) * 1e3;
+    State.counters[s + "_banded_ms"] = MedianOf(banded[i]) * 1e3;
+    State.counters[s + "_banded_cpu_ms"] = MedianOf(cpu[i]) * 1e3;
+    State.counters[s + "_bare_ms"] = MedianOf(lib[i]) * 1e3;
+    State.counters[s + "_ratio" + bound] = MedianRoundRatio(one[i], lib[i]);
+    State.counters[s + "_banded_ratio" + bound] = MedianRoundRatio(banded[i], lib[i]);
   }
-  State.counters["growth_100k/10k"] = MedianOf(prog[1]) / std::max(1e-9, MedianOf(prog[0]));
+  State.counters["growth_100k/10k"] = MedianOf(one[1]) / std::max(1e-9, MedianOf(one[0]));
   State.counters["bare_growth_100k/10k"] = MedianOf(lib[1]) / std::max(1e-9, MedianOf(lib[0]));
-  State.counters["threads"] = PaintThreadCount();
+  State.counters["threads"] = threads;
 }
 BENCHMARK(BM_ProgramDenseRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
 

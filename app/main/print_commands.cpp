@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QtPrintSupport/QPrinter>
 #include <QTimer>
 #include <QToolBar>
