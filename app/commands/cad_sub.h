@@ -256,7 +256,6 @@ public:
   void QoiTextFinal();
   void QoiText2Final();
   void Qoi2LineFinal();
-  void QoiCenterLineFinal();
   void QoiGetInfoFinal();
   void QoiTrimStretchFinal();
   void QoiCircleFinal();
@@ -559,11 +558,6 @@ public:
   std::array<std::uint32_t, 3> RunFirstHandles{};
   TPoint2D RunStart{};
   bool RunFirstIntact() const;
-
-  // --- The centre line command ---
-  void QoiCenterLineInit();
-  void QoiCenterLineInput();
-  std::uint8_t CentreAreaA = 0, CentreAreaB = 0;  // the drawing areas of lines A and B
 
   // --- The drawing-area commands ---
   std::int32_t AreaIndex = 0;   // the area the resize or move command holds; 0 none

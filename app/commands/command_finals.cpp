@@ -121,17 +121,6 @@ void TFCadSub::Qoi2LineFinal() {
   ResetCommandState();
 }
 
-void TFCadSub::QoiCenterLineFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  ClearCommandAngle(Main);
-  CurrentDrawing->PickedSegments.clear();
-  FocusDummy();
-  Return(*this, 1, {"GE_Pnl_Dist"});
-  Return(*this, 3, {"Ge_Pnl_End"});
-  ResetCommandState();
-}
-
 void TFCadSub::QoiGetInfoFinal() {
   if (NoActiveDrawing()) return;
   HidePreview(*CurrentDrawing);
@@ -206,7 +195,6 @@ void TFCadSub::BindFinals() {
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
       {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
       {OpeSlot::DoubleLine, &TFCadSub::Qoi2LineFinal},
-      {OpeSlot::CentreLine, &TFCadSub::QoiCenterLineFinal},
       {OpeSlot::Info, &TFCadSub::QoiGetInfoFinal},
       {OpeSlot::Trim, &TFCadSub::QoiTrimStretchFinal},
       {OpeSlot::Circle, &TFCadSub::QoiCircleFinal},

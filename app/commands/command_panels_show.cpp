@@ -222,7 +222,7 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
 }
 
 void TFCadSub::ShowOtherPanels(int Tag) {
-  const TPanelView host(*this, 0), s01(*this, 1), s02(*this, 2), s03(*this, 3), s04(*this, 4),
+  const TPanelView host(*this, 0), s01(*this, 1), s02(*this, 2), s04(*this, 4),
       s09(*this, 9), s10(*this, 10), s12(*this, 12), s13(*this, 13), s14(*this, 14), s15(*this, 15), s16(*this, 16),
       s17(*this, 17), s18(*this, 18);
   switch (Tag) {
@@ -251,11 +251,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       s12.Show({"SI_Line2_BV_1", "SI_Line2_BV_2", "SI_Line2_LB_1", "SI_Line2_LB_2", "SI_Line2_LB_3", "SI_Line2_LB_4",
                 "SI_Line2_CHB_1", "SI_Line2_SBLink", "SI_EB_Haba", "SB_PMH_Haba", "SI_EB_Offs", "SB_PMH_Offs"});
       if (CB_LStyleCL) CB_LStyleCL->show();
-      break;
-    case 31:
-      s01.Show({"GE_Pnl_Dist"});
-      s03.Show({"Ge_Pnl_End"});
-      RerunSwitch(s01["SI_Line_SW_Dist"]);
       break;
     case 40:
       host.Show({"SC_Offs_SG_Mode"});

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 884
+CAD_SUB_MAX_LINES = 878
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -78,7 +78,6 @@ STEPS_NOT_YET_NAMED = {
 
 # Files of a family that still include another family's header.
 INCLUDES_NOT_YET_MOVED = {
-    "app/commands/centre_line/centre_line_command.cpp",
     "app/commands/double_line/double_line_command.cpp",
     "app/commands/paste/paste_command.cpp",
     "app/commands/select/select_drag.cpp",
@@ -89,7 +88,6 @@ INCLUDES_NOT_YET_MOVED = {
 # Files of a family that still copy the common start (the command panels hidden and shown).
 START_NOT_YET_COMMON = {
     "app/commands/area/area_commands.cpp",
-    "app/commands/centre_line/centre_line_command.cpp",
     "app/commands/circle/circle_command.cpp",
     "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
