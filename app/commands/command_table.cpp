@@ -3,6 +3,7 @@
 #include "app/commands/corner/corner_command.h"
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/centre_line/centre_line_command.h"
+#include "app/commands/double_line/double_line_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
 
@@ -20,6 +21,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},
+      {"double_line", &Make<TDoubleLineCommand>, &DoubleLinePrompts},
   };
   return table;
 }

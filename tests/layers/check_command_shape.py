@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 878
+CAD_SUB_MAX_LINES = 860
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -35,7 +35,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/dimension/dimension_steps.cpp",
     "app/commands/division/division_command.cpp",
-    "app/commands/double_line/double_line_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/esc_routing.cpp",
     "app/commands/line/line_command.cpp",
@@ -78,7 +77,6 @@ STEPS_NOT_YET_NAMED = {
 
 # Files of a family that still include another family's header.
 INCLUDES_NOT_YET_MOVED = {
-    "app/commands/double_line/double_line_command.cpp",
     "app/commands/paste/paste_command.cpp",
     "app/commands/select/select_drag.cpp",
     "app/commands/stretch/stretch_command.cpp",
@@ -92,7 +90,6 @@ START_NOT_YET_COMMON = {
     "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/division/division_command.cpp",
-    "app/commands/double_line/double_line_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/hatch/hatch_command.cpp",
     "app/commands/line/line_command.cpp",
