@@ -258,7 +258,6 @@ public:
   void QoiText2Final();
   void QoiGetInfoFinal();
   void QoiTrimStretchFinal();
-  void QoiCircleFinal();
   void QoiDoubleTrackFinal();
   void QoiSun3PFinal();
   void QoiChangeFinal();
@@ -431,15 +430,13 @@ public:
   // Unset, the area-add rectangle adds nothing (the undo generation is still recorded).
   std::function<void(const TPoint2D&, const TPoint2D&)> AddAreaHook;
 
-  // --- The circle, ellipse and arc command ---
-  void QoiCircleInit();
-  void QoiCircleInput();
-  void SC_Arc_RB_1Click();
+  // --- The circle command's entries for others (circle/): the arc form's grid, the
+  // numeric entry's typed centre, the candidates of the tangent sub-mode (the benchmark's
+  // and tests' hook) ---
   void ArcRowChosen(int Row) override;
-  double ArcRadius = 0.0;          // the radius fixed at the second click (sheet units)
-  std::uint8_t CircleSubMode = 5;  // the last circle sub-mode, kept between starts
-  // The hooks of the benchmark and tests: the candidates of the tangent sub-mode.
-  const TTangentCandidates& TangentCandidatesShown() const { return *TangentFound; }
+  bool FixedRadiusOn(double& R) const;
+  void CirclePointInput(const TCommandSnap& Snap);
+  const TTangentCandidates& TangentCandidatesShown() const;
 
   // --- The line command ---
   void QoiLineInit();
@@ -833,18 +830,9 @@ private:
   int SlotHiddenFor = -1;
   std::uint32_t PanelGeneration = 0, SlotHiddenGeneration = 0;
   void ShowLinePanels();
-  void ShowCirclePanels();
   void ShowTextPanels(int Tag);
   void ShowSelectionPanels(int Tag);
   void ShowOtherPanels(int Tag);
-  // The circle command's step machines and commit.
-  void CirclePointInput(const TCommandSnap& Snap);
-  void CircleTangentInput(const TCommandSnap& Snap);
-  void CircleTangentCommit(const TCommandSnap& Snap, bool FixedRadius);
-  void CommitCircles(const TPoint2D& Centre, double Radius, double Start, double End, double Slant, double Ratio,
-                     bool Reversed, bool Symbols, bool FullCircle);
-  bool FixedRadiusOn(double& R) const;
-  std::unique_ptr<TTangentCandidates> TangentFound;
 
   void BuildItems();
   void BuildCommandFamilies();

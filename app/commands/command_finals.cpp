@@ -19,11 +19,6 @@
 namespace {
 using TNames = std::vector<std::string>;
 const TNames Zz = {"GE_pnl_Zz1", "GE_pnl_Zz2"};
-const TNames ArcControls = {"SC_Arc_BV_1", "SG_ArcCom",   "SI_Arc_LB_1",      "SI_Arc_LB_2",      "SI_Arc_LB_3",
-                            "SI_Arc_LB_4", "SI_Arc_LB_5", "SI_Arc_LB_6",      "SI_Arc_LB_7",      "SI_Arc_LB_8",
-                            "SI_Arc_BV_1", "SI_Arc_BV_2", "SI_Arc_BV_3",      "SI_Arc_BV_4",      "SI_Arc_SW_R",
-                            "SI_Arc_EB_R", "SI_Arc_CB_RAngle", "SI_Arc_CB_RRatio", "SB_PMH_RotKkd", "SB_PMH_R",
-                            "SI_Arc_EB_AnyR", "SI_Arc_SB_RKiten"};
 const TNames DimControls = {"GE_Pnl_Sun", "CHB_Sun_Dlg", "SB_SunStyle", "GE_Pnl_SunDist", "CHB_SunZero"};
 
 void HidePreview(TFCadMDI& Drawing) { Drawing.SetXorPreview(1, 0); }
@@ -114,19 +109,6 @@ void TFCadSub::QoiTrimStretchFinal() {
   ResetCommandState();
 }
 
-void TFCadSub::QoiCircleFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  ArcSlant = 0.0;
-  ArcRatio = 1.0;
-  FocusDummy();
-  Return(*this, 3, {"Ge_Pnl_End"});
-  Return(*this, 4, Zz);
-  Return(*this, 11, ArcControls);
-  DetachFillPanel();
-  ResetCommandState();
-}
-
 void TFCadSub::QoiDoubleTrackFinal() {
   if (NoActiveDrawing()) return;
   HidePreview(*CurrentDrawing);
@@ -175,7 +157,6 @@ void TFCadSub::BindFinals() {
       {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
       {OpeSlot::Info, &TFCadSub::QoiGetInfoFinal},
       {OpeSlot::Trim, &TFCadSub::QoiTrimStretchFinal},
-      {OpeSlot::Circle, &TFCadSub::QoiCircleFinal},
       {OpeSlot::Offset, &TFCadSub::QoiDoubleTrackFinal},
       {OpeSlot::Dimension, &TFCadSub::QoiSun3PFinal},
       {OpeSlot::Change, &TFCadSub::QoiChangeFinal},

@@ -68,7 +68,6 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     if ((family = c->ShowPanels(n, PendingBarWidth))) break;
   if (!family) switch (n) {
     case 1: ShowLinePanels(); break;
-    case 3: ShowCirclePanels(); break;
     case 5: case 7: case 10: ShowTextPanels(n); break;
     case 20: case 21: case 22: case 23: case 98: case 99: case 101: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
@@ -115,19 +114,6 @@ void TFCadSub::ShowLinePanels() {
   RerunSwitch(s02["GE_SW_SnapAng"]);
   s17.Enable({"SC_Line_SB_Ok"}, false);
   if (QWidget* end = s03["Ge_Pnl_End"]) end->move(480, end->y());
-}
-
-void TFCadSub::ShowCirclePanels() {
-  const TPanelView s03(*this, 3), s04(*this, 4), s11(*this, 11);
-  if (ArcRow != 0 && ArcRow != 5) s03.Show({"Ge_Pnl_End"});
-  if (ArcRow == 0) ShowFillControls();
-  s04.Show({"GE_pnl_Zz1"});
-  SetControlText(s04["LB_Zz1"], "中心");
-  PendingBarWidth = 730;
-  s11.Show({"SG_ArcCom", "SC_Arc_BV_1", "SI_Arc_LB_1", "SI_Arc_LB_2", "SI_Arc_LB_3", "SI_Arc_LB_4", "SI_Arc_LB_5",
-            "SI_Arc_LB_6", "SI_Arc_LB_7", "SI_Arc_LB_8", "SI_Arc_BV_1", "SI_Arc_BV_2", "SI_Arc_BV_3", "SI_Arc_BV_4",
-            "SI_Arc_SW_R", "SI_Arc_EB_R", "SI_Arc_CB_RAngle", "SI_Arc_CB_RRatio", "SB_PMH_RotKkd", "SB_PMH_R",
-            "SI_Arc_EB_AnyR", "SI_Arc_SB_RKiten"});
 }
 
 void TFCadSub::ShowTextPanels(int Tag) {

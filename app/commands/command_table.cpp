@@ -3,6 +3,7 @@
 #include "app/commands/corner/corner_command.h"
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/centre_line/centre_line_command.h"
+#include "app/commands/circle/circle_command.h"
 #include "app/commands/double_line/double_line_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
@@ -22,6 +23,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},
       {"double_line", &Make<TDoubleLineCommand>, &DoubleLinePrompts},
+      {"circle", &Make<TCircleCommand>, &CirclePrompts},
   };
   return table;
 }
