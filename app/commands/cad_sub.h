@@ -100,6 +100,7 @@ public:
   QPointer<QTableWidget> SC_Offs_SG_Mode;  // the offset command's move or copy
   QPointer<QTableWidget> SG_Ts;            // the trim command's two kinds
   QPointer<QWidget> SubCmd_Arc;            // the host's own panel that takes SC_Offs_SG_Mode back
+  QPointer<QWidget> CB_LStyleCL;           // the main window's centre-line style
   QPointer<QWidget> CB_TextBox;
   QPointer<TRxSwitch> SI_Select2_SW_Pos;  // typed position on or off, in GE_Pnl_PosXY
   bool MTextBoxHasText = false;            // the multi-line text box holds text
@@ -254,11 +255,8 @@ public:
   void QoiLineCutFinal();
   void QoiTextFinal();
   void QoiText2Final();
-  void Qoi2LineFinal();
-  void QoiCenterLineFinal();
   void QoiGetInfoFinal();
   void QoiTrimStretchFinal();
-  void QoiCircleFinal();
   void QoiDoubleTrackFinal();
   void QoiSun3PFinal();
   void QoiChangeFinal();
@@ -431,15 +429,13 @@ public:
   // Unset, the area-add rectangle adds nothing (the undo generation is still recorded).
   std::function<void(const TPoint2D&, const TPoint2D&)> AddAreaHook;
 
-  // --- The circle, ellipse and arc command ---
-  void QoiCircleInit();
-  void QoiCircleInput();
-  void SC_Arc_RB_1Click();
+  // --- The circle command's entries for others (circle/): the arc form's grid, the
+  // numeric entry's typed centre, the candidates of the tangent sub-mode (the benchmark's
+  // and tests' hook) ---
   void ArcRowChosen(int Row) override;
-  double ArcRadius = 0.0;          // the radius fixed at the second click (sheet units)
-  std::uint8_t CircleSubMode = 5;  // the last circle sub-mode, kept between starts
-  // The hooks of the benchmark and tests: the candidates of the tangent sub-mode.
-  const TTangentCandidates& TangentCandidatesShown() const { return *TangentFound; }
+  bool FixedRadiusOn(double& R) const;
+  void CirclePointInput(const TCommandSnap& Snap);
+  const TTangentCandidates& TangentCandidatesShown() const;
 
   // --- The line command ---
   void QoiLineInit();
@@ -539,30 +535,8 @@ public:
   // "重複線処理実行": the duplicates among the selected elements removed.
   void SI_Select_SB_OverlapClick();
 
-  // --- The double line command ---
-  void Qoi2LineInit();
-  void Qoi2LineInput();
-  // The segment BasePoint-EndPoint stored as core and side lines and, in a continuous
-  // run, joined to the previous segment; one undo generation.
+  // --- The double line command's entry for the numeric point entry (double_line/) ---
   void CommitDoubleLineSegment();
-  // The records of the run's last segment (core, side 1, side 2; 0 for none), their
-  // entity ids, and the element count after it: a run goes on only on the drawing it
-  // left.
-  std::array<std::int32_t, 3> ChainRecs{};
-  std::array<std::uint32_t, 3> ChainHandles{};
-  std::int32_t ChainCount = 0;
-  bool ChainIntact() const;
-  // The run's first segment (its records, their ids and its start point): a run that
-  // comes back to its start joins its closing corner to it.
-  std::array<std::int32_t, 3> RunFirstRecs{};
-  std::array<std::uint32_t, 3> RunFirstHandles{};
-  TPoint2D RunStart{};
-  bool RunFirstIntact() const;
-
-  // --- The centre line command ---
-  void QoiCenterLineInit();
-  void QoiCenterLineInput();
-  std::uint8_t CentreAreaA = 0, CentreAreaB = 0;  // the drawing areas of lines A and B
 
   // --- The drawing-area commands ---
   std::int32_t AreaIndex = 0;   // the area the resize or move command holds; 0 none
@@ -849,25 +823,15 @@ private:
   // The host's controls by name, wherever they are (many live in the main window's bars).
   std::map<std::string, QPointer<QWidget>, std::less<>> HostIndex;
   std::map<int, QPointer<TShineSpeedButton>> TagButtons;  // mode buttons by the Tag they show
-  QPointer<QWidget> CB_LStyleCL;                         // the main window's centre-line style
   int PendingBarWidth = 0;
   // The option-form controls the last hiding hid, kept while the same forms exist.
   std::vector<QPointer<QWidget>> SlotHidden;
   int SlotHiddenFor = -1;
   std::uint32_t PanelGeneration = 0, SlotHiddenGeneration = 0;
   void ShowLinePanels();
-  void ShowCirclePanels();
   void ShowTextPanels(int Tag);
   void ShowSelectionPanels(int Tag);
   void ShowOtherPanels(int Tag);
-  // The circle command's step machines and commit.
-  void CirclePointInput(const TCommandSnap& Snap);
-  void CircleTangentInput(const TCommandSnap& Snap);
-  void CircleTangentCommit(const TCommandSnap& Snap, bool FixedRadius);
-  void CommitCircles(const TPoint2D& Centre, double Radius, double Start, double End, double Slant, double Ratio,
-                     bool Reversed, bool Symbols, bool FullCircle);
-  bool FixedRadiusOn(double& R) const;
-  std::unique_ptr<TTangentCandidates> TangentFound;
 
   void BuildItems();
   void BuildCommandFamilies();

@@ -19,15 +19,6 @@
 namespace {
 using TNames = std::vector<std::string>;
 const TNames Zz = {"GE_pnl_Zz1", "GE_pnl_Zz2"};
-const TNames Line2Controls = {"SI_Line2_BV_1", "SI_Line2_BV_2", "SI_Line2_LB_1", "SI_Line2_LB_2",
-                              "SI_Line2_LB_3", "SI_Line2_LB_4", "SI_Line2_CHB_1", "SI_Line2_SBLink",
-                              "SI_EB_Haba",    "SB_PMH_Haba",   "SI_EB_Offs",     "SB_PMH_Offs"};
-const TNames LineInput = {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"};
-const TNames ArcControls = {"SC_Arc_BV_1", "SG_ArcCom",   "SI_Arc_LB_1",      "SI_Arc_LB_2",      "SI_Arc_LB_3",
-                            "SI_Arc_LB_4", "SI_Arc_LB_5", "SI_Arc_LB_6",      "SI_Arc_LB_7",      "SI_Arc_LB_8",
-                            "SI_Arc_BV_1", "SI_Arc_BV_2", "SI_Arc_BV_3",      "SI_Arc_BV_4",      "SI_Arc_SW_R",
-                            "SI_Arc_EB_R", "SI_Arc_CB_RAngle", "SI_Arc_CB_RRatio", "SB_PMH_RotKkd", "SB_PMH_R",
-                            "SI_Arc_EB_AnyR", "SI_Arc_SB_RKiten"};
 const TNames DimControls = {"GE_Pnl_Sun", "CHB_Sun_Dlg", "SB_SunStyle", "GE_Pnl_SunDist", "CHB_SunZero"};
 
 void HidePreview(TFCadMDI& Drawing) { Drawing.SetXorPreview(1, 0); }
@@ -104,34 +95,6 @@ void TFCadSub::ReturnControls(int N, const std::vector<std::string>& Names) {
   FreeSubPanel(N);
 }
 
-void TFCadSub::Qoi2LineFinal() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  HidePreview(d);
-  ClearCommandAngle(Main);
-  ChainStarted = false;
-  d.PickedSegments.clear();
-  FocusDummy();
-  Return(*this, 1, {"GE_Pnl_Dist"});
-  Return(*this, 2, {"GE_Pnl_Angle"});
-  Return(*this, 4, Zz);
-  Return(*this, 12, Line2Controls);
-  GiveBack(17, LineInput);  // the line-input form is kept for the next start
-  DetachMeasurePanel();
-  ResetCommandState();
-}
-
-void TFCadSub::QoiCenterLineFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  ClearCommandAngle(Main);
-  CurrentDrawing->PickedSegments.clear();
-  FocusDummy();
-  Return(*this, 1, {"GE_Pnl_Dist"});
-  Return(*this, 3, {"Ge_Pnl_End"});
-  ResetCommandState();
-}
-
 void TFCadSub::QoiGetInfoFinal() {
   if (NoActiveDrawing()) return;
   HidePreview(*CurrentDrawing);
@@ -143,19 +106,6 @@ void TFCadSub::QoiTrimStretchFinal() {
   FocusDummy();
   CurrentDrawing->PickedSegments.clear();
   Return(*this, 1, {"GE_Pnl_Dist"});
-  ResetCommandState();
-}
-
-void TFCadSub::QoiCircleFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  ArcSlant = 0.0;
-  ArcRatio = 1.0;
-  FocusDummy();
-  Return(*this, 3, {"Ge_Pnl_End"});
-  Return(*this, 4, Zz);
-  Return(*this, 11, ArcControls);
-  DetachFillPanel();
   ResetCommandState();
 }
 
@@ -205,11 +155,8 @@ void TFCadSub::BindFinals() {
       {OpeSlot::LineCut, &TFCadSub::QoiLineCutFinal},
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
       {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
-      {OpeSlot::DoubleLine, &TFCadSub::Qoi2LineFinal},
-      {OpeSlot::CentreLine, &TFCadSub::QoiCenterLineFinal},
       {OpeSlot::Info, &TFCadSub::QoiGetInfoFinal},
       {OpeSlot::Trim, &TFCadSub::QoiTrimStretchFinal},
-      {OpeSlot::Circle, &TFCadSub::QoiCircleFinal},
       {OpeSlot::Offset, &TFCadSub::QoiDoubleTrackFinal},
       {OpeSlot::Dimension, &TFCadSub::QoiSun3PFinal},
       {OpeSlot::Change, &TFCadSub::QoiChangeFinal},

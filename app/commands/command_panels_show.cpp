@@ -68,7 +68,6 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     if ((family = c->ShowPanels(n, PendingBarWidth))) break;
   if (!family) switch (n) {
     case 1: ShowLinePanels(); break;
-    case 3: ShowCirclePanels(); break;
     case 5: case 7: case 10: ShowTextPanels(n); break;
     case 20: case 21: case 22: case 23: case 98: case 99: case 101: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
@@ -115,19 +114,6 @@ void TFCadSub::ShowLinePanels() {
   RerunSwitch(s02["GE_SW_SnapAng"]);
   s17.Enable({"SC_Line_SB_Ok"}, false);
   if (QWidget* end = s03["Ge_Pnl_End"]) end->move(480, end->y());
-}
-
-void TFCadSub::ShowCirclePanels() {
-  const TPanelView s03(*this, 3), s04(*this, 4), s11(*this, 11);
-  if (ArcRow != 0 && ArcRow != 5) s03.Show({"Ge_Pnl_End"});
-  if (ArcRow == 0) ShowFillControls();
-  s04.Show({"GE_pnl_Zz1"});
-  SetControlText(s04["LB_Zz1"], "中心");
-  PendingBarWidth = 730;
-  s11.Show({"SG_ArcCom", "SC_Arc_BV_1", "SI_Arc_LB_1", "SI_Arc_LB_2", "SI_Arc_LB_3", "SI_Arc_LB_4", "SI_Arc_LB_5",
-            "SI_Arc_LB_6", "SI_Arc_LB_7", "SI_Arc_LB_8", "SI_Arc_BV_1", "SI_Arc_BV_2", "SI_Arc_BV_3", "SI_Arc_BV_4",
-            "SI_Arc_SW_R", "SI_Arc_EB_R", "SI_Arc_CB_RAngle", "SI_Arc_CB_RRatio", "SB_PMH_RotKkd", "SB_PMH_R",
-            "SI_Arc_EB_AnyR", "SI_Arc_SB_RKiten"});
 }
 
 void TFCadSub::ShowTextPanels(int Tag) {
@@ -222,9 +208,9 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
 }
 
 void TFCadSub::ShowOtherPanels(int Tag) {
-  const TPanelView host(*this, 0), s01(*this, 1), s02(*this, 2), s03(*this, 3), s04(*this, 4),
-      s09(*this, 9), s10(*this, 10), s12(*this, 12), s13(*this, 13), s14(*this, 14), s15(*this, 15), s16(*this, 16),
-      s17(*this, 17), s18(*this, 18);
+  const TPanelView host(*this, 0), s01(*this, 1),
+      s09(*this, 9), s10(*this, 10), s13(*this, 13), s14(*this, 14), s15(*this, 15), s16(*this, 16),
+      s18(*this, 18);
   switch (Tag) {
     case 4:
       s13.Show({"SG_Curve", "CHB_CClose", "SB_CurveOk"});
@@ -237,25 +223,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(77, m->height()), m->show();
       s15.Show({"GE_Pnl_Sun", "CHB_Sun_Dlg", "SB_SunStyle"});
       s18.ShowAt("GE_Pnl_Keta", 2);
-      break;
-    case 30:
-      s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
-      SetControlText(s04["LB_Zz1"], "始点");
-      PendingBarWidth = 500;
-      s04.Show({"GE_pnl_Zz1", "GE_pnl_Zz2"});
-      s17.Show({"SC_Line_SB_Ok", "SC_Line_CHB_Cnt"});
-      s17.Enable({"SC_Line_SB_Ok"}, false);
-      s01.Show({"GE_Pnl_Dist"});
-      s02.Show({"GE_Pnl_Angle", "SI_KKD_H", "SI_KKD_V", "GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng",
-                "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"});
-      s12.Show({"SI_Line2_BV_1", "SI_Line2_BV_2", "SI_Line2_LB_1", "SI_Line2_LB_2", "SI_Line2_LB_3", "SI_Line2_LB_4",
-                "SI_Line2_CHB_1", "SI_Line2_SBLink", "SI_EB_Haba", "SB_PMH_Haba", "SI_EB_Offs", "SB_PMH_Offs"});
-      if (CB_LStyleCL) CB_LStyleCL->show();
-      break;
-    case 31:
-      s01.Show({"GE_Pnl_Dist"});
-      s03.Show({"Ge_Pnl_End"});
-      RerunSwitch(s01["SI_Line_SW_Dist"]);
       break;
     case 40:
       host.Show({"SC_Offs_SG_Mode"});

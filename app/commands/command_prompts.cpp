@@ -68,32 +68,6 @@ const G& PickCircleGuides() {
   return g;
 }
 
-// The circle and arc command's guides for one arc kind.
-G ArcGuides(int Row) {
-  const char* const start = "円弧始点をマウスで指示してください。";
-  const char* const centre = "円弧中心点をマウスで指示してください。";
-  switch (Row) {
-    case 0:
-      return {{0, "円弧記入位置をマウスで指示してください。", TCond::FixedOn},
-              {0, "円弧始点マウスで指示してください。", TCond::DiameterDown},
-              {0, centre},
-              {1, "直径確定点をマウスで指示してください。", TCond::DiameterDown},
-              {1, "半径確定点をマウスで指示してください。"}};
-    case 1:
-      return {{0, start}, {1, "直径確定点をマウスで指示してください。"}, {2, "円弧向きをマウスで指示してください。"}};
-    case 2:
-      return {{0, centre},
-              {1, "円弧開始角度（半時計回り），直径確定点をマウスで指示してください。", TCond::DiameterDown},
-              {1, "円弧開始角度（半時計回り），半径確定点をマウスで指示してください。"},
-              {2, "円弧終了角度確定点をマウスで指示してください。"}};
-    case 3:
-      return {{0, start}, {1, "円弧終了点をマウスで指示してください。"}, {2, "円弧通過点をマウスで指示してください。"}};
-    case 4:
-      return {{0, start}, {1, "円弧通過点をマウスで指示してください。"}, {2, "円弧終了点をマウスで指示してください。"}};
-    default: return {{0, start}};
-  }
-}
-
 const std::vector<TPromptRow>& PromptRows() {
   static const std::vector<TPromptRow> rows = [] {
     using V = TVariant;
@@ -165,12 +139,6 @@ const std::vector<TPromptRow>& PromptRows() {
           {1, "寸法一括記入終点をマウスで指示してください"},
           {2, "寸法記入位置をマウスで指示してください"}}},
         {23, V::None, 0, "寸法記入[線上]", {}},
-        {24, V::None, 0, "幅線入力", StraightLineGuides()},
-        {25, V::None, 0, "中心線入力",
-         {{0, "中心線対象線分Ａをマウスで指示してください"},
-          {1, "中心線対象線分Ｂをマウスで指示してください"},
-          {2, "始点をマウスで指示してください"},
-          {3, "終点をマウスで指示してください"}}},
         {26, V::OffsetRow, 0, "複線",
          {{0, "オフセット移動対象線をマウスで指示してください"}, {5, "オフセット移動先の位置をマウスで指示してください"}}},
         {26, V::OffsetRow, 1, "複線",
@@ -215,7 +183,6 @@ const std::vector<TPromptRow>& PromptRows() {
         {41, V::None, 0, "ｲﾒｰｼﾞ輪郭抽出", {{0, "トレース開始位置をマウス指示してください。【左上→左下にトレース】"}}},
         {42, V::None, 0, "原点変更", {{kAnyStep, "原点位置をマウスで指示してください。"}}},
     };
-    for (int row = 0; row <= 5; ++row) r.push_back({7, V::ArcRow, row, "円入力", ArcGuides(row)});
     for (const TCommandRow& family : CommandTable())
       for (const TPromptRow& row : family.Prompts()) r.push_back(row);
     return r;

@@ -2,6 +2,9 @@
 
 #include "app/commands/corner/corner_command.h"
 #include "app/commands/fillet/fillet_command.h"
+#include "app/commands/centre_line/centre_line_command.h"
+#include "app/commands/circle/circle_command.h"
+#include "app/commands/double_line/double_line_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
 
@@ -18,6 +21,9 @@ const std::vector<TCommandRow>& CommandTable() {
       {"fillet", &Make<TFilletCommand>, &FilletPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
+      {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},
+      {"double_line", &Make<TDoubleLineCommand>, &DoubleLinePrompts},
+      {"circle", &Make<TCircleCommand>, &CirclePrompts},
   };
   return table;
 }

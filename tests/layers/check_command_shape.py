@@ -19,14 +19,12 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 884
+CAD_SUB_MAX_LINES = 848
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
     "app/commands/area/area_commands.cpp",
     "app/commands/cad_sub.cpp",
-    "app/commands/circle/circle_command.cpp",
-    "app/commands/circle/circle_tangent.cpp",
     "app/commands/command_panels_show.cpp",
     "app/commands/command_prompts.cpp",
     "app/commands/command_prompts.h",
@@ -35,7 +33,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/dimension/dimension_steps.cpp",
     "app/commands/division/division_command.cpp",
-    "app/commands/double_line/double_line_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/esc_routing.cpp",
     "app/commands/line/line_command.cpp",
@@ -78,8 +75,6 @@ STEPS_NOT_YET_NAMED = {
 
 # Files of a family that still include another family's header.
 INCLUDES_NOT_YET_MOVED = {
-    "app/commands/centre_line/centre_line_command.cpp",
-    "app/commands/double_line/double_line_command.cpp",
     "app/commands/paste/paste_command.cpp",
     "app/commands/select/select_drag.cpp",
     "app/commands/stretch/stretch_command.cpp",
@@ -89,12 +84,9 @@ INCLUDES_NOT_YET_MOVED = {
 # Files of a family that still copy the common start (the command panels hidden and shown).
 START_NOT_YET_COMMON = {
     "app/commands/area/area_commands.cpp",
-    "app/commands/centre_line/centre_line_command.cpp",
-    "app/commands/circle/circle_command.cpp",
     "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/division/division_command.cpp",
-    "app/commands/double_line/double_line_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/hatch/hatch_command.cpp",
     "app/commands/line/line_command.cpp",

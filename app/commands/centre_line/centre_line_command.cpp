@@ -1,14 +1,17 @@
 // The centre line command: line A, then line B, then the start and the end of the line
 // midway between them (the bisector of the angle the picked pieces open, or the line
 // halfway between two parallels), both held on that line.
+#include "app/commands/centre_line/centre_line_command.h"
+
 #include <cmath>
 
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_view.h"
 #include "app/commands/centre_line/centre_line_geometry.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/preview/xor_shape_build.h"
-#include "app/commands/line/line_panel_services.h"
+#include "app/commands/work/line_panel_services.h"
 #include "app/panels/distance_panel.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
@@ -25,9 +28,7 @@
 namespace {
 
 constexpr int NoCursor = 0, PickCursor = 18, SecondPickCursor = 19, FirstPointCursor = 13, NextPointCursor = 14;
-namespace CentreStep {
-constexpr std::uint8_t LineA = 0, LineB = 1, Start = 2, End = 3;
-}
+constexpr int CentreLineTag = 31;  // the Tag of the centre line command's item and mode button
 const TSnapSet LinePick = SnapBit(cStLine) | SnapBit(cStBez);
 const TSnapSet StartMask = SnapBit(cStVP_Abs);
 const TSnapSet EndMask = SnapBit(cStPCon) | SnapBit(cStVP_Abs);
@@ -48,179 +49,220 @@ void MarkPicked(TFCadMDI& D, std::int32_t Index) {
 }
 }  // namespace
 
-void TFCadSub::QoiCenterLineInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  Main.OpeType = OpeSlot::CentreLine;
-  Main.OpeSubMode = 0;
-  if (d.DrawArea) d.DrawArea->QPDragDraw = false, d.DrawArea->EnableDblClick = false;
-  SetDrawCursor(NoCursor);
-  for (int form : {1, 3}) EnsureSubPanel(form);
-  LendControls(1, {"GE_Pnl_Dist"}, Main.pnl_SubInp);
-  LendControls(3, {"Ge_Pnl_End"}, Main.pnl_SubInp);
-  ResetWorkLists();
-  ApplyEditDecimals();
-  d.PickedSegments.assign(3, TLine2D{});
-  Main.ShiftLatch = false;
-  Work.HitList.fill(0);
-  Work.HitList2.fill(0);
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Step = CentreStep::LineA;
-  Main.InputConstraints.FixedAngle = 0.0;
-  Main.InputConstraints.FixedAngleOn = false;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  SetDrawCursor(PickCursor);
-  ShowPrompt();
-  HideCommandPanels();
-  ResetDistancePanel(*this);
-  if (TQopeItem* item = Item(OpeSlot::CentreLine)) ShowCommandPanels(*item);
-  if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(1, "SI_Line_SW_Dist"))) Main.FixedValueOn = sw->StateOn();
-  Main.InputConstraints.FixedDistanceOn = Main.FixedValueOn;
+const TPromptRows& CentreLinePrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::CentreLine, TPromptVariant::None, 0, "中心線入力",
+       {{CentreStep::LineA, "中心線対象線分Ａをマウスで指示してください"},
+        {CentreStep::LineB, "中心線対象線分Ｂをマウスで指示してください"},
+        {CentreStep::Start, "始点をマウスで指示してください"},
+        {CentreStep::End, "終点をマウスで指示してください"}}},
+  };
+  return rows;
 }
 
-void TFCadSub::QoiCenterLineInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TCentreLineCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::CentreLine);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiCenterLineInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiCenterLineInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiCenterLineFinal(); };
+}
+
+bool TCentreLineCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != CentreLineTag) return false;
+  const TPanelView s01(Host, 1), s03(Host, 3);
+  s01.Show({"GE_Pnl_Dist"});
+  s03.Show({"Ge_Pnl_End"});
+  s01.Rerun("SI_Line_SW_Dist");
+  return true;
+}
+
+void TCentreLineCommand::QoiCenterLineInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  main.OpeType = OpeSlot::CentreLine;
+  main.OpeSubMode = 0;
+  if (d.DrawArea) d.DrawArea->QPDragDraw = false;
+  Host.SetDrawCursor(NoCursor);
+  for (int form : {1, 3}) Host.EnsureSubPanel(form);
+  Host.LendControls(1, {"GE_Pnl_Dist"}, main.pnl_SubInp);
+  Host.LendControls(3, {"Ge_Pnl_End"}, main.pnl_SubInp);
+  Host.ApplyEditDecimals();
+  d.PickedSegments.assign(3, TLine2D{});
+  main.ShiftLatch = false;
+  Host.Work.HitList.fill(0);
+  Host.Work.HitList2.fill(0);
+  main.InputConstraints.FixedAngle = 0.0;
+  main.InputConstraints.FixedAngleOn = false;
+  Host.SetDrawCursor(PickCursor);
+  ResetDistancePanel(Host);
+  Host.StartDrawingCommand(OpeSlot::CentreLine);
+  if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(1, "SI_Line_SW_Dist"))) main.FixedValueOn = sw->StateOn();
+  main.InputConstraints.FixedDistanceOn = main.FixedValueOn;
+}
+
+void TCentreLineCommand::QoiCenterLineInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
-  const TCommandSnap snap = SnapSearch(MaskOfStep(Step), true);
-  TInputConstraints& c = Main.InputConstraints;
+  const TCommandSnap snap = Host.SnapSearch(MaskOfStep(Host.Step), true);
+  TInputConstraints& c = Host.Main.InputConstraints;
   switch (d.Input.Event) {
     case cIeNone:
     case cIeShift: {
-      const TXorShape mark = CursorCircleAt(snap.X, snap.Y);
-      if (Step == CentreStep::End) {
+      const TXorShape mark = Host.CursorCircleAt(snap.X, snap.Y);
+      if (Host.Step == CentreStep::End) {
         TXorShape band;
-        SetXorShape(kXorShapeSegment, band, Work.BasePoint.X, Work.BasePoint.Y, 0, snap.X, snap.Y, 0, 0, 0);
-        PreviewMarkAndRubberLine(mark, snap, band);
+        const TPoint2D from = Host.Work.BasePoint;
+        SetXorShape(kXorShapeSegment, band, from.X, from.Y, 0, snap.X, snap.Y, 0, 0, 0);
+        Host.PreviewMarkAndRubberLine(mark, snap, band);
       } else {
-        PreviewFollowHit(mark, snap, 0);
+        Host.PreviewFollowHit(mark, snap, 0);
       }
-      ShowPrompt();
+      Host.ShowPrompt();
       return;
     }
     case cIeLeft:
     case cIeLeft | cIeShift:
-      if (Step == CentreStep::LineA) {
-        Work.BasePoint = {d.Input.CurX, d.Input.CurY};
-        Work.HitList = snap.HitList;
+      if (Host.Step == CentreStep::LineA) {
+        Host.Work.BasePoint = {d.Input.CurX, d.Input.CurY};
+        Host.Work.HitList = snap.HitList;
         if (snap.HitList[0] < 1) return;
         d.SetXorPreview(1, XorMode::Hide);
-        if (!KeepMarkedPick(*this, 1, snap)) {
+        if (!KeepMarkedPick(Host, 1, snap)) {
           d.SetXorPreview(1, XorMode::Show);
           return;
         }
         if (!HasLength(d.PickedSegments[0])) {
           Beep();
           d.ClearSelectFlags();
-          InvalidateWorkList1();
-          Work.PickCounts[0][0] = 0;
+          Host.InvalidateWorkList1();
+          Host.Work.PickCounts[0][0] = 0;
           return;
         }
-        CentreAreaA = PickArea(*this, 1);
+        CentreAreaA = PickArea(Host, 1);
         d.WriteArea = CentreAreaA;
-        Step = CentreStep::LineB;
-        ShowPrompt();
-        SetDrawCursor(SecondPickCursor);
-      } else if (Step == CentreStep::LineB) {
+        Host.Step = CentreStep::LineB;
+        Host.ShowPrompt();
+        Host.SetDrawCursor(SecondPickCursor);
+      } else if (Host.Step == CentreStep::LineB) {
         if (snap.HitList[0] < 1) return;
         d.SetXorPreview(1, XorMode::Hide);
-        if (!KeepMarkedPick(*this, 2, snap)) {
+        if (!KeepMarkedPick(Host, 2, snap)) {
           d.SetXorPreview(1, XorMode::Show);
           return;
         }
         if (!HasLength(d.PickedSegments[1])) {
           Beep();
           d.ClearSelectFlags();
-          MarkPicked(d, Work.HitList[0]);
-          InvalidateWorkList2();
-          Work.PickCounts[1][0] = 0;
+          MarkPicked(d, Host.Work.HitList[0]);
+          Host.InvalidateWorkList2();
+          Host.Work.PickCounts[1][0] = 0;
           return;
         }
-        Work.HitList2 = snap.HitList;
-        Work.EndPoint = {d.Input.CurX, d.Input.CurY};
-        CentreAreaB = PickArea(*this, 2);
+        Host.Work.HitList2 = snap.HitList;
+        Host.Work.EndPoint = {d.Input.CurX, d.Input.CurY};
+        CentreAreaB = PickArea(Host, 2);
         // B into A's area, so that the sides are chosen where the lines meet on the sheet.
         const TPoint2D oa = AreaOriginOf(d, CentreAreaA), ob = AreaOriginOf(d, CentreAreaB);
         const TLine2D a = d.PickedSegments[0];
         const TLine2D b = Shifted(d.PickedSegments[1], {ob.X - oa.X, ob.Y - oa.Y});
         TLine2D keptA, keptB;
-        TrimPairToCrossing(CentreAreaA, a, b, Work.BasePoint.X, Work.BasePoint.Y, Work.EndPoint.X, Work.EndPoint.Y,
-                           keptA, keptB);
+        const TCommandWork& w = Host.Work;
+        Host.TrimPairToCrossing(CentreAreaA, a, b, w.BasePoint.X, w.BasePoint.Y, w.EndPoint.X, w.EndPoint.Y, keptA,
+                                keptB);
         double dummyX = 0, dummyY = 0;
         const bool parallel = IntersectLines(dummyX, dummyY, a.P1.X, a.P1.Y, a.P2.X, a.P2.Y, b.P1.X, b.P1.Y, b.P2.X,
                                              b.P2.Y) == -1;
         c.FixedAngle = CentreLineAngle(keptA, keptB, parallel, b);
         c.FixedAngleOn = true;
-        Step = CentreStep::Start;
-        ShowPrompt();
-        SetDrawCursor(FirstPointCursor);
-      } else if (Step == CentreStep::Start) {
+        Host.Step = CentreStep::Start;
+        Host.ShowPrompt();
+        Host.SetDrawCursor(FirstPointCursor);
+      } else if (Host.Step == CentreStep::Start) {
         const TPoint2D oa = AreaOriginOf(d, CentreAreaA), ob = AreaOriginOf(d, CentreAreaB);
-        Work.BasePoint = CentreLineStart(Shifted(d.PickedSegments[0], oa), Shifted(d.PickedSegments[1], ob),
+        Host.Work.BasePoint = CentreLineStart(Shifted(d.PickedSegments[0], oa), Shifted(d.PickedSegments[1], ob),
                                          c.FixedAngle, {d.Input.CurX, d.Input.CurY});
-        FirstPoint = Work.BasePoint;
-        PreviewShape = TXorShape();
-        Step = CentreStep::End;
-        ShowPrompt();
-        SetDrawCursor(NextPointCursor);
-      } else if (Step == CentreStep::End) {
+        Host.FirstPoint = Host.Work.BasePoint;
+        Host.PreviewShape = TXorShape();
+        Host.Step = CentreStep::End;
+        Host.ShowPrompt();
+        Host.SetDrawCursor(NextPointCursor);
+      } else if (Host.Step == CentreStep::End) {
         const TPoint2D p2{snap.X, snap.Y};
-        if (IsEqualTol(DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, p2.X, p2.Y), 0.0, CoordTolerance)) {
+        const TPoint2D p1 = Host.Work.BasePoint;
+        if (IsEqualTol(DistPointToPoint(p1.X, p1.Y, p2.X, p2.Y), 0.0, CoordTolerance)) {
           Beep();
           return;
         }
-        Work.EndPoint = p2;
-        Work.HitList = snap.HitList;
+        Host.Work.EndPoint = p2;
+        Host.Work.HitList = snap.HitList;
         d.SetXorPreview(1, XorMode::Hide);
-        AddSingleLine();
+        Host.AddSingleLine();
         d.ClearSelectFlags();
-        InvalidateWorkLists();
+        Host.InvalidateWorkLists();
         d.OpeUndo.Save();
-        RefreshLayerGrid();
+        Host.RefreshLayerGrid();
         d.DrawSelectedAsNormal();
-        CursorShape = TXorShape();
-        PreviewShape = TXorShape();
-        EmptyPickBuffers(Work);
-        Main.InputPointCount = 0;
-        Step = CentreStep::LineA;
-        SetDrawCursor(PickCursor);
-        ShowPrompt();
+        Host.CursorShape = TXorShape();
+        Host.PreviewShape = TXorShape();
+        EmptyPickBuffers(Host.Work);
+        Host.Main.InputPointCount = 0;
+        Host.Step = CentreStep::LineA;
+        Host.SetDrawCursor(PickCursor);
+        Host.ShowPrompt();
       }
       return;
     case cIeRight:
     case cKeyEsc:
-      if (Step == CentreStep::LineB) {
-        Main.InputPointCount = 0;
+      if (Host.Step == CentreStep::LineB) {
+        Host.Main.InputPointCount = 0;
         d.ClearSelectFlags();
-        InvalidateWorkList1();
+        Host.InvalidateWorkList1();
         d.SetXorPreview(1, XorMode::Hide);
-        Work.PickCounts[0][0] = 0;
-        Step = CentreStep::LineA;
-        SetDrawCursor(PickCursor);
-      } else if (Step == CentreStep::Start) {
+        Host.Work.PickCounts[0][0] = 0;
+        Host.Step = CentreStep::LineA;
+        Host.SetDrawCursor(PickCursor);
+      } else if (Host.Step == CentreStep::Start) {
         // B is let go; A stays picked for another B.
         d.ClearSelectFlags();
-        MarkPicked(d, Work.HitList[0]);
-        InvalidateWorkList2();
-        Work.PickCounts[1][0] = 0;
-        Work.HitList2.fill(0);
+        MarkPicked(d, Host.Work.HitList[0]);
+        Host.InvalidateWorkList2();
+        Host.Work.PickCounts[1][0] = 0;
+        Host.Work.HitList2.fill(0);
         c.FixedAngleOn = false;
         d.SetXorPreview(1, XorMode::Hide);
-        Step = CentreStep::LineB;
-        SetDrawCursor(SecondPickCursor);
-      } else if (Step == CentreStep::End) {
+        Host.Step = CentreStep::LineB;
+        Host.SetDrawCursor(SecondPickCursor);
+      } else if (Host.Step == CentreStep::End) {
         d.SetXorPreview(1, XorMode::Hide);
-        PreviewShape = TXorShape();
-        Step = CentreStep::Start;
-        SetDrawCursor(FirstPointCursor);
+        Host.PreviewShape = TXorShape();
+        Host.Step = CentreStep::Start;
+        Host.SetDrawCursor(FirstPointCursor);
       } else {
         return;
       }
-      ShowPrompt();
+      Host.ShowPrompt();
       return;
-    case cKeyF2: ToggleSwitch(PanelControl(1, "SI_Line_SW_Dist")); return;
+    case cKeyF2: ToggleSwitch(Host.PanelControl(1, "SI_Line_SW_Dist")); return;
     default: return;
   }
+}
+
+void TCentreLineCommand::QoiCenterLineFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TMainLink& main = Host.Main;
+  Host.CurrentDrawing->SetXorPreview(1, 0);
+  main.OpeAngleSet = false;
+  main.OpeAngle = 0.0;
+  // The angle panel's switch constrains the snap search through these.
+  main.InputConstraints.FixedAngleOn = false;
+  main.InputConstraints.FixedAngle = 0.0;
+  Host.CurrentDrawing->PickedSegments.clear();
+  Host.FocusDummy();
+  Host.ReturnControls(1, {"GE_Pnl_Dist"});
+  Host.ReturnControls(3, {"Ge_Pnl_End"});
+  Host.ResetCommandState();
 }

@@ -1,6 +1,8 @@
 // The tangent sub-mode of the circle command: two picks with a fixed radius, or three
 // without, give every circle through or touching them; the one nearest to the cursor
 // is previewed on each move and committed by the next click.
+#include "app/commands/circle/circle_command.h"
+
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
@@ -87,8 +89,8 @@ void DropPick(TFCadSub& Host, int N) {
 }
 }  // namespace
 
-void TFCadSub::CircleTangentInput(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TCircleCommand::CircleTangentInput(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   const std::int32_t e = d.Input.Event;
   const TPoint2D s{Snap.X, Snap.Y}, cursor{d.Input.CurX, d.Input.CurY};
   double R = 0;
@@ -96,111 +98,111 @@ void TFCadSub::CircleTangentInput(const TCommandSnap& Snap) {
   TTangentCandidates& found = *TangentFound;
 
   if (IsMove(e)) {
-    const TXorShape mark = CursorCircleAt(s.X, s.Y);
+    const TXorShape mark = Host.CursorCircleAt(s.X, s.Y);
     std::int32_t choice = -1;
-    if (!fixed && Step <= 2) {
-      PreviewFollowHit(mark, Snap, 0, THitTest::WholeList);
-    } else if (!fixed && Step == 3 && ThreeDiffer(*this)) {
-      KeptTangentCircles3(PickOf(*this, 1), PickOf(*this, 2), PickOf(*this, 3), found);
+    if (!fixed && Host.Step <= CircleStep::ThirdPick) {
+      Host.PreviewFollowHit(mark, Snap, 0, TFCadSub::THitTest::WholeList);
+    } else if (!fixed && Host.Step == CircleStep::Choice && ThreeDiffer(Host)) {
+      KeptTangentCircles3(PickOf(Host, 1), PickOf(Host, 2), PickOf(Host, 3), found);
       choice = NearestCandidate(found, s, false);
-    } else if (fixed && Step == 1) {
-      PreviewFollowHit(mark, Snap, 0, THitTest::WholeList);
-    } else if (fixed && Step == 2 && Work.HitList[1] > 0 && !SamePicks(*this, 1, 2)) {
-      KeptTangentCirclesR(R, PickOf(*this, 1), PickOf(*this, 2), found);
+    } else if (fixed && Host.Step == CircleStep::SecondPick) {
+      Host.PreviewFollowHit(mark, Snap, 0, TFCadSub::THitTest::WholeList);
+    } else if (fixed && Host.Step == CircleStep::ThirdPick && Host.Work.HitList[1] > 0 && !SamePicks(Host, 1, 2)) {
+      KeptTangentCirclesR(R, PickOf(Host, 1), PickOf(Host, 2), found);
       choice = NearestCandidate(found, s, true);
     }
-    if (choice >= 0) PreviewRubberPair(found.Shapes[std::size_t(choice)], PreviewShape2, true);
-    ShowPrompt();
+    if (choice >= 0) Host.PreviewRubberPair(found.Shapes[std::size_t(choice)], Host.PreviewShape2, true);
+    Host.ShowPrompt();
     return;
   }
 
   if (IsLeft(e)) {
-    if (Step == 0) {
-      Work.BasePoint = cursor;
-      Work.HitList[0] = Snap.HitList[0];
+    if (Host.Step == CircleStep::FirstPick) {
+      Host.Work.BasePoint = cursor;
+      Host.Work.HitList[0] = Snap.HitList[0];
       if (Snap.HitList[0] < 1) return;
-      Hide(*this);
-      KeepPick1(Snap);
-      Show(*this);
-    } else if (Step == 1) {
+      Hide(Host);
+      Host.KeepPick1(Snap);
+      Show(Host);
+    } else if (Host.Step == CircleStep::SecondPick) {
       if (Snap.HitList[0] < 1) return;
-      Work.HitList[1] = Snap.HitList[0];
-      Work.CursorPoint = cursor;
-      if (!KeepPick2(Snap)) {
-        Show(*this);
+      Host.Work.HitList[1] = Snap.HitList[0];
+      Host.Work.CursorPoint = cursor;
+      if (!Host.KeepPick2(Snap)) {
+        Show(Host);
         return;
       }
-      Work.PreviewHits.fill(0);
-      Work.HitRowCount = Snap.HitRowCount();
-      Step = 2;
-      Show(*this);
-      ShowPrompt();
-      SetDrawCursor(ThirdPickCursor);
-    } else if (Step == 2 && fixed) {
-      Work.EndPoint = cursor;
-      TangentCirclesR(R, PickOf(*this, 1), PickOf(*this, 2), found);
+      Host.Work.PreviewHits.fill(0);
+      Host.Work.HitRowCount = Snap.HitRowCount();
+      Host.Step = CircleStep::ThirdPick;
+      Show(Host);
+      Host.ShowPrompt();
+      Host.SetDrawCursor(ThirdPickCursor);
+    } else if (Host.Step == CircleStep::ThirdPick && fixed) {
+      Host.Work.EndPoint = cursor;
+      TangentCirclesR(R, PickOf(Host, 1), PickOf(Host, 2), found);
       CircleTangentCommit(Snap, true);
-    } else if (Step == 2) {
+    } else if (Host.Step == CircleStep::ThirdPick) {
       if (Snap.HitList[0] < 1) {
         Beep();
         return;
       }
-      if (HitIsPick(*this, Snap, 1) || HitIsPick(*this, Snap, 2)) return;
-      if (!KeepPick3(Snap)) {
-        Show(*this);
+      if (HitIsPick(Host, Snap, 1) || HitIsPick(Host, Snap, 2)) return;
+      if (!Host.KeepPick3(Snap)) {
+        Show(Host);
         return;
       }
-      Work.HitList[2] = Snap.HitList[0];
-      Work.EndPoint = cursor;
-      InvalidateWorkLists();
-      Work.PreviewHits.fill(0);
-      Work.HitRowCount = Snap.HitRowCount();
-      Step = 3;
-      Show(*this);
-      ShowPrompt();
-      SetDrawCursor(DefaultCursor);
-    } else if (Step == 3) {
-      if (Work.HitList[2] < 1 || !ThreeDiffer(*this)) return;
-      InvalidateWorkLists();
-      Work.PreviewHits.fill(0);
-      TangentCircles3(PickOf(*this, 1), PickOf(*this, 2), PickOf(*this, 3), found);
+      Host.Work.HitList[2] = Snap.HitList[0];
+      Host.Work.EndPoint = cursor;
+      Host.InvalidateWorkLists();
+      Host.Work.PreviewHits.fill(0);
+      Host.Work.HitRowCount = Snap.HitRowCount();
+      Host.Step = CircleStep::Choice;
+      Show(Host);
+      Host.ShowPrompt();
+      Host.SetDrawCursor(DefaultCursor);
+    } else if (Host.Step == CircleStep::Choice) {
+      if (Host.Work.HitList[2] < 1 || !ThreeDiffer(Host)) return;
+      Host.InvalidateWorkLists();
+      Host.Work.PreviewHits.fill(0);
+      TangentCircles3(PickOf(Host, 1), PickOf(Host, 2), PickOf(Host, 3), found);
       CircleTangentCommit(Snap, false);
     }
     return;
   }
 
   if (e == OpeEvent::Right || e == EscKey) {
-    if (Step < 1 || Step > 3) return;
-    Hide(*this);
-    const int n = Step;
-    DropPick(*this, n);
+    if (Host.Step < CircleStep::SecondPick || Host.Step > CircleStep::Choice) return;
+    Hide(Host);
+    const int n = Host.Step;
+    DropPick(Host, n);
     if (n == 1) {
-      Work.HitList.fill(0);
-      Work.PreviewHits.fill(0);
-      Work.HitRowCount = Snap.HitRowCount();
+      Host.Work.HitList.fill(0);
+      Host.Work.PreviewHits.fill(0);
+      Host.Work.HitRowCount = Snap.HitRowCount();
     } else {
-      Work.HitList[std::size_t(n - 1)] = 0;
+      Host.Work.HitList[std::size_t(n - 1)] = 0;
     }
-    PreviewShape = TXorShape();
-    Step = std::uint8_t(n - 1);
-    Show(*this);
-    ShowPrompt();
-    SetDrawCursor(n == 1 ? PickCursor : n == 2 ? SecondPickCursor : ThirdPickCursor);
+    Host.PreviewShape = TXorShape();
+    Host.Step = std::uint8_t(n - 1);
+    Show(Host);
+    Host.ShowPrompt();
+    Host.SetDrawCursor(n == 1 ? PickCursor : n == 2 ? SecondPickCursor : ThirdPickCursor);
     return;
   }
   if (e == F2Key)
-    if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(11, "SI_Arc_SW_R"))) sw->SetStateOn(!sw->StateOn());
+    if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(11, "SI_Arc_SW_R"))) sw->SetStateOn(!sw->StateOn());
 }
 
-void TFCadSub::CircleTangentCommit(const TCommandSnap& Snap, bool FixedRadius) {
-  TFCadMDI& d = *CurrentDrawing;
+void TCircleCommand::CircleTangentCommit(const TCommandSnap& Snap, bool FixedRadius) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   const TTangentCandidates& found = *TangentFound;
   const std::int32_t choice = NearestCandidate(found, {Snap.X, Snap.Y}, FixedRadius);
-  Hide(*this);
+  Hide(Host);
   if (choice >= 0) {
     const TXorShape& c = found.Shapes[std::size_t(choice)];
-    TCadAttr attr = InputAttrBlock();
-    attr.FillBG = HasGradient();
+    TCadAttr attr = Host.InputAttrBlock();
+    attr.FillBG = Host.HasGradient();
     attr.Alpha = 100;
     std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
     const std::int32_t before = d.Elements.Count();
@@ -211,16 +213,16 @@ void TFCadSub::CircleTangentCommit(const TCommandSnap& Snap, bool FixedRadius) {
     if (d.Elements.Count() > before) d.Elements.Last().Attr.Tag = 1;
   }
   // Out of the pending list first, so that the picks are drawn plain.
-  Main.InputPointCount = 0;
-  InvalidateWorkLists();
-  EmptyPickBuffers(Work);
-  Work.HitRowCount = 0;
-  Work.HitList.fill(0);
-  PreviewShape = TXorShape();
+  Host.Main.InputPointCount = 0;
+  Host.InvalidateWorkLists();
+  EmptyPickBuffers(Host.Work);
+  Host.Work.HitRowCount = 0;
+  Host.Work.HitList.fill(0);
+  Host.PreviewShape = TXorShape();
   d.OpeUndo.Save();
-  RefreshLayerGrid();
-  Step = 0;
-  Show(*this);
-  ShowPrompt();
-  SetDrawCursor(PickCursor);
+  Host.RefreshLayerGrid();
+  Host.Step = CircleStep::FirstPick;
+  Show(Host);
+  Host.ShowPrompt();
+  Host.SetDrawCursor(PickCursor);
 }

@@ -2,10 +2,13 @@
 // them when it is ticked) from a start point to an end point, W apart with the core C
 // from side 1; in continuous input each segment starts where the last ended and the
 // lines of consecutive segments are joined at their corners.
+#include "app/commands/double_line/double_line_command.h"
+
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_view.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/preview/xor_shape_build.h"
-#include "app/commands/line/line_panel_services.h"
+#include "app/commands/work/line_panel_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
@@ -23,9 +26,7 @@
 namespace {
 
 constexpr int StartCursor = 8, FirstPointCursor = 13, NextPointCursor = 14;
-namespace DoubleStep {
-constexpr std::uint8_t Start = 0, End = 1, AngleReference = cStepAngleRef;
-}
+constexpr int DoubleLineTag = 30;  // the Tag of the double line command's item and mode button
 using TNames = std::vector<std::string>;
 // Whether each remembered record (0: none) is still the line it was when remembered:
 // an undo or another command may have removed or replaced it since.
@@ -75,156 +76,188 @@ TPoint2D SheetEnd(const TFCadMDI& D, const TCadRec& R, bool Start) {
 
 }  // namespace
 
-void TFCadSub::Qoi2LineInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  Main.OpeType = OpeSlot::DoubleLine;
-  Main.OpeSubMode = 0;
-  if (d.DrawArea) d.DrawArea->QPDragDraw = false, d.DrawArea->EnableDblClick = false;
-  SetDrawCursor(StartCursor);
-  for (int form : {1, 2, 4, 12}) EnsureSubPanel(form);
-  LendControls(1, {"GE_Pnl_Dist"}, Main.pnl_SubInp);
-  LendControls(2, {"GE_Pnl_Angle"}, Main.pnl_SubInp);
-  LendControls(4, Zz, Main.Pnl_SubInp2);
-  LendControls(12, WidthControls, Main.pnl_SubInp);
-  ResetWorkLists();
-  ApplyEditDecimals();
-  AttachLinePanel();
-  AttachMeasurePanel();
+const TPromptRows& DoubleLinePrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::DoubleLine, TPromptVariant::None, 0, "幅線入力",
+       {{DoubleStep::Start, "始点をマウスで指示してください"},
+        {DoubleStep::End, "終点をマウスで指示してください"},
+        {DoubleStep::AngleReference, "角度基準線をマウスで指示してください"}}},
+  };
+  return rows;
+}
+
+void TDoubleLineCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::DoubleLine);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { Qoi2LineInit(); };
+  item->OnInput = [this](TQopeItem&) { Qoi2LineInput(); };
+  item->OnFinal = [this](TQopeItem&) { Qoi2LineFinal(); };
+}
+
+// The numeric point entry's typed end point commits a segment through the host.
+void TFCadSub::CommitDoubleLineSegment() { Command<TDoubleLineCommand>().CommitDoubleLineSegment(); }
+
+bool TDoubleLineCommand::ShowPanels(int Tag, int& BarWidth) {
+  if (Tag != DoubleLineTag) return false;
+  const TPanelView s01(Host, 1), s02(Host, 2), s04(Host, 4), s12(Host, 12), s17(Host, 17);
+  s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
+  SetControlText(s04["LB_Zz1"], "始点");
+  BarWidth = 500;
+  s04.Show({"GE_pnl_Zz1", "GE_pnl_Zz2"});
+  s17.Show({"SC_Line_SB_Ok", "SC_Line_CHB_Cnt"});
+  s17.Enable({"SC_Line_SB_Ok"}, false);
+  s01.Show({"GE_Pnl_Dist"});
+  s02.Show({"GE_Pnl_Angle", "SI_KKD_H", "SI_KKD_V", "GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng",
+            "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"});
+  s12.Show({"SI_Line2_BV_1", "SI_Line2_BV_2", "SI_Line2_LB_1", "SI_Line2_LB_2", "SI_Line2_LB_3", "SI_Line2_LB_4",
+            "SI_Line2_CHB_1", "SI_Line2_SBLink", "SI_EB_Haba", "SB_PMH_Haba", "SI_EB_Offs", "SB_PMH_Offs"});
+  if (Host.CB_LStyleCL) Host.CB_LStyleCL->show();
+  return true;
+}
+
+void TDoubleLineCommand::Qoi2LineInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  main.OpeType = OpeSlot::DoubleLine;
+  main.OpeSubMode = 0;
+  if (d.DrawArea) d.DrawArea->QPDragDraw = false;
+  Host.SetDrawCursor(StartCursor);
+  for (int form : {1, 2, 4, 12}) Host.EnsureSubPanel(form);
+  Host.LendControls(1, {"GE_Pnl_Dist"}, main.pnl_SubInp);
+  Host.LendControls(2, {"GE_Pnl_Angle"}, main.pnl_SubInp);
+  Host.LendControls(4, Zz, main.Pnl_SubInp2);
+  Host.LendControls(12, WidthControls, main.pnl_SubInp);
+  Host.ApplyEditDecimals();
+  Host.AttachLinePanel();
+  Host.AttachMeasurePanel();
   d.PickedSegments.assign(3, TLine2D{});
-  Main.ContinuousOn = false;
-  if (auto* cnt = dynamic_cast<TSCheckBox*>(PanelControl(17, "SC_Line_CHB_Cnt"))) cnt->SetChecked(false);
-  Zz1EnableChange(true);
-  Zz2EnableChange(false);
-  Main.ShiftLatch = false;
-  Work.HitList.fill(0);
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Step = DoubleStep::Start;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  ShowPrompt();
-  HideCommandPanels();
-  ResetAnglePanel(*this);
-  ResetDistancePanel(*this);
-  SetControlValue(PanelControl(12, "SI_EB_Haba"), Main.WideLineWidth);
-  d.InpData.DoubleLineWidth = ControlValue(PanelControl(12, "SI_EB_Haba"), Main.WideLineWidth);
-  Main.DoubleLineCore = ControlValue(PanelControl(12, "SI_EB_Offs"), Main.DoubleLineCore);
-  if (TQopeItem* item = Item(OpeSlot::DoubleLine)) ShowCommandPanels(*item);
-  Main.FixedValueOn = SwitchOn(*this, 1, "SI_Line_SW_Dist");
-  Main.InputConstraints.FixedDistanceOn = Main.FixedValueOn;
-  Main.InputConstraints.AngleStepOn = SwitchOn(*this, 2, "GE_SW_SnapAng");
-  ChainStarted = false;
+  main.ContinuousOn = false;
+  if (auto* cnt = dynamic_cast<TSCheckBox*>(Host.PanelControl(17, "SC_Line_CHB_Cnt"))) cnt->SetChecked(false);
+  Host.Zz1EnableChange(true);
+  Host.Zz2EnableChange(false);
+  main.ShiftLatch = false;
+  Host.Work.HitList.fill(0);
+  ResetAnglePanel(Host);
+  ResetDistancePanel(Host);
+  SetControlValue(Host.PanelControl(12, "SI_EB_Haba"), main.WideLineWidth);
+  d.InpData.DoubleLineWidth = ControlValue(Host.PanelControl(12, "SI_EB_Haba"), main.WideLineWidth);
+  main.DoubleLineCore = ControlValue(Host.PanelControl(12, "SI_EB_Offs"), main.DoubleLineCore);
+  Host.StartDrawingCommand(OpeSlot::DoubleLine);
+  main.FixedValueOn = SwitchOn(Host, 1, "SI_Line_SW_Dist");
+  main.InputConstraints.FixedDistanceOn = main.FixedValueOn;
+  main.InputConstraints.AngleStepOn = SwitchOn(Host, 2, "GE_SW_SnapAng");
+  Host.ChainStarted = false;
   ChainCount = 0;
 }
 
-void TFCadSub::Qoi2LineInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TDoubleLineCommand::Qoi2LineInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
-  const bool pointStep = Step == DoubleStep::Start || Step == DoubleStep::End;
-  const TCommandSnap snap = pointStep ? SnapSearch(Main.SnapMask, true)
-                                      : SnapSearch(SnapBit(cStLine) | SnapBit(cStBez), true);
+  const bool pointStep = Host.Step == DoubleStep::Start || Host.Step == DoubleStep::End;
+  const TCommandSnap snap = pointStep ? Host.SnapSearch(Host.Main.SnapMask, true)
+                                      : Host.SnapSearch(SnapBit(cStLine) | SnapBit(cStBez), true);
   const std::int32_t event = d.Input.Event;
   switch (event) {
     case cKeyShift:
-      if (Step == DoubleStep::End && !Main.ShiftLatch) {
-        TInputConstraints& c = Main.InputConstraints;
-        Main.SavedAngleStep = c.AngleStep;
-        Main.SavedAngleStepOn = c.AngleStepOn;
+      if (Host.Step == DoubleStep::End && !Host.Main.ShiftLatch) {
+        TInputConstraints& c = Host.Main.InputConstraints;
+        Host.Main.SavedAngleStep = c.AngleStep;
+        Host.Main.SavedAngleStepOn = c.AngleStepOn;
         c.AngleStep = 45.0;
         c.AngleStepOn = true;
-        Main.ShiftLatch = true;
+        Host.Main.ShiftLatch = true;
       }
       return;
     case cIeNone:
     case cIeShift: {
-      const TXorShape mark = CursorCircleAt(snap.X, snap.Y);
-      if (Step == DoubleStep::AngleReference) {
-        PreviewFollowHit(mark, snap, DoubleStep::AngleReference);
-      } else if (Step == DoubleStep::End) {
+      const TXorShape mark = Host.CursorCircleAt(snap.X, snap.Y);
+      if (Host.Step == DoubleStep::AngleReference) {
+        Host.PreviewFollowHit(mark, snap, DoubleStep::AngleReference);
+      } else if (Host.Step == DoubleStep::End) {
         TPoint2D p{snap.X, snap.Y};
-        if (Main.FixedValueOn) p = FixedLengthEnd(p);
-        PreviewMarkAndRubberLine(mark, snap, Segment(Work.BasePoint, p));
+        if (Host.Main.FixedValueOn) p = Host.FixedLengthEnd(p);
+        Host.PreviewMarkAndRubberLine(mark, snap, Segment(Host.Work.BasePoint, p));
       } else {
-        PreviewCursorMark(mark, snap);
+        Host.PreviewCursorMark(mark, snap);
       }
-      ShowPrompt();
+      Host.ShowPrompt();
       return;
     }
     case cIeLeft:
     case cIeLeft | cIeShift:
-      if (Step == DoubleStep::Start) {
-        Work.BasePoint = {snap.X, snap.Y};
-        FirstPoint = Work.BasePoint;
-        ShowOnPointRow(*this, "EB_Zz1X", "EB_Zz1Y", &Work.BasePoint);
-        ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", nullptr);
-        Zz2EnableChange(true);
-        Work.HitList = snap.HitList;
-        PreviewShape = TXorShape();
-        Step = DoubleStep::End;
-        SetDrawCursor(NextPointCursor);
-        ShowPrompt();
-      } else if (Step == DoubleStep::AngleReference) {
-        PickAngleReference(snap);
-      } else if (Step == DoubleStep::End) {
+      if (Host.Step == DoubleStep::Start) {
+        Host.Work.BasePoint = {snap.X, snap.Y};
+        Host.FirstPoint = Host.Work.BasePoint;
+        ShowOnPointRow(Host, "EB_Zz1X", "EB_Zz1Y", &Host.Work.BasePoint);
+        ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", nullptr);
+        Host.Zz2EnableChange(true);
+        Host.Work.HitList = snap.HitList;
+        Host.PreviewShape = TXorShape();
+        Host.Step = DoubleStep::End;
+        Host.SetDrawCursor(NextPointCursor);
+        Host.ShowPrompt();
+      } else if (Host.Step == DoubleStep::AngleReference) {
+        Host.PickAngleReference(snap);
+      } else if (Host.Step == DoubleStep::End) {
         TPoint2D p{snap.X, snap.Y};
-        if (Main.FixedValueOn) p = FixedLengthEnd(p);
-        if (IsZeroLength(Work.BasePoint, p)) {
+        if (Host.Main.FixedValueOn) p = Host.FixedLengthEnd(p);
+        if (IsZeroLength(Host.Work.BasePoint, p)) {
           Beep();
           return;
         }
-        Work.EndPoint = p;
-        Work.HitList = snap.HitList;
+        Host.Work.EndPoint = p;
+        Host.Work.HitList = snap.HitList;
         d.SetXorPreview(1, XorMode::Hide);
         CommitDoubleLineSegment();
       }
       return;
     case cIeRight:
     case cKeyEsc:
-      if (Step == DoubleStep::End) {
+      if (Host.Step == DoubleStep::End) {
         d.SetXorPreview(1, XorMode::Hide);
-        Step = DoubleStep::Start;
-        Zz1EnableChange(true);
-        Zz2EnableChange(false);
-        EnableLineOk(*this, false);
-        ChainStarted = false;
-        SetDrawCursor(FirstPointCursor);
-        ShowPrompt();
-      } else if (Step == DoubleStep::AngleReference) {
-        Step = ResumeStep;
-        SetDrawCursor(Step != 0 ? NextPointCursor : FirstPointCursor);
-        for (const char* name : {"SI_KKD_H", "SI_KKD_V"}) SetControlChecked(PanelControl(2, name), false);
+        Host.Step = DoubleStep::Start;
+        Host.Zz1EnableChange(true);
+        Host.Zz2EnableChange(false);
+        EnableLineOk(Host, false);
+        Host.ChainStarted = false;
+        Host.SetDrawCursor(FirstPointCursor);
+        Host.ShowPrompt();
+      } else if (Host.Step == DoubleStep::AngleReference) {
+        Host.Step = Host.ResumeStep;
+        Host.SetDrawCursor(Host.Step != DoubleStep::Start ? NextPointCursor : FirstPointCursor);
+        for (const char* name : {"SI_KKD_H", "SI_KKD_V"}) SetControlChecked(Host.PanelControl(2, name), false);
       }
       return;
     case cKeyF2:
     case cKeyF3:
-    case cKeyF4: LineFunctionKey(event - cIeKey); return;
+    case cKeyF4: Host.LineFunctionKey(event - cIeKey); return;
     default: return;
   }
 }
 
-bool TFCadSub::ChainIntact() const {
-  if (!CurrentDrawing || ChainCount != CurrentDrawing->Elements.Count()) return false;
-  return LinesStillThere(CurrentDrawing->Elements, ChainRecs, ChainHandles);
+bool TDoubleLineCommand::ChainIntact() const {
+  if (!Host.CurrentDrawing || ChainCount != Host.CurrentDrawing->Elements.Count()) return false;
+  return LinesStillThere(Host.CurrentDrawing->Elements, ChainRecs, ChainHandles);
 }
 
-bool TFCadSub::RunFirstIntact() const {
-  return CurrentDrawing && LinesStillThere(CurrentDrawing->Elements, RunFirstRecs, RunFirstHandles);
+bool TDoubleLineCommand::RunFirstIntact() const {
+  return Host.CurrentDrawing && LinesStillThere(Host.CurrentDrawing->Elements, RunFirstRecs, RunFirstHandles);
 }
 
-void TFCadSub::CommitDoubleLineSegment() {
-  TFCadMDI& d = *CurrentDrawing;
-  const double s = WriteAreaRatio();
-  const double width = d.InpData.DoubleLineWidth, core = Main.DoubleLineCore;
-  const bool coreOn = ControlChecked(PanelControl(12, "SI_Line2_CHB_1"));
-  const TPoint2D p1 = Work.BasePoint, p2 = Work.EndPoint;
+void TDoubleLineCommand::CommitDoubleLineSegment() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const double s = Host.WriteAreaRatio();
+  const double width = d.InpData.DoubleLineWidth, core = Host.Main.DoubleLineCore;
+  const bool coreOn = ControlChecked(Host.PanelControl(12, "SI_Line2_CHB_1"));
+  const TPoint2D p1 = Host.Work.BasePoint, p2 = Host.Work.EndPoint;
   // A run goes on only from the records its last segment left: after an undo, or when
   // a core toggle changed the record count, the segment starts a run of its own.
-  const bool joined = Main.ContinuousOn && ChainStarted && ChainIntact() && (ChainRecs[0] != 0) == coreOn;
+  const bool joined = Host.Main.ContinuousOn && Host.ChainStarted && ChainIntact() && (ChainRecs[0] != 0) == coreOn;
   const std::array<std::int32_t, 3> previous = ChainRecs;
 
-  const TCadAttr attr = InputAttrBlock();
+  const TCadAttr attr = Host.InputAttrBlock();
   std::array<std::int32_t, 3> added{};
   if (coreOn) {
     TCadAttr coreAttr = attr;
@@ -248,7 +281,7 @@ void TFCadSub::CommitDoubleLineSegment() {
       UniteElements(d, {first, second}, region);
       const TPoint2D keepFirst = SheetEnd(d, d.Elements[first], true);
       const TPoint2D keepSecond = SheetEnd(d, d.Elements[second], false);
-      MakeCorner(first, second, keepFirst.X, keepFirst.Y, keepSecond.X, keepSecond.Y);
+      Host.MakeCorner(first, second, keepFirst.X, keepFirst.Y, keepSecond.X, keepSecond.Y);
       if (d.DrawArea) {
         UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, first);
         UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, second);
@@ -263,7 +296,7 @@ void TFCadSub::CommitDoubleLineSegment() {
                       IsEqualTol(DistPointToPoint(p2.X, p2.Y, RunStart.X, RunStart.Y), 0.0, CoordTolerance);
   if (closes) {
     joinCorners(added, RunFirstRecs);
-  } else if (Main.ContinuousOn && !joined) {
+  } else if (Host.Main.ContinuousOn && !joined) {
     RunFirstRecs = added;
     for (std::size_t k = 0; k < added.size(); ++k) RunFirstHandles[k] = added[k] ? d.Elements[added[k]].Handle : 0;
     RunStart = p1;
@@ -271,40 +304,63 @@ void TFCadSub::CommitDoubleLineSegment() {
 
   if (closes) {
     d.SetXorPreview(1, XorMode::Hide);
-    Step = DoubleStep::Start;
-    Zz1EnableChange(true);
-    Zz2EnableChange(false);
-    EnableLineOk(*this, false);
-    ChainStarted = false;
-    ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", &p2);
-    SetDrawCursor(FirstPointCursor);
-  } else if (Main.ContinuousOn) {
-    EnableLineOk(*this, true);
-    ShowOnPointRow(*this, "EB_Zz1X", "EB_Zz1Y", &p2);
-    ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", nullptr);
-    Zz2EnableChange(true);
-    Zz1EnableChange(false);
-    Work.BasePoint = p2;
-    FirstPoint = p2;
-    PreviewShape = TXorShape();
-    Step = DoubleStep::End;
-    SetDrawCursor(NextPointCursor);
-    ChainStarted = true;
+    Host.Step = DoubleStep::Start;
+    Host.Zz1EnableChange(true);
+    Host.Zz2EnableChange(false);
+    EnableLineOk(Host, false);
+    Host.ChainStarted = false;
+    ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", &p2);
+    Host.SetDrawCursor(FirstPointCursor);
+  } else if (Host.Main.ContinuousOn) {
+    EnableLineOk(Host, true);
+    ShowOnPointRow(Host, "EB_Zz1X", "EB_Zz1Y", &p2);
+    ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", nullptr);
+    Host.Zz2EnableChange(true);
+    Host.Zz1EnableChange(false);
+    Host.Work.BasePoint = p2;
+    Host.FirstPoint = p2;
+    Host.PreviewShape = TXorShape();
+    Host.Step = DoubleStep::End;
+    Host.SetDrawCursor(NextPointCursor);
+    Host.ChainStarted = true;
     ChainRecs = added;
     for (std::size_t k = 0; k < added.size(); ++k)
       ChainHandles[k] = added[k] ? d.Elements[added[k]].Handle : 0;
     ChainCount = d.Elements.Count();
   } else {
-    Step = DoubleStep::Start;
-    Zz2EnableChange(false);
+    Host.Step = DoubleStep::Start;
+    Host.Zz2EnableChange(false);
     // The end point in the write area's units, as the edits always show points.
-    ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", &p2);
-    SetDrawCursor(FirstPointCursor);
+    ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", &p2);
+    Host.SetDrawCursor(FirstPointCursor);
   }
-  ShowPrompt();
+  Host.ShowPrompt();
   d.OpeUndo.Save();
   // Drawn after the save: the save drops the element index, and the redraw builds it
   // again for the next click's snap search instead of that search doing it once more.
   RedrawRegion(d, region);
-  RefreshLayerGrid();
+  Host.RefreshLayerGrid();
+}
+
+void TDoubleLineCommand::Qoi2LineFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  d.SetXorPreview(1, 0);
+  main.OpeAngleSet = false;
+  main.OpeAngle = 0.0;
+  // The angle panel's switch constrains the snap search through these.
+  main.InputConstraints.FixedAngleOn = false;
+  main.InputConstraints.FixedAngle = 0.0;
+  Host.ChainStarted = false;
+  d.PickedSegments.clear();
+  Host.FocusDummy();
+  Host.ReturnControls(1, {"GE_Pnl_Dist"});
+  Host.ReturnControls(2, {"GE_Pnl_Angle"});
+  Host.ReturnControls(4, Zz);
+  Host.ReturnControls(12, WidthControls);
+  // The line-input form is kept for the next start.
+  Host.GiveBack(17, {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"});
+  Host.DetachMeasurePanel();
+  Host.ResetCommandState();
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/line/line_panel_services.h"
+#include "app/commands/work/line_panel_services.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
@@ -60,28 +60,6 @@ void SetAngleStep(TFCadSub& Host, bool On, double StepDegrees) {
   if (auto* angle = dynamic_cast<TFCadSubS02*>(Host.SubPanel(2))) angle->ApplySnapAng();
 }
 
-}  // namespace
-
-void ResetAnglePanel(TFCadSub& Host) {
-  SetControlValue(Host.PanelControl(2, "GE_CB_KkdFix"), 0);
-  TInputConstraints& c = Host.Main.InputConstraints;
-  c.FixedAngle = 0.0;
-  c.FixedAngleOn = false;
-  if (TRxSwitch* sw = SwitchOf(Host, 2, "GE_SW_KkdFix")) sw->SetStateOn(false);
-  EnableControls(Host, 2, {"GE_CB_KkdFix", "GE_LB_KkdFix"}, false);
-}
-
-void ResetDistancePanel(TFCadSub& Host) {
-  TMainLink& m = Host.Main;
-  SetControlValue(Host.PanelControl(1, "SI_Line_EB_Dist"), m.DefaultDistance);
-  m.InputConstraints.FixedDistance = m.DefaultDistance;
-  m.FixedValueOn = false;
-  m.InputConstraints.FixedDistanceOn = false;
-  EnableControls(Host, 1, {"SB_PMH_Dist", "SI_Line_EB_Dist", "GE_LB_DistFix"}, false);
-  if (TRxSwitch* sw = SwitchOf(Host, 1, "SI_Line_SW_Dist")) sw->SetStateOn(false);
-}
-
-namespace {
 
 // The sub-mode the start runs in: a variant asked for by a menu or a sub-mode button,
 // else the remembered one when "サブコマンド保持" is on, else the free line.

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/line/line_panel_services.h"
+#include "app/commands/work/line_panel_services.h"
 #include "app/panels/panel_values.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/window/main_link.h"
@@ -67,36 +67,6 @@ TXorShape Segment(double X1, double Y1, double X2, double Y2) {
   return s;
 }
 
-}  // namespace
-
-void ShowOnPointRow(TFCadSub& Host, const char* EditX, const char* EditY, const TPoint2D* P) {
-  double ox = 0, oy = 0;
-  const TFCadMDI& d = *Host.CurrentDrawing;
-  AreaOrigin(d.WriteArea, ox, oy, d.Areas);
-  const double ratio = Host.WriteAreaRatio();
-  SetControlValue(Host.PanelControl(4, EditX), P ? (P->X - ox) / ratio : 0.0);
-  SetControlValue(Host.PanelControl(4, EditY), P ? (P->Y - oy) / ratio : 0.0);
-}
-
-TPoint2D WriteAreaToSheet(const TFCadSub& Host, double X, double Y) {
-  double ox = 0, oy = 0;
-  if (Host.CurrentDrawing) AreaOrigin(Host.CurrentDrawing->WriteArea, ox, oy, Host.CurrentDrawing->Areas);
-  const double ratio = Host.WriteAreaRatio();
-  return {X * ratio + ox, Y * ratio + oy};
-}
-
-TPoint2D SheetToWriteArea(const TFCadSub& Host, const TPoint2D& P) {
-  double ox = 0, oy = 0;
-  if (Host.CurrentDrawing) AreaOrigin(Host.CurrentDrawing->WriteArea, ox, oy, Host.CurrentDrawing->Areas);
-  const double ratio = Host.WriteAreaRatio();
-  return {(P.X - ox) / ratio, (P.Y - oy) / ratio};
-}
-
-void EnableLineOk(TFCadSub& Host, bool On) {
-  if (QWidget* ok = Host.PanelControl(17, "SC_Line_SB_Ok")) ok->setEnabled(On);
-}
-
-namespace {
 
 bool IsZeroLength(const TPoint2D& A, const TPoint2D& B) {
   return IsEqualTol(std::hypot(B.X - A.X, B.Y - A.Y), 0.0, CoordTolerance);

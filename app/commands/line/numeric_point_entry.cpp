@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/line/line_panel_services.h"
+#include "app/commands/work/line_panel_services.h"
 #include "app/panels/distance_panel.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_values.h"
@@ -234,8 +234,6 @@ void TFCadSub::BindLineEditingCommands() {
   OnTakeStartPoint = [this] { TakeTypedStartPoint(); };
   OnTakeEndPoint = [this] { TakeTypedEndPoint(); };
   const std::pair<int, std::pair<void (TFCadSub::*)(), void (TFCadSub::*)()>> commands[] = {
-      {OpeSlot::DoubleLine, {&TFCadSub::Qoi2LineInit, &TFCadSub::Qoi2LineInput}},
-      {OpeSlot::CentreLine, {&TFCadSub::QoiCenterLineInit, &TFCadSub::QoiCenterLineInput}},
       {OpeSlot::Trim, {&TFCadSub::QoiTrimStretchInit, &TFCadSub::QoiTrimStretchInput}},
       {OpeSlot::LineCut, {&TFCadSub::QoiLineCutInit, &TFCadSub::QoiLineCutInput}},
   };
