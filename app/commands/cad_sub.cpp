@@ -170,11 +170,11 @@ void TFCadSub::ResetWorkLists() {
   SnapHits.Clear();
 }
 
-void TFCadSub::StartCommand(int Slot) {
+void TFCadSub::StartCommand(int Slot, std::uint8_t FirstStep) {
   if (NoActiveDrawing()) return;
   Main.OpeType = static_cast<std::uint8_t>(Slot);
   ResetWorkLists();
-  Step = 0;
+  Step = FirstStep;
   if (CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->EnableDblClick = ReportsDoubleClicks(Slot);
   ShowPrompt();
   HideCommandPanels();
@@ -182,7 +182,7 @@ void TFCadSub::StartCommand(int Slot) {
   PressCommandButton(Slot);
 }
 
-void TFCadSub::StartDrawingCommand(int Slot) {
+void TFCadSub::StartDrawingCommand(int Slot, std::uint8_t FirstStep) {
   if (NoActiveDrawing()) return;
   CurrentDrawing->DrawSelectedAsNormal();
   CurrentDrawing->ClearSelectFlags();
@@ -190,7 +190,7 @@ void TFCadSub::StartDrawingCommand(int Slot) {
   PreviewShape2 = TXorShape();
   CursorShape = TXorShape();
   Work.PreviewHidden = false;
-  StartCommand(Slot);
+  StartCommand(Slot, FirstStep);
 }
 
 void TFCadSub::ShowCommandPanelsAgain(int Slot) {

@@ -55,7 +55,6 @@ struct TMeasureLook;
 struct TPreviewFrame;
 struct TPoint2D;
 struct TTangentCandidates;
-struct TStretchWork;
 
 // Raised when the host is created by anything but the main window.
 class TCadCommand;
@@ -132,13 +131,14 @@ public:
 
   // --- Events shared by the items ---
   void DefaultPaint();
-  // The start every command shares: the slot, empty work buffers, step 0, the prompt,
-  // the command panels and whether a double click reaches the command.
-  void StartCommand(int Slot);
+  // The start every command shares: the slot, empty work buffers, the first step (0
+  // unless the command waits first for something else), the prompt, the command panels
+  // and whether a double click reaches the command.
+  void StartCommand(int Slot, std::uint8_t FirstStep = {});
   // The start of a command that draws or edits: the selection shown as normal and
   // cleared, no preview shapes, then the common start.
-  void StartDrawingCommand(int Slot);
-  // The command panels of the running command shown again (a variant chosen).
+  void StartDrawingCommand(int Slot, std::uint8_t FirstStep = {});
+  // The command panels of the running command shown again (a variant chosen, a step taken).
   void ShowCommandPanelsAgain(int Slot);
   void ResetWorkLists();
   // After a copy or cut: the scale of the clipboard's source area and its origin offset
@@ -684,20 +684,6 @@ public:
   void SC_HC_AutoClick() {}
 
   // --- The parametric stretch and the envelope commands ---
-  void BindStretchAndEnvelope();
-  void QoiParamInit();
-  void QoiParamInput();
-  void QoiParamFinal();
-  void SC_Param_OkClick();
-  // Shared with the hatch command: the stretch starts over (its caught elements back),
-  // or the hatch boundary pick does.
-  void SC_Param_ReSelClick();
-  void PMK_ParamOkClick();
-  void PMK_ParamCancelClick();
-  // The stretched copies at the drag position (OnDrawX of the stretch's drag step).
-  void DrawStretchPreview(TPreviewFrame& F);
-  TStretchWork& StretchState();
-  QMenu* PM_Param = nullptr;
   void BindEnvelopeCommand();
   void QoiHourakuInit();
   void QoiHourakuInput();
@@ -805,14 +791,6 @@ public:
   double GetMeasureUnitFactor() const;
 
 private:
-  std::shared_ptr<TStretchWork> Stretch;
-  void StretchPick(bool Window, bool Shift);
-  void StretchPickDone();
-  void StretchTakeCaught(const TCommandSnap& Snap);
-  void StretchBackToCatch();
-  void StretchRestore();
-  void StretchCommit(const TCommandSnap& Snap);
-  TPoint2D StretchOffset(const TPoint2D& To) const;
   // The selection input's branches.
   TCommandSnap SelectSnapAt(double X, double Y, TSnapSet Extra = 0);
   void RunSelectInput();

@@ -294,19 +294,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(797, m->height()), m->show();
       EnableTextTypeCombo(true);
       break;
-    case 55:
-      if (Step == 101) {
-        host.Show({"SC_Param_ReSel"});
-      } else if (Step == 105) {
-        host.Show({"SC_Param_ReSel", "SI_Select2_LB_1", "SI_Select2_LB_2", "SI_Select2_LB_5", "SI_Select2_BV_1",
-                   "SI_Select2_BV_2", "SI_Select2_BV_3", "SI_Select2_CB_MMode", "GE_Pnl_PosXY", "SI_Select2_CB_Ratio"});
-        host.Show({"CHB_WRay", "CHB_WStyle"}, false);
-      } else {
-        host.Show({"SC_Param_Ok", "SI_Select_CHB_SelRevRange", "SI_Select_SB_KitenSel", "SI_Select_SB_SelAll",
-                   "SI_Select_SB_SelOff", "SI_Select_SB_SelRev", "SI_Select_BV_2", "SI_Select_BV_3"});
-        host.Enable({"SI_Select_SB_KitenSel"}, true);
-      }
-      break;
     case 56: host.Show({"SC_Houraku_Ok"}); break;
     case 64: s14.Show({"Area_Add_LB_1", "Area_Add_CB_Scale", "Area_Add_LB_2", "Area_Add_CB_Name", "Area_Add_BV_1"}); break;
     default: break;

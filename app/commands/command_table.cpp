@@ -4,6 +4,7 @@
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
+#include "app/commands/stretch/stretch_command.h"
 
 namespace {
 template <class TFamily>
@@ -18,6 +19,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"fillet", &Make<TFilletCommand>, &FilletPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
+      {"stretch", &Make<TStretchCommand>, &StretchPrompts},
   };
   return table;
 }

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 884
+CAD_SUB_MAX_LINES = 861
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -107,7 +107,6 @@ START_NOT_YET_COMMON = {
     "app/commands/select/select_commands.cpp",
     "app/commands/select/select_info_pick.cpp",
     "app/commands/starts/neighbour_starts.cpp",
-    "app/commands/stretch/stretch_command.cpp",
     "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",
