@@ -683,16 +683,6 @@ public:
                           const TAry_CadRec& Src, double PrevX, double PrevY, double CurX, double CurY);
   void SC_HC_AutoClick() {}
 
-  // --- The parametric stretch and the envelope commands ---
-  void BindEnvelopeCommand();
-  void QoiHourakuInit();
-  void QoiHourakuInput();
-  void QoiHourakuFinal();
-  void SC_Houraku_OkClick();
-  // The envelope of the closed sheet polygon Frame applied to the current drawing (one
-  // undo generation when it changed something); false when it could not run.
-  bool ApplyEnvelopeFrame(const TList_Point3D& Frame);
-
   // --- Entry points the command Parts fill ---
   void ResetCommandState();
   void CommitTextBox();

@@ -294,7 +294,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(797, m->height()), m->show();
       EnableTextTypeCombo(true);
       break;
-    case 56: host.Show({"SC_Houraku_Ok"}); break;
     case 64: s14.Show({"Area_Add_LB_1", "Area_Add_CB_Scale", "Area_Add_LB_2", "Area_Add_CB_Name", "Area_Add_BV_1"}); break;
     default: break;
   }

@@ -2,6 +2,7 @@
 
 #include "app/commands/corner/corner_command.h"
 #include "app/commands/fillet/fillet_command.h"
+#include "app/commands/envelope/envelope_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
 #include "app/commands/stretch/stretch_command.h"
@@ -20,6 +21,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"stretch", &Make<TStretchCommand>, &StretchPrompts},
+      {"envelope", &Make<TEnvelopeCommand>, &EnvelopePrompts},
   };
   return table;
 }

@@ -283,7 +283,6 @@ void TFCadSub::BuildPanelHostControls() {
     for (const char* t : {"任意方向", "Ｘ 軸方向", "Ｙ 軸方向", "XY軸方向"}) mode->addItem(SjisToQString(t));
     mode->setCurrentIndex(0);
   }
-  BindEnvelopeCommand();
   BindDimensionCommand(*this);
   BindViewCommands(*this);
   BindCompassCommand(*this);

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 861
+CAD_SUB_MAX_LINES = 851
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -36,7 +36,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/dimension/dimension_steps.cpp",
     "app/commands/division/division_command.cpp",
     "app/commands/double_line/double_line_command.cpp",
-    "app/commands/envelope/envelope_command.cpp",
     "app/commands/esc_routing.cpp",
     "app/commands/line/line_command.cpp",
     "app/commands/line/line_input.cpp",
