@@ -10,7 +10,6 @@
 #include "app/commands/command_prompts.h"
 #include "app/window/main_link.h"
 #include "app/commands/operation_slots.h"
-#include "app/commands/thum_select/thum_select.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/operation_slot.h"
@@ -106,7 +105,6 @@ void TFCadSub::BuildItems() {
   }
   QoiThumSelect.Name = "QoiThumSelect";
   QoiThumSelect.Tag = 99;
-  BindThumSelect(*this);
 }
 
 TQopeItem* TFCadSub::Item(int Slot) const {

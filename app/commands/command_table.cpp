@@ -6,6 +6,7 @@
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
 #include "app/commands/stretch/stretch_command.h"
+#include "app/commands/thum_select/thum_select.h"
 
 namespace {
 template <class TFamily>
@@ -22,6 +23,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"stretch", &Make<TStretchCommand>, &StretchPrompts},
       {"envelope", &Make<TEnvelopeCommand>, &EnvelopePrompts},
+      {"thum_select", &Make<TThumSelectCommand>, &ThumSelectPrompts},
   };
   return table;
 }

@@ -68,7 +68,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",
-    "app/commands/thum_select/thum_select.cpp",
     "app/commands/trace/image_trace_command.cpp",
     "app/commands/trim/trim_command.cpp",
     "app/commands/view/view_commands.cpp",
