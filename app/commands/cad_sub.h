@@ -386,37 +386,13 @@ public:
   void DrawSelectionDrag(TPreviewFrame& F, std::int32_t aMode);
   void DrawGripRotation(TPreviewFrame& F);
 
-  // --- The paste placement (slot 3) and the continuous copy ---
-  void BindPasteCommand();
-  void QoiSelect2Init();
-  void QoiSelect2Final();
-  void SI_Select2_CB_RatioChange();
-  // The placement, base-point and mirror steps of the input handler; false when the
-  // event is not theirs.
+  // --- The paste placement's share of the selection input (the paste family's) and
+  // the continuous copy (the paste's and the offset command's) ---
+  // The placement, base-point and mirror steps; false when the event is not theirs.
   bool PlacementStepInput(const TCommandSnap& Snap);
-  void PastePlacementInput(const TCommandSnap& Snap);
-  void CommitPlacement();
-  void ReturnFromPaste();
-  void BasePointClick(const TCommandSnap& Snap);
-  void MirrorClick(const TCommandSnap& Snap);
-  void SB_RepClick();
-  // The copies as the cursor would place them now, into Sel.DragCopyRecs.
-  void BuildPlacementCopies();
-  TPoint2D PlacementOffsetNow() const;
-  // The dimension offset placement (step 5 of the dimension pick mode): its start from
-  // the picked dimension in the placement set, the point or radius that follows the
-  // cursor, and whether the preview has a place yet.
   void StartDimensionPlacement();
-  void DimensionPlacementMove(const TCommandSnap& Snap);
-  bool DimensionPlacing() const;
-  bool DimensionPlacementShown() const;
-  bool TypedRelativePosition() const;
+  void SB_RepClick();
   bool ControlCheckedByName(const char* Name) const;
-  void DrawPastePlacement(TPreviewFrame& F);
-  TPoint2D PlacementOffsetUsed;
-  // What the last preview drew: the copies one by one, or only their box.
-  std::int32_t PlacementDrawnCount = 0;
-  bool PlacementBoxOnly = false;
   // The offset command's repeat of its element (that command installs it); the point
   // the base-point step of slot 40 takes for a new block.
   std::function<void()> OnOffsetRepeat;

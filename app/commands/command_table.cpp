@@ -3,6 +3,7 @@
 #include "app/commands/corner/corner_command.h"
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/envelope/envelope_command.h"
+#include "app/commands/paste/paste_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
 #include "app/commands/stretch/stretch_command.h"
@@ -24,6 +25,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"stretch", &Make<TStretchCommand>, &StretchPrompts},
       {"envelope", &Make<TEnvelopeCommand>, &EnvelopePrompts},
       {"thum_select", &Make<TThumSelectCommand>, &ThumSelectPrompts},
+      {"paste", &Make<TPasteCommand>, &PastePrompts},
   };
   return table;
 }

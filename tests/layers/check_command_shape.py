@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 851
+CAD_SUB_MAX_LINES = 827
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -51,7 +51,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/measure/measure_show.cpp",
     "app/commands/overlap/overlap_command.cpp",
     "app/commands/panel_layout_services.cpp",
-    "app/commands/paste/paste_command.cpp",
     "app/commands/preview/command_figures.cpp",
     "app/commands/preview/command_preview.cpp",
     "app/commands/preview/leader_figures.cpp",
@@ -100,7 +99,6 @@ START_NOT_YET_COMMON = {
     "app/commands/measure/measure_command.cpp",
     "app/commands/offset/offset_command.cpp",
     "app/commands/overlap/overlap_command.cpp",
-    "app/commands/paste/paste_command.cpp",
     "app/commands/print_range/print_range_command.cpp",
     "app/commands/select/select_commands.cpp",
     "app/commands/select/select_info_pick.cpp",
