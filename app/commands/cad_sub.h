@@ -256,7 +256,6 @@ public:
   void QoiText2Final();
   void Qoi2LineFinal();
   void QoiCenterLineFinal();
-  void QoiGetInfoFinal();
   void QoiTrimStretchFinal();
   void QoiCircleFinal();
   void QoiDoubleTrackFinal();
@@ -351,8 +350,6 @@ public:
   void QoiKVPSaveInit();
   void QoiKVPSaveFinal();
   void QoiSelectInput();
-  void QoiGetInfoInit();
-  void QoiGetInfoInput();
   void StartSelectPick();
   void UpdateSelectionButtons();
   void PickModeButtonClick(int Mode);

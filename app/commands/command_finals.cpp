@@ -132,11 +132,6 @@ void TFCadSub::QoiCenterLineFinal() {
   ResetCommandState();
 }
 
-void TFCadSub::QoiGetInfoFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-}
-
 void TFCadSub::QoiTrimStretchFinal() {
   if (NoActiveDrawing()) return;
   HidePreview(*CurrentDrawing);
@@ -207,7 +202,6 @@ void TFCadSub::BindFinals() {
       {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
       {OpeSlot::DoubleLine, &TFCadSub::Qoi2LineFinal},
       {OpeSlot::CentreLine, &TFCadSub::QoiCenterLineFinal},
-      {OpeSlot::Info, &TFCadSub::QoiGetInfoFinal},
       {OpeSlot::Trim, &TFCadSub::QoiTrimStretchFinal},
       {OpeSlot::Circle, &TFCadSub::QoiCircleFinal},
       {OpeSlot::Offset, &TFCadSub::QoiDoubleTrackFinal},

@@ -140,7 +140,6 @@ const std::vector<TPromptRow>& PromptRows() {
         {13, V::None, 0, "要素コピーモード", SelectionGuides()},
         {14, V::None, 0, "要素削除モード", SelectionGuides()},
         {15, V::None, 0, "要素変更モード", SelectionGuides()},
-        {16, V::None, 0, "プロパティ", {{kAnyStep, "要素をマウスで指示してください"}}},
         {17, V::None, 0, "エリアサイズ変更", {{kAnyStep, "マウスドラッグでエリアサイズを変更してください。"}}},
         {18, V::None, 0, "エリア移動", {{kAnyStep, "移動エリアをマウスで選択してください。"}}},
         {19, V::None, 0, "エリア削除", {{kAnyStep, "削除するエリアをマウスで選択してください。"}}},

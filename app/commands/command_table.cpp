@@ -1,11 +1,12 @@
 #include "app/commands/command_table.h"
 
 #include "app/commands/corner/corner_command.h"
-#include "app/commands/fillet/fillet_command.h"
 #include "app/commands/envelope/envelope_command.h"
+#include "app/commands/fillet/fillet_command.h"
 #include "app/commands/paste/paste_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
+#include "app/commands/select/info_command.h"
 #include "app/commands/stretch/stretch_command.h"
 #include "app/commands/thum_select/thum_select.h"
 
@@ -26,6 +27,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"envelope", &Make<TEnvelopeCommand>, &EnvelopePrompts},
       {"thum_select", &Make<TThumSelectCommand>, &ThumSelectPrompts},
       {"paste", &Make<TPasteCommand>, &PastePrompts},
+      {"info", &Make<TInfoCommand>, &InfoPrompts},
   };
   return table;
 }

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 827
+CAD_SUB_MAX_LINES = 824
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -101,7 +101,6 @@ START_NOT_YET_COMMON = {
     "app/commands/overlap/overlap_command.cpp",
     "app/commands/print_range/print_range_command.cpp",
     "app/commands/select/select_commands.cpp",
-    "app/commands/select/select_info_pick.cpp",
     "app/commands/starts/neighbour_starts.cpp",
     "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
