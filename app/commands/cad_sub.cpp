@@ -10,7 +10,6 @@
 #include "app/commands/command_prompts.h"
 #include "app/window/main_link.h"
 #include "app/commands/operation_slots.h"
-#include "app/commands/thum_select/thum_select.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/operation_slot.h"
@@ -106,7 +105,6 @@ void TFCadSub::BuildItems() {
   }
   QoiThumSelect.Name = "QoiThumSelect";
   QoiThumSelect.Tag = 99;
-  BindThumSelect(*this);
 }
 
 TQopeItem* TFCadSub::Item(int Slot) const {
@@ -170,11 +168,11 @@ void TFCadSub::ResetWorkLists() {
   SnapHits.Clear();
 }
 
-void TFCadSub::StartCommand(int Slot) {
+void TFCadSub::StartCommand(int Slot, std::uint8_t FirstStep) {
   if (NoActiveDrawing()) return;
   Main.OpeType = static_cast<std::uint8_t>(Slot);
   ResetWorkLists();
-  Step = 0;
+  Step = FirstStep;
   if (CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->EnableDblClick = ReportsDoubleClicks(Slot);
   ShowPrompt();
   HideCommandPanels();
@@ -182,7 +180,7 @@ void TFCadSub::StartCommand(int Slot) {
   PressCommandButton(Slot);
 }
 
-void TFCadSub::StartDrawingCommand(int Slot) {
+void TFCadSub::StartDrawingCommand(int Slot, std::uint8_t FirstStep) {
   if (NoActiveDrawing()) return;
   CurrentDrawing->DrawSelectedAsNormal();
   CurrentDrawing->ClearSelectFlags();
@@ -190,7 +188,7 @@ void TFCadSub::StartDrawingCommand(int Slot) {
   PreviewShape2 = TXorShape();
   CursorShape = TXorShape();
   Work.PreviewHidden = false;
-  StartCommand(Slot);
+  StartCommand(Slot, FirstStep);
 }
 
 void TFCadSub::ShowCommandPanelsAgain(int Slot) {

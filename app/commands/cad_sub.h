@@ -55,7 +55,6 @@ struct TMeasureLook;
 struct TPreviewFrame;
 struct TPoint2D;
 struct TTangentCandidates;
-struct TStretchWork;
 
 // Raised when the host is created by anything but the main window.
 class TCadCommand;
@@ -133,13 +132,14 @@ public:
 
   // --- Events shared by the items ---
   void DefaultPaint();
-  // The start every command shares: the slot, empty work buffers, step 0, the prompt,
-  // the command panels and whether a double click reaches the command.
-  void StartCommand(int Slot);
+  // The start every command shares: the slot, empty work buffers, the first step (0
+  // unless the command waits first for something else), the prompt, the command panels
+  // and whether a double click reaches the command.
+  void StartCommand(int Slot, std::uint8_t FirstStep = {});
   // The start of a command that draws or edits: the selection shown as normal and
   // cleared, no preview shapes, then the common start.
-  void StartDrawingCommand(int Slot);
-  // The command panels of the running command shown again (a variant chosen).
+  void StartDrawingCommand(int Slot, std::uint8_t FirstStep = {});
+  // The command panels of the running command shown again (a variant chosen, a step taken).
   void ShowCommandPanelsAgain(int Slot);
   void ResetWorkLists();
   // After a copy or cut: the scale of the clipboard's source area and its origin offset
@@ -255,7 +255,6 @@ public:
   void QoiLineCutFinal();
   void QoiTextFinal();
   void QoiText2Final();
-  void QoiGetInfoFinal();
   void QoiTrimStretchFinal();
   void QoiDoubleTrackFinal();
   void QoiSun3PFinal();
@@ -349,8 +348,6 @@ public:
   void QoiKVPSaveInit();
   void QoiKVPSaveFinal();
   void QoiSelectInput();
-  void QoiGetInfoInit();
-  void QoiGetInfoInput();
   void StartSelectPick();
   void UpdateSelectionButtons();
   void PickModeButtonClick(int Mode);
@@ -384,37 +381,13 @@ public:
   void DrawSelectionDrag(TPreviewFrame& F, std::int32_t aMode);
   void DrawGripRotation(TPreviewFrame& F);
 
-  // --- The paste placement (slot 3) and the continuous copy ---
-  void BindPasteCommand();
-  void QoiSelect2Init();
-  void QoiSelect2Final();
-  void SI_Select2_CB_RatioChange();
-  // The placement, base-point and mirror steps of the input handler; false when the
-  // event is not theirs.
+  // --- The paste placement's share of the selection input (the paste family's) and
+  // the continuous copy (the paste's and the offset command's) ---
+  // The placement, base-point and mirror steps; false when the event is not theirs.
   bool PlacementStepInput(const TCommandSnap& Snap);
-  void PastePlacementInput(const TCommandSnap& Snap);
-  void CommitPlacement();
-  void ReturnFromPaste();
-  void BasePointClick(const TCommandSnap& Snap);
-  void MirrorClick(const TCommandSnap& Snap);
-  void SB_RepClick();
-  // The copies as the cursor would place them now, into Sel.DragCopyRecs.
-  void BuildPlacementCopies();
-  TPoint2D PlacementOffsetNow() const;
-  // The dimension offset placement (step 5 of the dimension pick mode): its start from
-  // the picked dimension in the placement set, the point or radius that follows the
-  // cursor, and whether the preview has a place yet.
   void StartDimensionPlacement();
-  void DimensionPlacementMove(const TCommandSnap& Snap);
-  bool DimensionPlacing() const;
-  bool DimensionPlacementShown() const;
-  bool TypedRelativePosition() const;
+  void SB_RepClick();
   bool ControlCheckedByName(const char* Name) const;
-  void DrawPastePlacement(TPreviewFrame& F);
-  TPoint2D PlacementOffsetUsed;
-  // What the last preview drew: the copies one by one, or only their box.
-  std::int32_t PlacementDrawnCount = 0;
-  bool PlacementBoxOnly = false;
   // The offset command's repeat of its element (that command installs it); the point
   // the base-point step of slot 40 takes for a new block.
   std::function<void()> OnOffsetRepeat;
@@ -657,30 +630,6 @@ public:
                           const TAry_CadRec& Src, double PrevX, double PrevY, double CurX, double CurY);
   void SC_HC_AutoClick() {}
 
-  // --- The parametric stretch and the envelope commands ---
-  void BindStretchAndEnvelope();
-  void QoiParamInit();
-  void QoiParamInput();
-  void QoiParamFinal();
-  void SC_Param_OkClick();
-  // Shared with the hatch command: the stretch starts over (its caught elements back),
-  // or the hatch boundary pick does.
-  void SC_Param_ReSelClick();
-  void PMK_ParamOkClick();
-  void PMK_ParamCancelClick();
-  // The stretched copies at the drag position (OnDrawX of the stretch's drag step).
-  void DrawStretchPreview(TPreviewFrame& F);
-  TStretchWork& StretchState();
-  QMenu* PM_Param = nullptr;
-  void BindEnvelopeCommand();
-  void QoiHourakuInit();
-  void QoiHourakuInput();
-  void QoiHourakuFinal();
-  void SC_Houraku_OkClick();
-  // The envelope of the closed sheet polygon Frame applied to the current drawing (one
-  // undo generation when it changed something); false when it could not run.
-  bool ApplyEnvelopeFrame(const TList_Point3D& Frame);
-
   // --- Entry points the command Parts fill ---
   void ResetCommandState();
   void CommitTextBox();
@@ -779,14 +728,6 @@ public:
   double GetMeasureUnitFactor() const;
 
 private:
-  std::shared_ptr<TStretchWork> Stretch;
-  void StretchPick(bool Window, bool Shift);
-  void StretchPickDone();
-  void StretchTakeCaught(const TCommandSnap& Snap);
-  void StretchBackToCatch();
-  void StretchRestore();
-  void StretchCommit(const TCommandSnap& Snap);
-  TPoint2D StretchOffset(const TPoint2D& To) const;
   // The selection input's branches.
   TCommandSnap SelectSnapAt(double X, double Y, TSnapSet Extra = 0);
   void RunSelectInput();

@@ -95,11 +95,6 @@ void TFCadSub::ReturnControls(int N, const std::vector<std::string>& Names) {
   FreeSubPanel(N);
 }
 
-void TFCadSub::QoiGetInfoFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-}
-
 void TFCadSub::QoiTrimStretchFinal() {
   if (NoActiveDrawing()) return;
   HidePreview(*CurrentDrawing);
@@ -155,7 +150,6 @@ void TFCadSub::BindFinals() {
       {OpeSlot::LineCut, &TFCadSub::QoiLineCutFinal},
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
       {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
-      {OpeSlot::Info, &TFCadSub::QoiGetInfoFinal},
       {OpeSlot::Trim, &TFCadSub::QoiTrimStretchFinal},
       {OpeSlot::Offset, &TFCadSub::QoiDoubleTrackFinal},
       {OpeSlot::Dimension, &TFCadSub::QoiSun3PFinal},

@@ -69,7 +69,7 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
   if (!family) switch (n) {
     case 1: ShowLinePanels(); break;
     case 5: case 7: case 10: ShowTextPanels(n); break;
-    case 20: case 21: case 22: case 23: case 98: case 99: case 101: ShowSelectionPanels(n); break;
+    case 20: case 21: case 22: case 23: case 98: case 99: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
   }
   // Set once, after the command chose its width (a narrow window scrolls the bar).
@@ -191,18 +191,6 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
       host.Enable({"SI_Select_SB_KitenSel"}, true);
       host.Show({"SI_Select_SB_Rev", "SI_Select_SB_Overlap", "Pnl_Sel_Snap"});
       break;
-    case 101:
-      host.Show({"SC_Select_BV_1", "SC_Select_BV_2"});
-      host.Show({"SB_Rep"}, SelectOpe == OpeSlot::Copy);
-      host.Show({"SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete", "SI_Select2_LB_1", "SI_Select2_LB_2",
-                 "SI_Select2_LB_3", "SI_Select2_LB_4", "SI_Select2_LB_5", "SI_Select2_BV_1", "SI_Select2_BV_2",
-                 "SI_Select2_BV_3", "SI_Select2_CB_MMode", "GE_Pnl_PosXY", "CHB_WRay", "CHB_WStyle",
-                 "SI_Select2_CB_Ratio", "SI_Select2_CB_Angle", "SB_PMH_RotKkd"});
-      if (SI_Select2_SW_Pos) {
-        SI_Select2_SW_Pos->SetStateOn(false);
-        RerunSwitch(SI_Select2_SW_Pos);
-      }
-      break;
     default: break;
   }
 }
@@ -261,20 +249,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(797, m->height()), m->show();
       EnableTextTypeCombo(true);
       break;
-    case 55:
-      if (Step == 101) {
-        host.Show({"SC_Param_ReSel"});
-      } else if (Step == 105) {
-        host.Show({"SC_Param_ReSel", "SI_Select2_LB_1", "SI_Select2_LB_2", "SI_Select2_LB_5", "SI_Select2_BV_1",
-                   "SI_Select2_BV_2", "SI_Select2_BV_3", "SI_Select2_CB_MMode", "GE_Pnl_PosXY", "SI_Select2_CB_Ratio"});
-        host.Show({"CHB_WRay", "CHB_WStyle"}, false);
-      } else {
-        host.Show({"SC_Param_Ok", "SI_Select_CHB_SelRevRange", "SI_Select_SB_KitenSel", "SI_Select_SB_SelAll",
-                   "SI_Select_SB_SelOff", "SI_Select_SB_SelRev", "SI_Select_BV_2", "SI_Select_BV_3"});
-        host.Enable({"SI_Select_SB_KitenSel"}, true);
-      }
-      break;
-    case 56: host.Show({"SC_Houraku_Ok"}); break;
     case 64: s14.Show({"Area_Add_LB_1", "Area_Add_CB_Scale", "Area_Add_LB_2", "Area_Add_CB_Name", "Area_Add_BV_1"}); break;
     default: break;
   }

@@ -1,12 +1,17 @@
 #include "app/commands/command_table.h"
 
-#include "app/commands/corner/corner_command.h"
-#include "app/commands/fillet/fillet_command.h"
 #include "app/commands/centre_line/centre_line_command.h"
 #include "app/commands/circle/circle_command.h"
+#include "app/commands/corner/corner_command.h"
 #include "app/commands/double_line/double_line_command.h"
+#include "app/commands/envelope/envelope_command.h"
+#include "app/commands/fillet/fillet_command.h"
+#include "app/commands/paste/paste_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
+#include "app/commands/select/info_command.h"
+#include "app/commands/stretch/stretch_command.h"
+#include "app/commands/thum_select/thum_select.h"
 
 namespace {
 template <class TFamily>
@@ -24,6 +29,11 @@ const std::vector<TCommandRow>& CommandTable() {
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},
       {"double_line", &Make<TDoubleLineCommand>, &DoubleLinePrompts},
       {"circle", &Make<TCircleCommand>, &CirclePrompts},
+      {"stretch", &Make<TStretchCommand>, &StretchPrompts},
+      {"envelope", &Make<TEnvelopeCommand>, &EnvelopePrompts},
+      {"thum_select", &Make<TThumSelectCommand>, &ThumSelectPrompts},
+      {"paste", &Make<TPasteCommand>, &PastePrompts},
+      {"info", &Make<TInfoCommand>, &InfoPrompts},
   };
   return table;
 }

@@ -277,8 +277,11 @@ void TFCadSub::BuildPanelHostControls() {
   InstallCommandPanelHooks(*this);
   BindAreaCommands();
   BindNeighbourStarts();
-  BindPasteCommand();
-  BindStretchAndEnvelope();
+  // The movement constraint the paste and the stretch read (filled once, for both).
+  if (auto* mode = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode")); mode && mode->count() == 0) {
+    for (const char* t : {"任意方向", "Ｘ 軸方向", "Ｙ 軸方向", "XY軸方向"}) mode->addItem(SjisToQString(t));
+    mode->setCurrentIndex(0);
+  }
   BindDimensionCommand(*this);
   BindViewCommands(*this);
   BindCompassCommand(*this);

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 848
+CAD_SUB_MAX_LINES = 788
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -33,7 +33,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/dimension/dimension_steps.cpp",
     "app/commands/division/division_command.cpp",
-    "app/commands/envelope/envelope_command.cpp",
     "app/commands/esc_routing.cpp",
     "app/commands/line/line_command.cpp",
     "app/commands/line/line_input.cpp",
@@ -49,7 +48,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/measure/measure_show.cpp",
     "app/commands/overlap/overlap_command.cpp",
     "app/commands/panel_layout_services.cpp",
-    "app/commands/paste/paste_command.cpp",
     "app/commands/preview/command_figures.cpp",
     "app/commands/preview/command_preview.cpp",
     "app/commands/preview/leader_figures.cpp",
@@ -66,7 +64,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",
-    "app/commands/thum_select/thum_select.cpp",
     "app/commands/trace/image_trace_command.cpp",
     "app/commands/trim/trim_command.cpp",
     "app/commands/view/view_commands.cpp",
@@ -94,12 +91,9 @@ START_NOT_YET_COMMON = {
     "app/commands/measure/measure_command.cpp",
     "app/commands/offset/offset_command.cpp",
     "app/commands/overlap/overlap_command.cpp",
-    "app/commands/paste/paste_command.cpp",
     "app/commands/print_range/print_range_command.cpp",
     "app/commands/select/select_commands.cpp",
-    "app/commands/select/select_info_pick.cpp",
     "app/commands/starts/neighbour_starts.cpp",
-    "app/commands/stretch/stretch_command.cpp",
     "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",

@@ -1,6 +1,6 @@
 // The continuous copy: each press of "連続複写" (or Enter while placing) copies the
 // selected source elements once more, one step further, turned and scaled by the
-// accumulated angle and factor; and the preview of the elements being placed.
+// accumulated angle and factor (the paste and the offset command share it).
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
@@ -113,34 +113,4 @@ void TFCadSub::SB_RepClick() {
 bool TFCadSub::ControlCheckedByName(const char* Name) const {
   const QWidget* w = PanelControl(0, Name);
   return w && ControlChecked(w);
-}
-
-// --- The preview of the elements being placed ---
-
-void TFCadSub::DrawPastePlacement(TPreviewFrame& F) {
-  if (!CurrentDrawing) return;
-  if (DimensionPlacing() && !DimensionPlacementShown()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  BuildPlacementCopies();
-  const TClipSets& s = Main.ClipSets;
-  TDrawCadSource src = F.Command.Source;
-  src.BlockRecs = &s.PlaceBlockRecs;
-  src.Blocks = &s.PlaceBlocks;
-  src.Pictures = &s.PlacePics;
-  src.Pool = &s.PlaceTexts;
-  SetPlainXorPen(F, XorColor(F.Settings.Background, F.Settings.SelectedColor), 1);
-  F.Touched.Everything();
-  const std::int32_t n = Sel.DragCopyRecs.Count();
-  PlacementDrawnCount = 0;
-  PlacementBoxOnly = n >= UISettings.XorLimit;
-  if (!PlacementBoxOnly) {
-    for (const TCadRec& c : Sel.DragCopyRecs) {
-      F.Stage([&] { DrawCadRec(false, 0, false, c, src, F.Box, F.Canvas, nullptr, true); });
-      ++PlacementDrawnCount;
-    }
-    return;
-  }
-  double b[4] = {0, 0, 0, 0};
-  CalcRecsExtents(true, F.Box, b, d.Areas, s.PlaceTexts, Sel.DragCopyRecs, n);
-  DrawRectW(F.Canvas, F.Box, b[0], b[1], b[2], b[3]);
 }

@@ -2,6 +2,8 @@
 // constraint and typed-position controls, the placement steps of the selection
 // family's input handler (following the cursor, placing, repeating, ending), the
 // base-point and mirror steps, and the return to the command that started the paste.
+#include "app/commands/paste/paste_command.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,6 +11,10 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_view.h"
+#include "app/commands/preview/preview_frame.h"
+#include "app/commands/preview/preview_pen.h"
+#include "app/commands/work/selection_steps.h"
 #include "app/commands/paste/placement_offset.h"
 #include "app/commands/paste/placement_append.h"
 #include "app/commands/paste/placement_geometry.h"
@@ -18,6 +24,7 @@
 #include "app/window/clipboard/paste_preparation.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
+#include "app/window/selection/element_array_services.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/s_check_box.h"
 #include "components/controls/shine_speed_button.h"
@@ -26,14 +33,17 @@
 #include "model/entities/entity_extents.h"
 #include "model/entities/entity_mirror.h"
 #include "model/environment/main_settings.h"
+#include "model/painting/world_drawing.h"
+#include "platform/canvas.h"
 #include "platform/clipboard_formats.h"
 #include "platform/codepage.h"
+#include "platform/named_child.h"
 #include "foundation/system_helpers.h"
 #include "platform/cursors.h"
-#include "platform/named_child.h"
 
 namespace {
-constexpr std::uint8_t DimensionPlaceStep = 5, DimensionPickMode = 4;
+constexpr std::uint8_t DimensionPickMode = 4;
+constexpr int PasteTag = 101;
 constexpr double DegToRad = M_PI / 180.0;
 // The dimension placement's "no value yet" for its point and its radius.
 constexpr double NoPreviewValue = -88888888.0, NoPreviewScale = -8888888.0;
@@ -88,34 +98,34 @@ void ClickModeButton(TFCadSub& H, const char* Name) {
 
 // --- Binding ---
 
-void TFCadSub::BindPasteCommand() {
-  if (TQopeItem* item = Item(OpeSlot::Paste)) {
+void TPasteCommand::Bind() {
+  if (TQopeItem* item = Host.Item(OpeSlot::Paste)) {
     item->OnInit = [this](TQopeItem&) { QoiSelect2Init(); };
     item->OnFinal = [this](TQopeItem&) { QoiSelect2Final(); };
-    item->OnInput = [this](TQopeItem&) { QoiSelectInput(); };
+    item->OnInput = [this](TQopeItem&) { Host.QoiSelectInput(); };
   }
-  if (auto* ratio = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_Ratio"))) {
+  if (auto* ratio = qobject_cast<QComboBox*>(Host.PanelControl(0, "SI_Select2_CB_Ratio"))) {
     if (ratio->count() == 0)
       for (const char* t : {"0.1", "0.5", "1", "2", "5", "10", "50", "100"}) ratio->addItem(QString::fromLatin1(t));
     ratio->setEditText(QStringLiteral("1"));
-    QObject::connect(ratio, &QComboBox::activated, this, [this] { SI_Select2_CB_RatioChange(); });
+    QObject::connect(ratio, &QComboBox::activated, &Host, [this] { SI_Select2_CB_RatioChange(); });
     if (QLineEdit* e = ratio->lineEdit())
-      QObject::connect(e, &QLineEdit::editingFinished, this, [this] { SI_Select2_CB_RatioChange(); });
+      QObject::connect(e, &QLineEdit::editingFinished, &Host, [this] { SI_Select2_CB_RatioChange(); });
   }
-  if (auto* angle = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_Angle")))
-    QObject::connect(angle, &QComboBox::currentTextChanged, this, [this](const QString& T) {
+  if (auto* angle = qobject_cast<QComboBox*>(Host.PanelControl(0, "SI_Select2_CB_Angle")))
+    QObject::connect(angle, &QComboBox::currentTextChanged, &Host, [this](const QString& T) {
       bool ok = false;
       const double a = T.toDouble(&ok);
-      Main.OpeAngle = ok && std::isfinite(a) ? a : 0.0;
-      if (CurrentDrawing && CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->update();
+      Host.Main.OpeAngle = ok && std::isfinite(a) ? a : 0.0;
+      if (Host.CurrentDrawing && Host.CurrentDrawing->DrawArea) Host.CurrentDrawing->DrawArea->update();
     });
-  if (auto* mode = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode"))) {
+  if (auto* mode = qobject_cast<QComboBox*>(Host.PanelControl(0, "SI_Select2_CB_MMode"))) {
     if (mode->count() == 0)
       for (const char* t : {"任意方向", "Ｘ 軸方向", "Ｙ 軸方向", "XY軸方向"}) mode->addItem(SjisToQString(t));
-    QObject::connect(mode, &QComboBox::currentIndexChanged, this, [this] { SI_Select2_CB_MModeChange(*this); });
+    QObject::connect(mode, &QComboBox::currentIndexChanged, &Host, [this] { SI_Select2_CB_MModeChange(Host); });
   }
   // The reading of the typed position sits beside the position edits.
-  if (QWidget* pos = PanelControl(0, "GE_Pnl_PosXY")) {
+  if (QWidget* pos = Host.PanelControl(0, "GE_Pnl_PosXY")) {
     auto* abs = FindNamedChild<QComboBox>(*pos, "CB_InpPosABS");  // made at the first binding
     if (!abs) {
       abs = new QComboBox(pos);
@@ -124,80 +134,115 @@ void TFCadSub::BindPasteCommand() {
       abs->setGeometry(pos->minimumWidth() + 2, 0, 96, 22);
       pos->setMinimumSize(pos->minimumWidth() + 100, 22);
       abs->setEnabled(false);
-      QObject::connect(abs, &QComboBox::currentIndexChanged, this, [this] { SI_Select2_CB_MModeChange(*this); });
+      QObject::connect(abs, &QComboBox::currentIndexChanged, &Host, [this] { SI_Select2_CB_MModeChange(Host); });
     }
   }
   // The base-point and mirror buttons stay down until their click is taken.
   int group = 61;
   for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
-    if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, name))) {
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, name))) {
       b->SetGroupIndex(group++);
       b->SetAllowAllUp(true);
     }
   // The paste entries of the selection family's popup.
-  if (PM_CP && !FindNamedChild<QAction>(*PM_CP, "PMK_CP_GraPaste")) {  // added at the first binding
-    QAction* paste = PM_CP->addAction(SjisToQString("貼り付け(&P)"));
+  if (Host.PM_CP && !FindNamedChild<QAction>(*Host.PM_CP, "PMK_CP_GraPaste")) {  // added at the first binding
+    QAction* paste = Host.PM_CP->addAction(SjisToQString("貼り付け(&P)"));
     paste->setObjectName(QStringLiteral("PMK_CP_Paste"));
-    QObject::connect(paste, &QAction::triggered, this, [this] {
-      if (NoActiveDrawing()) return;
-      if (QAction* a = Main.EditMenuItem("PMK_ComPaste")) a->trigger();
+    QObject::connect(paste, &QAction::triggered, &Host, [this] {
+      if (Host.NoActiveDrawing()) return;
+      if (QAction* a = Host.Main.EditMenuItem("PMK_ComPaste")) a->trigger();
     });
-    QAction* gra = PM_CP->addAction(SjisToQString("クリップボードから貼り付け"));
+    QAction* gra = Host.PM_CP->addAction(SjisToQString("クリップボードから貼り付け"));
     gra->setObjectName(QStringLiteral("PMK_CP_GraPaste"));
-    QObject::connect(gra, &QAction::triggered, this, [this] {
-      if (QAction* a = Main.EditMenuItem("PMK_ComGraPaste")) a->trigger();
+    QObject::connect(gra, &QAction::triggered, &Host, [this] {
+      if (QAction* a = Host.Main.EditMenuItem("PMK_ComGraPaste")) a->trigger();
     });
-    QObject::connect(PM_CP, &QMenu::aboutToShow, this, [gra] { gra->setEnabled(ClipboardHasPicture()); });
+    QObject::connect(Host.PM_CP, &QMenu::aboutToShow, &Host, [gra] { gra->setEnabled(ClipboardHasPicture()); });
   }
-  if (auto* rep = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SB_Rep"))) {
+  if (auto* rep = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SB_Rep"))) {
     rep->SetCaption("連続複写");
     rep->setToolTip(SjisToQString("連続複写処理実行 [Enterキー]"));
-    rep->OnClick = [this](TShineSpeedButton&) { SB_RepClick(); };
+    rep->OnClick = [this](TShineSpeedButton&) { Host.SB_RepClick(); };
   }
 }
 
+const TPromptRows& PastePrompts() {
+  static const TPromptRows rows;
+  return rows;
+}
+
+bool TPasteCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != PasteTag) return false;
+  TMainLink& main = Host.Main;
+  if (main.SB_Mode101) main.SB_Mode101->show();
+  const TPanelView host(Host, 0);
+  host.Show({"SC_Select_BV_1", "SC_Select_BV_2"});
+  host.Show({"SB_Rep"}, Host.SelectOpe == OpeSlot::Copy);
+  host.Show({"SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete", "SI_Select2_LB_1", "SI_Select2_LB_2",
+             "SI_Select2_LB_3", "SI_Select2_LB_4", "SI_Select2_LB_5", "SI_Select2_BV_1", "SI_Select2_BV_2",
+             "SI_Select2_BV_3", "SI_Select2_CB_MMode", "GE_Pnl_PosXY", "CHB_WRay", "CHB_WStyle",
+             "SI_Select2_CB_Ratio", "SI_Select2_CB_Angle", "SB_PMH_RotKkd"});
+  // The typed position starts off, and its switch's handler runs for that state.
+  if (TRxSwitch* pos = Host.SI_Select2_SW_Pos) {
+    pos->SetStateOn(false);
+    if (pos->StateOn() && pos->OnOn) pos->OnOn(*pos);
+    if (!pos->StateOn() && pos->OnOff) pos->OnOff(*pos);
+  }
+  return true;
+}
+
+// The selection input's share of the paste (the selection family reaches it through the host).
+bool TFCadSub::PlacementStepInput(const TCommandSnap& Snap) {
+  return Command<TPasteCommand>().PlacementStepInput(Snap);
+}
+
+void TFCadSub::StartDimensionPlacement() { Command<TPasteCommand>().StartDimensionPlacement(); }
+
 // --- Start and finish ---
 
-void TFCadSub::QoiSelect2Init() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TPasteCommand::QoiSelect2Init() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   for (const char* name : {"PMK_Sel_Copy", "PMK_Sel_Cut", "PMK_Sel_Del", "PMK_Sel_SelProp"})
-    if (QAction* a = Main.EditMenuItem(name)) a->setEnabled(false);
+    if (QAction* a = Host.Main.EditMenuItem(name)) a->setEnabled(false);
   for (const char* name : {"SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete", "SI_Select_SB_Rev",
                            "SI_Select_SB_Overlap"})
-    if (QWidget* w = PanelControl(0, name)) w->setEnabled(false);
-  Step = cStepPlace;
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Paste)) ShowCommandPanels(*item);
-  TClipSets& s = Main.ClipSets;
+    if (QWidget* w = Host.PanelControl(0, name)) w->setEnabled(false);
+  // The paste goes on from the selection command that started it (its work lists and
+  // double-click rule stay): the placement is its next step.
+  Host.Step = SelectStep::Place;
+  Host.ShowPrompt();
+  Host.ShowCommandPanelsAgain(OpeSlot::Paste);
+  TClipSets& s = Host.Main.ClipSets;
   // A paste from the menus places the copied set by the base point it was copied at
   // (already converted to the write area's scale when the set was prepared).
   if (s.PlacePending) {
-    Main.SelCenterX = s.PlaceBaseX;
-    Main.SelCenterY = s.PlaceBaseY;
+    Host.Main.SelCenterX = s.PlaceBaseX;
+    Host.Main.SelCenterY = s.PlaceBaseY;
   }
   const std::uint8_t area = std::uint8_t(d.WriteArea > 0 && d.WriteArea < 256 ? d.WriteArea : 0);
   for (TCadRec& r : s.PlaceRecs) {
     r.Attr.ParentNo = area;
     r.Box.AreaNo = area;
   }
-  Main.SetEditButtons(false);
+  Host.Main.SetEditButtons(false);
   const TPoint2D o = WriteOrigin(d);
-  Sel.PreviewPoint = {Main.SelCenterX + o.X, Main.SelCenterY + o.Y};
-  Main.ShiftLatch = false;
+  Host.Sel.PreviewPoint = {Host.Main.SelCenterX + o.X, Host.Main.SelCenterY + o.Y};
+  Host.Main.ShiftLatch = false;
   if (d.DrawArea) {
     d.DrawArea->QPDragDraw = false;
     SetWidgetCursor(d.DrawArea, SelectCursor::Point);
   }
-  ShowPrompt();
+  Host.ShowPrompt();
 }
 
-void TFCadSub::QoiSelect2Final() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  Main.PasteViaMenu = false;
-  Main.ClipSets.PlacePending = false;
-  PasteReplacesSource = false;
+void TPasteCommand::QoiSelect2Final() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Main.PasteViaMenu = false;
+  Host.Main.ClipSets.PlacePending = false;
+  Host.PasteReplacesSource = false;
   d.SetXorPreview(1, XorMode::Hide);
   d.SelFrame = SelectedFrame(d, {});
   d.MousePressed = false;
@@ -205,29 +250,29 @@ void TFCadSub::QoiSelect2Final() {
     d.DrawArea->JWZoomOn = true;
     d.DrawArea->QPDragDraw = true;
   }
-  if (auto* mode = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode"))) mode->setCurrentIndex(0);
+  if (auto* mode = qobject_cast<QComboBox*>(Host.PanelControl(0, "SI_Select2_CB_MMode"))) mode->setCurrentIndex(0);
   for (const char* name : {"PMK_Sel_Copy", "PMK_Sel_Cut", "PMK_Sel_Del", "PMK_Sel_SelProp"})
-    if (QAction* a = Main.EditMenuItem(name)) a->setEnabled(true);
-  Main.SetEditButtons(true);
+    if (QAction* a = Host.Main.EditMenuItem(name)) a->setEnabled(true);
+  Host.Main.SetEditButtons(true);
 }
 
 // --- The paste panel ---
 
-void TFCadSub::SI_Select2_CB_RatioChange() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  QWidget* combo = PanelControl(0, "SI_Select2_CB_Ratio");
-  if (Main.OpeRatio == 0) Main.OpeRatio = 1.0;
-  const double old = Main.OpeRatio;
+void TPasteCommand::SI_Select2_CB_RatioChange() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  QWidget* combo = Host.PanelControl(0, "SI_Select2_CB_Ratio");
+  if (Host.Main.OpeRatio == 0) Host.Main.OpeRatio = 1.0;
+  const double old = Host.Main.OpeRatio;
   bool valid = false;
   const double now = PasteRatioFromText(ControlText(combo), valid);
   if (!valid && combo) SetControlText(combo, "1");
-  Main.OpeRatio = now;
+  Host.Main.OpeRatio = now;
   if (now == old) return;
   // The copies grow about the reference point, which stays under the cursor.
-  const TPoint2D c{Main.SelCenterX, Main.SelCenterY};
+  const TPoint2D c{Host.Main.SelCenterX, Host.Main.SelCenterY};
   const double f = now / old;
-  ScalePlacementRecs(Main.ClipSets.PlaceRecs, f, c, DrawingSettings.TextFollowsScale);
+  ScalePlacementRecs(Host.Main.ClipSets.PlaceRecs, f, c, DrawingSettings.TextFollowsScale);
   d.SetXorPreview(1, XorMode::Hide);
   d.SetXorPreview(1, XorMode::Show);
   if (d.DrawArea) d.DrawArea->update();
@@ -253,31 +298,31 @@ TPoint2D PlacementOffsetFrom(const TFCadSub& H, const TPoint2D& SheetReference) 
   return PlacementOffset(in);
 }
 
-TPoint2D TFCadSub::PlacementOffsetNow() const {
-  const TPoint2D o = WriteOrigin(*CurrentDrawing);
-  return PlacementOffsetFrom(*this, {Main.SelCenterX + o.X, Main.SelCenterY + o.Y});
+TPoint2D TPasteCommand::PlacementOffsetNow() const {
+  const TPoint2D o = WriteOrigin(*Host.CurrentDrawing);
+  return PlacementOffsetFrom(Host, {Host.Main.SelCenterX + o.X, Host.Main.SelCenterY + o.Y});
 }
 
-bool TFCadSub::DimensionPlacing() const {
-  return Step == DimensionPlaceStep && Main.OpeSubMode == DimensionPickMode && SelectFamilySlot(Main.OpeType);
+bool TPasteCommand::DimensionPlacing() const {
+  return Host.Step == SelectStep::DimensionPlace && Host.Main.OpeSubMode == DimensionPickMode && SelectFamilySlot(Host.Main.OpeType);
 }
 
-bool TFCadSub::DimensionPlacementShown() const {
-  const TClipSets& s = Main.ClipSets;
+bool TPasteCommand::DimensionPlacementShown() const {
+  const TClipSets& s = Host.Main.ClipSets;
   if (s.PlaceRecCount() == 0) return false;
-  return RoundFirst(s.PlaceRecs) ? Sel.PreviewScale > 0 : Sel.PreviewPoint.X != NoPreviewValue;
+  return RoundFirst(s.PlaceRecs) ? Host.Sel.PreviewScale > 0 : Host.Sel.PreviewPoint.X != NoPreviewValue;
 }
 
-void TFCadSub::DimensionPlacementMove(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
-  const TClipSets& s = Main.ClipSets;
+void TPasteCommand::DimensionPlacementMove(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const TClipSets& s = Host.Main.ClipSets;
   if (s.PlaceRecCount() == 0) return;
   const TCadRec& e = s.PlaceRecs[1];
   TPoint2D o;
   AreaOrigin(e.Attr.ParentNo, o.X, o.Y, d.Areas);
   const TPoint2D cursor{Snap.X, Snap.Y};
-  TPoint2D point = Sel.PreviewPoint;
-  double scale = Sel.PreviewScale;
+  TPoint2D point = Host.Sel.PreviewPoint;
+  double scale = Host.Sel.PreviewScale;
   if (RoundFirst(s.PlaceRecs)) {
     // An arc or angle dimension follows the cursor's distance from its centre.
     scale = std::hypot(cursor.X - (e.CX + o.X), cursor.Y - (e.CY + o.Y));
@@ -285,104 +330,104 @@ void TFCadSub::DimensionPlacementMove(const TCommandSnap& Snap) {
   } else if (!DimensionOffsetPoint({e.X1 + o.X, e.Y1 + o.Y}, {e.X2 + o.X, e.Y2 + o.Y}, cursor, point)) {
     return;  // a dimension line of no length shows nothing
   }
-  if (point.X == Sel.PreviewPoint.X && point.Y == Sel.PreviewPoint.Y && scale == Sel.PreviewScale) return;
+  if (point.X == Host.Sel.PreviewPoint.X && point.Y == Host.Sel.PreviewPoint.Y && scale == Host.Sel.PreviewScale) return;
   d.SetXorPreview(1, XorMode::Hide);
-  Sel.PreviewPoint = point;
-  Sel.PreviewScale = scale;
+  Host.Sel.PreviewPoint = point;
+  Host.Sel.PreviewScale = scale;
   d.SetXorPreview(1, XorMode::Show);
 }
 
-void TFCadSub::StartDimensionPlacement() {
-  TFCadMDI& d = *CurrentDrawing;
-  const TClipSets& s = Main.ClipSets;
+void TPasteCommand::StartDimensionPlacement() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const TClipSets& s = Host.Main.ClipSets;
   const TCadRec& e = s.PlaceRecs[1];
   // The reference is the dimension's own line start (or centre), so that the offset of
   // a linear dimension is the normal move of its line.
   TPoint2D o, w = WriteOrigin(d);
   AreaOrigin(e.Attr.ParentNo, o.X, o.Y, d.Areas);
   const bool round = RoundFirst(s.PlaceRecs);
-  Main.SelCenterX = (round ? e.CX : e.X1) + o.X - w.X;
-  Main.SelCenterY = (round ? e.CY : e.Y1) + o.Y - w.Y;
-  Sel.PreviewPoint = {NoPreviewValue, NoPreviewValue};
-  Sel.PreviewScale = NoPreviewScale;
-  Step = DimensionPlaceStep;
+  Host.Main.SelCenterX = (round ? e.CX : e.X1) + o.X - w.X;
+  Host.Main.SelCenterY = (round ? e.CY : e.Y1) + o.Y - w.Y;
+  Host.Sel.PreviewPoint = {NoPreviewValue, NoPreviewValue};
+  Host.Sel.PreviewScale = NoPreviewScale;
+  Host.Step = SelectStep::DimensionPlace;
 }
 
-void TFCadSub::BuildPlacementCopies() {
-  const TClipSets& s = Main.ClipSets;
+void TPasteCommand::BuildPlacementCopies() {
+  const TClipSets& s = Host.Main.ClipSets;
   const bool round = RoundFirst(s.PlaceRecs);
   if (round && DimensionPlacing()) {
     // Arc and angle dimensions are placed at another radius about their centre.
     const TCadRec& e = s.PlaceRecs[1];
-    const double radius = Sel.PreviewScale > 0 ? Sel.PreviewScale : std::fabs(e.R);
-    CircularPlacementCopies(s.PlaceRecs, Sel.DragCopyRecs, {e.CX, e.CY}, radius, Main.OpeAngle * DegToRad);
+    const double radius = Host.Sel.PreviewScale > 0 ? Host.Sel.PreviewScale : std::fabs(e.R);
+    CircularPlacementCopies(s.PlaceRecs, Host.Sel.DragCopyRecs, {e.CX, e.CY}, radius, Host.Main.OpeAngle * DegToRad);
     PlacementOffsetUsed = {0, 0};
     return;
   }
-  const bool still = round && (Main.MeasureKind == 1 || Main.MeasureKind == 5);
+  const bool still = round && (Host.Main.MeasureKind == 1 || Host.Main.MeasureKind == 5);
   const TPoint2D offset = still ? TPoint2D{0, 0} : PlacementOffsetNow();
-  TransformPlacementCopies(s.PlaceRecs, Sel.DragCopyRecs, {Main.SelCenterX, Main.SelCenterY},
-                           Main.OpeAngle * DegToRad, offset);
+  TransformPlacementCopies(s.PlaceRecs, Host.Sel.DragCopyRecs, {Host.Main.SelCenterX, Host.Main.SelCenterY},
+                           Host.Main.OpeAngle * DegToRad, offset);
   PlacementOffsetUsed = offset;
 }
 
-bool TFCadSub::TypedRelativePosition() const {
-  if (!(SI_Select2_SW_Pos && SI_Select2_SW_Pos->StateOn())) return false;
-  const QWidget* pos = PanelControl(0, "GE_Pnl_PosXY");
+bool TPasteCommand::TypedRelativePosition() const {
+  if (!(Host.SI_Select2_SW_Pos && Host.SI_Select2_SW_Pos->StateOn())) return false;
+  const QWidget* pos = Host.PanelControl(0, "GE_Pnl_PosXY");
   const auto* c = pos ? NamedChild<QComboBox>(*pos, "CB_InpPosABS") : nullptr;
   return !c || c->currentIndex() == PlacePosMode::Relative;
 }
 
 // --- The placement steps of the input handler ---
 
-bool TFCadSub::PlacementStepInput(const TCommandSnap& Snap) {
-  if (Step == cStepPlace || Step == DimensionPlaceStep) {
+bool TPasteCommand::PlacementStepInput(const TCommandSnap& Snap) {
+  if (Host.Step == SelectStep::Place || Host.Step == SelectStep::DimensionPlace) {
     PastePlacementInput(Snap);
     return true;
   }
-  TFCadMDI& d = *CurrentDrawing;
+  TFCadMDI& d = *Host.CurrentDrawing;
   const std::int32_t ev = d.Input.Event;
   const bool click = ev == 1 || ev == 9 || ev == 33 || ev == 41 || ev == 65 || ev == 97;
-  if (Step == 0 || Step == cStepFileBase || Step == cStepBlockBase) {
-    if (click && (SelectOpe != OpeSlot::Select || Main.OpeType == OpeSlot::BlockBase || Step != 0)) BasePointClick(Snap);
+  if (Host.Step == SelectStep::BasePoint || Host.Step == SelectStep::FileBase || Host.Step == SelectStep::BlockBase) {
+    if (click && (Host.SelectOpe != OpeSlot::Select || Host.Main.OpeType == OpeSlot::BlockBase || Host.Step != SelectStep::BasePoint)) BasePointClick(Snap);
     return IsMoveEvent(ev) ? false : true;
   }
-  if (Step == cStepMirror) {
+  if (Host.Step == SelectStep::Mirror) {
     if (click) MirrorClick(Snap);
     return IsMoveEvent(ev) ? false : true;
   }
   return false;
 }
 
-void TFCadSub::PastePlacementInput(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TPasteCommand::PastePlacementInput(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   const std::int32_t ev = d.Input.Event;
-  if (IsMoveEvent(ev) && Step == DimensionPlaceStep) return DimensionPlacementMove(Snap);
+  if (IsMoveEvent(ev) && Host.Step == SelectStep::DimensionPlace) return DimensionPlacementMove(Snap);
   if (IsMoveEvent(ev)) {
     const TPoint2D p{Snap.X, Snap.Y};
-    if (p.X != Sel.PreviewPoint.X || p.Y != Sel.PreviewPoint.Y) {
+    if (p.X != Host.Sel.PreviewPoint.X || p.Y != Host.Sel.PreviewPoint.Y) {
       d.SetXorPreview(1, XorMode::Hide);
-      Sel.PreviewPoint = p;
+      Host.Sel.PreviewPoint = p;
       d.SetXorPreview(1, XorMode::Show);
     }
     return;
   }
   if (ev == cKeyShift) {
-    if (!Main.ShiftLatch) {
+    if (!Host.Main.ShiftLatch) {
       d.SetXorPreview(1, XorMode::Hide);
-      Sel.PreviewPoint = {Snap.X, Snap.Y};
-      Main.ShiftLatch = true;
+      Host.Sel.PreviewPoint = {Snap.X, Snap.Y};
+      Host.Main.ShiftLatch = true;
       d.SetXorPreview(1, XorMode::Show);
     }
     return;
   }
-  if (ev == cKeyF2 && Step == cStepPlace) {
-    if (SI_Select2_SW_Pos) SI_Select2_SW_Pos->SetStateOn(!SI_Select2_SW_Pos->StateOn());
+  if (ev == cKeyF2 && Host.Step == SelectStep::Place) {
+    if (Host.SI_Select2_SW_Pos) Host.SI_Select2_SW_Pos->SetStateOn(!Host.SI_Select2_SW_Pos->StateOn());
     return;
   }
   if (ev == cKeyEnter) {
-    if (auto* rep = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SB_Rep")); rep && rep->isEnabled())
-      SB_RepClick();
+    if (auto* rep = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SB_Rep")); rep && rep->isEnabled())
+      Host.SB_RepClick();
     return;
   }
   if (ev == cIeRight || ev == cKeyEsc) {
@@ -392,36 +437,36 @@ void TFCadSub::PastePlacementInput(const TCommandSnap& Snap) {
       d.SelectLike(true, true, 1, 0);
       d.CalcSelectionBox();
     }
-    Main.SetEditButtons(true);
-    Main.PasteViaMenu = false;
+    Host.Main.SetEditButtons(true);
+    Host.Main.PasteViaMenu = false;
     ReturnFromPaste();
     return;
   }
   if (IsPlaceClick(ev)) {
-    if (Step == DimensionPlaceStep) {
+    if (Host.Step == SelectStep::DimensionPlace) {
       // The dimension goes where the preview for the click puts it; without a place
       // (a dimension line of no length) nothing is committed.
       DimensionPlacementMove(Snap);
       if (!DimensionPlacementShown()) return;
     } else {
-      Sel.PreviewPoint = {Snap.X, Snap.Y};
+      Host.Sel.PreviewPoint = {Snap.X, Snap.Y};
     }
     CommitPlacement();
   }
 }
 
-void TFCadSub::CommitPlacement() {
-  TFCadMDI& d = *CurrentDrawing;
-  TClipSets& s = Main.ClipSets;
+void TPasteCommand::CommitPlacement() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TClipSets& s = Host.Main.ClipSets;
   d.SetXorPreview(1, XorMode::Hide);
   BuildPlacementCopies();
-  const bool append = (Step == DimensionPlaceStep && Main.OpeType == OpeSlot::Copy) ||
-                      (Step == cStepPlace && SelectOpe == OpeSlot::Copy) ||
-                      (!PasteReplacesSource && Step == cStepPlace && Main.OpeType == OpeSlot::Paste &&
-                       (SelectOpe == OpeSlot::Select || SelectOpe == OpeSlot::DirectSelect || SelectOpe == OpeSlot::Copy ||
-                        SelectOpe == OpeSlot::Delete));
+  const bool append = (Host.Step == SelectStep::DimensionPlace && Host.Main.OpeType == OpeSlot::Copy) ||
+                      (Host.Step == SelectStep::Place && Host.SelectOpe == OpeSlot::Copy) ||
+                      (!Host.PasteReplacesSource && Host.Step == SelectStep::Place && Host.Main.OpeType == OpeSlot::Paste &&
+                       (Host.SelectOpe == OpeSlot::Select || Host.SelectOpe == OpeSlot::DirectSelect || Host.SelectOpe == OpeSlot::Copy ||
+                        Host.SelectOpe == OpeSlot::Delete));
   const bool typedRelative = TypedRelativePosition();
-  InvalidateSelectionFrame();
+  Host.InvalidateSelectionFrame();
   if (append) {
     if (typedRelative)
       for (TCadRec& r : d.Elements)
@@ -430,56 +475,56 @@ void TFCadSub::CommitPlacement() {
                        std::uint8_t(d.WriteArea > 0 && d.WriteArea < 256 ? d.WriteArea : 0)};
     TPlacementOptions opt;
     opt.MarkValue = typedRelative ? 1 : 2;
-    if (Checked(*this, "CHB_WRay")) opt.Layer = d.InpData.Layer;
-    if (Checked(*this, "CHB_WStyle")) opt.LineType = d.InpData.LStyle;
+    if (Checked(Host, "CHB_WRay")) opt.Layer = d.InpData.Layer;
+    if (Checked(Host, "CHB_WStyle")) opt.LineType = d.InpData.LStyle;
     const std::int32_t styles = d.DrawData.LinePatCount;
-    AppendPlacementCopies(Sel.DragCopyRecs, s, t, opt);
+    AppendPlacementCopies(Host.Sel.DragCopyRecs, s, t, opt);
     if (d.DrawData.LinePatCount != styles) d.FillLineStyleCombos();
   } else {
-    for (TCadRec& c : Sel.DragCopyRecs) {
+    for (TCadRec& c : Host.Sel.DragCopyRecs) {
       const std::int32_t src = c.Attr.SrcIndex;
       if (src < 1 || src > d.Elements.Count()) continue;
       c.Attr.Tag = 1;
       c.Attr.SrcIndex = 0;
-      if (Checked(*this, "CHB_WRay")) c.Attr.Layer = d.InpData.Layer;
-      if (Checked(*this, "CHB_WStyle")) c.Attr.LStyle = std::uint16_t(d.InpData.LStyle);
+      if (Checked(Host, "CHB_WRay")) c.Attr.Layer = d.InpData.Layer;
+      if (Checked(Host, "CHB_WStyle")) c.Attr.LStyle = std::uint16_t(d.InpData.LStyle);
       d.Elements[src] = c;
     }
   }
   d.InvalidateElementIndex();
   d.RepReady = true;
-  if (QWidget* rep = PanelControl(0, "SB_Rep")) rep->setEnabled(true);
-  const TPoint2D step = typedRelative ? TPoint2D{Main.PastePosX * WriteAreaRatio(), Main.PastePosY * WriteAreaRatio()}
+  if (QWidget* rep = Host.PanelControl(0, "SB_Rep")) rep->setEnabled(true);
+  const TPoint2D step = typedRelative ? TPoint2D{Host.Main.PastePosX * Host.WriteAreaRatio(), Host.Main.PastePosY * Host.WriteAreaRatio()}
                                       : PlacementOffsetUsed;
   d.RepStepX = d.RepOffsetX = step.X;
   d.RepStepY = d.RepOffsetY = step.Y;
-  d.RepAngle += Main.OpeAngle;
-  if (Main.OpeRatio == 0) Main.OpeRatio = 1.0;
-  d.RepScale = Main.OpeRatio;
+  d.RepAngle += Host.Main.OpeAngle;
+  if (Host.Main.OpeRatio == 0) Host.Main.OpeRatio = 1.0;
+  d.RepScale = Host.Main.OpeRatio;
   // The copies placed with value 2 end unselected; what keeps value 1 stays selected.
   d.SelFrame = SelectedFrame(d, {1});
   for (TCadRec& r : d.Elements)
     if (r.Attr.Tag == 2) r.Attr.Tag = 0;
   d.SelectionSummary.Invalidate();
   d.OpeUndo.Save();
-  RefreshLayerGrid();
+  Host.RefreshLayerGrid();
   if (d.DrawArea) {
     d.DrawArea->Invalidate();
     d.DrawArea->update();
   }
-  const bool goOn = Main.OpeType == OpeSlot::Paste &&
-                    (SelectOpe == OpeSlot::Copy || ((SelectOpe == OpeSlot::Select || SelectOpe == OpeSlot::DirectSelect) &&
-                                               (Sel.DragMode == DragMode::Copy || Main.PasteViaMenu)));
-  PasteReplacesSource = false;
+  const bool goOn = Host.Main.OpeType == OpeSlot::Paste &&
+                    (Host.SelectOpe == OpeSlot::Copy || ((Host.SelectOpe == OpeSlot::Select || Host.SelectOpe == OpeSlot::DirectSelect) &&
+                                               (Host.Sel.DragMode == DragMode::Copy || Host.Main.PasteViaMenu)));
+  Host.PasteReplacesSource = false;
   if (!goOn) {
     ReturnFromPaste();
-    Main.SetEditButtons(true);
+    Host.Main.SetEditButtons(true);
     return;
   }
   if (typedRelative) {
     // The next placement goes one typed step further from the copies just made.
-    Main.SelCenterX += step.X;
-    Main.SelCenterY += step.Y;
+    Host.Main.SelCenterX += step.X;
+    Host.Main.SelCenterY += step.Y;
     d.CopySelection(false, false);
     d.RepOffsetX = d.RepOffsetY = 0;
   }
@@ -487,42 +532,42 @@ void TFCadSub::CommitPlacement() {
   d.SetXorPreview(1, XorMode::Show);
 }
 
-void TFCadSub::ReturnFromPaste() {
-  TFCadMDI& d = *CurrentDrawing;
-  Step = 0;
-  ShowPrompt();
+void TPasteCommand::ReturnFromPaste() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Step = SelectStep::BasePoint;
+  Host.ShowPrompt();
   d.SelExists = d.HasSelection() ? 1 : 0;
-  UpdateSelectionButtons();
-  switch (SelectOpe) {
+  Host.UpdateSelectionButtons();
+  switch (Host.SelectOpe) {
     case OpeSlot::Move:
-      Main.SubModePreset = 2;
-      ClickModeButton(*this, "SB_Mode20");
+      Host.Main.SubModePreset = 2;
+      ClickModeButton(Host, "SB_Mode20");
       break;
     case OpeSlot::Copy:
-      Main.SubModePreset = 2;
-      ClickModeButton(*this, "SB_Mode21");
+      Host.Main.SubModePreset = 2;
+      ClickModeButton(Host, "SB_Mode21");
       break;
-    case OpeSlot::Delete: ClickModeButton(*this, "SB_Mode22"); break;
+    case OpeSlot::Delete: ClickModeButton(Host, "SB_Mode22"); break;
     case OpeSlot::PartsSave:
       // The export menu's parts item starts the parts save again; the save button's
       // own click would save the drawing.
-      Main.SubModePreset = 2;
-      if (QAction* a = Main.EditMenuItem("KVPOUT")) a->trigger();
+      Host.Main.SubModePreset = 2;
+      if (QAction* a = Host.Main.EditMenuItem("KVPOUT")) a->trigger();
       break;
     default:
       d.SelExists = d.SelMultiple = d.HasSelection() ? 1 : 0;
       d.SelSingleBox = 0;
       if (d.SelExists) d.SelFrame = SelectedFrame(d, {});
-      ClickModeButton(*this, "SB_Mode99");
+      ClickModeButton(Host, "SB_Mode99");
       break;
   }
 }
 
 // --- The base-point and mirror steps ---
 
-void TFCadSub::BasePointClick(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
-  InvalidateSelectionFrame();
+void TPasteCommand::BasePointClick(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.InvalidateSelectionFrame();
   const std::vector<std::int32_t>& sel = SelectedIndices(d);
   TPoint2D o;
   AreaOrigin(d.SelFrame.AreaNo, o.X, o.Y, d.Areas);
@@ -534,48 +579,48 @@ void TFCadSub::BasePointClick(const TCommandSnap& Snap) {
   }
   d.SelFrame.BaseX = Snap.X - o.X;
   d.SelFrame.BaseY = Snap.Y - o.Y;
-  Main.SelCenterX = Snap.X - o.X;
-  Main.SelCenterY = Snap.Y - o.Y;
+  Host.Main.SelCenterX = Snap.X - o.X;
+  Host.Main.SelCenterY = Snap.Y - o.Y;
   d.RepReady = false;
-  if (QWidget* rep = PanelControl(0, "SB_Rep")) rep->setEnabled(false);
+  if (QWidget* rep = Host.PanelControl(0, "SB_Rep")) rep->setEnabled(false);
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
-  if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SI_Select_SB_KitenSel"))) b->SetDown(false);
-  StartSelectPick();
-  switch (Main.OpeType) {
+  if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SI_Select_SB_KitenSel"))) b->SetDown(false);
+  Host.StartSelectPick();
+  switch (Host.Main.OpeType) {
     case OpeSlot::Move:
       if (d.OpeUndo.Count() == 0) d.OpeUndo.Save();
       if (!d.CopySelection(false, true)) return;
-      StoreClipAreaScale();
-      Main.SelCenterX = Snap.X - o.X;
-      Main.SelCenterY = Snap.Y - o.Y;
-      Main.StartPasteMode();
+      Host.StoreClipAreaScale();
+      Host.Main.SelCenterX = Snap.X - o.X;
+      Host.Main.SelCenterY = Snap.Y - o.Y;
+      Host.Main.StartPasteMode();
       break;
     case OpeSlot::Copy:
       if (!d.CopySelection(false, true)) return;
-      StoreClipAreaScale();
-      ClearClipMarks();
-      Main.SelCenterX = Snap.X - o.X;
-      Main.SelCenterY = Snap.Y - o.Y;
-      Main.StartPasteMode();
+      Host.StoreClipAreaScale();
+      Host.ClearClipMarks();
+      Host.Main.SelCenterX = Snap.X - o.X;
+      Host.Main.SelCenterY = Snap.Y - o.Y;
+      Host.Main.StartPasteMode();
       break;
     case OpeSlot::PartsSave:
       // The selection is written as a parts file whose origin is the clicked point.
-      Main.ExportSelectedParts(Main.SelCenterX, Main.SelCenterY);
+      Host.Main.ExportSelectedParts(Host.Main.SelCenterX, Host.Main.SelCenterY);
       d.DrawSelectedAsNormal();
       d.ClearSelectFlags();
       break;
     case OpeSlot::BlockBase:
-      Main.OpeType = OpeSlot::Select;
-      if (OnBlockBasePoint) OnBlockBasePoint(Snap.X, Snap.Y);
+      Host.Main.OpeType = OpeSlot::Select;
+      if (Host.OnBlockBasePoint) Host.OnBlockBasePoint(Snap.X, Snap.Y);
       break;
     default: break;
   }
   d.SetXorPreview(1, XorMode::Hide);
 }
 
-void TFCadSub::MirrorClick(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
-  if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SI_Select_SB_Rev"))) b->SetDown(false);
+void TPasteCommand::MirrorClick(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SI_Select_SB_Rev"))) b->SetDown(false);
   const std::int32_t hit = Snap.HitList[0];
   const bool onLine = Snap.Kind != cStNone && hit >= 1 && hit <= d.Elements.Count() &&
                       (d.Elements[hit].Kind == CadKind::Line || d.Elements[hit].Kind == CadKind::Vertex);
@@ -585,8 +630,8 @@ void TFCadSub::MirrorClick(const TCommandSnap& Snap) {
     for (TCadRec& r : d.BlockRecs) r.Attr.Tag = 0;
     d.SelectionSummary.Invalidate();
     d.SelExists = 0;
-    StartSelectPick();
-    UpdateSelectionButtons();
+    Host.StartSelectPick();
+    Host.UpdateSelectionButtons();
     if (d.DrawArea) d.DrawArea->update();
     return;
   }
@@ -603,7 +648,7 @@ void TFCadSub::MirrorClick(const TCommandSnap& Snap) {
             : TPoint2D{a.X + 1, a.Y};
   }
   const double angle = std::atan2(b.Y - a.Y, b.X - a.X) / DegToRad;
-  const bool copy = Main.OpeType == OpeSlot::Copy;
+  const bool copy = Host.Main.OpeType == OpeSlot::Copy;
   std::uint32_t nextId = std::uint32_t(std::max(0, d.Ids.LastEntityId));
   std::uint32_t nextPic = std::uint32_t(std::max(0, d.Ids.LastPictureId));
   std::int32_t nextGroup = d.Ids.LastGroupId;
@@ -632,13 +677,43 @@ void TFCadSub::MirrorClick(const TCommandSnap& Snap) {
   d.InvalidateElementIndex();
   d.SelFrame = SelectedFrame(d, {});
   d.OpeUndo.Save();
-  RefreshLayerGrid();
-  if (Main.OpeType != OpeSlot::Select && Main.OpeType != OpeSlot::DirectSelect) {
+  Host.RefreshLayerGrid();
+  if (Host.Main.OpeType != OpeSlot::Select && Host.Main.OpeType != OpeSlot::DirectSelect) {
     for (TCadRec& r : d.Elements) r.Attr.Tag = 0;
     d.SelectionSummary.Invalidate();
   }
   if (d.DrawArea) d.DrawArea->update();
-  StartSelectPick();
+  Host.StartSelectPick();
   d.SelExists = d.HasSelection() ? 1 : 0;
-  UpdateSelectionButtons();
+  Host.UpdateSelectionButtons();
+}
+
+// --- The preview of the elements being placed ---
+
+void TPasteCommand::DrawPastePlacement(TPreviewFrame& F) {
+  if (!Host.CurrentDrawing) return;
+  if (DimensionPlacing() && !DimensionPlacementShown()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  BuildPlacementCopies();
+  const TClipSets& s = Host.Main.ClipSets;
+  TDrawCadSource src = F.Command.Source;
+  src.BlockRecs = &s.PlaceBlockRecs;
+  src.Blocks = &s.PlaceBlocks;
+  src.Pictures = &s.PlacePics;
+  src.Pool = &s.PlaceTexts;
+  SetPlainXorPen(F, XorColor(F.Settings.Background, F.Settings.SelectedColor), 1);
+  F.Touched.Everything();
+  const std::int32_t n = Host.Sel.DragCopyRecs.Count();
+  PlacementDrawnCount = 0;
+  PlacementBoxOnly = n >= UISettings.XorLimit;
+  if (!PlacementBoxOnly) {
+    for (const TCadRec& c : Host.Sel.DragCopyRecs) {
+      F.Stage([&] { DrawCadRec(false, 0, false, c, src, F.Box, F.Canvas, nullptr, true); });
+      ++PlacementDrawnCount;
+    }
+    return;
+  }
+  double b[4] = {0, 0, 0, 0};
+  CalcRecsExtents(true, F.Box, b, d.Areas, s.PlaceTexts, Host.Sel.DragCopyRecs, n);
+  DrawRectW(F.Canvas, F.Box, b[0], b[1], b[2], b[3]);
 }

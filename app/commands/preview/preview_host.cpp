@@ -11,7 +11,9 @@
 #include <cstdlib>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/paste/paste_command.h"
 #include "app/commands/print_range/print_range.h"
+#include "app/commands/stretch/stretch_command.h"
 #include "app/window/operation_slot.h"
 #include "components/controls/picture_check_control.h"
 #include "app/commands/preview/command_figures.h"
@@ -171,8 +173,10 @@ void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
     hooks.GripRotation = [this](TPreviewFrame& Frame) { DrawGripRotation(Frame); };
     hooks.DraggedElements = [this](TPreviewFrame& Frame, std::int32_t Mode) {
       if (Main.OpeType == OpeSlot::LeaderText) return;  // the leader's typing step drags nothing
-      if ((Frame.Command.Step == cStepPlace && Main.OpeType == OpeSlot::Paste) || DimensionPlacing()) DrawPastePlacement(Frame);
-      else if (Main.OpeType == OpeSlot::Stretch) DrawStretchPreview(Frame);
+      TPasteCommand& paste = Command<TPasteCommand>();
+      if ((Frame.Command.Step == cStepPlace && Main.OpeType == OpeSlot::Paste) || paste.DimensionPlacing())
+        paste.DrawPastePlacement(Frame);
+      else if (Main.OpeType == OpeSlot::Stretch) Command<TStretchCommand>().DrawStretchPreview(Frame);
       else if (Main.OpeType == OpeSlot::Offset) DrawOffsetPlacement(Frame);
       else DrawSelectionDrag(Frame, Mode);
     };

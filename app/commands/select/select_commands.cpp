@@ -92,10 +92,6 @@ void TFCadSub::BindSelectionCommands() {
   bind(OpeSlot::Delete, &TFCadSub::QoiDeleteInit, &TFCadSub::QoiDeleteFinal);
   bind(OpeSlot::Change, &TFCadSub::QoiChangeInit, nullptr);
   bind(OpeSlot::PartsSave, &TFCadSub::QoiKVPSaveInit, &TFCadSub::QoiKVPSaveFinal);
-  if (TQopeItem* info = Item(OpeSlot::Info)) {
-    info->OnInit = [this](TQopeItem&) { QoiGetInfoInit(); };
-    info->OnInput = [this](TQopeItem&) { QoiGetInfoInput(); };
-  }
   auto click = [this](const char* Name, void (TFCadSub::*Handler)()) {
     if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, Name)))
       b->OnClick = [this, Handler](TShineSpeedButton&) { (this->*Handler)(); };

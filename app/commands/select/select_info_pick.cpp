@@ -1,5 +1,7 @@
 // The element information command: a click picks one element under the eyedropper
 // cursor and opens the element information dialog on it; OK records one generation.
+#include "app/commands/select/info_command.h"
+
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/select/select_services.h"
@@ -10,7 +12,6 @@
 #include "model/entities/entity_extents.h"
 
 namespace {
-constexpr std::uint8_t InfoStep = 10;
 constexpr int FrameMargin = 45;
 
 void InvalidateBox(TFCadMDI& D, const TCadBox& B) {
@@ -24,35 +25,42 @@ void InvalidateBox(TFCadMDI& D, const TCadBox& B) {
 }
 }  // namespace
 
-void TFCadSub::QoiGetInfoInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  Main.OpeSubMode = 0;
-  ApplyEditDecimals();
-  FirstPoint = TPoint2D();
-  Step = InfoStep;
-  SetDrawCursor(SelectCursor::Spuit);
-  Main.OpeType = OpeSlot::Info;
-  if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Info)) ShowCommandPanels(*item);
-  PressCommandButton(OpeSlot::Info);
+const TPromptRows& InfoPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Info, TPromptVariant::None, 0, "プロパティ", {{kAnyStep, "要素をマウスで指示してください"}}},
+  };
+  return rows;
 }
 
-void TFCadSub::QoiGetInfoInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TInfoCommand::Bind() {
+  if (TQopeItem* info = Host.Item(OpeSlot::Info)) {
+    info->OnInit = [this](TQopeItem&) { QoiGetInfoInit(); };
+    info->OnInput = [this](TQopeItem&) { QoiGetInfoInput(); };
+    info->OnFinal = [this](TQopeItem&) { QoiGetInfoFinal(); };
+  }
+}
+
+void TInfoCommand::QoiGetInfoInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Main.OpeSubMode = 0;
+  Host.ApplyEditDecimals();
+  Host.FirstPoint = TPoint2D();
+  Host.SetDrawCursor(SelectCursor::Spuit);
+  if (d.DrawArea) d.DrawArea->QPDragDraw = false;
+  Host.StartDrawingCommand(OpeSlot::Info, InfoStep::Pick);
+}
+
+void TInfoCommand::QoiGetInfoInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
-  const TCommandSnap snap = SnapSearch(Main.SnapMask, false, OrdinaryPickKinds);
-  SnapKind = snap.Kind;
+  const TCommandSnap snap = Host.SnapSearch(Host.Main.SnapMask, false, OrdinaryPickKinds);
+  Host.SnapKind = snap.Kind;
   const std::int32_t ev = d.Input.Event;
   if (ev != cIeLeft && ev != (cIeLeft | cIeShift)) return;
   TPickQuery q;
-  q.SubMode = Main.OpeSubMode;
+  q.SubMode = Host.Main.OpeSubMode;
   q.PixelSize = d.DrawArea->Scale();
   q.X1 = q.X2 = d.Input.CurX;
   q.Y1 = q.Y2 = d.Input.CurY;
@@ -68,7 +76,7 @@ void TFCadSub::QoiGetInfoInput() {
   if (ExecElementInfoDialog(d.DrawArea, picked, arrays)) {
     d.InvalidateElementIndex();
     d.OpeUndo.Save();
-    RefreshLayerGrid();
+    Host.RefreshLayerGrid();
   }
   d.SelFrame = SelectedFrame(d, {});
   d.ClearSelectFlags();
@@ -77,4 +85,9 @@ void TFCadSub::QoiGetInfoInput() {
   InvalidateBox(d, before);
   d.SelFrame = TCadBox();
   d.SelFrame.BaseType = 5;
+}
+
+void TInfoCommand::QoiGetInfoFinal() {
+  if (Host.NoActiveDrawing()) return;
+  Host.CurrentDrawing->SetXorPreview(1, 0);
 }

@@ -7,27 +7,29 @@
 // back on a cancel is the drawing as it was before they were taken, kept by the
 // command itself: neither a refused copy nor an empty undo ring can lose them. The
 // internal clipboard is never touched.
+#include "app/commands/stretch/stretch_command.h"
+
+#include <QComboBox>
 #include <QCursor>
 #include <QMenu>
-#include <QComboBox>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_view.h"
 #include "app/commands/paste/placement_geometry.h"
-#include "app/panels/panel_values.h"
-#include "app/window/operation_slot.h"
-#include "foundation/system_helpers.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/select/select_services.h"
 #include "app/commands/stretch/stretch_geometry.h"
-#include "app/commands/stretch/stretch_work.h"
 #include "app/commands/work/edit_picks.h"
+#include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/pick/pick_search.h"
 #include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
+#include "foundation/system_helpers.h"
 #include "model/entities/entity_extents.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
@@ -39,7 +41,6 @@
 
 namespace {
 constexpr int StretchTag = 55, HatchTag = 50;
-constexpr std::uint8_t CatchStep = 100, BaseStep = 101, DragStep = 105;
 constexpr int CatchCursor = 12, BaseCursor = 10, DragCursor = 0;
 
 bool Movable(const TCadRec& R, const TDrawData& D) {
@@ -52,98 +53,106 @@ void EnableNamed(TFCadSub& H, const char* Name, bool On) {
 }
 }  // namespace
 
-void TFCadSub::BindStretchAndEnvelope() {
-  if (TQopeItem* item = Item(OpeSlot::Stretch)) {
+const TPromptRows& StretchPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Stretch, TPromptVariant::None, 0, "ﾊﾟﾗﾒﾄﾘｯｸ変形",
+       {{StretchStep::Catch, "変形範囲をマウス指示してください。[ﾄﾞﾗｯｸﾞ]:範囲選択,[SHIFT+ﾄﾞﾗｯｸﾞ]:追加,[SHIFT+ｸﾘｯｸ]:反転"},
+        {StretchStep::Base, "変形基点をマウス指示してください。"},
+        {StretchStep::DragGuide, "変形座標をマウス指示してください。"}}},
+  };
+  return rows;
+}
+
+void TStretchCommand::Bind() {
+  if (TQopeItem* item = Host.Item(OpeSlot::Stretch)) {
     item->OnInit = [this](TQopeItem&) { QoiParamInit(); };
     item->OnInput = [this](TQopeItem&) { QoiParamInput(); };
     item->OnFinal = [this](TQopeItem&) { QoiParamFinal(); };
   }
-  if (auto* ok = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SC_Param_Ok"))) {
+  if (auto* ok = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SC_Param_Ok"))) {
     ok->SetCaption("変形範囲確定");
     ok->setToolTip(SjisToQString("パラメトリック選択範囲の確定"));
     ok->OnClick = [this](TShineSpeedButton&) { SC_Param_OkClick(); };
   }
-  if (auto* again = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SC_Param_ReSel"))) {
+  if (auto* again = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SC_Param_ReSel"))) {
     again->SetCaption("再選択");
     again->setToolTip(SjisToQString("選択範囲を再選択"));
     again->OnClick = [this](TShineSpeedButton&) { SC_Param_ReSelClick(); };
   }
-  // The movement constraint the paste and the stretch read (filled once, for both).
-  if (auto* mode = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode")); mode && mode->count() == 0) {
-    for (const char* t : {"任意方向", "Ｘ 軸方向", "Ｙ 軸方向", "XY軸方向"}) mode->addItem(SjisToQString(t));
-    mode->setCurrentIndex(0);
-  }
-  PM_Param = new QMenu(this);
+  PM_Param = new QMenu(&Host);
   PM_Param->setObjectName(QStringLiteral("PM_Param"));
   QAction* ok = PM_Param->addAction(SjisToQString("変形範囲確定"));
   ok->setObjectName(QStringLiteral("PMK_ParamOk"));
-  QObject::connect(ok, &QAction::triggered, this, [this] { PMK_ParamOkClick(); });
+  QObject::connect(ok, &QAction::triggered, &Host, [this] { PMK_ParamOkClick(); });
   QAction* cancel = PM_Param->addAction(SjisToQString("キャンセル"));
   cancel->setObjectName(QStringLiteral("PMK_ParamCancel"));
-  QObject::connect(cancel, &QAction::triggered, this, [this] { PMK_ParamCancelClick(); });
-  BindEnvelopeCommand();
+  QObject::connect(cancel, &QAction::triggered, &Host, [this] { PMK_ParamCancelClick(); });
 }
 
-TStretchWork& TFCadSub::StretchState() {
-  if (!Stretch) Stretch = std::make_shared<TStretchWork>();
-  return *Stretch;
+bool TStretchCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != StretchTag) return false;
+  const TPanelView host(Host, 0);
+  if (Host.Step == StretchStep::Base) {
+    host.Show({"SC_Param_ReSel"});
+  } else if (Host.Step == StretchStep::Drag) {
+    host.Show({"SC_Param_ReSel", "SI_Select2_LB_1", "SI_Select2_LB_2", "SI_Select2_LB_5", "SI_Select2_BV_1",
+               "SI_Select2_BV_2", "SI_Select2_BV_3", "SI_Select2_CB_MMode", "GE_Pnl_PosXY", "SI_Select2_CB_Ratio"});
+    host.Show({"CHB_WRay", "CHB_WStyle"}, false);
+  } else {
+    host.Show({"SC_Param_Ok", "SI_Select_CHB_SelRevRange", "SI_Select_SB_KitenSel", "SI_Select_SB_SelAll",
+               "SI_Select_SB_SelOff", "SI_Select_SB_SelRev", "SI_Select_BV_2", "SI_Select_BV_3"});
+    host.Enable({"SI_Select_SB_KitenSel"}, true);
+  }
+  return true;
 }
 
-void TFCadSub::QoiParamInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  ApplyEditDecimals();
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  Main.OpeSubMode = 0;
-  Main.InputConstraints.AngleStepOn = false;
-  Main.InputConstraints.FixedAngle = 0;
-  if (QWidget* angle = PanelControl(0, "SI_Select2_CB_Angle")) SetControlText(angle, "0");
-  if (QWidget* ratio = PanelControl(0, "SI_Select2_CB_Ratio")) SetControlText(ratio, "1");
-  Main.OpeRatio = 1.0;
-  Main.OpeType = OpeSlot::Stretch;
+void TStretchCommand::QoiParamInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  Host.ApplyEditDecimals();
+  main.OpeSubMode = 0;
+  main.InputConstraints.AngleStepOn = false;
+  main.InputConstraints.FixedAngle = 0;
+  if (QWidget* angle = Host.PanelControl(0, "SI_Select2_CB_Angle")) SetControlText(angle, "0");
+  if (QWidget* ratio = Host.PanelControl(0, "SI_Select2_CB_Ratio")) SetControlText(ratio, "1");
+  main.OpeRatio = 1.0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
-  Step = CatchStep;
-  SetDrawCursor(CatchCursor);
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
+  Host.SetDrawCursor(CatchCursor);
   d.SelExists = 0;
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Work.DragRect = {EmptyAnchor, EmptyAnchor};
-  TStretchWork& s = StretchState();
-  s.Caught.Clear();
-  s.Before.Clear();
-  s.Placed.Clear();
-  s.Taken = false;
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Stretch)) ShowCommandPanels(*item);
-  Main.ContinuousOn = false;
-  EnableNamed(*this, "SC_Param_Ok", false);
+  Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
+  State.Caught.Clear();
+  State.Before.Clear();
+  State.Placed.Clear();
+  State.Taken = false;
+  Host.StartDrawingCommand(OpeSlot::Stretch, StretchStep::Catch);
+  main.ContinuousOn = false;
+  EnableNamed(Host, "SC_Param_Ok", false);
   if (QAction* ok = PM_Param ? NamedChild<QAction>(*PM_Param, "PMK_ParamOk") : nullptr)
     ok->setEnabled(false);
-  d.ShowCurrentColor(Main.IsLineColorOpe());
+  d.ShowCurrentColor(main.IsLineColorOpe());
 }
 
 // After a pick in the catch step: the frame, the base point at its centre, the buttons.
-void TFCadSub::StretchPickDone() {
-  TFCadMDI& d = *CurrentDrawing;
+void TStretchCommand::StretchPickDone() {
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.SelFrame = SelectedFrame(d, {});
-  Work.BasePoint = {d.SelFrame.BaseX, d.SelFrame.BaseY};
+  Host.Work.BasePoint = {d.SelFrame.BaseX, d.SelFrame.BaseY};
   d.SelExists = AnySelected(d) ? 1 : 0;
-  UpdateSelectionButtons();
+  Host.UpdateSelectionButtons();
   if (PM_Param)
     if (QAction* ok = NamedChild<QAction>(*PM_Param, "PMK_ParamOk")) ok->setEnabled(d.SelExists != 0);
-  InvalidateSelectionFrame();
+  Host.InvalidateSelectionFrame();
 }
 
-void TFCadSub::StretchPick(bool Window, bool Shift) {
-  TFCadMDI& d = *CurrentDrawing;
+void TStretchCommand::StretchPick(bool Window, bool Shift) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (!d.DrawArea) return;
   TQPaintBox& box = *d.DrawArea;
   box.JWZoomOn = true;
-  InvalidateSelectionFrame();
-  const bool outside = Window && ControlChecked(PanelControl(0, "SI_Select_CHB_SelRevRange"));
+  Host.InvalidateSelectionFrame();
+  const bool outside = Window && ControlChecked(Host.PanelControl(0, "SI_Select_CHB_SelRevRange"));
   if (!Shift && !outside) {
     d.DeselectAndRedraw();
     ClearSelectionOf(d);
@@ -168,33 +177,33 @@ void TFCadSub::StretchPick(bool Window, bool Shift) {
   box.update();
 }
 
-void TFCadSub::SC_Param_OkClick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (Main.OpeType != OpeSlot::Stretch || Step != CatchStep || !AnySelected(d)) return;
-  Step = BaseStep;
-  SetDrawCursor(BaseCursor);
+void TStretchCommand::SC_Param_OkClick() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (Host.Main.OpeType != OpeSlot::Stretch || Host.Step != StretchStep::Catch || !AnySelected(d)) return;
+  Host.Step = StretchStep::Base;
+  Host.SetDrawCursor(BaseCursor);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Stretch)) ShowCommandPanels(*item);
+  Host.ShowPrompt();
+  Host.ShowCommandPanelsAgain(OpeSlot::Stretch);
 }
 
 // The base point: the caught elements are taken out of the drawing and follow the cursor.
-void TFCadSub::StretchTakeCaught(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TStretchCommand::StretchTakeCaught(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   // The preview changes what it draws (the copies join it): hidden first.
   d.SetXorPreview(1, XorMode::Hide);
-  ShowPrompt();
+  Host.ShowPrompt();
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  if (auto* kiten = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SI_Select_SB_KitenSel"))) kiten->SetDown(false);
+  if (auto* kiten = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SI_Select_SB_KitenSel")))
+    kiten->SetDown(false);
   if (!d.IsSelectionInOneArea()) {
     // Refused before anything is taken: the selection stays for another range.
     CadMessageDlg("同一エリアのデータを選択してください。", mtError, {mbOK});
     StretchBackToCatch();
     return;
   }
-  TStretchWork& s = StretchState();
+  TStretchWork& s = State;
   s.Caught.Clear();
   for (const TCadRec& r : d.Elements)
     if (Movable(r, d.DrawData)) s.Caught.Append(r);
@@ -208,36 +217,34 @@ void TFCadSub::StretchTakeCaught(const TCommandSnap& Snap) {
   d.Elements.RemoveIf([&](const TCadRec& r) { return Movable(r, d.DrawData); });
   s.Taken = true;
   s.Base = {Snap.X, Snap.Y};
-  Work.BasePoint = s.Base;
+  Host.Work.BasePoint = s.Base;
   d.InvalidateElementIndex();
-  InvalidateSelectionFrame();
+  Host.InvalidateSelectionFrame();
   d.SelExists = 0;
   d.SelFrame = TCadBox{};
   d.SelFrame.BaseType = 5;
-  Work.DragRect = s.Base;
-  Step = DragStep;
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Stretch)) ShowCommandPanels(*item);
-  SetDrawCursor(DragCursor);
+  Host.Work.DragRect = s.Base;
+  Host.Step = StretchStep::Drag;
+  Host.ShowPrompt();
+  Host.ShowCommandPanelsAgain(OpeSlot::Stretch);
+  Host.SetDrawCursor(DragCursor);
   if (d.DrawArea) d.DrawArea->Repaint();
   d.SetXorPreview(1, XorMode::Show);
 }
 
-void TFCadSub::StretchBackToCatch() {
-  TFCadMDI& d = *CurrentDrawing;
-  Step = CatchStep;
-  SetDrawCursor(CatchCursor);
+void TStretchCommand::StretchBackToCatch() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Step = StretchStep::Catch;
+  Host.SetDrawCursor(CatchCursor);
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Stretch)) ShowCommandPanels(*item);
+  Host.ShowPrompt();
+  Host.ShowCommandPanelsAgain(OpeSlot::Stretch);
 }
 
 // The caught elements back where they were, as the drawing was before they were taken.
-void TFCadSub::StretchRestore() {
-  TFCadMDI& d = *CurrentDrawing;
-  TStretchWork& s = StretchState();
+void TStretchCommand::StretchRestore() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TStretchWork& s = State;
   d.SetXorPreview(1, XorMode::Hide);
   if (s.Taken) {
     d.Elements = s.Before;
@@ -252,22 +259,20 @@ void TFCadSub::StretchRestore() {
   if (d.DrawArea) d.DrawArea->Repaint();
 }
 
-TPoint2D TFCadSub::StretchOffset(const TPoint2D& To) const {
-  const TStretchWork& s = *Stretch;
+TPoint2D TStretchCommand::StretchOffset(const TPoint2D& To) const {
   TPlacementInput in;
-  in.C = s.Base;
+  in.C = State.Base;
   in.P = To;
-  if (const auto* m = qobject_cast<const QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode")))
+  if (const auto* m = qobject_cast<const QComboBox*>(Host.PanelControl(0, "SI_Select2_CB_MMode")))
     in.MoveMode = std::max(0, m->currentIndex());
   return PlacementOffset(in);
 }
 
-void TFCadSub::StretchCommit(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
-  TStretchWork& s = StretchState();
+void TStretchCommand::StretchCommit(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TStretchWork& s = State;
   d.SetXorPreview(1, XorMode::Hide);
   StretchCopies(s.Caught, s.Placed, StretchOffset({Snap.X, Snap.Y}));
-  const std::int32_t first = d.Elements.Count() + 1;
   d.Elements.ReserveMore(s.Placed.Count());
   for (const TCadRec& c : s.Placed) {
     TCadRec& r = d.Elements.Append(c);
@@ -275,51 +280,52 @@ void TFCadSub::StretchCommit(const TCommandSnap& Snap) {
     r.Box.AreaNo = r.Attr.ParentNo;
     if (d.DrawArea) UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, d.Elements.Count());
   }
-  (void)first;
   s.Taken = false;
   s.Caught.Clear();
   s.Before.Clear();
   s.Placed.Clear();
   d.InvalidateElementIndex();
   d.OpeUndo.Save();
-  RefreshLayerGrid();
+  Host.RefreshLayerGrid();
   d.ClearAllSelection();
-  UpdateSelectionButtons();
+  Host.UpdateSelectionButtons();
   QoiParamInit();
   if (d.DrawArea) d.DrawArea->Repaint();
 }
 
-void TFCadSub::QoiParamInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TStretchCommand::QoiParamInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
-  const TCommandSnap snap = SnapSearch(Step == CatchStep ? TSnapSet(0) : TSnapSet(Main.SnapMask), true);
+  const std::uint8_t step = Host.Step;
+  const TCommandSnap snap =
+      Host.SnapSearch(step == StretchStep::Catch ? TSnapSet(0) : TSnapSet(Host.Main.SnapMask), true);
   const std::int32_t ev = d.Input.Event;
   switch (ev) {
     case 0:
     case 8:
     case 32:
     case 64:
-      ShowPrompt();
-      PreviewMarkWithHits(CursorCircleAt(snap.X, snap.Y), snap);
-      PreviewAnchor({snap.X, snap.Y});
+      Host.ShowPrompt();
+      Host.PreviewMarkWithHits(Host.CursorCircleAt(snap.X, snap.Y), snap);
+      Host.PreviewAnchor({snap.X, snap.Y});
       return;
     case 1:
     case 9:
-      if (Step == CatchStep) StretchPick(false, ev == 9 || (GetShiftStateNow() & ssShift));
-      else if (Step == BaseStep) StretchTakeCaught(snap);
-      else if (Step == DragStep) StretchCommit(snap);
+      if (step == StretchStep::Catch) StretchPick(false, ev == 9 || (GetShiftStateNow() & ssShift));
+      else if (step == StretchStep::Base) StretchTakeCaught(snap);
+      else if (step == StretchStep::Drag) StretchCommit(snap);
       return;
     case 5:
     case 13:
-      if (Step == CatchStep) StretchPick(true, ev == 13 || (GetShiftStateNow() & ssShift));
+      if (step == StretchStep::Catch) StretchPick(true, ev == 13 || (GetShiftStateNow() & ssShift));
       return;
     case 3:
-      if (Step == CatchStep) {
+      if (step == StretchStep::Catch) {
         if (PM_Param) PM_Param->popup(QCursor::pos());
-      } else if (Step == BaseStep) {
+      } else if (step == StretchStep::Base) {
         StretchBackToCatch();
-      } else if (Step == DragStep) {
+      } else if (step == StretchStep::Drag) {
         StretchRestore();
         StretchBackToCatch();
       }
@@ -328,59 +334,61 @@ void TFCadSub::QoiParamInput() {
   }
 }
 
-void TFCadSub::SC_Param_ReSelClick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  auto* button = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SC_Param_ReSel"));
-  if (Main.OpeType == OpeSlot::Stretch) {
+void TStretchCommand::SC_Param_ReSelClick() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  auto* button = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SC_Param_ReSel"));
+  if (main.OpeType == OpeSlot::Stretch) {
     if (button) button->setProperty("Tag", StretchTag);
-    if (Step == DragStep) StretchRestore();
+    if (Host.Step == StretchStep::Drag) StretchRestore();
     QoiParamInit();
     if (d.DrawArea) d.DrawArea->Repaint();
     return;
   }
   // The hatch command's boundary pick starts over.
-  Main.HcCount = 0;
-  Main.InputPointCount = 0;
+  main.HcCount = 0;
+  main.InputPointCount = 0;
   if (button) button->setProperty("Tag", HatchTag);
-  Main.OpeSubMode = 0;
-  StartHatchPick();
-  ShowPrompt();
+  main.OpeSubMode = 0;
+  Host.StartHatchPick();
+  Host.ShowPrompt();
   if (d.DrawArea) d.DrawArea->Repaint();
 }
 
-void TFCadSub::PMK_ParamOkClick() {
-  if (!NoActiveDrawing()) SC_Param_OkClick();
+void TStretchCommand::PMK_ParamOkClick() {
+  if (!Host.NoActiveDrawing()) SC_Param_OkClick();
 }
 
-void TFCadSub::PMK_ParamCancelClick() {
-  if (!NoActiveDrawing()) SC_Param_ReSelClick();
+void TStretchCommand::PMK_ParamCancelClick() {
+  if (!Host.NoActiveDrawing()) SC_Param_ReSelClick();
 }
 
-void TFCadSub::QoiParamFinal() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TStretchCommand::QoiParamFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
   d.SetXorPreview(1, XorMode::Hide);
   d.LeftDragging = false;
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
-  Main.FixedValueOn = false;
-  Main.InputConstraints.FixedAngleOn = false;
-  Main.InputConstraints.FixedAngle = 0;
-  if (SI_Select2_SW_Pos) SI_Select2_SW_Pos->SetStateOn(false);
-  if (Step == DragStep) {
+  main.FixedValueOn = false;
+  main.InputConstraints.FixedAngleOn = false;
+  main.InputConstraints.FixedAngle = 0;
+  if (Host.SI_Select2_SW_Pos) Host.SI_Select2_SW_Pos->SetStateOn(false);
+  if (Host.Step == StretchStep::Drag) {
     StretchRestore();
-    Step = CatchStep;
-    SetDrawCursor(CatchCursor);
+    Host.Step = StretchStep::Catch;
+    Host.SetDrawCursor(CatchCursor);
     if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   }
-  if (QWidget* focus = PanelControl(0, "EB_FocusDumy")) focus->setFocus();
-  ResetCommandState();
+  if (QWidget* focus = Host.PanelControl(0, "EB_FocusDumy")) focus->setFocus();
+  Host.ResetCommandState();
 }
 
-void TFCadSub::DrawStretchPreview(TPreviewFrame& F) {
-  if (!Stretch || !Stretch->Taken || Work.DragRectEmpty()) return;
-  TStretchWork& s = *Stretch;
-  StretchCopies(s.Caught, s.Placed, StretchOffset(Work.DragRect));
+void TStretchCommand::DrawStretchPreview(TPreviewFrame& F) {
+  if (!State.Taken || Host.Work.DragRectEmpty()) return;
+  TStretchWork& s = State;
+  StretchCopies(s.Caught, s.Placed, StretchOffset(Host.Work.DragRect));
   SetPlainXorPen(F, XorColor(F.Settings.Background, F.Settings.SelectedColor), 1);
   F.Touched.Everything();
   if (s.Placed.Count() < UISettings.XorLimit) {

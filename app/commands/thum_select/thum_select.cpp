@@ -28,7 +28,7 @@ void QoiThumSelectInit(TFCadSub& H) {
   H.SnapKind = H.ShownSnapKind = cStNone;
   H.CursorShape = TXorShape();
   H.XorShown = 0;
-  H.Step = 0;
+  H.Step = ThumSelectStep::Pick;
 }
 
 void QoiThumSelectInput(TFCadSub& H) {
@@ -55,7 +55,7 @@ void QoiThumSelectInput(TFCadSub& H) {
     }
     return;
   }
-  if ((event == 1 || event == 9) && H.Step == 0) {
+  if ((event == 1 || event == 9) && H.Step == ThumSelectStep::Pick) {
     FCadThum->SetPreviewXor(1, XorMode::Hide);
     H.Main.SelCenterX = x;
     H.Main.SelCenterY = y;
@@ -105,7 +105,12 @@ void QoiThumSelectFinal(TFCadSub& H) {
 
 }  // namespace
 
-void BindThumSelect(TFCadSub& Host) {
+const TPromptRows& ThumSelectPrompts() {
+  static const TPromptRows rows;
+  return rows;
+}
+
+void TThumSelectCommand::Bind() {
   TFCadSub* h = &Host;
   Host.QoiThumSelect.OnInit = [h](TQopeItem&) { QoiThumSelectInit(*h); };
   Host.QoiThumSelect.OnFinal = [h](TQopeItem&) { QoiThumSelectFinal(*h); };

@@ -6,6 +6,7 @@
 
 #include "components/controls/lb_show_hide.h"
 
+#include "app/commands/paste/paste_command.h"
 #include "app/commands/paste/placement_geometry.h"
 #include "app/main/file_dialog_driver.h"
 #include "components/dialogs/ot_save_dialog.h"
@@ -52,7 +53,7 @@ TEST_F(PastePlacementTest, CtrlCCtrlVFollowTheCursorClicksAppendEscEnds) {
   ASSERT_EQ(Sub->Sel.DragCopyRecs.Count(), 1);
   EXPECT_NEAR(Sub->Sel.DragCopyRecs[1].X1, 40, 2 * px);
   EXPECT_NEAR(Sub->Sel.DragCopyRecs[1].Y1, 30, 2 * px);
-  EXPECT_EQ(Sub->PlacementDrawnCount, 1);
+  EXPECT_EQ(Sub->Command<TPasteCommand>().PlacementDrawnCount, 1);
   const std::int32_t undo = UndoSteps();
   ClickAtWorld(50, 30);
   ClickAtWorld(50, 60);
@@ -175,14 +176,14 @@ TEST_F(PastePlacementTest, PreviewDrawsElementsBelowTheLimitAndOnlyTheirBoxFrom)
   Main->PMK_ComCopy->trigger();
   Main->PMK_ComPaste->trigger();
   MouseMoveTo(PixelOf(40, 40));
-  EXPECT_FALSE(Sub->PlacementBoxOnly);
-  EXPECT_EQ(Sub->PlacementDrawnCount, 999);
+  EXPECT_FALSE(Sub->Command<TPasteCommand>().PlacementBoxOnly);
+  EXPECT_EQ(Sub->Command<TPasteCommand>().PlacementDrawnCount, 999);
   QTest::keyClick(W->DrawArea, Qt::Key_Escape);
   UISettings.XorLimit = 999;
   Main->PMK_ComPaste->trigger();
   MouseMoveTo(PixelOf(30, 30));
-  EXPECT_TRUE(Sub->PlacementBoxOnly);
-  EXPECT_EQ(Sub->PlacementDrawnCount, 0);
+  EXPECT_TRUE(Sub->Command<TPasteCommand>().PlacementBoxOnly);
+  EXPECT_EQ(Sub->Command<TPasteCommand>().PlacementDrawnCount, 0);
 }
 
 TEST_F(PastePlacementTest, FactorComboScalesAboutTheReferenceAndRejectsBadText) {
@@ -203,7 +204,7 @@ TEST_F(PastePlacementTest, FactorComboScalesAboutTheReferenceAndRejectsBadText) 
   ASSERT_NE(ratio, nullptr);
   auto type = [&](const char* T) {
     ratio->setEditText(QString::fromLatin1(T));
-    Sub->SI_Select2_CB_RatioChange();
+    Sub->Command<TPasteCommand>().SI_Select2_CB_RatioChange();
   };
   type("2");
   EXPECT_DOUBLE_EQ(Main->OpeRatio, 2);
@@ -265,10 +266,10 @@ TEST_F(PastePlacementTest, DimensionPickModePlacesLinearDimensionsAlongTheirNorm
   ASSERT_EQ(Main->OpeSubMode, 4);
   Click(20, 10);
   ASSERT_EQ(Sub->Step, 5);
-  EXPECT_EQ(Sub->PlacementDrawnCount, 0);
-  EXPECT_FALSE(Sub->DimensionPlacementShown());  // nothing to show before the cursor moves
+  EXPECT_EQ(Sub->Command<TPasteCommand>().PlacementDrawnCount, 0);
+  EXPECT_FALSE(Sub->Command<TPasteCommand>().DimensionPlacementShown());  // nothing to show before the cursor moves
   Move(13, 25);
-  ASSERT_TRUE(Sub->DimensionPlacementShown());
+  ASSERT_TRUE(Sub->Command<TPasteCommand>().DimensionPlacementShown());
   EXPECT_DOUBLE_EQ(Sub->Sel.PreviewPoint.X, 0);  // the line's start, moved along the normal
   EXPECT_DOUBLE_EQ(Sub->Sel.PreviewPoint.Y, 25);
   Send(1, 13, 25);
@@ -304,11 +305,11 @@ TEST_F(PastePlacementTest, DimensionPickModePlacesArcDimensionsAtTheCursorRadius
   Click(10 + 20 * std::cos(a), 20 * std::sin(a));
   ASSERT_EQ(Sub->Step, 5);
   Move(10, 30);
-  ASSERT_TRUE(Sub->DimensionPlacementShown());
+  ASSERT_TRUE(Sub->Command<TPasteCommand>().DimensionPlacementShown());
   EXPECT_NEAR(Sub->Sel.PreviewScale, 30, 1e-9);
   ASSERT_EQ(Sub->Sel.DragCopyRecs.Count(), 1);  // the preview drew the arc at the new radius
   EXPECT_NEAR(Sub->Sel.DragCopyRecs[1].R, 30, 1e-9);
-  EXPECT_EQ(Sub->PlacementDrawnCount, 1);
+  EXPECT_EQ(Sub->Command<TPasteCommand>().PlacementDrawnCount, 1);
   Send(1, 10, 35);
   ASSERT_EQ(W->Elements.Count(), 1);
   EXPECT_NEAR(W->Elements[1].R, 35, 1e-9);
@@ -355,7 +356,7 @@ TEST_F(PastePlacementTest, PartsSaveWritesTheSelectionAboutTheClickedBasePoint) 
   EXPECT_EQ(Main->SaveDialog().nameFilters().size(), Main->SaveMasks.size());
   // A paste that started in the parts save returns to the parts save, without a save.
   Sub->SelectOpe = 39;
-  Sub->ReturnFromPaste();
+  Sub->Command<TPasteCommand>().ReturnFromPaste();
   EXPECT_EQ(Main->OpeType, 39);
   EXPECT_TRUE(ShownMessageBoxes().empty());
 }
