@@ -256,7 +256,6 @@ public:
   void QoiTextFinal();
   void QoiText2Final();
   void QoiGetInfoFinal();
-  void QoiTrimStretchFinal();
   void QoiDoubleTrackFinal();
   void QoiSun3PFinal();
   void QoiChangeFinal();
@@ -483,19 +482,7 @@ public:
   void TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
                           double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
 
-  // --- The trim and extend and line cut commands ---
-  // Target (1-based) cut at, or lengthened to, its crossing with Ref, keeping the side of
-  // the sheet point (X, Y); Dist lengthens it further (element units). Each element is
-  // read in its own area.
-  void TrimExtendToReference(std::int32_t Ref, std::int32_t Target, double X, double Y, double Dist);
-  void QoiTrimStretchInit();
-  void QoiTrimStretchInput();
-  void SG_TsRadioClick(int Entry);
-  // The free end's state: the end that stays, the arc's angles as edited, its rotation
-  // and axis ratio.
-  TPoint2D TrimFixedPoint;
-  double TrimAngleA = 0, TrimAngleB = 0, TrimSlant = 0, TrimRatio = 1;
-  bool TrimGridLoading = false;
+  // --- The line cut command ---
   void QoiLineCutInit();
   void QoiLineCutInput();
   double CutAngleA = 0, CutAngleB = 0;

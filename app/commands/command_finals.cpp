@@ -100,15 +100,6 @@ void TFCadSub::QoiGetInfoFinal() {
   HidePreview(*CurrentDrawing);
 }
 
-void TFCadSub::QoiTrimStretchFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  FocusDummy();
-  CurrentDrawing->PickedSegments.clear();
-  Return(*this, 1, {"GE_Pnl_Dist"});
-  ResetCommandState();
-}
-
 void TFCadSub::QoiDoubleTrackFinal() {
   if (NoActiveDrawing()) return;
   HidePreview(*CurrentDrawing);
@@ -156,7 +147,6 @@ void TFCadSub::BindFinals() {
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
       {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
       {OpeSlot::Info, &TFCadSub::QoiGetInfoFinal},
-      {OpeSlot::Trim, &TFCadSub::QoiTrimStretchFinal},
       {OpeSlot::Offset, &TFCadSub::QoiDoubleTrackFinal},
       {OpeSlot::Dimension, &TFCadSub::QoiSun3PFinal},
       {OpeSlot::Change, &TFCadSub::QoiChangeFinal},

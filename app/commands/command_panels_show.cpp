@@ -230,10 +230,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       s01.Show({"GE_Pnl_Dist"});
       host.Show({"CHB_WRay", "CHB_WStyle"});
       break;
-    case 41:
-      host.Show({"SG_Ts"});
-      s01.Show({"GE_Pnl_Dist"});
-      break;
     case 45:
       s09.Show({"pnl_Div3"});
       s09.Show({"pnl_Div1", "pnl_Div2", "CB_DivHasu", "LB_Div3"}, false);

@@ -7,6 +7,7 @@
 #include "app/commands/double_line/double_line_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
+#include "app/commands/trim/trim_command.h"
 
 namespace {
 template <class TFamily>
@@ -19,6 +20,7 @@ const std::vector<TCommandRow>& CommandTable() {
   static const std::vector<TCommandRow> table = {
       {"corner", &Make<TCornerCommand>, &CornerPrompts},
       {"fillet", &Make<TFilletCommand>, &FilletPrompts},
+      {"trim", &Make<TTrimCommand>, &TrimPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},

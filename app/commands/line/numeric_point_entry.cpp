@@ -234,7 +234,6 @@ void TFCadSub::BindLineEditingCommands() {
   OnTakeStartPoint = [this] { TakeTypedStartPoint(); };
   OnTakeEndPoint = [this] { TakeTypedEndPoint(); };
   const std::pair<int, std::pair<void (TFCadSub::*)(), void (TFCadSub::*)()>> commands[] = {
-      {OpeSlot::Trim, {&TFCadSub::QoiTrimStretchInit, &TFCadSub::QoiTrimStretchInput}},
       {OpeSlot::LineCut, {&TFCadSub::QoiLineCutInit, &TFCadSub::QoiLineCutInput}},
   };
   for (const auto& c : commands)
