@@ -252,7 +252,6 @@ public:
   bool SI_Select2_EB_PosXYKeyPress(char Key);
 
   // --- Command finishing ---
-  void QoiLineCutFinal();
   void QoiTextFinal();
   void QoiText2Final();
   void QoiGetInfoFinal();
@@ -481,11 +480,6 @@ public:
   // piece nearer its sheet pick; parallel segments are returned as they are.
   void TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
                           double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
-
-  // --- The line cut command ---
-  void QoiLineCutInit();
-  void QoiLineCutInput();
-  double CutAngleA = 0, CutAngleB = 0;
 
   // --- The offset, division and duplicate-removal commands ---
   void BindOffsetDivisionOverlap();
@@ -720,7 +714,6 @@ public:
   void SC_Update_OkClick();
   void ApplyTextPanelNow();
   bool TextReplace = false;
-  void CancelLineCutStep();
   void PMK_OC_OkClick() override;
   void UpdateFillColorControls();
   // The second fill colour chosen: the drawing's input settings take it.

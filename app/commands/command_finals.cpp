@@ -36,15 +36,6 @@ void ClearCommandAngle(TMainLink& Main) {
 }
 }  // namespace
 
-void TFCadSub::QoiLineCutFinal() {
-  CancelLineCutStep();
-  if (CurrentDrawing) CurrentDrawing->DrawCutMark(false);
-  if (CurrentDrawing && CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->update();  // the cut mark goes
-  Main.LineCutCount1 = 0;
-  Main.LineCutCount2 = 0;
-  ResetCommandState();
-}
-
 void TFCadSub::QoiTextFinal() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
@@ -143,7 +134,6 @@ void TFCadSub::QoiSunCPFinal() {
 
 void TFCadSub::BindFinals() {
   const std::pair<int, void (TFCadSub::*)()> finals[] = {
-      {OpeSlot::LineCut, &TFCadSub::QoiLineCutFinal},
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
       {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
       {OpeSlot::Info, &TFCadSub::QoiGetInfoFinal},

@@ -1,10 +1,11 @@
 #include "app/commands/command_table.h"
 
-#include "app/commands/corner/corner_command.h"
-#include "app/commands/fillet/fillet_command.h"
 #include "app/commands/centre_line/centre_line_command.h"
 #include "app/commands/circle/circle_command.h"
+#include "app/commands/corner/corner_command.h"
 #include "app/commands/double_line/double_line_command.h"
+#include "app/commands/fillet/fillet_command.h"
+#include "app/commands/line_cut/line_cut_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
 #include "app/commands/trim/trim_command.h"
@@ -21,6 +22,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"corner", &Make<TCornerCommand>, &CornerPrompts},
       {"fillet", &Make<TFilletCommand>, &FilletPrompts},
       {"trim", &Make<TTrimCommand>, &TrimPrompts},
+      {"line_cut", &Make<TLineCutCommand>, &LineCutPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 834
+CAD_SUB_MAX_LINES = 827
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -43,7 +43,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/line/tangent_commit.cpp",
     "app/commands/line/tangent_fixed_direction.cpp",
     "app/commands/line/tangent_picks.cpp",
-    "app/commands/line_cut/line_cut_command.cpp",
     "app/commands/measure/measure_results.cpp",
     "app/commands/measure/measure_results.h",
     "app/commands/measure/measure_show.cpp",
@@ -89,7 +88,6 @@ START_NOT_YET_COMMON = {
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/hatch/hatch_command.cpp",
     "app/commands/line/line_command.cpp",
-    "app/commands/line_cut/line_cut_command.cpp",
     "app/commands/measure/measure_command.cpp",
     "app/commands/offset/offset_command.cpp",
     "app/commands/overlap/overlap_command.cpp",
