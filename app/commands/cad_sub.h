@@ -481,7 +481,7 @@ public:
   void TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
                           double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
 
-  // --- The offset, division and duplicate-removal commands ---
+  // --- The offset and duplicate-removal commands ---
   void BindOffsetDivisionOverlap();
   void QoiDoubleTrackInit();
   void QoiDoubleTrackInput();
@@ -500,18 +500,6 @@ public:
     double RadiusChange = 0, NewRadius = 0;
     bool GridLoading = false;
   } OffsetCmd;
-  void QoiDivisionInit();
-  void QoiDivisionInput();
-  void QoiDivisionFinal();
-  // The picked arc or circle whole again (it is held split between the start and the
-  // end of the stretch); the command back at step 0.
-  void RestoreSplitElements(bool RecordUndo);
-  struct TDivisionState {
-    std::int32_t SplitIndex = 0;     // the arc or circle held split, 0 none
-    std::int32_t TempIndex = 0;      // the temporary arc appended for the split
-    TCadRec Saved;                   // the element as it was before the split
-    std::uint32_t TempHandle = 0;
-  } DivisionCmd;
   void QoiOverlapInit();
   // "重複線処理実行": the duplicates among the selected elements removed.
   void SI_Select_SB_OverlapClick();

@@ -3,6 +3,7 @@
 #include "app/commands/centre_line/centre_line_command.h"
 #include "app/commands/circle/circle_command.h"
 #include "app/commands/corner/corner_command.h"
+#include "app/commands/division/division_command.h"
 #include "app/commands/double_line/double_line_command.h"
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
@@ -23,6 +24,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"fillet", &Make<TFilletCommand>, &FilletPrompts},
       {"trim", &Make<TTrimCommand>, &TrimPrompts},
       {"line_cut", &Make<TLineCutCommand>, &LineCutPrompts},
+      {"division", &Make<TDivisionCommand>, &DivisionPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 827
+CAD_SUB_MAX_LINES = 815
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -32,7 +32,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/dimension/dimension_steps.cpp",
-    "app/commands/division/division_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/esc_routing.cpp",
     "app/commands/line/line_command.cpp",
@@ -84,7 +83,6 @@ START_NOT_YET_COMMON = {
     "app/commands/area/area_commands.cpp",
     "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
-    "app/commands/division/division_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/hatch/hatch_command.cpp",
     "app/commands/line/line_command.cpp",

@@ -373,7 +373,6 @@ void TFCadSub::BindOffsetDivisionOverlap() {
   OnOffsetRepeat = [this] { RepeatOffset(); };
   const std::pair<int, std::pair<void (TFCadSub::*)(), void (TFCadSub::*)()>> commands[] = {
       {OpeSlot::Offset, {&TFCadSub::QoiDoubleTrackInit, &TFCadSub::QoiDoubleTrackInput}},
-      {OpeSlot::Division, {&TFCadSub::QoiDivisionInit, &TFCadSub::QoiDivisionInput}},
   };
   for (const auto& c : commands)
     if (TQopeItem* item = Item(c.first)) {
@@ -381,7 +380,6 @@ void TFCadSub::BindOffsetDivisionOverlap() {
       item->OnInit = [this, init](TQopeItem&) { (this->*init)(); };
       item->OnInput = [this, input](TQopeItem&) { (this->*input)(); };
     }
-  if (TQopeItem* item = Item(OpeSlot::Division)) item->OnFinal = [this](TQopeItem&) { QoiDivisionFinal(); };
   if (TQopeItem* item = Item(OpeSlot::Overlap)) {
     item->OnInit = [this](TQopeItem&) { QoiOverlapInit(); };
     item->OnInput = [](TQopeItem&) {};
