@@ -481,7 +481,7 @@ public:
   void TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
                           double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
 
-  // --- The offset and duplicate-removal commands ---
+  // --- The offset command ---
   void BindOffsetDivisionOverlap();
   void QoiDoubleTrackInit();
   void QoiDoubleTrackInput();
@@ -500,9 +500,6 @@ public:
     double RadiusChange = 0, NewRadius = 0;
     bool GridLoading = false;
   } OffsetCmd;
-  void QoiOverlapInit();
-  // "重複線処理実行": the duplicates among the selected elements removed.
-  void SI_Select_SB_OverlapClick();
 
   // --- The double line command's entry for the numeric point entry (double_line/) ---
   void CommitDoubleLineSegment();

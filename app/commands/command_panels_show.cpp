@@ -235,7 +235,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
         s10.Enable({"SC_HC_Ok", "SC_HC_Auto"}, false);
       }
       break;
-    case 51: host.Show({"SC_Overlap_SB_Ok", "SC_Overlap_CHB_Joint"}); break;
     case 52:
       if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(UnitIndex(Main.MeasureUnitFactor));
       s18.Show({"GE_Pnl_Keta", "GE_Pnl_Measure2"});

@@ -156,7 +156,6 @@ const std::vector<TPromptRow>& PromptRows() {
         {35, V::None, 0, "包絡変形",
          {{0, "包絡矩形範囲をマウスでドラッグ指示、または多角形指示の一点目をマウスクリック指示してください"},
           {1, "次の点をマウス指示してください　[右クリックでキャンセル]"}}},
-        {36, V::None, 0, "重複線処理", {}},
         {37, V::MeasureKind, 0, "距離測定", MeasurePointGuides()},
         {37, V::MeasureKind, 1, "単独円測定", PickCircleGuides()},
         {37, V::MeasureKind, 2, "角度測定",

@@ -7,6 +7,7 @@
 #include "app/commands/double_line/double_line_command.h"
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
+#include "app/commands/overlap/overlap_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
 #include "app/commands/trim/trim_command.h"
@@ -25,6 +26,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"trim", &Make<TTrimCommand>, &TrimPrompts},
       {"line_cut", &Make<TLineCutCommand>, &LineCutPrompts},
       {"division", &Make<TDivisionCommand>, &DivisionPrompts},
+      {"overlap", &Make<TOverlapCommand>, &OverlapPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 815
+CAD_SUB_MAX_LINES = 812
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -45,7 +45,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/measure/measure_results.cpp",
     "app/commands/measure/measure_results.h",
     "app/commands/measure/measure_show.cpp",
-    "app/commands/overlap/overlap_command.cpp",
     "app/commands/panel_layout_services.cpp",
     "app/commands/paste/paste_command.cpp",
     "app/commands/preview/command_figures.cpp",
@@ -88,7 +87,6 @@ START_NOT_YET_COMMON = {
     "app/commands/line/line_command.cpp",
     "app/commands/measure/measure_command.cpp",
     "app/commands/offset/offset_command.cpp",
-    "app/commands/overlap/overlap_command.cpp",
     "app/commands/paste/paste_command.cpp",
     "app/commands/print_range/print_range_command.cpp",
     "app/commands/select/select_commands.cpp",

@@ -380,13 +380,4 @@ void TFCadSub::BindOffsetDivisionOverlap() {
       item->OnInit = [this, init](TQopeItem&) { (this->*init)(); };
       item->OnInput = [this, input](TQopeItem&) { (this->*input)(); };
     }
-  if (TQopeItem* item = Item(OpeSlot::Overlap)) {
-    item->OnInit = [this](TQopeItem&) { QoiOverlapInit(); };
-    item->OnInput = [](TQopeItem&) {};
-  }
-  if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SI_Select_SB_Overlap"))) {
-    b->SetCaption("重複線処理実行");
-    b->setToolTip(SjisToQString("重複線要素を除去"));
-    b->OnClick = [this](TShineSpeedButton&) { SI_Select_SB_OverlapClick(); };
-  }
 }
