@@ -252,10 +252,8 @@ public:
   bool SI_Select2_EB_PosXYKeyPress(char Key);
 
   // --- Command finishing ---
-  void QoiLineCutFinal();
   void QoiTextFinal();
   void QoiText2Final();
-  void QoiTrimStretchFinal();
   void QoiDoubleTrackFinal();
   void QoiSun3PFinal();
   void QoiChangeFinal();
@@ -456,24 +454,7 @@ public:
   void TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
                           double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
 
-  // --- The trim and extend and line cut commands ---
-  // Target (1-based) cut at, or lengthened to, its crossing with Ref, keeping the side of
-  // the sheet point (X, Y); Dist lengthens it further (element units). Each element is
-  // read in its own area.
-  void TrimExtendToReference(std::int32_t Ref, std::int32_t Target, double X, double Y, double Dist);
-  void QoiTrimStretchInit();
-  void QoiTrimStretchInput();
-  void SG_TsRadioClick(int Entry);
-  // The free end's state: the end that stays, the arc's angles as edited, its rotation
-  // and axis ratio.
-  TPoint2D TrimFixedPoint;
-  double TrimAngleA = 0, TrimAngleB = 0, TrimSlant = 0, TrimRatio = 1;
-  bool TrimGridLoading = false;
-  void QoiLineCutInit();
-  void QoiLineCutInput();
-  double CutAngleA = 0, CutAngleB = 0;
-
-  // --- The offset, division and duplicate-removal commands ---
+  // --- The offset command ---
   void BindOffsetDivisionOverlap();
   void QoiDoubleTrackInit();
   void QoiDoubleTrackInput();
@@ -492,21 +473,6 @@ public:
     double RadiusChange = 0, NewRadius = 0;
     bool GridLoading = false;
   } OffsetCmd;
-  void QoiDivisionInit();
-  void QoiDivisionInput();
-  void QoiDivisionFinal();
-  // The picked arc or circle whole again (it is held split between the start and the
-  // end of the stretch); the command back at step 0.
-  void RestoreSplitElements(bool RecordUndo);
-  struct TDivisionState {
-    std::int32_t SplitIndex = 0;     // the arc or circle held split, 0 none
-    std::int32_t TempIndex = 0;      // the temporary arc appended for the split
-    TCadRec Saved;                   // the element as it was before the split
-    std::uint32_t TempHandle = 0;
-  } DivisionCmd;
-  void QoiOverlapInit();
-  // "重複線処理実行": the duplicates among the selected elements removed.
-  void SI_Select_SB_OverlapClick();
 
   // --- The double line command's entry for the numeric point entry (double_line/) ---
   void CommitDoubleLineSegment();
@@ -682,7 +648,6 @@ public:
   void SC_Update_OkClick();
   void ApplyTextPanelNow();
   bool TextReplace = false;
-  void CancelLineCutStep();
   void PMK_OC_OkClick() override;
   void UpdateFillColorControls();
   // The second fill colour chosen: the drawing's input settings take it.

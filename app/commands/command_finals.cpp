@@ -36,15 +36,6 @@ void ClearCommandAngle(TMainLink& Main) {
 }
 }  // namespace
 
-void TFCadSub::QoiLineCutFinal() {
-  CancelLineCutStep();
-  if (CurrentDrawing) CurrentDrawing->DrawCutMark(false);
-  if (CurrentDrawing && CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->update();  // the cut mark goes
-  Main.LineCutCount1 = 0;
-  Main.LineCutCount2 = 0;
-  ResetCommandState();
-}
-
 void TFCadSub::QoiTextFinal() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
@@ -95,15 +86,6 @@ void TFCadSub::ReturnControls(int N, const std::vector<std::string>& Names) {
   FreeSubPanel(N);
 }
 
-void TFCadSub::QoiTrimStretchFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  FocusDummy();
-  CurrentDrawing->PickedSegments.clear();
-  Return(*this, 1, {"GE_Pnl_Dist"});
-  ResetCommandState();
-}
-
 void TFCadSub::QoiDoubleTrackFinal() {
   if (NoActiveDrawing()) return;
   HidePreview(*CurrentDrawing);
@@ -147,10 +129,8 @@ void TFCadSub::QoiSunCPFinal() {
 
 void TFCadSub::BindFinals() {
   const std::pair<int, void (TFCadSub::*)()> finals[] = {
-      {OpeSlot::LineCut, &TFCadSub::QoiLineCutFinal},
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
       {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
-      {OpeSlot::Trim, &TFCadSub::QoiTrimStretchFinal},
       {OpeSlot::Offset, &TFCadSub::QoiDoubleTrackFinal},
       {OpeSlot::Dimension, &TFCadSub::QoiSun3PFinal},
       {OpeSlot::Change, &TFCadSub::QoiChangeFinal},

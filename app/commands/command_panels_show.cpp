@@ -30,14 +30,6 @@ void RerunSwitch(QWidget* Control) {
   if (!sw->StateOn() && sw->OnOff) sw->OnOff(*sw);
 }
 
-void FillCombo(QWidget* Control, std::initializer_list<const char*> Items) {
-  auto* combo = qobject_cast<QComboBox*>(Control);
-  if (!combo) return;
-  combo->clear();
-  for (const char* item : Items) combo->addItem(QString::fromLatin1(item));
-  combo->setCurrentIndex(0);
-}
-
 int UnitIndex(double Factor) {
   const double units[] = {1.0, 0.1, 0.001};
   for (int i = 0; i < 3; ++i)
@@ -218,17 +210,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       s01.Show({"GE_Pnl_Dist"});
       host.Show({"CHB_WRay", "CHB_WStyle"});
       break;
-    case 41:
-      host.Show({"SG_Ts"});
-      s01.Show({"GE_Pnl_Dist"});
-      break;
-    case 45:
-      s09.Show({"pnl_Div3"});
-      s09.Show({"pnl_Div1", "pnl_Div2", "CB_DivHasu", "LB_Div3"}, false);
-      s18.Show({"GE_Pnl_Keta"}, false);
-      SetControlText(s13["LB_Poly3"], "分割数");
-      FillCombo(s13["CB_PolySu"], {"2", "3", "4", "5", "6", "7", "8", "9", "10", "20", "50", "100"});
-      break;
     case 50:
       if (Main.OpeSubMode == 19) {
         host.Show({"SC_Param_ReSel"});
@@ -242,7 +223,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
         s10.Enable({"SC_HC_Ok", "SC_HC_Auto"}, false);
       }
       break;
-    case 51: host.Show({"SC_Overlap_SB_Ok", "SC_Overlap_CHB_Joint"}); break;
     case 52:
       if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(UnitIndex(Main.MeasureUnitFactor));
       s18.Show({"GE_Pnl_Keta", "GE_Pnl_Measure2"});

@@ -3,15 +3,19 @@
 #include "app/commands/centre_line/centre_line_command.h"
 #include "app/commands/circle/circle_command.h"
 #include "app/commands/corner/corner_command.h"
+#include "app/commands/division/division_command.h"
 #include "app/commands/double_line/double_line_command.h"
 #include "app/commands/envelope/envelope_command.h"
 #include "app/commands/fillet/fillet_command.h"
+#include "app/commands/line_cut/line_cut_command.h"
+#include "app/commands/overlap/overlap_command.h"
 #include "app/commands/paste/paste_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
 #include "app/commands/select/info_command.h"
 #include "app/commands/stretch/stretch_command.h"
 #include "app/commands/thum_select/thum_select.h"
+#include "app/commands/trim/trim_command.h"
 
 namespace {
 template <class TFamily>
@@ -24,6 +28,10 @@ const std::vector<TCommandRow>& CommandTable() {
   static const std::vector<TCommandRow> table = {
       {"corner", &Make<TCornerCommand>, &CornerPrompts},
       {"fillet", &Make<TFilletCommand>, &FilletPrompts},
+      {"trim", &Make<TTrimCommand>, &TrimPrompts},
+      {"line_cut", &Make<TLineCutCommand>, &LineCutPrompts},
+      {"division", &Make<TDivisionCommand>, &DivisionPrompts},
+      {"overlap", &Make<TOverlapCommand>, &OverlapPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 788
+CAD_SUB_MAX_LINES = 753
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -32,7 +32,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/dimension/dimension_steps.cpp",
-    "app/commands/division/division_command.cpp",
     "app/commands/esc_routing.cpp",
     "app/commands/line/line_command.cpp",
     "app/commands/line/line_input.cpp",
@@ -42,11 +41,9 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/line/tangent_commit.cpp",
     "app/commands/line/tangent_fixed_direction.cpp",
     "app/commands/line/tangent_picks.cpp",
-    "app/commands/line_cut/line_cut_command.cpp",
     "app/commands/measure/measure_results.cpp",
     "app/commands/measure/measure_results.h",
     "app/commands/measure/measure_show.cpp",
-    "app/commands/overlap/overlap_command.cpp",
     "app/commands/panel_layout_services.cpp",
     "app/commands/preview/command_figures.cpp",
     "app/commands/preview/command_preview.cpp",
@@ -65,7 +62,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",
     "app/commands/trace/image_trace_command.cpp",
-    "app/commands/trim/trim_command.cpp",
     "app/commands/view/view_commands.cpp",
     "app/commands/work/host_work_lists.cpp",
 }
@@ -83,14 +79,11 @@ START_NOT_YET_COMMON = {
     "app/commands/area/area_commands.cpp",
     "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
-    "app/commands/division/division_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/hatch/hatch_command.cpp",
     "app/commands/line/line_command.cpp",
-    "app/commands/line_cut/line_cut_command.cpp",
     "app/commands/measure/measure_command.cpp",
     "app/commands/offset/offset_command.cpp",
-    "app/commands/overlap/overlap_command.cpp",
     "app/commands/print_range/print_range_command.cpp",
     "app/commands/select/select_commands.cpp",
     "app/commands/starts/neighbour_starts.cpp",
@@ -98,7 +91,6 @@ START_NOT_YET_COMMON = {
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",
     "app/commands/trace/image_trace_command.cpp",
-    "app/commands/trim/trim_command.cpp",
     "app/commands/view/view_commands.cpp",
 }
 

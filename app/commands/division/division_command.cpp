@@ -2,14 +2,18 @@
 // a stretch on it; point elements are placed at both ends and between them so that the
 // stretch falls into equal parts. Between the two points a picked arc or circle is held
 // split at the start (the stretch runs on from there), and made whole again at the end.
+#include "app/commands/division/division_command.h"
+
+#include <QComboBox>
 #include <QRadioButton>
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/work/pick_marks.h"
 #include "app/commands/division/division_geometry.h"
-#include "app/commands/work/trim_extend.h"
+#include "app/commands/panel_view.h"
 #include "app/commands/work/edit_picks.h"
+#include "app/commands/work/pick_marks.h"
+#include "app/commands/work/trim_extend.h"
 #include "app/panels/command_panels.h"
 #include "app/panels/panel_hooks.h"
 #include "app/panels/panel_values.h"
@@ -28,6 +32,8 @@
 namespace {
 constexpr int IdleCursor = 1, StartCursor = 13, EndCursor = 14, PickCursor = 18;
 constexpr double Pi = 3.14159265358979323846;
+constexpr int DivisionForm = 9, FillForm = 13, DigitsForm = 18;
+constexpr int DivisionTag = 45;  // the Tag of the division command's item and mode button
 const std::vector<std::string> CommandBarPanels = {"pnl_Div1", "pnl_Div2"};
 const std::vector<std::string> InputBarPanels = {"pnl_Div3", "CB_DivHasu", "LB_Div3"};
 const char* const SamePointMessage =
@@ -49,44 +55,69 @@ void RedrawElements(TFCadMDI& D, std::initializer_list<std::int32_t> Indices) {
   UniteElements(D, Indices, r);
   if (!IsEmptyRect2D(r)) RedrawRegion(D, r);
 }
+void FillCombo(QWidget* Control, std::initializer_list<const char*> Items) {
+  auto* combo = qobject_cast<QComboBox*>(Control);
+  if (!combo) return;
+  combo->clear();
+  for (const char* item : Items) combo->addItem(QString::fromLatin1(item));
+  combo->setCurrentIndex(0);
+}
 }  // namespace
 
-void TFCadSub::QoiDivisionInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  AttachMeasurePanel();
-  AttachFillPanel();
-  EnsureSubPanel(9);
-  LendControls(9, CommandBarPanels, Main.Pnl_SubCmd);
-  LendControls(9, InputBarPanels, Main.pnl_SubInp);
-  ApplyEditDecimals();
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  if (auto* s09 = dynamic_cast<TFCadSubS09*>(SubPanel(9)); s09 && s09->EB_Div) SetControlValue(s09->EB_Div, 10);
-  CommandPanelHooks(*this).DivisionPitch = 10.0;
-  ResetWorkLists();
-  Main.LineCutCount1 = 0;
-  Main.CommandMarks.CutPoint[0] = Main.CommandMarks.CutPoint[1] = 0;
+const TPromptRows& DivisionPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Division, TPromptVariant::None, 0, "分割", {}, true},
+  };
+  return rows;
+}
+
+void TDivisionCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::Division);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiDivisionInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiDivisionInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiDivisionFinal(); };
+}
+
+bool TDivisionCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != DivisionTag) return false;
+  const TPanelView s09(Host, DivisionForm), s13(Host, FillForm), s18(Host, DigitsForm);
+  s09.Show({"pnl_Div3"});
+  s09.Show({"pnl_Div1", "pnl_Div2", "CB_DivHasu", "LB_Div3"}, false);
+  s18.Show({"GE_Pnl_Keta"}, false);
+  SetControlText(s13["LB_Poly3"], "分割数");
+  FillCombo(s13["CB_PolySu"], {"2", "3", "4", "5", "6", "7", "8", "9", "10", "20", "50", "100"});
+  return true;
+}
+
+void TDivisionCommand::QoiDivisionInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  Host.AttachMeasurePanel();
+  Host.AttachFillPanel();
+  Host.EnsureSubPanel(DivisionForm);
+  Host.LendControls(DivisionForm, CommandBarPanels, main.Pnl_SubCmd);
+  Host.LendControls(DivisionForm, InputBarPanels, main.pnl_SubInp);
+  Host.ApplyEditDecimals();
+  if (auto* s09 = dynamic_cast<TFCadSubS09*>(Host.SubPanel(DivisionForm)); s09 && s09->EB_Div)
+    SetControlValue(s09->EB_Div, 10);
+  CommandPanelHooks(Host).DivisionPitch = 10.0;
+  main.LineCutCount1 = 0;
+  main.CommandMarks.CutPoint[0] = main.CommandMarks.CutPoint[1] = 0;
   DivisionCmd = TDivisionState{};
-  Step = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  SetDrawCursor(IdleCursor);
-  Main.OpeType = OpeSlot::Division;
-  Work.PreviewHidden = false;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Work.DragRect = {EmptyAnchor, EmptyAnchor};
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Division)) ShowCommandPanels(*item);
-  d.ShowCurrentColor(Main.IsLineColorOpe());
+  Host.SetDrawCursor(IdleCursor);
+  Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
+  Host.StartDrawingCommand(OpeSlot::Division);
+  d.ShowCurrentColor(main.IsLineColorOpe());
 }
 
 namespace {
 // The split element whole again as it was, the temporary arc gone, their region drawn
 // again; false when nothing was held split.
-bool JoinSplit(TFCadMDI& D, TFCadSub::TDivisionState& S) {
+bool JoinSplit(TFCadMDI& D, TDivisionCommand::TDivisionState& S) {
   if (!Valid(D, S.SplitIndex)) return false;
   TRect2D region = EmptyRect2D();
   const bool temp = Valid(D, S.TempIndex) && D.Elements[S.TempIndex].Handle == S.TempHandle;
@@ -97,89 +128,90 @@ bool JoinSplit(TFCadMDI& D, TFCadSub::TDivisionState& S) {
   if (temp) D.Elements.Delete(S.TempIndex);
   D.InvalidateElementIndex();
   if (!IsEmptyRect2D(region)) RedrawRegion(D, region);
-  S = TFCadSub::TDivisionState{};
+  S = TDivisionCommand::TDivisionState{};
   return true;
 }
 }  // namespace
 
-void TFCadSub::RestoreSplitElements(bool RecordUndo) {
-  if (!CurrentDrawing) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (Main.CommandMarks.HasCutPoint) d.DrawCutMark(false);
-  if (!JoinSplit(d, DivisionCmd) && Valid(d, Work.HitList[0])) {
-    d.Elements[Work.HitList[0]].Attr.Tag = 0;
-    RedrawElements(d, {Work.HitList[0]});
+void TDivisionCommand::RestoreSplitElements(bool RecordUndo) {
+  if (!Host.CurrentDrawing) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (Host.Main.CommandMarks.HasCutPoint) d.DrawCutMark(false);
+  if (!JoinSplit(d, DivisionCmd) && Valid(d, Host.Work.HitList[0])) {
+    d.Elements[Host.Work.HitList[0]].Attr.Tag = 0;
+    RedrawElements(d, {Host.Work.HitList[0]});
   }
-  Main.CommandMarks.CutPoint[0] = Main.CommandMarks.CutPoint[1] = 0;
-  Work.HitList.fill(0);
-  Step = 0;
-  ShowPrompt();
-  SetDrawCursor(PickCursor);
-  Main.InputConstraints.FixedAngleOn = false;
+  Host.Main.CommandMarks.CutPoint[0] = Host.Main.CommandMarks.CutPoint[1] = 0;
+  Host.Work.HitList.fill(0);
+  Host.Step = DivisionStep::Pick;
+  Host.ShowPrompt();
+  Host.SetDrawCursor(PickCursor);
+  Host.Main.InputConstraints.FixedAngleOn = false;
   if (RecordUndo) {
     d.OpeUndo.Save();
-    RefreshLayerGrid();
+    Host.RefreshLayerGrid();
   }
 }
 
-void TFCadSub::QoiDivisionFinal() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TDivisionCommand::QoiDivisionFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
   // An arc or circle still held split goes back as it was: the command leaves no change
   // that no undo generation holds.
   if (DivisionCmd.SplitIndex != 0) RestoreSplitElements(false);
-  else if (Main.CommandMarks.HasCutPoint) d.DrawCutMark(false);
+  else if (Host.Main.CommandMarks.HasCutPoint) d.DrawCutMark(false);
   for (TCadRec& r : d.Elements)
     if (r.Attr.Tag == 1) r.Attr.Tag = 0;
-  Main.LineCutCount1 = 0;
-  Main.CommandMarks.CutPoint[0] = Main.CommandMarks.CutPoint[1] = 0;
-  if (QWidget* f = PanelControl(0, "EB_FocusDumy")) f->setFocus();
-  DetachMeasurePanel();
-  DetachFillPanel();
-  GiveBack(9, CommandBarPanels);
-  GiveBack(9, InputBarPanels);
-  FreeSubPanel(9);
-  ResetCommandState();
+  Host.Main.LineCutCount1 = 0;
+  Host.Main.CommandMarks.CutPoint[0] = Host.Main.CommandMarks.CutPoint[1] = 0;
+  if (QWidget* f = Host.PanelControl(0, "EB_FocusDumy")) f->setFocus();
+  Host.DetachMeasurePanel();
+  Host.DetachFillPanel();
+  Host.GiveBack(DivisionForm, CommandBarPanels);
+  Host.GiveBack(DivisionForm, InputBarPanels);
+  Host.FreeSubPanel(DivisionForm);
+  Host.ResetCommandState();
 }
 
-void TFCadSub::QoiDivisionInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TDivisionCommand::QoiDivisionInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
   TCommandSnap snap;
-  if (Step == 0) {
-    snap = SnapSearch(SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStCircle), false);
+  if (Host.Step == DivisionStep::Pick) {
+    snap = Host.SnapSearch(SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStCircle), false);
   } else {
-    SnapSelectedOnly = true;
-    snap = SnapSearch(SnapBit(cStEP) | SnapBit(cStInts) | SnapBit(cSt4RP) | SnapBit(cStMidP) | SnapBit(cStPCon), true);
-    SnapSelectedOnly = false;
+    Host.SnapSelectedOnly = true;
+    const TSnapSet points = SnapBit(cStEP) | SnapBit(cStInts) | SnapBit(cSt4RP) | SnapBit(cStMidP) | SnapBit(cStPCon);
+    snap = Host.SnapSearch(points, true);
+    Host.SnapSelectedOnly = false;
   }
   const std::int32_t event = d.Input.Event;
   switch (event) {
     case cIeNone:
     case cIeShift:
     case cIeCtrl:
-      if (Step == 1) SetDrawCursor(StartCursor);
-      PreviewMarkWithHits(CursorCircleAt(snap.X, snap.Y), snap);
-      ShowPrompt();
+      if (Host.Step == DivisionStep::Start) Host.SetDrawCursor(StartCursor);
+      Host.PreviewMarkWithHits(Host.CursorCircleAt(snap.X, snap.Y), snap);
+      Host.ShowPrompt();
       return;
     case cIeLeft:
     case cIeLeft | cIeCtrl: break;
     case cIeRight:
     case cKeyEsc:
-      if (Step == 1) {
+      if (Host.Step == DivisionStep::Start) {
         d.SetXorPreview(1, XorMode::Hide);
         if (DivisionCmd.SplitIndex != 0) RestoreSplitElements(false);
         d.DeselectAndRedraw();
-        Work.HitList.fill(0);
-        CursorShape = TXorShape();
-        PreviewShape = TXorShape();
-        Work.DragRect = {EmptyAnchor, EmptyAnchor};
-        SetDrawCursor(IdleCursor);
-        Step = 0;
-        ShowPrompt();
-      } else if (Step == 2) {
+        Host.Work.HitList.fill(0);
+        Host.CursorShape = TXorShape();
+        Host.PreviewShape = TXorShape();
+        Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
+        Host.SetDrawCursor(IdleCursor);
+        Host.Step = DivisionStep::Pick;
+        Host.ShowPrompt();
+      } else if (Host.Step == DivisionStep::End) {
         d.SetXorPreview(1, XorMode::Hide);
         RestoreSplitElements(true);
       }
@@ -188,33 +220,33 @@ void TFCadSub::QoiDivisionInput() {
   }
 
   const bool ctrl = event == (cIeLeft | cIeCtrl);
-  if (Step == 0) {
-    Work.HitList = snap.HitList;
+  if (Host.Step == DivisionStep::Pick) {
+    Host.Work.HitList = snap.HitList;
     const std::int32_t i = snap.HitList[0];
     if (!Valid(d, i)) return;
     d.Elements[i].Attr.Tag = 1;
     d.SelectionSummary.Invalidate();
     RedrawElements(d, {i});
-    Step = 1;
-    ShowPrompt();
-    SetDrawCursor(StartCursor);
+    Host.Step = DivisionStep::Start;
+    Host.ShowPrompt();
+    Host.SetDrawCursor(StartCursor);
     return;
   }
 
-  if (Step == 1) {
-    Main.LineCutCount1 = 1;
+  if (Host.Step == DivisionStep::Start) {
+    Host.Main.LineCutCount1 = 1;
     // A split still held from a Ctrl click goes first: one split at a time.
     if (DivisionCmd.SplitIndex != 0) {
       const std::int32_t whole = DivisionCmd.SplitIndex;
       JoinSplit(d, DivisionCmd);
-      Work.HitList[0] = whole;
+      Host.Work.HitList[0] = whole;
       d.Elements[whole].Attr.Tag = 1;
     }
-    const std::int32_t picked = Work.HitList[0];
+    const std::int32_t picked = Host.Work.HitList[0];
     if (snap.HitRowCount() < 1 || !Valid(d, picked)) return;
-    Work.BasePoint = {snap.X, snap.Y};
-    Main.CommandMarks.CutPoint[0] = snap.X;
-    Main.CommandMarks.CutPoint[1] = snap.Y;
+    Host.Work.BasePoint = {snap.X, snap.Y};
+    Host.Main.CommandMarks.CutPoint[0] = snap.X;
+    Host.Main.CommandMarks.CutPoint[1] = snap.Y;
     TCadRec& r = d.Elements[picked];
     if (IsCurve(r)) {
       const double t = ParamAngleOf(OnSheet(d, r), {snap.X, snap.Y});
@@ -249,35 +281,34 @@ void TFCadSub::QoiDivisionInput() {
       d.InvalidateElementIndex();
       UniteElements(d, {picked, s.TempIndex}, region);
       RedrawRegion(d, region);
-      Work.HitList[0] = s.TempIndex;
+      Host.Work.HitList[0] = s.TempIndex;
     }
     if (ctrl) return;
     d.HasSel = d.HasSelection() ? 1 : 0;
     d.DrawCutMark(true);
-    Step = 2;
-    ShowPrompt();
-    SetDrawCursor(EndCursor);
+    Host.Step = DivisionStep::End;
+    Host.ShowPrompt();
+    Host.SetDrawCursor(EndCursor);
     return;
   }
 
-  // Step 2: the end of the stretch.
-  const std::int32_t picked = Work.HitList[0];
+  // The end of the stretch.
+  const std::int32_t picked = Host.Work.HitList[0];
   if (snap.HitRowCount() < 1 || !Valid(d, picked)) return;
-  const int n = DivisionCountOf(ControlText(PanelControl(13, "CB_PolySu")));
+  const int n = DivisionCountOf(ControlText(Host.PanelControl(FillForm, "CB_PolySu")));
   if (n < 1) {
     // No count to divide by: nothing is placed, the stretch waits for a count.
     Beep();
     return;
   }
-  const auto* s09 = dynamic_cast<const TFCadSubS09*>(SubPanel(9));
+  const auto* s09 = dynamic_cast<const TFCadSubS09*>(Host.SubPanel(DivisionForm));
   const std::uint16_t pointType = s09 && s09->RB_DivDot2 && s09->RB_DivDot2->isChecked() ? 99 : 1;
   d.DrawCutMark(false);
-  Work.EndPoint = {snap.X, snap.Y};
+  Host.Work.EndPoint = {snap.X, snap.Y};
   const TCadRec r = d.Elements[picked];
   const TPoint2D o = AreaOriginOf(d, r.Attr.ParentNo);
-  const bool samePoint =
-      IsEqualTol(DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, Work.EndPoint.X, Work.EndPoint.Y), 0.0,
-                 CoordTolerance);
+  const TPoint2D start = Host.Work.BasePoint, end = Host.Work.EndPoint;
+  const bool samePoint = IsEqualTol(DistPointToPoint(start.X, start.Y, end.X, end.Y), 0.0, CoordTolerance);
   std::vector<TPoint2D> points;
   if (r.Kind == CadKind::Line) {
     if (samePoint) {
@@ -285,7 +316,7 @@ void TFCadSub::QoiDivisionInput() {
       Beep();
       return;
     }
-    TPoint2D a{Work.BasePoint.X - o.X, Work.BasePoint.Y - o.Y}, b{Work.EndPoint.X - o.X, Work.EndPoint.Y - o.Y};
+    TPoint2D a{start.X - o.X, start.Y - o.Y}, b{end.X - o.X, end.Y - o.Y};
     if (DistPointToPoint(r.X1, r.Y1, b.X, b.Y) < DistPointToPoint(r.X1, r.Y1, a.X, a.Y)) std::swap(a, b);
     d.SetXorPreview(1, XorMode::Hide);
     d.ClearSelectFlags();
@@ -293,8 +324,8 @@ void TFCadSub::QoiDivisionInput() {
     points = DivideSegment(a, b, n);
   } else if (IsCurve(r)) {
     const TCadRec sheet = OnSheet(d, r);
-    const double a1 = ParamAngleOf(sheet, Work.BasePoint);
-    double a2 = ParamAngleOf(sheet, Work.EndPoint);
+    const double a1 = ParamAngleOf(sheet, Host.Work.BasePoint);
+    double a2 = ParamAngleOf(sheet, Host.Work.EndPoint);
     if (samePoint) {
       if (IsEqualAngleTol(a1, a2, CoordTolerance)) {
         a2 = a1 + 2 * Pi;
@@ -311,7 +342,7 @@ void TFCadSub::QoiDivisionInput() {
     d.ClearSelectFlags();
   }
   const TCadAttr attr = [&] {
-    TCadAttr a = InputAttrBlock();
+    TCadAttr a = Host.InputAttrBlock();
     a.LStyle = pointType;
     a.Alpha = 100;
     return a;
@@ -321,17 +352,17 @@ void TFCadSub::QoiDivisionInput() {
   for (const TPoint2D& p : points) AddPointRec(true, id, 0, p.X + o.X, p.Y + o.Y, 0, 0, attr, d.Elements, d.Areas);
   d.Ids.LastEntityId = std::int32_t(id);
   d.InvalidateElementIndex();
-  if (d.Elements.Count() >= first) DrawNewRecords(first, d.Elements.Count(), d.Elements);
+  if (d.Elements.Count() >= first) Host.DrawNewRecords(first, d.Elements.Count(), d.Elements);
   d.HasSel = d.HasSelection() ? 1 : 0;
-  Work.HitList.fill(0);
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Main.CommandMarks.CutPoint[0] = Main.CommandMarks.CutPoint[1] = 0;
-  Step = 0;
-  ShowPrompt();
-  SetDrawCursor(IdleCursor);
-  Main.InputConstraints.FixedAngle = 0;
-  Main.InputConstraints.FixedAngleOn = false;
+  Host.Work.HitList.fill(0);
+  Host.CursorShape = TXorShape();
+  Host.PreviewShape = TXorShape();
+  Host.Main.CommandMarks.CutPoint[0] = Host.Main.CommandMarks.CutPoint[1] = 0;
+  Host.Step = DivisionStep::Pick;
+  Host.ShowPrompt();
+  Host.SetDrawCursor(IdleCursor);
+  Host.Main.InputConstraints.FixedAngle = 0;
+  Host.Main.InputConstraints.FixedAngleOn = false;
   d.OpeUndo.Save();
-  RefreshLayerGrid();
+  Host.RefreshLayerGrid();
 }

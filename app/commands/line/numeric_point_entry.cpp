@@ -233,14 +233,4 @@ void TFCadSub::BindLineEditingCommands() {
     RelayPanelKeys(PanelControl(0, edit), [this](int Key) { return SI_Select2_EB_PosXKeyDown(Key); });
   OnTakeStartPoint = [this] { TakeTypedStartPoint(); };
   OnTakeEndPoint = [this] { TakeTypedEndPoint(); };
-  const std::pair<int, std::pair<void (TFCadSub::*)(), void (TFCadSub::*)()>> commands[] = {
-      {OpeSlot::Trim, {&TFCadSub::QoiTrimStretchInit, &TFCadSub::QoiTrimStretchInput}},
-      {OpeSlot::LineCut, {&TFCadSub::QoiLineCutInit, &TFCadSub::QoiLineCutInput}},
-  };
-  for (const auto& c : commands)
-    if (TQopeItem* item = Item(c.first)) {
-      const auto init = c.second.first, input = c.second.second;
-      item->OnInit = [this, init](TQopeItem&) { (this->*init)(); };
-      item->OnInput = [this, input](TQopeItem&) { (this->*input)(); };
-    }
 }

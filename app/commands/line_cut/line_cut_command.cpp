@@ -1,12 +1,14 @@
 // The line cut command: a line, arc, circle or ellipse is picked, then either two points
 // A and B on it (the stretch between them goes) or, with Ctrl held, one point at which
 // it is split.
+#include "app/commands/line_cut/line_cut_command.h"
+
 #include <cmath>
 
-#include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
-#include "app/commands/work/pick_marks.h"
 #include "app/commands/line_cut/line_cut_geometry.h"
+#include "app/commands/work/edit_picks.h"
+#include "app/commands/work/pick_marks.h"
 #include "app/commands/work/trim_extend.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -40,135 +42,144 @@ void AppendPiece(TFCadMDI& D, TCadRec R) {
 }
 }  // namespace
 
-void TFCadSub::CancelLineCutStep() {
-  if (Step != 2) return;
-  Main.CommandMarks.CutPoint[0] = 0;
-  Main.CommandMarks.CutPoint[1] = 0;
-  Work.HitList.fill(0);
-  Work.PreviewHits.fill(0);
-  Work.HitRowCount = 0;
-  Step = 0;
-  ShowPrompt();
-  SetDrawCursor(IdleCursor);
-  Main.InputConstraints.FixedAngleOn = false;
-  Work.MoveStartFlag = false;
+const TPromptRows& LineCutPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::LineCut, TPromptVariant::None, 0, "線切断",
+       {{LineCutStep::Pick, "切断対象線分をマウスで指示してください"},
+        {LineCutStep::PointA, "切断ポイントＡをマウスで指示してください. 　[Ctrl]ｷｰを押しながらマウス指示で線分割",
+         TPromptCond::LineCutCursor},
+        {LineCutStep::PointA, "線分割ポイントをマウスで指示してください"},
+        {LineCutStep::PointB, "切断ポイントＢをマウスで指示してください"}}},
+  };
+  return rows;
 }
 
-void TFCadSub::QoiLineCutInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  ResetWorkLists();
-  ApplyEditDecimals();
+void TLineCutCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::LineCut);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiLineCutInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiLineCutInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiLineCutFinal(); };
+}
+
+void TLineCutCommand::CancelLineCutStep() {
+  if (Host.Step != LineCutStep::PointB) return;
+  Host.Main.CommandMarks.CutPoint[0] = 0;
+  Host.Main.CommandMarks.CutPoint[1] = 0;
+  Host.Work.HitList.fill(0);
+  Host.Work.PreviewHits.fill(0);
+  Host.Work.HitRowCount = 0;
+  Host.Step = LineCutStep::Pick;
+  Host.ShowPrompt();
+  Host.SetDrawCursor(IdleCursor);
+  Host.Main.InputConstraints.FixedAngleOn = false;
+  Host.Work.MoveStartFlag = false;
+}
+
+void TLineCutCommand::QoiLineCutInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  Host.ApplyEditDecimals();
   d.PickedSegments.assign(3, TLine2D{});
-  if (d.DrawArea) {
-    d.DrawArea->EnableDblClick = false;
-    d.DrawArea->QPDragDraw = false;
-  }
-  Main.LineCutCount1 = 0;
-  Step = 0;
-  Main.CommandMarks.CutPoint[0] = 0;
-  Main.CommandMarks.CutPoint[1] = 0;
-  Main.CommandMarks.HasCutPoint = false;
-  LineCutCursor = false;
-  SetDrawCursor(IdleCursor);
-  Main.OpeType = OpeSlot::LineCut;
-  Work.PreviewHidden = false;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Work.DragRect = {EmptyAnchor, EmptyAnchor};
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::LineCut)) ShowCommandPanels(*item);
-  d.ShowCurrentColor(Main.IsLineColorOpe());
+  if (d.DrawArea) d.DrawArea->QPDragDraw = false;
+  main.LineCutCount1 = 0;
+  main.CommandMarks.CutPoint[0] = 0;
+  main.CommandMarks.CutPoint[1] = 0;
+  main.CommandMarks.HasCutPoint = false;
+  Host.LineCutCursor = false;
+  Host.SetDrawCursor(IdleCursor);
+  Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
+  Host.StartDrawingCommand(OpeSlot::LineCut);
+  d.ShowCurrentColor(main.IsLineColorOpe());
 }
 
-void TFCadSub::QoiLineCutInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TLineCutCommand::QoiLineCutInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
   const auto setCursor = [this](int Cursor) {
-    LineCutCursor = Cursor == PointACursor;
-    SetDrawCursor(Cursor);
+    Host.LineCutCursor = Cursor == PointACursor;
+    Host.SetDrawCursor(Cursor);
   };
   TCommandSnap snap;
-  if (Step == 0) {
-    snap = SnapSearch(SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStCircle), false);
+  if (Host.Step == LineCutStep::Pick) {
+    snap = Host.SnapSearch(SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStCircle), false);
   } else {
-    SnapSelectedOnly = true;
-    snap = SnapSearch(SnapBit(cStEP) | SnapBit(cStInts) | SnapBit(cSt4RP) | SnapBit(cStMidP) | SnapBit(cStPCon), true);
-    SnapSelectedOnly = false;
+    Host.SnapSelectedOnly = true;
+    const TSnapSet points = SnapBit(cStEP) | SnapBit(cStInts) | SnapBit(cSt4RP) | SnapBit(cStMidP) | SnapBit(cStPCon);
+    snap = Host.SnapSearch(points, true);
+    Host.SnapSelectedOnly = false;
   }
   const std::int32_t event = d.Input.Event;
-  const std::int32_t picked = Work.HitList[0];
+  const std::int32_t picked = Host.Work.HitList[0];
   switch (event) {
     case cIeNone:
     case cIeShift:
     case cIeCtrl:
-      if (Step == 1) {
+      if (Host.Step == LineCutStep::PointA) {
         const bool ctrl = (GetShiftStateNow() & ssCtrl) != 0 || event == cIeCtrl;
         setCursor(ctrl ? SplitCursor : PointACursor);
       }
-      PreviewFollowHit(CursorCircleAt(snap.X, snap.Y), snap, 0, THitTest::None);
-      ShowPrompt();
+      Host.PreviewFollowHit(Host.CursorCircleAt(snap.X, snap.Y), snap, 0, TFCadSub::THitTest::None);
+      Host.ShowPrompt();
       return;
     case cIeLeft:
     case cIeLeft | cIeCtrl:
       break;
     case cIeRight:
     case cKeyEsc:
-      if (Step == 1) {
+      if (Host.Step == LineCutStep::PointA) {
         d.SetXorPreview(1, XorMode::Hide);
         d.DeselectAndRedraw();
-        Work.HitList.fill(0);
-        Work.PreviewHits.fill(0);
-        PreviewShape = TXorShape();
-        Work.DragRect = {EmptyAnchor, EmptyAnchor};
-        Work.HitRowCount = 0;
-        Work.MoveStartFlag = false;
+        Host.Work.HitList.fill(0);
+        Host.Work.PreviewHits.fill(0);
+        Host.PreviewShape = TXorShape();
+        Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
+        Host.Work.HitRowCount = 0;
+        Host.Work.MoveStartFlag = false;
         setCursor(IdleCursor);
-        Step = 0;
-        ShowPrompt();
-      } else if (Step == 2) {
+        Host.Step = LineCutStep::Pick;
+        Host.ShowPrompt();
+      } else if (Host.Step == LineCutStep::PointB) {
         d.HasSel = 0;
         d.DrawCutMark(false);
-        Step = 1;
+        Host.Step = LineCutStep::PointA;
         setCursor(IdleCursor);
         if (Valid(d, picked)) {
           TRect2D r = EmptyRect2D();
           UniteElements(d, {picked}, r);
           RedrawRegion(d, r);
         }
-        ShowPrompt();
+        Host.ShowPrompt();
       }
       return;
     default: return;
   }
 
   const bool ctrl = event == (cIeLeft | cIeCtrl);
-  if (Step == 0) {
-    Work.HitList = snap.HitList;
+  if (Host.Step == LineCutStep::Pick) {
+    Host.Work.HitList = snap.HitList;
     const std::int32_t i = snap.HitList[0];
     if (i < 1 || !Valid(d, i)) return;
     d.Elements[i].Attr.Tag = 1;
     TRect2D r = EmptyRect2D();
     UniteElements(d, {i}, r);
     RedrawRegion(d, r);
-    Step = 1;
+    Host.Step = LineCutStep::PointA;
     // The cursor first: the guide of step 1 follows it.
     setCursor(PointACursor);
-    ShowPrompt();
+    Host.ShowPrompt();
     return;
   }
 
-  if (Step == 1) {
-    Main.LineCutCount1 = 1;
+  if (Host.Step == LineCutStep::PointA) {
+    Host.Main.LineCutCount1 = 1;
     if (snap.HitRowCount() < 1 || !Valid(d, picked)) return;
     const TPoint2D o = AreaOriginOf(d, d.Elements[picked].Attr.ParentNo);
-    Work.BasePoint = {snap.X, snap.Y};
-    Main.CommandMarks.CutPoint[0] = snap.X;
-    Main.CommandMarks.CutPoint[1] = snap.Y;
+    Host.Work.BasePoint = {snap.X, snap.Y};
+    Host.Main.CommandMarks.CutPoint[0] = snap.X;
+    Host.Main.CommandMarks.CutPoint[1] = snap.Y;
     TCadRec& r = d.Elements[picked];
     TRect2D region = EmptyRect2D();
     UniteElements(d, {picked}, region);
@@ -185,11 +196,11 @@ void TFCadSub::QoiLineCutInput() {
         d.InvalidateElementIndex();
         d.OpeUndo.Save();
         RedrawRegion(d, region);
-        RefreshLayerGrid();
-        Work.HitList.fill(0);
+        Host.RefreshLayerGrid();
+        Host.Work.HitList.fill(0);
         setCursor(IdleCursor);
-        Step = 0;
-        ShowPrompt();
+        Host.Step = LineCutStep::Pick;
+        Host.ShowPrompt();
       } else if (r.Kind == CadKind::Circle) {
         const double t = AngleOn(d, r, {snap.X, snap.Y});
         r.Kind = CadKind::Arc;
@@ -199,10 +210,10 @@ void TFCadSub::QoiLineCutInput() {
         d.InvalidateElementIndex();
         d.OpeUndo.Save();
         RedrawRegion(d, region);
-        RefreshLayerGrid();
-        Step = 1;  // the arc stays picked
+        Host.RefreshLayerGrid();
+        Host.Step = LineCutStep::PointA;  // the arc stays picked
         setCursor(IdleCursor);
-        ShowPrompt();
+        Host.ShowPrompt();
       } else if (r.Kind == CadKind::Arc) {
         TCadRec first, second;
         if (!SplitArcAt(r, AngleOn(d, r, {snap.X, snap.Y}), first, second)) {
@@ -215,31 +226,32 @@ void TFCadSub::QoiLineCutInput() {
         d.InvalidateElementIndex();
         d.OpeUndo.Save();
         RedrawRegion(d, region);
-        RefreshLayerGrid();
-        Work.HitList.fill(0);
+        Host.RefreshLayerGrid();
+        Host.Work.HitList.fill(0);
         setCursor(IdleCursor);
-        Step = 0;
-        ShowPrompt();
+        Host.Step = LineCutStep::Pick;
+        Host.ShowPrompt();
       }
       return;
     }
     // The picked element is selected (value 1 since the first click).
     d.HasSel = r.Attr.Tag != 0 || d.HasSelection() ? 1 : 0;
     d.DrawCutMark(true);
-    Step = 2;
-    ShowPrompt();
+    Host.Step = LineCutStep::PointB;
+    Host.ShowPrompt();
     setCursor(PointBCursor);
     return;
   }
 
-  // Step 2: point B.
+  // Point B.
   if (snap.HitRowCount() < 1 || !Valid(d, picked)) return;
   d.DrawCutMark(false);
-  Work.EndPoint = {snap.X, snap.Y};
+  Host.Work.EndPoint = {snap.X, snap.Y};
   TCadRec& r = d.Elements[picked];
   const TPoint2D o = AreaOriginOf(d, r.Attr.ParentNo);
   const bool cuttable = r.Kind == CadKind::Line || r.Kind == CadKind::Circle || r.Kind == CadKind::Arc;
-  if (cuttable && DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, Work.EndPoint.X, Work.EndPoint.Y) < CoordTolerance) {
+  const TPoint2D a = Host.Work.BasePoint, b = Host.Work.EndPoint;
+  if (cuttable && DistPointToPoint(a.X, a.Y, b.X, b.Y) < CoordTolerance) {
     d.ShowCursorMsg("同一点です！\r\n線を切断する場合はCtrlキーを押しながら左クリックでポイントを指示してください。");
     Beep();
     return;
@@ -250,19 +262,19 @@ void TFCadSub::QoiLineCutInput() {
   std::vector<TCadRec> pieces;
   bool removeOld = false;
   if (r.Kind == CadKind::Line) {
-    pieces = CutLinePieces(r, {Work.BasePoint.X - o.X, Work.BasePoint.Y - o.Y},
-                           {Work.EndPoint.X - o.X, Work.EndPoint.Y - o.Y});
+    pieces = CutLinePieces(r, {Host.Work.BasePoint.X - o.X, Host.Work.BasePoint.Y - o.Y},
+                           {Host.Work.EndPoint.X - o.X, Host.Work.EndPoint.Y - o.Y});
     removeOld = true;
   } else if (r.Kind == CadKind::Circle) {
-    CutAngleA = AngleOn(d, r, Work.BasePoint);
-    CutAngleB = AngleOn(d, r, Work.EndPoint);
+    CutAngleA = AngleOn(d, r, Host.Work.BasePoint);
+    CutAngleB = AngleOn(d, r, Host.Work.EndPoint);
     const TCadRec opened = OpenCircle(r, CutAngleA, CutAngleB);
     r = opened;
     if (d.DrawArea) UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, picked);
     d.InvalidateElementIndex();
   } else if (r.Kind == CadKind::Arc) {
-    CutAngleA = AngleOn(d, r, Work.BasePoint);
-    CutAngleB = AngleOn(d, r, Work.EndPoint);
+    CutAngleA = AngleOn(d, r, Host.Work.BasePoint);
+    CutAngleB = AngleOn(d, r, Host.Work.EndPoint);
     bool all = false;
     pieces = CutArcPieces(r, CutAngleA, CutAngleB, all);
     removeOld = true;
@@ -277,16 +289,26 @@ void TFCadSub::QoiLineCutInput() {
     if (!d.DeleteSelection()) d.Elements[picked].Attr.Tag = 0;
   }
   d.HasSel = 0;
-  Work.HitList.fill(0);
-  Work.PreviewHits.fill(0);
-  Work.HitRowCount = 0;
-  Step = 0;
-  ShowPrompt();
+  Host.Work.HitList.fill(0);
+  Host.Work.PreviewHits.fill(0);
+  Host.Work.HitRowCount = 0;
+  Host.Step = LineCutStep::Pick;
+  Host.ShowPrompt();
   setCursor(IdleCursor);
-  Main.InputConstraints.FixedAngle = 0.0;
-  Main.InputConstraints.FixedAngleOn = false;
-  Work.MoveStartFlag = false;
+  Host.Main.InputConstraints.FixedAngle = 0.0;
+  Host.Main.InputConstraints.FixedAngleOn = false;
+  Host.Work.MoveStartFlag = false;
   d.OpeUndo.Save();
   RedrawRegion(d, region);
-  RefreshLayerGrid();
+  Host.RefreshLayerGrid();
+}
+
+void TLineCutCommand::QoiLineCutFinal() {
+  CancelLineCutStep();
+  TFCadMDI* d = Host.CurrentDrawing;
+  if (d) d->DrawCutMark(false);
+  if (d && d->DrawArea) d->DrawArea->update();  // the cut mark goes
+  Host.Main.LineCutCount1 = 0;
+  Host.Main.LineCutCount2 = 0;
+  Host.ResetCommandState();
 }

@@ -373,7 +373,6 @@ void TFCadSub::BindOffsetDivisionOverlap() {
   OnOffsetRepeat = [this] { RepeatOffset(); };
   const std::pair<int, std::pair<void (TFCadSub::*)(), void (TFCadSub::*)()>> commands[] = {
       {OpeSlot::Offset, {&TFCadSub::QoiDoubleTrackInit, &TFCadSub::QoiDoubleTrackInput}},
-      {OpeSlot::Division, {&TFCadSub::QoiDivisionInit, &TFCadSub::QoiDivisionInput}},
   };
   for (const auto& c : commands)
     if (TQopeItem* item = Item(c.first)) {
@@ -381,14 +380,4 @@ void TFCadSub::BindOffsetDivisionOverlap() {
       item->OnInit = [this, init](TQopeItem&) { (this->*init)(); };
       item->OnInput = [this, input](TQopeItem&) { (this->*input)(); };
     }
-  if (TQopeItem* item = Item(OpeSlot::Division)) item->OnFinal = [this](TQopeItem&) { QoiDivisionFinal(); };
-  if (TQopeItem* item = Item(OpeSlot::Overlap)) {
-    item->OnInit = [this](TQopeItem&) { QoiOverlapInit(); };
-    item->OnInput = [](TQopeItem&) {};
-  }
-  if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SI_Select_SB_Overlap"))) {
-    b->SetCaption("重複線処理実行");
-    b->setToolTip(SjisToQString("重複線要素を除去"));
-    b->OnClick = [this](TShineSpeedButton&) { SI_Select_SB_OverlapClick(); };
-  }
 }

@@ -2,6 +2,8 @@
 // among the elements selected with value 1 are found while a progress window can stop
 // the run, and removed in one undo generation. The operation item of the duplicate
 // removal only prepares the drawing window for it.
+#include "app/commands/overlap/overlap_command.h"
+
 #include <QApplication>
 #include <cmath>
 #include <array>
@@ -10,14 +12,17 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/overlap/duplicate_scan.h"
+#include "app/commands/panel_view.h"
 #include "app/dialogs/cad_progress.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
 #include "app/window/render/render_shared.h"
+#include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
 #include "model/environment/message_box.h"
 #include "platform/beep.h"
+#include "platform/codepage.h"
 #include "platform/cursors.h"
 #include "platform/message_box.h"
 
@@ -43,38 +48,56 @@ private:
   QWidget& MainWidget;
 };
 bool TRunGuard::Running = false;
+
+constexpr int OverlapTag = 51;  // the Tag of the duplicate removal's item and mode button
 }  // namespace
 
-void TFCadSub::QoiOverlapInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  ApplyEditDecimals();
-  if (d.DrawArea) {
-    d.DrawArea->EnableDblClick = false;
-    d.DrawArea->QPDragDraw = false;
-  }
-  Main.OpeSubMode = 0;
-  SetDrawCursor(0);
-  Main.OpeType = OpeSlot::Overlap;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Step = 0;
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Overlap)) ShowCommandPanels(*item);
+const TPromptRows& OverlapPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Overlap, TPromptVariant::None, 0, "重複線処理", {}},
+  };
+  return rows;
 }
 
-void TFCadSub::SI_Select_SB_OverlapClick() {
-  if (NoActiveDrawing() || TRunGuard::Running) return;
-  TFCadMDI& d = *CurrentDrawing;
-  bool layer = Main.OverlapByLayer, color = Main.OverlapByColor, pen = Main.OverlapByPen;
+void TOverlapCommand::Bind() {
+  if (TQopeItem* item = Host.Item(OpeSlot::Overlap)) {
+    item->OnInit = [this](TQopeItem&) { QoiOverlapInit(); };
+    item->OnInput = [](TQopeItem&) {};
+  }
+  if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SI_Select_SB_Overlap"))) {
+    b->SetCaption("重複線処理実行");
+    b->setToolTip(SjisToQString("重複線要素を除去"));
+    b->OnClick = [this](TShineSpeedButton&) { SI_Select_SB_OverlapClick(); };
+  }
+}
+
+bool TOverlapCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != OverlapTag) return false;
+  TPanelView(Host, 0).Show({"SC_Overlap_SB_Ok", "SC_Overlap_CHB_Joint"});
+  return true;
+}
+
+void TOverlapCommand::QoiOverlapInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.ApplyEditDecimals();
+  if (d.DrawArea) d.DrawArea->QPDragDraw = false;
+  Host.Main.OpeSubMode = 0;
+  Host.SetDrawCursor(0);
+  Host.StartDrawingCommand(OpeSlot::Overlap);
+}
+
+
+void TOverlapCommand::SI_Select_SB_OverlapClick() {
+  if (Host.NoActiveDrawing() || TRunGuard::Running) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  bool layer = Host.Main.OverlapByLayer, color = Host.Main.OverlapByColor, pen = Host.Main.OverlapByPen;
   if (!ExecOverlapDialog(layer, color, pen)) return;
-  Main.OverlapByLayer = layer;
-  Main.OverlapByColor = color;
-  Main.OverlapByPen = pen;
-  SetDrawCursor(crHourGlass);
+  Host.Main.OverlapByLayer = layer;
+  Host.Main.OverlapByColor = color;
+  Host.Main.OverlapByPen = pen;
+  Host.SetDrawCursor(crHourGlass);
   TDuplicateFlags flags;
   bool finished = false;
   {
@@ -82,7 +105,7 @@ void TFCadSub::SI_Select_SB_OverlapClick() {
     auto progress = std::make_unique<TFCadProgress>(nullptr);
     progress->SetMax(100);
     progress->show();
-    TRunGuard guard(Main.MainWidget());
+    TRunGuard guard(Host.Main.MainWidget());
     TDuplicateCriteria criteria{layer, pen, color, RenderShared().DisplayColorMode};
     const TDuplicateInput in{d.Elements, d.Pool, d.DrawData, criteria};
     std::int32_t shown = -1;
@@ -101,7 +124,7 @@ void TFCadSub::SI_Select_SB_OverlapClick() {
   }
   if (!finished) {
     ShowMessage("重複線処理を中止しました");
-    SetDrawCursor(0);
+    Host.SetDrawCursor(0);
     return;
   }
   std::array<bool, 16> groups{};
@@ -128,8 +151,8 @@ void TFCadSub::SI_Select_SB_OverlapClick() {
     ShowMessage("重複要素がみつかりませんでした！ ");
   d.OpeUndo.Save();
   for (int g = 0; g < 16; ++g)
-    if (groups[std::size_t(g)]) Main.UpdateLayerButtons(g);
-  RefreshLayerGrid();
-  SetDrawCursor(0);
-  Main.SetStatusPanel(6, std::to_string(d.Elements.Count()));
+    if (groups[std::size_t(g)]) Host.Main.UpdateLayerButtons(g);
+  Host.RefreshLayerGrid();
+  Host.SetDrawCursor(0);
+  Host.Main.SetStatusPanel(6, std::to_string(d.Elements.Count()));
 }

@@ -2,13 +2,16 @@
 // where the next click shows, the other end staying. To a reference: a reference line,
 // arc or circle is picked, then any number of targets, each cut at or lengthened to its
 // crossing with the reference on the side that was clicked.
+#include "app/commands/trim/trim_command.h"
+
 #include <QTableWidget>
 #include <cmath>
 
-#include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
-#include "app/commands/work/pick_marks.h"
+#include "app/commands/panel_view.h"
 #include "app/commands/preview/xor_shape_build.h"
+#include "app/commands/work/edit_picks.h"
+#include "app/commands/work/pick_marks.h"
 #include "app/commands/work/trim_extend.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -29,6 +32,8 @@ namespace {
 constexpr std::uint8_t FreeEnd = 20, ToReference = 21;
 constexpr int FreeEndCursor = 25, PickCursor = 18, SecondCursor = 19;
 constexpr double Pi = 3.14159265358979323846;
+constexpr int DistanceForm = 1;  // the distance form, whose fixed distance lengthens a target
+constexpr int TrimTag = 41;      // the Tag of the trim command's item and mode button
 
 void EnableModeButtons(TMainLink& M, std::uint8_t Active) {
   if (TShineSpeedButton* b = M.FindModeButton("SB_Ts_End")) b->setEnabled(Active != FreeEnd);
@@ -44,9 +49,36 @@ void RedrawElement(TFCadMDI& D, std::int32_t I) {
 }
 }  // namespace
 
-void TFCadSub::TrimExtendToReference(std::int32_t Ref, std::int32_t Target, double X, double Y, double Dist) {
-  if (!CurrentDrawing) return;
-  TFCadMDI& d = *CurrentDrawing;
+const TPromptRows& TrimPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Trim, TPromptVariant::SubMode, FreeEnd, "端点伸縮",
+       {{TrimStep::Pick, "伸縮端点をマウスで指示してください"}, {TrimStep::Target, "伸縮位置をマウスで指示してください"}}},
+      {OpeSlot::Trim, TPromptVariant::SubMode, kOtherVariant, "基準線まで伸縮",
+       {{TrimStep::Pick, "伸縮基準線をマウスで指示してください"},
+        {TrimStep::Target, "基準線まで伸縮させる線分の線を残す側をマウスで指示してください"}}},
+  };
+  return rows;
+}
+
+void TTrimCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::Trim);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiTrimStretchInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiTrimStretchInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiTrimStretchFinal(); };
+}
+
+bool TTrimCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != TrimTag) return false;
+  TPanelView(Host, 0).Show({"SG_Ts"});
+  TPanelView(Host, DistanceForm).Show({"GE_Pnl_Dist"});
+  return true;
+}
+
+void TTrimCommand::TrimExtendToReference(std::int32_t Ref, std::int32_t Target, double X, double Y, double Dist) {
+  if (!Host.CurrentDrawing) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (!Valid(d, Ref) || !Valid(d, Target) || Ref == Target) return;
   TCadRec target = d.Elements[Target];
   TCadRec ref = d.Elements[Ref];
@@ -58,129 +90,121 @@ void TFCadSub::TrimExtendToReference(std::int32_t Ref, std::int32_t Target, doub
   if (outcome == TTrimOutcome::Changed) d.Elements[Target] = target;
 }
 
-void TFCadSub::SG_TsRadioClick(int Entry) {
-  if (NoActiveDrawing() || TrimGridLoading) return;
-  TFCadMDI& d = *CurrentDrawing;
-  EnableModeButtons(Main, 0);
+void TTrimCommand::SG_TsRadioClick(int Entry) {
+  if (Host.NoActiveDrawing() || TrimGridLoading) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  EnableModeButtons(Host.Main, 0);
   d.SetXorPreview(1, XorMode::Hide);
   d.DeselectAndRedraw();
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Work.DragRect = {EmptyAnchor, EmptyAnchor};
+  Host.CursorShape = TXorShape();
+  Host.PreviewShape = TXorShape();
+  Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
   if (Entry == 1) {
-    SetDrawCursor(PickCursor);
-    Main.OpeSubMode = ToReference;
+    Host.SetDrawCursor(PickCursor);
+    Host.Main.OpeSubMode = ToReference;
   } else {
-    Work.PreviewHits.fill(0);
-    SetDrawCursor(FreeEndCursor);
-    Main.OpeSubMode = FreeEnd;
+    Host.Work.PreviewHits.fill(0);
+    Host.SetDrawCursor(FreeEndCursor);
+    Host.Main.OpeSubMode = FreeEnd;
   }
-  EnableModeButtons(Main, Main.OpeSubMode);
-  Main.InputConstraints.FixedAngleOn = false;
-  Work.HitList.fill(0);
-  Step = 0;
-  Main.LastTrimSubMode = Main.OpeSubMode;
-  ShowPrompt();
+  EnableModeButtons(Host.Main, Host.Main.OpeSubMode);
+  Host.Main.InputConstraints.FixedAngleOn = false;
+  Host.Work.HitList.fill(0);
+  Host.Step = TrimStep::Pick;
+  Host.Main.LastTrimSubMode = Host.Main.OpeSubMode;
+  Host.ShowPrompt();
 }
 
-void TFCadSub::QoiTrimStretchInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  EnsureSubPanel(1);
-  LendControls(1, {"GE_Pnl_Dist"}, Main.pnl_SubInp);
-  ResetWorkLists();
+void TTrimCommand::QoiTrimStretchInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  Host.EnsureSubPanel(DistanceForm);
+  Host.LendControls(DistanceForm, {"GE_Pnl_Dist"}, main.pnl_SubInp);
   d.PickedSegments.assign(3, TLine2D{});
-  ApplyEditDecimals();
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
+  Host.ApplyEditDecimals();
   d.DragStartUsed = false;
-  Work.HitList.fill(0);
-  Work.PreviewHits.fill(0);
-  Work.HitRowCount = 0;
-  Step = 0;
-  Main.InputConstraints.FixedAngle = 0;
-  Main.InputConstraints.FixedAngleOn = false;
-  Work.MoveStartFlag = false;
-  if (Main.OpeSubMode != FreeEnd && Main.OpeSubMode != ToReference) {
-    Main.OpeSubMode = DrawingSettings.KeepSubCommand ? Main.LastTrimSubMode : FreeEnd;
-    if (Main.OpeSubMode != FreeEnd && Main.OpeSubMode != ToReference) Main.OpeSubMode = FreeEnd;
+  Host.Work.HitList.fill(0);
+  Host.Work.PreviewHits.fill(0);
+  Host.Work.HitRowCount = 0;
+  main.InputConstraints.FixedAngle = 0;
+  main.InputConstraints.FixedAngleOn = false;
+  Host.Work.MoveStartFlag = false;
+  if (main.OpeSubMode != FreeEnd && main.OpeSubMode != ToReference) {
+    main.OpeSubMode = DrawingSettings.KeepSubCommand ? main.LastTrimSubMode : FreeEnd;
+    if (main.OpeSubMode != FreeEnd && main.OpeSubMode != ToReference) main.OpeSubMode = FreeEnd;
   }
-  Main.LastTrimSubMode = Main.OpeSubMode;
-  if (auto* grid = static_cast<TRadioGrid*>(SG_Ts.data())) {
+  main.LastTrimSubMode = main.OpeSubMode;
+  if (auto* grid = static_cast<TRadioGrid*>(Host.SG_Ts.data())) {
     grid->OnRowChanged = [this](TRadioGrid&, int Row) { SG_TsRadioClick(Row); };
     TrimGridLoading = true;
-    grid->SetRow(Main.OpeSubMode == FreeEnd ? 0 : 1);
+    grid->SetRow(main.OpeSubMode == FreeEnd ? 0 : 1);
     TrimGridLoading = false;
   }
-  SetDrawCursor(Main.OpeSubMode == FreeEnd ? FreeEndCursor : PickCursor);
-  EnableModeButtons(Main, Main.OpeSubMode);
+  Host.SetDrawCursor(main.OpeSubMode == FreeEnd ? FreeEndCursor : PickCursor);
+  EnableModeButtons(main, main.OpeSubMode);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Main.OpeType = OpeSlot::Trim;
-  Work.PreviewHidden = false;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Work.DragRect = {EmptyAnchor, EmptyAnchor};
-  ShowPrompt();
-  HideCommandPanels();
+  Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
   // The distance starts at the line command's default, switched off.
-  SetControlValue(PanelControl(1, "SI_Line_EB_Dist"), Main.DefaultDistance);
-  Main.InputConstraints.FixedDistance = Main.DefaultDistance;
-  if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(1, "SI_Line_SW_Dist")); sw && sw->StateOn()) sw->click();
-  Main.FixedValueOn = false;
-  Main.InputConstraints.FixedDistanceOn = false;
-  if (TQopeItem* item = Item(OpeSlot::Trim)) ShowCommandPanels(*item);
-  d.ShowCurrentColor(Main.IsLineColorOpe());
+  SetControlValue(Host.PanelControl(DistanceForm, "SI_Line_EB_Dist"), main.DefaultDistance);
+  main.InputConstraints.FixedDistance = main.DefaultDistance;
+  if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(DistanceForm, "SI_Line_SW_Dist")); sw && sw->StateOn())
+    sw->click();
+  main.FixedValueOn = false;
+  main.InputConstraints.FixedDistanceOn = false;
+  Host.StartDrawingCommand(OpeSlot::Trim);
+  d.ShowCurrentColor(main.IsLineColorOpe());
 }
 
 namespace {
 // The free end's commit: the line's moving end or the arc's angles; no other kinds.
-void MoveFreeEnd(TFCadSub& H, TCadRec& R, const TPoint2D& P2, const TPoint2D& Origin) {
+void MoveFreeEnd(const TTrimCommand& T, bool MoveStart, TCadRec& R, const TPoint2D& P2, const TPoint2D& Origin) {
   if (R.Kind == CadKind::Line) {
     const TPoint2D p{P2.X - Origin.X, P2.Y - Origin.Y};
-    if (H.Work.MoveStartFlag) R.X1 = p.X, R.Y1 = p.Y;
+    if (MoveStart) R.X1 = p.X, R.Y1 = p.Y;
     else R.X2 = p.X, R.Y2 = p.Y;
   } else if (R.Kind == CadKind::Arc) {
     // An end moved onto the other end closes the arc (compared as directions, as the
     // moved angle comes from a snapped point).
-    if (IsEqualTol(NormalizeAngle(H.TrimAngleA), NormalizeAngle(H.TrimAngleB), AngleTolerance)) {
+    if (IsEqualTol(NormalizeAngle(T.TrimAngleA), NormalizeAngle(T.TrimAngleB), AngleTolerance)) {
       R.Kind = CadKind::Circle;
       R.SA = 0.0;
       R.EA = 2 * Pi;
     } else {
-      R.SA = double(NormalizeAngle(H.TrimAngleA));
-      R.EA = double(NormalizeAngle(H.TrimAngleB));
+      R.SA = double(NormalizeAngle(T.TrimAngleA));
+      R.EA = double(NormalizeAngle(T.TrimAngleB));
     }
   }
 }
 }  // namespace
 
-void TFCadSub::QoiTrimStretchInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TTrimCommand::QoiTrimStretchInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
   const std::int32_t event = d.Input.Event;
   if (event != cIeNone && event != cIeShift && event != cIeLeft && event != cIeRight && event != cKeyEsc &&
       event != cKeyF2)
     return;
   if (event == cKeyF2) {
-    if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(1, "SI_Line_SW_Dist"))) sw->click();
+    if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(1, "SI_Line_SW_Dist"))) sw->click();
     return;
   }
-  const bool freeEnd = Main.OpeSubMode == FreeEnd;
+  const bool freeEnd = Host.Main.OpeSubMode == FreeEnd;
   TSnapSet mask = 0;
-  if (freeEnd) mask = Step == 0 ? SnapBit(cStEP) : Main.SnapMask;
-  else mask = Step == 0 ? SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStCircle) : SnapBit(cStLine) | SnapBit(cStArc);
-  const TCommandSnap snap = SnapSearch(mask, true);
-  const TXorShape mark = CursorCircleAt(snap.X, snap.Y);
-  const std::int32_t picked = Work.HitList[0];
+  const bool first = Host.Step == TrimStep::Pick;
+  if (freeEnd) mask = first ? SnapBit(cStEP) : Host.Main.SnapMask;
+  else mask = first ? SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStCircle) : SnapBit(cStLine) | SnapBit(cStArc);
+  const TCommandSnap snap = Host.SnapSearch(mask, true);
+  const TXorShape mark = Host.CursorCircleAt(snap.X, snap.Y);
+  const std::int32_t picked = Host.Work.HitList[0];
 
   if (freeEnd) {
     switch (event) {
       case cIeNone:
       case cIeShift: {
-        if (Step == 0) {
-          PreviewFollowHit(mark, snap, 0, THitTest::WholeList);
+        if (Host.Step == TrimStep::Pick) {
+          Host.PreviewFollowHit(mark, snap, 0, TFCadSub::THitTest::WholeList);
         } else if (Valid(d, picked)) {
           const TCadRec& r = d.Elements[picked];
           TXorShape band;
@@ -191,36 +215,36 @@ void TFCadSub::QoiTrimStretchInput() {
             TCadRec sheet = r;
             sheet.CX += o.X, sheet.CY += o.Y;
             const double a = ParamAngleOf(sheet, {snap.X, snap.Y});
-            (Work.MoveStartFlag ? TrimAngleA : TrimAngleB) = a;
+            (Host.Work.MoveStartFlag ? TrimAngleA : TrimAngleB) = a;
             SetXorShape(kXorShapeArc, band, sheet.CX, sheet.CY, 0, std::fabs(r.R), TrimSlant, TrimRatio,
                         double(NormalizeAngle(TrimAngleA)), double(NormalizeAngle(TrimAngleB)));
           }
-          PreviewMarkAndRubberLine(mark, snap, band);
+          Host.PreviewMarkAndRubberLine(mark, snap, band);
         }
-        ShowPrompt();
+        Host.ShowPrompt();
         return;
       }
       case cIeLeft:
-        if (Step == 0) {
-          Work.HitList = snap.HitList;
-          SnapKind = snap.Kind;
+        if (Host.Step == TrimStep::Pick) {
+          Host.Work.HitList = snap.HitList;
+          Host.SnapKind = snap.Kind;
           const std::int32_t i = snap.HitList[0];
           if (i < 1 || !Valid(d, i)) return;
-          PreviewFollowHit(mark, snap, 0, THitTest::WholeList);
+          Host.PreviewFollowHit(mark, snap, 0, TFCadSub::THitTest::WholeList);
           TCadRec& r = d.Elements[i];
           r.Attr.Tag = 1;
           RedrawElement(d, i);
           const TPoint2D o = AreaOriginOf(d, r.Attr.ParentNo);
           if (r.Kind == CadKind::Line) {
-            Work.BasePoint = {snap.X, snap.Y};
+            Host.Work.BasePoint = {snap.X, snap.Y};
             const TPoint2D s{r.X1 + o.X, r.Y1 + o.Y}, e{r.X2 + o.X, r.Y2 + o.Y};
             const double dS = double(DistPointToPoint(snap.X, snap.Y, s.X, s.Y));
             const double dE = double(DistPointToPoint(snap.X, snap.Y, e.X, e.Y));
-            Work.MoveStartFlag = dS < dE;
-            TrimFixedPoint = Work.MoveStartFlag ? e : s;
+            Host.Work.MoveStartFlag = dS < dE;
+            TrimFixedPoint = Host.Work.MoveStartFlag ? e : s;
             // The new point is held on the line through the picked end, in its direction.
-            Main.InputConstraints.FixedAngle = double(GetLineAngle(s.X, s.Y, e.X, e.Y)) * 180.0 / Pi;
-            Main.InputConstraints.FixedAngleOn = true;
+            Host.Main.InputConstraints.FixedAngle = double(GetLineAngle(s.X, s.Y, e.X, e.Y)) * 180.0 / Pi;
+            Host.Main.InputConstraints.FixedAngleOn = true;
           } else if (r.Kind == CadKind::Arc) {
             TrimSlant = r.Slant;
             TrimRatio = AxisRatio(r);
@@ -229,19 +253,19 @@ void TFCadSub::QoiTrimStretchInput() {
             const TPoint2D ps = PointAtParam(sheet, r.SA), pe = PointAtParam(sheet, r.EA);
             const double dS = double(DistPointToPoint(snap.X, snap.Y, ps.X, ps.Y));
             const double dE = double(DistPointToPoint(snap.X, snap.Y, pe.X, pe.Y));
-            Work.MoveStartFlag = dS < dE;
-            if (Work.MoveStartFlag) TrimAngleB = r.EA, TrimAngleA = r.SA;
+            Host.Work.MoveStartFlag = dS < dE;
+            if (Host.Work.MoveStartFlag) TrimAngleB = r.EA, TrimAngleA = r.SA;
             else TrimAngleA = r.SA, TrimAngleB = r.EA;
           }
-          PreviewShape = TXorShape();
-          Step = 1;
-          ShowPrompt();
-          SetDrawCursor(SecondCursor);
-        } else if (Step == 1 && Valid(d, picked)) {
+          Host.PreviewShape = TXorShape();
+          Host.Step = TrimStep::Target;
+          Host.ShowPrompt();
+          Host.SetDrawCursor(SecondCursor);
+        } else if (Host.Step == TrimStep::Target && Valid(d, picked)) {
           TCadRec& r = d.Elements[picked];
           const TPoint2D o = AreaOriginOf(d, r.Attr.ParentNo);
           const TPoint2D p2{snap.X, snap.Y};
-          Work.CursorPoint = p2;
+          Host.Work.CursorPoint = p2;
           d.SetXorPreview(1, XorMode::Hide);
           TRect2D region = EmptyRect2D();
           UniteElements(d, {picked}, region);
@@ -253,41 +277,41 @@ void TFCadSub::QoiTrimStretchInput() {
             d.SetXorPreview(1, XorMode::Show);
             return;
           }
-          MoveFreeEnd(*this, r, p2, o);
+          MoveFreeEnd(*this, Host.Work.MoveStartFlag, r, p2, o);
           if (d.DrawArea) UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, picked);
           UniteElements(d, {picked}, region);
           d.ClearSelectFlags();
-          PreviewShape = TXorShape();
-          Work.HitList.fill(0);
-          Work.PreviewHits.fill(0);
-          Work.HitRowCount = 0;
-          Step = 0;
-          ShowPrompt();
-          SetDrawCursor(FreeEndCursor);
-          Main.InputConstraints.FixedAngleOn = false;
-          Work.MoveStartFlag = false;
+          Host.PreviewShape = TXorShape();
+          Host.Work.HitList.fill(0);
+          Host.Work.PreviewHits.fill(0);
+          Host.Work.HitRowCount = 0;
+          Host.Step = TrimStep::Pick;
+          Host.ShowPrompt();
+          Host.SetDrawCursor(FreeEndCursor);
+          Host.Main.InputConstraints.FixedAngleOn = false;
+          Host.Work.MoveStartFlag = false;
           d.OpeUndo.Save();
           RedrawRegion(d, region);
-          RefreshLayerGrid();
+          Host.RefreshLayerGrid();
         }
         return;
       case cIeRight:
       case cKeyEsc:
-        if (Step != 1) return;
+        if (Host.Step != TrimStep::Target) return;
         d.SetXorPreview(1, XorMode::Hide);
-        PreviewShape = TXorShape();
+        Host.PreviewShape = TXorShape();
         d.DrawSelectedAsNormal();
         d.DeselectAndRedraw();
-        Work.HitList.fill(0);
-        Work.PreviewHits.fill(0);
-        Work.HitRowCount = 0;
-        Step = 0;
-        ShowPrompt();
-        SetDrawCursor(FreeEndCursor);
-        Main.InputConstraints.FixedAngleOn = false;
+        Host.Work.HitList.fill(0);
+        Host.Work.PreviewHits.fill(0);
+        Host.Work.HitRowCount = 0;
+        Host.Step = TrimStep::Pick;
+        Host.ShowPrompt();
+        Host.SetDrawCursor(FreeEndCursor);
+        Host.Main.InputConstraints.FixedAngleOn = false;
         d.OpeUndo.Save();
-        RefreshLayerGrid();
-        Work.MoveStartFlag = false;
+        Host.RefreshLayerGrid();
+        Host.Work.MoveStartFlag = false;
         return;
       default: return;
     }
@@ -297,68 +321,77 @@ void TFCadSub::QoiTrimStretchInput() {
   switch (event) {
     case cIeNone:
     case cIeShift:
-      PreviewFollowHit(mark, snap, 0);
-      ShowPrompt();
+      Host.PreviewFollowHit(mark, snap, 0);
+      Host.ShowPrompt();
       return;
     case cIeLeft:
-      if (Step == 0) {
-        Work.BasePoint = {d.Input.CurX, d.Input.CurY};
-        Work.HitList = snap.HitList;
+      if (Host.Step == TrimStep::Pick) {
+        Host.Work.BasePoint = {d.Input.CurX, d.Input.CurY};
+        Host.Work.HitList = snap.HitList;
         const std::int32_t i = snap.HitList[0];
         if (i < 1 || !Valid(d, i)) return;
         d.Elements[i].Attr.Tag = 1;
         RedrawElement(d, i);
         d.CalcSelectionBox();
-        Work.PreviewHits.fill(0);
-        Work.HitRowCount = snap.HitRowCount();
-        Step = 1;
-        ShowPrompt();
-        SetDrawCursor(SecondCursor);
-      } else if (Step == 1) {
+        Host.Work.PreviewHits.fill(0);
+        Host.Work.HitRowCount = snap.HitRowCount();
+        Host.Step = TrimStep::Target;
+        Host.ShowPrompt();
+        Host.SetDrawCursor(SecondCursor);
+      } else if (Host.Step == TrimStep::Target) {
         const std::int32_t target = snap.HitList[0];
         if (target < 1 || !Valid(d, target) || target == picked) {
           Beep();
           return;
         }
         d.Elements[target].Attr.Tag = 2;
-        Work.CursorPoint = {d.Input.CurX, d.Input.CurY};
+        Host.Work.CursorPoint = {d.Input.CurX, d.Input.CurY};
         d.SetXorPreview(1, XorMode::Hide);
         double dist = 0.0;
-        if (Main.FixedValueOn) {
+        if (Host.Main.FixedValueOn) {
           const std::uint8_t area = d.Elements[target].Attr.ParentNo;
           const TCadCutArea* a = area < d.Areas.size() ? &d.Areas[area] : nullptr;
           const double ratio = a && a->ScaleDen != 0 && a->Scale > 0 ? a->Scale / a->ScaleDen : 1.0;
-          dist = Main.InputConstraints.FixedDistance * ratio;
+          dist = Host.Main.InputConstraints.FixedDistance * ratio;
         }
         TRect2D region = EmptyRect2D();
         UniteElements(d, {target}, region);
-        TrimExtendToReference(picked, target, Work.CursorPoint.X, Work.CursorPoint.Y, dist);
+        TrimExtendToReference(picked, target, Host.Work.CursorPoint.X, Host.Work.CursorPoint.Y, dist);
         if (d.DrawArea) {
           UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, picked);
           UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, target);
         }
         UniteElements(d, {target}, region);
         d.Elements[target].Attr.Tag = 0;
-        Work.PreviewHits.fill(0);
+        Host.Work.PreviewHits.fill(0);
         // The reference stays picked for the next target.
         d.OpeUndo.Save();
         RedrawRegion(d, region);
-        RefreshLayerGrid();
+        Host.RefreshLayerGrid();
       }
       return;
     case cIeRight:
     case cKeyEsc:
-      if (Step != 1) return;
+      if (Host.Step != TrimStep::Target) return;
       d.SetXorPreview(1, XorMode::Hide);
       d.DeselectAndRedraw();
-      Work.HitList.fill(0);
-      Work.PreviewHits.fill(0);
-      Work.HitRowCount = snap.HitRowCount();
-      Work.MoveStartFlag = false;
-      Step = 0;
-      ShowPrompt();
-      SetDrawCursor(PickCursor);
+      Host.Work.HitList.fill(0);
+      Host.Work.PreviewHits.fill(0);
+      Host.Work.HitRowCount = snap.HitRowCount();
+      Host.Work.MoveStartFlag = false;
+      Host.Step = TrimStep::Pick;
+      Host.ShowPrompt();
+      Host.SetDrawCursor(PickCursor);
       return;
     default: return;
   }
+}
+
+void TTrimCommand::QoiTrimStretchFinal() {
+  if (Host.NoActiveDrawing()) return;
+  Host.CurrentDrawing->SetXorPreview(1, 0);
+  Host.FocusDummy();
+  Host.CurrentDrawing->PickedSegments.clear();
+  Host.ReturnControls(DistanceForm, {"GE_Pnl_Dist"});
+  Host.ResetCommandState();
 }

@@ -10,6 +10,7 @@
 
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/overlap/duplicate_scan.h"
+#include "app/commands/overlap/overlap_command.h"
 #include "app/dialogs/cad_progress.h"
 #include "app/dialogs/params/small_dialogs.h"
 #include "app/window/main_link.h"
@@ -227,7 +228,7 @@ TEST_F(DuplicateRemovalTest, CancelInTheDialogDoesNothing) {
     QTest::mouseClick(d->BB_CancelEnd, Qt::LeftButton);
   });
   ResetMessageBoxTestState();
-  Sub->SI_Select_SB_OverlapClick();
+  Sub->Command<TOverlapCommand>().SI_Select_SB_OverlapClick();
   EXPECT_EQ(W->Elements.Count(), 2);
   EXPECT_EQ(UndoSteps(), undo);
   EXPECT_TRUE(ShownMessageBoxes().empty());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/trim/trim_command.h"
 #include "app/commands/work/trim_extend.h"
 #include "app/main/command_mode_keys.h"
 #include "app/window/main_link.h"
@@ -237,7 +238,7 @@ TEST_F(TrimCommandTest, AReferenceOfAnotherAreaIsReadInItsOwnArea) {
   TCadRec& ref = AddLine(-95, -10, -95, 10);  // x = 5 on the sheet
   ref.Attr.ParentNo = 1;
   AddLine(0, 0, 10, 0);
-  Sub->TrimExtendToReference(1, 2, 2, 0, 0);
+  Sub->Command<TTrimCommand>().TrimExtendToReference(1, 2, 2, 0, 0);
   EXPECT_NEAR(El(2).X2, 5, 1e-12);
 }
 
