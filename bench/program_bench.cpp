@@ -812,6 +812,69 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
 }
 BENCHMARK(BM_ProgramDenseEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+
+
+// Edits of 10,000 selected elements of the dense mix of 100,000 at zoom-all (every
+// tenth element, spread over the sheet, selected in the selection command), each timed
+// up to and including the repaint it causes: the selection moved by an arrow key, the
+// move undone, the selection deleted by the Delete key, the delete undone.
+void BM_ProgramDenseSelectionEdits(benchmark::State& State) {
+  KeepFreedMemory();
+  const char* names[] = {"move", "undo_move", "delete", "undo_delete"};
+  constexpr int Kinds = 4;
+  std::vector<double> times[Kinds];
+  TFCadMain& m = *Program().Main;
+  TFCadMDI* pw = OpenDense(100000);
+  if (pw == nullptr) {
+    State.SkipWithError("the dense drawing did not open");
+    return;
+  }
+  TFCadMDI& w = *pw;
+  const auto timed = [&](const std::function<void()>& Edit) {
+    if (m.pntOver) m.pntOver->Repaint();
+    const double t0 = ThreadCpuSeconds();
+    Edit();
+    SettlePaint(w);
+    const double t = ThreadCpuSeconds() - t0;
+    w.SettleSnapshotWrite();
+    return t;
+  };
+  const auto select = [&] {
+    m.SnapMask = 2806;
+    m.Sel_OpeBtn(m.OpeButtons[1]);
+    SettlePaint(w);
+    w.ClearSelectFlags();
+    for (std::int32_t i = 1; i <= w.Elements.Count(); i += 10) w.Elements[i].Attr.Tag = 1;
+    w.SelectionSummary.Invalidate();
+    w.SelExists = 1;
+    w.SelMultiple = 1;
+    w.SelSingleBox = 0;
+    w.SelFrame = SelectedFrame(w, {});
+    w.DrawArea->Repaint();
+    SettlePaint(w);
+  };
+  const auto key = [&](std::int32_t Code) {
+    w.Input.View = 1;
+    w.Input.Event = OpeEvent::Key + Code;
+    w.OpeItems[1]->DoInput();
+  };
+  for (auto _ : State) {
+    for (int r = -1; r < 3; ++r) {
+      double t[Kinds];
+      select();
+      t[0] = timed([&] { key(VK_RIGHT); });
+      t[1] = timed([&] { m.SB_UndoClick(); });
+      select();
+      t[2] = timed([&] { key(VK_DELETE); });
+      t[3] = timed([&] { m.SB_UndoClick(); });
+      if (r < 0) continue;
+      for (int k = 0; k < Kinds; ++k) times[k].push_back(t[k]);
+    }
+  }
+  for (int k = 0; k < Kinds; ++k) State.counters[std::string("100k_") + names[k] + "_10k_ms(<300)"] = MedianOf(times[k]) * 1e3;
+}
+BENCHMARK(BM_ProgramDenseSelectionEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Mouse moves of the line command's end-point step with snapping on over the dense mix
 // at zoom-all, beside the window's snap search alone for the same spots.
 void BM_ProgramDenseHover(benchmark::State& State) {

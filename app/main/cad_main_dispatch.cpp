@@ -275,19 +275,21 @@ void TFCadMain::SetWriteArea(std::int32_t Area, bool Rescale) {
 void TFCadMain::SB_UndoClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
+  d.BeginGenerationStep();
   d.OpeUndo.Undo();
   d.ClearAllSelection();
   // A hatch boundary picked on the elements as they were is not left on the screen.
   if (CadSub) CadSub->DropHatchBoundary();
-  d.DrawArea->Repaint();
+  if (!d.EndGenerationStep()) d.DrawArea->Repaint();
 }
 
 void TFCadMain::SB_RedoClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
+  d.BeginGenerationStep();
   d.OpeUndo.Redo();
   if (CadSub) CadSub->DropHatchBoundary();
-  d.DrawArea->Repaint();
+  if (!d.EndGenerationStep()) d.DrawArea->Repaint();
 }
 
 void TFCadMain::SB_Snap01Click() {

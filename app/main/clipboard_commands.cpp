@@ -58,10 +58,19 @@ void TFCadMain::PMK_ComCutClick() {
 void TFCadMain::PMK_ComDelClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
+  // In the selection commands only what the deleted elements and the frame showed is
+  // drawn again, as the Delete key does.
+  const bool partial = OpeType == OpeSlot::Select || OpeType == OpeSlot::DirectSelect;
+  if (partial) d.MarkSelectionPixels();
   d.DeleteSelection();
   CadSub->RefreshLayerGrid();
   d.HasSel = d.HasSelection() ? 1 : 0;
   d.OpeUndo.Save();
+  if (partial && !d.HasSel) {
+    d.RedrawMarkedPixels();
+    d.NoteMarksChangedInBox();
+    return;
+  }
   InvalidateDrawing(d);
 }
 

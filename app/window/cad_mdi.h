@@ -8,9 +8,11 @@
 // caption and a number, and switches its panels and operation buttons to whichever
 // drawing window is active.
 
+#include <QImage>
 #include <QMdiSubWindow>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +22,7 @@
 #include "app/window/drawing_painter.h"
 #include "app/window/ope_input.h"
 #include "app/window/overview_picture.h"
+#include "app/window/paint_cells.h"
 #include "app/window/pick/pick_search.h"
 #include "app/window/selection/selection_summary.h"
 #include "app/window/snap/element_index.h"
@@ -33,6 +36,7 @@
 #include "model/environment/frame_data.h"
 #include "model/environment/draw_data.h"
 #include "model/environment/paper_sizes.h"
+#include "model/geometry/paint_box_view.h"
 #include "model/records/cad_arrays.h"
 #include "model/records/string_pool.h"
 #include "platform/owner_lock.h"
@@ -218,6 +222,36 @@ public:
     MarksChangedInBox = true;
     MarksChangedInBoxAt = RecMarkWrites();
   }
+  // --- Repaints of the pixels an edit changed ---
+  // Marks, on the drawing area and the overview, the pixels the elements Recs (ascending)
+  // show as they are now: called before they change or go, and again after they came or
+  // changed. RedrawMarkedPixels then draws the marked pixels of the drawing area again
+  // (only the elements whose outline reaches them) and shows them, over the picture kept
+  // of the rest; the overview draws its marked pixels again in its next paint. This is
+  // pixel for pixel the picture a whole repaint gives, at a cost that follows the pixels
+  // changed rather than the box round them. False when nothing was marked.
+  void MarkElementPixels(const std::vector<std::int32_t>& Recs);
+  // Marks the drawing area's pixels [L, R) x [T, B) too (a mark drawn in pixels, a frame).
+  void MarkAreaPixels(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B);
+  bool RedrawMarkedPixels();
+  // Marks the pixels of the selection frame Frame and the marks the selection commands
+  // draw with it (its box grown by their margin).
+  void MarkFramePixels(const TCadBox& Frame);
+  // Marks the pixels of the selected elements and of the selection frame where it shows.
+  void MarkSelectionPixels();
+  bool SelectionFrameShown() const;
+  // The selected elements, ascending.
+  std::vector<std::int32_t> SelectedElementList();
+  // An undo or redo that draws again only what differs between the two generations:
+  // Begin before the ring moves (the selection's pixels are marked, and the load then
+  // compares the generation it reads with the drawing it replaces, marking the pixels
+  // of the elements that differ); End once the selection is cleared: draws the marked
+  // pixels again and returns true, or false (nothing drawn) when the generations differ
+  // in more than their elements or in too many of them, for a whole repaint.
+  void BeginGenerationStep();
+  bool EndGenerationStep();
+  // The marked cells of the drawing area (see TPaintCells), for the tests.
+  const TPaintCells& MarkedAreaCells() const { return AreaCells; }
   void SetXorPreview(int View, int Mode);
   // The cut point's X mark shown at the main window's pending cut point, or taken off:
   // its box is drawn again from the drawing, so that nothing under it is lost.
@@ -490,6 +524,45 @@ private:
   std::uint64_t MarksChangedInBoxAt = 0;
   bool PatchOverview(TQPaintBox& Box, TDrawingPaintData& Data, const TOverviewKey& Keys);
   void OverviewKept();
+  // The paint data of view View as PaintView paints it.
+  TDrawingPaintData PaintDataOf(int View);
+  // NoteChangeBox for a change whose pixels are marked on the overview's cells too.
+  void NoteChangeBoxOnly(double X1, double Y1, double X2, double Y2, std::int32_t Margin);
+  // The change being made (until the event loop runs again) is one whose pixels are
+  // marked: the overview draws its cells again, or draws whole when they do not fit.
+  void ArmCellChange();
+  void ArmChange();
+  bool OverviewDamageByCells = false;
+  // The cells of the drawing area and the overview an edit changed; the overview's hold
+  // all it must draw again while OverviewCellsCover, at the mapping OverviewCellsView.
+  TPaintCells AreaCells, OverviewCells;
+  bool OverviewCellsCover = true;
+  TViewMapping OverviewCellsView;
+  bool OverviewCellsFit(const TQPaintBox& Box) const;
+  // After a repaint of part of the drawing area: the command's preview as a whole
+  // repaint leaves it.
+  void FinishPartialRepaint();
+  // The cells a repaint of view 1 draws again (PaintView passes them to the painter).
+  const TPaintCells* RedrawnCells = nullptr;
+  QImage CellScratch;
+  // Marks on Cells the pixels of Box inside Within that Paint draws on a view of the
+  // same mapping.
+  void MarkPaintedPixels(TQPaintBox& Box, TPaintCells& Cells, const QRect& Within,
+                         const std::function<void(TPaintBoxView&)>& Paint);
+  // The step of BeginGenerationStep: armed, still fit for a partial repaint, and the
+  // new generation's elements that differ from the old one's.
+  bool StepArmed = false, StepPartial = false;
+  std::vector<std::int32_t> StepChanged;
+  // Compares the generation S (about to replace the drawing) with the drawing; marks the
+  // pixels of the elements that differ, as the drawing shows them now, and keeps their
+  // numbers in S. False when more than elements differ, or too many of them.
+  bool CompareGeneration(const TSnapshotDrawing& S);
+  // Marks on Cells the pixels of Box the elements Recs show.
+  void MarkPixelsOn(TQPaintBox& Box, int View, TPaintCells& Cells, const std::vector<std::int32_t>& Recs);
+  // Draws the marked cells of Box again with Paint (clipped to their box, the background
+  // and the drawing as a whole paint draws them there), then puts the kept pixels back
+  // outside the cells; clears the cells.
+  TPaintOutcome RedrawCells(TQPaintBox& Box, TPaintCells& Cells, const std::function<TPaintOutcome()>& Paint);
 
   void BuildControls();
   void FormCreate();

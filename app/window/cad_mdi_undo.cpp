@@ -436,6 +436,8 @@ bool TFCadMDI::LoadSnapshotFrom(TStream& In) {
   // Only a whole read replaces the drawing.
   const TSnapshotPictureFolder folder = PictureFolder();
   if (ReadUndoSnapshot(In, s, TempDir.empty() ? nullptr : &folder) != TSnapshotRead::Ok) return false;
+  // An undo or redo step draws again only what differs (see BeginGenerationStep).
+  if (StepArmed) StepPartial = CompareGeneration(s);
   TakeSnapshot(std::move(s));
   // A picture read from a picture file is that file's graphic: while it stays unchanged
   // the next generations name the file again instead of writing it anew.

@@ -274,10 +274,7 @@ void TFCadMDI::RepaintView(int View) {
   }
 }
 
-void TFCadMDI::PaintView(int View) {
-  CheckView(View);
-  TQPaintBox* box = Views[View].PaintBox;
-  if (!box) return;
+TDrawingPaintData TFCadMDI::PaintDataOf(int View) {
   TDrawingPaintData data;
   data.Elements = &Elements;
   data.Areas = &Areas;
@@ -307,12 +304,21 @@ void TFCadMDI::PaintView(int View) {
   }
   if (marks.HasRefSegment) data.RefSegment = marks.RefSegment;
   if (marks.HasCutPoint) data.CutPoint = marks.CutPoint;
+  data.Index = &ElementIndex;
+  if (View == 1) data.Cells = RedrawnCells;
+  return data;
+}
+
+void TFCadMDI::PaintView(int View) {
+  CheckView(View);
+  TQPaintBox* box = Views[View].PaintBox;
+  if (!box) return;
+  TDrawingPaintData data = PaintDataOf(View);
   // A repaint of part of the drawing area visits only the elements the index finds
   // there; every change drops the index, and the first such repaint after it (or the
   // next snap search) builds it again.
   if (View == 1 && box->GetCanvas().HasClipRegion() && !ElementIndex.BuiltFor(Elements))
     ElementIndex.Update(Elements, Areas, &Blocks);
-  data.Index = &ElementIndex;
   // The overview's extents box is tinted first and outlined after the drawing: a
   // filled box over the drawing would hide it, and the overview is there to show it.
   const bool overview = View == 2 && Views[1].PaintBox;
@@ -347,11 +353,27 @@ constexpr std::int32_t OverviewMargin = 16;
 bool TFCadMDI::PatchOverview(TQPaintBox& Box, TDrawingPaintData& Data, const TOverviewKey& Keys) {
   if (Keys.Drawing.empty() || OverviewDamageWhole || DrawingChangeCount() - OverviewKeptAtChange != ChangesSinceOverview)
     return false;
+  // A change whose pixels were marked is drawn by its cells, or whole.
+  if (OverviewDamageByCells && (!OverviewCellsFit(Box) || OverviewCells.CoversMost())) return false;
   // Marks changed only on elements inside the noted box, and none written since.
   const bool marksInBox = MarksChangedInBox && RecMarkWrites() == MarksChangedInBoxAt;
   if (!OverviewPicture.PutBackBelow(Box, Keys.Marks, Keys.Rest, marksInBox)) return false;
   TPaintOutcome outcome;
-  if (!OverviewDamageNone) {
+  if (!OverviewDamageNone && OverviewCellsFit(Box)) {
+    // The pixels the changed elements showed and show, as the drawing area's are drawn.
+    outcome = RedrawCells(Box, OverviewCells, [&] {
+      TCanvas& c = Box.GetCanvas();
+      c.SetCopyMode(SRCCOPY);
+      c.Draw(0, 0, OverviewPicture.StartPixels());
+      PaintOverviewFrames(Box, Views[1], true);
+      Data.Cells = &OverviewCells;
+      if (!ElementIndex.BuiltFor(Elements)) ElementIndex.Update(Elements, Areas, &Blocks);
+      const TPaintOutcome o = PaintDrawing(Box, Data);
+      Data.Cells = nullptr;
+      return o;
+    });
+    NotePaintOutcome(outcome);
+  } else if (!OverviewDamageNone) {
     // The box already holds the margin the drawing area drew again around the change;
     // in the overview's own pixels, room for the pens and the marks drawn in pixels.
     const auto [l, t, r, b] = AreaPixelRect(Box, OverviewDamage.MinX, OverviewDamage.MinY, OverviewDamage.MaxX,
@@ -381,11 +403,26 @@ void TFCadMDI::OverviewKept() {
   OverviewDamageMargin = 0;
   OverviewDamageWhole = false;
   MarksChangedInBox = false;
+  OverviewCells.Clear();
+  OverviewCellsCover = true;
+  OverviewDamageByCells = false;
   OverviewKeptAtChange = DrawingChangeCount();
   ChangesSinceOverview = 0;
 }
 
 void TFCadMDI::NoteChangeBox(double X1, double Y1, double X2, double Y2, std::int32_t Margin) {
+  // A change noted by its box alone: the overview's cells do not hold all it changed.
+  OverviewCellsCover = false;
+  NoteChangeBoxOnly(X1, Y1, X2, Y2, Margin);
+}
+
+void TFCadMDI::ArmCellChange() {
+  OverviewDamageByCells = true;
+  OverviewDamageNone = false;
+  ArmChange();
+}
+
+void TFCadMDI::NoteChangeBoxOnly(double X1, double Y1, double X2, double Y2, std::int32_t Margin) {
   double grow = 0;
   if (TQPaintBox* box = Views[1].PaintBox) grow = std::abs(box->LocalToWorldX(Margin) - box->LocalToWorldX(0));
   const TRect2D box{std::min(X1, X2) - grow, std::min(Y1, Y2) - grow, std::max(X1, X2) + grow,
@@ -398,6 +435,10 @@ void TFCadMDI::NoteChangeBox(double X1, double Y1, double X2, double Y2, std::in
                       std::max(OverviewDamage.MaxX, box.MaxX), std::max(OverviewDamage.MaxY, box.MaxY)};
   }
   OverviewDamageMargin = std::max(OverviewDamageMargin, Margin);
+  ArmChange();
+}
+
+void TFCadMDI::ArmChange() {
   ChangeBoxArmed = true;
   if (ChangeBoxDisarmQueued) return;
   ChangeBoxDisarmQueued = true;
@@ -549,6 +590,8 @@ void TFCadMDI::DrawAreaPaint() {
   }
   // A whole repaint while a change notes its box: what the change did may lie outside.
   if (view == 1 && ChangeBoxArmed) OverviewDamageWhole = true;
+  // Pixels marked for a partial repaint are drawn by this one.
+  if (view == 1) AreaCells.Clear();
   RepaintView(view);
   if (PreviewRestore && Main.OpeType != OpeSlot::LineCut) SetXorPreview(view, 2);
   PreviewRestore = 1;

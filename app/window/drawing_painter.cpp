@@ -1,5 +1,6 @@
 #include "app/window/drawing_painter.h"
 #include "app/window/operation_slot.h"
+#include "app/window/paint_cells.h"
 #include "app/window/painted_rect.h"
 
 #include <time.h>
@@ -403,6 +404,56 @@ bool ArcPassesBy(const TCadRec& Rec, const TRect2D& R, double PixelWorld, const 
   return nearest > outer + slack || farthest < inner - slack;
 }
 
+// Whether an element can draw in the marked cells of D.Cells, in the box's pixels: a
+// plain line by its segment, a plain circle or arc by its ring, any other element by
+// its paint bounds, each grown by what it can reach beyond them (as LinePassesBy,
+// ArcPassesBy and PaintQueryRect allow).
+class TCellTest {
+public:
+  TCellTest(TPaintBoxView& Box, const TDrawingPaintData& D, bool FrameSelected)
+      : D(D), FrameSelected(FrameSelected) {
+    if (!D.Cells) return;
+    // Pixels are linear in world units: the view's mapping at two points of each axis.
+    X0 = Box.LocalToWorldX(0);
+    Y0 = Box.LocalToWorldY(0);
+    PerX = 1.0 / (Box.LocalToWorldX(1) - X0);
+    PerY = 1.0 / (Box.LocalToWorldY(1) - Y0);
+    PerLen = std::fabs(PerX);
+    Pixel = Box.LocalToWorldLen(1.0);
+    const std::int32_t widest = WidestPenPixels(Box, D);
+    // A pixel more than the painters' own allowances for the mapping's rounding here.
+    LineReach = 2.0 * widest + 4;
+    BoxReach = 3.0 * widest + 13;
+  }
+  bool Meets(const TCadRec& Rec, std::int32_t I) const {
+    const TPaintCells& c = *D.Cells;
+    double ox = 0, oy = 0;
+    if (D.Areas) AreaOrigin(Rec.Attr.ParentNo, ox, oy, *D.Areas);
+    const bool plain = Rec.Edge1 == 0 && Rec.Edge2 == 0 && Rec.Attr.Tag == 0;
+    if (Rec.Kind == CadKind::Line && plain)
+      return c.MeetsSegment(PX(Rec.X1 + ox), PY(Rec.Y1 + oy), PX(Rec.X2 + ox), PY(Rec.Y2 + oy), LineReach);
+    if ((Rec.Kind == CadKind::Circle || Rec.Kind == CadKind::Arc) && plain &&
+        !(Rec.Kind == CadKind::Circle && Rec.Attr.FillPtn != 0)) {
+      const double ratio = std::fabs(Rec.FlatRatio == 0 ? 1.0 : Rec.FlatRatio), r = std::fabs(Rec.R);
+      const double outer = r * std::max(1.0, ratio), inner = r * std::min(1.0, ratio);
+      const double cx = Rec.CX + ox, cy = Rec.CY + oy;
+      // As ArcPassesBy: the curve's pieces and their integer points, and rounding.
+      const double slack = (2 * Pixel + 1e-3 * outer + 1e-9 * (std::fabs(cx) + std::fabs(cy) + outer)) * PerLen;
+      return c.MeetsRing(PX(cx), PY(cy), inner * PerLen - slack, outer * PerLen + slack, LineReach);
+    }
+    const TRect2D& b = D.Index->PaintBounds(I, FrameSelected);
+    const double x1 = PX(b.MinX), x2 = PX(b.MaxX), y1 = PY(b.MinY), y2 = PY(b.MaxY);
+    return c.MeetsRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), BoxReach);
+  }
+
+private:
+  double PX(double X) const { return (X - X0) * PerX; }
+  double PY(double Y) const { return (Y - Y0) * PerY; }
+  const TDrawingPaintData& D;
+  bool FrameSelected;
+  double X0 = 0, Y0 = 0, PerX = 1, PerY = 1, PerLen = 1, Pixel = 1, LineReach = 0, BoxReach = 0;
+};
+
 // The drawing's own elements in array order: those the index finds in the part of the
 // view being painted, or every one.
 void PaintElementsHere(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
@@ -434,10 +485,12 @@ void PaintElementsHere(TPaintBoxView& Box, const TDrawingPaintData& D, const TDr
       near = {near.MinX - reach, near.MinY - reach, near.MaxX + reach, near.MaxY + reach};
       std::vector<std::int32_t>& hits = shared.PaintHits;
       D.Index->QueryPaint(query, FrameSelected, hits);
+      const TCellTest cells(Box, D, FrameSelected);
       for (std::size_t k = 0; k < hits.size(); ++k) {
         if (k + 2 < hits.size()) PrefetchRecord(recs[hits[k + 2]]);
         const TCadRec& rec = recs[hits[k]];
         if (LinePassesBy(rec, near, D.Areas) || ArcPassesBy(rec, near, pixel, D.Areas)) continue;
+        if (D.Cells && !cells.Meets(rec, hits[k])) continue;
         PaintOne(pass, rec, hits[k], Outcome);
       }
       return;
@@ -617,6 +670,19 @@ bool PaintedWorldRect(TPaintBoxView& Box, TRect2D& R) {
   return true;
 }
 
+std::int32_t PaintReachPixels(const TPaintBoxView& Box, const TDrawingPaintData& Data, double Own) {
+  std::int32_t widest = 1;
+  if (RenderShared().ShowThickLines) {
+    double w = std::max({0.13, Own, Data.Index ? Data.Index->MaxOwnLineWidth() : 0.0});
+    if (Data.DrawData) {
+      for (const auto& p : Data.DrawData->Pens) w = std::max(w, p.Width);
+      for (const auto& l : Data.DrawData->Layers) w = std::max(w, l.Width);
+    }
+    widest = std::max(1, Box.WorldToLocalLen(w));
+  }
+  return 3 * widest + 13;
+}
+
 bool PaintQueryRect(TPaintBoxView& Box, const TDrawingPaintData& Data, TRect2D& R) {
   if (Data.DrawMode != DrawMode::Screen || !Data.Index || !Data.Elements || !Data.Index->BuiltFor(*Data.Elements))
     return false;
@@ -629,6 +695,41 @@ bool PaintQueryRect(TPaintBoxView& Box, const TDrawingPaintData& Data, TRect2D& 
   R.MaxX += grow;
   R.MaxY += grow;
   return true;
+}
+
+TPaintOutcome PaintElementsAlone(TPaintBoxView& Box, const TDrawingPaintData& Data,
+                                 const std::vector<std::int32_t>& Recs) {
+  TPaintOutcome outcome;
+  if (!Data.Elements) return outcome;
+  const TAry_CadRec& recs = *Data.Elements;
+  TDrawCadSource src;
+  src.Pictures = Data.Pictures;
+  src.BlockRecs = Data.BlockRecs;
+  src.Pool = Data.Pool;
+  src.Blocks = Data.Blocks;
+  src.Areas = Data.Areas;
+  src.DrawData = Data.DrawData;
+  src.AreaPolys = Data.AreaPolys;
+  TDrawPass pass;
+  pass.Mode = Data.DrawMode;
+  pass.FrameSelected = (Data.OpeType == OpeSlot::Select || Data.OpeType == OpeSlot::DirectSelect) && Data.SelOne;
+  pass.Source = &src;
+  pass.Box = &Box;
+  pass.Canvas = &Box.GetCanvas();
+  pass.TakeView();
+  TRenderShared& shared = RenderShared();
+  std::int32_t done = 0;  // records up to this one are drawn
+  for (const std::int32_t i : Recs) {
+    if (i <= done || i < 1 || i > recs.Count()) continue;
+    std::int32_t first = i, last = i;
+    if (recs[i].Kind == CadKind::Vertex) ElementRunSpan(recs, i, first, last);
+    first = std::max(first, done + 1);
+    shared.NodeCount = shared.VertexCount = 0;
+    for (std::int32_t j = first; j <= last; ++j)
+      if (j == i || recs[j].Kind == CadKind::Vertex) PaintOne(pass, recs[j], j, TFailures{&outcome});
+    done = last;
+  }
+  return outcome;
 }
 
 TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/window/snap/element_index.h"
 #include "app/window/working_records.h"
@@ -17,6 +18,7 @@
 
 class TCanvas;
 class TPaintBoxView;
+class TPaintCells;
 
 // Draw modes: 0 screen, 1 picture export, 2 clipboard metafile, 3 printer and preview.
 struct TDrawingPaintData {
@@ -56,6 +58,10 @@ struct TDrawingPaintData {
   // of the view (a clipped canvas, a small view) visits only the elements that can draw
   // there; otherwise every element is visited.
   const TElementIndex* Index = nullptr;
+  // The cells of the box's pixels an edit changed (see TPaintCells): with the index, a
+  // paint of part of the view leaves out the elements whose outline reaches none of them.
+  // The caller keeps the pixels outside the cells.
+  const TPaintCells* Cells = nullptr;
 };
 
 // What painting met: the number of elements whose painter failed, and the first
@@ -69,6 +75,13 @@ struct TPaintOutcome {
 // element starts from the same pen mode and style (copy, solid), so what an element
 // looks like never depends on which elements before it were drawn or culled.
 TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data);
+// Paints the elements Recs (ascending numbers of Data.Elements) alone, as PaintDrawing
+// draws them, each vertex with the whole run it belongs to; nothing else of the drawing.
+TPaintOutcome PaintElementsAlone(TPaintBoxView& Box, const TDrawingPaintData& Data, const std::vector<std::int32_t>& Recs);
+// How far past its paint bounds (ElementPaintBounds) an element can draw on Box, in
+// pixels: wide pens and their joins, the selection frame's handles, marks, rounding. Own:
+// the widest own line width of the elements in question (the index knows the rest).
+std::int32_t PaintReachPixels(const TPaintBoxView& Box, const TDrawingPaintData& Data, double Own);
 // The world rectangle a screen paint of Box can change, grown by what any element can
 // draw beyond its paint bounds (pen widths, marks and handles); false when the index
 // does not fit the paint (printing, no index, an index of another array).

@@ -88,10 +88,6 @@ bool DeletedRecsBox(TFCadMDI& D, TRect2D& Box) {
   return true;
 }
 
-// The pixels an edit of the selection changes, the selection's box before and after it
-// grown by the frame's margin, drawn again from the drawing; the rest of the view stays.
-constexpr std::int32_t EditMargin = 45;
-
 bool HostDown(const TFCadSub& H, const char* Name) {
   const auto* b = dynamic_cast<const TShineSpeedButton*>(H.PanelControl(0, Name));
   return b && b->Down();
@@ -370,12 +366,8 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
     TRect2D box;
     const bool boxed = !moves.empty() && SelectedRecsBox(d, box);
     for (const TPoint2D& m : moves) {
-      const TCadBox frameBefore = d.SelFrame;
-      const TRect2D moved{box.MinX + m.X, box.MinY + m.Y, box.MaxX + m.X, box.MaxY + m.Y};
-      if (boxed) {
-        d.NoteChangeBox(std::min(box.MinX, moved.MinX), std::min(box.MinY, moved.MinY), std::max(box.MaxX, moved.MaxX),
-                        std::max(box.MaxY, moved.MaxY), EditMargin);
-      }
+      // Only the pixels the selection showed and shows are drawn again.
+      if (boxed) d.MarkSelectionPixels();
       if (!d.OffsetRecs(false, m.X, m.Y)) continue;
       d.OpeUndo.Save();
       OffsetBox(d.SelFrame, m.X, m.Y);
@@ -385,11 +377,8 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
       Main.SelCenterX = (Main.SelBounds[0] + Main.SelBounds[2]) / 2;
       Main.SelCenterY = (Main.SelBounds[1] + Main.SelBounds[3]) / 2;
       if (boxed) {
-        RequestRecBoxRedraw(d, std::min(box.MinX, moved.MinX), std::min(box.MinY, moved.MinY),
-                            std::max(box.MaxX, moved.MaxX), std::max(box.MaxY, moved.MaxY), EditMargin);
-        InvalidateFrameBox(d, frameBefore);
-        InvalidateFrameBox(d, d.SelFrame);
-        box = moved;
+        d.MarkSelectionPixels();
+        d.RedrawMarkedPixels();
       } else {
         d.DrawArea->Invalidate();
         d.DrawArea->update();
@@ -402,8 +391,7 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
     // they are still there: only that and the selection's frame are drawn again.
     TRect2D box;
     const bool boxed = DeletedRecsBox(d, box);
-    const TCadBox frameBefore = d.SelFrame;
-    if (boxed) d.NoteChangeBox(box.MinX, box.MinY, box.MaxX, box.MaxY, EditMargin);
+    if (boxed) d.MarkSelectionPixels();
     else InvalidateSelectionFrame();
     d.DeleteSelection();
     d.SelFrame = TCadBox();
@@ -415,11 +403,8 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
     UpdateSelectionButtons();
     StartSelectPick();
     if (boxed && !AnySelected(d)) {
-      d.InvalidateRecBox(box.MinX, box.MinY, box.MaxX, box.MaxY, EditMargin);
-      InvalidateFrameBox(d, frameBefore);
+      d.RedrawMarkedPixels();
       d.NoteMarksChangedInBox();
-      // The command's preview comes back as a whole repaint brings it back.
-      if (d.PreviewRestore && Main.OpeType != OpeSlot::LineCut) d.SetXorPreview(1, 2);
     } else {
       d.DrawArea->Repaint();
     }

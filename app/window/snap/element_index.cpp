@@ -330,6 +330,12 @@ TRect2D ElementPaintBounds(const TCadRec& R, const TAry_CadCutArea& Areas, const
   return b;
 }
 
+void ElementRunSpan(const TAry_CadRec& Elements, std::int32_t V, std::int32_t& First, std::int32_t& Last) {
+  std::int64_t unbounded = std::numeric_limits<std::int64_t>::max();
+  First = RunFirst(Elements, V, unbounded);
+  Last = RunLast(Elements, First, unbounded);
+}
+
 void TElementIndex::Clear() {
   Entries.clear();
   SnapGrid = TGrid();

@@ -55,6 +55,11 @@ public:
   // The bounds of every finite paint bounds, and the widest own line width of an
   // element (pen and layer widths are the caller's, as they change without the array).
   const TRect2D& PaintExtent() const { return PaintAll; }
+  // The paint bounds of element I (1-based) as QueryPaint tests them.
+  const TRect2D& PaintBounds(std::int32_t I, bool FrameSelected) const {
+    const TEntry& e = Entries[std::size_t(I)];
+    return FrameSelected ? e.Framed : e.Paint;
+  }
   double MaxOwnLineWidth() const { return OwnWidthMax; }
 
 private:
@@ -162,3 +167,7 @@ TRect2D ElementBasePoint(const TCadRec& Rec, const TAry_CadCutArea& Areas);
 // text's height round its base point), with Framed the base point as well. A run's
 // vertices are joined by the index.
 TRect2D ElementPaintBounds(const TCadRec& Rec, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks, bool Framed);
+// The first and last vertex of the run that holds vertex V of Elements (the index's
+// runs: from a first vertex, or the array's first vertex, to the vertex before the next
+// first vertex).
+void ElementRunSpan(const TAry_CadRec& Elements, std::int32_t V, std::int32_t& First, std::int32_t& Last);

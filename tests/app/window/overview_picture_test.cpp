@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/cad_sub.h"
 #include "app/window/render/render_shared.h"
+#include "components/controls/shine_speed_button.h"
 #include "demo_drawing.h"
 #include "files/kvd_loader.h"
 #include "files/kvd_writer.h"
@@ -162,8 +164,8 @@ TEST_F(OverviewPictureTest, MarksWrittenWithTheirValuesKeepThePicture) {
 
 // An edit of a few elements (a line drawn, a nudge) draws the overview again only where
 // the drawing changed, over its kept picture; the result equals the overview painted
-// afresh. A change that names no box (an undo), or one of what else the overview shows
-// (the command, the selection), has it drawn whole.
+// afresh. A change of what else the overview shows (the command, the selection) has it
+// drawn whole.
 TEST_F(OverviewPictureTest, EditsDrawTheOverviewAgainOnlyWhereTheyChanged) {
   const auto clickAt = [&](double X, double Y) {
     const QPoint p = PixelOf(X, Y);
@@ -193,7 +195,8 @@ TEST_F(OverviewPictureTest, EditsDrawTheOverviewAgainOnlyWhereTheyChanged) {
        }, true},
       // A delete draws again where the deleted element was: its selection went with it.
       {"deleted", [&] { QTest::keyClick(W->DrawArea, Qt::Key_Delete); }, true},
-      {"undo", [&] { Main->SB_UndoClick(); }, false},
+      // An undo draws again where the two generations differ.
+      {"undo", [&] { Main->SB_UndoClick(); }, true},
   };
   for (const TStep& s : steps) {
     // The overview as the program leaves it after the step's input.
@@ -259,6 +262,79 @@ TEST_F(OverviewPictureTest, ADeleteDrawsAgainOnlyWhereTheDeletedElementsWere) {
     const QImage area = W->DrawArea->BackBuffer().copy();
     W->DrawArea->Repaint();
     EXPECT_EQ(area, W->DrawArea->BackBuffer()) << c.Name;
+  }
+}
+
+// Every edit of a few elements draws the drawing area again only where its pixels
+// changed, over the picture kept of the rest (no whole repaint of the area), and the
+// overview only there too; each result equals the whole repaint byte for byte: a line
+// drawn, a nudge of one element and of several (their frame on show), the Delete key,
+// the selection bar's delete button and the menu's delete, an undo and a redo of each
+// kind of change, an undo that clears a selection.
+TEST_F(OverviewPictureTest, EditsRepaintOnlyTheirPixelsAndLookAsTheWholeRepaint) {
+  const auto clickAt = [&](double X, double Y, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    const QPoint p = PixelOf(X, Y);
+    MouseMoveTo(p);
+    QTest::mouseClick(W->DrawArea, Qt::LeftButton, M, p);
+  };
+  const auto pick = [&](std::vector<std::array<double, 2>> At) {
+    StartMode("SB_Mode99");
+    for (std::size_t k = 0; k < At.size(); ++k) clickAt(At[k][0], At[k][1], k == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+  };
+  const auto button = [&](const char* Name) {
+    auto* b = dynamic_cast<TShineSpeedButton*>(Main->CadSub->PanelControl(0, Name));
+    ASSERT_NE(b, nullptr) << Name;
+    b->Click();
+  };
+  struct TStep {
+    const char* Name;
+    std::function<void()> Before;  // not timed: the command chosen, a pick
+    std::function<void()> Edit;
+  };
+  const TStep steps[] = {
+      {"line drawn", [&] {
+         StartMode("SB_Mode01");
+         Main->SnapMask = SnapBit(cStVP_Abs);
+         MouseClickAt(PixelOf(100, 100));
+       }, [&] { MouseClickAt(PixelOf(150, 120)); }},
+      {"undo of the line", [] {}, [&] { Main->SB_UndoClick(); }},
+      {"redo of the line", [] {}, [&] { Main->SB_RedoClick(); }},
+      {"one element nudged", [&] { pick({{110, 248}}); }, [&] { QTest::keyClick(W->DrawArea, Qt::Key_Right); }},
+      {"undo of the nudge, its selection cleared", [] {}, [&] { Main->SB_UndoClick(); }},
+      {"several nudged, their frame on show", [&] { pick({{110, 248}, {110, 236}, {15, 15}}); },
+       [&] { QTest::keyClick(W->DrawArea, Qt::Key_Down); }},
+      {"Delete key", [] {}, [&] { QTest::keyClick(W->DrawArea, Qt::Key_Delete); }},
+      {"undo of the delete", [] {}, [&] { Main->SB_UndoClick(); }},
+      {"redo of the delete", [] {}, [&] { Main->SB_RedoClick(); }},
+      {"delete button", [&] { pick({{110, 236}}); }, [&] { button("SC_Select_SB_Delete"); }},
+      {"menu delete of several", [&] { pick({{150, 120}, {300, 20}}); }, [&] { Main->PMK_ComDel->trigger(); }},
+      {"undo of the menu delete", [] {}, [&] { Main->SB_UndoClick(); }},
+  };
+  TCadAttr attr = W->Elements[1].Attr;
+  attr.Tag = 0;
+  std::uint32_t next = 900000;
+  AddLineRec(true, next, 0, 0, 0, 30, 30, 0, 0, 0, 0, attr, W->Elements, W->Areas);
+  AddLineRec(true, next, 0, 280, 20, 320, 20, 0, 0, 0, 0, attr, W->Elements, W->Areas);
+  W->InvalidateElementIndex();
+  // The drawing as read is the first generation, as the program keeps it after an open.
+  W->SaveReadGeneration();
+  W->SettleSnapshotWrite();
+  for (const TStep& s : steps) {
+    s.Before();
+    Shown();
+    // Records and undo steps: each edit changes their sum (an undo takes one of each).
+    const std::int64_t state = W->Elements.Count() * 1000 + W->OpeUndo.UndoSteps();
+    const std::int64_t areaPaints = W->DrawArea->PaintRuns(), patched = W->OverviewPicture.Patches();
+    s.Edit();
+    QCoreApplication::processEvents();
+    Main->pntOver->Repaint();
+    EXPECT_NE(W->Elements.Count() * 1000 + W->OpeUndo.UndoSteps(), state) << s.Name;
+    EXPECT_EQ(W->DrawArea->PaintRuns(), areaPaints) << s.Name;
+    EXPECT_GT(W->OverviewPicture.Patches(), patched) << s.Name;
+    EXPECT_EQ(Main->pntOver->BackBuffer().copy(), Fresh()) << s.Name;
+    const QImage area = W->DrawArea->BackBuffer().copy();
+    W->DrawArea->Repaint();
+    EXPECT_EQ(area, W->DrawArea->BackBuffer()) << s.Name;
   }
 }
 
