@@ -311,7 +311,7 @@ bool ReadDxf(TForeignRead& R) {
   }
   // A file that is no DXF file, or of which nothing could be read, says so.
   if (R.Failed && R.Result != DxfReadCancelled)
-    CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, &R.W);
+    CadMessageDlg(BadDataFormatMessage, mtError, {mbOK}, 0, &R.W);
   if (R.Insert) {
     ConvertInsertPoint(R, true);
     if (!R.Failed && R.M.LinkFlag) PrefixLinePatternNames(R.FileName, s.DrawData);
