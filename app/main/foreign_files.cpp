@@ -659,6 +659,9 @@ bool InsertJwk(TForeignRead& R) {
   bool failed = true;
   ReadJwkHeader(true, failed, R.FileName, header);
   if (failed) {
+    // As for JWC: a file without the signature is passed over in silence by the reader.
+    if (FileExists(R.FileName) && !FileHasJwkSignature(R.FileName))
+      CadMessageDlg(JwcNotJwcMessage, mtError, {mbOK}, 0, &R.W);
     R.Failed = true;
     return FinishInsert(R);
   }

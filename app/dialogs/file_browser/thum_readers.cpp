@@ -152,6 +152,7 @@ void ReadJwk(const TThumReadArgs& A, TKvdDrawingStore& S, TThumReadResult& Out, 
   bool failed = true;
   ReadJwkHeader(!A.Thumbnail, failed, A.FileName, header);
   if (failed) {
+    if (FileExists(A.FileName) && !FileHasJwkSignature(A.FileName)) Report(A, JwcNotJwcMessage, mtError);
     Out.Failed = true;
     return;
   }

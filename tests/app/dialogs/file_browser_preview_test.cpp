@@ -377,7 +377,7 @@ TEST_F(FileBrowserPreviewTest, ThePreviewAndTheOpenGiveTheSameMessageForTheSameB
       {"random.kvd", random}, {"text.kvd", "Kivado but not a drawing"}, {"empty.kvd", ""},
       {"cut.kvd", kvd.substr(0, 30)}, {"random.dxf", random}, {"text.dxf", "no drawing interchange file"},
       {"empty.dxf", ""}, {"random.jww", random}, {"empty.jww", ""}, {"random.jwc", random}, {"empty.jwc", ""},
-      {"empty.jwk", ""}, {"random.kvp", random}, {"empty.kvp", ""},
+      {"random.jwk", random}, {"empty.jwk", ""}, {"random.kvp", random}, {"empty.kvp", ""},
   };
   for (const auto& c : cases) Put(c.Name, c.Bytes);
   auto shown = [] {
