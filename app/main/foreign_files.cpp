@@ -311,7 +311,7 @@ bool ReadDxf(TForeignRead& R) {
   }
   // A file that is no DXF file, or of which nothing could be read, says so.
   if (R.Failed && R.Result != DxfReadCancelled)
-    CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, &R.W);
+    CadMessageDlg(BadDataFormatMessage, mtError, {mbOK}, 0, &R.W);
   if (R.Insert) {
     ConvertInsertPoint(R, true);
     if (!R.Failed && R.M.LinkFlag) PrefixLinePatternNames(R.FileName, s.DrawData);
@@ -659,6 +659,9 @@ bool InsertJwk(TForeignRead& R) {
   bool failed = true;
   ReadJwkHeader(true, failed, R.FileName, header);
   if (failed) {
+    // As for JWC: a file without the signature is passed over in silence by the reader.
+    if (FileExists(R.FileName) && !FileHasJwkSignature(R.FileName))
+      CadMessageDlg(JwcNotJwcMessage, mtError, {mbOK}, 0, &R.W);
     R.Failed = true;
     return FinishInsert(R);
   }

@@ -133,7 +133,7 @@ bool TFCadMain::OpenDrawingFile(bool NewWindow, TFCadMDI* Drawing, const std::st
       return false;
     }
     if (probe.Size() == 0) {
-      CadMessageDlg("データ形式が正しくないため、読込を中止します", mtError, {mbOK}, 0, this);
+      CadMessageDlg(BadDataFormatMessage, mtError, {mbOK}, 0, this);
       return false;
     }
   }
@@ -166,17 +166,6 @@ std::string DispatchExtension(const std::string& FileName) {
   for (char& c : e)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return e;
-}
-
-std::string ReadFailureMessage(std::int32_t Result, const std::string& FileName) {
-  switch (Result) {
-    case -100:
-      return "Kivadoのバージョンが古いため、新しいデータ形式のファイルが読み込めません。\r\rKivadoの最新版を入手してください。";
-    case -102: return "データ形式が正しくないため、読込を中止します";
-    case -200: return "ファイル「" + FileName + "」\r\r読込を中止しました";
-    case -300: return std::string();
-    default: return "認識できないデータです";
-  }
 }
 
 TPaperSize OpenedPaper(const TPaperSize& Read, const TPaperSize& MainPaper) {

@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/window/read_failure_message.h"
 #include "model/environment/paper_sizes.h"
 
 // The paper an opened drawing takes: the one its file gave, else the main window's.
 TPaperSize OpenedPaper(const TPaperSize& Read, const TPaperSize& MainPaper);
 // The last three characters of the name, ASCII upper-cased ("KVD").
 std::string DispatchExtension(const std::string& FileName);
-// The message of a native or parts reader's failure result; empty for none (-300: the
-// reader has already reported).
-std::string ReadFailureMessage(std::int32_t Result, const std::string& FileName);

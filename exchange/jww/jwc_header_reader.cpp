@@ -134,6 +134,13 @@ bool FileHasJwcSignature(const std::string& FileName) {
          std::memcmp(head, JwcSignature, JwcSignatureBytes) == 0;
 }
 
+bool FileHasJwkSignature(const std::string& FileName) {
+  TFileStream file(FileName, TFileMode::OpenRead);
+  char head[JwcSignatureBytes];
+  return file.IsOpen() && file.Read(head, sizeof head) == sizeof head &&
+         std::memcmp(head, JwkSignature, JwcSignatureBytes) == 0;
+}
+
 std::string JwcMissingHeaderMessage(const std::string& FileName) {
   return "参照ヘッダファイル：" + FileName + "が見つかりません！";
 }

@@ -25,6 +25,9 @@ using TJwcProgressFunc = std::function<void(std::int64_t FileSize, std::int64_t 
 extern const char* const JwcNotJwcMessage;
 // The file begins with the JWC signature.
 bool FileHasJwcSignature(const std::string& FileName);
+// The file begins with the JWK signature (the JWK header reader, too, fails silently
+// on a file without it).
+bool FileHasJwkSignature(const std::string& FileName);
 std::string JwcMissingHeaderMessage(const std::string& FileName);
 
 // Reads the header of a JWC file (or of the export template). Factor, OffsetX and

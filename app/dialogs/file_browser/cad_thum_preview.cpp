@@ -32,6 +32,7 @@
 #include "components/controls/p_check.h"
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
+#include "model/environment/message_box.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
@@ -201,8 +202,10 @@ void TFCadThum::LoadPreviewOf(const std::string& path) {
           } reading(*this);
           FLastPreviewRead = ReadThumFile(ReadArgsFor(path, false), Preview, what);
         }
-        // An exception of a reader leaves the preview empty, without a message.
         Body->setEnabled(enabled);
+        // What the read could not do (a pipe or a folder under a drawing's name, a
+        // reader's exception) is said as the open says it.
+        if (!what.empty()) CadMessageDlg(what, mtError, {mbOK}, 0, this);
         const TThumReadResult& r = FLastPreviewRead;
         if (r.NameSet) EB_Dlg01->setText(Q(r.Name));
         if (r.MemoSet) EB_Dlg02->setText(Q(r.Memo));

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/window/picture_file.h"
+#include "app/window/read_failure_message.h"
 #include "app/window/render/draw_context.h"
 #include "exchange/dxf/dxf_entity_reader.h"
 #include "exchange/dxf/dxf_header_pass.h"
@@ -22,6 +23,7 @@
 #include "model/environment/message_box.h"
 #include "model/environment/quiet_messages.h"
 #include "platform/file_error_text.h"
+#include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/picture.h"
 #include "platform/program_path.h"
@@ -150,6 +152,7 @@ void ReadJwk(const TThumReadArgs& A, TKvdDrawingStore& S, TThumReadResult& Out, 
   bool failed = true;
   ReadJwkHeader(!A.Thumbnail, failed, A.FileName, header);
   if (failed) {
+    if (FileExists(A.FileName) && !FileHasJwkSignature(A.FileName)) Report(A, JwcNotJwcMessage, mtError);
     Out.Failed = true;
     return;
   }
@@ -167,7 +170,10 @@ void ReadDxf(const TThumReadArgs& A, TKvdDrawingStore& S, TThumReadResult& Out, 
   StartDxfUnitForBrowser();
   S.StringPool.Clear();
   TDrawData& env = S.DrawData;
-  if (!ReadDxfTables(!A.Thumbnail, A.FileName, DrawingSettings.InputLayerNameTable, env)) {
+  // The reader's own messages stay unshown: a file that is no DXF file says what the
+  // open says of it.
+  if (!ReadDxfTables(false, A.FileName, DrawingSettings.InputLayerNameTable, env)) {
+    Report(A, BadDataFormatMessage, mtError);
     Out.Failed = true;
     return;
   }
@@ -203,6 +209,7 @@ void ReadDxf(const TThumReadArgs& A, TKvdDrawingStore& S, TThumReadResult& Out, 
   bool failed = false;
   const std::int32_t n = ReadDxfEntities(failed, A.FileName, t);
   if (n < 0 || (failed && n == 0)) {
+    if (n != DxfReadCancelled) Report(A, BadDataFormatMessage, mtError);
     Out.Failed = true;
     return;
   }
@@ -222,6 +229,7 @@ void ReadKvd(const TThumReadArgs& A, TKvdDrawingStore& S, TThumReadResult& Out) 
   const std::int32_t r = LoadKvdFile(A.FileName, args);
   if (!A.Thumbnail) Out.NameSet = Out.MemoSet = Out.InfoSet = true;  // emptied on failure
   if (r < 0) {
+    Report(A, ReadFailureMessage(r, A.FileName), mtError);
     Out.Failed = true;
     return;
   }
@@ -245,15 +253,8 @@ void ReadKvp(const TThumReadArgs& A, TKvdDrawingStore& S, TThumReadResult& Out) 
   TPartsData parts;
   const std::int32_t r = LoadPartsFile(A.FileName, args, parts);
   if (r < 0) {
-    if (r == KvpLoad::TooNew)
-      Report(A,
-             "Kivadoのバージョンが古いため、新しいデータ形式のファイルが読み込めません。\r\r"
-             "Kivadoの最新版を入手してください。",
-             mtError);
-    else if (r == KvpLoad::Damaged)
-      Report(A, "データ形式が正しくないため、読込を中止します", mtError);
-    else if (r != KvpLoad::OpenFailed)
-      Report(A, "認識できないデータです", mtError);
+    // As the insert says it: a stopped read is an unrecognised one.
+    Report(A, ReadFailureMessage(r == -200 ? -101 : r, A.FileName), mtError);
     Out.Failed = true;
     return;
   }
@@ -329,6 +330,15 @@ TThumReadResult ReadThumFile(const TThumReadArgs& A, TKvdDrawingStore& S, std::s
     if (!A.Thumbnail) What = NotRegularFileMessage;
     out.Failed = true;
     return out;
+  }
+  // A file of no bytes is no drawing of any kind; the readers are not started for it.
+  {
+    TFileStream probe(A.FileName, TFileMode::OpenRead);
+    if (probe.IsOpen() && probe.Size() == 0) {
+      Report(A, BadDataFormatMessage, mtError);
+      out.Failed = true;
+      return out;
+    }
   }
   std::unique_ptr<TQuietMessages> quiet;
   if (A.Thumbnail) quiet = std::make_unique<TQuietMessages>();

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <random>
 #include <set>
 
 #include "app/app_test_env.h"
@@ -353,6 +354,62 @@ TEST_F(FileBrowserPreviewTest, ReaderFailuresShowTheirMessageAndLeaveAnEmptySetA
   ASSERT_TRUE(WaitUntil([&] { return Loaded("good.kvp"); }));
   EXPECT_EQ(S(b.EB_Dlg01->text()), "部品");
   EXPECT_EQ(S(b.EB_Dlg02->text()), "部品メモ");
+}
+
+// A file that cannot be read says the same in the preview as in the open, whatever its
+// kind and whatever is wrong with it, and it always says something.
+TEST_F(FileBrowserPreviewTest, ThePreviewAndTheOpenGiveTheSameMessageForTheSameBadFile) {
+  std::mt19937 rng(7);
+  std::string random(3000, '\0');
+  for (char& c : random) c = static_cast<char>(rng());
+  PutDrawing("good.kvd", {"平面,工事A,符号1"});
+  std::string kvd;
+  {
+    QFile f(QString::fromStdString(Os("good.kvd")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    kvd = f.readAll().toStdString();
+  }
+  PutParts("good.kvp");
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"random.kvd", random}, {"text.kvd", "Kivado but not a drawing"}, {"empty.kvd", ""},
+      {"cut.kvd", kvd.substr(0, 30)}, {"random.dxf", random}, {"text.dxf", "no drawing interchange file"},
+      {"empty.dxf", ""}, {"random.jww", random}, {"empty.jww", ""}, {"random.jwc", random}, {"empty.jwc", ""},
+      {"random.jwk", random}, {"empty.jwk", ""}, {"random.kvp", random}, {"empty.kvp", ""},
+  };
+  for (const auto& c : cases) Put(c.Name, c.Bytes);
+  auto shown = [] {
+    std::vector<std::string> texts;
+    for (const auto& m : ShownMessageBoxes()) texts.push_back(m.Request.Text);
+    return texts;
+  };
+  std::vector<std::vector<std::string>> previewed;
+  TFCadThum& b = Open(false);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Click("good.kvp"));
+    ASSERT_TRUE(WaitUntil([&] { return Loaded("good.kvp"); }));
+    ResetMessageBoxTestState();
+    ASSERT_TRUE(Click(c.Name));
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(c.Name); })) << c.Name;
+    EXPECT_TRUE(b.FLastPreviewRead.Failed) << c.Name;
+    previewed.push_back(shown());
+  }
+  B.reset();
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(cases[n].Name);
+    ResetMessageBoxTestState();
+    Main->FileToOpen = Prog(cases[n].Name);
+    Main->OpeningGivenFiles = true;
+    Main->SB_OpenClick();
+    Main->OpeningGivenFiles = false;
+    SettleEvents();
+    const std::vector<std::string> opened = shown();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(opened[0].empty());
+    EXPECT_EQ(previewed[n], opened);
+  }
 }
 
 TEST_F(FileBrowserPreviewTest, APictureIsOneImageRecordSizedByItsResolution) {
