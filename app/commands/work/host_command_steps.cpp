@@ -107,14 +107,6 @@ TCadAttr TFCadSub::InputAttrBlock() const {
 void TFCadSub::DrawNewRecords(std::int32_t First, std::int32_t Last, const TAry_CadRec& Recs) {
   TFCadMDI& d = *CurrentDrawing;
   if (!d.DrawArea || First < 1 || Last > Recs.Count()) return;
-  if (&Recs == &d.Elements) {
-    // The drawing's own new elements: only the pixels they show are drawn again.
-    std::vector<std::int32_t> recs;
-    for (std::int32_t i = First; i <= Last; ++i) recs.push_back(i);
-    d.MarkElementPixels(recs);
-    d.RedrawMarkedPixels();
-    return;
-  }
   TRect2D r = EmptyRect2D();
   for (std::int32_t i = First; i <= Last; ++i) {
     TRect2D one = EmptyRect2D();
