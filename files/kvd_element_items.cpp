@@ -437,7 +437,10 @@ void StoreElementField(TCadRec& R, TElementFieldSlot S, std::int64_t Int, double
   switch (S.Op) {
     case ElemOp::None:
     case ElemOp::EndsRun: break;
-    case ElemOp::Kind: R.Kind = u8; break;
+    // A kind item after another kind's geometry items starts that kind afresh.
+    case ElemOp::Kind:
+      if (R.Kind != u8) StartCadKind(R, u8);
+      break;
     case ElemOp::Real: PutField(R, S.Offset, Real); break;
     case ElemOp::RealExtents:
       PutField(R, S.Offset, Real);

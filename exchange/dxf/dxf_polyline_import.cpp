@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "exchange/dxf/dxf_entity_state.h"
@@ -54,8 +53,7 @@ void StartSegment(TDxfReader& R) {
   TCadRec& seg = R.Work();
   seg = R.WorkRecs[R.WorkIndex - 1];
   // The one before may be an arc, whose fields share their bytes with a line's.
-  std::memset(seg.GeometryBytes, 0, sizeof seg.GeometryBytes);
-  seg.Kind = CadKind::Line;
+  StartCadKind(seg, CadKind::Line);
   seg.X1 = seg.X2 = p.Last.X;
   seg.Y1 = seg.Y2 = p.Last.Y;
   p.SegmentDone = false;
@@ -263,8 +261,7 @@ void CommitMesh(TDxfReader& R) {
   const TCadRec base = R.WorkRecs[1];
   for (const TMeshEdge& e : edges) {
     TCadRec line = base;
-    std::memset(line.GeometryBytes, 0, sizeof line.GeometryBytes);
-    line.Kind = CadKind::Line;
+    StartCadKind(line, CadKind::Line);
     line.Handle = R.NewEntityId();
     const TDxfPoint& a = p.MeshPoints[static_cast<std::size_t>(e.A)];
     const TDxfPoint& b = p.MeshPoints[static_cast<std::size_t>(e.B)];

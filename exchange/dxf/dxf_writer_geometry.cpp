@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "exchange/dxf/dxf_entity_support.h"
 #include "exchange/dxf/dxf_write_state.h"
@@ -261,8 +260,7 @@ void WriteDxfTwoPointRec(TDxfWriteState& S, const TCadRec& Rec, std::uint8_t Are
   if (Rec.Kind == CadKind::Rectangle) {
     // The four sides as one closed run.
     TCadRec v = Rec;
-    std::memset(v.GeometryBytes, 0, sizeof v.GeometryBytes);  // the vertex fields share the rectangle's bytes
-    v.Kind = CadKind::Vertex;
+    StartCadKind(v, CadKind::Vertex);  // the vertex fields share the rectangle's bytes
     const double xs[4] = {Rec.X1, Rec.X2, Rec.X2, Rec.X1}, ys[4] = {Rec.Y1, Rec.Y1, Rec.Y2, Rec.Y2};
     for (int i = 0; i < 4; ++i) {
       v.X = v.InX = v.OutX = xs[i];

@@ -90,13 +90,12 @@ std::uint32_t AddJwwPicture(TJwwTarget& Target, std::shared_ptr<TPicture> Pictur
 }
 
 void TurnIntoPicture(TCadRec& Rec, std::uint32_t PicId, double Width, double Height, double Angle) {
-  // The text's place is taken before the picture's fields, which share its bytes, are
-  // set (its string ids stay readable: the caller gives them back).
+  // The text's place is taken before the picture starts from a clean geometry (the
+  // text's fields share its bytes); the caller takes the string ids before.
   Rec.Box.OrgX = Rec.MKX;
   Rec.Box.OrgY = Rec.MKY;
-  Rec.Kind = CadKind::Image;
+  StartCadKind(Rec, CadKind::Image);
   Rec.PicId = PicId;
-  Rec.PicFlag = 0;
   Rec.Box.Width = Width;
   Rec.Box.Height = Height;
   Rec.Box.Angle = Angle;
@@ -194,8 +193,8 @@ void TJwwEmbeddedPictures::Apply(TJwwArchiveReader& Ar, TAry_CadRec& Recs, std::
     TSjisStringList items;
     SetCommaTextMB(items, text->substr(4));
     const std::uint32_t id = AddJwwPicture(Target, std::make_shared<TPicture>(*picture), std::string());
-    TurnIntoPicture(r, id, std::fabs(ItemNumber(items, 1)), std::fabs(ItemNumber(items, 2)), JwwPictureAngle(items));
     StrPoolDelete(Target.Pool, r.TextId);
     StrPoolDelete(Target.Pool, r.FontId);
+    TurnIntoPicture(r, id, std::fabs(ItemNumber(items, 1)), std::fabs(ItemNumber(items, 2)), JwwPictureAngle(items));
   }
 }

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -169,7 +170,7 @@ struct TCadAttr {
 // after them (an anonymous union), so a record is as large as its largest kind, not as
 // all kinds together. A field belongs to the kinds named at it: it holds something
 // else in a record of another kind, and a record whose kind changes keeps the bytes
-// of its old geometry (zero the geometry, GeometryBytes, before filling another kind).
+// of its old geometry (StartCadKind zeroes it before another kind is filled in).
 struct TCadRec {
   std::uint32_t Handle = 0;        // entity id; shared by the vertices of one run
   std::uint32_t OwnerBHandle = 0;  // TBlockG::BHandle of the block this is content of
@@ -334,6 +335,14 @@ using TAry_CadRec_D2 = std::vector<TAry_CadRec>;
 
 // A vertex with this flag ends its run.
 constexpr bool IsLastVertexFlag(std::uint8_t PointFlag) { return PointFlag >= VertexFlag::LastOpen; }
+
+// Gives Rec another kind with the geometry of a new record. The kinds' fields share
+// their bytes, so a record given a new kind would otherwise show the old kind's values
+// in every field of the new kind that its maker does not set.
+inline void StartCadKind(TCadRec& Rec, std::uint8_t Kind) {
+  std::memset(Rec.GeometryBytes, 0, sizeof Rec.GeometryBytes);
+  Rec.Kind = Kind;
+}
 
 // An insert scale of 0 reads as 1.
 constexpr double InsertScale(double Scale) { return Scale == 0 ? 1.0 : Scale; }

@@ -37,7 +37,11 @@ bool RefReadCommonItem(TCadRec& R, const TKvdItem& I, TKvdIdCounters& Ids) {
     case 401: R.OwnerBHandle = I.U32(); return true;
     case 402: R.ExtValue = I.U32(); return true;
     case 250: R.DspInfo = static_cast<std::int8_t>(I.Int); return true;
-    case 150: R.Kind = I.U8(); return true;
+    // A kind item after another kind's geometry starts that kind afresh (the kinds'
+    // fields share their bytes).
+    case 150:
+      if (R.Kind != I.U8()) StartCadKind(R, I.U8());
+      return true;
     // Extents box; each item also marks the box as read in the record's mask.
     case 151: b.AreaNo = I.U8(); return true;
     case 152: b.BaseType = I.U8(); return true;
@@ -398,6 +402,37 @@ void ExpectBulkReadsAsItemByItem(const std::string& Bytes, TBulkSource Source, s
   std::size_t rest = 0;
   if (throughZlib) {
     EXPECT_EQ(inflate->TakeRestWhole(rest) != nullptr, Source == TBulkSource::ZlibWhole);
+  }
+}
+
+// A kind item that follows geometry items of another kind leaves the new kind's fields
+// as a new record of that kind holds them (not the old kind's values, which share their
+// bytes); the same kind again keeps what was read.
+TEST(KvdElementItems, AKindItemAfterAnotherKindsGeometryStartsThatKindAfresh) {
+  struct Case { std::uint8_t from, to; } cases[] = {
+      {CadKind::Line, CadKind::Text},  {CadKind::Text, CadKind::Vertex}, {CadKind::Vertex, CadKind::Line},
+      {CadKind::Circle, CadKind::Insert}, {CadKind::Point, CadKind::Image}, {CadKind::Line, CadKind::Line},
+  };
+  const std::uint16_t geometryCodes[] = {10, 20, 30, 11, 21, 31, 40, 41, 42, 43, 44, 45, 46, 50, 51};
+  for (const Case& c : cases) {
+    TCadRec r = BlankElementRecord(c.from);
+    TKvdIdCounters ids{};
+    for (std::uint16_t code : geometryCodes) {
+      TKvdItem item;
+      item.Code = code;
+      item.Real = 1.5 + code;
+      ReadKvdElementItem(r, item, ids);
+    }
+    const TCadRec read = r;
+    ASSERT_FALSE(SameElementRecord(read, BlankElementRecord(c.from))) << int(c.from);
+    TKvdItem kind;
+    kind.Code = 150;
+    kind.Int = c.to;
+    ReadKvdElementItem(r, kind, ids);
+    EXPECT_EQ(r.Kind, c.to);
+    const TCadRec expected = c.from == c.to ? read : BlankElementRecord(c.to);
+    EXPECT_EQ(std::memcmp(r.GeometryBytes, expected.GeometryBytes, sizeof r.GeometryBytes), 0)
+        << int(c.from) << " -> " << int(c.to);
   }
 }
 

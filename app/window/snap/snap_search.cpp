@@ -184,7 +184,7 @@ void TSnapSearch::MakeGuide(double Angle) {
     UpdateArcExtents(Guide);
   } else {
     const double far = D.View->LocalToWorldLen(1500);
-    Guide.Kind = CadKind::Line;
+    StartCadKind(Guide, CadKind::Line);  // nothing of a working element of another kind
     Guide.Attr.ParentNo = 0;  // drawn from the previous point, in sheet coordinates
     Guide.X1 = Q.PrevX;
     Guide.Y1 = Q.PrevY;

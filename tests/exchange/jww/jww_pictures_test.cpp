@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "jww_test_support.h"
 #include "platform/picture.h"
 
@@ -155,6 +157,36 @@ TEST(JwwGzipTest, InflatesOneMemberWithinItsLimit) {
   EXPECT_FALSE(dir.Exists("small"));
   dir.Put("bad.gz", "not gzip");
   EXPECT_FALSE(InflateGzipFile(dir.Path("bad.gz"), dir.Path("bad"), 100));
+}
+
+}  // namespace
+
+namespace {
+
+// A picture-reference text turned into a picture holds the picture fields of a new
+// picture record, not the text's values (which share their bytes): its flag, here the
+// text's line-gap mode, stays 0 and nothing of the text's place, size or ids remains.
+TEST(JwwPictureRecord, ATextTurnedIntoAPictureKeepsNothingOfTheText) {
+  TCadRec text;
+  text.Kind = CadKind::Text;
+  text.Handle = 9;
+  text.MKX = 10, text.MKY = 20, text.MKX2 = 30, text.MKY2 = 20;
+  text.Height = 5, text.Width = 4, text.Angle = 0.5;
+  text.FontId = 3, text.TextId = 4;
+  text.OutLine = true, text.LineGapMode = 2, text.TextIniID = 6, text.Posi = 3;
+  TCadRec r = text;
+  TurnIntoPicture(r, 12, 40, 30, 0);
+  TCadRec expected;
+  expected.Kind = CadKind::Image;
+  expected.PicId = 12;
+  EXPECT_EQ(r.Kind, CadKind::Image);
+  EXPECT_EQ(r.PicFlag, 0);
+  EXPECT_EQ(std::memcmp(r.GeometryBytes, expected.GeometryBytes, sizeof r.GeometryBytes), 0);
+  EXPECT_EQ(r.Handle, 9u);
+  EXPECT_EQ(r.Box.OrgX, 10);
+  EXPECT_EQ(r.Box.OrgY, 20);
+  EXPECT_EQ(r.Box.Width, 40);
+  EXPECT_EQ(r.Box.Height, 30);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 TEST(CadRecTest, MarkStaysWithinShortIntRange) {
@@ -59,5 +60,31 @@ TEST(CadRecTest, KindAndVertexHelpers) {
   for (const auto& c : cases) {
     EXPECT_EQ(KindStoresFill(c.kind), c.fill) << int(c.kind);
     EXPECT_EQ(KindStoresFillBG(c.kind), c.fillBG) << int(c.kind);
+  }
+}
+
+// A record given another kind holds that kind's fields as a new record does, whatever
+// kind it was before; its common fields stay.
+TEST(CadRecTest, StartCadKindLeavesNothingOfTheOldKind) {
+  struct Case { std::uint8_t from, to; } cases[] = {
+      {CadKind::Arc, CadKind::Line},      {CadKind::Text, CadKind::Image},  {CadKind::Vertex, CadKind::Line},
+      {CadKind::Rectangle, CadKind::Vertex}, {CadKind::Line, CadKind::Circle}, {CadKind::Point, CadKind::Insert},
+      {CadKind::Image, CadKind::Text},    {CadKind::Line, CadKind::Line},
+  };
+  const TCadRec fresh;
+  for (const Case& c : cases) {
+    TCadRec r;
+    r.Kind = c.from;
+    r.Handle = 7;
+    r.Attr.Layer = 3;
+    r.Box.BaseX = 2.5;
+    std::memset(r.GeometryBytes, 0xA5, sizeof r.GeometryBytes);
+    StartCadKind(r, c.to);
+    EXPECT_EQ(r.Kind, c.to);
+    EXPECT_EQ(std::memcmp(r.GeometryBytes, fresh.GeometryBytes, sizeof fresh.GeometryBytes), 0)
+        << int(c.from) << " -> " << int(c.to);
+    EXPECT_EQ(r.Handle, 7u);
+    EXPECT_EQ(r.Attr.Layer, 3);
+    EXPECT_EQ(r.Box.BaseX, 2.5);
   }
 }
