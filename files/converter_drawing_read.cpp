@@ -1,6 +1,7 @@
 // Reading a converter's native drawing for view: the native reader, then the
 // adaptations that bring the converter's conventions to the program's.
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "files/converter_drawing.h"
@@ -61,27 +62,32 @@ std::string ReplaceBadChars(const std::string& Name, const char* const (&Bad)[N]
 
 using TNameField = std::string TLPat::*;
 
-bool NameTakenByOther(const TDrawData& Env, int Self, TNameField Field, const std::string& Name) {
-  for (int j = 1; j <= Env.LinePatCount; ++j)
-    if (j != Self && SameTextAscii(Env.LinePats[j].*Field, Name)) return true;
-  return false;
-}
-
-// Cleans one name field of every entry; a cleaned name equal to another entry's takes
-// the lowest free "(n)".
+// Cleans one name field of every entry; a cleaned name equal to another entry's (ASCII
+// case aside) takes the lowest free "(n)". The names in use are counted once, so a table
+// of many equal names is cleaned in a moment: while entry i is cleaned, the count holds
+// the entries before it as cleaned and those after it as they came.
 template <std::size_t N>
 void CleanNames(TDrawData& Env, TNameField Field, const char* const (&Bad)[N]) {
+  std::unordered_map<std::string, int> taken;
+  for (int i = 1; i <= Env.LinePatCount; ++i) ++taken[UpperCaseAscii(Env.LinePats[i].*Field)];
+  const auto takenByOther = [&](const std::string& Name) {
+    const auto it = taken.find(UpperCaseAscii(Name));
+    return it != taken.end() && it->second > 0;
+  };
   for (int i = 1; i <= Env.LinePatCount; ++i) {
     std::string& name = Env.LinePats[i].*Field;
+    --taken[UpperCaseAscii(name)];
     name = ReplaceBadChars(name, Bad);
-    if (!NameTakenByOther(Env, i, Field, name)) continue;
-    for (int n = 1;; ++n) {
-      const std::string candidate = name + "(" + std::to_string(n) + ")";
-      if (!NameTakenByOther(Env, i, Field, candidate)) {
-        name = candidate;
-        break;
+    if (takenByOther(name)) {
+      for (int n = 1;; ++n) {
+        const std::string candidate = name + "(" + std::to_string(n) + ")";
+        if (!takenByOther(candidate)) {
+          name = candidate;
+          break;
+        }
       }
     }
+    ++taken[UpperCaseAscii(name)];
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "files/converter_drawing.h"
 #include "files/kvd_writer.h"
@@ -13,6 +14,7 @@
 #include "model/geometry/paint_box_view.h"
 #include "model/text/font_table.h"
 #include "platform/canvas.h"
+#include "platform/program_path.h"
 
 namespace {
 
@@ -76,6 +78,20 @@ TEST_F(ConverterDrawingTest, PatternNamesAreCleanedAndStandardTypesGetTheirDashe
   const std::int32_t expected[11] = {12000, 1500, 3500, 1500, 3500, 1500, 0, 0, 0, 0, 0};
   for (int k = 1; k <= 11; ++k) EXPECT_EQ(LinePatValue(env.LinePats[3], k), expected[k - 1]) << k;
   EXPECT_EQ(env.LinePats[3].Stroke, 23500);
+}
+
+// A full table of one name (ASCII case aside) takes "(1)" .. in order, each name once;
+// such a table was cleaned in cubic time before.
+TEST_F(ConverterDrawingTest, AFullTableOfOneNameGetsDistinctNumbers) {
+  TDrawData env;
+  env.LinePatCount = 250;
+  for (int i = 1; i <= 250; ++i) env.LinePats[i] = Pattern(i % 2 ? "Dash" : "DASH", {1}, 1);
+  NormalizeLinePatterns(env);
+  std::set<std::string> names;
+  for (int i = 1; i <= 250; ++i) names.insert(UpperCaseAscii(env.LinePats[i].DataName));
+  EXPECT_EQ(names.size(), 250u);
+  EXPECT_EQ(env.LinePats[1].DataName, "Dash(1)");
+  EXPECT_EQ(env.LinePats[250].DataName, "DASH");  // the last one met no other of its name
 }
 
 TEST_F(ConverterDrawingTest, TextRelayoutDerivesCharacterSizesEscapesAndWrapsItalic) {
