@@ -24,7 +24,6 @@
 
 #include "app/commands/command_codes.h"
 #include "app/commands/curve/curve_work.h"
-#include "app/commands/hatch/hatch_work.h"
 #include "app/commands/preview/preview_state.h"
 #include "app/commands/select/select_work.h"
 #include "app/commands/work/command_snap.h"
@@ -577,24 +576,10 @@ public:
   void CHB_CCloseClick() override;
   void BindCurveAndHatchCommands();
 
-  // --- The hatch command ---
-  THatchWork Hatch;
-  void QoiHatchInit();
-  void QoiHatchInput();
-  void QoiHatchFinal();
-  // Forgets the picked boundary (Esc, an undo or redo under it) and picks anew.
+  // --- The hatch command's entries for the panels and the main window (hatch/) ---
   void DropHatchBoundary();
-  // The boundary pick (step 100 or 101 by the sub-mode, 0 while the base-point button
-  // is down).
   void StartHatchPick() override;
-  // The boundary is confirmed: step 101 and the pattern controls ("ハッチ枠確定").
   void ConfirmHatchBoundary() override;
-  // Joins Recs[I1] (earlier) and Recs[I2] (later) at their junction, their geometry
-  // read from Src[J1] and Src[J2] in sheet coordinates; Prev and Cur are where they
-  // were picked.
-  void TraceHatchBoundary(std::int32_t I1, std::int32_t I2, std::int32_t J1, std::int32_t J2, TAry_CadRec& Recs,
-                          const TAry_CadRec& Src, double PrevX, double PrevY, double CurX, double CurY);
-  void SC_HC_AutoClick() {}
 
   // --- Entry points the command Parts fill ---
   void ResetCommandState();

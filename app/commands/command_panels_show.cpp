@@ -189,7 +189,7 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
 
 void TFCadSub::ShowOtherPanels(int Tag) {
   const TPanelView host(*this, 0), s01(*this, 1),
-      s09(*this, 9), s10(*this, 10), s13(*this, 13), s14(*this, 14), s15(*this, 15), s16(*this, 16),
+      s09(*this, 9), s13(*this, 13), s14(*this, 14), s15(*this, 15), s16(*this, 16),
       s18(*this, 18);
   switch (Tag) {
     case 4:
@@ -209,19 +209,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       host.Show({"SB_Rep"}, SC_Offs_SG_Mode && SC_Offs_SG_Mode->currentRow() == 1);
       s01.Show({"GE_Pnl_Dist"});
       host.Show({"CHB_WRay", "CHB_WStyle"});
-      break;
-    case 50:
-      if (Main.OpeSubMode == 19) {
-        host.Show({"SC_Param_ReSel"});
-        s10.Show({"SI_HC_LB1", "SI_HC_LB2", "SI_HC_LB3", "SI_HC_LB4", "SI_HC_LB5", "SI_HC_LB6", "SI_HC_LB7",
-                  "SI_HC_LB8", "SI_HC_LB9", "SI_HC_LB10", "SI_HC_BV1", "SI_HC_BV2", "SI_HC_BV3", "SI_HC_BV4",
-                  "SI_HC_BV5", "SI_HC_BV6", "SI_HC_SB_Ok", "SI_HC_SB_Kiten", "SI_HC_CB_Kkd", "SI_HC_PMH_Kkd",
-                  "SI_HC_EB_Pitch", "SI_HC_PMH_Pitch", "SI_HC_CB_Ptn", "SI_HC_EB_YPitch", "SI_HC_PMH_YPitch",
-                  "SI_HC_EB_YokoL", "SI_HC_EB_TateL", "SI_HC_PMH_TateL"});
-      } else {
-        s10.Show({"SC_HC_Ok", "SC_HC_Auto"});
-        s10.Enable({"SC_HC_Ok", "SC_HC_Auto"}, false);
-      }
       break;
     case 52:
       if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(UnitIndex(Main.MeasureUnitFactor));

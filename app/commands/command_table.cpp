@@ -7,6 +7,7 @@
 #include "app/commands/double_line/double_line_command.h"
 #include "app/commands/envelope/envelope_command.h"
 #include "app/commands/fillet/fillet_command.h"
+#include "app/commands/hatch/hatch_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
 #include "app/commands/overlap/overlap_command.h"
 #include "app/commands/paste/paste_command.h"
@@ -42,6 +43,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"thum_select", &Make<TThumSelectCommand>, &ThumSelectPrompts},
       {"paste", &Make<TPasteCommand>, &PastePrompts},
       {"info", &Make<TInfoCommand>, &InfoPrompts},
+      {"hatch", &Make<THatchCommand>, &HatchPrompts},
   };
   return table;
 }

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 753
+CAD_SUB_MAX_LINES = 738
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -80,7 +80,6 @@ START_NOT_YET_COMMON = {
     "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
-    "app/commands/hatch/hatch_command.cpp",
     "app/commands/line/line_command.cpp",
     "app/commands/measure/measure_command.cpp",
     "app/commands/offset/offset_command.cpp",

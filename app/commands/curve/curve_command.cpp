@@ -682,11 +682,6 @@ void TFCadSub::BindCurveAndHatchCommands() {
     curve->OnInput = [this](TQopeItem&) { QoiCurveInput(); };
     curve->OnFinal = [this](TQopeItem&) { QoiCurveFinal(); };
   }
-  if (TQopeItem* hatch = Item(OpeSlot::Hatch)) {
-    hatch->OnInit = [this](TQopeItem&) { QoiHatchInit(); };
-    hatch->OnInput = [this](TQopeItem&) { QoiHatchInput(); };
-    hatch->OnFinal = [this](TQopeItem&) { QoiHatchFinal(); };
-  }
   PM_Curve = new QMenu(this);
   PM_Curve->setObjectName(QStringLiteral("PM_Curve"));
   const std::pair<const char*, void (TFCadSub::*)()> items[] = {{"確定", &TFCadSub::PMK_Curve_OkClick},

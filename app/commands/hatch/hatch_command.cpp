@@ -3,10 +3,13 @@
 // picking the first element again; or one circle. The boundary lives in the main
 // window's boundary list, which the drawing window paints and the hatch panel's
 // generator fills.
+#include "app/commands/hatch/hatch_command.h"
+
 #include <QWidget>
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_view.h"
 #include "app/commands/work/snap_search_into.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -25,6 +28,8 @@
 
 namespace {
 
+constexpr int HatchForm = 10;
+constexpr int HatchTag = 50;  // the Tag of the hatch command's item and mode button
 constexpr int PickCursor = 18, SecondPickCursor = 19, BasePointCursor = 10;
 constexpr std::uint16_t FirstBoundaryStyle = 21, BoundaryStyle = 20;
 constexpr double BoundaryBoxMark = 99999.0;
@@ -42,26 +47,8 @@ std::vector<std::string> InputBarControls() {
   return names;
 }
 
-// The boundary list empty, as the command starts.
-void ForgetBoundary(TFCadSub& H) {
-  H.Main.HcCount = 0;
-  H.Main.HcIdx.assign(1, 0);
-  H.Main.HcRecs.SetLength(0);
-  H.Hatch.SourceRecs.SetLength(0);
-  H.Hatch.PickPoints.clear();
-}
-
-void EnableOk(TFCadSub& H, bool On) {
-  H.Hatch.OkEnabled = On;
-  if (QWidget* w = H.PanelControl(10, "SC_HC_Ok")) w->setEnabled(On);
-}
-void EnableAuto(TFCadSub& H) {
-  H.Hatch.AutoEnabled = H.Main.HcCount >= 2;
-  if (QWidget* w = H.PanelControl(10, "SC_HC_Auto")) w->setEnabled(H.Hatch.AutoEnabled);
-}
-
 TShineSpeedButton* BasePointButton(const TFCadSub& H) {
-  return dynamic_cast<TShineSpeedButton*>(H.PanelControl(10, "SI_HC_SB_Kiten"));
+  return dynamic_cast<TShineSpeedButton*>(H.PanelControl(HatchForm, "SI_HC_SB_Kiten"));
 }
 
 // --- The junction geometry ---
@@ -207,10 +194,47 @@ void UpdateBoundaryExtents(TFCadSub& H, std::initializer_list<std::int32_t> Indi
     if (i >= 1 && i <= H.Main.HcCount && d.DrawArea) UpdateRecExtents(*d.DrawArea, d.Pool, H.Main.HcRecs, i);
 }
 
+// A repeated first element closes a boundary of three or more elements, or of two when
+// one is an arc (two lines, or one line twice, enclose nothing).
+bool Encloses(const TAry_CadRec& Recs, std::int32_t Count) {
+  if (Count >= 3) return true;
+  if (Count != 2) return false;
+  return Recs[1].Kind == CadKind::Arc || Recs[2].Kind == CadKind::Arc;
+}
+
+// The reference point for trimming the boundary's last record at the next pick: the
+// start of a line (its junction with the element before), an arc's start-angle point.
+TPoint2D ReferenceOfLast(const TFCadSub& H) {
+  const TCadRec& r = H.Main.HcRecs[H.Main.HcCount];
+  if (r.Kind == CadKind::Line) return {r.X1, r.Y1};
+  return PointAtAngle(r, r.SA);
+}
+
+}  // namespace
+
+// The boundary list empty, as the command starts.
+void THatchCommand::ForgetBoundary() {
+  Host.Main.HcCount = 0;
+  Host.Main.HcIdx.assign(1, 0);
+  Host.Main.HcRecs.SetLength(0);
+  State.SourceRecs.SetLength(0);
+  State.PickPoints.clear();
+}
+
+void THatchCommand::EnableOk(bool On) {
+  State.OkEnabled = On;
+  if (QWidget* w = Host.PanelControl(HatchForm, "SC_HC_Ok")) w->setEnabled(On);
+}
+
+void THatchCommand::EnableAuto() {
+  State.AutoEnabled = Host.Main.HcCount >= 2;
+  if (QWidget* w = Host.PanelControl(HatchForm, "SC_HC_Auto")) w->setEnabled(State.AutoEnabled);
+}
+
 // Appends the picked record (the first of the pick's first row) to the boundary.
-void AddBoundaryElement(TFCadSub& H, const TCadRec& Picked, std::int32_t ElementIndex) {
-  TFCadMDI& d = *H.CurrentDrawing;
-  TMainLink& m = H.Main;
+void THatchCommand::AddBoundaryElement(const TCadRec& Picked, std::int32_t ElementIndex) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& m = Host.Main;
   const std::int32_t n = ++m.HcCount;
   if (m.HcIdx.size() < std::size_t(n + 1)) m.HcIdx.resize(std::size_t(n + 1), 0);
   m.HcIdx[std::size_t(n)] = ElementIndex;
@@ -234,219 +258,241 @@ void AddBoundaryElement(TFCadSub& H, const TCadRec& Picked, std::int32_t Element
   r.Box.Width = r.Box.Height = BoundaryBoxMark;
   m.HcRecs.SetLength(n);
   m.HcRecs[n] = r;
-  H.Hatch.SourceRecs.SetLength(n);
-  H.Hatch.SourceRecs[n] = r;
+  State.SourceRecs.SetLength(n);
+  State.SourceRecs[n] = r;
 }
 
-// A repeated first element closes a boundary of three or more elements, or of two when
-// one is an arc (two lines, or one line twice, enclose nothing).
-bool Encloses(const TAry_CadRec& Recs, std::int32_t Count) {
-  if (Count >= 3) return true;
-  if (Count != 2) return false;
-  return Recs[1].Kind == CadKind::Arc || Recs[2].Kind == CadKind::Arc;
-}
-
-// The reference point for trimming the boundary's last record at the next pick: the
-// start of a line (its junction with the element before), an arc's start-angle point.
-TPoint2D ReferenceOfLast(const TFCadSub& H) {
-  const TCadRec& r = H.Main.HcRecs[H.Main.HcCount];
-  if (r.Kind == CadKind::Line) return {r.X1, r.Y1};
-  return PointAtAngle(r, r.SA);
-}
-
-void PickBoundaryElement(TFCadSub& H, const TCommandSnap& Snap) {
-  TFCadMDI& d = *H.CurrentDrawing;
-  TMainLink& m = H.Main;
-  H.Work.HitList = Snap.HitList;
+void THatchCommand::PickBoundaryElement(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& m = Host.Main;
+  Host.Work.HitList = Snap.HitList;
   const std::int32_t index = Snap.HitList[0];
   if (index <= 0 || index > d.Elements.Count()) return;
-  const TKeptPick kept = KeepPickRows(H.Work, 1, Snap.HitRowCount(), Snap.Hits.RecSets, Snap.Hits.RecCounts);
+  const TKeptPick kept = KeepPickRows(Host.Work, 1, Snap.HitRowCount(), Snap.Hits.RecSets, Snap.Hits.RecCounts);
   if (!kept.Kept) return;
   if (d.PickedSegments.size() < 3) d.PickedSegments.resize(3);
   d.PickedSegments[0] = kept.Segment;
-  const TCadRec& picked = H.Work.PickRows[0][0][1];  // the pick buffer stays as it is below
+  const TCadRec& picked = Host.Work.PickRows[0][0][1];  // the pick buffer stays as it is below
   const TPoint2D cursor{d.Input.CurX, d.Input.CurY};
   if (picked.Kind == CadKind::Line || picked.Kind == CadKind::Arc || picked.Kind == CadKind::Vertex) {
     TRect2D region = EmptyRect2D();
     if (m.HcCount == 0) {
-      H.Work.BasePoint = cursor;
-      H.Hatch.PickPoints.assign(1, cursor);
-      AddBoundaryElement(H, picked, index);
+      Host.Work.BasePoint = cursor;
+      State.PickPoints.assign(1, cursor);
+      AddBoundaryElement(picked, index);
       m.HcArea = picked.Attr.ParentNo;
       m.HcRecs[1].Attr.LStyle = FirstBoundaryStyle;
-      UniteBoundary(H, region, {1});
+      UniteBoundary(Host, region, {1});
       RedrawBoundary(d, region);
-      H.SetDrawCursor(SecondPickCursor);
+      Host.SetDrawCursor(SecondPickCursor);
       return;
     }
-    AddBoundaryElement(H, picked, index);
+    AddBoundaryElement(picked, index);
     const std::int32_t n = m.HcCount;
     m.HcRecs[n].Attr.LStyle = BoundaryStyle;
-    H.Hatch.PickPoints.resize(std::size_t(n));
-    H.Hatch.PickPoints[std::size_t(n - 1)] = cursor;
-    UniteBoundary(H, region, {n - 1, n});
-    const TPoint2D prev = H.Work.BasePoint;
-    H.TraceHatchBoundary(n - 1, n, n - 1, n, m.HcRecs, H.Hatch.SourceRecs, prev.X, prev.Y, cursor.X, cursor.Y);
-    UpdateBoundaryExtents(H, {n - 1, n});
-    UniteBoundary(H, region, {n - 1, n});
-    if (TFCadSub::SameGeometry(H.Hatch.SourceRecs[1], H.Hatch.SourceRecs[n])) {
+    State.PickPoints.resize(std::size_t(n));
+    State.PickPoints[std::size_t(n - 1)] = cursor;
+    UniteBoundary(Host, region, {n - 1, n});
+    const TPoint2D prev = Host.Work.BasePoint;
+    TraceHatchBoundary(n - 1, n, n - 1, n, m.HcRecs, State.SourceRecs, prev.X, prev.Y, cursor.X, cursor.Y);
+    UpdateBoundaryExtents(Host, {n - 1, n});
+    UniteBoundary(Host, region, {n - 1, n});
+    if (TFCadSub::SameGeometry(State.SourceRecs[1], State.SourceRecs[n])) {
       if (Encloses(m.HcRecs, n - 1)) {
-        UniteBoundary(H, region, {1});
-        H.TraceHatchBoundary(n - 1, 1, n - 1, 1, m.HcRecs, H.Hatch.SourceRecs, prev.X, prev.Y, cursor.X, cursor.Y);
-        UpdateBoundaryExtents(H, {n - 1, n, 1});
-        UniteBoundary(H, region, {n - 1, 1});
+        UniteBoundary(Host, region, {1});
+        TraceHatchBoundary(n - 1, 1, n - 1, 1, m.HcRecs, State.SourceRecs, prev.X, prev.Y, cursor.X, cursor.Y);
+        UpdateBoundaryExtents(Host, {n - 1, n, 1});
+        UniteBoundary(Host, region, {n - 1, 1});
         m.HcCount = n - 1;
-        EnableOk(H, true);
+        EnableOk(true);
       } else {
         // Nothing enclosed yet: the repeated element is not taken.
         m.HcCount = n - 1;
-        EnableOk(H, false);
+        EnableOk(false);
         Beep();
       }
     } else {
-      EnableOk(H, false);
+      EnableOk(false);
     }
     RedrawBoundary(d, region);
-    EnableAuto(H);
-    H.Work.BasePoint = cursor;
+    EnableAuto();
+    Host.Work.BasePoint = cursor;
     return;
   }
   if (d.Elements[index].Kind == CadKind::Circle && m.HcCount == 0) {
     d.SetXorPreview(1, XorMode::Hide);
-    H.Work.BasePoint = cursor;
-    H.Hatch.PickPoints.assign(1, cursor);
-    AddBoundaryElement(H, d.Elements[index], index);
+    Host.Work.BasePoint = cursor;
+    State.PickPoints.assign(1, cursor);
+    AddBoundaryElement(d.Elements[index], index);
     m.HcArea = d.Elements[index].Attr.ParentNo;
     m.HcRecs[1].Attr.LStyle = BoundaryStyle;
     RedrawBoundary(d, BoundaryBox(m.HcRecs[1]));
-    H.Step = HatchStep::Confirmed;
-    m.OpeSubMode = HatchConfirmedSubMode;
-    H.HideCommandPanels();
-    if (TQopeItem* item = H.Item(OpeSlot::Hatch)) H.ShowCommandPanels(*item);
-    H.ShowPrompt();
+    ConfirmHatchBoundary();
   }
 }
 
-void StepBackBoundary(TFCadSub& H) {
-  TFCadMDI& d = *H.CurrentDrawing;
-  TMainLink& m = H.Main;
+void THatchCommand::StepBackBoundary() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& m = Host.Main;
   if (m.HcCount > 0) {
-    EnableOk(H, false);
+    EnableOk(false);
     TRect2D region = EmptyRect2D();
-    UniteBoundary(H, region, {m.HcCount, m.HcCount - 1});
+    UniteBoundary(Host, region, {m.HcCount, m.HcCount - 1});
     --m.HcCount;
     RedrawBoundary(d, region);
-    if (m.HcCount > 1) H.Work.BasePoint = ReferenceOfLast(H);
-    else if (m.HcCount == 1 && !H.Hatch.PickPoints.empty()) H.Work.BasePoint = H.Hatch.PickPoints[0];
-    if (m.HcCount == 0) H.SetDrawCursor(PickCursor);
+    if (m.HcCount > 1) Host.Work.BasePoint = ReferenceOfLast(Host);
+    else if (m.HcCount == 1 && !State.PickPoints.empty()) Host.Work.BasePoint = State.PickPoints[0];
+    if (m.HcCount == 0) Host.SetDrawCursor(PickCursor);
   }
-  EnableAuto(H);
+  EnableAuto();
 }
 
-}  // namespace
 
-void TFCadSub::StartHatchPick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+std::uint8_t THatchCommand::PickStep() const {
+  if (TShineSpeedButton* base = BasePointButton(Host); base && base->Down()) return HatchStep::BasePoint;
+  return Host.Main.OpeSubMode == HatchConfirmedSubMode ? HatchStep::Confirmed : HatchStep::Pick;
+}
+
+void TFCadSub::StartHatchPick() { Command<THatchCommand>().StartHatchPick(); }
+void TFCadSub::ConfirmHatchBoundary() { Command<THatchCommand>().ConfirmHatchBoundary(); }
+void TFCadSub::DropHatchBoundary() { Command<THatchCommand>().DropHatchBoundary(); }
+
+const TPromptRows& HatchPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Hatch, TPromptVariant::None, 0, "ハッチング",
+       {{HatchStep::BasePoint, "ハッチング枠を反時計回りに指示してください。"},
+        {HatchStep::Pick, "ハッチング枠を反時計回りに指示してください。【最初の要素をもう一度指示：枠を閉じる／Esc：枠を取消】"},
+        {HatchStep::Confirmed, "ハッチングパターンを選択し実行ボタンをおしてください。"}}},
+  };
+  return rows;
+}
+
+void THatchCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::Hatch);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiHatchInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiHatchInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiHatchFinal(); };
+}
+
+bool THatchCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != HatchTag) return false;
+  const TPanelView host(Host, 0), hatch(Host, HatchForm);
+  if (Host.Main.OpeSubMode == HatchConfirmedSubMode) {
+    host.Show({"SC_Param_ReSel"});
+    hatch.Show({"SI_HC_LB1", "SI_HC_LB2", "SI_HC_LB3", "SI_HC_LB4", "SI_HC_LB5", "SI_HC_LB6", "SI_HC_LB7",
+                "SI_HC_LB8", "SI_HC_LB9", "SI_HC_LB10", "SI_HC_BV1", "SI_HC_BV2", "SI_HC_BV3", "SI_HC_BV4",
+                "SI_HC_BV5", "SI_HC_BV6", "SI_HC_SB_Ok", "SI_HC_SB_Kiten", "SI_HC_CB_Kkd", "SI_HC_PMH_Kkd",
+                "SI_HC_EB_Pitch", "SI_HC_PMH_Pitch", "SI_HC_CB_Ptn", "SI_HC_EB_YPitch", "SI_HC_PMH_YPitch",
+                "SI_HC_EB_YokoL", "SI_HC_EB_TateL", "SI_HC_PMH_TateL"});
+  } else {
+    hatch.Show({"SC_HC_Ok", "SC_HC_Auto"});
+    hatch.Enable({"SC_HC_Ok", "SC_HC_Auto"}, false);
+  }
+  return true;
+}
+
+void THatchCommand::StartHatchPick() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
-  SetDrawCursor(PickCursor);
-  Main.OpeType = OpeSlot::Hatch;
+  Host.SetDrawCursor(PickCursor);
+  Host.Main.OpeType = OpeSlot::Hatch;
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
-  PreviewShape = TXorShape();
-  CursorShape = TXorShape();
-  Work.PreviewHits.fill(0);
-  SnapHits.Clear();
-  Step = Main.OpeSubMode == HatchConfirmedSubMode ? HatchStep::Confirmed : HatchStep::Pick;
-  if (TShineSpeedButton* base = BasePointButton(*this); base && base->Down()) {
-    SetDrawCursor(BasePointCursor);
+  Host.PreviewShape = TXorShape();
+  Host.CursorShape = TXorShape();
+  Host.Work.PreviewHits.fill(0);
+  Host.SnapHits.Clear();
+  Host.Step = PickStep();
+  if (Host.Step == HatchStep::BasePoint) {
+    Host.SetDrawCursor(BasePointCursor);
     if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-    Step = HatchStep::BasePoint;
   }
   d.SetXorPreview(1, XorMode::Show);
 }
 
-void TFCadSub::ConfirmHatchBoundary() {
-  if (NoActiveDrawing()) return;
-  Step = HatchStep::Confirmed;
-  Main.OpeSubMode = HatchConfirmedSubMode;
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Hatch)) ShowCommandPanels(*item);
-  ShowPrompt();
+void THatchCommand::ConfirmHatchBoundary() {
+  if (Host.NoActiveDrawing()) return;
+  Host.Step = HatchStep::Confirmed;
+  Host.Main.OpeSubMode = HatchConfirmedSubMode;
+  Host.ShowCommandPanelsAgain(OpeSlot::Hatch);
+  Host.ShowPrompt();
 }
 
-void TFCadSub::QoiHatchInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  Main.OpeType = OpeSlot::Hatch;
-  EnsureSubPanel(10);
-  LendControls(10, CommandBarControls, Main.Pnl_SubCmd);
-  LendControls(10, InputBarControls(), Main.pnl_SubInp);
-  ResetWorkLists();
+void THatchCommand::QoiHatchInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  main.OpeType = OpeSlot::Hatch;
+  Host.EnsureSubPanel(HatchForm);
+  Host.LendControls(HatchForm, CommandBarControls, main.Pnl_SubCmd);
+  Host.LendControls(HatchForm, InputBarControls(), main.pnl_SubInp);
   d.PickedSegments.assign(3, TLine2D{});
-  ApplyEditDecimals();
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  EnableOk(*this, false);
-  ForgetBoundary(*this);
-  Main.OpeSubMode = 0;
-  EnableAuto(*this);
+  Host.ApplyEditDecimals();
+  EnableOk(false);
+  ForgetBoundary();
+  main.OpeSubMode = 0;
+  EnableAuto();
   StartHatchPick();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Hatch)) ShowCommandPanels(*item);
-  ShowPrompt();
-  d.ShowCurrentColor(Main.IsLineColorOpe());
+  // The pick's cursor and drag drawing are set; the common start begins in the pick's step.
+  Host.StartCommand(OpeSlot::Hatch, PickStep());
+  d.ShowCurrentColor(main.IsLineColorOpe());
 }
 
-void TFCadSub::QoiHatchInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void THatchCommand::QoiHatchInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
   if (d.Input.View != 1) return;
+  const std::uint8_t step = Host.Step;
   const TSnapSet picks = SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStBez);
-  TSnapSet mask = Main.SnapMask;
-  if (Step == HatchStep::Pick && Main.HcCount == 0) mask = picks | SnapBit(cStCircle);
-  else if (Step == HatchStep::Pick || Step == HatchStep::Confirmed) mask = picks;
+  TSnapSet mask = main.SnapMask;
+  if (step == HatchStep::Pick && main.HcCount == 0) mask = picks | SnapBit(cStCircle);
+  else if (step == HatchStep::Pick || step == HatchStep::Confirmed) mask = picks;
   // Kept from one input event to the next, so that its lists keep their room.
   static TCommandSnap snap;
-  SnapSearchInto(*this, snap, mask, true);
+  SnapSearchInto(Host, snap, mask, true);
   switch (d.Input.Event) {
     case cIeNone:
     case cIeShift:
-      PreviewFollowHit(CursorCircleAt(snap.X, snap.Y), snap, 0, THitTest::WholeList);
-      ShowPrompt();
+      Host.PreviewFollowHit(Host.CursorCircleAt(snap.X, snap.Y), snap, HatchStep::BasePoint,
+                            TFCadSub::THitTest::WholeList);
+      Host.ShowPrompt();
       return;
     case cIeLeft:
     case cIeLeft | cIeShift:
-      if (Step == HatchStep::BasePoint) {
-        Main.HcBase[0] = snap.X;
-        Main.HcBase[1] = snap.Y;
-        if (TShineSpeedButton* base = BasePointButton(*this)) base->SetDown(false);
+      if (step == HatchStep::BasePoint) {
+        main.HcBase[0] = snap.X;
+        main.HcBase[1] = snap.Y;
+        if (TShineSpeedButton* base = BasePointButton(Host)) base->SetDown(false);
         StartHatchPick();
         d.RepaintViews();
-      } else if (Step == HatchStep::Pick) {
-        PickBoundaryElement(*this, snap);
+      } else if (step == HatchStep::Pick) {
+        PickBoundaryElement(snap);
       }
       return;
     case cIeRight:
     case cIeRight | cIeShift:
-      if (Step == HatchStep::BasePoint) {
-        if (TShineSpeedButton* base = BasePointButton(*this)) base->SetDown(false);
+      if (step == HatchStep::BasePoint) {
+        if (TShineSpeedButton* base = BasePointButton(Host)) base->SetDown(false);
         StartHatchPick();
-      } else if (Step == HatchStep::Pick) {
-        StepBackBoundary(*this);
-      } else if (Step == HatchStep::Confirmed) {
-        Main.OpeSubMode = 0;
+      } else if (step == HatchStep::Pick) {
+        StepBackBoundary();
+      } else if (step == HatchStep::Confirmed) {
+        main.OpeSubMode = 0;
         StartHatchPick();
-        ShowPrompt();
-        HideCommandPanels();
-        if (TQopeItem* item = Item(OpeSlot::Hatch)) ShowCommandPanels(*item);
-        EnableOk(*this, false);
-        EnableAuto(*this);
+        Host.ShowPrompt();
+        Host.ShowCommandPanelsAgain(OpeSlot::Hatch);
+        EnableOk(false);
+        EnableAuto();
       }
       return;
     case cKeyEsc:
-      if (Step == HatchStep::BasePoint) {
-        if (TShineSpeedButton* base = BasePointButton(*this)) base->SetDown(false);
+      if (step == HatchStep::BasePoint) {
+        if (TShineSpeedButton* base = BasePointButton(Host)) base->SetDown(false);
         StartHatchPick();
       } else {
         DropHatchBoundary();
@@ -456,40 +502,37 @@ void TFCadSub::QoiHatchInput() {
   }
 }
 
-void TFCadSub::DropHatchBoundary() {
-  if (NoActiveDrawing() || Main.OpeType != OpeSlot::Hatch) return;
-  TFCadMDI& d = *CurrentDrawing;
-  const bool confirmed = Step == HatchStep::Confirmed;
+void THatchCommand::DropHatchBoundary() {
+  if (Host.NoActiveDrawing() || Host.Main.OpeType != OpeSlot::Hatch) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const bool confirmed = Host.Step == HatchStep::Confirmed;
   d.SetXorPreview(1, XorMode::Hide);
-  ForgetBoundary(*this);
-  Main.OpeSubMode = 0;
+  ForgetBoundary();
+  Host.Main.OpeSubMode = 0;
   StartHatchPick();
-  if (confirmed) {
-    HideCommandPanels();
-    if (TQopeItem* item = Item(OpeSlot::Hatch)) ShowCommandPanels(*item);
-  }
-  EnableOk(*this, false);
-  EnableAuto(*this);
-  ShowPrompt();
+  if (confirmed) Host.ShowCommandPanelsAgain(OpeSlot::Hatch);
+  EnableOk(false);
+  EnableAuto();
+  Host.ShowPrompt();
   d.RepaintViews();
 }
 
-void TFCadSub::QoiHatchFinal() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  ForgetBoundary(*this);
+void THatchCommand::QoiHatchFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  ForgetBoundary();
   d.RepaintViews();
-  GiveBack(10, CommandBarControls);
-  GiveBack(10, InputBarControls());
-  FreeSubPanel(10);
-  ResetCommandState();
+  Host.GiveBack(HatchForm, CommandBarControls);
+  Host.GiveBack(HatchForm, InputBarControls());
+  Host.FreeSubPanel(HatchForm);
+  Host.ResetCommandState();
 }
 
-void TFCadSub::TraceHatchBoundary(std::int32_t I1, std::int32_t I2, std::int32_t J1, std::int32_t J2,
-                                  TAry_CadRec& Recs, const TAry_CadRec& Src, double PrevX, double PrevY, double CurX,
-                                  double CurY) {
-  if (!CurrentDrawing || I1 < 1 || I2 < 1 || I1 > Recs.Count() || I2 > Recs.Count()) return;
-  const TAry_CadCutArea& areas = CurrentDrawing->Areas;
+void THatchCommand::TraceHatchBoundary(std::int32_t I1, std::int32_t I2, std::int32_t J1, std::int32_t J2,
+                                       TAry_CadRec& Recs, const TAry_CadRec& Src, double PrevX, double PrevY,
+                                       double CurX, double CurY) {
+  if (!Host.CurrentDrawing || I1 < 1 || I2 < 1 || I1 > Recs.Count() || I2 > Recs.Count()) return;
+  const TAry_CadCutArea& areas = Host.CurrentDrawing->Areas;
   const TSource a = SourceOf(Src, J1, areas), b = SourceOf(Src, J2, areas);
   TCadRec& e = Recs[I1];
   TCadRec& l = Recs[I2];

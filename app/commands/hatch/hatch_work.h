@@ -4,17 +4,18 @@
 // the boundary may be confirmed or completed automatically, which the hatch panel's
 // buttons show when the panel is there.
 
+#include <cstdint>
 #include <vector>
 
 #include "foundation/geometry_types.h"
 #include "model/records/cad_arrays.h"
 
-// The hatch command's steps and its sub-mode once the boundary is confirmed.
+// BasePoint waits for the hatch's base point (while its button is down), Pick for the
+// next boundary element, Confirmed for the pattern and the run button once the boundary
+// is confirmed (the sub-mode then is HatchConfirmedSubMode).
 namespace HatchStep {
-constexpr std::uint8_t BasePoint = 0;
-constexpr std::uint8_t Pick = 100;
-constexpr std::uint8_t Confirmed = 101;
-}  // namespace HatchStep
+enum : std::uint8_t { BasePoint = 0, Pick = 100, Confirmed = 101 };
+}
 constexpr std::uint8_t HatchConfirmedSubMode = 19;
 
 struct THatchWork {

@@ -4,6 +4,7 @@
 // the tests' stand-in with the panel's control names.
 #include <cmath>
 
+#include "app/commands/hatch/hatch_command.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/test_panels.h"
 #include "components/controls/shine_speed_button.h"
@@ -36,8 +37,8 @@ protected:
     W->InvalidateElementIndex();
     return r;
   }
-  bool OkOn() const { return Sub->PanelControl(10, "SC_HC_Ok")->isEnabled() && Sub->Hatch.OkEnabled; }
-  bool AutoOn() const { return Sub->PanelControl(10, "SC_HC_Auto")->isEnabled() && Sub->Hatch.AutoEnabled; }
+  bool OkOn() const { return Sub->PanelControl(10, "SC_HC_Ok")->isEnabled() && Sub->Command<THatchCommand>().State.OkEnabled; }
+  bool AutoOn() const { return Sub->PanelControl(10, "SC_HC_Auto")->isEnabled() && Sub->Command<THatchCommand>().State.AutoEnabled; }
   void ExpectLine(std::int32_t I, double X1, double Y1, double X2, double Y2) const {
     const TCadRec& r = Main->HcRecs[I];
     EXPECT_EQ(r.Kind, CadKind::Line) << I;
