@@ -16,6 +16,7 @@
 #include "app/commands/select/info_command.h"
 #include "app/commands/stretch/stretch_command.h"
 #include "app/commands/thum_select/thum_select.h"
+#include "app/commands/trace/image_trace_command.h"
 #include "app/commands/trim/trim_command.h"
 
 namespace {
@@ -44,6 +45,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"paste", &Make<TPasteCommand>, &PastePrompts},
       {"info", &Make<TInfoCommand>, &InfoPrompts},
       {"hatch", &Make<THatchCommand>, &HatchPrompts},
+      {"trace", &Make<TImageTraceCommand>, &ImageTracePrompts},
   };
   return table;
 }

@@ -61,7 +61,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",
-    "app/commands/trace/image_trace_command.cpp",
     "app/commands/view/view_commands.cpp",
     "app/commands/work/host_work_lists.cpp",
 }
@@ -89,7 +88,6 @@ START_NOT_YET_COMMON = {
     "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",
-    "app/commands/trace/image_trace_command.cpp",
     "app/commands/view/view_commands.cpp",
 }
 

@@ -23,43 +23,6 @@ namespace {
 
 constexpr int TraceCursor = 35;
 
-void QoiImageTraceInit(TFCadSub& H) {
-  if (H.NoActiveDrawing()) return;
-  TFCadMDI& d = *H.CurrentDrawing;
-  H.ApplyEditDecimals();
-  if (d.DrawArea) {
-    d.DrawArea->EnableDblClick = false;
-    d.DrawArea->QPDragDraw = false;
-  }
-  H.SetDrawCursor(TraceCursor);
-  H.Work.BasePoint = H.Work.EndPoint = TPoint2D{};
-  H.Main.OpeSubMode = 0;
-  H.Step = 0;
-  H.Main.OpeType = OpeSlot::Trace;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  H.CursorShape = H.PreviewShape = H.PreviewShape2 = TXorShape();
-  H.ShowPrompt();
-  H.HideCommandPanels();
-  if (TQopeItem* item = H.Item(OpeSlot::Trace)) H.ShowCommandPanels(*item);
-  d.ShowCurrentColor(H.Main.IsLineColorOpe());
-}
-
-void QoiImageTraceInput(TFCadSub& H) {
-  if (H.NoActiveDrawing()) return;
-  TFCadMDI& d = *H.CurrentDrawing;
-  if (d.Input.View != 1 || !d.DrawArea) return;
-  const TCommandSnap snap = H.SnapSearch(H.Main.SnapMask, true);
-  if (d.Input.Event != OpeEvent::Left && d.Input.Event != (OpeEvent::Left | OpeEvent::Shift)) return;
-  if (d.Pictures.Count() == 0) return;
-  TraceFromPixel(H, d, d.DrawArea->WorldToLocalX(snap.X), d.DrawArea->WorldToLocalY(snap.Y));
-}
-
-void QoiImageTraceFinal(TFCadSub& H) {
-  if (H.NoActiveDrawing()) return;
-  H.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
-}
-
 // The view already shows the drawing the trace rendered: only the outline's pixels are
 // marked on it, in the blue the walk painted them with, and only their rectangle is
 // shown again, at once (a whole view's repaint costs a third of the render; a region of
@@ -133,11 +96,45 @@ std::int32_t TraceFromPixel(TFCadSub& H, TFCadMDI& d, std::int32_t PX, std::int3
   return added;
 }
 
-void BindImageTraceCommand(TFCadSub& H) {
-  TFCadSub* host = &H;
-  if (TQopeItem* item = H.Item(OpeSlot::Trace)) {
-    item->OnInit = [host](TQopeItem&) { QoiImageTraceInit(*host); };
-    item->OnInput = [host](TQopeItem&) { QoiImageTraceInput(*host); };
-    item->OnFinal = [host](TQopeItem&) { QoiImageTraceFinal(*host); };
-  }
+const TPromptRows& ImageTracePrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Trace, TPromptVariant::None, 0, "ｲﾒｰｼﾞ輪郭抽出",
+       {{ImageTraceStep::Start, "トレース開始位置をマウス指示してください。【左上→左下にトレース】"}}},
+  };
+  return rows;
+}
+
+void TImageTraceCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::Trace);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiImageTraceInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiImageTraceInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiImageTraceFinal(); };
+}
+
+void TImageTraceCommand::QoiImageTraceInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.ApplyEditDecimals();
+  if (d.DrawArea) d.DrawArea->QPDragDraw = false;
+  Host.SetDrawCursor(TraceCursor);
+  Host.Work.BasePoint = Host.Work.EndPoint = TPoint2D{};
+  Host.Main.OpeSubMode = 0;
+  Host.StartDrawingCommand(OpeSlot::Trace, ImageTraceStep::Start);
+  d.ShowCurrentColor(Host.Main.IsLineColorOpe());
+}
+
+void TImageTraceCommand::QoiImageTraceInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (d.Input.View != 1 || !d.DrawArea) return;
+  const TCommandSnap snap = Host.SnapSearch(Host.Main.SnapMask, true);
+  if (d.Input.Event != OpeEvent::Left && d.Input.Event != (OpeEvent::Left | OpeEvent::Shift)) return;
+  if (d.Pictures.Count() == 0) return;
+  TraceFromPixel(Host, d, d.DrawArea->WorldToLocalX(snap.X), d.DrawArea->WorldToLocalY(snap.Y));
+}
+
+void TImageTraceCommand::QoiImageTraceFinal() {
+  if (Host.NoActiveDrawing()) return;
+  Host.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
 }
