@@ -8,6 +8,7 @@
 #include "app/commands/envelope/envelope_command.h"
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
+#include "app/commands/offset/offset_command.h"
 #include "app/commands/overlap/overlap_command.h"
 #include "app/commands/paste/paste_command.h"
 #include "app/commands/point/point_command.h"
@@ -32,6 +33,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"line_cut", &Make<TLineCutCommand>, &LineCutPrompts},
       {"division", &Make<TDivisionCommand>, &DivisionPrompts},
       {"overlap", &Make<TOverlapCommand>, &OverlapPrompts},
+      {"offset", &Make<TOffsetCommand>, &OffsetPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},

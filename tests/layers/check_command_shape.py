@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 753
+CAD_SUB_MAX_LINES = 732
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -83,7 +83,6 @@ START_NOT_YET_COMMON = {
     "app/commands/hatch/hatch_command.cpp",
     "app/commands/line/line_command.cpp",
     "app/commands/measure/measure_command.cpp",
-    "app/commands/offset/offset_command.cpp",
     "app/commands/print_range/print_range_command.cpp",
     "app/commands/select/select_commands.cpp",
     "app/commands/starts/neighbour_starts.cpp",

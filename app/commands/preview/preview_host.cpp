@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/offset/offset_command.h"
 #include "app/commands/paste/paste_command.h"
 #include "app/commands/print_range/print_range.h"
 #include "app/commands/stretch/stretch_command.h"
@@ -177,7 +178,7 @@ void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
       if ((Frame.Command.Step == cStepPlace && Main.OpeType == OpeSlot::Paste) || paste.DimensionPlacing())
         paste.DrawPastePlacement(Frame);
       else if (Main.OpeType == OpeSlot::Stretch) Command<TStretchCommand>().DrawStretchPreview(Frame);
-      else if (Main.OpeType == OpeSlot::Offset) DrawOffsetPlacement(Frame);
+      else if (Main.OpeType == OpeSlot::Offset) Command<TOffsetCommand>().DrawOffsetPlacement(Frame);
       else DrawSelectionDrag(Frame, Mode);
     };
     hooks.PlacedText = DrawPlacedTextStage;
