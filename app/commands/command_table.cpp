@@ -12,6 +12,7 @@
 #include "app/commands/overlap/overlap_command.h"
 #include "app/commands/paste/paste_command.h"
 #include "app/commands/point/point_command.h"
+#include "app/commands/print_range/print_range_command.h"
 #include "app/commands/rect/rect_command.h"
 #include "app/commands/select/info_command.h"
 #include "app/commands/stretch/stretch_command.h"
@@ -34,6 +35,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"division", &Make<TDivisionCommand>, &DivisionPrompts},
       {"overlap", &Make<TOverlapCommand>, &OverlapPrompts},
       {"offset", &Make<TOffsetCommand>, &OffsetPrompts},
+      {"print_range", &Make<TPrintRangeCommand>, &PrintRangePrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},

@@ -11,7 +11,6 @@
 #include "app/commands/dimension/dimension_state.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_hooks_install.h"
-#include "app/commands/print_range/print_range.h"
 #include "app/commands/compass/compass_command.h"
 #include "app/commands/trace/image_trace_command.h"
 #include "app/commands/view/view_commands.h"
@@ -272,7 +271,6 @@ void TFCadSub::BuildPanelHostControls() {
   BindFinals();
   BindDrawingCommands();
   BindTextCommands();
-  BindPrintRange(*this);
   BindSelectionCommands();
   InstallCommandPanelHooks(*this);
   BindAreaCommands();
