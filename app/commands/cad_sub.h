@@ -483,13 +483,11 @@ public:
   void DeleteArea(std::int32_t Area);
   void ApplyAreaEdit();
 
-  // --- Start and end handlers of the measuring, compass mark, dimension-on-a-line and
-  // view-pan commands ---
+  // --- Start handlers of the measuring, compass mark and dimension-on-a-line commands ---
   void BindNeighbourStarts();
   void QoiMeasureInit();
   void QoiCompassMarkInit();
   void QoiSunCPInit();
-  void QoiViewMoveFinal();
   std::uint8_t RememberedMeasureKind = 0;
 
   // --- The measure command ---

@@ -138,7 +138,6 @@ const std::vector<TPromptRow>& PromptRows() {
           {1, "寸法一括記入終点をマウスで指示してください"},
           {2, "寸法記入位置をマウスで指示してください"}}},
         {23, V::None, 0, "寸法記入[線上]", {}},
-        {32, V::None, 0, "画面移動モード", {{kAnyStep, "マウスドラッグで画面表示範囲を移動できます。"}}},
         {33, V::None, 0, "ハッチング",
          {{0, "ハッチング枠を反時計回りに指示してください。"},
           {100, "ハッチング枠を反時計回りに指示してください。【最初の要素をもう一度指示：枠を閉じる／Esc：枠を取消】"},
@@ -156,7 +155,6 @@ const std::vector<TPromptRow>& PromptRows() {
         {38, V::None, 0, "方位記号挿入", {{kAnyStep, "方位記号挿入位置をマウスで指示してください"}}},
         {39, V::None, 0, "KVPファイル保存", SelectionGuides()},
         {41, V::None, 0, "ｲﾒｰｼﾞ輪郭抽出", {{0, "トレース開始位置をマウス指示してください。【左上→左下にトレース】"}}},
-        {42, V::None, 0, "原点変更", {{kAnyStep, "原点位置をマウスで指示してください。"}}},
     };
     for (const TCommandRow& family : CommandTable())
       for (const TPromptRow& row : family.Prompts()) r.push_back(row);

@@ -18,6 +18,7 @@
 #include "app/commands/stretch/stretch_command.h"
 #include "app/commands/thum_select/thum_select.h"
 #include "app/commands/trim/trim_command.h"
+#include "app/commands/view/view_commands.h"
 
 namespace {
 template <class TFamily>
@@ -36,6 +37,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"overlap", &Make<TOverlapCommand>, &OverlapPrompts},
       {"offset", &Make<TOffsetCommand>, &OffsetPrompts},
       {"print_range", &Make<TPrintRangeCommand>, &PrintRangePrompts},
+      {"view", &Make<TViewCommand>, &ViewPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},

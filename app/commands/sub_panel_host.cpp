@@ -13,7 +13,6 @@
 #include "app/commands/panel_hooks_install.h"
 #include "app/commands/compass/compass_command.h"
 #include "app/commands/trace/image_trace_command.h"
-#include "app/commands/view/view_commands.h"
 #include "app/panels/control_tags.h"
 #include "app/panels/numeric_entry.h"
 #include "app/panels/sub_panel_form.h"
@@ -281,7 +280,6 @@ void TFCadSub::BuildPanelHostControls() {
     mode->setCurrentIndex(0);
   }
   BindDimensionCommand(*this);
-  BindViewCommands(*this);
   BindCompassCommand(*this);
   BindImageTraceCommand(*this);
   BuildCommandFamilies();

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 732
+CAD_SUB_MAX_LINES = 730
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -61,7 +61,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",
     "app/commands/trace/image_trace_command.cpp",
-    "app/commands/view/view_commands.cpp",
     "app/commands/work/host_work_lists.cpp",
 }
 
@@ -88,7 +87,6 @@ START_NOT_YET_COMMON = {
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",
     "app/commands/trace/image_trace_command.cpp",
-    "app/commands/view/view_commands.cpp",
 }
 
 OWN_START = re.compile(r"\b(?:HideCommandPanels\(\)|ShowCommandPanels\()")
