@@ -253,7 +253,6 @@ public:
   // --- Command finishing ---
   void QoiTextFinal();
   void QoiText2Final();
-  void QoiDoubleTrackFinal();
   void QoiSun3PFinal();
   void QoiChangeFinal();
   void QoiSunCPFinal();
@@ -453,26 +452,6 @@ public:
   void TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
                           double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
 
-  // --- The offset command ---
-  void BindOffsetDivisionOverlap();
-  void QoiDoubleTrackInit();
-  void QoiDoubleTrackInput();
-  // The move (0) or copy (1) row of the offset grid chosen.
-  void SC_Offs_SG_ModeRadioClick(int Index);
-  // The moved copy of the picked element for the snapped cursor (area coordinates);
-  // false while nothing is picked.
-  bool OffsetCopyFor(const TPoint2D& Cursor, TCadRec& Copy) const;
-  void CommitOffset(const TPoint2D& Cursor);
-  void RepeatOffset();
-  void DrawOffsetPlacement(TPreviewFrame& F);
-  struct TOffsetState {
-    TCadRec Picked;                  // the picked element made plain (a segment as a line)
-    std::int32_t PickedIndex = 0;    // its element, 0 none
-    TCadRec Last;                    // the last copy placed, which the repeat follows
-    double RadiusChange = 0, NewRadius = 0;
-    bool GridLoading = false;
-  } OffsetCmd;
-
   // --- The double line command's entry for the numeric point entry (double_line/) ---
   void CommitDoubleLineSegment();
 
@@ -503,13 +482,11 @@ public:
   void DeleteArea(std::int32_t Area);
   void ApplyAreaEdit();
 
-  // --- Start and end handlers of the measuring, compass mark, dimension-on-a-line and
-  // view-pan commands ---
+  // --- Start handlers of the measuring, compass mark and dimension-on-a-line commands ---
   void BindNeighbourStarts();
   void QoiMeasureInit();
   void QoiCompassMarkInit();
   void QoiSunCPInit();
-  void QoiViewMoveFinal();
   std::uint8_t RememberedMeasureKind = 0;
 
   // --- The measure command ---

@@ -86,15 +86,6 @@ void TFCadSub::ReturnControls(int N, const std::vector<std::string>& Names) {
   FreeSubPanel(N);
 }
 
-void TFCadSub::QoiDoubleTrackFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  FocusDummy();
-  CurrentDrawing->PickedSegments.clear();
-  Return(*this, 1, {"GE_Pnl_Dist"});
-  ResetCommandState();
-}
-
 void TFCadSub::QoiSun3PFinal() {
   if (NoActiveDrawing()) return;
   HidePreview(*CurrentDrawing);
@@ -131,7 +122,6 @@ void TFCadSub::BindFinals() {
   const std::pair<int, void (TFCadSub::*)()> finals[] = {
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
       {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
-      {OpeSlot::Offset, &TFCadSub::QoiDoubleTrackFinal},
       {OpeSlot::Dimension, &TFCadSub::QoiSun3PFinal},
       {OpeSlot::Change, &TFCadSub::QoiChangeFinal},
       {OpeSlot::SunCP, &TFCadSub::QoiSunCPFinal},

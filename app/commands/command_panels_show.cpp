@@ -188,7 +188,7 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
 }
 
 void TFCadSub::ShowOtherPanels(int Tag) {
-  const TPanelView host(*this, 0), s01(*this, 1),
+  const TPanelView host(*this, 0),
       s09(*this, 9), s13(*this, 13), s14(*this, 14), s15(*this, 15), s16(*this, 16),
       s18(*this, 18);
   switch (Tag) {
@@ -204,11 +204,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       s15.Show({"GE_Pnl_Sun", "CHB_Sun_Dlg", "SB_SunStyle"});
       s18.ShowAt("GE_Pnl_Keta", 2);
       break;
-    case 40:
-      host.Show({"SC_Offs_SG_Mode"});
-      host.Show({"SB_Rep"}, SC_Offs_SG_Mode && SC_Offs_SG_Mode->currentRow() == 1);
-      s01.Show({"GE_Pnl_Dist"});
-      host.Show({"CHB_WRay", "CHB_WStyle"});
       break;
     case 52:
       if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(UnitIndex(Main.MeasureUnitFactor));

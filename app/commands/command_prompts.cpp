@@ -138,12 +138,6 @@ const std::vector<TPromptRow>& PromptRows() {
           {1, "寸法一括記入終点をマウスで指示してください"},
           {2, "寸法記入位置をマウスで指示してください"}}},
         {23, V::None, 0, "寸法記入[線上]", {}},
-        {26, V::OffsetRow, 0, "複線",
-         {{0, "オフセット移動対象線をマウスで指示してください"}, {5, "オフセット移動先の位置をマウスで指示してください"}}},
-        {26, V::OffsetRow, 1, "複線",
-         {{0, "オフセットコピー対象線をマウスで指示してください"},
-          {5, "オフセットコピー先の位置をマウスで指示してください"}}},
-        {32, V::None, 0, "画面移動モード", {{kAnyStep, "マウスドラッグで画面表示範囲を移動できます。"}}},
         {37, V::MeasureKind, 0, "距離測定", MeasurePointGuides()},
         {37, V::MeasureKind, 1, "単独円測定", PickCircleGuides()},
         {37, V::MeasureKind, 2, "角度測定",
@@ -156,7 +150,6 @@ const std::vector<TPromptRow>& PromptRows() {
         {37, V::MeasureKind, 5, "円面積測定", PickCircleGuides()},
         {38, V::None, 0, "方位記号挿入", {{kAnyStep, "方位記号挿入位置をマウスで指示してください"}}},
         {39, V::None, 0, "KVPファイル保存", SelectionGuides()},
-        {42, V::None, 0, "原点変更", {{kAnyStep, "原点位置をマウスで指示してください。"}}},
     };
     for (const TCommandRow& family : CommandTable())
       for (const TPromptRow& row : family.Prompts()) r.push_back(row);

@@ -9,15 +9,18 @@
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/hatch/hatch_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
+#include "app/commands/offset/offset_command.h"
 #include "app/commands/overlap/overlap_command.h"
 #include "app/commands/paste/paste_command.h"
 #include "app/commands/point/point_command.h"
+#include "app/commands/print_range/print_range_command.h"
 #include "app/commands/rect/rect_command.h"
 #include "app/commands/select/info_command.h"
 #include "app/commands/stretch/stretch_command.h"
 #include "app/commands/thum_select/thum_select.h"
 #include "app/commands/trace/image_trace_command.h"
 #include "app/commands/trim/trim_command.h"
+#include "app/commands/view/view_commands.h"
 
 namespace {
 template <class TFamily>
@@ -34,6 +37,9 @@ const std::vector<TCommandRow>& CommandTable() {
       {"line_cut", &Make<TLineCutCommand>, &LineCutPrompts},
       {"division", &Make<TDivisionCommand>, &DivisionPrompts},
       {"overlap", &Make<TOverlapCommand>, &OverlapPrompts},
+      {"offset", &Make<TOffsetCommand>, &OffsetPrompts},
+      {"print_range", &Make<TPrintRangeCommand>, &PrintRangePrompts},
+      {"view", &Make<TViewCommand>, &ViewPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},

@@ -11,9 +11,7 @@
 #include "app/commands/dimension/dimension_state.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_hooks_install.h"
-#include "app/commands/print_range/print_range.h"
 #include "app/commands/compass/compass_command.h"
-#include "app/commands/view/view_commands.h"
 #include "app/panels/control_tags.h"
 #include "app/panels/numeric_entry.h"
 #include "app/panels/sub_panel_form.h"
@@ -271,7 +269,6 @@ void TFCadSub::BuildPanelHostControls() {
   BindFinals();
   BindDrawingCommands();
   BindTextCommands();
-  BindPrintRange(*this);
   BindSelectionCommands();
   InstallCommandPanelHooks(*this);
   BindAreaCommands();
@@ -282,7 +279,6 @@ void TFCadSub::BuildPanelHostControls() {
     mode->setCurrentIndex(0);
   }
   BindDimensionCommand(*this);
-  BindViewCommands(*this);
   BindCompassCommand(*this);
   BuildCommandFamilies();
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/print_range/print_range_command.h"
 #include "app/commands/print_range/print_tool_link.h"
 #include "app/main/cad_main.h"
 #include "app/main/main_controls.h"
@@ -251,7 +252,7 @@ void TPrintTool::SB_PrintExitClick(int Tag) {
     case 3: PM_Kiten->popup(SB_PrintKpopup->mapToGlobal(QPoint(0, SB_PrintKpopup->height()))); break;
     case 4:
       d.SetXorPreview(1, XorMode::Hide);
-      if (Main.CadSub) Main.CadSub->Step = SB_PrintRange->Down() ? 1 : 0;
+      if (Main.CadSub) Main.CadSub->Step = SB_PrintRange->Down() ? PrintRangeStep::Place : PrintRangeStep::Tool;
       break;
     case 5:
     case 6:

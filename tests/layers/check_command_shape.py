@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 738
+CAD_SUB_MAX_LINES = 715
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -53,7 +53,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/preview/size_label.cpp",
     "app/commands/preview/snap_marks.cpp",
     "app/commands/preview/text_preview.cpp",
-    "app/commands/print_range/print_range_command.cpp",
     "app/commands/select/input_guard.cpp",
     "app/commands/select/input_guard.h",
     "app/commands/select/select_input.cpp",
@@ -61,7 +60,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",
-    "app/commands/view/view_commands.cpp",
     "app/commands/work/host_work_lists.cpp",
 }
 
@@ -81,14 +79,11 @@ START_NOT_YET_COMMON = {
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/line/line_command.cpp",
     "app/commands/measure/measure_command.cpp",
-    "app/commands/offset/offset_command.cpp",
-    "app/commands/print_range/print_range_command.cpp",
     "app/commands/select/select_commands.cpp",
     "app/commands/starts/neighbour_starts.cpp",
     "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
     "app/commands/text/single_text_command.cpp",
-    "app/commands/view/view_commands.cpp",
 }
 
 OWN_START = re.compile(r"\b(?:HideCommandPanels\(\)|ShowCommandPanels\()")

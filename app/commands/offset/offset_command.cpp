@@ -2,10 +2,14 @@
 // copy of it follows the cursor, at the cursor's distance or at the fixed distance on
 // the cursor's side, until a click places it. In move mode the picked element goes; a
 // copy can be repeated at the same step by "連続複写" or Enter.
+#include "app/commands/offset/offset_command.h"
+
+#include <QTableWidget>
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/offset/offset_geometry.h"
+#include "app/commands/panel_view.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/work/edit_picks.h"
@@ -27,7 +31,8 @@
 
 namespace {
 constexpr std::uint8_t MoveMode = 12, CopyMode = 13;
-constexpr std::uint8_t PickStep = 0, PlaceStep = 5;
+constexpr int DistanceForm = 1;  // the distance form, whose fixed distance the copy keeps
+constexpr int OffsetTag = 40;    // the Tag of the offset command's item and mode button
 constexpr int PickCursor = 18, PlaceCursor = 19;
 constexpr std::int32_t RegionMargin = 45;
 // The element kinds step 0 picks: lines, arcs, circles and curve segments.
@@ -82,76 +87,99 @@ bool LayerLocked(const TFCadMDI& D, const TCadRec& R) {
 }
 }  // namespace
 
-void TFCadSub::SC_Offs_SG_ModeRadioClick(int Index) {
-  if (NoActiveDrawing() || OffsetCmd.GridLoading) return;
-  Main.OpeSubMode = Index == 1 ? CopyMode : MoveMode;
-  EnableModeButtons(Main, Main.OpeSubMode);
-  if (TShineSpeedButton* rep = RepButton(*this)) rep->setVisible(Index == 1);
-  Main.LastOffsetSubMode = Main.OpeSubMode;
-  ShowPrompt();
+const TPromptRows& OffsetPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Offset, TPromptVariant::OffsetRow, 0, "複線",
+       {{OffsetStep::Pick, "オフセット移動対象線をマウスで指示してください"},
+        {OffsetStep::Place, "オフセット移動先の位置をマウスで指示してください"}}},
+      {OpeSlot::Offset, TPromptVariant::OffsetRow, 1, "複線",
+       {{OffsetStep::Pick, "オフセットコピー対象線をマウスで指示してください"},
+        {OffsetStep::Place, "オフセットコピー先の位置をマウスで指示してください"}}},
+  };
+  return rows;
 }
 
-void TFCadSub::QoiDoubleTrackInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  PasteReplacesSource = false;
-  EnsureSubPanel(1);
-  LendControls(1, {"GE_Pnl_Dist"}, Main.pnl_SubInp);
-  ResetWorkLists();
-  ApplyEditDecimals();
+void TOffsetCommand::Bind() {
+  Host.OnOffsetRepeat = [this] { RepeatOffset(); };
+  TQopeItem* item = Host.Item(OpeSlot::Offset);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiDoubleTrackInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiDoubleTrackInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiDoubleTrackFinal(); };
+}
+
+bool TOffsetCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != OffsetTag) return false;
+  const TPanelView host(Host, 0);
+  host.Show({"SC_Offs_SG_Mode"});
+  host.Show({"SB_Rep"}, Host.SC_Offs_SG_Mode && Host.SC_Offs_SG_Mode->currentRow() == 1);
+  TPanelView(Host, DistanceForm).Show({"GE_Pnl_Dist"});
+  host.Show({"CHB_WRay", "CHB_WStyle"});
+  return true;
+}
+
+void TOffsetCommand::SC_Offs_SG_ModeRadioClick(int Index) {
+  if (Host.NoActiveDrawing() || OffsetCmd.GridLoading) return;
+  Host.Main.OpeSubMode = Index == 1 ? CopyMode : MoveMode;
+  EnableModeButtons(Host.Main, Host.Main.OpeSubMode);
+  if (TShineSpeedButton* rep = RepButton(Host)) rep->setVisible(Index == 1);
+  Host.Main.LastOffsetSubMode = Host.Main.OpeSubMode;
+  Host.ShowPrompt();
+}
+
+void TOffsetCommand::QoiDoubleTrackInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  Host.PasteReplacesSource = false;
+  Host.EnsureSubPanel(DistanceForm);
+  Host.LendControls(DistanceForm, {"GE_Pnl_Dist"}, main.pnl_SubInp);
+  Host.ApplyEditDecimals();
   d.PickedSegments.assign(3, TLine2D{});
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  ClearPickState(*this);
-  Work.HitRowCount = 0;
+  ClearPickState(Host);
+  Host.Work.HitRowCount = 0;
   d.RepReady = false;
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
   OffsetCmd = TOffsetState{};
-  if (TShineSpeedButton* rep = RepButton(*this)) rep->setEnabled(false);
-  Step = PickStep;
-  Main.InputConstraints.FixedAngle = 0;
-  Main.InputConstraints.FixedAngleOn = false;
-  if (Main.OpeSubMode != MoveMode && Main.OpeSubMode != CopyMode) {
-    const std::uint8_t kept = Main.LastOffsetSubMode;
-    Main.OpeSubMode = DrawingSettings.KeepSubCommand && (kept == MoveMode || kept == CopyMode) ? kept : MoveMode;
-    EnableModeButtons(Main, 0);
+  if (TShineSpeedButton* rep = RepButton(Host)) rep->setEnabled(false);
+  main.InputConstraints.FixedAngle = 0;
+  main.InputConstraints.FixedAngleOn = false;
+  if (main.OpeSubMode != MoveMode && main.OpeSubMode != CopyMode) {
+    const std::uint8_t kept = main.LastOffsetSubMode;
+    main.OpeSubMode = DrawingSettings.KeepSubCommand && (kept == MoveMode || kept == CopyMode) ? kept : MoveMode;
+    EnableModeButtons(main, 0);
   }
-  Main.LastOffsetSubMode = Main.OpeSubMode;
-  if (Main.MenuPickCount != 0) EnableModeButtons(Main, 0);
-  if (auto* grid = static_cast<TRadioGrid*>(SC_Offs_SG_Mode.data())) {
+  main.LastOffsetSubMode = main.OpeSubMode;
+  if (main.MenuPickCount != 0) EnableModeButtons(main, 0);
+  if (auto* grid = static_cast<TRadioGrid*>(Host.SC_Offs_SG_Mode.data())) {
     grid->OnRowChanged = [this](TRadioGrid&, int Row) { SC_Offs_SG_ModeRadioClick(Row); };
     OffsetCmd.GridLoading = true;
-    grid->SetRow(Main.OpeSubMode == CopyMode ? 1 : 0);
+    grid->SetRow(main.OpeSubMode == CopyMode ? 1 : 0);
     OffsetCmd.GridLoading = false;
   }
-  EnableModeButtons(Main, Main.OpeSubMode);
+  EnableModeButtons(main, main.OpeSubMode);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Main.OpeType = OpeSlot::Offset;
-  Work.PreviewHidden = false;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  CursorShape = TXorShape();
-  PreviewShape = TXorShape();
-  Work.DragRect = {EmptyAnchor, EmptyAnchor};
-  SetDrawCursor(PickCursor);
-  ShowPrompt();
-  HideCommandPanels();
+  Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
+  Host.SetDrawCursor(PickCursor);
   // The distance starts at the default, switched off, as for the double line.
-  SetControlValue(PanelControl(1, "SI_Line_EB_Dist"), Main.DefaultDistance);
-  Main.InputConstraints.FixedDistance = Main.DefaultDistance;
-  if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(1, "SI_Line_SW_Dist")); sw && sw->StateOn()) sw->click();
-  Main.FixedValueOn = false;
-  Main.InputConstraints.FixedDistanceOn = false;
-  if (TQopeItem* item = Item(OpeSlot::Offset)) ShowCommandPanels(*item);
-  d.ShowCurrentColor(Main.IsLineColorOpe());
+  SetControlValue(Host.PanelControl(DistanceForm, "SI_Line_EB_Dist"), main.DefaultDistance);
+  main.InputConstraints.FixedDistance = main.DefaultDistance;
+  if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(DistanceForm, "SI_Line_SW_Dist")); sw && sw->StateOn())
+    sw->click();
+  main.FixedValueOn = false;
+  main.InputConstraints.FixedDistanceOn = false;
+  Host.StartDrawingCommand(OpeSlot::Offset);
+  d.ShowCurrentColor(main.IsLineColorOpe());
 }
 
-bool TFCadSub::OffsetCopyFor(const TPoint2D& Cursor, TCadRec& Copy) const {
-  if (!CurrentDrawing || OffsetCmd.PickedIndex == 0) return false;
-  const TFCadMDI& d = *CurrentDrawing;
+bool TOffsetCommand::OffsetCopyFor(const TPoint2D& Cursor, TCadRec& Copy) const {
+  if (!Host.CurrentDrawing || OffsetCmd.PickedIndex == 0) return false;
+  const TFCadMDI& d = *Host.CurrentDrawing;
   Copy = OffsetCmd.Picked;
   const TPoint2D o = AreaOriginOf(d, Copy.Attr.ParentNo);
-  const bool fixed = Main.FixedValueOn;
-  const double dist = Main.InputConstraints.FixedDistance * WriteAreaRatio();
+  const bool fixed = Host.Main.FixedValueOn;
+  const double dist = Host.Main.InputConstraints.FixedDistance * Host.WriteAreaRatio();
   if (IsCurve(Copy)) {
     Copy.R = OffsetRadiusTowards({Copy.CX + o.X, Copy.CY + o.Y}, Copy.R, Cursor, fixed, dist);
   } else if (Copy.Kind == CadKind::Line) {
@@ -166,9 +194,9 @@ bool TFCadSub::OffsetCopyFor(const TPoint2D& Cursor, TCadRec& Copy) const {
   return true;
 }
 
-void TFCadSub::DrawOffsetPlacement(TPreviewFrame& F) {
+void TOffsetCommand::DrawOffsetPlacement(TPreviewFrame& F) {
   TCadRec copy;
-  if (Work.DragRectEmpty() || !OffsetCopyFor(Work.CursorPoint, copy)) return;
+  if (Host.Work.DragRectEmpty() || !OffsetCopyFor(Host.Work.CursorPoint, copy)) return;
   // The copy in the look of elements being placed, as the paste shows them.
   SetPlainXorPen(F, XorColor(F.Settings.Background, F.Settings.SelectedColor), 1);
   F.Touched.Everything();
@@ -176,34 +204,35 @@ void TFCadSub::DrawOffsetPlacement(TPreviewFrame& F) {
   F.Stage([&] { DrawCadRec(false, 0, false, copy, F.Command.Source, F.Box, F.Canvas, nullptr, true); });
 }
 
-void TFCadSub::QoiDoubleTrackInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TOffsetCommand::QoiDoubleTrackInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
   // The command applies the fixed distance itself, across the line: the snap search
   // must not pull the cursor to that distance from a base point.
-  TInputConstraints& c = Main.InputConstraints;
+  TInputConstraints& c = Host.Main.InputConstraints;
   const bool fixedDistance = c.FixedDistanceOn;
   c.FixedDistanceOn = false;
   const TCommandSnap snap =
-      Step == PickStep ? SnapSearch(OffsetPickKinds, false) : SnapSearch(Main.SnapMask, true);
+      Host.Step == OffsetStep::Pick ? Host.SnapSearch(OffsetPickKinds, false) : Host.SnapSearch(Host.Main.SnapMask, true);
   c.FixedDistanceOn = fixedDistance;
   const std::int32_t event = d.Input.Event;
   switch (event) {
     case cIeNone:
     case cIeShift: {
-      if (!Main.FixedValueOn) PreviewFollowHit(CursorCircleAt(snap.X, snap.Y), snap, 0, THitTest::None);
-      else if (CursorShape != TXorShape()) ChangePreview({{&CursorShape, TXorShape()}});
-      ShowPrompt();
-      if (Step != PlaceStep) return;
+      const TXorShape mark = Host.CursorCircleAt(snap.X, snap.Y);
+      if (!Host.Main.FixedValueOn) Host.PreviewFollowHit(mark, snap, 0, TFCadSub::THitTest::None);
+      else if (Host.CursorShape != TXorShape()) Host.ChangePreview({{&Host.CursorShape, TXorShape()}});
+      Host.ShowPrompt();
+      if (Host.Step != OffsetStep::Place) return;
       TCadRec copy;
       if (!OffsetCopyFor({snap.X, snap.Y}, copy)) return;
       const TPoint2D o = AreaOriginOf(d, copy.Attr.ParentNo);
       const TPoint2D anchor = IsCurve(copy) ? TPoint2D{copy.R, 0} : TPoint2D{copy.X1 + o.X, copy.Y1 + o.Y};
-      if (anchor.X != Work.DragRect.X || anchor.Y != Work.DragRect.Y) {
+      if (anchor.X != Host.Work.DragRect.X || anchor.Y != Host.Work.DragRect.Y) {
         d.SetXorPreview(1, XorMode::Hide);
-        Work.DragRect = anchor;
-        Work.CursorPoint = {snap.X, snap.Y};
+        Host.Work.DragRect = anchor;
+        Host.Work.CursorPoint = {snap.X, snap.Y};
         OffsetCmd.NewRadius = IsCurve(copy) ? copy.R : 0;
         d.SetXorPreview(1, XorMode::Show);
       }
@@ -213,68 +242,68 @@ void TFCadSub::QoiDoubleTrackInput() {
     case cIeLeft | cIeShift: break;
     case cIeRight:
     case cKeyEsc:
-      Main.InputPointCount = 0;
-      InvalidateWorkList1();
+      Host.Main.InputPointCount = 0;
+      Host.InvalidateWorkList1();
       d.ClearSelectFlags();
       d.SetXorPreview(1, XorMode::Hide);
-      EmptyPickBuffers(Work);
+      EmptyPickBuffers(Host.Work);
       OffsetCmd.PickedIndex = 0;
-      Step = PickStep;
-      Work.HitList.fill(0);
-      PreviewShape = TXorShape();
-      Work.DragRect = {0, EmptyAnchor};
-      ShowPrompt();
-      SetDrawCursor(PickCursor);
+      Host.Step = OffsetStep::Pick;
+      Host.Work.HitList.fill(0);
+      Host.PreviewShape = TXorShape();
+      Host.Work.DragRect = {0, EmptyAnchor};
+      Host.ShowPrompt();
+      Host.SetDrawCursor(PickCursor);
       return;
     case cKeyEnter:
-      if (TShineSpeedButton* rep = RepButton(*this); rep && rep->isEnabled()) SB_RepClick();
+      if (TShineSpeedButton* rep = RepButton(Host); rep && rep->isEnabled()) Host.SB_RepClick();
       return;
     case cKeyF2:
-      if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(1, "SI_Line_SW_Dist"))) sw->click();
+      if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(DistanceForm, "SI_Line_SW_Dist"))) sw->click();
       return;
     default: return;
   }
 
-  if (Step == PlaceStep) {
+  if (Host.Step == OffsetStep::Place) {
     CommitOffset({snap.X, snap.Y});
     return;
   }
-  Work.HitList = snap.HitList;
+  Host.Work.HitList = snap.HitList;
   const std::int32_t i = snap.HitList[0];
   if (i < 1 || i > d.Elements.Count()) return;
-  if (!KeepPick1(snap)) return;
-  TCadRec& plain = Main.InputPoints[1];
+  if (!Host.KeepPick1(snap)) return;
+  TCadRec& plain = Host.Main.InputPoints[1];
   if (plain.Kind < CadKind::Line || plain.Kind > CadKind::Arc) {
     // Nothing of this kind can be offset: the pick is let go.
-    Main.InputPointCount = 0;
-    InvalidateWorkList1();
-    EmptyPickBuffers(Work);
-    Step = PickStep;
-    ShowPrompt();
-    SetDrawCursor(PickCursor);
+    Host.Main.InputPointCount = 0;
+    Host.InvalidateWorkList1();
+    EmptyPickBuffers(Host.Work);
+    Host.Step = OffsetStep::Pick;
+    Host.ShowPrompt();
+    Host.SetDrawCursor(PickCursor);
     return;
   }
   OffsetCmd.Picked = plain;
   OffsetCmd.Picked.Attr.Tag = 0;
   OffsetCmd.PickedIndex = i;
-  Work.DragRect = {EmptyAnchor, EmptyAnchor};
-  Step = PlaceStep;
-  ShowPrompt();
-  SetDrawCursor(PlaceCursor);
+  Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
+  Host.Step = OffsetStep::Place;
+  Host.ShowPrompt();
+  Host.SetDrawCursor(PlaceCursor);
 }
 
-void TFCadSub::CommitOffset(const TPoint2D& Cursor) {
-  TFCadMDI& d = *CurrentDrawing;
+void TOffsetCommand::CommitOffset(const TPoint2D& Cursor) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   TCadRec copy;
   if (!OffsetCopyFor(Cursor, copy)) return;
   d.SetXorPreview(1, XorMode::Hide);
-  bool asCopy = Main.OpeSubMode != MoveMode;
+  bool asCopy = Host.Main.OpeSubMode != MoveMode;
   if (asCopy) ++d.Ids.LastGroupId;
   const std::int32_t picked = OffsetCmd.PickedIndex;
   if (!asCopy) {
     // A move that cannot be made is announced and made as a copy; the picked element
     // then stays where it is.
-    if (!PickMovable(Work) || picked < 1 || picked > d.Elements.Count()) {
+    if (!PickMovable(Host.Work) || picked < 1 || picked > d.Elements.Count()) {
       CadMessageDlg("多角形の一辺、又はグループ・ブロック内要素は複線移動が出来ないため\r\nコピーしました。", mtWarning,
                     {mbOK});
       asCopy = true;
@@ -283,8 +312,8 @@ void TFCadSub::CommitOffset(const TPoint2D& Cursor) {
       asCopy = true;
     }
   }
-  Main.InputPointCount = 0;
-  InvalidateWorkList1();
+  Host.Main.InputPointCount = 0;
+  Host.InvalidateWorkList1();
   if (!asCopy) {
     const TCadRec old = d.Elements[picked];
     d.ClearSelectFlags();
@@ -299,8 +328,8 @@ void TFCadSub::CommitOffset(const TPoint2D& Cursor) {
     copy.Attr.GroupL = 0;
     copy.OwnerBHandle = 0;
   }
-  if (ControlCheckedByName("CHB_WRay")) copy.Attr.Layer = d.InpData.Layer;
-  if (ControlCheckedByName("CHB_WStyle") && d.InpData.LStyle >= 0 && d.InpData.LStyle <= 65535)
+  if (Host.ControlCheckedByName("CHB_WRay")) copy.Attr.Layer = d.InpData.Layer;
+  if (Host.ControlCheckedByName("CHB_WStyle") && d.InpData.LStyle >= 0 && d.InpData.LStyle <= 65535)
     copy.Attr.LStyle = std::uint16_t(d.InpData.LStyle);
   copy.Attr.Tag = 0;
   copy.Attr.SrcIndex = 0;
@@ -311,10 +340,10 @@ void TFCadSub::CommitOffset(const TPoint2D& Cursor) {
     OffsetCmd.RadiusChange = IsCurve(copy) ? copy.R - OffsetCmd.Picked.R : 0;
     OffsetCmd.NewRadius = IsCurve(copy) ? copy.R : 0;
     d.RepReady = true;
-    if (TShineSpeedButton* rep = RepButton(*this)) rep->setEnabled(true);
+    if (TShineSpeedButton* rep = RepButton(Host)) rep->setEnabled(true);
     TPoint2D step{0, 0};
-    if (SI_Select2_SW_Pos && SI_Select2_SW_Pos->StateOn()) {
-      step = {Main.PastePosX * WriteAreaRatio(), Main.PastePosY * WriteAreaRatio()};
+    if (Host.SI_Select2_SW_Pos && Host.SI_Select2_SW_Pos->StateOn()) {
+      step = {Host.Main.PastePosX * Host.WriteAreaRatio(), Host.Main.PastePosY * Host.WriteAreaRatio()};
     } else if (copy.Kind == CadKind::Line) {
       step = {copy.X1 - OffsetCmd.Picked.X1, copy.Y1 - OffsetCmd.Picked.Y1};
     }
@@ -322,25 +351,25 @@ void TFCadSub::CommitOffset(const TPoint2D& Cursor) {
     d.RepOffsetX = d.RepOffsetY = 0;
     d.RepAngle = 0;
     d.RepScale = 1.0;
-    Main.OpeRatio = 1.0;
+    Host.Main.OpeRatio = 1.0;
   }
   RedrawRecord(d, copy);
-  EmptyPickBuffers(Work);
+  EmptyPickBuffers(Host.Work);
   OffsetCmd.PickedIndex = 0;
-  SetDrawCursor(PickCursor);
-  Step = PickStep;
-  ShowPrompt();
-  Work.DragRect = {0, EmptyAnchor};
+  Host.SetDrawCursor(PickCursor);
+  Host.Step = OffsetStep::Pick;
+  Host.ShowPrompt();
+  Host.Work.DragRect = {0, EmptyAnchor};
   d.DrawSelectedAsNormal();
   d.DeselectAndRedraw();
-  Work.HitList.fill(0);
+  Host.Work.HitList.fill(0);
   d.OpeUndo.Save();
-  RefreshLayerGrid();
+  Host.RefreshLayerGrid();
 }
 
-void TFCadSub::RepeatOffset() {
-  if (!CurrentDrawing) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TOffsetCommand::RepeatOffset() {
+  if (!Host.CurrentDrawing) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (!d.RepReady || OffsetCmd.Last.Kind < CadKind::Line || OffsetCmd.Last.Kind > CadKind::Arc) return;
   TCadRec next = OffsetCmd.Last;
   if (IsCurve(next)) {
@@ -365,19 +394,15 @@ void TFCadSub::RepeatOffset() {
   OffsetCmd.NewRadius = IsCurve(next) ? next.R : 0;
   RedrawRecord(d, next);
   d.OpeUndo.Save();
-  RefreshLayerGrid();
-  if (Step == PlaceStep) d.SetXorPreview(1, XorMode::Show);
+  Host.RefreshLayerGrid();
+  if (Host.Step == OffsetStep::Place) d.SetXorPreview(1, XorMode::Show);
 }
 
-void TFCadSub::BindOffsetDivisionOverlap() {
-  OnOffsetRepeat = [this] { RepeatOffset(); };
-  const std::pair<int, std::pair<void (TFCadSub::*)(), void (TFCadSub::*)()>> commands[] = {
-      {OpeSlot::Offset, {&TFCadSub::QoiDoubleTrackInit, &TFCadSub::QoiDoubleTrackInput}},
-  };
-  for (const auto& c : commands)
-    if (TQopeItem* item = Item(c.first)) {
-      const auto init = c.second.first, input = c.second.second;
-      item->OnInit = [this, init](TQopeItem&) { (this->*init)(); };
-      item->OnInput = [this, input](TQopeItem&) { (this->*input)(); };
-    }
+void TOffsetCommand::QoiDoubleTrackFinal() {
+  if (Host.NoActiveDrawing()) return;
+  Host.CurrentDrawing->SetXorPreview(1, 0);
+  Host.FocusDummy();
+  Host.CurrentDrawing->PickedSegments.clear();
+  Host.ReturnControls(DistanceForm, {"GE_Pnl_Dist"});
+  Host.ResetCommandState();
 }

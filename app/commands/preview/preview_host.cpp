@@ -11,8 +11,9 @@
 #include <cstdlib>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/offset/offset_command.h"
 #include "app/commands/paste/paste_command.h"
-#include "app/commands/print_range/print_range.h"
+#include "app/commands/print_range/print_range_command.h"
 #include "app/commands/stretch/stretch_command.h"
 #include "app/window/operation_slot.h"
 #include "components/controls/picture_check_control.h"
@@ -118,8 +119,9 @@ TPreviewCommand TFCadSub::GatherPreviewCommand() const {
   c.RepeatPlacement = ControlDown(PanelControl(8, "CHB_Renzoku"));
   c.PlacedFromTextBox = PlacedFromTextBox;
   c.PlacingText = Main.PlacingText;
-  c.PrintRangeValid = PrintRangeWork().OutlineValid;
-  for (int k = 0; k < 4; ++k) c.PrintRange[k] = PrintRangeWork().Outline[k];
+  const TPrintRangeWork& range = Command<TPrintRangeCommand>().RangeWork;
+  c.PrintRangeValid = range.OutlineValid;
+  for (int k = 0; k < 4; ++k) c.PrintRange[k] = range.Outline[k];
   c.TextOutline = Main.TextOutline[0], c.TextFlipH = Main.TextOutline[1], c.TextFlipV = Main.TextOutline[2];
   if (c.OpeType == OpeSlot::LeaderText) {
     const auto* kind = qobject_cast<const QComboBox*>(PanelControl(8, "CB_Text2_End1"));
@@ -177,7 +179,7 @@ void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
       if ((Frame.Command.Step == cStepPlace && Main.OpeType == OpeSlot::Paste) || paste.DimensionPlacing())
         paste.DrawPastePlacement(Frame);
       else if (Main.OpeType == OpeSlot::Stretch) Command<TStretchCommand>().DrawStretchPreview(Frame);
-      else if (Main.OpeType == OpeSlot::Offset) DrawOffsetPlacement(Frame);
+      else if (Main.OpeType == OpeSlot::Offset) Command<TOffsetCommand>().DrawOffsetPlacement(Frame);
       else DrawSelectionDrag(Frame, Mode);
     };
     hooks.PlacedText = DrawPlacedTextStage;

@@ -2,11 +2,12 @@
 // window; while "範囲移動" is down (step 1) the frame follows the snapped cursor as an
 // XOR rectangle and a left click places it. The rate typed while it runs belongs to
 // the frame; the drawing's own rate comes back when it ends.
+#include "app/commands/print_range/print_range_command.h"
+
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/command_codes.h"
-#include "app/commands/print_range/print_range.h"
 #include "app/commands/print_range/print_tool_link.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_extents.h"
@@ -18,27 +19,35 @@
 
 TPrintToolLink PrintToolLink;
 
-TPrintRangeWork& PrintRangeWork() {
-  static TPrintRangeWork work;
-  return work;
+namespace {
+// Enables or disables the main window's "切り取り" item.
+void EnableCutItem(bool Enable) {
+  if (PrintToolLink.EnableCut) PrintToolLink.EnableCut(Enable);
+}
+}  // namespace
+
+const TPromptRows& PrintRangePrompts() {
+  static const TPromptRows rows;
+  return rows;
 }
 
-void QoiPrintInit(TFCadSub& H) {
+void TPrintRangeCommand::Bind() {
+  TQopeItem* print = Host.Item(OpeSlot::Print);
+  if (!print) return;
+  print->OnInit = [this](TQopeItem&) { QoiPrintInit(); };
+  print->OnInput = [this](TQopeItem&) { QoiPrintInput(); };
+  print->OnFinal = [this](TQopeItem&) { QoiPrintFinal(); };
+}
+
+void TPrintRangeCommand::QoiPrintInit() {
+  TFCadSub& H = Host;
   if (H.NoActiveDrawing()) return;
   TFCadMDI& d = *H.CurrentDrawing;
   TMainLink& Main = H.Main;
   TPrintFrameFields& f = PrintFrameOf(d);
-  Main.OpeType = OpeSlot::Print;
-  H.Step = 0;
   Main.OpeSubMode = 1;
-  d.ClearSelectFlags();
-  PrintRangeWork().OutlineValid = false;
-  H.CursorShape = TXorShape();
-  H.PreviewShape = TXorShape();
-  H.Work.PreviewHidden = false;
-  H.ShowPrompt();
-  H.HideCommandPanels();
-  if (TQopeItem* item = H.Item(OpeSlot::Print)) H.ShowCommandPanels(*item);
+  RangeWork.OutlineValid = false;
+  H.StartDrawingCommand(OpeSlot::Print);
 
   const TPrinterMetrics m = PrinterMetrics(ProgramPrinter());
   // A frame set up for another printer or paper is placed anew.
@@ -70,22 +79,23 @@ void QoiPrintInit(TFCadSub& H) {
   EnableCutItem(false);
 }
 
-void QoiPrintInput(TFCadSub& H) {
+void TPrintRangeCommand::QoiPrintInput() {
+  TFCadSub& H = Host;
   if (H.NoActiveDrawing()) return;
   TFCadMDI& d = *H.CurrentDrawing;
   TMainLink& Main = H.Main;
   TPrintFrameFields& f = PrintFrameOf(d);
-  TPrintRangeWork& w = PrintRangeWork();
+  TPrintRangeWork& w = RangeWork;
   // Esc ends the frame's move: the frame stays where it was last placed.
-  if (H.Step == 1 && d.Input.Event == cKeyEsc) {
+  if (H.Step == PrintRangeStep::Place && d.Input.Event == cKeyEsc) {
     d.SetXorPreview(1, XorMode::Hide);
     w.OutlineValid = false;
     H.CursorShape = TXorShape();
-    H.Step = 0;
+    H.Step = PrintRangeStep::Tool;
     if (PrintToolLink.ReleaseRangeMove) PrintToolLink.ReleaseRangeMove();
     return;
   }
-  if (d.Input.View != 1 || H.Step != 1) return;
+  if (d.Input.View != 1 || H.Step != PrintRangeStep::Place) return;
   const TCommandSnap snap = H.SnapSearch(Main.SnapMask, true);
   TLine2D frame;
   CalcPrintFrame(FrameInputOf(d, PrinterMetrics(ProgramPrinter())), f.FrameBasePoint, frame, snap.X, snap.Y);
@@ -117,13 +127,14 @@ void QoiPrintInput(TFCadSub& H) {
   }
 }
 
-void QoiPrintFinal(TFCadSub& H) {
+void TPrintRangeCommand::QoiPrintFinal() {
+  TFCadSub& H = Host;
   if (H.NoActiveDrawing()) return;
   TFCadMDI& d = *H.CurrentDrawing;
   TMainLink& Main = H.Main;
   TPrintFrameFields& f = PrintFrameOf(d);
   d.SetXorPreview(1, XorMode::Hide);
-  PrintRangeWork().OutlineValid = false;
+  RangeWork.OutlineValid = false;
   Main.CommandMarks.PrintToolShown = false;
   if (PrintToolLink.Hide) PrintToolLink.Hide();
   if (PrintToolLink.EnableRatePanel) PrintToolLink.EnableRatePanel(true);
@@ -144,17 +155,4 @@ void QoiPrintFinal(TFCadSub& H) {
   }
   d.RepaintView(1);
   EnableCutItem(true);
-}
-
-void EnableCutItem(bool Enable) {
-  if (PrintToolLink.EnableCut) PrintToolLink.EnableCut(Enable);
-}
-
-void BindPrintRange(TFCadSub& H) {
-  if (TQopeItem* print = H.Item(OpeSlot::Print)) {
-    TFCadSub* host = &H;
-    print->OnInit = [host](TQopeItem&) { QoiPrintInit(*host); };
-    print->OnInput = [host](TQopeItem&) { QoiPrintInput(*host); };
-    print->OnFinal = [host](TQopeItem&) { QoiPrintFinal(*host); };
-  }
 }

@@ -1,6 +1,6 @@
 // The start handlers of the measuring, compass mark and dimension-on-a-line commands,
-// whose input work lies with their own commands and panels, and the end of the view pan:
-// each puts the drawing window and the command bars into the state its command needs.
+// whose input work lies with their own commands and panels: each puts the drawing
+// window and the command bars into the state its command needs.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -20,7 +20,7 @@
 #include "platform/named_child.h"
 
 namespace {
-constexpr int DefaultCursor = 0, PickPlaceCursor = 8;
+constexpr int PickPlaceCursor = 8;
 constexpr int MeasureTextBarHeight = 81;
 const char* const MeasureButtons[] = {"SB_Measure1", "SB_Measure2", "SB_Measure3", "SB_Measure4"};
 
@@ -150,14 +150,6 @@ void TFCadSub::QoiSunCPInit() {
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
 
-void TFCadSub::QoiViewMoveFinal() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  d.LeftDragging = false;
-  d.DragStartUsed = false;
-  SetDrawCursor(DefaultCursor);
-}
-
 void TFCadSub::BindNeighbourStarts() {
   const std::pair<int, void (TFCadSub::*)()> starts[] = {
       {OpeSlot::Measure, &TFCadSub::QoiMeasureInit},
@@ -169,6 +161,5 @@ void TFCadSub::BindNeighbourStarts() {
       const auto handler = s.second;
       item->OnInit = [this, handler](TQopeItem&) { (this->*handler)(); };
     }
-  if (TQopeItem* pan = Item(OpeSlot::ViewMove)) pan->OnFinal = [this](TQopeItem&) { QoiViewMoveFinal(); };
   BindMeasureCommand();
 }

@@ -3,15 +3,15 @@
 // move puts the pressed world point back under the pointer. The origin change moves
 // the write area's origin (for the base area the drawing origin) to a snapped point with
 // one undo generation per click; a right click offers the typed origin.
+#include "app/commands/view/view_commands.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
-#include <QPointer>
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/view/area_coordinates.h"
-#include "app/commands/view/view_commands.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
@@ -20,18 +20,39 @@
 #include "platform/codepage.h"
 
 namespace {
-
-constexpr int PanCommandCursor = 4, PanDraggingCursor = 32;
+constexpr int DefaultCursor = 0, PanCommandCursor = 4, PanDraggingCursor = 32;
 // The screen round an origin point that shows its mark.
 constexpr std::int32_t OriginMarkMargin = 45;
 
-TPoint2D& LastDragPoint() {
-  static TPoint2D point;
-  return point;
+void InvalidateAround(TFCadMDI& D, double X, double Y) { D.InvalidateRecBox(X, Y, X, Y, OriginMarkMargin); }
+}  // namespace
+
+const TPromptRows& ViewPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::ViewMove, TPromptVariant::None, 0, "画面移動モード",
+       {{kAnyStep, "マウスドラッグで画面表示範囲を移動できます。"}}},
+      {OpeSlot::Origin, TPromptVariant::None, 0, "原点変更", {{kAnyStep, "原点位置をマウスで指示してください。"}}},
+  };
+  return rows;
 }
 
-void QoiViewMoveInit(TFCadSub& H) {
-  H.Step = 0;
+void TViewCommand::Bind() {
+  if (TQopeItem* pan = Host.Item(OpeSlot::ViewMove)) {
+    pan->OnInit = [this](TQopeItem&) { QoiViewMoveInit(); };
+    pan->OnInput = [this](TQopeItem&) { QoiViewMoveInput(); };
+    pan->OnFinal = [this](TQopeItem&) { QoiViewMoveFinal(); };
+  }
+  if (TQopeItem* origin = Host.Item(OpeSlot::Origin)) {
+    origin->OnInit = [this](TQopeItem&) { QoiStPointInit(); };
+    origin->OnInput = [this](TQopeItem&) { QoiStPointInput(); };
+    origin->OnFinal = [this](TQopeItem&) { QoiStPointFinal(); };
+  }
+}
+
+void TViewCommand::QoiViewMoveInit() {
+  TFCadSub& H = Host;
+  // The pan starts at the press also when no drawing is open.
+  H.Step = ViewMoveStep::Press;
   if (H.NoActiveDrawing()) return;
   TFCadMDI& d = *H.CurrentDrawing;
   H.ApplyEditDecimals();
@@ -39,13 +60,11 @@ void QoiViewMoveInit(TFCadSub& H) {
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   H.SetDrawCursor(PanCommandCursor);
   H.Main.OpeAngle = 0;
-  H.Main.OpeType = OpeSlot::ViewMove;
-  H.ShowPrompt();
-  H.HideCommandPanels();
-  if (TQopeItem* item = H.Item(OpeSlot::ViewMove)) H.ShowCommandPanels(*item);
+  H.StartCommand(OpeSlot::ViewMove, ViewMoveStep::Press);
 }
 
-void QoiViewMoveInput(TFCadSub& H) {
+void TViewCommand::QoiViewMoveInput() {
+  TFCadSub& H = Host;
   if (H.NoActiveDrawing()) return;
   TFCadMDI& d = *H.CurrentDrawing;
   if (d.Input.View != 1 || !d.DrawArea) return;
@@ -58,8 +77,8 @@ void QoiViewMoveInput(TFCadSub& H) {
       H.SetDrawCursor(PanDraggingCursor);
       const double cx = (box.GetWorld(0) + box.GetWorld(2)) / 2, cy = (box.GetWorld(1) + box.GetWorld(3)) / 2;
       box.SetCenter(cx + d.Input.DragStartX - d.Input.DragEndX, cy + d.Input.DragStartY - d.Input.DragEndY);
-      LastDragPoint() = {d.Input.DragEndX, d.Input.DragEndY};
-      H.Step = 1;
+      LastDragPoint = {d.Input.DragEndX, d.Input.DragEndY};
+      H.Step = ViewMoveStep::Drag;
       box.Repaint();
       return;
     }
@@ -70,7 +89,7 @@ void QoiViewMoveInput(TFCadSub& H) {
     case OpeEvent::Left | OpeEvent::Shift:
     case OpeEvent::Left | OpeEvent::Dragged:
     case OpeEvent::Left | OpeEvent::Dragged | OpeEvent::Shift:
-      H.Step = 0;
+      H.Step = ViewMoveStep::Press;
       d.LeftDragging = false;
       d.DragStartUsed = false;
       H.SetDrawCursor(PanCommandCursor);
@@ -79,25 +98,21 @@ void QoiViewMoveInput(TFCadSub& H) {
   }
 }
 
-void QoiStPointInit(TFCadSub& H) {
-  if (H.NoActiveDrawing()) return;
-  TFCadMDI& d = *H.CurrentDrawing;
-  H.Main.OpeType = OpeSlot::Origin;
-  H.Step = 0;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  H.CursorShape = H.PreviewShape = H.PreviewShape2 = TXorShape();
-  H.Work.PreviewHidden = false;
-  H.ShowPrompt();
-  H.HideCommandPanels();
-  if (TQopeItem* item = H.Item(OpeSlot::Origin)) H.ShowCommandPanels(*item);
-  d.ShowCurrentColor(H.Main.IsLineColorOpe());
+void TViewCommand::QoiViewMoveFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  d.LeftDragging = false;
+  d.DragStartUsed = false;
+  Host.SetDrawCursor(DefaultCursor);
 }
 
-void InvalidateAround(TFCadMDI& D, double X, double Y) { D.InvalidateRecBox(X, Y, X, Y, OriginMarkMargin); }
+void TViewCommand::QoiStPointInit() {
+  if (Host.NoActiveDrawing()) return;
+  Host.StartDrawingCommand(OpeSlot::Origin, OriginStep::Place);
+  Host.CurrentDrawing->ShowCurrentColor(Host.Main.IsLineColorOpe());
+}
 
-// The origin of the write area (or the drawing's) to the sheet point (X, Y).
-void MoveOriginTo(TFCadSub& H, TFCadMDI& D, double X, double Y) {
+void TViewCommand::MoveOriginTo(TFCadMDI& D, double X, double Y) {
   const std::int32_t area = D.WriteArea;
   if (area >= 1 && std::size_t(area) < D.Areas.size()) {
     TCadCutArea& a = D.Areas[std::size_t(area)];
@@ -115,44 +130,44 @@ void MoveOriginTo(TFCadSub& H, TFCadMDI& D, double X, double Y) {
     InvalidateAround(D, X, Y);
   }
   D.OpeUndo.Save();
-  H.RefreshLayerGrid();
+  Host.RefreshLayerGrid();
 }
 
-QMenu& OriginPopup(TFCadSub& H) {
-  static QPointer<QMenu> menu;
+QMenu& TViewCommand::OriginPopup() {
+  QPointer<QMenu>& menu = OriginMenu;
   if (!menu) {
-    menu = new QMenu(&H);
+    menu = new QMenu(&Host);
     menu->setObjectName(QStringLiteral("PM_Kiten"));
     QAction* typed = menu->addAction(SjisToQString("原点数値指定"));
     typed->setObjectName(QStringLiteral("MenuItem1"));
-    QObject::connect(typed, &QAction::triggered, &H, [&H] { OriginByNumbers(H); });
+    QObject::connect(typed, &QAction::triggered, &Host, [this] { OriginByNumbers(); });
     // "ｷｬﾝｾﾙ" only closes the menu.
     menu->addAction(SjisToQString("ｷｬﾝｾﾙ"))->setObjectName(QStringLiteral("MenuItem2"));
   }
   return *menu;
 }
 
-void QoiStPointInput(TFCadSub& H) {
+void TViewCommand::QoiStPointInput() {
+  TFCadSub& H = Host;
   if (H.NoActiveDrawing()) return;
   TFCadMDI& d = *H.CurrentDrawing;
   const TCommandSnap snap = H.SnapSearch(H.Main.SnapMask, true);
   switch (d.Input.Event) {
     case 0:
     case OpeEvent::Shift: H.PreviewCursorMark(H.CursorCircleAt(snap.X, snap.Y), snap); return;
-    case OpeEvent::Left: MoveOriginTo(H, d, snap.X, snap.Y); return;
-    case OpeEvent::Right: OriginPopup(H).popup(QCursor::pos()); return;
+    case OpeEvent::Left: MoveOriginTo(d, snap.X, snap.Y); return;
+    case OpeEvent::Right: OriginPopup().popup(QCursor::pos()); return;
     default: return;
   }
 }
 
-void QoiStPointFinal(TFCadSub& H) {
-  if (H.NoActiveDrawing()) return;
-  H.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
+void TViewCommand::QoiStPointFinal() {
+  if (Host.NoActiveDrawing()) return;
+  Host.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
 }
 
-}  // namespace
-
-void OriginByNumbers(TFCadSub& H) {
+void TViewCommand::OriginByNumbers() {
+  TFCadSub& H = Host;
   if (H.NoActiveDrawing()) return;
   TFCadMDI& d = *H.CurrentDrawing;
   // The dialog speaks in model units of the base area.
@@ -178,17 +193,4 @@ void OriginByNumbers(TFCadSub& H) {
   H.RefreshLayerGrid();
   // The origin's mark and a grid that follows it show where they now are.
   d.RepaintViews();
-}
-
-void BindViewCommands(TFCadSub& H) {
-  TFCadSub* host = &H;
-  if (TQopeItem* pan = H.Item(OpeSlot::ViewMove)) {
-    pan->OnInit = [host](TQopeItem&) { QoiViewMoveInit(*host); };
-    pan->OnInput = [host](TQopeItem&) { QoiViewMoveInput(*host); };
-  }
-  if (TQopeItem* origin = H.Item(OpeSlot::Origin)) {
-    origin->OnInit = [host](TQopeItem&) { QoiStPointInit(*host); };
-    origin->OnInput = [host](TQopeItem&) { QoiStPointInput(*host); };
-    origin->OnFinal = [host](TQopeItem&) { QoiStPointFinal(*host); };
-  }
 }

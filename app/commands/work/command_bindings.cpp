@@ -12,5 +12,4 @@ void TFCadSub::BindDrawingCommands() {
   BuildChainPopups();
   BindLineEditingCommands();
   BindCurveAndHatchCommands();
-  BindOffsetDivisionOverlap();
 }

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QtPrintSupport/QPrinter>
 
-#include "app/commands/print_range/print_range.h"
+#include "app/commands/print_range/print_range_command.h"
 #include "app/main/print_tool.h"
 #include "app/window/print_render.h"
 #include "app/commands/line/draw_command_fixture.h"
@@ -215,12 +215,13 @@ TEST_F(PrintRangeTest, MovingTheFramePlacesItWhereClicked) {
   ASSERT_TRUE(Tool().SB_PrintRange->Down());
   EXPECT_EQ(Sub->Step, 1);
   MouseMoveTo(PixelOf(40, 50));
-  EXPECT_TRUE(PrintRangeWork().OutlineValid);  // the outline follows the cursor
-  EXPECT_NEAR(PrintRangeWork().Outline[0], W->DrawArea->LocalToWorldX(PixelOf(40, 50).x()), 1e-9);
+  EXPECT_TRUE(Sub->Command<TPrintRangeCommand>().RangeWork.OutlineValid);  // the outline follows the cursor
+  EXPECT_NEAR(Sub->Command<TPrintRangeCommand>().RangeWork.Outline[0], W->DrawArea->LocalToWorldX(PixelOf(40, 50).x()),
+              1e-9);
   MouseClickAt(PixelOf(40, 50));
   EXPECT_NEAR(F().FrameX, W->DrawArea->LocalToWorldX(PixelOf(40, 50).x()), 1e-9);
   EXPECT_NEAR(F().FrameY, W->DrawArea->LocalToWorldY(PixelOf(40, 50).y()), 1e-9);
-  EXPECT_FALSE(PrintRangeWork().OutlineValid);
+  EXPECT_FALSE(Sub->Command<TPrintRangeCommand>().RangeWork.OutlineValid);
   // The view's extents cover the paper and the frame.
   const TLine2D f = Frame();
   EXPECT_GE(W->Views[1].X2, f.P2.X);
