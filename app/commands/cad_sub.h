@@ -504,11 +504,10 @@ public:
   void DeleteArea(std::int32_t Area);
   void ApplyAreaEdit();
 
-  // --- Start and end handlers of the measuring, compass mark, dimension-on-a-line and
-  // view-pan commands ---
+  // --- Start and end handlers of the measuring, dimension-on-a-line and view-pan
+  // commands ---
   void BindNeighbourStarts();
   void QoiMeasureInit();
-  void QoiCompassMarkInit();
   void QoiSunCPInit();
   void QoiViewMoveFinal();
   std::uint8_t RememberedMeasureKind = 0;

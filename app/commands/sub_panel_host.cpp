@@ -12,7 +12,6 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_hooks_install.h"
 #include "app/commands/print_range/print_range.h"
-#include "app/commands/compass/compass_command.h"
 #include "app/commands/trace/image_trace_command.h"
 #include "app/commands/view/view_commands.h"
 #include "app/panels/control_tags.h"
@@ -284,7 +283,6 @@ void TFCadSub::BuildPanelHostControls() {
   }
   BindDimensionCommand(*this);
   BindViewCommands(*this);
-  BindCompassCommand(*this);
   BindImageTraceCommand(*this);
   BuildCommandFamilies();
 }
