@@ -482,10 +482,9 @@ public:
   void DeleteArea(std::int32_t Area);
   void ApplyAreaEdit();
 
-  // --- Start handlers of the measuring, compass mark and dimension-on-a-line commands ---
+  // --- Start handlers of the measuring and dimension-on-a-line commands ---
   void BindNeighbourStarts();
   void QoiMeasureInit();
-  void QoiCompassMarkInit();
   void QoiSunCPInit();
   std::uint8_t RememberedMeasureKind = 0;
 

@@ -148,7 +148,6 @@ const std::vector<TPromptRow>& PromptRows() {
          {{0, "原点をマウスで指示してください"}, {1, "座標点をマウスで指示してください"}}},
         {37, V::MeasureKind, 4, "多角形面積測定", MeasurePointGuides()},
         {37, V::MeasureKind, 5, "円面積測定", PickCircleGuides()},
-        {38, V::None, 0, "方位記号挿入", {{kAnyStep, "方位記号挿入位置をマウスで指示してください"}}},
         {39, V::None, 0, "KVPファイル保存", SelectionGuides()},
     };
     for (const TCommandRow& family : CommandTable())

@@ -2,6 +2,7 @@
 
 #include "app/commands/centre_line/centre_line_command.h"
 #include "app/commands/circle/circle_command.h"
+#include "app/commands/compass/compass_command.h"
 #include "app/commands/corner/corner_command.h"
 #include "app/commands/division/division_command.h"
 #include "app/commands/double_line/double_line_command.h"
@@ -52,6 +53,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"info", &Make<TInfoCommand>, &InfoPrompts},
       {"hatch", &Make<THatchCommand>, &HatchPrompts},
       {"trace", &Make<TImageTraceCommand>, &ImageTracePrompts},
+      {"compass", &Make<TCompassCommand>, &CompassPrompts},
   };
   return table;
 }

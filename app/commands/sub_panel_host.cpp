@@ -11,7 +11,6 @@
 #include "app/commands/dimension/dimension_state.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_hooks_install.h"
-#include "app/commands/compass/compass_command.h"
 #include "app/panels/control_tags.h"
 #include "app/panels/numeric_entry.h"
 #include "app/panels/sub_panel_form.h"
@@ -279,7 +278,6 @@ void TFCadSub::BuildPanelHostControls() {
     mode->setCurrentIndex(0);
   }
   BindDimensionCommand(*this);
-  BindCompassCommand(*this);
   BuildCommandFamilies();
 }
 

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 715
+CAD_SUB_MAX_LINES = 714
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -28,7 +28,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/command_panels_show.cpp",
     "app/commands/command_prompts.cpp",
     "app/commands/command_prompts.h",
-    "app/commands/compass/compass_command.cpp",
     "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/dimension/dimension_steps.cpp",

@@ -19,6 +19,7 @@ constexpr long double CompassDegToRad = PiExt / 180;
 const char* const CompassLetter = "Ｎ";
 const char* const CompassFace = "ＭＳ ゴシック";
 constexpr std::uint8_t CentreBase = 5;
+constexpr int PickPlaceCursor = 8;
 
 // The point (X, Y) of the arrow drawn pointing up, turned about C for Angle.
 struct TCompassTurn {
@@ -45,14 +46,40 @@ TCompassMarkSettings& CompassSettingsOf(const TFCadMDI& D) {
   return settings[D.Identity];
 }
 
-void PlaceCompassMark(TFCadSub& H, TFCadMDI& d, double CX, double CY) {
+}  // namespace
+
+const TPromptRows& CompassPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::Compass, TPromptVariant::None, 0, "方位記号挿入", {{kAnyStep, "方位記号挿入位置をマウスで指示してください"}}},
+  };
+  return rows;
+}
+
+void TCompassCommand::Bind() {
+  TQopeItem* item = Host.Item(OpeSlot::Compass);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiCompassMarkInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiCompassMarkInput(); };
+}
+
+void TCompassCommand::QoiCompassMarkInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (d.DrawArea) d.DrawArea->QPDragDraw = false;
+  Host.ApplyEditDecimals();
+  Host.Main.OpeSubMode = 0;
+  Host.SetDrawCursor(PickPlaceCursor);
+  Host.StartDrawingCommand(OpeSlot::Compass);
+}
+
+void TCompassCommand::PlaceCompassMark(TFCadMDI& d, double CX, double CY) {
   TCompassMarkSettings& s = CompassSettingsOf(d);
   double angle = s.Angle, diameter = s.Diameter;
   std::uint8_t kind = s.Kind;
   if (!ExecCompassDialog(angle, diameter, kind)) return;
   s.Angle = angle, s.Diameter = diameter, s.Kind = kind;
   const TPoint2D c{CX, CY};
-  TCadAttr attr = H.InputAttrBlock();
+  TCadAttr attr = Host.InputAttrBlock();
   attr.Group = ++d.Ids.LastGroupId;
   std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
   const std::uint8_t fixed = DrawingSettings.LineEndSizeScaleFixed ? 1 : 0;
@@ -63,7 +90,7 @@ void PlaceCompassMark(TFCadSub& H, TFCadMDI& d, double CX, double CY) {
   const TIni_MojiSyu& style = d.DrawData.TextStyles[1];
   const TPoint2D n = CompassLetterPoint(c, diameter, angle);
   TCadAttr textAttr = attr;
-  textAttr.FillBG = H.HasGradient();
+  textAttr.FillBG = Host.HasGradient();
   if (d.DrawArea)
     AddTextRec(*d.DrawArea, true, id, n.X, n.Y, double((angle - 90) * CompassDegToRad), CentreBase, 1, style.Height,
                style.Width, style.Spacing, style.FontName.empty() ? CompassFace : style.FontName, CompassLetter, 0, 1,
@@ -74,29 +101,27 @@ void PlaceCompassMark(TFCadSub& H, TFCadMDI& d, double CX, double CY) {
   d.InvalidateElementIndex();
   d.OpeUndo.Save();
   d.RepaintViews();
-  H.RefreshLayerGrid();
+  Host.RefreshLayerGrid();
 }
 
-void QoiCompassMarkInput(TFCadSub& H) {
-  if (H.NoActiveDrawing()) return;
-  TFCadMDI& d = *H.CurrentDrawing;
-  const TCommandSnap snap = H.SnapSearch(H.Main.SnapMask, true);
+void TCompassCommand::QoiCompassMarkInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const TCommandSnap snap = Host.SnapSearch(Host.Main.SnapMask, true);
   if (d.Input.View != 1) return;
   switch (d.Input.Event) {
     case 0:
-    case OpeEvent::Shift: H.PreviewMarkWithHits(H.CursorCircleAt(snap.X, snap.Y), snap); return;
+    case OpeEvent::Shift: Host.PreviewMarkWithHits(Host.CursorCircleAt(snap.X, snap.Y), snap); return;
     case OpeEvent::Left:
     case OpeEvent::Left | OpeEvent::Shift:
-      if (H.Step != 0) return;
+      if (Host.Step != CompassStep::Place) return;
       d.SetXorPreview(1, XorMode::Hide);
-      H.CursorShape = TXorShape();
-      PlaceCompassMark(H, d, snap.X, snap.Y);
+      Host.CursorShape = TXorShape();
+      PlaceCompassMark(d, snap.X, snap.Y);
       return;
     default: return;
   }
 }
-
-}  // namespace
 
 std::vector<TLine2D> CompassArrowLines(const TPoint2D& C, double D, double Angle, std::uint8_t Kind) {
   const TCompassTurn rot{C, (Angle - 90) * CompassDegToRad};
@@ -120,9 +145,4 @@ std::vector<TLine2D> CompassArrowLines(const TPoint2D& C, double D, double Angle
 
 TPoint2D CompassLetterPoint(const TPoint2D& C, double D, double Angle) {
   return TCompassTurn{C, (Angle - 90) * CompassDegToRad}(C.X, C.Y + 3 * D / 4);
-}
-
-void BindCompassCommand(TFCadSub& H) {
-  TFCadSub* host = &H;
-  if (TQopeItem* item = H.Item(OpeSlot::Compass)) item->OnInput = [host](TQopeItem&) { QoiCompassMarkInput(*host); };
 }

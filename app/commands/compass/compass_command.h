@@ -6,9 +6,32 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/commands/cad_command.h"
+#include "app/commands/prompt_rows.h"
 #include "foundation/geometry_types.h"
 
-class TFCadSub;
+class TFCadMDI;
+
+// The north-arrow command stays at its one step: each click places an arrow.
+namespace CompassStep {
+enum : std::uint8_t { Place = 0 };
+}
+
+class TCompassCommand final : public TCadCommand {
+public:
+  using TCadCommand::TCadCommand;
+  void Bind() override;
+
+  void QoiCompassMarkInit();
+  void QoiCompassMarkInput();
+
+private:
+  // Asks the dialog for the drawing's arrow and places it about (CX, CY): one undo
+  // generation; nothing when the dialog is cancelled.
+  void PlaceCompassMark(TFCadMDI& D, double CX, double CY);
+};
+
+const TPromptRows& CompassPrompts();
 
 // The arrow's lines about the centre C for diameter D, pattern Kind (1 needle: eight
 // lines, 2 dart: four, any other none), turned so that the tip points along Angle
@@ -16,5 +39,3 @@ class TFCadSub;
 std::vector<TLine2D> CompassArrowLines(const TPoint2D& C, double D, double Angle, std::uint8_t Kind);
 // Where the letter stands: 3D/4 from the centre towards the tip.
 TPoint2D CompassLetterPoint(const TPoint2D& C, double D, double Angle);
-
-void BindCompassCommand(TFCadSub& Host);

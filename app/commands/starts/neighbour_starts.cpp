@@ -1,6 +1,6 @@
-// The start handlers of the measuring, compass mark and dimension-on-a-line commands,
-// whose input work lies with their own commands and panels: each puts the drawing
-// window and the command bars into the state its command needs.
+// The start handlers of the measuring and dimension-on-a-line commands, whose input
+// work lies with their own commands and panels: each puts the drawing window and the
+// command bars into the state its command needs.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -103,26 +103,6 @@ void TFCadSub::QoiMeasureInit() {
   d.ShowCurrentColor(Main.IsLineColorOpe());
 }
 
-void TFCadSub::QoiCompassMarkInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (d.DrawArea) {
-    d.DrawArea->EnableDblClick = false;
-    d.DrawArea->QPDragDraw = false;
-  }
-  ApplyEditDecimals();
-  Main.OpeSubMode = 0;
-  SetDrawCursor(PickPlaceCursor);
-  Main.OpeType = OpeSlot::Compass;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  PreviewShape = PreviewShape2 = CursorShape = TXorShape();
-  Step = 0;
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Compass)) ShowCommandPanels(*item);
-}
-
 void TFCadSub::QoiSunCPInit() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
@@ -153,7 +133,6 @@ void TFCadSub::QoiSunCPInit() {
 void TFCadSub::BindNeighbourStarts() {
   const std::pair<int, void (TFCadSub::*)()> starts[] = {
       {OpeSlot::Measure, &TFCadSub::QoiMeasureInit},
-      {OpeSlot::Compass, &TFCadSub::QoiCompassMarkInit},
       {OpeSlot::SunCP, &TFCadSub::QoiSunCPInit},
   };
   for (const auto& s : starts)
