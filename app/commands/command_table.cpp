@@ -3,6 +3,7 @@
 #include "app/commands/centre_line/centre_line_command.h"
 #include "app/commands/circle/circle_command.h"
 #include "app/commands/corner/corner_command.h"
+#include "app/commands/curve/curve_command.h"
 #include "app/commands/division/division_command.h"
 #include "app/commands/double_line/double_line_command.h"
 #include "app/commands/envelope/envelope_command.h"
@@ -42,6 +43,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"thum_select", &Make<TThumSelectCommand>, &ThumSelectPrompts},
       {"paste", &Make<TPasteCommand>, &PastePrompts},
       {"info", &Make<TInfoCommand>, &InfoPrompts},
+      {"curve", &Make<TCurveCommand>, &CurvePrompts},
   };
   return table;
 }

@@ -376,6 +376,14 @@ void TFCadSub::ConfirmHatchBoundary() {
   ShowPrompt();
 }
 
+void TFCadSub::BindHatchCommand() {
+  if (TQopeItem* hatch = Item(OpeSlot::Hatch)) {
+    hatch->OnInit = [this](TQopeItem&) { QoiHatchInit(); };
+    hatch->OnInput = [this](TQopeItem&) { QoiHatchInput(); };
+    hatch->OnFinal = [this](TQopeItem&) { QoiHatchFinal(); };
+  }
+}
+
 void TFCadSub::QoiHatchInit() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;

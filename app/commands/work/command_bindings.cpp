@@ -11,6 +11,6 @@ void TFCadSub::BindDrawingCommands() {
   }
   BuildChainPopups();
   BindLineEditingCommands();
-  BindCurveAndHatchCommands();
+  BindHatchCommand();
   BindOffsetDivisionOverlap();
 }
