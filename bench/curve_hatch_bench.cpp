@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/curve/curve_command.h"
 #include "app/panels/line_panels.h"
 #include "app/panels/shape_panels.h"
 #include "app/panels/sub_panel_form.h"
@@ -50,7 +51,7 @@ struct TCurveHatchBench : TBenchMainWindow {
     if (auto* close = dynamic_cast<TSCheckBox*>(sub.PanelControl(13, "CHB_CClose"))) close->SetChecked(true);
     for (long long i = 0; i < N; ++i) {
       const double a = 6.283185307179586 * double(i) / double(N);
-      sub.AddCurvePoint(1500 + 80 * std::cos(a), 1000 + 60 * std::sin(a));
+      sub.Command<TCurveCommand>().AddCurvePoint(1500 + 80 * std::cos(a), 1000 + 60 * std::sin(a));
     }
   }
 };

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "app/commands/command_codes.h"
-#include "app/commands/curve/curve_work.h"
 #include "app/commands/preview/preview_state.h"
 #include "app/commands/select/select_work.h"
 #include "app/commands/work/command_snap.h"
@@ -531,26 +530,12 @@ public:
   bool SI_Select2_EB_PosXKeyDown(int VirtualKey);
   void BindLineEditingCommands();
 
-  // --- The curve command ---
-  TCurveWork Curve;
-  QMenu* PM_Curve = nullptr;
-  void QoiCurveInit();
-  void QoiCurveInput();
-  void QoiCurveFinal();
-  // The curve through (natural spline) or of (B-spline) the entered points into Recs;
-  // AppendClose lets a closed curve take its first point again at the end.
-  void BuildThroughCurve(bool AppendClose, std::int32_t& Count, TAry_CadRec& Recs);
-  void BuildControlCurve(bool AppendClose, std::int32_t& Count, TAry_CadRec& Recs);
-  void AddCurvePoint(double X, double Y);
+  // --- The curve command's entries for others (curve/): the fill form's confirm
+  // button, curve kind grid and closing box, and the benchmark's and tests' cancel ---
   void CommitCurve() override;
-  void FinishFreehandCurve();
-  void PMK_Curve_OkClick();
-  void PMK_Curve_CancelClick();
-  void PMK_Curve_AllCancelClick();
-  // The fill form's curve kind grid and its closing box.
   void CurveRowChosen(int Row) override;
   void CHB_CCloseClick() override;
-  void BindCurveAndHatchCommands();
+  void PMK_Curve_AllCancelClick();
 
   // --- The hatch command's entries for the panels and the main window (hatch/) ---
   void DropHatchBoundary();

@@ -189,15 +189,9 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
 
 void TFCadSub::ShowOtherPanels(int Tag) {
   const TPanelView host(*this, 0),
-      s09(*this, 9), s13(*this, 13), s14(*this, 14), s15(*this, 15), s16(*this, 16),
+      s09(*this, 9), s14(*this, 14), s15(*this, 15), s16(*this, 16),
       s18(*this, 18);
   switch (Tag) {
-    case 4:
-      s13.Show({"SG_Curve", "CHB_CClose", "SB_CurveOk"});
-      SetEditEnabledLook(s13["CB_Ptn"], ControlChecked(s13["CHB_CClose"]));
-      ShowFillControls();
-      if (CurrentDrawing) CurrentDrawing->InpData.FillPtn = 0;
-      break;
     case 11: case 12: case 13:
       if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(UnitIndex(Main.MeasureUnitFactor));
       if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(77, m->height()), m->show();

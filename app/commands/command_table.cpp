@@ -4,6 +4,7 @@
 #include "app/commands/circle/circle_command.h"
 #include "app/commands/compass/compass_command.h"
 #include "app/commands/corner/corner_command.h"
+#include "app/commands/curve/curve_command.h"
 #include "app/commands/division/division_command.h"
 #include "app/commands/double_line/double_line_command.h"
 #include "app/commands/envelope/envelope_command.h"
@@ -54,6 +55,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"hatch", &Make<THatchCommand>, &HatchPrompts},
       {"trace", &Make<TImageTraceCommand>, &ImageTracePrompts},
       {"compass", &Make<TCompassCommand>, &CompassPrompts},
+      {"curve", &Make<TCurveCommand>, &CurvePrompts},
   };
   return table;
 }

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 714
+CAD_SUB_MAX_LINES = 699
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -28,7 +28,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/command_panels_show.cpp",
     "app/commands/command_prompts.cpp",
     "app/commands/command_prompts.h",
-    "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/dimension/dimension_steps.cpp",
     "app/commands/esc_routing.cpp",
@@ -73,7 +72,6 @@ INCLUDES_NOT_YET_MOVED = {
 # Files of a family that still copy the common start (the command panels hidden and shown).
 START_NOT_YET_COMMON = {
     "app/commands/area/area_commands.cpp",
-    "app/commands/curve/curve_command.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/line/line_command.cpp",

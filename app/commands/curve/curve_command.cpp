@@ -2,12 +2,15 @@
 // splines through clicked points, B-splines of clicked control points and freehand
 // strokes smoothed into a spline, open or closed; each becomes one run of curve
 // vertices in one undo generation.
+#include "app/commands/curve/curve_command.h"
+
 #include <QMenu>
 #include <QCursor>
 #include <QTableWidget>
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_view.h"
 #include "app/commands/draw_at_once.h"
 #include "app/commands/curve/curve_geometry.h"
 #include "app/panels/panel_values.h"
@@ -30,8 +33,11 @@
 
 namespace {
 
+TCurveCommand& Family(TFCadSub& H) { return H.Command<TCurveCommand>(); }
+
 constexpr int CurveSlot = OpeSlot::Curve;
 constexpr int FirstPointCursor = 13;
+constexpr int CurveTag = 4;  // the Tag of the curve command's item and mode button
 constexpr int AnchorMargin = 10;
 constexpr int ResamplePixels = 15;
 constexpr double MinSampleDistance = 1.0;
@@ -87,7 +93,7 @@ void EnableCurveButtons(TMainLink& Main, bool On) {
 // placed (its handle end H).
 void ShowDraggedHandle(TFCadSub& H, const TPoint2D& Out, bool DropClosing) {
   TMainLink& m = H.Main;
-  TCurveWork& c = H.Curve;
+  TCurveWork& c = Family(H).Curve;
   const TPoint2D base = H.Work.BasePoint;
   c.HandleOut = Out;
   c.HandleIn = Same(Out, base) ? Out : Mirrored(base, Out);
@@ -108,7 +114,7 @@ void ShowDraggedHandle(TFCadSub& H, const TPoint2D& Out, bool DropClosing) {
 void StartBezierAnchor(TFCadSub& H, const TCommandSnap& Snap) {
   H.Work.BasePoint = {Snap.X, Snap.Y};
   H.Work.HitList = Snap.HitList;
-  H.Step = 1;
+  H.Step = CurveStep::Drag;
   H.ShowPrompt();
 }
 
@@ -145,7 +151,7 @@ void AddBezierAnchor(TFCadSub& H, const TCommandSnap& Snap) {
   H.PreviewCursorMark(H.CursorCircleAt(Snap.X, Snap.Y), Snap);
   if (!IsEmptyRect2D(box)) d.InvalidateRecBox(box.MinX, box.MinY, box.MaxX, box.MaxY, AnchorMargin);
   H.ShowPrompt();
-  H.Step = 0;
+  H.Step = CurveStep::Anchor;
 }
 
 void BezierInput(TFCadSub& H, const TCommandSnap& Snap) {
@@ -161,17 +167,17 @@ void BezierInput(TFCadSub& H, const TCommandSnap& Snap) {
         if (d.DrawArea) d.DrawArea->JWZoomOn = d.DrawArea->JWZoom2On = false;
         const TCommandSnap start =
             H.SnapSearchAt(d.Input.DragStartX, d.Input.DragStartY, H.Work.BasePoint, H.Main.SnapMask, true);
-        if (H.Step == 0) {
+        if (H.Step == CurveStep::Anchor) {
           StartBezierAnchor(H, start);
           d.DragStartUsed = true;
         }
       }
-      if (H.Step == 1) ShowDraggedHandle(H, {Snap.X, Snap.Y}, true);
+      if (H.Step == CurveStep::Drag) ShowDraggedHandle(H, {Snap.X, Snap.Y}, true);
       return;
     }
     case cIeLeft:
     case cIeLeft | cIeShift:
-      if (H.Step != 0) return;
+      if (H.Step != CurveStep::Anchor) return;
       StartBezierAnchor(H, Snap);
       ShowDraggedHandle(H, {Snap.X, Snap.Y}, false);
       AddBezierAnchor(H, Snap);
@@ -181,7 +187,7 @@ void BezierInput(TFCadSub& H, const TCommandSnap& Snap) {
       if (d.DrawArea) d.DrawArea->JWZoomOn = d.DrawArea->JWZoom2On = true;
       H.ShowPrompt();
       const TCommandSnap end = H.SnapSearchAt(d.Input.CurX, d.Input.CurY, H.Work.BasePoint, H.Main.SnapMask, true);
-      if (H.Step == 1) AddBezierAnchor(H, end);
+      if (H.Step == CurveStep::Drag) AddBezierAnchor(H, end);
       return;
     }
     default: return;
@@ -190,7 +196,7 @@ void BezierInput(TFCadSub& H, const TCommandSnap& Snap) {
 
 void SplineInput(TFCadSub& H, const TCommandSnap& Snap) {
   TFCadMDI& d = *H.CurrentDrawing;
-  TCurveWork& c = H.Curve;
+  TCurveWork& c = Family(H).Curve;
   switch (d.Input.Event) {
     case cIeNone:
     case cIeShift: {
@@ -198,8 +204,8 @@ void SplineInput(TFCadSub& H, const TCommandSnap& Snap) {
       if (c.PointCount >= 1) {
         const std::int32_t slot = Closed(H) ? c.PointCount - 2 : c.PointCount - 1;
         if (slot >= 0) c.Points[std::size_t(slot)] = {Snap.X, Snap.Y};
-        if (H.Main.OpeSubMode == CurveMode::Natural) H.BuildThroughCurve(false, c.VertexCount, c.Vertices);
-        else H.BuildControlCurve(false, c.VertexCount, c.Vertices);
+        if (H.Main.OpeSubMode == CurveMode::Natural) Family(H).BuildThroughCurve(false, c.VertexCount, c.Vertices);
+        else Family(H).BuildControlCurve(false, c.VertexCount, c.Vertices);
         const TXorShape at = SegmentShape({Snap.X, Snap.Y}, {Snap.X, Snap.Y});
         if (at != H.PreviewShape) {
           d.SetXorPreview(1, XorMode::Hide);
@@ -213,7 +219,7 @@ void SplineInput(TFCadSub& H, const TCommandSnap& Snap) {
       return;
     }
     case cIeLeft:
-    case cIeLeft | cIeShift: H.AddCurvePoint(Snap.X, Snap.Y); return;
+    case cIeLeft | cIeShift: Family(H).AddCurvePoint(Snap.X, Snap.Y); return;
     default: return;
   }
 }
@@ -231,11 +237,11 @@ void DrawStrokeSegment(TFCadMDI& D, const TCadRec& R) {
 void FreehandSample(TFCadSub& H) {
   TFCadMDI& d = *H.CurrentDrawing;
   TMainLink& m = H.Main;
-  TCurveWork& c = H.Curve;
+  TCurveWork& c = Family(H).Curve;
   if (d.DrawArea) d.DrawArea->JWZoomOn = d.DrawArea->JWZoom2On = false;
   TPoint2D p{d.Input.CurX, d.Input.CurY};
   if (c.PointCount == 0) {
-    H.Step = 1;
+    H.Step = CurveStep::Drag;
     c.Vertices.SetLength(0);
     c.Vertices.Reserve(MaxFreehandSamples);
     c.Vertices.SetLength(MaxFreehandSamples);
@@ -292,11 +298,11 @@ void FreehandInput(TFCadSub& H) {
     case cIeLeft | cIeDrag:
     case cIeLeft | cIeDrag | cIeShift:
       if (d.DrawArea) d.DrawArea->JWZoomOn = d.DrawArea->JWZoom2On = true;
-      H.FinishFreehandCurve();
-      H.Curve.VertexCount = 0;
+      Family(H).FinishFreehandCurve();
+      Family(H).Curve.VertexCount = 0;
       H.Main.InputPointCount = 0;
-      H.Curve.PointCount = 0;
-      H.Step = 0;
+      Family(H).Curve.PointCount = 0;
+      H.Step = CurveStep::Anchor;
       H.ShowPrompt();
       return;
     default: return;
@@ -309,7 +315,7 @@ void EmptyCurveLists(TFCadSub& H) {
   m.InputPoints.SetLength(0);
   m.CurveRecCount = 0;
   m.CurveRecs.SetLength(0);
-  H.Curve.Clear();
+  Family(H).Curve.Clear();
 }
 
 // Appends the vertex records Recs[1 .. Count] (area coordinates) to the drawing as one
@@ -340,66 +346,71 @@ void FinishCommit(TFCadSub& H, std::int32_t Added) {
   d.InvalidateElementIndex();
   d.OpeUndo.Save();
   H.RefreshLayerGrid();
-  H.Step = 0;
+  H.Step = CurveStep::Anchor;
   d.RepaintViews();
 }
 
 }  // namespace
 
-void TFCadSub::QoiCurveInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  Main.OpeType = CurveSlot;
-  AttachFillPanel();
-  ApplyEditDecimals();
-  if (d.DrawArea) d.DrawArea->EnableDblClick = true;
-  TInputConstraints& k = Main.InputConstraints;
+const TPromptRows& CurvePrompts() {
+  const TPromptVariant row = TPromptVariant::CurveRow;
+  static const TPromptRows rows = {
+      {CurveSlot, row, 0, "ベジェ曲線",
+       {{kAnyStep, "【左ドラッグ：曲線制御点を入力】【左クリック：直線接続制御点を入力】【右クリック：確定/ｷｬﾝｾﾙ】"}}},
+      {CurveSlot, row, 1, "自然ｽﾌﾟﾗｲﾝ曲線",
+       {{kAnyStep, "左クリックで曲線上の通過点を指示してください。【右クリック：確定/ｷｬﾝｾﾙ】"}}},
+      {CurveSlot, row, 2, "Ｂｽﾌﾟﾗｲﾝ曲線",
+       {{kAnyStep, "左クリックでB-ｽﾌﾟﾗｲﾝ曲線の制御点を指示してください。【右クリック：確定/ｷｬﾝｾﾙ】"}}},
+      {CurveSlot, row, 3, "手書き線", {{kAnyStep, "マウスをドラッグしてフリーハンドで線を記入してください。"}}},
+  };
+  return rows;
+}
+
+void TCurveCommand::QoiCurveInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Main.OpeType = CurveSlot;
+  Host.AttachFillPanel();
+  Host.ApplyEditDecimals();
+  TInputConstraints& k = Host.Main.InputConstraints;
   k.AngleStep = 0.0, k.FixedAngle = 0.0, k.AngleStepOn = false, k.FixedAngleOn = false;
-  EmptyCurveLists(*this);
-  SetMeasureRows(Main);
-  ArcSlant = 0.0, ArcRatio = 1.0, ArcStartAngle = 0.0, ArcEndAngle = 2 * M_PI;
+  EmptyCurveLists(Host);
+  SetMeasureRows(Host.Main);
+  Host.ArcSlant = 0.0, Host.ArcRatio = 1.0, Host.ArcStartAngle = 0.0, Host.ArcEndAngle = 2 * M_PI;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   d.DragStartUsed = false;
-  Step = 0;
-  SetDrawCursor(FirstPointCursor);
-  std::uint8_t sub = Main.OpeSubMode;
+  Host.SetDrawCursor(FirstPointCursor);
+  std::uint8_t sub = Host.Main.OpeSubMode;
   if (sub < CurveMode::Bezier || sub > CurveMode::Freehand) {
     // With nothing remembered yet the Bezier curve starts, so that input is never ignored.
     const std::uint8_t kept = Curve.RememberedMode;
     sub = DrawingSettings.KeepSubCommand && kept >= CurveMode::Bezier && kept <= CurveMode::Freehand ? kept
                                                                                                    : CurveMode::Bezier;
-    EnableCurveButtons(Main, true);
+    EnableCurveButtons(Host.Main, true);
   }
-  Main.OpeSubMode = sub;
+  Host.Main.OpeSubMode = sub;
   Curve.RememberedMode = sub;
-  if (Main.SubModePreset != 0) EnableCurveButtons(Main, true);
-  CurveRow = sub - CurveMode::Bezier;
-  if (auto* grid = dynamic_cast<TRadioGrid*>(PanelControl(13, "SG_Curve"))) grid->SetRow(CurveRow);
-  if (TShineSpeedButton* own = Main.FindModeButton("SB_Curve_" + std::to_string(CurveRow + 1))) own->setEnabled(false);
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  PreviewShape = TXorShape();
-  CursorShape = TXorShape();
-  PreviewShape2 = TXorShape();
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(CurveSlot)) ShowCommandPanels(*item);
-  if (QWidget* ok = PanelControl(13, "SB_CurveOk")) ok->hide();
-  Main.ContinuousOn = false;
-  d.ShowCurrentColor(Main.IsLineColorOpe());
+  if (Host.Main.SubModePreset != 0) EnableCurveButtons(Host.Main, true);
+  Host.CurveRow = sub - CurveMode::Bezier;
+  if (auto* grid = dynamic_cast<TRadioGrid*>(Host.PanelControl(13, "SG_Curve"))) grid->SetRow(Host.CurveRow);
+  if (TShineSpeedButton* own = Host.Main.FindModeButton("SB_Curve_" + std::to_string(Host.CurveRow + 1))) own->setEnabled(false);
+  Host.StartDrawingCommand(CurveSlot);
+  if (QWidget* ok = Host.PanelControl(13, "SB_CurveOk")) ok->hide();
+  Host.Main.ContinuousOn = false;
+  d.ShowCurrentColor(Host.Main.IsLineColorOpe());
 }
 
-void TFCadSub::QoiCurveInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TCurveCommand::QoiCurveInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
-  const std::uint8_t sub = Main.OpeSubMode;
+  const std::uint8_t sub = Host.Main.OpeSubMode;
   if (sub == CurveMode::Freehand) {
-    FreehandInput(*this);
+    FreehandInput(Host);
     return;
   }
   if (sub < CurveMode::Bezier || sub > CurveMode::BSpline) return;
-  const TCommandSnap snap = SnapSearch(Main.SnapMask, true);
+  const TCommandSnap snap = Host.SnapSearch(Host.Main.SnapMask, true);
   const std::int32_t e = d.Input.Event;
   if (e == cIeRight || e == (cIeRight | cIeShift) || e == cKeyEsc) {
     if (PM_Curve) PM_Curve->popup(QCursor::pos());
@@ -409,38 +420,38 @@ void TFCadSub::QoiCurveInput() {
     CommitCurve();
     return;
   }
-  if (sub == CurveMode::Bezier) BezierInput(*this, snap);
-  else SplineInput(*this, snap);
+  if (sub == CurveMode::Bezier) BezierInput(Host, snap);
+  else SplineInput(Host, snap);
 }
 
-void TFCadSub::QoiCurveFinal() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TCurveCommand::QoiCurveFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   // A menu may already have set the next command's variant: the kind is the one kept.
-  if ((Main.InputPointCount > 0 && Curve.RememberedMode == CurveMode::Bezier) || Main.CurveRecCount > 0) {
+  if ((Host.Main.InputPointCount > 0 && Curve.RememberedMode == CurveMode::Bezier) || Host.Main.CurveRecCount > 0) {
     if (CadMessageDlg("入力中の曲線を確定しますか？", mtConfirmation, mbYesNo, 0, &d) == mrYes) CommitCurve();
   }
-  EmptyCurveLists(*this);
-  SetMeasureRows(Main);
+  EmptyCurveLists(Host);
+  SetMeasureRows(Host.Main);
   d.SetXorPreview(1, XorMode::Hide);
   d.LeftDragging = false;
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
-  Main.FixedValueOn = false;
-  Main.InputConstraints.FixedAngleOn = false;
-  Main.InputConstraints.FixedAngle = 0.0;
+  Host.Main.FixedValueOn = false;
+  Host.Main.InputConstraints.FixedAngleOn = false;
+  Host.Main.InputConstraints.FixedAngle = 0.0;
   d.RepaintViews();
-  if (QWidget* dummy = PanelControl(0, "EB_FocusDumy")) dummy->setFocus();
-  DetachFillPanel();
+  if (QWidget* dummy = Host.PanelControl(0, "EB_FocusDumy")) dummy->setFocus();
+  Host.DetachFillPanel();
 }
 
-void TFCadSub::BuildThroughCurve(bool AppendClose, std::int32_t& Count, TAry_CadRec& Recs) {
+void TCurveCommand::BuildThroughCurve(bool AppendClose, std::int32_t& Count, TAry_CadRec& Recs) {
   TCurveWork& c = Curve;
   std::int32_t n = c.PointCount;
-  if (n < 2 || !CurrentDrawing) {
-    Step = 1;
+  if (n < 2 || !Host.CurrentDrawing) {
+    Host.Step = CurveStep::Drag;
     return;
   }
-  const bool closed = Closed(*this);
+  const bool closed = Closed(Host);
   if (AppendClose && closed) {
     if (c.Points.size() < std::size_t(n + 1)) c.Points.resize(std::size_t(n + 1));
     c.Points[std::size_t(n)] = c.Points[0];
@@ -464,19 +475,19 @@ void TFCadSub::BuildThroughCurve(bool AppendClose, std::int32_t& Count, TAry_Cad
     c.BezierPoints[1] = out;
     c.BezierPoints[std::size_t(c.BezierCount - 2)] = in;
   }
-  TFCadMDI& d = *CurrentDrawing;
+  TFCadMDI& d = *Host.CurrentDrawing;
   std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
-  Count = EmitCurveVertices(c.BezierPoints, c.BezierCount, closed, CurveAttr(*this, CurveMarkVertex, false), id, Recs,
+  Count = EmitCurveVertices(c.BezierPoints, c.BezierCount, closed, CurveAttr(Host, CurveMarkVertex, false), id, Recs,
                             d.Areas);
   d.Ids.LastEntityId = std::int32_t(id);
-  Step = 1;
+  Host.Step = CurveStep::Drag;
 }
 
-void TFCadSub::BuildControlCurve(bool AppendClose, std::int32_t& Count, TAry_CadRec& Recs) {
+void TCurveCommand::BuildControlCurve(bool AppendClose, std::int32_t& Count, TAry_CadRec& Recs) {
   TCurveWork& c = Curve;
   std::int32_t n = c.PointCount;
-  if (n < 2 || !CurrentDrawing) return;
-  const bool closed = Closed(*this);
+  if (n < 2 || !Host.CurrentDrawing) return;
+  const bool closed = Closed(Host);
   if (AppendClose && closed) {
     if (c.Points.size() < std::size_t(n + 1)) c.Points.resize(std::size_t(n + 1));
     c.Points[std::size_t(n)] = c.Points[0];
@@ -490,21 +501,21 @@ void TFCadSub::BuildControlCurve(bool AppendClose, std::int32_t& Count, TAry_Cad
     }
   if (n >= 4) {
     c.BezierCount = ControlSplineBezier(c.Points, n, c.Params, c.BezierPoints);
-    TFCadMDI& d = *CurrentDrawing;
+    TFCadMDI& d = *Host.CurrentDrawing;
     std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
-    Count = EmitCurveVertices(c.BezierPoints, c.BezierCount, closed, CurveAttr(*this, CurveMarkVertex, false), id,
+    Count = EmitCurveVertices(c.BezierPoints, c.BezierCount, closed, CurveAttr(Host, CurveMarkVertex, false), id,
                               Recs, d.Areas);
     d.Ids.LastEntityId = std::int32_t(id);
   }
-  Step = 1;
+  Host.Step = CurveStep::Drag;
 }
 
-void TFCadSub::AddCurvePoint(double X, double Y) {
+void TCurveCommand::AddCurvePoint(double X, double Y) {
   TCurveWork& c = Curve;
   const std::size_t need = std::size_t(c.PointCount) + 3;
   if (c.Points.size() < need) c.Points.resize(need);
   if (c.Params.size() < need) c.Params.resize(need);
-  if (c.PointCount > 1 && Closed(*this)) {
+  if (c.PointCount > 1 && Closed(Host)) {
     c.Points[std::size_t(c.PointCount - 2)] = {X, Y};
   } else {
     c.Points[std::size_t(c.PointCount++)] = {X, Y};
@@ -513,33 +524,33 @@ void TFCadSub::AddCurvePoint(double X, double Y) {
     c.Points[1] = {X, Y};
     c.PointCount = 2;
   }
-  if (Main.OpeSubMode == CurveMode::BSpline) BuildControlCurve(true, c.VertexCount, c.Vertices);
+  if (Host.Main.OpeSubMode == CurveMode::BSpline) BuildControlCurve(true, c.VertexCount, c.Vertices);
   else BuildThroughCurve(true, c.VertexCount, c.Vertices);
 }
 
-void TFCadSub::CommitCurve() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TCurveCommand::CommitCurve() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
   ++d.Ids.LastGroupId;
   ++d.Ids.LastEntityId;
-  const TCadAttr attr = CurveAttr(*this, 0, HasGradient());
+  const TCadAttr attr = CurveAttr(Host, 0, Host.HasGradient());
   const std::int32_t added = Curve.RememberedMode == CurveMode::Bezier
-                                 ? AppendVertices(*this, Main.InputPoints, Main.InputPointCount, attr)
-                                 : AppendVertices(*this, Main.CurveRecs, Main.CurveRecCount, attr);
-  PreviewShape = TXorShape();
-  PreviewShape2 = TXorShape();
-  FinishCommit(*this, added);
+                                 ? AppendVertices(Host, Host.Main.InputPoints, Host.Main.InputPointCount, attr)
+                                 : AppendVertices(Host, Host.Main.CurveRecs, Host.Main.CurveRecCount, attr);
+  Host.PreviewShape = TXorShape();
+  Host.PreviewShape2 = TXorShape();
+  FinishCommit(Host, added);
 }
 
-void TFCadSub::FinishFreehandCurve() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TCurveCommand::FinishFreehandCurve() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   TCurveWork& c = Curve;
   ++d.Ids.LastGroupId;
   ++d.Ids.LastEntityId;
   c.PointCount = 0;
-  const bool closed = Closed(*this);
+  const bool closed = Closed(Host);
   std::int32_t s = closed ? c.VertexCount - 1 : c.VertexCount;  // the closing segment is not resampled
   // The stroke is copied out first: the rebuilds below write the same vertex list.
   const TPoint2D o = WriteOrigin(d);
@@ -557,19 +568,19 @@ void TFCadSub::FinishFreehandCurve() {
   c.VertexCount = 0;
   c.Vertices.SetLength(0);
   for (const TPoint2D& p : kept) AddCurvePoint(p.X, p.Y);
-  const std::int32_t added = AppendVertices(*this, c.Vertices, c.VertexCount, CurveAttr(*this, 0, HasGradient()));
-  FinishCommit(*this, added);
+  const std::int32_t added = AppendVertices(Host, c.Vertices, c.VertexCount, CurveAttr(Host, 0, Host.HasGradient()));
+  FinishCommit(Host, added);
 }
 
-void TFCadSub::PMK_Curve_OkClick() { CommitCurve(); }
+void TCurveCommand::PMK_Curve_OkClick() { CommitCurve(); }
 
-void TFCadSub::PMK_Curve_CancelClick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  TMainLink& m = Main;
+void TCurveCommand::PMK_Curve_CancelClick() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& m = Host.Main;
   TCurveWork& c = Curve;
-  const bool closed = Closed(*this);
-  if (Main.OpeSubMode == CurveMode::Bezier) {
+  const bool closed = Closed(Host);
+  if (Host.Main.OpeSubMode == CurveMode::Bezier) {
     std::int32_t& a = m.InputPointCount;
     if (a > 0) {
       if (closed) {
@@ -623,76 +634,95 @@ void TFCadSub::PMK_Curve_CancelClick() {
   d.SetXorPreview(1, XorMode::Show);
 }
 
-void TFCadSub::PMK_Curve_AllCancelClick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TCurveCommand::PMK_Curve_AllCancelClick() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
-  EmptyCurveLists(*this);
-  SetMeasureRows(Main);
-  PreviewShape = TXorShape();
-  PreviewShape2 = TXorShape();
+  EmptyCurveLists(Host);
+  SetMeasureRows(Host.Main);
+  Host.PreviewShape = TXorShape();
+  Host.PreviewShape2 = TXorShape();
   d.RepaintViews();
 }
 
-void TFCadSub::CurveRowChosen(int Row) {
-  if (Row < 0 || Row > 3 || NoActiveDrawing()) return;
+void TCurveCommand::CurveRowChosen(int Row) {
+  if (Row < 0 || Row > 3 || Host.NoActiveDrawing()) return;
   // Only a choice while the curve command runs counts (the grid also moves when the
   // fill form is lent to other commands), and the kind running is not started again.
-  if (Main.OpeType != CurveSlot || Main.OpeSubMode == CurveMode::Bezier + Row) return;
-  Main.OpeSubMode = std::uint8_t(CurveMode::Bezier + Row);
-  Curve.RememberedMode = Main.OpeSubMode;
-  EnableCurveButtons(Main, true);
+  if (Host.Main.OpeType != CurveSlot || Host.Main.OpeSubMode == CurveMode::Bezier + Row) return;
+  Host.Main.OpeSubMode = std::uint8_t(CurveMode::Bezier + Row);
+  Curve.RememberedMode = Host.Main.OpeSubMode;
+  EnableCurveButtons(Host.Main, true);
   // The command starts again in the new kind; what was entered is dropped.
-  EmptyCurveLists(*this);
-  if (TShineSpeedButton* b = CommandButton(CurveSlot)) {
-    Main.SubModePreset = 1;
-    Main.StartCommandVariant(b, Main.OpeSubMode);
+  EmptyCurveLists(Host);
+  if (TShineSpeedButton* b = Host.CommandButton(CurveSlot)) {
+    Host.Main.SubModePreset = 1;
+    Host.Main.StartCommandVariant(b, Host.Main.OpeSubMode);
   }
 }
 
-void TFCadSub::CHB_CCloseClick() {
-  if (NoActiveDrawing() || Main.OpeType != CurveSlot) return;
-  TFCadMDI& d = *CurrentDrawing;
-  const bool closed = Closed(*this);
-  SetEditEnabledLook(PanelControl(13, "CB_Ptn"), closed);
-  if (QWidget* ptn = PanelControl(13, "CB_Ptn")) ptn->setEnabled(closed);
+void TCurveCommand::CHB_CCloseClick() {
+  if (Host.NoActiveDrawing() || Host.Main.OpeType != CurveSlot) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const bool closed = Closed(Host);
+  SetEditEnabledLook(Host.PanelControl(13, "CB_Ptn"), closed);
+  if (QWidget* ptn = Host.PanelControl(13, "CB_Ptn")) ptn->setEnabled(closed);
   d.SetXorPreview(1, XorMode::Hide);
   TCurveWork& c = Curve;
-  if (Main.OpeSubMode == CurveMode::Bezier) {
-    TAry_CadRec& list = Main.InputPoints;
-    const std::int32_t n = Main.InputPointCount;
+  if (Host.Main.OpeSubMode == CurveMode::Bezier) {
+    TAry_CadRec& list = Host.Main.InputPoints;
+    const std::int32_t n = Host.Main.InputPointCount;
     if (n > 1) {
       if (!closed) list[n].PointFlag = VertexFlag::LastOpen;
       else list[n].PointFlag = Same(list[n].X, list[n].Y, list[1].X, list[1].Y) ? VertexFlag::LastOnFirst : VertexFlag::LastClosed;
     }
-  } else if ((Main.OpeSubMode == CurveMode::Natural || Main.OpeSubMode == CurveMode::BSpline) && c.PointCount >= 2) {
+  } else if ((Host.Main.OpeSubMode == CurveMode::Natural || Host.Main.OpeSubMode == CurveMode::BSpline) && c.PointCount >= 2) {
     if (!closed && c.PointCount >= 3) --c.PointCount;  // the closing point goes
-    if (Main.OpeSubMode == CurveMode::Natural) BuildThroughCurve(closed, c.VertexCount, c.Vertices);
+    if (Host.Main.OpeSubMode == CurveMode::Natural) BuildThroughCurve(closed, c.VertexCount, c.Vertices);
     else BuildControlCurve(closed, c.VertexCount, c.Vertices);
-    Main.CurveRecs = c.Vertices;
-    Main.CurveRecCount = c.VertexCount;
+    Host.Main.CurveRecs = c.Vertices;
+    Host.Main.CurveRecCount = c.VertexCount;
   }
   d.RepaintViews();
   d.SetXorPreview(1, XorMode::Show);
 }
 
-void TFCadSub::BindCurveAndHatchCommands() {
-  if (TQopeItem* curve = Item(CurveSlot)) {
+void TCurveCommand::Bind() {
+  if (TQopeItem* curve = Host.Item(CurveSlot)) {
     curve->OnInit = [this](TQopeItem&) { QoiCurveInit(); };
     curve->OnInput = [this](TQopeItem&) { QoiCurveInput(); };
     curve->OnFinal = [this](TQopeItem&) { QoiCurveFinal(); };
   }
-  PM_Curve = new QMenu(this);
+  PM_Curve = new QMenu(&Host);
   PM_Curve->setObjectName(QStringLiteral("PM_Curve"));
-  const std::pair<const char*, void (TFCadSub::*)()> items[] = {{"確定", &TFCadSub::PMK_Curve_OkClick},
-                                                                {"1点ｷｬﾝｾﾙ", &TFCadSub::PMK_Curve_CancelClick},
-                                                                {"全点ｷｬﾝｾﾙ", &TFCadSub::PMK_Curve_AllCancelClick}};
+  const std::pair<const char*, void (TCurveCommand::*)()> items[] = {
+      {"確定", &TCurveCommand::PMK_Curve_OkClick},
+      {"1点ｷｬﾝｾﾙ", &TCurveCommand::PMK_Curve_CancelClick},
+      {"全点ｷｬﾝｾﾙ", &TCurveCommand::PMK_Curve_AllCancelClick}};
   const char* names[] = {"PMK_Curve_Ok", "PMK_Curve_Cancel", "PMK_Curve_AllCancel"};
   int k = 0;
   for (const auto& item : items) {
     QAction* a = PM_Curve->addAction(SjisToQString(item.first));
     a->setObjectName(QString::fromLatin1(names[k++]));
     const auto handler = item.second;
-    QObject::connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    QObject::connect(a, &QAction::triggered, &Host, [this, handler] { (this->*handler)(); });
   }
 }
+
+bool TCurveCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != CurveTag) return false;
+  const TPanelView s13(Host, 13);
+  s13.Show({"SG_Curve", "CHB_CClose", "SB_CurveOk"});
+  SetEditEnabledLook(s13["CB_Ptn"], ControlChecked(s13["CHB_CClose"]));
+  Host.ShowFillControls();
+  if (Host.CurrentDrawing) Host.CurrentDrawing->InpData.FillPtn = 0;
+  return true;
+}
+
+// The host's ways into the command for others: the fill form's curve grid, closing box
+// and confirm button, and the benchmark's cancel.
+void TFCadSub::CommitCurve() { Command<TCurveCommand>().CommitCurve(); }
+void TFCadSub::CurveRowChosen(int Row) { Command<TCurveCommand>().CurveRowChosen(Row); }
+void TFCadSub::CHB_CCloseClick() { Command<TCurveCommand>().CHB_CCloseClick(); }
+void TFCadSub::PMK_Curve_AllCancelClick() { Command<TCurveCommand>().PMK_Curve_AllCancelClick(); }

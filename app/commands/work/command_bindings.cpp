@@ -11,5 +11,4 @@ void TFCadSub::BindDrawingCommands() {
   }
   BuildChainPopups();
   BindLineEditingCommands();
-  BindCurveAndHatchCommands();
 }

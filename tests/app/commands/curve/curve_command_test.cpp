@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/commands/curve/curve_command.h"
 #include "app/commands/curve/curve_geometry.h"
 #include "app/commands/curve/fill_colours.h"
 #include "app/commands/line/draw_command_fixture.h"
@@ -128,8 +129,8 @@ TEST_F(CurveCommandTest, BezierClosingCancelAndPopup) {
   // Right click and Esc open the popup and take nothing back.
   for (std::int32_t e : {cIeRight, cKeyEsc}) {
     Send(e, 5, 5);
-    EXPECT_TRUE(Sub->PM_Curve->isVisible());
-    Sub->PM_Curve->hide();
+    EXPECT_TRUE(Sub->Command<TCurveCommand>().PM_Curve->isVisible());
+    Sub->Command<TCurveCommand>().PM_Curve->hide();
     EXPECT_EQ(Main->InputPointCount, 4);
     EXPECT_EQ(Sub->Step, 0);
   }
@@ -139,7 +140,7 @@ TEST_F(CurveCommandTest, BezierClosingCancelAndPopup) {
   SetClosed(false);
   Click(0, 0);
   Click(30, 30);
-  Sub->PMK_Curve_CancelClick();
+  Sub->Command<TCurveCommand>().PMK_Curve_CancelClick();
   ASSERT_EQ(Main->InputPointCount, 1);
   EXPECT_EQ(Anchor(1).PointFlag, VertexFlag::First);
   // A release on the anchor itself gives zero-length handles.
@@ -219,15 +220,16 @@ TEST_F(CurveCommandTest, FreehandStrokeCommitsAtItsReleaseWithSpacedSamples) {
   W->Input.DragStartX = 0, W->Input.DragStartY = 0;
   for (int i = 1; i <= 200; ++i) Move(i * 0.5, 10 * std::sin(i * 0.05));
   // Samples closer than 1.0 were dropped.
-  const std::int32_t samples = Sub->Curve.PointCount;
+  const std::int32_t samples = Sub->Command<TCurveCommand>().Curve.PointCount;
   EXPECT_GT(samples, 50);
   EXPECT_LT(samples, 200);
   for (std::int32_t i = 1; i < samples; ++i) {
-    const TPoint2D a = Sub->Curve.Points[std::size_t(i - 1)], b = Sub->Curve.Points[std::size_t(i)];
+    const TAry_Point2D& points = Sub->Command<TCurveCommand>().Curve.Points;
+    const TPoint2D a = points[std::size_t(i - 1)], b = points[std::size_t(i)];
     EXPECT_GE(std::hypot(b.X - a.X, b.Y - a.Y), 1.0) << i;
   }
   EXPECT_EQ(Main->InputPointCount, samples - 1);  // the stroke's segments are on show
-  const TPoint2D end = Sub->Curve.Points[std::size_t(samples - 1)];
+  const TPoint2D end = Sub->Command<TCurveCommand>().Curve.Points[std::size_t(samples - 1)];
   W->LeftDragging = false;
   Send(cIeLeft | cIeDrag, 100, 0);
   ASSERT_GT(W->Elements.Count(), 2);
@@ -248,7 +250,7 @@ TEST_F(CurveCommandTest, FreehandStopsAtItsLimitWithOneBeep) {
   const std::size_t beeps = Beeps();
   W->DrawArea->ZoomArea(-10, -10, 20010, 10010);  // small segments redraw little
   for (int i = 1; i <= MaxFreehandSamples + 5; ++i) Move(i * 2.0, 0);
-  EXPECT_EQ(Sub->Curve.PointCount, MaxFreehandSamples);
+  EXPECT_EQ(Sub->Command<TCurveCommand>().Curve.PointCount, MaxFreehandSamples);
   EXPECT_EQ(Beeps(), beeps + 1);
 }
 
@@ -292,7 +294,7 @@ TEST_F(CurveCommandTest, AreaVerticesAreAreaRelativeAndExplodeOntoTheCurve) {
 TEST_F(CurveCommandTest, KeptSubCommandWithNothingRememberedStartsTheBezierCurve) {
   const bool keep = DrawingSettings.KeepSubCommand;
   DrawingSettings.KeepSubCommand = true;
-  Sub->Curve.RememberedMode = 0;
+  Sub->Command<TCurveCommand>().Curve.RememberedMode = 0;
   Main->OpeSubMode = 0;
   StartMode("SB_Mode04");
   EXPECT_EQ(Main->OpeSubMode, 38);
