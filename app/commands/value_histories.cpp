@@ -1,6 +1,7 @@
 // The value histories of the command options: the 24 history files bound at the
 // host's creation, the arrow buttons that open them, the routing of a chosen entry
 // into its edits, and the host's own edits that add entries.
+#include <QComboBox>
 #include <QCursor>
 #include <QMenu>
 #include <stdexcept>
