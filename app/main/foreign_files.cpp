@@ -302,7 +302,7 @@ bool ReadDxf(TForeignRead& R) {
     }
     bool failed = false;
     R.Result = UnderProgress(R.M, [&] { return ReadDxfEntities(failed, R.FileName, t); });
-    R.Failed = R.Result < 0 || (failed && R.Result == 0);
+    R.Failed = DxfEntitiesFailed(R.Result, failed);
     if (!R.Failed) {
       if (R.W.DrawArea) UpdateBlockExtents(*R.W.DrawArea, false, s.Elements, s.BlockRecs, s.Blocks, s.StringPool);
       ApplyDxfLinePatterns(s.DrawData);
@@ -310,8 +310,10 @@ bool ReadDxf(TForeignRead& R) {
     }
   }
   // A file that is no DXF file, or of which nothing could be read, says so.
-  if (R.Failed && R.Result != DxfReadCancelled)
-    CadMessageDlg(BadDataFormatMessage, mtError, {mbOK}, 0, &R.W);
+  if (R.Failed) {
+    const std::string message = DxfReadFailureMessage(R.Result);
+    if (!message.empty()) CadMessageDlg(message, mtError, {mbOK}, 0, &R.W);
+  }
   if (R.Insert) {
     ConvertInsertPoint(R, true);
     if (!R.Failed && R.M.LinkFlag) PrefixLinePatternNames(R.FileName, s.DrawData);
@@ -590,9 +592,10 @@ bool ReadJwc(TForeignRead& R) {
   bool failed = true;
   double fileScale = 1.0;
   ReadJwcHeader(true, failed, R.FileName, 0, 0, 0, fileScale, *header);
-  // The header reader passes a file without the signature over in silence.
-  if (failed && FileExists(R.FileName) && !FileHasJwcSignature(R.FileName))
-    CadMessageDlg(JwcNotJwcMessage, mtError, {mbOK}, 0, &R.W);
+  if (failed) {
+    const std::string message = JwcHeaderFailureMessage(R.FileName);
+    if (!message.empty()) CadMessageDlg(message, mtError, {mbOK}, 0, &R.W);
+  }
   R.M.JwcHeader = header;
   InitNewDrawData(s.DrawData);
   if (R.Insert) {
@@ -659,9 +662,8 @@ bool InsertJwk(TForeignRead& R) {
   bool failed = true;
   ReadJwkHeader(true, failed, R.FileName, header);
   if (failed) {
-    // As for JWC: a file without the signature is passed over in silence by the reader.
-    if (FileExists(R.FileName) && !FileHasJwkSignature(R.FileName))
-      CadMessageDlg(JwcNotJwcMessage, mtError, {mbOK}, 0, &R.W);
+    const std::string message = JwkHeaderFailureMessage(R.FileName);
+    if (!message.empty()) CadMessageDlg(message, mtError, {mbOK}, 0, &R.W);
     R.Failed = true;
     return FinishInsert(R);
   }

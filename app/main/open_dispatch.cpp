@@ -548,7 +548,7 @@ bool TFCadMain::InsertPictureFile(TFCadMDI& W, const std::string& FileName, doub
   auto picture = std::make_shared<TPicture>();
   const std::string ext = ReadExtension;
   if (!LoadPictureFile(FileName, ext, *picture)) {
-    CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, &W);
+    CadMessageDlg(PictureLoadFailureMessage(), mtError, {mbOK}, 0, &W);
     return false;
   }
   double w = 0, h = 0;

@@ -12,6 +12,7 @@
 #include "app/window/dropped_files.h"
 #include "app/window/main_link.h"
 #include "app/window/picture_file.h"
+#include "app/window/read_failure_message.h"
 #include "components/view/qpaint_box.h"
 #include "files/layout_exchange_file.h"
 #include "model/entities/entity_builders.h"
@@ -58,7 +59,7 @@ bool DropPicture(TFCadMDI& W, const std::string& FileName, int X, int Y) {
   const std::string ext = UpperExtension3(FileName);
   auto picture = std::make_shared<TPicture>();
   if (!LoadPictureFile(FileName, ext, *picture)) {
-    CadMessageDlg("認識できないデータです", mtError, {mbOK}, 0, &W);
+    CadMessageDlg(PictureLoadFailureMessage(), mtError, {mbOK}, 0, &W);
     return false;
   }
   double w = 0, h = 0;

@@ -63,10 +63,7 @@ void ReadJwc(const TThumReadArgs& A, TKvdDrawingStore& S, TThumReadResult& Out, 
   double fileScale = 1.0;
   ReadJwcHeader(!A.Thumbnail, failed, A.FileName, 0, 0, 0, fileScale, header);
   if (failed) {
-    // As the open says it: the header reader passes a file without the signature over
-    // in silence.
-    if (!A.Thumbnail && FileExists(A.FileName) && !FileHasJwcSignature(A.FileName))
-      CadMessageDlg(JwcNotJwcMessage, mtError, {mbOK}, 0, A.Owner);
+    Report(A, JwcHeaderFailureMessage(A.FileName), mtError);
     Out.Failed = true;
     return;
   }
@@ -152,7 +149,7 @@ void ReadJwk(const TThumReadArgs& A, TKvdDrawingStore& S, TThumReadResult& Out, 
   bool failed = true;
   ReadJwkHeader(!A.Thumbnail, failed, A.FileName, header);
   if (failed) {
-    if (FileExists(A.FileName) && !FileHasJwkSignature(A.FileName)) Report(A, JwcNotJwcMessage, mtError);
+    Report(A, JwkHeaderFailureMessage(A.FileName), mtError);
     Out.Failed = true;
     return;
   }
@@ -173,7 +170,7 @@ void ReadDxf(const TThumReadArgs& A, TKvdDrawingStore& S, TThumReadResult& Out, 
   // The reader's own messages stay unshown: a file that is no DXF file says what the
   // open says of it.
   if (!ReadDxfTables(false, A.FileName, DrawingSettings.InputLayerNameTable, env)) {
-    Report(A, BadDataFormatMessage, mtError);
+    Report(A, DxfReadFailureMessage(0), mtError);
     Out.Failed = true;
     return;
   }
@@ -208,8 +205,8 @@ void ReadDxf(const TThumReadArgs& A, TKvdDrawingStore& S, TThumReadResult& Out, 
   t.KeepBlocks = true;
   bool failed = false;
   const std::int32_t n = ReadDxfEntities(failed, A.FileName, t);
-  if (n < 0 || (failed && n == 0)) {
-    if (n != DxfReadCancelled) Report(A, BadDataFormatMessage, mtError);
+  if (DxfEntitiesFailed(n, failed)) {
+    Report(A, DxfReadFailureMessage(n), mtError);
     Out.Failed = true;
     return;
   }
@@ -349,7 +346,10 @@ TThumReadResult ReadThumFile(const TThumReadArgs& A, TKvdDrawingStore& S, std::s
     else if (ext == ".dxf") ReadDxf(A, S, out, ext);
     else if (ext == ".kvd") ReadKvd(A, S, out);
     else if (ext == ".kvp") ReadKvp(A, S, out);
-    else if (!A.Thumbnail) out.Failed = !ReadThumPicture(A.FileName, S);
+    else if (!A.Thumbnail && !ReadThumPicture(A.FileName, S)) {
+      Report(A, PictureLoadFailureMessage(), mtError);
+      out.Failed = true;
+    }
   } catch (const std::exception& e) {
     What = e.what();
     out.Failed = true;

@@ -378,6 +378,7 @@ TEST_F(FileBrowserPreviewTest, ThePreviewAndTheOpenGiveTheSameMessageForTheSameB
       {"cut.kvd", kvd.substr(0, 30)}, {"random.dxf", random}, {"text.dxf", "no drawing interchange file"},
       {"empty.dxf", ""}, {"random.jww", random}, {"empty.jww", ""}, {"random.jwc", random}, {"empty.jwc", ""},
       {"random.jwk", random}, {"empty.jwk", ""}, {"random.kvp", random}, {"empty.kvp", ""},
+      {"random.png", random},
   };
   for (const auto& c : cases) Put(c.Name, c.Bytes);
   auto shown = [] {
