@@ -9,6 +9,7 @@
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
 #include "app/commands/overlap/overlap_command.h"
+#include "app/commands/parts_save/parts_save_command.h"
 #include "app/commands/paste/paste_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/rect/rect_command.h"
@@ -42,6 +43,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"thum_select", &Make<TThumSelectCommand>, &ThumSelectPrompts},
       {"paste", &Make<TPasteCommand>, &PastePrompts},
       {"info", &Make<TInfoCommand>, &InfoPrompts},
+      {"parts_save", &Make<TPartsSaveCommand>, &PartsSavePrompts},
   };
   return table;
 }
