@@ -340,8 +340,6 @@ public:
   void QoiMoveFinal();
   void QoiCopyFinal();
   void QoiDeleteFinal();
-  void QoiKVPSaveInit();
-  void QoiKVPSaveFinal();
   void QoiSelectInput();
   void StartSelectPick();
   void UpdateSelectionButtons();

@@ -7,6 +7,7 @@
 
 #include "app/commands/command_table.h"
 #include "app/commands/prompt_rows.h"
+#include "app/commands/work/selection_steps.h"
 
 namespace {
 constexpr int kOther = kOtherVariant;
@@ -14,20 +15,6 @@ using TVariant = TPromptVariant;
 using TCond = TPromptCond;
 
 using G = std::vector<TPromptGuide>;
-
-const G& SelectionGuides() {
-  static const G g = {
-      {0, "移動基点をマウスでマウスで指示してください"},
-      {5, "移動先寸法位置をマウスで指示してください"},
-      {10, "要素位置をマウスで指示してください"},
-      {20, "反転基準線をマウスでマウスで指示してください"},
-      {30, "ファイル基点をマウスで指示してください"},
-      {100, "要素選択後 >> [ﾄﾞﾗｯｸﾞ]:要素移動, [Alt+ﾄﾞﾗｯｸﾞ]:要素ﾄﾞﾗｯｸﾞ複写, [Ctrl+ﾄﾞﾗｯｸﾞ]:端点ﾄﾞﾗｯｸﾞ移動"},
-      {101, "確定位置をマウスで指示してください"},
-      {102, "確定位置をマウスで指示してください"},
-  };
-  return g;
-}
 
 const G& StraightLineGuides() {
   static const G g = {
@@ -141,7 +128,6 @@ const std::vector<TPromptRow>& PromptRows() {
          {{0, "原点をマウスで指示してください"}, {1, "座標点をマウスで指示してください"}}},
         {37, V::MeasureKind, 4, "多角形面積測定", MeasurePointGuides()},
         {37, V::MeasureKind, 5, "円面積測定", PickCircleGuides()},
-        {39, V::None, 0, "KVPファイル保存", SelectionGuides()},
     };
     for (const TCommandRow& family : CommandTable())
       for (const TPromptRow& row : family.Prompts()) r.push_back(row);

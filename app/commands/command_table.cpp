@@ -13,6 +13,7 @@
 #include "app/commands/line_cut/line_cut_command.h"
 #include "app/commands/offset/offset_command.h"
 #include "app/commands/overlap/overlap_command.h"
+#include "app/commands/parts_save/parts_save_command.h"
 #include "app/commands/paste/paste_command.h"
 #include "app/commands/point/point_command.h"
 #include "app/commands/print_range/print_range_command.h"
@@ -56,6 +57,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"trace", &Make<TImageTraceCommand>, &ImageTracePrompts},
       {"compass", &Make<TCompassCommand>, &CompassPrompts},
       {"curve", &Make<TCurveCommand>, &CurvePrompts},
+      {"parts_save", &Make<TPartsSaveCommand>, &PartsSavePrompts},
   };
   return table;
 }

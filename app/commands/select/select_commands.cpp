@@ -1,5 +1,5 @@
 // The shell of the selection family: the start and finish of select, anchor select,
-// move, copy, delete, change and parts save, the pick step's start, the buttons of the
+// move, copy, delete and change, the pick step's start, the buttons of the
 // selection panels, the selection-dependent buttons and the cursors over the frame.
 #include <QAction>
 #include <QComboBox>
@@ -91,7 +91,6 @@ void TFCadSub::BindSelectionCommands() {
   bind(OpeSlot::Copy, &TFCadSub::QoiCopyInit, &TFCadSub::QoiCopyFinal);
   bind(OpeSlot::Delete, &TFCadSub::QoiDeleteInit, &TFCadSub::QoiDeleteFinal);
   bind(OpeSlot::Change, &TFCadSub::QoiChangeInit, nullptr);
-  bind(OpeSlot::PartsSave, &TFCadSub::QoiKVPSaveInit, &TFCadSub::QoiKVPSaveFinal);
   auto click = [this](const char* Name, void (TFCadSub::*Handler)()) {
     if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, Name)))
       b->OnClick = [this, Handler](TShineSpeedButton&) { (this->*Handler)(); };
@@ -265,38 +264,6 @@ void TFCadSub::QoiChangeInit() {
   StartEditPick(*this, OpeSlot::Change);
   if (QWidget* text = PanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Main.OpeSubMode == 3);
   Sel.PendingText.clear();
-}
-
-void TFCadSub::QoiKVPSaveInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  if (Main.SubModePreset != 0 && Main.OpeSubMode >= 1 && Main.OpeSubMode <= 4) {
-    if (TShineSpeedButton* b = Button(*this, PickButtons[Main.OpeSubMode])) b->SetDown(true);
-  } else {
-    Main.OpeSubMode = 1;
-    if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
-  }
-  SelectOpe = OpeSlot::PartsSave;
-  Main.OpeType = OpeSlot::PartsSave;
-  if (TShineSpeedButton* b = Button(*this, "SI_Select_SB_KitenSel")) {
-    b->SetDown(false);
-    b->SetCaption("データ基点指示");
-  }
-  if (TShineSpeedButton* b = Button(*this, "SI_Select_SB_Rev")) b->SetDown(false);
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  StartSelectPick();
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::PartsSave)) ShowCommandPanels(*item);
-  PressCommandButton(OpeSlot::PartsSave);
-}
-
-void TFCadSub::QoiKVPSaveFinal() {
-  if (NoActiveDrawing()) return;
-  if (TShineSpeedButton* b = Button(*this, "SI_Select_SB_KitenSel")) b->SetCaption("移動基点指示");
-  if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
 }
 
 void TFCadSub::QoiMoveFinal() {
