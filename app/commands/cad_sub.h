@@ -540,7 +540,7 @@ public:
   void StartHatchPick() override;
   void ConfirmHatchBoundary() override;
 
-  // --- Entry points the command Parts fill ---
+  // --- Entry points the commands fill ---
   void ResetCommandState();
   void CommitTextBox();
   // --- The text commands (multi-line, single-line) ---
