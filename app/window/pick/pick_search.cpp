@@ -81,6 +81,20 @@ bool TPickSearch::Admitted(const TCadRec& Rec) const {
 }
 
 bool TPickSearch::InsideWindow(TPoint2D P) const {
+  // The window is an upright rectangle: a point strictly inside it, or clear of it by
+  // far more than the angles' rounding, is decided by comparisons, as the angle sum
+  // decides it (every edge seen under less than 180 degrees, summing to a whole turn or
+  // to nothing). A point near an edge, a flat window or a value that is not finite goes
+  // to the angle sum itself.
+  const TRect2D& w = WindowRect;
+  if (w.MinX < w.MaxX && w.MinY < w.MaxY) {
+    if (w.MinX < P.X && P.X < w.MaxX && w.MinY < P.Y && P.Y < w.MaxY) return true;
+    const double clear = 1e-6 * (std::fabs(w.MinX) + std::fabs(w.MaxX) + std::fabs(w.MinY) + std::fabs(w.MaxY) +
+                                 std::fabs(P.X) + std::fabs(P.Y));
+    if (std::isfinite(clear) && clear > 0 &&
+        (P.X < w.MinX - clear || P.X > w.MaxX + clear || P.Y < w.MinY - clear || P.Y > w.MaxY + clear))
+      return false;
+  }
   return PointInPolygon(Window.data(), Window.size(), 4, P.X, P.Y) != PolygonHit::Outside;
 }
 

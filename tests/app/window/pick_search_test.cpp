@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/geometry/hit_test.h"
 #include "snap_scene.h"
 
 namespace kvtest::pick_search_test {  // own namespace: the test sources are compiled several to a unit
@@ -62,6 +63,43 @@ TEST(PickSearch, WindowModesAndStretchRoles) {
     s.Line(c.X1, 100, c.X2, 100);
     s.WindowPick(50, 50, 150, 150, c.Mode, c.Stretch);
     EXPECT_EQ(s.Tag(1), c.Value);
+  }
+}
+
+// Each end of a line counts as inside the window exactly as the angle sum round the
+// window's corners decides it: ends well inside and well outside, on the edges and the
+// corners, a hair inside and outside of them, far away, and windows far from the
+// origin, tiny and huge (the stretch roles show each end's answer).
+TEST(PickSearch, WindowEndsInsideAsTheAngleSumDecides) {
+  struct TWindow {
+    double X1, Y1, X2, Y2;
+  };
+  const TWindow windows[] = {{50, 50, 150, 150},
+                             {1e7 + 0.25, -3e6, 1e7 + 0.75, -3e6 + 0.125},
+                             {-1e-3, -1e-3, 2e-3, 1e-3},
+                             {-4e9, -3e9, 4e9, 3e9}};
+  for (const TWindow& w : windows) {
+    const double dx = w.X2 - w.X1, dy = w.Y2 - w.Y1;
+    std::vector<TPoint2D> ends;
+    for (const double fx : {-2.0, -1e-3, 0.0, 0.5, 1.0, 1.0 + 1e-3, 3.0})
+      for (const double fy : {-0.5, 0.0, 0.25, 1.0, 1e6})
+        for (const double hair : {0.0, 1e-13, -1e-13, 1e-7, -1e-7}) {
+          const double x = w.X1 + fx * dx, y = w.Y1 + fy * dy;
+          ends.push_back({x + hair * (std::fabs(x) + dx), y - hair * (std::fabs(y) + dy)});
+        }
+    const std::vector<TPoint2D> window = {{w.X1, w.Y1}, {w.X2, w.Y1}, {w.X2, w.Y2}, {w.X1, w.Y2}, {w.X1, w.Y1}};
+    const auto inside = [&](const TPoint2D& P) { return PointInPolygon(window, 4, P.X, P.Y) != PolygonHit::Outside; };
+    TSnapScene s;
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+      const TPoint2D &a = ends[k], &b = ends[(k * 7 + 3) % ends.size()];
+      s.Line(a.X, a.Y, b.X, b.Y);
+    }
+    s.WindowPick(w.X1, w.Y1, w.X2, w.Y2, PickMode::Mark, true);
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+      const bool in0 = inside(ends[k]), in1 = inside(ends[(k * 7 + 3) % ends.size()]);
+      const std::int32_t expected = in0 && in1 ? 1 : in0 == in1 ? 0 : in0 ? 11 : 12;
+      EXPECT_EQ(s.Tag(std::int32_t(k) + 1), expected) << w.X1 << " " << ends[k].X << "," << ends[k].Y;
+    }
   }
 }
 
