@@ -39,8 +39,10 @@ struct TFuzzSetup {
     // Expansions of block arrays stop at this many members, so that one input takes
     // milliseconds, not seconds: a drawing of some 15 elements whose blocks insert 3 x 3
     // arrays of each other places tens of thousands of members, each written twice and
-    // read back twice (texts measured each time).
-    JwwExplodeRecordLimit = 5000;
+    // read back twice (texts measured each time, filled outlines cut into solids). At
+    // 5,000 members such inputs of some 250 bytes took 0.25 to 0.6 s alone and over a
+    // second on a loaded machine; at 1,000 under 0.1 s, the refusal still reached.
+    JwwExplodeRecordLimit = 1000;
   }
   QGuiApplication* App;
   QTemporaryDir Dir;  // removed with everything in it at the end
