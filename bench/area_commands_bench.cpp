@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include "app/commands/area/area_command.h"
 #include "app/commands/area/area_edit.h"
 #include "app/commands/cad_sub.h"
 #include "app/main/cad_main.h"
@@ -78,14 +79,14 @@ void Report(benchmark::State& State, const std::vector<double>& M, const char* B
 // the same array and the same save.
 void BM_AreaDeleteOverCompaction(benchmark::State& State) {
   TAreaBench& b = AreaBench();
-  TFCadSub& sub = *b.Main->CadSub;
+  TAreaCommand& area = b.Main->CadSub->Command<TAreaCommand>();
   std::vector<double> m;
   for (auto _ : State) {
     m = MedianSeconds(
         {{"delete",
           [&] {
             b.Restore();
-            sub.DeleteArea(1);
+            area.DeleteArea(1);
             b.W->OpeUndo.Save();
             benchmark::DoNotOptimize(b.W->Elements.Count());
           }},
@@ -105,6 +106,7 @@ BENCHMARK(BM_AreaDeleteOverCompaction)->Unit(benchmark::kMillisecond)->Iteration
 void BM_AreaMoveOverShift(benchmark::State& State) {
   TAreaBench& b = AreaBench();
   TFCadSub& sub = *b.Main->CadSub;
+  TAreaCommand& area = sub.Command<TAreaCommand>();
   b.Main->Sel_OpeBtn(b.Main->OpeButtons[18]);
   std::vector<double> m;
   for (auto _ : State) {
@@ -112,11 +114,11 @@ void BM_AreaMoveOverShift(benchmark::State& State) {
         {{"move",
           [&] {
             const TCadCutArea& a = b.W->Areas[1];
-            sub.AreaIndex = 1;
+            area.AreaIndex = 1;
             sub.AreaFrame[0] = a.OrgX + 1, sub.AreaFrame[1] = a.OrgY;
             sub.AreaFrame[2] = a.OrgX + 1 + a.Width, sub.AreaFrame[3] = a.OrgY + a.Height;
-            sub.AreaFrameShown = true;
-            sub.ApplyAreaEdit();
+            area.AreaFrameShown = true;
+            area.ApplyAreaEdit();
           }},
          {"shift",
           [&] {

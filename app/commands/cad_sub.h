@@ -452,33 +452,6 @@ public:
   // --- The double line command's entry for the numeric point entry (double_line/) ---
   void CommitDoubleLineSegment();
 
-  // --- The drawing-area commands ---
-  std::int32_t AreaIndex = 0;   // the area the resize or move command holds; 0 none
-  std::uint8_t AreaHandle = 0;  // what of it: 1..8 a grip, 9 the whole area
-  bool AreaFrameShown = false;  // AreaFrame holds the rectangle shown in this edit
-  // The alignment's reference line: its element and its area (0 none).
-  std::int32_t AlignRefRec = 0, AlignRefArea = 0;
-  void BindAreaCommands();
-  void StartAreaCommand(int Slot);
-  void QoiAreaResizeInit();
-  void QoiAreaMoveInit();
-  void QoiAreaDeleteInit();
-  void QoiAreaSortInit();
-  void QoiAreaAddInit();
-  void QoiAreaResizeInput();
-  void QoiAreaDeleteInput();
-  void QoiAreaSortInput();
-  void QoiAreaResizeFinal();
-  void QoiAreaAddFinal();
-  // The visible area holding the sheet point (the highest number), 0 for none.
-  std::int32_t AreaAtPoint(double X, double Y);
-  void GetAreaRect(std::int32_t Area, double& X1, double& Y1, double& X2, double& Y2);
-  // A new area spanning two corners with the area-add panel's scale and name.
-  void AddArea(double X1, double Y1, double X2, double Y2);
-  // Area Area with its elements; the caller sets the write area, undo and repaint.
-  void DeleteArea(std::int32_t Area);
-  void ApplyAreaEdit();
-
   // --- Start handlers of the measuring and dimension-on-a-line commands ---
   void BindNeighbourStarts();
   void QoiMeasureInit();

@@ -189,7 +189,7 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
 
 void TFCadSub::ShowOtherPanels(int Tag) {
   const TPanelView host(*this, 0),
-      s09(*this, 9), s14(*this, 14), s15(*this, 15), s16(*this, 16),
+      s09(*this, 9), s15(*this, 15), s16(*this, 16),
       s18(*this, 18);
   switch (Tag) {
     case 11: case 12: case 13:
@@ -205,7 +205,6 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(797, m->height()), m->show();
       EnableTextTypeCombo(true);
       break;
-    case 64: s14.Show({"Area_Add_LB_1", "Area_Add_CB_Scale", "Area_Add_LB_2", "Area_Add_CB_Name", "Area_Add_BV_1"}); break;
     default: break;
   }
 }

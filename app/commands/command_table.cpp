@@ -1,5 +1,6 @@
 #include "app/commands/command_table.h"
 
+#include "app/commands/area/area_command.h"
 #include "app/commands/centre_line/centre_line_command.h"
 #include "app/commands/circle/circle_command.h"
 #include "app/commands/compass/compass_command.h"
@@ -43,6 +44,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"offset", &Make<TOffsetCommand>, &OffsetPrompts},
       {"print_range", &Make<TPrintRangeCommand>, &PrintRangePrompts},
       {"view", &Make<TViewCommand>, &ViewPrompts},
+      {"area", &Make<TAreaCommand>, &AreaPrompts},
       {"point", &Make<TPointCommand>, &PointPrompts},
       {"rect", &Make<TRectCommand>, &RectPrompts},
       {"centre_line", &Make<TCentreLineCommand>, &CentreLinePrompts},

@@ -270,7 +270,6 @@ void TFCadSub::BuildPanelHostControls() {
   BindTextCommands();
   BindSelectionCommands();
   InstallCommandPanelHooks(*this);
-  BindAreaCommands();
   BindNeighbourStarts();
   // The movement constraint the paste and the stretch read (filled once, for both).
   if (auto* mode = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode")); mode && mode->count() == 0) {

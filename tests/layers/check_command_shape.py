@@ -19,11 +19,10 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 697
+CAD_SUB_MAX_LINES = 670
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
-    "app/commands/area/area_commands.cpp",
     "app/commands/cad_sub.cpp",
     "app/commands/command_panels_show.cpp",
     "app/commands/command_prompts.cpp",
@@ -71,7 +70,6 @@ INCLUDES_NOT_YET_MOVED = {
 
 # Files of a family that still copy the common start (the command panels hidden and shown).
 START_NOT_YET_COMMON = {
-    "app/commands/area/area_commands.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/line/line_command.cpp",

@@ -1,12 +1,15 @@
 // The drawing-area commands: adding an area by two corners (the rectangle command's
 // input), resizing and moving an area by its grips or its inside, deleting an area with
 // its elements, and lining an area up with a parallel line of another area.
+#include "app/commands/area/area_command.h"
+
 #include <QComboBox>
 #include <QTableWidget>
 #include <cmath>
 
 #include "app/commands/area/area_edit.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_view.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -24,13 +27,10 @@ namespace {
 constexpr int DefaultCursor = 0, FrameSlideCursor = 1, PinCursor = 6, DeleteCursor = 7, AreaFirstCursor = 30;
 constexpr double NoFrame = -999999.0;
 constexpr double AlignReach = 65535.0;
-
-// The grip index of the area commands, kept between mouse moves. It checks the areas it
-// was built from on every search, so one serves every drawing and outlives any edit.
-TAreaGripIndex& AreaGripIndex() {
-  static TAreaGripIndex index;
-  return index;
-}
+constexpr int AreaForm = 14, PointEntryForm = 4;
+constexpr int AreaAddTag = 64;  // the Tag of the area-add command's item and mode button
+const std::vector<std::string> AreaAddControls = {"Area_Add_LB_1", "Area_Add_CB_Scale", "Area_Add_LB_2",
+                                                  "Area_Add_CB_Name", "Area_Add_BV_1"};
 
 void SetFrame(TFCadSub& H, double V) { std::fill(std::begin(H.AreaFrame), std::end(H.AreaFrame), V); }
 
@@ -64,112 +64,117 @@ TLine2D Extended2(const TLine2D& L) {
 }
 }  // namespace
 
+const TPromptRows& AreaPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::AreaResize, TPromptVariant::None, 0, "エリアサイズ変更",
+       {{kAnyStep, "マウスドラッグでエリアサイズを変更してください。"}}},
+      {OpeSlot::AreaMove, TPromptVariant::None, 0, "エリア移動", {{kAnyStep, "移動エリアをマウスで選択してください。"}}},
+      {OpeSlot::AreaDelete, TPromptVariant::None, 0, "エリア削除",
+       {{kAnyStep, "削除するエリアをマウスで選択してください。"}}},
+      {OpeSlot::AreaSort, TPromptVariant::None, 0, "エリアソート",
+       {{kAnyStep, "ソート基準線分をマウス指示してください。"}}},
+      {OpeSlot::AreaAdd, TPromptVariant::None, 0, "エリア追加",
+       {{AreaAddStep::FirstCorner, "始点をマウスで指示してください"},
+        {AreaAddStep::SecondCorner, "終点をマウスで指示してください"}}},
+  };
+  return rows;
+}
+
+bool TAreaCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != AreaAddTag) return false;
+  TPanelView(Host, AreaForm).Show({"Area_Add_LB_1", "Area_Add_CB_Scale", "Area_Add_LB_2", "Area_Add_CB_Name", "Area_Add_BV_1"});
+  return true;
+}
+
 // --- Starting ---
 
-void TFCadSub::StartAreaCommand(int Slot) {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TAreaCommand::StartAreaCommand(int Slot) {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   const bool grips = Slot == OpeSlot::AreaResize || Slot == OpeSlot::AreaMove;
-  ApplyEditDecimals();
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  Main.OpeSubMode = 0;
-  SetDrawCursor(Slot == OpeSlot::AreaDelete ? DeleteCursor : DefaultCursor);
+  Host.ApplyEditDecimals();
+  Host.Main.OpeSubMode = 0;
+  Host.SetDrawCursor(Slot == OpeSlot::AreaDelete ? DeleteCursor : DefaultCursor);
   d.LeftDragging = false;
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
   if (grips) {
-    Main.FixedValueOn = false;
-    Main.InputConstraints.AngleStepOn = false;
-    Main.InputConstraints.FixedAngleOn = false;
+    Host.Main.FixedValueOn = false;
+    Host.Main.InputConstraints.AngleStepOn = false;
+    Host.Main.InputConstraints.FixedAngleOn = false;
     AreaIndex = 0;
     AreaHandle = 0;
   }
-  Main.OpeType = static_cast<std::uint8_t>(Slot);
   if (Slot == OpeSlot::AreaResize && d.DrawArea) d.DrawArea->Invalidate();
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Work.PreviewHidden = false;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  PreviewShape = TXorShape();
-  CursorShape = TXorShape();
-  if (Slot == OpeSlot::AreaResize) SetFrame(*this, 0);
+  if (Slot == OpeSlot::AreaResize) SetFrame(Host, 0);
   AreaFrameShown = false;
-  Step = 0;
+  std::uint8_t first = AreaStep::Hover;
   if (Slot == OpeSlot::AreaMove && d.PlaceNewArea && AreaCount(d) >= 1) {
-    Step = 2;
+    // A new area placed by the move command starts held, following the cursor.
+    first = AreaStep::Held;
     AreaIndex = AreaCount(d);
     AreaHandle = 9;
-    SetDrawCursor(PinCursor);
+    Host.SetDrawCursor(PinCursor);
   }
   if (Slot == OpeSlot::AreaSort) {
     AlignRefRec = AlignRefArea = 0;
-    Main.CommandMarks.HasRefSegment = false;
+    Host.Main.CommandMarks.HasRefSegment = false;
   }
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(Slot)) ShowCommandPanels(*item);
+  Host.StartDrawingCommand(Slot, first);
 }
 
-void TFCadSub::QoiAreaResizeInit() { StartAreaCommand(OpeSlot::AreaResize); }
-void TFCadSub::QoiAreaMoveInit() { StartAreaCommand(OpeSlot::AreaMove); }
-void TFCadSub::QoiAreaDeleteInit() { StartAreaCommand(OpeSlot::AreaDelete); }
-void TFCadSub::QoiAreaSortInit() { StartAreaCommand(OpeSlot::AreaSort); }
+void TAreaCommand::QoiAreaResizeInit() { StartAreaCommand(OpeSlot::AreaResize); }
+void TAreaCommand::QoiAreaMoveInit() { StartAreaCommand(OpeSlot::AreaMove); }
+void TAreaCommand::QoiAreaDeleteInit() { StartAreaCommand(OpeSlot::AreaDelete); }
+void TAreaCommand::QoiAreaSortInit() { StartAreaCommand(OpeSlot::AreaSort); }
 
-void TFCadSub::QoiAreaAddInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  EnsureSubPanel(14);
-  LendControls(14, {"Area_Add_LB_1", "Area_Add_CB_Scale", "Area_Add_LB_2", "Area_Add_CB_Name", "Area_Add_BV_1"},
-               Main.pnl_SubInp);
-  EnsureSubPanel(4);
-  LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Main.Pnl_SubInp2);
-  ApplyEditDecimals();
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  if (QWidget* name = PanelControl(14, "Area_Add_CB_Name")) SetControlText(name, "");
-  Main.OpeSubMode = 0;
-  Main.InputConstraints.AngleStepOn = false;
-  Main.OpeType = OpeSlot::AreaAdd;
-  Step = 0;
-  SetDrawCursor(AreaFirstCursor);
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  PreviewShape = TXorShape();
-  CursorShape = TXorShape();
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::AreaAdd)) ShowCommandPanels(*item);
-  Main.ContinuousOn = false;
+void TAreaCommand::QoiAreaAddInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.EnsureSubPanel(AreaForm);
+  Host.LendControls(AreaForm, AreaAddControls, Host.Main.pnl_SubInp);
+  Host.EnsureSubPanel(PointEntryForm);
+  Host.LendControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Host.Main.Pnl_SubInp2);
+  Host.ApplyEditDecimals();
+  if (QWidget* name = Host.PanelControl(AreaForm, "Area_Add_CB_Name")) SetControlText(name, "");
+  Host.Main.OpeSubMode = 0;
+  Host.Main.InputConstraints.AngleStepOn = false;
+  Host.SetDrawCursor(AreaFirstCursor);
+  Host.StartDrawingCommand(OpeSlot::AreaAdd, AreaAddStep::FirstCorner);
+  Host.Main.ContinuousOn = false;
 }
 
 // --- The area table ---
 
-std::int32_t TFCadSub::AreaAtPoint(double X, double Y) {
-  if (NoActiveDrawing()) return 0;
-  return AreaContaining(CurrentDrawing->Areas, CurrentDrawing->AreaPolys, X, Y);
+std::int32_t TAreaCommand::AreaAtPoint(double X, double Y) {
+  if (Host.NoActiveDrawing()) return 0;
+  return AreaContaining(Host.CurrentDrawing->Areas, Host.CurrentDrawing->AreaPolys, X, Y);
 }
 
-void TFCadSub::GetAreaRect(std::int32_t Area, double& X1, double& Y1, double& X2, double& Y2) {
-  if (NoActiveDrawing()) return;
-  const TFCadMDI& d = *CurrentDrawing;
+void TAreaCommand::GetAreaRect(std::int32_t Area, double& X1, double& Y1, double& X2, double& Y2) {
+  if (Host.NoActiveDrawing()) return;
+  const TFCadMDI& d = *Host.CurrentDrawing;
   X1 = Y1 = X2 = Y2 = 0;
   if (Area < 1 || Area > AreaCount(d)) return;
   const TCadCutArea& a = d.Areas[std::size_t(Area)];
   X1 = a.OrgX, Y1 = a.OrgY, X2 = a.OrgX + a.Width, Y2 = a.OrgY + a.Height;
 }
 
-void TFCadSub::AddArea(double X1, double Y1, double X2, double Y2) {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  const std::string name = ControlText(PanelControl(14, "Area_Add_CB_Name"));
-  const std::string scale = ControlText(PanelControl(14, "Area_Add_CB_Scale"));
+void TAreaCommand::AddArea(double X1, double Y1, double X2, double Y2) {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const std::string name = ControlText(Host.PanelControl(AreaForm, "Area_Add_CB_Name"));
+  const std::string scale = ControlText(Host.PanelControl(AreaForm, "Area_Add_CB_Scale"));
   if (!AppendArea(d.Areas, d.AreaPolys, {X1, Y1}, {X2, Y2}, name, scale)) return;
-  Main.LoadAreaRows(&d);
+  Host.Main.LoadAreaRows(&d);
   // The new frame is drawn with the drawing before the window next shows.
   if (d.DrawArea) d.DrawArea->Invalidate();
 }
 
-void TFCadSub::DeleteArea(std::int32_t Area) {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TAreaCommand::DeleteArea(std::int32_t Area) {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (Area < 1 || Area > AreaCount(d)) return;
   TAreaRemoval gone = RemoveAreaElements(d.Elements, Area);
   // The area's pictures and the block definitions no element uses any more go with it.
@@ -178,14 +183,14 @@ void TFCadSub::DeleteArea(std::int32_t Area) {
   RemoveAreaRecord(d.Areas, d.AreaPolys, Area);
   if (d.WriteArea > AreaCount(d)) d.WriteArea = AreaCount(d);
   d.InvalidateElementIndex();
-  Main.LoadAreaRows(&d);
+  Host.Main.LoadAreaRows(&d);
 }
 
 // --- Resize and move ---
 
-void TFCadSub::ApplyAreaEdit() {
-  TFCadMDI& d = *CurrentDrawing;
-  Step = 0;
+void TAreaCommand::ApplyAreaEdit() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Step = AreaStep::Hover;
   d.SetXorPreview(1, XorMode::Hide);
   // Only a rectangle shown in this edit applies: two clicks without a move, or a drag
   // whose every candidate was refused, leave the area as it was.
@@ -194,13 +199,13 @@ void TFCadSub::ApplyAreaEdit() {
     // The rectangle the area already has changes nothing and records no generation.
     const TCadCutArea& a = d.Areas[std::size_t(AreaIndex)];
     const double now[4] = {a.OrgX, a.OrgY, a.OrgX + a.Width, a.OrgY + a.Height};
-    apply = !std::equal(now, now + 4, AreaFrame);
+    apply = !std::equal(now, now + 4, Host.AreaFrame);
   }
   if (apply) {
     TCadCutArea& a = d.Areas[std::size_t(AreaIndex)];
-    const double x1 = AreaFrame[0], y1 = AreaFrame[1], x2 = AreaFrame[2], y2 = AreaFrame[3];
+    const double x1 = Host.AreaFrame[0], y1 = Host.AreaFrame[1], x2 = Host.AreaFrame[2], y2 = Host.AreaFrame[3];
     double dx = 0, dy = 0;
-    if (Main.OpeType == OpeSlot::AreaResize) {
+    if (Host.Main.OpeType == OpeSlot::AreaResize) {
       dx = a.OrgX - x1, dy = a.OrgY - y1;
     } else {
       dx = x1 - a.OrgX, dy = y1 - a.OrgY;
@@ -213,51 +218,51 @@ void TFCadSub::ApplyAreaEdit() {
     MakeAreaPoly(AreaIndex, d.Areas, d.AreaPolys);
     d.InvalidateElementIndex();
     d.OpeUndo.Save();
-    RefreshLayerGrid();
+    Host.RefreshLayerGrid();
     // Drawn again before the window next shows, once for a run of edits.
     if (d.DrawArea) d.DrawArea->Invalidate();
   }
-  SetDrawCursor(DefaultCursor);
+  Host.SetDrawCursor(DefaultCursor);
   AreaHandle = 0;
   AreaIndex = 0;
-  if (Main.SG_Area) Main.SG_Area->setCurrentCell(1, Main.SG_Area->currentColumn() < 0 ? 0 : Main.SG_Area->currentColumn());
+  if (QTableWidget* grid = Host.Main.SG_Area) grid->setCurrentCell(1, grid->currentColumn() < 0 ? 0 : grid->currentColumn());
   d.PlaceNewArea = false;
-  SetFrame(*this, NoFrame);
+  SetFrame(Host, NoFrame);
   AreaFrameShown = false;
 }
 
-void TFCadSub::QoiAreaResizeInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TAreaCommand::QoiAreaResizeInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1 || !d.DrawArea) return;
   TQPaintBox& box = *d.DrawArea;
-  const TCommandSnap snap = SnapSearch(Main.SnapMask, true);
+  const TCommandSnap snap = Host.SnapSearch(Host.Main.SnapMask, true);
   const TPoint2D S{snap.X, snap.Y}, Q{d.Input.CurX, d.Input.CurY};
-  const bool resize = Main.OpeType == OpeSlot::AreaResize;
+  const bool resize = Host.Main.OpeType == OpeSlot::AreaResize;
   const std::int32_t e = d.Input.Event;
   const bool held = AreaIndex >= 1 && AreaIndex <= AreaCount(d);
   switch (e) {
     case 0:
     case 8: {
-      PreviewCursorMark(CursorCircleAt(S.X, S.Y), snap);
-      ShowPrompt();
-      if (Step == 0) {
+      Host.PreviewCursorMark(Host.CursorCircleAt(S.X, S.Y), snap);
+      Host.ShowPrompt();
+      if (Host.Step == AreaStep::Hover) {
         AreaHandle = 0;
         AreaIndex = 0;
-        SetDrawCursor(DefaultCursor);
+        Host.SetDrawCursor(DefaultCursor);
         const bool down = (GetShiftStateNow() & ssLeft) != 0;
         const double pick = std::max(UISettings.PickDistance, 20);
         const double tolerance = down ? pick : pick - UISettings.ClickDragDistance;
         // A drag that has just begun looks where the button went down: a quick hand is
         // far past the grip by the time the drag is noticed.
         const TPoint2D at = d.LeftDragging ? TPoint2D{d.Input.DragStartX, d.Input.DragStartY} : Q;
-        const TAreaGrip g = AreaGripIndex().Find(d.Areas, d.AreaPolys, resize, tolerance, at,
+        const TAreaGrip g = GripIndex.Find(d.Areas, d.AreaPolys, resize, tolerance, at,
                                                  box.WorldToLocalX(at.X), box.WorldToLocalY(at.Y), box.Mapping());
         AreaIndex = g.Area;
         AreaHandle = g.Handle;
-        SetDrawCursor(GripCursor(AreaHandle));
+        Host.SetDrawCursor(GripCursor(AreaHandle));
         if (d.LeftDragging) {
-          Step = 1;
+          Host.Step = AreaStep::Drag;
           if (AreaIndex >= 1 && AreaHandle == 9) {
             box.JWZoomOn = false;
             // Held where the button went down: the drag is noticed only some pixels
@@ -267,15 +272,16 @@ void TFCadSub::QoiAreaResizeInput() {
           }
         }
       }
-      if ((Step == 1 || Step == 2) && AreaIndex >= 1 && AreaIndex <= AreaCount(d)) {
+      const bool holding = AreaIndex >= 1 && AreaIndex <= AreaCount(d);  // the hover may just have taken one
+      if ((Host.Step == AreaStep::Drag || Host.Step == AreaStep::Held) && holding) {
         double rect[4];
         const TCadCutArea& a = d.Areas[std::size_t(AreaIndex)];
         if (!AreaCandidate(a, AreaHandle, S, rect)) return;
-        if (AreaFrameShown && std::equal(rect, rect + 4, AreaFrame)) return;
-        if (!resize) SetDrawCursor(PinCursor);
-        else if (AreaHandle == 9) SetDrawCursor(FrameSlideCursor);
+        if (AreaFrameShown && std::equal(rect, rect + 4, Host.AreaFrame)) return;
+        if (!resize) Host.SetDrawCursor(PinCursor);
+        else if (AreaHandle == 9) Host.SetDrawCursor(FrameSlideCursor);
         d.SetXorPreview(1, XorMode::Hide);
-        std::copy(rect, rect + 4, AreaFrame);
+        std::copy(rect, rect + 4, Host.AreaFrame);
         AreaFrameShown = true;
         d.SetXorPreview(1, XorMode::Show);
       }
@@ -283,14 +289,14 @@ void TFCadSub::QoiAreaResizeInput() {
     }
     case 1:
     case 16:
-      if (Step == 0 || Step == 1) {
-        Step = 2;
+      if (Host.Step == AreaStep::Hover || Host.Step == AreaStep::Drag) {
+        Host.Step = AreaStep::Held;
         if (held) {
           TCadCutArea& a = d.Areas[std::size_t(AreaIndex)];
           a.AreaX3 = S.X - a.OrgX, a.AreaY3 = S.Y - a.OrgY;
           box.JWZoomOn = true;
         }
-      } else if (Step == 2) {
+      } else if (Host.Step == AreaStep::Held) {
         ApplyAreaEdit();
       }
       return;
@@ -298,17 +304,17 @@ void TFCadSub::QoiAreaResizeInput() {
     case 13:
       d.LeftDragging = false;
       box.JWZoomOn = true;
-      if (Step == 1) ApplyAreaEdit();
+      if (Host.Step == AreaStep::Drag) ApplyAreaEdit();
       return;
     case 3:
     case cKeyEsc:
-      if (Step != 1 && Step != 2) return;
+      if (Host.Step != AreaStep::Drag && Host.Step != AreaStep::Held) return;
       d.SetXorPreview(1, XorMode::Hide);
-      SetDrawCursor(DefaultCursor);
-      SetFrame(*this, 0);
+      Host.SetDrawCursor(DefaultCursor);
+      SetFrame(Host, 0);
       AreaFrameShown = false;
-      Step = 0;
-      ShowPrompt();
+      Host.Step = AreaStep::Hover;
+      Host.ShowPrompt();
       return;
     default:
       return;
@@ -317,44 +323,44 @@ void TFCadSub::QoiAreaResizeInput() {
 
 // --- Delete ---
 
-void TFCadSub::QoiAreaDeleteInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TAreaCommand::QoiAreaDeleteInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
   const std::int32_t e = d.Input.Event;
   if (e == 0 || e == 8) {
-    ShowPrompt();
+    Host.ShowPrompt();
     return;
   }
   if (e != 1) return;
   const std::int32_t n = AreaAtPoint(d.Input.CurX, d.Input.CurY);
   d.WriteArea = n;
-  Main.LoadAreaRows(&d);
-  if (Main.SG_Area) Main.SG_Area->setCurrentCell(n + 1, 0);
+  Host.Main.LoadAreaRows(&d);
+  if (Host.Main.SG_Area) Host.Main.SG_Area->setCurrentCell(n + 1, 0);
   if (n < 1) return;
-  GetAreaRect(n, AreaFrame[0], AreaFrame[1], AreaFrame[2], AreaFrame[3]);
+  GetAreaRect(n, Host.AreaFrame[0], Host.AreaFrame[1], Host.AreaFrame[2], Host.AreaFrame[3]);
   d.SetXorPreview(1, XorMode::Show);
   const int answer = CadMessageDlg("選択エリアを削除してもよろしいか？", mtConfirmation, mbYesNo, 0, &d);
   d.SetXorPreview(1, XorMode::Hide);
   if (answer != mrYes) return;
   DeleteArea(n);
   d.WriteArea = n - 1;
-  Main.SetWriteArea(n - 1, true);
+  Host.Main.SetWriteArea(n - 1, true);
   d.OpeUndo.Save();
-  RefreshLayerGrid();
+  Host.RefreshLayerGrid();
   if (d.DrawArea) d.DrawArea->Repaint();
-  SetFrame(*this, NoFrame);
+  SetFrame(Host, NoFrame);
 }
 
 // --- Alignment ---
 
-void TFCadSub::QoiAreaSortInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TAreaCommand::QoiAreaSortInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1 || !d.DrawArea) return;
   const std::int32_t e = d.Input.Event;
   if (e == 0 || e == 8) {
-    ShowPrompt();
+    Host.ShowPrompt();
     return;
   }
   if (e != 1 && e != 9) return;
@@ -369,10 +375,10 @@ void TFCadSub::QoiAreaSortInput() {
   const TCadRec& r = d.Elements[picked];
   if (r.Kind != CadKind::Line) return;
   const std::int32_t area = r.Attr.ParentNo;
-  TCommandMarks& marks = Main.CommandMarks;
-  if (Step == 0) {
+  TCommandMarks& marks = Host.Main.CommandMarks;
+  if (Host.Step == AreaSortStep::Reference) {
     if (area < 1) return;
-    Main.SetWriteArea(area, true);
+    Host.Main.SetWriteArea(area, true);
     if (d.WriteArea < 1) return;
     AlignRefRec = picked;
     AlignRefArea = area;
@@ -381,15 +387,15 @@ void TFCadSub::QoiAreaSortInput() {
     marks.RefSegment[2] = ref.P2.X, marks.RefSegment[3] = ref.P2.Y;
     marks.HasRefSegment = true;
     d.DrawArea->Repaint();
-    Step = 1;
+    Host.Step = AreaSortStep::Align;
     return;
   }
   const TLine2D ref{{marks.RefSegment[0], marks.RefSegment[1]}, {marks.RefSegment[2], marks.RefSegment[3]}};
   const TLine2D line = SheetLine(d, picked);
   if (!AlignParallel(ref, line)) return;
   if (area == AlignRefArea) return;
-  Step = 0;
-  Main.SetWriteArea(area, true);
+  Host.Step = AreaSortStep::Reference;
+  Host.Main.SetWriteArea(area, true);
   if (d.WriteArea < 1) return;
   const TPoint2D shift = AlignShift(ref, line);
   TCadCutArea& a = d.Areas[std::size_t(area)];
@@ -402,56 +408,57 @@ void TFCadSub::QoiAreaSortInput() {
   AlignRefRec = AlignRefArea = 0;
   d.InvalidateElementIndex();
   d.OpeUndo.Save();
-  RefreshLayerGrid();
+  Host.RefreshLayerGrid();
   d.DrawArea->Repaint();
 }
 
 // --- Finishing ---
 
-void TFCadSub::QoiAreaResizeFinal() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TAreaCommand::QoiAreaResizeFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.LeftDragging = false;
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
-  const bool aligning = Main.OpeType == OpeSlot::AreaSort;
-  Main.OpeType = 0;
+  const bool aligning = Host.Main.OpeType == OpeSlot::AreaSort;
+  Host.Main.OpeType = 0;
   if (aligning) {
     // The reference line is no longer drawn once the command ends.
-    Main.CommandMarks.HasRefSegment = false;
+    Host.Main.CommandMarks.HasRefSegment = false;
     AlignRefRec = AlignRefArea = 0;
   }
   if (d.DrawArea) d.DrawArea->Repaint();
-  SetDrawCursor(DefaultCursor);
+  Host.SetDrawCursor(DefaultCursor);
 }
 
-void TFCadSub::QoiAreaAddFinal() {
-  if (NoActiveDrawing()) return;
-  CurrentDrawing->SetXorPreview(1, XorMode::Hide);
-  GiveBack(14, {"Area_Add_LB_1", "Area_Add_CB_Scale", "Area_Add_LB_2", "Area_Add_CB_Name", "Area_Add_BV_1"});
-  FreeSubPanel(14);
-  GiveBack(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
-  FreeSubPanel(4);
+void TAreaCommand::QoiAreaAddFinal() {
+  if (Host.NoActiveDrawing()) return;
+  Host.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
+  Host.GiveBack(AreaForm, AreaAddControls);
+  Host.FreeSubPanel(AreaForm);
+  Host.GiveBack(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
+  Host.FreeSubPanel(PointEntryForm);
 }
 
-void TFCadSub::BindAreaCommands() {
-  AddAreaHook = [this](const TPoint2D& A, const TPoint2D& B) { AddArea(A.X, A.Y, B.X, B.Y); };
-  const struct {
-    int Slot;
-    void (TFCadSub::*Init)();
-    void (TFCadSub::*Input)();
-    void (TFCadSub::*Final)();
-  } items[] = {
-      {OpeSlot::AreaResize, &TFCadSub::QoiAreaResizeInit, &TFCadSub::QoiAreaResizeInput, &TFCadSub::QoiAreaResizeFinal},
-      {OpeSlot::AreaMove, &TFCadSub::QoiAreaMoveInit, &TFCadSub::QoiAreaResizeInput, &TFCadSub::QoiAreaResizeFinal},
-      {OpeSlot::AreaDelete, &TFCadSub::QoiAreaDeleteInit, &TFCadSub::QoiAreaDeleteInput, &TFCadSub::QoiAreaResizeFinal},
-      {OpeSlot::AreaSort, &TFCadSub::QoiAreaSortInit, &TFCadSub::QoiAreaSortInput, &TFCadSub::QoiAreaResizeFinal},
-      {OpeSlot::AreaAdd, &TFCadSub::QoiAreaAddInit, &TFCadSub::QoiRectInput, &TFCadSub::QoiAreaAddFinal},
+void TAreaCommand::Bind() {
+  Host.AddAreaHook = [this](const TPoint2D& A, const TPoint2D& B) { AddArea(A.X, A.Y, B.X, B.Y); };
+  const auto bind = [this](int Slot, void (TAreaCommand::*Init)(), void (TAreaCommand::*Input)(),
+                           void (TAreaCommand::*Final)()) {
+    TQopeItem* item = Host.Item(Slot);
+    if (!item) return;
+    item->OnInit = [this, Init](TQopeItem&) { (this->*Init)(); };
+    if (Input) item->OnInput = [this, Input](TQopeItem&) { (this->*Input)(); };
+    item->OnFinal = [this, Final](TQopeItem&) { (this->*Final)(); };
   };
-  for (const auto& i : items)
-    if (TQopeItem* item = Item(i.Slot)) {
-      const auto init = i.Init, input = i.Input, final = i.Final;
-      item->OnInit = [this, init](TQopeItem&) { (this->*init)(); };
-      item->OnInput = [this, input](TQopeItem&) { (this->*input)(); };
-      item->OnFinal = [this, final](TQopeItem&) { (this->*final)(); };
-    }
+  bind(OpeSlot::AreaResize, &TAreaCommand::QoiAreaResizeInit, &TAreaCommand::QoiAreaResizeInput,
+       &TAreaCommand::QoiAreaResizeFinal);
+  bind(OpeSlot::AreaMove, &TAreaCommand::QoiAreaMoveInit, &TAreaCommand::QoiAreaResizeInput,
+       &TAreaCommand::QoiAreaResizeFinal);
+  bind(OpeSlot::AreaDelete, &TAreaCommand::QoiAreaDeleteInit, &TAreaCommand::QoiAreaDeleteInput,
+       &TAreaCommand::QoiAreaResizeFinal);
+  bind(OpeSlot::AreaSort, &TAreaCommand::QoiAreaSortInit, &TAreaCommand::QoiAreaSortInput,
+       &TAreaCommand::QoiAreaResizeFinal);
+  bind(OpeSlot::AreaAdd, &TAreaCommand::QoiAreaAddInit, nullptr, &TAreaCommand::QoiAreaAddFinal);
+  // The new area's two corners are taken by the rectangle input, which hands them on
+  // through AddAreaHook.
+  if (TQopeItem* add = Host.Item(OpeSlot::AreaAdd)) add->OnInput = [this](TQopeItem&) { Host.QoiRectInput(); };
 }

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include "app/commands/area/area_command.h"
 #include "app/commands/area/area_edit.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/panels/panel_values.h"
@@ -124,8 +125,8 @@ TEST_F(AreaCommandTest, ResizeByACornerGripKeepsTheElementsWhereTheyAre) {
   StartMode("SB_Mode60");
   ASSERT_EQ(Main->OpeType, 17);
   MouseMoveTo(PixelOf(40, 30));
-  EXPECT_EQ(Sub->AreaIndex, 1);
-  EXPECT_EQ(Sub->AreaHandle, 4);
+  EXPECT_EQ(Sub->Command<TAreaCommand>().AreaIndex, 1);
+  EXPECT_EQ(Sub->Command<TAreaCommand>().AreaHandle, 4);
   EXPECT_EQ(DrawCursor(), crSizeNESW);
   Drag(PixelOf(40, 30), PixelOf(80, 60));
   ExpectRect(1, 0, 0, 80, 60, Px());
@@ -176,7 +177,7 @@ TEST_F(AreaCommandTest, AnInsertedAreaFollowsTheCursorUntilAClick) {
   W->PlaceNewArea = true;
   StartMode("SB_Mode61");
   EXPECT_EQ(Sub->Step, 2);
-  EXPECT_EQ(Sub->AreaIndex, 1);
+  EXPECT_EQ(Sub->Command<TAreaCommand>().AreaIndex, 1);
   EXPECT_EQ(DrawCursor(), 6);
   MouseMoveTo(PixelOf(50, 50));
   MouseClickAt(PixelOf(50, 50));
