@@ -48,8 +48,6 @@ class TCellInfo;
 class TShineSpeedButton;
 class TRxSwitch;
 struct TPreviewCommand;
-struct TMeasureInput;
-struct TMeasureLook;
 struct TPreviewFrame;
 struct TPoint2D;
 struct TTangentCandidates;
@@ -265,12 +263,15 @@ public:
   // The fixed-distance switch was clicked: the rubber band goes, the next move redraws it.
   void SI_Line_SW_DistClick() override;
   // Entry points the commands fill: commit the continuous line, take a typed start or
-  // end point, restart measuring, show the measuring results, refresh the layer marks.
+  // end point, restart measuring, show the measuring results, write a measuring result
+  // into the drawing (the measuring panel's two placement buttons), refresh the layer marks.
   void PMK_OC2_OkClick() override;
   void SB_Zz1Click() override;
   void SB_Zz2Click() override;
   void StartMeasure() override;
   void ShowMeasureResult() override;
+  void SB_MeasureInpTextClick() override;
+  void SB_MeasureInpListClick() override;
   void RefreshLayerGrid();
   std::function<void()> OnCommitPolyline, OnTakeStartPoint, OnTakeEndPoint;
 
@@ -452,43 +453,9 @@ public:
   // --- The double line command's entry for the numeric point entry (double_line/) ---
   void CommitDoubleLineSegment();
 
-  // --- Start handlers of the measuring and dimension-on-a-line commands ---
+  // --- Start handler of the dimension-on-a-line command ---
   void BindNeighbourStarts();
-  void QoiMeasureInit();
   void QoiSunCPInit();
-  std::uint8_t RememberedMeasureKind = 0;
-
-  // --- The measure command ---
-  struct TMeasureWork {
-    double Ray1 = 0, Ray2 = 0;  // the angle's first and second ray (radians)
-    double Radius = 0;          // the radius of the angle's arc
-    double AngleResult = 0;     // degrees: the turn of the last completed angle
-  } MeasureState;
-  bool MeasureFieldsFinite = true;  // the result fields hold numbers (not a damaged measurement)
-  void BindMeasureCommand();
-  void QoiMeasureInput();
-  void QoiMeasureFinal();
-  void WriteMeasureHeader();
-  void MeasurePreview(const TCommandSnap& Snap);
-  void MeasureAccept(const TCommandSnap& Snap);
-  void MeasureAngleStep(const TCommandSnap& Snap);
-  void MeasureStepBack();
-  void AppendMeasureRecord(const TPoint2D& From, const TPoint2D& To);
-  void RedrawMeasureRecord(std::int32_t Index);
-  void SetMeasureCell(int Row, int Col, const std::string& Text);
-  TMeasureLook MeasureLook() const;
-  TMeasureInput MeasureInput() const;
-  void ShowMeasureList(bool Visible);
-  // Writing a result into the drawing (the measuring panel's two placement buttons).
-  void SB_MeasureInpTextClick() override;
-  void SB_MeasureInpListClick() override;
-  std::string ComposeMeasureTextNow(bool Table) const;
-  bool MeasureWritable() const;
-  void EnterMeasurePlacement(std::uint8_t PlacementStep);
-  void LeaveMeasurePlacement(const TPoint2D& ParkAt);
-  void FollowMeasureTextPoint(const TCommandSnap& Snap);
-  void CancelMeasurePlacement();
-  void PlaceMeasureText(const TCommandSnap& Snap);
 
   // --- Typed start and end points ---
   void TakeTypedStartPoint();

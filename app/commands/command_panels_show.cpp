@@ -9,6 +9,7 @@
 #include "app/commands/cad_command.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/host_utilities.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
@@ -28,13 +29,6 @@ void RerunSwitch(QWidget* Control) {
   if (!sw) return;
   if (sw->StateOn() && sw->OnOn) sw->OnOn(*sw);
   if (!sw->StateOn() && sw->OnOff) sw->OnOff(*sw);
-}
-
-int UnitIndex(double Factor) {
-  const double units[] = {1.0, 0.1, 0.001};
-  for (int i = 0; i < 3; ++i)
-    if (std::fabs(Factor - units[i]) < 1e-9) return i;
-  return -1;
 }
 }  // namespace
 
@@ -193,17 +187,10 @@ void TFCadSub::ShowOtherPanels(int Tag) {
       s18(*this, 18);
   switch (Tag) {
     case 11: case 12: case 13:
-      if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(UnitIndex(Main.MeasureUnitFactor));
+      if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(MeasureUnitRowOf(Main.MeasureUnitFactor));
       if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(77, m->height()), m->show();
       s15.Show({"GE_Pnl_Sun", "CHB_Sun_Dlg", "SB_SunStyle"});
       s18.ShowAt("GE_Pnl_Keta", 2);
-      break;
-      break;
-    case 52:
-      if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(UnitIndex(Main.MeasureUnitFactor));
-      s18.Show({"GE_Pnl_Keta", "GE_Pnl_Measure2"});
-      if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(797, m->height()), m->show();
-      EnableTextTypeCombo(true);
       break;
     default: break;
   }

@@ -42,19 +42,6 @@ const G& RadiusDimensionGuides() {
   return g;
 }
 
-const G& MeasurePointGuides() {
-  static const G g = {
-      {0, "測定始点をマウスで指示してください"},
-      {1, "次の点をマウスで指示してください"},
-  };
-  return g;
-}
-
-const G& PickCircleGuides() {
-  static const G g = {{kAnyStep, "円要素をマウスで指示してください"}};
-  return g;
-}
-
 const std::vector<TPromptRow>& PromptRows() {
   static const std::vector<TPromptRow> rows = [] {
     using V = TVariant;
@@ -113,16 +100,6 @@ const std::vector<TPromptRow>& PromptRows() {
           {1, "寸法一括記入終点をマウスで指示してください"},
           {2, "寸法記入位置をマウスで指示してください"}}},
         {23, V::None, 0, "寸法記入[線上]", {}},
-        {37, V::MeasureKind, 0, "距離測定", MeasurePointGuides()},
-        {37, V::MeasureKind, 1, "単独円測定", PickCircleGuides()},
-        {37, V::MeasureKind, 2, "角度測定",
-         {{0, "原点をマウスで指示してください"},
-          {1, "基準点をマウスで指示してください"},
-          {3, "角度点をマウスで指示してください"}}},
-        {37, V::MeasureKind, 3, "座標測定",
-         {{0, "原点をマウスで指示してください"}, {1, "座標点をマウスで指示してください"}}},
-        {37, V::MeasureKind, 4, "多角形面積測定", MeasurePointGuides()},
-        {37, V::MeasureKind, 5, "円面積測定", PickCircleGuides()},
     };
     for (const TCommandRow& family : CommandTable())
       for (const TPromptRow& row : family.Prompts()) r.push_back(row);

@@ -12,6 +12,7 @@
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/hatch/hatch_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
+#include "app/commands/measure/measure_command.h"
 #include "app/commands/offset/offset_command.h"
 #include "app/commands/overlap/overlap_command.h"
 #include "app/commands/parts_save/parts_save_command.h"
@@ -60,6 +61,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"compass", &Make<TCompassCommand>, &CompassPrompts},
       {"curve", &Make<TCurveCommand>, &CurvePrompts},
       {"parts_save", &Make<TPartsSaveCommand>, &PartsSavePrompts},
+      {"measure", &Make<TMeasureCommand>, &MeasurePrompts},
   };
   return table;
 }

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 670
+CAD_SUB_MAX_LINES = 637
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -38,9 +38,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/line/tangent_commit.cpp",
     "app/commands/line/tangent_fixed_direction.cpp",
     "app/commands/line/tangent_picks.cpp",
-    "app/commands/measure/measure_results.cpp",
-    "app/commands/measure/measure_results.h",
-    "app/commands/measure/measure_show.cpp",
     "app/commands/panel_layout_services.cpp",
     "app/commands/preview/command_figures.cpp",
     "app/commands/preview/command_preview.cpp",
@@ -73,7 +70,6 @@ START_NOT_YET_COMMON = {
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/line/line_command.cpp",
-    "app/commands/measure/measure_command.cpp",
     "app/commands/select/select_commands.cpp",
     "app/commands/starts/neighbour_starts.cpp",
     "app/commands/text/leader_text_command.cpp",

@@ -3,17 +3,26 @@
 // circle's area. The measured path waits in the main window's pending list, drawn over
 // the drawing in the pending look, and never becomes part of the drawing; the results
 // are recomputed from it after every change (ShowMeasureResult).
+#include "app/commands/measure/measure_command.h"
+
+#include <QComboBox>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QToolBar>
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/measure/measure_results.h"
+#include "app/commands/panel_view.h"
 #include "app/commands/preview/host_utilities.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/command_work.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "app/panels/sub_panel_form.h"
 #include "app/window/operation_slot.h"
+#include "components/controls/shine_speed_button.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
@@ -25,9 +34,10 @@
 namespace {
 
 constexpr int MeasureCursor = 23;
-namespace MStep {
-constexpr std::uint8_t First = 0, Next = 1, Third = 2, Text = 77, Table = 79;
-}
+constexpr int MeasureTag = 52;  // the Tag of the measure command's item and mode button
+constexpr int MeasureForm = 18;
+constexpr int MeasureTextBarHeight = 81;
+const char* const MeasureButtons[] = {"SB_Measure1", "SB_Measure2", "SB_Measure3", "SB_Measure4"};
 constexpr std::int32_t ShiftKey = OpeEvent::Key + 16;
 constexpr std::int32_t EscKey = OpeEvent::Key + 27;
 // The angle's first ray is drawn as a line this long, so that it runs across any view.
@@ -58,81 +68,197 @@ void DropGridRow(QTableWidget* Grid, int Keep) {
   if (Grid && Grid->rowCount() > Keep) Grid->setRowCount(Grid->rowCount() - 1);
 }
 
+void SetDownOn(TFCadSubPanel* Panel, const char* Name, bool Down) {
+  if (!Panel) return;
+  if (auto* b = Panel->Get<TShineSpeedButton>(Name)) b->SetDown(Down);
+}
+
+// The main window's own measuring button (its measuring palette's), never the panel
+// button of the same name that the measuring panel lends to the command bars.
+TShineSpeedButton* MainMeasureButton(TMainLink& Main, const char* Name) {
+  return Main.PaletteButton(Name);
+}
+
+void ClearInputSwitches(TMainLink& Main) {
+  Main.FixedValueOn = false;
+  Main.InputConstraints.FixedDistanceOn = false;
+  Main.InputConstraints.FixedAngleOn = false;
+  Main.InputConstraints.AngleStepOn = false;
+}
+
+using G = std::vector<TPromptGuide>;
+
+const G& MeasurePointGuides() {
+  static const G g = {
+      {MeasureStep::First, "測定始点をマウスで指示してください"},
+      {MeasureStep::Next, "次の点をマウスで指示してください"},
+  };
+  return g;
+}
+
+const G& PickCircleGuides() {
+  static const G g = {{kAnyStep, "円要素をマウスで指示してください"}};
+  return g;
+}
+
 }  // namespace
 
-void TFCadSub::BindMeasureCommand() {
-  if (TQopeItem* item = Item(OpeSlot::Measure)) {
+const TPromptRows& MeasurePrompts() {
+  using V = TPromptVariant;
+  static const TPromptRows rows = {
+      {OpeSlot::Measure, V::MeasureKind, MeasureKind::Distance, "距離測定", MeasurePointGuides()},
+      {OpeSlot::Measure, V::MeasureKind, MeasureKind::Circle, "単独円測定", PickCircleGuides()},
+      {OpeSlot::Measure, V::MeasureKind, MeasureKind::Angle, "角度測定",
+       {{MeasureStep::First, "原点をマウスで指示してください"},
+        {MeasureStep::Next, "基準点をマウスで指示してください"},
+        {MeasureStep::AnglePointGuide, "角度点をマウスで指示してください"}}},
+      {OpeSlot::Measure, V::MeasureKind, MeasureKind::Coordinate, "座標測定",
+       {{MeasureStep::First, "原点をマウスで指示してください"}, {MeasureStep::Next, "座標点をマウスで指示してください"}}},
+      {OpeSlot::Measure, V::MeasureKind, MeasureKind::Polygon, "多角形面積測定", MeasurePointGuides()},
+      {OpeSlot::Measure, V::MeasureKind, MeasureKind::CircleArea, "円面積測定", PickCircleGuides()},
+  };
+  return rows;
+}
+
+void TMeasureCommand::Bind() {
+  if (TQopeItem* item = Host.Item(OpeSlot::Measure)) {
+    item->OnInit = [this](TQopeItem&) { QoiMeasureInit(); };
     item->OnInput = [this](TQopeItem&) { QoiMeasureInput(); };
     item->OnFinal = [this](TQopeItem&) { QoiMeasureFinal(); };
   }
 }
 
-void TFCadSub::StartMeasure() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+bool TMeasureCommand::ShowPanels(int Tag, int& BarWidth) {
+  (void)BarWidth;
+  if (Tag != MeasureTag) return false;
+  const TPanelView s18(Host, MeasureForm);
+  if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"]))
+    unit->setCurrentIndex(MeasureUnitRowOf(Host.Main.MeasureUnitFactor));
+  s18.Show({"GE_Pnl_Keta", "GE_Pnl_Measure2"});
+  if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(797, m->height()), m->show();
+  Host.EnableTextTypeCombo(true);
+  return true;
+}
+
+void TMeasureCommand::QoiMeasureInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  d.InpData.FillPtn = 0;
+  Host.AttachMeasurePanel();
+  Host.AttachTextPanel();
+  Host.LoadTextStyleToPanel();
+  Host.AttachFillPanel();
+  Host.ApplyEditDecimals();
+  if (QWidget* box = Host.CB_TextBox.data()) {
+    box->show();
+    box->raise();
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, box->palette().color(QPalette::Active, QPalette::Base));
+    box->setPalette(p);
+    box->setEnabled(true);
+  }
+  if (main.TB_SubMText) main.TB_SubMText->setFixedHeight(MeasureTextBarHeight);
+  if (auto* rich = dynamic_cast<TSRichEdit*>(Host.PanelControl(0, "CB_MTextBox"))) rich->SetText("");
+  main.PlacingText.clear();
+  // A fresh measurement: no latch, no fixed angle, the shared arc shape a plain circle.
+  main.ShiftLatch = false;
+  main.InputConstraints.FixedAngle = 0;
+  main.OpeAngle = 0;
+  MeasureState.AngleResult = 0;
+  if (auto* angle = qobject_cast<QComboBox*>(Host.PanelControl(8, "SI_Text_CB_TKkdFix")))
+    angle->setEditText(QStringLiteral("0"));
+  Host.ArcSlant = 0;
+  Host.ArcRatio = 1.0;
+  ClearInputSwitches(main);
+  if (TFCadSubPanel* measure = Host.SubPanel(MeasureForm))
+    if (auto* keta = measure->Get<QSpinBox>("GE_EB_Keta")) keta->setValue(Host.MeasureKeta);
+  main.InputPointCount = 0;
+  if (main.SG_M) main.SG_M->setRowCount(HeaderRows);
+  std::uint8_t& kind = main.MeasureKind;
+  if (kind < 1 || kind > 5) {
+    kind = DrawingSettings.KeepSubCommand && RememberedMeasureKind != 0 ? RememberedMeasureKind : 0;
+    for (const char* b : MeasureButtons)
+      if (TShineSpeedButton* button = MainMeasureButton(main, b)) button->setEnabled(true);
+  }
+  RememberedMeasureKind = kind;
+  if (main.MenuPickCount != 0)
+    for (const char* b : MeasureButtons)
+      if (TShineSpeedButton* button = MainMeasureButton(main, b)) button->setEnabled(true);
+  // The panel's kind button and its single-circle switch, and the main window's
+  // button of the kind disabled.
+  static const struct {
+    int Button;
+    int Circle;  // 1 pressed, 0 released, -1 unchanged
+  } byKind[6] = {{0, 0}, {0, 1}, {1, -1}, {2, -1}, {3, 0}, {3, 1}};
+  const auto& k = byKind[kind <= 5 ? kind : 0];
+  TFCadSubPanel* panel = Host.SubPanel(MeasureForm);
+  for (int i = 0; i < 4; ++i) SetDownOn(panel, MeasureButtons[i], i == k.Button);
+  if (k.Circle >= 0) SetDownOn(panel, "SB_MeasureInpEn", k.Circle == 1);
+  if (TShineSpeedButton* off = MainMeasureButton(main, MeasureButtons[k.Button])) off->setEnabled(false);
+  main.OpeType = OpeSlot::Measure;
+  StartMeasure();
+  d.ShowCurrentColor(main.IsLineColorOpe());
+}
+
+void TMeasureCommand::StartMeasure() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
-  Main.InputPointCount = 0;
-  if (Main.SG_M) Main.SG_M->setRowCount(HeaderRows);
-  Main.InputPoints.Clear();
+  Host.Main.InputPointCount = 0;
+  if (Host.Main.SG_M) Host.Main.SG_M->setRowCount(HeaderRows);
+  Host.Main.InputPoints.Clear();
   d.LeftDragging = false;
   d.DragStartUsed = false;
-  Main.FixedValueOn = false;
-  Main.InputConstraints.FixedDistanceOn = false;
-  Main.InputConstraints.FixedAngleOn = false;
-  Main.InputConstraints.AngleStepOn = false;
-  SetDrawCursor(MeasureCursor);
-  Main.OpeType = OpeSlot::Measure;
-  Work.PreviewHidden = false;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  CursorShape = PreviewShape = PreviewShape2 = TXorShape();
-  Work.BasePoint = Work.EndPoint = TPoint2D{};
-  FirstPoint = TPoint2D{};
+  Host.Main.FixedValueOn = false;
+  Host.Main.InputConstraints.FixedDistanceOn = false;
+  Host.Main.InputConstraints.FixedAngleOn = false;
+  Host.Main.InputConstraints.AngleStepOn = false;
+  Host.SetDrawCursor(MeasureCursor);
+  Host.Work.BasePoint = Host.Work.EndPoint = TPoint2D{};
+  Host.FirstPoint = TPoint2D{};
   MeasureState.Radius = 0;
-  Step = MStep::First;
-  ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Measure)) ShowCommandPanels(*item);
+  Host.StartDrawingCommand(OpeSlot::Measure, MeasureStep::First);
   d.SetXorPreview(1, XorMode::Hide);
   if (d.DrawArea) d.DrawArea->Repaint();
   WriteMeasureHeader();
   ShowMeasureResult();
 }
 
-void TFCadSub::WriteMeasureHeader() {
-  QTableWidget* grid = Main.SG_M;
+void TMeasureCommand::WriteMeasureHeader() {
+  QTableWidget* grid = Host.Main.SG_M;
   if (!grid) return;
   for (int r = 1; r < grid->rowCount(); ++r) BlankRow(grid, r);
-  const std::vector<std::string> header = MeasureHeader(Main.MeasureKind);
-  if (Main.MeasureKind == MeasureKind::Polygon) grid->setRowCount(PolygonRows);
+  const std::vector<std::string> header = MeasureHeader(Host.Main.MeasureKind);
+  if (Host.Main.MeasureKind == MeasureKind::Polygon) grid->setRowCount(PolygonRows);
   for (int c = 0; c < 4 && c < grid->columnCount(); ++c) SetMeasureCell(0, c, header[std::size_t(c)]);
 }
 
-void TFCadSub::QoiMeasureFinal() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  Main.InputPointCount = 0;
-  Main.InputPoints.Clear();
-  if (Main.SG_M) Main.SG_M->setRowCount(HeaderRows);
+void TMeasureCommand::QoiMeasureFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Main.InputPointCount = 0;
+  Host.Main.InputPoints.Clear();
+  if (Host.Main.SG_M) Host.Main.SG_M->setRowCount(HeaderRows);
   d.SetXorPreview(1, XorMode::Hide);
   if (d.DrawArea) d.DrawArea->Repaint();
   ShowMeasureList(false);
-  Main.OpeType = 0;
+  Host.Main.OpeType = 0;
   d.ShowCurrentColor(true);
-  DetachMeasurePanel();
-  DetachTextPanel();
-  DetachFillPanel();
+  Host.DetachMeasurePanel();
+  Host.DetachTextPanel();
+  Host.DetachFillPanel();
 }
 
-void TFCadSub::QoiMeasureInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TMeasureCommand::QoiMeasureInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
   const std::int32_t event = d.Input.Event;
-  const std::uint8_t kind = Main.MeasureKind;
+  const std::uint8_t kind = Host.Main.MeasureKind;
   const bool circles = kind == MeasureKind::Circle || kind == MeasureKind::CircleArea;
-  const TCommandSnap snap = circles ? SnapSearch(SnapBit(cStArc) | SnapBit(cStCircle), false)
-                                    : SnapSearch(Main.SnapMask, true);
+  const TCommandSnap snap = circles ? Host.SnapSearch(SnapBit(cStArc) | SnapBit(cStCircle), false)
+                                    : Host.SnapSearch(Host.Main.SnapMask, true);
   FollowMeasureTextPoint(snap);
   switch (event) {
     case 0:
@@ -142,55 +268,55 @@ void TFCadSub::QoiMeasureInput() {
     case OpeEvent::Right:
     case EscKey: MeasureStepBack(); return;
     case ShiftKey:
-      if (Step == MStep::Next && !Main.ShiftLatch) {
-        Main.SavedAngleStep = Main.InputConstraints.AngleStep;
-        Main.SavedAngleStepOn = Main.InputConstraints.AngleStepOn;
-        Main.InputConstraints.AngleStep = 45.0;
-        Main.InputConstraints.AngleStepOn = true;
-        Main.ShiftLatch = true;
+      if (Host.Step == MeasureStep::Next && !Host.Main.ShiftLatch) {
+        Host.Main.SavedAngleStep = Host.Main.InputConstraints.AngleStep;
+        Host.Main.SavedAngleStepOn = Host.Main.InputConstraints.AngleStepOn;
+        Host.Main.InputConstraints.AngleStep = 45.0;
+        Host.Main.InputConstraints.AngleStepOn = true;
+        Host.Main.ShiftLatch = true;
       }
       return;
     default: return;
   }
 }
 
-void TFCadSub::MeasurePreview(const TCommandSnap& Snap) {
-  PreviewCursorMark(CursorCircleAt(Snap.X, Snap.Y), Snap);
-  ShowPrompt();
-  const TXorShape band = Segment(Work.BasePoint.X, Work.BasePoint.Y, Snap.X, Snap.Y);
-  if (Step == MStep::Text || Step == MStep::Table) {
-    PreviewRubberLine(band);
+void TMeasureCommand::MeasurePreview(const TCommandSnap& Snap) {
+  Host.PreviewCursorMark(Host.CursorCircleAt(Snap.X, Snap.Y), Snap);
+  Host.ShowPrompt();
+  const TXorShape band = Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, Snap.X, Snap.Y);
+  if (Host.Step == MeasureStep::Text || Host.Step == MeasureStep::Table) {
+    Host.PreviewRubberLine(band);
     return;
   }
-  const std::uint8_t kind = Main.MeasureKind;
-  if (Step == MStep::Next && kind != MeasureKind::Circle && kind != MeasureKind::CircleArea) {
-    PreviewRubberLine(band);
-  } else if (Step == MStep::Third && kind == MeasureKind::Angle) {
-    const TPoint2D& v = Work.BasePoint;
+  const std::uint8_t kind = Host.Main.MeasureKind;
+  if (Host.Step == MeasureStep::Next && kind != MeasureKind::Circle && kind != MeasureKind::CircleArea) {
+    Host.PreviewRubberLine(band);
+  } else if (Host.Step == MeasureStep::Third && kind == MeasureKind::Angle) {
+    const TPoint2D& v = Host.Work.BasePoint;
     MeasureState.Ray2 = double(GetLineAngle(v.X, v.Y, Snap.X, Snap.Y));
     MeasureState.Radius = double(DistPointToPoint(v.X, v.Y, Snap.X, Snap.Y));
     if (MeasureState.Ray1 != MeasureState.Ray2) {
       TXorShape arc;
       SetXorShape(kXorShapeArc, arc, v.X, v.Y, 0, MeasureState.Radius, 0, 1.0, MeasureState.Ray1, MeasureState.Ray2);
-      PreviewRubberPair(arc, band);
+      Host.PreviewRubberPair(arc, band);
     }
   }
 }
 
-void TFCadSub::AppendMeasureRecord(const TPoint2D& From, const TPoint2D& To) {
-  TFCadMDI& d = *CurrentDrawing;
-  AppendPendingSegment(Main.InputPoints, Main.InputPointCount, From, To, PathArea(d, Main.MeasureKind),
+void TMeasureCommand::AppendMeasureRecord(const TPoint2D& From, const TPoint2D& To) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  AppendPendingSegment(Host.Main.InputPoints, Host.Main.InputPointCount, From, To, PathArea(d, Host.Main.MeasureKind),
                        DrawingSettings.LineEndSizeScaleFixed, d.Areas);
 }
 
 // What the record just added or taken back changed on the screen: itself and, for the
 // polygon, the dotted closing edge before and after.
-void TFCadSub::RedrawMeasureRecord(std::int32_t Index) {
-  TFCadMDI& d = *CurrentDrawing;
-  if (Index < 1 || Index > Main.InputPoints.Count()) return;
-  DrawNewRecords(Index, Index, Main.InputPoints);
-  if (Main.MeasureKind != MeasureKind::Polygon) return;
-  const TAry_Point2D chain = ChainVertices(Main.InputPoints, std::max(Index, Main.InputPointCount), false, d.Areas);
+void TMeasureCommand::RedrawMeasureRecord(std::int32_t Index) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (Index < 1 || Index > Host.Main.InputPoints.Count()) return;
+  Host.DrawNewRecords(Index, Index, Host.Main.InputPoints);
+  if (Host.Main.MeasureKind != MeasureKind::Polygon) return;
+  const TAry_Point2D chain = ChainVertices(Host.Main.InputPoints, std::max(Index, Host.Main.InputPointCount), false, d.Areas);
   if (chain.size() < 2) return;
   TRect2D r = EmptyRect2D();
   const TPoint2D pts[] = {chain.front(), chain[chain.size() - 2], chain.back()};
@@ -198,13 +324,13 @@ void TFCadSub::RedrawMeasureRecord(std::int32_t Index) {
   if (!IsEmptyRect2D(r)) d.InvalidateRecBox(r.MinX, r.MinY, r.MaxX, r.MaxY, 45);
 }
 
-void TFCadSub::MeasureAccept(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
-  if (Step == MStep::Text || Step == MStep::Table) {
+void TMeasureCommand::MeasureAccept(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (Host.Step == MeasureStep::Text || Host.Step == MeasureStep::Table) {
     PlaceMeasureText(Snap);
     return;
   }
-  const std::uint8_t kind = Main.MeasureKind;
+  const std::uint8_t kind = Host.Main.MeasureKind;
   const TPoint2D p{Snap.X, Snap.Y};
   // A point snapped on a damaged element has no place to be measured from.
   if (!std::isfinite(p.X) || !std::isfinite(p.Y)) {
@@ -212,19 +338,19 @@ void TFCadSub::MeasureAccept(const TCommandSnap& Snap) {
     return;
   }
   if (kind == MeasureKind::Circle || kind == MeasureKind::CircleArea) {
-    if (Step != MStep::First) return;
-    Work.HitList = Snap.HitList;
+    if (Host.Step != MeasureStep::First) return;
+    Host.Work.HitList = Snap.HitList;
     if (Snap.HitList[0] > 0) ShowMeasureResult();
     return;
   }
-  if (Step == MStep::First) {
-    Work.BasePoint = p;
-    FirstPoint = p;
-    Work.HitList = Snap.HitList;
-    PreviewShape = TXorShape();
-    Step = MStep::Next;
+  if (Host.Step == MeasureStep::First) {
+    Host.Work.BasePoint = p;
+    Host.FirstPoint = p;
+    Host.Work.HitList = Snap.HitList;
+    Host.PreviewShape = TXorShape();
+    Host.Step = MeasureStep::Next;
     if (kind == MeasureKind::Polygon) ShowMeasureResult();
-    ShowPrompt();
+    Host.ShowPrompt();
     return;
   }
   if (kind == MeasureKind::Angle) {
@@ -232,44 +358,44 @@ void TFCadSub::MeasureAccept(const TCommandSnap& Snap) {
     return;
   }
   // Distance, coordinate and polygon: a further point.
-  Work.EndPoint = p;
-  if (IsEqualTol(DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, p.X, p.Y), 0, LibEpsilon)) {
+  Host.Work.EndPoint = p;
+  if (IsEqualTol(DistPointToPoint(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, p.X, p.Y), 0, LibEpsilon)) {
     Beep();
     return;
   }
-  Work.HitList = Snap.HitList;
+  Host.Work.HitList = Snap.HitList;
   d.SetXorPreview(1, XorMode::Hide);
-  AppendMeasureRecord(Work.BasePoint, p);
-  if (kind == MeasureKind::Polygon || Main.InputPointCount > 1)
-    if (Main.SG_M) Main.SG_M->setRowCount(Main.SG_M->rowCount() + 1);
+  AppendMeasureRecord(Host.Work.BasePoint, p);
+  if (kind == MeasureKind::Polygon || Host.Main.InputPointCount > 1)
+    if (Host.Main.SG_M) Host.Main.SG_M->setRowCount(Host.Main.SG_M->rowCount() + 1);
   ShowMeasureResult();
-  RedrawMeasureRecord(Main.InputPointCount);
-  if (kind != MeasureKind::Coordinate) Work.BasePoint = p;
-  FirstPoint = Work.BasePoint;
-  PreviewShape = TXorShape();
-  ShowPrompt();
+  RedrawMeasureRecord(Host.Main.InputPointCount);
+  if (kind != MeasureKind::Coordinate) Host.Work.BasePoint = p;
+  Host.FirstPoint = Host.Work.BasePoint;
+  Host.PreviewShape = TXorShape();
+  Host.ShowPrompt();
 }
 
-void TFCadSub::MeasureAngleStep(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
-  const TPoint2D& v = Work.BasePoint;
-  if (Step == MStep::Next) {
-    Work.EndPoint = {Snap.X, Snap.Y};
+void TMeasureCommand::MeasureAngleStep(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const TPoint2D& v = Host.Work.BasePoint;
+  if (Host.Step == MeasureStep::Next) {
+    Host.Work.EndPoint = {Snap.X, Snap.Y};
     if (IsEqualTol(DistPointToPoint(v.X, v.Y, Snap.X, Snap.Y), 0, LibEpsilon)) {
       Beep();
       return;
     }
-    Work.HitList = Snap.HitList;
+    Host.Work.HitList = Snap.HitList;
     MeasureState.Radius = double(DistPointToPoint(v.X, v.Y, Snap.X, Snap.Y));
     MeasureState.Ray1 = double(GetLineAngle(v.X, v.Y, Snap.X, Snap.Y));
     double fx = 0, fy = 0;
     PolarPoint(v.X, v.Y, MeasureState.Ray1, FarRay, fx, fy);
     d.SetXorPreview(1, XorMode::Hide);
     AppendMeasureRecord(v, {fx, fy});
-    RedrawMeasureRecord(Main.InputPointCount);
-    PreviewShape = TXorShape();
-    Step = MStep::Third;
-    ShowPrompt();
+    RedrawMeasureRecord(Host.Main.InputPointCount);
+    Host.PreviewShape = TXorShape();
+    Host.Step = MeasureStep::Third;
+    Host.ShowPrompt();
     return;
   }
   // The third point completes the angle; the construction ray goes.
@@ -277,49 +403,49 @@ void TFCadSub::MeasureAngleStep(const TCommandSnap& Snap) {
   MeasureState.AngleResult = TurnAngle(MeasureState.Ray1 * RadToDeg, MeasureState.Ray2 * RadToDeg);
   d.SetXorPreview(1, XorMode::Hide);
   ShowMeasureResult();
-  const std::int32_t n = Main.InputPointCount;
-  Main.InputPointCount = 0;
+  const std::int32_t n = Host.Main.InputPointCount;
+  Host.Main.InputPointCount = 0;
   for (std::int32_t i = 1; i <= n; ++i) RedrawMeasureRecord(i);
-  Main.InputPoints.Clear();
-  Work.PreviewHidden = false;
-  CursorShape = PreviewShape = PreviewShape2 = TXorShape();
+  Host.Main.InputPoints.Clear();
+  Host.Work.PreviewHidden = false;
+  Host.CursorShape = Host.PreviewShape = Host.PreviewShape2 = TXorShape();
   MeasureState.Radius = 0;
-  Step = MStep::First;
-  ShowPrompt();
+  Host.Step = MeasureStep::First;
+  Host.ShowPrompt();
 }
 
-void TFCadSub::MeasureStepBack() {
-  TFCadMDI& d = *CurrentDrawing;
-  if (Step == MStep::Text || Step == MStep::Table) {
+void TMeasureCommand::MeasureStepBack() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (Host.Step == MeasureStep::Text || Host.Step == MeasureStep::Table) {
     CancelMeasurePlacement();
     return;
   }
-  const std::uint8_t kind = Main.MeasureKind;
-  if (kind == MeasureKind::Circle || kind == MeasureKind::CircleArea || Step == MStep::First) return;
-  QTableWidget* grid = Main.SG_M;
+  const std::uint8_t kind = Host.Main.MeasureKind;
+  if (kind == MeasureKind::Circle || kind == MeasureKind::CircleArea || Host.Step == MeasureStep::First) return;
+  QTableWidget* grid = Host.Main.SG_M;
   if (kind == MeasureKind::Angle) {
     d.SetXorPreview(1, XorMode::Hide);
-    if (Step == MStep::Third && Main.InputPointCount > 0) {
-      const std::int32_t last = Main.InputPointCount--;
+    if (Host.Step == MeasureStep::Third && Host.Main.InputPointCount > 0) {
+      const std::int32_t last = Host.Main.InputPointCount--;
       RedrawMeasureRecord(last);
-      Step = MStep::Next;
+      Host.Step = MeasureStep::Next;
     } else {
-      Main.InputPointCount = 0;
-      Step = MStep::First;
+      Host.Main.InputPointCount = 0;
+      Host.Step = MeasureStep::First;
     }
-    PreviewShape = PreviewShape2 = TXorShape();
-    ShowPrompt();
+    Host.PreviewShape = Host.PreviewShape2 = TXorShape();
+    Host.ShowPrompt();
     ShowMeasureResult();
     return;
   }
   d.SetXorPreview(1, XorMode::Hide);
-  const std::int32_t n = Main.InputPointCount;
+  const std::int32_t n = Host.Main.InputPointCount;
   if (n > 0) {
     BlankRow(grid, n);
     if (kind == MeasureKind::Polygon) BlankRow(grid, n + 2);
   }
-  TPoint2D end = Work.BasePoint;
-  const bool taken = DropLastPendingSegment(Main.InputPoints, Main.InputPointCount, d.Areas, end);
+  TPoint2D end = Host.Work.BasePoint;
+  const bool taken = DropLastPendingSegment(Host.Main.InputPoints, Host.Main.InputPointCount, d.Areas, end);
   if (taken) RedrawMeasureRecord(n);
   if (kind == MeasureKind::Polygon) {
     DropGridRow(grid, PolygonRows);
@@ -328,15 +454,20 @@ void TFCadSub::MeasureStepBack() {
   } else {
     DropGridRow(grid, HeaderRows);
   }
-  PreviewShape = TXorShape();
+  Host.PreviewShape = TXorShape();
   if (!taken) {
-    Main.InputPointCount = 0;
-    Step = MStep::First;
-    ShowPrompt();
+    Host.Main.InputPointCount = 0;
+    Host.Step = MeasureStep::First;
+    Host.ShowPrompt();
   } else if (kind != MeasureKind::Coordinate) {
     // The chain's end (or its first point) is where the next segment starts.
-    Work.BasePoint = end;
-    FirstPoint = end;
+    Host.Work.BasePoint = end;
+    Host.FirstPoint = end;
   }
   ShowMeasureResult();
 }
+
+void TFCadSub::StartMeasure() { Command<TMeasureCommand>().StartMeasure(); }
+void TFCadSub::ShowMeasureResult() { Command<TMeasureCommand>().ShowMeasureResult(); }
+void TFCadSub::SB_MeasureInpTextClick() { Command<TMeasureCommand>().SB_MeasureInpTextClick(); }
+void TFCadSub::SB_MeasureInpListClick() { Command<TMeasureCommand>().SB_MeasureInpListClick(); }

@@ -169,7 +169,7 @@ private:
   // under its own labels.
   void Polygon() {
     Out.HasValues = true;
-    if (n == 0 && In.Step == 0) {
+    if (n == 0 && In.Step == MeasureStep::First) {
       // Nothing given yet.
       Out.Kakudo = RightAligned("0", 15);
       return;

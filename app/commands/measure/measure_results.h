@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/measure/measure_command.h"
 #include "foundation/geometry_types.h"
 #include "model/records/cad_rec.h"
 
@@ -32,7 +33,7 @@ struct TMeasureInput {
   std::uint8_t Kind = MeasureKind::Distance;
   const TAry_CadRec* Recs = nullptr;
   std::int32_t Count = 0;
-  std::uint8_t Step = 0;
+  std::uint8_t Step = MeasureStep::First;
   TPoint2D FirstPoint;             // the polygon's first vertex while its path is empty (area coordinates)
   double AngleResult = 0;          // degrees, the turn of the last completed angle
   bool AngleRunning = false;       // the third point of an angle is being shown

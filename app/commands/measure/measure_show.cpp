@@ -1,5 +1,7 @@
 // The measuring results shown: the measuring panel's result lines, laid out for the
 // kind, and the result grid of the main window's result window.
+#include "app/commands/measure/measure_command.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,8 +87,8 @@ int ComboRow(TFCadSubPanel& P, const char* Name) {
 
 }  // namespace
 
-void TFCadSub::SetMeasureCell(int Row, int Col, const std::string& Text) {
-  QTableWidget* grid = Main.SG_M;
+void TMeasureCommand::SetMeasureCell(int Row, int Col, const std::string& Text) {
+  QTableWidget* grid = Host.Main.SG_M;
   if (!grid || Row < 0 || Col < 0 || Col >= grid->columnCount()) return;
   if (Row >= grid->rowCount()) grid->setRowCount(Row + 1);
   QTableWidgetItem* it = grid->item(Row, Col);
@@ -98,9 +100,9 @@ void TFCadSub::SetMeasureCell(int Row, int Col, const std::string& Text) {
   it->setText(SjisToQString(Text));
 }
 
-TMeasureLook TFCadSub::MeasureLook() const {
+TMeasureLook TMeasureCommand::MeasureLook() const {
   TMeasureLook look;
-  TFCadSubPanel* p = SubPanel(18);
+  TFCadSubPanel* p = Host.SubPanel(18);
   if (!p) return look;
   look.Unit = ComboRow(*p, "CB_MeasureUnit");
   look.Rounding = ComboRow(*p, "CB_MeasureMrm");
@@ -110,22 +112,22 @@ TMeasureLook TFCadSub::MeasureLook() const {
   return look;
 }
 
-TMeasureInput TFCadSub::MeasureInput() const {
+TMeasureInput TMeasureCommand::MeasureInput() const {
   TMeasureInput in;
-  in.Kind = Main.MeasureKind;
-  in.Recs = &Main.InputPoints;
-  in.Count = Main.InputPointCount;
-  in.Step = Step;
+  in.Kind = Host.Main.MeasureKind;
+  in.Recs = &Host.Main.InputPoints;
+  in.Count = Host.Main.InputPointCount;
+  in.Step = Host.Step;
   in.AngleResult = MeasureState.AngleResult;
-  in.AngleRunning = Step == 2 && PreviewShape.Kind == kXorShapeArc;
-  in.RayStartDeg = PreviewShape.V5 * RadToDeg;
-  in.RayEndDeg = PreviewShape.V6 * RadToDeg;
-  if (!CurrentDrawing) return in;
-  const TFCadMDI& d = *CurrentDrawing;
+  in.AngleRunning = Host.Step == MeasureStep::Third && Host.PreviewShape.Kind == kXorShapeArc;
+  in.RayStartDeg = Host.PreviewShape.V5 * RadToDeg;
+  in.RayEndDeg = Host.PreviewShape.V6 * RadToDeg;
+  if (!Host.CurrentDrawing) return in;
+  const TFCadMDI& d = *Host.CurrentDrawing;
   double ox = 0, oy = 0;
   AreaOrigin(d.WriteArea, ox, oy, d.Areas);
-  in.FirstPoint = {Work.BasePoint.X - ox, Work.BasePoint.Y - oy};
-  const std::int32_t hit = Work.HitList[0];
+  in.FirstPoint = {Host.Work.BasePoint.X - ox, Host.Work.BasePoint.Y - oy};
+  const std::int32_t hit = Host.Work.HitList[0];
   if ((in.Kind == 1 || in.Kind == 5) && hit >= 1 && hit <= d.Elements.Count()) {
     const TCadRec& e = d.Elements[hit];
     if (e.Kind == CadKind::Circle || e.Kind == CadKind::Arc) in.Element = &e;
@@ -138,12 +140,12 @@ TMeasureInput TFCadSub::MeasureInput() const {
   return in;
 }
 
-void TFCadSub::ShowMeasureResult() {
-  if (NoActiveDrawing()) return;
-  TFCadSubPanel* panel = SubPanel(18);
+void TMeasureCommand::ShowMeasureResult() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadSubPanel* panel = Host.SubPanel(18);
   if (!panel) return;
   const TMeasureLook look = MeasureLook();
-  LayOut(*panel, Main.MeasureKind, look.Unit);
+  LayOut(*panel, Host.Main.MeasureKind, look.Unit);
   const TMeasureOutput out = ComputeMeasureResult(MeasureInput(), look);
   if (!out.HasValues) return;
   for (const char* name : {"EB_MeasureTotalDist", "EB_MeasureDist"})
@@ -153,12 +155,12 @@ void TFCadSub::ShowMeasureResult() {
     }
   SetControlText(panel->Find("EB_MeasureKakudo"), out.Kakudo);
   MeasureFieldsFinite = out.FieldsFinite;
-  QTableWidget* grid = Main.SG_M;
+  QTableWidget* grid = Host.Main.SG_M;
   if (!grid) return;
   if (grid->rowCount() < out.RowsNeeded) grid->setRowCount(out.RowsNeeded);
   for (const TMeasureCell& c : out.Cells) SetMeasureCell(c.Row, c.Col, c.Text);
 }
 
-void TFCadSub::ShowMeasureList(bool Visible) {
-  if (QWidget* w = Main.TW_MeasureList) w->setVisible(Visible);
+void TMeasureCommand::ShowMeasureList(bool Visible) {
+  if (QWidget* w = Host.Main.TW_MeasureList) w->setVisible(Visible);
 }

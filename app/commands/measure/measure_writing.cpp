@@ -2,6 +2,8 @@
 // mouse: "測定値記入" edits it in the single-line entry and writes it with the text
 // panel's font options, "表記入" edits it in the multi-line box and writes it with fixed
 // options. The measured path and the results stay as they were.
+#include "app/commands/measure/measure_command.h"
+
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,6 @@
 
 namespace {
 
-constexpr std::uint8_t TextStep = 77, TableStep = 79;
 constexpr int MeasureCursor = 23, ArrowCursor = 0;
 constexpr double DegToRad = M_PI / 180.0;
 const TPoint2D Parked{-888888, -888888};
@@ -49,138 +50,138 @@ void ReadyBox(QWidget* Box) {
 
 }  // namespace
 
-std::string TFCadSub::ComposeMeasureTextNow(bool Table) const {
-  TFCadSubPanel* p = SubPanel(18);
+std::string TMeasureCommand::ComposeMeasureTextNow(bool Table) const {
+  TFCadSubPanel* p = Host.SubPanel(18);
   if (!p) return std::string();
   const auto value = [p](const char* Name) {
     const auto* e = p->Get<TRxCalcEdit>(Name);
     return e ? e->Value() : 0.0;
   };
-  return ComposeMeasureText(Main.MeasureKind, MeasureLook().Unit, Table, value("EB_MeasureTotalDist"),
+  return ComposeMeasureText(Host.Main.MeasureKind, MeasureLook().Unit, Table, value("EB_MeasureTotalDist"),
                             value("EB_MeasureDist"), ControlText(p->Find("EB_MeasureKakudo")));
 }
 
 // A result that is no number (a damaged write area, points beyond the number range)
 // has nothing to write.
-bool TFCadSub::MeasureWritable() const {
+bool TMeasureCommand::MeasureWritable() const {
   return MeasureFieldsFinite && ComposeMeasureTextNow(false).find("---") == std::string::npos;
 }
 
-void TFCadSub::EnterMeasurePlacement(std::uint8_t PlacementStep) {
-  TFCadMDI& d = *CurrentDrawing;
+void TMeasureCommand::EnterMeasurePlacement(std::uint8_t PlacementStep) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
-  if (Step != TextStep && Step != TableStep) SavedStep = Step;
-  Step = PlacementStep;
-  SetDrawCursor(ArrowCursor);
+  if (Host.Step != MeasureStep::Text && Host.Step != MeasureStep::Table) Host.SavedStep = Host.Step;
+  Host.Step = PlacementStep;
+  Host.SetDrawCursor(ArrowCursor);
   for (const char* name : {"SC_Text_BV_1", "SI_Text_CB_TextType", "SI_Text_CB_TextMaster"})
-    if (QWidget* w = PanelControl(8, name)) w->show();
-  ShowFontControls(true);
-  ShowTextBar(Main, true);
+    if (QWidget* w = Host.PanelControl(8, name)) w->show();
+  Host.ShowFontControls(true);
+  ShowTextBar(Host.Main, true);
   // The box types in the colour source of the input settings' text colour switch
   // (the box numbers pen and layer the other way round).
   const TInpData& in = d.InpData;
   std::uint8_t mode = in.FillUseColSw;
   if (mode == 1 || mode == 2) mode = std::uint8_t(3 - mode);
-  TCellInfo& attr = GetTextBoxAttr();
+  TCellInfo& attr = Host.GetTextBoxAttr();
   attr.SetColorMode(mode);
   attr.SetColor(in.LineCol);
-  if (QWidget* type = PanelControl(8, "SI_Text_CB_TextType")) {
+  if (QWidget* type = Host.PanelControl(8, "SI_Text_CB_TextType")) {
     SetEditEnabledLook(type, true);
     type->setEnabled(true);
   }
-  ShowPrompt();
+  Host.ShowPrompt();
 }
 
-void TFCadSub::LeaveMeasurePlacement(const TPoint2D& ParkAt) {
-  PlacePoint = ParkAt;
-  if (CurrentDrawing) CurrentDrawing->SetXorPreview(1, XorMode::Hide);
-  if (Step == TextStep || Step == TableStep) Step = SavedStep;
-  ShowTextBar(Main, false);
-  SetDrawCursor(MeasureCursor);
-  ShowPrompt();
+void TMeasureCommand::LeaveMeasurePlacement(const TPoint2D& ParkAt) {
+  Host.PlacePoint = ParkAt;
+  if (Host.CurrentDrawing) Host.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
+  if (Host.Step == MeasureStep::Text || Host.Step == MeasureStep::Table) Host.Step = Host.SavedStep;
+  ShowTextBar(Host.Main, false);
+  Host.SetDrawCursor(MeasureCursor);
+  Host.ShowPrompt();
 }
 
-void TFCadSub::SB_MeasureInpTextClick() {
-  SetButtonDown(*this, "SB_MeasureInpList", false);
-  SetButtonDown(*this, "SB_MeasureInpEn", false);
-  if (NoActiveDrawing()) return;
-  if (!ButtonDown(*this, "SB_MeasureInpText")) {
+void TMeasureCommand::SB_MeasureInpTextClick() {
+  SetButtonDown(Host, "SB_MeasureInpList", false);
+  SetButtonDown(Host, "SB_MeasureInpEn", false);
+  if (Host.NoActiveDrawing()) return;
+  if (!ButtonDown(Host, "SB_MeasureInpText")) {
     LeaveMeasurePlacement(Parked);
     return;
   }
   if (!MeasureWritable()) {
     Beep();
-    SetButtonDown(*this, "SB_MeasureInpText", false);
+    SetButtonDown(Host, "SB_MeasureInpText", false);
     return;
   }
-  EnterMeasurePlacement(TextStep);
-  ReadyBox(CB_TextBox);
-  Main.PlacingText = ComposeMeasureTextNow(false);
-  SetControlText(CB_TextBox, Main.PlacingText);
+  EnterMeasurePlacement(MeasureStep::Text);
+  ReadyBox(Host.CB_TextBox);
+  Host.Main.PlacingText = ComposeMeasureTextNow(false);
+  SetControlText(Host.CB_TextBox, Host.Main.PlacingText);
 }
 
-void TFCadSub::SB_MeasureInpListClick() {
-  if (NoActiveDrawing()) return;
-  SetButtonDown(*this, "SB_MeasureInpEn", false);
-  SetButtonDown(*this, "SB_MeasureInpText", false);
-  if (!ButtonDown(*this, "SB_MeasureInpList")) {
+void TMeasureCommand::SB_MeasureInpListClick() {
+  if (Host.NoActiveDrawing()) return;
+  SetButtonDown(Host, "SB_MeasureInpEn", false);
+  SetButtonDown(Host, "SB_MeasureInpText", false);
+  if (!ButtonDown(Host, "SB_MeasureInpList")) {
     LeaveMeasurePlacement(ParkedTable);
     return;
   }
   if (!MeasureWritable()) {
     Beep();
-    SetButtonDown(*this, "SB_MeasureInpList", false);
+    SetButtonDown(Host, "SB_MeasureInpList", false);
     return;
   }
-  EnterMeasurePlacement(TableStep);
+  EnterMeasurePlacement(MeasureStep::Table);
   for (const char* name : {"SI_Text_CB_TKkdFix", "SI_Text_SB_Kiten", "SI_Text_CHB_AddBox", "PMH_MKkd",
                            "CHB_FontOutLine", "CHB_FontHorizontal", "CHB_FontVertical", "SI_Text_LB_1"})
-    if (QWidget* w = PanelControl(8, name)) w->show();
-  TSRichEdit* box = MTextBox();
+    if (QWidget* w = Host.PanelControl(8, name)) w->show();
+  TSRichEdit* box = Host.MTextBox();
   ReadyBox(box);
-  Main.PlacingText = ComposeMeasureTextNow(true);
-  box->SetText(Main.PlacingText);
+  Host.Main.PlacingText = ComposeMeasureTextNow(true);
+  box->SetText(Host.Main.PlacingText);
 }
 
-void TFCadSub::FollowMeasureTextPoint(const TCommandSnap& Snap) {
-  if (Step != TextStep && Step != TableStep) return;
-  if (PlacePoint.X == Snap.X && PlacePoint.Y == Snap.Y) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TMeasureCommand::FollowMeasureTextPoint(const TCommandSnap& Snap) {
+  if (Host.Step != MeasureStep::Text && Host.Step != MeasureStep::Table) return;
+  if (Host.PlacePoint.X == Snap.X && Host.PlacePoint.Y == Snap.Y) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
-  PlacePoint = {Snap.X, Snap.Y};
-  Main.PlacingText = StripMTextCodes(ControlText(CB_TextBox));
+  Host.PlacePoint = {Snap.X, Snap.Y};
+  Host.Main.PlacingText = StripMTextCodes(ControlText(Host.CB_TextBox));
   d.SetXorPreview(1, XorMode::Show);
 }
 
-void TFCadSub::CancelMeasurePlacement() {
-  const bool table = Step == TableStep;
-  PreviewShape = PreviewShape2 = TXorShape();
+void TMeasureCommand::CancelMeasurePlacement() {
+  const bool table = Host.Step == MeasureStep::Table;
+  Host.PreviewShape = Host.PreviewShape2 = TXorShape();
   LeaveMeasurePlacement(Parked);
-  SetButtonDown(*this, table ? "SB_MeasureInpList" : "SB_MeasureInpText", false);
+  SetButtonDown(Host, table ? "SB_MeasureInpList" : "SB_MeasureInpText", false);
 }
 
-void TFCadSub::PlaceMeasureText(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
-  const bool table = Step == TableStep;
-  SnapKind = Snap.Kind;
-  Work.HitList = Snap.HitList;
-  QWidget* box = table ? static_cast<QWidget*>(MTextBox()) : CB_TextBox.data();
-  const std::string text = StripMTextCodes(table ? MTextBox()->GetText() : ControlText(CB_TextBox));
-  Main.PlacingText = text;
+void TMeasureCommand::PlaceMeasureText(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const bool table = Host.Step == MeasureStep::Table;
+  Host.SnapKind = Snap.Kind;
+  Host.Work.HitList = Snap.HitList;
+  QWidget* box = table ? static_cast<QWidget*>(Host.MTextBox()) : Host.CB_TextBox.data();
+  const std::string text = StripMTextCodes(table ? Host.MTextBox()->GetText() : ControlText(Host.CB_TextBox));
+  Host.Main.PlacingText = text;
   if (text.empty()) {
     ReadyBox(box);
   } else {
-    const int type = std::clamp(Main.TextType, 0, 255);
+    const int type = std::clamp(Host.Main.TextType, 0, 255);
     TIni_MojiSyu style = d.DrawData.TextStyles[std::size_t(type)];
     // The free size is what the text panel shows.
-    if (type == 0 && SubPanel(8)) {
-      if (const std::string face = ControlText(PanelControl(8, "CB_Font")); !face.empty()) style.FontName = face;
-      style.Height = ControlValue(PanelControl(8, "EB_FontH"), style.Height);
-      style.Width = ControlValue(PanelControl(8, "EB_FontW"), style.Width);
-      style.Spacing = ControlValue(PanelControl(8, "EB_FontP"), style.Spacing);
+    if (type == 0 && Host.SubPanel(8)) {
+      if (const std::string face = ControlText(Host.PanelControl(8, "CB_Font")); !face.empty()) style.FontName = face;
+      style.Height = ControlValue(Host.PanelControl(8, "EB_FontH"), style.Height);
+      style.Width = ControlValue(Host.PanelControl(8, "EB_FontW"), style.Width);
+      style.Spacing = ControlValue(Host.PanelControl(8, "EB_FontP"), style.Spacing);
     }
     const TInpData& in = d.InpData;
-    TCadAttr attr = InputAttrBlock();
+    TCadAttr attr = Host.InputAttrBlock();
     // The single-line variant writes the fill colours crosswise, the table variant
     // as the input settings hold them.
     if (!table) std::swap(attr.FillCol, attr.Fill2Col);
@@ -189,16 +190,16 @@ void TFCadSub::PlaceMeasureText(const TCommandSnap& Snap) {
     if (!(style.Height > 0)) style.Height = 3.0;
     std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
     const std::int32_t first = d.Elements.Count() + 1;
-    AddTextRec(*d.DrawArea, true, id, Snap.X, Snap.Y, Main.InputConstraints.FixedAngle * DegToRad,
+    AddTextRec(*d.DrawArea, true, id, Snap.X, Snap.Y, Host.Main.InputConstraints.FixedAngle * DegToRad,
                in.TextBase >= 1 && in.TextBase <= 9 ? in.TextBase : 1, std::uint8_t(type), sane(style.Height, 3.0),
                sane(style.Width, 3.0), sane(style.Spacing, 0.0), style.FontName.empty() ? DefaultFace : style.FontName,
-               text, 0, 1, 1.0, 1.0, 1.0, !table && Main.TextOutline[0], !table && Main.TextOutline[1], !table && Main.TextOutline[2],
+               text, 0, 1, 1.0, 1.0, 1.0, !table && Host.Main.TextOutline[0], !table && Host.Main.TextOutline[1], !table && Host.Main.TextOutline[2],
                attr, d.Elements, d.Pool, d.Areas);
     d.Ids.LastEntityId = std::int32_t(id);
     d.SetXorPreview(1, XorMode::Hide);
-    CommitDrawnElement(first);
+    Host.CommitDrawnElement(first);
   }
-  CursorShape = PreviewShape = PreviewShape2 = TXorShape();
+  Host.CursorShape = Host.PreviewShape = Host.PreviewShape2 = TXorShape();
   LeaveMeasurePlacement(Parked);
-  SetButtonDown(*this, table ? "SB_MeasureInpList" : "SB_MeasureInpText", false);
+  SetButtonDown(Host, table ? "SB_MeasureInpList" : "SB_MeasureInpText", false);
 }

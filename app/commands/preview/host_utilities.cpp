@@ -1,5 +1,7 @@
 #include "app/commands/preview/host_utilities.h"
 
+#include <cmath>
+
 void SplitToken(const std::string& Delim, std::string& S, std::string& Token) {
   if (!Delim.empty() && S.compare(0, Delim.size(), Delim) == 0) S.erase(0, 1);
   const std::size_t p = Delim.empty() || S.empty() ? std::string::npos : S.find(Delim);
@@ -30,4 +32,11 @@ double MeasureUnitFactorOfRow(std::int32_t Row) {
     case 2: return 0.001;
     default: return 1.0;
   }
+}
+
+int MeasureUnitRowOf(double Factor) {
+  const double units[] = {1.0, 0.1, 0.001};
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(Factor - units[i]) < 1e-9) return i;
+  return -1;
 }

@@ -16,3 +16,5 @@ std::int32_t SignOf(Extended X);
 double TurnAngle(double A, double B);
 // The factor of the measuring unit row: 1 cm (0.1), 2 m (0.001), any other mm (1).
 double MeasureUnitFactorOfRow(std::int32_t Row);
+// The row of a measuring unit factor (1, 0.1, 0.001), -1 for any other factor.
+int MeasureUnitRowOf(double Factor);
