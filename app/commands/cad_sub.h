@@ -500,14 +500,8 @@ public:
   void OpenNewTextBox(double X, double Y);
   void OpenTextForEdit(std::int32_t Index);
   void PlaceTextCopy(double X, double Y);
-  void AddTextFrameLines(std::int32_t TextIndex);
   void CB_MTextBoxEnter();
   void CB_MTextBoxExit();
-  void QoiText3Init();
-  void QoiText3Input();
-  void QoiText3Final();
-  void AddTextFromEntry(double X, double Y);
-  void FocusEntryForNextText();
   // Whether Esc has input of the running command to take back (else it leaves the command).
   bool HoldsInputForEsc();
   // --- The leader text command ---

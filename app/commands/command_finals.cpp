@@ -5,7 +5,7 @@
 #include <QTableWidget>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/text/text_commands.h"
+#include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
@@ -38,21 +38,12 @@ void ClearCommandAngle(TMainLink& Main) {
 
 void TFCadSub::QoiTextFinal() {
   if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
   if (QWidget* pen = Main.CB_Pen) pen->setEnabled(true);
   if (QWidget* box = PanelControl(0, "CB_MTextBox"); box && box->isVisible()) CommitTextBox();
   ClearCommandAngle(Main);
   Main.PlacingText.clear();
   Main.OpeType = 0;
-  if (Main.TextType == 0 && SubPanel(8)) {
-    // The free-size style starts the next free-size text with what the panel holds.
-    TIni_MojiSyu& free = d.DrawData.TextStyles[0];
-    free.FontName = ControlText(PanelControl(8, "CB_Font"));
-    free.Height = ControlValue(PanelControl(8, "EB_FontH"), free.Height);
-    free.Width = ControlValue(PanelControl(8, "EB_FontW"), free.Width);
-    free.Spacing = ControlValue(PanelControl(8, "EB_FontP"), free.Spacing);
-    KeepFreeTextType(free);
-  }
+  KeepPanelFreeTextType(*this);
   Return(*this, 2, {"GE_Pnl_Angle"});
   Return(*this, 4, Zz);
   DetachTextPanel();

@@ -10,6 +10,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/host_utilities.h"
+#include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
@@ -54,7 +55,7 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     if ((family = c->ShowPanels(n, PendingBarWidth))) break;
   if (!family) switch (n) {
     case 1: ShowLinePanels(); break;
-    case 5: case 7: case 10: ShowTextPanels(n); break;
+    case 5: case 10: ShowTextPanels(n); break;
     case 20: case 21: case 22: case 23: case 98: case 99: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
   }
@@ -103,11 +104,8 @@ void TFCadSub::ShowLinePanels() {
 }
 
 void TFCadSub::ShowTextPanels(int Tag) {
-  const TPanelView host(*this, 0), s02(*this, 2), s04(*this, 4), s08(*this, 8);
-  ShowFillControls();
-  SetControlText(s04["LB_Zz1"], Tag == 10 ? "始点" : "基点");
-  s04.Show({"GE_pnl_Zz1"});
-  if (Main.TB_SubMText) Main.TB_SubMText->show();
+  const TPanelView s02(*this, 2), s04(*this, 4), s08(*this, 8);
+  ShowTextBars(*this, Tag == 10);
   if (Tag == 10) {
     s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
     s04.Show({"GE_pnl_Zz2"});
@@ -119,31 +117,9 @@ void TFCadSub::ShowTextPanels(int Tag) {
     s02.Show({"GE_Pnl_Angle", "SI_KKD_H", "SI_KKD_V", "GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng",
               "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"});
   } else {
-    PendingBarWidth = 730;
-    for (const char* moved : {"SI_Text_CB_TextType", "SI_Text_CB_TextMaster", "SI_Text_LB_1"})
-      if (QWidget* w = s08[moved]; w && w->parentWidget() != Main.pnl_SubInp) {
-        w->setParent(Main.pnl_SubInp);
-      }
-    SetControlChecked(s08["CHB_Renzoku"], Main.ContinuousText);
-    s08.Show({"BV_TEXT3", "CHB_Renzoku", "SI_Text_LB_1", "SI_Text_LB_2", "SI_Text_LB_3", "SI_Text_BV_2",
-              "SI_Text_BV_3", "SI_Text_BV_4", "SI_Text_CB_TextType", "SI_Text_CB_TextMaster", "SI_Text_CB_TKkdFix",
-              "SI_Text_SB_Kiten", "SI_Text_CHB_AddBox", "CHB_FontOutLine", "CHB_FontHorizontal",
-              "CHB_FontVertical", "PMH_MKkd"});
-    s08.Show({"SC_Text_SB_Ok"}, Tag == 5);
-    ShowFontControls(true);
-    if (Tag == 7) {
-      if (QWidget* box = host["CB_TextBox"]) {
-        SetEditEnabledLook(box, true);
-        box->show();
-        box->setFocus();
-      }
-    }
+    ShowPlacingTextControls(*this, PendingBarWidth, true);
   }
-  if (QWidget* box = host["CB_MTextBox"]) {
-    box->setVisible(false);
-    SetEditEnabledLook(box, true);
-  }
-  EnableTextTypeCombo(true);
+  EndTextBars(*this);
 }
 
 void TFCadSub::ShowSelectionPanels(int Tag) {

@@ -21,6 +21,7 @@
 #include "app/commands/print_range/print_range_command.h"
 #include "app/commands/rect/rect_command.h"
 #include "app/commands/select/info_command.h"
+#include "app/commands/single_text/single_text_command.h"
 #include "app/commands/stretch/stretch_command.h"
 #include "app/commands/thum_select/thum_select.h"
 #include "app/commands/trace/image_trace_command.h"
@@ -62,6 +63,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"curve", &Make<TCurveCommand>, &CurvePrompts},
       {"parts_save", &Make<TPartsSaveCommand>, &PartsSavePrompts},
       {"measure", &Make<TMeasureCommand>, &MeasurePrompts},
+      {"single_text", &Make<TSingleTextCommand>, &SingleTextPrompts},
   };
   return table;
 }

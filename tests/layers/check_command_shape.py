@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 637
+CAD_SUB_MAX_LINES = 631
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -53,7 +53,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/starts/neighbour_starts.cpp",
     "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
-    "app/commands/text/single_text_command.cpp",
     "app/commands/work/host_work_lists.cpp",
 }
 
@@ -74,7 +73,6 @@ START_NOT_YET_COMMON = {
     "app/commands/starts/neighbour_starts.cpp",
     "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
-    "app/commands/text/single_text_command.cpp",
 }
 
 OWN_START = re.compile(r"\b(?:HideCommandPanels\(\)|ShowCommandPanels\()")

@@ -11,7 +11,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/text/leader_text.h"
-#include "app/commands/text/text_commands.h"
+#include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"

@@ -8,8 +8,8 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/text/leader_text.h"
-#include "app/commands/text/text_commands.h"
 #include "app/commands/text/text_panel.h"
+#include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/cad_mdi.h"
@@ -50,22 +50,14 @@ void TFCadSub::BindTextCommands() {
     text->OnInit = [this](TQopeItem&) { QoiTextInit(); };
     text->OnInput = [this](TQopeItem&) { QoiTextInput(); };
   }
-  if (TQopeItem* single = Item(OpeSlot::SingleText)) {
-    single->OnInit = [this](TQopeItem&) { QoiText3Init(); };
-    single->OnInput = [this](TQopeItem&) { QoiText3Input(); };
-    single->OnFinal = [this](TQopeItem&) { QoiText3Final(); };
-  }
   if (TQopeItem* leader = Item(OpeSlot::LeaderText)) {
     leader->OnInit = [this](TQopeItem&) { QoiText2Init(); };
     leader->OnInput = [this](TQopeItem&) { QoiText2Input(); };
   }
-  // A point typed on the point-entry rows does what a click there does: the single-line
-  // text goes there, the multi-line box opens there (or a held copy is placed), the
-  // leader takes it as its bend point.
+  // A point typed on the point-entry rows does what a click there does: the multi-line
+  // box opens there (or a held copy is placed), the leader takes it as its bend point.
   TypedTextPointHook = [this](int Ope, const TPoint2D& P, bool EndPoint) {
-    if (Ope == OpeSlot::SingleText && !EndPoint) {
-      AddTextFromEntry(P.X, P.Y);
-    } else if (Ope == OpeSlot::MultiText && !EndPoint) {
+    if (Ope == OpeSlot::MultiText && !EndPoint) {
       TCommandSnap at;
       at.X = P.X;
       at.Y = P.Y;
@@ -238,24 +230,6 @@ void TFCadSub::PlaceTextCopy(double X, double Y) {
   (void)before;
 }
 
-void TFCadSub::AddTextFrameLines(std::int32_t TextIndex) {
-  TFCadMDI& d = *CurrentDrawing;
-  TTextFramePoints pts;
-  CalcTextRecFrame(d.Elements[TextIndex], d.Pool, false, pts);
-  double ox = 0, oy = 0;
-  AreaOrigin(d.Elements[TextIndex].Attr.ParentNo, ox, oy, d.Areas);
-  TCadAttr attr = InputAttrBlock();
-  attr.LineCol = d.InpData.TextCol;
-  attr.LineUseColSw = d.InpData.TextUseColSw;
-  std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
-  for (int i = 0; i < 4; ++i) {
-    const TPoint2D& a = pts[std::size_t(i)];
-    const TPoint2D& b = pts[std::size_t((i + 1) % 4)];
-    AddLineRec(true, id, 0, a.X + ox, a.Y + oy, b.X + ox, b.Y + oy, 0, 0, 0, 0, attr, d.Elements, d.Areas);
-  }
-  d.Ids.LastEntityId = std::int32_t(id);
-}
-
 void TFCadSub::CommitTextBoxNow() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
@@ -350,7 +324,7 @@ void TFCadSub::CommitTextBoxNow() {
                  caret.FontName, text, box->VerticalRotate ? 1 : 0, 1, 1.0, 1.0, 1.0, Main.TextOutline[0],
                  Main.TextOutline[1], Main.TextOutline[2], attr, d.Elements, d.Pool, d.Areas);
   d.Ids.LastEntityId = std::int32_t(id);
-  if (at > 0 && ControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"))) AddTextFrameLines(at);
+  if (at > 0 && ControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"))) AddTextFrameLines(*this, at);
   CommitDrawnElement(first);
   Step = 0;
   if (!ControlChecked(PanelControl(8, "CHB_Renzoku"))) {

@@ -5,7 +5,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/select/select_services.h"
-#include "app/commands/text/text_commands.h"
+#include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "app/commands/line/draw_command_fixture.h"
-#include "app/commands/text/text_commands.h"
 #include "app/commands/text/text_panel.h"
+#include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/shape_panels.h"
 #include "components/combos/combo_control.h"
