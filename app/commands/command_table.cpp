@@ -11,6 +11,7 @@
 #include "app/commands/envelope/envelope_command.h"
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/hatch/hatch_command.h"
+#include "app/commands/line/line_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
 #include "app/commands/measure/measure_command.h"
 #include "app/commands/offset/offset_command.h"
@@ -64,6 +65,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"parts_save", &Make<TPartsSaveCommand>, &PartsSavePrompts},
       {"measure", &Make<TMeasureCommand>, &MeasurePrompts},
       {"single_text", &Make<TSingleTextCommand>, &SingleTextPrompts},
+      {"line", &Make<TLineCommand>, &LinePrompts},
   };
   return table;
 }

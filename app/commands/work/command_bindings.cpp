@@ -1,14 +1,9 @@
-// The handlers of the line command bound to their operation items, and the
-// popups of the chains the line and polygon commands enter.
+// The host's own bindings of the drawing commands: the popups of the chains the line,
+// polygon and double line commands enter, the typed points, and the handlers of the
+// commands that have no family of their own yet.
 #include "app/commands/cad_sub.h"
-#include "app/window/operation_slot.h"
 
 void TFCadSub::BindDrawingCommands() {
-  if (TQopeItem* line = Item(OpeSlot::Line)) {
-    line->OnInit = [this](TQopeItem&) { QoiLineInit(); };
-    line->OnInput = [this](TQopeItem&) { QoiLineInput(); };
-    line->OnFinal = [this](TQopeItem&) { QoiLineFinal(); };
-  }
   BuildChainPopups();
   BindLineEditingCommands();
 }
