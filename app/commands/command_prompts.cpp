@@ -90,8 +90,6 @@ const std::vector<TPromptRow>& PromptRows() {
          {{0, "文字記入位置をマウスで指示してください。", TCond::TextBoxHasText},
           {0, "文字列を入力してください。"},
           {77, "角度基準線をマウスで指示してください"}}},
-        {12, V::None, 0, "要素移動モード", SelectionGuides()},
-        {13, V::None, 0, "要素コピーモード", SelectionGuides()},
         {14, V::None, 0, "要素削除モード", SelectionGuides()},
         {15, V::None, 0, "要素変更モード", SelectionGuides()},
         {17, V::None, 0, "エリアサイズ変更", {{kAnyStep, "マウスドラッグでエリアサイズを変更してください。"}}},

@@ -11,6 +11,7 @@
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/hatch/hatch_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
+#include "app/commands/move_copy/move_copy_command.h"
 #include "app/commands/offset/offset_command.h"
 #include "app/commands/overlap/overlap_command.h"
 #include "app/commands/parts_save/parts_save_command.h"
@@ -58,6 +59,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"compass", &Make<TCompassCommand>, &CompassPrompts},
       {"curve", &Make<TCurveCommand>, &CurvePrompts},
       {"parts_save", &Make<TPartsSaveCommand>, &PartsSavePrompts},
+      {"move_copy", &Make<TMoveCopyCommand>, &MoveCopyPrompts},
   };
   return table;
 }
