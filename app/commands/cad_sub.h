@@ -327,19 +327,14 @@ public:
   // --- The selection family (select, anchor select, move, copy, delete, change, parts
   // save) and the element information pick ---
   TSelectWork Sel;
-  bool PasteWasEnabled = false;  // the paste button's state when the move command started
   // The paste that a drag-move starts replaces its source elements; a drag-copy's adds.
   bool PasteReplacesSource = false;
   QTimer* SelTimer = nullptr;  // auto-scroll while a pick rectangle is dragged
   void BindSelectionCommands();
   void QoiSelectInit();
   void QoiSelectFinal();
-  void QoiMoveInit();
-  void QoiCopyInit();
   void QoiDeleteInit();
   void QoiChangeInit();
-  void QoiMoveFinal();
-  void QoiCopyFinal();
   void QoiDeleteFinal();
   void QoiSelectInput();
   void StartSelectPick();
@@ -355,7 +350,6 @@ public:
   void SC_Select_SB_CopyClick();
   void SC_Select_SB_DelClick();
   void SC_Select_SB_DelNonClick();
-  void SC_Select_SB_SelOkClick();
   void SetPickModeCursors();
   int PickModeCursor() const;
   bool IsPickCursor() const;

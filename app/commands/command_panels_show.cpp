@@ -47,7 +47,7 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     if ((family = c->ShowPanels(n, PendingBarWidth))) break;
   if (!family) switch (n) {
     case 5: case 10: ShowTextPanels(n); break;
-    case 20: case 21: case 22: case 23: case 98: case 99: ShowSelectionPanels(n); break;
+    case 22: case 23: case 98: case 99: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
   }
   // Set once, after the command chose its width (a narrow window scrolls the bar).
@@ -90,13 +90,6 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
                                 "SI_Select_RB_2"};
   if (Main.SB_Mode101 && Tag != 22 && Tag != 23) Main.SB_Mode101->show();
   switch (Tag) {
-    case 20: case 21:
-      host.Show(labelsAndBevels);
-      host.Show(pickButtons);
-      host.Show({"SI_Select_SB_KitenSel"});
-      host.Enable({"SI_Select_SB_KitenSel"}, false);
-      host.Show({"SI_Select_SB_Rev", "SI_Select_SB_Overlap", "SC_Select_SB_SelOk", "GE_Pnl_Select"});
-      break;
     case 22:
       host.Show({"SC_Select_BV_2"});
       host.Show(pickButtons);

@@ -49,8 +49,6 @@ const std::vector<TPromptRow>& PromptRows() {
           {1, "引出し線の終点をマウスで指示してください。"},
           {2, "文字列の位置をマウスで指示してください。"},
           {5, "文字列を入力してください。【図面上をクリック：入力終了】"}}},
-        {12, V::None, 0, "要素移動モード", SelectionGuides()},
-        {13, V::None, 0, "要素コピーモード", SelectionGuides()},
         {14, V::None, 0, "要素削除モード", SelectionGuides()},
         {15, V::None, 0, "要素変更モード", SelectionGuides()},
         {22, V::SubMode, 24, "長さ寸法入力", LengthDimensionGuides()},

@@ -14,6 +14,7 @@
 #include "app/commands/line/line_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
 #include "app/commands/measure/measure_command.h"
+#include "app/commands/move_copy/move_copy_command.h"
 #include "app/commands/offset/offset_command.h"
 #include "app/commands/overlap/overlap_command.h"
 #include "app/commands/parts_save/parts_save_command.h"
@@ -66,6 +67,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"measure", &Make<TMeasureCommand>, &MeasurePrompts},
       {"single_text", &Make<TSingleTextCommand>, &SingleTextPrompts},
       {"line", &Make<TLineCommand>, &LinePrompts},
+      {"move_copy", &Make<TMoveCopyCommand>, &MoveCopyPrompts},
   };
   return table;
 }

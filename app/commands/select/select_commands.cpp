@@ -10,6 +10,9 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/select/input_guard.h"
 #include "app/commands/select/select_services.h"
+#include "app/commands/work/edit_pick.h"
+#include "app/commands/work/selection_buttons.h"
+#include "app/commands/work/selection_steps.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -28,36 +31,10 @@
 #include "platform/program_check.h"
 
 namespace {
-constexpr int FrameMargin = 45;
-const char* const PickButtons[5] = {nullptr, "SB_Select_Any", "SB_Select_Line", "SB_Select_Text", "SB_Select_Sun"};
 constexpr int PickCursors[5] = {0, 0, SelectCursor::Line, SelectCursor::Text, SelectCursor::Dimension};
-
-TShineSpeedButton* Button(const TFCadSub& Host, const char* Name) {
-  return dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, Name));
-}
-
-bool Down(const TFCadSub& Host, const char* Name) {
-  const TShineSpeedButton* b = Button(Host, Name);
-  return b && b->Down();
-}
 
 void Enable(QWidget* W, bool On) {
   if (W) W->setEnabled(On);
-}
-
-QAction* MenuItem(QMenu* Menu, const char* Name) {
-  if (!Menu) return nullptr;
-  for (QAction* a : Menu->actions())
-    if (a->objectName() == QLatin1String(Name)) return a;
-  ProgramCheckFailed("no menu item \"" + std::string(Name) + "\" on " + ObjectLabel(*Menu));
-}
-
-// The main window's pick-mode buttons (those of the selection palette), never the host's.
-TShineSpeedButton* MainPickButton(const TFCadSub& Host, int Mode) { return Host.Main.PaletteButton(PickButtons[Mode]); }
-
-void EnableMainPickButtons(const TFCadSub& Host) {
-  for (int n = 1; n <= 4; ++n)
-    if (TShineSpeedButton* b = MainPickButton(Host, n)) b->setEnabled(true);
 }
 
 // Runs a main-window menu item, enabled for the click when it is disabled.
@@ -87,8 +64,6 @@ void TFCadSub::BindSelectionCommands() {
   };
   bind(OpeSlot::Select, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
   bind(OpeSlot::DirectSelect, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
-  bind(OpeSlot::Move, &TFCadSub::QoiMoveInit, &TFCadSub::QoiMoveFinal);
-  bind(OpeSlot::Copy, &TFCadSub::QoiCopyInit, &TFCadSub::QoiCopyFinal);
   bind(OpeSlot::Delete, &TFCadSub::QoiDeleteInit, &TFCadSub::QoiDeleteFinal);
   bind(OpeSlot::Change, &TFCadSub::QoiChangeInit, nullptr);
   auto click = [this](const char* Name, void (TFCadSub::*Handler)()) {
@@ -105,9 +80,8 @@ void TFCadSub::BindSelectionCommands() {
   click("SC_Select_SB_Copy", &TFCadSub::SC_Select_SB_CopyClick);
   click("SC_Select_SB_Del", &TFCadSub::SC_Select_SB_DelClick);
   click("SC_Select_SB_DelNon", &TFCadSub::SC_Select_SB_DelNonClick);
-  click("SC_Select_SB_SelOk", &TFCadSub::SC_Select_SB_SelOkClick);
   for (int n = 1; n <= 4; ++n)
-    if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, PickButtons[n])))
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, PickModeButtonName(n))))
       b->OnClick = [this, n](TShineSpeedButton&) { PickModeButtonClick(n); };
   for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
     if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, name))) b->SetAllowAllUp(true);
@@ -143,7 +117,7 @@ void TFCadSub::QoiSelectInit() {
   SelectOpe = OpeSlot::Select;
   Main.OpeType = blockBase ? OpeSlot::BlockBase : OpeSlot::Select;
   for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
-    if (TShineSpeedButton* b = Button(*this, name)) b->SetDown(false);
+    if (TShineSpeedButton* b = SelectionButton(*this, name)) b->SetDown(false);
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
   Sel.Stored = TCommandSnap();
   StartSelectPick();
@@ -159,7 +133,7 @@ void TFCadSub::QoiSelectInit() {
                          : Main.OpeSubMode == 16 ? "SI_Select_SB_SelRev"
                                                  : nullptr;
     if (preset)
-      if (TShineSpeedButton* b = Button(*this, preset)) b->Click();
+      if (TShineSpeedButton* b = SelectionButton(*this, preset)) b->Click();
   } else {
     Main.OpeSubMode = 1;
   }
@@ -176,77 +150,12 @@ void TFCadSub::QoiSelectFinal() {
   if (Main.NextOpeType != OpeSlot::Paste) Main.PasteViaMenu = false;
   if (Sel.DragMode == DragMode::None) InvalidateSelectionFrame();
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
-  if (TShineSpeedButton* any = Button(*this, "SB_Select_Any")) any->SetDown(true);
+  if (TShineSpeedButton* any = SelectionButton(*this, "SB_Select_Any")) any->SetDown(true);
   Sel.PendingText.clear();
   if (QWidget* box = PanelControl(0, "CB_MTextBox")) {
     SetControlText(box, "");
     box->hide();
   }
-}
-
-namespace {
-// The start that move, copy, delete and change share.
-void StartEditPick(TFCadSub& H, std::uint8_t Slot) {
-  TFCadMDI& d = *H.CurrentDrawing;
-  H.ApplyEditDecimals();
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  if (Slot == OpeSlot::Move || Slot == OpeSlot::Copy) {
-    d.RepReady = false;
-    Enable(H.PanelControl(0, "SB_Rep"), false);
-    H.Main.OpeRatio = 1.0;
-    H.Main.PastePosX = H.Main.PastePosY = 0;
-    d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
-  }
-  std::uint8_t& mode = H.Main.OpeSubMode;
-  if (mode < 2 || mode > 4) {
-    mode = 1;
-    EnableMainPickButtons(H);
-  }
-  if (H.Main.SubModePreset != 0) {
-    EnableMainPickButtons(H);
-    for (int n = 1; n <= 4; ++n)
-      if (TShineSpeedButton* b = Button(H, PickButtons[n])) b->SetDown(false);
-  }
-  if (TShineSpeedButton* b = MainPickButton(H, mode)) b->setEnabled(false);
-  if (TShineSpeedButton* b = Button(H, PickButtons[mode])) b->SetDown(true);
-  H.SelectOpe = Slot;
-  H.Main.OpeType = Slot;
-  for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
-    if (TShineSpeedButton* b = Button(H, name)) b->SetDown(false);
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  d.SelExists = 0;
-  d.SelSingleBox = d.SelMultiple = 0;
-  H.Sel.GripKind = GripKind::None;
-  H.Sel.DragMode = DragMode::None;
-  H.StartSelectPick();
-  H.ShowPrompt();
-  H.HideCommandPanels();
-  if (TQopeItem* item = H.Item(Slot)) H.ShowCommandPanels(*item);
-  H.PressCommandButton(Slot);
-  H.UpdateSelectionButtons();
-}
-
-void RestorePasteItems(TFCadSub& H, bool Enabled) {
-  if (H.Main.SB_Mode101) H.Main.SB_Mode101->setEnabled(Enabled);
-  for (const char* name : {"PMK_ComPaste", "PMK_Sel_Paste"})
-    if (QAction* a = MainMenuItem(H, name)) a->setEnabled(Enabled);
-  if (QAction* a = MenuItem(H.PM_CP, "PMK_CP_Paste")) a->setEnabled(Enabled);
-}
-}  // namespace
-
-void TFCadSub::QoiMoveInit() {
-  if (NoActiveDrawing()) return;
-  StartEditPick(*this, OpeSlot::Move);
-  PasteWasEnabled = Main.SB_Mode101 && Main.SB_Mode101->isEnabled();
-  RestorePasteItems(*this, false);
-  for (const char* name : {"PMK_ComCopy", "PMK_ComCut"})
-    if (QAction* a = MainMenuItem(*this, name)) a->setEnabled(false);
-}
-
-void TFCadSub::QoiCopyInit() {
-  if (NoActiveDrawing()) return;
-  StartEditPick(*this, OpeSlot::Copy);
 }
 
 void TFCadSub::QoiDeleteInit() {
@@ -266,32 +175,9 @@ void TFCadSub::QoiChangeInit() {
   Sel.PendingText.clear();
 }
 
-void TFCadSub::QoiMoveFinal() {
-  if (NoActiveDrawing()) return;
-  if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
-  for (const char* name : {"PMK_ComCopy", "PMK_ComCut"})
-    if (QAction* a = MainMenuItem(*this, name)) a->setEnabled(true);
-  RestorePasteItems(*this, PasteWasEnabled);
-  // A drag-move hands the selection to the paste: it keeps it.
-  if (Main.NextOpeType == OpeSlot::Paste) return;
-  CurrentDrawing->DrawSelectedAsNormal();
-  CurrentDrawing->ClearSelectFlags();
-  CurrentDrawing->SelExists = 0;
-}
-
-void TFCadSub::QoiCopyFinal() {
-  if (NoActiveDrawing()) return;
-  if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
-  CurrentDrawing->DrawSelectedAsNormal();
-  if (Step != cStepPick && Main.NextOpeType != OpeSlot::Paste) {
-    CurrentDrawing->ClearSelectFlags();
-    CurrentDrawing->SelExists = 0;
-  }
-}
-
 void TFCadSub::QoiDeleteFinal() {
   if (NoActiveDrawing()) return;
-  if (TShineSpeedButton* b = Button(*this, "SB_Select_Any")) b->SetDown(true);
+  if (TShineSpeedButton* b = SelectionButton(*this, "SB_Select_Any")) b->SetDown(true);
   CurrentDrawing->DrawSelectedAsNormal();
   CurrentDrawing->ClearSelectFlags();
   CurrentDrawing->SelExists = 0;
@@ -305,12 +191,12 @@ void TFCadSub::StartSelectPick() {
   Sel.DragStartFlag = false;
   PreviewShape = TXorShape();
   Step = cStepPick;
-  if (Down(*this, "SI_Select_SB_KitenSel")) {
+  if (SelectionButtonDown(*this, "SI_Select_SB_KitenSel")) {
     SetDrawCursor(SelectCursor::Point);
     if (d.DrawArea) d.DrawArea->QPDragDraw = false;
     Step = Main.OpeType == OpeSlot::PartsSave ? cStepFileBase : Main.OpeType == OpeSlot::BlockBase ? cStepBlockBase : 0;
   }
-  if (Down(*this, "SI_Select_SB_Rev")) {
+  if (SelectionButtonDown(*this, "SI_Select_SB_Rev")) {
     SetDrawCursor(0);
     if (d.DrawArea) d.DrawArea->QPDragDraw = false;
     Step = cStepMirror;
@@ -323,7 +209,7 @@ void TFCadSub::PickModeButtonClick(int Mode) {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   EnableMainPickButtons(*this);
-  TShineSpeedButton* b = Button(*this, PickButtons[Mode]);
+  TShineSpeedButton* b = SelectionButton(*this, PickModeButtonName(Mode));
   if (!b || !b->Down()) return;
   if (TShineSpeedButton* m = MainPickButton(*this, Mode)) m->setEnabled(false);
   d.DrawSelectedAsNormal();
@@ -424,16 +310,6 @@ void TFCadSub::SC_Select_SB_DelNonClick() {
   if (d.DrawArea) d.DrawArea->Repaint();
 }
 
-void TFCadSub::SC_Select_SB_SelOkClick() {
-  if (NoActiveDrawing()) return;
-  Enable(PanelControl(0, "SC_Select_SB_SelOk"), false);
-  if (TShineSpeedButton* b = Button(*this, "SI_Select_SB_KitenSel")) {
-    b->setEnabled(true);
-    b->SetDown(true);
-  }
-  SI_Select_SB_KitenSelClick();
-}
-
 void TFCadSub::SI_Select_SB_KitenSelClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
@@ -460,7 +336,7 @@ void TFCadSub::UpdateSelectionButtons() {
   for (const char* name : {"SC_Param_Ok", "SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete",
                            "SI_Select_SB_Rev", "SI_Select_SB_Overlap", "SC_Select_SB_Del", "SC_Select_SB_SelOk"})
     Enable(PanelControl(0, name), on);
-  if (QAction* ok = MenuItem(PM_CP, "PMK_CP_Ok")) ok->setEnabled(on);
+  if (QAction* ok = PopupItem(PM_CP, "PMK_CP_Ok")) ok->setEnabled(on);
   const int ope = Main.OpeType;
   if (ope == OpeSlot::MultiText || ope == OpeSlot::LeaderText || ope == OpeSlot::Change ||
       ope == OpeSlot::Measure) Enable(PanelControl(8, "SC_Update_Ok"), on);
@@ -474,7 +350,7 @@ void TFCadSub::InvalidateSelectionFrame() {
 
 int TFCadSub::PickModeCursor() const {
   for (int n : {4, 3, 2, 1})
-    if (Down(*this, PickButtons[n])) return PickCursors[n];
+    if (SelectionButtonDown(*this, PickModeButtonName(n))) return PickCursors[n];
   return CurrentDrawing && CurrentDrawing->DrawArea ? WidgetCursorId(CurrentDrawing->DrawArea) : 0;
 }
 
@@ -489,7 +365,7 @@ void TFCadSub::SetPickModeCursors() {
   // The last pressed button wins; the cursor is given once.
   int down = 0;
   for (int n = 1; n <= 4; ++n)
-    if (Down(*this, PickButtons[n])) down = n;
+    if (SelectionButtonDown(*this, PickModeButtonName(n))) down = n;
   if (down != 0) SetDrawCursor(PickCursors[down]);
 }
 
