@@ -468,10 +468,12 @@ TEST_F(SnapshotSafetyTest, ANewWindowPassesOverAnOrphansNumber) {
   Put(1, 1, SnapshotBytes(3, "", ""), 1000);
   std::vector<std::uint8_t> before;
   ASSERT_TRUE(ReadFileBytes(SnapshotFileName(TempDir, 1, 0), before));
+  // The question comes from the start timer a moment after the showing or the first
+  // activation; held back here (its timeout silenced, so the activation's start of it
+  // does nothing either), so that a slow machine cannot ask it (unanswered, which
+  // removes the orphan) while the window opens.
+  Main->CreateTimer->blockSignals(true);
   Main->show();
-  // The question comes from the start timer a moment after the showing; held back here,
-  // so that a slow machine cannot ask it (unanswered, which removes the orphan) while
-  // the window opens.
   Main->CreateTimer->stop();
   TFCadMDI* w = NewWindow();
   EXPECT_EQ(w->WindowNo, 2);
