@@ -37,7 +37,7 @@ std::int32_t DxfRecordLimit() {
   return static_cast<std::int32_t>(std::min<std::int64_t>(DxfMaxRecords, byMemory));
 }
 const char* const DxfTooManyRecordsMessage =
-    "DXF ファイルの要素が多すぎるため、読み込みを途中で終了しました（ブロックの配列や入れ子が大きすぎます）";
+    "DXF ファイルの要素が多すぎるため、読み込みを途中で終了しました（ファイルが大きすぎるか、ブロックの配列や入れ子が大きすぎます）";
 
 const char* const DxfTruncatedMessage = "DXF ファイルがデータの途中で終わっています";
 

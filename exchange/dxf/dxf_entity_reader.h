@@ -90,9 +90,10 @@ constexpr std::int32_t DxfDefaultMaxRecords = 4000000;
 // The memory the records of one pass may take: the pass's record limit is the smaller of
 // DxfMaxRecords and what this holds (a record in memory is far larger than the text it
 // comes from: 4,000,000 would be gigabytes, and a long polyline is held twice while it is
-// read). Tests lower it.
+// read). With what the pass holds besides, a read that stops at this stays within a
+// gigabyte, however large its file. Tests lower it.
 extern std::int64_t DxfRecordMemoryBytes;
-constexpr std::int64_t DxfDefaultRecordMemoryBytes = std::int64_t{1} << 30;
+constexpr std::int64_t DxfDefaultRecordMemoryBytes = std::int64_t{768} << 20;
 // The record limit of a pass under both bounds.
 std::int32_t DxfRecordLimit();
 // The message of that stop.

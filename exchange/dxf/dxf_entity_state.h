@@ -6,6 +6,7 @@
 // (dxf_text_import.cpp), blocks, inserts and images (dxf_block_import.cpp) and
 // dimensions (dxf_dimension_import.cpp).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -268,6 +269,12 @@ struct TDxfReader : TDxfEntityPass {
   void CountRecords(std::int64_t N);
   // Throws as CountRecords would for N more records, without counting them.
   void CheckRecords(std::int64_t N) const;
+  // The most work records a polyline may reach from here, each of them counted once
+  // more when it is output: the current ones and half the records left.
+  std::int32_t SegmentsWithinLimit() const {
+    const std::int64_t left = std::int64_t{RecordLimit} - ProducedRecs - WorkIndex;
+    return static_cast<std::int32_t>(WorkIndex + std::max<std::int64_t>(0, left / 2) + 1);
+  }
   // Counts one block visited by an explosion; throws past DxfMaxRecords visits.
   void CountExplodeVisit();
 };

@@ -1,5 +1,6 @@
 #include "exchange/dxf/dxf_entity_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -114,6 +115,18 @@ void ResolveDxfLineWidth(const TDxfEntityPass& Pass, TCadAttr& Attr) {
 }
 
 void GrowDxfWorkRecs(TDxfEntityPass& Pass) { GrowToHold(Pass.WorkRecs, Pass.WorkIndex, Pass.WorkCapacity); }
+
+void GrowDxfWorkRecsWithin(TDxfEntityPass& Pass, std::int32_t Most) {
+  if (Pass.WorkIndex < Pass.WorkCapacity) return;
+  Pass.WorkCapacity = std::max(Pass.WorkIndex + 1, std::min(GrowCapacity(Pass.WorkIndex), Most));
+  TAry_CadRec& a = Pass.WorkRecs;
+  // The storage doubles as for the other arrays, but not past Most.
+  if (Pass.WorkCapacity + 1 > a.Capacity())
+    a.Reserve(static_cast<std::int32_t>(std::min<std::int64_t>(
+        std::max<std::int64_t>(Pass.WorkCapacity + 1, 2 * std::int64_t{a.Capacity()}),
+        std::max<std::int64_t>(Pass.WorkCapacity, Most) + 1)));
+  a.SetLength(Pass.WorkCapacity + 1);
+}
 
 void GrowDxfOutRecs(TDxfEntityPass& Pass) { GrowToHold(Pass.OutRecs, Pass.OutCount, Pass.OutCapacity); }
 

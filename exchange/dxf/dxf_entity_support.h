@@ -87,6 +87,9 @@ void ResolveDxfLineWidth(const TDxfEntityPass& Pass, TCadAttr& Attr);
 
 // Each grows its array once the count compared has reached the capacity.
 void GrowDxfWorkRecs(TDxfEntityPass& Pass);     // by the working index
+// The same, never to more than Most records: a capacity the record limit lets no entity
+// reach would only take memory.
+void GrowDxfWorkRecsWithin(TDxfEntityPass& Pass, std::int32_t Most);
 void GrowDxfOutRecs(TDxfEntityPass& Pass);      // by the output count
 void GrowDxfDrawingRecs(TDxfEntityPass& Pass);  // by the drawing's record count
 // By N, or the definition count + 1 when N is 0.

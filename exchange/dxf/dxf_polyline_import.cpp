@@ -47,8 +47,13 @@ void BendSegment(TCadRec& Seg, double Bulge) {
 // before it.
 void StartSegment(TDxfReader& R) {
   TDxfPolylineState& p = R.Poly;
+  // Until the polyline is done each segment is held twice, as a work record and then in
+  // the drawing: the pass stops before its work records take the room of both, and
+  // before they grow, so that a polyline of millions of vertices stops at half the
+  // record limit's memory rather than past all of it.
+  R.CheckRecords(std::int64_t{R.WorkIndex} + 2);
   ++R.WorkIndex;
-  GrowDxfWorkRecs(R);
+  GrowDxfWorkRecsWithin(R, R.SegmentsWithinLimit());
   R.CountRecords(1);
   TCadRec& seg = R.Work();
   seg = R.WorkRecs[R.WorkIndex - 1];
@@ -109,6 +114,16 @@ void PolylineFlags(TDxfPolylineState& P, std::int32_t Flags) {
   P.Mesh = (Flags & 64) != 0 ? DxfMesh::Polyface : (Flags & 16) != 0 ? DxfMesh::Polygon : DxfMesh::None;
 }
 
+// Room for the segments an LWPOLYLINE announces, as far as the record limit lets a
+// polyline hold them: its work records are then never moved while it is read (a move
+// holds the old records and the new ones at once). Room never written costs nothing, so
+// a count the file does not keep costs nothing either.
+void ReserveAnnouncedSegments(TDxfReader& R, std::int32_t Announced) {
+  if (Announced <= 0) return;
+  const std::int64_t n = std::min<std::int64_t>(Announced, R.SegmentsWithinLimit()) + 2;
+  if (n > R.WorkRecs.Capacity()) R.WorkRecs.Reserve(static_cast<std::int32_t>(n));
+}
+
 bool HeaderGroup(TDxfReader& R, const _Group& G) {
   TDxfPolylineState& p = R.Poly;
   switch (G.Code) {
@@ -117,7 +132,12 @@ bool HeaderGroup(TDxfReader& R, const _Group& G) {
     case 72: if (!IsLw(R)) p.MeshN = G.IntValue; return true;
     case 40: case 41: R.PolyWidth = std::max(R.PolyWidth, G.RealValue); return true;
     case 43: if (IsLw(R)) R.PolyWidth = G.RealValue; return true;
-    case 90: if (IsLw(R)) p.Remaining = G.IntValue; return true;
+    case 90:
+      if (IsLw(R)) {
+        p.Remaining = G.IntValue;
+        ReserveAnnouncedSegments(R, G.IntValue);
+      }
+      return true;
     case 100: if (IsLw(R)) p.CoordsEnabled = true; return true;
     case 230: p.Mirrored = G.RealValue < 0; return true;
     default: return false;

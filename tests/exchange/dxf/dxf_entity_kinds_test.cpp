@@ -270,6 +270,76 @@ TEST_F(DxfEntityKindsTest, TheRecordLimitFollowsTheMemoryItTakes) {
   DxfRecordMemoryBytes = DxfDefaultRecordMemoryBytes;
 }
 
+namespace dxf_read_memory {  // own names: the test sources are compiled several to a unit
+
+// The process's peak resident memory in bytes since the last ClearPeak; 0 where
+// the system does not say.
+std::int64_t PeakBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return 0;
+}
+bool ClearPeak() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+std::int64_t ResidentBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return 0;
+}
+
+}  // namespace dxf_read_memory
+
+// The pass's memory follows its record budget, whatever the file: a file far over it (a
+// polyline of more vertices than the budget holds records, announced or not, or more
+// lines than it holds) stops with the limit's message while the pass has taken about the
+// budget at most. A polyline is held twice until it is done (its segments and then the
+// drawing's records), so it stops at half the budget, before its segments grow past it.
+TEST_F(DxfEntityKindsTest, TheReadOfAFileFarOverTheRecordBudgetStaysWithinTheBudget) {
+  constexpr std::int64_t budget = std::int64_t{32} << 20;
+  constexpr int n = 200000;  // records of some 54 MB
+  auto number = [](int I) { return std::to_string(1000 + I % 9000) + "." + std::to_string(I % 997); };
+  std::string lw = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n100\nAcDbPolyline\n90\n" + std::to_string(n) + "\n70\n0\n";
+  std::string old = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n66\n1\n70\n0\n";
+  std::string lines = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < n; ++i) {
+    lw += "10\n" + number(i) + "\n20\n" + number(i * 7) + "\n";
+    old += "0\nVERTEX\n10\n" + number(i) + "\n20\n" + number(i * 7) + "\n";
+    lines += "0\nLINE\n10\n" + number(i) + "\n20\n" + number(i * 7) + "\n11\n" + number(i + 1) + "\n21\n1\n";
+  }
+  old += "0\nSEQEND\n";
+  const std::string end = "0\nENDSEC\n0\nEOF\n";
+  const struct {
+    const char* Name;
+    std::string File;
+  } cases[] = {{"lwpolyline.dxf", lw + end}, {"polyline.dxf", old + end}, {"lines.dxf", lines + end}};
+  DxfRecordMemoryBytes = budget;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = Put(c.Name, c.File);
+    ResetMessageBoxTestState();
+    TDxfDrawing d;
+    if (!dxf_read_memory::ClearPeak()) GTEST_SKIP() << "the peak memory cannot be reset here";
+    const std::int64_t before = dxf_read_memory::ResidentBytes();
+    d.Read(file);
+    const std::int64_t grown = dxf_read_memory::PeakBytes() - before;
+    EXPECT_TRUE(d.Failed);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, DxfTooManyRecordsMessage);
+    // On top: the sanitizers' shadow memory, the reader's own buffers and, for a
+    // polyline that announces no count, the smaller arrays its segments outgrew (kept
+    // for reuse). Before the pass held a long polyline's segments up to the whole
+    // budget, moved as they grew, here 75 to 104 MB.
+    EXPECT_LT(grown, budget + budget * 3 / 5) << grown / 1e6 << " MB";
+  }
+  DxfRecordMemoryBytes = DxfDefaultRecordMemoryBytes;
+}
+
 namespace {
 
 // Blocks L0 .. L(Depth-1), each inserting the next one twice, the last one empty, and a
