@@ -403,24 +403,14 @@ public:
   void CirclePointInput(const TCommandSnap& Snap);
   const TTangentCandidates& TangentCandidatesShown() const;
 
-  // --- The line command ---
-  void QoiLineInit();
-  void QoiLineInput();
-  void QoiLineFinal();
-  // The tangent constructions (sub-modes 34..37): their share of the input handler,
-  // called with this event's snap, and of the start and finish.
-  void QoiLineTangentInput(const TCommandSnap& Snap);
-  void QoiLineTangentReset();
-  void AcceptLineStart(double X, double Y, const TCommandSnap& Snap);
-  // Typed: the point as it is, without the fixed length.
-  void AcceptLineEnd(double X, double Y, const TCommandSnap& Snap, bool Typed = false);
+  // --- The steps the commands drawing from a start point to an end point share
+  // (work/host_line_steps.cpp) ---
   void PickAngleReference(const TCommandSnap& Snap);
   TPoint2D FixedLengthEnd(const TPoint2D& Towards) const;
-  void LineStepBack();
   void AddSingleLine();
-  void AddPendingLineSegment();
   void LineFunctionKey(int VirtualKey);
-  bool ContinuousPolyline() const;
+
+  // --- The popups of a chain entered point by point (work/pending_chain_popups.cpp) ---
   void PMK_OC2_CancelClick();
   void PMK_OC_CancelClick();
   void PMK_OC_AllCancelClick();
@@ -430,7 +420,6 @@ public:
   void BuildChainPopups();
   void CommitPendingPolyline();
   void CommitPendingPolygon();
-  std::uint8_t LineSubMode = 32;  // the line command's last sub-mode
   QMenu* PM_PolyLine = nullptr;
   QMenu* PM_OC = nullptr;
   void BindDrawingCommands();
@@ -517,7 +506,7 @@ public:
   void CancelMeasurePlacement();
   void PlaceMeasureText(const TCommandSnap& Snap);
 
-  // --- Typed start and end points ---
+  // --- Typed start and end points (work/numeric_point_entry.cpp) ---
   void TakeTypedStartPoint();
   void TakeTypedEndPoint();
   // The text commands' share of a typed point (operation 8, 9 or 10, the point on the
@@ -678,7 +667,6 @@ private:
   std::vector<QPointer<QWidget>> SlotHidden;
   int SlotHiddenFor = -1;
   std::uint32_t PanelGeneration = 0, SlotHiddenGeneration = 0;
-  void ShowLinePanels();
   void ShowTextPanels(int Tag);
   void ShowSelectionPanels(int Tag);
   void ShowOtherPanels(int Tag);

@@ -14,21 +14,12 @@
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/operation_slot.h"
-#include "components/controls/rx_switch.h"
 #include "components/controls/shine_speed_button.h"
 #include "platform/codepage.h"
 
 namespace {
 // Opacity controls need layered windows, which every supported system has.
 constexpr bool Windows2000OrLater = true;
-
-// Runs a switch's handler again for the state it is in.
-void RerunSwitch(QWidget* Control) {
-  auto* sw = dynamic_cast<TRxSwitch*>(Control);
-  if (!sw) return;
-  if (sw->StateOn() && sw->OnOn) sw->OnOn(*sw);
-  if (!sw->StateOn() && sw->OnOff) sw->OnOff(*sw);
-}
 
 int UnitIndex(double Factor) {
   const double units[] = {1.0, 0.1, 0.001};
@@ -59,7 +50,6 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
   for (const std::unique_ptr<TCadCommand>& c : Commands)
     if ((family = c->ShowPanels(n, PendingBarWidth))) break;
   if (!family) switch (n) {
-    case 1: ShowLinePanels(); break;
     case 5: case 7: case 10: ShowTextPanels(n); break;
     case 20: case 21: case 22: case 23: case 98: case 99: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
@@ -74,38 +64,6 @@ void TFCadSub::ShowFillControls() {
   s13.Show({"LB_Poly1", "CB_Ptn", "LB_Poly2", "BV_Poly1", "BV_Poly2"});
   UpdateFillColorControls();
   if (Windows2000OrLater) s13.Show({"LB_Poly4", "CB_Alpha", "LB_Poly5", "BV_Poly3"});
-}
-
-void TFCadSub::ShowLinePanels() {
-  const TPanelView s01(*this, 1), s02(*this, 2), s03(*this, 3), s04(*this, 4), s17(*this, 17);
-  SetControlText(s04["LB_Zz1"], "始点");
-  PendingBarWidth = 500;
-  s17.Show({"GE_Pnl_Line"});
-  s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
-  const int sub = Main.OpeSubMode;
-  const bool numeric = sub == 32 || sub == 33;
-  s04.Show({"GE_pnl_Zz1", "GE_pnl_Zz2"}, numeric);
-  s17.Show({"SC_Line_SB_Ok", "SC_Line_CHB_Cnt"}, numeric);
-  s03.Show({"Ge_Pnl_End"}, numeric);
-  s02.Show({"GE_Pnl_Angle", "GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng", "GE_LB_SnapAng", "GE_LB_SnapAng01",
-            "SB_PMH_Stp1", "SI_KKD_H", "SI_KKD_V"},
-           numeric);
-  s01.Show({"GE_Pnl_Dist"}, numeric);
-  if (numeric || sub == 36 || sub == 37) {
-    s01.ShowAt("GE_Pnl_Dist", 2);
-    s02.Show({"GE_Pnl_Angle"});
-  }
-  if (sub == 36) s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, false);
-  if (sub == 37) {
-    if (auto* sw = dynamic_cast<TRxSwitch*>(s02["GE_SW_KkdFix"])) sw->SetStateOn(true);
-    s02.Enable({"GE_SW_KkdFix"}, false);
-  }
-  if (QWidget* angle = s02["GE_Pnl_Angle"]) angle->setGeometry(158, angle->y(), 322, angle->height());
-  RerunSwitch(s01["SI_Line_SW_Dist"]);
-  RerunSwitch(s02["GE_SW_KkdFix"]);
-  RerunSwitch(s02["GE_SW_SnapAng"]);
-  s17.Enable({"SC_Line_SB_Ok"}, false);
-  if (QWidget* end = s03["Ge_Pnl_End"]) end->move(480, end->y());
 }
 
 void TFCadSub::ShowTextPanels(int Tag) {

@@ -16,15 +16,6 @@ using TCond = TPromptCond;
 
 using G = std::vector<TPromptGuide>;
 
-const G& StraightLineGuides() {
-  static const G g = {
-      {0, "始点をマウスで指示してください"},
-      {1, "終点をマウスで指示してください"},
-      {77, "角度基準線をマウスで指示してください"},
-  };
-  return g;
-}
-
 const G& LengthDimensionGuides() {
   static const G g = {
       {0, "寸法記入始点をマウスで指示してください"},
@@ -62,21 +53,6 @@ const std::vector<TPromptRow>& PromptRows() {
         {1, V::None, 0, "要素選択モード", SelectionGuides()},
         {2, V::None, 0, "ｱﾝｶｰ選択ﾓｰﾄﾞ", SelectionGuides()},
         {3, V::None, 0, "要素貼り付け", SelectionGuides()},
-        {4, V::SubMode, 32, "直線入力", StraightLineGuides()},
-        {4, V::SubMode, 33, "垂直水平線入力", StraightLineGuides()},
-        {4, V::SubMode, 34, "円x円接線",
-         {{0, "開始円の接線始点付近をマウスで指示してください"}, {1, "終了円の接線終点付近をマウスで指示してください"}}},
-        {4, V::SubMode, 35, "指定点x円接線",
-         {{0, "接線始点をマウスで指示してください"}, {1, "円の接線終点付近をマウスで指示してください"}}},
-        {4, V::SubMode, 36, "円周上点接線",
-         {{0, "円をマウスで指示してください"},
-          {1, "円周上の接線通過点をマウスで指示してください"},
-          {2, "接線始点をマウスで指示してください"},
-          {3, "接線終点をマウスで指示してください"}}},
-        {4, V::SubMode, 37, "角度線x円接線",
-         {{0, "角度を指定して、円の接線通過点付近をマウスで指示してください"},
-          {2, "接線始点をマウスで指示してください"},
-          {3, "接線終点をマウスで指示してください"}}},
         {8, V::None, 0, "文字入力",
          {{0, "文字記入位置をマウスで指示してください。"},
           {77, "角度基準線をマウスで指示してください"},

@@ -10,6 +10,7 @@
 #include "app/commands/envelope/envelope_command.h"
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/hatch/hatch_command.h"
+#include "app/commands/line/line_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
 #include "app/commands/offset/offset_command.h"
 #include "app/commands/overlap/overlap_command.h"
@@ -58,6 +59,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"compass", &Make<TCompassCommand>, &CompassPrompts},
       {"curve", &Make<TCurveCommand>, &CurvePrompts},
       {"parts_save", &Make<TPartsSaveCommand>, &PartsSavePrompts},
+      {"line", &Make<TLineCommand>, &LinePrompts},
   };
   return table;
 }

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 697
+CAD_SUB_MAX_LINES = 685
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -31,14 +31,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/dimension/dimension_steps.cpp",
     "app/commands/esc_routing.cpp",
-    "app/commands/line/line_command.cpp",
-    "app/commands/line/line_input.cpp",
-    "app/commands/line/line_tangent_input.cpp",
-    "app/commands/line/numeric_point_entry.cpp",
-    "app/commands/line/pending_chain_popups.cpp",
-    "app/commands/line/tangent_commit.cpp",
-    "app/commands/line/tangent_fixed_direction.cpp",
-    "app/commands/line/tangent_picks.cpp",
     "app/commands/measure/measure_results.cpp",
     "app/commands/measure/measure_results.h",
     "app/commands/measure/measure_show.cpp",
@@ -74,7 +66,6 @@ START_NOT_YET_COMMON = {
     "app/commands/area/area_commands.cpp",
     "app/commands/dimension/dimension_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
-    "app/commands/line/line_command.cpp",
     "app/commands/measure/measure_command.cpp",
     "app/commands/select/select_commands.cpp",
     "app/commands/starts/neighbour_starts.cpp",

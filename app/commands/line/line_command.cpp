@@ -1,11 +1,14 @@
 // The line command's start and finish: the option panels it lends to the main window
-// (distance, angle, end symbols, numeric points, line input, measuring), the sub-mode
-// it runs in, and what it settles or drops when it ends.
+// (distance, angle, end symbols, numeric points, line input, measuring) and shows, the
+// sub-mode it runs in, its prompts, and what it settles or drops when it ends.
+#include "app/commands/line/line_command.h"
+
 #include <QLayout>
 #include <QTableWidget>
 #include <algorithm>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/panel_view.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/panels/panel_values.h"
@@ -20,11 +23,11 @@
 #include "components/view/qpaint_box.h"
 #include "model/environment/main_settings.h"
 #include "model/environment/message_box.h"
-#include "platform/virtual_keys.h"
 
 namespace {
 
 constexpr int LineSlot = OpeSlot::Line;
+constexpr int LineTag = 1;  // the Tag of the line command's item and mode button
 constexpr std::uint8_t FreeLine = 32, SquareLine = 33, LastTangent = TangentLine::AtAngle;
 using TangentLine::FirstPointCursor;
 using TangentLine::PickCursor;
@@ -63,13 +66,11 @@ void SetAngleStep(TFCadSub& Host, bool On, double StepDegrees) {
 
 // The sub-mode the start runs in: a variant asked for by a menu or a sub-mode button,
 // else the remembered one when "サブコマンド保持" is on, else the free line.
-std::uint8_t ChosenSubMode(TFCadSub& Host) {
+std::uint8_t ChosenSubMode(TFCadSub& Host, std::uint8_t Kept) {
   const std::uint8_t asked = Host.Main.OpeSubMode;
   if (asked >= SquareLine && asked <= LastTangent) return asked;
   EnableLineButtons(Host.Main);
-  if (DrawingSettings.KeepSubCommand && asked != FreeLine && Host.LineSubMode >= FreeLine &&
-      Host.LineSubMode <= LastTangent)
-    return Host.LineSubMode;
+  if (DrawingSettings.KeepSubCommand && asked != FreeLine && Kept >= FreeLine && Kept <= LastTangent) return Kept;
   return FreeLine;
 }
 
@@ -115,104 +116,154 @@ void LayOutCommandBar(TFCadSub& Host) {
 
 }  // namespace
 
-void TFCadSub::QoiLineInit() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  Main.OpeType = LineSlot;
+const TPromptRows& LinePrompts() {
+  using namespace LineStep;
+  const TPromptVariant sub = TPromptVariant::SubMode;
+  const std::vector<TPromptGuide> straight = {
+      {Start, "始点をマウスで指示してください"},
+      {End, "終点をマウスで指示してください"},
+      {AngleReference, "角度基準線をマウスで指示してください"},
+  };
+  static const TPromptRows rows = {
+      {LineSlot, sub, FreeLine, "直線入力", straight},
+      {LineSlot, sub, SquareLine, "垂直水平線入力", straight},
+      {LineSlot, sub, TangentLine::TwoCircles, "円x円接線",
+       {{FirstPick, "開始円の接線始点付近をマウスで指示してください"},
+        {SecondPick, "終了円の接線終点付近をマウスで指示してください"}}},
+      {LineSlot, sub, TangentLine::FromPoint, "指定点x円接線",
+       {{Start, "接線始点をマウスで指示してください"}, {SecondPick, "円の接線終点付近をマウスで指示してください"}}},
+      {LineSlot, sub, TangentLine::AtCircumference, "円周上点接線",
+       {{FirstPick, "円をマウスで指示してください"},
+        {SecondPick, "円周上の接線通過点をマウスで指示してください"},
+        {TangentStart, "接線始点をマウスで指示してください"},
+        {TangentEnd, "接線終点をマウスで指示してください"}}},
+      {LineSlot, sub, TangentLine::AtAngle, "角度線x円接線",
+       {{FirstPick, "角度を指定して、円の接線通過点付近をマウスで指示してください"},
+        {TangentStart, "接線始点をマウスで指示してください"},
+        {TangentEnd, "接線終点をマウスで指示してください"}}},
+  };
+  return rows;
+}
+
+void TLineCommand::Bind() {
+  TQopeItem* item = Host.Item(LineSlot);
+  if (!item) return;
+  item->OnInit = [this](TQopeItem&) { QoiLineInit(); };
+  item->OnInput = [this](TQopeItem&) { QoiLineInput(); };
+  item->OnFinal = [this](TQopeItem&) { QoiLineFinal(); };
+}
+
+bool TLineCommand::ShowPanels(int Tag, int& BarWidth) {
+  if (Tag != LineTag) return false;
+  const TPanelView s01(Host, 1), s02(Host, 2), s03(Host, 3), s04(Host, 4), s17(Host, 17);
+  SetControlText(s04["LB_Zz1"], "始点");
+  BarWidth = 500;
+  s17.Show({"GE_Pnl_Line"});
+  s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
+  const int sub = Host.Main.OpeSubMode;
+  const bool numeric = sub == FreeLine || sub == SquareLine;
+  s04.Show({"GE_pnl_Zz1", "GE_pnl_Zz2"}, numeric);
+  s17.Show({"SC_Line_SB_Ok", "SC_Line_CHB_Cnt"}, numeric);
+  s03.Show({"Ge_Pnl_End"}, numeric);
+  s02.Show({"GE_Pnl_Angle", "GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng", "GE_LB_SnapAng", "GE_LB_SnapAng01",
+            "SB_PMH_Stp1", "SI_KKD_H", "SI_KKD_V"},
+           numeric);
+  s01.Show({"GE_Pnl_Dist"}, numeric);
+  if (numeric || sub == TangentLine::AtCircumference || sub == TangentLine::AtAngle) {
+    s01.ShowAt("GE_Pnl_Dist", 2);
+    s02.Show({"GE_Pnl_Angle"});
+  }
+  if (sub == TangentLine::AtCircumference) s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, false);
+  if (sub == TangentLine::AtAngle) {
+    if (auto* sw = dynamic_cast<TRxSwitch*>(s02["GE_SW_KkdFix"])) sw->SetStateOn(true);
+    s02.Enable({"GE_SW_KkdFix"}, false);
+  }
+  if (QWidget* angle = s02["GE_Pnl_Angle"]) angle->setGeometry(158, angle->y(), 322, angle->height());
+  s01.Rerun("SI_Line_SW_Dist");
+  s02.Rerun("GE_SW_KkdFix");
+  s02.Rerun("GE_SW_SnapAng");
+  s17.Enable({"SC_Line_SB_Ok"}, false);
+  if (QWidget* end = s03["Ge_Pnl_End"]) end->move(480, end->y());
+  return true;
+}
+
+void TLineCommand::QoiLineInit() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  main.OpeType = LineSlot;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  LendLinePanels(*this);
-  ResetWorkLists();
-  ApplyEditDecimals();
-  if (d.DrawArea) d.DrawArea->EnableDblClick = false;
+  LendLinePanels(Host);
+  Host.ApplyEditDecimals();
   d.HasSel = 0;
   d.PickedSegments.assign(3, TLine2D{});
-  Main.ContinuousOn = false;
-  if (auto* cnt = dynamic_cast<TSCheckBox*>(PanelControl(17, "SC_Line_CHB_Cnt"))) cnt->SetChecked(false);
-  Zz1EnableChange(true);
-  Zz2EnableChange(false);
-  Main.ShiftLatch = false;
-  Work.PreviewHidden = false;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  PreviewShape = TXorShape();
-  CursorShape = TXorShape();
-  Work.DragRect = {EmptyAnchor, EmptyAnchor};
-  Step = 0;
-  Main.OpeSubMode = ChosenSubMode(*this);
-  LineSubMode = Main.OpeSubMode;
-  ShowPrompt();
-  HideCommandPanels();
-  ResetAnglePanel(*this);
-  ResetDistancePanel(*this);
-  TQopeItem* item = Item(LineSlot);
-  if (item) ShowCommandPanels(*item);
-  if (TRxSwitch* sw = SwitchOf(*this, 2, "GE_SW_SnapAng")) Main.InputConstraints.AngleStepOn = sw->StateOn();
-  if (Main.SubModePreset == 0) {
-    if (item) ShowCommandPanels(*item);
-    SetAngleStep(*this, false, 0);
-    SetDrawCursor(FirstPointCursor);
+  main.ContinuousOn = false;
+  if (auto* cnt = dynamic_cast<TSCheckBox*>(Host.PanelControl(17, "SC_Line_CHB_Cnt"))) cnt->SetChecked(false);
+  Host.Zz1EnableChange(true);
+  Host.Zz2EnableChange(false);
+  main.ShiftLatch = false;
+  main.OpeSubMode = ChosenSubMode(Host, LineSubMode);
+  LineSubMode = main.OpeSubMode;
+  // The panels' switches are set back before the command bar shows them: showing runs
+  // their handlers again for the state they are in.
+  ResetAnglePanel(Host);
+  ResetDistancePanel(Host);
+  Host.StartDrawingCommand(LineSlot);
+  Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
+  if (TRxSwitch* sw = SwitchOf(Host, 2, "GE_SW_SnapAng")) main.InputConstraints.AngleStepOn = sw->StateOn();
+  if (main.SubModePreset == 0) {
+    Host.ShowCommandPanelsAgain(LineSlot);
+    SetAngleStep(Host, false, 0);
+    Host.SetDrawCursor(FirstPointCursor);
   } else {
-    EnableLineButtons(Main);
+    EnableLineButtons(main);
   }
-  const std::uint8_t sub = Main.OpeSubMode;
-  PressSubModeButtons(*this, sub);
+  const std::uint8_t sub = main.OpeSubMode;
+  PressSubModeButtons(Host, sub);
   if (sub == SquareLine) {
-    SetAngleStep(*this, true, 90.0);
+    SetAngleStep(Host, true, 90.0);
   } else {
-    SetAngleStep(*this, false, 0);
-    SetDrawCursor(sub == FreeLine || sub == TangentLine::FromPoint ? FirstPointCursor : PickCursor);
+    SetAngleStep(Host, false, 0);
+    Host.SetDrawCursor(sub == FreeLine || sub == TangentLine::FromPoint ? FirstPointCursor : PickCursor);
   }
-  LayOutCommandBar(*this);
+  LayOutCommandBar(Host);
   QoiLineTangentReset();
 }
 
-void TFCadSub::QoiLineFinal() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TLineCommand::QoiLineFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
   d.SetXorPreview(1, XorMode::Hide);
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
-  Main.FixedValueOn = false;
-  TInputConstraints& c = Main.InputConstraints;
+  main.FixedValueOn = false;
+  TInputConstraints& c = main.InputConstraints;
   c.FixedDistanceOn = c.FixedAngleOn = c.AngleStepOn = false;
   c.FixedAngle = 0.0;
   if (ContinuousPolyline()) {
-    if (Main.InputPointCount > 0 &&
+    if (main.InputPointCount > 0 &&
         CadMessageDlg("入力中の線分を確定しますか？", mtConfirmation, mbYesNo, 0, &d) == mrYes) {
-      PMK_OC2_OkClick();
+      Host.PMK_OC2_OkClick();
       d.SetXorPreview(1, XorMode::Hide);
     }
-    Main.InputPointCount = 0;
-    if (Main.SG_M) Main.SG_M->setRowCount(2);
-    Main.InputPoints.Clear();
+    main.InputPointCount = 0;
+    if (main.SG_M) main.SG_M->setRowCount(2);
+    main.InputPoints.Clear();
     if (d.DrawArea) d.DrawArea->Repaint();
   }
   QoiLineTangentReset();
   d.PickedSegments.clear();
-  if (QWidget* dummy = PanelControl(0, "EB_FocusDumy")) dummy->setFocus();
+  if (QWidget* dummy = Host.PanelControl(0, "EB_FocusDumy")) dummy->setFocus();
   for (const auto& form : std::initializer_list<std::pair<int, TNames>>{
            {1, {"GE_Pnl_Dist"}}, {2, {"GE_Pnl_Angle"}}, {3, {"Ge_Pnl_End"}}, {4, Zz}}) {
-    GiveBack(form.first, form.second);
-    FreeSubPanel(form.first);
+    Host.GiveBack(form.first, form.second);
+    Host.FreeSubPanel(form.first);
   }
-  GiveBack(17, {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"});
-  DetachMeasurePanel();
-  ResetCommandState();
+  Host.GiveBack(17, {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"});
+  Host.DetachMeasurePanel();
+  Host.ResetCommandState();
 }
 
-bool TFCadSub::ContinuousPolyline() const { return DrawingSettings.ContinuousLinesAsPolyline && Main.ContinuousOn; }
-
-void TFCadSub::LineFunctionKey(int VirtualKey) {
-  switch (VirtualKey) {
-    case VK_F2: ToggleSwitch(PanelControl(1, "SI_Line_SW_Dist")); break;
-    case VK_F3: ToggleSwitch(PanelControl(2, "GE_SW_KkdFix")); break;
-    case VK_F4:
-      // The fixed angle rules the direction: the angle step stays as it is.
-      if (Main.InputConstraints.FixedAngleOn) break;
-      if (TRxSwitch* sw = SwitchOf(*this, 2, "GE_SW_SnapAng")) {
-        if (sw->isEnabled()) ToggleSwitch(sw);
-        else sw->SetStateOn(false);
-      }
-      break;
-    default: break;
-  }
+bool TLineCommand::ContinuousPolyline() const {
+  return DrawingSettings.ContinuousLinesAsPolyline && Host.Main.ContinuousOn;
 }

@@ -1,6 +1,8 @@
 // The tangent constructions of the line command (sub-modes 34 to 37): their share of
 // the input handler, which gets every event of those sub-modes with its snap, and of
 // the command's start and finish. The clicks of each construction are in tangent_*.cpp.
+#include "app/commands/line/line_command.h"
+
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/commands/preview/xor_shape_build.h"
@@ -17,12 +19,14 @@ constexpr std::int32_t EscKey = OpeEvent::Key + 27;
 constexpr std::int32_t F2Key = OpeEvent::Key + 113, F4Key = OpeEvent::Key + 115;
 
 // The steps that place a point on the fixed direction rather than pick a curve.
-bool PlacesPoint(std::uint8_t Sub, std::uint8_t Step) { return Sub >= AtCircumference && Step >= 2; }
+bool PlacesPoint(std::uint8_t Sub, std::uint8_t Step) {
+  return Sub >= AtCircumference && Step >= LineStep::TangentStart;
+}
 
 void FollowCursor(TFCadSub& Host, const TCommandSnap& Snap) {
   const std::uint8_t sub = Host.Main.OpeSubMode;
   const TXorShape mark = Host.CursorCircleAt(Snap.X, Snap.Y);
-  if (PlacesPoint(sub, Host.Step) && Host.Step == 3) {
+  if (PlacesPoint(sub, Host.Step) && Host.Step == LineStep::TangentEnd) {
     TXorShape rubber;
     SetXorShape(kXorShapeSegment, rubber, Host.Work.BasePoint.X, Host.Work.BasePoint.Y, 0, Snap.X, Snap.Y, 0, 0, 0);
     Host.PreviewMarkAndRubberLine(mark, Snap, rubber);
@@ -34,12 +38,12 @@ void FollowCursor(TFCadSub& Host, const TCommandSnap& Snap) {
   Host.ShowPrompt();
 }
 
-// Step 3 given up: the rubber line goes with it (step 2 draws none) and the start
-// point is asked for again.
+// The end point given up: the rubber line goes with it (the start point's step draws
+// none) and the start point is asked for again.
 void BackToStartPoint(TFCadSub& Host) {
   HidePreview(Host);
   Host.PreviewShape = TXorShape();
-  Host.Step = 2;
+  Host.Step = LineStep::TangentStart;
   ShowPreview(Host);
   Host.ShowPrompt();
   Host.SetDrawCursor(FirstPointCursor);
@@ -47,22 +51,22 @@ void BackToStartPoint(TFCadSub& Host) {
 
 void StepBack(TFCadSub& Host, const TCommandSnap& Snap) {
   const std::uint8_t sub = Host.Main.OpeSubMode;
-  if (Host.Step == 3) {
+  if (Host.Step == LineStep::TangentEnd) {
     BackToStartPoint(Host);
     // Sub-mode 37 keeps the direction the user set; 36 computes its own again.
     if (sub == AtCircumference)
       if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(2, "GE_SW_KkdFix"))) sw->SetStateOn(false);
     return;
   }
-  if (Host.Step == 2 && sub == AtCircumference) {
+  if (Host.Step == LineStep::TangentStart && sub == AtCircumference) {
     HidePreview(Host);
-    Host.Step = 1;
+    Host.Step = LineStep::SecondPick;
     ShowPreview(Host);
     Host.ShowPrompt();
     Host.SetDrawCursor(SecondPickCursor);
     return;
   }
-  if (Host.Step == 0) return;
+  if (Host.Step == LineStep::FirstPick) return;
   DropFirstPick(Host, Snap, sub == FromPoint ? FirstPointCursor : PickCursor);
   if (sub == FromPoint) {
     Host.Zz1EnableChange(true);
@@ -80,7 +84,7 @@ void FunctionKey(TFCadSub& Host, int VirtualKey) {
 
 void Click(TFCadSub& Host, const TCommandSnap& Snap) {
   const std::uint8_t sub = Host.Main.OpeSubMode;
-  if (PlacesPoint(sub, Host.Step) && Host.Step == 3) {
+  if (PlacesPoint(sub, Host.Step) && Host.Step == LineStep::TangentEnd) {
     FixedDirectionEnd(Host, Snap);
     return;
   }
@@ -94,22 +98,23 @@ void Click(TFCadSub& Host, const TCommandSnap& Snap) {
 
 }  // namespace
 
-void TFCadSub::QoiLineTangentInput(const TCommandSnap& Snap) {
-  const std::int32_t event = CurrentDrawing->Input.Event;
+void TLineCommand::QoiLineTangentInput(const TCommandSnap& Snap) {
+  const std::int32_t event = Host.CurrentDrawing->Input.Event;
   switch (event) {
     case 0:
-    case OpeEvent::Shift: FollowCursor(*this, Snap); return;
+    case OpeEvent::Shift: FollowCursor(Host, Snap); return;
     case OpeEvent::Left:
-    case OpeEvent::Left | OpeEvent::Shift: Click(*this, Snap); return;
+    case OpeEvent::Left | OpeEvent::Shift: Click(Host, Snap); return;
     case OpeEvent::Right:
-    case EscKey: StepBack(*this, Snap); return;
+    case EscKey: StepBack(Host, Snap); return;
     default:
-      if (event >= F2Key && event <= F4Key) FunctionKey(*this, event - OpeEvent::Key);
+      if (event >= F2Key && event <= F4Key) FunctionKey(Host, event - OpeEvent::Key);
       return;
   }
 }
 
-void TFCadSub::QoiLineTangentReset() {
-  Work.HitList2.fill(0);
-  Work.CursorPoint = Work.PickPoint = Work.AuxPoint = TPoint2D{};
+void TLineCommand::QoiLineTangentReset() {
+  TCommandWork& work = Host.Work;
+  work.HitList2.fill(0);
+  work.CursorPoint = work.PickPoint = work.AuxPoint = TPoint2D{};
 }

@@ -2,6 +2,7 @@
 // a step change, the curve of a kept pick, the commit of the tangent found and the
 // giving up of the first pick.
 #include "app/commands/cad_sub.h"
+#include "app/commands/line/line_command.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
@@ -39,7 +40,7 @@ void CommitLine(TFCadSub& Host, const TPoint2D& From, const TPoint2D& To, bool F
     d.DrawSelectedAsNormal();
     d.ClearSelectFlags();
   }
-  Host.Step = 0;
+  Host.Step = LineStep::FirstPick;  // the start point, for the tangent from a point
   Host.ShowPrompt();
   Host.SetDrawCursor(Host.Main.OpeSubMode == FromPoint ? FirstPointCursor : PickCursor);
   Host.Work.HitList.fill(0);
@@ -80,7 +81,7 @@ void DropFirstPick(TFCadSub& Host, const TCommandSnap& Snap, int Cursor) {
   Host.Work.PreviewHits.fill(0);
   Host.Work.HitRowCount = Snap.HitRowCount();
   Host.PreviewShape = TXorShape();
-  Host.Step = 0;
+  Host.Step = LineStep::FirstPick;
   ShowPreview(Host);
   Host.ShowPrompt();
   Host.SetDrawCursor(Cursor);

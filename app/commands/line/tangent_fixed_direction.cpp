@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/line/line_command.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
@@ -45,7 +46,7 @@ void TakeTangentStart(TFCadSub& Host, const TTangentLine& T) {
   Host.Work.BasePoint = T.Line.P1;
   Host.FirstPoint = T.Line.P1;
   SwitchFixedAngleOn(Host);
-  Host.Step = 3;
+  Host.Step = LineStep::TangentEnd;
   ShowPreview(Host);
   Host.ShowPrompt();
   Host.SetDrawCursor(NextPointCursor);
@@ -55,7 +56,7 @@ void TakeTangentStart(TFCadSub& Host, const TTangentLine& T) {
 
 void AtCircumferenceClick(TFCadSub& Host, const TCommandSnap& Snap) {
   TInputConstraints& c = Host.Main.InputConstraints;
-  if (Host.Step == 0) {
+  if (Host.Step == LineStep::FirstPick) {
     SetControlValue(Host.PanelControl(2, "GE_CB_KkdFix"), 0);
     c.FixedAngle = 0.0;
     c.FixedAngleOn = false;
@@ -64,10 +65,10 @@ void AtCircumferenceClick(TFCadSub& Host, const TCommandSnap& Snap) {
     Host.FirstPoint = Host.Work.PickPoint;
     return;
   }
-  if (Host.Step == 1) {
+  if (Host.Step == LineStep::SecondPick) {
     c.FixedAngleOn = true;
     Host.Work.AuxPoint = {Snap.X, Snap.Y};
-    SetStep(Host, 2, FirstPointCursor);
+    SetStep(Host, LineStep::TangentStart, FirstPointCursor);
     return;
   }
   Host.Work.BasePoint = {Snap.X, Snap.Y};
@@ -87,11 +88,11 @@ void AtCircumferenceClick(TFCadSub& Host, const TCommandSnap& Snap) {
 
 void AtAngleClick(TFCadSub& Host, const TCommandSnap& Snap) {
   TFCadMDI& d = *Host.CurrentDrawing;
-  if (Host.Step == 0) {
+  if (Host.Step == LineStep::FirstPick) {
     if (!KeepCurve(Host, Snap)) return;
     Host.Work.AuxPoint = {d.Input.CurX, d.Input.CurY};
     Host.FirstPoint = Host.Work.AuxPoint;
-    SetStep(Host, 2, FirstPointCursor);
+    SetStep(Host, LineStep::TangentStart, FirstPointCursor);
     return;
   }
   Host.Work.BasePoint = {Snap.X, Snap.Y};

@@ -1,6 +1,7 @@
 // The tangent constructions that end on a pick: the common tangent of two circles
 // (sub-mode 34) and the tangent from a point to a circle or ellipse (sub-mode 35).
 #include "app/commands/cad_sub.h"
+#include "app/commands/line/line_command.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
@@ -45,7 +46,7 @@ void SecondCircle(TFCadSub& Host, const TCommandSnap& Snap) {
 
 void TwoCirclesClick(TFCadSub& Host, const TCommandSnap& Snap) {
   TFCadMDI& d = *Host.CurrentDrawing;
-  if (Host.Step == 1) {
+  if (Host.Step == LineStep::SecondPick) {
     SecondCircle(Host, Snap);
     return;
   }
@@ -58,9 +59,9 @@ void TwoCirclesClick(TFCadSub& Host, const TCommandSnap& Snap) {
 
 void FromPointClick(TFCadSub& Host, const TCommandSnap& Snap) {
   TFCadMDI& d = *Host.CurrentDrawing;
-  if (Host.Step == 0) {
+  if (Host.Step == LineStep::Start) {
     HidePreview(Host);
-    Host.AcceptLineStart(Snap.X, Snap.Y, Snap);
+    Host.Command<TLineCommand>().AcceptLineStart(Snap.X, Snap.Y, Snap);
     Host.SetDrawCursor(SecondPickCursor);
     ShowPreview(Host);
     return;

@@ -37,14 +37,14 @@ bool KeepFirstPick(TFCadSub& Host, const TCommandSnap& Snap);
 // Pick N (1 or 2, the last kept) let go: out of the pending list, its region drawn
 // plain, its buffer empty.
 void ReleasePick(TFCadSub& Host, int N);
-// Pick 1 given up (right click or Esc): released, and the step returns to 0.
+// Pick 1 given up (right click or Esc): released, and the first step is back.
 void DropFirstPick(TFCadSub& Host, const TCommandSnap& Snap, int Cursor);
 
 void TwoCirclesClick(TFCadSub& Host, const TCommandSnap& Snap);
 void FromPointClick(TFCadSub& Host, const TCommandSnap& Snap);
 void AtCircumferenceClick(TFCadSub& Host, const TCommandSnap& Snap);
 void AtAngleClick(TFCadSub& Host, const TCommandSnap& Snap);
-// Step 3 of sub-modes 36 and 37: the end point on the fixed direction commits.
+// The end step of sub-modes 36 and 37: the end point on the fixed direction commits.
 void FixedDirectionEnd(TFCadSub& Host, const TCommandSnap& Snap);
 
 }  // namespace TangentLine

@@ -7,6 +7,7 @@
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "components/controls/rx_switch.h"
+#include "components/controls/shine_speed_button.h"
 #include "model/entities/entity_extents.h"
 
 namespace {
@@ -48,6 +49,11 @@ TPoint2D SheetToWriteArea(const TFCadSub& Host, const TPoint2D& P) {
 
 void EnableLineOk(TFCadSub& Host, bool On) {
   if (QWidget* ok = Host.PanelControl(17, "SC_Line_SB_Ok")) ok->setEnabled(On);
+}
+
+void ReleaseAngleReferenceButtons(TFCadSub& Host) {
+  for (const char* name : {"SI_KKD_H", "SI_KKD_V"})
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(2, name))) b->SetDown(false);
 }
 
 void ResetAnglePanel(TFCadSub& Host) {

@@ -16,6 +16,8 @@ TPoint2D WriteAreaToSheet(const TFCadSub& Host, double X, double Y);
 // A sheet point in the write area's model units.
 TPoint2D SheetToWriteArea(const TFCadSub& Host, const TPoint2D& P);
 void EnableLineOk(TFCadSub& Host, bool On);
+// The angle panel's horizontal and vertical reference buttons up again.
+void ReleaseAngleReferenceButtons(TFCadSub& Host);
 // The fixed angle 0 and off; the fixed distance back to the default and off.
 void ResetAnglePanel(TFCadSub& Host);
 void ResetDistancePanel(TFCadSub& Host);

@@ -9,6 +9,7 @@
 #include "app/panels/panel_values.h"
 #include "components/controls/rx_switch.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/line/line_command.h"
 #include "platform/virtual_keys.h"
 
 namespace {
@@ -175,7 +176,7 @@ TEST_F(LineStepMachineTest, AChainRefusesThePointAfterTenThousandVertices) {
 
 TEST_F(LineStepMachineTest, AnglesSnapShiftAndTheReferencePick) {
   W->Elements.SetLength(0);
-  Sub->QoiLineFinal();
+  Sub->Command<TLineCommand>().QoiLineFinal();
   Main->SubModePreset = 2;
   StartMode("SB_Mode01", 33);
   ASSERT_EQ(Main->OpeSubMode, 33);

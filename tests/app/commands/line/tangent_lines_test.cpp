@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/line/line_command.h"
 #include "app/panels/panel_values.h"
 #include "components/controls/rx_switch.h"
 
@@ -132,7 +133,7 @@ TEST_F(TangentLineTest, EachConstructionDrawsItsTangent) {
     EXPECT_EQ(Main->InputPointCount, 0) << "no pick left highlighted";
     EXPECT_EQ(Picks(1), 0);
     EXPECT_EQ(l.Attr.Tag, 0) << "no flag left on the new line";
-    Sub->QoiLineFinal();
+    Sub->Command<TLineCommand>().QoiLineFinal();
   }
 }
 
@@ -249,7 +250,7 @@ TEST_F(TangentLineTest, EscAtTheEndPointTakesTheRubberLineOff) {
     EXPECT_EQ(BackBuffer().pixel(mid), clean.pixel(mid)) << "and taken off";
     EXPECT_EQ(Main->InputConstraints.FixedAngleOn, sub == 37) << "36 computes its angle again";
     W->SetXorPreview(1, 0);
-    Sub->QoiLineFinal();
+    Sub->Command<TLineCommand>().QoiLineFinal();
   }
 }
 

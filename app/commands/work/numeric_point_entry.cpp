@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/line/line_command.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/panels/distance_panel.h"
 #include "app/panels/panel_controls.h"
@@ -67,7 +68,7 @@ void TFCadSub::TakeTypedStartPoint() {
   const int ope = Main.OpeType;
   const bool fixedRect = ope == OpeSlot::Rect && ControlChecked(PanelControl(7, "SI_Rect_SW_Size"));
 
-  if ((ope == OpeSlot::Line || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine || ope == OpeSlot::Rect) && Step == 1) {
+  if ((ope == OpeSlot::Line || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine || ope == OpeSlot::Rect) && Step == cStepNextPoint) {
     // The first point moves; the rubber band follows the mouse from it.
     d.SetXorPreview(1, XorMode::Hide);
     Work.BasePoint = s;
@@ -76,7 +77,7 @@ void TFCadSub::TakeTypedStartPoint() {
     return;
   }
   if (ope == OpeSlot::Line || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine || (ope == OpeSlot::Rect && !fixedRect)) {
-    if (Step != 0) return;
+    if (Step != cStepFirstPoint) return;
     Work.BasePoint = s;
     FirstPoint = s;
     ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", nullptr);
@@ -84,12 +85,12 @@ void TFCadSub::TakeTypedStartPoint() {
     PreviewShape = TXorShape();
     SetDrawCursor(NextPointCursor);
     Zz2EnableChange(true);
-    Step = 1;
+    Step = cStepNextPoint;
     ShowPrompt();
     return;
   }
   if (ope == OpeSlot::Rect) {
-    if (Step != 0) return;
+    if (Step != cStepFirstPoint) return;
     // The fixed-size rectangle at its base point, as a click places it; the preview's
     // cursor position must not stand in for the typed point.
     d.SetXorPreview(1, XorMode::Hide);
@@ -102,7 +103,7 @@ void TFCadSub::TakeTypedStartPoint() {
   }
   if (ope == OpeSlot::Circle) {
     double fixedRadius = 0;
-    if (Step == 0 && ArcRow == 0 && FixedRadiusOn(fixedRadius) &&
+    if (Step == cStepFirstPoint && ArcRow == 0 && FixedRadiusOn(fixedRadius) &&
         !(ArcRatio == 1.0 && ControlChecked(PanelControl(11, "SI_Arc_SB_RKiten")))) {
       // A circle of the fixed radius is placed at its typed centre at once, as a click
       // places it.
@@ -114,7 +115,7 @@ void TFCadSub::TakeTypedStartPoint() {
       d.Input.Event = event;
       return;
     }
-    if (Step == 0) {
+    if (Step == cStepFirstPoint) {
       d.SetXorPreview(1, XorMode::Hide);
       Work.BasePoint = s;
       FirstPoint = s;
@@ -122,9 +123,9 @@ void TFCadSub::TakeTypedStartPoint() {
       SnapKind = cStNone;
       PreviewShape = PreviewShape2 = TXorShape();
       SetDrawCursor(NextPointCursor);
-      Step = 1;
+      Step = cStepNextPoint;
       ShowPrompt();
-    } else if (Step == 1 || Step == 2) {
+    } else if (Step == cStepNextPoint || Step == cStepThirdPoint) {
       d.SetXorPreview(1, XorMode::Hide);
       Work.BasePoint = s;
       FirstPoint = s;
@@ -148,7 +149,7 @@ void TFCadSub::TakeTypedStartPoint() {
     d.SetXorPreview(1, XorMode::Hide);
     CommitDrawnElement();
     ShowOnPointRow(*this, "EB_Zz1X", "EB_Zz1Y", nullptr);
-    Step = 0;
+    Step = cStepFirstPoint;
     ShowPrompt();
   }
 }
@@ -157,7 +158,7 @@ void TFCadSub::TakeTypedEndPoint() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   const int ope = Main.OpeType;
-  if (Step != 1 || !(ope == OpeSlot::Line || ope == OpeSlot::Rect || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine)) return;
+  if (Step != cStepNextPoint || !(ope == OpeSlot::Line || ope == OpeSlot::Rect || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine)) return;
   double x = 0, y = 0;
   if (!ReadRow(*this, "EB_Zz2X", "EB_Zz2Y", x, y)) return;
   d.SetXorPreview(1, XorMode::Hide);
@@ -170,7 +171,7 @@ void TFCadSub::TakeTypedEndPoint() {
   if (ope == OpeSlot::LeaderText) {
     // The bend point, handed to the leader text command (which checks S = E itself).
     if (TypedTextPointHook) TypedTextPointHook(ope, end, true);
-    if (Step == 1) d.SetXorPreview(1, XorMode::Show);  // refused: the rubber line stays
+    if (Step == cStepNextPoint) d.SetXorPreview(1, XorMode::Show);  // refused: the rubber line stays
     return;
   }
   // The hits under the mouse, for the next segment of a run; the point is the typed one.
@@ -183,7 +184,7 @@ void TFCadSub::TakeTypedEndPoint() {
   Work.EndPoint = end;
   Work.HitList = mouse.HitList;
   switch (ope) {
-    case OpeSlot::Line: AcceptLineEnd(end.X, end.Y, mouse, true); break;
+    case OpeSlot::Line: Command<TLineCommand>().AcceptLineEnd(end.X, end.Y, mouse, true); break;
     case OpeSlot::DoubleLine: CommitDoubleLineSegment(); break;
     case OpeSlot::Rect: {
       // Shift squaring belongs to a dragged corner, not to a typed one.

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/line_panel_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
@@ -21,10 +22,6 @@ namespace {
 constexpr int FirstPointCursor = 13;
 constexpr std::uint8_t OpenRunEnd = 2, FilledRunEnd = 4;
 constexpr int MeasureRowsKept = 4;
-
-void EnableLineOk(TFCadSub& Host, bool On) {
-  if (QWidget* ok = Host.PanelControl(17, "SC_Line_SB_Ok")) ok->setEnabled(On);
-}
 
 using THandler = void (TFCadSub::*)();
 
@@ -84,7 +81,7 @@ void TFCadSub::CommitPendingPolyline() {
   TFCadMDI& d = *CurrentDrawing;
   if (Main.OpeType == OpeSlot::DoubleLine) {
     d.SetXorPreview(1, XorMode::Hide);
-    Step = 0;
+    Step = cStepFirstPoint;
     Zz1EnableChange(true);
     Zz2EnableChange(false);
     EnableLineOk(*this, false);
@@ -97,7 +94,7 @@ void TFCadSub::CommitPendingPolyline() {
     const std::int32_t first = d.Elements.Count() + 1;
     AppendChainRun(d, PendingVertices(Main, d, false), OpenRunEnd, InputAttrBlock(), HasGradient());
     Main.InputPointCount = 0;
-    Step = 0;
+    Step = cStepFirstPoint;
     // The polyline covers the pending segments it replaces: its region is all that
     // changes on the screen.
     CommitDrawnElement(first);
@@ -128,7 +125,7 @@ void TFCadSub::CommitPendingPolygon() {
     d.Ids.LastEntityId = std::int32_t(id);
   }
   Main.InputPointCount = 0;
-  Step = 0;
+  Step = cStepFirstPoint;
   CommitDrawnElement(first);
   ShowMeasureResult();
   ShowPrompt();
@@ -147,14 +144,14 @@ bool TFCadSub::TakeBackPendingPoint() {
   FirstPoint = Work.BasePoint;
   if (!taken) {
     Main.InputPointCount = 0;
-    Step = 0;
+    Step = cStepFirstPoint;
     ShowPrompt();
   }
   return taken;
 }
 
 void TFCadSub::PMK_OC2_CancelClick() {
-  if (NoActiveDrawing() || Step != 1) return;
+  if (NoActiveDrawing() || Step != cStepNextPoint) return;
   if (!TakeBackPendingPoint()) {
     SetDrawCursor(FirstPointCursor);
     Zz2EnableChange(false);
@@ -168,7 +165,7 @@ void TFCadSub::PMK_OC2_CancelClick() {
 }
 
 void TFCadSub::PMK_OC_CancelClick() {
-  if (NoActiveDrawing() || Step != 1) return;
+  if (NoActiveDrawing() || Step != cStepNextPoint) return;
   if (TakeBackPendingPoint()) ShowMeasureResult();
 }
 
@@ -180,7 +177,7 @@ void TFCadSub::PMK_OC_AllCancelClick() {
   Zz2EnableChange(false);
   if (SubPanel(17)) EnableLineOk(*this, false);
   Main.InputPointCount = 0;
-  Step = 0;
+  Step = cStepFirstPoint;
   ShowMeasureResult();
   ShowPrompt();
   SetDrawCursor(FirstPointCursor);
