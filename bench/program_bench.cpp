@@ -47,7 +47,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "app/commands/select/select_services.h"
+#include "app/commands/work/selection_services.h"
 #include "app/main/cad_main.h"
 #include "app/main/drawing_files.h"
 #include "app/main/program_entry.h"

@@ -24,9 +24,9 @@
 
 #include "app/commands/command_codes.h"
 #include "app/commands/preview/preview_state.h"
-#include "app/commands/select/select_work.h"
 #include "app/commands/work/command_snap.h"
 #include "app/commands/work/command_work.h"
+#include "app/commands/work/select_work.h"
 #include "app/panels/panel_host.h"
 #include "app/window/ope_input.h"
 #include "components/commands/qope_item.h"

@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/select/input_guard.h"
+#include "app/commands/work/input_guard.h"
 #include "app/main/cad_main.h"
 #include "app/main/main_input_block.h"
 #include "app/main/main_window_parts.h"

@@ -13,7 +13,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/paste/placement_geometry.h"
-#include "app/commands/select/select_services.h"
+#include "app/commands/work/selection_services.h"
 #include "app/dialogs/block_dialog_contracts.h"
 #include "app/main/cad_main.h"
 #include "app/main/selection_order.h"

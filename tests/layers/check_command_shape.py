@@ -39,8 +39,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/preview/size_label.cpp",
     "app/commands/preview/snap_marks.cpp",
     "app/commands/preview/text_preview.cpp",
-    "app/commands/select/input_guard.cpp",
-    "app/commands/select/input_guard.h",
     "app/commands/select/select_input.cpp",
     "app/commands/starts/neighbour_starts.cpp",
     "app/commands/text/leader_text_command.cpp",
@@ -50,10 +48,8 @@ STEPS_NOT_YET_NAMED = {
 
 # Files of a family that still include another family's header.
 INCLUDES_NOT_YET_MOVED = {
-    "app/commands/paste/paste_command.cpp",
     "app/commands/select/select_drag.cpp",
     "app/commands/stretch/stretch_command.cpp",
-    "app/commands/text/text_bulk_change.cpp",
 }
 
 # Files of a family that still copy the common start (the command panels hidden and shown).

@@ -18,7 +18,7 @@
 #include "app/commands/paste/placement_offset.h"
 #include "app/commands/paste/placement_append.h"
 #include "app/commands/paste/placement_geometry.h"
-#include "app/commands/select/select_services.h"
+#include "app/commands/work/selection_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/clipboard/paste_preparation.h"

@@ -8,10 +8,10 @@
 #include <QToolBar>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/select/input_guard.h"
-#include "app/commands/select/select_services.h"
 #include "app/commands/work/edit_pick.h"
+#include "app/commands/work/input_guard.h"
 #include "app/commands/work/selection_buttons.h"
+#include "app/commands/work/selection_services.h"
 #include "app/commands/work/selection_steps.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"

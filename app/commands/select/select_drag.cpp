@@ -8,7 +8,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/paste/placement_offset.h"
 #include "app/commands/preview/preview_pen.h"
-#include "app/commands/select/select_services.h"
+#include "app/commands/work/selection_services.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"

@@ -4,7 +4,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
-#include "app/commands/select/select_services.h"
+#include "app/commands/work/selection_services.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"

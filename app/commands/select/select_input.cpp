@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/select/select_services.h"
+#include "app/commands/work/selection_services.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/key_shift.h"
 #include "app/window/main_link.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/select/select_services.h"
+#include "app/commands/work/selection_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -16,11 +16,11 @@
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_extents.h"
 #include "model/environment/binary_settings.h"
-#include "model/text/mtext_convert.h"
 #include "model/records/string_pool.h"
+#include "model/text/mtext_convert.h"
 #include "model/text/rich_edit.h"
-#include "platform/beep.h"
 #include "model/text/vertical_text.h"
+#include "platform/beep.h"
 #include "platform/codepage.h"
 
 namespace {

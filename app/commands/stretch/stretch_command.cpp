@@ -18,7 +18,7 @@
 #include "app/commands/paste/placement_geometry.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
-#include "app/commands/select/select_services.h"
+#include "app/commands/work/selection_services.h"
 #include "app/commands/stretch/stretch_geometry.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/panels/panel_values.h"

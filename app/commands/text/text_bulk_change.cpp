@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/select/select_services.h"
+#include "app/commands/work/selection_services.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "app/commands/select/input_guard.h"
-#include "app/commands/select/select_work.h"
+#include "app/commands/work/input_guard.h"
+#include "app/commands/work/select_work.h"
+#include "model/environment/message_box.h"
 #include "model/text/vertical_text.h"
 #include "platform/codepage.h"
 #include "platform/cursors.h"
-#include "model/environment/message_box.h"
 #include "platform/message_box.h"
 #include "platform/virtual_keys.h"
 

@@ -1,10 +1,11 @@
-#include "app/commands/select/input_guard.h"
+#include "app/commands/work/input_guard.h"
 
+#include "app/commands/work/selection_steps.h"
 #include "app/window/operation_slot.h"
 #include "model/environment/message_box.h"
 
 namespace {
-constexpr std::uint8_t PickStep = 100;
+constexpr std::uint8_t FirstStep = 0;  // where every command waits for its first input
 }  // namespace
 
 bool IsInputInProgress(const TInputState& S) {
@@ -13,7 +14,7 @@ bool IsInputInProgress(const TInputState& S) {
     case OpeSlot::Hatch: return S.InputPointCount != 0 || S.CurvePointCount1 != 0 || S.CurvePointCount2 != 0;
     case OpeSlot::Stretch: return S.SelExists;
     case OpeSlot::Info: return false;
-    default: return S.Step != 0 && S.Step != PickStep;
+    default: return S.Step != FirstStep && S.Step != SelectStep::Pick;
   }
 }
 

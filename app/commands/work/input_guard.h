@@ -8,7 +8,7 @@
 // What the guard reads of the running command.
 struct TInputState {
   std::uint8_t OpeType = 0;
-  std::uint8_t Step = 0;
+  std::uint8_t Step{};
   std::int32_t InputPointCount = 0;
   std::int32_t CurvePointCount1 = 0, CurvePointCount2 = 0;
   bool SelExists = false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/commands/select/select_work.h"
+#include "app/commands/work/select_work.h"
 #include "foundation/geometry2d.h"
 #include "model/entities/entity_extents.h"
 #include "platform/cursors.h"

@@ -1,4 +1,4 @@
-#include "app/commands/select/select_services.h"
+#include "app/commands/work/selection_services.h"
 
 #include <algorithm>
 
