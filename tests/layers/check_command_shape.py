@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 613
+CAD_SUB_MAX_LINES = 594
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -43,7 +43,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/select/input_guard.h",
     "app/commands/select/select_input.cpp",
     "app/commands/starts/neighbour_starts.cpp",
-    "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
     "app/commands/work/host_work_lists.cpp",
 }
@@ -62,7 +61,6 @@ START_NOT_YET_COMMON = {
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/select/select_commands.cpp",
     "app/commands/starts/neighbour_starts.cpp",
-    "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
 }
 
