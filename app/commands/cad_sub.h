@@ -249,7 +249,6 @@ public:
 
   // --- Command finishing ---
   void QoiTextFinal();
-  void QoiText2Final();
   void QoiSun3PFinal();
   void QoiChangeFinal();
   void QoiSunCPFinal();
@@ -487,24 +486,6 @@ public:
   void CB_MTextBoxExit();
   // Whether Esc has input of the running command to take back (else it leaves the command).
   bool HoldsInputForEsc();
-  // --- The leader text command ---
-  struct TLeaderWork {
-    // The leader's start is the work base point (a typed start point lands there too).
-    TPoint2D E, T;                // bend point, text position (shoulder end or balloon centre)
-    TPoint2D TextAt;              // the previewed text's base point
-    std::uint8_t TextBase = 3;    // its base-point type (3 or 9 on a shoulder, 5 in a balloon)
-    double Sizes[3] = {3, 3, 0};  // height, width, spacing the preview shows the text in
-    std::string Font;             // the face of the text type the preview shows
-  } Leader;
-  void QoiText2Init();
-  void QoiText2Input();
-  // The leader, its shoulder (or balloon) and its text for the text position at the
-  // sheet point (X, Y); one undo generation.
-  void CommitLeaderText(double X, double Y);
-  // The step-2 preview of the leader for the cursor at (X, Y): hidden, changed and shown
-  // again only when something differs.
-  void PreviewLeaderPlacement(double X, double Y);
-  void OpenLeaderTextBox();
   // The text panel's "選択データ変更": the selected elements rewritten with what is checked.
   void SC_Update_OkClick();
   void ApplyTextPanelNow();
@@ -595,7 +576,7 @@ private:
   std::vector<QPointer<QWidget>> SlotHidden;
   int SlotHiddenFor = -1;
   std::uint32_t PanelGeneration = 0, SlotHiddenGeneration = 0;
-  void ShowTextPanels(int Tag);
+  void ShowTextPanels();
   void ShowSelectionPanels(int Tag);
   void ShowOtherPanels(int Tag);
 

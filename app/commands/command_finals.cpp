@@ -5,6 +5,7 @@
 #include <QTableWidget>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_angle.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
@@ -27,13 +28,6 @@ void HidePreview(TFCadMDI& Drawing) { Drawing.SetXorPreview(1, 0); }
 namespace {
 void Return(TFCadSub& Host, int Form, const TNames& Names) { Host.ReturnControls(Form, Names); }
 
-void ClearCommandAngle(TMainLink& Main) {
-  Main.OpeAngleSet = false;
-  Main.OpeAngle = 0.0;
-  // The angle panel's switch constrains the snap search through these.
-  Main.InputConstraints.FixedAngleOn = false;
-  Main.InputConstraints.FixedAngle = 0.0;
-}
 }  // namespace
 
 void TFCadSub::QoiTextFinal() {
@@ -48,28 +42,6 @@ void TFCadSub::QoiTextFinal() {
   Return(*this, 4, Zz);
   DetachTextPanel();
   DetachFillPanel();
-}
-
-void TFCadSub::QoiText2Final() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (QWidget* pen = Main.CB_Pen) pen->setEnabled(true);
-  HidePreview(d);
-  ClearCommandAngle(Main);
-  d.PickedSegments.clear();
-  Main.PlacingText.clear();
-  PreviewText.clear();
-  // A leader text that was not placed is dropped with its box.
-  if (auto* box = dynamic_cast<TSRichEdit*>(PanelControl(0, "CB_MTextBox"))) {
-    box->SetText("");
-    box->hide();
-  }
-  FocusDummy();
-  Return(*this, 2, {"GE_Pnl_Angle"});
-  Return(*this, 4, Zz);
-  DetachTextPanel();
-  DetachFillPanel();
-  ResetCommandState();
 }
 
 void TFCadSub::ReturnControls(int N, const std::vector<std::string>& Names) {
@@ -112,7 +84,6 @@ void TFCadSub::QoiSunCPFinal() {
 void TFCadSub::BindFinals() {
   const std::pair<int, void (TFCadSub::*)()> finals[] = {
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
-      {OpeSlot::LeaderText, &TFCadSub::QoiText2Final},
       {OpeSlot::Dimension, &TFCadSub::QoiSun3PFinal},
       {OpeSlot::Change, &TFCadSub::QoiChangeFinal},
       {OpeSlot::SunCP, &TFCadSub::QoiSunCPFinal},

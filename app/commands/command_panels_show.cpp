@@ -46,7 +46,7 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
   for (const std::unique_ptr<TCadCommand>& c : Commands)
     if ((family = c->ShowPanels(n, PendingBarWidth))) break;
   if (!family) switch (n) {
-    case 5: case 10: ShowTextPanels(n); break;
+    case 5: ShowTextPanels(); break;
     case 22: case 23: case 98: case 99: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
   }
@@ -62,22 +62,9 @@ void TFCadSub::ShowFillControls() {
   if (Windows2000OrLater) s13.Show({"LB_Poly4", "CB_Alpha", "LB_Poly5", "BV_Poly3"});
 }
 
-void TFCadSub::ShowTextPanels(int Tag) {
-  const TPanelView s02(*this, 2), s04(*this, 4), s08(*this, 8);
-  ShowTextBars(*this, Tag == 10);
-  if (Tag == 10) {
-    s02.Enable({"GE_CB_KkdFix", "GE_SW_KkdFix", "GE_LB_KkdFix01"}, true);
-    s04.Show({"GE_pnl_Zz2"});
-    PendingBarWidth = 500;
-    s08.Show({"BV_TEXT2", "BV_Text2r", "LB_Text2", "CB_Text2_EndSize1", "CB_Text2_End1", "CHB_Text2r", "LB_Text2r",
-              "EB_Text2r", "PMH_Text2r", "LB_Text2rmm", "SC_Text_BV_1", "SI_Text_LB_1", "SI_Text_BV_1",
-              "SI_Text_CB_TextType", "SI_Text_CB_TextMaster"});
-    ShowFontControls(true);
-    s02.Show({"GE_Pnl_Angle", "SI_KKD_H", "SI_KKD_V", "GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng",
-              "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"});
-  } else {
-    ShowPlacingTextControls(*this, PendingBarWidth, true);
-  }
+void TFCadSub::ShowTextPanels() {
+  ShowTextBars(*this, false);
+  ShowPlacingTextControls(*this, PendingBarWidth, true);
   EndTextBars(*this);
 }
 

@@ -11,6 +11,7 @@
 #include "app/commands/envelope/envelope_command.h"
 #include "app/commands/fillet/fillet_command.h"
 #include "app/commands/hatch/hatch_command.h"
+#include "app/commands/leader_text/leader_text_command.h"
 #include "app/commands/line/line_command.h"
 #include "app/commands/line_cut/line_cut_command.h"
 #include "app/commands/measure/measure_command.h"
@@ -68,6 +69,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"single_text", &Make<TSingleTextCommand>, &SingleTextPrompts},
       {"line", &Make<TLineCommand>, &LinePrompts},
       {"move_copy", &Make<TMoveCopyCommand>, &MoveCopyPrompts},
+      {"leader_text", &Make<TLeaderTextCommand>, &LeaderTextPrompts},
   };
   return table;
 }

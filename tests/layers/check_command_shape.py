@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 613
+CAD_SUB_MAX_LINES = 594
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -41,7 +41,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/preview/text_preview.cpp",
     "app/commands/select/select_input.cpp",
     "app/commands/starts/neighbour_starts.cpp",
-    "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
     "app/commands/work/host_work_lists.cpp",
 }
@@ -58,7 +57,6 @@ START_NOT_YET_COMMON = {
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/select/select_commands.cpp",
     "app/commands/starts/neighbour_starts.cpp",
-    "app/commands/text/leader_text_command.cpp",
     "app/commands/text/mtext_command.cpp",
 }
 

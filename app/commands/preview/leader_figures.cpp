@@ -5,10 +5,10 @@
 // that they lie where the placed elements will.
 #include <cmath>
 
+#include "app/commands/leader_text/leader_text.h"
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/xor_shape_build.h"
-#include "app/commands/text/leader_text.h"
 #include "app/window/render/render_shared.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"

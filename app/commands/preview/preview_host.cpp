@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/leader_text/leader_text_command.h"
 #include "app/commands/offset/offset_command.h"
 #include "app/commands/paste/paste_command.h"
 #include "app/commands/print_range/print_range_command.h"
@@ -129,10 +130,11 @@ TPreviewCommand TFCadSub::GatherPreviewCommand() const {
     c.LeaderEndSize = ControlValueOr(PanelControl(8, "CB_Text2_EndSize1"), 3.0);
     c.BalloonRadius = Main.BalloonRadius;
     c.LeaderText = PreviewText;
-    c.LeaderTextAt = Leader.TextAt;
-    c.LeaderTextBase = Leader.TextBase;
-    for (int k = 0; k < 3; ++k) c.LeaderSizes[k] = Leader.Sizes[k];
-    c.LeaderFont = Leader.Font;
+    const TLeaderWork& leader = Command<TLeaderTextCommand>().Leader;
+    c.LeaderTextAt = leader.TextAt;
+    c.LeaderTextBase = leader.TextBase;
+    for (int k = 0; k < 3; ++k) c.LeaderSizes[k] = leader.Sizes[k];
+    c.LeaderFont = leader.Font;
   }
   if (!CurrentDrawing) return c;
   const TFCadMDI& d = *CurrentDrawing;

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/text/leader_text.h"
 #include "app/commands/text/text_panel.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
@@ -50,21 +49,14 @@ void TFCadSub::BindTextCommands() {
     text->OnInit = [this](TQopeItem&) { QoiTextInit(); };
     text->OnInput = [this](TQopeItem&) { QoiTextInput(); };
   }
-  if (TQopeItem* leader = Item(OpeSlot::LeaderText)) {
-    leader->OnInit = [this](TQopeItem&) { QoiText2Init(); };
-    leader->OnInput = [this](TQopeItem&) { QoiText2Input(); };
-  }
-  // A point typed on the point-entry rows does what a click there does: the multi-line
-  // box opens there (or a held copy is placed), the leader takes it as its bend point.
+  // A start point typed on the point-entry rows does what a click there does: the
+  // multi-line box opens there (or a held copy is placed).
   TypedTextPointHook = [this](int Ope, const TPoint2D& P, bool EndPoint) {
     if (Ope == OpeSlot::MultiText && !EndPoint) {
       TCommandSnap at;
       at.X = P.X;
       at.Y = P.Y;
       PlaceText(at);
-    } else if (Ope == OpeSlot::LeaderText && EndPoint) {
-      const TCommandSnap mouse = SnapSearch(Main.SnapMask, true);
-      TakeLeaderBendPoint(*this, P, mouse.X, mouse.Y);
     }
   };
   OnCommitTextBox = [this] { CommitTextBoxNow(); };

@@ -8,6 +8,7 @@
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_extents.h"
@@ -88,6 +89,23 @@ void KeepPanelFreeTextType(TFCadSub& Host) {
   free.Width = ControlValue(Host.PanelControl(TextForm, "EB_FontW"), free.Width);
   free.Spacing = ControlValue(Host.PanelControl(TextForm, "EB_FontP"), free.Spacing);
   KeepFreeTextType(free);
+}
+
+void ResetTextBox(TFCadSub& Host) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TSRichEdit* box = Host.MTextBox();
+  if (!box) return;
+  if (d.Pnl_MDIBase && box->parentWidget() != d.Pnl_MDIBase) box->setParent(d.Pnl_MDIBase);
+  box->hide();
+  box->SetAutoLocalMode(true);
+  box->SetRgnMinHeight(300);
+  box->SetRgnMinWidth(300);
+  box->SetMinWidth(5);
+  box->SetMinHeight(5);
+  box->SetAutoSize(true);
+  box->SetAlign(alNone);
+  box->SetAngle(0);
+  box->SetText("");
 }
 
 void AddTextFrameLines(TFCadSub& Host, std::int32_t TextIndex) {

@@ -34,6 +34,9 @@ void PrepareTextCommand(TFCadSub& Host);
 // At a text command's end, with the free size chosen and the text form there: the
 // drawing's free-size type takes the form's face and sizes, and the program keeps them.
 void KeepPanelFreeTextType(TFCadSub& Host);
+// The multi-line box of the text and leader commands as they start: in the current
+// drawing's window, hidden and empty, sized by its text, unturned.
+void ResetTextBox(TFCadSub& Host);
 // The four frame lines round the text element TextIndex ("文字囲"), in the text's
 // colour; no redraw and no undo (the text's own commit does those).
 void AddTextFrameLines(TFCadSub& Host, std::int32_t TextIndex);

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/leader_text/leader_text.h"
+#include "app/commands/leader_text/leader_text_command.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/look_shot.h"
-#include "app/commands/text/leader_text.h"
 #include "app/commands/text/text_panel.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/shape_panels.h"
@@ -327,8 +328,8 @@ TEST_F(LeaderTextTest, TypedPointsDriveTheTextCommands) {
     else typeRow(false, "40", "25");
     ASSERT_EQ(Sub->Step, 5);
     ASSERT_TRUE(Box()->isVisible());
-    EXPECT_EQ(Sub->Leader.E.X, 40.0);
-    EXPECT_EQ(Sub->Leader.E.Y, 25.0);
+    EXPECT_EQ(Sub->Command<TLeaderTextCommand>().Leader.E.X, 40.0);
+    EXPECT_EQ(Sub->Command<TLeaderTextCommand>().Leader.E.Y, 25.0);
     // The box's base point lies on the bend point's pixel.
     const QPoint base = W->DrawArea->mapFrom(Box()->parentWidget(), QPoint(Box()->Left, Box()->Top));
     EXPECT_LE((base - PixelOf(40, 25)).manhattanLength(), 1);

@@ -6,8 +6,6 @@
 
 #include "foundation/geometry_types.h"
 
-class TFCadSub;
-
 struct TLeaderPlace {
   TPoint2D T;                // far end of the shoulder
   TPoint2D B;                // the text's base point
@@ -22,8 +20,3 @@ TLeaderPlace LeaderShoulderPlace(const TPoint2D& E, const TPoint2D& Cursor, doub
 // The point at which the line from the bend point E towards the balloon centre C meets
 // the balloon of Radius; false when E lies inside the balloon (no such line is drawn).
 bool BalloonJoinPoint(const TPoint2D& E, const TPoint2D& C, double Radius, TPoint2D& At);
-
-// The leader's bend point E taken at step 1 (a click, or the typed end point): E equal
-// to the start beeps (without balloon); else the box opens at E, or, with the text
-// already typed, the text position is asked with the cursor at (X, Y).
-void TakeLeaderBendPoint(TFCadSub& Host, const TPoint2D& E, double X, double Y);
