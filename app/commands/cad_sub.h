@@ -168,7 +168,6 @@ public:
   void DetachMeasurePanel();
   void AttachTextPanel();
   void DetachTextPanel();
-  void ResetDimPanel();
   void LoadTextStyleToPanel();
   // Moves the named controls of form N into one of the main window's bars.
   void LendControls(int N, const std::vector<std::string>& Names, QWidget* Bar);
@@ -249,9 +248,7 @@ public:
 
   // --- Command finishing ---
   void QoiTextFinal();
-  void QoiSun3PFinal();
   void QoiChangeFinal();
-  void QoiSunCPFinal();
   void BindFinals();
 
   // --- The line, point and numeric-entry commands' services to their panels ---
@@ -434,10 +431,6 @@ public:
 
   // --- The double line command's entry for the numeric point entry (double_line/) ---
   void CommitDoubleLineSegment();
-
-  // --- Start handler of the dimension-on-a-line command ---
-  void BindNeighbourStarts();
-  void QoiSunCPInit();
 
   // --- Typed start and end points (work/numeric_point_entry.cpp) ---
   void TakeTypedStartPoint();

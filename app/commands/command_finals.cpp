@@ -20,7 +20,6 @@
 namespace {
 using TNames = std::vector<std::string>;
 const TNames Zz = {"GE_pnl_Zz1", "GE_pnl_Zz2"};
-const TNames DimControls = {"GE_Pnl_Sun", "CHB_Sun_Dlg", "SB_SunStyle", "GE_Pnl_SunDist", "CHB_SunZero"};
 
 void HidePreview(TFCadMDI& Drawing) { Drawing.SetXorPreview(1, 0); }
 }  // namespace
@@ -49,17 +48,6 @@ void TFCadSub::ReturnControls(int N, const std::vector<std::string>& Names) {
   FreeSubPanel(N);
 }
 
-void TFCadSub::QoiSun3PFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  if (QWidget* dist = PanelControl(15, "GE_Pnl_SunDist")) dist->hide();
-  ClearCommandAngle(Main);
-  CurrentDrawing->PickedSegments.clear();
-  DetachMeasurePanel();
-  Return(*this, 15, DimControls);
-  ResetCommandState();
-}
-
 void TFCadSub::QoiChangeFinal() {
   if (NoActiveDrawing()) return;
   if (auto* any = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SB_Select_Any"))) any->SetDown(true);
@@ -71,22 +59,10 @@ void TFCadSub::QoiChangeFinal() {
   CurrentDrawing->ClearAllSelection();  // no element stays highlighted
 }
 
-void TFCadSub::QoiSunCPFinal() {
-  if (NoActiveDrawing()) return;
-  HidePreview(*CurrentDrawing);
-  if (QWidget* dist = PanelControl(15, "GE_Pnl_SunDist")) dist->hide();
-  ClearCommandAngle(Main);
-  CurrentDrawing->PickedSegments.clear();
-  DetachMeasurePanel();
-  Return(*this, 15, DimControls);
-}
-
 void TFCadSub::BindFinals() {
   const std::pair<int, void (TFCadSub::*)()> finals[] = {
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
-      {OpeSlot::Dimension, &TFCadSub::QoiSun3PFinal},
       {OpeSlot::Change, &TFCadSub::QoiChangeFinal},
-      {OpeSlot::SunCP, &TFCadSub::QoiSunCPFinal},
   };
   for (const auto& f : finals)
     if (TQopeItem* item = Item(f.first)) {

@@ -9,7 +9,6 @@
 #include "app/commands/cad_command.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
-#include "app/commands/preview/host_utilities.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
@@ -98,15 +97,8 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
 
 void TFCadSub::ShowOtherPanels(int Tag) {
   const TPanelView host(*this, 0),
-      s09(*this, 9), s15(*this, 15), s16(*this, 16),
-      s18(*this, 18);
+      s09(*this, 9), s16(*this, 16);
   switch (Tag) {
-    case 11: case 12: case 13:
-      if (auto* unit = qobject_cast<QComboBox*>(s18["CB_MeasureUnit"])) unit->setCurrentIndex(MeasureUnitRowOf(Main.MeasureUnitFactor));
-      if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(77, m->height()), m->show();
-      s15.Show({"GE_Pnl_Sun", "CHB_Sun_Dlg", "SB_SunStyle"});
-      s18.ShowAt("GE_Pnl_Keta", 2);
-      break;
     default: break;
   }
 }

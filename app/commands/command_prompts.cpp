@@ -16,23 +16,6 @@ using TCond = TPromptCond;
 
 using G = std::vector<TPromptGuide>;
 
-const G& LengthDimensionGuides() {
-  static const G g = {
-      {0, "寸法記入始点をマウスで指示してください"},
-      {1, "寸法記入終点をマウスで指示してください"},
-      {2, "寸法記入位置をマウスで指示してください"},
-  };
-  return g;
-}
-
-const G& RadiusDimensionGuides() {
-  static const G g = {
-      {0, "寸法記入する円・円弧要素をマウスで指示してください"},
-      {1, "寸法記入位置をマウスで指示してください"},
-  };
-  return g;
-}
-
 const std::vector<TPromptRow>& PromptRows() {
   static const std::vector<TPromptRow> rows = [] {
     using V = TVariant;
@@ -46,25 +29,6 @@ const std::vector<TPromptRow>& PromptRows() {
           {kAnyStep, "文字列を入力してください。"}}},
         {14, V::None, 0, "要素削除モード", SelectionGuides()},
         {15, V::None, 0, "要素変更モード", SelectionGuides()},
-        {22, V::SubMode, 24, "長さ寸法入力", LengthDimensionGuides()},
-        {22, V::SubMode, 25, "距離寸法入力", LengthDimensionGuides()},
-        {22, V::SubMode, 26, "角度寸法入力",
-         {{0, "はさみ角度（半時計回り指示）対象線分Ａをマウスで指示してください"},
-          {1, "はさみ角度（半時計回り指示）対象線分Ｂをマウスで指示してください"},
-          {2, "寸法記入位置をマウスで指示してください"}}},
-        {22, V::SubMode, 27, "半径寸法入力", RadiusDimensionGuides()},
-        {22, V::SubMode, 28, "直径寸法入力", RadiusDimensionGuides()},
-        {22, V::SubMode, 29, "円周寸法入力",
-         {{0, "寸法記入する円・円弧要素をマウスで指示してください"},
-          {1, "円周上の記入開始点を半時計回りでマウス指示してください"},
-          {2, "円周上の記入終了点を半時計回りでマウス指示してください"},
-          {3, "寸法記入位置をマウスで指示してください"}}},
-        {22, V::SubMode, 30, "円中心記入", {{0, "中心点を記入する円・円弧要素をマウスで指示してください"}}},
-        {22, V::SubMode, 31, "一括寸法記入",
-         {{0, "寸法一括記入始点をマウスで指示してください"},
-          {1, "寸法一括記入終点をマウスで指示してください"},
-          {2, "寸法記入位置をマウスで指示してください"}}},
-        {23, V::None, 0, "寸法記入[線上]", {}},
     };
     for (const TCommandRow& family : CommandTable())
       for (const TPromptRow& row : family.Prompts()) r.push_back(row);

@@ -359,15 +359,3 @@ void TFCadSub::DetachTextPanel() {
   FreeSubPanel(8);
 }
 
-void TFCadSub::ResetDimPanel() {
-  TFCadSubPanel* panel = SubPanel(15);
-  if (!panel) return;
-  QWidget* dist = panel->Find("EB_SunDist");
-  SetControlValue(dist, Main.DefaultDimDistance);
-  Main.FixedValue = 10.0;
-  Main.FixedValueOn = false;
-  if (QWidget* history = panel->Find("SB_PMH_SunDist")) history->setEnabled(false);
-  SetEditEnabledLook(dist, false);
-  if (auto* sw = panel->Get<TRxSwitch>("SW_SunDist")) sw->SetStateOn(false);
-  panel->ApplySkin();
-}

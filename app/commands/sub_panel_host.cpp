@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QRadioButton>
 
-#include "app/commands/dimension/dimension_state.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_hooks_install.h"
 #include "app/panels/control_tags.h"
@@ -270,13 +269,11 @@ void TFCadSub::BuildPanelHostControls() {
   BindTextCommands();
   BindSelectionCommands();
   InstallCommandPanelHooks(*this);
-  BindNeighbourStarts();
   // The movement constraint the paste and the stretch read (filled once, for both).
   if (auto* mode = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode")); mode && mode->count() == 0) {
     for (const char* t : {"任意方向", "Ｘ 軸方向", "Ｙ 軸方向", "XY軸方向"}) mode->addItem(SjisToQString(t));
     mode->setCurrentIndex(0);
   }
-  BindDimensionCommand(*this);
   BuildCommandFamilies();
 }
 

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 594
+CAD_SUB_MAX_LINES = 592
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -27,8 +27,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/command_panels_show.cpp",
     "app/commands/command_prompts.cpp",
     "app/commands/command_prompts.h",
-    "app/commands/dimension/dimension_command.cpp",
-    "app/commands/dimension/dimension_steps.cpp",
     "app/commands/esc_routing.cpp",
     "app/commands/panel_layout_services.cpp",
     "app/commands/preview/command_figures.cpp",
@@ -40,7 +38,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/preview/snap_marks.cpp",
     "app/commands/preview/text_preview.cpp",
     "app/commands/select/select_input.cpp",
-    "app/commands/starts/neighbour_starts.cpp",
     "app/commands/text/mtext_command.cpp",
     "app/commands/work/host_work_lists.cpp",
 }
@@ -53,10 +50,8 @@ INCLUDES_NOT_YET_MOVED = {
 
 # Files of a family that still copy the common start (the command panels hidden and shown).
 START_NOT_YET_COMMON = {
-    "app/commands/dimension/dimension_command.cpp",
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/select/select_commands.cpp",
-    "app/commands/starts/neighbour_starts.cpp",
     "app/commands/text/mtext_command.cpp",
 }
 

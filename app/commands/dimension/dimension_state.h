@@ -25,10 +25,6 @@ TDimWork& DimWork();
 // Both back to the start-up values (tests).
 void ResetDimensionState();
 
-// The dimension command's handlers on the host's operation item of slot 22.
-void BindDimensionCommand(TFCadSub& Host);
-void QoiSun3PInit(TFCadSub& Host);
-void QoiSun3PInput(TFCadSub& Host);
 // Another kind chosen on the dimension form: the picks and the preview go, step 0.
 void RestartDimension(TFCadSub& Host);
 

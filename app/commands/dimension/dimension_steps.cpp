@@ -1,5 +1,6 @@
 #include "app/commands/dimension/dimension_steps.h"
 
+#include "app/commands/dimension/dimension_command.h"
 #include "app/commands/dimension/dimension_state.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ TXorShape ArcShape(const TPoint2D& C, double R, double SA, double EA) {
 }
 
 bool PickStep(std::uint8_t Sub, std::uint8_t Step) {
-  return (Sub == AngleDim && Step <= 1) || (Sub >= RadiusDim && Sub <= CentreMark && Step == 0);
+  return (Sub == AngleDim && Step <= DimStep::LineB) || (Sub >= RadiusDim && Sub <= CentreMark && Step == DimStep::Circle);
 }
 
 TFCadMDI& Drawing(TFCadSub& H) { return *H.CurrentDrawing; }
@@ -142,9 +143,9 @@ void UpdateDimPreview(TFCadSub& H, const TCommandSnap& Snap) {
   const std::uint8_t sub = H.Main.SubMode;
   const TPoint2D p = At(Snap);
   double v = 0, item = 0;
-  if ((sub == Parallel || sub == Length) && H.Step == 1) {
+  if ((sub == Parallel || sub == Length) && H.Step == DimStep::EndPoint) {
     ShowDimPreview(H, SegmentShape(w.Point1, p), nullptr, {});
-  } else if ((sub == Parallel || sub == Length) && H.Step == 2) {
+  } else if ((sub == Parallel || sub == Length) && H.Step == DimStep::LinePosition) {
     const TLine2D line = LinearLineAt(H, p);
     TDimBuilder build;
     const bool apart = DistPointToLine(line.P1.X, line.P1.Y, w.Point1.X, w.Point1.Y, w.Point2.X, w.Point2.Y) >
@@ -154,13 +155,13 @@ void UpdateDimPreview(TFCadSub& H, const TCommandSnap& Snap) {
         BuildLinearDim(H, To, T, line, DimWork().Point1, DimWork().Point2, p, item);
       };
     ShowDimPreview(H, SegmentShape(line.P1, line.P2), build, MakeDimText(v, sub - 23));
-  } else if (sub == AngleDim && H.Step == 2) {
+  } else if (sub == AngleDim && H.Step == DimStep::AnglePosition) {
     const double r = Dist(w.Point3, p), sweep = CcwSweepDeg(w.Angle1, w.Angle2);
     ShowDimPreview(
         H, ArcShape(w.Point3, r, w.Angle1, w.Angle2),
         [&H, r, sweep](TDimTarget& To, const TDimText& T) { BuildAngleDim(H, To, T, r, sweep); },
         MakeDimText(sweep, 3));
-  } else if ((sub == RadiusDim || sub == DiameterDim) && H.Step == 1) {
+  } else if ((sub == RadiusDim || sub == DiameterDim) && H.Step == DimStep::RadiusPosition) {
     TDimBuilder build;
     const bool ok = MeasuredValues(H, SingleLength(H), v, item);
     const TDimText text = MakeDimText(v, sub - 23);
@@ -170,9 +171,9 @@ void UpdateDimPreview(TFCadSub& H, const TCommandSnap& Snap) {
         BuildSingleDim(H, To, T, sub == RadiusDim, line, item);
       };
     ShowDimPreview(H, SegmentShape(line.P1, line.P2), build, text);
-  } else if (sub == ArcLength && (H.Step == 2 || H.Step == 3)) {
-    if (H.Step == 2) w.Angle2 = Dir(w.Point3, p);
-    const double r = H.Step == 2 ? Dist(w.Point3, p) : ArcRadiusAt(H, p);
+  } else if (sub == ArcLength && (H.Step == DimStep::ArcEnd || H.Step == DimStep::ArcPosition)) {
+    if (H.Step == DimStep::ArcEnd) w.Angle2 = Dir(w.Point3, p);
+    const double r = H.Step == DimStep::ArcEnd ? Dist(w.Point3, p) : ArcRadiusAt(H, p);
     TDimBuilder build;
     if (MeasuredValues(H, PickedArcLength(w), v, item))
       build = [&H, r, item](TDimTarget& To, const TDimText& T) {
@@ -226,7 +227,7 @@ void EndPickedDimension(TFCadSub& H) {
   H.PreviewShape = TXorShape();
   DimWork().PreviewCount = 0;
   H.SetDrawCursor(PickCursor);
-  H.Step = 0;
+  H.Step = DimStep::First;
   H.RefreshLayerGrid();
   H.ShowPrompt();
 }
@@ -236,7 +237,7 @@ void EndPickedDimension(TFCadSub& H) {
 void LinearClick(TFCadSub& H, const TCommandSnap& Snap) {
   TDimWork& w = DimWork();
   const std::uint8_t sub = H.Main.SubMode;
-  if (H.Step == 1) {
+  if (H.Step == DimStep::EndPoint) {
     HidePreview(H);
     if (IsEqualTol(Dist(w.Point1, At(Snap)), 0.0, CoordTolerance)) {
       Beep();
@@ -246,13 +247,13 @@ void LinearClick(TFCadSub& H, const TCommandSnap& Snap) {
     H.Work.HitList2 = Snap.HitList;
     H.PreviewShape = TXorShape();
     H.SetDrawCursor(PositionCursor);
-    H.Step = 2;
+    H.Step = DimStep::LinePosition;
     H.ShowPrompt();
     if (sub == Parallel) ShowDistancePanel(H, true);
     else w.DimOrient = 1;
     return;
   }
-  if (H.Step != 2) return;
+  if (H.Step != DimStep::LinePosition) return;
   HidePreview(H);
   H.SetDrawCursor(FirstPointCursor);
   w.Point3 = At(Snap);
@@ -267,7 +268,7 @@ void LinearClick(TFCadSub& H, const TCommandSnap& Snap) {
   }
   H.PreviewShape = TXorShape();
   DimWork().PreviewCount = 0;
-  H.Step = 0;
+  H.Step = DimStep::StartPoint;
   H.ShowPrompt();
   ShowDistancePanel(H, false);
 }
@@ -275,17 +276,17 @@ void LinearClick(TFCadSub& H, const TCommandSnap& Snap) {
 void AngleClick(TFCadSub& H, const TCommandSnap& Snap) {
   TFCadMDI& d = Drawing(H);
   TDimWork& w = DimWork();
-  if (H.Step == 0) {
+  if (H.Step == DimStep::LineA) {
     w.Point1 = {d.Input.CurX, d.Input.CurY};
     HidePreview(H);
     if (!TakePick(H, 1, Snap)) return;
     H.Work.HitList = Snap.HitList;
-    H.Step = 1;
+    H.Step = DimStep::LineB;
     H.ShowPrompt();
     H.SetDrawCursor(SecondPickCursor);
     return;
   }
-  if (H.Step == 1) {
+  if (H.Step == DimStep::LineB) {
     CurSunpoDTL.FMoji = DimKeep().CadSunpoFMoji[3];
     CurSunpoDTL.RMoji = DimKeep().CadSunpoRMoji[3];
     if (IsEqualTol(Dist(w.Point1, At(Snap)), 0.0, CoordTolerance)) {
@@ -317,7 +318,7 @@ void AngleClick(TFCadSub& H, const TCommandSnap& Snap) {
     w.Point3 = Plus(o, {vx, vy});
     w.Point4 = Plus(o, Dist(a.P1, partA.P2) > 1 ? a.P1 : a.P2);
     w.Point5 = Plus(o, Dist(b.P1, partB.P2) > 1 ? b.P1 : b.P2);
-    H.Step = 2;
+    H.Step = DimStep::AnglePosition;
     H.ShowPrompt();
     H.SetDrawCursor(AnglePlaceCursor);
     w.Angle1 = Dir(w.Point3, w.Point1);
@@ -325,7 +326,7 @@ void AngleClick(TFCadSub& H, const TCommandSnap& Snap) {
     H.InvalidateWorkLists();
     return;
   }
-  if (H.Step != 2) return;
+  if (H.Step != DimStep::AnglePosition) return;
   HidePreview(H);
   const double r = Dist(w.Point3, At(Snap)), sweep = CcwSweepDeg(w.Angle1, w.Angle2);
   if (std::isfinite(r) && std::isfinite(sweep))
@@ -339,7 +340,7 @@ void AngleClick(TFCadSub& H, const TCommandSnap& Snap) {
 void SingleClick(TFCadSub& H, const TCommandSnap& Snap) {
   TDimWork& w = DimWork();
   const std::uint8_t sub = H.Main.SubMode;
-  if (H.Step == 0) {
+  if (H.Step == DimStep::Circle) {
     if (!TakeCircle(H, Snap)) return;
     w.Point1 = At(Snap);
     w.Angle1 = Dir(w.Point3, w.Point1);
@@ -347,12 +348,12 @@ void SingleClick(TFCadSub& H, const TCommandSnap& Snap) {
     w.Point2 = Polar(w.Point3, w.Angle1, w.Radius);
     if (sub == DiameterDim) w.Point1 = Polar(w.Point3, w.Angle2, w.Radius);
     if (Drawing(H).DrawArea) Drawing(H).DrawArea->update();
-    H.Step = 1;
+    H.Step = DimStep::RadiusPosition;
     H.ShowPrompt();
     H.SetDrawCursor(SecondPickCursor);
     return;
   }
-  if (H.Step != 1) return;
+  if (H.Step != DimStep::RadiusPosition) return;
   HidePreview(H);
   double v = 0, item = 0;
   if (MeasuredValues(H, SingleLength(H), v, item)) {
@@ -369,32 +370,32 @@ void SingleClick(TFCadSub& H, const TCommandSnap& Snap) {
 void ArcLengthClick(TFCadSub& H, const TCommandSnap& Snap) {
   TDimWork& w = DimWork();
   switch (H.Step) {
-    case 0:
+    case DimStep::Circle:
       if (!TakeCircle(H, Snap)) return;
       if (Drawing(H).DrawArea) Drawing(H).DrawArea->update();
-      H.Step = 1;
+      H.Step = DimStep::ArcStart;
       H.ShowPrompt();
       H.SetDrawCursor(SecondPointCursor);
       return;
-    case 1:
+    case DimStep::ArcStart:
       HidePreview(H);
       w.Point1 = At(Snap);
       w.Angle1 = w.Angle2 = Dir(w.Point3, w.Point1);
-      H.Step = 2;
+      H.Step = DimStep::ArcEnd;
       if (Drawing(H).DrawArea) Drawing(H).DrawArea->update();
       H.ShowPrompt();
       H.SetDrawCursor(PositionCursor);
       return;
-    case 2:
+    case DimStep::ArcEnd:
       HidePreview(H);
       w.Point2 = At(Snap);
       w.Angle2 = Dir(w.Point3, w.Point2);
-      H.Step = 3;
+      H.Step = DimStep::ArcPosition;
       H.SetDrawCursor(ArcPlaceCursor);
       H.ShowPrompt();
       ShowDistancePanel(H, true);
       return;
-    case 3: {
+    case DimStep::ArcPosition: {
       HidePreview(H);
       const double r = ArcRadiusAt(H, At(Snap));
       double v = 0, item = 0;
@@ -438,10 +439,10 @@ TCommandSnap SearchOfStep(TFCadSub& H) {
   const TSnapSet mask = H.Main.SnapMask;
   H.Work.BasePoint = DimWork().Point1;
   if (IsLinearSub(sub)) return typed ? H.SnapSearch(0, true, 0) : H.SnapSearch(mask, true);
-  if (sub == AngleDim) return H.SnapSearch(step <= 1 ? LineAndCurve : mask, false);
+  if (sub == AngleDim) return H.SnapSearch(step <= DimStep::LineB ? LineAndCurve : mask, false);
   if (sub < RadiusDim || sub > CentreMark) return {};
-  if (step == 0) return H.SnapSearch(ArcAndCircle, false);
-  if (step == 3) return typed ? H.SnapSearch(0, true, 0) : H.SnapSearch(mask, true);
+  if (step == DimStep::Circle) return H.SnapSearch(ArcAndCircle, false);
+  if (step == DimStep::ArcPosition) return typed ? H.SnapSearch(0, true, 0) : H.SnapSearch(mask, true);
   return H.SnapSearch(sub == ArcLength ? OnCircleSnaps : mask, true);
 }
 }  // namespace
@@ -466,7 +467,7 @@ void DimMove(TFCadSub& H, const TCommandSnap& Snap) {
 
 void DimClick(TFCadSub& H, const TCommandSnap& Snap) {
   const std::uint8_t sub = H.Main.SubMode;
-  if (H.Step == 0) {
+  if (H.Step == DimStep::First) {
     ShowDistancePanel(H, false);
     HidePreview(H);
     DimWork().Point1 = At(Snap);
@@ -475,7 +476,7 @@ void DimClick(TFCadSub& H, const TCommandSnap& Snap) {
     DimWork().PreviewCount = 0;
     if (sub == Parallel || sub == Length) {
       H.SetDrawCursor(SecondPointCursor);
-      H.Step = 1;
+      H.Step = DimStep::EndPoint;
       H.ShowPrompt();
       return;
     }
@@ -496,13 +497,13 @@ void DimStepBack(TFCadSub& H) {
   TFCadMDI& d = Drawing(H);
   const std::uint8_t sub = H.Main.SubMode;
   switch (H.Step) {
-    case 1:
+    case DimStep::Second:
       if (IsLinearSub(sub)) H.SetDrawCursor(FirstPointCursor);
       else DropDimPicks(H), H.SetDrawCursor(PickCursor);
       HidePreview(H);
-      H.Step = 0;
+      H.Step = DimStep::First;
       break;
-    case 2:
+    case DimStep::Third:
       HidePreview(H);
       if (sub == AngleDim) {
         d.ClearSelectFlags();
@@ -517,12 +518,12 @@ void DimStepBack(TFCadSub& H) {
       } else {
         H.SetDrawCursor(SecondPointCursor);
       }
-      H.Step = 1;
+      H.Step = DimStep::Second;
       break;
-    case 3:
+    case DimStep::Fourth:
       HidePreview(H);
       H.SetDrawCursor(PositionCursor);
-      H.Step = 2;
+      H.Step = DimStep::Third;
       break;
     default: return;
   }
