@@ -134,8 +134,16 @@ bool TKvdItemCursor::ReadStringPool() {
   return ok;
 }
 
+void TKvdItemCursor::DropBehind() {
+  // A caller may still hold a window from a little before the position.
+  constexpr std::size_t keep = std::size_t{1} << 20, step = std::size_t{4} << 20;
+  if (Off > keep) Inflater->DropWholeBefore(Data + Off - keep);
+  DropAt = Off + step;
+}
+
 bool TKvdItemCursor::Next(TKvdItem& Item) {
   Item.Code = 0;
+  if (InPlace && Off >= DropAt) DropBehind();
   if (Ahead() < cLongestItem) Fill(cLongestItem);
   const std::uint8_t* p = Data + Off;
   const std::uint8_t* end = Data + Len;

@@ -47,6 +47,7 @@ public:
   // at least cLongestItem lie there unless the data ends sooner. Consume moves the
   // position over the bytes the caller has decoded there.
   const std::uint8_t* Window(std::size_t& Count) {
+    if (InPlace && Off >= DropAt) DropBehind();
     if (Ahead() < cLongestItem) Fill(cLongestItem);
     Count = Ahead();
     return Data + Off;
@@ -96,6 +97,8 @@ private:
   bool SpecialItem(const std::uint8_t* P, const std::uint8_t* End, TKvdItem& Item);
   bool ReadText(const std::uint8_t*& P, const std::uint8_t* End, TKvdItem& Item);
   bool ReadStringPool();
+  // Reading in place: the bytes well behind the position go back to the system.
+  void DropBehind();
 
   TStream& Source;
   TInflateStream* Inflater;
@@ -104,6 +107,7 @@ private:
   // in place in the zlib stream's buffer.
   const std::uint8_t* Data;
   bool InPlace = false;
+  std::size_t DropAt = 0;  // reading in place: where DropBehind is next called
   std::size_t Off = 0;  // next byte to decode
   std::size_t Len = 0;  // bytes at Data
   std::int64_t BufStart;  // position of Data[0] in Source's data

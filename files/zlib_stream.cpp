@@ -54,6 +54,7 @@ public:
   TRawBuffer& operator=(const TRawBuffer&) = delete;
 
   std::uint8_t* Bytes() const { return Data; }
+  bool IsLarge() const { return Large; }
 
 private:
   bool Large;
@@ -83,6 +84,7 @@ struct TInflateStream::TZ {
 struct TInflateStream::TWhole {
   explicit TWhole(std::size_t Bytes) : Data(Bytes) {}
   TRawBuffer Data;
+  std::size_t Dropped = 0;  // the bytes before this have gone back to the system
 };
 
 std::vector<std::uint8_t> CompressZlib(const void* Data, std::size_t Count, int Level) {
@@ -308,6 +310,16 @@ const std::uint8_t* TInflateStream::TakeRestWhole(std::size_t& Count) {
   Pos += static_cast<std::int64_t>(Count);
   BufOffset = BufLen;
   return rest;
+}
+
+void TInflateStream::DropWholeBefore(const std::uint8_t* P) {
+  // Dropped a few megabytes at a time: each drop is a call into the system.
+  constexpr std::size_t step = std::size_t{8} << 20, page = std::size_t{2} << 20;
+  if (Whole == nullptr || !Whole->Data.IsLarge() || P <= Whole->Data.Bytes()) return;
+  const std::size_t to = static_cast<std::size_t>(P - Whole->Data.Bytes());
+  if (to < Whole->Dropped + step) return;
+  DropLargeBlockPages(Whole->Data.Bytes(), Whole->Dropped, to);
+  Whole->Dropped = to - to % page;
 }
 
 bool TInflateStream::FinishAndRewindSource() {

@@ -106,6 +106,10 @@ public:
   // behind the last), which the position then moves over, so a reader can decode
   // them in place. Null, with nothing moved, on the bounded-buffer path.
   const std::uint8_t* TakeRestWhole(std::size_t& Count);
+  // For the reader of TakeRestWhole's bytes, which never looks at those before P again:
+  // their memory goes back to the system (in large steps), so that a large drawing's
+  // decoded main part does not stay in memory whole beside the records read from it.
+  void DropWholeBefore(const std::uint8_t* P);
 
   bool StreamEnded() const { return Ended; }
   bool Failed() const { return DataError; }

@@ -4,18 +4,33 @@
 #include <deque>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
+
+// The whole huge pages of From..To (offsets into a block).
+bool WholePagesWithin(std::size_t From, std::size_t To, std::size_t& First, std::size_t& Last) {
+  First = (From + HugePageBytes - 1) & ~(HugePageBytes - 1);
+  Last = To & ~(HugePageBytes - 1);
+  return Last > First;
+}
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer every block comes from operator new and goes back to it at
 // once: a kept block, or a mapping of our own, is memory the sanitizer never sees
-// freed, so a use after free in a large record array would go unnoticed.
+// freed, so a use after free in a large record array would go unnoticed. Pages given
+// back with DropLargeBlockPages are poisoned instead, so a read of them is caught.
 namespace {
 struct TSanitizedBlocks {
   std::mutex Lock;
-  std::unordered_set<void*> InUse;
+  std::unordered_map<void*, std::size_t> InUse;
 };
 TSanitizedBlocks& Blocks() {
   static auto* blocks = new TSanitizedBlocks;  // never destroyed, as below
@@ -26,26 +41,35 @@ TSanitizedBlocks& Blocks() {
 void* TakeLargeBlock(std::size_t Bytes) {
   void* data = ::operator new(Bytes);
   std::lock_guard<std::mutex> guard(Blocks().Lock);
-  Blocks().InUse.insert(data);
+  Blocks().InUse.emplace(data, Bytes);
   return data;
 }
 
 void GiveBackLargeBlock(void* Data) {
+  std::size_t bytes = 0;
   {
     std::lock_guard<std::mutex> guard(Blocks().Lock);
-    if (Blocks().InUse.erase(Data) == 0) return;  // not ours: nothing to give back
+    const auto it = Blocks().InUse.find(Data);
+    if (it == Blocks().InUse.end()) return;  // not ours: nothing to give back
+    bytes = it->second;
+    Blocks().InUse.erase(it);
   }
+  ASAN_UNPOISON_MEMORY_REGION(Data, bytes);
   ::operator delete(Data);
 }
 
 void ReleaseLargeBlock(void* Data) { GiveBackLargeBlock(Data); }
 
+void DropLargeBlockPages(void* Data, std::size_t From, std::size_t To) {
+  std::size_t first = 0, last = 0;
+  if (Data != nullptr && WholePagesWithin(From, To, first, last))
+    ASAN_POISON_MEMORY_REGION(static_cast<std::uint8_t*>(Data) + first, last - first);
+}
+
 std::size_t KeptLargeBlockTotal() { return 0; }
 std::size_t LazyKeptLargeBlockTotal() { return 0; }
 #else
 namespace {
-
-constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
 
 std::size_t RoundToHugePages(std::size_t Bytes) {
   if (Bytes > static_cast<std::size_t>(-1) - HugePageBytes) throw std::bad_alloc();
@@ -190,6 +214,12 @@ void ReleaseLargeBlock(void* Data) {
     s.InUse.erase(it);
   }
   ::munmap(Data, bytes);
+}
+
+void DropLargeBlockPages(void* Data, std::size_t From, std::size_t To) {
+  std::size_t first = 0, last = 0;
+  if (Data != nullptr && WholePagesWithin(From, To, first, last))
+    ::madvise(static_cast<std::uint8_t*>(Data) + first, last - first, MADV_DONTNEED);
 }
 
 std::size_t KeptLargeBlockTotal() {

@@ -36,6 +36,10 @@ void GiveBackLargeBlock(void* Data);
 // Gives a block from TakeLargeBlock back to the system at once: for a buffer whose
 // memory should not outlast its use (it is not kept for reuse).
 void ReleaseLargeBlock(void* Data);
+// Gives the memory of the bytes From..To of a block from TakeLargeBlock back to the
+// system, in the whole huge pages that lie inside (a reader done with the front of a
+// large buffer read once from front to back); those bytes read as zeros afterwards.
+void DropLargeBlockPages(void* Data, std::size_t From, std::size_t To);
 // The bytes of free blocks kept now, backed and lazily (for tests).
 std::size_t KeptLargeBlockTotal();
 std::size_t LazyKeptLargeBlockTotal();

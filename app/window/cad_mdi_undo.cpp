@@ -349,7 +349,7 @@ void TFCadMDI::StartDeferredSnapshot(bool Quiet) {
   source.PictureFiles = &d->PictureFiles;
   int error = 0;
   auto write = std::make_unique<TBackgroundSnapshotWrite>();
-  if (write->Start(d->File, source, error, PictureFolder(), WriteEndedNotice())) {
+  if (write->Start(d->File, source, error, PictureFolder(), WriteEndedNotice(), StreamReadSnapshotBytes)) {
     PendingSnapshot = std::move(write);
     PendingSlot = d->Slot;
     PendingFromRing = d->FromRing;

@@ -681,7 +681,8 @@ TBackgroundSnapshotWrite::~TBackgroundSnapshotWrite() {
 }
 
 bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapshotSource& D, int& Error,
-                                     const TSnapshotPictureFolder& Pictures, std::function<void()> OnDone) {
+                                     const TSnapshotPictureFolder& Pictures, std::function<void()> OnDone,
+                                     std::int64_t StreamFromBytes) {
   File = std::make_unique<TAtomicFileWriter>(FileName, NextTemporary().Take());
   if (!File->IsOpen()) {
     Error = File->LastError() != 0 ? File->LastError() : EIO;
@@ -690,14 +691,25 @@ bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapsho
   }
   // Everything but the pictures is laid out here, as the file will hold it: the bytes
   // are well under half the size of the records they come from and cost less to make
-  // than a copy of the drawing would.
+  // than a copy of the drawing would. A large drawing's go straight into the file (the
+  // system's file cache takes them), so that the process never holds a second drawing's
+  // worth of bytes beside the drawing; the thread then only adds the pictures and the
+  // rest, and syncs.
   const std::int64_t recordBytes = std::int64_t{CadRecBytes} * (std::int64_t{D.Elements.Count()} + D.BlockRecs.Count());
-  Head = std::make_unique<TSnapshotBytes>(recordBytes);
+  const bool streamed = recordBytes >= StreamFromBytes;
+  if (!streamed) Head = std::make_unique<TSnapshotBytes>(recordBytes);
   Tail = std::make_unique<TSnapshotBytes>(0);
   int cause = 0;  // why the layout failed
   try {
-    TWriter head(*Head), tail(*Tail);
-    WriteBeforePictures(head, D);
+    if (streamed) {
+      TWriter head(*File);
+      WriteBeforePictures(head, D);
+      if (!head.Ok) cause = File->LastError() != 0 ? File->LastError() : EIO;
+    } else {
+      TWriter head(*Head);
+      WriteBeforePictures(head, D);
+    }
+    TWriter tail(*Tail);
     WriteTrailer(tail, D);
   } catch (const std::overflow_error&) {
     cause = EFBIG;  // a string pool past 2 GB: no snapshot can hold it
@@ -725,7 +737,7 @@ bool TBackgroundSnapshotWrite::Start(const std::string& FileName, const TSnapsho
       File->Discard();
     } else {
       TWriter w(*File);
-      w.Ok = Head->CopyTo(*File);
+      w.Ok = !Head || Head->CopyTo(*File);  // a large drawing's head is in the file already
       WritePictures(w, Pics, &Files);
       w.Ok = w.Ok && Tail->CopyTo(*File);
       result = CommitWritten(*File, w.Ok);

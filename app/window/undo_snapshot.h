@@ -139,9 +139,17 @@ int WriteNewPictureFiles(const TAry_PicRec& Pictures, std::vector<TSnapshotPictu
 class TAtomicFileWriter;
 class TSnapshotBytes;
 
+// The background write of an edit lays a drawing of up to this many bytes of records
+// out in memory (the edit returns sooner), and streams a larger one into the file; the
+// first generation of a drawing just read, written after its first paint while no edit
+// waits, streams from StreamReadSnapshotBytes on.
+constexpr std::int64_t SnapshotStreamBytes = std::int64_t{64} << 20;
+constexpr std::int64_t StreamReadSnapshotBytes = std::int64_t{8} << 20;
+
 // A snapshot written on a thread of its own, so an edit returns at once however large the
 // drawing: Start lays out the snapshot's bytes in memory from the drawing as it stands
-// (the window may change it right after), keeps copies of its pictures and opens the
+// (the window may change it right after; a large drawing's records go into the file
+// here instead), keeps copies of its pictures and opens the
 // slot's temporary file here; the thread writes the bytes, the pictures between them,
 // syncs the file and only then gives it the slot's name, so a crash meanwhile leaves the
 // slot's previous generation whole. The file's bytes are those SaveUndoSnapshotFile
@@ -156,15 +164,20 @@ public:
   // not fit a snapshot (nothing started). The new picture files D names are written
   // first, into Pictures' folder.
   // OnDone is called on the writing thread once the write has ended either way.
+  // From StreamFromBytes bytes of records on, the records are written into the file here
+  // rather than laid out in memory: slower to start, but without a second drawing's
+  // worth of bytes in memory.
   bool Start(const std::string& FileName, const TSnapshotSource& D, int& Error,
-             const TSnapshotPictureFolder& Pictures = {}, std::function<void()> OnDone = {});
+             const TSnapshotPictureFolder& Pictures = {}, std::function<void()> OnDone = {},
+             std::int64_t StreamFromBytes = SnapshotStreamBytes);
   // True once the write has ended (Finish then returns at once).
   bool Ended() const { return Done; }
   // Waits for the write; false with the cause in Error when it failed (the slot file is
   // then as it was).
   bool Finish(int& Error);
   // After a failed Finish: the snapshot's bytes as the file would have held them, every
-  // picture inside; false when they could not be put together (memory). Once only.
+  // picture inside; false when they could not be put together (memory), or when the
+  // drawing was large enough that its records went straight into the file. Once only.
   bool KeepBytes(std::vector<std::uint8_t>& Out);
   // After Finish: where each picture went, new picture files' lengths filled in.
   const std::vector<TSnapshotPictureFile>& PictureFiles() const { return Files; }

@@ -173,7 +173,13 @@ TEST(UndoSnapshotTest, ABackgroundWriteGivesTheBytesOfTheDrawingAtItsStart) {
     const char* Name;
     int Records;
     bool PictureFile;
-  } cases[] = {{"small", 0, false}, {"at the size two threads pack", 20000, false}, {"several large blocks", 70000, false}, {"with a picture file", 3, true}};
+    bool Streamed = false;  // the records written into the file at the start
+  } cases[] = {{"small", 0, false},
+               {"at the size two threads pack", 20000, false},
+               {"several large blocks", 70000, false},
+               {"with a picture file", 3, true},
+               {"streamed", 20000, false, true},
+               {"streamed with a picture file", 3, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TScratchFolder dir;
@@ -208,7 +214,8 @@ TEST(UndoSnapshotTest, ABackgroundWriteGivesTheBytesOfTheDrawingAtItsStart) {
     TBackgroundSnapshotWrite write;
     TSnapshotSource source = SnapshotSourceOf(d);
     source.PictureFiles = &d.PictureFiles;
-    ASSERT_TRUE(write.Start(SnapshotFileName(inThread.Folder, 1, 0), source, error, inThread));
+    ASSERT_TRUE(write.Start(SnapshotFileName(inThread.Folder, 1, 0), source, error, inThread, {},
+                            c.Streamed ? 0 : SnapshotStreamBytes));
     // The window goes on editing at once.
     d.Elements[1].X1 = 99;
     d.Elements.Append().Kind = 1;

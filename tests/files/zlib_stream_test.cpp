@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <functional>
 #include <random>
 
@@ -207,6 +211,30 @@ TEST(ZlibStream, TheRestOfAWholeStreamIsHandedOutInPlace) {
   EXPECT_EQ(in.Read(head, 1), 0u);
   ASSERT_TRUE(in.FinishAndRewindSource());
   EXPECT_EQ(file.Remaining(), 2);
+}
+
+// A reader of a whole stream's bytes in place gives their front back as it goes on, a
+// few megabytes at a time: the bytes before it go back to the system (poisoned under
+// the sanitizer, so that a read of them is caught), the rest read as they were.
+TEST(ZlibStream, TheFrontOfAWholeStreamGoesBackAsItIsReadInPlace) {
+  std::vector<std::uint8_t> data(std::size_t{24} << 20);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 131 / 7 + (i >> 12));
+  TMemoryStream file = Compressed(data, "T");
+  TInflateStream in(file, static_cast<std::int64_t>(data.size()));
+  std::size_t rest = 0;
+  const std::uint8_t* p = in.TakeRestWhole(rest);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(rest, data.size());
+  constexpr std::size_t mb = std::size_t{1} << 20;
+  in.DropWholeBefore(p + 3 * mb);   // too little to be worth a call: nothing goes
+  in.DropWholeBefore(p + 13 * mb);  // the whole 2 MB pages before it go
+  in.DropWholeBefore(p + 17 * mb);  // within a step of the last drop: nothing more
+  EXPECT_TRUE(std::equal(p + 12 * mb, p + rest, data.begin() + 12 * mb));
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_TRUE(__asan_address_is_poisoned(p));
+  EXPECT_TRUE(__asan_address_is_poisoned(p + 12 * mb - 1));
+  EXPECT_FALSE(__asan_address_is_poisoned(p + 12 * mb));
+#endif
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr std::int32_t MaxCellsPerItem = 16;    // a larger box goes to a coarser level
+constexpr std::int32_t MaxCellsPerItem = 4;     // a larger box goes to a coarser level
 constexpr std::int32_t MaxAxisCells = 4096;
 constexpr std::int64_t MaxQueryCells = 4096;    // a wider query scans the reaches directly
-constexpr std::int32_t MaxCrossedCells = 16;    // a line crossing more goes a level up
-constexpr std::int32_t MaxUpperCells = 16;      // in the coarser levels, a larger box goes further up
+constexpr std::int32_t MaxCrossedCells = 8;     // a line crossing more goes a level up
+constexpr std::int32_t MaxUpperCells = 4;       // in the coarser levels, a larger box goes further up
 
 // The cell of V on an axis of N cells from Origin, clamped to the grid, without a call to
 // floor: below or at the grid's start cell 0, from the last cell's start on the last,
@@ -339,7 +339,6 @@ void ElementRunSpan(const TAry_CadRec& Elements, std::int32_t V, std::int32_t& F
 void TElementIndex::Clear() {
   Entries.clear();
   SnapGrid = TGrid();
-  PaintGrid = TGrid();
   FramedGrid = TGrid();
   BaseGrid = TGrid();
   Loose.clear();
@@ -371,13 +370,13 @@ bool TElementIndex::TCells::CellRange(double OriginX, double OriginY, const TRec
   return true;
 }
 
-void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TRect2D TEntry::*Rect, std::int32_t N,
+void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TPlaceRect Rect, std::int32_t N,
                                  bool Segments) {
   *this = TGrid();
   TRect2D all = EmptyRect2D();
   bool any = false;
   for (std::int32_t i = 1; i <= N; ++i) {
-    const TRect2D& r = Entries[std::size_t(i)].*Rect;
+    const TRect2D r = Rect(Entries[std::size_t(i)]);
     if (!Finite(r)) continue;
     if (!any) all = r;
     UnionRect2D(all, r, all);
@@ -412,7 +411,7 @@ void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TRect2D TEn
   };
   for (std::int32_t i = 1; i <= N; ++i) {
     const TEntry& e = Entries[std::size_t(i)];
-    const TRect2D& r = e.*Rect;
+    const TRect2D r = Rect(e);
     std::int32_t c1, r1, c2, r2;
     if (!Finite(r) || !CellRange(r, c1, r1, c2, r2)) {
       Large.push_back(i);
@@ -456,11 +455,12 @@ void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TRect2D TEn
         const TPlace& p = place[std::size_t(i)];
         if (p.Level != l) continue;
         const TEntry& e = Entries[std::size_t(i)];
+        const TRect2D r = Rect(e);
         if (p.Crossed) {
-          ForCrossedCells(g, OriginX, OriginY, e.*Rect, e.Rising, [&](std::size_t K) { Take(K, i); });
+          ForCrossedCells(g, OriginX, OriginY, r, e.Rising, [&](std::size_t K) { Take(K, i); });
         } else {
           std::int32_t c1, r1, c2, r2;
-          g.CellRange(OriginX, OriginY, e.*Rect, c1, r1, c2, r2);
+          g.CellRange(OriginX, OriginY, r, c1, r1, c2, r2);
           for (std::int32_t y = r1; y <= r2; ++y)
             for (std::int32_t x = c1; x <= c2; ++x) Take(std::size_t(y) * g.Cols + x, i);
         }
@@ -522,9 +522,10 @@ void TElementIndex::SumExtents(std::int32_t From) {
     const std::int32_t last = std::min<std::int32_t>(n, std::int32_t(k + 1) * SumBlockEntries);
     for (std::int32_t i = std::int32_t(k) * SumBlockEntries + 1; i <= last; ++i) {
       const TEntry& e = Entries[std::size_t(i)];
-      sum.OwnWidth = std::max(sum.OwnWidth, e.OwnWidth);
-      if (Finite(e.Paint)) fold(sum.Paint, sum.AnyPaint, e.Paint);
-      if (Finite(e.Framed)) fold(sum.Framed, sum.AnyFramed, e.Framed);
+      sum.OwnWidth = std::max(sum.OwnWidth, double(e.OwnWidth));
+      const TRect2D paint = ToRect(e.Paint), framed = ToRect(e.Framed);
+      if (Finite(paint)) fold(sum.Paint, sum.AnyPaint, paint);
+      if (Finite(framed)) fold(sum.Framed, sum.AnyFramed, framed);
     }
     Sums[k] = sum;
   }
@@ -541,10 +542,10 @@ void TElementIndex::SumExtents(std::int32_t From) {
 
 void TElementIndex::BuildGrids() {
   const std::int32_t n = BuiltCount;
-  SnapGrid.Build(Entries, &TEntry::Reach, n, true);
-  BaseGrid.Build(Entries, &TEntry::Base, n, false);
-  PaintGrid.Build(Entries, &TEntry::Paint, n, false);
-  FramedGrid.Build(Entries, &TEntry::Framed, n, false);
+  SnapGrid.Build(Entries, [](const TEntry& E) { return E.Reach; }, n, true);
+  BaseGrid.Build(Entries, [](const TEntry& E) { return E.Base(); }, n, false);
+  FramedGrid.Build(
+      Entries, [](const TEntry& E) { return Finite(ToRect(E.Paint)) ? ToRect(E.Framed) : Everywhere; }, n, false);
   for (std::int32_t i : Loose) Entries[std::size_t(i)].Loose = false;
   Loose.clear();
 }
@@ -600,7 +601,55 @@ void NoteSegment(const TCadRec& R, const TRect2D& Reach, const TAry_CadCutArea& 
 double OwnWidthOf(const TCadRec& R) {
   return R.Attr.LineUseWidthSw == UseSw::Own && std::isfinite(R.Attr.LineWidth) ? R.Attr.LineWidth : 0.0;
 }
+
+// V in single precision, rounded down (Up false) or up; beyond the range of a float,
+// the infinity on that side or the largest float on the other.
+float RoundedFloat(double V, bool Up) {
+  constexpr double top = std::numeric_limits<float>::max();
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  if (std::isnan(V)) return std::numeric_limits<float>::quiet_NaN();
+  if (V > top) return Up ? inf : std::numeric_limits<float>::max();
+  if (V < -top) return Up ? -std::numeric_limits<float>::max() : -inf;
+  const float f = float(V);
+  if (Up ? double(f) < V : double(f) > V) return std::nextafter(f, Up ? inf : -inf);
+  return f;
+}
+
+float OwnWidth32(const TCadRec& R) { return RoundedFloat(OwnWidthOf(R), true); }
+
+bool SameBox(const void* A, const void* B, std::size_t Bytes) { return std::memcmp(A, B, Bytes) == 0; }
 }  // namespace
+
+TElementIndex::TBox32 TElementIndex::ToBox32(const TRect2D& R) {
+  static_assert(sizeof(TEntry) <= 96, "an entry fits 96 bytes");
+  return TBox32{RoundedFloat(R.MinX, false), RoundedFloat(R.MinY, false), RoundedFloat(R.MaxX, true),
+                RoundedFloat(R.MaxY, true)};
+}
+
+void TElementIndex::RunPaintBounds(const TAry_CadRec& Elements, std::int32_t First, std::int32_t Last,
+                                   const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks, TBox32& Paint,
+                                   TBox32& Framed, std::int64_t& Budget) {
+  TRect2D paint = EmptyRect2D(), framed = EmptyRect2D();
+  bool any = false;
+  for (std::int32_t j = First; j <= Last; ++j) {
+    if (Elements[j].Kind != CadKind::Vertex) continue;
+    const TRect2D p = ElementPaintBounds(Elements[j], Areas, Blocks, false);
+    const TRect2D f = ElementPaintBounds(Elements[j], Areas, Blocks, true);
+    if (any) {
+      UnionRect2D(paint, p, paint);
+      UnionRect2D(framed, f, framed);
+    } else {
+      paint = p;
+      framed = f;
+    }
+    any = true;
+    --Budget;
+  }
+  if (!Finite(paint)) paint = Everywhere;
+  if (!Finite(framed)) framed = Everywhere;
+  Paint = ToBox32(paint);
+  Framed = ToBox32(framed);
+}
 
 void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks) {
   Clear();
@@ -610,14 +659,22 @@ void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Ar
     TEntry& e = Entries[std::size_t(i)];
     const TCadRec& r = Elements[i];
     e.Reach = ElementReach(Elements, i, Areas);
-    e.Base = ElementBasePoint(r, Areas);
-    e.Paint = ElementPaintBounds(r, Areas, Blocks, false);
-    e.Framed = ElementPaintBounds(r, Areas, Blocks, true);
-    NoteSegment(r, e.Reach, Areas, e.Segment, e.Rising);
+    const TRect2D base = ElementBasePoint(r, Areas);
+    e.BaseX = base.MinX;
+    e.BaseY = base.MinY;
+    bool segment = false, rising = false;
+    NoteSegment(r, e.Reach, Areas, segment, rising);
+    e.Segment = segment;
+    e.Rising = rising;
     e.Key = BoundsKey(r);
-    e.OwnWidth = OwnWidthOf(r);
+    e.OwnWidth = OwnWidth32(r);
     e.Vertex = r.Kind == CadKind::Vertex;
     e.FirstVertex = e.Vertex && r.PointFlag == VertexFlag::First;
+    // A run's vertices take their run's bounds below.
+    if (!e.Vertex) {
+      e.Paint = ToBox32(ElementPaintBounds(r, Areas, Blocks, false));
+      e.Framed = ToBox32(ElementPaintBounds(r, Areas, Blocks, true));
+    }
   }
   // The vertices of a run draw together: the buffers fill from its first vertex and the
   // last one draws it, so every vertex of the run takes the union of their bounds.
@@ -625,14 +682,8 @@ void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Ar
   for (std::int32_t i = 1; i <= n; ++i) {
     if (Elements[i].Kind != CadKind::Vertex) continue;
     const std::int32_t last = RunLast(Elements, i, unbounded);
-    TRect2D paint = Entries[std::size_t(i)].Paint, framed = Entries[std::size_t(i)].Framed;
-    for (std::int32_t j = i + 1; j <= last; ++j)
-      if (Elements[j].Kind == CadKind::Vertex) {
-        UnionRect2D(paint, Entries[std::size_t(j)].Paint, paint);
-        UnionRect2D(framed, Entries[std::size_t(j)].Framed, framed);
-      }
-    if (!Finite(paint)) paint = Everywhere;
-    if (!Finite(framed)) framed = Everywhere;
+    TBox32 paint, framed;
+    RunPaintBounds(Elements, i, last, Areas, Blocks, paint, framed, unbounded);
     for (std::int32_t j = i; j <= last; ++j)
       if (Elements[j].Kind == CadKind::Vertex) {
         Entries[std::size_t(j)].Paint = paint;
@@ -662,20 +713,21 @@ void TElementIndex::Remeasure(const TAry_CadRec& Elements, std::int32_t I, const
   const TCadRec& r = Elements[I];
   const TRect2D reach = ElementReach(Elements, I, Areas);
   const TRect2D base = ElementBasePoint(r, Areas);
-  const TRect2D paint = ElementPaintBounds(r, Areas, Blocks, false);
-  const TRect2D framed = ElementPaintBounds(r, Areas, Blocks, true);
+  const TBox32 paint = ToBox32(ElementPaintBounds(r, Areas, Blocks, false));
+  const TBox32 framed = ToBox32(ElementPaintBounds(r, Areas, Blocks, true));
   bool segment = false, rising = false;
   NoteSegment(r, reach, Areas, segment, rising);
-  if (!SameRect(reach, e.Reach) || !SameRect(base, e.Base) || !SameRect(paint, e.Paint) ||
-      !SameRect(framed, e.Framed) || segment != e.Segment || rising != e.Rising)
+  if (!SameRect(reach, e.Reach) || !SameRect(base, e.Base()) || !SameBox(&paint, &e.Paint, sizeof paint) ||
+      !SameBox(&framed, &e.Framed, sizeof framed) || segment != e.Segment || rising != e.Rising)
     MakeLoose(I);
   e.Segment = segment;
   e.Rising = rising;
   e.Reach = reach;
-  e.Base = base;
+  e.BaseX = base.MinX;
+  e.BaseY = base.MinY;
   e.Paint = paint;
   e.Framed = framed;
-  e.OwnWidth = OwnWidthOf(r);
+  e.OwnWidth = OwnWidth32(r);
   NoteEntryChanged(I);
 }
 
@@ -685,38 +737,23 @@ bool TElementIndex::RemeasureRun(const TAry_CadRec& Elements, std::int32_t V, co
   const std::int32_t first = First = RunFirst(Elements, V, Budget);
   Last = RunLast(Elements, first, Budget);
   if (Budget <= 0) return false;
-  TRect2D paint = EmptyRect2D(), framed = EmptyRect2D();
-  bool any = false;
-  for (std::int32_t j = first; j <= Last; ++j) {
-    if (Elements[j].Kind != CadKind::Vertex) continue;
-    const TRect2D p = ElementPaintBounds(Elements[j], Areas, Blocks, false);
-    const TRect2D f = ElementPaintBounds(Elements[j], Areas, Blocks, true);
-    if (any) {
-      UnionRect2D(paint, p, paint);
-      UnionRect2D(framed, f, framed);
-    } else {
-      paint = p;
-      framed = f;
-    }
-    any = true;
-    --Budget;
-  }
-  if (!Finite(paint)) paint = Everywhere;
-  if (!Finite(framed)) framed = Everywhere;
+  TBox32 paint, framed;
+  RunPaintBounds(Elements, first, Last, Areas, Blocks, paint, framed, Budget);
   for (std::int32_t j = first; j <= Last; ++j) {
     if (Elements[j].Kind != CadKind::Vertex) continue;
     TEntry& e = Entries[std::size_t(j)];
     const TRect2D reach = ElementReach(Elements, j, Areas);
     const TRect2D base = ElementBasePoint(Elements[j], Areas);
-    if (!SameRect(reach, e.Reach) || !SameRect(base, e.Base) || !SameRect(paint, e.Paint) ||
-        !SameRect(framed, e.Framed) || e.Segment)
+    if (!SameRect(reach, e.Reach) || !SameRect(base, e.Base()) || !SameBox(&paint, &e.Paint, sizeof paint) ||
+        !SameBox(&framed, &e.Framed, sizeof framed) || e.Segment)
       MakeLoose(j);
     e.Segment = e.Rising = false;  // the record may have been a line before
     e.Reach = reach;
-    e.Base = base;
+    e.BaseX = base.MinX;
+    e.BaseY = base.MinY;
     e.Paint = paint;
     e.Framed = framed;
-    e.OwnWidth = OwnWidthOf(Elements[j]);
+    e.OwnWidth = OwnWidth32(Elements[j]);
     NoteEntryChanged(j);
   }
   return Budget > 0;
@@ -770,7 +807,7 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
   if (std::int64_t(dirty.size()) > limit) return Build(Elements, Areas, Blocks);
   if (moved || n < old) {
     MoveToNewNumbers(Entries, newOf, n);
-    for (TGrid* g : {&SnapGrid, &BaseGrid, &PaintGrid, &FramedGrid}) g->Renumber(newOf);
+    for (TGrid* g : {&SnapGrid, &BaseGrid, &FramedGrid}) g->Renumber(newOf);
     std::size_t to = 0;
     for (std::int32_t i : Loose)
       if (newOf[std::size_t(i)] != 0) Loose[to++] = newOf[std::size_t(i)];
@@ -900,7 +937,7 @@ void TElementIndex::Query(double X, double Y, double Margin, std::vector<std::in
       Out.push_back(i);
   }
   Visit(BaseGrid, q, [&](std::int32_t i) {
-    const TRect2D& b = Entries[std::size_t(i)].Base;
+    const TRect2D b = Entries[std::size_t(i)].Base();
     if (!Finite(b) || Holds(b, X, Y, Margin)) Out.push_back(i);
   });
   // An element near by both its reach and its base point comes once.
@@ -911,9 +948,9 @@ void TElementIndex::Query(double X, double Y, double Margin, std::vector<std::in
 void TElementIndex::QueryPaint(const TRect2D& R, bool FrameSelected, std::vector<std::int32_t>& Out) const {
   Out.clear();
   if (BuiltCount <= 0) return;
-  TRect2D TEntry::*bounds = FrameSelected ? &TEntry::Framed : &TEntry::Paint;
-  Visit(FrameSelected ? FramedGrid : PaintGrid, R, [&](std::int32_t i) {
-    const TRect2D& b = Entries[std::size_t(i)].*bounds;
+  TBox32 TEntry::*bounds = FrameSelected ? &TEntry::Framed : &TEntry::Paint;
+  Visit(FramedGrid, R, [&](std::int32_t i) {
+    const TRect2D b = ToRect(Entries[std::size_t(i)].*bounds);
     if (!Finite(b) || Touches(b, R)) Out.push_back(i);
   });
   std::sort(Out.begin(), Out.end());

@@ -55,26 +55,42 @@ public:
   // The bounds of every finite paint bounds, and the widest own line width of an
   // element (pen and layer widths are the caller's, as they change without the array).
   const TRect2D& PaintExtent() const { return PaintAll; }
-  // The paint bounds of element I (1-based) as QueryPaint tests them.
-  const TRect2D& PaintBounds(std::int32_t I, bool FrameSelected) const {
+  // The paint bounds of element I (1-based) as QueryPaint tests them: rounded outward
+  // to single precision, so they hold the bounds ElementPaintBounds gives.
+  TRect2D PaintBounds(std::int32_t I, bool FrameSelected) const {
     const TEntry& e = Entries[std::size_t(I)];
-    return FrameSelected ? e.Framed : e.Paint;
+    return ToRect(FrameSelected ? e.Framed : e.Paint);
   }
   double MaxOwnLineWidth() const { return OwnWidthMax; }
 
 private:
-  // What the index keeps of one record.
+  // A box in single precision, each side rounded outward from the box it was made of:
+  // a test against it lets through everything the exact box would, and only a little
+  // more, which the renderer then culls itself. Half the bytes of a TRect2D.
+  struct TBox32 {
+    float MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+  };
+  static TBox32 ToBox32(const TRect2D& R);
+  static TRect2D ToRect(const TBox32& B) { return TRect2D{B.MinX, B.MinY, B.MaxX, B.MaxY}; }
+  // What the index keeps of one record, in 96 bytes. The reach stays exact: a line's
+  // segment is read from it, and the snap and click searches measure against it.
   struct TEntry {
-    TRect2D Reach, Base, Paint, Framed;  // Base: the base point alone
+    TRect2D Reach;
+    double BaseX = 0, BaseY = 0;  // the base point
+    TBox32 Paint, Framed;
     std::uint64_t Key = 0;
-    double OwnWidth = 0;  // the own line width, 0 where none applies
-    bool Loose = false;
-    bool Vertex = false, FirstVertex = false;
+    float OwnWidth = 0;  // the own line width rounded up, 0 where none applies
+    bool Loose : 1;
+    bool Vertex : 1, FirstVertex : 1;
     // A line whose reach is the box of its segment (up to a rounding), which runs from
     // the box's lower left corner to its upper right one (Rising) or from its upper left
     // to its lower right.
-    bool Segment = false, Rising = false;
+    bool Segment : 1, Rising : 1;
+    TEntry() : Loose(false), Vertex(false), FirstVertex(false), Segment(false), Rising(false) {}
+    TRect2D Base() const { return TRect2D{BaseX, BaseY, BaseX, BaseY}; }
   };
+  // The rectangle of an entry a grid places it by.
+  using TPlaceRect = TRect2D (*)(const TEntry&);
   // Cells over a set of rectangles: per cell the rectangles that touch it, each in the
   // base cells where it covers few of them, else in the first of the coarser levels
   // (each of cells twice as wide as the one below) where it does; rectangles not finite
@@ -96,7 +112,8 @@ private:
     std::vector<TCells> Upper;  // the coarser levels, finest first
     double OriginX = 0, OriginY = 0;
 
-    void Build(const std::vector<TEntry>& Entries, TRect2D TEntry::*Rect, std::int32_t N, bool Segments);
+    // Rect: where each entry goes (not finite: among the large ones).
+    void Build(const std::vector<TEntry>& Entries, TPlaceRect Rect, std::int32_t N, bool Segments);
     bool CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2, std::int32_t& R2) const {
       return Base.CellRange(OriginX, OriginY, R, C1, R1, C2, R2);
     }
@@ -106,6 +123,11 @@ private:
   void BuildGrids();
   // Measures record I again; one whose bounds are not those the grids hold becomes loose.
   void Remeasure(const TAry_CadRec& Elements, std::int32_t I, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks);
+  // The joined paint bounds of the vertices First..Last of a run (one step of Budget
+  // each).
+  static void RunPaintBounds(const TAry_CadRec& Elements, std::int32_t First, std::int32_t Last,
+                             const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks, TBox32& Paint, TBox32& Framed,
+                             std::int64_t& Budget);
   // Measures the run holding vertex V again (its vertices share its joined paint bounds);
   // First and Last are its ends. False when finding them walked past Budget records.
   bool RemeasureRun(const TAry_CadRec& Elements, std::int32_t V, const TAry_CadCutArea& Areas,
@@ -125,7 +147,9 @@ private:
   void Visit(const TGrid& G, const TRect2D& R, F Take) const;
 
   std::vector<TEntry> Entries;  // entry 0 unused
-  TGrid SnapGrid, BaseGrid, PaintGrid, FramedGrid;
+  // The paint queries of both kinds share the grid of the framed bounds, which hold the
+  // plain ones: an entry whose plain bounds are not finite is a large one there.
+  TGrid SnapGrid, BaseGrid, FramedGrid;
   // Records measured since the grids were built, whose cells the grids do not hold: every
   // query visits them (the grids' entries of their old bounds only ever add candidates
   // the bounds test then drops).

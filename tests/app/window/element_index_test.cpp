@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -411,6 +412,55 @@ TEST(ElementIndex, ALargeDrawingsSharedKeyPassNoticesAChangeInEveryChunk) {
   const std::int32_t n = s.Elements.Count();
   for (std::int32_t i : {1, 4096, 4097, 8192, 8193, 20000, n - 1, n}) Shift(s.Elements[i], 3.5, -2.25);
   updateAndCompare();
+}
+
+// The index keeps paint bounds in single precision: rounded outward, a query touching
+// the exact bounds of an element only at a corner still finds it, wherever the drawing
+// lies (coordinates a float cannot hold, far from the origin, past a float's range), as
+// do the bounds it gives back.
+TEST(ElementIndex, PaintQueriesHoldTheExactBoundsOfEveryElement) {
+  std::mt19937 rng(20261225);
+  for (const double far : {0.0, 123456.789, 9.87654321e7, -3.3e12}) {
+    SCOPED_TRACE(testing::Message() << "offset " << far);
+    TSnapScene s;
+    std::uniform_real_distribution<double> at(-50.1, 350.3), len(0.01, 40.7), r(0.05, 25.3);
+    for (int i = 0; i < 120; ++i) {
+      const double x = far + at(rng), y = far / 3 + at(rng);
+      switch (i % 4) {
+        case 0: s.Line(x, y, x + len(rng), y - len(rng)); break;
+        case 1: s.Arc(x, y, r(rng), 0.3, 2.1); break;
+        case 2: s.Run({{x, y}, {x + len(rng), y + 0.1}, {x - 0.7, y + len(rng)}}, VertexFlag::LastOpen); break;
+        default: s.Point(x, y); break;
+      }
+    }
+    s.Line(1e39, 2, 3e39, 4);  // past a float's range
+    TElementIndex index;
+    index.Build(s.Elements, s.Areas, &s.Blocks);
+    std::vector<std::int32_t> hits;
+    for (std::int32_t i = 1; i <= s.Elements.Count(); ++i)
+      for (const bool framed : {false, true}) {
+        TRect2D b = ElementPaintBounds(s.Elements[i], s.Areas, &s.Blocks, framed);
+        if (s.Elements[i].Kind == CadKind::Vertex) {
+          std::int32_t first = 0, last = 0;
+          ElementRunSpan(s.Elements, i, first, last);
+          for (std::int32_t j = first; j <= last; ++j)
+            UnionRect2D(b, ElementPaintBounds(s.Elements[j], s.Areas, &s.Blocks, framed), b);
+        }
+        const TRect2D kept = index.PaintBounds(i, framed);
+        if (std::isfinite(b.MinX) && std::isfinite(b.MaxX) && std::isfinite(b.MinY) && std::isfinite(b.MaxY) &&
+            std::fabs(b.MaxX) < 1e38) {
+          EXPECT_TRUE(kept.MinX <= b.MinX && kept.MinY <= b.MinY && kept.MaxX >= b.MaxX && kept.MaxY >= b.MaxY) << i;
+          // Only a rounding wider.
+          const double room = 1e-6 * (std::fabs(b.MinX) + std::fabs(b.MaxX) + std::fabs(b.MinY) + std::fabs(b.MaxY)) + 1e-9;
+          EXPECT_LE(b.MinX - kept.MinX + kept.MaxX - b.MaxX + b.MinY - kept.MinY + kept.MaxY - b.MaxY, room) << i;
+        }
+        for (const TRect2D& corner : {TRect2D{b.MinX, b.MinY, b.MinX, b.MinY}, TRect2D{b.MaxX, b.MaxY, b.MaxX, b.MaxY},
+                                      TRect2D{b.MinX, b.MaxY, b.MinX, b.MaxY}, TRect2D{b.MaxX, b.MinY, b.MaxX, b.MinY}}) {
+          index.QueryPaint(corner, framed, hits);
+          EXPECT_TRUE(std::binary_search(hits.begin(), hits.end(), i)) << i << (framed ? " framed" : "");
+        }
+      }
+  }
 }
 
 TEST(ElementIndex, ExtentsFollowTheRecordThatMakesThem) {
