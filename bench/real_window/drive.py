@@ -6,7 +6,9 @@ usage: drive.py LOG XT
 Waits until the program has shown the opened drawing and gone quiet, finds the drawing
 area (the largest paint box shown), then: ten wheel turns over its middle, in and out in
 turn; six lines drawn with the line command (its button clicked first) and each undone
-with the undo button. For each input it prints the wall time from the input (as the box
+with the undo button; then, in the selection command (its button clicked first), six
+times: an element picked by a click, moved by the right arrow key, deleted by the Delete
+key and the delete undone with the undo button. For each input it prints the wall time from the input (as the box
 received it; for the undo button, as it was sent) to the last picture shown, the
 interface thread's processor time over the same span, and the pictures shown. The
 buttons are found at their place on a 1600 x 1000 screen with the shipped layout.
@@ -18,6 +20,7 @@ import time
 
 LOG, XT = sys.argv[1], sys.argv[2]
 LINE_BUTTON = (77, 293)
+SELECT_BUTTON = (77, 175)
 UNDO_BUTTON = (232, 50)
 
 
@@ -84,3 +87,14 @@ for r in range(6):
     undos.append(measure(lambda: send('click', *UNDO_BUTTON), name))
 report('line', commits)
 report('undo', undos)
+send('click', *SELECT_BUTTON)
+settle(1.0)
+moves, deletes, restores = [], [], []
+for r in range(6):
+    measure(lambda: send('click', ax + 150 + 40 * r, ay + 120 + 25 * r))
+    moves.append(measure(lambda: send('key', 'Right'), name))
+    deletes.append(measure(lambda: send('key', 'Delete'), name))
+    restores.append(measure(lambda: send('click', *UNDO_BUTTON), name))
+report('move', moves)
+report('delete', deletes)
+report('undo', restores)
