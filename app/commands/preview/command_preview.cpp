@@ -1,10 +1,13 @@
 #include "app/commands/preview/command_preview.h"
 #include "app/window/ope_input.h"
 
+#include "app/commands/offset/offset_command.h"
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/size_label.h"
 #include "app/commands/preview/snap_marks.h"
+#include "app/commands/stretch/stretch_command.h"
+#include "app/commands/work/selection_steps.h"
 #include "app/window/snap/snap_types.h"
 #include "components/view/qpaint_box.h"
 #include "model/painting/world_drawing.h"
@@ -13,7 +16,13 @@
 namespace {
 
 
-bool DragStep(std::uint8_t Step) { return Step == 5 || Step == 10 || Step == 101 || Step == 105; }
+// The steps at which elements follow the cursor: the offset's copy (a dimension moved to
+// its new offset waits at the same step), the copies being placed, a dragged grip (the
+// stretch's base step has the same number) and the stretch's drag.
+bool DragStep(std::uint8_t Step) {
+  return Step == OffsetStep::Place || Step == SelectStep::Place || Step == SelectStep::GripDrag ||
+         Step == StretchStep::Drag;
+}
 
 // The trim command's candidates in the selected look. They are drawn as copies: the
 // drawing itself is never marked by a preview.
