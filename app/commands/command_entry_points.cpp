@@ -4,7 +4,7 @@
 #include <QComboBox>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/curve/fill_colours.h"
+#include "app/commands/work/fill_colours.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"

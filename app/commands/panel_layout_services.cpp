@@ -5,7 +5,7 @@
 #include <QToolBar>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/curve/fill_colours.h"
+#include "app/commands/work/fill_colours.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
@@ -149,7 +149,7 @@ void TFCadSub::ResetStepAfterUndo() {
   TFCadMDI& d = *CurrentDrawing;
   switch (Main.OpeType) {
     case OpeSlot::Line:
-      if (Step != 0) ShowPrompt();
+      if (Step != cStepFirstPoint) ShowPrompt();
       break;
     case OpeSlot::DoubleLine: {
       const bool loaded = d.LastUndoAction == 1;

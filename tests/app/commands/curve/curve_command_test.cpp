@@ -9,8 +9,8 @@
 
 #include "app/commands/curve/curve_command.h"
 #include "app/commands/curve/curve_geometry.h"
-#include "app/commands/curve/fill_colours.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/work/fill_colours.h"
 #include "app/panels/fill_panel.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/shape_panels.h"

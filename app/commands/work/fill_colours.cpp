@@ -1,4 +1,4 @@
-#include "app/commands/curve/fill_colours.h"
+#include "app/commands/work/fill_colours.h"
 
 #include <QColor>
 #include <QComboBox>
