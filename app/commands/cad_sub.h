@@ -329,9 +329,7 @@ public:
   void BindSelectionCommands();
   void QoiSelectInit();
   void QoiSelectFinal();
-  void QoiDeleteInit();
   void QoiChangeInit();
-  void QoiDeleteFinal();
   void QoiSelectInput();
   void StartSelectPick();
   void UpdateSelectionButtons();
@@ -344,8 +342,6 @@ public:
   void SC_Select_SB_DeleteClick();
   void SC_Select_SB_CutClick();
   void SC_Select_SB_CopyClick();
-  void SC_Select_SB_DelClick();
-  void SC_Select_SB_DelNonClick();
   void SetPickModeCursors();
   int PickModeCursor() const;
   bool IsPickCursor() const;
@@ -532,9 +528,7 @@ private:
   TCommandSnap SelectSnapAt(double X, double Y, TSnapSet Extra = 0);
   void RunSelectInput();
   void SelectClickPick(const TCommandSnap& Snap);
-  void DeletePicked();
   void ChangePicked();
-  void FinishSelectAction();
   void RecomputeSelCentre();
   void SelectRectanglePick();
   void LoadPickedTexts();

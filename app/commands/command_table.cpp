@@ -6,6 +6,7 @@
 #include "app/commands/compass/compass_command.h"
 #include "app/commands/corner/corner_command.h"
 #include "app/commands/curve/curve_command.h"
+#include "app/commands/delete/delete_command.h"
 #include "app/commands/dimension/dimension_command.h"
 #include "app/commands/division/division_command.h"
 #include "app/commands/double_line/double_line_command.h"
@@ -72,6 +73,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"move_copy", &Make<TMoveCopyCommand>, &MoveCopyPrompts},
       {"leader_text", &Make<TLeaderTextCommand>, &LeaderTextPrompts},
       {"dimension", &Make<TDimensionCommand>, &DimensionPrompts},
+      {"delete", &Make<TDeleteCommand>, &DeletePrompts},
   };
   return table;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/edit_pick.h"
 #include "app/commands/work/selection_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -223,7 +224,7 @@ void TFCadSub::ChangePicked() {
   ApplyTextPanelToSelection();
   InvalidateSelectionFrame();
   ClearSelectionOf(d);
-  FinishSelectAction();
+  FinishSelectAction(*this);
 }
 
 void TFCadSub::LoadPickedTexts() {
