@@ -2,6 +2,7 @@
 
 #include "app/commands/area/area_command.h"
 #include "app/commands/centre_line/centre_line_command.h"
+#include "app/commands/change/change_command.h"
 #include "app/commands/circle/circle_command.h"
 #include "app/commands/compass/compass_command.h"
 #include "app/commands/corner/corner_command.h"
@@ -74,6 +75,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"leader_text", &Make<TLeaderTextCommand>, &LeaderTextPrompts},
       {"dimension", &Make<TDimensionCommand>, &DimensionPrompts},
       {"delete", &Make<TDeleteCommand>, &DeletePrompts},
+      {"change", &Make<TChangeCommand>, &ChangePrompts},
   };
   return table;
 }

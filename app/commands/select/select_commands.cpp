@@ -64,7 +64,6 @@ void TFCadSub::BindSelectionCommands() {
   };
   bind(OpeSlot::Select, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
   bind(OpeSlot::DirectSelect, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
-  bind(OpeSlot::Change, &TFCadSub::QoiChangeInit, nullptr);
   auto click = [this](const char* Name, void (TFCadSub::*Handler)()) {
     if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, Name)))
       b->OnClick = [this, Handler](TShineSpeedButton&) { (this->*Handler)(); };
@@ -153,18 +152,6 @@ void TFCadSub::QoiSelectFinal() {
     SetControlText(box, "");
     box->hide();
   }
-}
-
-void TFCadSub::QoiChangeInit() {
-  if (NoActiveDrawing()) return;
-  CurrentDrawing->InpData.FillPtn = 0;
-  AttachTextPanel();
-  LoadTextStyleToPanel();
-  AttachFillPanel();
-  Main.OpeType = OpeSlot::Change;
-  StartEditPick(*this, OpeSlot::Change);
-  if (QWidget* text = PanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Main.OpeSubMode == 3);
-  Sel.PendingText.clear();
 }
 
 void TFCadSub::StartSelectPick() {

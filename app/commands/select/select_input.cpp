@@ -262,7 +262,6 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
         }
         Main.StartPasteMode();
         return;
-      case OpeSlot::Change: return ChangePicked();
       default:
         if (role) role->PickedOne();
         return;
@@ -271,7 +270,6 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
   // The dimension mode: the picked dimension is placed again, unless the command does
   // something else with it.
   if (role && role->PickedDimension()) return;
-  if (Main.OpeType == OpeSlot::Change) return;
   if (!d.CopySelection(false, false)) return;
   d.SetXorPreview(1, XorMode::Hide);
   const TClipSets& s = Main.ClipSets;
@@ -323,7 +321,7 @@ void TFCadSub::SelectRectanglePick() {
   if (SelectOpe == OpeSlot::Move || SelectOpe == OpeSlot::Copy || SelectOpe == OpeSlot::Delete) d.SelSingleBox = d.SelMultiple = 0;
   RecomputeSelCentre();
   d.SelExists = AnySelected(d) ? 1 : 0;
-  if (Main.OpeType == OpeSlot::Change && d.SelExists) LoadPickedTexts();
+  if (TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType)) role->PickedByRectangle();
   UpdateSelectionButtons();
   InvalidateSelectionFrame();
 }

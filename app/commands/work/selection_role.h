@@ -17,6 +17,8 @@ public:
   // A click picked a dimension in the dimension pick mode (4); false leaves the pick
   // step to place the dimension again.
   virtual bool PickedDimension() { return false; }
+  // A rectangle pick selected what it encloses.
+  virtual void PickedByRectangle() {}
 
 protected:
   TSelectionRole() = default;
