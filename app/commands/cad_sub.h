@@ -248,7 +248,6 @@ public:
 
   // --- Command finishing ---
   void QoiTextFinal();
-  void QoiChangeFinal();
   void BindFinals();
 
   // --- The line, point and numeric-entry commands' services to their panels ---
@@ -329,9 +328,6 @@ public:
   void BindSelectionCommands();
   void QoiSelectInit();
   void QoiSelectFinal();
-  void QoiDeleteInit();
-  void QoiChangeInit();
-  void QoiDeleteFinal();
   void QoiSelectInput();
   void StartSelectPick();
   void UpdateSelectionButtons();
@@ -344,8 +340,6 @@ public:
   void SC_Select_SB_DeleteClick();
   void SC_Select_SB_CutClick();
   void SC_Select_SB_CopyClick();
-  void SC_Select_SB_DelClick();
-  void SC_Select_SB_DelNonClick();
   void SetPickModeCursors();
   int PickModeCursor() const;
   bool IsPickCursor() const;
@@ -356,9 +350,6 @@ public:
   // True (after its warning) when a layer or area switch of Kind must wait.
   bool RefuseWhileInputting(std::uint8_t Kind);
   void SelTimerTimer();
-  void LoadTextForEdit(const TCadRec& Element, const std::string& Text);
-  // The text panel's values onto the selected elements (the text commands fill it).
-  void ApplyTextPanelToSelection();
   std::function<void()> OnApplyTextPanel;
   void CommitPendingTextEdit();
   // The preview stages of the selection drags.
@@ -532,12 +523,8 @@ private:
   TCommandSnap SelectSnapAt(double X, double Y, TSnapSet Extra = 0);
   void RunSelectInput();
   void SelectClickPick(const TCommandSnap& Snap);
-  void DeletePicked();
-  void ChangePicked();
-  void FinishSelectAction();
   void RecomputeSelCentre();
   void SelectRectanglePick();
-  void LoadPickedTexts();
   void SelectPickKey(std::int32_t Event);
   void SelectRightClick();
   void PullHandlesIn(const TCommandSnap& Snap);

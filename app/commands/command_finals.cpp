@@ -20,8 +20,6 @@
 namespace {
 using TNames = std::vector<std::string>;
 const TNames Zz = {"GE_pnl_Zz1", "GE_pnl_Zz2"};
-
-void HidePreview(TFCadMDI& Drawing) { Drawing.SetXorPreview(1, 0); }
 }  // namespace
 
 namespace {
@@ -48,21 +46,9 @@ void TFCadSub::ReturnControls(int N, const std::vector<std::string>& Names) {
   FreeSubPanel(N);
 }
 
-void TFCadSub::QoiChangeFinal() {
-  if (NoActiveDrawing()) return;
-  if (auto* any = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SB_Select_Any"))) any->SetDown(true);
-  HidePreview(*CurrentDrawing);
-  if (auto* box = dynamic_cast<TSRichEdit*>(PanelControl(0, "CB_MTextBox"))) box->SetText("");
-  Main.PlacingText.clear();
-  DetachTextPanel();
-  DetachFillPanel();
-  CurrentDrawing->ClearAllSelection();  // no element stays highlighted
-}
-
 void TFCadSub::BindFinals() {
   const std::pair<int, void (TFCadSub::*)()> finals[] = {
       {OpeSlot::MultiText, &TFCadSub::QoiTextFinal},
-      {OpeSlot::Change, &TFCadSub::QoiChangeFinal},
   };
   for (const auto& f : finals)
     if (TQopeItem* item = Item(f.first)) {

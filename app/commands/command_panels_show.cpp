@@ -46,7 +46,7 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     if ((family = c->ShowPanels(n, PendingBarWidth))) break;
   if (!family) switch (n) {
     case 5: ShowTextPanels(); break;
-    case 22: case 23: case 98: case 99: ShowSelectionPanels(n); break;
+    case 98: case 99: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
   }
   // Set once, after the command chose its width (a narrow window scrolls the bar).
@@ -76,12 +76,6 @@ void TFCadSub::ShowSelectionPanels(int Tag) {
                                 "SI_Select_RB_2"};
   if (Main.SB_Mode101 && Tag != 22 && Tag != 23) Main.SB_Mode101->show();
   switch (Tag) {
-    case 22:
-      host.Show({"SC_Select_BV_2"});
-      host.Show(pickButtons);
-      host.Show({"SC_Select_SB_Del", "SC_Select_SB_DelNon", "GE_Pnl_Select"});
-      break;
-    case 23: ShowTextChangeControls(); break;
     case 98: case 99:
       Main.ShowSnapButtons();
       host.Show({"SC_Select_BV_1", "SC_Select_BV_2", "SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete"});

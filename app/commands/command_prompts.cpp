@@ -27,8 +27,6 @@ const std::vector<TPromptRow>& PromptRows() {
          {{0, "文字記入位置をマウスで指示してください。"},
           {77, "角度基準線をマウスで指示してください"},
           {kAnyStep, "文字列を入力してください。"}}},
-        {14, V::None, 0, "要素削除モード", SelectionGuides()},
-        {15, V::None, 0, "要素変更モード", SelectionGuides()},
     };
     for (const TCommandRow& family : CommandTable())
       for (const TPromptRow& row : family.Prompts()) r.push_back(row);

@@ -2,10 +2,12 @@
 
 #include "app/commands/area/area_command.h"
 #include "app/commands/centre_line/centre_line_command.h"
+#include "app/commands/change/change_command.h"
 #include "app/commands/circle/circle_command.h"
 #include "app/commands/compass/compass_command.h"
 #include "app/commands/corner/corner_command.h"
 #include "app/commands/curve/curve_command.h"
+#include "app/commands/delete/delete_command.h"
 #include "app/commands/dimension/dimension_command.h"
 #include "app/commands/division/division_command.h"
 #include "app/commands/double_line/double_line_command.h"
@@ -72,6 +74,8 @@ const std::vector<TCommandRow>& CommandTable() {
       {"move_copy", &Make<TMoveCopyCommand>, &MoveCopyPrompts},
       {"leader_text", &Make<TLeaderTextCommand>, &LeaderTextPrompts},
       {"dimension", &Make<TDimensionCommand>, &DimensionPrompts},
+      {"delete", &Make<TDeleteCommand>, &DeletePrompts},
+      {"change", &Make<TChangeCommand>, &ChangePrompts},
   };
   return table;
 }

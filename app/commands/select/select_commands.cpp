@@ -64,8 +64,6 @@ void TFCadSub::BindSelectionCommands() {
   };
   bind(OpeSlot::Select, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
   bind(OpeSlot::DirectSelect, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
-  bind(OpeSlot::Delete, &TFCadSub::QoiDeleteInit, &TFCadSub::QoiDeleteFinal);
-  bind(OpeSlot::Change, &TFCadSub::QoiChangeInit, nullptr);
   auto click = [this](const char* Name, void (TFCadSub::*Handler)()) {
     if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, Name)))
       b->OnClick = [this, Handler](TShineSpeedButton&) { (this->*Handler)(); };
@@ -78,8 +76,6 @@ void TFCadSub::BindSelectionCommands() {
   click("SC_Select_SB_Delete", &TFCadSub::SC_Select_SB_DeleteClick);
   click("SC_Select_SB_Cut", &TFCadSub::SC_Select_SB_CutClick);
   click("SC_Select_SB_Copy", &TFCadSub::SC_Select_SB_CopyClick);
-  click("SC_Select_SB_Del", &TFCadSub::SC_Select_SB_DelClick);
-  click("SC_Select_SB_DelNon", &TFCadSub::SC_Select_SB_DelNonClick);
   for (int n = 1; n <= 4; ++n)
     if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, PickModeButtonName(n))))
       b->OnClick = [this, n](TShineSpeedButton&) { PickModeButtonClick(n); };
@@ -156,31 +152,6 @@ void TFCadSub::QoiSelectFinal() {
     SetControlText(box, "");
     box->hide();
   }
-}
-
-void TFCadSub::QoiDeleteInit() {
-  if (NoActiveDrawing()) return;
-  StartEditPick(*this, OpeSlot::Delete);
-}
-
-void TFCadSub::QoiChangeInit() {
-  if (NoActiveDrawing()) return;
-  CurrentDrawing->InpData.FillPtn = 0;
-  AttachTextPanel();
-  LoadTextStyleToPanel();
-  AttachFillPanel();
-  Main.OpeType = OpeSlot::Change;
-  StartEditPick(*this, OpeSlot::Change);
-  if (QWidget* text = PanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Main.OpeSubMode == 3);
-  Sel.PendingText.clear();
-}
-
-void TFCadSub::QoiDeleteFinal() {
-  if (NoActiveDrawing()) return;
-  if (TShineSpeedButton* b = SelectionButton(*this, "SB_Select_Any")) b->SetDown(true);
-  CurrentDrawing->DrawSelectedAsNormal();
-  CurrentDrawing->ClearSelectFlags();
-  CurrentDrawing->SelExists = 0;
 }
 
 void TFCadSub::StartSelectPick() {
@@ -288,27 +259,6 @@ void TFCadSub::SI_Select_SB_SelRevClick() {
 void TFCadSub::SC_Select_SB_DeleteClick() { RunMenuItem(MainMenuItem(*this, "PMK_ComDel")); }
 void TFCadSub::SC_Select_SB_CutClick() { RunMenuItem(MainMenuItem(*this, "PMK_ComCut")); }
 void TFCadSub::SC_Select_SB_CopyClick() { RunMenuItem(MainMenuItem(*this, "PMK_ComCopy")); }
-
-void TFCadSub::SC_Select_SB_DelClick() {
-  if (QAction* a = MainMenuItem(*this, "PMK_ComDel")) a->trigger();
-  if (CurrentDrawing) StartSelectPick();
-}
-
-void TFCadSub::SC_Select_SB_DelNonClick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  const std::int32_t area = d.WriteArea;
-  d.WriteArea = -1;
-  d.InvertSelection(1, 0);
-  d.WriteArea = area;
-  d.DeleteSelection();
-  d.OpeUndo.Save();
-  RefreshLayerGrid();
-  d.SelExists = AnySelected(d) ? 1 : 0;
-  UpdateSelectionButtons();
-  StartSelectPick();
-  if (d.DrawArea) d.DrawArea->Repaint();
-}
 
 void TFCadSub::SI_Select_SB_KitenSelClick() {
   if (NoActiveDrawing()) return;

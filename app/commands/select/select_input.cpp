@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/selection_role.h"
 #include "app/commands/work/selection_services.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/key_shift.h"
@@ -232,6 +233,7 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
     InvalidateSelectionFrame();
     if (!(hit && mode == 4)) return;
   }
+  TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType);
   if (hit && (mode == 2 || mode == 3)) {
     switch (Main.OpeType) {
       case OpeSlot::Move: {
@@ -260,37 +262,18 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
         }
         Main.StartPasteMode();
         return;
-      case OpeSlot::Delete: return DeletePicked();
-      case OpeSlot::Change: return ChangePicked();
-      default: return;
+      default:
+        if (role) role->PickedOne();
+        return;
     }
   }
-  // The dimension mode: the picked dimension is placed again (or deleted).
-  if (Main.OpeType == OpeSlot::Delete) return DeletePicked();
-  if (Main.OpeType == OpeSlot::Change) return;
+  // The dimension mode: the picked dimension is placed again, unless the command does
+  // something else with it.
+  if (role && role->PickedDimension()) return;
   if (!d.CopySelection(false, false)) return;
   d.SetXorPreview(1, XorMode::Hide);
   const TClipSets& s = Main.ClipSets;
   if (s.PlaceRecCount() >= 1) StartDimensionPlacement();
-}
-
-void TFCadSub::DeletePicked() {
-  TFCadMDI& d = *CurrentDrawing;
-  InvalidateSelectionFrame();
-  d.DeleteSelection();
-  d.SelFrame = TCadBox();
-  d.SelFrame.BaseType = 5;
-  FinishSelectAction();
-}
-
-void TFCadSub::FinishSelectAction() {
-  TFCadMDI& d = *CurrentDrawing;
-  d.OpeUndo.Save();
-  RefreshLayerGrid();
-  d.SelExists = AnySelected(d) ? 1 : 0;
-  if (!d.SelExists) d.SelSingleBox = d.SelMultiple = 0;
-  UpdateSelectionButtons();
-  StartSelectPick();
 }
 
 void TFCadSub::RecomputeSelCentre() {
@@ -338,7 +321,7 @@ void TFCadSub::SelectRectanglePick() {
   if (SelectOpe == OpeSlot::Move || SelectOpe == OpeSlot::Copy || SelectOpe == OpeSlot::Delete) d.SelSingleBox = d.SelMultiple = 0;
   RecomputeSelCentre();
   d.SelExists = AnySelected(d) ? 1 : 0;
-  if (Main.OpeType == OpeSlot::Change && d.SelExists) LoadPickedTexts();
+  if (TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType)) role->PickedByRectangle();
   UpdateSelectionButtons();
   InvalidateSelectionFrame();
 }

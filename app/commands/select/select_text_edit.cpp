@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/edit_pick.h"
 #include "app/commands/work/selection_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -161,91 +162,4 @@ void TFCadSub::CommitPendingTextEdit() {
     box->hide();
     if (Main.pnl_SubMText && box->parentWidget() != Main.pnl_SubMText) Main.AddToCommandBar(Main.pnl_SubMText, box);
   }
-}
-
-void TFCadSub::LoadTextForEdit(const TCadRec& Element, const std::string& Text) {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  const std::string face = PoolText(d.Pool, Element.FontId);
-  SetControlChecked(PanelControl(8, IsVerticalFontName(face) ? "RB_FontTate" : "RB_FontYoko"), true);
-  Sel.PendingTextType = Element.TextIniID;
-  if (Element.TextIniID == 0) {
-    TIni_MojiSyu& s = d.DrawData.TextStyles[0];
-    s.FontName = face;
-    s.Height = Element.Height;
-    s.Width = Element.Width;
-    s.Spacing = Element.Pitch;
-    IniMojiSyu[0] = s;  // the program's free size follows the loaded text
-  }
-  const TIni_MojiSyu& style = d.DrawData.TextStyles[Element.TextIniID];
-  Main.TextType = Element.TextIniID;
-  if (TSRichEdit* box = TextBox(*this)) {
-    if (style.Height > 0) box->SetScale(20.0 / style.Height);
-    // The box itself takes the formatted text, so that a confirm without an edit
-    // writes back the runs and styles the text had.
-    TMTextData def;
-    TextRecToMTextData(Element, d.Pool, def);
-    MTextToEditor(*box, Text, Element.Dire == 1, def);
-    // Several texts load none of their strings, only the first one's style.
-    if (Text.empty())
-      box->GetCurCellInfo().SetAll(def.FontName, def.Color, def.Width, def.Height, def.Spacing, def.Style,
-                                   def.ColorMode);
-  }
-  // Shown, not typed: the linked width and the style must not follow the height.
-  TextLoadGuard = true;
-  SetControlValue(PanelControl(8, "EB_FontH"), style.Height);
-  SetControlValue(PanelControl(8, "EB_FontW"), style.Width);
-  SetControlValue(PanelControl(8, "EB_FontP"), style.Spacing);
-  TextLoadGuard = false;
-  EnableFontControls(Element.TextIniID == 0);
-  if (TSRichEdit* box = TextBox(*this)) {
-    box->setEnabled(true);
-    box->show();
-    box->setFocus();
-  }
-}
-
-void TFCadSub::ChangePicked() {
-  TFCadMDI& d = *CurrentDrawing;
-  d.SelExists = AnySelected(d) ? 1 : 0;
-  UpdateSelectionButtons();
-  if (ControlChecked(PanelControl(8, "SC_Update_CHB_Text"))) {
-    for (std::int32_t i : SelectedIndices(d)) {
-      const TCadRec& r = d.Elements[i];
-      if (r.Kind != CadKind::Text) continue;
-      const std::string text = PoolText(d.Pool, r.TextId);
-      if (!text.empty()) return LoadTextForEdit(r, text);
-      Beep();
-      break;
-    }
-  }
-  InvalidateSelectionFrame();
-  ApplyTextPanelToSelection();
-  InvalidateSelectionFrame();
-  ClearSelectionOf(d);
-  FinishSelectAction();
-}
-
-void TFCadSub::LoadPickedTexts() {
-  TFCadMDI& d = *CurrentDrawing;
-  if (!ControlChecked(PanelControl(8, "SC_Update_CHB_Text")) ||
-      ControlChecked(PanelControl(8, "SC_Update_CHB_SyuMoji")))
-    return;
-  const TCadRec* first = nullptr;
-  std::int32_t count = 0;
-  bool oneType = true;
-  for (std::int32_t i : SelectedIndices(d)) {
-    const TCadRec& r = d.Elements[i];
-    if (r.Kind != CadKind::Text) continue;
-    if (!first) first = &r;
-    else if (r.TextIniID != first->TextIniID) oneType = false;
-    ++count;
-  }
-  if (!first) return;
-  if (!oneType) return EnableFontControls(false);
-  LoadTextForEdit(*first, count == 1 ? PoolText(d.Pool, first->TextId) : std::string());
-}
-
-void TFCadSub::ApplyTextPanelToSelection() {
-  if (OnApplyTextPanel) OnApplyTextPanel();
 }

@@ -2,6 +2,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/selection_buttons.h"
+#include "app/commands/work/selection_services.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
@@ -45,4 +46,14 @@ void StartEditPick(TFCadSub& H, std::uint8_t Slot) {
   // The step the pick buttons chose is the command's first.
   H.StartCommand(Slot, H.Step);
   H.UpdateSelectionButtons();
+}
+
+void FinishSelectAction(TFCadSub& H) {
+  TFCadMDI& d = *H.CurrentDrawing;
+  d.OpeUndo.Save();
+  H.RefreshLayerGrid();
+  d.SelExists = AnySelected(d) ? 1 : 0;
+  if (!d.SelExists) d.SelSingleBox = d.SelMultiple = 0;
+  H.UpdateSelectionButtons();
+  H.StartSelectPick();
 }
