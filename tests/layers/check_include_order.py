@@ -139,18 +139,62 @@ CONSTANTS = re.compile(r"\bconstexpr\s+[\w:]+\s+([^;{}()]*);")
 SLOT_NAME = re.compile(r"(?:^|,)\s*(\w*Slot|\w+Ope|Ope[A-Z]\w*)\s*=\s*\d+\s*(?=,|$)")
 
 
+# A namespace or enum of numbered names: a local table of slot numbers when it is named
+# like one (Ope, LineSlots) or when two of its names carry a slot's own name and number.
+GROUP = re.compile(r"\b(?:namespace\s+(\w+)|enum(?:\s+class|\s+struct)?(?:\s+(\w+))?(?:\s*:\s*[\w:]+)?)\s*\{")
+GROUP_SLOT_NAME = re.compile(r"Ope|\w*Slots?|Ope\w*Slots?")
+NUMBERED = re.compile(r"\b([A-Za-z_]\w*)\s*=\s*(\d+)\b")
+
+
+def slot_numbers(root):
+    """Each slot's name and number, from root's slot header (or this tree's)."""
+    path = os.path.join(root, SLOT_HEADER)
+    if not os.path.exists(path):
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", SLOT_HEADER)
+    with open(path, encoding="utf-8") as f:
+        return {(n, int(v)) for n, v in re.findall(r"constexpr\s+[\w:]+\s+(\w+)\s*=\s*(\d+)\s*;", f.read())}
+
+
+def block_end(text, opening):
+    """The index just past the brace that closes the one at opening."""
+    depth = 0
+    for i in range(opening, len(text)):
+        depth += {"{": 1, "}": -1}.get(text[i], 0)
+        if depth == 0:
+            return i + 1
+    return len(text)
+
+
+def slot_groups(text, slots):
+    """(offset, name) of each namespace or enum of text that numbers operation slots."""
+    found = []
+    for m in GROUP.finditer(text):
+        name = m.group(1) or m.group(2) or ""
+        body = text[m.end() : block_end(text, m.end() - 1)]
+        numbered = {(n, int(v)) for n, v in NUMBERED.findall(body)}
+        if not numbered:
+            continue
+        if (name and GROUP_SLOT_NAME.fullmatch(name)) or len(numbered & slots) >= 2:
+            found.append((m.start(), name or "an enum"))
+    return found
+
+
 def slot_constants(root):
     """Constants of an operation slot's number declared outside the slot header."""
     found = []
+    slots = slot_numbers(root)
     for _, path, rel in sources(root, SLOT_FOLDERS):
         if rel == SLOT_HEADER:
             continue
         with open(path, encoding="utf-8", errors="replace") as f:
-            text = f.read()
+            text = re.sub(r"//[^\n]*", "", f.read())
         for m in CONSTANTS.finditer(text):
             for n in SLOT_NAME.finditer(m.group(1)):
                 line = text.count("\n", 0, m.start()) + 1
                 found.append(f"{rel}:{line}: {n.group(1)} numbers an operation slot outside {SLOT_HEADER}")
+        for at, name in slot_groups(text, slots):
+            line = text.count("\n", 0, at) + 1
+            found.append(f"{rel}:{line}: {name} numbers operation slots outside {SLOT_HEADER}")
     return found
 
 
@@ -278,6 +322,14 @@ SLOT_CASES = {
     ("app/window/a.h", "constexpr int OpeSlotCount = OpeSlot::Count;"): False,
     ("app/commands/a.cpp", "constexpr std::uint8_t OpenRunEnd = 2, FilledRunEnd = 4;"): False,
     ("app/commands/a.cpp", "constexpr int StretchTag = 55;\nstd::uint8_t FOwnSlot = 0;"): False,
+    # Local tables of slot numbers under names of their own.
+    ("app/commands/preview/a.cpp", "namespace Ope {\nconstexpr std::uint8_t Line = 4, Curve = 5, Property = 16;\n}"): True,
+    ("app/commands/a.cpp", "enum : std::uint8_t { Rect = 6, Circle = 7 };"): True,
+    ("tests/app/a_test.cpp", "enum class Kind { Line = 4,\n  Measure = 37 };"): True,
+    ("app/commands/a.cpp", "namespace LineSlots {\nconstexpr int Leader = 9;\n}"): True,
+    ("app/window/a.h", "namespace OpeEvent {\nconstexpr std::int32_t Left = 1;\nconstexpr std::int32_t Right = 3;\n}"): False,
+    ("app/commands/a.cpp", "enum : std::uint8_t { Line = 0, Arc = 1, Circle = 2 };"): False,
+    ("app/commands/a.cpp", "namespace {\nconstexpr std::uint8_t SubRect = 22;\nint Step = OpeSlot::Line;\n}"): False,
 }
 
 

@@ -8,6 +8,7 @@
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/window/ope_input.h"
+#include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
@@ -20,17 +21,12 @@ namespace {
 
 constexpr double DegToRad = M_PI / 180.0;
 constexpr std::int32_t Red = 0x0000FF, White = 0xFFFFFF;
-namespace Ope {
-constexpr std::uint8_t Leader = 9;
-constexpr std::uint8_t Line = 4, Curve = 5, Rect = 6, Circle = 7, Property = 16, NewArea = 21, DoubleLine = 24,
-                       CenterLine = 25, Envelope = 35, Measure = 37, Print = 43;
-}
 constexpr std::uint8_t SubRect = 22, SubPolygon = 23, SubBezier = 38;
 
 double Ratio(const TPreviewFrame& F) { return F.Command.AreaRatio > 0 ? F.Command.AreaRatio : 1; }
 
 bool IsRectangle(const TPreviewCommand& C) {
-  return C.OpeType == Ope::NewArea || (C.OpeType == Ope::Rect && C.OpeSubMode == SubRect);
+  return C.OpeType == OpeSlot::AreaAdd || (C.OpeType == OpeSlot::Rect && C.OpeSubMode == SubRect);
 }
 
 void DrawPolyline(TPreviewFrame& F, const TAry_Point2D& Pts) {
@@ -136,11 +132,11 @@ void DrawPolygon(TPreviewFrame& F, const TXorShape& Circle) {
 void DrawMainShape(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   const TXorShape& s = F.State.PreviewShape;
-  if (c.OpeType == Ope::Measure && c.MeasureKind == 2 && c.Step == 2 && s.Kind == kXorShapeArc)
+  if (c.OpeType == OpeSlot::Measure && c.MeasureKind == 2 && c.Step == 2 && s.Kind == kXorShapeArc)
     DrawAngleMeasure(F, s);
-  else if (c.OpeType == Ope::Rect && c.OpeSubMode == SubPolygon)
+  else if (c.OpeType == OpeSlot::Rect && c.OpeSubMode == SubPolygon)
     DrawPolygon(F, s);
-  else if (c.OpeType != Ope::Property)
+  else if (c.OpeType != OpeSlot::Info)
     DrawShapePlain(F, s);
 }
 
@@ -217,7 +213,7 @@ std::int32_t CircleCountOf(const std::string& Text) {
 void DrawFixedSizeStage(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   const TXorShape& s = F.State.PreviewShape;
-  if (c.OpeType == Ope::Rect && c.OpeSubMode == SubRect && c.FixedValueOn) {
+  if (c.OpeType == OpeSlot::Rect && c.OpeSubMode == SubRect && c.FixedValueOn) {
     SetMarkPen(F, 1);
     TCanvasPen pen = F.Canvas.Pen();
     pen.Style = PenStyleOfLineType(c.LineType, pen.Style);
@@ -229,7 +225,7 @@ void DrawFixedSizeStage(TPreviewFrame& F) {
     RectFromBasePoint(c.RectBase, pts, sx, sy, r * c.PastePosX, r * c.PastePosY, c.OpeAngle * DegToRad);
     if (pts.size() >= 5) DrawPolyline(F, TAry_Point2D(pts.begin(), pts.begin() + 5));
   }
-  if (c.OpeType == Ope::Circle && c.FixedValueOn && c.ArcConstruction == 0 && c.ArcBaseDown) {
+  if (c.OpeType == OpeSlot::Circle && c.FixedValueOn && c.ArcConstruction == 0 && c.ArcBaseDown) {
     SetRubberBandPen(F);
     F.Canvas.SetPenWidth(1);
     DrawShapeStyled(F, s);
@@ -240,34 +236,34 @@ void DrawFixedSizeStage(TPreviewFrame& F) {
 void DrawRubberBandStage(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   SetRubberBandPen(F);
-  if (c.OpeType == Ope::Curve && c.OpeSubMode == SubBezier) F.Stage([&] { DrawBezierHandles(F); });
+  if (c.OpeType == OpeSlot::Curve && c.OpeSubMode == SubBezier) F.Stage([&] { DrawBezierHandles(F); });
   const bool rect = IsRectangle(c);
   if (rect) F.Stage([&] { DrawRectangle(F); });
-  if (c.OpeType == Ope::DoubleLine) F.Stage([&] { DrawDoubleLineSides(F); });
+  if (c.OpeType == OpeSlot::DoubleLine) F.Stage([&] { DrawDoubleLineSides(F); });
   bool dimension = false;
   if (c.OpeType == OpeSlot::Dimension) F.Stage([&] { dimension = DrawDimensionPreview(F); });
   if (!rect && !dimension) F.Stage([&] { DrawMainShape(F); });
-  if (c.OpeType == Ope::Curve) F.Stage([&] { DrawPendingCurve(F); });
-  if (c.OpeType == Ope::Measure && c.MeasureKind == 3 && c.Step == 1)
+  if (c.OpeType == OpeSlot::Curve) F.Stage([&] { DrawPendingCurve(F); });
+  if (c.OpeType == OpeSlot::Measure && c.MeasureKind == 3 && c.Step == 1)
     F.Stage([&] { DrawFourArms(F, F.State.FirstPoint, 1500); });
-  if (c.OpeType == Ope::Circle) F.Stage([&] { DrawMultipleCircles(F); });
-  if (c.OpeType == Ope::Leader) F.Stage([&] { DrawLeaderFigures(F); });
+  if (c.OpeType == OpeSlot::Circle) F.Stage([&] { DrawMultipleCircles(F); });
+  if (c.OpeType == OpeSlot::LeaderText) F.Stage([&] { DrawLeaderFigures(F); });
 }
 
 void DrawStartCrossStage(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
-  const bool circleStart = c.OpeType == Ope::Circle && (c.ArcConstruction == 0 || c.ArcConstruction == 2);
+  const bool circleStart = c.OpeType == OpeSlot::Circle && (c.ArcConstruction == 0 || c.ArcConstruction == 2);
   const bool cross =
-      (c.Step == 1 && (c.OpeType == Ope::Line || c.OpeType == Ope::Rect || c.OpeType == Ope::DoubleLine || circleStart)) ||
-      (c.OpeType == Ope::CenterLine && (c.Step == 1 || c.Step == 3)) || (c.OpeType == Ope::Measure && c.MeasureKind == 0);
+      (c.Step == 1 && (c.OpeType == OpeSlot::Line || c.OpeType == OpeSlot::Rect || c.OpeType == OpeSlot::DoubleLine || circleStart)) ||
+      (c.OpeType == OpeSlot::CentreLine && (c.Step == 1 || c.Step == 3)) || (c.OpeType == OpeSlot::Measure && c.MeasureKind == 0);
   if (cross) {
     const TCanvasPen before = F.Canvas.Pen();
     SetPlainXorPen(F, XorColor(F.Settings.Background, Red), 1);
     DrawFourArms(F, F.State.FirstPoint, 8);
     F.Canvas.SetPenWidth(before.Width);
   }
-  const bool closing = c.OpeType == Ope::Envelope || (c.OpeType == Ope::Measure && c.MeasureKind == 4) ||
-                       (c.OpeType == Ope::Rect && c.OpeSubMode == SubPolygon);
+  const bool closing = c.OpeType == OpeSlot::Envelope || (c.OpeType == OpeSlot::Measure && c.MeasureKind == 4) ||
+                       (c.OpeType == OpeSlot::Rect && c.OpeSubMode == SubPolygon);
   if (closing && c.InputPointCount > 0 && c.InputPoints && c.InputPoints->Count() >= 1) {
     TCanvasPen pen = F.Canvas.Pen();
     pen.Width = 1;
@@ -282,7 +278,7 @@ void DrawStartCrossStage(TPreviewFrame& F) {
 
 void DrawPrintRangeStage(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
-  if (c.OpeType != Ope::Print || !c.PrintRangeValid) return;
+  if (c.OpeType != OpeSlot::Print || !c.PrintRangeValid) return;
   // The inverse of the background, so the frame shows on any background.
   SetPlainXorPen(F, ~F.Settings.Background & 0xFFFFFF, 1);
   const double* p = c.PrintRange;
