@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/commands/dimension/dimension_state.h"
+#include "app/commands/measure/measure_results.h"
 #include "app/commands/preview/host_utilities.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/xor_shape_build.h"
@@ -136,7 +137,8 @@ void DrawPolygon(TPreviewFrame& F, const TXorShape& Circle) {
 void DrawMainShape(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   const TXorShape& s = F.State.PreviewShape;
-  if (c.OpeType == Ope::Measure && c.MeasureKind == 2 && c.Step == 2 && s.Kind == kXorShapeArc)
+  if (c.OpeType == Ope::Measure && c.MeasureKind == MeasureKind::Angle && c.Step == MeasureStep::Third &&
+      s.Kind == kXorShapeArc)
     DrawAngleMeasure(F, s);
   else if (c.OpeType == Ope::Rect && c.OpeSubMode == SubPolygon)
     DrawPolygon(F, s);
@@ -248,7 +250,7 @@ void DrawRubberBandStage(TPreviewFrame& F) {
   if (c.OpeType == OpeSlot::Dimension) F.Stage([&] { dimension = DrawDimensionPreview(F); });
   if (!rect && !dimension) F.Stage([&] { DrawMainShape(F); });
   if (c.OpeType == Ope::Curve) F.Stage([&] { DrawPendingCurve(F); });
-  if (c.OpeType == Ope::Measure && c.MeasureKind == 3 && c.Step == 1)
+  if (c.OpeType == Ope::Measure && c.MeasureKind == MeasureKind::Coordinate && c.Step == MeasureStep::Next)
     F.Stage([&] { DrawFourArms(F, F.State.FirstPoint, 1500); });
   if (c.OpeType == Ope::Circle) F.Stage([&] { DrawMultipleCircles(F); });
   if (c.OpeType == Ope::Leader) F.Stage([&] { DrawLeaderFigures(F); });
