@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/commands/dimension/dimension_state.h"
+#include "app/commands/measure/measure_results.h"
 #include "app/commands/preview/host_utilities.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/xor_shape_build.h"
@@ -132,7 +133,8 @@ void DrawPolygon(TPreviewFrame& F, const TXorShape& Circle) {
 void DrawMainShape(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   const TXorShape& s = F.State.PreviewShape;
-  if (c.OpeType == OpeSlot::Measure && c.MeasureKind == 2 && c.Step == 2 && s.Kind == kXorShapeArc)
+  if (c.OpeType == OpeSlot::Measure && c.MeasureKind == MeasureKind::Angle && c.Step == MeasureStep::Third &&
+      s.Kind == kXorShapeArc)
     DrawAngleMeasure(F, s);
   else if (c.OpeType == OpeSlot::Rect && c.OpeSubMode == SubPolygon)
     DrawPolygon(F, s);
@@ -244,7 +246,7 @@ void DrawRubberBandStage(TPreviewFrame& F) {
   if (c.OpeType == OpeSlot::Dimension) F.Stage([&] { dimension = DrawDimensionPreview(F); });
   if (!rect && !dimension) F.Stage([&] { DrawMainShape(F); });
   if (c.OpeType == OpeSlot::Curve) F.Stage([&] { DrawPendingCurve(F); });
-  if (c.OpeType == OpeSlot::Measure && c.MeasureKind == 3 && c.Step == 1)
+  if (c.OpeType == OpeSlot::Measure && c.MeasureKind == MeasureKind::Coordinate && c.Step == MeasureStep::Next)
     F.Stage([&] { DrawFourArms(F, F.State.FirstPoint, 1500); });
   if (c.OpeType == OpeSlot::Circle) F.Stage([&] { DrawMultipleCircles(F); });
   if (c.OpeType == OpeSlot::LeaderText) F.Stage([&] { DrawLeaderFigures(F); });

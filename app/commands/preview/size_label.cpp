@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/commands/dimension/dimension_command.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "foundation/geometry2d.h"
@@ -40,7 +41,7 @@ bool SizeLabelWanted(const TPreviewFrame& F) {
   if (c.OpeSubMode == 10) return false;
   if ((c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) || (c.OpeType == OpeSlot::LeaderText && c.Step == 2)) return false;
   if (c.OpeType == OpeSlot::Dimension) {
-    if ((c.OpeSubMode == 24 || c.OpeSubMode == 25) && c.Step == 2) return false;
+    if ((c.OpeSubMode == 24 || c.OpeSubMode == 25) && c.Step == DimStep::LinePosition) return false;
     if (c.OpeSubMode >= 26 && c.OpeSubMode <= 29) return false;
     if (c.Step == 5) return false;
   }

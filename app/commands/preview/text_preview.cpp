@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/commands/measure/measure_command.h"
 #include "app/window/render/render_shared.h"
 #include "components/view/qpaint_box.h"
 #include "model/geometry/paint_box_view.h"
@@ -18,7 +19,7 @@ std::int32_t ToPixels(const TPaintBoxView& Box, double Length) {
 }  // namespace
 
 bool PlacedTextWanted(const TPreviewCommand& C) {
-  if (C.Step == 78 || C.OpeType == OpeSlot::SingleText || (C.OpeType == OpeSlot::Measure && C.Step == 77)) return true;
+  if (C.Step == 78 || C.OpeType == OpeSlot::SingleText || (C.OpeType == OpeSlot::Measure && C.Step == MeasureStep::Text)) return true;
   return C.OpeType == OpeSlot::MultiText && C.RepeatPlacement && !C.PlacingText.empty() && !C.PlacedFromTextBox;
 }
 
