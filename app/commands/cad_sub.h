@@ -489,11 +489,8 @@ public:
   void CB_MTextBoxMouseWheelUp(bool& Handled);
 
   // --- The XOR preview ---
-  // OnDrawX of the items that share the preview, of the area resize and move items and
-  // of the area delete item.
+  // OnDrawX of the items that share the preview.
   void QoiLineDrawX(std::int32_t aMode);
-  void QoiAreaResizeDrawX(std::int32_t aMode);
-  void QoiAreaDeleteDrawX(std::int32_t aMode);
   void BindPreviews();
   // Runs Draw on the canvas of the view the drawing window asks for (only the drawing
   // area with DrawingAreaOnly), then shows the touched pixels and reports errors.

@@ -59,6 +59,10 @@ public:
   void QoiAreaSortInput();
   void QoiAreaResizeFinal();
   void QoiAreaAddFinal();
+  // OnDrawX of the resize and move items (on the drawing area) and of the delete item
+  // (in every view).
+  void QoiAreaResizeDrawX(std::int32_t aMode);
+  void QoiAreaDeleteDrawX(std::int32_t aMode);
   // The visible area holding the sheet point (the highest number), 0 for none.
   std::int32_t AreaAtPoint(double X, double Y);
   void GetAreaRect(std::int32_t Area, double& X1, double& Y1, double& X2, double& Y2);

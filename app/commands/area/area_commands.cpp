@@ -10,6 +10,7 @@
 #include "app/commands/area/area_edit.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/command_preview.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -439,6 +440,16 @@ void TAreaCommand::QoiAreaAddFinal() {
   Host.FreeSubPanel(PointEntryForm);
 }
 
+// --- The preview ---
+
+void TAreaCommand::QoiAreaResizeDrawX(std::int32_t aMode) {
+  Host.DrawInView(true, [aMode](TPreviewFrame& F) { DrawAreaResizePreview(F, aMode); });
+}
+
+void TAreaCommand::QoiAreaDeleteDrawX(std::int32_t) {
+  Host.DrawInView(false, [](TPreviewFrame& F) { DrawAreaDeletePreview(F); });
+}
+
 void TAreaCommand::Bind() {
   Host.AddAreaHook = [this](const TPoint2D& A, const TPoint2D& B) { AddArea(A.X, A.Y, B.X, B.Y); };
   const auto bind = [this](int Slot, void (TAreaCommand::*Init)(), void (TAreaCommand::*Input)(),
@@ -458,6 +469,11 @@ void TAreaCommand::Bind() {
   bind(OpeSlot::AreaSort, &TAreaCommand::QoiAreaSortInit, &TAreaCommand::QoiAreaSortInput,
        &TAreaCommand::QoiAreaResizeFinal);
   bind(OpeSlot::AreaAdd, &TAreaCommand::QoiAreaAddInit, nullptr, &TAreaCommand::QoiAreaAddFinal);
+  for (int slot : {OpeSlot::AreaResize, OpeSlot::AreaMove})
+    if (TQopeItem* item = Host.Item(slot))
+      item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaResizeDrawX(aMode); };
+  if (TQopeItem* item = Host.Item(OpeSlot::AreaDelete))
+    item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaDeleteDrawX(aMode); };
   // The new area's two corners are taken by the rectangle input, which hands them on
   // through AddAreaHook.
   if (TQopeItem* add = Host.Item(OpeSlot::AreaAdd)) add->OnInput = [this](TQopeItem&) { Host.QoiRectInput(); };

@@ -85,9 +85,10 @@ void TFCadSub::BindPreviews() {
     TQopeItem* item = Item(slot);
     if (!item) continue;
     switch (slot) {
+      // The drawing-area commands bind their own previews.
       case OpeSlot::AreaResize:
-      case OpeSlot::AreaMove: item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaResizeDrawX(aMode); }; break;
-      case OpeSlot::AreaDelete: item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaDeleteDrawX(aMode); }; break;
+      case OpeSlot::AreaMove:
+      case OpeSlot::AreaDelete:
       case OpeSlot::AreaSort:
       case OpeSlot::SunCP:
       case OpeSlot::ViewMove: break;
@@ -187,14 +188,6 @@ void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
     hooks.PlacedText = DrawPlacedTextStage;
     DrawCommandPreview(F, aMode, hooks);
   });
-}
-
-void TFCadSub::QoiAreaResizeDrawX(std::int32_t aMode) {
-  DrawInView(true, [aMode](TPreviewFrame& F) { DrawAreaResizePreview(F, aMode); });
-}
-
-void TFCadSub::QoiAreaDeleteDrawX(std::int32_t) {
-  DrawInView(false, [](TPreviewFrame& F) { DrawAreaDeletePreview(F); });
 }
 
 bool TFCadSub::ChangePreview(std::initializer_list<std::pair<TXorShape*, TXorShape>> Changes) {

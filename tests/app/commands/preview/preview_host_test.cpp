@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_test_env.h"
+#include "app/commands/area/area_command.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/window/snap/snap_types.h"
@@ -120,10 +121,10 @@ TEST_F(PreviewHostTest, TheSharedPreviewDrawsOnlyOnTheDrawingArea) {
   ASSERT_GT(over->width(), 10);
   Sub->AreaFrame[0] = over->LocalToWorldX(2), Sub->AreaFrame[1] = over->LocalToWorldY(over->height() - 3);
   Sub->AreaFrame[2] = over->LocalToWorldX(over->width() - 3), Sub->AreaFrame[3] = over->LocalToWorldY(2);
-  Sub->QoiAreaDeleteDrawX(1);
+  Sub->Command<TAreaCommand>().QoiAreaDeleteDrawX(1);
   over->GetCanvas().ReleaseDevice();
   EXPECT_NE(over->BackBuffer(), before);
-  Sub->QoiAreaDeleteDrawX(0);
+  Sub->Command<TAreaCommand>().QoiAreaDeleteDrawX(0);
   over->GetCanvas().ReleaseDevice();
   EXPECT_EQ(over->BackBuffer(), before);
 }
