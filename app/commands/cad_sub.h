@@ -246,10 +246,6 @@ public:
   void EnableTypedPosition(bool On);
   bool SI_Select2_EB_PosXYKeyPress(char Key);
 
-  // --- Command finishing ---
-  void QoiTextFinal();
-  void BindFinals();
-
   // --- The line, point and numeric-entry commands' services to their panels ---
   // Enables or disables the start-point (end-point) row of the numeric point-entry
   // form; the values stay.
@@ -449,23 +445,8 @@ public:
   // --- Entry points the commands fill ---
   void ResetCommandState();
   void CommitTextBox();
-  // --- The text commands (multi-line, single-line) ---
-  struct TTextCommandState {
-    double BoxX = 0, BoxY = 0;     // sheet point at which the box was opened (the text's base point)
-    std::int32_t EditedIndex = 0;  // the element open in the box, 0 for a new text
-    std::string EditedLoaded;      // the formatted text the edited element had when opened
-    bool BoxHadText = false;       // a click came while the box held typed text (continuous placing)
-    std::uint32_t UndoBefore = 0;
-  } TextCmd;
+  // --- The text commands (text/, single_text/, leader_text/) ---
   std::string PreviewText;  // the formatted text the preview shows while placing copies
-  void BindTextCommands();
-  void QoiTextInit();
-  void QoiTextInput();
-  void PlaceText(const TCommandSnap& Snap);
-  void CommitTextBoxNow();
-  void OpenNewTextBox(double X, double Y);
-  void OpenTextForEdit(std::int32_t Index);
-  void PlaceTextCopy(double X, double Y);
   void CB_MTextBoxEnter();
   void CB_MTextBoxExit();
   // Whether Esc has input of the running command to take back (else it leaves the command).
@@ -553,7 +534,6 @@ private:
   std::vector<QPointer<QWidget>> SlotHidden;
   int SlotHiddenFor = -1;
   std::uint32_t PanelGeneration = 0, SlotHiddenGeneration = 0;
-  void ShowTextPanels();
   void ShowSelectionPanels(int Tag);
   void ShowOtherPanels(int Tag);
 

@@ -9,7 +9,6 @@
 #include "app/commands/cad_command.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
-#include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
@@ -45,7 +44,6 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
   for (const std::unique_ptr<TCadCommand>& c : Commands)
     if ((family = c->ShowPanels(n, PendingBarWidth))) break;
   if (!family) switch (n) {
-    case 5: ShowTextPanels(); break;
     case 98: case 99: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
   }
@@ -59,12 +57,6 @@ void TFCadSub::ShowFillControls() {
   s13.Show({"LB_Poly1", "CB_Ptn", "LB_Poly2", "BV_Poly1", "BV_Poly2"});
   UpdateFillColorControls();
   if (Windows2000OrLater) s13.Show({"LB_Poly4", "CB_Alpha", "LB_Poly5", "BV_Poly3"});
-}
-
-void TFCadSub::ShowTextPanels() {
-  ShowTextBars(*this, false);
-  ShowPlacingTextControls(*this, PendingBarWidth, true);
-  EndTextBars(*this);
 }
 
 void TFCadSub::ShowSelectionPanels(int Tag) {

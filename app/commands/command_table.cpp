@@ -29,6 +29,7 @@
 #include "app/commands/select/info_command.h"
 #include "app/commands/single_text/single_text_command.h"
 #include "app/commands/stretch/stretch_command.h"
+#include "app/commands/text/mtext_command.h"
 #include "app/commands/thum_select/thum_select.h"
 #include "app/commands/trace/image_trace_command.h"
 #include "app/commands/trim/trim_command.h"
@@ -76,6 +77,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"dimension", &Make<TDimensionCommand>, &DimensionPrompts},
       {"delete", &Make<TDeleteCommand>, &DeletePrompts},
       {"change", &Make<TChangeCommand>, &ChangePrompts},
+      {"text", &Make<TMTextCommand>, &MTextPrompts},
   };
   return table;
 }

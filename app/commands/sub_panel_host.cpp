@@ -264,9 +264,9 @@ void TFCadSub::BuildPanelHostControls() {
   RelayKeys(PanelControl(0, "SI_Select2_EB_PosY"), [this](char& Key) { return SI_Select2_EB_PosXYKeyPress(Key); });
   RelayKeys(PanelControl(0, "SI_Select2_CB_Angle"), [this](char& Key) { return SI_Select2_CB_AngleKeyPress(Key); });
   BindHistories();
-  BindFinals();
   BindDrawingCommands();
-  BindTextCommands();
+  OnApplyTextPanel = [this] { ApplyTextPanelNow(); };
+  if (TSRichEdit* box = MTextBox()) Main.WatchEditShortCuts(box);
   BindSelectionCommands();
   InstallCommandPanelHooks(*this);
   // The movement constraint the paste and the stretch read (filled once, for both).

@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 571
+CAD_SUB_MAX_LINES = 551
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -38,7 +38,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/preview/snap_marks.cpp",
     "app/commands/preview/text_preview.cpp",
     "app/commands/select/select_input.cpp",
-    "app/commands/text/mtext_command.cpp",
     "app/commands/work/host_work_lists.cpp",
 }
 
@@ -52,7 +51,6 @@ INCLUDES_NOT_YET_MOVED = {
 START_NOT_YET_COMMON = {
     "app/commands/envelope/envelope_command.cpp",
     "app/commands/select/select_commands.cpp",
-    "app/commands/text/mtext_command.cpp",
 }
 
 OWN_START = re.compile(r"\b(?:HideCommandPanels\(\)|ShowCommandPanels\()")

@@ -14,6 +14,7 @@
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/rect/polygon_geometry.h"
+#include "app/commands/work/command_angle.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/size_panel.h"
 #include "app/window/cad_mdi.h"
@@ -86,14 +87,6 @@ void ReadFixedSize(TFCadSub& Host) {
 void ShareAngleWithPreview(TMainLink& M) {
   M.RectRotateOn = M.InputConstraints.FixedAngleOn;
   M.OpeAngle = M.InputConstraints.FixedAngle;
-}
-
-void ClearCommandAngle(TMainLink& Main) {
-  Main.OpeAngleSet = false;
-  Main.OpeAngle = 0.0;
-  // The angle panel's switch constrains the snap search through these.
-  Main.InputConstraints.FixedAngleOn = false;
-  Main.InputConstraints.FixedAngle = 0.0;
 }
 
 void ToggleControl(TFCadSub& Host, int Form, const char* Name) {

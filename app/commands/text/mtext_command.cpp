@@ -3,11 +3,14 @@
 // formatted text element; a click inside an existing text opens it in the box and the
 // commit writes back what changed. With continuous placing every further click drops a
 // copy of the held text. "文字囲" adds four frame lines in the text's undo generation.
+#include "app/commands/text/mtext_command.h"
+
 #include <QComboBox>
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/text/text_panel.h"
+#include "app/commands/work/command_angle.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
@@ -25,6 +28,9 @@
 #include "platform/cursors.h"
 
 namespace {
+constexpr int MTextTag = 5;  // the Tag of the multi-line text's item and mode button
+constexpr int AngleForm = 2, PointEntryForm = 4, TextForm = 8, FillForm = 13;
+constexpr std::uint8_t FramedSubMode = 11;  // the variant that frames each text ("文字囲")
 constexpr int TextCursor = 11;
 constexpr double DegToRad = M_PI / 180.0;
 constexpr double ParkedMark = -333333.0;
@@ -44,108 +50,124 @@ std::uint8_t RecordColourMode(std::uint8_t BoxMode) { return std::uint8_t(SwapCo
 std::int32_t LoadedCaretColour = 0;
 }  // namespace
 
-void TFCadSub::BindTextCommands() {
-  if (TQopeItem* text = Item(OpeSlot::MultiText)) {
-    text->OnInit = [this](TQopeItem&) { QoiTextInit(); };
-    text->OnInput = [this](TQopeItem&) { QoiTextInput(); };
+const TPromptRows& MTextPrompts() {
+  static const TPromptRows rows = {
+      {OpeSlot::MultiText, TPromptVariant::None, 0, "文字入力",
+       {{MTextStep::Place, "文字記入位置をマウスで指示してください。"},
+        {MTextStep::AngleReference, "角度基準線をマウスで指示してください"},
+        {kAnyStep, "文字列を入力してください。"}}},
+  };
+  return rows;
+}
+
+void TMTextCommand::Bind() {
+  if (TQopeItem* item = Host.Item(OpeSlot::MultiText)) {
+    item->OnInit = [this](TQopeItem&) { QoiTextInit(); };
+    item->OnInput = [this](TQopeItem&) { QoiTextInput(); };
+    item->OnFinal = [this](TQopeItem&) { QoiTextFinal(); };
   }
   // A start point typed on the point-entry rows does what a click there does: the
   // multi-line box opens there (or a held copy is placed).
-  TypedTextPointHook = [this](int Ope, const TPoint2D& P, bool EndPoint) {
-    if (Ope == OpeSlot::MultiText && !EndPoint) {
-      TCommandSnap at;
-      at.X = P.X;
-      at.Y = P.Y;
-      PlaceText(at);
+  auto other = std::move(Host.TypedTextPointHook);
+  Host.TypedTextPointHook = [this, other](int Ope, const TPoint2D& P, bool EndPoint) {
+    if (Ope != OpeSlot::MultiText || EndPoint) {
+      if (other) other(Ope, P, EndPoint);
+      return;
     }
+    TCommandSnap at;
+    at.X = P.X;
+    at.Y = P.Y;
+    PlaceText(at);
   };
-  OnCommitTextBox = [this] { CommitTextBoxNow(); };
-  OnApplyTextPanel = [this] { ApplyTextPanelNow(); };
-  if (TSRichEdit* box = MTextBox()) Main.WatchEditShortCuts(box);
+  Host.OnCommitTextBox = [this] { CommitTextBoxNow(); };
 }
 
-void TFCadSub::QoiTextInit() {
-  if (NoActiveDrawing()) return;
-  PrepareTextCommand(*this);
-  TFCadMDI& d = *CurrentDrawing;
-  if (auto* ptn = qobject_cast<QComboBox*>(PanelControl(13, "CB_Ptn"))) ptn->setCurrentIndex(0);
+bool TMTextCommand::ShowPanels(int Tag, int& BarWidth) {
+  if (Tag != MTextTag) return false;
+  ShowTextBars(Host, false);
+  ShowPlacingTextControls(Host, BarWidth, true);
+  EndTextBars(Host);
+  return true;
+}
+
+void TMTextCommand::QoiTextInit() {
+  if (Host.NoActiveDrawing()) return;
+  PrepareTextCommand(Host);
+  TMainLink& main = Host.Main;
+  if (auto* ptn = qobject_cast<QComboBox*>(Host.PanelControl(FillForm, "CB_Ptn"))) ptn->setCurrentIndex(0);
   TextCmd = TTextCommandState();
-  SetControlText(PanelControl(8, "SI_Text_CB_TKkdFix"), "0");
-  if (TSRichEdit* box = MTextBox()) {
-    if (d.Pnl_MDIBase && box->parentWidget() != d.Pnl_MDIBase) box->setParent(d.Pnl_MDIBase);
-    box->hide();
-    box->SetAutoLocalMode(true);
-    box->SetRgnMinHeight(300);
-    box->SetRgnMinWidth(300);
-    box->SetMinWidth(5);
-    box->SetMinHeight(5);
-    box->SetAutoSize(true);
-    box->SetAlign(alNone);
-    box->SetAngle(0);
-    box->SetText("");
-  }
-  if (QWidget* yoko = PanelControl(8, "RB_FontYoko")) SetControlChecked(yoko, true);
-  Main.PlacingText.clear();
-  if (Main.OpeSubMode == 11) SetControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"), true);
-  else if (Main.OpeSubMode == 0) SetControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"), false);
-  SetDrawCursor(TextCursor);
-  Main.OpeType = OpeSlot::MultiText;
-  Step = 0;
-  d.DrawSelectedAsNormal();
-  d.ClearSelectFlags();
-  PreviewShape = TXorShape();
-  CursorShape = TXorShape();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::MultiText)) ShowCommandPanels(*item);
-  if (QWidget* pen = Main.CB_Pen) pen->setEnabled(Main.TextType == 0);
-  ShowPrompt();
+  SetControlText(Host.PanelControl(TextForm, "SI_Text_CB_TKkdFix"), "0");
+  ResetTextBox(Host);
+  if (QWidget* yoko = Host.PanelControl(TextForm, "RB_FontYoko")) SetControlChecked(yoko, true);
+  main.PlacingText.clear();
+  if (main.OpeSubMode == FramedSubMode) SetControlChecked(Host.PanelControl(TextForm, "SI_Text_CHB_AddBox"), true);
+  else if (main.OpeSubMode == 0) SetControlChecked(Host.PanelControl(TextForm, "SI_Text_CHB_AddBox"), false);
+  Host.SetDrawCursor(TextCursor);
+  Host.StartDrawingCommand(OpeSlot::MultiText, MTextStep::Place);
+  if (QWidget* pen = main.CB_Pen) pen->setEnabled(main.TextType == 0);
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.DrawArea) d.DrawArea->setFocus(Qt::OtherFocusReason);
 }
 
-void TFCadSub::QoiTextInput() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TMTextCommand::QoiTextFinal() {
+  if (Host.NoActiveDrawing()) return;
+  TMainLink& main = Host.Main;
+  if (QWidget* pen = main.CB_Pen) pen->setEnabled(true);
+  if (QWidget* box = Host.PanelControl(0, "CB_MTextBox"); box && box->isVisible()) Host.CommitTextBox();
+  ClearCommandAngle(main);
+  main.PlacingText.clear();
+  main.OpeType = 0;
+  KeepPanelFreeTextType(Host);
+  Host.ReturnControls(AngleForm, {"GE_Pnl_Angle"});
+  Host.ReturnControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
+  Host.DetachTextPanel();
+  Host.DetachFillPanel();
+}
+
+void TMTextCommand::QoiTextInput() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (d.Input.View != 1) return;
-  const TCommandSnap snap = SnapSearch(Main.SnapMask | SnapBit(cStFillText), true);
+  const TCommandSnap snap = Host.SnapSearch(Host.Main.SnapMask | SnapBit(cStFillText), true);
   switch (d.Input.Event) {
     case 0:
     case OpeEvent::Shift:
-      if (!MTextBox()->isVisible()) PreviewCursorMark(CursorCircleAt(snap.X, snap.Y), snap);
-      ShowPrompt();
+      if (!Host.MTextBox()->isVisible()) Host.PreviewCursorMark(Host.CursorCircleAt(snap.X, snap.Y), snap);
+      Host.ShowPrompt();
       return;
     case OpeEvent::Left:
     case OpeEvent::Left | OpeEvent::Shift:
-      if (Step == 0 || Step == 1) PlaceText(snap);
+      if (Host.Step == MTextStep::Place || Host.Step == MTextStep::Typing) PlaceText(snap);
       return;
     case OpeEvent::Right:
     case OpeEvent::Key + 27: {
-      if (Step != 0 && Step != 1) return;
-      TSRichEdit* box = MTextBox();
-      PreviewText.clear();
-      Main.PlacingText.clear();
+      if (Host.Step != MTextStep::Place && Host.Step != MTextStep::Typing) return;
+      TSRichEdit* box = Host.MTextBox();
+      Host.PreviewText.clear();
+      Host.Main.PlacingText.clear();
       box->SetText("");
       box->setEnabled(true);
       box->hide();
       TextCmd.EditedIndex = 0;
-      Step = 0;
-      if (QWidget* add = PanelControl(8, "SI_Text_CHB_AddBox")) add->show();
+      Host.Step = MTextStep::Place;
+      if (QWidget* add = Host.PanelControl(TextForm, "SI_Text_CHB_AddBox")) add->show();
       if (d.DrawArea) d.DrawArea->setFocus(Qt::OtherFocusReason);
-      ShowPrompt();
+      Host.ShowPrompt();
       return;
     }
     default: return;
   }
 }
 
-void TFCadSub::PlaceText(const TCommandSnap& Snap) {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  TSRichEdit* box = MTextBox();
-  const bool continuous = ControlChecked(PanelControl(8, "CHB_Renzoku"));
+void TMTextCommand::PlaceText(const TCommandSnap& Snap) {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TSRichEdit* box = Host.MTextBox();
+  const bool continuous = ControlChecked(Host.PanelControl(TextForm, "CHB_Renzoku"));
   const bool boxOpen = box->isVisible() && box->isEnabled();
   std::string typed;
   RichEditToMText(*box, typed);
-  TextCmd.BoxHadText = Main.OpeType == OpeSlot::MultiText && boxOpen && continuous && !typed.empty();
+  TextCmd.BoxHadText = Host.Main.OpeType == OpeSlot::MultiText && boxOpen && continuous && !typed.empty();
   if (continuous) {
     if (typed.empty()) return OpenNewTextBox(Snap.X, Snap.Y);
     if (TextCmd.BoxHadText) {
@@ -153,7 +175,7 @@ void TFCadSub::PlaceText(const TCommandSnap& Snap) {
       TextCmd.BoxHadText = false;
       CommitTextBoxNow();
       box->setEnabled(false);
-      SetDrawCursor(0);
+      Host.SetDrawCursor(0);
       return;
     }
     return PlaceTextCopy(Snap.X, Snap.Y);
@@ -171,16 +193,16 @@ void TFCadSub::PlaceText(const TCommandSnap& Snap) {
   OpenNewTextBox(Snap.X, Snap.Y);
 }
 
-void TFCadSub::OpenNewTextBox(double X, double Y) {
-  TFCadMDI& d = *CurrentDrawing;
-  TSRichEdit* box = MTextBox();
-  Step = 1;
-  if (QWidget* add = PanelControl(8, "SI_Text_CHB_AddBox")) add->show();
+void TMTextCommand::OpenNewTextBox(double X, double Y) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TSRichEdit* box = Host.MTextBox();
+  Host.Step = MTextStep::Typing;
+  if (QWidget* add = Host.PanelControl(TextForm, "SI_Text_CHB_AddBox")) add->show();
   TextCmd.EditedIndex = 0;
   TextCmd.EditedLoaded.clear();
-  Main.PlacingText.clear();
+  Host.Main.PlacingText.clear();
   d.SetXorPreview(1, XorMode::Hide);
-  CursorShape.V1 = CursorShape.V2 = CursorShape.V3 = CursorShape.V4 = ParkedMark;
+  Host.CursorShape.V1 = Host.CursorShape.V2 = Host.CursorShape.V3 = Host.CursorShape.V4 = ParkedMark;
   TextCmd.BoxX = X;
   TextCmd.BoxY = Y;
   TCellInfo& typing = box->GetCurCellInfo();
@@ -188,7 +210,7 @@ void TFCadSub::OpenNewTextBox(double X, double Y) {
   typing.SetColor(d.InpData.TextCol);
   if (d.DrawArea) box->SetScale(d.DrawArea->GetScale());
   box->SetKitenPos(BoxBasePoint(d.InpData.TextBase));
-  box->SetAngle(std::floor(Main.InputConstraints.FixedAngle + 0.5));
+  box->SetAngle(std::floor(Host.Main.InputConstraints.FixedAngle + 0.5));
   QWidget* base = box->parentWidget();
   if (d.DrawArea && base) {
     // Through the screen: the box's parent need not hold the drawing surface (a point
@@ -201,12 +223,12 @@ void TFCadSub::OpenNewTextBox(double X, double Y) {
   box->show();
   box->raise();
   box->setFocus(Qt::OtherFocusReason);
-  ShowPrompt();
+  Host.ShowPrompt();
 }
 
-void TFCadSub::PlaceTextCopy(double X, double Y) {
-  TFCadMDI& d = *CurrentDrawing;
-  TSRichEdit* box = MTextBox();
+void TMTextCommand::PlaceTextCopy(double X, double Y) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TSRichEdit* box = Host.MTextBox();
   const double bx = TextCmd.BoxX, by = TextCmd.BoxY;
   const std::int32_t edited = TextCmd.EditedIndex;
   TextCmd.BoxX = X;
@@ -218,14 +240,14 @@ void TFCadSub::PlaceTextCopy(double X, double Y) {
   TextCmd.BoxY = by;
   TextCmd.EditedIndex = edited;
   box->hide();
-  Step = 0;
+  Host.Step = MTextStep::Place;
   (void)before;
 }
 
-void TFCadSub::CommitTextBoxNow() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  TSRichEdit* box = MTextBox();
+void TMTextCommand::CommitTextBoxNow() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TSRichEdit* box = Host.MTextBox();
   if (TextCmd.EditedIndex != 0) {
     // Writing back an edited text: only what changed, one generation when anything did.
     const std::int32_t i = TextCmd.EditedIndex;
@@ -249,14 +271,14 @@ void TFCadSub::CommitTextBoxNow() {
     // The caret shows the element's colour as the box measures it; only a colour the
     // user chose in the box is written.
     if (caret.ColorMode == 0 && caret.Color != LoadedCaretColour) set(r.Attr.LineCol, caret.Color);
-    const bool typeChanged = r.TextIniID != std::uint8_t(Main.TextType);
-    set(r.TextIniID, std::uint8_t(std::clamp(Main.TextType, 0, 255)));
+    const bool typeChanged = r.TextIniID != std::uint8_t(Host.Main.TextType);
+    set(r.TextIniID, std::uint8_t(std::clamp(Host.Main.TextType, 0, 255)));
     if (caret.Width > 0) set(r.Width, caret.Width);
     if (caret.Height > 0) set(r.Height, caret.Height);
     set(r.Pitch, caret.Spacing);
-    set(r.OutLine, Main.TextOutline[0]);
-    set(r.Horizontal, Main.TextOutline[1]);
-    set(r.Vertical, Main.TextOutline[2]);
+    set(r.OutLine, Host.Main.TextOutline[0]);
+    set(r.Horizontal, Host.Main.TextOutline[1]);
+    set(r.Vertical, Host.Main.TextOutline[2]);
     if (!caret.FontName.empty() && PoolText(d.Pool, r.FontId) != caret.FontName) {
       StrPoolSet(d.Pool, r.FontId, caret.FontName);
       changed = true;
@@ -272,7 +294,7 @@ void TFCadSub::CommitTextBoxNow() {
       r.Width = s.Width;
       r.Pitch = s.Spacing;
     }
-    const double angle = Main.InputConstraints.FixedAngle * DegToRad;
+    const double angle = Host.Main.InputConstraints.FixedAngle * DegToRad;
     if (r.Angle != angle) set(r.Angle, angle);
     double ox = 0, oy = 0;
     AreaOrigin(r.Attr.ParentNo, ox, oy, d.Areas);
@@ -282,15 +304,15 @@ void TFCadSub::CommitTextBoxNow() {
       changed = true;
     }
     box->hide();
-    Step = 0;
-    if (QWidget* add = PanelControl(8, "SI_Text_CHB_AddBox")) add->show();
+    Host.Step = MTextStep::Place;
+    if (QWidget* add = Host.PanelControl(TextForm, "SI_Text_CHB_AddBox")) add->show();
     if (changed) {
       UpdateTextExtents(*d.DrawArea, d.Pool, r);
       d.InvalidateElementIndex();
       d.OpeUndo.Save();
-      RefreshLayerGrid();
+      Host.RefreshLayerGrid();
     }
-    if (!ControlChecked(PanelControl(8, "CHB_Renzoku"))) box->SetText("");
+    if (!ControlChecked(Host.PanelControl(TextForm, "CHB_Renzoku"))) box->SetText("");
     if (d.DrawArea) d.DrawArea->Repaint();
     return;
   }
@@ -300,46 +322,46 @@ void TFCadSub::CommitTextBoxNow() {
     box->hide();
     return;
   }
-  Main.PlacingText = text;
+  Host.Main.PlacingText = text;
   TMTextData caret;
   caret.FontName = box->GetCurCellInfo().FontName;
   GetEditorRunStyle(*box, caret);
-  TCadAttr attr = InputAttrBlock();
+  TCadAttr attr = Host.InputAttrBlock();
   attr.LineCol = caret.Color;
   attr.LineUseColSw = RecordColourMode(caret.ColorMode);
   std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
   const std::int32_t first = d.Elements.Count() + 1;
   const std::int32_t at =
-      AddTextRec(*d.DrawArea, true, id, TextCmd.BoxX, TextCmd.BoxY, Main.InputConstraints.FixedAngle * DegToRad,
+      AddTextRec(*d.DrawArea, true, id, TextCmd.BoxX, TextCmd.BoxY, Host.Main.InputConstraints.FixedAngle * DegToRad,
                  d.InpData.TextBase >= 1 && d.InpData.TextBase <= 9 ? d.InpData.TextBase : 1,
-                 std::uint8_t(std::clamp(Main.TextType, 0, 255)), caret.Height, caret.Width, caret.Spacing,
-                 caret.FontName, text, box->VerticalRotate ? 1 : 0, 1, 1.0, 1.0, 1.0, Main.TextOutline[0],
-                 Main.TextOutline[1], Main.TextOutline[2], attr, d.Elements, d.Pool, d.Areas);
+                 std::uint8_t(std::clamp(Host.Main.TextType, 0, 255)), caret.Height, caret.Width, caret.Spacing,
+                 caret.FontName, text, box->VerticalRotate ? 1 : 0, 1, 1.0, 1.0, 1.0, Host.Main.TextOutline[0],
+                 Host.Main.TextOutline[1], Host.Main.TextOutline[2], attr, d.Elements, d.Pool, d.Areas);
   d.Ids.LastEntityId = std::int32_t(id);
-  if (at > 0 && ControlChecked(PanelControl(8, "SI_Text_CHB_AddBox"))) AddTextFrameLines(*this, at);
-  CommitDrawnElement(first);
-  Step = 0;
-  if (!ControlChecked(PanelControl(8, "CHB_Renzoku"))) {
-    Main.PlacingText.clear();
+  if (at > 0 && ControlChecked(Host.PanelControl(TextForm, "SI_Text_CHB_AddBox"))) AddTextFrameLines(Host, at);
+  Host.CommitDrawnElement(first);
+  Host.Step = MTextStep::Place;
+  if (!ControlChecked(Host.PanelControl(TextForm, "CHB_Renzoku"))) {
+    Host.Main.PlacingText.clear();
     box->SetText("");
   }
   box->hide();
-  ShowPrompt();
+  Host.ShowPrompt();
 }
 
-void TFCadSub::OpenTextForEdit(std::int32_t Index) {
-  TFCadMDI& d = *CurrentDrawing;
-  TSRichEdit* box = MTextBox();
+void TMTextCommand::OpenTextForEdit(std::int32_t Index) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TSRichEdit* box = Host.MTextBox();
   const TCadRec& r = d.Elements[Index];
-  Step = 1;
+  Host.Step = MTextStep::Typing;
   d.SetXorPreview(1, XorMode::Hide);
   TextCmd.EditedIndex = Index;
-  Main.TextOutline = {r.OutLine, r.Horizontal, r.Vertical};
+  Host.Main.TextOutline = {r.OutLine, r.Horizontal, r.Vertical};
 
-  SetControlChecked(PanelControl(8, "CHB_FontOutLine"), r.OutLine);
-  SetControlChecked(PanelControl(8, "CHB_FontHorizontal"), r.Horizontal);
-  SetControlChecked(PanelControl(8, "CHB_FontVertical"), r.Vertical);
-  Main.TextType = r.TextIniID;
+  SetControlChecked(Host.PanelControl(TextForm, "CHB_FontOutLine"), r.OutLine);
+  SetControlChecked(Host.PanelControl(TextForm, "CHB_FontHorizontal"), r.Horizontal);
+  SetControlChecked(Host.PanelControl(TextForm, "CHB_FontVertical"), r.Vertical);
+  Host.Main.TextType = r.TextIniID;
   const std::string text = PoolText(d.Pool, r.TextId);
   TextCmd.EditedLoaded = text;
   TMTextData style;
@@ -367,20 +389,20 @@ void TFCadSub::OpenTextForEdit(std::int32_t Index) {
   TextCmd.BoxY = r.MKY + oy;
   if (r.Posi >= 1 && r.Posi <= 9) d.InpData.TextBase = r.Posi;
   const bool vertical = IsVerticalFontName(PoolText(d.Pool, r.FontId));
-  SetControlChecked(PanelControl(8, vertical ? "RB_FontTate" : "RB_FontYoko"), true);
+  SetControlChecked(Host.PanelControl(TextForm, vertical ? "RB_FontTate" : "RB_FontYoko"), true);
   const double degrees = std::floor(r.Angle / DegToRad + 0.5);
   box->SetAngle(degrees);
-  Main.InputConstraints.FixedAngle = degrees;
+  Host.Main.InputConstraints.FixedAngle = degrees;
   {
-    TFCadSubPanel* panel = SubPanel(8);
+    TFCadSubPanel* panel = Host.SubPanel(8);
     auto* s08 = dynamic_cast<TFCadSubS08*>(panel);
     if (s08) s08->Loading = true;
-    if (auto* types = qobject_cast<QComboBox*>(PanelControl(8, "SI_Text_CB_TextType")))
-      if (Main.TextType < types->count()) types->setCurrentIndex(Main.TextType);
-    SetControlText(PanelControl(8, "SI_Text_CB_TKkdFix"), std::to_string(int(degrees)));
+    if (auto* types = qobject_cast<QComboBox*>(Host.PanelControl(TextForm, "SI_Text_CB_TextType")))
+      if (Host.Main.TextType < types->count()) types->setCurrentIndex(Host.Main.TextType);
+    SetControlText(Host.PanelControl(TextForm, "SI_Text_CB_TKkdFix"), std::to_string(int(degrees)));
     if (s08) s08->Loading = false;
   }
-  EnableFontControls(r.TextIniID == 0);
+  Host.EnableFontControls(r.TextIniID == 0);
   box->SetKitenPos(BoxBasePoint(r.Posi));
   QWidget* base = box->parentWidget();
   if (d.DrawArea && base) {
@@ -388,11 +410,11 @@ void TFCadSub::OpenTextForEdit(std::int32_t Index) {
         base, QPoint(d.DrawArea->WorldToLocalX(TextCmd.BoxX), d.DrawArea->WorldToLocalY(TextCmd.BoxY)));
     box->SetPosition(at.x(), at.y());
   }
-  if (QWidget* pen = Main.CB_Pen) pen->setEnabled(r.TextIniID == 0);
+  if (QWidget* pen = Host.Main.CB_Pen) pen->setEnabled(r.TextIniID == 0);
   box->setEnabled(true);
   box->show();
   box->raise();
   box->setFocus(Qt::OtherFocusReason);
   if (d.DrawArea) d.DrawArea->update();
-  ShowPrompt();
+  Host.ShowPrompt();
 }

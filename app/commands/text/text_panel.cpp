@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/text/mtext_command.h"
 #include "app/dialogs/text_types/env_moji_syu.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_values.h"
@@ -306,7 +307,7 @@ void TFCadSubS08::SC_Text_SB_OkClick() {
   if (!host) return;
   TSRichEdit* box = BoxOf(Host);
   if (box && box->isVisible() && !box->GetText().empty()) host->CommitTextBox();
-  else host->PlaceText(TCommandSnap{});  // a box at (0, 0)
+  else host->Command<TMTextCommand>().PlaceText(TCommandSnap{});  // a box at (0, 0)
 }
 
 void TFCadSubS08::RB_FontYokoClick(bool Vertical) {
