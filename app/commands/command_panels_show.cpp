@@ -46,7 +46,6 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     if ((family = c->ShowPanels(n, PendingBarWidth))) break;
   if (!family) switch (n) {
     case 5: ShowTextPanels(); break;
-    case 98: case 99: ShowSelectionPanels(n); break;
     default: ShowOtherPanels(n); break;
   }
   // Set once, after the command chose its width (a narrow window scrolls the bar).
@@ -65,28 +64,6 @@ void TFCadSub::ShowTextPanels() {
   ShowTextBars(*this, false);
   ShowPlacingTextControls(*this, PendingBarWidth, true);
   EndTextBars(*this);
-}
-
-void TFCadSub::ShowSelectionPanels(int Tag) {
-  const TPanelView host(*this, 0);
-  const auto pickButtons = {"SI_Select_CHB_SelRevRange", "SI_Select_SB_SelAll", "SI_Select_SB_SelOff",
-                            "SI_Select_SB_SelRev"};
-  const auto labelsAndBevels = {"SI_Select_LB_1", "SI_Select_BV_1", "SI_Select_BV_2", "SI_Select_BV_3",
-                                "SI_Select_BV_4", "SI_Select_BV_5", "SI_Select_BV_6", "SI_Select_RB_1",
-                                "SI_Select_RB_2"};
-  if (Main.SB_Mode101 && Tag != 22 && Tag != 23) Main.SB_Mode101->show();
-  switch (Tag) {
-    case 98: case 99:
-      Main.ShowSnapButtons();
-      host.Show({"SC_Select_BV_1", "SC_Select_BV_2", "SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete"});
-      host.Show(labelsAndBevels);
-      host.Show(pickButtons);
-      host.Show({"SI_Select_SB_KitenSel"});
-      host.Enable({"SI_Select_SB_KitenSel"}, true);
-      host.Show({"SI_Select_SB_Rev", "SI_Select_SB_Overlap", "Pnl_Sel_Snap"});
-      break;
-    default: break;
-  }
 }
 
 void TFCadSub::ShowOtherPanels(int Tag) {

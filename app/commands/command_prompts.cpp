@@ -20,9 +20,6 @@ const std::vector<TPromptRow>& PromptRows() {
   static const std::vector<TPromptRow> rows = [] {
     using V = TVariant;
     std::vector<TPromptRow> r = {
-        {1, V::None, 0, "要素選択モード", SelectionGuides()},
-        {2, V::None, 0, "ｱﾝｶｰ選択ﾓｰﾄﾞ", SelectionGuides()},
-        {3, V::None, 0, "要素貼り付け", SelectionGuides()},
         {8, V::None, 0, "文字入力",
          {{0, "文字記入位置をマウスで指示してください。"},
           {77, "角度基準線をマウスで指示してください"},
