@@ -7,7 +7,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/paste/placement_append.h"
-#include "app/commands/paste/placement_geometry.h"
+#include "app/commands/work/placement_geometry.h"
 #include "bench_clock.h"
 #include "bench_main_window.h"
 #include "bench_ratio.h"

@@ -322,8 +322,6 @@ public:
   bool PasteReplacesSource = false;
   QTimer* SelTimer = nullptr;  // auto-scroll while a pick rectangle is dragged
   void BindSelectionCommands();
-  void QoiSelectInit();
-  void QoiSelectFinal();
   void QoiSelectInput();
   void StartSelectPick();
   void UpdateSelectionButtons();
@@ -333,24 +331,21 @@ public:
   void SI_Select_SB_SelRevClick();
   void SI_Select_SB_KitenSelClick();
   void SI_Select_SB_RevClick();
-  void SC_Select_SB_DeleteClick();
-  void SC_Select_SB_CutClick();
-  void SC_Select_SB_CopyClick();
   void SetPickModeCursors();
   int PickModeCursor() const;
   bool IsPickCursor() const;
   int HandleCursor(std::uint8_t HandleKind, const TCadBox& Box) const;
   void InvalidateSelectionFrame();
+  // The snap search of the selection input at (X, Y) for the running command's step.
+  TCommandSnap SelectSnapAt(double X, double Y, TSnapSet Extra = 0);
+  // The selection's bounds and the centre a move or a turn takes.
+  void RecomputeSelCentre();
   // Drops what the layer, class and area states no longer let be selected.
   void PruneSelection();
   // True (after its warning) when a layer or area switch of Kind must wait.
   bool RefuseWhileInputting(std::uint8_t Kind);
   void SelTimerTimer();
   std::function<void()> OnApplyTextPanel;
-  void CommitPendingTextEdit();
-  // The preview stages of the selection drags.
-  void DrawSelectionDrag(TPreviewFrame& F, std::int32_t aMode);
-  void DrawGripRotation(TPreviewFrame& F);
 
   // --- The paste placement's share of the selection input (the paste family's) and
   // the continuous copy (the paste's and the offset command's) ---
@@ -498,30 +493,12 @@ public:
 
 private:
   // The selection input's branches.
-  TCommandSnap SelectSnapAt(double X, double Y, TSnapSet Extra = 0);
   void RunSelectInput();
   void SelectClickPick(const TCommandSnap& Snap);
-  void RecomputeSelCentre();
   void SelectRectanglePick();
   void SelectPickKey(std::int32_t Event);
   void SelectRightClick();
   void PullHandlesIn(const TCommandSnap& Snap);
-  void FindGripUnderCursor();
-  void SelectHover(TCommandSnap& Snap);
-  bool StartGripDrag();
-  bool ResizeAllowed();
-  void MarkDraggedEnds(const TCommandSnap& Snap);
-  void SelectGripMove(const TCommandSnap& Snap);
-  void ConvertSelectionDrag(const TCommandSnap& Snap);
-  void SelectGripRelease(const TCommandSnap& Snap);
-  void FinishGripCommit();
-  void CommitGripEdit(const TCommandSnap& Snap);
-  void EndGripDrag();
-  void BuildDragCopies();
-  void WriteBackDragCopies(bool AsNewElements);
-  void OpenTextEditor(const TCommandSnap& Snap);
-  std::shared_ptr<TCustomSRichEdit> TextEditModel;  // the in-place edit's formatted text
-  std::string TextEditLoaded;                       // the box's text as it was loaded
   void FormCreate();
   void BuildPanelHostControls();
   void HideOptionControls();
@@ -534,8 +511,6 @@ private:
   std::vector<QPointer<QWidget>> SlotHidden;
   int SlotHiddenFor = -1;
   std::uint32_t PanelGeneration = 0, SlotHiddenGeneration = 0;
-  void ShowSelectionPanels(int Tag);
-  void ShowOtherPanels(int Tag);
 
   void BuildItems();
   void BuildCommandFamilies();

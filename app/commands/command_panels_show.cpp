@@ -40,13 +40,9 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
     if (slot < 0 || slot == Main.OpeType) b->SetDown(true);
   }
   PendingBarWidth = 1005;
-  bool family = false;
+  // The family of the command shows its controls; the first that knows the tag does.
   for (const std::unique_ptr<TCadCommand>& c : Commands)
-    if ((family = c->ShowPanels(n, PendingBarWidth))) break;
-  if (!family) switch (n) {
-    case 98: case 99: ShowSelectionPanels(n); break;
-    default: ShowOtherPanels(n); break;
-  }
+    if (c->ShowPanels(n, PendingBarWidth)) break;
   // Set once, after the command chose its width (a narrow window scrolls the bar).
   if (Main.Pnl_SubCmd) Main.Pnl_SubCmd->setFixedWidth(std::max(0, PendingBarWidth));
   SettleCommandBars();
@@ -57,34 +53,4 @@ void TFCadSub::ShowFillControls() {
   s13.Show({"LB_Poly1", "CB_Ptn", "LB_Poly2", "BV_Poly1", "BV_Poly2"});
   UpdateFillColorControls();
   if (Windows2000OrLater) s13.Show({"LB_Poly4", "CB_Alpha", "LB_Poly5", "BV_Poly3"});
-}
-
-void TFCadSub::ShowSelectionPanels(int Tag) {
-  const TPanelView host(*this, 0);
-  const auto pickButtons = {"SI_Select_CHB_SelRevRange", "SI_Select_SB_SelAll", "SI_Select_SB_SelOff",
-                            "SI_Select_SB_SelRev"};
-  const auto labelsAndBevels = {"SI_Select_LB_1", "SI_Select_BV_1", "SI_Select_BV_2", "SI_Select_BV_3",
-                                "SI_Select_BV_4", "SI_Select_BV_5", "SI_Select_BV_6", "SI_Select_RB_1",
-                                "SI_Select_RB_2"};
-  if (Main.SB_Mode101 && Tag != 22 && Tag != 23) Main.SB_Mode101->show();
-  switch (Tag) {
-    case 98: case 99:
-      Main.ShowSnapButtons();
-      host.Show({"SC_Select_BV_1", "SC_Select_BV_2", "SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete"});
-      host.Show(labelsAndBevels);
-      host.Show(pickButtons);
-      host.Show({"SI_Select_SB_KitenSel"});
-      host.Enable({"SI_Select_SB_KitenSel"}, true);
-      host.Show({"SI_Select_SB_Rev", "SI_Select_SB_Overlap", "Pnl_Sel_Snap"});
-      break;
-    default: break;
-  }
-}
-
-void TFCadSub::ShowOtherPanels(int Tag) {
-  const TPanelView host(*this, 0),
-      s09(*this, 9), s16(*this, 16);
-  switch (Tag) {
-    default: break;
-  }
 }

@@ -20,9 +20,6 @@ const std::vector<TPromptRow>& PromptRows() {
   static const std::vector<TPromptRow> rows = [] {
     using V = TVariant;
     std::vector<TPromptRow> r = {
-        {1, V::None, 0, "要素選択モード", SelectionGuides()},
-        {2, V::None, 0, "ｱﾝｶｰ選択ﾓｰﾄﾞ", SelectionGuides()},
-        {3, V::None, 0, "要素貼り付け", SelectionGuides()},
     };
     for (const TCommandRow& family : CommandTable())
       for (const TPromptRow& row : family.Prompts()) r.push_back(row);

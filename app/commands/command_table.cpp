@@ -27,6 +27,7 @@
 #include "app/commands/print_range/print_range_command.h"
 #include "app/commands/rect/rect_command.h"
 #include "app/commands/select/info_command.h"
+#include "app/commands/select/select_command.h"
 #include "app/commands/single_text/single_text_command.h"
 #include "app/commands/stretch/stretch_command.h"
 #include "app/commands/text/mtext_command.h"
@@ -78,6 +79,7 @@ const std::vector<TCommandRow>& CommandTable() {
       {"delete", &Make<TDeleteCommand>, &DeletePrompts},
       {"change", &Make<TChangeCommand>, &ChangePrompts},
       {"text", &Make<TMTextCommand>, &MTextPrompts},
+      {"select", &Make<TSelectCommand>, &SelectPrompts},
   };
   return table;
 }

@@ -12,7 +12,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
-#include "app/commands/paste/placement_geometry.h"
+#include "app/commands/work/placement_geometry.h"
 #include "app/commands/work/selection_services.h"
 #include "app/dialogs/block_dialog_contracts.h"
 #include "app/main/cad_main.h"

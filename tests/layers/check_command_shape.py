@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 551
+CAD_SUB_MAX_LINES = 526
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
@@ -37,20 +37,15 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/preview/size_label.cpp",
     "app/commands/preview/snap_marks.cpp",
     "app/commands/preview/text_preview.cpp",
-    "app/commands/select/select_input.cpp",
     "app/commands/work/host_work_lists.cpp",
 }
 
 # Files of a family that still include another family's header.
-INCLUDES_NOT_YET_MOVED = {
-    "app/commands/select/select_drag.cpp",
-    "app/commands/stretch/stretch_command.cpp",
-}
+INCLUDES_NOT_YET_MOVED = set()
 
 # Files of a family that still copy the common start (the command panels hidden and shown).
 START_NOT_YET_COMMON = {
     "app/commands/envelope/envelope_command.cpp",
-    "app/commands/select/select_commands.cpp",
 }
 
 OWN_START = re.compile(r"\b(?:HideCommandPanels\(\)|ShowCommandPanels\()")

@@ -10,6 +10,7 @@
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
+#include "model/entities/entity_extents.h"
 #include "components/controls/shine_speed_button.h"
 
 namespace {
@@ -110,4 +111,26 @@ void TMoveCopyCommand::SC_Select_SB_SelOkClick() {
     b->SetDown(true);
   }
   Host.SI_Select_SB_KitenSelClick();
+}
+
+bool TMoveCopyCommand::ServesSlot(int Slot) const { return Slot == OpeSlot::Move || Slot == OpeSlot::Copy; }
+
+void TMoveCopyCommand::PickedOne() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TMainLink& main = Host.Main;
+  const bool copy = main.OpeType == OpeSlot::Copy;
+  if (copy) {
+    RunEditMenuItem(Host, "PMK_ComCopy");
+    Host.ClearClipMarks();
+  }
+  // The reference is the click, relative to the write area.
+  double ox = 0, oy = 0;
+  AreaOrigin(d.WriteArea, ox, oy, d.Areas);
+  main.SelCenterX = d.Input.CurX - ox;
+  main.SelCenterY = d.Input.CurY - oy;
+  if (!copy) {
+    if (!d.CopySelection(false, true)) return;
+    Host.StoreClipAreaScale();
+  }
+  main.StartPasteMode();
 }

@@ -6,14 +6,18 @@
 
 #include "app/commands/cad_command.h"
 #include "app/commands/prompt_rows.h"
+#include "app/commands/work/selection_role.h"
 
-class TMoveCopyCommand final : public TCadCommand {
+class TMoveCopyCommand final : public TCadCommand, public TSelectionRole {
 public:
   using TCadCommand::TCadCommand;
   void Bind() override;
   // The move's and the copy's controls; the parts save's Tag names the move button, so
   // it shows them too.
   bool ShowPanels(int Tag, int& BarWidth) override;
+  bool ServesSlot(int Slot) const override;
+  // The element clicked is carried at once, about the click.
+  void PickedOne() override;
 
   void QoiMoveInit();
   void QoiCopyInit();

@@ -54,3 +54,10 @@ void TPartsSaveCommand::QoiKVPSaveFinal() {
   if (TShineSpeedButton* b = SelectionButton(Host, "SI_Select_SB_KitenSel")) b->SetCaption("移動基点指示");
   if (TShineSpeedButton* b = SelectionButton(Host, PickModeButtonName(1))) b->SetDown(true);
 }
+
+bool TPartsSaveCommand::ServesSlot(int Slot) const { return Slot == OpeSlot::PartsSave; }
+
+void TPartsSaveCommand::PickedOne() {
+  RunEditMenuItem(Host, "PMK_ComCut");
+  Host.Main.StartPasteMode();
+}

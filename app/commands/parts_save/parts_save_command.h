@@ -6,11 +6,15 @@
 
 #include "app/commands/cad_command.h"
 #include "app/commands/prompt_rows.h"
+#include "app/commands/work/selection_role.h"
 
-class TPartsSaveCommand final : public TCadCommand {
+class TPartsSaveCommand final : public TCadCommand, public TSelectionRole {
 public:
   using TCadCommand::TCadCommand;
   void Bind() override;
+  bool ServesSlot(int Slot) const override;
+  // The element clicked is cut and carried at once to its base point.
+  void PickedOne() override;
 
   void QoiKVPSaveInit();
   // The base-point button's caption and the any-element pick mode given back.

@@ -15,9 +15,9 @@
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/work/selection_steps.h"
-#include "app/commands/paste/placement_offset.h"
+#include "app/commands/work/placement_offset.h"
 #include "app/commands/paste/placement_append.h"
-#include "app/commands/paste/placement_geometry.h"
+#include "app/commands/work/placement_geometry.h"
 #include "app/commands/work/selection_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -167,7 +167,9 @@ void TPasteCommand::Bind() {
 }
 
 const TPromptRows& PastePrompts() {
-  static const TPromptRows rows;
+  static const TPromptRows rows = {
+      {OpeSlot::Paste, TPromptVariant::None, 0, "要素貼り付け", SelectionGuides()},
+  };
   return rows;
 }
 
@@ -276,26 +278,6 @@ void TPasteCommand::SI_Select2_CB_RatioChange() {
   d.SetXorPreview(1, XorMode::Hide);
   d.SetXorPreview(1, XorMode::Show);
   if (d.DrawArea) d.DrawArea->update();
-}
-
-TPoint2D PlacementOffsetFrom(const TFCadSub& H, const TPoint2D& SheetReference) {
-  const TFCadMDI& d = *H.CurrentDrawing;
-  const TPoint2D o = WriteOrigin(d);
-  TPlacementInput in;
-  in.C = SheetReference;
-  in.P = H.Sel.PreviewPoint;
-  in.AreaRatio = H.WriteAreaRatio();
-  in.NumericOn = H.SI_Select2_SW_Pos && H.SI_Select2_SW_Pos->StateOn();
-  if (const auto* abs = H.PanelControl(0, "GE_Pnl_PosXY")) {
-    if (const auto* c = NamedChild<QComboBox>(*abs, "CB_InpPosABS")) in.PosMode = c->currentIndex();
-  }
-  in.PosX = H.Main.PastePosX;
-  in.PosY = H.Main.PastePosY;
-  in.WriteCorner = o;
-  in.ShiftHeld = H.Main.ShiftLatch && (GetShiftStateNow() & ssShift);
-  if (const auto* m = qobject_cast<const QComboBox*>(H.PanelControl(0, "SI_Select2_CB_MMode")))
-    in.MoveMode = m->currentIndex();
-  return PlacementOffset(in);
 }
 
 TPoint2D TPasteCommand::PlacementOffsetNow() const {

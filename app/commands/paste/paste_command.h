@@ -50,5 +50,5 @@ private:
   TPoint2D PlacementOffsetUsed;
 };
 
-// The paste shares the selection family's prompt rows (the host's table holds them).
+// The paste's row shows the selection family's guides.
 const TPromptRows& PastePrompts();

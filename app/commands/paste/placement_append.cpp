@@ -4,7 +4,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "app/commands/paste/placement_geometry.h"
+#include "app/commands/work/placement_geometry.h"
 #include "platform/program_path.h"
 #include "model/entities/block_content.h"
 #include "model/entities/block_explode.h"

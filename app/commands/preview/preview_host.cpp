@@ -15,6 +15,7 @@
 #include "app/commands/offset/offset_command.h"
 #include "app/commands/paste/paste_command.h"
 #include "app/commands/print_range/print_range_command.h"
+#include "app/commands/select/select_command.h"
 #include "app/commands/stretch/stretch_command.h"
 #include "app/window/operation_slot.h"
 #include "components/controls/picture_check_control.h"
@@ -175,7 +176,7 @@ void TFCadSub::DrawInView(bool DrawingAreaOnly, const std::function<void(TPrevie
 void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
   DrawInView(true, [this, aMode](TPreviewFrame& F) {
     TPreviewHooks hooks;
-    hooks.GripRotation = [this](TPreviewFrame& Frame) { DrawGripRotation(Frame); };
+    hooks.GripRotation = [this](TPreviewFrame& Frame) { Command<TSelectCommand>().DrawGripRotation(Frame); };
     hooks.DraggedElements = [this](TPreviewFrame& Frame, std::int32_t Mode) {
       if (Main.OpeType == OpeSlot::LeaderText) return;  // the leader's typing step drags nothing
       TPasteCommand& paste = Command<TPasteCommand>();
@@ -183,7 +184,7 @@ void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
         paste.DrawPastePlacement(Frame);
       else if (Main.OpeType == OpeSlot::Stretch) Command<TStretchCommand>().DrawStretchPreview(Frame);
       else if (Main.OpeType == OpeSlot::Offset) Command<TOffsetCommand>().DrawOffsetPlacement(Frame);
-      else DrawSelectionDrag(Frame, Mode);
+      else Command<TSelectCommand>().DrawSelectionDrag(Frame, Mode);
     };
     hooks.PlacedText = DrawPlacedTextStage;
     DrawCommandPreview(F, aMode, hooks);

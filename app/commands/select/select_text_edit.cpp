@@ -1,14 +1,15 @@
-// Editing a text's content from the selection commands: the select command's double
-// click opens the multi-line text box over the text, the next click writes the edit
-// back; the change command loads the picked texts into its text panel.
+// Editing a text's content in place: the select command's double click opens the
+// multi-line text box over the text, the next click writes the edit back.
 //
 // The formatted text goes through an editor model of its own (MTextToEditor,
 // RichEditToMText), whose lines the box shows and takes back.
+#include "app/commands/select/select_command.h"
+
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/work/edit_pick.h"
 #include "app/commands/work/selection_services.h"
+#include "app/commands/work/selection_steps.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -70,26 +71,26 @@ std::vector<std::string> SplitLines(const std::string& S) {
 }
 }  // namespace
 
-void TFCadSub::OpenTextEditor(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectCommand::OpenTextEditor(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   const std::int32_t i = Snap.HitList[0];
-  if (Step != cStepPick || !d.SelSingleBox || i < 1 || i > d.Elements.Count() || d.Elements[i].Kind != CadKind::Text)
+  if (Host.Step != SelectStep::Pick || !d.SelSingleBox || i < 1 || i > d.Elements.Count() || d.Elements[i].Kind != CadKind::Text)
     return;
-  TSRichEdit* box = TextBox(*this);
+  TSRichEdit* box = TextBox(Host);
   if (!box) return;
   d.SetXorPreview(1, XorMode::Hide);
-  CursorShape.V1 = CursorShape.V2 = CursorShape.V3 = CursorShape.V4 = ParkedMark;
-  Sel.Stored = Snap;
-  SnapKind = Snap.Kind;
+  Host.CursorShape.V1 = Host.CursorShape.V2 = Host.CursorShape.V3 = Host.CursorShape.V4 = ParkedMark;
+  Host.Sel.Stored = Snap;
+  Host.SnapKind = Snap.Kind;
   const TCadRec& r = d.Elements[i];
-  Sel.PendingTextType = r.TextIniID;
-  Sel.PendingText = PoolText(d.Pool, r.TextId);
+  Host.Sel.PendingTextType = r.TextIniID;
+  Host.Sel.PendingText = PoolText(d.Pool, r.TextId);
   TMTextData style;
   TextRecToMTextData(r, d.Pool, style);
   if (!TextEditModel) TextEditModel = std::make_shared<TCustomSRichEdit>();
   TCustomSRichEdit& model = *TextEditModel;
   model.SetVerticalRotate(r.Dire == 1);
-  MTextToEditor(model, Sel.PendingText, r.Dire == 1, style);
+  MTextToEditor(model, Host.Sel.PendingText, r.Dire == 1, style);
   TextEditLoaded = EditorLines(model);
   ShowLines(*box, TextEditLoaded);
   // Colours: the caret format's colour mode from the element's, the pen and layer colours.
@@ -102,7 +103,7 @@ void TFCadSub::OpenTextEditor(const TCommandSnap& Snap) {
   box->setProperty("LayerColor", model.LayerColor);
   TPoint2D o;
   AreaOrigin(r.Attr.ParentNo, o.X, o.Y, d.Areas);
-  Sel.TextBoxPos = {r.MKX + o.X, r.MKY + o.Y};
+  Host.Sel.TextBoxPos = {r.MKX + o.X, r.MKY + o.Y};
   const bool vertical = IsVerticalFontName(PoolText(d.Pool, r.FontId));
   model.SetVertical(vertical);
   box->setProperty("Vertical", vertical);
@@ -111,8 +112,8 @@ void TFCadSub::OpenTextEditor(const TCommandSnap& Snap) {
   // Over the drawing area, the box's corner on the text's base point.
   QWidget* base = d.DrawArea->parentWidget() ? d.DrawArea->parentWidget() : d.Pnl_MDIBase;
   if (base && box->parentWidget() != base) box->setParent(base);
-  const QPoint at = d.DrawArea->mapTo(base, QPoint(d.DrawArea->WorldToLocalX(Sel.TextBoxPos.X),
-                                                   d.DrawArea->WorldToLocalY(Sel.TextBoxPos.Y)));
+  const QPoint at = d.DrawArea->mapTo(base, QPoint(d.DrawArea->WorldToLocalX(Host.Sel.TextBoxPos.X),
+                                                   d.DrawArea->WorldToLocalY(Host.Sel.TextBoxPos.Y)));
   box->setGeometry(at.x(), at.y() - 40, std::max(box->width(), 200), 60);
   box->setEnabled(true);
   box->show();
@@ -120,24 +121,24 @@ void TFCadSub::OpenTextEditor(const TCommandSnap& Snap) {
   box->setFocus();
 }
 
-void TFCadSub::CommitPendingTextEdit() {
-  if (Sel.PendingText.empty() || Main.OpeType == OpeSlot::Change || !CurrentDrawing) return;
-  TFCadMDI& d = *CurrentDrawing;
-  TSRichEdit* box = TextBox(*this);
+void TSelectCommand::CommitPendingTextEdit() {
+  if (Host.Sel.PendingText.empty() || Host.Main.OpeType == OpeSlot::Change || !Host.CurrentDrawing) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  TSRichEdit* box = TextBox(Host);
   if (box && TextEditModel) {
     const std::string lines = BoxLines(*box);
     if (lines != TextEditLoaded) {
       TCustomSRichEdit& model = *TextEditModel;
       std::string text;
-      if (TextEditLoaded == Sel.PendingText) {
+      if (TextEditLoaded == Host.Sel.PendingText) {
         // A text without formatting stays one: the typed characters as they are.
         text = lines;
       } else {
         model.Lines.Assign(SplitLines(lines));
         RichEditToMText(model, text);
       }
-      const std::int32_t i = Sel.Stored.HitList[0];
-      if (text != Sel.PendingText && i >= 1 && i <= d.Elements.Count() && d.Elements[i].Kind == CadKind::Text) {
+      const std::int32_t i = Host.Sel.Stored.HitList[0];
+      if (text != Host.Sel.PendingText && i >= 1 && i <= d.Elements.Count() && d.Elements[i].Kind == CadKind::Text) {
         TCadRec& r = d.Elements[i];
         StrPoolSet(d.Pool, r.TextId, text);
         TMTextData style;
@@ -150,16 +151,16 @@ void TFCadSub::CommitPendingTextEdit() {
         UpdateTextExtents(*d.DrawArea, d.Pool, r);
         d.InvalidateElementIndex();
         d.OpeUndo.Save();
-        RefreshLayerGrid();
+        Host.RefreshLayerGrid();
         d.DrawArea->Repaint();
       }
     }
   }
-  Sel.PendingText.clear();
+  Host.Sel.PendingText.clear();
   TextEditLoaded.clear();
   if (box) {
     ShowLines(*box, "");
     box->hide();
-    if (Main.pnl_SubMText && box->parentWidget() != Main.pnl_SubMText) Main.AddToCommandBar(Main.pnl_SubMText, box);
+    if (Host.Main.pnl_SubMText && box->parentWidget() != Host.Main.pnl_SubMText) Host.Main.AddToCommandBar(Host.Main.pnl_SubMText, box);
   }
 }

@@ -15,7 +15,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
-#include "app/commands/paste/placement_geometry.h"
+#include "app/commands/work/placement_geometry.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/work/selection_services.h"

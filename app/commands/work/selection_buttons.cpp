@@ -51,3 +51,17 @@ void ShowPickRangeButtons(TFCadSub& Host) {
   const TPanelView host(Host, 0);
   host.Show({"SI_Select_CHB_SelRevRange", "SI_Select_SB_SelAll", "SI_Select_SB_SelOff", "SI_Select_SB_SelRev"});
 }
+
+void RunEditMenuItem(const TFCadSub& Host, const char* Name) {
+  QAction* item = Host.Main.EditMenuItem(Name);
+  if (!item) return;
+  const bool was = item->isEnabled();
+  item->setEnabled(true);
+  try {
+    item->trigger();
+  } catch (...) {
+    item->setEnabled(was);
+    throw;
+  }
+  item->setEnabled(was);
+}

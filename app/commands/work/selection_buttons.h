@@ -25,3 +25,5 @@ QAction* PopupItem(QMenu* Menu, const char* Name);
 // pick modes; the range pick's switch and the select all, none and invert buttons.
 void ShowPickModeFrame(TFCadSub& Host);
 void ShowPickRangeButtons(TFCadSub& Host);
+// Runs the main window's edit menu item Name, enabled for the run when it is disabled.
+void RunEditMenuItem(const TFCadSub& Host, const char* Name);

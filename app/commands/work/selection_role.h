@@ -5,6 +5,7 @@
 // running command.
 
 class TFCadSub;
+struct TCommandSnap;
 
 class TSelectionRole {
 public:
@@ -19,6 +20,15 @@ public:
   virtual bool PickedDimension() { return false; }
   // A rectangle pick selected what it encloses.
   virtual void PickedByRectangle() {}
+  // Before a click picks: what the command still has to settle.
+  virtual void BeforeClickPick() {}
+  // A mouse move in the pick step (the Alt key alone excepted).
+  virtual void PickStepMove(TCommandSnap& Snap) { (void)Snap; }
+  // A double click in the pick step.
+  virtual void DoubleClicked(const TCommandSnap& Snap) { (void)Snap; }
+  // An event of the drag step a pick-step move started: a move, or the release (or a
+  // click) that ends the drag.
+  virtual void DragStepInput(const TCommandSnap& Snap, bool Move, bool Release) { (void)Snap, (void)Move, (void)Release; }
 
 protected:
   TSelectionRole() = default;

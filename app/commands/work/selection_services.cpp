@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/commands/cad_sub.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/main_link.h"
 #include "app/window/selection/element_array_services.h"
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_extents.h"
@@ -93,4 +95,50 @@ void InvalidateFrameBox(TFCadMDI& D, const TCadBox& F) {
     x2 = std::max(x2, p.X), y2 = std::max(y2, p.Y);
   }
   D.InvalidateRecBox(x1, y1, x2, y2, 45);
+}
+
+// Shift pressed while a drag runs (or held with the moves that carry it) keeps the
+// dragged point on the directions 45 degrees apart from where it started; a move
+// without Shift frees it again. The paste's own Shift latch takes precedence. The
+// user's own angle step is kept meanwhile where the other commands keep it.
+namespace {
+const char* const DragConstraintProperty = "kvDragShiftConstraint";
+
+void SetDragConstraint(TFCadSub& H, bool On) {
+  if (On == H.property(DragConstraintProperty).toBool()) return;
+  TInputConstraints& c = H.Main.InputConstraints;
+  if (On) {
+    H.Main.SavedAngleStep = c.AngleStep;
+    H.Main.SavedAngleStepOn = c.AngleStepOn;
+    c.AngleStep = 45.0;
+    c.AngleStepOn = true;
+  } else {
+    c.AngleStep = H.Main.SavedAngleStep;
+    c.AngleStepOn = H.Main.SavedAngleStepOn;
+  }
+  H.setProperty(DragConstraintProperty, On);
+}
+}  // namespace
+
+void FollowShiftInDrag(TFCadSub& H, std::int32_t Event) {
+  if (Event == cKeyShift) return SetDragConstraint(H, !H.Main.ShiftLatch);
+  if (Event >= cIeKey && Event != cKeyAlt) return;
+  SetDragConstraint(H, (Event & cIeShift) != 0 && !H.Main.ShiftLatch);
+}
+
+void EndDragConstraint(TFCadSub& H) { SetDragConstraint(H, false); }
+
+TPoint2D DragAnchor(const TFCadSub& H) {
+  const TFCadMDI& d = *H.CurrentDrawing;
+  const TCadBox& f = d.SelFrame;
+  TPoint2D o;
+  AreaOrigin(f.AreaNo, o.X, o.Y, d.Areas);
+  const std::uint8_t grip = H.Sel.GripKind;
+  if (IsResizeGrip(grip)) {
+    TPoint2D p;
+    BoxAnchorPoint(GripFramePoint(grip), f, p, o.X, o.Y);
+    return p;
+  }
+  if (grip != GripKind::None) return {f.BaseX + o.X, f.BaseY + o.Y};
+  return {H.Main.SelCenterX, H.Main.SelCenterY};  // an end or handle: the snapped point it left
 }

@@ -7,7 +7,7 @@
 #include "components/controls/lb_show_hide.h"
 
 #include "app/commands/paste/paste_command.h"
-#include "app/commands/paste/placement_geometry.h"
+#include "app/commands/work/placement_geometry.h"
 #include "app/main/file_dialog_driver.h"
 #include "components/dialogs/ot_save_dialog.h"
 #include "files/parts_file.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/commands/paste/placement_append.h"
-#include "app/commands/paste/placement_geometry.h"
+#include "app/commands/work/placement_geometry.h"
 #include "app/window/clipboard/paste_preparation.h"
 #include "model/text/clipboard_text.h"
 #include "model/entities/entity_extents.h"

@@ -2,13 +2,16 @@
 // of a drag on the selection (move, copy, end point or handle), the grip drags while
 // the mouse moves and their commits on release, and the transformed work copies that
 // the preview shows and the commit writes.
+#include "app/commands/select/select_command.h"
+
 #include <QGuiApplication>
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/paste/placement_offset.h"
 #include "app/commands/preview/preview_pen.h"
+#include "app/commands/work/placement_offset.h"
 #include "app/commands/work/selection_services.h"
+#include "app/commands/work/selection_steps.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
@@ -29,7 +32,6 @@
 #include "platform/cursors.h"
 
 namespace {
-constexpr std::uint8_t GripDragStep = 101;
 constexpr double RadToDeg = 180.0 / M_PI;
 constexpr int FrameMargin = 45;
 
@@ -70,8 +72,8 @@ bool HasPrevVertex(const TAry_CadRec& E, std::int32_t I) {
 
 // --- Finding the grip under the cursor ---
 
-void TFCadSub::FindGripUnderCursor() {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectCommand::FindGripUnderCursor() {
+  TFCadMDI& d = *Host.CurrentDrawing;
   TQPaintBox& box = *d.DrawArea;
   if (d.SelSingleBox) {
     // The frame is the box of the first selected element whose kind class is unlocked.
@@ -96,9 +98,9 @@ void TFCadSub::FindGripUnderCursor() {
   const bool dragging = d.MousePressed;
   const TPoint2D at = dragging ? TPoint2D{d.Input.DragStartX, d.Input.DragStartY} : TPoint2D{d.Input.CurX, d.Input.CurY};
   TGripQuery q;
-  q.Mod = HostDown(*this, "SB_SelSnap_Mod");
-  q.Rot = HostDown(*this, "SB_SelSnap_Rot");
-  q.All = AllOn(*this);
+  q.Mod = HostDown(Host, "SB_SelSnap_Mod");
+  q.Rot = HostDown(Host, "SB_SelSnap_Rot");
+  q.All = AllOn(Host);
   q.Dragging = dragging;
   q.PickDistance = std::max(UISettings.PickDistance, 20);
   q.ClickDrag = UISettings.ClickDragDistance;
@@ -113,21 +115,21 @@ void TFCadSub::FindGripUnderCursor() {
   }
   const bool ctrl = (d.Input.Event & cIeCtrl) != 0;
   if (ctrl) q.Dist[8] = Pixels(std::hypot(f.BaseX + o.X - at.X, f.BaseY + o.Y - at.Y), box.Scale());
-  Sel.GripKind = FindGripKind(q);
-  SetDrawCursor(HandleCursor(Sel.GripKind, f));
-  box.QPDragDraw = IsPickCursor();
+  Host.Sel.GripKind = FindGripKind(q);
+  Host.SetDrawCursor(Host.HandleCursor(Host.Sel.GripKind, f));
+  box.QPDragDraw = Host.IsPickCursor();
 }
 
 // --- Moves in the pick step ---
 
-void TFCadSub::SelectHover(TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectCommand::SelectHover(TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   TQPaintBox& box = *d.DrawArea;
   if (d.SelSingleBox || d.SelMultiple) FindGripUnderCursor();
-  else Sel.GripKind = GripKind::None;
+  else Host.Sel.GripKind = GripKind::None;
   const std::int32_t ev = d.Input.Event;
   const bool dragging = d.MousePressed;
-  if (Sel.GripKind == GripKind::None) {
+  if (Host.Sel.GripKind == GripKind::None) {
     const double px = box.Scale();
     const std::int32_t pick = std::max(UISettings.PickDistance, 20), t = UISettings.ClickDragDistance;
     auto measure = [&](std::int32_t& A, std::int32_t& B) {
@@ -137,69 +139,69 @@ void TFCadSub::SelectHover(TCommandSnap& Snap) {
     std::int32_t a = 0, b = 0;
     measure(a, b);
     if (dragging && (Snap.HitList[0] == 0 || b > pick)) {
-      Snap = SelectSnapAt(d.Input.DragStartX, d.Input.DragStartY);
+      Snap = Host.SelectSnapAt(d.Input.DragStartX, d.Input.DragStartY);
       measure(a, b);
     }
     const int cursor = WidgetCursorId(&box);
     if ((cursor <= crSizeNESW && cursor >= crSizeWE) || cursor == SelectCursor::Rotate) d.MousePressed = false;
     const bool ctrlish = ev == 32 || ev == 96 || ev == 40 || ev == cKeyAlt;
-    if (!ctrlish && !(Sel.DragMode == DragMode::EndPoint && LeftButtonDown(d)) && Snap.Kind != cStHP &&
+    if (!ctrlish && !(Host.Sel.DragMode == DragMode::EndPoint && LeftButtonDown(d)) && Snap.Kind != cStHP &&
         HitSelected(d, Snap) && (!d.MousePressed || b <= pick)) {
       if (d.MousePressed) {
-        Snap = SelectSnapAt(d.Input.DragStartX, d.Input.DragStartY, 0x1000000);
-        Main.ShowSnapButtons();
+        Snap = Host.SelectSnapAt(d.Input.DragStartX, d.Input.DragStartY, 0x1000000);
+        Host.Main.ShowSnapButtons();
         d.PreviewRestore = 0;
       }
       const bool alt = (ev & cIeAlt) != 0;
-      SetDrawCursor(alt ? SelectCursor::DragCopy : SelectCursor::DragMove);
-      Sel.DragMode = alt ? DragMode::Copy : DragMode::Move;
-      Sel.Stored = Snap;
-      Sel.DragStartFlag = true;
+      Host.SetDrawCursor(alt ? SelectCursor::DragCopy : SelectCursor::DragMove);
+      Host.Sel.DragMode = alt ? DragMode::Copy : DragMode::Move;
+      Host.Sel.Stored = Snap;
+      Host.Sel.DragStartFlag = true;
     } else if ((Snap.Kind == cStEP || Snap.Kind == cStHP) && HitSelected(d, Snap) &&
                ((!d.MousePressed && a <= pick - t) || (d.MousePressed && a <= pick && b <= pick))) {
-      SetDrawCursor(SelectCursor::EndDrag);
-      Sel.DragMode = DragMode::EndPoint;
-      Sel.Stored = Snap;
-      Sel.DragStartFlag = true;
+      Host.SetDrawCursor(SelectCursor::EndDrag);
+      Host.Sel.DragMode = DragMode::EndPoint;
+      Host.Sel.Stored = Snap;
+      Host.Sel.DragStartFlag = true;
       if (d.MousePressed) MarkDraggedEnds(Snap);
     } else if (!LeftButtonDown(d)) {
-      Sel.DragMode = DragMode::None;
-      SetPickModeCursors();
-      box.QPDragDraw = IsPickCursor();
+      Host.Sel.DragMode = DragMode::None;
+      Host.SetPickModeCursors();
+      box.QPDragDraw = Host.IsPickCursor();
     }
   }
-  if (!d.MousePressed || IsPickCursor()) return;
-  if (Sel.GripKind == GripKind::None && Sel.DragMode <= 0) return;
-  if (Sel.GripKind != GripKind::None && !StartGripDrag()) return;
+  if (!d.MousePressed || Host.IsPickCursor()) return;
+  if (Host.Sel.GripKind == GripKind::None && Host.Sel.DragMode <= 0) return;
+  if (Host.Sel.GripKind != GripKind::None && !StartGripDrag()) return;
   // Into the drag step.
-  Step = GripDragStep;
-  ShowPrompt();
-  Sel.Resize = TResizeRect();
+  Host.Step = SelectStep::GripDrag;
+  Host.ShowPrompt();
+  Host.Sel.Resize = TResizeRect();
   d.RepReady = false;
-  if (QWidget* rep = PanelControl(0, "SB_Rep")) rep->setEnabled(false);
+  if (QWidget* rep = Host.PanelControl(0, "SB_Rep")) rep->setEnabled(false);
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
-  if (Sel.DragMode > 0) box.JWZoomOn = false;
-  PasteReplacesSource = Sel.DragMode == DragMode::Move;
+  if (Host.Sel.DragMode > 0) box.JWZoomOn = false;
+  Host.PasteReplacesSource = Host.Sel.DragMode == DragMode::Move;
 }
 
-bool TFCadSub::StartGripDrag() {
-  TFCadMDI& d = *CurrentDrawing;
+bool TSelectCommand::StartGripDrag() {
+  TFCadMDI& d = *Host.CurrentDrawing;
   TQPaintBox& box = *d.DrawArea;
   const TCadBox& f = d.SelFrame;
-  if (IsResizeGrip(Sel.GripKind)) {
+  if (IsResizeGrip(Host.Sel.GripKind)) {
     if (!ResizeAllowed()) return false;
     if (!d.CopySelection(false, true)) return false;
-    StoreClipAreaScale();
-  } else if (IsRotationZone(Sel.GripKind)) {
-    Main.SelCenterX = f.BaseX;
-    Main.SelCenterY = f.BaseY;
+    Host.StoreClipAreaScale();
+  } else if (IsRotationZone(Host.Sel.GripKind)) {
+    Host.Main.SelCenterX = f.BaseX;
+    Host.Main.SelCenterY = f.BaseY;
     const TPoint2D o = Origin(d, f.AreaNo);
-    Sel.StartAngle = Sel.PreviewAngle =
+    Host.Sel.StartAngle = Host.Sel.PreviewAngle =
         double(GetLineAngle(f.BaseX + o.X, f.BaseY + o.Y, d.Input.DragStartX, d.Input.DragStartY));
-    Sel.DragMode = (d.Input.Event & cIeAlt) != 0 ? DragMode::RotateCopy : DragMode::None;
-    Main.OpeAngle = 0;
+    Host.Sel.DragMode = (d.Input.Event & cIeAlt) != 0 ? DragMode::RotateCopy : DragMode::None;
+    Host.Main.OpeAngle = 0;
     if (!d.CopySelection(false, true)) return false;
-    StoreClipAreaScale();
+    Host.StoreClipAreaScale();
   }
   box.JWZoomOn = false;
   // The dotted rectangle the drawing area drew for this press goes before it stops
@@ -209,8 +211,8 @@ bool TFCadSub::StartGripDrag() {
   return true;
 }
 
-bool TFCadSub::ResizeAllowed() {
-  TFCadMDI& d = *CurrentDrawing;
+bool TSelectCommand::ResizeAllowed() {
+  TFCadMDI& d = *Host.CurrentDrawing;
   for (std::int32_t i : SelectedIndices(d)) {
     TCadRec& r = d.Elements[i];
     if (r.Kind != CadKind::Insert) continue;
@@ -226,10 +228,10 @@ bool TFCadSub::ResizeAllowed() {
       d.SelFrame.Width = 0;
       d.SelExists = 0;
       d.SelSingleBox = d.SelMultiple = 0;
-      Sel.GripKind = GripKind::None;
-      UpdateSelectionButtons();
+      Host.Sel.GripKind = GripKind::None;
+      Host.UpdateSelectionButtons();
       d.DrawArea->Repaint();
-      Step = cStepPick;
+      Host.Step = SelectStep::Pick;
       return false;
     }
   }
@@ -238,12 +240,12 @@ bool TFCadSub::ResizeAllowed() {
 
 // --- Ends and handles that follow an end-point drag ---
 
-void TFCadSub::MarkDraggedEnds(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectCommand::MarkDraggedEnds(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   TAry_CadRec& e = d.Elements;
-  Sel.Dragged.clear();
-  Main.SelCenterX = Snap.X;
-  Main.SelCenterY = Snap.Y;
+  Host.Sel.Dragged.clear();
+  Host.Main.SelCenterX = Snap.X;
+  Host.Main.SelCenterY = Snap.Y;
   // The picked element: the first of the hit list's two entries that is selected.
   std::int32_t i = Snap.HitList[0];
   if (!(i >= 1 && i <= e.Count() && e[i].Attr.Tag != 0)) i = Snap.HitList[1];
@@ -256,17 +258,17 @@ void TFCadSub::MarkDraggedEnds(const TCommandSnap& Snap) {
     r.Attr.Tag = end ? 12 : 11;
     const TPoint2D stay = end ? TPoint2D{r.X1, r.Y1} : TPoint2D{r.X2, r.Y2};
     const TPoint2D moved = end ? TPoint2D{r.X2, r.Y2} : TPoint2D{r.X1, r.Y1};
-    Sel.RefPoint1 = {stay.X + o.X, stay.Y + o.Y};
-    Sel.RefPoint2 = {moved.X + o.X, moved.Y + o.Y};
-    Sel.Dragged.push_back(i);
+    Host.Sel.RefPoint1 = {stay.X + o.X, stay.Y + o.Y};
+    Host.Sel.RefPoint2 = {moved.X + o.X, moved.Y + o.Y};
+    Host.Sel.Dragged.push_back(i);
     for (std::int32_t j : SelectedIndices(d)) {
-      if (Sel.Dragged.size() >= MaxDraggedEnds) break;
+      if (Host.Sel.Dragged.size() >= MaxDraggedEnds) break;
       TCadRec& l = e[j];
       if (j == i || l.Kind != CadKind::Line || l.Attr.ParentNo != r.Attr.ParentNo || l.Attr.Tag != 1) continue;
       if (SameAsPoint(l.X1, l.Y1, moved.X, moved.Y)) l.Attr.Tag = 11;
       else if (SameAsPoint(l.X2, l.Y2, moved.X, moved.Y)) l.Attr.Tag = 12;
       else continue;
-      Sel.Dragged.push_back(j);
+      Host.Sel.Dragged.push_back(j);
     }
     return;
   }
@@ -277,21 +279,21 @@ void TFCadSub::MarkDraggedEnds(const TCommandSnap& Snap) {
     r.Attr.Tag = own ? 12 : 11;
     const TCadRec& dragged = own ? r : e[i - 1];
     const TCadRec& other = own ? (prev ? e[i - 1] : r) : r;
-    Sel.RefPoint1 = {dragged.X + o.X, dragged.Y + o.Y};
-    Sel.RefPoint2 = {other.X + o.X, other.Y + o.Y};
-    Sel.Dragged.push_back(i);
+    Host.Sel.RefPoint1 = {dragged.X + o.X, dragged.Y + o.Y};
+    Host.Sel.RefPoint2 = {other.X + o.X, other.Y + o.Y};
+    Host.Sel.Dragged.push_back(i);
     std::int32_t last = 0;
     const std::int32_t first = FindPolylineRun(i, r.Handle, e, last);
     if (first >= 1 && last > first && SameAsPoint(e[first].X, e[first].Y, e[last].X, e[last].Y)) {
       if (!own && i - 1 == first && last != i) {
         e[last].Attr.Tag = 12;
-        Sel.Dragged.push_back(last);
+        Host.Sel.Dragged.push_back(last);
       }
     }
     if (own && i == last && (r.PointFlag == VertexFlag::LastClosed || r.PointFlag == VertexFlag::LastOnFirst) &&
         first >= 1 && first != i) {
       e[first].Attr.Tag = 12;
-      Sel.Dragged.push_back(first);
+      Host.Sel.Dragged.push_back(first);
     }
     return;
   }
@@ -307,23 +309,23 @@ void TFCadSub::MarkDraggedEnds(const TCommandSnap& Snap) {
       tag = in <= out ? 15 : 16;
       e[i - 1].Attr.Tag = tag;
       const TCadRec& v = e[i - 1];
-      Sel.RefPoint1 = tag == 15 ? TPoint2D{v.InX + o.X, v.InY + o.Y} : TPoint2D{v.OutX + o.X, v.OutY + o.Y};
-      Sel.RefPoint2 = tag == 15 ? TPoint2D{v.OutX + o.X, v.OutY + o.Y} : TPoint2D{v.InX + o.X, v.InY + o.Y};
-      Sel.Dragged.push_back(i - 1);
+      Host.Sel.RefPoint1 = tag == 15 ? TPoint2D{v.InX + o.X, v.InY + o.Y} : TPoint2D{v.OutX + o.X, v.OutY + o.Y};
+      Host.Sel.RefPoint2 = tag == 15 ? TPoint2D{v.OutX + o.X, v.OutY + o.Y} : TPoint2D{v.InX + o.X, v.InY + o.Y};
+      Host.Sel.Dragged.push_back(i - 1);
       return;
     }
   }
   r.Attr.Tag = tag;
-  Sel.RefPoint1 = tag == 13 ? TPoint2D{r.InX + o.X, r.InY + o.Y} : TPoint2D{r.OutX + o.X, r.OutY + o.Y};
-  Sel.RefPoint2 = tag == 13 ? TPoint2D{r.OutX + o.X, r.OutY + o.Y} : TPoint2D{r.InX + o.X, r.InY + o.Y};
-  Sel.Dragged.push_back(i);
+  Host.Sel.RefPoint1 = tag == 13 ? TPoint2D{r.InX + o.X, r.InY + o.Y} : TPoint2D{r.OutX + o.X, r.OutY + o.Y};
+  Host.Sel.RefPoint2 = tag == 13 ? TPoint2D{r.OutX + o.X, r.OutY + o.Y} : TPoint2D{r.InX + o.X, r.InY + o.Y};
+  Host.Sel.Dragged.push_back(i);
 }
 
 // --- Moves while a grip or selection drag runs ---
 
-void TFCadSub::SelectGripMove(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
-  if (Sel.DragStartFlag && Sel.DragMode > 0) return ConvertSelectionDrag(Snap);
+void TSelectCommand::SelectGripMove(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (Host.Sel.DragStartFlag && Host.Sel.DragMode > 0) return ConvertSelectionDrag(Snap);
   const std::int32_t ev = d.Input.Event;
   const bool shift = (ev & cIeShift) != 0;
   auto change = [&](auto&& Store) {
@@ -331,90 +333,45 @@ void TFCadSub::SelectGripMove(const TCommandSnap& Snap) {
     Store();
     d.SetXorPreview(1, XorMode::Show);
   };
-  if (IsResizeGrip(Sel.GripKind)) {
+  if (IsResizeGrip(Host.Sel.GripKind)) {
     const TResizeRect r =
-        ResizeRectFor(Sel.GripKind, d.SelFrame, Origin(d, d.SelFrame.AreaNo), {Snap.X, Snap.Y}, shift);
-    if (r != Sel.Resize && !r.Empty()) change([&] { Sel.Resize = r; });
+        ResizeRectFor(Host.Sel.GripKind, d.SelFrame, Origin(d, d.SelFrame.AreaNo), {Snap.X, Snap.Y}, shift);
+    if (r != Host.Sel.Resize && !r.Empty()) change([&] { Host.Sel.Resize = r; });
     return;
   }
-  if (IsRotationZone(Sel.GripKind)) {
+  if (IsRotationZone(Host.Sel.GripKind)) {
     const TCadBox& f = d.SelFrame;
     const TPoint2D o = Origin(d, f.AreaNo);
     double a = double(GetLineAngle(f.BaseX + o.X, f.BaseY + o.Y, d.Input.CurX, d.Input.CurY));
-    if (shift) a = SnapAngle8(Sel.StartAngle, a);
-    if (a != Sel.PreviewAngle)
+    if (shift) a = SnapAngle8(Host.Sel.StartAngle, a);
+    if (a != Host.Sel.PreviewAngle)
       change([&] {
-        Sel.PreviewAngle = a;
-        Sel.PreviewPoint = {f.BaseX + o.X, f.BaseY + o.Y};
-        Main.OpeAngle = (Sel.PreviewAngle - Sel.StartAngle) * RadToDeg;
+        Host.Sel.PreviewAngle = a;
+        Host.Sel.PreviewPoint = {f.BaseX + o.X, f.BaseY + o.Y};
+        Host.Main.OpeAngle = (Host.Sel.PreviewAngle - Host.Sel.StartAngle) * RadToDeg;
       });
     return;
   }
   const TPoint2D p{Snap.X, Snap.Y};
-  if (p.X != Sel.PreviewPoint.X || p.Y != Sel.PreviewPoint.Y) change([&] { Sel.PreviewPoint = p; });
+  if (p.X != Host.Sel.PreviewPoint.X || p.Y != Host.Sel.PreviewPoint.Y) change([&] { Host.Sel.PreviewPoint = p; });
 }
 
-// Shift pressed while a drag runs (or held with the moves that carry it) keeps the
-// dragged point on the directions 45 degrees apart from where it started; a move
-// without Shift frees it again. The paste's own Shift latch takes precedence. The
-// user's own angle step is kept meanwhile where the other commands keep it.
-namespace {
-const char* const DragConstraintProperty = "kvDragShiftConstraint";
-
-void SetDragConstraint(TFCadSub& H, bool On) {
-  if (On == H.property(DragConstraintProperty).toBool()) return;
-  TInputConstraints& c = H.Main.InputConstraints;
-  if (On) {
-    H.Main.SavedAngleStep = c.AngleStep;
-    H.Main.SavedAngleStepOn = c.AngleStepOn;
-    c.AngleStep = 45.0;
-    c.AngleStepOn = true;
-  } else {
-    c.AngleStep = H.Main.SavedAngleStep;
-    c.AngleStepOn = H.Main.SavedAngleStepOn;
-  }
-  H.setProperty(DragConstraintProperty, On);
-}
-}  // namespace
-
-void FollowShiftInDrag(TFCadSub& H, std::int32_t Event) {
-  if (Event == cKeyShift) return SetDragConstraint(H, !H.Main.ShiftLatch);
-  if (Event >= cIeKey && Event != cKeyAlt) return;
-  SetDragConstraint(H, (Event & cIeShift) != 0 && !H.Main.ShiftLatch);
-}
-
-void EndDragConstraint(TFCadSub& H) { SetDragConstraint(H, false); }
-
-TPoint2D DragAnchor(const TFCadSub& H) {
-  const TFCadMDI& d = *H.CurrentDrawing;
-  const TCadBox& f = d.SelFrame;
-  const TPoint2D o = Origin(d, f.AreaNo);
-  const std::uint8_t grip = H.Sel.GripKind;
-  if (IsResizeGrip(grip)) {
-    TPoint2D p;
-    BoxAnchorPoint(GripFramePoint(grip), f, p, o.X, o.Y);
-    return p;
-  }
-  if (grip != GripKind::None) return {f.BaseX + o.X, f.BaseY + o.Y};
-  return {H.Main.SelCenterX, H.Main.SelCenterY};  // an end or handle: the snapped point it left
-}
-
-void TFCadSub::ConvertSelectionDrag(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
-  Sel.DragStartFlag = false;
-  if (TShineSpeedButton* base = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SI_Select_SB_KitenSel")))
+void TSelectCommand::ConvertSelectionDrag(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Sel.DragStartFlag = false;
+  if (TShineSpeedButton* base = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SI_Select_SB_KitenSel")))
     base->SetDown(false);
-  if (Sel.DragMode == DragMode::EndPoint) {
-    if (Sel.Dragged.empty()) MarkDraggedEnds(Sel.Stored);
-    Main.SelCenterX = Sel.Stored.X;
-    Main.SelCenterY = Sel.Stored.Y;
+  if (Host.Sel.DragMode == DragMode::EndPoint) {
+    if (Host.Sel.Dragged.empty()) MarkDraggedEnds(Host.Sel.Stored);
+    Host.Main.SelCenterX = Host.Sel.Stored.X;
+    Host.Main.SelCenterY = Host.Sel.Stored.Y;
     d.DrawArea->QPDragDraw = false;
     if (!d.CopySelection(false, true)) {
       EndGripDrag();
       return;
     }
-    StoreClipAreaScale();
-    Sel.PreviewPoint = {Snap.X, Snap.Y};
+    Host.StoreClipAreaScale();
+    Host.Sel.PreviewPoint = {Snap.X, Snap.Y};
     d.DrawArea->Invalidate();
     d.DrawArea->update();
     return;
@@ -422,37 +379,37 @@ void TFCadSub::ConvertSelectionDrag(const TCommandSnap& Snap) {
   // A drag-move or drag-copy: the paste placement carries the selection from here.
   const std::int32_t first = SelectedIndices(d).empty() ? 0 : SelectedIndices(d).front();
   const TPoint2D o = first ? Origin(d, d.Elements[first].Attr.ParentNo) : TPoint2D{};
-  Main.SelCenterX = d.Input.DragStartX - o.X;
-  Main.SelCenterY = d.Input.DragStartY - o.Y;
-  StartSelectPick();
+  Host.Main.SelCenterX = d.Input.DragStartX - o.X;
+  Host.Main.SelCenterY = d.Input.DragStartY - o.Y;
+  Host.StartSelectPick();
   d.DrawArea->QPDragDraw = false;
   if (!d.CopySelection(false, true)) return;
-  StoreClipAreaScale();
+  Host.StoreClipAreaScale();
   d.MousePressed = false;
-  Main.StartPasteMode();
+  Host.Main.StartPasteMode();
 }
 
 // --- Releases ---
 
-void TFCadSub::SelectGripRelease(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectCommand::SelectGripRelease(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.DrawArea->JWZoomOn = true;
   d.MousePressed = false;
-  const std::uint8_t grip = Sel.GripKind;
+  const std::uint8_t grip = Host.Sel.GripKind;
   if (IsRotationZone(grip) || IsResizeGrip(grip)) {
     d.SetXorPreview(1, XorMode::Hide);
     BuildDragCopies();
-    InvalidateSelectionFrame();
-    WriteBackDragCopies(IsRotationZone(grip) && Sel.DragMode == DragMode::RotateCopy);
-    Sel.StartAngle = Sel.PreviewAngle = 0;
-    Main.OpeAngle = 0;
-    Sel.Resize = TResizeRect();
+    Host.InvalidateSelectionFrame();
+    WriteBackDragCopies(IsRotationZone(grip) && Host.Sel.DragMode == DragMode::RotateCopy);
+    Host.Sel.StartAngle = Host.Sel.PreviewAngle = 0;
+    Host.Main.OpeAngle = 0;
+    Host.Sel.Resize = TResizeRect();
     FinishGripCommit();
     return;
   }
   if (grip == GripKind::BaseHandle) {
     const TPoint2D o = Origin(d, d.SelFrame.AreaNo);
-    InvalidateSelectionFrame();
+    Host.InvalidateSelectionFrame();
     TCadBox* target = &d.SelFrame;
     if (d.SelSingleBox && !SelectedIndices(d).empty()) {
       TCadRec& r = d.Elements[SelectedIndices(d).front()];
@@ -466,53 +423,53 @@ void TFCadSub::SelectGripRelease(const TCommandSnap& Snap) {
       d.SelFrame.BaseX = Snap.X - o.X;
       d.SelFrame.BaseY = Snap.Y - o.Y;
     }
-    Main.SelCenterX = target->BaseX;
-    Main.SelCenterY = target->BaseY;
-    InvalidateSelectionFrame();
+    Host.Main.SelCenterX = target->BaseX;
+    Host.Main.SelCenterY = target->BaseY;
+    Host.InvalidateSelectionFrame();
     FinishGripCommit();
     return;
   }
-  if (Sel.DragMode == DragMode::EndPoint) CommitGripEdit(Snap);
+  if (Host.Sel.DragMode == DragMode::EndPoint) CommitGripEdit(Snap);
   else EndGripDrag();
-  Main.ShowSnapButtons();
+  Host.Main.ShowSnapButtons();
 }
 
-void TFCadSub::FinishGripCommit() {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectCommand::FinishGripCommit() {
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.InvalidateElementIndex();
   d.SelExists = AnySelected(d) ? 1 : 0;
   d.SelFrame = SelectedFrame(d, {});
-  RecomputeSelCentre();
-  Step = cStepPick;
+  Host.RecomputeSelCentre();
+  Host.Step = SelectStep::Pick;
   d.OpeUndo.Save();
-  RefreshLayerGrid();
-  SetPickModeCursors();
-  Sel.GripKind = GripKind::None;
-  Sel.DragMode = DragMode::None;
+  Host.RefreshLayerGrid();
+  Host.SetPickModeCursors();
+  Host.Sel.GripKind = GripKind::None;
+  Host.Sel.DragMode = DragMode::None;
   d.DrawArea->QPDragDraw = true;
-  UpdateSelectionButtons();
-  InvalidateSelectionFrame();
-  ShowPrompt();
+  Host.UpdateSelectionButtons();
+  Host.InvalidateSelectionFrame();
+  Host.ShowPrompt();
 }
 
-void TFCadSub::CommitGripEdit(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectCommand::CommitGripEdit(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
-  Step = cStepPick;
-  ShowPrompt();
-  Sel.RefPoint2 = {Snap.X, Snap.Y};
-  Sel.PreviewPoint = {Snap.X, Snap.Y};
-  if (SameAsPoint(Snap.X, Snap.Y, Sel.RefPoint1.X, Sel.RefPoint1.Y)) {
+  Host.Step = SelectStep::Pick;
+  Host.ShowPrompt();
+  Host.Sel.RefPoint2 = {Snap.X, Snap.Y};
+  Host.Sel.PreviewPoint = {Snap.X, Snap.Y};
+  if (SameAsPoint(Snap.X, Snap.Y, Host.Sel.RefPoint1.X, Host.Sel.RefPoint1.Y)) {
     Beep();
-    for (std::int32_t i : Sel.Dragged)
+    for (std::int32_t i : Host.Sel.Dragged)
       if (i >= 1 && i <= d.Elements.Count() && d.Elements[i].Attr.Tag != 0) d.Elements[i].Attr.Tag = 1;
-    Sel.DragMode = DragMode::None;
+    Host.Sel.DragMode = DragMode::None;
     EndGripDrag();
     return;
   }
   BuildDragCopies();
   TAry_CadRec& e = d.Elements;
-  for (const TCadRec& c : Sel.DragCopyRecs) {
+  for (const TCadRec& c : Host.Sel.DragCopyRecs) {
     const std::int32_t src = c.Attr.SrcIndex;
     if (src < 1 || src > e.Count()) continue;
     const std::int32_t v = std::abs(std::int32_t(c.Attr.Tag));
@@ -524,13 +481,13 @@ void TFCadSub::CommitGripEdit(const TCommandSnap& Snap) {
       // The vertex before the picked one moved; its copy is the moved one, when the
       // selection holds it, else it moves here.
       const TCadRec* moved = nullptr;
-      for (const TCadRec& m : Sel.DragCopyRecs)
+      for (const TCadRec& m : Host.Sel.DragCopyRecs)
         if (m.Attr.SrcIndex == src - 1) moved = &m;
       if (moved) {
         e[src - 1] = *moved;
       } else {
         TCadRec& w = e[src - 1];
-        const TPoint2D offset = PlacementOffsetFrom(*this, {Main.SelCenterX, Main.SelCenterY});
+        const TPoint2D offset = PlacementOffsetFrom(Host, {Host.Main.SelCenterX, Host.Main.SelCenterY});
         const double dx = offset.X, dy = offset.Y;
         w.X += dx, w.Y += dy, w.InX += dx, w.InY += dy, w.OutX += dx, w.OutY += dy;
       }
@@ -545,9 +502,9 @@ void TFCadSub::CommitGripEdit(const TCommandSnap& Snap) {
     TCadRec& r = e[i];
     if (r.Attr.Tag != 0) r.Attr.Tag = 1;
   }
-  for (std::int32_t i : Sel.Dragged)
+  for (std::int32_t i : Host.Sel.Dragged)
     if (i >= 1 && i <= e.Count()) UpdateRecExtents(*d.DrawArea, d.Pool, e, i);
-  for (std::int32_t i : Sel.Dragged)
+  for (std::int32_t i : Host.Sel.Dragged)
     if (i >= 1 && i <= e.Count() && e[i].Kind == CadKind::Vertex) {
       std::int32_t last = 0;
       FindPolylineRun(i, e[i].Handle, e, last);
@@ -555,44 +512,44 @@ void TFCadSub::CommitGripEdit(const TCommandSnap& Snap) {
     }
   d.InvalidateElementIndex();
   d.SelectionSummary.Invalidate();
-  Sel.Dragged.clear();
+  Host.Sel.Dragged.clear();
   FinishGripCommit();
   EndGripDrag();
   if (d.DrawArea) d.DrawArea->Repaint();
 }
 
-void TFCadSub::EndGripDrag() {
-  TFCadMDI& d = *CurrentDrawing;
-  Step = cStepPick;
-  ShowPrompt();
-  if (!Sel.Resize.Empty()) d.SetXorPreview(1, XorMode::Hide);
-  for (std::int32_t i : Sel.Dragged)
+void TSelectCommand::EndGripDrag() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Step = SelectStep::Pick;
+  Host.ShowPrompt();
+  if (!Host.Sel.Resize.Empty()) d.SetXorPreview(1, XorMode::Hide);
+  for (std::int32_t i : Host.Sel.Dragged)
     if (i >= 1 && i <= d.Elements.Count() && d.Elements[i].Attr.Tag != 0) d.Elements[i].Attr.Tag = 1;
-  Sel.Dragged.clear();
+  Host.Sel.Dragged.clear();
   d.DrawArea->Invalidate();
   d.DrawArea->update();
-  SetPickModeCursors();
+  Host.SetPickModeCursors();
   d.MousePressed = false;
-  Sel.GripKind = GripKind::None;
-  Sel.DragMode = DragMode::None;
-  Sel.DragStartFlag = false;
+  Host.Sel.GripKind = GripKind::None;
+  Host.Sel.DragMode = DragMode::None;
+  Host.Sel.DragStartFlag = false;
   d.DrawArea->JWZoomOn = true;
   d.DrawArea->QPDragDraw = true;
-  Sel.Resize = TResizeRect();
+  Host.Sel.Resize = TResizeRect();
 }
 
 // --- The work copies ---
 
-void TFCadSub::BuildDragCopies() {
-  TFCadMDI& d = *CurrentDrawing;
-  const TClipSets& s = Main.ClipSets;
-  TAry_CadRec& out = Sel.DragCopyRecs;
+void TSelectCommand::BuildDragCopies() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const TClipSets& s = Host.Main.ClipSets;
+  TAry_CadRec& out = Host.Sel.DragCopyRecs;
   out = s.ClipRecs;
   if (out.Count() == 0) return;
   const TPoint2D o1 = Origin(d, out[1].Attr.ParentNo);
   const TCadBox& f = d.SelFrame;
-  if (IsResizeGrip(Sel.GripKind)) {
-    const TResizeRect& r = Sel.Resize;
+  if (IsResizeGrip(Host.Sel.GripKind)) {
+    const TResizeRect& r = Host.Sel.Resize;
     if (r.Empty()) return;
     const double a = f.Angle, px = r.Pivot.X - o1.X, py = r.Pivot.Y - o1.Y;
     for (TCadRec& c : out) {
@@ -603,8 +560,8 @@ void TFCadSub::BuildDragCopies() {
     }
     return;
   }
-  if (IsRotationZone(Sel.GripKind)) {
-    const double turn = Sel.PreviewAngle - Sel.StartAngle;
+  if (IsRotationZone(Host.Sel.GripKind)) {
+    const double turn = Host.Sel.PreviewAngle - Host.Sel.StartAngle;
     for (TCadRec& c : out) {
       TransformRec(c, true, true, turn, f.BaseX, f.BaseY, 0, 0, 1, 1);
       c.Attr.Tag = -1;
@@ -614,7 +571,7 @@ void TFCadSub::BuildDragCopies() {
   // An end-point or handle drag: only the dragged ends move, by the offset a placement
   // takes (the paste panel's movement constraint and typed position included) from the
   // snapped point the drag started at.
-  const TPoint2D offset = PlacementOffsetFrom(*this, {Main.SelCenterX, Main.SelCenterY});
+  const TPoint2D offset = PlacementOffsetFrom(Host, {Host.Main.SelCenterX, Host.Main.SelCenterY});
   const double dx = offset.X, dy = offset.Y;
   const std::int32_t ev = d.Input.Event;
   const bool symmetric = !(ev == 96 || ev == 97 || ev == 101 || ev == 104 || ev == 105 || ev == cKeyAlt);
@@ -645,26 +602,26 @@ void TFCadSub::BuildDragCopies() {
   }
 }
 
-void TFCadSub::WriteBackDragCopies(bool AsNewElements) {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectCommand::WriteBackDragCopies(bool AsNewElements) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   TAry_CadRec& e = d.Elements;
-  TClipSets& s = Main.ClipSets;
+  TClipSets& s = Host.Main.ClipSets;
   if (!AsNewElements) {
-    for (TCadRec& c : Sel.DragCopyRecs) {
+    for (TCadRec& c : Host.Sel.DragCopyRecs) {
       const std::int32_t src = c.Attr.SrcIndex;
       if (src < 1 || src > e.Count()) continue;
       c.Attr.Tag = 1;
       c.Attr.SrcIndex = 0;
       e[src] = c;
     }
-    if (IsResizeGrip(Sel.GripKind)) s.ClipRecs = Sel.DragCopyRecs;
+    if (IsResizeGrip(Host.Sel.GripKind)) s.ClipRecs = Host.Sel.DragCopyRecs;
     return;
   }
   for (TCadRec& r : e) r.Attr.Tag = 0;
   std::int32_t lastGroup = 0;
   std::int32_t newGroup = 0;
   std::uint32_t lastRun = 0, newRun = 0;
-  for (TCadRec& c : Sel.DragCopyRecs) {
+  for (TCadRec& c : Host.Sel.DragCopyRecs) {
     c.Attr.Tag = 1;
     c.Attr.SrcIndex = 0;
     if (c.Attr.Group != 0) {
@@ -689,15 +646,15 @@ void TFCadSub::WriteBackDragCopies(bool AsNewElements) {
 
 // --- The preview stages ---
 
-void TFCadSub::DrawSelectionDrag(TPreviewFrame& F, std::int32_t) {
-  if (!CurrentDrawing || F.Command.Step != GripDragStep) return;
-  if (!SelectCommand(Main.OpeType)) return;
-  TFCadMDI& d = *CurrentDrawing;
-  const bool endDrag = Sel.DragMode == DragMode::EndPoint && !Sel.DragStartFlag;
-  if (!IsResizeGrip(Sel.GripKind) && !IsRotationZone(Sel.GripKind) && !endDrag) return;
-  if (IsResizeGrip(Sel.GripKind) && Sel.Resize.Empty()) return;
+void TSelectCommand::DrawSelectionDrag(TPreviewFrame& F, std::int32_t) {
+  if (!Host.CurrentDrawing || F.Command.Step != SelectStep::GripDrag) return;
+  if (!SelectCommand(Host.Main.OpeType)) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const bool endDrag = Host.Sel.DragMode == DragMode::EndPoint && !Host.Sel.DragStartFlag;
+  if (!IsResizeGrip(Host.Sel.GripKind) && !IsRotationZone(Host.Sel.GripKind) && !endDrag) return;
+  if (IsResizeGrip(Host.Sel.GripKind) && Host.Sel.Resize.Empty()) return;
   BuildDragCopies();
-  const TClipSets& s = Main.ClipSets;
+  const TClipSets& s = Host.Main.ClipSets;
   TDrawCadSource src = F.Command.Source;
   src.BlockRecs = &s.ClipBlockRecs;
   src.Blocks = &s.ClipBlocks;
@@ -705,16 +662,16 @@ void TFCadSub::DrawSelectionDrag(TPreviewFrame& F, std::int32_t) {
   src.Pool = &s.ClipTexts;
   SetPlainXorPen(F, XorColor(F.Settings.Background, F.Settings.SelectedColor), 1);
   F.Touched.Everything();
-  const std::int32_t n = Sel.DragCopyRecs.Count();
+  const std::int32_t n = Host.Sel.DragCopyRecs.Count();
   if (n < UISettings.XorLimit) {
     for (std::int32_t i = 1; i <= n; ++i) {
-      const TCadRec& c = Sel.DragCopyRecs[i];
+      const TCadRec& c = Host.Sel.DragCopyRecs[i];
       if (c.Kind == CadKind::Vertex) {
         // A run is shown as the polygon of its vertices and their handle lines.
         const TPoint2D o = Origin(d, c.Attr.ParentNo);
-        if (i > 1 && Sel.DragCopyRecs[i - 1].Kind == CadKind::Vertex && Sel.DragCopyRecs[i - 1].Handle == c.Handle &&
+        if (i > 1 && Host.Sel.DragCopyRecs[i - 1].Kind == CadKind::Vertex && Host.Sel.DragCopyRecs[i - 1].Handle == c.Handle &&
             c.PointFlag != VertexFlag::First) {
-          const TCadRec& b = Sel.DragCopyRecs[i - 1];
+          const TCadRec& b = Host.Sel.DragCopyRecs[i - 1];
           DrawLineW(F.Canvas, F.Box, b.X + o.X, b.Y + o.Y, c.X + o.X, c.Y + o.Y);
         }
         if (c.Attr.Tag <= -13) {
@@ -728,12 +685,12 @@ void TFCadSub::DrawSelectionDrag(TPreviewFrame& F, std::int32_t) {
     }
   } else {
     double b[4] = {0, 0, 0, 0};
-    CalcRecsExtents(true, F.Box, b, d.Areas, s.ClipTexts, Sel.DragCopyRecs, n);
+    CalcRecsExtents(true, F.Box, b, d.Areas, s.ClipTexts, Host.Sel.DragCopyRecs, n);
     DrawRectW(F.Canvas, F.Box, b[0], b[1], b[2], b[3]);
   }
-  if (IsResizeGrip(Sel.GripKind)) {
+  if (IsResizeGrip(Host.Sel.GripKind)) {
     SetPlainXorPen(F, XorColor(F.Settings.Background, F.Settings.SelectedColor), 2);
-    const TResizeRect& r = Sel.Resize;
+    const TResizeRect& r = Host.Sel.Resize;
     TCadBox box;
     box.OrgX = r.Corner.X, box.OrgY = r.Corner.Y, box.Width = r.Width, box.Height = r.Height;
     box.Angle = d.SelFrame.Angle;
@@ -742,12 +699,12 @@ void TFCadSub::DrawSelectionDrag(TPreviewFrame& F, std::int32_t) {
   }
 }
 
-void TFCadSub::DrawGripRotation(TPreviewFrame& F) {
-  if (!CurrentDrawing || F.Command.Step != GripDragStep || !IsRotationZone(Sel.GripKind)) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectCommand::DrawGripRotation(TPreviewFrame& F) {
+  if (!Host.CurrentDrawing || F.Command.Step != SelectStep::GripDrag || !IsRotationZone(Host.Sel.GripKind)) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   TCadBox box = d.SelFrame;
   const TPoint2D o = Origin(d, box.AreaNo);
-  const double turn = Sel.PreviewAngle - Sel.StartAngle;
+  const double turn = Host.Sel.PreviewAngle - Host.Sel.StartAngle;
   // The frame turned about its base point.
   std::array<TPoint2D, 5> k = FrameCorners(box, o.X, o.Y);
   for (TPoint2D& p : k) RotatePoint(p.X, p.Y, box.BaseX + o.X, box.BaseY + o.Y, turn, p.X, p.Y);

@@ -1,7 +1,7 @@
 // The pick step of the selection family's shared input handler: the snap search of
-// every event, the click and rectangle picks, what a pick does at once in the single
-// element modes of move, copy, delete, change and parts save, the keys, the right-click
-// menus, and the handler's rule for repeated errors.
+// every event, the click and rectangle picks (what a pick does at once, the family of the
+// running command says: work/selection_role.h), the keys, the right-click menus, and the
+// handler's rule for repeated errors.
 #include <QAbstractButton>
 #include <QAction>
 #include <QCursor>
@@ -12,6 +12,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/selection_role.h"
 #include "app/commands/work/selection_services.h"
+#include "app/commands/work/selection_steps.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/key_shift.h"
 #include "app/window/main_link.h"
@@ -31,7 +32,7 @@
 #include "platform/virtual_keys.h"
 
 namespace {
-constexpr std::uint8_t GripDragStep = 101;
+constexpr std::uint8_t GripDragStep = SelectStep::GripDrag;
 constexpr int FrameMargin = 45;
 constexpr TSnapSet SelectKinds = 0xF00000, HandleKinds = 0xF00008, PinKinds = 0x1000000, MirrorKinds = 4096;
 
@@ -122,7 +123,7 @@ TCommandSnap TFCadSub::SelectSnapAt(double X, double Y, TSnapSet Extra) {
     mask = Main.SnapMask;
     if (Step != cStepPlace && Step != GripDragStep) mask |= SelectKinds;
     if (IsRotationZone(Sel.GripKind)) mask = 0;
-    if (Step != 0 && Step != cStepPlace && Step != cStepBlockBase &&
+    if (Step != SelectStep::BasePoint && Step != cStepPlace && Step != cStepBlockBase &&
         !(Sel.GripKind == GripKind::BaseHandle || HostChecked(*this, "CHB_SelSnap_All") ||
           HostDown(*this, "SB_SelSnap_Mov")))
       mask = 0;
@@ -173,21 +174,24 @@ void TFCadSub::RunSelectInput() {
   if (Step == cStepPick) {
     if (move) {
       // The Alt key alone leaves the cursor to the drawing area's own Alt pair.
-      if (SelectCommand(Main.OpeType) && ev != cKeyAlt) SelectHover(snap);
+      if (ev != cKeyAlt)
+        if (TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType)) role->PickStepMove(snap);
       return;
     }
     if (IsClickEvent(ev)) return SelectClickPick(snap);
     if (IsReleaseAfterDrag(ev)) return SelectRectanglePick();
-    if (ev == (cIeLeft | cIeDouble)) return OpenTextEditor(snap);
+    if (ev == (cIeLeft | cIeDouble)) {
+      if (TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType)) role->DoubleClicked(snap);
+      return;
+    }
     if (ev == cIeRight) return SelectRightClick();
     if (ev >= cIeKey) return SelectPickKey(ev);
     return;
   }
   if (PlacementStepInput(snap)) return;
-  if (Step == GripDragStep) {
-    if (move) return SelectGripMove(snap);
-    if (IsReleaseAfterDrag(ev) || IsClickEvent(ev)) return SelectGripRelease(snap);
-  }
+  if (Step == GripDragStep)
+    if (TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType))
+      role->DragStepInput(snap, move, IsReleaseAfterDrag(ev) || IsClickEvent(ev));
 }
 
 // --- The click pick ---
@@ -196,7 +200,8 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
   TFCadMDI& d = *CurrentDrawing;
   TQPaintBox& box = *d.DrawArea;
   const std::int32_t ev = d.Input.Event;
-  CommitPendingTextEdit();
+  TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType);
+  if (role) role->BeforeClickPick();
   if (ev == 97) return PullHandlesIn(Snap);
   SetDrawCursor(HandleCursor(Sel.GripKind, d.SelFrame));
   SetPickModeCursors();
@@ -233,39 +238,9 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
     InvalidateSelectionFrame();
     if (!(hit && mode == 4)) return;
   }
-  TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType);
   if (hit && (mode == 2 || mode == 3)) {
-    switch (Main.OpeType) {
-      case OpeSlot::Move: {
-        double ox = 0, oy = 0;
-        AreaOrigin(d.WriteArea, ox, oy, d.Areas);
-        Main.SelCenterX = d.Input.CurX - ox;
-        Main.SelCenterY = d.Input.CurY - oy;
-        if (!d.CopySelection(false, true)) return;
-        StoreClipAreaScale();
-        Main.StartPasteMode();
-        return;
-      }
-      case OpeSlot::PartsSave:
-        SC_Select_SB_CutClick();
-        Main.StartPasteMode();
-        return;
-      case OpeSlot::Copy:
-        SC_Select_SB_CopyClick();
-        ClearClipMarks();
-        // The reference is the click, relative to its area like the move's.
-        {
-          double ox = 0, oy = 0;
-          AreaOrigin(d.WriteArea, ox, oy, d.Areas);
-          Main.SelCenterX = d.Input.CurX - ox;
-          Main.SelCenterY = d.Input.CurY - oy;
-        }
-        Main.StartPasteMode();
-        return;
-      default:
-        if (role) role->PickedOne();
-        return;
-    }
+    if (role) role->PickedOne();
+    return;
   }
   // The dimension mode: the picked dimension is placed again, unless the command does
   // something else with it.

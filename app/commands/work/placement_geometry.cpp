@@ -1,4 +1,4 @@
-#include "app/commands/paste/placement_geometry.h"
+#include "app/commands/work/placement_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
-// The shell of the selection family: the start and finish of select, anchor select,
-// move, copy, delete and change, the pick step's start, the buttons of the
-// selection panels, the selection-dependent buttons and the cursors over the frame.
+// What the selection family's commands share of their bars and the pick step: the pick
+// step's start, the pick-mode, select all, none, invert, base-point and mirror buttons,
+// the selection-dependent buttons, the cursors over the frame, the pruning of the
+// selection and the input guard.
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
@@ -37,33 +38,9 @@ void Enable(QWidget* W, bool On) {
   if (W) W->setEnabled(On);
 }
 
-// Runs a main-window menu item, enabled for the click when it is disabled.
-void RunMenuItem(QAction* Item) {
-  if (!Item) return;
-  const bool was = Item->isEnabled();
-  Item->setEnabled(true);
-  try {
-    Item->trigger();
-  } catch (...) {
-    Item->setEnabled(was);
-    throw;
-  }
-  Item->setEnabled(was);
-}
-
-QAction* MainMenuItem(const TFCadSub& Host, const char* Name) { return Host.Main.EditMenuItem(Name); }
 }  // namespace
 
 void TFCadSub::BindSelectionCommands() {
-  auto bind = [this](int Slot, void (TFCadSub::*Init)(), void (TFCadSub::*Final)(), bool Input = true) {
-    TQopeItem* item = Item(Slot);
-    if (!item) return;
-    if (Init) item->OnInit = [this, Init](TQopeItem&) { (this->*Init)(); };
-    if (Final) item->OnFinal = [this, Final](TQopeItem&) { (this->*Final)(); };
-    if (Input) item->OnInput = [this](TQopeItem&) { QoiSelectInput(); };
-  };
-  bind(OpeSlot::Select, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
-  bind(OpeSlot::DirectSelect, &TFCadSub::QoiSelectInit, &TFCadSub::QoiSelectFinal);
   auto click = [this](const char* Name, void (TFCadSub::*Handler)()) {
     if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, Name)))
       b->OnClick = [this, Handler](TShineSpeedButton&) { (this->*Handler)(); };
@@ -73,9 +50,6 @@ void TFCadSub::BindSelectionCommands() {
   click("SI_Select_SB_SelRev", &TFCadSub::SI_Select_SB_SelRevClick);
   click("SI_Select_SB_KitenSel", &TFCadSub::SI_Select_SB_KitenSelClick);
   click("SI_Select_SB_Rev", &TFCadSub::SI_Select_SB_RevClick);
-  click("SC_Select_SB_Delete", &TFCadSub::SC_Select_SB_DeleteClick);
-  click("SC_Select_SB_Cut", &TFCadSub::SC_Select_SB_CutClick);
-  click("SC_Select_SB_Copy", &TFCadSub::SC_Select_SB_CopyClick);
   for (int n = 1; n <= 4; ++n)
     if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, PickModeButtonName(n))))
       b->OnClick = [this, n](TShineSpeedButton&) { PickModeButtonClick(n); };
@@ -84,74 +58,6 @@ void TFCadSub::BindSelectionCommands() {
   SelTimer = new QTimer(this);
   SelTimer->setInterval(500);
   QObject::connect(SelTimer, &QTimer::timeout, this, [this] { SelTimerTimer(); });
-}
-
-// --- Starting and ending the commands ---
-
-void TFCadSub::QoiSelectInit() {
-  Sel.DragMode = DragMode::None;
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (QWidget* box = PanelControl(0, "CB_MTextBox")) {
-    box->lower();
-    box->hide();
-  }
-  if (d.DrawArea) d.DrawArea->EnableDblClick = true;
-  d.RepReady = false;
-  Enable(PanelControl(0, "SB_Rep"), false);
-  Main.OpeRatio = 1.0;
-  Main.PastePosX = Main.PastePosY = 0;
-  d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
-  Main.ShiftLatch = false;
-  Sel.CtrlLatch = false;
-  Main.OpeAngle = 0;
-  SetControlText(PanelControl(0, "SI_Select2_CB_Angle"), "0");
-  SetControlText(PanelControl(0, "SI_Select2_CB_Ratio"), "1");
-  // Slot 40 shares the item: started as slot 40 (a block's base point) it stays 40,
-  // which its pick step reads.
-  const bool blockBase = Main.OpeType == OpeSlot::BlockBase;
-  SelectOpe = OpeSlot::Select;
-  Main.OpeType = blockBase ? OpeSlot::BlockBase : OpeSlot::Select;
-  for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
-    if (TShineSpeedButton* b = SelectionButton(*this, name)) b->SetDown(false);
-  if (d.DrawArea) d.DrawArea->JWZoomOn = true;
-  Sel.Stored = TCommandSnap();
-  StartSelectPick();
-  Sel.DragMode = DragMode::None;
-  Sel.DragStartFlag = false;
-  Sel.GripKind = GripKind::None;
-  HideCommandPanels();
-  if (TQopeItem* item = Item(OpeSlot::Select)) ShowCommandPanels(*item);
-  if (!blockBase) PressCommandButton(OpeSlot::Select);
-  if (Main.SubModePreset != 0) {
-    const char* preset = Main.OpeSubMode == 14   ? "SI_Select_SB_SelAll"
-                         : Main.OpeSubMode == 15 ? "SI_Select_SB_SelOff"
-                         : Main.OpeSubMode == 16 ? "SI_Select_SB_SelRev"
-                                                 : nullptr;
-    if (preset)
-      if (TShineSpeedButton* b = SelectionButton(*this, preset)) b->Click();
-  } else {
-    Main.OpeSubMode = 1;
-  }
-  d.SelExists = AnySelected(d) ? 1 : 0;
-  UpdateSelectionButtons();
-  ShowPrompt();
-}
-
-void TFCadSub::QoiSelectFinal() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (SelTimer) SelTimer->stop();
-  EndDragConstraint(*this);  // a command switched in the middle of a Shift drag
-  if (Main.NextOpeType != OpeSlot::Paste) Main.PasteViaMenu = false;
-  if (Sel.DragMode == DragMode::None) InvalidateSelectionFrame();
-  if (d.DrawArea) d.DrawArea->JWZoomOn = true;
-  if (TShineSpeedButton* any = SelectionButton(*this, "SB_Select_Any")) any->SetDown(true);
-  Sel.PendingText.clear();
-  if (QWidget* box = PanelControl(0, "CB_MTextBox")) {
-    SetControlText(box, "");
-    box->hide();
-  }
 }
 
 void TFCadSub::StartSelectPick() {
@@ -255,10 +161,6 @@ void TFCadSub::SI_Select_SB_SelRevClick() {
   SelectionButtonTail(*this, true);
   if (d.DrawArea) d.DrawArea->Repaint();
 }
-
-void TFCadSub::SC_Select_SB_DeleteClick() { RunMenuItem(MainMenuItem(*this, "PMK_ComDel")); }
-void TFCadSub::SC_Select_SB_CutClick() { RunMenuItem(MainMenuItem(*this, "PMK_ComCut")); }
-void TFCadSub::SC_Select_SB_CopyClick() { RunMenuItem(MainMenuItem(*this, "PMK_ComCopy")); }
 
 void TFCadSub::SI_Select_SB_KitenSelClick() {
   if (NoActiveDrawing()) return;
