@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cstring>
 
 #include "dxf_entity_test_support.h"
 #include "model/text/font_table.h"
@@ -272,25 +273,18 @@ TEST_F(DxfEntityKindsTest, TheRecordLimitFollowsTheMemoryItTakes) {
 
 namespace dxf_read_memory {  // own names: the test sources are compiled several to a unit
 
-// The process's peak resident memory in bytes since the last ClearPeak; 0 where
-// the system does not say.
-std::int64_t PeakBytes() {
+// A memory figure of the process in bytes ("VmHWM:", the peak resident memory since the
+// last ClearPeak; "VmRSS:", the resident memory now); 0 where the system does not say.
+std::int64_t StatusBytes(const char* Key) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    if (line.startsWith(Key)) return line.mid(int(std::strlen(Key))).trimmed().split(' ').value(0).toLongLong() * 1024;
   return 0;
 }
 bool ClearPeak() {
   QFile clear(QStringLiteral("/proc/self/clear_refs"));
   return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-std::int64_t ResidentBytes() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return 0;
 }
 
 }  // namespace dxf_read_memory
@@ -325,9 +319,9 @@ TEST_F(DxfEntityKindsTest, TheReadOfAFileFarOverTheRecordBudgetStaysWithinTheBud
     ResetMessageBoxTestState();
     TDxfDrawing d;
     if (!dxf_read_memory::ClearPeak()) GTEST_SKIP() << "the peak memory cannot be reset here";
-    const std::int64_t before = dxf_read_memory::ResidentBytes();
+    const std::int64_t before = dxf_read_memory::StatusBytes("VmRSS:");
     d.Read(file);
-    const std::int64_t grown = dxf_read_memory::PeakBytes() - before;
+    const std::int64_t grown = dxf_read_memory::StatusBytes("VmHWM:") - before;
     EXPECT_TRUE(d.Failed);
     ASSERT_EQ(ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(ShownMessageBoxes()[0].Request.Text, DxfTooManyRecordsMessage);
