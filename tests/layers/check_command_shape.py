@@ -31,7 +31,6 @@ STEPS_NOT_YET_NAMED = {
     "app/commands/panel_layout_services.cpp",
     "app/commands/preview/command_figures.cpp",
     "app/commands/preview/command_preview.cpp",
-    "app/commands/preview/leader_figures.cpp",
     "app/commands/preview/preview_frame.h",
     "app/commands/preview/preview_pen.cpp",
     "app/commands/preview/size_label.cpp",

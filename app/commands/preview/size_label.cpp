@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/commands/dimension/dimension_command.h"
+#include "app/commands/leader_text/leader_text_command.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "foundation/geometry2d.h"
@@ -39,7 +40,7 @@ bool SizeLabelWanted(const TPreviewFrame& F) {
   if (!F.Settings.SizeLabel) return false;
   if (c.OpeType == OpeSlot::Info || c.OpeType == OpeSlot::Curve || c.OpeType == OpeSlot::Circle) return false;
   if (c.OpeSubMode == 10) return false;
-  if ((c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) || (c.OpeType == OpeSlot::LeaderText && c.Step == 2)) return false;
+  if ((c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) || (c.OpeType == OpeSlot::LeaderText && c.Step == LeaderTextStep::Place)) return false;
   if (c.OpeType == OpeSlot::Dimension) {
     if ((c.OpeSubMode == 24 || c.OpeSubMode == 25) && c.Step == DimStep::LinePosition) return false;
     if (c.OpeSubMode >= 26 && c.OpeSubMode <= 29) return false;
