@@ -5,6 +5,7 @@
 // that they lie where the placed elements will.
 #include <cmath>
 
+#include "app/commands/command_codes.h"
 #include "app/commands/leader_text/leader_text.h"
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/preview_pen.h"
@@ -69,7 +70,7 @@ void DrawLeaderText(TPreviewFrame& F) {
 
 void DrawLeaderFigures(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
-  if (c.Step == 0) return;
+  if (c.Step == cStepFirstPoint) return;
   double sx, sy, ex, ey;
   ShapeEndPoints(F.State.PreviewShape, sx, sy, ex, ey);
   if (c.LeaderEndKind != 0) {
@@ -82,7 +83,7 @@ void DrawLeaderFigures(TPreviewFrame& F) {
     DrawEndShape(F.Canvas, RenderShared().Path, false, F.Box, p.X, p.Y, dir - M_PI, c.LeaderEndSize, colour, colour,
                  c.LeaderEndKind, 2, pmXor);
   }
-  if (c.Step != 2) return;
+  if (c.Step != cStepThirdPoint) return;
   SetRubberBandPen(F);
   const TXorShape& shoulder = F.State.PreviewShape2;
   if (c.Balloon) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/commands/command_codes.h"
 #include "app/commands/dimension/dimension_command.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/xor_shape_build.h"
@@ -39,7 +40,7 @@ bool SizeLabelWanted(const TPreviewFrame& F) {
   if (!F.Settings.SizeLabel) return false;
   if (c.OpeType == OpeSlot::Info || c.OpeType == OpeSlot::Curve || c.OpeType == OpeSlot::Circle) return false;
   if (c.OpeSubMode == 10) return false;
-  if ((c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) || (c.OpeType == OpeSlot::LeaderText && c.Step == 2)) return false;
+  if ((c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) || (c.OpeType == OpeSlot::LeaderText && c.Step == cStepThirdPoint)) return false;
   if (c.OpeType == OpeSlot::Dimension) {
     if ((c.OpeSubMode == 24 || c.OpeSubMode == 25) && c.Step == DimStep::LinePosition) return false;
     if (c.OpeSubMode >= 26 && c.OpeSubMode <= 29) return false;
