@@ -35,9 +35,12 @@ constexpr std::int32_t cKeyF4 = cIeKey + VK_F4;
 static_assert(cKeyEnter == 65549 && cKeyF2 == 65649 && cKeyDelete == 65582, "key numbers of the input record");
 
 // Step values with a meaning across commands.
+constexpr std::uint8_t cStepStart = 0;         // where every command starts: nothing input yet
+constexpr std::uint8_t cStepSecondPick = 1;    // the next pick, once the host kept the first element
 constexpr std::uint8_t cStepFirstPoint = 0;    // the first point of a command drawing point to point
 constexpr std::uint8_t cStepNextPoint = 1;     // its next point (a chain's every point after the first)
 constexpr std::uint8_t cStepThirdPoint = 2;    // the third point of an arc
+constexpr std::uint8_t cStepFourthPoint = 3;   // the fourth input of a command taking four (a centre line's end)
 constexpr std::uint8_t cStepPlace = 10;        // place the element (paste, properties)
 constexpr std::uint8_t cStepMirror = 20;       // pick the mirror line
 constexpr std::uint8_t cStepFileBase = 30;     // the parts save's file base point

@@ -71,7 +71,7 @@ TPromptTexts CommandPrompt(const TPromptQuery& Query) {
   const TPromptRow* row = FindRow(Query);
   if (!row) return out;
   if (row->Title) out.Title = row->Title;
-  out.ClearGuide = row->ClearGuideAtStart && Query.Step == 0;
+  out.ClearGuide = row->ClearGuideAtStart && Query.Step == cStepStart;
   for (const TPromptGuide& g : row->Guides) {
     if ((g.Step == kAnyStep || g.Step == Query.Step) && Holds(g.Cond, Query)) {
       out.Guide = g.Text;

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "app/commands/command_codes.h"
+
 // What the choice depends on.
 struct TPromptQuery {
   int Slot = 0;
   int SubMode = 0;       // the operation's sub-mode
   int MeasureKind = 0;
-  int Step = 0;
+  int Step = cStepStart;
   bool FixedValueOn = false;  // a size or value typed on the command's panel
   int CurveRow = 0;      // the chosen curve kind
   int PolyRow = 0;       // rectangle (0) or polygon (1)

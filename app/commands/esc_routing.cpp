@@ -9,7 +9,7 @@
 bool TFCadSub::HoldsInputForEsc() {
   if (NoActiveDrawing()) return false;
   if (Main.OpeType == OpeSlot::Hatch) return !(Step == HatchStep::Pick && Main.HcCount == 0);
-  if (Step != 0) return true;
+  if (Step != cStepStart) return true;
   if (TSRichEdit* box = MTextBox(); box && box->isVisible()) return true;
   if (Main.OpeType == OpeSlot::MultiText && (!Main.PlacingText.empty() || !PreviewText.empty())) return true;
   return false;

@@ -153,9 +153,9 @@ void TFCadSub::ResetStepAfterUndo() {
       break;
     case OpeSlot::DoubleLine: {
       const bool loaded = d.LastUndoAction == 1;
-      if (loaded || (Step != 0 && !ChainStarted)) {
+      if (loaded || (Step != cStepFirstPoint && !ChainStarted)) {
         ChainStarted = false;
-        Step = 0;
+        Step = cStepFirstPoint;
         ShowPrompt();
       }
       if (loaded)
@@ -163,18 +163,18 @@ void TFCadSub::ResetStepAfterUndo() {
       break;
     }
     case OpeSlot::Corner:
-      if (Step == 0) break;
+      if (Step == cStepStart) break;
       d.SetXorPreview(1, 0);
       SetWidgetCursor(d.DrawArea, 18);
       ResetWorkLists();
-      Step = 0;
+      Step = cStepStart;
       ShowPrompt();
       break;
     case OpeSlot::LineCut:
-      if (Step == 0) break;
+      if (Step == cStepStart) break;
       SetWidgetCursor(d.DrawArea, 1);
       d.HasSel = 0;
-      Step = 0;
+      Step = cStepStart;
       WorkPoints.Clear();
       ShowPrompt();
       break;

@@ -23,20 +23,7 @@ CAD_SUB_MAX_LINES = 526
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {
-    "app/commands/cad_sub.cpp",
-    "app/commands/command_panels_show.cpp",
-    "app/commands/command_prompts.cpp",
-    "app/commands/command_prompts.h",
-    "app/commands/esc_routing.cpp",
-    "app/commands/panel_layout_services.cpp",
-    "app/commands/preview/command_figures.cpp",
-    "app/commands/preview/command_preview.cpp",
-    "app/commands/preview/preview_frame.h",
-    "app/commands/preview/preview_pen.cpp",
     "app/commands/preview/size_label.cpp",
-    "app/commands/preview/snap_marks.cpp",
-    "app/commands/preview/text_preview.cpp",
-    "app/commands/work/host_work_lists.cpp",
 }
 
 # Files of a family that still include another family's header.

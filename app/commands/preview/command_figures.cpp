@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/commands/command_codes.h"
 #include "app/commands/dimension/dimension_state.h"
 #include "app/commands/measure/measure_results.h"
 #include "app/commands/preview/host_utilities.h"
@@ -173,7 +174,7 @@ void DrawInnerCircles(TPreviewFrame& F, const TXorShape& Circle, bool Styled) {
 void DrawMultipleCircles(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   const bool always = c.ArcConstruction == 0 || c.ArcConstruction == 2;
-  const bool later = (c.ArcConstruction == 1 || c.ArcConstruction == 3 || c.ArcConstruction == 4) && c.Step > 1;
+  const bool later = (c.ArcConstruction == 1 || c.ArcConstruction == 3 || c.ArcConstruction == 4) && c.Step > cStepNextPoint;
   if ((always || later) && F.State.PreviewShape.Kind == kXorShapeArc) DrawInnerCircles(F, F.State.PreviewShape, false);
 }
 
@@ -256,8 +257,8 @@ void DrawStartCrossStage(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   const bool circleStart = c.OpeType == OpeSlot::Circle && (c.ArcConstruction == 0 || c.ArcConstruction == 2);
   const bool cross =
-      (c.Step == 1 && (c.OpeType == OpeSlot::Line || c.OpeType == OpeSlot::Rect || c.OpeType == OpeSlot::DoubleLine || circleStart)) ||
-      (c.OpeType == OpeSlot::CentreLine && (c.Step == 1 || c.Step == 3)) || (c.OpeType == OpeSlot::Measure && c.MeasureKind == 0);
+      (c.Step == cStepNextPoint && (c.OpeType == OpeSlot::Line || c.OpeType == OpeSlot::Rect || c.OpeType == OpeSlot::DoubleLine || circleStart)) ||
+      (c.OpeType == OpeSlot::CentreLine && (c.Step == cStepNextPoint || c.Step == cStepFourthPoint)) || (c.OpeType == OpeSlot::Measure && c.MeasureKind == 0);
   if (cross) {
     const TCanvasPen before = F.Canvas.Pen();
     SetPlainXorPen(F, XorColor(F.Settings.Background, Red), 1);

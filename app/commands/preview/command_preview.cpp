@@ -1,6 +1,7 @@
 #include "app/commands/preview/command_preview.h"
 #include "app/window/ope_input.h"
 
+#include "app/commands/command_codes.h"
 #include "app/commands/offset/offset_command.h"
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/preview_pen.h"
@@ -57,13 +58,13 @@ void DrawCommandPreview(TPreviewFrame& F, std::int32_t aMode, const TPreviewHook
   const TPreviewCommand& c = F.Command;
   if (Hooks.GripRotation) F.Stage([&] { Hooks.GripRotation(F); });
   if (DragStep(c.Step) && Hooks.DraggedElements) F.Stage([&] { Hooks.DraggedElements(F, aMode); });
-  if (c.Step == 0 && c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) F.Stage([&] { DrawTrimCandidates(F); });
+  if (c.Step == cStepStart && c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) F.Stage([&] { DrawTrimCandidates(F); });
   DrawSnapMarkStage(F, aMode, true);
   F.Stage([&] { DrawPrintRangeStage(F); });
   F.Stage([&] { DrawFixedSizeStage(F); });
   if ((aMode == XorMode::Hide || aMode == XorMode::Show) && Hooks.PlacedText)
     F.Stage([&] { Hooks.PlacedText(F, aMode); });
-  if (c.Step == 0 || c.Step == 77 || F.State.PreviewShape.Kind == kXorShapePoint) return;
+  if (c.Step == cStepStart || c.Step == cStepAngleRef || F.State.PreviewShape.Kind == kXorShapePoint) return;
   F.Stage([&] { DrawRubberBandStage(F); });
   F.Stage([&] { DrawSizeLabelStage(F); });
   F.Stage([&] { DrawStartCrossStage(F); });

@@ -5,6 +5,7 @@
 // that they lie where the placed elements will.
 #include <cmath>
 
+#include "app/commands/command_codes.h"
 #include "app/commands/leader_text/leader_text.h"
 #include "app/commands/leader_text/leader_text_command.h"
 #include "app/commands/preview/command_figures.h"

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "app/commands/command_codes.h"
 #include "app/commands/preview/preview_state.h"
 #include "app/window/render/element_renderer.h"
 #include "model/environment/draw_data.h"
@@ -39,7 +40,8 @@ struct TPreviewSettings {
 
 // What the running command's figures are made of.
 struct TPreviewCommand {
-  std::uint8_t OpeType = 0, OpeSubMode = 0, MeasureKind = 0, Step = 0;
+  std::uint8_t OpeType = 0, OpeSubMode = 0, MeasureKind = 0;
+  std::uint8_t Step = cStepStart;
   // Of the drawing's input settings.
   std::int32_t LineType = 1, CenterLineType = 1;
   std::uint8_t PolygonMode = 1, RectBase = 1, TextBase = 1;

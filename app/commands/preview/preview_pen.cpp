@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/commands/command_codes.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "components/view/qpaint_box.h"
 #include "graphics/path_utils.h"
@@ -53,7 +54,7 @@ void SetMarkPen(TPreviewFrame& F, std::int32_t Width) {
 void SetRubberBandPen(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   std::int32_t colour = XorColor(F.Settings.Background, F.Settings.InputColor);
-  if (c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd && c.Step == 1) colour = Yellow;
+  if (c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd && c.Step == cStepNextPoint) colour = Yellow;
   const TPenStyle style = PenStyleOfLineType(c.LineType, F.Canvas.Pen().Style);
   SetPlainXorPen(F, colour, c.LineType == 1 ? 2 : 1, style);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/commands/command_codes.h"
 #include "app/commands/dimension/dimension_command.h"
 #include "app/commands/leader_text/leader_text_command.h"
 #include "app/commands/preview/preview_pen.h"

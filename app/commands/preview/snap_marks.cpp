@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/commands/command_codes.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/window/snap/snap_types.h"
@@ -179,7 +180,7 @@ std::string SnapKindLabel(std::uint8_t Kind) {
 }
 
 bool PreviewDrawsSnapMark(std::int32_t OpeType, std::int32_t SubMode, std::int32_t Step) {
-  return Step != 78 && !(OpeType == OpeSlot::Circle && SubMode == 10);
+  return Step != cStepMeasureText && !(OpeType == OpeSlot::Circle && SubMode == 10);
 }
 
 void DrawSnapMarkStage(TPreviewFrame& F, std::int32_t aMode, bool Highlights) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/commands/command_codes.h"
 #include "app/commands/measure/measure_command.h"
 #include "app/window/render/render_shared.h"
 #include "components/view/qpaint_box.h"
@@ -19,7 +20,7 @@ std::int32_t ToPixels(const TPaintBoxView& Box, double Length) {
 }  // namespace
 
 bool PlacedTextWanted(const TPreviewCommand& C) {
-  if (C.Step == 78 || C.OpeType == OpeSlot::SingleText || (C.OpeType == OpeSlot::Measure && C.Step == MeasureStep::Text)) return true;
+  if (C.Step == cStepMeasureText || C.OpeType == OpeSlot::SingleText || (C.OpeType == OpeSlot::Measure && C.Step == MeasureStep::Text)) return true;
   return C.OpeType == OpeSlot::MultiText && C.RepeatPlacement && !C.PlacingText.empty() && !C.PlacedFromTextBox;
 }
 

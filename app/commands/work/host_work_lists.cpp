@@ -140,7 +140,7 @@ bool TFCadSub::KeepPick1(const TCommandSnap& Snap) {
   InvalidateWorkList1();
   Work.PreviewHits.fill(0);
   Work.HitRowCount = Snap.HitRowCount();
-  Step = 1;
+  Step = cStepSecondPick;
   ShowPrompt();
   SetDrawCursor(SecondPickCursor);
   return true;
