@@ -261,6 +261,16 @@ public:
   // is released.
   bool SavedAngleStepOn = false;
   double SavedAngleStep = 0.0;
+  // Shift pressed while a command draws on from a point: the input keeps to directions
+  // 45 degrees apart until Shift is released (the drawing window gives the saved step back).
+  void LatchShiftAngleStep() {
+    if (ShiftLatch) return;
+    SavedAngleStep = InputConstraints.AngleStep;
+    SavedAngleStepOn = InputConstraints.AngleStepOn;
+    InputConstraints.AngleStep = 45.0;
+    InputConstraints.AngleStepOn = true;
+    ShiftLatch = true;
+  }
   double DoubleLineCore = 0.0;   // core-to-outside distance of the double line (real length)
   double WideLineWidth = 10.0;   // the double line's last width (real length)
   TAry_CadRec CurveRecs;

@@ -132,7 +132,6 @@ void TAreaCommand::QoiAreaSortInit() { StartAreaCommand(OpeSlot::AreaSort); }
 
 void TAreaCommand::QoiAreaAddInit() {
   if (Host.NoActiveDrawing()) return;
-  TFCadMDI& d = *Host.CurrentDrawing;
   Host.EnsureSubPanel(AreaForm);
   Host.LendControls(AreaForm, AreaAddControls, Host.Main.pnl_SubInp);
   Host.EnsureSubPanel(PointEntryForm);

@@ -161,14 +161,7 @@ void TDoubleLineCommand::Qoi2LineInput() {
   const std::int32_t event = d.Input.Event;
   switch (event) {
     case cKeyShift:
-      if (Host.Step == DoubleStep::End && !Host.Main.ShiftLatch) {
-        TInputConstraints& c = Host.Main.InputConstraints;
-        Host.Main.SavedAngleStep = c.AngleStep;
-        Host.Main.SavedAngleStepOn = c.AngleStepOn;
-        c.AngleStep = 45.0;
-        c.AngleStepOn = true;
-        Host.Main.ShiftLatch = true;
-      }
+      if (Host.Step == DoubleStep::End) Host.Main.LatchShiftAngleStep();
       return;
     case cIeNone:
     case cIeShift: {

@@ -145,14 +145,7 @@ void TEnvelopeCommand::QoiHourakuInput() {
   const std::int32_t ev = d.Input.Event;
   switch (ev) {
     case cKeyShift:
-      if (Host.Step == EnvelopeStep::NextPoint && !main.ShiftLatch) {
-        TInputConstraints& c = main.InputConstraints;
-        main.SavedAngleStep = c.AngleStep;
-        main.SavedAngleStepOn = c.AngleStepOn;
-        c.AngleStep = 45.0;
-        c.AngleStepOn = true;
-        main.ShiftLatch = true;
-      }
+      if (Host.Step == EnvelopeStep::NextPoint) main.LatchShiftAngleStep();
       return;
     case 0:
     case 8: {

@@ -184,14 +184,7 @@ void TLeaderTextCommand::QoiText2Input() {
   const std::int32_t event = d.Input.Event;
   switch (event) {
     case ShiftKey:
-      if ((Host.Step == LeaderTextStep::Bend || Host.Step == LeaderTextStep::Place) && !Host.Main.ShiftLatch) {
-        TInputConstraints& c = Host.Main.InputConstraints;
-        Host.Main.SavedAngleStep = c.AngleStep;
-        Host.Main.SavedAngleStepOn = c.AngleStepOn;
-        c.AngleStep = 45.0;
-        c.AngleStepOn = true;
-        Host.Main.ShiftLatch = true;
-      }
+      if (Host.Step == LeaderTextStep::Bend || Host.Step == LeaderTextStep::Place) Host.Main.LatchShiftAngleStep();
       return;
     case 0:
     case OpeEvent::Shift: {

@@ -104,14 +104,7 @@ void TLineCommand::QoiLineInput() {
   const std::int32_t event = d.Input.Event;
   switch (event) {
     case ShiftKey:
-      if (Host.Step == LineStep::End && !main.ShiftLatch) {
-        TInputConstraints& c = main.InputConstraints;
-        main.SavedAngleStep = c.AngleStep;
-        main.SavedAngleStepOn = c.AngleStepOn;
-        c.AngleStep = 45.0;
-        c.AngleStepOn = true;
-        main.ShiftLatch = true;
-      }
+      if (Host.Step == LineStep::End) main.LatchShiftAngleStep();
       return;
     case 0:
     case OpeEvent::Shift: {

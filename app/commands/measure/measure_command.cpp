@@ -268,13 +268,7 @@ void TMeasureCommand::QoiMeasureInput() {
     case OpeEvent::Right:
     case EscKey: MeasureStepBack(); return;
     case ShiftKey:
-      if (Host.Step == MeasureStep::Next && !Host.Main.ShiftLatch) {
-        Host.Main.SavedAngleStep = Host.Main.InputConstraints.AngleStep;
-        Host.Main.SavedAngleStepOn = Host.Main.InputConstraints.AngleStepOn;
-        Host.Main.InputConstraints.AngleStep = 45.0;
-        Host.Main.InputConstraints.AngleStepOn = true;
-        Host.Main.ShiftLatch = true;
-      }
+      if (Host.Step == MeasureStep::Next) Host.Main.LatchShiftAngleStep();
       return;
     default: return;
   }
