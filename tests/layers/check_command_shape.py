@@ -30,9 +30,7 @@ STEPS_NOT_YET_NAMED = {
 INCLUDES_NOT_YET_MOVED = set()
 
 # Files of a family that still copy the common start (the command panels hidden and shown).
-START_NOT_YET_COMMON = {
-    "app/commands/envelope/envelope_command.cpp",
-}
+START_NOT_YET_COMMON = set()
 
 OWN_START = re.compile(r"\b(?:HideCommandPanels\(\)|ShowCommandPanels\()")
 
@@ -92,6 +90,10 @@ def copied_starts(rel, text):
 
 def findings(root):
     found = []
+    lists = [(STEPS_NOT_YET_NAMED, raw_steps), (INCLUDES_NOT_YET_MOVED, foreign_includes),
+             (START_NOT_YET_COMMON, copied_starts)]
+    # The lists only shrink: a listed file that is shaped already (or gone) is a finding.
+    still_needed = [set() for _ in lists]
     for folder, _, files in os.walk(os.path.join(root, "app", "commands")):
         for name in sorted(files):
             if not name.endswith((".cpp", ".h")):
@@ -100,12 +102,15 @@ def findings(root):
             rel = os.path.relpath(path, root).replace(os.sep, "/")
             with open(path, encoding="utf-8") as f:
                 text = f.read()
-            if rel not in STEPS_NOT_YET_NAMED:
-                found += raw_steps(rel, text)
-            if rel not in INCLUDES_NOT_YET_MOVED:
-                found += foreign_includes(rel, text)
-            if rel not in START_NOT_YET_COMMON:
-                found += copied_starts(rel, text)
+            for (listed, check), needed in zip(lists, still_needed):
+                hits = check(rel, text)
+                if rel not in listed:
+                    found += hits
+                elif hits:
+                    needed.add(rel)
+    for (listed, _), needed in zip(lists, still_needed):
+        for rel in sorted(listed - needed):
+            found.append(f"{rel}: listed as not yet shaped, but it is (or is gone): take it off the list")
     with open(os.path.join(root, "app", "commands", "cad_sub.h"), encoding="utf-8") as f:
         lines = len(f.read().splitlines())
     if lines > CAD_SUB_MAX_LINES:
