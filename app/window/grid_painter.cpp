@@ -135,6 +135,13 @@ void PaintGrid(TPaintBoxView& Box, const TDrawingPaintData& D, bool Sub) {
     maxV = std::max(maxV, v);
   }
   const double u0 = double(SnapToStep(minU, ox, g.PitchX)) - g.PitchX, v0 = double(SnapToStep(minV, oy, g.PitchY)) - g.PitchY;
+  // The rows and columns are walked by adding the pitch. Where the coordinates lie so far
+  // out that adding it no longer moves them (a damaged file's base point or origin), or
+  // the walk would cross more rows or columns than any screen shows, there is no grid.
+  const double rows = (maxV + g.PitchY - v0) / g.PitchY, cols = (maxU + g.PitchX - u0) / g.PitchX;
+  if (!(rows < 1e5 && cols < 1e5) || v0 + g.PitchY == v0 || maxV + g.PitchY == maxV || u0 + g.PitchX == u0 ||
+      maxU + g.PitchX == maxU)
+    return;
   const double arm = g.Shape == 2 ? g.PitchX : g.PitchX / 7;
   // A paint of part of the view (a clipped canvas) draws only the points whose marks
   // can reach the clip. The rows and columns are still walked from the view's corner,

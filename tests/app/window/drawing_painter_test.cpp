@@ -63,6 +63,19 @@ TEST(DrawingPainterTest, GridsAreLeftOutWhenTooDense) {
   EXPECT_TRUE(GridVisible(s.Box, 3.5, 3.5));
 }
 
+// A damaged drawing's grid base point so far out that adding a pitch does not move it:
+// the paint ends at once with no grid, the paper and elements still drawn.
+TEST(DrawingPainterTest, AGridBaseTooFarOutToStepIsLeftOut) {
+  for (const double base : {1e300, -9e233}) {
+    TPaintScene far, none;
+    far.Env.GridRec.MainBaseX = far.Env.GridRec.MainBaseY = base;
+    none.Env.GridRec.MainShown = 0;
+    far.Paint(DrawMode::Screen);
+    none.Paint(DrawMode::Screen);
+    EXPECT_EQ(far.Image, none.Image) << base;
+  }
+}
+
 TEST(DrawingPainterTest, GridAngleIsNormalisedOnACopyWithPitchesSwapped) {
   double a = 135, px = 10, py = 25;
   NormaliseGridAngle(a, px, py);
