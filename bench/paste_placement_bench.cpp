@@ -8,6 +8,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/paste/placement_append.h"
 #include "app/commands/work/placement_geometry.h"
+#include "app/commands/work/selection_input.h"
 #include "bench_clock.h"
 #include "bench_main_window.h"
 #include "bench_ratio.h"
@@ -102,7 +103,7 @@ void BM_RepeatCopyGrowth(benchmark::State& State) {
     w.RepOffsetX = w.RepOffsetY = w.RepAngle = w.RepScale = 0;
     w.RepStepX = 10, w.RepStepY = 0;
     const double t0 = CpuSeconds();
-    b->Main->CadSub->SB_RepClick();
+    b->Main->CadSub->Selection().SB_RepClick();
     return CpuSeconds() - t0;
   });
 }

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/selection_input.h"
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
 #include "bench_main_window.h"
@@ -146,7 +147,7 @@ void BM_SelectAllGrowth(benchmark::State& State) {
   ReportGrowth(State, {25000, 50000, 100000}, 3, true, "<=1.3", [&](long long N) {
     b.Fill(int(N));
     const double t0 = CpuSeconds();
-    b.Main->CadSub->SI_Select_SB_SelAllClick();
+    b.Main->CadSub->Selection().SI_Select_SB_SelAllClick();
     return CpuSeconds() - t0;
   });
   b.Fill(Elements);
@@ -161,7 +162,7 @@ void BM_PruningGrowth(benchmark::State& State) {
     b.W->SelectionSummary.Invalidate();
     b.W->DrawData.Layers[3].Locked = true;
     const double t0 = CpuSeconds();
-    b.Main->CadSub->PruneSelection();
+    b.Main->CadSub->Selection().PruneSelection();
     const double t = CpuSeconds() - t0;
     b.W->DrawData.Layers[3].Locked = false;
     return t;

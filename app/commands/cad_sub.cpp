@@ -10,6 +10,7 @@
 #include "app/commands/command_prompts.h"
 #include "app/window/main_link.h"
 #include "app/commands/operation_slots.h"
+#include "app/commands/work/selection_input.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/operation_slot.h"
@@ -55,7 +56,9 @@ const TPromptTexts& CachedCommandPrompt(const TPromptQuery& Query) {
 }  // namespace
 
 TFCadSub::TFCadSub(QObject* Owner)
-    : QWidget(&CheckedOwner(Owner).MainWidget(), Qt::Window), TPanelHost(*dynamic_cast<TMainLink*>(Owner)) {
+    : QWidget(&CheckedOwner(Owner).MainWidget(), Qt::Window),
+      TPanelHost(*dynamic_cast<TMainLink*>(Owner)),
+      SelectionInput(std::make_unique<TSelectionInput>(*this)) {
   setObjectName(QStringLiteral("FCadSub"));
   FormCreate();
   FCadSub = this;

@@ -37,7 +37,6 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QTableWidget;
-class QTimer;
 class TCustomSRichEdit;
 class TFCadSubPanel;
 class THisPopupMenu;
@@ -47,6 +46,7 @@ class TSRichEdit;
 class TCellInfo;
 class TShineSpeedButton;
 class TRxSwitch;
+class TSelectionInput;
 struct TPreviewCommand;
 struct TPreviewFrame;
 struct TPoint2D;
@@ -202,7 +202,6 @@ public:
   void UpdateChangePanel();
   void ResetStepAfterUndo();
   // Key handlers of the host's edits: true when the key was swallowed.
-  bool SI_Select2_CB_AngleKeyPress(char& Key);
   bool CB_IntKeyPress(QComboBox& Combo, char& Key);
   // The key filter of the numeric fields (combos and edits): minus, point and digits
   // pass, Enter keeps the text and hands the focus to the drawing, Esc puts the kept
@@ -210,20 +209,6 @@ public:
   bool CB_NumKeyPress(QWidget& Field, char& Key) override;
   // A numeric field got the focus: the edit shortcuts go to it and its text is kept.
   void CB_Enter(QWidget& Field) override;
-  void SI_Select2_EB_PosXEnter();
-  void SI_Select2_EB_PosXExit();
-  void SB_SelSnap_MovClick();
-  void SB_SelSnap_ModClick();
-  void SB_SelSnap_RotClick();
-  void CHB_SelSnap_AllClick();
-  QMenu* PM_CP = nullptr;
-  void PMK_CP_OkClick();
-  void PMK_CP_SelAllClick();
-  void PMK_CP_SelNonClick();
-  void PMK_CP_SelRevClick();
-  void PMK_CP_SelDelClick();
-  void PMK_CP_NonDelClick();
-  std::int32_t SelectOpe = 0;
 
   // --- Value histories ---
   // (PMH_Zz1, PMH_Zz2 and PMH_DotSize are the panel host's.)
@@ -240,11 +225,6 @@ public:
   void HistoryItemChosen(THisPopupMenu& Popup, QAction& Item);
   QWidget* TextSizeTarget = nullptr;  // the S08 edit that opened PMH_TextSize
   bool SI_Line_EB_DistKeyPress(char Key) override;
-  bool SI_Select2_EB_PosXKeyPress(char Key);
-  void SI_Select2_SW_PosOn();
-  void SI_Select2_SW_PosOff();
-  void EnableTypedPosition(bool On);
-  bool SI_Select2_EB_PosXYKeyPress(char Key);
 
   // --- The line, point and numeric-entry commands' services to their panels ---
   // Enables or disables the start-point (end-point) row of the numeric point-entry
@@ -318,46 +298,9 @@ public:
   // --- The selection family (select, anchor select, move, copy, delete, change, parts
   // save) and the element information pick ---
   TSelectWork Sel;
-  // The paste that a drag-move starts replaces its source elements; a drag-copy's adds.
-  bool PasteReplacesSource = false;
-  QTimer* SelTimer = nullptr;  // auto-scroll while a pick rectangle is dragged
-  void BindSelectionCommands();
-  void QoiSelectInput();
-  void StartSelectPick();
-  void UpdateSelectionButtons();
-  void PickModeButtonClick(int Mode);
-  void SI_Select_SB_SelAllClick();
-  void SI_Select_SB_SelOffClick();
-  void SI_Select_SB_SelRevClick();
-  void SI_Select_SB_KitenSelClick();
-  void SI_Select_SB_RevClick();
-  void SetPickModeCursors();
-  int PickModeCursor() const;
-  bool IsPickCursor() const;
-  int HandleCursor(std::uint8_t HandleKind, const TCadBox& Box) const;
-  void InvalidateSelectionFrame();
-  // The snap search of the selection input at (X, Y) for the running command's step.
-  TCommandSnap SelectSnapAt(double X, double Y, TSnapSet Extra = 0);
-  // The selection's bounds and the centre a move or a turn takes.
-  void RecomputeSelCentre();
-  // Drops what the layer, class and area states no longer let be selected.
-  void PruneSelection();
-  // True (after its warning) when a layer or area switch of Kind must wait.
-  bool RefuseWhileInputting(std::uint8_t Kind);
-  void SelTimerTimer();
-  std::function<void()> OnApplyTextPanel;
-
-  // --- The paste placement's share of the selection input (the paste family's) and
-  // the continuous copy (the paste's and the offset command's) ---
-  // The placement, base-point and mirror steps; false when the event is not theirs.
-  bool PlacementStepInput(const TCommandSnap& Snap);
-  void StartDimensionPlacement();
-  void SB_RepClick();
-  bool ControlCheckedByName(const char* Name) const;
-  // The offset command's repeat of its element (that command installs it); the point
-  // the base-point step of slot 40 takes for a new block.
-  std::function<void()> OnOffsetRepeat;
-  std::function<void(double, double)> OnBlockBasePoint;
+  // Their shared input handler, buttons, cursors and popup, and the paste placement's
+  // share of it with the continuous copy (work/selection_input.h).
+  TSelectionInput& Selection() const { return *SelectionInput; }
 
   // --- The rectangle command's entries for others (rect/): the fill form's grid, the
   // area-add command's input and the numeric entry's typed corners ---
@@ -492,13 +435,7 @@ public:
   double GetMeasureUnitFactor() const;
 
 private:
-  // The selection input's branches.
-  void RunSelectInput();
-  void SelectClickPick(const TCommandSnap& Snap);
-  void SelectRectanglePick();
-  void SelectPickKey(std::int32_t Event);
-  void SelectRightClick();
-  void PullHandlesIn(const TCommandSnap& Snap);
+  std::unique_ptr<TSelectionInput> SelectionInput;
   void FormCreate();
   void BuildPanelHostControls();
   void HideOptionControls();

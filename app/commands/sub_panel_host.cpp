@@ -10,6 +10,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_hooks_install.h"
+#include "app/commands/work/selection_input.h"
 #include "app/panels/control_tags.h"
 #include "app/panels/numeric_entry.h"
 #include "app/panels/sub_panel_form.h"
@@ -142,12 +143,12 @@ void TFCadSub::BuildPanelHostControls() {
     TShineSpeedButton* mod = ModeButton(snap, "SB_SelSnap_Mod", "変形", 2);
     TShineSpeedButton* rot = ModeButton(snap, "SB_SelSnap_Rot", "回転", 3);
     mov->SetDown(true);
-    mov->OnClick = [this](TShineSpeedButton&) { SB_SelSnap_MovClick(); };
-    mod->OnClick = [this](TShineSpeedButton&) { SB_SelSnap_ModClick(); };
-    rot->OnClick = [this](TShineSpeedButton&) { SB_SelSnap_RotClick(); };
+    mov->OnClick = [this](TShineSpeedButton&) { Selection().SB_SelSnap_MovClick(); };
+    mod->OnClick = [this](TShineSpeedButton&) { Selection().SB_SelSnap_ModClick(); };
+    rot->OnClick = [this](TShineSpeedButton&) { Selection().SB_SelSnap_RotClick(); };
     auto* all = new TSCheckBox(snap);
     all->setObjectName(QStringLiteral("CHB_SelSnap_All"));
-    all->OnClick = [this](TPictureCheckControl&) { CHB_SelSnap_AllClick(); };
+    all->OnClick = [this](TPictureCheckControl&) { Selection().CHB_SelSnap_AllClick(); };
     int x = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{mov, mod, rot, all}) {
       w->setGeometry(x, 0, 40, 22);
@@ -178,8 +179,8 @@ void TFCadSub::BuildPanelHostControls() {
     sw->setObjectName(QStringLiteral("SI_Select2_SW_Pos"));
     sw->setToolTip(SjisToQString("スイッチオフ：移動位置をマウスでフリー指示\nスイッチオン：移動位置を数値入力"));
     sw->setGeometry(0, 2, 36, 18);
-    sw->OnOn = [this](TRxSwitch&) { SI_Select2_SW_PosOn(); };
-    sw->OnOff = [this](TRxSwitch&) { SI_Select2_SW_PosOff(); };
+    sw->OnOn = [this](TRxSwitch&) { Selection().SI_Select2_SW_PosOn(); };
+    sw->OnOff = [this](TRxSwitch&) { Selection().SI_Select2_SW_PosOff(); };
     int x = 38;
     for (const char* name : {"SI_Select2_EB_PosX", "SB_PMH_PosX", "SI_Select2_EB_PosY", "SB_PMH_PosY"}) {
       QWidget* w = nullptr;
@@ -233,25 +234,25 @@ void TFCadSub::BuildPanelHostControls() {
   Main.MTextBoxHome = mtext->parentWidget();
   MovedControls.emplace_back(mtext);
 
-  PM_CP = new QMenu(this);
-  PM_CP->setObjectName(QStringLiteral("PM_CP"));
+  QMenu* popup = Selection().PM_CP = new QMenu(this);
+  popup->setObjectName(QStringLiteral("PM_CP"));
   const struct {
     const char *Name, *Caption;
-    void (TFCadSub::*Handler)();
+    void (TSelectionInput::*Handler)();
   } items[] = {
-      {"PMK_CP_Ok", "確定", &TFCadSub::PMK_CP_OkClick},
-      {"PMK_CP_SelAll", "すべて選択", &TFCadSub::PMK_CP_SelAllClick},
-      {"PMK_CP_SelNon", "選択解除", &TFCadSub::PMK_CP_SelNonClick},
-      {"PMK_CP_SelRev", "選択反転", &TFCadSub::PMK_CP_SelRevClick},
-      {"PMK_CP_SelDel", "選択データ削除", &TFCadSub::PMK_CP_SelDelClick},
-      {"PMK_CP_NonDel", "非選択データ削除", &TFCadSub::PMK_CP_NonDelClick},
-      {"PMK_CP_Cancel", "ｷｬﾝｾﾙ(&X)", &TFCadSub::PMK_CP_SelNonClick},
+      {"PMK_CP_Ok", "確定", &TSelectionInput::PMK_CP_OkClick},
+      {"PMK_CP_SelAll", "すべて選択", &TSelectionInput::PMK_CP_SelAllClick},
+      {"PMK_CP_SelNon", "選択解除", &TSelectionInput::PMK_CP_SelNonClick},
+      {"PMK_CP_SelRev", "選択反転", &TSelectionInput::PMK_CP_SelRevClick},
+      {"PMK_CP_SelDel", "選択データ削除", &TSelectionInput::PMK_CP_SelDelClick},
+      {"PMK_CP_NonDel", "非選択データ削除", &TSelectionInput::PMK_CP_NonDelClick},
+      {"PMK_CP_Cancel", "ｷｬﾝｾﾙ(&X)", &TSelectionInput::PMK_CP_SelNonClick},
   };
   for (const auto& item : items) {
-    QAction* a = PM_CP->addAction(SjisToQString(item.Caption));
+    QAction* a = popup->addAction(SjisToQString(item.Caption));
     a->setObjectName(QString::fromLatin1(item.Name));
     const auto handler = item.Handler;
-    QObject::connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    QObject::connect(a, &QAction::triggered, this, [this, handler] { (Selection().*handler)(); });
   }
   IndexHostControls();
   if (auto* angle = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_Angle"))) angle->setEditable(true);
@@ -260,14 +261,13 @@ void TFCadSub::BuildPanelHostControls() {
     ratio->setToolTip(SjisToQString("倍率"));
     BindNumericField(*this, ratio);
   }
-  RelayKeys(PanelControl(0, "SI_Select2_EB_PosX"), [this](char& Key) { return SI_Select2_EB_PosXKeyPress(Key); });
-  RelayKeys(PanelControl(0, "SI_Select2_EB_PosY"), [this](char& Key) { return SI_Select2_EB_PosXYKeyPress(Key); });
-  RelayKeys(PanelControl(0, "SI_Select2_CB_Angle"), [this](char& Key) { return SI_Select2_CB_AngleKeyPress(Key); });
+  RelayKeys(PanelControl(0, "SI_Select2_EB_PosX"), [this](char& Key) { return Selection().SI_Select2_EB_PosXKeyPress(Key); });
+  RelayKeys(PanelControl(0, "SI_Select2_EB_PosY"), [this](char& Key) { return Selection().SI_Select2_EB_PosXYKeyPress(Key); });
+  RelayKeys(PanelControl(0, "SI_Select2_CB_Angle"), [this](char& Key) { return Selection().SI_Select2_CB_AngleKeyPress(Key); });
   BindHistories();
   BindDrawingCommands();
-  OnApplyTextPanel = [this] { ApplyTextPanelNow(); };
   if (TSRichEdit* box = MTextBox()) Main.WatchEditShortCuts(box);
-  BindSelectionCommands();
+  Selection().BindSelectionCommands();
   InstallCommandPanelHooks(*this);
   // The movement constraint the paste and the stretch read (filled once, for both).
   if (auto* mode = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode")); mode && mode->count() == 0) {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/selection_input.h"
 #include "app/main/cad_main.h"
 #include "app/window/area_scale.h"
 #include "app/window/cad_mdi.h"
@@ -140,11 +141,11 @@ void TFCadMain::SyncWithDrawing() {
 // The command host owns both rules: what counts as input in progress, and which
 // selected elements a layer or area switch leaves unselectable.
 bool TFCadMain::RefuseWhileInput(int Kind) {
-  return CadSub != nullptr && CadSub->RefuseWhileInputting(static_cast<std::uint8_t>(Kind));
+  return CadSub != nullptr && CadSub->Selection().RefuseWhileInputting(static_cast<std::uint8_t>(Kind));
 }
 
 void TFCadMain::DropUnselectable() {
-  if (CadSub) CadSub->PruneSelection();
+  if (CadSub) CadSub->Selection().PruneSelection();
 }
 
 // --- Layer group buttons ---

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/selection_input.h"
 #include "app/main/attribute_combos.h"
 #include "app/main/cad_main.h"
 #include "app/main/save_dialog_panels.h"
@@ -333,7 +334,7 @@ void TMainAttributes::ApplySelSnapMode() {
   if (!all || !buttons[0] || !buttons[1] || !buttons[2]) return;
   if (all->Checked()) {
     all->SetChecked(false);
-    M.CadSub->CHB_SelSnap_AllClick();
+    M.CadSub->Selection().CHB_SelSnap_AllClick();
   }
   // Mode 4 keeps the move button down under the ticked box; mode 0 leaves all three up.
   const int down = SelSnapMode >= 1 && SelSnapMode <= 3 ? SelSnapMode - 1 : SelSnapMode == 4 ? 0 : -1;
@@ -345,7 +346,7 @@ void TMainAttributes::ApplySelSnapMode() {
   }
   if (SelSnapMode == 4) {
     all->SetChecked(true);
-    M.CadSub->CHB_SelSnap_AllClick();
+    M.CadSub->Selection().CHB_SelSnap_AllClick();
   }
 }
 

@@ -13,6 +13,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/work/placement_geometry.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_services.h"
 #include "app/dialogs/block_dialog_contracts.h"
 #include "app/main/cad_main.h"
@@ -476,13 +477,13 @@ void TFCadMain::DefineBlockFromSelection(bool Direct) {
   } else if (result == mrBlockPickBase) {
     NewBlockName = name;
     OpeType = OpeSlot::BlockBase;
-    CadSub->OnBlockBasePoint = [this](double X, double Y) {
+    CadSub->Selection().OnBlockBasePoint = [this](double X, double Y) {
       NewBlockBaseX = X, NewBlockBaseY = Y;
       OpeType = OpeSlot::Select;
       DefineBlockFromSelection(false);
     };
     if (auto* k = dynamic_cast<TShineSpeedButton*>(CadSub->PanelControl(0, "SI_Select_SB_KitenSel"))) k->SetDown(true);
-    CadSub->SI_Select_SB_KitenSelClick();
+    CadSub->Selection().SI_Select_SB_KitenSelClick();
   }
 }
 
@@ -753,7 +754,7 @@ void TFCadMain::N16Click() {
   s.ClipBaseX = s.ClipBaseY = 0;
   s.ClipEnv.Assign(&d.DrawData);
   SelCenterX = SelCenterY = 0;
-  if (CadSub->SelectOpe == OpeSlot::None) CadSub->SelectOpe = OpeSlot::Select;
+  if (CadSub->Selection().SelectOpe == OpeSlot::None) CadSub->Selection().SelectOpe = OpeSlot::Select;
   // Placed in the write area's scale: 1/1 content becomes model size there.
   PrepareOnePaste();
   s.PlacePending = true;

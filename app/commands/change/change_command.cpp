@@ -3,6 +3,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/edit_pick.h"
 #include "app/commands/work/selection_buttons.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_steps.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -27,7 +28,8 @@ void TChangeCommand::Bind() {
   if (!item) return;
   item->OnInit = [this](TQopeItem&) { QoiChangeInit(); };
   item->OnFinal = [this](TQopeItem&) { QoiChangeFinal(); };
-  item->OnInput = [this](TQopeItem&) { Host.QoiSelectInput(); };
+  item->OnInput = [this](TQopeItem&) { Host.Selection().QoiSelectInput(); };
+  OnApplyTextPanel = [this] { Host.ApplyTextPanelNow(); };
 }
 
 bool TChangeCommand::ShowPanels(int Tag, int& BarWidth) {
@@ -63,5 +65,5 @@ void TChangeCommand::QoiChangeFinal() {
 }
 
 void TChangeCommand::ApplyTextPanelToSelection() {
-  if (Host.OnApplyTextPanel) Host.OnApplyTextPanel();
+  if (OnApplyTextPanel) OnApplyTextPanel();
 }

@@ -4,6 +4,7 @@
 // text panel and its box to be edited first. It picks with the selection family's
 // shared pick step and names its steps with it (SelectStep).
 
+#include <functional>
 #include <string>
 
 #include "app/commands/cad_command.h"
@@ -29,6 +30,8 @@ public:
   void LoadTextForEdit(const TCadRec& Element, const std::string& Text);
   // The text panel's values onto the selected elements (the text commands fill it).
   void ApplyTextPanelToSelection();
+  // What ApplyTextPanelToSelection runs: the text panel's change of the selection.
+  std::function<void()> OnApplyTextPanel;
 
 private:
   void ChangePicked();

@@ -4,6 +4,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/edit_pick.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -72,7 +73,7 @@ void TChangeCommand::LoadTextForEdit(const TCadRec& Element, const std::string& 
 void TChangeCommand::ChangePicked() {
   TFCadMDI& d = *Host.CurrentDrawing;
   d.SelExists = AnySelected(d) ? 1 : 0;
-  Host.UpdateSelectionButtons();
+  Host.Selection().UpdateSelectionButtons();
   if (ControlChecked(Host.PanelControl(8, "SC_Update_CHB_Text"))) {
     for (std::int32_t i : SelectedIndices(d)) {
       const TCadRec& r = d.Elements[i];
@@ -83,9 +84,9 @@ void TChangeCommand::ChangePicked() {
       break;
     }
   }
-  Host.InvalidateSelectionFrame();
+  Host.Selection().InvalidateSelectionFrame();
   ApplyTextPanelToSelection();
-  Host.InvalidateSelectionFrame();
+  Host.Selection().InvalidateSelectionFrame();
   ClearSelectionOf(d);
   FinishSelectAction(Host);
 }

@@ -6,6 +6,7 @@
 #include "app/commands/panel_view.h"
 #include "app/commands/work/edit_pick.h"
 #include "app/commands/work/selection_buttons.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_services.h"
 #include "app/commands/work/selection_steps.h"
 #include "app/window/cad_mdi.h"
@@ -29,7 +30,7 @@ void TDeleteCommand::Bind() {
   if (TQopeItem* item = Host.Item(OpeSlot::Delete)) {
     item->OnInit = [this](TQopeItem&) { QoiDeleteInit(); };
     item->OnFinal = [this](TQopeItem&) { QoiDeleteFinal(); };
-    item->OnInput = [this](TQopeItem&) { Host.QoiSelectInput(); };
+    item->OnInput = [this](TQopeItem&) { Host.Selection().QoiSelectInput(); };
   }
   if (TShineSpeedButton* del = SelectionButton(Host, "SC_Select_SB_Del"))
     del->OnClick = [this](TShineSpeedButton&) { SC_Select_SB_DelClick(); };
@@ -71,7 +72,7 @@ void TDeleteCommand::QoiDeleteFinal() {
 
 void TDeleteCommand::SC_Select_SB_DelClick() {
   if (QAction* a = Host.Main.EditMenuItem("PMK_ComDel")) a->trigger();
-  if (Host.CurrentDrawing) Host.StartSelectPick();
+  if (Host.CurrentDrawing) Host.Selection().StartSelectPick();
 }
 
 void TDeleteCommand::SC_Select_SB_DelNonClick() {
@@ -85,14 +86,14 @@ void TDeleteCommand::SC_Select_SB_DelNonClick() {
   d.OpeUndo.Save();
   Host.RefreshLayerGrid();
   d.SelExists = AnySelected(d) ? 1 : 0;
-  Host.UpdateSelectionButtons();
-  Host.StartSelectPick();
+  Host.Selection().UpdateSelectionButtons();
+  Host.Selection().StartSelectPick();
   if (d.DrawArea) d.DrawArea->Repaint();
 }
 
 void TDeleteCommand::DeletePicked() {
   TFCadMDI& d = *Host.CurrentDrawing;
-  Host.InvalidateSelectionFrame();
+  Host.Selection().InvalidateSelectionFrame();
   d.DeleteSelection();
   d.SelFrame = TCadBox();
   d.SelFrame.BaseType = 5;

@@ -6,6 +6,7 @@
 #include "app/commands/panel_view.h"
 #include "app/commands/work/edit_pick.h"
 #include "app/commands/work/selection_buttons.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_steps.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -21,7 +22,7 @@ void RestorePasteItems(TFCadSub& H, bool Enabled) {
   if (H.Main.SB_Mode101) H.Main.SB_Mode101->setEnabled(Enabled);
   for (const char* name : {"PMK_ComPaste", "PMK_Sel_Paste"})
     if (QAction* a = H.Main.EditMenuItem(name)) a->setEnabled(Enabled);
-  if (QAction* a = PopupItem(H.PM_CP, "PMK_CP_Paste")) a->setEnabled(Enabled);
+  if (QAction* a = PopupItem(H.Selection().PM_CP, "PMK_CP_Paste")) a->setEnabled(Enabled);
 }
 
 void EnableCopyAndCut(TFCadSub& H, bool Enabled) {
@@ -42,12 +43,12 @@ void TMoveCopyCommand::Bind() {
   if (TQopeItem* move = Host.Item(OpeSlot::Move)) {
     move->OnInit = [this](TQopeItem&) { QoiMoveInit(); };
     move->OnFinal = [this](TQopeItem&) { QoiMoveFinal(); };
-    move->OnInput = [this](TQopeItem&) { Host.QoiSelectInput(); };
+    move->OnInput = [this](TQopeItem&) { Host.Selection().QoiSelectInput(); };
   }
   if (TQopeItem* copy = Host.Item(OpeSlot::Copy)) {
     copy->OnInit = [this](TQopeItem&) { QoiCopyInit(); };
     copy->OnFinal = [this](TQopeItem&) { QoiCopyFinal(); };
-    copy->OnInput = [this](TQopeItem&) { Host.QoiSelectInput(); };
+    copy->OnInput = [this](TQopeItem&) { Host.Selection().QoiSelectInput(); };
   }
   if (TShineSpeedButton* ok = SelectionButton(Host, "SC_Select_SB_SelOk"))
     ok->OnClick = [this](TShineSpeedButton&) { SC_Select_SB_SelOkClick(); };
@@ -110,7 +111,7 @@ void TMoveCopyCommand::SC_Select_SB_SelOkClick() {
     b->setEnabled(true);
     b->SetDown(true);
   }
-  Host.SI_Select_SB_KitenSelClick();
+  Host.Selection().SI_Select_SB_KitenSelClick();
 }
 
 bool TMoveCopyCommand::ServesSlot(int Slot) const { return Slot == OpeSlot::Move || Slot == OpeSlot::Copy; }

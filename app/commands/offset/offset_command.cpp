@@ -13,6 +13,7 @@
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/work/edit_picks.h"
+#include "app/commands/work/selection_input.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -100,7 +101,7 @@ const TPromptRows& OffsetPrompts() {
 }
 
 void TOffsetCommand::Bind() {
-  Host.OnOffsetRepeat = [this] { RepeatOffset(); };
+  Host.Selection().OnOffsetRepeat = [this] { RepeatOffset(); };
   TQopeItem* item = Host.Item(OpeSlot::Offset);
   if (!item) return;
   item->OnInit = [this](TQopeItem&) { QoiDoubleTrackInit(); };
@@ -132,7 +133,7 @@ void TOffsetCommand::QoiDoubleTrackInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   TMainLink& main = Host.Main;
-  Host.PasteReplacesSource = false;
+  Host.Selection().PasteReplacesSource = false;
   Host.EnsureSubPanel(DistanceForm);
   Host.LendControls(DistanceForm, {"GE_Pnl_Dist"}, main.pnl_SubInp);
   Host.ApplyEditDecimals();
@@ -256,7 +257,7 @@ void TOffsetCommand::QoiDoubleTrackInput() {
       Host.SetDrawCursor(PickCursor);
       return;
     case cKeyEnter:
-      if (TShineSpeedButton* rep = RepButton(Host); rep && rep->isEnabled()) Host.SB_RepClick();
+      if (TShineSpeedButton* rep = RepButton(Host); rep && rep->isEnabled()) Host.Selection().SB_RepClick();
       return;
     case cKeyF2:
       if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(DistanceForm, "SI_Line_SW_Dist"))) sw->click();
@@ -328,8 +329,8 @@ void TOffsetCommand::CommitOffset(const TPoint2D& Cursor) {
     copy.Attr.GroupL = 0;
     copy.OwnerBHandle = 0;
   }
-  if (Host.ControlCheckedByName("CHB_WRay")) copy.Attr.Layer = d.InpData.Layer;
-  if (Host.ControlCheckedByName("CHB_WStyle") && d.InpData.LStyle >= 0 && d.InpData.LStyle <= 65535)
+  if (Host.Selection().ControlCheckedByName("CHB_WRay")) copy.Attr.Layer = d.InpData.Layer;
+  if (Host.Selection().ControlCheckedByName("CHB_WStyle") && d.InpData.LStyle >= 0 && d.InpData.LStyle <= 65535)
     copy.Attr.LStyle = std::uint16_t(d.InpData.LStyle);
   copy.Attr.Tag = 0;
   copy.Attr.SrcIndex = 0;

@@ -2,6 +2,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/selection_buttons.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_steps.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -21,7 +22,7 @@ void TPartsSaveCommand::Bind() {
   if (!item) return;
   item->OnInit = [this](TQopeItem&) { QoiKVPSaveInit(); };
   item->OnFinal = [this](TQopeItem&) { QoiKVPSaveFinal(); };
-  item->OnInput = [this](TQopeItem&) { Host.QoiSelectInput(); };
+  item->OnInput = [this](TQopeItem&) { Host.Selection().QoiSelectInput(); };
 }
 
 void TPartsSaveCommand::QoiKVPSaveInit() {
@@ -35,7 +36,7 @@ void TPartsSaveCommand::QoiKVPSaveInit() {
     main.OpeSubMode = 1;
     if (TShineSpeedButton* b = SelectionButton(Host, PickModeButtonName(1))) b->SetDown(true);
   }
-  Host.SelectOpe = OpeSlot::PartsSave;
+  Host.Selection().SelectOpe = OpeSlot::PartsSave;
   main.OpeType = OpeSlot::PartsSave;
   if (TShineSpeedButton* b = SelectionButton(Host, "SI_Select_SB_KitenSel")) {
     b->SetDown(false);
@@ -44,7 +45,7 @@ void TPartsSaveCommand::QoiKVPSaveInit() {
   if (TShineSpeedButton* b = SelectionButton(Host, "SI_Select_SB_Rev")) b->SetDown(false);
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
-  Host.StartSelectPick();
+  Host.Selection().StartSelectPick();
   // The step the pick buttons chose is the command's first.
   Host.StartCommand(OpeSlot::PartsSave, Host.Step);
 }

@@ -5,6 +5,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/paste/placement_append.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -24,23 +25,23 @@ namespace {
 constexpr double DegToRad = M_PI / 180.0;
 }  // namespace
 
-void TFCadSub::SB_RepClick() {
-  if (!CurrentDrawing) return;
-  TFCadMDI& d = *CurrentDrawing;
-  d.RepAngle += Main.OpeAngle;
-  d.RepScale += Main.OpeRatio - 1;
+void TSelectionInput::SB_RepClick() {
+  if (!Host.CurrentDrawing) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  d.RepAngle += Host.Main.OpeAngle;
+  d.RepScale += Host.Main.OpeRatio - 1;
   d.RepOffsetX += d.RepStepX;
   d.RepOffsetY += d.RepStepY;
   // The offset command repeats its own element through its hook.
-  if (Main.OpeType == OpeSlot::Offset) {
+  if (Host.Main.OpeType == OpeSlot::Offset) {
     if (OnOffsetRepeat) OnOffsetRepeat();
     return;
   }
   const double dx = d.RepOffsetX, dy = d.RepOffsetY;
-  const double cx = Main.SelCenterX + dx, cy = Main.SelCenterY + dy;
+  const double cx = Host.Main.SelCenterX + dx, cy = Host.Main.SelCenterY + dy;
   const double turn = d.RepAngle * DegToRad, scale = d.RepScale == 0 ? 1.0 : d.RepScale;
-  const bool wRay = PanelControl(0, "CHB_WRay") && ControlCheckedByName("CHB_WRay");
-  const bool wStyle = PanelControl(0, "CHB_WStyle") && ControlCheckedByName("CHB_WStyle");
+  const bool wRay = Host.PanelControl(0, "CHB_WRay") && ControlCheckedByName("CHB_WRay");
+  const bool wStyle = Host.PanelControl(0, "CHB_WStyle") && ControlCheckedByName("CHB_WStyle");
   const std::int32_t n = d.Elements.Count();
   std::int32_t selected = 0;
   for (std::int32_t i = 1; i <= n; ++i)
@@ -98,7 +99,7 @@ void TFCadSub::SB_RepClick() {
   }
   d.InvalidateElementIndex();
   d.OpeUndo.Save();
-  RefreshLayerGrid();
+  Host.RefreshLayerGrid();
   d.SetXorPreview(1, XorMode::Hide);
   for (TCadRec& r : d.Elements)
     if (r.Attr.Tag == 2) r.Attr.Tag = 0;
@@ -107,10 +108,10 @@ void TFCadSub::SB_RepClick() {
     d.DrawArea->Invalidate();
     d.DrawArea->update();
   }
-  if (Step == cStepPlace) d.SetXorPreview(1, XorMode::Show);
+  if (Host.Step == cStepPlace) d.SetXorPreview(1, XorMode::Show);
 }
 
-bool TFCadSub::ControlCheckedByName(const char* Name) const {
-  const QWidget* w = PanelControl(0, Name);
+bool TSelectionInput::ControlCheckedByName(const char* Name) const {
+  const QWidget* w = Host.PanelControl(0, Name);
   return w && ControlChecked(w);
 }

@@ -18,6 +18,7 @@
 #include "app/commands/work/placement_offset.h"
 #include "app/commands/paste/placement_append.h"
 #include "app/commands/work/placement_geometry.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -102,7 +103,7 @@ void TPasteCommand::Bind() {
   if (TQopeItem* item = Host.Item(OpeSlot::Paste)) {
     item->OnInit = [this](TQopeItem&) { QoiSelect2Init(); };
     item->OnFinal = [this](TQopeItem&) { QoiSelect2Final(); };
-    item->OnInput = [this](TQopeItem&) { Host.QoiSelectInput(); };
+    item->OnInput = [this](TQopeItem&) { Host.Selection().QoiSelectInput(); };
   }
   if (auto* ratio = qobject_cast<QComboBox*>(Host.PanelControl(0, "SI_Select2_CB_Ratio"))) {
     if (ratio->count() == 0)
@@ -145,24 +146,24 @@ void TPasteCommand::Bind() {
       b->SetAllowAllUp(true);
     }
   // The paste entries of the selection family's popup.
-  if (Host.PM_CP && !FindNamedChild<QAction>(*Host.PM_CP, "PMK_CP_GraPaste")) {  // added at the first binding
-    QAction* paste = Host.PM_CP->addAction(SjisToQString("貼り付け(&P)"));
+  if (Host.Selection().PM_CP && !FindNamedChild<QAction>(*Host.Selection().PM_CP, "PMK_CP_GraPaste")) {  // added at the first binding
+    QAction* paste = Host.Selection().PM_CP->addAction(SjisToQString("貼り付け(&P)"));
     paste->setObjectName(QStringLiteral("PMK_CP_Paste"));
     QObject::connect(paste, &QAction::triggered, &Host, [this] {
       if (Host.NoActiveDrawing()) return;
       if (QAction* a = Host.Main.EditMenuItem("PMK_ComPaste")) a->trigger();
     });
-    QAction* gra = Host.PM_CP->addAction(SjisToQString("クリップボードから貼り付け"));
+    QAction* gra = Host.Selection().PM_CP->addAction(SjisToQString("クリップボードから貼り付け"));
     gra->setObjectName(QStringLiteral("PMK_CP_GraPaste"));
     QObject::connect(gra, &QAction::triggered, &Host, [this] {
       if (QAction* a = Host.Main.EditMenuItem("PMK_ComGraPaste")) a->trigger();
     });
-    QObject::connect(Host.PM_CP, &QMenu::aboutToShow, &Host, [gra] { gra->setEnabled(ClipboardHasPicture()); });
+    QObject::connect(Host.Selection().PM_CP, &QMenu::aboutToShow, &Host, [gra] { gra->setEnabled(ClipboardHasPicture()); });
   }
   if (auto* rep = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SB_Rep"))) {
     rep->SetCaption("連続複写");
     rep->setToolTip(SjisToQString("連続複写処理実行 [Enterキー]"));
-    rep->OnClick = [this](TShineSpeedButton&) { Host.SB_RepClick(); };
+    rep->OnClick = [this](TShineSpeedButton&) { Host.Selection().SB_RepClick(); };
   }
 }
 
@@ -180,7 +181,7 @@ bool TPasteCommand::ShowPanels(int Tag, int& BarWidth) {
   if (main.SB_Mode101) main.SB_Mode101->show();
   const TPanelView host(Host, 0);
   host.Show({"SC_Select_BV_1", "SC_Select_BV_2"});
-  host.Show({"SB_Rep"}, Host.SelectOpe == OpeSlot::Copy);
+  host.Show({"SB_Rep"}, Host.Selection().SelectOpe == OpeSlot::Copy);
   host.Show({"SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete", "SI_Select2_LB_1", "SI_Select2_LB_2",
              "SI_Select2_LB_3", "SI_Select2_LB_4", "SI_Select2_LB_5", "SI_Select2_BV_1", "SI_Select2_BV_2",
              "SI_Select2_BV_3", "SI_Select2_CB_MMode", "GE_Pnl_PosXY", "CHB_WRay", "CHB_WStyle",
@@ -194,12 +195,13 @@ bool TPasteCommand::ShowPanels(int Tag, int& BarWidth) {
   return true;
 }
 
-// The selection input's share of the paste (the selection family reaches it through the host).
-bool TFCadSub::PlacementStepInput(const TCommandSnap& Snap) {
-  return Command<TPasteCommand>().PlacementStepInput(Snap);
+// The selection input's share of the paste (the selection family reaches it through the
+// host's selection input).
+bool TSelectionInput::PlacementStepInput(const TCommandSnap& Snap) {
+  return Host.Command<TPasteCommand>().PlacementStepInput(Snap);
 }
 
-void TFCadSub::StartDimensionPlacement() { Command<TPasteCommand>().StartDimensionPlacement(); }
+void TSelectionInput::StartDimensionPlacement() { Host.Command<TPasteCommand>().StartDimensionPlacement(); }
 
 // --- Start and finish ---
 
@@ -244,7 +246,7 @@ void TPasteCommand::QoiSelect2Final() {
   TFCadMDI& d = *Host.CurrentDrawing;
   Host.Main.PasteViaMenu = false;
   Host.Main.ClipSets.PlacePending = false;
-  Host.PasteReplacesSource = false;
+  Host.Selection().PasteReplacesSource = false;
   d.SetXorPreview(1, XorMode::Hide);
   d.SelFrame = SelectedFrame(d, {});
   d.MousePressed = false;
@@ -371,7 +373,7 @@ bool TPasteCommand::PlacementStepInput(const TCommandSnap& Snap) {
   const std::int32_t ev = d.Input.Event;
   const bool click = ev == 1 || ev == 9 || ev == 33 || ev == 41 || ev == 65 || ev == 97;
   if (Host.Step == SelectStep::BasePoint || Host.Step == SelectStep::FileBase || Host.Step == SelectStep::BlockBase) {
-    if (click && (Host.SelectOpe != OpeSlot::Select || Host.Main.OpeType == OpeSlot::BlockBase || Host.Step != SelectStep::BasePoint)) BasePointClick(Snap);
+    if (click && (Host.Selection().SelectOpe != OpeSlot::Select || Host.Main.OpeType == OpeSlot::BlockBase || Host.Step != SelectStep::BasePoint)) BasePointClick(Snap);
     return IsMoveEvent(ev) ? false : true;
   }
   if (Host.Step == SelectStep::Mirror) {
@@ -409,7 +411,7 @@ void TPasteCommand::PastePlacementInput(const TCommandSnap& Snap) {
   }
   if (ev == cKeyEnter) {
     if (auto* rep = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SB_Rep")); rep && rep->isEnabled())
-      Host.SB_RepClick();
+      Host.Selection().SB_RepClick();
     return;
   }
   if (ev == cIeRight || ev == cKeyEsc) {
@@ -440,15 +442,16 @@ void TPasteCommand::PastePlacementInput(const TCommandSnap& Snap) {
 void TPasteCommand::CommitPlacement() {
   TFCadMDI& d = *Host.CurrentDrawing;
   TClipSets& s = Host.Main.ClipSets;
+  TSelectionInput& input = Host.Selection();
   d.SetXorPreview(1, XorMode::Hide);
   BuildPlacementCopies();
   const bool append = (Host.Step == SelectStep::DimensionPlace && Host.Main.OpeType == OpeSlot::Copy) ||
-                      (Host.Step == SelectStep::Place && Host.SelectOpe == OpeSlot::Copy) ||
-                      (!Host.PasteReplacesSource && Host.Step == SelectStep::Place && Host.Main.OpeType == OpeSlot::Paste &&
-                       (Host.SelectOpe == OpeSlot::Select || Host.SelectOpe == OpeSlot::DirectSelect || Host.SelectOpe == OpeSlot::Copy ||
-                        Host.SelectOpe == OpeSlot::Delete));
+                      (Host.Step == SelectStep::Place && input.SelectOpe == OpeSlot::Copy) ||
+                      (!input.PasteReplacesSource && Host.Step == SelectStep::Place && Host.Main.OpeType == OpeSlot::Paste &&
+                       (input.SelectOpe == OpeSlot::Select || input.SelectOpe == OpeSlot::DirectSelect || input.SelectOpe == OpeSlot::Copy ||
+                        input.SelectOpe == OpeSlot::Delete));
   const bool typedRelative = TypedRelativePosition();
-  Host.InvalidateSelectionFrame();
+  input.InvalidateSelectionFrame();
   if (append) {
     if (typedRelative)
       for (TCadRec& r : d.Elements)
@@ -495,9 +498,9 @@ void TPasteCommand::CommitPlacement() {
     d.DrawArea->update();
   }
   const bool goOn = Host.Main.OpeType == OpeSlot::Paste &&
-                    (Host.SelectOpe == OpeSlot::Copy || ((Host.SelectOpe == OpeSlot::Select || Host.SelectOpe == OpeSlot::DirectSelect) &&
+                    (input.SelectOpe == OpeSlot::Copy || ((input.SelectOpe == OpeSlot::Select || input.SelectOpe == OpeSlot::DirectSelect) &&
                                                (Host.Sel.DragMode == DragMode::Copy || Host.Main.PasteViaMenu)));
-  Host.PasteReplacesSource = false;
+  input.PasteReplacesSource = false;
   if (!goOn) {
     ReturnFromPaste();
     Host.Main.SetEditButtons(true);
@@ -519,8 +522,8 @@ void TPasteCommand::ReturnFromPaste() {
   Host.Step = SelectStep::BasePoint;
   Host.ShowPrompt();
   d.SelExists = d.HasSelection() ? 1 : 0;
-  Host.UpdateSelectionButtons();
-  switch (Host.SelectOpe) {
+  Host.Selection().UpdateSelectionButtons();
+  switch (Host.Selection().SelectOpe) {
     case OpeSlot::Move:
       Host.Main.SubModePreset = 2;
       ClickModeButton(Host, "SB_Mode20");
@@ -549,7 +552,7 @@ void TPasteCommand::ReturnFromPaste() {
 
 void TPasteCommand::BasePointClick(const TCommandSnap& Snap) {
   TFCadMDI& d = *Host.CurrentDrawing;
-  Host.InvalidateSelectionFrame();
+  Host.Selection().InvalidateSelectionFrame();
   const std::vector<std::int32_t>& sel = SelectedIndices(d);
   TPoint2D o;
   AreaOrigin(d.SelFrame.AreaNo, o.X, o.Y, d.Areas);
@@ -567,7 +570,7 @@ void TPasteCommand::BasePointClick(const TCommandSnap& Snap) {
   if (QWidget* rep = Host.PanelControl(0, "SB_Rep")) rep->setEnabled(false);
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
   if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SI_Select_SB_KitenSel"))) b->SetDown(false);
-  Host.StartSelectPick();
+  Host.Selection().StartSelectPick();
   switch (Host.Main.OpeType) {
     case OpeSlot::Move:
       if (d.OpeUndo.Count() == 0) d.OpeUndo.Save();
@@ -593,7 +596,7 @@ void TPasteCommand::BasePointClick(const TCommandSnap& Snap) {
       break;
     case OpeSlot::BlockBase:
       Host.Main.OpeType = OpeSlot::Select;
-      if (Host.OnBlockBasePoint) Host.OnBlockBasePoint(Snap.X, Snap.Y);
+      if (Host.Selection().OnBlockBasePoint) Host.Selection().OnBlockBasePoint(Snap.X, Snap.Y);
       break;
     default: break;
   }
@@ -612,8 +615,8 @@ void TPasteCommand::MirrorClick(const TCommandSnap& Snap) {
     for (TCadRec& r : d.BlockRecs) r.Attr.Tag = 0;
     d.SelectionSummary.Invalidate();
     d.SelExists = 0;
-    Host.StartSelectPick();
-    Host.UpdateSelectionButtons();
+    Host.Selection().StartSelectPick();
+    Host.Selection().UpdateSelectionButtons();
     if (d.DrawArea) d.DrawArea->update();
     return;
   }
@@ -665,9 +668,9 @@ void TPasteCommand::MirrorClick(const TCommandSnap& Snap) {
     d.SelectionSummary.Invalidate();
   }
   if (d.DrawArea) d.DrawArea->update();
-  Host.StartSelectPick();
+  Host.Selection().StartSelectPick();
   d.SelExists = d.HasSelection() ? 1 : 0;
-  Host.UpdateSelectionButtons();
+  Host.Selection().UpdateSelectionButtons();
 }
 
 // --- The preview of the elements being placed ---

@@ -5,6 +5,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/work/selection_buttons.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_services.h"
 #include "app/commands/work/selection_steps.h"
 #include "app/panels/panel_values.h"
@@ -31,7 +32,7 @@ void TSelectCommand::Bind() {
     if (TQopeItem* item = Host.Item(slot)) {
       item->OnInit = [this](TQopeItem&) { QoiSelectInit(); };
       item->OnFinal = [this](TQopeItem&) { QoiSelectFinal(); };
-      item->OnInput = [this](TQopeItem&) { Host.QoiSelectInput(); };
+      item->OnInput = [this](TQopeItem&) { Host.Selection().QoiSelectInput(); };
     }
   const std::pair<const char*, void (TSelectCommand::*)()> clicks[] = {
       {"SC_Select_SB_Delete", &TSelectCommand::SC_Select_SB_DeleteClick},
@@ -98,13 +99,13 @@ void TSelectCommand::QoiSelectInit() {
   // Slot 40 shares the item: started as slot 40 (a block's base point) it stays 40,
   // which its pick step reads.
   const std::uint8_t slot = main.OpeType == OpeSlot::BlockBase ? OpeSlot::BlockBase : OpeSlot::Select;
-  Host.SelectOpe = OpeSlot::Select;
+  Host.Selection().SelectOpe = OpeSlot::Select;
   main.OpeType = slot;
   for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
     if (TShineSpeedButton* b = SelectionButton(Host, name)) b->SetDown(false);
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
   sel.Stored = TCommandSnap();
-  Host.StartSelectPick();
+  Host.Selection().StartSelectPick();
   sel.DragMode = DragMode::None;
   sel.DragStartFlag = false;
   sel.GripKind = GripKind::None;
@@ -121,17 +122,17 @@ void TSelectCommand::QoiSelectInit() {
     main.OpeSubMode = 1;
   }
   d.SelExists = AnySelected(d) ? 1 : 0;
-  Host.UpdateSelectionButtons();
+  Host.Selection().UpdateSelectionButtons();
   Host.ShowPrompt();
 }
 
 void TSelectCommand::QoiSelectFinal() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
-  if (Host.SelTimer) Host.SelTimer->stop();
+  if (Host.Selection().SelTimer) Host.Selection().SelTimer->stop();
   EndDragConstraint(Host);  // a command switched in the middle of a Shift drag
   if (Host.Main.NextOpeType != OpeSlot::Paste) Host.Main.PasteViaMenu = false;
-  if (Host.Sel.DragMode == DragMode::None) Host.InvalidateSelectionFrame();
+  if (Host.Sel.DragMode == DragMode::None) Host.Selection().InvalidateSelectionFrame();
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
   if (TShineSpeedButton* any = SelectionButton(Host, PickModeButtonName(1))) any->SetDown(true);
   Host.Sel.PendingText.clear();

@@ -10,6 +10,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/work/placement_offset.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_services.h"
 #include "app/commands/work/selection_steps.h"
 #include "app/window/cad_mdi.h"
@@ -116,8 +117,8 @@ void TSelectCommand::FindGripUnderCursor() {
   const bool ctrl = (d.Input.Event & cIeCtrl) != 0;
   if (ctrl) q.Dist[8] = Pixels(std::hypot(f.BaseX + o.X - at.X, f.BaseY + o.Y - at.Y), box.Scale());
   Host.Sel.GripKind = FindGripKind(q);
-  Host.SetDrawCursor(Host.HandleCursor(Host.Sel.GripKind, f));
-  box.QPDragDraw = Host.IsPickCursor();
+  Host.SetDrawCursor(Host.Selection().HandleCursor(Host.Sel.GripKind, f));
+  box.QPDragDraw = Host.Selection().IsPickCursor();
 }
 
 // --- Moves in the pick step ---
@@ -139,7 +140,7 @@ void TSelectCommand::SelectHover(TCommandSnap& Snap) {
     std::int32_t a = 0, b = 0;
     measure(a, b);
     if (dragging && (Snap.HitList[0] == 0 || b > pick)) {
-      Snap = Host.SelectSnapAt(d.Input.DragStartX, d.Input.DragStartY);
+      Snap = Host.Selection().SelectSnapAt(d.Input.DragStartX, d.Input.DragStartY);
       measure(a, b);
     }
     const int cursor = WidgetCursorId(&box);
@@ -148,7 +149,7 @@ void TSelectCommand::SelectHover(TCommandSnap& Snap) {
     if (!ctrlish && !(Host.Sel.DragMode == DragMode::EndPoint && LeftButtonDown(d)) && Snap.Kind != cStHP &&
         HitSelected(d, Snap) && (!d.MousePressed || b <= pick)) {
       if (d.MousePressed) {
-        Snap = Host.SelectSnapAt(d.Input.DragStartX, d.Input.DragStartY, 0x1000000);
+        Snap = Host.Selection().SelectSnapAt(d.Input.DragStartX, d.Input.DragStartY, 0x1000000);
         Host.Main.ShowSnapButtons();
         d.PreviewRestore = 0;
       }
@@ -166,11 +167,11 @@ void TSelectCommand::SelectHover(TCommandSnap& Snap) {
       if (d.MousePressed) MarkDraggedEnds(Snap);
     } else if (!LeftButtonDown(d)) {
       Host.Sel.DragMode = DragMode::None;
-      Host.SetPickModeCursors();
-      box.QPDragDraw = Host.IsPickCursor();
+      Host.Selection().SetPickModeCursors();
+      box.QPDragDraw = Host.Selection().IsPickCursor();
     }
   }
-  if (!d.MousePressed || Host.IsPickCursor()) return;
+  if (!d.MousePressed || Host.Selection().IsPickCursor()) return;
   if (Host.Sel.GripKind == GripKind::None && Host.Sel.DragMode <= 0) return;
   if (Host.Sel.GripKind != GripKind::None && !StartGripDrag()) return;
   // Into the drag step.
@@ -181,7 +182,7 @@ void TSelectCommand::SelectHover(TCommandSnap& Snap) {
   if (QWidget* rep = Host.PanelControl(0, "SB_Rep")) rep->setEnabled(false);
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
   if (Host.Sel.DragMode > 0) box.JWZoomOn = false;
-  Host.PasteReplacesSource = Host.Sel.DragMode == DragMode::Move;
+  Host.Selection().PasteReplacesSource = Host.Sel.DragMode == DragMode::Move;
 }
 
 bool TSelectCommand::StartGripDrag() {
@@ -229,7 +230,7 @@ bool TSelectCommand::ResizeAllowed() {
       d.SelExists = 0;
       d.SelSingleBox = d.SelMultiple = 0;
       Host.Sel.GripKind = GripKind::None;
-      Host.UpdateSelectionButtons();
+      Host.Selection().UpdateSelectionButtons();
       d.DrawArea->Repaint();
       Host.Step = SelectStep::Pick;
       return false;
@@ -381,7 +382,7 @@ void TSelectCommand::ConvertSelectionDrag(const TCommandSnap& Snap) {
   const TPoint2D o = first ? Origin(d, d.Elements[first].Attr.ParentNo) : TPoint2D{};
   Host.Main.SelCenterX = d.Input.DragStartX - o.X;
   Host.Main.SelCenterY = d.Input.DragStartY - o.Y;
-  Host.StartSelectPick();
+  Host.Selection().StartSelectPick();
   d.DrawArea->QPDragDraw = false;
   if (!d.CopySelection(false, true)) return;
   Host.StoreClipAreaScale();
@@ -399,7 +400,7 @@ void TSelectCommand::SelectGripRelease(const TCommandSnap& Snap) {
   if (IsRotationZone(grip) || IsResizeGrip(grip)) {
     d.SetXorPreview(1, XorMode::Hide);
     BuildDragCopies();
-    Host.InvalidateSelectionFrame();
+    Host.Selection().InvalidateSelectionFrame();
     WriteBackDragCopies(IsRotationZone(grip) && Host.Sel.DragMode == DragMode::RotateCopy);
     Host.Sel.StartAngle = Host.Sel.PreviewAngle = 0;
     Host.Main.OpeAngle = 0;
@@ -409,7 +410,7 @@ void TSelectCommand::SelectGripRelease(const TCommandSnap& Snap) {
   }
   if (grip == GripKind::BaseHandle) {
     const TPoint2D o = Origin(d, d.SelFrame.AreaNo);
-    Host.InvalidateSelectionFrame();
+    Host.Selection().InvalidateSelectionFrame();
     TCadBox* target = &d.SelFrame;
     if (d.SelSingleBox && !SelectedIndices(d).empty()) {
       TCadRec& r = d.Elements[SelectedIndices(d).front()];
@@ -425,7 +426,7 @@ void TSelectCommand::SelectGripRelease(const TCommandSnap& Snap) {
     }
     Host.Main.SelCenterX = target->BaseX;
     Host.Main.SelCenterY = target->BaseY;
-    Host.InvalidateSelectionFrame();
+    Host.Selection().InvalidateSelectionFrame();
     FinishGripCommit();
     return;
   }
@@ -439,16 +440,16 @@ void TSelectCommand::FinishGripCommit() {
   d.InvalidateElementIndex();
   d.SelExists = AnySelected(d) ? 1 : 0;
   d.SelFrame = SelectedFrame(d, {});
-  Host.RecomputeSelCentre();
+  Host.Selection().RecomputeSelCentre();
   Host.Step = SelectStep::Pick;
   d.OpeUndo.Save();
   Host.RefreshLayerGrid();
-  Host.SetPickModeCursors();
+  Host.Selection().SetPickModeCursors();
   Host.Sel.GripKind = GripKind::None;
   Host.Sel.DragMode = DragMode::None;
   d.DrawArea->QPDragDraw = true;
-  Host.UpdateSelectionButtons();
-  Host.InvalidateSelectionFrame();
+  Host.Selection().UpdateSelectionButtons();
+  Host.Selection().InvalidateSelectionFrame();
   Host.ShowPrompt();
 }
 
@@ -528,7 +529,7 @@ void TSelectCommand::EndGripDrag() {
   Host.Sel.Dragged.clear();
   d.DrawArea->Invalidate();
   d.DrawArea->update();
-  Host.SetPickModeCursors();
+  Host.Selection().SetPickModeCursors();
   d.MousePressed = false;
   Host.Sel.GripKind = GripKind::None;
   Host.Sel.DragMode = DragMode::None;

@@ -18,6 +18,7 @@
 #include "app/commands/work/placement_geometry.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_services.h"
 #include "app/commands/stretch/stretch_geometry.h"
 #include "app/commands/work/edit_picks.h"
@@ -140,10 +141,10 @@ void TStretchCommand::StretchPickDone() {
   d.SelFrame = SelectedFrame(d, {});
   Host.Work.BasePoint = {d.SelFrame.BaseX, d.SelFrame.BaseY};
   d.SelExists = AnySelected(d) ? 1 : 0;
-  Host.UpdateSelectionButtons();
+  Host.Selection().UpdateSelectionButtons();
   if (PM_Param)
     if (QAction* ok = NamedChild<QAction>(*PM_Param, "PMK_ParamOk")) ok->setEnabled(d.SelExists != 0);
-  Host.InvalidateSelectionFrame();
+  Host.Selection().InvalidateSelectionFrame();
 }
 
 void TStretchCommand::StretchPick(bool Window, bool Shift) {
@@ -151,7 +152,7 @@ void TStretchCommand::StretchPick(bool Window, bool Shift) {
   if (!d.DrawArea) return;
   TQPaintBox& box = *d.DrawArea;
   box.JWZoomOn = true;
-  Host.InvalidateSelectionFrame();
+  Host.Selection().InvalidateSelectionFrame();
   const bool outside = Window && ControlChecked(Host.PanelControl(0, "SI_Select_CHB_SelRevRange"));
   if (!Shift && !outside) {
     d.DeselectAndRedraw();
@@ -219,7 +220,7 @@ void TStretchCommand::StretchTakeCaught(const TCommandSnap& Snap) {
   s.Base = {Snap.X, Snap.Y};
   Host.Work.BasePoint = s.Base;
   d.InvalidateElementIndex();
-  Host.InvalidateSelectionFrame();
+  Host.Selection().InvalidateSelectionFrame();
   d.SelExists = 0;
   d.SelFrame = TCadBox{};
   d.SelFrame.BaseType = 5;
@@ -288,7 +289,7 @@ void TStretchCommand::StretchCommit(const TCommandSnap& Snap) {
   d.OpeUndo.Save();
   Host.RefreshLayerGrid();
   d.ClearAllSelection();
-  Host.UpdateSelectionButtons();
+  Host.Selection().UpdateSelectionButtons();
   QoiParamInit();
   if (d.DrawArea) d.DrawArea->Repaint();
 }

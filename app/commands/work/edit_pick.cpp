@@ -2,6 +2,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/selection_buttons.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_services.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -32,7 +33,7 @@ void StartEditPick(TFCadSub& H, std::uint8_t Slot) {
   }
   if (TShineSpeedButton* b = MainPickButton(H, mode)) b->setEnabled(false);
   if (TShineSpeedButton* b = SelectionButton(H, PickModeButtonName(mode))) b->SetDown(true);
-  H.SelectOpe = Slot;
+  H.Selection().SelectOpe = Slot;
   H.Main.OpeType = Slot;
   for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
     if (TShineSpeedButton* b = SelectionButton(H, name)) b->SetDown(false);
@@ -42,10 +43,10 @@ void StartEditPick(TFCadSub& H, std::uint8_t Slot) {
   d.SelSingleBox = d.SelMultiple = 0;
   H.Sel.GripKind = GripKind::None;
   H.Sel.DragMode = DragMode::None;
-  H.StartSelectPick();
+  H.Selection().StartSelectPick();
   // The step the pick buttons chose is the command's first.
   H.StartCommand(Slot, H.Step);
-  H.UpdateSelectionButtons();
+  H.Selection().UpdateSelectionButtons();
 }
 
 void FinishSelectAction(TFCadSub& H) {
@@ -54,6 +55,6 @@ void FinishSelectAction(TFCadSub& H) {
   H.RefreshLayerGrid();
   d.SelExists = AnySelected(d) ? 1 : 0;
   if (!d.SelExists) d.SelSingleBox = d.SelMultiple = 0;
-  H.UpdateSelectionButtons();
-  H.StartSelectPick();
+  H.Selection().UpdateSelectionButtons();
+  H.Selection().StartSelectPick();
 }

@@ -7,14 +7,13 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/line_command.h"
 #include "app/commands/work/line_panel_services.h"
-#include "app/panels/distance_panel.h"
+#include "app/commands/work/selection_input.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/operation_slot.h"
 #include "components/controls/rx_calc_edit.h"
-#include "components/controls/rx_switch.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
 #include "model/entities/entity_builders.h"
@@ -204,34 +203,9 @@ void TFCadSub::TakeTypedEndPoint() {
   }
 }
 
-bool TFCadSub::SI_Select2_EB_PosXKeyDown(int VirtualKey) {
-  switch (VirtualKey) {
-    case VK_F2:
-      if (SubPanel(7)) ToggleSwitch(PanelControl(7, "SI_Rect_SW_Size"));
-      else if (SI_Select2_SW_Pos && SI_Select2_SW_Pos->isVisible()) ToggleSwitch(SI_Select2_SW_Pos);
-      return true;
-    case VK_F3:
-      if (!SubPanel(2)) return false;
-      if (QWidget* fixed = PanelControl(2, "GE_SW_KkdFix"); fixed && fixed->isVisible()) {
-        ToggleSwitch(fixed);
-        return true;
-      }
-      return false;
-    case VK_F4: {
-      if (!SubPanel(2)) return false;
-      QWidget* step = PanelControl(2, "GE_SW_SnapAng");
-      if (!step || !step->isVisible()) return false;
-      const auto* fixed = dynamic_cast<const TRxSwitch*>(PanelControl(2, "GE_SW_KkdFix"));
-      if (!(fixed && fixed->StateOn())) ToggleSwitch(step);
-      return true;
-    }
-    default: return false;
-  }
-}
-
 void TFCadSub::BindLineEditingCommands() {
   for (const char* edit : {"SI_Select2_EB_PosX", "SI_Select2_EB_PosY"})
-    RelayPanelKeys(PanelControl(0, edit), [this](int Key) { return SI_Select2_EB_PosXKeyDown(Key); });
+    RelayPanelKeys(PanelControl(0, edit), [this](int Key) { return Selection().SI_Select2_EB_PosXKeyDown(Key); });
   OnTakeStartPoint = [this] { TakeTypedStartPoint(); };
   OnTakeEndPoint = [this] { TakeTypedEndPoint(); };
 }

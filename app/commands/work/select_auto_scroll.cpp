@@ -5,14 +5,15 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/selection_input.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
 #include "components/view/qpaint_box.h"
 
-void TFCadSub::SelTimerTimer() {
-  TFCadMDI* d = CurrentDrawing;
-  const std::uint8_t ope = Main.OpeType;
+void TSelectionInput::SelTimerTimer() {
+  TFCadMDI* d = Host.CurrentDrawing;
+  const std::uint8_t ope = Host.Main.OpeType;
   const bool selecting = ope == OpeSlot::Select || ope == OpeSlot::DirectSelect || (ope >= OpeSlot::Move && ope <= OpeSlot::Change);
   // The drawing area tracks the button from its own events: it knows whether the left
   // button is still down.

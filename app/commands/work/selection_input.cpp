@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_role.h"
 #include "app/commands/work/selection_services.h"
 #include "app/commands/work/selection_steps.h"
@@ -102,49 +103,49 @@ bool HostChecked(const TFCadSub& H, const char* Name) {
 }
 }  // namespace
 
-TCommandSnap TFCadSub::SelectSnapAt(double X, double Y, TSnapSet Extra) {
-  const TFCadMDI& d = *CurrentDrawing;
+TCommandSnap TSelectionInput::SelectSnapAt(double X, double Y, TSnapSet Extra) {
+  const TFCadMDI& d = *Host.CurrentDrawing;
   const std::int32_t ev = d.Input.Event;
-  const std::uint8_t ope = Main.OpeType;
+  const std::uint8_t ope = Host.Main.OpeType;
   TSnapSet mask = 0;
   if (ope == OpeSlot::Delete || ope == OpeSlot::Change) {
     mask = SelectKinds;
-  } else if (Step == cStepMirror) {
+  } else if (Host.Step == cStepMirror) {
     mask = MirrorKinds;
-  } else if (Step == cStepPick && SelectCommand(ope)) {
-    mask = Main.SnapMask | ((ev == 32 || ev == 96) ? HandleKinds : SelectKinds);
-    if (!(Sel.GripKind == GripKind::BaseHandle || HostChecked(*this, "CHB_SelSnap_All") ||
-          HostDown(*this, "SB_SelSnap_Mov")))
+  } else if (Host.Step == cStepPick && SelectCommand(ope)) {
+    mask = Host.Main.SnapMask | ((ev == 32 || ev == 96) ? HandleKinds : SelectKinds);
+    if (!(Host.Sel.GripKind == GripKind::BaseHandle || HostChecked(Host, "CHB_SelSnap_All") ||
+          HostDown(Host, "SB_SelSnap_Mov")))
       mask = 0;
     mask |= PinKinds;
-  } else if (Step == cStepPick) {
+  } else if (Host.Step == cStepPick) {
     mask = SelectKinds;
   } else {
-    mask = Main.SnapMask;
-    if (Step != cStepPlace && Step != GripDragStep) mask |= SelectKinds;
-    if (IsRotationZone(Sel.GripKind)) mask = 0;
-    if (Step != SelectStep::BasePoint && Step != cStepPlace && Step != cStepBlockBase &&
-        !(Sel.GripKind == GripKind::BaseHandle || HostChecked(*this, "CHB_SelSnap_All") ||
-          HostDown(*this, "SB_SelSnap_Mov")))
+    mask = Host.Main.SnapMask;
+    if (Host.Step != cStepPlace && Host.Step != GripDragStep) mask |= SelectKinds;
+    if (IsRotationZone(Host.Sel.GripKind)) mask = 0;
+    if (Host.Step != SelectStep::BasePoint && Host.Step != cStepPlace && Host.Step != cStepBlockBase &&
+        !(Host.Sel.GripKind == GripKind::BaseHandle || HostChecked(Host, "CHB_SelSnap_All") ||
+          HostDown(Host, "SB_SelSnap_Mov")))
       mask = 0;
   }
   // A drag measures a constrained direction from where the dragged point started.
-  const TPoint2D from = Step == GripDragStep ? DragAnchor(*this) : Work.BasePoint;
-  return SnapSearchAt(X, Y, from, mask | Extra, false, OrdinaryPickKinds);
+  const TPoint2D from = Host.Step == GripDragStep ? DragAnchor(Host) : Host.Work.BasePoint;
+  return Host.SnapSearchAt(X, Y, from, mask | Extra, false, OrdinaryPickKinds);
 }
 
-void TFCadSub::QoiSelectInput() {
-  if (NoActiveDrawing()) return;
-  if (CurrentDrawing->Input.View != 1) return;
+void TSelectionInput::QoiSelectInput() {
+  if (Host.NoActiveDrawing()) return;
+  if (Host.CurrentDrawing->Input.View != 1) return;
   try {
     RunSelectInput();
   } catch (const std::exception& e) {
-    NoteDrawErrors(e.what());
+    Host.NoteDrawErrors(e.what());
   }
 }
 
-void TFCadSub::RunSelectInput() {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectionInput::RunSelectInput() {
+  TFCadMDI& d = *Host.CurrentDrawing;
   const std::int32_t ev = d.Input.Event;
   // Keys act on the selection, not at the cursor: they need no snap search (which,
   // after a move of the elements, would first build the element index again).
@@ -155,33 +156,33 @@ void TFCadSub::RunSelectInput() {
     ~TDragConstraintEnd() {
       if (Host.Step != GripDragStep) EndDragConstraint(Host);
     }
-  } constraintEnd{*this};
-  if (Step == GripDragStep) FollowShiftInDrag(*this, ev);
+  } constraintEnd{Host};
+  if (Host.Step == GripDragStep) FollowShiftInDrag(Host, ev);
   TCommandSnap snap = key ? TCommandSnap() : SelectSnapAt(d.Input.CurX, d.Input.CurY);
   const bool move = IsMoveEvent(ev);
-  if (Step == cStepPick && move && SelTimer) {
-    if (d.MousePressed && Main.OpeType != OpeSlot::PartsSave) {
+  if (Host.Step == cStepPick && move && SelTimer) {
+    if (d.MousePressed && Host.Main.OpeType != OpeSlot::PartsSave) {
       if (!SelTimer->isActive()) SelTimer->start();
     } else {
       SelTimer->stop();
     }
   }
   if (move) {
-    ShowPrompt();
-    const bool ctrlMove = (ev == 32 || ev == 96) && Step == cStepPick && SelectCommand(Main.OpeType);
-    if (!ctrlMove && !IsRotationZone(Sel.GripKind)) PreviewCursorMark(CursorCircleAt(snap.X, snap.Y), snap);
+    Host.ShowPrompt();
+    const bool ctrlMove = (ev == 32 || ev == 96) && Host.Step == cStepPick && SelectCommand(Host.Main.OpeType);
+    if (!ctrlMove && !IsRotationZone(Host.Sel.GripKind)) Host.PreviewCursorMark(Host.CursorCircleAt(snap.X, snap.Y), snap);
   }
-  if (Step == cStepPick) {
+  if (Host.Step == cStepPick) {
     if (move) {
       // The Alt key alone leaves the cursor to the drawing area's own Alt pair.
       if (ev != cKeyAlt)
-        if (TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType)) role->PickStepMove(snap);
+        if (TSelectionRole* role = SelectionRoleFor(Host, Host.Main.OpeType)) role->PickStepMove(snap);
       return;
     }
     if (IsClickEvent(ev)) return SelectClickPick(snap);
     if (IsReleaseAfterDrag(ev)) return SelectRectanglePick();
     if (ev == (cIeLeft | cIeDouble)) {
-      if (TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType)) role->DoubleClicked(snap);
+      if (TSelectionRole* role = SelectionRoleFor(Host, Host.Main.OpeType)) role->DoubleClicked(snap);
       return;
     }
     if (ev == cIeRight) return SelectRightClick();
@@ -189,21 +190,21 @@ void TFCadSub::RunSelectInput() {
     return;
   }
   if (PlacementStepInput(snap)) return;
-  if (Step == GripDragStep)
-    if (TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType))
+  if (Host.Step == GripDragStep)
+    if (TSelectionRole* role = SelectionRoleFor(Host, Host.Main.OpeType))
       role->DragStepInput(snap, move, IsReleaseAfterDrag(ev) || IsClickEvent(ev));
 }
 
 // --- The click pick ---
 
-void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectionInput::SelectClickPick(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   TQPaintBox& box = *d.DrawArea;
   const std::int32_t ev = d.Input.Event;
-  TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType);
+  TSelectionRole* role = SelectionRoleFor(Host, Host.Main.OpeType);
   if (role) role->BeforeClickPick();
   if (ev == 97) return PullHandlesIn(Snap);
-  SetDrawCursor(HandleCursor(Sel.GripKind, d.SelFrame));
+  Host.SetDrawCursor(HandleCursor(Host.Sel.GripKind, d.SelFrame));
   SetPickModeCursors();
   box.JWZoomOn = true;
   const bool shift = (ev & cIeShift) != 0;
@@ -212,7 +213,7 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
   const TCadBox before = d.SelFrame;
   if (!shift) ClearSelectionOf(d);
   TPickQuery q;
-  q.SubMode = Main.OpeSubMode;
+  q.SubMode = Host.Main.OpeSubMode;
   q.PixelSize = box.Scale();
   q.Mode = shift ? PickMode::Toggle : PickMode::Mark;
   q.X1 = q.X2 = d.Input.CurX;
@@ -220,7 +221,7 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
   q.Kinds = PickKindsDefault;
   const bool hit = d.PickRecAt(q) != 0;
   d.SelFrame = SelectedFrame(d, {});
-  const std::uint8_t mode = Main.OpeSubMode;
+  const std::uint8_t mode = Host.Main.OpeSubMode;
   // A pick that keeps the command in its pick step paints the new frame's region at the
   // end; when the frame stayed where it was, that one paint also covers the old one.
   const bool frameAtEnd = !hit || (mode != 2 && mode != 3);
@@ -228,7 +229,7 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
     InvalidateFrameBox(d, before);  // what the old selection covered shows unselected now
   if (SelectOpe == OpeSlot::Move || SelectOpe == OpeSlot::Copy || SelectOpe == OpeSlot::Delete) d.SelSingleBox = 0;
   d.RepReady = false;
-  if (QWidget* rep = PanelControl(0, "SB_Rep")) rep->setEnabled(false);
+  if (QWidget* rep = Host.PanelControl(0, "SB_Rep")) rep->setEnabled(false);
   d.RepOffsetX = d.RepOffsetY = d.RepStepX = d.RepStepY = d.RepAngle = d.RepScale = 0;
   RecomputeSelCentre();
   if (frameAtEnd) {
@@ -247,31 +248,31 @@ void TFCadSub::SelectClickPick(const TCommandSnap& Snap) {
   if (role && role->PickedDimension()) return;
   if (!d.CopySelection(false, false)) return;
   d.SetXorPreview(1, XorMode::Hide);
-  const TClipSets& s = Main.ClipSets;
+  const TClipSets& s = Host.Main.ClipSets;
   if (s.PlaceRecCount() >= 1) StartDimensionPlacement();
 }
 
-void TFCadSub::RecomputeSelCentre() {
-  TFCadMDI& d = *CurrentDrawing;
-  Main.SelBounds = SelectedBounds(d);
+void TSelectionInput::RecomputeSelCentre() {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Main.SelBounds = SelectedBounds(d);
   if (d.SelSingleBox) {
-    Main.SelCenterX = d.SelFrame.BaseX;
-    Main.SelCenterY = d.SelFrame.BaseY;
+    Host.Main.SelCenterX = d.SelFrame.BaseX;
+    Host.Main.SelCenterY = d.SelFrame.BaseY;
   } else {
-    Main.SelCenterX = (Main.SelBounds[0] + Main.SelBounds[2]) / 2;
-    Main.SelCenterY = (Main.SelBounds[1] + Main.SelBounds[3]) / 2;
+    Host.Main.SelCenterX = (Host.Main.SelBounds[0] + Host.Main.SelBounds[2]) / 2;
+    Host.Main.SelCenterY = (Host.Main.SelBounds[1] + Host.Main.SelBounds[3]) / 2;
   }
 }
 
 // --- The rectangle pick ---
 
-void TFCadSub::SelectRectanglePick() {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectionInput::SelectRectanglePick() {
+  TFCadMDI& d = *Host.CurrentDrawing;
   TQPaintBox& box = *d.DrawArea;
   box.JWZoomOn = true;
   if (SelTimer) SelTimer->stop();
   const bool shift = (d.Input.Event & cIeShift) != 0;
-  const bool outside = HostChecked(*this, "SI_Select_CHB_SelRevRange");
+  const bool outside = HostChecked(Host, "SI_Select_CHB_SelRevRange");
   const TCadBox before = d.SelFrame;
   if (shift) {
     const std::uint8_t area = d.WriteArea > 0 && d.WriteArea < 256 ? std::uint8_t(d.WriteArea) : 0;
@@ -281,7 +282,7 @@ void TFCadSub::SelectRectanglePick() {
     ClearSelectionOf(d);
   }
   TPickQuery q;
-  q.SubMode = Main.OpeSubMode;
+  q.SubMode = Host.Main.OpeSubMode;
   q.Window = true;
   q.PixelSize = box.Scale();
   q.Mode = outside ? PickMode::Crossing : PickMode::Mark;
@@ -296,19 +297,19 @@ void TFCadSub::SelectRectanglePick() {
   if (SelectOpe == OpeSlot::Move || SelectOpe == OpeSlot::Copy || SelectOpe == OpeSlot::Delete) d.SelSingleBox = d.SelMultiple = 0;
   RecomputeSelCentre();
   d.SelExists = AnySelected(d) ? 1 : 0;
-  if (TSelectionRole* role = SelectionRoleFor(*this, Main.OpeType)) role->PickedByRectangle();
+  if (TSelectionRole* role = SelectionRoleFor(Host, Host.Main.OpeType)) role->PickedByRectangle();
   UpdateSelectionButtons();
   InvalidateSelectionFrame();
 }
 
 // --- Keys ---
 
-void TFCadSub::SelectPickKey(std::int32_t Event) {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectionInput::SelectPickKey(std::int32_t Event) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   const int key = Event - cIeKey;
   if (Event == cKeyCtrl) {
-    if (SelectCommand(Main.OpeType) && !Sel.CtrlLatch) {
-      Sel.CtrlLatch = true;
+    if (SelectCommand(Host.Main.OpeType) && !Host.Sel.CtrlLatch) {
+      Host.Sel.CtrlLatch = true;
       d.SetXorPreview(1, XorMode::Hide);
     }
     return;
@@ -330,10 +331,10 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
       d.OpeUndo.Save();
       OffsetBox(d.SelFrame, m.X, m.Y);
       // The bounds move with the elements: no pass over the selection.
-      Main.SelBounds[0] += m.X, Main.SelBounds[2] += m.X;
-      Main.SelBounds[1] += m.Y, Main.SelBounds[3] += m.Y;
-      Main.SelCenterX = (Main.SelBounds[0] + Main.SelBounds[2]) / 2;
-      Main.SelCenterY = (Main.SelBounds[1] + Main.SelBounds[3]) / 2;
+      Host.Main.SelBounds[0] += m.X, Host.Main.SelBounds[2] += m.X;
+      Host.Main.SelBounds[1] += m.Y, Host.Main.SelBounds[3] += m.Y;
+      Host.Main.SelCenterX = (Host.Main.SelBounds[0] + Host.Main.SelBounds[2]) / 2;
+      Host.Main.SelCenterY = (Host.Main.SelBounds[1] + Host.Main.SelBounds[3]) / 2;
       if (boxed) {
         d.MarkSelectionPixels();
         d.RedrawMarkedPixels();
@@ -355,7 +356,7 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
     d.SelFrame = TCadBox();
     d.SelFrame.BaseType = 5;
     d.OpeUndo.Save();
-    RefreshLayerGrid();
+    Host.RefreshLayerGrid();
     d.SelExists = 0;
     d.SelSingleBox = d.SelMultiple = 0;
     UpdateSelectionButtons();
@@ -369,18 +370,18 @@ void TFCadSub::SelectPickKey(std::int32_t Event) {
     return;
   }
   if (Event == cKeyEsc) {
-    if (SelectOpe == OpeSlot::Select || SelectOpe == OpeSlot::DirectSelect) Main.PMK_SelNonClick();
+    if (SelectOpe == OpeSlot::Select || SelectOpe == OpeSlot::DirectSelect) Host.Main.PMK_SelNonClick();
     else PMK_CP_SelNonClick();
   }
 }
 
 // --- The right-click menus ---
 
-void TFCadSub::SelectRightClick() {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectionInput::SelectRightClick() {
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (SelectOpe == OpeSlot::Select || SelectOpe == OpeSlot::DirectSelect) {
-    Sel.DragMode = DragMode::None;
-    Main.PopupSelectionMenu(d.HasSingleSelection());
+    Host.Sel.DragMode = DragMode::None;
+    Host.Main.PopupSelectionMenu(d.HasSingleSelection());
     return;
   }
   if (!PM_CP) return;
@@ -395,14 +396,14 @@ void TFCadSub::SelectRightClick() {
 
 // --- Pulling both handles of a curve vertex onto it (Ctrl+Alt click) ---
 
-void TFCadSub::PullHandlesIn(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectionInput::PullHandlesIn(const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
   auto onVertex = [&](const TCommandSnap& S) {
     const std::int32_t i = S.HitList[0];
     return S.Kind != cStNone && i >= 1 && i <= d.Elements.Count() && d.Elements[i].Kind == CadKind::Vertex;
   };
   // The element recognised at the last move, else the one under this click.
-  const TCommandSnap& s = onVertex(Sel.Stored) ? Sel.Stored : Snap;
+  const TCommandSnap& s = onVertex(Host.Sel.Stored) ? Host.Sel.Stored : Snap;
   if (!onVertex(s)) return;
   const std::int32_t i = s.HitList[0];
   TCadRec& v = d.Elements[i];
@@ -430,10 +431,10 @@ void TFCadSub::PullHandlesIn(const TCommandSnap& Snap) {
   UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, i);
   InvalidateSelectionFrame();
   d.OpeUndo.Save();
-  RefreshLayerGrid();
+  Host.RefreshLayerGrid();
   SetPickModeCursors();
   d.MousePressed = false;
-  Sel.GripKind = GripKind::None;
-  Sel.DragMode = DragMode::None;
+  Host.Sel.GripKind = GripKind::None;
+  Host.Sel.DragMode = DragMode::None;
   d.DrawArea->JWZoomOn = true;
 }

@@ -12,6 +12,7 @@
 #include "app/commands/work/edit_pick.h"
 #include "app/commands/work/input_guard.h"
 #include "app/commands/work/selection_buttons.h"
+#include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_services.h"
 #include "app/commands/work/selection_steps.h"
 #include "app/panels/panel_values.h"
@@ -40,68 +41,70 @@ void Enable(QWidget* W, bool On) {
 
 }  // namespace
 
-void TFCadSub::BindSelectionCommands() {
-  auto click = [this](const char* Name, void (TFCadSub::*Handler)()) {
-    if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, Name)))
+TSelectionInput::TSelectionInput(TFCadSub& Host) : Host(Host) {}
+
+void TSelectionInput::BindSelectionCommands() {
+  auto click = [this](const char* Name, void (TSelectionInput::*Handler)()) {
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, Name)))
       b->OnClick = [this, Handler](TShineSpeedButton&) { (this->*Handler)(); };
   };
-  click("SI_Select_SB_SelAll", &TFCadSub::SI_Select_SB_SelAllClick);
-  click("SI_Select_SB_SelOff", &TFCadSub::SI_Select_SB_SelOffClick);
-  click("SI_Select_SB_SelRev", &TFCadSub::SI_Select_SB_SelRevClick);
-  click("SI_Select_SB_KitenSel", &TFCadSub::SI_Select_SB_KitenSelClick);
-  click("SI_Select_SB_Rev", &TFCadSub::SI_Select_SB_RevClick);
+  click("SI_Select_SB_SelAll", &TSelectionInput::SI_Select_SB_SelAllClick);
+  click("SI_Select_SB_SelOff", &TSelectionInput::SI_Select_SB_SelOffClick);
+  click("SI_Select_SB_SelRev", &TSelectionInput::SI_Select_SB_SelRevClick);
+  click("SI_Select_SB_KitenSel", &TSelectionInput::SI_Select_SB_KitenSelClick);
+  click("SI_Select_SB_Rev", &TSelectionInput::SI_Select_SB_RevClick);
   for (int n = 1; n <= 4; ++n)
-    if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, PickModeButtonName(n))))
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, PickModeButtonName(n))))
       b->OnClick = [this, n](TShineSpeedButton&) { PickModeButtonClick(n); };
   for (const char* name : {"SI_Select_SB_KitenSel", "SI_Select_SB_Rev"})
-    if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(0, name))) b->SetAllowAllUp(true);
-  SelTimer = new QTimer(this);
+    if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, name))) b->SetAllowAllUp(true);
+  SelTimer = new QTimer(&Host);
   SelTimer->setInterval(500);
-  QObject::connect(SelTimer, &QTimer::timeout, this, [this] { SelTimerTimer(); });
+  QObject::connect(SelTimer, &QTimer::timeout, &Host, [this] { SelTimerTimer(); });
 }
 
-void TFCadSub::StartSelectPick() {
-  if (!CurrentDrawing) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectionInput::StartSelectPick() {
+  if (!Host.CurrentDrawing) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   SetPickModeCursors();
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
-  Sel.DragStartFlag = false;
-  PreviewShape = TXorShape();
-  Step = cStepPick;
-  if (SelectionButtonDown(*this, "SI_Select_SB_KitenSel")) {
-    SetDrawCursor(SelectCursor::Point);
+  Host.Sel.DragStartFlag = false;
+  Host.PreviewShape = TXorShape();
+  Host.Step = cStepPick;
+  if (SelectionButtonDown(Host, "SI_Select_SB_KitenSel")) {
+    Host.SetDrawCursor(SelectCursor::Point);
     if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-    Step = Main.OpeType == OpeSlot::PartsSave ? cStepFileBase : Main.OpeType == OpeSlot::BlockBase ? cStepBlockBase : 0;
+    Host.Step = Host.Main.OpeType == OpeSlot::PartsSave ? cStepFileBase : Host.Main.OpeType == OpeSlot::BlockBase ? cStepBlockBase : 0;
   }
-  if (SelectionButtonDown(*this, "SI_Select_SB_Rev")) {
-    SetDrawCursor(0);
+  if (SelectionButtonDown(Host, "SI_Select_SB_Rev")) {
+    Host.SetDrawCursor(0);
     if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-    Step = cStepMirror;
+    Host.Step = cStepMirror;
   }
 }
 
 // --- Buttons ---
 
-void TFCadSub::PickModeButtonClick(int Mode) {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  EnableMainPickButtons(*this);
-  TShineSpeedButton* b = SelectionButton(*this, PickModeButtonName(Mode));
+void TSelectionInput::PickModeButtonClick(int Mode) {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  EnableMainPickButtons(Host);
+  TShineSpeedButton* b = SelectionButton(Host, PickModeButtonName(Mode));
   if (!b || !b->Down()) return;
-  if (TShineSpeedButton* m = MainPickButton(*this, Mode)) m->setEnabled(false);
+  if (TShineSpeedButton* m = MainPickButton(Host, Mode)) m->setEnabled(false);
   d.DrawSelectedAsNormal();
   d.ClearSelectFlags();
   InvalidateSelectionFrame();
   d.SelExists = 0;
-  Main.OpeSubMode = std::uint8_t(Mode);
+  Host.Main.OpeSubMode = std::uint8_t(Mode);
   if (d.DrawArea) d.DrawArea->QPDragDraw = Mode == 1;
   SetPickModeCursors();
-  if (Main.OpeType == OpeSlot::Change)
-    if (QWidget* text = PanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Mode == 3);
-  if (Main.TB_SubMText && (Mode == 2 || Mode == 4)) Main.TB_SubMText->hide();
-  if (Main.TB_SubMText && Mode == 3 && Main.OpeType == OpeSlot::Change) Main.TB_SubMText->show();
+  if (Host.Main.OpeType == OpeSlot::Change)
+    if (QWidget* text = Host.PanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Mode == 3);
+  if (Host.Main.TB_SubMText && (Mode == 2 || Mode == 4)) Host.Main.TB_SubMText->hide();
+  if (Host.Main.TB_SubMText && Mode == 3 && Host.Main.OpeType == OpeSlot::Change) Host.Main.TB_SubMText->show();
   if (Mode == 4)
-    if (auto* m = qobject_cast<QComboBox*>(PanelControl(0, "SI_Select2_CB_MMode"))) m->setCurrentIndex(0);
+    if (auto* m = qobject_cast<QComboBox*>(Host.PanelControl(0, "SI_Select2_CB_MMode"))) m->setCurrentIndex(0);
   UpdateSelectionButtons();
 }
 
@@ -120,36 +123,36 @@ void SelectionButtonTail(TFCadSub& H, bool SubtractWriteOrigin) {
   H.Main.SelCenterX = cx;
   H.Main.SelCenterY = cy;
   d.SelExists = AnySelected(d) ? 1 : 0;
-  H.UpdateSelectionButtons();
-  H.InvalidateSelectionFrame();
+  H.Selection().UpdateSelectionButtons();
+  H.Selection().InvalidateSelectionFrame();
 }
 }  // namespace
 
-void TFCadSub::SI_Select_SB_SelAllClick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectionInput::SI_Select_SB_SelAllClick() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   InvalidateSelectionFrame();
   d.ClearSelectFlags();
   d.SelectLike(true, false, 0, 1);
   d.SelFrame = SelectedFrame(d, {1});
   d.SelMultiple = 1;
   d.SelSingleBox = 0;
-  SelectionButtonTail(*this, true);
+  SelectionButtonTail(Host, true);
 }
 
-void TFCadSub::SI_Select_SB_SelOffClick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectionInput::SI_Select_SB_SelOffClick() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   InvalidateSelectionFrame();
   d.ClearAllSelection();
   d.SelSingleBox = d.SelMultiple = 0;
-  SelectionButtonTail(*this, false);
+  SelectionButtonTail(Host, false);
   if (d.DrawArea) d.DrawArea->Repaint();
 }
 
-void TFCadSub::SI_Select_SB_SelRevClick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TSelectionInput::SI_Select_SB_SelRevClick() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   InvalidateSelectionFrame();
   d.InvertSelection(1, 0);
   d.SelExists = AnySelected(d) ? 1 : 0;
@@ -158,84 +161,84 @@ void TFCadSub::SI_Select_SB_SelRevClick() {
     d.SelSingleBox = 0;
   }
   d.SelFrame = SelectedFrame(d, {1});
-  SelectionButtonTail(*this, true);
+  SelectionButtonTail(Host, true);
   if (d.DrawArea) d.DrawArea->Repaint();
 }
 
-void TFCadSub::SI_Select_SB_KitenSelClick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (Main.OpeType == OpeSlot::PartsSave && d.Areas.size() > 1 && !d.IsSelectionInOneArea()) {
+void TSelectionInput::SI_Select_SB_KitenSelClick() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (Host.Main.OpeType == OpeSlot::PartsSave && d.Areas.size() > 1 && !d.IsSelectionInOneArea()) {
     CadMessageDlg("同一エリアのデータを選択してください。", mtError, {mbOK});
     return;
   }
-  Main.ShowSnapButtons();
+  Host.Main.ShowSnapButtons();
   StartSelectPick();
 }
 
-void TFCadSub::SI_Select_SB_RevClick() {
-  if (NoActiveDrawing()) return;
-  Main.ShowSnapButtons();
+void TSelectionInput::SI_Select_SB_RevClick() {
+  if (Host.NoActiveDrawing()) return;
+  Host.Main.ShowSnapButtons();
   StartSelectPick();
 }
 
 // --- Selection-dependent controls ---
 
-void TFCadSub::UpdateSelectionButtons() {
-  if (NoActiveDrawing()) return;
-  const bool on = CurrentDrawing->SelExists != 0;
-  Main.EnableSelectionItems(on);
+void TSelectionInput::UpdateSelectionButtons() {
+  if (Host.NoActiveDrawing()) return;
+  const bool on = Host.CurrentDrawing->SelExists != 0;
+  Host.Main.EnableSelectionItems(on);
   for (const char* name : {"SC_Param_Ok", "SC_Select_SB_Copy", "SC_Select_SB_Cut", "SC_Select_SB_Delete",
                            "SI_Select_SB_Rev", "SI_Select_SB_Overlap", "SC_Select_SB_Del", "SC_Select_SB_SelOk"})
-    Enable(PanelControl(0, name), on);
+    Enable(Host.PanelControl(0, name), on);
   if (QAction* ok = PopupItem(PM_CP, "PMK_CP_Ok")) ok->setEnabled(on);
-  const int ope = Main.OpeType;
+  const int ope = Host.Main.OpeType;
   if (ope == OpeSlot::MultiText || ope == OpeSlot::LeaderText || ope == OpeSlot::Change ||
-      ope == OpeSlot::Measure) Enable(PanelControl(8, "SC_Update_Ok"), on);
+      ope == OpeSlot::Measure) Enable(Host.PanelControl(8, "SC_Update_Ok"), on);
 }
 
-void TFCadSub::InvalidateSelectionFrame() {
-  if (CurrentDrawing) InvalidateFrameBox(*CurrentDrawing, CurrentDrawing->SelFrame);
+void TSelectionInput::InvalidateSelectionFrame() {
+  if (Host.CurrentDrawing) InvalidateFrameBox(*Host.CurrentDrawing, Host.CurrentDrawing->SelFrame);
 }
 
 // --- Cursors ---
 
-int TFCadSub::PickModeCursor() const {
+int TSelectionInput::PickModeCursor() const {
   for (int n : {4, 3, 2, 1})
-    if (SelectionButtonDown(*this, PickModeButtonName(n))) return PickCursors[n];
-  return CurrentDrawing && CurrentDrawing->DrawArea ? WidgetCursorId(CurrentDrawing->DrawArea) : 0;
+    if (SelectionButtonDown(Host, PickModeButtonName(n))) return PickCursors[n];
+  return Host.CurrentDrawing && Host.CurrentDrawing->DrawArea ? WidgetCursorId(Host.CurrentDrawing->DrawArea) : 0;
 }
 
-bool TFCadSub::IsPickCursor() const {
-  if (!CurrentDrawing || !CurrentDrawing->DrawArea) return true;
-  const int c = WidgetCursorId(CurrentDrawing->DrawArea);
+bool TSelectionInput::IsPickCursor() const {
+  if (!Host.CurrentDrawing || !Host.CurrentDrawing->DrawArea) return true;
+  const int c = WidgetCursorId(Host.CurrentDrawing->DrawArea);
   return c == 0 || c == 12 || c == SelectCursor::Text || c == SelectCursor::Line || c == SelectCursor::Dimension;
 }
 
-void TFCadSub::SetPickModeCursors() {
-  if (!CurrentDrawing || !CurrentDrawing->DrawArea) return;
+void TSelectionInput::SetPickModeCursors() {
+  if (!Host.CurrentDrawing || !Host.CurrentDrawing->DrawArea) return;
   // The last pressed button wins; the cursor is given once.
   int down = 0;
   for (int n = 1; n <= 4; ++n)
-    if (SelectionButtonDown(*this, PickModeButtonName(n))) down = n;
-  if (down != 0) SetDrawCursor(PickCursors[down]);
+    if (SelectionButtonDown(Host, PickModeButtonName(n))) down = n;
+  if (down != 0) Host.SetDrawCursor(PickCursors[down]);
 }
 
-int TFCadSub::HandleCursor(std::uint8_t HandleKind, const TCadBox& Box) const {
+int TSelectionInput::HandleCursor(std::uint8_t HandleKind, const TCadBox& Box) const {
   if (IsResizeGrip(HandleKind)) return ResizeGripCursor(HandleKind, Box);
   if (HandleKind == 9) return PickModeCursor();
   if (HandleKind == GripKind::BaseHandle) return SelectCursor::BaseHandle;
   if (IsRotationZone(HandleKind)) return SelectCursor::Rotate;
-  return CurrentDrawing && CurrentDrawing->DrawArea ? WidgetCursorId(CurrentDrawing->DrawArea) : 0;
+  return Host.CurrentDrawing && Host.CurrentDrawing->DrawArea ? WidgetCursorId(Host.CurrentDrawing->DrawArea) : 0;
 }
 
 // --- Pruning and the input guard ---
 
-void TFCadSub::PruneSelection() {
-  if (NoActiveDrawing()) return;
-  const int ope = Main.OpeType;
+void TSelectionInput::PruneSelection() {
+  if (Host.NoActiveDrawing()) return;
+  const int ope = Host.Main.OpeType;
   if (ope != OpeSlot::Select && ope != OpeSlot::Move && ope != OpeSlot::Copy && ope != OpeSlot::Delete && ope != OpeSlot::Change) return;
-  TFCadMDI& d = *CurrentDrawing;
+  TFCadMDI& d = *Host.CurrentDrawing;
   if (!PruneSelectedRecs(d.Elements, d.DrawData, d.Areas, DrawingSettings.HiddenLayerUnselectable)) return;
   d.SelectionSummary.Invalidate();
   InvalidateSelectionFrame();
@@ -246,13 +249,13 @@ void TFCadSub::PruneSelection() {
   UpdateSelectionButtons();
 }
 
-bool TFCadSub::RefuseWhileInputting(std::uint8_t Kind) {
+bool TSelectionInput::RefuseWhileInputting(std::uint8_t Kind) {
   TInputState s;
-  s.OpeType = Main.OpeType;
-  s.Step = Step;
-  s.InputPointCount = Main.InputPointCount;
-  s.CurvePointCount1 = Main.CurvePointCount1;
-  s.CurvePointCount2 = Main.CurvePointCount2;
-  s.SelExists = CurrentDrawing && CurrentDrawing->SelExists != 0;
+  s.OpeType = Host.Main.OpeType;
+  s.Step = Host.Step;
+  s.InputPointCount = Host.Main.InputPointCount;
+  s.CurvePointCount1 = Host.Main.CurvePointCount1;
+  s.CurvePointCount2 = Host.Main.CurvePointCount2;
+  s.SelExists = Host.CurrentDrawing && Host.CurrentDrawing->SelExists != 0;
   return ::RefuseWhileInputting(s, Kind);
 }

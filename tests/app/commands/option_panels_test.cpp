@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "app/app_test_env.h"
+#include "app/commands/work/selection_input.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
 #include "app/panels/panel_values.h"
@@ -261,11 +262,11 @@ TEST_F(OptionPanelsTest, AllOnRemembersTheHandleModeThatWasDown) {
   EXPECT_TRUE(mod->Down());
   EXPECT_FALSE(static_cast<TShineSpeedButton*>(Ctl(0, "SB_SelSnap_Mov"))->Down());
   all->SetChecked(true);
-  Sub->CHB_SelSnap_AllClick();
+  Sub->Selection().CHB_SelSnap_AllClick();
   for (const char* name : {"SB_SelSnap_Mov", "SB_SelSnap_Mod", "SB_SelSnap_Rot"}) EXPECT_FALSE(Ctl(0, name)->isEnabled());
   static_cast<TShineSpeedButton*>(Ctl(0, "SB_SelSnap_Rot"))->SetDown(true);  // something else changes it meanwhile
   all->SetChecked(false);
-  Sub->CHB_SelSnap_AllClick();
+  Sub->Selection().CHB_SelSnap_AllClick();
   EXPECT_TRUE(mod->Down());
   for (const char* name : {"SB_SelSnap_Mov", "SB_SelSnap_Mod", "SB_SelSnap_Rot"}) EXPECT_TRUE(Ctl(0, name)->isEnabled());
 }

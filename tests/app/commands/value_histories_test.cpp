@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/app_test_env.h"
+#include "app/commands/work/selection_input.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
 #include "app/panels/control_tags.h"
@@ -123,9 +124,9 @@ TEST_F(ValueHistoriesTest, EnterInThePositionAddsThePairAndRewritesTheFile) {
   Sub->PMH_Pos->AddHistory("7, 7");
   x->SetValue(10);
   y->SetValue(2.5);
-  EXPECT_TRUE(Sub->SI_Select2_EB_PosXKeyPress(13));
-  EXPECT_FALSE(Sub->SI_Select2_EB_PosXYKeyPress('a'));
-  EXPECT_TRUE(Sub->SI_Select2_EB_PosXYKeyPress(13));
+  EXPECT_TRUE(Sub->Selection().SI_Select2_EB_PosXKeyPress(13));
+  EXPECT_FALSE(Sub->Selection().SI_Select2_EB_PosXYKeyPress('a'));
+  EXPECT_TRUE(Sub->Selection().SI_Select2_EB_PosXYKeyPress(13));
   EXPECT_EQ(Sub->PMH_Pos->Captions(), (std::vector<std::string>{"10, 2.5", "7, 7", "1, 1"}));
   const std::string file = SettingsDir + "His_Pos.ini";
   QProcess python;

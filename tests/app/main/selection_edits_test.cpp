@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/commands/dialog_launchers.h"
+#include "app/commands/work/selection_input.h"
 #include "app/dialogs/file_browser/cad_thum.h"
 #include "app/dialogs/file_browser/thum_settings.h"
 #include "app/main/file_dialog_driver.h"
@@ -130,7 +131,7 @@ protected:
   }
   void SelectAll() {
     StartMode("SB_Mode99");
-    Sub->SI_Select_SB_SelAllClick();
+    Sub->Selection().SI_Select_SB_SelAllClick();
   }
   // A definition (group or named block) holding one line, with an insert of it.
   std::uint32_t AddBlockWithInsert(bool Named, double X) {
@@ -521,7 +522,7 @@ TEST_F(SelectionEditsTest, DesktopClipboardPictureAndText) {
   std::int32_t id = t.TextId;
   StrPoolGet(Sets().PlaceTexts, id, s);
   EXPECT_EQ(s, "A\\{b\\}\\Pc");
-  QMenu* cp = Sub->PM_CP;
+  QMenu* cp = Sub->Selection().PM_CP;
   ASSERT_NE(cp, nullptr);
   QAction* gra = cp->findChild<QAction*>(QStringLiteral("PMK_CP_GraPaste"));
   ASSERT_NE(gra, nullptr);

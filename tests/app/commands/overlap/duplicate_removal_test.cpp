@@ -11,6 +11,7 @@
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/overlap/duplicate_scan.h"
 #include "app/commands/overlap/overlap_command.h"
+#include "app/commands/work/selection_input.h"
 #include "app/dialogs/cad_progress.h"
 #include "app/dialogs/params/small_dialogs.h"
 #include "app/window/main_link.h"
@@ -88,7 +89,7 @@ protected:
     for (TCadRec& r : W->Elements) r.Attr.Tag = 1;
     W->InvalidateElementIndex();
     W->SelExists = 1;
-    Sub->UpdateSelectionButtons();
+    Sub->Selection().UpdateSelectionButtons();
     QTimer::singleShot(0, qApp, [Layer, Color, Pen] {
       auto* d = dynamic_cast<TFOverLap*>(QApplication::activeModalWidget());
       ASSERT_NE(d, nullptr);

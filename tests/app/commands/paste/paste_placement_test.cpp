@@ -8,6 +8,7 @@
 
 #include "app/commands/paste/paste_command.h"
 #include "app/commands/work/placement_geometry.h"
+#include "app/commands/work/selection_input.h"
 #include "app/main/file_dialog_driver.h"
 #include "components/dialogs/ot_save_dialog.h"
 #include "files/parts_file.h"
@@ -135,7 +136,7 @@ TEST_F(PastePlacementTest, RectanglesAndOvalsMoveWithBothCorners) {
   UpdateRecExtents(*W->DrawArea, W->Pool, W->Elements, 1);
   W->InvalidateElementIndex();
   StartMode("SB_Mode99");
-  Sub->SI_Select_SB_SelAllClick();
+  Sub->Selection().SI_Select_SB_SelAllClick();
   Main->PMK_ComCopy->trigger();
   Main->PMK_ComPaste->trigger();
   const TPoint2D c{Main->SelCenterX, Main->SelCenterY};
@@ -172,7 +173,7 @@ TEST_F(PastePlacementTest, DragCopyGoesOnPlacingDragMoveReplaces) {
 TEST_F(PastePlacementTest, PreviewDrawsElementsBelowTheLimitAndOnlyTheirBoxFrom) {
   for (int i = 0; i < 999; ++i) Line(0, i * 0.01, 5, i * 0.01);
   StartMode("SB_Mode99");
-  Sub->SI_Select_SB_SelAllClick();
+  Sub->Selection().SI_Select_SB_SelAllClick();
   Main->PMK_ComCopy->trigger();
   Main->PMK_ComPaste->trigger();
   MouseMoveTo(PixelOf(40, 40));
@@ -196,7 +197,7 @@ TEST_F(PastePlacementTest, FactorComboScalesAboutTheReferenceAndRejectsBadText) 
   UpdateRecExtents(*W->DrawArea, W->Pool, W->Elements, 2);
   W->InvalidateElementIndex();
   StartMode("SB_Mode99");
-  Sub->SI_Select_SB_SelAllClick();
+  Sub->Selection().SI_Select_SB_SelAllClick();
   Main->PMK_ComCopy->trigger();
   Main->PMK_ComPaste->trigger();
   const TAry_CadRec before = Sets().PlaceRecs;
@@ -231,11 +232,11 @@ TEST_F(PastePlacementTest, MirrorOnNothingWarnsAndCopyModeKeepsTheMirrorLine) {
   Line(0, 0, 20, 10);   // the element to mirror
   Line(30, -50, 30, 50);  // the mirror line
   StartMode("SB_Mode21", 1);  // copy, free pick
-  Sub->SI_Select_SB_SelAllClick();
+  Sub->Selection().SI_Select_SB_SelAllClick();
   auto* rev = dynamic_cast<TShineSpeedButton*>(Sub->PanelControl(0, "SI_Select_SB_Rev"));
   ASSERT_NE(rev, nullptr);
   rev->SetDown(true);
-  Sub->SI_Select_SB_RevClick();
+  Sub->Selection().SI_Select_SB_RevClick();
   ASSERT_EQ(Sub->Step, cStepMirror);
   Click(30, 20);
   ASSERT_EQ(W->Elements.Count(), 3);  // one mirrored copy; the mirror line itself stays single
@@ -245,10 +246,10 @@ TEST_F(PastePlacementTest, MirrorOnNothingWarnsAndCopyModeKeepsTheMirrorLine) {
   EXPECT_DOUBLE_EQ(W->Elements[1].X1, 0);  // the source stays
   // A click on empty paper: the message, the selection dropped, nothing mirrored.
   StartMode("SB_Mode99");
-  Sub->SI_Select_SB_SelAllClick();
+  Sub->Selection().SI_Select_SB_SelAllClick();
   rev->setEnabled(true);
   rev->SetDown(true);
-  Sub->SI_Select_SB_RevClick();
+  Sub->Selection().SI_Select_SB_RevClick();
   ASSERT_EQ(Sub->Step, cStepMirror);
   Click(90, 90);
   EXPECT_EQ(W->Elements.Count(), 3);
@@ -330,7 +331,7 @@ TEST_F(PastePlacementTest, PartsSaveWritesTheSelectionAboutTheClickedBasePoint) 
   auto* base = dynamic_cast<TShineSpeedButton*>(Sub->PanelControl(0, "SI_Select_SB_KitenSel"));
   ASSERT_NE(base, nullptr);
   base->SetDown(true);
-  Sub->SI_Select_SB_KitenSelClick();
+  Sub->Selection().SI_Select_SB_KitenSelClick();
   ASSERT_EQ(Sub->Step, cStepFileBase);
   std::string filter, chosen;
   WhenDialogShows<TOtSaveDialog>([&](TOtSaveDialog& D) {
@@ -355,7 +356,7 @@ TEST_F(PastePlacementTest, PartsSaveWritesTheSelectionAboutTheClickedBasePoint) 
   EXPECT_EQ(Main->SaveDialog().Tag, 2);  // the dialog offers the export types again
   EXPECT_EQ(Main->SaveDialog().nameFilters().size(), Main->SaveMasks.size());
   // A paste that started in the parts save returns to the parts save, without a save.
-  Sub->SelectOpe = 39;
+  Sub->Selection().SelectOpe = 39;
   Sub->Command<TPasteCommand>().ReturnFromPaste();
   EXPECT_EQ(Main->OpeType, 39);
   EXPECT_TRUE(ShownMessageBoxes().empty());

@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <cmath>
 
+#include "app/commands/change/change_command.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/text/text_panel.h"
+#include "app/commands/work/selection_input.h"
 #include "app/panels/panel_values.h"
 #include "components/controls/rx_switch.h"
 #include "components/rich_edit/s_rich_edit.h"
@@ -234,7 +236,7 @@ TEST_F(SelectCommandTest, CursorOverASelectedElementAndDragMove) {
   EXPECT_EQ(Main->ClipSets.ClipRecs[1].Attr.SrcIndex, 1);
   EXPECT_NEAR(Main->SelCenterX, 20, W->DrawArea->Scale());  // the press point
   EXPECT_NEAR(Main->SelCenterY, 0, W->DrawArea->Scale());
-  EXPECT_TRUE(Sub->PasteReplacesSource);
+  EXPECT_TRUE(Sub->Selection().PasteReplacesSource);
   Release(from + QPoint(40, -40));
 }
 
@@ -553,7 +555,7 @@ TEST_F(SelectCommandTest, LineModeOfMoveStartsThePasteAtTheClick) {
 TEST_F(SelectCommandTest, RightClickMenusOfDeleteAndMove) {
   Line(0, 0, 40, 0);
   auto visible = [&](const char* Name) {
-    for (QAction* a : Sub->PM_CP->actions())
+    for (QAction* a : Sub->Selection().PM_CP->actions())
       if (a->objectName() == QLatin1String(Name)) return a->isVisible();
     ADD_FAILURE() << Name;
     return false;
@@ -563,12 +565,12 @@ TEST_F(SelectCommandTest, RightClickMenusOfDeleteAndMove) {
   EXPECT_TRUE(visible("PMK_CP_NonDel"));
   EXPECT_TRUE(visible("PMK_CP_SelDel"));
   EXPECT_FALSE(visible("PMK_CP_Ok"));
-  Sub->PM_CP->hide();
+  Sub->Selection().PM_CP->hide();
   StartMode("SB_Mode20");
   Send(cIeRight, 20, 60);
   EXPECT_FALSE(visible("PMK_CP_NonDel"));
   EXPECT_TRUE(visible("PMK_CP_Ok"));
-  Sub->PM_CP->hide();
+  Sub->Selection().PM_CP->hide();
 }
 
 TEST_F(SelectCommandTest, DeleteInLineModeRemovesAtOnce) {
@@ -676,7 +678,7 @@ TEST_F(SelectCommandTest, LockingTheLayerOfASelectedLineDropsIt) {
   ClickAtWorld(20, 0);
   ASSERT_TRUE(HostButton("SC_Select_SB_Copy")->isEnabled());
   W->DrawData.Layers[0].Locked = true;
-  Sub->PruneSelection();
+  Sub->Selection().PruneSelection();
   EXPECT_EQ(Tag(1), 0);
   EXPECT_FALSE(W->SelExists);
   EXPECT_FALSE(HostButton("SC_Select_SB_Copy")->isEnabled());
@@ -687,19 +689,19 @@ TEST_F(SelectCommandTest, LockingTheLayerOfASelectedLineDropsIt) {
   StartMode("SB_Mode01");
   W->Elements[1].Attr.Tag = 1;
   W->DrawData.Layers[0].Locked = true;
-  Sub->PruneSelection();
+  Sub->Selection().PruneSelection();
   EXPECT_EQ(Tag(1), 1);
 }
 
 TEST_F(SelectCommandTest, InputGuardAllowsStepsZeroAndPickOnly) {
   StartSelect();
-  EXPECT_FALSE(Sub->RefuseWhileInputting(0));
+  EXPECT_FALSE(Sub->Selection().RefuseWhileInputting(0));
   StartMode("SB_Mode01");
-  EXPECT_FALSE(Sub->RefuseWhileInputting(0));
+  EXPECT_FALSE(Sub->Selection().RefuseWhileInputting(0));
   Click(0, 0);  // the line command now waits for its end point
   ASSERT_NE(Sub->Step, 0);
   PushQueuedMessageBoxAnswer(mrOk);
-  EXPECT_TRUE(Sub->RefuseWhileInputting(2));
+  EXPECT_TRUE(Sub->Selection().RefuseWhileInputting(2));
   EXPECT_EQ(ShownMessageBoxes().back().Request.Text, "入力中は現在データのレイヤ設定は出来ません。");
 }
 
@@ -712,32 +714,32 @@ TEST_F(SelectCommandTest, AutoScrollNearAnEdgeWhileDraggingARectangle) {
   DragTo(start + QPoint(-30, 0));
   DragTo(QPoint(50, box.height() / 2));
   ASSERT_TRUE(W->MousePressed);
-  ASSERT_TRUE(Sub->SelTimer->isActive());
-  EXPECT_EQ(Sub->SelTimer->interval(), 500);
+  ASSERT_TRUE(Sub->Selection().SelTimer->isActive());
+  EXPECT_EQ(Sub->Selection().SelTimer->interval(), 500);
   const double x = box.GetWorld(0), y = box.GetWorld(1);
-  Sub->SelTimerTimer();
+  Sub->Selection().SelTimerTimer();
   EXPECT_NEAR(box.GetWorld(0), x - step, 1e-6);
   EXPECT_NEAR(box.GetWorld(1), y, 1e-6);
   EXPECT_NEAR(box.DragEndX, box.MouseWorldX, 1e-9);
   DragTo(QPoint(51, box.height() / 2));
   const double x2 = box.GetWorld(0);
-  Sub->SelTimerTimer();
+  Sub->Selection().SelTimerTimer();
   EXPECT_NEAR(box.GetWorld(0), x2, 1e-9);  // 51 pixels: no scroll
   DragTo(QPoint(box.width() - 10, 10));
   const double x3 = box.GetWorld(0), y3 = box.GetWorld(1);
-  Sub->SelTimerTimer();
+  Sub->Selection().SelTimerTimer();
   EXPECT_NEAR(box.GetWorld(0), x3 + step, 1e-6);  // a corner scrolls diagonally
   EXPECT_NEAR(box.GetWorld(1), y3 + step, 1e-6);
   Release(QPoint(box.width() - 10, 10));
-  Sub->SelTimerTimer();
-  EXPECT_FALSE(Sub->SelTimer->isActive());
+  Sub->Selection().SelTimerTimer();
+  EXPECT_FALSE(Sub->Selection().SelTimer->isActive());
 }
 
 TEST_F(SelectCommandTest, ASecondErrorWithinFiveSecondsAsksToEndTheCommand) {
   Line(0, 0, 40, 0);
   Line(0, 20, 40, 20);
   // The change command applies its panel to a picked line at once; here that fails.
-  Sub->OnApplyTextPanel = [] { throw std::runtime_error("panel failed"); };
+  Sub->Command<TChangeCommand>().OnApplyTextPanel = [] { throw std::runtime_error("panel failed"); };
   StartMode("SB_Mode23", 2);
   ASSERT_EQ(Main->OpeType, 15);
   Sub->ErrorTicks.clear();
@@ -754,7 +756,7 @@ TEST_F(SelectCommandTest, ASecondErrorWithinFiveSecondsAsksToEndTheCommand) {
   QTRY_VERIFY(!Sub->ErrorQuestionQueued);
   EXPECT_EQ(ShownMessageBoxes().back().Request.Text, "エラーが連続して発生しました。選択中のコマンドを中止しますか？");
   EXPECT_EQ(Main->OpeType, 1);
-  Sub->OnApplyTextPanel = nullptr;
+  Sub->Command<TChangeCommand>().OnApplyTextPanel = nullptr;
 }
 
 // The change command in its text mode, with the text panel: a pick loads the picked
