@@ -29,6 +29,9 @@ public:
   void LoadTextForEdit(const TCadRec& Element, const std::string& Text);
   // The text panel's values onto the selected elements (the text commands fill it).
   void ApplyTextPanelToSelection();
+  // The change command's controls in the command bars; its text controls come with the
+  // text panel the command attaches, so nothing more is shown here.
+  void ShowTextChangeControls() {}
 
 private:
   void ChangePicked();
