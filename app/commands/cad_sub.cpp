@@ -76,8 +76,6 @@ void TFCadSub::FormCreate() {
   CurrentDrawing = nullptr;
   KeepCurrentDrawing = false;
   TextLoadGuard = false;
-  LineInternalFlag = false;
-  SelectFamilyFlag = 1;
   TextRenderFactor = 10000;
   SubFormExists.fill(false);
   BuildControls();

@@ -73,8 +73,6 @@ public:
   // --- Shared state of the commands ---
   bool KeepCurrentDrawing = false;
   bool TextLoadGuard = false;   // suppresses the text panel's change events while loading it
-  bool LineInternalFlag = false;
-  std::uint8_t SelectFamilyFlag = 0;
   TList_Point3D WorkPoints;
   TList_Line3D WorkSegments;
   std::vector<std::string> WorkStrings;
@@ -385,8 +383,6 @@ public:
   void CommitTextBox();
   // --- The text commands (text/, single_text/, leader_text/) ---
   std::string PreviewText;  // the formatted text the preview shows while placing copies
-  void CB_MTextBoxEnter();
-  void CB_MTextBoxExit();
   // Whether Esc has input of the running command to take back (else it leaves the command).
   bool HoldsInputForEsc();
   // The text panel's "選択データ変更": the selected elements rewritten with what is checked.
@@ -397,7 +393,6 @@ public:
   void UpdateFillColorControls();
   // The second fill colour chosen: the drawing's input settings take it.
   void CB_FillColor2Change();
-  void ShowTextChangeControls();
   // What the polygon and text commands commit, set by those commands.
   std::function<void()> OnCommitPolygon, OnCommitTextBox;
   // The multi-line text box and the format of the text typed at its caret.
@@ -425,14 +420,6 @@ public:
   std::vector<std::int64_t> ErrorTicks;
   bool ErrorQuestionQueued = false;
   void NoteDrawErrors(const std::string& FirstMessage);
-
-  // --- Host utilities ---
-  static bool SameGeometry(const TCadRec& A, const TCadRec& B);
-  static void CopyElementMoved(TCadRec& Dst, const TCadRec& Src, const TAry_Line2D& Segments);
-  // The corners of the rectangle between two corners turned by Angle (degrees); the
-  // fixed size of the numeric entry when it is on.
-  void CalcRectCorners(double X1, double Y1, double X2, double Y2, TPoint2D (&Poly)[5], double Angle) const;
-  double GetMeasureUnitFactor() const;
 
 private:
   std::unique_ptr<TSelectionInput> SelectionInput;

@@ -84,7 +84,3 @@ void TFCadSub::CB_FillColor2Change() {
   in.Fill2Col = FillColourAt(*second, i);
   in.Fill2UseColSw = FillColourSwitchAt(*second, i);
 }
-
-void TFCadSub::ShowTextChangeControls() {
-  // The change command's text controls come with that command.
-}

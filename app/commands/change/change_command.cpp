@@ -35,7 +35,7 @@ void TChangeCommand::Bind() {
 bool TChangeCommand::ShowPanels(int Tag, int& BarWidth) {
   (void)BarWidth;
   if (Tag != ChangeTag) return false;
-  Host.ShowTextChangeControls();
+  ShowTextChangeControls();
   return true;
 }
 

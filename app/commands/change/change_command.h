@@ -32,6 +32,9 @@ public:
   void ApplyTextPanelToSelection();
   // What ApplyTextPanelToSelection runs: the text panel's change of the selection.
   std::function<void()> OnApplyTextPanel;
+  // The change command's controls in the command bars; its text controls come with the
+  // text panel the command attaches, so nothing more is shown here.
+  void ShowTextChangeControls() {}
 
 private:
   void ChangePicked();

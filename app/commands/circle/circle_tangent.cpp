@@ -7,6 +7,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/circle/circle_geometry.h"
+#include "app/commands/preview/element_compare.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "components/controls/rx_switch.h"
@@ -58,7 +59,7 @@ TTangentPick PickOf(const TFCadSub& Host, int N) {
 
 bool SamePicks(const TFCadSub& Host, int A, int B) {
   return HasPick(Host, A) && HasPick(Host, B) &&
-         TFCadSub::SameGeometry(Host.Main.InputPoints[A], Host.Main.InputPoints[B]);
+         SameGeometryOf(Host.Main.InputPoints[A], Host.Main.InputPoints[B]);
 }
 
 bool ThreeDiffer(const TFCadSub& Host) {
@@ -70,7 +71,7 @@ bool HitIsPick(const TFCadSub& Host, const TCommandSnap& Snap, int N) {
   const TAry_CadRec_D2& hit = Snap.Hits.RecSets;
   if (hit.empty() || hit[0].Count() < 1 || !HasPick(Host, N)) return false;
   const TAry_CadRec_D2& rows = Host.Work.PickRows[std::size_t(N - 1)];
-  return !rows.empty() && rows[0].Count() >= 1 && TFCadSub::SameGeometry(hit[0][1], rows[0][1]);
+  return !rows.empty() && rows[0].Count() >= 1 && SameGeometryOf(hit[0][1], rows[0][1]);
 }
 
 void Hide(TFCadSub& Host) { Host.CurrentDrawing->SetXorPreview(1, XorMode::Hide); }

@@ -3,6 +3,7 @@
 #include "app/commands/dimension/dimension_command.h"
 #include "app/commands/dimension/dimension_state.h"
 
+#include <QComboBox>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/dimension/dimension_geometry.h"
+#include "app/commands/preview/host_utilities.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/window/cad_mdi.h"
@@ -58,6 +60,12 @@ bool PickStep(std::uint8_t Sub, std::uint8_t Step) {
 TFCadMDI& Drawing(TFCadSub& H) { return *H.CurrentDrawing; }
 void HidePreview(TFCadSub& H) { Drawing(H).SetXorPreview(1, XorMode::Hide); }
 
+// The factor of the measuring panel's unit (1, 0.1 or 0.001).
+double GetMeasureUnitFactor(const TFCadSub& H) {
+  const auto* combo = qobject_cast<const QComboBox*>(H.PanelControl(18, "CB_MeasureUnit"));
+  return MeasureUnitFactorOfRow(combo ? combo->currentIndex() : 0);
+}
+
 // The value a sheet length shows in the write area with the measuring unit, and the
 // item's value (the sheet length over the area scale); false for a scale that measures
 // nothing.
@@ -65,7 +73,7 @@ bool MeasuredValues(const TFCadSub& H, double Length, double& Value, double& Ite
   double scale = 1;
   std::int32_t den = 1;
   WriteAreaScale(H, scale, den);
-  return DimensionValue(Length, scale, den, H.GetMeasureUnitFactor(), Value) &&
+  return DimensionValue(Length, scale, den, GetMeasureUnitFactor(H), Value) &&
          DimensionValue(Length, scale, den, 1.0, ItemValue);
 }
 

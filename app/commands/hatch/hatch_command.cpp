@@ -10,6 +10,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/element_compare.h"
 #include "app/commands/work/snap_search_into.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -297,7 +298,7 @@ void THatchCommand::PickBoundaryElement(const TCommandSnap& Snap) {
     TraceHatchBoundary(n - 1, n, n - 1, n, m.HcRecs, State.SourceRecs, prev.X, prev.Y, cursor.X, cursor.Y);
     UpdateBoundaryExtents(Host, {n - 1, n});
     UniteBoundary(Host, region, {n - 1, n});
-    if (TFCadSub::SameGeometry(State.SourceRecs[1], State.SourceRecs[n])) {
+    if (SameGeometryOf(State.SourceRecs[1], State.SourceRecs[n])) {
       if (Encloses(m.HcRecs, n - 1)) {
         UniteBoundary(Host, region, {1});
         TraceHatchBoundary(n - 1, 1, n - 1, 1, m.HcRecs, State.SourceRecs, prev.X, prev.Y, cursor.X, cursor.Y);

@@ -3,6 +3,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/line_command.h"
 #include "app/commands/line/tangent_steps.h"
+#include "app/commands/preview/element_compare.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "platform/beep.h"
@@ -15,7 +16,7 @@ bool SameAsFirstPick(const TFCadSub& Host, const TCommandSnap& Snap) {
   const TAry_CadRec_D2& first = Host.Work.PickRows[0];
   const TAry_CadRec_D2& hit = Snap.Hits.RecSets;
   if (first.empty() || first[0].Count() < 1 || hit.empty() || hit[0].Count() < 1) return false;
-  return TFCadSub::SameGeometry(hit[0][1], first[0][1]);
+  return SameGeometryOf(hit[0][1], first[0][1]);
 }
 
 void SecondCircle(TFCadSub& Host, const TCommandSnap& Snap) {

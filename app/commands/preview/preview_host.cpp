@@ -229,20 +229,3 @@ void TFCadSub::NoteDrawErrors(const std::string& FirstMessage) {
     ErrorTicks.push_back(TickCount());
   });
 }
-
-bool TFCadSub::SameGeometry(const TCadRec& A, const TCadRec& B) { return SameGeometryOf(A, B); }
-
-void TFCadSub::CopyElementMoved(TCadRec& Dst, const TCadRec& Src, const TAry_Line2D& Segments) {
-  CopyElementMovedOf(Dst, Src, Segments);
-}
-
-void TFCadSub::CalcRectCorners(double X1, double Y1, double X2, double Y2, TPoint2D (&Poly)[5], double Angle) const {
-  const TPreviewCommand c = GatherPreviewCommand();
-  CalcRectCornersOf(X1, Y1, X2, Y2, Poly, Angle, Main.FixedValueOn, c.AreaRatio * Main.PastePosX,
-                    c.AreaRatio * Main.PastePosY);
-}
-
-double TFCadSub::GetMeasureUnitFactor() const {
-  const auto* combo = qobject_cast<const QComboBox*>(PanelControl(18, "CB_MeasureUnit"));
-  return MeasureUnitFactorOfRow(combo ? combo->currentIndex() : 0);
-}

@@ -4,6 +4,7 @@
 // the main window's pending list).
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/tangent_steps.h"
+#include "app/commands/preview/element_compare.h"
 #include "app/window/ope_input.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
@@ -127,7 +128,7 @@ void CopyIntoPendingSlot(TFCadSub& Host, int N) {
   const std::int32_t marked = std::max<std::int32_t>(1, FirstSelectedRec(row));
   if (m.InputPoints.Count() < N + 1) m.InputPoints.SetLength(N + 1);
   TAry_Line2D segment(1, d.PickedSegments[std::size_t(N - 1)]);
-  TFCadSub::CopyElementMoved(m.InputPoints[N], row[std::min(marked, row.Count())], segment);
+  CopyElementMovedOf(m.InputPoints[N], row[std::min(marked, row.Count())], segment);
   m.InputPointCount = N;
 }
 
