@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/window/snap/snap_shared.h"
@@ -232,6 +234,32 @@ TPreviewSnap::TPreviewSnap(TKvdDrawingStore& Set, TPaintBoxView& V, bool ClipLoc
   D.DrawData = &S.DrawData;
   D.View = &View;
   D.ClipLock = ClipLock;
+  // The unloaded references, then every block that inserts one of those or of the
+  // blocks found so far (through the inserts among the block records, whatever their
+  // range): a walk back up from each reference.
+  std::unordered_map<std::uint32_t, bool> unloaded;  // each handle's first block decides, as the walks find it
+  for (const TBlockG& b : S.Blocks) unloaded.emplace(b.BHandle, !b.FileName.empty() && !b.Loaded);
+  std::vector<std::uint32_t> pending;
+  for (const auto& [handle, isReference] : unloaded)
+    if (isReference) pending.push_back(handle);
+  if (pending.empty()) return;
+  std::unordered_multimap<std::uint32_t, std::uint32_t> insertedBy;  // inner block -> the block inserting it
+  for (const TCadRec& r : S.BlockRecs)
+    if (r.Kind == CadKind::Insert) insertedBy.emplace(r.BHandle, r.OwnerBHandle);
+  std::unordered_set<std::uint32_t> holders;
+  while (!pending.empty()) {
+    const std::uint32_t inner = pending.back();
+    pending.pop_back();
+    const auto [from, to] = insertedBy.equal_range(inner);
+    for (auto it = from; it != to; ++it)
+      if (holders.insert(it->second).second) pending.push_back(it->second);
+  }
+  ReferenceHolders.assign(holders.begin(), holders.end());
+  std::sort(ReferenceHolders.begin(), ReferenceHolders.end());
+}
+
+bool TPreviewSnap::MayHoldReference(std::uint32_t BHandle) const {
+  return std::binary_search(ReferenceHolders.begin(), ReferenceHolders.end(), BHandle);
 }
 
 void TPreviewSnap::Begin(double X, double Y, double Radius) {
@@ -446,6 +474,7 @@ void TPreviewSnap::FindPreviewReference(const TCadRec& Rec, std::int32_t RecInde
     if (PointInPolygon(c.data(), c.size(), 4, CX, CY) >= PolygonHit::Undecided) RefIndex = RecIndex;
     return;
   }
+  if (!MayHoldReference(blk->BHandle)) return;
   // Once the cursor is inside one of its references, the rest of the insert cannot
   // change the answer.
   ForEachInsertContent(D, Rec, *blk, o, Bases, [&](const TInsertContent& C) {

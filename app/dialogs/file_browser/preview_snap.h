@@ -116,6 +116,13 @@ private:
   const TPreviewSnapIndex* Idx = nullptr;
   double CX = 0, CY = 0, R = 0;
   std::vector<TPreviewSnapCandidate> Cands;
+  // The blocks (by handle, sorted) whose content at some depth holds an insert of an
+  // unloaded external reference: the reference walk enters no other block. Without it
+  // a wide array of a block holding a large plain block read the whole inner block
+  // through at every cell of every search, for no reference to find (seconds at each
+  // mouse move over a preview of a few kilobytes).
+  std::vector<std::uint32_t> ReferenceHolders;
+  bool MayHoldReference(std::uint32_t BHandle) const;
   std::int64_t ContentSeen = 0;  // block content records looked at by this search
 
   // Counts one content record; false once the search has looked at too many.

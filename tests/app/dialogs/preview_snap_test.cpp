@@ -293,6 +293,38 @@ TEST(PreviewSnapTest, TooMuchBlockContentGivesTheCursorAndNoSnap) {
   PreviewSnapContentLimit = saved;
 }
 
+// The reference walk enters only the blocks that hold an unloaded reference at some
+// depth: the cells of an array of plain nested blocks cost it nothing (the content
+// budget is the candidates' alone), while a reference nested two blocks deep is still
+// found.
+TEST(PreviewSnapTest, TheReferenceWalkEntersOnlyBlocksHoldingAReference) {
+  const std::int64_t saved = PreviewSnapContentLimit;
+  PreviewSnapContentLimit = 100;
+  const struct {
+    const char* Name;
+    bool Reference;  // the innermost block an unloaded reference
+    TCad_SnapType Kind;
+  } cases[] = {{"40 cells of a plain block in a block, 80 records placed", false, cStEP},
+               {"a reference in a block in each of the cells", true, cStBezPoly}};
+  for (const auto& c : cases) {
+    TSnapScene s;
+    s.Line(100, 100, 200, 100);  // looked at after the insert
+    const std::uint32_t inner = s.Block({TSnapScene::LineRec(0, 0, 1, 0)}, c.Reference, !c.Reference);
+    TCadRec nested = s.InsertRec(inner, 0, 0);
+    if (c.Reference) {
+      nested.Box.OrgX = 0, nested.Box.OrgY = 0, nested.Box.Width = 400, nested.Box.Height = 300;
+      nested.Box.BaseType = 3;
+      BoxBasePoint(nested.Box);
+    }
+    const std::uint32_t outer = s.Block({nested});
+    s.Insert(outer, 0, 10, 40, 1, 0.5, 0);
+    const TSnapOutcome o = SnapAt(s, 102, 101);
+    EXPECT_EQ(o.Kind, c.Kind) << c.Name;
+    EXPECT_DOUBLE_EQ(o.X, c.Kind == cStEP ? 100 : 102) << c.Name;
+  }
+  PreviewSnapContentLimit = saved;
+}
+
 TEST(PreviewSnapTest, ANestedInsertIsPlacedInnerFirst) {
   TSnapScene s;
   TCadRec dot;
