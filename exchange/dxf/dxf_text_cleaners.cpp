@@ -1,10 +1,12 @@
 // The three text cleaners of the DXF import (TEXT and ATTRIB values, dimension texts,
 // MTEXT contents) and the dimension placeholder.
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "exchange/dxf/dxf_escape_scan.h"
 #include "exchange/dxf/dxf_text_decoding.h"
-#include "foundation/sjis_string.h"
 #include "model/records/cad_rec.h"
 #include "platform/float_text.h"
 #include "platform/program_path.h"
@@ -32,40 +34,72 @@ constexpr int cMaxReplacements = 101;
 
 bool IsBackslashPattern(const std::string& Pattern) { return Pattern.size() == 2 && Pattern[0] == '\\'; }
 
-// The occurrence of a backslash pattern: the backslashes are walked from the left, each
-// taking the character after it as its pair; a pair of another character (a second
-// backslash too) is skipped whole, so "\\0" holds no "\0".
-std::size_t FindBackslashPair(const std::string& Text, char Letter) {
-  for (std::size_t i = 0; i < Text.size();) {
-    const std::size_t n = DxfCharLength(Text, i);
-    if (n == 1 && Text[i] == '\\') {
-      if (i + 1 >= Text.size()) return std::string::npos;
-      const std::size_t m = DxfCharLength(Text, i + 1);
-      if (m == 1 && Text[i + 1] == Letter) return i;
-      i += 1 + m;
-    } else {
-      i += n;
+// Edits Text at each occurrence of Pattern in turn, at most cMaxReplacements times: Edit
+// (Text, At) names how many bytes from At to drop and the text to put in their place,
+// which is never longer. Each occurrence is the first of the text the previous edits left, under one of
+// two rules: a backslash pattern is a backslash pair found by walking the backslashes
+// from the left, each taking the character after it as its pair (a pair of another
+// character, a second backslash too, is skipped whole, so "\\0" holds no "\0"); any
+// other pattern is its bytes at the start of a character.
+//
+// One pass, whatever the number of edits: the text shrinks in place, the bytes before
+// `out` being those passed, the bytes from `in` on those still to be read. An edit
+// leaves the text before it as it was, so the search goes on from the edit itself for
+// a backslash pair (the walk of pairs up to it is unchanged), else from Pattern.size() - 1
+// characters before it, where an occurrence the edit completed would begin.
+template <typename TEdit>
+void EditOccurrences(std::string& Text, const std::string& Pattern, TEdit&& Edit) {
+  // Most texts hold no code at all: bytes that are nowhere make no occurrence.
+  if (Text.find(Pattern) == std::string::npos) return;
+  const bool pairs = IsBackslashPattern(Pattern);
+  const std::size_t size = Text.size();
+  std::vector<unsigned char> starts(pairs ? 0 : size);  // which bytes passed begin a character
+  std::size_t in = 0, out = 0;
+  for (int edits = 0; edits < cMaxReplacements && in < size;) {
+    const std::size_t n = DxfCharLength(Text, in);
+    std::size_t step = n;
+    bool found = false;
+    if (!pairs) {
+      found = Text[in] == Pattern[0] && Text.compare(in, Pattern.size(), Pattern) == 0;
+      if (!found) {
+        starts[out] = 1;
+        if (n == 2) starts[out + 1] = 0;
+      }
+    } else if (n == 1 && Text[in] == '\\') {
+      if (in + 1 >= size) break;
+      const std::size_t m = DxfCharLength(Text, in + 1);
+      found = m == 1 && Text[in + 1] == Pattern[1];
+      step = 1 + m;
     }
+    if (!found) {
+      for (const std::size_t end = in + step; in < end;) Text[out++] = Text[in++];
+      continue;
+    }
+    ++edits;
+    const auto [drop, put] = Edit(Text, in);
+    const auto at = [&](std::size_t I) { return Text.begin() + static_cast<std::ptrdiff_t>(I); };
+    std::size_t from = out;
+    std::copy(put.begin(), put.end(), at(out));
+    out += put.size();
+    in += drop;
+    for (std::size_t back = 0; !pairs && back + 1 < Pattern.size() && from > 0;)
+      if (starts[--from]) ++back;
+    // What lies from there on is read again.
+    std::copy_backward(at(from), at(out), at(in));
+    in -= out - from;
+    out = from;
   }
-  return std::string::npos;
-}
-
-std::size_t FindCode(const std::string& Text, const std::string& Pattern) {
-  if (IsBackslashPattern(Pattern)) return FindBackslashPair(Text, Pattern[1]);
-  const std::int32_t pos = PosSjis(Pattern, Text);
-  return pos > 0 ? static_cast<std::size_t>(pos - 1) : std::string::npos;
+  Text.erase(out, in - out);
 }
 
 // Replaces the pattern as listed, then upper-cased ("%%D", "\O").
 void ReplaceCode(std::string& Text, const TSpecialChar& Row) {
   const std::string listed = Row.Pattern;
-  for (const std::string& pattern : {listed, UpperCaseAscii(listed)}) {
-    for (int n = 0; n < cMaxReplacements; ++n) {
-      const std::size_t pos = FindCode(Text, pattern);
-      if (pos == std::string::npos) break;
-      Text.replace(pos, pattern.size(), Row.Replacement);
-    }
-  }
+  const std::string_view replacement = Row.Replacement;
+  for (const std::string& pattern : {listed, UpperCaseAscii(listed)})
+    EditOccurrences(Text, pattern, [&](const std::string&, std::size_t) {
+      return std::pair(pattern.size(), replacement);
+    });
 }
 
 void ReplaceSpecialChars(std::string& Text, int Rows) {
@@ -77,12 +111,10 @@ void ReplaceSpecialChars(std::string& Text, int Rows) {
 void RemoveCodes(std::string& Text, std::initializer_list<const char*> Codes) {
   for (const char* c : Codes) {
     const std::string code = c;
-    for (int n = 0; n < cMaxReplacements; ++n) {
-      const std::size_t pos = FindCode(Text, code);
-      if (pos == std::string::npos) break;
-      const std::size_t semicolon = Text.find(';', pos + code.size());
-      Text.erase(pos, semicolon == std::string::npos ? std::string::npos : semicolon - pos + 1);
-    }
+    EditOccurrences(Text, code, [&](const std::string& T, std::size_t At) {
+      const std::size_t semicolon = T.find(';', At + code.size());
+      return std::pair((semicolon == std::string::npos ? T.size() : semicolon + 1) - At, std::string_view());
+    });
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string_view>
+
 #include "dxf_test_support.h"
 #include "exchange/dxf/dxf_import_state.h"
 #include "model/environment/main_settings.h"
@@ -136,4 +139,41 @@ TEST_F(DxfTextDecodingTest, MTextCleaner) {
   }
   std::string kanji = "\\H漢;A";
   EXPECT_THROW(DecodeDxfMText(kanji, rec), std::invalid_argument);
+}
+
+// Each code is replaced at most 101 times per pass (the listed pass, then the upper-cased
+// one), as though the text were searched anew after each replacement. A long text full
+// of codes (a pasted document: half a megabyte, 150 of each code) must still be cleaned
+// in one pass over it, not one pass per replacement: that took some ten seconds.
+TEST_F(DxfTextDecodingTest, LongTextsFullOfCodesAreCleanedQuickly) {
+  const char* const codes[] = {"%%d", "%%127", "%%p", "%%128", "%%c", "%%129", "%%%",
+                               "%%o", "%%u",  "\\0", "\\o",   "\\U"};
+  std::string text;
+  for (int n = 0; n < 150; ++n)
+    for (const char* code : codes) text += std::string(code) + " 穴" + std::string(280, 'x') + "\\P";
+  const auto count = [](std::string_view In, std::string_view What) {
+    int n = 0;
+    for (std::size_t at = In.find(What); at != std::string_view::npos; at = In.find(What, at + What.size())) ++n;
+    return n;
+  };
+  TCadRec rec;
+  rec.Height = 5;
+  rec.Width = 5;
+  std::string plain = text, dim = text, mtext = text;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(DecodeDxfText(plain));
+  EXPECT_FALSE(DecodeDxfDimText(dim));
+  EXPECT_FALSE(DecodeDxfMText(mtext, rec));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 3.0);
+  // A code with a letter is left 49 times (its upper-cased pass finds none); one without
+  // is found by both passes, 202 times at most, so none is left.
+  for (const char* code : codes) {
+    const std::string c = code;
+    const int left = c.find_first_of("dpcouU", 1) == std::string::npos || c == "\\U" ? 0 : 49;
+    EXPECT_EQ(count(plain, c), left) << c;
+    EXPECT_EQ(count(dim, c), left) << c;
+    EXPECT_EQ(count(mtext, c), left) << c;
+  }
+  EXPECT_EQ(count(plain, "°"), 101 + 150);
+  EXPECT_EQ(count(plain, "穴"), 150 * 12);
 }
