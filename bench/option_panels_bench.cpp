@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/panels/sub_panel_table.h"
 #include "app/main/cad_main.h"
@@ -30,15 +31,15 @@ struct TPanelBench {
     Main->SelectDrawing(W);
     Sub = Main->CadSub;
     Sub->NoActiveDrawing();
-    for (int n : Forms) Sub->EnsureSubPanel(n);
-    Sub->AttachLinePanel();
+    for (int n : Forms) Sub->Panels().EnsureSubPanel(n);
+    Sub->Panels().AttachLinePanel();
     // Windows made later in the run get the forms registered before: the test forms
     // lack controls the real commands look up.
     for (std::size_t i = 0; i < program.size(); ++i) RegisterSubPanelFactory(Forms[i], program[i]);
     Main->OpeType = 4;
     Main->OpeSubMode = 32;
     // What the two routines touch, for the direct calls.
-    for (const QPointer<QWidget>& w : Sub->AlwaysHidden) Hidden.push_back(w);
+    for (const QPointer<QWidget>& w : Sub->Panels().AlwaysHidden) Hidden.push_back(w);
     for (int n : Forms)
       for (const std::string& name : Sub->SubPanel(n)->ControlNames()) Hidden.push_back(Sub->PanelControl(n, name));
     for (const char* name : {"GE_pnl_Zz1", "GE_pnl_Zz2"}) Shown.push_back(Sub->PanelControl(4, name));
@@ -64,8 +65,8 @@ TPanelBench& PanelBench() {
 void BM_LinePanelsHideAndShow(benchmark::State& State) {
   TPanelBench& b = PanelBench();
   for (auto _ : State) {
-    b.Sub->HideCommandPanels();
-    b.Sub->ShowCommandPanels(*b.Sub->Item(4));
+    b.Sub->Panels().HideCommandPanels();
+    b.Sub->Panels().ShowCommandPanels(*b.Sub->Item(4));
   }
 }
 

@@ -10,11 +10,14 @@
 #include "app/commands/command_prompts.h"
 #include "app/window/main_link.h"
 #include "app/commands/operation_slots.h"
+#include "app/commands/panel_hooks_install.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_input.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/operation_slot.h"
 #include "components/controls/shine_speed_button.h"
+#include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
 
 TFCadSub* FCadSub = nullptr;
@@ -58,7 +61,8 @@ const TPromptTexts& CachedCommandPrompt(const TPromptQuery& Query) {
 TFCadSub::TFCadSub(QObject* Owner)
     : QWidget(&CheckedOwner(Owner).MainWidget(), Qt::Window),
       TPanelHost(*dynamic_cast<TMainLink*>(Owner)),
-      SelectionInput(std::make_unique<TSelectionInput>(*this)) {
+      SelectionInput(std::make_unique<TSelectionInput>(*this)),
+      CommandPanels(std::make_unique<TCommandPanels>(*this)) {
   setObjectName(QStringLiteral("FCadSub"));
   FormCreate();
   FCadSub = this;
@@ -76,18 +80,24 @@ void TFCadSub::FormCreate() {
   CurrentDrawing = nullptr;
   KeepCurrentDrawing = false;
   TextLoadGuard = false;
-  TextRenderFactor = 10000;
   SubFormExists.fill(false);
-  BuildControls();
-  FillModeGrids();
+  TCommandPanels& panels = Panels();
+  panels.BuildControls();
+  panels.FillModeGrids();
   for (TAry_Longint& a : WorkIndexes) a.assign(3, 0);
   BuildItems();
   BindPreviews();
   for (int slot = 1; slot <= 43; ++slot) Main.OpeItems[slot] = Item(slot);
-  LoadButtonWallpaper();
-  MoveControlsIntoBars();
-  BuildPanelHostControls();
-  HideCommandPanels();
+  panels.LoadButtonWallpaper();
+  panels.MoveControlsIntoBars();
+  panels.BuildPanelHostControls();
+  BindHistories();
+  BindDrawingCommands();
+  if (TSRichEdit* box = MTextBox()) Main.WatchEditShortCuts(box);
+  Selection().BindSelectionCommands();
+  InstallCommandPanelHooks(*this);
+  BuildCommandFamilies();
+  panels.HideCommandPanels();
 }
 
 void TFCadSub::BuildItems() {
@@ -176,8 +186,7 @@ void TFCadSub::StartCommand(int Slot, std::uint8_t FirstStep) {
   Step = FirstStep;
   if (CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->EnableDblClick = ReportsDoubleClicks(Slot);
   ShowPrompt();
-  HideCommandPanels();
-  if (TQopeItem* item = Item(Slot)) ShowCommandPanels(*item);
+  Panels().ShowCommandPanelsAgain(Slot);
   PressCommandButton(Slot);
 }
 
@@ -192,10 +201,19 @@ void TFCadSub::StartDrawingCommand(int Slot, std::uint8_t FirstStep) {
   StartCommand(Slot, FirstStep);
 }
 
-void TFCadSub::ShowCommandPanelsAgain(int Slot) {
-  HideCommandPanels();
-  if (TQopeItem* item = Item(Slot)) ShowCommandPanels(*item);
+bool TFCadSub::FormCloseQuery() {
+  // The offset grid lives in a main-window bar while the program runs; it comes home
+  // before the host goes.
+  TCommandPanels& panels = Panels();
+  if (panels.SC_Offs_SG_Mode && panels.SubCmd_Arc) panels.SC_Offs_SG_Mode->setParent(panels.SubCmd_Arc);
+  return true;
 }
+
+TFCadSubPanel* TFCadSub::SubPanel(int N) const { return Panels().SubPanel(N); }
+QWidget* TFCadSub::PanelControl(int N, std::string_view Name) const { return Panels().PanelControl(N, Name); }
+void TFCadSub::SettleCommandBars() { Panels().SettleCommandBars(); }
+bool TFCadSub::CB_NumKeyPress(QWidget& Field, char& Key) { return Panels().CB_NumKeyPress(Field, Key); }
+void TFCadSub::CB_Enter(QWidget& Field) { Panels().CB_Enter(Field); }
 
 void TFCadSub::BuildCommandFamilies() {
   for (const TCommandRow& row : CommandTable()) {
@@ -214,7 +232,8 @@ void TFCadSub::ShowPrompt() {
   q.CurveRow = CurveRow;
   q.PolyRow = PolyRow;
   q.ArcRow = ArcRow;
-  q.OffsetRow = SC_Offs_SG_Mode && PromptReadsOffsetRow(q.Slot) ? SC_Offs_SG_Mode->currentRow() : 0;
+  const QTableWidget* offsetRows = Panels().SC_Offs_SG_Mode;
+  q.OffsetRow = offsetRows && PromptReadsOffsetRow(q.Slot) ? offsetRows->currentRow() : 0;
   q.PolygonMode = CurrentDrawing ? CurrentDrawing->InpData.PolygonMode : 1;
   // The arc form's base-point button counts only for a circle, not an ellipse; the
   // button is looked up only where it can count (the prompt is shown on every move).
@@ -224,7 +243,7 @@ void TFCadSub::ShowPrompt() {
     ArcDiameterDown = false;
   }
   q.ArcDiameterDown = ArcDiameterDown;
-  q.TextBoxHasText = MTextBoxHasText;
+  q.TextBoxHasText = Panels().MTextBoxHasText;
   q.LineCutCursor = LineCutCursor;
   const TPromptTexts& t = CachedCommandPrompt(q);
   if (!t.Title.empty()) Main.ShowOpeTitle(t.Title);

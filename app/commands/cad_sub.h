@@ -14,7 +14,6 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
-#include <map>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -34,9 +33,7 @@
 #include "model/records/cad_arrays.h"
 
 class QAction;
-class QComboBox;
 class QMenu;
-class QTableWidget;
 class TCustomSRichEdit;
 class TFCadSubPanel;
 class THisPopupMenu;
@@ -44,6 +41,7 @@ class TQHisCombo;
 class TFCadMDI;
 class TSRichEdit;
 class TCellInfo;
+class TCommandPanels;
 class TShineSpeedButton;
 class TRxSwitch;
 class TSelectionInput;
@@ -88,19 +86,16 @@ public:
   TQopeItem* Item(int Slot) const;
   TQopeItem QoiThumSelect;  // slot 1 of the file browser's own table
 
-  // --- Controls moved into the main window's bars ---
-  // The bars own what was moved into them, so the host refers to it weakly.
-  QPointer<QTableWidget> SC_Offs_SG_Mode;  // the offset command's move or copy
-  QPointer<QTableWidget> SG_Ts;            // the trim command's two kinds
-  QPointer<QWidget> SubCmd_Arc;            // the host's own panel that takes SC_Offs_SG_Mode back
-  QPointer<QWidget> CB_LStyleCL;           // the main window's centre-line style
-  QPointer<QWidget> CB_TextBox;
+  // --- The command panels: the option panel forms, the host's controls in the main
+  // window's bars, their lending and the layout of a command's panels ---
+  TCommandPanels& Panels() const { return *CommandPanels; }
+  // What the panel forms ask of the host (the service answers).
+  TFCadSubPanel* SubPanel(int N) const override;
+  QWidget* PanelControl(int N, std::string_view Name) const override;
+  void SettleCommandBars() override;
+  bool CB_NumKeyPress(QWidget& Field, char& Key) override;
+  void CB_Enter(QWidget& Field) override;
   QPointer<TRxSwitch> SI_Select2_SW_Pos;  // typed position on or off, in GE_Pnl_PosXY
-  bool MTextBoxHasText = false;            // the multi-line text box holds text
-  std::int32_t TextRenderFactor = 10000;   // text-size threshold of the text boxes
-  // Every control the host moved into a bar, in the order moved.
-  std::vector<QPointer<QWidget>> MovedControls;
-  QWidget* Control(const std::string& Name) const;  // by name; never null
 
   // --- The command families, one object each, made from the command table ---
   std::vector<std::unique_ptr<TCadCommand>> Commands;
@@ -133,80 +128,16 @@ public:
   // The start of a command that draws or edits: the selection shown as normal and
   // cleared, no preview shapes, then the common start.
   void StartDrawingCommand(int Slot, std::uint8_t FirstStep = {});
-  // The command panels of the running command shown again (a variant chosen, a step taken).
-  void ShowCommandPanelsAgain(int Slot);
   void ResetWorkLists();
   // After a copy or cut: the scale of the clipboard's source area and its origin offset
   // divided by that scale, for the placing command (1/1 and 0 for an empty clipboard).
   void StoreClipAreaScale();
   // The role marks 10 to 30 of the records being placed go (a copy is no frame part).
   void ClearClipMarks();
-  void HideCommandPanels();
   bool FormCloseQuery();
 
   // --- Prompts ---
   void ShowPrompt() override;
-
-
-  // --- Option panel forms (1..18, no 5) ---
-  TFCadSubPanel* SubPanel(int N) const override;
-  // Creates form N (from its registered factory) unless it exists.
-  TFCadSubPanel* EnsureSubPanel(int N);
-  void FreeSubPanel(int N);
-  // Control Name of form N, or of the host itself for N = 0; nullptr only while form N
-  // is not created. A name the form or the host does not hold stops the program (a
-  // programming error); HasPanelControl asks, for the few controls a caller may lack.
-  QWidget* PanelControl(int N, std::string_view Name) const override;
-  bool HasPanelControl(int N, std::string_view Name) const;
-  void ApplyPanelSkins();
-  void AttachFillPanel();
-  void DetachFillPanel();
-  void AttachLinePanel();
-  void AttachMeasurePanel();
-  void DetachMeasurePanel();
-  void AttachTextPanel();
-  void DetachTextPanel();
-  void LoadTextStyleToPanel();
-  // Moves the named controls of form N into one of the main window's bars.
-  void LendControls(int N, const std::vector<std::string>& Names, QWidget* Bar);
-  // Gives the named controls of form N back to it (Holder: a panel of the form).
-  void GiveBack(int N, const std::vector<std::string>& Names, const char* Holder = nullptr);
-  // Gives the named controls of form N back and frees the form (a command's finish).
-  void ReturnControls(int N, const std::vector<std::string>& Names);
-
-  // --- Command panel layout ---
-  // Filled at the first hiding: what every hiding releases or hides.
-  std::vector<QPointer<QWidget>> AlwaysHidden;
-  std::vector<QPointer<TShineSpeedButton>> ReleasedModeButtons;
-  void ShowCommandPanels(TQopeItem& Item);
-  // Moves the lent controls of the command bars apart where they would overlap.
-  void SettleCommandBars() override;
-  void ApplyEditDecimals();
-  void ShowFontControls(bool Visible);
-  void FillCornerCounts();
-  void ShowFillControls();
-  // The focus handed to the host's hidden edit (away from a command bar's field).
-  void FocusDummy();
-  void EnableTextTypeCombo(bool Enable);
-  void EnableFontControls(bool Enable);
-  bool HasGradient() const;
-  void SetGradientColor(std::int32_t Color, int Index);
-  void SetGradientIndex(int Index);
-  int GetFillAlpha() const;
-  double GetStartMarkSize() const;
-  double GetEndMarkSize() const;
-  void AttachKkdHVButtons();
-  void SetKkdHVButtonsEnabled(bool Enable);
-  void UpdateChangePanel();
-  void ResetStepAfterUndo();
-  // Key handlers of the host's edits: true when the key was swallowed.
-  bool CB_IntKeyPress(QComboBox& Combo, char& Key);
-  // The key filter of the numeric fields (combos and edits): minus, point and digits
-  // pass, Enter keeps the text and hands the focus to the drawing, Esc puts the kept
-  // text back; a field with Tag 1 takes no point. True when the key was swallowed.
-  bool CB_NumKeyPress(QWidget& Field, char& Key) override;
-  // A numeric field got the focus: the edit shortcuts go to it and its text is kept.
-  void CB_Enter(QWidget& Field) override;
 
   // --- Value histories ---
   // (PMH_Zz1, PMH_Zz2 and PMH_DotSize are the panel host's.)
@@ -424,26 +355,11 @@ public:
 private:
   std::unique_ptr<TSelectionInput> SelectionInput;
   void FormCreate();
-  void BuildPanelHostControls();
-  void HideOptionControls();
-  void IndexHostControls();
-  // The host's controls by name, wherever they are (many live in the main window's bars).
-  std::map<std::string, QPointer<QWidget>, std::less<>> HostIndex;
-  std::map<int, QPointer<TShineSpeedButton>> TagButtons;  // mode buttons by the Tag they show
-  int PendingBarWidth = 0;
-  // The option-form controls the last hiding hid, kept while the same forms exist.
-  std::vector<QPointer<QWidget>> SlotHidden;
-  int SlotHiddenFor = -1;
-  std::uint32_t PanelGeneration = 0, SlotHiddenGeneration = 0;
+  std::unique_ptr<TCommandPanels> CommandPanels;  // made before the host's controls, which it builds
 
   void BuildItems();
   void BuildCommandFamilies();
-  void BuildControls();
-  void FillModeGrids();
-  void MoveControlsIntoBars();
-  void LoadButtonWallpaper();
   std::array<std::unique_ptr<TQopeItem>, OpeSlotCount> Items;
-  std::vector<QWidget*> OwnControls;
 };
 
 // The one command host (null before the main window's first showing).

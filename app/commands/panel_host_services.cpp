@@ -3,6 +3,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_hooks_install.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_hooks.h"
 #include "app/panels/point_entry_panel.h"
 #include "app/window/cad_mdi.h"
@@ -37,9 +38,6 @@ void TFCadSub::RefreshLayerGrid() {
 
 void InstallCommandPanelHooks(TFCadSub& Sub) {
   TCommandPanelHooks& h = CommandPanelHooks(Sub);
-  h.RelayoutCommandPanels = [&Sub] {
-    Sub.HideCommandPanels();
-    if (TQopeItem* item = Sub.Item(Sub.Main.OpeType)) Sub.ShowCommandPanels(*item);
-  };
+  h.RelayoutCommandPanels = [&Sub] { Sub.Panels().ShowCommandPanelsAgain(Sub.Main.OpeType); };
   h.UpdateFillColorControls = [&Sub] { Sub.UpdateFillColorControls(); };
 }

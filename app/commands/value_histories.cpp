@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/control_tags.h"
 #include "app/panels/history_entry.h"
 #include "app/panels/panel_values.h"
@@ -97,7 +98,7 @@ double CommittedValue(QWidget* Edit) {
 
 void TFCadSub::BindHistories() {
   const std::int32_t historySize = UISettings.HistoryPopupMax;
-  if (auto* text = dynamic_cast<TQHisCombo*>(CB_TextBox.data())) Load(*text, "His_Text.ini", 10, *text);
+  if (auto* text = dynamic_cast<TQHisCombo*>(Panels().CB_TextBox.data())) Load(*text, "His_Text.ini", 10, *text);
   for (const TPopupFile& p : PopupFiles) {
     auto* popup = new THisPopupMenu(this);
     popup->setObjectName(QString::fromLatin1(p.Name));

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/dialogs/element_info/info_lists.h"
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
@@ -291,7 +292,7 @@ void TMainAttributes::CB_PenChange() {
   if (M.CadSub) {
     if (auto* fill = qobject_cast<QComboBox*>(M.CadSub->PanelControl(0, "CB_FillColor")); fill && fill->count() > 0)
       fill->setItemData(0, colour);
-    M.CadSub->SetGradientColor(colour, 0);
+    M.CadSub->Panels().SetGradientColor(colour, 0);
     if (auto* box = dynamic_cast<TSRichEdit*>(M.CadSub->PanelControl(0, "CB_MTextBox"))) box->SetPenColor(colour);
   }
   d.ApplyAttrToSelection(4);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_input.h"
 #include "app/main/cad_main.h"
 #include "app/window/area_scale.h"
@@ -229,7 +230,7 @@ void TFCadMain::CB_LayerGChange() {
   if (CadSub) {
     if (auto* fill = qobject_cast<QComboBox*>(CadSub->PanelControl(0, "CB_FillColor")); fill && fill->count() > 1)
       fill->setItemData(1, colour);
-    CadSub->SetGradientColor(colour, 1);
+    CadSub->Panels().SetGradientColor(colour, 1);
     if (auto* box = dynamic_cast<TSRichEdit*>(CadSub->PanelControl(0, "CB_MTextBox"))) box->SetLayerColor(colour);
   }
 }

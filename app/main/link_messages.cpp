@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/input_guard.h"
 #include "app/main/cad_main.h"
 #include "app/main/main_input_block.h"
@@ -156,7 +157,7 @@ void TMainWindowParts::ReloadSettings() {
   // The host's own panels among the bars take the panel wallpaper again.
   if (Main.CadSub)
     for (const char* name : {"Pnl_Sel_Snap", "GE_Pnl_PosXY", "GE_Pnl_Select"})
-      if (QWidget* panel = Main.CadSub->Control(name)) ApplyPanelWallpaper(*panel);
+      if (QWidget* panel = Main.CadSub->Panels().Control(name)) ApplyPanelWallpaper(*panel);
   if (!Main.NoActiveDrawing() && Main.CurrentDrawing->DrawArea) Main.CurrentDrawing->DrawArea->Repaint();
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/main/mode_palettes.h"
 #include "app/main/selected_curves.h"
 #include "components/controls/shine_speed_button.h"
@@ -121,7 +122,7 @@ TEST_F(CommandMenusTest, EditButtonsGoOffDuringAPasteAndFollowTheUndoRingAfter) 
 }
 
 TEST_F(CommandMenusTest, AnOptionPanelEditTakesCtrlCWhileItHasTheFocus) {
-  auto* edit = qobject_cast<QLineEdit*>(Main->CadSub->Control("EB_FocusDumy"));
+  auto* edit = qobject_cast<QLineEdit*>(Main->CadSub->Panels().Control("EB_FocusDumy"));
   ASSERT_NE(edit, nullptr);
   int copies = 0;
   QObject::connect(Main->PMK_ComCopy, &QAction::triggered, [&] { ++copies; });

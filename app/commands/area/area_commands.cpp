@@ -11,6 +11,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/command_preview.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -94,7 +95,7 @@ void TAreaCommand::StartAreaCommand(int Slot) {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   const bool grips = Slot == OpeSlot::AreaResize || Slot == OpeSlot::AreaMove;
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   Host.Main.OpeSubMode = 0;
   Host.SetDrawCursor(Slot == OpeSlot::AreaDelete ? DeleteCursor : DefaultCursor);
   d.LeftDragging = false;
@@ -132,11 +133,11 @@ void TAreaCommand::QoiAreaSortInit() { StartAreaCommand(OpeSlot::AreaSort); }
 
 void TAreaCommand::QoiAreaAddInit() {
   if (Host.NoActiveDrawing()) return;
-  Host.EnsureSubPanel(AreaForm);
-  Host.LendControls(AreaForm, AreaAddControls, Host.Main.pnl_SubInp);
-  Host.EnsureSubPanel(PointEntryForm);
-  Host.LendControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Host.Main.Pnl_SubInp2);
-  Host.ApplyEditDecimals();
+  Host.Panels().EnsureSubPanel(AreaForm);
+  Host.Panels().LendControls(AreaForm, AreaAddControls, Host.Main.pnl_SubInp);
+  Host.Panels().EnsureSubPanel(PointEntryForm);
+  Host.Panels().LendControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Host.Main.Pnl_SubInp2);
+  Host.Panels().ApplyEditDecimals();
   if (QWidget* name = Host.PanelControl(AreaForm, "Area_Add_CB_Name")) SetControlText(name, "");
   Host.Main.OpeSubMode = 0;
   Host.Main.InputConstraints.AngleStepOn = false;
@@ -433,10 +434,10 @@ void TAreaCommand::QoiAreaResizeFinal() {
 void TAreaCommand::QoiAreaAddFinal() {
   if (Host.NoActiveDrawing()) return;
   Host.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
-  Host.GiveBack(AreaForm, AreaAddControls);
-  Host.FreeSubPanel(AreaForm);
-  Host.GiveBack(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
-  Host.FreeSubPanel(PointEntryForm);
+  Host.Panels().GiveBack(AreaForm, AreaAddControls);
+  Host.Panels().FreeSubPanel(AreaForm);
+  Host.Panels().GiveBack(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
+  Host.Panels().FreeSubPanel(PointEntryForm);
 }
 
 // --- The preview ---

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
@@ -86,10 +87,10 @@ void TCentreLineCommand::QoiCenterLineInit() {
   main.OpeSubMode = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.SetDrawCursor(NoCursor);
-  for (int form : {1, 3}) Host.EnsureSubPanel(form);
-  Host.LendControls(1, {"GE_Pnl_Dist"}, main.pnl_SubInp);
-  Host.LendControls(3, {"Ge_Pnl_End"}, main.pnl_SubInp);
-  Host.ApplyEditDecimals();
+  for (int form : {1, 3}) Host.Panels().EnsureSubPanel(form);
+  Host.Panels().LendControls(1, {"GE_Pnl_Dist"}, main.pnl_SubInp);
+  Host.Panels().LendControls(3, {"Ge_Pnl_End"}, main.pnl_SubInp);
+  Host.Panels().ApplyEditDecimals();
   d.PickedSegments.assign(3, TLine2D{});
   main.ShiftLatch = false;
   Host.Work.HitList.fill(0);
@@ -261,8 +262,8 @@ void TCentreLineCommand::QoiCenterLineFinal() {
   main.InputConstraints.FixedAngleOn = false;
   main.InputConstraints.FixedAngle = 0.0;
   Host.CurrentDrawing->PickedSegments.clear();
-  Host.FocusDummy();
-  Host.ReturnControls(1, {"GE_Pnl_Dist"});
-  Host.ReturnControls(3, {"Ge_Pnl_End"});
+  Host.Panels().FocusDummy();
+  Host.Panels().ReturnControls(1, {"GE_Pnl_Dist"});
+  Host.Panels().ReturnControls(3, {"Ge_Pnl_End"});
   Host.ResetCommandState();
 }

@@ -1,6 +1,7 @@
 #include "app/commands/change/change_command.h"
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_pick.h"
 #include "app/commands/work/selection_buttons.h"
 #include "app/commands/work/selection_input.h"
@@ -44,9 +45,9 @@ bool TChangeCommand::ServesSlot(int Slot) const { return Slot == OpeSlot::Change
 void TChangeCommand::QoiChangeInit() {
   if (Host.NoActiveDrawing()) return;
   Host.CurrentDrawing->InpData.FillPtn = 0;
-  Host.AttachTextPanel();
-  Host.LoadTextStyleToPanel();
-  Host.AttachFillPanel();
+  Host.Panels().AttachTextPanel();
+  Host.Panels().LoadTextStyleToPanel();
+  Host.Panels().AttachFillPanel();
   Host.Main.OpeType = OpeSlot::Change;
   StartEditPick(Host, OpeSlot::Change);
   if (QWidget* text = Host.PanelControl(8, "SC_Update_CHB_Text")) SetControlChecked(text, Host.Main.OpeSubMode == 3);
@@ -59,8 +60,8 @@ void TChangeCommand::QoiChangeFinal() {
   Host.CurrentDrawing->SetXorPreview(1, 0);
   if (auto* box = dynamic_cast<TSRichEdit*>(Host.PanelControl(0, "CB_MTextBox"))) box->SetText("");
   Host.Main.PlacingText.clear();
-  Host.DetachTextPanel();
-  Host.DetachFillPanel();
+  Host.Panels().DetachTextPanel();
+  Host.Panels().DetachFillPanel();
   Host.CurrentDrawing->ClearAllSelection();  // no element stays highlighted
 }
 

@@ -3,6 +3,7 @@
 #include "app/commands/change/change_command.h"
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_pick.h"
 #include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_services.h"
@@ -62,7 +63,7 @@ void TChangeCommand::LoadTextForEdit(const TCadRec& Element, const std::string& 
   SetControlValue(Host.PanelControl(8, "EB_FontW"), style.Width);
   SetControlValue(Host.PanelControl(8, "EB_FontP"), style.Spacing);
   Host.TextLoadGuard = false;
-  Host.EnableFontControls(Element.TextIniID == 0);
+  Host.Panels().EnableFontControls(Element.TextIniID == 0);
   if (TSRichEdit* box = TextBox(Host)) {
     box->setEnabled(true);
     box->show();
@@ -107,6 +108,6 @@ void TChangeCommand::LoadPickedTexts() {
     ++count;
   }
   if (!first) return;
-  if (!oneType) return Host.EnableFontControls(false);
+  if (!oneType) return Host.Panels().EnableFontControls(false);
   LoadTextForEdit(*first, count == 1 ? PoolText(d.Pool, first->TextId) : std::string());
 }

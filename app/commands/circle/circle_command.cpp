@@ -12,6 +12,7 @@
 #include "app/commands/panel_view.h"
 #include "app/commands/circle/circle_geometry.h"
 #include "app/commands/preview/xor_shape_build.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -155,7 +156,7 @@ bool TCircleCommand::ShowPanels(int Tag, int& BarWidth) {
   if (Tag != CircleTag) return false;
   const TPanelView s03(Host, 3), s04(Host, 4), s11(Host, 11);
   if (Host.ArcRow != 0 && Host.ArcRow != 5) s03.Show({"Ge_Pnl_End"});
-  if (Host.ArcRow == 0) Host.ShowFillControls();
+  if (Host.ArcRow == 0) Host.Panels().ShowFillControls();
   s04.Show({"GE_pnl_Zz1"});
   SetControlText(s04["LB_Zz1"], "中心");
   BarWidth = 730;
@@ -182,18 +183,18 @@ void TCircleCommand::QoiCircleInit() {
   if (!TangentFound) TangentFound = std::make_unique<TTangentCandidates>();
   d.InpData.FillPtn = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  for (int form : {3, 4, 11}) Host.EnsureSubPanel(form);
-  Host.LendControls(3, {"Ge_Pnl_End"}, Host.Main.pnl_SubInp);
-  Host.LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Host.Main.Pnl_SubInp2);
-  Host.LendControls(11, {"SC_Arc_BV_1", "SG_ArcCom"}, Host.Main.Pnl_SubCmd);
-  Host.LendControls(11,
+  for (int form : {3, 4, 11}) Host.Panels().EnsureSubPanel(form);
+  Host.Panels().LendControls(3, {"Ge_Pnl_End"}, Host.Main.pnl_SubInp);
+  Host.Panels().LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Host.Main.Pnl_SubInp2);
+  Host.Panels().LendControls(11, {"SC_Arc_BV_1", "SG_ArcCom"}, Host.Main.Pnl_SubCmd);
+  Host.Panels().LendControls(11,
                {"SI_Arc_LB_1", "SI_Arc_LB_2", "SI_Arc_LB_3", "SI_Arc_LB_4", "SI_Arc_LB_5", "SI_Arc_LB_6",
                 "SI_Arc_LB_7", "SI_Arc_LB_8", "SI_Arc_BV_1", "SI_Arc_BV_2", "SI_Arc_BV_3", "SI_Arc_BV_4",
                 "SI_Arc_SW_R", "SI_Arc_EB_R", "SI_Arc_CB_RAngle", "SI_Arc_CB_RRatio", "SB_PMH_RotKkd", "SB_PMH_R",
                 "SI_Arc_EB_AnyR", "SI_Arc_SB_RKiten"},
                Host.Main.pnl_SubInp);
-  Host.AttachFillPanel();
-  Host.ApplyEditDecimals();
+  Host.Panels().AttachFillPanel();
+  Host.Panels().ApplyEditDecimals();
   d.PickedSegments.assign(3, TLine2D{});
   Host.Zz1EnableChange(true);
   d.DragStartUsed = false;
@@ -239,7 +240,7 @@ void TCircleCommand::ArcRowChosen(int Row) {
   Host.Main.OpeSubMode = std::uint8_t(Row + FirstSub);
   CircleSubMode = Host.Main.OpeSubMode;
   EnableArcButtons(Host.Main, Row);
-  if (Row == 0) Host.ShowFillControls();
+  if (Row == 0) Host.Panels().ShowFillControls();
   else
     for (const char* name : {"CB_Ptn", "LB_Poly2", "BV_Poly1", "BV_Poly2", "CB_Alpha", "LB_Poly5", "BV_Poly3"})
       if (QWidget* w = Host.PanelControl(13, name)) w->hide();
@@ -443,14 +444,14 @@ void TCircleCommand::CommitCircles(const TPoint2D& Centre, double Radius, double
   TFCadMDI& d = *Host.CurrentDrawing;
   const std::int32_t first = d.Elements.Count() + 1;
   TCadAttr attr = Host.InputAttrBlock();
-  attr.FillBG = Host.HasGradient();
-  attr.Alpha = std::uint8_t(FullCircle ? std::clamp(Host.GetFillAlpha(), 0, 100) : 100);
+  attr.FillBG = Host.Panels().HasGradient();
+  attr.Alpha = std::uint8_t(FullCircle ? std::clamp(Host.Panels().GetFillAlpha(), 0, 100) : 100);
   int e1 = 0, e2 = 0;
   double s1 = 0, s2 = 0;
   if (Symbols) {
     PickArcEndSymbols(Host, Reversed, e1, e2);
-    s1 = Host.GetStartMarkSize();
-    s2 = Host.GetEndMarkSize();
+    s1 = Host.Panels().GetStartMarkSize();
+    s2 = Host.Panels().GetEndMarkSize();
   }
   const std::uint8_t scaleFix = DrawingSettings.LineEndSizeScaleFixed ? 1 : 0;
   const std::int32_t n = CopyCount(Host);
@@ -482,10 +483,10 @@ void TCircleCommand::QoiCircleFinal() {
   Host.CurrentDrawing->SetXorPreview(1, 0);
   Host.ArcSlant = 0.0;
   Host.ArcRatio = 1.0;
-  Host.FocusDummy();
-  Host.ReturnControls(3, {"Ge_Pnl_End"});
-  Host.ReturnControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
-  Host.ReturnControls(11, ArcControls);
-  Host.DetachFillPanel();
+  Host.Panels().FocusDummy();
+  Host.Panels().ReturnControls(3, {"Ge_Pnl_End"});
+  Host.Panels().ReturnControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
+  Host.Panels().ReturnControls(11, ArcControls);
+  Host.Panels().DetachFillPanel();
   Host.ResetCommandState();
 }

@@ -8,6 +8,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/circle/circle_geometry.h"
 #include "app/commands/preview/element_compare.h"
+#include "app/commands/work/command_panels.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "components/controls/rx_switch.h"
@@ -203,7 +204,7 @@ void TCircleCommand::CircleTangentCommit(const TCommandSnap& Snap, bool FixedRad
   if (choice >= 0) {
     const TXorShape& c = found.Shapes[std::size_t(choice)];
     TCadAttr attr = Host.InputAttrBlock();
-    attr.FillBG = Host.HasGradient();
+    attr.FillBG = Host.Panels().HasGradient();
     attr.Alpha = 100;
     std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
     const std::int32_t before = d.Elements.Count();

@@ -4,6 +4,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
+#include "app/commands/work/command_panels.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
@@ -66,7 +67,7 @@ void TCompassCommand::QoiCompassMarkInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   Host.Main.OpeSubMode = 0;
   Host.SetDrawCursor(PickPlaceCursor);
   Host.StartDrawingCommand(OpeSlot::Compass);
@@ -90,7 +91,7 @@ void TCompassCommand::PlaceCompassMark(TFCadMDI& d, double CX, double CY) {
   const TIni_MojiSyu& style = d.DrawData.TextStyles[1];
   const TPoint2D n = CompassLetterPoint(c, diameter, angle);
   TCadAttr textAttr = attr;
-  textAttr.FillBG = Host.HasGradient();
+  textAttr.FillBG = Host.Panels().HasGradient();
   if (d.DrawArea)
     AddTextRec(*d.DrawArea, true, id, n.X, n.Y, double((angle - 90) * CompassDegToRad), CentreBase, 1, style.Height,
                style.Width, style.Spacing, style.FontName.empty() ? CompassFace : style.FontName, CompassLetter, 0, 1,

@@ -3,6 +3,7 @@
 #include "app/commands/corner/corner_command.h"
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/window/main_link.h"
@@ -37,7 +38,7 @@ void TCornerCommand::Bind() {
 void TCornerCommand::QoiCornerInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   d.PickedSegments.assign(3, TLine2D{});
   ClearPickState(Host);
   Host.Work.HitRowCount = 0;

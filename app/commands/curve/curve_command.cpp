@@ -13,6 +13,7 @@
 #include "app/commands/panel_view.h"
 #include "app/commands/draw_at_once.h"
 #include "app/commands/curve/curve_geometry.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -59,7 +60,7 @@ TPoint2D WriteOrigin(const TFCadMDI& D) {
 // opacity and the drawing's group counter; Mark -1 .. -22 while entered, 0 committed.
 TCadAttr CurveAttr(TFCadSub& H, std::int32_t Mark, bool Gradient) {
   TCadAttr a = H.InputAttrBlock();
-  a.Alpha = std::uint8_t(std::clamp(H.GetFillAlpha(), 1, 100));
+  a.Alpha = std::uint8_t(std::clamp(H.Panels().GetFillAlpha(), 1, 100));
   a.Group = H.CurrentDrawing->Ids.LastGroupId;
   a.FillBG = Gradient;
   a.Tag = Mark;
@@ -370,8 +371,8 @@ void TCurveCommand::QoiCurveInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   Host.Main.OpeType = CurveSlot;
-  Host.AttachFillPanel();
-  Host.ApplyEditDecimals();
+  Host.Panels().AttachFillPanel();
+  Host.Panels().ApplyEditDecimals();
   TInputConstraints& k = Host.Main.InputConstraints;
   k.AngleStep = 0.0, k.FixedAngle = 0.0, k.AngleStepOn = false, k.FixedAngleOn = false;
   EmptyCurveLists(Host);
@@ -441,7 +442,7 @@ void TCurveCommand::QoiCurveFinal() {
   Host.Main.InputConstraints.FixedAngle = 0.0;
   d.RepaintViews();
   if (QWidget* dummy = Host.PanelControl(0, "EB_FocusDumy")) dummy->setFocus();
-  Host.DetachFillPanel();
+  Host.Panels().DetachFillPanel();
 }
 
 void TCurveCommand::BuildThroughCurve(bool AppendClose, std::int32_t& Count, TAry_CadRec& Recs) {
@@ -534,7 +535,7 @@ void TCurveCommand::CommitCurve() {
   d.SetXorPreview(1, XorMode::Hide);
   ++d.Ids.LastGroupId;
   ++d.Ids.LastEntityId;
-  const TCadAttr attr = CurveAttr(Host, 0, Host.HasGradient());
+  const TCadAttr attr = CurveAttr(Host, 0, Host.Panels().HasGradient());
   const std::int32_t added = Curve.RememberedMode == CurveMode::Bezier
                                  ? AppendVertices(Host, Host.Main.InputPoints, Host.Main.InputPointCount, attr)
                                  : AppendVertices(Host, Host.Main.CurveRecs, Host.Main.CurveRecCount, attr);
@@ -568,7 +569,7 @@ void TCurveCommand::FinishFreehandCurve() {
   c.VertexCount = 0;
   c.Vertices.SetLength(0);
   for (const TPoint2D& p : kept) AddCurvePoint(p.X, p.Y);
-  const std::int32_t added = AppendVertices(Host, c.Vertices, c.VertexCount, CurveAttr(Host, 0, Host.HasGradient()));
+  const std::int32_t added = AppendVertices(Host, c.Vertices, c.VertexCount, CurveAttr(Host, 0, Host.Panels().HasGradient()));
   FinishCommit(Host, added);
 }
 
@@ -715,7 +716,7 @@ bool TCurveCommand::ShowPanels(int Tag, int& BarWidth) {
   const TPanelView s13(Host, 13);
   s13.Show({"SG_Curve", "CHB_CClose", "SB_CurveOk"});
   SetEditEnabledLook(s13["CB_Ptn"], ControlChecked(s13["CHB_CClose"]));
-  Host.ShowFillControls();
+  Host.Panels().ShowFillControls();
   if (Host.CurrentDrawing) Host.CurrentDrawing->InpData.FillPtn = 0;
   return true;
 }

@@ -13,6 +13,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/host_utilities.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/dimension/dimension_build.h"
 #include "app/commands/dimension/dimension_geometry.h"
@@ -157,14 +158,14 @@ void TDimensionCommand::ResetDimPanel() {
 // The dimension form lent to the command bars, its typed distance reset.
 void TDimensionCommand::LendDimensionForm() {
   TMainLink& main = Host.Main;
-  Host.AttachMeasurePanel();
+  Host.Panels().AttachMeasurePanel();
   Host.ResetWorkLists();
   // The dimension form is made on first use (when its panels are built in).
-  Host.EnsureSubPanel(DimForm);
-  Host.LendControls(DimForm, {"GE_Pnl_Sun"}, main.Pnl_SubCmd);
-  Host.LendControls(DimForm, {"CHB_Sun_Dlg", "SB_SunStyle", "GE_Pnl_SunDist", "CHB_SunZero"}, main.pnl_SubInp);
+  Host.Panels().EnsureSubPanel(DimForm);
+  Host.Panels().LendControls(DimForm, {"GE_Pnl_Sun"}, main.Pnl_SubCmd);
+  Host.Panels().LendControls(DimForm, {"CHB_Sun_Dlg", "SB_SunStyle", "GE_Pnl_SunDist", "CHB_SunZero"}, main.pnl_SubInp);
   ResetDimPanel();
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
 }
 
 void TDimensionCommand::QoiSun3PInit() {
@@ -244,8 +245,8 @@ void TDimensionCommand::GiveBackDimensionForm() {
   main.InputConstraints.FixedAngleOn = false;
   main.InputConstraints.FixedAngle = 0.0;
   Host.CurrentDrawing->PickedSegments.clear();
-  Host.DetachMeasurePanel();
-  Host.ReturnControls(DimForm, {"GE_Pnl_Sun", "CHB_Sun_Dlg", "SB_SunStyle", "GE_Pnl_SunDist", "CHB_SunZero"});
+  Host.Panels().DetachMeasurePanel();
+  Host.Panels().ReturnControls(DimForm, {"GE_Pnl_Sun", "CHB_Sun_Dlg", "SB_SunStyle", "GE_Pnl_SunDist", "CHB_SunZero"});
 }
 
 void TDimensionCommand::QoiSun3PFinal() {

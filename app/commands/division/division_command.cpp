@@ -11,6 +11,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/division/division_geometry.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/work/trim_extend.h"
@@ -95,12 +96,12 @@ void TDivisionCommand::QoiDivisionInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   TMainLink& main = Host.Main;
-  Host.AttachMeasurePanel();
-  Host.AttachFillPanel();
-  Host.EnsureSubPanel(DivisionForm);
-  Host.LendControls(DivisionForm, CommandBarPanels, main.Pnl_SubCmd);
-  Host.LendControls(DivisionForm, InputBarPanels, main.pnl_SubInp);
-  Host.ApplyEditDecimals();
+  Host.Panels().AttachMeasurePanel();
+  Host.Panels().AttachFillPanel();
+  Host.Panels().EnsureSubPanel(DivisionForm);
+  Host.Panels().LendControls(DivisionForm, CommandBarPanels, main.Pnl_SubCmd);
+  Host.Panels().LendControls(DivisionForm, InputBarPanels, main.pnl_SubInp);
+  Host.Panels().ApplyEditDecimals();
   if (auto* s09 = dynamic_cast<TFCadSubS09*>(Host.SubPanel(DivisionForm)); s09 && s09->EB_Div)
     SetControlValue(s09->EB_Div, 10);
   CommandPanelHooks(Host).DivisionPitch = 10.0;
@@ -166,11 +167,11 @@ void TDivisionCommand::QoiDivisionFinal() {
   Host.Main.LineCutCount1 = 0;
   Host.Main.CommandMarks.CutPoint[0] = Host.Main.CommandMarks.CutPoint[1] = 0;
   if (QWidget* f = Host.PanelControl(0, "EB_FocusDumy")) f->setFocus();
-  Host.DetachMeasurePanel();
-  Host.DetachFillPanel();
-  Host.GiveBack(DivisionForm, CommandBarPanels);
-  Host.GiveBack(DivisionForm, InputBarPanels);
-  Host.FreeSubPanel(DivisionForm);
+  Host.Panels().DetachMeasurePanel();
+  Host.Panels().DetachFillPanel();
+  Host.Panels().GiveBack(DivisionForm, CommandBarPanels);
+  Host.Panels().GiveBack(DivisionForm, InputBarPanels);
+  Host.Panels().FreeSubPanel(DivisionForm);
   Host.ResetCommandState();
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/line_panel_services.h"
@@ -111,7 +112,7 @@ bool TDoubleLineCommand::ShowPanels(int Tag, int& BarWidth) {
             "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"});
   s12.Show({"SI_Line2_BV_1", "SI_Line2_BV_2", "SI_Line2_LB_1", "SI_Line2_LB_2", "SI_Line2_LB_3", "SI_Line2_LB_4",
             "SI_Line2_CHB_1", "SI_Line2_SBLink", "SI_EB_Haba", "SB_PMH_Haba", "SI_EB_Offs", "SB_PMH_Offs"});
-  if (Host.CB_LStyleCL) Host.CB_LStyleCL->show();
+  if (Host.Panels().CB_LStyleCL) Host.Panels().CB_LStyleCL->show();
   return true;
 }
 
@@ -123,14 +124,14 @@ void TDoubleLineCommand::Qoi2LineInit() {
   main.OpeSubMode = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.SetDrawCursor(StartCursor);
-  for (int form : {1, 2, 4, 12}) Host.EnsureSubPanel(form);
-  Host.LendControls(1, {"GE_Pnl_Dist"}, main.pnl_SubInp);
-  Host.LendControls(2, {"GE_Pnl_Angle"}, main.pnl_SubInp);
-  Host.LendControls(4, Zz, main.Pnl_SubInp2);
-  Host.LendControls(12, WidthControls, main.pnl_SubInp);
-  Host.ApplyEditDecimals();
-  Host.AttachLinePanel();
-  Host.AttachMeasurePanel();
+  for (int form : {1, 2, 4, 12}) Host.Panels().EnsureSubPanel(form);
+  Host.Panels().LendControls(1, {"GE_Pnl_Dist"}, main.pnl_SubInp);
+  Host.Panels().LendControls(2, {"GE_Pnl_Angle"}, main.pnl_SubInp);
+  Host.Panels().LendControls(4, Zz, main.Pnl_SubInp2);
+  Host.Panels().LendControls(12, WidthControls, main.pnl_SubInp);
+  Host.Panels().ApplyEditDecimals();
+  Host.Panels().AttachLinePanel();
+  Host.Panels().AttachMeasurePanel();
   d.PickedSegments.assign(3, TLine2D{});
   main.ContinuousOn = false;
   if (auto* cnt = dynamic_cast<TSCheckBox*>(Host.PanelControl(17, "SC_Line_CHB_Cnt"))) cnt->SetChecked(false);
@@ -347,13 +348,13 @@ void TDoubleLineCommand::Qoi2LineFinal() {
   main.InputConstraints.FixedAngle = 0.0;
   Host.ChainStarted = false;
   d.PickedSegments.clear();
-  Host.FocusDummy();
-  Host.ReturnControls(1, {"GE_Pnl_Dist"});
-  Host.ReturnControls(2, {"GE_Pnl_Angle"});
-  Host.ReturnControls(4, Zz);
-  Host.ReturnControls(12, WidthControls);
+  Host.Panels().FocusDummy();
+  Host.Panels().ReturnControls(1, {"GE_Pnl_Dist"});
+  Host.Panels().ReturnControls(2, {"GE_Pnl_Angle"});
+  Host.Panels().ReturnControls(4, Zz);
+  Host.Panels().ReturnControls(12, WidthControls);
   // The line-input form is kept for the next start.
-  Host.GiveBack(17, {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"});
-  Host.DetachMeasurePanel();
+  Host.Panels().GiveBack(17, {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"});
+  Host.Panels().DetachMeasurePanel();
   Host.ResetCommandState();
 }

@@ -10,6 +10,7 @@
 #include "app/commands/panel_view.h"
 #include "app/commands/envelope/envelope_apply.h"
 #include "app/commands/preview/xor_shape_build.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -69,7 +70,7 @@ void TEnvelopeCommand::QoiHourakuInit() {
   main.InputConstraints.AngleStepOn = false;
   main.InputConstraints.FixedAngle = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   EnableOk(Host, false);
   Host.SetDrawCursor(IdleCursor);
   Host.StartDrawingCommand(OpeSlot::Envelope);

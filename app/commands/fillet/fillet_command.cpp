@@ -8,6 +8,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/fillet/corner_cut.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/corner_join.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/work/pick_marks.h"
@@ -108,10 +109,10 @@ void TFilletCommand::QoiFilletingInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   TMainLink& main = Host.Main;
-  auto* form = dynamic_cast<TFCadSubS16*>(Host.EnsureSubPanel(ChamferFormNo));
-  Host.LendControls(ChamferFormNo, {"SG_Filleting"}, main.Pnl_SubCmd);
-  Host.LendControls(ChamferFormNo, {"GE_Pnl_Sunpo"}, main.pnl_SubInp);
-  Host.ApplyEditDecimals();
+  auto* form = dynamic_cast<TFCadSubS16*>(Host.Panels().EnsureSubPanel(ChamferFormNo));
+  Host.Panels().LendControls(ChamferFormNo, {"SG_Filleting"}, main.Pnl_SubCmd);
+  Host.Panels().LendControls(ChamferFormNo, {"GE_Pnl_Sunpo"}, main.pnl_SubInp);
+  Host.Panels().ApplyEditDecimals();
   d.PickedSegments.assign(3, TLine2D{});
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   main.OpeType = OpeSlot::Fillet;
@@ -210,6 +211,6 @@ void TFilletCommand::QoiFilletingFinal() {
   if (Host.NoActiveDrawing()) return;
   Host.CurrentDrawing->SetXorPreview(1, 0);
   Host.CurrentDrawing->PickedSegments.clear();
-  Host.ReturnControls(ChamferFormNo, {"SG_Filleting", "GE_Pnl_Sunpo"});
+  Host.Panels().ReturnControls(ChamferFormNo, {"SG_Filleting", "GE_Pnl_Sunpo"});
   Host.ResetCommandState();
 }

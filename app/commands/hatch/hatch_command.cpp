@@ -11,6 +11,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/element_compare.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/snap_search_into.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -419,7 +420,7 @@ void THatchCommand::ConfirmHatchBoundary() {
   if (Host.NoActiveDrawing()) return;
   Host.Step = HatchStep::Confirmed;
   Host.Main.OpeSubMode = HatchConfirmedSubMode;
-  Host.ShowCommandPanelsAgain(OpeSlot::Hatch);
+  Host.Panels().ShowCommandPanelsAgain(OpeSlot::Hatch);
   Host.ShowPrompt();
 }
 
@@ -428,11 +429,11 @@ void THatchCommand::QoiHatchInit() {
   TFCadMDI& d = *Host.CurrentDrawing;
   TMainLink& main = Host.Main;
   main.OpeType = OpeSlot::Hatch;
-  Host.EnsureSubPanel(HatchForm);
-  Host.LendControls(HatchForm, CommandBarControls, main.Pnl_SubCmd);
-  Host.LendControls(HatchForm, InputBarControls(), main.pnl_SubInp);
+  Host.Panels().EnsureSubPanel(HatchForm);
+  Host.Panels().LendControls(HatchForm, CommandBarControls, main.Pnl_SubCmd);
+  Host.Panels().LendControls(HatchForm, InputBarControls(), main.pnl_SubInp);
   d.PickedSegments.assign(3, TLine2D{});
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   EnableOk(false);
   ForgetBoundary();
   main.OpeSubMode = 0;
@@ -486,7 +487,7 @@ void THatchCommand::QoiHatchInput() {
         main.OpeSubMode = 0;
         StartHatchPick();
         Host.ShowPrompt();
-        Host.ShowCommandPanelsAgain(OpeSlot::Hatch);
+        Host.Panels().ShowCommandPanelsAgain(OpeSlot::Hatch);
         EnableOk(false);
         EnableAuto();
       }
@@ -511,7 +512,7 @@ void THatchCommand::DropHatchBoundary() {
   ForgetBoundary();
   Host.Main.OpeSubMode = 0;
   StartHatchPick();
-  if (confirmed) Host.ShowCommandPanelsAgain(OpeSlot::Hatch);
+  if (confirmed) Host.Panels().ShowCommandPanelsAgain(OpeSlot::Hatch);
   EnableOk(false);
   EnableAuto();
   Host.ShowPrompt();
@@ -523,9 +524,9 @@ void THatchCommand::QoiHatchFinal() {
   TFCadMDI& d = *Host.CurrentDrawing;
   ForgetBoundary();
   d.RepaintViews();
-  Host.GiveBack(HatchForm, CommandBarControls);
-  Host.GiveBack(HatchForm, InputBarControls());
-  Host.FreeSubPanel(HatchForm);
+  Host.Panels().GiveBack(HatchForm, CommandBarControls);
+  Host.Panels().GiveBack(HatchForm, InputBarControls());
+  Host.Panels().FreeSubPanel(HatchForm);
   Host.ResetCommandState();
 }
 

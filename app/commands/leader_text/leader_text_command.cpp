@@ -15,6 +15,7 @@
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/leader_text/leader_text.h"
 #include "app/commands/work/command_angle.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
@@ -105,7 +106,7 @@ bool TLeaderTextCommand::ShowPanels(int Tag, int& BarWidth) {
   s08.Show({"BV_TEXT2", "BV_Text2r", "LB_Text2", "CB_Text2_EndSize1", "CB_Text2_End1", "CHB_Text2r", "LB_Text2r",
             "EB_Text2r", "PMH_Text2r", "LB_Text2rmm", "SC_Text_BV_1", "SI_Text_LB_1", "SI_Text_BV_1",
             "SI_Text_CB_TextType", "SI_Text_CB_TextMaster"});
-  Host.ShowFontControls(true);
+  Host.Panels().ShowFontControls(true);
   s02.Show({"GE_Pnl_Angle", "SI_KKD_H", "SI_KKD_V", "GE_CB_SnapAng", "GE_SW_SnapAng", "GE_SB_SnapAng",
             "GE_LB_SnapAng", "GE_LB_SnapAng01", "SB_PMH_Stp1"});
   EndTextBars(Host);
@@ -403,7 +404,7 @@ void TLeaderTextCommand::CommitLeaderText(double X, double Y) {
   TCadAttr lineAttr = Host.InputAttrBlock();
   TCadAttr textAttr = lineAttr;
   textAttr.LineUseColSw = std::uint8_t(SwapColorModeCode(caret.ColorMode));
-  textAttr.Alpha = std::uint8_t(std::clamp(Host.GetFillAlpha(), 1, 100));
+  textAttr.Alpha = std::uint8_t(std::clamp(Host.Panels().GetFillAlpha(), 1, 100));
   const auto* kindCombo = qobject_cast<const QComboBox*>(Host.PanelControl(TextForm, "CB_Text2_End1"));
   const std::uint8_t endKind = std::uint8_t(kindCombo && kindCombo->currentIndex() > 0 ? kindCombo->currentIndex() : 0);
   const double endSize = Sane(ControlValue(Host.PanelControl(TextForm, "CB_Text2_EndSize1"), 3.0), 3.0);
@@ -474,10 +475,10 @@ void TLeaderTextCommand::QoiText2Final() {
     box->SetText("");
     box->hide();
   }
-  Host.FocusDummy();
-  Host.ReturnControls(AngleForm, {"GE_Pnl_Angle"});
-  Host.ReturnControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
-  Host.DetachTextPanel();
-  Host.DetachFillPanel();
+  Host.Panels().FocusDummy();
+  Host.Panels().ReturnControls(AngleForm, {"GE_Pnl_Angle"});
+  Host.Panels().ReturnControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
+  Host.Panels().DetachTextPanel();
+  Host.Panels().DetachFillPanel();
   Host.ResetCommandState();
 }

@@ -9,6 +9,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/panels/panel_values.h"
@@ -76,13 +77,13 @@ std::uint8_t ChosenSubMode(TFCadSub& Host, std::uint8_t Kept) {
 
 void LendLinePanels(TFCadSub& Host) {
   TMainLink& m = Host.Main;
-  for (int form : {1, 2, 3, 4}) Host.EnsureSubPanel(form);
-  Host.LendControls(1, {"GE_Pnl_Dist"}, m.pnl_SubInp);
-  Host.LendControls(2, {"GE_Pnl_Angle"}, m.pnl_SubInp);
-  Host.LendControls(3, {"Ge_Pnl_End"}, m.pnl_SubInp);
-  Host.LendControls(4, Zz, m.Pnl_SubInp2);
-  Host.AttachLinePanel();
-  Host.AttachMeasurePanel();
+  for (int form : {1, 2, 3, 4}) Host.Panels().EnsureSubPanel(form);
+  Host.Panels().LendControls(1, {"GE_Pnl_Dist"}, m.pnl_SubInp);
+  Host.Panels().LendControls(2, {"GE_Pnl_Angle"}, m.pnl_SubInp);
+  Host.Panels().LendControls(3, {"Ge_Pnl_End"}, m.pnl_SubInp);
+  Host.Panels().LendControls(4, Zz, m.Pnl_SubInp2);
+  Host.Panels().AttachLinePanel();
+  Host.Panels().AttachMeasurePanel();
 }
 
 void PressSubModeButtons(TFCadSub& Host, std::uint8_t Sub) {
@@ -194,7 +195,7 @@ void TLineCommand::QoiLineInit() {
   main.OpeType = LineSlot;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   LendLinePanels(Host);
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   d.HasSel = 0;
   d.PickedSegments.assign(3, TLine2D{});
   main.ContinuousOn = false;
@@ -212,7 +213,7 @@ void TLineCommand::QoiLineInit() {
   Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
   if (TRxSwitch* sw = SwitchOf(Host, 2, "GE_SW_SnapAng")) main.InputConstraints.AngleStepOn = sw->StateOn();
   if (main.SubModePreset == 0) {
-    Host.ShowCommandPanelsAgain(LineSlot);
+    Host.Panels().ShowCommandPanelsAgain(LineSlot);
     SetAngleStep(Host, false, 0);
     Host.SetDrawCursor(FirstPointCursor);
   } else {
@@ -256,11 +257,11 @@ void TLineCommand::QoiLineFinal() {
   if (QWidget* dummy = Host.PanelControl(0, "EB_FocusDumy")) dummy->setFocus();
   for (const auto& form : std::initializer_list<std::pair<int, TNames>>{
            {1, {"GE_Pnl_Dist"}}, {2, {"GE_Pnl_Angle"}}, {3, {"Ge_Pnl_End"}}, {4, Zz}}) {
-    Host.GiveBack(form.first, form.second);
-    Host.FreeSubPanel(form.first);
+    Host.Panels().GiveBack(form.first, form.second);
+    Host.Panels().FreeSubPanel(form.first);
   }
-  Host.GiveBack(17, {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"});
-  Host.DetachMeasurePanel();
+  Host.Panels().GiveBack(17, {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"});
+  Host.Panels().DetachMeasurePanel();
   Host.ResetCommandState();
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/line_cut/line_cut_geometry.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/work/trim_extend.h"
@@ -80,7 +81,7 @@ void TLineCutCommand::QoiLineCutInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   TMainLink& main = Host.Main;
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   d.PickedSegments.assign(3, TLine2D{});
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   main.LineCutCount1 = 0;

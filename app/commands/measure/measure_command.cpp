@@ -16,6 +16,7 @@
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/host_utilities.h"
 #include "app/commands/preview/xor_shape_build.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/command_work.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -136,7 +137,7 @@ bool TMeasureCommand::ShowPanels(int Tag, int& BarWidth) {
     unit->setCurrentIndex(MeasureUnitRowOf(Host.Main.MeasureUnitFactor));
   s18.Show({"GE_Pnl_Keta", "GE_Pnl_Measure2"});
   if (QWidget* m = s18["GE_Pnl_Measure"]) m->resize(797, m->height()), m->show();
-  Host.EnableTextTypeCombo(true);
+  Host.Panels().EnableTextTypeCombo(true);
   return true;
 }
 
@@ -145,12 +146,12 @@ void TMeasureCommand::QoiMeasureInit() {
   TFCadMDI& d = *Host.CurrentDrawing;
   TMainLink& main = Host.Main;
   d.InpData.FillPtn = 0;
-  Host.AttachMeasurePanel();
-  Host.AttachTextPanel();
-  Host.LoadTextStyleToPanel();
-  Host.AttachFillPanel();
-  Host.ApplyEditDecimals();
-  if (QWidget* box = Host.CB_TextBox.data()) {
+  Host.Panels().AttachMeasurePanel();
+  Host.Panels().AttachTextPanel();
+  Host.Panels().LoadTextStyleToPanel();
+  Host.Panels().AttachFillPanel();
+  Host.Panels().ApplyEditDecimals();
+  if (QWidget* box = Host.Panels().CB_TextBox.data()) {
     box->show();
     box->raise();
     QPalette p = box->palette();
@@ -245,9 +246,9 @@ void TMeasureCommand::QoiMeasureFinal() {
   ShowMeasureList(false);
   Host.Main.OpeType = 0;
   d.ShowCurrentColor(true);
-  Host.DetachMeasurePanel();
-  Host.DetachTextPanel();
-  Host.DetachFillPanel();
+  Host.Panels().DetachMeasurePanel();
+  Host.Panels().DetachTextPanel();
+  Host.Panels().DetachFillPanel();
 }
 
 void TMeasureCommand::QoiMeasureInput() {

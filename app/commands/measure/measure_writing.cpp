@@ -10,6 +10,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/measure/measure_results.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/cad_mdi.h"
@@ -75,7 +76,7 @@ void TMeasureCommand::EnterMeasurePlacement(std::uint8_t PlacementStep) {
   Host.SetDrawCursor(ArrowCursor);
   for (const char* name : {"SC_Text_BV_1", "SI_Text_CB_TextType", "SI_Text_CB_TextMaster"})
     if (QWidget* w = Host.PanelControl(8, name)) w->show();
-  Host.ShowFontControls(true);
+  Host.Panels().ShowFontControls(true);
   ShowTextBar(Host.Main, true);
   // The box types in the colour source of the input settings' text colour switch
   // (the box numbers pen and layer the other way round).
@@ -115,9 +116,9 @@ void TMeasureCommand::SB_MeasureInpTextClick() {
     return;
   }
   EnterMeasurePlacement(MeasureStep::Text);
-  ReadyBox(Host.CB_TextBox);
+  ReadyBox(Host.Panels().CB_TextBox);
   Host.Main.PlacingText = ComposeMeasureTextNow(false);
-  SetControlText(Host.CB_TextBox, Host.Main.PlacingText);
+  SetControlText(Host.Panels().CB_TextBox, Host.Main.PlacingText);
 }
 
 void TMeasureCommand::SB_MeasureInpListClick() {
@@ -149,7 +150,7 @@ void TMeasureCommand::FollowMeasureTextPoint(const TCommandSnap& Snap) {
   TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
   Host.PlacePoint = {Snap.X, Snap.Y};
-  Host.Main.PlacingText = StripMTextCodes(ControlText(Host.CB_TextBox));
+  Host.Main.PlacingText = StripMTextCodes(ControlText(Host.Panels().CB_TextBox));
   d.SetXorPreview(1, XorMode::Show);
 }
 
@@ -165,8 +166,8 @@ void TMeasureCommand::PlaceMeasureText(const TCommandSnap& Snap) {
   const bool table = Host.Step == MeasureStep::Table;
   Host.SnapKind = Snap.Kind;
   Host.Work.HitList = Snap.HitList;
-  QWidget* box = table ? static_cast<QWidget*>(Host.MTextBox()) : Host.CB_TextBox.data();
-  const std::string text = StripMTextCodes(table ? Host.MTextBox()->GetText() : ControlText(Host.CB_TextBox));
+  QWidget* box = table ? static_cast<QWidget*>(Host.MTextBox()) : Host.Panels().CB_TextBox.data();
+  const std::string text = StripMTextCodes(table ? Host.MTextBox()->GetText() : ControlText(Host.Panels().CB_TextBox));
   Host.Main.PlacingText = text;
   if (text.empty()) {
     ReadyBox(box);

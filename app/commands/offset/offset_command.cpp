@@ -12,6 +12,7 @@
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/work/selection_input.h"
 #include "app/panels/panel_values.h"
@@ -114,7 +115,7 @@ bool TOffsetCommand::ShowPanels(int Tag, int& BarWidth) {
   if (Tag != OffsetTag) return false;
   const TPanelView host(Host, 0);
   host.Show({"SC_Offs_SG_Mode"});
-  host.Show({"SB_Rep"}, Host.SC_Offs_SG_Mode && Host.SC_Offs_SG_Mode->currentRow() == 1);
+  host.Show({"SB_Rep"}, Host.Panels().SC_Offs_SG_Mode && Host.Panels().SC_Offs_SG_Mode->currentRow() == 1);
   TPanelView(Host, DistanceForm).Show({"GE_Pnl_Dist"});
   host.Show({"CHB_WRay", "CHB_WStyle"});
   return true;
@@ -134,9 +135,9 @@ void TOffsetCommand::QoiDoubleTrackInit() {
   TFCadMDI& d = *Host.CurrentDrawing;
   TMainLink& main = Host.Main;
   Host.Selection().PasteReplacesSource = false;
-  Host.EnsureSubPanel(DistanceForm);
-  Host.LendControls(DistanceForm, {"GE_Pnl_Dist"}, main.pnl_SubInp);
-  Host.ApplyEditDecimals();
+  Host.Panels().EnsureSubPanel(DistanceForm);
+  Host.Panels().LendControls(DistanceForm, {"GE_Pnl_Dist"}, main.pnl_SubInp);
+  Host.Panels().ApplyEditDecimals();
   d.PickedSegments.assign(3, TLine2D{});
   ClearPickState(Host);
   Host.Work.HitRowCount = 0;
@@ -153,7 +154,7 @@ void TOffsetCommand::QoiDoubleTrackInit() {
   }
   main.LastOffsetSubMode = main.OpeSubMode;
   if (main.MenuPickCount != 0) EnableModeButtons(main, 0);
-  if (auto* grid = static_cast<TRadioGrid*>(Host.SC_Offs_SG_Mode.data())) {
+  if (auto* grid = static_cast<TRadioGrid*>(Host.Panels().SC_Offs_SG_Mode.data())) {
     grid->OnRowChanged = [this](TRadioGrid&, int Row) { SC_Offs_SG_ModeRadioClick(Row); };
     OffsetCmd.GridLoading = true;
     grid->SetRow(main.OpeSubMode == CopyMode ? 1 : 0);
@@ -402,8 +403,8 @@ void TOffsetCommand::RepeatOffset() {
 void TOffsetCommand::QoiDoubleTrackFinal() {
   if (Host.NoActiveDrawing()) return;
   Host.CurrentDrawing->SetXorPreview(1, 0);
-  Host.FocusDummy();
+  Host.Panels().FocusDummy();
   Host.CurrentDrawing->PickedSegments.clear();
-  Host.ReturnControls(DistanceForm, {"GE_Pnl_Dist"});
+  Host.Panels().ReturnControls(DistanceForm, {"GE_Pnl_Dist"});
   Host.ResetCommandState();
 }

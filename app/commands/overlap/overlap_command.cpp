@@ -13,6 +13,7 @@
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/overlap/duplicate_scan.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/work/command_panels.h"
 #include "app/dialogs/cad_progress.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -81,7 +82,7 @@ bool TOverlapCommand::ShowPanels(int Tag, int& BarWidth) {
 void TOverlapCommand::QoiOverlapInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.Main.OpeSubMode = 0;
   Host.SetDrawCursor(0);

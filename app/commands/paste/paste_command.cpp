@@ -14,6 +14,7 @@
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_steps.h"
 #include "app/commands/work/placement_offset.h"
 #include "app/commands/paste/placement_append.h"
@@ -217,7 +218,7 @@ void TPasteCommand::QoiSelect2Init() {
   // double-click rule stay): the placement is its next step.
   Host.Step = SelectStep::Place;
   Host.ShowPrompt();
-  Host.ShowCommandPanelsAgain(OpeSlot::Paste);
+  Host.Panels().ShowCommandPanelsAgain(OpeSlot::Paste);
   TClipSets& s = Host.Main.ClipSets;
   // A paste from the menus places the copied set by the base point it was copied at
   // (already converted to the write area's scale when the set was prepared).

@@ -5,6 +5,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/point_marker_panel.h"
 #include "app/panels/sub_panel_form.h"
@@ -52,12 +53,12 @@ void TPointCommand::QoiDotInit() {
   if (Host.NoActiveDrawing()) return;
   TMainLink& main = Host.Main;
   main.OpeType = OpeSlot::Point;
-  auto* panel = dynamic_cast<TFCadSubS06*>(Host.EnsureSubPanel(PointForm));
-  Host.LendControls(PointForm, {"PnlCom_Dot"}, main.pnl_SubInp);
+  auto* panel = dynamic_cast<TFCadSubS06*>(Host.Panels().EnsureSubPanel(PointForm));
+  Host.Panels().LendControls(PointForm, {"PnlCom_Dot"}, main.pnl_SubInp);
   if (panel) panel->CB_DotPtnChange();
-  Host.EnsureSubPanel(PointEntryForm);
-  Host.LendControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, main.Pnl_SubInp2);
-  Host.ApplyEditDecimals();
+  Host.Panels().EnsureSubPanel(PointEntryForm);
+  Host.Panels().LendControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, main.Pnl_SubInp2);
+  Host.Panels().ApplyEditDecimals();
   Host.Zz2EnableChange(false);  // a point has no end point
   Host.SetDrawCursor(PenCursor);
   Host.StartDrawingCommand(OpeSlot::Point);
@@ -103,6 +104,6 @@ void TPointCommand::QoiDotInput() {
 void TPointCommand::QoiDotFinal() {
   if (Host.NoActiveDrawing()) return;
   Host.CurrentDrawing->SetXorPreview(1, 0);
-  Host.ReturnControls(PointForm, {"PnlCom_Dot"});
-  Host.ReturnControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
+  Host.Panels().ReturnControls(PointForm, {"PnlCom_Dot"});
+  Host.Panels().ReturnControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
 }

@@ -15,6 +15,7 @@
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/rect/polygon_geometry.h"
 #include "app/commands/work/command_angle.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/size_panel.h"
 #include "app/window/cad_mdi.h"
@@ -136,7 +137,7 @@ bool TRectCommand::ShowPanels(int Tag, int& BarWidth) {
   s13.Show({"CHB_MakePolygon", "SG_Poly", "LB_Poly1"});
   SetControlText(s13["LB_Poly3"], "角数");
   SetEditEnabledLook(s13["CB_Ptn"], main.MakePolygon);
-  Host.ShowFillControls();
+  Host.Panels().ShowFillControls();
   if (main.OpeSubMode == SubRect) {
     BarWidth = 498;
     s02.Enable({"GE_CB_KkdFix"}, false);
@@ -159,7 +160,7 @@ bool TRectCommand::ShowPanels(int Tag, int& BarWidth) {
     s02.Show({"GE_Pnl_Angle"});
     s13.Show({"SB_PolyMode", "SB_PolyPos", "CB_PolySu", "LB_Poly3"});
     if (Host.CurrentDrawing) Host.CurrentDrawing->InpData.PolygonMode = 1;
-    Host.FillCornerCounts();
+    Host.Panels().FillCornerCounts();
   }
   return true;
 }
@@ -168,16 +169,16 @@ void TRectCommand::QoiRectInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   d.InpData.FillPtn = 0;
-  for (int form : {1, 2, 4, 7}) Host.EnsureSubPanel(form);
-  Host.LendControls(1, {"GE_Pnl_Dist"}, Host.Main.pnl_SubInp);
-  Host.LendControls(2, {"GE_Pnl_Angle"}, Host.Main.pnl_SubInp);
-  Host.LendControls(7, {"GE_Pnl_SizeXY"}, Host.Main.pnl_SubInp);
-  Host.LendControls(7, {"SB_RectKiten"}, Host.Main.Pnl_SubCmd);
-  Host.LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Host.Main.Pnl_SubInp2);
-  Host.AttachFillPanel();
-  Host.AttachMeasurePanel();
+  for (int form : {1, 2, 4, 7}) Host.Panels().EnsureSubPanel(form);
+  Host.Panels().LendControls(1, {"GE_Pnl_Dist"}, Host.Main.pnl_SubInp);
+  Host.Panels().LendControls(2, {"GE_Pnl_Angle"}, Host.Main.pnl_SubInp);
+  Host.Panels().LendControls(7, {"GE_Pnl_SizeXY"}, Host.Main.pnl_SubInp);
+  Host.Panels().LendControls(7, {"SB_RectKiten"}, Host.Main.Pnl_SubCmd);
+  Host.Panels().LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Host.Main.Pnl_SubInp2);
+  Host.Panels().AttachFillPanel();
+  Host.Panels().AttachMeasurePanel();
   Host.ResetWorkLists();
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   ReadFixedSize(Host);
   // The size remembered from the last rectangle command (its edits keep the size in
   // use in step).
@@ -206,7 +207,7 @@ void TRectCommand::PolyRowChosen(int Row) {
   Host.PreviewShape = Host.PreviewShape2 = TXorShape();
   Host.Main.OpeSubMode = std::uint8_t(SubRect + Row);
   Host.PolyRow = Row;
-  Host.ShowCommandPanelsAgain(OpeSlot::Rect);
+  Host.Panels().ShowCommandPanelsAgain(OpeSlot::Rect);
   Host.Step = RectStep::FirstPoint;
   Host.SetDrawCursor(FirstCursor);
   Host.ShowPrompt();
@@ -467,7 +468,7 @@ void TRectCommand::CommitOutline(const TAry_Point2D& Pts, std::uint8_t LastFlag,
   TFCadMDI& d = *Host.CurrentDrawing;
   if (Pts.size() < 3) return;
   TCadAttr attr = Host.InputAttrBlock();
-  attr.Alpha = std::uint8_t(Host.GetFillAlpha());
+  attr.Alpha = std::uint8_t(Host.Panels().GetFillAlpha());
   const std::int32_t first = d.Elements.Count() + 1;
   std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
   // The fill form's "P" box when the form is there, else the switch it is shown from.
@@ -475,7 +476,7 @@ void TRectCommand::CommitOutline(const TAry_Point2D& Pts, std::uint8_t LastFlag,
   if (closed ? ControlChecked(closed) : Host.Main.MakePolygon) {
     ++d.Ids.LastGroupId;
     attr.Group = d.Ids.LastGroupId;
-    attr.FillBG = Host.HasGradient();
+    attr.FillBG = Host.Panels().HasGradient();
     const std::int32_t last = std::int32_t(Pts.size()) - (RepeatFirst ? 1 : 2);
     AddPolylineRec(true, id, LastFlag, Pts, last, attr, d.Elements, d.Areas);
   } else {
@@ -503,13 +504,13 @@ void TRectCommand::QoiRectFinal() {
   ClearCommandAngle(main);
   if (d.DrawArea) d.DrawArea->update();
   d.PickedSegments.clear();
-  Host.FocusDummy();
-  Host.ReturnControls(1, {"GE_Pnl_Dist"});
-  Host.ReturnControls(2, {"GE_Pnl_Angle"});
-  Host.ReturnControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
-  Host.ReturnControls(7, {"GE_Pnl_SizeXY", "SB_RectKiten"});
-  Host.DetachFillPanel();
-  Host.DetachMeasurePanel();
+  Host.Panels().FocusDummy();
+  Host.Panels().ReturnControls(1, {"GE_Pnl_Dist"});
+  Host.Panels().ReturnControls(2, {"GE_Pnl_Angle"});
+  Host.Panels().ReturnControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
+  Host.Panels().ReturnControls(7, {"GE_Pnl_SizeXY", "SB_RectKiten"});
+  Host.Panels().DetachFillPanel();
+  Host.Panels().DetachMeasurePanel();
   main.FixedValueOn = false;
   Host.ResetCommandState();
 }

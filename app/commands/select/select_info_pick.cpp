@@ -4,6 +4,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_services.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -44,7 +45,7 @@ void TInfoCommand::QoiGetInfoInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   Host.Main.OpeSubMode = 0;
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   Host.FirstPoint = TPoint2D();
   Host.SetDrawCursor(SelectCursor::Spuit);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;

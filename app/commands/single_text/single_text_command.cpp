@@ -10,6 +10,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_values.h"
@@ -74,7 +75,7 @@ void TSingleTextCommand::QoiText3Init() {
   if (Host.NoActiveDrawing()) return;
   PrepareTextCommand(Host);
   TMainLink& main = Host.Main;
-  QPointer<QWidget>& entry = Host.CB_TextBox;
+  QPointer<QWidget>& entry = Host.Panels().CB_TextBox;
   SetControlText(entry, "");
   main.PlacingText.clear();
   if (main.OpeSubMode == FramedSubMode) SetControlChecked(Host.PanelControl(TextForm, "SI_Text_CHB_AddBox"), true);
@@ -92,7 +93,7 @@ void TSingleTextCommand::QoiText3Init() {
         return true;
       }
       if (Key != 13) return false;
-      if (auto* his = dynamic_cast<TQHisCombo*>(Host.CB_TextBox.data())) {
+      if (auto* his = dynamic_cast<TQHisCombo*>(Host.Panels().CB_TextBox.data())) {
         his->AddHistory();
         his->SaveHistory();
       }
@@ -133,7 +134,7 @@ void TSingleTextCommand::AddTextFromEntry(double X, double Y) {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   TMainLink& main = Host.Main;
-  QWidget* entry = Host.CB_TextBox;
+  QWidget* entry = Host.Panels().CB_TextBox;
   Host.Work.BasePoint = {X, Y};
   const std::string plain = StripMTextCodes(ControlText(entry));
   main.PlacingText = plain;
@@ -166,7 +167,7 @@ void TSingleTextCommand::AddTextFromEntry(double X, double Y) {
 // the next text, a click places the same one once more, and no key reaches the drawing
 // as a shortcut (a space there would switch every snap off).
 void TSingleTextCommand::FocusEntryForNextText() {
-  auto* entry = dynamic_cast<TComboControl*>(Host.CB_TextBox.data());
+  auto* entry = dynamic_cast<TComboControl*>(Host.Panels().CB_TextBox.data());
   if (!entry || !entry->isVisible() || !entry->isEnabled()) return;
   entry->setFocus(Qt::OtherFocusReason);
   if (TInplaceCombo* editor = entry->SharedEditor(); editor && editor->Served() == entry && editor->lineEdit())
@@ -184,10 +185,10 @@ void TSingleTextCommand::QoiText3Final() {
   main.PlacingText.clear();
   main.OpeType = 0;
   KeepPanelFreeTextType(Host);
-  Host.GiveBack(AngleForm, {"GE_Pnl_Angle"});
-  Host.FreeSubPanel(AngleForm);
-  Host.GiveBack(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
-  Host.FreeSubPanel(PointEntryForm);
-  Host.DetachTextPanel();
-  Host.DetachFillPanel();
+  Host.Panels().GiveBack(AngleForm, {"GE_Pnl_Angle"});
+  Host.Panels().FreeSubPanel(AngleForm);
+  Host.Panels().GiveBack(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
+  Host.Panels().FreeSubPanel(PointEntryForm);
+  Host.Panels().DetachTextPanel();
+  Host.Panels().DetachFillPanel();
 }

@@ -15,6 +15,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/placement_geometry.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
@@ -112,7 +113,7 @@ void TStretchCommand::QoiParamInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   TMainLink& main = Host.Main;
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   main.OpeSubMode = 0;
   main.InputConstraints.AngleStepOn = false;
   main.InputConstraints.FixedAngle = 0;
@@ -186,7 +187,7 @@ void TStretchCommand::SC_Param_OkClick() {
   Host.SetDrawCursor(BaseCursor);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.ShowPrompt();
-  Host.ShowCommandPanelsAgain(OpeSlot::Stretch);
+  Host.Panels().ShowCommandPanelsAgain(OpeSlot::Stretch);
 }
 
 // The base point: the caught elements are taken out of the drawing and follow the cursor.
@@ -227,7 +228,7 @@ void TStretchCommand::StretchTakeCaught(const TCommandSnap& Snap) {
   Host.Work.DragRect = s.Base;
   Host.Step = StretchStep::Drag;
   Host.ShowPrompt();
-  Host.ShowCommandPanelsAgain(OpeSlot::Stretch);
+  Host.Panels().ShowCommandPanelsAgain(OpeSlot::Stretch);
   Host.SetDrawCursor(DragCursor);
   if (d.DrawArea) d.DrawArea->Repaint();
   d.SetXorPreview(1, XorMode::Show);
@@ -239,7 +240,7 @@ void TStretchCommand::StretchBackToCatch() {
   Host.SetDrawCursor(CatchCursor);
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   Host.ShowPrompt();
-  Host.ShowCommandPanelsAgain(OpeSlot::Stretch);
+  Host.Panels().ShowCommandPanelsAgain(OpeSlot::Stretch);
 }
 
 // The caught elements back where they were, as the drawing was before they were taken.

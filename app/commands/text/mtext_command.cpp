@@ -11,6 +11,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/text/text_panel.h"
 #include "app/commands/work/command_angle.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
@@ -118,10 +119,10 @@ void TMTextCommand::QoiTextFinal() {
   main.PlacingText.clear();
   main.OpeType = 0;
   KeepPanelFreeTextType(Host);
-  Host.ReturnControls(AngleForm, {"GE_Pnl_Angle"});
-  Host.ReturnControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
-  Host.DetachTextPanel();
-  Host.DetachFillPanel();
+  Host.Panels().ReturnControls(AngleForm, {"GE_Pnl_Angle"});
+  Host.Panels().ReturnControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"});
+  Host.Panels().DetachTextPanel();
+  Host.Panels().DetachFillPanel();
 }
 
 void TMTextCommand::QoiTextInput() {
@@ -402,7 +403,7 @@ void TMTextCommand::OpenTextForEdit(std::int32_t Index) {
     SetControlText(Host.PanelControl(TextForm, "SI_Text_CB_TKkdFix"), std::to_string(int(degrees)));
     if (s08) s08->Loading = false;
   }
-  Host.EnableFontControls(r.TextIniID == 0);
+  Host.Panels().EnableFontControls(r.TextIniID == 0);
   box->SetKitenPos(BoxBasePoint(r.Posi));
   QWidget* base = box->parentWidget();
   if (d.DrawArea && base) {

@@ -16,6 +16,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/text/mtext_command.h"
+#include "app/commands/work/command_panels.h"
 #include "app/dialogs/text_types/env_moji_syu.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_values.h"
@@ -282,7 +283,7 @@ void TFCadSubS08::SI_Text_CB_TextTypeChange() {
   if (!types || types->currentIndex() < 0) return;
   Host.Main.TextType = std::clamp(types->currentIndex(), 0, 255);
   if (host) {
-    host->LoadTextStyleToPanel();
+    host->Panels().LoadTextStyleToPanel();
     // Every character of the open box takes the type's face and sizes.
     if (TSRichEdit* box = BoxOf(Host); box && box->isVisible() && !box->GetText().empty())
       box->ApplyCellInfo(box->GetCurCellInfo());
@@ -398,7 +399,7 @@ void TFCadSubS08::SI_Text_CB_TextMasterClick() {
   // The drawing may have gone while the dialog was up.
   if (result != QDialog::Accepted || !d) return;
   CopyIniMojiSyu(dialog->MojiSyu, d->DrawData.TextStyles);
-  if (TFCadSub* host = HostOf(Host)) host->LoadTextStyleToPanel();
+  if (TFCadSub* host = HostOf(Host)) host->Panels().LoadTextStyleToPanel();
 }
 
 void RegisterTextPanel() {

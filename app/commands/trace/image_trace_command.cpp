@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_view_image.h"
 #include "app/window/main_link.h"
@@ -115,7 +116,7 @@ void TImageTraceCommand::Bind() {
 void TImageTraceCommand::QoiImageTraceInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.SetDrawCursor(TraceCursor);
   Host.Work.BasePoint = Host.Work.EndPoint = TPoint2D{};

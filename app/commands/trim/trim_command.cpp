@@ -10,6 +10,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/xor_shape_build.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/work/trim_extend.h"
@@ -119,10 +120,10 @@ void TTrimCommand::QoiTrimStretchInit() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   TMainLink& main = Host.Main;
-  Host.EnsureSubPanel(DistanceForm);
-  Host.LendControls(DistanceForm, {"GE_Pnl_Dist"}, main.pnl_SubInp);
+  Host.Panels().EnsureSubPanel(DistanceForm);
+  Host.Panels().LendControls(DistanceForm, {"GE_Pnl_Dist"}, main.pnl_SubInp);
   d.PickedSegments.assign(3, TLine2D{});
-  Host.ApplyEditDecimals();
+  Host.Panels().ApplyEditDecimals();
   d.DragStartUsed = false;
   Host.Work.HitList.fill(0);
   Host.Work.PreviewHits.fill(0);
@@ -135,7 +136,7 @@ void TTrimCommand::QoiTrimStretchInit() {
     if (main.OpeSubMode != FreeEnd && main.OpeSubMode != ToReference) main.OpeSubMode = FreeEnd;
   }
   main.LastTrimSubMode = main.OpeSubMode;
-  if (auto* grid = static_cast<TRadioGrid*>(Host.SG_Ts.data())) {
+  if (auto* grid = static_cast<TRadioGrid*>(Host.Panels().SG_Ts.data())) {
     grid->OnRowChanged = [this](TRadioGrid&, int Row) { SG_TsRadioClick(Row); };
     TrimGridLoading = true;
     grid->SetRow(main.OpeSubMode == FreeEnd ? 0 : 1);
@@ -390,8 +391,8 @@ void TTrimCommand::QoiTrimStretchInput() {
 void TTrimCommand::QoiTrimStretchFinal() {
   if (Host.NoActiveDrawing()) return;
   Host.CurrentDrawing->SetXorPreview(1, 0);
-  Host.FocusDummy();
+  Host.Panels().FocusDummy();
   Host.CurrentDrawing->PickedSegments.clear();
-  Host.ReturnControls(DistanceForm, {"GE_Pnl_Dist"});
+  Host.Panels().ReturnControls(DistanceForm, {"GE_Pnl_Dist"});
   Host.ResetCommandState();
 }

@@ -12,6 +12,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/view/area_coordinates.h"
+#include "app/commands/work/command_panels.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
@@ -55,7 +56,7 @@ void TViewCommand::QoiViewMoveInit() {
   H.Step = ViewMoveStep::Press;
   if (H.NoActiveDrawing()) return;
   TFCadMDI& d = *H.CurrentDrawing;
-  H.ApplyEditDecimals();
+  H.Panels().ApplyEditDecimals();
   d.LeftDragging = false;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   H.SetDrawCursor(PanCommandCursor);

@@ -1,6 +1,7 @@
 #include "app/commands/work/edit_pick.h"
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_buttons.h"
 #include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_services.h"
@@ -12,7 +13,7 @@
 
 void StartEditPick(TFCadSub& H, std::uint8_t Slot) {
   TFCadMDI& d = *H.CurrentDrawing;
-  H.ApplyEditDecimals();
+  H.Panels().ApplyEditDecimals();
   if (d.DrawArea) d.DrawArea->EnableDblClick = false;
   if (Slot == OpeSlot::Move || Slot == OpeSlot::Copy) {
     d.RepReady = false;

@@ -7,6 +7,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/preview/xor_shape_build.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/panels/distance_panel.h"
 #include "app/panels/panel_values.h"
@@ -46,8 +47,8 @@ void TFCadSub::AddSingleLine() {
   };
   std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
   AddLineRec(true, id, DrawingSettings.LineEndSizeScaleFixed ? 1 : 0, Work.BasePoint.X, Work.BasePoint.Y,
-             Work.EndPoint.X, Work.EndPoint.Y, index("CB_End1"), index("CB_End2"), GetStartMarkSize(),
-             GetEndMarkSize(), InputAttrBlock(), d.Elements, d.Areas);
+             Work.EndPoint.X, Work.EndPoint.Y, index("CB_End1"), index("CB_End2"), Panels().GetStartMarkSize(),
+             Panels().GetEndMarkSize(), InputAttrBlock(), d.Elements, d.Areas);
   d.Ids.LastEntityId = std::int32_t(id);
   DrawNewRecords(d.Elements.Count(), d.Elements.Count(), d.Elements);
   EnableLineOk(*this, Main.ContinuousOn);

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
@@ -92,7 +93,7 @@ void TFCadSub::CommitPendingPolyline() {
   if (Main.OpeType == OpeSlot::Line && Main.InputPointCount > 0) {
     d.SetXorPreview(1, XorMode::Hide);
     const std::int32_t first = d.Elements.Count() + 1;
-    AppendChainRun(d, PendingVertices(Main, d, false), OpenRunEnd, InputAttrBlock(), HasGradient());
+    AppendChainRun(d, PendingVertices(Main, d, false), OpenRunEnd, InputAttrBlock(), Panels().HasGradient());
     Main.InputPointCount = 0;
     Step = cStepFirstPoint;
     // The polyline covers the pending segments it replaces: its region is all that
@@ -114,10 +115,10 @@ void TFCadSub::CommitPendingPolygon() {
   d.SetXorPreview(1, XorMode::Hide);
   const TAry_Point2D pts = PendingVertices(Main, d, true);
   TCadAttr attr = InputAttrBlock();
-  attr.Alpha = std::uint8_t(GetFillAlpha());
+  attr.Alpha = std::uint8_t(Panels().GetFillAlpha());
   const std::int32_t first = d.Elements.Count() + 1;
   if (ControlChecked(PanelControl(13, "CHB_MakePolygon"))) {
-    AppendChainRun(d, pts, FilledRunEnd, attr, HasGradient());
+    AppendChainRun(d, pts, FilledRunEnd, attr, Panels().HasGradient());
   } else {
     std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
     for (std::size_t j = 0; j + 1 < pts.size(); ++j)

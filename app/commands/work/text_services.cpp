@@ -5,6 +5,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -68,14 +69,14 @@ void PrepareTextCommand(TFCadSub& Host) {
   EnsureFreeTextSize(d.DrawData.TextStyles[0]);
   d.InpData.FillPtn = 0;
   if (d.DrawArea) d.DrawArea->EnableDblClick = false;
-  Host.EnsureSubPanel(AngleForm);
-  Host.EnsureSubPanel(PointEntryForm);
-  Host.LendControls(AngleForm, {"GE_Pnl_Angle"}, Host.Main.pnl_SubInp);
-  Host.LendControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Host.Main.Pnl_SubInp2);
-  Host.AttachTextPanel();
-  Host.LoadTextStyleToPanel();
-  Host.AttachFillPanel();
-  Host.ApplyEditDecimals();
+  Host.Panels().EnsureSubPanel(AngleForm);
+  Host.Panels().EnsureSubPanel(PointEntryForm);
+  Host.Panels().LendControls(AngleForm, {"GE_Pnl_Angle"}, Host.Main.pnl_SubInp);
+  Host.Panels().LendControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Host.Main.Pnl_SubInp2);
+  Host.Panels().AttachTextPanel();
+  Host.Panels().LoadTextStyleToPanel();
+  Host.Panels().AttachFillPanel();
+  Host.Panels().ApplyEditDecimals();
   Host.Zz1EnableChange(true);
   Host.Main.InputConstraints.FixedAngle = 0;
 }
@@ -128,7 +129,7 @@ void AddTextFrameLines(TFCadSub& Host, std::int32_t TextIndex) {
 
 void ShowTextBars(TFCadSub& Host, bool LeaderText) {
   const TPanelView s04(Host, PointEntryForm);
-  Host.ShowFillControls();
+  Host.Panels().ShowFillControls();
   SetControlText(s04["LB_Zz1"], LeaderText ? "始点" : "基点");
   s04.Show({"GE_pnl_Zz1"});
   if (Host.Main.TB_SubMText) Host.Main.TB_SubMText->show();
@@ -147,7 +148,7 @@ void ShowPlacingTextControls(TFCadSub& Host, int& BarWidth, bool OkButton) {
             "SI_Text_SB_Kiten", "SI_Text_CHB_AddBox", "CHB_FontOutLine", "CHB_FontHorizontal",
             "CHB_FontVertical", "PMH_MKkd"});
   s08.Show({"SC_Text_SB_Ok"}, OkButton);
-  Host.ShowFontControls(true);
+  Host.Panels().ShowFontControls(true);
 }
 
 void EndTextBars(TFCadSub& Host) {
@@ -156,5 +157,5 @@ void EndTextBars(TFCadSub& Host) {
     box->setVisible(false);
     SetEditEnabledLook(box, true);
   }
-  Host.EnableTextTypeCombo(true);
+  Host.Panels().EnableTextTypeCombo(true);
 }

@@ -9,6 +9,7 @@
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/operation_slots.h"
+#include "app/commands/work/command_panels.h"
 #include "app/window/operation_slot.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
@@ -138,16 +139,16 @@ TEST_F(CadSubTest, TheHostStartsACommandAtStepZeroWithItsPrompt) {
   EXPECT_NE(Main->StatusTexts[0].find("直線入力"), std::string::npos);
   EXPECT_NE(Main->StatusTexts[1].find("始点をマウスで指示してください"), std::string::npos);
   // The host's controls wait hidden in the main window's bars.
-  QWidget* selOk = Sub->Control("SC_Select_SB_SelOk");
+  QWidget* selOk = Sub->Panels().Control("SC_Select_SB_SelOk");
   ASSERT_NE(selOk, nullptr);
   EXPECT_EQ(selOk->parentWidget(), Main->Pnl_SubCmd);
   EXPECT_TRUE(selOk->isHidden());
-  EXPECT_EQ(Sub->Control("EB_FocusDumy")->parentWidget(), Main->pnl_SubInp);
-  EXPECT_EQ(Sub->SC_Offs_SG_Mode->rowCount(), 2);
-  EXPECT_EQ(Sub->SC_Offs_SG_Mode->currentRow(), 0);
+  EXPECT_EQ(Sub->Panels().Control("EB_FocusDumy")->parentWidget(), Main->pnl_SubInp);
+  EXPECT_EQ(Sub->Panels().SC_Offs_SG_Mode->rowCount(), 2);
+  EXPECT_EQ(Sub->Panels().SC_Offs_SG_Mode->currentRow(), 0);
   // At the end the offset grid goes home to the host.
   Sub->FormCloseQuery();
-  EXPECT_EQ(Sub->SC_Offs_SG_Mode->parentWidget(), Sub->SubCmd_Arc.data());
+  EXPECT_EQ(Sub->Panels().SC_Offs_SG_Mode->parentWidget(), Sub->Panels().SubCmd_Arc.data());
 }
 
 namespace {

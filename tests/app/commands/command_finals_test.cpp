@@ -5,6 +5,7 @@
 #include <QTableWidget>
 
 #include "app/app_test_env.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "test_panels.h"
 
@@ -57,7 +58,7 @@ TEST_F(CommandFinalsTest, EachHandlerFreesItsFormsAndResetsWhereItShould) {
   for (const Row& r : rows) {
     for (int n = 1; n <= SubPanelLast; ++n)
       if (SubPanelInfo(n)) {
-        ASSERT_NE(Sub->EnsureSubPanel(n), nullptr);
+        ASSERT_NE(Sub->Panels().EnsureSubPanel(n), nullptr);
       }
     Main->OpeType = std::uint8_t(r.Slot);
     Main->LineCutCount1 = 7;
@@ -76,7 +77,7 @@ TEST_F(CommandFinalsTest, EachHandlerFreesItsFormsAndResetsWhereItShould) {
 }
 
 TEST_F(CommandFinalsTest, WithoutADrawingOnlyTheLineCutEndDoesAnything) {
-  for (int n : {1, 2, 4, 13}) ASSERT_NE(Sub->EnsureSubPanel(n), nullptr);
+  for (int n : {1, 2, 4, 13}) ASSERT_NE(Sub->Panels().EnsureSubPanel(n), nullptr);
   Main->MdiArea->closeAllSubWindows();
   ::kvtest::SettleEvents();
   ASSERT_TRUE(Sub->NoActiveDrawing());
@@ -126,7 +127,7 @@ TEST_F(CommandFinalsTest, AFreePolygonInProgressIsOfferedOnceAndCommittedBeforeC
 }
 
 TEST_F(CommandFinalsTest, LeavingFreeSizeTextKeepsThePanelsFontAsStyleZero) {
-  ASSERT_NE(Sub->EnsureSubPanel(8), nullptr);
+  ASSERT_NE(Sub->Panels().EnsureSubPanel(8), nullptr);
   Main->TextType = 0;
   SetControlText(Sub->PanelControl(8, "CB_Font"), "ＭＳ 明朝");
   SetControlValue(Sub->PanelControl(8, "EB_FontH"), 3.5);
@@ -142,7 +143,7 @@ TEST_F(CommandFinalsTest, LeavingFreeSizeTextKeepsThePanelsFontAsStyleZero) {
   EXPECT_TRUE(Main->PlacingText.empty());
   EXPECT_EQ(Main->OpeType, 0);
   // A numbered style leaves style 0 alone.
-  ASSERT_NE(Sub->EnsureSubPanel(8), nullptr);
+  ASSERT_NE(Sub->Panels().EnsureSubPanel(8), nullptr);
   Main->TextType = 2;
   SetControlValue(Sub->PanelControl(8, "EB_FontH"), 9);
   Final(8);

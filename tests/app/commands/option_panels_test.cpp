@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "app/app_test_env.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_input.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
@@ -47,15 +48,15 @@ protected:
   }
   QWidget* Ctl(int Form, const char* Name) const { return Sub->PanelControl(Form, Name); }
   void Ensure(std::initializer_list<int> Forms) {
-    for (int n : Forms) ASSERT_NE(Sub->EnsureSubPanel(n), nullptr) << n;
+    for (int n : Forms) ASSERT_NE(Sub->Panels().EnsureSubPanel(n), nullptr) << n;
   }
   // The start of a command as far as its panels go: its slot, its forms, hide, show.
   void ShowFor(int Slot, std::uint8_t SubMode, std::initializer_list<int> Forms) {
     Main->OpeType = std::uint8_t(Slot);
     Main->OpeSubMode = SubMode;
     Ensure(Forms);
-    Sub->HideCommandPanels();
-    Sub->ShowCommandPanels(*Sub->Item(Slot));
+    Sub->Panels().HideCommandPanels();
+    Sub->Panels().ShowCommandPanels(*Sub->Item(Slot));
   }
   std::vector<std::string> Items(int Form, const char* Name) const {
     std::vector<std::string> items;
@@ -70,14 +71,14 @@ protected:
 };
 
 TEST_F(OptionPanelsTest, AFormIsCreatedOnceAndItsControlsGoToTheBarsInOrder) {
-  Sub->AttachFillPanel();
-  Sub->AttachFillPanel();
+  Sub->Panels().AttachFillPanel();
+  Sub->Panels().AttachFillPanel();
   EXPECT_EQ(TTestPanel::Created, 1);
   EXPECT_TRUE(Sub->SubFormExists[13]);
   EXPECT_EQ(Ctl(13, "SG_Poly")->parentWidget(), Main->Pnl_SubCmd);
   EXPECT_EQ(Ctl(13, "CB_Alpha")->parentWidget(), Main->pnl_SubInp);
 
-  Sub->AttachLinePanel();
+  Sub->Panels().AttachLinePanel();
   const QObjectList& bar = Main->Pnl_SubCmd->children();
   qsizetype last = -1;
   for (const char* name : {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"}) {
@@ -95,14 +96,14 @@ TEST_F(OptionPanelsTest, AFormIsCreatedOnceAndItsControlsGoToTheBarsInOrder) {
 TEST_F(OptionPanelsTest, ADetachTakesTheFocusAwayThenLeavesNothingInTheBars) {
   Main->activateWindow();
   QApplication::setActiveWindow(Main.get());
-  Sub->AttachFillPanel();
+  Sub->Panels().AttachFillPanel();
   Ctl(13, "CB_Alpha")->show();
   Ctl(13, "CB_Alpha")->setFocus();
   std::vector<QPointer<QWidget>> controls;
   for (const std::string& name : Sub->SubPanel(13)->ControlNames()) controls.emplace_back(Ctl(13, name.c_str()));
   QPointer<TFCadSubPanel> form = Sub->SubPanel(13);
 
-  Sub->DetachFillPanel();
+  Sub->Panels().DetachFillPanel();
   EXPECT_EQ(QApplication::focusWidget(), Main->edtOver);
   EXPECT_FALSE(Sub->SubFormExists[13]);
   EXPECT_EQ(Sub->SubPanel(13), nullptr);
@@ -113,22 +114,22 @@ TEST_F(OptionPanelsTest, ADetachTakesTheFocusAwayThenLeavesNothingInTheBars) {
   EXPECT_TRUE(form.isNull());
   for (const QPointer<QWidget>& c : controls) EXPECT_TRUE(c.isNull());
   // The next start makes a new one.
-  Sub->AttachFillPanel();
+  Sub->Panels().AttachFillPanel();
   EXPECT_EQ(TTestPanel::Created, 2);
 }
 
 TEST_F(OptionPanelsTest, TheLineInputFormOutlivesTheDoubleLineCommand) {
   Main->OpeType = 24;
   Ensure({1, 2, 4, 12});
-  Sub->AttachLinePanel();
-  Sub->AttachMeasurePanel();
+  Sub->Panels().AttachLinePanel();
+  Sub->Panels().AttachMeasurePanel();
   const int created = TTestPanel::Created;
   Sub->Item(24)->DoFinal();
   ASSERT_NE(Sub->SubPanel(17), nullptr);
   for (const char* name : {"GE_Pnl_Line", "SC_Line_SB_Ok", "SC_Line_CHB_Cnt", "SC_Line_BV_1"})
     EXPECT_EQ(Ctl(17, name)->parentWidget(), Sub->SubPanel(17)) << name;
   for (int gone : {1, 2, 4, 12, 18}) EXPECT_EQ(Sub->SubPanel(gone), nullptr) << gone;
-  Sub->AttachLinePanel();
+  Sub->Panels().AttachLinePanel();
   EXPECT_EQ(TTestPanel::Created, created);
   EXPECT_EQ(Ctl(17, "GE_Pnl_Line")->parentWidget(), Main->Pnl_SubCmd);
 }
@@ -136,18 +137,18 @@ TEST_F(OptionPanelsTest, TheLineInputFormOutlivesTheDoubleLineCommand) {
 TEST_F(OptionPanelsTest, RegisteredTestPanelsLackNoNameOfTheirRow) {
   for (int n = 1; n <= SubPanelLast; ++n) {
     if (!SubPanelInfo(n)) continue;
-    TFCadSubPanel* panel = Sub->EnsureSubPanel(n);
+    TFCadSubPanel* panel = Sub->Panels().EnsureSubPanel(n);
     ASSERT_NE(panel, nullptr) << n;
     EXPECT_TRUE(MissingSubPanelControls(*panel).empty()) << n;
   }
   EXPECT_EQ(SubPanelInfo(5), nullptr);
   // A form without a factory is never made, and the routines skip its rows.
   kvtest::UnregisterPanels();
-  Sub->FreeSubPanel(13);
-  Sub->AttachFillPanel();
+  Sub->Panels().FreeSubPanel(13);
+  Sub->Panels().AttachFillPanel();
   EXPECT_EQ(Sub->SubPanel(13), nullptr);
-  Sub->DetachFillPanel();
-  Sub->ApplyEditDecimals();
+  Sub->Panels().DetachFillPanel();
+  Sub->Panels().ApplyEditDecimals();
 }
 
 TEST_F(OptionPanelsTest, TheLineCommandShowsItsPanelsBySubMode) {
@@ -197,7 +198,7 @@ TEST_F(OptionPanelsTest, NumericEditsTakeTheDecimalsSettings) {
   for (const Case& c : cases) {
     DrawingSettings.DistanceInputDigits = c.Decimals;
     DrawingSettings.CoordInputDigits = c.Decimals;
-    Sub->ApplyEditDecimals();
+    Sub->Panels().ApplyEditDecimals();
     for (QWidget* w : {Ctl(1, "SI_Line_EB_Dist"), Ctl(4, "EB_Zz1X"), Ctl(0, "SI_Select2_EB_PosX")}) {
       auto* edit = dynamic_cast<TRxCalcEdit*>(w);
       ASSERT_NE(edit, nullptr);
@@ -208,7 +209,7 @@ TEST_F(OptionPanelsTest, NumericEditsTakeTheDecimalsSettings) {
     }
   }
   DrawingSettings.AngleInputDigits = 4;
-  Sub->ApplyEditDecimals();
+  Sub->Panels().ApplyEditDecimals();
   EXPECT_EQ(static_cast<TRxCalcEdit*>(Ctl(2, "GE_CB_KkdFix"))->DisplayFormat(), ",0.####");
 }
 
@@ -223,9 +224,9 @@ TEST_F(OptionPanelsTest, HostGettersFallBackOnTextsThatAreNoNumbers) {
     SetControlText(Ctl(13, "CB_Alpha"), c.Text);
     SetControlText(Ctl(3, "CB_EndSize1"), c.Text);
     SetControlText(Ctl(3, "CB_EndSize2"), c.Text);
-    EXPECT_EQ(Sub->GetFillAlpha(), c.Alpha) << c.Text;
-    EXPECT_EQ(Sub->GetStartMarkSize(), c.Mark) << c.Text;
-    EXPECT_EQ(Sub->GetEndMarkSize(), c.Mark) << c.Text;
+    EXPECT_EQ(Sub->Panels().GetFillAlpha(), c.Alpha) << c.Text;
+    EXPECT_EQ(Sub->Panels().GetStartMarkSize(), c.Mark) << c.Text;
+    EXPECT_EQ(Sub->Panels().GetEndMarkSize(), c.Mark) << c.Text;
   }
 }
 
@@ -236,21 +237,21 @@ TEST_F(OptionPanelsTest, TheIntegerComboKeepsDigitsAndEscRestoresWhatEnterTook) 
   SetControlText(Ctl(11, "SI_Arc_EB_AnyR"), "-3");
   for (char key : {'.', 'a', 'Z', '-'}) {
     char k = key;
-    EXPECT_TRUE(Sub->CB_IntKeyPress(*combo, k)) << key;
+    EXPECT_TRUE(Sub->Panels().CB_IntKeyPress(*combo, k)) << key;
     EXPECT_EQ(k, 0);
   }
   for (char key : {'0', '7', char(8)}) {
     char k = key;
-    EXPECT_FALSE(Sub->CB_IntKeyPress(*combo, k)) << int(key);
+    EXPECT_FALSE(Sub->Panels().CB_IntKeyPress(*combo, k)) << int(key);
     EXPECT_EQ(k, key);
   }
   combo->setEditText(QStringLiteral("12"));
   char enter = 13;
-  EXPECT_TRUE(Sub->CB_IntKeyPress(*combo, enter));
+  EXPECT_TRUE(Sub->Panels().CB_IntKeyPress(*combo, enter));
   EXPECT_EQ(ControlText(Ctl(11, "SI_Arc_EB_AnyR")), "1");  // no positive count: one
   combo->setEditText(QStringLiteral("99"));
   char esc = 27;
-  EXPECT_TRUE(Sub->CB_IntKeyPress(*combo, esc));
+  EXPECT_TRUE(Sub->Panels().CB_IntKeyPress(*combo, esc));
   EXPECT_EQ(combo->currentText(), QStringLiteral("12"));
 }
 
@@ -325,7 +326,7 @@ TEST_F(OptionPanelsTest, LoadingAStyleShowsItsFaceAndKeepsAFaceThisSystemLacks) 
   } cases[] = {{1, "ＭＳ 明朝", "ＭＳ 明朝"}, {2, "ＭＳ ゴシック", "Frutiger Nowhere"}, {3, "ＭＳ ゴシック", ""}};
   for (const Case& c : cases) {
     Main->TextType = c.Type;
-    Sub->LoadTextStyleToPanel();
+    Sub->Panels().LoadTextStyleToPanel();
     EXPECT_EQ(ControlText(fonts), c.Shown) << c.Type;
     EXPECT_EQ(styles[std::size_t(c.Type)].FontName, c.Stored) << c.Type;
     EXPECT_EQ(ControlValue(Ctl(8, "EB_FontH")), styles[std::size_t(c.Type)].Height);
@@ -334,7 +335,7 @@ TEST_F(OptionPanelsTest, LoadingAStyleShowsItsFaceAndKeepsAFaceThisSystemLacks) 
   }
   EXPECT_EQ(qobject_cast<QComboBox*>(Ctl(8, "SI_Text_CB_TextType"))->count(), 4);
   Main->TextType = 0;
-  Sub->LoadTextStyleToPanel();
+  Sub->Panels().LoadTextStyleToPanel();
   EXPECT_TRUE(fonts->isEnabled());
   EXPECT_FALSE(Sub->TextLoadGuard);
 }

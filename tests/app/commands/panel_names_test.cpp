@@ -10,6 +10,7 @@
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/line_panels.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/panels/sub_panel_table.h"
@@ -97,14 +98,14 @@ TEST_F(PanelNamesTest, EveryNameTheCommandCodeAsksForIsFound) {
     for (const char* c : info->Controls) listed = listed || name == c;
     EXPECT_TRUE(listed) << "not in the row of " << info->ClassName;
     // The forms the program builds hold it.
-    if (TFCadSubPanel* panel = Sub->EnsureSubPanel(form)) {
+    if (TFCadSubPanel* panel = Sub->Panels().EnsureSubPanel(form)) {
       EXPECT_NE(panel->Find(name), nullptr);
     }
   }
 }
 
 TEST_F(PanelNamesTest, ANameNoFormCreatedStopsTheProgramNamingFormAndControl) {
-  ASSERT_NE(Sub->EnsureSubPanel(2), nullptr);
+  ASSERT_NE(Sub->Panels().EnsureSubPanel(2), nullptr);
   EXPECT_NE(Sub->PanelControl(2, "GE_CB_SnapAng"), nullptr);
   EXPECT_EQ(Sub->PanelControl(9, "EB_Div"), nullptr);  // that form is not created
   EXPECT_DEATH(Sub->PanelControl(2, "GE_CB_NoSuch"), "GE_CB_NoSuch.*TFCadSubS02");
@@ -115,9 +116,9 @@ TEST_F(PanelNamesTest, ANameNoFormCreatedStopsTheProgramNamingFormAndControl) {
   EXPECT_DEATH(form->Find("GE_CB_NoSuch"), "GE_CB_NoSuch.*TFCadSubS02");
   EXPECT_DEATH(form->Get<QComboBox>("GE_SW_SnapAng"), "GE_SW_SnapAng.*TFCadSubS02");
   EXPECT_FALSE(form->Has("GE_CB_NoSuch"));
-  EXPECT_TRUE(Sub->HasPanelControl(2, "GE_CB_SnapAng"));
-  EXPECT_FALSE(Sub->HasPanelControl(2, "GE_CB_NoSuch"));
-  EXPECT_FALSE(Sub->HasPanelControl(9, "EB_Div"));
+  EXPECT_TRUE(Sub->Panels().HasPanelControl(2, "GE_CB_SnapAng"));
+  EXPECT_FALSE(Sub->Panels().HasPanelControl(2, "GE_CB_NoSuch"));
+  EXPECT_FALSE(Sub->Panels().HasPanelControl(9, "EB_Div"));
   EXPECT_NE(Main->FindModeButton("SB_Mode01"), nullptr);
   EXPECT_FALSE(Main->HasModeButton("SB_Mode12"));
   EXPECT_DEATH(Main->FindModeButton("SB_Mode12"), "SB_Mode12.*FCadMain");
@@ -126,7 +127,7 @@ TEST_F(PanelNamesTest, ANameNoFormCreatedStopsTheProgramNamingFormAndControl) {
   EXPECT_NE(Main->PaletteButton("SB_Sun8"), Main->FindModeButton("SB_Mode11"));
   EXPECT_DEATH(Main->PaletteButton("SB_Sun9"), "SB_Sun9");
   EXPECT_DEATH(Main->EditMenuItem("PMK_ComNoSuch"), "PMK_ComNoSuch");
-  EXPECT_DEATH(Sub->Control("SI_NoSuch"), "SI_NoSuch.*command host");
+  EXPECT_DEATH(Sub->Panels().Control("SI_NoSuch"), "SI_NoSuch.*command host");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/app_test_env.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_input.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
@@ -51,7 +52,7 @@ protected:
     Start();
     Sub = Main->CadSub;
     ASSERT_TRUE(Sub && !Sub->NoActiveDrawing());
-    for (int n : {1, 2, 4, 6, 7, 16}) ASSERT_NE(Sub->EnsureSubPanel(n), nullptr);
+    for (int n : {1, 2, 4, 6, 7, 16}) ASSERT_NE(Sub->Panels().EnsureSubPanel(n), nullptr);
   }
   void TearDown() override {
     kvtest::UnregisterPanels();

@@ -9,6 +9,7 @@
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/look_shot.h"
 #include "app/commands/text/text_panel.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/shape_panels.h"
@@ -49,7 +50,7 @@ protected:
   // Whether the focus is in the single-line text entry (its shared editor serves it).
   bool FocusInTextEntry() const {
     auto* editor = dynamic_cast<TInplaceCombo*>(Focus());
-    return editor && editor->Served() == Sub->CB_TextBox.data();
+    return editor && editor->Served() == Sub->Panels().CB_TextBox.data();
   }
 };
 
@@ -60,7 +61,7 @@ protected:
 TEST_F(KeyboardRoutingTest, TheSingleLineEntryShowsAndKeepsTheKeysAfterAPlacement) {
   StartMode("SB_Mode07");
   QApplication::processEvents();
-  QWidget* entry = Sub->CB_TextBox;
+  QWidget* entry = Sub->Panels().CB_TextBox;
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(entry->isVisible());
   EXPECT_GE(entry->width(), 200);

@@ -10,6 +10,7 @@
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/command_panels.h"
 #include "app/panels/double_line_panel.h"
 #include "app/panels/fill_panel.h"
@@ -44,7 +45,7 @@ protected:
     W = Windows()[0];
     Sub = Main->CadSub;
     ASSERT_TRUE(Sub && !Sub->NoActiveDrawing());
-    Hc = dynamic_cast<TFCadSubS10*>(Sub->EnsureSubPanel(10));
+    Hc = dynamic_cast<TFCadSubS10*>(Sub->Panels().EnsureSubPanel(10));
     ASSERT_NE(Hc, nullptr);
   }
   void TearDown() override {
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(CommandPanelsTest, TheFormsHaveTheControlsTheHostReaches) {
   for (int n : {9, 10, 14, 16}) {
-    TFCadSubPanel* p = Sub->EnsureSubPanel(n);
+    TFCadSubPanel* p = Sub->Panels().EnsureSubPanel(n);
     ASSERT_NE(p, nullptr) << n;
     EXPECT_EQ(MissingSubPanelControls(*p), std::vector<std::string>{}) << n;
   }
@@ -242,9 +243,9 @@ TEST_F(CommandPanelsTest, TheAutomaticBoundaryClosesARectangleFromTwoPickedLines
 }
 
 TEST_F(CommandPanelsTest, DivideAreaAndChamferForms) {
-  auto* div = dynamic_cast<TFCadSubS09*>(Sub->EnsureSubPanel(9));
+  auto* div = dynamic_cast<TFCadSubS09*>(Sub->Panels().EnsureSubPanel(9));
   ASSERT_NE(div, nullptr);
-  Sub->AttachFillPanel();
+  Sub->Panels().AttachFillPanel();
   div->RB_DivMode2->click();
   EXPECT_TRUE(div->RB_DivMode2->isChecked());
   EXPECT_FALSE(div->Find("Ge_Pnl_DivWari")->isHidden());
@@ -270,7 +271,7 @@ TEST_F(CommandPanelsTest, DivideAreaAndChamferForms) {
   // A settings list of 25 scales offers its first 20.
   IniScaleCount = 20;
   for (int i = 1; i <= 20; ++i) IniScaleFactors[std::size_t(i)] = 1, IniScaleDens[std::size_t(i)] = std::uint16_t(i * 10);
-  auto* area = dynamic_cast<TFCadSubS14*>(Sub->EnsureSubPanel(14));
+  auto* area = dynamic_cast<TFCadSubS14*>(Sub->Panels().EnsureSubPanel(14));
   ASSERT_NE(area, nullptr);
   IniScaleCount = 25;  // more than the table holds: the list stops at 20
   area->FillScales();
@@ -283,7 +284,7 @@ TEST_F(CommandPanelsTest, DivideAreaAndChamferForms) {
   ASSERT_GE(area->Area_Add_CB_Name->Items().Count(), 1);
   EXPECT_EQ(area->Area_Add_CB_Name->Items().Strings(0), "Plan");
 
-  auto* fil = dynamic_cast<TFCadSubS16*>(Sub->EnsureSubPanel(16));
+  auto* fil = dynamic_cast<TFCadSubS16*>(Sub->Panels().EnsureSubPanel(16));
   ASSERT_NE(fil, nullptr);
   Main->FilletSizes = {1, 2, 3, 4, 5, 6};
   fil->SG_Filleting->SetRow(2);  // rounded corner
@@ -301,7 +302,7 @@ TEST_F(CommandPanelsTest, DivideAreaAndChamferForms) {
 }
 
 TEST_F(CommandPanelsTest, TheWideLineOffsetFollowsHalfTheWidthUntilLinked) {
-  auto* wide = dynamic_cast<TFCadSubS12*>(Sub->EnsureSubPanel(12));
+  auto* wide = dynamic_cast<TFCadSubS12*>(Sub->Panels().EnsureSubPanel(12));
   ASSERT_NE(wide, nullptr);
   wide->SI_Line2_SBLink->SetDown(false);
   SetControlText(wide->SI_EB_Haba, "12");

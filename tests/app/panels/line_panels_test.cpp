@@ -8,6 +8,7 @@
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/panels/sub_panel_table.h"
@@ -36,7 +37,7 @@ protected:
     W = Windows()[0];
     Sub = Main->CadSub;
     ASSERT_TRUE(Sub && !Sub->NoActiveDrawing());
-    for (int n : {1, 2, 3, 4, 6, 17, 18}) ASSERT_NE(Sub->EnsureSubPanel(n), nullptr) << n;
+    for (int n : {1, 2, 3, 4, 6, 17, 18}) ASSERT_NE(Sub->Panels().EnsureSubPanel(n), nullptr) << n;
   }
   void TearDown() override {
     for (int n = 1; n <= SubPanelLast; ++n) RegisterSubPanelFactory(n, nullptr);
@@ -73,11 +74,11 @@ protected:
 TEST_F(LinePanelsTest, EveryFormHasTheControlsTheHostNamesAndLaysOutForTheLineCommand) {
   for (int n : {1, 2, 3, 4, 6, 17, 18})
     EXPECT_TRUE(MissingSubPanelControls(*Sub->SubPanel(n)).empty()) << SubPanelInfo(n)->ClassName;
-  Sub->AttachLinePanel();
+  Sub->Panels().AttachLinePanel();
   Main->OpeType = 4;
   Main->OpeSubMode = 32;
-  Sub->HideCommandPanels();
-  Sub->ShowCommandPanels(*Sub->Item(4));
+  Sub->Panels().HideCommandPanels();
+  Sub->Panels().ShowCommandPanels(*Sub->Item(4));
   EXPECT_EQ(Ctl(2, "GE_Pnl_Angle")->x(), 158);
   EXPECT_FALSE(Ctl(17, "SC_Line_SB_Ok")->isEnabled());
   EXPECT_EQ(Ctl(17, "SC_Line_CHB_Cnt")->parentWidget(), Main->Pnl_SubCmd);
@@ -173,13 +174,13 @@ TEST_F(LinePanelsTest, EndSymbolsGoTogetherUntilTheChainIsPressed) {
   Click("SB_Chain", 3);
   end->setCurrentIndex(2);
   EXPECT_EQ(start->currentIndex(), 5);
-  EXPECT_DOUBLE_EQ(Sub->GetStartMarkSize(), 3.0);
+  EXPECT_DOUBLE_EQ(Sub->Panels().GetStartMarkSize(), 3.0);
   auto* size = Ctl<QComboBox>(3, "CB_EndSize1");
   size->setEditText(QStringLiteral("3.5"));  // typed: the other end keeps its size
-  EXPECT_DOUBLE_EQ(Sub->GetStartMarkSize(), 3.5);
-  EXPECT_DOUBLE_EQ(Sub->GetEndMarkSize(), 3.0);
+  EXPECT_DOUBLE_EQ(Sub->Panels().GetStartMarkSize(), 3.5);
+  EXPECT_DOUBLE_EQ(Sub->Panels().GetEndMarkSize(), 3.0);
   size->setEditText(QStringLiteral("abc"));
-  EXPECT_DOUBLE_EQ(Sub->GetStartMarkSize(), 3.0);
+  EXPECT_DOUBLE_EQ(Sub->Panels().GetStartMarkSize(), 3.0);
 }
 
 TEST_F(LinePanelsTest, TypedPointsGoToTheCommandAndOnlyWholeOnesToTheHistories) {
@@ -264,9 +265,9 @@ TEST_F(LinePanelsTest, MeasuringDecimalsStopAtFifteenAndTheUnitIsKept) {
   Ctl<QComboBox>(18, "CB_MeasureUnit")->setCurrentIndex(1);
   EXPECT_DOUBLE_EQ(Main->MeasureUnitFactor, 0.1);
   // A new form starts from the decimals kept.
-  Sub->DetachMeasurePanel();
+  Sub->Panels().DetachMeasurePanel();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  Sub->AttachMeasurePanel();
+  Sub->Panels().AttachMeasurePanel();
   EXPECT_EQ(Ctl<QSpinBox>(18, "GE_EB_Keta")->value(), 15);
 }
 
@@ -285,18 +286,18 @@ TEST_F(LinePanelsTest, EndSymbolPicturesAndTheChoiceOutlivesTheForm) {
   EXPECT_EQ(start->itemText(13), QStringLiteral(" 13."));
   start->setCurrentIndex(7);
   Ctl<QComboBox>(3, "CB_EndSize1")->setEditText(QStringLiteral("3.5"));
-  Sub->FreeSubPanel(3);
+  Sub->Panels().FreeSubPanel(3);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_NE(Sub->EnsureSubPanel(3), nullptr);
+  ASSERT_NE(Sub->Panels().EnsureSubPanel(3), nullptr);
   EXPECT_EQ(Ctl<QComboBox>(3, "CB_End1")->currentIndex(), 7);
   EXPECT_EQ(Ctl<QComboBox>(3, "CB_End2")->currentIndex(), 7);
-  EXPECT_DOUBLE_EQ(Sub->GetStartMarkSize(), 3.5);
+  EXPECT_DOUBLE_EQ(Sub->Panels().GetStartMarkSize(), 3.5);
 }
 
 // Where the focus goes after Enter in a row's Y edit, by the running command.
 TEST_F(LinePanelsTest, TypedPointsMoveTheFocusByTheCommand) {
   QApplication::setActiveWindow(Main.get());
-  Sub->LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Main->Pnl_SubInp2);
+  Sub->Panels().LendControls(4, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, Main->Pnl_SubInp2);
   for (const char* row : {"GE_pnl_Zz1", "GE_pnl_Zz2"}) Ctl(4, row)->show();
   struct TCase {
     int Ope;
@@ -347,14 +348,14 @@ TEST_F(LinePanelsTest, TheWallpaperTilesThePanelsWhileItsPictureIsThere) {
   const TScreenSettings saved = ScreenSettings;
   ScreenSettings.ButtonWallpaperShown = true;
   ScreenSettings.ButtonWallpaperFile = Files.Path("wall.png");
-  Sub->ApplyPanelSkins();
+  Sub->Panels().ApplyPanelSkins();
   for (const auto& box : {std::pair<int, const char*>{1, "GE_Pnl_Dist"}, {4, "GE_pnl_Zz2"}, {6, "PnlCom_Dot"}}) {
     QWidget* w = Ctl(box.first, box.second);
     EXPECT_TRUE(w->autoFillBackground()) << box.second;
     EXPECT_EQ(w->palette().brush(QPalette::Window).textureImage().pixelColor(1, 1), QColor(200, 10, 10)) << box.second;
   }
   ScreenSettings.ButtonWallpaperFile = Files.Path("none.png");
-  Sub->ApplyPanelSkins();
+  Sub->Panels().ApplyPanelSkins();
   EXPECT_FALSE(Ctl(1, "GE_Pnl_Dist")->autoFillBackground());
   ScreenSettings = saved;
 }

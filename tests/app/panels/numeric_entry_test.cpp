@@ -8,6 +8,7 @@
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/line_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/shape_panels.h"
@@ -129,7 +130,7 @@ TEST_F(NumericEntryTest, TheSharedKeyFilterTakesNumbersOnly) {
   QWidget* ratio = Ctl(0, "SI_Select2_CB_Ratio");
   ratio->show();
   QWidget* size = Ctl(3, "CB_EndSize1");
-  Sub->EnsureSubPanel(13);
+  Sub->Panels().EnsureSubPanel(13);
   QWidget* corners = Ctl(13, "CB_PolySu");
   struct TCase {
     QWidget* Field;
@@ -208,7 +209,7 @@ TEST_F(NumericEntryTest, TextsThatAreNoNumberKeepTheLastValue) {
     dist->CommitText();
     EXPECT_TRUE(std::isfinite(dist->Value())) << bad;
     SetControlText(endSize, bad);
-    EXPECT_TRUE(std::isfinite(Sub->GetStartMarkSize())) << bad;
+    EXPECT_TRUE(std::isfinite(Sub->Panels().GetStartMarkSize())) << bad;
   }
   EXPECT_EQ(ShownMessageBoxes().size(), 0u);
 }

@@ -9,6 +9,7 @@
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/arc_panel.h"
 #include "app/panels/fill_panel.h"
 #include "app/panels/line_panels.h"
@@ -50,22 +51,22 @@ protected:
 
 TEST_F(ShapePanelsTest, TheFormsHaveTheControlsTheHostReaches) {
   for (int n : {7, 11}) {
-    TFCadSubPanel* p = Sub->EnsureSubPanel(n);
+    TFCadSubPanel* p = Sub->Panels().EnsureSubPanel(n);
     ASSERT_NE(p, nullptr) << n;
     EXPECT_EQ(MissingSubPanelControls(*p), std::vector<std::string>{}) << n;
   }
-  EXPECT_EQ(MissingSubPanelControls(*Sub->EnsureSubPanel(13)), std::vector<std::string>{});
+  EXPECT_EQ(MissingSubPanelControls(*Sub->Panels().EnsureSubPanel(13)), std::vector<std::string>{});
 }
 
 // A fresh form shows the entries its switch governs disabled while the switch is off:
 // the size form's W, H and history, the double line's offset history and captions
 // while the offset is linked to the width.
 TEST_F(ShapePanelsTest, FreshFormsStartWithTheEntriesOfAnOffSwitchDisabled) {
-  TFCadSubPanel* size = Sub->EnsureSubPanel(7);
+  TFCadSubPanel* size = Sub->Panels().EnsureSubPanel(7);
   ASSERT_NE(size, nullptr);
   for (const char* name : {"SB_PMH_SizeY", "SI_Size_EB_X", "SI_Size_EB_Y", "SI_Size_LB_X", "SI_Size_LB_Y"})
     EXPECT_FALSE(size->Find(name)->isEnabled()) << name;
-  TFCadSubPanel* line2 = Sub->EnsureSubPanel(12);
+  TFCadSubPanel* line2 = Sub->Panels().EnsureSubPanel(12);
   ASSERT_NE(line2, nullptr);
   for (const char* name : {"SB_PMH_Offs", "SI_Line2_LB_3", "SI_Line2_LB_4"})
     EXPECT_FALSE(line2->Find(name)->isEnabled()) << name;

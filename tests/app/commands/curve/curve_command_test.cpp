@@ -10,6 +10,7 @@
 #include "app/commands/curve/curve_command.h"
 #include "app/commands/curve/curve_geometry.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/fill_colours.h"
 #include "app/panels/fill_panel.h"
 #include "app/panels/panel_values.h"
@@ -329,7 +330,7 @@ TEST_F(CurveCommandTest, FillColourControlsFollowThePattern) {
     if (c.Named == 4) {
       EXPECT_EQ(second->currentIndex(), 0);
       EXPECT_TRUE(IsFillNoneEntry(*second, 0));
-      EXPECT_FALSE(Sub->HasGradient());
+      EXPECT_FALSE(Sub->Panels().HasGradient());
     }
   }
   // From a hatch brush with "塗りつぶしなし" chosen to a gradient: the fourth entry.
@@ -339,7 +340,7 @@ TEST_F(CurveCommandTest, FillColourControlsFollowThePattern) {
   W->InpData.FillPtn = 12;
   Sub->UpdateFillColorControls();
   EXPECT_EQ(second->currentIndex(), 3);
-  EXPECT_TRUE(Sub->HasGradient());
+  EXPECT_TRUE(Sub->Panels().HasGradient());
   EXPECT_EQ(W->InpData.Fill2Col, FillColourAt(*second, 3));
 }
 

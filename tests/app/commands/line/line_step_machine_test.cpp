@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <cmath>
 
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "components/controls/rx_switch.h"
 #include "app/commands/line/draw_command_fixture.h"
@@ -81,7 +82,7 @@ TEST_F(LineStepMachineTest, FixedDistanceAreasAndEndSymbols) {
     EXPECT_EQ(r.Attr.ParentNo, c.Area) << c.What;
   }
   SetControlText(Sub->PanelControl(3, "CB_EndSize1"), "x");
-  EXPECT_DOUBLE_EQ(Sub->GetStartMarkSize(), 3.0);
+  EXPECT_DOUBLE_EQ(Sub->Panels().GetStartMarkSize(), 3.0);
 }
 
 TEST_F(LineStepMachineTest, AContinuousChainWaitsThenCommitsAsOnePolyline) {

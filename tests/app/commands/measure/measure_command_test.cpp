@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/work/command_panels.h"
 #include "app/main/form_positions.h"
 #include "app/panels/panel_values.h"
 #include "components/controls/rx_calc_edit.h"
@@ -209,7 +210,7 @@ TEST_F(MeasureCommandTest, ATotalDistanceIsWrittenAsTextAndMeasuringGoesOn) {
   const std::int32_t pending = Main->InputPointCount, elements = W->Elements.Count(), undo = UndoSteps();
   PressPanelButton("SB_MeasureInpText");
   EXPECT_EQ(Sub->Step, 77);
-  EXPECT_EQ(ControlText(Sub->CB_TextBox), "1234.5mm");
+  EXPECT_EQ(ControlText(Sub->Panels().CB_TextBox), "1234.5mm");
   EXPECT_TRUE(Main->TB_SubMText->isVisible());
   ClickAt(12.345, 20);
   ASSERT_EQ(W->Elements.Count(), elements + 1);
@@ -232,7 +233,7 @@ TEST_F(MeasureCommandTest, TheTextButtonDownThenUpLeavesTheStepAndCoordinatesRea
   ClickAt(12.5, -3);
   PressPanelButton("SB_MeasureInpText");
   EXPECT_EQ(Sub->Step, 77);
-  EXPECT_EQ(ControlText(Sub->CB_TextBox), "X:12.5, Y:-3");
+  EXPECT_EQ(ControlText(Sub->Panels().CB_TextBox), "X:12.5, Y:-3");
   PressPanelButton("SB_MeasureInpText");
   EXPECT_EQ(Sub->Step, 1);
   EXPECT_FALSE(Main->TB_SubMText->isVisible());
@@ -255,7 +256,7 @@ TEST_F(MeasureCommandTest, PolygonAreaTextsByUnitAndVariant) {
   EXPECT_EQ(Main->SG_M->rowCount(), 6);
   EXPECT_EQ(Trimmed(FieldText("EB_MeasureKakudo")), "600.00");
   PressPanelButton("SB_MeasureInpText");
-  EXPECT_EQ(ControlText(Sub->CB_TextBox), "600.00m㎡");
+  EXPECT_EQ(ControlText(Sub->Panels().CB_TextBox), "600.00m㎡");
   PressPanelButton("SB_MeasureInpList");
   EXPECT_EQ(Sub->Step, 79);
   EXPECT_FALSE(ControlChecked(Sub->PanelControl(18, "SB_MeasureInpText")));
@@ -270,7 +271,7 @@ TEST_F(MeasureCommandTest, PolygonAreaTextsByUnitAndVariant) {
   qobject_cast<QComboBox*>(Sub->PanelControl(18, "CB_MeasureUnit"))->setCurrentIndex(2);
   EXPECT_EQ(Trimmed(FieldText("EB_MeasureKakudo")), "6.00");
   PressPanelButton("SB_MeasureInpText");
-  EXPECT_EQ(ControlText(Sub->CB_TextBox), "6.00㎡");
+  EXPECT_EQ(ControlText(Sub->Panels().CB_TextBox), "6.00㎡");
   PressPanelButton("SB_MeasureInpList");
   EXPECT_EQ(Sub->MTextBox()->GetText(), "6.00㎡");
   Escape();

@@ -13,6 +13,7 @@
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/text/text_panel.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_input.h"
 #include "app/panels/panel_values.h"
 #include "components/controls/rx_switch.h"
@@ -821,7 +822,7 @@ TEST_F(ChangeTextLoadTest, ARectangleLoadsTheSharedTypeOrGreysTheFontControls) {
     if (c.Second != 255) AddTypedText(0, 20, "de", c.Second);
     Main->TextType = 0;
     StartChange();
-    Sub->EnableFontControls(true);
+    Sub->Panels().EnableFontControls(true);
     const std::string heightBefore = ControlText(Panel("EB_FontH"));
     Box()->SetText("old");
     Drag(PixelOf(-10, -10), PixelOf(60, 40));

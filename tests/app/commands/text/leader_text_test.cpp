@@ -18,6 +18,7 @@
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/look_shot.h"
 #include "app/commands/text/text_panel.h"
+#include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/shape_panels.h"
 #include "components/controls/s_check_box.h"
@@ -363,7 +364,7 @@ TEST_F(LeaderTextTest, TypedPointsDriveTheTextCommands) {
   // Single-line text: the entry's text goes to the typed start point.
   W->Elements.Clear();
   StartMode("SB_Mode07");
-  SetControlText(Sub->CB_TextBox, "AB");
+  SetControlText(Sub->Panels().CB_TextBox, "AB");
   typeRow(true, "12", "-3");
   ASSERT_EQ(W->Elements.Count(), 1);
   EXPECT_EQ(W->Elements[1].Kind, CadKind::Text);
@@ -435,7 +436,7 @@ TEST_F(LeaderTextTest, TheFocusDummyTakesNoRoomYetTakesTheFocus) {
   QApplication::setActiveWindow(Main.get());
   StartMode("SB_Mode10");
   QApplication::processEvents();
-  auto* dummy = qobject_cast<QLineEdit*>(Sub->Control("EB_FocusDumy"));
+  auto* dummy = qobject_cast<QLineEdit*>(Sub->Panels().Control("EB_FocusDumy"));
   ASSERT_NE(dummy, nullptr);
   EXPECT_TRUE(dummy->size().isEmpty());
   EXPECT_LT(Main->pnl_SubInp->layout()->indexOf(dummy), 0);

@@ -9,6 +9,7 @@
 
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/text/text_panel.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/shape_panels.h"
@@ -239,7 +240,7 @@ TEST_F(TextCommandTest, SingleLineEntryPlacesItsPlainTextWithTheTypesSizes) {
   EXPECT_EQ(UndoSteps(), undo0);
   W->DrawData.TextStyles[0].Height = 4;
   W->DrawData.TextStyles[0].Width = 2;
-  SetControlText(Sub->CB_TextBox, "{\\fArial|b1;X}");
+  SetControlText(Sub->Panels().CB_TextBox, "{\\fArial|b1;X}");
   Click(10, 20);
   ASSERT_EQ(W->Elements.Count(), 1);
   EXPECT_EQ(TextOf(1), "X");
@@ -251,7 +252,7 @@ TEST_F(TextCommandTest, SingleLineEntryPlacesItsPlainTextWithTheTypesSizes) {
     bold->SetDown(true);
     if (bold->OnClick) bold->OnClick(*bold);
   }
-  SetControlText(Sub->CB_TextBox, "AB");
+  SetControlText(Sub->Panels().CB_TextBox, "AB");
   Send(OpeEvent::Key + 13, 30, 30);
   ASSERT_EQ(W->Elements.Count(), 2);
   EXPECT_EQ(TextOf(2).substr(0, 3), "{\\f");
@@ -284,7 +285,7 @@ TEST_F(TextCommandTest, PanelChainsHeightToWidthAndConfirmWithAnEmptyBoxOpensAtT
 TEST_F(TextCommandTest, ALongTextAndATypePastTheTableStayBounded) {
   StartMode("SB_Mode07");
   Main->TextType = 100000;  // past the table: the sizes of the last type, no crash
-  SetControlText(Sub->CB_TextBox, std::string(10000, 'x'));
+  SetControlText(Sub->Panels().CB_TextBox, std::string(10000, 'x'));
   Click(10, 20);
   ASSERT_EQ(W->Elements.Count(), 1);
   EXPECT_EQ(TextOf(1).size(), 10000u);
@@ -366,8 +367,8 @@ TEST_F(BulkChangeTest, ContentOfTwoTextsIsReplacedOnlyAfterYes) {
 TEST_F(TextCommandTest, EnterInTheSingleLineEntryKeepsItInTheHistoryFile) {
   StartMode("SB_Mode07");
   ASSERT_EQ(Main->OpeType, 10);
-  SetControlText(Sub->CB_TextBox, "壁芯 W-1");
-  QTest::keyClick(Sub->CB_TextBox, Qt::Key_Return);
+  SetControlText(Sub->Panels().CB_TextBox, "壁芯 W-1");
+  QTest::keyClick(Sub->Panels().CB_TextBox, Qt::Key_Return);
   std::string saved;
   ASSERT_TRUE(ReadFileText(SettingsDir + "His_Text.ini", saved));
   EXPECT_NE(saved.find("壁芯 W-1"), std::string::npos) << saved;
@@ -380,7 +381,7 @@ TEST_F(TextCommandTest, CharactersCp932CannotHoldArePlacedAsQuestionMarks) {
   Main->show();
   QApplication::setActiveWindow(Main.get());
   StartMode("SB_Mode07");
-  auto* entry = dynamic_cast<TComboControl*>(Sub->CB_TextBox.data());
+  auto* entry = dynamic_cast<TComboControl*>(Sub->Panels().CB_TextBox.data());
   ASSERT_NE(entry, nullptr);
   const struct {
     const char16_t* Typed;

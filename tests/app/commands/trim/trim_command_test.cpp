@@ -4,6 +4,7 @@
 
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/trim/trim_command.h"
+#include "app/commands/work/command_panels.h"
 #include "app/commands/work/trim_extend.h"
 #include "app/main/command_mode_keys.h"
 #include "app/window/main_link.h"
@@ -220,7 +221,7 @@ TEST_F(TrimCommandTest, ArcTargetsMeetLinesOnTheirSpanAndCirclesAnywhere) {
 
 TEST_F(TrimCommandTest, TheModeGridSwitchesModesAndIsRemembered) {
   StartFreeEnd();
-  auto* grid = static_cast<TRadioGrid*>(Sub->SG_Ts.data());
+  auto* grid = static_cast<TRadioGrid*>(Sub->Panels().SG_Ts.data());
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->Row(), 0);
   grid->SetRow(1);

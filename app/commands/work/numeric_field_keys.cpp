@@ -1,11 +1,14 @@
-// Event handlers of the host's own controls: the key handling of its numeric edits.
+// The key filter and the focus handler the numeric fields of the panels and of the
+// host share, and the key filter of the integer combos.
+#include "app/commands/work/command_panels.h"
+
 #include <QComboBox>
 
 #include "app/commands/cad_sub.h"
 #include "app/panels/control_tags.h"
 #include "app/panels/panel_values.h"
-#include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/main_link.h"
 #include "components/view/qpaint_box.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
@@ -19,17 +22,17 @@ void FocusDrawingArea(TFCadSub& Host) {
 }
 }  // namespace
 
-bool TFCadSub::CB_IntKeyPress(QComboBox& Combo, char& Key) {
+bool TCommandPanels::CB_IntKeyPress(QComboBox& Combo, char& Key) {
   if (Key == KeyBackspace) return false;
   if (Key == KeyEnter) {
     if (QWidget* count = PanelControl(11, "SI_Arc_EB_AnyR")) {
       std::int32_t n = 0;
       if (!TryStrToInt(ControlText(count), n) || n <= 0) SetControlText(count, "1");
     }
-    NumEntrySaved = QStringToSjis(Combo.currentText()).substr(0, MaxSavedText);
-    FocusDrawingArea(*this);
+    Host.NumEntrySaved = QStringToSjis(Combo.currentText()).substr(0, MaxSavedText);
+    FocusDrawingArea(Host);
   } else if (Key == KeyEsc) {
-    Combo.setEditText(SjisToQString(NumEntrySaved));
+    Combo.setEditText(SjisToQString(Host.NumEntrySaved));
   } else if (Key >= '0' && Key <= '9') {
     return false;
   }
@@ -37,14 +40,14 @@ bool TFCadSub::CB_IntKeyPress(QComboBox& Combo, char& Key) {
   return true;
 }
 
-bool TFCadSub::CB_NumKeyPress(QWidget& Field, char& Key) {
+bool TCommandPanels::CB_NumKeyPress(QWidget& Field, char& Key) {
   switch (Key) {
     case KeyBackspace: return false;
     case KeyEnter:
-      NumEntrySaved = ControlText(&Field).substr(0, MaxSavedText);
-      FocusDrawingArea(*this);
+      Host.NumEntrySaved = ControlText(&Field).substr(0, MaxSavedText);
+      FocusDrawingArea(Host);
       break;
-    case KeyEsc: SetControlText(&Field, NumEntrySaved); break;
+    case KeyEsc: SetControlText(&Field, Host.NumEntrySaved); break;
     default: {
       // The accepted set first: a refused character stays refused, the point passes
       // only where the field takes decimals.
@@ -57,8 +60,8 @@ bool TFCadSub::CB_NumKeyPress(QWidget& Field, char& Key) {
   return true;
 }
 
-void TFCadSub::CB_Enter(QWidget& Field) {
+void TCommandPanels::CB_Enter(QWidget& Field) {
   Main.SetEditShortCuts(false);
-  NumEntrySaved = ControlText(&Field).substr(0, MaxSavedText);
-  NumEntryMarker = 255;
+  Host.NumEntrySaved = ControlText(&Field).substr(0, MaxSavedText);
+  Host.NumEntryMarker = 255;
 }

@@ -1,5 +1,7 @@
 // Loading a text style of the drawing into the text panel: the font controls, the
 // typing format of the multi-line text box and the list of text types.
+#include "app/commands/work/command_panels.h"
+
 #include <QComboBox>
 #include <algorithm>
 #include <cmath>
@@ -51,12 +53,12 @@ std::vector<std::string> TextTypeItems(const TTextStyleTable& Styles) {
   return items;
 }
 
-void TFCadSub::LoadTextStyleToPanel() {
-  if (NoActiveDrawing()) return;
+void TCommandPanels::LoadTextStyleToPanel() {
+  if (Host.NoActiveDrawing()) return;
   TFCadSubPanel* panel = SubPanel(8);
   if (!panel) return;
   const int type = std::clamp(Main.TextType, 0, 255);
-  TIni_MojiSyu& style = CurrentDrawing->DrawData.TextStyles[std::size_t(type)];
+  TIni_MojiSyu& style = Host.CurrentDrawing->DrawData.TextStyles[std::size_t(type)];
 
   EnableFontControls(Main.TextType < 1);
   SetControlChecked(panel->Find("SB_FontChain"), Main.FontChain);
@@ -68,7 +70,7 @@ void TFCadSub::LoadTextStyleToPanel() {
   const bool installed = fonts && ComboHolds(*fonts, face);
   const std::string shown = installed ? face : FallbackFace;
 
-  TextLoadGuard = true;
+  Host.TextLoadGuard = true;
   SetControlValue(panel->Find("EB_FontH"), style.Height);
   SetControlValue(panel->Find("EB_FontW"), style.Width);
   SetControlValue(panel->Find("EB_FontP"), style.Spacing);
@@ -85,7 +87,7 @@ void TFCadSub::LoadTextStyleToPanel() {
     box->OnSelectionChange = selection;
     box->OnChange = change;
   }
-  TextLoadGuard = false;
+  Host.TextLoadGuard = false;
 
   if (fonts) {
     fonts->setProperty("OwnFaces", UISettings.FontListInOwnFonts);
@@ -96,7 +98,8 @@ void TFCadSub::LoadTextStyleToPanel() {
   if (auto* types = panel->Get<QComboBox>("SI_Text_CB_TextType")) {
     const QSignalBlocker quiet(types);
     types->clear();
-    for (const std::string& item : TextTypeItems(CurrentDrawing->DrawData.TextStyles)) types->addItem(SjisToQString(item));
+    for (const std::string& item : TextTypeItems(Host.CurrentDrawing->DrawData.TextStyles))
+      types->addItem(SjisToQString(item));
     types->setCurrentIndex(Main.TextType < types->count() ? Main.TextType : -1);
   }
 }

@@ -1,6 +1,8 @@
 // The small services around the command panels: number formats of the numeric edits,
 // the font and text-type controls, the fill colour and opacity getters, and the
 // restoring of a command's step after an undo.
+#include "app/commands/work/command_panels.h"
+
 #include <QComboBox>
 #include <QToolBar>
 
@@ -37,30 +39,32 @@ const TDecimalsRow AngleEdits[] = {{0, "SI_Select2_CB_Angle"}, {2, "GE_CB_KkdFix
                                    {11, "SI_Arc_CB_RAngle"}};
 
 template <std::size_t N>
-void ApplyDecimals(const TFCadSub& Host, const TDecimalsRow (&Rows)[N], int Decimals) {
+void ApplyDecimals(const TCommandPanels& Panels, const TDecimalsRow (&Rows)[N], int Decimals) {
   for (const TDecimalsRow& row : Rows)
-    if (auto* edit = dynamic_cast<TRxCalcEdit*>(Host.PanelControl(row.Form, row.Name))) {
+    if (auto* edit = dynamic_cast<TRxCalcEdit*>(Panels.PanelControl(row.Form, row.Name))) {
       edit->SetDisplayFormat(DecimalsDisplayFormat(Decimals));
       edit->SetDecimalPlaces(Decimals);
     }
 }
 
-QComboBox* GradientCombo(const TFCadSub& Host) { return qobject_cast<QComboBox*>(Host.PanelControl(0, "CB_FillColor2")); }
+QComboBox* GradientCombo(const TCommandPanels& Panels) {
+  return qobject_cast<QComboBox*>(Panels.PanelControl(0, "CB_FillColor2"));
+}
 }  // namespace
 
-void TFCadSub::ApplyEditDecimals() {
+void TCommandPanels::ApplyEditDecimals() {
   ApplyDecimals(*this, LengthEdits, DrawingSettings.DistanceInputDigits);
   if (Main.OpeType == OpeSlot::Fillet) ApplyDecimals(*this, FilletEdits, DrawingSettings.DistanceInputDigits);
   ApplyDecimals(*this, CoordEdits, DrawingSettings.CoordInputDigits);
   ApplyDecimals(*this, AngleEdits, DrawingSettings.AngleInputDigits);
 }
 
-void TFCadSub::ShowFontControls(bool Visible) {
+void TCommandPanels::ShowFontControls(bool Visible) {
   for (const char* name : {"CB_Font", "PnlCom_Text"})
     if (QWidget* w = PanelControl(8, name)) w->setVisible(Visible);
 }
 
-void TFCadSub::FillCornerCounts() {
+void TCommandPanels::FillCornerCounts() {
   auto* combo = qobject_cast<QComboBox*>(PanelControl(13, "CB_PolySu"));
   if (!combo) return;
   combo->clear();
@@ -68,7 +72,7 @@ void TFCadSub::FillCornerCounts() {
   combo->setCurrentIndex(0);
 }
 
-void TFCadSub::EnableTextTypeCombo(bool Enable) {
+void TCommandPanels::EnableTextTypeCombo(bool Enable) {
   if (QWidget* combo = PanelControl(8, "SI_Text_CB_TextType")) {
     combo->setUpdatesEnabled(false);
     SetEditEnabledLook(combo, Enable);
@@ -77,35 +81,35 @@ void TFCadSub::EnableTextTypeCombo(bool Enable) {
   EnableFontControls(Main.TextType == 0);
 }
 
-void TFCadSub::EnableFontControls(bool Enable) {
+void TCommandPanels::EnableFontControls(bool Enable) {
   for (const char* name : {"btnBold", "btnItalic", "btnUnderline", "btnStrikeOut", "LB_FontH", "PMH_FontH",
                            "SB_FontChain", "LB_FontW", "PMH_FontW", "LB_FontP", "PMH_FontP"})
     if (QWidget* w = PanelControl(8, name)) w->setEnabled(Enable);
   for (const char* name : {"CB_Font", "EB_FontH", "EB_FontW", "EB_FontP"}) SetEditEnabledLook(PanelControl(8, name), Enable);
 }
 
-bool TFCadSub::HasGradient() const {
+bool TCommandPanels::HasGradient() const {
   const QComboBox* combo = GradientCombo(*this);
-  const int p = CurrentDrawing ? CurrentDrawing->InpData.FillPtn : 0;
+  const int p = Host.CurrentDrawing ? Host.CurrentDrawing->InpData.FillPtn : 0;
   // The second colour counts only where the pattern has one (hatch brushes, gradients).
   return combo && p >= 2 && p <= 23 && combo->currentIndex() >= 0 && !IsFillNoneEntry(*combo, combo->currentIndex());
 }
 
-void TFCadSub::SetGradientColor(std::int32_t Color, int Index) {
+void TCommandPanels::SetGradientColor(std::int32_t Color, int Index) {
   QComboBox* combo = GradientCombo(*this);
   if (!combo) return;
   if (NamedFillColourCount(*combo) == 4) ++Index;
   if (Index >= 0 && Index < combo->count()) combo->setItemData(Index, Color);
 }
 
-void TFCadSub::SetGradientIndex(int Index) {
+void TCommandPanels::SetGradientIndex(int Index) {
   QComboBox* combo = GradientCombo(*this);
   if (!combo) return;
   if (NamedFillColourCount(*combo) == 4) ++Index;
   combo->setCurrentIndex(Index < combo->count() ? Index : -1);
 }
 
-int TFCadSub::GetFillAlpha() const {
+int TCommandPanels::GetFillAlpha() const {
   std::int32_t alpha = 100;
   if (!TryStrToInt(ControlText(PanelControl(13, "CB_Alpha")), alpha)) return 100;
   return alpha;
@@ -118,10 +122,10 @@ double MarkSize(const QWidget* Combo) {
 }
 }  // namespace
 
-double TFCadSub::GetStartMarkSize() const { return MarkSize(PanelControl(3, "CB_EndSize1")); }
-double TFCadSub::GetEndMarkSize() const { return MarkSize(PanelControl(3, "CB_EndSize2")); }
+double TCommandPanels::GetStartMarkSize() const { return MarkSize(PanelControl(3, "CB_EndSize1")); }
+double TCommandPanels::GetEndMarkSize() const { return MarkSize(PanelControl(3, "CB_EndSize2")); }
 
-void TFCadSub::AttachKkdHVButtons() {
+void TCommandPanels::AttachKkdHVButtons() {
   const std::pair<const char*, int> buttons[] = {{"SI_KKD_H", 102}, {"SI_KKD_V", 121}};
   for (const auto& b : buttons)
     if (QWidget* w = PanelControl(2, b.first)) {
@@ -132,51 +136,51 @@ void TFCadSub::AttachKkdHVButtons() {
   SettleCommandBars();
 }
 
-void TFCadSub::SetKkdHVButtonsEnabled(bool Enable) {
+void TCommandPanels::SetKkdHVButtonsEnabled(bool Enable) {
   for (const char* name : {"SI_KKD_H", "SI_KKD_V"})
     if (QWidget* w = PanelControl(2, name)) w->setEnabled(Enable);
 }
 
-void TFCadSub::UpdateChangePanel() {
+void TCommandPanels::UpdateChangePanel() {
   if (Main.OpeType != OpeSlot::Change || !Main.TB_SubMText) return;
   const bool textChange = ControlChecked(PanelControl(8, "SC_Update_CHB_SyuMoji")) ||
                           ControlChecked(PanelControl(8, "SC_Update_CHB_Text"));
   Main.TB_SubMText->setVisible((Main.OpeSubMode == 1 || Main.OpeSubMode == 3) && textChange);
 }
 
-void TFCadSub::ResetStepAfterUndo() {
-  if (!CurrentDrawing) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TCommandPanels::ResetStepAfterUndo() {
+  if (!Host.CurrentDrawing) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   switch (Main.OpeType) {
     case OpeSlot::Line:
-      if (Step != cStepFirstPoint) ShowPrompt();
+      if (Host.Step != cStepFirstPoint) Host.ShowPrompt();
       break;
     case OpeSlot::DoubleLine: {
       const bool loaded = d.LastUndoAction == 1;
-      if (loaded || (Step != cStepFirstPoint && !ChainStarted)) {
-        ChainStarted = false;
-        Step = cStepFirstPoint;
-        ShowPrompt();
+      if (loaded || (Host.Step != cStepFirstPoint && !Host.ChainStarted)) {
+        Host.ChainStarted = false;
+        Host.Step = cStepFirstPoint;
+        Host.ShowPrompt();
       }
       if (loaded)
         if (QWidget* ok = PanelControl(17, "SC_Line_SB_Ok")) ok->setEnabled(false);
       break;
     }
     case OpeSlot::Corner:
-      if (Step == cStepStart) break;
+      if (Host.Step == cStepStart) break;
       d.SetXorPreview(1, 0);
       SetWidgetCursor(d.DrawArea, 18);
-      ResetWorkLists();
-      Step = cStepStart;
-      ShowPrompt();
+      Host.ResetWorkLists();
+      Host.Step = cStepStart;
+      Host.ShowPrompt();
       break;
     case OpeSlot::LineCut:
-      if (Step == cStepStart) break;
+      if (Host.Step == cStepStart) break;
       SetWidgetCursor(d.DrawArea, 1);
       d.HasSel = 0;
-      Step = cStepStart;
-      WorkPoints.Clear();
-      ShowPrompt();
+      Host.Step = cStepStart;
+      Host.WorkPoints.Clear();
+      Host.ShowPrompt();
       break;
     default: break;
   }

@@ -1,6 +1,8 @@
-// Showing the controls of the command that starts: its mode button pressed, the
-// sub-command bar at its width, and the controls of its option forms at the places
-// the command uses.
+// Showing the controls of the command that starts (or of the running one again): its
+// mode button pressed, the sub-command bar at its width, and the controls of its option
+// forms at the places the command uses.
+#include "app/commands/work/command_panels.h"
+
 #include <QComboBox>
 #include <algorithm>
 #include <QTableWidget>
@@ -23,7 +25,7 @@ constexpr bool Windows2000OrLater = true;
 
 }  // namespace
 
-void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
+void TCommandPanels::ShowCommandPanels(TQopeItem& Item) {
   const int n = Item.Tag;
   auto known = TagButtons.find(n);
   if (known == TagButtons.end()) {
@@ -41,16 +43,21 @@ void TFCadSub::ShowCommandPanels(TQopeItem& Item) {
   }
   PendingBarWidth = 1005;
   // The family of the command shows its controls; the first that knows the tag does.
-  for (const std::unique_ptr<TCadCommand>& c : Commands)
+  for (const std::unique_ptr<TCadCommand>& c : Host.Commands)
     if (c->ShowPanels(n, PendingBarWidth)) break;
   // Set once, after the command chose its width (a narrow window scrolls the bar).
   if (Main.Pnl_SubCmd) Main.Pnl_SubCmd->setFixedWidth(std::max(0, PendingBarWidth));
   SettleCommandBars();
 }
 
-void TFCadSub::ShowFillControls() {
-  const TPanelView s13(*this, 13);
+void TCommandPanels::ShowFillControls() {
+  const TPanelView s13(Host, 13);
   s13.Show({"LB_Poly1", "CB_Ptn", "LB_Poly2", "BV_Poly1", "BV_Poly2"});
-  UpdateFillColorControls();
+  Host.UpdateFillColorControls();
   if (Windows2000OrLater) s13.Show({"LB_Poly4", "CB_Alpha", "LB_Poly5", "BV_Poly3"});
+}
+
+void TCommandPanels::ShowCommandPanelsAgain(int Slot) {
+  HideCommandPanels();
+  if (TQopeItem* item = Host.Item(Slot)) ShowCommandPanels(*item);
 }

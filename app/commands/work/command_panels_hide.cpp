@@ -1,9 +1,10 @@
 // Hiding every command control before a command shows its own: the main window's mode
 // buttons released, the host's controls hidden, and the option-form controls of the
 // running operation (only its forms are sure to exist).
+#include "app/commands/work/command_panels.h"
+
 #include <QToolBar>
 
-#include "app/commands/cad_sub.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
 #include "components/controls/shine_speed_button.h"
@@ -97,7 +98,7 @@ std::string ModeButtonName(int N) {
 }
 }  // namespace
 
-void TFCadSub::HideCommandPanels() {
+void TCommandPanels::HideCommandPanels() {
   if (AlwaysHidden.empty()) {
     for (const TModeRange& r : ReleasedModes)
       for (int n = r.First; n <= r.Last; ++n)
@@ -117,7 +118,7 @@ void TFCadSub::HideCommandPanels() {
   HideOptionControls();
 }
 
-void TFCadSub::HideOptionControls() {
+void TCommandPanels::HideOptionControls() {
   const int slot = Main.OpeType;
   if (slot != SlotHiddenFor || SlotHiddenGeneration != PanelGeneration) {
     SlotHidden.clear();

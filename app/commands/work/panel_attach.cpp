@@ -1,6 +1,9 @@
 // Lending option panel controls to the main window's command bars and taking them
 // back: the attach routines the command starts share, the detach routines their ends
-// share, and the reset of the dimension panel.
+// share, the return of a command's controls at its finish, and the settling of the
+// bars after a lending.
+#include "app/commands/work/command_panels.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +18,6 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "app/commands/cad_sub.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
@@ -105,7 +107,7 @@ void FocusAwayFromPanels(TMainLink& Main) {
 }
 }  // namespace
 
-void TFCadSub::AttachFillPanel() {
+void TCommandPanels::AttachFillPanel() {
   TFCadSubPanel* panel = EnsureSubPanel(13);
   if (!panel) return;
   PlaceAll(*panel, FillToCommandBar, Main.Pnl_SubCmd);
@@ -115,7 +117,7 @@ void TFCadSub::AttachFillPanel() {
   panel->ApplySkin();
 }
 
-void TFCadSub::DetachFillPanel() {
+void TCommandPanels::DetachFillPanel() {
   FocusAwayFromPanels(Main);
   if (!SubPanel(13)) return;
   GiveBack(13, FillToCommandBar);
@@ -300,23 +302,28 @@ void PlacePointBar(TMainLink& Main) {
 }
 }  // namespace
 
-void TFCadSub::SettleCommandBars() {
+void TCommandPanels::SettleCommandBars() {
   for (QWidget* bar : {Main.Pnl_SubCmd, Main.pnl_SubInp, Main.Pnl_SubInp2, Main.pnl_SubMText}) SettleBar(bar);
   PlacePointBar(Main);
 }
 
-void TFCadSub::LendControls(int N, const std::vector<std::string>& Names, QWidget* Bar) {
+void TCommandPanels::LendControls(int N, const std::vector<std::string>& Names, QWidget* Bar) {
   if (TFCadSubPanel* panel = SubPanel(N)) PlaceAll(*panel, Names, Bar);
 }
 
-void TFCadSub::AttachLinePanel() {
+void TCommandPanels::ReturnControls(int N, const std::vector<std::string>& Names) {
+  GiveBack(N, Names);
+  FreeSubPanel(N);
+}
+
+void TCommandPanels::AttachLinePanel() {
   TFCadSubPanel* panel = EnsureSubPanel(17);
   if (!panel) return;
   PlaceAll(*panel, LineToCommandBar, Main.Pnl_SubCmd);
   panel->ApplySkin();
 }
 
-void TFCadSub::AttachMeasurePanel() {
+void TCommandPanels::AttachMeasurePanel() {
   TFCadSubPanel* panel = EnsureSubPanel(18);
   if (!panel) return;
   PlaceAll(*panel, MeasureToCommandBar, Main.Pnl_SubCmd);
@@ -324,7 +331,7 @@ void TFCadSub::AttachMeasurePanel() {
   panel->ApplySkin();
 }
 
-void TFCadSub::DetachMeasurePanel() {
+void TCommandPanels::DetachMeasurePanel() {
   FocusAwayFromPanels(Main);
   if (!SubPanel(18)) return;
   GiveBack(18, MeasureToCommandBar);
@@ -332,7 +339,7 @@ void TFCadSub::DetachMeasurePanel() {
   FreeSubPanel(18);
 }
 
-void TFCadSub::AttachTextPanel() {
+void TCommandPanels::AttachTextPanel() {
   TFCadSubPanel* panel = EnsureSubPanel(8);
   if (!panel) return;
   PlaceAll(*panel, TextToCommandBar, Main.Pnl_SubCmd);
@@ -352,7 +359,7 @@ void TFCadSub::AttachTextPanel() {
   }
 }
 
-void TFCadSub::DetachTextPanel() {
+void TCommandPanels::DetachTextPanel() {
   FocusAwayFromPanels(Main);
   if (!SubPanel(8)) return;
   for (const TTextHome& home : TextHomes()) GiveBack(8, home.Names, home.Holder);

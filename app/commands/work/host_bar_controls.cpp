@@ -1,6 +1,8 @@
 // The command host's own controls: created on the host, then moved into the main
 // window's sub-input and sub-command bars (and the text bar), where the commands show
 // the ones they need. The host keeps them hidden until a command asks for them.
+#include "app/commands/work/command_panels.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -145,49 +147,49 @@ void HideFocusDummy(QWidget& Dummy) {
 
 }  // namespace
 
-void TFCadSub::BuildControls() {
-  SubCmd_Arc = new QWidget(this);
+void TCommandPanels::BuildControls() {
+  SubCmd_Arc = new QWidget(&Host);
   SubCmd_Arc->setObjectName(QStringLiteral("SubCmd_Arc"));
   for (const THostControl& c : HostControls) {
     if (std::strcmp(c.Name, "SB_Mode101") == 0) continue;  // the main window's own button
-    QWidget* w = MakeControl(c.Name, c.Name == std::string("SC_Offs_SG_Mode") ? SubCmd_Arc.data() : this);
+    QWidget* w = MakeControl(c.Name, c.Name == std::string("SC_Offs_SG_Mode") ? SubCmd_Arc.data() : &Host);
     OwnControls.push_back(w);
   }
   // The captions of the host's buttons and check boxes (the commands change some while
   // they run), so that each shows what it does and takes the room its caption needs.
   for (const THostCaption& c : HostCaptions) {
-    QWidget* w = NamedChild<QWidget>(*this, c.Name);
+    QWidget* w = NamedChild<QWidget>(Host, c.Name);
     if (auto* b = dynamic_cast<TShineSpeedButton*>(w)) b->SetCaption(c.Caption);
     else if (auto* box = qobject_cast<QCheckBox*>(w)) box->setText(SjisToQString(c.Caption));
     if (w && c.Hint) w->setToolTip(SjisToQString(c.Hint));
   }
-  SC_Offs_SG_Mode = NamedChild<QTableWidget>(*this, "SC_Offs_SG_Mode");
-  SG_Ts = NamedChild<QTableWidget>(*this, "SG_Ts");
-  CB_TextBox = NamedChild<QWidget>(*this, "CB_TextBox");
+  SC_Offs_SG_Mode = NamedChild<QTableWidget>(Host, "SC_Offs_SG_Mode");
+  SG_Ts = NamedChild<QTableWidget>(Host, "SG_Ts");
+  CB_TextBox = NamedChild<QWidget>(Host, "CB_TextBox");
 }
 
-void TFCadSub::FillModeGrids() {
+void TCommandPanels::FillModeGrids() {
   static_cast<TRadioGrid*>(SC_Offs_SG_Mode.data())->SetRows({" 移動モード ", " コピーモード"});
   static_cast<TRadioGrid*>(SG_Ts.data())->SetRows({" 端点自由伸縮  ", " 指定基準線まで伸縮 "});
 }
 
-QWidget* TFCadSub::Control(const std::string& Name) const {
+QWidget* TCommandPanels::Control(const std::string& Name) const {
   for (const QPointer<QWidget>& w : MovedControls)
     if (w && w->objectName() == QString::fromStdString(Name)) return w;
   ProgramCheckFailed("no moved control \"" + Name + "\" on the command host");
 }
 
-void TFCadSub::LoadButtonWallpaper() {
+void TCommandPanels::LoadButtonWallpaper() {
   QImage picture;
   if (!LoadButtonWallpaperPicture(picture)) return;
   for (const char* name : {"Pnl_Sel_Snap", "GE_Pnl_PosXY", "GE_Pnl_Select", "SG_Ts", "SC_Offs_SG_Mode"})
-    SetWallpaper(NamedChild<QWidget>(*this, name), picture);
+    SetWallpaper(NamedChild<QWidget>(Host, name), picture);
 }
 
-void TFCadSub::MoveControlsIntoBars() {
+void TCommandPanels::MoveControlsIntoBars() {
   for (const THostControl& c : HostControls) {
     QWidget* w = std::strcmp(c.Name, "SB_Mode101") == 0 ? static_cast<QWidget*>(Main.SB_Mode101)
-                                                         : NamedChild<QWidget>(*this, c.Name);
+                                                         : NamedChild<QWidget>(Host, c.Name);
     if (!w) continue;
     QWidget* bar = c.Bar == TBar::SubInput ? Main.pnl_SubInp : c.Bar == TBar::SubCommand ? Main.Pnl_SubCmd : Main.pnl_SubMText;
     Main.AddToCommandBar(bar, w);
@@ -195,11 +197,4 @@ void TFCadSub::MoveControlsIntoBars() {
     MovedControls.emplace_back(w);
   }
   if (Main.TB_SubMText) Main.TB_SubMText->hide();
-}
-
-bool TFCadSub::FormCloseQuery() {
-  // The offset grid lives in a main-window bar while the program runs; it comes home
-  // before the host goes.
-  if (SC_Offs_SG_Mode && SubCmd_Arc) SC_Offs_SG_Mode->setParent(SubCmd_Arc);
-  return true;
 }
