@@ -24,9 +24,11 @@ TFCadSubPanel::TFCadSubPanel(TPanelHost& Owner, int No, const char* Caption) : Q
 }
 
 TFCadSubPanel::~TFCadSubPanel() {
-  // A form freed by the host was already struck out; one that goes with the host (or
-  // on its own) clears its flag here.
-  if (Host.SubPanels[std::size_t(Number)] == this || Host.SubPanels[std::size_t(Number)].isNull())
+  // A form freed by the host was already struck out; one that goes on its own clears
+  // its flag here. One that goes with the host is deleted as the host widget's child,
+  // after the host's own part is gone: its tables are not touched then.
+  const bool hostAlive = TPanelHost::Alive(&Host);
+  if (hostAlive && (Host.SubPanels[std::size_t(Number)] == this || Host.SubPanels[std::size_t(Number)].isNull()))
     Host.SubFormExists[std::size_t(Number)] = false;
   // Controls still in a bar belong to this form: they go with it.
   for (auto& entry : Controls)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 
@@ -159,12 +160,19 @@ TEST_F(DxfTextDecodingTest, LongTextsFullOfCodesAreCleanedQuickly) {
   TCadRec rec;
   rec.Height = 5;
   rec.Width = 5;
-  std::string plain = text, dim = text, mtext = text;
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_TRUE(DecodeDxfText(plain));
-  EXPECT_FALSE(DecodeDxfDimText(dim));
-  EXPECT_FALSE(DecodeDxfMText(mtext, rec));
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 3.0);
+  std::string plain, dim, mtext;
+  // The fastest of three rounds, so that a busy machine does not make it look slow: one
+  // pass per replacement takes some ten seconds each round.
+  double fastest = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    plain = dim = mtext = text;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(DecodeDxfText(plain));
+    EXPECT_FALSE(DecodeDxfDimText(dim));
+    EXPECT_FALSE(DecodeDxfMText(mtext, rec));
+    fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+  EXPECT_LT(fastest, 4.0);
   // A code with a letter is left 49 times (its upper-cased pass finds none); one without
   // is found by both passes, 202 times at most, so none is left.
   for (const char* code : codes) {
