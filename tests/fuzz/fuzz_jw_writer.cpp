@@ -3,7 +3,6 @@
 // and as JWC. A write may refuse the drawing with its error, but never crash or hang,
 // and every file written must read back through the JWW and JWC readers.
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_scratch.h"
 #include "exchange/jww/jwc_reader.h"
 #include "exchange/jww/jwc_writer.h"
 #include "exchange/jww/jww_blocks.h"
@@ -33,7 +33,7 @@ struct TFuzzSetup {
     static char name[] = "fuzz_jw_writer";
     static char* argv[] = {name, nullptr};
     App = new QGuiApplication(argc, argv);
-    if (Dir.isValid()) Folder = OsPathToProgramPath(Dir.path().toStdString()) + "\\";
+    if (FuzzFolder().isValid()) Folder = OsPathToProgramPath(FuzzFolder().path().toStdString()) + "\\";
     TempDir = Folder;
     DrawingSettings.MakeBackup = false;
     // Expansions of block arrays stop at this many members, so that one input takes
@@ -45,7 +45,6 @@ struct TFuzzSetup {
     JwwExplodeRecordLimit = 1000;
   }
   QGuiApplication* App;
-  QTemporaryDir Dir;  // removed with everything in it at the end
   std::string Folder;
 };
 
