@@ -25,8 +25,13 @@ struct TFuzzSetup {
     static char name[] = "fuzz_rich_edit";
     static char* argv[] = {name, nullptr};
     App = new QApplication(argc, argv);
+    Form = new QWidget;
   }
   QApplication* App;
+  // The editors are made on a form, as the program makes them: a window of its own
+  // starts at a window's default size (640 x 480), whose first buffer, made and freed
+  // at every input, cost half of a run.
+  QWidget* Form;
 };
 
 class TBytes {
@@ -67,7 +72,7 @@ void CheckInvariants(TSRichEdit& E) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   static TFuzzSetup setup;
   TBytes in(Data, Size);
-  TSRichEdit e;
+  TSRichEdit e(setup.Form);
   e.SetWidth(200);
   e.SetHeight(80);
   e.SetAngle(in.U8() * 3);
