@@ -48,7 +48,6 @@ class TSelectionInput;
 struct TPreviewCommand;
 struct TPreviewFrame;
 struct TPoint2D;
-struct TTangentCandidates;
 
 // Raised when the host is created by anything but the main window.
 class TCadCommand;
@@ -163,15 +162,10 @@ public:
   // The fixed-distance switch was clicked: the rubber band goes, the next move redraws it.
   void SI_Line_SW_DistClick() override;
   // Entry points the commands fill: commit the continuous line, take a typed start or
-  // end point, restart measuring, show the measuring results, write a measuring result
-  // into the drawing (the measuring panel's two placement buttons), refresh the layer marks.
+  // end point, refresh the layer marks.
   void PMK_OC2_OkClick() override;
   void SB_Zz1Click() override;
   void SB_Zz2Click() override;
-  void StartMeasure() override;
-  void ShowMeasureResult() override;
-  void SB_MeasureInpTextClick() override;
-  void SB_MeasureInpListClick() override;
   void RefreshLayerGrid();
   std::function<void()> OnCommitPolyline, OnTakeStartPoint, OnTakeEndPoint;
 
@@ -231,22 +225,15 @@ public:
   // share of it with the continuous copy (work/selection_input.h).
   TSelectionInput& Selection() const { return *SelectionInput; }
 
-  // --- The rectangle command's entries for others (rect/): the fill form's grid, the
-  // area-add command's input and the numeric entry's typed corners ---
-  void PolyRowChosen(int Row) override;
-  void QoiRectInput();
+  // --- The rectangle command's entry for the numeric entry's typed corners (rect/) ---
   void RectangleInput(const TCommandSnap& Snap);
   // Where the area-add command hands its two corners; the drawing-area commands set it.
   // Unset, the area-add rectangle adds nothing (the undo generation is still recorded).
   std::function<void(const TPoint2D&, const TPoint2D&)> AddAreaHook;
 
-  // --- The circle command's entries for others (circle/): the arc form's grid, the
-  // numeric entry's typed centre, the candidates of the tangent sub-mode (the benchmark's
-  // and tests' hook) ---
-  void ArcRowChosen(int Row) override;
+  // --- The circle command's entries for the numeric entry's typed centre (circle/) ---
   bool FixedRadiusOn(double& R) const;
   void CirclePointInput(const TCommandSnap& Snap);
-  const TTangentCandidates& TangentCandidatesShown() const;
 
   // --- The steps the commands drawing from a start point to an end point share
   // (work/host_line_steps.cpp) ---
@@ -296,18 +283,6 @@ public:
   // the fixed angle and the angle step; true when the key was used.
   bool SI_Select2_EB_PosXKeyDown(int VirtualKey);
   void BindLineEditingCommands();
-
-  // --- The curve command's entries for others (curve/): the fill form's confirm
-  // button, curve kind grid and closing box, and the benchmark's and tests' cancel ---
-  void CommitCurve() override;
-  void CurveRowChosen(int Row) override;
-  void CHB_CCloseClick() override;
-  void PMK_Curve_AllCancelClick();
-
-  // --- The hatch command's entries for the panels and the main window (hatch/) ---
-  void DropHatchBoundary();
-  void StartHatchPick() override;
-  void ConfirmHatchBoundary() override;
 
   // --- Entry points the commands fill ---
   void ResetCommandState();

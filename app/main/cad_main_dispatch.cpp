@@ -11,6 +11,7 @@
 
 #include "app/main/cad_main.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/hatch/hatch_command.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/grid_cells.h"
 #include "app/window/operation_slot.h"
@@ -279,7 +280,7 @@ void TFCadMain::SB_UndoClick() {
   d.OpeUndo.Undo();
   d.ClearAllSelection();
   // A hatch boundary picked on the elements as they were is not left on the screen.
-  if (CadSub) CadSub->DropHatchBoundary();
+  if (CadSub) CadSub->Command<THatchCommand>().DropHatchBoundary();
   if (!d.EndGenerationStep()) d.DrawArea->Repaint();
 }
 
@@ -288,7 +289,7 @@ void TFCadMain::SB_RedoClick() {
   TFCadMDI& d = *CurrentDrawing;
   d.BeginGenerationStep();
   d.OpeUndo.Redo();
-  if (CadSub) CadSub->DropHatchBoundary();
+  if (CadSub) CadSub->Command<THatchCommand>().DropHatchBoundary();
   if (!d.EndGenerationStep()) d.DrawArea->Repaint();
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -91,28 +92,28 @@ public:
   virtual void PMK_OC2_OkClick() = 0;
   virtual void SB_Zz1Click() = 0;
   virtual void SB_Zz2Click() = 0;
-  virtual void StartMeasure() = 0;
-  virtual void ShowMeasureResult() = 0;
-  // The measuring panel's buttons that write the result as a text or a table text.
-  virtual void SB_MeasureInpTextClick() {}
-  virtual void SB_MeasureInpListClick() {}
-  // The arc form's kind grid chose Row (0..5): the host's share of the change (the
-  // sub-mode, the palette buttons, the other forms' controls, the cursor).
-  virtual void ArcRowChosen(int Row) = 0;
-  // The fill form's grid chose the rectangle (0) or the polygon (1): the host lays out
-  // the variant's panels and starts it at step 0.
-  virtual void PolyRowChosen(int Row) = 0;
   // Commits the pending free polygon.
   virtual void PMK_OC_OkClick() = 0;
+
+  // --- Entries of the command families that the panels (and other commands) call, each
+  // filled by its family when the host binds it ---
+  // The measuring command: restart measuring, show the results, and the measuring
+  // panel's buttons that write the result as a text or a table text.
+  std::function<void()> StartMeasure, ShowMeasureResult, SB_MeasureInpTextClick, SB_MeasureInpListClick;
+  // The arc form's kind grid chose Row (0..5): the circle command's share of the change
+  // (the sub-mode, the palette buttons, the other forms' controls, the cursor).
+  std::function<void(int Row)> ArcRowChosen;
+  // The fill form's grid chose the rectangle (0) or the polygon (1): the rectangle
+  // command lays out the variant's panels and starts it at step 0.
+  std::function<void(int Row)> PolyRowChosen;
   // The curve command: commit the curve being entered, another curve kind chosen on
   // the fill form's grid (row 0..3), its closing box clicked.
-  virtual void CommitCurve() {}
-  virtual void CurveRowChosen(int /*Row*/) {}
-  virtual void CHB_CCloseClick() {}
+  std::function<void()> CommitCurve;
+  std::function<void(int Row)> CurveRowChosen;
+  std::function<void()> CHB_CCloseClick;
   // The hatch command: the boundary pick restarted (or the base point asked for while
   // the base-point button is down), and the boundary confirmed.
-  virtual void StartHatchPick() {}
-  virtual void ConfirmHatchBoundary() {}
+  std::function<void()> StartHatchPick, ConfirmHatchBoundary;
 
   // False once the host's destruction began: a control that outlives the host by a
   // moment (in a bar of the main window) asks before it calls it.

@@ -143,14 +143,12 @@ void TCircleCommand::Bind() {
   item->OnInit = [this](TQopeItem&) { QoiCircleInit(); };
   item->OnInput = [this](TQopeItem&) { QoiCircleInput(); };
   item->OnFinal = [this](TQopeItem&) { QoiCircleFinal(); };
+  Host.ArcRowChosen = [this](int Row) { ArcRowChosen(Row); };
 }
 
-// The host's ways into the command for others: the arc form's grid, the numeric point
-// entry's typed centre, and the benchmark's and tests' view of the tangent candidates.
-void TFCadSub::ArcRowChosen(int Row) { Command<TCircleCommand>().ArcRowChosen(Row); }
+// The host's ways into the command for the numeric point entry's typed centre.
 bool TFCadSub::FixedRadiusOn(double& R) const { return Command<TCircleCommand>().FixedRadiusOn(R); }
 void TFCadSub::CirclePointInput(const TCommandSnap& Snap) { Command<TCircleCommand>().CirclePointInput(Snap); }
-const TTangentCandidates& TFCadSub::TangentCandidatesShown() const { return *Command<TCircleCommand>().TangentFound; }
 
 bool TCircleCommand::ShowPanels(int Tag, int& BarWidth) {
   if (Tag != CircleTag) return false;

@@ -121,12 +121,13 @@ void TRectCommand::Bind() {
   item->OnInit = [this](TQopeItem&) { QoiRectInit(); };
   item->OnInput = [this](TQopeItem&) { QoiRectInput(); };
   item->OnFinal = [this](TQopeItem&) { QoiRectFinal(); };
+  // The area-add command takes its two corners with the rectangle input, which hands
+  // them on through AddAreaHook.
+  if (TQopeItem* add = Host.Item(OpeSlot::AreaAdd)) add->OnInput = [this](TQopeItem&) { QoiRectInput(); };
+  Host.PolyRowChosen = [this](int Row) { PolyRowChosen(Row); };
 }
 
-// The host's ways into the command for others: the fill form's grid, the area-add
-// command's input and the numeric point entry's typed corners.
-void TFCadSub::PolyRowChosen(int Row) { Command<TRectCommand>().PolyRowChosen(Row); }
-void TFCadSub::QoiRectInput() { Command<TRectCommand>().QoiRectInput(); }
+// The host's way into the command for the numeric point entry's typed corners.
 void TFCadSub::RectangleInput(const TCommandSnap& Snap) { Command<TRectCommand>().RectangleInput(Snap); }
 
 bool TRectCommand::ShowPanels(int Tag, int& BarWidth) {
