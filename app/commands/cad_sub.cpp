@@ -8,6 +8,7 @@
 #include "app/commands/circle/circle_geometry.h"
 #include "app/commands/command_table.h"
 #include "app/commands/command_prompts.h"
+#include "app/commands/work/value_histories.h"
 #include "app/window/main_link.h"
 #include "app/commands/operation_slots.h"
 #include "app/commands/panel_hooks_install.h"
@@ -91,7 +92,7 @@ void TFCadSub::FormCreate() {
   panels.LoadButtonWallpaper();
   panels.MoveControlsIntoBars();
   panels.BuildPanelHostControls();
-  BindHistories();
+  HistoryService = std::make_unique<TValueHistories>(*this);
   BindDrawingCommands();
   if (TSRichEdit* box = MTextBox()) Main.WatchEditShortCuts(box);
   Selection().BindSelectionCommands();

@@ -43,6 +43,7 @@ class TSRichEdit;
 class TCellInfo;
 class TCommandPanels;
 class TShineSpeedButton;
+class TValueHistories;
 class TRxSwitch;
 class TSelectionInput;
 struct TPreviewCommand;
@@ -138,21 +139,8 @@ public:
   // --- Prompts ---
   void ShowPrompt() override;
 
-  // --- Value histories ---
-  // (PMH_Zz1, PMH_Zz2 and PMH_DotSize are the panel host's.)
-  THisPopupMenu *PMH_Dist = nullptr, *PMH_KjnDist = nullptr, *PMH_SunDist = nullptr, *PMH_R = nullptr,
-                *PMH_BR = nullptr, *PMH_Pos = nullptr, *PMH_Sun1 = nullptr,
-                *PMH_Sun2 = nullptr, *PMH_Haba = nullptr, *PMH_Offs = nullptr, *PMH_Hc_Pitch = nullptr,
-                *PMH_TextSize = nullptr, *PMH_Hc_YPitch = nullptr, *PMH_Hc_L = nullptr, *PMH_Kkd1 = nullptr,
-                *PMH_Kkd2 = nullptr, *PMH_Kkd3 = nullptr, *PMH_Stp1 = nullptr;
-  void BindHistories();
-  // Opens the popup the sender's Tag names at the cursor; the popup takes the Tag.
-  void SB_PMH_KKd1Click(QObject* Sender) override;
-  void SB_PMHDotSizeClick() override;
-  // The value of a chosen entry, by the popup's routing.
-  void HistoryItemChosen(THisPopupMenu& Popup, QAction& Item);
-  QWidget* TextSizeTarget = nullptr;  // the S08 edit that opened PMH_TextSize
-  bool SI_Line_EB_DistKeyPress(char Key) override;
+  // --- The host's services (app/commands/work/), made as the host is built ---
+  TValueHistories& Histories() const { return *HistoryService; }
 
   // --- The line, point and numeric-entry commands' services to their panels ---
   // Enables or disables the start-point (end-point) row of the numeric point-entry
@@ -335,6 +323,7 @@ private:
   void BuildItems();
   void BuildCommandFamilies();
   std::array<std::unique_ptr<TQopeItem>, OpeSlotCount> Items;
+  std::unique_ptr<TValueHistories> HistoryService;
 };
 
 // The one command host (null before the main window's first showing).

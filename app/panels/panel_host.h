@@ -74,14 +74,16 @@ public:
   virtual void SettleCommandBars() = 0;
 
   // --- Handlers the panels' controls forward to ---
-  // Opens the popup the sender's Tag names at the cursor; the popup takes the Tag.
-  virtual void SB_PMH_KKd1Click(QObject* Sender) = 0;
-  virtual void SB_PMHDotSizeClick() = 0;
+  // The value histories (filled by the host's history service): opens the popup the
+  // sender's Tag names at the cursor (the popup takes the Tag), opens the point size's,
+  // and Enter in the fixed distance's edit (true when the key was used).
+  std::function<void(QObject* Sender)> SB_PMH_KKd1Click;
+  std::function<void()> SB_PMHDotSizeClick;
+  std::function<bool(char Key)> SI_Line_EB_DistKeyPress;
   // The shared key filter and focus handler of the numeric fields; the filter returns
   // true when it swallowed the key.
   virtual bool CB_NumKeyPress(QWidget& Field, char& Key) = 0;
   virtual void CB_Enter(QWidget& Field) = 0;
-  virtual bool SI_Line_EB_DistKeyPress(char Key) = 0;
   // The fixed-distance switch was clicked: the rubber band goes, the next move redraws it.
   virtual void SI_Line_SW_DistClick() = 0;
   // Enables or disables the start-point row of the numeric point-entry form; the

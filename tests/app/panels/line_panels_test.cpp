@@ -9,6 +9,7 @@
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/value_histories.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/panels/sub_panel_table.h"
@@ -97,8 +98,8 @@ TEST_F(LinePanelsTest, DistanceSwitchAndValueKeepTheFixedDistance) {
   EXPECT_DOUBLE_EQ(Main->SavedDistance, 12.5);
   EXPECT_DOUBLE_EQ(Main->DefaultDistance, 12.5);
   Key(edit, Qt::Key_Return);
-  ASSERT_NE(Sub->PMH_Dist, nullptr);
-  EXPECT_EQ(Sub->PMH_Dist->Captions().front(), "12.5");
+  ASSERT_NE(Sub->Histories().PMH_Dist, nullptr);
+  EXPECT_EQ(Sub->Histories().PMH_Dist->Captions().front(), "12.5");
 
   // F3 in the distance edit turns the angle form's fixed angle on; F4 then does nothing.
   auto* fixed = Ctl<TRxSwitch>(2, "GE_SW_KkdFix");
@@ -324,18 +325,18 @@ TEST_F(LinePanelsTest, TypedPointsMoveTheFocusByTheCommand) {
 // The angle history opened from the point form (Tag 10) fills the marker angle; opened
 // from the angle form (Tag 1) the fixed angle.
 TEST_F(LinePanelsTest, TheAngleHistoryFillsTheEditOfTheFormThatOpenedIt) {
-  ASSERT_NE(Sub->PMH_Kkd1, nullptr);
-  Sub->PMH_Kkd1->AddHistory("33");
+  ASSERT_NE(Sub->Histories().PMH_Kkd1, nullptr);
+  Sub->Histories().PMH_Kkd1->AddHistory("33");
   auto* dotAngle = Ctl<TShineSpeedButton>(6, "SB_PMHDotAngle");
   Sub->SB_PMH_KKd1Click(dotAngle);
-  Sub->PMH_Kkd1->hide();
-  QAction* item = Sub->PMH_Kkd1->actions().front();
-  Sub->HistoryItemChosen(*Sub->PMH_Kkd1, *item);
+  Sub->Histories().PMH_Kkd1->hide();
+  QAction* item = Sub->Histories().PMH_Kkd1->actions().front();
+  Sub->Histories().HistoryItemChosen(*Sub->Histories().PMH_Kkd1, *item);
   EXPECT_DOUBLE_EQ(ControlValue(Ctl(6, "CB_DotAngle")), 33);
   EXPECT_DOUBLE_EQ(Main->InputConstraints.FixedAngle, 33);
   Sub->SB_PMH_KKd1Click(Ctl(2, "SB_PMH_Kkd1"));
-  Sub->PMH_Kkd1->hide();
-  Sub->HistoryItemChosen(*Sub->PMH_Kkd1, *Sub->PMH_Kkd1->actions().front());
+  Sub->Histories().PMH_Kkd1->hide();
+  Sub->Histories().HistoryItemChosen(*Sub->Histories().PMH_Kkd1, *Sub->Histories().PMH_Kkd1->actions().front());
   EXPECT_DOUBLE_EQ(ControlValue(Ctl(2, "GE_CB_KkdFix")), 33);
 }
 
