@@ -223,13 +223,6 @@ public:
   bool FixedRadiusOn(double& R) const;
   void CirclePointInput(const TCommandSnap& Snap);
 
-  // --- The steps the commands drawing from a start point to an end point share
-  // (work/host_line_steps.cpp) ---
-  void PickAngleReference(const TCommandSnap& Snap);
-  TPoint2D FixedLengthEnd(const TPoint2D& Towards) const;
-  void AddSingleLine();
-  void LineFunctionKey(int VirtualKey);
-
   // --- The popups of a chain entered point by point (work/pending_chain_popups.cpp) ---
   void PMK_OC2_CancelClick();
   void PMK_OC_CancelClick();
@@ -243,20 +236,6 @@ public:
   QMenu* PM_PolyLine = nullptr;
   QMenu* PM_OC = nullptr;
   void BindDrawingCommands();
-
-  // --- The corner join (work/host_corner_joins.cpp), which several commands use ---
-  // Joins elements IndexA and IndexB (1-based) at their crossing in place, each kept on
-  // the side of its sheet point; each element is read in its own area. No redraw, no
-  // extents, no undo: the callers do those.
-  void MakeCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, double AY, double BX, double BY);
-  // Line1 and Line2 (area Area's coordinates) as rays from their crossing towards the
-  // sheet points picked on them; parallel lines leave the outputs alone.
-  void DimLineIntersect(std::int32_t Area, const TLine2D& Line1, const TLine2D& Line2, double P1X, double P1Y,
-                        double P2X, double P2Y, TLine2D& Out1, TLine2D& Out2);
-  // SegA and SegB (area Area's coordinates) cut at their crossing, each kept as the
-  // piece nearer its sheet pick; parallel segments are returned as they are.
-  void TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
-                          double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
 
   // --- The double line command's entry for the numeric point entry (double_line/) ---
   void CommitDoubleLineSegment();

@@ -16,6 +16,7 @@
 #include "app/commands/leader_text/leader_text.h"
 #include "app/commands/work/command_angle.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/host_line_steps.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
@@ -278,7 +279,7 @@ void TLeaderTextCommand::QoiText2Input() {
   }
   if (Host.Step == LeaderTextStep::AngleReference) {
     d.SetXorPreview(1, XorMode::Hide);
-    Host.PickAngleReference(snap);
+    PickAngleReference(Host, snap);
     SetControlValue(Host.PanelControl(AngleForm, "GE_CB_KkdFix"), Host.Main.InputConstraints.FixedAngle);
     Host.PreviewShape = Host.PreviewShape2 = Segment(-888888, -888888, -888888, -888888);
     if (Host.Step == LeaderTextStep::Place) Host.PreviewShape = Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, Leader.E.X, Leader.E.Y);
