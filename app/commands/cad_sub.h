@@ -44,6 +44,8 @@ class TCellInfo;
 class TCommandPanels;
 class TShineSpeedButton;
 class TValueHistories;
+class TChainPopups;
+class TPointEntry;
 class TRxSwitch;
 class TSelectionInput;
 struct TPreviewCommand;
@@ -141,21 +143,11 @@ public:
 
   // --- The host's services (app/commands/work/), made as the host is built ---
   TValueHistories& Histories() const { return *HistoryService; }
+  TChainPopups& ChainPopups() const { return *ChainPopupService; }
+  TPointEntry& PointEntry() const { return *PointEntryService; }
 
-  // --- The line, point and numeric-entry commands' services to their panels ---
-  // Enables or disables the start-point (end-point) row of the numeric point-entry
-  // form; the values stay.
-  void Zz1EnableChange(bool On) override;
-  void Zz2EnableChange(bool On);
-  // The fixed-distance switch was clicked: the rubber band goes, the next move redraws it.
-  void SI_Line_SW_DistClick() override;
-  // Entry points the commands fill: commit the continuous line, take a typed start or
-  // end point, refresh the layer marks.
-  void PMK_OC2_OkClick() override;
-  void SB_Zz1Click() override;
-  void SB_Zz2Click() override;
+  // The layer grid marks again the layers that hold elements (after an edit).
   void RefreshLayerGrid();
-  std::function<void()> OnCommitPolyline, OnTakeStartPoint, OnTakeEndPoint;
 
   // --- The step machine's work state and the routines every command shares ---
   // The preview state holds the snap kind (SnapKind), the cursor mark (CursorShape),
@@ -213,43 +205,10 @@ public:
   // share of it with the continuous copy (work/selection_input.h).
   TSelectionInput& Selection() const { return *SelectionInput; }
 
-  // --- The rectangle command's entry for the numeric entry's typed corners (rect/) ---
-  void RectangleInput(const TCommandSnap& Snap);
+  // --- The rectangle command's entry for the area commands (rect/) ---
   // Where the area-add command hands its two corners; the drawing-area commands set it.
   // Unset, the area-add rectangle adds nothing (the undo generation is still recorded).
   std::function<void(const TPoint2D&, const TPoint2D&)> AddAreaHook;
-
-  // --- The circle command's entries for the numeric entry's typed centre (circle/) ---
-  bool FixedRadiusOn(double& R) const;
-  void CirclePointInput(const TCommandSnap& Snap);
-
-  // --- The popups of a chain entered point by point (work/pending_chain_popups.cpp) ---
-  void PMK_OC2_CancelClick();
-  void PMK_OC_CancelClick();
-  void PMK_OC_AllCancelClick();
-  // Drops the chain's last pending segment and redraws what it and the closing line
-  // covered; false when nothing was pending (the step goes back to 0).
-  bool TakeBackPendingPoint();
-  void BuildChainPopups();
-  void CommitPendingPolyline();
-  void CommitPendingPolygon();
-  QMenu* PM_PolyLine = nullptr;
-  QMenu* PM_OC = nullptr;
-  void BindDrawingCommands();
-
-  // --- The double line command's entry for the numeric point entry (double_line/) ---
-  void CommitDoubleLineSegment();
-
-  // --- Typed start and end points (work/numeric_point_entry.cpp) ---
-  void TakeTypedStartPoint();
-  void TakeTypedEndPoint();
-  // The text commands' share of a typed point (operation 8, 9 or 10, the point on the
-  // sheet, true for the end point): the text placing routines fill it.
-  std::function<void(int Ope, const TPoint2D& Sheet, bool EndPoint)> TypedTextPointHook;
-  // F2, F3 and F4 in the move panel's position edits: the size (or position) switch,
-  // the fixed angle and the angle step; true when the key was used.
-  bool SI_Select2_EB_PosXKeyDown(int VirtualKey);
-  void BindLineEditingCommands();
 
   // --- Entry points the commands fill ---
   void ResetCommandState();
@@ -262,12 +221,11 @@ public:
   void SC_Update_OkClick();
   void ApplyTextPanelNow();
   bool TextReplace = false;
-  void PMK_OC_OkClick() override;
   void UpdateFillColorControls();
   // The second fill colour chosen: the drawing's input settings take it.
   void CB_FillColor2Change();
-  // What the polygon and text commands commit, set by those commands.
-  std::function<void()> OnCommitPolygon, OnCommitTextBox;
+  // What the text commands commit, set by the multi-line text command.
+  std::function<void()> OnCommitTextBox;
   // The multi-line text box and the format of the text typed at its caret.
   TSRichEdit* MTextBox() const;
   TCellInfo& GetTextBoxAttr();
@@ -303,6 +261,8 @@ private:
   void BuildCommandFamilies();
   std::array<std::unique_ptr<TQopeItem>, OpeSlotCount> Items;
   std::unique_ptr<TValueHistories> HistoryService;
+  std::unique_ptr<TChainPopups> ChainPopupService;
+  std::unique_ptr<TPointEntry> PointEntryService;
 };
 
 // The one command host (null before the main window's first showing).

@@ -24,10 +24,6 @@ void TFCadSub::ResetCommandState() {
   WorkSegments.Clear();
 }
 
-void TFCadSub::PMK_OC_OkClick() {
-  if (OnCommitPolygon) OnCommitPolygon();
-}
-
 void TFCadSub::CommitTextBox() {
   if (OnCommitTextBox) OnCommitTextBox();
 }

@@ -85,17 +85,15 @@ public:
   virtual bool CB_NumKeyPress(QWidget& Field, char& Key) = 0;
   virtual void CB_Enter(QWidget& Field) = 0;
   // The fixed-distance switch was clicked: the rubber band goes, the next move redraws it.
-  virtual void SI_Line_SW_DistClick() = 0;
-  // Enables or disables the start-point row of the numeric point-entry form; the
-  // values stay.
-  virtual void Zz1EnableChange(bool On) = 0;
-  // Commit the continuous line, take a typed start or end point, restart measuring,
-  // show the measuring results.
-  virtual void PMK_OC2_OkClick() = 0;
-  virtual void SB_Zz1Click() = 0;
-  virtual void SB_Zz2Click() = 0;
-  // Commits the pending free polygon.
-  virtual void PMK_OC_OkClick() = 0;
+  std::function<void()> SI_Line_SW_DistClick;
+  // The point-entry panel's take buttons (the typed start or end point to the running
+  // command), and the commits of the continuous line and of the free polygon (filled by
+  // the host's point entry and chain popups).
+  std::function<void()> SB_Zz1Click, SB_Zz2Click, PMK_OC2_OkClick, PMK_OC_OkClick;
+  // Enables or disables the start-point (end-point) row of the numeric point-entry
+  // form; the values stay.
+  void Zz1EnableChange(bool On);
+  void Zz2EnableChange(bool On);
 
   // --- Entries of the command families that the panels (and other commands) call, each
   // filled by its family when the host binds it ---

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/circle/circle_geometry.h"
 #include "app/commands/preview/xor_shape_build.h"
@@ -144,11 +145,10 @@ void TCircleCommand::Bind() {
   item->OnInput = [this](TQopeItem&) { QoiCircleInput(); };
   item->OnFinal = [this](TQopeItem&) { QoiCircleFinal(); };
   Host.ArcRowChosen = [this](int Row) { ArcRowChosen(Row); };
+  TPointEntry& typed = Host.PointEntry();
+  typed.FixedRadiusOn = [this](double& R) { return FixedRadiusOn(R); };
+  typed.CirclePointInput = [this](const TCommandSnap& Snap) { CirclePointInput(Snap); };
 }
-
-// The host's ways into the command for the numeric point entry's typed centre.
-bool TFCadSub::FixedRadiusOn(double& R) const { return Command<TCircleCommand>().FixedRadiusOn(R); }
-void TFCadSub::CirclePointInput(const TCommandSnap& Snap) { Command<TCircleCommand>().CirclePointInput(Snap); }
 
 bool TCircleCommand::ShowPanels(int Tag, int& BarWidth) {
   if (Tag != CircleTag) return false;

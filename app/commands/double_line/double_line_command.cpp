@@ -9,6 +9,7 @@
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/host_corner_joins.h"
 #include "app/commands/work/host_line_steps.h"
+#include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/line_panel_services.h"
@@ -95,10 +96,10 @@ void TDoubleLineCommand::Bind() {
   item->OnInit = [this](TQopeItem&) { Qoi2LineInit(); };
   item->OnInput = [this](TQopeItem&) { Qoi2LineInput(); };
   item->OnFinal = [this](TQopeItem&) { Qoi2LineFinal(); };
+  // The numeric point entry's typed end point commits a segment.
+  Host.PointEntry().CommitDoubleLineSegment = [this] { CommitDoubleLineSegment(); };
 }
 
-// The numeric point entry's typed end point commits a segment through the host.
-void TFCadSub::CommitDoubleLineSegment() { Command<TDoubleLineCommand>().CommitDoubleLineSegment(); }
 
 bool TDoubleLineCommand::ShowPanels(int Tag, int& BarWidth) {
   if (Tag != DoubleLineTag) return false;

@@ -18,6 +18,7 @@
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/host_line_steps.h"
 #include "app/commands/work/line_panel_services.h"
+#include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -86,8 +87,8 @@ void TLeaderTextCommand::Bind() {
     item->OnFinal = [this](TQopeItem&) { QoiText2Final(); };
   }
   // An end point typed on the point-entry rows is the bend point, as a click there is.
-  auto other = std::move(Host.TypedTextPointHook);
-  Host.TypedTextPointHook = [this, other](int Ope, const TPoint2D& P, bool EndPoint) {
+  auto other = std::move(Host.PointEntry().TypedTextPointHook);
+  Host.PointEntry().TypedTextPointHook = [this, other](int Ope, const TPoint2D& P, bool EndPoint) {
     if (Ope != OpeSlot::LeaderText || !EndPoint) {
       if (other) other(Ope, P, EndPoint);
       return;

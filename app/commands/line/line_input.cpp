@@ -13,6 +13,7 @@
 #include "app/commands/line/tangent_steps.h"
 #include "app/commands/work/host_line_steps.h"
 #include "app/commands/work/line_panel_services.h"
+#include "app/commands/work/pending_chain_popups.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
@@ -142,7 +143,7 @@ void TLineCommand::QoiLineInput() {
 void TLineCommand::LineStepBack() {
   TFCadMDI& d = *Host.CurrentDrawing;
   if (ContinuousPolyline()) {
-    if (Host.PM_PolyLine) Host.PM_PolyLine->popup(QCursor::pos());
+    if (QMenu* popup = Host.ChainPopups().PM_PolyLine) popup->popup(QCursor::pos());
     return;
   }
   if (Host.Step == LineStep::End) {

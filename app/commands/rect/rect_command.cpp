@@ -16,6 +16,8 @@
 #include "app/commands/rect/polygon_geometry.h"
 #include "app/commands/work/command_angle.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/numeric_point_entry.h"
+#include "app/commands/work/pending_chain_popups.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/size_panel.h"
 #include "app/window/cad_mdi.h"
@@ -125,10 +127,8 @@ void TRectCommand::Bind() {
   // them on through AddAreaHook.
   if (TQopeItem* add = Host.Item(OpeSlot::AreaAdd)) add->OnInput = [this](TQopeItem&) { QoiRectInput(); };
   Host.PolyRowChosen = [this](int Row) { PolyRowChosen(Row); };
+  Host.PointEntry().RectangleInput = [this](const TCommandSnap& Snap) { RectangleInput(Snap); };
 }
-
-// The host's way into the command for the numeric point entry's typed corners.
-void TFCadSub::RectangleInput(const TCommandSnap& Snap) { Command<TRectCommand>().RectangleInput(Snap); }
 
 bool TRectCommand::ShowPanels(int Tag, int& BarWidth) {
   if (Tag != RectTag) return false;
@@ -462,7 +462,7 @@ void TRectCommand::FreePolygonInput(const TCommandSnap& Snap) {
     Host.ShowPrompt();
     return;
   }
-  if (e == OpeEvent::Right && Host.PM_OC) Host.PM_OC->popup(QCursor::pos());
+  if (QMenu* popup = Host.ChainPopups().PM_OC; e == OpeEvent::Right && popup) popup->popup(QCursor::pos());
 }
 
 void TRectCommand::CommitOutline(const TAry_Point2D& Pts, std::uint8_t LastFlag, bool RepeatFirst) {

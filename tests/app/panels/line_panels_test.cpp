@@ -186,7 +186,7 @@ TEST_F(LinePanelsTest, EndSymbolsGoTogetherUntilTheChainIsPressed) {
 
 TEST_F(LinePanelsTest, TypedPointsGoToTheCommandAndOnlyWholeOnesToTheHistories) {
   int taken = 0;
-  Sub->OnTakeStartPoint = [&taken] { ++taken; };
+  Sub->SB_Zz1Click = [&taken] { ++taken; };
   ASSERT_NE(Sub->PMH_Zz1, nullptr);
   const std::size_t before = Sub->PMH_Zz1->Captions().size();
   auto* x = Ctl<TRxCalcEdit>(4, "EB_Zz1X");
@@ -251,7 +251,7 @@ TEST_F(LinePanelsTest, LineKindsRestartTheLineCommandAndContinuousInputDropsItsC
   EXPECT_TRUE(Ctl(4, "EB_Zz1X")->isEnabled());
 
   int commits = 0;
-  Sub->OnCommitPolyline = [&commits] { ++commits; };
+  Sub->PMK_OC2_OkClick = [&commits] { ++commits; };
   Sub->Step = 1;
   Click("SC_Line_SB_Ok", 17);
   EXPECT_EQ(commits, 1);
