@@ -10,6 +10,7 @@
 #include "app/commands/command_prompts.h"
 #include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/work/pending_chain_popups.h"
+#include "app/commands/work/text_bulk_change.h"
 #include "app/commands/work/value_histories.h"
 #include "app/window/main_link.h"
 #include "app/commands/operation_slots.h"
@@ -98,6 +99,7 @@ void TFCadSub::FormCreate() {
   HistoryService = std::make_unique<TValueHistories>(*this);
   ChainPopupService = std::make_unique<TChainPopups>(*this);
   PointEntryService = std::make_unique<TPointEntry>(*this);
+  TextChangeService = std::make_unique<TTextBulkChange>(*this);
   for (const char* edit : {"SI_Select2_EB_PosX", "SI_Select2_EB_PosY"})
     RelayPanelKeys(PanelControl(0, edit), [this](int Key) { return Selection().SI_Select2_EB_PosXKeyDown(Key); });
   if (TSRichEdit* box = MTextBox()) Main.WatchEditShortCuts(box);

@@ -46,6 +46,7 @@ class TShineSpeedButton;
 class TValueHistories;
 class TChainPopups;
 class TPointEntry;
+class TTextBulkChange;
 class TRxSwitch;
 class TSelectionInput;
 struct TPreviewCommand;
@@ -145,6 +146,7 @@ public:
   TValueHistories& Histories() const { return *HistoryService; }
   TChainPopups& ChainPopups() const { return *ChainPopupService; }
   TPointEntry& PointEntry() const { return *PointEntryService; }
+  TTextBulkChange& TextChange() const { return *TextChangeService; }
 
   // The layer grid marks again the layers that hold elements (after an edit).
   void RefreshLayerGrid();
@@ -212,20 +214,9 @@ public:
 
   // --- Entry points the commands fill ---
   void ResetCommandState();
-  void CommitTextBox();
+  // Commits the multi-line text box's text (the multi-line text command fills it).
+  std::function<void()> CommitTextBox;
   // --- The text commands (text/, single_text/, leader_text/) ---
-  std::string PreviewText;  // the formatted text the preview shows while placing copies
-  // Whether Esc has input of the running command to take back (else it leaves the command).
-  bool HoldsInputForEsc();
-  // The text panel's "選択データ変更": the selected elements rewritten with what is checked.
-  void SC_Update_OkClick();
-  void ApplyTextPanelNow();
-  bool TextReplace = false;
-  void UpdateFillColorControls();
-  // The second fill colour chosen: the drawing's input settings take it.
-  void CB_FillColor2Change();
-  // What the text commands commit, set by the multi-line text command.
-  std::function<void()> OnCommitTextBox;
   // The multi-line text box and the format of the text typed at its caret.
   TSRichEdit* MTextBox() const;
   TCellInfo& GetTextBoxAttr();
@@ -263,6 +254,7 @@ private:
   std::unique_ptr<TValueHistories> HistoryService;
   std::unique_ptr<TChainPopups> ChainPopupService;
   std::unique_ptr<TPointEntry> PointEntryService;
+  std::unique_ptr<TTextBulkChange> TextChangeService;
 };
 
 // The one command host (null before the main window's first showing).

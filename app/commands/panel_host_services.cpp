@@ -4,6 +4,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_hooks_install.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/fill_colours.h"
 #include "app/panels/panel_hooks.h"
 #include "app/window/main_link.h"
 
@@ -15,5 +16,5 @@ void TFCadSub::RefreshLayerGrid() {
 void InstallCommandPanelHooks(TFCadSub& Sub) {
   TCommandPanelHooks& h = CommandPanelHooks(Sub);
   h.RelayoutCommandPanels = [&Sub] { Sub.Panels().ShowCommandPanelsAgain(Sub.Main.OpeType); };
-  h.UpdateFillColorControls = [&Sub] { Sub.UpdateFillColorControls(); };
+  h.UpdateFillColorControls = [&Sub] { UpdateFillColorControls(Sub); };
 }

@@ -11,6 +11,7 @@
 
 #include "app/main/cad_main.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/esc_routing.h"
 #include "app/commands/hatch/hatch_command.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/grid_cells.h"
@@ -134,7 +135,7 @@ void TFCadMain::KeyInput(int View, std::int32_t Event) {
   // the command for the selection, as a drafter expects of every command.
   const int ope = OpeType;
   const bool leaveOnEsc = Event == OpeEvent::Key + VK_ESCAPE && InputNesting == 0 && EscLeavesCommand(ope) &&
-                          CadSub && !CadSub->HoldsInputForEsc();
+                          CadSub && !HoldsInputForEsc(*CadSub);
   ++InputNesting;
   item->DoInput();
   if (--InputNesting == 0) d.RepaintIfRequested();

@@ -81,7 +81,7 @@ void TMTextCommand::Bind() {
     at.Y = P.Y;
     PlaceText(at);
   };
-  Host.OnCommitTextBox = [this] { CommitTextBoxNow(); };
+  Host.CommitTextBox = [this] { CommitTextBoxNow(); };
 }
 
 bool TMTextCommand::ShowPanels(int Tag, int& BarWidth) {

@@ -321,7 +321,7 @@ TEST_F(CurveCommandTest, FillColourControlsFollowThePattern) {
   for (const char* name : {"BV_Poly3", "LB_Poly4", "CB_Alpha", "LB_Poly5"}) opacity.push_back(Sub->PanelControl(13, name));
   for (const TCase& c : cases) {
     W->InpData.FillPtn = c.Pattern;
-    Sub->UpdateFillColorControls();
+    UpdateFillColorControls(*Sub);
     EXPECT_EQ(!fill->isHidden(), c.Fill) << int(c.Pattern);
     EXPECT_EQ(!caption->isHidden(), c.Fill) << int(c.Pattern);
     for (QWidget* w : opacity) EXPECT_EQ(!w->isHidden(), c.Pattern != 0) << w->objectName().toStdString() << int(c.Pattern);
@@ -335,10 +335,10 @@ TEST_F(CurveCommandTest, FillColourControlsFollowThePattern) {
   }
   // From a hatch brush with "塗りつぶしなし" chosen to a gradient: the fourth entry.
   W->InpData.FillPtn = 3;
-  Sub->UpdateFillColorControls();
+  UpdateFillColorControls(*Sub);
   ASSERT_EQ(second->currentIndex(), 0);
   W->InpData.FillPtn = 12;
-  Sub->UpdateFillColorControls();
+  UpdateFillColorControls(*Sub);
   EXPECT_EQ(second->currentIndex(), 3);
   EXPECT_TRUE(Sub->Panels().HasGradient());
   EXPECT_EQ(W->InpData.Fill2Col, FillColourAt(*second, 3));
