@@ -32,15 +32,12 @@
 #include "model/geometry/point_lists.h"
 #include "model/records/cad_arrays.h"
 
-class QAction;
 class QMenu;
 class TCustomSRichEdit;
 class TFCadSubPanel;
-class THisPopupMenu;
 class TQHisCombo;
 class TFCadMDI;
 class TSRichEdit;
-class TCellInfo;
 class TCommandPanels;
 class TShineSpeedButton;
 class TValueHistories;
@@ -148,9 +145,6 @@ public:
   TPointEntry& PointEntry() const { return *PointEntryService; }
   TTextBulkChange& TextChange() const { return *TextChangeService; }
 
-  // The layer grid marks again the layers that hold elements (after an edit).
-  void RefreshLayerGrid();
-
   // --- The step machine's work state and the routines every command shares ---
   // The preview state holds the snap kind (SnapKind), the cursor mark (CursorShape),
   // the rubber band (PreviewShape, PreviewShape2) and the hover hits (SnapHits); the
@@ -207,22 +201,17 @@ public:
   // share of it with the continuous copy (work/selection_input.h).
   TSelectionInput& Selection() const { return *SelectionInput; }
 
-  // --- The rectangle command's entry for the area commands (rect/) ---
+  // --- What the commands share of one another ---
+  // The common reset at a command's end; the layer grid's marks refreshed after an edit;
+  // the multi-line text box (CB_MTextBox).
+  void ResetCommandState();
+  void RefreshLayerGrid();
+  TSRichEdit* MTextBox() const;
+  // Commits the multi-line text box's text (the multi-line text command fills it).
+  std::function<void()> CommitTextBox;
   // Where the area-add command hands its two corners; the drawing-area commands set it.
   // Unset, the area-add rectangle adds nothing (the undo generation is still recorded).
   std::function<void(const TPoint2D&, const TPoint2D&)> AddAreaHook;
-
-  // --- Entry points the commands fill ---
-  void ResetCommandState();
-  // Commits the multi-line text box's text (the multi-line text command fills it).
-  std::function<void()> CommitTextBox;
-  // --- The text commands (text/, single_text/, leader_text/) ---
-  // The multi-line text box and the format of the text typed at its caret.
-  TSRichEdit* MTextBox() const;
-  TCellInfo& GetTextBoxAttr();
-  // A wheel turn over the text box laid over a drawing zooms that drawing's view.
-  void CB_MTextBoxMouseWheelDown(bool& Handled);
-  void CB_MTextBoxMouseWheelUp(bool& Handled);
 
   // --- The XOR preview ---
   // OnDrawX of the items that share the preview.
