@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/circle/circle_command.h"
 #include "app/commands/circle/circle_geometry.h"
 #include "app/main/cad_main.h"
 #include "app/panels/line_panels.h"
@@ -72,7 +73,7 @@ struct TTangentBench : TBenchMainWindow {
   // The move as the figure means it: the candidates worked out again (the command
   // would keep them, the picks being the same).
   void MoveAfresh(double X, double Y) {
-    const_cast<TTangentCandidates&>(Main->CadSub->TangentCandidatesShown()).KeptPickCount = 0;
+    (*Main->CadSub->Command<TCircleCommand>().TangentFound).KeptPickCount = 0;
     Send(0, X, Y);
   }
   void Send(std::int32_t Event, double X, double Y) {
@@ -176,13 +177,13 @@ void BM_TangentCircleMoveOverSnap(benchmark::State& State) {
   for (int i = 0; i < Moves; ++i) {
     b.W->FindSnapPoint(b.Query(i), r);
     snapped += r.Kind != cStNone;
-    const std::int32_t c = NearestCandidate(b.Main->CadSub->TangentCandidatesShown(), {r.X, r.Y}, false);
+    const std::int32_t c = NearestCandidate(*b.Main->CadSub->Command<TCircleCommand>().TangentFound, {r.X, r.Y}, false);
     changes += c != shown;
     shown = c;
   }
   State.counters["preview_changes"] = changes;
   State.counters["step"] = b.Main->CadSub->Step;
-  State.counters["candidates"] = b.Main->CadSub->TangentCandidatesShown().Count;
+  State.counters["candidates"] = b.Main->CadSub->Command<TCircleCommand>().TangentFound->Count;
   State.counters["snapped_of_200"] = snapped;
   State.counters["pixels_a_step"] = std::hypot(199.1, 198.6) / TTangentBench::Spots / b.W->DrawArea->GetScale();
   State.counters["move_us"] = 1e6 * m[0] / Moves;

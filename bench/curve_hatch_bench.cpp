@@ -68,7 +68,7 @@ void BM_ClosedSplineMoveGrowth(benchmark::State& State) {
     const double c = CpuSeconds();
     for (int k = 0; k < 5; ++k) b.Send(0, 1500 + k * 0.37, 1000 + k * 0.21);
     const double t = CpuSeconds() - c;
-    b.Main->CadSub->PMK_Curve_AllCancelClick();
+    b.Main->CadSub->Command<TCurveCommand>().PMK_Curve_AllCancelClick();
     return t;
   });
 }

@@ -9,6 +9,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/text/text_panel.h"
+#include "app/commands/work/text_bulk_change.h"
 #include "app/panels/line_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/shape_panels.h"
@@ -75,7 +76,7 @@ void BM_TextBulkChangeGrowth(benchmark::State& State) {
   ReportGrowth(State, {100000, 200000}, 3, false, "<=2.2", [&](long long N) {
     b.Fill(int(N));
     const double t0 = CpuSeconds();
-    b.Main->CadSub->SC_Update_OkClick();
+    b.Main->CadSub->TextChange().SC_Update_OkClick();
     const double t = CpuSeconds() - t0;
     ++runs;
     return t;

@@ -8,11 +8,16 @@
 #include "app/commands/circle/circle_geometry.h"
 #include "app/commands/command_table.h"
 #include "app/commands/command_prompts.h"
+#include "app/commands/work/numeric_point_entry.h"
+#include "app/commands/work/pending_chain_popups.h"
+#include "app/commands/work/text_bulk_change.h"
+#include "app/commands/work/value_histories.h"
 #include "app/window/main_link.h"
 #include "app/commands/operation_slots.h"
 #include "app/commands/panel_hooks_install.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_input.h"
+#include "app/panels/panel_controls.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/operation_slot.h"
@@ -91,8 +96,12 @@ void TFCadSub::FormCreate() {
   panels.LoadButtonWallpaper();
   panels.MoveControlsIntoBars();
   panels.BuildPanelHostControls();
-  BindHistories();
-  BindDrawingCommands();
+  HistoryService = std::make_unique<TValueHistories>(*this);
+  ChainPopupService = std::make_unique<TChainPopups>(*this);
+  PointEntryService = std::make_unique<TPointEntry>(*this);
+  TextChangeService = std::make_unique<TTextBulkChange>(*this);
+  for (const char* edit : {"SI_Select2_EB_PosX", "SI_Select2_EB_PosY"})
+    RelayPanelKeys(PanelControl(0, edit), [this](int Key) { return Selection().SI_Select2_EB_PosXKeyDown(Key); });
   if (TSRichEdit* box = MTextBox()) Main.WatchEditShortCuts(box);
   Selection().BindSelectionCommands();
   InstallCommandPanelHooks(*this);

@@ -32,23 +32,23 @@
 #include "model/geometry/point_lists.h"
 #include "model/records/cad_arrays.h"
 
-class QAction;
 class QMenu;
 class TCustomSRichEdit;
 class TFCadSubPanel;
-class THisPopupMenu;
 class TQHisCombo;
 class TFCadMDI;
 class TSRichEdit;
-class TCellInfo;
 class TCommandPanels;
 class TShineSpeedButton;
+class TValueHistories;
+class TChainPopups;
+class TPointEntry;
+class TTextBulkChange;
 class TRxSwitch;
 class TSelectionInput;
 struct TPreviewCommand;
 struct TPreviewFrame;
 struct TPoint2D;
-struct TTangentCandidates;
 
 // Raised when the host is created by anything but the main window.
 class TCadCommand;
@@ -139,41 +139,11 @@ public:
   // --- Prompts ---
   void ShowPrompt() override;
 
-  // --- Value histories ---
-  // (PMH_Zz1, PMH_Zz2 and PMH_DotSize are the panel host's.)
-  THisPopupMenu *PMH_Dist = nullptr, *PMH_KjnDist = nullptr, *PMH_SunDist = nullptr, *PMH_R = nullptr,
-                *PMH_BR = nullptr, *PMH_Pos = nullptr, *PMH_Sun1 = nullptr,
-                *PMH_Sun2 = nullptr, *PMH_Haba = nullptr, *PMH_Offs = nullptr, *PMH_Hc_Pitch = nullptr,
-                *PMH_TextSize = nullptr, *PMH_Hc_YPitch = nullptr, *PMH_Hc_L = nullptr, *PMH_Kkd1 = nullptr,
-                *PMH_Kkd2 = nullptr, *PMH_Kkd3 = nullptr, *PMH_Stp1 = nullptr;
-  void BindHistories();
-  // Opens the popup the sender's Tag names at the cursor; the popup takes the Tag.
-  void SB_PMH_KKd1Click(QObject* Sender) override;
-  void SB_PMHDotSizeClick() override;
-  // The value of a chosen entry, by the popup's routing.
-  void HistoryItemChosen(THisPopupMenu& Popup, QAction& Item);
-  QWidget* TextSizeTarget = nullptr;  // the S08 edit that opened PMH_TextSize
-  bool SI_Line_EB_DistKeyPress(char Key) override;
-
-  // --- The line, point and numeric-entry commands' services to their panels ---
-  // Enables or disables the start-point (end-point) row of the numeric point-entry
-  // form; the values stay.
-  void Zz1EnableChange(bool On) override;
-  void Zz2EnableChange(bool On);
-  // The fixed-distance switch was clicked: the rubber band goes, the next move redraws it.
-  void SI_Line_SW_DistClick() override;
-  // Entry points the commands fill: commit the continuous line, take a typed start or
-  // end point, restart measuring, show the measuring results, write a measuring result
-  // into the drawing (the measuring panel's two placement buttons), refresh the layer marks.
-  void PMK_OC2_OkClick() override;
-  void SB_Zz1Click() override;
-  void SB_Zz2Click() override;
-  void StartMeasure() override;
-  void ShowMeasureResult() override;
-  void SB_MeasureInpTextClick() override;
-  void SB_MeasureInpListClick() override;
-  void RefreshLayerGrid();
-  std::function<void()> OnCommitPolyline, OnTakeStartPoint, OnTakeEndPoint;
+  // --- The host's services (app/commands/work/), made as the host is built ---
+  TValueHistories& Histories() const { return *HistoryService; }
+  TChainPopups& ChainPopups() const { return *ChainPopupService; }
+  TPointEntry& PointEntry() const { return *PointEntryService; }
+  TTextBulkChange& TextChange() const { return *TextChangeService; }
 
   // --- The step machine's work state and the routines every command shares ---
   // The preview state holds the snap kind (SnapKind), the cursor mark (CursorShape),
@@ -231,107 +201,17 @@ public:
   // share of it with the continuous copy (work/selection_input.h).
   TSelectionInput& Selection() const { return *SelectionInput; }
 
-  // --- The rectangle command's entries for others (rect/): the fill form's grid, the
-  // area-add command's input and the numeric entry's typed corners ---
-  void PolyRowChosen(int Row) override;
-  void QoiRectInput();
-  void RectangleInput(const TCommandSnap& Snap);
+  // --- What the commands share of one another ---
+  // The common reset at a command's end; the layer grid's marks refreshed after an edit;
+  // the multi-line text box (CB_MTextBox).
+  void ResetCommandState();
+  void RefreshLayerGrid();
+  TSRichEdit* MTextBox() const;
+  // Commits the multi-line text box's text (the multi-line text command fills it).
+  std::function<void()> CommitTextBox;
   // Where the area-add command hands its two corners; the drawing-area commands set it.
   // Unset, the area-add rectangle adds nothing (the undo generation is still recorded).
   std::function<void(const TPoint2D&, const TPoint2D&)> AddAreaHook;
-
-  // --- The circle command's entries for others (circle/): the arc form's grid, the
-  // numeric entry's typed centre, the candidates of the tangent sub-mode (the benchmark's
-  // and tests' hook) ---
-  void ArcRowChosen(int Row) override;
-  bool FixedRadiusOn(double& R) const;
-  void CirclePointInput(const TCommandSnap& Snap);
-  const TTangentCandidates& TangentCandidatesShown() const;
-
-  // --- The steps the commands drawing from a start point to an end point share
-  // (work/host_line_steps.cpp) ---
-  void PickAngleReference(const TCommandSnap& Snap);
-  TPoint2D FixedLengthEnd(const TPoint2D& Towards) const;
-  void AddSingleLine();
-  void LineFunctionKey(int VirtualKey);
-
-  // --- The popups of a chain entered point by point (work/pending_chain_popups.cpp) ---
-  void PMK_OC2_CancelClick();
-  void PMK_OC_CancelClick();
-  void PMK_OC_AllCancelClick();
-  // Drops the chain's last pending segment and redraws what it and the closing line
-  // covered; false when nothing was pending (the step goes back to 0).
-  bool TakeBackPendingPoint();
-  void BuildChainPopups();
-  void CommitPendingPolyline();
-  void CommitPendingPolygon();
-  QMenu* PM_PolyLine = nullptr;
-  QMenu* PM_OC = nullptr;
-  void BindDrawingCommands();
-
-  // --- The corner join (work/host_corner_joins.cpp), which several commands use ---
-  // Joins elements IndexA and IndexB (1-based) at their crossing in place, each kept on
-  // the side of its sheet point; each element is read in its own area. No redraw, no
-  // extents, no undo: the callers do those.
-  void MakeCorner(std::int32_t IndexA, std::int32_t IndexB, double AX, double AY, double BX, double BY);
-  // Line1 and Line2 (area Area's coordinates) as rays from their crossing towards the
-  // sheet points picked on them; parallel lines leave the outputs alone.
-  void DimLineIntersect(std::int32_t Area, const TLine2D& Line1, const TLine2D& Line2, double P1X, double P1Y,
-                        double P2X, double P2Y, TLine2D& Out1, TLine2D& Out2);
-  // SegA and SegB (area Area's coordinates) cut at their crossing, each kept as the
-  // piece nearer its sheet pick; parallel segments are returned as they are.
-  void TrimPairToCrossing(std::uint8_t Area, const TLine2D& SegA, const TLine2D& SegB, double X1, double Y1,
-                          double X2, double Y2, TLine2D& OutA, TLine2D& OutB);
-
-  // --- The double line command's entry for the numeric point entry (double_line/) ---
-  void CommitDoubleLineSegment();
-
-  // --- Typed start and end points (work/numeric_point_entry.cpp) ---
-  void TakeTypedStartPoint();
-  void TakeTypedEndPoint();
-  // The text commands' share of a typed point (operation 8, 9 or 10, the point on the
-  // sheet, true for the end point): the text placing routines fill it.
-  std::function<void(int Ope, const TPoint2D& Sheet, bool EndPoint)> TypedTextPointHook;
-  // F2, F3 and F4 in the move panel's position edits: the size (or position) switch,
-  // the fixed angle and the angle step; true when the key was used.
-  bool SI_Select2_EB_PosXKeyDown(int VirtualKey);
-  void BindLineEditingCommands();
-
-  // --- The curve command's entries for others (curve/): the fill form's confirm
-  // button, curve kind grid and closing box, and the benchmark's and tests' cancel ---
-  void CommitCurve() override;
-  void CurveRowChosen(int Row) override;
-  void CHB_CCloseClick() override;
-  void PMK_Curve_AllCancelClick();
-
-  // --- The hatch command's entries for the panels and the main window (hatch/) ---
-  void DropHatchBoundary();
-  void StartHatchPick() override;
-  void ConfirmHatchBoundary() override;
-
-  // --- Entry points the commands fill ---
-  void ResetCommandState();
-  void CommitTextBox();
-  // --- The text commands (text/, single_text/, leader_text/) ---
-  std::string PreviewText;  // the formatted text the preview shows while placing copies
-  // Whether Esc has input of the running command to take back (else it leaves the command).
-  bool HoldsInputForEsc();
-  // The text panel's "選択データ変更": the selected elements rewritten with what is checked.
-  void SC_Update_OkClick();
-  void ApplyTextPanelNow();
-  bool TextReplace = false;
-  void PMK_OC_OkClick() override;
-  void UpdateFillColorControls();
-  // The second fill colour chosen: the drawing's input settings take it.
-  void CB_FillColor2Change();
-  // What the polygon and text commands commit, set by those commands.
-  std::function<void()> OnCommitPolygon, OnCommitTextBox;
-  // The multi-line text box and the format of the text typed at its caret.
-  TSRichEdit* MTextBox() const;
-  TCellInfo& GetTextBoxAttr();
-  // A wheel turn over the text box laid over a drawing zooms that drawing's view.
-  void CB_MTextBoxMouseWheelDown(bool& Handled);
-  void CB_MTextBoxMouseWheelUp(bool& Handled);
 
   // --- The XOR preview ---
   // OnDrawX of the items that share the preview.
@@ -360,6 +240,10 @@ private:
   void BuildItems();
   void BuildCommandFamilies();
   std::array<std::unique_ptr<TQopeItem>, OpeSlotCount> Items;
+  std::unique_ptr<TValueHistories> HistoryService;
+  std::unique_ptr<TChainPopups> ChainPopupService;
+  std::unique_ptr<TPointEntry> PointEntryService;
+  std::unique_ptr<TTextBulkChange> TextChangeService;
 };
 
 // The one command host (null before the main window's first showing).

@@ -11,6 +11,8 @@
 
 #include "app/main/cad_main.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/esc_routing.h"
+#include "app/commands/hatch/hatch_command.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/grid_cells.h"
 #include "app/window/operation_slot.h"
@@ -133,7 +135,7 @@ void TFCadMain::KeyInput(int View, std::int32_t Event) {
   // the command for the selection, as a drafter expects of every command.
   const int ope = OpeType;
   const bool leaveOnEsc = Event == OpeEvent::Key + VK_ESCAPE && InputNesting == 0 && EscLeavesCommand(ope) &&
-                          CadSub && !CadSub->HoldsInputForEsc();
+                          CadSub && !HoldsInputForEsc(*CadSub);
   ++InputNesting;
   item->DoInput();
   if (--InputNesting == 0) d.RepaintIfRequested();
@@ -279,7 +281,7 @@ void TFCadMain::SB_UndoClick() {
   d.OpeUndo.Undo();
   d.ClearAllSelection();
   // A hatch boundary picked on the elements as they were is not left on the screen.
-  if (CadSub) CadSub->DropHatchBoundary();
+  if (CadSub) CadSub->Command<THatchCommand>().DropHatchBoundary();
   if (!d.EndGenerationStep()) d.DrawArea->Repaint();
 }
 
@@ -288,7 +290,7 @@ void TFCadMain::SB_RedoClick() {
   TFCadMDI& d = *CurrentDrawing;
   d.BeginGenerationStep();
   d.OpeUndo.Redo();
-  if (CadSub) CadSub->DropHatchBoundary();
+  if (CadSub) CadSub->Command<THatchCommand>().DropHatchBoundary();
   if (!d.EndGenerationStep()) d.DrawArea->Repaint();
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -73,46 +74,46 @@ public:
   virtual void SettleCommandBars() = 0;
 
   // --- Handlers the panels' controls forward to ---
-  // Opens the popup the sender's Tag names at the cursor; the popup takes the Tag.
-  virtual void SB_PMH_KKd1Click(QObject* Sender) = 0;
-  virtual void SB_PMHDotSizeClick() = 0;
+  // The value histories (filled by the host's history service): opens the popup the
+  // sender's Tag names at the cursor (the popup takes the Tag), opens the point size's,
+  // and Enter in the fixed distance's edit (true when the key was used).
+  std::function<void(QObject* Sender)> SB_PMH_KKd1Click;
+  std::function<void()> SB_PMHDotSizeClick;
+  std::function<bool(char Key)> SI_Line_EB_DistKeyPress;
   // The shared key filter and focus handler of the numeric fields; the filter returns
   // true when it swallowed the key.
   virtual bool CB_NumKeyPress(QWidget& Field, char& Key) = 0;
   virtual void CB_Enter(QWidget& Field) = 0;
-  virtual bool SI_Line_EB_DistKeyPress(char Key) = 0;
   // The fixed-distance switch was clicked: the rubber band goes, the next move redraws it.
-  virtual void SI_Line_SW_DistClick() = 0;
-  // Enables or disables the start-point row of the numeric point-entry form; the
-  // values stay.
-  virtual void Zz1EnableChange(bool On) = 0;
-  // Commit the continuous line, take a typed start or end point, restart measuring,
-  // show the measuring results.
-  virtual void PMK_OC2_OkClick() = 0;
-  virtual void SB_Zz1Click() = 0;
-  virtual void SB_Zz2Click() = 0;
-  virtual void StartMeasure() = 0;
-  virtual void ShowMeasureResult() = 0;
-  // The measuring panel's buttons that write the result as a text or a table text.
-  virtual void SB_MeasureInpTextClick() {}
-  virtual void SB_MeasureInpListClick() {}
-  // The arc form's kind grid chose Row (0..5): the host's share of the change (the
-  // sub-mode, the palette buttons, the other forms' controls, the cursor).
-  virtual void ArcRowChosen(int Row) = 0;
-  // The fill form's grid chose the rectangle (0) or the polygon (1): the host lays out
-  // the variant's panels and starts it at step 0.
-  virtual void PolyRowChosen(int Row) = 0;
-  // Commits the pending free polygon.
-  virtual void PMK_OC_OkClick() = 0;
+  std::function<void()> SI_Line_SW_DistClick;
+  // The point-entry panel's take buttons (the typed start or end point to the running
+  // command), and the commits of the continuous line and of the free polygon (filled by
+  // the host's point entry and chain popups).
+  std::function<void()> SB_Zz1Click, SB_Zz2Click, PMK_OC2_OkClick, PMK_OC_OkClick;
+  // Enables or disables the start-point (end-point) row of the numeric point-entry
+  // form; the values stay.
+  void Zz1EnableChange(bool On);
+  void Zz2EnableChange(bool On);
+
+  // --- Entries of the command families that the panels (and other commands) call, each
+  // filled by its family when the host binds it ---
+  // The measuring command: restart measuring, show the results, and the measuring
+  // panel's buttons that write the result as a text or a table text.
+  std::function<void()> StartMeasure, ShowMeasureResult, SB_MeasureInpTextClick, SB_MeasureInpListClick;
+  // The arc form's kind grid chose Row (0..5): the circle command's share of the change
+  // (the sub-mode, the palette buttons, the other forms' controls, the cursor).
+  std::function<void(int Row)> ArcRowChosen;
+  // The fill form's grid chose the rectangle (0) or the polygon (1): the rectangle
+  // command lays out the variant's panels and starts it at step 0.
+  std::function<void(int Row)> PolyRowChosen;
   // The curve command: commit the curve being entered, another curve kind chosen on
   // the fill form's grid (row 0..3), its closing box clicked.
-  virtual void CommitCurve() {}
-  virtual void CurveRowChosen(int /*Row*/) {}
-  virtual void CHB_CCloseClick() {}
+  std::function<void()> CommitCurve;
+  std::function<void(int Row)> CurveRowChosen;
+  std::function<void()> CHB_CCloseClick;
   // The hatch command: the boundary pick restarted (or the base point asked for while
   // the base-point button is down), and the boundary confirmed.
-  virtual void StartHatchPick() {}
-  virtual void ConfirmHatchBoundary() {}
+  std::function<void()> StartHatchPick, ConfirmHatchBoundary;
 
   // False once the host's destruction began: a control that outlives the host by a
   // moment (in a bar of the main window) asks before it calls it.

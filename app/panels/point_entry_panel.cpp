@@ -136,6 +136,9 @@ void TFCadSubS04::ConfirmRow(bool Start) {
 
 // --- The rows as the host switches them ---
 
+void TPanelHost::Zz1EnableChange(bool On) { EnablePointEntryRow(*this, true, On); }
+void TPanelHost::Zz2EnableChange(bool On) { EnablePointEntryRow(*this, false, On); }
+
 void EnablePointEntryRow(const TPanelHost& Host, bool StartRow_, bool On) {
   const TRowNames& Row = StartRow_ ? StartRow : EndRow;
   for (const char* edit : {Row.X, Row.Y})

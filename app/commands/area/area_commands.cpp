@@ -474,7 +474,6 @@ void TAreaCommand::Bind() {
       item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaResizeDrawX(aMode); };
   if (TQopeItem* item = Host.Item(OpeSlot::AreaDelete))
     item->OnDrawX = [this](TQopeItem&, std::int32_t aMode) { QoiAreaDeleteDrawX(aMode); };
-  // The new area's two corners are taken by the rectangle input, which hands them on
-  // through AddAreaHook.
-  if (TQopeItem* add = Host.Item(OpeSlot::AreaAdd)) add->OnInput = [this](TQopeItem&) { Host.QoiRectInput(); };
+  // The new area's two corners are taken by the rectangle input (the rectangle command
+  // binds it), which hands them on through AddAreaHook.
 }

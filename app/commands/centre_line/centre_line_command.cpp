@@ -10,6 +10,8 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/centre_line/centre_line_geometry.h"
+#include "app/commands/work/host_corner_joins.h"
+#include "app/commands/work/host_line_steps.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/line_panel_services.h"
@@ -172,7 +174,7 @@ void TCentreLineCommand::QoiCenterLineInput() {
         const TLine2D b = Shifted(d.PickedSegments[1], {ob.X - oa.X, ob.Y - oa.Y});
         TLine2D keptA, keptB;
         const TCommandWork& w = Host.Work;
-        Host.TrimPairToCrossing(CentreAreaA, a, b, w.BasePoint.X, w.BasePoint.Y, w.EndPoint.X, w.EndPoint.Y, keptA,
+        TrimPairToCrossing(Host, CentreAreaA, a, b, w.BasePoint.X, w.BasePoint.Y, w.EndPoint.X, w.EndPoint.Y, keptA,
                                 keptB);
         double dummyX = 0, dummyY = 0;
         const bool parallel = IntersectLines(dummyX, dummyY, a.P1.X, a.P1.Y, a.P2.X, a.P2.Y, b.P1.X, b.P1.Y, b.P2.X,
@@ -201,7 +203,7 @@ void TCentreLineCommand::QoiCenterLineInput() {
         Host.Work.EndPoint = p2;
         Host.Work.HitList = snap.HitList;
         d.SetXorPreview(1, XorMode::Hide);
-        Host.AddSingleLine();
+        AddSingleLine(Host);
         d.ClearSelectFlags();
         Host.InvalidateWorkLists();
         d.OpeUndo.Save();

@@ -6,6 +6,7 @@
 #include "app/commands/work/selection_buttons.h"
 #include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_steps.h"
+#include "app/commands/work/text_bulk_change.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -30,7 +31,7 @@ void TChangeCommand::Bind() {
   item->OnInit = [this](TQopeItem&) { QoiChangeInit(); };
   item->OnFinal = [this](TQopeItem&) { QoiChangeFinal(); };
   item->OnInput = [this](TQopeItem&) { Host.Selection().QoiSelectInput(); };
-  OnApplyTextPanel = [this] { Host.ApplyTextPanelNow(); };
+  OnApplyTextPanel = [this] { Host.TextChange().ApplyTextPanelNow(); };
 }
 
 bool TChangeCommand::ShowPanels(int Tag, int& BarWidth) {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/circle/circle_geometry.h"
 #include "app/commands/preview/xor_shape_build.h"
@@ -143,14 +144,11 @@ void TCircleCommand::Bind() {
   item->OnInit = [this](TQopeItem&) { QoiCircleInit(); };
   item->OnInput = [this](TQopeItem&) { QoiCircleInput(); };
   item->OnFinal = [this](TQopeItem&) { QoiCircleFinal(); };
+  Host.ArcRowChosen = [this](int Row) { ArcRowChosen(Row); };
+  TPointEntry& typed = Host.PointEntry();
+  typed.FixedRadiusOn = [this](double& R) { return FixedRadiusOn(R); };
+  typed.CirclePointInput = [this](const TCommandSnap& Snap) { CirclePointInput(Snap); };
 }
-
-// The host's ways into the command for others: the arc form's grid, the numeric point
-// entry's typed centre, and the benchmark's and tests' view of the tangent candidates.
-void TFCadSub::ArcRowChosen(int Row) { Command<TCircleCommand>().ArcRowChosen(Row); }
-bool TFCadSub::FixedRadiusOn(double& R) const { return Command<TCircleCommand>().FixedRadiusOn(R); }
-void TFCadSub::CirclePointInput(const TCommandSnap& Snap) { Command<TCircleCommand>().CirclePointInput(Snap); }
-const TTangentCandidates& TFCadSub::TangentCandidatesShown() const { return *Command<TCircleCommand>().TangentFound; }
 
 bool TCircleCommand::ShowPanels(int Tag, int& BarWidth) {
   if (Tag != CircleTag) return false;

@@ -5,6 +5,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
+#include "app/commands/work/host_corner_joins.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
@@ -88,7 +89,7 @@ void TCornerCommand::QoiCornerInput() {
         TRect2D region = EmptyRect2D();
         UniteElements(d, {a, b}, region);
         const TPoint2D pickA = Host.Work.BasePoint, pickB = Host.Work.CursorPoint;
-        Host.MakeCorner(a, b, pickA.X, pickA.Y, pickB.X, pickB.Y);
+        MakeCorner(Host, a, b, pickA.X, pickA.Y, pickB.X, pickB.Y);
         for (const std::int32_t i : {a, b})
           if (i >= 1 && i <= d.Elements.Count() && d.DrawArea) UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, i);
         UniteElements(d, {a, b}, region);

@@ -694,6 +694,9 @@ void TCurveCommand::Bind() {
     curve->OnInput = [this](TQopeItem&) { QoiCurveInput(); };
     curve->OnFinal = [this](TQopeItem&) { QoiCurveFinal(); };
   }
+  Host.CommitCurve = [this] { CommitCurve(); };
+  Host.CurveRowChosen = [this](int Row) { CurveRowChosen(Row); };
+  Host.CHB_CCloseClick = [this] { CHB_CCloseClick(); };
   PM_Curve = new QMenu(&Host);
   PM_Curve->setObjectName(QStringLiteral("PM_Curve"));
   const std::pair<const char*, void (TCurveCommand::*)()> items[] = {
@@ -723,7 +726,3 @@ bool TCurveCommand::ShowPanels(int Tag, int& BarWidth) {
 
 // The host's ways into the command for others: the fill form's curve grid, closing box
 // and confirm button, and the benchmark's cancel.
-void TFCadSub::CommitCurve() { Command<TCurveCommand>().CommitCurve(); }
-void TFCadSub::CurveRowChosen(int Row) { Command<TCurveCommand>().CurveRowChosen(Row); }
-void TFCadSub::CHB_CCloseClick() { Command<TCurveCommand>().CHB_CCloseClick(); }
-void TFCadSub::PMK_Curve_AllCancelClick() { Command<TCurveCommand>().PMK_Curve_AllCancelClick(); }

@@ -8,6 +8,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
+#include "app/commands/work/value_histories.h"
 #include "app/panels/distance_panel.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_values.h"
@@ -183,10 +184,10 @@ bool TFCadSubS15::EB_SunDistKeyDown(int VirtualKey) {
   }
   if (VirtualKey != VK_RETURN) return false;
   auto* edit = Get<TRxCalcEdit>("EB_SunDist");
-  if (auto* host = dynamic_cast<TFCadSub*>(&Host); host && host->PMH_SunDist && edit) {
+  if (auto* host = dynamic_cast<TFCadSub*>(&Host); host && host->Histories().PMH_SunDist && edit) {
     edit->CommitText();
-    host->PMH_SunDist->AddHistory(FloatToStrGeneral(edit->Value()));
-    host->PMH_SunDist->SaveHistory();
+    host->Histories().PMH_SunDist->AddHistory(FloatToStrGeneral(edit->Value()));
+    host->Histories().PMH_SunDist->SaveHistory();
   }
   FocusDrawingArea(CachedDrawing);
   return true;
@@ -194,9 +195,9 @@ bool TFCadSubS15::EB_SunDistKeyDown(int VirtualKey) {
 
 void TFCadSubS15::SB_PMH_SunDistClick() {
   if (IsNoDrawing()) return;
-  if (auto* host = dynamic_cast<TFCadSub*>(&Host); host && host->PMH_SunDist) {
+  if (auto* host = dynamic_cast<TFCadSub*>(&Host); host && host->Histories().PMH_SunDist) {
     const QPoint at = QCursor::pos();
-    host->PMH_SunDist->Popup(at.x(), at.y());
+    host->Histories().PMH_SunDist->Popup(at.x(), at.y());
   }
 }
 

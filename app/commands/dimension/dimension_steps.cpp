@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/host_corner_joins.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/dimension/dimension_geometry.h"
@@ -320,7 +321,7 @@ void AngleClick(TFCadSub& H, const TCommandSnap& Snap) {
     }
     const TPoint2D raw{d.Input.CurX, d.Input.CurY};
     TLine2D partA, partB;
-    H.DimLineIntersect(areaA, a, b, w.Point1.X, w.Point1.Y, raw.X, raw.Y, partA, partB);
+    DimLineIntersect(H, areaA, a, b, w.Point1.X, w.Point1.Y, raw.X, raw.Y, partA, partB);
     w.Point1 = Plus(o, partA.P2);
     w.Point2 = Plus(o, partB.P2);
     w.Point3 = Plus(o, {vx, vy});

@@ -7,6 +7,9 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/host_corner_joins.h"
+#include "app/commands/work/host_line_steps.h"
+#include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/line_panel_services.h"
@@ -93,10 +96,10 @@ void TDoubleLineCommand::Bind() {
   item->OnInit = [this](TQopeItem&) { Qoi2LineInit(); };
   item->OnInput = [this](TQopeItem&) { Qoi2LineInput(); };
   item->OnFinal = [this](TQopeItem&) { Qoi2LineFinal(); };
+  // The numeric point entry's typed end point commits a segment.
+  Host.PointEntry().CommitDoubleLineSegment = [this] { CommitDoubleLineSegment(); };
 }
 
-// The numeric point entry's typed end point commits a segment through the host.
-void TFCadSub::CommitDoubleLineSegment() { Command<TDoubleLineCommand>().CommitDoubleLineSegment(); }
 
 bool TDoubleLineCommand::ShowPanels(int Tag, int& BarWidth) {
   if (Tag != DoubleLineTag) return false;
@@ -171,7 +174,7 @@ void TDoubleLineCommand::Qoi2LineInput() {
         Host.PreviewFollowHit(mark, snap, DoubleStep::AngleReference);
       } else if (Host.Step == DoubleStep::End) {
         TPoint2D p{snap.X, snap.Y};
-        if (Host.Main.FixedValueOn) p = Host.FixedLengthEnd(p);
+        if (Host.Main.FixedValueOn) p = FixedLengthEnd(Host, p);
         Host.PreviewMarkAndRubberLine(mark, snap, Segment(Host.Work.BasePoint, p));
       } else {
         Host.PreviewCursorMark(mark, snap);
@@ -193,10 +196,10 @@ void TDoubleLineCommand::Qoi2LineInput() {
         Host.SetDrawCursor(NextPointCursor);
         Host.ShowPrompt();
       } else if (Host.Step == DoubleStep::AngleReference) {
-        Host.PickAngleReference(snap);
+        PickAngleReference(Host, snap);
       } else if (Host.Step == DoubleStep::End) {
         TPoint2D p{snap.X, snap.Y};
-        if (Host.Main.FixedValueOn) p = Host.FixedLengthEnd(p);
+        if (Host.Main.FixedValueOn) p = FixedLengthEnd(Host, p);
         if (IsZeroLength(Host.Work.BasePoint, p)) {
           Beep();
           return;
@@ -226,7 +229,7 @@ void TDoubleLineCommand::Qoi2LineInput() {
       return;
     case cKeyF2:
     case cKeyF3:
-    case cKeyF4: Host.LineFunctionKey(event - cIeKey); return;
+    case cKeyF4: LineFunctionKey(Host, event - cIeKey); return;
     default: return;
   }
 }
@@ -275,7 +278,7 @@ void TDoubleLineCommand::CommitDoubleLineSegment() {
       UniteElements(d, {first, second}, region);
       const TPoint2D keepFirst = SheetEnd(d, d.Elements[first], true);
       const TPoint2D keepSecond = SheetEnd(d, d.Elements[second], false);
-      Host.MakeCorner(first, second, keepFirst.X, keepFirst.Y, keepSecond.X, keepSecond.Y);
+      MakeCorner(Host, first, second, keepFirst.X, keepFirst.Y, keepSecond.X, keepSecond.Y);
       if (d.DrawArea) {
         UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, first);
         UpdateRecExtents(*d.DrawArea, d.Pool, d.Elements, second);

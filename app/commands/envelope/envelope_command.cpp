@@ -12,6 +12,7 @@
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
+#include "app/commands/work/pending_chain_popups.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
@@ -197,7 +198,7 @@ void TEnvelopeCommand::QoiHourakuInput() {
       if (Host.Step != EnvelopeStep::NextPoint) return;
       // What the last edge and the closing line covered is drawn again from the
       // drawing (painting them over would wipe out what they cross).
-      if (Host.TakeBackPendingPoint()) {
+      if (Host.ChainPopups().TakeBackPendingPoint()) {
         if (main.InputPointCount == 0) work.BasePoint = work.PickPoint;
         EnableOk(Host, main.InputPointCount > 1);
         Host.PreviewShape = TXorShape();

@@ -355,9 +355,6 @@ std::uint8_t THatchCommand::PickStep() const {
   return Host.Main.OpeSubMode == HatchConfirmedSubMode ? HatchStep::Confirmed : HatchStep::Pick;
 }
 
-void TFCadSub::StartHatchPick() { Command<THatchCommand>().StartHatchPick(); }
-void TFCadSub::ConfirmHatchBoundary() { Command<THatchCommand>().ConfirmHatchBoundary(); }
-void TFCadSub::DropHatchBoundary() { Command<THatchCommand>().DropHatchBoundary(); }
 
 const TPromptRows& HatchPrompts() {
   static const TPromptRows rows = {
@@ -375,6 +372,8 @@ void THatchCommand::Bind() {
   item->OnInit = [this](TQopeItem&) { QoiHatchInit(); };
   item->OnInput = [this](TQopeItem&) { QoiHatchInput(); };
   item->OnFinal = [this](TQopeItem&) { QoiHatchFinal(); };
+  Host.StartHatchPick = [this] { StartHatchPick(); };
+  Host.ConfirmHatchBoundary = [this] { ConfirmHatchBoundary(); };
 }
 
 bool THatchCommand::ShowPanels(int Tag, int& BarWidth) {

@@ -16,7 +16,9 @@
 #include "app/commands/leader_text/leader_text.h"
 #include "app/commands/work/command_angle.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/host_line_steps.h"
 #include "app/commands/work/line_panel_services.h"
+#include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -85,8 +87,8 @@ void TLeaderTextCommand::Bind() {
     item->OnFinal = [this](TQopeItem&) { QoiText2Final(); };
   }
   // An end point typed on the point-entry rows is the bend point, as a click there is.
-  auto other = std::move(Host.TypedTextPointHook);
-  Host.TypedTextPointHook = [this, other](int Ope, const TPoint2D& P, bool EndPoint) {
+  auto other = std::move(Host.PointEntry().TypedTextPointHook);
+  Host.PointEntry().TypedTextPointHook = [this, other](int Ope, const TPoint2D& P, bool EndPoint) {
     if (Ope != OpeSlot::LeaderText || !EndPoint) {
       if (other) other(Ope, P, EndPoint);
       return;
@@ -278,7 +280,7 @@ void TLeaderTextCommand::QoiText2Input() {
   }
   if (Host.Step == LeaderTextStep::AngleReference) {
     d.SetXorPreview(1, XorMode::Hide);
-    Host.PickAngleReference(snap);
+    PickAngleReference(Host, snap);
     SetControlValue(Host.PanelControl(AngleForm, "GE_CB_KkdFix"), Host.Main.InputConstraints.FixedAngle);
     Host.PreviewShape = Host.PreviewShape2 = Segment(-888888, -888888, -888888, -888888);
     if (Host.Step == LeaderTextStep::Place) Host.PreviewShape = Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, Leader.E.X, Leader.E.Y);

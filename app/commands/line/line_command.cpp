@@ -11,6 +11,7 @@
 #include "app/commands/panel_view.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/line_panel_services.h"
+#include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
@@ -152,6 +153,9 @@ void TLineCommand::Bind() {
   item->OnInit = [this](TQopeItem&) { QoiLineInit(); };
   item->OnInput = [this](TQopeItem&) { QoiLineInput(); };
   item->OnFinal = [this](TQopeItem&) { QoiLineFinal(); };
+  Host.PointEntry().AcceptTypedLineEnd = [this](double X, double Y, const TCommandSnap& Snap) {
+    AcceptLineEnd(X, Y, Snap, true);
+  };
 }
 
 bool TLineCommand::ShowPanels(int Tag, int& BarWidth) {

@@ -11,7 +11,9 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/tangent_steps.h"
+#include "app/commands/work/host_line_steps.h"
 #include "app/commands/work/line_panel_services.h"
+#include "app/commands/work/pending_chain_popups.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
@@ -111,7 +113,7 @@ void TLineCommand::QoiLineInput() {
       const TXorShape mark = Host.CursorCircleAt(snap.X, snap.Y);
       if (Host.Step == LineStep::End) {
         TPoint2D p{snap.X, snap.Y};
-        if (main.FixedValueOn) p = Host.FixedLengthEnd(p);
+        if (main.FixedValueOn) p = FixedLengthEnd(Host, p);
         // From the base point to the cursor, so that the size label reads the direction
         // of drawing and sits at the cursor's end.
         Host.PreviewMarkAndRubberLine(mark, snap, Segment(work.BasePoint.X, work.BasePoint.Y, p.X, p.Y));
@@ -128,12 +130,12 @@ void TLineCommand::QoiLineInput() {
     case OpeEvent::Left | OpeEvent::Shift:
       if (Host.Step == LineStep::Start) AcceptLineStart(snap.X, snap.Y, snap);
       else if (Host.Step == LineStep::End) AcceptLineEnd(snap.X, snap.Y, snap);
-      else if (Host.Step == LineStep::AngleReference) Host.PickAngleReference(snap);
+      else if (Host.Step == LineStep::AngleReference) PickAngleReference(Host, snap);
       return;
     case OpeEvent::Right:
     case EscKey: LineStepBack(); return;
     default:
-      if (event >= F2Key && event <= F4Key) Host.LineFunctionKey(event - OpeEvent::Key);
+      if (event >= F2Key && event <= F4Key) LineFunctionKey(Host, event - OpeEvent::Key);
       return;
   }
 }
@@ -141,7 +143,7 @@ void TLineCommand::QoiLineInput() {
 void TLineCommand::LineStepBack() {
   TFCadMDI& d = *Host.CurrentDrawing;
   if (ContinuousPolyline()) {
-    if (Host.PM_PolyLine) Host.PM_PolyLine->popup(QCursor::pos());
+    if (QMenu* popup = Host.ChainPopups().PM_PolyLine) popup->popup(QCursor::pos());
     return;
   }
   if (Host.Step == LineStep::End) {
@@ -181,7 +183,7 @@ void TLineCommand::AcceptLineEnd(double X, double Y, const TCommandSnap& Snap, b
   TCommandWork& work = Host.Work;
   const bool polyline = ContinuousPolyline();
   // A chain line takes the clicked point; the fixed length is for single lines.
-  work.EndPoint = main.FixedValueOn && !polyline && !Typed ? Host.FixedLengthEnd({X, Y}) : TPoint2D{X, Y};
+  work.EndPoint = main.FixedValueOn && !polyline && !Typed ? FixedLengthEnd(Host, {X, Y}) : TPoint2D{X, Y};
   if (IsZeroLength(work.BasePoint, work.EndPoint)) {
     Beep();
     return;
@@ -194,7 +196,7 @@ void TLineCommand::AcceptLineEnd(double X, double Y, const TCommandSnap& Snap, b
   d.SetXorPreview(1, XorMode::Hide);
   Host.PreviewShape = Segment(work.BasePoint.X, work.BasePoint.Y, X, Y);
   if (polyline) AddPendingLineSegment();
-  else Host.AddSingleLine();
+  else AddSingleLine(Host);
   if (main.ContinuousOn) {
     ShowOnPointRow(Host, "EB_Zz1X", "EB_Zz1Y", &work.EndPoint);
     ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", nullptr);

@@ -6,6 +6,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/commands/preview/xor_shape_build.h"
+#include "app/commands/work/host_line_steps.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "components/controls/rx_switch.h"
@@ -79,7 +80,7 @@ void FunctionKey(TFCadSub& Host, int VirtualKey) {
     const QWidget* step = Host.PanelControl(2, "GE_SW_SnapAng");
     if (!step || !step->isVisible()) return;
   }
-  Host.LineFunctionKey(VirtualKey);
+  LineFunctionKey(Host, VirtualKey);
 }
 
 void Click(TFCadSub& Host, const TCommandSnap& Snap) {

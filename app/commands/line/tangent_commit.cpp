@@ -4,6 +4,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/line_command.h"
 #include "app/commands/line/tangent_steps.h"
+#include "app/commands/work/host_line_steps.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 
@@ -33,7 +34,7 @@ void CommitLine(TFCadSub& Host, const TPoint2D& From, const TPoint2D& To, bool F
   HidePreview(Host);
   Host.Work.BasePoint = From;
   Host.Work.EndPoint = To;
-  Host.AddSingleLine();
+  AddSingleLine(Host);
   if (Flagged) {
     d.Elements.Last().Attr.Tag = 1;
   } else {

@@ -127,6 +127,10 @@ void TMeasureCommand::Bind() {
     item->OnInput = [this](TQopeItem&) { QoiMeasureInput(); };
     item->OnFinal = [this](TQopeItem&) { QoiMeasureFinal(); };
   }
+  Host.StartMeasure = [this] { StartMeasure(); };
+  Host.ShowMeasureResult = [this] { ShowMeasureResult(); };
+  Host.SB_MeasureInpTextClick = [this] { SB_MeasureInpTextClick(); };
+  Host.SB_MeasureInpListClick = [this] { SB_MeasureInpListClick(); };
 }
 
 bool TMeasureCommand::ShowPanels(int Tag, int& BarWidth) {
@@ -462,7 +466,3 @@ void TMeasureCommand::MeasureStepBack() {
   ShowMeasureResult();
 }
 
-void TFCadSub::StartMeasure() { Command<TMeasureCommand>().StartMeasure(); }
-void TFCadSub::ShowMeasureResult() { Command<TMeasureCommand>().ShowMeasureResult(); }
-void TFCadSub::SB_MeasureInpTextClick() { Command<TMeasureCommand>().SB_MeasureInpTextClick(); }
-void TFCadSub::SB_MeasureInpListClick() { Command<TMeasureCommand>().SB_MeasureInpListClick(); }

@@ -11,6 +11,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/measure/measure_results.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/cad_mdi.h"
@@ -83,7 +84,7 @@ void TMeasureCommand::EnterMeasurePlacement(std::uint8_t PlacementStep) {
   const TInpData& in = d.InpData;
   std::uint8_t mode = in.FillUseColSw;
   if (mode == 1 || mode == 2) mode = std::uint8_t(3 - mode);
-  TCellInfo& attr = Host.GetTextBoxAttr();
+  TCellInfo& attr = GetTextBoxAttr(Host);
   attr.SetColorMode(mode);
   attr.SetColor(in.LineCol);
   if (QWidget* type = Host.PanelControl(8, "SI_Text_CB_TextType")) {

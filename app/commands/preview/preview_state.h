@@ -10,6 +10,7 @@
 // hide draws the mark of ShownSnapKind).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/geometry_types.h"
@@ -40,6 +41,7 @@ struct TPreviewState {
   TPoint2D FirstPoint;             // the first point the running command took
   TPoint2D PlacePoint;             // where the text being placed goes
   bool PlacedFromTextBox = false;  // the last placement took the visible text box's text
+  std::string PreviewText;         // the formatted text the preview shows while placing copies
   double AreaFrame[4] = {0, 0, 0, 0};  // two opposite corners of the area being edited
 };
 

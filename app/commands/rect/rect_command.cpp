@@ -16,6 +16,8 @@
 #include "app/commands/rect/polygon_geometry.h"
 #include "app/commands/work/command_angle.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/numeric_point_entry.h"
+#include "app/commands/work/pending_chain_popups.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/size_panel.h"
 #include "app/window/cad_mdi.h"
@@ -121,13 +123,12 @@ void TRectCommand::Bind() {
   item->OnInit = [this](TQopeItem&) { QoiRectInit(); };
   item->OnInput = [this](TQopeItem&) { QoiRectInput(); };
   item->OnFinal = [this](TQopeItem&) { QoiRectFinal(); };
+  // The area-add command takes its two corners with the rectangle input, which hands
+  // them on through AddAreaHook.
+  if (TQopeItem* add = Host.Item(OpeSlot::AreaAdd)) add->OnInput = [this](TQopeItem&) { QoiRectInput(); };
+  Host.PolyRowChosen = [this](int Row) { PolyRowChosen(Row); };
+  Host.PointEntry().RectangleInput = [this](const TCommandSnap& Snap) { RectangleInput(Snap); };
 }
-
-// The host's ways into the command for others: the fill form's grid, the area-add
-// command's input and the numeric point entry's typed corners.
-void TFCadSub::PolyRowChosen(int Row) { Command<TRectCommand>().PolyRowChosen(Row); }
-void TFCadSub::QoiRectInput() { Command<TRectCommand>().QoiRectInput(); }
-void TFCadSub::RectangleInput(const TCommandSnap& Snap) { Command<TRectCommand>().RectangleInput(Snap); }
 
 bool TRectCommand::ShowPanels(int Tag, int& BarWidth) {
   if (Tag != RectTag) return false;
@@ -461,7 +462,7 @@ void TRectCommand::FreePolygonInput(const TCommandSnap& Snap) {
     Host.ShowPrompt();
     return;
   }
-  if (e == OpeEvent::Right && Host.PM_OC) Host.PM_OC->popup(QCursor::pos());
+  if (QMenu* popup = Host.ChainPopups().PM_OC; e == OpeEvent::Right && popup) popup->popup(QCursor::pos());
 }
 
 void TRectCommand::CommitOutline(const TAry_Point2D& Pts, std::uint8_t LastFlag, bool RepeatFirst) {

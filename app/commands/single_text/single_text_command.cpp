@@ -11,6 +11,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_values.h"
@@ -50,8 +51,8 @@ void TSingleTextCommand::Bind() {
     item->OnFinal = [this](TQopeItem&) { QoiText3Final(); };
   }
   // A start point typed on the point-entry rows places the entry's text there, as a click does.
-  auto other = std::move(Host.TypedTextPointHook);
-  Host.TypedTextPointHook = [this, other](int Ope, const TPoint2D& P, bool EndPoint) {
+  auto other = std::move(Host.PointEntry().TypedTextPointHook);
+  Host.PointEntry().TypedTextPointHook = [this, other](int Ope, const TPoint2D& P, bool EndPoint) {
     if (Ope == OpeSlot::SingleText && !EndPoint) AddTextFromEntry(P.X, P.Y);
     else if (other) other(Ope, P, EndPoint);
   };

@@ -12,6 +12,7 @@
 #include "app/commands/text/text_panel.h"
 #include "app/commands/work/command_angle.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
@@ -69,8 +70,8 @@ void TMTextCommand::Bind() {
   }
   // A start point typed on the point-entry rows does what a click there does: the
   // multi-line box opens there (or a held copy is placed).
-  auto other = std::move(Host.TypedTextPointHook);
-  Host.TypedTextPointHook = [this, other](int Ope, const TPoint2D& P, bool EndPoint) {
+  auto other = std::move(Host.PointEntry().TypedTextPointHook);
+  Host.PointEntry().TypedTextPointHook = [this, other](int Ope, const TPoint2D& P, bool EndPoint) {
     if (Ope != OpeSlot::MultiText || EndPoint) {
       if (other) other(Ope, P, EndPoint);
       return;
@@ -80,7 +81,7 @@ void TMTextCommand::Bind() {
     at.Y = P.Y;
     PlaceText(at);
   };
-  Host.OnCommitTextBox = [this] { CommitTextBoxNow(); };
+  Host.CommitTextBox = [this] { CommitTextBoxNow(); };
 }
 
 bool TMTextCommand::ShowPanels(int Tag, int& BarWidth) {

@@ -17,6 +17,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/text/mtext_command.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/text_bulk_change.h"
 #include "app/dialogs/text_types/env_moji_syu.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_values.h"
@@ -181,7 +182,7 @@ TFCadSubS08::TFCadSubS08(TPanelHost& Owner) : TFCadSubPanel(Owner, 8, "文字列
   if (auto* c = box("CHB_Renzoku")) c->OnClick = [this](TPictureCheckControl&) { CHB_RenzokuClick(); };
   ok->OnClick = [this](TShineSpeedButton&) { SC_Text_SB_OkClick(); };
   update->OnClick = [this](TShineSpeedButton&) {
-    if (TFCadSub* host = HostOf(Host)) host->SC_Update_OkClick();
+    if (TFCadSub* host = HostOf(Host)) host->TextChange().SC_Update_OkClick();
   };
   QObject::connect(faces, &QComboBox::currentIndexChanged, this, [this] { CB_FontChange(); });
   QObject::connect(yoko, &QRadioButton::clicked, this, [this] { RB_FontYokoClick(false); });

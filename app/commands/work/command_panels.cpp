@@ -12,6 +12,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/selection_input.h"
+#include "app/commands/work/text_services.h"
 #include "app/panels/control_tags.h"
 #include "app/panels/numeric_entry.h"
 #include "app/panels/sub_panel_form.h"
@@ -228,10 +229,10 @@ void TCommandPanels::BuildPanelHostControls() {
   auto* mtext = new TSRichEdit(&Host);
   mtext->setObjectName(QStringLiteral("CB_MTextBox"));
   mtext->OnMouseWheelDown = [this](TSRichEdit&, TShiftState, QPoint, bool& Handled) {
-    Host.CB_MTextBoxMouseWheelDown(Handled);
+    CB_MTextBoxMouseWheelDown(Host, Handled);
   };
   mtext->OnMouseWheelUp = [this](TSRichEdit&, TShiftState, QPoint, bool& Handled) {
-    Host.CB_MTextBoxMouseWheelUp(Handled);
+    CB_MTextBoxMouseWheelUp(Host, Handled);
   };
   Main.AddToCommandBar(Main.pnl_SubMText, mtext);
   Main.MTextBox = mtext;

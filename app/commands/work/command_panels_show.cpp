@@ -11,6 +11,7 @@
 #include "app/commands/cad_command.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/work/fill_colours.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/window/main_link.h"
@@ -53,7 +54,7 @@ void TCommandPanels::ShowCommandPanels(TQopeItem& Item) {
 void TCommandPanels::ShowFillControls() {
   const TPanelView s13(Host, 13);
   s13.Show({"LB_Poly1", "CB_Ptn", "LB_Poly2", "BV_Poly1", "BV_Poly2"});
-  Host.UpdateFillColorControls();
+  UpdateFillColorControls(Host);
   if (Windows2000OrLater) s13.Show({"LB_Poly4", "CB_Alpha", "LB_Poly5", "BV_Poly3"});
 }
 

@@ -4,6 +4,11 @@
 #include <QComboBox>
 #include <QPixmap>
 
+#include "app/commands/cad_sub.h"
+#include "app/panels/sub_panel_form.h"
+#include "app/window/cad_mdi.h"
+#include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -73,4 +78,58 @@ std::int32_t FillColourAt(const QComboBox& Combo, int Index) {
 std::uint8_t FillColourSwitchAt(const QComboBox& Combo, int Index) {
   const int s = Index >= 0 && Index < Combo.count() ? Combo.itemData(Index, SwitchRole).toInt() : 0;
   return s > 0 ? std::uint8_t(s) : 0;
+}
+
+namespace {
+constexpr int FillPanelForm = 13;  // the fill panel, which holds the caption and opacity controls
+}
+
+void UpdateFillColorControls(TFCadSub& Host) {
+  const int p = Host.CurrentDrawing ? Host.CurrentDrawing->InpData.FillPtn : 0;
+  const bool brush = p >= 2 && p <= 7;
+  auto* fill = qobject_cast<QComboBox*>(Host.PanelControl(0, "CB_FillColor"));
+  auto* second = qobject_cast<QComboBox*>(Host.PanelControl(0, "CB_FillColor2"));
+  const bool colour = p >= 1 && p <= 23;
+  if (fill) {
+    EnsureFillColourEntries(*fill);
+    fill->setVisible(colour);
+  }
+  // While the curve command shows the fill panel (its pattern combo lent to a bar) the
+  // colour caption goes with the colour combo and the opacity controls show for every
+  // fill (translucent drawing is always available here). The other filling commands
+  // keep the bars their panels laid out: showing more there moves the drawing area.
+  const QWidget* ptn = Host.PanelControl(FillPanelForm, "CB_Ptn");
+  const bool lent = ptn && !ptn->isHidden() && ptn->parentWidget() != Host.SubPanel(FillPanelForm);
+  if (Host.Main.OpeType == OpeSlot::Curve && lent) {
+    if (QWidget* caption = Host.PanelControl(FillPanelForm, "LB_Poly2")) caption->setVisible(colour);
+    for (const char* name : {"BV_Poly3", "LB_Poly4", "CB_Alpha", "LB_Poly5"})
+      if (QWidget* w = Host.PanelControl(FillPanelForm, name)) w->setVisible(p != 0);
+  }
+  if (second) {
+    EnsureFillColourEntries(*second);
+    second->setVisible(p >= 2 && p <= 23);
+    // A hatch brush's second colour is its background, which may be none.
+    const int named = NamedFillColourCount(*second);
+    if (!brush && named == 4) {
+      const int i = second->currentIndex();
+      {
+        const QSignalBlocker quiet(second);
+        second->removeItem(0);
+        second->setCurrentIndex(i > 0 ? i - 1 : 3);
+      }
+      CB_FillColor2Change(Host);
+    } else if (brush && named == 3) {
+      InsertFillNoneEntry(*second);
+      CB_FillColor2Change(Host);
+    }
+  }
+}
+
+void CB_FillColor2Change(TFCadSub& Host) {
+  auto* second = qobject_cast<QComboBox*>(Host.PanelControl(0, "CB_FillColor2"));
+  if (!second || !Host.CurrentDrawing) return;
+  TInpData& in = Host.CurrentDrawing->InpData;
+  const int i = second->currentIndex();
+  in.Fill2Col = FillColourAt(*second, i);
+  in.Fill2UseColSw = FillColourSwitchAt(*second, i);
 }

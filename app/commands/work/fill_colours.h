@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QComboBox;
+class TFCadSub;
 
 // Gives an empty combo its named and standard colours (a filled one is left alone).
 void EnsureFillColourEntries(QComboBox& Combo);
@@ -19,3 +20,10 @@ bool IsFillNoneEntry(const QComboBox& Combo, int Index);
 // The colour value of entry Index and how it applies (0 own, 1 pen, 2 layer, 3 block).
 std::int32_t FillColourAt(const QComboBox& Combo, int Index);
 std::uint8_t FillColourSwitchAt(const QComboBox& Combo, int Index);
+
+// The fill colour combos the drawing's fill pattern needs shown (the second one with
+// "塗りつぶしなし" for a hatch brush only), and for the curve command the fill panel's
+// caption and opacity controls.
+void UpdateFillColorControls(TFCadSub& Host);
+// The second fill colour chosen: the drawing's input settings take it.
+void CB_FillColor2Change(TFCadSub& Host);

@@ -2,6 +2,8 @@
 // line, centre line, leader text) take alike: the end point at the fixed length, the
 // angle taken from a reference line, a single line added with the end symbols, and the
 // function keys of the distance and angle panels.
+#include "app/commands/work/host_line_steps.h"
+
 #include <QComboBox>
 #include <cmath>
 
@@ -31,61 +33,63 @@ TXorShape Segment(double X1, double Y1, double X2, double Y2) {
 }
 }  // namespace
 
-TPoint2D TFCadSub::FixedLengthEnd(const TPoint2D& Towards) const {
-  const double angle = GetLineAngle(Work.BasePoint.X, Work.BasePoint.Y, Towards.X, Towards.Y);
-  const double length = Main.InputConstraints.FixedDistance * WriteAreaRatio();
+TPoint2D FixedLengthEnd(const TFCadSub& Host, const TPoint2D& Towards) {
+  const TPoint2D& base = Host.Work.BasePoint;
+  const double angle = GetLineAngle(base.X, base.Y, Towards.X, Towards.Y);
+  const double length = Host.Main.InputConstraints.FixedDistance * Host.WriteAreaRatio();
   TPoint2D p;
-  PolarPoint(Work.BasePoint.X, Work.BasePoint.Y, angle, length, p.X, p.Y);
+  PolarPoint(base.X, base.Y, angle, length, p.X, p.Y);
   return p;
 }
 
-void TFCadSub::AddSingleLine() {
-  TFCadMDI& d = *CurrentDrawing;
-  const auto index = [this](const char* Name) {
-    const auto* combo = qobject_cast<const QComboBox*>(PanelControl(3, Name));
+void AddSingleLine(TFCadSub& Host) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const auto index = [&Host](const char* Name) {
+    const auto* combo = qobject_cast<const QComboBox*>(Host.PanelControl(3, Name));
     return std::uint8_t(combo && combo->currentIndex() > 0 ? combo->currentIndex() : 0);
   };
   std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
-  AddLineRec(true, id, DrawingSettings.LineEndSizeScaleFixed ? 1 : 0, Work.BasePoint.X, Work.BasePoint.Y,
-             Work.EndPoint.X, Work.EndPoint.Y, index("CB_End1"), index("CB_End2"), Panels().GetStartMarkSize(),
-             Panels().GetEndMarkSize(), InputAttrBlock(), d.Elements, d.Areas);
+  const TCommandWork& w = Host.Work;
+  AddLineRec(true, id, DrawingSettings.LineEndSizeScaleFixed ? 1 : 0, w.BasePoint.X, w.BasePoint.Y, w.EndPoint.X,
+             w.EndPoint.Y, index("CB_End1"), index("CB_End2"), Host.Panels().GetStartMarkSize(),
+             Host.Panels().GetEndMarkSize(), Host.InputAttrBlock(), d.Elements, d.Areas);
   d.Ids.LastEntityId = std::int32_t(id);
-  DrawNewRecords(d.Elements.Count(), d.Elements.Count(), d.Elements);
-  EnableLineOk(*this, Main.ContinuousOn);
+  Host.DrawNewRecords(d.Elements.Count(), d.Elements.Count(), d.Elements);
+  EnableLineOk(Host, Host.Main.ContinuousOn);
 }
 
-void TFCadSub::PickAngleReference(const TCommandSnap& Snap) {
-  TFCadMDI& d = *CurrentDrawing;
-  Work.HitList = Snap.HitList;
+void PickAngleReference(TFCadSub& Host, const TCommandSnap& Snap) {
+  TFCadMDI& d = *Host.CurrentDrawing;
+  Host.Work.HitList = Snap.HitList;
   if (Snap.HitList[0] < 1) return;
   TAry_Longint counts(Snap.Hits.RecCounts.begin(), Snap.Hits.RecCounts.end());
-  const TKeptPick kept = KeepPickRows(Work, 1, Snap.HitRowCount(), Snap.Hits.RecSets, counts);
+  const TKeptPick kept = KeepPickRows(Host.Work, 1, Snap.HitRowCount(), Snap.Hits.RecSets, counts);
   if (!kept.Kept) return;
   if (d.PickedSegments.size() < 3) d.PickedSegments.resize(3);
   d.PickedSegments[0] = kept.Segment;
   double angle = GetLineAngle(kept.Segment.P1.X, kept.Segment.P1.Y, kept.Segment.P2.X, kept.Segment.P2.Y) * RadToDeg;
-  const auto* across = dynamic_cast<const TShineSpeedButton*>(PanelControl(2, "SI_KKD_V"));
+  const auto* across = dynamic_cast<const TShineSpeedButton*>(Host.PanelControl(2, "SI_KKD_V"));
   if (across && across->Down()) angle += 90;
-  Main.InputConstraints.FixedAngle = angle;
-  SetControlValue(PanelControl(2, "GE_CB_KkdFix"), angle);
-  if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(2, "GE_SW_KkdFix"))) sw->SetStateOn(true);
-  Step = ResumeStep;
-  SetDrawCursor(Step != cStepFirstPoint ? NextPointCursor : FirstPointCursor);
-  ReleaseAngleReferenceButtons(*this);
+  Host.Main.InputConstraints.FixedAngle = angle;
+  SetControlValue(Host.PanelControl(2, "GE_CB_KkdFix"), angle);
+  if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(2, "GE_SW_KkdFix"))) sw->SetStateOn(true);
+  Host.Step = Host.ResumeStep;
+  Host.SetDrawCursor(Host.Step != cStepFirstPoint ? NextPointCursor : FirstPointCursor);
+  ReleaseAngleReferenceButtons(Host);
   // The next move replaces these shapes whatever it snaps; they change hidden.
   d.SetXorPreview(1, XorMode::Hide);
-  CursorShape = Segment(EmptyAnchor, EmptyAnchor, EmptyAnchor, EmptyAnchor);
-  PreviewShape = CursorShape;
+  Host.CursorShape = Segment(EmptyAnchor, EmptyAnchor, EmptyAnchor, EmptyAnchor);
+  Host.PreviewShape = Host.CursorShape;
 }
 
-void TFCadSub::LineFunctionKey(int VirtualKey) {
+void LineFunctionKey(TFCadSub& Host, int VirtualKey) {
   switch (VirtualKey) {
-    case VK_F2: ToggleSwitch(PanelControl(1, "SI_Line_SW_Dist")); break;
-    case VK_F3: ToggleSwitch(PanelControl(2, "GE_SW_KkdFix")); break;
+    case VK_F2: ToggleSwitch(Host.PanelControl(1, "SI_Line_SW_Dist")); break;
+    case VK_F3: ToggleSwitch(Host.PanelControl(2, "GE_SW_KkdFix")); break;
     case VK_F4:
       // The fixed angle rules the direction: the angle step stays as it is.
-      if (Main.InputConstraints.FixedAngleOn) break;
-      if (auto* sw = dynamic_cast<TRxSwitch*>(PanelControl(2, "GE_SW_SnapAng"))) {
+      if (Host.Main.InputConstraints.FixedAngleOn) break;
+      if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(2, "GE_SW_SnapAng"))) {
         if (sw->isEnabled()) ToggleSwitch(sw);
         else sw->SetStateOn(false);
       }

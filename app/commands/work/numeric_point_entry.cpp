@@ -1,11 +1,10 @@
-// The start and end points typed on the point-entry panel: in the write area's units,
-// the end absolute or relative to the start, they do in each drawing command what a
-// click at that point would do in its step (set the first point, move it, or commit).
+// The typed start and end points of the point-entry panel.
+#include "app/commands/work/numeric_point_entry.h"
+
 #include <QWidget>
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/line/line_command.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/commands/work/selection_input.h"
 #include "app/panels/panel_controls.h"
@@ -58,42 +57,53 @@ void ReplayMove(TFCadSub& Host) {
 
 }  // namespace
 
-void TFCadSub::TakeTypedStartPoint() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  double x = 0, y = 0;
-  if (!ReadRow(*this, "EB_Zz1X", "EB_Zz1Y", x, y)) return;
-  const TPoint2D s = WriteAreaToSheet(*this, x, y);
-  const int ope = Main.OpeType;
-  const bool fixedRect = ope == OpeSlot::Rect && ControlChecked(PanelControl(7, "SI_Rect_SW_Size"));
+TPointEntry::TPointEntry(TFCadSub& Host) : Host(Host) {
+  Host.SB_Zz1Click = [this] { TakeTypedStartPoint(); };
+  Host.SB_Zz2Click = [this] { TakeTypedEndPoint(); };
+  Host.SI_Line_SW_DistClick = [this] { SI_Line_SW_DistClick(); };
+}
 
-  if ((ope == OpeSlot::Line || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine || ope == OpeSlot::Rect) && Step == cStepNextPoint) {
+void TPointEntry::SI_Line_SW_DistClick() {
+  if (Host.NoActiveDrawing()) return;
+  Host.CurrentDrawing->SetXorPreview(1, 0);
+}
+
+void TPointEntry::TakeTypedStartPoint() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  double x = 0, y = 0;
+  if (!ReadRow(Host, "EB_Zz1X", "EB_Zz1Y", x, y)) return;
+  const TPoint2D s = WriteAreaToSheet(Host, x, y);
+  const int ope = Host.Main.OpeType;
+  const bool fixedRect = ope == OpeSlot::Rect && ControlChecked(Host.PanelControl(7, "SI_Rect_SW_Size"));
+
+  if ((ope == OpeSlot::Line || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine || ope == OpeSlot::Rect) && Host.Step == cStepNextPoint) {
     // The first point moves; the rubber band follows the mouse from it.
     d.SetXorPreview(1, XorMode::Hide);
-    Work.BasePoint = s;
-    FirstPoint = s;
-    ReplayMove(*this);
+    Host.Work.BasePoint = s;
+    Host.FirstPoint = s;
+    ReplayMove(Host);
     return;
   }
   if (ope == OpeSlot::Line || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine || (ope == OpeSlot::Rect && !fixedRect)) {
-    if (Step != cStepFirstPoint) return;
-    Work.BasePoint = s;
-    FirstPoint = s;
-    ShowOnPointRow(*this, "EB_Zz2X", "EB_Zz2Y", nullptr);
-    if (ope == OpeSlot::Rect) Work.HitList.fill(0), SnapKind = cStNone;
-    PreviewShape = TXorShape();
-    SetDrawCursor(NextPointCursor);
-    Zz2EnableChange(true);
-    Step = cStepNextPoint;
-    ShowPrompt();
+    if (Host.Step != cStepFirstPoint) return;
+    Host.Work.BasePoint = s;
+    Host.FirstPoint = s;
+    ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", nullptr);
+    if (ope == OpeSlot::Rect) Host.Work.HitList.fill(0), Host.SnapKind = cStNone;
+    Host.PreviewShape = TXorShape();
+    Host.SetDrawCursor(NextPointCursor);
+    Host.Zz2EnableChange(true);
+    Host.Step = cStepNextPoint;
+    Host.ShowPrompt();
     return;
   }
   if (ope == OpeSlot::Rect) {
-    if (Step != cStepFirstPoint) return;
+    if (Host.Step != cStepFirstPoint) return;
     // The fixed-size rectangle at its base point, as a click places it; the preview's
     // cursor position must not stand in for the typed point.
     d.SetXorPreview(1, XorMode::Hide);
-    PreviewShape = TXorShape();
+    Host.PreviewShape = TXorShape();
     const std::int32_t event = d.Input.Event;
     d.Input.Event = cIeLeft;
     RectangleInput(TypedSnap(s));
@@ -102,110 +112,103 @@ void TFCadSub::TakeTypedStartPoint() {
   }
   if (ope == OpeSlot::Circle) {
     double fixedRadius = 0;
-    if (Step == cStepFirstPoint && ArcRow == 0 && FixedRadiusOn(fixedRadius) &&
-        !(ArcRatio == 1.0 && ControlChecked(PanelControl(11, "SI_Arc_SB_RKiten")))) {
+    if (Host.Step == cStepFirstPoint && Host.ArcRow == 0 && FixedRadiusOn(fixedRadius) &&
+        !(Host.ArcRatio == 1.0 && ControlChecked(Host.PanelControl(11, "SI_Arc_SB_RKiten")))) {
       // A circle of the fixed radius is placed at its typed centre at once, as a click
       // places it.
       d.SetXorPreview(1, XorMode::Hide);
-      PreviewShape = PreviewShape2 = TXorShape();
+      Host.PreviewShape = Host.PreviewShape2 = TXorShape();
       const std::int32_t event = d.Input.Event;
       d.Input.Event = cIeLeft;
       CirclePointInput(TypedSnap(s));
       d.Input.Event = event;
       return;
     }
-    if (Step == cStepFirstPoint) {
+    if (Host.Step == cStepFirstPoint) {
       d.SetXorPreview(1, XorMode::Hide);
-      Work.BasePoint = s;
-      FirstPoint = s;
-      Work.HitList.fill(0);
-      SnapKind = cStNone;
-      PreviewShape = PreviewShape2 = TXorShape();
-      SetDrawCursor(NextPointCursor);
-      Step = cStepNextPoint;
-      ShowPrompt();
-    } else if (Step == cStepNextPoint || Step == cStepThirdPoint) {
+      Host.Work.BasePoint = s;
+      Host.FirstPoint = s;
+      Host.Work.HitList.fill(0);
+      Host.SnapKind = cStNone;
+      Host.PreviewShape = Host.PreviewShape2 = TXorShape();
+      Host.SetDrawCursor(NextPointCursor);
+      Host.Step = cStepNextPoint;
+      Host.ShowPrompt();
+    } else if (Host.Step == cStepNextPoint || Host.Step == cStepThirdPoint) {
       d.SetXorPreview(1, XorMode::Hide);
-      Work.BasePoint = s;
-      FirstPoint = s;
-      ReplayMove(*this);
+      Host.Work.BasePoint = s;
+      Host.FirstPoint = s;
+      ReplayMove(Host);
     }
     return;
   }
   if (ope == OpeSlot::MultiText || ope == OpeSlot::SingleText) {
-    Work.BasePoint = s;
+    Host.Work.BasePoint = s;
     if (TypedTextPointHook) TypedTextPointHook(ope, s, false);
     return;
   }
   if (ope == OpeSlot::Point) {
-    Work.BasePoint = s;
-    Work.HitList.fill(0);
-    SnapKind = cStNone;
+    Host.Work.BasePoint = s;
+    Host.Work.HitList.fill(0);
+    Host.SnapKind = cStNone;
     std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
-    AddPointRec(true, id, PointStyleFromIndex(Main.DotMarkShape + 1), s.X, s.Y, Main.DotMarkSize,
-                Main.InputConstraints.FixedAngle * DegToRad, InputAttrBlock(), d.Elements, d.Areas);
+    AddPointRec(true, id, PointStyleFromIndex(Host.Main.DotMarkShape + 1), s.X, s.Y, Host.Main.DotMarkSize,
+                Host.Main.InputConstraints.FixedAngle * DegToRad, Host.InputAttrBlock(), d.Elements, d.Areas);
     d.Ids.LastEntityId = std::int32_t(id);
     d.SetXorPreview(1, XorMode::Hide);
-    CommitDrawnElement();
-    ShowOnPointRow(*this, "EB_Zz1X", "EB_Zz1Y", nullptr);
-    Step = cStepFirstPoint;
-    ShowPrompt();
+    Host.CommitDrawnElement();
+    ShowOnPointRow(Host, "EB_Zz1X", "EB_Zz1Y", nullptr);
+    Host.Step = cStepFirstPoint;
+    Host.ShowPrompt();
   }
 }
 
-void TFCadSub::TakeTypedEndPoint() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  const int ope = Main.OpeType;
-  if (Step != cStepNextPoint || !(ope == OpeSlot::Line || ope == OpeSlot::Rect || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine)) return;
+void TPointEntry::TakeTypedEndPoint() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const int ope = Host.Main.OpeType;
+  if (Host.Step != cStepNextPoint || !(ope == OpeSlot::Line || ope == OpeSlot::Rect || ope == OpeSlot::LeaderText || ope == OpeSlot::DoubleLine)) return;
   double x = 0, y = 0;
-  if (!ReadRow(*this, "EB_Zz2X", "EB_Zz2Y", x, y)) return;
+  if (!ReadRow(Host, "EB_Zz2X", "EB_Zz2Y", x, y)) return;
   d.SetXorPreview(1, XorMode::Hide);
-  if (Main.PointRelative) {
-    const TPoint2D start = SheetToWriteArea(*this, Work.BasePoint);
+  if (Host.Main.PointRelative) {
+    const TPoint2D start = SheetToWriteArea(Host, Host.Work.BasePoint);
     x += start.X;
     y += start.Y;
   }
-  const TPoint2D end = WriteAreaToSheet(*this, x, y);
+  const TPoint2D end = WriteAreaToSheet(Host, x, y);
   if (ope == OpeSlot::LeaderText) {
     // The bend point, handed to the leader text command (which checks S = E itself).
     if (TypedTextPointHook) TypedTextPointHook(ope, end, true);
-    if (Step == cStepNextPoint) d.SetXorPreview(1, XorMode::Show);  // refused: the rubber line stays
+    if (Host.Step == cStepNextPoint) d.SetXorPreview(1, XorMode::Show);  // refused: the rubber line stays
     return;
   }
   // The hits under the mouse, for the next segment of a run; the point is the typed one.
-  const TCommandSnap mouse = SnapSearch(Main.SnapMask, true);
-  if (IsEqualTol(DistPointToPoint(Work.BasePoint.X, Work.BasePoint.Y, end.X, end.Y), 0.0, CoordTolerance)) {
+  const TCommandSnap mouse = Host.SnapSearch(Host.Main.SnapMask, true);
+  if (IsEqualTol(DistPointToPoint(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, end.X, end.Y), 0.0, CoordTolerance)) {
     Beep();
     d.SetXorPreview(1, XorMode::Show);
     return;
   }
-  Work.EndPoint = end;
-  Work.HitList = mouse.HitList;
+  Host.Work.EndPoint = end;
+  Host.Work.HitList = mouse.HitList;
   switch (ope) {
-    case OpeSlot::Line: Command<TLineCommand>().AcceptLineEnd(end.X, end.Y, mouse, true); break;
+    case OpeSlot::Line: AcceptTypedLineEnd(end.X, end.Y, mouse); break;
     case OpeSlot::DoubleLine: CommitDoubleLineSegment(); break;
     case OpeSlot::Rect: {
       // Shift squaring belongs to a dragged corner, not to a typed one.
-      const bool latch = Main.ShiftLatch;
-      Main.ShiftLatch = false;
+      const bool latch = Host.Main.ShiftLatch;
+      Host.Main.ShiftLatch = false;
       TCommandSnap at = TypedSnap(end);
       at.HitList = mouse.HitList;
       const std::int32_t event = d.Input.Event;
       d.Input.Event = cIeLeft;
       RectangleInput(at);
       d.Input.Event = event;
-      Main.ShiftLatch = latch;
-      for (const char* edit : {"EB_Zz1X", "EB_Zz1Y", "EB_Zz2X", "EB_Zz2Y"}) SetControlValue(PanelControl(4, edit), 0);
+      Host.Main.ShiftLatch = latch;
+      for (const char* edit : {"EB_Zz1X", "EB_Zz1Y", "EB_Zz2X", "EB_Zz2Y"}) SetControlValue(Host.PanelControl(4, edit), 0);
       break;
     }
     default: break;
   }
-}
-
-void TFCadSub::BindLineEditingCommands() {
-  for (const char* edit : {"SI_Select2_EB_PosX", "SI_Select2_EB_PosY"})
-    RelayPanelKeys(PanelControl(0, edit), [this](int Key) { return Selection().SI_Select2_EB_PosXKeyDown(Key); });
-  OnTakeStartPoint = [this] { TakeTypedStartPoint(); };
-  OnTakeEndPoint = [this] { TakeTypedEndPoint(); };
 }

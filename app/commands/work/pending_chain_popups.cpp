@@ -1,10 +1,9 @@
-// The popups of a chain being entered point by point, the continuous line's
-// (`PM_PolyLine`) and the free polygon's (`PM_OC`): commit the pending segments as one
-// polyline, a closed polygon or separate lines, take the last point back, or drop
-// them all. While the segments wait no undo generation is recorded; a commit records
-// one.
+// The popups of a chain being entered point by point and what their items do.
+#include "app/commands/work/pending_chain_popups.h"
+
 #include <QMenu>
 #include <QTableWidget>
+#include <functional>
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/command_panels.h"
@@ -24,17 +23,18 @@ constexpr int FirstPointCursor = 13;
 constexpr std::uint8_t OpenRunEnd = 2, FilledRunEnd = 4;
 constexpr int MeasureRowsKept = 4;
 
-using THandler = void (TFCadSub::*)();
-
-QMenu* BuildChainPopup(TFCadSub& Host, const char* Name, THandler Commit, THandler Cancel) {
+// "確定" runs the panel host's commit as it is when chosen.
+QMenu* BuildChainPopup(TFCadSub& Host, TChainPopups& Popups, const char* Name,
+                       std::function<void()> TPanelHost::*Commit, void (TChainPopups::*Cancel)()) {
   auto* menu = new QMenu(&Host);
   menu->setObjectName(QString::fromLatin1(Name));
-  const std::pair<const char*, THandler> items[] = {
-      {"確定", Commit}, {"1点ｷｬﾝｾﾙ", Cancel}, {"全点ｷｬﾝｾﾙ", &TFCadSub::PMK_OC_AllCancelClick}};
+  const std::pair<const char*, std::function<void()>> items[] = {
+      {"確定", [&Host, Commit] { (Host.*Commit)(); }},
+      {"1点ｷｬﾝｾﾙ", [&Popups, Cancel] { (Popups.*Cancel)(); }},
+      {"全点ｷｬﾝｾﾙ", [&Popups] { Popups.PMK_OC_AllCancelClick(); }}};
   for (const auto& item : items) {
     QAction* a = menu->addAction(SjisToQString(item.first));
-    const THandler handler = item.second;
-    QObject::connect(a, &QAction::triggered, &Host, [&Host, handler] { (Host.*handler)(); });
+    QObject::connect(a, &QAction::triggered, &Host, item.second);
   }
   return menu;
 }
@@ -70,117 +70,119 @@ TAry_Point2D PendingVertices(const TMainLink& Main, const TFCadMDI& D, bool Clos
 
 }  // namespace
 
-void TFCadSub::BuildChainPopups() {
-  PM_PolyLine = BuildChainPopup(*this, "PM_PolyLine", &TFCadSub::PMK_OC2_OkClick, &TFCadSub::PMK_OC2_CancelClick);
-  PM_OC = BuildChainPopup(*this, "PM_OC", &TFCadSub::PMK_OC_OkClick, &TFCadSub::PMK_OC_CancelClick);
-  OnCommitPolyline = [this] { CommitPendingPolyline(); };
-  OnCommitPolygon = [this] { CommitPendingPolygon(); };
+TChainPopups::TChainPopups(TFCadSub& Host) : Host(Host) {
+  PM_PolyLine =
+      BuildChainPopup(Host, *this, "PM_PolyLine", &TPanelHost::PMK_OC2_OkClick, &TChainPopups::PMK_OC2_CancelClick);
+  PM_OC = BuildChainPopup(Host, *this, "PM_OC", &TPanelHost::PMK_OC_OkClick, &TChainPopups::PMK_OC_CancelClick);
+  Host.PMK_OC2_OkClick = [this] { CommitPendingPolyline(); };
+  Host.PMK_OC_OkClick = [this] { CommitPendingPolygon(); };
 }
 
-void TFCadSub::CommitPendingPolyline() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (Main.OpeType == OpeSlot::DoubleLine) {
+void TChainPopups::CommitPendingPolyline() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (Host.Main.OpeType == OpeSlot::DoubleLine) {
     d.SetXorPreview(1, XorMode::Hide);
-    Step = cStepFirstPoint;
-    Zz1EnableChange(true);
-    Zz2EnableChange(false);
-    EnableLineOk(*this, false);
-    ChainStarted = false;
-    ShowPrompt();
+    Host.Step = cStepFirstPoint;
+    Host.Zz1EnableChange(true);
+    Host.Zz2EnableChange(false);
+    EnableLineOk(Host, false);
+    Host.ChainStarted = false;
+    Host.ShowPrompt();
     return;
   }
-  if (Main.OpeType == OpeSlot::Line && Main.InputPointCount > 0) {
+  if (Host.Main.OpeType == OpeSlot::Line && Host.Main.InputPointCount > 0) {
     d.SetXorPreview(1, XorMode::Hide);
     const std::int32_t first = d.Elements.Count() + 1;
-    AppendChainRun(d, PendingVertices(Main, d, false), OpenRunEnd, InputAttrBlock(), Panels().HasGradient());
-    Main.InputPointCount = 0;
-    Step = cStepFirstPoint;
+    AppendChainRun(d, PendingVertices(Host.Main, d, false), OpenRunEnd, Host.InputAttrBlock(), Host.Panels().HasGradient());
+    Host.Main.InputPointCount = 0;
+    Host.Step = cStepFirstPoint;
     // The polyline covers the pending segments it replaces: its region is all that
     // changes on the screen.
-    CommitDrawnElement(first);
-    ShowMeasureResult();
-    ShowPrompt();
+    Host.CommitDrawnElement(first);
+    Host.ShowMeasureResult();
+    Host.ShowPrompt();
   }
-  SetDrawCursor(FirstPointCursor);
-  EnableLineOk(*this, false);
-  Zz1EnableChange(true);
-  Zz2EnableChange(false);
+  Host.SetDrawCursor(FirstPointCursor);
+  EnableLineOk(Host, false);
+  Host.Zz1EnableChange(true);
+  Host.Zz2EnableChange(false);
 }
 
-void TFCadSub::CommitPendingPolygon() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  if (Main.InputPointCount < 2) return;
+void TChainPopups::CommitPendingPolygon() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  if (Host.Main.InputPointCount < 2) return;
   d.SetXorPreview(1, XorMode::Hide);
-  const TAry_Point2D pts = PendingVertices(Main, d, true);
-  TCadAttr attr = InputAttrBlock();
-  attr.Alpha = std::uint8_t(Panels().GetFillAlpha());
+  const TAry_Point2D pts = PendingVertices(Host.Main, d, true);
+  TCadAttr attr = Host.InputAttrBlock();
+  attr.Alpha = std::uint8_t(Host.Panels().GetFillAlpha());
   const std::int32_t first = d.Elements.Count() + 1;
-  if (ControlChecked(PanelControl(13, "CHB_MakePolygon"))) {
-    AppendChainRun(d, pts, FilledRunEnd, attr, Panels().HasGradient());
+  if (ControlChecked(Host.PanelControl(13, "CHB_MakePolygon"))) {
+    AppendChainRun(d, pts, FilledRunEnd, attr, Host.Panels().HasGradient());
   } else {
     std::uint32_t id = std::uint32_t(d.Ids.LastEntityId);
     for (std::size_t j = 0; j + 1 < pts.size(); ++j)
       AddLineRec(true, id, 0, pts[j].X, pts[j].Y, pts[j + 1].X, pts[j + 1].Y, 0, 0, 0, 0, attr, d.Elements, d.Areas);
     d.Ids.LastEntityId = std::int32_t(id);
   }
-  Main.InputPointCount = 0;
-  Step = cStepFirstPoint;
-  CommitDrawnElement(first);
-  ShowMeasureResult();
-  ShowPrompt();
+  Host.Main.InputPointCount = 0;
+  Host.Step = cStepFirstPoint;
+  Host.CommitDrawnElement(first);
+  Host.ShowMeasureResult();
+  Host.ShowPrompt();
 }
 
-bool TFCadSub::TakeBackPendingPoint() {
-  TFCadMDI& d = *CurrentDrawing;
+bool TChainPopups::TakeBackPendingPoint() {
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
   // What the closing line and the last segment covered is drawn again from the
   // drawing: painting them over in the background colour would wipe out every
   // element they cross.
-  const TRect2D region = LastPointRegion(Main.InputPoints, Main.InputPointCount, d.Areas);
-  const bool taken = DropLastPendingSegment(Main.InputPoints, Main.InputPointCount, d.Areas, Work.BasePoint);
-  if (Main.SG_M && Main.SG_M->rowCount() > MeasureRowsKept) Main.SG_M->setRowCount(Main.SG_M->rowCount() - 1);
+  const TRect2D region = LastPointRegion(Host.Main.InputPoints, Host.Main.InputPointCount, d.Areas);
+  TMainLink& m = Host.Main;
+  const bool taken = DropLastPendingSegment(m.InputPoints, m.InputPointCount, d.Areas, Host.Work.BasePoint);
+  if (m.SG_M && m.SG_M->rowCount() > MeasureRowsKept) m.SG_M->setRowCount(m.SG_M->rowCount() - 1);
   if (!IsEmptyRect2D(region)) d.InvalidateRecBox(region.MinX, region.MinY, region.MaxX, region.MaxY, 45);
-  FirstPoint = Work.BasePoint;
+  Host.FirstPoint = Host.Work.BasePoint;
   if (!taken) {
-    Main.InputPointCount = 0;
-    Step = cStepFirstPoint;
-    ShowPrompt();
+    Host.Main.InputPointCount = 0;
+    Host.Step = cStepFirstPoint;
+    Host.ShowPrompt();
   }
   return taken;
 }
 
-void TFCadSub::PMK_OC2_CancelClick() {
-  if (NoActiveDrawing() || Step != cStepNextPoint) return;
+void TChainPopups::PMK_OC2_CancelClick() {
+  if (Host.NoActiveDrawing() || Host.Step != cStepNextPoint) return;
   if (!TakeBackPendingPoint()) {
-    SetDrawCursor(FirstPointCursor);
-    Zz2EnableChange(false);
+    Host.SetDrawCursor(FirstPointCursor);
+    Host.Zz2EnableChange(false);
     return;
   }
-  ShowMeasureResult();
-  if (Main.InputPointCount == 0) {
-    Zz1EnableChange(true);
-    EnableLineOk(*this, false);
+  Host.ShowMeasureResult();
+  if (Host.Main.InputPointCount == 0) {
+    Host.Zz1EnableChange(true);
+    EnableLineOk(Host, false);
   }
 }
 
-void TFCadSub::PMK_OC_CancelClick() {
-  if (NoActiveDrawing() || Step != cStepNextPoint) return;
-  if (TakeBackPendingPoint()) ShowMeasureResult();
+void TChainPopups::PMK_OC_CancelClick() {
+  if (Host.NoActiveDrawing() || Host.Step != cStepNextPoint) return;
+  if (TakeBackPendingPoint()) Host.ShowMeasureResult();
 }
 
-void TFCadSub::PMK_OC_AllCancelClick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TChainPopups::PMK_OC_AllCancelClick() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
-  Zz1EnableChange(true);
-  Zz2EnableChange(false);
-  if (SubPanel(17)) EnableLineOk(*this, false);
-  Main.InputPointCount = 0;
-  Step = cStepFirstPoint;
-  ShowMeasureResult();
-  ShowPrompt();
-  SetDrawCursor(FirstPointCursor);
+  Host.Zz1EnableChange(true);
+  Host.Zz2EnableChange(false);
+  if (Host.SubPanel(17)) EnableLineOk(Host, false);
+  Host.Main.InputPointCount = 0;
+  Host.Step = cStepFirstPoint;
+  Host.ShowMeasureResult();
+  Host.ShowPrompt();
+  Host.SetDrawCursor(FirstPointCursor);
   if (d.DrawArea) d.DrawArea->Repaint();
 }

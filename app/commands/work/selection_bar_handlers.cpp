@@ -5,6 +5,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/selection_input.h"
+#include "app/commands/work/value_histories.h"
 #include "app/panels/control_tags.h"
 #include "app/panels/distance_panel.h"
 #include "app/panels/history_entry.h"
@@ -87,7 +88,7 @@ bool TSelectionInput::SI_Select2_EB_PosXYKeyPress(char Key) {
   if (Key != KeyEnter) return false;
   const double x = CommittedValue(Host.PanelControl(0, "SI_Select2_EB_PosX"));
   const double y = CommittedValue(Host.PanelControl(0, "SI_Select2_EB_PosY"));
-  if (THisPopupMenu* history = Host.PMH_Pos) {
+  if (THisPopupMenu* history = Host.Histories().PMH_Pos) {
     history->AddHistory(PairHistoryEntry(x, y));
     history->SaveHistory();
   }

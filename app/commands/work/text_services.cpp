@@ -159,3 +159,24 @@ void EndTextBars(TFCadSub& Host) {
   }
   Host.Panels().EnableTextTypeCombo(true);
 }
+
+TCellInfo& GetTextBoxAttr(const TFCadSub& Host) { return Host.MTextBox()->GetCurCellInfo(); }
+
+namespace {
+
+// Only a box laid over the drawing (on its base panel, measuring in points) zooms it.
+void ZoomUnderTextBox(TSRichEdit& Box, TFCadMDI* Drawing, bool Down, bool& Handled) {
+  if (!Box.AutoLocalMode || !Drawing || Box.parentWidget() != Drawing->Pnl_MDIBase || !Drawing->DrawArea) return;
+  Handled = true;
+  Drawing->DrawAreaMouseWheel(*Drawing->DrawArea, Down);
+}
+
+}  // namespace
+
+void CB_MTextBoxMouseWheelDown(TFCadSub& Host, bool& Handled) {
+  ZoomUnderTextBox(*Host.MTextBox(), Host.CurrentDrawing, true, Handled);
+}
+
+void CB_MTextBoxMouseWheelUp(TFCadSub& Host, bool& Handled) {
+  ZoomUnderTextBox(*Host.MTextBox(), Host.CurrentDrawing, false, Handled);
+}

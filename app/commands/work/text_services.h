@@ -48,3 +48,10 @@ void AddTextFrameLines(TFCadSub& Host, std::int32_t TextIndex);
 void ShowTextBars(TFCadSub& Host, bool LeaderText);
 void ShowPlacingTextControls(TFCadSub& Host, int& BarWidth, bool OkButton);
 void EndTextBars(TFCadSub& Host);
+
+class TCellInfo;
+// The format of the text typed at the multi-line text box's caret.
+TCellInfo& GetTextBoxAttr(const TFCadSub& Host);
+// A wheel turn over the multi-line text box laid over a drawing zooms that drawing's view.
+void CB_MTextBoxMouseWheelDown(TFCadSub& Host, bool& Handled);
+void CB_MTextBoxMouseWheelUp(TFCadSub& Host, bool& Handled);

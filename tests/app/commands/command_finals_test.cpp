@@ -96,7 +96,7 @@ TEST_F(CommandFinalsTest, WithoutADrawingOnlyTheLineCutEndDoesAnything) {
 TEST_F(CommandFinalsTest, AFreePolygonInProgressIsOfferedOnceAndCommittedBeforeClearing) {
   W->InpData.PolygonMode = 4;
   int commits = 0, pointsAtCommit = -1;
-  Sub->OnCommitPolygon = [&] {
+  Sub->PMK_OC_OkClick = [&] {
     ++commits;
     pointsAtCommit = Main->InputPointCount;
   };

@@ -6,6 +6,7 @@
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/work/text_services.h"
 #include "app/window/cad_mdi.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/view/qpaint_box.h"
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(TextBoxTest, BoxIsTheRichTextEditorAndItsCaretFormatIsTheTypingFormat) {
   EXPECT_EQ(Box->objectName(), QStringLiteral("CB_MTextBox"));
-  EXPECT_EQ(&Sub->GetTextBoxAttr(), &Box->GetCurCellInfo());
+  EXPECT_EQ(&GetTextBoxAttr(*Sub), &Box->GetCurCellInfo());
   Box->SetText("ab");
   Box->SetCaretCol(1);
   Box->CollapseSelection();

@@ -8,6 +8,7 @@
 #include "app/app_test_env.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_input.h"
+#include "app/commands/work/value_histories.h"
 #include "platform/codepage.h"
 #include "platform/float_text.h"
 #include "app/panels/control_tags.h"
@@ -70,13 +71,13 @@ protected:
 };
 
 TEST_F(ValueHistoriesTest, EntriesGoToTheirEdits) {
-  Choose(Sub->PMH_Dist, "1&2.5");
+  Choose(Sub->Histories().PMH_Dist, "1&2.5");
   EXPECT_EQ(ControlValue(Ctl(1, "SI_Line_EB_Dist")), 12.5);
   EXPECT_EQ(Main->InputDistance, 12.5);
   Choose(Sub->PMH_Size, "100, 50");
   EXPECT_EQ(ControlValue(Ctl(7, "SI_Size_EB_X")), 100);
   EXPECT_EQ(ControlValue(Ctl(7, "SI_Size_EB_Y")), 50);
-  Choose(Sub->PMH_Sun2, "15");  // no comma: both
+  Choose(Sub->Histories().PMH_Sun2, "15");  // no comma: both
   EXPECT_EQ(ControlValue(Ctl(16, "EB_Sun1")), 15);
   EXPECT_EQ(ControlValue(Ctl(16, "EB_Sun2")), 15);
   Choose(Sub->PMH_Zz1, "3, 4");
@@ -87,19 +88,19 @@ TEST_F(ValueHistoriesTest, EntriesGoToTheirEdits) {
 TEST_F(ValueHistoriesTest, AnglePopupsFillTheEditTheirTagNames) {
   struct Case {
     int ButtonTag;
-    THisPopupMenu* TFCadSub::*Popup;
+    THisPopupMenu* TValueHistories::*Popup;
     int Form;
     const char* Edit;
-  } cases[] = {{6, &TFCadSub::PMH_Kkd2, 0, "SI_Select2_CB_Angle"},
-               {10, &TFCadSub::PMH_Kkd1, 6, "CB_DotAngle"},
-               {1, &TFCadSub::PMH_Kkd1, 2, "GE_CB_KkdFix"},
-               {2, &TFCadSub::PMH_Stp1, 2, "GE_CB_SnapAng"}};
+  } cases[] = {{6, &TValueHistories::PMH_Kkd2, 0, "SI_Select2_CB_Angle"},
+               {10, &TValueHistories::PMH_Kkd1, 6, "CB_DotAngle"},
+               {1, &TValueHistories::PMH_Kkd1, 2, "GE_CB_KkdFix"},
+               {2, &TValueHistories::PMH_Stp1, 2, "GE_CB_SnapAng"}};
   double value = 30;
   for (const Case& c : cases) {
     QObject button;
     SetTag(&button, c.ButtonTag);
     Sub->SB_PMH_KKd1Click(&button);
-    THisPopupMenu* popup = Sub->*c.Popup;
+    THisPopupMenu* popup = Sub->Histories().*c.Popup;
     EXPECT_EQ(TagOf(popup), c.ButtonTag);
     popup->hide();
     value += 15;
@@ -108,27 +109,27 @@ TEST_F(ValueHistoriesTest, AnglePopupsFillTheEditTheirTagNames) {
   }
   // The host's rotation button opens the paste angle's popup.
   static_cast<TShineSpeedButton*>(Ctl(0, "SB_PMH_RotKkd"))->Click();
-  EXPECT_EQ(TagOf(Sub->PMH_Kkd2), 6);
-  Sub->PMH_Kkd2->hide();
+  EXPECT_EQ(TagOf(Sub->Histories().PMH_Kkd2), 6);
+  Sub->Histories().PMH_Kkd2->hide();
   QObject other;
   SetTag(&other, 5);
   Sub->SB_PMH_KKd1Click(&other);
-  EXPECT_TRUE(Sub->PMH_Dist->isVisible());
-  Sub->PMH_Dist->hide();
+  EXPECT_TRUE(Sub->Histories().PMH_Dist->isVisible());
+  Sub->Histories().PMH_Dist->hide();
 }
 
 TEST_F(ValueHistoriesTest, EnterInThePositionAddsThePairAndRewritesTheFile) {
   auto* x = static_cast<TRxCalcEdit*>(Ctl(0, "SI_Select2_EB_PosX"));
   auto* y = static_cast<TRxCalcEdit*>(Ctl(0, "SI_Select2_EB_PosY"));
-  Sub->PMH_Pos->AddHistory("1, 1");
-  Sub->PMH_Pos->AddHistory("10, 2.5");
-  Sub->PMH_Pos->AddHistory("7, 7");
+  Sub->Histories().PMH_Pos->AddHistory("1, 1");
+  Sub->Histories().PMH_Pos->AddHistory("10, 2.5");
+  Sub->Histories().PMH_Pos->AddHistory("7, 7");
   x->SetValue(10);
   y->SetValue(2.5);
   EXPECT_TRUE(Sub->Selection().SI_Select2_EB_PosXKeyPress(13));
   EXPECT_FALSE(Sub->Selection().SI_Select2_EB_PosXYKeyPress('a'));
   EXPECT_TRUE(Sub->Selection().SI_Select2_EB_PosXYKeyPress(13));
-  EXPECT_EQ(Sub->PMH_Pos->Captions(), (std::vector<std::string>{"10, 2.5", "7, 7", "1, 1"}));
+  EXPECT_EQ(Sub->Histories().PMH_Pos->Captions(), (std::vector<std::string>{"10, 2.5", "7, 7", "1, 1"}));
   const std::string file = SettingsDir + "His_Pos.ini";
   QProcess python;
   python.start(QStringLiteral("/usr/bin/python3"),
@@ -142,11 +143,11 @@ TEST_F(ValueHistoriesTest, EnterInThePositionAddsThePairAndRewritesTheFile) {
   x->SetValue(3);
   y->SetValue(4);
   QTest::keyClick(y, Qt::Key_Return);
-  EXPECT_EQ(Sub->PMH_Pos->Captions().front(), "3, 4");
+  EXPECT_EQ(Sub->Histories().PMH_Pos->Captions().front(), "3, 4");
   // Enter in the distance edit adds its value the same way.
   static_cast<TRxCalcEdit*>(Ctl(1, "SI_Line_EB_Dist"))->SetValue(0.1 + 0.2);
   EXPECT_TRUE(Sub->SI_Line_EB_DistKeyPress(13));
-  EXPECT_EQ(Sub->PMH_Dist->Captions().front(), "0.3");
+  EXPECT_EQ(Sub->Histories().PMH_Dist->Captions().front(), "0.3");
 }
 
 TEST_F(ValueHistoriesTest, BadEntriesChangeNoEditAndAreReported) {
@@ -180,5 +181,5 @@ TEST(HistoryBinding, TheLongHistoriesKeepTheirSavedEntriesAtStart) {
   ASSERT_NE(main.CadSub, nullptr);
   EXPECT_EQ(main.CadSub->PMH_Zz1->Captions().size(), 14u);
   EXPECT_EQ(main.CadSub->PMH_Zz1->HistoryCount(), UISettings.HistoryPopupMax);
-  EXPECT_EQ(main.CadSub->PMH_Dist->HistoryCount(), 10);
+  EXPECT_EQ(main.CadSub->Histories().PMH_Dist->HistoryCount(), 10);
 }

@@ -11,6 +11,7 @@
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/value_histories.h"
 #include "app/panels/command_panels.h"
 #include "app/panels/double_line_panel.h"
 #include "app/panels/fill_panel.h"
@@ -198,9 +199,9 @@ TEST_F(CommandPanelsTest, CirclePatternStoresCirclesAndEnterKeepsThePitches) {
   Hc->SI_HC_EB_Pitch->selectAll();
   QTest::keyClicks(Hc->SI_HC_EB_Pitch, QStringLiteral("12.5"));
   QTest::keyClick(Hc->SI_HC_EB_Pitch, Qt::Key_Return);
-  ASSERT_NE(Sub->PMH_Hc_Pitch, nullptr);
-  ASSERT_FALSE(Sub->PMH_Hc_Pitch->actions().isEmpty());
-  EXPECT_TRUE(Sub->PMH_Hc_Pitch->actions()[0]->text().contains(QStringLiteral("12.5")));
+  ASSERT_NE(Sub->Histories().PMH_Hc_Pitch, nullptr);
+  ASSERT_FALSE(Sub->Histories().PMH_Hc_Pitch->actions().isEmpty());
+  EXPECT_TRUE(Sub->Histories().PMH_Hc_Pitch->actions()[0]->text().contains(QStringLiteral("12.5")));
 }
 
 TEST_F(CommandPanelsTest, ACircleBoundaryIsHatchedAsAThousandSidedPolygon) {

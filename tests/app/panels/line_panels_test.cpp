@@ -9,6 +9,7 @@
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/value_histories.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/sub_panel_form.h"
 #include "app/panels/sub_panel_table.h"
@@ -97,8 +98,8 @@ TEST_F(LinePanelsTest, DistanceSwitchAndValueKeepTheFixedDistance) {
   EXPECT_DOUBLE_EQ(Main->SavedDistance, 12.5);
   EXPECT_DOUBLE_EQ(Main->DefaultDistance, 12.5);
   Key(edit, Qt::Key_Return);
-  ASSERT_NE(Sub->PMH_Dist, nullptr);
-  EXPECT_EQ(Sub->PMH_Dist->Captions().front(), "12.5");
+  ASSERT_NE(Sub->Histories().PMH_Dist, nullptr);
+  EXPECT_EQ(Sub->Histories().PMH_Dist->Captions().front(), "12.5");
 
   // F3 in the distance edit turns the angle form's fixed angle on; F4 then does nothing.
   auto* fixed = Ctl<TRxSwitch>(2, "GE_SW_KkdFix");
@@ -185,7 +186,7 @@ TEST_F(LinePanelsTest, EndSymbolsGoTogetherUntilTheChainIsPressed) {
 
 TEST_F(LinePanelsTest, TypedPointsGoToTheCommandAndOnlyWholeOnesToTheHistories) {
   int taken = 0;
-  Sub->OnTakeStartPoint = [&taken] { ++taken; };
+  Sub->SB_Zz1Click = [&taken] { ++taken; };
   ASSERT_NE(Sub->PMH_Zz1, nullptr);
   const std::size_t before = Sub->PMH_Zz1->Captions().size();
   auto* x = Ctl<TRxCalcEdit>(4, "EB_Zz1X");
@@ -250,7 +251,7 @@ TEST_F(LinePanelsTest, LineKindsRestartTheLineCommandAndContinuousInputDropsItsC
   EXPECT_TRUE(Ctl(4, "EB_Zz1X")->isEnabled());
 
   int commits = 0;
-  Sub->OnCommitPolyline = [&commits] { ++commits; };
+  Sub->PMK_OC2_OkClick = [&commits] { ++commits; };
   Sub->Step = 1;
   Click("SC_Line_SB_Ok", 17);
   EXPECT_EQ(commits, 1);
@@ -324,18 +325,18 @@ TEST_F(LinePanelsTest, TypedPointsMoveTheFocusByTheCommand) {
 // The angle history opened from the point form (Tag 10) fills the marker angle; opened
 // from the angle form (Tag 1) the fixed angle.
 TEST_F(LinePanelsTest, TheAngleHistoryFillsTheEditOfTheFormThatOpenedIt) {
-  ASSERT_NE(Sub->PMH_Kkd1, nullptr);
-  Sub->PMH_Kkd1->AddHistory("33");
+  ASSERT_NE(Sub->Histories().PMH_Kkd1, nullptr);
+  Sub->Histories().PMH_Kkd1->AddHistory("33");
   auto* dotAngle = Ctl<TShineSpeedButton>(6, "SB_PMHDotAngle");
   Sub->SB_PMH_KKd1Click(dotAngle);
-  Sub->PMH_Kkd1->hide();
-  QAction* item = Sub->PMH_Kkd1->actions().front();
-  Sub->HistoryItemChosen(*Sub->PMH_Kkd1, *item);
+  Sub->Histories().PMH_Kkd1->hide();
+  QAction* item = Sub->Histories().PMH_Kkd1->actions().front();
+  Sub->Histories().HistoryItemChosen(*Sub->Histories().PMH_Kkd1, *item);
   EXPECT_DOUBLE_EQ(ControlValue(Ctl(6, "CB_DotAngle")), 33);
   EXPECT_DOUBLE_EQ(Main->InputConstraints.FixedAngle, 33);
   Sub->SB_PMH_KKd1Click(Ctl(2, "SB_PMH_Kkd1"));
-  Sub->PMH_Kkd1->hide();
-  Sub->HistoryItemChosen(*Sub->PMH_Kkd1, *Sub->PMH_Kkd1->actions().front());
+  Sub->Histories().PMH_Kkd1->hide();
+  Sub->Histories().HistoryItemChosen(*Sub->Histories().PMH_Kkd1, *Sub->Histories().PMH_Kkd1->actions().front());
   EXPECT_DOUBLE_EQ(ControlValue(Ctl(2, "GE_CB_KkdFix")), 33);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/work/host_corner_joins.h"
 #include "app/panels/double_line_panel.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
@@ -102,7 +103,7 @@ TEST_F(LineEditingGuiTest, TheJoinReadsEachElementInItsOwnArea) {
   AddLine(-10, 0, 10, 0);
   TCadRec& b = AddLine(-100, -10, -100, 10);
   b.Attr.ParentNo = 1;
-  Sub->MakeCorner(1, 2, -5, 0, 0, 5);
+  MakeCorner(*Sub, 1, 2, -5, 0, 0, 5);
   EXPECT_EQ(El(1).X2, 0.0);
   EXPECT_EQ(El(2).X1, -100.0);
   EXPECT_EQ(El(2).Y1, 0.0);
@@ -110,7 +111,7 @@ TEST_F(LineEditingGuiTest, TheJoinReadsEachElementInItsOwnArea) {
 
   // The segment forms take their picks on the sheet into the area they are given.
   TLine2D o1, o2;
-  Sub->DimLineIntersect(1, {{-110, 0}, {-90, 0}}, {{-100, -10}, {-100, 10}}, -5, 0, 0, 5, o1, o2);
+  DimLineIntersect(*Sub, 1, {{-110, 0}, {-90, 0}}, {{-100, -10}, {-100, 10}}, -5, 0, 0, 5, o1, o2);
   EXPECT_EQ(o1.P1.X, -100.0);
   EXPECT_EQ(o1.P2.X, -110.0);
   EXPECT_EQ(o2.P2.Y, 10.0);

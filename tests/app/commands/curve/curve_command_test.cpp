@@ -135,7 +135,7 @@ TEST_F(CurveCommandTest, BezierClosingCancelAndPopup) {
     EXPECT_EQ(Main->InputPointCount, 4);
     EXPECT_EQ(Sub->Step, 0);
   }
-  Sub->PMK_Curve_AllCancelClick();
+  Sub->Command<TCurveCommand>().PMK_Curve_AllCancelClick();
   EXPECT_EQ(Main->InputPointCount, 0);
   // An open curve of two anchors: "1点ｷｬﾝｾﾙ" leaves the first one as a first vertex.
   SetClosed(false);
@@ -145,7 +145,7 @@ TEST_F(CurveCommandTest, BezierClosingCancelAndPopup) {
   ASSERT_EQ(Main->InputPointCount, 1);
   EXPECT_EQ(Anchor(1).PointFlag, VertexFlag::First);
   // A release on the anchor itself gives zero-length handles.
-  Sub->PMK_Curve_AllCancelClick();
+  Sub->Command<TCurveCommand>().PMK_Curve_AllCancelClick();
   W->LeftDragging = true;
   W->DragStartUsed = false;
   W->Input.DragStartX = 10, W->Input.DragStartY = 10;
@@ -185,11 +185,11 @@ TEST_F(CurveCommandTest, BSplineWaitsForFourPointsAndAClosedSplineReentersAlongI
   for (const TPoint2D& p : {TPoint2D{0, 0}, TPoint2D{10, 20}, TPoint2D{30, 20}}) Click(p.X, p.Y);
   Move(40, 0);  // the cursor-following point is the fourth
   EXPECT_GT(Main->CurveRecCount, 0);
-  Sub->PMK_Curve_AllCancelClick();
+  Sub->Command<TCurveCommand>().PMK_Curve_AllCancelClick();
   for (const TPoint2D& p : {TPoint2D{0, 0}, TPoint2D{10, 20}}) Click(p.X, p.Y);
   Move(30, 20);
   EXPECT_EQ(Main->CurveRecCount, 0);  // three points show nothing
-  Sub->PMK_Curve_AllCancelClick();
+  Sub->Command<TCurveCommand>().PMK_Curve_AllCancelClick();
 
   // Closed natural spline: first point, second, third, then Enter.
   Sub->CurveRowChosen(1);
@@ -321,7 +321,7 @@ TEST_F(CurveCommandTest, FillColourControlsFollowThePattern) {
   for (const char* name : {"BV_Poly3", "LB_Poly4", "CB_Alpha", "LB_Poly5"}) opacity.push_back(Sub->PanelControl(13, name));
   for (const TCase& c : cases) {
     W->InpData.FillPtn = c.Pattern;
-    Sub->UpdateFillColorControls();
+    UpdateFillColorControls(*Sub);
     EXPECT_EQ(!fill->isHidden(), c.Fill) << int(c.Pattern);
     EXPECT_EQ(!caption->isHidden(), c.Fill) << int(c.Pattern);
     for (QWidget* w : opacity) EXPECT_EQ(!w->isHidden(), c.Pattern != 0) << w->objectName().toStdString() << int(c.Pattern);
@@ -335,10 +335,10 @@ TEST_F(CurveCommandTest, FillColourControlsFollowThePattern) {
   }
   // From a hatch brush with "塗りつぶしなし" chosen to a gradient: the fourth entry.
   W->InpData.FillPtn = 3;
-  Sub->UpdateFillColorControls();
+  UpdateFillColorControls(*Sub);
   ASSERT_EQ(second->currentIndex(), 0);
   W->InpData.FillPtn = 12;
-  Sub->UpdateFillColorControls();
+  UpdateFillColorControls(*Sub);
   EXPECT_EQ(second->currentIndex(), 3);
   EXPECT_TRUE(Sub->Panels().HasGradient());
   EXPECT_EQ(W->InpData.Fill2Col, FillColourAt(*second, 3));

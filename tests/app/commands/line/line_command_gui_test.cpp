@@ -11,6 +11,7 @@
 #include "app/commands/preview/snap_marks.h"
 #include "components/controls/s_check_box.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/work/pending_chain_popups.h"
 #include "model/environment/main_settings.h"
 
 namespace {
@@ -170,7 +171,7 @@ TEST_F(LineCommandGuiTest, AContinuousChainBecomesOnePolyline) {
   // The right click offers the popup instead of stepping back.
   MouseClickAt(PixelOf(60, 20), Qt::RightButton);
   EXPECT_EQ(Sub->Step, 1);
-  TriggerPopupItem(Sub->PM_PolyLine, "確定");
+  TriggerPopupItem(Sub->ChainPopups().PM_PolyLine, "確定");
   ASSERT_EQ(W->Elements.Count(), 4);
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(W->Elements[i].Kind, CadKind::Vertex) << i;
   EXPECT_EQ(UndoSteps(), undoBefore + 1);

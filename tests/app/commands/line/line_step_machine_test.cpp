@@ -11,6 +11,7 @@
 #include "components/controls/rx_switch.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/line/line_command.h"
+#include "app/commands/work/pending_chain_popups.h"
 #include "platform/virtual_keys.h"
 
 namespace {
@@ -134,8 +135,8 @@ TEST_F(LineStepMachineTest, OnePointCancelTwiceLeavesOneSegment) {
   Click(10, 0);
   Click(10, 10);
   Click(20, 10);
-  Sub->PMK_OC2_CancelClick();
-  Sub->PMK_OC2_CancelClick();
+  Sub->ChainPopups().PMK_OC2_CancelClick();
+  Sub->ChainPopups().PMK_OC2_CancelClick();
   EXPECT_EQ(Main->InputPointCount, 1);
   EXPECT_EQ(Sub->Work.BasePoint.X, 10.0);
   EXPECT_EQ(Sub->Work.BasePoint.Y, 0.0);
@@ -154,7 +155,7 @@ TEST_F(LineStepMachineTest, OnePointCancelRedrawsTheClosingLinesRegion) {
   Click(0, 0);
   Click(20, 0);
   Click(20, 10);
-  Sub->PMK_OC2_CancelClick();
+  Sub->ChainPopups().PMK_OC2_CancelClick();
   W->SetXorPreview(1, 0);
   EXPECT_EQ(BackBuffer().pixel(crossing), drawn) << "the element under the closing line stays";
   const auto& r = W->LastInvalidatedRect;

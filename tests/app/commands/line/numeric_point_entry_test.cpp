@@ -6,6 +6,7 @@
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/panels/shape_panels.h"
 #include "app/window/main_link.h"
+#include "app/commands/work/numeric_point_entry.h"
 #include "components/combos/his_popup_menu.h"
 #include "components/controls/rx_calc_edit.h"
 #include "components/controls/rx_switch.h"
@@ -259,7 +260,7 @@ TEST_F(NumericPointEntryTest, PointsAndCirclesTakeTypedStartPoints) {
 
   // The text commands hand a typed point to their placing routine.
   int handed = 0;
-  Sub->TypedTextPointHook = [&handed](int Ope, const TPoint2D& P, bool End) {
+  Sub->PointEntry().TypedTextPointHook = [&handed](int Ope, const TPoint2D& P, bool End) {
     EXPECT_EQ(Ope, 10);
     EXPECT_EQ(P.X, 3.0);
     EXPECT_FALSE(End);

@@ -1,6 +1,8 @@
 // The value histories of the command options: the 24 history files bound at the
 // host's creation, the arrow buttons that open them, the routing of a chosen entry
-// into its edits, and the host's own edits that add entries.
+// into its edits, and the distance edit's Enter that adds an entry.
+#include "app/commands/work/value_histories.h"
+
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
@@ -25,24 +27,37 @@
 #include "platform/float_text.h"
 
 namespace {
+// Each history is a popup of the service's own or of the panel host's.
 struct TPopupFile {
-  THisPopupMenu* TFCadSub::*Popup;
+  THisPopupMenu* TValueHistories::*Own;
+  THisPopupMenu* TPanelHost::*Panel;
   const char* Name;
   const char* File;
 };
 // In the order they are bound (CB_TextBox first, CB_LineWidth last).
 const TPopupFile PopupFiles[] = {
-    {&TFCadSub::PMH_Dist, "PMH_Dist", "His_Dist.ini"},         {&TFCadSub::PMH_KjnDist, "PMH_KjnDist", "His_KDis.ini"},
-    {&TFCadSub::PMH_SunDist, "PMH_SunDist", "His_SDis.ini"},   {&TFCadSub::PMH_R, "PMH_R", "His_R.ini"},
-    {&TFCadSub::PMH_Size, "PMH_Size", "His_Size.ini"},         {&TFCadSub::PMH_BR, "PMH_BR", "His_BR.ini"},
-    {&TFCadSub::PMH_Pos, "PMH_Pos", "His_Pos.ini"},            {&TFCadSub::PMH_Sun1, "PMH_Sun1", "His_Sun1.ini"},
-    {&TFCadSub::PMH_Sun2, "PMH_Sun2", "His_Sun2.ini"},         {&TFCadSub::PMH_Haba, "PMH_Haba", "His_Haba.ini"},
-    {&TFCadSub::PMH_Offs, "PMH_Offs", "His_Offs.ini"},         {&TFCadSub::PMH_Hc_Pitch, "PMH_Hc_Pitch", "His_HcP.ini"},
-    {&TFCadSub::PMH_TextSize, "PMH_TextSize", "His_FTxt.ini"}, {&TFCadSub::PMH_Hc_YPitch, "PMH_Hc_YPitch", "His_HcYP.ini"},
-    {&TFCadSub::PMH_Hc_L, "PMH_Hc_L", "His_HcL.ini"},          {&TFCadSub::PMH_Zz1, "PMH_Zz1", "His_Zz1.ini"},
-    {&TFCadSub::PMH_Zz2, "PMH_Zz2", "His_Zz2.ini"},            {&TFCadSub::PMH_Kkd1, "PMH_Kkd1", "His_Kkd1.ini"},
-    {&TFCadSub::PMH_Kkd2, "PMH_Kkd2", "His_Kkd2.ini"},         {&TFCadSub::PMH_Kkd3, "PMH_Kkd3", "His_Kkd3.ini"},
-    {&TFCadSub::PMH_Stp1, "PMH_Stp1", "His_Stp1.ini"},         {&TFCadSub::PMH_DotSize, "PMH_DotSize", "His_Dot.ini"},
+    {&TValueHistories::PMH_Dist, nullptr, "PMH_Dist", "His_Dist.ini"},
+    {&TValueHistories::PMH_KjnDist, nullptr, "PMH_KjnDist", "His_KDis.ini"},
+    {&TValueHistories::PMH_SunDist, nullptr, "PMH_SunDist", "His_SDis.ini"},
+    {&TValueHistories::PMH_R, nullptr, "PMH_R", "His_R.ini"},
+    {nullptr, &TPanelHost::PMH_Size, "PMH_Size", "His_Size.ini"},
+    {&TValueHistories::PMH_BR, nullptr, "PMH_BR", "His_BR.ini"},
+    {&TValueHistories::PMH_Pos, nullptr, "PMH_Pos", "His_Pos.ini"},
+    {&TValueHistories::PMH_Sun1, nullptr, "PMH_Sun1", "His_Sun1.ini"},
+    {&TValueHistories::PMH_Sun2, nullptr, "PMH_Sun2", "His_Sun2.ini"},
+    {&TValueHistories::PMH_Haba, nullptr, "PMH_Haba", "His_Haba.ini"},
+    {&TValueHistories::PMH_Offs, nullptr, "PMH_Offs", "His_Offs.ini"},
+    {&TValueHistories::PMH_Hc_Pitch, nullptr, "PMH_Hc_Pitch", "His_HcP.ini"},
+    {&TValueHistories::PMH_TextSize, nullptr, "PMH_TextSize", "His_FTxt.ini"},
+    {&TValueHistories::PMH_Hc_YPitch, nullptr, "PMH_Hc_YPitch", "His_HcYP.ini"},
+    {&TValueHistories::PMH_Hc_L, nullptr, "PMH_Hc_L", "His_HcL.ini"},
+    {nullptr, &TPanelHost::PMH_Zz1, "PMH_Zz1", "His_Zz1.ini"},
+    {nullptr, &TPanelHost::PMH_Zz2, "PMH_Zz2", "His_Zz2.ini"},
+    {&TValueHistories::PMH_Kkd1, nullptr, "PMH_Kkd1", "His_Kkd1.ini"},
+    {&TValueHistories::PMH_Kkd2, nullptr, "PMH_Kkd2", "His_Kkd2.ini"},
+    {&TValueHistories::PMH_Kkd3, nullptr, "PMH_Kkd3", "His_Kkd3.ini"},
+    {&TValueHistories::PMH_Stp1, nullptr, "PMH_Stp1", "His_Stp1.ini"},
+    {nullptr, &TPanelHost::PMH_DotSize, "PMH_DotSize", "His_Dot.ini"},
 };
 
 // Where a chosen entry goes: one edit for a value, two for a pair (form 0: the host).
@@ -96,31 +111,34 @@ double CommittedValue(QWidget* Edit) {
 }
 }  // namespace
 
-void TFCadSub::BindHistories() {
+TValueHistories::TValueHistories(TFCadSub& Host) : Host(Host) {
   const std::int32_t historySize = UISettings.HistoryPopupMax;
-  if (auto* text = dynamic_cast<TQHisCombo*>(Panels().CB_TextBox.data())) Load(*text, "His_Text.ini", 10, *text);
+  if (auto* text = dynamic_cast<TQHisCombo*>(Host.Panels().CB_TextBox.data())) Load(*text, "His_Text.ini", 10, *text);
   for (const TPopupFile& p : PopupFiles) {
-    auto* popup = new THisPopupMenu(this);
+    auto* popup = new THisPopupMenu(&Host);
     popup->setObjectName(QString::fromLatin1(p.Name));
-    this->*p.Popup = popup;
+    (p.Own ? this->*p.Own : static_cast<TPanelHost&>(Host).*p.Panel) = popup;
     // Both take the size before loading, so a longer saved list is not cut at start.
-    const bool sized = p.Popup == &TFCadSub::PMH_Zz1 || p.Popup == &TFCadSub::PMH_DotSize;
+    const bool sized = p.Panel == &TPanelHost::PMH_Zz1 || p.Panel == &TPanelHost::PMH_DotSize;
     Load(*popup, p.File, sized ? historySize : 10, *popup);
     popup->OnClickHisItem = [this](QObject* Sender, QAction* Item) {
       if (auto* menu = dynamic_cast<THisPopupMenu*>(Sender); menu && Item) HistoryItemChosen(*menu, *Item);
     };
   }
   // The main window's width combo may be a plain combo box: only a history combo loads one.
-  if (auto* width = dynamic_cast<TQHisCombo*>(Main.CB_LineWidth))
+  if (auto* width = dynamic_cast<TQHisCombo*>(Host.Main.CB_LineWidth))
     Load(*width, "His_PenW.ini", 10, *width);
+  Host.SB_PMH_KKd1Click = [this](QObject* Sender) { SB_PMH_KKd1Click(Sender); };
+  Host.SB_PMHDotSizeClick = [this] { SB_PMHDotSizeClick(); };
+  Host.SI_Line_EB_DistKeyPress = [this](char Key) { return SI_Line_EB_DistKeyPress(Key); };
 }
 
-void TFCadSub::SB_PMH_KKd1Click(QObject* Sender) {
+void TValueHistories::SB_PMH_KKd1Click(QObject* Sender) {
   THisPopupMenu* popup = nullptr;
   switch (TagOf(Sender)) {
     case 1: case 10: popup = PMH_Kkd1; break;
     case 2: popup = PMH_Stp1; break;
-    case 3: popup = PMH_Size; break;
+    case 3: popup = Host.PMH_Size; break;
     case 4: popup = PMH_Pos; break;
     case 5: popup = PMH_Dist; break;
     case 6: popup = PMH_Kkd2; break;
@@ -133,20 +151,20 @@ void TFCadSub::SB_PMH_KKd1Click(QObject* Sender) {
   popup->Popup(at.x(), at.y());
 }
 
-void TFCadSub::SB_PMHDotSizeClick() {
-  if (!PMH_DotSize) return;
+void TValueHistories::SB_PMHDotSizeClick() {
+  if (!Host.PMH_DotSize) return;
   const QPoint at = QCursor::pos();
-  PMH_DotSize->Popup(at.x(), at.y());
+  Host.PMH_DotSize->Popup(at.x(), at.y());
 }
 
-void TFCadSub::HistoryItemChosen(THisPopupMenu& Popup, QAction& Item) {
+void TValueHistories::HistoryItemChosen(THisPopupMenu& Popup, QAction& Item) {
   const std::string caption = THisPopupMenu::Caption(Item);
   const std::string name = QStringToSjis(Popup.objectName());
   if (&Popup == PMH_Kkd1 || &Popup == PMH_Kkd2 || &Popup == PMH_Kkd3 || &Popup == PMH_Stp1) {
     const THistoryValues v = ParseHistoryEntry(caption, false);
     if (!Converted(v)) return;
     for (const TAngleRoute& r : AngleRoutes)
-      if (r.Tag == TagOf(&Popup)) SetControlValue(PanelControl(r.Form, r.Edit), v.First);
+      if (r.Tag == TagOf(&Popup)) SetControlValue(Host.PanelControl(r.Form, r.Edit), v.First);
     return;
   }
   if (&Popup == PMH_TextSize) {
@@ -158,11 +176,11 @@ void TFCadSub::HistoryItemChosen(THisPopupMenu& Popup, QAction& Item) {
     if (name != r.Popup) continue;
     const THistoryValues v = ParseHistoryEntry(caption, r.Second != nullptr);
     if (!Converted(v)) return;
-    SetControlValue(PanelControl(r.Form, r.First), v.First);
-    if (r.Second) SetControlValue(PanelControl(r.Form, r.Second), v.Second);
-    if (&Popup == PMH_Dist) Main.InputDistance = ControlValue(PanelControl(1, "SI_Line_EB_Dist"), v.First);
-    if (&Popup == PMH_Zz1 || &Popup == PMH_Zz2)
-      if (auto* b = dynamic_cast<TShineSpeedButton*>(PanelControl(4, &Popup == PMH_Zz1 ? "SB_Zz1" : "SB_Zz2"))) {
+    SetControlValue(Host.PanelControl(r.Form, r.First), v.First);
+    if (r.Second) SetControlValue(Host.PanelControl(r.Form, r.Second), v.Second);
+    if (&Popup == PMH_Dist) Host.Main.InputDistance = ControlValue(Host.PanelControl(1, "SI_Line_EB_Dist"), v.First);
+    if (&Popup == Host.PMH_Zz1 || &Popup == Host.PMH_Zz2)
+      if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(4, &Popup == Host.PMH_Zz1 ? "SB_Zz1" : "SB_Zz2"))) {
         b->SetDown(true);
         b->Click();
       }
@@ -170,12 +188,12 @@ void TFCadSub::HistoryItemChosen(THisPopupMenu& Popup, QAction& Item) {
   }
 }
 
-bool TFCadSub::SI_Line_EB_DistKeyPress(char Key) {
+bool TValueHistories::SI_Line_EB_DistKeyPress(char Key) {
   if (Key != KeyEnter) return false;
   if (PMH_Dist) {
-    PMH_Dist->AddHistory(FloatToStrGeneral(CommittedValue(PanelControl(1, "SI_Line_EB_Dist"))));
+    PMH_Dist->AddHistory(FloatToStrGeneral(CommittedValue(Host.PanelControl(1, "SI_Line_EB_Dist"))));
     PMH_Dist->SaveHistory();
   }
-  if (CurrentDrawing && CurrentDrawing->DrawArea) CurrentDrawing->DrawArea->setFocus();
+  if (Host.CurrentDrawing && Host.CurrentDrawing->DrawArea) Host.CurrentDrawing->DrawArea->setFocus();
   return true;
 }

@@ -1,6 +1,5 @@
-// "選択データ変更" of the text panel: every selected element takes the current line
-// type, pen, layer or line width as checked; texts are restyled with the text type or
-// with the panel's font, sizes and styles, and may get the box's text as new content.
+#include "app/commands/work/text_bulk_change.h"
+
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
@@ -47,11 +46,11 @@ std::string PlainLinesText(const std::string& Text) {
 }
 }  // namespace
 
-void TFCadSub::SC_Update_OkClick() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
+void TTextBulkChange::SC_Update_OkClick() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
   TextReplace = false;
-  if (ControlChecked(PanelControl(8, "SC_Update_CHB_Text"))) {
+  if (ControlChecked(Host.PanelControl(8, "SC_Update_CHB_Text"))) {
     int texts = 0;
     for (std::int32_t i : SelectedIndices(d)) {
       if (d.Elements[i].Kind != CadKind::Text) continue;
@@ -63,30 +62,30 @@ void TFCadSub::SC_Update_OkClick() {
       }
     }
     if (texts > 0) {
-      RichEditToMText(*MTextBox(), Main.PlacingText);
+      RichEditToMText(*Host.MTextBox(), Host.Main.PlacingText);
       TextReplace = true;
     }
   }
   ApplyTextPanelNow();
   d.OpeUndo.Save();
-  RefreshLayerGrid();
+  Host.RefreshLayerGrid();
   d.ClearSelectFlags();
   if (d.DrawArea) d.DrawArea->Repaint();
 }
 
-void TFCadSub::ApplyTextPanelNow() {
-  if (NoActiveDrawing()) return;
-  TFCadMDI& d = *CurrentDrawing;
-  const bool lineType = ControlChecked(PanelControl(8, "SC_Update_CHB_Syu"));
-  const bool pen = ControlChecked(PanelControl(8, "SC_Update_CHB_Pen"));
-  const bool layer = ControlChecked(PanelControl(8, "SC_Update_CHB_Lay"));
-  const bool width = ControlChecked(PanelControl(8, "SC_Update_CHB_Haba"));
-  const bool type = ControlChecked(PanelControl(8, "SC_Update_CHB_SyuMoji"));
-  const bool content = ControlChecked(PanelControl(8, "SC_Update_CHB_Text"));
-  const auto* textPick = dynamic_cast<TShineSpeedButton*>(PanelControl(0, "SB_Select_Text"));
-  const QWidget* font = PanelControl(8, "CB_Font");
+void TTextBulkChange::ApplyTextPanelNow() {
+  if (Host.NoActiveDrawing()) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const bool lineType = ControlChecked(Host.PanelControl(8, "SC_Update_CHB_Syu"));
+  const bool pen = ControlChecked(Host.PanelControl(8, "SC_Update_CHB_Pen"));
+  const bool layer = ControlChecked(Host.PanelControl(8, "SC_Update_CHB_Lay"));
+  const bool width = ControlChecked(Host.PanelControl(8, "SC_Update_CHB_Haba"));
+  const bool type = ControlChecked(Host.PanelControl(8, "SC_Update_CHB_SyuMoji"));
+  const bool content = ControlChecked(Host.PanelControl(8, "SC_Update_CHB_Text"));
+  const auto* textPick = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(0, "SB_Select_Text"));
+  const QWidget* font = Host.PanelControl(8, "CB_Font");
   const bool freeRestyle = textPick && textPick->Down() && font && font->isEnabled();
-  TSRichEdit* box = MTextBox();
+  TSRichEdit* box = Host.MTextBox();
   TMTextData caret;
   GetEditorRunStyle(*box, caret);
   const std::uint8_t styles = box->GetCurCellInfo().Styles;
@@ -97,7 +96,7 @@ void TFCadSub::ApplyTextPanelNow() {
     if (lineType && !text) r.Attr.LStyle = std::uint16_t(d.InpData.LStyle);
     if (text && (type || freeRestyle)) {
       r.Attr.LStyle = 1;
-      const int t = std::clamp(Main.TextType, 0, 255);
+      const int t = std::clamp(Host.Main.TextType, 0, 255);
       if (type) {
         const TIni_MojiSyu& s = d.DrawData.TextStyles[std::size_t(t)];
         r.TextIniID = std::uint8_t(t);
@@ -106,7 +105,7 @@ void TFCadSub::ApplyTextPanelNow() {
         r.Pitch = s.Spacing;
       } else {
         if (!caret.FontName.empty()) StrPoolSet(d.Pool, r.FontId, caret.FontName);
-        Main.TextType = r.TextIniID;
+        Host.Main.TextType = r.TextIniID;
         r.Height = caret.Height;
         r.Width = caret.Width;
         r.Pitch = caret.Spacing;
@@ -115,12 +114,12 @@ void TFCadSub::ApplyTextPanelNow() {
       PolarPoint(r.MKX, r.MKY, r.Angle, double(old.size()) * r.Height / 2, r.MKX2, r.MKY2);
       if (!content) {
         const TEntryStyles st{(styles & 1) != 0, (styles & 2) != 0, (styles & 4) != 0, (styles & 8) != 0};
-        const std::string face = d.DrawData.TextStyles[std::size_t(std::clamp(Main.TextType, 0, 255))].FontName;
+        const std::string face = d.DrawData.TextStyles[std::size_t(std::clamp(Host.Main.TextType, 0, 255))].FontName;
         StrPoolSet(d.Pool, r.TextId, StyledEntryText(PlainLinesText(old), st, face));
         const auto sane = [](double V, double Else) { return std::isfinite(V) && V >= 0 && V < 1e4 ? V : Else; };
-        r.Width = sane(ControlValue(PanelControl(8, "EB_FontW"), r.Width), r.Width);
-        r.Height = sane(ControlValue(PanelControl(8, "EB_FontH"), r.Height), r.Height);
-        r.Pitch = sane(ControlValue(PanelControl(8, "EB_FontP"), r.Pitch), r.Pitch);
+        r.Width = sane(ControlValue(Host.PanelControl(8, "EB_FontW"), r.Width), r.Width);
+        r.Height = sane(ControlValue(Host.PanelControl(8, "EB_FontH"), r.Height), r.Height);
+        r.Pitch = sane(ControlValue(Host.PanelControl(8, "EB_FontP"), r.Pitch), r.Pitch);
         const std::string faceNow = ControlText(font);
         if (!faceNow.empty()) StrPoolSet(d.Pool, r.FontId, faceNow);
       }
@@ -133,7 +132,7 @@ void TFCadSub::ApplyTextPanelNow() {
       r.Attr.LineWidth = d.InpData.LineWidth;
     }
     if (content && TextReplace && text) {
-      StrPoolSet(d.Pool, r.TextId, Main.PlacingText);
+      StrPoolSet(d.Pool, r.TextId, Host.Main.PlacingText);
       if (d.DrawArea) UpdateTextExtents(*d.DrawArea, d.Pool, r);
     }
   }
