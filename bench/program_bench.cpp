@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -720,36 +721,64 @@ void BM_ProgramDenseRepaint(benchmark::State& State) {
 }
 BENCHMARK(BM_ProgramDenseRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A left click at pixel P of the drawing area as the window receives one, the mouse
+// moved there first.
+void ClickArea(TFCadMDI& W, QPoint P) {
+  QWidget* a = W.DrawArea;
+  const QPointF local(P), global(a->mapToGlobal(P));
+  QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(a, &move);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(a, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(a, &release);
+}
+
 // Edits of one element in the dense mix at zoom-all, each timed up to and including the
-// repaint it causes: a line drawn by the line command (its second click), one selected
-// element moved by an arrow key, then deleted by the Delete key, and the delete undone.
-// Beside them, a full repaint of the window.
+// repaint of the drawing area it causes: a line drawn by the line command (its second
+// click), then in the selection command an element picked by a click as the window picks
+// it (the nearest, with its frame), moved by an arrow key, deleted by the Delete key, and
+// the delete undone. Beside them, a full repaint of the window. The overview follows a
+// large drawing's edit in steps after it (the interface answers between them): the
+// _with_overview figures run on until it shows the edit too.
 void BM_ProgramDenseEdits(benchmark::State& State) {
   KeepFreedMemory();
   const char* names[] = {"commit", "move", "delete", "undo", "repaint"};
   constexpr int Kinds = 5;
-  std::vector<std::vector<double>> times[Kinds];
+  std::vector<std::vector<double>> times[Kinds], followed[Kinds];
   for (auto& t : times) t.resize(DenseSizes.size());
+  for (auto& t : followed) t.resize(DenseSizes.size());
   TFCadMain& m = *Program().Main;
   int round = 0;
   // Per edit, at the larger size: the whole repaints of the drawing area and the
   // overview's paints that were drawn whole, in the last round.
   double wholeArea[Kinds] = {}, wholeOverview[Kinds] = {};
   int kind = 0;
-  const auto timed = [&](TFCadMDI& W, const std::function<void()>& Edit) {
+  double picked = 0;  // elements the last click picked
+  const auto timed = [&](TFCadMDI& W, const std::function<void()>& Edit, double& WithOverview) {
     // The overview follows what came before the edit (a command chosen, a selection
     // made) first: the edit's own wait is what is timed.
     if (Program().Main->pntOver) Program().Main->pntOver->Repaint();
+    while (W.OverviewFollowing()) QApplication::processEvents();
     const std::int64_t area0 = W.DrawArea->PaintRuns();
     const std::int64_t over0 = Program().Main->pntOver ? Program().Main->pntOver->PaintRuns() : 0;
-    const std::int64_t kept0 = W.OverviewPicture.Reuses() + W.OverviewPicture.Patches();
+    // The overview's paints that put its picture back, patched it or showed it while
+    // its patch was painted apart.
+    const auto kept = [&] {
+      const TOverviewPicture& o = W.OverviewPicture;
+      return o.Reuses() + o.Patches() - o.Follows() + o.Holds();
+    };
+    const std::int64_t kept0 = kept();
+    const double follow0 = W.OverviewFollowSeconds();
     const double t0 = ThreadCpuSeconds();
     Edit();
     SettlePaint(W);
-    const double t = ThreadCpuSeconds() - t0;
+    const double t = ThreadCpuSeconds() - t0 - (W.OverviewFollowSeconds() - follow0);
+    while (W.OverviewFollowing()) QApplication::processEvents();
+    WithOverview = ThreadCpuSeconds() - t0;
     const std::int64_t over = Program().Main->pntOver ? Program().Main->pntOver->PaintRuns() - over0 : 0;
     wholeArea[kind] = double(W.DrawArea->PaintRuns() - area0);
-    wholeOverview[kind] = double(over - (W.OverviewPicture.Reuses() + W.OverviewPicture.Patches() - kept0));
+    wholeOverview[kind] = double(over - (kept() - kept0));
     kind = (kind + 1) % Kinds;
     return t;
   };
@@ -763,52 +792,57 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
         }
         TFCadMDI& w = *pw;
         SettlePaint(w);
-        double t[Kinds];
+        double t[Kinds], f[Kinds];
         // A line across part of the view.
         StartLineCommand(w);
-        const double x = w.DrawArea->LocalToWorldX(100 + 3 * (round % 100)), y = w.DrawArea->LocalToWorldY(200);
-        const double x2 = w.DrawArea->LocalToWorldX(400 + 3 * (round++ % 100)), y2 = w.DrawArea->LocalToWorldY(260);
+        const int at = round++ % 6;
+        const double x = w.DrawArea->LocalToWorldX(100 + 3 * at), y = w.DrawArea->LocalToWorldY(200);
+        const double x2 = w.DrawArea->LocalToWorldX(400 + 3 * at), y2 = w.DrawArea->LocalToWorldY(260);
         SendLineInput(w, 1, x, y);
         SettlePaint(w);
-        t[0] = timed(w, [&] { SendLineInput(w, 1, x2, y2); });
+        t[0] = timed(w, [&] { SendLineInput(w, 1, x2, y2); }, f[0]);
         w.SettleSnapshotWrite();
-        // The line just drawn, selected in the selection command.
+        // An element picked by a click in the selection command, at the spots the
+        // real-window script clicks.
         m.SnapMask = 2806;
         m.Sel_OpeBtn(m.OpeButtons[1]);
         SettlePaint(w);
-        w.ClearSelectFlags();
-        w.Elements[w.Elements.Count()].Attr.Tag = 1;
-        w.SelectionSummary.Invalidate();
-        w.SelExists = 1;
-        // The frame round the selection, as a pick makes it (a frame left from before
-        // would have the nudge draw again where that one stood, too).
-        w.SelFrame = SelectedFrame(w, {});
+        ClickArea(w, QPoint(150 + 40 * at, 120 + 25 * at));
+        SettlePaint(w);
+        w.SettleSnapshotWrite();
+        picked = double(w.SelectedElementList().size());
         const auto key = [&](std::int32_t Code) {
           w.Input.View = 1;
           w.Input.Event = OpeEvent::Key + Code;
           w.OpeItems[1]->DoInput();
         };
-        t[1] = timed(w, [&] { key(VK_RIGHT); });
+        t[1] = timed(w, [&] { key(VK_RIGHT); }, f[1]);
         w.SettleSnapshotWrite();
-        t[2] = timed(w, [&] { key(VK_DELETE); });
+        t[2] = timed(w, [&] { key(VK_DELETE); }, f[2]);
         w.SettleSnapshotWrite();
-        t[3] = timed(w, [&] { m.SB_UndoClick(); });
+        t[3] = timed(w, [&] { m.SB_UndoClick(); }, f[3]);
         w.SettleSnapshotWrite();
-        t[4] = timed(w, [&] { w.DrawArea->Repaint(); });
+        t[4] = timed(w, [&] { w.DrawArea->Repaint(); }, f[4]);
         if (r < 0) continue;
-        for (int k = 0; k < Kinds; ++k) times[k][i].push_back(t[k]);
+        for (int k = 0; k < Kinds; ++k) {
+          times[k][i].push_back(t[k]);
+          followed[k][i].push_back(f[k]);
+        }
       }
   }
   for (std::size_t i = 0; i < DenseSizes.size(); ++i) {
     const std::string n = SizeName(DenseSizes[i]);
-    for (int k = 0; k < Kinds; ++k)
+    for (int k = 0; k < Kinds; ++k) {
       State.counters[n + "_" + names[k] + "_ms" + (i + 1 == DenseSizes.size() && k < 4 ? "(<30)" : "")] =
           MedianOf(times[k][i]) * 1e3;
+      if (k < 4) State.counters[n + "_" + names[k] + "_with_overview_ms"] = MedianOf(followed[k][i]) * 1e3;
+    }
   }
   for (int k = 0; k < Kinds; ++k) {
     State.counters[std::string("100k_") + names[k] + "_whole_area_paints"] = wholeArea[k];
     State.counters[std::string("100k_") + names[k] + "_whole_overview_paints"] = wholeOverview[k];
   }
+  State.counters["picked"] = picked;
 }
 BENCHMARK(BM_ProgramDenseEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -832,10 +866,13 @@ void BM_ProgramDenseSelectionEdits(benchmark::State& State) {
   TFCadMDI& w = *pw;
   const auto timed = [&](const std::function<void()>& Edit) {
     if (m.pntOver) m.pntOver->Repaint();
+    while (w.OverviewFollowing()) QApplication::processEvents();
+    const double follow0 = w.OverviewFollowSeconds();
     const double t0 = ThreadCpuSeconds();
     Edit();
     SettlePaint(w);
-    const double t = ThreadCpuSeconds() - t0;
+    const double t = ThreadCpuSeconds() - t0 - (w.OverviewFollowSeconds() - follow0);
+    while (w.OverviewFollowing()) QApplication::processEvents();
     w.SettleSnapshotWrite();
     return t;
   };

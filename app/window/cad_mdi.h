@@ -418,6 +418,16 @@ public:
   TElementIndex ElementIndex;
   // The overview's last picture of this drawing, put back while nothing it shows changes.
   TOverviewPicture OverviewPicture;
+  // A drawing of this many elements at least has the overview's patch after an edit
+  // painted in steps between the inputs, steps of about OverviewFollowStepSeconds of
+  // processor time (see FollowOverview); the tests lower both.
+  std::int32_t OverviewFollowMinElements = 20000;
+  double OverviewFollowStepSeconds = 0.004;
+  // Whether the overview still shows a picture from before the last edits, its patch
+  // being painted.
+  bool OverviewFollowing() const { return OverviewFollow != nullptr; }
+  // The processor time the patch's steps took, all told (benchmarks).
+  double OverviewFollowSeconds() const { return OverviewFollowCpu; }
   // The selected elements for the pick's status counts; every selection change other than
   // the pick's own marking drops it (the next pick rebuilds it once).
   TSelectionSummary SelectionSummary;
@@ -523,6 +533,16 @@ private:
   bool MarksChangedInBox = false;
   std::uint64_t MarksChangedInBoxAt = 0;
   bool PatchOverview(TQPaintBox& Box, TDrawingPaintData& Data, const TOverviewKey& Keys);
+  // Whether PatchOverview may draw the overview again in part only, and where: the
+  // marked cells (ByCells) or the pixel box Part; Part is empty when nothing is drawn.
+  bool OverviewPatchable(TQPaintBox& Box, const TOverviewKey& Keys, bool& ByCells, QRect& Part);
+  // For a large drawing: the patch PatchOverview would draw, painted in steps apart from
+  // the box while the box shows the kept picture; false when it is not to be.
+  bool FollowOverview(TQPaintBox& Box, const TDrawingPaintData& Data, const TOverviewKey& Keys);
+  void StepOverviewFollow();
+  void DropOverviewFollow();
+  std::unique_ptr<TOverviewPatchPaint> OverviewFollow;
+  double OverviewFollowCpu = 0;
   void OverviewKept();
   // The paint data of view View as PaintView paints it.
   TDrawingPaintData PaintDataOf(int View);

@@ -8,6 +8,7 @@
 #include "app/window/drawing_painter.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
+#include "app/window/overview_picture.h"
 #include "app/window/pending_redraw.h"
 #include "app/window/render/draw_context.h"
 #include "components/view/qpaint_box.h"
@@ -21,11 +22,6 @@
 namespace {
 
 constexpr int BackgroundColourIndex = 0;  // "背景色"
-
-bool SameMapping(const TViewMapping& A, const TViewMapping& B) {
-  return std::memcmp(A.World, B.World, sizeof A.World) == 0 && std::memcmp(A.Local, B.Local, sizeof A.Local) == 0 &&
-         std::memcmp(&A.Scale, &B.Scale, sizeof A.Scale) == 0 && A.ReverseX == B.ReverseX && A.ReverseY == B.ReverseY;
-}
 
 // The pixel box of Box that the elements Recs can draw in, grown by Reach pixels; the
 // whole view when a bound is not finite.
@@ -123,7 +119,7 @@ void TFCadMDI::MarkPixelsOn(TQPaintBox& Box, int View, TPaintCells& Cells, const
 
 bool TFCadMDI::OverviewCellsFit(const TQPaintBox& Box) const {
   return OverviewCellsCover && !OverviewCells.Empty() && OverviewCells.Width() == Box.width() &&
-         OverviewCells.Height() == Box.height() && SameMapping(OverviewCellsView, Box.Mapping());
+         OverviewCells.Height() == Box.height() && SameViewMapping(OverviewCellsView, Box.Mapping());
 }
 
 void TFCadMDI::MarkElementPixels(const std::vector<std::int32_t>& Recs) {
@@ -132,7 +128,7 @@ void TFCadMDI::MarkElementPixels(const std::vector<std::int32_t>& Recs) {
   TQPaintBox* over = Views[2].PaintBox;
   if (!over || !OverviewCellsCover) return;
   // Marks made at another view of the overview do not fit it: it is drawn by its box.
-  if (!OverviewCells.Empty() && !SameMapping(OverviewCellsView, over->Mapping())) {
+  if (!OverviewCells.Empty() && !SameViewMapping(OverviewCellsView, over->Mapping())) {
     OverviewCellsCover = false;
     return;
   }

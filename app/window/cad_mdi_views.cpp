@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -65,7 +66,7 @@ std::int32_t Blend(std::int32_t A, std::int32_t B, int Percent) {
 
 // The overview's frames: the drawing's extents (Tint: filled in the frame colour
 // blended into the background, without the outline) and what view 1 shows of it.
-void PaintOverviewFrames(TQPaintBox& Box, const TViewRecord& V1, bool Tint) {
+void PaintOverviewFrames(TPaintBoxView& Box, const TViewRecord& V1, bool Tint) {
   TCanvas& c = Box.GetCanvas();
   const std::int32_t frame = ScreenSettings.Colors[OverviewFrameColourIndex];
   c.SetPenMode(pmCopy);
@@ -331,7 +332,12 @@ void TFCadMDI::PaintView(int View) {
   // that is known; only the frames, the view's among them, are drawn anew.
   const TOverviewKey keys = OverviewPictureKeyParts(*box, data, Views[1]);
   const std::string key = keys.Whole();
-  if (!OverviewPicture.PutBack(*box, key)) {
+  if (OverviewPicture.PutBack(*box, key)) {
+    DropOverviewFollow();
+  } else if (FollowOverview(*box, data, keys)) {
+    // The kept picture stays on show while its patch is painted.
+  } else {
+    DropOverviewFollow();
     if (!PatchOverview(*box, data, keys)) {
       OverviewPicture.Begin(*box, key, keys.Marks, keys.Rest);
       PaintOverviewFrames(*box, Views[1], true);
@@ -350,17 +356,38 @@ namespace {
 constexpr std::int32_t OverviewMargin = 16;
 }  // namespace
 
-bool TFCadMDI::PatchOverview(TQPaintBox& Box, TDrawingPaintData& Data, const TOverviewKey& Keys) {
+bool TFCadMDI::OverviewPatchable(TQPaintBox& Box, const TOverviewKey& Keys, bool& ByCells, QRect& Part) {
+  ByCells = false;
+  Part = QRect();
   if (Keys.Drawing.empty() || OverviewDamageWhole || DrawingChangeCount() - OverviewKeptAtChange != ChangesSinceOverview)
     return false;
   // A change whose pixels were marked is drawn by its cells, or whole.
   if (OverviewDamageByCells && (!OverviewCellsFit(Box) || OverviewCells.CoversMost())) return false;
   // Marks changed only on elements inside the noted box, and none written since.
   const bool marksInBox = MarksChangedInBox && RecMarkWrites() == MarksChangedInBoxAt;
-  if (!OverviewPicture.PutBackBelow(Box, Keys.Marks, Keys.Rest, marksInBox)) return false;
-  TPaintOutcome outcome;
-  if (!OverviewDamageNone && OverviewCellsFit(Box)) {
+  if (!OverviewPicture.FitsBelow(Keys.Marks, Keys.Rest, marksInBox)) return false;
+  if (OverviewDamageNone) return true;
+  if (OverviewCellsFit(Box)) {
     // The pixels the changed elements showed and show, as the drawing area's are drawn.
+    ByCells = true;
+    Part = OverviewCells.Bounds() & QRect(0, 0, Box.width(), Box.height());
+    return true;
+  }
+  // The box already holds the margin the drawing area drew again around the change;
+  // in the overview's own pixels, room for the pens and the marks drawn in pixels.
+  const auto [l, t, r, b] = AreaPixelRect(Box, OverviewDamage.MinX, OverviewDamage.MinY, OverviewDamage.MaxX,
+                                          OverviewDamage.MaxY, std::min(OverviewDamageMargin, OverviewMargin));
+  if (l < r && t < b) Part = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+  return true;
+}
+
+bool TFCadMDI::PatchOverview(TQPaintBox& Box, TDrawingPaintData& Data, const TOverviewKey& Keys) {
+  bool byCells = false;
+  QRect part;
+  if (!OverviewPatchable(Box, Keys, byCells, part) || !OverviewPicture.PutBackBelow(Box, Keys.Marks, Keys.Rest, true))
+    return false;
+  TPaintOutcome outcome;
+  if (byCells) {
     outcome = RedrawCells(Box, OverviewCells, [&] {
       TCanvas& c = Box.GetCanvas();
       c.SetCopyMode(SRCCOPY);
@@ -373,29 +400,141 @@ bool TFCadMDI::PatchOverview(TQPaintBox& Box, TDrawingPaintData& Data, const TOv
       return o;
     });
     NotePaintOutcome(outcome);
-  } else if (!OverviewDamageNone) {
-    // The box already holds the margin the drawing area drew again around the change;
-    // in the overview's own pixels, room for the pens and the marks drawn in pixels.
-    const auto [l, t, r, b] = AreaPixelRect(Box, OverviewDamage.MinX, OverviewDamage.MinY, OverviewDamage.MaxX,
-                                            OverviewDamage.MaxY, std::min(OverviewDamageMargin, OverviewMargin));
-    if (l < r && t < b) {
-      // As a whole paint draws it, inside the box: the pixels it starts from, the tint,
-      // the drawing.
-      if (!ElementIndex.BuiltFor(Elements)) ElementIndex.Update(Elements, Areas, &Blocks);
-      TCanvas& c = Box.GetCanvas();
-      c.SelectClipRgn(nullptr);
-      c.IntersectClipRect(l, t, r, b);
-      c.SetCopyMode(SRCCOPY);
-      c.Draw(0, 0, OverviewPicture.StartPixels());
-      PaintOverviewFrames(Box, Views[1], true);
-      outcome = PaintDrawing(Box, Data);
-      c.SelectClipRgn(nullptr);
-      NotePaintOutcome(outcome);
-    }
+  } else if (!part.isEmpty()) {
+    // As a whole paint draws it, inside the box: the pixels it starts from, the tint,
+    // the drawing.
+    if (!ElementIndex.BuiltFor(Elements)) ElementIndex.Update(Elements, Areas, &Blocks);
+    TCanvas& c = Box.GetCanvas();
+    c.SelectClipRgn(nullptr);
+    c.IntersectClipRect(part.left(), part.top(), part.right() + 1, part.bottom() + 1);
+    c.SetCopyMode(SRCCOPY);
+    c.Draw(0, 0, OverviewPicture.StartPixels());
+    PaintOverviewFrames(Box, Views[1], true);
+    outcome = PaintDrawing(Box, Data);
+    c.SelectClipRgn(nullptr);
+    NotePaintOutcome(outcome);
   }
   OverviewPicture.KeepPatched(Box, Keys.Whole(), Keys.Marks, outcome);
   return true;
 }
+
+// A patch of a large drawing's overview takes about as long as the drawing area's own
+// repaint of the edit: painted in steps after it, the edit shows at once in the drawing
+// area and the overview follows a moment later, the input answered between the steps.
+// The patch is painted apart from the box on a copy of the kept picture, so the box
+// shows the last picture whole until the patch is done; a change of the drawing, of its
+// marks or of the overview's view drops it, and the next paint of the overview starts
+// the patch again over all the changes since the kept picture.
+bool TFCadMDI::FollowOverview(TQPaintBox& Box, const TDrawingPaintData& Data, const TOverviewKey& Keys) {
+  if (Elements.Count() < OverviewFollowMinElements) return false;
+  const auto fits = [&](const TOverviewPatchPaint& F) {
+    return F.Changes == DrawingChangeCount() && F.MarkWrites == RecMarkWrites() && F.Count == Elements.Count() &&
+           F.Elements == (Elements.Count() > 0 ? &Elements[1] : nullptr) && F.Box == &Box && F.Width == Box.width() &&
+           F.Height == Box.height() && SameViewMapping(F.Mapping, Box.Mapping());
+  };
+  if (OverviewFollow && OverviewFollow->Key == Keys.Whole() && fits(*OverviewFollow) &&
+      OverviewPicture.StartsFrom(Box)) {
+    OverviewPicture.PutBackKept(Box);
+    return true;
+  }
+  DropOverviewFollow();
+  bool byCells = false;
+  QRect part;
+  if (!OverviewPatchable(Box, Keys, byCells, part) || part.isEmpty() || !OverviewPicture.StartsFrom(Box)) return false;
+  auto f = std::make_unique<TOverviewPatchPaint>();
+  f->Image = OverviewPicture.KeptPixels().copy();
+  f->Canvas = std::make_unique<TCanvas>(&f->Image);
+  TCanvas& c = *f->Canvas;
+  c.PutBackState(OverviewPicture.KeptState());
+  f->View = std::make_unique<TPlainPaintBoxView>(c, Box.GetScale());
+  f->View->View = Box.Mapping();
+  // As PatchOverview draws on the box.
+  c.SelectClipRgn(nullptr);
+  c.IntersectClipRect(part.left(), part.top(), part.right() + 1, part.bottom() + 1);
+  c.SetCopyMode(SRCCOPY);
+  c.Draw(0, 0, OverviewPicture.StartPixels());
+  PaintOverviewFrames(*f->View, Views[1], true);
+  TDrawingPaintData data = Data;
+  f->ByCells = byCells;
+  f->Part = part;
+  if (byCells) {
+    f->Cells = OverviewCells;
+    data.Cells = &f->Cells;
+  }
+  if (!ElementIndex.BuiltFor(Elements)) ElementIndex.Update(Elements, Areas, &Blocks);
+  f->Paint = std::make_unique<TSteppedDrawingPaint>(*f->View, data);
+  f->Key = Keys.Whole();
+  f->Marks = Keys.Marks;
+  f->Changes = DrawingChangeCount();
+  f->MarkWrites = RecMarkWrites();
+  f->Count = Elements.Count();
+  f->Elements = Elements.Count() > 0 ? &Elements[1] : nullptr;
+  f->Box = &Box;
+  f->Mapping = Box.Mapping();
+  f->Width = Box.width();
+  f->Height = Box.height();
+  OverviewFollow = std::move(f);
+  OverviewPicture.PutBackKept(Box);
+  QTimer::singleShot(0, this, [this] { StepOverviewFollow(); });
+  return true;
+}
+
+void TFCadMDI::StepOverviewFollow() {
+  if (!OverviewFollow) return;
+  TOverviewPatchPaint& f = *OverviewFollow;
+  TQPaintBox* box = Views[2].PaintBox;
+  const auto showAgain = [&] {
+    if (Main.pntOver && box == Main.pntOver && Main.CurrentDrawing == this && !Closing) Main.pntOver->Repaint();
+  };
+  const bool fits = !Closing && box == f.Box && box->width() == f.Width && box->height() == f.Height &&
+                    SameViewMapping(box->Mapping(), f.Mapping) && f.Changes == DrawingChangeCount() &&
+                    f.MarkWrites == RecMarkWrites() && f.Count == Elements.Count() &&
+                    f.Elements == (Elements.Count() > 0 ? &Elements[1] : nullptr);
+  if (!fits) {
+    // Drawn again over all the changes since the kept picture.
+    DropOverviewFollow();
+    showAgain();
+    return;
+  }
+  timespec t0{}, t1{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+  const bool done = f.Paint->Step(OverviewFollowStepSeconds);
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+  OverviewFollowCpu += double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9;
+  if (!done) {
+    QTimer::singleShot(0, this, [this] { StepOverviewFollow(); });
+    return;
+  }
+  // Outside the marked cells the picture stays as it was, as RedrawCells leaves it.
+  TCanvas& c = *f.Canvas;
+  if (f.ByCells) {
+    const QRegion keep = f.Cells.UnmarkedIn(f.Part);
+    if (!keep.isEmpty()) {
+      c.SelectClipRgn(&keep);
+      c.SetCopyMode(SRCCOPY);
+      c.Draw(0, 0, OverviewPicture.KeptPixels());
+    }
+  }
+  c.SelectClipRgn(nullptr);
+  c.ReleaseDevice();
+  const std::unique_ptr<TOverviewPatchPaint> patch = std::move(OverviewFollow);
+  const TPaintOutcome outcome = patch->Paint->Outcome();
+  NotePaintOutcome(outcome);
+  // Still the patch to draw: nothing it stands for changed meanwhile.
+  const TOverviewKey keys = OverviewPictureKeyParts(*box, PaintDataOf(2), Views[1]);
+  bool byCells = false;
+  QRect part;
+  if (keys.Whole() != patch->Key || !OverviewPatchable(*box, keys, byCells, part) || byCells != patch->ByCells ||
+      part != patch->Part || (byCells && !OverviewCells.SameMarks(patch->Cells))) {
+    showAgain();
+    return;
+  }
+  OverviewPicture.KeepPatchedImage(std::move(patch->Image), c, patch->Key, patch->Marks, outcome);
+  OverviewKept();
+  showAgain();
+}
+
+void TFCadMDI::DropOverviewFollow() { OverviewFollow.reset(); }
 
 void TFCadMDI::OverviewKept() {
   OverviewDamage = TRect2D{};
@@ -443,11 +582,13 @@ void TFCadMDI::ArmChange() {
   if (ChangeBoxDisarmQueued) return;
   ChangeBoxDisarmQueued = true;
   // The change ends with the input that made it. A whole repaint of the drawing area
-  // still due then was asked for by it: what it changed may lie outside the box.
-  QTimer::singleShot(0, this, [this] {
+  // still due then was asked for by it: what it changed may lie outside the box. (The
+  // changes counted before it, which the overview may still be following, are noted.)
+  const std::uint64_t before = ChangesSinceOverview;
+  QTimer::singleShot(0, this, [this, before] {
     ChangeBoxDisarmQueued = false;
     ChangeBoxArmed = false;
-    if (DrawArea && DrawArea->PaintPending() && ChangesSinceOverview > 0) OverviewDamageWhole = true;
+    if (DrawArea && DrawArea->PaintPending() && ChangesSinceOverview > before) OverviewDamageWhole = true;
   });
 }
 

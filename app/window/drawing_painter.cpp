@@ -454,12 +454,78 @@ private:
   double X0 = 0, Y0 = 0, PerX = 1, PerY = 1, PerLen = 1, Pixel = 1, LineReach = 0, BoxReach = 0;
 };
 
-// The drawing's own elements in array order: those the index finds in the part of the
-// view being painted, or every one.
-void PaintElementsHere(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
-                       const TFailures& Outcome) {
+// What the element painters read of the drawing beside its elements.
+TDrawCadSource SourceOf(const TDrawingPaintData& D) {
+  TDrawCadSource src;
+  src.Pictures = D.Pictures;
+  src.BlockRecs = D.BlockRecs;
+  src.Pool = D.Pool;
+  src.Blocks = D.Blocks;
+  src.Areas = D.Areas;
+  src.DrawData = D.DrawData;
+  src.AreaPolys = D.AreaPolys;
+  return src;
+}
+
+// Whether the selected elements show their extents frames.
+bool FrameSelectedIn(const TDrawingPaintData& D) {
+  return (D.OpeType == OpeSlot::Select || D.OpeType == OpeSlot::DirectSelect) && D.SelOne;
+}
+
+// What a paint draws below the elements, and above them.
+void PaintBelowElements(TPaintBoxView& Box, const TDrawingPaintData& D) {
+  TCanvas& c = Box.GetCanvas();
+  if (D.DrawMode >= 2) c.SetPenColor(0);
+  if (D.DrawMode != DrawMode::Screen) return;
+  if (!D.SkipBackground) ScreenBackground(Box, D);
+  DrawAreaFrames(Box, D);
+}
+
+void PaintAboveElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src,
+                        TPaintOutcome& Outcome) {
+  if (D.DrawMode != DrawMode::Screen) return;
+  DrawPendingRecords(Box, D, Src, Outcome);
+  DrawCommandOverlays(Box, D, Src, Outcome);
+  DrawOriginMark(Box, D);
+  DrawCommandRecordSets(Box, D, Src, Outcome);
+}
+
+// The elements a paint of the part of the view being painted visits, in array order:
+// those the index finds there that can draw there (in the marked cells of D.Cells,
+// when given); false, with Out empty, when it visits every element.
+bool ElementsHere(TPaintBoxView& Box, const TDrawingPaintData& D, bool FrameSelected, std::vector<std::int32_t>& Out) {
+  Out.clear();
+  TRect2D query;
+  if (!PaintQueryRect(Box, D, query)) return false;
+  const TRect2D& all = D.Index->PaintExtent();
+  if (query.MinX <= all.MinX && query.MinY <= all.MinY && query.MaxX >= all.MaxX && query.MaxY >= all.MaxY)
+    return false;
+  // A plain line or arc reaches past its outline by its pen and rounding only (the
+  // query's wider margin is for marks and handles, which they do not draw): it is
+  // tested against the part painted grown by that.
+  const double pixel = Box.LocalToWorldLen(1.0);
+  TRect2D near;
+  PaintedWorldRect(Box, near);
+  const double reach = Box.LocalToWorldLen(2.0 * WidestPenPixels(Box, D) + 3);
+  near = {near.MinX - reach, near.MinY - reach, near.MaxX + reach, near.MaxY + reach};
+  D.Index->QueryPaint(query, FrameSelected, Out);
   const TAry_CadRec& recs = *D.Elements;
-  // Painting moves no view and changes none of the arguments: one pass for every element.
+  const TCellTest cells(Box, D, FrameSelected);
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < Out.size(); ++k) {
+    if (k + 2 < Out.size()) PrefetchRecord(recs[Out[k + 2]]);
+    const TCadRec& rec = recs[Out[k]];
+    if (LinePassesBy(rec, near, D.Areas) || ArcPassesBy(rec, near, pixel, D.Areas)) continue;
+    if (D.Cells && !cells.Meets(rec, Out[k])) continue;
+    Out[kept++] = Out[k];
+  }
+  Out.resize(kept);
+  return true;
+}
+
+// One pass for every element of a paint: painting moves no view and changes none of
+// the arguments.
+TDrawPass PassOf(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected) {
   TDrawPass pass;
   pass.Mode = D.DrawMode;
   pass.FrameSelected = FrameSelected;
@@ -467,34 +533,24 @@ void PaintElementsHere(TPaintBoxView& Box, const TDrawingPaintData& D, const TDr
   pass.Box = &Box;
   pass.Canvas = &Box.GetCanvas();
   pass.TakeView();
+  return pass;
+}
+
+// The drawing's own elements in array order: those the index finds in the part of the
+// view being painted, or every one.
+void PaintElementsHere(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
+                       const TFailures& Outcome) {
+  const TAry_CadRec& recs = *D.Elements;
+  const TDrawPass pass = PassOf(Box, D, Src, FrameSelected);
   TRenderShared& shared = RenderShared();
   shared.NodeCount = shared.VertexCount = 0;  // no run goes on from an earlier paint
-  TRect2D query;
-  if (PaintQueryRect(Box, D, query)) {
-    const TRect2D& all = D.Index->PaintExtent();
-    const bool coversAll = query.MinX <= all.MinX && query.MinY <= all.MinY && query.MaxX >= all.MaxX &&
-                           query.MaxY >= all.MaxY;
-    if (!coversAll) {
-      // A plain line or arc reaches past its outline by its pen and rounding only (the
-      // query's wider margin is for marks and handles, which they do not draw): it is
-      // tested against the part painted grown by that.
-      const double pixel = Box.LocalToWorldLen(1.0);
-      TRect2D near;
-      PaintedWorldRect(Box, near);
-      const double reach = Box.LocalToWorldLen(2.0 * WidestPenPixels(Box, D) + 3);
-      near = {near.MinX - reach, near.MinY - reach, near.MaxX + reach, near.MaxY + reach};
-      std::vector<std::int32_t>& hits = shared.PaintHits;
-      D.Index->QueryPaint(query, FrameSelected, hits);
-      const TCellTest cells(Box, D, FrameSelected);
-      for (std::size_t k = 0; k < hits.size(); ++k) {
-        if (k + 2 < hits.size()) PrefetchRecord(recs[hits[k + 2]]);
-        const TCadRec& rec = recs[hits[k]];
-        if (LinePassesBy(rec, near, D.Areas) || ArcPassesBy(rec, near, pixel, D.Areas)) continue;
-        if (D.Cells && !cells.Meets(rec, hits[k])) continue;
-        PaintOne(pass, rec, hits[k], Outcome);
-      }
-      return;
+  std::vector<std::int32_t>& hits = shared.PaintHits;
+  if (ElementsHere(Box, D, FrameSelected, hits)) {
+    for (std::size_t k = 0; k < hits.size(); ++k) {
+      if (k + 2 < hits.size()) PrefetchRecord(recs[hits[k + 2]]);
+      PaintOne(pass, recs[hits[k]], hits[k], Outcome);
     }
+    return;
   }
   for (std::int32_t i = 1; i <= recs.Count(); ++i) {
     // Records are large and most are looked at only briefly (culled), so the loop
@@ -702,21 +758,8 @@ TPaintOutcome PaintElementsAlone(TPaintBoxView& Box, const TDrawingPaintData& Da
   TPaintOutcome outcome;
   if (!Data.Elements) return outcome;
   const TAry_CadRec& recs = *Data.Elements;
-  TDrawCadSource src;
-  src.Pictures = Data.Pictures;
-  src.BlockRecs = Data.BlockRecs;
-  src.Pool = Data.Pool;
-  src.Blocks = Data.Blocks;
-  src.Areas = Data.Areas;
-  src.DrawData = Data.DrawData;
-  src.AreaPolys = Data.AreaPolys;
-  TDrawPass pass;
-  pass.Mode = Data.DrawMode;
-  pass.FrameSelected = (Data.OpeType == OpeSlot::Select || Data.OpeType == OpeSlot::DirectSelect) && Data.SelOne;
-  pass.Source = &src;
-  pass.Box = &Box;
-  pass.Canvas = &Box.GetCanvas();
-  pass.TakeView();
+  const TDrawCadSource src = SourceOf(Data);
+  const TDrawPass pass = PassOf(Box, Data, src, FrameSelectedIn(Data));
   TRenderShared& shared = RenderShared();
   std::int32_t done = 0;  // records up to this one are drawn
   for (const std::int32_t i : Recs) {
@@ -734,28 +777,63 @@ TPaintOutcome PaintElementsAlone(TPaintBoxView& Box, const TDrawingPaintData& Da
 
 TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
   TPaintOutcome outcome;
-  TCanvas& c = Box.GetCanvas();
-  if (Data.DrawMode >= 2) c.SetPenColor(0);
-  const bool screen = Data.DrawMode == DrawMode::Screen;
-  if (screen && !Data.SkipBackground) ScreenBackground(Box, Data);
-  if (screen) DrawAreaFrames(Box, Data);
-  TDrawCadSource src;
-  src.Pictures = Data.Pictures;
-  src.BlockRecs = Data.BlockRecs;
-  src.Pool = Data.Pool;
-  src.Blocks = Data.Blocks;
-  src.Areas = Data.Areas;
-  src.DrawData = Data.DrawData;
-  src.AreaPolys = Data.AreaPolys;
-  const bool frameSelected = (Data.OpeType == OpeSlot::Select || Data.OpeType == OpeSlot::DirectSelect) && Data.SelOne;
-  if (Data.Elements) PaintElements(Box, Data, src, frameSelected, outcome);
-  if (screen) {
-    DrawPendingRecords(Box, Data, src, outcome);
-    DrawCommandOverlays(Box, Data, src, outcome);
-    DrawOriginMark(Box, Data);
-    DrawCommandRecordSets(Box, Data, src, outcome);
-  }
+  PaintBelowElements(Box, Data);
+  const TDrawCadSource src = SourceOf(Data);
+  if (Data.Elements) PaintElements(Box, Data, src, FrameSelectedIn(Data), outcome);
+  PaintAboveElements(Box, Data, src, outcome);
   return outcome;
+}
+
+struct TSteppedDrawingPaint::TState {
+  TState(TPaintBoxView& Box, const TDrawingPaintData& D) : Box(Box), Data(D), Src(SourceOf(D)) {}
+  TPaintBoxView& Box;
+  const TDrawingPaintData Data;
+  const TDrawCadSource Src;
+  TRenderShared Shared;
+  TDrawPass Pass;
+  // The elements to paint (Listed), else every one, found by the first step; the next
+  // of them.
+  bool Found = false, Listed = false;
+  std::vector<std::int32_t> Recs;
+  std::size_t Next = 0;
+  TPaintOutcome Result;
+  bool Finished = false;
+};
+
+TSteppedDrawingPaint::TSteppedDrawingPaint(TPaintBoxView& Box, const TDrawingPaintData& Data)
+    : S(std::make_unique<TState>(Box, Data)) {
+  TakeRenderSettings(S->Shared, RenderShared());
+  const TOwnRenderShared own(S->Shared);
+  PaintBelowElements(Box, S->Data);
+  const bool frameSelected = FrameSelectedIn(S->Data);
+  S->Pass = PassOf(Box, S->Data, S->Src, frameSelected);
+}
+
+TSteppedDrawingPaint::~TSteppedDrawingPaint() = default;
+
+bool TSteppedDrawingPaint::Done() const { return S->Finished; }
+
+const TPaintOutcome& TSteppedDrawingPaint::Outcome() const { return S->Result; }
+
+bool TSteppedDrawingPaint::Step(double Seconds) {
+  if (S->Finished) return true;
+  const TOwnRenderShared own(S->Shared);
+  const double end = ThreadSeconds() + Seconds;
+  const TFailures failures{&S->Result};
+  if (!S->Found && S->Data.Elements) S->Listed = ElementsHere(S->Box, S->Data, S->Pass.FrameSelected, S->Recs);
+  S->Found = true;
+  if (const TAry_CadRec* recs = S->Data.Elements) {
+    const std::size_t count = S->Listed ? S->Recs.size() : std::size_t(recs->Count());
+    for (std::size_t n = 1; S->Next < count; ++n) {
+      const std::int32_t i = S->Listed ? S->Recs[S->Next] : std::int32_t(S->Next + 1);
+      ++S->Next;
+      PaintOne(S->Pass, (*recs)[i], i, failures);
+      if ((Seconds <= 0 || n % 32 == 0) && S->Next < count && ThreadSeconds() > end) return false;
+    }
+  }
+  PaintAboveElements(S->Box, S->Data, S->Src, S->Result);
+  S->Finished = true;
+  return true;
 }
 
 void DrawXMark(TPaintBoxView& Box, TCanvas& Canvas, std::int32_t HalfPx, double X, double Y) {

@@ -6,6 +6,7 @@
 // decides afterwards what to tell the user.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,28 @@ struct TPaintOutcome {
 // element starts from the same pen mode and style (copy, solid), so what an element
 // looks like never depends on which elements before it were drawn or culled.
 TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data);
+// PaintDrawing in steps, so that a long paint lets the interface answer between them:
+// the same pixels, the elements in the same order. What is below the elements is
+// painted at the start, what is above them after the last element. The steps paint
+// with a renderer state of their own, taken from the thread's at the start, so that
+// paints between them neither see nor change it. Box and what Data points to must stay
+// as they were until the last step: the caller drops the paint when the drawing changes.
+class TSteppedDrawingPaint {
+public:
+  TSteppedDrawingPaint(TPaintBoxView& Box, const TDrawingPaintData& Data);
+  ~TSteppedDrawingPaint();
+  TSteppedDrawingPaint(const TSteppedDrawingPaint&) = delete;
+  TSteppedDrawingPaint& operator=(const TSteppedDrawingPaint&) = delete;
+  // Paints on for about Seconds of the thread's processor time (32 elements at least,
+  // one for Seconds of 0 or less); true once the whole paint is done.
+  bool Step(double Seconds);
+  bool Done() const;
+  const TPaintOutcome& Outcome() const;
+
+private:
+  struct TState;
+  std::unique_ptr<TState> S;
+};
 // Paints the elements Recs (ascending numbers of Data.Elements) alone, as PaintDrawing
 // draws them, each vertex with the whole run it belongs to; nothing else of the drawing.
 TPaintOutcome PaintElementsAlone(TPaintBoxView& Box, const TDrawingPaintData& Data, const std::vector<std::int32_t>& Recs);

@@ -1,6 +1,7 @@
 #include "app/window/overview_picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "app/window/drawing_change_count.h"
@@ -95,6 +96,11 @@ void AddAreas(TKeyBytes& K, const TAry_CadCutArea& Areas) {
 
 }  // namespace
 
+bool SameViewMapping(const TViewMapping& A, const TViewMapping& B) {
+  return std::memcmp(A.World, B.World, sizeof A.World) == 0 && std::memcmp(A.Local, B.Local, sizeof A.Local) == 0 &&
+         std::memcmp(&A.Scale, &B.Scale, sizeof A.Scale) == 0 && A.ReverseX == B.ReverseX && A.ReverseY == B.ReverseY;
+}
+
 TOverviewKey OverviewPictureKeyParts(TQPaintBox& Box, const TDrawingPaintData& D, const TViewRecord& V1) {
   TCanvas& c = Box.GetCanvas();
   if (D.DrawMode != DrawMode::Screen || CommandMarksShown(D) || c.HasClipRegion()) return {};
@@ -175,15 +181,29 @@ void TOverviewPicture::Keep(TQPaintBox& Box, const TPaintOutcome& Outcome) {
   PendingKey.clear();
 }
 
+bool TOverviewPicture::FitsBelow(const std::string& Marks, const std::string& Rest, bool MarksMayDiffer) const {
+  if (Key.empty() || Rest.empty() || Rest != RestKey) return false;
+  return MarksMayDiffer || Marks == MarksKey;
+}
+
+bool TOverviewPicture::StartsFrom(TQPaintBox& Box) const { return !Key.empty() && Box.BackBuffer() == Before; }
+
 bool TOverviewPicture::PutBackBelow(TQPaintBox& Box, const std::string& Marks, const std::string& Rest,
                                     bool MarksMayDiffer) {
-  if (Key.empty() || Rest.empty() || Rest != RestKey || Box.BackBuffer() != Before) return false;
-  if (!MarksMayDiffer && Marks != MarksKey) return false;
+  if (!StartsFrom(Box) || !FitsBelow(Marks, Rest, MarksMayDiffer)) return false;
   TCanvas& c = Box.GetCanvas();
   c.SetCopyMode(SRCCOPY);
   c.Draw(0, 0, After);
   c.PutBackState(State);
   return true;
+}
+
+void TOverviewPicture::PutBackKept(TQPaintBox& Box) {
+  TCanvas& c = Box.GetCanvas();
+  c.SetCopyMode(SRCCOPY);
+  c.Draw(0, 0, After);
+  c.PutBackState(State);
+  ++Held;
 }
 
 void TOverviewPicture::KeepPatched(TQPaintBox& Box, const std::string& PaintKey, const std::string& Marks,
@@ -197,6 +217,20 @@ void TOverviewPicture::KeepPatched(TQPaintBox& Box, const std::string& PaintKey,
   After = Box.BackBuffer().copy();
   Box.GetCanvas().KeepState(State);
   ++Patched;
+}
+
+void TOverviewPicture::KeepPatchedImage(QImage Image, const TCanvas& Canvas, const std::string& PaintKey,
+                                        const std::string& Marks, const TPaintOutcome& Outcome) {
+  if (PaintKey.empty() || Outcome.Failures != 0) {
+    Drop();
+    return;
+  }
+  Key = PaintKey;
+  MarksKey = Marks;
+  After = std::move(Image);
+  Canvas.KeepState(State);
+  ++Patched;
+  ++Followed;
 }
 
 void TOverviewPicture::Drop() {

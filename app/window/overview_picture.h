@@ -16,11 +16,15 @@
 // point), a clipped or shifted canvas or a paint that met failures keeps nothing.
 
 #include <QImage>
+#include <QRect>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/window/drawing_painter.h"
+#include "app/window/paint_cells.h"
 #include "app/window/view_record.h"
+#include "model/geometry/paint_box_view.h"
 #include "platform/canvas.h"
 
 class TQPaintBox;
@@ -38,6 +42,9 @@ struct TOverviewKey {
   std::string Whole() const { return Drawing + Marks + Rest; }
 };
 TOverviewKey OverviewPictureKeyParts(TQPaintBox& Box, const TDrawingPaintData& Data, const TViewRecord& V1);
+
+// Whether two mappings are the same, value for value.
+bool SameViewMapping(const TViewMapping& A, const TViewMapping& B);
 
 class TOverviewPicture {
 public:
@@ -58,16 +65,56 @@ public:
   // that the caller draws again only the part of the drawing that changed, over
   // StartPixels, and keeps the result with KeepPatched.
   bool PutBackBelow(TQPaintBox& Box, const std::string& Marks, const std::string& Rest, bool MarksMayDiffer);
+  // PutBackBelow's tests apart: the kept paint's key against the one to be drawn, and
+  // the pixels the box holds against those the kept paint started from.
+  bool FitsBelow(const std::string& Marks, const std::string& Rest, bool MarksMayDiffer) const;
+  bool StartsFrom(TQPaintBox& Box) const;
   void KeepPatched(TQPaintBox& Box, const std::string& Key, const std::string& Marks, const TPaintOutcome& Outcome);
+  // KeepPatched for a patch painted apart from the box: on Image (the kept picture
+  // drawn again in part), by Canvas, which was in KeptState() before it.
+  void KeepPatchedImage(QImage Image, const TCanvas& Canvas, const std::string& Key, const std::string& Marks,
+                        const TPaintOutcome& Outcome);
+  // The kept picture put back as it is, while a patch of it is painted apart (the box
+  // shows the last whole picture, never a part drawn again).
+  void PutBackKept(TQPaintBox& Box);
   const QImage& StartPixels() const { return Before; }
+  const QImage& KeptPixels() const { return After; }
+  const TCanvas::TKeptState& KeptState() const { return State; }
   // How many paints were drawn again in part only (for the tests).
   std::int64_t Patches() const { return Patched; }
   // How many paints were put back (for the tests).
   std::int64_t Reuses() const { return Reused; }
+  // How many paints put the kept picture back while a patch of it was painted apart,
+  // and how many such patches were kept (Patches counts them too).
+  std::int64_t Holds() const { return Held; }
+  std::int64_t Follows() const { return Followed; }
 
 private:
   std::string Key, PendingKey, MarksKey, PendingMarks, RestKey, PendingRest;
   QImage Before, PendingBefore, After;
   TCanvas::TKeptState State;
-  std::int64_t Reused = 0, Patched = 0;
+  std::int64_t Reused = 0, Patched = 0, Held = 0, Followed = 0;
+};
+
+// A patch of the overview's kept picture painted apart from its box, in steps between
+// the inputs, after an edit of a large drawing: the pixels a patch on the box would give,
+// put in place whole when done. It stands for the drawing as it was when it started
+// (the counts of changes and mark writes, the array's place and size) and at the view
+// it was started for.
+struct TOverviewPatchPaint {
+  QImage Image;  // the kept picture, drawn again in part
+  std::unique_ptr<TCanvas> Canvas;
+  std::unique_ptr<TPlainPaintBoxView> View;
+  std::unique_ptr<TSteppedDrawingPaint> Paint;
+  // The cells drawn again (ByCells), else the box Part.
+  bool ByCells = false;
+  TPaintCells Cells;
+  QRect Part;
+  std::string Key, Marks;
+  std::uint64_t Changes = 0, MarkWrites = 0;
+  const void* Elements = nullptr;
+  std::int32_t Count = 0;
+  const TQPaintBox* Box = nullptr;
+  TViewMapping Mapping;
+  int Width = 0, Height = 0;
 };

@@ -33,6 +33,10 @@ public:
   // Marks the cells of the pixels of Image inside Within that are not Colour (32-bit
   // pixels, Colour with its alpha byte as the image holds it).
   void MarkPixelsOtherThan(const QImage& Image, const QRect& Within, std::uint32_t Colour);
+  // Whether Other marks the same cells of a view of the same size.
+  bool SameMarks(const TPaintCells& Other) const {
+    return ViewWidth == Other.ViewWidth && ViewHeight == Other.ViewHeight && Marked == Other.Marked && Bits == Other.Bits;
+  }
   // The box of the marked cells' pixels (empty when none), within the view.
   QRect Bounds() const;
   // The pixels of Within that lie in no marked cell.

@@ -9,8 +9,10 @@ turn; six lines drawn with the line command (its button clicked first) and each 
 with the undo button; then, in the selection command (its button clicked first), six
 times: an element picked by a click, moved by the right arrow key, deleted by the Delete
 key and the delete undone with the undo button. For each input it prints the wall time from the input (as the box
-received it; for the undo button, as it was sent) to the last picture shown, the
-interface thread's processor time over the same span, and the pictures shown. The
+received it; for the undo button, as it was sent) to the last picture of the drawing
+area shown, the interface thread's processor time over the same span, the pictures
+shown, and the wall time to the overview's last picture (it follows the edit of a large
+drawing a moment later). The
 buttons are found at their place on a 1600 x 1000 screen with the shipped layout.
 """
 import statistics
@@ -48,28 +50,36 @@ def send(*args):
     subprocess.run([XT] + [str(a) for a in args], check=True)
 
 
+OVERVIEW = 'pntOver'
+
+
 def measure(action, box=None):
-    """(wall ms, processor ms, pictures) from the input to the last picture shown."""
+    """(wall ms, processor ms, pictures, overview wall ms) from the input to the last
+    picture shown (of BOX when given), and to the overview's last picture (None when it
+    showed none)."""
     before = lines()
     sent = time.clock_gettime(time.CLOCK_MONOTONIC) * 1e3
     action()
     settle(1.0)
     new = lines()[len(before):]
     shown = [l for l in new if l[1] == 'shown' and (box is None or l[2] == box)]
+    overview = [l for l in new if l[1] == 'shown' and l[2] == OVERVIEW]
     inputs = [l for l in new if l[1] == 'input']
     if not shown:
         return None
     start_wall = float(inputs[0][0]) if inputs else sent
     start_cpu = float(inputs[0][-1]) if inputs else float(before[-1][-1])
-    return (round(float(shown[-1][0]) - start_wall, 1), round(float(shown[-1][-1]) - start_cpu, 1), len(shown))
+    return (round(float(shown[-1][0]) - start_wall, 1), round(float(shown[-1][-1]) - start_cpu, 1), len(shown),
+            round(float(overview[-1][0]) - start_wall, 1) if overview else None)
 
 
 def report(name, rows):
     rows = [r for r in rows if r]
-    print('%-7s wall %6.1f ms  processor %6.1f ms  (medians of %d; pictures %s)' %
+    followed = [r[3] for r in rows if r[3] is not None]
+    print('%-7s wall %6.1f ms  processor %6.1f ms  (medians of %d; pictures %s)  overview shown at %s ms' %
           (name, statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows), len(rows),
-           sorted(set(r[2] for r in rows))))
-    print('        each (wall, processor, pictures):', rows)
+           sorted(set(r[2] for r in rows)), '%.1f' % statistics.median(followed) if followed else '-'))
+    print('        each (wall, processor, pictures, overview):', rows)
 
 
 settle(3.0)
@@ -83,7 +93,7 @@ for r in range(6):
     send('click', *LINE_BUTTON)
     settle(1.0)
     measure(lambda: send('click', ax + 100 + 3 * r, ay + 200))
-    commits.append(measure(lambda: send('click', ax + 400 + 3 * r, ay + 260)))
+    commits.append(measure(lambda: send('click', ax + 400 + 3 * r, ay + 260), name))
     undos.append(measure(lambda: send('click', *UNDO_BUTTON), name))
 report('line', commits)
 report('undo', undos)

@@ -3,10 +3,13 @@
 // directly, layer switches, a line drawn, undo and redo, a nudge, colours, display
 // switches, zoom) the overview as the program paints it equals the overview painted
 // afresh, and a repaint with nothing changed reuses the picture.
+#include <array>
 #include <functional>
+#include <vector>
 
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/cad_sub.h"
+#include "app/window/drawing_painter.h"
 #include "app/window/render/render_shared.h"
 #include "components/controls/shine_speed_button.h"
 #include "demo_drawing.h"
@@ -14,6 +17,8 @@
 #include "files/kvd_writer.h"
 #include "model/entities/entity_builders.h"
 #include "model/environment/main_settings.h"
+#include "model/geometry/paint_box_view.h"
+#include "platform/canvas.h"
 #include "platform/virtual_keys.h"
 
 namespace kvtest {
@@ -58,6 +63,48 @@ protected:
     Main->pntOver->Repaint();
     return Main->pntOver->BackBuffer().copy();
   }
+
+  // Elements picked in the selection command, the first by a click, the others added
+  // by Shift clicks.
+  void Pick(const std::vector<std::array<double, 2>>& At) {
+    StartMode("SB_Mode99");
+    for (std::size_t k = 0; k < At.size(); ++k) {
+      const QPoint p = PixelOf(At[k][0], At[k][1]);
+      MouseMoveTo(p);
+      QTest::mouseClick(W->DrawArea, Qt::LeftButton, k == 0 ? Qt::NoModifier : Qt::ShiftModifier, p);
+    }
+  }
+  // The overview's patch painted in steps after every edit, one element a step.
+  void FollowInSteps() {
+    W->OverviewFollowMinElements = 0;
+    W->OverviewFollowStepSeconds = 0;
+  }
+  // Lets the overview's patch paint to its end, the overview and the drawing (on a
+  // picture of its own, with the thread's renderer state) painted between its steps;
+  // every picture the overview shows meanwhile is Kept.
+  void FollowToTheEnd(const QImage& Kept, const char* Name) {
+    QImage other(W->DrawArea->width(), W->DrawArea->height(), QImage::Format_RGB32);
+    TDrawingPaintData d;
+    d.Elements = &W->Elements;
+    d.Areas = &W->Areas;
+    d.Blocks = &W->Blocks;
+    d.Pool = &W->Pool;
+    d.DrawData = &W->DrawData;
+    d.Pictures = &W->Pictures;
+    for (int i = 0; i < 100000 && W->OverviewFollowing(); ++i) {
+      QCoreApplication::processEvents();
+      if (!W->OverviewFollowing()) break;
+      Main->pntOver->Repaint();
+      EXPECT_EQ(Main->pntOver->BackBuffer(), Kept) << Name;
+      TCanvas c(&other);
+      TPlainPaintBoxView v(c, W->DrawArea->GetScale());
+      v.View = W->DrawArea->Mapping();
+      PaintDrawing(v, d);
+      c.ReleaseDevice();
+    }
+    EXPECT_FALSE(W->OverviewFollowing()) << Name;
+  }
+  void EditsLookAsTheWholeRepaint(bool Stepped);
 
   std::array<std::int32_t, ScreenColorCount> SavedColors{};
   std::uint8_t SavedShared = 3;
@@ -271,7 +318,8 @@ TEST_F(OverviewPictureTest, ADeleteDrawsAgainOnlyWhereTheDeletedElementsWere) {
 // drawn, a nudge of one element and of several (their frame on show), the Delete key,
 // the selection bar's delete button and the menu's delete, an undo and a redo of each
 // kind of change, an undo that clears a selection.
-TEST_F(OverviewPictureTest, EditsRepaintOnlyTheirPixelsAndLookAsTheWholeRepaint) {
+void OverviewPictureTest::EditsLookAsTheWholeRepaint(bool Stepped) {
+  if (Stepped) FollowInSteps();
   const auto clickAt = [&](double X, double Y, Qt::KeyboardModifiers M = Qt::NoModifier) {
     const QPoint p = PixelOf(X, Y);
     MouseMoveTo(p);
@@ -321,12 +369,18 @@ TEST_F(OverviewPictureTest, EditsRepaintOnlyTheirPixelsAndLookAsTheWholeRepaint)
   W->SettleSnapshotWrite();
   for (const TStep& s : steps) {
     s.Before();
-    Shown();
+    const QImage before = Shown();
     // Records and undo steps: each edit changes their sum (an undo takes one of each).
     const std::int64_t state = W->Elements.Count() * 1000 + W->OpeUndo.UndoSteps();
     const std::int64_t areaPaints = W->DrawArea->PaintRuns(), patched = W->OverviewPicture.Patches();
+    const std::int64_t followed = W->OverviewPicture.Follows();
     s.Edit();
     QCoreApplication::processEvents();
+    // Until its patch is done the overview shows the picture from before the edit.
+    if (Stepped) {
+      FollowToTheEnd(before, s.Name);
+      EXPECT_GT(W->OverviewPicture.Follows(), followed) << s.Name;
+    }
     Main->pntOver->Repaint();
     EXPECT_NE(W->Elements.Count() * 1000 + W->OpeUndo.UndoSteps(), state) << s.Name;
     EXPECT_EQ(W->DrawArea->PaintRuns(), areaPaints) << s.Name;
@@ -336,6 +390,56 @@ TEST_F(OverviewPictureTest, EditsRepaintOnlyTheirPixelsAndLookAsTheWholeRepaint)
     W->DrawArea->Repaint();
     EXPECT_EQ(area, W->DrawArea->BackBuffer()) << s.Name;
   }
+}
+
+TEST_F(OverviewPictureTest, EditsRepaintOnlyTheirPixelsAndLookAsTheWholeRepaint) { EditsLookAsTheWholeRepaint(false); }
+
+// The same edits with the overview's patch painted in steps after each edit, the
+// drawing area and the overview painted between the steps: the overview shows the
+// picture from before the edit until the patch is done, then the whole repaint's.
+TEST_F(OverviewPictureTest, EditsFollowedInStepsLookAsTheWholeRepaint) { EditsLookAsTheWholeRepaint(true); }
+
+// Edits that come faster than the overview's patch paints: each drops the patch under
+// way, the overview keeps showing the last whole picture, and the patch painted after
+// the last edit shows every edit, as the whole repaint does.
+TEST_F(OverviewPictureTest, EditsWhileTheOverviewFollowsAreNoneOfThemLost) {
+  FollowInSteps();
+  // Long lines across the drawing: every patch crosses many, painted one a step.
+  TCadAttr attr = W->Elements[1].Attr;
+  attr.Tag = 0;
+  std::uint32_t next = 900000;
+  for (int i = 0; i < 150; ++i) AddLineRec(true, next, 0, 2.0 * i, 0, 300 - 2.0 * i, 280, 0, 0, 0, 0, attr, W->Elements, W->Areas);
+  W->InvalidateElementIndex();
+  W->SaveReadGeneration();
+  W->SettleSnapshotWrite();
+  Pick({{110, 248}});
+  const QImage before = Shown();
+  const std::int64_t patched = W->OverviewPicture.Patches();
+  const std::int32_t count = W->Elements.Count();
+  const struct {
+    const char* Name;
+    std::function<void()> Edit;
+  } edits[] = {
+      {"nudged", [&] { QTest::keyClick(W->DrawArea, Qt::Key_Right); }},
+      {"nudged again", [&] { QTest::keyClick(W->DrawArea, Qt::Key_Up); }},
+      {"deleted", [&] { QTest::keyClick(W->DrawArea, Qt::Key_Delete); }},
+      {"delete undone", [&] { Main->SB_UndoClick(); }},
+  };
+  for (const auto& e : edits) {
+    e.Edit();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(W->OverviewFollowing()) << e.Name;
+    Main->pntOver->Repaint();
+    EXPECT_EQ(Main->pntOver->BackBuffer(), before) << e.Name;
+  }
+  FollowToTheEnd(before, "last edit");
+  EXPECT_EQ(W->Elements.Count(), count);
+  EXPECT_EQ(W->OverviewPicture.Patches(), patched + 1);
+  Main->pntOver->Repaint();
+  EXPECT_EQ(Main->pntOver->BackBuffer().copy(), Fresh());
+  const QImage area = W->DrawArea->BackBuffer().copy();
+  W->DrawArea->Repaint();
+  EXPECT_EQ(area, W->DrawArea->BackBuffer());
 }
 
 }  // namespace
