@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -811,14 +812,16 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
         SettlePaint(w);
         w.SettleSnapshotWrite();
         picked = double(w.SelectedElementList().size());
-        const auto key = [&](std::int32_t Code) {
-          w.Input.View = 1;
-          w.Input.Event = OpeEvent::Key + Code;
-          w.OpeItems[1]->DoInput();
+        // Keys as the window receives them, pressed and released.
+        const auto key = [&](Qt::Key Key) {
+          QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
+          QApplication::sendEvent(w.DrawArea, &press);
+          QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier);
+          QApplication::sendEvent(w.DrawArea, &release);
         };
-        t[1] = timed(w, [&] { key(VK_RIGHT); }, f[1]);
+        t[1] = timed(w, [&] { key(Qt::Key_Right); }, f[1]);
         w.SettleSnapshotWrite();
-        t[2] = timed(w, [&] { key(VK_DELETE); }, f[2]);
+        t[2] = timed(w, [&] { key(Qt::Key_Delete); }, f[2]);
         w.SettleSnapshotWrite();
         t[3] = timed(w, [&] { m.SB_UndoClick(); }, f[3]);
         w.SettleSnapshotWrite();
