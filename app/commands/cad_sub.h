@@ -32,10 +32,7 @@
 #include "model/geometry/point_lists.h"
 #include "model/records/cad_arrays.h"
 
-class QMenu;
-class TCustomSRichEdit;
 class TFCadSubPanel;
-class TQHisCombo;
 class TFCadMDI;
 class TSRichEdit;
 class TCommandPanels;
