@@ -15,8 +15,10 @@
 #include "app/window/main_link.h"
 #include "app/commands/operation_slots.h"
 #include "app/commands/panel_hooks_install.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_input.h"
+#include "app/commands/work/work_lists.h"
 #include "app/panels/panel_controls.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -82,6 +84,8 @@ TFCadSub::~TFCadSub() {
 }
 
 void TFCadSub::FormCreate() {
+  PreviewPart = std::make_unique<TPreviewHost>(*this);
+  WorkListPart = std::make_unique<TWorkLists>(*this);
   CurrentDrawing = nullptr;
   KeepCurrentDrawing = false;
   TextLoadGuard = false;
@@ -91,7 +95,7 @@ void TFCadSub::FormCreate() {
   panels.FillModeGrids();
   for (TAry_Longint& a : WorkIndexes) a.assign(3, 0);
   BuildItems();
-  BindPreviews();
+  Preview().BindPreviews();
   for (int slot = 1; slot <= 43; ++slot) Main.OpeItems[slot] = Item(slot);
   panels.LoadButtonWallpaper();
   panels.MoveControlsIntoBars();

@@ -12,8 +12,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <initializer_list>
-#include <utility>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -35,21 +34,20 @@
 class TFCadSubPanel;
 class TFCadMDI;
 class TSRichEdit;
+class TCadCommand;
 class TCommandPanels;
 class TShineSpeedButton;
 class TValueHistories;
 class TChainPopups;
 class TPointEntry;
 class TTextBulkChange;
+class TPreviewHost;
 class TRxSwitch;
 class TSelectionInput;
-struct TPreviewCommand;
-struct TPreviewFrame;
+class TWorkLists;
 struct TPoint2D;
 
 // Raised when the host is created by anything but the main window.
-class TCadCommand;
-
 class TCadSubCreateError : public std::runtime_error {
 public:
   TCadSubCreateError() : std::runtime_error("UcadSub Create Error") {}
@@ -58,8 +56,7 @@ public:
 // The preview state (CursorShape, PreviewShape …) is the host's own.
 class TFCadSub : public QWidget, public TPreviewState, public TPanelHost {
 public:
-  // Owner must be the main window; anything else raises TCadSubCreateError before the
-  // host creates anything.
+  // Owner must be the main window, else TCadSubCreateError before anything is made.
   explicit TFCadSub(QObject* Owner);
   ~TFCadSub() override;
 
@@ -96,7 +93,6 @@ public:
 
   // --- The command families, one object each, made from the command table ---
   std::vector<std::unique_ptr<TCadCommand>> Commands;
-  // The family of type TFamily; a family that the table does not make stops the program.
   template <class TFamily>
   TFamily& Command() const {
     for (const std::unique_ptr<TCadCommand>& c : Commands)
@@ -118,9 +114,8 @@ public:
 
   // --- Events shared by the items ---
   void DefaultPaint();
-  // The start every command shares: the slot, empty work buffers, the first step (0
-  // unless the command waits first for something else), the prompt, the command panels
-  // and whether a double click reaches the command.
+  // The start every command shares: the slot, empty work buffers, the first step, the
+  // prompt, the command panels and whether a double click reaches the command.
   void StartCommand(int Slot, std::uint8_t FirstStep = {});
   // The start of a command that draws or edits: the selection shown as normal and
   // cleared, no preview shapes, then the common start.
@@ -143,53 +138,25 @@ public:
   TTextBulkChange& TextChange() const { return *TextChangeService; }
 
   // --- The step machine's work state and the routines every command shares ---
-  // The preview state holds the snap kind (SnapKind), the cursor mark (CursorShape),
-  // the rubber band (PreviewShape, PreviewShape2) and the hover hits (SnapHits); the
-  // rest of the work state is here.
   TCommandWork Work;
-  // Invalidates the region of the pick buffers and of the flagged elements (45 pixels
-  // wider); nothing when it is empty.
-  void InvalidateWorkLists();
-  void InvalidateWorkList1();
-  void InvalidateWorkList2();
-  void InvalidateWorkList3();
-  // Keeps the element just picked as pick 1, 2 or 3 (highlighted, its segment kept as
-  // a reference segment, a copy in the pending list); false when it cannot be kept.
-  bool KeepPick1(const TCommandSnap& Snap);
-  bool KeepPick2(const TCommandSnap& Snap);
-  bool KeepPick3(const TCommandSnap& Snap);
-  // The snap search of an input event at the cursor: the current step, BasePoint as the
-  // previous point, the view's pixel size; SnapKind is stored at once.
   // While set, the snap search finds the elements whose selection value is 1 alone.
   bool SnapSelectedOnly = false;
+  // The snap search at the cursor (SnapSearchAt: at X, Y), BasePoint (Prev) as the
+  // previous point; SnapKind is stored at once.
   TCommandSnap SnapSearch(TSnapSet Kinds, bool LastFlag, TElementSet ElementKinds = OrdinaryPickKinds);
   TCommandSnap SnapSearchAt(double X, double Y, const TPoint2D& Prev, TSnapSet Kinds, bool LastFlag,
                             TElementSet ElementKinds = OrdinaryPickKinds);
-  // The attribute block of a new element from the drawing's input attributes.
   TCadAttr InputAttrBlock() const;
-  // Draws the drawing's new element (records FirstNew..Count; 0: the last record) in
-  // its region of the drawing area and records one undo generation with the layer
-  // marks refreshed.
+  // Draws the new elements FirstNew..Count (0: the last alone) in their region and
+  // records one undo generation with the layer marks refreshed.
   void CommitDrawnElement(std::int32_t FirstNew = 0);
-  // Records First..Last of Recs (drawing elements or pending records) drawn again in
-  // their region of the drawing area, 45 pixels wider.
+  // Records First..Last of Recs drawn again in their region, 45 pixels wider.
   void DrawNewRecords(std::int32_t First, std::int32_t Last, const TAry_CadRec& Recs);
-  // The write area's ratio of sheet millimetres to real lengths (0.01 for 1/100).
+  // Sheet millimetres per real length of the write area (0.01 for 1/100).
   double WriteAreaRatio() const;
-  void SetDrawCursor(int Cursor);
-
-  // The preview updates: each compares the new shape(s) with the stored ones and only
-  // when they differ hides the preview, stores them and shows it again.
-  enum class THitTest { Entry0, WholeList, None };  // A, A-prime, A0
-  void PreviewFollowHit(const TXorShape& Shape, const TCommandSnap& Snap, std::uint8_t KeyStep,
-                        THitTest Test = THitTest::Entry0);
-  void PreviewCursorMark(const TXorShape& Shape, const TCommandSnap& Snap);      // B
-  void PreviewRubberLine(const TXorShape& Shape, bool HiddenTest = false);       // C
-  void PreviewRubberPair(const TXorShape& B, const TXorShape& C, bool HiddenTest = false);  // C2
-  void PreviewMarkWithHits(const TXorShape& Shape, const TCommandSnap& Snap);    // D
-  void PreviewAnchor(const TPoint2D& Anchor);                                    // E
-  // B followed by C with its hidden test, drawn once.
-  void PreviewMarkAndRubberLine(const TXorShape& Mark, const TCommandSnap& Snap, const TXorShape& Band);
+  // The XOR preview and the drawing area's cursor; the work lists on the screen.
+  TPreviewHost& Preview() const { return *PreviewPart; }
+  TWorkLists& WorkLists() const { return *WorkListPart; }
 
   // --- The selection family (select, anchor select, move, copy, delete, change, parts
   // save) and the element information pick ---
@@ -210,24 +177,6 @@ public:
   // Unset, the area-add rectangle adds nothing (the undo generation is still recorded).
   std::function<void(const TPoint2D&, const TPoint2D&)> AddAreaHook;
 
-  // --- The XOR preview ---
-  // OnDrawX of the items that share the preview.
-  void QoiLineDrawX(std::int32_t aMode);
-  void BindPreviews();
-  // Runs Draw on the canvas of the view the drawing window asks for (only the drawing
-  // area with DrawingAreaOnly), then shows the touched pixels and reports errors.
-  void DrawInView(bool DrawingAreaOnly, const std::function<void(TPreviewFrame&)>& Draw);
-  // The values the preview of the running command depends on.
-  TPreviewCommand GatherPreviewCommand() const;
-  // The rule every input handler follows: hides the preview, stores the new shapes and
-  // shows it again, only when a shape differs byte for byte; true when it did.
-  bool ChangePreview(std::initializer_list<std::pair<TXorShape*, TXorShape>> Changes);
-  // The cursor circle of 5 pixels about (X, Y) on the current drawing's area.
-  TXorShape CursorCircleAt(double X, double Y) const;
-  // Errors met while drawing: asked about once the drawing is over.
-  std::vector<std::int64_t> ErrorTicks;
-  bool ErrorQuestionQueued = false;
-  void NoteDrawErrors(const std::string& FirstMessage);
 
 private:
   std::unique_ptr<TSelectionInput> SelectionInput;
@@ -241,6 +190,8 @@ private:
   std::unique_ptr<TChainPopups> ChainPopupService;
   std::unique_ptr<TPointEntry> PointEntryService;
   std::unique_ptr<TTextBulkChange> TextChangeService;
+  std::unique_ptr<TPreviewHost> PreviewPart;
+  std::unique_ptr<TWorkLists> WorkListPart;
 };
 
 // The one command host (null before the main window's first showing).

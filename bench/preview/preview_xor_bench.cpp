@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
@@ -48,7 +49,7 @@ struct TPreviewBench {
     Sub->Step = 1;
     Sub->FirstPoint = {x, y};
     Sub->SnapKind = Sub->ShownSnapKind = cStEP;
-    Sub->CursorShape = Sub->CursorCircleAt(ex, ey);
+    Sub->CursorShape = Sub->Preview().CursorCircleAt(ex, ey);
     SetXorShape(kXorShapeSegment, Sub->PreviewShape, x, y, 0, ex, ey, 0, 0, 0);
     W->Input.XorView = 1;
   }
@@ -77,7 +78,7 @@ void BM_LinePreviewHideShow(benchmark::State& State) {
   // The pixels one show changes: the mark, both labels, the line and the cross.
   b.W->DrawArea->GetCanvas().ReleaseDevice();
   const QImage before = b.W->DrawArea->BackBuffer().copy();
-  b.Sub->QoiLineDrawX(1);
+  b.Sub->Preview().QoiLineDrawX(1);
   b.W->DrawArea->GetCanvas().ReleaseDevice();
   const QImage& after = b.W->DrawArea->BackBuffer();
   std::int64_t changed = 0;
@@ -85,10 +86,10 @@ void BM_LinePreviewHideShow(benchmark::State& State) {
     for (int x = 0; x < after.width(); ++x) changed += after.pixel(x, y) != before.pixel(x, y);
   State.counters["pixels"] = double(changed);
   for (auto _ : State) {
-    b.Sub->QoiLineDrawX(0);
-    b.Sub->QoiLineDrawX(1);
+    b.Sub->Preview().QoiLineDrawX(0);
+    b.Sub->Preview().QoiLineDrawX(1);
   }
-  b.Sub->QoiLineDrawX(0);
+  b.Sub->Preview().QoiLineDrawX(0);
 }
 BENCHMARK(BM_LinePreviewHideShow)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

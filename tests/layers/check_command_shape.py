@@ -19,7 +19,7 @@ import sys
 HOST_FOLDERS = {"work", "preview"}
 
 # The host header's length may only go down, to the goal of 250 lines.
-CAD_SUB_MAX_LINES = 247
+CAD_SUB_MAX_LINES = 198
 
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = {

@@ -11,6 +11,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/command_preview.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -97,7 +98,7 @@ void TAreaCommand::StartAreaCommand(int Slot) {
   const bool grips = Slot == OpeSlot::AreaResize || Slot == OpeSlot::AreaMove;
   Host.Panels().ApplyEditDecimals();
   Host.Main.OpeSubMode = 0;
-  Host.SetDrawCursor(Slot == OpeSlot::AreaDelete ? DeleteCursor : DefaultCursor);
+  Host.Preview().SetDrawCursor(Slot == OpeSlot::AreaDelete ? DeleteCursor : DefaultCursor);
   d.LeftDragging = false;
   if (d.DrawArea) d.DrawArea->JWZoomOn = true;
   if (grips) {
@@ -117,7 +118,7 @@ void TAreaCommand::StartAreaCommand(int Slot) {
     first = AreaStep::Held;
     AreaIndex = AreaCount(d);
     AreaHandle = 9;
-    Host.SetDrawCursor(PinCursor);
+    Host.Preview().SetDrawCursor(PinCursor);
   }
   if (Slot == OpeSlot::AreaSort) {
     AlignRefRec = AlignRefArea = 0;
@@ -141,7 +142,7 @@ void TAreaCommand::QoiAreaAddInit() {
   if (QWidget* name = Host.PanelControl(AreaForm, "Area_Add_CB_Name")) SetControlText(name, "");
   Host.Main.OpeSubMode = 0;
   Host.Main.InputConstraints.AngleStepOn = false;
-  Host.SetDrawCursor(AreaFirstCursor);
+  Host.Preview().SetDrawCursor(AreaFirstCursor);
   Host.StartDrawingCommand(OpeSlot::AreaAdd, AreaAddStep::FirstCorner);
   Host.Main.ContinuousOn = false;
 }
@@ -223,7 +224,7 @@ void TAreaCommand::ApplyAreaEdit() {
     // Drawn again before the window next shows, once for a run of edits.
     if (d.DrawArea) d.DrawArea->Invalidate();
   }
-  Host.SetDrawCursor(DefaultCursor);
+  Host.Preview().SetDrawCursor(DefaultCursor);
   AreaHandle = 0;
   AreaIndex = 0;
   if (QTableWidget* grid = Host.Main.SG_Area) grid->setCurrentCell(1, grid->currentColumn() < 0 ? 0 : grid->currentColumn());
@@ -245,12 +246,12 @@ void TAreaCommand::QoiAreaResizeInput() {
   switch (e) {
     case 0:
     case 8: {
-      Host.PreviewCursorMark(Host.CursorCircleAt(S.X, S.Y), snap);
+      Host.Preview().PreviewCursorMark(Host.Preview().CursorCircleAt(S.X, S.Y), snap);
       Host.ShowPrompt();
       if (Host.Step == AreaStep::Hover) {
         AreaHandle = 0;
         AreaIndex = 0;
-        Host.SetDrawCursor(DefaultCursor);
+        Host.Preview().SetDrawCursor(DefaultCursor);
         const bool down = (GetShiftStateNow() & ssLeft) != 0;
         const double pick = std::max(UISettings.PickDistance, 20);
         const double tolerance = down ? pick : pick - UISettings.ClickDragDistance;
@@ -261,7 +262,7 @@ void TAreaCommand::QoiAreaResizeInput() {
                                                  box.WorldToLocalX(at.X), box.WorldToLocalY(at.Y), box.Mapping());
         AreaIndex = g.Area;
         AreaHandle = g.Handle;
-        Host.SetDrawCursor(GripCursor(AreaHandle));
+        Host.Preview().SetDrawCursor(GripCursor(AreaHandle));
         if (d.LeftDragging) {
           Host.Step = AreaStep::Drag;
           if (AreaIndex >= 1 && AreaHandle == 9) {
@@ -279,8 +280,8 @@ void TAreaCommand::QoiAreaResizeInput() {
         const TCadCutArea& a = d.Areas[std::size_t(AreaIndex)];
         if (!AreaCandidate(a, AreaHandle, S, rect)) return;
         if (AreaFrameShown && std::equal(rect, rect + 4, Host.AreaFrame)) return;
-        if (!resize) Host.SetDrawCursor(PinCursor);
-        else if (AreaHandle == 9) Host.SetDrawCursor(FrameSlideCursor);
+        if (!resize) Host.Preview().SetDrawCursor(PinCursor);
+        else if (AreaHandle == 9) Host.Preview().SetDrawCursor(FrameSlideCursor);
         d.SetXorPreview(1, XorMode::Hide);
         std::copy(rect, rect + 4, Host.AreaFrame);
         AreaFrameShown = true;
@@ -311,7 +312,7 @@ void TAreaCommand::QoiAreaResizeInput() {
     case cKeyEsc:
       if (Host.Step != AreaStep::Drag && Host.Step != AreaStep::Held) return;
       d.SetXorPreview(1, XorMode::Hide);
-      Host.SetDrawCursor(DefaultCursor);
+      Host.Preview().SetDrawCursor(DefaultCursor);
       SetFrame(Host, 0);
       AreaFrameShown = false;
       Host.Step = AreaStep::Hover;
@@ -428,7 +429,7 @@ void TAreaCommand::QoiAreaResizeFinal() {
     AlignRefRec = AlignRefArea = 0;
   }
   if (d.DrawArea) d.DrawArea->Repaint();
-  Host.SetDrawCursor(DefaultCursor);
+  Host.Preview().SetDrawCursor(DefaultCursor);
 }
 
 void TAreaCommand::QoiAreaAddFinal() {
@@ -443,11 +444,11 @@ void TAreaCommand::QoiAreaAddFinal() {
 // --- The preview ---
 
 void TAreaCommand::QoiAreaResizeDrawX(std::int32_t aMode) {
-  Host.DrawInView(true, [aMode](TPreviewFrame& F) { DrawAreaResizePreview(F, aMode); });
+  Host.Preview().DrawInView(true, [aMode](TPreviewFrame& F) { DrawAreaResizePreview(F, aMode); });
 }
 
 void TAreaCommand::QoiAreaDeleteDrawX(std::int32_t) {
-  Host.DrawInView(false, [](TPreviewFrame& F) { DrawAreaDeletePreview(F); });
+  Host.Preview().DrawInView(false, [](TPreviewFrame& F) { DrawAreaDeletePreview(F); });
 }
 
 void TAreaCommand::Bind() {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/cad_sub.h"
@@ -15,6 +16,7 @@
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/line_panel_services.h"
+#include "app/commands/work/work_lists.h"
 #include "app/panels/distance_panel.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
@@ -88,7 +90,7 @@ void TCentreLineCommand::QoiCenterLineInit() {
   main.OpeType = OpeSlot::CentreLine;
   main.OpeSubMode = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Host.SetDrawCursor(NoCursor);
+  Host.Preview().SetDrawCursor(NoCursor);
   for (int form : {1, 3}) Host.Panels().EnsureSubPanel(form);
   Host.Panels().LendControls(1, {"GE_Pnl_Dist"}, main.pnl_SubInp);
   Host.Panels().LendControls(3, {"Ge_Pnl_End"}, main.pnl_SubInp);
@@ -99,7 +101,7 @@ void TCentreLineCommand::QoiCenterLineInit() {
   Host.Work.HitList2.fill(0);
   main.InputConstraints.FixedAngle = 0.0;
   main.InputConstraints.FixedAngleOn = false;
-  Host.SetDrawCursor(PickCursor);
+  Host.Preview().SetDrawCursor(PickCursor);
   ResetDistancePanel(Host);
   Host.StartDrawingCommand(OpeSlot::CentreLine);
   if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(1, "SI_Line_SW_Dist"))) main.FixedValueOn = sw->StateOn();
@@ -115,14 +117,14 @@ void TCentreLineCommand::QoiCenterLineInput() {
   switch (d.Input.Event) {
     case cIeNone:
     case cIeShift: {
-      const TXorShape mark = Host.CursorCircleAt(snap.X, snap.Y);
+      const TXorShape mark = Host.Preview().CursorCircleAt(snap.X, snap.Y);
       if (Host.Step == CentreStep::End) {
         TXorShape band;
         const TPoint2D from = Host.Work.BasePoint;
         SetXorShape(kXorShapeSegment, band, from.X, from.Y, 0, snap.X, snap.Y, 0, 0, 0);
-        Host.PreviewMarkAndRubberLine(mark, snap, band);
+        Host.Preview().PreviewMarkAndRubberLine(mark, snap, band);
       } else {
-        Host.PreviewFollowHit(mark, snap, 0);
+        Host.Preview().PreviewFollowHit(mark, snap, 0);
       }
       Host.ShowPrompt();
       return;
@@ -141,7 +143,7 @@ void TCentreLineCommand::QoiCenterLineInput() {
         if (!HasLength(d.PickedSegments[0])) {
           Beep();
           d.ClearSelectFlags();
-          Host.InvalidateWorkList1();
+          Host.WorkLists().InvalidateWorkList1();
           Host.Work.PickCounts[0][0] = 0;
           return;
         }
@@ -149,7 +151,7 @@ void TCentreLineCommand::QoiCenterLineInput() {
         d.WriteArea = CentreAreaA;
         Host.Step = CentreStep::LineB;
         Host.ShowPrompt();
-        Host.SetDrawCursor(SecondPickCursor);
+        Host.Preview().SetDrawCursor(SecondPickCursor);
       } else if (Host.Step == CentreStep::LineB) {
         if (snap.HitList[0] < 1) return;
         d.SetXorPreview(1, XorMode::Hide);
@@ -161,7 +163,7 @@ void TCentreLineCommand::QoiCenterLineInput() {
           Beep();
           d.ClearSelectFlags();
           MarkPicked(d, Host.Work.HitList[0]);
-          Host.InvalidateWorkList2();
+          Host.WorkLists().InvalidateWorkList2();
           Host.Work.PickCounts[1][0] = 0;
           return;
         }
@@ -183,7 +185,7 @@ void TCentreLineCommand::QoiCenterLineInput() {
         c.FixedAngleOn = true;
         Host.Step = CentreStep::Start;
         Host.ShowPrompt();
-        Host.SetDrawCursor(FirstPointCursor);
+        Host.Preview().SetDrawCursor(FirstPointCursor);
       } else if (Host.Step == CentreStep::Start) {
         const TPoint2D oa = AreaOriginOf(d, CentreAreaA), ob = AreaOriginOf(d, CentreAreaB);
         Host.Work.BasePoint = CentreLineStart(Shifted(d.PickedSegments[0], oa), Shifted(d.PickedSegments[1], ob),
@@ -192,7 +194,7 @@ void TCentreLineCommand::QoiCenterLineInput() {
         Host.PreviewShape = TXorShape();
         Host.Step = CentreStep::End;
         Host.ShowPrompt();
-        Host.SetDrawCursor(NextPointCursor);
+        Host.Preview().SetDrawCursor(NextPointCursor);
       } else if (Host.Step == CentreStep::End) {
         const TPoint2D p2{snap.X, snap.Y};
         const TPoint2D p1 = Host.Work.BasePoint;
@@ -205,7 +207,7 @@ void TCentreLineCommand::QoiCenterLineInput() {
         d.SetXorPreview(1, XorMode::Hide);
         AddSingleLine(Host);
         d.ClearSelectFlags();
-        Host.InvalidateWorkLists();
+        Host.WorkLists().InvalidateWorkLists();
         d.OpeUndo.Save();
         Host.RefreshLayerGrid();
         d.DrawSelectedAsNormal();
@@ -214,7 +216,7 @@ void TCentreLineCommand::QoiCenterLineInput() {
         EmptyPickBuffers(Host.Work);
         Host.Main.InputPointCount = 0;
         Host.Step = CentreStep::LineA;
-        Host.SetDrawCursor(PickCursor);
+        Host.Preview().SetDrawCursor(PickCursor);
         Host.ShowPrompt();
       }
       return;
@@ -223,27 +225,27 @@ void TCentreLineCommand::QoiCenterLineInput() {
       if (Host.Step == CentreStep::LineB) {
         Host.Main.InputPointCount = 0;
         d.ClearSelectFlags();
-        Host.InvalidateWorkList1();
+        Host.WorkLists().InvalidateWorkList1();
         d.SetXorPreview(1, XorMode::Hide);
         Host.Work.PickCounts[0][0] = 0;
         Host.Step = CentreStep::LineA;
-        Host.SetDrawCursor(PickCursor);
+        Host.Preview().SetDrawCursor(PickCursor);
       } else if (Host.Step == CentreStep::Start) {
         // B is let go; A stays picked for another B.
         d.ClearSelectFlags();
         MarkPicked(d, Host.Work.HitList[0]);
-        Host.InvalidateWorkList2();
+        Host.WorkLists().InvalidateWorkList2();
         Host.Work.PickCounts[1][0] = 0;
         Host.Work.HitList2.fill(0);
         c.FixedAngleOn = false;
         d.SetXorPreview(1, XorMode::Hide);
         Host.Step = CentreStep::LineB;
-        Host.SetDrawCursor(SecondPickCursor);
+        Host.Preview().SetDrawCursor(SecondPickCursor);
       } else if (Host.Step == CentreStep::End) {
         d.SetXorPreview(1, XorMode::Hide);
         Host.PreviewShape = TXorShape();
         Host.Step = CentreStep::Start;
-        Host.SetDrawCursor(FirstPointCursor);
+        Host.Preview().SetDrawCursor(FirstPointCursor);
       } else {
         return;
       }

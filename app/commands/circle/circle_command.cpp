@@ -12,6 +12,7 @@
 #include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/circle/circle_geometry.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
@@ -196,7 +197,7 @@ void TCircleCommand::QoiCircleInit() {
   d.PickedSegments.assign(3, TLine2D{});
   Host.Zz1EnableChange(true);
   d.DragStartUsed = false;
-  Host.SetDrawCursor(FirstCursor);
+  Host.Preview().SetDrawCursor(FirstCursor);
   if (Host.Main.OpeSubMode < FirstSub || Host.Main.OpeSubMode > TangentSub) {
     Host.Main.OpeSubMode = DrawingSettings.KeepSubCommand ? CircleSubMode : FirstSub;
     EnableArcButtons(Host.Main, -1);
@@ -206,7 +207,7 @@ void TCircleCommand::QoiCircleInit() {
   Host.ArcRow = Host.Main.OpeSubMode - FirstSub;
   if (auto* grid = dynamic_cast<TRadioGrid*>(Host.PanelControl(11, "SG_ArcCom"))) grid->SetRow(Host.ArcRow);
   EnableArcButtons(Host.Main, Host.ArcRow);
-  if (Host.ArcRow == TangentRow) Host.SetDrawCursor(PickCursor);
+  if (Host.ArcRow == TangentRow) Host.Preview().SetDrawCursor(PickCursor);
   Host.ArcSlant = 0;
   SetControlText(Host.PanelControl(11, "SI_Arc_CB_RAngle"), "0");
   Host.ArcRatio = 1.0;
@@ -243,7 +244,7 @@ void TCircleCommand::ArcRowChosen(int Row) {
     for (const char* name : {"CB_Ptn", "LB_Poly2", "BV_Poly1", "BV_Poly2", "CB_Alpha", "LB_Poly5", "BV_Poly3"})
       if (QWidget* w = Host.PanelControl(13, name)) w->hide();
   if (QWidget* end = Host.PanelControl(3, "Ge_Pnl_End")) end->setVisible(Row >= 1 && Row <= 4);
-  Host.SetDrawCursor(Row == TangentRow ? PickCursor : FirstCursor);
+  Host.Preview().SetDrawCursor(Row == TangentRow ? PickCursor : FirstCursor);
   Host.ShowPrompt();
 }
 
@@ -277,7 +278,8 @@ void TCircleCommand::CirclePointInput(const TCommandSnap& Snap) {
   };
 
   if (IsMove(e)) {
-    if (!(row == 1 && Host.Step == CircleStep::ThirdPoint)) Host.PreviewCursorMark(Host.CursorCircleAt(s.X, s.Y), Snap);
+    if (!(row == 1 && Host.Step == CircleStep::ThirdPoint))
+      Host.Preview().PreviewCursorMark(Host.Preview().CursorCircleAt(s.X, s.Y), Snap);
     TXorShape b = Host.PreviewShape, c = Host.PreviewShape2;
     bool band = true;
     if (Host.Step == CircleStep::FirstPoint) {
@@ -319,7 +321,7 @@ void TCircleCommand::CirclePointInput(const TCommandSnap& Snap) {
           Host.PreviewShape = Host.PreviewShape2 = TXorShape();
           Host.Step = CircleStep::SecondPoint;
           d.SetXorPreview(1, XorMode::Show);
-          Host.SetDrawCursor(19);
+          Host.Preview().SetDrawCursor(19);
           Host.ShowPrompt();
           return;
         }
@@ -329,7 +331,7 @@ void TCircleCommand::CirclePointInput(const TCommandSnap& Snap) {
         b = ArcShape(arc, 1.0);
       }
     }
-    if (band) Host.PreviewRubberPair(b, c, true);
+    if (band) Host.Preview().PreviewRubberPair(b, c, true);
     Host.ShowPrompt();
     return;
   }
@@ -352,7 +354,7 @@ void TCircleCommand::CirclePointInput(const TCommandSnap& Snap) {
     Host.PreviewShape = Host.PreviewShape2 = TXorShape();
     Host.Step = CircleStep::SecondPoint;
     d.SetXorPreview(1, XorMode::Show);
-    Host.SetDrawCursor(SecondCursor);
+    Host.Preview().SetDrawCursor(SecondCursor);
     Host.ShowPrompt();
     return;
   }
@@ -390,7 +392,7 @@ void TCircleCommand::CirclePointInput(const TCommandSnap& Snap) {
     Host.Step = CircleStep::ThirdPoint;
     d.SetXorPreview(1, XorMode::Show);
     Host.ShowPrompt();
-    Host.SetDrawCursor(ThirdCursor);
+    Host.Preview().SetDrawCursor(ThirdCursor);
     return;
   }
 
@@ -429,7 +431,7 @@ void TCircleCommand::CirclePointInput(const TCommandSnap& Snap) {
     --Host.Step;
     d.SetXorPreview(1, XorMode::Show);
     Host.ShowPrompt();
-    Host.SetDrawCursor(FirstCursor);
+    Host.Preview().SetDrawCursor(FirstCursor);
     return;
   }
   if (e == F2Key)
@@ -473,7 +475,7 @@ void TCircleCommand::CommitCircles(const TPoint2D& Centre, double Radius, double
   SC_Arc_RB_1Click();
   Host.Step = CircleStep::FirstPoint;
   Host.ShowPrompt();
-  Host.SetDrawCursor(FirstCursor);
+  Host.Preview().SetDrawCursor(FirstCursor);
 }
 
 void TCircleCommand::QoiCircleFinal() {

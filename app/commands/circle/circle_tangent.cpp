@@ -8,7 +8,9 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/circle/circle_geometry.h"
 #include "app/commands/preview/element_compare.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
+#include "app/commands/work/work_lists.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "components/controls/rx_switch.h"
@@ -82,9 +84,9 @@ void Show(TFCadSub& Host) { Host.CurrentDrawing->SetXorPreview(1, XorMode::Show)
 // so that it is drawn plain.
 void DropPick(TFCadSub& Host, int N) {
   Host.Main.InputPointCount = N - 1;
-  if (N == 1) Host.InvalidateWorkList1();
-  else if (N == 2) Host.InvalidateWorkList2();
-  else Host.InvalidateWorkList3();
+  if (N == 1) Host.WorkLists().InvalidateWorkList1();
+  else if (N == 2) Host.WorkLists().InvalidateWorkList2();
+  else Host.WorkLists().InvalidateWorkList3();
   TAry_Longint& counts = Host.Work.PickCounts[std::size_t(N - 1)];
   if (counts.empty()) counts.resize(2, 0);
   counts[0] = 0;
@@ -100,20 +102,20 @@ void TCircleCommand::CircleTangentInput(const TCommandSnap& Snap) {
   TTangentCandidates& found = *TangentFound;
 
   if (IsMove(e)) {
-    const TXorShape mark = Host.CursorCircleAt(s.X, s.Y);
+    const TXorShape mark = Host.Preview().CursorCircleAt(s.X, s.Y);
     std::int32_t choice = -1;
     if (!fixed && Host.Step <= CircleStep::ThirdPick) {
-      Host.PreviewFollowHit(mark, Snap, 0, TFCadSub::THitTest::WholeList);
+      Host.Preview().PreviewFollowHit(mark, Snap, 0, TPreviewHost::THitTest::WholeList);
     } else if (!fixed && Host.Step == CircleStep::Choice && ThreeDiffer(Host)) {
       KeptTangentCircles3(PickOf(Host, 1), PickOf(Host, 2), PickOf(Host, 3), found);
       choice = NearestCandidate(found, s, false);
     } else if (fixed && Host.Step == CircleStep::SecondPick) {
-      Host.PreviewFollowHit(mark, Snap, 0, TFCadSub::THitTest::WholeList);
+      Host.Preview().PreviewFollowHit(mark, Snap, 0, TPreviewHost::THitTest::WholeList);
     } else if (fixed && Host.Step == CircleStep::ThirdPick && Host.Work.HitList[1] > 0 && !SamePicks(Host, 1, 2)) {
       KeptTangentCirclesR(R, PickOf(Host, 1), PickOf(Host, 2), found);
       choice = NearestCandidate(found, s, true);
     }
-    if (choice >= 0) Host.PreviewRubberPair(found.Shapes[std::size_t(choice)], Host.PreviewShape2, true);
+    if (choice >= 0) Host.Preview().PreviewRubberPair(found.Shapes[std::size_t(choice)], Host.PreviewShape2, true);
     Host.ShowPrompt();
     return;
   }
@@ -124,13 +126,13 @@ void TCircleCommand::CircleTangentInput(const TCommandSnap& Snap) {
       Host.Work.HitList[0] = Snap.HitList[0];
       if (Snap.HitList[0] < 1) return;
       Hide(Host);
-      Host.KeepPick1(Snap);
+      Host.WorkLists().KeepPick1(Snap);
       Show(Host);
     } else if (Host.Step == CircleStep::SecondPick) {
       if (Snap.HitList[0] < 1) return;
       Host.Work.HitList[1] = Snap.HitList[0];
       Host.Work.CursorPoint = cursor;
-      if (!Host.KeepPick2(Snap)) {
+      if (!Host.WorkLists().KeepPick2(Snap)) {
         Show(Host);
         return;
       }
@@ -139,7 +141,7 @@ void TCircleCommand::CircleTangentInput(const TCommandSnap& Snap) {
       Host.Step = CircleStep::ThirdPick;
       Show(Host);
       Host.ShowPrompt();
-      Host.SetDrawCursor(ThirdPickCursor);
+      Host.Preview().SetDrawCursor(ThirdPickCursor);
     } else if (Host.Step == CircleStep::ThirdPick && fixed) {
       Host.Work.EndPoint = cursor;
       TangentCirclesR(R, PickOf(Host, 1), PickOf(Host, 2), found);
@@ -150,22 +152,22 @@ void TCircleCommand::CircleTangentInput(const TCommandSnap& Snap) {
         return;
       }
       if (HitIsPick(Host, Snap, 1) || HitIsPick(Host, Snap, 2)) return;
-      if (!Host.KeepPick3(Snap)) {
+      if (!Host.WorkLists().KeepPick3(Snap)) {
         Show(Host);
         return;
       }
       Host.Work.HitList[2] = Snap.HitList[0];
       Host.Work.EndPoint = cursor;
-      Host.InvalidateWorkLists();
+      Host.WorkLists().InvalidateWorkLists();
       Host.Work.PreviewHits.fill(0);
       Host.Work.HitRowCount = Snap.HitRowCount();
       Host.Step = CircleStep::Choice;
       Show(Host);
       Host.ShowPrompt();
-      Host.SetDrawCursor(DefaultCursor);
+      Host.Preview().SetDrawCursor(DefaultCursor);
     } else if (Host.Step == CircleStep::Choice) {
       if (Host.Work.HitList[2] < 1 || !ThreeDiffer(Host)) return;
-      Host.InvalidateWorkLists();
+      Host.WorkLists().InvalidateWorkLists();
       Host.Work.PreviewHits.fill(0);
       TangentCircles3(PickOf(Host, 1), PickOf(Host, 2), PickOf(Host, 3), found);
       CircleTangentCommit(Snap, false);
@@ -189,7 +191,7 @@ void TCircleCommand::CircleTangentInput(const TCommandSnap& Snap) {
     Host.Step = std::uint8_t(n - 1);
     Show(Host);
     Host.ShowPrompt();
-    Host.SetDrawCursor(n == 1 ? PickCursor : n == 2 ? SecondPickCursor : ThirdPickCursor);
+    Host.Preview().SetDrawCursor(n == 1 ? PickCursor : n == 2 ? SecondPickCursor : ThirdPickCursor);
     return;
   }
   if (e == F2Key)
@@ -216,7 +218,7 @@ void TCircleCommand::CircleTangentCommit(const TCommandSnap& Snap, bool FixedRad
   }
   // Out of the pending list first, so that the picks are drawn plain.
   Host.Main.InputPointCount = 0;
-  Host.InvalidateWorkLists();
+  Host.WorkLists().InvalidateWorkLists();
   EmptyPickBuffers(Host.Work);
   Host.Work.HitRowCount = 0;
   Host.Work.HitList.fill(0);
@@ -226,5 +228,5 @@ void TCircleCommand::CircleTangentCommit(const TCommandSnap& Snap, bool FixedRad
   Host.Step = CircleStep::FirstPick;
   Show(Host);
   Host.ShowPrompt();
-  Host.SetDrawCursor(PickCursor);
+  Host.Preview().SetDrawCursor(PickCursor);
 }

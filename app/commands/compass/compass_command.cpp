@@ -4,6 +4,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -69,7 +70,7 @@ void TCompassCommand::QoiCompassMarkInit() {
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.Panels().ApplyEditDecimals();
   Host.Main.OpeSubMode = 0;
-  Host.SetDrawCursor(PickPlaceCursor);
+  Host.Preview().SetDrawCursor(PickPlaceCursor);
   Host.StartDrawingCommand(OpeSlot::Compass);
 }
 
@@ -112,7 +113,9 @@ void TCompassCommand::QoiCompassMarkInput() {
   if (d.Input.View != 1) return;
   switch (d.Input.Event) {
     case 0:
-    case OpeEvent::Shift: Host.PreviewMarkWithHits(Host.CursorCircleAt(snap.X, snap.Y), snap); return;
+    case OpeEvent::Shift:
+      Host.Preview().PreviewMarkWithHits(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap);
+      return;
     case OpeEvent::Left:
     case OpeEvent::Left | OpeEvent::Shift:
       if (Host.Step != CompassStep::Place) return;

@@ -3,10 +3,12 @@
 #include "app/commands/corner/corner_command.h"
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/work/host_corner_joins.h"
 #include "app/commands/work/pick_marks.h"
+#include "app/commands/work/work_lists.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/operation_slot.h"
@@ -48,7 +50,7 @@ void TCornerCommand::QoiCornerInit() {
   Host.Main.OpeSubMode = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
-  Host.SetDrawCursor(IdleCursor);
+  Host.Preview().SetDrawCursor(IdleCursor);
   Host.StartDrawingCommand(OpeSlot::Corner);
 }
 
@@ -61,7 +63,8 @@ void TCornerCommand::QoiCornerInput() {
   switch (d.Input.Event) {
     case cIeNone:
     case cIeShift:
-      Host.PreviewFollowHit(Host.CursorCircleAt(snap.X, snap.Y), snap, 0, TFCadSub::THitTest::WholeList);
+      Host.Preview().PreviewFollowHit(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap, 0,
+                                      TPreviewHost::THitTest::WholeList);
       Host.ShowPrompt();
       return;
     case cIeLeft:
@@ -70,12 +73,12 @@ void TCornerCommand::QoiCornerInput() {
         Host.Work.BasePoint = {d.Input.CurX, d.Input.CurY};
         Host.Work.HitList = snap.HitList;
         if (snap.HitList[0] < 1 || !KeepMarkedPick(Host, 1, snap)) return;
-        Host.InvalidateWorkList1();
+        Host.WorkLists().InvalidateWorkList1();
         Host.Work.PreviewHits.fill(0);
         Host.Work.HitRowCount = snap.HitRowCount();
         Host.Step = CornerStep::PickSecond;
         Host.ShowPrompt();
-        Host.SetDrawCursor(SecondPickCursor);
+        Host.Preview().SetDrawCursor(SecondPickCursor);
       } else if (Host.Step == CornerStep::PickSecond && snap.HitList[0] >= 1) {
         d.SetXorPreview(1, XorMode::Hide);
         if (!KeepMarkedPick(Host, 2, snap)) {
@@ -97,7 +100,7 @@ void TCornerCommand::QoiCornerInput() {
         EmptyPickBuffers(Host.Work);
         Host.Step = CornerStep::PickFirst;
         Host.ShowPrompt();
-        Host.SetDrawCursor(IdleCursor);
+        Host.Preview().SetDrawCursor(IdleCursor);
         ClearPickState(Host);
         Host.Work.HitRowCount = snap.HitRowCount();
         // One generation for every completed second pick, even when nothing could join;
@@ -114,14 +117,14 @@ void TCornerCommand::QoiCornerInput() {
       Host.Main.InputPointCount = 0;
       // Unflagged first, so that the region drawn again shows A as it is.
       d.ClearSelectFlags();
-      Host.InvalidateWorkList1();
+      Host.WorkLists().InvalidateWorkList1();
       d.SetXorPreview(1, XorMode::Hide);
       Host.Work.PickCounts[0][0] = 0;
       ClearPickState(Host);
       Host.Work.HitRowCount = snap.HitRowCount();
       Host.Step = CornerStep::PickFirst;
       Host.ShowPrompt();
-      Host.SetDrawCursor(IdleCursor);
+      Host.Preview().SetDrawCursor(IdleCursor);
       return;
     default: return;
   }

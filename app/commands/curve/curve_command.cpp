@@ -13,6 +13,7 @@
 #include "app/commands/panel_view.h"
 #include "app/commands/draw_at_once.h"
 #include "app/commands/curve/curve_geometry.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -109,7 +110,7 @@ void ShowDraggedHandle(TFCadSub& H, const TPoint2D& Out, bool DropClosing) {
     seg.V1 = last.X + o.X, seg.V2 = last.Y + o.Y, seg.V3 = last.OutX + o.X, seg.V4 = last.OutY + o.Y;
     seg.V5 = c.HandleIn.X, seg.V6 = c.HandleIn.Y, seg.V7 = base.X, seg.V8 = base.Y;
   }
-  H.PreviewRubberPair(band, seg);
+  H.Preview().PreviewRubberPair(band, seg);
 }
 
 void StartBezierAnchor(TFCadSub& H, const TCommandSnap& Snap) {
@@ -149,7 +150,7 @@ void AddBezierAnchor(TFCadSub& H, const TCommandSnap& Snap) {
   if (n >= 4 && list[n].PointFlag == VertexFlag::LastClosed) list[n - 3].Attr.Tag = CurveMarkVertex, unite(list[n - 3]);
   UpdatePolylineExtents(list[n].Attr.ParentNo, 5, true, true, list, id);
   m.RepaintMark = 1;
-  H.PreviewCursorMark(H.CursorCircleAt(Snap.X, Snap.Y), Snap);
+  H.Preview().PreviewCursorMark(H.Preview().CursorCircleAt(Snap.X, Snap.Y), Snap);
   if (!IsEmptyRect2D(box)) d.InvalidateRecBox(box.MinX, box.MinY, box.MaxX, box.MaxY, AnchorMargin);
   H.ShowPrompt();
   H.Step = CurveStep::Anchor;
@@ -161,7 +162,7 @@ void BezierInput(TFCadSub& H, const TCommandSnap& Snap) {
   switch (e) {
     case cIeNone:
     case cIeShift: {
-      if (!H.Main.RepaintMark) H.PreviewCursorMark(H.CursorCircleAt(Snap.X, Snap.Y), Snap);
+      if (!H.Main.RepaintMark) H.Preview().PreviewCursorMark(H.Preview().CursorCircleAt(Snap.X, Snap.Y), Snap);
       H.ShowPrompt();
       if (!d.LeftDragging) return;
       if (!d.DragStartUsed) {
@@ -201,7 +202,7 @@ void SplineInput(TFCadSub& H, const TCommandSnap& Snap) {
   switch (d.Input.Event) {
     case cIeNone:
     case cIeShift: {
-      H.PreviewCursorMark(H.CursorCircleAt(Snap.X, Snap.Y), Snap);
+      H.Preview().PreviewCursorMark(H.Preview().CursorCircleAt(Snap.X, Snap.Y), Snap);
       if (c.PointCount >= 1) {
         const std::int32_t slot = Closed(H) ? c.PointCount - 2 : c.PointCount - 1;
         if (slot >= 0) c.Points[std::size_t(slot)] = {Snap.X, Snap.Y};
@@ -380,7 +381,7 @@ void TCurveCommand::QoiCurveInit() {
   Host.ArcSlant = 0.0, Host.ArcRatio = 1.0, Host.ArcStartAngle = 0.0, Host.ArcEndAngle = 2 * M_PI;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   d.DragStartUsed = false;
-  Host.SetDrawCursor(FirstPointCursor);
+  Host.Preview().SetDrawCursor(FirstPointCursor);
   std::uint8_t sub = Host.Main.OpeSubMode;
   if (sub < CurveMode::Bezier || sub > CurveMode::Freehand) {
     // With nothing remembered yet the Bezier curve starts, so that input is never ignored.

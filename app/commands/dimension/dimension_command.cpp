@@ -13,6 +13,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/host_utilities.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/dimension/dimension_build.h"
@@ -176,7 +177,7 @@ void TDimensionCommand::QoiSun3PInit() {
   LendDimensionForm();
   DimWork() = TDimWork();
   main.ShiftLatch = false;
-  Host.SetDrawCursor(FirstPointCursor);
+  Host.Preview().SetDrawCursor(FirstPointCursor);
 
   const std::uint8_t sub = StartSubMode(main);
   main.SubMode = sub;
@@ -184,7 +185,7 @@ void TDimensionCommand::QoiSun3PInit() {
   const int n = sub - 23;
   if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(DimForm, "SB_Sun" + std::to_string(n))))
     b->SetDown(true);
-  if (sub >= AngleDim && sub <= CentreMark) Host.SetDrawCursor(PickCursor);
+  if (sub >= AngleDim && sub <= CentreMark) Host.Preview().SetDrawCursor(PickCursor);
   CurSunpoDTL.FMoji = DimKeep().CadSunpoFMoji[std::size_t(n)];
   CurSunpoDTL.RMoji = DimKeep().CadSunpoRMoji[std::size_t(n)];
   EnableMainSunButtons(main);
@@ -206,7 +207,7 @@ void TDimensionCommand::QoiSunCPInit() {
   main.OpeSubMode = 0;
   main.ContinuousOn = false;
   ClearInputSwitches(main);
-  Host.SetDrawCursor(PickPlaceCursor);
+  Host.Preview().SetDrawCursor(PickPlaceCursor);
   Host.StartDrawingCommand(OpeSlot::SunCP, DimStep::First);
   d.ShowCurrentColor(main.IsLineColorOpe());
 }

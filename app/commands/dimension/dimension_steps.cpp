@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/host_corner_joins.h"
 #include "app/commands/work/pick_marks.h"
 #include "app/commands/dialog_launchers.h"
@@ -15,6 +16,7 @@
 #include "app/commands/preview/host_utilities.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/edit_picks.h"
+#include "app/commands/work/work_lists.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
 #include "components/controls/rx_switch.h"
@@ -235,7 +237,7 @@ void EndPickedDimension(TFCadSub& H) {
   DropDimPicks(H);
   H.PreviewShape = TXorShape();
   DimWork().PreviewCount = 0;
-  H.SetDrawCursor(PickCursor);
+  H.Preview().SetDrawCursor(PickCursor);
   H.Step = DimStep::First;
   H.RefreshLayerGrid();
   H.ShowPrompt();
@@ -255,7 +257,7 @@ void LinearClick(TFCadSub& H, const TCommandSnap& Snap) {
     w.Point2 = At(Snap);
     H.Work.HitList2 = Snap.HitList;
     H.PreviewShape = TXorShape();
-    H.SetDrawCursor(PositionCursor);
+    H.Preview().SetDrawCursor(PositionCursor);
     H.Step = DimStep::LinePosition;
     H.ShowPrompt();
     if (sub == Parallel) ShowDistancePanel(H, true);
@@ -264,7 +266,7 @@ void LinearClick(TFCadSub& H, const TCommandSnap& Snap) {
   }
   if (H.Step != DimStep::LinePosition) return;
   HidePreview(H);
-  H.SetDrawCursor(FirstPointCursor);
+  H.Preview().SetDrawCursor(FirstPointCursor);
   w.Point3 = At(Snap);
   const TLine2D line = LinearLineAt(H, w.Point3);
   double v = 0, item = 0;
@@ -292,7 +294,7 @@ void AngleClick(TFCadSub& H, const TCommandSnap& Snap) {
     H.Work.HitList = Snap.HitList;
     H.Step = DimStep::LineB;
     H.ShowPrompt();
-    H.SetDrawCursor(SecondPickCursor);
+    H.Preview().SetDrawCursor(SecondPickCursor);
     return;
   }
   if (H.Step == DimStep::LineB) {
@@ -316,7 +318,7 @@ void AngleClick(TFCadSub& H, const TCommandSnap& Snap) {
     if (IntersectLines(vx, vy, a.P1.X, a.P1.Y, a.P2.X, a.P2.Y, b.P1.X, b.P1.Y, b.P2.X, b.P2.Y) == -1 ||
         !std::isfinite(vx) || !std::isfinite(vy)) {
       Beep();
-      H.InvalidateWorkLists();
+      H.WorkLists().InvalidateWorkLists();
       return;
     }
     const TPoint2D raw{d.Input.CurX, d.Input.CurY};
@@ -329,10 +331,10 @@ void AngleClick(TFCadSub& H, const TCommandSnap& Snap) {
     w.Point5 = Plus(o, Dist(b.P1, partB.P2) > 1 ? b.P1 : b.P2);
     H.Step = DimStep::AnglePosition;
     H.ShowPrompt();
-    H.SetDrawCursor(AnglePlaceCursor);
+    H.Preview().SetDrawCursor(AnglePlaceCursor);
     w.Angle1 = Dir(w.Point3, w.Point1);
     w.Angle2 = Dir(w.Point3, w.Point2);
-    H.InvalidateWorkLists();
+    H.WorkLists().InvalidateWorkLists();
     return;
   }
   if (H.Step != DimStep::AnglePosition) return;
@@ -359,7 +361,7 @@ void SingleClick(TFCadSub& H, const TCommandSnap& Snap) {
     if (Drawing(H).DrawArea) Drawing(H).DrawArea->update();
     H.Step = DimStep::RadiusPosition;
     H.ShowPrompt();
-    H.SetDrawCursor(SecondPickCursor);
+    H.Preview().SetDrawCursor(SecondPickCursor);
     return;
   }
   if (H.Step != DimStep::RadiusPosition) return;
@@ -384,7 +386,7 @@ void ArcLengthClick(TFCadSub& H, const TCommandSnap& Snap) {
       if (Drawing(H).DrawArea) Drawing(H).DrawArea->update();
       H.Step = DimStep::ArcStart;
       H.ShowPrompt();
-      H.SetDrawCursor(SecondPointCursor);
+      H.Preview().SetDrawCursor(SecondPointCursor);
       return;
     case DimStep::ArcStart:
       HidePreview(H);
@@ -393,14 +395,14 @@ void ArcLengthClick(TFCadSub& H, const TCommandSnap& Snap) {
       H.Step = DimStep::ArcEnd;
       if (Drawing(H).DrawArea) Drawing(H).DrawArea->update();
       H.ShowPrompt();
-      H.SetDrawCursor(PositionCursor);
+      H.Preview().SetDrawCursor(PositionCursor);
       return;
     case DimStep::ArcEnd:
       HidePreview(H);
       w.Point2 = At(Snap);
       w.Angle2 = Dir(w.Point3, w.Point2);
       H.Step = DimStep::ArcPosition;
-      H.SetDrawCursor(ArcPlaceCursor);
+      H.Preview().SetDrawCursor(ArcPlaceCursor);
       H.ShowPrompt();
       ShowDistancePanel(H, true);
       return;
@@ -467,9 +469,9 @@ TCommandSnap DimSnapSearch(TFCadSub& H) {
 }
 
 void DimMove(TFCadSub& H, const TCommandSnap& Snap) {
-  const TXorShape mark = H.CursorCircleAt(Snap.X, Snap.Y);
-  if (PickStep(H.Main.SubMode, H.Step)) H.PreviewFollowHit(mark, Snap, 0);
-  else H.PreviewCursorMark(mark, Snap);
+  const TXorShape mark = H.Preview().CursorCircleAt(Snap.X, Snap.Y);
+  if (PickStep(H.Main.SubMode, H.Step)) H.Preview().PreviewFollowHit(mark, Snap, 0);
+  else H.Preview().PreviewCursorMark(mark, Snap);
   H.ShowPrompt();
   UpdateDimPreview(H, Snap);
 }
@@ -484,7 +486,7 @@ void DimClick(TFCadSub& H, const TCommandSnap& Snap) {
     H.PreviewShape = TXorShape();
     DimWork().PreviewCount = 0;
     if (sub == Parallel || sub == Length) {
-      H.SetDrawCursor(SecondPointCursor);
+      H.Preview().SetDrawCursor(SecondPointCursor);
       H.Step = DimStep::EndPoint;
       H.ShowPrompt();
       return;
@@ -507,8 +509,8 @@ void DimStepBack(TFCadSub& H) {
   const std::uint8_t sub = H.Main.SubMode;
   switch (H.Step) {
     case DimStep::Second:
-      if (IsLinearSub(sub)) H.SetDrawCursor(FirstPointCursor);
-      else DropDimPicks(H), H.SetDrawCursor(PickCursor);
+      if (IsLinearSub(sub)) H.Preview().SetDrawCursor(FirstPointCursor);
+      else DropDimPicks(H), H.Preview().SetDrawCursor(PickCursor);
       HidePreview(H);
       H.Step = DimStep::First;
       break;
@@ -516,22 +518,22 @@ void DimStepBack(TFCadSub& H) {
       HidePreview(H);
       if (sub == AngleDim) {
         d.ClearSelectFlags();
-        H.InvalidateWorkList2();
+        H.WorkLists().InvalidateWorkList2();
         H.Work.PickCounts[1][0] = 0;
         DimWork().HitRec2.fill(0);
         // Line A stays picked and highlighted for another line B.
         const std::int32_t a = H.Work.HitList[0];
         if (a >= 1 && a <= d.Elements.Count()) d.Elements[a].Attr.Tag = 1;
-        H.InvalidateWorkList1();
-        H.SetDrawCursor(SecondPickCursor);
+        H.WorkLists().InvalidateWorkList1();
+        H.Preview().SetDrawCursor(SecondPickCursor);
       } else {
-        H.SetDrawCursor(SecondPointCursor);
+        H.Preview().SetDrawCursor(SecondPointCursor);
       }
       H.Step = DimStep::Second;
       break;
     case DimStep::Fourth:
       HidePreview(H);
-      H.SetDrawCursor(PositionCursor);
+      H.Preview().SetDrawCursor(PositionCursor);
       H.Step = DimStep::Third;
       break;
     default: return;
@@ -545,7 +547,7 @@ void DimStepBack(TFCadSub& H) {
 void DropDimPicks(TFCadSub& H) {
   TFCadMDI& d = Drawing(H);
   d.ClearSelectFlags();
-  H.InvalidateWorkLists();
+  H.WorkLists().InvalidateWorkLists();
   EmptyPickBuffers(H.Work);
   H.Work.HitList.fill(0);
   H.Work.HitList2.fill(0);

@@ -11,6 +11,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/division/division_geometry.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/work/pick_marks.h"
@@ -109,7 +110,7 @@ void TDivisionCommand::QoiDivisionInit() {
   main.CommandMarks.CutPoint[0] = main.CommandMarks.CutPoint[1] = 0;
   DivisionCmd = TDivisionState{};
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Host.SetDrawCursor(IdleCursor);
+  Host.Preview().SetDrawCursor(IdleCursor);
   Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
   Host.StartDrawingCommand(OpeSlot::Division);
   d.ShowCurrentColor(main.IsLineColorOpe());
@@ -146,7 +147,7 @@ void TDivisionCommand::RestoreSplitElements(bool RecordUndo) {
   Host.Work.HitList.fill(0);
   Host.Step = DivisionStep::Pick;
   Host.ShowPrompt();
-  Host.SetDrawCursor(PickCursor);
+  Host.Preview().SetDrawCursor(PickCursor);
   Host.Main.InputConstraints.FixedAngleOn = false;
   if (RecordUndo) {
     d.OpeUndo.Save();
@@ -193,8 +194,8 @@ void TDivisionCommand::QoiDivisionInput() {
     case cIeNone:
     case cIeShift:
     case cIeCtrl:
-      if (Host.Step == DivisionStep::Start) Host.SetDrawCursor(StartCursor);
-      Host.PreviewMarkWithHits(Host.CursorCircleAt(snap.X, snap.Y), snap);
+      if (Host.Step == DivisionStep::Start) Host.Preview().SetDrawCursor(StartCursor);
+      Host.Preview().PreviewMarkWithHits(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap);
       Host.ShowPrompt();
       return;
     case cIeLeft:
@@ -209,7 +210,7 @@ void TDivisionCommand::QoiDivisionInput() {
         Host.CursorShape = TXorShape();
         Host.PreviewShape = TXorShape();
         Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
-        Host.SetDrawCursor(IdleCursor);
+        Host.Preview().SetDrawCursor(IdleCursor);
         Host.Step = DivisionStep::Pick;
         Host.ShowPrompt();
       } else if (Host.Step == DivisionStep::End) {
@@ -230,7 +231,7 @@ void TDivisionCommand::QoiDivisionInput() {
     RedrawElements(d, {i});
     Host.Step = DivisionStep::Start;
     Host.ShowPrompt();
-    Host.SetDrawCursor(StartCursor);
+    Host.Preview().SetDrawCursor(StartCursor);
     return;
   }
 
@@ -289,7 +290,7 @@ void TDivisionCommand::QoiDivisionInput() {
     d.DrawCutMark(true);
     Host.Step = DivisionStep::End;
     Host.ShowPrompt();
-    Host.SetDrawCursor(EndCursor);
+    Host.Preview().SetDrawCursor(EndCursor);
     return;
   }
 
@@ -361,7 +362,7 @@ void TDivisionCommand::QoiDivisionInput() {
   Host.Main.CommandMarks.CutPoint[0] = Host.Main.CommandMarks.CutPoint[1] = 0;
   Host.Step = DivisionStep::Pick;
   Host.ShowPrompt();
-  Host.SetDrawCursor(IdleCursor);
+  Host.Preview().SetDrawCursor(IdleCursor);
   Host.Main.InputConstraints.FixedAngle = 0;
   Host.Main.InputConstraints.FixedAngleOn = false;
   d.OpeUndo.Save();

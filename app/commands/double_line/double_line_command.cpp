@@ -6,6 +6,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/host_corner_joins.h"
 #include "app/commands/work/host_line_steps.h"
@@ -126,7 +127,7 @@ void TDoubleLineCommand::Qoi2LineInit() {
   main.OpeType = OpeSlot::DoubleLine;
   main.OpeSubMode = 0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Host.SetDrawCursor(StartCursor);
+  Host.Preview().SetDrawCursor(StartCursor);
   for (int form : {1, 2, 4, 12}) Host.Panels().EnsureSubPanel(form);
   Host.Panels().LendControls(1, {"GE_Pnl_Dist"}, main.pnl_SubInp);
   Host.Panels().LendControls(2, {"GE_Pnl_Angle"}, main.pnl_SubInp);
@@ -169,15 +170,15 @@ void TDoubleLineCommand::Qoi2LineInput() {
       return;
     case cIeNone:
     case cIeShift: {
-      const TXorShape mark = Host.CursorCircleAt(snap.X, snap.Y);
+      const TXorShape mark = Host.Preview().CursorCircleAt(snap.X, snap.Y);
       if (Host.Step == DoubleStep::AngleReference) {
-        Host.PreviewFollowHit(mark, snap, DoubleStep::AngleReference);
+        Host.Preview().PreviewFollowHit(mark, snap, DoubleStep::AngleReference);
       } else if (Host.Step == DoubleStep::End) {
         TPoint2D p{snap.X, snap.Y};
         if (Host.Main.FixedValueOn) p = FixedLengthEnd(Host, p);
-        Host.PreviewMarkAndRubberLine(mark, snap, Segment(Host.Work.BasePoint, p));
+        Host.Preview().PreviewMarkAndRubberLine(mark, snap, Segment(Host.Work.BasePoint, p));
       } else {
-        Host.PreviewCursorMark(mark, snap);
+        Host.Preview().PreviewCursorMark(mark, snap);
       }
       Host.ShowPrompt();
       return;
@@ -193,7 +194,7 @@ void TDoubleLineCommand::Qoi2LineInput() {
         Host.Work.HitList = snap.HitList;
         Host.PreviewShape = TXorShape();
         Host.Step = DoubleStep::End;
-        Host.SetDrawCursor(NextPointCursor);
+        Host.Preview().SetDrawCursor(NextPointCursor);
         Host.ShowPrompt();
       } else if (Host.Step == DoubleStep::AngleReference) {
         PickAngleReference(Host, snap);
@@ -219,11 +220,11 @@ void TDoubleLineCommand::Qoi2LineInput() {
         Host.Zz2EnableChange(false);
         EnableLineOk(Host, false);
         Host.ChainStarted = false;
-        Host.SetDrawCursor(FirstPointCursor);
+        Host.Preview().SetDrawCursor(FirstPointCursor);
         Host.ShowPrompt();
       } else if (Host.Step == DoubleStep::AngleReference) {
         Host.Step = Host.ResumeStep;
-        Host.SetDrawCursor(Host.Step != DoubleStep::Start ? NextPointCursor : FirstPointCursor);
+        Host.Preview().SetDrawCursor(Host.Step != DoubleStep::Start ? NextPointCursor : FirstPointCursor);
         for (const char* name : {"SI_KKD_H", "SI_KKD_V"}) SetControlChecked(Host.PanelControl(2, name), false);
       }
       return;
@@ -307,7 +308,7 @@ void TDoubleLineCommand::CommitDoubleLineSegment() {
     EnableLineOk(Host, false);
     Host.ChainStarted = false;
     ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", &p2);
-    Host.SetDrawCursor(FirstPointCursor);
+    Host.Preview().SetDrawCursor(FirstPointCursor);
   } else if (Host.Main.ContinuousOn) {
     EnableLineOk(Host, true);
     ShowOnPointRow(Host, "EB_Zz1X", "EB_Zz1Y", &p2);
@@ -318,7 +319,7 @@ void TDoubleLineCommand::CommitDoubleLineSegment() {
     Host.FirstPoint = p2;
     Host.PreviewShape = TXorShape();
     Host.Step = DoubleStep::End;
-    Host.SetDrawCursor(NextPointCursor);
+    Host.Preview().SetDrawCursor(NextPointCursor);
     Host.ChainStarted = true;
     ChainRecs = added;
     for (std::size_t k = 0; k < added.size(); ++k)
@@ -329,7 +330,7 @@ void TDoubleLineCommand::CommitDoubleLineSegment() {
     Host.Zz2EnableChange(false);
     // The end point in the write area's units, as the edits always show points.
     ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", &p2);
-    Host.SetDrawCursor(FirstPointCursor);
+    Host.Preview().SetDrawCursor(FirstPointCursor);
   }
   Host.ShowPrompt();
   d.OpeUndo.Save();

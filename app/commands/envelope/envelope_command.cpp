@@ -9,6 +9,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/envelope/envelope_apply.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
@@ -73,7 +74,7 @@ void TEnvelopeCommand::QoiHourakuInit() {
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   Host.Panels().ApplyEditDecimals();
   EnableOk(Host, false);
-  Host.SetDrawCursor(IdleCursor);
+  Host.Preview().SetDrawCursor(IdleCursor);
   Host.StartDrawingCommand(OpeSlot::Envelope);
   main.ContinuousOn = false;
   if (QWidget* ok = Host.PanelControl(0, "SC_Param_Ok")) ok->setEnabled(false);
@@ -111,7 +112,7 @@ void TEnvelopeCommand::SC_Houraku_OkClick() {
   TFCadMDI& d = *Host.CurrentDrawing;
   TMainLink& main = Host.Main;
   if (main.OpeType != OpeSlot::Envelope) return;
-  Host.SetDrawCursor(crHourGlass);
+  Host.Preview().SetDrawCursor(crHourGlass);
   const TPoint2D o = AreaOriginOf(d, d.WriteArea);
   TList_Point3D frame;
   const std::int32_t n = std::min(main.InputPointCount, main.InputPoints.Count());
@@ -134,7 +135,7 @@ void TEnvelopeCommand::SC_Houraku_OkClick() {
     EnableOk(Host, false);
     Host.ShowPrompt();
   }
-  Host.SetDrawCursor(IdleCursor);
+  Host.Preview().SetDrawCursor(IdleCursor);
 }
 
 void TEnvelopeCommand::QoiHourakuInput() {
@@ -151,12 +152,12 @@ void TEnvelopeCommand::QoiHourakuInput() {
       return;
     case 0:
     case 8: {
-      Host.PreviewMarkWithHits(Host.CursorCircleAt(snap.X, snap.Y), snap);
+      Host.Preview().PreviewMarkWithHits(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap);
       Host.ShowPrompt();
       if (Host.Step == EnvelopeStep::NextPoint) {
         TXorShape band;
         SetXorShape(kXorShapeSegment, band, work.BasePoint.X, work.BasePoint.Y, 0, snap.X, snap.Y, 0, 0, 0);
-        Host.PreviewRubberPair(band, TXorShape());
+        Host.Preview().PreviewRubberPair(band, TXorShape());
       }
       return;
     }
@@ -212,7 +213,7 @@ void TEnvelopeCommand::QoiHourakuInput() {
     case 13:
       if (Host.Step != EnvelopeStep::Frame) return;
       {
-        Host.SetDrawCursor(crHourGlass);
+        Host.Preview().SetDrawCursor(crHourGlass);
         const double sx = d.Input.DragStartX, sy = d.Input.DragStartY, ex = d.Input.DragEndX, ey = d.Input.DragEndY;
         TList_Point3D frame;
         frame.AddPoint(0, sx, sy, 0);
@@ -222,7 +223,7 @@ void TEnvelopeCommand::QoiHourakuInput() {
         frame.AddPoint(0, sx, sy, 0);
         d.SetXorPreview(1, XorMode::Hide);
         ApplyEnvelopeFrame(frame);
-        Host.SetDrawCursor(IdleCursor);
+        Host.Preview().SetDrawCursor(IdleCursor);
       }
       return;
     default: return;

@@ -8,10 +8,12 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/fillet/corner_cut.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/corner_join.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/work/pick_marks.h"
+#include "app/commands/work/work_lists.h"
 #include "app/panels/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
@@ -128,7 +130,7 @@ void TFilletCommand::QoiFilletingInit() {
   }
   Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
   ClearPickState(Host);
-  Host.SetDrawCursor(IdleCursor);
+  Host.Preview().SetDrawCursor(IdleCursor);
   Host.StartDrawingCommand(OpeSlot::Fillet);
   d.ShowCurrentColor(main.IsLineColorOpe());
 }
@@ -145,7 +147,7 @@ void TFilletCommand::QoiFilletingInput() {
   switch (d.Input.Event) {
     case cIeNone:
     case cIeShift:
-      Host.PreviewFollowHit(Host.CursorCircleAt(snap.X, snap.Y), snap, 0);
+      Host.Preview().PreviewFollowHit(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap, 0);
       Host.ShowPrompt();
       return;
     case cIeLeft:
@@ -154,12 +156,12 @@ void TFilletCommand::QoiFilletingInput() {
         Host.Work.BasePoint = {d.Input.CurX, d.Input.CurY};
         Host.Work.HitList = snap.HitList;
         if (snap.HitList[0] < 1 || !KeepMarkedPick(Host, 1, snap)) return;
-        Host.InvalidateWorkList1();
+        Host.WorkLists().InvalidateWorkList1();
         Host.Work.PreviewHits.fill(0);
         Host.Work.HitRowCount = 0;
         Host.Step = FilletStep::PickSecond;
         Host.ShowPrompt();
-        Host.SetDrawCursor(SecondPickCursor);
+        Host.Preview().SetDrawCursor(SecondPickCursor);
       } else if (Host.Step == FilletStep::PickSecond && snap.HitList[0] >= 1) {
         d.SetXorPreview(1, XorMode::Hide);
         if (!KeepMarkedPick(Host, 2, snap)) {
@@ -182,7 +184,7 @@ void TFilletCommand::QoiFilletingInput() {
         EmptyPickBuffers(Host.Work);
         Host.Step = FilletStep::PickFirst;
         Host.ShowPrompt();
-        Host.SetDrawCursor(IdleCursor);
+        Host.Preview().SetDrawCursor(IdleCursor);
         ClearPickState(Host);
         Host.Work.HitRowCount = 0;
         // One generation for every completed second pick, also when nothing changed.
@@ -195,13 +197,13 @@ void TFilletCommand::QoiFilletingInput() {
     case cKeyEsc:
       if (Host.Step != FilletStep::PickSecond) return;
       d.ClearSelectFlags();
-      Host.InvalidateWorkList1();
+      Host.WorkLists().InvalidateWorkList1();
       d.SetXorPreview(1, XorMode::Hide);
       Host.Work.PickCounts[0][0] = 0;
       ClearPickState(Host);
       Host.Step = FilletStep::PickFirst;
       Host.ShowPrompt();
-      Host.SetDrawCursor(IdleCursor);
+      Host.Preview().SetDrawCursor(IdleCursor);
       return;
     default: return;
   }

@@ -11,6 +11,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/element_compare.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/snap_search_into.h"
 #include "app/window/cad_mdi.h"
@@ -286,7 +287,7 @@ void THatchCommand::PickBoundaryElement(const TCommandSnap& Snap) {
       m.HcRecs[1].Attr.LStyle = FirstBoundaryStyle;
       UniteBoundary(Host, region, {1});
       RedrawBoundary(d, region);
-      Host.SetDrawCursor(SecondPickCursor);
+      Host.Preview().SetDrawCursor(SecondPickCursor);
       return;
     }
     AddBoundaryElement(picked, index);
@@ -344,7 +345,7 @@ void THatchCommand::StepBackBoundary() {
     RedrawBoundary(d, region);
     if (m.HcCount > 1) Host.Work.BasePoint = ReferenceOfLast(Host);
     else if (m.HcCount == 1 && !State.PickPoints.empty()) Host.Work.BasePoint = State.PickPoints[0];
-    if (m.HcCount == 0) Host.SetDrawCursor(PickCursor);
+    if (m.HcCount == 0) Host.Preview().SetDrawCursor(PickCursor);
   }
   EnableAuto();
 }
@@ -398,7 +399,7 @@ void THatchCommand::StartHatchPick() {
   if (Host.NoActiveDrawing()) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   d.SetXorPreview(1, XorMode::Hide);
-  Host.SetDrawCursor(PickCursor);
+  Host.Preview().SetDrawCursor(PickCursor);
   Host.Main.OpeType = OpeSlot::Hatch;
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   d.DrawSelectedAsNormal();
@@ -409,7 +410,7 @@ void THatchCommand::StartHatchPick() {
   Host.SnapHits.Clear();
   Host.Step = PickStep();
   if (Host.Step == HatchStep::BasePoint) {
-    Host.SetDrawCursor(BasePointCursor);
+    Host.Preview().SetDrawCursor(BasePointCursor);
     if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   }
   d.SetXorPreview(1, XorMode::Show);
@@ -459,8 +460,8 @@ void THatchCommand::QoiHatchInput() {
   switch (d.Input.Event) {
     case cIeNone:
     case cIeShift:
-      Host.PreviewFollowHit(Host.CursorCircleAt(snap.X, snap.Y), snap, HatchStep::BasePoint,
-                            TFCadSub::THitTest::WholeList);
+      Host.Preview().PreviewFollowHit(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap, HatchStep::BasePoint,
+                            TPreviewHost::THitTest::WholeList);
       Host.ShowPrompt();
       return;
     case cIeLeft:

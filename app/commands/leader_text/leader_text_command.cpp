@@ -12,6 +12,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/leader_text/leader_text.h"
 #include "app/commands/work/command_angle.h"
@@ -156,7 +157,7 @@ void TLeaderTextCommand::QoiText2Init() {
   main.PlacingText.clear();
   Host.PreviewText.clear();
   Leader = TLeaderWork();
-  Host.SetDrawCursor(FirstPointCursor);
+  Host.Preview().SetDrawCursor(FirstPointCursor);
   Host.PreviewShape3 = TXorShape();
   SetControlValue(Host.PanelControl(AngleForm, "GE_CB_KkdFix"), 0);
   if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(AngleForm, "GE_SW_KkdFix"))) sw->SetStateOn(false);
@@ -191,12 +192,14 @@ void TLeaderTextCommand::QoiText2Input() {
       return;
     case 0:
     case OpeEvent::Shift: {
-      const TXorShape mark = Host.CursorCircleAt(snap.X, snap.Y);
-      if (Host.Step == LeaderTextStep::AngleReference) Host.PreviewFollowHit(mark, snap, LeaderTextStep::AngleReference);
+      const TXorShape mark = Host.Preview().CursorCircleAt(snap.X, snap.Y);
+      if (Host.Step == LeaderTextStep::AngleReference)
+        Host.Preview().PreviewFollowHit(mark, snap, LeaderTextStep::AngleReference);
       else if (Host.Step == LeaderTextStep::Bend)
-        Host.PreviewMarkAndRubberLine(mark, snap, Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, snap.X, snap.Y));
+        Host.Preview().PreviewMarkAndRubberLine(mark, snap,
+                                                Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, snap.X, snap.Y));
       else if (Host.Step == LeaderTextStep::Place) PreviewLeaderPlacement(snap.X, snap.Y);
-      else if (!Host.Main.RepaintMark) Host.PreviewCursorMark(mark, snap);
+      else if (!Host.Main.RepaintMark) Host.Preview().PreviewCursorMark(mark, snap);
       Host.ShowPrompt();
       return;
     }
@@ -210,15 +213,15 @@ void TLeaderTextCommand::QoiText2Input() {
       TSRichEdit* box = Host.MTextBox();
       if (Host.Step == LeaderTextStep::Bend) {
         d.SetXorPreview(1, XorMode::Hide);
-        Host.SetDrawCursor(FirstPointCursor);
+        Host.Preview().SetDrawCursor(FirstPointCursor);
         Host.Step = LeaderTextStep::Start;
       } else if (Host.Step == LeaderTextStep::Place) {
         d.SetXorPreview(1, XorMode::Hide);
-        Host.SetDrawCursor(NextPointCursor);
+        Host.Preview().SetDrawCursor(NextPointCursor);
         Host.Step = LeaderTextStep::Bend;
       } else if (Host.Step == LeaderTextStep::Typing) {
         // The typed text goes; the bend point is asked again.
-        Host.SetDrawCursor(NextPointCursor);
+        Host.Preview().SetDrawCursor(NextPointCursor);
         Host.Step = LeaderTextStep::Bend;
         Host.Main.PlacingText.clear();
         Host.PreviewText.clear();
@@ -228,7 +231,7 @@ void TLeaderTextCommand::QoiText2Input() {
         if (d.DrawArea) d.DrawArea->setFocus(Qt::OtherFocusReason);
       } else if (Host.Step == LeaderTextStep::AngleReference) {
         Host.Step = Host.ResumeStep;
-        Host.SetDrawCursor(Host.Step != LeaderTextStep::Start ? NextPointCursor : FirstPointCursor);
+        Host.Preview().SetDrawCursor(Host.Step != LeaderTextStep::Start ? NextPointCursor : FirstPointCursor);
         for (const char* name : {"SI_KKD_H", "SI_KKD_V"})
           if (auto* b = dynamic_cast<TShineSpeedButton*>(Host.PanelControl(AngleForm, name))) b->SetDown(false);
         return;
@@ -258,7 +261,7 @@ void TLeaderTextCommand::QoiText2Input() {
     ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", nullptr);
     Host.Work.HitList = snap.HitList;
     Host.PreviewShape = TXorShape();
-    Host.SetDrawCursor(NextPointCursor);
+    Host.Preview().SetDrawCursor(NextPointCursor);
     Host.Step = LeaderTextStep::Bend;
     Host.ShowPrompt();
     return;
@@ -300,7 +303,7 @@ void TLeaderTextCommand::TakeLeaderBendPoint(const TPoint2D& E, double X, double
     return;
   }
   d.SetXorPreview(1, XorMode::Hide);
-  Host.SetDrawCursor(NextPointCursor);
+  Host.Preview().SetDrawCursor(NextPointCursor);
   Leader.E = E;
   Host.Work.EndPoint = E;
   Host.PreviewShape = Segment(s.X, s.Y, E.X, E.Y);
@@ -365,7 +368,7 @@ void TLeaderTextCommand::PreviewLeaderPlacement(double X, double Y) {
   shoulder = Segment(Leader.E.X, Leader.E.Y, next.T.X, next.T.Y);
   const TXorShape leader = Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, Leader.E.X, Leader.E.Y);
   // The cursor mark shows a snapped point only, as the other commands' marks do.
-  const TXorShape mark = Host.SnapKind != cStNone ? Host.CursorCircleAt(X, Y) : TXorShape();
+  const TXorShape mark = Host.SnapKind != cStNone ? Host.Preview().CursorCircleAt(X, Y) : TXorShape();
   const bool same = Host.XorShown && Host.SnapKind == Host.ShownSnapKind && mark == Host.CursorShape && leader == Host.PreviewShape &&
                     shoulder == Host.PreviewShape2 &&
                     next.TextAt.X == Leader.TextAt.X && next.TextAt.Y == Leader.TextAt.Y &&
@@ -453,7 +456,7 @@ void TLeaderTextCommand::CommitLeaderText(double X, double Y) {
   Host.Main.RepaintMark = 1;
   if (d.Elements.Count() >= first) Host.CommitDrawnElement(first);
   else d.OpeUndo.Save();
-  Host.SetDrawCursor(FirstPointCursor);
+  Host.Preview().SetDrawCursor(FirstPointCursor);
   Host.Step = LeaderTextStep::Start;
   Host.Main.PlacingText.clear();
   Host.PreviewText.clear();

@@ -9,6 +9,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/commands/work/numeric_point_entry.h"
@@ -219,7 +220,7 @@ void TLineCommand::QoiLineInit() {
   if (main.SubModePreset == 0) {
     Host.Panels().ShowCommandPanelsAgain(LineSlot);
     SetAngleStep(Host, false, 0);
-    Host.SetDrawCursor(FirstPointCursor);
+    Host.Preview().SetDrawCursor(FirstPointCursor);
   } else {
     EnableLineButtons(main);
   }
@@ -229,7 +230,7 @@ void TLineCommand::QoiLineInit() {
     SetAngleStep(Host, true, 90.0);
   } else {
     SetAngleStep(Host, false, 0);
-    Host.SetDrawCursor(sub == FreeLine || sub == TangentLine::FromPoint ? FirstPointCursor : PickCursor);
+    Host.Preview().SetDrawCursor(sub == FreeLine || sub == TangentLine::FromPoint ? FirstPointCursor : PickCursor);
   }
   LayOutCommandBar(Host);
   QoiLineTangentReset();

@@ -11,6 +11,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/tangent_steps.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/host_line_steps.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/commands/work/pending_chain_popups.h"
@@ -110,17 +111,17 @@ void TLineCommand::QoiLineInput() {
       return;
     case 0:
     case OpeEvent::Shift: {
-      const TXorShape mark = Host.CursorCircleAt(snap.X, snap.Y);
+      const TXorShape mark = Host.Preview().CursorCircleAt(snap.X, snap.Y);
       if (Host.Step == LineStep::End) {
         TPoint2D p{snap.X, snap.Y};
         if (main.FixedValueOn) p = FixedLengthEnd(Host, p);
         // From the base point to the cursor, so that the size label reads the direction
         // of drawing and sits at the cursor's end.
-        Host.PreviewMarkAndRubberLine(mark, snap, Segment(work.BasePoint.X, work.BasePoint.Y, p.X, p.Y));
+        Host.Preview().PreviewMarkAndRubberLine(mark, snap, Segment(work.BasePoint.X, work.BasePoint.Y, p.X, p.Y));
       } else if (Host.Step == LineStep::AngleReference) {
-        Host.PreviewFollowHit(mark, snap, LineStep::AngleReference);
+        Host.Preview().PreviewFollowHit(mark, snap, LineStep::AngleReference);
       } else {
-        Host.PreviewCursorMark(mark, snap);
+        Host.Preview().PreviewCursorMark(mark, snap);
       }
       Host.ShowPrompt();
       if (UISettings.LeftDragStartsInput) TakeDragStart(Host, *this, how);
@@ -153,10 +154,10 @@ void TLineCommand::LineStepBack() {
     Host.Zz2EnableChange(false);
     EnableLineOk(Host, false);
     Host.ShowPrompt();
-    Host.SetDrawCursor(FirstPointCursor);
+    Host.Preview().SetDrawCursor(FirstPointCursor);
   } else if (Host.Step == LineStep::AngleReference) {
     Host.Step = Host.ResumeStep;
-    Host.SetDrawCursor(Host.Step != LineStep::Start ? NextPointCursor : FirstPointCursor);
+    Host.Preview().SetDrawCursor(Host.Step != LineStep::Start ? NextPointCursor : FirstPointCursor);
     ReleaseAngleReferenceButtons(Host);
   }
 }
@@ -171,7 +172,7 @@ void TLineCommand::AcceptLineStart(double X, double Y, const TCommandSnap& Snap)
   // At the start step the preview draws no rubber band, so these may change under it.
   Host.PreviewShape = TXorShape();
   Host.FirstPoint = work.BasePoint;
-  Host.SetDrawCursor(NextPointCursor);
+  Host.Preview().SetDrawCursor(NextPointCursor);
   Host.Step = LineStep::End;
   if (ContinuousPolyline()) Host.ShowMeasureResult();
   Host.ShowPrompt();
@@ -204,12 +205,12 @@ void TLineCommand::AcceptLineEnd(double X, double Y, const TCommandSnap& Snap, b
     Host.Zz1EnableChange(false);
     work.BasePoint = work.EndPoint;
     Host.FirstPoint = work.BasePoint;
-    Host.SetDrawCursor(NextPointCursor);
+    Host.Preview().SetDrawCursor(NextPointCursor);
   } else {
     Host.Step = LineStep::Start;
     Host.Zz2EnableChange(false);
     ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", &work.EndPoint);
-    Host.SetDrawCursor(FirstPointCursor);
+    Host.Preview().SetDrawCursor(FirstPointCursor);
   }
   Host.ShowPrompt();
   if (!polyline) {

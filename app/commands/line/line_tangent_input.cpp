@@ -5,6 +5,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/tangent_steps.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/host_line_steps.h"
 #include "app/window/main_link.h"
@@ -26,15 +27,15 @@ bool PlacesPoint(std::uint8_t Sub, std::uint8_t Step) {
 
 void FollowCursor(TFCadSub& Host, const TCommandSnap& Snap) {
   const std::uint8_t sub = Host.Main.OpeSubMode;
-  const TXorShape mark = Host.CursorCircleAt(Snap.X, Snap.Y);
+  const TXorShape mark = Host.Preview().CursorCircleAt(Snap.X, Snap.Y);
   if (PlacesPoint(sub, Host.Step) && Host.Step == LineStep::TangentEnd) {
     TXorShape rubber;
     SetXorShape(kXorShapeSegment, rubber, Host.Work.BasePoint.X, Host.Work.BasePoint.Y, 0, Snap.X, Snap.Y, 0, 0, 0);
-    Host.PreviewMarkAndRubberLine(mark, Snap, rubber);
+    Host.Preview().PreviewMarkAndRubberLine(mark, Snap, rubber);
   } else if (PlacesPoint(sub, Host.Step)) {
-    Host.PreviewCursorMark(mark, Snap);
+    Host.Preview().PreviewCursorMark(mark, Snap);
   } else {
-    Host.PreviewFollowHit(mark, Snap, 0, TFCadSub::THitTest::WholeList);
+    Host.Preview().PreviewFollowHit(mark, Snap, 0, TPreviewHost::THitTest::WholeList);
   }
   Host.ShowPrompt();
 }
@@ -47,7 +48,7 @@ void BackToStartPoint(TFCadSub& Host) {
   Host.Step = LineStep::TangentStart;
   ShowPreview(Host);
   Host.ShowPrompt();
-  Host.SetDrawCursor(FirstPointCursor);
+  Host.Preview().SetDrawCursor(FirstPointCursor);
 }
 
 void StepBack(TFCadSub& Host, const TCommandSnap& Snap) {
@@ -64,7 +65,7 @@ void StepBack(TFCadSub& Host, const TCommandSnap& Snap) {
     Host.Step = LineStep::SecondPick;
     ShowPreview(Host);
     Host.ShowPrompt();
-    Host.SetDrawCursor(SecondPickCursor);
+    Host.Preview().SetDrawCursor(SecondPickCursor);
     return;
   }
   if (Host.Step == LineStep::FirstPick) return;

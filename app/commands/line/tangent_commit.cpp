@@ -4,7 +4,9 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/line_command.h"
 #include "app/commands/line/tangent_steps.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/host_line_steps.h"
+#include "app/commands/work/work_lists.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 
@@ -43,7 +45,7 @@ void CommitLine(TFCadSub& Host, const TPoint2D& From, const TPoint2D& To, bool F
   }
   Host.Step = LineStep::FirstPick;  // the start point, for the tangent from a point
   Host.ShowPrompt();
-  Host.SetDrawCursor(Host.Main.OpeSubMode == FromPoint ? FirstPointCursor : PickCursor);
+  Host.Preview().SetDrawCursor(Host.Main.OpeSubMode == FromPoint ? FirstPointCursor : PickCursor);
   Host.Work.HitList.fill(0);
   Host.Work.PreviewHits.fill(0);
   Host.PreviewShape = TXorShape();
@@ -51,7 +53,7 @@ void CommitLine(TFCadSub& Host, const TPoint2D& From, const TPoint2D& To, bool F
   // or they would be drawn highlighted again. It also ends the new line's flag, before
   // the undo generation takes the line in.
   Host.Main.InputPointCount = 0;
-  Host.InvalidateWorkLists();
+  Host.WorkLists().InvalidateWorkLists();
   EmptyPickBuffers(Host.Work);
   d.OpeUndo.Save();
   Host.RefreshLayerGrid();
@@ -60,7 +62,7 @@ void CommitLine(TFCadSub& Host, const TPoint2D& From, const TPoint2D& To, bool F
 
 bool KeepFirstPick(TFCadSub& Host, const TCommandSnap& Snap) {
   HidePreview(Host);
-  const bool kept = Host.KeepPick1(Snap);
+  const bool kept = Host.WorkLists().KeepPick1(Snap);
   ShowPreview(Host);
   return kept;
 }
@@ -68,8 +70,8 @@ bool KeepFirstPick(TFCadSub& Host, const TCommandSnap& Snap) {
 void ReleasePick(TFCadSub& Host, int N) {
   // Out of the pending list before its region is repainted, so it is drawn plain.
   Host.Main.InputPointCount = N - 1;
-  if (N == 1) Host.InvalidateWorkList1();
-  else Host.InvalidateWorkList2();
+  if (N == 1) Host.WorkLists().InvalidateWorkList1();
+  else Host.WorkLists().InvalidateWorkList2();
   TAry_Longint& counts = Host.Work.PickCounts[std::size_t(N - 1)];
   if (counts.empty()) counts.resize(2, 0);
   counts[0] = 0;
@@ -85,7 +87,7 @@ void DropFirstPick(TFCadSub& Host, const TCommandSnap& Snap, int Cursor) {
   Host.Step = LineStep::FirstPick;
   ShowPreview(Host);
   Host.ShowPrompt();
-  Host.SetDrawCursor(Cursor);
+  Host.Preview().SetDrawCursor(Cursor);
 }
 
 }  // namespace TangentLine

@@ -7,6 +7,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/line/line_command.h"
 #include "app/commands/line/tangent_steps.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
@@ -25,7 +26,7 @@ void SetStep(TFCadSub& Host, std::uint8_t Step, int Cursor) {
   Host.Step = Step;
   ShowPreview(Host);
   Host.ShowPrompt();
-  Host.SetDrawCursor(Cursor);
+  Host.Preview().SetDrawCursor(Cursor);
 }
 
 void SwitchFixedAngleOn(TFCadSub& Host) {
@@ -49,7 +50,7 @@ void TakeTangentStart(TFCadSub& Host, const TTangentLine& T) {
   Host.Step = LineStep::TangentEnd;
   ShowPreview(Host);
   Host.ShowPrompt();
-  Host.SetDrawCursor(NextPointCursor);
+  Host.Preview().SetDrawCursor(NextPointCursor);
 }
 
 }  // namespace

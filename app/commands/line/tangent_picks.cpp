@@ -4,6 +4,8 @@
 #include "app/commands/line/line_command.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/commands/preview/element_compare.h"
+#include "app/commands/preview/preview_host.h"
+#include "app/commands/work/work_lists.h"
 #include "app/window/main_link.h"
 #include "app/window/cad_mdi.h"
 #include "platform/beep.h"
@@ -24,7 +26,7 @@ void SecondCircle(TFCadSub& Host, const TCommandSnap& Snap) {
     Beep();
     return;
   }
-  if (!Host.KeepPick2(Snap)) {
+  if (!Host.WorkLists().KeepPick2(Snap)) {
     ShowPreview(Host);
     return;
   }
@@ -63,7 +65,7 @@ void FromPointClick(TFCadSub& Host, const TCommandSnap& Snap) {
   if (Host.Step == LineStep::Start) {
     HidePreview(Host);
     Host.Command<TLineCommand>().AcceptLineStart(Snap.X, Snap.Y, Snap);
-    Host.SetDrawCursor(SecondPickCursor);
+    Host.Preview().SetDrawCursor(SecondPickCursor);
     ShowPreview(Host);
     return;
   }

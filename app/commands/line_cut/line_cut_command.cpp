@@ -7,6 +7,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/line_cut/line_cut_geometry.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/work/pick_marks.h"
@@ -72,7 +73,7 @@ void TLineCutCommand::CancelLineCutStep() {
   Host.Work.HitRowCount = 0;
   Host.Step = LineCutStep::Pick;
   Host.ShowPrompt();
-  Host.SetDrawCursor(IdleCursor);
+  Host.Preview().SetDrawCursor(IdleCursor);
   Host.Main.InputConstraints.FixedAngleOn = false;
   Host.Work.MoveStartFlag = false;
 }
@@ -89,7 +90,7 @@ void TLineCutCommand::QoiLineCutInit() {
   main.CommandMarks.CutPoint[1] = 0;
   main.CommandMarks.HasCutPoint = false;
   Host.LineCutCursor = false;
-  Host.SetDrawCursor(IdleCursor);
+  Host.Preview().SetDrawCursor(IdleCursor);
   Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
   Host.StartDrawingCommand(OpeSlot::LineCut);
   d.ShowCurrentColor(main.IsLineColorOpe());
@@ -101,7 +102,7 @@ void TLineCutCommand::QoiLineCutInput() {
   if (d.Input.View != 1) return;
   const auto setCursor = [this](int Cursor) {
     Host.LineCutCursor = Cursor == PointACursor;
-    Host.SetDrawCursor(Cursor);
+    Host.Preview().SetDrawCursor(Cursor);
   };
   TCommandSnap snap;
   if (Host.Step == LineCutStep::Pick) {
@@ -122,7 +123,8 @@ void TLineCutCommand::QoiLineCutInput() {
         const bool ctrl = (GetShiftStateNow() & ssCtrl) != 0 || event == cIeCtrl;
         setCursor(ctrl ? SplitCursor : PointACursor);
       }
-      Host.PreviewFollowHit(Host.CursorCircleAt(snap.X, snap.Y), snap, 0, TFCadSub::THitTest::None);
+      Host.Preview().PreviewFollowHit(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap, 0,
+                                      TPreviewHost::THitTest::None);
       Host.ShowPrompt();
       return;
     case cIeLeft:

@@ -15,6 +15,7 @@
 #include "app/commands/measure/measure_results.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/host_utilities.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/command_work.h"
@@ -219,7 +220,7 @@ void TMeasureCommand::StartMeasure() {
   Host.Main.InputConstraints.FixedDistanceOn = false;
   Host.Main.InputConstraints.FixedAngleOn = false;
   Host.Main.InputConstraints.AngleStepOn = false;
-  Host.SetDrawCursor(MeasureCursor);
+  Host.Preview().SetDrawCursor(MeasureCursor);
   Host.Work.BasePoint = Host.Work.EndPoint = TPoint2D{};
   Host.FirstPoint = TPoint2D{};
   MeasureState.Radius = 0;
@@ -280,16 +281,16 @@ void TMeasureCommand::QoiMeasureInput() {
 }
 
 void TMeasureCommand::MeasurePreview(const TCommandSnap& Snap) {
-  Host.PreviewCursorMark(Host.CursorCircleAt(Snap.X, Snap.Y), Snap);
+  Host.Preview().PreviewCursorMark(Host.Preview().CursorCircleAt(Snap.X, Snap.Y), Snap);
   Host.ShowPrompt();
   const TXorShape band = Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, Snap.X, Snap.Y);
   if (Host.Step == MeasureStep::Text || Host.Step == MeasureStep::Table) {
-    Host.PreviewRubberLine(band);
+    Host.Preview().PreviewRubberLine(band);
     return;
   }
   const std::uint8_t kind = Host.Main.MeasureKind;
   if (Host.Step == MeasureStep::Next && kind != MeasureKind::Circle && kind != MeasureKind::CircleArea) {
-    Host.PreviewRubberLine(band);
+    Host.Preview().PreviewRubberLine(band);
   } else if (Host.Step == MeasureStep::Third && kind == MeasureKind::Angle) {
     const TPoint2D& v = Host.Work.BasePoint;
     MeasureState.Ray2 = double(GetLineAngle(v.X, v.Y, Snap.X, Snap.Y));
@@ -297,7 +298,7 @@ void TMeasureCommand::MeasurePreview(const TCommandSnap& Snap) {
     if (MeasureState.Ray1 != MeasureState.Ray2) {
       TXorShape arc;
       SetXorShape(kXorShapeArc, arc, v.X, v.Y, 0, MeasureState.Radius, 0, 1.0, MeasureState.Ray1, MeasureState.Ray2);
-      Host.PreviewRubberPair(arc, band);
+      Host.Preview().PreviewRubberPair(arc, band);
     }
   }
 }

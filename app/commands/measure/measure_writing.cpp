@@ -10,6 +10,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/measure/measure_results.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/text_services.h"
 #include "app/panels/panel_values.h"
@@ -74,7 +75,7 @@ void TMeasureCommand::EnterMeasurePlacement(std::uint8_t PlacementStep) {
   d.SetXorPreview(1, XorMode::Hide);
   if (Host.Step != MeasureStep::Text && Host.Step != MeasureStep::Table) Host.SavedStep = Host.Step;
   Host.Step = PlacementStep;
-  Host.SetDrawCursor(ArrowCursor);
+  Host.Preview().SetDrawCursor(ArrowCursor);
   for (const char* name : {"SC_Text_BV_1", "SI_Text_CB_TextType", "SI_Text_CB_TextMaster"})
     if (QWidget* w = Host.PanelControl(8, name)) w->show();
   Host.Panels().ShowFontControls(true);
@@ -99,7 +100,7 @@ void TMeasureCommand::LeaveMeasurePlacement(const TPoint2D& ParkAt) {
   if (Host.CurrentDrawing) Host.CurrentDrawing->SetXorPreview(1, XorMode::Hide);
   if (Host.Step == MeasureStep::Text || Host.Step == MeasureStep::Table) Host.Step = Host.SavedStep;
   ShowTextBar(Host.Main, false);
-  Host.SetDrawCursor(MeasureCursor);
+  Host.Preview().SetDrawCursor(MeasureCursor);
   Host.ShowPrompt();
 }
 

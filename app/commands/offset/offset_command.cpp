@@ -11,10 +11,12 @@
 #include "app/commands/offset/offset_geometry.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/preview_frame.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
 #include "app/commands/work/selection_input.h"
+#include "app/commands/work/work_lists.h"
 #include "app/panels/panel_values.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/main_link.h"
@@ -163,7 +165,7 @@ void TOffsetCommand::QoiDoubleTrackInit() {
   EnableModeButtons(main, main.OpeSubMode);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
-  Host.SetDrawCursor(PickCursor);
+  Host.Preview().SetDrawCursor(PickCursor);
   // The distance starts at the default, switched off, as for the double line.
   SetControlValue(Host.PanelControl(DistanceForm, "SI_Line_EB_Dist"), main.DefaultDistance);
   main.InputConstraints.FixedDistance = main.DefaultDistance;
@@ -222,9 +224,9 @@ void TOffsetCommand::QoiDoubleTrackInput() {
   switch (event) {
     case cIeNone:
     case cIeShift: {
-      const TXorShape mark = Host.CursorCircleAt(snap.X, snap.Y);
-      if (!Host.Main.FixedValueOn) Host.PreviewFollowHit(mark, snap, 0, TFCadSub::THitTest::None);
-      else if (Host.CursorShape != TXorShape()) Host.ChangePreview({{&Host.CursorShape, TXorShape()}});
+      const TXorShape mark = Host.Preview().CursorCircleAt(snap.X, snap.Y);
+      if (!Host.Main.FixedValueOn) Host.Preview().PreviewFollowHit(mark, snap, 0, TPreviewHost::THitTest::None);
+      else if (Host.CursorShape != TXorShape()) Host.Preview().ChangePreview({{&Host.CursorShape, TXorShape()}});
       Host.ShowPrompt();
       if (Host.Step != OffsetStep::Place) return;
       TCadRec copy;
@@ -245,7 +247,7 @@ void TOffsetCommand::QoiDoubleTrackInput() {
     case cIeRight:
     case cKeyEsc:
       Host.Main.InputPointCount = 0;
-      Host.InvalidateWorkList1();
+      Host.WorkLists().InvalidateWorkList1();
       d.ClearSelectFlags();
       d.SetXorPreview(1, XorMode::Hide);
       EmptyPickBuffers(Host.Work);
@@ -255,7 +257,7 @@ void TOffsetCommand::QoiDoubleTrackInput() {
       Host.PreviewShape = TXorShape();
       Host.Work.DragRect = {0, EmptyAnchor};
       Host.ShowPrompt();
-      Host.SetDrawCursor(PickCursor);
+      Host.Preview().SetDrawCursor(PickCursor);
       return;
     case cKeyEnter:
       if (TShineSpeedButton* rep = RepButton(Host); rep && rep->isEnabled()) Host.Selection().SB_RepClick();
@@ -273,16 +275,16 @@ void TOffsetCommand::QoiDoubleTrackInput() {
   Host.Work.HitList = snap.HitList;
   const std::int32_t i = snap.HitList[0];
   if (i < 1 || i > d.Elements.Count()) return;
-  if (!Host.KeepPick1(snap)) return;
+  if (!Host.WorkLists().KeepPick1(snap)) return;
   TCadRec& plain = Host.Main.InputPoints[1];
   if (plain.Kind < CadKind::Line || plain.Kind > CadKind::Arc) {
     // Nothing of this kind can be offset: the pick is let go.
     Host.Main.InputPointCount = 0;
-    Host.InvalidateWorkList1();
+    Host.WorkLists().InvalidateWorkList1();
     EmptyPickBuffers(Host.Work);
     Host.Step = OffsetStep::Pick;
     Host.ShowPrompt();
-    Host.SetDrawCursor(PickCursor);
+    Host.Preview().SetDrawCursor(PickCursor);
     return;
   }
   OffsetCmd.Picked = plain;
@@ -291,7 +293,7 @@ void TOffsetCommand::QoiDoubleTrackInput() {
   Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
   Host.Step = OffsetStep::Place;
   Host.ShowPrompt();
-  Host.SetDrawCursor(PlaceCursor);
+  Host.Preview().SetDrawCursor(PlaceCursor);
 }
 
 void TOffsetCommand::CommitOffset(const TPoint2D& Cursor) {
@@ -315,7 +317,7 @@ void TOffsetCommand::CommitOffset(const TPoint2D& Cursor) {
     }
   }
   Host.Main.InputPointCount = 0;
-  Host.InvalidateWorkList1();
+  Host.WorkLists().InvalidateWorkList1();
   if (!asCopy) {
     const TCadRec old = d.Elements[picked];
     d.ClearSelectFlags();
@@ -358,7 +360,7 @@ void TOffsetCommand::CommitOffset(const TPoint2D& Cursor) {
   RedrawRecord(d, copy);
   EmptyPickBuffers(Host.Work);
   OffsetCmd.PickedIndex = 0;
-  Host.SetDrawCursor(PickCursor);
+  Host.Preview().SetDrawCursor(PickCursor);
   Host.Step = OffsetStep::Pick;
   Host.ShowPrompt();
   Host.Work.DragRect = {0, EmptyAnchor};

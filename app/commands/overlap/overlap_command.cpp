@@ -13,6 +13,7 @@
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/overlap/duplicate_scan.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/dialogs/cad_progress.h"
 #include "app/window/cad_mdi.h"
@@ -85,7 +86,7 @@ void TOverlapCommand::QoiOverlapInit() {
   Host.Panels().ApplyEditDecimals();
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.Main.OpeSubMode = 0;
-  Host.SetDrawCursor(0);
+  Host.Preview().SetDrawCursor(0);
   Host.StartDrawingCommand(OpeSlot::Overlap);
 }
 
@@ -98,7 +99,7 @@ void TOverlapCommand::SI_Select_SB_OverlapClick() {
   Host.Main.OverlapByLayer = layer;
   Host.Main.OverlapByColor = color;
   Host.Main.OverlapByPen = pen;
-  Host.SetDrawCursor(crHourGlass);
+  Host.Preview().SetDrawCursor(crHourGlass);
   TDuplicateFlags flags;
   bool finished = false;
   {
@@ -125,7 +126,7 @@ void TOverlapCommand::SI_Select_SB_OverlapClick() {
   }
   if (!finished) {
     ShowMessage("重複線処理を中止しました");
-    Host.SetDrawCursor(0);
+    Host.Preview().SetDrawCursor(0);
     return;
   }
   std::array<bool, 16> groups{};
@@ -154,6 +155,6 @@ void TOverlapCommand::SI_Select_SB_OverlapClick() {
   for (int g = 0; g < 16; ++g)
     if (groups[std::size_t(g)]) Host.Main.UpdateLayerButtons(g);
   Host.RefreshLayerGrid();
-  Host.SetDrawCursor(0);
+  Host.Preview().SetDrawCursor(0);
   Host.Main.SetStatusPanel(6, std::to_string(d.Elements.Count()));
 }

@@ -5,6 +5,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/panels/panel_values.h"
 #include "app/panels/point_marker_panel.h"
@@ -60,7 +61,7 @@ void TPointCommand::QoiDotInit() {
   Host.Panels().LendControls(PointEntryForm, {"GE_pnl_Zz1", "GE_pnl_Zz2"}, main.Pnl_SubInp2);
   Host.Panels().ApplyEditDecimals();
   Host.Zz2EnableChange(false);  // a point has no end point
-  Host.SetDrawCursor(PenCursor);
+  Host.Preview().SetDrawCursor(PenCursor);
   Host.StartDrawingCommand(OpeSlot::Point);
   TFCadMDI& d = *Host.CurrentDrawing;
   if (auto* shape = qobject_cast<QComboBox*>(Host.PanelControl(PointForm, "CB_DotPtn")))
@@ -79,7 +80,7 @@ void TPointCommand::QoiDotInput() {
   switch (d.Input.Event) {
     case 0:
     case OpeEvent::Shift:
-      Host.PreviewCursorMark(Host.CursorCircleAt(snap.X, snap.Y), snap);
+      Host.Preview().PreviewCursorMark(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap);
       Host.ShowPrompt();
       return;
     case OpeEvent::Left:

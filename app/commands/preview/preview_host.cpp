@@ -1,7 +1,9 @@
-// The command host's side of the XOR preview: the OnDrawX events of its items, the
-// values of the running command gathered from the main window, the drawing window and
-// the option panels, the rule by which input handlers change the preview, and the
-// question after errors met while drawing.
+// The XOR preview of the command host's items: their OnDrawX events, the values of the
+// running command gathered from the main window, the drawing window and the option
+// panels, the rule by which input handlers change the preview, and the question after
+// errors met while drawing.
+#include "app/commands/preview/preview_host.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,8 +39,6 @@
 namespace {
 
 constexpr std::int64_t RepeatWindowMs = 5000;
-// Slots whose items keep no preview of the shared kind: the area commands have their
-// own, area sort, the dimension on a line and the view pan none.
 
 std::int64_t TickCount() {
   using namespace std::chrono;
@@ -81,9 +81,9 @@ TQPaintBox* PreviewBox(TFCadMDI& D, int& View) {
 
 }  // namespace
 
-void TFCadSub::BindPreviews() {
+void TPreviewHost::BindPreviews() {
   for (int slot = 1; slot <= 43; ++slot) {
-    TQopeItem* item = Item(slot);
+    TQopeItem* item = Host.Item(slot);
     if (!item) continue;
     switch (slot) {
       // The drawing-area commands bind their own previews.
@@ -98,48 +98,49 @@ void TFCadSub::BindPreviews() {
   }
 }
 
-TPreviewCommand TFCadSub::GatherPreviewCommand() const {
+TPreviewCommand TPreviewHost::GatherPreviewCommand() const {
   TPreviewCommand c;
-  c.OpeType = Main.OpeType;
-  c.OpeSubMode = Main.OpeSubMode;
-  c.MeasureKind = Main.MeasureKind;
-  c.Step = Step;
-  c.OpeAngle = Main.OpeAngle;
-  c.RectRotate = Main.RectRotateOn;
-  c.ShiftLatch = Main.ShiftLatch;
-  c.FixedValueOn = Main.FixedValueOn;
-  c.PastePosX = Main.PastePosX;
-  c.PastePosY = Main.PastePosY;
-  c.DoubleLineCore = Main.DoubleLineCore;
-  c.InputPoints = &Main.InputPoints;
-  c.InputPointCount = Main.InputPointCount;
-  c.CurveRecs = &Main.CurveRecs;
-  c.CurveRecCount = Main.CurveRecCount;
-  c.ArcConstruction = ArcRow;
-  c.ArcBaseDown = ControlDown(PanelControl(11, "SI_Arc_SB_RKiten"));
-  c.AnyR = EditOrComboText(PanelControl(11, "SI_Arc_EB_AnyR"));
-  c.CoreLineChecked = ControlDown(PanelControl(12, "SI_Line2_CHB_1"));
-  c.RepeatPlacement = ControlDown(PanelControl(8, "CHB_Renzoku"));
-  c.PlacedFromTextBox = PlacedFromTextBox;
-  c.PlacingText = Main.PlacingText;
-  const TPrintRangeWork& range = Command<TPrintRangeCommand>().RangeWork;
+  const TMainLink& m = Host.Main;
+  c.OpeType = m.OpeType;
+  c.OpeSubMode = m.OpeSubMode;
+  c.MeasureKind = m.MeasureKind;
+  c.Step = Host.Step;
+  c.OpeAngle = m.OpeAngle;
+  c.RectRotate = m.RectRotateOn;
+  c.ShiftLatch = m.ShiftLatch;
+  c.FixedValueOn = m.FixedValueOn;
+  c.PastePosX = m.PastePosX;
+  c.PastePosY = m.PastePosY;
+  c.DoubleLineCore = m.DoubleLineCore;
+  c.InputPoints = &m.InputPoints;
+  c.InputPointCount = m.InputPointCount;
+  c.CurveRecs = &m.CurveRecs;
+  c.CurveRecCount = m.CurveRecCount;
+  c.ArcConstruction = Host.ArcRow;
+  c.ArcBaseDown = ControlDown(Host.PanelControl(11, "SI_Arc_SB_RKiten"));
+  c.AnyR = EditOrComboText(Host.PanelControl(11, "SI_Arc_EB_AnyR"));
+  c.CoreLineChecked = ControlDown(Host.PanelControl(12, "SI_Line2_CHB_1"));
+  c.RepeatPlacement = ControlDown(Host.PanelControl(8, "CHB_Renzoku"));
+  c.PlacedFromTextBox = Host.PlacedFromTextBox;
+  c.PlacingText = m.PlacingText;
+  const TPrintRangeWork& range = Host.Command<TPrintRangeCommand>().RangeWork;
   c.PrintRangeValid = range.OutlineValid;
   for (int k = 0; k < 4; ++k) c.PrintRange[k] = range.Outline[k];
-  c.TextOutline = Main.TextOutline[0], c.TextFlipH = Main.TextOutline[1], c.TextFlipV = Main.TextOutline[2];
+  c.TextOutline = m.TextOutline[0], c.TextFlipH = m.TextOutline[1], c.TextFlipV = m.TextOutline[2];
   if (c.OpeType == OpeSlot::LeaderText) {
-    const auto* kind = qobject_cast<const QComboBox*>(PanelControl(8, "CB_Text2_End1"));
+    const auto* kind = qobject_cast<const QComboBox*>(Host.PanelControl(8, "CB_Text2_End1"));
     c.LeaderEndKind = std::uint8_t(kind && kind->currentIndex() > 0 ? kind->currentIndex() : 0);
-    c.LeaderEndSize = ControlValueOr(PanelControl(8, "CB_Text2_EndSize1"), 3.0);
-    c.BalloonRadius = Main.BalloonRadius;
-    c.LeaderText = PreviewText;
-    const TLeaderWork& leader = Command<TLeaderTextCommand>().Leader;
+    c.LeaderEndSize = ControlValueOr(Host.PanelControl(8, "CB_Text2_EndSize1"), 3.0);
+    c.BalloonRadius = m.BalloonRadius;
+    c.LeaderText = Host.PreviewText;
+    const TLeaderWork& leader = Host.Command<TLeaderTextCommand>().Leader;
     c.LeaderTextAt = leader.TextAt;
     c.LeaderTextBase = leader.TextBase;
     for (int k = 0; k < 3; ++k) c.LeaderSizes[k] = leader.Sizes[k];
     c.LeaderFont = leader.Font;
   }
-  if (!CurrentDrawing) return c;
-  const TFCadMDI& d = *CurrentDrawing;
+  if (!Host.CurrentDrawing) return c;
+  const TFCadMDI& d = *Host.CurrentDrawing;
   const TInpData& in = d.InpData;
   c.LineType = in.LStyle;
   c.CenterLineType = in.WideLStyle;
@@ -148,7 +149,7 @@ TPreviewCommand TFCadSub::GatherPreviewCommand() const {
   c.TextBase = in.TextBase;
   c.Balloon = in.TextOption != 0;
   c.DoubleLineWidth = in.DoubleLineWidth;
-  if (Main.TextType >= 0 && Main.TextType < 256) c.TextStyle = d.DrawData.TextStyles[std::size_t(Main.TextType)];
+  if (m.TextType >= 0 && m.TextType < 256) c.TextStyle = d.DrawData.TextStyles[std::size_t(m.TextType)];
   const std::int32_t area = d.WriteArea >= 0 && std::size_t(d.WriteArea) < d.Areas.size() ? d.WriteArea : 0;
   if (!d.Areas.empty()) {
     const TCadCutArea& a = d.Areas[std::size_t(area)];
@@ -160,67 +161,68 @@ TPreviewCommand TFCadSub::GatherPreviewCommand() const {
   return c;
 }
 
-void TFCadSub::DrawInView(bool DrawingAreaOnly, const std::function<void(TPreviewFrame&)>& Draw) {
-  if (!CurrentDrawing) return;
+void TPreviewHost::DrawInView(bool DrawingAreaOnly, const std::function<void(TPreviewFrame&)>& Draw) {
+  if (!Host.CurrentDrawing) return;
   int view = 0;
-  TQPaintBox* box = PreviewBox(*CurrentDrawing, view);
+  TQPaintBox* box = PreviewBox(*Host.CurrentDrawing, view);
   if (!box || (DrawingAreaOnly && view != 1)) return;
   const TPreviewSettings settings = TPreviewSettings::FromProgramSettings();
   const TPreviewCommand command = GatherPreviewCommand();
-  TPreviewFrame f{box->GetCanvas(), *box, *this, settings, command, {}, 0, {}};
+  TPreviewFrame f{box->GetCanvas(), *box, Host, settings, command, {}, 0, {}};
   Draw(f);
   if (!f.Touched.Empty()) box->ShowBufferRect(f.Touched.L, f.Touched.T, f.Touched.R, f.Touched.B);
   if (f.ErrorCount > 0) NoteDrawErrors(f.FirstError);
 }
 
-void TFCadSub::QoiLineDrawX(std::int32_t aMode) {
+void TPreviewHost::QoiLineDrawX(std::int32_t aMode) {
   DrawInView(true, [this, aMode](TPreviewFrame& F) {
     TPreviewHooks hooks;
-    hooks.GripRotation = [this](TPreviewFrame& Frame) { Command<TSelectCommand>().DrawGripRotation(Frame); };
+    hooks.GripRotation = [this](TPreviewFrame& Frame) { Host.Command<TSelectCommand>().DrawGripRotation(Frame); };
     hooks.DraggedElements = [this](TPreviewFrame& Frame, std::int32_t Mode) {
-      if (Main.OpeType == OpeSlot::LeaderText) return;  // the leader's typing step drags nothing
-      TPasteCommand& paste = Command<TPasteCommand>();
-      if ((Frame.Command.Step == cStepPlace && Main.OpeType == OpeSlot::Paste) || paste.DimensionPlacing())
+      if (Host.Main.OpeType == OpeSlot::LeaderText) return;  // the leader's typing step drags nothing
+      TPasteCommand& paste = Host.Command<TPasteCommand>();
+      if ((Frame.Command.Step == cStepPlace && Host.Main.OpeType == OpeSlot::Paste) || paste.DimensionPlacing())
         paste.DrawPastePlacement(Frame);
-      else if (Main.OpeType == OpeSlot::Stretch) Command<TStretchCommand>().DrawStretchPreview(Frame);
-      else if (Main.OpeType == OpeSlot::Offset) Command<TOffsetCommand>().DrawOffsetPlacement(Frame);
-      else Command<TSelectCommand>().DrawSelectionDrag(Frame, Mode);
+      else if (Host.Main.OpeType == OpeSlot::Stretch) Host.Command<TStretchCommand>().DrawStretchPreview(Frame);
+      else if (Host.Main.OpeType == OpeSlot::Offset) Host.Command<TOffsetCommand>().DrawOffsetPlacement(Frame);
+      else Host.Command<TSelectCommand>().DrawSelectionDrag(Frame, Mode);
     };
     hooks.PlacedText = DrawPlacedTextStage;
     DrawCommandPreview(F, aMode, hooks);
   });
 }
 
-bool TFCadSub::ChangePreview(std::initializer_list<std::pair<TXorShape*, TXorShape>> Changes) {
-  bool differ = XorShown && SnapKind != ShownSnapKind;
+bool TPreviewHost::ChangePreview(std::initializer_list<std::pair<TXorShape*, TXorShape>> Changes) {
+  bool differ = Host.XorShown && Host.SnapKind != Host.ShownSnapKind;
   for (const auto& c : Changes) differ = differ || *c.first != c.second;
   if (!differ) return false;
-  TFCadMDI* d = CurrentDrawing;
+  TFCadMDI* d = Host.CurrentDrawing;
   if (d) d->SetXorPreview(1, XorMode::Hide);
   for (const auto& c : Changes) *c.first = c.second;
   if (d) d->SetXorPreview(1, XorMode::Show);
   return true;
 }
 
-TXorShape TFCadSub::CursorCircleAt(double X, double Y) const {
+TXorShape TPreviewHost::CursorCircleAt(double X, double Y) const {
   TXorShape s;
-  const double r = CurrentDrawing && CurrentDrawing->DrawArea ? CurrentDrawing->DrawArea->LocalToWorldLen(5) : 5;
+  const TFCadMDI* d = Host.CurrentDrawing;
+  const double r = d && d->DrawArea ? d->DrawArea->LocalToWorldLen(5) : 5;
   SetXorShape(kXorShapeArc, s, X, Y, 0, r, 0, 1, 0, 2 * M_PI);
   return s;
 }
 
-void TFCadSub::NoteDrawErrors(const std::string& FirstMessage) {
+void TPreviewHost::NoteDrawErrors(const std::string& FirstMessage) {
   if (ErrorQuestionQueued) return;
   const bool repeated = !ErrorTicks.empty() && TickCount() - ErrorTicks.back() <= RepeatWindowMs;
   ErrorQuestionQueued = true;
   // Asked once the drawing is over: ending the command inside OnDrawX would switch the
   // operation under the drawing window's preview call.
-  QTimer::singleShot(0, this, [this, repeated, FirstMessage] {
+  QTimer::singleShot(0, &Host, [this, repeated, FirstMessage] {
     ErrorQuestionQueued = false;
     if (repeated) {
       if (CadMessageDlg("エラーが連続して発生しました。選択中のコマンドを中止しますか？", mtWarning, mbYesNo) == mrYes) {
-        Main.CurvePointCount1 = Main.CurvePointCount2 = 0;
-        if (TShineSpeedButton* b = CommandButton(OpeSlot::Select)) b->Click();
+        Host.Main.CurvePointCount1 = Host.Main.CurvePointCount2 = 0;
+        if (TShineSpeedButton* b = Host.CommandButton(OpeSlot::Select)) b->Click();
       }
       return;
     }

@@ -8,6 +8,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/command_codes.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/print_range/print_tool_link.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_extents.h"
@@ -102,7 +103,7 @@ void TPrintRangeCommand::QoiPrintInput() {
   switch (d.Input.Event) {
     case 0:
     case OpeEvent::Shift: {
-      const TXorShape mark = H.CursorCircleAt(snap.X, snap.Y);
+      const TXorShape mark = H.Preview().CursorCircleAt(snap.X, snap.Y);
       const double outline[4] = {frame.P1.X, frame.P1.Y, frame.P2.X, frame.P2.Y};
       bool differ = !w.OutlineValid || H.CursorShape != mark;
       for (int k = 0; k < 4; ++k) differ = differ || w.Outline[k] != outline[k];

@@ -12,6 +12,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
 #include "app/commands/preview/command_figures.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/rect/polygon_geometry.h"
 #include "app/commands/work/command_angle.h"
@@ -189,7 +190,7 @@ void TRectCommand::QoiRectInit() {
   Host.Zz1EnableChange(true);
   Host.Zz2EnableChange(false);
   Host.Main.OpeType = OpeSlot::Rect;
-  Host.SetDrawCursor(FirstCursor);
+  Host.Preview().SetDrawCursor(FirstCursor);
   if (Host.Main.OpeSubMode != SubRect && Host.Main.OpeSubMode != SubPolygon)
     Host.Main.OpeSubMode = DrawingSettings.KeepSubCommand && Host.PolyRow == 1 ? SubPolygon : SubRect;
   Host.PolyRow = Host.Main.OpeSubMode - SubRect;
@@ -210,7 +211,7 @@ void TRectCommand::PolyRowChosen(int Row) {
   Host.PolyRow = Row;
   Host.Panels().ShowCommandPanelsAgain(OpeSlot::Rect);
   Host.Step = RectStep::FirstPoint;
-  Host.SetDrawCursor(FirstCursor);
+  Host.Preview().SetDrawCursor(FirstCursor);
   Host.ShowPrompt();
 }
 
@@ -241,13 +242,14 @@ void TRectCommand::RectangleInput(const TCommandSnap& Snap) {
        e == (OpeEvent::Shift | OpeEvent::Ctrl | OpeEvent::Alt)) &&
       !Host.Main.ShiftLatch) {
     Host.Main.ShiftLatch = true;
-    Host.PreviewRubberLine(Host.PreviewShape, true);
+    Host.Preview().PreviewRubberLine(Host.PreviewShape, true);
   }
   if (IsMove(e)) {
-    Host.PreviewCursorMark(Host.CursorCircleAt(Snap.X, Snap.Y), Snap);
+    Host.Preview().PreviewCursorMark(Host.Preview().CursorCircleAt(Snap.X, Snap.Y), Snap);
     Host.ShowPrompt();
-    if (fixed) Host.PreviewRubberLine(Segment(Snap.X, Snap.Y, Snap.X, Snap.Y));
-    else if (Host.Step == RectStep::SecondPoint) Host.PreviewRubberLine(Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, Snap.X, Snap.Y));
+    if (fixed) Host.Preview().PreviewRubberLine(Segment(Snap.X, Snap.Y, Snap.X, Snap.Y));
+    else if (Host.Step == RectStep::SecondPoint)
+      Host.Preview().PreviewRubberLine(Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, Snap.X, Snap.Y));
     return;
   }
   if (IsLeft(e) && Host.Step == RectStep::FirstPoint && !fixed) {
@@ -261,7 +263,7 @@ void TRectCommand::RectangleInput(const TCommandSnap& Snap) {
     Host.PreviewShape = TXorShape();
     Host.Step = RectStep::SecondPoint;
     Host.ShowPrompt();
-    Host.SetDrawCursor(areaAdd ? AreaNextCursor : NextCursor);
+    Host.Preview().SetDrawCursor(areaAdd ? AreaNextCursor : NextCursor);
     return;
   }
   if (IsLeft(e) && Host.Step == RectStep::FirstPoint) {
@@ -317,10 +319,10 @@ void TRectCommand::RectangleInput(const TCommandSnap& Snap) {
     Host.PreviewShape = TXorShape();
     if (Host.Main.ContinuousOn) {
       Host.Work.BasePoint = {Snap.X, Snap.Y};
-      Host.SetDrawCursor(areaAdd ? AreaNextCursor : NextCursor);
+      Host.Preview().SetDrawCursor(areaAdd ? AreaNextCursor : NextCursor);
     } else {
       Host.Step = RectStep::FirstPoint;
-      Host.SetDrawCursor(areaAdd ? AreaFirstCursor : FirstCursor);
+      Host.Preview().SetDrawCursor(areaAdd ? AreaFirstCursor : FirstCursor);
     }
     Host.ShowPrompt();
     return;
@@ -329,7 +331,7 @@ void TRectCommand::RectangleInput(const TCommandSnap& Snap) {
     if (Host.Step == RectStep::SecondPoint) {
       d.SetXorPreview(1, XorMode::Hide);
       Host.PreviewShape = TXorShape();
-      Host.SetDrawCursor(areaAdd ? AreaFirstCursor : FirstCursor);
+      Host.Preview().SetDrawCursor(areaAdd ? AreaFirstCursor : FirstCursor);
       Host.Zz1EnableChange(true);
       Host.Zz2EnableChange(false);
       Host.Step = RectStep::FirstPoint;
@@ -373,11 +375,12 @@ void TRectCommand::PolygonInput(const TCommandSnap& Snap) {
                      : PolygonFromCentre(mode, d.InpData.PolygonBase == 2, n, Host.Work.BasePoint, P);
   };
   if (IsMove(e)) {
-    Host.PreviewCursorMark(Host.CursorCircleAt(Snap.X, Snap.Y), Snap);
+    Host.Preview().PreviewCursorMark(Host.Preview().CursorCircleAt(Snap.X, Snap.Y), Snap);
     Host.ShowPrompt();
     if (Host.Step == RectStep::SecondPoint && n >= 3) {
       const TPoint2D p = pointOf();
-      Host.PreviewRubberPair(PolygonShape(polygonTo(p), mode), Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, p.X, p.Y));
+      Host.Preview().PreviewRubberPair(PolygonShape(polygonTo(p), mode),
+                                       Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, p.X, p.Y));
     }
     return;
   }
@@ -387,7 +390,7 @@ void TRectCommand::PolygonInput(const TCommandSnap& Snap) {
     Host.Work.HitList = Snap.HitList;
     Host.PreviewShape = TXorShape();
     Host.PreviewShape2 = TXorShape();
-    Host.SetDrawCursor(NextCursor);
+    Host.Preview().SetDrawCursor(NextCursor);
     Host.Step = RectStep::SecondPoint;
     Host.ShowPrompt();
     return;
@@ -409,7 +412,7 @@ void TRectCommand::PolygonInput(const TCommandSnap& Snap) {
     Host.PreviewShape2 = TXorShape();
     Host.Step = RectStep::FirstPoint;
     Host.ShowPrompt();
-    Host.SetDrawCursor(FirstCursor);
+    Host.Preview().SetDrawCursor(FirstCursor);
     return;
   }
   if ((e == OpeEvent::Right || e == EscKey) && Host.Step == RectStep::SecondPoint) {
@@ -418,7 +421,7 @@ void TRectCommand::PolygonInput(const TCommandSnap& Snap) {
     Host.PreviewShape2 = TXorShape();
     Host.Step = RectStep::FirstPoint;
     Host.ShowPrompt();
-    Host.SetDrawCursor(FirstCursor);
+    Host.Preview().SetDrawCursor(FirstCursor);
     return;
   }
   if (e == F2Key) ToggleControl(Host, 1, "SI_Line_SW_Dist");
@@ -429,9 +432,10 @@ void TRectCommand::FreePolygonInput(const TCommandSnap& Snap) {
   TFCadMDI& d = *Host.CurrentDrawing;
   const std::int32_t e = d.Input.Event;
   if (IsMove(e)) {
-    Host.PreviewCursorMark(Host.CursorCircleAt(Snap.X, Snap.Y), Snap);
+    Host.Preview().PreviewCursorMark(Host.Preview().CursorCircleAt(Snap.X, Snap.Y), Snap);
     Host.ShowPrompt();
-    if (Host.Step == RectStep::SecondPoint) Host.PreviewRubberLine(Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, Snap.X, Snap.Y));
+    if (Host.Step == RectStep::SecondPoint)
+      Host.Preview().PreviewRubberLine(Segment(Host.Work.BasePoint.X, Host.Work.BasePoint.Y, Snap.X, Snap.Y));
     return;
   }
   if (IsLeft(e) && Host.Step == RectStep::FirstPoint) {

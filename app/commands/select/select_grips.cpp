@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/work/placement_offset.h"
 #include "app/commands/work/selection_input.h"
@@ -117,7 +118,7 @@ void TSelectCommand::FindGripUnderCursor() {
   const bool ctrl = (d.Input.Event & cIeCtrl) != 0;
   if (ctrl) q.Dist[8] = Pixels(std::hypot(f.BaseX + o.X - at.X, f.BaseY + o.Y - at.Y), box.Scale());
   Host.Sel.GripKind = FindGripKind(q);
-  Host.SetDrawCursor(Host.Selection().HandleCursor(Host.Sel.GripKind, f));
+  Host.Preview().SetDrawCursor(Host.Selection().HandleCursor(Host.Sel.GripKind, f));
   box.QPDragDraw = Host.Selection().IsPickCursor();
 }
 
@@ -154,13 +155,13 @@ void TSelectCommand::SelectHover(TCommandSnap& Snap) {
         d.PreviewRestore = 0;
       }
       const bool alt = (ev & cIeAlt) != 0;
-      Host.SetDrawCursor(alt ? SelectCursor::DragCopy : SelectCursor::DragMove);
+      Host.Preview().SetDrawCursor(alt ? SelectCursor::DragCopy : SelectCursor::DragMove);
       Host.Sel.DragMode = alt ? DragMode::Copy : DragMode::Move;
       Host.Sel.Stored = Snap;
       Host.Sel.DragStartFlag = true;
     } else if ((Snap.Kind == cStEP || Snap.Kind == cStHP) && HitSelected(d, Snap) &&
                ((!d.MousePressed && a <= pick - t) || (d.MousePressed && a <= pick && b <= pick))) {
-      Host.SetDrawCursor(SelectCursor::EndDrag);
+      Host.Preview().SetDrawCursor(SelectCursor::EndDrag);
       Host.Sel.DragMode = DragMode::EndPoint;
       Host.Sel.Stored = Snap;
       Host.Sel.DragStartFlag = true;

@@ -4,6 +4,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_services.h"
 #include "app/window/cad_mdi.h"
@@ -47,7 +48,7 @@ void TInfoCommand::QoiGetInfoInit() {
   Host.Main.OpeSubMode = 0;
   Host.Panels().ApplyEditDecimals();
   Host.FirstPoint = TPoint2D();
-  Host.SetDrawCursor(SelectCursor::Spuit);
+  Host.Preview().SetDrawCursor(SelectCursor::Spuit);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.StartDrawingCommand(OpeSlot::Info, InfoStep::Pick);
 }

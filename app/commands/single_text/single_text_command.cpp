@@ -10,6 +10,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/numeric_point_entry.h"
 #include "app/commands/work/text_services.h"
@@ -81,7 +82,7 @@ void TSingleTextCommand::QoiText3Init() {
   main.PlacingText.clear();
   if (main.OpeSubMode == FramedSubMode) SetControlChecked(Host.PanelControl(TextForm, "SI_Text_CHB_AddBox"), true);
   else if (main.OpeSubMode == 0) SetControlChecked(Host.PanelControl(TextForm, "SI_Text_CHB_AddBox"), false);
-  Host.SetDrawCursor(TextCursor);
+  Host.Preview().SetDrawCursor(TextCursor);
   Host.StartDrawingCommand(OpeSlot::SingleText, SingleTextStep::Place);
   if (entry && !entry->property("EnterBound").toBool()) {
     entry->setProperty("EnterBound", true);
@@ -112,7 +113,7 @@ void TSingleTextCommand::QoiText3Input() {
   switch (d.Input.Event) {
     case 0:
     case OpeEvent::Shift:
-      Host.PreviewCursorMark(Host.CursorCircleAt(snap.X, snap.Y), snap);
+      Host.Preview().PreviewCursorMark(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap);
       Host.ShowPrompt();
       return;
     case OpeEvent::Left:

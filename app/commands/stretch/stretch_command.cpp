@@ -15,6 +15,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/placement_geometry.h"
 #include "app/commands/preview/preview_frame.h"
@@ -121,7 +122,7 @@ void TStretchCommand::QoiParamInit() {
   if (QWidget* ratio = Host.PanelControl(0, "SI_Select2_CB_Ratio")) SetControlText(ratio, "1");
   main.OpeRatio = 1.0;
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
-  Host.SetDrawCursor(CatchCursor);
+  Host.Preview().SetDrawCursor(CatchCursor);
   d.SelExists = 0;
   Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
   State.Caught.Clear();
@@ -184,7 +185,7 @@ void TStretchCommand::SC_Param_OkClick() {
   TFCadMDI& d = *Host.CurrentDrawing;
   if (Host.Main.OpeType != OpeSlot::Stretch || Host.Step != StretchStep::Catch || !AnySelected(d)) return;
   Host.Step = StretchStep::Base;
-  Host.SetDrawCursor(BaseCursor);
+  Host.Preview().SetDrawCursor(BaseCursor);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.ShowPrompt();
   Host.Panels().ShowCommandPanelsAgain(OpeSlot::Stretch);
@@ -229,7 +230,7 @@ void TStretchCommand::StretchTakeCaught(const TCommandSnap& Snap) {
   Host.Step = StretchStep::Drag;
   Host.ShowPrompt();
   Host.Panels().ShowCommandPanelsAgain(OpeSlot::Stretch);
-  Host.SetDrawCursor(DragCursor);
+  Host.Preview().SetDrawCursor(DragCursor);
   if (d.DrawArea) d.DrawArea->Repaint();
   d.SetXorPreview(1, XorMode::Show);
 }
@@ -237,7 +238,7 @@ void TStretchCommand::StretchTakeCaught(const TCommandSnap& Snap) {
 void TStretchCommand::StretchBackToCatch() {
   TFCadMDI& d = *Host.CurrentDrawing;
   Host.Step = StretchStep::Catch;
-  Host.SetDrawCursor(CatchCursor);
+  Host.Preview().SetDrawCursor(CatchCursor);
   if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   Host.ShowPrompt();
   Host.Panels().ShowCommandPanelsAgain(OpeSlot::Stretch);
@@ -309,8 +310,8 @@ void TStretchCommand::QoiParamInput() {
     case 32:
     case 64:
       Host.ShowPrompt();
-      Host.PreviewMarkWithHits(Host.CursorCircleAt(snap.X, snap.Y), snap);
-      Host.PreviewAnchor({snap.X, snap.Y});
+      Host.Preview().PreviewMarkWithHits(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap);
+      Host.Preview().PreviewAnchor({snap.X, snap.Y});
       return;
     case 1:
     case 9:
@@ -380,7 +381,7 @@ void TStretchCommand::QoiParamFinal() {
   if (Host.Step == StretchStep::Drag) {
     StretchRestore();
     Host.Step = StretchStep::Catch;
-    Host.SetDrawCursor(CatchCursor);
+    Host.Preview().SetDrawCursor(CatchCursor);
     if (d.DrawArea) d.DrawArea->QPDragDraw = true;
   }
   if (QWidget* focus = Host.PanelControl(0, "EB_FocusDumy")) focus->setFocus();

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/text/text_panel.h"
 #include "app/commands/work/command_angle.h"
 #include "app/commands/work/command_panels.h"
@@ -104,7 +105,7 @@ void TMTextCommand::QoiTextInit() {
   main.PlacingText.clear();
   if (main.OpeSubMode == FramedSubMode) SetControlChecked(Host.PanelControl(TextForm, "SI_Text_CHB_AddBox"), true);
   else if (main.OpeSubMode == 0) SetControlChecked(Host.PanelControl(TextForm, "SI_Text_CHB_AddBox"), false);
-  Host.SetDrawCursor(TextCursor);
+  Host.Preview().SetDrawCursor(TextCursor);
   Host.StartDrawingCommand(OpeSlot::MultiText, MTextStep::Place);
   if (QWidget* pen = main.CB_Pen) pen->setEnabled(main.TextType == 0);
   TFCadMDI& d = *Host.CurrentDrawing;
@@ -134,7 +135,8 @@ void TMTextCommand::QoiTextInput() {
   switch (d.Input.Event) {
     case 0:
     case OpeEvent::Shift:
-      if (!Host.MTextBox()->isVisible()) Host.PreviewCursorMark(Host.CursorCircleAt(snap.X, snap.Y), snap);
+      if (!Host.MTextBox()->isVisible())
+        Host.Preview().PreviewCursorMark(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap);
       Host.ShowPrompt();
       return;
     case OpeEvent::Left:
@@ -177,7 +179,7 @@ void TMTextCommand::PlaceText(const TCommandSnap& Snap) {
       TextCmd.BoxHadText = false;
       CommitTextBoxNow();
       box->setEnabled(false);
-      Host.SetDrawCursor(0);
+      Host.Preview().SetDrawCursor(0);
       return;
     }
     return PlaceTextCopy(Snap.X, Snap.Y);

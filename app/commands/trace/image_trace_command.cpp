@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_view_image.h"
@@ -118,7 +119,7 @@ void TImageTraceCommand::QoiImageTraceInit() {
   TFCadMDI& d = *Host.CurrentDrawing;
   Host.Panels().ApplyEditDecimals();
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  Host.SetDrawCursor(TraceCursor);
+  Host.Preview().SetDrawCursor(TraceCursor);
   Host.Work.BasePoint = Host.Work.EndPoint = TPoint2D{};
   Host.Main.OpeSubMode = 0;
   Host.StartDrawingCommand(OpeSlot::Trace, ImageTraceStep::Start);

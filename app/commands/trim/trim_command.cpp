@@ -9,6 +9,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/edit_picks.h"
@@ -101,11 +102,11 @@ void TTrimCommand::SG_TsRadioClick(int Entry) {
   Host.PreviewShape = TXorShape();
   Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
   if (Entry == 1) {
-    Host.SetDrawCursor(PickCursor);
+    Host.Preview().SetDrawCursor(PickCursor);
     Host.Main.OpeSubMode = ToReference;
   } else {
     Host.Work.PreviewHits.fill(0);
-    Host.SetDrawCursor(FreeEndCursor);
+    Host.Preview().SetDrawCursor(FreeEndCursor);
     Host.Main.OpeSubMode = FreeEnd;
   }
   EnableModeButtons(Host.Main, Host.Main.OpeSubMode);
@@ -142,7 +143,7 @@ void TTrimCommand::QoiTrimStretchInit() {
     grid->SetRow(main.OpeSubMode == FreeEnd ? 0 : 1);
     TrimGridLoading = false;
   }
-  Host.SetDrawCursor(main.OpeSubMode == FreeEnd ? FreeEndCursor : PickCursor);
+  Host.Preview().SetDrawCursor(main.OpeSubMode == FreeEnd ? FreeEndCursor : PickCursor);
   EnableModeButtons(main, main.OpeSubMode);
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
   Host.Work.DragRect = {EmptyAnchor, EmptyAnchor};
@@ -197,7 +198,7 @@ void TTrimCommand::QoiTrimStretchInput() {
   if (freeEnd) mask = first ? SnapBit(cStEP) : Host.Main.SnapMask;
   else mask = first ? SnapBit(cStLine) | SnapBit(cStArc) | SnapBit(cStCircle) : SnapBit(cStLine) | SnapBit(cStArc);
   const TCommandSnap snap = Host.SnapSearch(mask, true);
-  const TXorShape mark = Host.CursorCircleAt(snap.X, snap.Y);
+  const TXorShape mark = Host.Preview().CursorCircleAt(snap.X, snap.Y);
   const std::int32_t picked = Host.Work.HitList[0];
 
   if (freeEnd) {
@@ -205,7 +206,7 @@ void TTrimCommand::QoiTrimStretchInput() {
       case cIeNone:
       case cIeShift: {
         if (Host.Step == TrimStep::Pick) {
-          Host.PreviewFollowHit(mark, snap, 0, TFCadSub::THitTest::WholeList);
+          Host.Preview().PreviewFollowHit(mark, snap, 0, TPreviewHost::THitTest::WholeList);
         } else if (Valid(d, picked)) {
           const TCadRec& r = d.Elements[picked];
           TXorShape band;
@@ -220,7 +221,7 @@ void TTrimCommand::QoiTrimStretchInput() {
             SetXorShape(kXorShapeArc, band, sheet.CX, sheet.CY, 0, std::fabs(r.R), TrimSlant, TrimRatio,
                         double(NormalizeAngle(TrimAngleA)), double(NormalizeAngle(TrimAngleB)));
           }
-          Host.PreviewMarkAndRubberLine(mark, snap, band);
+          Host.Preview().PreviewMarkAndRubberLine(mark, snap, band);
         }
         Host.ShowPrompt();
         return;
@@ -231,7 +232,7 @@ void TTrimCommand::QoiTrimStretchInput() {
           Host.SnapKind = snap.Kind;
           const std::int32_t i = snap.HitList[0];
           if (i < 1 || !Valid(d, i)) return;
-          Host.PreviewFollowHit(mark, snap, 0, TFCadSub::THitTest::WholeList);
+          Host.Preview().PreviewFollowHit(mark, snap, 0, TPreviewHost::THitTest::WholeList);
           TCadRec& r = d.Elements[i];
           r.Attr.Tag = 1;
           RedrawElement(d, i);
@@ -261,7 +262,7 @@ void TTrimCommand::QoiTrimStretchInput() {
           Host.PreviewShape = TXorShape();
           Host.Step = TrimStep::Target;
           Host.ShowPrompt();
-          Host.SetDrawCursor(SecondCursor);
+          Host.Preview().SetDrawCursor(SecondCursor);
         } else if (Host.Step == TrimStep::Target && Valid(d, picked)) {
           TCadRec& r = d.Elements[picked];
           const TPoint2D o = AreaOriginOf(d, r.Attr.ParentNo);
@@ -288,7 +289,7 @@ void TTrimCommand::QoiTrimStretchInput() {
           Host.Work.HitRowCount = 0;
           Host.Step = TrimStep::Pick;
           Host.ShowPrompt();
-          Host.SetDrawCursor(FreeEndCursor);
+          Host.Preview().SetDrawCursor(FreeEndCursor);
           Host.Main.InputConstraints.FixedAngleOn = false;
           Host.Work.MoveStartFlag = false;
           d.OpeUndo.Save();
@@ -308,7 +309,7 @@ void TTrimCommand::QoiTrimStretchInput() {
         Host.Work.HitRowCount = 0;
         Host.Step = TrimStep::Pick;
         Host.ShowPrompt();
-        Host.SetDrawCursor(FreeEndCursor);
+        Host.Preview().SetDrawCursor(FreeEndCursor);
         Host.Main.InputConstraints.FixedAngleOn = false;
         d.OpeUndo.Save();
         Host.RefreshLayerGrid();
@@ -322,7 +323,7 @@ void TTrimCommand::QoiTrimStretchInput() {
   switch (event) {
     case cIeNone:
     case cIeShift:
-      Host.PreviewFollowHit(mark, snap, 0);
+      Host.Preview().PreviewFollowHit(mark, snap, 0);
       Host.ShowPrompt();
       return;
     case cIeLeft:
@@ -338,7 +339,7 @@ void TTrimCommand::QoiTrimStretchInput() {
         Host.Work.HitRowCount = snap.HitRowCount();
         Host.Step = TrimStep::Target;
         Host.ShowPrompt();
-        Host.SetDrawCursor(SecondCursor);
+        Host.Preview().SetDrawCursor(SecondCursor);
       } else if (Host.Step == TrimStep::Target) {
         const std::int32_t target = snap.HitList[0];
         if (target < 1 || !Valid(d, target) || target == picked) {
@@ -382,7 +383,7 @@ void TTrimCommand::QoiTrimStretchInput() {
       Host.Work.MoveStartFlag = false;
       Host.Step = TrimStep::Pick;
       Host.ShowPrompt();
-      Host.SetDrawCursor(PickCursor);
+      Host.Preview().SetDrawCursor(PickCursor);
       return;
     default: return;
   }

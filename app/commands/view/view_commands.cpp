@@ -11,6 +11,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/dialog_launchers.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/view/area_coordinates.h"
 #include "app/commands/work/command_panels.h"
 #include "app/window/cad_mdi.h"
@@ -59,7 +60,7 @@ void TViewCommand::QoiViewMoveInit() {
   H.Panels().ApplyEditDecimals();
   d.LeftDragging = false;
   if (d.DrawArea) d.DrawArea->QPDragDraw = false;
-  H.SetDrawCursor(PanCommandCursor);
+  H.Preview().SetDrawCursor(PanCommandCursor);
   H.Main.OpeAngle = 0;
   H.StartCommand(OpeSlot::ViewMove, ViewMoveStep::Press);
 }
@@ -75,7 +76,7 @@ void TViewCommand::QoiViewMoveInput() {
     case OpeEvent::Shift: {
       H.ShowPrompt();
       if (!d.LeftDragging) return;
-      H.SetDrawCursor(PanDraggingCursor);
+      H.Preview().SetDrawCursor(PanDraggingCursor);
       const double cx = (box.GetWorld(0) + box.GetWorld(2)) / 2, cy = (box.GetWorld(1) + box.GetWorld(3)) / 2;
       box.SetCenter(cx + d.Input.DragStartX - d.Input.DragEndX, cy + d.Input.DragStartY - d.Input.DragEndY);
       LastDragPoint = {d.Input.DragEndX, d.Input.DragEndY};
@@ -93,7 +94,7 @@ void TViewCommand::QoiViewMoveInput() {
       H.Step = ViewMoveStep::Press;
       d.LeftDragging = false;
       d.DragStartUsed = false;
-      H.SetDrawCursor(PanCommandCursor);
+      H.Preview().SetDrawCursor(PanCommandCursor);
       return;
     default: return;
   }
@@ -104,7 +105,7 @@ void TViewCommand::QoiViewMoveFinal() {
   TFCadMDI& d = *Host.CurrentDrawing;
   d.LeftDragging = false;
   d.DragStartUsed = false;
-  Host.SetDrawCursor(DefaultCursor);
+  Host.Preview().SetDrawCursor(DefaultCursor);
 }
 
 void TViewCommand::QoiStPointInit() {
@@ -155,7 +156,7 @@ void TViewCommand::QoiStPointInput() {
   const TCommandSnap snap = H.SnapSearch(H.Main.SnapMask, true);
   switch (d.Input.Event) {
     case 0:
-    case OpeEvent::Shift: H.PreviewCursorMark(H.CursorCircleAt(snap.X, snap.Y), snap); return;
+    case OpeEvent::Shift: H.Preview().PreviewCursorMark(H.Preview().CursorCircleAt(snap.X, snap.Y), snap); return;
     case OpeEvent::Left: MoveOriginTo(d, snap.X, snap.Y); return;
     case OpeEvent::Right: OriginPopup().popup(QCursor::pos()); return;
     default: return;

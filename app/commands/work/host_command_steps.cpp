@@ -10,7 +10,6 @@
 #include "components/view/qpaint_box.h"
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_extents.h"
-#include "platform/cursors.h"
 
 namespace {
 constexpr std::int32_t CommitMargin = 45;
@@ -137,11 +136,4 @@ double TFCadSub::WriteAreaRatio() const {
   if (d.Areas.empty()) return 1.0;
   const TCadCutArea& a = d.Areas[std::size_t(area)];
   return a.ScaleDen != 0 && a.Scale > 0 ? a.Scale / a.ScaleDen : 1.0;
-}
-
-void TFCadSub::SetDrawCursor(int Cursor) {
-  // Most mouse moves ask for the cursor the area already shows; giving it again would
-  // cost the window system a cursor change at every move.
-  if (CurrentDrawing && CurrentDrawing->DrawArea && WidgetCursorId(CurrentDrawing->DrawArea) != Cursor)
-    SetWidgetCursor(CurrentDrawing->DrawArea, Cursor);
 }

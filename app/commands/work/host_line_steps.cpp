@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/line_panel_services.h"
@@ -74,7 +75,7 @@ void PickAngleReference(TFCadSub& Host, const TCommandSnap& Snap) {
   SetControlValue(Host.PanelControl(2, "GE_CB_KkdFix"), angle);
   if (auto* sw = dynamic_cast<TRxSwitch*>(Host.PanelControl(2, "GE_SW_KkdFix"))) sw->SetStateOn(true);
   Host.Step = Host.ResumeStep;
-  Host.SetDrawCursor(Host.Step != cStepFirstPoint ? NextPointCursor : FirstPointCursor);
+  Host.Preview().SetDrawCursor(Host.Step != cStepFirstPoint ? NextPointCursor : FirstPointCursor);
   ReleaseAngleReferenceButtons(Host);
   // The next move replaces these shapes whatever it snaps; they change hidden.
   d.SetXorPreview(1, XorMode::Hide);

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/line/line_command.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/commands/work/selection_input.h"
 #include "app/panels/panel_controls.h"
@@ -92,7 +94,7 @@ void TPointEntry::TakeTypedStartPoint() {
     ShowOnPointRow(Host, "EB_Zz2X", "EB_Zz2Y", nullptr);
     if (ope == OpeSlot::Rect) Host.Work.HitList.fill(0), Host.SnapKind = cStNone;
     Host.PreviewShape = TXorShape();
-    Host.SetDrawCursor(NextPointCursor);
+    Host.Preview().SetDrawCursor(NextPointCursor);
     Host.Zz2EnableChange(true);
     Host.Step = cStepNextPoint;
     Host.ShowPrompt();
@@ -131,7 +133,7 @@ void TPointEntry::TakeTypedStartPoint() {
       Host.Work.HitList.fill(0);
       Host.SnapKind = cStNone;
       Host.PreviewShape = Host.PreviewShape2 = TXorShape();
-      Host.SetDrawCursor(NextPointCursor);
+      Host.Preview().SetDrawCursor(NextPointCursor);
       Host.Step = cStepNextPoint;
       Host.ShowPrompt();
     } else if (Host.Step == cStepNextPoint || Host.Step == cStepThirdPoint) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/panels/panel_values.h"
@@ -103,7 +104,7 @@ void TChainPopups::CommitPendingPolyline() {
     Host.ShowMeasureResult();
     Host.ShowPrompt();
   }
-  Host.SetDrawCursor(FirstPointCursor);
+  Host.Preview().SetDrawCursor(FirstPointCursor);
   EnableLineOk(Host, false);
   Host.Zz1EnableChange(true);
   Host.Zz2EnableChange(false);
@@ -156,7 +157,7 @@ bool TChainPopups::TakeBackPendingPoint() {
 void TChainPopups::PMK_OC2_CancelClick() {
   if (Host.NoActiveDrawing() || Host.Step != cStepNextPoint) return;
   if (!TakeBackPendingPoint()) {
-    Host.SetDrawCursor(FirstPointCursor);
+    Host.Preview().SetDrawCursor(FirstPointCursor);
     Host.Zz2EnableChange(false);
     return;
   }
@@ -183,6 +184,6 @@ void TChainPopups::PMK_OC_AllCancelClick() {
   Host.Step = cStepFirstPoint;
   Host.ShowMeasureResult();
   Host.ShowPrompt();
-  Host.SetDrawCursor(FirstPointCursor);
+  Host.Preview().SetDrawCursor(FirstPointCursor);
   if (d.DrawArea) d.DrawArea->Repaint();
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/selection_input.h"
 #include "app/commands/work/selection_role.h"
 #include "app/commands/work/selection_services.h"
@@ -140,7 +141,7 @@ void TSelectionInput::QoiSelectInput() {
   try {
     RunSelectInput();
   } catch (const std::exception& e) {
-    Host.NoteDrawErrors(e.what());
+    Host.Preview().NoteDrawErrors(e.what());
   }
 }
 
@@ -170,7 +171,8 @@ void TSelectionInput::RunSelectInput() {
   if (move) {
     Host.ShowPrompt();
     const bool ctrlMove = (ev == 32 || ev == 96) && Host.Step == cStepPick && SelectCommand(Host.Main.OpeType);
-    if (!ctrlMove && !IsRotationZone(Host.Sel.GripKind)) Host.PreviewCursorMark(Host.CursorCircleAt(snap.X, snap.Y), snap);
+    if (!ctrlMove && !IsRotationZone(Host.Sel.GripKind))
+      Host.Preview().PreviewCursorMark(Host.Preview().CursorCircleAt(snap.X, snap.Y), snap);
   }
   if (Host.Step == cStepPick) {
     if (move) {
@@ -204,7 +206,7 @@ void TSelectionInput::SelectClickPick(const TCommandSnap& Snap) {
   TSelectionRole* role = SelectionRoleFor(Host, Host.Main.OpeType);
   if (role) role->BeforeClickPick();
   if (ev == 97) return PullHandlesIn(Snap);
-  Host.SetDrawCursor(HandleCursor(Host.Sel.GripKind, d.SelFrame));
+  Host.Preview().SetDrawCursor(HandleCursor(Host.Sel.GripKind, d.SelFrame));
   SetPickModeCursors();
   box.JWZoomOn = true;
   const bool shift = (ev & cIeShift) != 0;

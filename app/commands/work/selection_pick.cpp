@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/work/edit_pick.h"
 #include "app/commands/work/input_guard.h"
 #include "app/commands/work/selection_buttons.h"
@@ -72,12 +73,12 @@ void TSelectionInput::StartSelectPick() {
   Host.PreviewShape = TXorShape();
   Host.Step = cStepPick;
   if (SelectionButtonDown(Host, "SI_Select_SB_KitenSel")) {
-    Host.SetDrawCursor(SelectCursor::Point);
+    Host.Preview().SetDrawCursor(SelectCursor::Point);
     if (d.DrawArea) d.DrawArea->QPDragDraw = false;
     Host.Step = Host.Main.OpeType == OpeSlot::PartsSave ? cStepFileBase : Host.Main.OpeType == OpeSlot::BlockBase ? cStepBlockBase : 0;
   }
   if (SelectionButtonDown(Host, "SI_Select_SB_Rev")) {
-    Host.SetDrawCursor(0);
+    Host.Preview().SetDrawCursor(0);
     if (d.DrawArea) d.DrawArea->QPDragDraw = false;
     Host.Step = cStepMirror;
   }
@@ -221,7 +222,7 @@ void TSelectionInput::SetPickModeCursors() {
   int down = 0;
   for (int n = 1; n <= 4; ++n)
     if (SelectionButtonDown(Host, PickModeButtonName(n))) down = n;
-  if (down != 0) Host.SetDrawCursor(PickCursors[down]);
+  if (down != 0) Host.Preview().SetDrawCursor(PickCursors[down]);
 }
 
 int TSelectionInput::HandleCursor(std::uint8_t HandleKind, const TCadBox& Box) const {

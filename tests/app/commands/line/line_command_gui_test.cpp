@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/commands/preview/preview_frame.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/size_label.h"
 #include "app/commands/preview/snap_marks.h"
 #include "components/controls/s_check_box.h"
@@ -114,7 +115,7 @@ TEST_F(LineCommandGuiTest, TheSizeLabelReadsTheDirectionOfDrawing) {
     ASSERT_EQ(Sub->Step, 1);
     Move(c.To.X, c.To.Y);
     const TPreviewSettings settings;
-    const TPreviewCommand command = Sub->GatherPreviewCommand();
+    const TPreviewCommand command = Sub->Preview().GatherPreviewCommand();
     TPreviewFrame frame{W->DrawArea->GetCanvas(), *W->DrawArea, *Sub, settings, command, {}, 0, {}};
     TSizeLabel label;
     ASSERT_TRUE(BuildSizeLabel(frame, label));

@@ -7,6 +7,7 @@
 #include "app/app_test_env.h"
 #include "app/commands/area/area_command.h"
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/window/snap/snap_types.h"
 #include "components/view/qpaint_box.h"
@@ -57,16 +58,18 @@ TEST_F(PreviewHostTest, ShowingTwiceRestoresAndTheSameSnapDrawsNothing) {
   const QImage clean = Buffer();
   TXorShape band;
   SetXorShape(kXorShapeSegment, band, x, y, 0, ex, ey, 0, 0, 0);
-  EXPECT_TRUE(Sub->ChangePreview({{&Sub->CursorShape, Sub->CursorCircleAt(ex, ey)}, {&Sub->PreviewShape, band}}));
+  EXPECT_TRUE(
+      Sub->Preview().ChangePreview({{&Sub->CursorShape, Sub->Preview().CursorCircleAt(ex, ey)}, {&Sub->PreviewShape, band}}));
   const QImage shown = Buffer();
   EXPECT_NE(shown, clean);
   EXPECT_EQ(W->Views[1].XorState, 1);
   // The same snapped point again: nothing is hidden or drawn.
-  EXPECT_FALSE(Sub->ChangePreview({{&Sub->CursorShape, Sub->CursorCircleAt(ex, ey)}, {&Sub->PreviewShape, band}}));
+  EXPECT_FALSE(
+      Sub->Preview().ChangePreview({{&Sub->CursorShape, Sub->Preview().CursorCircleAt(ex, ey)}, {&Sub->PreviewShape, band}}));
   EXPECT_EQ(Buffer(), shown);
   // The item's OnDrawX with mode 1 twice leaves the screen as before.
-  Sub->QoiLineDrawX(1);
-  Sub->QoiLineDrawX(1);
+  Sub->Preview().QoiLineDrawX(1);
+  Sub->Preview().QoiLineDrawX(1);
   EXPECT_EQ(Buffer(), shown);
   W->SetXorPreview(1, 0);
   EXPECT_EQ(Buffer(), clean);
@@ -79,7 +82,7 @@ TEST_F(PreviewHostTest, TheHideDrawsTheKindThatWasShown) {
   W->SetXorPreview(1, 0);
   const QImage clean = Buffer();
   Sub->SnapKind = cStEP;
-  Sub->ChangePreview({{&Sub->CursorShape, Sub->CursorCircleAt(x, y)}});
+  Sub->Preview().ChangePreview({{&Sub->CursorShape, Sub->Preview().CursorCircleAt(x, y)}});
   const QImage square = Buffer();
   // The snap search now finds a midpoint at the same place.
   Sub->SnapKind = cStMidP;
@@ -88,7 +91,7 @@ TEST_F(PreviewHostTest, TheHideDrawsTheKindThatWasShown) {
   W->SetXorPreview(1, 1);
   const QImage triangle = Buffer();
   EXPECT_NE(triangle, square);
-  Sub->QoiLineDrawX(1);  // drawing the triangle again removes it
+  Sub->Preview().QoiLineDrawX(1);  // drawing the triangle again removes it
   EXPECT_EQ(Buffer(), clean);
 }
 
@@ -97,7 +100,7 @@ TEST_F(PreviewHostTest, TheCursorCircleIsFivePixelsAtEveryZoom) {
     Box->SetScale(scale);
     double x, y;
     World(200, 150, x, y);
-    const TXorShape c = Sub->CursorCircleAt(x, y);
+    const TXorShape c = Sub->Preview().CursorCircleAt(x, y);
     EXPECT_EQ(c.Kind, kXorShapeArc);
     EXPECT_NEAR(c.V4 / Box->Scale(), 5, 1e-9) << scale;
     EXPECT_NEAR(c.V6, 2 * M_PI, 1e-12);
@@ -110,11 +113,11 @@ TEST_F(PreviewHostTest, TheSharedPreviewDrawsOnlyOnTheDrawingArea) {
   double x, y;
   World(200, 150, x, y);
   Sub->SnapKind = cStEP;
-  Sub->CursorShape = Sub->CursorCircleAt(x, y);
+  Sub->CursorShape = Sub->Preview().CursorCircleAt(x, y);
   over->GetCanvas().ReleaseDevice();
   const QImage before = over->BackBuffer().copy();
   W->Input.XorView = 2;
-  Sub->QoiLineDrawX(1);
+  Sub->Preview().QoiLineDrawX(1);
   over->GetCanvas().ReleaseDevice();
   EXPECT_EQ(over->BackBuffer(), before);
   // The area delete preview draws in every view.
@@ -130,8 +133,8 @@ TEST_F(PreviewHostTest, TheSharedPreviewDrawsOnlyOnTheDrawingArea) {
 }
 
 TEST_F(PreviewHostTest, ErrorsWhileDrawingAreReportedOnceAfterTheDraw) {
-  Sub->NoteDrawErrors("壊れた要素");
-  Sub->NoteDrawErrors("second error of the same drawing");
+  Sub->Preview().NoteDrawErrors("壊れた要素");
+  Sub->Preview().NoteDrawErrors("second error of the same drawing");
   EXPECT_TRUE(ShownMessageBoxes().empty()) << "nothing is asked inside the draw";
   QCoreApplication::processEvents();
   ASSERT_EQ(ShownMessageBoxes().size(), 1u);
@@ -139,7 +142,7 @@ TEST_F(PreviewHostTest, ErrorsWhileDrawingAreReportedOnceAfterTheDraw) {
   // A second failure within five seconds offers to end the command.
   Main->CurvePointCount1 = 3;
   PushQueuedMessageBoxAnswer(mrYes);
-  Sub->NoteDrawErrors("again");
+  Sub->Preview().NoteDrawErrors("again");
   EXPECT_EQ(Main->OpeType, 4);
   QCoreApplication::processEvents();
   ASSERT_EQ(ShownMessageBoxes().size(), 2u);

@@ -12,6 +12,7 @@
 #include "app/commands/change/change_command.h"
 #include "app/commands/dialog_launchers.h"
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/text/text_panel.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/selection_input.h"
@@ -743,10 +744,10 @@ TEST_F(SelectCommandTest, ASecondErrorWithinFiveSecondsAsksToEndTheCommand) {
   Sub->Command<TChangeCommand>().OnApplyTextPanel = [] { throw std::runtime_error("panel failed"); };
   StartMode("SB_Mode23", 2);
   ASSERT_EQ(Main->OpeType, 15);
-  Sub->ErrorTicks.clear();
+  Sub->Preview().ErrorTicks.clear();
   PushQueuedMessageBoxAnswer(mrOk);
   ClickAtWorld(20, 0);
-  QTRY_VERIFY(!Sub->ErrorQuestionQueued);
+  QTRY_VERIFY(!Sub->Preview().ErrorQuestionQueued);
   EXPECT_EQ(ShownMessageBoxes().back().Request.Text, "panel failed");
   // The second within five seconds: the question, asked after the handler returned;
   // Yes ends the command for the element selection.
@@ -754,7 +755,7 @@ TEST_F(SelectCommandTest, ASecondErrorWithinFiveSecondsAsksToEndTheCommand) {
   PushQueuedMessageBoxAnswer(mrYes);
   ClickAtWorld(20, 20);
   EXPECT_EQ(Main->OpeType, 15);
-  QTRY_VERIFY(!Sub->ErrorQuestionQueued);
+  QTRY_VERIFY(!Sub->Preview().ErrorQuestionQueued);
   EXPECT_EQ(ShownMessageBoxes().back().Request.Text, "エラーが連続して発生しました。選択中のコマンドを中止しますか？");
   EXPECT_EQ(Main->OpeType, 1);
   Sub->Command<TChangeCommand>().OnApplyTextPanel = nullptr;

@@ -2,6 +2,8 @@
 // a move that changes nothing the preview shows draws nothing, a move into empty space
 // withdraws the preview once, and only the region that changed is drawn again.
 #include "app/commands/line/draw_command_fixture.h"
+#include "app/commands/preview/preview_host.h"
+#include "app/commands/work/work_lists.h"
 
 namespace {
 
@@ -58,14 +60,14 @@ TEST_F(HostPreviewUpdatesTest, AtTheKeyStepTheAcceptedElementStillShows) {
   // Outside the key step the same element withdraws it.
   TCommandSnap again = Sub->SnapSearch(SnapBit(cStLine), true);
   Sub->Step = 0;
-  Sub->PreviewFollowHit(Sub->CursorCircleAt(26, 0), again, 77);
+  Sub->Preview().PreviewFollowHit(Sub->Preview().CursorCircleAt(26, 0), again, 77);
   EXPECT_TRUE(Sub->Work.PreviewHidden);
 }
 
 TEST_F(HostPreviewUpdatesTest, InvalidatedRegions) {
   // Nothing picked or flagged: nothing is invalidated.
   W->LastInvalidatedRect = {-1, -1, -1, -1};
-  Sub->InvalidateWorkLists();
+  Sub->WorkLists().InvalidateWorkLists();
   EXPECT_EQ(W->LastInvalidatedRect, (std::array<std::int32_t, 4>{-1, -1, -1, -1}));
   // A commit: the new line's box and 45 pixels, nothing more.
   Main->SnapMask = SnapBit(cStVP_Abs);
@@ -87,7 +89,7 @@ namespace {
 TEST_F(HostPreviewUpdatesTest, AKeptPickIsHighlightedAndStandsInThePendingList) {
   const TCommandSnap snap = Sub->SnapSearchAt(25, 0.1, {0, 0}, SnapBit(cStLine), false);
   ASSERT_EQ(snap.HitList[0], 1);
-  ASSERT_TRUE(Sub->KeepPick1(snap));
+  ASSERT_TRUE(Sub->WorkLists().KeepPick1(snap));
   EXPECT_EQ(Sub->Work.PickCounts[0][0], 1);
   EXPECT_EQ(Sub->Work.PickRows[0][0][1].Attr.Tag, 1);
   ASSERT_GE(W->PickedSegments.size(), 1u);
@@ -101,7 +103,7 @@ TEST_F(HostPreviewUpdatesTest, AKeptPickIsHighlightedAndStandsInThePendingList) 
   EXPECT_LE(W->LastInvalidatedRect[0], PixelOf(0, 0).x() - 45);
   EXPECT_EQ(Sub->Work.PickCounts[0][0], 0);
   // Nothing hit: nothing kept.
-  EXPECT_FALSE(Sub->KeepPick2(TCommandSnap{}));
+  EXPECT_FALSE(Sub->WorkLists().KeepPick2(TCommandSnap{}));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // the flagged elements invalidated after a change, and the keeping of a picked element
 // as pick 1, 2 or 3 (highlighted, its segment kept as a reference segment, a copy in
 // the main window's pending list).
+#include "app/commands/work/work_lists.h"
+
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/preview_host.h"
 #include "app/commands/line/tangent_steps.h"
 #include "app/commands/preview/element_compare.h"
 #include "app/window/ope_input.h"
@@ -69,15 +72,15 @@ TRect2D WorkRegion(TFCadMDI& D, const TCommandWork& W, std::initializer_list<int
 
 }  // namespace
 
-void TFCadSub::InvalidateWorkLists() {
-  if (!CurrentDrawing || !CurrentDrawing->DrawArea) return;
-  TFCadMDI& d = *CurrentDrawing;
-  const TRect2D r = WorkRegion(d, Work, {1, 2, 3});
+void TWorkLists::InvalidateWorkLists() {
+  if (!Host.CurrentDrawing || !Host.CurrentDrawing->DrawArea) return;
+  TFCadMDI& d = *Host.CurrentDrawing;
+  const TRect2D r = WorkRegion(d, Host.Work, {1, 2, 3});
   // The tangent commands that append their new element flagged (so that it falls in
   // this region) have it unflagged here.
   const bool flagsNewElement =
-      (Main.OpeType == OpeSlot::Line && Main.OpeSubMode == TangentLine::FromPoint) ||
-      (Main.OpeType == OpeSlot::Circle && Main.OpeSubMode == 10);
+      (Host.Main.OpeType == OpeSlot::Line && Host.Main.OpeSubMode == TangentLine::FromPoint) ||
+      (Host.Main.OpeType == OpeSlot::Circle && Host.Main.OpeSubMode == 10);
   if (flagsNewElement && d.Elements.Count() > 0) d.Elements.Last().Attr.Tag = 0;
   if (IsEmptyRect2D(r) || r.MaxX - r.MinX <= 0 || r.MaxY - r.MinY <= 0) return;
   d.InvalidateRecBox(r.MinX, r.MinY, r.MaxX, r.MaxY, RegionMargin);
@@ -93,9 +96,9 @@ void InvalidateOne(TFCadSub& Host, int N) {
 }
 }  // namespace
 
-void TFCadSub::InvalidateWorkList1() { InvalidateOne(*this, 1); }
-void TFCadSub::InvalidateWorkList2() { InvalidateOne(*this, 2); }
-void TFCadSub::InvalidateWorkList3() { InvalidateOne(*this, 3); }
+void TWorkLists::InvalidateWorkList1() { InvalidateOne(Host, 1); }
+void TWorkLists::InvalidateWorkList2() { InvalidateOne(Host, 2); }
+void TWorkLists::InvalidateWorkList3() { InvalidateOne(Host, 3); }
 
 namespace {
 
@@ -134,16 +137,16 @@ void CopyIntoPendingSlot(TFCadSub& Host, int N) {
 
 }  // namespace
 
-bool TFCadSub::KeepPick1(const TCommandSnap& Snap) {
-  if (!KeepAndShow(*this, 1, Snap)) return false;
+bool TWorkLists::KeepPick1(const TCommandSnap& Snap) {
+  if (!KeepAndShow(Host, 1, Snap)) return false;
   // Into the pending list before its region is repainted, which draws it highlighted.
-  CopyIntoPendingSlot(*this, 1);
+  CopyIntoPendingSlot(Host, 1);
   InvalidateWorkList1();
-  Work.PreviewHits.fill(0);
-  Work.HitRowCount = Snap.HitRowCount();
-  Step = cStepSecondPick;
-  ShowPrompt();
-  SetDrawCursor(SecondPickCursor);
+  Host.Work.PreviewHits.fill(0);
+  Host.Work.HitRowCount = Snap.HitRowCount();
+  Host.Step = cStepSecondPick;
+  Host.ShowPrompt();
+  Host.Preview().SetDrawCursor(SecondPickCursor);
   return true;
 }
 
@@ -162,5 +165,5 @@ bool KeepLaterPick(TFCadSub& Host, int N, const TCommandSnap& Snap) {
 }
 }  // namespace
 
-bool TFCadSub::KeepPick2(const TCommandSnap& Snap) { return KeepLaterPick(*this, 2, Snap); }
-bool TFCadSub::KeepPick3(const TCommandSnap& Snap) { return KeepLaterPick(*this, 3, Snap); }
+bool TWorkLists::KeepPick2(const TCommandSnap& Snap) { return KeepLaterPick(Host, 2, Snap); }
+bool TWorkLists::KeepPick3(const TCommandSnap& Snap) { return KeepLaterPick(Host, 3, Snap); }
