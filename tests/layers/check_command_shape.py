@@ -22,9 +22,7 @@ HOST_FOLDERS = {"work", "preview"}
 CAD_SUB_MAX_LINES = 198
 
 # Files whose steps are still compared with numbers.
-STEPS_NOT_YET_NAMED = {
-    "app/commands/preview/size_label.cpp",
-}
+STEPS_NOT_YET_NAMED = set()
 
 # Files of a family that still include another family's header.
 INCLUDES_NOT_YET_MOVED = set()

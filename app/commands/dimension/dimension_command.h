@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/commands/cad_command.h"
+#include "app/commands/preview/preview_steps.h"
 #include "app/commands/prompt_rows.h"
 
 // The steps of the dimension kinds. The linear kinds (parallel, length, batch) wait for
@@ -17,7 +18,7 @@
 namespace DimStep {
 enum : std::uint8_t {
   First = 0, Second = 1, Third = 2, Fourth = 3,
-  StartPoint = 0, EndPoint = 1, LinePosition = 2,
+  StartPoint = 0, EndPoint = 1, LinePosition = PreviewStep::DimensionLinePosition,
   LineA = 0, LineB = 1, AnglePosition = 2,
   Circle = 0, RadiusPosition = 1,
   ArcStart = 1, ArcEnd = 2, ArcPosition = 3,

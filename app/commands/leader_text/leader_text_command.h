@@ -9,6 +9,7 @@
 
 #include "app/commands/cad_command.h"
 #include "app/commands/command_codes.h"
+#include "app/commands/preview/preview_steps.h"
 #include "app/commands/prompt_rows.h"
 #include "foundation/geometry_types.h"
 
@@ -16,7 +17,9 @@
 // position once the text is typed, Typing while the box takes the text, AngleReference
 // for the line the fixed angle is taken from.
 namespace LeaderTextStep {
-enum : std::uint8_t { Start = 0, Bend = 1, Place = 2, Typing = 5, AngleReference = cStepAngleRef };
+enum : std::uint8_t {
+  Start = 0, Bend = 1, Place = PreviewStep::LeaderTextPlace, Typing = 5, AngleReference = cStepAngleRef
+};
 }
 
 // What the leader keeps between events; its start is the work base point (a typed start

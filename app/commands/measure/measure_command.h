@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/commands/cad_command.h"
+#include "app/commands/preview/preview_steps.h"
 #include "app/commands/prompt_rows.h"
 #include "foundation/geometry_types.h"
 
@@ -18,9 +19,13 @@ struct TMeasureLook;
 // First waits for the first point (or the circle of the circle kinds), Next for the
 // next point, Third for the angle's third point; Text and Table while a result is
 // being placed as a single-line or a table text. No step reaches AnglePointGuide:
-// the angle's third-point guide is given to it.
+// the angle's third-point guide is given to it. Text has the number of the angle-
+// reference pick of other commands (cStepAngleRef, 77); this command has no such pick,
+// so the two never meet in one command, and the number stays what it always was.
 namespace MeasureStep {
-enum : std::uint8_t { First = 0, Next = 1, Third = 2, AnglePointGuide = 3, Text = 77, Table = 79 };
+enum : std::uint8_t {
+  First = 0, Next = 1, Third = 2, AnglePointGuide = 3, Text = PreviewStep::MeasureText, Table = 79
+};
 }
 
 class TMeasureCommand final : public TCadCommand {

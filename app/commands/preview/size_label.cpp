@@ -5,9 +5,8 @@
 #include <cstdio>
 
 #include "app/commands/command_codes.h"
-#include "app/commands/dimension/dimension_command.h"
-#include "app/commands/leader_text/leader_text_command.h"
 #include "app/commands/preview/preview_pen.h"
+#include "app/commands/preview/preview_steps.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "foundation/geometry2d.h"
 #include "foundation/tolerance.h"
@@ -41,11 +40,11 @@ bool SizeLabelWanted(const TPreviewFrame& F) {
   if (!F.Settings.SizeLabel) return false;
   if (c.OpeType == OpeSlot::Info || c.OpeType == OpeSlot::Curve || c.OpeType == OpeSlot::Circle) return false;
   if (c.OpeSubMode == 10) return false;
-  if ((c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) || (c.OpeType == OpeSlot::LeaderText && c.Step == LeaderTextStep::Place)) return false;
+  if (c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) return false;
+  if (c.OpeType == OpeSlot::LeaderText && c.Step == PreviewStep::LeaderTextPlace) return false;
   if (c.OpeType == OpeSlot::Dimension) {
-    if ((c.OpeSubMode == 24 || c.OpeSubMode == 25) && c.Step == DimStep::LinePosition) return false;
+    if ((c.OpeSubMode == 24 || c.OpeSubMode == 25) && c.Step == PreviewStep::DimensionLinePosition) return false;
     if (c.OpeSubMode >= 26 && c.OpeSubMode <= 29) return false;
-    if (c.Step == 5) return false;
   }
   return F.State.PreviewShape.Kind == kXorShapeSegment || F.State.PreviewShape.Kind == kXorShapeArc;
 }

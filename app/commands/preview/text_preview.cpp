@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/commands/command_codes.h"
-#include "app/commands/measure/measure_command.h"
+#include "app/commands/preview/preview_steps.h"
 #include "app/window/render/render_shared.h"
 #include "components/view/qpaint_box.h"
 #include "model/geometry/paint_box_view.h"
@@ -20,7 +20,8 @@ std::int32_t ToPixels(const TPaintBoxView& Box, double Length) {
 }  // namespace
 
 bool PlacedTextWanted(const TPreviewCommand& C) {
-  if (C.Step == cStepMeasureText || C.OpeType == OpeSlot::SingleText || (C.OpeType == OpeSlot::Measure && C.Step == MeasureStep::Text)) return true;
+  if (C.Step == cStepMeasureText || C.OpeType == OpeSlot::SingleText) return true;
+  if (C.OpeType == OpeSlot::Measure && C.Step == PreviewStep::MeasureText) return true;
   return C.OpeType == OpeSlot::MultiText && C.RepeatPlacement && !C.PlacingText.empty() && !C.PlacedFromTextBox;
 }
 

@@ -226,6 +226,26 @@ TEST_F(MeasureCommandTest, ATotalDistanceIsWrittenAsTextAndMeasuringGoesOn) {
   EXPECT_DOUBLE_EQ(Field("EB_MeasureTotalDist"), 3234.5);
 }
 
+// The text placement waits at the number the angle-reference pick has in other
+// commands: the pick's buttons must never be on screen while a measure runs, or the
+// pick would take the placement's step for its own.
+TEST_F(MeasureCommandTest, TheTextStepIsNeverAnAngleReferencePick) {
+  AddLine(0, 0, 10, 0);
+  StartMeasuring(0);
+  const auto pickButtonsHidden = [this] {
+    for (const char* name : {"SI_KKD_H", "SI_KKD_V"}) {
+      const QWidget* b = Sub->SubPanel(2) ? Sub->PanelControl(2, name) : nullptr;
+      EXPECT_TRUE(!b || !b->isVisible()) << name << " at step " << int(Sub->Step);
+    }
+  };
+  pickButtonsHidden();
+  ClickAt(0, 0);
+  ClickAt(10, 0);
+  PressPanelButton("SB_MeasureInpText");
+  ASSERT_EQ(Sub->Step, cStepAngleRef);
+  pickButtonsHidden();
+}
+
 TEST_F(MeasureCommandTest, TheTextButtonDownThenUpLeavesTheStepAndCoordinatesReadXY) {
   AddLine(0, 0, 12.5, -3);
   StartMeasuring(3);
