@@ -12,6 +12,9 @@
 #include <cstdint>
 
 class TFCadSub;
+struct TPreviewCommand;
+struct TPreviewFrame;
+enum class TPreviewStage : std::uint8_t;
 
 class TCadCommand {
 public:
@@ -28,6 +31,18 @@ public:
     (void)Tag, (void)BarWidth;
     return false;
   }
+  // The family's share of the shared XOR preview. Every family is asked and acts only
+  // while one of its commands runs: GatherPreview adds what the figures read of the
+  // family's state; DrawPreviewStage draws a stage the family draws itself and says
+  // whether it did (the host asks no further family then).
+  virtual void GatherPreview(TPreviewCommand& C) const { (void)C; }
+  virtual bool DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t Mode) {
+    (void)Stage, (void)F, (void)Mode;
+    return false;
+  }
+  // Whether the running command leaves the element it appended flagged (so that it
+  // falls in the work lists' region); the work lists unflag it when they are drawn.
+  virtual bool FlagsAppendedElement() const { return false; }
 
 protected:
   TFCadSub& Host;

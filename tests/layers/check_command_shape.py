@@ -3,6 +3,8 @@
 
 - A family (a folder of app/commands/ other than the host's own work/ and preview/)
   includes no other family's header: what two families share belongs to the host.
+  The host's folders include no family's header at all: the host reaches a family
+  through the command family's interface or the values the family hands it.
 - A command's steps are named (an enum per family): no step is set to, or compared
   with, a bare number.
 - A command starts through the host's common start (StartCommand, StartDrawingCommand),
@@ -24,8 +26,11 @@ CAD_SUB_MAX_LINES = 198
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = set()
 
-# Files of a family that still include another family's header.
-INCLUDES_NOT_YET_MOVED = set()
+# Files that still include a family's header they may not (a typed end point of the
+# line command, taken in the host's numeric point entry).
+INCLUDES_NOT_YET_MOVED = {
+    "app/commands/work/numeric_point_entry.cpp",
+}
 
 # Files of a family that still copy the common start (the command panels hidden and shown).
 START_NOT_YET_COMMON = set()
@@ -67,12 +72,16 @@ def raw_steps(rel, text):
 
 def foreign_includes(rel, text):
     own = family_of(rel)
-    if own is None or own in HOST_FOLDERS:
+    if own is None:
         return []
     hits = []
     for m in INCLUDE.finditer(text):
         other = m.group(1)
-        if other != own and other not in HOST_FOLDERS:
+        if other in HOST_FOLDERS or (other == own and own not in HOST_FOLDERS):
+            continue
+        if own in HOST_FOLDERS:
+            hits.append(f"{rel}: a file of the host includes the header of the family '{other}'")
+        else:
             hits.append(f"{rel}: includes the header of the family '{other}'")
     return hits
 
@@ -136,6 +145,12 @@ def self_test():
         (foreign_includes, "app/commands/fillet/a.cpp", '#include "app/commands/fillet/fillet.h"', False),
         (foreign_includes, "app/commands/fillet/a.cpp", '#include "app/commands/work/command_work.h"', False),
         (foreign_includes, "app/commands/command_table.cpp", '#include "app/commands/point/point_command.h"', False),
+        (foreign_includes, "app/commands/preview/a.cpp", '#include "app/commands/measure/measure_command.h"', True),
+        (foreign_includes, "app/commands/work/a.cpp", '#include "app/commands/line/tangent_steps.h"', True),
+        (foreign_includes, "app/commands/work/a.cpp", '#  include "app/commands/stretch/stretch_work.h"', True),
+        (foreign_includes, "app/commands/preview/a.cpp", '#include "app/commands/work/command_work.h"', False),
+        (foreign_includes, "app/commands/work/a.cpp", '#include "app/commands/preview/preview_steps.h"', False),
+        (foreign_includes, "app/commands/work/a.cpp", '#include "app/commands/cad_sub.h"', False),
     ]
     failed = 0
     for check, rel, text, expected in cases:

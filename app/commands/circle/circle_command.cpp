@@ -151,6 +151,10 @@ void TCircleCommand::Bind() {
   typed.CirclePointInput = [this](const TCommandSnap& Snap) { CirclePointInput(Snap); };
 }
 
+bool TCircleCommand::FlagsAppendedElement() const {
+  return Host.Main.OpeType == OpeSlot::Circle && Host.Main.OpeSubMode == TangentSub;
+}
+
 bool TCircleCommand::ShowPanels(int Tag, int& BarWidth) {
   if (Tag != CircleTag) return false;
   const TPanelView s03(Host, 3), s04(Host, 4), s11(Host, 11);

@@ -33,6 +33,8 @@ public:
   ~TCircleCommand() override;
   void Bind() override;
   bool ShowPanels(int Tag, int& BarWidth) override;
+  // The tangent circles append their circle flagged.
+  bool FlagsAppendedElement() const override;
 
   void QoiCircleInit();
   void QoiCircleInput();

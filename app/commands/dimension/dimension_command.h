@@ -30,6 +30,7 @@ public:
   using TCadCommand::TCadCommand;
   void Bind() override;
   bool ShowPanels(int Tag, int& BarWidth) override;
+  bool DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t Mode) override;
 
   void QoiSun3PInit();
   void QoiSun3PInput();

@@ -5,10 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/commands/dimension/dimension_command.h"
 #include "app/commands/dimension/dimension_state.h"
+#include "app/commands/preview/command_preview.h"
 #include "app/commands/preview/preview_frame.h"
+#include "app/window/operation_slot.h"
 #include "app/window/render/element_renderer.h"
 #include "model/entities/entity_extents.h"
+
+bool TDimensionCommand::DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t) {
+  return Stage == TPreviewStage::MainShape && F.Command.OpeType == OpeSlot::Dimension && DrawDimensionPreview(F);
+}
 
 bool DrawDimensionPreview(TPreviewFrame& F) {
   const TDimWork& w = DimWork();

@@ -38,6 +38,8 @@ public:
   using TCadCommand::TCadCommand;
   void Bind() override;
   bool ShowPanels(int Tag, int& BarWidth) override;
+  void GatherPreview(TPreviewCommand& C) const override;
+  bool DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t Mode) override;
 
   void QoiText2Init();
   void QoiText2Input();

@@ -159,6 +159,10 @@ void TLineCommand::Bind() {
   };
 }
 
+bool TLineCommand::FlagsAppendedElement() const {
+  return Host.Main.OpeType == OpeSlot::Line && Host.Main.OpeSubMode == TangentLine::FromPoint;
+}
+
 bool TLineCommand::ShowPanels(int Tag, int& BarWidth) {
   if (Tag != LineTag) return false;
   const TPanelView s01(Host, 1), s02(Host, 2), s03(Host, 3), s04(Host, 4), s17(Host, 17);

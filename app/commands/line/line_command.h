@@ -31,6 +31,8 @@ public:
   using TCadCommand::TCadCommand;
   void Bind() override;
   bool ShowPanels(int Tag, int& BarWidth) override;
+  // The tangent from a point appends its line flagged.
+  bool FlagsAppendedElement() const override;
 
   void QoiLineInit();
   void QoiLineInput();

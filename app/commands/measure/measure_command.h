@@ -24,7 +24,8 @@ struct TMeasureLook;
 // so the two never meet in one command, and the number stays what it always was.
 namespace MeasureStep {
 enum : std::uint8_t {
-  First = 0, Next = 1, Third = 2, AnglePointGuide = 3, Text = PreviewStep::MeasureText, Table = 79
+  First = 0, Next = PreviewStep::MeasureNext, Third = PreviewStep::MeasureThird, AnglePointGuide = 3,
+  Text = PreviewStep::MeasureText, Table = 79,
 };
 }
 

@@ -12,11 +12,6 @@
 #include "foundation/geometry_types.h"
 #include "model/records/cad_rec.h"
 
-// The measuring kinds of the main window's measure-kind byte.
-namespace MeasureKind {
-constexpr std::uint8_t Distance = 0, Circle = 1, Angle = 2, Coordinate = 3, Polygon = 4, CircleArea = 5;
-}
-
 // How the results read: the unit row (0 mm, 1 cm, 2 m), the rounding row (0 half up,
 // 1 down, 2 up), the decimals (0..15), degrees-minutes-seconds, interior angles.
 struct TMeasureLook {

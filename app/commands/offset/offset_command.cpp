@@ -10,6 +10,7 @@
 #include "app/commands/cad_sub.h"
 #include "app/commands/offset/offset_geometry.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/command_preview.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/preview_pen.h"
@@ -195,6 +196,12 @@ bool TOffsetCommand::OffsetCopyFor(const TPoint2D& Cursor, TCadRec& Copy) const 
     return false;
   }
   UpdateExtents(Copy);
+  return true;
+}
+
+bool TOffsetCommand::DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t) {
+  if (Stage != TPreviewStage::DraggedElements || Host.Main.OpeType != OpeSlot::Offset) return false;
+  DrawOffsetPlacement(F);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/commands/cad_command.h"
+#include "app/commands/preview/preview_steps.h"
 #include "app/commands/prompt_rows.h"
 #include "foundation/geometry_types.h"
 #include "model/records/cad_rec.h"
@@ -17,7 +18,7 @@ struct TPreviewFrame;
 namespace OffsetStep {
 enum : std::uint8_t {
   Pick = 0,   // the element to offset
-  Place = 5,  // where its copy goes
+  Place = PreviewStep::OffsetPlace,  // where its copy goes
 };
 }
 
@@ -26,6 +27,7 @@ public:
   using TCadCommand::TCadCommand;
   void Bind() override;
   bool ShowPanels(int Tag, int& BarWidth) override;
+  bool DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t Mode) override;
 
   void QoiDoubleTrackInit();
   void QoiDoubleTrackInput();

@@ -12,6 +12,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/panel_view.h"
+#include "app/commands/preview/command_preview.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/work/command_panels.h"
@@ -675,6 +676,13 @@ void TPasteCommand::MirrorClick(const TCommandSnap& Snap) {
 }
 
 // --- The preview of the elements being placed ---
+
+bool TPasteCommand::DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t) {
+  if (Stage != TPreviewStage::DraggedElements) return false;
+  if (!(F.Command.Step == cStepPlace && Host.Main.OpeType == OpeSlot::Paste) && !DimensionPlacing()) return false;
+  DrawPastePlacement(F);
+  return true;
+}
 
 void TPasteCommand::DrawPastePlacement(TPreviewFrame& F) {
   if (!Host.CurrentDrawing) return;

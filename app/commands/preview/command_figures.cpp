@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "app/commands/command_codes.h"
-#include "app/commands/dimension/dimension_state.h"
-#include "app/commands/measure/measure_results.h"
+#include "app/commands/preview/command_preview.h"
 #include "app/commands/preview/host_utilities.h"
 #include "app/commands/preview/preview_pen.h"
+#include "app/commands/preview/preview_steps.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/window/ope_input.h"
 #include "app/window/operation_slot.h"
@@ -134,7 +134,7 @@ void DrawPolygon(TPreviewFrame& F, const TXorShape& Circle) {
 void DrawMainShape(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   const TXorShape& s = F.State.PreviewShape;
-  if (c.OpeType == OpeSlot::Measure && c.MeasureKind == MeasureKind::Angle && c.Step == MeasureStep::Third &&
+  if (c.OpeType == OpeSlot::Measure && c.MeasureKind == MeasureKind::Angle && c.Step == PreviewStep::MeasureThird &&
       s.Kind == kXorShapeArc)
     DrawAngleMeasure(F, s);
   else if (c.OpeType == OpeSlot::Rect && c.OpeSubMode == SubPolygon)
@@ -236,21 +236,21 @@ void DrawFixedSizeStage(TPreviewFrame& F) {
   }
 }
 
-void DrawRubberBandStage(TPreviewFrame& F) {
+void DrawRubberBandStage(TPreviewFrame& F, const TPreviewHooks& Hooks) {
   const TPreviewCommand& c = F.Command;
   SetRubberBandPen(F);
   if (c.OpeType == OpeSlot::Curve && c.OpeSubMode == SubBezier) F.Stage([&] { DrawBezierHandles(F); });
   const bool rect = IsRectangle(c);
   if (rect) F.Stage([&] { DrawRectangle(F); });
   if (c.OpeType == OpeSlot::DoubleLine) F.Stage([&] { DrawDoubleLineSides(F); });
-  bool dimension = false;
-  if (c.OpeType == OpeSlot::Dimension) F.Stage([&] { dimension = DrawDimensionPreview(F); });
-  if (!rect && !dimension) F.Stage([&] { DrawMainShape(F); });
+  bool ownMainShape = false;
+  if (Hooks.MainShape) F.Stage([&] { ownMainShape = Hooks.MainShape(F); });
+  if (!rect && !ownMainShape) F.Stage([&] { DrawMainShape(F); });
   if (c.OpeType == OpeSlot::Curve) F.Stage([&] { DrawPendingCurve(F); });
-  if (c.OpeType == OpeSlot::Measure && c.MeasureKind == MeasureKind::Coordinate && c.Step == MeasureStep::Next)
+  if (c.OpeType == OpeSlot::Measure && c.MeasureKind == MeasureKind::Coordinate && c.Step == PreviewStep::MeasureNext)
     F.Stage([&] { DrawFourArms(F, F.State.FirstPoint, 1500); });
   if (c.OpeType == OpeSlot::Circle) F.Stage([&] { DrawMultipleCircles(F); });
-  if (c.OpeType == OpeSlot::LeaderText) F.Stage([&] { DrawLeaderFigures(F); });
+  if (Hooks.Figures) F.Stage([&] { Hooks.Figures(F); });
 }
 
 void DrawStartCrossStage(TPreviewFrame& F) {
@@ -258,14 +258,14 @@ void DrawStartCrossStage(TPreviewFrame& F) {
   const bool circleStart = c.OpeType == OpeSlot::Circle && (c.ArcConstruction == 0 || c.ArcConstruction == 2);
   const bool cross =
       (c.Step == cStepNextPoint && (c.OpeType == OpeSlot::Line || c.OpeType == OpeSlot::Rect || c.OpeType == OpeSlot::DoubleLine || circleStart)) ||
-      (c.OpeType == OpeSlot::CentreLine && (c.Step == cStepNextPoint || c.Step == cStepFourthPoint)) || (c.OpeType == OpeSlot::Measure && c.MeasureKind == 0);
+      (c.OpeType == OpeSlot::CentreLine && (c.Step == cStepNextPoint || c.Step == cStepFourthPoint)) || (c.OpeType == OpeSlot::Measure && c.MeasureKind == MeasureKind::Distance);
   if (cross) {
     const TCanvasPen before = F.Canvas.Pen();
     SetPlainXorPen(F, XorColor(F.Settings.Background, Red), 1);
     DrawFourArms(F, F.State.FirstPoint, 8);
     F.Canvas.SetPenWidth(before.Width);
   }
-  const bool closing = c.OpeType == OpeSlot::Envelope || (c.OpeType == OpeSlot::Measure && c.MeasureKind == 4) ||
+  const bool closing = c.OpeType == OpeSlot::Envelope || (c.OpeType == OpeSlot::Measure && c.MeasureKind == MeasureKind::Polygon) ||
                        (c.OpeType == OpeSlot::Rect && c.OpeSubMode == SubPolygon);
   if (closing && c.InputPointCount > 0 && c.InputPoints && c.InputPoints->Count() >= 1) {
     TCanvasPen pen = F.Canvas.Pen();

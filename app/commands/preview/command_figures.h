@@ -10,6 +10,8 @@
 #include "app/commands/preview/preview_frame.h"
 #include "foundation/geometry_types.h"
 
+struct TPreviewHooks;
+
 // The end point of a rectangle made a square (the side the larger of the two), in the
 // frame turned by AngleDegrees when Rotate is on.
 void SquareRectEnd(double SX, double SY, double& EX, double& EY, bool Rotate, double AngleDegrees);
@@ -27,8 +29,7 @@ constexpr std::int32_t MaxCircles = 1000;
 
 // Stages of the command preview.
 void DrawFixedSizeStage(TPreviewFrame& F);    // the fixed-size rectangle and fixed-radius circles
-void DrawRubberBandStage(TPreviewFrame& F);   // the shapes with the preview pen and the figures
+// The shapes with the preview pen and the figures, the families' (of Hooks) among them.
+void DrawRubberBandStage(TPreviewFrame& F, const TPreviewHooks& Hooks);
 void DrawStartCrossStage(TPreviewFrame& F);   // the start-point cross and the closing line
 void DrawPrintRangeStage(TPreviewFrame& F);
-// The leader text command's end symbol, shoulder or balloon and its text.
-void DrawLeaderFigures(TPreviewFrame& F);

@@ -2,12 +2,11 @@
 #include "app/window/ope_input.h"
 
 #include "app/commands/command_codes.h"
-#include "app/commands/offset/offset_command.h"
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/size_label.h"
+#include "app/commands/preview/preview_steps.h"
 #include "app/commands/preview/snap_marks.h"
-#include "app/commands/stretch/stretch_command.h"
 #include "app/commands/work/selection_steps.h"
 #include "app/window/snap/snap_types.h"
 #include "components/view/qpaint_box.h"
@@ -16,13 +15,12 @@
 
 namespace {
 
-
 // The steps at which elements follow the cursor: the offset's copy (a dimension moved to
 // its new offset waits at the same step), the copies being placed, a dragged grip (the
 // stretch's base step has the same number) and the stretch's drag.
 bool DragStep(std::uint8_t Step) {
-  return Step == OffsetStep::Place || Step == SelectStep::Place || Step == SelectStep::GripDrag ||
-         Step == StretchStep::Drag;
+  return Step == PreviewStep::OffsetPlace || Step == SelectStep::Place || Step == SelectStep::GripDrag ||
+         Step == PreviewStep::StretchDrag;
 }
 
 // The trim command's candidates in the selected look. They are drawn as copies: the
@@ -56,7 +54,7 @@ void DrawAreaFrame(TPreviewFrame& F) {
 
 void DrawCommandPreview(TPreviewFrame& F, std::int32_t aMode, const TPreviewHooks& Hooks) {
   const TPreviewCommand& c = F.Command;
-  if (Hooks.GripRotation) F.Stage([&] { Hooks.GripRotation(F); });
+  if (Hooks.First) F.Stage([&] { Hooks.First(F); });
   if (DragStep(c.Step) && Hooks.DraggedElements) F.Stage([&] { Hooks.DraggedElements(F, aMode); });
   if (c.Step == cStepStart && c.OpeType == OpeSlot::Trim && c.OpeSubMode == TrimFreeEnd) F.Stage([&] { DrawTrimCandidates(F); });
   DrawSnapMarkStage(F, aMode, true);
@@ -65,7 +63,7 @@ void DrawCommandPreview(TPreviewFrame& F, std::int32_t aMode, const TPreviewHook
   if ((aMode == XorMode::Hide || aMode == XorMode::Show) && Hooks.PlacedText)
     F.Stage([&] { Hooks.PlacedText(F, aMode); });
   if (c.Step == cStepStart || c.Step == cStepAngleRef || F.State.PreviewShape.Kind == kXorShapePoint) return;
-  F.Stage([&] { DrawRubberBandStage(F); });
+  F.Stage([&] { DrawRubberBandStage(F, Hooks); });
   F.Stage([&] { DrawSizeLabelStage(F); });
   F.Stage([&] { DrawStartCrossStage(F); });
 }

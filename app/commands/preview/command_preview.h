@@ -8,11 +8,21 @@
 
 #include "app/commands/preview/preview_frame.h"
 
-// The stages other parts of the host contribute: the grip rotation's angle, the
-// dragged and transformed elements of the selection commands, the text being placed.
+// The stages of the shared preview a command family draws for its own commands.
+enum class TPreviewStage : std::uint8_t {
+  First,            // before all others: the turned frame of a grip turn
+  DraggedElements,  // at a drag step: the elements that follow the cursor
+  MainShape,        // the rubber band's main shape, where the command draws its own
+  Figures,          // after the rubber band: the command's own figures
+};
+
+// The stages the host contributes: the families' stages (MainShape true when the
+// family drew the main shape), and the text being placed.
 struct TPreviewHooks {
-  std::function<void(TPreviewFrame&)> GripRotation;
+  std::function<void(TPreviewFrame&)> First;
   std::function<void(TPreviewFrame&, std::int32_t)> DraggedElements;
+  std::function<bool(TPreviewFrame&)> MainShape;
+  std::function<void(TPreviewFrame&)> Figures;
   std::function<void(TPreviewFrame&, std::int32_t)> PlacedText;
 };
 

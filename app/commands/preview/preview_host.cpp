@@ -10,15 +10,9 @@
 #include <QTimer>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 
+#include "app/commands/cad_command.h"
 #include "app/commands/cad_sub.h"
-#include "app/commands/leader_text/leader_text_command.h"
-#include "app/commands/offset/offset_command.h"
-#include "app/commands/paste/paste_command.h"
-#include "app/commands/print_range/print_range_command.h"
-#include "app/commands/select/select_command.h"
-#include "app/commands/stretch/stretch_command.h"
 #include "app/window/operation_slot.h"
 #include "components/controls/picture_check_control.h"
 #include "app/commands/preview/command_figures.h"
@@ -49,14 +43,6 @@ std::string EditOrComboText(const QWidget* W) {
   if (auto* e = qobject_cast<const QLineEdit*>(W)) return QStringToSjis(e->text());
   if (auto* c = qobject_cast<const QComboBox*>(W)) return QStringToSjis(c->currentText());
   return std::string();
-}
-
-// The control's text as a positive number, else Fallback.
-double ControlValueOr(const QWidget* W, double Fallback) {
-  const std::string text = EditOrComboText(W);
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && std::isfinite(v) && v > 0 && v < 1e4 ? v : Fallback;
 }
 
 bool ControlDown(const QWidget* W) {
@@ -123,22 +109,8 @@ TPreviewCommand TPreviewHost::GatherPreviewCommand() const {
   c.RepeatPlacement = ControlDown(Host.PanelControl(8, "CHB_Renzoku"));
   c.PlacedFromTextBox = Host.PlacedFromTextBox;
   c.PlacingText = m.PlacingText;
-  const TPrintRangeWork& range = Host.Command<TPrintRangeCommand>().RangeWork;
-  c.PrintRangeValid = range.OutlineValid;
-  for (int k = 0; k < 4; ++k) c.PrintRange[k] = range.Outline[k];
   c.TextOutline = m.TextOutline[0], c.TextFlipH = m.TextOutline[1], c.TextFlipV = m.TextOutline[2];
-  if (c.OpeType == OpeSlot::LeaderText) {
-    const auto* kind = qobject_cast<const QComboBox*>(Host.PanelControl(8, "CB_Text2_End1"));
-    c.LeaderEndKind = std::uint8_t(kind && kind->currentIndex() > 0 ? kind->currentIndex() : 0);
-    c.LeaderEndSize = ControlValueOr(Host.PanelControl(8, "CB_Text2_EndSize1"), 3.0);
-    c.BalloonRadius = m.BalloonRadius;
-    c.LeaderText = Host.PreviewText;
-    const TLeaderWork& leader = Host.Command<TLeaderTextCommand>().Leader;
-    c.LeaderTextAt = leader.TextAt;
-    c.LeaderTextBase = leader.TextBase;
-    for (int k = 0; k < 3; ++k) c.LeaderSizes[k] = leader.Sizes[k];
-    c.LeaderFont = leader.Font;
-  }
+  for (const std::unique_ptr<TCadCommand>& family : Host.Commands) family->GatherPreview(c);
   if (!Host.CurrentDrawing) return c;
   const TFCadMDI& d = *Host.CurrentDrawing;
   const TInpData& in = d.InpData;
@@ -176,17 +148,19 @@ void TPreviewHost::DrawInView(bool DrawingAreaOnly, const std::function<void(TPr
 
 void TPreviewHost::QoiLineDrawX(std::int32_t aMode) {
   DrawInView(true, [this, aMode](TPreviewFrame& F) {
-    TPreviewHooks hooks;
-    hooks.GripRotation = [this](TPreviewFrame& Frame) { Host.Command<TSelectCommand>().DrawGripRotation(Frame); };
-    hooks.DraggedElements = [this](TPreviewFrame& Frame, std::int32_t Mode) {
-      if (Host.Main.OpeType == OpeSlot::LeaderText) return;  // the leader's typing step drags nothing
-      TPasteCommand& paste = Host.Command<TPasteCommand>();
-      if ((Frame.Command.Step == cStepPlace && Host.Main.OpeType == OpeSlot::Paste) || paste.DimensionPlacing())
-        paste.DrawPastePlacement(Frame);
-      else if (Host.Main.OpeType == OpeSlot::Stretch) Host.Command<TStretchCommand>().DrawStretchPreview(Frame);
-      else if (Host.Main.OpeType == OpeSlot::Offset) Host.Command<TOffsetCommand>().DrawOffsetPlacement(Frame);
-      else Host.Command<TSelectCommand>().DrawSelectionDrag(Frame, Mode);
+    // A stage the families draw goes to the first family that draws it.
+    const auto families = [this](TPreviewStage Stage, TPreviewFrame& Frame, std::int32_t Mode) {
+      for (const std::unique_ptr<TCadCommand>& family : Host.Commands)
+        if (family->DrawPreviewStage(Stage, Frame, Mode)) return true;
+      return false;
     };
+    TPreviewHooks hooks;
+    hooks.First = [&](TPreviewFrame& Frame) { families(TPreviewStage::First, Frame, aMode); };
+    hooks.DraggedElements = [&](TPreviewFrame& Frame, std::int32_t Mode) {
+      families(TPreviewStage::DraggedElements, Frame, Mode);
+    };
+    hooks.MainShape = [&](TPreviewFrame& Frame) { return families(TPreviewStage::MainShape, Frame, aMode); };
+    hooks.Figures = [&](TPreviewFrame& Frame) { families(TPreviewStage::Figures, Frame, aMode); };
     hooks.PlacedText = DrawPlacedTextStage;
     DrawCommandPreview(F, aMode, hooks);
   });

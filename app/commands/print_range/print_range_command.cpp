@@ -8,6 +8,7 @@
 
 #include "app/commands/cad_sub.h"
 #include "app/commands/command_codes.h"
+#include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_host.h"
 #include "app/commands/print_range/print_tool_link.h"
 #include "app/window/cad_mdi.h"
@@ -30,6 +31,11 @@ void EnableCutItem(bool Enable) {
 const TPromptRows& PrintRangePrompts() {
   static const TPromptRows rows;
   return rows;
+}
+
+void TPrintRangeCommand::GatherPreview(TPreviewCommand& C) const {
+  C.PrintRangeValid = RangeWork.OutlineValid;
+  for (int k = 0; k < 4; ++k) C.PrintRange[k] = RangeWork.Outline[k];
 }
 
 void TPrintRangeCommand::Bind() {

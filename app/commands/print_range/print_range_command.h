@@ -26,6 +26,7 @@ class TPrintRangeCommand final : public TCadCommand {
 public:
   using TCadCommand::TCadCommand;
   void Bind() override;
+  void GatherPreview(TPreviewCommand& C) const override;
 
   void QoiPrintInit();
   void QoiPrintInput();

@@ -22,6 +22,7 @@ public:
   using TCadCommand::TCadCommand;
   void Bind() override;
   bool ShowPanels(int Tag, int& BarWidth) override;
+  bool DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t Mode) override;
   bool ServesSlot(int Slot) const override;
   void PickStepMove(TCommandSnap& Snap) override;
   void DragStepInput(const TCommandSnap& Snap, bool Move, bool Release) override;
@@ -35,9 +36,9 @@ public:
   void SC_Select_SB_CutClick();
   void SC_Select_SB_CopyClick();
 
-  // The preview stages of the drags.
+  // The preview stages of the drags (the turned frame: true when the grip turns).
   void DrawSelectionDrag(TPreviewFrame& F, std::int32_t aMode);
-  void DrawGripRotation(TPreviewFrame& F);
+  bool DrawGripRotation(TPreviewFrame& F);
 
 private:
   // Grips and drags (select_grips.cpp).

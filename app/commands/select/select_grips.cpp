@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
+#include "app/commands/preview/command_preview.h"
 #include "app/commands/preview/preview_host.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/work/placement_offset.h"
@@ -648,6 +649,16 @@ void TSelectCommand::WriteBackDragCopies(bool AsNewElements) {
 
 // --- The preview stages ---
 
+bool TSelectCommand::DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t Mode) {
+  if (Stage == TPreviewStage::First) return DrawGripRotation(F);
+  // The dragged copies of a grip or end drag; the other drags are the placing families'.
+  if (Stage != TPreviewStage::DraggedElements || F.Command.Step != SelectStep::GripDrag ||
+      !SelectCommand(Host.Main.OpeType))
+    return false;
+  DrawSelectionDrag(F, Mode);
+  return true;
+}
+
 void TSelectCommand::DrawSelectionDrag(TPreviewFrame& F, std::int32_t) {
   if (!Host.CurrentDrawing || F.Command.Step != SelectStep::GripDrag) return;
   if (!SelectCommand(Host.Main.OpeType)) return;
@@ -701,8 +712,8 @@ void TSelectCommand::DrawSelectionDrag(TPreviewFrame& F, std::int32_t) {
   }
 }
 
-void TSelectCommand::DrawGripRotation(TPreviewFrame& F) {
-  if (!Host.CurrentDrawing || F.Command.Step != SelectStep::GripDrag || !IsRotationZone(Host.Sel.GripKind)) return;
+bool TSelectCommand::DrawGripRotation(TPreviewFrame& F) {
+  if (!Host.CurrentDrawing || F.Command.Step != SelectStep::GripDrag || !IsRotationZone(Host.Sel.GripKind)) return false;
   TFCadMDI& d = *Host.CurrentDrawing;
   TCadBox box = d.SelFrame;
   const TPoint2D o = Origin(d, box.AreaNo);
@@ -713,4 +724,5 @@ void TSelectCommand::DrawGripRotation(TPreviewFrame& F) {
   SetPlainXorPen(F, XorColor(F.Settings.Background, F.Settings.SelectedColor), 2);
   F.Touched.Everything();
   for (int i = 0; i < 4; ++i) DrawLineW(F.Canvas, F.Box, k[i].X, k[i].Y, k[i + 1].X, k[i + 1].Y);
+  return true;
 }

@@ -18,6 +18,7 @@
 #include "app/commands/preview/preview_host.h"
 #include "app/commands/work/command_panels.h"
 #include "app/commands/work/placement_geometry.h"
+#include "app/commands/preview/command_preview.h"
 #include "app/commands/preview/preview_frame.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/work/selection_input.h"
@@ -386,6 +387,12 @@ void TStretchCommand::QoiParamFinal() {
   }
   if (QWidget* focus = Host.PanelControl(0, "EB_FocusDumy")) focus->setFocus();
   Host.ResetCommandState();
+}
+
+bool TStretchCommand::DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t) {
+  if (Stage != TPreviewStage::DraggedElements || Host.Main.OpeType != OpeSlot::Stretch) return false;
+  DrawStretchPreview(F);
+  return true;
 }
 
 void TStretchCommand::DrawStretchPreview(TPreviewFrame& F) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/commands/cad_command.h"
+#include "app/commands/preview/preview_steps.h"
 #include "app/commands/prompt_rows.h"
 #include "app/commands/stretch/stretch_work.h"
 #include "foundation/geometry_types.h"
@@ -20,7 +21,7 @@ struct TPreviewFrame;
 // drag guide names DragGuide, which the command never takes: while dragging, the base
 // point's guide stays shown.
 namespace StretchStep {
-enum : std::uint8_t { Catch = 100, Base = 101, DragGuide = 102, Drag = 105 };
+enum : std::uint8_t { Catch = 100, Base = 101, DragGuide = 102, Drag = PreviewStep::StretchDrag };
 }
 
 class TStretchCommand final : public TCadCommand {
@@ -28,6 +29,7 @@ public:
   using TCadCommand::TCadCommand;
   void Bind() override;
   bool ShowPanels(int Tag, int& BarWidth) override;
+  bool DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t Mode) override;
 
   void QoiParamInit();
   void QoiParamInput();

@@ -4,9 +4,9 @@
 // the main window's pending list).
 #include "app/commands/work/work_lists.h"
 
+#include "app/commands/cad_command.h"
 #include "app/commands/cad_sub.h"
 #include "app/commands/preview/preview_host.h"
-#include "app/commands/line/tangent_steps.h"
 #include "app/commands/preview/element_compare.h"
 #include "app/window/ope_input.h"
 #include "app/window/main_link.h"
@@ -76,11 +76,11 @@ void TWorkLists::InvalidateWorkLists() {
   if (!Host.CurrentDrawing || !Host.CurrentDrawing->DrawArea) return;
   TFCadMDI& d = *Host.CurrentDrawing;
   const TRect2D r = WorkRegion(d, Host.Work, {1, 2, 3});
-  // The tangent commands that append their new element flagged (so that it falls in
-  // this region) have it unflagged here.
-  const bool flagsNewElement =
-      (Host.Main.OpeType == OpeSlot::Line && Host.Main.OpeSubMode == TangentLine::FromPoint) ||
-      (Host.Main.OpeType == OpeSlot::Circle && Host.Main.OpeSubMode == 10);
+  // The commands that append their new element flagged (so that it falls in this
+  // region) have it unflagged here.
+  bool flagsNewElement = false;
+  for (const std::unique_ptr<TCadCommand>& family : Host.Commands)
+    flagsNewElement = flagsNewElement || family->FlagsAppendedElement();
   if (flagsNewElement && d.Elements.Count() > 0) d.Elements.Last().Attr.Tag = 0;
   if (IsEmptyRect2D(r) || r.MaxX - r.MinX <= 0 || r.MaxY - r.MinY <= 0) return;
   d.InvalidateRecBox(r.MinX, r.MinY, r.MaxX, r.MaxY, RegionMargin);

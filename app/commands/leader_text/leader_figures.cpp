@@ -1,16 +1,23 @@
-// The leader text command's figures: the end symbol at the leader's start once the
-// start is fixed, and while the text is placed the shoulder with the text on its far
-// end, or the balloon with the text in its centre and the line from the bend point to
-// the balloon. They are drawn from the values the command keeps for its preview, so
-// that they lie where the placed elements will.
+// The leader text command's share of the shared preview: the end symbol at the
+// leader's start once the start is fixed, and while the text is placed the shoulder
+// with the text on its far end, or the balloon with the text in its centre and the
+// line from the bend point to the balloon. They are drawn from the values the command
+// keeps for its preview, so that they lie where the placed elements will.
+#include <QComboBox>
 #include <cmath>
+#include <cstdlib>
 
+#include "app/commands/cad_sub.h"
 #include "app/commands/command_codes.h"
 #include "app/commands/leader_text/leader_text.h"
 #include "app/commands/leader_text/leader_text_command.h"
 #include "app/commands/preview/command_figures.h"
+#include "app/commands/preview/command_preview.h"
 #include "app/commands/preview/preview_pen.h"
 #include "app/commands/preview/xor_shape_build.h"
+#include "app/panels/panel_values.h"
+#include "app/window/main_link.h"
+#include "app/window/operation_slot.h"
 #include "app/window/render/render_shared.h"
 #include "components/view/qpaint_box.h"
 #include "foundation/geometry2d.h"
@@ -21,6 +28,14 @@
 #include "platform/canvas.h"
 
 namespace {
+
+// The control's text as a positive number, else Fallback.
+double PositiveValueOr(const QWidget* W, double Fallback) {
+  const std::string text = ControlText(W);
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && std::isfinite(v) && v > 0 && v < 1e4 ? v : Fallback;
+}
 
 std::int32_t ToPixels(const TPaintBoxView& Box, double Length) {
   return std::int32_t(std::lround(Length / Box.GetScale()));
@@ -67,8 +82,6 @@ void DrawLeaderText(TPreviewFrame& F) {
   PaintTextElement(v, F.Box, F.Canvas, shared.Path, shared.TextBitmap, runs, n);
 }
 
-}  // namespace
-
 void DrawLeaderFigures(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   if (c.Step == LeaderTextStep::Start) return;
@@ -100,4 +113,28 @@ void DrawLeaderFigures(TPreviewFrame& F) {
     DrawShapePlain(F, shoulder);
   }
   DrawLeaderText(F);
+}
+
+}  // namespace
+
+void TLeaderTextCommand::GatherPreview(TPreviewCommand& C) const {
+  if (C.OpeType != OpeSlot::LeaderText) return;
+  const auto* kind = qobject_cast<const QComboBox*>(Host.PanelControl(8, "CB_Text2_End1"));
+  C.LeaderEndKind = std::uint8_t(kind && kind->currentIndex() > 0 ? kind->currentIndex() : 0);
+  C.LeaderEndSize = PositiveValueOr(Host.PanelControl(8, "CB_Text2_EndSize1"), 3.0);
+  C.BalloonRadius = Host.Main.BalloonRadius;
+  C.LeaderText = Host.PreviewText;
+  C.LeaderTextAt = Leader.TextAt;
+  C.LeaderTextBase = Leader.TextBase;
+  for (int k = 0; k < 3; ++k) C.LeaderSizes[k] = Leader.Sizes[k];
+  C.LeaderFont = Leader.Font;
+}
+
+bool TLeaderTextCommand::DrawPreviewStage(TPreviewStage Stage, TPreviewFrame& F, std::int32_t) {
+  if (F.Command.OpeType != OpeSlot::LeaderText) return false;
+  // The typing step has a drag step's number, but nothing follows the cursor.
+  if (Stage == TPreviewStage::DraggedElements) return true;
+  if (Stage != TPreviewStage::Figures) return false;
+  DrawLeaderFigures(F);
+  return true;
 }
