@@ -46,6 +46,7 @@
 #include <memory>
 #include <random>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -55,6 +56,7 @@
 #include "app/main/program_entry.h"
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_painter.h"
+#include "app/window/render/paint_bands.h"
 #include "app/window/render/render_shared.h"
 #include "bench_application.h"
 #include "bench_clock.h"
@@ -665,19 +667,29 @@ struct TBareShapes {
 
 // A full repaint of the dense mix at zoom-all beside the bare painter of its shapes, on
 // the wall clock, in rounds: the repaint on one thread (_ms), the same repaint shared
-// out in bands between threads (_banded_ms; KIVADO_PAINT_THREADS threads, four without
-// it; the drawing of 10,000 elements is below the size that is shared out), the bare
-// painter on one thread. Beside them the banded repaint's processor time on all threads
-// (_banded_cpu_ms). Ratios are to the bare painter in the same round.
+// out in bands between threads as the program shares it (_banded_ms; KIVADO_PAINT_THREADS
+// threads, without it as many as the processors it may run on, at most four; the drawing of
+// 10,000 elements is below the size that is shared out), the bare painter on one
+// thread. Beside them the banded repaint's processor time on all threads
+// (_banded_cpu_ms) and on its busiest thread (_banded_busiest_ms: its wall time with a
+// free processor for each thread, which a machine busy with other work does not give).
+// Ratios are to the bare painter in the same round.
 void BM_ProgramDenseRepaint(benchmark::State& State) {
   KeepFreedMemory();
-  const char* asked = std::getenv("KIVADO_PAINT_THREADS");
-  const int threads = asked && std::atoi(asked) > 0 ? std::min(4, std::atoi(asked)) : 4;
   std::map<int, std::unique_ptr<TBareShapes>> bare;
   const std::size_t n = DenseSizes.size();
-  std::vector<std::vector<double>> one(n), banded(n), lib(n), cpu(n);
+  std::vector<std::vector<double>> one(n), banded(n), lib(n), cpu(n), busiest(n);
   TRenderShared& shared = RenderShared();
   const std::int32_t keptThreads = shared.PaintThreads;
+  shared.PaintThreads = 0;
+  int threads = PaintThreadCount();
+  if (!std::getenv("KIVADO_PAINT_THREADS")) {
+    // As the program takes them with KIVADO_PAINT_THREADS=0.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    threads = sched_getaffinity(0, sizeof set, &set) == 0 ? std::clamp(CPU_COUNT(&set), 1, 4) : 4;
+  }
+  int bands = 0;
   for (auto _ : State) {
     for (int r = -1; r < 7; ++r)
       for (std::size_t i = 0; i < n; ++i) {
@@ -693,9 +705,11 @@ void BM_ProgramDenseRepaint(benchmark::State& State) {
         w->DrawArea->Repaint();
         const double t1 = WallSeconds();
         shared.PaintThreads = threads;
+        TakeBandPaintFigures();
         const double c1 = CpuSeconds();
         w->DrawArea->Repaint();
         const double t2 = WallSeconds(), c2 = CpuSeconds();
+        const TBandPaintFigures figures = TakeBandPaintFigures();
         shared.PaintThreads = keptThreads;
         shapes->Paint();
         const double t3 = WallSeconds();
@@ -704,6 +718,8 @@ void BM_ProgramDenseRepaint(benchmark::State& State) {
         banded[i].push_back(t2 - t1);
         cpu[i].push_back(c2 - c1);
         lib[i].push_back(t3 - t2);
+        busiest[i].push_back(figures.Bands > 0 ? figures.BusiestSeconds : t2 - t1);
+        if (figures.Bands > 0) bands = figures.Bands;
       }
   }
   for (std::size_t i = 0; i < n; ++i) {
@@ -712,6 +728,8 @@ void BM_ProgramDenseRepaint(benchmark::State& State) {
     State.counters[s + "_ms"] = MedianOf(one[i]) * 1e3;
     State.counters[s + "_banded_ms"] = MedianOf(banded[i]) * 1e3;
     State.counters[s + "_banded_cpu_ms"] = MedianOf(cpu[i]) * 1e3;
+    State.counters[s + "_banded_busiest_ms"] = MedianOf(busiest[i]) * 1e3;
+    State.counters[s + "_banded_busiest_ratio"] = MedianRoundRatio(busiest[i], lib[i]);
     State.counters[s + "_bare_ms"] = MedianOf(lib[i]) * 1e3;
     State.counters[s + "_ratio" + bound] = MedianRoundRatio(one[i], lib[i]);
     State.counters[s + "_banded_ratio" + bound] = MedianRoundRatio(banded[i], lib[i]);
@@ -719,6 +737,7 @@ void BM_ProgramDenseRepaint(benchmark::State& State) {
   State.counters["growth_100k/10k"] = MedianOf(one[1]) / std::max(1e-9, MedianOf(one[0]));
   State.counters["bare_growth_100k/10k"] = MedianOf(lib[1]) / std::max(1e-9, MedianOf(lib[0]));
   State.counters["threads"] = threads;
+  State.counters["bands"] = bands;
 }
 BENCHMARK(BM_ProgramDenseRepaint)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -854,12 +873,16 @@ BENCHMARK(BM_ProgramDenseEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Edits of 10,000 selected elements of the dense mix of 100,000 at zoom-all (every
 // tenth element, spread over the sheet, selected in the selection command), each timed
 // up to and including the repaint it causes: the selection moved by an arrow key, the
-// move undone, the selection deleted by the Delete key, the delete undone.
+// move undone, the selection deleted by the Delete key, the delete undone. The
+// interface thread's processor time (_ms) and the wall time (_wall_ms: the user's wait,
+// with the repaint's bands on the paint threads), each less the overview's follow-up
+// steps that ran meanwhile.
 void BM_ProgramDenseSelectionEdits(benchmark::State& State) {
   KeepFreedMemory();
   const char* names[] = {"move", "undo_move", "delete", "undo_delete"};
   constexpr int Kinds = 4;
-  std::vector<double> times[Kinds];
+  std::vector<double> times[Kinds], walls[Kinds];
+  double wall = 0;
   TFCadMain& m = *Program().Main;
   TFCadMDI* pw = OpenDense(100000);
   if (pw == nullptr) {
@@ -871,10 +894,12 @@ void BM_ProgramDenseSelectionEdits(benchmark::State& State) {
     if (m.pntOver) m.pntOver->Repaint();
     while (w.OverviewFollowing()) QApplication::processEvents();
     const double follow0 = w.OverviewFollowSeconds();
-    const double t0 = ThreadCpuSeconds();
+    const double t0 = ThreadCpuSeconds(), w0 = WallSeconds();
     Edit();
     SettlePaint(w);
-    const double t = ThreadCpuSeconds() - t0 - (w.OverviewFollowSeconds() - follow0);
+    const double follow = w.OverviewFollowSeconds() - follow0;
+    const double t = ThreadCpuSeconds() - t0 - follow;
+    wall = WallSeconds() - w0 - follow;
     while (w.OverviewFollowing()) QApplication::processEvents();
     w.SettleSnapshotWrite();
     return t;
@@ -900,18 +925,29 @@ void BM_ProgramDenseSelectionEdits(benchmark::State& State) {
   };
   for (auto _ : State) {
     for (int r = -1; r < 3; ++r) {
-      double t[Kinds];
+      double t[Kinds], wt[Kinds];
       select();
       t[0] = timed([&] { key(VK_RIGHT); });
+      wt[0] = wall;
       t[1] = timed([&] { m.SB_UndoClick(); });
+      wt[1] = wall;
       select();
       t[2] = timed([&] { key(VK_DELETE); });
+      wt[2] = wall;
       t[3] = timed([&] { m.SB_UndoClick(); });
+      wt[3] = wall;
       if (r < 0) continue;
-      for (int k = 0; k < Kinds; ++k) times[k].push_back(t[k]);
+      for (int k = 0; k < Kinds; ++k) {
+        times[k].push_back(t[k]);
+        walls[k].push_back(wt[k]);
+      }
     }
   }
-  for (int k = 0; k < Kinds; ++k) State.counters[std::string("100k_") + names[k] + "_10k_ms(<300)"] = MedianOf(times[k]) * 1e3;
+  for (int k = 0; k < Kinds; ++k) {
+    State.counters[std::string("100k_") + names[k] + "_10k_ms(<300)"] = MedianOf(times[k]) * 1e3;
+    State.counters[std::string("100k_") + names[k] + "_10k_wall_ms(<300)"] = MedianOf(walls[k]) * 1e3;
+  }
+  State.counters["paint_threads"] = PaintThreadCount();
 }
 BENCHMARK(BM_ProgramDenseSelectionEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -384,11 +384,17 @@ bool TCanvas::PolyBezier(const TCanvasPoint* Points, std::int32_t Count) {
     for (std::int32_t i = 1; i < Count; ++i) RecordPoint(Points[i].X, Points[i].Y, PT_BEZIERTO);
     return true;
   }
-  QPainterPath path(QPointF(Points[0].X, Points[0].Y));
+  if (!HasOutline() || Count < 2) return true;
+  // One path a thread, emptied for each call: an arc strokes a handful of pieces, each
+  // a call, and a new path each time cost an allocation and its release.
+  thread_local QPainterPath path;
+  path.clear();
+  path.moveTo(Points[0].X, Points[0].Y);
   for (std::int32_t i = 1; i + 2 < Count; i += 3)
     path.cubicTo(Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Points[i + 2].X, Points[i + 2].Y);
-  if (HasOutline() && Count > 1)
-    RenderShape(path.boundingRect().toAlignedRect(), true, false, [&](QPainter& p) { p.strokePath(path, p.pen()); });
+  // An outline alone never takes the bounds (they size the scratch image of a mixed
+  // outline and inside): none are measured.
+  RenderShape(QRect(), true, false, [&](QPainter& p) { p.strokePath(path, p.pen()); });
   return true;
 }
 

@@ -565,6 +565,20 @@ void PaintElementsHere(TPaintBoxView& Box, const TDrawingPaintData& D, const TDr
 // a drawing of the renderer's BandMinElements at least: a smaller paint is over before
 // the threads would have started on it.
 constexpr int BandMinRows = 64;
+// Bands a thread: each thread has a run of bands of its own (paint_bands.cpp) and takes
+// those of a thread that is late, so that a thread kept from its processor for a while
+// holds the paint up by one band at most; each band more strokes again the pieces of
+// the arcs that cross into it.
+constexpr int BandsPerThread = 2;
+
+thread_local TBandPaintFigures LargestBands;
+// After a shared paint that ran little more than one thread's worth at a time (the
+// processors busy with other work: the bands waited for their turns, and the paint
+// took longer than one on the caller's thread would), so many large paints of the
+// calling thread are painted alone before the threads are tried again.
+constexpr int AlonePaintsAfterBusy = 16;
+constexpr double BusyParallelism = 1.25;
+thread_local int AlonePaintsLeft = 0;
 
 // Where the bands of the last shared paint of a part lay and the processor time each
 // took: the next paint of the same part moves the edges so that each band holds about
@@ -600,6 +614,12 @@ std::vector<int> BandEdges(const QRect& Area, int Bands, const TBandCosts& Last)
   return edges;
 }
 
+double WallClockSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double ThreadSeconds() {
   timespec t{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -627,9 +647,15 @@ bool PaintElementsInBands(TPaintBoxView& Box, const TDrawingPaintData& D, const 
   QRegion clip;
   if (c.GetClipRgn(clip)) area &= clip.boundingRect();
   if (area.height() < 2 * BandMinRows) return false;
-  // One band a thread: each band strokes again the pieces of the arcs that cross into
-  // it, so that more bands cost more than they even out; their edges follow the work.
-  const int bands = std::min(threads, area.height() / BandMinRows);
+  // Threads the renderer's PaintThreads asks for are always taken (tests, benchmarks).
+  const bool chosen = RenderShared().PaintThreads <= 0;
+  if (chosen && AlonePaintsLeft > 0) {
+    --AlonePaintsLeft;
+    return false;
+  }
+  const double wallStart = WallClockSeconds();
+  // Their edges follow the work of the last paint of the same part.
+  const int bands = std::min(threads * BandsPerThread, area.height() / BandMinRows);
   thread_local TBandCosts last;  // of the paints of the calling thread
   const std::vector<int> edges = BandEdges(area, bands, last);
   static std::atomic<std::uint64_t> paints{0};
@@ -642,21 +668,25 @@ bool PaintElementsInBands(TPaintBoxView& Box, const TDrawingPaintData& D, const 
   TCanvas::TKeptState state;
   c.KeepState(state);
   struct TBand {
-    TRenderShared Shared;
     std::vector<std::pair<std::int32_t, std::string>> Failed;
     std::int64_t InsertsCut = 0;
     double Seconds = 0;
+    int Thread = 0;
   };
-  std::vector<std::unique_ptr<TBand>> work;
-  for (int i = 0; i < bands; ++i) {
-    work.push_back(std::make_unique<TBand>());
-    TakeRenderSettings(work.back()->Shared, RenderShared());
-  }
+  std::vector<TBand> work(static_cast<std::size_t>(bands));
+  const TRenderShared& settings = RenderShared();
   const TViewMapping mapping = Box.Mapping();
   const bool printer = Box.IsPrinter();
   RunBands(bands, threads, [&](int Index) {
-    TBand& band = *work[std::size_t(Index)];
-    const TOwnRenderShared own(band.Shared);
+    TBand& band = work[std::size_t(Index)];
+    static std::atomic<int> threadNumbers{0};
+    thread_local const int threadNumber = threadNumbers++;
+    band.Thread = threadNumber;
+    // Each thread paints its bands with a copy of the caller's settings and scratch
+    // state of its own, kept for its next bands and paints.
+    thread_local TRenderShared shared;
+    TakeRenderSettings(shared, settings);
+    const TOwnRenderShared own(shared);
     SetArcStampBand(paint, Index);
     struct TBandEnd {
       ~TBandEnd() { SetArcStampBand(0, 0); }
@@ -682,13 +712,28 @@ bool PaintElementsInBands(TPaintBoxView& Box, const TDrawingPaintData& D, const 
   last.Area = area;
   last.Edges = edges;
   last.Seconds.clear();
-  for (const auto& band : work) last.Seconds.push_back(band->Seconds);
+  for (const TBand& band : work) last.Seconds.push_back(band.Seconds);
+  TBandPaintFigures figures;
+  figures.Pixels = std::int64_t(area.width()) * area.height();
+  figures.Bands = bands;
+  figures.WallSeconds = WallClockSeconds() - wallStart;
+  std::vector<std::pair<int, double>> byThread;
+  for (const TBand& band : work) {
+    figures.CpuSeconds += band.Seconds;
+    auto at = std::find_if(byThread.begin(), byThread.end(), [&](const auto& T) { return T.first == band.Thread; });
+    if (at == byThread.end()) byThread.emplace_back(band.Thread, band.Seconds);
+    else at->second += band.Seconds;
+  }
+  figures.Threads = std::int32_t(byThread.size());
+  for (const auto& t : byThread) figures.BusiestSeconds = std::max(figures.BusiestSeconds, t.second);
+  if (figures.Pixels >= LargestBands.Pixels) LargestBands = figures;
+  if (chosen && figures.CpuSeconds < BusyParallelism * figures.WallSeconds) AlonePaintsLeft = AlonePaintsAfterBusy;
   // The failures by element, each once, the first one's message first.
   std::vector<std::pair<std::int32_t, std::string>> failed;
   std::int64_t cut = 0;
-  for (const auto& band : work) {
-    failed.insert(failed.end(), band->Failed.begin(), band->Failed.end());
-    cut += band->InsertsCut;
+  for (const TBand& band : work) {
+    failed.insert(failed.end(), band.Failed.begin(), band.Failed.end());
+    cut += band.InsertsCut;
   }
   std::stable_sort(failed.begin(), failed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
   for (std::size_t i = 0; i < failed.size(); ++i) {
@@ -709,6 +754,8 @@ void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCa
 }
 
 }  // namespace
+
+TBandPaintFigures TakeBandPaintFigures() { return std::exchange(LargestBands, TBandPaintFigures{}); }
 
 bool PaintedWorldRect(TPaintBoxView& Box, TRect2D& R) {
   R = {Box.GetWorld(0), Box.GetWorld(1), Box.GetWorld(2), Box.GetWorld(3)};

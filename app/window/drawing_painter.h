@@ -72,6 +72,17 @@ struct TPaintOutcome {
   std::string FirstMessage;
 };
 
+// The largest screen paint of the calling thread shared out in bands since the last
+// call (every field 0 when there was none): its pixels, the bands and threads it took,
+// its wall time, the processor time of its bands on all threads and that of the
+// busiest thread (the wall time it would take with a processor for each thread).
+struct TBandPaintFigures {
+  std::int64_t Pixels = 0;
+  std::int32_t Bands = 0, Threads = 0;
+  double WallSeconds = 0, CpuSeconds = 0, BusiestSeconds = 0;
+};
+TBandPaintFigures TakeBandPaintFigures();
+
 // Paints the drawing on Box (its background already filled on the screen). Every
 // element starts from the same pen mode and style (copy, solid), so what an element
 // looks like never depends on which elements before it were drawn or culled.

@@ -17,25 +17,34 @@ namespace {
 
 constexpr int MaxPaintThreads = 4;
 
-// The kept threads and the one run of bands they share. A thread that wakes takes the
-// bands not yet taken, one at a time, until none is left; the caller takes them too,
-// then waits until every band taken has run.
+// The kept threads and the one run of bands they share. Each thread of a run (the
+// caller first, then the kept threads in the order they were started) has a seat, and
+// each seat a run of bands in order: a thread takes its own seat's bands from the front
+// and, when they are gone, the last band of the seat with the most left, until none is
+// left; the caller then waits until every band taken has run. A thread thus paints the
+// same part of the picture paint after paint (its stamp store holds that part's arcs),
+// and a thread that gets its processor late leaves its bands to the others.
 class TBandPool {
 public:
   void Run(int Count, int ThreadCount, const std::function<void(int)>& Band) {
     std::unique_lock<std::mutex> lock(Lock);
     Grow(ThreadCount - 1);
     Job = &Band;
-    Seats = ThreadCount - 1;
+    SeatCount = std::min(ThreadCount, int(Threads.size()) + 1);
+    Front.assign(std::size_t(SeatCount), 0);
+    Back.assign(std::size_t(SeatCount), 0);
+    for (int seat = 0; seat < SeatCount; ++seat) {
+      Front[std::size_t(seat)] = int(std::int64_t(Count) * seat / SeatCount);
+      Back[std::size_t(seat)] = int(std::int64_t(Count) * (seat + 1) / SeatCount);
+    }
     Bands = Count;
-    Next = 0;
     Done = 0;
     Error = nullptr;
     ++Generation;
     lock.unlock();
     Wake.notify_all();
     lock.lock();
-    TakeBands(lock);
+    TakeBands(lock, 0);
     Finished.wait(lock, [&] { return Done == Bands; });
     Job = nullptr;
     const std::exception_ptr error = Error;
@@ -48,30 +57,42 @@ private:
   // Starts threads until there are Want (fewer when the system gives no more).
   void Grow(int Want) {
     while (int(Threads.size()) < Want) {
+      const int seat = int(Threads.size()) + 1;
       try {
-        Threads.emplace_back([this] { Serve(); });
+        Threads.emplace_back([this, seat] { Serve(seat); });
       } catch (const std::system_error&) {
         return;
       }
     }
   }
 
-  void Serve() {
+  void Serve(int Seat) {
     std::unique_lock<std::mutex> lock(Lock);
     std::uint64_t seen = Generation;
     for (;;) {
       Wake.wait(lock, [&] { return Generation != seen; });
       seen = Generation;
-      if (Seats <= 0) continue;  // the run has the threads it asked for
-      --Seats;
-      TakeBands(lock);
+      if (Seat < SeatCount) TakeBands(lock, Seat);  // else the run has the threads it asked for
     }
   }
 
+  // The next band for Seat: its own first, else one of the seat with the most left;
+  // -1 when none is left.
+  int NextBand(int Seat) {
+    const std::size_t own = std::size_t(Seat);
+    if (Front[own] < Back[own]) return Front[own]++;
+    std::size_t most = own;
+    for (std::size_t s = 0; s < Front.size(); ++s)
+      if (Back[s] - Front[s] > Back[most] - Front[most]) most = s;
+    if (Front[most] >= Back[most]) return -1;
+    return --Back[most];
+  }
+
   // Runs bands not yet taken, the lock released while one runs.
-  void TakeBands(std::unique_lock<std::mutex>& Held) {
-    while (Job && Next < Bands) {
-      const int band = Next++;
+  void TakeBands(std::unique_lock<std::mutex>& Held, int Seat) {
+    while (Job) {
+      const int band = NextBand(Seat);
+      if (band < 0) return;
       const std::function<void(int)>& job = *Job;
       Held.unlock();
       std::exception_ptr error;
@@ -90,8 +111,9 @@ private:
   std::condition_variable Wake, Finished;
   std::vector<std::thread> Threads;
   const std::function<void(int)>* Job = nullptr;
-  int Bands = 0, Next = 0, Done = 0;
-  int Seats = 0;  // threads of the pool that may still join the run
+  int Bands = 0, Done = 0;
+  int SeatCount = 0;                 // the caller's and the kept threads' seats in the run
+  std::vector<int> Front, Back;      // each seat's bands not yet taken
   std::uint64_t Generation = 0;
   std::exception_ptr Error;
 };
@@ -122,7 +144,7 @@ int PaintThreadCount() {
   if (n <= 0) {
     const char* text = std::getenv("KIVADO_PAINT_THREADS");
     n = text ? std::atoi(text) : 1;
-    if (text && n <= 0) {
+    if (n <= 0) {
       static const int processors = ProcessorsToRunOn();
       n = processors;
     }

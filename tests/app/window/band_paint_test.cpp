@@ -4,7 +4,9 @@
 // looks, whole and through a clipped canvas, on two, three and four threads.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <utility>
 #include <stdexcept>
 
 #include "app/window/drawing_painter.h"
@@ -114,21 +116,28 @@ TEST(BandPaintTest, RandomDrawingsPaintedInBandsEqualThePaintOnOneThread) {
     const QImage one = Paint(s, index, 1, 360, 300, 1.0, -20, 270, nullptr);
     const QRect clip(int(rng() % 100), int(rng() % 60), 140 + int(rng() % 100), 130 + int(rng() % 100));
     const QImage oneClipped = Paint(s, index, 1, 360, 300, 1.0, -20, 270, &clip);
-    for (int threads : {2, 3}) {
-      EXPECT_TRUE(Paint(s, index, threads, 360, 300, 1.0, -20, 270, nullptr) == one) << threads << " threads";
-      EXPECT_TRUE(Paint(s, index, threads, 360, 300, 1.0, -20, 270, &clip) == oneClipped)
-          << threads << " threads, clipped";
-    }
+    // Twice each: the second paint cuts its bands where the first one's work lay, at
+    // rows through the elements rather than at even ones.
+    for (int threads : {2, 3})
+      for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(Paint(s, index, threads, 360, 300, 1.0, -20, 270, nullptr) == one)
+            << threads << " threads, round " << round;
+        EXPECT_TRUE(Paint(s, index, threads, 360, 300, 1.0, -20, 270, &clip) == oneClipped)
+            << threads << " threads, clipped, round " << round;
+      }
   }
   RenderShared().ShowThickLines = false;
 }
 
-// The bands run each once on the threads asked for, and an exception of one band
-// reaches the caller after the others have run.
+// The bands run each once on the threads asked for (fewer bands than threads, as many,
+// more, a count the seats do not share evenly), and an exception of one band reaches the
+// caller after the others have run.
 TEST(BandPaintTest, EveryBandRunsOnceAndAFailingBandIsReported) {
-  std::vector<int> runs(9, 0);
-  RunBands(9, 4, [&](int Band) { ++runs[std::size_t(Band)]; });
-  EXPECT_EQ(runs, std::vector<int>(9, 1));
+  for (const auto& [count, threads] : {std::pair{9, 4}, {3, 4}, {4, 4}, {17, 3}, {8, 2}, {5, 1}}) {
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+    RunBands(count, threads, [&](int Band) { ++runs[std::size_t(Band)]; });
+    for (int i = 0; i < count; ++i) EXPECT_EQ(runs[std::size_t(i)], 1) << count << " bands on " << threads << ", band " << i;
+  }
   std::vector<int> after(5, 0);
   EXPECT_THROW(RunBands(5, 3,
                         [&](int Band) {
