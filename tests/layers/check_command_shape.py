@@ -26,11 +26,8 @@ CAD_SUB_MAX_LINES = 198
 # Files whose steps are still compared with numbers.
 STEPS_NOT_YET_NAMED = set()
 
-# Files that still include a family's header they may not (a typed end point of the
-# line command, taken in the host's numeric point entry).
-INCLUDES_NOT_YET_MOVED = {
-    "app/commands/work/numeric_point_entry.cpp",
-}
+# Files that still include a family's header they may not.
+INCLUDES_NOT_YET_MOVED = set()
 
 # Files of a family that still copy the common start (the command panels hidden and shown).
 START_NOT_YET_COMMON = set()

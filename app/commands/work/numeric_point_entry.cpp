@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "app/commands/cad_sub.h"
-#include "app/commands/line/line_command.h"
 #include "app/commands/preview/preview_host.h"
 #include "app/commands/work/line_panel_services.h"
 #include "app/commands/work/selection_input.h"
