@@ -14,6 +14,7 @@
 #include "app/commands/preview/command_figures.h"
 #include "app/commands/preview/command_preview.h"
 #include "app/commands/preview/preview_pen.h"
+#include "app/commands/preview/text_preview.h"
 #include "app/commands/preview/xor_shape_build.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
@@ -23,7 +24,6 @@
 #include "foundation/geometry2d.h"
 #include "model/geometry/paint_box_view.h"
 #include "model/painting/line_end_shapes.h"
-#include "model/text/mtext.h"
 #include "model/text/text_paint.h"
 #include "platform/canvas.h"
 
@@ -37,49 +37,12 @@ double PositiveValueOr(const QWidget* W, double Fallback) {
   return end != text.c_str() && std::isfinite(v) && v > 0 && v < 1e4 ? v : Fallback;
 }
 
-std::int32_t ToPixels(const TPaintBoxView& Box, double Length) {
-  return std::int32_t(std::lround(Length / Box.GetScale()));
-}
-
 void DrawLeaderText(TPreviewFrame& F) {
   const TPreviewCommand& c = F.Command;
   if (c.LeaderText.empty()) return;
-  const std::int32_t h = ToPixels(F.Box, c.LeaderSizes[0]), w = ToPixels(F.Box, c.LeaderSizes[1]),
-                     pitch = ToPixels(F.Box, c.LeaderSizes[2]);
-  if (h <= 0) return;
   const std::int32_t colour = XorColor(F.Settings.Background, F.Settings.InputColor);
-  TMTextData base;
-  base.FontName = c.LeaderFont;
-  base.Height = c.LeaderSizes[0];
-  base.Width = c.LeaderSizes[1];
-  base.Spacing = c.LeaderSizes[2];
-  base.Color = colour;
-  TAry_MTextData runs;
-  const std::int32_t n = ParseMTextRuns(c.LeaderText, base, true, colour, colour, colour, false, runs, false, false);
-  for (std::int32_t i = 0; i < n; ++i) {
-    runs[std::size_t(i)].DeviceHeight = h;
-    runs[std::size_t(i)].DeviceWidth = w;
-    runs[std::size_t(i)].DeviceSpacing = pitch;
-    runs[std::size_t(i)].Color = colour;
-  }
-  TTextPaintValues v;
-  v.PenMode = pmXor;
-  v.FontName = c.LeaderFont;
-  v.HeightPx = h;
-  v.WidthPx = w;
-  v.PitchPx = pitch;
-  v.Height = c.LeaderSizes[0];
-  v.Width = c.LeaderSizes[1];
-  v.Pitch = c.LeaderSizes[2];
-  v.TextColour = colour;
-  v.Alpha = 100;
-  v.Posi = c.LeaderTextBase;
-  v.X = F.Box.WorldToLocalX(c.LeaderTextAt.X);
-  v.Y = F.Box.WorldToLocalY(c.LeaderTextAt.Y);
-  const std::int32_t reach = h * (std::int32_t(c.LeaderText.size()) + 2);
-  F.TouchPixels(v.X - reach, v.Y - reach, v.X + reach, v.Y + reach);
-  TRenderShared& shared = RenderShared();
-  PaintTextElement(v, F.Box, F.Canvas, shared.Path, shared.TextBitmap, runs, n);
+  DrawXorPreviewText(F, c.LeaderText, c.LeaderFont, c.LeaderSizes, colour, c.LeaderTextAt,
+                     [](TTextPaintValues& V, const TPreviewCommand& C) { V.Posi = C.LeaderTextBase; });
 }
 
 void DrawLeaderFigures(TPreviewFrame& F) {
