@@ -45,7 +45,6 @@ constexpr std::uint8_t cStepPlace = 10;        // place the element (paste, prop
 constexpr std::uint8_t cStepMirror = 20;       // pick the mirror line
 constexpr std::uint8_t cStepFileBase = 30;     // the parts save's file base point
 constexpr std::uint8_t cStepBlockBase = 40;    // the base point of slot 40
-constexpr std::uint8_t cStepAngleRef = 77;     // a reference line for an angle
 constexpr std::uint8_t cStepMeasureText = 78;  // measuring output placed as text
 constexpr std::uint8_t cStepMeasureTable = 79; // ... or as a table
 constexpr std::uint8_t cStepPick = 100;        // element picking

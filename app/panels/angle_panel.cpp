@@ -5,6 +5,7 @@
 #include "app/panels/panel_host.h"
 #include "app/panels/panel_values.h"
 #include "app/window/main_link.h"
+#include "app/window/ope_input.h"
 #include "app/panels/distance_panel.h"
 #include "app/panels/panel_controls.h"
 #include "app/window/cad_mdi.h"
@@ -16,9 +17,6 @@
 #include "platform/virtual_keys.h"
 
 namespace {
-// The angle-reference pick of the host's step machine.
-constexpr std::uint8_t AngleReferenceStep = 77;
-
 bool Shown(const QWidget* W) { return W && !W->isHidden(); }
 }  // namespace
 
@@ -125,8 +123,8 @@ void TFCadSubS02::SI_KKD_HClick(TShineSpeedButton& Button) {
   TFCadMDI& d = *CachedDrawing;
   if (Button.Down()) {
     ShowPreview(&d, false);
-    if (Host.Step != AngleReferenceStep) Host.ResumeStep = Host.Step;
-    Host.Step = AngleReferenceStep;
+    if (Host.Step != cStepAngleRef) Host.ResumeStep = Host.Step;
+    Host.Step = cStepAngleRef;
     SetWidgetCursor(d.DrawArea, 1);
     Host.ShowPrompt();
   } else {

@@ -37,4 +37,7 @@ constexpr std::int32_t Key = 65536;
 
 // The size of the tables indexed by operation slot.
 constexpr int OpeSlotCount = OpeSlot::Count;
+// The step of a command picking a reference line for its angle: the angle panel sets
+// it and the snap search leaves out the nearest point there.
+constexpr std::uint8_t cStepAngleRef = 77;
 constexpr std::uint8_t TrimFreeEnd = 20;  // the trim command's variant that stretches a free end

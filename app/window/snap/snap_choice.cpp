@@ -5,6 +5,7 @@
 // priorities. The grid, tried afterwards, can still replace the result.
 #include <cmath>
 
+#include "app/window/ope_input.h"
 #include "app/window/snap/snap_search_state.h"
 #include "foundation/ellipse.h"
 #include "foundation/geometry2d.h"
@@ -87,7 +88,7 @@ void TSnapSearch::ChooseCandidates() {
 }
 
 void TSnapSearch::ChooseNearest(const TSnapCandidate& C) {
-  if (!InSnapSet(Q.Kinds, cStPCon) || D.OpeType == OpeSlot::CentreLine || Q.Step == 77) return;
+  if (!InSnapSet(Q.Kinds, cStPCon) || D.OpeType == OpeSlot::CentreLine || Q.Step == cStepAngleRef) return;
   if (Q.SelectedOnly && !CandSelected(C)) return;
   if (C.Element == Q.WorkingElement || (GuidePresent && C.Element == GuideIndex())) return;
   const TCadPrim& p = C.Prim;
