@@ -6,12 +6,16 @@
 #include <string>
 #include <system_error>
 
+#include "model/environment/settings_folder.h"
+
 namespace {
 
 // Every drawing a benchmark opens or edits leaves undo snapshots (tens of megabytes at
 // 100,000 elements) in the program's state folder, where a real start would then offer
 // to recover them. A run of the benchmarks keeps its state in a folder of its own,
-// removed at exit.
+// removed at exit. The benchmarks never read the settings, so the snapshots' folder is
+// set here as the settings would: left empty, the snapshots would land in the folder the
+// run starts from.
 struct TBenchStateFolder {
   std::string Folder;
   TBenchStateFolder() {
@@ -20,6 +24,7 @@ struct TBenchStateFolder {
     if (::mkdtemp(pattern.data()) == nullptr) return;
     Folder = pattern;
     ::setenv("XDG_STATE_HOME", Folder.c_str(), 1);
+    if (TempDir.empty()) TempDir = DefaultWorkFolder();
   }
   ~TBenchStateFolder() {
     std::error_code e;
