@@ -49,8 +49,9 @@ bool SelectCommand(std::uint8_t Ope) { return Ope == OpeSlot::Select || Ope == O
 
 // The world box of the selected elements as the drawing shows them (a selected vertex
 // with the curve on to the next vertex of its run, which it moves too); false when
-// nothing is selected.
-bool SelectedRecsBox(TFCadMDI& D, TRect2D& Box) {
+// nothing is selected. With FirstShown the walk ends at the first element that shows:
+// enough to tell whether any does, for the box only grows from there.
+bool SelectedRecsBox(TFCadMDI& D, TRect2D& Box, bool FirstShown = false) {
   if (!D.DrawArea) return false;
   TAry_CadRec& e = D.Elements;
   if (!D.SelectionSummary.ValidFor(e)) D.SelectionSummary.Rebuild(e);
@@ -70,6 +71,7 @@ bool SelectedRecsBox(TFCadMDI& D, TRect2D& Box) {
     if (e[i].Kind == CadKind::Vertex && i < e.Count() && e[i + 1].Kind == CadKind::Vertex &&
         e[i + 1].Handle == e[i].Handle && e[i + 1].PointFlag != VertexFlag::First)
       widen(i + 1);
+    if (FirstShown && !IsEmptyRect2D(Box)) return true;
   }
   return !IsEmptyRect2D(Box);
 }
@@ -325,10 +327,16 @@ void TSelectionInput::SelectPickKey(std::int32_t Event) {
     const std::vector<TPoint2D> moves =
         ArrowMoves(key, s & ssShift, s & ssCtrl, s & ssAlt, d.DrawArea->Scale(), step);
     TRect2D box;
-    const bool boxed = !moves.empty() && SelectedRecsBox(d, box);
+    const bool boxed = !moves.empty() && SelectedRecsBox(d, box, true);
+    // A move changes no selection mark: the same elements are marked before and after.
+    const std::vector<std::int32_t> selected = boxed ? d.SelectedElementList() : std::vector<std::int32_t>();
+    const auto markSelection = [&] {
+      d.MarkElementPixels(selected);
+      if (d.SelectionFrameShown()) d.MarkFramePixels(d.SelFrame);
+    };
     for (const TPoint2D& m : moves) {
       // Only the pixels the selection showed and shows are drawn again.
-      if (boxed) d.MarkSelectionPixels();
+      if (boxed) markSelection();
       if (!d.OffsetRecs(false, m.X, m.Y)) continue;
       d.OpeUndo.Save();
       OffsetBox(d.SelFrame, m.X, m.Y);
@@ -337,8 +345,11 @@ void TSelectionInput::SelectPickKey(std::int32_t Event) {
       Host.Main.SelBounds[1] += m.Y, Host.Main.SelBounds[3] += m.Y;
       Host.Main.SelCenterX = (Host.Main.SelBounds[0] + Host.Main.SelBounds[2]) / 2;
       Host.Main.SelCenterY = (Host.Main.SelBounds[1] + Host.Main.SelBounds[3]) / 2;
-      if (boxed) {
-        d.MarkSelectionPixels();
+      if (boxed) markSelection();
+      // Pixels marked over most of the view are a whole repaint, which the next paint
+      // draws (the screen shows nothing sooner either way, and keys repeated faster
+      // than the paints share one); fewer are drawn again here, over the kept picture.
+      if (boxed && !d.MarkedAreaCells().CoversMost()) {
         d.RedrawMarkedPixels();
       } else {
         d.DrawArea->Invalidate();

@@ -215,6 +215,35 @@ TEST_F(SelectCommandTest, ArrowKeysMoveTheSelection) {
   EXPECT_EQ(UndoSteps(), 5);  // Shift and Alt together move twice
 }
 
+// A nudge of a selection that marks most of the view is drawn whole by the next paint,
+// one paint for the keys that came before it; the picture is the whole repaint's and
+// each key is a generation of its own. Lines over the whole view, more of them than
+// are marked one by one.
+TEST_F(SelectCommandTest, NudgesOfMostOfTheViewShareTheNextWholePaint) {
+  for (int i = 0; i < 2100; ++i) {
+    const double x = -45 + (i % 60) * 3.2, y = -45 + (i / 60) * 4;
+    Line(x, y, x + 2, y + 1);
+  }
+  W->InvalidateElementIndex();
+  StartSelect();
+  Main->PMK_SelAll->trigger();
+  QCoreApplication::processEvents();
+  const std::int64_t paints = W->DrawArea->PaintRuns();
+  const std::int32_t steps = UndoSteps();
+  const double first = W->Elements[1].X1, last = W->Elements[2100].X1, px = W->DrawArea->Scale();
+  QTest::keyClick(W->DrawArea, Qt::Key_Right);
+  QTest::keyClick(W->DrawArea, Qt::Key_Right);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(W->DrawArea->PaintRuns(), paints + 1);
+  EXPECT_NEAR(W->Elements[1].X1 - first, 20 * px, 1e-9);
+  EXPECT_NEAR(W->Elements[2100].X1 - last, 20 * px, 1e-9);
+  EXPECT_EQ(UndoSteps(), steps + 2);
+  EXPECT_TRUE(W->MarkedAreaCells().Empty());
+  const QImage area = W->DrawArea->BackBuffer().copy();
+  W->DrawArea->Repaint();
+  EXPECT_EQ(area, W->DrawArea->BackBuffer());
+}
+
 TEST_F(SelectCommandTest, CursorOverASelectedElementAndDragMove) {
   Line(0, 0, 40, 0);
   Line(0, 30, 40, 30);
