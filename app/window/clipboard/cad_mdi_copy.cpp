@@ -84,21 +84,23 @@ bool TFCadMDI::CopySelection(bool IncludeWork, bool StoreInClipboard) {
     S.ClipAreas.assign(2, TCadCutArea{});
     S.ClipAreas[0] = AreaAt(Areas, area);
     S.ClipRecs = S.PlaceRecs;
-    // Copies of drawing-frame lines and title-block texts are ordinary elements.
+    S.ClipMaxId = 0;
+    S.ClipMaxGroup = 0;
+    const auto takeIds = [&S](const TCadRec& R) {
+      S.ClipMaxId = std::max<std::int32_t>(S.ClipMaxId, static_cast<std::int32_t>(R.Handle));
+      S.ClipMaxGroup = std::max(S.ClipMaxGroup, R.Attr.Group);
+    };
+    // Copies of drawing-frame lines and title-block texts are ordinary elements; the
+    // largest ids are taken in the same pass.
     for (TCadRec& r : S.ClipRecs) {
       const std::uint8_t role = r.Attr.GeAttr1;
       if (role == 10 || (role >= 11 && role <= 60 && r.Kind == CadKind::Text)) r.Attr.GeAttr1 = 0;
+      takeIds(r);
     }
     S.ClipBlockRecs = S.PlaceBlockRecs;
+    for (const TCadRec& r : S.ClipBlockRecs) takeIds(r);
     S.ClipTexts = S.PlaceTexts;
     CopyPictureEntries(S.PlacePics, S.ClipPics);
-    S.ClipMaxId = 0;
-    S.ClipMaxGroup = 0;
-    for (const TAry_CadRec* recs : {&S.ClipRecs, &S.ClipBlockRecs})
-      for (const TCadRec& r : *recs) {
-        S.ClipMaxId = std::max<std::int32_t>(S.ClipMaxId, static_cast<std::int32_t>(r.Handle));
-        S.ClipMaxGroup = std::max(S.ClipMaxGroup, r.Attr.Group);
-      }
     S.ClipBlocks = S.PlaceBlocks;
     S.ClipEnv.Assign(&DrawData);
     if (S.ClipRecs.Count() > 0) PutClipboardPicture();

@@ -115,6 +115,13 @@ void FindBlockRuns(const TAry_CadRec& BlockRecs, TAry_BlockG& Blocks) {
 
 void CopyUsedBlocks(const TAry_CadRec& Recs, const TAry_BlockG& Blocks, const TAry_CadRec& BlockRecs,
                     TAry_BlockG& OutBlocks, TAry_CadRec& OutBlockRecs) {
+  // Only inserts use blocks (nested ones through the blocks they are in): without one
+  // among Recs no block is kept, and the definitions need not be looked at.
+  if (std::none_of(Recs.begin(), Recs.end(), [](const TCadRec& R) { return R.Kind == CadKind::Insert; })) {
+    OutBlocks.clear();
+    OutBlockRecs.Clear();
+    return;
+  }
   // The runs are found by id first: stored runs need not be right.
   TAry_BlockG blocks = Blocks;
   FindBlockRuns(BlockRecs, blocks);
