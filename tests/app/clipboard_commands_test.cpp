@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 #include "app/app_test_env.h"
 #include "app/commands/cad_sub.h"
@@ -103,6 +105,58 @@ TEST_F(ClipboardCommandsTest, ASelectionOverTwoAreasIsRefusedAndTheCutDeletesNot
     EXPECT_EQ(Sets().ClipRecCount(), 1);
     EXPECT_EQ(Sets().ClipRecs[1].Y1, 0);
   }
+}
+
+// The placement set and the clipboard hold the selected records that may be copied
+// (not on a locked layer), in the drawing's order, each with its index in the drawing,
+// whatever share of the drawing is copied and however long the sets were before; with
+// the dimension command's sub-mode its leading record comes first in the placement set.
+TEST_F(ClipboardCommandsTest, TheCopyTakesTheCopyableRecordsInOrderWithTheirIndices) {
+  for (int i = 1; i <= 10; ++i) {
+    TCadRec r = Line(i, 0, i, 5);
+    r.Attr.Layer = std::uint8_t(i);
+    A->Elements.Append(r);
+  }
+  AddBlock(*A, 1, "P", 1);
+  AddBlock(*A, 2, "Q", 2);
+  struct Case {
+    const char* Name;
+    std::vector<int> Selected;  // empty: all
+    int LockedLayer, Lead;
+    std::vector<int> Place, Clip;
+  };
+  const Case cases[] = {
+      {"all", {}, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"two", {4, 9}, 0, 0, {4, 9}, {4, 9}},
+      {"most, one locked", {1, 3, 4, 5, 6, 8, 9, 10}, 3, 0, {1, 4, 5, 6, 8, 9, 10}, {1, 4, 5, 6, 8, 9, 10}},
+      {"half", {2, 4, 6, 8, 10}, 0, 0, {2, 4, 6, 8, 10}, {2, 4, 6, 8, 10}},
+      {"all, a dimension's lead", {}, 0, 6, {6, 2, 3, 4, 5, 1, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"most, the lead locked", {}, 6, 6, {1, 2, 3, 4, 5, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 7, 8, 9, 10}},
+  };
+  for (const Case& c : cases) {
+    for (int i = 1; i <= 10; ++i) {
+      TCadRec& r = A->Elements[i];
+      r.Attr.Tag = c.Selected.empty() || std::count(c.Selected.begin(), c.Selected.end(), i) ? 1 : 0;
+      r.Attr.GeAttr1 = i == c.Lead ? 1 : 0;
+      A->DrawData.LayerStates[std::size_t(i)] = i == c.LockedLayer ? 1 : 2;
+    }
+    Main->SubMode = c.Lead ? 4 : 0;
+    Main->PMK_ComCopyClick();
+    const auto sources = [](const TAry_CadRec& Recs, bool Index) {
+      std::vector<int> out;
+      for (const TCadRec& r : Recs) out.push_back(Index ? r.Attr.SrcIndex : int(r.X1));
+      return out;
+    };
+    EXPECT_EQ(sources(Sets().PlaceRecs, true), c.Place) << c.Name;
+    EXPECT_EQ(sources(Sets().PlaceRecs, false), c.Place) << c.Name;
+    EXPECT_EQ(sources(Sets().ClipRecs, true), c.Clip) << c.Name;
+    EXPECT_EQ(sources(Sets().ClipRecs, false), c.Clip) << c.Name;
+    EXPECT_EQ(Sets().PlaceBlockRecs.Count(), 2) << c.Name;
+    EXPECT_EQ(Sets().ClipBlockRecs.Count(), 2) << c.Name;
+    Main->PrepareOnePaste();
+    EXPECT_EQ(sources(Sets().PlaceRecs, false), c.Clip) << c.Name << ": the paste places the clipboard";
+  }
+  Main->SubMode = 0;
 }
 
 TEST_F(ClipboardCommandsTest, CopiedFramePartsBecomeOrdinaryElements) {

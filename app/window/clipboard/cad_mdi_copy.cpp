@@ -61,20 +61,41 @@ bool TFCadMDI::CopySelection(bool IncludeWork, bool StoreInClipboard) {
     return false;
   }
   TClipSets& S = Main.ClipSets;
-  S.PlaceRecs.Clear();
-  S.PlaceRecs.Reserve(Elements.Count() + 1);
-  S.PlaceBlockRecs = BlockRecs;
+  const std::int32_t copied = static_cast<std::int32_t>(
+      std::count_if(Elements.begin(), Elements.end(), [&](const TCadRec& R) { return Copyable(R, DrawData); }));
+  const bool dimensionLead = Main.SubMode == DimensionSubMode;
+  std::int32_t lead = 0;
+  if (copied > Elements.Count() / 2) {
+    // Most of the drawing: copied whole in one block, then the records not copied taken
+    // out, in far less time than copying the others one by one.
+    S.PlaceRecs.Reserve(Elements.Count() + 1);
+    CopyRecs(Elements, S.PlaceRecs);
+    TCadRec* kept = S.PlaceRecs.begin();
+    std::int32_t i = 0;
+    for (TCadRec& r : S.PlaceRecs) {
+      ++i;
+      if (!Copyable(r, DrawData)) continue;
+      if (kept != &r) *kept = r;
+      kept->Attr.SrcIndex = i;
+      if (dimensionLead && kept->Attr.GeAttr1 == DimensionLeadRole) lead = std::int32_t(kept - S.PlaceRecs.begin()) + 1;
+      ++kept;
+    }
+    S.PlaceRecs.SetLength(copied);
+  } else {
+    S.PlaceRecs.Clear();
+    S.PlaceRecs.Reserve(Elements.Count() + 1);
+    for (std::int32_t i = 1; i <= Elements.Count(); ++i) {
+      const TCadRec& r = Elements[i];
+      if (!Copyable(r, DrawData)) continue;
+      TCadRec& c = S.PlaceRecs.Append(r);
+      c.Attr.SrcIndex = i;
+      if (dimensionLead && r.Attr.GeAttr1 == DimensionLeadRole) lead = S.PlaceRecs.Count();
+    }
+  }
+  CopyRecs(BlockRecs, S.PlaceBlockRecs);
   S.PlaceBlocks = Blocks;
   S.PlaceSourceSeq = SequenceNo;
   S.PlaceTexts = Pool;
-  std::int32_t lead = 0;
-  for (std::int32_t i = 1; i <= Elements.Count(); ++i) {
-    const TCadRec& r = Elements[i];
-    if (!Copyable(r, DrawData)) continue;
-    TCadRec& c = S.PlaceRecs.Append(r);
-    c.Attr.SrcIndex = i;
-    if (Main.SubMode == DimensionSubMode && r.Attr.GeAttr1 == DimensionLeadRole) lead = S.PlaceRecs.Count();
-  }
   CopyPictureEntries(Pictures, S.PlacePics);
   const std::int32_t area = S.PlaceRecs.Count() > 0 ? S.PlaceRecs[1].Attr.ParentNo : 0;
   if (StoreInClipboard) {
@@ -83,7 +104,7 @@ bool TFCadMDI::CopySelection(bool IncludeWork, bool StoreInClipboard) {
     S.ClipBaseY = SelFrame.BaseY;
     S.ClipAreas.assign(2, TCadCutArea{});
     S.ClipAreas[0] = AreaAt(Areas, area);
-    S.ClipRecs = S.PlaceRecs;
+    CopyRecs(S.PlaceRecs, S.ClipRecs);
     S.ClipMaxId = 0;
     S.ClipMaxGroup = 0;
     const auto takeIds = [&S](const TCadRec& R) {
@@ -97,7 +118,7 @@ bool TFCadMDI::CopySelection(bool IncludeWork, bool StoreInClipboard) {
       if (role == 10 || (role >= 11 && role <= 60 && r.Kind == CadKind::Text)) r.Attr.GeAttr1 = 0;
       takeIds(r);
     }
-    S.ClipBlockRecs = S.PlaceBlockRecs;
+    CopyRecs(S.PlaceBlockRecs, S.ClipBlockRecs);
     for (const TCadRec& r : S.ClipBlockRecs) takeIds(r);
     S.ClipTexts = S.PlaceTexts;
     CopyPictureEntries(S.PlacePics, S.ClipPics);

@@ -160,9 +160,14 @@ void DropUnusedBlocks(const TAry_CadRec& Recs, TAry_BlockG& Blocks, TAry_CadRec&
   BlockRecs.RemoveIf([&](const TCadRec& r) { return dropped.count(r.OwnerBHandle) != 0; });
 }
 
+void CopyRecs(const TAry_CadRec& From, TAry_CadRec& To) {
+  if (To.Count() < From.Count()) To.SetLength(From.Count());
+  To = From;
+}
+
 void PreparePlacementSet(TClipSets& S, const TPasteTarget& T) {
   S.PlaceTexts = S.ClipTexts;
-  S.PlaceRecs = S.ClipRecs;
+  CopyRecs(S.ClipRecs, S.PlaceRecs);
   CopyPictures(S.ClipPics, S.PlacePics);
   S.PlaceAreas.assign(2, TCadCutArea{});
   CopyUsedBlocks(S.PlaceRecs, S.ClipBlocks, S.ClipBlockRecs, S.PlaceBlocks, S.PlaceBlockRecs);

@@ -26,6 +26,10 @@ struct TPasteTarget {
 
 void PreparePlacementSet(TClipSets& S, const TPasteTarget& Target);
 
+// To becomes a copy of From. An assignment copies the records it adds beyond To's
+// length one by one; grown to From's length first, To takes them all in one block copy.
+void CopyRecs(const TAry_CadRec& From, TAry_CadRec& To);
+
 // Drops from Blocks every definition no insert of Recs reaches (nested ones included),
 // with its records in BlockRecs; the kept definitions keep their order. Nothing is
 // dropped when Recs is empty.
