@@ -220,11 +220,8 @@ void TFCadMDI::FinishPartialRepaint() {
 
 std::vector<std::int32_t> TFCadMDI::SelectedElementList() {
   if (!SelectionSummary.ValidFor(Elements)) SelectionSummary.Rebuild(Elements);
-  std::vector<std::int32_t> out;
-  for (const std::int32_t i : SelectionSummary.Selected(Elements))
-    if (i >= 1 && i <= Elements.Count() && Elements[i].Attr.Tag != 0) out.push_back(i);
-  std::sort(out.begin(), out.end());
-  return out;
+  // The summary gives them ascending, each once, every one still selected.
+  return SelectionSummary.Selected(Elements);
 }
 
 void TFCadMDI::MarkFramePixels(const TCadBox& Frame) {
