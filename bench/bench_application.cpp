@@ -1,10 +1,12 @@
 #include "bench_application.h"
 
 #include <QApplication>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "model/environment/settings_folder.h"
 
@@ -26,9 +28,18 @@ struct TBenchStateFolder {
     ::setenv("XDG_STATE_HOME", Folder.c_str(), 1);
     if (TempDir.empty()) TempDir = DefaultWorkFolder();
   }
+  // A drawing window is never destroyed, so the last snapshot write of a run may still
+  // be going on here: a file it makes while the folder is being removed ends the
+  // removal half way (leaving tens of megabytes a run behind). The removal is tried
+  // again until the folder is gone, for at most a few seconds.
   ~TBenchStateFolder() {
-    std::error_code e;
-    if (!Folder.empty()) std::filesystem::remove_all(Folder, e);
+    if (Folder.empty()) return;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::error_code e;
+      std::filesystem::remove_all(Folder, e);
+      if (!std::filesystem::exists(Folder, e)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
   }
 };
 
