@@ -250,8 +250,9 @@ public:
   // in more than their elements or in too many of them, for a whole repaint.
   void BeginGenerationStep();
   bool EndGenerationStep();
-  // The marked cells of the drawing area (see TPaintCells), for the tests.
+  // The marked cells of the drawing area and of the overview (see TPaintCells).
   const TPaintCells& MarkedAreaCells() const { return AreaCells; }
+  const TPaintCells& MarkedOverviewCells() const { return OverviewCells; }
   void SetXorPreview(int View, int Mode);
   // The cut point's X mark shown at the main window's pending cut point, or taken off:
   // its box is drawn again from the drawing, so that nothing under it is lost.

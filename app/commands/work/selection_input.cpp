@@ -346,10 +346,12 @@ void TSelectionInput::SelectPickKey(std::int32_t Event) {
       Host.Main.SelCenterX = (Host.Main.SelBounds[0] + Host.Main.SelBounds[2]) / 2;
       Host.Main.SelCenterY = (Host.Main.SelBounds[1] + Host.Main.SelBounds[3]) / 2;
       if (boxed) markSelection();
-      // Pixels marked over most of the view are a whole repaint, which the next paint
-      // draws (the screen shows nothing sooner either way, and keys repeated faster
-      // than the paints share one); fewer are drawn again here, over the kept picture.
-      if (boxed && !d.MarkedAreaCells().CoversMost()) {
+      // Pixels marked over most of the drawing area and of the overview are whole
+      // repaints of both: the area's is left to its next paint (the screen shows nothing
+      // sooner either way, and keys repeated faster than the paints share one). Fewer
+      // are drawn again here, over the kept picture, and the overview draws its cells.
+      const bool whole = d.MarkedAreaCells().CoversMost() && d.MarkedOverviewCells().CoversMost();
+      if (boxed && !whole) {
         d.RedrawMarkedPixels();
       } else {
         d.DrawArea->Invalidate();
