@@ -790,8 +790,15 @@ void TFCadMDI::UpdateZoomDisplays(int) {
                         DrawArea->GetWorld(1) >= v.Y1 && DrawArea->GetWorld(3) <= v.Y2;
     double x1 = inside ? v.X1 : DrawArea->GetWorld(0), y1 = inside ? v.Y1 : DrawArea->GetWorld(1);
     double x2 = inside ? v.X2 : DrawArea->GetWorld(2), y2 = inside ? v.Y2 : DrawArea->GetWorld(3);
-    const double d = Main.pntOver->LocalToWorldLen(5);
-    Main.pntOver->ZoomArea(x1 - d, y1 - d, x2 + d, y2 + d, false);
+    // A margin of 5 of the overview's pixels at the scale this zoom gives it, worked out
+    // from the rectangle alone: taken at the overview's scale of the moment, it gave a
+    // slightly other mapping at every repaint of the drawing area until the two met, and
+    // each time the overview's kept picture was of no use and it was painted whole.
+    TQPaintBox& over = *Main.pntOver;
+    const double lw = over.GetLocal(2) - over.GetLocal(0) - 10.0, lh = over.GetLocal(3) - over.GetLocal(1) - 10.0;
+    const double s = lw > 0 && lh > 0 ? std::max((x2 - x1) / lw, (y2 - y1) / lh) : 0.0;
+    const double d = s > 0 ? 5.0 * s : over.LocalToWorldLen(5);
+    over.ZoomArea(x1 - d, y1 - d, x2 + d, y2 + d, false);
   }
   // The text box over the drawing sizes its characters by the view's scale.
   if (auto* box = dynamic_cast<TSRichEdit*>(Main.MTextBox.data()); box && Main.OpeType != OpeSlot::Change &&

@@ -9,6 +9,7 @@
 #include "app/app_test_env.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
+#include "app/window/overview_picture.h"
 #include "app/window/view_record.h"
 #include "model/environment/main_settings.h"
 #include "platform/cursors.h"
@@ -266,5 +267,36 @@ TEST_F(NavigationTest, OverviewWheelZoomsByItsOwnSteps) {
     EXPECT_NEAR(over->Scale(), up ? 1.7 : 2.3, 1e-9);
     EXPECT_NEAR(over->WorldToLocalX(wx), at.x(), 1);
     EXPECT_NEAR(over->WorldToLocalY(wy), at.y(), 1);
+  }
+}
+
+// The overview follows the drawing area's view with a margin of 5 of its own pixels, and
+// the first repaint at a view puts it where every later one does: its mapping does not
+// creep from repaint to repaint (each creep would paint it whole again), the view
+// inside the drawing's extents (zoomed in) and beyond them (zoomed out).
+TEST_F(NavigationTest, TheOverviewFitsTheViewAtTheFirstRepaint) {
+  TQPaintBox* over = Main->pntOver;
+  ASSERT_NE(over, nullptr);
+  for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown}) {
+    SCOPED_TRACE(key == Qt::Key_PageUp ? "zoomed in" : "zoomed out");
+    for (int i = 0; i < 6; ++i) QTest::keyClick(Box, key);
+    // Somewhere else first, so that the overview starts from another scale.
+    over->SetScale(over->Scale() * 3);
+    Box->Repaint();
+    const TViewMapping first = over->Mapping();
+    for (int i = 0; i < 3; ++i) {
+      Box->Repaint();
+      EXPECT_TRUE(SameViewMapping(over->Mapping(), first)) << "repaint " << i;
+    }
+    // The rectangle the overview was fitted to ends 5 pixels from its edges on the axis
+    // that sets its scale.
+    const TViewRecord& v = W->Views[1];
+    const bool inside = Box->GetWorld(0) >= v.X1 && Box->GetWorld(2) <= v.X2 && Box->GetWorld(1) >= v.Y1 &&
+                        Box->GetWorld(3) <= v.Y2;
+    const double x1 = inside ? v.X1 : Box->GetWorld(0), x2 = inside ? v.X2 : Box->GetWorld(2);
+    const double y1 = inside ? v.Y1 : Box->GetWorld(1), y2 = inside ? v.Y2 : Box->GetWorld(3);
+    const double marginX = (over->width() - (x2 - x1) / over->Scale()) / 2;
+    const double marginY = (over->height() - (y2 - y1) / over->Scale()) / 2;
+    EXPECT_NEAR(std::min(marginX, marginY), 5.0, 1e-6);
   }
 }
