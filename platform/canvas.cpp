@@ -263,6 +263,18 @@ void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int
   RasterPixels(direct->Rows, direct->Clip, Points, Count, DX - WindowOrg.X, DY - WindowOrg.Y, pixel, pmCopy, Bounds);
 }
 
+void TCanvas::SetPixels(const TCanvasOffset* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY,
+                        std::int32_t Colour, const TCanvasRect* Bounds) {
+  if (!Points || Count <= 0) return;
+  const TDirectTarget* direct = PrepareDirect();
+  if (!direct) {
+    for (std::int32_t i = 0; i < Count; ++i) SetPixel(Points[i].X + DX, Points[i].Y + DY, Colour);
+    return;
+  }
+  const auto pixel = CanvasColorToPixel(Colour);
+  RasterPixels(direct->Rows, direct->Clip, Points, Count, DX - WindowOrg.X, DY - WindowOrg.Y, pixel, pmCopy, Bounds);
+}
+
 // --- Saved states ---
 
 TCanvas::TState TCanvas::CurrentState() const {

@@ -230,6 +230,8 @@ public:
   // and a box clip it spares the test of each point.
   void SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY, std::int32_t Colour,
                  const TCanvasRect* Bounds = nullptr);
+  void SetPixels(const TCanvasOffset* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY, std::int32_t Colour,
+                 const TCanvasRect* Bounds = nullptr);
   const QImage* Image() const { return Target; }
   // Ends the canvas's painter on the device; the next drawing call opens it again.
   // Call it before painting on the image by other means or handing the device on.

@@ -448,10 +448,9 @@ bool BoundsInBox(const TCanvasRect& Bounds, int DX, int DY, const QRect& Box) {
          std::int64_t(Bounds.Bottom) + DY <= std::int64_t(Box.bottom()) + 1;
 }
 
-}  // namespace
-
-void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX,
-                  int DY, QRgb Colour, TPenMode Mode, const TCanvasRect* Bounds) {
+template <class TPoint>
+void StorePixels(const TImageRows& Rows, const TRasterClip& Clip, const TPoint* Points, int Count, int DX, int DY,
+                 QRgb Colour, TPenMode Mode, const TCanvasRect* Bounds) {
   if (!Clip.Region && IsCopyLike(Mode) && Rows.Depth == 32) {
     // One colour stored at each point inside the box, nothing read back.
     const QRgb colour = CopyLikeColour(Mode, Colour) | 0xFF000000u;
@@ -474,6 +473,18 @@ void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvas
     const int x = Points[i].X + DX, y = Points[i].Y + DY;
     if (Clip.Contains(x, y)) px.Put(x, y, Colour, Mode);
   }
+}
+
+}  // namespace
+
+void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX,
+                  int DY, QRgb Colour, TPenMode Mode, const TCanvasRect* Bounds) {
+  StorePixels(Rows, Clip, Points, Count, DX, DY, Colour, Mode, Bounds);
+}
+
+void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvasOffset* Points, int Count, int DX,
+                  int DY, QRgb Colour, TPenMode Mode, const TCanvasRect* Bounds) {
+  StorePixels(Rows, Clip, Points, Count, DX, DY, Colour, Mode, Bounds);
 }
 
 void CopyRuns(const TImageRows& Image, const std::vector<TPixelRun>& Runs, std::vector<QRgb>& Into) {

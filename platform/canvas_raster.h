@@ -114,6 +114,8 @@ void RasterPixel(const TImageRows& Rows, const TRasterClip& Clip, int X, int Y, 
 // a box clip it spares the test of each point.
 void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvasPoint* Points, int Count, int DX, int DY,
                   QRgb Colour, TPenMode Mode, const TCanvasRect* Bounds = nullptr);
+void RasterPixels(const TImageRows& Rows, const TRasterClip& Clip, const TCanvasOffset* Points, int Count, int DX,
+                  int DY, QRgb Colour, TPenMode Mode, const TCanvasRect* Bounds = nullptr);
 // A run of pixels of one row: Length pixels from (X, Y) rightwards.
 struct TPixelRun {
   int Y = 0, X = 0, Length = 0;

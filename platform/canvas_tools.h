@@ -16,6 +16,12 @@ struct TCanvasPoint {
   bool operator!=(const TCanvasPoint& O) const { return !(*this == O); }
 };
 
+// A point near an origin, in half the room: the pixels of a small shape about its centre.
+struct TCanvasOffset {
+  std::int16_t X = 0;
+  std::int16_t Y = 0;
+};
+
 struct TCanvasSize {
   std::int32_t cx = 0;
   std::int32_t cy = 0;

@@ -1,13 +1,15 @@
 #include "app/window/render/arc_stamp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <iterator>
-#include <list>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "graphics/path_utils.h"
@@ -17,15 +19,16 @@ namespace {
 
 // Larger arcs are few on a screen and cost their painter paths; their stamps would
 // only fill the store. The store holds so many stamps, and so many of their pixels in
-// all (8 MB), whichever limit a drawing's arcs reach first.
-constexpr std::int32_t MaxStampRadius = 64;
-constexpr std::size_t MaxStamps = 4096;
-constexpr std::size_t MaxStampPixels = std::size_t(1) << 20;
+// all (16 MB), whichever limit a drawing's arcs reach first: enough for the arcs of a
+// dense drawing of 100,000 elements seen whole, each with angles of its own.
+constexpr std::int32_t MaxStampRadius = 128;
+constexpr std::size_t MaxStamps = 65536;
+constexpr std::size_t MaxStampPixels = std::size_t(1) << 22;
 // Centres (logical pixels) up to this far from the origin keep the rounding of every
 // piece point clear of a tie to the same offset, by the margin below.
 constexpr std::int32_t MaxStampCentre = 1 << 24;
 // A piece point's pixel is the centre plus its offset, rounded half up. With |centre|
-// <= 2^24 and offsets below 2^7 each of the three roundings on the way (the centre
+// <= 2^24 and offsets below 2^8 each of the three roundings on the way (the centre
 // added, the second product added, the half added) moves the value by at most 2^-28;
 // an offset whose half-up rounding lies at least 2^-25 from a tie therefore rounds to
 // the same pixel offset about every such centre. One nearer a tie (a radius of 1 at 60
@@ -73,89 +76,106 @@ struct TTieUse {
 // for each Y tie; a bit set when the tie rounded to its High.
 struct TStampPixels {
   std::uint32_t Rounding;
-  std::vector<TCanvasPoint> Pixels;  // about the centre
-  TCanvasRect Box;                   // of the pixels, about the centre
+  std::vector<TCanvasOffset> Pixels;  // about the centre
+  TCanvasRect Box;                    // of the pixels, about the centre
 };
 
 struct TStamp {
+  // The arc's pieces until its first pixels are taken (made again for another rounding).
   std::vector<TArcBezierPiece> Pieces;
   std::vector<TTie> XTies, YTies;
   std::vector<TTieUse> Uses;
   TCanvasRect Reach;  // of the pieces' points about the centre, whichever way the ties round
   bool Usable = true;  // not too many ties
+  bool Empty = false;  // no piece: the stroke draws nothing
   bool Met = false;    // drawn once already: the pixels are taken at the second time
   // The band of a shared paint it was met in (see SetArcStampBand).
   std::uint64_t MetPaint = 0;
   int MetBand = 0;
   std::vector<TStampPixels> Variants;
+  // The store's clock when it was last used.
+  std::atomic<std::uint64_t> LastUse{0};
+  const TStampPixels* Variant(std::uint32_t Rounding) const {
+    for (const TStampPixels& v : Variants)
+      if (v.Rounding == Rounding) return &v;
+    return nullptr;
+  }
 };
 
-// The stamps, the one used longest ago given up first when the store is full, with
-// the two used last in front: a drawing's arcs come in runs of a few sizes, so most
-// look-ups end there without the hash. A drawing whose arcs each have angles of their
-// own brings more new arcs than the store holds to every repaint; given up by use,
-// the stamps of the arcs that do repeat (circles of a few sizes) stay.
+// The stamps, one store for every thread: the threads painting the bands of one
+// picture look their arcs up in it together (an arc across two bands has one stamp).
+// Look-ups of stamps whose pixels are there share the lock; a new stamp, a first meeting
+// and new pixels take it alone. The clock moves on with every stamp or pixels added;
+// when the store holds more stamps or pixels than it may, the quarter used longest ago
+// is given up: a drawing whose arcs each have angles of their own can bring more new
+// arcs than the store holds, and given up by use, the stamps of the arcs that do repeat
+// (circles of a few sizes) stay.
 class TStampStore {
 public:
+  std::shared_mutex Lock;
+  // The stamp of the key, or null (the lock held, shared or alone).
   TStamp* Find(const TStampKey& K) {
-    if (Recent[0] && RecentKey[0] == K) return Recent[0];
-    if (Recent[1] && RecentKey[1] == K) {
-      std::swap(Recent[0], Recent[1]);
-      std::swap(RecentKey[0], RecentKey[1]);
-      return Recent[0];
-    }
-    auto it = Map.find(K);
-    if (it != Map.end()) {
-      Order.splice(Order.begin(), Order, it->second);
-    } else {
-      if (Map.size() >= MaxStamps) GiveUpOldest();
-      Order.emplace_front(K, MakeStamp(K));
-      it = Map.emplace(K, Order.begin()).first;
-    }
-    Recent[1] = Recent[0];
-    RecentKey[1] = RecentKey[0];
-    Recent[0] = &it->second->second;
-    RecentKey[0] = K;
-    return Recent[0];
+    const auto it = Map.find(K);
+    if (it == Map.end()) return nullptr;
+    it->second->LastUse.store(Clock.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return it->second.get();
+  }
+  // The stamp of the key, made when new (the lock held alone).
+  TStamp& FindOrAdd(const TStampKey& K) {
+    if (TStamp* s = Find(K)) return *s;
+    if (Map.size() >= Capacity) GiveUpOldest(nullptr);
+    auto stamp = std::make_unique<TStamp>();
+    MakeStamp(K, *stamp);
+    stamp->LastUse.store(Tick(), std::memory_order_relaxed);
+    return *Map.emplace(K, std::move(stamp)).first->second;
+  }
+  // Pixels added to Current (the lock held alone): stamps used longest ago, never
+  // Current, are given up while the store holds more pixels than it may.
+  void AddedPixels(TStamp& Current, std::size_t Count) {
+    Pixels += Count;
+    Current.LastUse.store(Tick(), std::memory_order_relaxed);
+    if (Pixels > MaxStampPixels) GiveUpOldest(&Current);
   }
   void Clear() {
+    const std::unique_lock<std::shared_mutex> hold(Lock);
     Map.clear();
-    Order.clear();
-    Recent[0] = Recent[1] = nullptr;
     Pixels = 0;
   }
-  // The pixels of a variant added to Current: stamps used longest ago, never Current
-  // (the look-ups served by the two in front do not move it up), are given up while the
-  // store holds more pixels than it may.
-  void AddedPixels(const TStamp& Current, std::size_t Count) {
-    Pixels += Count;
-    while (Pixels > MaxStampPixels && Order.size() > 1) {
-      if (&Order.back().second == &Current) Order.splice(Order.begin(), Order, std::prev(Order.end()));
-      GiveUpOldest();
-    }
+  bool Holds(const TStampKey& K) {
+    const std::shared_lock<std::shared_mutex> hold(Lock);
+    return Map.count(K) != 0;
   }
-  bool Holds(const TStampKey& K) const { return Map.count(K) != 0; }
+  std::size_t Capacity = MaxStamps;
 
 private:
-  using TEntry = std::pair<TStampKey, TStamp>;
-  void GiveUpOldest() {
-    const TStamp* oldest = &Order.back().second;
-    for (int i = 0; i < 2; ++i)
-      if (Recent[i] == oldest) Recent[i] = nullptr;
-    for (const TStampPixels& v : oldest->Variants) Pixels -= v.Pixels.size();
-    Map.erase(Order.back().first);
-    Order.pop_back();
+  std::uint64_t Tick() { return Clock.fetch_add(1, std::memory_order_relaxed) + 1; }
+  // Gives up the quarter of the stamps used longest ago, and more while the pixels are
+  // over their limit; never Keep.
+  void GiveUpOldest(const TStamp* Keep) {
+    std::vector<std::pair<std::uint64_t, const TStampKey*>> ages;
+    ages.reserve(Map.size());
+    for (const auto& [key, stamp] : Map)
+      if (stamp.get() != Keep) ages.emplace_back(stamp->LastUse.load(std::memory_order_relaxed), &key);
+    std::sort(ages.begin(), ages.end(),
+              [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::size_t quarter = std::max<std::size_t>(1, Map.size() / 4), given = 0;
+    std::vector<TStampKey> drop;
+    for (const auto& [age, key] : ages) {
+      if (given >= quarter && Pixels <= MaxStampPixels * 3 / 4) break;
+      const TStamp& s = *Map.find(*key)->second;
+      for (const TStampPixels& v : s.Variants) Pixels -= v.Pixels.size();
+      drop.push_back(*key);
+      ++given;
+    }
+    for (const TStampKey& k : drop) Map.erase(k);
   }
   // Out of line: it runs once a stamp, and inlined it would widen every look-up's frame.
-  [[gnu::noinline]] static TStamp MakeStamp(const TStampKey& K);
-  std::list<TEntry> Order;  // the one used last in front
-  std::unordered_map<TStampKey, std::list<TEntry>::iterator, TStampKeyHash> Map;
-  TStamp* Recent[2] = {nullptr, nullptr};
-  TStampKey RecentKey[2] = {};
+  [[gnu::noinline]] static void MakeStamp(const TStampKey& K, TStamp& Out);
+  std::unordered_map<TStampKey, std::unique_ptr<TStamp>, TStampKeyHash> Map;
+  std::atomic<std::uint64_t> Clock{0};
   std::size_t Pixels = 0;  // of every variant held
 };
 
-// One store a thread: the threads painting the bands of one picture each keep their own.
 // The band of a shared paint the calling thread paints, when it paints one.
 struct TStampBand {
   std::uint64_t Paint = 0;
@@ -164,8 +184,8 @@ struct TStampBand {
 thread_local TStampBand CurrentBand;
 
 TStampStore& Stamps() {
-  thread_local TStampStore store;
-  return store;
+  static TStampStore* store = new TStampStore;  // never destroyed: threads may paint until the process ends
+  return *store;
 }
 
 constexpr TCanvasRect EmptyBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
@@ -192,9 +212,9 @@ std::size_t TieIndex(std::vector<TTie>& Ties, const TTie& Tie) {
 
 // The arc's pieces, its coordinates near a tie (the same terms met at several points
 // are one tie: they round alike), and the reach of its points.
-TStamp TStampStore::MakeStamp(const TStampKey& K) {
-  TStamp stamp;
+void TStampStore::MakeStamp(const TStampKey& K, TStamp& stamp) {
   stamp.Pieces = ArcBezierPieces(K.RX, K.RY, K.Tilt, K.Start, K.End);
+  stamp.Empty = stamp.Pieces.empty();
   stamp.Reach = EmptyBox;
   for (std::size_t i = 0; i < stamp.Pieces.size() && i <= UINT16_MAX; ++i)
     for (std::uint8_t j = 0; j < 4; ++j) {
@@ -216,11 +236,11 @@ TStamp TStampStore::MakeStamp(const TStampKey& K) {
       }
       if (stamp.XTies.size() + stamp.YTies.size() > MaxTies) {
         stamp.Usable = false;
-        return stamp;
+        stamp.Pieces.clear();
+        return;
       }
     }
   stamp.Usable = stamp.Pieces.size() <= UINT16_MAX;
-  return stamp;
 }
 
 // How the stamp's ties round about this centre, as the stroke rounds them.
@@ -237,10 +257,10 @@ std::uint32_t TieRounding(const TStamp& S, std::int32_t CX, std::int32_t CY) {
   return bits;
 }
 
-// Stamps are stroked on one scratch image kept black, their centre at its middle. The
-// control points of a quarter arc lie within 1.15 times its radius, so the points of
-// every stamp of a radius up to 64 stay well clear of the edges; a larger stamp gets a
-// scratch image of its own.
+// Stamps are stroked on one scratch image a thread kept black, their centre at its
+// middle. The control points of a quarter arc lie within 1.15 times its radius, so the
+// points of every stamp of a radius up to 128 stay well clear of the edges; a larger
+// stamp gets a scratch image of its own.
 constexpr std::int32_t ScratchCentre = MaxStampRadius * 5 / 4 + 8;
 constexpr std::int32_t ScratchSide = 2 * ScratchCentre + 1;
 
@@ -249,11 +269,20 @@ TCanvas& SharedScratch() {
   return scratch;
 }
 
+// What the pixels of a stamp are taken from: its pieces, ties and reach, copied out of
+// the store so that they are stroked with the store's lock given back.
+struct TStampShape {
+  std::vector<TArcBezierPiece> Pieces;
+  std::vector<TTie> XTies, YTies;
+  std::vector<TTieUse> Uses;
+  TCanvasRect Reach;
+};
+
 // The arc's pixels for one rounding of its ties, stroked by the canvas itself from the
 // same integer points about the scratch image's centre, every point two pixels clear
 // of its edges. Only the rows and columns the pieces' points reach (a stroke stays
 // within the box of its points) are read, a row at a time, and set back to black.
-[[gnu::noinline]] TStampPixels MakeStampPixels(const TStamp& S, std::uint32_t Rounding, const TCanvasPen& Pen) {
+[[gnu::noinline]] TStampPixels MakeStampPixels(const TStampShape& S, std::uint32_t Rounding, const TCanvasPen& Pen) {
   const TCanvasRect& r = S.Reach;
   const std::int32_t need = std::max({-r.Left, -r.Top, r.Right, r.Bottom}) + 2;
   std::unique_ptr<TCanvas> own;
@@ -289,20 +318,13 @@ TCanvas& SharedScratch() {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (std::int32_t x = x0; x < x1; ++x) {
       if ((row[x] & 0xFFFFFFu) == 0) continue;
-      out.Pixels.push_back({x - m, y - m});
+      out.Pixels.push_back({std::int16_t(x - m), std::int16_t(y - m)});
       Include(out.Box, x - m, y - m);
     }
     std::fill(row, row + side, QRgb(0xFF000000u));
   }
+  out.Pixels.shrink_to_fit();
   return out;
-}
-
-const TStampPixels& PixelsFor(TStamp& S, std::uint32_t Rounding, const TCanvasPen& Pen) {
-  for (const TStampPixels& v : S.Variants)
-    if (v.Rounding == Rounding) return v;
-  S.Variants.push_back(MakeStampPixels(S, Rounding, Pen));
-  Stamps().AddedPixels(S, S.Variants.back().Pixels.size());
-  return S.Variants.back();
 }
 
 // The pen and canvas a stamp stands in for: a plain one-pixel copy pen on an image,
@@ -328,6 +350,10 @@ bool StampFits(const TCanvas& C, const TStamp& S, std::int32_t CX, std::int32_t 
          y + S.Reach.Bottom <= C.Height();
 }
 
+void SetStampPixels(TCanvas& Canvas, const TStampPixels& Px, std::int32_t CX, std::int32_t CY) {
+  Canvas.SetPixels(Px.Pixels.data(), std::int32_t(Px.Pixels.size()), CX, CY, Canvas.Pen().Color, &Px.Box);
+}
+
 }  // namespace
 
 bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_t RX, std::int32_t RY, double Tilt,
@@ -335,9 +361,23 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
   if (RX <= 0 || RY <= 0 || RX > MaxStampRadius || RY > MaxStampRadius) return false;
   if (!PenAndCanvasAllowStamp(Canvas)) return false;
   if (std::abs(std::int64_t(CX)) > MaxStampCentre || std::abs(std::int64_t(CY)) > MaxStampCentre) return false;
-  TStamp& stamp = *Stamps().Find({RX, RY, Tilt, StartAngle, EndAngle});
+  const TStampKey key{RX, RY, Tilt, StartAngle, EndAngle};
+  TStampStore& store = Stamps();
+  {
+    // Most arcs of a repaint have their pixels in the store already.
+    const std::shared_lock<std::shared_mutex> hold(store.Lock);
+    if (const TStamp* stamp = store.Find(key); stamp && !stamp->Variants.empty()) {
+      if (!stamp->Usable || !StampFits(Canvas, *stamp, CX, CY)) return false;
+      if (const TStampPixels* px = stamp->Variant(TieRounding(*stamp, CX, CY))) {
+        SetStampPixels(Canvas, *px, CX, CY);
+        return true;
+      }
+    }
+  }
+  std::unique_lock<std::shared_mutex> hold(store.Lock);
+  TStamp& stamp = store.FindOrAdd(key);
   if (!stamp.Usable || !StampFits(Canvas, stamp, CX, CY)) return false;
-  if (stamp.Pieces.empty()) return true;  // the stroke draws nothing either
+  if (stamp.Empty) return true;  // the stroke draws nothing either
   // An arc met again in another band of the same paint is the same arc met once more:
   // one across two bands is met in both.
   const bool otherBand = CurrentBand.Paint != 0 && stamp.MetPaint == CurrentBand.Paint &&
@@ -352,19 +392,45 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
     stamp.MetBand = CurrentBand.Band;
     if (Canvas.HasClipRegion()) return false;
     // The stroke ArcToBezierPath makes, from the pieces the stamp holds already.
-    for (const TArcBezierPiece& piece : stamp.Pieces) {
-      TCanvasPoint pts[4];
-      for (int j = 0; j < 4; ++j) pts[j] = ArcBezierPixel(CX, CY, piece.Point[j]);
-      Canvas.PolyBezier(pts, 4);
-    }
+    std::vector<TCanvasPoint> pts;
+    pts.reserve(4 * stamp.Pieces.size());
+    for (const TArcBezierPiece& piece : stamp.Pieces)
+      for (int j = 0; j < 4; ++j) pts.push_back(ArcBezierPixel(CX, CY, piece.Point[j]));
+    hold.unlock();
+    for (std::size_t i = 0; i < pts.size(); i += 4) Canvas.PolyBezier(&pts[i], 4);
     return true;
   }
-  const TStampPixels& px = PixelsFor(stamp, TieRounding(stamp, CX, CY), Canvas.Pen());
-  Canvas.SetPixels(px.Pixels.data(), std::int32_t(px.Pixels.size()), CX, CY, Canvas.Pen().Color, &px.Box);
+  const std::uint32_t rounding = TieRounding(stamp, CX, CY);
+  if (const TStampPixels* px = stamp.Variant(rounding)) {  // taken meanwhile by another thread
+    SetStampPixels(Canvas, *px, CX, CY);
+    return true;
+  }
+  // The pixels are taken with the lock given back: other threads go on meanwhile.
+  TStampShape shape{stamp.Pieces, stamp.XTies, stamp.YTies, stamp.Uses, stamp.Reach};
+  if (shape.Pieces.empty()) shape.Pieces = ArcBezierPieces(RX, RY, Tilt, StartAngle, EndAngle);
+  hold.unlock();
+  TStampPixels made = MakeStampPixels(shape, rounding, Canvas.Pen());
+  SetStampPixels(Canvas, made, CX, CY);
+  hold.lock();
+  // The stamp may have been given up meanwhile, or the pixels taken by another thread.
+  TStamp& kept = store.FindOrAdd(key);
+  if (!kept.Variant(rounding) && kept.Usable) {
+    const std::size_t count = made.Pixels.size();
+    kept.Variants.push_back(std::move(made));
+    kept.Pieces.clear();
+    kept.Pieces.shrink_to_fit();
+    store.AddedPixels(kept, count);
+  }
   return true;
 }
 
 void ClearArcStamps() { Stamps().Clear(); }
+
+void SetArcStampCapacity(std::size_t Stamps_) {
+  TStampStore& store = Stamps();
+  const std::unique_lock<std::shared_mutex> hold(store.Lock);
+  store.Capacity = Stamps_ > 0 ? Stamps_ : MaxStamps;
+}
 
 void SetArcStampBand(std::uint64_t Paint, int Band) { CurrentBand = {Paint, Band}; }
 

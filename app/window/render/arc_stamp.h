@@ -7,6 +7,7 @@
 // relative to its centre and set directly the next time, which costs a handful of
 // pixel writes instead of a painter path per piece.
 
+#include <cstddef>
 #include <cstdint>
 
 class TCanvas;
@@ -23,5 +24,7 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
 void SetArcStampBand(std::uint64_t Paint, int Band);
 // Forgets the stamps (tests).
 void ClearArcStamps();
+// How many stamps the store holds at most, 0 for its own limit (tests).
+void SetArcStampCapacity(std::size_t Stamps);
 // Whether the store holds the arc's stamp (tests).
 bool ArcStampKept(std::int32_t RX, std::int32_t RY, double Tilt, double StartAngle, double EndAngle);

@@ -199,6 +199,11 @@ TEST(ArcStampTest, PointsNearATieRoundAsTheStrokeRoundsThem) {
 // holds; the stamp of a circle met all along stays, and draws as the stroke does.
 TEST(ArcStampTest, TheStoreGivesUpTheStampUsedLongestAgo) {
   ClearArcStamps();
+  // A store of 4,096 stamps, its own limit put back after the test.
+  struct TCapacity {
+    TCapacity() { SetArcStampCapacity(4096); }
+    ~TCapacity() { SetArcStampCapacity(0); }
+  } capacity;
   QImage image(200, 200, QImage::Format_RGB32);
   image.fill(0);
   TCanvas c(&image);
