@@ -565,11 +565,13 @@ void PaintElementsHere(TPaintBoxView& Box, const TDrawingPaintData& D, const TDr
 // a drawing of the renderer's BandMinElements at least: a smaller paint is over before
 // the threads would have started on it.
 constexpr int BandMinRows = 64;
-// Bands a thread: each thread has a run of bands of its own (paint_bands.cpp) and takes
-// those of a thread that is late, so that a thread kept from its processor for a while
-// holds the paint up by one band at most; each band more strokes again the pieces of
-// the arcs that cross into it.
-constexpr int BandsPerThread = 2;
+// Bands a thread: each thread has a band of its own (paint_bands.cpp), its edges placed
+// by the last paint's costs so that the bands hold about equal work, and a thread that
+// starts late has its band taken by one that is free. Each band more visits again the
+// elements across its edges and strokes again the pieces of the large arcs reaching
+// into it: on a dense drawing seen whole, two bands a thread took half as much
+// processor time again as one.
+constexpr int BandsPerThread = 1;
 
 thread_local TBandPaintFigures LargestBands;
 // After a shared paint that ran little more than one thread's worth at a time (the

@@ -143,11 +143,8 @@ int PaintThreadCount() {
   int n = RenderShared().PaintThreads;
   if (n <= 0) {
     const char* text = std::getenv("KIVADO_PAINT_THREADS");
-    n = text ? std::atoi(text) : 1;
-    if (n <= 0) {
-      static const int processors = ProcessorsToRunOn();
-      n = processors;
-    }
+    n = text ? std::atoi(text) : 0;
+    if (n <= 0) n = ProcessorsToRunOn();  // asked each time: the mask can change
   }
   return std::clamp(n, 1, MaxPaintThreads);
 }

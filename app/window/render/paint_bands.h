@@ -8,12 +8,12 @@
 #include <functional>
 
 // How many threads (the caller's among them) a paint may take, at most four: the
-// renderer's PaintThreads when set, else KIVADO_PAINT_THREADS (0 for as many as the
-// processors the program may run on, by its affinity mask), else one: the paint on the
-// caller's thread alone. On a machine whose processors are all busy the bands wait for
+// renderer's PaintThreads when set, else KIVADO_PAINT_THREADS when set to a count, else
+// as many as the processors the program may run on (by its affinity mask; one where it
+// may run on one). On a machine whose processors are all busy the bands wait for
 // their share of them and a shared paint can end later than one on a single thread;
-// with the count from KIVADO_PAINT_THREADS, a paint that found them so busy has the
-// next large paints painted alone (drawing_painter.cpp).
+// without PaintThreads, a paint that found them so busy has the next large paints
+// painted alone (drawing_painter.cpp).
 int PaintThreadCount();
 
 // Runs Band(0) .. Band(Count - 1) on up to Threads threads, the caller's among them, each

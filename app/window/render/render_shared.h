@@ -75,7 +75,8 @@ struct TRenderShared {
   bool DrawCoveredOutlines = false;
 
   // How many threads a large screen paint is shared out to (paint_bands.h): 0 as
-  // KIVADO_PAINT_THREADS says (one thread without it), 1 none but the caller's.
+  // KIVADO_PAINT_THREADS says (without it, by the processors the program may run on),
+  // 1 none but the caller's.
   std::int32_t PaintThreads = 0;
   // A drawing of fewer elements is painted on the caller's thread alone (tests lower it).
   std::int32_t BandMinElements = 20000;

@@ -3,11 +3,15 @@
 // circles, arcs and runs at zoom-all, and on random drawings of every kind with random
 // looks, whole and through a clipped canvas, on two, three and four threads.
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <random>
-#include <utility>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "app/window/drawing_painter.h"
 #include "app/window/render/element_renderer.h"
@@ -127,6 +131,45 @@ TEST(BandPaintTest, RandomDrawingsPaintedInBandsEqualThePaintOnOneThread) {
       }
   }
   RenderShared().ShowThickLines = false;
+}
+
+// The threads a paint takes: the renderer's count when set, else KIVADO_PAINT_THREADS
+// when set to a count, else the processors the program may run on; at most four, and
+// one where it may run on one processor.
+TEST(BandPaintTest, ThreadsComeFromTheSettingTheVariableOrTheProcessors) {
+  const TThreadsKept kept;
+  const char* was = std::getenv("KIVADO_PAINT_THREADS");
+  const std::string wasText = was ? was : "";
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+  const int processors = std::clamp(CPU_COUNT(&mask), 1, 4);
+  struct TCase {
+    std::int32_t Setting;
+    const char* Variable;  // null: unset
+    int Expected;          // 0: the processors
+  };
+  const TCase cases[] = {{2, "3", 2}, {9, nullptr, 4}, {1, "4", 1},      {0, "3", 3},
+                         {0, "1", 1}, {0, "7", 4},     {0, "0", 0},      {0, nullptr, 0}};
+  for (const TCase& c : cases) {
+    RenderShared().PaintThreads = c.Setting;
+    if (c.Variable) setenv("KIVADO_PAINT_THREADS", c.Variable, 1);
+    else unsetenv("KIVADO_PAINT_THREADS");
+    EXPECT_EQ(PaintThreadCount(), c.Expected ? c.Expected : processors)
+        << c.Setting << " / " << (c.Variable ? c.Variable : "unset");
+  }
+  // On one processor, one thread.
+  unsetenv("KIVADO_PAINT_THREADS");
+  RenderShared().PaintThreads = 0;
+  int first = 0;
+  while (!CPU_ISSET(first, &mask)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(PaintThreadCount(), 1);
+  sched_setaffinity(0, sizeof mask, &mask);
+  if (was) setenv("KIVADO_PAINT_THREADS", wasText.c_str(), 1);
 }
 
 // The bands run each once on the threads asked for (fewer bands than threads, as many,
