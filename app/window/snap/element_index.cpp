@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/window/render/draw_context.h"
+#include "app/window/render/paint_bands.h"
 #include "model/entities/entity_builders.h"
 #include "model/entities/entity_extents.h"
 #include "model/records/record_prefetch.h"
@@ -542,10 +543,17 @@ void TElementIndex::SumExtents(std::int32_t From) {
 
 void TElementIndex::BuildGrids() {
   const std::int32_t n = BuiltCount;
-  SnapGrid.Build(Entries, [](const TEntry& E) { return E.Reach; }, n, true);
-  BaseGrid.Build(Entries, [](const TEntry& E) { return E.Base(); }, n, false);
-  FramedGrid.Build(
-      Entries, [](const TEntry& E) { return Finite(ToRect(E.Paint)) ? ToRect(E.Framed) : Everywhere; }, n, false);
+  // The three grids read the entries and each writes only its own: on a large drawing
+  // they are built side by side on the paint threads (in turn where there are none).
+  const auto build = [&](int Grid) {
+    if (Grid == 0) SnapGrid.Build(Entries, [](const TEntry& E) { return E.Reach; }, n, true);
+    else if (Grid == 1) BaseGrid.Build(Entries, [](const TEntry& E) { return E.Base(); }, n, false);
+    else
+      FramedGrid.Build(
+          Entries, [](const TEntry& E) { return Finite(ToRect(E.Paint)) ? ToRect(E.Framed) : Everywhere; }, n, false);
+  };
+  constexpr std::int32_t SideBySideFrom = 20000;
+  RunBands(3, n >= SideBySideFrom ? PaintThreadCount() : 1, build);
   for (std::int32_t i : Loose) Entries[std::size_t(i)].Loose = false;
   Loose.clear();
 }

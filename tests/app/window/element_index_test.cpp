@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 
+#include "app/window/render/render_shared.h"
 #include "app/window/selection/selection_summary.h"
 #include "foundation/geometry2d.h"
 #include "model/entities/entity_extents.h"
@@ -460,6 +461,36 @@ TEST(ElementIndex, PaintQueriesHoldTheExactBoundsOfEveryElement) {
           EXPECT_TRUE(std::binary_search(hits.begin(), hits.end(), i)) << i << (framed ? " framed" : "");
         }
       }
+  }
+}
+
+// A large drawing's grids are built side by side on the paint threads: the index
+// answers every query as one built on one thread does.
+TEST(ElementIndex, AnIndexBuiltOnThreadsAnswersAsOneBuiltAlone) {
+  const std::int32_t threads = RenderShared().PaintThreads;
+  std::mt19937 rng(20261226);
+  TSnapScene s;
+  AddLongElements(s, rng, 20000);
+  for (int i = 0; i < 3000; ++i) s.Point(std::uniform_real_distribution<double>(0, 320)(rng), 10.0 * (i % 24));
+  ASSERT_GE(s.Elements.Count(), 20000);
+  TElementIndex alone, shared;
+  RenderShared().PaintThreads = 1;
+  alone.Build(s.Elements, s.Areas, &s.Blocks);
+  RenderShared().PaintThreads = 4;
+  shared.Build(s.Elements, s.Areas, &s.Blocks);
+  RenderShared().PaintThreads = threads;
+  std::uniform_real_distribution<double> x(-30, 350), y(-30, 270), size(0, 60);
+  std::vector<std::int32_t> a, b;
+  for (int q = 0; q < 300; ++q) {
+    const double qx = x(rng), qy = y(rng), w = size(rng), h = size(rng);
+    for (const bool framed : {false, true}) {
+      alone.QueryPaint({qx, qy, qx + w, qy + h}, framed, a);
+      shared.QueryPaint({qx, qy, qx + w, qy + h}, framed, b);
+      EXPECT_EQ(a, b) << q << (framed ? " framed" : "");
+    }
+    alone.Query(qx, qy, w / 10, a);
+    shared.Query(qx, qy, w / 10, b);
+    EXPECT_EQ(a, b) << q;
   }
 }
 
