@@ -251,8 +251,9 @@ void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, std::int32_t Colour) {
   RasterPixel(direct->Rows, direct->Clip, X - WindowOrg.X, Y - WindowOrg.Y, CanvasColorToPixel(Colour), pmCopy);
 }
 
-void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY,
-                        std::int32_t Colour, const TCanvasRect* Bounds) {
+template <class TPoint>
+void TCanvas::SetPointPixels(const TPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY,
+                             std::int32_t Colour, const TCanvasRect* Bounds) {
   if (!Points || Count <= 0) return;
   const TDirectTarget* direct = PrepareDirect();
   if (!direct) {
@@ -263,16 +264,14 @@ void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int
   RasterPixels(direct->Rows, direct->Clip, Points, Count, DX - WindowOrg.X, DY - WindowOrg.Y, pixel, pmCopy, Bounds);
 }
 
+void TCanvas::SetPixels(const TCanvasPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY,
+                        std::int32_t Colour, const TCanvasRect* Bounds) {
+  SetPointPixels(Points, Count, DX, DY, Colour, Bounds);
+}
+
 void TCanvas::SetPixels(const TCanvasOffset* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY,
                         std::int32_t Colour, const TCanvasRect* Bounds) {
-  if (!Points || Count <= 0) return;
-  const TDirectTarget* direct = PrepareDirect();
-  if (!direct) {
-    for (std::int32_t i = 0; i < Count; ++i) SetPixel(Points[i].X + DX, Points[i].Y + DY, Colour);
-    return;
-  }
-  const auto pixel = CanvasColorToPixel(Colour);
-  RasterPixels(direct->Rows, direct->Clip, Points, Count, DX - WindowOrg.X, DY - WindowOrg.Y, pixel, pmCopy, Bounds);
+  SetPointPixels(Points, Count, DX, DY, Colour, Bounds);
 }
 
 // --- Saved states ---

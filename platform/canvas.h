@@ -379,6 +379,10 @@ private:
   // Readies the image for writing pixels straight into it and describes it; null when
   // there is none.
   const TDirectTarget* PrepareDirect();
+  // SetPixels for either kind of point.
+  template <class TPoint>
+  void SetPointPixels(const TPoint* Points, std::int32_t Count, std::int32_t DX, std::int32_t DY, std::int32_t Colour,
+                      const TCanvasRect* Bounds);
   const TDirectTarget* DescribeTarget();
   canvas_detail::TRasterClip RasterClip() const;
   const canvas_detail::TRasterPen& RasterPen() const;
