@@ -364,9 +364,12 @@ bool ReadAreas(TReader& R, TSnapshotDrawing& D) {
   return R.Ok;
 }
 
+// A generation read back by undo or redo becomes the drawing, and the next element
+// drawn is appended to it: room for a few more, so that the append does not move every
+// record of a large drawing to a new block (the array's own growth takes over after).
 bool ReadRecs(TReader& R, TAry_CadRec& Recs) {
   const std::int32_t n = R.I32();
-  return R.Ok && ReadCadRecs(R.S, n, Recs);
+  return R.Ok && ReadCadRecs(R.S, n, Recs, n >= 4096 ? std::max(256, n / 64) : 0);
 }
 
 bool ReadBlocks(TReader& R, TAry_BlockG& Blocks, bool WithLayerUse) {

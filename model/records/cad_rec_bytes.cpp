@@ -1,6 +1,7 @@
 #include "model/records/cad_rec_bytes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -363,13 +364,14 @@ bool WriteCadRecs(TStream& S, const TAry_CadRec& Recs) {
   return true;
 }
 
-bool ReadCadRecs(TStream& S, std::int32_t Count, TAry_CadRec& Recs) {
+bool ReadCadRecs(TStream& S, std::int32_t Count, TAry_CadRec& Recs, std::int32_t Spare) {
   if (Count < 0 || S.Remaining() / CadRecBytes < Count) return false;
   const std::int64_t start = S.Position();
   // The bytes are taken a batch at a time and decoded straight into a fresh array,
   // which is dropped whole when the stream fails, so the caller's list is either
   // replaced whole or left as it was.
   TAry_CadRec read;
+  if (Spare > 0) read.Reserve(std::int32_t(std::min<std::int64_t>(std::int64_t{Count} + Spare, INT32_MAX - 1)));
   read.SetLength(Count);
   std::vector<std::uint8_t> batch(RecordsPerBatch * CadRecBytes);
   std::int32_t done = 0;

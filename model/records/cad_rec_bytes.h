@@ -43,5 +43,6 @@ bool WriteCadRecs(TStream& S, const TAry_CadRec& Recs);
 void PackCadRecs(const TCadRec* First, std::size_t Count, std::uint8_t* Out, std::size_t Following = 0);
 // Reads Count records into Recs[1..Count] (Recs is resized to Count). A negative Count,
 // or one whose records do not fit in what remains of the stream (a damaged file),
-// gives false before anything is allocated or read; Recs is then unchanged.
-bool ReadCadRecs(TStream& S, std::int32_t Count, TAry_CadRec& Recs);
+// gives false before anything is allocated or read; Recs is then unchanged. Spare:
+// room for that many more records, so that the next ones appended do not move them all.
+bool ReadCadRecs(TStream& S, std::int32_t Count, TAry_CadRec& Recs, std::int32_t Spare = 0);

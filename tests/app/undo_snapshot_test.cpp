@@ -141,6 +141,20 @@ TEST(UndoSnapshotTest, EveryPartComesBack) {
   EXPECT_EQ(Bytes(r), bytes);
 }
 
+// A large drawing read back by undo takes the next element drawn without moving all its
+// records to a new block: the read leaves room for more.
+TEST(UndoSnapshotTest, ALargeDrawingReadBackHasRoomForTheNextElements) {
+  TSnapshotDrawing d = FilledDrawing();
+  const TCadRec line = d.Elements[3];
+  for (int i = 0; i < 5000; ++i) d.Elements.Append(line);
+  TSnapshotDrawing r;
+  ASSERT_EQ(Read(Bytes(d), r), TSnapshotRead::Ok);
+  ASSERT_EQ(r.Elements.Count(), d.Elements.Count());
+  const TCadRec* first = &r.Elements[1];
+  for (int i = 0; i < 16; ++i) r.Elements.Append(line);
+  EXPECT_EQ(&r.Elements[1], first);
+}
+
 TEST(UndoSnapshotTest, APictureComesBackAsTheSamePixels) {
   QImage image(7, 5, QImage::Format_RGB32);
   for (int y = 0; y < 5; ++y)
