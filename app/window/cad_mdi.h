@@ -440,6 +440,9 @@ public:
   // After a change (every change marks the index changed): the overview and the status bar's
   // element count follow once the change is done, in one go for a run of changes.
   void FollowDrawingChange();
+  // The records' marks changed without a change of the drawing (a selection picked):
+  // the overview, which shows them too, follows as it follows a change.
+  void FollowMarksChange();
   void ShowDrawingFollowers();
   void FindSnapPoint(const TSnapQuery& Query, TSnapResult& Result);
   // Marks what a click or window designates; the pick list and status bytes follow.

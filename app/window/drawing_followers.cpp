@@ -13,6 +13,10 @@ void TFCadMDI::FollowDrawingChange() {
   CountDrawingChange();
   ++ChangesSinceOverview;
   if (!ChangeBoxArmed) OverviewDamageWhole = true;
+  FollowMarksChange();
+}
+
+void TFCadMDI::FollowMarksChange() {
   if (FollowersPending) return;
   FollowersPending = true;
   // Queued, so that a command's run of changes (append, draw, undo save) is shown once

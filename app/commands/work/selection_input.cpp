@@ -241,6 +241,11 @@ void TSelectionInput::SelectClickPick(const TCommandSnap& Snap) {
     d.SelExists = AnySelected(d) ? 1 : 0;
     UpdateSelectionButtons();
     InvalidateSelectionFrame();
+    // The marks the pick changed lie in the frames' boxes just drawn again: the
+    // overview follows by drawing those again, before the next edit is made (which
+    // then finds its picture up to date and draws again only what the edit changed).
+    d.NoteMarksChangedInBox();
+    d.FollowMarksChange();
     if (!(hit && mode == 4)) return;
   }
   if (hit && (mode == 2 || mode == 3)) {

@@ -49,10 +49,12 @@ protected:
     TDrawCommandTest::TearDown();
   }
 
-  // The drawing area painted, as after any change, and the overview that follows it;
-  // returns the overview as shown.
+  // The drawing area painted, as after any change, and the overview that follows it
+  // (to the end of a patch painted in steps, which a pick starts too); returns the
+  // overview as shown.
   QImage Shown() {
     QCoreApplication::processEvents();
+    for (int i = 0; i < 100000 && W->OverviewFollowing(); ++i) QCoreApplication::processEvents();
     W->DrawArea->Repaint();
     Main->pntOver->Repaint();
     return Main->pntOver->BackBuffer().copy();
@@ -398,6 +400,40 @@ TEST_F(OverviewPictureTest, EditsRepaintOnlyTheirPixelsAndLookAsTheWholeRepaint)
 // drawing area and the overview painted between the steps: the overview shows the
 // picture from before the edit until the patch is done, then the whole repaint's.
 TEST_F(OverviewPictureTest, EditsFollowedInStepsLookAsTheWholeRepaint) { EditsLookAsTheWholeRepaint(true); }
+
+// A click pick changes the selection marks, which the overview shows too, and no
+// element: the overview follows it (drawing again only the frames' boxes), so that the
+// arrow key's move after it finds the overview's picture up to date and has it drawn
+// again only where the move changed (at once, or in steps).
+TEST_F(OverviewPictureTest, APickIsFollowedByTheOverviewAndTheMoveAfterItPatchesIt) {
+  StartMode("SB_Mode99");
+  for (const bool stepped : {false, true}) {
+    const char* name = stepped ? "in steps" : "at once";
+    if (stepped) FollowInSteps();
+    Shown();
+    const std::int64_t areaPaints = W->DrawArea->PaintRuns(), patched = W->OverviewPicture.Patches();
+    const QPoint p = stepped ? PixelOf(110, 236) : PixelOf(110, 248);
+    MouseMoveTo(p);
+    QTest::mouseClick(W->DrawArea, Qt::LeftButton, Qt::NoModifier, p);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(W->SelectedElementList().size(), 1u) << name;
+    if (stepped) FollowToTheEnd(Main->pntOver->BackBuffer().copy(), name);
+    const QImage picked = Main->pntOver->BackBuffer().copy();
+    EXPECT_GT(W->OverviewPicture.Patches(), patched) << name;
+    EXPECT_EQ(picked, Fresh()) << name;
+    const std::int64_t afterPick = W->OverviewPicture.Patches();
+    QTest::keyClick(W->DrawArea, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    if (stepped) FollowToTheEnd(picked, name);
+    Main->pntOver->Repaint();
+    EXPECT_EQ(W->DrawArea->PaintRuns(), areaPaints) << name;
+    EXPECT_GT(W->OverviewPicture.Patches(), afterPick) << name;
+    EXPECT_EQ(Main->pntOver->BackBuffer().copy(), Fresh()) << name;
+    const QImage area = W->DrawArea->BackBuffer().copy();
+    W->DrawArea->Repaint();
+    EXPECT_EQ(area, W->DrawArea->BackBuffer()) << name;
+  }
+}
 
 // Edits that come faster than the overview's patch paints: each drops the patch under
 // way, the overview keeps showing the last whole picture, and the patch painted after
