@@ -552,8 +552,11 @@ void TElementIndex::BuildGrids() {
       FramedGrid.Build(
           Entries, [](const TEntry& E) { return Finite(ToRect(E.Paint)) ? ToRect(E.Framed) : Everywhere; }, n, false);
   };
-  constexpr std::int32_t SideBySideFrom = 20000;
-  RunBands(3, n >= SideBySideFrom ? PaintThreadCount() : 1, build);
+  // Each build holds scratch for all its entries' cells while it runs: three at once
+  // raise the peak of opening a drawing of a million elements by a twentieth, so past
+  // a few hundred thousand they are built in turn.
+  constexpr std::int32_t SideBySideFrom = 20000, SideBySideUpTo = 400000;
+  RunBands(3, n >= SideBySideFrom && n <= SideBySideUpTo ? PaintThreadCount() : 1, build);
   for (std::int32_t i : Loose) Entries[std::size_t(i)].Loose = false;
   Loose.clear();
 }
