@@ -14,6 +14,8 @@
 #include "model/environment/settings_folder.h"
 #include "platform/program_path.h"
 
+std::int32_t ExplodedRecordLimit = MaxExplodedRecords;
+
 namespace {
 
 bool IsMultipleOfDegrees(double Angle, Extended StepDeg) {
@@ -70,13 +72,24 @@ public:
 
 private:
   [[noreturn]] static void ThrowTooMany() {
-    throw std::overflow_error("the explosion would make more than " + std::to_string(MaxExplodedRecords) +
+    throw std::overflow_error("the explosion would make more than " + std::to_string(ExplodedRecordLimit) +
                               " records");
   }
 
   void Append(const TCadRec& Rec) {
-    if (Out.Count() >= MaxExplodedRecords) ThrowTooMany();
+    if (Out.Count() >= ExplodedRecordLimit) ThrowTooMany();
+    MakeRoomFor(std::int64_t{Out.Count()} + 1);
     Out.Append(Rec);
+  }
+
+  // Room for Needed records (never more than the limit): the array grows by doubling,
+  // as appends do, but stops at the limit, which no explosion passes. Doubled freely,
+  // an explosion of a little over a million records reserved room for two and a half
+  // million (some 670 MB) while the old block was still held.
+  void MakeRoomFor(std::int64_t Needed) {
+    if (Needed <= Out.Capacity()) return;
+    const std::int64_t doubled = 2 * std::int64_t{Out.Capacity()};
+    Out.Reserve(static_cast<std::int32_t>(std::min<std::int64_t>(std::max(Needed, doubled), ExplodedRecordLimit)));
   }
 
   bool HoldsAngledInsert(const TBlockG& Block) const {
@@ -124,7 +137,7 @@ private:
     const double angle = Insert.Box.Angle;
     // Refused before any work when the cells, repeated in every cell of the enclosing
     // levels, would pass the limit.
-    const std::int64_t limit = static_cast<std::int64_t>(MaxExplodedRecords) - Out.Count();
+    const std::int64_t limit = static_cast<std::int64_t>(ExplodedRecordLimit) - Out.Count();
     const std::int64_t copies = std::min<std::int64_t>(static_cast<std::int64_t>(columns) * rows, limit + 1);
     const std::int64_t planned = std::min<std::int64_t>(Copies * copies, limit + 1) *
                                  (run.Empty() ? 0 : run.Last - run.First + 1);
@@ -135,7 +148,7 @@ private:
     // Room for every copy at once: an array of a million cells grown step by step
     // would move the records already made several times over, and the time per record
     // would grow with the array.
-    Out.ReserveMore(static_cast<std::int32_t>(planned));
+    MakeRoomFor(Out.Count() + planned);
     std::int32_t appended = 0;
     for (std::int32_t col = 1; col <= columns; ++col) {
       for (std::int32_t row = 1; row <= rows; ++row) {

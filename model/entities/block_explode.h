@@ -42,6 +42,9 @@ constexpr std::uint8_t External = 2;  // block release
 // The explosion refuses to write more records than this (std::overflow_error, with
 // nothing changed): an absurd array count must not exhaust the memory.
 constexpr std::int32_t MaxExplodedRecords = 2000000;
+// The limit an explosion keeps to: MaxExplodedRecords unless a caller (a fuzzing run,
+// whose inputs of a few kilobytes would otherwise stand for millions of records) lowers it.
+extern std::int32_t ExplodedRecordLimit;
 
 // Replaces every insert of Recs whose Tag (as a signed byte) is one of Marks by placed
 // copies of its block's content, one set per array cell; with Nested the inserts in that

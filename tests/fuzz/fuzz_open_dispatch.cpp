@@ -21,6 +21,7 @@
 #include "files/kvd_reader.h"
 #include "fuzz_main_window.h"
 #include "fuzz_scratch.h"
+#include "model/entities/block_explode.h"
 #include "model/records/string_pool.h"
 #include "platform/program_path.h"
 
@@ -34,6 +35,10 @@ struct TFuzzProgram : TFuzzMainWindow {
     // the readers' own targets cap them alike.
     DxfMaxRecords = 20000;
     JwwExplodeRecordLimit = 50000;
+    // An insert's nested blocks are exploded into the drawing: the same cap. Under the
+    // default limit an input inserted into a drawing that already held blocks of the
+    // same names exploded into over a million records (600 MB and more in one block).
+    ExplodedRecordLimit = 50000;
     JwwPictureByteLimit = 1 << 20;
     // Shown and laid out, so that the drawing window has a user's size, but never
     // painted: every read disables the main window and enables it again, and the

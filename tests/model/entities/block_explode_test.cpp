@@ -261,6 +261,35 @@ TEST_F(BlockExplodeTest, ALargeArrayIsMadeInOneBlockOfRecords) {
   EXPECT_EQ(Recs.Capacity(), 30000);
 }
 
+TEST_F(BlockExplodeTest, TheRecordArrayNeverGrowsPastTheLimit) {
+  // 600 records kept as they are, then 400 copies: doubling the room for the 601 records
+  // the array started with would reserve 1202, past a limit the explosion cannot pass.
+  struct TLimit {
+    std::int32_t Before = ExplodedRecordLimit;
+    TLimit() { ExplodedRecordLimit = 1000; }
+    ~TLimit() { ExplodedRecordLimit = Before; }
+  } limit;
+  for (int i = 0; i < 600; ++i) Recs.Append(LineRec(i, 0, i, 1));
+  AddContent(BlkRecs, 1, LineRec(0, 0, 1, 0));
+  Blocks = {Block(1, 1, 1)};
+  TCadRec ins = InsertRec(1, 0, 0);
+  ins.XLine = ins.YLine = 20;
+  Mark(ins);
+  Explode();
+  ASSERT_EQ(Recs.Count(), 1000);
+  EXPECT_LE(Recs.Capacity(), 1000);
+
+  // One copy more is refused under the lowered limit, the drawing unchanged.
+  Recs.Clear();
+  BlkRecs.Clear();
+  AddContent(BlkRecs, 1, LineRec(0, 0, 1, 0));
+  Blocks = {Block(1, 1, 1)};
+  for (int i = 0; i < 601; ++i) Recs.Append(LineRec(i, 0, i, 1));
+  Mark(ins);
+  EXPECT_THROW(Explode(), std::overflow_error);
+  EXPECT_EQ(Recs.Count(), 602);
+}
+
 TEST_F(BlockExplodeTest, AnAbsurdArrayIsRefusedWithTheDrawingUnchanged) {
   AddContent(BlkRecs, 1, LineRec(0, 0, 1, 0));
   Blocks = {Block(1, 1, 1)};
