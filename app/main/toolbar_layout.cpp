@@ -2,7 +2,9 @@
 #include "app/main/toolbar_layout.h"
 
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QToolBar>
 #include <algorithm>
 #include <map>
@@ -113,10 +115,18 @@ void Float(QWidget* W, const TToolWinRec& R) {
     W->setWindowFlags(Qt::Tool);
     if (shown) W->show();
   }
-  W->setGeometry(R.Left, R.Top, std::max(R.Width, 8), std::max(R.Height, 8));
+  const QSize largest = LargestWindowSize(*W);
+  W->setGeometry(R.Left, R.Top, std::clamp(R.Width, 8, std::max(largest.width(), 8)),
+                 std::clamp(R.Height, 8, std::max(largest.height(), 8)));
 }
 
 }  // namespace
+
+QSize LargestWindowSize(const QWidget& W) {
+  const QScreen* screen = W.screen() ? W.screen() : QGuiApplication::primaryScreen();
+  const QSize desk = screen ? screen->virtualSize() : QSize(MaxPlace, MaxPlace);
+  return desk.boundedTo(QSize(MaxPlace, MaxPlace));
+}
 
 void LoadToolbarLayout(QMainWindow& Main, const TIniFile& Ini, const std::string& Section, int DY, int DX) {
   const bool oldName = Ini.ValueExists(Section, "TB_SubNum_Left");

@@ -14,8 +14,14 @@
 #include <string>
 
 class QMainWindow;
+class QSize;
 class QWidget;
 class TIniFile;
+
+// The largest size a floating tool window restored from the settings takes: the
+// desktop's (every screen together) at W's screen, at most 20000 pixels a side. A
+// damaged file's tool window of 20000 by 20000 pixels took a picture of 1.6 GB to paint.
+QSize LargestWindowSize(const QWidget& W);
 
 // Restores every tool window from the keys of Section; a missing key keeps the
 // window's current value. A floating window's left and top are shifted by (DX, DY)

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 #include <cstdlib>
 
@@ -201,6 +202,17 @@ TEST_F(ToolBarsTest, AFloatingBarOfHugeNumbersStaysOnAScreen) {
   EXPECT_LE(std::abs(g.top()), 20015);
   EXPECT_GE(g.width(), 1);
   EXPECT_LE(g.width(), 20000);
+
+  // Nor is it larger than the desktop: painting a tool window of 20000 by 20000 pixels
+  // took a picture of 1.6 GB.
+  damaged.WriteString("ToolWindow", "TB_3_Left", "0");
+  damaged.WriteString("ToolWindow", "TB_3_Top", "0");
+  damaged.WriteString("ToolWindow", "TB_3_Width", "99999");
+  damaged.WriteString("ToolWindow", "TB_3_Height", "20000");
+  LoadToolbarLayout(*Main, damaged, "ToolWindow", 0, 0);
+  const QSize desk = tb3->screen()->virtualSize();
+  EXPECT_LE(tb3->width(), desk.width());
+  EXPECT_LE(tb3->height(), desk.height());
 }
 TEST_F(ToolBarsTest, ScaleItemShowsTheAreaPanelAndEnableControlTreeReachesEveryDepth) {
   Start();
