@@ -137,7 +137,8 @@ TRect2D CalcDrawingExtents(TPaintBoxView& Box, bool UseStart, double StartX, dou
 }
 
 TRect2D SelectionExtents(TPaintBoxView& Box, const TAry_CadRec& Elements, std::int32_t Count,
-                         const TAry_CadCutArea& Areas, const TStrPool& Pool) {
+                         const TAry_CadCutArea& Areas, const TStrPool& Pool,
+                         const std::function<bool(const TRect2D&)>& Enough) {
   // The maximum starts one above the negated minimum, as the selection copy expects.
   TRect2D r{2147483647.0, 2147483647.0, -2147483646.0, -2147483646.0};
   const std::int32_t n = std::min(Count, Elements.Count());
@@ -156,6 +157,7 @@ TRect2D SelectionExtents(TPaintBoxView& Box, const TAry_CadRec& Elements, std::i
     r.MinY = std::min(r.MinY, e.MinY + oy);
     r.MaxX = std::max(r.MaxX, e.MaxX + ox);
     r.MaxY = std::max(r.MaxY, e.MaxY + oy);
+    if (Enough && Enough(r)) break;
   }
   return r;
 }

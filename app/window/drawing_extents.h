@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/geometry/rect2d.h"
@@ -116,6 +117,9 @@ struct TGatheredExtents {
 
 // The world rectangle (MinX, MinY, MaxX, MaxY) around the selected elements 1..Count,
 // each shifted by its area's origin offset; from (2147483647, 2147483647) to
-// (-2147483646, -2147483646) when none is selected.
+// (-2147483646, -2147483646) when none is selected. With Enough, the pass ends at the
+// first selected element after which Enough holds for the rectangle so far (which more
+// elements only widen): for a caller that only needs to know whether it grows past a size.
 TRect2D SelectionExtents(TPaintBoxView& Box, const TAry_CadRec& Elements, std::int32_t Count,
-                         const TAry_CadCutArea& Areas, const TStrPool& Pool);
+                         const TAry_CadCutArea& Areas, const TStrPool& Pool,
+                         const std::function<bool(const TRect2D&)>& Enough = nullptr);

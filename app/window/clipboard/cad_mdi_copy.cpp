@@ -155,9 +155,14 @@ void TFCadMDI::PutClipboardPicture() {
   // The extents are measured in the drawing area's view (text sizes need one); every
   // clipboard record was copied selected.
   if (!DrawArea) return;
-  const TRect2D e = SelectionExtents(*DrawArea, S.ClipRecs, S.ClipRecs.Count(), Areas, S.ClipTexts);
+  // The measure ends once the picture is too large: more elements only widen it.
+  const double mmPerPixel = ScreenMmPerPixel();
+  const auto tooLarge = [&](const TRect2D& R) {
+    return R.MinX <= R.MaxX && R.MinY <= R.MaxY && SelectionPictureTooLarge(R, mmPerPixel);
+  };
+  const TRect2D e = SelectionExtents(*DrawArea, S.ClipRecs, S.ClipRecs.Count(), Areas, S.ClipTexts, tooLarge);
   if (e.MinX > e.MaxX || e.MinY > e.MaxY) return;
-  const TSelectionPicture pic = DrawSelectionPicture(S.ClipRecs, src, e, ScreenMmPerPixel());
+  const TSelectionPicture pic = DrawSelectionPicture(S.ClipRecs, src, e, mmPerPixel);
   if (pic.TooLarge) ClearClipboard();
   else SetClipboardPicture(pic.Svg, pic.Png);
 }

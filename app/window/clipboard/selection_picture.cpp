@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QSvgGenerator>
 #include <cmath>
+#include <utility>
 
 #include "model/environment/main_settings.h"
 #include "model/geometry/paint_box_view.h"
@@ -33,13 +34,25 @@ double ScreenMmPerPixel() {
   return 25.4 / dpi;
 }
 
+namespace {
+// The picture's width and height in pixels.
+std::pair<double, double> PicturePixels(const TRect2D& Extents, double MmPerPixel) {
+  const double w = Extents.MaxX - Extents.MinX + 2, h = Extents.MaxY - Extents.MinY + 2;
+  return {std::round(w / MmPerPixel), std::round(h / MmPerPixel)};
+}
+}  // namespace
+
+bool SelectionPictureTooLarge(const TRect2D& Extents, double MmPerPixel) {
+  const auto [pw, ph] = PicturePixels(Extents, MmPerPixel);
+  return !(pw * ph <= double(MaxClipboardPicturePixels)) || pw < 1 || ph < 1;
+}
+
 TSelectionPicture DrawSelectionPicture(const TAry_CadRec& Recs, const TDrawCadSource& Source, const TRect2D& Extents,
                                        double MmPerPixel) {
   TSelectionPicture out;
   const double left = Extents.MinX - 1, top = Extents.MaxY + 1;
-  const double w = Extents.MaxX - Extents.MinX + 2, h = Extents.MaxY - Extents.MinY + 2;
-  const double pw = std::round(w / MmPerPixel), ph = std::round(h / MmPerPixel);
-  if (!(pw * ph <= double(MaxClipboardPicturePixels)) || pw < 1 || ph < 1) {
+  const auto [pw, ph] = PicturePixels(Extents, MmPerPixel);
+  if (SelectionPictureTooLarge(Extents, MmPerPixel)) {
     out.TooLarge = true;
     return out;
   }

@@ -25,6 +25,11 @@ struct TSelectionPicture {
 // SVG's millimetre size and its pixels agree).
 double ScreenMmPerPixel();
 
+// True when the picture of the world rectangle Extents (widened as below) at MmPerPixel
+// is too large for the clipboard, or has no pixel. For a rectangle that is not empty, a
+// rectangle around it is too large as well.
+bool SelectionPictureTooLarge(const TRect2D& Extents, double MmPerPixel);
+
 // Draws Recs (area coordinates, each drawn with selection value 0) within Extents (the
 // world rectangle of the records) widened by 1 mm on every side, at MmPerPixel.
 TSelectionPicture DrawSelectionPicture(const TAry_CadRec& Recs, const TDrawCadSource& Source, const TRect2D& Extents,
