@@ -591,6 +591,7 @@ bool TFCadMain::InsertPictureFile(TFCadMDI& W, const std::string& FileName, doub
 void TFCadMain::PlaceReadData(TFCadMDI& W, std::int64_t SourceId) {
   TKvdDrawingStore& s = *ReadSet;
   TClipSets& c = ClipSets;
+  c.SettleClipboard();
   c.ClipSourceId = SourceId;
   c.ClipBaseX = c.ClipBaseY = 0;
   c.ClipAreas.assign(2, TCadCutArea{});

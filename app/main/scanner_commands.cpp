@@ -94,6 +94,7 @@ void TMainTools::N11Click() {
   const double dotsPerMm = GetPictureDotsPerMm(ScanFile);
   const double w = image.width() / dotsPerMm, h = image.height() / dotsPerMm;
   TClipSets& s = Main.ClipSets;
+  s.SettleClipboard();
   s.ClipRecs.Clear();
   s.ClipBlocks.clear();
   s.ClipBlockRecs.Clear();

@@ -232,6 +232,7 @@ void TFCadMain::PMK_ComGraPasteClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   TClipSets& s = ClipSets;
+  s.SettleClipboard();
   s.ClipRecs.Clear();
   s.ClipBlocks.clear();
   s.ClipBlockRecs.Clear();
@@ -694,6 +695,7 @@ void TFCadMain::N16Click() {
   if (dlg->ShowModal() != mrBlockOk) return;
   if (dlg->Block < 0 || std::size_t(dlg->Block) >= d.Blocks.size()) return;
   TClipSets& s = ClipSets;
+  s.SettleClipboard();
   const TBlockG& blk = d.Blocks[std::size_t(dlg->Block)];
   TCadRec ins;
   ins.Kind = CadKind::Insert;

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "app/app_test_env.h"
@@ -157,6 +159,94 @@ TEST_F(ClipboardCommandsTest, TheCopyTakesTheCopyableRecordsInOrderWithTheirIndi
     EXPECT_EQ(sources(Sets().PlaceRecs, false), c.Clip) << c.Name << ": the paste places the clipboard";
   }
   Main->SubMode = 0;
+}
+
+// Whenever the placement set a copy made is first used (by the paste mode of the copy
+// and move commands, at once, or later), it is the set of the copy: what happened to the
+// drawing or to the clipboard after the copy does not show in it.
+TEST_F(ClipboardCommandsTest, ThePlacementSetUsedAfterOtherChangesIsTheCopys) {
+  const auto fill = [&] {
+    A->Elements.Clear();
+    A->BlockRecs.Clear();
+    A->Blocks.clear();
+    AddBlock(*A, 1, "P", 3);
+    TCadRec frame = Line(1, 0, 1, 5);
+    frame.Attr.GeAttr1 = 10;  // a drawing-frame line: an ordinary line in the clipboard
+    A->Elements.Append(frame);
+    TCadRec title = Line(2, 0, 2, 5);
+    title.Kind = CadKind::Text;
+    title.Attr.GeAttr1 = 20;
+    title.TextId = StrPoolAdd(A->Pool, "title");
+    A->Elements.Append(title);
+    TCadRec lead = Line(3, 0, 3, 5);
+    lead.Attr.GeAttr1 = 1;  // the dimension's lead: first in the placement set
+    A->Elements.Append(lead);
+    A->Elements.Append(Insert(1));
+  };
+  // What a reader of the placement set sees.
+  const auto seen = [&] {
+    std::vector<std::string> out;
+    for (const TCadRec& r : Sets().PlaceRecs) {
+      std::string text;
+      std::int32_t id = r.TextId;
+      if (r.Kind == CadKind::Text) StrPoolGet(Sets().PlaceTexts, id, text);
+      out.push_back(std::to_string(r.Kind) + " x" + std::to_string(r.X1) + " from " +
+                    std::to_string(r.Attr.SrcIndex) + " role " + std::to_string(r.Attr.GeAttr1) + " " + text);
+    }
+    for (const TCadRec& r : Sets().PlaceBlockRecs) out.push_back("block record x" + std::to_string(r.X2));
+    for (const TBlockG& b : Sets().PlaceBlocks) out.push_back("block " + b.Name);
+    return out;
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> After;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"the copied elements deleted", [&] { A->DeleteSelection(); }},
+      {"the drawing edited", [&] {
+         A->Elements[1].X1 = 50;
+         A->BlockRecs[1].X2 = 7;
+         A->Blocks[0].Name = "Q";
+       }},
+      {"the clipboard emptied by a desktop paste with nothing to paste", [&] {
+         QGuiApplication::clipboard()->clear();
+         Main->PMK_ComGraPasteClick();
+         ASSERT_EQ(Sets().ClipRecCount(), 0);
+       }},
+  };
+  Main->SubMode = 4;
+  fill();
+  Main->PMK_ComCopyClick();
+  const std::vector<std::string> atOnce = seen();
+  ASSERT_EQ(atOnce.size(), 6u);
+  EXPECT_EQ(atOnce[0], std::to_string(CadKind::Line) + " x3.000000 from 3 role 1 ");
+  EXPECT_EQ(atOnce[1], std::to_string(CadKind::Text) + " x2.000000 from 2 role 20 title");
+  EXPECT_EQ(atOnce[2], std::to_string(CadKind::Line) + " x1.000000 from 1 role 10 ");
+  for (const Case& c : cases) {
+    fill();
+    Main->PMK_ComCopyClick();
+    c.After();
+    EXPECT_EQ(seen(), atOnce) << c.Name;
+  }
+  Main->SubMode = 0;
+}
+
+// An insert exploded by a paste into another drawing becomes elements whose ids follow
+// the largest of the clipboard, its block records included.
+TEST_F(ClipboardCommandsTest, ExplodedInsertsTakeIdsAboveTheClipboards) {
+  AddBlock(*A, 1, "ABC", 10);  // its line's id is 101
+  TCadRec ins = Insert(1);
+  ins.Handle = 5;
+  A->Elements.Append(ins);
+  Main->PMK_ComCopyClick();
+  TFCadMDI* B = Second();
+  AddBlock(*B, 7, "abc", 99);
+  Main->SelectDrawing(B);
+  Main->PMK_ComPasteClick();
+  ASSERT_EQ(Sets().PlaceRecCount(), 1);
+  EXPECT_EQ(Sets().PlaceRecs[1].Kind, CadKind::Line);
+  EXPECT_GT(Sets().PlaceRecs[1].Handle, 101u);
 }
 
 TEST_F(ClipboardCommandsTest, CopiedFramePartsBecomeOrdinaryElements) {

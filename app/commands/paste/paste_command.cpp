@@ -691,10 +691,10 @@ void TPasteCommand::DrawPastePlacement(TPreviewFrame& F) {
   BuildPlacementCopies();
   const TClipSets& s = Host.Main.ClipSets;
   TDrawCadSource src = F.Command.Source;
-  src.BlockRecs = &s.PlaceBlockRecs;
-  src.Blocks = &s.PlaceBlocks;
-  src.Pictures = &s.PlacePics;
-  src.Pool = &s.PlaceTexts;
+  src.BlockRecs = &s.PlaceBlockRecs.Get();
+  src.Blocks = &s.PlaceBlocks.Get();
+  src.Pictures = &s.PlacePics.Get();
+  src.Pool = &s.PlaceTexts.Get();
   SetPlainXorPen(F, XorColor(F.Settings.Background, F.Settings.SelectedColor), 1);
   F.Touched.Everything();
   const std::int32_t n = Host.Sel.DragCopyRecs.Count();

@@ -617,7 +617,10 @@ void TSelectCommand::WriteBackDragCopies(bool AsNewElements) {
       c.Attr.SrcIndex = 0;
       e[src] = c;
     }
-    if (IsResizeGrip(Host.Sel.GripKind)) s.ClipRecs = Host.Sel.DragCopyRecs;
+    if (IsResizeGrip(Host.Sel.GripKind)) {
+      s.SettleClipboard();
+      s.ClipRecs = Host.Sel.DragCopyRecs;
+    }
     return;
   }
   for (TCadRec& r : e) r.Attr.Tag = 0;

@@ -35,100 +35,116 @@ bool Copyable(const TCadRec& R, const TDrawData& D) {
   return R.Attr.Tag != 0 && D.LayerStates[R.Attr.Layer] >= 2 && D.LayerStates[cls] >= 2;
 }
 
-void CopyPictureEntries(const TAry_PicRec& From, TAry_PicRec& To) {
-  To.Clear();
-  To.Reserve(From.Count());
-  for (const TPicRec& p : From) {
-    TPicRec& q = To.Append(p);
-    if (p.Picture && p.Embedded) q.Picture = std::make_shared<TPicture>(*p.Picture);
-  }
-}
-}  // namespace
+// Whether the selected elements lie in one area, and how many of them may be copied;
+// one pass over the elements for both.
+struct TSelectionShare {
+  bool OneArea = true;
+  std::int32_t Copyable = 0;
+};
 
-bool TFCadMDI::IsSelectionInOneArea() const {
+TSelectionShare ShareOfSelection(const TAry_CadRec& Elements, const TDrawData& D) {
+  TSelectionShare out;
   int area = -1;
   for (const TCadRec& r : Elements) {
     if (r.Attr.Tag == 0) continue;
-    if (area >= 0 && r.Attr.ParentNo != area) return false;
+    if (area >= 0 && r.Attr.ParentNo != area) {
+      out.OneArea = false;
+      return out;
+    }
     area = r.Attr.ParentNo;
+    if (Copyable(r, D)) ++out.Copyable;
   }
-  return true;
+  return out;
 }
 
+// Copies the records of Elements that may be copied (Copied of them) into To, in order,
+// each with its index in Elements, and hands each copy with its position in To to
+// Visit. Returns the position of the last dimension's leading record when FindLead,
+// else 0. The copies are made and finished in one pass, record by record, which costs
+// less than copying the drawing in one block and going over the copies again.
+template <class TVisit>
+std::int32_t CopyCopyable(const TAry_CadRec& Elements, const TDrawData& D, std::int32_t Copied, bool FindLead,
+                          TAry_CadRec& To, TVisit&& Visit) {
+  To.SetLength(Copied);
+  std::int32_t lead = 0, at = 0, i = 0;
+  TCadRec* const out = To.begin();
+  for (const TCadRec& r : Elements) {
+    ++i;
+    if (!Copyable(r, D)) continue;
+    TCadRec& c = out[at++];
+    c = r;
+    c.Attr.SrcIndex = i;
+    if (FindLead && c.Attr.GeAttr1 == DimensionLeadRole) lead = at;
+    Visit(c, at);
+  }
+  return lead;
+}
+}  // namespace
+
+bool TFCadMDI::IsSelectionInOneArea() const { return ShareOfSelection(Elements, DrawData).OneArea; }
+
 bool TFCadMDI::CopySelection(bool IncludeWork, bool StoreInClipboard) {
-  if (!IsSelectionInOneArea()) {
+  const TSelectionShare share = ShareOfSelection(Elements, DrawData);
+  if (!share.OneArea) {
     CadMessageDlg("同一エリアのデータを選択してください。", mtError, {mbOK}, 0, this);
     return false;
   }
   TClipSets& S = Main.ClipSets;
-  const std::int32_t copied = static_cast<std::int32_t>(
-      std::count_if(Elements.begin(), Elements.end(), [&](const TCadRec& R) { return Copyable(R, DrawData); }));
-  const bool dimensionLead = Main.SubMode == DimensionSubMode;
-  std::int32_t lead = 0;
-  if (copied > Elements.Count() / 2) {
-    // Most of the drawing: copied whole in one block, then the records not copied taken
-    // out, in far less time than copying the others one by one.
-    S.PlaceRecs.Reserve(Elements.Count() + 1);
-    CopyRecs(Elements, S.PlaceRecs);
-    TCadRec* kept = S.PlaceRecs.begin();
-    std::int32_t i = 0;
-    for (TCadRec& r : S.PlaceRecs) {
-      ++i;
-      if (!Copyable(r, DrawData)) continue;
-      if (kept != &r) *kept = r;
-      kept->Attr.SrcIndex = i;
-      if (dimensionLead && kept->Attr.GeAttr1 == DimensionLeadRole) lead = std::int32_t(kept - S.PlaceRecs.begin()) + 1;
-      ++kept;
-    }
-    S.PlaceRecs.SetLength(copied);
-  } else {
-    S.PlaceRecs.Clear();
-    S.PlaceRecs.Reserve(Elements.Count() + 1);
-    for (std::int32_t i = 1; i <= Elements.Count(); ++i) {
-      const TCadRec& r = Elements[i];
-      if (!Copyable(r, DrawData)) continue;
-      TCadRec& c = S.PlaceRecs.Append(r);
-      c.Attr.SrcIndex = i;
-      if (dimensionLead && r.Attr.GeAttr1 == DimensionLeadRole) lead = S.PlaceRecs.Count();
-    }
-  }
-  CopyRecs(BlockRecs, S.PlaceBlockRecs);
-  S.PlaceBlocks = Blocks;
-  S.PlaceSourceSeq = SequenceNo;
-  S.PlaceTexts = Pool;
-  CopyPictureEntries(Pictures, S.PlacePics);
-  const std::int32_t area = S.PlaceRecs.Count() > 0 ? S.PlaceRecs[1].Attr.ParentNo : 0;
+  const std::int32_t copied = share.Copyable;
+  const bool findLead = Main.SubMode == DimensionSubMode;
+  std::int32_t area = 0;
   if (StoreInClipboard) {
+    // The clipboard is filled here; the placement set, the same records but for the
+    // roles below and the dimension's lead, is made from it when first used.
+    std::int32_t maxId = 0, maxGroup = 0;
+    const auto takeIds = [&](const TCadRec& R) {
+      maxId = std::max<std::int32_t>(maxId, static_cast<std::int32_t>(R.Handle));
+      maxGroup = std::max(maxGroup, R.Attr.Group);
+    };
+    // Copies of drawing-frame lines and title-block texts are ordinary elements (the
+    // placement set keeps their roles); the largest ids are taken in the same pass (those
+    // of the block records when needed).
+    std::vector<TClipSets::TRoleChange> roles;
+    const std::int32_t lead =
+        CopyCopyable(Elements, DrawData, copied, findLead, S.ClipRecs, [&](TCadRec& R, std::int32_t At) {
+          const std::uint8_t role = R.Attr.GeAttr1;
+          if (role == 10 || (role >= 11 && role <= 60 && R.Kind == CadKind::Text)) {
+            roles.push_back({At, role});
+            R.Attr.GeAttr1 = 0;
+          }
+          takeIds(R);
+        });
+    CopyRecs(BlockRecs, S.ClipBlockRecs);
+    S.ClipMaxId = maxId;
+    S.ClipMaxGroup = maxGroup;
+    S.ClipBlocks = Blocks;
+    S.ClipTexts = Pool;
+    CopyPictures(Pictures, S.ClipPics);
+    S.LeaveToClipboard(lead, std::move(roles));
+    area = S.ClipRecs.Count() > 0 ? S.ClipRecs[1].Attr.ParentNo : 0;
     S.ClipSourceId = Identity;
     S.ClipBaseX = SelFrame.BaseX;
     S.ClipBaseY = SelFrame.BaseY;
     S.ClipAreas.assign(2, TCadCutArea{});
     S.ClipAreas[0] = AreaAt(Areas, area);
-    CopyRecs(S.PlaceRecs, S.ClipRecs);
-    S.ClipMaxId = 0;
-    S.ClipMaxGroup = 0;
-    const auto takeIds = [&S](const TCadRec& R) {
-      S.ClipMaxId = std::max<std::int32_t>(S.ClipMaxId, static_cast<std::int32_t>(R.Handle));
-      S.ClipMaxGroup = std::max(S.ClipMaxGroup, R.Attr.Group);
-    };
-    // Copies of drawing-frame lines and title-block texts are ordinary elements; the
-    // largest ids are taken in the same pass.
-    for (TCadRec& r : S.ClipRecs) {
-      const std::uint8_t role = r.Attr.GeAttr1;
-      if (role == 10 || (role >= 11 && role <= 60 && r.Kind == CadKind::Text)) r.Attr.GeAttr1 = 0;
-      takeIds(r);
-    }
-    CopyRecs(S.PlaceBlockRecs, S.ClipBlockRecs);
-    for (const TCadRec& r : S.ClipBlockRecs) takeIds(r);
-    S.ClipTexts = S.PlaceTexts;
-    CopyPictureEntries(S.PlacePics, S.ClipPics);
-    S.ClipBlocks = S.PlaceBlocks;
     S.ClipEnv.Assign(&DrawData);
     if (S.ClipRecs.Count() > 0) PutClipboardPicture();
+    if (IncludeWork) S.MakePlacement();  // the work records join it at once
+  } else {
+    S.ForgoPlacement();
+    const std::int32_t lead =
+        CopyCopyable(Elements, DrawData, copied, findLead, S.PlaceRecs.Get(), [](TCadRec&, std::int32_t) {});
+    CopyRecs(BlockRecs, S.PlaceBlockRecs);
+    S.PlaceBlocks = Blocks;
+    S.PlaceTexts = Pool;
+    CopyPictures(Pictures, S.PlacePics);
+    area = S.PlaceRecs.Count() > 0 ? S.PlaceRecs[1].Attr.ParentNo : 0;
+    if (lead > 1) std::swap(S.PlaceRecs[1], S.PlaceRecs[lead]);
   }
+  S.PlaceSourceSeq = SequenceNo;
   if (IncludeWork)
     for (const TCadRec& r : Main.CommandMarks.Working.Recs)
-      if (r.Attr.Tag != 0) S.PlaceRecs.Append(r).Attr.SrcIndex = 0;
+      if (r.Attr.Tag != 0) S.PlaceRecs.Get().Append(r).Attr.SrcIndex = 0;
   S.PlaceBaseX = Main.SelCenterX;
   S.PlaceBaseY = Main.SelCenterY;
   S.PlaceAreas.resize(std::max<std::size_t>(S.PlaceAreas.size(), 1));
@@ -138,7 +154,6 @@ bool TFCadMDI::CopySelection(bool IncludeWork, bool StoreInClipboard) {
     S.PlaceAreas[0].ScaleDen = 1;
   }
   WriteArea = area >= 0 && std::size_t(area) < Areas.size() ? area : 0;
-  if (lead > 1) std::swap(S.PlaceRecs[1], S.PlaceRecs[lead]);
   return true;
 }
 

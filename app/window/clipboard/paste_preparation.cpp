@@ -12,16 +12,6 @@
 
 namespace {
 
-// Copies the picture entries field by field; a copied image stands alone.
-void CopyPictures(const TAry_PicRec& From, TAry_PicRec& To) {
-  To.Clear();
-  To.Reserve(From.Count());
-  for (const TPicRec& p : From) {
-    TPicRec& q = To.Append(p);
-    if (p.Picture && p.Embedded) q.Picture = std::make_shared<TPicture>(*p.Picture);
-  }
-}
-
 bool SameBlockName(const std::string& A, const std::string& B) { return !A.empty() && SameTextAscii(A, B); }
 
 // Selection value 1 on the inserts of Block, 0 on other inserts; true when one was marked.
@@ -53,6 +43,7 @@ bool ExplodeClashingBlocks(TClipSets& S, const TPasteTarget& T) {
         break;
       }
   if (clashing.empty()) return false;
+  S.TakeClipBlockIds();
   TExplodeIds ids;
   ids.NextId = static_cast<std::uint32_t>(std::max(0, S.ClipMaxId));
   ids.NextGroup = S.ClipMaxGroup;
@@ -160,28 +151,61 @@ void DropUnusedBlocks(const TAry_CadRec& Recs, TAry_BlockG& Blocks, TAry_CadRec&
   BlockRecs.RemoveIf([&](const TCadRec& r) { return dropped.count(r.OwnerBHandle) != 0; });
 }
 
+void CopyPictures(const TAry_PicRec& From, TAry_PicRec& To) {
+  To.Clear();
+  To.Reserve(From.Count());
+  for (const TPicRec& p : From) {
+    TPicRec& q = To.Append(p);
+    if (p.Picture && p.Embedded) q.Picture = std::make_shared<TPicture>(*p.Picture);
+  }
+}
+
 void CopyRecs(const TAry_CadRec& From, TAry_CadRec& To) {
   if (To.Count() < From.Count()) To.SetLength(From.Count());
   To = From;
 }
 
 void PreparePlacementSet(TClipSets& S, const TPasteTarget& T) {
+  // Every part of the placement set is given anew from the clipboard below.
+  S.ForgoPlacement();
   S.PlaceTexts = S.ClipTexts;
-  CopyRecs(S.ClipRecs, S.PlaceRecs);
+  // The records are copied in short runs, each marked selected while it is still in the
+  // nearest cache: far cheaper than a pass over all the copies after one block copy.
+  TAry_CadRec& recs = S.PlaceRecs;
+  const std::int32_t n = S.ClipRecs.Count();
+  recs.SetLength(n);
+  bool inserts = false;
+  constexpr std::int32_t run = 64;
+  for (std::int32_t first = 0; first < n; first += run) {
+    const std::int32_t count = std::min(run, n - first);
+    TCadRec* const out = std::copy_n(S.ClipRecs.begin() + first, count, recs.begin() + first);
+    for (TCadRec* c = out - count; c != out; ++c) {
+      c->Attr.Tag = 1;
+      inserts = inserts || c->Kind == CadKind::Insert;
+    }
+  }
   CopyPictures(S.ClipPics, S.PlacePics);
   S.PlaceAreas.assign(2, TCadCutArea{});
-  CopyUsedBlocks(S.PlaceRecs, S.ClipBlocks, S.ClipBlockRecs, S.PlaceBlocks, S.PlaceBlockRecs);
+  if (inserts) {
+    CopyUsedBlocks(recs, S.ClipBlocks, S.ClipBlockRecs, S.PlaceBlocks, S.PlaceBlockRecs);
+  } else {
+    // Only inserts use blocks.
+    S.PlaceBlocks.Get().clear();
+    S.PlaceBlockRecs.Get().Clear();
+  }
   const bool otherDrawing = S.ClipSourceId != T.Identity;
   if (otherDrawing && T.Blocks && T.Box && ExplodeClashingBlocks(S, T)) {
     FindBlockRuns(S.PlaceBlockRecs, S.PlaceBlocks);
     DropUnusedBlocks(S.PlaceRecs, S.PlaceBlocks, S.PlaceBlockRecs);
   }
   if (S.PlaceRecs.Count() == 0) {
-    S.PlaceBlocks.clear();
-    S.PlaceBlockRecs.Clear();
+    S.PlaceBlocks.Get().clear();
+    S.PlaceBlockRecs.Get().Clear();
   }
   FindBlockRuns(S.PlaceBlockRecs, S.PlaceBlocks);
-  for (TCadRec& r : S.PlaceRecs) r.Attr.Tag = 1;
+  // Exploding marks inserts and brings records of its own.
+  if (inserts)
+    for (TCadRec& r : recs) r.Attr.Tag = 1;
 
   S.PlaceAreas[0] = T.WriteArea;
   S.ClipAreas.resize(2);

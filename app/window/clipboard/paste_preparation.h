@@ -30,6 +30,10 @@ void PreparePlacementSet(TClipSets& S, const TPasteTarget& Target);
 // length one by one; grown to From's length first, To takes them all in one block copy.
 void CopyRecs(const TAry_CadRec& From, TAry_CadRec& To);
 
+// To becomes a copy of the picture entries of From; an embedded picture is copied too,
+// so that the copy stands alone.
+void CopyPictures(const TAry_PicRec& From, TAry_PicRec& To);
+
 // Drops from Blocks every definition no insert of Recs reaches (nested ones included),
 // with its records in BlockRecs; the kept definitions keep their order. Nothing is
 // dropped when Recs is empty.
