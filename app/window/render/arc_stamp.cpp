@@ -5,10 +5,10 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +37,7 @@ constexpr std::int32_t MaxStampCentre = 1 << 24;
 constexpr double RoundingMargin = 1.0 / (1 << 25);
 // A stamp tells apart this many roundings of coordinates near a tie.
 constexpr std::size_t MaxTies = 32;
+constexpr std::uint32_t None = UINT32_MAX;
 
 struct TStampKey {
   std::int32_t RX, RY;
@@ -46,15 +47,22 @@ struct TStampKey {
   }
 };
 
-struct TStampKeyHash {
-  std::size_t operator()(const TStampKey& K) const {
-    std::uint64_t bits[3];
-    std::memcpy(bits, &K.Tilt, sizeof bits);
-    std::uint64_t h = std::uint64_t(K.RX) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(K.RY);
-    for (std::uint64_t b : bits) h = (h ^ b) * 0x100000001B3ull;
-    return std::size_t(h);
-  }
-};
+// The key's bits well mixed: the low bits pick a stamp's slot or a bucket of arcs met
+// once, the high bits tell apart the arcs of a bucket.
+std::uint64_t KeyHash(const TStampKey& K) {
+  auto mix = [](std::uint64_t X) {
+    X ^= X >> 30;
+    X *= 0xBF58476D1CE4E5B9ull;
+    X ^= X >> 27;
+    X *= 0x94D049BB133111EBull;
+    return X ^ (X >> 31);
+  };
+  std::uint64_t bits[3];
+  std::memcpy(bits, &K.Tilt, sizeof bits);
+  std::uint64_t h = mix(std::uint64_t(std::uint32_t(K.RX)) << 32 | std::uint32_t(K.RY));
+  for (const std::uint64_t b : bits) h = mix(h ^ b);
+  return h;
+}
 
 // A coordinate value near a rounding tie, met by one piece point or more: about a
 // centre coordinate it rounds to that plus High, or to that plus High - 1.
@@ -72,109 +80,299 @@ struct TTieUse {
   std::uint8_t Tie;
 };
 
-// The pixels of the arc for one way its ties round: bit i for the X tie i, then one
-// for each Y tie; a bit set when the tie rounded to its High.
-struct TStampPixels {
-  std::uint32_t Rounding;
-  std::vector<TCanvasOffset> Pixels;  // about the centre
-  TCanvasRect Box;                    // of the pixels, about the centre
-};
-
-struct TStamp {
-  // The arc's pieces until its first pixels are taken (made again for another rounding).
+// What the pixels of an arc are taken from: its pieces, the coordinates of their points
+// near a tie (the same terms met at several points are one tie: they round alike), and
+// the reach of the points about the centre, whichever way the ties round. Worked out
+// again whenever needed rather than kept: it is a few hundred bytes an arc, and a
+// drawing seen whole meets tens of thousands of arcs once.
+struct TStampShape {
   std::vector<TArcBezierPiece> Pieces;
   std::vector<TTie> XTies, YTies;
   std::vector<TTieUse> Uses;
-  TCanvasRect Reach;  // of the pieces' points about the centre, whichever way the ties round
+  TCanvasRect Reach;
   bool Usable = true;  // not too many ties
-  bool Empty = false;  // no piece: the stroke draws nothing
-  bool Met = false;    // drawn once already: the pixels are taken at the second time
-  // The band of a shared paint it was met in (see SetArcStampBand).
-  std::uint64_t MetPaint = 0;
-  int MetBand = 0;
-  std::vector<TStampPixels> Variants;
-  // The store's clock when it was last used.
-  std::atomic<std::uint64_t> LastUse{0};
-  const TStampPixels* Variant(std::uint32_t Rounding) const {
-    for (const TStampPixels& v : Variants)
-      if (v.Rounding == Rounding) return &v;
+};
+
+// A stamp: an arc met more than once, with its pixels for each way its ties rounded
+// (its variants). Its ties and variants lie in the store's shared arrays, and the
+// variants' pixels in one array of offsets, so that a stamp is some 60 bytes beside its
+// pixels however many arcs a drawing has.
+struct TStamp {
+  TStampKey Key;
+  std::atomic<std::uint32_t> LastUse{0};  // the store's clock when it was last used
+  std::uint32_t FirstTie = 0;             // its X ties, then its Y ties
+  std::uint32_t FirstVariant = None;      // the first of its variants, which chain on
+  std::int16_t Reach[4] = {0, 0, 0, 0};   // left, top, right, bottom (exclusive)
+  std::uint8_t XTies = 0, YTies = 0;
+  TStamp() = default;
+  TStamp(const TStamp& O) { *this = O; }
+  TStamp& operator=(const TStamp& O) {
+    Key = O.Key;
+    LastUse.store(O.LastUse.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    FirstTie = O.FirstTie;
+    FirstVariant = O.FirstVariant;
+    std::copy(std::begin(O.Reach), std::end(O.Reach), Reach);
+    XTies = O.XTies;
+    YTies = O.YTies;
+    return *this;
+  }
+};
+
+// The pixels of an arc for one way its ties round: bit i for the X tie i, then one for
+// each Y tie; a bit set when the tie rounded to its High.
+struct TStampPixels {
+  std::uint32_t Rounding;
+  std::uint32_t Next = None;  // the stamp's next variant
+  std::uint32_t First = 0, Count = 0;  // in the store's pixels, about the centre
+  std::int16_t Box[4] = {0, 0, 0, 0};  // of the pixels, about the centre
+};
+
+// Arcs met once, which have no stamp: most arcs of a drawing have angles of their own,
+// and taking their pixels would cost more than their strokes, so an arc's pixels are
+// taken when it is met again. An arc's mark is 32 bits: its hash's top 24 bits, then
+// four bits of the shared paint and four of the band it was met in (see
+// SetArcStampBand). The marks lie in buckets of eight, newest first; a full bucket
+// forgets its oldest. A mark read for another arc's (two arcs alike in those bits)
+// only has that arc stamped at its first meeting or stroked at its second, which draws
+// the same pixels.
+class TMetArcs {
+public:
+  static constexpr std::size_t Ways = 8;
+  // Room for Count marks (forgetting every one).
+  void Resize(std::size_t Count) {
+    std::size_t buckets = 1;
+    while (buckets * Ways < Count) buckets *= 2;
+    Marks.assign(buckets * Ways, 0);
+  }
+  void Clear() { std::vector<std::uint32_t>().swap(Marks); }
+  bool Empty() const { return Marks.empty(); }
+  // Where the arc's mark is in its bucket, or null.
+  std::uint32_t* Find(std::uint64_t Hash) {
+    std::uint32_t* bucket = Bucket(Hash);
+    for (std::size_t i = 0; i < Ways && bucket[i] != 0; ++i)
+      if ((bucket[i] ^ Id(Hash)) >> 8 == 0) return &bucket[i];
     return nullptr;
   }
+  // Whether a mark was met in another band of this shared paint.
+  static bool OtherBand(std::uint32_t Mark, std::uint64_t Paint, int Band) {
+    return Paint != 0 && (Mark >> 4 & 15) == (Paint & 15) && (Mark & 15) != (std::uint32_t(Band) & 15);
+  }
+  // Notes the arc as met in this paint and band, its mark newest in the bucket.
+  void Note(std::uint64_t Hash, std::uint64_t Paint, int Band) {
+    Forget(Hash);
+    std::uint32_t* bucket = Bucket(Hash);
+    std::memmove(bucket + 1, bucket, (Ways - 1) * sizeof *bucket);
+    bucket[0] = Id(Hash) | std::uint32_t(Paint & 15) << 4 | (std::uint32_t(Band) & 15);
+  }
+  void Forget(std::uint64_t Hash) {
+    std::uint32_t* mark = Find(Hash);
+    if (mark == nullptr) return;
+    std::uint32_t* end = Bucket(Hash) + Ways;
+    std::memmove(mark, mark + 1, std::size_t(end - mark - 1) * sizeof *mark);
+    end[-1] = 0;
+  }
+
+private:
+  static std::uint32_t Id(std::uint64_t Hash) { return std::uint32_t(Hash >> 40) << 8 | 1u << 8; }
+  std::uint32_t* Bucket(std::uint64_t Hash) {
+    return Marks.data() + (Hash & (Marks.size() / Ways - 1)) * Ways;
+  }
+  std::vector<std::uint32_t> Marks;
 };
 
 // The stamps, one store for every thread: the threads painting the bands of one
 // picture look their arcs up in it together (an arc across two bands has one stamp).
-// Look-ups of stamps whose pixels are there share the lock; a new stamp, a first meeting
-// and new pixels take it alone. The clock moves on with every stamp or pixels added;
-// when the store holds more stamps or pixels than it may, the quarter used longest ago
-// is given up: a drawing whose arcs each have angles of their own can bring more new
-// arcs than the store holds, and given up by use, the stamps of the arcs that do repeat
-// (circles of a few sizes) stay.
+// Look-ups of stamps whose pixels are there share the lock; a first meeting, a new
+// stamp and new pixels take it alone. The clock moves on with every stamp or pixels
+// added; when the store holds more stamps or pixels than it may, the quarter used
+// longest ago is given up: a drawing whose arcs each have angles of their own can bring
+// more new arcs than the store holds, and given up by use, the stamps of the arcs that
+// do repeat (circles of a few sizes) stay. Stamps are found through a table of slots
+// (open addressing, probed in turn), each the index of a stamp plus one, 0 when free.
 class TStampStore {
 public:
   std::shared_mutex Lock;
-  // The stamp of the key, or null (the lock held, shared or alone).
-  TStamp* Find(const TStampKey& K) {
-    const auto it = Map.find(K);
-    if (it == Map.end()) return nullptr;
-    it->second->LastUse.store(Clock.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    return it->second.get();
+  TMetArcs Met;  // the lock held alone
+  // The stamp of the key, or null (the lock held, shared or alone); the stamp's place
+  // holds until a stamp or pixels are added.
+  TStamp* Find(const TStampKey& K, std::uint64_t Hash) {
+    TStamp* s = Lookup(K, Hash);
+    // Written only when the clock moved on: threads painting their bands read stamps that
+    // share cache lines, and a repaint that adds nothing writes none of them.
+    const std::uint32_t now = std::uint32_t(Clock.load(std::memory_order_relaxed));
+    if (s && s->LastUse.load(std::memory_order_relaxed) != now) s->LastUse.store(now, std::memory_order_relaxed);
+    return s;
   }
-  // The stamp of the key, made when new (the lock held alone).
-  TStamp& FindOrAdd(const TStampKey& K) {
-    if (TStamp* s = Find(K)) return *s;
-    if (Map.size() >= Capacity) GiveUpOldest(nullptr);
-    auto stamp = std::make_unique<TStamp>();
-    MakeStamp(K, *stamp);
-    stamp->LastUse.store(Tick(), std::memory_order_relaxed);
-    return *Map.emplace(K, std::move(stamp)).first->second;
+  // A new stamp of the arc, without pixels (the lock held alone).
+  TStamp& Add(const TStampKey& K, std::uint64_t Hash, const TStampShape& Shape) {
+    if (Stamps.size() >= Capacity) GiveUpOldest(None);
+    TStamp s;
+    s.Key = K;
+    s.LastUse.store(Tick(), std::memory_order_relaxed);
+    s.FirstTie = std::uint32_t(Ties.size());
+    s.XTies = std::uint8_t(Shape.XTies.size());
+    s.YTies = std::uint8_t(Shape.YTies.size());
+    Ties.insert(Ties.end(), Shape.XTies.begin(), Shape.XTies.end());
+    Ties.insert(Ties.end(), Shape.YTies.begin(), Shape.YTies.end());
+    const TCanvasRect& r = Shape.Reach;
+    const std::int32_t reach[4] = {r.Left, r.Top, r.Right, r.Bottom};
+    std::copy(std::begin(reach), std::end(reach), s.Reach);
+    Stamps.push_back(s);
+    if (Slots.size() < 2 * Stamps.size()) MakeSlots(std::max<std::size_t>(1024, 4 * Stamps.size()));
+    else Place(Hash, std::uint32_t(Stamps.size()));
+    return Stamps.back();
   }
-  // Pixels added to Current (the lock held alone): stamps used longest ago, never
-  // Current, are given up while the store holds more pixels than it may.
-  void AddedPixels(TStamp& Current, std::size_t Count) {
-    Pixels += Count;
-    Current.LastUse.store(Tick(), std::memory_order_relaxed);
-    if (Pixels > MaxStampPixels) GiveUpOldest(&Current);
+  const TTie* TiesOf(const TStamp& S) const { return Ties.data() + S.FirstTie; }
+  const TStampPixels* Variant(const TStamp& S, std::uint32_t Rounding) const {
+    for (std::uint32_t v = S.FirstVariant; v != None; v = Variants[v].Next)
+      if (Variants[v].Rounding == Rounding) return &Variants[v];
+    return nullptr;
+  }
+  const TCanvasOffset* PixelsOf(const TStampPixels& V) const { return Pixels.data() + V.First; }
+  // The arc's pixels for a rounding added to its stamp (the lock held alone): stamps
+  // used longest ago, never this one, are given up first while the store would hold
+  // more pixels than it may.
+  void AddPixels(const TStampKey& K, std::uint64_t Hash, std::uint32_t Rounding,
+                 const std::vector<TCanvasOffset>& Px, const TCanvasRect& Box) {
+    std::uint32_t at = Index(K, Hash);
+    if (Pixels.size() + Px.size() > PixelCapacity) at = GiveUpOldest(at);
+    TStamp& s = Stamps[at];
+    TStampPixels v;
+    v.Rounding = Rounding;
+    v.Next = s.FirstVariant;
+    v.First = std::uint32_t(Pixels.size());
+    v.Count = std::uint32_t(Px.size());
+    const std::int32_t box[4] = {Box.Left, Box.Top, Box.Right, Box.Bottom};
+    std::copy(std::begin(box), std::end(box), v.Box);
+    s.FirstVariant = std::uint32_t(Variants.size());
+    s.LastUse.store(Tick(), std::memory_order_relaxed);
+    Variants.push_back(v);
+    Pixels.insert(Pixels.end(), Px.begin(), Px.end());
   }
   void Clear() {
     const std::unique_lock<std::shared_mutex> hold(Lock);
-    Map.clear();
-    Pixels = 0;
+    std::vector<TStamp>().swap(Stamps);
+    std::vector<std::uint32_t>().swap(Slots);
+    std::vector<TTie>().swap(Ties);
+    std::vector<TStampPixels>().swap(Variants);
+    std::vector<TCanvasOffset>().swap(Pixels);
+    Met.Clear();
   }
   bool Holds(const TStampKey& K) {
     const std::shared_lock<std::shared_mutex> hold(Lock);
-    return Map.count(K) != 0;
+    return Lookup(K, KeyHash(K)) != nullptr;
   }
-  std::size_t Capacity = MaxStamps;
+  // The most stamps and pixels held; the arcs met once remembered are twice as many as
+  // the stamps.
+  void SetCapacity(std::size_t Stamps_, std::size_t Pixels_) {
+    Capacity = Stamps_;
+    PixelCapacity = Pixels_;
+    if (!Met.Empty()) Met.Resize(2 * Capacity);
+  }
+  std::size_t MetCapacity() const { return 2 * Capacity; }
 
 private:
-  std::uint64_t Tick() { return Clock.fetch_add(1, std::memory_order_relaxed) + 1; }
-  // Gives up the quarter of the stamps used longest ago, and more while the pixels are
-  // over their limit; never Keep.
-  void GiveUpOldest(const TStamp* Keep) {
-    std::vector<std::pair<std::uint64_t, const TStampKey*>> ages;
-    ages.reserve(Map.size());
-    for (const auto& [key, stamp] : Map)
-      if (stamp.get() != Keep) ages.emplace_back(stamp->LastUse.load(std::memory_order_relaxed), &key);
-    std::sort(ages.begin(), ages.end(),
-              [](const auto& A, const auto& B) { return A.first < B.first; });
-    std::size_t quarter = std::max<std::size_t>(1, Map.size() / 4), given = 0;
-    std::vector<TStampKey> drop;
-    for (const auto& [age, key] : ages) {
-      if (given >= quarter && Pixels <= MaxStampPixels * 3 / 4) break;
-      const TStamp& s = *Map.find(*key)->second;
-      for (const TStampPixels& v : s.Variants) Pixels -= v.Pixels.size();
-      drop.push_back(*key);
-      ++given;
+  std::uint32_t Tick() { return std::uint32_t(Clock.fetch_add(1, std::memory_order_relaxed) + 1); }
+  TStamp* Lookup(const TStampKey& K, std::uint64_t Hash) {
+    if (Slots.empty()) return nullptr;
+    const std::size_t mask = Slots.size() - 1;
+    for (std::size_t i = Hash & mask;; i = (i + 1) & mask) {
+      const std::uint32_t slot = Slots[i];
+      if (slot == 0) return nullptr;
+      if (Stamps[slot - 1].Key == K) return &Stamps[slot - 1];
     }
-    for (const TStampKey& k : drop) Map.erase(k);
   }
-  // Out of line: it runs once a stamp, and inlined it would widen every look-up's frame.
-  [[gnu::noinline]] static void MakeStamp(const TStampKey& K, TStamp& Out);
-  std::unordered_map<TStampKey, std::unique_ptr<TStamp>, TStampKeyHash> Map;
+  std::uint32_t Index(const TStampKey& K, std::uint64_t Hash) {
+    return std::uint32_t(Lookup(K, Hash) - Stamps.data());
+  }
+  void Place(std::uint64_t Hash, std::uint32_t Slot) {
+    const std::size_t mask = Slots.size() - 1;
+    std::size_t i = Hash & mask;
+    while (Slots[i] != 0) i = (i + 1) & mask;
+    Slots[i] = Slot;
+  }
+  // Slots for every stamp, Count of them (a power of two).
+  void MakeSlots(std::size_t Count) {
+    std::size_t n = 1;
+    while (n < Count) n *= 2;
+    Slots.assign(n, 0);
+    for (std::size_t i = 0; i < Stamps.size(); ++i) Place(KeyHash(Stamps[i].Key), std::uint32_t(i + 1));
+  }
+  // Gives up the quarter of the stamps used longest ago, and more while the pixels are
+  // over three quarters of their limit, never the stamp at Keep; returns where that
+  // stamp is afterwards. The stamps, ties, variants and pixels kept are moved down in
+  // their arrays in order, so each array stays in the order it was filled.
+  [[gnu::noinline]] std::uint32_t GiveUpOldest(std::uint32_t Keep);
+  std::size_t Capacity = MaxStamps, PixelCapacity = MaxStampPixels;
+  std::vector<TStamp> Stamps;
+  std::vector<std::uint32_t> Slots;
+  std::vector<TTie> Ties;
+  std::vector<TStampPixels> Variants;  // in the order of their pixels
+  std::vector<TCanvasOffset> Pixels;
   std::atomic<std::uint64_t> Clock{0};
-  std::size_t Pixels = 0;  // of every variant held
 };
+
+// Shrinks an array to its first Count items: under AddressSanitizer into a new array,
+// so that a pointer kept into the old one across a give-up is caught.
+template <typename T>
+void KeepFront(std::vector<T>& V, std::size_t Count) {
+  V.resize(Count);
+#if defined(__SANITIZE_ADDRESS__)
+  std::vector<T>(V.begin(), V.end()).swap(V);
+#endif
+}
+
+std::uint32_t TStampStore::GiveUpOldest(std::uint32_t Keep) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ages;  // last use, index
+  ages.reserve(Stamps.size());
+  for (std::uint32_t i = 0; i < Stamps.size(); ++i)
+    if (i != Keep) ages.emplace_back(Stamps[i].LastUse.load(std::memory_order_relaxed), i);
+  std::sort(ages.begin(), ages.end());
+  std::vector<bool> drop(Stamps.size(), false);
+  std::size_t pixels = Pixels.size();
+  const std::size_t quarter = std::max<std::size_t>(1, Stamps.size() / 4);
+  for (std::size_t given = 0; given < ages.size(); ++given) {
+    if (given >= quarter && pixels <= PixelCapacity * 3 / 4) break;
+    const TStamp& s = Stamps[ages[given].second];
+    for (std::uint32_t v = s.FirstVariant; v != None; v = Variants[v].Next) pixels -= Variants[v].Count;
+    drop[ages[given].second] = true;
+  }
+  // The variants of the stamps kept, and where each lands.
+  std::vector<std::uint32_t> variantAt(Variants.size(), None);
+  for (std::uint32_t i = 0; i < Stamps.size(); ++i)
+    if (!drop[i])
+      for (std::uint32_t v = Stamps[i].FirstVariant; v != None; v = Variants[v].Next) variantAt[v] = 0;
+  std::uint32_t variants = 0, px = 0;
+  for (std::uint32_t v = 0; v < Variants.size(); ++v) {
+    if (variantAt[v] == None) continue;
+    TStampPixels& out = Variants[variants];
+    out = Variants[v];
+    if (out.Count > 0) std::memmove(Pixels.data() + px, Pixels.data() + out.First, out.Count * sizeof(TCanvasOffset));
+    out.First = px;
+    px += out.Count;
+    variantAt[v] = variants++;
+  }
+  for (std::uint32_t v = 0; v < variants; ++v)
+    if (Variants[v].Next != None) Variants[v].Next = variantAt[Variants[v].Next];
+  std::uint32_t stamps = 0, ties = 0, kept = None;
+  for (std::uint32_t i = 0; i < Stamps.size(); ++i) {
+    if (drop[i]) continue;
+    if (i == Keep) kept = stamps;
+    TStamp& out = Stamps[stamps++];
+    out = Stamps[i];
+    const std::uint32_t count = out.XTies + out.YTies;
+    if (count > 0) std::memmove(Ties.data() + ties, Ties.data() + out.FirstTie, count * sizeof(TTie));
+    out.FirstTie = ties;
+    ties += count;
+    if (out.FirstVariant != None) out.FirstVariant = variantAt[out.FirstVariant];
+  }
+  KeepFront(Stamps, stamps);
+  KeepFront(Ties, ties);
+  KeepFront(Variants, variants);
+  KeepFront(Pixels, px);
+  MakeSlots(std::max<std::size_t>(1024, 4 * Stamps.size()));
+  return kept;
+}
 
 // The band of a shared paint the calling thread paints, when it paints one.
 struct TStampBand {
@@ -210,85 +408,89 @@ std::size_t TieIndex(std::vector<TTie>& Ties, const TTie& Tie) {
   return Ties.size() - 1;
 }
 
-// The arc's pieces, its coordinates near a tie (the same terms met at several points
-// are one tie: they round alike), and the reach of its points.
-void TStampStore::MakeStamp(const TStampKey& K, TStamp& stamp) {
-  stamp.Pieces = ArcBezierPieces(K.RX, K.RY, K.Tilt, K.Start, K.End);
-  stamp.Empty = stamp.Pieces.empty();
-  stamp.Reach = EmptyBox;
-  for (std::size_t i = 0; i < stamp.Pieces.size() && i <= UINT16_MAX; ++i)
+// The arc's pieces, its coordinates near a tie and the reach of its points. Out of
+// line: inlined it would widen every look-up's frame.
+[[gnu::noinline]] void MakeShape(const TStampKey& K, TStampShape& Out) {
+  Out.Pieces = ArcBezierPieces(K.RX, K.RY, K.Tilt, K.Start, K.End);
+  Out.XTies.clear();
+  Out.YTies.clear();
+  Out.Uses.clear();
+  Out.Reach = EmptyBox;
+  Out.Usable = false;
+  for (std::size_t i = 0; i < Out.Pieces.size() && i <= UINT16_MAX; ++i)
     for (std::uint8_t j = 0; j < 4; ++j) {
-      const TArcBezierTerms& t = stamp.Pieces[i].Point[j];
+      const TArcBezierTerms& t = Out.Pieces[i].Point[j];
       const TCanvasPoint p = ArcBezierPixel(0, 0, t);
-      Include(stamp.Reach, p.X, p.Y);
+      Include(Out.Reach, p.X, p.Y);
       std::int32_t high;
       if (NearTie(t.X - t.XT, high)) {
-        const std::size_t tie = TieIndex(stamp.XTies, {t.X, -t.XT, double(high)});
-        stamp.Uses.push_back({std::uint16_t(i), j, false, std::uint8_t(tie)});
-        Include(stamp.Reach, high - 1, p.Y);
-        Include(stamp.Reach, high, p.Y);
+        const std::size_t tie = TieIndex(Out.XTies, {t.X, -t.XT, double(high)});
+        Out.Uses.push_back({std::uint16_t(i), j, false, std::uint8_t(tie)});
+        Include(Out.Reach, high - 1, p.Y);
+        Include(Out.Reach, high, p.Y);
       }
       if (NearTie(t.Y + t.YT, high)) {
-        const std::size_t tie = TieIndex(stamp.YTies, {t.Y, t.YT, double(high)});
-        stamp.Uses.push_back({std::uint16_t(i), j, true, std::uint8_t(tie)});
-        Include(stamp.Reach, p.X, high - 1);
-        Include(stamp.Reach, p.X, high);
+        const std::size_t tie = TieIndex(Out.YTies, {t.Y, t.YT, double(high)});
+        Out.Uses.push_back({std::uint16_t(i), j, true, std::uint8_t(tie)});
+        Include(Out.Reach, p.X, high - 1);
+        Include(Out.Reach, p.X, high);
       }
-      if (stamp.XTies.size() + stamp.YTies.size() > MaxTies) {
-        stamp.Usable = false;
-        stamp.Pieces.clear();
-        return;
-      }
+      if (Out.XTies.size() + Out.YTies.size() > MaxTies) return;
     }
-  stamp.Usable = stamp.Pieces.size() <= UINT16_MAX;
+  Out.Usable = Out.Pieces.size() <= UINT16_MAX;
 }
 
-// How the stamp's ties round about this centre, as the stroke rounds them.
-std::uint32_t TieRounding(const TStamp& S, std::int32_t CX, std::int32_t CY) {
+// How an arc's ties round about this centre, as the stroke rounds them.
+std::uint32_t TieRounding(const TTie* XTies, std::size_t XCount, const TTie* YTies, std::size_t YCount,
+                          std::int32_t CX, std::int32_t CY) {
   std::uint32_t bits = 0, bit = 1;
-  for (const TTie& t : S.XTies) {
-    if (ArcBezierCoordinateReaches(CX, t.First, t.Second, t.High)) bits |= bit;
-    bit <<= 1;
-  }
-  for (const TTie& t : S.YTies) {
-    if (ArcBezierCoordinateReaches(CY, t.First, t.Second, t.High)) bits |= bit;
-    bit <<= 1;
-  }
+  for (std::size_t i = 0; i < XCount; ++i, bit <<= 1)
+    if (ArcBezierCoordinateReaches(CX, XTies[i].First, XTies[i].Second, XTies[i].High)) bits |= bit;
+  for (std::size_t i = 0; i < YCount; ++i, bit <<= 1)
+    if (ArcBezierCoordinateReaches(CY, YTies[i].First, YTies[i].Second, YTies[i].High)) bits |= bit;
   return bits;
 }
 
-// Stamps are stroked on one scratch image a thread kept black, their centre at its
-// middle. The control points of a quarter arc lie within 1.15 times its radius, so the
-// points of every stamp of a radius up to 128 stay well clear of the edges; a larger
-// stamp gets a scratch image of its own.
+// Stamps are stroked on a scratch image a thread keeps black, their centre at its
+// middle, every point two pixels clear of its edges. The image grows with the stamps a
+// thread strokes, in steps, up to one whose centre lies clear of the control points of
+// a radius of 128 (those of a quarter arc lie within 1.15 times its radius); a larger
+// stamp gets a scratch image of its own. A thread that meets only arcs a few pixels
+// across, as in a large drawing seen whole, keeps a small one.
+constexpr std::int32_t SmallestScratchCentre = 16;
 constexpr std::int32_t ScratchCentre = MaxStampRadius * 5 / 4 + 8;
-constexpr std::int32_t ScratchSide = 2 * ScratchCentre + 1;
 
-TCanvas& SharedScratch() {
-  thread_local TCanvas scratch(ScratchSide, ScratchSide);
+struct TScratchImage {
+  std::unique_ptr<TCanvas> Canvas;
+  std::int32_t Centre = 0;
+};
+
+// The calling thread's scratch image for points up to Need from its centre.
+TScratchImage& SharedScratch(std::int32_t Need) {
+  thread_local TScratchImage scratch;
+  if (Need > scratch.Centre) {
+    std::int32_t centre = SmallestScratchCentre;
+    while (centre < Need) centre *= 2;
+    scratch.Centre = std::min(centre, ScratchCentre);
+    scratch.Canvas = std::make_unique<TCanvas>(2 * scratch.Centre + 1, 2 * scratch.Centre + 1);
+  }
   return scratch;
 }
 
-// What the pixels of a stamp are taken from: its pieces, ties and reach, copied out of
-// the store so that they are stroked with the store's lock given back.
-struct TStampShape {
-  std::vector<TArcBezierPiece> Pieces;
-  std::vector<TTie> XTies, YTies;
-  std::vector<TTieUse> Uses;
-  TCanvasRect Reach;
-};
-
-// The arc's pixels for one rounding of its ties, stroked by the canvas itself from the
-// same integer points about the scratch image's centre, every point two pixels clear
-// of its edges. Only the rows and columns the pieces' points reach (a stroke stays
-// within the box of its points) are read, a row at a time, and set back to black.
-[[gnu::noinline]] TStampPixels MakeStampPixels(const TStampShape& S, std::uint32_t Rounding, const TCanvasPen& Pen) {
+// The arc's pixels for one rounding of its ties (about the centre, into Out, their box
+// into Box), stroked by the canvas itself from the same integer points about the
+// scratch image's centre, every point two pixels clear of its edges. Only the rows and
+// columns the pieces' points reach (a stroke stays within the box of its points) are
+// read, a row at a time, and set back to black.
+[[gnu::noinline]] void MakeStampPixels(const TStampShape& S, std::uint32_t Rounding, const TCanvasPen& Pen,
+                                       std::vector<TCanvasOffset>& Out, TCanvasRect& Box) {
   const TCanvasRect& r = S.Reach;
   const std::int32_t need = std::max({-r.Left, -r.Top, r.Right, r.Bottom}) + 2;
   std::unique_ptr<TCanvas> own;
   if (need > ScratchCentre) own = std::make_unique<TCanvas>(2 * need + 1, 2 * need + 1);
-  TCanvas& scratch = own ? *own : SharedScratch();
-  const std::int32_t m = own ? need : ScratchCentre, side = 2 * m + 1;
+  TScratchImage* shared = own ? nullptr : &SharedScratch(need);
+  TCanvas& scratch = own ? *own : *shared->Canvas;
+  const std::int32_t m = own ? need : shared->Centre, side = 2 * m + 1;
   TCanvasPen pen = Pen;
   pen.Color = 0xFFFFFF;
   scratch.SetPen(pen);
@@ -309,7 +511,8 @@ struct TStampShape {
     scratch.PolyBezier(pts, 4);
   }
   scratch.ReleaseDevice();
-  TStampPixels out{Rounding, {}, EmptyBox};
+  Out.clear();
+  Box = EmptyBox;
   // Two pixels more on each side to spare; the rows read are set back to black whole.
   QImage& image = const_cast<QImage&>(*scratch.Image());
   const std::int32_t x0 = std::max(0, m + r.Left - 2), x1 = std::min(side, m + r.Right + 2);
@@ -318,13 +521,11 @@ struct TStampShape {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (std::int32_t x = x0; x < x1; ++x) {
       if ((row[x] & 0xFFFFFFu) == 0) continue;
-      out.Pixels.push_back({std::int16_t(x - m), std::int16_t(y - m)});
-      Include(out.Box, x - m, y - m);
+      Out.push_back({std::int16_t(x - m), std::int16_t(y - m)});
+      Include(Box, x - m, y - m);
     }
     std::fill(row, row + side, QRgb(0xFF000000u));
   }
-  out.Pixels.shrink_to_fit();
-  return out;
 }
 
 // The pen and canvas a stamp stands in for: a plain one-pixel copy pen on an image,
@@ -340,19 +541,29 @@ bool PenAndCanvasAllowStamp(const TCanvas& C) {
 // Its one-pixel stroker cuts a line only where an end lies off the device (and reads
 // device coordinates below 0 with a rounding of its own), and otherwise steps in a
 // fixed-point grid on which a move by whole pixels moves every pixel alike; a piece
-// stays within the box of its points. So with every piece point on the image the
-// pixels are the scratch's, moved, and those off the image are dropped as it drops
-// them.
-bool StampFits(const TCanvas& C, const TStamp& S, std::int32_t CX, std::int32_t CY) {
+// stays within the box of its points. So with every piece point (within Reach about the
+// centre) on the image the pixels are the scratch's, moved, and those off the image are
+// dropped as it drops them.
+bool StampFits(const TCanvas& C, const TCanvasRect& Reach, std::int32_t CX, std::int32_t CY) {
   const TCanvasPoint org = C.GetWindowOrg();
   const std::int64_t x = std::int64_t(CX) - org.X, y = std::int64_t(CY) - org.Y;
-  return x + S.Reach.Left >= 0 && y + S.Reach.Top >= 0 && x + S.Reach.Right <= C.Width() &&
-         y + S.Reach.Bottom <= C.Height();
+  return x + Reach.Left >= 0 && y + Reach.Top >= 0 && x + Reach.Right <= C.Width() && y + Reach.Bottom <= C.Height();
 }
 
-void SetStampPixels(TCanvas& Canvas, const TStampPixels& Px, std::int32_t CX, std::int32_t CY) {
-  Canvas.SetPixels(Px.Pixels.data(), std::int32_t(Px.Pixels.size()), CX, CY, Canvas.Pen().Color, &Px.Box);
+TCanvasRect ReachOf(const TStamp& S) { return {S.Reach[0], S.Reach[1], S.Reach[2], S.Reach[3]}; }
+
+void SetStampPixels(TCanvas& Canvas, const TStampStore& Store, const TStampPixels& Px, std::int32_t CX,
+                    std::int32_t CY) {
+  const TCanvasRect box{Px.Box[0], Px.Box[1], Px.Box[2], Px.Box[3]};
+  Canvas.SetPixels(Store.PixelsOf(Px), std::int32_t(Px.Count), CX, CY, Canvas.Pen().Color, &box);
 }
+
+// The calling thread's room for an arc's shape and pixels, kept from arc to arc.
+struct TStampScratch {
+  TStampShape Shape;
+  std::vector<TCanvasOffset> Pixels;
+};
+thread_local TStampScratch Scratch;
 
 }  // namespace
 
@@ -362,74 +573,78 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
   if (!PenAndCanvasAllowStamp(Canvas)) return false;
   if (std::abs(std::int64_t(CX)) > MaxStampCentre || std::abs(std::int64_t(CY)) > MaxStampCentre) return false;
   const TStampKey key{RX, RY, Tilt, StartAngle, EndAngle};
+  const std::uint64_t hash = KeyHash(key);
   TStampStore& store = Stamps();
   {
     // Most arcs of a repaint have their pixels in the store already.
     const std::shared_lock<std::shared_mutex> hold(store.Lock);
-    if (const TStamp* stamp = store.Find(key); stamp && !stamp->Variants.empty()) {
-      if (!stamp->Usable || !StampFits(Canvas, *stamp, CX, CY)) return false;
-      if (const TStampPixels* px = stamp->Variant(TieRounding(*stamp, CX, CY))) {
-        SetStampPixels(Canvas, *px, CX, CY);
+    if (const TStamp* stamp = store.Find(key, hash); stamp && stamp->FirstVariant != None) {
+      if (!StampFits(Canvas, ReachOf(*stamp), CX, CY)) return false;
+      const TTie* ties = store.TiesOf(*stamp);
+      const std::uint32_t rounding = TieRounding(ties, stamp->XTies, ties + stamp->XTies, stamp->YTies, CX, CY);
+      if (const TStampPixels* px = store.Variant(*stamp, rounding)) {
+        SetStampPixels(Canvas, store, *px, CX, CY);
         return true;
       }
     }
   }
+  // The arc's shape, worked out with no lock held: other threads go on meanwhile.
+  TStampShape& shape = Scratch.Shape;
+  MakeShape(key, shape);
+  if (!shape.Usable || !StampFits(Canvas, shape.Reach, CX, CY)) return false;
+  if (shape.Pieces.empty()) return true;  // the stroke draws nothing either
   std::unique_lock<std::shared_mutex> hold(store.Lock);
-  TStamp& stamp = store.FindOrAdd(key);
-  if (!stamp.Usable || !StampFits(Canvas, stamp, CX, CY)) return false;
-  if (stamp.Empty) return true;  // the stroke draws nothing either
-  // An arc met again in another band of the same paint is the same arc met once more:
-  // one across two bands is met in both.
-  const bool otherBand = CurrentBand.Paint != 0 && stamp.MetPaint == CurrentBand.Paint &&
-                         stamp.MetBand != CurrentBand.Band;
-  if ((!stamp.Met || otherBand) && stamp.Variants.empty()) {
+  if (store.Met.Empty()) store.Met.Resize(store.MetCapacity());
+  if (store.Find(key, hash) == nullptr) {
     // An arc met once is stroked: most arcs of a drawing have angles of their own, and
     // taking their pixels would cost more than the stroke. The same arc met again is
-    // stamped.
-    // On a clipped canvas the caller strokes only the pieces that reach the clip.
-    stamp.Met = true;
-    stamp.MetPaint = CurrentBand.Paint;
-    stamp.MetBand = CurrentBand.Band;
-    if (Canvas.HasClipRegion()) return false;
-    // The stroke ArcToBezierPath makes, from the pieces the stamp holds already.
-    std::vector<TCanvasPoint> pts;
-    pts.reserve(4 * stamp.Pieces.size());
-    for (const TArcBezierPiece& piece : stamp.Pieces)
-      for (int j = 0; j < 4; ++j) pts.push_back(ArcBezierPixel(CX, CY, piece.Point[j]));
-    hold.unlock();
-    for (std::size_t i = 0; i < pts.size(); i += 4) Canvas.PolyBezier(&pts[i], 4);
-    return true;
+    // stamped. An arc met again in another band of the same paint is the same arc met
+    // once more: one across two bands is met in both.
+    const std::uint32_t* mark = store.Met.Find(hash);
+    if (mark == nullptr || TMetArcs::OtherBand(*mark, CurrentBand.Paint, CurrentBand.Band)) {
+      store.Met.Note(hash, CurrentBand.Paint, CurrentBand.Band);
+      hold.unlock();
+      // On a clipped canvas the caller strokes only the pieces that reach the clip.
+      if (Canvas.HasClipRegion()) return false;
+      // The stroke ArcToBezierPath makes, from the pieces worked out already.
+      for (const TArcBezierPiece& piece : shape.Pieces) {
+        TCanvasPoint pts[4];
+        for (int j = 0; j < 4; ++j) pts[j] = ArcBezierPixel(CX, CY, piece.Point[j]);
+        Canvas.PolyBezier(pts, 4);
+      }
+      return true;
+    }
+    store.Met.Forget(hash);
+    store.Add(key, hash, shape);
   }
-  const std::uint32_t rounding = TieRounding(stamp, CX, CY);
-  if (const TStampPixels* px = stamp.Variant(rounding)) {  // taken meanwhile by another thread
-    SetStampPixels(Canvas, *px, CX, CY);
-    return true;
-  }
-  // The pixels are taken with the lock given back: other threads go on meanwhile.
-  TStampShape shape{stamp.Pieces, stamp.XTies, stamp.YTies, stamp.Uses, stamp.Reach};
-  if (shape.Pieces.empty()) shape.Pieces = ArcBezierPieces(RX, RY, Tilt, StartAngle, EndAngle);
+  const std::uint32_t rounding =
+      TieRounding(shape.XTies.data(), shape.XTies.size(), shape.YTies.data(), shape.YTies.size(), CX, CY);
+  if (const TStamp* stamp = store.Find(key, hash))
+    if (const TStampPixels* px = store.Variant(*stamp, rounding)) {  // taken meanwhile by another thread
+      SetStampPixels(Canvas, store, *px, CX, CY);
+      return true;
+    }
+  // The pixels are taken with the lock given back.
   hold.unlock();
-  TStampPixels made = MakeStampPixels(shape, rounding, Canvas.Pen());
-  SetStampPixels(Canvas, made, CX, CY);
+  std::vector<TCanvasOffset>& pixels = Scratch.Pixels;
+  TCanvasRect box;
+  MakeStampPixels(shape, rounding, Canvas.Pen(), pixels, box);
+  if (pixels.empty()) box = {};
+  Canvas.SetPixels(pixels.data(), std::int32_t(pixels.size()), CX, CY, Canvas.Pen().Color, &box);
   hold.lock();
   // The stamp may have been given up meanwhile, or the pixels taken by another thread.
-  TStamp& kept = store.FindOrAdd(key);
-  if (!kept.Variant(rounding) && kept.Usable) {
-    const std::size_t count = made.Pixels.size();
-    kept.Variants.push_back(std::move(made));
-    kept.Pieces.clear();
-    kept.Pieces.shrink_to_fit();
-    store.AddedPixels(kept, count);
-  }
+  const TStamp* kept = store.Find(key, hash);
+  if (kept == nullptr) kept = &store.Add(key, hash, shape);
+  if (store.Variant(*kept, rounding) == nullptr) store.AddPixels(key, hash, rounding, pixels, box);
   return true;
 }
 
 void ClearArcStamps() { Stamps().Clear(); }
 
-void SetArcStampCapacity(std::size_t Stamps_) {
+void SetArcStampCapacity(std::size_t Stamps_, std::size_t Pixels) {
   TStampStore& store = Stamps();
   const std::unique_lock<std::shared_mutex> hold(store.Lock);
-  store.Capacity = Stamps_ > 0 ? Stamps_ : MaxStamps;
+  store.SetCapacity(Stamps_ > 0 ? Stamps_ : MaxStamps, Pixels > 0 ? Pixels : MaxStampPixels);
 }
 
 void SetArcStampBand(std::uint64_t Paint, int Band) { CurrentBand = {Paint, Band}; }

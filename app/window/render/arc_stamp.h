@@ -24,7 +24,8 @@ bool DrawArcStamp(TCanvas& Canvas, std::int32_t CX, std::int32_t CY, std::int32_
 void SetArcStampBand(std::uint64_t Paint, int Band);
 // Forgets the stamps (tests).
 void ClearArcStamps();
-// How many stamps the store holds at most, 0 for its own limit (tests).
-void SetArcStampCapacity(std::size_t Stamps);
+// How many stamps, and how many of their pixels in all, the store holds at most, 0 for
+// its own limits (tests).
+void SetArcStampCapacity(std::size_t Stamps, std::size_t Pixels = 0);
 // Whether the store holds the arc's stamp (tests).
 bool ArcStampKept(std::int32_t RX, std::int32_t RY, double Tilt, double StartAngle, double EndAngle);

@@ -224,5 +224,39 @@ TEST(ArcStampTest, TheStoreGivesUpTheStampUsedLongestAgo) {
   EXPECT_TRUE(CompareAt(200, 200, {0, 0}, 77, 91, circle));
 }
 
+// Stamps given up by either limit make room by moving the others down in the store;
+// those moved, among them one with pixels for two roundings of its ties, still draw as
+// the stroke does, and so does each new stamp.
+TEST(ArcStampTest, StampsMovedByGiveUpsDrawAsStrokes) {
+  const double nearHalf = std::acos(0.499999999999999);
+  const TArcCase kept[] = {{10, 10, 0, 0, 0}, {1, 1, 0, nearHalf, nearHalf + 1}, {3, 3, 0, 0.5, 4}};
+  struct TLimit {
+    std::size_t Stamps, Pixels;
+  } limits[] = {{64, 0}, {1000, 3000}};
+  for (const TLimit& limit : limits) {
+    ClearArcStamps();
+    struct TCapacity {
+      explicit TCapacity(const TLimit& L) { SetArcStampCapacity(L.Stamps, L.Pixels); }
+      ~TCapacity() { SetArcStampCapacity(0); }
+    } capacity(limit);
+    std::mt19937_64 rng(4711);
+    std::uniform_real_distribution<double> angle(-7, 7);
+    TArcCase first{};
+    int stamped = 0;
+    for (int i = 0; i < 400; ++i) {
+      const TArcCase a{1 + std::int32_t(rng() % 40), 1 + std::int32_t(rng() % 40), angle(rng), angle(rng), angle(rng)};
+      if (i == 0) first = a;
+      for (int time = 0; time < 3; ++time) stamped += CompareAt(120, 120, {0, 0}, 60, 61, a);
+      if (i % 8 != 0) continue;
+      // About these two centres the arc of radius 1 rounds its tie differently.
+      for (const TArcCase& k : kept)
+        for (std::int32_t base : {5, 1000}) stamped += CompareAt(40, 40, {base - 20, -15}, base, 5, k);
+    }
+    EXPECT_GT(stamped, 800) << limit.Stamps;
+    for (const TArcCase& k : kept) EXPECT_TRUE(ArcStampKept(k.RX, k.RY, k.Tilt, k.Start, k.End)) << limit.Stamps;
+    EXPECT_FALSE(ArcStampKept(first.RX, first.RY, first.Tilt, first.Start, first.End)) << limit.Stamps;
+  }
+}
+
 }  // namespace
 }  // namespace kvtest
