@@ -536,6 +536,9 @@ TDrawPass PassOf(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadS
   return pass;
 }
 
+// The most elements a paint's list keeps room for between paints (1 MB).
+constexpr std::size_t MaxKeptPaintHits = std::size_t(1) << 18;
+
 // The drawing's own elements in array order: those the index finds in the part of the
 // view being painted, or every one.
 void PaintElementsHere(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCadSource& Src, bool FrameSelected,
@@ -550,6 +553,10 @@ void PaintElementsHere(TPaintBoxView& Box, const TDrawingPaintData& D, const TDr
       if (k + 2 < hits.size()) PrefetchRecord(recs[hits[k + 2]]);
       PaintOne(pass, recs[hits[k]], hits[k], Outcome);
     }
+    // The list of a large drawing is given back: kept, its megabytes would stay through
+    // whatever follows the paint (the element index built after a drawing opens), and
+    // filling it afresh costs little beside painting so many elements.
+    if (hits.capacity() > MaxKeptPaintHits) std::vector<std::int32_t>().swap(hits);
     return;
   }
   for (std::int32_t i = 1; i <= recs.Count(); ++i) {
