@@ -224,6 +224,34 @@ TEST(ArcStampTest, TheStoreGivesUpTheStampUsedLongestAgo) {
   EXPECT_TRUE(CompareAt(200, 200, {0, 0}, 77, 91, circle));
 }
 
+// An arc across two bands of one shared paint is met in both, which is not meeting it
+// again: it is stamped when met again in the same band, in a later paint, or twice in
+// paints not shared out.
+TEST(ArcStampTest, AnArcMetInTwoBandsOfOnePaintIsMetOnce) {
+  const struct {
+    std::uint64_t Paint1;
+    int Band1;
+    std::uint64_t Paint2;
+    int Band2;
+    bool Stamped;
+  } cases[] = {{7, 0, 7, 1, false}, {7, 2, 7, 2, true}, {7, 1, 8, 0, true}, {0, 0, 0, 0, true}, {0, 0, 9, 3, true}};
+  QImage image(100, 100, QImage::Format_RGB32);
+  image.fill(0);
+  TCanvas c(&image);
+  c.SetPen({0xFFFFFF, 1, psSolid, pmCopy});
+  c.SetBrushStyle(bsClear);
+  for (const auto& k : cases) {
+    ClearArcStamps();
+    SetArcStampBand(k.Paint1, k.Band1);
+    EXPECT_TRUE(DrawArcStamp(c, 50, 50, 9, 9, 0, 0.25, 2));
+    SetArcStampBand(k.Paint2, k.Band2);
+    EXPECT_TRUE(DrawArcStamp(c, 50, 50, 9, 9, 0, 0.25, 2));
+    SetArcStampBand(0, 0);
+    EXPECT_EQ(ArcStampKept(9, 9, 0, 0.25, 2), k.Stamped) << k.Paint1 << "/" << k.Band1 << " then " << k.Paint2 << "/"
+                                                        << k.Band2;
+  }
+}
+
 // Stamps given up by either limit make room by moving the others down in the store;
 // those moved, among them one with pixels for two roundings of its ties, still draw as
 // the stroke does, and so does each new stamp.
