@@ -13,6 +13,7 @@
 
 #include "app/main/cad_main.h"
 #include "app/window/cad_mdi.h"
+#include "app/window/render/element_renderer.h"
 #include "components/view/qpaint_box.h"
 #include "exchange/dxf/dxf_entity_reader.h"
 #include "exchange/jww/jww_blocks.h"
@@ -39,6 +40,10 @@ struct TFuzzProgram : TFuzzMainWindow {
     // default limit an input inserted into a drawing that already held blocks of the
     // same names exploded into over a million records (600 MB and more in one block).
     ExplodedRecordLimit = 50000;
+    // A paint of nested inserts stops at its time budget and draws the rest as boxes;
+    // at the program's second it met the fuzzer's limit of one second and was reported
+    // as a hang.
+    InsertTimeBudgetMs = 200;
     JwwPictureByteLimit = 1 << 20;
     // Shown and laid out, so that the drawing window has a user's size, but never
     // painted: every read disables the main window and enables it again, and the

@@ -77,6 +77,8 @@ std::int64_t MonotonicMs() {
 thread_local std::int64_t PaintingsCut = 0;
 }  // namespace
 
+std::int64_t InsertTimeBudgetMs = 1000;
+
 TInsertBudget::TInsertBudget() : DeadlineMs(MonotonicMs() + InsertTimeBudgetMs) {}
 
 bool TInsertBudget::Take() {

@@ -48,7 +48,9 @@ using TRecFilter = std::int32_t (*)(const TCadRec& Rec);
 // of placed copies. Past InsertCopyBudget copies or InsertTimeBudgetMs, or once a signal
 // has asked the program to end, the rest of the insert is drawn as its box.
 constexpr std::int64_t InsertCopyBudget = 1000000;
-constexpr std::int64_t InsertTimeBudgetMs = 1000;
+// 1000 ms unless a caller lowers it (a fuzzing run, whose time limit a paint that
+// stops at its budget would otherwise meet).
+extern std::int64_t InsertTimeBudgetMs;
 struct TInsertBudget {
   TInsertBudget();
   // One copy more; false (for good) once the budget is spent.
