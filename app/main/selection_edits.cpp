@@ -232,13 +232,15 @@ void TFCadMain::PMK_ComGraPasteClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   TClipSets& s = ClipSets;
+  // With nothing on the desktop clipboard the program's own clipboard keeps what was
+  // copied: emptied first, a copy was lost to a paste that placed nothing.
+  const QImage image = ClipboardHasPicture() ? ClipboardImage() : QImage();
+  const std::string text = image.isNull() ? ClipboardTextSjis() : std::string();
+  if (image.isNull() && text.empty()) return;
   s.SettleClipboard();
   s.ClipRecs.Clear();
   s.ClipBlocks.clear();
   s.ClipBlockRecs.Clear();
-  const QImage image = ClipboardHasPicture() ? ClipboardImage() : QImage();
-  const std::string text = image.isNull() ? ClipboardTextSjis() : std::string();
-  if (image.isNull() && text.empty()) return;
   s.ClipTexts = TStrPool();
   s.ClipPics.Clear();
   TCadRec r;

@@ -209,10 +209,11 @@ TEST_F(ClipboardCommandsTest, ThePlacementSetUsedAfterOtherChangesIsTheCopys) {
          A->BlockRecs[1].X2 = 7;
          A->Blocks[0].Name = "Q";
        }},
-      {"the clipboard emptied by a desktop paste with nothing to paste", [&] {
+      {"a desktop paste with nothing to paste, which keeps the clipboard", [&] {
+         const std::int32_t copied = Sets().ClipRecCount();
          QGuiApplication::clipboard()->clear();
          Main->PMK_ComGraPasteClick();
-         ASSERT_EQ(Sets().ClipRecCount(), 0);
+         ASSERT_EQ(Sets().ClipRecCount(), copied);
        }},
   };
   Main->SubMode = 4;
