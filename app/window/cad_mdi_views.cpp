@@ -18,6 +18,7 @@
 #include "app/window/operation_slot.h"
 #include "app/window/overview_picture.h"
 #include "app/window/pending_redraw.h"
+#include "app/window/render/render_shared.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/rich_edit/s_rich_edit.h"
 #include "components/view/kv_ruler.h"
@@ -316,9 +317,11 @@ void TFCadMDI::PaintView(int View) {
   if (!box) return;
   TDrawingPaintData data = PaintDataOf(View);
   // A repaint of part of the drawing area visits only the elements the index finds
-  // there; every change drops the index, and the first such repaint after it (or the
-  // next snap search) builds it again.
-  if (View == 1 && box->GetCanvas().HasClipRegion() && !ElementIndex.BuiltFor(Elements))
+  // there, and a whole repaint of a large drawing is shared out in bands by it; every
+  // change drops the index, and the first such repaint after it (or the next snap
+  // search) brings it up to date.
+  if (View == 1 && !ElementIndex.BuiltFor(Elements) &&
+      (box->GetCanvas().HasClipRegion() || Elements.Count() >= RenderShared().BandMinElements))
     ElementIndex.Update(Elements, Areas, &Blocks);
   // The overview's extents box is tinted first and outlined after the drawing: a
   // filled box over the drawing would hide it, and the overview is there to show it.

@@ -76,11 +76,14 @@ bool SelectedRecsBox(TFCadMDI& D, TRect2D& Box, bool FirstShown = false) {
   return !IsEmptyRect2D(Box);
 }
 
-// The world box of all that the selected elements show: their extents and, as the
-// selection draws them, their frames' marks (the base point's circle may lie off the
-// element, at the origin for a record whose frame was never measured).
-bool DeletedRecsBox(TFCadMDI& D, TRect2D& Box) {
-  if (!SelectedRecsBox(D, Box)) return false;
+// Whether what the selected elements show can be drawn again by its pixels: some of
+// them show, and each one's paint bounds (their frames' marks among them: the base
+// point's circle may lie off the element, at the origin for a record whose frame was
+// never measured) are finite. The first element that shows answers the first part; the
+// box of them all is not needed.
+bool DeletedRecsBounded(TFCadMDI& D) {
+  TRect2D shown;
+  if (!SelectedRecsBox(D, shown, true)) return false;
   const TAry_CadRec& e = D.Elements;
   for (std::int32_t i : D.SelectionSummary.Selected(e)) {
     if (i < 1 || i > e.Count() || e[i].Attr.Tag == 0) continue;
@@ -88,8 +91,6 @@ bool DeletedRecsBox(TFCadMDI& D, TRect2D& Box) {
     if (IsEmptyRect2D(b) || !std::isfinite(b.MinX) || !std::isfinite(b.MinY) || !std::isfinite(b.MaxX) ||
         !std::isfinite(b.MaxY))
       return false;
-    Box = {std::min(Box.MinX, b.MinX), std::min(Box.MinY, b.MinY), std::max(Box.MaxX, b.MaxX),
-           std::max(Box.MaxY, b.MaxY)};
   }
   return true;
 }
@@ -368,8 +369,7 @@ void TSelectionInput::SelectPickKey(std::int32_t Event) {
   if (Event == cKeyDelete) {
     // What the deleted elements showed, their selection marks among them, taken while
     // they are still there: only that and the selection's frame are drawn again.
-    TRect2D box;
-    const bool boxed = DeletedRecsBox(d, box);
+    const bool boxed = DeletedRecsBounded(d);
     if (boxed) d.MarkSelectionPixels();
     else InvalidateSelectionFrame();
     d.DeleteSelection();

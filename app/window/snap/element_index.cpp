@@ -20,6 +20,7 @@ constexpr std::int32_t MaxAxisCells = 4096;
 constexpr std::int64_t MaxQueryCells = 4096;    // a wider query scans the reaches directly
 constexpr std::int32_t MaxCrossedCells = 8;     // a line crossing more goes a level up
 constexpr std::int32_t MaxUpperCells = 4;       // in the coarser levels, a larger box goes further up
+constexpr std::size_t LooseKept = 512;          // loose records visited by every query before a reseat
 
 // The cell of V on an axis of N cells from Origin, clamped to the grid, without a call to
 // floor: below or at the grid's start cell 0, from the last cell's start on the last,
@@ -82,6 +83,25 @@ void WidenVertex(TRect2D& R, const TCadRec& V, double OX, double OY) {
 
 bool Finite(const TRect2D& R) {
   return std::isfinite(R.MinX) && std::isfinite(R.MinY) && std::isfinite(R.MaxX) && std::isfinite(R.MaxY);
+}
+
+// UnionRect2D(All, R, All) inline, step for step (from the empty rectangle, each corner
+// of All and then of R taken in turn, a value replacing only a strictly smaller or
+// larger one), so that the bits are the same: the sums run over every entry.
+inline void UnionInto(TRect2D& All, const TRect2D& R) {
+  static const TRect2D empty = EmptyRect2D();
+  TRect2D u = empty;
+  const auto take = [&u](double X, double Y) {
+    if (X < u.MinX) u.MinX = X;
+    if (Y < u.MinY) u.MinY = Y;
+    if (X > u.MaxX) u.MaxX = X;
+    if (Y > u.MaxY) u.MaxY = Y;
+  };
+  take(All.MinX, All.MinY);
+  take(All.MaxX, All.MaxY);
+  take(R.MinX, R.MinY);
+  take(R.MaxX, R.MaxY);
+  All = u;
 }
 
 bool Holds(const TRect2D& R, double X, double Y, double M) {
@@ -371,6 +391,52 @@ bool TElementIndex::TCells::CellRange(double OriginX, double OriginY, const TRec
   return true;
 }
 
+void TElementIndex::TGrid::AddLevel(std::int32_t L) {
+  if (L == 0 || std::size_t(L) <= Upper.size()) return;
+  const TCells& below = Level(L - 1);
+  TCells up;
+  up.CellSize = below.CellSize * 2;
+  up.Cols = (below.Cols + 1) / 2;
+  up.Rows = (below.Rows + 1) / 2;
+  Upper.push_back(std::move(up));
+}
+
+TElementIndex::TGrid::TPlace TElementIndex::TGrid::PlaceOf(const TEntry& E, const TRect2D& R, bool Segments) {
+  std::int32_t c1, r1, c2, r2;
+  if (!Finite(R) || !CellRange(R, c1, r1, c2, r2)) return {-1, false};
+  if (Segments && E.Segment) {
+    // A monotone path through cols x rows cells crosses at most cols + rows - 1.
+    for (std::int32_t l = 0;; ++l) {
+      AddLevel(l);
+      const TCells& g = Level(l);
+      g.CellRange(OriginX, OriginY, R, c1, r1, c2, r2);
+      if ((c2 - c1 + 1) + (r2 - r1 + 1) - 1 <= MaxCrossedCells || (g.Cols == 1 && g.Rows == 1))
+        return {std::int8_t(l), true};
+    }
+  }
+  if (std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) <= MaxCellsPerItem) return {0, false};
+  // A large box goes up to the first level where it covers few cells.
+  for (std::int32_t l = 1;; ++l) {
+    AddLevel(l);
+    const TCells& g = Level(l);
+    g.CellRange(OriginX, OriginY, R, c1, r1, c2, r2);
+    if ((c2 - c1 + 1) * (r2 - r1 + 1) <= MaxUpperCells || (g.Cols == 1 && g.Rows == 1)) return {std::int8_t(l), false};
+  }
+}
+
+template <class F>
+void TElementIndex::TGrid::ForPlaceCells(const TCells& G, const TEntry& E, const TRect2D& R, bool Crossed,
+                                         F&& Take) const {
+  if (Crossed) {
+    ForCrossedCells(G, OriginX, OriginY, R, E.Rising, Take);
+    return;
+  }
+  std::int32_t c1, r1, c2, r2;
+  G.CellRange(OriginX, OriginY, R, c1, r1, c2, r2);
+  for (std::int32_t y = r1; y <= r2; ++y)
+    for (std::int32_t x = c1; x <= c2; ++x) Take(std::size_t(y) * G.Cols + x);
+}
+
 void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TPlaceRect Rect, std::int32_t N,
                                  bool Segments) {
   *this = TGrid();
@@ -385,6 +451,7 @@ void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TPlaceRect 
   }
   if (!any) {
     for (std::int32_t i = 1; i <= N; ++i) Large.push_back(i);
+    BuiltLarge = Large.size();
     return;
   }
   const double w = std::max(all.MaxX - all.MinX, 1e-6), h = std::max(all.MaxY - all.MinY, 1e-6);
@@ -393,59 +460,14 @@ void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TPlaceRect 
   OriginY = all.MinY;
   Base.Cols = std::min<std::int32_t>(MaxAxisCells, std::int32_t(w / Base.CellSize) + 1);
   Base.Rows = std::min<std::int32_t>(MaxAxisCells, std::int32_t(h / Base.CellSize) + 1);
-  // Where every entry goes: its level (0 the base cells, -1 none) and whether it sits
-  // in the cells of its box or those its segment crosses.
-  struct TPlace {
-    std::int8_t Level;
-    bool Crossed;
-  };
   std::vector<TPlace> place(std::size_t(N) + 1, TPlace{-1, false});
-  const auto level = [&](std::int32_t L) -> const TCells& { return L == 0 ? Base : Upper[std::size_t(L - 1)]; };
-  const auto addLevel = [&](std::int32_t L) {
-    if (L == 0 || std::size_t(L) <= Upper.size()) return;
-    const TCells& below = level(L - 1);
-    TCells up;
-    up.CellSize = below.CellSize * 2;
-    up.Cols = (below.Cols + 1) / 2;
-    up.Rows = (below.Rows + 1) / 2;
-    Upper.push_back(std::move(up));
-  };
   for (std::int32_t i = 1; i <= N; ++i) {
     const TEntry& e = Entries[std::size_t(i)];
-    const TRect2D r = Rect(e);
-    std::int32_t c1, r1, c2, r2;
-    if (!Finite(r) || !CellRange(r, c1, r1, c2, r2)) {
-      Large.push_back(i);
-      continue;
-    }
-    if (Segments && e.Segment) {
-      // A monotone path through cols x rows cells crosses at most cols + rows - 1.
-      for (std::int32_t l = 0;; ++l) {
-        addLevel(l);
-        const TCells& g = level(l);
-        g.CellRange(OriginX, OriginY, r, c1, r1, c2, r2);
-        if ((c2 - c1 + 1) + (r2 - r1 + 1) - 1 <= MaxCrossedCells || (g.Cols == 1 && g.Rows == 1)) {
-          place[std::size_t(i)] = {std::int8_t(l), true};
-          break;
-        }
-      }
-      continue;
-    }
-    if (std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) <= MaxCellsPerItem) {
-      place[std::size_t(i)] = {0, false};
-      continue;
-    }
-    // A large box goes up to the first level where it covers few cells.
-    for (std::int32_t l = 1;; ++l) {
-      addLevel(l);
-      const TCells& g = level(l);
-      g.CellRange(OriginX, OriginY, r, c1, r1, c2, r2);
-      if ((c2 - c1 + 1) * (r2 - r1 + 1) <= MaxUpperCells || (g.Cols == 1 && g.Rows == 1)) {
-        place[std::size_t(i)] = {std::int8_t(l), false};
-        break;
-      }
-    }
+    const TPlace p = PlaceOf(e, Rect(e), Segments);
+    if (p.Level < 0) Large.push_back(i);
+    else place[std::size_t(i)] = p;
   }
+  BuiltLarge = Large.size();
   // Two passes over every level: count the entries of every cell, then fill them in
   // array order.
   for (std::int32_t l = 0; l <= std::int32_t(Upper.size()); ++l) {
@@ -456,15 +478,7 @@ void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TPlaceRect 
         const TPlace& p = place[std::size_t(i)];
         if (p.Level != l) continue;
         const TEntry& e = Entries[std::size_t(i)];
-        const TRect2D r = Rect(e);
-        if (p.Crossed) {
-          ForCrossedCells(g, OriginX, OriginY, r, e.Rising, [&](std::size_t K) { Take(K, i); });
-        } else {
-          std::int32_t c1, r1, c2, r2;
-          g.CellRange(OriginX, OriginY, r, c1, r1, c2, r2);
-          for (std::int32_t y = r1; y <= r2; ++y)
-            for (std::int32_t x = c1; x <= c2; ++x) Take(std::size_t(y) * g.Cols + x, i);
-        }
+        ForPlaceCells(g, e, Rect(e), p.Crossed, [&](std::size_t K) { Take(K, i); });
       }
     };
     each([&](std::size_t K, std::int32_t) { ++counts[K]; });
@@ -474,6 +488,77 @@ void TElementIndex::TGrid::Build(const std::vector<TEntry>& Entries, TPlaceRect 
     std::vector<std::int32_t>& fill = counts;
     std::copy(g.CellStart.begin(), g.CellStart.end(), fill.begin());
     each([&](std::size_t K, std::int32_t I) { g.CellItems[std::size_t(fill[K]++)] = I; });
+  }
+}
+
+void TElementIndex::TGrid::Reseat(const std::vector<TEntry>& Entries, TPlaceRect Rect,
+                                  const std::vector<std::int32_t>& Ids, const std::vector<std::uint8_t>& Moving,
+                                  bool Segments) {
+  std::vector<std::pair<std::int32_t, TPlace>> placed;
+  std::vector<std::int32_t> large;
+  for (const std::int32_t i : Ids) {
+    const TEntry& e = Entries[std::size_t(i)];
+    const TRect2D r = Rect(e);
+    // Cells hold what lies inside the grid: a query wholly outside visits none of them,
+    // and a build makes the grid hold every entry, so one reaching out is a large one.
+    const bool inside = r.MinX >= OriginX && r.MinY >= OriginY && r.MaxX <= OriginX + Base.Cols * Base.CellSize &&
+                        r.MaxY <= OriginY + Base.Rows * Base.CellSize;
+    const TPlace p = inside ? PlaceOf(e, r, Segments) : TPlace{-1, false};
+    if (p.Level < 0) large.push_back(i);
+    else placed.emplace_back(i, p);
+  }
+  const auto kept = [&](std::int32_t I) { return Moving[std::size_t(I)] == 0; };
+  std::vector<std::int32_t> bigger;
+  bigger.reserve(Large.size() + large.size());
+  std::copy_if(Large.begin(), Large.end(), std::back_inserter(bigger), kept);
+  const std::size_t keptLarge = bigger.size();
+  bigger.insert(bigger.end(), large.begin(), large.end());
+  std::inplace_merge(bigger.begin(), bigger.begin() + std::ptrdiff_t(keptLarge), bigger.end());
+  Large.swap(bigger);
+  // Per level the entries' new cells, by cell (counted, then filled in ascending order of
+  // the entries), merged with each cell's old entries but those moving.
+  std::vector<std::int32_t> addStart, adds, items;
+  for (std::int32_t l = 0; l <= std::int32_t(Upper.size()); ++l) {
+    TCells& g = l == 0 ? Base : Upper[std::size_t(l - 1)];
+    const std::size_t cells = std::size_t(g.Cols) * g.Rows;
+    if (g.CellStart.size() != cells + 1) g.CellStart.assign(cells + 1, 0);  // a level added by PlaceOf
+    addStart.assign(cells + 1, 0);
+    const auto each = [&](auto&& Take) {
+      for (const auto& [i, p] : placed)
+        if (p.Level == l) {
+          const TEntry& e = Entries[std::size_t(i)];
+          const std::int32_t id = i;
+          ForPlaceCells(g, e, Rect(e), p.Crossed, [&](std::size_t K) { Take(K, id); });
+        }
+    };
+    each([&](std::size_t K, std::int32_t) { ++addStart[K + 1]; });
+    for (std::size_t k = 1; k <= cells; ++k) addStart[k] += addStart[k - 1];
+    adds.resize(std::size_t(addStart[cells]));
+    {
+      std::vector<std::int32_t>& fill = items;  // scratch until the merge below
+      fill.assign(addStart.begin(), addStart.end() - 1);
+      each([&](std::size_t K, std::int32_t I) { adds[std::size_t(fill[K]++)] = I; });
+    }
+    items.clear();
+    items.reserve(g.CellItems.size() + adds.size());
+    std::int32_t from = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+      const std::int32_t end = g.CellStart[c + 1];
+      std::int32_t a = addStart[c];
+      const std::int32_t aEnd = addStart[c + 1];
+      g.CellStart[c] = std::int32_t(items.size());
+      for (;;) {
+        while (from < end && !kept(g.CellItems[std::size_t(from)])) ++from;
+        const bool old = from < end, add = a < aEnd;
+        if (!old && !add) break;
+        if (old && (!add || g.CellItems[std::size_t(from)] < adds[std::size_t(a)]))
+          items.push_back(g.CellItems[std::size_t(from++)]);
+        else
+          items.push_back(adds[std::size_t(a++)]);
+      }
+    }
+    g.CellStart.back() = std::int32_t(items.size());
+    g.CellItems.swap(items);
   }
 }
 
@@ -512,11 +597,13 @@ void TElementIndex::SumExtents(std::int32_t From) {
   // came first.
   const auto fold = [](TRect2D& All, bool& Any, const TRect2D& R) {
     if (!Any) All = R;
-    UnionRect2D(All, R, All);
+    UnionInto(All, R);
     Any = true;
   };
-  for (std::size_t k = 0; k < blocks; ++k) {
-    if (!SumStale[k]) continue;
+  // The stale blocks are summed apart from each other: an edit spread over the drawing
+  // makes most of them stale, and the pass waits on memory; a large one is shared.
+  const auto sumBlock = [&](std::size_t k) {
+    if (!SumStale[k]) return;
     SumStale[k] = 0;
     TBlockSum sum;
     sum.Paint = sum.Framed = EmptyRect2D();
@@ -529,7 +616,14 @@ void TElementIndex::SumExtents(std::int32_t From) {
       if (Finite(framed)) fold(sum.Framed, sum.AnyFramed, framed);
     }
     Sums[k] = sum;
-  }
+  };
+  constexpr std::size_t chunkBlocks = 64, sharedFrom = 20000 / SumBlockEntries;
+  const std::size_t chunks = blocks >= sharedFrom ? (blocks + chunkBlocks - 1) / chunkBlocks : 1;
+  RunSharedPass(chunks, [&](std::size_t K) {
+    const std::size_t from = chunks == 1 ? 0 : K * chunkBlocks;
+    const std::size_t to = chunks == 1 ? blocks : std::min(blocks, from + chunkBlocks);
+    for (std::size_t k = from; k < to; ++k) sumBlock(k);
+  });
   TRect2D paint = EmptyRect2D(), framed = EmptyRect2D();
   bool anyPaint = false, anyFramed = false;
   OwnWidthMax = 0;
@@ -559,6 +653,31 @@ void TElementIndex::BuildGrids() {
   RunBands(3, n >= SideBySideFrom && n <= SideBySideUpTo ? PaintThreadCount() : 1, build);
   for (std::int32_t i : Loose) Entries[std::size_t(i)].Loose = false;
   Loose.clear();
+}
+
+void TElementIndex::ReseatLoose() {
+  std::vector<std::int32_t> ids = Loose;
+  std::sort(ids.begin(), ids.end());
+  // The entries moving, as bytes: the merges test every entry of every cell.
+  std::vector<std::uint8_t> moving(Entries.size(), 0);
+  for (std::int32_t i : ids) moving[std::size_t(i)] = 1;
+  const auto reseat = [&](int Grid) {
+    if (Grid == 0) SnapGrid.Reseat(Entries, [](const TEntry& E) { return E.Reach; }, ids, moving, true);
+    else if (Grid == 1) BaseGrid.Reseat(Entries, [](const TEntry& E) { return E.Base(); }, ids, moving, false);
+    else
+      FramedGrid.Reseat(
+          Entries, [](const TEntry& E) { return Finite(ToRect(E.Paint)) ? ToRect(E.Framed) : Everywhere; }, ids,
+          moving, false);
+  };
+  // Each grid is its own: on a large drawing side by side on the paint threads.
+  RunBands(3, Entries.size() > 20000 ? PaintThreadCount() : 1, reseat);
+  for (std::int32_t i : Loose) Entries[std::size_t(i)].Loose = false;
+  Loose.clear();
+  // Records moved out of the grids' extent are visited by every query: many of them,
+  // and the grids are fitted to the drawing again.
+  const std::size_t many = std::max<std::size_t>(1024, Entries.size() / 64);
+  for (const TGrid* g : {&SnapGrid, &BaseGrid, &FramedGrid})
+    if (g->Large.size() > g->BuiltLarge + many) return BuildGrids();
 }
 
 void TElementIndex::KeepSurroundings(const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks) {
@@ -629,6 +748,7 @@ float RoundedFloat(double V, bool Up) {
 float OwnWidth32(const TCadRec& R) { return RoundedFloat(OwnWidthOf(R), true); }
 
 bool SameBox(const void* A, const void* B, std::size_t Bytes) { return std::memcmp(A, B, Bytes) == 0; }
+
 }  // namespace
 
 TElementIndex::TBox32 TElementIndex::ToBox32(const TRect2D& R) {
@@ -784,8 +904,9 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
   std::int32_t head = 0, tail = 0;
   while (head < std::min(old, n) && same(head + 1, head + 1)) ++head;
   while (tail < std::min(old, n) - head && same(old - tail, n - tail)) ++tail;
+  // The middle may span most of the array (an edit of records spread all over it): the
+  // walk below is one pass, and only the records it finds changed count.
   const std::int32_t oldEnd = old - tail, newEnd = n - tail;
-  if (std::int64_t(oldEnd - head) + (newEnd - head) > 2 * limit) return Build(Elements, Areas, Blocks);
   // The middles in order: records of equal keys pair up; else, while both middles have
   // as many left, the records pair as changed, otherwise the longer one's record was
   // added or removed (at new number J: the place of the record after it).
@@ -842,7 +963,10 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
   // and a run's vertices share their paint bounds: where vertices came, went or changed,
   // the runs on either side are measured again whole; where another record came or went,
   // the run of the vertex right after it.
-  std::int64_t budget = 4 * limit;
+  // The steps of finding and measuring those runs are bound by a few passes over the
+  // array, as a build takes: runs that reach past other records (the vertices of a
+  // drawing's polylines lie between its other elements) walk over them.
+  std::int64_t budget = 4 * limit + 2 * std::int64_t(n);
   // The vertices of the runs measured so far. A run's vertices are consecutive among the
   // vertices, yet other records may lie between them, so a run reaching far on does not
   // make those records' runs done.
@@ -890,7 +1014,8 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
   // The stamps of a query are all below the next query's, wherever the entries moved.
   Stamps.resize(std::size_t(n) + 1, 0);
   Changed = false;
-  if (std::int64_t(Loose.size()) > limit) BuildGrids();
+  // A few loose records cost every query little; more are put in the grids' cells.
+  if (Loose.size() > LooseKept) ReseatLoose();
   SumExtents(sumFrom);
 }
 

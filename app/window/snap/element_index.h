@@ -29,7 +29,7 @@ public:
   // is now: the records the change added, changed or removed are found by a key of the
   // fields their bounds come from (the array's unchanged head and tail first, then the
   // middle in order), and only they, and the runs they touch, are measured again; they
-  // are visited beside the grids until they are many, then the grids are built afresh.
+  // are visited beside the grids until they are many, then put in the grids' cells.
   // New areas' origins or blocks, or a change touching much of the array, build anew.
   // The answers are always those of Build over the same array.
   void Update(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks = nullptr);
@@ -112,8 +112,27 @@ private:
     std::vector<TCells> Upper;  // the coarser levels, finest first
     double OriginX = 0, OriginY = 0;
 
+    // Where an entry of rectangle R sits: its level (0 the base cells, -1 among the large
+    // ones) and whether in the cells its segment crosses rather than those of its box.
+    struct TPlace {
+      std::int8_t Level;
+      bool Crossed;
+    };
+    std::size_t BuiltLarge = 0;  // how many large ones the last Build found
+
     // Rect: where each entry goes (not finite: among the large ones).
     void Build(const std::vector<TEntry>& Entries, TPlaceRect Rect, std::int32_t N, bool Segments);
+    // Puts the entries Ids (ascending, each marked in Moving) where Build would put them now,
+    // in the cells and levels the grid has (adding a coarser level where one needs it),
+    // and takes out wherever they were: one pass over the cells instead of placing every
+    // entry again. Order within each cell stays ascending.
+    void Reseat(const std::vector<TEntry>& Entries, TPlaceRect Rect, const std::vector<std::int32_t>& Ids,
+                const std::vector<std::uint8_t>& Moving, bool Segments);
+    TPlace PlaceOf(const TEntry& E, const TRect2D& R, bool Segments);
+    const TCells& Level(std::int32_t L) const { return L == 0 ? Base : Upper[std::size_t(L - 1)]; }
+    void AddLevel(std::int32_t L);
+    template <class F>
+    void ForPlaceCells(const TCells& G, const TEntry& E, const TRect2D& R, bool Crossed, F&& Take) const;
     bool CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2, std::int32_t& R2) const {
       return Base.CellRange(OriginX, OriginY, R, C1, R1, C2, R2);
     }
@@ -121,6 +140,9 @@ private:
     void Renumber(const std::vector<std::int32_t>& NewOf);
   };
   void BuildGrids();
+  // The loose records put in the grids' cells, so that queries need not visit them;
+  // the grids built afresh where many of them left the grids' extent.
+  void ReseatLoose();
   // Measures record I again; one whose bounds are not those the grids hold becomes loose.
   void Remeasure(const TAry_CadRec& Elements, std::int32_t I, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks);
   // The joined paint bounds of the vertices First..Last of a run (one step of Budget

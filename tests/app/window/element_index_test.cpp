@@ -209,7 +209,8 @@ TEST(SelectionSummary, StatusEqualsThePlainCount) {
 
 // An index kept up to date through Update answers as one built afresh: every reach, the
 // extents, the widest own width and the point and paint queries over the whole drawing.
-void ExpectSameAsRebuild(const TElementIndex& Kept, const TSnapScene& S, std::mt19937& Rng) {
+// Stride: the records whose middles are asked (every one, or every Stride-th).
+void ExpectSameAsRebuild(const TElementIndex& Kept, const TSnapScene& S, std::mt19937& Rng, std::int32_t Stride = 1) {
   TElementIndex fresh;
   fresh.Build(S.Elements, S.Areas, &S.Blocks);
   ASSERT_TRUE(Kept.BuiltFor(S.Elements));
@@ -232,7 +233,7 @@ void ExpectSameAsRebuild(const TElementIndex& Kept, const TSnapScene& S, std::mt
     }
   }
   // Each record's own paint bounds, found by a query over their middle.
-  for (std::int32_t i = 1; i <= S.Elements.Count(); ++i) {
+  for (std::int32_t i = 1; i <= S.Elements.Count(); i += Stride) {
     const TRect2D& r = fresh.Reach(i);
     if (!std::isfinite(r.MinX) || !std::isfinite(r.MaxX) || !std::isfinite(r.MinY) || !std::isfinite(r.MaxY)) continue;
     const TRect2D q{(r.MinX + r.MaxX) / 2, (r.MinY + r.MaxY) / 2, (r.MinX + r.MaxX) / 2, (r.MinY + r.MaxY) / 2};
@@ -333,6 +334,57 @@ TEST(ElementIndex, UpdatedIndexAnswersAsARebuild) {
       index.Update(s.Elements, s.Areas, &s.Blocks);
       ExpectSameAsRebuild(index, s, rng);
     }
+  }
+}
+
+// Edits spread over a whole drawing, each touching more records than the grids keep
+// loose beside them, so that Update puts them into the grids' cells: moved a little,
+// moved out past the drawing (runs reaching out of the grids with them), removed,
+// brought back by an undo, changed into other records (runs among them), each on the
+// state the one before left.
+TEST(ElementIndex, SpreadEditsPutIntoTheCellsAnswerAsARebuild) {
+  std::mt19937 rng(31);
+  TSnapScene s, donor;
+  BuildRandomDrawing(s, rng, 4500, true);
+  BuildRandomDrawing(donor, rng, 300, true);
+  const std::vector<TCadRec> original = RecordsOf(s.Elements), donors = RecordsOf(donor.Elements);
+  // Every eighth record from From on: more than the loose records kept, fewer than an
+  // update measures one by one.
+  const auto everyEighth = [](std::size_t From, const std::function<void(TCadRec&)>& Change) {
+    return [From, Change](std::vector<TCadRec>& V) {
+      for (std::size_t k = From; k < V.size(); k += 8) Change(V[k]);
+    };
+  };
+  const struct {
+    const char* Name;
+    std::function<void(std::vector<TCadRec>&)> Edit;
+  } edits[] = {
+      {"moved a little", everyEighth(3, [](TCadRec& R) { Shift(R, 7.5, -4.25); })},
+      {"moved out past the drawing", everyEighth(5, [](TCadRec& R) { Shift(R, 2000, 1500); })},
+      {"removed",
+       [](std::vector<TCadRec>& V) {
+         std::vector<TCadRec> kept;
+         for (std::size_t k = 0; k < V.size(); ++k)
+           if (k % 8 != 7) kept.push_back(V[k]);
+         V = kept;
+       }},
+      {"undone", [&](std::vector<TCadRec>& V) { V = original; }},
+      {"changed into other records",
+       [&](std::vector<TCadRec>& V) {
+         for (std::size_t k = 1, d = 0; k < V.size(); k += 8, ++d) V[k] = donors[d % donors.size()];
+       }},
+  };
+  TElementIndex index;
+  index.Build(s.Elements, s.Areas, &s.Blocks);
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.Name);
+    std::vector<TCadRec> v = RecordsOf(s.Elements);
+    e.Edit(v);
+    SetRecords(s.Elements, v);
+    index.MarkChanged();
+    index.Update(s.Elements, s.Areas, &s.Blocks);
+    // Every third record's middle: all the edits' residues come by.
+    ExpectSameAsRebuild(index, s, rng, 3);
   }
 }
 
