@@ -152,10 +152,6 @@ public:
   void CommitDrawnElement(std::int32_t FirstNew = 0);
   // Records First..Last of Recs drawn again in their region, 45 pixels wider.
   void DrawNewRecords(std::int32_t First, std::int32_t Last, const TAry_CadRec& Recs);
-  // The drawing's new elements First..Last shown by drawing again only the pixels they
-  // cover (over the kept picture), for a command whose commit changes nothing else on
-  // show.
-  void DrawNewElementPixels(std::int32_t First, std::int32_t Last);
   // Sheet millimetres per real length of the write area (0.01 for 1/100).
   double WriteAreaRatio() const;
   // The XOR preview and the drawing area's cursor; the work lists on the screen.

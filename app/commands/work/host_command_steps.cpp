@@ -118,17 +118,6 @@ void TFCadSub::DrawNewRecords(std::int32_t First, std::int32_t Last, const TAry_
   if (!IsEmptyRect2D(r)) d.InvalidateRecBox(r.MinX, r.MinY, r.MaxX, r.MaxY, CommitMargin);
 }
 
-void TFCadSub::DrawNewElementPixels(std::int32_t First, std::int32_t Last) {
-  TFCadMDI& d = *CurrentDrawing;
-  if (!d.DrawArea || First < 1 || Last > d.Elements.Count() || First > Last) return;
-  std::vector<std::int32_t> recs;
-  for (std::int32_t i = First; i <= Last; ++i) recs.push_back(i);
-  // Only the cells of their pixels: a new element is drawn in its order among those it
-  // crosses there, and every other pixel stays as the whole repaint leaves it.
-  d.MarkElementPixels(recs);
-  d.RedrawMarkedPixels();
-}
-
 void TFCadSub::CommitDrawnElement(std::int32_t FirstNew) {
   if (!CurrentDrawing) return;
   TFCadMDI& d = *CurrentDrawing;
