@@ -2,6 +2,7 @@
 // The per-call state of the element renderer, which the painters of the element kinds
 // read and write, and the pen and colour routines they share.
 
+#include <QRegion>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -83,6 +84,10 @@ struct TDrawContext : TDrawArgs {
   // element's context would clear the copy, mostly for nothing.
   static constexpr std::size_t AreaPolyPoints = 6;
   bool AreaClipped = false;
+  // The canvas's clip before the area's was laid over it (a band's or a partial
+  // repaint's), given back after the element.
+  bool ClippedBefore = false;
+  QRegion ClipBefore;
   const TPoint2D* AreaPoly = nullptr;
   double AreaMinX = 0, AreaMinY = 0, AreaMaxX = 0, AreaMaxY = 0;
 

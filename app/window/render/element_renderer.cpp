@@ -176,7 +176,10 @@ void ApplyAreaClip(TDrawContext& C) {
     clip.Left = left;
     clip.Top = top;
   }
-  C.Canvas->SelectClipRgn(&clip.Region);
+  // Laid over the clip the paint already has: a band or a partial repaint must not be
+  // drawn outside its own part, nor the elements after this one unclipped.
+  C.ClippedBefore = C.Canvas->GetClipRgn(C.ClipBefore);
+  C.Canvas->ExtSelectClipRgn(&clip.Region, RGN_AND);
   C.AreaClipped = true;
   static const TPoint2D noOutline[TDrawContext::AreaPolyPoints] = {};
   C.AreaPoly = noOutline;
@@ -333,7 +336,7 @@ struct TCallGuard {
   TDrawContext& C;
   ~TCallGuard() {
     EndElementPen(C);
-    if (C.AreaClipped) C.Canvas->SelectClipRgn(nullptr);
+    if (C.AreaClipped) C.Canvas->SelectClipRgn(C.ClippedBefore ? &C.ClipBefore : nullptr);
   }
 };
 

@@ -459,4 +459,33 @@ TEST(PolylinePainterTest, ClosedRunsAreFilledOpenOnesOutlined) {
 }  // namespace
 }  // namespace kvtest
 
+namespace {
+
+// An element clipped to its drawing area keeps to the clip the paint already has (a
+// band's or a partial repaint's), and the elements after it keep to that clip as well.
+TEST(ElementRendererAreaClipTest, TheAreaClipLiesOverThePaintsClip) {
+  TRenderScene s;
+  RenderShared().ClipLock = true;
+  s.Areas.resize(2);
+  s.Areas[1].Visible = true;
+  s.Areas[1].OrgX = 0, s.Areas[1].OrgY = 0;
+  s.Areas[1].Width = 320, s.Areas[1].Height = 240;
+  s.Areas[1].Left = 0, s.Areas[1].Bottom = 0;
+  s.AreaPolys.resize(2);
+  s.AreaPolys[1][0] = {0, 0};
+  s.AreaPolys[1][2] = {320, 240};
+  s.Canvas.IntersectClipRect(0, 0, 160, 240);  // the paint's part: the left half
+  TCadRec inArea = LineRec(10, 100, 310, 100);
+  inArea.Attr.ParentNo = 1;
+  const TCadRec after = LineRec(10, 140, 310, 140);
+  s.DrawAll({inArea, after});
+  EXPECT_GT(s.CountNot(0, 0, 0, 160, 240), 0);
+  EXPECT_EQ(s.CountNot(0, 160, 0, 320, 240), 0) << "drawn outside the paint's part";
+  QRegion clip;
+  ASSERT_TRUE(s.Canvas.GetClipRgn(clip));
+  EXPECT_EQ(clip, QRegion(0, 0, 160, 240));
+}
+
+}  // namespace
+
 }  // namespace kvtest::element_renderer_test
