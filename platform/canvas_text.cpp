@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -13,6 +14,40 @@
 using namespace canvas_detail;
 
 namespace {
+
+// Qt's raster engine takes a glyph from its cache of rendered glyphs whenever the font's
+// size times the square root of the transform's determinant is under 64 pixels, also
+// when a stretch makes the glyph long and flat (3 pixels high and 1,356 wide in a
+// damaged file): FreeType's rasteriser then overflows and Qt copies from a null bitmap.
+// Glyphs longer than this along either axis are filled as outlines instead; Qt draws
+// every glyph that large as outlines itself unless it is stretched some 16 times over,
+// which ordinary text never is.
+constexpr double MaxRenderedGlyphPixels = 256;
+
+bool GlyphTooLargeToRender(const QRawFont& Raw, const QTransform& M) {
+  const double axis = std::max(std::hypot(M.m11(), M.m12()), std::hypot(M.m21(), M.m22()));
+  return !(Raw.pixelSize() * axis <= MaxRenderedGlyphPixels);
+}
+
+// Draws the glyphs at their positions under the painter's transform, as cached glyphs
+// or, when too large for that, as filled outlines.
+void DrawGlyphs(QPainter& Painter, const QRawFont& Raw, const QVector<quint32>& Glyphs,
+                const QVector<QPointF>& Positions, double Embolden) {
+  if (!GlyphTooLargeToRender(Raw, Painter.transform())) {
+    QGlyphRun run;
+    run.setRawFont(Raw);
+    run.setGlyphIndexes(Glyphs);
+    run.setPositions(Positions);
+    Painter.drawGlyphRun(QPointF(0, 0), run);
+    if (Embolden > 0) Painter.drawGlyphRun(QPointF(Embolden, 0), run);
+    return;
+  }
+  QPainterPath outlines;
+  for (qsizetype i = 0; i < Glyphs.size(); ++i) outlines.addPath(Raw.pathForGlyph(Glyphs[i]).translated(Positions[i]));
+  Painter.fillPath(outlines, Painter.brush());
+  if (Embolden > 0) Painter.fillPath(outlines.translated(Embolden, 0), Painter.brush());
+}
+
 
 bool IsLead932(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
 
@@ -183,22 +218,12 @@ void TCanvas::DrawText(std::int32_t X, std::int32_t Y, const std::string& Text, 
       positions.push_back(g.Position);
       continue;
     }
-    QGlyphRun one;
-    one.setRawFont(raw);
-    one.setGlyphIndexes({g.Glyph});
-    one.setPositions({QPointF(0, 0)});
     painter->setTransform(g.Map);
-    painter->drawGlyphRun(QPointF(0, 0), one);
-    if (embolden > 0) painter->drawGlyphRun(QPointF(embolden, 0), one);
+    DrawGlyphs(*painter, raw, {g.Glyph}, {QPointF(0, 0)}, embolden);
   }
   if (!glyphs.isEmpty()) {
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
     painter->setTransform(layout.Stretched);
-    painter->drawGlyphRun(QPointF(0, 0), run);
-    if (embolden > 0) painter->drawGlyphRun(QPointF(embolden, 0), run);
+    DrawGlyphs(*painter, raw, glyphs, positions, embolden);
   }
   painter->setTransform(layout.Line);
   painter->setPen(Qt::NoPen);

@@ -194,3 +194,20 @@ TEST(CanvasFontTest, InvertCopyTwiceRestoresThePixels) {
     for (int x = 0; x < 20; ++x) ASSERT_EQ(c.Pixel(x, y), 0x123456);
   EXPECT_EQ(c.Pixel(20, 0), -1);
 }
+
+// A damaged file's text can be stretched hundreds of times over: a glyph 3 pixels high
+// and some 1,360 wide overflowed FreeType's rasteriser, and Qt's glyph cache then copied
+// from a null bitmap. Such glyphs are filled as outlines, within the character cells.
+TEST(CanvasFontTest, ALongFlatStretchedTextIsDrawn) {
+  for (const char* text : {"漢", "A", "図面", "鬱"}) {
+    TCanvas c(3000, 40);
+    c.SetFontColor(0xFFFFFF);
+    c.SetFont(Gothic(3, 678));
+    c.TextOut(0, 10, text);
+    const TInk ink = InkOf(c);
+    ASSERT_FALSE(ink.Empty()) << text;
+    EXPECT_GE(ink.Top, 9) << text;
+    EXPECT_LE(ink.Bottom, 14) << text;
+    EXPECT_GT(ink.Right - ink.Left, 300) << text;
+  }
+}
