@@ -947,6 +947,50 @@ void BM_ProgramDenseSelectionEdits(benchmark::State& State) {
 }
 BENCHMARK(BM_ProgramDenseSelectionEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Wheel zooms about the middle of the dense mix of 100,000 at zoom-all (in and out in
+// turn, as the window's wheel handler zooms) and panning key presses (Ctrl and an arrow
+// key), each timed up to and including the repaint it causes: the interface thread's
+// processor time and the wall time, less the overview's follow-up steps. The peer
+// (LibreCAD 2.2) took 1.22 s a wheel zoom of the same drawing at the same view, timed
+// by the screen's damage under Xvfb on this machine's kind (three cores); a zoom or pan
+// is to settle within a twentieth of that.
+void BM_ProgramDenseZoomAndPan(benchmark::State& State) {
+  KeepFreedMemory();
+  TFCadMDI* pw = OpenDense(100000);
+  if (pw == nullptr) {
+    State.SkipWithError("the dense drawing did not open");
+    return;
+  }
+  TFCadMDI& w = *pw;
+  TQPaintBox& box = *w.DrawArea;
+  SettlePaint(w);
+  std::vector<double> cpu[2], wall[2];
+  const auto timed = [&](int Kind, const std::function<void()>& Input) {
+    while (w.OverviewFollowing()) QApplication::processEvents();
+    const double follow0 = w.OverviewFollowSeconds();
+    const double t0 = ThreadCpuSeconds(), w0 = WallSeconds();
+    Input();
+    SettlePaint(w);
+    const double follow = w.OverviewFollowSeconds() - follow0;
+    cpu[Kind].push_back(ThreadCpuSeconds() - t0 - follow);
+    wall[Kind].push_back(WallSeconds() - w0 - follow);
+  };
+  for (auto _ : State) {
+    for (int r = 0; r < 10; ++r) {
+      box.MouseWorldX = box.LocalToWorldX(box.width() / 2);
+      box.MouseWorldY = box.LocalToWorldY(box.height() / 2);
+      timed(0, [&] { w.DrawAreaMouseWheel(box, r % 2 == 1); });
+    }
+    for (int r = 0; r < 10; ++r) timed(1, [&] { w.DrawAreaKeyDown(r % 2 ? VK_LEFT : VK_RIGHT, ssCtrl); });
+  }
+  State.counters["100k_zoom_ms"] = MedianOf(cpu[0]) * 1e3;
+  State.counters["100k_zoom_wall_ms(<61)"] = MedianOf(wall[0]) * 1e3;
+  State.counters["100k_pan_ms"] = MedianOf(cpu[1]) * 1e3;
+  State.counters["100k_pan_wall_ms(<61)"] = MedianOf(wall[1]) * 1e3;
+  State.counters["paint_threads"] = PaintThreadCount();
+}
+BENCHMARK(BM_ProgramDenseZoomAndPan)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Mouse moves of the line command's end-point step with snapping on over the dense mix
 // at zoom-all, beside the window's snap search alone for the same spots.
 void BM_ProgramDenseHover(benchmark::State& State) {
@@ -974,6 +1018,7 @@ void BM_ProgramDenseHover(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_ProgramDenseHover)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 
 }  // namespace
 

@@ -82,8 +82,19 @@ def report(name, rows):
     print('        each (wall, processor, pictures, overview):', rows)
 
 
+def shown_boxes():
+    return {(l[2], *map(int, l[3].split(',')), *map(int, l[4].split('x'))) for l in lines() if l[1] == 'shown'}
+
+
+# The overview may show before the drawing area has painted the opened drawing (the
+# open of a large file takes seconds): wait for a box the size of a drawing area.
 settle(3.0)
-boxes = {(l[2], *map(int, l[3].split(',')), *map(int, l[4].split('x'))) for l in lines() if l[1] == 'shown'}
+waited = time.time()
+while max((b[3] * b[4] for b in shown_boxes()), default=0) < 1600 * 1000 // 4:
+    if time.time() - waited > 120:
+        sys.exit('the drawing area never showed (a dialog in the way?)')
+    settle(3.0)
+boxes = shown_boxes()
 name, ax, ay, aw, ah = max(boxes, key=lambda b: b[3] * b[4])
 print('drawing area %s at %d,%d, %d x %d' % (name, ax, ay, aw, ah))
 cx, cy = ax + aw // 2, ay + ah // 2

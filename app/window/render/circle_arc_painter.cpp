@@ -275,8 +275,10 @@ bool OutlineDrawnAgainOverFill(const TDrawContext& C) {
 void PaintCircleArc(TDrawContext& C, double OffX, double OffY) {
   const TCadRec& r = C.Rec();
   const double cx = r.CX + OffX, cy = r.CY + OffY;
-  if (!ViewInsideShape(C, OffX, OffY) &&
-      !ArcTouchesRect(cx, cy, std::abs(r.R), r.SA, r.EA, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY()))
+  // The crossing test first: it decides most records near the view, and the inside test
+  // (forty samples and four winding sums) is only asked of those it leaves out.
+  if (!ArcTouchesRect(cx, cy, std::abs(r.R), r.SA, r.EA, C.ViewMinX(), C.ViewMinY(), C.ViewMaxX(), C.ViewMaxY()) &&
+      !ViewInsideShape(C, OffX, OffY))
     return;
   if (C.AreaClipped &&
       !ArcTouchesRect(cx, cy, std::abs(r.R), r.SA, r.EA, C.AreaMinX, C.AreaMinY, C.AreaMaxX, C.AreaMaxY))

@@ -192,3 +192,30 @@ TEST(BandPaintTest, EveryBandRunsOnceAndAFailingBandIsReported) {
 }
 
 }  // namespace
+
+// Painting alone after a shared paint is for processors busy with other work, where
+// the threads waited for their turns; bands of uneven work (edges set by the paint
+// before a zoom) leave their busiest thread running all along and keep the threads.
+TEST(BandPaintTest, OnlyThreadsThatWaitedForAProcessorMakeTheNextPaintsAlone) {
+  struct TCase {
+    const char* What;
+    double Wall, Cpu, Busiest;
+    bool Starved;
+  };
+  const TCase cases[] = {
+      {"even bands, free processors", 0.10, 0.30, 0.10, false},
+      {"one band with most of the work", 0.10, 0.11, 0.10, false},
+      {"three bands taking turns on one processor", 0.30, 0.30, 0.10, true},
+      {"threads sharing processors with other work", 0.20, 0.22, 0.08, true},
+      {"little parallel, busiest thread ran nearly throughout", 0.10, 0.12, 0.085, false},
+  };
+  for (const TCase& c : cases) {
+    TBandPaintFigures f;
+    f.WallSeconds = c.Wall;
+    f.CpuSeconds = c.Cpu;
+    f.BusiestSeconds = c.Busiest;
+    f.Threads = 3;
+    f.Bands = 3;
+    EXPECT_EQ(SharedPaintWasStarved(f), c.Starved) << c.What;
+  }
+}
