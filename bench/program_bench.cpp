@@ -756,14 +756,18 @@ void ClickArea(TFCadMDI& W, QPoint P) {
 // it (the nearest, with its frame), moved by an arrow key, deleted by the Delete key, and
 // the delete undone. Beside them, a full repaint of the window. The overview follows a
 // large drawing's edit in steps after it (the interface answers between them): the
-// _with_overview figures run on until it shows the edit too.
+// _with_overview figures run on until it shows the edit too. The _ms figures are the
+// interface thread's processor time, the _wall_ms ones the wall time (with the bands of
+// a shared repaint on the paint threads), each less the overview's steps.
 void BM_ProgramDenseEdits(benchmark::State& State) {
   KeepFreedMemory();
   const char* names[] = {"commit", "move", "delete", "undo", "repaint"};
   constexpr int Kinds = 5;
-  std::vector<std::vector<double>> times[Kinds], followed[Kinds];
+  std::vector<std::vector<double>> times[Kinds], followed[Kinds], walls[Kinds];
   for (auto& t : times) t.resize(DenseSizes.size());
   for (auto& t : followed) t.resize(DenseSizes.size());
+  for (auto& t : walls) t.resize(DenseSizes.size());
+  double wall = 0;  // the last edit's wall time, less the overview's steps
   TFCadMain& m = *Program().Main;
   int round = 0;
   // Per edit, at the larger size: the whole repaints of the drawing area and the
@@ -786,10 +790,11 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
     };
     const std::int64_t kept0 = kept();
     const double follow0 = W.OverviewFollowSeconds();
-    const double t0 = ThreadCpuSeconds();
+    const double t0 = ThreadCpuSeconds(), w0 = WallSeconds();
     Edit();
     SettlePaint(W);
     const double t = ThreadCpuSeconds() - t0 - (W.OverviewFollowSeconds() - follow0);
+    wall = WallSeconds() - w0 - (W.OverviewFollowSeconds() - follow0);
     while (W.OverviewFollowing()) QApplication::processEvents();
     WithOverview = ThreadCpuSeconds() - t0;
     const std::int64_t over = Program().Main->pntOver ? Program().Main->pntOver->PaintRuns() - over0 : 0;
@@ -808,7 +813,7 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
         }
         TFCadMDI& w = *pw;
         SettlePaint(w);
-        double t[Kinds], f[Kinds];
+        double t[Kinds], f[Kinds], wt[Kinds];
         // A line across part of the view.
         StartLineCommand(w);
         const int at = round++ % 6;
@@ -817,6 +822,7 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
         SendLineInput(w, 1, x, y);
         SettlePaint(w);
         t[0] = timed(w, [&] { SendLineInput(w, 1, x2, y2); }, f[0]);
+        wt[0] = wall;
         w.SettleSnapshotWrite();
         // An element picked by a click in the selection command, at the spots the
         // real-window script clicks.
@@ -835,15 +841,20 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
           QApplication::sendEvent(w.DrawArea, &release);
         };
         t[1] = timed(w, [&] { key(Qt::Key_Right); }, f[1]);
+        wt[1] = wall;
         w.SettleSnapshotWrite();
         t[2] = timed(w, [&] { key(Qt::Key_Delete); }, f[2]);
+        wt[2] = wall;
         w.SettleSnapshotWrite();
         t[3] = timed(w, [&] { m.SB_UndoClick(); }, f[3]);
+        wt[3] = wall;
         w.SettleSnapshotWrite();
         t[4] = timed(w, [&] { w.DrawArea->Repaint(); }, f[4]);
+        wt[4] = wall;
         if (r < 0) continue;
         for (int k = 0; k < Kinds; ++k) {
           times[k][i].push_back(t[k]);
+          walls[k][i].push_back(wt[k]);
           followed[k][i].push_back(f[k]);
         }
       }
@@ -854,6 +865,7 @@ void BM_ProgramDenseEdits(benchmark::State& State) {
       State.counters[n + "_" + names[k] + "_ms" + (i + 1 == DenseSizes.size() && k < 4 ? "(<30)" : "")] =
           MedianOf(times[k][i]) * 1e3;
       if (k < 4) State.counters[n + "_" + names[k] + "_with_overview_ms"] = MedianOf(followed[k][i]) * 1e3;
+      State.counters[n + "_" + names[k] + "_wall_ms"] = MedianOf(walls[k][i]) * 1e3;
     }
   }
   for (int k = 0; k < Kinds; ++k) {
