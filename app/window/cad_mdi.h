@@ -577,6 +577,10 @@ private:
   // new generation's elements that differ from the old one's.
   bool StepArmed = false, StepPartial = false;
   std::vector<std::int32_t> StepChanged;
+  // How many records at the start and at the end of the generation compared are those of
+  // the drawing, where the element index was up to date for the drawing (else -1): the
+  // index takes them as they were when the generation replaces the drawing.
+  std::int32_t StepSameHead = -1, StepSameTail = -1;
   // Compares the generation S (about to replace the drawing) with the drawing; marks the
   // pixels of the elements that differ, as the drawing shows them now, and keeps their
   // numbers in S. False when more than elements differ, or too many of them.

@@ -278,6 +278,8 @@ bool SameRec(const TCadRec& A, const TCadRec& B) {
 
 bool TFCadMDI::CompareGeneration(const TSnapshotDrawing& S) {
   StepChanged.clear();
+  StepSameHead = StepSameTail = -1;
+  const bool indexed = ElementIndex.BuiltFor(Elements);
   // What TakeSnapshot keeps of the window when the file has no trailer.
   const TSnapshotSource now = SnapshotSource();
   const TSnapshotSource next{DrawingName, S.Areas,    S.AreaPolys, S.Elements,   S.BlockRecs,
@@ -291,6 +293,10 @@ bool TFCadMDI::CompareGeneration(const TSnapshotDrawing& S) {
   std::int32_t head = 0, tail = 0;
   while (head < std::min(oldN, newN) && SameRec(o[head + 1], n[head + 1])) ++head;
   while (tail < std::min(oldN, newN) - head && SameRec(o[oldN - tail], n[newN - tail])) ++tail;
+  if (indexed) {
+    StepSameHead = head;
+    StepSameTail = tail;
+  }
   const std::int32_t oldEnd = oldN - tail, newEnd = newN - tail;
   const std::int64_t limit = std::max<std::int64_t>(4096, std::max(oldN, newN) / 4);
   std::vector<std::int32_t> gone;

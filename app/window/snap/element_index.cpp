@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "app/window/render/draw_context.h"
 #include "app/window/render/paint_bands.h"
@@ -240,17 +241,35 @@ std::int32_t RunLast(const TAry_CadRec& Elements, std::int32_t First, std::int64
   return last;
 }
 
-// Moves the entries of a vector to the new numbers NewOf gives them (0: dropped), in
-// place: the numbers keep their order, so those moving down go in rising order and those
-// moving up in falling order without overwriting one still to move.
-template <class T>
-void MoveToNewNumbers(std::vector<T>& V, const std::vector<std::int32_t>& NewOf, std::int32_t NewCount) {
-  const std::int32_t old = std::int32_t(NewOf.size()) - 1;
+// Moves the entries of V (1..OldCount) to their new numbers, in place: those of the
+// middle one by one (the numbers keep their order, so those moving down go in rising
+// order and those moving up in falling order without overwriting one still to move),
+// those after it as one block, before the middle's where the array grows, after them
+// where it shrinks, so that neither overwrites the other's entries still to move.
+template <class T, class TNewNumbers>
+void MoveToNewNumbers(std::vector<T>& V, const TNewNumbers& M, std::int32_t OldCount, std::int32_t NewCount) {
+  static_assert(std::is_trivially_copyable<T>::value, "entries move as bytes");
+  const std::vector<std::int32_t>& newOf = *M.NewOf;
   if (NewCount + 1 > std::int32_t(V.size())) V.resize(std::size_t(NewCount) + 1);
-  for (std::int32_t i = 1; i <= old; ++i)
-    if (NewOf[i] != 0 && NewOf[i] < i) V[std::size_t(NewOf[i])] = V[std::size_t(i)];
-  for (std::int32_t i = old; i >= 1; --i)
-    if (NewOf[i] > i) V[std::size_t(NewOf[i])] = V[std::size_t(i)];
+  const std::int32_t tail = OldCount - M.OldEnd;
+  const auto moveTail = [&] {
+    if (tail > 0 && M.Shift != 0)
+      std::memmove(static_cast<void*>(&V[std::size_t(M.OldEnd + 1 + M.Shift)]), &V[std::size_t(M.OldEnd + 1)],
+                   std::size_t(tail) * sizeof(T));
+  };
+  const auto moveMiddle = [&] {
+    for (std::int32_t i = M.Head + 1; i <= M.OldEnd; ++i)
+      if (newOf[std::size_t(i)] != 0 && newOf[std::size_t(i)] < i) V[std::size_t(newOf[std::size_t(i)])] = V[std::size_t(i)];
+    for (std::int32_t i = M.OldEnd; i > M.Head; --i)
+      if (newOf[std::size_t(i)] > i) V[std::size_t(newOf[std::size_t(i)])] = V[std::size_t(i)];
+  };
+  if (M.Shift > 0) {
+    moveTail();
+    moveMiddle();
+  } else {
+    moveMiddle();
+    moveTail();
+  }
   V.resize(std::size_t(NewCount) + 1);
 }
 
@@ -562,24 +581,28 @@ void TElementIndex::TGrid::Reseat(const std::vector<TEntry>& Entries, TPlaceRect
   }
 }
 
-void TElementIndex::TCells::Renumber(const std::vector<std::int32_t>& NewOf) {
+void TElementIndex::TCells::Renumber(const TNewNumbers& NewOf) {
   if (CellStart.empty()) return;
   std::size_t to = 0;
   std::int32_t from = 0;
+  // Without a branch on whether an entry stays: most of them only move by the shift.
   for (std::size_t c = 0; c + 1 < CellStart.size(); ++c) {
     const std::int32_t end = CellStart[c + 1];
     CellStart[c] = std::int32_t(to);
-    for (; from < end; ++from)
-      if (const std::int32_t i = NewOf[std::size_t(CellItems[std::size_t(from)])]) CellItems[to++] = i;
+    for (; from < end; ++from) {
+      const std::int32_t i = NewOf(CellItems[std::size_t(from)]);
+      CellItems[to] = i;
+      to += i != 0;
+    }
   }
   CellStart.back() = std::int32_t(to);
   CellItems.resize(to);
 }
 
-void TElementIndex::TGrid::Renumber(const std::vector<std::int32_t>& NewOf) {
+void TElementIndex::TGrid::Renumber(const TNewNumbers& NewOf) {
   std::size_t to = 0;
   for (std::int32_t i : Large)
-    if (NewOf[std::size_t(i)] != 0) Large[to++] = NewOf[std::size_t(i)];
+    if (const std::int32_t k = NewOf(i)) Large[to++] = k;
   Large.resize(to);
   Base.Renumber(NewOf);
   for (TCells& g : Upper) g.Renumber(NewOf);
@@ -892,18 +915,40 @@ bool TElementIndex::RemeasureRun(const TAry_CadRec& Elements, std::int32_t V, co
 
 void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks) {
   if (BuiltFor(Elements)) return;
+  UpdateFrom(Elements, Areas, Blocks, -1, -1);
+}
+
+void TElementIndex::UpdateWithin(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas,
+                                 const TAry_BlockG* Blocks, std::int32_t Head, std::int32_t Tail) {
+  const std::int32_t common = std::min(BuiltCount, Elements.Count());
+  if (Head < 0 || Tail < 0 || std::int64_t(Head) + Tail > common) return Update(Elements, Areas, Blocks);
+  UpdateFrom(Elements, Areas, Blocks, Head, Tail);
+}
+
+void TElementIndex::UpdateFrom(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks,
+                               std::int32_t KnownHead, std::int32_t KnownTail) {
   const std::int32_t old = BuiltCount, n = Elements.Count();
   if (old < 0 || !SameSurroundings(Areas, Blocks)) return Build(Elements, Areas, Blocks);
   // A change touching more than this many records is measured whole.
   const std::int64_t limit = std::max<std::int64_t>(256, n / 8);
-  BoundsKeys(Elements, NewKeys);
+  std::int32_t head = 0, tail = 0;
+  if (KnownHead >= 0) {
+    // Only the middle's keys: the ends are the records they were.
+    head = KnownHead;
+    tail = KnownTail;
+    NewKeys.resize(std::size_t(n) + 1);
+    for (std::int32_t j = head + 1; j <= n - tail; ++j) NewKeys[std::size_t(j)] = BoundsKey(Elements[j]);
+  } else {
+    BoundsKeys(Elements, NewKeys);
+  }
   const std::vector<std::uint64_t>& keys = NewKeys;
   const auto same = [&](std::int32_t OldI, std::int32_t NewI) {
     return Entries[std::size_t(OldI)].Key == keys[std::size_t(NewI)];
   };
-  std::int32_t head = 0, tail = 0;
-  while (head < std::min(old, n) && same(head + 1, head + 1)) ++head;
-  while (tail < std::min(old, n) - head && same(old - tail, n - tail)) ++tail;
+  if (KnownHead < 0) {
+    while (head < std::min(old, n) && same(head + 1, head + 1)) ++head;
+    while (tail < std::min(old, n) - head && same(old - tail, n - tail)) ++tail;
+  }
   // The middle may span most of the array (an edit of records spread all over it): the
   // walk below is one pass, and only the records it finds changed count.
   const std::int32_t oldEnd = old - tail, newEnd = n - tail;
@@ -916,11 +961,10 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
     std::uint8_t How;
     bool OldVertex, OldFirst;  // what the record changed or removed was
   };
+  // The middle's new numbers; the ends' follow from the shift (TNewNumbers).
   std::vector<std::int32_t>& newOf = NewOf;
-  newOf.assign(std::size_t(old) + 1, 0);
+  newOf.resize(std::size_t(old) + 1);
   std::vector<TDirty> dirty;
-  for (std::int32_t i = 1; i <= head; ++i) newOf[std::size_t(i)] = i;
-  for (std::int32_t k = 1; k <= tail; ++k) newOf[std::size_t(oldEnd + k)] = newEnd + k;
   bool moved = tail > 0 && oldEnd != newEnd;
   for (std::int32_t i = head + 1, j = head + 1; i <= oldEnd || j <= newEnd;) {
     const std::int32_t oldLeft = oldEnd - i + 1, newLeft = newEnd - j + 1;
@@ -930,7 +974,7 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
       newOf[std::size_t(i++)] = j++;
     } else if (oldLeft > newLeft) {
       dirty.push_back({j, WasRemoved, Entries[std::size_t(i)].Vertex, Entries[std::size_t(i)].FirstVertex});
-      ++i;
+      newOf[std::size_t(i++)] = 0;
       moved = true;
     } else {
       dirty.push_back({j++, WasAdded, false, false});
@@ -938,11 +982,16 @@ void TElementIndex::Update(const TAry_CadRec& Elements, const TAry_CadCutArea& A
   }
   if (std::int64_t(dirty.size()) > limit) return Build(Elements, Areas, Blocks);
   if (moved || n < old) {
-    MoveToNewNumbers(Entries, newOf, n);
-    for (TGrid* g : {&SnapGrid, &BaseGrid, &FramedGrid}) g->Renumber(newOf);
+    const TNewNumbers numbers{&newOf, head, oldEnd, newEnd - oldEnd};
+    // The entries and each grid are apart: on a large drawing side by side.
+    TGrid* const grids[] = {&SnapGrid, &BaseGrid, &FramedGrid};
+    RunBands(4, n >= 20000 ? PaintThreadCount() : 1, [&](int K) {
+      if (K == 3) MoveToNewNumbers(Entries, numbers, old, n);
+      else grids[K]->Renumber(numbers);
+    });
     std::size_t to = 0;
     for (std::int32_t i : Loose)
-      if (newOf[std::size_t(i)] != 0) Loose[to++] = newOf[std::size_t(i)];
+      if (const std::int32_t k = numbers(i)) Loose[to++] = k;
     Loose.resize(to);
   } else {
     Entries.resize(std::size_t(n) + 1);

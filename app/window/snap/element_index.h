@@ -33,6 +33,13 @@ public:
   // New areas' origins or blocks, or a change touching much of the array, build anew.
   // The answers are always those of Build over the same array.
   void Update(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks = nullptr);
+  // Update where the caller knows that the first Head and the last Tail records of
+  // Elements are, field for field, those of the array the index was last brought up to
+  // date for (an array since replaced, which the index was up to date for until then):
+  // only the records between them are keyed. Ends that do not fit both arrays are
+  // ignored.
+  void UpdateWithin(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks,
+                    std::int32_t Head, std::int32_t Tail);
   void Clear();
   // The array has changed: the index answers nothing until the next Update, which keeps
   // what it can of the last state.
@@ -89,6 +96,17 @@ private:
     TEntry() : Loose(false), Vertex(false), FirstVertex(false), Segment(false), Rising(false) {}
     TRect2D Base() const { return TRect2D{BaseX, BaseY, BaseX, BaseY}; }
   };
+  // The entries' new numbers after a change: those up to Head keep theirs, those after
+  // OldEnd move by Shift, those between take NewOf's (0 for a record removed). Order is
+  // kept.
+  struct TNewNumbers {
+    const std::vector<std::int32_t>* NewOf;
+    std::int32_t Head, OldEnd, Shift;
+    std::int32_t operator()(std::int32_t I) const {
+      if (I > Head && I <= OldEnd) return (*NewOf)[std::size_t(I)];
+      return I > OldEnd ? I + Shift : I;
+    }
+  };
   // The rectangle of an entry a grid places it by.
   using TPlaceRect = TRect2D (*)(const TEntry&);
   // Cells over a set of rectangles: per cell the rectangles that touch it, each in the
@@ -104,7 +122,7 @@ private:
     std::int32_t Cols = 0, Rows = 0;
     bool CellRange(double OriginX, double OriginY, const TRect2D& R, std::int32_t& C1, std::int32_t& R1,
                    std::int32_t& C2, std::int32_t& R2) const;
-    void Renumber(const std::vector<std::int32_t>& NewOf);
+    void Renumber(const TNewNumbers& NewOf);
   };
   struct TGrid {
     std::vector<std::int32_t> Large;  // visited by every query, as are Loose below
@@ -136,9 +154,11 @@ private:
     bool CellRange(const TRect2D& R, std::int32_t& C1, std::int32_t& R1, std::int32_t& C2, std::int32_t& R2) const {
       return Base.CellRange(OriginX, OriginY, R, C1, R1, C2, R2);
     }
-    // New numbers for the entries (NewOf[old], 0 for a record removed); order is kept.
-    void Renumber(const std::vector<std::int32_t>& NewOf);
+    // New numbers for the entries.
+    void Renumber(const TNewNumbers& NewOf);
   };
+  void UpdateFrom(const TAry_CadRec& Elements, const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks,
+                  std::int32_t KnownHead, std::int32_t KnownTail);
   void BuildGrids();
   // The loose records put in the grids' cells, so that queries need not visit them;
   // the grids built afresh where many of them left the grids' extent.

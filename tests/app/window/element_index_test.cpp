@@ -272,10 +272,15 @@ void Shift(TCadRec& R, double DX, double DY) {
   for (double* v : {&R.Y, &R.Y1, &R.Y2, &R.CY, &R.MKY, &R.InY, &R.OutY, &R.BY, &R.Box.OrgY, &R.Box.BaseY}) *v += DY;
 }
 
+// Brings Index, up to date for the records Before, up to date for S, whose records
+// replaced them; Step counts the edits.
+using TUpdateStep =
+    std::function<void(TElementIndex& Index, const std::vector<TCadRec>& Before, const TSnapScene& S, int Step)>;
+
 // Random sessions of edits (records added at the end or among others, removed one by one
 // or scattered, vertices of runs included, moved, changed into other records, and undo
-// and redo back and forth through the states), the index updated after each.
-TEST(ElementIndex, UpdatedIndexAnswersAsARebuild) {
+// and redo back and forth through the states), the index updated by Update after each.
+void RunEditSessions(const TUpdateStep& Update) {
   for (unsigned seed : {11u, 12u, 13u, 14u}) {
     std::mt19937 rng(seed);
     TSnapScene s, donor;
@@ -328,13 +333,40 @@ TEST(ElementIndex, UpdatedIndexAnswersAsARebuild) {
         states.push_back(v);
         at = states.size() - 1;
       }
+      const std::vector<TCadRec> before = RecordsOf(s.Elements);
       SetRecords(s.Elements, v);
       index.MarkChanged();
       EXPECT_FALSE(index.BuiltFor(s.Elements));
-      index.Update(s.Elements, s.Areas, &s.Blocks);
+      Update(index, before, s, step);
       ExpectSameAsRebuild(index, s, rng);
     }
   }
+}
+
+TEST(ElementIndex, UpdatedIndexAnswersAsARebuild) {
+  RunEditSessions([](TElementIndex& Index, const std::vector<TCadRec>&, const TSnapScene& S, int) {
+    Index.Update(S.Elements, S.Areas, &S.Blocks);
+  });
+}
+
+// The same sessions brought up to date with the ends known the same as an undo step finds
+// them (the records equal byte for byte), ends shorter than those, none, and ends that do
+// not fit the arrays (which are ignored), in turn.
+TEST(ElementIndex, AnUpdateWithKnownEndsAnswersAsARebuild) {
+  RunEditSessions([](TElementIndex& Index, const std::vector<TCadRec>& Before, const TSnapScene& S, int Step) {
+    const std::vector<TCadRec> now = RecordsOf(S.Elements);
+    const std::int32_t common = std::int32_t(std::min(Before.size(), now.size()));
+    const auto same = [](const TCadRec& A, const TCadRec& B) { return std::memcmp(&A, &B, sizeof A) == 0; };
+    std::int32_t head = 0, tail = 0;
+    while (head < common && same(Before[std::size_t(head)], now[std::size_t(head)])) ++head;
+    while (tail < common - head && same(Before[Before.size() - 1 - std::size_t(tail)], now[now.size() - 1 - std::size_t(tail)]))
+      ++tail;
+    const struct {
+      std::int32_t Head, Tail;
+    } ends[] = {{head, tail}, {head / 2, tail / 3}, {0, 0}, {common, 1}};
+    const auto& e = ends[Step % 4];
+    Index.UpdateWithin(S.Elements, S.Areas, &S.Blocks, e.Head, e.Tail);
+  });
 }
 
 // Edits spread over a whole drawing, each touching more records than the grids keep
