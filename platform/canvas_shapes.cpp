@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/canvas.h"
+#include "platform/canvas_bezier.h"
 #include "platform/canvas_state.h"
 
 using namespace canvas_detail;
@@ -385,6 +386,13 @@ bool TCanvas::PolyBezier(const TCanvasPoint* Points, std::int32_t Count) {
     return true;
   }
   if (!HasOutline() || Count < 2) return true;
+  // A one-pixel solid pen in a copy-like mode is stepped straight into the image, to the
+  // pixels Qt's stroke below would set.
+  if (IsThinPen(PenValue) && PenValue.Style == psSolid && IsCopyLike(PenValue.Mode))
+    if (const TDirectTarget* direct = PrepareDirect()) {
+      TRasterTarget target(direct->Rows);
+      if (RasterBezier(target, direct->Clip, Points, Count, WindowOrg, RasterPen())) return true;
+    }
   // One path a thread, emptied for each call: an arc strokes a handful of pieces, each
   // a call, and a new path each time cost an allocation and its release.
   thread_local QPainterPath path;
