@@ -23,6 +23,18 @@ constexpr std::int32_t MaxCrossedCells = 8;     // a line crossing more goes a l
 constexpr std::int32_t MaxUpperCells = 4;       // in the coarser levels, a larger box goes further up
 constexpr std::size_t LooseKept = 512;          // loose records visited by every query before a reseat
 
+// Where the calling thread's own variable lies: a token of the thread.
+const void* ThisThread() {
+  thread_local const char token = 0;
+  return &token;
+}
+
+// A thread's marks of the elements its queries met, for any index it queries.
+struct TQueryMarks {
+  std::vector<std::uint32_t> Marks;
+  std::uint32_t Stamp = 0;
+};
+
 // The cell of V on an axis of N cells from Origin, clamped to the grid, without a call to
 // floor: below or at the grid's start cell 0, from the last cell's start on the last,
 // else the whole part.
@@ -849,6 +861,7 @@ void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Ar
   BuiltCount = n;
   Stamps.assign(std::size_t(n) + 1, 0);
   Stamp = 0;
+  MarksThread = ThisThread();
   KeepSurroundings(Areas, Blocks);
   BuildGrids();
   SumExtents(0);
@@ -1062,6 +1075,7 @@ void TElementIndex::UpdateFrom(const TAry_CadRec& Elements, const TAry_CadCutAre
     }
   // The stamps of a query are all below the next query's, wherever the entries moved.
   Stamps.resize(std::size_t(n) + 1, 0);
+  MarksThread = ThisThread();
   Changed = false;
   // A few loose records cost every query little; more are put in the grids' cells.
   if (Loose.size() > LooseKept) ReseatLoose();
@@ -1077,13 +1091,25 @@ void TElementIndex::Visit(const TGrid& G, const TRect2D& R, F Take) const {
     for (std::int32_t i = 1; i <= n; ++i) Take(i);
     return;
   }
-  if (++Stamp == 0) {
-    std::fill(Stamps.begin(), Stamps.end(), 0);
-    Stamp = 1;
+  // The elements met are marked with this query's stamp, each taken once. Threads
+  // painting the bands of one paint query at once: each marks in its own store.
+  std::vector<std::uint32_t>* marks = &Stamps;
+  std::uint32_t* stamp = &Stamp;
+  if (MarksThread != ThisThread()) {
+    thread_local TQueryMarks own;
+    if (own.Marks.size() < std::size_t(n) + 1) own.Marks.resize(std::size_t(n) + 1, 0);
+    marks = &own.Marks;
+    stamp = &own.Stamp;
   }
+  if (++*stamp == 0) {
+    std::fill(marks->begin(), marks->end(), 0);
+    *stamp = 1;
+  }
+  std::uint32_t* const marked = marks->data();
+  const std::uint32_t now = *stamp;
   auto once = [&](std::int32_t i) {
-    if (Stamps[i] == Stamp) return;
-    Stamps[i] = Stamp;
+    if (marked[i] == now) return;
+    marked[i] = now;
     Take(i);
   };
   for (std::int32_t i : G.Large) once(i);

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "app/window/render/render_shared.h"
 #include "app/window/selection/selection_summary.h"
@@ -575,6 +577,44 @@ TEST(ElementIndex, AnIndexBuiltOnThreadsAnswersAsOneBuiltAlone) {
     alone.Query(qx, qy, w / 10, a);
     shared.Query(qx, qy, w / 10, b);
     EXPECT_EQ(a, b) << q;
+  }
+}
+
+// The threads painting the bands of one paint ask the index at once: each gets what the
+// same query asks alone, however their queries interleave.
+TEST(ElementIndex, PaintQueriesFromThreadsAtOnceAnswerAsAlone) {
+  std::mt19937 rng(20261227);
+  TSnapScene s;
+  AddLongElements(s, rng, 4000);
+  TElementIndex index;
+  index.Build(s.Elements, s.Areas, &s.Blocks);
+  std::uniform_real_distribution<double> x(-30, 350), y(-30, 270), size(0, 40);
+  std::vector<TRect2D> queries;
+  std::vector<std::vector<std::int32_t>> alone;
+  for (int q = 0; q < 64; ++q) {
+    const double qx = x(rng), qy = y(rng);
+    queries.push_back({qx, qy, qx + size(rng), qy + size(rng)});
+    alone.emplace_back();
+    index.QueryPaint(queries.back(), false, alone.back());
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      std::vector<std::int32_t> hits;
+      for (int round = 0; round < 200; ++round)
+        for (std::size_t q = std::size_t(t); q < queries.size(); q += 3) {
+          index.QueryPaint(queries[q], false, hits);
+          if (hits != alone[q]) ++wrong;
+        }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  // The index's own thread asks as before.
+  std::vector<std::int32_t> hits;
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    index.QueryPaint(queries[q], false, hits);
+    EXPECT_EQ(hits, alone[q]) << q;
   }
 }
 
