@@ -599,6 +599,23 @@ struct TBandCosts {
   std::vector<double> Seconds;
 };
 
+// The costs of the last shared paints of a few parts, the latest first: a window's
+// drawing and its overview take turns, each paint of one following the costs of the
+// last paint of the same part, not of the other's.
+constexpr std::size_t PartsRemembered = 4;
+TBandCosts& CostsOf(const QRect& Area) {
+  thread_local std::vector<TBandCosts> kept;
+  auto at = std::find_if(kept.begin(), kept.end(), [&](const TBandCosts& C) { return C.Area == Area; });
+  if (at == kept.end()) {
+    if (kept.size() < PartsRemembered) kept.emplace_back();
+    at = kept.end() - 1;
+    *at = TBandCosts{};
+    at->Area = Area;
+  }
+  std::rotate(kept.begin(), at, at + 1);
+  return kept.front();
+}
+
 // Edges of Bands bands over Area by the costs of the last paint of it, or even ones.
 std::vector<int> BandEdges(const QRect& Area, int Bands, const TBandCosts& Last) {
   std::vector<int> edges(std::size_t(Bands) + 1);
@@ -665,7 +682,7 @@ bool PaintElementsInBands(TPaintBoxView& Box, const TDrawingPaintData& D, const 
   const double wallStart = WallClockSeconds();
   // Their edges follow the work of the last paint of the same part.
   const int bands = std::min(threads * BandsPerThread, area.height() / BandMinRows);
-  thread_local TBandCosts last;  // of the paints of the calling thread
+  TBandCosts& last = CostsOf(area);  // of the paints of the calling thread
   const std::vector<int> edges = BandEdges(area, bands, last);
   static std::atomic<std::uint64_t> paints{0};
   const std::uint64_t paint = ++paints;
@@ -725,6 +742,7 @@ bool PaintElementsInBands(TPaintBoxView& Box, const TDrawingPaintData& D, const 
   TBandPaintFigures figures;
   figures.Pixels = std::int64_t(area.width()) * area.height();
   figures.Bands = bands;
+  figures.Edges = edges;
   figures.WallSeconds = WallClockSeconds() - wallStart;
   std::vector<std::pair<int, double>> byThread;
   for (const TBand& band : work) {

@@ -73,13 +73,14 @@ struct TPaintOutcome {
 };
 
 // The largest screen paint of the calling thread shared out in bands since the last
-// call (every field 0 when there was none): its pixels, the bands and threads it took,
+// call (every field 0 or empty when there was none): its pixels, the bands and threads it took,
 // its wall time, the processor time of its bands on all threads and that of the
 // busiest thread (the wall time it would take with a processor for each thread).
 struct TBandPaintFigures {
   std::int64_t Pixels = 0;
   std::int32_t Bands = 0, Threads = 0;
   double WallSeconds = 0, CpuSeconds = 0, BusiestSeconds = 0;
+  std::vector<int> Edges;  // its bands' top row, then each band's bottom (exclusive)
 };
 TBandPaintFigures TakeBandPaintFigures();
 // Whether a shared paint shows the processors busy with other work, so that the next

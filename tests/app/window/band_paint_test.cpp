@@ -133,6 +133,33 @@ TEST(BandPaintTest, RandomDrawingsPaintedInBandsEqualThePaintOnOneThread) {
   RenderShared().ShowThickLines = false;
 }
 
+// A part's bands are cut where the work of the last paint of the same part lay, even
+// when a paint of another part (a window's overview, a part painted again) came between:
+// on a drawing whose elements all lie in the top quarter of the view, every band but the
+// last lies in its top half.
+TEST(BandPaintTest, BandsFollowTheWorkOfTheLastPaintOfTheSamePart) {
+  const TThreadsKept kept;
+  TSnapScene s;
+  RenderShared().BandMinElements = 0;  // after the scene, which resets the renderer's settings
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> x(0, 330), y(175, 265);
+  for (int i = 0; i < 3000; ++i) s.Line(x(rng), y(rng), x(rng), y(rng));
+  TElementIndex index;
+  index.Build(s.Elements, s.Areas, &s.Blocks);
+  const QImage one = Paint(s, index, 1, 360, 400, 1.0, -20, 270, nullptr);
+  const QRect part(0, 0, 360, 300);
+  for (int round = 0; round < 2; ++round) EXPECT_TRUE(Paint(s, index, 4, 360, 400, 1.0, -20, 270, nullptr) == one);
+  Paint(s, index, 4, 360, 400, 1.0, -20, 270, &part);
+  TakeBandPaintFigures();
+  EXPECT_TRUE(Paint(s, index, 4, 360, 400, 1.0, -20, 270, nullptr) == one);
+  const TBandPaintFigures figures = TakeBandPaintFigures();
+  ASSERT_EQ(figures.Bands, 4);
+  ASSERT_EQ(figures.Edges.size(), 5u);
+  EXPECT_EQ(figures.Edges.front(), 0);
+  EXPECT_EQ(figures.Edges.back(), 400);
+  EXPECT_LT(figures.Edges[3], 200);
+}
+
 // The threads a paint takes: the renderer's count when set, else KIVADO_PAINT_THREADS
 // when set to a count, else the processors the program may run on; at most four, and
 // one where it may run on one processor.
