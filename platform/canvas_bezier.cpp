@@ -1,5 +1,6 @@
 #include "platform/canvas_bezier.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -196,10 +197,18 @@ private:
       }
       LastDir = dir;
       LastAxisAligned = axisAligned;
-      do {
-        Set(At(Upright, a, int(b >> 16)));
-        b += inc;
-      } while (++a < as);
+      // The steps' box: rows (columns) a to as - 1, the other coordinate moving one way.
+      // A segment wholly outside the clip's box (most of a large arc painted in a band)
+      // writes nothing and is not walked.
+      const int steps = std::max(as - a, 1);
+      const int m0 = int(b >> 16), m1 = int((b + std::int64_t(steps - 1) * inc) >> 16);
+      const TPixel lo = At(Upright, a, std::min(m0, m1)), hi = At(Upright, a + steps - 1, std::max(m0, m1));
+      if (hi.X >= BoxLeft && lo.X <= BoxRight && hi.Y >= BoxTop && lo.Y <= BoxBottom) {
+        do {
+          Set(At(Upright, a, int(b >> 16)));
+          b += inc;
+        } while (++a < as);
+      }
     }
     LastPixel = last;
   }
