@@ -438,6 +438,7 @@ bool TFCadMDI::LoadSnapshotFrom(TStream& In) {
   if (ReadUndoSnapshot(In, s, TempDir.empty() ? nullptr : &folder) != TSnapshotRead::Ok) return false;
   // An undo or redo step draws again only what differs (see BeginGenerationStep).
   StepSameHead = StepSameTail = -1;
+  StepLayersKnown = false;
   if (StepArmed) StepPartial = CompareGeneration(s);
   TakeSnapshot(std::move(s));
   // A picture read from a picture file is that file's graphic: while it stays unchanged
@@ -450,12 +451,19 @@ bool TFCadMDI::LoadSnapshotFrom(TStream& In) {
     LastPictureFileNo = std::max(LastPictureFileNo, f.No);
   }
   InvalidateElementIndex();
+  ++SnapshotLoadCount;
   // The records the comparison found at either end as they were need no look from the
   // element index: it is brought up to date here, keying only those between.
   if (StepSameHead >= 0) ElementIndex.UpdateWithin(Elements, Areas, &Blocks, StepSameHead, StepSameTail);
   StepSameHead = StepSameTail = -1;
   DrawData.LayerHasRecs.fill(0);
   DrawData.LayerHasRecsValid.fill(0);
+  // The layer buttons' marks, where the comparison took them.
+  if (StepLayersKnown) {
+    DrawData.LayerHasRecs = StepLayers;
+    DrawData.LayerHasRecsValid.fill(1);
+  }
+  StepLayersKnown = false;
   return true;
 }
 
