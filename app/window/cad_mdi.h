@@ -412,7 +412,9 @@ public:
 
   // The drawing as a snapshot and back.
   TSnapshotSource SnapshotSource() const;
-  void TakeSnapshot(TSnapshotDrawing&& S);
+  // ElementIds: the largest entity and group ids of S's elements where they are known
+  // (else they are read from the records).
+  void TakeSnapshot(TSnapshotDrawing&& S, const std::pair<std::int32_t, std::int32_t>* ElementIds = nullptr);
   TKvdDrawingRefs DrawingRefs();
 
   // --- Snapping, picking and selection ---
@@ -589,6 +591,8 @@ private:
   // The layers the generation's elements hold (as the layer buttons mark them), where the
   // comparison passed every one of them.
   std::array<std::uint8_t, 256> StepLayers{};
+  // With them the largest entity and group ids among those elements.
+  std::pair<std::int32_t, std::int32_t> StepIds{};
   bool StepLayersKnown = false;
   // Compares the generation S (about to replace the drawing) with the drawing; marks the
   // pixels of the elements that differ, as the drawing shows them now, and keeps their

@@ -293,11 +293,17 @@ bool TFCadMDI::CompareGeneration(const TSnapshotDrawing& S) {
   const TAry_CadRec &o = Elements, &n = S.Elements;
   const std::int32_t oldN = o.Count(), newN = n.Count();
   // Every record of the generation passes by below (each at least once while the
-  // comparison goes on to the end): the layers it holds are taken on the way, while
-  // the record is at hand.
+  // comparison goes on to the end): the layers it holds and the largest ids are taken
+  // on the way, while the record is at hand.
   TLayerPresence layers(S.Blocks);
-  const auto same = [&](const TCadRec& A, const TCadRec& B) {
+  std::pair<std::int32_t, std::int32_t> ids{0, 0};
+  const auto take = [&](const TCadRec& B) {
     layers.Take(B);
+    ids.first = std::max(ids.first, static_cast<std::int32_t>(B.Handle));
+    ids.second = std::max(ids.second, B.Attr.Group);
+  };
+  const auto same = [&](const TCadRec& A, const TCadRec& B) {
+    take(B);
     return SameRec(A, B);
   };
   std::int32_t head = 0, tail = 0;
@@ -323,7 +329,7 @@ bool TFCadMDI::CompareGeneration(const TSnapshotDrawing& S) {
     if (j <= newEnd) return false;
   } else {
     for (; j <= newEnd; ++j) {
-      layers.Take(n[j]);
+      take(n[j]);
       if (i <= oldEnd && SameRec(o[i], n[j])) ++i;
       else StepChanged.push_back(j);
     }
@@ -331,6 +337,7 @@ bool TFCadMDI::CompareGeneration(const TSnapshotDrawing& S) {
   }
   if (std::int64_t(gone.size() + StepChanged.size()) > limit) return false;
   StepLayers = layers.Layers();
+  StepIds = ids;
   StepLayersKnown = true;
   MarkElementPixels(gone);
   return true;

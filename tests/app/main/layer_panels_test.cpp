@@ -346,6 +346,8 @@ void RandomLayerEdits(TFCadMDI& W, std::mt19937& Rng, int Steps, const std::func
     r.Kind = Rng() % 4 == 0 ? CadKind::Insert : CadKind::Line;
     if (r.Kind == CadKind::Insert) r.BHandle = 7 + Rng() % 3;  // 9 names no block
     r.Attr.Layer = std::uint8_t(Rng() % 3 == 0 ? Rng() % 256 : Rng() % 4);
+    r.Handle = 1 + Rng() % 5000;
+    r.Attr.Group = std::int32_t(Rng() % 300);
     return r;
   };
   for (int step = 0; step < Steps; ++step) {
@@ -384,10 +386,11 @@ TEST_F(LayerPanelsTest, LayerDataAfterEveryEditIsThatOfAPlainReading) {
   RandomLayerEdits(*W, rng, 120, [&] { ExpectLayerDataOfAPlainReading(*Main, *W); });
 }
 
-// An undo or redo step takes the layers its generation holds while it compares the
-// records with the drawing's: after every step of a walk back and forth through random
-// edits the answers are ready, and each is that of a plain reading of the records.
-TEST_F(LayerPanelsTest, LayerDataAfterUndoAndRedoStepsIsThatOfAPlainReading) {
+// An undo or redo step takes the layers its generation holds and its largest ids while it
+// compares the records with the drawing's: after every step of a walk back and forth
+// through random edits the layers' answers are ready, and they and the ids new records
+// take are those of a plain reading of the records.
+TEST_F(LayerPanelsTest, LayerDataAndIdsAfterUndoAndRedoStepsAreThoseOfAPlainReading) {
   std::mt19937 rng(77);
   RandomLayerEdits(*W, rng, 40, [] {});
   W->DrawArea->Repaint();
@@ -402,6 +405,13 @@ TEST_F(LayerPanelsTest, LayerDataAfterUndoAndRedoStepsIsThatOfAPlainReading) {
     ready.fill(1);
     EXPECT_EQ(W->DrawData.LayerHasRecsValid, ready);
     ExpectLayerDataOfAPlainReading(*Main, *W);
+    std::int32_t handle = 0, group = 0;
+    for (const TCadRec& r : W->Elements) {
+      handle = std::max(handle, std::int32_t(r.Handle));
+      group = std::max(group, r.Attr.Group);
+    }
+    EXPECT_EQ(W->Ids.LastEntityId, handle);
+    EXPECT_EQ(W->Ids.LastGroupId, group);
     ++steps;
   }
   EXPECT_GT(steps, 20);
