@@ -278,8 +278,9 @@ void TFCadMain::SB_UndoClick() {
   if (NoActiveDrawing()) return;
   TFCadMDI& d = *CurrentDrawing;
   d.BeginGenerationStep();
+  const std::int64_t loads = d.SnapshotLoads();
   d.OpeUndo.Undo();
-  d.ClearAllSelection();
+  d.ClearAllSelection(d.SnapshotLoads() != loads);
   // A hatch boundary picked on the elements as they were is not left on the screen.
   if (CadSub) CadSub->Command<THatchCommand>().DropHatchBoundary();
   if (!d.EndGenerationStep()) d.DrawArea->Repaint();

@@ -490,9 +490,12 @@ void TFCadMDI::changeEvent(QEvent* Event) {
   }
 }
 
-void TFCadMDI::ClearAllSelection() {
-  for (std::int32_t i = 1; i <= Elements.Count(); ++i) Elements[i].Attr.Tag = 0;
-  for (std::int32_t i = 1; i <= BlockRecs.Count(); ++i) BlockRecs[i].Attr.Tag = 0;
+void TFCadMDI::ClearAllSelection(bool RecordsJustRead) {
+  // A generation's records are read without marks: a walk over them would find none.
+  if (!RecordsJustRead) {
+    for (std::int32_t i = 1; i <= Elements.Count(); ++i) Elements[i].Attr.Tag = 0;
+    for (std::int32_t i = 1; i <= BlockRecs.Count(); ++i) BlockRecs[i].Attr.Tag = 0;
+  }
   SelectionSummary.ClearedAll(Elements);
   SelOnePicture = 0;
   SelMany = 0;

@@ -185,7 +185,9 @@ public:
   void RefreshNameTabs();
   // Re-parents the command host's text box onto this window while a text command runs.
   void PlaceTextBox();
-  void ClearAllSelection();
+  // Clears every selection mark. RecordsJustRead: the records were read back from a
+  // generation since the last marking (SnapshotLoads changed), so they carry none.
+  void ClearAllSelection(bool RecordsJustRead = false);
   void ShowCursorMsg(const std::string& Text);
   bool IsModified() const;
   // The drawing's name as the program keeps it (a program path); the title bar shows
@@ -336,6 +338,9 @@ public:
   // Replaces the drawing by the snapshot In holds; false (drawing unchanged) when it is
   // not one or is damaged.
   bool LoadSnapshotFrom(TStream& In);
+  // How many generations have replaced the drawing's records so far.
+  std::int64_t SnapshotLoads() const { return SnapshotLoadCount; }
+  std::int64_t SnapshotLoadCount = 0;
   void OpeUndoFinalize();
   void OpeUndoChange();
   // The bytes each slot holds, in its file or in memory (0: none of this window's).
@@ -407,7 +412,9 @@ public:
 
   // The drawing as a snapshot and back.
   TSnapshotSource SnapshotSource() const;
-  void TakeSnapshot(TSnapshotDrawing&& S);
+  // ElementIds: the largest entity and group ids of S's elements where they are known
+  // (else they are read from the records).
+  void TakeSnapshot(TSnapshotDrawing&& S, const std::pair<std::int32_t, std::int32_t>* ElementIds = nullptr);
   TKvdDrawingRefs DrawingRefs();
 
   // --- Snapping, picking and selection ---
@@ -581,6 +588,12 @@ private:
   // the drawing, where the element index was up to date for the drawing (else -1): the
   // index takes them as they were when the generation replaces the drawing.
   std::int32_t StepSameHead = -1, StepSameTail = -1;
+  // The layers the generation's elements hold (as the layer buttons mark them), where the
+  // comparison passed every one of them.
+  std::array<std::uint8_t, 256> StepLayers{};
+  // With them the largest entity and group ids among those elements.
+  std::pair<std::int32_t, std::int32_t> StepIds{};
+  bool StepLayersKnown = false;
   // Compares the generation S (about to replace the drawing) with the drawing; marks the
   // pixels of the elements that differ, as the drawing shows them now, and keeps their
   // numbers in S. False when more than elements differ, or too many of them.

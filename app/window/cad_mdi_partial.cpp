@@ -6,6 +6,7 @@
 
 #include "app/window/cad_mdi.h"
 #include "app/window/drawing_painter.h"
+#include "app/window/layer_presence.h"
 #include "app/window/main_link.h"
 #include "app/window/operation_slot.h"
 #include "app/window/overview_picture.h"
@@ -279,6 +280,7 @@ bool SameRec(const TCadRec& A, const TCadRec& B) {
 bool TFCadMDI::CompareGeneration(const TSnapshotDrawing& S) {
   StepChanged.clear();
   StepSameHead = StepSameTail = -1;
+  StepLayersKnown = false;
   const bool indexed = ElementIndex.BuiltFor(Elements);
   // What TakeSnapshot keeps of the window when the file has no trailer.
   const TSnapshotSource now = SnapshotSource();
@@ -290,9 +292,23 @@ bool TFCadMDI::CompareGeneration(const TSnapshotDrawing& S) {
   if (!BytesBesideElements(now, a) || !BytesBesideElements(next, b) || a != b) return false;
   const TAry_CadRec &o = Elements, &n = S.Elements;
   const std::int32_t oldN = o.Count(), newN = n.Count();
+  // Every record of the generation passes by below (each at least once while the
+  // comparison goes on to the end): the layers it holds and the largest ids are taken
+  // on the way, while the record is at hand.
+  TLayerPresence layers(S.Blocks);
+  std::pair<std::int32_t, std::int32_t> ids{0, 0};
+  const auto take = [&](const TCadRec& B) {
+    layers.Take(B);
+    ids.first = std::max(ids.first, static_cast<std::int32_t>(B.Handle));
+    ids.second = std::max(ids.second, B.Attr.Group);
+  };
+  const auto same = [&](const TCadRec& A, const TCadRec& B) {
+    take(B);
+    return SameRec(A, B);
+  };
   std::int32_t head = 0, tail = 0;
-  while (head < std::min(oldN, newN) && SameRec(o[head + 1], n[head + 1])) ++head;
-  while (tail < std::min(oldN, newN) - head && SameRec(o[oldN - tail], n[newN - tail])) ++tail;
+  while (head < std::min(oldN, newN) && same(o[head + 1], n[head + 1])) ++head;
+  while (tail < std::min(oldN, newN) - head && same(o[oldN - tail], n[newN - tail])) ++tail;
   if (indexed) {
     StepSameHead = head;
     StepSameTail = tail;
@@ -305,19 +321,24 @@ bool TFCadMDI::CompareGeneration(const TSnapshotDrawing& S) {
   std::int32_t i = head + 1, j = head + 1;
   if (oldEnd - head == newEnd - head) {
     for (; i <= oldEnd; ++i, ++j)
-      if (!SameRec(o[i], n[j])) gone.push_back(i), StepChanged.push_back(j);
+      if (!same(o[i], n[j])) gone.push_back(i), StepChanged.push_back(j);
   } else if (oldEnd - head > newEnd - head) {
     for (; i <= oldEnd; ++i)
-      if (j <= newEnd && SameRec(o[i], n[j])) ++j;
+      if (j <= newEnd && same(o[i], n[j])) ++j;
       else gone.push_back(i);
     if (j <= newEnd) return false;
   } else {
-    for (; j <= newEnd; ++j)
+    for (; j <= newEnd; ++j) {
+      take(n[j]);
       if (i <= oldEnd && SameRec(o[i], n[j])) ++i;
       else StepChanged.push_back(j);
+    }
     if (i <= oldEnd) return false;
   }
   if (std::int64_t(gone.size() + StepChanged.size()) > limit) return false;
+  StepLayers = layers.Layers();
+  StepIds = ids;
+  StepLayersKnown = true;
   MarkElementPixels(gone);
   return true;
 }

@@ -25,7 +25,7 @@ TSnapshotSource TFCadMDI::SnapshotSource() const {
           DrawData,    Pool,  Pictures,  Paper,    Title,     AreaTitle, Memo};
 }
 
-void TFCadMDI::TakeSnapshot(TSnapshotDrawing&& S) {
+void TFCadMDI::TakeSnapshot(TSnapshotDrawing&& S, const std::pair<std::int32_t, std::int32_t>* ElementIds) {
   // A window that has a name keeps it; an unnamed one takes the file's.
   if (DrawingName.empty() && !S.DrawingName.empty()) {
     DrawingName = S.DrawingName;
@@ -58,15 +58,17 @@ void TFCadMDI::TakeSnapshot(TSnapshotDrawing&& S) {
   // The counters the data itself answers; the other two keep what the file said.
   Ids.LastOtherId = S.Ids.LastOtherId;
   Ids.LastPictureId = S.Ids.LastPictureId;
-  Ids.LastEntityId = 0;
-  Ids.LastGroupId = 0;
+  Ids.LastEntityId = ElementIds ? std::max(0, ElementIds->first) : 0;
+  Ids.LastGroupId = ElementIds ? std::max(0, ElementIds->second) : 0;
   Ids.LastBlockId = 0;
-  for (const TAry_CadRec* recs : {&Elements, &BlockRecs})
+  for (const TAry_CadRec* recs : {&Elements, &BlockRecs}) {
+    if (recs == &Elements && ElementIds) continue;
     for (std::int32_t i = 1; i <= recs->Count(); ++i) {
       const TCadRec& r = (*recs)[i];
       Ids.LastEntityId = std::max<std::int32_t>(Ids.LastEntityId, static_cast<std::int32_t>(r.Handle));
       Ids.LastGroupId = std::max(Ids.LastGroupId, r.Attr.Group);
     }
+  }
   for (const TBlockG& b : Blocks)
     Ids.LastBlockId = std::max<std::int32_t>(Ids.LastBlockId, static_cast<std::int32_t>(b.BHandle));
 }
@@ -438,8 +440,9 @@ bool TFCadMDI::LoadSnapshotFrom(TStream& In) {
   if (ReadUndoSnapshot(In, s, TempDir.empty() ? nullptr : &folder) != TSnapshotRead::Ok) return false;
   // An undo or redo step draws again only what differs (see BeginGenerationStep).
   StepSameHead = StepSameTail = -1;
+  StepLayersKnown = false;
   if (StepArmed) StepPartial = CompareGeneration(s);
-  TakeSnapshot(std::move(s));
+  TakeSnapshot(std::move(s), StepLayersKnown ? &StepIds : nullptr);
   // A picture read from a picture file is that file's graphic: while it stays unchanged
   // the next generations name the file again instead of writing it anew.
   for (std::int32_t i = 1; i <= Pictures.Count() && std::size_t(i) < s.PictureFiles.size(); ++i) {
@@ -450,12 +453,19 @@ bool TFCadMDI::LoadSnapshotFrom(TStream& In) {
     LastPictureFileNo = std::max(LastPictureFileNo, f.No);
   }
   InvalidateElementIndex();
+  ++SnapshotLoadCount;
   // The records the comparison found at either end as they were need no look from the
   // element index: it is brought up to date here, keying only those between.
   if (StepSameHead >= 0) ElementIndex.UpdateWithin(Elements, Areas, &Blocks, StepSameHead, StepSameTail);
   StepSameHead = StepSameTail = -1;
   DrawData.LayerHasRecs.fill(0);
   DrawData.LayerHasRecsValid.fill(0);
+  // The layer buttons' marks, where the comparison took them.
+  if (StepLayersKnown) {
+    DrawData.LayerHasRecs = StepLayers;
+    DrawData.LayerHasRecsValid.fill(1);
+  }
+  StepLayersKnown = false;
   return true;
 }
 

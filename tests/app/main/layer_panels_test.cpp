@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <array>
 #include <functional>
 #include <map>
 #include <random>
@@ -331,46 +332,89 @@ TEST_F(LayerPanelsTest, AGroupWithDataOnlyInsideAnInsertShowsItsButtonMarked) {
   EXPECT_FALSE(Main->SB_Lay[3]->font().bold());
 }
 
-// Over random edit sessions (records added, removed, put on another layer, inserts of
-// blocks holding other layers), each layer's answer after every undo save is that of a
-// plain reading of the records; the drawings are shorter and longer than the records
-// the pass fetches ahead, and the one record of a layer is often first or last.
-TEST_F(LayerPanelsTest, LayerDataAfterEveryEditIsThatOfAPlainReading) {
+// Random edits of the drawing (records added, removed, put on another layer, inserts of
+// blocks holding other layers), each saved as an undo generation; Check after each.
+void RandomLayerEdits(TFCadMDI& W, std::mt19937& Rng, int Steps, const std::function<void()>& Check) {
   for (std::uint32_t h : {7u, 8u}) {
     TBlockG b;
     b.BHandle = h;
     b.LayerSet[std::size_t(200 + h)] = true;
-    W->Blocks.push_back(b);
+    W.Blocks.push_back(b);
   }
-  std::mt19937 rng(4242);
   const auto randomRec = [&] {
     TCadRec r;
-    r.Kind = rng() % 4 == 0 ? CadKind::Insert : CadKind::Line;
-    if (r.Kind == CadKind::Insert) r.BHandle = 7 + rng() % 3;  // 9 names no block
-    r.Attr.Layer = std::uint8_t(rng() % 3 == 0 ? rng() % 256 : rng() % 4);
+    r.Kind = Rng() % 4 == 0 ? CadKind::Insert : CadKind::Line;
+    if (r.Kind == CadKind::Insert) r.BHandle = 7 + Rng() % 3;  // 9 names no block
+    r.Attr.Layer = std::uint8_t(Rng() % 3 == 0 ? Rng() % 256 : Rng() % 4);
+    r.Handle = 1 + Rng() % 5000;
+    r.Attr.Group = std::int32_t(Rng() % 300);
     return r;
   };
-  for (int step = 0; step < 120; ++step) {
+  for (int step = 0; step < Steps; ++step) {
     SCOPED_TRACE(step);
-    const int n = W->Elements.Count(), a = int(rng() % 4);
+    const int n = W.Elements.Count(), a = int(Rng() % 4);
     if (a == 0 || n < 3) {
-      W->Elements.Append(randomRec());
+      W.Elements.Append(randomRec());
     } else if (a == 1) {
-      const std::int32_t at = rng() % 2 ? n : 1 + std::int32_t(rng() % std::uint32_t(n));
-      W->Elements.RemoveIf([&, i = 0](const TCadRec&) mutable { return ++i == at; });
+      const std::int32_t at = Rng() % 2 ? n : 1 + std::int32_t(Rng() % std::uint32_t(n));
+      W.Elements.RemoveIf([&, i = 0](const TCadRec&) mutable { return ++i == at; });
     } else if (a == 2) {
-      W->Elements[rng() % 2 ? n : 1].Attr.Layer = std::uint8_t(rng() % 256);
+      W.Elements[Rng() % 2 ? n : 1].Attr.Layer = std::uint8_t(Rng() % 256);
     } else {
-      W->Elements[1 + std::int32_t(rng() % std::uint32_t(n))] = randomRec();
+      W.Elements[1 + std::int32_t(Rng() % std::uint32_t(n))] = randomRec();
     }
-    W->OpeUndo.Save();
-    std::array<bool, 256> plain{};
-    for (const TCadRec& r : W->Elements) {
-      plain[r.Attr.Layer] = true;
-      if (r.Kind == CadKind::Insert && (r.BHandle == 7 || r.BHandle == 8)) plain[200 + r.BHandle] = true;
-    }
-    for (int l = 0; l < 256; ++l) ASSERT_EQ(Main->LayerHasData(l), plain[std::size_t(l)]) << "layer " << l;
+    W.OpeUndo.Save();
+    Check();
   }
+}
+
+// Each layer's answer is that of a plain reading of the records.
+void ExpectLayerDataOfAPlainReading(TFCadMain& Main, const TFCadMDI& W) {
+  std::array<bool, 256> plain{};
+  for (const TCadRec& r : W.Elements) {
+    plain[r.Attr.Layer] = true;
+    if (r.Kind == CadKind::Insert && (r.BHandle == 7 || r.BHandle == 8)) plain[200 + r.BHandle] = true;
+  }
+  for (int l = 0; l < 256; ++l) ASSERT_EQ(Main.LayerHasData(l), plain[std::size_t(l)]) << "layer " << l;
+}
+
+// Over random edit sessions each layer's answer after every undo save is that of a plain
+// reading of the records; the drawings are shorter and longer than the records the pass
+// fetches ahead, and the one record of a layer is often first or last.
+TEST_F(LayerPanelsTest, LayerDataAfterEveryEditIsThatOfAPlainReading) {
+  std::mt19937 rng(4242);
+  RandomLayerEdits(*W, rng, 120, [&] { ExpectLayerDataOfAPlainReading(*Main, *W); });
+}
+
+// An undo or redo step takes the layers its generation holds and its largest ids while it
+// compares the records with the drawing's: after every step of a walk back and forth
+// through random edits the layers' answers are ready, and they and the ids new records
+// take are those of a plain reading of the records.
+TEST_F(LayerPanelsTest, LayerDataAndIdsAfterUndoAndRedoStepsAreThoseOfAPlainReading) {
+  std::mt19937 rng(77);
+  RandomLayerEdits(*W, rng, 40, [] {});
+  W->DrawArea->Repaint();
+  int steps = 0;
+  for (int step = 0; step < 60; ++step) {
+    SCOPED_TRACE(step);
+    const std::int32_t slot = W->UndoSlot;
+    if (rng() % 3 != 0) Main->SB_UndoClick();
+    else Main->SB_RedoClick();
+    if (W->UndoSlot == slot) continue;  // nothing left that way
+    std::array<std::uint8_t, 256> ready;
+    ready.fill(1);
+    EXPECT_EQ(W->DrawData.LayerHasRecsValid, ready);
+    ExpectLayerDataOfAPlainReading(*Main, *W);
+    std::int32_t handle = 0, group = 0;
+    for (const TCadRec& r : W->Elements) {
+      handle = std::max(handle, std::int32_t(r.Handle));
+      group = std::max(group, r.Attr.Group);
+    }
+    EXPECT_EQ(W->Ids.LastEntityId, handle);
+    EXPECT_EQ(W->Ids.LastGroupId, group);
+    ++steps;
+  }
+  EXPECT_GT(steps, 20);
 }
 
 TEST_F(LayerPanelsTest, GroupColourIsOneUndoGeneration) {
