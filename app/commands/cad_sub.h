@@ -150,8 +150,8 @@ public:
   // Draws the new elements FirstNew..Count (0: the last alone) in their region and
   // records one undo generation with the layer marks refreshed.
   void CommitDrawnElement(std::int32_t FirstNew = 0);
-  // Records First..Last of Recs drawn again in their region, 45 pixels wider.
-  void DrawNewRecords(std::int32_t First, std::int32_t Last, const TAry_CadRec& Recs);
+  // Records First..Last of Recs drawn again in their region, 45 pixels wider; Added: the drawing's newest, drawn over it.
+  void DrawNewRecords(std::int32_t First, std::int32_t Last, const TAry_CadRec& Recs, bool Added = false);
   // Sheet millimetres per real length of the write area (0.01 for 1/100).
   double WriteAreaRatio() const;
   // The XOR preview and the drawing area's cursor; the work lists on the screen.

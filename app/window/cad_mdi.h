@@ -207,7 +207,16 @@ public:
   // grown by Margin pixels, and shows just that part; the preview is taken off around
   // it so that its XOR pixels stay consistent.
   void InvalidateRecBox(double X1, double Y1, double X2, double Y2, std::int32_t Margin);
-  // The pixel rectangle (left, top, right, bottom) the last InvalidateRecBox redrew.
+  // Draws the elements First..Count, just added at the end of the drawing, over the
+  // drawing area's picture where that gives the pixels a whole repaint gives: they are
+  // drawn last, so they lie over the rest wherever they draw, provided each of their
+  // pixels takes its colour whatever lies beneath and nothing a repaint draws above the
+  // elements lies there. Otherwise redraws the part showing the world box (X1, Y1)-(X2,
+  // Y2) grown by Margin pixels, as InvalidateRecBox does; they must draw within it. True
+  // when drawn over the picture.
+  bool DrawAddedElements(std::int32_t First, double X1, double Y1, double X2, double Y2, std::int32_t Margin);
+  // The pixel rectangle (left, top, right, bottom) the last InvalidateRecBox redrew, or
+  // DrawAddedElements drew over the picture.
   std::array<std::int32_t, 4> LastInvalidatedRect{};
   // Tells the overview that the change being made (until the event loop runs again)
   // touches the drawing only inside the world box grown by Margin pixels of view 1 and
@@ -576,6 +585,9 @@ private:
   // The cells a repaint of view 1 draws again (PaintView passes them to the painter).
   const TPaintCells* RedrawnCells = nullptr;
   QImage CellScratch;
+  // DrawAddedElements over the picture; false, with nothing drawn, where it cannot be.
+  bool DrawAddedOver(TQPaintBox& Box, std::int32_t First, double X1, double Y1, double X2, double Y2,
+                     std::int32_t Margin);
   // Marks on Cells the pixels of Box inside Within that Paint draws on a view of the
   // same mapping.
   void MarkPaintedPixels(TQPaintBox& Box, TPaintCells& Cells, const QRect& Within,

@@ -69,7 +69,128 @@ void FillPixels(QImage& Image, const QRect& R, std::uint32_t Colour) {
     std::fill_n(reinterpret_cast<std::uint32_t*>(Image.scanLine(y)) + R.left(), R.width(), Colour);
 }
 
+constexpr std::uint32_t Black = 0xFF000000u, White = 0xFFFFFFFFu;
+
+// Paint drawn alone on the pixels R of Scratch, filled with Colour first: on a canvas in
+// the state State of the drawing area's canvas, clipped to R, under Box's mapping.
+void PaintAloneOn(QImage& Scratch, const TQPaintBox& Box, const TCanvas::TKeptState& State, const QRect& R,
+                  std::uint32_t Colour, const std::function<void(TPaintBoxView&)>& Paint) {
+  FillPixels(Scratch, R, Colour);
+  TCanvas canvas(&Scratch);
+  canvas.PutBackState(State);
+  canvas.SelectClipRgn(nullptr);
+  canvas.IntersectClipRect(R.left(), R.top(), R.right() + 1, R.bottom() + 1);
+  TPlainPaintBoxView view(canvas, Box.GetScale());
+  view.View = Box.Mapping();
+  Paint(view);
+  canvas.ReleaseDevice();
+}
+
 }  // namespace
+
+bool TFCadMDI::DrawAddedElements(std::int32_t First, double X1, double Y1, double X2, double Y2,
+                                 std::int32_t Margin) {
+  TQPaintBox* box = Views[1].PaintBox;
+  if (!box) return false;
+  if (DrawAddedOver(*box, First, X1, Y1, X2, Y2, Margin)) return true;
+  InvalidateRecBox(X1, Y1, X2, Y2, Margin);
+  return false;
+}
+
+bool TFCadMDI::DrawAddedOver(TQPaintBox& Box, std::int32_t First, double X1, double Y1, double X2, double Y2,
+                             std::int32_t Margin) {
+  const std::int32_t last = Elements.Count();
+  if (First < 1 || First > last) return false;
+  // A vertex that goes on with the run before it changes how that run is drawn.
+  if (Elements[First].Kind == CadKind::Vertex && Elements[First].PointFlag != VertexFlag::First) return false;
+  const QImage& buffer = Box.BackBuffer();
+  TCanvas& c = Box.GetCanvas();
+  const TCanvasPoint origin = c.GetWindowOrg();
+  // A whole repaint due draws them anyway.
+  if (Box.PaintPending() || buffer.isNull() || buffer.depth() != 32 || c.InPath() || c.MappingMode() != mmText ||
+      origin.X != 0 || origin.Y != 0)
+    return false;
+  const auto [l, t, r, b] = AreaPixelRect(Box, X1, Y1, X2, Y2, Margin);
+  if (l >= r || t >= b) return false;
+  const QRect part(QPoint(l, t), QPoint(r - 1, b - 1));
+  if (CellScratch.size() != buffer.size() || CellScratch.format() != buffer.format())
+    CellScratch = QImage(buffer.size(), buffer.format());
+  if (CellScratch.isNull() || CellScratch.depth() != 32) return false;
+  // The preview goes first and comes back after, as InvalidateRecBox does it.
+  const int shown = Views[1].XorState;
+  SetXorPreview(1, 0);
+  const auto giveUp = [&] {
+    if (shown == 1) SetXorPreview(1, 1);
+    return false;
+  };
+  TCanvas::TKeptState state;
+  c.KeepState(state);
+  TDrawingPaintData data = PaintDataOf(1);
+  data.Cells = nullptr;
+  std::vector<std::int32_t> added;
+  for (std::int32_t i = First; i <= last; ++i) added.push_back(i);
+  const auto paintAdded = [&](TPaintBoxView& V) { PaintElementsAlone(V, data, added); };
+  // Drawn alone on black and on white: a pixel they draw differs from at least one of
+  // them, and is the same on both where they cover it whatever lies beneath (no exclusive
+  // or, no blending, no smoothed edges). Then over the picture of the drawing they lie
+  // on top of, they give the pixels a whole repaint gives.
+  PaintAloneOn(CellScratch, Box, state, part, Black, paintAdded);
+  const QImage onBlack = CellScratch.copy(part);
+  PaintAloneOn(CellScratch, Box, state, part, White, paintAdded);
+  QImage patch = buffer.copy(part);
+  if (patch.format() != buffer.format() || onBlack.format() != buffer.format()) return giveUp();
+  const QRect view(0, 0, Box.width(), Box.height());
+  int minX = part.right() + 1, minY = part.bottom() + 1, maxX = part.left() - 1, maxY = part.top() - 1;
+  std::vector<std::uint8_t> mine(std::size_t(part.width()) * part.height(), 0);  // the pixels they draw
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const auto* k = reinterpret_cast<const std::uint32_t*>(onBlack.constScanLine(y - part.top()));
+    const auto* w = reinterpret_cast<const std::uint32_t*>(CellScratch.constScanLine(y)) + part.left();
+    auto* p = reinterpret_cast<std::uint32_t*>(patch.scanLine(y - part.top()));
+    const bool edgeRow = (y == part.top() && y > 0) || (y == part.bottom() && y < view.bottom());
+    for (int x = 0; x < part.width(); ++x) {
+      if (k[x] == Black && w[x] == White) continue;
+      if (k[x] != w[x]) return giveUp();
+      // Drawn up to the edge of the part: they may reach past it.
+      const int px = part.left() + x;
+      if (edgeRow || (px == part.left() && px > 0) || (px == part.right() && px < view.right())) return giveUp();
+      p[x] = k[x];
+      mine[std::size_t(y - part.top()) * part.width() + x] = 1;
+      minX = std::min(minX, px), maxX = std::max(maxX, px);
+      minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+  }
+  if (minX > maxX) {
+    // They draw nothing here: the picture stays as it is.
+    NoteChangeBox(X1, Y1, X2, Y2, Margin);
+    LastInvalidatedRect = {l, t, l, t};
+    if (shown == 1) SetXorPreview(1, 1);
+    return true;
+  }
+  const QRect drawn(QPoint(minX, minY), QPoint(maxX, maxY));
+  // What a repaint draws above the elements must not lie over them.
+  TCommandMarks& marks = Main.CommandMarks;
+  const bool recordsPending = marks.CommandRecordsPending;
+  const auto paintAbove = [&](TPaintBoxView& V) { PaintAboveElementsAlone(V, data); };
+  PaintAloneOn(CellScratch, Box, state, drawn, Black, paintAbove);
+  const QImage aboveOnBlack = CellScratch.copy(drawn);
+  PaintAloneOn(CellScratch, Box, state, drawn, White, paintAbove);
+  marks.CommandRecordsPending = recordsPending;
+  for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+    const auto* k = reinterpret_cast<const std::uint32_t*>(aboveOnBlack.constScanLine(y - drawn.top()));
+    const auto* w = reinterpret_cast<const std::uint32_t*>(CellScratch.constScanLine(y)) + drawn.left();
+    const std::uint8_t* m = mine.data() + std::size_t(y - part.top()) * part.width() + (drawn.left() - part.left());
+    for (int x = 0; x < drawn.width(); ++x)
+      if (m[x] && (k[x] != Black || w[x] != White)) return giveUp();
+  }
+  NoteChangeBox(X1, Y1, X2, Y2, Margin);
+  c.SelectClipRgn(nullptr);
+  c.SetCopyMode(SRCCOPY);
+  c.Draw(drawn.left(), drawn.top(), patch.copy(drawn.translated(-part.topLeft())));
+  if (shown == 1) SetXorPreview(1, 1);
+  LastInvalidatedRect = {drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1};
+  Box.ShowBufferRect(drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1);
+  return true;
+}
 
 void TFCadMDI::MarkPaintedPixels(TQPaintBox& Box, TPaintCells& Cells, const QRect& Within,
                                  const std::function<void(TPaintBoxView&)>& Paint) {

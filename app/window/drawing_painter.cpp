@@ -854,6 +854,13 @@ TPaintOutcome PaintElementsAlone(TPaintBoxView& Box, const TDrawingPaintData& Da
   return outcome;
 }
 
+TPaintOutcome PaintAboveElementsAlone(TPaintBoxView& Box, const TDrawingPaintData& Data) {
+  TPaintOutcome outcome;
+  const TDrawCadSource src = SourceOf(Data);
+  PaintAboveElements(Box, Data, src, outcome);
+  return outcome;
+}
+
 TPaintOutcome PaintDrawing(TPaintBoxView& Box, const TDrawingPaintData& Data) {
   TPaintOutcome outcome;
   PaintBelowElements(Box, Data);

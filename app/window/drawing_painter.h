@@ -121,6 +121,9 @@ private:
 // Paints the elements Recs (ascending numbers of Data.Elements) alone, as PaintDrawing
 // draws them, each vertex with the whole run it belongs to; nothing else of the drawing.
 TPaintOutcome PaintElementsAlone(TPaintBoxView& Box, const TDrawingPaintData& Data, const std::vector<std::int32_t>& Recs);
+// Paints what a screen paint draws above the elements (the pending records, the running
+// command's overlays and record sets, the origin mark) alone, as PaintDrawing draws it.
+TPaintOutcome PaintAboveElementsAlone(TPaintBoxView& Box, const TDrawingPaintData& Data);
 // How far past its paint bounds (ElementPaintBounds) an element can draw on Box, in
 // pixels: wide pens and their joins, the selection frame's handles, marks, rounding. Own:
 // the widest own line width of the elements in question (the index knows the rest).

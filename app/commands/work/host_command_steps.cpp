@@ -102,8 +102,9 @@ TCadAttr TFCadSub::InputAttrBlock() const {
 }
 
 // The records First..Last of Recs (an element run or pending records) drawn again in
-// their region of the drawing area with a margin of 45 pixels.
-void TFCadSub::DrawNewRecords(std::int32_t First, std::int32_t Last, const TAry_CadRec& Recs) {
+// their region of the drawing area with a margin of 45 pixels. Records just added at the
+// end of the drawing are drawn over its picture where that shows the same pixels.
+void TFCadSub::DrawNewRecords(std::int32_t First, std::int32_t Last, const TAry_CadRec& Recs, bool Added) {
   TFCadMDI& d = *CurrentDrawing;
   if (!d.DrawArea || First < 1 || Last > Recs.Count()) return;
   TRect2D r = EmptyRect2D();
@@ -115,7 +116,11 @@ void TFCadSub::DrawNewRecords(std::int32_t First, std::int32_t Last, const TAry_
     one.MinX += ox, one.MaxX += ox, one.MinY += oy, one.MaxY += oy;
     UniteRect(r, one);
   }
-  if (!IsEmptyRect2D(r)) d.InvalidateRecBox(r.MinX, r.MinY, r.MaxX, r.MaxY, CommitMargin);
+  if (IsEmptyRect2D(r)) return;
+  if (Added && &Recs == &d.Elements && Last == Recs.Count())
+    d.DrawAddedElements(First, r.MinX, r.MinY, r.MaxX, r.MaxY, CommitMargin);
+  else
+    d.InvalidateRecBox(r.MinX, r.MinY, r.MaxX, r.MaxY, CommitMargin);
 }
 
 void TFCadSub::CommitDrawnElement(std::int32_t FirstNew) {

@@ -55,7 +55,7 @@ void AddSingleLine(TFCadSub& Host) {
              w.EndPoint.Y, index("CB_End1"), index("CB_End2"), Host.Panels().GetStartMarkSize(),
              Host.Panels().GetEndMarkSize(), Host.InputAttrBlock(), d.Elements, d.Areas);
   d.Ids.LastEntityId = std::int32_t(id);
-  Host.DrawNewRecords(d.Elements.Count(), d.Elements.Count(), d.Elements);
+  Host.DrawNewRecords(d.Elements.Count(), d.Elements.Count(), d.Elements, true);
   EnableLineOk(Host, Host.Main.ContinuousOn);
 }
 

@@ -32,6 +32,7 @@
 #include "exchange/jww/jww_paper.h"
 #include "exchange/jww/jww_reader.h"
 #include "components/controls/shine_speed_button.h"
+#include "components/view/qpaint_box.h"
 #include "exchange/dxf/dwg_exchange.h"
 #include "exchange/jww/jww_fixture_writer.h"
 #include "exchange/pdf_sxf/sxf_bridge.h"

@@ -69,17 +69,34 @@ TEST_F(HostPreviewUpdatesTest, InvalidatedRegions) {
   W->LastInvalidatedRect = {-1, -1, -1, -1};
   Sub->WorkLists().InvalidateWorkLists();
   EXPECT_EQ(W->LastInvalidatedRect, (std::array<std::int32_t, 4>{-1, -1, -1, -1}));
-  // A commit: the new line's box and 45 pixels, nothing more.
+  // A commit: the new line drawn over the picture, its own pixels and nothing more, and
+  // the picture is the one a whole repaint gives.
   Main->SnapMask = SnapBit(cStVP_Abs);
+  W->SetXorPreview(1, 0);
+  const QImage before = W->DrawArea->BackBuffer().copy();
   Click(10, 20);
   Click(30, 30);
   ASSERT_EQ(W->Elements.Count(), 2);
   const QPoint a = PixelOf(10, 20), b = PixelOf(30, 30);
-  const auto& r = W->LastInvalidatedRect;
-  EXPECT_EQ(r[0], std::min(a.x(), b.x()) - 45);
-  EXPECT_EQ(r[1], std::min(a.y(), b.y()) - 45);
-  EXPECT_EQ(r[2], std::max(a.x(), b.x()) + 46);
-  EXPECT_EQ(r[3], std::max(a.y(), b.y()) + 46);
+  const auto r = W->LastInvalidatedRect;
+  EXPECT_LE(r[0], std::min(a.x(), b.x()));
+  EXPECT_LE(r[1], std::min(a.y(), b.y()));
+  EXPECT_GE(r[2], std::max(a.x(), b.x()));
+  EXPECT_GE(r[3], std::max(a.y(), b.y()));
+  EXPECT_GE(r[0], std::min(a.x(), b.x()) - 2);
+  EXPECT_GE(r[1], std::min(a.y(), b.y()) - 2);
+  EXPECT_LE(r[2], std::max(a.x(), b.x()) + 3);
+  EXPECT_LE(r[3], std::max(a.y(), b.y()) + 3);
+  W->SetXorPreview(1, 0);
+  const QImage after = W->DrawArea->BackBuffer().copy();
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (after.pixel(x, y) != before.pixel(x, y)) {
+        ASSERT_TRUE(x >= r[0] && x < r[2] && y >= r[1] && y < r[3]) << x << ", " << y;
+      }
+  W->DrawArea->Repaint();
+  W->SetXorPreview(1, 0);
+  EXPECT_EQ(after, W->DrawArea->BackBuffer());
 }
 
 }  // namespace
