@@ -401,7 +401,6 @@ void TElementIndex::Clear() {
   PaintAll = TRect2D{};
   OwnWidthMax = 0;
   Sums.clear();
-  SumStale.clear();
   BuiltData = nullptr;
   BuiltCount = -1;
 }
@@ -620,14 +619,62 @@ void TElementIndex::TGrid::Renumber(const TNewNumbers& NewOf) {
   for (TCells& g : Upper) g.Renumber(NewOf);
 }
 
-void TElementIndex::SumExtents(std::int32_t From) {
+void TElementIndex::NoteEntryChanged(std::int32_t I) {
+  const auto at = std::lower_bound(Sums.begin(), Sums.end(), I,
+                                   [](const TBlockSum& B, std::int32_t E) { return B.Last < E; });
+  if (at != Sums.end()) at->Stale = true;
+}
+
+void TElementIndex::RenumberSums(const TNewNumbers& NewOf, std::int32_t NewEnd, std::int32_t NewCount) {
+  // A run keeps its sum where it held none of the entries between the ends before, and
+  // holds none of those there now; a run of the middle ends with it.
+  std::int32_t oldStart = 0, newStart = 0;
+  std::size_t to = 0;
+  for (std::size_t k = 0; k < Sums.size(); ++k) {
+    TBlockSum b = Sums[k];
+    const std::int32_t oldLast = b.Last;
+    b.Last = oldLast <= NewOf.Head ? oldLast : oldLast > NewOf.OldEnd ? oldLast + NewOf.Shift : NewEnd;
+    const bool oldMiddle = oldStart < NewOf.OldEnd && oldLast > NewOf.Head;
+    const bool newMiddle = newStart < NewEnd && b.Last > NewOf.Head;
+    if (oldMiddle || newMiddle) b.Stale = true;
+    oldStart = oldLast;
+    if (b.Last == newStart) continue;  // no entry left in it
+    newStart = b.Last;
+    Sums[to++] = b;
+  }
+  Sums.resize(to);
+  // Entries past the last run (added at the end) join it, or make the first.
+  if (newStart < NewCount) {
+    if (Sums.empty()) Sums.emplace_back();
+    Sums.back().Last = NewCount;
+    Sums.back().Stale = true;
+  }
+}
+
+void TElementIndex::SumExtents(bool Whole) {
   const std::int32_t n = BuiltCount;
-  const std::size_t blocks = n > 0 ? std::size_t(n - 1) / SumBlockEntries + 1 : 0;
-  Sums.resize(blocks);
-  SumStale.resize(blocks, 1);
-  if (From <= 0) std::fill(SumStale.begin(), SumStale.end(), 1);
-  else
-    for (std::size_t k = std::size_t(From - 1) / SumBlockEntries; k < blocks; ++k) SumStale[k] = 1;
+  if (Whole) {
+    Sums.assign(n > 0 ? std::size_t(n - 1) / SumBlockEntries + 1 : 0, TBlockSum{});
+    for (std::size_t k = 0; k < Sums.size(); ++k)
+      Sums[k].Last = std::min<std::int32_t>(n, std::int32_t(k + 1) * SumBlockEntries);
+  } else {
+    // Stale runs grown long are cut into runs of SumBlockEntries again.
+    std::vector<TBlockSum> cut;
+    std::int32_t start = 0;
+    for (const TBlockSum& b : Sums) {
+      if (b.Stale && b.Last - start > 2 * SumBlockEntries)
+        for (std::int32_t from = start; from < b.Last; from += SumBlockEntries) {
+          TBlockSum piece;
+          piece.Last = std::min(b.Last, from + SumBlockEntries);
+          cut.push_back(piece);
+        }
+      else
+        cut.push_back(b);
+      start = b.Last;
+    }
+    if (cut.size() != Sums.size()) Sums.swap(cut);
+  }
+  const std::size_t blocks = Sums.size();
   // One fold, as over every entry: the first finite bounds start it, ties keep what
   // came first.
   const auto fold = [](TRect2D& All, bool& Any, const TRect2D& R) {
@@ -635,15 +682,15 @@ void TElementIndex::SumExtents(std::int32_t From) {
     UnionInto(All, R);
     Any = true;
   };
-  // The stale blocks are summed apart from each other: an edit spread over the drawing
+  // The stale runs are summed apart from each other: an edit spread over the drawing
   // makes most of them stale, and the pass waits on memory; a large one is shared.
   const auto sumBlock = [&](std::size_t k) {
-    if (!SumStale[k]) return;
-    SumStale[k] = 0;
+    if (!Sums[k].Stale) return;
     TBlockSum sum;
     sum.Paint = sum.Framed = EmptyRect2D();
-    const std::int32_t last = std::min<std::int32_t>(n, std::int32_t(k + 1) * SumBlockEntries);
-    for (std::int32_t i = std::int32_t(k) * SumBlockEntries + 1; i <= last; ++i) {
+    sum.Stale = false;
+    sum.Last = Sums[k].Last;
+    for (std::int32_t i = k == 0 ? 1 : Sums[k - 1].Last + 1; i <= sum.Last; ++i) {
       const TEntry& e = Entries[std::size_t(i)];
       sum.OwnWidth = std::max(sum.OwnWidth, double(e.OwnWidth));
       const TRect2D paint = ToRect(e.Paint), framed = ToRect(e.Framed);
@@ -864,7 +911,7 @@ void TElementIndex::Build(const TAry_CadRec& Elements, const TAry_CadCutArea& Ar
   MarksThread = ThisThread();
   KeepSurroundings(Areas, Blocks);
   BuildGrids();
-  SumExtents(0);
+  SumExtents(true);
 }
 
 void TElementIndex::MakeLoose(std::int32_t I) {
@@ -1009,12 +1056,11 @@ void TElementIndex::UpdateFrom(const TAry_CadRec& Elements, const TAry_CadCutAre
   } else {
     Entries.resize(std::size_t(n) + 1);
   }
-  // Entries from the first one that moved (or came or went) on sit in other blocks of
-  // the sums now; before it only the blocks of the entries measured below change.
-  const std::int32_t sumFrom = moved || n < old ? head + 1 : std::max(1, std::min(old, n) + 1);
+  // The runs of the sums follow the entries; only those holding entries of the middle,
+  // and those of the entries measured below, are summed again.
+  RenumberSums(TNewNumbers{&newOf, head, oldEnd, newEnd - oldEnd}, newEnd, n);
   BuiltData = n > 0 ? &Elements[1] : nullptr;
   BuiltCount = n;
-  SumStale.resize(n > 0 ? std::size_t(n - 1) / SumBlockEntries + 1 : 0, 1);
   for (const TDirty& d : dirty)
     if (d.How == WasAdded) {
       Entries[std::size_t(d.J)] = TEntry{};
@@ -1079,7 +1125,7 @@ void TElementIndex::UpdateFrom(const TAry_CadRec& Elements, const TAry_CadCutAre
   Changed = false;
   // A few loose records cost every query little; more are put in the grids' cells.
   if (Loose.size() > LooseKept) ReseatLoose();
-  SumExtents(sumFrom);
+  SumExtents(false);
 }
 
 template <class F>

@@ -179,10 +179,12 @@ private:
   bool SameSurroundings(const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks) const;
   void KeepSurroundings(const TAry_CadCutArea& Areas, const TAry_BlockG* Blocks);
   // The extents and the widest own width folded from the block sums, after the blocks
-  // marked stale (and those from entry From on, where the entries moved) are summed
-  // again; From 0 sums every block.
-  void SumExtents(std::int32_t From);
-  void NoteEntryChanged(std::int32_t I) { SumStale[std::size_t(I - 1) / SumBlockEntries] = 1; }
+  // marked stale are summed again; Whole: every block, cut afresh.
+  void SumExtents(bool Whole);
+  // The blocks after entries came, went or moved (see TNewNumbers): those that hold the
+  // same entries as before keep their sums under the entries' new numbers.
+  void RenumberSums(const TNewNumbers& NewOf, std::int32_t NewEnd, std::int32_t NewCount);
+  void NoteEntryChanged(std::int32_t I);
   // Calls Take for every element the grid keeps in the cells R touches (duplicates
   // removed) and for the large ones; a query over too many cells scans instead.
   template <class F>
@@ -202,18 +204,19 @@ private:
   bool Changed = false;
   TRect2D PaintAll{};
   double OwnWidthMax = 0;
-  // The extents of each run of SumBlockEntries entries (entry 1 on), folded in array
-  // order: folding the blocks' sums in order gives the very bits of one fold over all
-  // entries (a tie never replaces what was taken first, in either), so an edit sums
-  // only the blocks it touched.
+  // The extents of consecutive runs of entries (SumBlockEntries each when built; entries
+  // that come or go make a run longer or shorter), folded in array order: folding the
+  // runs' sums in order gives the very bits of one fold over all entries (a tie never
+  // replaces what was taken first, in either), so an edit sums only the runs it touched.
   static constexpr std::int32_t SumBlockEntries = 64;
   struct TBlockSum {
     TRect2D Paint{}, Framed{};
     bool AnyPaint = false, AnyFramed = false;
+    bool Stale = true;
+    std::int32_t Last = 0;  // the run's last entry; it begins after the run before
     double OwnWidth = 0;
   };
   std::vector<TBlockSum> Sums;
-  std::vector<std::uint8_t> SumStale;
   // Scratch of Update, kept so that an edit does not take fresh memory for them.
   std::vector<std::uint64_t> NewKeys;
   std::vector<std::int32_t> NewOf;

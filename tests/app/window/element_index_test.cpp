@@ -618,6 +618,43 @@ TEST(ElementIndex, PaintQueriesFromThreadsAtOnceAnswerAsAlone) {
   }
 }
 
+// Records put in one after another at one place and then taken out again: the runs the
+// extents are summed in grow past their size and shrink to nothing there, and the
+// extents and the widest own width stay those of a rebuild at every step (each record
+// put in reaches further out or is wider than all before it).
+TEST(ElementIndex, ExtentsFollowRecordsComingAndGoingAtOnePlace) {
+  TIndexedDrawing d(93, 1500);
+  const std::vector<TCadRec> original = RecordsOf(d.S.Elements);
+  std::vector<TCadRec> v = original;
+  const auto check = [&](int Step) {
+    SCOPED_TRACE(Step);
+    SetRecords(d.S.Elements, v);
+    d.Index.MarkChanged();
+    d.Index.Update(d.S.Elements, d.S.Areas, &d.S.Blocks);
+    TElementIndex fresh;
+    fresh.Build(d.S.Elements, d.S.Areas, &d.S.Blocks);
+    ASSERT_EQ(std::memcmp(&d.Index.PaintExtent(), &fresh.PaintExtent(), sizeof(TRect2D)), 0);
+    ASSERT_EQ(d.Index.MaxOwnLineWidth(), fresh.MaxOwnLineWidth());
+    if (Step % 100 == 0) ExpectSameAsRebuild(d.Index, d.S, d.Rng, 7);
+  };
+  int step = 0;
+  for (int k = 1; k <= 300; ++k) {
+    TCadRec r = original[699];
+    if (k % 2) {
+      Shift(r, 100.0 * k, -60.0 * k);
+    } else {
+      r.Attr.LineUseWidthSw = UseSw::Own;
+      r.Attr.LineWidth = k;
+    }
+    v.insert(v.begin() + 700, r);
+    check(++step);
+  }
+  while (v.size() > original.size()) {
+    v.erase(v.begin() + 700);
+    check(++step);
+  }
+}
+
 TEST(ElementIndex, ExtentsFollowTheRecordThatMakesThem) {
   struct TCase {
     const char* Name;
