@@ -288,6 +288,9 @@ void RecFields(F& f, const TCadRec& Rec) {
 // Records travel in batches of this many, so a long list costs the stream one call
 // per batch instead of one per field.
 constexpr std::size_t RecordsPerBatch = 64;
+// Read back in batches of this many: a batch of at least the file stream's own buffer
+// (64 KB) is read straight into the batch, not copied through that buffer first.
+constexpr std::size_t RecordsPerReadBatch = 256;
 
 }  // namespace
 
@@ -373,10 +376,10 @@ bool ReadCadRecs(TStream& S, std::int32_t Count, TAry_CadRec& Recs, std::int32_t
   TAry_CadRec read;
   if (Spare > 0) read.Reserve(std::int32_t(std::min<std::int64_t>(std::int64_t{Count} + Spare, INT32_MAX - 1)));
   read.SetLength(Count);
-  std::vector<std::uint8_t> batch(RecordsPerBatch * CadRecBytes);
+  std::vector<std::uint8_t> batch(RecordsPerReadBatch * CadRecBytes);
   std::int32_t done = 0;
   while (done < Count) {
-    const std::int32_t n = std::min<std::int32_t>(Count - done, static_cast<std::int32_t>(RecordsPerBatch));
+    const std::int32_t n = std::min<std::int32_t>(Count - done, static_cast<std::int32_t>(RecordsPerReadBatch));
     if (!S.ReadExact(batch.data(), static_cast<std::size_t>(n) * CadRecBytes)) {
       S.SetPosition(start);
       return false;
