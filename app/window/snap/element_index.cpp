@@ -29,12 +29,6 @@ const void* ThisThread() {
   return &token;
 }
 
-// A thread's marks of the elements its queries met, for any index it queries.
-struct TQueryMarks {
-  std::vector<std::uint32_t> Marks;
-  std::uint32_t Stamp = 0;
-};
-
 // The cell of V on an axis of N cells from Origin, clamped to the grid, without a call to
 // floor: below or at the grid's start cell 0, from the last cell's start on the last,
 // else the whole part.
@@ -1137,42 +1131,56 @@ void TElementIndex::Visit(const TGrid& G, const TRect2D& R, F Take) const {
     for (std::int32_t i = 1; i <= n; ++i) Take(i);
     return;
   }
-  // The elements met are marked with this query's stamp, each taken once. Threads
-  // painting the bands of one paint query at once: each marks in its own store.
-  std::vector<std::uint32_t>* marks = &Stamps;
-  std::uint32_t* stamp = &Stamp;
+  // Every element in the query's cells, each taken once (Once says whether it is met
+  // the first time).
+  const auto walk = [&](auto Once) {
+    const auto take = [&](std::int32_t I) {
+      if (Once(I)) Take(I);
+    };
+    for (std::int32_t i : G.Large) take(i);
+    for (std::int32_t i : Loose) take(i);
+    if (!inGrid) return;
+    const auto cells = [&](const TCells& L) {
+      for (std::int32_t r = r1; r <= r2; ++r)
+        for (std::int32_t c = c1; c <= c2; ++c) {
+          const std::size_t k = std::size_t(r) * L.Cols + c;
+          for (std::int32_t e = L.CellStart[k]; e < L.CellStart[k + 1]; ++e) take(L.CellItems[std::size_t(e)]);
+        }
+    };
+    cells(G.Base);
+    for (const TCells& L : G.Upper) {
+      L.CellRange(G.OriginX, G.OriginY, R, c1, r1, c2, r2);
+      cells(L);
+    }
+  };
   if (MarksThread != ThisThread()) {
-    thread_local TQueryMarks own;
-    if (own.Marks.size() < std::size_t(n) + 1) own.Marks.resize(std::size_t(n) + 1, 0);
-    marks = &own.Marks;
-    stamp = &own.Stamp;
+    // Threads painting the bands of one paint query at once: each marks the elements
+    // it met in a bit set of its own, cleared for each query (an eighth of a byte an
+    // element, beside the index's own stamps of four bytes).
+    thread_local std::vector<std::uint64_t> met;
+    met.assign(std::size_t(n) / 64 + 1, 0);
+    std::uint64_t* const bits = met.data();
+    walk([&](std::int32_t i) {
+      std::uint64_t& word = bits[std::size_t(i) >> 6];
+      const std::uint64_t bit = std::uint64_t(1) << (std::uint32_t(i) & 63);
+      if (word & bit) return false;
+      word |= bit;
+      return true;
+    });
+    return;
   }
-  if (++*stamp == 0) {
-    std::fill(marks->begin(), marks->end(), 0);
-    *stamp = 1;
+  // The elements met are marked with this query's stamp.
+  if (++Stamp == 0) {
+    std::fill(Stamps.begin(), Stamps.end(), 0);
+    Stamp = 1;
   }
-  std::uint32_t* const marked = marks->data();
-  const std::uint32_t now = *stamp;
-  auto once = [&](std::int32_t i) {
-    if (marked[i] == now) return;
+  std::uint32_t* const marked = Stamps.data();
+  const std::uint32_t now = Stamp;
+  walk([&](std::int32_t i) {
+    if (marked[i] == now) return false;
     marked[i] = now;
-    Take(i);
-  };
-  for (std::int32_t i : G.Large) once(i);
-  for (std::int32_t i : Loose) once(i);
-  if (!inGrid) return;
-  const auto cells = [&](const TCells& L) {
-    for (std::int32_t r = r1; r <= r2; ++r)
-      for (std::int32_t c = c1; c <= c2; ++c) {
-        const std::size_t k = std::size_t(r) * L.Cols + c;
-        for (std::int32_t e = L.CellStart[k]; e < L.CellStart[k + 1]; ++e) once(L.CellItems[std::size_t(e)]);
-      }
-  };
-  cells(G.Base);
-  for (const TCells& L : G.Upper) {
-    L.CellRange(G.OriginX, G.OriginY, R, c1, r1, c2, r2);
-    cells(L);
-  }
+    return true;
+  });
 }
 
 void TElementIndex::Query(double X, double Y, double Margin, std::vector<std::int32_t>& Out) const {

@@ -224,7 +224,7 @@ private:
   std::int32_t BuiltCount = -1;
   mutable std::vector<std::int32_t> QuerySeen;  // scratch of Query
   // The marks of the elements a query met, for the thread that built or updated the
-  // index; a query on another thread (a band of a paint) marks in a store of its own.
+  // index; a query on another thread (a band of a paint) marks in a set of its own.
   mutable std::vector<std::uint32_t> Stamps;
   mutable std::uint32_t Stamp = 0;
   const void* MarksThread = nullptr;
