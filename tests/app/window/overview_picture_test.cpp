@@ -28,16 +28,7 @@ class OverviewPictureTest : public TDrawCommandTest {
 protected:
   void SetUp() override {
     TDrawCommandTest::SetUp();
-    TKvdDrawingStore s;
-    FillDemoDrawing(s);
-    const std::string path = Files.Path("demo.kvd");
-    SaveKvdFile(path, s.Refs(false), TKvdSaveOptions{});
-    TKvdLoadArgs args;
-    args.Drawing = W->DrawingRefs();
-    args.PaintBox = W->DrawArea;
-    LoadKvdFile(path, args);
-    W->InvalidateElementIndex();
-    W->ZoomToExtents();
+    OpenDemoDrawing();
     ASSERT_NE(Main->pntOver, nullptr);
     ASSERT_EQ(W->Views[2].PaintBox, Main->pntOver);
     SavedColors = ScreenSettings.Colors;

@@ -12,9 +12,12 @@
 #include "app/commands/cad_sub.h"
 #include "app/panels/line_panels.h"
 #include "app/panels/sub_panel_table.h"
+#include "app/window/demo_drawing.h"
 #include "app/window/snap/snap_types.h"
 #include "components/controls/shine_speed_button.h"
 #include "components/view/qpaint_box.h"
+#include "files/kvd_loader.h"
+#include "files/kvd_writer.h"
 #include "model/entities/entity_extents.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -62,6 +65,21 @@ protected:
     UpdateLineExtents(r);
     W->InvalidateElementIndex();
     return r;
+  }
+
+  // The drawing with an element of every kind (demo_drawing.h) read into the window as
+  // a file is, zoomed to its extents.
+  void OpenDemoDrawing() {
+    TKvdDrawingStore s;
+    FillDemoDrawing(s);
+    const std::string path = Files.Path("demo.kvd");
+    SaveKvdFile(path, s.Refs(false), TKvdSaveOptions{});
+    TKvdLoadArgs args;
+    args.Drawing = W->DrawingRefs();
+    args.PaintBox = W->DrawArea;
+    LoadKvdFile(path, args);
+    W->InvalidateElementIndex();
+    W->ZoomToExtents();
   }
 
   // The command of a mode button started as a click on it does.

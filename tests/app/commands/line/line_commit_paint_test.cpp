@@ -9,10 +9,7 @@
 
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/window/render/render_shared.h"
-#include "files/kvd_loader.h"
-#include "files/kvd_writer.h"
 #include "model/environment/main_settings.h"
-#include "app/window/demo_drawing.h"
 
 namespace kvtest {
 namespace {
@@ -21,16 +18,7 @@ class LineCommitPaintTest : public TDrawCommandTest {
 protected:
   void SetUp() override {
     TDrawCommandTest::SetUp();
-    TKvdDrawingStore s;
-    FillDemoDrawing(s);
-    const std::string path = Files.Path("demo.kvd");
-    SaveKvdFile(path, s.Refs(false), TKvdSaveOptions{});
-    TKvdLoadArgs args;
-    args.Drawing = W->DrawingRefs();
-    args.PaintBox = W->DrawArea;
-    LoadKvdFile(path, args);
-    W->InvalidateElementIndex();
-    W->ZoomToExtents();
+    OpenDemoDrawing();
     W->DrawArea->Repaint();
     ThickLines = RenderShared().ShowThickLines;
   }
