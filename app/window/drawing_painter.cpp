@@ -581,10 +581,10 @@ constexpr int BandMinRows = 64;
 constexpr int BandsPerThread = 1;
 
 thread_local TBandPaintFigures LargestBands;
-// After a shared paint whose threads waited for processors busy with other work
-// (SharedPaintWasStarved: the bands waited for their turns, and the paint took longer
-// than one on the caller's thread would), so many large paints of the calling thread
-// are painted alone before the threads are tried again.
+// After a shared paint that ran little more than one thread's worth at a time (the
+// processors busy with other work: the bands waited for their turns, and the paint
+// took longer than one on the caller's thread would), so many large paints of the
+// calling thread are painted alone before the threads are tried again.
 constexpr int AlonePaintsAfterBusy = 16;
 constexpr double BusyParallelism = 1.25;
 thread_local int AlonePaintsLeft = 0;
@@ -754,7 +754,7 @@ bool PaintElementsInBands(TPaintBoxView& Box, const TDrawingPaintData& D, const 
   figures.Threads = std::int32_t(byThread.size());
   for (const auto& t : byThread) figures.BusiestSeconds = std::max(figures.BusiestSeconds, t.second);
   if (figures.Pixels >= LargestBands.Pixels) LargestBands = figures;
-  if (chosen && SharedPaintWasStarved(figures)) AlonePaintsLeft = AlonePaintsAfterBusy;
+  if (chosen && figures.CpuSeconds < BusyParallelism * figures.WallSeconds) AlonePaintsLeft = AlonePaintsAfterBusy;
   // The failures by element, each once, the first one's message first.
   std::vector<std::pair<std::int32_t, std::string>> failed;
   std::int64_t cut = 0;
@@ -781,11 +781,6 @@ void PaintElements(TPaintBoxView& Box, const TDrawingPaintData& D, const TDrawCa
 }
 
 }  // namespace
-
-bool SharedPaintWasStarved(const TBandPaintFigures& Figures) {
-  return Figures.CpuSeconds < BusyParallelism * Figures.WallSeconds &&
-         BusyParallelism * Figures.BusiestSeconds < Figures.WallSeconds;
-}
 
 TBandPaintFigures TakeBandPaintFigures() { return std::exchange(LargestBands, TBandPaintFigures{}); }
 

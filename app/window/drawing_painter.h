@@ -83,14 +83,6 @@ struct TBandPaintFigures {
   std::vector<int> Edges;  // its bands' top row, then each band's bottom (exclusive)
 };
 TBandPaintFigures TakeBandPaintFigures();
-// Whether a shared paint shows the processors busy with other work, so that the next
-// large paints are better painted alone: the threads together ran little more than one
-// thread's worth at a time, and even the busiest of them ran for well under the paint's
-// wall time (it waited for a processor). Bands of uneven work (their edges set by the
-// last paint, before a zoom or pan moved the work about) leave the busiest thread
-// running all along: the split is mended by the next paint's edges, not by painting
-// alone.
-bool SharedPaintWasStarved(const TBandPaintFigures& Figures);
 
 // Paints the drawing on Box (its background already filled on the screen). Every
 // element starts from the same pen mode and style (copy, solid), so what an element

@@ -1,7 +1,9 @@
 #include "model/environment/settings_folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include "foundation/system_helpers.h"
 #include "model/environment/draw_data.h"
@@ -39,6 +41,10 @@ std::uint8_t DwgConverterKind = 0;
 std::string OSVersion;
 bool IsWin2000 = false;
 std::unique_ptr<TBitmap> WorkBitmap;
+namespace {
+// The thread WorkBitmap is for (the one that made it); none while there is none.
+std::atomic<std::thread::id> WorkBitmapOwner{};
+}  // namespace
 std::int32_t TextMeasureHeight = 10000;
 std::string LastPath;
 
@@ -106,6 +112,7 @@ void SetProgramGlobals() {
   OSVersion = TrimBlanks(GetOSVersionString());
   IsWin2000 = true;  // per-user settings folders, as on the systems that have them
   WorkBitmap = std::make_unique<TBitmap>(1, 1, pf24bit);
+  WorkBitmapOwner = std::this_thread::get_id();
   PointBuffer.assign(static_cast<std::size_t>(InitialPointBufferCapacity), TPoint2D());
   PointBufferCapacity = InitialPointBufferCapacity;
   ResetStrPool();
@@ -437,8 +444,18 @@ std::string GetDwgConverterPath() {
 }
 
 TCanvas& WorkBitmapCanvas() {
-  if (!WorkBitmap) WorkBitmap = std::make_unique<TBitmap>(1, 1, pf24bit);
-  return WorkBitmap->Canvas();
+  // Texts drawn as paths are recorded on this canvas, and the paint threads of a shared
+  // repaint draw texts at the same time: every thread but the one WorkBitmap is for
+  // records on a bitmap of its own.
+  const std::thread::id me = std::this_thread::get_id();
+  std::thread::id none;
+  if (WorkBitmapOwner.load() == me || WorkBitmapOwner.compare_exchange_strong(none, me)) {
+    if (!WorkBitmap) WorkBitmap = std::make_unique<TBitmap>(1, 1, pf24bit);
+    return WorkBitmap->Canvas();
+  }
+  thread_local std::unique_ptr<TBitmap> own;
+  if (!own) own = std::make_unique<TBitmap>(1, 1, pf24bit);
+  return own->Canvas();
 }
 
 std::string GetNumberedBmpName(std::uint8_t Code) {
@@ -471,6 +488,7 @@ void ResetSettingsFolder() {
   OSVersion.clear();
   IsWin2000 = false;
   WorkBitmap.reset();
+  WorkBitmapOwner = std::thread::id();
   TextMeasureHeight = 10000;
   LastPath.clear();
 }

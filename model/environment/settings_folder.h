@@ -138,8 +138,9 @@ bool IsDwgConverterReady();
 bool IsDwgConverterReady2();
 std::string GetDwgConverterPath();
 
-// The canvas of WorkBitmap; the bitmap is made first when the start-up has not run
-// (tools and tests that paint texts without a settings folder).
+// The canvas of WorkBitmap on the thread that made it (the bitmap is made first when the
+// start-up has not run: tools and tests that paint texts without a settings folder);
+// on any other thread the canvas of a 1 x 1 bitmap of that thread's own.
 TCanvas& WorkBitmapCanvas();
 
 // StdTDir + the three-digit number Code - 23 + ".bmp" (24 gives "001.bmp").

@@ -678,20 +678,25 @@ void TElementIndex::SumExtents(bool Whole) {
   };
   // The stale runs are summed apart from each other: an edit spread over the drawing
   // makes most of them stale, and the pass waits on memory; a large one is shared.
+  // A run's end is never written here: the thread summing the next run reads it.
   const auto sumBlock = [&](std::size_t k) {
-    if (!Sums[k].Stale) return;
+    TBlockSum& out = Sums[k];
+    if (!out.Stale) return;
     TBlockSum sum;
     sum.Paint = sum.Framed = EmptyRect2D();
-    sum.Stale = false;
-    sum.Last = Sums[k].Last;
-    for (std::int32_t i = k == 0 ? 1 : Sums[k - 1].Last + 1; i <= sum.Last; ++i) {
+    for (std::int32_t i = k == 0 ? 1 : Sums[k - 1].Last + 1; i <= out.Last; ++i) {
       const TEntry& e = Entries[std::size_t(i)];
       sum.OwnWidth = std::max(sum.OwnWidth, double(e.OwnWidth));
       const TRect2D paint = ToRect(e.Paint), framed = ToRect(e.Framed);
       if (Finite(paint)) fold(sum.Paint, sum.AnyPaint, paint);
       if (Finite(framed)) fold(sum.Framed, sum.AnyFramed, framed);
     }
-    Sums[k] = sum;
+    out.Paint = sum.Paint;
+    out.Framed = sum.Framed;
+    out.AnyPaint = sum.AnyPaint;
+    out.AnyFramed = sum.AnyFramed;
+    out.OwnWidth = sum.OwnWidth;
+    out.Stale = false;
   };
   constexpr std::size_t chunkBlocks = 64, sharedFrom = 20000 / SumBlockEntries;
   const std::size_t chunks = blocks >= sharedFrom ? (blocks + chunkBlocks - 1) / chunkBlocks : 1;

@@ -98,12 +98,12 @@ TEST(BandPaintTest, ADenseDrawingPaintedInBandsEqualsThePaintOnOneThread) {
 
 TEST(BandPaintTest, RandomDrawingsPaintedInBandsEqualThePaintOnOneThread) {
   const TThreadsKept kept;
-  RenderShared().BandMinElements = 0;
   std::mt19937 rng(20261226);
   const std::int32_t tags[] = {0, 0, 0, 1, 2, 11, -1, -12};
   const std::uint16_t types[] = {1, 1, 2, 3, 5, 7, 252, 0};
   for (int drawing = 0; drawing < 8; ++drawing) {
     TSnapScene s;
+    RenderShared().BandMinElements = 0;  // after the scene, which resets the renderer's settings
     BuildRandomDrawing(s, rng, 300 + int(rng() % 300));
     for (std::int32_t i = 1; i <= s.Elements.Count(); ++i) {
       TCadRec& r = s.Elements[i];
@@ -122,10 +122,12 @@ TEST(BandPaintTest, RandomDrawingsPaintedInBandsEqualThePaintOnOneThread) {
     const QImage oneClipped = Paint(s, index, 1, 360, 300, 1.0, -20, 270, &clip);
     // Twice each: the second paint cuts its bands where the first one's work lay, at
     // rows through the elements rather than at even ones.
+    TakeBandPaintFigures();
     for (int threads : {2, 3})
       for (int round = 0; round < 2; ++round) {
         EXPECT_TRUE(Paint(s, index, threads, 360, 300, 1.0, -20, 270, nullptr) == one)
             << threads << " threads, round " << round;
+        EXPECT_EQ(TakeBandPaintFigures().Bands, threads) << "the paint was shared out";
         EXPECT_TRUE(Paint(s, index, threads, 360, 300, 1.0, -20, 270, &clip) == oneClipped)
             << threads << " threads, clipped, round " << round;
       }
@@ -219,30 +221,3 @@ TEST(BandPaintTest, EveryBandRunsOnceAndAFailingBandIsReported) {
 }
 
 }  // namespace
-
-// Painting alone after a shared paint is for processors busy with other work, where
-// the threads waited for their turns; bands of uneven work (edges set by the paint
-// before a zoom) leave their busiest thread running all along and keep the threads.
-TEST(BandPaintTest, OnlyThreadsThatWaitedForAProcessorMakeTheNextPaintsAlone) {
-  struct TCase {
-    const char* What;
-    double Wall, Cpu, Busiest;
-    bool Starved;
-  };
-  const TCase cases[] = {
-      {"even bands, free processors", 0.10, 0.30, 0.10, false},
-      {"one band with most of the work", 0.10, 0.11, 0.10, false},
-      {"three bands taking turns on one processor", 0.30, 0.30, 0.10, true},
-      {"threads sharing processors with other work", 0.20, 0.22, 0.08, true},
-      {"little parallel, busiest thread ran nearly throughout", 0.10, 0.12, 0.085, false},
-  };
-  for (const TCase& c : cases) {
-    TBandPaintFigures f;
-    f.WallSeconds = c.Wall;
-    f.CpuSeconds = c.Cpu;
-    f.BusiestSeconds = c.Busiest;
-    f.Threads = 3;
-    f.Bands = 3;
-    EXPECT_EQ(SharedPaintWasStarved(f), c.Starved) << c.What;
-  }
-}

@@ -6,12 +6,14 @@
 #include <QFocusEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QtPrintSupport/QPrinter>
 
 #include "app/commands/print_range/print_range_command.h"
 #include "app/main/print_tool.h"
 #include "app/window/print_render.h"
+#include "components/controls/shine_speed_button.h"
 #include "app/commands/line/draw_command_fixture.h"
 #include "app/commands/look_shot.h"
 #include "platform/file_system.h"
